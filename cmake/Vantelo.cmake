@@ -1,0 +1,57 @@
+# vantelo_room(<name> DIR <folder> [QT <modules>] [DEPS <rooms>] [LIBS <targets>])
+#
+# One static library <name> for the logic files at the top of <folder>, and,
+# when <folder>/ui holds sources, one library <name>_ui for its widgets that
+# links <name>, the ui libraries of the rooms it depends on, and Qt Widgets.
+# Logic libraries never see QtWidgets, QtCharts or QtPrintSupport.
+# Sources are found by glob so that a new file needs no edit here.
+set(VANTELO_ROOMS "" CACHE INTERNAL "")
+
+function(vantelo_room name)
+    cmake_parse_arguments(R "" "DIR" "QT;DEPS;LIBS" ${ARGN})
+    set(dir ${CMAKE_SOURCE_DIR}/${R_DIR})
+    file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+    list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+    if(NOT srcs)
+        # An empty room still gives a target so that dependants link.
+        set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+    endif()
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${dir} ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
+    set(qtlibs Qt6::Core)
+    foreach(m ${R_QT})
+        list(APPEND qtlibs Qt6::${m})
+    endforeach()
+    target_link_libraries(${name} PUBLIC ${qtlibs} ${R_DEPS} ${R_LIBS})
+
+    file(GLOB uisrcs CONFIGURE_DEPENDS ${dir}/ui/*.cpp ${dir}/ui/*.h)
+    list(FILTER uisrcs EXCLUDE REGEX "/main\\.cpp$")
+    if(uisrcs)
+        add_library(${name}_ui STATIC ${uisrcs})
+        target_include_directories(${name}_ui PUBLIC ${dir}/ui)
+        set(uideps "")
+        foreach(d ${R_DEPS})
+            if(TARGET ${d}_ui)
+                list(APPEND uideps ${d}_ui)
+            endif()
+        endforeach()
+        target_link_libraries(${name}_ui PUBLIC ${name} ${uideps} Qt6::Widgets Qt6::Charts Qt6::PrintSupport)
+    endif()
+    set(VANTELO_ROOMS ${VANTELO_ROOMS} ${name} CACHE INTERNAL "")
+endfunction()
+
+# vantelo_test_folder(<name> LIBS <targets>)
+# One GoogleTest executable test_<name> of every .cpp in the current folder,
+# registered with CTest. Widget tests run on the offscreen platform.
+function(vantelo_test_folder name)
+    cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    if(NOT srcs)
+        return()
+    endif()
+    add_executable(test_${name} ${srcs})
+    target_link_libraries(test_${name} PRIVATE ${T_LIBS} testsupport GTest::gtest GTest::gmock)
+    gtest_discover_tests(test_${name}
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+endfunction()

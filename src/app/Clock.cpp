@@ -1,0 +1,75 @@
+#include "Clock.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+
+TSystemClock::TSystemClock()
+{
+    FTimer.start();
+}
+
+qint64 TSystemClock::ElapsedMs() const
+{
+    return FTimer.elapsed();
+}
+
+QDateTime TSystemClock::NowUtc() const
+{
+    return QDateTime::currentDateTimeUtc();
+}
+
+void TSystemClock::Pump(int stepMs)
+{
+    // An event loop that a timer ends keeps sockets and timers running while
+    // the caller waits, as a window-message loop with a sleep would.
+    if (!QCoreApplication::instance()) {
+        QThread::msleep(static_cast<unsigned long>(std::max(stepMs, 0)));
+        return;
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (stepMs <= 0)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(stepMs, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+TClock& SystemClock()
+{
+    static TSystemClock clock;
+    return clock;
+}
+
+void TManualClock::Pump(int stepMs)
+{
+    ++FPumps;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, FRealStepMs);
+    if (FRealStepMs > 0)
+        QThread::usleep(static_cast<unsigned long>(FRealStepMs) * 100);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    FElapsedMs += std::max(stepMs, 1);
+}
+
+TWaitResult WaitUntil(TClock& clock, int timeoutMs, int stepMs, const std::function<bool()>& done,
+                      const std::function<bool()>& aborted)
+{
+    const qint64 start = clock.ElapsedMs();
+    for (;;) {
+        if (done && done())
+            return TWaitResult::Done;
+        if (aborted && aborted())
+            return TWaitResult::Aborted;
+        if (timeoutMs >= 0 && clock.ElapsedMs() - start >= timeoutMs)
+            return TWaitResult::TimedOut;
+        clock.Pump(stepMs);
+    }
+}
+
+bool WaitFor(TClock& clock, int ms, int stepMs, const std::function<bool()>& aborted)
+{
+    return WaitUntil(clock, ms, stepMs, {}, aborted) != TWaitResult::Aborted;
+}

@@ -1,0 +1,7 @@
+#include "Globals.h"
+
+TGlobalSettings& Globals()
+{
+    static TGlobalSettings globals;
+    return globals;
+}

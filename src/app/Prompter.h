@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+// Every message box, question, input box and file chooser of the program goes
+// through a prompter. The GUI shows dialogs, unattended (command-line) mode
+// logs the text and takes the default answer, tests script the answers.
+// Logic code receives a prompter by reference and never shows a dialog itself.
+
+// Dialog types of ShowMessageBox.
+enum class TDialogType { Warning = 0, Error = 1, Information = 2, Confirmation = 3, Custom = 4 };
+
+// Button set bits of ShowMessageBox.
+namespace TButton {
+inline constexpr int Yes = 1 << 0;
+inline constexpr int No = 1 << 1;
+inline constexpr int Ok = 1 << 2;
+inline constexpr int Cancel = 1 << 3;
+inline constexpr int Abort = 1 << 4;
+inline constexpr int Retry = 1 << 5;
+inline constexpr int Ignore = 1 << 6;
+inline constexpr int All = 1 << 7;
+inline constexpr int NoToAll = 1 << 8;
+inline constexpr int YesToAll = 1 << 9;
+inline constexpr int Help = 1 << 10;
+inline constexpr int Close = 1 << 11;
+inline constexpr int YesNo = Yes | No;
+} // namespace TButton
+
+// Modal results, numbered as the stored callers compare them.
+namespace TModalResult {
+inline constexpr int None = 0;
+inline constexpr int Ok = 1;
+inline constexpr int Cancel = 2;
+inline constexpr int Abort = 3;
+inline constexpr int Retry = 4;
+inline constexpr int Ignore = 5;
+inline constexpr int Yes = 6;
+inline constexpr int No = 7;
+inline constexpr int Close = 8;
+inline constexpr int Help = 9;
+inline constexpr int All = 12;
+inline constexpr int NoToAll = 13;
+inline constexpr int YesToAll = 14;
+} // namespace TModalResult
+
+// The answer a dialog gives when nobody is there to press a button: the
+// first of Ok, Yes, Close, Cancel, No that the set holds.
+[[nodiscard]] int DefaultModalResult(int buttons);
+
+class TPrompter {
+public:
+    virtual ~TPrompter() = default;
+
+    // Shows text with the given type and buttons; returns a TModalResult.
+    virtual int ShowMessageBox(const QString& text, TDialogType type, int buttons, int helpContext = 0) = 0;
+    // Asks for one line of text; nullopt when the user cancelled.
+    virtual std::optional<QString> InputBox(const QString& caption, const QString& prompt,
+                                            const QString& defaultValue, bool password = false) = 0;
+    // File choosers; an empty result means cancelled. filter uses Qt's
+    // "Text (*.txt);;All (*.*)" form.
+    virtual QString OpenFileName(const QString& caption, const QString& directory, const QString& filter) = 0;
+    virtual QString SaveFileName(const QString& caption, const QString& directory, const QString& filter) = 0;
+    virtual QString ExistingDirectory(const QString& caption, const QString& directory) = 0;
+
+    // Convenience forms the callers use most.
+    void ShowError(const QString& text) { ShowMessageBox(text, TDialogType::Error, TButton::Ok); }
+    void ShowInformation(const QString& text) { ShowMessageBox(text, TDialogType::Information, TButton::Ok); }
+    [[nodiscard]] bool Confirm(const QString& text)
+    {
+        return ShowMessageBox(text, TDialogType::Confirmation, TButton::YesNo) == TModalResult::Yes;
+    }
+};
+
+// Unattended mode: every text goes to the sink (the profile's connection log)
+// and the default answer is taken; input boxes and file choosers cancel.
+class TCommandLinePrompter final : public TPrompter {
+public:
+    using TSink = std::function<void(const QString& line)>;
+    explicit TCommandLinePrompter(TSink sink) : FSink(std::move(sink)) {}
+
+    int ShowMessageBox(const QString& text, TDialogType type, int buttons, int helpContext = 0) override;
+    std::optional<QString> InputBox(const QString& caption, const QString& prompt, const QString& defaultValue,
+                                    bool password = false) override;
+    QString OpenFileName(const QString& caption, const QString& directory, const QString& filter) override;
+    QString SaveFileName(const QString& caption, const QString& directory, const QString& filter) override;
+    QString ExistingDirectory(const QString& caption, const QString& directory) override;
+
+private:
+    TSink FSink;
+};
+
+// Tests: answers are queued in order; every call is recorded. An empty queue
+// gives the default answer (message boxes) or a cancel (everything else).
+class TScriptedPrompter final : public TPrompter {
+public:
+    struct TCall {
+        QString Kind; // "message", "input", "open", "save", "dir"
+        QString Text;
+        TDialogType Type = TDialogType::Information;
+        int Buttons = 0;
+    };
+
+    void QueueResult(int modalResult) { FResults.push_back(modalResult); }
+    // A null QString queues a cancel.
+    void QueueText(const QString& text) { FTexts.push_back(text); }
+
+    [[nodiscard]] const std::vector<TCall>& Calls() const { return FCalls; }
+    [[nodiscard]] QStringList Messages() const;
+    void Clear() { FCalls.clear(); }
+
+    int ShowMessageBox(const QString& text, TDialogType type, int buttons, int helpContext = 0) override;
+    std::optional<QString> InputBox(const QString& caption, const QString& prompt, const QString& defaultValue,
+                                    bool password = false) override;
+    QString OpenFileName(const QString& caption, const QString& directory, const QString& filter) override;
+    QString SaveFileName(const QString& caption, const QString& directory, const QString& filter) override;
+    QString ExistingDirectory(const QString& caption, const QString& directory) override;
+
+private:
+    std::optional<QString> NextText();
+
+    std::deque<int> FResults;
+    std::deque<QString> FTexts;
+    std::vector<TCall> FCalls;
+};

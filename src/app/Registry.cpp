@@ -1,0 +1,134 @@
+#include "Registry.h"
+
+#include <QVariant>
+
+#include <limits>
+#include <optional>
+
+namespace {
+QString& AppKeyFile()
+{
+    static QString path;
+    return path;
+}
+
+// Values keep their kind in the store, as registry values do: an integer (or
+// switch) is written as "dword:<n>", a text as itself. The ini form of
+// QSettings would otherwise lose the kind, and a text must not read back as
+// a number or the other way round.
+const QString kDwordTag = QStringLiteral("dword:");
+// A text that itself begins with a tag is written behind this one.
+const QString kTextTag = QStringLiteral("sz:");
+
+std::optional<qint64> AsInteger(const QVariant& v)
+{
+    if (!v.isValid() || v.metaType().id() != QMetaType::QString)
+        return std::nullopt;
+    const QString s = v.toString();
+    if (!s.startsWith(kDwordTag))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 n = s.mid(kDwordTag.size()).toLongLong(&ok);
+    if (!ok || n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<quint32>::max())
+        return std::nullopt;
+    return n;
+}
+} // namespace
+
+std::unique_ptr<QSettings> OpenAppKey(const QString& subKey)
+{
+    std::unique_ptr<QSettings> key;
+    if (AppKeyFile().isEmpty())
+        key = std::make_unique<QSettings>(QStringLiteral("Torvesk Solutions"), QStringLiteral("Vantelo3"));
+    else
+        key = std::make_unique<QSettings>(AppKeyFile(), QSettings::IniFormat);
+    if (!subKey.isEmpty())
+        key->beginGroup(subKey);
+    return key;
+}
+
+void SetAppKeyFile(const QString& iniPath)
+{
+    AppKeyFile() = iniPath;
+}
+
+QString CurrentAppKeyFile()
+{
+    return AppKeyFile();
+}
+
+QString ReadKeyString(QSettings& key, const QString& name, const QString& def)
+{
+    const QVariant v = key.value(name);
+    if (!v.isValid() || v.metaType().id() != QMetaType::QString || AsInteger(v))
+        return def;
+    QString s = v.toString();
+    if (s.startsWith(kTextTag))
+        s = s.mid(kTextTag.size());
+    return s.isEmpty() ? def : s;
+}
+
+int ReadKeyInt(QSettings& key, const QString& name, int def)
+{
+    const auto n = AsInteger(key.value(name));
+    // A DWORD read as a signed 32-bit number.
+    return n ? static_cast<qint32>(static_cast<quint32>(*n)) : def;
+}
+
+bool ReadKeyBool(QSettings& key, const QString& name, bool def)
+{
+    const auto n = AsInteger(key.value(name));
+    return n ? *n != 0 : def;
+}
+
+void WriteKeyString(QSettings& key, const QString& name, const QString& value)
+{
+    const bool tagged = value.startsWith(kDwordTag) || value.startsWith(kTextTag);
+    key.setValue(name, tagged ? kTextTag + value : value);
+}
+
+void WriteKeyInt(QSettings& key, const QString& name, int value)
+{
+    key.setValue(name, kDwordTag + QString::number(value));
+}
+
+void WriteKeyBool(QSettings& key, const QString& name, bool value)
+{
+    key.setValue(name, kDwordTag + QString::number(value ? 1 : 0));
+}
+
+QString ReadRegString(const QString& name, const QString& def)
+{
+    auto key = OpenAppKey();
+    return ReadKeyString(*key, name, def);
+}
+
+int ReadRegInt(const QString& name, int def)
+{
+    auto key = OpenAppKey();
+    return ReadKeyInt(*key, name, def);
+}
+
+bool ReadRegBool(const QString& name, bool def)
+{
+    auto key = OpenAppKey();
+    return ReadKeyBool(*key, name, def);
+}
+
+void WriteRegString(const QString& name, const QString& value)
+{
+    auto key = OpenAppKey();
+    WriteKeyString(*key, name, value);
+}
+
+void WriteRegInt(const QString& name, int value)
+{
+    auto key = OpenAppKey();
+    WriteKeyInt(*key, name, value);
+}
+
+void WriteRegBool(const QString& name, bool value)
+{
+    auto key = OpenAppKey();
+    WriteKeyBool(*key, name, value);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+
+#include <memory>
+
+// Values under the program's settings key. The store is QSettings with the
+// organisation "Torvesk Solutions" and the application "Vantelo3"; sub-keys
+// are groups ("Forms/Main"). Reads never fail towards the caller: a missing
+// value, an empty text or a value of another kind gives the default.
+
+// Opens the application key (or a sub-key of it, "Forms/Main").
+[[nodiscard]] std::unique_ptr<QSettings> OpenAppKey(const QString& subKey = QString());
+
+// Points the store at an ini file instead of the user's settings (tests, and
+// the previous major version's key during migration). Empty restores it.
+void SetAppKeyFile(const QString& iniPath);
+[[nodiscard]] QString CurrentAppKeyFile();
+
+[[nodiscard]] QString ReadKeyString(QSettings& key, const QString& name, const QString& def);
+[[nodiscard]] int ReadKeyInt(QSettings& key, const QString& name, int def);
+[[nodiscard]] bool ReadKeyBool(QSettings& key, const QString& name, bool def);
+void WriteKeyString(QSettings& key, const QString& name, const QString& value);
+void WriteKeyInt(QSettings& key, const QString& name, int value);
+void WriteKeyBool(QSettings& key, const QString& name, bool value);
+
+[[nodiscard]] QString ReadRegString(const QString& name, const QString& def);
+[[nodiscard]] int ReadRegInt(const QString& name, int def);
+[[nodiscard]] bool ReadRegBool(const QString& name, bool def);
+void WriteRegString(const QString& name, const QString& value);
+void WriteRegInt(const QString& name, int value);
+void WriteRegBool(const QString& name, bool value);

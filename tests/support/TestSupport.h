@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// Points the settings store at a fresh ini file for its lifetime.
+class TTempSettings {
+public:
+    TTempSettings();
+    ~TTempSettings();
+    TTempSettings(const TTempSettings&) = delete;
+    TTempSettings& operator=(const TTempSettings&) = delete;
+    [[nodiscard]] QString Path() const { return FPath; }
+
+private:
+    std::unique_ptr<QTemporaryDir> FDir;
+    QString FPath;
+    QString FPrevious;
+};
+
+// Reads a whole file; empty when it cannot be read.
+[[nodiscard]] QByteArray ReadAll(const QString& path);
+// Writes a whole file, creating folders; false on failure.
+bool WriteAll(const QString& path, const QByteArray& data);

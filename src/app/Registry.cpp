@@ -75,6 +75,14 @@ int ReadKeyInt(QSettings& key, const QString& name, int def)
     return n ? static_cast<qint32>(static_cast<quint32>(*n)) : def;
 }
 
+std::optional<int> TryReadKeyInt(QSettings& key, const QString& name)
+{
+    const auto n = AsInteger(key.value(name));
+    if (!n)
+        return std::nullopt;
+    return static_cast<qint32>(static_cast<quint32>(*n));
+}
+
 bool ReadKeyBool(QSettings& key, const QString& name, bool def)
 {
     const auto n = AsInteger(key.value(name));

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // Values under the program's settings key. The store is QSettings with the
 // organisation "Torvesk Solutions" and the application "Vantelo3"; sub-keys
@@ -21,6 +22,9 @@ void SetAppKeyFile(const QString& iniPath);
 [[nodiscard]] QString ReadKeyString(QSettings& key, const QString& name, const QString& def);
 [[nodiscard]] int ReadKeyInt(QSettings& key, const QString& name, int def);
 [[nodiscard]] bool ReadKeyBool(QSettings& key, const QString& name, bool def);
+// The integer value, or nullopt when it is missing or not an integer (for
+// readers that must tell a missing value from a default).
+[[nodiscard]] std::optional<int> TryReadKeyInt(QSettings& key, const QString& name);
 void WriteKeyString(QSettings& key, const QString& name, const QString& value);
 void WriteKeyInt(QSettings& key, const QString& name, int value);
 void WriteKeyBool(QSettings& key, const QString& name, bool value);

@@ -1,0 +1,162 @@
+#include "ShellUnzip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+#include <vector>
+#include <zip.h>
+
+namespace {
+
+struct TZipCloser {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+struct TZipFileCloser {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+
+struct TEntry {
+    zip_uint64_t Index = 0;
+    QString Path; // relative, "/"-separated, without a trailing "/"
+    bool IsFolder = false;
+};
+
+bool IsSymbolicLink(zip_t* archive, zip_uint64_t index)
+{
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
+        return false;
+    return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
+}
+
+// The entry's path below the target folder, or nullopt when it would leave
+// it. Backslashes count as separators, as archives made on Windows use them.
+std::optional<QString> SafeRelativePath(const QString& name)
+{
+    QString path = name;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (path.isEmpty() || path.startsWith(QLatin1Char('/')) || path.contains(QChar(0)))
+        return std::nullopt;
+    if (path.size() >= 2 && path.at(1) == QLatin1Char(':'))
+        return std::nullopt; // "C:..."
+    QStringList parts;
+    for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String(".."))
+            return std::nullopt;
+        if (part != QLatin1String("."))
+            parts << part;
+    }
+    if (parts.isEmpty())
+        return std::nullopt;
+    return parts.join(QLatin1Char('/'));
+}
+
+bool Inside(const QString& canonicalFolder, const QString& canonicalPath)
+{
+    return canonicalPath == canonicalFolder || canonicalPath.startsWith(canonicalFolder + QLatin1Char('/'));
+}
+
+TUnzipResult WriteEntry(zip_t* archive, const TEntry& entry, const QString& root)
+{
+    const QString target = root + QLatin1Char('/') + entry.Path;
+    const QString folder = entry.IsFolder ? target : QFileInfo(target).path();
+    if (!QDir().mkpath(folder))
+        return TUnzipResult::CannotWrite;
+    // A link already in the target folder must not carry a file outside.
+    if (!Inside(root, QFileInfo(folder).canonicalFilePath()))
+        return TUnzipResult::UnsafeEntry;
+    if (entry.IsFolder)
+        return TUnzipResult::Done;
+
+    const QFileInfo existing(target);
+    if (existing.isSymLink() && !QFile::remove(target))
+        return TUnzipResult::CannotWrite;
+    if (existing.isDir() && !existing.isSymLink())
+        return TUnzipResult::CannotWrite;
+
+    std::unique_ptr<zip_file_t, TZipFileCloser> file(zip_fopen_index(archive, entry.Index, 0));
+    if (!file)
+        return TUnzipResult::CorruptEntry;
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return TUnzipResult::CannotWrite;
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+        const zip_int64_t n = zip_fread(file.get(), buffer.data(), buffer.size());
+        if (n < 0)
+            return TUnzipResult::CorruptEntry; // also a checksum mismatch at the end
+        if (n == 0)
+            break;
+        if (out.write(buffer.data(), n) != n)
+            return TUnzipResult::CannotWrite;
+    }
+    return out.commit() ? TUnzipResult::Done : TUnzipResult::CannotWrite;
+}
+
+} // namespace
+
+QString UnzipResultText(TUnzipResult result)
+{
+    switch (result) {
+    case TUnzipResult::Done:
+        return QStringLiteral("The archive was unpacked.");
+    case TUnzipResult::CannotOpenArchive:
+        return QStringLiteral("The archive could not be opened.");
+    case TUnzipResult::UnsafeEntry:
+        return QStringLiteral("The archive holds an entry outside its folder or a link; nothing was unpacked.");
+    case TUnzipResult::CorruptEntry:
+        return QStringLiteral("The archive is damaged.");
+    case TUnzipResult::CannotWrite:
+        return QStringLiteral("The unpacked files could not be written.");
+    }
+    return QString();
+}
+
+TUnzipResult ShellUnzip(const QString& zipFile, const QString& destFolder, const QString& filter)
+{
+    int error = 0;
+    std::unique_ptr<zip_t, TZipCloser> archive(
+        zip_open(QFile::encodeName(zipFile).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    if (!archive)
+        return TUnzipResult::CannotOpenArchive;
+
+    const QRegularExpression wanted(
+        filter.isEmpty() ? QString() : QRegularExpression::wildcardToRegularExpression(filter),
+        QRegularExpression::CaseInsensitiveOption);
+
+    // Every entry is checked before anything is written.
+    std::vector<TEntry> entries;
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        if (!name)
+            return TUnzipResult::CorruptEntry;
+        const QString raw = QString::fromUtf8(name);
+        const auto path = SafeRelativePath(raw);
+        if (!path || IsSymbolicLink(archive.get(), zip_uint64_t(i)))
+            return TUnzipResult::UnsafeEntry;
+        if (!filter.isEmpty() && !wanted.match(path->section(QLatin1Char('/'), 0, 0)).hasMatch())
+            continue;
+        const bool folder = raw.endsWith(QLatin1Char('/')) || raw.endsWith(QLatin1Char('\\'));
+        entries.push_back({zip_uint64_t(i), *path, folder});
+    }
+
+    if (!QDir().mkpath(destFolder))
+        return TUnzipResult::CannotWrite;
+    const QString root = QFileInfo(destFolder).canonicalFilePath();
+    if (root.isEmpty())
+        return TUnzipResult::CannotWrite;
+    for (const auto& entry : entries) {
+        const TUnzipResult result = WriteEntry(archive.get(), entry, root);
+        if (result != TUnzipResult::Done)
+            return result;
+    }
+    return TUnzipResult::Done;
+}

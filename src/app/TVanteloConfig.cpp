@@ -1,0 +1,232 @@
+#include "TVanteloConfig.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "Globals.h"
+#include "Prompter.h"
+#include "Registry.h"
+#include "texts/Mainstrings.h"
+
+namespace {
+
+TStoredKeyCodec& DefaultCodecSlot()
+{
+    static TStoredKeyCodec codec{[](const QString& plain) { return plain; },
+                                 [](const QString& stored) { return stored; }};
+    return codec;
+}
+
+QString WithSeparator(const QString& folder)
+{
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))
+        return folder;
+    return folder + QLatin1Char('/');
+}
+
+// The folder exists afterwards, or false.
+bool MakeFolder(const QString& folder)
+{
+    return QFileInfo(folder).isDir() || QDir().mkpath(folder);
+}
+
+} // namespace
+
+TStoredKeyCodec DefaultStoredKeyCodec()
+{
+    return DefaultCodecSlot();
+}
+
+void SetDefaultStoredKeyCodec(TStoredKeyCodec codec)
+{
+    DefaultCodecSlot() = std::move(codec);
+}
+
+TDefaultFolderRoots StandardFolderRoots()
+{
+    return {QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)};
+}
+
+TVanteloConfig::TVanteloConfig(TStoredKeyCodec codec, TDefaultFolderRoots roots)
+    : FCodec(std::move(codec)), FRoots(std::move(roots))
+{
+}
+
+bool TVanteloConfig::Load(TPrompter& prompter)
+{
+    BaseFolder = ReadRegString(QStringLiteral("BaseFolder"), QString());
+    AutoLoadProfile = ReadRegBool(QStringLiteral("AutoLoadProfile"), false);
+    AutoConnect = ReadRegBool(QStringLiteral("AutoConnect"), false);
+    AutoUnload = ReadRegBool(QStringLiteral("AutoUnload"), false);
+    AutoExport = ReadRegBool(QStringLiteral("AutoExport"), true);
+    ShowWebsite = ReadRegBool(QStringLiteral("ShowWebsite"), true);
+    WriteCSV = ReadRegBool(QStringLiteral("WriteCSV"), true);
+    LoggerSOD = ReadRegBool(QStringLiteral("LoggerSOD"), false);
+    ExportFolder = ReadRegString(QStringLiteral("ExportFolder"), QString());
+    InstallerLoc = ReadRegInt(QStringLiteral("InstallerLoc"), 0);
+    InstallerLocPath = ReadRegString(QStringLiteral("InstallerLocPath"), QString());
+    ImageFolder = ReadRegString(QStringLiteral("ImageFolder"), QString());
+    CSVFolder = ReadRegString(QStringLiteral("CSVFolder"), QString());
+    ExportType = ReadRegInt(QStringLiteral("ExportType"), 0);
+    TimeOption = ReadRegInt(QStringLiteral("TimeOption"), 1);
+    ExportFileName = ReadRegInt(QStringLiteral("ExportFileName"), 0);
+    ExportZRXPUseSiteName = ReadRegBool(QStringLiteral("ExportZRXPUseSiteName"), false);
+    ExportZRXPAppendSuffix = ReadRegBool(QStringLiteral("ExportZRXPAppendSuffix"), false);
+    ExportZRXPNaNVal = ReadRegString(QStringLiteral("ExportZRXPNaNVal"), QStringLiteral("-777"));
+    ExportZRXPInclQuality = ReadRegBool(QStringLiteral("ExportZRXPInclQuality"), false);
+    ExportZRXPQuality = ReadRegString(QStringLiteral("ExportZRXPQuality"), QStringLiteral("200"));
+    QCConnectionType = ReadRegInt(QStringLiteral("QCConnectionType"), 0);
+    QCIPAddress = ReadRegString(QStringLiteral("QCIPAddress"), QString());
+    QCTCPPort = ReadRegInt(QStringLiteral("QCTCPPort"), 0);
+    QCTCPServerPort = ReadRegInt(QStringLiteral("QCTCPServerPort"), 0);
+    QCTCPServerAddress = ReadRegInt(QStringLiteral("QCTCPServerAddress"), 0);
+    QCCOMPort = ReadRegInt(QStringLiteral("QCCOMPort"), 0);
+    QCBaudRate = ReadRegInt(QStringLiteral("QCBaudRate"), 0);
+    QCRetries = ReadRegInt(QStringLiteral("QCRetries"), 3);
+    QCRetryTime = ReadRegInt(QStringLiteral("QCRetryTime"), 3);
+    QCSlowConnection = ReadRegBool(QStringLiteral("QCSlowConnection"), false);
+    Locale = ReadRegInt(QStringLiteral("Locale"), 1033);
+    EncryptionEnabled = ReadRegBool(QStringLiteral("EncryptionEnabled"), true);
+    EncryptionKey = FCodec.Decode(ReadRegString(QStringLiteral("EncryptionKey"), QString()));
+    WiFiIPAddress = ReadRegString(QStringLiteral("WiFiIPAddress"), QStringLiteral("10.0.0.1"));
+
+    if (BaseFolder.isEmpty()) {
+        if (!DefaultBaseFolder(prompter))
+            return false;
+        WriteRegString(QStringLiteral("BaseFolder"), BaseFolder);
+    }
+    if (ExportFolder.isEmpty()) {
+        ExportFolder = DefaultDocumentsFolder(QStringLiteral("Data/"));
+        WriteRegString(QStringLiteral("ExportFolder"), ExportFolder);
+    }
+    if (ImageFolder.isEmpty()) {
+        ImageFolder = DefaultDocumentsFolder(QStringLiteral("Images/"));
+        WriteRegString(QStringLiteral("ImageFolder"), ImageFolder);
+    }
+    if (CSVFolder.isEmpty()) {
+        CSVFolder = DefaultDocumentsFolder(QStringLiteral("Data/"));
+        WriteRegString(QStringLiteral("CSVFolder"), CSVFolder);
+    }
+    // The device package always follows the base folder.
+    ProgramFolder = WithSeparator(BaseFolder) + QStringLiteral("Programs/");
+    WriteRegString(QStringLiteral("ProgramFolder"), ProgramFolder);
+    return true;
+}
+
+bool TVanteloConfig::DefaultBaseFolder(TPrompter& prompter)
+{
+    const QString candidate = FRoots.SharedData.isEmpty()
+                                  ? QString()
+                                  : WithSeparator(FRoots.SharedData) + QStringLiteral("Torvesk Solutions/Vantelo3/");
+    if (!candidate.isEmpty() && MakeFolder(candidate)) {
+        BaseFolder = candidate;
+        return true;
+    }
+    const QString start = FRoots.Documents.isEmpty() ? QDir::homePath() : FRoots.Documents;
+    prompter.ShowMessageBox(Tr(Mainstrings::FolderError), TDialogType::Information, TButton::Ok, 1000);
+    QString chosen = prompter.ExistingDirectory(QString(), start);
+    if (chosen.isEmpty() || !MakeFolder(chosen)) {
+        prompter.ShowMessageBox(Tr(Mainstrings::FolderError2), TDialogType::Warning, TButton::Ok);
+        chosen = prompter.ExistingDirectory(QString(), start);
+        if (chosen.isEmpty() || !MakeFolder(chosen)) {
+            prompter.ShowMessageBox(Tr(Mainstrings::FolderError3), TDialogType::Warning, TButton::Ok);
+            BaseFolder.clear();
+            return false;
+        }
+    }
+    BaseFolder = WithSeparator(chosen);
+    return true;
+}
+
+QString TVanteloConfig::DefaultDocumentsFolder(const QString& lastFolder) const
+{
+    if (FRoots.Documents.isEmpty())
+        return QString();
+    const QString product = WithSeparator(FRoots.Documents) + QStringLiteral("Vantelo3/");
+    // A folder that cannot be made keeps the path built so far; it is stored
+    // and not tried again until the setting is emptied.
+    if (!MakeFolder(product))
+        return product;
+    const QString folder = product + lastFolder;
+    MakeFolder(folder);
+    return folder;
+}
+
+bool TVanteloConfig::Save() const
+{
+    auto key = OpenAppKey();
+    QSettings& k = *key;
+    WriteKeyString(k, QStringLiteral("BaseFolder"), BaseFolder);
+    WriteKeyBool(k, QStringLiteral("AutoLoadProfile"), AutoLoadProfile);
+    WriteKeyBool(k, QStringLiteral("AutoConnect"), AutoConnect);
+    WriteKeyBool(k, QStringLiteral("AutoUnload"), AutoUnload);
+    WriteKeyBool(k, QStringLiteral("AutoExport"), AutoExport);
+    WriteKeyBool(k, QStringLiteral("ShowWebsite"), ShowWebsite);
+    WriteKeyBool(k, QStringLiteral("WriteCSV"), WriteCSV);
+    WriteKeyBool(k, QStringLiteral("LoggerSOD"), LoggerSOD);
+    WriteKeyString(k, QStringLiteral("ExportFolder"), ExportFolder);
+    WriteKeyString(k, QStringLiteral("ImageFolder"), ImageFolder);
+    WriteKeyString(k, QStringLiteral("CSVFolder"), CSVFolder);
+    WriteKeyString(k, QStringLiteral("ProgramFolder"), ProgramFolder);
+    WriteKeyInt(k, QStringLiteral("ExportType"), ExportType);
+    WriteKeyInt(k, QStringLiteral("TimeOption"), TimeOption);
+    WriteKeyInt(k, QStringLiteral("InstallerLoc"), InstallerLoc);
+    WriteKeyString(k, QStringLiteral("InstallerLocPath"), InstallerLocPath);
+    WriteKeyInt(k, QStringLiteral("ExportFileName"), ExportFileName);
+    WriteKeyBool(k, QStringLiteral("ExportZRXPUseSiteName"), ExportZRXPUseSiteName);
+    WriteKeyBool(k, QStringLiteral("ExportZRXPAppendSuffix"), ExportZRXPAppendSuffix);
+    WriteKeyString(k, QStringLiteral("ExportZRXPNaNVal"), ExportZRXPNaNVal);
+    WriteKeyBool(k, QStringLiteral("ExportZRXPInclQuality"), ExportZRXPInclQuality);
+    WriteKeyString(k, QStringLiteral("ExportZRXPQuality"), ExportZRXPQuality);
+    WriteKeyInt(k, QStringLiteral("QCConnectionType"), QCConnectionType);
+    WriteKeyString(k, QStringLiteral("QCIPAddress"), QCIPAddress);
+    WriteKeyInt(k, QStringLiteral("QCTCPPort"), QCTCPPort);
+    WriteKeyInt(k, QStringLiteral("QCTCPServerPort"), QCTCPServerPort);
+    WriteKeyInt(k, QStringLiteral("QCTCPServerAddress"), QCTCPServerAddress);
+    WriteKeyInt(k, QStringLiteral("QCCOMPort"), QCCOMPort);
+    WriteKeyInt(k, QStringLiteral("QCBaudRate"), QCBaudRate);
+    WriteKeyInt(k, QStringLiteral("QCRetries"), QCRetries);
+    WriteKeyInt(k, QStringLiteral("QCRetryTime"), QCRetryTime);
+    WriteKeyBool(k, QStringLiteral("QCSlowConnection"), QCSlowConnection);
+    WriteKeyInt(k, QStringLiteral("Locale"), Locale);
+    WriteKeyBool(k, QStringLiteral("EncryptionEnabled"), EncryptionEnabled);
+    WriteKeyString(k, QStringLiteral("EncryptionKey"), FCodec.Encode(EncryptionKey));
+    WriteKeyString(k, QStringLiteral("WiFiIPAddress"), WiFiIPAddress);
+    k.sync();
+    return k.status() == QSettings::NoError;
+}
+
+void FillGlobals(const TVanteloConfig& config, TGlobalSettings& globals)
+{
+    globals.BaseFolder = config.BaseFolder;
+    globals.LogsFolder = config.BaseFolder + QStringLiteral("Logs/");
+    globals.TempFolder = config.BaseFolder + QStringLiteral("Temp/");
+    globals.AutoLoadProfile = config.AutoLoadProfile;
+    globals.AutoConnect = config.AutoConnect;
+    globals.AutoUnload = config.AutoUnload;
+    globals.AutoExport = config.AutoExport;
+    globals.ShowWebsite = config.ShowWebsite;
+    globals.WriteCSV = config.WriteCSV;
+    globals.LoggerSOD = config.LoggerSOD;
+    globals.TimeOption = config.TimeOption;
+    globals.QCConnectionType = config.QCConnectionType;
+    globals.QCIPAddress = config.QCIPAddress;
+    globals.QCTCPPort = config.QCTCPPort;
+    globals.QCTCPServerPort = config.QCTCPServerPort;
+    globals.QCCOMPort = config.QCCOMPort;
+    globals.QCBaudRate = config.QCBaudRate;
+    globals.QCRetries = config.QCRetries;
+    globals.QCRetryTime = config.QCRetryTime;
+    globals.QCSlowConnection = config.QCSlowConnection;
+    globals.ExportZRXPUseSiteName = config.ExportZRXPUseSiteName;
+    globals.ExportZRXPAppendSuffix = config.ExportZRXPAppendSuffix;
+    globals.ExportZRXPNaNVal = config.ExportZRXPNaNVal;
+    globals.ExportZRXPInclQuality = config.ExportZRXPInclQuality;
+    globals.ExportZRXPQuality = config.ExportZRXPQuality;
+    globals.Locale = config.Locale;
+    globals.EncryptionEnabled = config.EncryptionEnabled;
+    globals.EncryptionKey = config.EncryptionKey;
+    globals.WiFiIPAddress = config.WiFiIPAddress;
+}

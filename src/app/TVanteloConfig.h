@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class TPrompter;
+struct TGlobalSettings;
+
+// Turns the configuration-file key into the text kept in the settings store
+// and back. Both directions must be given.
+struct TStoredKeyCodec {
+    std::function<QString(const QString& plain)> Encode;
+    std::function<QString(const QString& stored)> Decode;
+};
+
+// The codec new settings objects use unless given one. Until the stored-key
+// codec exists this is the identity.
+// TODO(issue 6): the stored-key codec installs itself here at start.
+[[nodiscard]] TStoredKeyCodec DefaultStoredKeyCodec();
+void SetDefaultStoredKeyCodec(TStoredKeyCodec codec);
+
+// Where the default data folders are made: the base data folder below
+// SharedData ("<SharedData>/Torvesk Solutions/Vantelo3/"), the export, image
+// and CSV folders below Documents ("<Documents>/Vantelo3/Data/"). Both come
+// from QStandardPaths unless a test sets others.
+struct TDefaultFolderRoots {
+    QString SharedData;
+    QString Documents;
+};
+[[nodiscard]] TDefaultFolderRoots StandardFolderRoots();
+
+// The in-memory image of every user setting under the application key. A
+// short-lived object: create, Load, read or change the fields, Save. Folder
+// settings end with "/" (an empty folder stays empty). Nothing is cached:
+// each Load reads the store again.
+class TVanteloConfig {
+public:
+    explicit TVanteloConfig(TStoredKeyCodec codec = DefaultStoredKeyCodec(),
+                            TDefaultFolderRoots roots = StandardFolderRoots());
+
+    // Reads every setting with its default and gives empty data folders their
+    // defaults, writing those back. When the default base folder cannot be
+    // made, asks the user for one through prompter; false (with BaseFolder
+    // empty and nothing written) when the user gives none.
+    [[nodiscard]] bool Load(TPrompter& prompter);
+    // Writes every setting; false when the store reports a write failure.
+    [[nodiscard]] bool Save() const;
+
+    QString BaseFolder;
+    bool AutoLoadProfile = false;
+    bool AutoConnect = false;
+    bool AutoUnload = false;
+    bool AutoExport = false;
+    bool ShowWebsite = false;
+    bool WriteCSV = false;
+    bool LoggerSOD = false;
+    QString ExportFolder;
+    int InstallerLoc = 0; // 0 update server, 1 no check, 2 InstallerLocPath
+    QString InstallerLocPath;
+    QString ImageFolder;
+    QString CSVFolder;
+    QString ProgramFolder; // always BaseFolder + "Programs/" after Load
+    int ExportType = 0;
+    int TimeOption = 0; // 0 UTC, 1 local standard time, 2 local standard or daylight time
+    int ExportFileName = 0; // 0 serial number, 1 logger name, 2 profile name
+    bool ExportZRXPUseSiteName = false;
+    bool ExportZRXPAppendSuffix = false;
+    QString ExportZRXPNaNVal;
+    bool ExportZRXPInclQuality = false;
+    QString ExportZRXPQuality;
+    int QCConnectionType = 0;
+    QString QCIPAddress;
+    int QCTCPPort = 0;
+    int QCTCPServerPort = 0;
+    int QCTCPServerAddress = 0;
+    int QCCOMPort = 0;
+    int QCBaudRate = 0;
+    int QCRetries = 0;
+    int QCRetryTime = 0; // seconds
+    bool QCSlowConnection = false;
+    int Locale = 0;
+    bool EncryptionEnabled = false;
+    QString EncryptionKey; // plain text here; encoded in the store
+    QString WiFiIPAddress;
+
+private:
+    bool DefaultBaseFolder(TPrompter& prompter);
+    [[nodiscard]] QString DefaultDocumentsFolder(const QString& lastFolder) const;
+
+    TStoredKeyCodec FCodec;
+    TDefaultFolderRoots FRoots;
+};
+
+// Start of the program: copies every mirrored setting into the global record
+// and derives LogsFolder and TempFolder from BaseFolder.
+void FillGlobals(const TVanteloConfig& config, TGlobalSettings& globals);

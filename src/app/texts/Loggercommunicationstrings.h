@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Texts.h"
+
+// Progress, question and error texts of the device operations. Always shown
+// in English.
+// Placeholders are printf style and filled in order by the code that shows
+// the text.
+namespace Loggercommunicationstrings {
+inline constexpr TText WrongDeviceType2{"Loggercommunicationstrings", "WrongDeviceType2", "The connected device is not the device type of this profile."};
+inline constexpr TText WrongDeviceTypeTamrixK9{"Loggercommunicationstrings", "WrongDeviceTypeTamrixK9", "The connected device is a Tamrix K9. Upgrade it to a Tamrix K9FX to use it with Vantelo 3."};
+inline constexpr TText WrongDeviceTypeQuendal{"Loggercommunicationstrings", "WrongDeviceTypeQuendal", "The connected Quendal device is not supported by Vantelo 3."};
+inline constexpr TText GettingConfig{"Loggercommunicationstrings", "GettingConfig", "Getting Device Configuration (part %d of %d)"};
+inline constexpr TText GettingConfigIncSensor{"Loggercommunicationstrings", "GettingConfigIncSensor", "Getting Device Configuration (part %d of %d) including Sensor Configuration"};
+inline constexpr TText GettingSensor{"Loggercommunicationstrings", "GettingSensor", "Getting Sensor %d config"};
+inline constexpr TText GettingAlarm{"Loggercommunicationstrings", "GettingAlarm", "Getting Alarm %d config"};
+inline constexpr TText GettingLookupTable{"Loggercommunicationstrings", "GettingLookupTable", "Getting Lookup Table (%d/%d bytes received)"};
+inline constexpr TText GettingLookupTable1{"Loggercommunicationstrings", "GettingLookupTable1", "Getting Lookup Table 1 (%d/%d bytes received)"};
+inline constexpr TText GettingLookupTable2{"Loggercommunicationstrings", "GettingLookupTable2", "Getting Lookup Table 2 (%d/%d bytes received)"};
+inline constexpr TText SendingLookupTable{"Loggercommunicationstrings", "SendingLookupTable", "Sending Lookup Table (%d/%d bytes sent)"};
+inline constexpr TText SendingLookupTable1{"Loggercommunicationstrings", "SendingLookupTable1", "Sending Lookup Table 1 (%d/%d bytes sent)"};
+inline constexpr TText SendingLookupTable2{"Loggercommunicationstrings", "SendingLookupTable2", "Sending Lookup Table 2 (%d/%d bytes sent)"};
+inline constexpr TText ProcessingData{"Loggercommunicationstrings", "ProcessingData", "Processing Data"};
+inline constexpr TText ProcessingDataIncSamples{"Loggercommunicationstrings", "ProcessingDataIncSamples", "Processing Data (%d samples)"};
+inline constexpr TText SavingData{"Loggercommunicationstrings", "SavingData", "Saving Data"};
+inline constexpr TText UnloadingCameraImages{"Loggercommunicationstrings", "UnloadingCameraImages", "Unloading Camera Images"};
+inline constexpr TText SynchronisingClock{"Loggercommunicationstrings", "SynchronisingClock", "Synchronising Clock"};
+inline constexpr TText UpdatingCommsAddress2{"Loggercommunicationstrings", "UpdatingCommsAddress2", "Updating Device Comms Address"};
+inline constexpr TText UpdatingSecurityString{"Loggercommunicationstrings", "UpdatingSecurityString", "Updating Security String"};
+inline constexpr TText SendingConfig{"Loggercommunicationstrings", "SendingConfig", "Sending %s configuration"};
+inline constexpr TText ConfigSent{"Loggercommunicationstrings", "ConfigSent", "Configuration sent successfully"};
+inline constexpr TText StoppingProgram{"Loggercommunicationstrings", "StoppingProgram", "Stopping Program"};
+inline constexpr TText StartingProgram{"Loggercommunicationstrings", "StartingProgram", "Starting Program"};
+inline constexpr TText GettingVersionInfo{"Loggercommunicationstrings", "GettingVersionInfo", "Getting version information"};
+inline constexpr TText UpgradeSuccess{"Loggercommunicationstrings", "UpgradeSuccess", "Upgrade Completed Successfully"};
+inline constexpr TText SendingBank{"Loggercommunicationstrings", "SendingBank", "Sending Software Bank %d"};
+inline constexpr TText SoftwareSuccess{"Loggercommunicationstrings", "SoftwareSuccess", "Software sent successfully"};
+inline constexpr TText InitialisingInterface{"Loggercommunicationstrings", "InitialisingInterface", "Initialising Interface"};
+inline constexpr TText ReadingDeviceDetails{"Loggercommunicationstrings", "ReadingDeviceDetails", "Reading Device Details"};
+inline constexpr TText ReadingDeviceError{"Loggercommunicationstrings", "ReadingDeviceError", "Error: Could not read device type"};
+inline constexpr TText SendingSensorConfig{"Loggercommunicationstrings", "SendingSensorConfig", "Sending Sensor %d config"};
+inline constexpr TText SendingAlarmConfig{"Loggercommunicationstrings", "SendingAlarmConfig", "Sending Alarm %d config"};
+inline constexpr TText WrongSerialNo{"Loggercommunicationstrings", "WrongSerialNo", "The serial number of the connected device does not match this profile."};
+inline constexpr TText NoSerialNo{"Loggercommunicationstrings", "NoSerialNo", "The connected device did not report a serial number."};
+inline constexpr TText WaitingFirmware{"Loggercommunicationstrings", "WaitingFirmware", "Waiting for device (programming firmware)"};
+inline constexpr TText WaitingModem{"Loggercommunicationstrings", "WaitingModem", "Waiting for device (modem rebooting)"};
+inline constexpr TText WaitingFX{"Loggercommunicationstrings", "WaitingFX", "Waiting for device (activating FX firmware/software)"};
+inline constexpr TText WaitingErase{"Loggercommunicationstrings", "WaitingErase", "Erasing device"};
+inline constexpr TText SendingAudio{"Loggercommunicationstrings", "SendingAudio", "Sending audio file"};
+inline constexpr TText AudioSuccess{"Loggercommunicationstrings", "AudioSuccess", "Audio file sent successfully"};
+inline constexpr TText KeyPress{"Loggercommunicationstrings", "KeyPress", "Please press any key on the device keypad and then click OK below to continue."};
+inline constexpr TText RePower{"Loggercommunicationstrings", "RePower", "Please power cycle your device and then click OK below to continue."};
+inline constexpr TText FXUpgradeRePower{"Loggercommunicationstrings", "FXUpgradeRePower", "The Status light on your device should now be flashing Green-Blue-Red. If it is not, please power cycle your device.\r\n\r\nWhen the light is flashing correctly, click OK below to continue."};
+inline constexpr TText ConfirmDeviceUpgrade{"Loggercommunicationstrings", "ConfirmDeviceUpgrade", "This will clear all logged data and upgrade your device to an %s.\r\n\r\nCAUTION: Make sure the device has a stable power supply before proceeding. In the event of the device\r\nshutting down it could be left in an unrecoverabe state and require JTAG programming.\r\n\r\nAre you sure you are ready to do this?"};
+inline constexpr TText PrepareOpenAT{"Loggercommunicationstrings", "PrepareOpenAT", "Preparing to send OpenAT"};
+inline constexpr TText SendingOpenAT{"Loggercommunicationstrings", "SendingOpenAT", "Sending OpenAT (Packet: %d of %d)"};
+inline constexpr TText NoResponse{"Loggercommunicationstrings", "NoResponse", "The device is not responding. Please check the connection."};
+inline constexpr TText OpenAtFailed{"Loggercommunicationstrings", "OpenAtFailed", "OpenAT upgrade failed. If this continues please contact Torvesk Solutions."};
+inline constexpr TText NoModemResponse{"Loggercommunicationstrings", "NoModemResponse", "The modem did not respond to any AT commands.  OpenAT upgrade failed. If this continues please contact Torvesk Solutions."};
+inline constexpr TText UnknownModem{"Loggercommunicationstrings", "UnknownModem", "The modem type is not recognised.  OpenAT upgrade failed. If this continues please contact Torvesk Solutions."};
+inline constexpr TText CheckPortInUse{"Loggercommunicationstrings", "CheckPortInUse", "Check that the COM port is not in use by another program."};
+inline constexpr TText TerminalOnTCPServer{"Loggercommunicationstrings", "TerminalOnTCPServer", "Device connected but not responding. Would you like to go to the Terminal?"};
+inline constexpr TText ModemFWUgradeRequired{"Loggercommunicationstrings", "ModemFWUgradeRequired", "To upgrade to this version of OpenAT you must first upgrade the firmware in the cellular module.\r\nPlease contact Torvesk Solutions for the latest firmware file and upgrade instructions."};
+inline constexpr TText ModemFWUgradeUnknown{"Loggercommunicationstrings", "ModemFWUgradeUnknown", "WARNING: Unable to identify the OpenAT version in this file. Do not upgrade OpenAT to version 1.40 or higher or the modem will become locked and unusable.\r\n\r\nAre you sure you want to continue?"};
+
+inline constexpr const TText* All[] = {
+    &WrongDeviceType2, &WrongDeviceTypeTamrixK9, &WrongDeviceTypeQuendal, &GettingConfig,
+    &GettingConfigIncSensor, &GettingSensor, &GettingAlarm, &GettingLookupTable, &GettingLookupTable1,
+    &GettingLookupTable2, &SendingLookupTable, &SendingLookupTable1, &SendingLookupTable2, &ProcessingData,
+    &ProcessingDataIncSamples, &SavingData, &UnloadingCameraImages, &SynchronisingClock,
+    &UpdatingCommsAddress2, &UpdatingSecurityString, &SendingConfig, &ConfigSent, &StoppingProgram,
+    &StartingProgram, &GettingVersionInfo, &UpgradeSuccess, &SendingBank, &SoftwareSuccess,
+    &InitialisingInterface, &ReadingDeviceDetails, &ReadingDeviceError, &SendingSensorConfig,
+    &SendingAlarmConfig, &WrongSerialNo, &NoSerialNo, &WaitingFirmware, &WaitingModem, &WaitingFX,
+    &WaitingErase, &SendingAudio, &AudioSuccess, &KeyPress, &RePower, &FXUpgradeRePower, &ConfirmDeviceUpgrade,
+    &PrepareOpenAT, &SendingOpenAT, &NoResponse, &OpenAtFailed, &NoModemResponse, &UnknownModem,
+    &CheckPortInUse, &TerminalOnTCPServer, &ModemFWUgradeRequired, &ModemFWUgradeUnknown
+};
+} // namespace Loggercommunicationstrings

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Texts.h"
+
+// Connection-type names of a profile and its deletion question. Always shown
+// in English.
+// Placeholders are printf style and filled in order by the code that shows
+// the text.
+namespace Loggerprofilestrings {
+inline constexpr TText ConnTypeTCP{"Loggerprofilestrings", "ConnTypeTCP", "TCP Client"};
+inline constexpr TText ConnTypeUDP{"Loggerprofilestrings", "ConnTypeUDP", "UDP"};
+inline constexpr TText ConnTypeRS232{"Loggerprofilestrings", "ConnTypeRS232", "RS232"};
+inline constexpr TText DeleteProfileConfirm{"Loggerprofilestrings", "DeleteProfileConfirm", "Are you sure you want to delete this Profile and all associated data?"};
+inline constexpr TText DataFolderError{
+    "Loggerprofilestrings", "DataFolderError",
+    "An error occurred creating the Data storage folder. Change Data Storage Location in Preferences and try again."};
+inline constexpr TText MigrateConfirm{"Loggerprofilestrings", "MigrateConfirm",
+                                      "Do you want to migrate all Vantelo2 profiles to Vantelo3?"};
+inline constexpr TText NoOldProfiles{"Loggerprofilestrings", "NoOldProfiles", "No Vantelo2 profiles found"};
+inline constexpr TText MigratedProfiles{"Loggerprofilestrings", "MigratedProfiles",
+                                        "Successfully migrated %d profiles."};
+inline constexpr TText OldBaseFolderCaption{"Loggerprofilestrings", "OldBaseFolderCaption",
+                                            "Choose the Vantelo2 data folder"};
+inline constexpr TText MigrateFailed{"Loggerprofilestrings", "MigrateFailed",
+                                     "These Vantelo2 profiles were not migrated:\r\n%s"};
+
+inline constexpr const TText* All[] = {
+    &ConnTypeTCP, &ConnTypeUDP, &ConnTypeRS232, &DeleteProfileConfirm, &DataFolderError, &MigrateConfirm,
+    &NoOldProfiles, &MigratedProfiles, &OldBaseFolderCaption, &MigrateFailed};
+} // namespace Loggerprofilestrings

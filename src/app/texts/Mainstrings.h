@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Texts.h"
+
+// Messages and status texts of the main window, the start-up folder errors and
+// the program's own update offers. Never registered with the localizer: these
+// texts are always shown as stored.
+namespace Mainstrings {
+inline constexpr TText AppException{
+    "Mainstrings", "AppException",
+    "Vantelo has encountered a problem.\r\n\r\nIf it happens again, please contact Torvesk Solutions for assistance. "
+    "Additional info:\r\n\r\n"};
+inline constexpr TText Connected{"Mainstrings", "Connected", "Connected"};
+inline constexpr TText Disconnected{"Mainstrings", "Disconnected", "Disconnected"};
+inline constexpr TText Terminal{"Mainstrings", "Terminal", "Terminal"};
+inline constexpr TText Connecting{"Mainstrings", "Connecting", "Connecting to Device."};
+inline constexpr TText CannotConnect{"Mainstrings", "CannotConnect",
+                                     "Unable to establish connection. %s Please check the connection settings."};
+inline constexpr TText ScanProgress{"Mainstrings", "ScanProgress", "Scanning for Device - Port: %s, Speed: %sbps"};
+inline constexpr TText FolderError{
+    "Mainstrings", "FolderError",
+    "Unable to create the default folder location. Please specify a new location.\r\n(You should choose an empty "
+    "folder that will not be used for anything else)"};
+inline constexpr TText FolderError2{"Mainstrings", "FolderError2", "You must specify a folder to continue."};
+inline constexpr TText FolderError3{"Mainstrings", "FolderError3",
+                                    "You did not specify a folder. Vantelo will now close."};
+inline constexpr TText ManualSODCaption{"Mainstrings", "ManualSODCaption", "Manual Start of Data"};
+inline constexpr TText ManualSODPrompt{"Mainstrings", "ManualSODPrompt", "Enter new Start of Data pointer:"};
+inline constexpr TText ManualEODPrompt{"Mainstrings", "ManualEODPrompt",
+                                       "Enter new End of Data pointer (End of data is %d):"};
+inline constexpr TText EODLabel{"Mainstrings", "EODLabel", "Fetch Pointers successful. End of Data pointer is %d."};
+inline constexpr TText UnloadSuccess{"Mainstrings", "UnloadSuccess", "Unload successful (%d samples unloaded). "};
+inline constexpr TText UnloadDates{"Mainstrings", "UnloadDates", "Samples range from %s to %s."};
+inline constexpr TText SyncClockOffset{"Mainstrings", "SyncClockOffset",
+                                       "Your computer is running in %s. Would you like to synchronise to %s instead?"};
+inline constexpr TText VanteloOutOfDate{
+    "Mainstrings", "VanteloOutOfDate",
+    "A newer version of Vantelo 3 (%s) is available. Would you like to download the installer now (%s)?"};
+inline constexpr TText VanteloOutOfDateLocal{
+    "Mainstrings", "VanteloOutOfDateLocal",
+    "A newer version of Vantelo 3 (%s) is available. Would you like to run the installer now (%s)?"};
+inline constexpr TText DownloadProgress{"Mainstrings", "DownloadProgress", "Downloading new Vantelo 3 installer (%d%)"};
+inline constexpr TText RunInstallerNow{"Mainstrings", "RunInstallerNow",
+                                       "Installer downloaded successfully. Would you like to run it now?"};
+inline constexpr TText ErrorDownloading{
+    "Mainstrings", "ErrorDownloading",
+    "An error occurred downloading the installer. Contact Torvesk Solutions if this continues"};
+inline constexpr TText WarningCommandMode{
+    "Mainstrings", "WarningCommandMode",
+    "Warning - normal %s will be interrupted while in Command Mode, do you want to proceed?"};
+inline constexpr TText WarningLoggingMode{"Mainstrings", "WarningLoggingMode",
+                                          "Information - normal %s will now resume, do you want to proceed?"};
+
+inline constexpr const TText* All[] = {
+    &AppException,     &Connected,        &Disconnected,    &Terminal,        &Connecting,
+    &CannotConnect,    &ScanProgress,     &FolderError,     &FolderError2,    &FolderError3,
+    &ManualSODCaption, &ManualSODPrompt,  &ManualEODPrompt, &EODLabel,        &UnloadSuccess,
+    &UnloadDates,      &SyncClockOffset,  &VanteloOutOfDate, &VanteloOutOfDateLocal, &DownloadProgress,
+    &RunInstallerNow,  &ErrorDownloading, &WarningCommandMode, &WarningLoggingMode};
+} // namespace Mainstrings

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Texts.h"
+
+// Serial-port open errors, clearing of local data and overview notes.
+// Always shown in English.
+// Placeholders are printf style and filled in order by the code that shows
+// the text.
+namespace Miscellaneousstrings {
+inline constexpr TText ImmediateValuesNotFetched{"Miscellaneousstrings", "ImmediateValuesNotFetched", "Note: With \"Minimise Traffic\" selected in the connection, current sensor displays are not available"};
+inline constexpr TText RS232BadID{"Miscellaneousstrings", "RS232BadID", "COM port does not exist."};
+inline constexpr TText RS232PortOpen{"Miscellaneousstrings", "RS232PortOpen", "COM port is already in use."};
+inline constexpr TText RS232MemoryError{"Miscellaneousstrings", "RS232MemoryError", "Unable to allocate memory when opening COM port."};
+inline constexpr TText RS232HardwareError{"Miscellaneousstrings", "RS232HardwareError", "Hardware error when opening COM port."};
+inline constexpr TText RS232OtherError{"Miscellaneousstrings", "RS232OtherError", "Could not open COM port."};
+inline constexpr TText ClearAllData{"Miscellaneousstrings", "ClearAllData", "This will clear all local data for this device from this computer. Are you sure you want to do this?"};
+inline constexpr TText ClearSomeData{"Miscellaneousstrings", "ClearSomeData", "This will clear all local data for this device between %s and %s from this computer. Are you sure you want to do this?"};
+inline constexpr TText ClearedData{"Miscellaneousstrings", "ClearedData", "The selected data was cleared in Vantelo 3.\r\n\r\n(This has made no changes to the device. Data on the device is cleared with the Clear Device button in the Program menu.)"};
+inline constexpr TText SuspectClock{"Miscellaneousstrings", "SuspectClock", "The clock on your device is more than 1 hour different to this computer and may need synchronising."};
+
+inline constexpr const TText* All[] = {
+    &ImmediateValuesNotFetched, &RS232BadID, &RS232PortOpen, &RS232MemoryError, &RS232HardwareError,
+    &RS232OtherError, &ClearAllData, &ClearSomeData, &ClearedData, &SuspectClock
+};
+} // namespace Miscellaneousstrings

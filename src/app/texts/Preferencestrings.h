@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Texts.h"
+
+// Messages of the data-folder move. Always shown in English.
+// Placeholders are printf style and filled in order by the code that shows
+// the text.
+namespace Preferencestrings {
+inline constexpr TText MoveDirectoryError{"Preferencestrings", "MoveDirectoryError", "An error occurred changing your Data Storage Location. The location has not been changed."};
+inline constexpr TText DuplicateProfiles{"Preferencestrings", "DuplicateProfiles", "There is already a profile for profile \"%s\" in \"%s\".\r\n\r\nWould you like to overwrite it with the one from \"%s\"?"};
+
+inline constexpr const TText* All[] = {
+    &MoveDirectoryError, &DuplicateProfiles
+};
+} // namespace Preferencestrings

@@ -1,0 +1,81 @@
+#include "FormPosition.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include "FormGeometry.h"
+#include "Registry.h"
+
+namespace {
+
+constexpr int kStateNormal = 0;
+constexpr int kStateMinimized = 1;
+constexpr int kStateMaximized = 2;
+
+QString FormKey(const QWidget* form)
+{
+    return QStringLiteral("Forms/") + form->objectName().mid(3);
+}
+
+// The whole virtual desktop, measured from the origin.
+QSize DesktopSize(const QWidget* form)
+{
+    const QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return {form->width(), form->height()};
+    const QRect all = screen->virtualGeometry();
+    return {all.x() + all.width(), all.y() + all.height()};
+}
+
+} // namespace
+
+void RestoreFormPosition(QWidget* form)
+{
+    // A fixed-size window keeps its designed size whatever is stored.
+    const bool sizeable = form->minimumSize() != form->maximumSize();
+    form->setMinimumSize(form->size());
+
+    QRect geometry(form->pos(), form->size());
+    int state = kStateNormal;
+    {
+        auto key = OpenAppKey(FormKey(form));
+        const auto read = [&](const char* name) { return TryReadKeyInt(*key, QString::fromLatin1(name)); };
+        if (const auto left = read("Left")) {
+            geometry.moveLeft(*left);
+            if (const auto top = read("Top")) {
+                geometry.moveTop(*top);
+                bool complete = true;
+                if (sizeable) {
+                    const auto width = read("Width");
+                    if (width)
+                        geometry.setWidth(std::max(*width, form->minimumWidth()));
+                    const auto height = width ? read("Height") : std::nullopt;
+                    if (height)
+                        geometry.setHeight(std::max(*height, form->minimumHeight()));
+                    complete = width && height;
+                }
+                if (complete)
+                    state = read("WindowState").value_or(kStateNormal);
+            }
+        }
+    }
+
+    const QRect fitted = FitToDesktop(geometry, DesktopSize(form), form->minimumSize());
+    form->move(fitted.topLeft());
+    form->resize(fitted.size());
+    form->setWindowState(state == kStateMaximized ? Qt::WindowMaximized : Qt::WindowNoState);
+}
+
+void SaveFormPosition(const QWidget* form)
+{
+    auto key = OpenAppKey(FormKey(form));
+    const int state = form->isMinimized() ? kStateMinimized : form->isMaximized() ? kStateMaximized : kStateNormal;
+    WriteKeyInt(*key, QStringLiteral("WindowState"), state);
+    if (state != kStateNormal)
+        return;
+    WriteKeyInt(*key, QStringLiteral("Left"), form->x());
+    WriteKeyInt(*key, QStringLiteral("Top"), form->y());
+    WriteKeyInt(*key, QStringLiteral("Width"), form->width());
+    WriteKeyInt(*key, QStringLiteral("Height"), form->height());
+}

@@ -1,0 +1,103 @@
+#include "TGuiPrompter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Our button bits, the dialog's buttons and the modal result each gives.
+struct TButtonMap {
+    int Bit;
+    QMessageBox::StandardButton Button;
+    int Result;
+};
+
+constexpr TButtonMap kButtons[] = {
+    {TButton::Yes, QMessageBox::Yes, TModalResult::Yes},
+    {TButton::No, QMessageBox::No, TModalResult::No},
+    {TButton::Ok, QMessageBox::Ok, TModalResult::Ok},
+    {TButton::Cancel, QMessageBox::Cancel, TModalResult::Cancel},
+    {TButton::Abort, QMessageBox::Abort, TModalResult::Abort},
+    {TButton::Retry, QMessageBox::Retry, TModalResult::Retry},
+    {TButton::Ignore, QMessageBox::Ignore, TModalResult::Ignore},
+    {TButton::All, QMessageBox::YesToAll, TModalResult::All},
+    {TButton::NoToAll, QMessageBox::NoToAll, TModalResult::NoToAll},
+    {TButton::YesToAll, QMessageBox::YesToAll, TModalResult::YesToAll},
+    {TButton::Help, QMessageBox::Help, TModalResult::Help},
+    {TButton::Close, QMessageBox::Close, TModalResult::Close},
+};
+
+QMessageBox::Icon IconOf(TDialogType type)
+{
+    switch (type) {
+    case TDialogType::Warning:
+        return QMessageBox::Warning;
+    case TDialogType::Error:
+        return QMessageBox::Critical;
+    case TDialogType::Information:
+        return QMessageBox::Information;
+    case TDialogType::Confirmation:
+        return QMessageBox::Question;
+    case TDialogType::Custom:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+} // namespace
+
+int TGuiPrompter::ShowMessageBox(const QString& text, TDialogType type, int buttons, int)
+{
+    QMessageBox box(IconOf(type), QApplication::applicationDisplayName(), text, QMessageBox::NoButton, FParent);
+    std::vector<std::pair<QAbstractButton*, int>> results;
+    for (const auto& map : kButtons) {
+        if (!(buttons & map.Bit))
+            continue;
+        QAbstractButton* button = nullptr;
+        if (map.Bit == TButton::All)
+            button = box.addButton(QMessageBox::tr("All"), QMessageBox::AcceptRole);
+        else
+            button = box.addButton(map.Button);
+        results.emplace_back(button, map.Result);
+    }
+    if (results.empty())
+        results.emplace_back(box.addButton(QMessageBox::Ok), TModalResult::Ok);
+    box.exec();
+    for (const auto& [button, result] : results)
+        if (box.clickedButton() == button)
+            return result;
+    // Closed without a button (Escape or the window's close box).
+    return buttons & TButton::Cancel ? TModalResult::Cancel : TModalResult::None;
+}
+
+std::optional<QString> TGuiPrompter::InputBox(const QString& caption, const QString& prompt,
+                                              const QString& defaultValue, bool password)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(FParent, caption, prompt,
+                                               password ? QLineEdit::Password : QLineEdit::Normal, defaultValue, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+QString TGuiPrompter::OpenFileName(const QString& caption, const QString& directory, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(FParent, caption, directory, filter);
+}
+
+QString TGuiPrompter::SaveFileName(const QString& caption, const QString& directory, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(FParent, caption, directory, filter);
+}
+
+QString TGuiPrompter::ExistingDirectory(const QString& caption, const QString& directory)
+{
+    return QFileDialog::getExistingDirectory(FParent, caption, directory);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Prompter.h"
+
+class QWidget;
+
+// The prompter of the interactive program: modal message boxes, input
+// dialogs and file choosers over the given parent window.
+class TGuiPrompter final : public TPrompter {
+public:
+    explicit TGuiPrompter(QWidget* parent = nullptr) : FParent(parent) {}
+
+    int ShowMessageBox(const QString& text, TDialogType type, int buttons, int helpContext = 0) override;
+    std::optional<QString> InputBox(const QString& caption, const QString& prompt, const QString& defaultValue,
+                                    bool password = false) override;
+    QString OpenFileName(const QString& caption, const QString& directory, const QString& filter) override;
+    QString SaveFileName(const QString& caption, const QString& directory, const QString& filter) override;
+    QString ExistingDirectory(const QString& caption, const QString& directory) override;
+
+private:
+    QWidget* FParent;
+};

@@ -1,0 +1,155 @@
+#include "ShellUnzip.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <vector>
+#include <zip.h>
+
+namespace {
+
+struct TZipEntry {
+    const char* Name;
+    QByteArray Content;
+    bool SymbolicLink = false;
+};
+
+// Writes an archive with libzip, entries in the order given. A name ending in
+// "/" is a folder.
+bool WriteZip(const QString& path, const std::vector<TZipEntry>& entries)
+{
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive)
+        return false;
+    for (const auto& entry : entries) {
+        const QByteArray name(entry.Name);
+        zip_int64_t index = -1;
+        if (name.endsWith('/')) {
+            index = zip_dir_add(archive, entry.Name, ZIP_FL_ENC_UTF_8);
+        } else {
+            zip_source_t* source = zip_source_buffer(archive, entry.Content.constData(),
+                                                     zip_uint64_t(entry.Content.size()), 0);
+            index = zip_file_add(archive, entry.Name, source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+            if (index < 0)
+                zip_source_free(source);
+        }
+        if (index < 0) {
+            zip_discard(archive);
+            return false;
+        }
+        // Stored, not compressed, so a test can damage the data in place.
+        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
+        if (entry.SymbolicLink)
+            zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                             zip_uint32_t(S_IFLNK | 0777) << 16);
+    }
+    return zip_close(archive) == 0;
+}
+
+// Every file below folder, relative and sorted.
+QStringList FilesBelow(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+// A work folder holding the archive and, beside it, the target folder, so a
+// file escaping the target shows up in the work folder.
+class ShellUnzipTest : public ::testing::Test {
+protected:
+    QString Archive() const { return FWork.filePath(QStringLiteral("package.zip")); }
+    QString Target() const { return FWork.filePath(QStringLiteral("target")); }
+
+    QTemporaryDir FWork;
+};
+
+TEST_F(ShellUnzipTest, HostileArchivesWriteNothing)
+{
+    const struct {
+        const char* Name;
+        std::vector<TZipEntry> Entries;
+    } rows[] = {
+        {"parent folder", {{"good.txt", "ok"}, {"../escaped.txt", "bad"}}},
+        {"parent folder inside a path", {{"a/../../escaped.txt", "bad"}}},
+        {"absolute name", {{"good.txt", "ok"}, {"/tmp/escaped-by-unzip-test.txt", "bad"}}},
+        {"backslash parent", {{"..\\escaped.txt", "bad"}}},
+        {"drive letter", {{"C:/escaped.txt", "bad"}}},
+        {"symbolic link", {{"good.txt", "ok"}, {"link", "/etc/passwd", true}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        QDir(Target()).removeRecursively();
+        ASSERT_TRUE(WriteZip(Archive(), row.Entries));
+        EXPECT_EQ(ShellUnzip(Archive(), Target()), TUnzipResult::UnsafeEntry);
+        EXPECT_EQ(FilesBelow(FWork.path()), QStringList{QStringLiteral("package.zip")});
+        EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/escaped-by-unzip-test.txt")));
+    }
+}
+
+// A link already in the target folder must not lead an entry outside.
+TEST_F(ShellUnzipTest, ExistingLinkInTheTargetIsNotFollowed)
+{
+    const QString outside = FWork.filePath(QStringLiteral("outside"));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(QDir().mkpath(Target()));
+    ASSERT_TRUE(QFile::link(outside, Target() + QStringLiteral("/sub")));
+    ASSERT_TRUE(WriteZip(Archive(), {{"sub/escaped.txt", "bad"}}));
+    EXPECT_EQ(ShellUnzip(Archive(), Target()), TUnzipResult::UnsafeEntry);
+    EXPECT_TRUE(FilesBelow(outside).isEmpty());
+}
+
+TEST_F(ShellUnzipTest, UnpacksFoldersAndOverwrites)
+{
+    ASSERT_TRUE(WriteAll(Target() + QStringLiteral("/Programs/CurrentVersions.xml"), "old"));
+    ASSERT_TRUE(WriteAll(Target() + QStringLiteral("/keep.txt"), "untouched"));
+    ASSERT_TRUE(WriteZip(Archive(), {{"Programs/", {}},
+                                     {"Programs/CurrentVersions.xml", "<new/>"},
+                                     {"Programs/K9/bank1.bin", QByteArray(100000, '\x5A')},
+                                     {"Sounds/empty.wav", {}},
+                                     {"./readme.txt", "hello"}}));
+    ASSERT_EQ(ShellUnzip(Archive(), Target()), TUnzipResult::Done);
+    EXPECT_EQ(FilesBelow(Target()),
+              (QStringList{"Programs/CurrentVersions.xml", "Programs/K9/bank1.bin", "Sounds/empty.wav", "keep.txt",
+                           "readme.txt"}));
+    EXPECT_EQ(ReadAll(Target() + QStringLiteral("/Programs/CurrentVersions.xml")), QByteArray("<new/>"));
+    EXPECT_EQ(ReadAll(Target() + QStringLiteral("/Programs/K9/bank1.bin")), QByteArray(100000, '\x5A'));
+    EXPECT_EQ(ReadAll(Target() + QStringLiteral("/keep.txt")), QByteArray("untouched"));
+}
+
+TEST_F(ShellUnzipTest, FilterSelectsTopLevelItems)
+{
+    ASSERT_TRUE(WriteZip(Archive(), {{"a.xml", "1"}, {"b.txt", "2"}, {"docs/c.xml", "3"}}));
+    ASSERT_EQ(ShellUnzip(Archive(), Target(), QStringLiteral("*.XML")), TUnzipResult::Done);
+    EXPECT_EQ(FilesBelow(Target()), QStringList{QStringLiteral("a.xml")});
+}
+
+TEST_F(ShellUnzipTest, ReportsBadArchives)
+{
+    EXPECT_EQ(ShellUnzip(FWork.filePath(QStringLiteral("missing.zip")), Target()), TUnzipResult::CannotOpenArchive);
+    ASSERT_TRUE(WriteAll(Archive(), "this is not a zip archive"));
+    EXPECT_EQ(ShellUnzip(Archive(), Target()), TUnzipResult::CannotOpenArchive);
+
+    // A damaged byte in the data fails the checksum.
+    ASSERT_TRUE(WriteZip(Archive(), {{"data.bin", QByteArray(64, 'A')}}));
+    QByteArray bytes = ReadAll(Archive());
+    const auto at = bytes.indexOf(QByteArray(64, 'A'));
+    ASSERT_GE(at, 0);
+    bytes[at + 10] = 'B';
+    ASSERT_TRUE(WriteAll(Archive(), bytes));
+    EXPECT_EQ(ShellUnzip(Archive(), Target()), TUnzipResult::CorruptEntry);
+    EXPECT_FALSE(QFile::exists(Target() + QStringLiteral("/data.bin")));
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+#include "TGuiPrompter.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Runs action on the modal dialog as soon as it is shown.
+void OnNextDialog(std::function<void(QWidget*)> action)
+{
+    QTimer::singleShot(0, [action = std::move(action)] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        action(dialog);
+    });
+}
+
+TEST(TGuiPrompterTest, MessageBoxGivesTheModalResultOfTheButton)
+{
+    const struct {
+        const char* Name;
+        int Buttons;
+        QMessageBox::StandardButton Press; // NoButton: closed with Escape
+        int Expected;
+    } rows[] = {
+        {"Yes of Yes/No", TButton::YesNo, QMessageBox::Yes, TModalResult::Yes},
+        {"No of Yes/No", TButton::YesNo, QMessageBox::No, TModalResult::No},
+        {"OK", TButton::Ok, QMessageBox::Ok, TModalResult::Ok},
+        {"Cancel of Yes/Cancel", TButton::Yes | TButton::Cancel, QMessageBox::Cancel, TModalResult::Cancel},
+        {"Retry", TButton::Abort | TButton::Retry | TButton::Ignore, QMessageBox::Retry, TModalResult::Retry},
+        {"Escape with Cancel", TButton::Yes | TButton::Cancel, QMessageBox::NoButton, TModalResult::Cancel},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        OnNextDialog([press = row.Press](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            ASSERT_NE(box, nullptr);
+            if (press == QMessageBox::NoButton)
+                box->reject();
+            else
+                box->button(press)->click();
+        });
+        TGuiPrompter prompter;
+        EXPECT_EQ(prompter.ShowMessageBox(QStringLiteral("text"), TDialogType::Confirmation, row.Buttons),
+                  row.Expected);
+    }
+}
+
+TEST(TGuiPrompterTest, InputBoxGivesTheTextOrCancel)
+{
+    TGuiPrompter prompter;
+    OnNextDialog([](QWidget* dialog) {
+        auto* input = qobject_cast<QInputDialog*>(dialog);
+        ASSERT_NE(input, nullptr);
+        EXPECT_EQ(input->textEchoMode(), QLineEdit::Password);
+        input->setTextValue(QStringLiteral("secret"));
+        input->accept();
+    });
+    EXPECT_EQ(prompter.InputBox(QStringLiteral("Password"), QStringLiteral("Enter:"), QString(), true),
+              std::optional<QString>(QStringLiteral("secret")));
+
+    OnNextDialog([](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
+    EXPECT_EQ(prompter.InputBox(QStringLiteral("Name"), QStringLiteral("Enter:"), QStringLiteral("x")), std::nullopt);
+}
+
+} // namespace

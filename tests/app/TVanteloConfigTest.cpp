@@ -1,0 +1,248 @@
+#include "TVanteloConfig.h"
+
+#include "Globals.h"
+#include "Prompter.h"
+#include "Registry.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <variant>
+
+namespace {
+
+// A fresh store and fresh default-folder roots for each test.
+class TVanteloConfigTest : public ::testing::Test {
+protected:
+    TDefaultFolderRoots Roots() const
+    {
+        return {FRoots.filePath(QStringLiteral("shared")), FRoots.filePath(QStringLiteral("documents"))};
+    }
+    QString Shared(const QString& tail) const { return FRoots.filePath(QStringLiteral("shared/") + tail); }
+    QString Documents(const QString& tail) const { return FRoots.filePath(QStringLiteral("documents/") + tail); }
+
+    TTempSettings FStore;
+    QTemporaryDir FRoots;
+    TScriptedPrompter FPrompter;
+};
+
+TStoredKeyCodec ReversingCodec()
+{
+    const auto reverse = [](const QString& s) {
+        QString r = s;
+        std::reverse(r.begin(), r.end());
+        return QStringLiteral("enc:") + r;
+    };
+    return {reverse, [](const QString& stored) {
+                if (!stored.startsWith(QStringLiteral("enc:")))
+                    return QString();
+                QString r = stored.mid(4);
+                std::reverse(r.begin(), r.end());
+                return r;
+            }};
+}
+
+TEST_F(TVanteloConfigTest, EmptyStoreGivesTheDefaults)
+{
+    TVanteloConfig config(DefaultStoredKeyCodec(), Roots());
+    ASSERT_TRUE(config.Load(FPrompter));
+    EXPECT_TRUE(FPrompter.Calls().empty());
+
+    using TValue = std::variant<bool, int, QString>;
+    const struct {
+        const char* Name;
+        TValue Actual;
+        TValue Expected;
+    } rows[] = {
+        {"BaseFolder", config.BaseFolder, Shared(QStringLiteral("Torvesk Solutions/Vantelo3/"))},
+        {"AutoLoadProfile", config.AutoLoadProfile, false},
+        {"AutoConnect", config.AutoConnect, false},
+        {"AutoUnload", config.AutoUnload, false},
+        {"AutoExport", config.AutoExport, true},
+        {"ShowWebsite", config.ShowWebsite, true},
+        {"WriteCSV", config.WriteCSV, true},
+        {"LoggerSOD", config.LoggerSOD, false},
+        {"ExportFolder", config.ExportFolder, Documents(QStringLiteral("Vantelo3/Data/"))},
+        {"InstallerLoc", config.InstallerLoc, 0},
+        {"InstallerLocPath", config.InstallerLocPath, QString()},
+        {"ImageFolder", config.ImageFolder, Documents(QStringLiteral("Vantelo3/Images/"))},
+        {"CSVFolder", config.CSVFolder, Documents(QStringLiteral("Vantelo3/Data/"))},
+        {"ProgramFolder", config.ProgramFolder, Shared(QStringLiteral("Torvesk Solutions/Vantelo3/Programs/"))},
+        {"ExportType", config.ExportType, 0},
+        {"TimeOption", config.TimeOption, 1},
+        {"ExportFileName", config.ExportFileName, 0},
+        {"ExportZRXPUseSiteName", config.ExportZRXPUseSiteName, false},
+        {"ExportZRXPAppendSuffix", config.ExportZRXPAppendSuffix, false},
+        {"ExportZRXPNaNVal", config.ExportZRXPNaNVal, QStringLiteral("-777")},
+        {"ExportZRXPInclQuality", config.ExportZRXPInclQuality, false},
+        {"ExportZRXPQuality", config.ExportZRXPQuality, QStringLiteral("200")},
+        {"QCConnectionType", config.QCConnectionType, 0},
+        {"QCIPAddress", config.QCIPAddress, QString()},
+        {"QCTCPPort", config.QCTCPPort, 0},
+        {"QCTCPServerPort", config.QCTCPServerPort, 0},
+        {"QCTCPServerAddress", config.QCTCPServerAddress, 0},
+        {"QCCOMPort", config.QCCOMPort, 0},
+        {"QCBaudRate", config.QCBaudRate, 0},
+        {"QCRetries", config.QCRetries, 3},
+        {"QCRetryTime", config.QCRetryTime, 3},
+        {"QCSlowConnection", config.QCSlowConnection, false},
+        {"Locale", config.Locale, 1033},
+        {"EncryptionEnabled", config.EncryptionEnabled, true},
+        {"EncryptionKey", config.EncryptionKey, QString()},
+        {"WiFiIPAddress", config.WiFiIPAddress, QStringLiteral("10.0.0.1")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        EXPECT_TRUE(row.Actual == row.Expected);
+    }
+
+    // The folders exist and their values were written back.
+    for (const QString& folder : {config.BaseFolder, config.ExportFolder, config.ImageFolder}) {
+        SCOPED_TRACE(folder.toStdString());
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+    }
+    EXPECT_EQ(ReadRegString(QStringLiteral("BaseFolder"), QString()), config.BaseFolder);
+    EXPECT_EQ(ReadRegString(QStringLiteral("ExportFolder"), QString()), config.ExportFolder);
+    EXPECT_EQ(ReadRegString(QStringLiteral("ImageFolder"), QString()), config.ImageFolder);
+    EXPECT_EQ(ReadRegString(QStringLiteral("CSVFolder"), QString()), config.CSVFolder);
+    EXPECT_EQ(ReadRegString(QStringLiteral("ProgramFolder"), QString()), config.ProgramFolder);
+    EXPECT_EQ(ReadRegString(QStringLiteral("Locale"), QString()), QString()); // not written by Load
+}
+
+TEST_F(TVanteloConfigTest, StoredValuesOfTheWrongKindReadAsDefaults)
+{
+    WriteRegString(QStringLiteral("BaseFolder"), QStringLiteral("/data/base/"));
+    WriteRegString(QStringLiteral("ExportZRXPNaNVal"), QString());
+    WriteRegString(QStringLiteral("WiFiIPAddress"), QString());
+    WriteRegString(QStringLiteral("ProgramFolder"), QStringLiteral("/elsewhere/"));
+    WriteRegString(QStringLiteral("TimeOption"), QStringLiteral("2"));
+    WriteRegInt(QStringLiteral("QCIPAddress"), 5);
+    WriteRegInt(QStringLiteral("AutoExport"), 0);
+    WriteRegInt(QStringLiteral("AutoConnect"), 7);
+
+    TVanteloConfig config(DefaultStoredKeyCodec(), Roots());
+    ASSERT_TRUE(config.Load(FPrompter));
+    EXPECT_EQ(config.BaseFolder, QStringLiteral("/data/base/"));
+    EXPECT_EQ(config.ExportZRXPNaNVal, QStringLiteral("-777"));
+    EXPECT_EQ(config.WiFiIPAddress, QStringLiteral("10.0.0.1"));
+    EXPECT_EQ(config.TimeOption, 1);
+    EXPECT_EQ(config.QCIPAddress, QString());
+    EXPECT_FALSE(config.AutoExport);
+    EXPECT_TRUE(config.AutoConnect);
+    EXPECT_EQ(config.ProgramFolder, QStringLiteral("/data/base/Programs/"));
+    EXPECT_EQ(ReadRegString(QStringLiteral("ProgramFolder"), QString()), QStringLiteral("/data/base/Programs/"));
+
+    // A switch stored as 7 is saved back as 1, a text stored as a number as a text.
+    ASSERT_TRUE(config.Save());
+    auto key = OpenAppKey();
+    EXPECT_EQ(key->value(QStringLiteral("AutoConnect")).toString(), QStringLiteral("dword:1"));
+    EXPECT_EQ(ReadRegInt(QStringLiteral("TimeOption"), -1), 1);
+}
+
+TEST_F(TVanteloConfigTest, LoadSaveLoadKeepsEveryValueAndStoresTheKeyEncoded)
+{
+    TVanteloConfig first(ReversingCodec(), Roots());
+    ASSERT_TRUE(first.Load(FPrompter));
+    first.AutoLoadProfile = true;
+    first.ShowWebsite = false;
+    first.InstallerLoc = 2;
+    first.InstallerLocPath = QStringLiteral("/updates/");
+    first.ExportType = 6;
+    first.TimeOption = 2;
+    first.ExportFileName = 1;
+    first.ExportZRXPQuality = QStringLiteral("dword:9"); // a text that looks like a number
+    first.QCConnectionType = 10;
+    first.QCIPAddress = QStringLiteral("192.0.2.7");
+    first.QCTCPServerAddress = -1;
+    first.QCBaudRate = 115200;
+    first.Locale = 1031;
+    first.EncryptionKey = QStringLiteral("s3cret key");
+    first.WiFiIPAddress = QStringLiteral("10.1.1.1");
+    ASSERT_TRUE(first.Save());
+
+    EXPECT_EQ(ReadRegString(QStringLiteral("EncryptionKey"), QString()), QStringLiteral("enc:yek terc3s"));
+
+    TVanteloConfig second(ReversingCodec(), Roots());
+    ASSERT_TRUE(second.Load(FPrompter));
+    EXPECT_EQ(second.AutoLoadProfile, true);
+    EXPECT_EQ(second.ShowWebsite, false);
+    EXPECT_EQ(second.InstallerLoc, 2);
+    EXPECT_EQ(second.InstallerLocPath, first.InstallerLocPath);
+    EXPECT_EQ(second.ExportType, 6);
+    EXPECT_EQ(second.TimeOption, 2);
+    EXPECT_EQ(second.ExportFileName, 1);
+    EXPECT_EQ(second.ExportZRXPQuality, QStringLiteral("dword:9"));
+    EXPECT_EQ(second.QCConnectionType, 10);
+    EXPECT_EQ(second.QCIPAddress, first.QCIPAddress);
+    EXPECT_EQ(second.QCTCPServerAddress, -1);
+    EXPECT_EQ(second.QCBaudRate, 115200);
+    EXPECT_EQ(second.Locale, 1031);
+    EXPECT_EQ(second.EncryptionKey, QStringLiteral("s3cret key"));
+    EXPECT_EQ(second.WiFiIPAddress, first.WiFiIPAddress);
+    EXPECT_EQ(second.BaseFolder, first.BaseFolder);
+    EXPECT_EQ(second.ProgramFolder, first.ProgramFolder);
+}
+
+// The default base folder cannot be made (its parent is a file): the user is
+// asked for a folder, twice at most.
+TEST_F(TVanteloConfigTest, AsksForABaseFolderWhenTheDefaultCannotBeMade)
+{
+    ASSERT_TRUE(WriteAll(FRoots.filePath(QStringLiteral("blocked")), "file"));
+    const TDefaultFolderRoots blocked{FRoots.filePath(QStringLiteral("blocked")), Roots().Documents};
+    const QString chosen = FRoots.filePath(QStringLiteral("chosen"));
+
+    struct {
+        const char* Name;
+        std::vector<QString> Answers; // null: cancel
+        bool Loaded;
+        int Messages;
+    } rows[] = {
+        {"first answer", {chosen}, true, 1},
+        {"second answer", {QString(), chosen}, true, 2},
+        {"two cancels", {QString(), QString()}, false, 3},
+    };
+    for (auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TTempSettings store;
+        TScriptedPrompter prompter;
+        for (const QString& answer : row.Answers)
+            prompter.QueueText(answer);
+        TVanteloConfig config(DefaultStoredKeyCodec(), blocked);
+        EXPECT_EQ(config.Load(prompter), row.Loaded);
+        EXPECT_EQ(prompter.Messages().size(), row.Messages);
+        if (row.Loaded) {
+            EXPECT_EQ(config.BaseFolder, chosen + QLatin1Char('/'));
+            EXPECT_EQ(ReadRegString(QStringLiteral("BaseFolder"), QString()), config.BaseFolder);
+        } else {
+            EXPECT_TRUE(config.BaseFolder.isEmpty());
+            // Nothing written by a failed Load.
+            EXPECT_TRUE(OpenAppKey()->allKeys().isEmpty());
+        }
+    }
+}
+
+TEST_F(TVanteloConfigTest, FillsTheGlobalRecord)
+{
+    TVanteloConfig config(DefaultStoredKeyCodec(), Roots());
+    ASSERT_TRUE(config.Load(FPrompter));
+    config.QCCOMPort = 4;
+    config.EncryptionKey = QStringLiteral("k");
+    TGlobalSettings globals;
+    FillGlobals(config, globals);
+    EXPECT_EQ(globals.BaseFolder, config.BaseFolder);
+    EXPECT_EQ(globals.LogsFolder, config.BaseFolder + QStringLiteral("Logs/"));
+    EXPECT_EQ(globals.TempFolder, config.BaseFolder + QStringLiteral("Temp/"));
+    EXPECT_EQ(globals.QCCOMPort, 4);
+    EXPECT_EQ(globals.QCRetries, 3);
+    EXPECT_EQ(globals.Locale, 1033);
+    EXPECT_EQ(globals.EncryptionKey, QStringLiteral("k"));
+    EXPECT_EQ(globals.ExportZRXPNaNVal, QStringLiteral("-777"));
+    EXPECT_TRUE(globals.AutoExport);
+}
+
+} // namespace

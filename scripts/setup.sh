@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev qt6-charts-dev libqt6sql6-sqlite libqt6svg6-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     nettle-dev libzip-dev libxlsxwriter-dev
-    socat xvfb xauth
+    libsqlite3-dev socat xvfb xauth
 )
 
 missing=()

@@ -1,0 +1,108 @@
+#include "ProfileMigration.h"
+
+#include "ProfileNames.h"
+#include "Prompter.h"
+#include "TIniFile.h"
+#include "TProfileCatalogue.h"
+#include "texts/Loggerprofilestrings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+std::unique_ptr<QSettings> OpenPreviousVersionKey()
+{
+    return std::make_unique<QSettings>(QStringLiteral("Pelmora"), QStringLiteral("Vantelo2"));
+}
+
+bool CopyFolderTree(const QString& source, const QString& destination)
+{
+    const QDir from(source);
+    if (!from.exists() || !QDir().mkpath(destination))
+        return false;
+    bool complete = true;
+    const QFileInfoList entries =
+        from.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        const QString target = QDir(destination).filePath(entry.fileName());
+        if (entry.isSymLink())
+            continue; // a link could lead anywhere; profiles hold none
+        if (entry.isDir()) {
+            complete = CopyFolderTree(entry.filePath(), target) && complete;
+        } else if (!entry.isFile()) {
+            complete = false; // a pipe or device is no profile data and cannot be copied safely
+        } else if (QFileInfo::exists(target)) {
+            continue;
+        } else if (!QFile::copy(entry.filePath(), target)) {
+            complete = false;
+        }
+    }
+    return complete;
+}
+
+TMigrationResult MigrateOldProfiles(const QString& baseFolder, QSettings* previousKey, TPrompter& prompter)
+{
+    TMigrationResult result;
+    QString oldBase;
+    if (previousKey)
+        oldBase = previousKey->value(QStringLiteral("BaseFolder")).toString();
+    if (oldBase.isEmpty())
+        oldBase = prompter.ExistingDirectory(Tr(Loggerprofilestrings::OldBaseFolderCaption), QDir::homePath());
+    if (oldBase.isEmpty() || !QFileInfo(oldBase).isDir()) {
+        result.NoOldProfiles = true;
+        prompter.ShowError(Tr(Loggerprofilestrings::NoOldProfiles));
+        return result;
+    }
+
+    const TIniFile oldCatalogue(QDir(oldBase).filePath(QString::fromLatin1(TProfileCatalogue::kFileName)));
+    TIniFile catalogue(QDir(baseFolder).filePath(QString::fromLatin1(TProfileCatalogue::kFileName)));
+    const QStringList folders = QDir(oldBase).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
+    for (const QString& name : folders) {
+        if (catalogue.SectionExists(name) || !oldCatalogue.SectionExists(name))
+            continue;
+        const QString target = ProfileFolderPath(baseFolder, name);
+        if (target.isEmpty() || QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+            result.NotCopied << name;
+            continue;
+        }
+        if (!CopyFolderTree(QDir(oldBase).filePath(name), target)) {
+            // Nothing half-copied stays behind: the folder did not exist before.
+            (void)RemoveProfileFolder(baseFolder, name);
+            result.NotCopied << name;
+            continue;
+        }
+        catalogue.ClearError();
+        for (const auto& [key, value] : oldCatalogue.ReadSectionValues(name))
+            catalogue.WriteString(name, key, value);
+        catalogue.WriteString(QStringLiteral("Profiles"), name, QString());
+        if (catalogue.Failed()) {
+            result.NotCopied << name;
+            continue;
+        }
+        ++result.Copied;
+    }
+    prompter.ShowInformation(
+        Tr(Loggerprofilestrings::MigratedProfiles).replace(QLatin1String("%d"), QString::number(result.Copied)));
+    if (!result.NotCopied.isEmpty())
+        prompter.ShowError(
+            Tr(Loggerprofilestrings::MigrateFailed).replace(QLatin1String("%s"), result.NotCopied.join(QLatin1String("\r\n"))));
+    return result;
+}
+
+int CleanTempProfiles(const QString& baseFolder)
+{
+    int removed = 0;
+    TIniFile catalogue(QDir(baseFolder).filePath(QString::fromLatin1(TProfileCatalogue::kFileName)));
+    const QStringList entries = QDir(baseFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : entries) {
+        if (!IsWorkingProfileName(name))
+            continue;
+        if (RemoveProfileFolder(baseFolder, name) != TFolderResult::Done)
+            continue;
+        catalogue.EraseSection(name);
+        catalogue.DeleteKey(QStringLiteral("Profiles"), name);
+        ++removed;
+    }
+    return removed;
+}

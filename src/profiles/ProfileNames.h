@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// Profile folder names come from a device's serial number or a user's
+// profile name, and folders of that name are moved and removed with all
+// their content. Every such text passes IsValidProfileName before it becomes
+// a path, and every removal is checked to stay inside the base folder.
+
+// No path separator, not "." or "..", no control character, not empty, no
+// blank at either end.
+[[nodiscard]] bool IsValidProfileName(const QString& name);
+
+// A working profile (the profile of a connection made without a profile name)
+// is named exactly "temp" followed by decimal digits; "Temperature site" is an
+// ordinary profile.
+[[nodiscard]] bool IsWorkingProfileName(const QString& name);
+[[nodiscard]] QString WorkingProfileName(qint64 processId);
+
+// base + name when name is valid, else the empty text.
+[[nodiscard]] QString ProfileFolderPath(const QString& baseFolder, const QString& name);
+// True when the folder base/name exists (a real folder, not a link).
+[[nodiscard]] bool ProfileFolderExists(const QString& baseFolder, const QString& name);
+
+enum class TFolderResult { Done, InvalidName, Missing, DestinationExists, OutsideBase, Failed };
+
+// Removes base/name with all its content. A link in its place is removed as a
+// link; nothing it points to is touched.
+[[nodiscard]] TFolderResult RemoveProfileFolder(const QString& baseFolder, const QString& name);
+// Renames base/from to base/to; refuses when base/to exists.
+[[nodiscard]] TFolderResult MoveProfileFolder(const QString& baseFolder, const QString& from, const QString& to);

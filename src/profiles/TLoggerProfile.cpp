@@ -1,0 +1,406 @@
+#include "TLoggerProfile.h"
+
+#include "ProfileNames.h"
+#include "TIniFile.h"
+#include "texts/Loggerprofilestrings.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+
+namespace {
+
+struct TModelBlock {
+    int Type;
+    std::unique_ptr<QByteArray> TLoggerProfile::*Image;
+    int Size;
+    int Channels;
+};
+
+constexpr TModelBlock kModelBlocks[] = {
+    {TLoggerType::K6, &TLoggerProfile::K6Image, 1280, 6},
+    {TLoggerType::K4, &TLoggerProfile::K4Image, 768, 4},
+    {TLoggerType::K9X, &TLoggerProfile::K9XImage, 10000, 20},
+    {TLoggerType::Brellow, &TLoggerProfile::BrellowImage, 1280, 4},
+    {TLoggerType::K4FX, &TLoggerProfile::K4FXImage, 812, 6},
+    {TLoggerType::K9FX, &TLoggerProfile::K9FXImage, 11400, 20},
+    {TLoggerType::BrellowFX, &TLoggerProfile::BrellowFXImage, 1616, 6},
+    {TLoggerType::QuendalFX, &TLoggerProfile::QuendalFXImage, 812, 10},
+    {TLoggerType::BrellowGT, &TLoggerProfile::BrellowGTImage, 260, 0},
+    {TLoggerType::BrellowGT4G, &TLoggerProfile::BrellowGTImage, 260, 0},
+    {TLoggerType::K8, &TLoggerProfile::K8Image, 15636, 50},
+    {TLoggerType::Pindrel, &TLoggerProfile::K8Image, 15636, 50},
+};
+constexpr int kLookupTableSize = 2560;
+
+const TModelBlock* FindModel(int type)
+{
+    for (const TModelBlock& m : kModelBlocks)
+        if (m.Type == type)
+            return &m;
+    return nullptr;
+}
+
+enum class TFormatWidth { Int16, Int8, UInt8 };
+
+// Where a model's image keeps the format value of each channel.
+struct TFormatSource {
+    int Type;
+    int Count;  // channels 0..Count-1 are read from the image
+    int Offset; // of channel 0
+    int Stride;
+    TFormatWidth Width;
+};
+
+constexpr TFormatSource kFormatSources[] = {
+    {TLoggerType::K4FX, 6, 122, 72, TFormatWidth::Int16},
+    {TLoggerType::K9FX, 20, 2686, 200, TFormatWidth::Int16},
+    {TLoggerType::BrellowFX, 6, 368, 80, TFormatWidth::Int16},
+    {TLoggerType::QuendalFX, 10, 73, 40, TFormatWidth::Int8},
+    {TLoggerType::K8, 50, 4576, 108, TFormatWidth::UInt8},
+    {TLoggerType::Pindrel, 50, 4576, 108, TFormatWidth::UInt8},
+};
+
+// Rows after the channels that show the logger's own readings.
+struct TFixedFormat {
+    int Type;
+    int Index;
+    const char* Format;
+};
+
+constexpr TFixedFormat kFixedFormats[] = {
+    {TLoggerType::K4FX, 6, "00.00"},      {TLoggerType::K4FX, 7, "00.00"},      {TLoggerType::K4FX, 8, "00.0"},
+    {TLoggerType::BrellowFX, 6, "00.00"}, {TLoggerType::BrellowFX, 7, "00."}, {TLoggerType::BrellowFX, 8, "00.0"},
+};
+
+QString FormatFromValue(int v)
+{
+    const int decimals = v < 0 ? 0 : v % 16;
+    const int digits = v >= 16 ? v / 16 : 0;
+    const QString text = QString(digits, QLatin1Char('0')) + QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
+    return text == QLatin1String(".") ? QString() : text;
+}
+
+// Stored date-times: a number of days, or a date (and time) as text.
+double ParseStoredDateTime(const QString& text)
+{
+    bool ok = false;
+    const double days = text.toDouble(&ok);
+    if (ok)
+        return days;
+    static const char* const formats[] = {"yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd",
+                                          "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy H:mm:ss",  "dd/MM/yyyy",
+                                          "d/M/yyyy H:mm:ss",    "d/M/yyyy"};
+    for (const char* format : formats) {
+        const QDateTime dt = QDateTime::fromString(text, QString::fromLatin1(format));
+        if (dt.isValid()) {
+            const QDate epoch(1899, 12, 30);
+            return double(epoch.daysTo(dt.date())) + dt.time().msecsSinceStartOfDay() / 86400000.0;
+        }
+    }
+    return 0;
+}
+
+const QString kLogger = QStringLiteral("Logger");
+const QString kConnection = QStringLiteral("Connection");
+const QString kStatistics = QStringLiteral("Statistics");
+
+bool IsCommsModuleModel(int type)
+{
+    return type == TLoggerType::K9FX || type == TLoggerType::BrellowFX;
+}
+
+} // namespace
+
+TLoggerProfile::TLoggerProfile() : CalibrationBlock(kCalibrationBlockSize, '\0') {}
+
+TLoggerProfile::TLoggerProfile(const QString& baseFolder) : TLoggerProfile()
+{
+    FBaseFolder = baseFolder;
+}
+
+TLoggerProfile::~TLoggerProfile() = default;
+
+void TLoggerProfile::SetLoggerType(int type)
+{
+    Type = type;
+    const TModelBlock* model = FindModel(type);
+    if (!model)
+        return;
+    std::unique_ptr<QByteArray>& image = this->*(model->Image);
+    if (!image)
+        image = std::make_unique<QByteArray>(model->Size, '\0');
+    if (type == TLoggerType::K9X && !LookupTable)
+        LookupTable = std::make_unique<QByteArray>(kLookupTableSize, '\0');
+    ChannelCount = model->Channels;
+}
+
+QByteArray* TLoggerProfile::ModelImage()
+{
+    const TModelBlock* model = FindModel(Type);
+    return model ? (this->*(model->Image)).get() : nullptr;
+}
+
+const QByteArray* TLoggerProfile::ModelImage() const
+{
+    const TModelBlock* model = FindModel(Type);
+    return model ? (this->*(model->Image)).get() : nullptr;
+}
+
+QString TLoggerProfile::GetSensorFormat(int index) const
+{
+    if (index < 0)
+        return QStringLiteral("00.00");
+    for (const TFixedFormat& f : kFixedFormats)
+        if (f.Type == Type && f.Index == index)
+            return QString::fromLatin1(f.Format);
+    const QString fallback = QStringLiteral("00.000");
+    for (const TFormatSource& s : kFormatSources) {
+        if (s.Type != Type)
+            continue;
+        const QByteArray* image = ModelImage();
+        if (index >= s.Count || !image)
+            return fallback;
+        const qsizetype at = qsizetype(s.Offset) + qsizetype(s.Stride) * index;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(image->constData());
+        switch (s.Width) {
+        case TFormatWidth::Int16:
+            if (at + 1 >= image->size())
+                return fallback;
+            return FormatFromValue(int16_t(uint16_t(bytes[at] | (bytes[at + 1] << 8))));
+        case TFormatWidth::Int8:
+            if (at >= image->size())
+                return fallback;
+            return FormatFromValue(int8_t(bytes[at]));
+        case TFormatWidth::UInt8:
+            if (at >= image->size())
+                return fallback;
+            return FormatFromValue(bytes[at]);
+        }
+    }
+    return fallback;
+}
+
+QString TLoggerProfile::ProfileKey() const
+{
+    if (FBaseFolder.isEmpty())
+        return QString();
+    if (!SerialNo.isEmpty() && ProfileFolderExists(FBaseFolder, SerialNo))
+        return SerialNo;
+    return IsValidProfileName(Name) ? Name : QString();
+}
+
+QString TLoggerProfile::ProfileFolder() const
+{
+    const QString key = ProfileKey();
+    return key.isEmpty() ? QString() : QDir(FBaseFolder).filePath(key);
+}
+
+QString TLoggerProfile::ProfileFilePath() const
+{
+    const QString key = ProfileKey();
+    return key.isEmpty() ? QString() : QDir(QDir(FBaseFolder).filePath(key)).filePath(key + QStringLiteral(".ini"));
+}
+
+namespace {
+
+// The profile file, or the reason there is none.
+struct TProfileFile {
+    QString Key;
+    QString Path;
+    QString Error;
+};
+
+TProfileFile OpenProfileFile(const TLoggerProfile& profile)
+{
+    const QString key = profile.ProfileKey();
+    if (key.isEmpty()) {
+        if (profile.BaseFolder().isEmpty())
+            return {{}, {}, QStringLiteral("No data folder is set for the profile")};
+        return {{}, {}, QStringLiteral("\"%1\" cannot be used as a profile folder name").arg(profile.Name)};
+    }
+    return {key, profile.ProfileFilePath(), {}};
+}
+
+} // namespace
+
+bool TLoggerProfile::SaveProfile()
+{
+    FLastError.clear();
+    const TProfileFile file = OpenProfileFile(*this);
+    if (!file.Error.isEmpty()) {
+        FLastError = file.Error;
+        return false;
+    }
+    TIniFile ini(file.Path);
+    ini.WriteString(kLogger, QStringLiteral("Name"), Name);
+    ini.WriteString(kLogger, QStringLiteral("Description"), Description);
+    ini.WriteString(kLogger, QStringLiteral("SerialNo"), SerialNo);
+    ini.WriteInteger(kLogger, QStringLiteral("CommsAddr"), CommsAddr);
+    ini.WriteInteger(kLogger, QStringLiteral("Type"), Type);
+    ini.WriteInteger(kLogger, QStringLiteral("LogFlags"), LogFlags);
+    ini.WriteInteger(kLogger, QStringLiteral("CommsModule"), uint8_t(CalibrationBlock[kCommsModuleOffset]));
+
+    ini.EraseSection(kConnection);
+    ini.WriteInteger(kConnection, QStringLiteral("Type"), Connection.Type);
+    switch (Connection.Type) {
+    case TConnectionType::RS232:
+        ini.WriteInteger(kConnection, QStringLiteral("COMPort"), Connection.COMPort);
+        ini.WriteInteger(kConnection, QStringLiteral("BaudRate"), Connection.BaudRate);
+        break;
+    case TConnectionType::TCPServer:
+        ini.WriteInteger(kConnection, QStringLiteral("TCPServerAddr"), Connection.TCPServerAddr);
+        [[fallthrough]];
+    case TConnectionType::TCPClient:
+    case TConnectionType::UDP:
+        ini.WriteString(kConnection, QStringLiteral("IPAddress"), Connection.IPAddress);
+        ini.WriteInteger(kConnection, QStringLiteral("Port"), Connection.Port);
+        break;
+    default:
+        break;
+    }
+    ini.WriteInteger(kConnection, QStringLiteral("Retries"), Connection.Retries);
+    ini.WriteInteger(kConnection, QStringLiteral("RetryTime"), Connection.RetryTime);
+    ini.WriteBool(kConnection, QStringLiteral("SlowConnection"), Connection.SlowConnection);
+    if (ini.Failed()) {
+        // The catalogue is not touched for a profile whose file was not written.
+        FLastError = ini.LastError();
+        return false;
+    }
+
+    TIniFile catalogue(QDir(FBaseFolder).filePath(QStringLiteral("ProfileList.ini")));
+    catalogue.WriteString(QStringLiteral("Profiles"), file.Key, QString());
+    if (file.Key == Name)
+        catalogue.WriteString(file.Key, QStringLiteral("SerialNo"), SerialNo);
+    else
+        catalogue.WriteString(file.Key, QStringLiteral("Name"), Name);
+    const TText* connection = nullptr;
+    switch (Connection.Type) {
+    case TConnectionType::RS232: connection = &Loggerprofilestrings::ConnTypeRS232; break;
+    case TConnectionType::TCPClient: connection = &Loggerprofilestrings::ConnTypeTCP; break;
+    case TConnectionType::UDP: connection = &Loggerprofilestrings::ConnTypeUDP; break;
+    default: break;
+    }
+    if (connection)
+        catalogue.WriteString(file.Key, QStringLiteral("Connection"), Tr(*connection));
+    if (catalogue.Failed()) {
+        FLastError = catalogue.LastError();
+        return false;
+    }
+    return true;
+}
+
+bool TLoggerProfile::SaveIdentity()
+{
+    FLastError.clear();
+    const TProfileFile file = OpenProfileFile(*this);
+    if (!file.Error.isEmpty()) {
+        FLastError = file.Error;
+        return false;
+    }
+    TIniFile ini(file.Path);
+    ini.WriteString(kLogger, QStringLiteral("Name"), Name);
+    ini.WriteString(kLogger, QStringLiteral("SerialNo"), SerialNo);
+    ini.WriteString(kLogger, QStringLiteral("IMEI"), IMEI);
+    ini.WriteString(kLogger, QStringLiteral("IMSI"), IMSI);
+    ini.WriteInteger(kLogger, QStringLiteral("CommsAddr"), CommsAddr);
+    ini.WriteInteger(kLogger, QStringLiteral("Type"), Type);
+    ini.WriteInteger(kLogger, QStringLiteral("LogFlags"), LogFlags);
+    if (IsCommsModuleModel(Type))
+        ini.WriteInteger(kLogger, QStringLiteral("CommsModule"), uint8_t(CalibrationBlock[kCommsModuleOffset]));
+    FLastError = ini.LastError();
+    return !ini.Failed();
+}
+
+bool TLoggerProfile::SaveUnloadPointers()
+{
+    FLastError.clear();
+    const TProfileFile file = OpenProfileFile(*this);
+    if (!file.Error.isEmpty()) {
+        FLastError = file.Error;
+        return false;
+    }
+    TIniFile ini(file.Path);
+    ini.WriteInteger(kLogger, QStringLiteral("SOD"), SOD);
+    ini.WriteInteger(kLogger, QStringLiteral("EOD"), EOD);
+    FLastError = ini.LastError();
+    return !ini.Failed();
+}
+
+bool TLoggerProfile::LoadUnloadPointers()
+{
+    FLastError.clear();
+    const TProfileFile file = OpenProfileFile(*this);
+    if (!file.Error.isEmpty()) {
+        FLastError = file.Error;
+        return false;
+    }
+    const TIniFile ini(file.Path);
+    SOD = ini.ReadInteger(kLogger, QStringLiteral("SOD"), 0);
+    EOD = ini.ReadInteger(kLogger, QStringLiteral("EOD"), 0);
+    return true;
+}
+
+bool TLoggerProfile::LoadProfile()
+{
+    FLastError.clear();
+    const TProfileFile file = OpenProfileFile(*this);
+    if (!file.Error.isEmpty()) {
+        FLastError = file.Error;
+        return false;
+    }
+    const TIniFile ini(file.Path);
+    Name = ini.ReadString(kLogger, QStringLiteral("Name"), QString());
+    if (Name.isEmpty()) {
+        FLastError = QStringLiteral("%1 holds no profile name").arg(file.Path);
+        return false;
+    }
+    Description = ini.ReadString(kLogger, QStringLiteral("Description"), QString());
+    SerialNo = ini.ReadString(kLogger, QStringLiteral("SerialNo"), QString());
+    IMEI = ini.ReadString(kLogger, QStringLiteral("IMEI"), QString());
+    IMSI = ini.ReadString(kLogger, QStringLiteral("IMSI"), QString());
+    CommsAddr = ini.ReadInteger(kLogger, QStringLiteral("CommsAddr"), -3);
+    SetLoggerType(ini.ReadInteger(kLogger, QStringLiteral("Type"), 0));
+    SOD = ini.ReadInteger(kLogger, QStringLiteral("SOD"), 0);
+    EOD = ini.ReadInteger(kLogger, QStringLiteral("EOD"), 0);
+    LogFlags = int16_t(uint16_t(ini.ReadInteger(kLogger, QStringLiteral("LogFlags"), 0) & 0xFFFF));
+    if (IsCommsModuleModel(Type))
+        CalibrationBlock[kCommsModuleOffset] = char(ini.ReadInteger(kLogger, QStringLiteral("CommsModule"), 0) & 0xFF);
+
+    Connection.Type = ini.ReadInteger(kConnection, QStringLiteral("Type"), 0);
+    switch (Connection.Type) {
+    case TConnectionType::TCPClient:
+    case TConnectionType::UDP:
+    case TConnectionType::TCPServer:
+    case TConnectionType::WiFi:
+        Connection.IPAddress = ini.ReadString(kConnection, QStringLiteral("IPAddress"), QStringLiteral("0.0.0.0"));
+        Connection.Port = ini.ReadInteger(kConnection, QStringLiteral("Port"), 0);
+        Connection.TCPServerAddr = ini.ReadInteger(kConnection, QStringLiteral("TCPServerAddr"), 0);
+        break;
+    case TConnectionType::RS232:
+        Connection.COMPort = ini.ReadInteger(kConnection, QStringLiteral("COMPort"), 1);
+        Connection.BaudRate = ini.ReadInteger(kConnection, QStringLiteral("BaudRate"), 19200);
+        break;
+    default:
+        break;
+    }
+    Connection.Retries = ini.ReadInteger(kConnection, QStringLiteral("Retries"), 3);
+    Connection.RetryTime = ini.ReadInteger(kConnection, QStringLiteral("RetryTime"), 3);
+    Connection.SlowConnection = ini.ReadBool(kConnection, QStringLiteral("SlowConnection"), false);
+
+    if (ini.SectionExists(kStatistics)) {
+        const auto date = [&ini](const char* key) {
+            return ParseStoredDateTime(ini.ReadString(kStatistics, QString::fromLatin1(key), QString()));
+        };
+        const auto number = [&ini](const char* key) { return ini.ReadInteger(kStatistics, QString::fromLatin1(key), 0); };
+        Statistics.LastCommsTime = date("LastCommsTime");
+        Statistics.LastDataTime = date("LastDataTime");
+        Statistics.TotalPackets = number("TotalPackets");
+        Statistics.TotalFails = number("TotalFails");
+        Statistics.BytesSent = number("BytesSent");
+        Statistics.BytesRecieved = number("BytesRecieved");
+        Statistics.Connections = number("Connections");
+        Statistics.LastResetTime = date("LastResetTime");
+    }
+    return true;
+}

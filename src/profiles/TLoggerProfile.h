@@ -1,0 +1,105 @@
+#pragma once
+
+#include "ProfileTypes.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+// The open logger profile: who the device is, how to reach it, where the last
+// unload stopped and what was last read from it. Its users read and fill the
+// fields directly. It stores itself in its profile file,
+//   <base folder>/<key>/<key>.ini
+// where the key is the serial number when a folder of that name exists in the
+// base folder, else the profile name (chosen afresh by every operation).
+//
+// The base folder is given to the profile by its owner; a profile without one
+// cannot be stored (the file operations then return false).
+class TLoggerProfile {
+public:
+    static constexpr int kLiveValueCount = 50;
+    static constexpr int kCalibrationBlockSize = 256;
+    static constexpr int kCommsModuleOffset = 192; // byte of the calibration block kept as "CommsModule"
+
+    TLoggerProfile();
+    explicit TLoggerProfile(const QString& baseFolder);
+    ~TLoggerProfile();
+    TLoggerProfile(const TLoggerProfile&) = delete;
+    TLoggerProfile& operator=(const TLoggerProfile&) = delete;
+
+    [[nodiscard]] const QString& BaseFolder() const { return FBaseFolder; }
+    void SetBaseFolder(const QString& baseFolder) { FBaseFolder = baseFolder; }
+
+    QString Name;
+    QString SerialNo;
+    QString Description;
+    int CommsAddr = -3; // -3: no address set
+    int Type = 0;       // logger type code; change it through SetLoggerType
+    int SOD = 0;        // start-of-data unload pointer
+    int EOD = 0;        // end-of-data unload pointer
+    TConnectionSettings Connection;
+    TProfileStatistics Statistics;
+    QString IMEI;
+    QString IMSI;
+    QString SignalQuality;
+
+    // Configuration images, allocated zeroed by SetLoggerType (once in the
+    // life of the profile) and null before that.
+    std::unique_ptr<QByteArray> K9XImage;       // type 10, 10,000 bytes
+    std::unique_ptr<QByteArray> K9FXImage;      // type 13, 11,400 bytes
+    std::unique_ptr<QByteArray> K4Image;        // type 8, 768 bytes
+    std::unique_ptr<QByteArray> K4FXImage;      // type 12, 812 bytes
+    std::unique_ptr<QByteArray> K6Image;        // type 5, 1,280 bytes
+    std::unique_ptr<QByteArray> BrellowImage;   // type 11, 1,280 bytes
+    std::unique_ptr<QByteArray> BrellowFXImage; // type 14, 1,616 bytes
+    std::unique_ptr<QByteArray> QuendalFXImage; // type 15, 812 bytes
+    std::unique_ptr<QByteArray> BrellowGTImage; // types 16 and 19, 260 bytes
+    std::unique_ptr<QByteArray> K8Image;        // types 17 and 18, 15,636 bytes
+    // Allocated by their users (device information read, stored-configuration
+    // loader, offline wizard), not by SetLoggerType.
+    std::unique_ptr<QByteArray> K8CalibrationTable; // types 17, 18: 100 bytes
+    std::unique_ptr<QByteArray> LookupTable;        // type 10: 2,560 bytes (allocated by SetLoggerType)
+    std::unique_ptr<QByteArray> SamplerBlock;       // type 13: 140 bytes
+
+    QByteArray CalibrationBlock; // always 256 bytes
+    int16_t LogFlags = 0;        // device register 110
+    std::array<TLiveValue, kLiveValueCount> LiveValues{};
+    int ChannelCount = 0;
+
+    // Sets Type and allocates the model's image (and the K9 X lookup table)
+    // when absent; an image keeps its content once allocated. Types that are
+    // not models change Type only.
+    void SetLoggerType(int type);
+    // The number format of a channel's values ("00.000": two integer digits,
+    // three decimals), read from the model's image.
+    [[nodiscard]] QString GetSensorFormat(int index) const;
+
+    // The image of the profile's current model, or null.
+    [[nodiscard]] QByteArray* ModelImage();
+    [[nodiscard]] const QByteArray* ModelImage() const;
+
+    // The key, folder and file the profile is stored under now; empty when
+    // neither the serial number nor the name is a valid folder name or no
+    // base folder is set.
+    [[nodiscard]] QString ProfileKey() const;
+    [[nodiscard]] QString ProfileFolder() const;
+    [[nodiscard]] QString ProfileFilePath() const;
+
+    // Profile file operations. Each returns false when the profile has no
+    // usable key or a write failed (keys written before it stay written);
+    // LoadProfile also when the stored name is empty.
+    [[nodiscard]] bool SaveProfile();
+    [[nodiscard]] bool SaveIdentity();
+    [[nodiscard]] bool SaveUnloadPointers();
+    [[nodiscard]] bool LoadUnloadPointers();
+    [[nodiscard]] bool LoadProfile();
+    // Why the last file operation failed (empty after success).
+    [[nodiscard]] const QString& LastError() const { return FLastError; }
+
+private:
+    QString FBaseFolder;
+    QString FLastError;
+};

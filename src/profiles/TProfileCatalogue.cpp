@@ -1,0 +1,257 @@
+#include "TProfileCatalogue.h"
+
+#include "ProfileNames.h"
+#include "TIniFile.h"
+#include "TLoggerProfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kProfiles = QStringLiteral("Profiles");
+const QString kName = QStringLiteral("Name");
+const QString kSerialNo = QStringLiteral("SerialNo");
+const QString kConnection = QStringLiteral("Connection");
+
+QString ProfileFile(const QString& base, const QString& key)
+{
+    return QDir(QDir(base).filePath(key)).filePath(key + QStringLiteral(".ini"));
+}
+
+// The serial number a profile folder's own file names (empty when none).
+QString StoredSerial(const QString& base, const QString& key)
+{
+    if (!ProfileFolderExists(base, key))
+        return QString();
+    return TIniFile(ProfileFile(base, key)).ReadString(QStringLiteral("Logger"), kSerialNo, QString());
+}
+
+bool SameKey(const QString& a, const QString& b)
+{
+    // Catalogue sections are found without regard to case.
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QString FolderError(TFolderResult result, const QString& from, const QString& to)
+{
+    switch (result) {
+    case TFolderResult::Done: return QString();
+    case TFolderResult::InvalidName: return QStringLiteral("\"%1\" or \"%2\" is no valid profile folder name").arg(from, to);
+    case TFolderResult::Missing: return QStringLiteral("The profile folder \"%1\" is missing").arg(from);
+    case TFolderResult::DestinationExists:
+        return QStringLiteral("Profile \"%1\" was not moved to \"%2\": that folder already exists").arg(from, to);
+    case TFolderResult::OutsideBase: return QStringLiteral("\"%1\" is not inside the data folder").arg(from);
+    case TFolderResult::Failed: break;
+    }
+    return QStringLiteral("The profile folder \"%1\" could not be moved to \"%2\"").arg(from, to);
+}
+
+} // namespace
+
+TProfileCatalogue::TProfileCatalogue(QString baseFolder) : FBaseFolder(std::move(baseFolder)) {}
+
+QString TProfileCatalogue::FilePath() const
+{
+    return QDir(FBaseFolder).filePath(QString::fromLatin1(kFileName));
+}
+
+int TProfileCatalogue::CountProfiles() const
+{
+    if (!QFile::exists(FilePath()))
+        return 0;
+    return int(TIniFile(FilePath()).ReadSection(kProfiles).size());
+}
+
+std::vector<TProfileCatalogue::TEntry> TProfileCatalogue::Entries() const
+{
+    std::vector<TEntry> entries;
+    const TIniFile ini(FilePath());
+    for (const QString& key : ini.ReadSection(kProfiles))
+        entries.push_back({key, ini.ReadString(key, kName, QString()), ini.ReadString(key, kSerialNo, QString()),
+                           ini.ReadString(key, kConnection, QString())});
+    return entries;
+}
+
+QString TProfileCatalogue::Rekey(const QString& from, const QString& to, const QString& name,
+                                 const QString& connection, bool nameInSection)
+{
+    if (!IsValidProfileName(from) || !IsValidProfileName(to))
+        return FolderError(TFolderResult::InvalidName, from, to);
+    const bool fromExists = ProfileFolderExists(FBaseFolder, from);
+    const bool toExists = ProfileFolderExists(FBaseFolder, to);
+    if (fromExists) {
+        const TFolderResult moved = MoveProfileFolder(FBaseFolder, from, to);
+        if (moved != TFolderResult::Done)
+            return FolderError(moved, from, to);
+    } else if (!toExists) {
+        return FolderError(TFolderResult::Missing, from, to);
+    }
+    // When only the destination exists, an earlier run moved the folder and
+    // stopped before the catalogue was changed: finish it.
+    const QString folder = QDir(FBaseFolder).filePath(to);
+    const QString oldFile = QDir(folder).filePath(from + QStringLiteral(".ini"));
+    const QString newFile = QDir(folder).filePath(to + QStringLiteral(".ini"));
+    if (QFile::exists(oldFile) && !QFile::exists(newFile) && !QFile::rename(oldFile, newFile))
+        return QStringLiteral("The profile file %1 could not be renamed").arg(oldFile);
+
+    TIniFile ini(FilePath());
+    if (nameInSection) {
+        ini.WriteString(to, kName, name);
+        ini.WriteString(to, kConnection, connection);
+    } else {
+        ini.WriteString(to, kConnection, connection);
+        ini.WriteString(to, kSerialNo, to);
+    }
+    ini.EraseSection(from);
+    ini.WriteString(kProfiles, to, QString());
+    ini.DeleteKey(kProfiles, from);
+    return ini.LastError();
+}
+
+void TProfileCatalogue::RemoveLeftover(const QString& serialKey, const QString& name)
+{
+    // A leftover is what a re-keying that stopped half-way left under the
+    // old name: an entry whose own serial number is this key, or a folder
+    // whose profile file names this serial number. A profile that merely
+    // shares the name keeps its entry, section and folder.
+    if (!IsValidProfileName(name) || SameKey(name, serialKey) || IsWorkingProfileName(name))
+        return;
+    TIniFile ini(FilePath());
+    const bool listed = ini.ReadSection(kProfiles).contains(name, Qt::CaseInsensitive);
+    const bool sectionIsLeftover =
+        ini.SectionExists(name) && ini.ReadString(name, kSerialNo, QString()) == serialKey
+        && !ini.ValueExists(name, kName);
+    const bool folderIsLeftover = StoredSerial(FBaseFolder, name) == serialKey;
+    if (sectionIsLeftover || (!ini.SectionExists(name) && listed && folderIsLeftover)) {
+        ini.DeleteKey(kProfiles, name);
+        ini.EraseSection(name);
+    }
+    // The folder holds data: it is never removed here. When the serial
+    // folder is missing, the leftover is the profile's only folder and the
+    // re-keying is finished by moving it.
+    if (folderIsLeftover && !ProfileFolderExists(FBaseFolder, serialKey)) {
+        if (MoveProfileFolder(FBaseFolder, name, serialKey) == TFolderResult::Done) {
+            const QString folder = QDir(FBaseFolder).filePath(serialKey);
+            QFile::rename(QDir(folder).filePath(name + QStringLiteral(".ini")),
+                          QDir(folder).filePath(serialKey + QStringLiteral(".ini")));
+        }
+    }
+}
+
+QStringList TProfileCatalogue::LoadProfileList()
+{
+    QStringList problems;
+    if (!QFile::exists(FilePath()))
+        return problems;
+    const QStringList keys = TIniFile(FilePath()).ReadSection(kProfiles);
+    for (const QString& key : keys) {
+        if (!IsValidProfileName(key)) {
+            problems << QStringLiteral("\"%1\" is no valid profile folder name").arg(key);
+            continue;
+        }
+        TIniFile ini(FilePath());
+        // An earlier entry's repair may have dropped this one as a leftover.
+        if (!ini.ValueExists(kProfiles, key))
+            continue;
+        QString serial = ini.ReadString(key, kSerialNo, QString());
+        const QString name = ini.ReadString(key, kName, QString());
+        if (serial.isEmpty() && name.isEmpty()) {
+            serial = StoredSerial(FBaseFolder, key);
+            if (serial.isEmpty())
+                continue;
+            ini.WriteString(key, kSerialNo, serial);
+        }
+        const QString connection = ini.ReadString(key, kConnection, QString());
+        if (serial.isEmpty()) {
+            if (!IsWorkingProfileName(name))
+                RemoveLeftover(key, name);
+            continue;
+        }
+        if (serial == key || SameKey(serial, key))
+            continue;
+        if (IsWorkingProfileName(key))
+            continue; // filed by SaveWorkingProfile, not here
+        if (!IsValidProfileName(serial)) {
+            problems << QStringLiteral("Profile \"%1\" names the serial number \"%2\", which is no valid folder name")
+                            .arg(key, serial);
+            continue;
+        }
+        const QString error = Rekey(key, serial, key, connection, true);
+        if (!error.isEmpty())
+            problems << error;
+    }
+    return problems;
+}
+
+TProfileCatalogue::TOpenResult TProfileCatalogue::OpenProfileByName(const QString& text, TLoggerProfile& profile) const
+{
+    if (text == QLatin1String(kOfflineProfile)) {
+        profile.Name = QString::fromLatin1(kNewLoggerName);
+        profile.SerialNo.clear();
+        return TOpenResult::Offline;
+    }
+    if (text.isEmpty() || !QFile::exists(FilePath()))
+        return TOpenResult::NotFound;
+    const TIniFile ini(FilePath());
+    const auto section = ini.ReadSectionValues(text);
+    if (section.empty()) {
+        for (const QString& key : ini.ReadSection(kProfiles)) {
+            if (ini.ReadString(key, kName, QString()) == text) {
+                profile.Name = text;
+                profile.SerialNo = key;
+                return TOpenResult::Found;
+            }
+        }
+        return TOpenResult::NotFound;
+    }
+    if (ini.ValueExists(text, kName)) {
+        profile.Name = ini.ReadString(text, kName, QString());
+        profile.SerialNo = text;
+        return TOpenResult::Found;
+    }
+    if (ini.ValueExists(text, kSerialNo)) {
+        profile.Name = text;
+        profile.SerialNo.clear();
+        return TOpenResult::Found;
+    }
+    return TOpenResult::NotFound;
+}
+
+bool TProfileCatalogue::SaveWorkingProfile(const QString& workingName, const TLoggerProfile& openProfile)
+{
+    if (!IsWorkingProfileName(workingName) || !ProfileFolderExists(FBaseFolder, workingName)
+        || !QFile::exists(FilePath()) || !QFile::exists(ProfileFile(FBaseFolder, workingName)))
+        return true;
+    TIniFile ini(FilePath());
+    if (!openProfile.SerialNo.isEmpty() && openProfile.SerialNo != workingName
+        && ProfileFolderExists(FBaseFolder, openProfile.SerialNo)) {
+        // The device already has a profile: the working one is dropped.
+        if (RemoveProfileFolder(FBaseFolder, workingName) != TFolderResult::Done)
+            return false;
+        ini.EraseSection(workingName);
+        ini.DeleteKey(kProfiles, workingName);
+        return !ini.Failed();
+    }
+    const QString serial = StoredSerial(FBaseFolder, workingName);
+    if (serial.isEmpty())
+        return true;
+    if (!IsValidProfileName(serial) || IsWorkingProfileName(serial))
+        return false;
+    const QString connection = ini.ReadString(workingName, kConnection, QString());
+    return Rekey(workingName, serial, QString(), connection, false).isEmpty();
+}
+
+bool TProfileCatalogue::RemoveProfile(const QString& key)
+{
+    if (!IsValidProfileName(key))
+        return false;
+    const TFolderResult removed = RemoveProfileFolder(FBaseFolder, key);
+    if (removed != TFolderResult::Done && removed != TFolderResult::Missing)
+        return false;
+    TIniFile ini(FilePath());
+    ini.EraseSection(key);
+    ini.DeleteKey(kProfiles, key);
+    return !ini.Failed();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class TLoggerProfile;
+
+// The list of all logger profiles, "ProfileList.ini" in the base folder:
+// section Profiles with one key per profile (the order of listing), and one
+// section per profile key holding "Name" (serial-keyed profiles) or
+// "SerialNo" (name-keyed profiles) and "Connection".
+//
+// Folders are moved before the catalogue is changed, so an interrupted or
+// failed move never leaves an entry that points at a missing folder; folders
+// are removed only by their catalogue key and only inside the base folder.
+class TProfileCatalogue {
+public:
+    static constexpr const char* kFileName = "ProfileList.ini";
+    static constexpr const char* kOfflineProfile = "Offline Profile...";
+    static constexpr const char* kNewLoggerName = "New Logger";
+
+    explicit TProfileCatalogue(QString baseFolder);
+
+    [[nodiscard]] const QString& BaseFolder() const { return FBaseFolder; }
+    [[nodiscard]] QString FilePath() const;
+
+    struct TEntry {
+        QString Key;
+        QString Name;
+        QString SerialNo;
+        QString Connection;
+    };
+
+    // Number of profile keys; 0 when there is no catalogue.
+    [[nodiscard]] int CountProfiles() const;
+    // The entries in listing order.
+    [[nodiscard]] std::vector<TEntry> Entries() const;
+
+    // The repair pass: fills in missing serial numbers from the profile files
+    // and re-keys name-keyed profiles by their serial number. Returns one
+    // text per entry it had to leave as it was (folder in the way, move
+    // refused); an empty list when all went well.
+    QStringList LoadProfileList();
+
+    enum class TOpenResult { NotFound, Found, Offline };
+    // Sets Name and SerialNo of a fresh profile from a recent-profiles entry
+    // or a command-line name (a profile key or a profile name).
+    [[nodiscard]] TOpenResult OpenProfileByName(const QString& text, TLoggerProfile& profile) const;
+
+    // Files the working profile workingName under the serial number its file
+    // names, or removes it when the device of the open profile already has a
+    // profile folder. False when something was in the way (nothing changed).
+    bool SaveWorkingProfile(const QString& workingName, const TLoggerProfile& openProfile);
+
+    // Removes a profile: its folder, section and key. Goes by the catalogue
+    // key only; nothing else is removed.
+    [[nodiscard]] bool RemoveProfile(const QString& key);
+
+private:
+    // Moves folder `from` to `to` and renames its profile file, then rewrites
+    // the catalogue entry. Empty on success, else why nothing was changed.
+    QString Rekey(const QString& from, const QString& to, const QString& name, const QString& connection,
+                  bool nameInSection);
+    void RemoveLeftover(const QString& serialKey, const QString& name);
+
+    QString FBaseFolder;
+};

@@ -1,0 +1,321 @@
+#include "TSampleStore.h"
+
+#include "ProfileNames.h"
+#include "Prompter.h"
+#include "StoreTime.h"
+#include "TLoggerProfile.h"
+#include "texts/Loggerprofilestrings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
+#include <QtEndian>
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+// A signed 16-bit little-endian divisor of the model's image; 0 when the
+// image is missing or too short.
+int Divisor(const QByteArray* image, int at)
+{
+    if (!image || at < 0 || at + 1 >= image->size())
+        return 0;
+    return qFromLittleEndian<int16_t>(reinterpret_cast<const uchar*>(image->constData()) + at);
+}
+
+bool IsCameraRow(int loggerType, int id)
+{
+    return (id == 127 && (loggerType == TLoggerType::K9X || loggerType == TLoggerType::K9FX))
+        || (id == 63 && loggerType == TLoggerType::K6);
+}
+
+} // namespace
+
+TSampleStore::TSampleStore(const TLoggerProfile& profile) : FProfile(profile)
+{
+    const QString folder = profile.SerialNo.isEmpty() ? profile.Name : profile.SerialNo;
+    const QString path = ProfileFolderPath(profile.BaseFolder(), folder);
+    if (!path.isEmpty())
+        FDataFolder = QDir(path).filePath(QStringLiteral("Data"));
+}
+
+QString TSampleStore::MonthFileName(int monthKey, int dataId)
+{
+    return QString::number(monthKey) + QLatin1Char('_') + QString::number(dataId) + QStringLiteral(".dat");
+}
+
+QString TSampleStore::MonthFilePath(int monthKey, int dataId) const
+{
+    return FDataFolder.isEmpty() ? QString() : QDir(FDataFolder).filePath(MonthFileName(monthKey, dataId));
+}
+
+int TSampleStore::CameraDataId(int loggerType)
+{
+    switch (loggerType) {
+    case TLoggerType::K6: return 63;
+    case TLoggerType::K9X:
+    case TLoggerType::K9FX: return 127;
+    case TLoggerType::K8:
+    case TLoggerType::Pindrel: return -376;
+    default: return -1;
+    }
+}
+
+double TSampleStore::ScaleFactor(const TLoggerProfile& profile, int id, bool* unscaled)
+{
+    if (unscaled)
+        *unscaled = false;
+    int divisorAt = -1;
+    const QByteArray* image = nullptr;
+    switch (profile.Type) {
+    case TLoggerType::K6:
+        if (id >= 1 && id <= 5) {
+            image = profile.K6Image.get();
+            divisorAt = id * 164 + 16;
+        } else if (id == 7 || id == 8) {
+            return 0.01;
+        } else if (id == 9) {
+            return 0.1;
+        }
+        break;
+    case TLoggerType::K4:
+        if (id >= 1 && id <= 3) {
+            image = profile.K4Image.get();
+            divisorAt = (id - 1) * 164 + 92;
+        } else if (id == 7 || id == 8) {
+            return 0.01;
+        } else if (id == 9) {
+            return 0.1;
+        }
+        break;
+    case TLoggerType::K9X:
+        // Every channel, the logger's own readings included, has a divisor;
+        // ids beyond the twenty entries have none and are stored as read.
+        if (id >= 1 && id <= 20) {
+            image = profile.K9XImage.get();
+            divisorAt = id * 400 + 1678;
+        }
+        break;
+    case TLoggerType::Brellow:
+        if (id >= 1 && id <= 3) {
+            image = profile.BrellowImage.get();
+            divisorAt = id * 164 + 180;
+        } else if (id == 7) {
+            return 0.01;
+        } else if (id == 9) {
+            return 0.1;
+        }
+        break;
+    default:
+        break;
+    }
+    if (divisorAt < 0)
+        return 1;
+    const int divisor = Divisor(image, divisorAt);
+    if (divisor == 0) {
+        if (unscaled)
+            *unscaled = true;
+        return 1;
+    }
+    return 1.0 / divisor;
+}
+
+QString TSampleStore::CsvLine(int dataId, qint64 time, double value, const QLocale& locale)
+{
+    const QDateTime dt = StoreTime::ToDateTime(time);
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    QString when = locale.toString(dt.date(), format);
+    if (dt.time() != QTime(0, 0))
+        when += QLatin1Char(' ') + dt.time().toString(QStringLiteral("HH:mm:ss"));
+    // The file is comma-separated: the number never takes the locale's
+    // decimal comma.
+    const QString number = std::isnan(value) ? QStringLiteral("NaN") : QString::number(value, 'g', 15);
+    return QString::number(dataId) + QLatin1Char(',') + when + QLatin1Char(',') + number + QStringLiteral("\r\n");
+}
+
+TSampleStore::TSaveResult TSampleStore::SaveSamples(const std::vector<TSample>& samples, const TCsvOptions& csv,
+                                                    TPrompter& prompter, const TStoreFile::TCancelled& cancelled) const
+{
+    TSaveResult result;
+    if (FDataFolder.isEmpty()) {
+        result.DataFolderMade = false;
+        result.Errors << QStringLiteral("\"%1\" cannot be used as a profile folder name")
+                             .arg(FProfile.SerialNo.isEmpty() ? FProfile.Name : FProfile.SerialNo);
+        return result;
+    }
+    if (!QDir().mkpath(FDataFolder)) {
+        result.DataFolderMade = false;
+        prompter.ShowMessageBox(Tr(Loggerprofilestrings::DataFolderError), TDialogType::Error, TButton::Ok);
+        return result;
+    }
+
+    // Rows are gathered per file, so each file is read and replaced once
+    // whatever order the rows come in.
+    using TFileKey = std::pair<int, int>; // data id, month key
+    struct TFileWork {
+        std::vector<TSampleRecord> Records;
+        double Factor = 1;
+        bool Unscaled = false;
+        bool Stored = false;
+    };
+    std::map<TFileKey, TFileWork> files;
+    int outOfRange = 0;
+    for (const TSample& s : samples) {
+        if (IsCameraRow(FProfile.Type, s.Id))
+            continue;
+        const int month = StoreTime::MonthKey(s.Time);
+        if (month == 0) {
+            ++outOfRange;
+            continue;
+        }
+        auto [it, added] = files.try_emplace({s.Id, month});
+        if (added)
+            it->second.Factor = ScaleFactor(FProfile, s.Id, &it->second.Unscaled);
+        it->second.Records.push_back({s.Time, s.Value * it->second.Factor});
+    }
+    if (outOfRange > 0)
+        result.Errors << QStringLiteral("%1 samples with a time outside the years 1 to 9999 were not stored").arg(outOfRange);
+
+    for (auto& [key, work] : files) {
+        const QString path = MonthFilePath(key.second, key.first);
+        const size_t count = work.Records.size();
+        TStoreFile::SortUnique(work.Records);
+        TStoreFile::TSamples stored = TStoreFile::ReadSamples(path);
+        if (!stored.Status.Ok() && stored.Status.Code != TStoreError::Missing) {
+            // Never replace a file we could not read: its rows would be lost.
+            result.Errors << stored.Status.Message;
+            continue;
+        }
+        const uint32_t flags = stored.Flags | (work.Unscaled ? TStoreFile::kFlagUnscaled : 0u);
+        const TStoreStatus written =
+            TStoreFile::WriteSamples(path, TStoreFile::Merge(stored.Records, work.Records), flags, cancelled);
+        if (!written.Ok()) {
+            result.Errors << written.Message;
+            if (written.Code == TStoreError::Cancelled)
+                break;
+            continue;
+        }
+        work.Stored = true;
+        ++result.FilesWritten;
+        result.SamplesStored += int(count);
+        if (work.Unscaled && !result.UnscaledIds.contains(key.first))
+            result.UnscaledIds << key.first;
+    }
+
+    if (!csv.WriteCSV || csv.CSVFolder.isEmpty())
+        return result;
+    if (!FProfile.SerialNo.isEmpty() && !IsValidProfileName(FProfile.SerialNo)) {
+        result.Errors << QStringLiteral("No CSV copy: \"%1\" cannot be part of a file name").arg(FProfile.SerialNo);
+        return result;
+    }
+    QString text;
+    for (const TSample& s : samples) {
+        if (IsCameraRow(FProfile.Type, s.Id))
+            continue;
+        const auto it = files.find({s.Id, StoreTime::MonthKey(s.Time)});
+        if (it == files.end() || !it->second.Stored)
+            continue;
+        text += CsvLine(s.Id, s.Time, s.Value * it->second.Factor, csv.Locale);
+    }
+    const QString name =
+        csv.Stamp.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss ")) + FProfile.SerialNo + QStringLiteral(".csv");
+    QFile file(QDir(csv.CSVFolder).filePath(name));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        result.Errors << file.fileName() + QStringLiteral(": ") + file.errorString();
+        return result;
+    }
+    QStringEncoder ansi("windows-1252");
+    const QByteArray bytes = ansi.isValid() ? QByteArray(ansi.encode(text)) : text.toLatin1();
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        result.Errors << file.fileName() + QStringLiteral(": ") + file.errorString();
+    return result;
+}
+
+TSampleStore::TSaveResult TSampleStore::SaveImages(const std::vector<TCameraImage>& images,
+                                                   const TStoreFile::TCancelled& cancelled) const
+{
+    TSaveResult result;
+    if (images.empty())
+        return result;
+    if (FDataFolder.isEmpty() || !QDir().mkpath(FDataFolder)) {
+        result.DataFolderMade = false;
+        result.Errors << QStringLiteral("The Data folder of the profile cannot be used");
+        return result;
+    }
+    const int id = CameraDataId(FProfile.Type);
+    std::map<int, std::vector<TImageRecord>> months;
+    for (const TCameraImage& image : images) {
+        const int month = StoreTime::MonthKey(image.Time);
+        if (month == 0 || qsizetype(image.Jpeg.size()) > qsizetype(TStoreFile::kMaxImageSize)) {
+            result.Errors << QStringLiteral("An image with an unusable time or size was not stored");
+            continue;
+        }
+        months[month].push_back({image.Time, image.Jpeg});
+    }
+    for (auto& [month, records] : months) {
+        const QString path = MonthFilePath(month, id);
+        const size_t count = records.size();
+        TStoreFile::SortUnique(records);
+        TStoreFile::TImages stored = TStoreFile::ReadImages(path);
+        if (!stored.Status.Ok() && stored.Status.Code != TStoreError::Missing) {
+            result.Errors << stored.Status.Message;
+            continue;
+        }
+        const TStoreStatus written = TStoreFile::WriteImages(
+            path, TStoreFile::Merge(std::move(stored.Records), std::move(records)), stored.Flags, cancelled);
+        if (!written.Ok()) {
+            result.Errors << written.Message;
+            if (written.Code == TStoreError::Cancelled)
+                break;
+            continue;
+        }
+        ++result.FilesWritten;
+        result.SamplesStored += int(count);
+    }
+    return result;
+}
+
+TStoreFile::TSamples TSampleStore::ReadSamples(int dataId, int monthKey) const
+{
+    if (FDataFolder.isEmpty()) {
+        TStoreFile::TSamples none;
+        none.Status = {TStoreError::Missing, QStringLiteral("the profile has no data folder")};
+        return none;
+    }
+    return TStoreFile::ReadSamples(MonthFilePath(monthKey, dataId));
+}
+
+TStoreFile::TImages TSampleStore::ReadImages(int monthKey) const
+{
+    if (FDataFolder.isEmpty()) {
+        TStoreFile::TImages none;
+        none.Status = {TStoreError::Missing, QStringLiteral("the profile has no data folder")};
+        return none;
+    }
+    return TStoreFile::ReadImages(MonthFilePath(monthKey, CameraDataId(FProfile.Type)));
+}
+
+TStoreFile::TSamples TSampleStore::ReadSampleRange(int dataId, qint64 from, qint64 to) const
+{
+    TStoreFile::TSamples out;
+    if (FDataFolder.isEmpty() || to <= from)
+        return out;
+    const int first = StoreTime::MonthKey(from);
+    const int last = StoreTime::MonthKey(to - 1);
+    if (first == 0 || last == 0)
+        return out;
+    for (int month = first; month <= last; month = (month % 100 == 12) ? month + 89 : month + 1) {
+        TStoreFile::TSamples part = TStoreFile::ReadSampleRange(MonthFilePath(month, dataId), from, to);
+        if (part.Status.Code == TStoreError::Missing)
+            continue;
+        if (!part.Status.Ok() && out.Status.Ok())
+            out.Status = part.Status;
+        out.Flags |= part.Flags;
+        out.Records.insert(out.Records.end(), part.Records.begin(), part.Records.end());
+    }
+    return out;
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "TStoreFile.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class TLoggerProfile;
+class TPrompter;
+
+// One row of an unload: the data id, the sample time and the raw value as
+// read from the device.
+struct TSample {
+    int Id = 0;
+    qint64 Time = 0; // StoreTime milliseconds
+    double Value = 0;
+};
+
+// One camera picture of an unload.
+struct TCameraImage {
+    qint64 Time = 0; // StoreTime milliseconds
+    QByteArray Jpeg;
+};
+
+// The local store of one profile's unloaded samples and camera images:
+//   <base>/<SerialNo, or Name when it is empty>/Data/<yyyymm>_<data id>.dat
+// one file per data id and calendar month, one record per time (a later
+// sample of the same time replaces the stored one).
+class TSampleStore {
+public:
+    explicit TSampleStore(const TLoggerProfile& profile);
+
+    // The profile's Data folder; empty when the profile's folder name is not
+    // a valid folder name (nothing is then read or written).
+    [[nodiscard]] QString DataFolder() const { return FDataFolder; }
+    [[nodiscard]] static QString MonthFileName(int monthKey, int dataId);
+    [[nodiscard]] QString MonthFilePath(int monthKey, int dataId) const;
+    // 63 for the Tamrix K6, 127 for the K9 X and K9 FX, -376 for the K8 and
+    // Pindrel, -1 for every other model.
+    [[nodiscard]] static int CameraDataId(int loggerType);
+
+    // The factor a raw value of dataId is multiplied by before it is stored.
+    // A divisor of 0 in the image (one never filled) gives factor 1 and sets
+    // *unscaled, so no Inf or NaN is ever stored.
+    [[nodiscard]] static double ScaleFactor(const TLoggerProfile& profile, int dataId, bool* unscaled = nullptr);
+
+    struct TCsvOptions {
+        bool WriteCSV = false;
+        QString CSVFolder; // empty: no CSV copy
+        QDateTime Stamp;   // names the CSV file: the device clock at the start of the unload
+        QLocale Locale;    // date format of the CSV lines
+    };
+
+    struct TSaveResult {
+        bool DataFolderMade = true; // false: nothing was written
+        int FilesWritten = 0;
+        int SamplesStored = 0;
+        QList<int> UnscaledIds; // ids stored raw because their divisor was 0
+        QStringList Errors;     // files left as they were, CSV copy not written
+        [[nodiscard]] bool Ok() const { return DataFolderMade && Errors.isEmpty(); }
+    };
+
+    // Merges an unload's samples into the monthly files, scaled by the
+    // model's factors, camera rows left out; appends the CSV copy. A file
+    // that cannot be read is not replaced, and a file that cannot be written
+    // keeps its previous content; both are reported in Errors and the other
+    // files are still written. When the Data folder cannot be made the
+    // prompter shows the error and nothing is written.
+    TSaveResult SaveSamples(const std::vector<TSample>& samples, const TCsvOptions& csv, TPrompter& prompter,
+                            const TStoreFile::TCancelled& cancelled = {}) const;
+    // Merges camera images into the monthly image files of the model's camera id.
+    TSaveResult SaveImages(const std::vector<TCameraImage>& images, const TStoreFile::TCancelled& cancelled = {}) const;
+
+    // Reading, for the views, the export and the tests.
+    [[nodiscard]] TStoreFile::TSamples ReadSamples(int dataId, int monthKey) const;
+    // Samples with from <= Time < to over as many monthly files as needed.
+    [[nodiscard]] TStoreFile::TSamples ReadSampleRange(int dataId, qint64 from, qint64 to) const;
+    [[nodiscard]] TStoreFile::TImages ReadImages(int monthKey) const;
+
+    // The CSV line of one stored sample: id, date-time, value with "." as
+    // decimal point whatever the locale; CR LF ended.
+    [[nodiscard]] static QString CsvLine(int dataId, qint64 time, double value, const QLocale& locale);
+
+private:
+    const TLoggerProfile& FProfile;
+    QString FDataFolder;
+};

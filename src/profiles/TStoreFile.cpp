@@ -1,0 +1,392 @@
+#include "TStoreFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr qsizetype kWriteBlock = 64 * 1024;
+
+uint64_t DoubleBits(double v)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+double BitsDouble(uint64_t bits)
+{
+    double v = 0;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+template <typename T>
+T Get(const uchar* p)
+{
+    return qFromLittleEndian<T>(p);
+}
+
+template <typename T>
+void Put(QByteArray& out, T v)
+{
+    uchar buf[sizeof(T)];
+    qToLittleEndian<T>(v, buf);
+    out.append(reinterpret_cast<const char*>(buf), qsizetype(sizeof(T)));
+}
+
+QByteArray Header(TStoreFile::TKind kind, uint32_t flags, uint64_t count)
+{
+    QByteArray out;
+    out.reserve(TStoreFile::kHeaderSize);
+    out.append(TStoreFile::kMagic, 4);
+    Put<uint16_t>(out, TStoreFile::kVersion);
+    Put<uint16_t>(out, uint16_t(kind));
+    Put<uint32_t>(out, flags);
+    Put<uint32_t>(out, 0);
+    Put<uint64_t>(out, count);
+    return out;
+}
+
+struct THeader {
+    TStoreStatus Status;
+    uint32_t Flags = 0;
+    uint64_t Count = 0;
+};
+
+THeader ParseHeader(const uchar* data, qint64 size, TStoreFile::TKind kind)
+{
+    THeader h;
+    if (size < TStoreFile::kHeaderSize || std::memcmp(data, TStoreFile::kMagic, 4) != 0) {
+        h.Status = {TStoreError::BadHeader, QStringLiteral("not a sample store file")};
+        return h;
+    }
+    if (Get<uint16_t>(data + 4) != TStoreFile::kVersion) {
+        h.Status = {TStoreError::BadHeader, QStringLiteral("unknown store file version %1").arg(Get<uint16_t>(data + 4))};
+        return h;
+    }
+    if (Get<uint16_t>(data + 6) != uint16_t(kind)) {
+        h.Status = {TStoreError::WrongKind, QStringLiteral("store file of another kind")};
+        return h;
+    }
+    if (Get<uint32_t>(data + 12) != 0) {
+        h.Status = {TStoreError::BadHeader, QStringLiteral("reserved header field is not zero")};
+        return h;
+    }
+    h.Flags = Get<uint32_t>(data + 8);
+    h.Count = Get<uint64_t>(data + 16);
+    return h;
+}
+
+TStoreStatus Damaged(const QString& why)
+{
+    return {TStoreError::Damaged, why};
+}
+
+template <typename T>
+void WithPath(TStoreFile::TContent<T>& content, const QString& path)
+{
+    if (!content.Status.Ok())
+        content.Status.Message = path + QStringLiteral(": ") + content.Status.Message;
+}
+
+QByteArray ReadWhole(const QString& path, TStoreStatus& status)
+{
+    QFile file(path);
+    if (!file.exists()) {
+        status = {TStoreError::Missing, path + QStringLiteral(": no such file")};
+        return {};
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        status = {TStoreError::Unreadable, path + QStringLiteral(": ") + file.errorString()};
+        return {};
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        status = {TStoreError::Unreadable, path + QStringLiteral(": ") + file.errorString()};
+    return bytes;
+}
+
+} // namespace
+
+TStoreFile::TSamples TStoreFile::ParseSamples(const QByteArray& bytes)
+{
+    TSamples out;
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    const THeader h = ParseHeader(data, bytes.size(), TKind::Samples);
+    out.Status = h.Status;
+    if (!out.Status.Ok())
+        return out;
+    const uint64_t room = uint64_t(bytes.size() - kHeaderSize) / kSampleRecordSize;
+    if (h.Count != room || uint64_t(bytes.size() - kHeaderSize) % kSampleRecordSize != 0) {
+        out.Status = Damaged(QStringLiteral("record count %1 does not match the file size").arg(h.Count));
+        return out;
+    }
+    out.Flags = h.Flags;
+    out.Records.resize(size_t(h.Count));
+    const uchar* p = data + kHeaderSize;
+    for (uint64_t i = 0; i < h.Count; ++i, p += kSampleRecordSize) {
+        TSampleRecord& r = out.Records[size_t(i)];
+        r.Time = Get<qint64>(p);
+        r.Value = BitsDouble(Get<uint64_t>(p + 8));
+        if (i > 0 && r.Time <= out.Records[size_t(i - 1)].Time) {
+            out.Status = Damaged(QStringLiteral("times out of order at record %1").arg(i));
+            out.Records.clear();
+            return out;
+        }
+    }
+    return out;
+}
+
+TStoreFile::TImages TStoreFile::ParseImages(const QByteArray& bytes)
+{
+    TImages out;
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    const qint64 size = bytes.size();
+    const THeader h = ParseHeader(data, size, TKind::Images);
+    out.Status = h.Status;
+    if (!out.Status.Ok())
+        return out;
+    // Each image record takes at least 12 bytes: no count beyond that is believed.
+    if (h.Count > uint64_t(size - kHeaderSize) / 12) {
+        out.Status = Damaged(QStringLiteral("record count %1 does not match the file size").arg(h.Count));
+        return out;
+    }
+    out.Flags = h.Flags;
+    out.Records.reserve(size_t(h.Count));
+    qint64 at = kHeaderSize;
+    for (uint64_t i = 0; i < h.Count; ++i) {
+        if (size - at < 12) {
+            out.Status = Damaged(QStringLiteral("file ends inside record %1").arg(i));
+            out.Records.clear();
+            return out;
+        }
+        const qint64 time = Get<qint64>(data + at);
+        const uint32_t length = Get<uint32_t>(data + at + 8);
+        at += 12;
+        if (length > kMaxImageSize || qint64(length) > size - at) {
+            out.Status = Damaged(QStringLiteral("image %1 runs past the end of the file").arg(i));
+            out.Records.clear();
+            return out;
+        }
+        if (!out.Records.empty() && time <= out.Records.back().Time) {
+            out.Status = Damaged(QStringLiteral("times out of order at record %1").arg(i));
+            out.Records.clear();
+            return out;
+        }
+        out.Records.push_back({time, bytes.mid(at, length)});
+        at += length;
+    }
+    if (at != size) {
+        out.Status = Damaged(QStringLiteral("%1 bytes after the last record").arg(size - at));
+        out.Records.clear();
+    }
+    return out;
+}
+
+QByteArray TStoreFile::FormatSamples(const std::vector<TSampleRecord>& records, uint32_t flags)
+{
+    QByteArray out = Header(TKind::Samples, flags, records.size());
+    out.resize(kHeaderSize + qsizetype(records.size()) * kSampleRecordSize);
+    auto* p = reinterpret_cast<uchar*>(out.data()) + kHeaderSize;
+    for (const TSampleRecord& r : records) {
+        qToLittleEndian<qint64>(r.Time, p);
+        qToLittleEndian<uint64_t>(DoubleBits(r.Value), p + 8);
+        p += kSampleRecordSize;
+    }
+    return out;
+}
+
+QByteArray TStoreFile::FormatImages(const std::vector<TImageRecord>& records, uint32_t flags)
+{
+    QByteArray out = Header(TKind::Images, flags, records.size());
+    for (const TImageRecord& r : records) {
+        Put<qint64>(out, r.Time);
+        Put<uint32_t>(out, uint32_t(r.Jpeg.size()));
+        out.append(r.Jpeg);
+    }
+    return out;
+}
+
+TStoreFile::TSamples TStoreFile::ReadSamples(const QString& path)
+{
+    TSamples out;
+    const QByteArray bytes = ReadWhole(path, out.Status);
+    if (!out.Status.Ok())
+        return out;
+    out = ParseSamples(bytes);
+    WithPath(out, path);
+    return out;
+}
+
+TStoreFile::TImages TStoreFile::ReadImages(const QString& path)
+{
+    TImages out;
+    const QByteArray bytes = ReadWhole(path, out.Status);
+    if (!out.Status.Ok())
+        return out;
+    out = ParseImages(bytes);
+    WithPath(out, path);
+    return out;
+}
+
+TStoreFile::TSamples TStoreFile::ReadSampleRange(const QString& path, qint64 from, qint64 to)
+{
+    TSamples out;
+    QFile file(path);
+    if (!file.exists()) {
+        out.Status = {TStoreError::Missing, path + QStringLiteral(": no such file")};
+        return out;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        out.Status = {TStoreError::Unreadable, path + QStringLiteral(": ") + file.errorString()};
+        return out;
+    }
+    const qint64 size = file.size();
+    const uchar* data = size > 0 ? file.map(0, size) : nullptr;
+    if (!data) {
+        // Mapping is an optimisation only.
+        file.seek(0);
+        out = ParseSamples(file.readAll());
+        WithPath(out, path);
+        std::erase_if(out.Records, [&](const TSampleRecord& r) { return r.Time < from || r.Time >= to; });
+        return out;
+    }
+    const THeader h = ParseHeader(data, size, TKind::Samples);
+    out.Status = h.Status;
+    if (out.Status.Ok() && (h.Count != uint64_t(size - kHeaderSize) / kSampleRecordSize
+                            || (size - kHeaderSize) % kSampleRecordSize != 0))
+        out.Status = Damaged(QStringLiteral("record count %1 does not match the file size").arg(h.Count));
+    if (!out.Status.Ok()) {
+        WithPath(out, path);
+        return out;
+    }
+    out.Flags = h.Flags;
+    const auto timeAt = [&](uint64_t i) { return Get<qint64>(data + kHeaderSize + i * kSampleRecordSize); };
+    const auto lowerBound = [&](qint64 t) {
+        uint64_t lo = 0, hi = h.Count;
+        while (lo < hi) {
+            const uint64_t mid = lo + (hi - lo) / 2;
+            if (timeAt(mid) < t)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    };
+    const uint64_t first = lowerBound(from);
+    const uint64_t last = std::max(first, lowerBound(to));
+    out.Records.reserve(size_t(last - first));
+    for (uint64_t i = first; i < last; ++i) {
+        const uchar* p = data + kHeaderSize + i * kSampleRecordSize;
+        const qint64 time = Get<qint64>(p);
+        if (!out.Records.empty() && time <= out.Records.back().Time) {
+            out.Status = Damaged(QStringLiteral("times out of order at record %1").arg(i));
+            out.Records.clear();
+            WithPath(out, path);
+            return out;
+        }
+        out.Records.push_back({time, BitsDouble(Get<uint64_t>(p + 8))});
+    }
+    return out;
+}
+
+TStoreStatus TStoreFile::WriteBytes(const QString& path, const QByteArray& bytes, const TCancelled& cancelled)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {TStoreError::WriteFailed, path + QStringLiteral(": ") + file.errorString()};
+    for (qsizetype at = 0; at < bytes.size(); at += kWriteBlock) {
+        if (cancelled && cancelled()) {
+            file.cancelWriting();
+            return {TStoreError::Cancelled, path + QStringLiteral(": writing was stopped")};
+        }
+        const qsizetype n = std::min(kWriteBlock, bytes.size() - at);
+        if (file.write(bytes.constData() + at, n) != n) {
+            const QString why = file.errorString();
+            file.cancelWriting();
+            return {TStoreError::WriteFailed, path + QStringLiteral(": ") + why};
+        }
+    }
+    if (!file.commit())
+        return {TStoreError::WriteFailed, path + QStringLiteral(": ") + file.errorString()};
+    return {};
+}
+
+TStoreStatus TStoreFile::WriteSamples(const QString& path, const std::vector<TSampleRecord>& records, uint32_t flags,
+                                      const TCancelled& cancelled)
+{
+    return WriteBytes(path, FormatSamples(records, flags), cancelled);
+}
+
+TStoreStatus TStoreFile::WriteImages(const QString& path, const std::vector<TImageRecord>& records, uint32_t flags,
+                                     const TCancelled& cancelled)
+{
+    return WriteBytes(path, FormatImages(records, flags), cancelled);
+}
+
+namespace {
+
+template <typename T>
+void SortUniqueLastWins(std::vector<T>& records)
+{
+    std::stable_sort(records.begin(), records.end(), [](const T& a, const T& b) { return a.Time < b.Time; });
+    // Of a run of equal times keep the last one.
+    size_t out = 0;
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (i + 1 < records.size() && records[i + 1].Time == records[i].Time)
+            continue;
+        if (out != i)
+            records[out] = std::move(records[i]);
+        ++out;
+    }
+    records.resize(out);
+}
+
+// Both inputs are consumed (moved from).
+template <typename T>
+std::vector<T> MergeSorted(std::vector<T>& stored, std::vector<T>& added)
+{
+    std::vector<T> out;
+    out.reserve(stored.size() + added.size());
+    size_t i = 0, j = 0;
+    while (i < stored.size() || j < added.size()) {
+        if (j == added.size() || (i < stored.size() && stored[i].Time < added[j].Time)) {
+            out.push_back(std::move(stored[i++]));
+        } else {
+            if (i < stored.size() && stored[i].Time == added[j].Time)
+                ++i;
+            out.push_back(std::move(added[j++]));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+void TStoreFile::SortUnique(std::vector<TSampleRecord>& records)
+{
+    SortUniqueLastWins(records);
+}
+
+void TStoreFile::SortUnique(std::vector<TImageRecord>& records)
+{
+    SortUniqueLastWins(records);
+}
+
+std::vector<TSampleRecord> TStoreFile::Merge(const std::vector<TSampleRecord>& stored,
+                                             const std::vector<TSampleRecord>& added)
+{
+    std::vector<TSampleRecord> a = stored;
+    std::vector<TSampleRecord> b = added;
+    return MergeSorted(a, b);
+}
+
+std::vector<TImageRecord> TStoreFile::Merge(std::vector<TImageRecord>&& stored, std::vector<TImageRecord>&& added)
+{
+    return MergeSorted(stored, added);
+}

@@ -1,0 +1,224 @@
+#include "TLoggerProfile.h"
+
+#include "TIniFile.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProfileFileTest : public ::testing::Test {
+protected:
+    QString Base() const { return FDir.path() + QLatin1Char('/'); }
+    void MakeFolder(const QString& name) { ASSERT_TRUE(QDir(FDir.path()).mkpath(name)); }
+    QByteArray File(const QString& relative) const { return ReadAll(QDir(FDir.path()).filePath(relative)); }
+
+    QTemporaryDir FDir;
+};
+
+TEST_F(ProfileFileTest, WritesTheExactTextForEachConnectionType)
+{
+    const QByteArray logger = "[Logger]\r\nName=River\r\nDescription=By the weir\r\nSerialNo=\r\nCommsAddr=7\r\n"
+                              "Type=12\r\nLogFlags=-2\r\nCommsModule=4\r\n";
+    struct TCase {
+        int Type;
+        QByteArray Connection;
+    };
+    const TCase cases[] = {
+        {3, "[Connection]\r\nType=3\r\nCOMPort=4\r\nBaudRate=9600\r\nRetries=2\r\nRetryTime=5\r\nSlowConnection=1\r\n"},
+        {5, "[Connection]\r\nType=5\r\nIPAddress=10.0.0.9\r\nPort=7781\r\nRetries=2\r\nRetryTime=5\r\n"
+            "SlowConnection=1\r\n"},
+        {6, "[Connection]\r\nType=6\r\nIPAddress=10.0.0.9\r\nPort=7781\r\nRetries=2\r\nRetryTime=5\r\n"
+            "SlowConnection=1\r\n"},
+        {10, "[Connection]\r\nType=10\r\nTCPServerAddr=11\r\nIPAddress=10.0.0.9\r\nPort=7781\r\nRetries=2\r\n"
+             "RetryTime=5\r\nSlowConnection=1\r\n"},
+        {15, "[Connection]\r\nType=15\r\nRetries=2\r\nRetryTime=5\r\nSlowConnection=1\r\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Type);
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir(dir.path()).mkpath("River"));
+        TLoggerProfile p(dir.path() + "/");
+        p.Name = "River";
+        p.Description = "By the weir";
+        p.CommsAddr = 7;
+        p.SetLoggerType(12);
+        p.LogFlags = -2;
+        p.CalibrationBlock[192] = 4;
+        p.Connection = {c.Type, "10.0.0.9", 7781, 11, 4, 9600, 2, 5, true};
+        ASSERT_TRUE(p.SaveProfile()) << p.LastError().toStdString();
+        EXPECT_EQ(ReadAll(dir.filePath("River/River.ini")), logger + c.Connection);
+
+        // Round trip: a fresh profile of the same name reads back what was saved.
+        TLoggerProfile back(dir.path() + "/");
+        back.Name = "River";
+        ASSERT_TRUE(back.LoadProfile());
+        EXPECT_EQ(back.Description, "By the weir");
+        EXPECT_EQ(back.CommsAddr, 7);
+        EXPECT_EQ(back.Type, 12);
+        ASSERT_TRUE(back.K4FXImage);
+        EXPECT_EQ(back.LogFlags, -2);
+        EXPECT_EQ(back.CalibrationBlock[192], 0) << "CommsModule is read back for types 13 and 14 only";
+        EXPECT_EQ(back.Connection.Type, c.Type);
+        EXPECT_EQ(back.Connection.Retries, 2);
+        EXPECT_EQ(back.Connection.RetryTime, 5);
+        EXPECT_TRUE(back.Connection.SlowConnection);
+        const bool network = c.Type == 5 || c.Type == 6 || c.Type == 10;
+        EXPECT_EQ(back.Connection.IPAddress, network ? "10.0.0.9" : c.Type == 15 ? "0.0.0.0" : "");
+        EXPECT_EQ(back.Connection.Port, network ? 7781 : 0);
+        EXPECT_EQ(back.Connection.TCPServerAddr, c.Type == 10 ? 11 : 0);
+        EXPECT_EQ(back.Connection.COMPort, c.Type == 3 ? 4 : 0);
+        EXPECT_EQ(back.Connection.BaudRate, c.Type == 3 ? 9600 : 0);
+    }
+}
+
+TEST_F(ProfileFileTest, CatalogueEntryFollowsTheKey)
+{
+    struct TCase {
+        const char* Label;
+        const char* Folder; // folder made before the save
+        int Connection;
+        const char* File;
+        QByteArray Catalogue;
+    };
+    const TCase cases[] = {
+        {"serial folder exists", "1234", 3, "1234/1234.ini",
+         "[Profiles]\r\n1234=\r\n[1234]\r\nName=River\r\nConnection=RS232\r\n"},
+        {"not re-keyed yet", "River", 5, "River/River.ini",
+         "[Profiles]\r\nRiver=\r\n[River]\r\nSerialNo=1234\r\nConnection=TCP Client\r\n"},
+        {"udp", "River", 6, "River/River.ini", "[Profiles]\r\nRiver=\r\n[River]\r\nSerialNo=1234\r\nConnection=UDP\r\n"},
+        {"tcp server keeps no connection text", "1234", 10, "1234/1234.ini",
+         "[Profiles]\r\n1234=\r\n[1234]\r\nName=River\r\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir(dir.path()).mkpath(c.Folder));
+        TLoggerProfile p(dir.path() + "/");
+        p.Name = "River";
+        p.SerialNo = "1234";
+        p.Connection.Type = c.Connection;
+        ASSERT_TRUE(p.SaveProfile());
+        EXPECT_EQ(p.ProfileFilePath(), dir.filePath(c.File));
+        EXPECT_TRUE(QFile::exists(dir.filePath(c.File)));
+        EXPECT_EQ(ReadAll(dir.filePath("ProfileList.ini")), c.Catalogue);
+
+        TLoggerProfile back(dir.path() + "/");
+        back.Name = "River";
+        back.SerialNo = "1234";
+        ASSERT_TRUE(back.LoadProfile());
+        EXPECT_EQ(back.Connection.Type, c.Connection);
+    }
+}
+
+TEST_F(ProfileFileTest, HostileSerialNumberNeverBecomesAPath)
+{
+    // A folder "x" beside the base folder must not be written through "../x".
+    const QString outside = QFileInfo(FDir.path()).absolutePath() + "/x";
+    const bool outsideExisted = QFileInfo::exists(outside);
+    MakeFolder("base/River");
+    for (const char* serial : {"../x", "a/b", "..", ".", " 12", "12 ", "a\\b", "a\nb", ""}) {
+        SCOPED_TRACE(serial);
+        TLoggerProfile p(FDir.filePath("base") + "/");
+        p.Name = "River";
+        p.SerialNo = QString::fromLatin1(serial);
+        EXPECT_EQ(p.ProfileKey(), "River");
+        // A line break cannot be stored in the file at all; the rest is
+        // stored as text under the name's folder.
+        EXPECT_EQ(p.SaveProfile(), !p.SerialNo.contains('\n'));
+    }
+    EXPECT_EQ(QFileInfo::exists(outside), outsideExisted);
+    EXPECT_EQ(QDir(FDir.filePath("base")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList({"ProfileList.ini", "River"}));
+
+    // A name that is no folder name is refused outright.
+    TLoggerProfile bad(Base());
+    bad.Name = "../evil";
+    EXPECT_FALSE(bad.SaveProfile());
+    EXPECT_FALSE(bad.LastError().isEmpty());
+    EXPECT_FALSE(bad.SaveUnloadPointers());
+    EXPECT_FALSE(QFile::exists(FDir.filePath("ProfileList.ini")));
+}
+
+TEST_F(ProfileFileTest, ChangingConnectionTypeRemovesStaleKeysAndKeepsOthers)
+{
+    MakeFolder("River");
+    TLoggerProfile p(Base());
+    p.Name = "River";
+    p.SOD = 10;
+    p.EOD = 20;
+    ASSERT_TRUE(p.SaveUnloadPointers());
+    p.Connection = {3, "", 0, 0, 2, 19200, 3, 3, false};
+    ASSERT_TRUE(p.SaveProfile());
+    p.Connection.Type = 6;
+    p.Connection.IPAddress = "1.2.3.4";
+    ASSERT_TRUE(p.SaveProfile());
+    const TIniFile ini(FDir.filePath("River/River.ini"));
+    EXPECT_FALSE(ini.ValueExists("Connection", "COMPort"));
+    EXPECT_FALSE(ini.ValueExists("Connection", "BaudRate"));
+    EXPECT_EQ(ini.ReadSection("Connection"),
+              QStringList({"Type", "IPAddress", "Port", "Retries", "RetryTime", "SlowConnection"}));
+    EXPECT_EQ(ini.ReadInteger("Logger", "SOD", 0), 10);
+
+    TLoggerProfile back(Base());
+    back.Name = "River";
+    ASSERT_TRUE(back.LoadUnloadPointers());
+    EXPECT_EQ(back.SOD, 10);
+    EXPECT_EQ(back.EOD, 20);
+}
+
+TEST_F(ProfileFileTest, IdentityAndStoredValuesReadBackAsTheFileSays)
+{
+    MakeFolder("River");
+    ASSERT_TRUE(WriteAll(FDir.filePath("River/River.ini"),
+                         "[Logger]\r\nName=River\r\nSerialNo=77\r\nType=13\r\nLogFlags=-1\r\nCommsModule=300\r\n"
+                         "CommsAddr=abc\r\n[Connection]\r\nType=3\r\n"
+                         "[Statistics]\r\nTotalPackets=12\r\nBytesRecieved=5\r\nLastCommsTime=2024-03-01 12:00:00\r\n"
+                         "LastDataTime=garbage\r\n"));
+    TLoggerProfile p(Base());
+    p.Name = "River";
+    ASSERT_TRUE(p.LoadProfile());
+    EXPECT_EQ(p.SerialNo, "77");
+    EXPECT_EQ(uint16_t(p.LogFlags), 0xFFFF);
+    EXPECT_EQ(uint8_t(p.CalibrationBlock[192]), 300 & 0xFF);
+    EXPECT_EQ(p.CommsAddr, -3);
+    EXPECT_EQ(p.Connection.COMPort, 1);
+    EXPECT_EQ(p.Connection.BaudRate, 19200);
+    EXPECT_EQ(p.Connection.Retries, 3);
+    EXPECT_EQ(p.Statistics.TotalPackets, 12);
+    EXPECT_EQ(p.Statistics.BytesRecieved, 5);
+    EXPECT_DOUBLE_EQ(p.Statistics.LastCommsTime, 45352.5);
+    EXPECT_EQ(p.Statistics.LastDataTime, 0);
+
+    // SaveIdentity writes CommsModule for types 13 and 14 only.
+    p.IMEI = "3569";
+    p.SetLoggerType(12);
+    ASSERT_TRUE(WriteAll(FDir.filePath("River/River.ini"), "[Logger]\r\n"));
+    ASSERT_TRUE(p.SaveIdentity());
+    EXPECT_EQ(File("River/River.ini"),
+              "[Logger]\r\nName=River\r\nSerialNo=77\r\nIMEI=3569\r\nIMSI=\r\nCommsAddr=-3\r\nType=12\r\nLogFlags=-1\r\n");
+    p.SetLoggerType(14);
+    ASSERT_TRUE(p.SaveIdentity());
+    EXPECT_TRUE(TIniFile(FDir.filePath("River/River.ini")).ValueExists("Logger", "CommsModule"));
+}
+
+TEST_F(ProfileFileTest, MissingFileOrEmptyNameLoadsNothing)
+{
+    TLoggerProfile p(Base());
+    p.Name = "Nowhere";
+    p.Statistics.TotalPackets = 9;
+    EXPECT_FALSE(p.LoadProfile());
+    EXPECT_TRUE(p.Name.isEmpty());
+    EXPECT_EQ(p.Statistics.TotalPackets, 9);
+
+    // Writing into a folder that does not exist reports failure.
+    TLoggerProfile q(Base());
+    q.Name = "Nowhere";
+    EXPECT_FALSE(q.SaveProfile());
+    EXPECT_FALSE(QFile::exists(FDir.filePath("ProfileList.ini")));
+}
+
+} // namespace

@@ -1,0 +1,158 @@
+#include "ProfileMigration.h"
+
+#include "ProfileTree.h"
+#include "Prompter.h"
+#include "TIniFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+class ProfileMigrationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MakeTree(FDir.path(), {{"old/ProfileList.ini", "[Profiles]\r\nRiver=\r\n1234=\r\nLake=\r\n"
+                                                       "[River]\r\nSerialNo=77\r\nConnection=RS232\r\n"
+                                                       "[1234]\r\nName=Pond\r\n[Lake]\r\nSerialNo=\r\n"},
+                               {"old/River/River.ini", "river"},
+                               {"old/River/Data/202401_1.dat", "d"},
+                               {"old/1234/1234.ini", "pond"},
+                               {"old/Unlisted/Unlisted.ini", "u"},
+                               {"new/ProfileList.ini", "[Profiles]\r\nLake=\r\n[Lake]\r\nSerialNo=\r\n"},
+                               {"new/Lake/Lake.ini", "mine"}});
+        FKey = std::make_unique<QSettings>(FDir.filePath("old.conf"), QSettings::IniFormat);
+        FKey->setValue("BaseFolder", FDir.filePath("old") + "/");
+    }
+    QString New() const { return FDir.filePath("new") + "/"; }
+
+    QTemporaryDir FDir;
+    std::unique_ptr<QSettings> FKey;
+    TScriptedPrompter FPrompter;
+};
+
+TEST_F(ProfileMigrationTest, CopiesListedProfilesOnceAndCountsThem)
+{
+    const TMigrationResult first = MigrateOldProfiles(New(), FKey.get(), FPrompter);
+    EXPECT_EQ(first.Copied, 2);
+    EXPECT_TRUE(first.NotCopied.isEmpty());
+    EXPECT_EQ(FPrompter.Messages(), QStringList({"Successfully migrated 2 profiles."}));
+    EXPECT_EQ(Describe(ReadTree(FDir.filePath("new"))),
+              Describe({{"ProfileList.ini", "[Profiles]\r\nLake=\r\n1234=\r\nRiver=\r\n[Lake]\r\nSerialNo=\r\n"
+                                            "[1234]\r\nName=Pond\r\n[River]\r\nSerialNo=77\r\nConnection=RS232\r\n"},
+                        {"1234/1234.ini", "pond"},
+                        {"Lake/Lake.ini", "mine"},
+                        {"River/River.ini", "river"},
+                        {"River/Data/202401_1.dat", "d"}}));
+
+    FPrompter.Clear();
+    EXPECT_EQ(MigrateOldProfiles(New(), FKey.get(), FPrompter).Copied, 0);
+    EXPECT_EQ(FPrompter.Messages(), QStringList({"Successfully migrated 0 profiles."}));
+}
+
+TEST_F(ProfileMigrationTest, FolderInTheWayIsNotOverwrittenNorCounted)
+{
+    MakeTree(FDir.path(), {{"new/River/notes.txt", "user data"}});
+    const TMigrationResult result = MigrateOldProfiles(New(), FKey.get(), FPrompter);
+    EXPECT_EQ(result.Copied, 1);
+    EXPECT_EQ(result.NotCopied, QStringList({"River"}));
+    EXPECT_EQ(ReadTree(FDir.filePath("new/River")).size(), 1u);
+    EXPECT_EQ(FPrompter.Messages().size(), 2);
+}
+
+TEST_F(ProfileMigrationTest, ProfileThatCannotBeCopiedWholeIsNeitherListedNorCounted)
+{
+    // A pipe among the files cannot be copied: the half-made copy goes again.
+    ASSERT_EQ(mkfifo(QFile::encodeName(FDir.filePath("old/River/pipe")).constData(), 0600), 0);
+    const TMigrationResult result = MigrateOldProfiles(New(), FKey.get(), FPrompter);
+    EXPECT_EQ(result.Copied, 1);
+    EXPECT_EQ(result.NotCopied, QStringList({"River"}));
+    EXPECT_FALSE(QFileInfo::exists(FDir.filePath("new/River")));
+    EXPECT_EQ(FPrompter.Messages(), QStringList({"Successfully migrated 1 profiles.",
+                                                 "These Vantelo2 profiles were not migrated:\r\nRiver"}));
+    EXPECT_FALSE(TIniFile(FDir.filePath("new/ProfileList.ini")).SectionExists("River"));
+}
+
+TEST_F(ProfileMigrationTest, OldFolderFromThePrompterOrNone)
+{
+    // No key: the prompter is asked; a cancel gives the "none found" message.
+    EXPECT_TRUE(MigrateOldProfiles(New(), nullptr, FPrompter).NoOldProfiles);
+    EXPECT_EQ(FPrompter.Messages(), QStringList({"No Vantelo2 profiles found"}));
+
+    FPrompter.Clear();
+    FPrompter.QueueText(FDir.filePath("old"));
+    EXPECT_EQ(MigrateOldProfiles(New(), nullptr, FPrompter).Copied, 2);
+
+    FPrompter.Clear();
+    QSettings empty(FDir.filePath("empty.conf"), QSettings::IniFormat);
+    FPrompter.QueueText(FDir.filePath("no such folder"));
+    EXPECT_TRUE(MigrateOldProfiles(New(), &empty, FPrompter).NoOldProfiles);
+}
+
+TEST(CleanTempProfilesTest, RemovesOnlyWorkingProfileFolders)
+{
+    QTemporaryDir dir;
+    // The base folder's own path holds "temp"; that must not matter.
+    const QString base = dir.filePath("temp1/data");
+    MakeTree(base, {{"ProfileList.ini", "[Profiles]\r\ntemp512=\r\nTemperature site=\r\ntemp9031=\r\n"
+                                        "[temp512]\r\nSerialNo=\r\n[Temperature site]\r\nSerialNo=\r\n"
+                                        "[temp9031]\r\nSerialNo=\r\n"},
+                    {"temp512/temp512.ini", "t"},
+                    {"temp9031/CDS/", ""},
+                    {"Temperature site/Temperature site.ini", "keep"},
+                    {"temperature/x", "keep"},
+                    {"temp12a/x", "keep"},
+                    {"Temp7/x", "keep"}});
+    EXPECT_EQ(CleanTempProfiles(base), 2);
+    EXPECT_EQ(Describe(ReadTree(base)),
+              Describe({{"ProfileList.ini", "[Profiles]\r\nTemperature site=\r\n[Temperature site]\r\nSerialNo=\r\n"},
+                        {"Temperature site/Temperature site.ini", "keep"},
+                        {"temperature/x", "keep"},
+                        {"temp12a/x", "keep"},
+                        {"Temp7/x", "keep"}}));
+}
+
+} // namespace
+
+#include "TInstanceLock.h"
+
+#include <QFile>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(TInstanceLockTest, OnlyTheFirstInstanceCleansUp)
+{
+    QTemporaryDir dir;
+    {
+        const TInstanceLock first(dir.path());
+        EXPECT_TRUE(first.IsFirstInstance());
+        const TInstanceLock second(dir.path());
+        EXPECT_FALSE(second.IsFirstInstance());
+    }
+    EXPECT_TRUE(TInstanceLock(dir.path()).IsFirstInstance());
+
+    // An instance that crashed leaves its lock file; the next start is first.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const TInstanceLock crashed(dir.path());
+        _exit(crashed.IsFirstInstance() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(QFile::exists(dir.filePath("Vantelo3.lock")));
+    EXPECT_TRUE(TInstanceLock(dir.path()).IsFirstInstance());
+}
+
+} // namespace

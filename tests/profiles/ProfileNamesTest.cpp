@@ -1,0 +1,96 @@
+#include "ProfileNames.h"
+
+#include "ProfileTree.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ProfileNamesTest, OneValidatorForEveryFolderName)
+{
+    struct TCase {
+        QString Name;
+        bool Valid;
+    };
+    const TCase cases[] = {
+        {"1234", true},
+        {"River bank", true},
+        {"Temperature site", true},
+        {"Müller's logger", true},
+        {"a.b", true},
+        {"...", true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"../x", false},
+        {"a/b", false},
+        {"a\\b", false},
+        {" 12", false},
+        {"12 ", false},
+        {"12\t", false},
+        {QString("a") + QChar(0) + "b", false},
+        {"a\nb", false},
+        {"a\rb", false},
+        {QString("a") + QChar(0x7F), false},
+        {QString("a") + QChar(0x2028) + "b", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name.toStdString());
+        EXPECT_EQ(IsValidProfileName(c.Name), c.Valid);
+        EXPECT_EQ(ProfileFolderPath("/data/", c.Name).isEmpty(), !c.Valid);
+    }
+}
+
+TEST(ProfileNamesTest, WorkingProfileIsTempFollowedByDigits)
+{
+    struct TCase {
+        const char* Name;
+        bool Working;
+    };
+    const TCase cases[] = {
+        {"temp512", true},     {"temp0", true},   {"temp", false},         {"Temp512", false},
+        {"temp512x", false},   {"xtemp512", false}, {"Temperature site", false}, {"temp 512", false},
+        {"temperature", false}, {"temp-1", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(IsWorkingProfileName(c.Name), c.Working);
+    }
+    EXPECT_EQ(WorkingProfileName(9031), "temp9031");
+}
+
+TEST(ProfileNamesTest, RemoveAndMoveStayInsideTheBaseFolder)
+{
+    QTemporaryDir dir;
+    MakeTree(dir.path(), {{"base/River/River.ini", "r"}, {"outside/keep.txt", "k"}, {"base/1234/x", "x"}});
+    const QString base = dir.filePath("base");
+    ASSERT_TRUE(QFile::link(dir.filePath("outside"), dir.filePath("base/Link")));
+
+    struct TCase {
+        const char* Label;
+        const char* Name;
+        TFolderResult Result;
+    };
+    const TCase cases[] = {
+        {"parent", "..", TFolderResult::InvalidName},
+        {"escape", "../outside", TFolderResult::InvalidName},
+        {"missing", "Lake", TFolderResult::Missing},
+        {"a link is removed as a link", "Link", TFolderResult::Done},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        EXPECT_EQ(RemoveProfileFolder(base, c.Name), c.Result);
+    }
+    EXPECT_EQ(MoveProfileFolder(base, "River", "1234"), TFolderResult::DestinationExists);
+    EXPECT_EQ(MoveProfileFolder(base, "River", "../outside2"), TFolderResult::InvalidName);
+    EXPECT_EQ(MoveProfileFolder(base, "River", "Lake"), TFolderResult::Done);
+    EXPECT_EQ(RemoveProfileFolder(base, "1234"), TFolderResult::Done);
+    EXPECT_EQ(Describe(ReadTree(dir.path())),
+              Describe({{"base/Lake/River.ini", "r"}, {"outside/keep.txt", "k"}}));
+}
+
+} // namespace

@@ -1,0 +1,212 @@
+#include "TProfileCatalogue.h"
+
+#include "ProfileTree.h"
+#include "TLoggerProfile.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray kRiverIni = "[Logger]\r\nName=River\r\nSerialNo=1234\r\n";
+
+struct TRepairCase {
+    const char* Label;
+    TTree Before;
+    TTree After;
+};
+
+TEST(TProfileCatalogueTest, RepairPassRekeysBySerialNumber)
+{
+    const TRepairCase cases[] = {
+        {"name-keyed River becomes 1234",
+         {{"ProfileList.ini", "[Profiles]\r\nRiver=\r\n[River]\r\nSerialNo=1234\r\nConnection=UDP\r\n"},
+          {"River/River.ini", kRiverIni},
+          {"River/Data/202401_1.dat", "samples"}},
+         {{"ProfileList.ini", "[Profiles]\r\n1234=\r\n[1234]\r\nName=River\r\nConnection=UDP\r\n"},
+          {"1234/1234.ini", kRiverIni},
+          {"1234/Data/202401_1.dat", "samples"}}},
+        {"serial taken from the profile file",
+         {{"ProfileList.ini", "[Profiles]\r\nRiver=\r\n[River]\r\n"}, {"River/River.ini", kRiverIni}},
+         {{"ProfileList.ini", "[Profiles]\r\n1234=\r\n[1234]\r\nName=River\r\nConnection=\r\n"},
+          {"1234/1234.ini", kRiverIni}}},
+        {"no folder and no serial: unchanged",
+         {{"ProfileList.ini", "[Profiles]\r\nRiver=\r\n[River]\r\n"}},
+         {{"ProfileList.ini", "[Profiles]\r\nRiver=\r\n[River]\r\n"}}},
+        {"profile file without serial: unchanged",
+         {{"ProfileList.ini", "[Profiles]\r\nRiver=\r\n[River]\r\n"}, {"River/River.ini", "[Logger]\r\nName=River\r\n"}},
+         {{"ProfileList.ini", "[Profiles]\r\nRiver=\r\n[River]\r\n"}, {"River/River.ini", "[Logger]\r\nName=River\r\n"}}},
+        {"serial-keyed with a temperature name is an ordinary profile",
+         {{"ProfileList.ini", "[Profiles]\r\n55=\r\n[55]\r\nName=Temperature site\r\n"}, {"55/55.ini", "x"}},
+         {{"ProfileList.ini", "[Profiles]\r\n55=\r\n[55]\r\nName=Temperature site\r\n"}, {"55/55.ini", "x"}}},
+        {"name-keyed temperature profile is re-keyed",
+         {{"ProfileList.ini", "[Profiles]\r\nTemperature site=\r\n[Temperature site]\r\nSerialNo=55\r\n"},
+          {"Temperature site/Temperature site.ini", "x"}},
+         {{"ProfileList.ini", "[Profiles]\r\n55=\r\n[55]\r\nName=Temperature site\r\nConnection=\r\n"},
+          {"55/55.ini", "x"}}},
+        {"folder in the way: nothing moves, catalogue unchanged",
+         {{"ProfileList.ini", "[Profiles]\r\nRiver=\r\n[River]\r\nSerialNo=1234\r\n"},
+          {"River/River.ini", kRiverIni},
+          {"1234/other.txt", "other"}},
+         {{"ProfileList.ini", "[Profiles]\r\nRiver=\r\n[River]\r\nSerialNo=1234\r\n"},
+          {"River/River.ini", kRiverIni},
+          {"1234/other.txt", "other"}}},
+        {"folder already moved by an interrupted run: catalogue finished",
+         {{"ProfileList.ini", "[Profiles]\r\nRiver=\r\n[River]\r\nSerialNo=1234\r\n"}, {"1234/River.ini", kRiverIni}},
+         {{"ProfileList.ini", "[Profiles]\r\n1234=\r\n[1234]\r\nName=River\r\nConnection=\r\n"},
+          {"1234/1234.ini", kRiverIni}}},
+        {"hostile serial numbers are refused",
+         {{"ProfileList.ini", "[Profiles]\r\nRiver=\r\nLake=\r\n[River]\r\nSerialNo=../x\r\n[Lake]\r\nSerialNo=a/b\r\n"},
+          {"River/River.ini", kRiverIni},
+          {"Lake/Lake.ini", "y"}},
+         {{"ProfileList.ini", "[Profiles]\r\nRiver=\r\nLake=\r\n[River]\r\nSerialNo=../x\r\n[Lake]\r\nSerialNo=a/b\r\n"},
+          {"River/River.ini", kRiverIni},
+          {"Lake/Lake.ini", "y"}}},
+        {"leftover entry of an interrupted re-keying is dropped, its data kept",
+         {{"ProfileList.ini", "[Profiles]\r\n1234=\r\nRiver=\r\n[1234]\r\nName=River\r\n[River]\r\nSerialNo=1234\r\n"},
+          {"1234/1234.ini", kRiverIni},
+          {"River/River.ini", kRiverIni}},
+         {{"ProfileList.ini", "[Profiles]\r\n1234=\r\n[1234]\r\nName=River\r\n"},
+          {"1234/1234.ini", kRiverIni},
+          {"River/River.ini", kRiverIni}}},
+        {"leftover folder that is the only copy is moved into place",
+         {{"ProfileList.ini", "[Profiles]\r\n1234=\r\n[1234]\r\nName=River\r\n"}, {"River/River.ini", kRiverIni}},
+         {{"ProfileList.ini", "[Profiles]\r\n1234=\r\n[1234]\r\nName=River\r\n"}, {"1234/1234.ini", kRiverIni}}},
+        {"a profile that only shares the name is no leftover",
+         {{"ProfileList.ini",
+           "[Profiles]\r\n1234=\r\nRiver=\r\n[1234]\r\nName=River\r\n[River]\r\nSerialNo=\r\n"},
+          {"1234/1234.ini", kRiverIni},
+          {"River/River.ini", "[Logger]\r\nName=River\r\n"}},
+         {{"ProfileList.ini",
+           "[Profiles]\r\n1234=\r\nRiver=\r\n[1234]\r\nName=River\r\n[River]\r\nSerialNo=\r\n"},
+          {"1234/1234.ini", kRiverIni},
+          {"River/River.ini", "[Logger]\r\nName=River\r\n"}}},
+    };
+    for (const TRepairCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        QTemporaryDir dir;
+        MakeTree(dir.path(), c.Before);
+        TProfileCatalogue catalogue(dir.path() + "/");
+        catalogue.LoadProfileList();
+        EXPECT_EQ(Describe(ReadTree(dir.path())), Describe(c.After));
+    }
+}
+
+TEST(TProfileCatalogueTest, RepairPassReportsWhatItLeft)
+{
+    QTemporaryDir dir;
+    MakeTree(dir.path(), {{"ProfileList.ini", "[Profiles]\r\nRiver=\r\n[River]\r\nSerialNo=1234\r\n"},
+                          {"River/River.ini", kRiverIni},
+                          {"1234/x", "x"}});
+    TProfileCatalogue catalogue(dir.path());
+    EXPECT_EQ(catalogue.LoadProfileList().size(), 1);
+    EXPECT_TRUE(TProfileCatalogue(dir.filePath("missing")).LoadProfileList().isEmpty());
+}
+
+TEST(TProfileCatalogueTest, OpenProfileByName)
+{
+    QTemporaryDir dir;
+    MakeTree(dir.path(), {{"ProfileList.ini", "[Profiles]\r\n1234=\r\nLake=\r\nEmpty=\r\n"
+                                              "[1234]\r\nName=River\r\n[Lake]\r\nSerialNo=99\r\n[Empty]\r\nOther=1\r\n"}});
+    struct TCase {
+        const char* Text;
+        TProfileCatalogue::TOpenResult Result;
+        const char* Name;
+        const char* SerialNo;
+    };
+    using R = TProfileCatalogue::TOpenResult;
+    const TCase cases[] = {
+        {"1234", R::Found, "River", "1234"},
+        {"River", R::Found, "River", "1234"},
+        {"Lake", R::Found, "Lake", ""},
+        {"Offline Profile...", R::Offline, "New Logger", ""},
+        {"river", R::NotFound, "keep", "keep"}, // names compare exactly
+        {"Empty", R::NotFound, "keep", "keep"},
+        {"Nothing", R::NotFound, "keep", "keep"},
+        {"", R::NotFound, "keep", "keep"},
+    };
+    const TProfileCatalogue catalogue(dir.path());
+    EXPECT_EQ(catalogue.CountProfiles(), 3);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        TLoggerProfile p;
+        p.Name = "keep";
+        p.SerialNo = "keep";
+        EXPECT_EQ(catalogue.OpenProfileByName(c.Text, p), c.Result);
+        EXPECT_EQ(p.Name, c.Name);
+        EXPECT_EQ(p.SerialNo, c.SerialNo);
+    }
+    EXPECT_EQ(TProfileCatalogue(dir.filePath("none")).CountProfiles(), 0);
+}
+
+TEST(TProfileCatalogueTest, WorkingProfileIsFiledOrDiscarded)
+{
+    const TTree working = {{"ProfileList.ini", "[Profiles]\r\ntemp512=\r\n[temp512]\r\nConnection=RS232\r\n"},
+                           {"temp512/temp512.ini", "[Logger]\r\nName=temp512\r\nSerialNo=1234\r\n"},
+                           {"temp512/CDS/cfg", "c"}};
+    struct TCase {
+        const char* Label;
+        TTree Extra;
+        const char* OpenSerial;
+        TTree After;
+    };
+    const TCase cases[] = {
+        {"filed under the device's serial number",
+         {},
+         "",
+         {{"ProfileList.ini", "[Profiles]\r\n1234=\r\n[1234]\r\nConnection=RS232\r\nSerialNo=1234\r\n"},
+          {"1234/1234.ini", "[Logger]\r\nName=temp512\r\nSerialNo=1234\r\n"},
+          {"1234/CDS/cfg", "c"}}},
+        {"discarded when the device already has a profile",
+         {{"1234/1234.ini", "mine"}},
+         "1234",
+         {{"ProfileList.ini", "[Profiles]\r\n"}, {"1234/1234.ini", "mine"}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        QTemporaryDir dir;
+        MakeTree(dir.path(), working);
+        MakeTree(dir.path(), c.Extra);
+        TLoggerProfile open;
+        open.SerialNo = c.OpenSerial;
+        TProfileCatalogue catalogue(dir.path());
+        EXPECT_TRUE(catalogue.SaveWorkingProfile("temp512", open));
+        EXPECT_EQ(Describe(ReadTree(dir.path())), Describe(c.After));
+    }
+}
+
+TEST(TProfileCatalogueTest, WorkingProfileWithHostileSerialStaysWhereItIs)
+{
+    QTemporaryDir dir;
+    const TTree before = {{"base/ProfileList.ini", "[Profiles]\r\ntemp7=\r\n[temp7]\r\n"},
+                          {"base/temp7/temp7.ini", "[Logger]\r\nSerialNo=../x\r\n"}};
+    MakeTree(dir.path(), before);
+    TProfileCatalogue catalogue(dir.filePath("base"));
+    TLoggerProfile open;
+    open.SerialNo = "../x";
+    EXPECT_FALSE(catalogue.SaveWorkingProfile("temp7", open));
+    EXPECT_EQ(Describe(ReadTree(dir.path())), Describe(before));
+    // Only a working-profile name is ever treated as one.
+    EXPECT_TRUE(catalogue.SaveWorkingProfile("../base", open));
+    EXPECT_EQ(Describe(ReadTree(dir.path())), Describe(before));
+}
+
+TEST(TProfileCatalogueTest, RemoveGoesByKeyOnly)
+{
+    QTemporaryDir dir;
+    MakeTree(dir.path(), {{"ProfileList.ini", "[Profiles]\r\n1234=\r\nRiver=\r\n[1234]\r\nName=River\r\n"
+                                              "[River]\r\nSerialNo=\r\n"},
+                          {"1234/1234.ini", "a"},
+                          {"River/River.ini", "b"}});
+    TProfileCatalogue catalogue(dir.path());
+    EXPECT_TRUE(catalogue.RemoveProfile("1234"));
+    EXPECT_EQ(ReadTree(dir.path()),
+              TTree({{"ProfileList.ini", "[Profiles]\r\nRiver=\r\n[River]\r\nSerialNo=\r\n"}, {"River/River.ini", "b"}}));
+    EXPECT_FALSE(catalogue.RemoveProfile(".."));
+    EXPECT_FALSE(catalogue.RemoveProfile("../River"));
+    EXPECT_EQ(catalogue.Entries().size(), 1u);
+    EXPECT_EQ(catalogue.Entries()[0].Key, "River");
+}
+
+} // namespace

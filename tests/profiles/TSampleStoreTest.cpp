@@ -1,0 +1,309 @@
+#include "TSampleStore.h"
+
+#include "ProfileTree.h"
+#include "Prompter.h"
+#include "StoreTime.h"
+#include "TLoggerProfile.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+qint64 At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
+{
+    return StoreTime::FromDateTime(QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC));
+}
+
+void PutDivisor(QByteArray& image, int at, int16_t v)
+{
+    qToLittleEndian<int16_t>(v, reinterpret_cast<uchar*>(image.data()) + at);
+}
+
+class TSampleStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FProfile.SetBaseFolder(FDir.path() + "/");
+        FProfile.Name = "River";
+        FProfile.SerialNo = "1234";
+    }
+    QString Data(const QString& file) const { return FDir.filePath("1234/Data/" + file); }
+    std::vector<TSampleRecord> Stored(int id, int month) const
+    {
+        const auto read = TSampleStore(FProfile).ReadSamples(id, month);
+        EXPECT_TRUE(read.Status.Ok()) << read.Status.Message.toStdString();
+        return read.Records;
+    }
+    TSampleStore::TSaveResult Save(const std::vector<TSample>& samples)
+    {
+        return TSampleStore(FProfile).SaveSamples(samples, {}, FPrompter);
+    }
+
+    QTemporaryDir FDir;
+    TLoggerProfile FProfile;
+    TScriptedPrompter FPrompter;
+};
+
+TEST_F(TSampleStoreTest, MergesOverwritesByTimeAndSplitsMonths)
+{
+    const qint64 t1 = At(2024, 1, 31, 23, 59), t2 = At(2024, 2, 1), t3 = At(2024, 2, 1, 0, 15);
+    auto first = Save({{3, t2, 20}, {3, t1, 10}, {3, t2, 21}}); // later row of one time wins
+    EXPECT_TRUE(first.Ok());
+    EXPECT_EQ(first.FilesWritten, 2);
+    EXPECT_EQ(Stored(3, 202401), std::vector<TSampleRecord>({{t1, 10}}));
+    EXPECT_EQ(Stored(3, 202402), std::vector<TSampleRecord>({{t2, 21}}));
+
+    EXPECT_TRUE(Save({{3, t3, 30}, {3, t2, 25}, {4, t2, 1}}).Ok());
+    EXPECT_EQ(Stored(3, 202402), std::vector<TSampleRecord>({{t2, 25}, {t3, 30}}));
+    EXPECT_EQ(Stored(3, 202401), std::vector<TSampleRecord>({{t1, 10}}));
+    EXPECT_EQ(Stored(4, 202402), std::vector<TSampleRecord>({{t2, 1}}));
+    EXPECT_TRUE(QFile::exists(Data("202401_3.dat")));
+    EXPECT_TRUE(QFile::exists(Data("202402_4.dat")));
+
+    const auto range = TSampleStore(FProfile).ReadSampleRange(3, t1, t3);
+    EXPECT_EQ(range.Records, std::vector<TSampleRecord>({{t1, 10}, {t2, 25}}));
+}
+
+TEST_F(TSampleStoreTest, ScaleTable)
+{
+    struct TCase {
+        const char* Label;
+        int Type;
+        int Id;
+        int DivisorAt; // -1: none written
+        int16_t Divisor;
+        double Raw;
+        double Stored;
+        bool Unscaled;
+    };
+    const TCase cases[] = {
+        {"K4 id 2 divisor 10 at byte 256", 8, 2, 256, 10, 1234, 123.4, false},
+        {"K4 id 1 at byte 92", 8, 1, 92, 4, 10, 2.5, false},
+        {"K4 supply voltage", 8, 8, -1, 0, 1234, 12.34, false},
+        {"K4 temperature", 8, 9, -1, 0, 215, 21.5, false},
+        {"K6 id 9", 5, 9, -1, 0, 215, 21.5, false},
+        {"K6 id 7", 5, 7, -1, 0, 1200, 12, false},
+        {"K6 id 5 at byte 836", 5, 5, 836, -2, 7, -3.5, false},
+        {"K9 X id 20 at byte 9678", 10, 20, 9678, 100, 5, 0.05, false},
+        {"K9 X id 7 is divided like a channel", 10, 7, 4478, 2, 9, 4.5, false},
+        {"K9 X id 21 has no divisor", 10, 21, -1, 0, 9, 9, false},
+        {"Brellow id 3 at byte 672", 11, 3, 672, 8, 4, 0.5, false},
+        {"Brellow id 7", 11, 7, -1, 0, 500, 5, false},
+        {"Brellow id 8 unchanged", 11, 8, -1, 0, 77, 77, false},
+        {"Brellow id 9", 11, 9, -1, 0, 215, 21.5, false},
+        {"id 0", 8, 0, -1, 0, 3, 3, false},
+        {"model without factors", 12, 1, -1, 0, 3, 3, false},
+        {"zero divisor stores the raw value", 8, 2, -1, 0, 1234, 1234, true},
+        {"zero divisor on K9 X", 10, 1, -1, 0, 6, 6, true},
+        {"NaN stays NaN", 11, 8, -1, 0, NAN, NAN, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        QTemporaryDir dir;
+        TLoggerProfile p(dir.path());
+        p.SerialNo = "9";
+        p.SetLoggerType(c.Type);
+        if (c.DivisorAt >= 0)
+            PutDivisor(*p.ModelImage(), c.DivisorAt, c.Divisor);
+        TSampleStore store(p);
+        const auto result = store.SaveSamples({{c.Id, At(2024, 3, 1, 12), c.Raw}}, {}, FPrompter);
+        ASSERT_TRUE(result.Ok());
+        EXPECT_EQ(result.UnscaledIds.contains(c.Id), c.Unscaled);
+        const auto read = store.ReadSamples(c.Id, 202403);
+        ASSERT_EQ(read.Records.size(), 1u);
+        if (std::isnan(c.Stored)) {
+            EXPECT_TRUE(std::isnan(read.Records[0].Value));
+        } else {
+            EXPECT_DOUBLE_EQ(read.Records[0].Value, c.Stored);
+        }
+        EXPECT_FALSE(std::isinf(read.Records[0].Value));
+        EXPECT_EQ((read.Flags & TStoreFile::kFlagUnscaled) != 0, c.Unscaled);
+    }
+}
+
+TEST_F(TSampleStoreTest, CameraRowsAreSkipped)
+{
+    struct TCase {
+        int Type;
+        int Id;
+        bool Stored;
+    };
+    const TCase cases[] = {
+        {5, 63, false}, {10, 127, false}, {13, 127, false}, {13, 63, true}, {5, 127, true}, {17, 127, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.Type << " id " << c.Id);
+        QTemporaryDir dir;
+        TLoggerProfile p(dir.path());
+        p.SerialNo = "9";
+        p.SetLoggerType(c.Type);
+        TSampleStore store(p);
+        const TSampleStore::TCsvOptions csv{true, dir.filePath("csv"), QDateTime(QDate(2024, 3, 2), QTime(1, 2, 3)),
+                                            QLocale::c()};
+        ASSERT_TRUE(QDir().mkpath(csv.CSVFolder));
+        EXPECT_TRUE(store.SaveSamples({{c.Id, At(2024, 3, 1), 5}}, csv, FPrompter).Ok());
+        EXPECT_EQ(QFile::exists(store.MonthFilePath(202403, c.Id)), c.Stored);
+        EXPECT_EQ(ReadAll(dir.filePath("csv/2024-03-02 01-02-03 9.csv")).isEmpty(), !c.Stored);
+    }
+}
+
+TEST_F(TSampleStoreTest, FolderFromSerialOrNameAndNeverOutsideTheBase)
+{
+    struct TCase {
+        const char* Label;
+        const char* Name;
+        const char* Serial;
+        const char* Folder; // nullptr: nothing may be written
+    };
+    const TCase cases[] = {
+        {"serial number", "River", "1234", "base/1234/Data/202403_1.dat"},
+        {"no serial number: the name", "River", "", "base/River/Data/202403_1.dat"},
+        {"escaping serial", "River", "../x", nullptr},
+        {"serial with separator", "River", "a/b", nullptr},
+        {"dot-dot name", "..", "", nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir().mkpath(dir.filePath("csv")));
+        TLoggerProfile p(dir.filePath("base"));
+        p.Name = c.Name;
+        p.SerialNo = c.Serial;
+        const auto result = TSampleStore(p).SaveSamples(
+            {{1, At(2024, 3, 1), 5}},
+            {true, dir.filePath("csv"), QDateTime(QDate(2024, 3, 2), QTime(0, 0)), QLocale::c()}, FPrompter);
+        EXPECT_EQ(result.Ok(), c.Folder != nullptr);
+        const TTree tree = ReadTree(dir.path());
+        if (c.Folder) {
+            EXPECT_EQ(tree.count(c.Folder), 1u);
+            EXPECT_EQ(tree.size(), 2u) << Describe(tree); // the sample file and the CSV copy
+        } else {
+            EXPECT_EQ(Describe(tree), "csv/: \n");
+        }
+    }
+}
+
+TEST_F(TSampleStoreTest, DataFolderThatCannotBeMadeWritesNothing)
+{
+    ASSERT_TRUE(WriteAll(FDir.filePath("1234"), "a file in the way"));
+    const auto result = Save({{1, At(2024, 3, 1), 5}});
+    EXPECT_FALSE(result.DataFolderMade);
+    EXPECT_FALSE(result.Ok());
+    EXPECT_EQ(FPrompter.Messages(), QStringList({"An error occurred creating the Data storage folder. Change Data "
+                                                 "Storage Location in Preferences and try again."}));
+    EXPECT_EQ(ReadAll(FDir.filePath("1234")), "a file in the way");
+}
+
+TEST_F(TSampleStoreTest, DamagedFileIsReportedAndNeverReplaced)
+{
+    ASSERT_TRUE(QDir().mkpath(FDir.filePath("1234/Data")));
+    const QByteArray damaged = TStoreFile::FormatSamples({{1, 1}, {2, 2}}, 0).left(30);
+    ASSERT_TRUE(WriteAll(Data("202403_1.dat"), damaged));
+    const auto result = Save({{1, At(2024, 3, 1), 5}, {2, At(2024, 3, 1), 6}});
+    EXPECT_FALSE(result.Ok());
+    EXPECT_EQ(result.Errors.size(), 1);
+    EXPECT_EQ(result.FilesWritten, 1);
+    EXPECT_EQ(ReadAll(Data("202403_1.dat")), damaged);
+    EXPECT_EQ(Stored(2, 202403).size(), 1u);
+}
+
+TEST_F(TSampleStoreTest, InterruptedWriterLeavesThePreviousFileIntact)
+{
+    std::vector<TSample> first;
+    for (int i = 0; i < 100; ++i)
+        first.push_back({1, At(2024, 3, 1) + i * 1000, double(i)});
+    ASSERT_TRUE(Save(first).Ok());
+    const QByteArray before = ReadAll(Data("202403_1.dat"));
+
+    // Big enough to take several write blocks.
+    std::vector<TSample> second;
+    for (int i = 0; i < 20000; ++i)
+        second.push_back({1, At(2024, 3, 2) + i * 1000, double(i)});
+
+    // Stopped by the caller after the first block.
+    int polls = 0;
+    const auto stop = [&polls] { return ++polls > 1; };
+    const auto result = TSampleStore(FProfile).SaveSamples(second, {}, FPrompter, stop);
+    EXPECT_FALSE(result.Ok());
+    EXPECT_EQ(ReadAll(Data("202403_1.dat")), before);
+
+    // The process dies in the middle of the write.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int calls = 0;
+        const auto die = [&calls] {
+            if (++calls > 2)
+                _exit(0);
+            return false;
+        };
+        (void)TSampleStore(FProfile).SaveSamples(second, {}, FPrompter, die);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the writer did not reach the point of dying";
+    EXPECT_EQ(ReadAll(Data("202403_1.dat")), before);
+    EXPECT_EQ(Stored(1, 202403).size(), 100u);
+}
+
+TEST_F(TSampleStoreTest, CsvCopyUsesAPointWhateverTheLocale)
+{
+    ASSERT_TRUE(QDir().mkpath(FDir.filePath("csv")));
+    FProfile.SetLoggerType(8);
+    PutDivisor(*FProfile.K4Image, 256, 10);
+    const TSampleStore::TCsvOptions csv{true, FDir.filePath("csv"), QDateTime(QDate(2024, 3, 2), QTime(10, 20, 30)),
+                                        QLocale(QLocale::German, QLocale::Germany)};
+    TSampleStore store(FProfile);
+    ASSERT_TRUE(store.SaveSamples({{2, At(2024, 3, 1, 12, 30, 5), 1234}, {9, At(2024, 3, 1), 215}}, csv, FPrompter).Ok());
+    const QString file = FDir.filePath("csv/2024-03-02 10-20-30 1234.csv");
+    EXPECT_EQ(ReadAll(file), QByteArray("2,01.03.2024 12:30:05,123.4\r\n9,01.03.2024,21.5\r\n"));
+
+    // A second unload of the same second appends; an empty one leaves the file as it is.
+    ASSERT_TRUE(store.SaveSamples({{9, At(2024, 3, 1, 1), 200}}, csv, FPrompter).Ok());
+    ASSERT_TRUE(store.SaveSamples({}, csv, FPrompter).Ok());
+    EXPECT_EQ(ReadAll(file), QByteArray("2,01.03.2024 12:30:05,123.4\r\n9,01.03.2024,21.5\r\n"
+                                        "9,01.03.2024 01:00:00,20\r\n"));
+
+    // An empty unload still makes the file of its stamp.
+    TSampleStore::TCsvOptions other = csv;
+    other.Stamp = QDateTime(QDate(2024, 3, 3), QTime(0, 0));
+    ASSERT_TRUE(store.SaveSamples({}, other, FPrompter).Ok());
+    EXPECT_TRUE(QFile::exists(FDir.filePath("csv/2024-03-03 00-00-00 1234.csv")));
+}
+
+TEST_F(TSampleStoreTest, ImagesMergeByTimePerMonth)
+{
+    FProfile.SetLoggerType(17);
+    TSampleStore store(FProfile);
+    const qint64 a = At(2024, 1, 31, 23), b = At(2024, 2, 1, 1), c = At(2024, 2, 1, 2);
+    EXPECT_TRUE(store.SaveImages({{b, "jpeg-b"}, {a, "jpeg-a"}}).Ok());
+    EXPECT_TRUE(store.SaveImages({{c, "jpeg-c"}, {b, "jpeg-b2"}}).Ok());
+    EXPECT_TRUE(QFile::exists(Data("202401_-376.dat")));
+    EXPECT_EQ(store.ReadImages(202401).Records, std::vector<TImageRecord>({{a, "jpeg-a"}}));
+    EXPECT_EQ(store.ReadImages(202402).Records, std::vector<TImageRecord>({{b, "jpeg-b2"}, {c, "jpeg-c"}}));
+    EXPECT_TRUE(store.SaveImages({}).Ok());
+}
+
+TEST(TSampleStoreNamesTest, FileNamesAndCameraIds)
+{
+    EXPECT_EQ(TSampleStore::MonthFileName(202403, 7), "202403_7.dat");
+    EXPECT_EQ(TSampleStore::MonthFileName(202403, -376), "202403_-376.dat");
+    const std::pair<int, int> ids[] = {{5, 63}, {10, 127}, {13, 127}, {17, -376}, {18, -376}, {8, -1}, {0, -1}};
+    for (const auto& [type, id] : ids)
+        EXPECT_EQ(TSampleStore::CameraDataId(type), id) << type;
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+#include "TStoreFile.h"
+
+#include "TestSupport.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+TEST(TStoreFileTest, SampleFileLayoutIsAsDocumented)
+{
+    const QByteArray bytes = TStoreFile::FormatSamples({{1, 0.5}, {0x0102030405060708LL, -2}}, 1);
+    const QByteArray expected = QByteArray::fromHex("56544c53"         // magic
+                                                    "0100" "0100"      // version 1, kind samples
+                                                    "01000000" "00000000"
+                                                    "0200000000000000" // count
+                                                    "0100000000000000" "000000000000e03f"
+                                                    "0807060504030201" "00000000000000c0");
+    EXPECT_EQ(bytes.toHex(), expected.toHex());
+    const auto parsed = TStoreFile::ParseSamples(bytes);
+    ASSERT_TRUE(parsed.Status.Ok());
+    EXPECT_EQ(parsed.Flags, 1u);
+    EXPECT_EQ(parsed.Records, std::vector<TSampleRecord>({{1, 0.5}, {0x0102030405060708LL, -2}}));
+}
+
+TEST(TStoreFileTest, DamagedFilesAreRefused)
+{
+    const QByteArray good = TStoreFile::FormatSamples({{1, 1}, {2, 2}}, 0);
+    QByteArray wrongCount = good;
+    wrongCount[16] = 3;
+    QByteArray unsorted = TStoreFile::FormatSamples({{2, 1}, {1, 2}}, 0);
+    QByteArray duplicate = TStoreFile::FormatSamples({{1, 1}, {1, 2}}, 0);
+    QByteArray version = good;
+    version[4] = 2;
+    QByteArray hugeCount = good;
+    hugeCount[23] = char(0x7F);
+    struct TCase {
+        const char* Label;
+        QByteArray Bytes;
+        TStoreError Code;
+    };
+    const TCase cases[] = {
+        {"empty", {}, TStoreError::BadHeader},
+        {"short header", good.left(10), TStoreError::BadHeader},
+        {"other magic", "XXXX" + good.mid(4), TStoreError::BadHeader},
+        {"unknown version", version, TStoreError::BadHeader},
+        {"image file", TStoreFile::FormatImages({}, 0), TStoreError::WrongKind},
+        {"truncated record", good.left(good.size() - 1), TStoreError::Damaged},
+        {"count too large", wrongCount, TStoreError::Damaged},
+        {"huge count", hugeCount, TStoreError::Damaged},
+        {"extra bytes", good + "x", TStoreError::Damaged},
+        {"out of order", unsorted, TStoreError::Damaged},
+        {"equal times", duplicate, TStoreError::Damaged},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        const auto parsed = TStoreFile::ParseSamples(c.Bytes);
+        EXPECT_EQ(parsed.Status.Code, c.Code);
+        EXPECT_TRUE(parsed.Records.empty());
+    }
+    QByteArray longImage = TStoreFile::FormatImages({{1, "abc"}}, 0);
+    longImage[32] = 9; // length 9, only 3 bytes follow
+    EXPECT_EQ(TStoreFile::ParseImages(longImage).Status.Code, TStoreError::Damaged);
+    EXPECT_EQ(TStoreFile::ParseImages(TStoreFile::FormatSamples({}, 0)).Status.Code, TStoreError::WrongKind);
+}
+
+TEST(TStoreFileTest, RandomDamageNeverGivesUnsortedOrInventedRecords)
+{
+    std::mt19937 rng(3);
+    std::vector<TSampleRecord> samples;
+    std::vector<TImageRecord> images;
+    for (int i = 0; i < 20; ++i) {
+        samples.push_back({i * 10, i * 0.5});
+        images.push_back({i * 10, QByteArray(i, char('a' + i))});
+    }
+    const QByteArray seeds[] = {TStoreFile::FormatSamples(samples, 0), TStoreFile::FormatImages(images, 0)};
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray b = seeds[round % 2];
+        for (int e = 0, n = 1 + int(rng() % 4); e < n; ++e) {
+            if (rng() % 2)
+                b[int(rng() % b.size())] = char(rng());
+            else
+                b.truncate(int(rng() % (b.size() + 1)));
+            if (b.isEmpty())
+                break;
+        }
+        const auto s = TStoreFile::ParseSamples(b);
+        const auto im = TStoreFile::ParseImages(b);
+        for (size_t i = 1; i < s.Records.size(); ++i)
+            ASSERT_LT(s.Records[i - 1].Time, s.Records[i].Time);
+        for (size_t i = 1; i < im.Records.size(); ++i)
+            ASSERT_LT(im.Records[i - 1].Time, im.Records[i].Time);
+        if (s.Status.Ok()) {
+            ASSERT_EQ(qsizetype(TStoreFile::kHeaderSize + s.Records.size() * TStoreFile::kSampleRecordSize), b.size());
+        }
+        if (im.Status.Ok()) {
+            ASSERT_EQ(TStoreFile::FormatImages(im.Records, im.Flags), b);
+        }
+    }
+}
+
+TEST(TStoreFileTest, RangeReadFindsTheEdges)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("f.dat");
+    std::vector<TSampleRecord> records;
+    for (int i = 0; i < 1000; ++i)
+        records.push_back({i * 10, double(i)});
+    ASSERT_TRUE(TStoreFile::WriteSamples(path, records, 0).Ok());
+    struct TCase {
+        qint64 From, To;
+        size_t Count;
+        qint64 First;
+    };
+    const TCase cases[] = {
+        {0, 10, 1, 0}, {5, 25, 2, 10}, {-100, 0, 0, 0}, {9990, 20000, 1, 9990}, {0, 100000, 1000, 0}, {50, 50, 0, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.From << ".." << c.To);
+        const auto read = TStoreFile::ReadSampleRange(path, c.From, c.To);
+        ASSERT_TRUE(read.Status.Ok());
+        ASSERT_EQ(read.Records.size(), c.Count);
+        if (c.Count) {
+            EXPECT_EQ(read.Records[0].Time, c.First);
+        }
+    }
+    EXPECT_EQ(TStoreFile::ReadSampleRange(dir.filePath("none.dat"), 0, 1).Status.Code, TStoreError::Missing);
+    ASSERT_TRUE(WriteAll(path, "VTLS garbage"));
+    EXPECT_FALSE(TStoreFile::ReadSampleRange(path, 0, 1).Status.Ok());
+}
+
+TEST(TStoreFileTest, MergeLetsNewRecordsWin)
+{
+    std::vector<TSampleRecord> added = {{5, 50}, {1, 10}, {5, 51}, {9, 90}};
+    TStoreFile::SortUnique(added);
+    EXPECT_EQ(added, std::vector<TSampleRecord>({{1, 10}, {5, 51}, {9, 90}}));
+    EXPECT_EQ(TStoreFile::Merge({{0, 0}, {1, 1}, {7, 7}}, added),
+              std::vector<TSampleRecord>({{0, 0}, {1, 10}, {5, 51}, {7, 7}, {9, 90}}));
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+#include "Windows1252.h"
+
+#include <QList>
+
+#include <array>
+
+namespace {
+
+// Code points of bytes 0x80 to 0x9F; 0 marks the five bytes the code page leaves undefined,
+// which read as the C1 control of the same number.
+constexpr std::array<char16_t, 32> kHighControls = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+char ByteFor(char32_t cp)
+{
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
+        return static_cast<char>(cp);
+    for (std::size_t i = 0; i < kHighControls.size(); ++i) {
+        if (kHighControls[i] == cp || (kHighControls[i] == 0 && cp == 0x80 + i))
+            return static_cast<char>(0x80 + i);
+    }
+    return '?';
+}
+
+} // namespace
+
+QByteArray ToWindows1252(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (const char32_t cp : text.toUcs4())
+        out.append(ByteFor(cp));
+    return out;
+}
+
+QString FromWindows1252(QByteArrayView bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto b = static_cast<quint8>(c);
+        if (b >= 0x80 && b <= 0x9F && kHighControls[b - 0x80] != 0)
+            out.append(QChar(kHighControls[b - 0x80]));
+        else
+            out.append(QChar(b));
+    }
+    return out;
+}

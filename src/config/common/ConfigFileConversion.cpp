@@ -1,0 +1,210 @@
+#include "ConfigFileConversion.h"
+
+#include "Burn.h"
+#include "CipherContainer.h"
+
+#include "Prompter.h"
+#include "texts/Langs.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+#include <vector>
+
+namespace {
+
+bool Takes(TConversionMode mode, const QString& name)
+{
+    if (!name.contains(QLatin1Char('.')))
+        return false;
+    if (mode == TConversionMode::EncryptAll)
+        return name.endsWith(QStringLiteral("cfg"), Qt::CaseInsensitive);
+    // Only names the variant rule calls Encrypted: a final upper-case "E".
+    return name.endsWith(QLatin1Char('E')) && name.chopped(1).endsWith(QStringLiteral("cfg"), Qt::CaseInsensitive);
+}
+
+QStringList ListFiles(TConversionMode mode, const QString& dataRoot)
+{
+    QStringList files;
+    if (dataRoot.isEmpty())
+        return files;
+    QDirIterator it(dataRoot, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (Takes(mode, it.fileName()))
+            files.append(path);
+    }
+    files.sort();
+    return files;
+}
+
+void EncryptAll(const QStringList& files, const QString& newKey, TConversionSummary& summary)
+{
+    for (const QString& path : files) {
+        QByteArray plain;
+        const bool read = ReadWholeFile(path, plain);
+        const bool written = read && WriteFileAtomically(path + QLatin1Char('E'), EncryptContainer(plain, newKey));
+        BurnBytes(plain);
+        if (written && QFile::remove(path))
+            ++summary.Converted;
+        else
+            summary.Failed.append(path);
+    }
+}
+
+struct TOpened {
+    QString Path;
+    QByteArray Container;
+    QByteArray Plain;
+};
+
+// Opens every file under oldKey before anything is written; false (with
+// the failures listed) when any cannot be opened.
+bool OpenAll(const QStringList& files, const QString& oldKey, std::vector<TOpened>& opened,
+             TConversionSummary& summary)
+{
+    for (const QString& path : files) {
+        TOpened entry{path, QByteArray(), QByteArray()};
+        if (!ReadWholeFile(path, entry.Container)) {
+            summary.Failed.append(path);
+            continue;
+        }
+        TContainerContent content = DecryptContainer(entry.Container, oldKey);
+        if (content.Result != TContainerResult::Done) {
+            summary.Failed.append(path);
+            continue;
+        }
+        entry.Plain = std::move(content.Plain);
+        opened.push_back(std::move(entry));
+    }
+    return summary.Failed.isEmpty();
+}
+
+void ReencryptAll(const QStringList& files, const QString& oldKey, const QString& newKey,
+                  TConversionSummary& summary)
+{
+    std::vector<TOpened> opened;
+    if (OpenAll(files, oldKey, opened, summary)) {
+        for (std::size_t i = 0; i < opened.size(); ++i) {
+            if (WriteFileAtomically(opened[i].Path, EncryptContainer(opened[i].Plain, newKey))) {
+                ++summary.Converted;
+                continue;
+            }
+            // Put back what was already rewritten, so every file stays under
+            // the key that remains stored.
+            summary.Failed.append(opened[i].Path);
+            for (std::size_t j = 0; j < i; ++j)
+                if (!WriteFileAtomically(opened[j].Path, opened[j].Container))
+                    summary.Failed.append(opened[j].Path);
+            summary.Converted = 0;
+            break;
+        }
+    }
+    summary.KeyMayChange = summary.Failed.isEmpty();
+    for (TOpened& entry : opened)
+        BurnBytes(entry.Plain);
+}
+
+void DecryptAll(const QStringList& files, const QString& oldKey, TConversionSummary& summary)
+{
+    std::vector<TOpened> opened;
+    if (OpenAll(files, oldKey, opened, summary)) {
+        for (TOpened& entry : opened) {
+            // A plain twin of the same name is replaced.
+            if (WriteFileAtomically(entry.Path.chopped(1), entry.Plain) && QFile::remove(entry.Path)) {
+                ++summary.Converted;
+                continue;
+            }
+            // Stop here: the files not yet converted stay under the stored
+            // key, which is therefore kept.
+            summary.Failed.append(entry.Path);
+            break;
+        }
+    }
+    summary.KeyMayChange = summary.Failed.isEmpty();
+    for (TOpened& entry : opened)
+        BurnBytes(entry.Plain);
+}
+
+QString Printf(const TText& text, int number, const QString& list = QString())
+{
+    return QString::asprintf(Tr(text).toUtf8().constData(), number, list.toUtf8().constData());
+}
+
+void Report(TPrompter& prompter, const TConversionSummary& summary)
+{
+    prompter.ShowInformation(Printf(Langs::EncryptionManager_Processed, summary.Converted));
+    if (!summary.Failed.isEmpty()) {
+        QStringList names;
+        for (const QString& path : summary.Failed)
+            names.append(QDir::toNativeSeparators(path));
+        prompter.ShowError(Printf(Langs::EncryptionManager_NotConverted, int(summary.Failed.size()),
+                                  names.join(QStringLiteral("\r\n"))));
+    }
+    if (!summary.KeyMayChange)
+        prompter.ShowError(Tr(Langs::EncryptionManager_SettingKept));
+}
+
+} // namespace
+
+TConversionSummary ProcessAllConfigFiles(TConversionMode mode, const QString& oldKey, const QString& newKey,
+                                         const QString& dataRoot)
+{
+    TConversionSummary summary;
+    const QStringList files = ListFiles(mode, dataRoot);
+    summary.Found = int(files.size());
+    switch (mode) {
+    case TConversionMode::EncryptAll:
+        EncryptAll(files, newKey, summary);
+        break;
+    case TConversionMode::ReencryptAll:
+        ReencryptAll(files, oldKey, newKey, summary);
+        break;
+    case TConversionMode::DecryptAll:
+        DecryptAll(files, oldKey, summary);
+        break;
+    }
+    return summary;
+}
+
+TEncryptionChoiceResult ApplyEncryptionChoice(TPrompter& prompter, const TEncryptionSetting& stored, int selectedItem,
+                                              const QString& typedKey, bool noPromptAgain, const QString& dataRoot)
+{
+    TEncryptionChoiceResult result;
+    result.Setting = stored;
+    const bool encrypt = selectedItem == 1;
+    if (encrypt == stored.Enabled && typedKey == stored.Key)
+        return result;
+    result.Accepted = true;
+    const bool keyStored = stored.Enabled && !stored.Key.isEmpty();
+
+    const auto convert = [&](const TText& question, TConversionMode mode, const QString& oldKey,
+                             const QString& newKey, const TEncryptionSetting& target) {
+        if (!prompter.Confirm(Tr(question)))
+            return;
+        result.Summary = ProcessAllConfigFiles(mode, oldKey, newKey, dataRoot);
+        Report(prompter, result.Summary);
+        if (!result.Summary.KeyMayChange)
+            return;
+        result.Setting = target;
+        result.SaveSettings = true;
+        result.ApplyToGlobals = true;
+    };
+
+    if (encrypt && !keyStored) {
+        convert(Langs::EncryptionManager_ConfirmEncrypt, TConversionMode::EncryptAll, QString(), typedKey,
+                {true, typedKey});
+    } else if (encrypt) {
+        convert(Langs::EncryptionManager_ConfirmReencrypt, TConversionMode::ReencryptAll, stored.Key, typedKey,
+                {true, typedKey});
+    } else if (keyStored) {
+        convert(Langs::EncryptionManager_Prompt1, TConversionMode::DecryptAll, stored.Key, QString(),
+                {false, QString()});
+    } else {
+        result.Setting = {false, QString()};
+        result.SaveSettings = noPromptAgain;
+        result.ApplyToGlobals = true;
+    }
+    return result;
+}

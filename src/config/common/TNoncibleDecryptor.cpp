@@ -1,0 +1,129 @@
+#include "TNoncibleDecryptor.h"
+
+#include "BlockModeCommon.h"
+#include "Burn.h"
+#include "TTwofishKey.h"
+
+#include <cstring>
+
+using BlockMode::kBlock;
+
+TNoncibleDecryptor::TNoncibleDecryptor(const TTwofishKey& key, QByteArray& plainText)
+    : FKey(key), FPlainText(plainText)
+{
+}
+
+TNoncibleDecryptor::~TNoncibleDecryptor()
+{
+    Reset();
+}
+
+void TNoncibleDecryptor::Reset()
+{
+    BurnMemory(FCV, sizeof FCV);
+    BurnMemory(FPending, sizeof FPending);
+    FNonceRead = 0;
+    FLenPending = 0;
+    FDataCount = 0;
+}
+
+uint8_t* TNoncibleDecryptor::Grow(std::size_t bytes)
+{
+    const qsizetype at = FPlainText.size();
+    FPlainText.resize(at + qsizetype(bytes));
+    return reinterpret_cast<uint8_t*>(FPlainText.data()) + at;
+}
+
+void TNoncibleDecryptor::CbcDecrypt(const uint8_t* in, uint8_t* out, std::size_t blocks)
+{
+    if (blocks == 0)
+        return;
+    FKey.DecryptBlocks(in, out, blocks);
+    BlockMode::XorBlock(out, FCV);
+    for (std::size_t b = 1; b < blocks; ++b)
+        BlockMode::XorBlock(out + b * kBlock, in + (b - 1) * kBlock);
+    std::memcpy(FCV, in + (blocks - 1) * kBlock, kBlock);
+}
+
+void TNoncibleDecryptor::Decrypt(const char* data, qsizetype size)
+{
+    if (size <= 0)
+        return;
+    const auto* src = reinterpret_cast<const uint8_t*>(data);
+    std::size_t left = std::size_t(size);
+    // The IV is the nonce followed by the zero bytes that Reset left.
+    while (FNonceRead < kNonceSize && left > 0) {
+        FCV[FNonceRead++] = *src++;
+        --left;
+    }
+    if (left == 0)
+        return;
+    FDataCount += qint64(left);
+    const std::size_t avail = FLenPending + left;
+    std::size_t toWrite = avail - BlockMode::HeldBack(avail);
+    if (toWrite > 0) {
+        uint8_t* dst = Grow(toWrite);
+        while (FLenPending > 0 && toWrite > 0) {
+            if (FLenPending < kBlock) {
+                const std::size_t take = kBlock - FLenPending;
+                std::memcpy(FPending + FLenPending, src, take);
+                src += take;
+                left -= take;
+                FLenPending = kBlock;
+            }
+            CbcDecrypt(FPending, dst, 1);
+            dst += kBlock;
+            toWrite -= kBlock;
+            FLenPending -= kBlock;
+            std::memmove(FPending, FPending + kBlock, FLenPending);
+        }
+        CbcDecrypt(src, dst, toWrite / kBlock);
+        src += toWrite;
+        left -= toWrite;
+    }
+    std::memcpy(FPending + FLenPending, src, left);
+    FLenPending += left;
+}
+
+void TNoncibleDecryptor::End_Decrypt()
+{
+    if (FDataCount == 0) {
+        Reset();
+        return;
+    }
+    if (FDataCount < qint64(kBlock)) {
+        uint8_t* dst = Grow(FLenPending);
+        uint8_t keyStream[kBlock];
+        for (std::size_t i = 0; i < FLenPending; ++i) {
+            FKey.EncryptBlock(FCV, keyStream);
+            const uint8_t c = FPending[i];
+            std::memmove(FCV, FCV + 1, kBlock - 1);
+            FCV[kBlock - 1] = c;
+            dst[i] = keyStream[0] ^ c;
+        }
+        BurnMemory(keyStream, sizeof keyStream);
+        Reset();
+        return;
+    }
+    const std::size_t tail = FLenPending - kBlock;
+    if (tail == 0) {
+        CbcDecrypt(FPending, Grow(kBlock), 1);
+        Reset();
+        return;
+    }
+    // Held back: Y, then the first L bytes of X. D(Y) ^ CV restores the
+    // partial block Q with the tail of X behind it.
+    uint8_t b[kBlock];
+    uint8_t x[kBlock];
+    FKey.DecryptBlock(FPending, b);
+    BlockMode::XorBlock(b, FCV);
+    std::memcpy(x, FPending + kBlock, tail);
+    std::memcpy(x + tail, b + tail, kBlock - tail);
+    uint8_t* dst = Grow(kBlock + tail);
+    FKey.DecryptBlock(x, dst);
+    BlockMode::XorBlock(dst, FCV);
+    std::memcpy(dst + kBlock, b, tail);
+    BurnMemory(b, sizeof b);
+    BurnMemory(x, sizeof x);
+    Reset();
+}

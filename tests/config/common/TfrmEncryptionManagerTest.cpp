@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "CipherContainer.h"
+#include "CipherTestSupport.h"
+#include "StoredKeyCodec.h"
+#include "TfrmEncryptionManager.h"
+
+#include "Globals.h"
+#include "Prompter.h"
+#include "Registry.h"
+#include "TestSupport.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+
+// A settings store with the data root in a temporary folder holding one
+// profile's configuration copy.
+struct TManagerFixture {
+    TTempSettings Store;
+    QTemporaryDir Base;
+    TScriptedPrompter Prompter;
+    TGlobalSettings Globals;
+
+    TManagerFixture(bool enabled, const QString& key)
+    {
+        WriteRegString(QStringLiteral("BaseFolder"), Base.path() + QLatin1Char('/'));
+        WriteRegBool(QStringLiteral("EncryptionEnabled"), enabled);
+        WriteRegString(QStringLiteral("EncryptionKey"), key.isEmpty() ? QString() : EncodeSetting(key));
+        if (enabled && !key.isEmpty())
+            WriteAll(Base.filePath("River/Config.TamrixK8cfgE"), EncryptContainer(PatternBytes(300), key));
+        else
+            WriteAll(Base.filePath("River/Config.TamrixK8cfg"), PatternBytes(300));
+        Globals.EncryptionEnabled = enabled;
+        Globals.EncryptionKey = key;
+    }
+    [[nodiscard]] QString StoredKey() const
+    {
+        return DecodeSetting(ReadRegString(QStringLiteral("EncryptionKey"), QString())).value_or(QStringLiteral("?"));
+    }
+};
+
+} // namespace
+
+TEST(TfrmEncryptionManagerTest, FirstStartOffersNoEncryptionAndSavesOnlyWhenAsked)
+{
+    for (const bool noPromptAgain : {false, true}) {
+        SCOPED_TRACE(noPromptAgain ? "do not ask again" : "ask again");
+        TManagerFixture fixture(true, QString());
+        TfrmEncryptionManager dialog(nullptr, fixture.Prompter, fixture.Globals, MakeStoredKeyCodec());
+        dialog.show();
+        EXPECT_EQ(dialog.ItemIndex(), 0);
+        EXPECT_FALSE(dialog.edtEncryptionKey->isVisible());
+        EXPECT_TRUE(dialog.chkNoPromptAgain->isVisible());
+        dialog.chkNoPromptAgain->setChecked(noPromptAgain);
+        dialog.btnOk->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_FALSE(fixture.Globals.EncryptionEnabled);
+        EXPECT_EQ(ReadRegBool(QStringLiteral("EncryptionEnabled"), true), !noPromptAgain);
+        EXPECT_TRUE(fixture.Prompter.Calls().empty()); // nothing converted, nothing asked
+    }
+}
+
+TEST(TfrmEncryptionManagerTest, EncryptingConvertsFilesAndStoresTheKeyEncoded)
+{
+    TManagerFixture fixture(true, QString());
+    TfrmEncryptionManager dialog(nullptr, fixture.Prompter, fixture.Globals, MakeStoredKeyCodec());
+    dialog.show();
+    dialog.SetItemIndex(1);
+    EXPECT_TRUE(dialog.edtEncryptionKey->isVisible());
+    EXPECT_EQ(dialog.edtEncryptionKey->echoMode(), QLineEdit::Password);
+    dialog.edtEncryptionKey->setText(QStringLiteral("site key"));
+    fixture.Prompter.QueueResult(TModalResult::Yes);
+    dialog.btnOk->click();
+
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(fixture.Globals.EncryptionEnabled);
+    EXPECT_EQ(fixture.Globals.EncryptionKey, QStringLiteral("site key"));
+    EXPECT_EQ(fixture.StoredKey(), QStringLiteral("site key"));
+    EXPECT_NE(ReadRegString(QStringLiteral("EncryptionKey"), QString()), QStringLiteral("site key"));
+    EXPECT_EQ(DecryptContainer(ReadAll(fixture.Base.filePath("River/Config.TamrixK8cfgE")), QStringLiteral("site key")).Plain,
+              PatternBytes(300));
+}
+
+TEST(TfrmEncryptionManagerTest, StoredKeyIsShownAndUnchangedOkOrCancelDoesNothing)
+{
+    TManagerFixture fixture(true, QStringLiteral("kept"));
+    {
+        TfrmEncryptionManager dialog(nullptr, fixture.Prompter, fixture.Globals, MakeStoredKeyCodec());
+        dialog.show();
+        EXPECT_EQ(dialog.ItemIndex(), 1);
+        EXPECT_EQ(dialog.edtEncryptionKey->text(), QStringLiteral("kept"));
+        EXPECT_FALSE(dialog.chkNoPromptAgain->isVisible());
+        dialog.btnOk->click();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
+    {
+        TfrmEncryptionManager dialog(nullptr, fixture.Prompter, fixture.Globals, MakeStoredKeyCodec());
+        dialog.show();
+        dialog.SetItemIndex(0);
+        dialog.btnCancel->click();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
+    EXPECT_TRUE(fixture.Prompter.Calls().empty());
+    EXPECT_EQ(fixture.StoredKey(), QStringLiteral("kept"));
+    EXPECT_TRUE(fixture.Globals.EncryptionEnabled);
+}
+
+TEST(TfrmEncryptionManagerTest, DecryptingAllRevertsFilesAndClearsTheKey)
+{
+    TManagerFixture fixture(true, QStringLiteral("old"));
+    TfrmEncryptionManager dialog(nullptr, fixture.Prompter, fixture.Globals, MakeStoredKeyCodec());
+    dialog.show();
+    dialog.SetItemIndex(0);
+    fixture.Prompter.QueueResult(TModalResult::Yes);
+    dialog.btnOk->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(fixture.Globals.EncryptionEnabled);
+    EXPECT_TRUE(fixture.Globals.EncryptionKey.isEmpty());
+    EXPECT_FALSE(ReadRegBool(QStringLiteral("EncryptionEnabled"), true));
+    EXPECT_EQ(ReadAll(fixture.Base.filePath("River/Config.TamrixK8cfg")), PatternBytes(300));
+}

@@ -62,6 +62,10 @@ inline constexpr TText CheckPortInUse{"Loggercommunicationstrings", "CheckPortIn
 inline constexpr TText TerminalOnTCPServer{"Loggercommunicationstrings", "TerminalOnTCPServer", "Device connected but not responding. Would you like to go to the Terminal?"};
 inline constexpr TText ModemFWUgradeRequired{"Loggercommunicationstrings", "ModemFWUgradeRequired", "To upgrade to this version of OpenAT you must first upgrade the firmware in the cellular module.\r\nPlease contact Torvesk Solutions for the latest firmware file and upgrade instructions."};
 inline constexpr TText ModemFWUgradeUnknown{"Loggercommunicationstrings", "ModemFWUgradeUnknown", "WARNING: Unable to identify the OpenAT version in this file. Do not upgrade OpenAT to version 1.40 or higher or the modem will become locked and unusable.\r\n\r\nAre you sure you want to continue?"};
+inline constexpr TText WaitingForLogger{"Loggercommunicationstrings", "WaitingForLogger", "Waiting for Logger to connect "};
+inline constexpr TText UnsupportedDevice{"Loggercommunicationstrings", "UnsupportedDevice", "The connected device is not supported by Vantelo 3."};
+inline constexpr TText GettingK8Config{"Loggercommunicationstrings", "GettingK8Config", "Getting Device Configuration (block %d)"};
+inline constexpr TText UnloadingData{"Loggercommunicationstrings", "UnloadingData", "Unloading Data (%d of %d records)"};
 
 inline constexpr const TText* All[] = {
     &WrongDeviceType2, &WrongDeviceTypeTamrixK9, &WrongDeviceTypeQuendal, &GettingConfig,
@@ -74,6 +78,7 @@ inline constexpr const TText* All[] = {
     &SendingAlarmConfig, &WrongSerialNo, &NoSerialNo, &WaitingFirmware, &WaitingModem, &WaitingFX,
     &WaitingErase, &SendingAudio, &AudioSuccess, &KeyPress, &RePower, &FXUpgradeRePower, &ConfirmDeviceUpgrade,
     &PrepareOpenAT, &SendingOpenAT, &NoResponse, &OpenAtFailed, &NoModemResponse, &UnknownModem,
-    &CheckPortInUse, &TerminalOnTCPServer, &ModemFWUgradeRequired, &ModemFWUgradeUnknown
+    &CheckPortInUse, &TerminalOnTCPServer, &ModemFWUgradeRequired, &ModemFWUgradeUnknown,
+    &WaitingForLogger, &UnsupportedDevice, &GettingK8Config, &UnloadingData
 };
 } // namespace Loggercommunicationstrings

@@ -50,11 +50,13 @@ inline constexpr TText WarningCommandMode{
     "Warning - normal %s will be interrupted while in Command Mode, do you want to proceed?"};
 inline constexpr TText WarningLoggingMode{"Mainstrings", "WarningLoggingMode",
                                           "Information - normal %s will now resume, do you want to proceed?"};
+// Shown when the preferences cannot be written to the settings store.
+inline constexpr TText SettingsNotSaved{"Mainstrings", "SettingsNotSaved", "The settings could not be saved."};
 
 inline constexpr const TText* All[] = {
     &AppException,     &Connected,        &Disconnected,    &Terminal,        &Connecting,
     &CannotConnect,    &ScanProgress,     &FolderError,     &FolderError2,    &FolderError3,
     &ManualSODCaption, &ManualSODPrompt,  &ManualEODPrompt, &EODLabel,        &UnloadSuccess,
     &UnloadDates,      &SyncClockOffset,  &VanteloOutOfDate, &VanteloOutOfDateLocal, &DownloadProgress,
-    &RunInstallerNow,  &ErrorDownloading, &WarningCommandMode, &WarningLoggingMode};
+    &RunInstallerNow,  &ErrorDownloading, &WarningCommandMode, &WarningLoggingMode, &SettingsNotSaved};
 } // namespace Mainstrings

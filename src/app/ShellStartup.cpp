@@ -1,0 +1,84 @@
+#include "ShellStartup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringEncoder>
+#include <QRegularExpression>
+
+QStringList SplitRecentProfiles(const QString& stored)
+{
+    QString text = stored;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast(); // a final line break ends the last line, it opens no new one
+    return lines;
+}
+
+QStringList CleanRecentProfiles(const QStringList& entries)
+{
+    QStringList kept;
+    for (const QString& entry : entries)
+        if (!entry.isEmpty() && !entry.startsWith(QLatin1String("temp")))
+            kept << entry;
+    return kept;
+}
+
+QString JoinRecentProfiles(const QStringList& entries)
+{
+    QString text;
+    for (const QString& entry : entries)
+        text += entry + QLatin1String("\r\n");
+    return text;
+}
+
+TStartProfile DecideStartProfile(bool autoLoadProfile, const QStringList& recent, const QStringList& arguments)
+{
+    if (!autoLoadProfile || recent.isEmpty())
+        return {};
+    if (arguments.size() > 1)
+        return {TStartProfile::TKind::CommandLine, arguments.at(1)};
+    return {TStartProfile::TKind::Recent, recent.first()};
+}
+
+QString CommandLineLogLine(const QDateTime& now, const QString& parameter, const QString& text)
+{
+    return now.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) + QLatin1String(", ") + parameter +
+           QLatin1String(": ") + text;
+}
+
+bool IsPlainFileName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    if (name.trimmed() != name)
+        return false;
+    static const QRegularExpression bad(QStringLiteral("[/\\\\:\\x00-\\x1f\\x7f]"));
+    return !bad.match(name).hasMatch();
+}
+
+QString ConnectionLogPath(const QString& baseFolder, const QString& logsFolder, const QString& serialNo)
+{
+    if (!baseFolder.isEmpty() && IsPlainFileName(serialNo))
+        return baseFolder + serialNo + QLatin1String(".log");
+    return logsFolder + QLatin1String(kCommandLineLogName);
+}
+
+bool AppendLogLine(const QString& path, const QString& line)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    QStringEncoder encoder("windows-1252");
+    const QByteArray bytes = (encoder.isValid() ? QByteArray(encoder.encode(line)) : line.toLatin1()) + '\n';
+    return file.write(bytes) == bytes.size();
+}
+
+TExceptionDisposition ExceptionDisposition(const QString& message)
+{
+    return message.contains(QLatin1String("out of bounds"), Qt::CaseInsensitive) ? TExceptionDisposition::LogOnly
+                                                                                  : TExceptionDisposition::Show;
+}

@@ -1,0 +1,60 @@
+#include "WindowCaption.h"
+
+#include "texts/Mainstrings.h"
+
+QString ModelSuffix(int loggerType)
+{
+    switch (loggerType) {
+    case 5: return QStringLiteral(" (Tamrix K6)");
+    case 8: return QStringLiteral(" (Tamrix K4)");
+    case 9: return QStringLiteral(" (Tamrix K9)");
+    case 10: return QStringLiteral(" (Tamrix K9X)");
+    case 11: return QStringLiteral(" (Brellow 3G)");
+    case 12: return QStringLiteral(" (Tamrix K4FX)");
+    case 13: return QStringLiteral("(Tamrix K9FX)");
+    case 14: return QStringLiteral(" (Brellow FX)");
+    case 16:
+    case 19: return QStringLiteral(" (Brellow GT)");
+    default: return {};
+    }
+}
+
+QString MainCaption(const TShellState& s)
+{
+    QString caption = QString::fromLatin1(kCaptionBase);
+    if (!s.ProfileOpen || !s.HasProfile)
+        return caption;
+    const QString display = s.ProfileName.startsWith(QLatin1String("temp")) ? s.SerialNo : s.ProfileName;
+    caption += QStringLiteral(" - ") + display + ModelSuffix(s.LoggerType);
+    if (s.CommsExists && s.ConnectionType == 5)
+        caption += QStringLiteral(" - ") + s.IPAddress;
+    return caption;
+}
+
+TConnectionPanel ConnectionPanelState(const TShellState& s)
+{
+    if (s.FrameIs(FrameNames::kTerminal))
+        return TConnectionPanel::Terminal;
+    return s.IsConnected() ? TConnectionPanel::Connected : TConnectionPanel::Disconnected;
+}
+
+QString ConnectionPanelText(TConnectionPanel panel)
+{
+    switch (panel) {
+    case TConnectionPanel::Terminal: return Tr(Mainstrings::Terminal);
+    case TConnectionPanel::Connected: return Tr(Mainstrings::Connected);
+    case TConnectionPanel::Disconnected: break;
+    }
+    return Tr(Mainstrings::Disconnected);
+}
+
+bool ShouldStartLostPrompt(const TShellState& s)
+{
+    return ConnectionPanelState(s) == TConnectionPanel::Disconnected && s.CommsExists && !s.LostPromptPending &&
+           !s.Disconnecting && !s.QuickConnecting && !s.AbortOperation;
+}
+
+bool LostPromptApplies(const TShellState& s)
+{
+    return s.HasProfile && (s.LoggerType == 17 || s.LoggerType == 18);
+}

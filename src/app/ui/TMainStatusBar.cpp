@@ -1,0 +1,206 @@
+#include "TMainStatusBar.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+QPixmap LampPixmap(bool on)
+{
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(80, 80, 80));
+    painter.setBrush(on ? QColor(40, 200, 40) : QColor(200, 200, 200));
+    painter.drawEllipse(1, 1, 10, 10);
+    return pixmap;
+}
+
+QPixmap WiFiPixmap()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(30, 90, 200), 1.6));
+    for (int r = 4; r <= 12; r += 4)
+        painter.drawArc(QRectF(8 - r, 14 - r, 2 * r, 2 * r), 45 * 16, 90 * 16);
+    painter.setBrush(QColor(30, 90, 200));
+    painter.drawEllipse(QPointF(8, 13.5), 1.5, 1.5);
+    return pixmap;
+}
+
+QPixmap LockPixmap()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(150, 110, 20), 1.6));
+    painter.drawArc(QRectF(4, 1, 8, 9), 0, 180 * 16);
+    painter.setBrush(QColor(220, 170, 40));
+    painter.drawRect(QRectF(3, 7, 10, 8));
+    return pixmap;
+}
+
+QLabel* ImagePanel(const QPixmap& pixmap, const QString& name, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setPixmap(pixmap);
+    label->setMinimumWidth(16);
+    return label;
+}
+
+} // namespace
+
+TMainStatusBar::TMainStatusBar(QAction* abortAction, QWidget* parent) : QStatusBar(parent)
+{
+    setObjectName(QStringLiteral("StatusBar"));
+    setSizeGripEnabled(true);
+
+    FConnection = new QLabel(QStringLiteral("Connected?"), this);
+    FConnection->setObjectName(QStringLiteral("pnlConnection"));
+    FConnection->setFixedWidth(80);
+
+    auto* wifi = ImagePanel(WiFiPixmap(), QStringLiteral("imgWiFiStatus"), this);
+    FWiFi = wifi;
+
+    auto* traffic = new QWidget(this);
+    traffic->setObjectName(QStringLiteral("pnlTraffic"));
+    auto* trafficRow = new QHBoxLayout(traffic);
+    trafficRow->setContentsMargins(2, 0, 2, 0);
+    trafficRow->setSpacing(5);
+    FTxLamp = new QLabel(traffic);
+    FRxLamp = new QLabel(traffic);
+    FTxLamp->setPixmap(LampPixmap(false));
+    FRxLamp->setPixmap(LampPixmap(false));
+    trafficRow->addWidget(FTxLamp);
+    trafficRow->addWidget(FRxLamp);
+    traffic->setMinimumWidth(51);
+
+    FAbortPanel = new QWidget(this);
+    FAbortPanel->setObjectName(QStringLiteral("pnlAbort"));
+    auto* abortRow = new QHBoxLayout(FAbortPanel);
+    abortRow->setContentsMargins(0, 0, 0, 0);
+    barAbort = new QToolBar(FAbortPanel);
+    barAbort->setObjectName(QStringLiteral("barAbort"));
+    barAbort->setIconSize(QSize(12, 12));
+    barAbort->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    if (abortAction)
+        barAbort->addAction(abortAction);
+    abortRow->addWidget(barAbort);
+
+    FEncrypted = ImagePanel(LockPixmap(), QStringLiteral("imgEncryptStatus"), this);
+
+    FMessage = new QLabel(QStringLiteral("Profile Name (Logger Type)"), this);
+    FMessage->setObjectName(QStringLiteral("pnlMessage"));
+    FMessage->setMinimumWidth(100);
+
+    addWidget(FConnection);
+    addWidget(FWiFi);
+    addWidget(traffic);
+    addWidget(FAbortPanel);
+    addWidget(FEncrypted);
+    addWidget(FMessage, 1);
+
+    FWiFi->hide();
+    FEncrypted->hide();
+    FAbortPanel->hide();
+
+    tmrTxLight = new QTimer(this);
+    tmrTxLight->setSingleShot(true);
+    tmrTxLight->setInterval(kLampMs);
+    connect(tmrTxLight, &QTimer::timeout, this, [this] { SetLamp(FTxLamp, FTxLit, false); });
+    tmrRxLight = new QTimer(this);
+    tmrRxLight->setSingleShot(true);
+    tmrRxLight->setInterval(kLampMs);
+    connect(tmrRxLight, &QTimer::timeout, this, [this] { SetLamp(FRxLamp, FRxLit, false); });
+}
+
+void TMainStatusBar::SetConnectionText(const QString& text)
+{
+    FConnection->setText(text);
+}
+
+QString TMainStatusBar::ConnectionText() const
+{
+    return FConnection->text();
+}
+
+void TMainStatusBar::SetWiFiShown(bool shown)
+{
+    FWiFi->setVisible(shown);
+}
+
+void TMainStatusBar::SetEncryptionShown(bool shown)
+{
+    FEncrypted->setVisible(shown);
+}
+
+bool TMainStatusBar::WiFiShown() const
+{
+    return !FWiFi->isHidden();
+}
+
+bool TMainStatusBar::EncryptionShown() const
+{
+    return !FEncrypted->isHidden();
+}
+
+void TMainStatusBar::SetMessage(const QString& text)
+{
+    FMessage->setText(text);
+}
+
+QString TMainStatusBar::Message() const
+{
+    return FMessage->text();
+}
+
+void TMainStatusBar::SetAbortShown(bool shown)
+{
+    FAbortShown = shown;
+    FAbortPanel->setVisible(shown);
+    barAbort->setVisible(shown);
+}
+
+bool TMainStatusBar::AbortShown() const
+{
+    return FAbortShown;
+}
+
+void TMainStatusBar::SetAbortCaption(const QString& caption)
+{
+    barAbort->setWindowTitle(caption);
+}
+
+void TMainStatusBar::PulseTransmit()
+{
+    SetLamp(FTxLamp, FTxLit, true);
+    if (!tmrTxLight->isActive())
+        tmrTxLight->start();
+}
+
+void TMainStatusBar::PulseReceive()
+{
+    SetLamp(FRxLamp, FRxLit, true);
+    if (!tmrRxLight->isActive())
+        tmrRxLight->start();
+}
+
+void TMainStatusBar::SetLamp(QLabel* lamp, bool& lit, bool on)
+{
+    if (lit == on)
+        return;
+    lit = on;
+    lamp->setPixmap(LampPixmap(on));
+    if (!on)
+        lamp->repaint();
+}

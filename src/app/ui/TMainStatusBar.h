@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QStatusBar>
+
+class QAction;
+class QLabel;
+class QTimer;
+class QToolBar;
+
+// The main window's status bar: six panels in a fixed order — connection
+// text, Wi-Fi picture, transmit and receive lamps, the Abort bar (only while
+// a long operation runs), encryption picture and the status message.
+class TMainStatusBar final : public QStatusBar {
+    Q_OBJECT
+public:
+    TMainStatusBar(QAction* abortAction, QWidget* parent);
+
+    void SetConnectionText(const QString& text);
+    [[nodiscard]] QString ConnectionText() const;
+    void SetWiFiShown(bool shown);
+    void SetEncryptionShown(bool shown);
+    [[nodiscard]] bool WiFiShown() const;
+    [[nodiscard]] bool EncryptionShown() const;
+    void SetMessage(const QString& text);
+    [[nodiscard]] QString Message() const;
+    void SetAbortShown(bool shown);
+    [[nodiscard]] bool AbortShown() const;
+    void SetAbortCaption(const QString& caption);
+
+    // A lamp lit by a pulse goes out 200 ms after the pulse that lit it; more
+    // pulses in between do not prolong it.
+    void PulseTransmit();
+    void PulseReceive();
+    [[nodiscard]] bool TransmitLit() const { return FTxLit; }
+    [[nodiscard]] bool ReceiveLit() const { return FRxLit; }
+
+    static constexpr int kLampMs = 200;
+
+private:
+    void SetLamp(QLabel* lamp, bool& lit, bool on);
+
+    QLabel* FConnection = nullptr;
+    QWidget* FWiFi = nullptr;
+    QLabel* FTxLamp = nullptr;
+    QLabel* FRxLamp = nullptr;
+    QToolBar* barAbort = nullptr;
+    QWidget* FAbortPanel = nullptr;
+    QWidget* FEncrypted = nullptr;
+    QLabel* FMessage = nullptr;
+    QTimer* tmrTxLight = nullptr;
+    QTimer* tmrRxLight = nullptr;
+    bool FTxLit = false;
+    bool FRxLit = false;
+    bool FAbortShown = false;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <map>
+
+class QAction;
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QStackedWidget;
+class QTabBar;
+class QToolButton;
+class TRibbonButton;
+
+// The tabbed command bar of the main window: tabs hold groups, groups hold
+// buttons bound to the window's actions. Tabs, groups and buttons are made
+// from the ribbon table; the Advanced group is filled at run time.
+class TRibbon final : public QWidget {
+    Q_OBJECT
+public:
+    // actions: the window's actions by tag.
+    TRibbon(const std::map<int, QAction*>& actions, QWidget* parent);
+
+    void SetActiveTab(const QString& tabName);
+    [[nodiscard]] QString ActiveTab() const;
+    void SetTabCaption(const QString& tabName, const QString& caption);
+    [[nodiscard]] QString TabCaption(const QString& tabName) const;
+
+    void SetGroupCaption(const QString& groupName, const QString& caption);
+    void SetGroupVisible(const QString& groupName, bool visible);
+    [[nodiscard]] bool GroupVisible(const QString& groupName) const;
+
+    // Adds a button for the action unless the group already has one for it,
+    // so a reconnection never doubles a button.
+    void AddButton(const QString& groupName, QAction* action);
+    void ClearGroup(const QString& groupName);
+    [[nodiscard]] int ButtonCount(const QString& groupName) const;
+    [[nodiscard]] QList<TRibbonButton*> Buttons(const QString& groupName) const;
+    // The button with an own text, by its object name.
+    [[nodiscard]] TRibbonButton* NamedButton(const QString& objectName) const;
+
+    // The application menu button at the start of the tab row.
+    [[nodiscard]] QToolButton* AppMenuButton() const { return FAppMenuButton; }
+
+private:
+    struct TGroup {
+        QFrame* Frame = nullptr;
+        QHBoxLayout* Row = nullptr;
+        QLabel* Caption = nullptr;
+        bool Small = false;
+        bool WantedVisible = true;
+    };
+    void UpdateGroupShown(TGroup& group);
+
+    QTabBar* FTabs = nullptr;
+    QStackedWidget* FPages = nullptr;
+    QToolButton* FAppMenuButton = nullptr;
+    QStringList FTabNames;
+    std::map<QString, TGroup> FGroups;
+};

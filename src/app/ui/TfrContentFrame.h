@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class TLoggerCommunication;
+class TLoggerProfile;
+
+// Base of every view the main window shows in its content area. The window
+// owns the frame on show, lends it the profile and the device-operations
+// object, and calls the hooks below in a fixed order (see TfrmMain::ShowContent).
+class TfrContentFrame : public QWidget {
+    Q_OBJECT
+public:
+    // (sender, text, transmit pulse, receive pulse, refresh all actions)
+    using TStatusCallback = std::function<void(QObject* sender, const QString& text, bool tx, bool rx, bool refresh)>;
+    using TAbortBarCallback = std::function<void(bool show)>;
+
+    explicit TfrContentFrame(QWidget* owner);
+    ~TfrContentFrame() override = default;
+    Q_DISABLE_COPY_MOVE(TfrContentFrame)
+
+    // Hooks, in the order of their use by the main window.
+    virtual void AfterCreate() {}
+    virtual void Initialise() {}
+    virtual void Clear() {}
+    virtual void ActionUpdate(QAction& action) { Q_UNUSED(action) }
+    virtual void ActionExecute(QAction& action) { Q_UNUSED(action) }
+    [[nodiscard]] virtual bool CanLeave() { return true; }
+
+    // The programming view's running operation and the calibration view's
+    // bench run; while set the main window disables its commands.
+    [[nodiscard]] virtual bool OperationRunning() const { return false; }
+
+    TAbortBarCallback OnAbortBar;
+    TStatusCallback OnStatus;
+    bool ConfigChanged = false;
+    bool SensorEdit = false;
+    bool SDI12Edit = false;
+    bool AlarmEdit = false;
+    bool Busy = false;
+    QString FrameName;
+    bool LiveRefresh = false;
+    int ContentId = 0;
+    TLoggerCommunication* LoggerComms = nullptr; // not owned
+    TLoggerProfile* LoggerProfile = nullptr;     // not owned
+    int HelpContext = 0;
+
+protected:
+    // Calls the status callback when one is set.
+    void Status(const QString& text, bool refreshActions = false);
+};

@@ -1,0 +1,869 @@
+#include "TfrmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QMenu>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "ActionEnabling.h"
+#include "ActionTable.h"
+#include "ContentTable.h"
+#include "DispatchRoute.h"
+#include "FormPosition.h"
+#include "Globals.h"
+#include "Registry.h"
+#include "ShellStartup.h"
+#include "TGuiPrompter.h"
+#include "TMainStatusBar.h"
+#include "TPasswordDlg.h"
+#include "TRibbon.h"
+#include "TRibbonButton.h"
+#include "TVanteloConfig.h"
+#include "TfrContentFrame.h"
+#include "TfrmAbout.h"
+#include "TfrmPreferences.h"
+#include "WindowCaption.h"
+#include "texts/Langs.h"
+#include "texts/Loggercommunicationstrings.h"
+#include "texts/Mainstrings.h"
+
+namespace {
+
+const QString kAdvancedGroup = QStringLiteral("ribGrpAdvanced");
+const QString kFormName = QStringLiteral("frmMain");
+
+// A simple picture per command until the product's own images are supplied:
+// a rounded tile coloured by the command's area with its first letter.
+QIcon ActionIcon(int tag, const QString& caption)
+{
+    QColor colour(70, 110, 170);
+    if (tag >= 400)
+        colour = QColor(150, 90, 40);
+    else if (tag >= 300)
+        colour = QColor(130, 60, 130);
+    else if (tag >= 200)
+        colour = QColor(50, 130, 90);
+    else if (tag >= 130)
+        colour = QColor(40, 120, 160);
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawRoundedRect(QRectF(2, 2, 28, 28), 6, 6);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(16);
+    painter.setFont(font);
+    QString letter = caption;
+    letter.remove(QLatin1Char('&'));
+    painter.drawText(QRectF(2, 2, 28, 28), Qt::AlignCenter, letter.left(1).toUpper());
+    return QIcon(pixmap);
+}
+
+bool IsViewAction(int tag)
+{
+    for (const int viewTag : kViewActionTags)
+        if (viewTag == tag)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(TMainServices services, QWidget* owner) : QMainWindow(owner), FServices(std::move(services))
+{
+    setObjectName(kFormName);
+    setWindowTitle(Tr(Langs::Main_Title));
+    setMinimumSize(kMinimumSize);
+
+    BuildActions();
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    FRibbon = new TRibbon(FActions, central);
+    column->addWidget(FRibbon);
+    pnlContent = new QWidget(central);
+    pnlContent->setObjectName(QStringLiteral("pnlContent"));
+    auto* contentLayout = new QVBoxLayout(pnlContent);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(pnlContent, 1);
+    setCentralWidget(central);
+    BuildAppMenu();
+
+    StatusBar = new TMainStatusBar(Action(110), this);
+    setStatusBar(StatusBar);
+    // The designed client area; the minimum size is the larger of the two.
+    resize(kClientSize.expandedTo(kMinimumSize));
+
+    tmrFiveSec = new QTimer(this);
+    tmrFiveSec->setInterval(kFiveSecMs);
+    connect(tmrFiveSec, &QTimer::timeout, this, [] { Globals().WiFiIndicator = false; });
+    tmrFiveSec->start();
+
+    // Commands are re-evaluated after every change of state; changes that
+    // come in a burst are evaluated once.
+    FUpdateTimer = new QTimer(this);
+    FUpdateTimer->setSingleShot(true);
+    FUpdateTimer->setInterval(0);
+    connect(FUpdateTimer, &QTimer::timeout, this, &TfrmMain::UpdateAllActions);
+
+    if (!FServices.Prompter)
+        FGuiPrompter = std::make_unique<TGuiPrompter>(this);
+    FCommandLinePrompter = std::make_unique<TCommandLinePrompter>([this](const QString& line) {
+        WriteCommandLineLog(line);
+    });
+    if (!FServices.Sleep)
+        FServices.Sleep = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+    if (FServices.Arguments.isEmpty())
+        FServices.Arguments = QCoreApplication::arguments();
+    UpdateAllActions();
+}
+
+TfrmMain::~TfrmMain()
+{
+    // FormDestroy: the frame goes before the window's parts it may use, the
+    // text lookup before the localizer that serves it.
+    delete ContentFrame;
+    ContentFrame = nullptr;
+    TLocalizer::RemoveLookup();
+    if (InstanceMutex)
+        InstanceMutex->unlock();
+}
+
+void TfrmMain::BuildActions()
+{
+    for (const TActionInfo& info : kActions) {
+        auto* action = new QAction(ActionCaption(info), this);
+        action->setObjectName(QString::fromLatin1(info.Name));
+        action->setData(info.Tag);
+        action->setIcon(ActionIcon(info.Tag, QString::fromUtf8(info.English)));
+        if (IsViewAction(info.Tag))
+            action->setCheckable(true);
+        if (info.Tag == 109) {
+            // Exit closes the window by itself; it only has the update rule.
+            action->setToolTip(QStringLiteral("Quits the application"));
+            action->setShortcut(QKeySequence::Quit);
+            connect(action, &QAction::triggered, this, &QWidget::close);
+        } else {
+            connect(action, &QAction::triggered, this, [this, action] {
+                if (IsViewAction(action->data().toInt()))
+                    action->setChecked(!action->isChecked()); // the view on show decides the pressed state
+                // The state may have changed since the last update: a command
+                // runs only when its rule still allows it.
+                ActionUpdate(*action);
+                if (action->isEnabled())
+                    ActionExecute(*action);
+            });
+        }
+        FActions[info.Tag] = action;
+        FActionList << action;
+        addAction(action);
+    }
+}
+
+void TfrmMain::BuildAppMenu()
+{
+    FAppMenu = new QMenu(this);
+    FAppMenu->setObjectName(QStringLiteral("ribAppMenuPopup"));
+    FAppMenu->addAction(Action(102));
+    FAppMenu->addAction(Action(105));
+    FAppMenu->addSeparator();
+    FRecentMenu = FAppMenu->addMenu(QStringLiteral("Recent Profiles"));
+    FRecentMenu->setObjectName(QStringLiteral("ribAppMenuExtraPane"));
+    FAppMenu->addSeparator();
+    FAppMenu->addAction(Action(107));
+    FAppMenu->addAction(Action(108));
+    FAppMenu->addAction(Action(109));
+    FRibbon->AppMenuButton()->setMenu(FAppMenu);
+}
+
+QAction* TfrmMain::Action(int tag) const
+{
+    const auto it = FActions.find(tag);
+    return it == FActions.end() ? nullptr : it->second;
+}
+
+TPrompter& TfrmMain::Prompter()
+{
+    if (Globals().CommandLineMode)
+        return *FCommandLinePrompter;
+    return FServices.Prompter ? *FServices.Prompter : *FGuiPrompter;
+}
+
+QString TfrmMain::ProgramFolder() const
+{
+    QString folder = FServices.ProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : FServices.ProgramFolder;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+bool TfrmMain::HasFrame(int contentId) const
+{
+    return FServices.Frames.Has(contentId);
+}
+
+// ---------------------------------------------------------------- state
+
+void TfrmMain::SetProfile(const std::optional<TProfileSummary>& profile)
+{
+    FProfile = profile;
+    ScheduleActionUpdate();
+}
+
+void TfrmMain::SetDeviceOps(TShellDeviceOps* comms)
+{
+    FComms = comms;
+    ScheduleActionUpdate();
+}
+
+TShellState TfrmMain::State() const
+{
+    TShellState s;
+    s.HasProfile = FProfile.has_value();
+    if (FProfile) {
+        s.LoggerType = FProfile->LoggerType;
+        s.ConnectionType = FProfile->ConnectionType;
+        s.ProfileName = FProfile->Name;
+        s.SerialNo = FProfile->SerialNo;
+        s.IPAddress = FProfile->IPAddress;
+    }
+    s.ProfileOpen = ProfileOpen;
+    s.ConfigLoaded = ConfigLoaded;
+    s.CommsExists = FComms != nullptr;
+    s.Connected = FComms && FComms->Connected();
+    s.CommsBusy = FComms && FComms->Busy();
+    s.HasFrame = ContentFrame != nullptr;
+    if (ContentFrame) {
+        s.FrameName = ContentFrame->FrameName;
+        s.ContentId = ContentFrame->ContentId;
+        s.FrameOperationRunning = ContentFrame->OperationRunning();
+    }
+    s.LostPromptPending = LostPromptPending;
+    s.Disconnecting = Disconnecting;
+    s.QuickConnecting = QuickConnecting;
+    s.EncryptionEnabled = Globals().EncryptionEnabled;
+    s.WiFiIndicator = Globals().WiFiIndicator;
+    s.AbortOperation = Globals().AbortOperation;
+    return s;
+}
+
+// ---------------------------------------------------------------- start
+
+bool TfrmMain::FormCreate()
+{
+    TVanteloConfig config;
+    if (!config.Load(Prompter())) {
+        FQuitRequested = true;
+        return false;
+    }
+    TGlobalSettings& g = Globals();
+    FillGlobals(config, g);
+    g.LogsFolder = g.BaseFolder + QLatin1String(kLogsSubFolder);
+    QDir().mkpath(g.LogsFolder);
+    g.TempFolder = g.BaseFolder + QLatin1String(kTempSubFolder);
+    QDir().mkpath(g.TempFolder);
+    g.AbortOperation = false;
+    g.CommandLineMode = false;
+    SetLanguage(g.Locale);
+
+    // TODO(issue 10): the open profile and the device-operations object.
+    FProfile.reset();
+    FComms = nullptr;
+    ProfileOpen = ConfigLoaded = false;
+    ProfileFound = LostPromptPending = Disconnecting = QuickConnecting = false;
+
+    FRecentProfiles = CleanRecentProfiles(SplitRecentProfiles(ReadRegString(QStringLiteral("RecentProfiles"), {})));
+    WriteRegString(QStringLiteral("RecentProfiles"), JoinRecentProfiles(FRecentProfiles));
+    RefreshRecentMenu();
+
+    if (ReadRegInt(QStringLiteral("NewInstall"), 0) == 1)
+        RunFirstStart();
+
+    // One instance at a time owns the lock; a later instance runs normally
+    // but leaves the working profiles of the running one alone.
+    const QString runtime = FServices.RuntimeFolder.isEmpty()
+                                ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
+                                : FServices.RuntimeFolder;
+    QDir().mkpath(runtime);
+    InstanceMutex = std::make_unique<QLockFile>(QDir(runtime).filePath(QStringLiteral("Vantelo3.lock")));
+    FFirstInstance = InstanceMutex->tryLock(0);
+    // TODO(issue 10): the first instance removes working profiles left by
+    // earlier runs once the profile store is part of the program.
+    UpdateAllActions();
+    return true;
+}
+
+void TfrmMain::RunFirstStart()
+{
+    WriteRegInt(QStringLiteral("NewInstall"), 0);
+    const TGlobalSettings& g = Globals();
+    const QString programs = g.BaseFolder + QStringLiteral("Programs/");
+    const QString package = ProgramFolder() + QStringLiteral("Programs/TorveskHardwareFWSW.zip");
+    // Unpacking is synchronous and checked: a package that cannot be
+    // unpacked is reported, never taken as done.
+    const auto unzip = [this](const QString& zip, const QString& folder) {
+        const TUnzipResult result = FServices.Unzip ? FServices.Unzip(zip, folder) : ShellUnzip(zip, folder);
+        if (result != TUnzipResult::Done)
+            ReportMessage(zip + QStringLiteral(": ") + UnzipResultText(result), TDialogType::Error);
+    };
+    if (QFileInfo::exists(package)) {
+        QDir().mkdir(programs);
+        unzip(package, programs);
+        const QString catalogue = programs + QStringLiteral("CurrentVersions.xml");
+        QFile::remove(catalogue);
+        QFile::copy(ProgramFolder() + QStringLiteral("Programs/CurrentVersions.xml"), catalogue);
+    }
+    const QString sounds = ProgramFolder() + QStringLiteral("Sounds/Sounds.zip");
+    if (QFileInfo::exists(sounds)) {
+        const QString target = g.BaseFolder + QStringLiteral("Sounds/");
+        QDir().mkdir(target);
+        unzip(sounds, target);
+    }
+    QFile::remove(g.BaseFolder + QStringLiteral("GridSizes.ini"));
+    // TODO(issue 10): offer the migration of the previous version's profiles
+    // when the profile list is empty, once the profile store is built.
+}
+
+void TfrmMain::FormShow()
+{
+    if (FShown)
+        return;
+    FShown = true;
+    RestoreFormPosition(this);
+    ShowContent(0);
+    UpdateStatus();
+
+    const TStartProfile start = DecideStartProfile(Globals().AutoLoadProfile, FRecentProfiles, FServices.Arguments);
+    if (start.Kind == TStartProfile::TKind::CommandLine) {
+        ProfileFound = false;
+        FCommandLineParameter = start.Name;
+        Globals().CommandLineMode = true;
+        const auto found = FServices.FindProfile ? FServices.FindProfile(start.Name) : std::nullopt;
+        if (!found) {
+            // The run cannot go on without its profile: the line goes to the
+            // command-line log and the program ends without loading anything.
+            ReportMessage(QStringLiteral("Invalid Logger Profile name given"), TDialogType::Error);
+            FQuitRequested = true; // the entry point ends the program before its event loop
+            return;
+        }
+        ProfileFound = true;
+        SetProfile(found);
+        // TODO(issue 10): load the profile, read its configuration and show
+        // the logger overview; the unattended connection follows from there.
+    } else if (start.Kind == TStartProfile::TKind::Recent) {
+        // TODO(issue 10): open the most recent profile.
+    }
+
+    if (Globals().EncryptionEnabled && Globals().EncryptionKey.isEmpty() && FServices.RunEncryptionManager &&
+        !Globals().CommandLineMode) {
+        Prompter().ShowMessageBox(QStringLiteral("Vantelo 3 supports optional encryption of device configuration "
+                                                 "files.\n\nNext, you can choose whether or not use encryption."),
+                                  TDialogType::Information, TButton::Ok);
+        FServices.RunEncryptionManager(this);
+    }
+}
+
+void TfrmMain::WriteCommandLineLog(const QString& text)
+{
+    const QString serial = FProfile && ProfileFound ? FProfile->SerialNo : QString();
+    const QString path = ConnectionLogPath(Globals().BaseFolder, Globals().LogsFolder, serial);
+    AppendLogLine(path, CommandLineLogLine(QDateTime::currentDateTime(), FCommandLineParameter, text));
+}
+
+int TfrmMain::ReportMessage(const QString& text, TDialogType type)
+{
+    Prompter().ShowMessageBox(text, type, TButton::Ok);
+    return 0;
+}
+
+void TfrmMain::OnAppException(const QString& message)
+{
+    const QString logs = Globals().LogsFolder.isEmpty()
+                             ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/')
+                             : Globals().LogsFolder;
+    AppendLogLine(logs + QLatin1String(kExceptionLogName),
+                  QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1String(" ") + message);
+    if (ExceptionDisposition(message) == TExceptionDisposition::LogOnly)
+        return;
+    Prompter().ShowMessageBox(Tr(Mainstrings::AppException) + message, TDialogType::Error, TButton::Ok);
+}
+
+// ---------------------------------------------------------------- close
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    if (!canClose) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+void TfrmMain::FormCloseQuery(bool& canClose)
+{
+    const int mode = ContentFrame ? K8ConsoleMode(ContentFrame->ContentId) : 0;
+    if (mode != 0 && FComms && FComms->Connected()) {
+        const QString text = Tr(Mainstrings::WarningLoggingMode).replace(QLatin1String("%s"), K8FeatureText(ContentFrame->ContentId));
+        if (Prompter().ShowMessageBox(text, TDialogType::Information, TButton::YesNo) != TModalResult::Yes) {
+            canClose = false;
+            return;
+        }
+        FComms->SetBusy(true);
+        if (FComms->SetCommandMode(static_cast<quint16>(mode), false) != 0)
+            FComms->Disconnect();
+        FComms->SetBusy(false);
+    }
+    Globals().AbortOperation = true;
+    if (FComms && FComms->Connected()) {
+        try {
+            FComms->Disconnect();
+        } catch (...) {
+            // A broken link must not keep the window from closing.
+        }
+    }
+}
+
+void TfrmMain::FormClose()
+{
+    SaveFormPosition(this);
+}
+
+// ---------------------------------------------------------------- navigation
+
+bool TfrmMain::ShowContent(int contentId)
+{
+    // Leaving a K8 command console returns the logger to normal logging.
+    if (ContentFrame && K8ConsoleMode(ContentFrame->ContentId) != 0 && FComms && FComms->Connected()) {
+        const int oldId = ContentFrame->ContentId;
+        const QString text = Tr(Mainstrings::WarningLoggingMode).replace(QLatin1String("%s"), K8FeatureText(oldId));
+        if (Prompter().ShowMessageBox(text, TDialogType::Information, TButton::YesNo) != TModalResult::Yes)
+            return false;
+        if (FComms) {
+            FComms->SetBusy(true);
+            if (FComms->SetCommandMode(static_cast<quint16>(K8ConsoleMode(oldId)), false) != 0)
+                FComms->Disconnect();
+            FComms->SetBusy(false);
+        }
+    }
+
+    SetStatus(this, QString(), false, false, false);
+
+    if (ContentFrame) {
+        for (int look = 0; ContentFrame->Busy; ++look) {
+            if (look == kBusyLooks)
+                return false;
+            FServices.Sleep(kBusyLookMs);
+        }
+        // Unsaved work is always asked about, also while a reconnection is
+        // pending: closing an editor silently would drop its changes.
+        if (!ContentFrame->CanLeave())
+            return false;
+        TfrContentFrame* old = ContentFrame;
+        old->hide();
+        old->Clear();
+        ContentFrame = nullptr;
+        delete old;
+        UpdateStatus();
+        for (const int tag : kViewActionTags)
+            Action(tag)->setChecked(false);
+    }
+
+    const std::optional<TContentInfo> info = ContentInfo(contentId);
+    TfrContentFrame* frame = nullptr;
+    const int mode = K8ConsoleMode(contentId);
+    if (info && mode == 0) {
+        frame = FServices.Frames.Make(contentId, this);
+        if (frame) {
+            ContentFrame = frame;
+            frame->AfterCreate();
+            // TODO(issue 10): hand over the device-operations object and the
+            // profile (every frame but the welcome page).
+            if (contentId == 21)
+                frame->OnAbortBar = [this](bool show) { ShowAbortBar(show); };
+            if (info->ViewActionTag != 0)
+                Action(info->ViewActionTag)->setChecked(true);
+            if (info->HelpContext >= 0)
+                frame->HelpContext = info->HelpContext;
+        }
+    } else if (mode != 0 && HasFrame(contentId)) {
+        const QString text = Tr(Mainstrings::WarningCommandMode).replace(QLatin1String("%s"), K8FeatureText(contentId));
+        if (Prompter().ShowMessageBox(text, TDialogType::Warning, TButton::YesNo) == TModalResult::Yes) {
+            if (FComms) {
+                FComms->SetBusy(true);
+                if (FComms->SetCommandMode(static_cast<quint16>(mode), true) != 0)
+                    FComms->Disconnect();
+                FComms->SetBusy(false);
+            }
+            frame = FServices.Frames.Make(contentId, this);
+            if (frame) {
+                ContentFrame = frame;
+                frame->AfterCreate();
+            }
+        }
+    }
+
+    if (frame) {
+        frame->setParent(pnlContent);
+        pnlContent->layout()->addWidget(frame);
+        frame->OnStatus = [this](QObject* sender, const QString& text, bool tx, bool rx, bool refresh) {
+            SetStatus(sender, text, tx, rx, refresh);
+        };
+        frame->AfterCreate();
+        frame->Initialise();
+        frame->show();
+        frame->ContentId = contentId;
+    }
+    ScheduleActionUpdate();
+    return true;
+}
+
+// ---------------------------------------------------------------- status
+
+void TfrmMain::UpdateStatus()
+{
+    const TShellState state = State();
+    setWindowTitle(MainCaption(state));
+    StatusBar->SetWiFiShown(Globals().WiFiIndicator);
+    StatusBar->SetConnectionText(ConnectionPanelText(ConnectionPanelState(state)));
+    StatusBar->SetEncryptionShown(Globals().EncryptionEnabled);
+    StatusBar->SetMessage(QString());
+    StatusBar->update();
+    ScheduleActionUpdate();
+    if (ShouldStartLostPrompt(state)) {
+        LostPromptPending = true;
+        ShowConnectionLostPrompt();
+    }
+}
+
+void TfrmMain::ShowConnectionLostPrompt()
+{
+    if (!LostPromptApplies(State())) {
+        // Nothing is asked, so nothing is pending: a stale flag would make the
+        // next Quick Connect reconnect without its dialog.
+        LostPromptPending = false;
+        return;
+    }
+    const int answer = Prompter().ShowMessageBox(
+        QStringLiteral("Unable to communicate with TamrixK8/PD. Check connection to device's Wi-Fi network. If the "
+                       "network doesn't exist then restart Wi-Fi on the device by holding the Wi-Fi button down "
+                       "until the beep."),
+        TDialogType::Information, TButton::Yes | TButton::Cancel);
+    if (answer != TModalResult::Yes || !ExecuteAction(113))
+        LostPromptPending = false;
+}
+
+void TfrmMain::SetStatus(QObject*, const QString& text, bool transmit, bool receive, bool refreshActions)
+{
+    if (transmit) {
+        StatusBar->PulseTransmit();
+        return;
+    }
+    if (receive) {
+        StatusBar->PulseReceive();
+        return;
+    }
+    StatusBar->SetMessage(text);
+    if (text.isEmpty())
+        UpdateStatus();
+    if (refreshActions)
+        UpdateAllActions();
+}
+
+void TfrmMain::ShowAbortBar(bool show)
+{
+    Globals().AbortOperation = false;
+    StatusBar->SetAbortShown(show);
+    SetStatus(this, QString(), false, false, false);
+}
+
+void TfrmMain::ConnectionLost()
+{
+    FRibbon->ClearGroup(kAdvancedGroup);
+    if (FComms)
+        FComms->SetBusy(false);
+    UpdateStatus();
+}
+
+void TfrmMain::FillAdvancedGroup()
+{
+    const TShellState s = State();
+    if (s.HasProfile && s.ConnectionType == 3 && (s.LoggerType == 9 || s.LoggerType == 10))
+        FRibbon->AddButton(kAdvancedGroup, Action(301));
+    if (s.HasProfile && s.ConnectionType == 3 && s.LoggerType == 8)
+        FRibbon->AddButton(kAdvancedGroup, Action(305));
+    FRibbon->AddButton(kAdvancedGroup, Action(205));
+    ScheduleActionUpdate();
+}
+
+void TfrmMain::SendCommandAndDisconnect(quint16 value, bool entering)
+{
+    if (!FComms)
+        return;
+    FComms->SetBusy(true);
+    if (FComms->SetCommandMode(value, entering) != 0)
+        FComms->Disconnect();
+    FComms->SetBusy(false);
+}
+
+void TfrmMain::RefreshRecentMenu()
+{
+    FRecentMenu->clear();
+    for (const QString& entry : FRecentProfiles) {
+        QAction* item = FRecentMenu->addAction(entry);
+        // TODO(issue 10): opening a recent profile.
+        item->setEnabled(false);
+    }
+    FRecentMenu->setEnabled(!FRecentProfiles.isEmpty());
+}
+
+// ---------------------------------------------------------------- languages
+
+void TfrmMain::SetLanguage(int locale)
+{
+    cxLocalizer.ApplyLanguage(ProgramFolder(), locale);
+    cxLocalizer.InstallLookup();
+    FHelpFile = TLocalizer::HelpFilePath(ProgramFolder(), Globals().Locale);
+    ApplyMainTexts();
+}
+
+void TfrmMain::ApplyMainTexts()
+{
+    setWindowTitle(Tr(Langs::Main_Title));
+    for (const TActionInfo& info : kActions)
+        if (info.Text)
+            Action(info.Tag)->setText(Tr(*info.Text));
+    StatusBar->SetAbortCaption(Tr(Langs::Main_barAbort));
+    for (const TRibbonTabInfo& tab : RibbonTabs()) {
+        for (const TRibbonGroupInfo& group : tab.Groups) {
+            for (const TRibbonButtonInfo& button : group.Buttons)
+                if (button.ObjectName)
+                    if (TRibbonButton* b = FRibbon->NamedButton(QString::fromLatin1(button.ObjectName)))
+                        b->SetOwnText(Tr(*button.Text));
+        }
+    }
+    for (const TRibbonTabInfo& tab : RibbonTabs())
+        for (const TRibbonGroupInfo& group : tab.Groups)
+            FRibbon->SetGroupCaption(QString::fromLatin1(group.Name), Tr(*group.Text));
+    for (const TRibbonTabInfo& tab : RibbonTabs())
+        FRibbon->SetTabCaption(QString::fromLatin1(tab.Name), Tr(*tab.Text));
+}
+
+// ---------------------------------------------------------------- actions
+
+void TfrmMain::ScheduleActionUpdate()
+{
+    FUpdateTimer->start();
+}
+
+void TfrmMain::UpdateAllActions()
+{
+    for (int i = 0; i < FActionList.size(); ++i)
+        ActionUpdate(*FActionList.at(i));
+}
+
+void TfrmMain::ActionUpdate(QAction& action)
+{
+    const int tag = action.data().toInt();
+    const TShellState state = State();
+    const TActionOutcome outcome = DecideAction(tag, state);
+    const bool available =
+        RouteAvailable(tag, RouteTag(tag), state.HasProfile ? state.LoggerType : 0, [this](int id) { return HasFrame(id); });
+    switch (outcome) {
+    case TActionOutcome::AlwaysEnabled:
+        action.setEnabled(available);
+        return;
+    case TActionOutcome::BusyDisabled:
+        action.setEnabled(false);
+        return;
+    case TActionOutcome::Enable:
+        action.setEnabled(available);
+        break;
+    case TActionOutcome::Disable:
+        action.setEnabled(false);
+        break;
+    case TActionOutcome::Untouched:
+        if (!available)
+            action.setEnabled(false);
+        break;
+    }
+
+    TGroupVisibility current;
+    current.DBPublic = FDBPublicVisible;
+    current.ViewAdv = FViewAdvVisible;
+    const TGroupVisibility groups = DecideGroups(state, FRibbon->ButtonCount(kAdvancedGroup), current);
+    FDBPublicVisible = groups.DBPublic;
+    FViewAdvVisible = groups.ViewAdv;
+    FRibbon->SetGroupVisible(kAdvancedGroup, groups.Advanced);
+    FRibbon->SetGroupVisible(QStringLiteral("ribGrpDBPublic"), groups.DBPublic);
+    FRibbon->SetGroupVisible(QStringLiteral("ribGrpViewAdv"), groups.ViewAdv);
+    FRibbon->SetGroupVisible(QStringLiteral("ribGrpK8Diagnostics"), groups.K8Diagnostics);
+    FRibbon->SetGroupVisible(QStringLiteral("ribGrpDiagnostics"), groups.Diagnostics);
+
+    if (ContentFrame) {
+        try {
+            ContentFrame->ActionUpdate(action);
+        } catch (...) {
+            // The frame's rule failed; the action keeps what it had set so far.
+        }
+    }
+}
+
+bool TfrmMain::ExecuteAction(int tag)
+{
+    QAction* action = Action(tag);
+    if (!action)
+        return false;
+    ActionUpdate(*action);
+    if (!action->isEnabled())
+        return false;
+    if (tag == 109) {
+        close();
+        return true;
+    }
+    ActionExecute(*action);
+    return true;
+}
+
+void TfrmMain::ActionExecute(QAction& action)
+{
+    const int tag = action.data().toInt();
+    if (!RunCase(action, tag))
+        return;
+    if (ContentFrame)
+        ContentFrame->ActionExecute(action);
+    Disconnecting = false;
+}
+
+void TfrmMain::ConfigGeneral()
+{
+    FRibbon->SetActiveTab(QStringLiteral("ribPgConfigure"));
+    if (!FProfile)
+        return;
+    const auto editor = EditorForLoggerType(FProfile->LoggerType);
+    if (editor && !State().FrameIs(editor->FrameName))
+        ShowContent(editor->ContentId);
+}
+
+bool TfrmMain::RunCase(QAction&, int tag)
+{
+    const TRoute route = RouteTag(tag);
+    switch (route.Case) {
+    case TMainCase::None:
+        break;
+    case TMainCase::ShowContent:
+        ShowContent(route.ContentId);
+        break;
+    case TMainCase::ShowContentUnlessFrame:
+        if (!State().FrameIs(route.UnlessFrame))
+            ShowContent(route.ContentId);
+        break;
+    case TMainCase::ConfigGeneral:
+        ConfigGeneral();
+        break;
+    case TMainCase::RetrieveConfig:
+        if (!IsConfigEditor(State()))
+            break;
+        if (!ShowContent(4))
+            break;
+        // TODO(issue 10): read the configuration from the device into a
+        // scratch image and keep it only when the read succeeded.
+        ConfigGeneral();
+        break;
+    case TMainCase::LoggerProgram:
+        FRibbon->SetActiveTab(QStringLiteral("ribPgConfigure"));
+        if (!State().FrameIs(route.UnlessFrame))
+            ShowContent(route.ContentId);
+        break;
+    case TMainCase::Terminal:
+        FRibbon->SetActiveTab(QStringLiteral("ribPgAdvanced"));
+        ShowContent(route.ContentId);
+        break;
+    case TMainCase::Preferences:
+        if (FServices.RunPreferences) {
+            FServices.RunPreferences(&cxLocalizer);
+        } else {
+            TfrmPreferences dialog(this, &cxLocalizer, Prompter(), FServices.RunEncryptionManager);
+            dialog.exec();
+        }
+        UpdateStatus();
+        SetLanguage(Globals().Locale);
+        break;
+    case TMainCase::About:
+        if (FServices.RunAbout) {
+            FServices.RunAbout();
+        } else {
+            TfrmAbout about(this);
+            about.exec();
+        }
+        break;
+    case TMainCase::Abort:
+        Globals().AbortOperation = true;
+        break;
+    case TMainCase::AutoUpgrade:
+        SetStatus(this, QString(), false, false, false);
+        break;
+    case TMainCase::Conversion: {
+        const QString model = tag == 301 ? QStringLiteral("Tamrix K9FX") : QStringLiteral("Tamrix K4FX");
+        const QString text = Tr(Loggercommunicationstrings::ConfirmDeviceUpgrade).replace(QLatin1String("%s"), model);
+        if (Prompter().ShowMessageBox(text, TDialogType::Confirmation, TButton::YesNo) == TModalResult::Yes) {
+            if (!State().FrameIs(route.UnlessFrame))
+                ShowContent(route.ContentId);
+            break;
+        }
+        // A K9 of the former model can only be used once converted.
+        if (tag == 301 && FProfile && FProfile->LoggerType == 9 && FComms)
+            FComms->Disconnect();
+        return false;
+    }
+    case TMainCase::CalibGraph:
+        if (FProfile && (FProfile->LoggerType == 17 || FProfile->LoggerType == 18))
+            ShowContent(route.ContentId);
+        else
+            Prompter().ShowMessageBox(QStringLiteral("Must be an Tamrix K8 device."), TDialogType::Custom, TButton::Ok);
+        break;
+    case TMainCase::IntegerDatabasePublic: {
+        std::optional<QString> typed;
+        if (FServices.AskPassword) {
+            typed = FServices.AskPassword();
+        } else {
+            TPasswordDlg dialog(this);
+            if (dialog.exec() == QDialog::Accepted)
+                typed = dialog.Text();
+        }
+        const QString expected = ReadRegString(QLatin1String(kIntegerDatabasePasswordSetting),
+                                               QLatin1String(kIntegerDatabasePasswordDefault));
+        if (typed && IntegerDatabasePasswordMatches(*typed, expected))
+            ShowContent(route.ContentId);
+        break;
+    }
+    case TMainCase::ProfileCommand:
+    case TMainCase::DeviceCommand:
+        // TODO(issue 10): profile, connection, unload, pointer and clock commands.
+        break;
+    case TMainCase::ClearLocalData:
+    case TMainCase::CheckWeb:
+    case TMainCase::RetrieveCalibration:
+        // Their subsystems are not part of the program yet; the actions stay disabled.
+        break;
+    }
+    return true;
+}

@@ -1,0 +1,158 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "Prompter.h"
+#include "ShellUnzip.h"
+#include "TFrameRegistry.h"
+#include "TLocalizer.h"
+#include "TShellDeviceOps.h"
+#include "TShellState.h"
+
+class QAction;
+class QLockFile;
+class QMenu;
+class QTimer;
+class TMainStatusBar;
+class TRibbon;
+class TfrContentFrame;
+
+// What the main window uses from outside; tests replace the dialogs and the
+// sleep of the busy wait. Empty functions take the real dialogs.
+struct TMainServices {
+    TPrompter* Prompter = nullptr; // the dialogs of the interactive run; nullptr: message boxes
+    TFrameRegistry Frames = DefaultFrameRegistry();
+    std::function<void(int ms)> Sleep;                  // busy wait between looks at a frame
+    std::function<std::optional<QString>()> AskPassword; // OK with the typed text, or nullopt
+    std::function<void(TLocalizer*)> RunPreferences;
+    std::function<void()> RunAbout;
+    // The encryption manager; without one the start offers no encryption.
+    std::function<int(QWidget* owner)> RunEncryptionManager;
+    // Looks a profile name up in the profile list (profiles store).
+    std::function<std::optional<TProfileSummary>(const QString& name)> FindProfile;
+    QString ProgramFolder; // empty: the folder of the executable
+    QStringList Arguments; // empty: the program's own
+    QString RuntimeFolder; // where the single-instance lock lives; empty: the user's runtime folder
+    std::function<TUnzipResult(const QString& zip, const QString& folder)> Unzip; // empty: ShellUnzip
+};
+
+// The main window: ribbon, content area and status bar. It owns the frame on
+// show, decides which commands are enabled, runs every command by its tag and
+// then hands it to the frame, keeps caption and status bar current, and runs
+// the program's start (settings, folders, first run, single instance,
+// unattended command-line mode) and shutdown.
+// Everything runs on the user-interface thread.
+class TfrmMain final : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfrmMain(TMainServices services = TMainServices(), QWidget* owner = nullptr);
+    ~TfrmMain() override;
+    Q_DISABLE_COPY_MOVE(TfrmMain)
+
+    // Start: settings, Globals, folders, language, recent profiles, first run,
+    // single instance. False when no settings could be had: the program ends.
+    bool FormCreate();
+    // First show: position, welcome page, status, start-up profile.
+    void FormShow();
+    // True when the start asked the program to end (a bad command-line name).
+    [[nodiscard]] bool QuitRequested() const { return FQuitRequested; }
+
+    // Navigation: closes the frame on show and shows the content of an id.
+    bool ShowContent(int contentId);
+    void UpdateStatus();
+    void SetStatus(QObject* sender, const QString& text, bool transmit, bool receive, bool refreshActions);
+    void ShowAbortBar(bool show);
+    void UpdateAllActions();
+    void ActionUpdate(QAction& action);
+    void ActionExecute(QAction& action);
+    // Runs an action as a button press does: update first, run only when enabled.
+    bool ExecuteAction(int tag);
+    int ReportMessage(const QString& text, TDialogType type);
+    void SetLanguage(int locale);
+    void ApplyMainTexts();
+    void OnAppException(const QString& message);
+    // The device-operations object reported a dropped link.
+    void ConnectionLost();
+    // After a connection: the model conversions and audio manager that suit
+    // the device. Buttons already there are kept and not added twice.
+    void FillAdvancedGroup();
+    void SendCommandAndDisconnect(quint16 value, bool entering);
+
+    // State the connection and profile code keeps current.
+    void SetProfile(const std::optional<TProfileSummary>& profile);
+    void SetDeviceOps(TShellDeviceOps* comms); // not owned; nullptr: none
+    [[nodiscard]] TShellState State() const;
+
+    TfrContentFrame* ContentFrame = nullptr;
+    bool ProfileFound = false;
+    bool ProfileOpen = false;
+    bool ConfigLoaded = false;
+    bool LostPromptPending = false;
+    bool Disconnecting = false;
+    bool QuickConnecting = false;
+
+    [[nodiscard]] QAction* Action(int tag) const;
+    [[nodiscard]] TRibbon* Ribbon() const { return FRibbon; }
+    [[nodiscard]] TMainStatusBar* Status() const { return StatusBar; }
+    [[nodiscard]] const QStringList& RecentProfiles() const { return FRecentProfiles; }
+    [[nodiscard]] bool FirstInstance() const { return FFirstInstance; }
+    [[nodiscard]] QString HelpFile() const { return FHelpFile; }
+    // The dialogs of this run: message boxes, or the connection log in the
+    // command-line run.
+    TPrompter& Prompter();
+
+    static constexpr QSize kClientSize{908, 582};
+    static constexpr QSize kMinimumSize{920, 620};
+    static constexpr int kBusyLooks = 20;
+    static constexpr int kBusyLookMs = 25;
+    static constexpr int kFiveSecMs = 4500;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildActions();
+    void BuildAppMenu();
+    void FormCloseQuery(bool& canClose);
+    void FormClose();
+    void RunFirstStart();
+    void ShowConnectionLostPrompt();
+    void RefreshRecentMenu();
+    bool RunCase(QAction& action, int tag);
+    void ConfigGeneral();
+    void ScheduleActionUpdate();
+    [[nodiscard]] bool HasFrame(int contentId) const;
+    [[nodiscard]] QString ProgramFolder() const;
+    void WriteCommandLineLog(const QString& text);
+
+    TMainServices FServices;
+    std::map<int, QAction*> FActions;
+    QList<QAction*> FActionList; // in list order
+    TRibbon* FRibbon = nullptr;
+    TMainStatusBar* StatusBar = nullptr;
+    QWidget* pnlContent = nullptr;
+    QMenu* FAppMenu = nullptr;
+    QMenu* FRecentMenu = nullptr;
+    QTimer* tmrFiveSec = nullptr;
+    QTimer* FUpdateTimer = nullptr;
+    TLocalizer cxLocalizer;
+    std::unique_ptr<TPrompter> FGuiPrompter;
+    std::unique_ptr<TCommandLinePrompter> FCommandLinePrompter;
+    std::unique_ptr<QLockFile> InstanceMutex;
+    std::optional<TProfileSummary> FProfile;
+    TShellDeviceOps* FComms = nullptr;
+    QStringList FRecentProfiles;
+    QString FCommandLineParameter;
+    QString FHelpFile;
+    bool FFirstInstance = false;
+    bool FQuitRequested = false;
+    bool FShown = false;
+    bool FDBPublicVisible = true;
+    bool FViewAdvVisible = true;
+};

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include "Globals.h"
+#include "Prompter.h"
+#include "Registry.h"
+#include "TLocalizer.h"
+#include "TVanteloConfig.h"
+#include "TestSupport.h"
+#include "TfrmPreferences.h"
+
+namespace {
+
+class TfrmPreferencesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Globals() = TGlobalSettings{};
+        FBase = FDir.path() + QStringLiteral("/Base/");
+        QDir().mkpath(FBase);
+        WriteRegString(QStringLiteral("BaseFolder"), FBase);
+    }
+    void TearDown() override { Globals() = TGlobalSettings{}; }
+
+    template <typename W>
+    W* Find(const TfrmPreferences& dialog, const char* name)
+    {
+        W* widget = dialog.findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    TTempSettings FSettings;
+    QTemporaryDir FDir;
+    QString FBase;
+    TScriptedPrompter FPrompter;
+};
+
+} // namespace
+
+TEST_F(TfrmPreferencesTest, OkWritesSettingsAndGlobals)
+{
+    TfrmPreferences dialog(nullptr, nullptr, FPrompter);
+    dialog.FormShow();
+    Find<QCheckBox>(dialog, "cbxAutoLoadProfile")->setChecked(true);
+    Find<QCheckBox>(dialog, "cbxShowWebsite")->setChecked(false);
+    Find<QCheckBox>(dialog, "cbxLoggerSOD")->setChecked(true);
+    Find<QLineEdit>(dialog, "edtDataFolder")->setText(QStringLiteral("/srv/export"));
+    Find<QLineEdit>(dialog, "edtImagesFolder")->setText(QString());
+    Find<QLineEdit>(dialog, "edtCSVFolder")->setText(QStringLiteral("/srv/csv/"));
+    Find<QComboBox>(dialog, "cboExportFormat")->setCurrentIndex(6);
+    Find<QRadioButton>(dialog, "rgpTimeOption_Item3")->setChecked(true);
+    Find<QRadioButton>(dialog, "rgpDefaultFileName_Item2")->setChecked(true);
+    Find<QLineEdit>(dialog, "edtZRXPNaNVal")->setText(QStringLiteral("not a number"));
+    Find<QCheckBox>(dialog, "chkZRXPIncludeQuality")->click();
+    Find<QLineEdit>(dialog, "edtZRXPDefaultQuality")->setText(QStringLiteral("150"));
+    dialog.btnOKClick();
+
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    TVanteloConfig stored;
+    ASSERT_TRUE(stored.Load(FPrompter));
+    EXPECT_TRUE(stored.AutoLoadProfile);
+    EXPECT_FALSE(stored.ShowWebsite);
+    EXPECT_TRUE(stored.LoggerSOD);
+    EXPECT_EQ(stored.ExportFolder, QStringLiteral("/srv/export/"));
+    EXPECT_EQ(stored.CSVFolder, QStringLiteral("/srv/csv/"));
+    EXPECT_EQ(stored.ExportType, 6);
+    EXPECT_EQ(stored.TimeOption, 2);
+    EXPECT_EQ(stored.ExportFileName, 1);
+    EXPECT_EQ(stored.ExportZRXPNaNVal, QStringLiteral("not a number"));
+    EXPECT_TRUE(stored.ExportZRXPInclQuality);
+    EXPECT_EQ(stored.ExportZRXPQuality, QStringLiteral("150"));
+    EXPECT_EQ(stored.BaseFolder, FBase);
+
+    const TGlobalSettings& g = Globals();
+    EXPECT_TRUE(g.AutoLoadProfile);
+    EXPECT_FALSE(g.ShowWebsite);
+    EXPECT_TRUE(g.LoggerSOD);
+    EXPECT_EQ(g.TimeOption, 2);
+    EXPECT_EQ(g.ExportZRXPNaNVal, QStringLiteral("not a number"));
+    EXPECT_EQ(g.ExportZRXPQuality, QStringLiteral("150"));
+    EXPECT_EQ(g.BaseFolder, FBase);
+    EXPECT_EQ(g.EncryptionEnabled, stored.EncryptionEnabled);
+}
+
+TEST_F(TfrmPreferencesTest, CustomUpdateLocationLivesOnlyWithItsChoice)
+{
+    {
+        TfrmPreferences dialog(nullptr, nullptr, FPrompter);
+        dialog.FormShow();
+        Find<QRadioButton>(dialog, "rgpAutomaticUpdates_Item3")->click();
+        EXPECT_FALSE(Find<QLineEdit>(dialog, "edtInstallerLoc")->isHidden());
+        Find<QLineEdit>(dialog, "edtInstallerLoc")->setText(QStringLiteral("/mnt/installers"));
+        dialog.btnOKClick();
+    }
+    EXPECT_EQ(ReadRegString(QStringLiteral("InstallerLocPath"), {}), QStringLiteral("/mnt/installers/"));
+    {
+        TfrmPreferences dialog(nullptr, nullptr, FPrompter);
+        dialog.FormShow();
+        EXPECT_EQ(Find<QLineEdit>(dialog, "edtInstallerLoc")->text(), QStringLiteral("/mnt/installers/"));
+        EXPECT_FALSE(Find<QLineEdit>(dialog, "edtInstallerLoc")->isHidden());
+        Find<QRadioButton>(dialog, "rgpAutomaticUpdates_Item2")->click();
+        EXPECT_TRUE(Find<QLineEdit>(dialog, "edtInstallerLoc")->isHidden());
+        dialog.btnOKClick();
+    }
+    EXPECT_EQ(ReadRegInt(QStringLiteral("InstallerLoc"), -1), 1);
+    EXPECT_EQ(ReadRegString(QStringLiteral("InstallerLocPath"), QStringLiteral("unset")), QStringLiteral("unset"))
+        << "an empty path reads as missing";
+}
+
+TEST_F(TfrmPreferencesTest, CancelStoresNothingAndFolderPickerAddsSeparator)
+{
+    {
+        TfrmPreferences dialog(nullptr, nullptr, FPrompter);
+        dialog.FormShow();
+        FPrompter.QueueText(QStringLiteral("/picked/folder"));
+        Find<QPushButton>(dialog, "btnCSVFolder")->click();
+        EXPECT_EQ(Find<QLineEdit>(dialog, "edtCSVFolder")->text(), QStringLiteral("/picked/folder/"));
+        FPrompter.QueueText(QString()); // cancelled: the edit keeps its text
+        Find<QPushButton>(dialog, "btnCSVFolder")->click();
+        EXPECT_EQ(Find<QLineEdit>(dialog, "edtCSVFolder")->text(), QStringLiteral("/picked/folder/"));
+        Find<QCheckBox>(dialog, "cbxAutoConnect")->setChecked(true);
+        Find<QPushButton>(dialog, "btnCancel")->click();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
+    EXPECT_FALSE(ReadRegBool(QStringLiteral("AutoConnect"), false));
+    EXPECT_NE(ReadRegString(QStringLiteral("CSVFolder"), {}), QStringLiteral("/picked/folder/"));
+    EXPECT_FALSE(Globals().AutoConnect);
+}
+
+TEST_F(TfrmPreferencesTest, DataLocationCannotBeChangedWithoutTheMove)
+{
+    TfrmPreferences dialog(nullptr, nullptr, FPrompter);
+    dialog.FormShow();
+    EXPECT_EQ(Find<QLineEdit>(dialog, "edtDataStorageLocation")->text(), FBase);
+    EXPECT_TRUE(Find<QLineEdit>(dialog, "edtDataStorageLocation")->isReadOnly());
+    EXPECT_FALSE(Find<QPushButton>(dialog, "btnDataLocation")->isEnabled());
+}
+
+TEST_F(TfrmPreferencesTest, LanguageBoxListsTheLanguagesAndOkStoresTheChoice)
+{
+    WriteAll(FDir.filePath(QStringLiteral("Vantelo3_Languages.ini")),
+             "\xEF\xBB\xBF[1031]\r\nMain_ribPgHome=\"Start\"\r\n[1036]\r\nMain_ribPgHome=\"Accueil\"\r\n");
+    TLocalizer localizer;
+    localizer.ApplyLanguage(FDir.path(), 1033);
+    struct TCase {
+        const char* Name;
+        int StoredLocale;
+        int Pick; // index to choose, -1 to leave the selection
+        int SelectedAtShow;
+        int LocaleAfter;
+    };
+    const TCase cases[] = {
+        {"stored language selected, another chosen", 1036, 0, 1, 1031},
+        {"unknown stored locale selects nothing and is kept", 1033, -1, -1, 1033},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteRegInt(QStringLiteral("Locale"), c.StoredLocale);
+        Globals().Locale = c.StoredLocale;
+        TfrmPreferences dialog(nullptr, &localizer, FPrompter);
+        dialog.FormShow();
+        auto* box = Find<QComboBox>(dialog, "cboLanguages");
+        ASSERT_EQ(box->count(), 2);
+        EXPECT_TRUE(box->itemText(0).endsWith(QLatin1String(" [1031]"))) << box->itemText(0).toStdString();
+        EXPECT_EQ(box->currentIndex(), c.SelectedAtShow);
+        if (c.Pick >= 0)
+            box->setCurrentIndex(c.Pick);
+        dialog.btnOKClick();
+        EXPECT_EQ(ReadRegInt(QStringLiteral("Locale"), 0), c.LocaleAfter);
+        EXPECT_EQ(Globals().Locale, c.LocaleAfter);
+    }
+}

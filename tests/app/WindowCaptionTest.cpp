@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "WindowCaption.h"
+
+namespace {
+
+TShellState Profile(const QString& name, const QString& serial, int type, int connection = 3)
+{
+    TShellState s;
+    s.HasProfile = true;
+    s.ProfileOpen = true;
+    s.ProfileName = name;
+    s.SerialNo = serial;
+    s.LoggerType = type;
+    s.ConnectionType = connection;
+    s.IPAddress = QStringLiteral("192.0.2.7");
+    return s;
+}
+
+} // namespace
+
+TEST(WindowCaption, CaptionTable)
+{
+    struct TCase {
+        const char* Name;
+        TShellState State;
+        const char* Expected;
+    };
+    TShellState tcp = Profile(QStringLiteral("River"), QStringLiteral("K9-1"), 10, 5);
+    tcp.CommsExists = true; // a dropped link keeps the address in the caption
+    TShellState tcpNoComms = Profile(QStringLiteral("River"), QStringLiteral("K9-1"), 10, 5);
+    TShellState udpComms = Profile(QStringLiteral("River"), QStringLiteral("K9-1"), 10, 6);
+    udpComms.CommsExists = true;
+    TShellState notOpen = Profile(QStringLiteral("Weir 3"), QStringLiteral("1234"), 8);
+    notOpen.ProfileOpen = false;
+    const TCase cases[] = {
+        {"no profile", TShellState{}, "Vantelo 3 - Torvesk Solutions"},
+        {"profile not open", notOpen, "Vantelo 3 - Torvesk Solutions"},
+        {"K4", Profile(QStringLiteral("Weir 3"), QStringLiteral("1234"), 8),
+         "Vantelo 3 - Torvesk Solutions - Weir 3 (Tamrix K4)"},
+        {"K9FX has no blank", Profile(QStringLiteral("Dam"), QStringLiteral("9"), 13),
+         "Vantelo 3 - Torvesk Solutions - Dam(Tamrix K9FX)"},
+        {"working profile shows serial", Profile(QStringLiteral("temp4711"), QStringLiteral("K4-0042"), 8),
+         "Vantelo 3 - Torvesk Solutions - K4-0042 (Tamrix K4)"},
+        {"capital Temp keeps name", Profile(QStringLiteral("Temp1"), QStringLiteral("K4-0042"), 8),
+         "Vantelo 3 - Torvesk Solutions - Temp1 (Tamrix K4)"},
+        {"temp inside keeps name", Profile(QStringLiteral("Airtemp"), QStringLiteral("K4-0042"), 8),
+         "Vantelo 3 - Torvesk Solutions - Airtemp (Tamrix K4)"},
+        {"Quendal FX no suffix", Profile(QStringLiteral("Q"), QStringLiteral("1"), 15), "Vantelo 3 - Torvesk Solutions - Q"},
+        {"K8 no suffix", Profile(QStringLiteral("K"), QStringLiteral("1"), 17), "Vantelo 3 - Torvesk Solutions - K"},
+        {"Brellow GT 4G", Profile(QStringLiteral("G"), QStringLiteral("1"), 19),
+         "Vantelo 3 - Torvesk Solutions - G (Brellow GT)"},
+        {"TCP client with object", tcp, "Vantelo 3 - Torvesk Solutions - River (Tamrix K9X) - 192.0.2.7"},
+        {"TCP client without object", tcpNoComms, "Vantelo 3 - Torvesk Solutions - River (Tamrix K9X)"},
+        {"UDP never shows address", udpComms, "Vantelo 3 - Torvesk Solutions - River (Tamrix K9X)"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(MainCaption(c.State), QString::fromUtf8(c.Expected));
+    }
+}
+
+TEST(WindowCaption, ConnectionPanelAndLostPrompt)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TShellState&)> Setup;
+        const char* Panel;
+        bool StartsPrompt;
+    };
+    const TCase cases[] = {
+        {"nothing", [](TShellState&) {}, "Disconnected", false},
+        {"connected", [](TShellState& s) { s.CommsExists = s.Connected = true; }, "Connected", false},
+        {"terminal wins over connected",
+         [](TShellState& s) {
+             s.CommsExists = s.Connected = true;
+             s.HasFrame = true;
+             s.FrameName = QStringLiteral("TERMINAL");
+         },
+         "Terminal", false},
+        {"terminal after dropped link never prompts",
+         [](TShellState& s) {
+             s.CommsExists = true;
+             s.HasFrame = true;
+             s.FrameName = QStringLiteral("TERMINAL");
+         },
+         "Terminal", false},
+        {"dropped link", [](TShellState& s) { s.CommsExists = true; }, "Disconnected", true},
+        {"prompt already pending",
+         [](TShellState& s) {
+             s.CommsExists = true;
+             s.LostPromptPending = true;
+         },
+         "Disconnected", false},
+        {"user disconnecting",
+         [](TShellState& s) {
+             s.CommsExists = true;
+             s.Disconnecting = true;
+         },
+         "Disconnected", false},
+        {"quick connecting",
+         [](TShellState& s) {
+             s.CommsExists = true;
+             s.QuickConnecting = true;
+         },
+         "Disconnected", false},
+        {"abort requested",
+         [](TShellState& s) {
+             s.CommsExists = true;
+             s.AbortOperation = true;
+         },
+         "Disconnected", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TShellState s;
+        c.Setup(s);
+        EXPECT_EQ(ConnectionPanelText(ConnectionPanelState(s)), QString::fromUtf8(c.Panel));
+        EXPECT_EQ(ShouldStartLostPrompt(s), c.StartsPrompt);
+    }
+}
+
+TEST(WindowCaption, LostPromptOnlyForK8Family)
+{
+    for (const int type : {5, 8, 13, 16, 17, 18, 19}) {
+        SCOPED_TRACE(type);
+        TShellState s;
+        s.HasProfile = true;
+        s.LoggerType = type;
+        EXPECT_EQ(LostPromptApplies(s), type == 17 || type == 18);
+    }
+    EXPECT_FALSE(LostPromptApplies(TShellState{}));
+}

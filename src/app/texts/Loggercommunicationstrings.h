@@ -67,6 +67,14 @@ inline constexpr TText UnsupportedDevice{"Loggercommunicationstrings", "Unsuppor
 inline constexpr TText GettingK8Config{"Loggercommunicationstrings", "GettingK8Config", "Getting Device Configuration (block %d)"};
 inline constexpr TText UnloadingData{"Loggercommunicationstrings", "UnloadingData", "Unloading Data (%d of %d records)"};
 
+inline constexpr TText SendingFirmwareBlock{"Loggercommunicationstrings", "SendingFirmwareBlock", "Sending Firmware %s (Block %d of %d)"};
+inline constexpr TText SendingBankBlock{"Loggercommunicationstrings", "SendingBankBlock", "Sending Software Bank %d (Block %d of %d)"};
+inline constexpr TText SendingAudioBlock{"Loggercommunicationstrings", "SendingAudioBlock", "Sending Audio File %s (Block %d of %d)"};
+inline constexpr TText ResultDone{"Loggercommunicationstrings", "ResultDone", "Done"};
+inline constexpr TText ResultNoReply{"Loggercommunicationstrings", "ResultNoReply", "No reply from the device"};
+inline constexpr TText ResultCancelled{"Loggercommunicationstrings", "ResultCancelled", "Cancelled"};
+inline constexpr TText ResultBadArgument{"Loggercommunicationstrings", "ResultBadArgument", "Bad argument or unreadable file"};
+
 inline constexpr const TText* All[] = {
     &WrongDeviceType2, &WrongDeviceTypeTamrixK9, &WrongDeviceTypeQuendal, &GettingConfig,
     &GettingConfigIncSensor, &GettingSensor, &GettingAlarm, &GettingLookupTable, &GettingLookupTable1,
@@ -79,6 +87,8 @@ inline constexpr const TText* All[] = {
     &WaitingErase, &SendingAudio, &AudioSuccess, &KeyPress, &RePower, &FXUpgradeRePower, &ConfirmDeviceUpgrade,
     &PrepareOpenAT, &SendingOpenAT, &NoResponse, &OpenAtFailed, &NoModemResponse, &UnknownModem,
     &CheckPortInUse, &TerminalOnTCPServer, &ModemFWUgradeRequired, &ModemFWUgradeUnknown,
-    &WaitingForLogger, &UnsupportedDevice, &GettingK8Config, &UnloadingData
+    &WaitingForLogger, &UnsupportedDevice, &GettingK8Config, &UnloadingData,
+    &SendingFirmwareBlock, &SendingBankBlock, &SendingAudioBlock, &ResultDone, &ResultNoReply,
+    &ResultCancelled, &ResultBadArgument
 };
 } // namespace Loggercommunicationstrings

@@ -1,0 +1,197 @@
+// Protocol speed against the in-process simulated logger:
+//  - round trips per second of 240-word register reads over loopback TCP,
+//    with the raw socket ping-pong of the same sizes as the baseline;
+//  - payload throughput of 256-byte block uploads over a simulated 9600-baud
+//    serial line, as a fraction of the line's raw capacity.
+#include "Clock.h"
+#include "LinkFactory.h"
+#include "TPmInterfaceVantelo.h"
+#include "TPmPelmoraProtocol.h"
+#include "TSimDevice.h"
+#include "TSimLineLink.h"
+#include "TSimLogger.h"
+#include "TSimRig.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A real clock whose Pump returns as soon as events have been handled (or
+// the step has passed), so a wait ends the moment its reply is in.
+class TEventPumpClock final : public TClock {
+public:
+    TEventPumpClock() { FTimer.start(); }
+    [[nodiscard]] qint64 ElapsedMs() const override { return FTimer.elapsed(); }
+    [[nodiscard]] QDateTime NowUtc() const override { return QDateTime::currentDateTimeUtc(); }
+    void Pump(int stepMs) override
+    {
+        QTimer wake;
+        wake.setSingleShot(true);
+        wake.start(stepMs);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+
+private:
+    QElapsedTimer FTimer;
+};
+
+void ReadRegisters240(benchmark::State& state, TClock& clock)
+{
+    TSimRig rig(clock, 13, 7);
+    rig.Device.LoadRegisterImage(3000, QByteArray(480, '\x5A'));
+    const auto link = MakeLink(rig.Start(TSimTransport::TcpClient), clock);
+    if (!rig.Connect(*link)) {
+        state.SkipWithError("cannot connect to the simulator");
+        return;
+    }
+    TPmPelmoraProtocol protocol(*link);
+    quint16 words[240];
+    for (auto _ : state) {
+        if (protocol.ReadRegisters(words, 3000, false, 7, 240) != TResultCode::Done) {
+            state.SkipWithError("read failed");
+            return;
+        }
+        benchmark::DoNotOptimize(words);
+    }
+    state.counters["round_trips_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_RegisterRead240_Tcp_EventPump(benchmark::State& state)
+{
+    TEventPumpClock clock;
+    ReadRegisters240(state, clock);
+}
+BENCHMARK(BM_RegisterRead240_Tcp_EventPump)->UseRealTime()->MinTime(2.0);
+
+// The same with the application's clock: its Pump sleeps its whole step.
+void BM_RegisterRead240_Tcp_SystemClock(benchmark::State& state)
+{
+    ReadRegisters240(state, SystemClock());
+}
+BENCHMARK(BM_RegisterRead240_Tcp_SystemClock)->UseRealTime()->MinTime(2.0);
+
+// Baseline: the loopback socket itself, 19 bytes out and 497 back per trip.
+void BM_RawTcpPingPong(benchmark::State& state)
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    client.waitForConnected(5000);
+    server.waitForNewConnection(5000);
+    QTcpSocket* peer = server.nextPendingConnection();
+    if (!peer) {
+        state.SkipWithError("no connection");
+        return;
+    }
+    client.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    peer->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    const QByteArray request(19, 'q');
+    const QByteArray reply(497, 'r');
+    qsizetype pending = 0;
+    QObject::connect(peer, &QTcpSocket::readyRead, [&] {
+        pending += peer->readAll().size();
+        while (pending >= request.size()) {
+            pending -= request.size();
+            peer->write(reply);
+        }
+    });
+    TEventPumpClock clock;
+    for (auto _ : state) {
+        client.write(request);
+        qsizetype got = 0;
+        while (got < reply.size()) {
+            clock.Pump(10);
+            got += client.readAll().size();
+        }
+    }
+    state.counters["round_trips_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RawTcpPingPong)->UseRealTime()->MinTime(2.0);
+
+// Virtual time for a simulated line: a wait step ends early when a block
+// lands on the line, as an event-driven wait on a real port does.
+class TLineClock final : public TClock {
+public:
+    [[nodiscard]] qint64 ElapsedMs() const override { return static_cast<qint64>(FNowMs); }
+    [[nodiscard]] QDateTime NowUtc() const override
+    {
+        return QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC).addMSecs(ElapsedMs());
+    }
+    void Pump(int stepMs) override
+    {
+        QCoreApplication::processEvents();
+        const double next = FLine ? FLine->NextArrivalMs() : -1;
+        const double target = FNowMs + std::max(stepMs, 1);
+        FNowMs = (next > FNowMs && next < target) ? std::ceil(next) : target;
+        QCoreApplication::processEvents();
+    }
+    void Watch(const TSimLineLink& line) { FLine = &line; }
+
+private:
+    double FNowMs = 0;
+    const TSimLineLink* FLine = nullptr;
+};
+
+// 256-byte blocks over a 9600-baud line, timed on the line's own clock:
+// payload bits over the line's bit rate. Arg 0: the line clock above; arg 1:
+// the tests' manual clock, which charges a whole 10 ms step per wait.
+void BM_BlockUpload_9600Baud(benchmark::State& state)
+{
+    const int fileSize = static_cast<int>(state.range(0));
+    const bool manual = state.range(1) != 0;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bank.bin"));
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(fileSize, '\x3C'));
+    }
+    double fraction = 0;
+    double lineMs = 0;
+    for (auto _ : state) {
+        TManualClock manualClock(QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC), 0);
+        TLineClock lineClock;
+        TClock& clock = manual ? static_cast<TClock&>(manualClock) : static_cast<TClock&>(lineClock);
+        TSimDevice device(clock, 13, 7);
+        TSimLogger logger(device);
+        TSimLineLink link(clock, logger, 9600);
+        lineClock.Watch(link);
+        QString error;
+        link.Open(error);
+        TPmPelmoraProtocol protocol(link);
+        protocol.SetReplyTimeoutMs(3000);
+        const qint64 start = clock.ElapsedMs();
+        if (protocol.SendSoftwareBank(1, 7, path) != TResultCode::Done || device.Banks[0].size() != fileSize) {
+            state.SkipWithError("upload failed");
+            return;
+        }
+        lineMs = double(clock.ElapsedMs() - start);
+        fraction = link.WireMs(fileSize) / lineMs;
+    }
+    state.counters["line_fraction"] = fraction;
+    state.counters["payload_bytes_per_line_s"] = fileSize / (lineMs / 1000.0);
+    state.counters["line_capacity_bytes_per_s"] = 960;
+}
+BENCHMARK(BM_BlockUpload_9600Baud)->Args({256 * 64, 0})->Args({256 * 64, 1})->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,95 @@
+#include "TPinger.h"
+
+#include <QHostAddress>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/ip_icmp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace {
+constexpr unsigned char kPayload[2] = {0x56, 0x33};
+
+qint64 NowMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<qint64>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+} // namespace
+
+std::optional<quint32> ParseIPv4Address(const QString& text)
+{
+    const QStringList parts = text.trimmed().split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return std::nullopt;
+    quint32 address = 0;
+    for (const QString& part : parts) {
+        if (part.isEmpty() || part.size() > 3)
+            return std::nullopt;
+        bool ok = false;
+        const uint v = part.toUInt(&ok, 10);
+        if (!ok || v > 255)
+            return std::nullopt;
+        address = (address << 8) | v;
+    }
+    return address;
+}
+
+TIcmpPinger::TIcmpPinger()
+{
+    FSocket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
+}
+
+TIcmpPinger::~TIcmpPinger()
+{
+    if (FSocket >= 0)
+        ::close(FSocket);
+}
+
+bool TIcmpPinger::Ping(quint32 hostOrderAddress, int timeoutMs)
+{
+    if (FSocket < 0)
+        return false;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(hostOrderAddress);
+
+    unsigned char packet[sizeof(icmphdr) + sizeof(kPayload)] = {};
+    icmphdr header{};
+    header.type = ICMP_ECHO;
+    header.un.echo.sequence = htons(++FSequence);
+    std::memcpy(packet, &header, sizeof header);
+    std::memcpy(packet + sizeof header, kPayload, sizeof kPayload);
+    // The kernel fills the identifier and checksum of a datagram ICMP socket.
+    if (::sendto(FSocket, packet, sizeof packet, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to)
+        != static_cast<ssize_t>(sizeof packet))
+        return false;
+
+    const qint64 deadline = NowMs() + timeoutMs;
+    for (;;) {
+        const qint64 left = deadline - NowMs();
+        if (left <= 0)
+            return false;
+        pollfd p{FSocket, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left)) <= 0)
+            return false;
+        unsigned char reply[256];
+        sockaddr_in from{};
+        socklen_t fromLen = sizeof from;
+        const ssize_t n = ::recvfrom(FSocket, reply, sizeof reply, 0, reinterpret_cast<sockaddr*>(&from), &fromLen);
+        if (n < static_cast<ssize_t>(sizeof packet))
+            continue;
+        icmphdr r{};
+        std::memcpy(&r, reply, sizeof r);
+        if (from.sin_addr.s_addr != to.sin_addr.s_addr || r.type != ICMP_ECHOREPLY
+            || ntohs(r.un.echo.sequence) != FSequence)
+            continue;
+        return std::memcmp(reply + sizeof r, kPayload, sizeof kPayload) == 0;
+    }
+}

@@ -1,0 +1,68 @@
+#include "TPmTcpClientInterfaceVantelo.h"
+
+#include "Clock.h"
+
+#include <QTcpSocket>
+
+TPmTcpClientInterfaceVantelo::TPmTcpClientInterfaceVantelo(TClock& clock, const QString& host, int port)
+    : TPmInterfaceVantelo(clock)
+    , FSocket(std::make_unique<QTcpSocket>())
+    , FHost(host)
+    , FPort(port)
+{
+    connect(FSocket.get(), &QTcpSocket::readyRead, this, [this] { Received(FSocket->readAll()); });
+    connect(FSocket.get(), &QTcpSocket::disconnected, this, [this] {
+        if (!FClosing)
+            Dropped();
+    });
+}
+
+TPmTcpClientInterfaceVantelo::~TPmTcpClientInterfaceVantelo()
+{
+    FSocket->disconnect(this);
+    FSocket->abort();
+}
+
+bool TPmTcpClientInterfaceVantelo::Open(QString& error)
+{
+    if (IsOpen())
+        return true;
+    if (FPort <= 0 || FPort > 65535) {
+        error = QStringLiteral("Invalid port %1.").arg(FPort);
+        return false;
+    }
+    FSocket->abort();
+    FSocket->connectToHost(FHost, static_cast<quint16>(FPort));
+    bool failed = false;
+    const auto conn = connect(FSocket.get(), &QTcpSocket::errorOccurred, this, [&failed] { failed = true; });
+    const TWaitResult r = WaitUntil(Clock(), kConnectTimeoutMs, 10, [&] {
+        return failed || FSocket->state() == QAbstractSocket::ConnectedState;
+    });
+    disconnect(conn);
+    if (r == TWaitResult::Done && FSocket->state() == QAbstractSocket::ConnectedState) {
+        FSocket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        return true;
+    }
+    error = failed ? FSocket->errorString() : QStringLiteral("Connection timed out.");
+    FSocket->abort();
+    return false;
+}
+
+void TPmTcpClientInterfaceVantelo::Close()
+{
+    FClosing = true;
+    FSocket->abort();
+    FClosing = false;
+}
+
+bool TPmTcpClientInterfaceVantelo::IsOpen() const
+{
+    return FSocket->state() == QAbstractSocket::ConnectedState;
+}
+
+bool TPmTcpClientInterfaceVantelo::Transmit(const TPmData& data)
+{
+    if (!IsOpen())
+        return false;
+    return FSocket->write(data) == data.size();
+}

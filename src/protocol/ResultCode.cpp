@@ -1,0 +1,18 @@
+#include "ResultCode.h"
+
+#include "texts/Loggercommunicationstrings.h"
+
+QString ResultText(TResultCode code)
+{
+    switch (code) {
+    case TResultCode::Done:
+        return Tr(Loggercommunicationstrings::ResultDone);
+    case TResultCode::NoReply:
+        return Tr(Loggercommunicationstrings::ResultNoReply);
+    case TResultCode::Cancelled:
+        return Tr(Loggercommunicationstrings::ResultCancelled);
+    case TResultCode::BadArgument:
+        return Tr(Loggercommunicationstrings::ResultBadArgument);
+    }
+    return QString::number(static_cast<int>(code));
+}

@@ -1,0 +1,165 @@
+#include "Crc16.h"
+#include "PmFrame.h"
+#include "PmWire.h"
+#include "TFrameDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+// Bitwise CRC-16/CCITT-FALSE written independently of the codec's table.
+quint16 ReferenceCrc(const QByteArray& data)
+{
+    quint16 crc = 0xFFFF;
+    for (const char ch : data) {
+        crc ^= static_cast<quint16>(static_cast<quint8>(ch) << 8);
+        for (int i = 0; i < 8; ++i)
+            crc = (crc & 0x8000) ? static_cast<quint16>((crc << 1) ^ 0x1021) : static_cast<quint16>(crc << 1);
+    }
+    return crc;
+}
+
+QByteArray WithCrc(QByteArray frame)
+{
+    const quint16 crc = ReferenceCrc(frame.mid(2));
+    frame.append(static_cast<char>(crc & 0xFF));
+    frame.append(static_cast<char>(crc >> 8));
+    return frame;
+}
+
+TPmFrame Frame(quint8 seq, QByteArray body = {}, quint8 function = 2)
+{
+    TPmFrame f;
+    f.Dest = 7;
+    f.Src = PmWire::kHostAddress;
+    f.Sequence = seq;
+    f.Function = function;
+    f.Class = PmWire::kClassRead;
+    f.DestIntDB = 61;
+    f.Body = std::move(body);
+    return f;
+}
+} // namespace
+
+TEST(FrameCodec, CrcMatchesTheCheckValueOfTheDocumentedAlgorithm)
+{
+    EXPECT_EQ(Crc16(QByteArray("123456789")), 0x29B1);
+    EXPECT_EQ(Crc16(QByteArray()), 0xFFFF);
+}
+
+TEST(FrameCodec, EncodesTheGoldenFramesOfTheProtocolDocument)
+{
+    struct Case {
+        const char* Name;
+        TPmFrame Frame;
+        QByteArray Expected; // without CRC
+    };
+    TPmFrame ack;
+    ack.Dest = PmWire::kHostAddress;
+    ack.Src = 7;
+    ack.Sequence = 9;
+    ack.Function = 8;
+    ack.Class = PmWire::kClassAck;
+    const Case cases[] = {
+        {"read 3 registers from 61", Frame(5, QByteArray::fromHex("0300")),
+         QByteArray::fromHex("AA55" "0700" "FEFF" "05" "02" "C0" "3D00" "0000" "0200" "0300")},
+        {"ack of a command", ack, QByteArray::fromHex("AA55" "FEFF" "0700" "09" "08" "20" "0000" "0000" "0000")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(EncodeFrame(c.Frame).toHex(' '), WithCrc(c.Expected).toHex(' '));
+        TFrameDecoder decoder;
+        const auto frames = decoder.Feed(WithCrc(c.Expected));
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0], c.Frame);
+    }
+}
+
+TEST(FrameDecoder, ResynchronisesOnDamagedStreams)
+{
+    const QByteArray a = EncodeFrame(Frame(1, "abc"));
+    const QByteArray b = EncodeFrame(Frame(2, QByteArray(507, 'x')));
+    QByteArray badCrc = a;
+    badCrc[badCrc.size() - 1] = static_cast<char>(badCrc.back() ^ 1);
+    QByteArray oversized = a;
+    oversized[13] = static_cast<char>(0xFC); // length 508
+    oversized[14] = 0x01;
+    QByteArray markerInBody = EncodeFrame(Frame(3, QByteArray::fromHex("AA55AA55")));
+
+    struct Case {
+        const char* Name;
+        QByteArray Stream;
+        std::vector<quint8> Sequences; // of the frames expected, in order
+        qint64 BadFrames;
+    };
+    const Case cases[] = {
+        {"garbage before and after", "\x01\x02\xAA\x00zz" + a + "\xAA", {1}, 0},
+        {"back to back, largest body", a + b, {1, 2}, 0},
+        {"duplicated frame comes out twice", a + a, {1, 1}, 0},
+        {"bad CRC dropped, next frame kept", badCrc + b, {2}, 1},
+        {"oversized length dropped, next frame kept", oversized + b, {2}, 1},
+        {"markers inside a body", markerInBody + a, {3, 1}, 0},
+        {"false marker in garbage claiming a long frame", QByteArray::fromHex("AA55" "0000000000000000000000" "0001") + a + b,
+         {1, 2}, 1},
+        {"truncated frame then a whole one", a.left(10) + b, {2}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const int chunk : {1, 7, 100000}) {
+            SCOPED_TRACE(chunk);
+            TFrameDecoder decoder;
+            std::vector<quint8> got;
+            for (qsizetype o = 0; o < c.Stream.size(); o += chunk)
+                for (const TPmFrame& f : decoder.Feed(c.Stream.mid(o, chunk)))
+                    got.push_back(f.Sequence);
+            EXPECT_EQ(got, c.Sequences);
+            EXPECT_EQ(decoder.BadFrames(), c.BadFrames);
+            EXPECT_LE(decoder.Pending(), PmWire::kMaxFrame);
+        }
+    }
+}
+
+TEST(FrameDecoder, RandomStreamsYieldEveryGoodFrameInOrder)
+{
+    std::mt19937 rng(20261212);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        QByteArray stream;
+        std::vector<TPmFrame> sent;
+        const int frames = 1 + round % 9;
+        for (int i = 0; i < frames; ++i) {
+            // Garbage that may contain markers and broken frames.
+            const int junk = byte(rng) % 40;
+            for (int j = 0; j < junk; ++j)
+                stream.append(static_cast<char>(byte(rng) % 3 == 0 ? 0xAA : byte(rng)));
+            if (byte(rng) % 4 == 0) {
+                QByteArray broken = EncodeFrame(Frame(static_cast<quint8>(byte(rng)), QByteArray(byte(rng), 'j')));
+                broken[broken.size() / 2] = static_cast<char>(broken[broken.size() / 2] ^ 0x10);
+                stream.append(broken.left(byte(rng) % broken.size() + 1));
+            }
+            QByteArray body;
+            const int len = (byte(rng) * 2) % (PmWire::kMaxBody + 1);
+            for (int j = 0; j < len; ++j)
+                body.append(static_cast<char>(byte(rng)));
+            TPmFrame f = Frame(static_cast<quint8>(i), body, static_cast<quint8>(byte(rng)));
+            sent.push_back(f);
+            stream.append(EncodeFrame(f));
+        }
+        // A damaged frame's length field may hold back the frame after it
+        // until enough bytes arrive to disprove it: later traffic does that.
+        stream.append(QByteArray(PmWire::kMaxFrame, '\0'));
+        TFrameDecoder decoder;
+        std::vector<TPmFrame> got;
+        qsizetype o = 0;
+        while (o < stream.size()) {
+            const int n = 1 + byte(rng) * 3;
+            for (TPmFrame& f : decoder.Feed(stream.mid(o, n)))
+                got.push_back(std::move(f));
+            o += n;
+            ASSERT_LE(decoder.Pending(), PmWire::kMaxFrame);
+        }
+        EXPECT_EQ(got, sent);
+    }
+}

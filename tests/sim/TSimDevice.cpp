@@ -1,0 +1,155 @@
+#include "TSimDevice.h"
+
+#include "Clock.h"
+#include "DeviceTypeLetters.h"
+#include "PmWire.h"
+
+using namespace PmWire;
+
+TSimDevice::TSimDevice(TClock& clock, int loggerType, quint16 address, const QByteArray& serialNo)
+    : LoggerType(loggerType)
+    , Address(address)
+    , FClock(clock)
+    , FRegisters(0x10000, 0)
+    , FMemory(0x10000, '\0')
+{
+    FMemory[kTypeLetterAddress] = LetterForLoggerType(loggerType);
+    QByteArray calibration(kCalibrationSize, '\0');
+    calibration.replace(22, qMin<qsizetype>(serialNo.size(), 16), serialNo.left(16));
+    calibration.replace(38, 5, QByteArray("1.6.5"));
+    calibration[46] = static_cast<char>(address & 0xFF);
+    calibration[47] = static_cast<char>(address >> 8);
+    LoadMemory(kCalibrationAddress, calibration);
+    SetDeviceTime(QDateTime(QDate(2026, 1, 15), QTime(12, 0), Qt::UTC));
+}
+
+void TSimDevice::LoadRegisterImage(quint16 base, const QByteArray& image)
+{
+    for (qsizetype k = 0; 2 * k < image.size() && base + k <= 0xFFFF; ++k) {
+        const quint8 lo = static_cast<quint8>(image[2 * k]);
+        const quint8 hi = 2 * k + 1 < image.size() ? static_cast<quint8>(image[2 * k + 1]) : 0;
+        FRegisters[static_cast<size_t>(base + k)] = static_cast<quint16>(lo | (hi << 8));
+    }
+}
+
+QByteArray TSimDevice::RegisterImage(quint16 base, int registers) const
+{
+    QByteArray out;
+    for (int k = 0; k < registers && base + k <= 0xFFFF; ++k)
+        PutU16(out, FRegisters[static_cast<size_t>(base + k)]);
+    return out;
+}
+
+void TSimDevice::LoadMemory(quint16 address, const QByteArray& bytes)
+{
+    const qsizetype n = qMin<qsizetype>(bytes.size(), 0x10000 - address);
+    FMemory.replace(address, n, bytes.left(n));
+}
+
+QByteArray TSimDevice::Memory(quint16 address, int length) const
+{
+    return FMemory.mid(address, qMin(length, 0x10000 - address));
+}
+
+QDateTime TSimDevice::DeviceTime() const
+{
+    return FTimeSet.addMSecs(FClock.ElapsedMs() - FTimeSetAtMs);
+}
+
+void TSimDevice::SetDeviceTime(const QDateTime& time)
+{
+    FTimeSet = QDateTime(time.date(), time.time(), Qt::UTC);
+    FTimeSetAtMs = FClock.ElapsedMs();
+}
+
+quint16 TSimDevice::BankStatusWord() const
+{
+    quint16 w = 0;
+    for (int n = 0; n < 3; ++n) {
+        if (!BankLoaded[static_cast<size_t>(n)])
+            continue;
+        w |= static_cast<quint16>(1u << (2 * n));
+        if (ProgramsRunning)
+            w |= static_cast<quint16>(1u << (2 * n + 1));
+    }
+    return w;
+}
+
+void TSimDevice::RefreshLiveRegisters()
+{
+    const QDateTime t = DeviceTime();
+    const int clockWords[kClockRegisters] = {t.date().year(), t.date().month(), t.date().day(), t.time().hour(),
+                                             t.time().minute(), t.time().second(), t.time().msec() / 10};
+    for (int i = 0; i < kClockRegisters; ++i)
+        FRegisters[kClockRegister + static_cast<size_t>(i)] = static_cast<quint16>(clockWords[i]);
+    const quint32 end = static_cast<quint32>(Records.size());
+    FRegisters[kStartPointerRegister] = static_cast<quint16>(StartPointer & 0xFFFF);
+    FRegisters[kStartPointerRegister + 1] = static_cast<quint16>(StartPointer >> 16);
+    FRegisters[kEndPointerRegister] = static_cast<quint16>(end & 0xFFFF);
+    FRegisters[kEndPointerRegister + 1] = static_cast<quint16>(end >> 16);
+    if (LoggerType < 16)
+        FRegisters[kBankStatusRegister] = BankStatusWord();
+}
+
+std::pair<quint16, int> TSimDevice::VersionBlockPlace() const
+{
+    switch (LoggerType) {
+    case 12:
+    case 15:
+        return {0x0FD0, 48};
+    case 13:
+        return {0x7FA0, 64};
+    case 14:
+        return {0x1FA0, 64};
+    case 17:
+    case 18:
+        return {0x5000, 28};
+    default:
+        return {0, 0};
+    }
+}
+
+void TSimDevice::SetVersionBlock(const QByteArray& block)
+{
+    const auto [address, length] = VersionBlockPlace();
+    if (length > 0)
+        LoadMemory(address, block.left(length).leftJustified(length, '\0'));
+}
+
+bool TSimDevice::IsOffline() const
+{
+    return FOfflineUntilMs >= 0 && FClock.ElapsedMs() < FOfflineUntilMs;
+}
+
+void TSimDevice::ApplyRegisterWrite(quint16 start, const std::vector<quint16>& words)
+{
+    const bool activates = (LoggerType >= 12 && LoggerType <= 15) || K8Family();
+    if (activates && start == 0 && !words.empty() && words[0] == 0xA55A) {
+        ++Activations;
+        FOfflineUntilMs = FClock.ElapsedMs() + ActivationOfflineMs;
+    }
+    for (size_t i = 0; i < words.size() && start + i <= 0xFFFF; ++i)
+        FRegisters[start + i] = words[i];
+    // The host moves the start pointer by writing registers 100-101.
+    const int end = start + static_cast<int>(words.size());
+    if (start <= kStartPointerRegister + 1 && end > kStartPointerRegister)
+        StartPointer = FRegisters[kStartPointerRegister] | (quint32(FRegisters[kStartPointerRegister + 1]) << 16);
+    if (const auto hook = OnRegistersWritten)
+        hook(start, static_cast<int>(words.size()));
+}
+
+void TSimDevice::ApplyMemoryWrite(quint16 address, const QByteArray& bytes)
+{
+    if (address == kServiceLogAddress) {
+        Databases[kServiceLogAddress] += bytes;
+        if (const auto hook = OnMemoryWritten)
+            hook(address, bytes);
+        return;
+    }
+    LoadMemory(address, bytes);
+    // A new comms address in the calibration block takes effect for later frames.
+    if (address <= kCalibrationAddress + 47 && address + bytes.size() > kCalibrationAddress + 46)
+        Address = static_cast<quint16>(MemoryByte(kCalibrationAddress + 46) | (MemoryByte(kCalibrationAddress + 47) << 8));
+    if (const auto hook = OnMemoryWritten)
+        hook(address, bytes);
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "TPmPelmoraProtocol.h"
+
+#include <QByteArray>
+#include <QDateTime>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class TClock;
+
+// A camera image the simulated logger holds.
+struct TSimImage {
+    quint32 Seconds = 0; // since 2000-01-01, device time
+    QByteArray Jpeg;
+};
+
+// The state of one simulated logger: what a model holds and what the host
+// did to it. Registers and memory are full 16-bit address spaces keyed by
+// address, so a model's data load with LoadRegisterImage/LoadMemory; the
+// hooks let model code react to writes (commit registers, service log, ...).
+class TSimDevice {
+public:
+    // A logger of the given model and comms address: its type letter at
+    // memory 0x0010, a calibration block with the serial number text at
+    // offset 22, the comms address at offsets 46-47 and a firmware text at 38.
+    TSimDevice(TClock& clock, int loggerType, quint16 address, const QByteArray& serialNo = "SIM0001");
+
+    [[nodiscard]] TClock& Clock() const { return FClock; }
+    int LoggerType = 0;
+    quint16 Address = 1;
+    // K8 family: a clear makes the device answer from address 1.
+    [[nodiscard]] bool K8Family() const { return LoggerType == 17 || LoggerType == 18; }
+
+    // Registers (16-bit words) and memory (bytes).
+    [[nodiscard]] quint16 Register(quint16 reg) const { return FRegisters[reg]; }
+    void SetRegister(quint16 reg, quint16 value) { FRegisters[reg] = value; }
+    // A little-endian register image: bytes 2k, 2k+1 = register base+k.
+    void LoadRegisterImage(quint16 base, const QByteArray& image);
+    [[nodiscard]] QByteArray RegisterImage(quint16 base, int registers) const;
+    [[nodiscard]] quint8 MemoryByte(quint16 address) const { return static_cast<quint8>(FMemory[address]); }
+    void LoadMemory(quint16 address, const QByteArray& bytes);
+    [[nodiscard]] QByteArray Memory(quint16 address, int length) const;
+    // Register databases for class 0x80 reads, by SrcIntDB; the read's
+    // DestIntDB is the byte offset, bytes past the end read as 0.
+    std::map<quint16, QByteArray> Databases;
+
+    // The device clock (fields as the device keeps them) running on Clock().
+    [[nodiscard]] QDateTime DeviceTime() const;
+    void SetDeviceTime(const QDateTime& time);
+
+    // Logged records; a record's pointer is its index. The start pointer is
+    // registers 100-101, the end pointer (the record count) 102-103.
+    std::vector<TLoggedRecord> Records;
+    quint32 StartPointer = 0;
+    std::vector<TSimImage> Images;
+
+    // Programs, banks and uploads.
+    bool ProgramsRunning = true;
+    std::array<bool, 3> BankLoaded{{true, false, false}};
+    [[nodiscard]] quint16 BankStatusWord() const;
+    std::array<QByteArray, 3> Banks;
+    QByteArray Firmware;
+    int FirmwareLoggerType = -1;
+    std::map<std::pair<int, int>, QByteArray> AudioFiles; // (partition, index) -> bytes
+    int ClearCount = 0;
+
+    // The model's program-version block (one memory read of the programming
+    // screen): its address and length, 0 length for models without one.
+    [[nodiscard]] std::pair<quint16, int> VersionBlockPlace() const;
+    void SetVersionBlock(const QByteArray& block);
+
+    // FX and K8 models activate loaded programs when 0xA55A is written to
+    // register 0: they acknowledge, then answer nothing for this long.
+    int ActivationOfflineMs = 10000;
+    int Activations = 0;
+    [[nodiscard]] bool IsOffline() const;
+
+    // Service-log records written to memory 0x8888 are appended to the
+    // register database 0x8888 (read back by byte offset).
+    static constexpr quint16 kServiceLogAddress = 0x8888;
+
+    // Called after registers were written by the host (start, count).
+    std::function<void(quint16 start, int count)> OnRegistersWritten;
+    // Called after memory was written by the host (address, bytes).
+    std::function<void(quint16 address, const QByteArray& bytes)> OnMemoryWritten;
+    // Answers a register read in place of the register map (a window such
+    // as the K8 delta blocks); nullopt reads the map.
+    std::function<std::optional<QByteArray>(quint16 start, int count)> OnRegistersRead;
+
+    // Bring the live registers (clock, pointers, bank word) up to date; the
+    // engine calls this before every read.
+    void RefreshLiveRegisters();
+    // Apply a host write to the live registers; false when it touched none.
+    void ApplyRegisterWrite(quint16 start, const std::vector<quint16>& words);
+    void ApplyMemoryWrite(quint16 address, const QByteArray& bytes);
+
+private:
+    TClock& FClock;
+    std::vector<quint16> FRegisters;
+    QByteArray FMemory;
+    QDateTime FTimeSet;
+    qint64 FOfflineUntilMs = -1;
+    qint64 FTimeSetAtMs = 0;
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "TSimChannel.h"
+
+#include <QByteArray>
+#include <QMap>
+
+#include <vector>
+
+// The cellular module on the serial path, answering AT commands as the
+// modules the program drives do. Commands end with a carriage return and may
+// arrive one character at a time. Answers are "\r\n<text>\r\n\r\nOK\r\n",
+// "\r\nOK\r\n" or "\r\nERROR\r\n".
+class TSimModem final : public TSimPeer {
+public:
+    enum class TMode {
+        Normal,
+        Silent, // never answers anything
+        Error,  // answers "ERROR" to everything
+    };
+
+    TSimModem();
+
+    TMode Mode = TMode::Normal;
+    // "at" lines to ignore before the module wakes (tests of wake-up retries).
+    int SleepyLines = 0;
+    // The AT+CGMR answer, which selects the module family.
+    QByteArray VersionAnswer = "R7.53.0.A1 Q2698 201512";
+    // The AT^IVER? answer.
+    QByteArray IverAnswer = "\"Open AT OS\",\"6.63\"";
+    // Answers for other commands, keyed by the command in lower case without
+    // the carriage return; the text goes before the final OK. An answer of
+    // exactly "ERROR" is sent as the error answer.
+    QMap<QByteArray, QByteArray> Answers;
+
+    // What the module was told.
+    std::vector<QByteArray> Commands;   // every command line, as typed
+    QMap<QByteArray, QByteArray> Scripts; // at#wscript name -> bytes
+    QMap<QByteArray, QByteArray> Files;   // at#m2mwrite name -> bytes
+    int Restarts = 0;       // AT+CFUN=1
+    int DownloadModes = 0;  // at+wdwl
+    int OpenATStarts = 0;   // AT+WOPEN=1
+
+    void Received(TSimChannel& channel, const QByteArray& bytes) override;
+
+private:
+    void Command(TSimChannel& channel, const QByteArray& line);
+    static void Answer(TSimChannel& channel, const QByteArray& text);
+    static void Ok(TSimChannel& channel);
+    static void Error(TSimChannel& channel);
+
+    QByteArray FLine;
+    // Data mode after a store command: the bytes still expected and where they go.
+    qsizetype FDataLeft = 0;
+    QByteArray FData;
+    QByteArray FDataName;
+    bool FDataIsScript = false;
+};

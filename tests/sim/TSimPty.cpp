@@ -1,0 +1,106 @@
+#include "TSimPty.h"
+
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+TSimPty::TSimPty(TSimPeer& peer, QObject* parent)
+    : QObject(parent)
+    , FPeer(&peer)
+{
+    char name[128] = {};
+    termios raw{};
+    cfmakeraw(&raw);
+    if (::openpty(&FMaster, &FSlave, name, &raw, nullptr) != 0) {
+        FMaster = FSlave = -1;
+        return;
+    }
+    FSlavePath = QString::fromLocal8Bit(name);
+    ::fcntl(FMaster, F_SETFL, ::fcntl(FMaster, F_GETFL) | O_NONBLOCK);
+    ::fcntl(FMaster, F_SETFD, FD_CLOEXEC);
+    ::fcntl(FSlave, F_SETFD, FD_CLOEXEC);
+    FReadNotifier = std::make_unique<QSocketNotifier>(FMaster, QSocketNotifier::Read);
+    connect(FReadNotifier.get(), &QSocketNotifier::activated, this, &TSimPty::ReadMaster);
+    FWriteNotifier = std::make_unique<QSocketNotifier>(FMaster, QSocketNotifier::Write);
+    FWriteNotifier->setEnabled(false);
+    connect(FWriteNotifier.get(), &QSocketNotifier::activated, this, &TSimPty::FlushPending);
+}
+
+TSimPty::~TSimPty()
+{
+    FReadNotifier.reset();
+    FWriteNotifier.reset();
+    if (FPeer)
+        FPeer->Closed(*this);
+    if (FMaster >= 0)
+        ::close(FMaster);
+    if (FSlave >= 0)
+        ::close(FSlave);
+}
+
+void TSimPty::SetPeer(TSimPeer& peer)
+{
+    if (FPeer)
+        FPeer->Closed(*this);
+    FPeer = &peer;
+}
+
+void TSimPty::Send(const QByteArray& bytes)
+{
+    if (FMaster < 0)
+        return;
+    FPending += bytes;
+    FlushPending();
+}
+
+void TSimPty::FlushPending()
+{
+    while (!FPending.isEmpty()) {
+        const ssize_t n = ::write(FMaster, FPending.constData(), static_cast<size_t>(FPending.size()));
+        if (n > 0) {
+            FPending.remove(0, n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        break;
+    }
+    if (FWriteNotifier)
+        FWriteNotifier->setEnabled(!FPending.isEmpty());
+}
+
+void TSimPty::Drop()
+{
+    if (FMaster < 0)
+        return;
+    FReadNotifier.reset();
+    FWriteNotifier.reset();
+    ::close(FMaster);
+    FMaster = -1;
+    if (FPeer)
+        FPeer->Closed(*this);
+}
+
+void TSimPty::ReadMaster()
+{
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(FMaster, buffer, sizeof buffer);
+        if (n > 0) {
+            FBytesIn += n;
+            if (FPeer)
+                FPeer->Received(*this, QByteArray(buffer, n));
+            if (FMaster < 0)
+                return;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        // EAGAIN: drained. EIO: no slave open right now (ours stays open, so rare).
+        return;
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "TSimChannel.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QSocketNotifier;
+class TSimPeer;
+
+// A pseudo-terminal pair: the program opens SlavePath() as its serial port;
+// the simulator reads and writes the master side. The slave side stays open
+// here too, so the program may close and reopen the port.
+class TSimPty final : public QObject, public TSimChannel {
+    Q_OBJECT
+public:
+    explicit TSimPty(TSimPeer& peer, QObject* parent = nullptr);
+    ~TSimPty() override;
+    Q_DISABLE_COPY_MOVE(TSimPty)
+
+    [[nodiscard]] bool IsOpen() const { return FMaster >= 0; }
+    [[nodiscard]] QString SlavePath() const { return FSlavePath; }
+    // Puts another peer behind the line (a logger behind its cellular module).
+    void SetPeer(TSimPeer& peer);
+
+    void Send(const QByteArray& bytes) override;
+    // Closes the master: the program's port sees the line go away.
+    void Drop() override;
+    [[nodiscard]] qint64 BytesFromProgram() const { return FBytesIn; }
+
+private:
+    void ReadMaster();
+    void FlushPending();
+    TSimPeer* FPeer;
+    int FMaster = -1;
+    int FSlave = -1;
+    QString FSlavePath;
+    std::unique_ptr<QSocketNotifier> FReadNotifier;
+    std::unique_ptr<QSocketNotifier> FWriteNotifier;
+    QByteArray FPending;
+    qint64 FBytesIn = 0;
+};

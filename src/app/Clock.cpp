@@ -24,18 +24,22 @@ QDateTime TSystemClock::NowUtc() const
 
 void TSystemClock::Pump(int stepMs)
 {
-    // An event loop that a timer ends keeps sockets and timers running while
-    // the caller waits, as a window-message loop with a sleep would.
     if (!QCoreApplication::instance()) {
         QThread::msleep(static_cast<unsigned long>(std::max(stepMs, 0)));
         return;
     }
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (stepMs <= 0)
+    if (stepMs <= 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
         return;
-    QEventLoop loop;
-    QTimer::singleShot(stepMs, &loop, &QEventLoop::quit);
-    loop.exec();
+    }
+    // Handles what is pending, or sleeps until the next event arrives; the
+    // timer bounds the sleep to one step. Returning as soon as a reply has
+    // been handled keeps request round trips at socket speed, while the
+    // caller's loop still measures its time-out on this clock.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(stepMs);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 TClock& SystemClock()

@@ -14,7 +14,20 @@ inline constexpr TText ConnTypeRS232{"Connectionwizardstrings", "ConnTypeRS232",
 inline constexpr TText ConnTypeWiFi{"Connectionwizardstrings", "ConnTypeWiFi", "Wi-Fi"};
 inline constexpr TText CancelConfirm{"Connectionwizardstrings", "CancelConfirm", "Cancel Connection Wizard.\r\n\r\nThe connection wizard is not complete. If you cancel now, changes to the connection will be lost.\r\n\r\nDo you still want to cancel?"};
 
+inline constexpr TText NoComPorts{"Connectionwizardstrings", "NoComPorts", "No COM ports available on this machine"};
+inline constexpr TText WiFiActive{"Connectionwizardstrings", "WiFiActive", "Device Wi-Fi active"};
+inline constexpr TText WiFiWaiting{"Connectionwizardstrings", "WiFiWaiting", "Waiting for Wi-Fi...."};
+inline constexpr TText InvalidProfileName{"Connectionwizardstrings", "InvalidProfileName", "This name cannot be used for a profile. Leave it blank, or use a name that is not \".\" or \"..\", has no blank at either end and no \" * / : < > ? \\ or | character, and is not \"temp\" followed by a number."};
+inline constexpr TText InvalidCommsAddr{"Connectionwizardstrings", "InvalidCommsAddr", "The Comms Address must be a number from 0 to 65535, or blank if unknown."};
+inline constexpr TText InvalidConnectionType{"Connectionwizardstrings", "InvalidConnectionType", "Choose a connection type."};
+inline constexpr TText InvalidIPAddress{"Connectionwizardstrings", "InvalidIPAddress", "The IP Address must be four numbers from 0 to 255 separated by points, such as 192.168.1.20."};
+inline constexpr TText InvalidPort{"Connectionwizardstrings", "InvalidPort", "The Port must be a number from 1 to 65535."};
+inline constexpr TText InvalidRetries{"Connectionwizardstrings", "InvalidRetries", "Max Retries must be a number from 1 to 100."};
+inline constexpr TText InvalidRetryTime{"Connectionwizardstrings", "InvalidRetryTime", "Retry Time must be a number of seconds from 1 to 120."};
+
 inline constexpr const TText* All[] = {
-    &ConnTypeTCP, &ConnTypeTCPServer, &ConnTypeUDP, &ConnTypeRS232, &ConnTypeWiFi, &CancelConfirm
+    &ConnTypeTCP, &ConnTypeTCPServer, &ConnTypeUDP, &ConnTypeRS232, &ConnTypeWiFi, &CancelConfirm, &NoComPorts, &WiFiActive, &WiFiWaiting,
+    &InvalidProfileName, &InvalidCommsAddr, &InvalidConnectionType, &InvalidIPAddress, &InvalidPort, &InvalidRetries,
+    &InvalidRetryTime
 };
 } // namespace Connectionwizardstrings

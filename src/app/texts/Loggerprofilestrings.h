@@ -23,8 +23,10 @@ inline constexpr TText OldBaseFolderCaption{"Loggerprofilestrings", "OldBaseFold
                                             "Choose the Vantelo2 data folder"};
 inline constexpr TText MigrateFailed{"Loggerprofilestrings", "MigrateFailed",
                                      "These Vantelo2 profiles were not migrated:\r\n%s"};
+inline constexpr TText ErrorReadingConfigFile{"Loggerprofilestrings", "ErrorReadingConfigFile",
+                                              "Error reading configuration file"};
 
 inline constexpr const TText* All[] = {
     &ConnTypeTCP, &ConnTypeUDP, &ConnTypeRS232, &DeleteProfileConfirm, &DataFolderError, &MigrateConfirm,
-    &NoOldProfiles, &MigratedProfiles, &OldBaseFolderCaption, &MigrateFailed};
+    &NoOldProfiles, &MigratedProfiles, &OldBaseFolderCaption, &MigrateFailed, &ErrorReadingConfigFile};
 } // namespace Loggerprofilestrings

@@ -17,9 +17,13 @@ inline constexpr TText ClearAllData{"Miscellaneousstrings", "ClearAllData", "Thi
 inline constexpr TText ClearSomeData{"Miscellaneousstrings", "ClearSomeData", "This will clear all local data for this device between %s and %s from this computer. Are you sure you want to do this?"};
 inline constexpr TText ClearedData{"Miscellaneousstrings", "ClearedData", "The selected data was cleared in Vantelo 3.\r\n\r\n(This has made no changes to the device. Data on the device is cleared with the Clear Device button in the Program menu.)"};
 inline constexpr TText SuspectClock{"Miscellaneousstrings", "SuspectClock", "The clock on your device is more than 1 hour different to this computer and may need synchronising."};
+inline constexpr TText NoLocalDataFolder{"Miscellaneousstrings", "NoLocalDataFolder", "Nothing was cleared: this profile has neither a serial number nor a name that can hold local data."};
+inline constexpr TText LocalDataOutsideRoot{"Miscellaneousstrings", "LocalDataOutsideRoot", "Nothing was cleared: the local data folder of this profile is not a folder inside the data storage location."};
+inline constexpr TText ClearDataFailed{"Miscellaneousstrings", "ClearDataFailed", "Some local data could not be cleared. These were left as they were:\r\n%s"};
 
 inline constexpr const TText* All[] = {
     &ImmediateValuesNotFetched, &RS232BadID, &RS232PortOpen, &RS232MemoryError, &RS232HardwareError,
-    &RS232OtherError, &ClearAllData, &ClearSomeData, &ClearedData, &SuspectClock
+    &RS232OtherError, &ClearAllData, &ClearSomeData, &ClearedData, &SuspectClock, &NoLocalDataFolder,
+    &LocalDataOutsideRoot, &ClearDataFailed
 };
 } // namespace Miscellaneousstrings

@@ -1,0 +1,236 @@
+#include "ConnectionEntry.h"
+
+#include "ProfileNames.h"
+#include "ProfileTypes.h"
+#include "TLoggerProfile.h"
+#include "TQuickConnectSettings.h"
+#include "texts/Connectionwizardstrings.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+// A plain decimal number (digits only, at most nine of them) within min..max.
+std::optional<int> DecimalIn(const QString& text, int min, int max)
+{
+    if (text.isEmpty() || text.size() > 9)
+        return std::nullopt;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    const int value = text.toInt();
+    if (value < min || value > max)
+        return std::nullopt;
+    return value;
+}
+
+bool IsDottedIPv4(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    return std::all_of(parts.begin(), parts.end(),
+                       [](const QString& part) { return part.size() <= 3 && DecimalIn(part, 0, 255).has_value(); });
+}
+
+bool UsesAddressAndPort(int type)
+{
+    return type == TConnectionType::TCPClient || type == TConnectionType::UDP;
+}
+
+} // namespace
+
+bool IsListedConnectionType(int type)
+{
+    return std::find(std::begin(kConnectionTypes), std::end(kConnectionTypes), type) != std::end(kConnectionTypes);
+}
+
+QString ConnectionEntryErrorControl(TConnectionEntryError error)
+{
+    switch (error) {
+    case TConnectionEntryError::None: return QString();
+    case TConnectionEntryError::ProfileName: return QStringLiteral("edtProfileName");
+    case TConnectionEntryError::CommsAddr: return QStringLiteral("edtCommsAddr");
+    case TConnectionEntryError::ConnectionType: return QStringLiteral("cboConnectionType");
+    case TConnectionEntryError::IPAddress: return QStringLiteral("edtIPAddress");
+    case TConnectionEntryError::TCPPort: return QStringLiteral("edtTCPPort");
+    case TConnectionEntryError::TCPServerPort: return QStringLiteral("edtTCPServerPort");
+    case TConnectionEntryError::Retries: return QStringLiteral("spnRetries");
+    case TConnectionEntryError::RetryTime: return QStringLiteral("spnRetryTime");
+    }
+    return QString();
+}
+
+QString ConnectionEntryErrorText(TConnectionEntryError error)
+{
+    namespace C = Connectionwizardstrings;
+    switch (error) {
+    case TConnectionEntryError::None: return QString();
+    case TConnectionEntryError::ProfileName: return Tr(C::InvalidProfileName);
+    case TConnectionEntryError::CommsAddr: return Tr(C::InvalidCommsAddr);
+    case TConnectionEntryError::ConnectionType: return Tr(C::InvalidConnectionType);
+    case TConnectionEntryError::IPAddress: return Tr(C::InvalidIPAddress);
+    case TConnectionEntryError::TCPPort:
+    case TConnectionEntryError::TCPServerPort: return Tr(C::InvalidPort);
+    case TConnectionEntryError::Retries: return Tr(C::InvalidRetries);
+    case TConnectionEntryError::RetryTime: return Tr(C::InvalidRetryTime);
+    }
+    return QString();
+}
+
+TConnectionEntryError ValidateConnectionEntry(const TConnectionEntry& entry)
+{
+    if (!entry.ProfileName.isEmpty()) {
+        // The name becomes the profile's folder; a working-profile name would
+        // be taken for a leftover and removed at the next start.
+        if (!IsValidProfileName(entry.ProfileName) || IsWorkingProfileName(entry.ProfileName)
+            || !std::all_of(entry.ProfileName.begin(), entry.ProfileName.end(), IsValidNameChar))
+            return TConnectionEntryError::ProfileName;
+    }
+    if (!entry.CommsAddr.isEmpty() && !DecimalIn(entry.CommsAddr, 0, 65535))
+        return TConnectionEntryError::CommsAddr;
+    if (!IsListedConnectionType(entry.Type))
+        return TConnectionEntryError::ConnectionType;
+    if (UsesAddressAndPort(entry.Type)) {
+        if (!IsDottedIPv4(entry.IPAddress))
+            return TConnectionEntryError::IPAddress;
+        if (!DecimalIn(entry.TCPPort, 1, 65535))
+            return TConnectionEntryError::TCPPort;
+    }
+    if (entry.Type == TConnectionType::TCPServer && !DecimalIn(entry.TCPServerPort, 1, 65535))
+        return TConnectionEntryError::TCPServerPort;
+    if (entry.Retries < kMinRetries || entry.Retries > kMaxRetries)
+        return TConnectionEntryError::Retries;
+    if (entry.RetryTime < kMinRetryTime || entry.RetryTime > kMaxRetryTime)
+        return TConnectionEntryError::RetryTime;
+    return TConnectionEntryError::None;
+}
+
+TConnectionEntry EntryFromProfile(const TLoggerProfile& profile)
+{
+    const TConnectionSettings& c = profile.Connection;
+    TConnectionEntry entry;
+    entry.ProfileName = IsWorkingProfileName(profile.Name) ? QString() : profile.Name;
+    entry.Type = IsListedConnectionType(c.Type) ? c.Type : TConnectionType::RS232;
+    if (UsesAddressAndPort(entry.Type)) {
+        entry.IPAddress = c.IPAddress;
+        entry.TCPPort = QString::number(c.Port);
+    } else if (entry.Type == TConnectionType::RS232) {
+        entry.COMPort = c.COMPort;
+        entry.BaudRate = c.BaudRate;
+    } else if (entry.Type == TConnectionType::TCPServer) {
+        entry.TCPServerPort = QString::number(c.Port);
+    }
+    if (entry.Type == TConnectionType::RS232 && profile.CommsAddr != -3)
+        entry.CommsAddr = QString::number(profile.CommsAddr);
+    entry.Retries = c.Retries;
+    entry.RetryTime = c.RetryTime;
+    entry.SlowConnection = c.SlowConnection;
+    return entry;
+}
+
+TConnectionEntry EntryFromQuickConnect(const TQuickConnectSettings& quick)
+{
+    TConnectionEntry entry;
+    entry.Type = IsListedConnectionType(quick.ConnectionType) ? quick.ConnectionType : TConnectionType::RS232;
+    entry.IPAddress = quick.IPAddress;
+    entry.TCPPort = QString::number(quick.TCPPort);
+    entry.TCPServerPort = QString::number(quick.TCPServerPort);
+    entry.COMPort = quick.COMPort;
+    entry.BaudRate = quick.BaudRate;
+    entry.Retries = quick.Retries;
+    entry.RetryTime = quick.RetryTime;
+    entry.SlowConnection = quick.SlowConnection;
+    return entry;
+}
+
+TConnectionEntryError ApplyConnectionSettings(const TConnectionEntry& entry, bool editProfile,
+                                              const QString& wifiAddress, TLoggerProfile& profile,
+                                              TQuickConnectSettings& quick)
+{
+    const TConnectionEntryError error = ValidateConnectionEntry(entry);
+    if (error != TConnectionEntryError::None)
+        return error;
+
+    profile.Name = entry.ProfileName;
+    if (!editProfile)
+        profile.SetLoggerType(TLoggerType::None);
+    profile.CommsAddr = entry.CommsAddr.isEmpty() ? -3 : entry.CommsAddr.toInt();
+    TConnectionSettings& c = profile.Connection;
+    c.Type = entry.Type;
+    switch (entry.Type) {
+    case TConnectionType::RS232:
+        c.COMPort = entry.COMPort;
+        c.BaudRate = entry.BaudRate;
+        break;
+    case TConnectionType::TCPClient:
+    case TConnectionType::UDP:
+        c.IPAddress = entry.IPAddress;
+        c.Port = entry.TCPPort.toInt();
+        break;
+    case TConnectionType::TCPServer:
+        c.Port = entry.TCPServerPort.toInt();
+        break;
+    case TConnectionType::WiFi:
+        c.IPAddress = wifiAddress;
+        c.Port = kWiFiPort;
+        break;
+    default:
+        break;
+    }
+    c.Retries = entry.Retries;
+    c.RetryTime = entry.RetryTime;
+    c.SlowConnection = entry.SlowConnection;
+
+    quick.ConnectionType = entry.Type;
+    if (UsesAddressAndPort(entry.Type)) {
+        quick.IPAddress = entry.IPAddress;
+        quick.TCPPort = entry.TCPPort.toInt();
+    } else if (entry.Type == TConnectionType::RS232) {
+        quick.COMPort = entry.COMPort;
+        quick.BaudRate = entry.BaudRate;
+    } else if (entry.Type == TConnectionType::TCPServer) {
+        quick.TCPServerPort = entry.TCPServerPort.toInt();
+    }
+    quick.Retries = entry.Retries;
+    quick.RetryTime = entry.RetryTime;
+    quick.SlowConnection = entry.SlowConnection;
+    return TConnectionEntryError::None;
+}
+
+namespace {
+const QString& RefusedNameChars()
+{
+    static const QString refused = QStringLiteral("\"*/:<>?\\|");
+    return refused;
+}
+} // namespace
+
+bool IsValidNameChar(QChar c)
+{
+    return !RefusedNameChars().contains(c) && c.unicode() >= 0x20 && c.unicode() != 0x7F;
+}
+
+bool FilterProfileNameKey(QChar key, const TClipboardReader& clipboard)
+{
+    constexpr char16_t kPaste = 22;
+    if (key.unicode() == kPaste) {
+        const std::optional<QString> text = clipboard ? clipboard() : std::nullopt;
+        return !text || std::all_of(text->begin(), text->end(), IsValidNameChar);
+    }
+    // Editing keys (Backspace, Enter, Ctrl+C, ...) pass; only the characters
+    // a file name cannot hold are dropped.
+    return !RefusedNameChars().contains(key);
+}
+
+QString NextWiFiWaitText()
+{
+    // Starts at "Waiting for Wi-Fi." and grows by one point up to four.
+    static int count = 18;
+    const QString text = Tr(Connectionwizardstrings::WiFiWaiting).left(count);
+    count = count > 20 ? 18 : count + 1;
+    return text;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+#include <QTimeZone>
+
+class TLoggerProfile;
+
+// Removing a profile's unloaded samples and camera images from the local
+// store, either all of them or the rows of a time range. The folder is the
+// store's own (TSampleStore: the serial number's folder, or the name's when
+// the serial number is empty), so a clear reaches exactly what the unloads
+// wrote; it never touches the device.
+
+enum class TClearCode {
+    Done,
+    NoStoreFolder, // neither the serial number nor the name gives a folder: nothing cleared
+    OutsideBase,   // the folder is a link or resolves outside the data root: nothing cleared
+    Failed,        // some files or folders could not be changed; Failed lists them
+};
+
+struct TClearResult {
+    TClearCode Code = TClearCode::Done;
+    int RowsRemoved = 0;
+    int FilesRewritten = 0;
+    int FilesRemoved = 0;
+    QStringList Failed; // what was left as it was, with the reason
+    [[nodiscard]] bool Ok() const { return Code == TClearCode::Done; }
+};
+
+// The profile's store folder (<base>/<key>/Data) once it is known to lie
+// inside the data root, or empty with the reason in *code.
+[[nodiscard]] QString ClearableDataFolder(const TLoggerProfile& profile, TClearCode* code = nullptr);
+
+// Deletes the store folder with everything in it and makes it again, empty.
+// A failure to make it again is not an error (the next unload makes it).
+[[nodiscard]] TClearResult ClearAllLocalData(const TLoggerProfile& profile);
+
+// Deletes every row with start <= time <= end (store milliseconds, both ends
+// included) from the monthly files of data ids 0 to 126, month by month from
+// the start's month to the end's; a file left without rows is deleted. Ids
+// 127 and above and negative ids (the camera series of the K9 and K8
+// families) are never visited. A file that cannot be read or written is left
+// as it was and listed; the other files are still cleared.
+[[nodiscard]] TClearResult ClearLocalDataRange(const TLoggerProfile& profile, qint64 start, qint64 end);
+
+// The FX models (logger types 12 to 15) log in UTC, so a range typed in local
+// time is shifted before it is compared with their stored times.
+[[nodiscard]] bool StoresDeviceUtcTimes(int loggerType);
+
+// The local date-time fields shifted to UTC by the time option: 0 unchanged,
+// 1 by the zone's standard offset, 2 by its standard or daylight offset. The
+// offset is the one in force at the converted time. The result is UTC-tagged.
+[[nodiscard]] QDateTime LocalToDeviceTime(int timeOption, const QDateTime& local, const QTimeZone& zone);
+
+// A date-time as the confirmation question shows it: short date, a blank and
+// the long time without zone name; the time left out at exactly midnight.
+[[nodiscard]] QString DefaultDateTimeText(const QDateTime& dateTime, const QLocale& locale);

@@ -1,0 +1,181 @@
+#include "TfrmProfileList.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "FormPosition.h"
+#include "GridRows.h"
+#include "Prompter.h"
+#include "TProfileCatalogue.h"
+#include "texts/Loggerprofilestrings.h"
+
+namespace {
+constexpr int kNameColumn = 0;
+constexpr int kSerialColumn = 1;
+constexpr int kConnectionColumn = 2;
+} // namespace
+
+TfrmProfileList::TfrmProfileList(QWidget* owner, TPrompter& prompter, QString baseFolder)
+    : QDialog(owner), FPrompter(prompter), FBaseFolder(std::move(baseFolder))
+{
+    setObjectName(QStringLiteral("frmProfileList"));
+    setWindowTitle(QStringLiteral("Choose Datalogger"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+
+    grdProfiles = new QTableWidget(0, 3, this);
+    grdProfiles->setObjectName(QStringLiteral("grdProfiles"));
+    grdProfiles->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdProfiles->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdProfiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdProfiles->verticalHeader()->setVisible(false);
+    grdProfiles->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    grdProfiles->horizontalHeader()->setStretchLastSection(true);
+    grdProfiles->setColumnWidth(kNameColumn, 120);
+    grdProfiles->setColumnWidth(kSerialColumn, 132);
+    grdProfiles->setColumnWidth(kConnectionColumn, 182);
+    grdProfiles->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    actDelete = new QAction(QStringLiteral("Delete this Profile"), this);
+    actDelete->setObjectName(QStringLiteral("actDelete"));
+    pumProfiles = new QMenu(this);
+    pumProfiles->setObjectName(QStringLiteral("pumProfiles"));
+    pumProfiles->addAction(actDelete);
+
+    btnOK = new QPushButton(QStringLiteral("OK"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setDefault(true);
+
+    connect(grdProfiles, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int, int) { grdProfilesSelectCell(row); });
+    connect(grdProfiles, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        grdProfilesMouseMove(grdProfiles->rowAt(at.y()));
+        actDeleteUpdate();
+        pumProfiles->popup(grdProfiles->viewport()->mapToGlobal(at));
+    });
+    connect(actDelete, &QAction::triggered, this, &TfrmProfileList::actDeleteExecute);
+    connect(btnOK, &QPushButton::clicked, this, &TfrmProfileList::btnOKClick);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnOK);
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(grdProfiles, 1);
+    column->addLayout(buttons);
+    resize(QSize(470, 300));
+}
+
+void TfrmProfileList::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous())
+        FormShow();
+    QDialog::showEvent(event);
+}
+
+void TfrmProfileList::done(int result)
+{
+    SaveFormPosition(this);
+    QDialog::done(result);
+}
+
+void TfrmProfileList::FormShow()
+{
+    RestoreFormPosition(this);
+    grdProfiles->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Serial No."),
+                                            QStringLiteral("Connection")});
+    const TProfileCatalogue catalogue(FBaseFolder);
+    FRows = ProfileChooserRows(catalogue);
+    ProfileKeys.clear();
+    for (const TProfileRow& row : FRows)
+        ProfileKeys << row.Key;
+    FillGrid();
+}
+
+void TfrmProfileList::FillGrid()
+{
+    // The profiles, then one empty row.
+    grdProfiles->setRowCount(int(FRows.size()) + 1);
+    for (int r = 0; r < grdProfiles->rowCount(); ++r) {
+        const TProfileRow* row = RowAt(r);
+        const QString cells[] = {row ? row->Name : QString(), row ? row->SerialNo : QString(),
+                                 row ? row->Connection : QString()};
+        for (int c = 0; c < 3; ++c)
+            grdProfiles->setItem(r, c, new QTableWidgetItem(cells[c]));
+    }
+    grdProfiles->setCurrentCell(0, 0);
+    SelectedRow = 0;
+}
+
+const TProfileRow* TfrmProfileList::RowAt(int row) const
+{
+    return row >= 0 && row < int(FRows.size()) ? &FRows[size_t(row)] : nullptr;
+}
+
+QString TfrmProfileList::SelectedName() const
+{
+    const TProfileRow* row = RowAt(SelectedRow);
+    return row ? row->Name : QString();
+}
+
+QString TfrmProfileList::SelectedSerialNo() const
+{
+    const TProfileRow* row = RowAt(SelectedRow);
+    return row ? row->SerialNo : QString();
+}
+
+QString TfrmProfileList::SelectedKey() const
+{
+    const TProfileRow* row = RowAt(SelectedRow);
+    return row ? row->Key : QString();
+}
+
+void TfrmProfileList::grdProfilesSelectCell(int row)
+{
+    SelectedRow = row;
+}
+
+void TfrmProfileList::grdProfilesMouseMove(int row)
+{
+    MouseRow = row;
+}
+
+void TfrmProfileList::actDeleteUpdate()
+{
+    // The pop-up works on the row that was right-clicked only when that row
+    // is the selected one, and never on the empty row.
+    actDelete->setEnabled(MouseRow == SelectedRow && RowAt(SelectedRow) != nullptr);
+}
+
+void TfrmProfileList::actDeleteExecute()
+{
+    const TProfileRow* row = RowAt(SelectedRow);
+    if (!row)
+        return;
+    if (FPrompter.ShowMessageBox(Tr(Loggerprofilestrings::DeleteProfileConfirm), TDialogType::Warning,
+                                 TButton::YesNo)
+        != TModalResult::Yes)
+        return;
+    TProfileCatalogue catalogue(FBaseFolder);
+    if (DeleteChosenProfile(catalogue, *row)) {
+        const int removed = SelectedRow;
+        FRows.erase(FRows.begin() + removed);
+        DeleteGridRow(grdProfiles, removed);
+        SelectedRow = grdProfiles->currentRow();
+        return;
+    }
+    // Part of it may be gone: show the catalogue as it now stands.
+    FRows = ProfileChooserRows(catalogue);
+    FillGrid();
+}
+
+void TfrmProfileList::btnOKClick()
+{
+    // Nothing is written back to the catalogue: the caller opens the chosen
+    // profile by the selected row's cells.
+    accept();
+}

@@ -1,0 +1,148 @@
+#include "ProfileChooserRows.h"
+
+#include "ProfileTree.h"
+#include "Prompter.h"
+#include "TProfileCatalogue.h"
+#include "TestSupport.h"
+#include "TfrmProfileList.h"
+#include "texts/Loggerprofilestrings.h"
+
+#include <QAction>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A serial-keyed profile named like a name-keyed one, a working profile and
+// a temperature site.
+const TTree kCatalogue = {
+    {"ProfileList.ini", "[Profiles]\r\n1234=\r\nSite B=\r\n5678=\r\n99=\r\n"
+                        "[1234]\r\nName=Site B\r\nConnection=RS232\r\n"
+                        "[Site B]\r\nSerialNo=4321\r\nConnection=UDP\r\n"
+                        "[5678]\r\nName=temp31337\r\nConnection=TCP Client\r\n"
+                        "[99]\r\nName=Temperature site\r\nConnection=\r\n"},
+    {"1234/1234.ini", "serial-keyed"},
+    {"1234/Data/202401_1.dat", "a"},
+    {"Site B/Site B.ini", "name-keyed"},
+    {"Site B/Data/202401_1.dat", "b"},
+    {"5678/5678.ini", "working"},
+    {"99/99.ini", "temperature"},
+};
+
+TEST(ProfileChooserTest, RowsFromTheCatalogue)
+{
+    QTemporaryDir dir;
+    MakeTree(dir.path(), kCatalogue);
+    const std::vector<TProfileRow> expected = {
+        {"1234", "Site B", "1234", "RS232"},
+        {"Site B", "Site B", "4321", "UDP"},
+        {"5678", "", "5678", "TCP Client"},
+        {"99", "Temperature site", "99", ""},
+    };
+    EXPECT_EQ(ProfileChooserRows(TProfileCatalogue(dir.path() + "/")), expected);
+
+    QTemporaryDir empty;
+    EXPECT_TRUE(ProfileChooserRows(TProfileCatalogue(empty.path() + "/")).empty());
+}
+
+TEST(ProfileChooserTest, DeleteRemovesOnlyTheChosenProfile)
+{
+    struct TCase {
+        const char* Label;
+        int Row;
+        std::vector<QString> Gone; // paths (relative) that must be gone; everything else stays
+        QByteArray Catalogue;
+    } cases[] = {
+        {"serial-keyed profile named like another profile's key", 0, {"1234/1234.ini", "1234/Data/202401_1.dat"},
+         "[Profiles]\r\nSite B=\r\n5678=\r\n99=\r\n"
+         "[Site B]\r\nSerialNo=4321\r\nConnection=UDP\r\n"
+         "[5678]\r\nName=temp31337\r\nConnection=TCP Client\r\n"
+         "[99]\r\nName=Temperature site\r\nConnection=\r\n"},
+        {"name-keyed profile", 1, {"Site B/Site B.ini", "Site B/Data/202401_1.dat"},
+         "[Profiles]\r\n1234=\r\n5678=\r\n99=\r\n"
+         "[1234]\r\nName=Site B\r\nConnection=RS232\r\n"
+         "[5678]\r\nName=temp31337\r\nConnection=TCP Client\r\n"
+         "[99]\r\nName=Temperature site\r\nConnection=\r\n"},
+        {"working profile goes by its serial number", 2, {"5678/5678.ini"},
+         "[Profiles]\r\n1234=\r\nSite B=\r\n99=\r\n"
+         "[1234]\r\nName=Site B\r\nConnection=RS232\r\n"
+         "[Site B]\r\nSerialNo=4321\r\nConnection=UDP\r\n"
+         "[99]\r\nName=Temperature site\r\nConnection=\r\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        TTempSettings settings;
+        QTemporaryDir dir;
+        MakeTree(dir.path(), kCatalogue);
+        TScriptedPrompter prompter;
+        TfrmProfileList dialog(nullptr, prompter, dir.path() + "/");
+        dialog.show();
+        auto* grid = dialog.findChild<QTableWidget*>("grdProfiles");
+        grid->setCurrentCell(c.Row, 0);
+        EXPECT_EQ(dialog.SelectedRow, c.Row);
+
+        // Asked first: No deletes nothing.
+        prompter.QueueResult(TModalResult::No);
+        dialog.actDeleteExecute();
+        EXPECT_EQ(Describe(ReadTree(dir.path())), Describe(kCatalogue));
+
+        prompter.QueueResult(TModalResult::Yes);
+        dialog.actDeleteExecute();
+        TTree expected = kCatalogue;
+        for (const QString& gone : c.Gone)
+            expected.erase(gone);
+        expected["ProfileList.ini"] = c.Catalogue;
+        EXPECT_EQ(Describe(ReadTree(dir.path())), Describe(expected));
+        EXPECT_EQ(grid->rowCount(), 4) << "three profiles and the empty row";
+        EXPECT_EQ(prompter.Messages().back(), Tr(Loggerprofilestrings::DeleteProfileConfirm));
+    }
+}
+
+TEST(ProfileChooserTest, GridSelectionAndThePopUpEntry)
+{
+    TTempSettings settings;
+    QTemporaryDir dir;
+    MakeTree(dir.path(), kCatalogue);
+    TScriptedPrompter prompter;
+    TfrmProfileList dialog(nullptr, prompter, dir.path() + "/");
+    dialog.show();
+    auto* grid = dialog.findChild<QTableWidget*>("grdProfiles");
+    auto* del = dialog.findChild<QAction*>("actDelete");
+    ASSERT_NE(del, nullptr);
+    EXPECT_EQ(grid->rowCount(), 5);
+    EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), "Serial No.");
+    EXPECT_EQ(grid->item(2, 0)->text(), "");
+    EXPECT_EQ(dialog.ProfileKeys, (QStringList{"1234", "Site B", "5678", "99"}));
+
+    grid->setCurrentCell(1, 0);
+    EXPECT_EQ(dialog.SelectedName(), "Site B");
+    EXPECT_EQ(dialog.SelectedSerialNo(), "4321");
+    struct TCase {
+        const char* Label;
+        int Selected;
+        int Mouse;
+        bool Enabled;
+    } cases[] = {
+        {"pointer on the selected row", 1, 1, true},
+        {"pointer on another row", 1, 2, false},
+        {"pointer outside the rows", 1, -1, false},
+        {"the empty row", 4, 4, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        grid->setCurrentCell(c.Selected, 0);
+        dialog.grdProfilesMouseMove(c.Mouse);
+        dialog.actDeleteUpdate();
+        EXPECT_EQ(del->isEnabled(), c.Enabled);
+    }
+    // OK on the empty row hands back empty cells and writes nothing.
+    dialog.btnOKClick();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.SelectedName(), "");
+    EXPECT_EQ(dialog.SelectedSerialNo(), "");
+    EXPECT_EQ(Describe(ReadTree(dir.path())), Describe(kCatalogue));
+}
+
+} // namespace

@@ -1,0 +1,327 @@
+#include "TfrmConnection.h"
+
+#include "Globals.h"
+#include "ProfileTypes.h"
+#include "Prompter.h"
+#include "Registry.h"
+#include "SerialPortList.h"
+#include "TLoggerProfile.h"
+#include "TQuickConnectSettings.h"
+#include "TestSupport.h"
+#include "links/TPinger.h"
+#include "texts/Connectionwizardstrings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Answers as the test says and remembers what it was asked.
+class TFakePinger final : public TPinger {
+public:
+    bool Answer = false;
+    int Calls = 0;
+    quint32 Address = 0;
+    bool Ping(quint32 hostOrderAddress, int) override
+    {
+        ++Calls;
+        Address = hostOrderAddress;
+        return Answer;
+    }
+};
+
+constexpr int kTestComPort = 77;
+
+class TfrmConnectionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FSavedGlobals = Globals();
+        Globals().WiFiIPAddress = "10.0.0.1";
+        SetComPortOverride(kTestComPort, "/dev/null");
+        FProfile.SetLoggerType(TLoggerType::K4);
+    }
+    void TearDown() override { Globals() = FSavedGlobals; }
+
+    template <typename T>
+    T* Find(const char* name)
+    {
+        T* w = FDialog.findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    void ChooseType(int code)
+    {
+        auto* box = Find<QComboBox>("cboConnectionType");
+        box->setCurrentIndex(box->findData(code));
+    }
+    void Open(bool edit)
+    {
+        FDialog.Profile = &FProfile;
+        FDialog.EditProfile = edit;
+        FDialog.show();
+    }
+    void Type(const char* control, const QString& text)
+    {
+        auto* edit = Find<QLineEdit>(control);
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(edit, &press);
+        }
+    }
+    bool FinishEnabled() { return Find<QPushButton>("btnFinish")->isEnabled(); }
+
+    TTempSettings FSettings;
+    TGlobalSettings FSavedGlobals;
+    TScriptedPrompter FPrompter;
+    TFakePinger FPinger;
+    TLoggerProfile FProfile;
+    TfrmConnection FDialog{nullptr, FPrompter, FPinger};
+};
+
+TEST_F(TfrmConnectionTest, FinishWritesProfileAndQuickConnectValuesPerType)
+{
+    struct TCase {
+        const char* Label;
+        int Type;
+        QString IPAddress;
+        int Port;
+        int COMPort;
+        int BaudRate;
+        // Expected registry values.
+        QString QCIPAddress;
+        int QCTCPPort;
+        int QCTCPServerPort;
+        int QCCOMPort;
+        int QCBaudRate;
+    } cases[] = {
+        {"TCP client", 5, "192.168.7.9", 7700, 0, 0, "192.168.7.9", 7700, 0, 0, 0},
+        {"UDP", 6, "192.168.7.9", 7700, 0, 0, "192.168.7.9", 7700, 0, 0, 0},
+        {"TCP server", 10, "", 7800, 0, 0, "", 0, 7800, 0, 0},
+        {"RS232", 3, "", 0, kTestComPort, 38400, "", 0, 0, kTestComPort, 38400},
+        {"Wi-Fi", 15, "10.0.0.1", 7781, 0, 0, "", 0, 0, 0, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        TTempSettings settings;
+        TScriptedPrompter prompter;
+        TFakePinger pinger;
+        pinger.Answer = true;
+        TLoggerProfile profile;
+        profile.SetLoggerType(TLoggerType::K9X);
+        TfrmConnection dialog(nullptr, prompter, pinger);
+        dialog.Profile = &profile;
+        dialog.EditProfile = false;
+        Globals().QCConnectionType = 0;
+        Globals().QCIPAddress.clear();
+        Globals().QCTCPPort = Globals().QCTCPServerPort = Globals().QCCOMPort = Globals().QCBaudRate = 0;
+        SetComPortOverride(kTestComPort, "/dev/null");
+        dialog.show();
+        auto* types = dialog.findChild<QComboBox*>("cboConnectionType");
+        types->setCurrentIndex(types->findData(c.Type));
+        EXPECT_EQ(dialog.ConnectionType, c.Type);
+        dialog.findChild<QLineEdit*>("edtIPAddress")->setText("192.168.7.9");
+        dialog.findChild<QLineEdit*>("edtTCPPort")->setText("7700");
+        dialog.findChild<QLineEdit*>("edtTCPServerPort")->setText("7800");
+        auto* com = dialog.findChild<QComboBox*>("cboRS232COMPort");
+        com->setCurrentIndex(com->findData(kTestComPort));
+        auto* baud = dialog.findChild<QComboBox*>("cboRS232Baud");
+        baud->setCurrentIndex(baud->findData(38400));
+        dialog.findChild<QLineEdit*>("edtProfileName")->setText("Site A");
+        dialog.findChild<QSpinBox*>("spnRetries")->setValue(8);
+        dialog.findChild<QSpinBox*>("spnRetryTime")->setValue(20);
+        dialog.findChild<QCheckBox*>("cbxSlowConn")->setChecked(true);
+        if (c.Type == TConnectionType::WiFi)
+            dialog.tmrDevicePingTimer();
+        dialog.btnFinishClick();
+
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(profile.Name, "Site A");
+        EXPECT_EQ(profile.Type, 0) << "a quick connection learns the model again";
+        EXPECT_EQ(profile.Connection.Type, c.Type);
+        EXPECT_EQ(profile.Connection.IPAddress, c.IPAddress);
+        EXPECT_EQ(profile.Connection.Port, c.Port);
+        EXPECT_EQ(profile.Connection.COMPort, c.COMPort);
+        EXPECT_EQ(profile.Connection.BaudRate, c.BaudRate);
+        EXPECT_EQ(profile.Connection.Retries, 8);
+        EXPECT_EQ(profile.Connection.RetryTime, 20);
+        EXPECT_TRUE(profile.Connection.SlowConnection);
+
+        EXPECT_EQ(ReadRegInt("QCConnectionType", -1), c.Type);
+        EXPECT_EQ(ReadRegString("QCIPAddress", ""), c.QCIPAddress);
+        EXPECT_EQ(ReadRegInt("QCTCPPort", -1), c.QCTCPPort);
+        EXPECT_EQ(ReadRegInt("QCTCPServerPort", -1), c.QCTCPServerPort);
+        EXPECT_EQ(ReadRegInt("QCCOMPort", -1), c.QCCOMPort);
+        EXPECT_EQ(ReadRegInt("QCBaudRate", -1), c.QCBaudRate);
+        EXPECT_EQ(ReadRegInt("QCRetries", -1), 8);
+        EXPECT_EQ(ReadRegInt("QCRetryTime", -1), 20);
+        EXPECT_TRUE(ReadRegBool("QCSlowConnection", false));
+        EXPECT_EQ(Globals().QCConnectionType, c.Type);
+        EXPECT_EQ(TQuickConnectSettings::Read().ConnectionType, c.Type);
+    }
+}
+
+TEST_F(TfrmConnectionTest, WiFiIsOfferedOnlyWhileThePingerAnswers)
+{
+    Open(true);
+    ChooseType(TConnectionType::WiFi);
+    auto* status = Find<QLabel>("lblWiFiStatus");
+    auto* timer = FDialog.findChild<QTimer*>("tmrDevicePing");
+    EXPECT_FALSE(FinishEnabled());
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 500);
+    EXPECT_TRUE(status->isVisible());
+
+    FDialog.tmrDevicePingTimer();
+    FDialog.tmrDevicePingTimer();
+    EXPECT_EQ(FPinger.Calls, 2);
+    EXPECT_EQ(FPinger.Address, 0x0A000001u);
+    EXPECT_FALSE(FinishEnabled());
+    EXPECT_TRUE(status->text().startsWith("Waiting for Wi-Fi.")) << status->text().toStdString();
+    EXPECT_TRUE(Find<QLabel>("imgWiFiDisabled")->isVisible());
+    EXPECT_FALSE(Find<QLabel>("imgWiFiEnabled")->isVisible());
+
+    FPinger.Answer = true;
+    FDialog.tmrDevicePingTimer();
+    EXPECT_TRUE(FinishEnabled());
+    EXPECT_EQ(status->text(), Tr(Connectionwizardstrings::WiFiActive));
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_TRUE(Find<QLabel>("imgWiFiEnabled")->isVisible());
+
+    // Choosing Wi-Fi anew waits again; another type needs no ping.
+    FPinger.Answer = false;
+    ChooseType(TConnectionType::TCPClient);
+    EXPECT_TRUE(FinishEnabled());
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_FALSE(status->isVisible());
+    ChooseType(TConnectionType::WiFi);
+    EXPECT_FALSE(FinishEnabled());
+
+    // An address that does not parse is never pinged and never answers.
+    Globals().WiFiIPAddress = "device.local";
+    const int calls = FPinger.Calls;
+    FDialog.tmrDevicePingTimer();
+    EXPECT_EQ(FPinger.Calls, calls);
+    EXPECT_FALSE(FinishEnabled());
+}
+
+TEST_F(TfrmConnectionTest, BadPortChangesNothingAndKeepsTheDialogOpen)
+{
+    FProfile.Name = "River";
+    FProfile.CommsAddr = 12;
+    FProfile.Connection.Type = TConnectionType::RS232;
+    FProfile.Connection.COMPort = kTestComPort;
+    Open(true);
+    ChooseType(TConnectionType::TCPClient);
+    Find<QLineEdit>("edtIPAddress")->setText("192.168.1.2");
+    Find<QLineEdit>("edtTCPPort")->setText("12ab");
+    Find<QLineEdit>("edtProfileName")->setText("Changed");
+    FDialog.btnFinishClick();
+
+    EXPECT_TRUE(FDialog.isVisible());
+    EXPECT_EQ(FDialog.result(), 0);
+    EXPECT_EQ(FPrompter.Messages().back(), Tr(Connectionwizardstrings::InvalidPort));
+    EXPECT_EQ(FProfile.Name, "River");
+    EXPECT_EQ(FProfile.CommsAddr, 12);
+    EXPECT_EQ(FProfile.Connection.Type, TConnectionType::RS232);
+    EXPECT_EQ(ReadRegInt("QCConnectionType", -1), -1);
+}
+
+TEST_F(TfrmConnectionTest, EditModeShowsTheProfile)
+{
+    FProfile.Name = "temp4242";
+    FProfile.CommsAddr = 12;
+    FProfile.Connection.Type = TConnectionType::RS232;
+    FProfile.Connection.COMPort = kTestComPort;
+    FProfile.Connection.BaudRate = 9600;
+    FProfile.Connection.Retries = 4;
+    FProfile.Connection.RetryTime = 9;
+    Open(true);
+    EXPECT_EQ(Find<QLineEdit>("edtProfileName")->text(), "");
+    EXPECT_EQ(Find<QLineEdit>("edtCommsAddr")->text(), "12");
+    EXPECT_EQ(Find<QComboBox>("cboRS232COMPort")->currentData().toInt(), kTestComPort);
+    EXPECT_EQ(Find<QComboBox>("cboRS232Baud")->currentData().toInt(), 9600);
+    EXPECT_EQ(Find<QSpinBox>("spnRetries")->value(), 4);
+    EXPECT_EQ(Find<QSpinBox>("spnRetryTime")->value(), 9);
+    EXPECT_FALSE(Find<QCheckBox>("cbxScanForDevice")->isVisible());
+    EXPECT_TRUE(Find<QComboBox>("cboRS232COMPort")->isVisible());
+    EXPECT_FALSE(Find<QLineEdit>("edtIPAddress")->isVisible());
+
+    // Clearing the comms address stores "none"; the working name stays unnamed.
+    Find<QLineEdit>("edtCommsAddr")->clear();
+    FDialog.btnFinishClick();
+    EXPECT_EQ(FDialog.result(), QDialog::Accepted);
+    EXPECT_EQ(FProfile.CommsAddr, -3);
+    EXPECT_EQ(FProfile.Name, "");
+    EXPECT_EQ(FProfile.Type, TLoggerType::K4) << "edit mode keeps the model";
+}
+
+TEST_F(TfrmConnectionTest, QuickConnectModeStartsFromTheLastQuickConnection)
+{
+    struct TCase {
+        const char* Label;
+        int StoredBaud;
+        int ShownBaud;
+    } cases[] = {{"stored speed selected", 38400, 38400}, {"unknown speed keeps 115200", 12345, 115200}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        Globals().QCConnectionType = TConnectionType::RS232;
+        Globals().QCCOMPort = kTestComPort;
+        Globals().QCBaudRate = c.StoredBaud;
+        Globals().QCRetries = 6;
+        TFakePinger pinger;
+        TfrmConnection dialog(nullptr, FPrompter, pinger);
+        dialog.Profile = &FProfile;
+        dialog.show();
+        EXPECT_EQ(dialog.ConnectionType, TConnectionType::RS232);
+        EXPECT_EQ(dialog.findChild<QComboBox*>("cboRS232COMPort")->currentData().toInt(), kTestComPort);
+        EXPECT_EQ(dialog.findChild<QComboBox*>("cboRS232Baud")->currentData().toInt(), c.ShownBaud);
+        EXPECT_EQ(dialog.findChild<QSpinBox*>("spnRetries")->value(), 6);
+        EXPECT_TRUE(dialog.findChild<QCheckBox*>("cbxScanForDevice")->isVisible());
+    }
+}
+
+TEST_F(TfrmConnectionTest, KeyFiltersDropRefusedCharacters)
+{
+    Open(true);
+    ChooseType(TConnectionType::TCPClient);
+    Type("edtProfileName", "a/b:c");
+    Type("edtIPAddress", "10.a0-.1");
+    Type("edtTCPPort", "7.7x8");
+    EXPECT_EQ(Find<QLineEdit>("edtProfileName")->text(), "abc");
+    EXPECT_EQ(Find<QLineEdit>("edtIPAddress")->text(), "10.0.1");
+    EXPECT_EQ(Find<QLineEdit>("edtTCPPort")->text(), "778");
+    // The spin boxes hold only their ranges.
+    auto* retries = Find<QSpinBox>("spnRetries");
+    retries->setValue(101);
+    EXPECT_EQ(retries->value(), 100);
+    auto* retryTime = Find<QSpinBox>("spnRetryTime");
+    retryTime->setValue(0);
+    EXPECT_EQ(retryTime->value(), 1);
+}
+
+TEST_F(TfrmConnectionTest, CancelAsksAndLeavesTheProfile)
+{
+    FProfile.Name = "River";
+    Open(true);
+    Find<QLineEdit>("edtProfileName")->setText("Changed");
+    FPrompter.QueueResult(TModalResult::No);
+    FDialog.btnCancelClick();
+    EXPECT_TRUE(FDialog.isVisible());
+    FPrompter.QueueResult(TModalResult::Yes);
+    FDialog.btnCancelClick();
+    EXPECT_EQ(FDialog.result(), QDialog::Rejected);
+    EXPECT_EQ(FProfile.Name, "River");
+    EXPECT_EQ(FPrompter.Messages().back(), Tr(Connectionwizardstrings::CancelConfirm));
+}
+
+} // namespace

@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QDir>
 
+#include <optional>
+
 namespace {
 
 struct TModelBlock {
@@ -204,35 +206,34 @@ QString TLoggerProfile::ProfileFilePath() const
 
 namespace {
 
-// The profile file, or the reason there is none.
 struct TProfileFile {
     QString Key;
     QString Path;
-    QString Error;
 };
 
-TProfileFile OpenProfileFile(const TLoggerProfile& profile)
+// The profile file; without one, lastError says why. Every load and save
+// starts here, so lastError is cleared first.
+std::optional<TProfileFile> OpenProfileFile(const TLoggerProfile& profile, QString& lastError)
 {
+    lastError.clear();
     const QString key = profile.ProfileKey();
     if (key.isEmpty()) {
-        if (profile.BaseFolder().isEmpty())
-            return {{}, {}, QStringLiteral("No data folder is set for the profile")};
-        return {{}, {}, QStringLiteral("\"%1\" cannot be used as a profile folder name").arg(profile.Name)};
+        lastError = profile.BaseFolder().isEmpty()
+                        ? QStringLiteral("No data folder is set for the profile")
+                        : QStringLiteral("\"%1\" cannot be used as a profile folder name").arg(profile.Name);
+        return std::nullopt;
     }
-    return {key, profile.ProfileFilePath(), {}};
+    return TProfileFile{key, profile.ProfileFilePath()};
 }
 
 } // namespace
 
 bool TLoggerProfile::SaveProfile()
 {
-    FLastError.clear();
-    const TProfileFile file = OpenProfileFile(*this);
-    if (!file.Error.isEmpty()) {
-        FLastError = file.Error;
+    const std::optional<TProfileFile> file = OpenProfileFile(*this, FLastError);
+    if (!file)
         return false;
-    }
-    TIniFile ini(file.Path);
+    TIniFile ini(file->Path);
     ini.WriteString(kLogger, QStringLiteral("Name"), Name);
     ini.WriteString(kLogger, QStringLiteral("Description"), Description);
     ini.WriteString(kLogger, QStringLiteral("SerialNo"), SerialNo);
@@ -269,11 +270,11 @@ bool TLoggerProfile::SaveProfile()
     }
 
     TIniFile catalogue(QDir(FBaseFolder).filePath(QStringLiteral("ProfileList.ini")));
-    catalogue.WriteString(QStringLiteral("Profiles"), file.Key, QString());
-    if (file.Key == Name)
-        catalogue.WriteString(file.Key, QStringLiteral("SerialNo"), SerialNo);
+    catalogue.WriteString(QStringLiteral("Profiles"), file->Key, QString());
+    if (file->Key == Name)
+        catalogue.WriteString(file->Key, QStringLiteral("SerialNo"), SerialNo);
     else
-        catalogue.WriteString(file.Key, QStringLiteral("Name"), Name);
+        catalogue.WriteString(file->Key, QStringLiteral("Name"), Name);
     const TText* connection = nullptr;
     switch (Connection.Type) {
     case TConnectionType::RS232: connection = &Loggerprofilestrings::ConnTypeRS232; break;
@@ -282,7 +283,7 @@ bool TLoggerProfile::SaveProfile()
     default: break;
     }
     if (connection)
-        catalogue.WriteString(file.Key, QStringLiteral("Connection"), Tr(*connection));
+        catalogue.WriteString(file->Key, QStringLiteral("Connection"), Tr(*connection));
     if (catalogue.Failed()) {
         FLastError = catalogue.LastError();
         return false;
@@ -292,13 +293,10 @@ bool TLoggerProfile::SaveProfile()
 
 bool TLoggerProfile::SaveIdentity()
 {
-    FLastError.clear();
-    const TProfileFile file = OpenProfileFile(*this);
-    if (!file.Error.isEmpty()) {
-        FLastError = file.Error;
+    const std::optional<TProfileFile> file = OpenProfileFile(*this, FLastError);
+    if (!file)
         return false;
-    }
-    TIniFile ini(file.Path);
+    TIniFile ini(file->Path);
     ini.WriteString(kLogger, QStringLiteral("Name"), Name);
     ini.WriteString(kLogger, QStringLiteral("SerialNo"), SerialNo);
     ini.WriteString(kLogger, QStringLiteral("IMEI"), IMEI);
@@ -314,13 +312,10 @@ bool TLoggerProfile::SaveIdentity()
 
 bool TLoggerProfile::SaveUnloadPointers()
 {
-    FLastError.clear();
-    const TProfileFile file = OpenProfileFile(*this);
-    if (!file.Error.isEmpty()) {
-        FLastError = file.Error;
+    const std::optional<TProfileFile> file = OpenProfileFile(*this, FLastError);
+    if (!file)
         return false;
-    }
-    TIniFile ini(file.Path);
+    TIniFile ini(file->Path);
     ini.WriteInteger(kLogger, QStringLiteral("SOD"), SOD);
     ini.WriteInteger(kLogger, QStringLiteral("EOD"), EOD);
     FLastError = ini.LastError();
@@ -329,13 +324,10 @@ bool TLoggerProfile::SaveUnloadPointers()
 
 bool TLoggerProfile::LoadUnloadPointers()
 {
-    FLastError.clear();
-    const TProfileFile file = OpenProfileFile(*this);
-    if (!file.Error.isEmpty()) {
-        FLastError = file.Error;
+    const std::optional<TProfileFile> file = OpenProfileFile(*this, FLastError);
+    if (!file)
         return false;
-    }
-    const TIniFile ini(file.Path);
+    const TIniFile ini(file->Path);
     SOD = ini.ReadInteger(kLogger, QStringLiteral("SOD"), 0);
     EOD = ini.ReadInteger(kLogger, QStringLiteral("EOD"), 0);
     return true;
@@ -343,16 +335,13 @@ bool TLoggerProfile::LoadUnloadPointers()
 
 bool TLoggerProfile::LoadProfile()
 {
-    FLastError.clear();
-    const TProfileFile file = OpenProfileFile(*this);
-    if (!file.Error.isEmpty()) {
-        FLastError = file.Error;
+    const std::optional<TProfileFile> file = OpenProfileFile(*this, FLastError);
+    if (!file)
         return false;
-    }
-    const TIniFile ini(file.Path);
+    const TIniFile ini(file->Path);
     Name = ini.ReadString(kLogger, QStringLiteral("Name"), QString());
     if (Name.isEmpty()) {
-        FLastError = QStringLiteral("%1 holds no profile name").arg(file.Path);
+        FLastError = QStringLiteral("%1 holds no profile name").arg(file->Path);
         return false;
     }
     Description = ini.ReadString(kLogger, QStringLiteral("Description"), QString());

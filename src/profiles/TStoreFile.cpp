@@ -212,26 +212,31 @@ QByteArray TStoreFile::FormatImages(const std::vector<TImageRecord>& records, ui
     return out;
 }
 
-TStoreFile::TSamples TStoreFile::ReadSamples(const QString& path)
+namespace {
+
+// The whole file at path, parsed; a failure to parse names the file.
+template <typename TContent>
+TContent ReadParsed(const QString& path, TContent (*parse)(const QByteArray&))
 {
-    TSamples out;
+    TContent out;
     const QByteArray bytes = ReadWhole(path, out.Status);
     if (!out.Status.Ok())
         return out;
-    out = ParseSamples(bytes);
+    out = parse(bytes);
     WithPath(out, path);
     return out;
 }
 
+} // namespace
+
+TStoreFile::TSamples TStoreFile::ReadSamples(const QString& path)
+{
+    return ReadParsed(path, &TStoreFile::ParseSamples);
+}
+
 TStoreFile::TImages TStoreFile::ReadImages(const QString& path)
 {
-    TImages out;
-    const QByteArray bytes = ReadWhole(path, out.Status);
-    if (!out.Status.Ok())
-        return out;
-    out = ParseImages(bytes);
-    WithPath(out, path);
-    return out;
+    return ReadParsed(path, &TStoreFile::ParseImages);
 }
 
 TStoreFile::TSamples TStoreFile::ReadSampleRange(const QString& path, qint64 from, qint64 to)

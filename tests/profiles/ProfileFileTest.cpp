@@ -205,6 +205,51 @@ TEST_F(ProfileFileTest, IdentityAndStoredValuesReadBackAsTheFileSays)
     EXPECT_TRUE(TIniFile(FDir.filePath("River/River.ini")).ValueExists("Logger", "CommsModule"));
 }
 
+TEST_F(ProfileFileTest, EveryLoadAndSaveSaysWhyThereIsNoFileAndForgetsItAfterASuccess)
+{
+    struct TOperation {
+        const char* Label;
+        bool (TLoggerProfile::*Run)();
+    };
+    const TOperation operations[] = {
+        {"SaveProfile", &TLoggerProfile::SaveProfile},
+        {"SaveIdentity", &TLoggerProfile::SaveIdentity},
+        {"SaveUnloadPointers", &TLoggerProfile::SaveUnloadPointers},
+        {"LoadUnloadPointers", &TLoggerProfile::LoadUnloadPointers},
+        {"LoadProfile", &TLoggerProfile::LoadProfile},
+    };
+    struct TCase {
+        const char* Label;
+        QString BaseFolder;
+        QString Name;
+        QString Error;
+    };
+    const TCase cases[] = {
+        {"no data folder", QString(), "River", "No data folder is set for the profile"},
+        {"name that is no folder name", Base(), "../evil", "\"../evil\" cannot be used as a profile folder name"},
+    };
+    MakeFolder("River");
+    TLoggerProfile river(Base());
+    river.Name = "River";
+    ASSERT_TRUE(river.SaveProfile()) << river.LastError().toStdString();
+    for (const TOperation& op : operations) {
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << op.Label << ", " << c.Label);
+            TLoggerProfile p(c.BaseFolder);
+            p.Name = c.Name;
+            EXPECT_FALSE((p.*op.Run)());
+            EXPECT_EQ(p.LastError(), c.Error);
+
+            // Pointed at a profile that has a file, it works and keeps no stale error.
+            p.SetBaseFolder(Base());
+            p.Name = "River";
+            EXPECT_TRUE((p.*op.Run)());
+            EXPECT_TRUE(p.LastError().isEmpty()) << p.LastError().toStdString();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(FDir.filePath("evil")));
+}
+
 TEST_F(ProfileFileTest, MissingFileOrEmptyNameLoadsNothing)
 {
     TLoggerProfile p(Base());

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 namespace {
@@ -130,6 +131,53 @@ TEST(TStoreFileTest, RangeReadFindsTheEdges)
     EXPECT_EQ(TStoreFile::ReadSampleRange(dir.filePath("none.dat"), 0, 1).Status.Code, TStoreError::Missing);
     ASSERT_TRUE(WriteAll(path, "VTLS garbage"));
     EXPECT_FALSE(TStoreFile::ReadSampleRange(path, 0, 1).Status.Ok());
+}
+
+TEST(TStoreFileTest, WholeFileReadsGiveTheRecordsOrAnErrorNamingTheFile)
+{
+    QTemporaryDir dir;
+    const QByteArray samples = TStoreFile::FormatSamples({{1, 0.5}, {2, 1.5}}, 3);
+    const QByteArray images = TStoreFile::FormatImages({{7, "jpeg"}}, 2);
+    struct TCase {
+        const char* Label;
+        std::optional<QByteArray> Bytes; // none: no file at all
+        TStoreError SamplesCode;
+        TStoreError ImagesCode;
+    };
+    const TCase cases[] = {
+        {"missing", std::nullopt, TStoreError::Missing, TStoreError::Missing},
+        {"garbage", QByteArray("VTLS garbage"), TStoreError::BadHeader, TStoreError::BadHeader},
+        {"sample file", samples, TStoreError::None, TStoreError::WrongKind},
+        {"image file", images, TStoreError::WrongKind, TStoreError::None},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        const QString path = dir.filePath(QString::fromLatin1(c.Label) + QStringLiteral(".dat"));
+        if (c.Bytes) {
+            ASSERT_TRUE(WriteAll(path, *c.Bytes));
+        }
+        const auto readSamples = TStoreFile::ReadSamples(path);
+        const auto readImages = TStoreFile::ReadImages(path);
+        EXPECT_EQ(readSamples.Status.Code, c.SamplesCode);
+        EXPECT_EQ(readImages.Status.Code, c.ImagesCode);
+        for (const TStoreStatus* status : {&readSamples.Status, &readImages.Status}) {
+            if (!status->Ok()) {
+                EXPECT_TRUE(status->Message.startsWith(path + QStringLiteral(": "))) << status->Message.toStdString();
+            }
+        }
+        if (readSamples.Status.Ok()) {
+            EXPECT_EQ(readSamples.Flags, 3u);
+            EXPECT_EQ(readSamples.Records, std::vector<TSampleRecord>({{1, 0.5}, {2, 1.5}}));
+        } else {
+            EXPECT_TRUE(readSamples.Records.empty());
+        }
+        if (readImages.Status.Ok()) {
+            EXPECT_EQ(readImages.Flags, 2u);
+            EXPECT_EQ(readImages.Records, std::vector<TImageRecord>({{7, "jpeg"}}));
+        } else {
+            EXPECT_TRUE(readImages.Records.empty());
+        }
+    }
 }
 
 TEST(TStoreFileTest, MergeLetsNewRecordsWin)

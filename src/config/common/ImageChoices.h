@@ -55,9 +55,15 @@ inline constexpr TImageChoice kSpeedTo115200Choices[] = {
 inline constexpr TImageChoice kPowerModeChoices[] = {{0, "None"}, {1, "Partial"}, {2, "Full"}};
 inline constexpr TImageChoice kPowerModeRS232Choices[] = {{0, "None"}, {1, "Partial"}, {2, "Full"}, {3, "RS232 Only"}};
 inline constexpr TImageChoice kConnectionModeChoices[] = {{0, "IP"}, {1, "SMS"}};
+inline constexpr TImageChoice kIPModeChoices[] = {{0, "TCP"}, {1, "UDP"}};
+// The FX models can also send their data as files.
+inline constexpr TImageChoice kIPModeFTPChoices[] = {{0, "TCP"}, {1, "UDP"}, {2, "FTP"}};
 inline constexpr TImageChoice kHostTypeChoices[] = {{0, "Normal"}, {1, "CSI Array"}, {2, "Unidata"}, {3, "Standalone"}};
 inline constexpr TImageChoice kPowerSourceChoices[] = {{0, "DC"}, {1, "Solar"}};
 inline constexpr TImageChoice kPolarityChoices[] = {{0, "Normal"}, {1, "Inverted"}};
+inline constexpr TImageChoice kScanModeChoices[] = {{0, "Continuous"}, {1, "Event"}, {2, "Timed"}, {3, "Telemetered"}};
+// Full scale of an analogue input.
+inline constexpr TImageChoice kInputRangeChoices[] = {{0, "5.0 V"}, {1, "2.5 V "}, {2, "1.25 V"}};
 inline constexpr TImageChoice kFTPFileTypeChoices[] = {
     {0, "Disabled"}, {1, "CSV"}, {2, "TXT"}, {3, "XML"}, {4, "Custom"},
 };
@@ -69,4 +75,15 @@ inline constexpr TImageChoice kDigitChoices[] = {
 };
 inline constexpr TImageChoice kVariable1To10Choices[] = {
     {0, "1"}, {1, "2"}, {2, "3"}, {3, "4"}, {4, "5"}, {5, "6"}, {6, "7"}, {7, "8"}, {8, "9"}, {9, "10"},
+};
+// SDI-12 addresses 0-9, or -1 for none (shown at list index = code + 1).
+inline constexpr TImageChoice kSDI12AddressOrDisabledChoices[] = {
+    {-1, "Disabled"}, {0, "0"}, {1, "1"}, {2, "2"}, {3, "3"}, {4, "4"},
+    {5, "5"},         {6, "6"}, {7, "7"}, {8, "8"}, {9, "9"},
+};
+// SDI-12 variables 1-20 stored as 0-19.
+inline constexpr TImageChoice kVariable1To20Choices[] = {
+    {0, "1"},   {1, "2"},   {2, "3"},   {3, "4"},   {4, "5"},   {5, "6"},   {6, "7"},
+    {7, "8"},   {8, "9"},   {9, "10"},  {10, "11"}, {11, "12"}, {12, "13"}, {13, "14"},
+    {14, "15"}, {15, "16"}, {16, "17"}, {17, "18"}, {18, "19"}, {19, "20"},
 };

@@ -29,9 +29,7 @@ void TNoncibleDecryptor::Reset()
 
 uint8_t* TNoncibleDecryptor::Grow(std::size_t bytes)
 {
-    const qsizetype at = FPlainText.size();
-    FPlainText.resize(at + qsizetype(bytes));
-    return reinterpret_cast<uint8_t*>(FPlainText.data()) + at;
+    return BlockMode::Grow(FPlainText, bytes);
 }
 
 void TNoncibleDecryptor::CbcDecrypt(const uint8_t* in, uint8_t* out, std::size_t blocks)
@@ -59,30 +57,8 @@ void TNoncibleDecryptor::Decrypt(const char* data, qsizetype size)
     if (left == 0)
         return;
     FDataCount += qint64(left);
-    const std::size_t avail = FLenPending + left;
-    std::size_t toWrite = avail - BlockMode::HeldBack(avail);
-    if (toWrite > 0) {
-        uint8_t* dst = Grow(toWrite);
-        while (FLenPending > 0 && toWrite > 0) {
-            if (FLenPending < kBlock) {
-                const std::size_t take = kBlock - FLenPending;
-                std::memcpy(FPending + FLenPending, src, take);
-                src += take;
-                left -= take;
-                FLenPending = kBlock;
-            }
-            CbcDecrypt(FPending, dst, 1);
-            dst += kBlock;
-            toWrite -= kBlock;
-            FLenPending -= kBlock;
-            std::memmove(FPending, FPending + kBlock, FLenPending);
-        }
-        CbcDecrypt(src, dst, toWrite / kBlock);
-        src += toWrite;
-        left -= toWrite;
-    }
-    std::memcpy(FPending + FLenPending, src, left);
-    FLenPending += left;
+    BlockMode::Feed(src, left, FPending, FLenPending, FPlainText,
+                    [this](const uint8_t* in, uint8_t* out, std::size_t blocks) { CbcDecrypt(in, out, blocks); });
 }
 
 void TNoncibleDecryptor::End_Decrypt()
@@ -92,16 +68,7 @@ void TNoncibleDecryptor::End_Decrypt()
         return;
     }
     if (FDataCount < qint64(kBlock)) {
-        uint8_t* dst = Grow(FLenPending);
-        uint8_t keyStream[kBlock];
-        for (std::size_t i = 0; i < FLenPending; ++i) {
-            FKey.EncryptBlock(FCV, keyStream);
-            const uint8_t c = FPending[i];
-            std::memmove(FCV, FCV + 1, kBlock - 1);
-            FCV[kBlock - 1] = c;
-            dst[i] = keyStream[0] ^ c;
-        }
-        BurnMemory(keyStream, sizeof keyStream);
+        BlockMode::Cfb8(FKey, FCV, FPending, Grow(FLenPending), FLenPending, BlockMode::TCfbDirection::Decrypt);
         Reset();
         return;
     }

@@ -29,9 +29,7 @@ void TNoncibleEncryptor::Reset()
 
 uint8_t* TNoncibleEncryptor::Grow(std::size_t bytes)
 {
-    const qsizetype at = FCipherText.size();
-    FCipherText.resize(at + qsizetype(bytes));
-    return reinterpret_cast<uint8_t*>(FCipherText.data()) + at;
+    return BlockMode::Grow(FCipherText, bytes);
 }
 
 void TNoncibleEncryptor::StartMessage()
@@ -63,33 +61,8 @@ void TNoncibleEncryptor::Encrypt(const char* data, qsizetype size)
     if (FDataCount == 0)
         StartMessage();
     FDataCount += size;
-    const auto* src = reinterpret_cast<const uint8_t*>(data);
-    std::size_t left = std::size_t(size);
-    const std::size_t avail = FLenPending + left;
-    std::size_t toWrite = avail - BlockMode::HeldBack(avail);
-    if (toWrite > 0) {
-        uint8_t* dst = Grow(toWrite);
-        // Blocks that begin in the held-back tail go first.
-        while (FLenPending > 0 && toWrite > 0) {
-            if (FLenPending < kBlock) {
-                const std::size_t take = kBlock - FLenPending;
-                std::memcpy(FPending + FLenPending, src, take);
-                src += take;
-                left -= take;
-                FLenPending = kBlock;
-            }
-            CbcEncrypt(FPending, dst, 1);
-            dst += kBlock;
-            toWrite -= kBlock;
-            FLenPending -= kBlock;
-            std::memmove(FPending, FPending + kBlock, FLenPending);
-        }
-        CbcEncrypt(src, dst, toWrite / kBlock);
-        src += toWrite;
-        left -= toWrite;
-    }
-    std::memcpy(FPending + FLenPending, src, left);
-    FLenPending += left;
+    BlockMode::Feed(reinterpret_cast<const uint8_t*>(data), std::size_t(size), FPending, FLenPending, FCipherText,
+                    [this](const uint8_t* in, uint8_t* out, std::size_t blocks) { CbcEncrypt(in, out, blocks); });
 }
 
 void TNoncibleEncryptor::End_Encrypt()
@@ -99,17 +72,7 @@ void TNoncibleEncryptor::End_Encrypt()
         return;
     }
     if (FDataCount < qint64(kBlock)) {
-        // Short message: 8-bit CFB, each byte fed back into the register.
-        uint8_t* dst = Grow(FLenPending);
-        uint8_t keyStream[kBlock];
-        for (std::size_t i = 0; i < FLenPending; ++i) {
-            FKey.EncryptBlock(FCV, keyStream);
-            const uint8_t c = keyStream[0] ^ FPending[i];
-            std::memmove(FCV, FCV + 1, kBlock - 1);
-            FCV[kBlock - 1] = c;
-            dst[i] = c;
-        }
-        BurnMemory(keyStream, sizeof keyStream);
+        BlockMode::Cfb8(FKey, FCV, FPending, Grow(FLenPending), FLenPending, BlockMode::TCfbDirection::Encrypt);
         Reset();
         return;
     }

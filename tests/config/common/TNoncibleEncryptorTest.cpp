@@ -22,17 +22,24 @@ TNonceSource FixedNonce(const QByteArray& nonce, int* draws = nullptr)
     };
 }
 
+// Hands data over in pieces of the given sizes, then the rest in one piece.
+template <typename TFeed>
+void FeedInPieces(const QByteArray& data, const std::vector<int>& pieces, TFeed feed)
+{
+    int at = 0;
+    for (const int size : pieces) {
+        feed(data.constData() + at, size);
+        at += size;
+    }
+    feed(data.constData() + at, data.size() - at);
+}
+
 QByteArray EncryptInPieces(const TTwofishKey& key, const QByteArray& plain, const std::vector<int>& pieces,
                            const QByteArray& nonce = kNonce)
 {
     QByteArray out;
     TNoncibleEncryptor encryptor(key, out, FixedNonce(nonce));
-    int at = 0;
-    for (const int size : pieces) {
-        encryptor.Encrypt(plain.constData() + at, size);
-        at += size;
-    }
-    encryptor.Encrypt(plain.constData() + at, plain.size() - at);
+    FeedInPieces(plain, pieces, [&](const char* data, qsizetype size) { encryptor.Encrypt(data, size); });
     encryptor.End_Encrypt();
     return out;
 }
@@ -41,12 +48,7 @@ QByteArray DecryptInPieces(const TTwofishKey& key, const QByteArray& cipher, con
 {
     QByteArray out;
     TNoncibleDecryptor decryptor(key, out);
-    int at = 0;
-    for (const int size : pieces) {
-        decryptor.Decrypt(cipher.constData() + at, size);
-        at += size;
-    }
-    decryptor.Decrypt(cipher.constData() + at, cipher.size() - at);
+    FeedInPieces(cipher, pieces, [&](const char* data, qsizetype size) { decryptor.Decrypt(data, size); });
     decryptor.End_Decrypt();
     return out;
 }

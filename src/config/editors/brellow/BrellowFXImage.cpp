@@ -1,15 +1,14 @@
 #include "BrellowFXImage.h"
 
 #include "ImageChoices.h"
+#include "ImageGroups.h"
 #include "ModelPlans.h"
 
 namespace {
 
 using namespace ImageRow;
 
-constexpr TImageChoice kIPModeChoices[] = {{0, "TCP"}, {1, "UDP"}, {2, "FTP"}};
 constexpr TImageChoice kModemBandChoices[] = {{0, "Automatic"}, {1, "850MHz"}, {2, "2100MHz"}};
-constexpr TImageChoice kInputRangeChoices[] = {{0, "5.0 V"}, {1, "2.5 V "}, {2, "1.25 V"}};
 
 constexpr TImageChoice kSourceChoices[] = {
     {0, "0. Disabled"},        {1, "1. Analog In"},          {2, "2. Pulse In"},
@@ -23,8 +22,6 @@ constexpr TImageChoice kSourceChoices[] = {
 constexpr TImageChoice kFileTypeChoices[] = {
     {0, "0. Disabled"}, {1, "1. CSV"}, {2, "2. TXT"}, {3, "3. XML"}, {4, "4. Custom"},
 };
-
-constexpr const char* kFTPNames[] = {"Primary", "Secondary"};
 
 constexpr TImageField kSensor[] = {
     List("cboSensorSource", 0, kSourceChoices),
@@ -64,20 +61,7 @@ constexpr TImageField kAlarm[] = {
     I16("CommsIntMins", 16, 0, 1440),
 };
 
-constexpr TImageField kFTP[] = {
-    Text("edtFTP#UserName", 0, 30),
-    WithFlags(Text("edtFTP#Password", 30, 30), kFieldSecret),
-    Text("edtFTP#HostName", 60, 40),
-    Text("edtFTP#Path", 100, 40),
-    Text("edtFTP#FileName", 140, 40),
-    List("cboFTP#FileType", 180, kFileTypeChoices),
-    Bit("cbxFTP#UseSerialNumber", 182, 0),
-    Bit("cbxFTP#UseSiteName", 182, 1),
-    Bit("cbxFTP#IncludeDateTime", 182, 2),
-    Bit("cbxFTP#IncludeHeader", 182, 3),
-    Bit("cbxFTP#UTCOffset", 182, 4),
-    Bit("cbxFTP#PassiveMode", 182, 5),
-};
+constexpr auto kFTP = FTPBlockFields(kFileTypeChoices);
 
 constexpr TImageField kFields[] = {
     // General section (mask 0x01)
@@ -117,7 +101,7 @@ constexpr TImageField kFields[] = {
     I16("spnCommsAlarmInterval", 278, 5, 1440),
     Flag("chkDualBaseMode", 280),
     List("cbxConnectionMode", 282, kConnectionModeChoices),
-    List("cbxIPMode", 284, kIPModeChoices),
+    List("cbxIPMode", 284, kIPModeFTPChoices),
     FlagPositive("chkConnectOnStart", 286),
     Flag("chkForceConnect", 288),
     Flag("chkDINConnectReq", 290),
@@ -150,7 +134,7 @@ constexpr TImageField kFields[] = {
     Repeat(I16("spnUserCfg#", 972, 0, 32767), 20),
     Repeat(Text("edtSMS#", 1012, 16), 10),
     // FTP blocks (mask 0x80)
-    Named(Records("FTP#", 1172, 2, 200, kFTP), kFTPNames),
+    Named(Records("FTP#", 1172, 2, 200, kFTP), kFTPBlockNames),
     // Tail (mask 0x04)
     Flag("chkNetworkClockSync", 1572),
     Hhmm("dtpGPSStart", 1574),

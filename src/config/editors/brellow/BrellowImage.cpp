@@ -1,6 +1,7 @@
 #include "BrellowImage.h"
 
 #include "ImageChoices.h"
+#include "ImageGroups.h"
 #include "ModelPlans.h"
 
 namespace {
@@ -15,15 +16,6 @@ constexpr TImageChoice kSourceChoices[] = {
 // The RS232 speed is stored as the list index + 1.
 constexpr TImageChoice kSpeedChoices[] = {
     {1, "1200"}, {2, "2400"}, {3, "4800"}, {4, "9600"}, {5, "19200"}, {6, "38400"},
-};
-
-constexpr TImageChoice kIPModeChoices[] = {{0, "TCP"}, {1, "UDP"}};
-
-constexpr TImageField kAlarm[] = {
-    Flag("cbxEnable#", 0),
-    DecF("edtTrigger#", 4),
-    DecF("edtReset#", 10),
-    I16("spnDuration#", 16, 0, 1440),
 };
 
 // The word at 14 holds the processing mode in its low byte and the logging
@@ -41,7 +33,7 @@ constexpr TImageField kSensor[] = {
     DecF("edtReject", 62),
     I16("spnLogRate", 82, 0, 1440),
     I16("spnLogMult", 84, 1, 32767),
-    Records("Alarm", 92, 2, 34, kAlarm),
+    Records("Alarm", 92, 2, 34, kDecimalAlarmFields),
     Flag("cbxVoiceEnable", 160),
 };
 

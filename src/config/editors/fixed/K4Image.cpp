@@ -1,13 +1,13 @@
 #include "K4Image.h"
 
 #include "ImageChoices.h"
+#include "ImageGroups.h"
 #include "ModelPlans.h"
 
 namespace {
 
 using namespace ImageRow;
 
-constexpr TImageChoice kScanModeChoices[] = {{0, "Continuous"}, {1, "Event"}, {2, "Timed"}, {3, "Telemetered"}};
 constexpr TImageChoice kDIOModeChoices[] = {
     {0, "Disabled"}, {1, "Schedule"}, {2, "Alarm"}, {3, "Permanent ON"}, {4, "On Transmit"},
 };
@@ -16,13 +16,6 @@ constexpr TImageChoice kSourceChoices[] = {
     {4, "4. Pulse Input 2"},    {5, "5. Auto Pulse on DI1"}, {6, "6. Auto Pulse on DI2"}, {7, "7. Freq Input 1"},
     {8, "8. Freq Input 2"},     {9, "9. Up/Down Counter"},   {10, "10. Database Loc"}, {11, "11. DC power"},
     {12, "12. SDI-12"},         {13, "13. Supply Voltage"},
-};
-
-constexpr TImageField kAlarm[] = {
-    Flag("cbxEnable#", 0),
-    DecF("edtTrigger#", 4),
-    DecF("edtReset#", 10),
-    I16("spnDuration#", 16, 0, 1440),
 };
 
 // Bytes 14 and 15 are one word: the mode in the low byte, the logging flags
@@ -40,7 +33,7 @@ constexpr TImageField kSensor[] = {
     DecF("edtReject", 62),
     I16("spnLogRate", 82, 0, 1440),
     I16("spnLogMult", 84, 1, 32767),
-    Records("Alarm", 92, 2, 34, kAlarm),
+    Records("Alarm", 92, 2, 34, kDecimalAlarmFields),
     List("cboSDI12Address", 162, kDigitChoices, TFieldKind::UInt8),
     List("cboSDI12Variable", 163, kVariable1To10Choices, TFieldKind::UInt8),
 };

@@ -1,13 +1,13 @@
 #include "K6Image.h"
 
 #include "ImageChoices.h"
+#include "ImageGroups.h"
 #include "ModelPlans.h"
 
 namespace {
 
 using namespace ImageRow;
 
-constexpr TImageChoice kIPModeChoices[] = {{0, "TCP"}, {1, "UDP"}};
 constexpr TImageChoice kDIOModeChoices[] = {
     {0, "Link"},  {1, "Schedule"},          {2, "Remote"},       {3, "Sensor 1 Lo Trig"},
     {4, "Sensor 1 Hi Trig"}, {5, "Permanent ON"}, {6, "Alarm"},
@@ -22,13 +22,6 @@ constexpr TImageChoice kSourceChoices[] = {
 
 constexpr const char* kChannelNames[] = {"Batt", "Supply", "Temp"};
 
-constexpr TImageField kAlarm[] = {
-    Flag("cbxEnable#", 0),
-    DecF("edtTrigger#", 4),
-    DecF("edtReset#", 10),
-    I16("spnDuration#", 16, 0, 1440),
-};
-
 constexpr TImageField kSensor[] = {
     List("cboSensorSource", 0, kSourceChoices),
     Text("edtSensorName", 2, 12),
@@ -42,7 +35,7 @@ constexpr TImageField kSensor[] = {
     DecF("edtReject", 62),
     I16("spnLogRate", 82, 0, 1440),
     I16("spnLogMult", 84, 1, 32767),
-    Records("Alarm", 92, 2, 34, kAlarm),
+    Records("Alarm", 92, 2, 34, kDecimalAlarmFields),
     Flag("cbxVoiceEnable", 160),
     List("cboSDI12Address", 162, kDigitChoices, TFieldKind::UInt8),
     List("cboSDI12Variable", 163, kVariable1To10Choices, TFieldKind::UInt8),

@@ -7,7 +7,6 @@ namespace {
 
 using namespace ImageRow;
 
-constexpr TImageChoice kScanModeChoices[] = {{0, "Continuous"}, {1, "Event"}, {2, "Timed"}, {3, "Telemetered"}};
 constexpr TImageChoice kLCDModeChoices[] = {{0, "Standard"}, {1, "Metering"}};
 constexpr TImageChoice kDIOModeChoices[] = {
     {0, "Disabled"}, {1, "Schedule"}, {2, "Schedule Plus"}, {3, "Alarm"}, {4, "Remote"}, {5, "On Transmit"},
@@ -22,21 +21,11 @@ constexpr TImageChoice kSourceChoices[] = {
     {18, "18. Day to Now Total 2"}, {19, "19. Year to Date Total 1"}, {20, "20. Year to Date Total 2"},
     {21, "21. Running Total 1"},   {22, "22. Running Total 2"},
 };
-constexpr TImageChoice kVariableChoices[] = {
-    {0, "1"},   {1, "2"},   {2, "3"},   {3, "4"},   {4, "5"},   {5, "6"},   {6, "7"},
-    {7, "8"},   {8, "9"},   {9, "10"},  {10, "11"}, {11, "12"}, {12, "13"}, {13, "14"},
-    {14, "15"}, {15, "16"}, {16, "17"}, {17, "18"}, {18, "19"}, {19, "20"},
-};
-// Shown at list index = code + 1.
-constexpr TImageChoice kSDI12AddressChoices[] = {
-    {-1, "Disabled"}, {0, "0"}, {1, "1"}, {2, "2"}, {3, "3"}, {4, "4"},
-    {5, "5"},         {6, "6"}, {7, "7"}, {8, "8"}, {9, "9"},
-};
 
 constexpr TImageField kSensor[] = {
     List("cboSensorSource", 0, kSourceChoices),
     I16("cboSDI12Device", 2, 0, 3),
-    List("cboSDI12Variable", 4, kVariableChoices),
+    List("cboSDI12Variable", 4, kVariable1To20Choices),
     List("cboSensorProcessMode", 6, kProcessModeLongChoices),
     Text("edtSensorName", 8, 16),
     Text("edtUnits", 24, 6),
@@ -75,7 +64,7 @@ constexpr TImageField kSDI12Device[] = {
     Seconds("dtpCustomInterval", 4),
     Seconds("dtpMeasureStartTime", 8),
     Seconds("dtpMeasureInterval", 12),
-    List("cboSDI12Address", 16, kSDI12AddressChoices),
+    List("cboSDI12Address", 16, kSDI12AddressOrDisabledChoices),
     Text("edtCustomCommand", 20, 6),
     Text("edtMeasureCommand", 26, 4),
     Text("edtSDI12SensorName", 30, 18),

@@ -1,20 +1,15 @@
 #include "K9FXImage.h"
 
 #include "ImageChoices.h"
+#include "K9Choices.h"
+#include "ImageGroups.h"
 #include "ModelPlans.h"
 
 namespace {
 
 using namespace ImageRow;
 
-constexpr TImageChoice kIPModeChoices[] = {{0, "TCP"}, {1, "UDP"}, {2, "FTP"}};
 constexpr TImageChoice kCallInPortChoices[] = {{0, "IP / Modem"}, {1, "RS232"}};
-constexpr TImageChoice kDIOPolarityChoices[] = {
-    {0, "Pull-Down"}, {1, "Inverted Pull-Down"}, {2, "Pull-Up"}, {3, "Inverted Pull-Up"},
-};
-constexpr TImageChoice kDIOModeChoices[] = {
-    {0, "Disabled (Input)"}, {1, "Schedule"}, {2, "Schedule Plus"}, {3, "Alarm"}, {4, "Remote"}, {5, "Online"},
-};
 // The editor shows sensors by number and name; these are the codes.
 constexpr TImageChoice kAOutSourceChoices[] = {
     {0, "Fixed (Disabled)"},      {1, "Sensor 1"},   {2, "Sensor 2"},   {3, "Sensor 3"},   {4, "Sensor 4"},   {5, "Sensor 5"},
@@ -45,27 +40,16 @@ constexpr TImageChoice kSourceChoices[] = {
     {39, "39. Year to Date 3"},    {40, "40. Year to Date 4"},    {41, "41. Running Total 1"},
     {42, "42. Running Total 2"},   {43, "43. Running Total 3"},   {44, "44. Running Total 4"},
 };
-constexpr TImageChoice kVariableChoices[] = {
-    {0, "1"},   {1, "2"},   {2, "3"},   {3, "4"},   {4, "5"},   {5, "6"},   {6, "7"},
-    {7, "8"},   {8, "9"},   {9, "10"},  {10, "11"}, {11, "12"}, {12, "13"}, {13, "14"},
-    {14, "15"}, {15, "16"}, {16, "17"}, {17, "18"}, {18, "19"}, {19, "20"},
-};
 constexpr TImageChoice kLinearisationChoices[] = {
     {0, "None (Linear)"}, {1, "Polynomial (User defined)"}, {2, "CS107"}, {3, "CS615 Lo EC"},
     {4, "CS615 Hi EC"},   {5, "CS616 Lo EC"},               {6, "CS616 Hi EC"},
 };
-constexpr TImageChoice kInputRangeChoices[] = {{0, "5.0 V"}, {1, "2.5 V "}, {2, "1.25 V"}};
 // The derivation table: 1 is table 2, any other value table 1.
 constexpr TImageChoice kTableChoices[] = {{0, "Table 1"}, {1, "Table 2"}};
-constexpr TImageChoice kSDI12AddressChoices[] = {
-    {-1, "Disabled"}, {0, "0"}, {1, "1"}, {2, "2"}, {3, "3"}, {4, "4"},
-    {5, "5"},         {6, "6"}, {7, "7"}, {8, "8"}, {9, "9"},
-};
 constexpr TImageChoice kSPContextChoices[] = {
     {0, "Level (mm)"}, {1, "Volume (m3)"}, {2, "Time (mins)"}, {3, "Turbidity (NTU)"},
 };
 
-constexpr const char* kFTPNames[] = {"Primary", "Secondary"};
 constexpr const char* kCoefficientNames[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
 
 constexpr TImageField kDIO[] = {
@@ -79,27 +63,14 @@ constexpr TImageField kDIO[] = {
     I16("spnDIO#AlarmInterval", 14),
 };
 
-constexpr TImageField kFTP[] = {
-    Text("edtFTP#UserName", 0, 30),
-    WithFlags(Text("edtFTP#Password", 30, 30), kFieldSecret),
-    Text("edtFTP#HostName", 60, 40),
-    Text("edtFTP#Path", 100, 40),
-    Text("edtFTP#FileName", 140, 40),
-    List("cboFTP#FileType", 180, kFTPFileTypeChoices),
-    Bit("cbxFTP#UseSerialNumber", 182, 0),
-    Bit("cbxFTP#UseSiteName", 182, 1),
-    Bit("cbxFTP#IncludeDateTime", 182, 2),
-    Bit("cbxFTP#IncludeHeader", 182, 3),
-    Bit("cbxFTP#UTCOffset", 182, 4),
-    Bit("cbxFTP#PassiveMode", 182, 5),
-};
+constexpr auto kFTP = FTPBlockFields(kFTPFileTypeChoices);
 
 constexpr TImageField kSDI12Device[] = {
     Seconds("dtpCustomStartTime", 0),
     Seconds("dtpCustomInterval", 4),
     Seconds("dtpMeasureStartTime", 8),
     Seconds("dtpMeasureInterval", 12),
-    List("cboSDI12Address", 16, kSDI12AddressChoices),
+    List("cboSDI12Address", 16, kSDI12AddressOrDisabledChoices),
     Text("edtCustomCommand", 20, 14),
     Text("edtMeasureCommand", 34, 6),
     Text("edtSDI12SensorName", 40, 20),
@@ -108,7 +79,7 @@ constexpr TImageField kSDI12Device[] = {
 constexpr TImageField kSensor[] = {
     List("cboSensorSource", 0, kSourceChoices),
     I16("cboSDI12Device", 2, 0, 9),
-    List("cboSDI12Variable", 4, kVariableChoices),
+    List("cboSDI12Variable", 4, kVariable1To20Choices),
     List("cboSensorProcessMode", 6, kProcessModeLongChoices),
     Text("edtSensorName", 8, 20),
     Text("edtUnits", 28, 8),
@@ -191,7 +162,7 @@ constexpr TImageField kFields[] = {
     I16("spnCommsAlarmInterval", 258),
     Flag("chkDualBaseMode", 260),
     List("cbxConnectionMode", 262, kConnectionModeChoices),
-    List("cbxIPMode", 264, kIPModeChoices),
+    List("cbxIPMode", 264, kIPModeFTPChoices),
     Flag("chkForceConnect", 266),
     Flag("chkAddressFromSerNum", 268),
     I16("spnAddressOffset", 270),
@@ -245,7 +216,7 @@ constexpr TImageField kFields[] = {
     Repeat(I16("spnUserCfg#", 600), 20),
     Repeat(Text("edtSMS#", 640, 16), 10),
     Repeat(Text("edtUserMsg#", 800, 40), 20),
-    Named(Records("FTP#", 1600, 2, 200, kFTP), kFTPNames),
+    Named(Records("FTP#", 1600, 2, 200, kFTP), kFTPBlockNames),
     Records("SDI12Device", 2000, 10, 60, kSDI12Device),
     Records("Sensor", 2600, 20, 200, kSensor),
     Records("Alarm", 6600, 40, 20, kAlarm),

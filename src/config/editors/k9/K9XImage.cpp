@@ -1,6 +1,7 @@
 #include "K9XImage.h"
 
 #include "ImageChoices.h"
+#include "K9Choices.h"
 #include "ModelPlans.h"
 
 namespace {
@@ -8,13 +9,6 @@ namespace {
 using namespace ImageRow;
 
 constexpr TImageChoice kPowerModeChoices[] = {{0, "None"}, {1, "Partial Save"}, {2, "Full Save"}, {3, "RS232 Only"}};
-constexpr TImageChoice kIPModeChoices[] = {{0, "TCP"}, {1, "UDP"}};
-constexpr TImageChoice kDIOPolarityChoices[] = {
-    {0, "Pull-Down"}, {1, "Inverted Pull-Down"}, {2, "Pull-Up"}, {3, "Inverted Pull-Up"},
-};
-constexpr TImageChoice kDIOModeChoices[] = {
-    {0, "Disabled (Input)"}, {1, "Schedule"}, {2, "Schedule Plus"}, {3, "Alarm"}, {4, "Remote"}, {5, "Online"},
-};
 constexpr TImageChoice kAOutSourceChoices[] = {
     {0, "Fixed"},      {1, "Sensor 1"},   {2, "Sensor 2"},   {3, "Sensor 3"},   {4, "Sensor 4"},   {5, "Sensor 5"},
     {6, "Sensor 6"},   {7, "Sensor 7"},   {8, "Sensor 8"},   {9, "Sensor 9"},   {10, "Sensor 10"}, {11, "Sensor 11"},

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QtGlobal>
+
+// Registers and memory of the loggers that the device operations read,
+// beyond the shared map of the packet protocol (clock, pointers, calibration
+// block, type letter).
+namespace DeviceMap {
+
+inline constexpr int kLogFlagsRegister = 110;
+// Bit of the log flags that says a Tamrix K9 FX has its sampler.
+inline constexpr int kSamplerFlag = 0x0008;
+
+// Live values: a block of registers from 200, laid out per model.
+inline constexpr int kLiveValuesRegister = 200;
+inline constexpr int kLiveValuesBufferSize = 512;
+
+// Tamrix K9 FX SDI-12 device records: 1,000 bytes from register 9000.
+inline constexpr int kSdi12DevicesRegister = 9000;
+inline constexpr int kSdi12DevicesSize = 1000;
+
+// K8 family: the delta window of the configuration transfer, the 100-byte
+// calibration table (50 registers from 1025) and the configuration identifier.
+inline constexpr int kK8DeltaRegister = 58;
+inline constexpr int kK8CalibrationRegister = 1025;
+inline constexpr int kK8CalibrationTableSize = 100;
+inline constexpr int kK8ConfigIdRegister = 59;
+
+// Offsets in the 256-byte calibration block.
+inline constexpr int kCalModelText = 0;
+inline constexpr int kCalSerialText = 22;
+inline constexpr int kCalSerialSize = 16;
+inline constexpr int kCalCommsAddress = 46;
+inline constexpr int kCalSoftwareVersion = 210;
+inline constexpr int kCalImei = 224;
+inline constexpr int kCalImsi = 240;
+inline constexpr int kCalTextSize = 16;
+// The serial-number field in device memory (calibration block at 1024 + 22).
+inline constexpr int kSerialNumberMemory = 1046;
+
+// The first register of the two that hold a model's configuration identifier
+// (low word first), or -1 for the models that keep none. For the models whose
+// image mirrors registers this is where the image keeps its time of last change.
+[[nodiscard]] constexpr int ConfigIdRegister(int loggerType)
+{
+    switch (loggerType) {
+    case 11: return 1920 + 1276 / 2; // Brellow
+    case 12: return 850 + 808 / 2;   // Tamrix K4 FX
+    case 13: return 3000 + 596 / 2;  // Tamrix K9 FX
+    case 14: return 1960 + 1612 / 2; // Brellow FX
+    case 15: return 850 + 596 / 2;   // Quendal FX: the last two words it mirrors
+    case 17:
+    case 18: return kK8ConfigIdRegister;
+    default: return -1;
+    }
+}
+
+} // namespace DeviceMap

@@ -1,0 +1,527 @@
+#include "TLoggerCommunication.h"
+
+#include "ATCommands.h"
+#include "Clock.h"
+#include "DecimalFloat.h"
+#include "DeviceMap.h"
+#include "GTCalibrationFile.h"
+#include "LinkFactory.h"
+#include "ModelPlans.h"
+#include "ProfileNames.h"
+#include "Prompter.h"
+#include "TLoggerProfile.h"
+#include "TPmPelmoraProtocol.h"
+#include "StatusText.h"
+#include "TPmTcpServerInterfaceVantelo.h"
+#include "Windows1252.h"
+#include "texts/Loggercommunicationstrings.h"
+#include "texts/Mainstrings.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <array>
+#include <cstring>
+
+namespace LCS = Loggercommunicationstrings;
+
+namespace {
+
+constexpr int kBroadcastAddress = -1;
+constexpr int kCallInPollMs = 200;
+constexpr int kDefaultReplyTimeoutMs = 3000;
+
+// The zero-terminated text of a fixed field.
+QString FieldText(const QByteArray& block, int offset, int size)
+{
+    QByteArray field = block.mid(offset, size);
+    const qsizetype nul = field.indexOf('\0');
+    if (nul >= 0)
+        field.truncate(nul);
+    return FromWindows1252(field);
+}
+
+
+quint16 GetU16(const QByteArray& b, int offset)
+{
+    return quint16(quint8(b[offset]) | (quint8(b[offset + 1]) << 8));
+}
+
+float GetFloat(const QByteArray& b, int offset)
+{
+    const quint32 bits = quint32(GetU16(b, offset)) | (quint32(GetU16(b, offset + 2)) << 16);
+    float value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+QByteArray WordsToBytes(const std::vector<quint16>& words)
+{
+    QByteArray out;
+    out.reserve(qsizetype(words.size()) * 2);
+    for (const quint16 w : words) {
+        out += char(w & 0xFF);
+        out += char(w >> 8);
+    }
+    return out;
+}
+
+} // namespace
+
+TLoggerCommunication::TLoggerCommunication(TClock& clock, TPrompter& prompter)
+    : FClock(clock)
+    , FPrompter(prompter)
+{
+}
+
+TLoggerCommunication::~TLoggerCommunication()
+{
+    DropLink();
+}
+
+void TLoggerCommunication::DropLink()
+{
+    FProtocol.reset();
+    if (FLink) {
+        FLink->OnDropped = nullptr;
+        FLink->OnTraffic = nullptr;
+        FLink->Close();
+    }
+    FLink.reset();
+    FConnected = false;
+}
+
+int TLoggerCommunication::DeviceAddress() const
+{
+    if (!FProfile || FProfile->CommsAddr < 0)
+        return kBroadcastAddress;
+    return FProfile->CommsAddr;
+}
+
+bool TLoggerCommunication::IsGT() const
+{
+    return FProfile && (FProfile->Type == 16 || FProfile->Type == 19);
+}
+
+TResultCode TLoggerCommunication::Fail(TResultCode result)
+{
+    if (result != TResultCode::Done && result != TResultCode::Cancelled && OnNotify)
+        OnNotify(*this);
+    return result;
+}
+
+void TLoggerCommunication::ShowStatus(const QString& text, bool refresh)
+{
+    if (OnStatus)
+        OnStatus(*this, text, false, false, refresh);
+}
+
+void TLoggerCommunication::LinkDropped()
+{
+    FConnected = false;
+    if (OnNotify)
+        OnNotify(*this);
+}
+
+// --- Connection ------------------------------------------------------------
+
+int TLoggerCommunication::InitialiseInterface(TLoggerProfile& profile)
+{
+    DropLink();
+    FProfile = &profile;
+    ShowStatus(Tr(LCS::InitialisingInterface));
+
+    const TConnectionSettings& c = profile.Connection;
+    TLinkDescription d;
+    d.Type = static_cast<TLinkType>(c.Type);
+    d.Host = c.IPAddress;
+    d.Port = c.Port;
+    d.ServerPort = c.TCPServerAddr;
+    d.ComPort = c.COMPort;
+    d.BaudRate = c.BaudRate;
+    d.Retries = c.Retries;
+    d.RetryTime = c.RetryTime;
+    d.Slow = c.SlowConnection;
+    FLink = MakeLink(d, FClock);
+    if (!FLink)
+        return 1;
+
+    FProtocol = std::make_unique<TPmPelmoraProtocol>(*FLink);
+    FProtocol->SetRetries(c.Retries);
+    // A profile that never set a reply time would time out every request at once.
+    FProtocol->SetReplyTimeoutMs(c.RetryTime > 0 ? c.RetryTime * 1000 : kDefaultReplyTimeoutMs);
+    FProtocol->AbortCheck = [this] { return Aborted(); };
+    FProtocol->OnProgressText = [this](const QString& text) { ShowStatus(text); };
+    FLink->OnTraffic = [this](TPmInterfaceVantelo&, bool transmit) {
+        if (OnStatus)
+            OnStatus(*this, QString(), transmit, !transmit, false);
+    };
+    FLink->OnDropped = [this](TPmInterfaceVantelo&) { LinkDropped(); };
+    return 1;
+}
+
+bool TLoggerCommunication::WaitForCallIn()
+{
+    QString dots;
+    for (int poll = 0;; ++poll) {
+        if (FLink->IsConnected())
+            return true;
+        if (!FLink->IsOpen() || Aborted())
+            return false;
+        if (poll % 5 == 0) {
+            if (poll % 50 == 0)
+                dots.clear();
+            dots += QLatin1Char('.');
+            ShowStatus(Tr(LCS::WaitingForLogger) + dots, true);
+        }
+        FClock.Pump(kCallInPollMs);
+    }
+}
+
+bool TLoggerCommunication::Connect(bool checkType, QString& reason)
+{
+    if (!FLink || !FProtocol) {
+        // No connection type chosen: there is no link to open.
+        reason = FormatText(Mainstrings::CannotConnect, "");
+        return false;
+    }
+    QString error;
+    if (!FLink->Open(error)) {
+        reason = error;
+        FConnected = false;
+        return false;
+    }
+    FConnected = true;
+    const bool tcpServer = dynamic_cast<TPmTcpServerInterfaceVantelo*>(FLink.get()) != nullptr;
+    if (tcpServer && !WaitForCallIn()) {
+        Disconnect();
+        return false;
+    }
+    if (!checkType)
+        return true;
+    int type = 0;
+    if (FProtocol->ReadDeviceType(type, DeviceAddress(), false) == TResultCode::Done)
+        return true;
+    if (tcpServer
+        && FPrompter.ShowMessageBox(Tr(LCS::TerminalOnTCPServer), TDialogType::Confirmation,
+                                    TButton::Yes | TButton::No)
+            == TModalResult::Yes) {
+        reason = QStringLiteral("TERMINAL");
+        return true;
+    }
+    Disconnect();
+    return false;
+}
+
+TResultCode TLoggerCommunication::ReadDeviceDetails()
+{
+    if (!FProfile || !FProtocol)
+        return TResultCode::BadArgument;
+    ShowStatus(Tr(LCS::ReadingDeviceDetails));
+    int type = 0;
+    const TResultCode r = FProtocol->ReadDeviceType(type, DeviceAddress(), false);
+    if (r != TResultCode::Done) {
+        ShowStatus(Tr(LCS::ReadingDeviceError));
+        return Fail(r);
+    }
+    if (type == 9) {
+        if (!FPrompter.Confirm(Tr(LCS::WrongDeviceTypeTamrixK9)))
+            return TResultCode::BadArgument;
+    } else if (type != 5 && type != 8 && (type < 10 || type > 19)) {
+        FPrompter.ShowError(Tr(LCS::UnsupportedDevice));
+        return TResultCode::BadArgument;
+    }
+    FProfile->SetLoggerType(type);
+    if (IsGT()) {
+        // The module restarts its script when the line opens; it is ready
+        // once it answers again.
+        if (!SendATCommandWaitOK(*FLink, "at\r"))
+            return TResultCode::NoReply;
+    }
+    ShowStatus(QString());
+    return TResultCode::Done;
+}
+
+bool TLoggerCommunication::Disconnect()
+{
+    if (FLink && FLink->IsOpen() && FProfile) {
+        if (FProfile->Type == 16) {
+            (void)SendATCommandWaitOK(*FLink, "at#execscr\r");
+            WaitFor(FClock, 300, 10);
+        } else if (FProfile->Type == 19) {
+            FLink->Write(QByteArray("at#reboot\r"));
+            WaitFor(FClock, 500, 10);
+        }
+    }
+    if (FLink) {
+        // Closing on purpose is no lost connection.
+        auto dropped = std::move(FLink->OnDropped);
+        FLink->OnDropped = nullptr;
+        FLink->Close();
+        FLink->OnDropped = std::move(dropped);
+    }
+    FConnected = FLink && FLink->IsOpen();
+    ShowStatus(QString());
+    return FConnected;
+}
+
+// --- Identity --------------------------------------------------------------
+
+TResultCode TLoggerCommunication::ReadGTSerialNumber()
+{
+    const QByteArray command = FProfile->Type == 16
+        ? QByteArray("at#rscript=\"") + kGTCalibrationScript + "\"\r"
+        : QByteArray("at#m2mread=\"") + kGTCalibrationFile + "\"\r";
+    const QString answer = SendATCommand(*FLink, command, true);
+    if (answer == QLatin1String("ERROR"))
+        return TResultCode::NoReply;
+    FProfile->SerialNo = FromWindows1252(UnscrambleGTCalibration(answer.toLatin1()));
+    return TResultCode::Done;
+}
+
+TResultCode TLoggerCommunication::ReadSerialNumber()
+{
+    if (!FProfile || !FProtocol)
+        return TResultCode::BadArgument;
+    if (IsGT())
+        return ReadGTSerialNumber();
+    std::array<quint8, DeviceMap::kCalSerialSize> bytes{};
+    const TResultCode r = FProtocol->ReadMemory(bytes.data(), DeviceMap::kSerialNumberMemory, false,
+                                                DeviceAddress(), int(bytes.size()));
+    if (r != TResultCode::Done)
+        return Fail(r);
+    const QByteArray field(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    FProfile->SerialNo = FieldText(field, 0, field.size());
+    return TResultCode::Done;
+}
+
+TResultCode TLoggerCommunication::ReadDeviceInfo()
+{
+    if (!FProfile || !FProtocol)
+        return TResultCode::BadArgument;
+    ShowStatus(Tr(LCS::GettingVersionInfo));
+    const int type = FProfile->Type;
+    const auto failed = [this](TResultCode r) {
+        Fail(r);
+        if (r != TResultCode::Cancelled)
+            FPrompter.ShowError(FormatText(Mainstrings::CannotConnect, ""));
+        return r;
+    };
+
+    if (IsGT()) {
+        // The module keeps no calibration block; its identity comes from the
+        // serial number and the configuration read.
+        FProfile->SetLoggerType(type);
+        (void)FProfile->SaveIdentity();
+        ShowStatus(QString());
+        return TResultCode::Done;
+    }
+
+    QByteArray block(TLoggerProfile::kCalibrationBlockSize, '\0');
+    TResultCode r = FProtocol->ReadCalibrationBlock(DeviceAddress(), reinterpret_cast<quint8*>(block.data()), false);
+    if (r != TResultCode::Done)
+        return failed(r);
+    quint16 logFlags = 0;
+    r = FProtocol->ReadRegisters(&logFlags, DeviceMap::kLogFlagsRegister, false, DeviceAddress(), 1);
+    if (r != TResultCode::Done)
+        return failed(r);
+    std::vector<quint16> k8Table;
+    const bool k8 = type == 17 || type == 18;
+    if (k8) {
+        k8Table.assign(DeviceMap::kK8CalibrationTableSize / 2, 0);
+        r = FProtocol->ReadRegisters(k8Table.data(), DeviceMap::kK8CalibrationRegister, false, DeviceAddress(),
+                                     int(k8Table.size()));
+        if (r != TResultCode::Done)
+            return failed(r);
+    }
+
+    // Every read succeeded: the profile changes only now.
+    FProfile->CalibrationBlock = block;
+    FProfile->LogFlags = static_cast<int16_t>(logFlags);
+    FProfile->SerialNo = FieldText(block, DeviceMap::kCalSerialText, DeviceMap::kCalSerialSize);
+    if (FProfile->CommsAddr == -3)
+        FProfile->CommsAddr = static_cast<qint16>(GetU16(block, DeviceMap::kCalCommsAddress));
+    QString imei = FieldText(block, DeviceMap::kCalImei, DeviceMap::kCalTextSize);
+    QString imsi = FieldText(block, DeviceMap::kCalImsi, DeviceMap::kCalTextSize);
+    // Early Tamrix K9 X software kept the two the other way round.
+    if (type == 10 && GetU16(block, DeviceMap::kCalSoftwareVersion) < 151)
+        std::swap(imei, imsi);
+    FProfile->IMEI = imei;
+    FProfile->IMSI = imsi;
+    FProfile->SetLoggerType(type);
+    if (type == 13 && (logFlags & DeviceMap::kSamplerFlag) && !FProfile->SamplerBlock)
+        FProfile->SamplerBlock = std::make_unique<QByteArray>(int(kK9FXSamplerBlockSize), '\0');
+    if (k8)
+        FProfile->K8CalibrationTable = std::make_unique<QByteArray>(WordsToBytes(k8Table));
+    (void)FProfile->SaveIdentity();
+    ShowStatus(QString());
+    return TResultCode::Done;
+}
+
+TResultCode TLoggerCommunication::ReadConfigIdentifier(quint32& id)
+{
+    if (!FProfile || !FProtocol)
+        return TResultCode::BadArgument;
+    const int reg = DeviceMap::ConfigIdRegister(FProfile->Type);
+    if (reg < 0)
+        return TResultCode::Done;
+    std::array<quint16, 2> words{};
+    const TResultCode r = FProtocol->ReadRegisters(words.data(), reg, false, DeviceAddress(), 2);
+    if (r != TResultCode::Done)
+        return Fail(r);
+    id = quint32(words[0]) | (quint32(words[1]) << 16);
+    return TResultCode::Done;
+}
+
+// --- Reads -----------------------------------------------------------------
+
+TResultCode TLoggerCommunication::ReadRegisters(quint16* words, int firstRegister, int count)
+{
+    if (!FProtocol || !words)
+        return TResultCode::BadArgument;
+    return Fail(FProtocol->ReadRegisters(words, firstRegister, false, DeviceAddress(), count));
+}
+
+TResultCode TLoggerCommunication::ReadGTClock(QDateTime& time)
+{
+    const QString answer = SendATCommand(*FLink, "at+cclk?\r", true);
+    static const QRegularExpression form(
+        QStringLiteral("\\+CCLK:\\s*\"(\\d\\d)/(\\d\\d)/(\\d\\d),(\\d\\d):(\\d\\d):(\\d\\d)([+-]\\d+)?\""));
+    const QRegularExpressionMatch m = form.match(answer);
+    if (!m.hasMatch())
+        return TResultCode::NoReply;
+    const QDate date(2000 + m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QTime clock(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!date.isValid() || !clock.isValid())
+        return TResultCode::NoReply;
+    QDateTime t(date, clock, Qt::UTC);
+    // The 4G module reports its local time with the zone in quarter hours.
+    if (FProfile->Type == 19 && !m.captured(7).isEmpty())
+        t = t.addSecs(-qint64(m.captured(7).toInt()) * 15 * 60);
+    time = t;
+    return TResultCode::Done;
+}
+
+TResultCode TLoggerCommunication::ReadClock(QDateTime& time)
+{
+    if (!FProfile || !FProtocol)
+        return TResultCode::BadArgument;
+    if (IsGT())
+        return ReadGTClock(time);
+    QDateTime t;
+    const TResultCode r = FProtocol->ReadClock(DeviceAddress(), false, t);
+    if (r != TResultCode::Done)
+        return Fail(r);
+    time = t;
+    return TResultCode::Done;
+}
+
+TResultCode TLoggerCommunication::ReadCurrentValues()
+{
+    if (!FProfile || !FProtocol)
+        return TResultCode::BadArgument;
+    const int type = FProfile->Type;
+    int registers = 0;
+    int entrySize = 0;
+    switch (type) {
+    case 10: registers = 200; entrySize = 20; break;
+    case 12:
+    case 14: registers = 45; entrySize = 10; break;
+    case 13: registers = 100; entrySize = 10; break;
+    case 15: registers = 50; entrySize = 10; break;
+    case 17:
+    case 18: registers = 225; entrySize = 9; break;
+    default: return TResultCode::Done;
+    }
+    std::vector<quint16> words(size_t(registers), 0);
+    const TResultCode r = FProtocol->ReadRegisters(words.data(), DeviceMap::kLiveValuesRegister, false,
+                                                   DeviceAddress(), registers);
+    if (r != TResultCode::Done)
+        return Fail(r);
+    QByteArray buffer = WordsToBytes(words);
+    buffer.append(QByteArray(DeviceMap::kLiveValuesBufferSize - buffer.size(), '\0'));
+
+    int entries = FProfile->ChannelCount + ((type == 12 || type == 14) ? 3 : 0);
+    entries = qBound(0, entries, qMin(TLoggerProfile::kLiveValueCount, DeviceMap::kLiveValuesBufferSize / entrySize));
+    for (int i = 0; i < entries; ++i) {
+        const int at = i * entrySize;
+        TLiveValue& v = FProfile->LiveValues[size_t(i)];
+        if (type == 10) {
+            TDecimalFloatBytes a{};
+            TDecimalFloatBytes b{};
+            std::memcpy(a.data(), buffer.constData() + at, a.size());
+            std::memcpy(b.data(), buffer.constData() + at + 6, b.size());
+            v.Value1 = float(DecodeDecimalFloat(a));
+            v.Value2 = float(DecodeDecimalFloat(b));
+            v.Flag = GetU16(buffer, at + 12) != 0 ? 1 : 0;
+        } else if (type == 17 || type == 18) {
+            v.Value1 = GetFloat(buffer, at);
+            v.Value2 = GetFloat(buffer, at + 4);
+            v.Flag = buffer[at + 8] != 0 ? 1 : 0;
+        } else {
+            v.Value1 = GetFloat(buffer, at);
+            v.Value2 = GetFloat(buffer, at + 4);
+            v.Flag = GetU16(buffer, at + 8) != 0 ? 1 : 0;
+        }
+    }
+    return TResultCode::Done;
+}
+
+TResultCode TLoggerCommunication::ReadSdi12Devices(QByteArray& buffer)
+{
+    if (!FProfile || !FProtocol)
+        return TResultCode::BadArgument;
+    if (FProfile->Type != 13)
+        return TResultCode::Done;
+    struct TPart {
+        int Register;
+        int Count;
+    };
+    static constexpr TPart kParts[] = {{9000, 200}, {9200, 200}, {9400, 100}};
+    std::vector<quint16> all;
+    for (const TPart& p : kParts) {
+        std::vector<quint16> words(size_t(p.Count), 0);
+        const TResultCode r = FProtocol->ReadRegisters(words.data(), p.Register, false, DeviceAddress(), p.Count);
+        if (r != TResultCode::Done)
+            return Fail(r);
+        all.insert(all.end(), words.begin(), words.end());
+    }
+    const QByteArray bytes = WordsToBytes(all);
+    if (buffer.size() < bytes.size())
+        buffer.resize(bytes.size());
+    buffer.replace(0, bytes.size(), bytes);
+    return TResultCode::Done;
+}
+
+TResultCode TLoggerCommunication::ReadSignalQuality()
+{
+    if (!FProfile || !FLink)
+        return TResultCode::BadArgument;
+    const QString answer = SendATCommand(*FLink, "at+csq\r", true);
+    static const QRegularExpression form(QStringLiteral("\\+CSQ: ([0-9]+),([0-9]+)"));
+    const QRegularExpressionMatch m = form.match(answer);
+    // "ERROR", silence and any answer of another form tell nothing.
+    if (!m.hasMatch())
+        return TResultCode::NoReply;
+    bool ok = false;
+    const int n = m.captured(1).toInt(&ok);
+    if (!ok)
+        return TResultCode::NoReply;
+    FProfile->SignalQuality = n >= 99 ? QStringLiteral("Unknown") : QString::asprintf("%i", 2 * n - 113);
+    return TResultCode::Done;
+}
+
+void TLoggerCommunication::WriteConnectionLog(const QString& text)
+{
+    // The serial number comes from the device: it names a file only when it
+    // is a plain name that stays inside the base folder.
+    if (!FProfile || !IsValidProfileName(FProfile->SerialNo))
+        return;
+    QFile file(BaseFolder + FProfile->SerialNo + QStringLiteral(".log"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    const QDateTime now = FClock.NowUtc().toLocalTime();
+    const QString line = now.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) + QStringLiteral(", ")
+        + CommandLineParameter + QStringLiteral(": ") + text + QLatin1Char('\n');
+    file.write(ToWindows1252(line));
+}

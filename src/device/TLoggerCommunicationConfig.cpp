@@ -1,0 +1,187 @@
+// The configuration read of every model: register plans, the K8 delta
+// window and the Brellow GT text on its module.
+#include "TLoggerCommunication.h"
+
+#include "ATCommands.h"
+#include "BrellowGTText.h"
+#include "DeltaRecords.h"
+#include "DeviceMap.h"
+#include "ModelPlans.h"
+#include "StatusText.h"
+#include "TLoggerProfile.h"
+#include "TPmPelmoraProtocol.h"
+#include "texts/Loggercommunicationstrings.h"
+
+#include <QList>
+
+#include <vector>
+
+namespace LCS = Loggercommunicationstrings;
+
+namespace {
+
+bool StepRuns(const TPlanStep& step, const TLoggerProfile& profile)
+{
+    return step.Condition != TPlanCondition::SamplerPresent
+        || (profile.Type == 13 && (profile.LogFlags & DeviceMap::kSamplerFlag) != 0);
+}
+
+// Copies a scratch block over the profile's, allocating it when absent.
+void Commit(std::unique_ptr<QByteArray>& target, const QByteArray& scratch)
+{
+    if (scratch.isEmpty())
+        return;
+    if (!target)
+        target = std::make_unique<QByteArray>();
+    *target = scratch;
+}
+
+} // namespace
+
+TResultCode TLoggerCommunication::GetConfig()
+{
+    if (!FProfile || !FProtocol)
+        return TResultCode::BadArgument;
+    const int type = FProfile->Type;
+    TResultCode r = TResultCode::BadArgument;
+    if (type == 16 || type == 19)
+        r = ReadGTConfig();
+    else if (type == 17 || type == 18)
+        r = ReadK8Config();
+    else if (const TImagePlan* plan = PlanForLoggerType(type))
+        r = ReadPlanConfig(*plan);
+    if (r == TResultCode::Done)
+        ShowStatus(QString());
+    return r;
+}
+
+TResultCode TLoggerCommunication::ReadPlanConfig(const TImagePlan& plan)
+{
+    QByteArray image(qsizetype(plan.ImageSize), '\0');
+    QByteArray lookup(qsizetype(plan.LookupBlockSize), '\0');
+    QByteArray sampler(qsizetype(plan.SamplerBlockSize), '\0');
+    bool samplerRead = false;
+
+    int parts = 0;
+    for (const TPlanStep& step : plan.Read)
+        parts += StepRuns(step, *FProfile) ? 1 : 0;
+    const TText& note = plan.ReadNote == TReadNote::IncludingSensors ? LCS::GettingConfigIncSensor : LCS::GettingConfig;
+
+    int part = 0;
+    for (const TPlanStep& step : plan.Read) {
+        if (!StepRuns(step, *FProfile))
+            continue;
+        ShowStatus(FormatText(note, ++part, parts));
+        QByteArray* block = &image;
+        if (step.Source == TPlanSource::LookupBlock)
+            block = &lookup;
+        else if (step.Source == TPlanSource::SamplerBlock) {
+            block = &sampler;
+            samplerRead = true;
+        }
+        if (step.Space == TPlanSpace::Registers) {
+            std::vector<quint16> words(step.Words(), 0);
+            const TResultCode r = FProtocol->ReadRegisters(words.data(), int(step.Address), false, DeviceAddress(),
+                                                           int(words.size()));
+            if (r != TResultCode::Done)
+                return Fail(r);
+            if (!StoreStepWords(*block, step, QList<quint16>(words.begin(), words.end())))
+                return TResultCode::BadArgument;
+        } else {
+            QByteArray bytes(qsizetype(step.Length), '\0');
+            const TResultCode r = FProtocol->ReadMemory(reinterpret_cast<quint8*>(bytes.data()), int(step.Address),
+                                                        false, DeviceAddress(), int(step.Length));
+            if (r != TResultCode::Done)
+                return Fail(r);
+            block->replace(qsizetype(step.First), bytes.size(), bytes);
+        }
+    }
+
+    // The whole read succeeded: only now does the profile change.
+    FProfile->SetLoggerType(plan.LoggerType);
+    if (QByteArray* target = FProfile->ModelImage())
+        *target = image;
+    Commit(FProfile->LookupTable, lookup);
+    if (samplerRead)
+        Commit(FProfile->SamplerBlock, sampler);
+    return TResultCode::Done;
+}
+
+// The device hands its configuration out as 400-byte blocks of delta
+// records through register 58: an empty write there starts the read at its
+// first parameter, each read of 200 registers gives the next block, and a
+// block that ends without a record is the last. The image's time of last
+// change is no parameter; it comes from the configuration identifier.
+TResultCode TLoggerCommunication::ReadK8Config()
+{
+    QByteArray image(kK8ImageSize, '\0');
+    const int address = DeviceAddress();
+    const quint16 none = 0;
+    TResultCode r = FProtocol->WriteRegisters(&none, DeviceMap::kK8DeltaRegister, false, address, 0);
+    if (r != TResultCode::Done)
+        return Fail(r);
+    bool ended = false;
+    for (int block = 1; block <= kK8MaxDeltaBlocks && !ended; ++block) {
+        ShowStatus(FormatText(LCS::GettingK8Config, block));
+        std::vector<quint16> words(kK8TransferBlockSize / 2, 0);
+        r = FProtocol->ReadRegisters(words.data(), DeviceMap::kK8DeltaRegister, false, address, int(words.size()));
+        if (r != TResultCode::Done)
+            return Fail(r);
+        QByteArray bytes;
+        bytes.reserve(kK8TransferBlockSize);
+        for (const quint16 w : words) {
+            bytes += char(w & 0xFF);
+            bytes += char(w >> 8);
+        }
+        ended = ApplyDeltaRecords(bytes, image, kK8TransferBlockSize) == 0;
+    }
+    // A device that never ends its blocks gave no usable configuration.
+    if (!ended)
+        return Fail(TResultCode::NoReply);
+    quint16 id[2] = {0, 0};
+    r = FProtocol->ReadRegisters(id, DeviceMap::kK8ConfigIdRegister, false, address, 2);
+    if (r != TResultCode::Done)
+        return Fail(r);
+    K8WriteU32(image, kK8StampOffset, quint32(id[0]) | (quint32(id[1]) << 16));
+
+    FProfile->SetLoggerType(FProfile->Type);
+    if (QByteArray* target = FProfile->ModelImage())
+        *target = image;
+    return TResultCode::Done;
+}
+
+// Brellow GT: the configuration is a text kept on the cellular module. Only
+// an answer that holds a whole configuration replaces the profile's image.
+TResultCode TLoggerCommunication::ReadGTConfig()
+{
+    const int type = FProfile->Type;
+    ShowStatus(FormatText(LCS::GettingConfig, 1, 1));
+    const QByteArray command = type == 16 ? QByteArray("at#rscript=\"config\"\r") : QByteArray("at#m2mread=\"/config\"\r");
+    const QString answer = SendATCommand(*FLink, command, true);
+    if (answer == QLatin1String("ERROR"))
+        return TResultCode::NoReply;
+    const TGTParseResult parsed = ParseGTConfigText(answer.toLatin1());
+    if (parsed.Status != TGTParseStatus::Parsed || parsed.Image.size() < qsizetype(kBrellowGTImageSize))
+        return TResultCode::NoReply;
+
+    FProfile->SetLoggerType(type);
+    if (QByteArray* target = FProfile->ModelImage())
+        *target = parsed.Image;
+    // Line 16 of the text is the comms address.
+    constexpr int kGTCommsAddressOffset = 242;
+    const qint16 commsAddress = qint16(quint8(parsed.Image[kGTCommsAddressOffset])
+                                       | (quint8(parsed.Image[kGTCommsAddressOffset + 1]) << 8));
+    FProfile->CommsAddr = commsAddress;
+    QByteArray& cal = FProfile->CalibrationBlock;
+    if (cal.size() < TLoggerProfile::kCalibrationBlockSize)
+        cal.append(QByteArray(TLoggerProfile::kCalibrationBlockSize - cal.size(), '\0'));
+    cal[DeviceMap::kCalCommsAddress] = char(commsAddress & 0xFF);
+    cal[DeviceMap::kCalCommsAddress + 1] = char((commsAddress >> 8) & 0xFF);
+    QByteArray model("BrellowGT");
+    model.append(QByteArray(DeviceMap::kCalSerialText - model.size(), '\0'));
+    cal.replace(DeviceMap::kCalModelText, model.size(), model);
+    QByteArray serial = FProfile->SerialNo.toLatin1().left(DeviceMap::kCalSerialSize - 1);
+    serial.append(QByteArray(DeviceMap::kCalSerialSize - serial.size(), '\0'));
+    cal.replace(DeviceMap::kCalSerialText, serial.size(), serial);
+    return TResultCode::Done;
+}

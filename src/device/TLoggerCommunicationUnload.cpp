@@ -1,0 +1,229 @@
+// The unload: logged records and camera images into the profile's store,
+// then the pointers. The pointers move and are saved only after the store
+// holds everything read, so a transfer that breaks off is simply repeated
+// from the old pointers; the store keeps one record per time, so the repeat
+// adds nothing twice.
+#include "TLoggerCommunication.h"
+
+#include "Clock.h"
+#include "StatusText.h"
+#include "StoreTime.h"
+#include "TLoggerProfile.h"
+#include "TPmPelmoraProtocol.h"
+#include "TSampleStore.h"
+#include "texts/Loggercommunicationstrings.h"
+
+#include <algorithm>
+#include <set>
+
+namespace LCS = Loggercommunicationstrings;
+
+namespace {
+constexpr int kRecordsPerRequest = 50;
+// Passes of an automatic K4 FX unload that follows a device still logging.
+constexpr int kMaxPasses = 100;
+
+bool HasCamera(int loggerType)
+{
+    return loggerType == 5 || loggerType == 10 || loggerType == 13;
+}
+} // namespace
+
+TResultCode TLoggerCommunication::UnloadRecords(quint32 from, quint32 to, std::vector<TLoggedRecord>& records,
+                                                quint32& reached)
+{
+    reached = from;
+    const quint32 total = to > from ? to - from : 0;
+    while (reached < to) {
+        if (Aborted())
+            return TResultCode::Cancelled;
+        ShowStatus(FormatText(LCS::UnloadingData, int(reached - from), int(total)));
+        std::vector<TLoggedRecord> batch;
+        quint32 next = reached;
+        const int want = int(std::min<quint32>(kRecordsPerRequest, to - reached));
+        const TResultCode r = FProtocol->ReadRecords(DeviceAddress(), false, reached, to, want, batch, next);
+        if (r != TResultCode::Done)
+            return r;
+        // A device that stops short has no more records below to.
+        if (batch.empty() || next <= reached)
+            break;
+        records.insert(records.end(), batch.begin(), batch.end());
+        reached = next;
+    }
+    return TResultCode::Done;
+}
+
+TResultCode TLoggerCommunication::UnloadImages(int& stored)
+{
+    stored = 0;
+    ShowStatus(Tr(LCS::UnloadingCameraImages));
+    std::vector<TImageEntry> entries;
+    int total = 0;
+    do {
+        std::vector<TImageEntry> page;
+        const TResultCode r = FProtocol->ReadImageList(DeviceAddress(), false, int(entries.size()), total, page);
+        if (r != TResultCode::Done)
+            return r;
+        if (page.empty())
+            break;
+        entries.insert(entries.end(), page.begin(), page.end());
+    } while (int(entries.size()) < total);
+
+    // Images already in the store are not fetched again.
+    const TSampleStore store(*FProfile);
+    std::vector<qint64> times;
+    std::set<int> months;
+    for (const TImageEntry& e : entries) {
+        TLoggedRecord when;
+        when.Seconds = e.Seconds;
+        times.push_back(StoreTime::FromDateTime(when.Time()));
+        months.insert(StoreTime::MonthKey(times.back()));
+    }
+    std::set<qint64> have;
+    for (const int month : months) {
+        for (const TImageRecord& img : store.ReadImages(month).Records)
+            have.insert(img.Time);
+    }
+
+    std::vector<TCameraImage> images;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (Aborted())
+            return TResultCode::Cancelled;
+        const qint64 time = times[i];
+        if (have.count(time))
+            continue;
+        QByteArray jpeg;
+        const TResultCode r = FProtocol->ReadImage(DeviceAddress(), false, int(i), entries[i].Size, jpeg);
+        if (r != TResultCode::Done)
+            return r;
+        images.push_back({time, jpeg});
+    }
+    if (images.empty())
+        return TResultCode::Done;
+    const TSampleStore::TSaveResult saved = store.SaveImages(images);
+    if (!saved.Ok())
+        return TResultCode::NoReply;
+    stored = int(images.size());
+    return TResultCode::Done;
+}
+
+TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDateTime& last, bool manual)
+{
+    count = 0;
+    first = QDateTime();
+    last = QDateTime();
+    if (!FProfile || !FProtocol)
+        return TResultCode::BadArgument;
+    TLoggerProfile& profile = *FProfile;
+    const int address = DeviceAddress();
+    ShowStatus(Tr(LCS::ProcessingData));
+
+    // The device clock names the CSV copy; the computer's time stands in
+    // when the device cannot tell it.
+    QDateTime stamp;
+    TResultCode r = FProtocol->ReadClock(address, false, stamp);
+    if (r == TResultCode::Cancelled)
+        return r;
+    if (r != TResultCode::Done)
+        stamp = FClock.NowUtc().toLocalTime();
+
+    quint32 deviceStart = 0;
+    quint32 deviceEnd = 0;
+    r = FProtocol->ReadDataPointers(address, false, deviceStart, deviceEnd);
+    if (r != TResultCode::Done)
+        return Fail(r);
+
+    // Pointers forgotten: take the device's own, unload nothing.
+    if (profile.SOD < 0 || profile.EOD < 0) {
+        profile.SOD = int(deviceEnd);
+        profile.EOD = int(deviceEnd);
+        (void)profile.SaveUnloadPointers();
+        ShowStatus(QString());
+        return TResultCode::Done;
+    }
+
+    quint32 from = quint32(profile.SOD);
+    quint32 to = manual ? std::min(quint32(profile.EOD), deviceEnd) : deviceEnd;
+    const bool followDevice = !manual && profile.Type == 12 && UnloadOptions.LoggerSOD;
+    if (followDevice)
+        from = deviceStart;
+    // Records below the device's start were overwritten; a start beyond its
+    // end means the device was cleared since the last unload.
+    if (from < deviceStart || (!manual && from > deviceEnd))
+        from = deviceStart;
+    to = std::max(to, from);
+
+    std::vector<TLoggedRecord> records;
+    quint32 reached = from;
+    for (int pass = 0; pass < kMaxPasses; ++pass) {
+        quint32 passReached = from;
+        r = UnloadRecords(from, to, records, passReached);
+        reached = std::max(reached, passReached);
+        if (r != TResultCode::Done || !followDevice)
+            break;
+        quint32 s = 0;
+        quint32 e = 0;
+        r = FProtocol->ReadDataPointers(address, false, s, e);
+        if (r != TResultCode::Done || e <= to)
+            break;
+        deviceEnd = e;
+        from = reached;
+        to = e;
+    }
+
+    std::vector<TSample> samples;
+    samples.reserve(records.size());
+    for (const TLoggedRecord& rec : records)
+        samples.push_back({rec.DataId, StoreTime::FromDateTime(rec.Time()), double(rec.Value)});
+    TSampleStore store(profile);
+
+    if (r != TResultCode::Done) {
+        // Keep what arrived; the pointers stay, so the next unload repeats
+        // the whole range and the CSV copy gets every record once then.
+        if (!samples.empty())
+            (void)store.SaveSamples(samples, TSampleStore::TCsvOptions{}, FPrompter);
+        return Fail(r);
+    }
+
+    ShowStatus(Tr(LCS::SavingData));
+    TSampleStore::TCsvOptions csv;
+    csv.WriteCSV = UnloadOptions.WriteCSV;
+    csv.CSVFolder = UnloadOptions.CSVFolder;
+    csv.Stamp = stamp;
+    csv.Locale = UnloadOptions.Locale;
+    const TSampleStore::TSaveResult saved = store.SaveSamples(samples, csv, FPrompter);
+    if (!saved.Ok())
+        return Fail(TResultCode::NoReply);
+
+    if (HasCamera(profile.Type)) {
+        int stored = 0;
+        r = UnloadImages(stored);
+        if (r != TResultCode::Done)
+            return Fail(r);
+    }
+
+    profile.SOD = int(reached);
+    profile.EOD = int(deviceEnd);
+    (void)profile.SaveUnloadPointers();
+
+    count = int(samples.size());
+    if (!records.empty()) {
+        first = records.front().Time();
+        last = records.back().Time();
+    }
+    ShowStatus(QString());
+    return TResultCode::Done;
+}
+
+TResultCode TLoggerCommunication::FetchPointers()
+{
+    if (!FProfile)
+        return TResultCode::BadArgument;
+    FProfile->SOD = -1;
+    FProfile->EOD = -1;
+    (void)FProfile->SaveUnloadPointers();
+    int count = 0;
+    QDateTime first;
+    QDateTime last;
+    return UnloadData(count, first, last, false);
+}

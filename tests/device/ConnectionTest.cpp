@@ -1,0 +1,209 @@
+#include "DeviceRig.h"
+
+#include "TSimModels.h"
+#include "TSimTcpDialer.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Connect, TcpServerWaitsForTheLoggerToCallIn)
+{
+    TDeviceRig rig(13, TSimTransport::TcpServer);
+    ASSERT_TRUE(rig.Connect(true));
+    EXPECT_TRUE(rig.Comms.Connected());
+    ASSERT_FALSE(rig.Texts.isEmpty());
+    EXPECT_EQ(rig.Texts.front(), QStringLiteral("Initialising Interface"));
+    EXPECT_TRUE(rig.Texts.contains(QStringLiteral("Waiting for Logger to connect .")));
+    EXPECT_EQ(rig.Comms.ReadDeviceDetails(), TResultCode::Done);
+    EXPECT_EQ(rig.Profile.Type, 13);
+}
+
+TEST(Connect, TcpServerWaitEndsOnAbortWithTheLinkClosed)
+{
+    TDeviceRig rig(13, TSimTransport::TcpServer);
+    // The logger never calls; the user aborts once the dots have run round.
+    rig.Comms.OnStatus = [&](TLoggerCommunication&, const QString& text, bool, bool, bool) {
+        rig.Texts << text;
+        if (text.endsWith(QStringLiteral("..........")))
+            rig.AbortFlag = true;
+    };
+    EXPECT_FALSE(rig.Connect(true));
+    EXPECT_FALSE(rig.Comms.Connected());
+    EXPECT_FALSE(rig.Comms.Link()->IsOpen());
+    // One more dot every fifth poll, the row starting again every fifty.
+    const QString waiting = QStringLiteral("Waiting for Logger to connect ");
+    QStringList dots;
+    for (const QString& t : rig.Texts) {
+        if (t.startsWith(waiting))
+            dots << t.mid(waiting.size());
+    }
+    ASSERT_GE(dots.size(), 10);
+    EXPECT_EQ(dots[0], QStringLiteral("."));
+    EXPECT_EQ(dots[1], QStringLiteral(".."));
+    EXPECT_EQ(dots[9], QStringLiteral(".........."));
+}
+
+TEST(Connect, FailuresAndTheTerminalOffer)
+{
+    struct TCase {
+        const char* Name;
+        TSimTransport Transport;
+        int Answer; // to the terminal question; 0 = none asked
+        bool Connected;
+        const char* Reason;
+    };
+    const TCase cases[] = {
+        {"silent logger over TCP client", TSimTransport::TcpClient, 0, false, ""},
+        {"silent logger over TCP server, terminal chosen", TSimTransport::TcpServer, TModalResult::Yes, true,
+         "TERMINAL"},
+        {"silent logger over TCP server, terminal refused", TSimTransport::TcpServer, TModalResult::No, false, ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(13, c.Transport);
+        rig.Sim.Logger.Faults.Silent = true;
+        if (c.Answer)
+            rig.Prompter.QueueResult(c.Answer);
+        rig.Comms.InitialiseInterface(rig.Profile);
+        QString reason;
+        EXPECT_EQ(rig.Comms.Connect(true, reason), c.Connected);
+        EXPECT_EQ(rig.Comms.Connected(), c.Connected);
+        EXPECT_EQ(reason, QString::fromLatin1(c.Reason));
+        EXPECT_EQ(rig.Prompter.Calls().size(), c.Answer ? 1u : 0u);
+    }
+}
+
+TEST(Connect, ALinkThatCannotOpenGivesItsReason)
+{
+    TDeviceRig rig(13, TSimTransport::Serial);
+    rig.Profile.Connection.COMPort = 199; // no such port
+    rig.Comms.InitialiseInterface(rig.Profile);
+    QString reason;
+    EXPECT_FALSE(rig.Comms.Connect(true, reason));
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_FALSE(rig.Comms.Connected());
+}
+
+TEST(Connect, ADroppedLinkClearsConnectedAndNotifies)
+{
+    TDeviceRig rig(11, TSimTransport::TcpClient);
+    ASSERT_TRUE(rig.Connect(true));
+    rig.Sim.DropConnection();
+    EXPECT_EQ(WaitUntil(rig.Clock, 2000, 10, [&] { return !rig.Comms.Connected(); }), TWaitResult::Done);
+    EXPECT_EQ(rig.Notifies, 1);
+}
+
+TEST(Disconnect, ClosesWithoutNotifyingAndRestartsBrellowGTModules)
+{
+    struct TCase {
+        int Type;
+        TSimTransport Transport;
+        const char* Command; // the module's last command; null = no module
+    };
+    const TCase cases[] = {
+        {16, TSimTransport::Serial, "at#execscr"},
+        {19, TSimTransport::Serial, "at#reboot"},
+        {13, TSimTransport::TcpClient, nullptr},
+        {13, TSimTransport::TcpServer, nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Type << " " << TransportName(c.Transport));
+        TDeviceRig rig(c.Type, c.Transport);
+        ASSERT_TRUE(rig.Connect(true));
+        ASSERT_EQ(rig.Comms.ReadDeviceDetails(), TResultCode::Done);
+        EXPECT_FALSE(rig.Comms.Disconnect());
+        EXPECT_FALSE(rig.Comms.Connected());
+        WaitFor(rig.Clock, 100, 10);
+        if (c.Command) {
+            ASSERT_FALSE(rig.Modem.Commands.empty());
+            EXPECT_EQ(rig.Modem.Commands.back(), QByteArray(c.Command));
+        }
+        EXPECT_EQ(rig.Notifies, 0);
+        // The object stays and connects again.
+        QString reason;
+        EXPECT_TRUE(rig.Comms.Connect(true, reason)) << reason.toStdString();
+    }
+}
+
+TEST(WriteConnectionLog, AppendsOneLinePerCallUnderTheSerialNumber)
+{
+    TDeviceRig rig(13, TSimTransport::TcpClient);
+    rig.Comms.InitialiseInterface(rig.Profile);
+    rig.Comms.CommandLineParameter = QStringLiteral("/unload");
+    rig.Profile.SerialNo = QStringLiteral("K9-100");
+    rig.Comms.WriteConnectionLog(QStringLiteral("Unload successful"));
+    rig.Comms.WriteConnectionLog(QStringLiteral("Temperature 20\u00B0C"));
+    QFile log(rig.Profile.BaseFolder() + QStringLiteral("K9-100.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = log.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[2].isEmpty());
+    const QString stamp = rig.Clock.NowUtc().toLocalTime().toString(QStringLiteral("dd/MM/yyyy"));
+    EXPECT_TRUE(lines[0].startsWith(stamp.toLatin1())) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(", /unload: Unload successful")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(": Temperature 20\xB0" "C"));
+
+    // A serial number that is no plain name writes nowhere.
+    rig.Profile.SerialNo = QStringLiteral("../escape");
+    rig.Comms.WriteConnectionLog(QStringLiteral("x"));
+    EXPECT_FALSE(QFile::exists(rig.Profile.BaseFolder() + QStringLiteral("../escape.log")));
+}
+
+} // namespace
+
+namespace {
+
+class DeviceOverTransport : public ::testing::TestWithParam<TSimTransport> {};
+
+// The same identification and configuration read over every kind of link.
+TEST_P(DeviceOverTransport, IdentifiesAndReadsTheConfiguration)
+{
+    TDeviceRig rig(14, GetParam());
+    const TSimModelConfig expected = LoadSimModel(rig.Sim.Device, 4);
+    ASSERT_TRUE(rig.Connect(true));
+    ASSERT_EQ(rig.Comms.ReadDeviceDetails(), TResultCode::Done);
+    ASSERT_EQ(rig.Comms.ReadDeviceInfo(), TResultCode::Done);
+    EXPECT_EQ(rig.Profile.SerialNo, QStringLiteral("SIM0001"));
+    ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+    EXPECT_EQ(*rig.Profile.ModelImage(), expected.Image);
+    EXPECT_EQ(rig.Notifies, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, DeviceOverTransport,
+                         ::testing::Values(TSimTransport::TcpClient, TSimTransport::TcpServer, TSimTransport::Udp,
+                                           TSimTransport::Serial),
+                         [](const ::testing::TestParamInfo<TSimTransport>& info) {
+                             return std::string(TransportName(info.param));
+                         });
+
+// A module that answers ERROR changes nothing and notifies nobody.
+TEST(BrellowGT, ModuleErrorsLeaveTheProfile)
+{
+    for (const int type : {16, 19}) {
+        SCOPED_TRACE(type);
+        TDeviceRig rig(type, TSimTransport::Serial);
+        ASSERT_TRUE(rig.Connect(true));
+        ASSERT_EQ(rig.Comms.ReadDeviceDetails(), TResultCode::Done);
+        rig.Modem.Mode = TSimModem::TMode::Error;
+        rig.Profile.SerialNo = QStringLiteral("KEEP");
+        rig.Profile.SignalQuality = QStringLiteral("-70");
+        rig.Profile.ModelImage()->fill('\x33');
+        const QByteArray image = *rig.Profile.ModelImage();
+        QDateTime clock(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC);
+
+        EXPECT_EQ(rig.Comms.ReadSerialNumber(), TResultCode::NoReply);
+        EXPECT_EQ(rig.Comms.ReadClock(clock), TResultCode::NoReply);
+        EXPECT_EQ(rig.Comms.GetConfig(), TResultCode::NoReply);
+        EXPECT_EQ(rig.Comms.ReadSignalQuality(), TResultCode::NoReply);
+        EXPECT_EQ(rig.Profile.SerialNo, QStringLiteral("KEEP"));
+        EXPECT_EQ(rig.Profile.SignalQuality, QStringLiteral("-70"));
+        EXPECT_EQ(*rig.Profile.ModelImage(), image);
+        EXPECT_EQ(clock, QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC));
+        EXPECT_EQ(rig.Notifies, 0);
+    }
+}
+
+} // namespace

@@ -1,0 +1,73 @@
+#include "DeviceRig.h"
+
+#include "Registry.h"
+#include "TPmTcpServerInterfaceVantelo.h"
+#include "TSimPty.h"
+#include "TSimTcpDialer.h"
+
+#include <QDir>
+
+namespace {
+int NextComPort()
+{
+    static int port = 200;
+    return ++port;
+}
+} // namespace
+
+TDeviceRig::TDeviceRig(int loggerType, TSimTransport transport)
+    : Sim(Clock, loggerType, kAddress)
+    , FTransport(transport)
+{
+    Profile.SetBaseFolder(Base.path() + QLatin1Char('/'));
+    Profile.Name = QStringLiteral("rig");
+    QDir(Base.path()).mkpath(Profile.Name);
+    Profile.CommsAddr = kAddress;
+    Comms.BaseFolder = Profile.BaseFolder();
+    Comms.AbortCheck = [this] { return AbortFlag; };
+    Comms.OnNotify = [this](TLoggerCommunication&) { ++Notifies; };
+    Comms.OnStatus = [this](TLoggerCommunication& sender, const QString& text, bool, bool, bool) {
+        if (text.isEmpty())
+            return;
+        Texts << text;
+        if (!AbortOnText.isEmpty() && text.contains(AbortOnText))
+            AbortFlag = true;
+        if (FTransport == TSimTransport::TcpServer && text.startsWith(QStringLiteral("Waiting for Logger"))
+            && Sim.Dialer() && !Sim.Dialer()->IsConnected()) {
+            auto* server = dynamic_cast<TPmTcpServerInterfaceVantelo*>(sender.Link());
+            Sim.Dialer()->Dial(QStringLiteral("127.0.0.1"), server->ListeningPort());
+        }
+    };
+
+    const TLinkDescription d = Sim.Start(transport);
+    TConnectionSettings& c = Profile.Connection;
+    c.Type = int(d.Type);
+    c.IPAddress = d.Host;
+    c.Port = d.Port;
+    c.Retries = 1;
+    c.RetryTime = 2;
+    if (transport == TSimTransport::Serial) {
+        c.COMPort = NextComPort();
+        c.BaudRate = 115200;
+        WriteRegString(QStringLiteral("COMPorts/COM%1").arg(c.COMPort), d.ComPath);
+        if (IsGT(loggerType))
+            Sim.Pty()->SetPeer(GTLine);
+    }
+}
+
+TDeviceRig::~TDeviceRig()
+{
+    Comms.OnStatus = nullptr;
+    Comms.OnNotify = nullptr;
+    Comms.Disconnect();
+    // The line outlives the GT router declared after it.
+    if (Sim.Pty())
+        Sim.Pty()->SetPeer(Sim.Logger);
+}
+
+bool TDeviceRig::Connect(bool checkType)
+{
+    Comms.InitialiseInterface(Profile);
+    QString reason;
+    return Comms.Connect(checkType, reason);
+}

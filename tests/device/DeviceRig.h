@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Clock.h"
+#include "Prompter.h"
+#include "TLoggerCommunication.h"
+#include "TLoggerProfile.h"
+#include "TSimGTLine.h"
+#include "TSimModem.h"
+#include "TSimRig.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// One simulated logger of a model and the program's device object reaching
+// it: over loopback TCP, or for the Brellow GT types over a pty to the
+// module emulator with the logger script behind it. The profile lives in a
+// temporary base folder; notifications and status texts are counted.
+class TDeviceRig {
+public:
+    static constexpr quint16 kAddress = 7;
+
+    TDeviceRig(int loggerType, TSimTransport transport);
+    ~TDeviceRig();
+    TDeviceRig(const TDeviceRig&) = delete;
+    TDeviceRig& operator=(const TDeviceRig&) = delete;
+
+    [[nodiscard]] static bool IsGT(int loggerType) { return loggerType == 16 || loggerType == 19; }
+    // InitialiseInterface and Connect; the TCP server dials in when the
+    // device object says it waits.
+    bool Connect(bool checkType = true);
+
+    TManualClock Clock;
+    QTemporaryDir Base;
+    TScriptedPrompter Prompter;
+    TSimRig Sim;
+    TSimModem Modem;
+    TSimGTLine GTLine{Sim.Logger, Modem};
+    TLoggerProfile Profile;
+    TLoggerCommunication Comms{Clock, Prompter};
+    int Notifies = 0;
+    QStringList Texts;
+    // Set to abort at the first status text that contains it.
+    QString AbortOnText;
+    bool AbortFlag = false;
+
+private:
+    TSimTransport FTransport;
+};

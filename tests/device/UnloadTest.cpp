@@ -1,0 +1,252 @@
+#include "DeviceRig.h"
+
+#include "StoreTime.h"
+#include "TSampleStore.h"
+#include "TSimModels.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <ostream>
+#include <set>
+
+// Readable failures: time and value of a stored sample.
+void PrintTo(const TSampleRecord& r, std::ostream* os)
+{
+    *os << "{" << r.Time << ", " << r.Value << "}";
+}
+
+namespace {
+
+constexpr int kIds = 3;
+
+// The samples of records [from, to) of the device, by data id, as the store
+// must hold them.
+std::map<int, std::vector<TSampleRecord>> Expected(const TDeviceRig& rig, size_t from, size_t to)
+{
+    std::map<int, std::vector<TSampleRecord>> out;
+    for (size_t i = from; i < to; ++i) {
+        const TLoggedRecord& r = rig.Sim.Device.Records[i];
+        const double factor = TSampleStore::ScaleFactor(rig.Profile, r.DataId);
+        out[r.DataId].push_back({StoreTime::FromDateTime(r.Time()), double(r.Value) * factor});
+    }
+    return out;
+}
+
+std::map<int, std::vector<TSampleRecord>> Stored(const TDeviceRig& rig)
+{
+    std::map<int, std::vector<TSampleRecord>> out;
+    const TSampleStore store(rig.Profile);
+    const auto& records = rig.Sim.Device.Records;
+    if (records.empty())
+        return out;
+    const qint64 from = StoreTime::FromDateTime(records.front().Time());
+    const qint64 to = StoreTime::FromDateTime(records.back().Time()) + 1;
+    for (int id = 1; id <= kIds; ++id) {
+        const TStoreFile::TSamples s = store.ReadSampleRange(id, from, to);
+        if (!s.Records.empty())
+            out[id] = s.Records;
+    }
+    return out;
+}
+
+std::vector<TImageRecord> StoredImages(const TDeviceRig& rig)
+{
+    std::set<int> months;
+    for (const TSimImage& img : rig.Sim.Device.Images) {
+        TLoggedRecord when;
+        when.Seconds = img.Seconds;
+        months.insert(StoreTime::MonthKey(StoreTime::FromDateTime(when.Time())));
+    }
+    std::vector<TImageRecord> out;
+    const TSampleStore store(rig.Profile);
+    for (const int m : months) {
+        const TStoreFile::TImages images = store.ReadImages(m);
+        out.insert(out.end(), images.Records.begin(), images.Records.end());
+    }
+    return out;
+}
+
+std::pair<int, int> SavedPointers(const TDeviceRig& rig)
+{
+    TLoggerProfile saved(rig.Profile.BaseFolder());
+    saved.Name = rig.Profile.Name;
+    EXPECT_TRUE(saved.LoadUnloadPointers());
+    return {saved.SOD, saved.EOD};
+}
+
+void Prepare(TDeviceRig& rig, int type, int records)
+{
+    LoadSimRecords(rig.Sim.Device, records, kIds);
+    ASSERT_TRUE(rig.Connect(false));
+    rig.Profile.SetLoggerType(type);
+    ASSERT_TRUE(rig.Profile.SaveProfile());
+}
+
+TEST(UnloadData, StoresAKnownSetWithItsImagesAndMovesThePointers)
+{
+    TDeviceRig rig(13, TSimTransport::TcpClient);
+    LoadSimImages(rig.Sim.Device, 3);
+    Prepare(rig, 13, 230);
+
+    int count = 0;
+    QDateTime first;
+    QDateTime last;
+    ASSERT_EQ(rig.Comms.UnloadData(count, first, last, false), TResultCode::Done);
+    EXPECT_EQ(count, 230);
+    EXPECT_EQ(first, rig.Sim.Device.Records.front().Time());
+    EXPECT_EQ(last, rig.Sim.Device.Records.back().Time());
+    EXPECT_EQ(Stored(rig), Expected(rig, 0, 230));
+    const std::vector<TImageRecord> images = StoredImages(rig);
+    ASSERT_EQ(images.size(), 3u);
+    for (size_t i = 0; i < images.size(); ++i)
+        EXPECT_EQ(images[i].Jpeg, rig.Sim.Device.Images[i].Jpeg);
+    EXPECT_EQ(rig.Profile.SOD, 230);
+    EXPECT_EQ(rig.Profile.EOD, 230);
+    EXPECT_EQ(SavedPointers(rig), std::make_pair(230, 230));
+
+    // Twenty more records: only those come, the images are not fetched again.
+    LoadSimRecords(rig.Sim.Device, 20, kIds);
+    const int imageFetchesBefore = rig.Sim.Logger.Counters.ByFunction[14];
+    ASSERT_EQ(rig.Comms.UnloadData(count, first, last, false), TResultCode::Done);
+    EXPECT_EQ(count, 20);
+    EXPECT_EQ(Stored(rig), Expected(rig, 0, 250));
+    EXPECT_EQ(rig.Sim.Logger.Counters.ByFunction[14], imageFetchesBefore);
+    EXPECT_EQ(StoredImages(rig).size(), 3u);
+    EXPECT_EQ(rig.Notifies, 0);
+}
+
+TEST(UnloadData, PointersDecideWhatComes)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        int SOD;
+        int EOD;
+        bool Manual;
+        bool LoggerSOD;
+        quint32 DeviceStart;
+        size_t From; // records expected [From, To)
+        size_t To;
+        int NewSOD;
+    };
+    const TCase cases[] = {
+        {"automatic from the start", 11, 0, 0, false, false, 0, 0, 230, 230},
+        {"automatic continues", 11, 200, 200, false, false, 0, 200, 230, 230},
+        {"manual window", 11, 50, 120, true, false, 0, 50, 120, 120},
+        {"manual end past the device's", 11, 200, 1000, true, false, 0, 200, 230, 230},
+        {"device cleared since", 11, 500, 500, false, false, 0, 0, 230, 230},
+        {"overwritten records skipped", 11, 10, 10, false, false, 60, 60, 230, 230},
+        {"K4 FX starts at the device's start", 12, 150, 150, false, true, 100, 100, 230, 230},
+        {"other models ignore LoggerSOD", 15, 150, 150, false, true, 100, 150, 230, 230},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(c.Type, TSimTransport::TcpClient);
+        rig.Sim.Device.StartPointer = c.DeviceStart;
+        Prepare(rig, c.Type, 230);
+        rig.Profile.SOD = c.SOD;
+        rig.Profile.EOD = c.EOD;
+        rig.Comms.UnloadOptions.LoggerSOD = c.LoggerSOD;
+        int count = 0;
+        QDateTime first;
+        QDateTime last;
+        ASSERT_EQ(rig.Comms.UnloadData(count, first, last, c.Manual), TResultCode::Done);
+        EXPECT_EQ(count, int(c.To - c.From));
+        EXPECT_EQ(Stored(rig), Expected(rig, c.From, c.To));
+        EXPECT_EQ(rig.Profile.SOD, c.NewSOD);
+        EXPECT_EQ(rig.Profile.EOD, 230);
+    }
+}
+
+// A K4 FX that keeps logging while it is unloaded is followed to its new end.
+TEST(UnloadData, K4FXFollowsADeviceStillLogging)
+{
+    TDeviceRig rig(12, TSimTransport::TcpClient);
+    Prepare(rig, 12, 120);
+    rig.Comms.UnloadOptions.LoggerSOD = true;
+    bool logged = false;
+    rig.Comms.OnStatus = [&](TLoggerCommunication&, const QString& text, bool, bool, bool) {
+        if (!logged && text.startsWith(QStringLiteral("Unloading Data (100 of"))) {
+            logged = true;
+            LoadSimRecords(rig.Sim.Device, 40, kIds);
+        }
+    };
+    int count = 0;
+    QDateTime first;
+    QDateTime last;
+    ASSERT_EQ(rig.Comms.UnloadData(count, first, last, false), TResultCode::Done);
+    EXPECT_TRUE(logged);
+    EXPECT_EQ(count, 160);
+    EXPECT_EQ(Stored(rig), Expected(rig, 0, 160));
+    EXPECT_EQ(rig.Profile.SOD, 160);
+}
+
+// The link drops half way: what arrived is kept, the pointers stay, and the
+// next unload completes the set without a duplicate or a gap.
+TEST(UnloadData, ADroppedLinkKeepsThePointersAndTheNextUnloadCompletes)
+{
+    TDeviceRig rig(13, TSimTransport::TcpClient);
+    LoadSimImages(rig.Sim.Device, 2);
+    Prepare(rig, 13, 230);
+    rig.Profile.SOD = 0;
+    rig.Profile.EOD = 0;
+    ASSERT_TRUE(rig.Profile.SaveUnloadPointers());
+    // Clock, pointers and two blocks of records are answered; the third block
+    // finds the line gone.
+    rig.Sim.Logger.Faults.DropAfter = rig.Sim.Logger.Counters.Requests + 4;
+
+    int count = -1;
+    QDateTime first;
+    QDateTime last;
+    const TResultCode r = rig.Comms.UnloadData(count, first, last, false);
+    EXPECT_NE(r, TResultCode::Done);
+    EXPECT_NE(r, TResultCode::Cancelled);
+    EXPECT_EQ(count, 0);
+    EXPECT_GE(rig.Notifies, 1);
+    EXPECT_EQ(rig.Profile.SOD, 0);
+    EXPECT_EQ(rig.Profile.EOD, 0);
+    EXPECT_EQ(SavedPointers(rig), std::make_pair(0, 0));
+    EXPECT_EQ(Stored(rig), Expected(rig, 0, 100));
+    EXPECT_TRUE(StoredImages(rig).empty());
+
+    rig.Sim.Logger.Faults.DropAfter = -1;
+    rig.Comms.Disconnect();
+    QString reason;
+    ASSERT_TRUE(rig.Comms.Connect(false, reason)) << reason.toStdString();
+    ASSERT_EQ(rig.Comms.UnloadData(count, first, last, false), TResultCode::Done);
+    EXPECT_EQ(count, 230);
+    EXPECT_EQ(Stored(rig), Expected(rig, 0, 230));
+    EXPECT_EQ(StoredImages(rig).size(), 2u);
+    EXPECT_EQ(SavedPointers(rig), std::make_pair(230, 230));
+}
+
+TEST(UnloadData, AbortLeavesThePointersWithoutNotifying)
+{
+    TDeviceRig rig(11, TSimTransport::TcpClient);
+    Prepare(rig, 11, 230);
+    rig.AbortOnText = QStringLiteral("Unloading Data (100 of");
+    int count = -1;
+    QDateTime first;
+    QDateTime last;
+    EXPECT_EQ(rig.Comms.UnloadData(count, first, last, false), TResultCode::Cancelled);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(rig.Profile.SOD, 0);
+    EXPECT_EQ(rig.Notifies, 0);
+}
+
+TEST(FetchPointers, TakesTheDevicePointersAndStoresNothing)
+{
+    TDeviceRig rig(5, TSimTransport::TcpClient);
+    Prepare(rig, 5, 230);
+    rig.Profile.SOD = 17;
+    rig.Profile.EOD = 40;
+    EXPECT_EQ(rig.Comms.FetchPointers(), TResultCode::Done);
+    EXPECT_EQ(rig.Profile.SOD, 230);
+    EXPECT_EQ(rig.Profile.EOD, 230);
+    EXPECT_EQ(SavedPointers(rig), std::make_pair(230, 230));
+    EXPECT_TRUE(Stored(rig).empty());
+    EXPECT_EQ(rig.Sim.Logger.Counters.ByFunction[12], 0);
+}
+
+} // namespace

@@ -6,11 +6,14 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <vector>
 #include <zip.h>
+
+#include "texts/Miscellaneousstrings.h"
 
 namespace {
 
@@ -63,15 +66,34 @@ bool Inside(const QString& canonicalFolder, const QString& canonicalPath)
     return canonicalPath == canonicalFolder || canonicalPath.startsWith(canonicalFolder + QLatin1Char('/'));
 }
 
+// Makes the folders of relativeFolder below root one level at a time. A link
+// already in the target folder is never followed, so not even an empty
+// folder can be made outside it.
+TUnzipResult MakeFoldersInside(const QString& root, const QString& relativeFolder)
+{
+    QString folder = root;
+    for (const QString& part : relativeFolder.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        folder += QLatin1Char('/') + part;
+        const QFileInfo info(folder);
+        if (info.isSymLink())
+            return TUnzipResult::UnsafeEntry;
+        if (info.isDir())
+            continue;
+        if (info.exists() || !QDir().mkdir(folder))
+            return TUnzipResult::CannotWrite;
+    }
+    if (!Inside(root, QFileInfo(folder).canonicalFilePath()))
+        return TUnzipResult::UnsafeEntry;
+    return TUnzipResult::Done;
+}
+
 TUnzipResult WriteEntry(zip_t* archive, const TEntry& entry, const QString& root)
 {
     const QString target = root + QLatin1Char('/') + entry.Path;
-    const QString folder = entry.IsFolder ? target : QFileInfo(target).path();
-    if (!QDir().mkpath(folder))
-        return TUnzipResult::CannotWrite;
-    // A link already in the target folder must not carry a file outside.
-    if (!Inside(root, QFileInfo(folder).canonicalFilePath()))
-        return TUnzipResult::UnsafeEntry;
+    const qsizetype slash = entry.Path.lastIndexOf(QLatin1Char('/'));
+    const QString relativeFolder = entry.IsFolder ? entry.Path : entry.Path.left(std::max<qsizetype>(slash, 0));
+    if (const TUnzipResult made = MakeFoldersInside(root, relativeFolder); made != TUnzipResult::Done)
+        return made;
     if (entry.IsFolder)
         return TUnzipResult::Done;
 
@@ -106,15 +128,15 @@ QString UnzipResultText(TUnzipResult result)
 {
     switch (result) {
     case TUnzipResult::Done:
-        return QStringLiteral("The archive was unpacked.");
+        return Tr(Miscellaneousstrings::UnzipDone);
     case TUnzipResult::CannotOpenArchive:
-        return QStringLiteral("The archive could not be opened.");
+        return Tr(Miscellaneousstrings::UnzipCannotOpen);
     case TUnzipResult::UnsafeEntry:
-        return QStringLiteral("The archive holds an entry outside its folder or a link; nothing was unpacked.");
+        return Tr(Miscellaneousstrings::UnzipUnsafeEntry);
     case TUnzipResult::CorruptEntry:
-        return QStringLiteral("The archive is damaged.");
+        return Tr(Miscellaneousstrings::UnzipCorrupt);
     case TUnzipResult::CannotWrite:
-        return QStringLiteral("The unpacked files could not be written.");
+        return Tr(Miscellaneousstrings::UnzipCannotWrite);
     }
     return QString();
 }

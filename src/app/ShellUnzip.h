@@ -17,7 +17,8 @@ enum class TUnzipResult {
 // returns when every file is written. filter, when not empty, is a wildcard
 // ("*.xml") that the top-level items must match to be unpacked. Before
 // anything is written every entry is checked: a name with "..", an absolute
-// name or a symbolic link refuses the whole archive, so nothing lands outside
-// destFolder.
+// name or a symbolic link refuses the whole archive. A link already in
+// destFolder is never followed (an entry that would pass through it stops the
+// unpacking), so nothing lands outside destFolder.
 [[nodiscard]] TUnzipResult ShellUnzip(const QString& zipFile, const QString& destFolder,
                                       const QString& filter = QString());

@@ -162,7 +162,10 @@ std::vector<TRawSection> SplitPerCodePage(const QByteArray& data)
             sections.push_back({name, {}});
         } else if (!sections.empty()) {
             QStringDecoder decoder(codePage);
-            sections.back().Lines.push_back(decoder.decode(line));
+            // Without the code page in this Qt build the bytes are at least
+            // read as Latin-1 rather than lost.
+            sections.back().Lines.push_back(decoder.isValid() ? QString(decoder.decode(line))
+                                                              : QString::fromLatin1(line));
         }
     }
     return sections;

@@ -98,16 +98,45 @@ TEST_F(ShellUnzipTest, HostileArchivesWriteNothing)
     }
 }
 
-// A link already in the target folder must not lead an entry outside.
+// Everything below folder, files and folders, relative and sorted.
+QStringList EntriesBelow(const QString& folder)
+{
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << QDir(folder).relativeFilePath(it.next());
+    entries.sort();
+    return entries;
+}
+
+// A link already in the target folder must not lead an entry outside, not
+// even as an empty folder made on the way.
 TEST_F(ShellUnzipTest, ExistingLinkInTheTargetIsNotFollowed)
 {
-    const QString outside = FWork.filePath(QStringLiteral("outside"));
-    ASSERT_TRUE(QDir().mkpath(outside));
-    ASSERT_TRUE(QDir().mkpath(Target()));
-    ASSERT_TRUE(QFile::link(outside, Target() + QStringLiteral("/sub")));
-    ASSERT_TRUE(WriteZip(Archive(), {{"sub/escaped.txt", "bad"}}));
-    EXPECT_EQ(ShellUnzip(Archive(), Target()), TUnzipResult::UnsafeEntry);
-    EXPECT_TRUE(FilesBelow(outside).isEmpty());
+    const struct {
+        const char* Name;
+        std::vector<TZipEntry> Entries;
+        TUnzipResult Expected;
+    } rows[] = {
+        {"file through the link", {{"sub/escaped.txt", "bad"}}, TUnzipResult::UnsafeEntry},
+        {"file in a new folder behind the link", {{"sub/deeper/escaped.txt", "bad"}}, TUnzipResult::UnsafeEntry},
+        {"folder behind the link", {{"sub/deeper/", {}}}, TUnzipResult::UnsafeEntry},
+        // The link itself is replaced by the file; its target is left alone.
+        {"file of the link's name", {{"sub", "replaced"}}, TUnzipResult::Done},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const QString outside = FWork.filePath(QStringLiteral("outside"));
+        QDir(outside).removeRecursively();
+        QDir(Target()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(outside));
+        ASSERT_TRUE(QDir().mkpath(Target()));
+        ASSERT_TRUE(QFile::link(outside, Target() + QStringLiteral("/sub")));
+        ASSERT_TRUE(WriteZip(Archive(), row.Entries));
+        EXPECT_EQ(ShellUnzip(Archive(), Target()), row.Expected);
+        EXPECT_TRUE(EntriesBelow(outside).isEmpty()) << EntriesBelow(outside).join(QLatin1Char(' ')).toStdString();
+    }
 }
 
 TEST_F(ShellUnzipTest, UnpacksFoldersAndOverwrites)

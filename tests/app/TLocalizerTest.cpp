@@ -39,6 +39,12 @@ QByteArray Utf16Le(const QString& text)
     return QByteArray("\xFF\xFE") + QByteArray(encoder.encode(text));
 }
 
+QByteArray Utf16Be(const QString& text)
+{
+    QStringEncoder encoder(QStringEncoder::Utf16BE);
+    return QByteArray("\xFE\xFF") + QByteArray(encoder.encode(text));
+}
+
 TEST_F(TLocalizerTest, ReadsEachEncoding)
 {
     const QString german = QString::fromUtf8("[Custom Resource Strings]\r\n"
@@ -52,6 +58,7 @@ TEST_F(TLocalizerTest, ReadsEachEncoding)
     } rows[] = {
         {"UTF-8 with byte-order mark", QByteArray("\xEF\xBB\xBF") + german.toUtf8()},
         {"UTF-16LE with byte-order mark", Utf16Le(german)},
+        {"UTF-16BE with byte-order mark", Utf16Be(german)},
         {"Windows-1252 section", QByteArray("[1031]\r\nMain_ribPgHome=\"Start\"\r\nMain_actAbout=\"\xDC" "ber\"\r\n")},
     };
     for (const auto& row : rows) {
@@ -68,12 +75,13 @@ TEST_F(TLocalizerTest, ReadsEachEncoding)
 // Without a byte-order mark each section is read in its own locale's code page.
 TEST_F(TLocalizerTest, EachSectionUsesTheCodePageOfItsLocale)
 {
-    WriteLanguageFile(QByteArray("[1031]\nMain_actAbout=\"\xDC" "ber\"\n"
+    WriteLanguageFile(QByteArray("[1031]\nMain_actAbout=\"\xDC" "ber \x80\"\n"
                                  "[1049]\nMain_actAbout=\"\xCE \xEF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xE5\"\n"));
     Apply(1049);
     EXPECT_EQ(Tr(Langs::Main_actAbout), QString::fromUtf8("О программе"));
     Apply(1031);
-    EXPECT_EQ(Tr(Langs::Main_actAbout), QString::fromUtf8("Über"));
+    // 0x80 is the euro sign in Windows-1252, a control character in Latin-1.
+    EXPECT_EQ(Tr(Langs::Main_actAbout), QString::fromUtf8("Über €"));
     ASSERT_EQ(FLocalizer.Languages().size(), 2);
     EXPECT_EQ(FLocalizer.Languages()[1].Locale, 1049);
     EXPECT_EQ(FLocalizer.Languages()[1].Name, QStringLiteral("Russian"));

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <type_traits>
 #include <variant>
 
 namespace {
@@ -144,48 +145,103 @@ TEST_F(TVanteloConfigTest, StoredValuesOfTheWrongKindReadAsDefaults)
     EXPECT_EQ(ReadRegInt(QStringLiteral("TimeOption"), -1), 1);
 }
 
+// Every setting changed from its default, saved, checked in the store under
+// its value name and kind, and loaded again.
 TEST_F(TVanteloConfigTest, LoadSaveLoadKeepsEveryValueAndStoresTheKeyEncoded)
 {
+    using TField = std::variant<QString TVanteloConfig::*, bool TVanteloConfig::*, int TVanteloConfig::*>;
+    using TValue = std::variant<QString, bool, int>;
+    const struct {
+        const char* Name;
+        TField Field;
+        TValue Value;
+    } rows[] = {
+        {"BaseFolder", &TVanteloConfig::BaseFolder, QStringLiteral("/data/base/")},
+        {"AutoLoadProfile", &TVanteloConfig::AutoLoadProfile, true},
+        {"AutoConnect", &TVanteloConfig::AutoConnect, true},
+        {"AutoUnload", &TVanteloConfig::AutoUnload, true},
+        {"AutoExport", &TVanteloConfig::AutoExport, false},
+        {"ShowWebsite", &TVanteloConfig::ShowWebsite, false},
+        {"WriteCSV", &TVanteloConfig::WriteCSV, false},
+        {"LoggerSOD", &TVanteloConfig::LoggerSOD, true},
+        {"ExportFolder", &TVanteloConfig::ExportFolder, QStringLiteral("/data/export/")},
+        {"InstallerLoc", &TVanteloConfig::InstallerLoc, 2},
+        {"InstallerLocPath", &TVanteloConfig::InstallerLocPath, QStringLiteral("/updates/")},
+        {"ImageFolder", &TVanteloConfig::ImageFolder, QStringLiteral("/data/images/")},
+        {"CSVFolder", &TVanteloConfig::CSVFolder, QStringLiteral("/data/csv/")},
+        {"ExportType", &TVanteloConfig::ExportType, 6},
+        {"TimeOption", &TVanteloConfig::TimeOption, 2},
+        {"ExportFileName", &TVanteloConfig::ExportFileName, 1},
+        {"ExportZRXPUseSiteName", &TVanteloConfig::ExportZRXPUseSiteName, true},
+        {"ExportZRXPAppendSuffix", &TVanteloConfig::ExportZRXPAppendSuffix, true},
+        {"ExportZRXPNaNVal", &TVanteloConfig::ExportZRXPNaNVal, QStringLiteral("-999")},
+        {"ExportZRXPInclQuality", &TVanteloConfig::ExportZRXPInclQuality, true},
+        // A text that looks like the store's number form stays a text.
+        {"ExportZRXPQuality", &TVanteloConfig::ExportZRXPQuality, QStringLiteral("dword:9")},
+        {"QCConnectionType", &TVanteloConfig::QCConnectionType, 10},
+        {"QCIPAddress", &TVanteloConfig::QCIPAddress, QStringLiteral("192.0.2.7")},
+        {"QCTCPPort", &TVanteloConfig::QCTCPPort, 7780},
+        {"QCTCPServerPort", &TVanteloConfig::QCTCPServerPort, 7781},
+        {"QCTCPServerAddress", &TVanteloConfig::QCTCPServerAddress, -1},
+        {"QCCOMPort", &TVanteloConfig::QCCOMPort, 4},
+        {"QCBaudRate", &TVanteloConfig::QCBaudRate, 115200},
+        {"QCRetries", &TVanteloConfig::QCRetries, 5},
+        {"QCRetryTime", &TVanteloConfig::QCRetryTime, 10},
+        {"QCSlowConnection", &TVanteloConfig::QCSlowConnection, true},
+        {"Locale", &TVanteloConfig::Locale, 1031},
+        {"EncryptionEnabled", &TVanteloConfig::EncryptionEnabled, false},
+        {"WiFiIPAddress", &TVanteloConfig::WiFiIPAddress, QStringLiteral("10.1.1.1")},
+    };
+    const auto set = [](TVanteloConfig& config, const TField& field, const TValue& value) {
+        std::visit(
+            [&](auto member) {
+                using T = std::remove_reference_t<decltype(config.*member)>;
+                config.*member = std::get<T>(value);
+            },
+            field);
+    };
+    const auto get = [](const TVanteloConfig& config, const TField& field) {
+        return std::visit([&](auto member) { return TValue(config.*member); }, field);
+    };
+
     TVanteloConfig first(ReversingCodec(), Roots());
     ASSERT_TRUE(first.Load(FPrompter));
-    first.AutoLoadProfile = true;
-    first.ShowWebsite = false;
-    first.InstallerLoc = 2;
-    first.InstallerLocPath = QStringLiteral("/updates/");
-    first.ExportType = 6;
-    first.TimeOption = 2;
-    first.ExportFileName = 1;
-    first.ExportZRXPQuality = QStringLiteral("dword:9"); // a text that looks like a number
-    first.QCConnectionType = 10;
-    first.QCIPAddress = QStringLiteral("192.0.2.7");
-    first.QCTCPServerAddress = -1;
-    first.QCBaudRate = 115200;
-    first.Locale = 1031;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        ASSERT_FALSE(get(first, row.Field) == row.Value) << "the row must change the default";
+        set(first, row.Field, row.Value);
+    }
     first.EncryptionKey = QStringLiteral("s3cret key");
-    first.WiFiIPAddress = QStringLiteral("10.1.1.1");
     ASSERT_TRUE(first.Save());
 
+    // Texts are stored as texts, numbers and switches (as 1 or 0) as numbers.
+    constexpr int kNotANumber = -424242;
+    const QString notAText = QStringLiteral("not a text");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const QString name = QString::fromLatin1(row.Name);
+        if (const auto* text = std::get_if<QString>(&row.Value)) {
+            EXPECT_EQ(ReadRegString(name, notAText), *text);
+            EXPECT_EQ(ReadRegInt(name, kNotANumber), kNotANumber);
+        } else {
+            const int number = std::holds_alternative<bool>(row.Value) ? int(std::get<bool>(row.Value))
+                                                                       : std::get<int>(row.Value);
+            EXPECT_EQ(ReadRegInt(name, kNotANumber), number);
+            EXPECT_EQ(ReadRegString(name, notAText), notAText);
+        }
+    }
     EXPECT_EQ(ReadRegString(QStringLiteral("EncryptionKey"), QString()), QStringLiteral("enc:yek terc3s"));
 
     TVanteloConfig second(ReversingCodec(), Roots());
     ASSERT_TRUE(second.Load(FPrompter));
-    EXPECT_EQ(second.AutoLoadProfile, true);
-    EXPECT_EQ(second.ShowWebsite, false);
-    EXPECT_EQ(second.InstallerLoc, 2);
-    EXPECT_EQ(second.InstallerLocPath, first.InstallerLocPath);
-    EXPECT_EQ(second.ExportType, 6);
-    EXPECT_EQ(second.TimeOption, 2);
-    EXPECT_EQ(second.ExportFileName, 1);
-    EXPECT_EQ(second.ExportZRXPQuality, QStringLiteral("dword:9"));
-    EXPECT_EQ(second.QCConnectionType, 10);
-    EXPECT_EQ(second.QCIPAddress, first.QCIPAddress);
-    EXPECT_EQ(second.QCTCPServerAddress, -1);
-    EXPECT_EQ(second.QCBaudRate, 115200);
-    EXPECT_EQ(second.Locale, 1031);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        EXPECT_TRUE(get(second, row.Field) == row.Value);
+    }
     EXPECT_EQ(second.EncryptionKey, QStringLiteral("s3cret key"));
-    EXPECT_EQ(second.WiFiIPAddress, first.WiFiIPAddress);
-    EXPECT_EQ(second.BaseFolder, first.BaseFolder);
-    EXPECT_EQ(second.ProgramFolder, first.ProgramFolder);
+    // The device package folder follows the loaded base folder and is stored.
+    EXPECT_EQ(second.ProgramFolder, QStringLiteral("/data/base/Programs/"));
+    EXPECT_EQ(ReadRegString(QStringLiteral("ProgramFolder"), QString()), QStringLiteral("/data/base/Programs/"));
 }
 
 // The default base folder cannot be made (its parent is a file): the user is

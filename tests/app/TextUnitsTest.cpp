@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -67,6 +68,18 @@ TEST(TextUnitsTest, PlaceholdersAreStringsAndIntegers)
         SCOPED_TRACE(std::string(text->Unit) + "::" + text->Name);
         for (const QString& p : TextPlaceholders(QString::fromUtf8(text->English)))
             EXPECT_TRUE(p == QLatin1String("s") || p == QLatin1String("d")) << p.toStdString();
+    }
+}
+
+// A line break in a text is CR LF; a lone LF would show differently in
+// message boxes and the connection log.
+TEST(TextUnitsTest, LineBreaksAreCarriageReturnAndLineFeed)
+{
+    for (const TText* text : AllTexts()) {
+        SCOPED_TRACE(std::string(text->Unit) + "::" + text->Name);
+        const std::string english(text->English);
+        for (size_t at = english.find('\n'); at != std::string::npos; at = english.find('\n', at + 1))
+            EXPECT_TRUE(at > 0 && english[at - 1] == '\r') << "line feed at " << at;
     }
 }
 

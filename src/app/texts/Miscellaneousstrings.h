@@ -17,13 +17,22 @@ inline constexpr TText ClearAllData{"Miscellaneousstrings", "ClearAllData", "Thi
 inline constexpr TText ClearSomeData{"Miscellaneousstrings", "ClearSomeData", "This will clear all local data for this device between %s and %s from this computer. Are you sure you want to do this?"};
 inline constexpr TText ClearedData{"Miscellaneousstrings", "ClearedData", "The selected data was cleared in Vantelo 3.\r\n\r\n(This has made no changes to the device. Data on the device is cleared with the Clear Device button in the Program menu.)"};
 inline constexpr TText SuspectClock{"Miscellaneousstrings", "SuspectClock", "The clock on your device is more than 1 hour different to this computer and may need synchronising."};
-inline constexpr TText NoLocalDataFolder{"Miscellaneousstrings", "NoLocalDataFolder", "Nothing was cleared: this profile has neither a serial number nor a name that can hold local data."};
+inline constexpr TText NoLocalDataFolder{"Miscellaneousstrings", "NoLocalDataFolder", "Nothing was cleared: the serial number of this profile cannot be used as a local data folder name."};
+inline constexpr TText NoSerialNumberToClear{"Miscellaneousstrings", "NoSerialNumberToClear", "Nothing was cleared: this profile has no serial number yet. Local data is cleared by the device's serial number, which is known after the first connection."};
 inline constexpr TText LocalDataOutsideRoot{"Miscellaneousstrings", "LocalDataOutsideRoot", "Nothing was cleared: the local data folder of this profile is not a folder inside the data storage location."};
 inline constexpr TText ClearDataFailed{"Miscellaneousstrings", "ClearDataFailed", "Some local data could not be cleared. These were left as they were:\r\n%s"};
+
+// Results of unpacking a zip archive.
+inline constexpr TText UnzipDone{"Miscellaneousstrings", "UnzipDone", "The archive was unpacked."};
+inline constexpr TText UnzipCannotOpen{"Miscellaneousstrings", "UnzipCannotOpen", "The archive could not be opened."};
+inline constexpr TText UnzipUnsafeEntry{"Miscellaneousstrings", "UnzipUnsafeEntry", "The archive was refused: an entry would be written outside its folder or through a link."};
+inline constexpr TText UnzipCorrupt{"Miscellaneousstrings", "UnzipCorrupt", "The archive is damaged."};
+inline constexpr TText UnzipCannotWrite{"Miscellaneousstrings", "UnzipCannotWrite", "The unpacked files could not be written."};
 
 inline constexpr const TText* All[] = {
     &ImmediateValuesNotFetched, &RS232BadID, &RS232PortOpen, &RS232MemoryError, &RS232HardwareError,
     &RS232OtherError, &ClearAllData, &ClearSomeData, &ClearedData, &SuspectClock, &NoLocalDataFolder,
-    &LocalDataOutsideRoot, &ClearDataFailed
+    &LocalDataOutsideRoot, &ClearDataFailed, &NoSerialNumberToClear,
+    &UnzipDone, &UnzipCannotOpen, &UnzipUnsafeEntry, &UnzipCorrupt, &UnzipCannotWrite
 };
 } // namespace Miscellaneousstrings

@@ -48,8 +48,8 @@ inline constexpr TText DownloadComplete{"Programstrings", "DownloadComplete", "D
 inline constexpr TText SoftwareFilter{"Programstrings", "SoftwareFilter", "Tamrix Bank %d Software File (*%d.%s)|*%d.%s|All Files (*.*)|*.*"};
 inline constexpr TText FirmwareFilter{"Programstrings", "FirmwareFilter", "Tamrix Firmware File (*.%s)|*.%s|All Files (*.*)|*.*"};
 inline constexpr TText OpenATFilter{"Programstrings", "OpenATFilter", "Tamrix OpenAT File (*.dwl)|*.dwl|All Files (*.*)|*.*"};
-inline constexpr TText UpgradeProcessSuccess{"Programstrings", "UpgradeProcessSuccess", "The process to upgrade your device to an %s is now complete."};
-inline constexpr TText UpgradeProcessFail{"Programstrings", "UpgradeProcessFail", "Errors were encountered during the process to upgrade your device to an %s."};
+inline constexpr TText UpgradeProcessSuccess{"Programstrings", "UpgradeProcessSuccess", "The process to upgrade your device to an %s is now complete.\r\n\r\nIt is important that you check the upgrade completed successfully by verifying the active firmware and software are correct on the Programs screen."};
+inline constexpr TText UpgradeProcessFail{"Programstrings", "UpgradeProcessFail", "Errors were encountered during the process to upgrade your device to an %s.\r\n\r\nYou may need to manually repeat some steps of the upgrade.  Please consult the user documentation for further guidance."};
 
 inline constexpr const TText* All[] = {
     &CheckVersionError, &CheckVersionErrorLocal, &ClearDeviceConfirm, &ClearDeviceConfirmK8,

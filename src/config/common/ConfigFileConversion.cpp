@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include <vector>
 
@@ -106,20 +107,48 @@ void ReencryptAll(const QStringList& files, const QString& oldKey, const QString
         BurnBytes(entry.Plain);
 }
 
+// The plain copies are all written before any encrypted file goes, so a
+// failed write can be undone completely: the stored key then still opens
+// every file, and nothing has changed.
 void DecryptAll(const QStringList& files, const QString& oldKey, TConversionSummary& summary)
 {
     std::vector<TOpened> opened;
     if (OpenAll(files, oldKey, opened, summary)) {
-        for (TOpened& entry : opened) {
-            // A plain twin of the same name is replaced.
-            if (WriteFileAtomically(entry.Path.chopped(1), entry.Plain) && QFile::remove(entry.Path)) {
-                ++summary.Converted;
-                continue;
+        struct TTwin {
+            QString Path;
+            bool Existed = false;
+            QByteArray Before; // a plain twin's content, put back on failure
+        };
+        std::vector<TTwin> written;
+        bool allWritten = true;
+        for (const TOpened& entry : opened) {
+            TTwin twin{entry.Path.chopped(1), false, QByteArray()};
+            twin.Existed = QFileInfo::exists(twin.Path);
+            if ((twin.Existed && !ReadWholeFile(twin.Path, twin.Before))
+                || !WriteFileAtomically(twin.Path, entry.Plain)) {
+                summary.Failed.append(entry.Path);
+                allWritten = false;
+                break;
             }
-            // Stop here: the files not yet converted stay under the stored
-            // key, which is therefore kept.
-            summary.Failed.append(entry.Path);
-            break;
+            written.push_back(std::move(twin));
+        }
+        if (!allWritten) {
+            for (TTwin& twin : written) {
+                const bool undone = twin.Existed ? WriteFileAtomically(twin.Path, twin.Before) : QFile::remove(twin.Path);
+                if (!undone)
+                    summary.Failed.append(twin.Path);
+                BurnBytes(twin.Before);
+            }
+        } else {
+            for (TTwin& twin : written)
+                BurnBytes(twin.Before);
+            // A plain twin of the same name has been replaced.
+            for (const TOpened& entry : opened) {
+                if (QFile::remove(entry.Path))
+                    ++summary.Converted;
+                else
+                    summary.Failed.append(entry.Path);
+            }
         }
     }
     summary.KeyMayChange = summary.Failed.isEmpty();

@@ -39,6 +39,7 @@ enum TFieldFlag : quint32 {
     kFieldStamp = 1u << 3,        // the time stamp of the last change (seconds, local time taken as UTC)
     kFieldSecret = 1u << 4,       // a password or PIN: never logged, masked where shown
     kFieldDerived = 1u << 5,      // written from other fields, not from a control of its own
+    kFieldWrittenZero = 1u << 6,  // no control: the editor writes 0 here each time it writes the word
 };
 
 // One entry of a list field: the code stored in the image and its English

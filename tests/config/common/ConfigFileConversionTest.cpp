@@ -15,6 +15,10 @@
 
 #include <map>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kOld = QStringLiteral("old key");
@@ -57,6 +61,34 @@ struct TFixtureTree {
         WriteAll(Path("1234/Info.tamrixInfo"), PatternBytes(256, 4));
         WriteAll(Path("Shared/site.tamrixk4cfgS"), EncryptContainer(PatternBytes(768, 5), "shared"));
     }
+};
+
+// The superuser reads a file whatever its mode. For the scope of a test this
+// takes the permission override out of the effective capabilities (it stays
+// permitted and comes back at the end), so that a mode of 000 stops reading
+// as it would for any other user.
+class TNoPermissionOverride {
+public:
+    TNoPermissionOverride()
+    {
+        if (syscall(SYS_capget, &FHeader, FSaved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {FSaved[0], FSaved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        FActive = syscall(SYS_capset, &FHeader, reduced) == 0;
+    }
+    ~TNoPermissionOverride()
+    {
+        if (FActive)
+            syscall(SYS_capset, &FHeader, FSaved);
+    }
+    TNoPermissionOverride(const TNoPermissionOverride&) = delete;
+    TNoPermissionOverride& operator=(const TNoPermissionOverride&) = delete;
+
+private:
+    __user_cap_header_struct FHeader{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct FSaved[2] = {};
+    bool FActive = false;
 };
 
 } // namespace
@@ -202,6 +234,27 @@ TEST(ConfigFileConversionTest, FailedReencryptionKeepsTheStoredKey)
     EXPECT_EQ(DecryptContainer(ReadAll(tree.Path("River/Config.TamrixK8cfgE")), kOld).Result, TContainerResult::Done);
 }
 
+TEST(ConfigFileConversionTest, DecryptionThatCannotWriteEveryCopyChangesNothing)
+{
+    TTempSettings store;
+    TFixtureTree tree;
+    tree.WriteEncrypted(kOld);
+    // Written first (names are taken in order): a stale plain twin, which
+    // must get its own content back.
+    WriteAll(tree.Path("1234/Config.tamrixk4cfg"), "stale");
+    // Next: the plain copy's place is taken by a folder, so it cannot be written.
+    WriteAll(tree.Path("Lake/Config.BrellowcfgE"), EncryptContainer(PatternBytes(1280, 6), kOld));
+    ASSERT_TRUE(QDir().mkpath(tree.Path("Lake/Config.Brellowcfg")));
+    const auto before = Tree(tree.Root());
+
+    const TConversionSummary summary = ProcessAllConfigFiles(TConversionMode::DecryptAll, kOld, QString(), tree.Root());
+    EXPECT_EQ(summary.Found, 4);
+    EXPECT_EQ(summary.Converted, 0);
+    EXPECT_EQ(summary.Failed, QStringList{tree.Path("Lake/Config.BrellowcfgE")});
+    EXPECT_FALSE(summary.KeyMayChange);
+    EXPECT_EQ(Tree(tree.Root()), before);
+}
+
 TEST(ConfigFileConversionTest, EmptyOrMissingRootFindsNothing)
 {
     TTempSettings store;
@@ -217,19 +270,48 @@ TEST(ConfigFileConversionTest, EmptyOrMissingRootFindsNothing)
 TEST(ConfigFileConversionTest, UnreadableFileIsCountedAsFailedAndKeepsTheKey)
 {
     TTempSettings store;
-    TFixtureTree tree;
-    tree.WriteEncrypted(kOld);
-    const QString locked = tree.Path("Lake/Config.BrellowcfgE");
-    WriteAll(locked, EncryptContainer(PatternBytes(50, 6), kOld));
-    QFile::setPermissions(locked, QFileDevice::Permissions());
-    QFile probe(locked);
-    if (probe.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "file permissions do not stop this user from reading";
+    const struct {
+        const char* Name;
+        TConversionMode Mode;
+        const char* Locked;
+        int Converted;
+        bool KeyMayChange;
+    } rows[] = {
+        // The plain file stays readable by the program: the switch may go on.
+        {"encrypt", TConversionMode::EncryptAll, "Lake/Config.Brellowcfg", 3, true},
+        // A file left under the stored key keeps that key stored.
+        {"re-encrypt", TConversionMode::ReencryptAll, "Lake/Config.BrellowcfgE", 0, false},
+        {"decrypt", TConversionMode::DecryptAll, "Lake/Config.BrellowcfgE", 0, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TFixtureTree tree;
+        if (row.Mode == TConversionMode::EncryptAll)
+            tree.WritePlain();
+        else
+            tree.WriteEncrypted(kOld);
+        const QString locked = tree.Path(QString::fromLatin1(row.Locked));
+        const QByteArray lockedBytes = row.Mode == TConversionMode::EncryptAll
+            ? PatternBytes(50, 6)
+            : EncryptContainer(PatternBytes(50, 6), kOld);
+        ASSERT_TRUE(WriteAll(locked, lockedBytes));
+        QFile::setPermissions(locked, QFileDevice::Permissions());
+        const TNoPermissionOverride asOrdinaryUser;
+        QFile probe(locked);
+        if (probe.open(QIODevice::ReadOnly))
+            GTEST_SKIP() << "file permissions do not stop this user from reading";
 
-    const TConversionSummary reencrypt = ProcessAllConfigFiles(TConversionMode::ReencryptAll, kOld, kNew, tree.Root());
-    EXPECT_EQ(reencrypt.Failed, QStringList{locked});
-    EXPECT_EQ(reencrypt.Converted, 0);
-    EXPECT_FALSE(reencrypt.KeyMayChange);
-    EXPECT_EQ(DecryptContainer(ReadAll(tree.Path("River/Config.TamrixK8cfgE")), kOld).Result, TContainerResult::Done);
-    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const TConversionSummary summary = ProcessAllConfigFiles(row.Mode, kOld, kNew, tree.Root());
+        EXPECT_EQ(summary.Found, 4);
+        EXPECT_EQ(summary.Failed, QStringList{locked});
+        EXPECT_EQ(summary.Converted, row.Converted);
+        EXPECT_EQ(summary.KeyMayChange, row.KeyMayChange);
+        EXPECT_TRUE(QFile::exists(locked));
+        if (row.Mode != TConversionMode::EncryptAll) {
+            EXPECT_EQ(DecryptContainer(ReadAll(tree.Path("River/Config.TamrixK8cfgE")), kOld).Result,
+                      TContainerResult::Done);
+        }
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        EXPECT_EQ(ReadAll(locked), lockedBytes);
+    }
 }

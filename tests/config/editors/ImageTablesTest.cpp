@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -284,6 +285,8 @@ TEST(ImageTablesTest, DocumentedOffsetsReadTheirFields)
         {"QFX alarm 1 at 456", &kQuendalFXLayout, "Alarm1/Enable", 456, b({1, 0}), qint64{1}},
         {"QFX measuring start", &kQuendalFXLayout, "dtpMeasureStartTime", 564, b({0x10, 0x0E, 0, 0}), QTime(1, 0)},
         {"QFX SDI-12 address '7'", &kQuendalFXLayout, "cboUserSDI12Address", 24, b({55, 0}), qint64{55}},
+        {"QFX sensor 1 input debounce is bit 7", &kQuendalFXLayout, "Sensor1/cbxInputDebounce", 95, b({0x80}),
+         qint64{1}},
         {"K4 site name", &kK4Layout, "edtSiteName", 664, b({'K', '4', 0}), QString("K4")},
         {"K4 sensor 1 log flow", &kK4Layout, "Sensor1/cbxLogFlow", 23, b({0x08}), qint64{1}},
         {"K4 sensor 4 SDI-12 variable", &kK4Layout, "Sensor4/cboSDI12Variable", 663, b({9}), qint64{9}},
@@ -333,6 +336,251 @@ TEST(ImageTablesTest, DocumentedOffsetsReadTheirFields)
         EXPECT_EQ(ReadField(image, *row.Layout, row.Path), row.Value);
         EXPECT_GE(at->Offset, row.Offset);
         EXPECT_LT(at->Offset, row.Offset + quint32(row.Bytes.size()));
+    }
+}
+
+// Attributes of a sample of fields of every model, as the model's
+// documentation states them: position, coding, editor limits, scale and list.
+TEST(ImageTablesTest, DocumentedAttributesHoldAcrossEveryImage)
+{
+    using K = TFieldKind;
+    constexpr qint64 kAny = std::numeric_limits<qint64>::min();  // no limit documented: the kind's own
+    struct Row {
+        const TImageLayout* Layout;
+        const char* Path;
+        quint32 Offset;
+        TFieldKind Kind;
+        quint32 Width;
+        qint64 Min = kAny;
+        qint64 Max = kAny;
+        qint32 Scale = 1;
+        int Choices = 0;            // entries of the list, 0 for no list
+        const char* LastChoice = "";
+    };
+    const Row rows[] = {
+        // Brellow
+        {&kBrellowLayout, "edtSiteName", 0, K::Text, 20, 0, 19},
+        {&kBrellowLayout, "cbxRS232Speed", 172, K::Int16, 2, 1, 6, 1, 6, "38400"},
+        {&kBrellowLayout, "edtUTCOffset", 238, K::Int16, 2, -720, 840, 60},
+        {&kBrellowLayout, "spnSIMPIN", 240, K::Int16, 2, 0, 9999},
+        {&kBrellowLayout, "Sensor1/cboSensorSource", 260, K::Int16, 2, 0, 6, 1, 7, "6. F.P. Database Loc."},
+        {&kBrellowLayout, "Sensor3/cboSensorMode", 602, K::Bits, 2, 0, 255, 1, 5, "1 min Average"},
+        {&kBrellowLayout, "Sensor4/spnLogMult", 836, K::Int16, 2, 1, 32767},
+        {&kBrellowLayout, "Sensor4/Alarm2/edtReset2", 888, K::DecimalFloat, 6},
+        {&kBrellowLayout, "Sensor4/Alarm2/spnDuration2", 894, K::Int16, 2, 0, 1440},
+        {&kBrellowLayout, "Sensor4/cbxVoiceEnable", 912, K::Flag, 2, 0, 1},
+        {&kBrellowLayout, "spnPowerDuration", 934, K::Int16, 2, 0, 1440},
+        {&kBrellowLayout, "spnUserCfg10", 962, K::Int16, 2, 0, 32767},
+        {&kBrellowLayout, "cbxIPMode", 964, K::Int16, 2, 0, 1, 1, 2, "UDP"},
+        {&kBrellowLayout, "edtGDSPSMSNo", 1172, K::Text, 16, 0, 15},
+        {&kBrellowLayout, "lblConfigurationVersion", 1276, K::UInt32, 4},
+        // Brellow FX
+        {&kBrellowFXLayout, "spnDayTotalStartHour", 20, K::Int16, 2, 0, 23},
+        {&kBrellowFXLayout, "cbxPowerMode", 22, K::Int16, 2, 0, 3, 1, 4, "RS232 Only"},
+        {&kBrellowFXLayout, "cboYearTotalStartMonth", 36, K::Int16, 2, 1, 12, 1, 12, "1 December"},
+        {&kBrellowFXLayout, "cboLanguage", 42, K::Int16, 2, 0, 4, 1, 5, "Portugu\xC3\xAAs (PO)"},
+        {&kBrellowFXLayout, "spnCommsAlarmInterval", 278, K::Int16, 2, 5, 1440},
+        {&kBrellowFXLayout, "chkConnectOnStart", 286, K::FlagPositive, 2, 0, 1},
+        {&kBrellowFXLayout, "cbxModemBand", 330, K::Int16, 2, 0, 2, 1, 3, "2100MHz"},
+        {&kBrellowFXLayout, "spnGatewayRange", 338, K::Int16, 2, 1, 10000},
+        {&kBrellowFXLayout, "Sensor6/cboSensorSource", 764, K::Int16, 2, 0, 15, 1, 16, "15. Running Total"},
+        {&kBrellowFXLayout, "Sensor6/cboDisplayFormat", 768, K::Int16, 2, 0x10, 0x53, 1, 20, "00000.000"},
+        {&kBrellowFXLayout, "Sensor6/spnAlarmLogRate", 802, K::Int16, 2, 1, 32767},
+        {&kBrellowFXLayout, "Sensor6/cboAnalogueInputRange", 840, K::Int16, 2, 0, 2, 1, 3, "1.25 V"},
+        {&kBrellowFXLayout, "spnSlaveLogDataCheckRate", 850, K::Int16, 2, 0, 1440},
+        {&kBrellowFXLayout, "Alarm6/Sensor", 964, K::Int16, 2, 0, 6},
+        {&kBrellowFXLayout, "Alarm6/CommsIntMins", 968, K::Int16, 2, 0, 1440},
+        {&kBrellowFXLayout, "edtSMS10", 1156, K::Text, 16, 0, 15},
+        {&kBrellowFXLayout, "FTPSecondary/edtFTPSecondaryPassword", 1402, K::Text, 30, 0, 29},
+        {&kBrellowFXLayout, "FTPSecondary/cboFTPSecondaryFileType", 1552, K::Int16, 2, 0, 4, 1, 5, "4. Custom"},
+        {&kBrellowFXLayout, "spnGPSLogRate", 1586, K::Int16, 2, 0, 1440},
+        {&kBrellowFXLayout, "lblConfigurationVersion", 1612, K::UInt32, 4},
+        // Brellow GT
+        {&kBrellowGTLayout, "edtSiteName", 0, K::Text, 20, 0, 19},
+        {&kBrellowGTLayout, "edtAPN", 20, K::Text, 40, 0, 39},
+        {&kBrellowGTLayout, "spnPrimaryPort", 180, K::UInt16, 2, 0, 65535},
+        {&kBrellowGTLayout, "chkSecondaryUseDNS", 226, K::Flag, 2, 0, 1},
+        {&kBrellowGTLayout, "edtUTCOffset", 230, K::Int16, 2, -720, 840, 60},
+        {&kBrellowGTLayout, "spnCommsOffInterval", 240, K::Int16, 2, 0, 1440},
+        {&kBrellowGTLayout, "spnCommsAddress", 242, K::Int16, 2, 0, 32767},
+        {&kBrellowGTLayout, "spnAddressOffset", 246, K::Int16, 2, 0, 32767},
+        {&kBrellowGTLayout, "edtSIMPIN", 248, K::TextFull, 4, 0, 4},
+        {&kBrellowGTLayout, "cbxRS232Speed", 252, K::UInt32, 4, 0, 115200, 1, 8, "115200"},
+        {&kBrellowGTLayout, "lblConfigurationVersion", 256, K::UInt32, 4},
+        // Quendal FX
+        {&kQuendalFXLayout, "cboUserSDI12Address", 24, K::Int16, 2, 48, 57, 1, 10, "9"},
+        {&kQuendalFXLayout, "cbxRS232Speed", 32, K::Int16, 2, 0, 6, 1, 7, "115200"},
+        {&kQuendalFXLayout, "spnRS232LeadInDelay", 54, K::Int16, 2, 0, 255},
+        {&kQuendalFXLayout, "Sensor10/cboSensorSource", 432, K::UInt8, 1, 0, 16, 1, 17, "16. Running Total"},
+        {&kQuendalFXLayout, "Sensor10/cboDisplayFormat", 433, K::UInt8, 1, 0x10, 0x53, 1, 20, "00000.000"},
+        {&kQuendalFXLayout, "Sensor10/spnNormalLogRate", 434, K::Int16, 2, 0, 1440},
+        {&kQuendalFXLayout, "Sensor10/edtUnits", 448, K::Text, 6, 0, 5},
+        {&kQuendalFXLayout, "Sensor10/cbxInputDebounce", 455, K::Bits, 1, 0, 1},
+        {&kQuendalFXLayout, "Alarm6/Sensor", 548, K::Int16, 2, 0, 10},
+        {&kQuendalFXLayout, "edtAirTempOffset", 560, K::Float32, 4},
+        {&kQuendalFXLayout, "dtpMeasureInterval", 568, K::Seconds, 4},
+        {&kQuendalFXLayout, "spnModbusAddress", 576, K::Int16, 2, 1, 247},
+        {&kQuendalFXLayout, "cboModbusParity", 578, K::Int16, 2, 0, 2, 1, 3, "Odd"},
+        {&kQuendalFXLayout, "spnLevelProbeAddress", 584, K::Int16, 2, 1, 255},
+        {&kQuendalFXLayout, "cboPressureUnits", 586, K::Int16, 2, 0, 3, 1, 4, "mH2O"},
+        {&kQuendalFXLayout, "lblConfigurationVersion", 596, K::UInt32, 4},
+        // Tamrix K4
+        {&kK4Layout, "spnPINCode", 2, K::Int16, 2, 0, 9999},
+        {&kK4Layout, "cbxScanMode", 4, K::Int16, 2, 0, 3, 1, 4, "Telemetered"},
+        {&kK4Layout, "Sensor2/Alarm1/edtTrigger1", 268, K::DecimalFloat, 6},
+        {&kK4Layout, "Sensor4/cboSensorSource", 500, K::Int16, 2, 0, 13, 1, 14, "13. Supply Voltage"},
+        {&kK4Layout, "Sensor4/cboSensorMode", 514, K::UInt8, 1, 0, 4, 1, 5, "1 min Average"},
+        {&kK4Layout, "Sensor4/spnLogRate", 582, K::Int16, 2, 0, 1440},
+        {&kK4Layout, "Sensor4/cboSDI12Address", 662, K::UInt8, 1, 0, 9, 1, 10, "9"},
+        {&kK4Layout, "Sensor4/cboSDI12Variable", 663, K::UInt8, 1, 0, 9, 1, 10, "10"},
+        {&kK4Layout, "edtSiteName", 664, K::Text, 20, 0, 19},
+        {&kK4Layout, "cbxDIOMode", 726, K::Int16, 2, 0, 4, 1, 5, "On Transmit"},
+        {&kK4Layout, "dtpDIOEnd", 734, K::Hhmm, 2},
+        {&kK4Layout, "edtUTCOffset", 740, K::Int16, 2, -720, 840, 60},
+        {&kK4Layout, "cbxRS232Speed", 744, K::Int16, 2, 0, 5, 1, 6, "38400"},
+        {&kK4Layout, "spnTempLogRate", 754, K::Int16, 2, 0, 1440},
+        {&kK4Layout, "lblConfigurationVersion", 760, K::UInt32, 4},
+        // Tamrix K6
+        {&kK6Layout, "edtAPN", 6, K::Text, 30, 0, 29},
+        {&kK6Layout, "spnMaxVoiceCycles", 74, K::Int16, 2, 0, 10},
+        {&kK6Layout, "cbxDateFormat", 94, K::Int16, 2, 0, 6, 1, 5, "mm/dd/yy"},
+        {&kK6Layout, "Sensor6/cboSensorSource", 916, K::Int16, 2, 0, 17, 1, 18, "17. DC Power Input"},
+        {&kK6Layout, "Sensor6/cbxVoiceEnable", 1076, K::Flag, 2, 0, 1},
+        {&kK6Layout, "Sensor6/cboSDI12Variable", 1079, K::UInt8, 1, 0, 9, 1, 10, "10"},
+        {&kK6Layout, "edtIPAccept5", 1118, K::IPv4, 4},
+        {&kK6Layout, "DIO2/cbxDIO2Mode", 1176, K::Int16, 2, 0, 6, 1, 7, "Alarm"},
+        {&kK6Layout, "DIO2/dtpDIO2End", 1184, K::Hhmm, 2},
+        {&kK6Layout, "edtSMSSecondary", 1208, K::Text, 16, 0, 15},
+        {&kK6Layout, "spnDataBlockFormat", 1228, K::Int16, 2, 0, 15},
+        {&kK6Layout, "cbxCameraResolution", 1234, K::Int16, 2, 0, 7, 1, 5, "640x480"},
+        {&kK6Layout, "ChannelTemp/edtTempOffset", 1264, K::DecimalFloat, 6},
+        {&kK6Layout, "ChannelTemp/spnTempReset", 1274, K::Int16, 2, 0, 32767},
+        {&kK6Layout, "chkWXT5x0", 1278, K::Flag, 2, 0, 1},
+        // Tamrix K4 FX
+        {&kK4FXLayout, "spnScanRate", 24, K::Int16, 2, 0, 3600},
+        {&kK4FXLayout, "spnUserTimeout", 30, K::Int16, 2, 60, 32767},
+        {&kK4FXLayout, "CommsAlarmLevel", 44, K::Int16, 2},
+        {&kK4FXLayout, "Sensor6/cboSensorSource", 416, K::Int16, 2, 0, 22, 1, 23, "22. Running Total 2"},
+        {&kK4FXLayout, "Sensor6/cboSDI12Device", 418, K::Int16, 2, 0, 3},
+        {&kK4FXLayout, "Sensor6/cboSDI12Variable", 420, K::Int16, 2, 0, 19, 1, 20, "20"},
+        {&kK4FXLayout, "Sensor6/spnAlarmLogRate", 478, K::Int16, 2, 0, 32767},
+        {&kK4FXLayout, "Sensor6/spnDeltaLogRate", 486, K::Int16, 2, 0, 1440},
+        {&kK4FXLayout, "Alarm6/SourceSensor", 588, K::Int16, 2, 0, 6},
+        {&kK4FXLayout, "SDI12Device4/cboSDI12Address", 752, K::Int16, 2, -1, 9, 1, 11, "9"},
+        {&kK4FXLayout, "SDI12Device4/edtMeasureCommand", 762, K::Text, 4, 0, 3},
+        {&kK4FXLayout, "SDI12Device4/edtSDI12SensorName", 766, K::Text, 18, 0, 17},
+        {&kK4FXLayout, "cbxDIOMode", 786, K::Int16, 2, 0, 5, 1, 6, "On Transmit"},
+        {&kK4FXLayout, "spnDIOAlarmInterval", 798, K::Int16, 2, 0, 1440},
+        {&kK4FXLayout, "lblConfigurationVersion", 808, K::UInt32, 4},
+        // Tamrix K9FX
+        {&kK9FXLayout, "cboDateFormat", 40, K::Int16, 2, 0, 6, 1, 5, "mm/dd/yy"},
+        {&kK9FXLayout, "spnTCPServerUpTime", 276, K::Int16, 2, 0, 1440},
+        {&kK9FXLayout, "chkConnectOnStart", 314, K::FlagPositive, 2, 0, 1},
+        {&kK9FXLayout, "DIO4/spnDIO4Duration", 388, K::Int16, 2, 0, 32767},
+        {&kK9FXLayout, "DIO4/spnDIO4AlarmInterval", 394, K::Int16, 2, 0, 1440},
+        {&kK9FXLayout, "DIO4/cbxDIO4Mode", 382, K::Int16, 2, 0, 5, 1, 6, "Online"},
+        {&kK9FXLayout, "cboAOutMode", 434, K::Int16, 2, 0, 3, 1, 4, "Last Logged Value (4-20mA)"},
+        {&kK9FXLayout, "cboModbusParity", 454, K::Int16, 2, 0, 4, 1, 5, "8,o,1"},
+        {&kK9FXLayout, "edtGDSPSMSNo", 464, K::Text, 20, 0, 15},
+        {&kK9FXLayout, "cbxIridiumSyncRate", 484, K::Int16, 2, 0, 2, 1, 3, "Weekly"},
+        {&kK9FXLayout, "edtUserMsg20", 1560, K::Text, 40, 0, 39},
+        {&kK9FXLayout, "SDI12Device10/edtCustomCommand", 2560, K::Text, 14, 0, 13},
+        {&kK9FXLayout, "SDI12Device10/edtSDI12SensorName", 2580, K::Text, 20, 0, 19},
+        {&kK9FXLayout, "Sensor20/cboSensorSource", 6400, K::Int16, 2, 0, 44, 1, 45, "44. Running Total 4"},
+        {&kK9FXLayout, "Sensor20/spnSampleRate", 6468, K::Int16, 2, 0, 3600},
+        {&kK9FXLayout, "Sensor20/cboLinearisation", 6474, K::Int16, 2, 0, 6, 1, 7, "CS616 Hi EC"},
+        {&kK9FXLayout, "Sensor20/edtCoefficient9", 6524, K::Float32, 4},
+        {&kK9FXLayout, "Sensor20/cboDerivationSourceSensor", 6530, K::Int16, 2, 0, 19},
+        {&kK9FXLayout, "Alarm40/DurMins", 7382, K::Int16, 2, 0, 1440},
+        {&kK9FXLayout, "Alarm40/SourceSensor", 7392, K::Int16, 2, 0, 20},
+        {&kK9FXLayout, "Alarm40/CommsIntMins", 7396, K::Int16, 2, 0, 1440},
+        {&kK9FXLayout, "Alarm40/MsgId", 7398, K::Int16, 2, 0, 20},
+        {&kK9FXLayout, "LookupTable2/Count", 9400, K::Int16, 2, 0, 249},
+        {&kK9FXSamplerLayout, "cboSPContext", 4, K::Int16, 2, 0, 3, 1, 4, "Turbidity (NTU)"},
+        {&kK9FXSamplerLayout, "edtTurbidReset", 128, K::Float32, 4},
+        // Tamrix K9X
+        {&kK9XLayout, "edtSiteName", 0, K::Text, 22, 0, 19},
+        {&kK9XLayout, "cboPowerMode", 24, K::Int16, 2, 0, 3, 1, 4, "RS232 Only"},
+        {&kK9XLayout, "DigOut4/cboDIO4Mode", 146, K::Int16, 2, 0, 5, 1, 6, "Online"},
+        {&kK9XLayout, "DigOut4/dtpDIO4End", 154, K::Hhmm, 2},
+        {&kK9XLayout, "edtPassword", 216, K::Text, 30, 0, 29},
+        {&kK9XLayout, "cboRS232Speed", 510, K::Int16, 2, 0, 5, 1, 6, "38400"},
+        {&kK9XLayout, "edtIPAccept5", 532, K::IPv4, 4},
+        {&kK9XLayout, "edtUTCOffset", 570, K::Int16, 2, -720, 840, 60},
+        {&kK9XLayout, "cboAOutSource", 584, K::Int16, 2, 0, 20, 1, 21, "Sensor 20"},
+        {&kK9XLayout, "edtAOutSpan", 594, K::DecimalFloat, 6},
+        {&kK9XLayout, "spnUserCfg10", 638, K::Int16, 2},
+        {&kK9XLayout, "Sensor20/cboSensorSource", 9600, K::Int16, 2, 0, 30, 1, 31, "30. Change of State 4"},
+        {&kK9XLayout, "Sensor20/edtUnits", 9666, K::Text, 8, 0, 7},
+        {&kK9XLayout, "Sensor20/spnLogRate", 9642, K::Int16, 2, 0, 1440},
+        {&kK9XLayout, "Sensor20/spnDailyEventLogHour", 9674, K::Int16, 2, 0, 23},
+        {&kK9XLayout, "Sensor20/spnLogMult", 9678, K::Int16, 2, 1, 32767},
+        {&kK9XLayout, "Sensor20/Alarm6/edtReset6", 9970, K::DecimalFloat, 6},
+        {&kK9XLayout, "Sensor20/Alarm6/spnDuration6", 9976, K::Int16, 2, 0, 1440},
+        {&kK9XLookupLayout, "RowCount", 2558, K::Int16, 2, 0, 319},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.Layout->Name << " " << row.Path);
+        const auto at = FindField(*row.Layout, QString::fromLatin1(row.Path));
+        ASSERT_TRUE(at.has_value());
+        const TImageField& f = *at->Field;
+        EXPECT_EQ(at->Offset, row.Offset);
+        EXPECT_EQ(f.Kind, row.Kind);
+        EXPECT_EQ(FieldWidth(f), row.Width);
+        if (row.Min != kAny) {
+            EXPECT_EQ(FieldMin(f), row.Min);
+            EXPECT_EQ(FieldMax(f), row.Max);
+        }
+        EXPECT_EQ(f.Scale, row.Scale);
+        ASSERT_EQ(int(f.Choices.size()), row.Choices);
+        if (row.Choices > 0) {
+            EXPECT_EQ(ChoiceText(*row.Layout, f, row.Choices - 1), QString::fromUtf8(row.LastChoice));
+        }
+    }
+}
+
+// A flag byte that the editor rebuilds from its check boxes: every bit is
+// named by a row, and the bits no control shows are the ones written as 0.
+TEST(ImageTablesTest, RebuiltFlagBytesWriteTheirUnnamedBitsAsZero)
+{
+    struct Row {
+        const char* Name;
+        const TImageLayout* Layout;
+        const char* Record;    // path prefix of the records holding the byte
+        int Records;
+        quint32 RecordStart;   // offset of record 1
+        quint32 RecordStride;
+        quint32 ByteInRecord;
+        quint8 ZeroBits;       // the bits without a control
+    };
+    const Row rows[] = {
+        {"Quendal FX sensor flags", &kQuendalFXLayout, "Sensor", 10, 56, 40, 39, 0x64},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const std::vector<TFieldAt> all = FlattenFields(*row.Layout);
+        for (int k = 1; k <= row.Records; ++k) {
+            SCOPED_TRACE(k);
+            const QString prefix = QStringLiteral("%1%2/").arg(QLatin1String(row.Record)).arg(k);
+            const quint32 byte = row.RecordStart + row.RecordStride * quint32(k - 1) + row.ByteInRecord;
+            QByteArray image(int(row.Layout->Size), char(0xFF));
+            quint8 named = 0;
+            quint8 zeroed = 0;
+            for (const TFieldAt& at : all) {
+                if (!at.Path.startsWith(prefix))
+                    continue;
+                for (const auto& [b, mask] : OwnedBits(at)) {
+                    if (b != byte)
+                        continue;
+                    (at.Field->Has(kFieldWrittenZero) ? zeroed : named) |= mask;
+                    // A page write-back with every box cleared.
+                    ASSERT_EQ(WriteField(image, *at.Field, at.Offset, qint64{0}), TFieldResult::Ok);
+                }
+            }
+            EXPECT_EQ(zeroed, row.ZeroBits);
+            EXPECT_EQ(quint8(named | zeroed), 0xFF) << "a bit of the byte belongs to no row";
+            EXPECT_EQ(quint8(image[int(byte)]), 0);
+        }
     }
 }
 

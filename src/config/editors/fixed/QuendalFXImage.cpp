@@ -24,7 +24,8 @@ constexpr TImageChoice kSourceChoices[] = {
     {15, "15. Year to Date"},     {16, "16. Running Total"},
 };
 
-// Byte 39 holds the logging and input flags; the bits no control names are kept.
+// Byte 39 holds the logging and input flags. The editor rebuilds the whole
+// byte from its check boxes, so the three bits no control names go back as 0.
 constexpr TImageField kSensor[] = {
     Text("edtSensorName", 0, 16),
     List("cboSensorSource", 16, kSourceChoices, TFieldKind::UInt8),
@@ -40,6 +41,8 @@ constexpr TImageField kSensor[] = {
     Bit("cbxLogFlow", 39, 3, 1),
     Bit("cbxLogCheckCount", 39, 4, 1),
     Bit("cbxInputDebounce", 39, 7, 1),
+    WithFlags(Bit("SensorFlagsBit2", 39, 2, 1), kFieldWrittenZero),
+    WithFlags(Bits("SensorFlagsBits5To6", 39, 5, 2, 1), kFieldWrittenZero),
 };
 
 // One row of the alarm grid (shown only).

@@ -57,10 +57,10 @@ constexpr TImageField kDIO[] = {
     List("cbxDIO#Mode", 2, kDIOModeChoices),
     Hhmm("dtpDIO#Start", 4),
     Hhmm("dtpDIO#End", 6),
-    I16("spnDIO#Duration", 8),
-    I16("spnDIO#OnInterval", 10),
-    I16("spnDIO#OffInterval", 12),
-    I16("spnDIO#AlarmInterval", 14),
+    I16("spnDIO#Duration", 8, 0, 32767),
+    I16("spnDIO#OnInterval", 10, 0, 1440),
+    I16("spnDIO#OffInterval", 12, 0, 1440),
+    I16("spnDIO#AlarmInterval", 14, 0, 1440),
 };
 
 constexpr auto kFTP = FTPBlockFields(kFTPFileTypeChoices);
@@ -115,15 +115,15 @@ constexpr TImageField kSensor[] = {
 // One row of the alarm grid; "Call" shows bit 0 inverted.
 constexpr TImageField kAlarm[] = {
     Flag("Enable", 0),
-    I16("DurMins", 2),
+    I16("DurMins", 2, 0, 1440),
     F32("Trigger", 4),
     F32("Reset", 8),
     I16("SourceSensor", 12, 0, 20),
     WithFlags(Bit("Call", 14, 0), kFieldInverted),
     Bit("SMS", 14, 1),
     Bit("Log", 14, 2),
-    I16("CommsIntMins", 16),
-    I16("MsgId", 18),
+    I16("CommsIntMins", 16, 0, 1440),
+    I16("MsgId", 18, 0, 20),
 };
 
 // Up to 249 pairs of input and output values.
@@ -168,7 +168,7 @@ constexpr TImageField kFields[] = {
     I16("spnAddressOffset", 270),
     I16("spnBaseAddress", 272),
     Flag("chkInhibitAnnouncement", 274),
-    I16("spnTCPServerUpTime", 276),
+    I16("spnTCPServerUpTime", 276, 0, 1440),
     Flag("chkTCPServerModeOnly", 278),
     I16("spnGatewayOffset", 280),
     Repeat(IPv4("edtIPAccept#", 284), 5),

@@ -43,7 +43,7 @@ constexpr TImageField kAlarm[] = {
     Flag("cbxEnable#", 0),
     DecF("edtTrigger#", 4),
     DecF("edtReset#", 10),
-    I16("spnDuration#", 16),
+    I16("spnDuration#", 16, 0, 1440),
 };
 
 // The word at +22 holds the mode in bits 0-7 and the logging flags in bits
@@ -59,7 +59,7 @@ constexpr TImageField kSensor[] = {
     Bit("cbxLogFlow", 22, 11),
     DecF("edtMultiplier", 24),
     DecF("edtOffset", 30),
-    I16("spnLogRate", 42),
+    I16("spnLogRate", 42, 0, 1440),
     DecF("edtRejectLow", 44),
     DecF("edtRejectHigh", 50),
     DecF("edtLogHysteresis", 56),
@@ -67,8 +67,8 @@ constexpr TImageField kSensor[] = {
     WithChoices(Bits("cboSDI12Variable", 62, 8, 8), kVariable1To10Choices),
     Flag("cbxVoiceEnable", 64),
     Text("edtUnits", 66, 8),
-    I16("spnDailyEventLogHour", 74),
-    I16("spnLogMult", 78),
+    I16("spnDailyEventLogHour", 74, 0, 23),
+    I16("spnLogMult", 78, 1, 32767),
     Records("Alarm", 160, 6, 40, kAlarm),
 };
 

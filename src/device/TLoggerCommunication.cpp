@@ -6,6 +6,7 @@
 #include "DeviceMap.h"
 #include "GTCalibrationFile.h"
 #include "LinkFactory.h"
+#include "ModuleAnswers.h"
 #include "ModelPlans.h"
 #include "ProfileNames.h"
 #include "Prompter.h"
@@ -18,7 +19,6 @@
 #include "texts/Mainstrings.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 #include <array>
 #include <cstring>
@@ -31,10 +31,13 @@ constexpr int kBroadcastAddress = -1;
 constexpr int kCallInPollMs = 200;
 constexpr int kDefaultReplyTimeoutMs = 3000;
 
-// The zero-terminated text of a fixed field.
+// The zero-terminated text of a fixed field. A field whose bytes are all
+// 0xFF was never written (erased device memory) and holds no text.
 QString FieldText(const QByteArray& block, int offset, int size)
 {
     QByteArray field = block.mid(offset, size);
+    if (!field.isEmpty() && field.count('\xFF') == field.size())
+        return QString();
     const qsizetype nul = field.indexOf('\0');
     if (nul >= 0)
         field.truncate(nul);
@@ -385,20 +388,11 @@ TResultCode TLoggerCommunication::ReadRegisters(quint16* words, int firstRegiste
 TResultCode TLoggerCommunication::ReadGTClock(QDateTime& time)
 {
     const QString answer = SendATCommand(*FLink, "at+cclk?\r", true);
-    static const QRegularExpression form(
-        QStringLiteral("\\+CCLK:\\s*\"(\\d\\d)/(\\d\\d)/(\\d\\d),(\\d\\d):(\\d\\d):(\\d\\d)([+-]\\d+)?\""));
-    const QRegularExpressionMatch m = form.match(answer);
-    if (!m.hasMatch())
-        return TResultCode::NoReply;
-    const QDate date(2000 + m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    const QTime clock(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    if (!date.isValid() || !clock.isValid())
-        return TResultCode::NoReply;
-    QDateTime t(date, clock, Qt::UTC);
     // The 4G module reports its local time with the zone in quarter hours.
-    if (FProfile->Type == 19 && !m.captured(7).isEmpty())
-        t = t.addSecs(-qint64(m.captured(7).toInt()) * 15 * 60);
-    time = t;
+    const std::optional<QDateTime> t = ModuleClock(answer, FProfile->Type == 19);
+    if (!t)
+        return TResultCode::NoReply;
+    time = *t;
     return TResultCode::Done;
 }
 
@@ -493,21 +487,34 @@ TResultCode TLoggerCommunication::ReadSdi12Devices(QByteArray& buffer)
     return TResultCode::Done;
 }
 
+TResultCode TLoggerCommunication::ReadVersionBlock(quint8* buffer)
+{
+    if (!FProfile || !FProtocol || !buffer)
+        return TResultCode::BadArgument;
+    int address = 0;
+    int length = 0;
+    switch (FProfile->Type) {
+    case 12:
+    case 15: address = 0x0FD0; length = 48; break;
+    case 13: address = 0x7FA0; length = 64; break;
+    case 14: address = 0x1FA0; length = 64; break;
+    case 17:
+    case 18: address = 0x5000; length = 28; break;
+    default: return TResultCode::Done;
+    }
+    return Fail(FProtocol->ReadMemory(buffer, address, false, DeviceAddress(), length));
+}
+
 TResultCode TLoggerCommunication::ReadSignalQuality()
 {
     if (!FProfile || !FLink)
         return TResultCode::BadArgument;
     const QString answer = SendATCommand(*FLink, "at+csq\r", true);
-    static const QRegularExpression form(QStringLiteral("\\+CSQ: ([0-9]+),([0-9]+)"));
-    const QRegularExpressionMatch m = form.match(answer);
     // "ERROR", silence and any answer of another form tell nothing.
-    if (!m.hasMatch())
+    const std::optional<QString> quality = SignalQualityText(answer);
+    if (!quality)
         return TResultCode::NoReply;
-    bool ok = false;
-    const int n = m.captured(1).toInt(&ok);
-    if (!ok)
-        return TResultCode::NoReply;
-    FProfile->SignalQuality = n >= 99 ? QStringLiteral("Unknown") : QString::asprintf("%i", 2 * n - 113);
+    FProfile->SignalQuality = *quality;
     return TResultCode::Done;
 }
 

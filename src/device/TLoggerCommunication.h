@@ -16,6 +16,7 @@ class TLoggerProfile;
 class TPmInterfaceVantelo;
 class TPmPelmoraProtocol;
 class TPrompter;
+struct TCameraImage;
 struct TImagePlan;
 struct TLoggedRecord;
 
@@ -110,6 +111,11 @@ public:
     [[nodiscard]] TResultCode ReadRegisters(quint16* words, int firstRegister, int count);
     // Type 13: the 1,000 bytes of SDI-12 device records; other types read nothing.
     [[nodiscard]] TResultCode ReadSdi12Devices(QByteArray& buffer);
+    // The model's program-version block in one memory read: 48 bytes at
+    // 0x0FD0 (types 12, 15), 64 at 0x7FA0 (13), 64 at 0x1FA0 (14), 28 at
+    // 0x5000 (17, 18). Those bytes of buffer (at least 64) are zero-filled
+    // first and get the reply only on Done; other types read nothing.
+    [[nodiscard]] TResultCode ReadVersionBlock(quint8* buffer);
     // Done when the module reported its signal quality, NoReply otherwise.
     [[nodiscard]] TResultCode ReadSignalQuality();
     // Appends one line to <BaseFolder><serial number>.log.
@@ -146,7 +152,8 @@ private:
     [[nodiscard]] TResultCode ReadGTClock(QDateTime& time);
     [[nodiscard]] TResultCode UnloadRecords(quint32 from, quint32 to, std::vector<TLoggedRecord>& records,
                                             quint32& reached);
-    [[nodiscard]] TResultCode UnloadImages(int& stored);
+    // The camera images the device lists that the store does not hold yet.
+    [[nodiscard]] TResultCode FetchNewImages(std::vector<TCameraImage>& images);
 
     TClock& FClock;
     TPrompter& FPrompter;

@@ -53,9 +53,8 @@ TResultCode TLoggerCommunication::UnloadRecords(quint32 from, quint32 to, std::v
     return TResultCode::Done;
 }
 
-TResultCode TLoggerCommunication::UnloadImages(int& stored)
+TResultCode TLoggerCommunication::FetchNewImages(std::vector<TCameraImage>& images)
 {
-    stored = 0;
     ShowStatus(Tr(LCS::UnloadingCameraImages));
     std::vector<TImageEntry> entries;
     int total = 0;
@@ -85,7 +84,6 @@ TResultCode TLoggerCommunication::UnloadImages(int& stored)
             have.insert(img.Time);
     }
 
-    std::vector<TCameraImage> images;
     for (size_t i = 0; i < entries.size(); ++i) {
         if (Aborted())
             return TResultCode::Cancelled;
@@ -98,12 +96,6 @@ TResultCode TLoggerCommunication::UnloadImages(int& stored)
             return r;
         images.push_back({time, jpeg});
     }
-    if (images.empty())
-        return TResultCode::Done;
-    const TSampleStore::TSaveResult saved = store.SaveImages(images);
-    if (!saved.Ok())
-        return TResultCode::NoReply;
-    stored = int(images.size());
     return TResultCode::Done;
 }
 
@@ -177,11 +169,18 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
         samples.push_back({rec.DataId, StoreTime::FromDateTime(rec.Time()), double(rec.Value)});
     TSampleStore store(profile);
 
+    // Every transfer ends before anything is stored with its CSV copy, so a
+    // transfer that breaks off (records or images) is repeated whole later
+    // and the CSV copy still gets every record once.
+    std::vector<TCameraImage> images;
+    if (r == TResultCode::Done && HasCamera(profile.Type))
+        r = FetchNewImages(images);
     if (r != TResultCode::Done) {
-        // Keep what arrived; the pointers stay, so the next unload repeats
-        // the whole range and the CSV copy gets every record once then.
+        // Keep what arrived; the pointers stay.
         if (!samples.empty())
             (void)store.SaveSamples(samples, TSampleStore::TCsvOptions{}, FPrompter);
+        if (!images.empty())
+            (void)store.SaveImages(images);
         return Fail(r);
     }
 
@@ -195,12 +194,8 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     if (!saved.Ok())
         return Fail(TResultCode::NoReply);
 
-    if (HasCamera(profile.Type)) {
-        int stored = 0;
-        r = UnloadImages(stored);
-        if (r != TResultCode::Done)
-            return Fail(r);
-    }
+    if (!images.empty() && !store.SaveImages(images).Ok())
+        return Fail(TResultCode::NoReply);
 
     profile.SOD = int(reached);
     profile.EOD = int(deviceEnd);

@@ -142,6 +142,10 @@ TResultCode TPmPelmoraProtocol::Exchange(int deviceAddress, bool busyHeld, const
         FGotReply = false;
         FWaiting = expectReply;
         FStatus = commsstatus::Waiting;
+        // Whatever is still pending belongs to earlier traffic: a broken frame
+        // whose length field claims a long body would otherwise hold back the
+        // reply to this try until enough later bytes disproved it.
+        FDecoder.Reset();
         if (!Link().IsConnected() || !Write(bytes)) {
             FWaiting = false;
             FStatus = commsstatus::TimedOut;
@@ -480,7 +484,11 @@ TResultCode TPmPelmoraProtocol::ReadRecords(int deviceAddress, bool busyHeld, qu
     if (res != TResultCode::Done)
         return res;
     const int count = GetU16(reply.Body, 4);
-    if (reply.Body.size() < 6 || count > maxRecords || reply.Body.size() != 6 + qsizetype(count) * kRecordSize) {
+    const quint32 replyNext = GetU32(reply.Body, 0);
+    // next must sit right after the records carried: a reply that skips or
+    // overlaps would leave a gap or move the caller's pointer past its range.
+    if (reply.Body.size() < 6 || count > maxRecords || quint32(count) > to - from
+        || reply.Body.size() != 6 + qsizetype(count) * kRecordSize || replyNext != from + quint32(count)) {
         FLastError = QStringLiteral("malformed record reply");
         return TResultCode::NoReply;
     }
@@ -494,7 +502,7 @@ TResultCode TPmPelmoraProtocol::ReadRecords(int deviceAddress, bool busyHeld, qu
         rec.Value = std::bit_cast<float>(GetU32(reply.Body, o + 6));
         records.push_back(rec);
     }
-    next = GetU32(reply.Body, 0);
+    next = replyNext;
     return TResultCode::Done;
 }
 

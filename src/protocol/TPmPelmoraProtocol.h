@@ -118,7 +118,8 @@ public:
     [[nodiscard]] TResultCode ReadDataPointers(int deviceAddress, bool busyHeld, quint32& startPointer,
                                                quint32& endPointer);
     // Records from..to (exclusive), at most maxRecords (1..50) in one reply.
-    // next = the pointer after the last record returned.
+    // next = the pointer after the last record returned. A reply whose next
+    // is not from + its record count is malformed: NoReply, next untouched.
     [[nodiscard]] TResultCode ReadRecords(int deviceAddress, bool busyHeld, quint32 from, quint32 to, int maxRecords,
                                           std::vector<TLoggedRecord>& records, quint32& next);
     // The images held from index first (at most 62 per call) and their total.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -48,6 +49,15 @@ TEST(FailureRule, ReadsNotifyOnFailureButNotOnCancelAndKeepTheProfile)
              QByteArray b(1000, 'x');
              const TResultCode res = r.Comms.ReadSdi12Devices(b);
              EXPECT_EQ(b, QByteArray(1000, 'x'));
+             return res;
+         }},
+        {"ReadVersionBlock",
+         [](TDeviceRig& r) {
+             // The block's bytes are cleared before the read and stay clear.
+             quint8 b[64];
+             std::memset(b, 0x55, sizeof b);
+             const TResultCode res = r.Comms.ReadVersionBlock(b);
+             EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(b), sizeof b), QByteArray(64, '\0'));
              return res;
          }},
         {"UnloadData",

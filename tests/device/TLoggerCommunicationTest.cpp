@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -336,6 +338,36 @@ TEST(ReadSdi12Devices, ReadsTheThreeBlocksOfAK9FXOnly)
     }
 }
 
+// The program-version block comes from where each model keeps it; the
+// bytes past the model's length and the buffer of other models stay.
+TEST(ReadVersionBlock, ReadsTheBlockOfEachModelInOneRequest)
+{
+    struct TCase {
+        int Type;
+        int Length; // 0 = the model keeps none
+    };
+    const TCase cases[] = {{12, 48}, {15, 48}, {13, 64}, {14, 64}, {17, 28}, {18, 28}, {5, 0}, {11, 0}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Type);
+        TDeviceRig rig(c.Type, TSimTransport::TcpClient);
+        QByteArray block(64, '\0');
+        for (int i = 0; i < block.size(); ++i)
+            block[i] = char(0x80 + i + c.Type);
+        rig.Sim.Device.SetVersionBlock(block);
+        ASSERT_TRUE(rig.Connect(true));
+        ASSERT_EQ(rig.Comms.ReadDeviceDetails(), TResultCode::Done);
+        quint8 buffer[64];
+        std::memset(buffer, 0x77, sizeof buffer);
+        const int before = rig.Sim.Logger.Counters.Requests;
+        EXPECT_EQ(rig.Comms.ReadVersionBlock(buffer), TResultCode::Done);
+        EXPECT_EQ(rig.Sim.Logger.Counters.Requests - before, c.Length > 0 ? 1 : 0);
+        const QByteArray got(reinterpret_cast<const char*>(buffer), sizeof buffer);
+        EXPECT_EQ(got.left(c.Length), block.left(c.Length));
+        EXPECT_EQ(got.mid(c.Length), QByteArray(64 - c.Length, '\x77'));
+        EXPECT_EQ(rig.Notifies, 0);
+    }
+}
+
 TEST(ReadDeviceDetails, AnswersForFormerAndUnknownModels)
 {
     struct TCase {
@@ -360,6 +392,44 @@ TEST(ReadDeviceDetails, AnswersForFormerAndUnknownModels)
         EXPECT_EQ(rig.Profile.Type, c.ProfileType);
         EXPECT_EQ(rig.Prompter.Calls().size(), 1u);
         EXPECT_EQ(rig.Notifies, 0);
+    }
+}
+
+// Text fields of the calibration block end at their first zero byte; a
+// field of erased memory (all 0xFF) was never written and holds no text.
+TEST(ReadDeviceInfo, TextFieldsEndAtZeroAndErasedOnesAreEmpty)
+{
+    struct TCase {
+        const char* Name;
+        QByteArray Serial; // the 16 bytes at offset 22
+        QByteArray Imei;   // the 16 bytes at offset 224
+        const char* SerialNo;
+        const char* IMEI;
+    };
+    const TCase cases[] = {
+        {"written", QByteArray("K9-4711").leftJustified(16, '\0'), QByteArray("356938035643809").leftJustified(16, '\0'),
+         "K9-4711", "356938035643809"},
+        {"erased", QByteArray(16, '\xFF'), QByteArray(16, '\xFF'), "", ""},
+        {"full width, no zero", QByteArray("ABCDEFGHIJKLMNOP"), QByteArray("1234567890123456"), "ABCDEFGHIJKLMNOP",
+         "1234567890123456"},
+        {"text then erased bytes", QByteArray("SN1").leftJustified(4, '\0').leftJustified(16, '\xFF'),
+         QByteArray(16, '\0'), "SN1", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(13, TSimTransport::TcpClient);
+        (void)LoadSimModel(rig.Sim.Device, kSeed);
+        rig.Sim.Device.LoadMemory(1024 + 22, c.Serial);
+        rig.Sim.Device.LoadMemory(1024 + 224, c.Imei);
+        ASSERT_TRUE(rig.Connect(true));
+        ASSERT_EQ(rig.Comms.ReadDeviceDetails(), TResultCode::Done);
+        rig.Profile.SerialNo = QStringLiteral("before");
+        ASSERT_EQ(rig.Comms.ReadSerialNumber(), TResultCode::Done);
+        EXPECT_EQ(rig.Profile.SerialNo, QString::fromLatin1(c.SerialNo));
+        rig.Profile.SerialNo = QStringLiteral("before");
+        ASSERT_EQ(rig.Comms.ReadDeviceInfo(), TResultCode::Done);
+        EXPECT_EQ(rig.Profile.SerialNo, QString::fromLatin1(c.SerialNo));
+        EXPECT_EQ(rig.Profile.IMEI, QString::fromLatin1(c.IMEI));
     }
 }
 

@@ -3,6 +3,12 @@
 #include "StoreTime.h"
 #include "TSampleStore.h"
 #include "TSimModels.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -219,6 +225,66 @@ TEST(UnloadData, ADroppedLinkKeepsThePointersAndTheNextUnloadCompletes)
     EXPECT_EQ(Stored(rig), Expected(rig, 0, 230));
     EXPECT_EQ(StoredImages(rig).size(), 2u);
     EXPECT_EQ(SavedPointers(rig), std::make_pair(230, 230));
+}
+
+// The link drops while the camera images come: nothing has gone into the
+// CSV copy yet, so the repeat writes every record to it exactly once.
+TEST(UnloadData, ADropDuringTheImagesLeavesTheCsvCopyWhole)
+{
+    TDeviceRig rig(13, TSimTransport::TcpClient);
+    LoadSimImages(rig.Sim.Device, 2);
+    Prepare(rig, 13, 230);
+    QTemporaryDir csvFolder;
+    ASSERT_TRUE(csvFolder.isValid());
+    rig.Comms.UnloadOptions.WriteCSV = true;
+    rig.Comms.UnloadOptions.CSVFolder = csvFolder.path();
+    // Clock, pointers, five blocks of records and the image list are
+    // answered; the first image block finds the line gone.
+    rig.Sim.Logger.Faults.DropAfter = rig.Sim.Logger.Counters.Requests + 8;
+
+    int count = -1;
+    QDateTime first;
+    QDateTime last;
+    EXPECT_EQ(rig.Comms.UnloadData(count, first, last, false), TResultCode::NoReply);
+    EXPECT_EQ(SavedPointers(rig), std::make_pair(0, 0));
+    EXPECT_EQ(Stored(rig), Expected(rig, 0, 230));
+
+    rig.Sim.Logger.Faults.DropAfter = -1;
+    rig.Comms.Disconnect();
+    QString reason;
+    ASSERT_TRUE(rig.Comms.Connect(false, reason)) << reason.toStdString();
+    ASSERT_EQ(rig.Comms.UnloadData(count, first, last, false), TResultCode::Done);
+    EXPECT_EQ(StoredImages(rig).size(), 2u);
+    EXPECT_EQ(SavedPointers(rig), std::make_pair(230, 230));
+
+    QStringList lines;
+    for (const QFileInfo& f : QDir(csvFolder.path()).entryInfoList(QDir::Files))
+        lines += QString::fromLatin1(ReadAll(f.filePath())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), 230);
+    EXPECT_EQ(QSet<QString>(lines.begin(), lines.end()).size(), 230);
+}
+
+// A device whose replies do not continue where the last one ended would
+// leave a gap or push the pointers past its records: nothing is taken.
+TEST(UnloadData, RepliesThatSkipOrOverlapRecordsAreRefused)
+{
+    for (const int skew : {7, -1}) {
+        SCOPED_TRACE(skew);
+        TDeviceRig rig(11, TSimTransport::TcpClient);
+        Prepare(rig, 11, 230);
+        rig.Profile.SOD = 20;
+        rig.Profile.EOD = 20;
+        ASSERT_TRUE(rig.Profile.SaveUnloadPointers());
+        rig.Sim.Logger.Faults.UnloadNextSkew = skew;
+        int count = -1;
+        QDateTime first;
+        QDateTime last;
+        EXPECT_EQ(rig.Comms.UnloadData(count, first, last, false), TResultCode::NoReply);
+        EXPECT_EQ(count, 0);
+        EXPECT_EQ(rig.Notifies, 1);
+        EXPECT_EQ(SavedPointers(rig), std::make_pair(20, 20));
+        EXPECT_TRUE(Stored(rig).empty());
+    }
 }
 
 TEST(UnloadData, AbortLeavesThePointersWithoutNotifying)

@@ -8,6 +8,8 @@
 #include "TPmUdpInterfaceVantelo.h"
 #include "TPmPelmoraProtocol.h"
 #include "TSimRig.h"
+#include "TSimLogger.h"
+#include "TSimPty.h"
 #include "TSimTcpDialer.h"
 #include "TestSupport.h"
 
@@ -63,6 +65,25 @@ TEST(SerialLink, MissingPortGivesItsReason)
     EXPECT_EQ(error, QStringLiteral("COM port does not exist."));
     EXPECT_FALSE(link.IsOpen());
     EXPECT_FALSE(link.Write("x"));
+}
+
+// A port another link holds open gives its own reason.
+TEST(SerialLink, APortHeldByAnotherLinkIsInUse)
+{
+    TManualClock clock;
+    TSimDevice device(clock, 13, 7);
+    TSimLogger logger(device);
+    TSimPty pty(logger);
+    ASSERT_TRUE(pty.IsOpen());
+    TPmSerialInterfaceVantelo holder(clock, 9, 115200, pty.SlavePath());
+    TPmSerialInterfaceVantelo second(clock, 9, 115200, pty.SlavePath());
+    QString error;
+    ASSERT_TRUE(holder.Open(error)) << error.toStdString();
+    EXPECT_FALSE(second.Open(error));
+    EXPECT_EQ(error, QStringLiteral("COM port is already in use."));
+    EXPECT_FALSE(second.IsOpen());
+    EXPECT_EQ(holder.GetBaudRate(), 115200);
+    EXPECT_EQ(holder.GetComPort(), 9);
 }
 
 TEST(LinkFactory, BuildsTheKindOfEachConnectionType)

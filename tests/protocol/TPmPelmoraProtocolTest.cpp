@@ -511,6 +511,10 @@ TEST_P(ProtocolFaults, RecoversFromLoggerFaults)
          commsstatus::Refused},
         {"stops answering after one", [](TSimFaults& f) { f.AnswerLimit = 1; }, TResultCode::NoReply, 3,
          commsstatus::TimedOut},
+        {"noise like a long frame before the reply", [](TSimFaults& f) { f.NoiseBeforeReplies = 1; },
+         TResultCode::Done, 2, commsstatus::Replied},
+        {"noise before every reply", [](TSimFaults& f) { f.NoiseBeforeReplies = 100; }, TResultCode::NoReply, 3,
+         commsstatus::TimedOut},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

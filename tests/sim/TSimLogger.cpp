@@ -79,6 +79,13 @@ void TSimLogger::Send(TSimChannel& channel, const TPmFrame& reply)
     }
     if (Faults.DuplicateReplies)
         bytes += bytes;
+    if (Faults.NoiseBeforeReplies > 0) {
+        --Faults.NoiseBeforeReplies;
+        // A marker and a header whose length field claims a 507-byte body.
+        QByteArray noise = QByteArray::fromHex("AA55") + QByteArray(11, '\x3C');
+        PutU16(noise, kMaxBody);
+        bytes.prepend(noise);
+    }
     ++Counters.Replies;
     TSimChannel* target = &channel;
     const int split = Faults.ReplySplit;
@@ -261,7 +268,7 @@ std::optional<TPmFrame> TSimLogger::Handle(const TPmFrame& q)
         const quint64 end = std::min<quint64>({to, d.Records.size(), quint64(from) + max});
         QByteArray body;
         const quint32 count = end > from ? static_cast<quint32>(end - from) : 0;
-        PutU32(body, from + count);
+        PutU32(body, from + count + static_cast<quint32>(Faults.UnloadNextSkew));
         PutU16(body, static_cast<quint16>(count));
         for (quint32 i = 0; i < count; ++i) {
             const TLoggedRecord& r = d.Records[from + i];

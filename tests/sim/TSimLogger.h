@@ -20,6 +20,9 @@ struct TSimFaults {
     bool Silent = false;        // answer nothing
     int NakFunction = -1;       // refuse this function with NAK 4
     int ReplySplit = 0;         // send replies in pieces of this many bytes (0 = whole)
+    int NoiseBeforeReplies = 0; // precede the next N replies by line noise that looks like the
+                                // start of a frame with the longest body
+    int UnloadNextSkew = 0;     // added to the next pointer of every unload reply (a confused device)
 };
 
 // Counters tests read.

@@ -1,0 +1,64 @@
+#include "ModuleAnswers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ModuleAnswers, SignalQualityComesOnlyFromTheCsqForm)
+{
+    struct TCase {
+        const char* Answer;
+        const char* Quality; // null = tells nothing
+    };
+    const TCase cases[] = {
+        {"+CSQ: 17,99", "-79"},
+        {"\r\n+CSQ: 31,0\r\n", "-51"},
+        {"+CSQ: 0,0", "-113"},
+        {"+CSQ: 98,1", "83"},
+        {"+CSQ: 99,99", "Unknown"},
+        {"+CSQ: 12345678901234,0", nullptr},
+        {"+CSQ: -3,0", nullptr},
+        {"+CSQ:17,99", nullptr},
+        {"ERROR", nullptr},
+        {"", nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Answer);
+        const std::optional<QString> q = SignalQualityText(QString::fromLatin1(c.Answer));
+        ASSERT_EQ(q.has_value(), c.Quality != nullptr);
+        if (c.Quality) {
+            EXPECT_EQ(*q, QString::fromLatin1(c.Quality));
+        }
+    }
+}
+
+TEST(ModuleAnswers, ClockTakesValidFieldsAndTheZoneWhenAsked)
+{
+    struct TCase {
+        const char* Answer;
+        bool Zone;
+        QDateTime Expected; // invalid = tells nothing
+    };
+    const QDate day(2026, 1, 15);
+    const TCase cases[] = {
+        {"+CCLK: \"26/01/15,13:30:00+04\"", false, QDateTime(day, QTime(13, 30), Qt::UTC)},
+        {"+CCLK: \"26/01/15,13:30:00+04\"", true, QDateTime(day, QTime(12, 30), Qt::UTC)},
+        {"+CCLK: \"26/01/15,00:10:00-08\"", true, QDateTime(day, QTime(2, 10), Qt::UTC)},
+        {"\r\n+CCLK: \"26/01/15,13:30:00\"\r\n", true, QDateTime(day, QTime(13, 30), Qt::UTC)},
+        {"+CCLK: \"26/02/30,13:30:00+00\"", false, QDateTime()},
+        {"+CCLK: \"26/01/15,24:00:00+00\"", false, QDateTime()},
+        {"+CCLK: \"26/01/15 13:30:00\"", false, QDateTime()},
+        {"ERROR", true, QDateTime()},
+        {"", false, QDateTime()},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Answer << (c.Zone ? " with zone" : ""));
+        const std::optional<QDateTime> t = ModuleClock(QString::fromLatin1(c.Answer), c.Zone);
+        ASSERT_EQ(t.has_value(), c.Expected.isValid());
+        if (t) {
+            EXPECT_EQ(*t, c.Expected);
+        }
+    }
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 // Speed of the sample store against SQLite on the same data in one run: one
-// million samples over twelve months written, then one month read back.
+// million samples over twelve months written, then one month and the whole
+// series read back.
 // SQLite gets its best ordinary use: one transaction, a prepared insert that
 // replaces rows of the same time, and a read through the primary-key index.
 #include <benchmark/benchmark.h>
@@ -15,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -156,10 +158,48 @@ void BM_SqliteReadMonth(benchmark::State& state)
     state.counters["rows"] = double(rows);
 }
 
+// The whole series of one id: an open-ended range read over every month.
+void BM_StoreReadAll(benchmark::State& state)
+{
+    TLoggerProfile profile(ReadFolder().path());
+    profile.Name = "Bench";
+    const TSampleStore store(profile);
+    size_t rows = 0;
+    for (auto _ : state) {
+        const auto read = store.ReadSampleRange(kDataId, 0, std::numeric_limits<qint64>::max());
+        rows = read.Records.size();
+        benchmark::DoNotOptimize(read.Records.data());
+    }
+    if (rows != size_t(kSamples))
+        std::abort();
+    state.counters["rows"] = double(rows);
+}
+
+void BM_SqliteReadAll(benchmark::State& state)
+{
+    TSqlite db(ReadFolder().filePath("samples.db"));
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db.Db, "SELECT dt, val FROM samples WHERE id = ? ORDER BY dt", -1, &select, nullptr);
+    size_t rows = 0;
+    for (auto _ : state) {
+        std::vector<TSampleRecord> out;
+        sqlite3_bind_int(select, 1, kDataId);
+        while (sqlite3_step(select) == SQLITE_ROW)
+            out.push_back({sqlite3_column_int64(select, 0), sqlite3_column_double(select, 1)});
+        sqlite3_reset(select);
+        rows = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    sqlite3_finalize(select);
+    state.counters["rows"] = double(rows);
+}
+
 BENCHMARK(BM_StoreWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SqliteWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StoreReadMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteReadMonth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreReadAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteReadAll)->Unit(benchmark::kMillisecond);
 
 // Keeps each benchmark's time per iteration so the ratios can be printed.
 class TRatioReporter : public benchmark::ConsoleReporter {
@@ -181,6 +221,7 @@ public:
         };
         ratio("BM_StoreWrite/iterations:5", "BM_SqliteWrite/iterations:5");
         ratio("BM_StoreReadMonth", "BM_SqliteReadMonth");
+        ratio("BM_StoreReadAll", "BM_SqliteReadAll");
     }
 
 private:

@@ -64,6 +64,8 @@ QString ClearableDataFolder(const TLoggerProfile& profile, TClearCode* code)
             *code = why;
         return QString();
     };
+    if (profile.SerialNo.isEmpty())
+        return fail(TClearCode::NoSerialNumber);
     const QString data = TSampleStore(profile).DataFolder();
     if (data.isEmpty())
         return fail(TClearCode::NoStoreFolder);

@@ -10,13 +10,15 @@ class TLoggerProfile;
 
 // Removing a profile's unloaded samples and camera images from the local
 // store, either all of them or the rows of a time range. The folder is the
-// store's own (TSampleStore: the serial number's folder, or the name's when
-// the serial number is empty), so a clear reaches exactly what the unloads
-// wrote; it never touches the device.
+// store's own (TSampleStore's rule) for a profile with a serial number; a
+// profile without one clears nothing, so a clear can never fall back on a
+// folder that a name shares with another profile or with the root. It never
+// touches the device.
 
 enum class TClearCode {
     Done,
-    NoStoreFolder, // neither the serial number nor the name gives a folder: nothing cleared
+    NoSerialNumber, // the profile has no serial number: nothing cleared
+    NoStoreFolder,  // the serial number gives no usable folder name: nothing cleared
     OutsideBase,   // the folder is a link or resolves outside the data root: nothing cleared
     Failed,        // some files or folders could not be changed; Failed lists them
 };
@@ -30,7 +32,7 @@ struct TClearResult {
     [[nodiscard]] bool Ok() const { return Code == TClearCode::Done; }
 };
 
-// The profile's store folder (<base>/<key>/Data) once it is known to lie
+// The profile's store folder (<base>/<serial number>/Data) once it is known to lie
 // inside the data root, or empty with the reason in *code.
 [[nodiscard]] QString ClearableDataFolder(const TLoggerProfile& profile, TClearCode* code = nullptr);
 

@@ -44,6 +44,10 @@ inline constexpr qint64 kMsPerDay = 86400000;
     return qint64(days * double(kMsPerDay) + (days >= 0 ? 0.5 : -0.5));
 }
 
+// The first and last month a month file can be named for.
+inline constexpr int kFirstMonthKey = 101;    // January of year 1
+inline constexpr int kLastMonthKey = 999912;  // December of year 9999
+
 // year * 100 + month; 0 for a time outside the years 1 to 9999.
 [[nodiscard]] inline int MonthKey(qint64 time)
 {

@@ -195,7 +195,10 @@ TProfileCatalogue::TOpenResult TProfileCatalogue::OpenProfileByName(const QStrin
     if (text.isEmpty() || !QFile::exists(FilePath()))
         return TOpenResult::NotFound;
     const TIniFile ini(FilePath());
-    const auto section = ini.ReadSectionValues(text);
+    // The text names a section only when it is spelt exactly so: a key that
+    // differs in case names no folder on this system.
+    const bool exact = ini.ReadSections().contains(text, Qt::CaseSensitive);
+    const auto section = exact ? ini.ReadSectionValues(text) : std::vector<std::pair<QString, QString>>{};
     if (section.empty()) {
         for (const QString& key : ini.ReadSection(kProfiles)) {
             if (ini.ReadString(key, kName, QString()) == text) {

@@ -11,6 +11,7 @@
 #include <QStringEncoder>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -29,6 +30,40 @@ bool IsCameraRow(int loggerType, int id)
 {
     return (id == 127 && (loggerType == TLoggerType::K9X || loggerType == TLoggerType::K9FX))
         || (id == 63 && loggerType == TLoggerType::K6);
+}
+
+// Up to this many months a range read looks for each month's file; a longer
+// range (an open-ended one spans thousands of years) lists the folder instead.
+constexpr int kMonthsProbed = 240;
+
+int MonthsBetween(int first, int last)
+{
+    return (last / 100 - first / 100) * 12 + last % 100 - first % 100 + 1;
+}
+
+// The month keys from first to last, ascending, whose file of dataId may
+// exist in the Data folder.
+std::vector<int> StoredMonths(const QString& dataFolder, int dataId, int first, int last)
+{
+    std::vector<int> months;
+    if (MonthsBetween(first, last) <= kMonthsProbed) {
+        for (int month = first; month <= last; month = (month % 100 == 12) ? month + 89 : month + 1)
+            months.push_back(month);
+        return months;
+    }
+    const QString suffix = QLatin1Char('_') + QString::number(dataId) + QStringLiteral(".dat");
+    const QStringList names = QDir(dataFolder).entryList({QLatin1Char('*') + suffix}, QDir::Files);
+    for (const QString& name : names) {
+        const QString key = name.left(name.size() - suffix.size());
+        if (key.isEmpty() || key.size() > 6
+            || !std::all_of(key.begin(), key.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }))
+            continue;
+        const int month = key.toInt();
+        if (month % 100 >= 1 && month % 100 <= 12 && month >= first && month <= last)
+            months.push_back(month);
+    }
+    std::sort(months.begin(), months.end());
+    return months;
 }
 
 } // namespace
@@ -302,13 +337,17 @@ TStoreFile::TImages TSampleStore::ReadImages(int monthKey) const
 TStoreFile::TSamples TSampleStore::ReadSampleRange(int dataId, qint64 from, qint64 to) const
 {
     TStoreFile::TSamples out;
+    // An open-ended range (0 or INT64_MIN to INT64_MAX) means everything:
+    // the ends are brought into the years a month file can be named for.
+    from = std::max(from, StoreTime::MonthStart(StoreTime::kFirstMonthKey));
+    to = std::min(to, StoreTime::MonthEnd(StoreTime::kLastMonthKey));
     if (FDataFolder.isEmpty() || to <= from)
         return out;
     const int first = StoreTime::MonthKey(from);
     const int last = StoreTime::MonthKey(to - 1);
     if (first == 0 || last == 0)
         return out;
-    for (int month = first; month <= last; month = (month % 100 == 12) ? month + 89 : month + 1) {
+    for (const int month : StoredMonths(FDataFolder, dataId, first, last)) {
         TStoreFile::TSamples part = TStoreFile::ReadSampleRange(MonthFilePath(month, dataId), from, to);
         if (part.Status.Code == TStoreError::Missing)
             continue;

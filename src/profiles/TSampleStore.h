@@ -78,7 +78,9 @@ public:
 
     // Reading, for the views, the export and the tests.
     [[nodiscard]] TStoreFile::TSamples ReadSamples(int dataId, int monthKey) const;
-    // Samples with from <= Time < to over as many monthly files as needed.
+    // Samples with from <= Time < to over as many monthly files as needed,
+    // in time order. Ends beyond the years 1 to 9999 read as open: 0 (or
+    // INT64_MIN) to INT64_MAX gives everything stored for the id.
     [[nodiscard]] TStoreFile::TSamples ReadSampleRange(int dataId, qint64 from, qint64 to) const;
     [[nodiscard]] TStoreFile::TImages ReadImages(int monthKey) const;
 

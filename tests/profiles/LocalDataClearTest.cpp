@@ -174,12 +174,12 @@ TEST_F(LocalDataClearTest, FolderRuleFollowsTheStoreAndNeverReachesTheRoot)
         QString Cleared; // folder emptied, relative to the base
     } cases[] = {
         {"serial number keyed", "1234", "River", TClearCode::Done, "1234/Data"},
-        {"empty serial number: the name's folder, as the store writes it", "", "River", TClearCode::Done,
-         "River/Data"},
-        {"no serial number and no name: nothing", "", "", TClearCode::NoStoreFolder, ""},
+        {"empty serial number clears nothing, not even the name's folder", "", "River",
+         TClearCode::NoSerialNumber, ""},
+        {"no serial number and no name: nothing", "", "", TClearCode::NoSerialNumber, ""},
         {"dot dot serial refused", "..", "River", TClearCode::NoStoreFolder, ""},
         {"dot serial refused", ".", "River", TClearCode::NoStoreFolder, ""},
-        {"separator in name refused", "", "a/b", TClearCode::NoStoreFolder, ""},
+        {"separator in serial refused", "a/b", "River", TClearCode::NoStoreFolder, ""},
         {"profile folder linked to the root refused", "loop", "", TClearCode::OutsideBase, ""},
     };
     for (const TCase& c : cases) {
@@ -320,15 +320,40 @@ TEST_F(TfrmClearLocalDataTest, ClearAllAndUnusableFolder)
     EXPECT_TRUE(QFileInfo(TSampleStore(FProfile).DataFolder()).isDir());
     EXPECT_EQ(FPrompter.Messages().size(), 2);
 
-    // No serial number and no name: said at once, nothing asked.
-    FPrompter.Clear();
+}
+
+TEST_F(TfrmClearLocalDataTest, UnusableFolderIsSaidAtOnceAndNothingIsAsked)
+{
+    struct TCase {
+        const char* Label;
+        QString SerialNo;
+        const TText& Message;
+    } cases[] = {
+        {"no serial number: the name's folder is not cleared either", "", Miscellaneousstrings::NoSerialNumberToClear},
+        {"serial number that is no folder name", "..", Miscellaneousstrings::NoLocalDataFolder},
+    };
+    // Data stored under the name, as an unload without a serial number would.
     FProfile.SerialNo.clear();
-    FProfile.Name.clear();
-    TfrmClearLocalData second(nullptr, FPrompter);
-    Show(second);
-    second.btnOkClick();
-    EXPECT_EQ(FPrompter.Messages(), QStringList{Tr(Miscellaneousstrings::NoLocalDataFolder)});
-    EXPECT_TRUE(second.isVisible());
+    PutSamples(202401, 1, {At(2024, 1, 1)});
+    const QString nameFile = File(202401, 1);
+    for (const bool clearAll : {true, false}) {
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.Label);
+            FPrompter.Clear();
+            FProfile.SerialNo = c.SerialNo;
+            TfrmClearLocalData dialog(nullptr, FPrompter);
+            Show(dialog);
+            if (clearAll)
+                dialog.findChild<QCheckBox*>("cbxClearAllData")->click();
+            SetRange(dialog, QDateTime(QDate(2023, 12, 1), QTime(0, 0)), QDateTime(QDate(2024, 2, 1), QTime(0, 0)));
+            FPrompter.QueueResult(TModalResult::Yes);
+            dialog.btnOkClick();
+            EXPECT_EQ(FPrompter.Messages(), QStringList{Tr(c.Message)});
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_NE(dialog.result(), QDialog::Accepted);
+            EXPECT_TRUE(QFile::exists(nameFile));
+        }
+    }
 }
 
 } // namespace

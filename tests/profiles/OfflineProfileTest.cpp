@@ -3,6 +3,7 @@
 #include "Globals.h"
 #include "OfflineProfileBuilder.h"
 #include "ProfileTypes.h"
+#include "Registry.h"
 #include "Prompter.h"
 #include "TLoggerProfile.h"
 #include "TestSupport.h"
@@ -290,6 +291,7 @@ TEST_F(TfrmOfflineProfileTest, PagesBackAndCancel)
         dialog.btnCancelClick();
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
         EXPECT_EQ(dialog.Profile, nullptr);
+        EXPECT_FALSE(TryReadKeyInt(*OpenAppKey("Forms/OfflineProfile"), "Left")) << "the wizard keeps no position";
     }
 }
 

@@ -122,6 +122,7 @@ TEST(TProfileCatalogueTest, OpenProfileByName)
         {"Lake", R::Found, "Lake", ""},
         {"Offline Profile...", R::Offline, "New Logger", ""},
         {"river", R::NotFound, "keep", "keep"}, // names compare exactly
+        {"lake", R::NotFound, "keep", "keep"},  // and so do keys
         {"Empty", R::NotFound, "keep", "keep"},
         {"Nothing", R::NotFound, "keep", "keep"},
         {"", R::NotFound, "keep", "keep"},

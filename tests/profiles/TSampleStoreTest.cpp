@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,6 +74,44 @@ TEST_F(TSampleStoreTest, MergesOverwritesByTimeAndSplitsMonths)
 
     const auto range = TSampleStore(FProfile).ReadSampleRange(3, t1, t3);
     EXPECT_EQ(range.Records, std::vector<TSampleRecord>({{t1, 10}, {t2, 25}}));
+}
+
+TEST_F(TSampleStoreTest, OpenEndedRangesReadEverythingInTimeOrder)
+{
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    const qint64 year1 = At(1, 1, 1, 6), old = At(1899, 12, 31, 12), jan = At(2024, 1, 10), feb = At(2024, 2, 1),
+                 later = At(2030, 6, 30, 23, 59, 59), last = At(9999, 12, 31, 23, 59, 59);
+    ASSERT_TRUE(Save({{3, last, 6}, {3, feb, 4}, {3, year1, 1}, {3, later, 5}, {3, old, 2}, {3, jan, 3},
+                      {13, jan, 99}, {-3, jan, 98}})
+                    .Ok());
+    // Files of no month are never read as one.
+    ASSERT_TRUE(WriteAll(Data("notes_3.dat"), "not a store file"));
+    ASSERT_TRUE(WriteAll(Data("202413_3.dat"), "not a store file"));
+    const std::vector<TSampleRecord> all = {{year1, 1}, {old, 2}, {jan, 3}, {feb, 4}, {later, 5}, {last, 6}};
+
+    struct TCase {
+        const char* Label;
+        qint64 From;
+        qint64 To;
+        std::vector<TSampleRecord> Expected;
+    };
+    const TCase cases[] = {
+        {"0 to the end of time: everything from 1899-12-30 on", 0, kMax, {all.begin() + 1, all.end()}},
+        {"the whole of time", kMin, kMax, all},
+        {"from a time on", feb, kMax, {all.begin() + 3, all.end()}},
+        {"up to a time", kMin, feb, {all.begin(), all.begin() + 3}},
+        {"after the last year there is nothing", StoreTime::MonthEnd(999912), kMax, {}},
+        {"a few months across a year end", At(2023, 12, 1), At(2024, 1, 20), {{jan, 3}}},
+        {"empty and reversed ranges", kMax, kMin, {}},
+    };
+    const TSampleStore store(FProfile);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        const auto read = store.ReadSampleRange(3, c.From, c.To);
+        EXPECT_TRUE(read.Status.Ok()) << read.Status.Message.toStdString();
+        EXPECT_EQ(read.Records, c.Expected);
+    }
 }
 
 TEST_F(TSampleStoreTest, ScaleTable)

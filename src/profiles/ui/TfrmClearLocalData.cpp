@@ -129,8 +129,7 @@ void TfrmClearLocalData::btnOkClick()
     // Say at once when this profile's store cannot be cleared, before asking.
     TClearCode usable = TClearCode::Done;
     if (ClearableDataFolder(*Profile, &usable).isEmpty()) {
-        FPrompter.ShowError(Tr(usable == TClearCode::NoStoreFolder ? Miscellaneousstrings::NoLocalDataFolder
-                                                                   : Miscellaneousstrings::LocalDataOutsideRoot));
+        ShowRefusal(usable);
         return;
     }
 
@@ -158,15 +157,25 @@ void TfrmClearLocalData::btnOkClick()
         FPrompter.ShowInformation(Tr(Miscellaneousstrings::ClearedData));
         accept();
         return;
+    case TClearCode::NoSerialNumber:
     case TClearCode::NoStoreFolder:
-        FPrompter.ShowError(Tr(Miscellaneousstrings::NoLocalDataFolder));
-        return;
     case TClearCode::OutsideBase:
-        FPrompter.ShowError(Tr(Miscellaneousstrings::LocalDataOutsideRoot));
+        ShowRefusal(result.Code);
         return;
     case TClearCode::Failed:
         FPrompter.ShowError(FillText(Tr(Miscellaneousstrings::ClearDataFailed),
                                      {result.Failed.join(QStringLiteral("\r\n"))}));
         return;
+    }
+}
+
+void TfrmClearLocalData::ShowRefusal(TClearCode code)
+{
+    switch (code) {
+    case TClearCode::NoSerialNumber: FPrompter.ShowError(Tr(Miscellaneousstrings::NoSerialNumberToClear)); return;
+    case TClearCode::NoStoreFolder: FPrompter.ShowError(Tr(Miscellaneousstrings::NoLocalDataFolder)); return;
+    case TClearCode::OutsideBase: FPrompter.ShowError(Tr(Miscellaneousstrings::LocalDataOutsideRoot)); return;
+    case TClearCode::Done:
+    case TClearCode::Failed: return;
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LocalDataClear.h"
+
 #include <QDialog>
 #include <QTimeZone>
 
@@ -36,6 +38,9 @@ protected:
     void done(int result) override;
 
 private:
+    // Says why nothing was cleared.
+    void ShowRefusal(TClearCode code);
+
     TPrompter& FPrompter;
 
     QLabel* Label2 = nullptr;

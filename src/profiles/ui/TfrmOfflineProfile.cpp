@@ -155,14 +155,9 @@ void TfrmOfflineProfile::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void TfrmOfflineProfile::done(int result)
-{
-    SaveFormPosition(this);
-    QDialog::done(result);
-}
-
 void TfrmOfflineProfile::FormShow()
 {
+    // A position saved for this form is taken; the wizard itself keeps none.
     RestoreFormPosition(this);
     cbxLoggerType->setCurrentIndex(kOfflineK8Index);
     cbxLoggerTypePropertiesChange();

@@ -1,10 +1,14 @@
 #include <QIcon>
 
 #include "Globals.h"
+#include "StoredKeyCodec.h"
 #include "TVanteloApplication.h"
+#include "TVanteloConfig.h"
 #include "TdmImages.h"
+#include "TfrmEncryptionManager.h"
 #include "TfrmMain.h"
 #include "VanteloVersion.h"
+#include "texts/Langs.h"
 
 int main(int argc, char* argv[])
 {
@@ -13,15 +17,38 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Vantelo3"));
     QApplication::setApplicationVersion(QStringLiteral(VANTELO_VERSION_STRING));
 
-    TfrmMain frmMain;
+    TfrmMain* window = nullptr;
+    // A stored key that cannot be read is reported once the window knows
+    // whether this is an unattended run (whose messages go to its log).
+    bool keyDamaged = false;
+    const auto warnKeyDamaged = [&window] {
+        window->Prompter().ShowMessageBox(Tr(Langs::EncryptionManager_StoredKeyDamaged), TDialogType::Warning,
+                                          TButton::Ok);
+    };
+    SetDefaultStoredKeyCodec(MakeStoredKeyCodec([&] {
+        if (window && window->isVisible())
+            warnKeyDamaged();
+        else
+            keyDamaged = true;
+    }));
+
+    TMainServices services;
+    services.RunEncryptionManager = [&window](QWidget* owner) {
+        TfrmEncryptionManager manager(owner, window->Prompter(), Globals());
+        return manager.exec();
+    };
+    TfrmMain frmMain(std::move(services));
+    window = &frmMain;
     app.OnException = [&frmMain](const QString& message) { frmMain.OnAppException(message); };
     if (!frmMain.FormCreate())
         return 0;
     TdmImages images(&app);
     frmMain.show();
     frmMain.FormShow();
+    if (keyDamaged)
+        warnKeyDamaged();
     if (frmMain.QuitRequested())
-        return 0;
-    QApplication::exec();
-    return 0;
+        return frmMain.ExitCode() >= 0 ? frmMain.ExitCode() : 0;
+    const int code = QApplication::exec();
+    return frmMain.ExitCode() >= 0 ? frmMain.ExitCode() : code;
 }

@@ -9,7 +9,7 @@ TRoute RouteTag(int tag)
     const auto show = [](int id) { return TRoute{TMainCase::ShowContent, id, QString()}; };
     const auto unless = [](int id, const QString& frame) { return TRoute{TMainCase::ShowContentUnlessFrame, id, frame}; };
     switch (tag) {
-    case 102: case 105: case 112: case 113: case 219:
+    case 102: case 105: case 111: case 112: case 113: case 219:
         return only(TMainCase::ProfileCommand);
     case 107: return only(TMainCase::Preferences);
     case 108: return only(TMainCase::About);
@@ -54,11 +54,11 @@ bool IntegerDatabasePasswordMatches(const QString& typed, const QString& expecte
 
 bool RouteAvailable(int tag, const TRoute& route, int loggerType, const std::function<bool(int)>& hasFrame)
 {
+    Q_UNUSED(tag)
     switch (route.Case) {
     case TMainCase::None:
-        // Connect is the device connection's own command (issue 10); the other
-        // tags without a case belong to the frame on show.
-        return tag != 111;
+        // Tags without a case of the window's own belong to the frame on show.
+        return true;
     case TMainCase::Preferences:
     case TMainCase::About:
     case TMainCase::Abort:
@@ -78,8 +78,9 @@ bool RouteAvailable(int tag, const TRoute& route, int loggerType, const std::fun
         const auto editor = EditorForLoggerType(loggerType);
         return editor && hasFrame(editor->ContentId);
     }
-    case TMainCase::ProfileCommand:   // TODO(issue 10): profile and connection commands
-    case TMainCase::DeviceCommand:    // TODO(issue 10): unload, pointer, log and clock commands
+    case TMainCase::ProfileCommand:
+    case TMainCase::DeviceCommand:
+        return true;
     case TMainCase::ClearLocalData:   // needs the local-data dialog of the profile store
     case TMainCase::CheckWeb:         // needs the update catalogue
     case TMainCase::RetrieveCalibration: // needs the configuration store's re-read after opening

@@ -26,7 +26,7 @@ enum class TMainCase {
     CalibGraph,
     RetrieveCalibration,
     IntegerDatabasePublic,
-    ProfileCommand,        // 102, 105, 112, 113, 219: profile and connection commands
+    ProfileCommand,        // 102, 105, 111, 112, 113, 219: profile and connection commands
     DeviceCommand,         // 131 to 135, 141: unload, pointer, log and clock commands
 };
 

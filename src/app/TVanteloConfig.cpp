@@ -56,41 +56,47 @@ TVanteloConfig::TVanteloConfig(TStoredKeyCodec codec, TDefaultFolderRoots roots)
 
 bool TVanteloConfig::Load(TPrompter& prompter)
 {
-    BaseFolder = ReadRegString(QStringLiteral("BaseFolder"), QString());
-    AutoLoadProfile = ReadRegBool(QStringLiteral("AutoLoadProfile"), false);
-    AutoConnect = ReadRegBool(QStringLiteral("AutoConnect"), false);
-    AutoUnload = ReadRegBool(QStringLiteral("AutoUnload"), false);
-    AutoExport = ReadRegBool(QStringLiteral("AutoExport"), true);
-    ShowWebsite = ReadRegBool(QStringLiteral("ShowWebsite"), true);
-    WriteCSV = ReadRegBool(QStringLiteral("WriteCSV"), true);
-    LoggerSOD = ReadRegBool(QStringLiteral("LoggerSOD"), false);
-    ExportFolder = ReadRegString(QStringLiteral("ExportFolder"), QString());
-    InstallerLoc = ReadRegInt(QStringLiteral("InstallerLoc"), 0);
-    InstallerLocPath = ReadRegString(QStringLiteral("InstallerLocPath"), QString());
-    ImageFolder = ReadRegString(QStringLiteral("ImageFolder"), QString());
-    CSVFolder = ReadRegString(QStringLiteral("CSVFolder"), QString());
-    ExportType = ReadRegInt(QStringLiteral("ExportType"), 0);
-    TimeOption = ReadRegInt(QStringLiteral("TimeOption"), 1);
-    ExportFileName = ReadRegInt(QStringLiteral("ExportFileName"), 0);
-    ExportZRXPUseSiteName = ReadRegBool(QStringLiteral("ExportZRXPUseSiteName"), false);
-    ExportZRXPAppendSuffix = ReadRegBool(QStringLiteral("ExportZRXPAppendSuffix"), false);
-    ExportZRXPNaNVal = ReadRegString(QStringLiteral("ExportZRXPNaNVal"), QStringLiteral("-777"));
-    ExportZRXPInclQuality = ReadRegBool(QStringLiteral("ExportZRXPInclQuality"), false);
-    ExportZRXPQuality = ReadRegString(QStringLiteral("ExportZRXPQuality"), QStringLiteral("200"));
-    QCConnectionType = ReadRegInt(QStringLiteral("QCConnectionType"), 0);
-    QCIPAddress = ReadRegString(QStringLiteral("QCIPAddress"), QString());
-    QCTCPPort = ReadRegInt(QStringLiteral("QCTCPPort"), 0);
-    QCTCPServerPort = ReadRegInt(QStringLiteral("QCTCPServerPort"), 0);
-    QCTCPServerAddress = ReadRegInt(QStringLiteral("QCTCPServerAddress"), 0);
-    QCCOMPort = ReadRegInt(QStringLiteral("QCCOMPort"), 0);
-    QCBaudRate = ReadRegInt(QStringLiteral("QCBaudRate"), 0);
-    QCRetries = ReadRegInt(QStringLiteral("QCRetries"), 3);
-    QCRetryTime = ReadRegInt(QStringLiteral("QCRetryTime"), 3);
-    QCSlowConnection = ReadRegBool(QStringLiteral("QCSlowConnection"), false);
-    Locale = ReadRegInt(QStringLiteral("Locale"), 1033);
-    EncryptionEnabled = ReadRegBool(QStringLiteral("EncryptionEnabled"), true);
-    EncryptionKey = FCodec.Decode(ReadRegString(QStringLiteral("EncryptionKey"), QString()));
-    WiFiIPAddress = ReadRegString(QStringLiteral("WiFiIPAddress"), QStringLiteral("10.0.0.1"));
+    // One opened key for every value: opening the store per value made the
+    // start noticeably slow.
+    {
+        auto key = OpenAppKey();
+        QSettings& k = *key;
+        BaseFolder = ReadKeyString(k, QStringLiteral("BaseFolder"), QString());
+        AutoLoadProfile = ReadKeyBool(k, QStringLiteral("AutoLoadProfile"), false);
+        AutoConnect = ReadKeyBool(k, QStringLiteral("AutoConnect"), false);
+        AutoUnload = ReadKeyBool(k, QStringLiteral("AutoUnload"), false);
+        AutoExport = ReadKeyBool(k, QStringLiteral("AutoExport"), true);
+        ShowWebsite = ReadKeyBool(k, QStringLiteral("ShowWebsite"), true);
+        WriteCSV = ReadKeyBool(k, QStringLiteral("WriteCSV"), true);
+        LoggerSOD = ReadKeyBool(k, QStringLiteral("LoggerSOD"), false);
+        ExportFolder = ReadKeyString(k, QStringLiteral("ExportFolder"), QString());
+        InstallerLoc = ReadKeyInt(k, QStringLiteral("InstallerLoc"), 0);
+        InstallerLocPath = ReadKeyString(k, QStringLiteral("InstallerLocPath"), QString());
+        ImageFolder = ReadKeyString(k, QStringLiteral("ImageFolder"), QString());
+        CSVFolder = ReadKeyString(k, QStringLiteral("CSVFolder"), QString());
+        ExportType = ReadKeyInt(k, QStringLiteral("ExportType"), 0);
+        TimeOption = ReadKeyInt(k, QStringLiteral("TimeOption"), 1);
+        ExportFileName = ReadKeyInt(k, QStringLiteral("ExportFileName"), 0);
+        ExportZRXPUseSiteName = ReadKeyBool(k, QStringLiteral("ExportZRXPUseSiteName"), false);
+        ExportZRXPAppendSuffix = ReadKeyBool(k, QStringLiteral("ExportZRXPAppendSuffix"), false);
+        ExportZRXPNaNVal = ReadKeyString(k, QStringLiteral("ExportZRXPNaNVal"), QStringLiteral("-777"));
+        ExportZRXPInclQuality = ReadKeyBool(k, QStringLiteral("ExportZRXPInclQuality"), false);
+        ExportZRXPQuality = ReadKeyString(k, QStringLiteral("ExportZRXPQuality"), QStringLiteral("200"));
+        QCConnectionType = ReadKeyInt(k, QStringLiteral("QCConnectionType"), 0);
+        QCIPAddress = ReadKeyString(k, QStringLiteral("QCIPAddress"), QString());
+        QCTCPPort = ReadKeyInt(k, QStringLiteral("QCTCPPort"), 0);
+        QCTCPServerPort = ReadKeyInt(k, QStringLiteral("QCTCPServerPort"), 0);
+        QCTCPServerAddress = ReadKeyInt(k, QStringLiteral("QCTCPServerAddress"), 0);
+        QCCOMPort = ReadKeyInt(k, QStringLiteral("QCCOMPort"), 0);
+        QCBaudRate = ReadKeyInt(k, QStringLiteral("QCBaudRate"), 0);
+        QCRetries = ReadKeyInt(k, QStringLiteral("QCRetries"), 3);
+        QCRetryTime = ReadKeyInt(k, QStringLiteral("QCRetryTime"), 3);
+        QCSlowConnection = ReadKeyBool(k, QStringLiteral("QCSlowConnection"), false);
+        Locale = ReadKeyInt(k, QStringLiteral("Locale"), 1033);
+        EncryptionEnabled = ReadKeyBool(k, QStringLiteral("EncryptionEnabled"), true);
+        EncryptionKey = FCodec.Decode(ReadKeyString(k, QStringLiteral("EncryptionKey"), QString()));
+        WiFiIPAddress = ReadKeyString(k, QStringLiteral("WiFiIPAddress"), QStringLiteral("10.0.0.1"));
+    }
 
     if (BaseFolder.isEmpty()) {
         if (!DefaultBaseFolder(prompter))

@@ -64,8 +64,9 @@ TEST(DispatchRoute, AvailabilityFollowsRegisteredViews)
         {"general without profile", 201, 0, {12}, false},
         {"calibration graph message for K4", 306, 8, {}, true},
         {"calibration graph K8 without view", 306, 17, {}, false},
-        {"connect waits for the connection code", 111, 8, {}, false},
-        {"quick connect waits for the connection code", 113, 0, {}, false},
+        {"connect is the window's own command", 111, 8, {}, true},
+        {"quick connect is the window's own command", 113, 0, {}, true},
+        {"unload is the window's own command", 131, 13, {}, true},
         {"frame-only tag", 211, 8, {}, true},
         {"password prompt needs its view", 421, 8, {}, false},
     };

@@ -12,6 +12,7 @@
 #include "TMainStatusBar.h"
 #include "TRibbon.h"
 #include "TRibbonButton.h"
+#include "TLoggerProfile.h"
 #include "TestSupport.h"
 #include "TfrContentFrame.h"
 #include "TfrmMain.h"
@@ -711,10 +712,12 @@ TEST_F(TfrmMainStartTest, FirstStartAfterInstallation)
     const TCase cases[] = {
         {"missing", std::nullopt, true, TUnzipResult::Done, -1, {}, 0},
         {"two", 2, true, TUnzipResult::Done, 2, {}, 0},
-        {"one without packages", 1, false, TUnzipResult::Done, 0, {}, 0},
-        {"one with packages", 1, true, TUnzipResult::Done, 0, {"TorveskHardwareFWSW.zip -> Programs/", "Sounds.zip -> Sounds/"}, 0},
+        // A first start with no profiles asks about the previous version's
+        // profiles; the default answer looks for them and reports none.
+        {"one without packages", 1, false, TUnzipResult::Done, 0, {}, 2},
+        {"one with packages", 1, true, TUnzipResult::Done, 0, {"TorveskHardwareFWSW.zip -> Programs/", "Sounds.zip -> Sounds/"}, 2},
         {"one with a refused archive", 1, true, TUnzipResult::UnsafeEntry, 0,
-         {"TorveskHardwareFWSW.zip -> Programs/", "Sounds.zip -> Sounds/"}, 2},
+         {"TorveskHardwareFWSW.zip -> Programs/", "Sounds.zip -> Sounds/"}, 4},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -743,6 +746,8 @@ TEST_F(TfrmMainStartTest, FirstStartAfterInstallation)
         EXPECT_EQ(FUnzips, expected);
         EXPECT_EQ(static_cast<int>(FPrompter.Messages().size()), c.Messages);
         const bool firstStart = c.NewInstall == 1;
+        EXPECT_EQ(FPrompter.Messages().contains(QStringLiteral("Do you want to migrate all Vantelo2 profiles to Vantelo3?")),
+                  firstStart);
         EXPECT_EQ(QFileInfo::exists(FBase + QStringLiteral("GridSizes.ini")), !firstStart);
         EXPECT_EQ(ReadAll(FBase + QStringLiteral("Programs/CurrentVersions.xml")),
                   firstStart && c.Packages ? QByteArray("<catalogue/>") : QByteArray());
@@ -756,6 +761,12 @@ TEST_F(TfrmMainStartTest, CommandLineRunLogsInsteadOfShowingDialogs)
 
     auto window = MakeWindow({QStringLiteral("vantelo3"), QStringLiteral("Weir 3")});
     ASSERT_TRUE(window->FormCreate());
+    TLoggerProfile stored(FBase);
+    stored.Name = QStringLiteral("Weir 3");
+    stored.SerialNo = QStringLiteral("K4-1");
+    stored.SetLoggerType(8);
+    QDir().mkpath(FBase + QStringLiteral("Weir 3"));
+    ASSERT_TRUE(stored.SaveProfile()) << qPrintable(stored.LastError());
     window->FormShow();
     EXPECT_TRUE(Globals().CommandLineMode);
     EXPECT_FALSE(window->QuitRequested());

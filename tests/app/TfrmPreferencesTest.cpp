@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -135,13 +136,49 @@ TEST_F(TfrmPreferencesTest, CancelStoresNothingAndFolderPickerAddsSeparator)
     EXPECT_FALSE(Globals().AutoConnect);
 }
 
-TEST_F(TfrmPreferencesTest, DataLocationCannotBeChangedWithoutTheMove)
+TEST_F(TfrmPreferencesTest, OkMovesTheDataFolderAndTheFoldersFollow)
 {
-    TfrmPreferences dialog(nullptr, nullptr, FPrompter);
-    dialog.FormShow();
-    EXPECT_EQ(Find<QLineEdit>(dialog, "edtDataStorageLocation")->text(), FBase);
-    EXPECT_TRUE(Find<QLineEdit>(dialog, "edtDataStorageLocation")->isReadOnly());
-    EXPECT_FALSE(Find<QPushButton>(dialog, "btnDataLocation")->isEnabled());
+    struct TCase {
+        const char* Name;
+        const char* Target; // below the temporary folder; "." the base folder itself
+        bool FailCopy;
+        bool Moved;
+    };
+    const TCase cases[] = {
+        {"fresh location", "Moved", false, true},
+        {"inside the current folder", "Base/Inner", false, false},
+        {"copy fails", "Moved", true, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempSettings settings;
+        Globals() = TGlobalSettings{};
+        QDir(FDir.path()).removeRecursively();
+        QDir().mkpath(FBase);
+        WriteRegString(QStringLiteral("BaseFolder"), FBase);
+        WriteAll(FBase + QStringLiteral("Weir 3/Weir 3.ini"), "[Logger]\r\nName=Weir 3\r\n");
+        FPrompter.Clear();
+
+        TfrmPreferences dialog(nullptr, nullptr, FPrompter);
+        dialog.FormShow();
+        Globals().BaseFolder = FBase;
+        if (c.FailCopy)
+            dialog.FCopyFile = [](const QString&, const QString&) { return false; };
+        const QString target = FDir.path() + QLatin1Char('/') + QLatin1String(c.Target);
+        Find<QLineEdit>(dialog, "edtDataStorageLocation")->setText(target);
+        Find<QPushButton>(dialog, "btnOK")->click();
+
+        const QString expected = c.Moved ? target + QLatin1Char('/') : FBase;
+        EXPECT_EQ(Globals().BaseFolder, expected);
+        EXPECT_EQ(ReadRegString(QStringLiteral("BaseFolder"), {}), expected);
+        EXPECT_EQ(Globals().LogsFolder, c.Moved ? expected + QStringLiteral("Logs/") : QString());
+        EXPECT_EQ(QFileInfo::exists(target + QStringLiteral("/Weir 3/Weir 3.ini")), c.Moved);
+        EXPECT_EQ(QFileInfo::exists(FBase + QStringLiteral("Weir 3/Weir 3.ini")), !c.Moved) << "the data stay once";
+        EXPECT_EQ(FPrompter.Messages().size(), c.Moved ? 0 : 1);
+        if (!c.Moved) {
+            EXPECT_TRUE(FPrompter.Messages().value(0).startsWith(QStringLiteral("An error occurred changing")));
+        }
+    }
 }
 
 TEST_F(TfrmPreferencesTest, LanguageBoxListsTheLanguagesAndOkStoresTheChoice)

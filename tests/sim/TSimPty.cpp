@@ -85,6 +85,24 @@ void TSimPty::Drop()
         FPeer->Closed(*this);
 }
 
+int TSimPty::LineSpeed() const
+{
+    termios t{};
+    if (FSlave < 0 || ::tcgetattr(FSlave, &t) != 0)
+        return 0;
+    switch (::cfgetospeed(&t)) {
+    case B1200: return 1200;
+    case B2400: return 2400;
+    case B4800: return 4800;
+    case B9600: return 9600;
+    case B19200: return 19200;
+    case B38400: return 38400;
+    case B57600: return 57600;
+    case B115200: return 115200;
+    default: return 0;
+    }
+}
+
 void TSimPty::ReadMaster()
 {
     char buffer[4096];
@@ -92,6 +110,8 @@ void TSimPty::ReadMaster()
         const ssize_t n = ::read(FMaster, buffer, sizeof buffer);
         if (n > 0) {
             FBytesIn += n;
+            if (OnlySpeed != 0 && LineSpeed() != OnlySpeed)
+                continue;
             if (FPeer)
                 FPeer->Received(*this, QByteArray(buffer, n));
             if (FMaster < 0)

@@ -29,6 +29,12 @@ public:
     // Closes the master: the program's port sees the line go away.
     void Drop() override;
     [[nodiscard]] qint64 BytesFromProgram() const { return FBytesIn; }
+    // A device that listens at one line speed only (bit/s; 0 = any): bytes
+    // the program sends while its port is set to another speed are lost, as
+    // on a real line.
+    int OnlySpeed = 0;
+    // The speed the program's side of the line is set to now (bit/s).
+    [[nodiscard]] int LineSpeed() const;
 
 private:
     void ReadMaster();

@@ -38,12 +38,24 @@ int main(int argc, char** argv)
     const QCommandLineOption pty(QStringLiteral("pty"), QStringLiteral("Open a pseudo-terminal for the serial link."));
     const QCommandLineOption modem(QStringLiteral("modem"),
                                    QStringLiteral("Put the cellular-module emulator on the pseudo-terminal."));
-    parser.addOptions({model, address, serial, tcp, udp, dial, pty, modem});
+    const QCommandLineOption samples(QStringLiteral("samples"),
+                                     QStringLiteral("Logged samples to hold: channels 1 and 2 in turn, a pair every 15 minutes from 2026-01-01 00:00."),
+                                     QStringLiteral("n"), QStringLiteral("0"));
+    parser.addOptions({model, address, serial, tcp, udp, dial, pty, modem, samples});
     parser.process(app);
 
     QTextStream out(stdout);
     TSimDevice device(SystemClock(), parser.value(model).toInt(), static_cast<quint16>(parser.value(address).toUInt()),
                       parser.value(serial).toLatin1());
+    const int sampleCount = parser.value(samples).toInt();
+    constexpr quint32 kFirstSample = 820540800; // 2026-01-01 00:00 in seconds since 2000-01-01
+    for (int i = 0; i < sampleCount; ++i) {
+        TLoggedRecord record;
+        record.DataId = static_cast<qint16>(1 + i % 2);
+        record.Seconds = kFirstSample + static_cast<quint32>(i / 2) * 900;
+        record.Value = static_cast<float>(10.0 + 0.25 * i);
+        device.Records.push_back(record);
+    }
     TSimLogger logger(device);
     TSimModem module;
     std::unique_ptr<TSimTcpServer> tcpServer;

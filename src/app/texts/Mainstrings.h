@@ -52,11 +52,25 @@ inline constexpr TText WarningLoggingMode{"Mainstrings", "WarningLoggingMode",
                                           "Information - normal %s will now resume, do you want to proceed?"};
 // Shown when the preferences cannot be written to the settings store.
 inline constexpr TText SettingsNotSaved{"Mainstrings", "SettingsNotSaved", "The settings could not be saved."};
+// Clear Logs erases the device's logged data: asked before it runs.
+inline constexpr TText ClearLogsConfirm{"Mainstrings", "ClearLogsConfirm",
+                                        "All data logged by the device will be erased. Do you want to continue?"};
+// Unload All Data without a known memory end would unload nothing.
+inline constexpr TText UnloadAllUnknownEnd{
+    "Mainstrings", "UnloadAllUnknownEnd",
+    "The memory size of this logger is not known, so all of its data cannot be unloaded at once. Use Fetch "
+    "Pointers and Unload instead."};
+// Lines of the unattended run's connection log.
+inline constexpr TText UnloadNotStarted{"Mainstrings", "UnloadNotStarted", "The automatic unload could not start."};
+inline constexpr TText ConfigNotRead{"Mainstrings", "ConfigNotRead", "The device configuration could not be read."};
+inline constexpr TText ProfileNotLoaded{"Mainstrings", "ProfileNotLoaded", "The logger profile could not be loaded."};
+inline constexpr TText UnloadFailed{"Mainstrings", "UnloadFailed", "Unload failed: %s"};
 
 inline constexpr const TText* All[] = {
     &AppException,     &Connected,        &Disconnected,    &Terminal,        &Connecting,
     &CannotConnect,    &ScanProgress,     &FolderError,     &FolderError2,    &FolderError3,
     &ManualSODCaption, &ManualSODPrompt,  &ManualEODPrompt, &EODLabel,        &UnloadSuccess,
     &UnloadDates,      &SyncClockOffset,  &VanteloOutOfDate, &VanteloOutOfDateLocal, &DownloadProgress,
-    &RunInstallerNow,  &ErrorDownloading, &WarningCommandMode, &WarningLoggingMode, &SettingsNotSaved};
+    &RunInstallerNow,  &ErrorDownloading, &WarningCommandMode, &WarningLoggingMode, &SettingsNotSaved,
+    &ClearLogsConfirm, &UnloadAllUnknownEnd, &UnloadNotStarted, &ConfigNotRead, &ProfileNotLoaded, &UnloadFailed};
 } // namespace Mainstrings

@@ -157,6 +157,7 @@ bool TMainStatusBar::EncryptionShown() const
 void TMainStatusBar::SetMessage(const QString& text)
 {
     FMessage->setText(text);
+    emit MessageChanged(text);
 }
 
 QString TMainStatusBar::Message() const

@@ -36,6 +36,10 @@ public:
 
     static constexpr int kLampMs = 200;
 
+signals:
+    // Every text the message panel is given, in order (also repeats).
+    void MessageChanged(const QString& text);
+
 private:
     void SetLamp(QLabel* lamp, bool& lit, bool on);
 

@@ -23,7 +23,12 @@
 #include "FormPosition.h"
 #include "Globals.h"
 #include "Registry.h"
+#include "ProfileMigration.h"
+#include "TProfileCatalogue.h"
 #include "ShellStartup.h"
+#include "TLoggerCommunication.h"
+#include "TLoggerProfile.h"
+#include "TMainDeviceOps.h"
 #include "TGuiPrompter.h"
 #include "TMainStatusBar.h"
 #include "TPasswordDlg.h"
@@ -136,10 +141,19 @@ TfrmMain::TfrmMain(TMainServices services, QWidget* owner) : QMainWindow(owner),
 
 TfrmMain::~TfrmMain()
 {
+    // The device object outlives the window's widgets for a moment; it must
+    // not report into them while it closes its link.
+    if (LoggerComms) {
+        LoggerComms->OnStatus = nullptr;
+        LoggerComms->OnNotify = nullptr;
+    }
     // FormDestroy: the frame goes before the window's parts it may use, the
     // text lookup before the localizer that serves it.
     delete ContentFrame;
     ContentFrame = nullptr;
+    FComms = nullptr;
+    FCommsOps.reset();
+    LoggerComms.reset(); // before the prompter it was lent
     TLocalizer::RemoveLookup();
     if (InstanceMutex)
         InstanceMutex->unlock();
@@ -235,13 +249,14 @@ void TfrmMain::SetDeviceOps(TShellDeviceOps* comms)
 TShellState TfrmMain::State() const
 {
     TShellState s;
-    s.HasProfile = FProfile.has_value();
-    if (FProfile) {
-        s.LoggerType = FProfile->LoggerType;
-        s.ConnectionType = FProfile->ConnectionType;
-        s.ProfileName = FProfile->Name;
-        s.SerialNo = FProfile->SerialNo;
-        s.IPAddress = FProfile->IPAddress;
+    const std::optional<TProfileSummary> profile = CurrentProfile();
+    s.HasProfile = profile.has_value();
+    if (profile) {
+        s.LoggerType = profile->LoggerType;
+        s.ConnectionType = profile->ConnectionType;
+        s.ProfileName = profile->Name;
+        s.SerialNo = profile->SerialNo;
+        s.IPAddress = profile->IPAddress;
     }
     s.ProfileOpen = ProfileOpen;
     s.ConfigLoaded = ConfigLoaded;
@@ -282,7 +297,8 @@ bool TfrmMain::FormCreate()
     g.CommandLineMode = false;
     SetLanguage(g.Locale);
 
-    // TODO(issue 10): the open profile and the device-operations object.
+    DestroyComms();
+    LoggerProfile.reset();
     FProfile.reset();
     FComms = nullptr;
     ProfileOpen = ConfigLoaded = false;
@@ -303,8 +319,8 @@ bool TfrmMain::FormCreate()
     QDir().mkpath(runtime);
     InstanceMutex = std::make_unique<QLockFile>(QDir(runtime).filePath(QStringLiteral("Vantelo3.lock")));
     FFirstInstance = InstanceMutex->tryLock(0);
-    // TODO(issue 10): the first instance removes working profiles left by
-    // earlier runs once the profile store is part of the program.
+    if (FFirstInstance)
+        CleanTempProfiles(g.BaseFolder);
     UpdateAllActions();
     return true;
 }
@@ -336,8 +352,12 @@ void TfrmMain::RunFirstStart()
         unzip(sounds, target);
     }
     QFile::remove(g.BaseFolder + QStringLiteral("GridSizes.ini"));
-    // TODO(issue 10): offer the migration of the previous version's profiles
-    // when the profile list is empty, once the profile store is built.
+    if (TProfileCatalogue(g.BaseFolder).CountProfiles() == 0 &&
+        Prompter().ShowMessageBox(QStringLiteral("Do you want to migrate all Vantelo2 profiles to Vantelo3?"),
+                                  TDialogType::Information, TButton::YesNo) == TModalResult::Yes) {
+        const std::unique_ptr<QSettings> previous = OpenPreviousVersionKey();
+        (void)MigrateOldProfiles(g.BaseFolder, previous.get(), Prompter());
+    }
 }
 
 void TfrmMain::FormShow()
@@ -349,25 +369,40 @@ void TfrmMain::FormShow()
     ShowContent(0);
     UpdateStatus();
 
+    LoadProfileList();
+
     const TStartProfile start = DecideStartProfile(Globals().AutoLoadProfile, FRecentProfiles, FServices.Arguments);
     if (start.Kind == TStartProfile::TKind::CommandLine) {
         ProfileFound = false;
         FCommandLineParameter = start.Name;
         Globals().CommandLineMode = true;
-        const auto found = FServices.FindProfile ? FServices.FindProfile(start.Name) : std::nullopt;
-        if (!found) {
+        OpenStartProfile(start.Name);
+        if (!ProfileFound) {
             // The run cannot go on without its profile: the line goes to the
             // command-line log and the program ends without loading anything.
             ReportMessage(QStringLiteral("Invalid Logger Profile name given"), TDialogType::Error);
             FQuitRequested = true; // the entry point ends the program before its event loop
+            FExitCode = 1;
             return;
         }
-        ProfileFound = true;
-        SetProfile(found);
-        // TODO(issue 10): load the profile, read its configuration and show
-        // the logger overview; the unattended connection follows from there.
     } else if (start.Kind == TStartProfile::TKind::Recent) {
-        // TODO(issue 10): open the most recent profile.
+        OpenStartProfile(start.Name);
+    }
+    if (LoggerProfile) {
+        if (LoggerProfile->LoadProfile()) {
+            AfterProfileOpened();
+            ProfileOpen = true;
+            if (ConfigLoaded)
+                ShowContent(1);
+            UpdateStatus();
+        } else if (Globals().CommandLineMode) {
+            ReportMessage(LoggerProfile->LastError().isEmpty() ? Tr(Mainstrings::ProfileNotLoaded)
+                                                                 : LoggerProfile->LastError(),
+                          TDialogType::Error);
+            FQuitRequested = true;
+            FExitCode = 1;
+            return;
+        }
     }
 
     if (Globals().EncryptionEnabled && Globals().EncryptionKey.isEmpty() && FServices.RunEncryptionManager &&
@@ -377,11 +412,23 @@ void TfrmMain::FormShow()
                                   TDialogType::Information, TButton::Ok);
         FServices.RunEncryptionManager(this);
     }
+
+    // The first activation connects when the settings ask for it (after the
+    // encryption offer has closed); the unattended run has nothing else to
+    // do and ends when there is nothing to connect.
+    if (Globals().AutoConnect && ProfileOpen)
+        QTimer::singleShot(0, this, [this] {
+            if (!ExecuteAction(111) && Globals().CommandLineMode)
+                EndCommandLineRun(1);
+        });
+    else if (Globals().CommandLineMode)
+        EndCommandLineRun(0);
 }
 
 void TfrmMain::WriteCommandLineLog(const QString& text)
 {
-    const QString serial = FProfile && ProfileFound ? FProfile->SerialNo : QString();
+    const std::optional<TProfileSummary> profile = CurrentProfile();
+    const QString serial = profile && ProfileFound ? profile->SerialNo : QString();
     const QString path = ConnectionLogPath(Globals().BaseFolder, Globals().LogsFolder, serial);
     AppendLogLine(path, CommandLineLogLine(QDateTime::currentDateTime(), FCommandLineParameter, text));
 }
@@ -495,8 +542,10 @@ bool TfrmMain::ShowContent(int contentId)
         if (frame) {
             ContentFrame = frame;
             frame->AfterCreate();
-            // TODO(issue 10): hand over the device-operations object and the
-            // profile (every frame but the welcome page).
+            if (contentId != 0) {
+                frame->LoggerComms = LoggerComms.get();
+                frame->LoggerProfile = LoggerProfile.get();
+            }
             if (contentId == 21)
                 frame->OnAbortBar = [this](bool show) { ShowAbortBar(show); };
             if (info->ViewActionTag != 0)
@@ -627,10 +676,9 @@ void TfrmMain::SendCommandAndDisconnect(quint16 value, bool entering)
 void TfrmMain::RefreshRecentMenu()
 {
     FRecentMenu->clear();
-    for (const QString& entry : FRecentProfiles) {
-        QAction* item = FRecentMenu->addAction(entry);
-        // TODO(issue 10): opening a recent profile.
-        item->setEnabled(false);
+    for (int i = 0; i < FRecentProfiles.size(); ++i) {
+        QAction* item = FRecentMenu->addAction(FRecentProfiles.at(i));
+        connect(item, &QAction::triggered, this, [this, i] { ribAppMenuExtraPaneItemClick(i); });
     }
     FRecentMenu->setEnabled(!FRecentProfiles.isEmpty());
 }
@@ -756,9 +804,10 @@ void TfrmMain::ActionExecute(QAction& action)
 void TfrmMain::ConfigGeneral()
 {
     FRibbon->SetActiveTab(QStringLiteral("ribPgConfigure"));
-    if (!FProfile)
+    const std::optional<TProfileSummary> profile = CurrentProfile();
+    if (!profile)
         return;
-    const auto editor = EditorForLoggerType(FProfile->LoggerType);
+    const auto editor = EditorForLoggerType(profile->LoggerType);
     if (editor && !State().FrameIs(editor->FrameName))
         ShowContent(editor->ContentId);
 }
@@ -784,8 +833,14 @@ bool TfrmMain::RunCase(QAction&, int tag)
             break;
         if (!ShowContent(4))
             break;
-        // TODO(issue 10): read the configuration from the device into a
-        // scratch image and keep it only when the read succeeded.
+        // The device operation keeps the profile's image unless the whole
+        // read succeeded, so the editor never opens on a half-read image.
+        if (LoggerComms) {
+            LoggerComms->Busy = true;
+            if (LoggerComms->GetConfig() == TResultCode::NoReply)
+                LoggerComms->Disconnect();
+            LoggerComms->Busy = false;
+        }
         ConfigGeneral();
         break;
     case TMainCase::LoggerProgram:
@@ -804,6 +859,12 @@ bool TfrmMain::RunCase(QAction&, int tag)
             TfrmPreferences dialog(this, &cxLocalizer, Prompter(), FServices.RunEncryptionManager);
             dialog.exec();
         }
+        // The data folder may have moved: the open profile and the device
+        // object store below the new one from now on.
+        if (LoggerProfile)
+            LoggerProfile->SetBaseFolder(Globals().BaseFolder);
+        if (LoggerComms)
+            LoggerComms->BaseFolder = Globals().BaseFolder;
         UpdateStatus();
         SetLanguage(Globals().Locale);
         break;
@@ -830,12 +891,12 @@ bool TfrmMain::RunCase(QAction&, int tag)
             break;
         }
         // A K9 of the former model can only be used once converted.
-        if (tag == 301 && FProfile && FProfile->LoggerType == 9 && FComms)
+        if (tag == 301 && State().LoggerType == 9 && FComms)
             FComms->Disconnect();
         return false;
     }
     case TMainCase::CalibGraph:
-        if (FProfile && (FProfile->LoggerType == 17 || FProfile->LoggerType == 18))
+        if (State().LoggerType == 17 || State().LoggerType == 18)
             ShowContent(route.ContentId);
         else
             Prompter().ShowMessageBox(QStringLiteral("Must be an Tamrix K8 device."), TDialogType::Custom, TButton::Ok);
@@ -856,8 +917,12 @@ bool TfrmMain::RunCase(QAction&, int tag)
         break;
     }
     case TMainCase::ProfileCommand:
+        if (tag == 112 && !DisconnectConsoleAgreed())
+            return false;
+        RunProfileCommand(tag);
+        break;
     case TMainCase::DeviceCommand:
-        // TODO(issue 10): profile, connection, unload, pointer and clock commands.
+        RunDeviceCommand(tag);
         break;
     case TMainCase::ClearLocalData:
     case TMainCase::CheckWeb:

@@ -2,11 +2,13 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <QTimeZone>
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "Prompter.h"
 #include "ShellUnzip.h"
@@ -17,6 +19,10 @@
 
 class QAction;
 class QLockFile;
+class TClock;
+class TLoggerCommunication;
+class TLoggerProfile;
+class TMainDeviceOps;
 class QMenu;
 class QTimer;
 class TMainStatusBar;
@@ -34,12 +40,28 @@ struct TMainServices {
     std::function<void()> RunAbout;
     // The encryption manager; without one the start offers no encryption.
     std::function<int(QWidget* owner)> RunEncryptionManager;
-    // Looks a profile name up in the profile list (profiles store).
+    // Looks a start-up profile name up (its Name and SerialNo are taken).
+    // Empty: the profile list in the base folder.
     std::function<std::optional<TProfileSummary>(const QString& name)> FindProfile;
     QString ProgramFolder; // empty: the folder of the executable
     QStringList Arguments; // empty: the program's own
     QString RuntimeFolder; // where the single-instance lock lives; empty: the user's runtime folder
     std::function<TUnzipResult(const QString& zip, const QString& folder)> Unzip; // empty: ShellUnzip
+
+    // Device waits and the PC clock of Sync Clock; nullptr: the system clock.
+    TClock* Clock = nullptr;
+    // The zone of Sync Clock and of the unload message's local times;
+    // invalid: the system's zone.
+    QTimeZone Zone;
+    // How the unload message writes sample times; empty: the locale's short form.
+    QString DateFormat;
+    // The profile chooser of Open: the chosen profile's Name and SerialNo,
+    // or nullopt when cancelled. Empty: the profile list dialog.
+    std::function<std::optional<std::pair<QString, QString>>()> ChooseProfile;
+    // The connection dialog on a profile (edit mode: start from the profile,
+    // else from the last quick connection). nullopt when cancelled, else
+    // whether the serial ports are to be scanned. Empty: the dialog.
+    std::function<std::optional<bool>(TLoggerProfile& profile, bool editMode)> EditConnection;
 };
 
 // The main window: ribbon, content area and status bar. It owns the frame on
@@ -60,7 +82,8 @@ public:
     bool FormCreate();
     // First show: position, welcome page, status, start-up profile.
     void FormShow();
-    // True when the start asked the program to end (a bad command-line name).
+    // True when the start asked the program to end before its event loop
+    // (a bad command-line name, a profile that cannot be loaded).
     [[nodiscard]] bool QuitRequested() const { return FQuitRequested; }
 
     // Navigation: closes the frame on show and shows the content of an id.
@@ -84,7 +107,21 @@ public:
     void FillAdvancedGroup();
     void SendCommandAndDisconnect(quint16 value, bool entering);
 
-    // State the connection and profile code keeps current.
+    // Connects the open profile to its device, scanning the serial speeds on
+    // request; true when a device is connected afterwards.
+    bool ConnectToDevice(bool scanBaudRates);
+    // A click on an entry of the recent-profiles pane.
+    void ribAppMenuExtraPaneItemClick(int index);
+    // The exit code the unattended run asked for (-1: none yet).
+    [[nodiscard]] int ExitCode() const { return FExitCode; }
+
+    std::unique_ptr<TLoggerProfile> LoggerProfile; // the open profile
+    std::unique_ptr<TLoggerCommunication> LoggerComms;
+
+    // A profile summary and a device-operations object from outside (views
+    // that drive the shell's rules without a device). The open LoggerProfile,
+    // when there is one, takes precedence over the summary; the window's own
+    // device object replaces comms when it makes one.
     void SetProfile(const std::optional<TProfileSummary>& profile);
     void SetDeviceOps(TShellDeviceOps* comms); // not owned; nullptr: none
     [[nodiscard]] TShellState State() const;
@@ -130,6 +167,46 @@ private:
     [[nodiscard]] bool HasFrame(int contentId) const;
     [[nodiscard]] QString ProgramFolder() const;
     void WriteCommandLineLog(const QString& text);
+    [[nodiscard]] std::optional<TProfileSummary> CurrentProfile() const;
+    [[nodiscard]] TClock& DeviceClock() const;
+
+    // Device-operations object and profile bookkeeping.
+    TLoggerCommunication& NewComms();
+    void WireComms();
+    void DestroyComms();
+    void ReplaceProfile(std::unique_ptr<TLoggerProfile> profile);
+    [[nodiscard]] std::unique_ptr<TLoggerProfile> NewProfile() const;
+    bool ConnectSteps(bool scanBaudRates);
+    void AfterProfileOpened();
+    void LoadProfileList();
+    void UpdateRecentProfiles(bool useName);
+    void SaveWorkingProfile();
+    void MakeProfileFolders();
+    void RemoveWorkingFolder();
+    void OpenStartProfile(const QString& name);
+
+    // Commands of the main window itself.
+    void RunProfileCommand(int tag);
+    // The K8 console's question before a disconnection; false when declined.
+    bool DisconnectConsoleAgreed();
+    void RunDeviceCommand(int tag);
+    void OpenProfile();
+    void EditProfile();
+    void QuickConnect();
+    void OfflineConfiguration();
+    void DisconnectDevice();
+    void AutomaticUnload();
+    void ManualUnload();
+    void UnloadAll();
+    void FetchPointers();
+    void ClearLogs();
+    void SyncClock();
+    void MarkBusy();
+    void ReleaseBusy();
+    void RunAutoExport(const QDateTime& first, const QDateTime& last, bool convert);
+    [[nodiscard]] QString UnloadText(int count, const QDateTime& first, const QDateTime& last, bool convert) const;
+    // Ends the unattended run once the current command has returned.
+    void EndCommandLineRun(int exitCode);
 
     TMainServices FServices;
     std::map<int, QAction*> FActions;
@@ -147,6 +224,9 @@ private:
     std::unique_ptr<QLockFile> InstanceMutex;
     std::optional<TProfileSummary> FProfile;
     TShellDeviceOps* FComms = nullptr;
+    std::unique_ptr<TPrompter> FDevicePrompter; // forwards to Prompter() at the time of each call
+    std::unique_ptr<TMainDeviceOps> FCommsOps;
+    int FExitCode = -1;
     QStringList FRecentProfiles;
     QString FCommandLineParameter;
     QString FHelpFile;

@@ -15,13 +15,19 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <QDir>
+
+#include "DataFolderMove.h"
 #include "FormPosition.h"
+#include "FormatText.h"
 #include "Globals.h"
 #include "Prompter.h"
 #include "TLocalizer.h"
+#include "ShellStartup.h"
 #include "TVanteloConfig.h"
 #include "texts/Langs.h"
 #include "texts/Mainstrings.h"
+#include "texts/Preferencestrings.h"
 
 namespace {
 
@@ -188,11 +194,6 @@ TfrmPreferences::TfrmPreferences(QWidget* owner, TLocalizer* localizer, TPrompte
     Label6 = Named(new QLabel(tbsAdvanced), "Label6");
     edtDataStorageLocation = Named(new QLineEdit(tbsAdvanced), "edtDataStorageLocation");
     btnDataLocation = Named(new QPushButton(tbsAdvanced), "btnDataLocation");
-    // TODO(data folder move): moving the data folder is a feature of its own; until it
-    // is built the location is shown but cannot be changed here, so that no
-    // profile is ever separated from its data.
-    edtDataStorageLocation->setReadOnly(true);
-    btnDataLocation->setEnabled(false);
     advanced->addWidget(Label6);
     advanced->addWidget(FolderRow(edtDataStorageLocation, btnDataLocation, tbsAdvanced));
     rgpTimeOption = RadioGroup("rgpTimeOption", FTimeOption, tbsAdvanced);
@@ -238,6 +239,7 @@ TfrmPreferences::TfrmPreferences(QWidget* owner, TLocalizer* localizer, TPrompte
     connect(FAutomaticUpdates, &QButtonGroup::idClicked, this, &TfrmPreferences::rgpAutomaticUpdatesClick);
     connect(chkZRXPIncludeQuality, &QCheckBox::clicked, this, &TfrmPreferences::chkZRXPIncludeQualityClick);
     connect(btnDataFolder, &QPushButton::clicked, this, [this] { PickFolder(edtDataFolder); });
+    connect(btnDataLocation, &QPushButton::clicked, this, [this] { PickFolder(edtDataStorageLocation); });
     connect(btnImagesFolder, &QPushButton::clicked, this, [this] { PickFolder(edtImagesFolder); });
     connect(btnCSVFolder, &QPushButton::clicked, this, [this] { PickFolder(edtCSVFolder); });
     connect(btnInstallerLoc, &QPushButton::clicked, this, [this] { PickFolder(edtInstallerLoc); });
@@ -392,6 +394,26 @@ void TfrmPreferences::btnEncryptionClick()
         (void)Config->Load(FPrompter);
 }
 
+bool TfrmPreferences::MoveDataStorage()
+{
+    QString target = edtDataStorageLocation->text();
+    if (!target.isEmpty() && !target.endsWith(QLatin1Char('/'))) {
+        target += QLatin1Char('/');
+        edtDataStorageLocation->setText(target);
+    }
+    TDataMoveHooks hooks;
+    hooks.AskOverwrite = [this](const QString& name, const QString& newLocation, const QString& current) {
+        const QString text = FormatText(Tr(Preferencestrings::DuplicateProfiles), {name, newLocation, current});
+        return FPrompter.ShowMessageBox(text, TDialogType::Error, TButton::YesNo) == TModalResult::Yes;
+    };
+    hooks.CopyFile = FCopyFile;
+    const TDataMoveOutcome outcome = ::MoveDataStorage(Globals().BaseFolder, target, hooks);
+    if (outcome.Result == TDataMoveResult::Moved || outcome.Result == TDataMoveResult::Merged)
+        return true;
+    FPrompter.ShowMessageBox(Tr(Preferencestrings::MoveDirectoryError), TDialogType::Error, TButton::Ok);
+    return false;
+}
+
 void TfrmPreferences::btnOKClick()
 {
     if (!Config)
@@ -438,6 +460,16 @@ void TfrmPreferences::btnOKClick()
     g.ShowWebsite = c.ShowWebsite;
     g.EncryptionEnabled = c.EncryptionEnabled;
     g.EncryptionKey = c.EncryptionKey;
+
+    if (edtDataStorageLocation->text() != g.BaseFolder && MoveDataStorage()) {
+        c.BaseFolder = edtDataStorageLocation->text();
+        g.BaseFolder = c.BaseFolder;
+        // The logs and the temporary files follow the data.
+        g.LogsFolder = g.BaseFolder + QLatin1String(kLogsSubFolder);
+        QDir().mkpath(g.LogsFolder);
+        g.TempFolder = g.BaseFolder + QLatin1String(kTempSubFolder);
+        QDir().mkpath(g.TempFolder);
+    }
 
     if (cboLanguages->currentIndex() >= 0) {
         c.Locale = cboLanguages->currentData().toInt();

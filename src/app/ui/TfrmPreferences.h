@@ -37,6 +37,9 @@ public:
 
     void FormShow();
     void btnOKClick();
+    // Copies one file while the data folder moves; tests put a failing copy
+    // here. Empty: the plain file copy.
+    std::function<bool(const QString& source, const QString& destination)> FCopyFile;
 
     static constexpr const char* kExportFormats[8] = {
         "Excel Workbook (*.xls)",           "Dravelin XML (*.xml)",
@@ -55,6 +58,9 @@ private:
     void chkZRXPIncludeQualityClick();
     void PickFolder(QLineEdit* edit);
     void btnEncryptionClick();
+    // Moves the base data folder to the Data Storage Location; true when the
+    // data are at the new place (the message of a failure has been shown).
+    bool MoveDataStorage();
 
     TLocalizer* Localizer;
     TPrompter& FPrompter;

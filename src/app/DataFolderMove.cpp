@@ -1,0 +1,252 @@
+#include "DataFolderMove.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include "TIniFile.h"
+
+namespace {
+
+const QString kProfileList = QStringLiteral("ProfileList.ini");
+const QString kProfilesSection = QStringLiteral("Profiles");
+
+QString WithSeparator(QString path)
+{
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
+// The absolute, cleaned form of a path; links resolved where the path exists,
+// so that two spellings of one folder compare equal.
+QString Normalised(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return QDir::cleanPath(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
+}
+
+bool IsBelow(const QString& inner, const QString& outer)
+{
+    return outer == QLatin1String("/") ? inner != outer : inner.startsWith(outer + QLatin1Char('/'));
+}
+
+// A profile key that can stand as one folder name.
+bool IsFolderName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.trimmed() != name)
+        return false;
+    for (const QChar c : name)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            return false;
+    return true;
+}
+
+bool FilesEqual(const QString& a, const QString& b)
+{
+    QFile fa(a);
+    QFile fb(b);
+    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 kChunk = 1 << 16;
+    while (!fa.atEnd()) {
+        if (fa.read(kChunk) != fb.read(kChunk))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TDataTargetCheck CheckDataStorageTarget(const QString& current, const QString& target)
+{
+    if (target.trimmed().isEmpty())
+        return TDataTargetCheck::Empty;
+    const QString from = Normalised(current);
+    const QString to = Normalised(target);
+    if (from == to)
+        return TDataTargetCheck::Same;
+    if (IsBelow(to, from))
+        return TDataTargetCheck::Inside;
+    if (IsBelow(from, to))
+        return TDataTargetCheck::Contains;
+    return TDataTargetCheck::Ok;
+}
+
+QStringList CopyFolderTree(const QString& source, const QString& destination,
+                           const std::function<bool(const QString&, const QString&)>& copyFile)
+{
+    const QDir from(source);
+    if (!from.exists())
+        return {QStringLiteral(".")};
+    QStringList failed;
+    if (!QDir().mkpath(destination))
+        return {QStringLiteral(".")};
+    const QDir to(destination);
+    QDirIterator it(source, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString relative = from.relativeFilePath(path);
+        const QString target = to.filePath(relative);
+        if (info.isDir() && !info.isSymLink()) {
+            if (!QDir().mkpath(target))
+                failed << relative;
+            continue;
+        }
+        if (QFileInfo::exists(target) && !QFile::remove(target)) {
+            failed << relative;
+            continue;
+        }
+        const bool copied = copyFile ? copyFile(path, target) : QFile::copy(path, target);
+        if (!copied)
+            failed << relative;
+    }
+    return failed;
+}
+
+bool SameFolderContent(const QString& source, const QString& destination)
+{
+    const QDir from(source);
+    const QDir to(destination);
+    QDirIterator it(source, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!FilesEqual(path, to.filePath(from.relativeFilePath(path))))
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Copies source to destination and checks the copy; failures are appended
+// to failures (relative to label).
+bool CopyAndVerify(const QString& source, const QString& destination, const TDataMoveHooks& hooks,
+                   const QString& label, QStringList& failures)
+{
+    const QStringList failed = CopyFolderTree(source, destination, hooks.CopyFile);
+    for (const QString& f : failed)
+        failures << (label.isEmpty() ? f : label + QLatin1Char('/') + f);
+    if (!failed.isEmpty())
+        return false;
+    if (!SameFolderContent(source, destination)) {
+        failures << (label.isEmpty() ? QStringLiteral(".") : label);
+        return false;
+    }
+    return true;
+}
+
+TDataMoveOutcome Merge(const QString& current, const QString& target, const TDataMoveHooks& hooks,
+                       TDataMoveOutcome outcome)
+{
+    outcome.Result = TDataMoveResult::Merged;
+    const QString currentListPath = current + kProfileList;
+    if (!QFileInfo::exists(currentListPath))
+        return outcome; // nothing listed to carry over; the old folder stays as it is
+
+    TIniFile currentList(currentListPath);
+    TIniFile targetList(target + kProfileList);
+
+    // First every accepted profile is copied beside its final place and
+    // checked; only when all copies are good does anything get replaced.
+    struct TStaged {
+        QString Name;
+        QString Staging;
+    };
+    std::vector<TStaged> staged;
+    for (const QString& name : currentList.ReadSection(kProfilesSection)) {
+        const QString source = current + name;
+        if (!IsFolderName(name) || !QFileInfo(source).isDir() || QFileInfo(source).isSymLink()) {
+            outcome.LeftBehind << name;
+            continue;
+        }
+        const bool present = targetList.SectionExists(name) || QFileInfo::exists(target + name);
+        if (present && !(hooks.AskOverwrite && hooks.AskOverwrite(name, target, current))) {
+            outcome.LeftBehind << name;
+            continue;
+        }
+        const QString staging = target + QStringLiteral(".") + name + QStringLiteral(".moving");
+        QDir(staging).removeRecursively();
+        if (!CopyAndVerify(source, staging, hooks, name, outcome.Failures)) {
+            QDir(staging).removeRecursively();
+            continue;
+        }
+        staged.push_back({name, staging});
+    }
+    if (!outcome.Failures.isEmpty()) {
+        for (const TStaged& s : staged)
+            QDir(s.Staging).removeRecursively();
+        outcome.Result = TDataMoveResult::Failed;
+        outcome.LeftBehind.clear();
+        return outcome;
+    }
+
+    for (const TStaged& s : staged) {
+        const QString destination = target + s.Name;
+        const QFileInfo existing(destination);
+        if (existing.isSymLink() || existing.isFile())
+            QFile::remove(destination);
+        else if (existing.exists())
+            QDir(destination).removeRecursively();
+        if (!QDir().rename(s.Staging, destination)) {
+            outcome.Failures << s.Name;
+            QDir(s.Staging).removeRecursively();
+            outcome.LeftBehind << s.Name;
+            continue;
+        }
+        bool written = true;
+        for (const auto& [key, value] : currentList.ReadSectionValues(s.Name))
+            written = targetList.WriteString(s.Name, key, value) && written;
+        written = targetList.WriteString(kProfilesSection, s.Name, QString()) && written;
+        if (!written) {
+            // The folder is in place but unlisted: keep the original too.
+            outcome.Failures << s.Name;
+            outcome.LeftBehind << s.Name;
+            continue;
+        }
+        outcome.Merged << s.Name;
+        QDir(current + s.Name).removeRecursively();
+        currentList.EraseSection(s.Name);
+        currentList.DeleteKey(kProfilesSection, s.Name);
+    }
+    if (!outcome.Failures.isEmpty())
+        outcome.Result = TDataMoveResult::Failed;
+    return outcome;
+}
+
+} // namespace
+
+TDataMoveOutcome MoveDataStorage(const QString& current, const QString& newLocation, const TDataMoveHooks& hooks)
+{
+    TDataMoveOutcome outcome;
+    outcome.Check = CheckDataStorageTarget(current, newLocation);
+    if (outcome.Check != TDataTargetCheck::Ok) {
+        outcome.Result = TDataMoveResult::Refused;
+        return outcome;
+    }
+    const QString from = WithSeparator(QDir::cleanPath(QFileInfo(current).absoluteFilePath()));
+    const QString to = WithSeparator(QDir::cleanPath(QFileInfo(newLocation).absoluteFilePath()));
+    outcome.NewLocation = WithSeparator(newLocation);
+    if (!QFileInfo(from).isDir()) {
+        outcome.Result = TDataMoveResult::Failed;
+        outcome.Failures << QStringLiteral(".");
+        return outcome;
+    }
+
+    if (QFileInfo::exists(to + kProfileList))
+        return Merge(from, to, hooks, outcome);
+
+    if (!CopyAndVerify(from, to, hooks, QString(), outcome.Failures)) {
+        outcome.Result = TDataMoveResult::Failed;
+        return outcome;
+    }
+    if (!QDir(from).removeRecursively())
+        outcome.Failures << from; // moved, but the old copy could not be removed completely
+    outcome.Result = TDataMoveResult::Moved;
+    return outcome;
+}

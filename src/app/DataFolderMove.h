@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Moving the base data folder to a location the user chose in the
+// preferences. Every file is copied and checked at the new place before
+// anything at the old place is removed, so an interrupted or failed move
+// never loses data: the worst case is a second, partial copy.
+//
+// A new location without a profile list receives the whole tree, and the old
+// folder is removed. A new location that already holds a profile list (it is
+// or was another base data folder) receives the profiles that the old list
+// names, one folder at a time; a profile it already has is replaced only when
+// the user agrees. Each profile carried over leaves the old folder; what was
+// not carried over (declined profiles, the program's own folders) stays there.
+
+// Why a location cannot take the data.
+enum class TDataTargetCheck {
+    Ok,
+    Empty,    // no location given
+    Same,     // the current folder itself, written another way
+    Inside,   // a folder below the current one
+    Contains, // a folder above the current one
+};
+[[nodiscard]] TDataTargetCheck CheckDataStorageTarget(const QString& current, const QString& target);
+
+enum class TDataMoveResult {
+    Moved,   // fresh copy; the old folder is gone
+    Merged,  // profiles merged into an existing data folder
+    Refused, // the location cannot take the data (see Check); nothing changed
+    Failed,  // a copy or a list write failed; the old folder is untouched
+};
+
+struct TDataMoveOutcome {
+    TDataMoveResult Result = TDataMoveResult::Failed;
+    TDataTargetCheck Check = TDataTargetCheck::Ok;
+    QString NewLocation;   // the target with its trailing separator
+    QStringList Failures;  // files or entries that could not be copied or written
+    QStringList Merged;    // profile folders carried over by a merge
+    QStringList LeftBehind; // profile folders a merge left at the old place
+};
+
+struct TDataMoveHooks {
+    // A profile folder of this name is at the new location already: true
+    // replaces it with the old location's one.
+    std::function<bool(const QString& name, const QString& newLocation, const QString& currentLocation)> AskOverwrite;
+    // Copies one file (the destination does not exist); empty: QFile::copy.
+    std::function<bool(const QString& source, const QString& destination)> CopyFile;
+};
+
+// Copies the tree of source into destination (created with its parents),
+// replacing files of the same name. Returns the files that could not be
+// copied (relative paths); a missing source gives {"."}.
+[[nodiscard]] QStringList CopyFolderTree(const QString& source, const QString& destination,
+                                         const std::function<bool(const QString&, const QString&)>& copyFile = {});
+// True when every file below source exists below destination with the same
+// size and content.
+[[nodiscard]] bool SameFolderContent(const QString& source, const QString& destination);
+
+// current ends with a separator; newLocation as the user typed it.
+[[nodiscard]] TDataMoveOutcome MoveDataStorage(const QString& current, const QString& newLocation,
+                                               const TDataMoveHooks& hooks);

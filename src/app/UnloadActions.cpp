@@ -1,0 +1,112 @@
+#include "UnloadActions.h"
+
+#include "FormatText.h"
+#include "texts/Mainstrings.h"
+
+namespace {
+
+bool InSet(int type, std::initializer_list<int> set)
+{
+    for (const int t : set)
+        if (t == type)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool ConvertMessageTimes(TUnloadKind kind, int loggerType)
+{
+    if (kind == TUnloadKind::Manual)
+        return InSet(loggerType, {12, 13, 14, 15, 17, 18});
+    return InSet(loggerType, {12, 13, 14, 15});
+}
+
+bool ConvertExportTimes(TUnloadKind kind, int loggerType)
+{
+    if (kind == TUnloadKind::All)
+        return InSet(loggerType, {12, 13, 14, 15});
+    return InSet(loggerType, {12, 13, 14, 15, 17, 18});
+}
+
+QDateTime UtcToLocal(const QDateTime& time, int mode, const QTimeZone& zone)
+{
+    if (!time.isValid() || !zone.isValid() || (mode != 1 && mode != 2))
+        return time;
+    const QDateTime utc(time.date(), time.time(), Qt::UTC);
+    const int offset = mode == 1 ? zone.standardTimeOffset(utc) : zone.offsetFromUtc(utc);
+    const QDateTime shifted = utc.addSecs(offset);
+    // The wall-clock fields of the local time, carried as a plain value.
+    return QDateTime(shifted.date(), shifted.time(), Qt::UTC);
+}
+
+QString UnloadMessage(int count, const QDateTime& first, const QDateTime& last, bool convert, int timeOption,
+                      const QTimeZone& zone, const QString& dateFormat)
+{
+    QString text = FormatText(Tr(Mainstrings::UnloadSuccess), {QString::number(count)});
+    if (count > 0) {
+        const QDateTime a = convert ? UtcToLocal(first, timeOption, zone) : first;
+        const QDateTime b = convert ? UtcToLocal(last, timeOption, zone) : last;
+        text += FormatText(Tr(Mainstrings::UnloadDates), {a.toString(dateFormat), b.toString(dateFormat)});
+    }
+    return text;
+}
+
+std::optional<int> UnloadAllEndPointer(quint32 capacity, int loggerType, const QByteArray* k6Image)
+{
+    if (capacity != 0)
+        return static_cast<int>(capacity - 1);
+    if (loggerType == 5) {
+        constexpr int kSizeWord = 1234;
+        const bool small = k6Image && k6Image->size() >= kSizeWord + 2 &&
+                           (static_cast<quint8>(k6Image->at(kSizeWord)) | static_cast<quint8>(k6Image->at(kSizeWord + 1))) != 0;
+        return small ? 0x3FFFF : 0xFFFFF;
+    }
+    if (loggerType == 11)
+        return 0x3FFF;
+    return std::nullopt;
+}
+
+std::optional<std::pair<int, int>> ParseManualPointers(const QString& sod, const QString& eod)
+{
+    bool okA = false;
+    bool okB = false;
+    const QString a = sod.trimmed();
+    const QString b = eod.trimmed();
+    const int first = a.toInt(&okA, 10);
+    const int second = b.toInt(&okB, 10);
+    if (!okA || !okB || first < 0 || second < 0 || a.startsWith(QLatin1Char('+')) || b.startsWith(QLatin1Char('+')))
+        return std::nullopt;
+    return std::make_pair(first, second);
+}
+
+TZoneInfo ZoneInfoAt(const QTimeZone& zone, const QDateTime& nowUtc)
+{
+    TZoneInfo info;
+    if (!zone.isValid())
+        return info;
+    const int standard = zone.standardTimeOffset(nowUtc);
+    info.Bias = -standard / 60;
+    info.DaylightInForce = zone.isDaylightTime(nowUtc);
+    // The daylight saving of the zone's year, also while standard time runs.
+    int daylight = zone.daylightTimeOffset(nowUtc);
+    if (daylight == 0 && zone.hasDaylightTime()) {
+        const QDate d = nowUtc.date();
+        for (int month = 1; month <= 12 && daylight == 0; ++month)
+            daylight = zone.daylightTimeOffset(QDateTime(QDate(d.year(), month, 15), QTime(12, 0), Qt::UTC));
+    }
+    info.DaylightBias = -daylight / 60;
+    info.StandardName = zone.displayName(QTimeZone::StandardTime, QTimeZone::LongName);
+    info.DaylightName = zone.displayName(QTimeZone::DaylightTime, QTimeZone::LongName);
+    return info;
+}
+
+int SyncClockOffset(int loggerType, const TZoneInfo& zone, const std::function<bool(const QString& question)>& ask)
+{
+    if (loggerType >= 12 && loggerType <= 19)
+        return zone.DaylightInForce ? zone.Bias + zone.DaylightBias : zone.Bias;
+    if (!zone.DaylightInForce)
+        return 0;
+    const QString question = FormatText(Tr(Mainstrings::SyncClockOffset), {zone.DaylightName, zone.StandardName});
+    return ask && ask(question) ? zone.DaylightBias : 0;
+}

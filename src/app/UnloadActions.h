@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QTimeZone>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+// Decisions of the main window's unload, pointer and clock commands, kept
+// apart from the window so that they can be checked without a device.
+
+enum class TUnloadKind { Automatic, Manual, All };
+
+// Whether the sample times of the final message, and those handed to the
+// export, are converted from the device's UTC to local time for this model.
+[[nodiscard]] bool ConvertMessageTimes(TUnloadKind kind, int loggerType);
+[[nodiscard]] bool ConvertExportTimes(TUnloadKind kind, int loggerType);
+
+// A device time kept in UTC as local time: mode 1 the zone's standard time,
+// mode 2 the time in force at that moment (standard or daylight); any other
+// mode leaves the time as it is. The offset is the one at the converted time,
+// so a winter sample read in summer is not shifted by the summer hour.
+[[nodiscard]] QDateTime UtcToLocal(const QDateTime& time, int mode, const QTimeZone& zone);
+
+// "Unload successful (N samples unloaded). " and, with samples, "Samples
+// range from <first> to <last>." with the times in dateFormat (converted
+// first when convert is set).
+[[nodiscard]] QString UnloadMessage(int count, const QDateTime& first, const QDateTime& last, bool convert,
+                                    int timeOption, const QTimeZone& zone, const QString& dateFormat);
+
+// The end pointer of Unload All Data: the capacity minus one when the device
+// reported it, else the model's fixed memory end (K6 by its image word at
+// byte 1234, Brellow). Empty for a model whose memory end is unknown, which
+// would otherwise unload nothing and still report success.
+[[nodiscard]] std::optional<int> UnloadAllEndPointer(quint32 capacity, int loggerType, const QByteArray* k6Image);
+
+// The two entries of the manual unload prompt as SOD and EOD: both whole,
+// non-negative decimal numbers, else nothing.
+[[nodiscard]] std::optional<std::pair<int, int>> ParseManualPointers(const QString& sod, const QString& eod);
+
+// The zone as the clock command sees it at a moment: offsets in minutes as
+// "UTC = local + bias" (Berlin: Bias -60, DaylightBias -60), names, and
+// whether daylight time is in force.
+struct TZoneInfo {
+    int Bias = 0;
+    int DaylightBias = 0;
+    QString StandardName;
+    QString DaylightName;
+    bool DaylightInForce = false;
+};
+[[nodiscard]] TZoneInfo ZoneInfoAt(const QTimeZone& zone, const QDateTime& nowUtc);
+
+// Minutes added to the PC's local clock when the device clock is set: models
+// 12 to 19 keep UTC; other models keep local time, and while daylight time is
+// in force ask (the question text given) whether to keep standard time.
+[[nodiscard]] int SyncClockOffset(int loggerType, const TZoneInfo& zone,
+                                  const std::function<bool(const QString& question)>& ask);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "TConfigStoreDevice.h"
+#include "TShellDeviceOps.h"
+
+class TLoggerCommunication;
+
+// The main window's device-operations object as the shell's rules and the
+// configuration store see it: flags, the K8 console's mode write, the
+// disconnection and the identity and configuration reads.
+class TMainDeviceOps final : public TShellDeviceOps, public TConfigStoreDevice {
+public:
+    explicit TMainDeviceOps(TLoggerCommunication& comms) : FComms(comms) {}
+
+    [[nodiscard]] bool Connected() const override;
+    [[nodiscard]] bool Busy() const override;
+    void SetBusy(bool busy) override;
+    int SetCommandMode(quint16 value, bool entering) override;
+    bool Disconnect() override;
+
+    int ReadSerialNumber() override;
+    int ReadDeviceInfo() override;
+    int GetConfig() override;
+    int ReadConfigIdentifier(quint32& identifier) override;
+
+private:
+    TLoggerCommunication& FComms;
+};

@@ -1,0 +1,868 @@
+// The main window's profile, connection, unload, pointer and clock commands.
+#include "TfrmMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QTimer>
+
+#include "Clock.h"
+#include "ContentTable.h"
+#include "DeviceOpsCalls.h"
+#include "FormatText.h"
+#include "Globals.h"
+#include "Prompter.h"
+#include "ProfileNames.h"
+#include "ShellStartup.h"
+#include "Registry.h"
+#include "TConfigFileStore.h"
+#include "TLoggerCommunication.h"
+#include "TLoggerProfile.h"
+#include "TMainDeviceOps.h"
+#include "TPinger.h"
+#include "TProfileCatalogue.h"
+#include "TRibbon.h"
+#include "TempProfileName.h"
+#include "TfrContentFrame.h"
+#include "TfrmConnection.h"
+#include "TfrmOfflineProfile.h"
+#include "TfrmProfileList.h"
+#include "UnloadActions.h"
+#include "texts/Mainstrings.h"
+
+namespace {
+
+const QString kAdvancedGroup = QStringLiteral("ribGrpAdvanced");
+
+// Serial speeds tried by a scan, in order, with the reply time each needs;
+// every row is tried with two retries.
+struct TScanRow {
+    int BaudRate;
+    int RetryTime; // seconds
+};
+constexpr TScanRow kScanRows[] = {{115200, 1}, {38400, 2}, {9600, 3}, {19200, 2}, {4800, 3}, {2400, 3}, {1200, 4}};
+constexpr int kScanRetries = 2;
+
+// Hands every question of the device-operations object to whichever
+// prompter the window uses at that moment, so that the unattended run's log
+// also receives the questions of an object made before it started.
+class TForwardingPrompter final : public TPrompter {
+public:
+    explicit TForwardingPrompter(std::function<TPrompter&()> target) : FTarget(std::move(target)) {}
+    int ShowMessageBox(const QString& text, TDialogType type, int buttons, int helpContext) override
+    {
+        return FTarget().ShowMessageBox(text, type, buttons, helpContext);
+    }
+    std::optional<QString> InputBox(const QString& caption, const QString& prompt, const QString& defaultValue,
+                                    bool password) override
+    {
+        return FTarget().InputBox(caption, prompt, defaultValue, password);
+    }
+    QString OpenFileName(const QString& caption, const QString& directory, const QString& filter) override
+    {
+        return FTarget().OpenFileName(caption, directory, filter);
+    }
+    QString SaveFileName(const QString& caption, const QString& directory, const QString& filter) override
+    {
+        return FTarget().SaveFileName(caption, directory, filter);
+    }
+    QString ExistingDirectory(const QString& caption, const QString& directory) override
+    {
+        return FTarget().ExistingDirectory(caption, directory);
+    }
+
+private:
+    std::function<TPrompter&()> FTarget;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- bookkeeping
+
+std::optional<TProfileSummary> TfrmMain::CurrentProfile() const
+{
+    if (!LoggerProfile)
+        return FProfile;
+    TProfileSummary summary;
+    summary.Name = LoggerProfile->Name;
+    summary.SerialNo = LoggerProfile->SerialNo;
+    summary.LoggerType = LoggerProfile->Type;
+    summary.ConnectionType = LoggerProfile->Connection.Type;
+    summary.IPAddress = LoggerProfile->Connection.IPAddress;
+    return summary;
+}
+
+TClock& TfrmMain::DeviceClock() const
+{
+    return FServices.Clock ? *FServices.Clock : SystemClock();
+}
+
+std::unique_ptr<TLoggerProfile> TfrmMain::NewProfile() const
+{
+    return std::make_unique<TLoggerProfile>(Globals().BaseFolder);
+}
+
+TLoggerCommunication& TfrmMain::NewComms()
+{
+    DestroyComms();
+    if (!FDevicePrompter)
+        FDevicePrompter = std::make_unique<TForwardingPrompter>([this]() -> TPrompter& { return Prompter(); });
+    LoggerComms = std::make_unique<TLoggerCommunication>(DeviceClock(), *FDevicePrompter);
+    FCommsOps = std::make_unique<TMainDeviceOps>(*LoggerComms);
+    FComms = FCommsOps.get();
+    const TGlobalSettings& g = Globals();
+    LoggerComms->BaseFolder = g.BaseFolder;
+    LoggerComms->CommandLineParameter = FCommandLineParameter;
+    LoggerComms->UnloadOptions.WriteCSV = g.WriteCSV;
+    LoggerComms->UnloadOptions.CSVFolder = ReadRegString(QStringLiteral("CSVFolder"), QString());
+    LoggerComms->UnloadOptions.LoggerSOD = g.LoggerSOD;
+    LoggerComms->AbortCheck = [] { return Globals().AbortOperation; };
+    return *LoggerComms;
+}
+
+void TfrmMain::WireComms()
+{
+    if (!LoggerComms)
+        return;
+    LoggerComms->OnStatus = [this](TLoggerCommunication&, const QString& text, bool tx, bool rx, bool refresh) {
+        SetStatus(this, text, tx, rx, refresh);
+    };
+    LoggerComms->OnNotify = [this](TLoggerCommunication&) { ConnectionLost(); };
+}
+
+void TfrmMain::DestroyComms()
+{
+    if (ContentFrame)
+        ContentFrame->LoggerComms = nullptr;
+    if (LoggerComms) {
+        // Closing the link reports nothing to a window that has moved on.
+        LoggerComms->OnStatus = nullptr;
+        LoggerComms->OnNotify = nullptr;
+    }
+    if (FComms == FCommsOps.get())
+        FComms = nullptr;
+    FCommsOps.reset();
+    LoggerComms.reset();
+    ScheduleActionUpdate();
+}
+
+void TfrmMain::ReplaceProfile(std::unique_ptr<TLoggerProfile> profile)
+{
+    // The device object and the frame hold references to the profile they
+    // were given; neither may outlive it.
+    if (LoggerComms && LoggerComms->Profile() && LoggerComms->Profile() != profile.get())
+        DestroyComms();
+    if (ContentFrame)
+        ContentFrame->LoggerProfile = profile.get();
+    LoggerProfile = std::move(profile);
+    FProfile.reset();
+    ScheduleActionUpdate();
+}
+
+void TfrmMain::AfterProfileOpened()
+{
+    if (!LoggerProfile)
+        return;
+    TConfigFileStore store({Globals().EncryptionEnabled, Globals().EncryptionKey}, Prompter(), DeviceClock());
+    TConfigStoreDevice* device = LoggerComms && LoggerComms->Connected() ? FCommsOps.get() : nullptr;
+    store.AfterProfileOpened(LoggerProfile.get(), device, ConfigLoaded);
+    ScheduleActionUpdate();
+}
+
+void TfrmMain::LoadProfileList()
+{
+    TProfileCatalogue catalogue(Globals().BaseFolder);
+    (void)catalogue.LoadProfileList();
+}
+
+void TfrmMain::UpdateRecentProfiles(bool useName)
+{
+    if (!LoggerProfile)
+        return;
+    const QString entry = useName ? LoggerProfile->Name : LoggerProfile->SerialNo;
+    if (entry.isEmpty())
+        return;
+    FRecentProfiles.removeAll(entry);
+    FRecentProfiles.prepend(entry);
+    while (FRecentProfiles.size() > 5)
+        FRecentProfiles.removeLast();
+    WriteRegString(QStringLiteral("RecentProfiles"), JoinRecentProfiles(FRecentProfiles));
+    RefreshRecentMenu();
+}
+
+void TfrmMain::SaveWorkingProfile()
+{
+    if (!LoggerProfile)
+        return;
+    TProfileCatalogue catalogue(Globals().BaseFolder);
+    (void)catalogue.SaveWorkingProfile(TempProfileName(), *LoggerProfile);
+}
+
+void TfrmMain::MakeProfileFolders()
+{
+    const QString folder = ProfileFolderPath(Globals().BaseFolder, LoggerProfile ? LoggerProfile->Name : QString());
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder + QStringLiteral("/Data"));
+    QDir().mkpath(folder + QStringLiteral("/CDS"));
+}
+
+void TfrmMain::RemoveWorkingFolder()
+{
+    // Only a working profile's own folder is ever removed here.
+    if (LoggerProfile && IsWorkingProfileName(LoggerProfile->Name))
+        (void)RemoveProfileFolder(Globals().BaseFolder, LoggerProfile->Name);
+}
+
+void TfrmMain::OpenStartProfile(const QString& name)
+{
+    ReplaceProfile(NewProfile());
+    if (FServices.FindProfile) {
+        const std::optional<TProfileSummary> found = FServices.FindProfile(name);
+        if (found) {
+            LoggerProfile->Name = found->Name;
+            LoggerProfile->SerialNo = found->SerialNo;
+            ProfileFound = true;
+        }
+        return;
+    }
+    TProfileCatalogue catalogue(Globals().BaseFolder);
+    if (catalogue.OpenProfileByName(name, *LoggerProfile) == TProfileCatalogue::TOpenResult::Found)
+        ProfileFound = true;
+}
+
+void TfrmMain::EndCommandLineRun(int exitCode)
+{
+    if (FExitCode >= 0)
+        return;
+    FExitCode = exitCode;
+    QTimer::singleShot(0, this, [this] {
+        Globals().AbortOperation = true;
+        if (LoggerComms && LoggerComms->Connected())
+            LoggerComms->Disconnect();
+        QCoreApplication::exit(FExitCode);
+    });
+}
+
+// ---------------------------------------------------------------- connection
+
+bool TfrmMain::ConnectToDevice(bool scanBaudRates)
+{
+    if (!LoggerProfile)
+        return false;
+    ShowAbortBar(true);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto cleanUp = [this] {
+        ShowAbortBar(false);
+        UpdateStatus();
+        QGuiApplication::restoreOverrideCursor();
+        SaveWorkingProfile();
+    };
+    bool connected = false;
+    try {
+        connected = ConnectSteps(scanBaudRates);
+    } catch (...) {
+        cleanUp();
+        throw;
+    }
+    cleanUp();
+    return connected;
+}
+
+bool TfrmMain::ConnectSteps(bool scanBaudRates)
+{
+    QString msg;
+    // A reconnection keeps the buttons it had; FillAdvancedGroup adds none twice.
+    if (!LostPromptPending)
+        FRibbon->ClearGroup(kAdvancedGroup);
+    if (!LoggerComms)
+        NewComms();
+    if (LoggerComms->Profile() != LoggerProfile.get())
+        LoggerComms->InitialiseInterface(*LoggerProfile);
+    WireComms();
+
+    SetStatus(this, Tr(Mainstrings::Connecting), false, false, false);
+    LoggerComms->Connect(true, msg);
+    SetStatus(this, QString(), false, false, false);
+
+    TConnectionSettings& c = LoggerProfile->Connection;
+    if (scanBaudRates && LoggerComms && !LoggerComms->Connected() && c.Type == TConnectionType::RS232) {
+        const TConnectionSettings own = c;
+        const QString port = QString::number(c.COMPort);
+        c.Retries = kScanRetries;
+        for (const TScanRow& row : kScanRows) {
+            if (!LoggerComms || LoggerComms->Connected())
+                break;
+            DestroyComms();
+            c.BaudRate = row.BaudRate;
+            c.RetryTime = row.RetryTime;
+            NewComms().InitialiseInterface(*LoggerProfile);
+            WireComms();
+            SetStatus(this, FormatText(Tr(Mainstrings::ScanProgress), {port, QString::number(row.BaudRate)}), false,
+                      false, false);
+            LoggerComms->Connect(true, msg);
+        }
+        SetStatus(this, QString(), false, false, false);
+        if (LoggerComms && LoggerComms->Connected()) {
+            Globals().QCCOMPort = c.COMPort;
+            Globals().QCBaudRate = c.BaudRate;
+            WriteRegInt(QStringLiteral("QCCOMPort"), c.COMPort);
+            WriteRegInt(QStringLiteral("QCBaudRate"), c.BaudRate);
+        } else {
+            // No speed answered: the profile keeps the settings it came with,
+            // and the next attempt starts from them.
+            c = own;
+            if (LoggerComms) {
+                LoggerComms->OnStatus = nullptr;
+                LoggerComms->InitialiseInterface(*LoggerProfile);
+                WireComms();
+            }
+        }
+    }
+
+    const bool aborted = Globals().AbortOperation;
+    ShowAbortBar(false);
+
+    if (!LoggerComms || !LoggerComms->Connected()) {
+        if (!aborted)
+            ReportMessage(FormatText(Tr(Mainstrings::CannotConnect), {msg}), TDialogType::Error);
+        if (Globals().CommandLineMode)
+            EndCommandLineRun(1);
+        return false;
+    }
+
+    if (c.Type == TConnectionType::TCPServer && msg == QLatin1String("TERMINAL")) {
+        ShowContent(19);
+        return true;
+    }
+
+    ConfigLoaded = false;
+    UpdateAllActions();
+    if (LoggerComms->ReadDeviceDetails() != TResultCode::Done) {
+        LoggerComms->Disconnect();
+        // The unattended run cannot go on with a device it does not know.
+        if (Globals().CommandLineMode)
+            EndCommandLineRun(1);
+        return false;
+    }
+    if (!LoggerProfile->SaveProfile())
+        ReportMessage(LoggerProfile->LastError(), TDialogType::Error);
+    LoadProfileList();
+    ProfileOpen = true;
+    AfterProfileOpened();
+    SaveWorkingProfile();
+    UpdateRecentProfiles(false);
+    (void)LoggerProfile->LoadUnloadPointers();
+    SaveWorkingProfile();
+
+    if (ConfigLoaded) {
+        if (LoggerProfile->Type == TLoggerType::Former) {
+            ActionExecute(*Action(301));
+            return true;
+        }
+        // A view on show is built again for the device; from the welcome
+        // page the connection leads to the logger overview.
+        if (ContentFrame && ContentFrame->ContentId != 0) {
+            ShowContent(ContentFrame->ContentId);
+            if (ContentFrame)
+                ContentFrame->LoggerComms = LoggerComms.get();
+        } else {
+            ShowContent(1);
+        }
+        if (Globals().AutoUnload) {
+            if (!ExecuteAction(131) && Globals().CommandLineMode) {
+                ReportMessage(Tr(Mainstrings::UnloadNotStarted), TDialogType::Error);
+                EndCommandLineRun(1);
+            }
+        } else if (Globals().CommandLineMode) {
+            EndCommandLineRun(0);
+        }
+    } else if (Globals().CommandLineMode) {
+        ReportMessage(Tr(Mainstrings::ConfigNotRead), TDialogType::Error);
+        EndCommandLineRun(1);
+    }
+    FillAdvancedGroup();
+    return true;
+}
+
+void TfrmMain::ribAppMenuExtraPaneItemClick(int index)
+{
+    if (index < 0 || index >= FRecentProfiles.size())
+        return;
+    const QString entry = FRecentProfiles.at(index);
+    if (LoggerComms && LoggerComms->Connected()) {
+        Prompter().ShowMessageBox(QStringLiteral("Please disconnect from the current logger before opening a new profile."),
+                                  TDialogType::Error, TButton::Ok);
+        return;
+    }
+    if (!ShowContent(4))
+        return;
+    ConfigLoaded = false;
+    DestroyComms();
+    ReplaceProfile(nullptr);
+    ProfileOpen = false;
+    UpdateStatus();
+
+    ReplaceProfile(NewProfile());
+    TProfileCatalogue catalogue(Globals().BaseFolder);
+    (void)catalogue.OpenProfileByName(entry, *LoggerProfile);
+    if (!LoggerProfile->LoadProfile())
+        return;
+    UpdateRecentProfiles(!IsWorkingProfileName(LoggerProfile->Name));
+    AfterProfileOpened();
+    ProfileOpen = true;
+    if (ConfigLoaded)
+        ShowContent(1);
+    UpdateStatus();
+}
+
+// ---------------------------------------------------------------- profile commands
+
+void TfrmMain::RunProfileCommand(int tag)
+{
+    switch (tag) {
+    case 102:
+        OpenProfile();
+        break;
+    case 105:
+        EditProfile();
+        break;
+    case 111:
+        // Connect: the open profile as it stands, without the dialog or a scan
+        // (the start-up switch AutoConnect and the unattended run use it).
+        ConnectToDevice(false);
+        break;
+    case 112:
+        DisconnectDevice();
+        break;
+    case 113:
+        QuickConnect();
+        break;
+    case 219:
+        OfflineConfiguration();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmMain::OpenProfile()
+{
+    std::optional<std::pair<QString, QString>> chosen;
+    if (FServices.ChooseProfile) {
+        chosen = FServices.ChooseProfile();
+    } else {
+        TfrmProfileList dialog(this, Prompter(), Globals().BaseFolder);
+        if (dialog.exec() == QDialog::Accepted &&
+            (!dialog.SelectedName().isEmpty() || !dialog.SelectedSerialNo().isEmpty()))
+            chosen = std::make_pair(dialog.SelectedName(), dialog.SelectedSerialNo());
+    }
+    if (!chosen || !ShowContent(4))
+        return;
+    ConfigLoaded = false;
+    ReplaceProfile(nullptr);
+    DestroyComms();
+    ProfileOpen = false;
+    UpdateStatus();
+    ReplaceProfile(NewProfile());
+    LoggerProfile->Name = chosen->first;
+    LoggerProfile->SerialNo = chosen->second;
+    // A profile whose file cannot be read is not taken as open.
+    if (!LoggerProfile->LoadProfile()) {
+        ReportMessage(LoggerProfile->LastError().isEmpty() ? Tr(Mainstrings::ProfileNotLoaded)
+                                                             : LoggerProfile->LastError(),
+                      TDialogType::Error);
+        UpdateStatus();
+        return;
+    }
+    AfterProfileOpened();
+    ProfileOpen = true;
+    UpdateRecentProfiles(!IsWorkingProfileName(LoggerProfile->Name));
+    if (ConfigLoaded)
+        ShowContent(1);
+    UpdateStatus();
+    if (Globals().AutoConnect)
+        ExecuteAction(111);
+}
+
+namespace {
+
+// The connection dialog: nullopt when cancelled, else the scan switch.
+std::optional<bool> RunConnectionDialog(QWidget* owner, TPrompter& prompter, TLoggerProfile& profile, bool editMode)
+{
+    TIcmpPinger pinger;
+    TfrmConnection dialog(owner, prompter, pinger);
+    dialog.Profile = &profile;
+    dialog.EditProfile = editMode;
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.ScanForDevice();
+}
+
+} // namespace
+
+void TfrmMain::EditProfile()
+{
+    if (!LoggerProfile)
+        return;
+    const std::optional<bool> ok = FServices.EditConnection
+                                       ? FServices.EditConnection(*LoggerProfile, true)
+                                       : RunConnectionDialog(this, Prompter(), *LoggerProfile, true);
+    if (ok) {
+        ProfileOpen = true;
+        // The entry of the profile as it was gives way to the edited one.
+        if (!FRecentProfiles.isEmpty()) {
+            FRecentProfiles.removeFirst();
+            WriteRegString(QStringLiteral("RecentProfiles"), JoinRecentProfiles(FRecentProfiles));
+            RefreshRecentMenu();
+        }
+        if (!LoggerProfile->Name.isEmpty())
+            UpdateRecentProfiles(!IsWorkingProfileName(LoggerProfile->Name));
+        UpdateStatus();
+        DestroyComms();
+    }
+    (void)LoggerProfile->SaveProfile();
+    LoadProfileList();
+    UpdateStatus();
+}
+
+void TfrmMain::QuickConnect()
+{
+    QuickConnecting = true;
+    if (LostPromptPending) {
+        // Reconnection after a lost link: the open profile as it is, without
+        // the dialog and without a scan.
+        ConnectToDevice(false);
+        LostPromptPending = false;
+        QuickConnecting = false;
+        return;
+    }
+    bool leave = true;
+    if (ContentFrame) {
+        try {
+            leave = ContentFrame->CanLeave();
+        } catch (...) {
+            leave = true;
+        }
+    }
+    if (!leave || !ShowContent(4)) {
+        QuickConnecting = false;
+        return;
+    }
+    const bool editMode = ProfileOpen && LoggerProfile;
+    std::unique_ptr<TLoggerProfile> setAside;
+    if (!editMode) {
+        setAside = std::move(LoggerProfile);
+        ReplaceProfile(NewProfile());
+    }
+    const std::optional<bool> scan = FServices.EditConnection
+                                         ? FServices.EditConnection(*LoggerProfile, editMode)
+                                         : RunConnectionDialog(this, Prompter(), *LoggerProfile, editMode);
+    if (!scan) {
+        if (!editMode)
+            ReplaceProfile(std::move(setAside));
+        QuickConnecting = false;
+        UpdateStatus();
+        return;
+    }
+    DestroyComms();
+    setAside.reset();
+    const bool named = !LoggerProfile->Name.isEmpty();
+    if (named && editMode) {
+        (void)LoggerProfile->SaveProfile();
+        LoadProfileList();
+        UpdateStatus();
+        ConnectToDevice(*scan);
+    } else if (named) {
+        ProfileOpen = true;
+        ConfigLoaded = false;
+        MakeProfileFolders();
+        (void)LoggerProfile->SaveProfile();
+        (void)LoggerProfile->SaveUnloadPointers();
+        UpdateStatus();
+        ConnectToDevice(*scan);
+    } else {
+        LoggerProfile->Name = TempProfileName();
+        MakeProfileFolders();
+        if (!editMode)
+            LoggerProfile->SetLoggerType(0);
+        ProfileOpen = false;
+        UpdateStatus();
+        if (!editMode)
+            ConfigLoaded = false;
+        if (!ConnectToDevice(*scan))
+            RemoveWorkingFolder();
+    }
+    QuickConnecting = false;
+}
+
+void TfrmMain::OfflineConfiguration()
+{
+    TfrmOfflineProfile wizard(this, Prompter());
+    if (wizard.exec() != QDialog::Accepted || !wizard.Profile)
+        return;
+    // The device object referred to the profile being replaced.
+    DestroyComms();
+    ReplaceProfile(std::move(wizard.Profile));
+    ConfigLoaded = true;
+    ShowContent(wizard.ContentId);
+}
+
+bool TfrmMain::DisconnectConsoleAgreed()
+{
+    if (!ContentFrame || K8ConsoleMode(ContentFrame->ContentId) == 0)
+        return true;
+    const int id = ContentFrame->ContentId;
+    const QString text = FormatText(Tr(Mainstrings::WarningLoggingMode), {K8FeatureText(id)});
+    if (Prompter().ShowMessageBox(text, TDialogType::Information, TButton::YesNo) != TModalResult::Yes)
+        return false;
+    if (FComms) {
+        FComms->SetBusy(true);
+        if (FComms->SetCommandMode(static_cast<quint16>(K8ConsoleMode(id)), false) != 0)
+            FComms->Disconnect();
+        FComms->SetBusy(false);
+    }
+    return true;
+}
+
+void TfrmMain::DisconnectDevice()
+{
+    Disconnecting = true;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // TODO(programming): disable the Programs screen's activate-pending button
+    // for models 12 to 15 once that screen is part of the program.
+    if (ContentFrame)
+        ContentFrame->LoggerComms = nullptr;
+    if (LoggerComms) {
+        LoggerComms->Disconnect();
+        DestroyComms();
+    } else if (FComms) {
+        FComms->Disconnect();
+    }
+    UpdateStatus();
+    QGuiApplication::restoreOverrideCursor();
+}
+
+// ---------------------------------------------------------------- device commands
+
+void TfrmMain::RunDeviceCommand(int tag)
+{
+    if (!LoggerComms || !LoggerProfile)
+        return;
+    switch (tag) {
+    case 131:
+        AutomaticUnload();
+        break;
+    case 132:
+        ManualUnload();
+        break;
+    case 133:
+        FetchPointers();
+        break;
+    case 134:
+        UnloadAll();
+        break;
+    case 135:
+        ClearLogs();
+        break;
+    case 141:
+        SyncClock();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmMain::MarkBusy()
+{
+    if (ContentFrame)
+        ContentFrame->LiveRefresh = false;
+    if (LoggerComms)
+        LoggerComms->Busy = true;
+    UpdateAllActions();
+}
+
+void TfrmMain::ReleaseBusy()
+{
+    if (LoggerComms)
+        LoggerComms->Busy = false;
+    if (ContentFrame && LoggerProfile)
+        ContentFrame->LiveRefresh = !LoggerProfile->Connection.SlowConnection;
+    ScheduleActionUpdate();
+}
+
+QString TfrmMain::UnloadText(int count, const QDateTime& first, const QDateTime& last, bool convert) const
+{
+    const QTimeZone zone = FServices.Zone.isValid() ? FServices.Zone : QTimeZone::systemTimeZone();
+    const QString format =
+        FServices.DateFormat.isEmpty() ? QLocale().dateTimeFormat(QLocale::ShortFormat) : FServices.DateFormat;
+    return UnloadMessage(count, first, last, convert, Globals().TimeOption, zone, format);
+}
+
+void TfrmMain::RunAutoExport(const QDateTime& first, const QDateTime& last, bool convert)
+{
+    Q_UNUSED(first)
+    Q_UNUSED(last)
+    Q_UNUSED(convert)
+    // TODO(data export): show the export view (content 3) unless it is on
+    // show and run its silent export of first..last (converted when convert
+    // is set); in the unattended run the export ends the program.
+    if (Globals().CommandLineMode)
+        EndCommandLineRun(0);
+}
+
+void TfrmMain::AutomaticUnload()
+{
+    ShowAbortBar(true);
+    MarkBusy();
+    int count = 0;
+    QDateTime first;
+    QDateTime last;
+    const TResultCode r = LoggerComms->UnloadData(count, first, last, false);
+    const int type = LoggerProfile->Type;
+    if (r == TResultCode::Done) {
+        const QString text = UnloadText(count, first, last, ConvertMessageTimes(TUnloadKind::Automatic, type));
+        SetStatus(this, text, false, false, false);
+        ReportMessage(text, TDialogType::Information);
+        if (Globals().AutoExport && count > 0)
+            RunAutoExport(first, last, ConvertExportTimes(TUnloadKind::Automatic, type));
+        else if (Globals().CommandLineMode)
+            EndCommandLineRun(0);
+    } else if (r == TResultCode::Cancelled) {
+        // A cancelled unattended unload still ends the run.
+        if (Globals().CommandLineMode)
+            EndCommandLineRun(2);
+    } else {
+        if (Globals().CommandLineMode)
+            ReportMessage(FormatText(Tr(Mainstrings::UnloadFailed), {ResultText(r)}), TDialogType::Error);
+        LoggerComms->Disconnect();
+        if (Globals().CommandLineMode)
+            EndCommandLineRun(1);
+    }
+    ReleaseBusy();
+    ShowAbortBar(false);
+}
+
+void TfrmMain::ManualUnload()
+{
+    ShowAbortBar(true);
+    MarkBusy();
+    const int keptEOD = LoggerProfile->EOD;
+    const QString caption = Tr(Mainstrings::ManualSODCaption);
+    const std::optional<QString> sod = Prompter().InputBox(caption, Tr(Mainstrings::ManualSODPrompt), QString());
+    std::optional<QString> eod;
+    if (sod)
+        eod = Prompter().InputBox(caption, FormatText(Tr(Mainstrings::ManualEODPrompt), {QString::number(keptEOD)}),
+                                  QString::number(keptEOD));
+    const auto pointers = sod && eod ? ParseManualPointers(*sod, *eod) : std::nullopt;
+    if (pointers) {
+        LoggerProfile->SOD = pointers->first;
+        LoggerProfile->EOD = pointers->second;
+        (void)LoggerProfile->SaveUnloadPointers();
+        int count = 0;
+        QDateTime first;
+        QDateTime last;
+        const TResultCode r = LoggerComms->UnloadData(count, first, last, true);
+        const int type = LoggerProfile->Type;
+        if (r == TResultCode::Done) {
+            const QString text = UnloadText(count, first, last, ConvertMessageTimes(TUnloadKind::Manual, type));
+            SetStatus(this, text, false, false, false);
+            Prompter().ShowMessageBox(text, TDialogType::Information, TButton::Ok);
+            if (Globals().AutoExport && count > 0)
+                RunAutoExport(first, last, ConvertExportTimes(TUnloadKind::Manual, type));
+        } else if (r != TResultCode::Cancelled) {
+            LoggerComms->Disconnect();
+        }
+        // A manual range does not move the automatic unload's end: memory
+        // and profile file both keep the end pointer shown in the prompt.
+        LoggerProfile->EOD = keptEOD;
+        (void)LoggerProfile->SaveUnloadPointers();
+    }
+    ReleaseBusy();
+    ShowAbortBar(false);
+}
+
+void TfrmMain::UnloadAll()
+{
+    const std::optional<int> end =
+        UnloadAllEndPointer(0, LoggerProfile->Type, LoggerProfile->K6Image.get());
+    if (!end) {
+        Prompter().ShowMessageBox(Tr(Mainstrings::UnloadAllUnknownEnd), TDialogType::Warning, TButton::Ok);
+        return;
+    }
+    ShowAbortBar(true);
+    MarkBusy();
+    LoggerProfile->SOD = 0;
+    LoggerProfile->EOD = *end;
+    (void)LoggerProfile->SaveUnloadPointers();
+    int count = 0;
+    QDateTime first;
+    QDateTime last;
+    const TResultCode r = LoggerComms->UnloadData(count, first, last, true);
+    const int type = LoggerProfile->Type;
+    if (r == TResultCode::Done) {
+        const QString text = UnloadText(count, first, last, ConvertMessageTimes(TUnloadKind::All, type));
+        SetStatus(this, text, false, false, false);
+        Prompter().ShowMessageBox(text, TDialogType::Information, TButton::Ok);
+        if (Globals().AutoExport && count > 0)
+            RunAutoExport(first, last, ConvertExportTimes(TUnloadKind::All, type));
+    } else if (r != TResultCode::Cancelled) {
+        LoggerComms->Disconnect();
+    }
+    ReleaseBusy();
+    ShowAbortBar(false);
+}
+
+void TfrmMain::FetchPointers()
+{
+    MarkBusy();
+    // The stored pointers are given up only once the device has answered.
+    const int keptSOD = LoggerProfile->SOD;
+    const int keptEOD = LoggerProfile->EOD;
+    const TResultCode r = LoggerComms->FetchPointers();
+    if (r == TResultCode::Done) {
+        SetStatus(this, FormatText(Tr(Mainstrings::EODLabel), {QString::number(LoggerProfile->EOD)}), false, false,
+                  false);
+    } else {
+        LoggerProfile->SOD = keptSOD;
+        LoggerProfile->EOD = keptEOD;
+        (void)LoggerProfile->SaveUnloadPointers();
+        LoggerComms->Disconnect();
+    }
+    ReleaseBusy();
+}
+
+void TfrmMain::ClearLogs()
+{
+    // Erasing the device's logs cannot be undone: ask first, and keep the
+    // views' refresh timers away from the device while it runs.
+    if (Prompter().ShowMessageBox(Tr(Mainstrings::ClearLogsConfirm), TDialogType::Confirmation, TButton::YesNo) !=
+        TModalResult::Yes)
+        return;
+    MarkBusy();
+    const TResultCode r = CallClearLogs(*LoggerComms);
+    if (r != TResultCode::Done && r != TResultCode::Cancelled)
+        LoggerComms->Disconnect();
+    ReleaseBusy();
+}
+
+void TfrmMain::SyncClock()
+{
+    const QTimeZone zone = FServices.Zone.isValid() ? FServices.Zone : QTimeZone::systemTimeZone();
+    const TZoneInfo info = ZoneInfoAt(zone, DeviceClock().NowUtc());
+    const int offset = SyncClockOffset(LoggerProfile->Type, info, [this](const QString& question) {
+        return Prompter().ShowMessageBox(question, TDialogType::Warning, TButton::YesNo) == TModalResult::Yes;
+    });
+    MarkBusy();
+    const TResultCode r = CallSyncClock(*LoggerComms, offset);
+    if (r == TResultCode::Done) {
+        ReleaseBusy();
+        ExecuteAction(142);
+        return;
+    }
+    LoggerComms->Disconnect();
+    ReleaseBusy();
+}

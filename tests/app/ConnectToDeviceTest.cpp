@@ -1,0 +1,506 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <memory>
+
+#include "Clock.h"
+#include "Globals.h"
+#include "Registry.h"
+#include "TLoggerCommunication.h"
+#include "TLoggerProfile.h"
+#include "TMainStatusBar.h"
+#include "TSimPty.h"
+#include "TSimRig.h"
+#include "TestSupport.h"
+#include "TfrContentFrame.h"
+#include "TfrmMain.h"
+
+// The main window's own device commands against the simulated logger over
+// real sockets and a pseudo-terminal: open, connect (with the serial speed
+// scan), unload, Fetch Pointers. Time runs on a manual clock.
+
+namespace {
+
+constexpr quint32 kJan1 = 820540800; // 2026-01-01 00:00 in device seconds since 2000-01-01
+
+class ConnectToDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Globals() = TGlobalSettings{};
+        FBase = FDir.path() + QStringLiteral("/Base/");
+        QDir().mkpath(FBase);
+        Globals().BaseFolder = FBase;
+        Globals().LogsFolder = FBase + QStringLiteral("Logs/");
+    }
+    void TearDown() override
+    {
+        FWindow.reset();
+        Globals() = TGlobalSettings{};
+    }
+
+    // A stored profile "Weir 3" with the given connection.
+    void StoreProfile(const TConnectionSettings& connection, int sod = 0, int eod = 0)
+    {
+        TLoggerProfile profile(FBase);
+        profile.Name = QStringLiteral("Weir 3");
+        profile.Connection = connection;
+        profile.SOD = sod;
+        profile.EOD = eod;
+        QDir().mkpath(FBase + profile.Name);
+        ASSERT_TRUE(profile.SaveProfile()) << qPrintable(profile.LastError());
+        ASSERT_TRUE(profile.SaveUnloadPointers());
+    }
+
+    TfrmMain& Window()
+    {
+        TMainServices services;
+        services.Prompter = &FPrompter;
+        services.Clock = &FClock;
+        services.Sleep = [](int) {};
+        services.Zone = QTimeZone("Europe/Berlin");
+        services.DateFormat = QStringLiteral("dd/MM/yyyy HH:mm");
+        services.Arguments = {QStringLiteral("vantelo3")};
+        services.ChooseProfile = [] { return std::make_pair(QStringLiteral("Weir 3"), QString()); };
+        FWindow = std::make_unique<TfrmMain>(std::move(services));
+        return *FWindow;
+    }
+
+    void AddSamples(TSimRig& rig, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            TLoggedRecord record;
+            record.DataId = 1;
+            record.Seconds = kJan1 + static_cast<quint32>(i) * 600;
+            record.Value = static_cast<float>(i);
+            rig.Device.Records.push_back(record);
+        }
+    }
+
+    TTempSettings FSettings;
+    QTemporaryDir FDir;
+    QString FBase;
+    TManualClock FClock{QDateTime(QDate(2026, 1, 20), QTime(9, 0), Qt::UTC)};
+    TScriptedPrompter FPrompter;
+    std::unique_ptr<TfrmMain> FWindow;
+};
+
+TConnectionSettings Tcp(int port)
+{
+    TConnectionSettings c;
+    c.Type = 5;
+    c.IPAddress = QStringLiteral("127.0.0.1");
+    c.Port = port;
+    c.Retries = 1;
+    c.RetryTime = 2;
+    return c;
+}
+
+} // namespace
+
+TEST_F(ConnectToDeviceTest, OpenConnectOverTcpAndUnload)
+{
+    TSimRig rig(FClock, 13, 1);
+    AddSamples(rig, 30);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    StoreProfile(Tcp(link.Port));
+    TfrmMain& window = Window();
+
+    ASSERT_TRUE(window.ExecuteAction(102));
+    ASSERT_NE(window.LoggerProfile, nullptr);
+    EXPECT_TRUE(window.ProfileOpen);
+
+    ASSERT_TRUE(window.ExecuteAction(111)) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    ASSERT_NE(window.LoggerComms, nullptr);
+    ASSERT_TRUE(window.LoggerComms->Connected()) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    EXPECT_EQ(window.LoggerProfile->Type, 13);
+    EXPECT_EQ(window.LoggerProfile->SerialNo, QStringLiteral("SIM0001"));
+    ASSERT_TRUE(window.ConfigLoaded);
+    ASSERT_NE(window.ContentFrame, nullptr);
+    EXPECT_EQ(window.ContentFrame->ContentId, 1);
+    EXPECT_EQ(window.ContentFrame->LoggerComms, window.LoggerComms.get());
+
+    FPrompter.Clear();
+    QStringList shown;
+    QObject::connect(window.Status(), &TMainStatusBar::MessageChanged, [&](const QString& text) { shown << text; });
+    ASSERT_TRUE(window.ExecuteAction(131));
+    // Model 13 keeps UTC; the default time option shows the times as kept.
+    const QString expected = QStringLiteral(
+        "Unload successful (30 samples unloaded). Samples range from 01/01/2026 00:00 to 01/01/2026 04:50.");
+    EXPECT_EQ(FPrompter.Messages(), QStringList{expected});
+    EXPECT_TRUE(shown.contains(expected)) << "the message panel showed it";
+    EXPECT_EQ(window.LoggerProfile->SOD, 30);
+    EXPECT_FALSE(window.LoggerComms->Busy) << "the busy mark is released";
+    EXPECT_TRUE(window.ContentFrame->LiveRefresh);
+
+    // A second unload finds nothing new: no range.
+    FPrompter.Clear();
+    ASSERT_TRUE(window.ExecuteAction(131));
+    EXPECT_EQ(FPrompter.Messages(), QStringList{QStringLiteral("Unload successful (0 samples unloaded). ")});
+
+    ASSERT_TRUE(window.ExecuteAction(112));
+    EXPECT_EQ(window.LoggerComms, nullptr);
+}
+
+TEST_F(ConnectToDeviceTest, SerialScanFindsTheSpeedTheDeviceListensAt)
+{
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::Serial);
+    ASSERT_TRUE(rig.Pty()->IsOpen());
+    rig.Pty()->OnlySpeed = 9600;
+    WriteRegString(QStringLiteral("COMPorts/COM3"), link.ComPath);
+    TConnectionSettings serial;
+    serial.Type = 3;
+    serial.COMPort = 3;
+    serial.BaudRate = 115200;
+    serial.Retries = 3;
+    serial.RetryTime = 5;
+    StoreProfile(serial);
+    TfrmMain& window = Window();
+    QStringList shown;
+    ASSERT_TRUE(window.ExecuteAction(102));
+    QObject::connect(window.Status(), &TMainStatusBar::MessageChanged, [&](const QString& text) {
+        if (text.startsWith(QLatin1String("Scanning")))
+            shown << text;
+    });
+
+    ASSERT_TRUE(window.ConnectToDevice(true)) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Scanning for Device - Port: 3, Speed: 115200bps"),
+                                  QStringLiteral("Scanning for Device - Port: 3, Speed: 38400bps"),
+                                  QStringLiteral("Scanning for Device - Port: 3, Speed: 9600bps")}));
+    EXPECT_EQ(Globals().QCCOMPort, 3);
+    EXPECT_EQ(Globals().QCBaudRate, 9600);
+    EXPECT_EQ(ReadRegInt(QStringLiteral("QCCOMPort"), 0), 3);
+    EXPECT_EQ(ReadRegInt(QStringLiteral("QCBaudRate"), 0), 9600);
+
+    TLoggerProfile saved(FBase);
+    saved.Name = QStringLiteral("Weir 3");
+    saved.SerialNo = QStringLiteral("SIM0001");
+    ASSERT_TRUE(saved.LoadProfile());
+    EXPECT_EQ(saved.Connection.BaudRate, 9600);
+    EXPECT_EQ(saved.Connection.RetryTime, 3);
+    EXPECT_EQ(saved.Connection.Retries, 2);
+}
+
+TEST_F(ConnectToDeviceTest, FailedScanKeepsTheProfilesOwnSettings)
+{
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::Serial);
+    rig.Pty()->OnlySpeed = 57600; // a speed the scan never tries
+    WriteRegString(QStringLiteral("COMPorts/COM3"), link.ComPath);
+    TConnectionSettings serial;
+    serial.Type = 3;
+    serial.COMPort = 3;
+    serial.BaudRate = 19200;
+    serial.Retries = 3;
+    serial.RetryTime = 5;
+    StoreProfile(serial);
+    TfrmMain& window = Window();
+    ASSERT_TRUE(window.ExecuteAction(102));
+
+    EXPECT_FALSE(window.ConnectToDevice(true));
+    EXPECT_EQ(window.LoggerProfile->Connection.BaudRate, 19200);
+    EXPECT_EQ(window.LoggerProfile->Connection.RetryTime, 5);
+    EXPECT_EQ(window.LoggerProfile->Connection.Retries, 3);
+    ASSERT_EQ(FPrompter.Messages().size(), 1) << "one failure message after the first attempt and seven rows";
+    EXPECT_TRUE(FPrompter.Messages().value(0).startsWith(QStringLiteral("Unable to establish connection. ")));
+    EXPECT_TRUE(FPrompter.Messages().value(0).endsWith(QStringLiteral(" Please check the connection settings.")));
+    EXPECT_EQ(ReadRegInt(QStringLiteral("QCBaudRate"), 0), 0) << "nothing learnt, nothing stored";
+    EXPECT_FALSE(Globals().AbortOperation);
+}
+
+TEST_F(ConnectToDeviceTest, FetchPointersKeepsStoredPointersWhenTheDeviceFallsSilent)
+{
+    struct TCase {
+        const char* Name;
+        bool Silent;
+        int Sod;
+        int Eod;
+        bool Connected;
+    };
+    const TCase cases[] = {
+        {"device answers", false, 25, 25, true},
+        {"device silent", true, 7, 19, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSimRig rig(FClock, 13, 1);
+        AddSamples(rig, 25);
+        const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+        StoreProfile(Tcp(link.Port), 7, 19);
+        TfrmMain& window = Window();
+        ASSERT_TRUE(window.ExecuteAction(102));
+        ASSERT_TRUE(window.ExecuteAction(111));
+        ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
+        EXPECT_EQ(window.LoggerProfile->SOD, 7);
+        rig.Logger.Faults.Silent = c.Silent;
+
+        ASSERT_TRUE(window.ExecuteAction(133));
+        EXPECT_EQ(window.LoggerProfile->SOD, c.Sod);
+        EXPECT_EQ(window.LoggerProfile->EOD, c.Eod);
+        TLoggerProfile stored(FBase);
+        stored.Name = window.LoggerProfile->Name;
+        stored.SerialNo = window.LoggerProfile->SerialNo;
+        ASSERT_TRUE(stored.LoadUnloadPointers());
+        EXPECT_EQ(stored.SOD, c.Sod) << "the file agrees with memory";
+        EXPECT_EQ(stored.EOD, c.Eod);
+        EXPECT_EQ(window.LoggerComms != nullptr && window.LoggerComms->Connected(), c.Connected);
+        if (c.Connected) {
+            EXPECT_EQ(window.Status()->Message(), QStringLiteral("Fetch Pointers successful. End of Data pointer is 25."));
+        }
+        EXPECT_FALSE(window.LoggerComms && window.LoggerComms->Busy);
+        FWindow.reset();
+    }
+}
+
+TEST_F(ConnectToDeviceTest, QuickConnectWithTheDialogsAnswers)
+{
+    struct TCase {
+        const char* Name;
+        bool Cancel;
+        bool DeviceAnswers;
+        bool Connected;
+        const char* ProfileAfter; // Name of the open profile afterwards; "" none
+    };
+    const TCase cases[] = {
+        {"cancelled: the profile open before stays", true, true, false, "Weir 3"},
+        {"no name, no device: no working folder left", false, false, false, "temp"},
+        {"no name, device answers: filed under its serial number", false, true, true, "temp"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(FBase).removeRecursively();
+        QDir().mkpath(FBase);
+        FPrompter.Clear();
+        TSimRig rig(FClock, 13, 1);
+        const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+        rig.Logger.Faults.Silent = !c.DeviceAnswers;
+        StoreProfile(Tcp(1));
+
+        TMainServices services;
+        services.Prompter = &FPrompter;
+        services.Clock = &FClock;
+        services.Sleep = [](int) {};
+        services.Arguments = {QStringLiteral("vantelo3")};
+        services.ChooseProfile = [] { return std::make_pair(QStringLiteral("Weir 3"), QString()); };
+        services.EditConnection = [&](TLoggerProfile& profile, bool editMode) -> std::optional<bool> {
+            EXPECT_TRUE(editMode) << "an open profile is edited";
+            if (c.Cancel)
+                return std::nullopt;
+            profile.Name.clear(); // the user cleared the name: a working profile
+            profile.Connection = Tcp(link.Port);
+            return false;
+        };
+        FWindow = std::make_unique<TfrmMain>(std::move(services));
+        TfrmMain& window = *FWindow;
+        ASSERT_TRUE(window.ExecuteAction(102));
+        const TLoggerProfile* before = window.LoggerProfile.get();
+
+        ASSERT_TRUE(window.ExecuteAction(113));
+        EXPECT_FALSE(window.QuickConnecting);
+        EXPECT_EQ(window.LoggerComms != nullptr && window.LoggerComms->Connected(), c.Connected);
+        ASSERT_NE(window.LoggerProfile, nullptr);
+        EXPECT_TRUE(window.LoggerProfile->Name.startsWith(QLatin1String(c.ProfileAfter)));
+        if (c.Cancel) {
+            EXPECT_EQ(window.LoggerProfile.get(), before);
+        }
+        const QStringList working = QDir(FBase).entryList({QStringLiteral("temp*")}, QDir::Dirs);
+        EXPECT_TRUE(working.isEmpty()) << qPrintable(working.join(QLatin1Char(',')));
+        if (c.Connected) {
+            EXPECT_TRUE(QFileInfo::exists(FBase + QStringLiteral("SIM0001/SIM0001.ini")));
+        }
+        FWindow.reset();
+    }
+}
+
+TEST_F(ConnectToDeviceTest, ReconnectionReusesTheOpenProfile)
+{
+    TSimRig rig(FClock, 17, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    StoreProfile(Tcp(link.Port));
+    TfrmMain& window = Window();
+    ASSERT_TRUE(window.ExecuteAction(102));
+    window.LostPromptPending = true; // the user chose Reconnect after a lost link
+
+    ASSERT_TRUE(window.ExecuteAction(113));
+    EXPECT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
+    EXPECT_EQ(window.LoggerProfile->Name, QStringLiteral("Weir 3")) << "a named profile is never renamed";
+    EXPECT_FALSE(window.LostPromptPending);
+    EXPECT_TRUE(QDir(FBase).entryList({QStringLiteral("temp*")}, QDir::Dirs).isEmpty());
+}
+
+TEST_F(ConnectToDeviceTest, RecentProfileOpensOnlyWhileDisconnected)
+{
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    StoreProfile(Tcp(link.Port));
+    WriteRegString(QStringLiteral("RecentProfiles"), QStringLiteral("Weir 3\r\n"));
+    WriteRegString(QStringLiteral("BaseFolder"), FBase);
+    TfrmMain& window = Window();
+    ASSERT_TRUE(window.FormCreate());
+    ASSERT_EQ(window.RecentProfiles(), QStringList{QStringLiteral("Weir 3")});
+
+    window.ribAppMenuExtraPaneItemClick(0);
+    ASSERT_NE(window.LoggerProfile, nullptr);
+    EXPECT_TRUE(window.ProfileOpen);
+    EXPECT_EQ(window.LoggerProfile->Connection.Port, link.Port);
+
+    ASSERT_TRUE(window.ExecuteAction(111));
+    ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
+    const TLoggerProfile* open = window.LoggerProfile.get();
+    FPrompter.Clear();
+    window.ribAppMenuExtraPaneItemClick(0);
+    EXPECT_EQ(FPrompter.Messages(),
+              QStringList{QStringLiteral("Please disconnect from the current logger before opening a new profile.")});
+    EXPECT_EQ(window.LoggerProfile.get(), open);
+    EXPECT_TRUE(window.LoggerComms->Connected());
+}
+
+TEST_F(ConnectToDeviceTest, ClearLogsAsksFirst)
+{
+    TSimRig rig(FClock, 17, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    StoreProfile(Tcp(link.Port));
+    TfrmMain& window = Window();
+    ASSERT_TRUE(window.ExecuteAction(102));
+    ASSERT_TRUE(window.ExecuteAction(111));
+    ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
+
+    FPrompter.Clear();
+    FPrompter.QueueResult(TModalResult::No);
+    ASSERT_TRUE(window.ExecuteAction(135));
+    EXPECT_EQ(FPrompter.Messages(),
+              QStringList{QStringLiteral("All data logged by the device will be erased. Do you want to continue?")});
+    EXPECT_EQ(rig.Device.ClearCount, 0);
+    EXPECT_TRUE(window.LoggerComms->Connected());
+}
+
+TEST_F(ConnectToDeviceTest, AbortDuringTheScanEndsItQuietly)
+{
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::Serial);
+    rig.Pty()->OnlySpeed = 57600;
+    WriteRegString(QStringLiteral("COMPorts/COM3"), link.ComPath);
+    TConnectionSettings serial;
+    serial.Type = 3;
+    serial.COMPort = 3;
+    serial.BaudRate = 19200;
+    serial.Retries = 3;
+    serial.RetryTime = 5;
+    StoreProfile(serial);
+    TfrmMain& window = Window();
+    ASSERT_TRUE(window.ExecuteAction(102));
+    int rows = 0;
+    QObject::connect(window.Status(), &TMainStatusBar::MessageChanged, [&](const QString& text) {
+        if (text.startsWith(QLatin1String("Scanning")) && ++rows == 2)
+            Globals().AbortOperation = true; // the Abort button, pressed during the second row
+    });
+    EXPECT_FALSE(window.ConnectToDevice(true));
+    EXPECT_EQ(rows, 7) << "every row is passed";
+    EXPECT_TRUE(FPrompter.Messages().isEmpty()) << "no failure message after an abort";
+    EXPECT_FALSE(Globals().AbortOperation) << "the flag is cleared with the Abort bar";
+}
+
+TEST_F(ConnectToDeviceTest, ManualUnloadTakesOnlyValidPointers)
+{
+    struct TCase {
+        const char* Name;
+        QString Sod;
+        QString Eod;
+        int Count; // -1: nothing unloaded, no message
+    };
+    const TCase cases[] = {
+        {"valid range", QStringLiteral("5"), QStringLiteral("15"), 10},
+        {"negative start", QStringLiteral("-1"), QStringLiteral("15"), -1},
+        {"text", QStringLiteral("abc"), QStringLiteral("15"), -1},
+        {"cancelled", QString(), QString(), -1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(FBase).removeRecursively();
+        QDir().mkpath(FBase);
+        TSimRig rig(FClock, 13, 1);
+        AddSamples(rig, 20);
+        const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+        StoreProfile(Tcp(link.Port), 2, 3);
+        TfrmMain& window = Window();
+        ASSERT_TRUE(window.ExecuteAction(102));
+        ASSERT_TRUE(window.ExecuteAction(111));
+        ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
+        FPrompter.Clear();
+        FPrompter.QueueText(c.Sod);
+        if (!c.Sod.isNull())
+            FPrompter.QueueText(c.Eod);
+
+        ASSERT_TRUE(window.ExecuteAction(132));
+        const QStringList messages = FPrompter.Messages();
+        if (c.Count < 0) {
+            EXPECT_TRUE(messages.isEmpty());
+            EXPECT_EQ(window.LoggerProfile->SOD, 2);
+        } else {
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Unload successful (%1 samples").arg(c.Count)));
+        }
+        // The end pointer is the one the prompt offered, in memory and on file.
+        EXPECT_EQ(window.LoggerProfile->EOD, 3);
+        TLoggerProfile stored(FBase);
+        stored.Name = window.LoggerProfile->Name;
+        stored.SerialNo = window.LoggerProfile->SerialNo;
+        ASSERT_TRUE(stored.LoadUnloadPointers());
+        EXPECT_EQ(stored.EOD, 3);
+        EXPECT_FALSE(window.LoggerComms->Busy);
+        FWindow.reset();
+    }
+}
+
+TEST_F(ConnectToDeviceTest, UnloadAllNeedsAKnownMemoryEnd)
+{
+    TSimRig rig(FClock, 10, 1);
+    AddSamples(rig, 5);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    StoreProfile(Tcp(link.Port), 4, 4);
+    TfrmMain& window = Window();
+    ASSERT_TRUE(window.ExecuteAction(102));
+    ASSERT_TRUE(window.ExecuteAction(111));
+    ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
+    ASSERT_EQ(window.LoggerProfile->Type, 10);
+    const int requests = rig.Logger.Counters.Requests;
+    FPrompter.Clear();
+
+    ASSERT_TRUE(window.ExecuteAction(134));
+    ASSERT_EQ(FPrompter.Messages().size(), 1);
+    EXPECT_TRUE(FPrompter.Messages().first().startsWith(QStringLiteral("The memory size of this logger is not known")));
+    EXPECT_EQ(rig.Logger.Counters.Requests, requests) << "nothing is asked of the device";
+    EXPECT_EQ(window.LoggerProfile->SOD, 4);
+    EXPECT_EQ(window.LoggerProfile->EOD, 4);
+    EXPECT_TRUE(window.LoggerComms->Connected());
+}
+
+TEST_F(ConnectToDeviceTest, OpenTakesOnlyAProfileItCanRead)
+{
+    struct TCase {
+        const char* Name;
+        bool Stored;
+        bool Open;
+        int Messages;
+    };
+    const TCase cases[] = {{"stored profile", true, true, 0}, {"no profile file", false, false, 1}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(FBase).removeRecursively();
+        QDir().mkpath(FBase);
+        FPrompter.Clear();
+        if (c.Stored)
+            StoreProfile(Tcp(1));
+        TfrmMain& window = Window();
+        ASSERT_TRUE(window.ExecuteAction(102));
+        EXPECT_EQ(window.ProfileOpen, c.Open);
+        EXPECT_EQ(FPrompter.Messages().size(), c.Messages);
+        EXPECT_EQ(window.RecentProfiles().contains(QStringLiteral("Weir 3")), c.Open);
+        FWindow.reset();
+    }
+}

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "DataFolderMove.h"
+#include "TIniFile.h"
+#include "TestSupport.h"
+
+namespace {
+
+// A base data folder with two listed profiles, the program's own folders and
+// loose files, written in code.
+void MakeBase(const QString& base, const QStringList& profiles = {QStringLiteral("Weir 3"), QStringLiteral("K9-77")})
+{
+    TIniFile list(base + QStringLiteral("ProfileList.ini"));
+    for (const QString& p : profiles) {
+        WriteAll(base + p + QLatin1Char('/') + p + QStringLiteral(".ini"), "[Logger]\r\nName=" + p.toUtf8() + "\r\n");
+        WriteAll(base + p + QStringLiteral("/Data/202601_1.dat"), QByteArray(3000, char(p.size())));
+        list.WriteString(QStringLiteral("Profiles"), p, QString());
+        list.WriteString(p, QStringLiteral("SerialNo"), p + QStringLiteral("-SN"));
+        list.WriteString(p, QStringLiteral("Connection"), QStringLiteral("TCP"));
+    }
+    WriteAll(base + QStringLiteral("Logs/SIM.log"), "line\n");
+    WriteAll(base + QStringLiteral("Programs/CurrentVersions.xml"), "<catalogue/>");
+    WriteAll(base + QStringLiteral("GridSizes.ini"), "[Grid]\r\n");
+}
+
+QStringList Tree(const QString& root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(root).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+class DataFolderMoveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FCurrent = FDir.path() + QStringLiteral("/Current/");
+        FTarget = FDir.path() + QStringLiteral("/Target");
+    }
+    QTemporaryDir FDir;
+    QString FCurrent;
+    QString FTarget; // as a user types it: no trailing separator
+};
+
+} // namespace
+
+TEST_F(DataFolderMoveTest, FreshLocationReceivesTheWholeTree)
+{
+    MakeBase(FCurrent);
+    const QStringList before = Tree(FCurrent);
+    const TDataMoveOutcome outcome = MoveDataStorage(FCurrent, FTarget, {});
+    EXPECT_EQ(outcome.Result, TDataMoveResult::Moved);
+    EXPECT_EQ(outcome.NewLocation, FTarget + QLatin1Char('/'));
+    EXPECT_EQ(Tree(FTarget), before);
+    EXPECT_EQ(ReadAll(FTarget + QStringLiteral("/Weir 3/Data/202601_1.dat")), QByteArray(3000, char(6)));
+    EXPECT_FALSE(QFileInfo::exists(FCurrent)) << "the old folder is removed after a checked copy";
+}
+
+TEST_F(DataFolderMoveTest, UnsafeTargetsAreRefusedAndNothingIsTouched)
+{
+    MakeBase(FCurrent);
+    QDir().mkpath(FDir.path() + QStringLiteral("/link-parent"));
+    QFile::link(FCurrent, FDir.path() + QStringLiteral("/link-parent/alias"));
+    struct TCase {
+        const char* Name;
+        QString Target;
+        TDataTargetCheck Check;
+    };
+    const TCase cases[] = {
+        {"empty", QString(), TDataTargetCheck::Empty},
+        {"blank", QStringLiteral("  "), TDataTargetCheck::Empty},
+        {"same without separator", FDir.path() + QStringLiteral("/Current"), TDataTargetCheck::Same},
+        {"same with dot segments", FDir.path() + QStringLiteral("/Current/Logs/../"), TDataTargetCheck::Same},
+        {"same through a link", FDir.path() + QStringLiteral("/link-parent/alias"), TDataTargetCheck::Same},
+        {"inside", FCurrent + QStringLiteral("Archive"), TDataTargetCheck::Inside},
+        {"containing", FDir.path(), TDataTargetCheck::Contains},
+        {"root", QStringLiteral("/"), TDataTargetCheck::Contains},
+    };
+    const QStringList before = Tree(FCurrent);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TDataMoveOutcome outcome = MoveDataStorage(FCurrent, c.Target, {});
+        EXPECT_EQ(outcome.Result, TDataMoveResult::Refused);
+        EXPECT_EQ(outcome.Check, c.Check);
+        EXPECT_EQ(Tree(FCurrent), before);
+    }
+    EXPECT_EQ(CheckDataStorageTarget(FCurrent, FDir.path() + QStringLiteral("/CurrentOther")), TDataTargetCheck::Ok)
+        << "a sibling whose name starts with the current one is not inside it";
+}
+
+TEST_F(DataFolderMoveTest, FailedCopyKeepsTheSource)
+{
+    MakeBase(FCurrent);
+    const QStringList before = Tree(FCurrent);
+    TDataMoveHooks hooks;
+    hooks.CopyFile = [](const QString& source, const QString& destination) {
+        return !source.endsWith(QLatin1String("202601_1.dat")) && QFile::copy(source, destination);
+    };
+    const TDataMoveOutcome outcome = MoveDataStorage(FCurrent, FTarget, hooks);
+    EXPECT_EQ(outcome.Result, TDataMoveResult::Failed);
+    EXPECT_EQ(outcome.Failures.size(), 2);
+    EXPECT_EQ(Tree(FCurrent), before);
+}
+
+TEST_F(DataFolderMoveTest, MergeCarriesListedProfilesOnly)
+{
+    struct TCase {
+        const char* Name;
+        bool Overwrite;
+    };
+    const TCase cases[] = {{"overwrite accepted", true}, {"overwrite declined", false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(FCurrent).removeRecursively();
+        QDir(FTarget).removeRecursively();
+        MakeBase(FCurrent);
+        const QString target = FTarget + QLatin1Char('/');
+        MakeBase(target, {QStringLiteral("Weir 3"), QStringLiteral("River")});
+        WriteAll(target + QStringLiteral("Weir 3/Data/202601_1.dat"), "target's own");
+        WriteAll(target + QStringLiteral("Logs/Other.log"), "kept\n");
+
+        QStringList asked;
+        TDataMoveHooks hooks;
+        hooks.AskOverwrite = [&](const QString& name, const QString& newLocation, const QString& current) {
+            asked << name + QLatin1Char('|') + newLocation + QLatin1Char('|') + current;
+            return c.Overwrite;
+        };
+        const TDataMoveOutcome outcome = MoveDataStorage(FCurrent, FTarget, hooks);
+        EXPECT_EQ(outcome.Result, TDataMoveResult::Merged);
+        EXPECT_EQ(asked, QStringList{QStringLiteral("Weir 3|") + target + QLatin1Char('|') + FCurrent});
+
+        // The profile only the current list knows is carried over and listed.
+        TIniFile list(target + QStringLiteral("ProfileList.ini"));
+        EXPECT_TRUE(list.ValueExists(QStringLiteral("Profiles"), QStringLiteral("K9-77")));
+        EXPECT_EQ(list.ReadString(QStringLiteral("K9-77"), QStringLiteral("SerialNo"), {}), QStringLiteral("K9-77-SN"));
+        EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("K9-77/Data/202601_1.dat")));
+        EXPECT_FALSE(QFileInfo::exists(FCurrent + QStringLiteral("K9-77")));
+        // The program's own folders are no profiles: not listed, not replaced.
+        EXPECT_FALSE(list.ValueExists(QStringLiteral("Profiles"), QStringLiteral("Logs")));
+        EXPECT_EQ(ReadAll(target + QStringLiteral("Logs/Other.log")), QByteArray("kept\n"));
+        EXPECT_TRUE(QFileInfo::exists(FCurrent + QStringLiteral("Logs/SIM.log"))) << "left where it was";
+        EXPECT_TRUE(list.ValueExists(QStringLiteral("Profiles"), QStringLiteral("River")));
+
+        // The profile both lists know: replaced only with consent; declined,
+        // both copies survive.
+        EXPECT_EQ(ReadAll(target + QStringLiteral("Weir 3/Data/202601_1.dat")),
+                  c.Overwrite ? QByteArray(3000, char(6)) : QByteArray("target's own"));
+        EXPECT_EQ(QFileInfo::exists(FCurrent + QStringLiteral("Weir 3/Data/202601_1.dat")), !c.Overwrite);
+        EXPECT_EQ(outcome.LeftBehind, c.Overwrite ? QStringList() : QStringList{QStringLiteral("Weir 3")});
+        EXPECT_TRUE(Tree(target).filter(QStringLiteral(".moving")).isEmpty()) << "no staging folder left";
+    }
+}
+
+TEST_F(DataFolderMoveTest, MergeWithAFailedCopyChangesNothing)
+{
+    MakeBase(FCurrent);
+    const QString target = FTarget + QLatin1Char('/');
+    MakeBase(target, {QStringLiteral("River")});
+    const QStringList before = Tree(FCurrent);
+    const QStringList targetBefore = Tree(target);
+    TDataMoveHooks hooks;
+    hooks.CopyFile = [](const QString& source, const QString& destination) {
+        return !source.contains(QLatin1String("K9-77")) && QFile::copy(source, destination);
+    };
+    const TDataMoveOutcome outcome = MoveDataStorage(FCurrent, FTarget, hooks);
+    EXPECT_EQ(outcome.Result, TDataMoveResult::Failed);
+    EXPECT_EQ(Tree(FCurrent), before);
+    EXPECT_EQ(Tree(target), targetBefore);
+}
+
+TEST_F(DataFolderMoveTest, TargetWithAListAndSourceWithoutKeepsTheSource)
+{
+    WriteAll(FCurrent + QStringLiteral("Logs/SIM.log"), "line\n");
+    MakeBase(FTarget + QLatin1Char('/'), {QStringLiteral("River")});
+    const TDataMoveOutcome outcome = MoveDataStorage(FCurrent, FTarget, {});
+    EXPECT_EQ(outcome.Result, TDataMoveResult::Merged);
+    EXPECT_EQ(ReadAll(FCurrent + QStringLiteral("Logs/SIM.log")), QByteArray("line\n"));
+}
+
+TEST(CopyFolderTree, ReportsWhatItCouldNotCopy)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("a"));
+    WriteAll(source + QStringLiteral("/x/1.txt"), "1");
+    WriteAll(source + QStringLiteral("/2.txt"), "2");
+    WriteAll(dir.filePath(QStringLiteral("b/2.txt")), "old");
+    const QStringList failed = CopyFolderTree(source, dir.filePath(QStringLiteral("b")));
+    EXPECT_TRUE(failed.isEmpty());
+    EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("b/2.txt"))), QByteArray("2")) << "same name is replaced";
+    EXPECT_TRUE(SameFolderContent(source, dir.filePath(QStringLiteral("b"))));
+    EXPECT_EQ(CopyFolderTree(dir.filePath(QStringLiteral("missing")), dir.filePath(QStringLiteral("c"))),
+              QStringList{QStringLiteral(".")});
+}

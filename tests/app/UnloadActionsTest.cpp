@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <QTimeZone>
+
+#include "UnloadActions.h"
+
+namespace {
+
+QDateTime Utc(int y, int mo, int d, int h, int mi)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC);
+}
+
+const QTimeZone kBerlin("Europe/Berlin");
+
+} // namespace
+
+TEST(SyncClock, OffsetUnderAFixedZone)
+{
+    ASSERT_TRUE(kBerlin.isValid());
+    struct TCase {
+        const char* Name;
+        QDateTime Now;
+        int LoggerType;
+        int Answer; // 0 no question expected, 1 Yes, 2 No
+        int Offset;
+    };
+    const TCase cases[] = {
+        {"K4 FX in January: UTC", Utc(2026, 1, 15, 12, 0), 12, 0, -60},
+        {"K4 FX in July: UTC without a question", Utc(2026, 7, 15, 12, 0), 12, 0, -120},
+        {"K8 in July: UTC", Utc(2026, 7, 15, 12, 0), 17, 0, -120},
+        {"Brellow GT 4G in January: UTC", Utc(2026, 1, 15, 12, 0), 19, 0, -60},
+        {"K6 in January: local time, no question", Utc(2026, 1, 15, 12, 0), 5, 0, 0},
+        {"K6 in July, standard time chosen", Utc(2026, 7, 15, 12, 0), 5, 1, -60},
+        {"K6 in July, summer time kept", Utc(2026, 7, 15, 12, 0), 5, 2, 0},
+        {"K9 X in July, standard time chosen", Utc(2026, 7, 15, 12, 0), 10, 1, -60},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TZoneInfo zone = ZoneInfoAt(kBerlin, c.Now);
+        QStringList questions;
+        const int offset = SyncClockOffset(c.LoggerType, zone, [&](const QString& question) {
+            questions << question;
+            return c.Answer == 1;
+        });
+        EXPECT_EQ(offset, c.Offset);
+        EXPECT_EQ(questions.size(), c.Answer == 0 ? 0 : 1);
+        if (!questions.isEmpty()) {
+            EXPECT_TRUE(questions.first().startsWith(QStringLiteral("Your computer is running in ") + zone.DaylightName));
+            EXPECT_TRUE(questions.first().endsWith(QStringLiteral("synchronise to ") + zone.StandardName +
+                                                   QStringLiteral(" instead?")));
+        }
+    }
+}
+
+TEST(UnloadMessage, CountAndRangeByModelAndAction)
+{
+    const QDateTime first = Utc(2026, 1, 10, 6, 0);
+    const QDateTime last = Utc(2026, 7, 10, 6, 0);
+    const QString format = QStringLiteral("dd/MM/yyyy HH:mm");
+    struct TCase {
+        const char* Name;
+        TUnloadKind Kind;
+        int LoggerType;
+        int Count;
+        int TimeOption;
+        const char* Expected;
+    };
+    const TCase cases[] = {
+        {"nothing delivered", TUnloadKind::Automatic, 13, 0, 2, "Unload successful (0 samples unloaded). "},
+        {"K9 FX automatic, local time in force at each sample", TUnloadKind::Automatic, 13, 12, 2,
+         "Unload successful (12 samples unloaded). Samples range from 10/01/2026 07:00 to 10/07/2026 08:00."},
+        {"K9 FX automatic, standard time", TUnloadKind::Automatic, 13, 12, 1,
+         "Unload successful (12 samples unloaded). Samples range from 10/01/2026 07:00 to 10/07/2026 07:00."},
+        {"K9 FX, times kept in UTC", TUnloadKind::Automatic, 13, 12, 0,
+         "Unload successful (12 samples unloaded). Samples range from 10/01/2026 06:00 to 10/07/2026 06:00."},
+        {"K8 automatic: as delivered", TUnloadKind::Automatic, 17, 3, 2,
+         "Unload successful (3 samples unloaded). Samples range from 10/01/2026 06:00 to 10/07/2026 06:00."},
+        {"K8 manual: converted", TUnloadKind::Manual, 17, 3, 2,
+         "Unload successful (3 samples unloaded). Samples range from 10/01/2026 07:00 to 10/07/2026 08:00."},
+        {"K8 unload all: as delivered", TUnloadKind::All, 17, 3, 2,
+         "Unload successful (3 samples unloaded). Samples range from 10/01/2026 06:00 to 10/07/2026 06:00."},
+        {"K6: as delivered", TUnloadKind::Automatic, 5, 1, 2,
+         "Unload successful (1 samples unloaded). Samples range from 10/01/2026 06:00 to 10/07/2026 06:00."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(UnloadMessage(c.Count, first, last, ConvertMessageTimes(c.Kind, c.LoggerType), c.TimeOption, kBerlin,
+                                format),
+                  QString::fromUtf8(c.Expected));
+    }
+    EXPECT_TRUE(ConvertExportTimes(TUnloadKind::Automatic, 17)) << "the K8 export gets local times";
+    EXPECT_FALSE(ConvertExportTimes(TUnloadKind::All, 17));
+}
+
+TEST(UnloadAll, EndPointerByCapacityAndModel)
+{
+    QByteArray k6Small(1280, '\0');
+    k6Small[1234] = 1;
+    const QByteArray k6Large(1280, '\0');
+    struct TCase {
+        const char* Name;
+        quint32 Capacity;
+        int LoggerType;
+        const QByteArray* K6Image;
+        std::optional<int> Expected;
+    };
+    const TCase cases[] = {
+        {"capacity known", 65536, 13, nullptr, 65535},
+        {"K6 with the size word set", 0, 5, &k6Small, 0x3FFFF},
+        {"K6 without it", 0, 5, &k6Large, 0xFFFFF},
+        {"K6 without an image", 0, 5, nullptr, 0xFFFFF},
+        {"Brellow", 0, 11, nullptr, 0x3FFF},
+        {"K9 X with unknown capacity: refused", 0, 10, nullptr, std::nullopt},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(UnloadAllEndPointer(c.Capacity, c.LoggerType, c.K6Image), c.Expected);
+    }
+}
+
+TEST(ManualUnload, PointerEntries)
+{
+    struct TCase {
+        const char* Sod;
+        const char* Eod;
+        std::optional<std::pair<int, int>> Expected;
+    };
+    const TCase cases[] = {
+        {"0", "100", std::make_pair(0, 100)},
+        {" 12 ", "15", std::make_pair(12, 15)},
+        {"-1", "100", std::nullopt},
+        {"5", "-3", std::nullopt},
+        {"abc", "100", std::nullopt},
+        {"5", "", std::nullopt},
+        {"1.5", "9", std::nullopt},
+        {"0x10", "20", std::nullopt},
+        {"+4", "20", std::nullopt},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Sod) + "|" + c.Eod);
+        EXPECT_EQ(ParseManualPointers(QString::fromUtf8(c.Sod), QString::fromUtf8(c.Eod)), c.Expected);
+    }
+}

@@ -8,6 +8,12 @@
 namespace DeviceMap {
 
 inline constexpr int kLogFlagsRegister = 110;
+// Writing 0 here erases the logged records.
+inline constexpr int kClearLogsRegister = 111;
+// The K8 command console: its mode written to the first register enters
+// command mode, the resume value written to the second leaves it.
+inline constexpr int kEnterCommandModeRegister = 214;
+inline constexpr int kLeaveCommandModeRegister = 215;
 // Bit of the log flags that says a Tamrix K9 FX has its sampler.
 inline constexpr int kSamplerFlag = 0x0008;
 

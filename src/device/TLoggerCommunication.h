@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <QTimeZone>
 
 #include <functional>
 #include <memory>
@@ -68,6 +69,9 @@ public:
     // The first command-line parameter, written into every connection-log line.
     QString CommandLineParameter;
     TUnloadOptions UnloadOptions;
+    // The zone of the PC's local clock that SyncClock starts from; invalid:
+    // the system's zone.
+    QTimeZone Zone;
 
     [[nodiscard]] bool Connected() const { return FConnected; }
     [[nodiscard]] TLoggerProfile* Profile() const { return FProfile; }
@@ -129,6 +133,19 @@ public:
     // Forgets the pointers (-1) and lets the device report its own: afterwards
     // SOD and EOD are the device's end-of-data pointer.
     [[nodiscard]] TResultCode FetchPointers();
+
+    // Device settings.
+    // Sets the device clock to the PC's local time plus minutes (the fields
+    // as they read; the device keeps no zone). A Brellow GT module gets the
+    // AT clock command and reports a module that did not answer OK only
+    // through the result.
+    [[nodiscard]] TResultCode SyncClock(int minutes);
+    // Erases the device's logged records; says so to the user on success.
+    [[nodiscard]] TResultCode ClearLogs();
+    // The K8 command console: entering writes value to the enter register,
+    // leaving to the resume register, without waiting for a reply, so Done
+    // says only that the write went out.
+    [[nodiscard]] TResultCode SetCommandMode(quint16 value, bool entering);
 
     // The device address requests go to: the profile's comms address, or the
     // broadcast address while it has none.

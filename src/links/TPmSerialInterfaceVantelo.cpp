@@ -1,6 +1,6 @@
 #include "TPmSerialInterfaceVantelo.h"
 
-#include "Registry.h"
+#include "SerialPortList.h"
 
 #include <QFileInfo>
 #include <QSerialPort>
@@ -38,20 +38,12 @@ int BitsPerSecond(TBaudCode code)
     return 9600;
 }
 
-QString ComPortPath(int comPort)
-{
-    const QString stored = ReadRegString(QStringLiteral("COMPorts/COM%1").arg(comPort), QString());
-    if (!stored.isEmpty())
-        return stored;
-    return QStringLiteral("/dev/ttyS%1").arg(comPort > 0 ? comPort - 1 : 0);
-}
-
 TPmSerialInterfaceVantelo::TPmSerialInterfaceVantelo(TClock& clock, int comPort, int bitsPerSecond,
                                                      const QString& path)
     : TPmInterfaceVantelo(clock)
     , FPort(std::make_unique<QSerialPort>())
     , FComPort(comPort)
-    , FPath(path.isEmpty() ? ComPortPath(comPort) : path)
+    , FPath(path.isEmpty() ? ComPortDevicePath(comPort) : path)
     , FBaudCode(BaudCodeFor(bitsPerSecond))
 {
     connect(FPort.get(), &QSerialPort::readyRead, this, &TPmSerialInterfaceVantelo::ReadArrived);

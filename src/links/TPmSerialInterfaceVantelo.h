@@ -13,16 +13,13 @@ enum class TBaudCode { B300 = 0, B1200, B2400, B4800, B9600, B19200, B38400, B57
 [[nodiscard]] TBaudCode BaudCodeFor(int bitsPerSecond);
 [[nodiscard]] int BitsPerSecond(TBaudCode code);
 
-// The device path for a 1-based port number: the path stored under the
-// settings key "COMPorts/COM<n>" when there is one, else /dev/ttyS<n-1>.
-[[nodiscard]] QString ComPortPath(int comPort);
-
 // Serial link over QSerialPort, 8N1 without flow control. Bytes are read as
 // they arrive (readyRead on the user-interface thread) and handed on there.
 class TPmSerialInterfaceVantelo final : public TPmInterfaceVantelo {
     Q_OBJECT
 public:
-    // path empty = ComPortPath(comPort).
+    // path empty: the port the shared serial-port numbering gives comPort
+    // (ComPortDevicePath); a number no port has opens as a missing port.
     TPmSerialInterfaceVantelo(TClock& clock, int comPort, int bitsPerSecond, const QString& path = QString());
     ~TPmSerialInterfaceVantelo() override;
 

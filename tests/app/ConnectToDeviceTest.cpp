@@ -10,6 +10,7 @@
 #include "Clock.h"
 #include "Globals.h"
 #include "Registry.h"
+#include "SerialPortList.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
 #include "TMainStatusBar.h"
@@ -21,11 +22,27 @@
 
 // The main window's own device commands against the simulated logger over
 // real sockets and a pseudo-terminal: open, connect (with the serial speed
-// scan), unload, Fetch Pointers. Time runs on a manual clock.
+// scan), unload, Fetch Pointers, Clear Logs, Sync Clock and the unattended
+// run. Time runs on a manual clock.
 
 namespace {
 
 constexpr quint32 kJan1 = 820540800; // 2026-01-01 00:00 in device seconds since 2000-01-01
+
+// The window's unload and clock commands run only while the logger overview
+// is on show; this frame takes its place and notes the commands handed on.
+class TOverviewFrame final : public TfrContentFrame {
+public:
+    TOverviewFrame(QWidget* owner, QList<int>* executed)
+        : TfrContentFrame(owner), FExecuted(executed)
+    {
+    }
+    void Initialise() override { FrameName = QStringLiteral("LOGGEROVERVIEW"); }
+    void ActionExecute(QAction& action) override { FExecuted->append(action.data().toInt()); }
+
+private:
+    QList<int>* FExecuted;
+};
 
 class ConnectToDeviceTest : public ::testing::Test {
 protected:
@@ -56,7 +73,7 @@ protected:
         ASSERT_TRUE(profile.SaveUnloadPointers());
     }
 
-    TfrmMain& Window()
+    TfrmMain& Window(const QStringList& arguments = {QStringLiteral("vantelo3")})
     {
         TMainServices services;
         services.Prompter = &FPrompter;
@@ -64,8 +81,9 @@ protected:
         services.Sleep = [](int) {};
         services.Zone = QTimeZone("Europe/Berlin");
         services.DateFormat = QStringLiteral("dd/MM/yyyy HH:mm");
-        services.Arguments = {QStringLiteral("vantelo3")};
+        services.Arguments = arguments;
         services.ChooseProfile = [] { return std::make_pair(QStringLiteral("Weir 3"), QString()); };
+        services.Frames.Register(1, [this](QWidget* owner) { return new TOverviewFrame(owner, &FOverviewActions); });
         FWindow = std::make_unique<TfrmMain>(std::move(services));
         return *FWindow;
     }
@@ -87,6 +105,7 @@ protected:
     TManualClock FClock{QDateTime(QDate(2026, 1, 20), QTime(9, 0), Qt::UTC)};
     TScriptedPrompter FPrompter;
     std::unique_ptr<TfrmMain> FWindow;
+    QList<int> FOverviewActions;
 };
 
 TConnectionSettings Tcp(int port)
@@ -152,7 +171,7 @@ TEST_F(ConnectToDeviceTest, SerialScanFindsTheSpeedTheDeviceListensAt)
     const TLinkDescription link = rig.Start(TSimTransport::Serial);
     ASSERT_TRUE(rig.Pty()->IsOpen());
     rig.Pty()->OnlySpeed = 9600;
-    WriteRegString(QStringLiteral("COMPorts/COM3"), link.ComPath);
+    SetComPortOverride(3, link.ComPath);
     TConnectionSettings serial;
     serial.Type = 3;
     serial.COMPort = 3;
@@ -191,7 +210,7 @@ TEST_F(ConnectToDeviceTest, FailedScanKeepsTheProfilesOwnSettings)
     TSimRig rig(FClock, 13, 1);
     const TLinkDescription link = rig.Start(TSimTransport::Serial);
     rig.Pty()->OnlySpeed = 57600; // a speed the scan never tries
-    WriteRegString(QStringLiteral("COMPorts/COM3"), link.ComPath);
+    SetComPortOverride(3, link.ComPath);
     TConnectionSettings serial;
     serial.Type = 3;
     serial.COMPort = 3;
@@ -379,12 +398,135 @@ TEST_F(ConnectToDeviceTest, ClearLogsAsksFirst)
     EXPECT_TRUE(window.LoggerComms->Connected());
 }
 
+// Confirmed, the device's logs go and the user is told; a device that does
+// not answer keeps its records and is disconnected.
+TEST_F(ConnectToDeviceTest, ConfirmedClearLogsErasesTheDeviceLogs)
+{
+    struct TCase {
+        const char* Name;
+        bool Silent;
+        size_t Records;
+        bool Told; // the user was told the logs are cleared
+        bool Connected;
+    };
+    const QString ask = QStringLiteral("All data logged by the device will be erased. Do you want to continue?");
+    const QString told = QStringLiteral("Logs cleared successfully.");
+    const TCase cases[] = {
+        {"device answers", false, 0, true, true},
+        {"device silent", true, 25, false, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSimRig rig(FClock, 17, 1);
+        AddSamples(rig, 25);
+        const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+        StoreProfile(Tcp(link.Port));
+        TfrmMain& window = Window();
+        ASSERT_TRUE(window.ExecuteAction(102));
+        ASSERT_TRUE(window.ExecuteAction(111));
+        ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
+        rig.Logger.Faults.Silent = c.Silent;
+
+        FPrompter.Clear();
+        FPrompter.QueueResult(TModalResult::Yes);
+        ASSERT_TRUE(window.ExecuteAction(135));
+        EXPECT_EQ(FPrompter.Messages().value(0), ask);
+        EXPECT_EQ(FPrompter.Messages().contains(told), c.Told);
+        EXPECT_EQ(rig.Device.Records.size(), c.Records);
+        EXPECT_EQ(rig.Device.ClearCount, 0) << "the device's configuration is not cleared";
+        EXPECT_EQ(window.LoggerComms != nullptr && window.LoggerComms->Connected(), c.Connected);
+        EXPECT_FALSE(window.LoggerComms && window.LoggerComms->Busy);
+        FWindow.reset();
+    }
+}
+
+// Sync sets the device to UTC (a model that keeps UTC, on a Berlin PC in
+// winter) and then has the overview read the clock back; a silent device is
+// disconnected and nothing is read back.
+TEST_F(ConnectToDeviceTest, SyncClockSetsTheDeviceAndReadsItBack)
+{
+    struct TCase {
+        const char* Name;
+        bool Silent;
+        bool Connected;
+        bool ReadBack; // the overview was asked to read the clock
+    };
+    const TCase cases[] = {
+        {"device answers", false, true, true},
+        {"device silent", true, false, false},
+    };
+    const QDateTime kept(QDate(2019, 3, 4), QTime(5, 6, 7), Qt::UTC);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSimRig rig(FClock, 13, 1);
+        const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+        StoreProfile(Tcp(link.Port));
+        TfrmMain& window = Window();
+        ASSERT_TRUE(window.ExecuteAction(102));
+        ASSERT_TRUE(window.ExecuteAction(111));
+        ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
+        rig.Device.SetDeviceTime(kept);
+        rig.Logger.Faults.Silent = c.Silent;
+        FOverviewActions.clear();
+        const QDateTime asked = FClock.NowUtc();
+
+        ASSERT_TRUE(window.ExecuteAction(141));
+        const QDateTime device = rig.Device.DeviceTime();
+        if (c.Silent) {
+            EXPECT_LT(device, asked) << "the device keeps its own clock";
+        } else {
+            EXPECT_GE(device, asked.addMSecs(-10)); // the device clock keeps hundredths
+            EXPECT_LE(device, FClock.NowUtc());
+        }
+        EXPECT_EQ(window.LoggerComms != nullptr && window.LoggerComms->Connected(), c.Connected);
+        EXPECT_FALSE(window.LoggerComms && window.LoggerComms->Busy);
+        EXPECT_EQ(FOverviewActions.contains(142), c.ReadBack);
+        FWindow.reset();
+    }
+}
+
+// Started with a profile name, the window opens it, connects, shows the
+// overview, unloads, writes its messages to the connection log and ends.
+TEST_F(ConnectToDeviceTest, UnattendedRunUnloadsAndEnds)
+{
+    TSimRig rig(FClock, 13, 1);
+    AddSamples(rig, 40);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    StoreProfile(Tcp(link.Port));
+    WriteRegString(QStringLiteral("BaseFolder"), FBase);
+    WriteRegBool(QStringLiteral("AutoLoadProfile"), true);
+    WriteRegBool(QStringLiteral("AutoConnect"), true);
+    WriteRegBool(QStringLiteral("AutoUnload"), true);
+    WriteRegBool(QStringLiteral("ShowWebsite"), false);
+    WriteRegString(QStringLiteral("RecentProfiles"), QStringLiteral("Weir 3\r\n"));
+    TfrmMain& window = Window({QStringLiteral("vantelo3"), QStringLiteral("Weir 3")});
+
+    ASSERT_TRUE(window.FormCreate());
+    window.FormShow();
+    ASSERT_EQ(WaitUntil(FClock, 600'000, 10, [&] { return window.ExitCode() >= 0; }), TWaitResult::Done)
+        << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    EXPECT_EQ(window.ExitCode(), 0);
+    EXPECT_TRUE(FPrompter.Messages().isEmpty()) << "an unattended run shows no dialog";
+    const QStringList lines =
+        QString::fromLatin1(ReadAll(FBase + QStringLiteral("SIM0001.log"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    // The automatic unload shows a model 13's UTC times as Berlin times.
+    EXPECT_TRUE(lines.constLast().endsWith(QStringLiteral(
+        ", Weir 3: Unload successful (40 samples unloaded). Samples range from 01/01/2026 01:00 to 01/01/2026 07:30.")))
+        << qPrintable(lines.join(QLatin1Char('\n')));
+    ASSERT_NE(window.LoggerProfile, nullptr);
+    EXPECT_EQ(window.LoggerProfile->SOD, 40);
+    const QString data = window.LoggerProfile->BaseFolder() + window.LoggerProfile->SerialNo + QStringLiteral("/Data");
+    EXPECT_FALSE(QDir(data).entryList({QStringLiteral("*.dat")}, QDir::Files).isEmpty()) << qPrintable(data);
+    FWindow.reset();
+}
+
 TEST_F(ConnectToDeviceTest, AbortDuringTheScanEndsItQuietly)
 {
     TSimRig rig(FClock, 13, 1);
     const TLinkDescription link = rig.Start(TSimTransport::Serial);
     rig.Pty()->OnlySpeed = 57600;
-    WriteRegString(QStringLiteral("COMPorts/COM3"), link.ComPath);
+    SetComPortOverride(3, link.ComPath);
     TConnectionSettings serial;
     serial.Type = 3;
     serial.COMPort = 3;

@@ -1,6 +1,6 @@
 #include "DeviceRig.h"
 
-#include "Registry.h"
+#include "SerialPortList.h"
 #include "TPmTcpServerInterfaceVantelo.h"
 #include "TSimPty.h"
 #include "TSimTcpDialer.h"
@@ -49,7 +49,7 @@ TDeviceRig::TDeviceRig(int loggerType, TSimTransport transport)
     if (transport == TSimTransport::Serial) {
         c.COMPort = NextComPort();
         c.BaudRate = 115200;
-        WriteRegString(QStringLiteral("COMPorts/COM%1").arg(c.COMPort), d.ComPath);
+        SetComPortOverride(c.COMPort, d.ComPath);
         if (IsGT(loggerType))
             Sim.Pty()->SetPeer(GTLine);
     }

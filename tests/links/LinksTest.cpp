@@ -1,6 +1,6 @@
 #include "Clock.h"
 #include "LinkFactory.h"
-#include "Registry.h"
+#include "SerialPortList.h"
 #include "TPinger.h"
 #include "TPmSerialInterfaceVantelo.h"
 #include "TPmTcpClientInterfaceVantelo.h"
@@ -46,14 +46,30 @@ TEST(SerialLink, SpeedsWithoutACodeOfTheirOwnTakeThe9600Code)
     }
 }
 
+// The link finds its port through the program's one numbering of serial
+// ports: a number mapped in the settings opens that path, a number no port
+// has is a missing port.
 TEST(SerialLink, PortNumbersMapToDevicePaths)
 {
     TTempSettings settings;
-    EXPECT_EQ(ComPortPath(1), QStringLiteral("/dev/ttyS0"));
-    EXPECT_EQ(ComPortPath(4), QStringLiteral("/dev/ttyS3"));
-    WriteRegString(QStringLiteral("COMPorts/COM4"), QStringLiteral("/dev/ttyUSB0"));
-    EXPECT_EQ(ComPortPath(4), QStringLiteral("/dev/ttyUSB0"));
-    EXPECT_EQ(ComPortPath(5), QStringLiteral("/dev/ttyS4"));
+    TManualClock clock;
+    SetComPortOverride(4, QStringLiteral("/dev/vantelo-mapped"));
+    struct TCase {
+        int Number;
+        QString Path;
+    };
+    const TCase cases[] = {
+        {4, QStringLiteral("/dev/vantelo-mapped")},
+        {250, QString()},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Number);
+        TPmSerialInterfaceVantelo link(clock, c.Number, 9600);
+        EXPECT_EQ(link.DevicePath(), c.Path);
+        QString error;
+        EXPECT_FALSE(link.Open(error));
+        EXPECT_EQ(error, QStringLiteral("COM port does not exist."));
+    }
 }
 
 TEST(SerialLink, MissingPortGivesItsReason)

@@ -134,6 +134,13 @@ void TSimDevice::ApplyRegisterWrite(quint16 start, const std::vector<quint16>& w
     const int end = start + static_cast<int>(words.size());
     if (start <= kStartPointerRegister + 1 && end > kStartPointerRegister)
         StartPointer = FRegisters[kStartPointerRegister] | (quint32(FRegisters[kStartPointerRegister + 1]) << 16);
+    // Writing 0 to the clear-logs register erases the logged records; the
+    // end pointer (the record count) falls back to the start.
+    if (start <= kClearLogsRegister && end > kClearLogsRegister && FRegisters[kClearLogsRegister] == 0) {
+        Records.clear();
+        StartPointer = 0;
+        ++LogClears;
+    }
     if (const auto hook = OnRegistersWritten)
         hook(start, static_cast<int>(words.size()));
 }

@@ -69,6 +69,9 @@ public:
     int FirmwareLoggerType = -1;
     std::map<std::pair<int, int>, QByteArray> AudioFiles; // (partition, index) -> bytes
     int ClearCount = 0;
+    // Writes of 0 to register 111, which erase the records but not the images.
+    static constexpr quint16 kClearLogsRegister = 111;
+    int LogClears = 0;
 
     // The model's program-version block (one memory read of the programming
     // screen): its address and length, 0 length for models without one.

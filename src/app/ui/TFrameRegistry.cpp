@@ -1,7 +1,6 @@
 #include "TFrameRegistry.h"
 
 #include "TfrDefaultFrame.h"
-#include "TfrProfileSummary.h"
 
 TfrContentFrame* TFrameRegistry::Make(int contentId, QWidget* owner) const
 {
@@ -13,6 +12,5 @@ TFrameRegistry DefaultFrameRegistry()
 {
     TFrameRegistry registry;
     registry.Register(0, [](QWidget* owner) { return new TfrDefaultFrame(owner); });
-    registry.Register(1, [](QWidget* owner) { return new TfrProfileSummary(owner); });
     return registry;
 }

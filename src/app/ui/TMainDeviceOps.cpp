@@ -1,6 +1,5 @@
 #include "TMainDeviceOps.h"
 
-#include "DeviceOpsCalls.h"
 #include "TLoggerCommunication.h"
 
 bool TMainDeviceOps::Connected() const
@@ -20,7 +19,7 @@ void TMainDeviceOps::SetBusy(bool busy)
 
 int TMainDeviceOps::SetCommandMode(quint16 value, bool entering)
 {
-    return ToInt(CallSetCommandMode(FComms, value, entering));
+    return ToInt(FComms.SetCommandMode(value, entering));
 }
 
 bool TMainDeviceOps::Disconnect()

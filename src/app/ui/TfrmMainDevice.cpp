@@ -11,7 +11,6 @@
 
 #include "Clock.h"
 #include "ContentTable.h"
-#include "DeviceOpsCalls.h"
 #include "FormatText.h"
 #include "Globals.h"
 #include "Prompter.h"
@@ -115,6 +114,7 @@ TLoggerCommunication& TfrmMain::NewComms()
     FComms = FCommsOps.get();
     const TGlobalSettings& g = Globals();
     LoggerComms->BaseFolder = g.BaseFolder;
+    LoggerComms->Zone = FServices.Zone;
     LoggerComms->CommandLineParameter = FCommandLineParameter;
     LoggerComms->UnloadOptions.WriteCSV = g.WriteCSV;
     LoggerComms->UnloadOptions.CSVFolder = ReadRegString(QStringLiteral("CSVFolder"), QString());
@@ -364,13 +364,17 @@ bool TfrmMain::ConnectSteps(bool scanBaudRates)
             return true;
         }
         // A view on show is built again for the device; from the welcome
-        // page the connection leads to the logger overview.
+        // page the connection leads to the logger overview. While the
+        // overview is not part of the program the welcome page stays, so
+        // the unload and clock commands remain at hand.
         if (ContentFrame && ContentFrame->ContentId != 0) {
             ShowContent(ContentFrame->ContentId);
             if (ContentFrame)
                 ContentFrame->LoggerComms = LoggerComms.get();
-        } else {
+        } else if (HasFrame(1)) {
             ShowContent(1);
+        } else if (!ContentFrame) {
+            ShowContent(0);
         }
         if (Globals().AutoUnload) {
             if (!ExecuteAction(131) && Globals().CommandLineMode) {
@@ -843,7 +847,7 @@ void TfrmMain::ClearLogs()
         TModalResult::Yes)
         return;
     MarkBusy();
-    const TResultCode r = CallClearLogs(*LoggerComms);
+    const TResultCode r = LoggerComms->ClearLogs();
     if (r != TResultCode::Done && r != TResultCode::Cancelled)
         LoggerComms->Disconnect();
     ReleaseBusy();
@@ -857,7 +861,7 @@ void TfrmMain::SyncClock()
         return Prompter().ShowMessageBox(question, TDialogType::Warning, TButton::YesNo) == TModalResult::Yes;
     });
     MarkBusy();
-    const TResultCode r = CallSyncClock(*LoggerComms, offset);
+    const TResultCode r = LoggerComms->SyncClock(offset);
     if (r == TResultCode::Done) {
         ReleaseBusy();
         ExecuteAction(142);

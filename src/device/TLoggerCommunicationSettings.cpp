@@ -1,0 +1,64 @@
+// Device settings the shell changes in one request: the clock, the logs and
+// the command mode of the K8 console.
+#include "TLoggerCommunication.h"
+
+#include "ATCommands.h"
+#include "Clock.h"
+#include "DeviceMap.h"
+#include "Prompter.h"
+#include "TLoggerProfile.h"
+#include "TPmPelmoraProtocol.h"
+#include "texts/Loggercommunicationstrings.h"
+
+namespace LCS = Loggercommunicationstrings;
+
+namespace {
+const char* const kLogsCleared = "Logs cleared successfully.";
+} // namespace
+
+TResultCode TLoggerCommunication::SyncClock(int minutes)
+{
+    if (!FProfile || !FProtocol)
+        return TResultCode::BadArgument;
+    ShowStatus(Tr(LCS::SynchronisingClock));
+    const QTimeZone zone = Zone.isValid() ? Zone : QTimeZone::systemTimeZone();
+    const QDateTime local = FClock.NowUtc().toTimeZone(zone);
+    // The offset moves the clock reading, not the instant: a daylight change
+    // inside the offset must not shift the fields a second time.
+    const QDateTime time = QDateTime(local.date(), local.time(), Qt::UTC).addSecs(qint64(minutes) * 60);
+
+    if (IsGT()) {
+        // The separators are the module's, whatever the PC's regional ones.
+        const QByteArray command =
+            "at+cclk=\"" + time.toString(QStringLiteral("yy/MM/dd,hh:mm:ss")).toLatin1() + "+00\"\r";
+        const TResultCode r = FLink && SendATCommandWaitOK(*FLink, command) ? TResultCode::Done : TResultCode::NoReply;
+        ShowStatus(QString());
+        return r;
+    }
+
+    const TResultCode r = FProtocol->SetClock(DeviceAddress(), false, time);
+    if (r != TResultCode::Done)
+        return Fail(r);
+    ShowStatus(QString());
+    return TResultCode::Done;
+}
+
+TResultCode TLoggerCommunication::ClearLogs()
+{
+    if (!FProfile || !FProtocol)
+        return TResultCode::BadArgument;
+    const quint16 zero = 0;
+    const TResultCode r = FProtocol->WriteRegisters(&zero, DeviceMap::kClearLogsRegister, false, DeviceAddress(), 1);
+    if (r != TResultCode::Done)
+        return Fail(r);
+    FPrompter.ShowInformation(QString::fromLatin1(kLogsCleared));
+    return TResultCode::Done;
+}
+
+TResultCode TLoggerCommunication::SetCommandMode(quint16 value, bool entering)
+{
+    if (!FProfile || !FProtocol)
+        return TResultCode::BadArgument;
+    const int reg = entering ? DeviceMap::kEnterCommandModeRegister : DeviceMap::kLeaveCommandModeRegister;
+    return Fail(FProtocol->WriteRegistersNoReply(&value, reg, false, DeviceAddress(), 1));
+}

@@ -16,6 +16,7 @@
 #include "TLocalizer.h"
 #include "TShellDeviceOps.h"
 #include "TShellState.h"
+#include "UnloadActions.h"
 
 class QAction;
 class QLockFile;
@@ -198,6 +199,7 @@ private:
     void AutomaticUnload();
     void ManualUnload();
     void UnloadAll();
+    void RunRangeUnload(TUnloadKind kind);
     void FetchPointers();
     void ClearLogs();
     void SyncClock();

@@ -766,20 +766,7 @@ void TfrmMain::ManualUnload()
         LoggerProfile->SOD = pointers->first;
         LoggerProfile->EOD = pointers->second;
         (void)LoggerProfile->SaveUnloadPointers();
-        int count = 0;
-        QDateTime first;
-        QDateTime last;
-        const TResultCode r = LoggerComms->UnloadData(count, first, last, true);
-        const int type = LoggerProfile->Type;
-        if (r == TResultCode::Done) {
-            const QString text = UnloadText(count, first, last, ConvertMessageTimes(TUnloadKind::Manual, type));
-            SetStatus(this, text, false, false, false);
-            Prompter().ShowMessageBox(text, TDialogType::Information, TButton::Ok);
-            if (Globals().AutoExport && count > 0)
-                RunAutoExport(first, last, ConvertExportTimes(TUnloadKind::Manual, type));
-        } else if (r != TResultCode::Cancelled) {
-            LoggerComms->Disconnect();
-        }
+        RunRangeUnload(TUnloadKind::Manual);
         // A manual range does not move the automatic unload's end: memory
         // and profile file both keep the end pointer shown in the prompt.
         LoggerProfile->EOD = keptEOD;
@@ -787,6 +774,27 @@ void TfrmMain::ManualUnload()
     }
     ReleaseBusy();
     ShowAbortBar(false);
+}
+
+// Unloads the range the profile's pointers name, reports the result and
+// runs the automatic export; a failed unload (not a cancelled one) closes
+// the connection.
+void TfrmMain::RunRangeUnload(TUnloadKind kind)
+{
+    int count = 0;
+    QDateTime first;
+    QDateTime last;
+    const TResultCode r = LoggerComms->UnloadData(count, first, last, true);
+    const int type = LoggerProfile->Type;
+    if (r == TResultCode::Done) {
+        const QString text = UnloadText(count, first, last, ConvertMessageTimes(kind, type));
+        SetStatus(this, text, false, false, false);
+        Prompter().ShowMessageBox(text, TDialogType::Information, TButton::Ok);
+        if (Globals().AutoExport && count > 0)
+            RunAutoExport(first, last, ConvertExportTimes(kind, type));
+    } else if (r != TResultCode::Cancelled) {
+        LoggerComms->Disconnect();
+    }
 }
 
 void TfrmMain::UnloadAll()
@@ -802,20 +810,7 @@ void TfrmMain::UnloadAll()
     LoggerProfile->SOD = 0;
     LoggerProfile->EOD = *end;
     (void)LoggerProfile->SaveUnloadPointers();
-    int count = 0;
-    QDateTime first;
-    QDateTime last;
-    const TResultCode r = LoggerComms->UnloadData(count, first, last, true);
-    const int type = LoggerProfile->Type;
-    if (r == TResultCode::Done) {
-        const QString text = UnloadText(count, first, last, ConvertMessageTimes(TUnloadKind::All, type));
-        SetStatus(this, text, false, false, false);
-        Prompter().ShowMessageBox(text, TDialogType::Information, TButton::Ok);
-        if (Globals().AutoExport && count > 0)
-            RunAutoExport(first, last, ConvertExportTimes(TUnloadKind::All, type));
-    } else if (r != TResultCode::Cancelled) {
-        LoggerComms->Disconnect();
-    }
+    RunRangeUnload(TUnloadKind::All);
     ReleaseBusy();
     ShowAbortBar(false);
 }

@@ -232,6 +232,17 @@ bool TfrmMain::HasFrame(int contentId) const
     return FServices.Frames.Has(contentId);
 }
 
+void TfrmMain::ShowOverview()
+{
+    // While the logger overview is not part of the program the view on show
+    // (the welcome page at least) stays, so the unload and clock commands
+    // remain at hand instead of an empty content area.
+    if (HasFrame(1))
+        ShowContent(1);
+    else if (!ContentFrame)
+        ShowContent(0);
+}
+
 // ---------------------------------------------------------------- state
 
 void TfrmMain::SetProfile(const std::optional<TProfileSummary>& profile)
@@ -393,7 +404,7 @@ void TfrmMain::FormShow()
             AfterProfileOpened();
             ProfileOpen = true;
             if (ConfigLoaded)
-                ShowContent(1);
+                ShowOverview();
             UpdateStatus();
         } else if (Globals().CommandLineMode) {
             ReportMessage(LoggerProfile->LastError().isEmpty() ? Tr(Mainstrings::ProfileNotLoaded)

@@ -166,6 +166,8 @@ private:
     void ConfigGeneral();
     void ScheduleActionUpdate();
     [[nodiscard]] bool HasFrame(int contentId) const;
+    // Shows the logger overview, or keeps the view on show while there is none.
+    void ShowOverview();
     [[nodiscard]] QString ProgramFolder() const;
     void WriteCommandLineLog(const QString& text);
     [[nodiscard]] std::optional<TProfileSummary> CurrentProfile() const;

@@ -371,10 +371,8 @@ bool TfrmMain::ConnectSteps(bool scanBaudRates)
             ShowContent(ContentFrame->ContentId);
             if (ContentFrame)
                 ContentFrame->LoggerComms = LoggerComms.get();
-        } else if (HasFrame(1)) {
-            ShowContent(1);
-        } else if (!ContentFrame) {
-            ShowContent(0);
+        } else {
+            ShowOverview();
         }
         if (Globals().AutoUnload) {
             if (!ExecuteAction(131) && Globals().CommandLineMode) {
@@ -419,7 +417,7 @@ void TfrmMain::ribAppMenuExtraPaneItemClick(int index)
     AfterProfileOpened();
     ProfileOpen = true;
     if (ConfigLoaded)
-        ShowContent(1);
+        ShowOverview();
     UpdateStatus();
 }
 
@@ -486,7 +484,7 @@ void TfrmMain::OpenProfile()
     ProfileOpen = true;
     UpdateRecentProfiles(!IsWorkingProfileName(LoggerProfile->Name));
     if (ConfigLoaded)
-        ShowContent(1);
+        ShowOverview();
     UpdateStatus();
     if (Globals().AutoConnect)
         ExecuteAction(111);

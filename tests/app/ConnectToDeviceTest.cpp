@@ -73,7 +73,7 @@ protected:
         ASSERT_TRUE(profile.SaveUnloadPointers());
     }
 
-    TfrmMain& Window(const QStringList& arguments = {QStringLiteral("vantelo3")})
+    TfrmMain& Window(const QStringList& arguments = {QStringLiteral("vantelo3")}, bool withOverview = true)
     {
         TMainServices services;
         services.Prompter = &FPrompter;
@@ -83,7 +83,8 @@ protected:
         services.DateFormat = QStringLiteral("dd/MM/yyyy HH:mm");
         services.Arguments = arguments;
         services.ChooseProfile = [] { return std::make_pair(QStringLiteral("Weir 3"), QString()); };
-        services.Frames.Register(1, [this](QWidget* owner) { return new TOverviewFrame(owner, &FOverviewActions); });
+        if (withOverview)
+            services.Frames.Register(1, [this](QWidget* owner) { return new TOverviewFrame(owner, &FOverviewActions); });
         FWindow = std::make_unique<TfrmMain>(std::move(services));
         return *FWindow;
     }
@@ -163,6 +164,30 @@ TEST_F(ConnectToDeviceTest, OpenConnectOverTcpAndUnload)
 
     ASSERT_TRUE(window.ExecuteAction(112));
     EXPECT_EQ(window.LoggerComms, nullptr);
+}
+
+// The program as it stands has no logger overview: connecting keeps the
+// welcome page on show rather than an empty content area, and the unload
+// commands stay at hand there.
+TEST_F(ConnectToDeviceTest, WithoutAnOverviewTheWelcomePageStaysAndUnloads)
+{
+    TSimRig rig(FClock, 13, 1);
+    AddSamples(rig, 12);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    StoreProfile(Tcp(link.Port));
+    TfrmMain& window = Window({QStringLiteral("vantelo3")}, false);
+
+    ASSERT_TRUE(window.ExecuteAction(102));
+    ASSERT_TRUE(window.ExecuteAction(111)) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    ASSERT_TRUE(window.ConfigLoaded);
+    ASSERT_NE(window.ContentFrame, nullptr);
+    EXPECT_EQ(window.ContentFrame->ContentId, 0);
+
+    FPrompter.Clear();
+    ASSERT_TRUE(window.ExecuteAction(131));
+    EXPECT_EQ(window.LoggerProfile->SOD, 12);
+    ASSERT_EQ(FPrompter.Messages().size(), 1);
+    EXPECT_TRUE(FPrompter.Messages().constFirst().startsWith(QStringLiteral("Unload successful (12 samples unloaded)")));
 }
 
 TEST_F(ConnectToDeviceTest, SerialScanFindsTheSpeedTheDeviceListensAt)

@@ -14,9 +14,9 @@ struct TStoredKeyCodec {
     std::function<QString(const QString& stored)> Decode;
 };
 
-// The codec new settings objects use unless given one. Until the stored-key
-// codec exists this is the identity.
-// TODO(issue 6): the stored-key codec installs itself here at start.
+// The codec new settings objects use unless given one. The program installs
+// the stored-key codec here at start, before the settings load; left alone
+// (as in tests of the settings object) it is the identity.
 [[nodiscard]] TStoredKeyCodec DefaultStoredKeyCodec();
 void SetDefaultStoredKeyCodec(TStoredKeyCodec codec);
 

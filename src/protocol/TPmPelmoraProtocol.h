@@ -13,7 +13,7 @@ struct TLoggedRecord {
     qint16 DataId = 0;
     quint32 Seconds = 0; // since 2000-01-01 00:00, device time
     float Value = 0;
-    // The time with its fields as the device keeps them (spec UTC, no zone applied).
+    // The time with its fields as the device keeps them (a Qt::UTC date-time, no zone applied).
     [[nodiscard]] QDateTime Time() const;
     friend bool operator==(const TLoggedRecord&, const TLoggedRecord&) = default;
 };

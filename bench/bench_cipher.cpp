@@ -72,36 +72,34 @@ void BM_Md5Trailer(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * kSize);
 }
 
-void BM_NettleTwofishCbcEncrypt(benchmark::State& state)
+// The bare library cipher in CBC over the whole buffer, for comparison with the container;
+// both directions share one body so they time the same work.
+using TCbcFunc = void (*)(const void*, nettle_cipher_func*, size_t, uint8_t*, size_t, uint8_t*, const uint8_t*);
+
+void RunNettleTwofishCbc(benchmark::State& state, TCbcFunc cbc, nettle_cipher_func* cipherFunc)
 {
-    const QByteArray& plain = Buffer();
+    const QByteArray& input = Buffer();
     const QByteArray seed = Sha1Digest("bench key") + QByteArray(4, '\0');
     twofish_ctx ctx;
     twofish192_set_key(&ctx, reinterpret_cast<const uint8_t*>(seed.constData()));
     for (auto _ : state) {
         uint8_t iv[TWOFISH_BLOCK_SIZE] = {1, 2, 3, 4, 5, 6, 7, 8};
         QByteArray out(kSize, '\0');
-        cbc_encrypt(&ctx, reinterpret_cast<nettle_cipher_func*>(twofish_encrypt), TWOFISH_BLOCK_SIZE, iv, kSize,
-                    reinterpret_cast<uint8_t*>(out.data()), reinterpret_cast<const uint8_t*>(plain.constData()));
+        cbc(&ctx, cipherFunc, TWOFISH_BLOCK_SIZE, iv, kSize, reinterpret_cast<uint8_t*>(out.data()),
+            reinterpret_cast<const uint8_t*>(input.constData()));
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kSize);
 }
 
+void BM_NettleTwofishCbcEncrypt(benchmark::State& state)
+{
+    RunNettleTwofishCbc(state, cbc_encrypt, reinterpret_cast<nettle_cipher_func*>(twofish_encrypt));
+}
+
 void BM_NettleTwofishCbcDecrypt(benchmark::State& state)
 {
-    const QByteArray& cipher = Buffer();
-    const QByteArray seed = Sha1Digest("bench key") + QByteArray(4, '\0');
-    twofish_ctx ctx;
-    twofish192_set_key(&ctx, reinterpret_cast<const uint8_t*>(seed.constData()));
-    for (auto _ : state) {
-        uint8_t iv[TWOFISH_BLOCK_SIZE] = {1, 2, 3, 4, 5, 6, 7, 8};
-        QByteArray out(kSize, '\0');
-        cbc_decrypt(&ctx, reinterpret_cast<nettle_cipher_func*>(twofish_decrypt), TWOFISH_BLOCK_SIZE, iv, kSize,
-                    reinterpret_cast<uint8_t*>(out.data()), reinterpret_cast<const uint8_t*>(cipher.constData()));
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * kSize);
+    RunNettleTwofishCbc(state, cbc_decrypt, reinterpret_cast<nettle_cipher_func*>(twofish_decrypt));
 }
 
 } // namespace

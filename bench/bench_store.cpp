@@ -136,18 +136,19 @@ void BM_StoreReadMonth(benchmark::State& state)
     state.counters["rows"] = double(rows);
 }
 
-void BM_SqliteReadMonth(benchmark::State& state)
+// One prepared SELECT of (dt, val) for kDataId, run each iteration into a fresh vector;
+// bindMore binds any parameters after the id.
+template <typename TBindMore>
+void RunSqliteRead(benchmark::State& state, const char* sql, TBindMore bindMore)
 {
     TSqlite db(ReadFolder().filePath("samples.db"));
     sqlite3_stmt* select = nullptr;
-    sqlite3_prepare_v2(db.Db, "SELECT dt, val FROM samples WHERE id = ? AND dt >= ? AND dt < ? ORDER BY dt", -1,
-                       &select, nullptr);
+    sqlite3_prepare_v2(db.Db, sql, -1, &select, nullptr);
     size_t rows = 0;
     for (auto _ : state) {
         std::vector<TSampleRecord> out;
         sqlite3_bind_int(select, 1, kDataId);
-        sqlite3_bind_int64(select, 2, StoreTime::MonthStart(kReadMonth));
-        sqlite3_bind_int64(select, 3, StoreTime::MonthEnd(kReadMonth));
+        bindMore(select);
         while (sqlite3_step(select) == SQLITE_ROW)
             out.push_back({sqlite3_column_int64(select, 0), sqlite3_column_double(select, 1)});
         sqlite3_reset(select);
@@ -156,6 +157,15 @@ void BM_SqliteReadMonth(benchmark::State& state)
     }
     sqlite3_finalize(select);
     state.counters["rows"] = double(rows);
+}
+
+void BM_SqliteReadMonth(benchmark::State& state)
+{
+    RunSqliteRead(state, "SELECT dt, val FROM samples WHERE id = ? AND dt >= ? AND dt < ? ORDER BY dt",
+                  [](sqlite3_stmt* select) {
+                      sqlite3_bind_int64(select, 2, StoreTime::MonthStart(kReadMonth));
+                      sqlite3_bind_int64(select, 3, StoreTime::MonthEnd(kReadMonth));
+                  });
 }
 
 // The whole series of one id: an open-ended range read over every month.
@@ -177,21 +187,7 @@ void BM_StoreReadAll(benchmark::State& state)
 
 void BM_SqliteReadAll(benchmark::State& state)
 {
-    TSqlite db(ReadFolder().filePath("samples.db"));
-    sqlite3_stmt* select = nullptr;
-    sqlite3_prepare_v2(db.Db, "SELECT dt, val FROM samples WHERE id = ? ORDER BY dt", -1, &select, nullptr);
-    size_t rows = 0;
-    for (auto _ : state) {
-        std::vector<TSampleRecord> out;
-        sqlite3_bind_int(select, 1, kDataId);
-        while (sqlite3_step(select) == SQLITE_ROW)
-            out.push_back({sqlite3_column_int64(select, 0), sqlite3_column_double(select, 1)});
-        sqlite3_reset(select);
-        rows = out.size();
-        benchmark::DoNotOptimize(out.data());
-    }
-    sqlite3_finalize(select);
-    state.counters["rows"] = double(rows);
+    RunSqliteRead(state, "SELECT dt, val FROM samples WHERE id = ? ORDER BY dt", [](sqlite3_stmt*) {});
 }
 
 BENCHMARK(BM_StoreWrite)->Unit(benchmark::kMillisecond)->Iterations(5);

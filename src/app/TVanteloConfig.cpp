@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "FolderPath.h"
 #include "Globals.h"
 #include "Prompter.h"
 #include "Registry.h"
@@ -16,13 +17,6 @@ TStoredKeyCodec& DefaultCodecSlot()
     static TStoredKeyCodec codec{[](const QString& plain) { return plain; },
                                  [](const QString& stored) { return stored; }};
     return codec;
-}
-
-QString WithSeparator(const QString& folder)
-{
-    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))
-        return folder;
-    return folder + QLatin1Char('/');
 }
 
 // The folder exists afterwards, or false.

@@ -8,6 +8,7 @@
 #include "LinkFactory.h"
 #include "ModuleAnswers.h"
 #include "ModelPlans.h"
+#include "PmFrame.h"
 #include "ProfileNames.h"
 #include "Prompter.h"
 #include "TLoggerProfile.h"
@@ -44,29 +45,12 @@ QString FieldText(const QByteArray& block, int offset, int size)
     return FromWindows1252(field);
 }
 
-
-quint16 GetU16(const QByteArray& b, int offset)
-{
-    return quint16(quint8(b[offset]) | (quint8(b[offset + 1]) << 8));
-}
-
 float GetFloat(const QByteArray& b, int offset)
 {
-    const quint32 bits = quint32(GetU16(b, offset)) | (quint32(GetU16(b, offset + 2)) << 16);
+    const quint32 bits = GetU32(b, offset);
     float value = 0;
     std::memcpy(&value, &bits, sizeof value);
     return value;
-}
-
-QByteArray WordsToBytes(const std::vector<quint16>& words)
-{
-    QByteArray out;
-    out.reserve(qsizetype(words.size()) * 2);
-    for (const quint16 w : words) {
-        out += char(w & 0xFF);
-        out += char(w >> 8);
-    }
-    return out;
 }
 
 } // namespace

@@ -7,9 +7,11 @@
 #include "DeltaRecords.h"
 #include "DeviceMap.h"
 #include "ModelPlans.h"
+#include "PmFrame.h"
 #include "StatusText.h"
 #include "TLoggerProfile.h"
 #include "TPmPelmoraProtocol.h"
+#include "Windows1252.h"
 #include "texts/Loggercommunicationstrings.h"
 
 #include <QList>
@@ -127,13 +129,7 @@ TResultCode TLoggerCommunication::ReadK8Config()
         r = FProtocol->ReadRegisters(words.data(), DeviceMap::kK8DeltaRegister, false, address, int(words.size()));
         if (r != TResultCode::Done)
             return Fail(r);
-        QByteArray bytes;
-        bytes.reserve(kK8TransferBlockSize);
-        for (const quint16 w : words) {
-            bytes += char(w & 0xFF);
-            bytes += char(w >> 8);
-        }
-        ended = ApplyDeltaRecords(bytes, image, kK8TransferBlockSize) == 0;
+        ended = ApplyDeltaRecords(WordsToBytes(words), image, kK8TransferBlockSize) == 0;
     }
     // A device that never ends its blocks gave no usable configuration.
     if (!ended)
@@ -169,8 +165,7 @@ TResultCode TLoggerCommunication::ReadGTConfig()
         *target = parsed.Image;
     // Line 16 of the text is the comms address.
     constexpr int kGTCommsAddressOffset = 242;
-    const qint16 commsAddress = qint16(quint8(parsed.Image[kGTCommsAddressOffset])
-                                       | (quint8(parsed.Image[kGTCommsAddressOffset + 1]) << 8));
+    const qint16 commsAddress = qint16(GetU16(parsed.Image, kGTCommsAddressOffset));
     FProfile->CommsAddr = commsAddress;
     QByteArray& cal = FProfile->CalibrationBlock;
     if (cal.size() < TLoggerProfile::kCalibrationBlockSize)
@@ -180,7 +175,7 @@ TResultCode TLoggerCommunication::ReadGTConfig()
     QByteArray model("BrellowGT");
     model.append(QByteArray(DeviceMap::kCalSerialText - model.size(), '\0'));
     cal.replace(DeviceMap::kCalModelText, model.size(), model);
-    QByteArray serial = FProfile->SerialNo.toLatin1().left(DeviceMap::kCalSerialSize - 1);
+    QByteArray serial = ToWindows1252(FProfile->SerialNo).left(DeviceMap::kCalSerialSize - 1);
     serial.append(QByteArray(DeviceMap::kCalSerialSize - serial.size(), '\0'));
     cal.replace(DeviceMap::kCalSerialText, serial.size(), serial);
     return TResultCode::Done;

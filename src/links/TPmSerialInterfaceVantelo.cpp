@@ -1,6 +1,7 @@
 #include "TPmSerialInterfaceVantelo.h"
 
 #include "SerialPortList.h"
+#include "texts/Miscellaneousstrings.h"
 
 #include <QFileInfo>
 #include <QSerialPort>
@@ -67,13 +68,13 @@ bool TPmSerialInterfaceVantelo::Open(QString& error)
     if (FPort->isOpen())
         return true;
     if (!QFileInfo::exists(FPath)) {
-        error = QStringLiteral("COM port does not exist.");
+        error = Tr(Miscellaneousstrings::RS232BadID);
         return false;
     }
     FPort->setPortName(FPath);
     if (!FPort->open(QIODevice::ReadWrite)) {
-        error = FPort->error() == QSerialPort::DeviceNotFoundError ? QStringLiteral("COM port does not exist.")
-                                                                   : QStringLiteral("COM port is already in use.");
+        error = Tr(FPort->error() == QSerialPort::DeviceNotFoundError ? Miscellaneousstrings::RS232BadID
+                                                                      : Miscellaneousstrings::RS232PortOpen);
         return false;
     }
     FPort->setBaudRate(GetBaudRate());

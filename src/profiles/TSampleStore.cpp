@@ -1,5 +1,6 @@
 #include "TSampleStore.h"
 
+#include "NarrowString.h"
 #include "ProfileNames.h"
 #include "Prompter.h"
 #include "StoreTime.h"
@@ -8,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStringEncoder>
 #include <QtEndian>
 
 #include <algorithm>
@@ -263,8 +263,7 @@ TSampleStore::TSaveResult TSampleStore::SaveSamples(const std::vector<TSample>& 
         result.Errors << file.fileName() + QStringLiteral(": ") + file.errorString();
         return result;
     }
-    QStringEncoder ansi("windows-1252");
-    const QByteArray bytes = ansi.isValid() ? QByteArray(ansi.encode(text)) : text.toLatin1();
+    const QByteArray bytes = ToNarrowString(text);
     if (file.write(bytes) != bytes.size() || !file.flush())
         result.Errors << file.fileName() + QStringLiteral(": ") + file.errorString();
     return result;

@@ -15,6 +15,15 @@ void PutU32(QByteArray& out, quint32 v)
     PutU16(out, static_cast<quint16>(v >> 16));
 }
 
+QByteArray WordsToBytes(const std::vector<quint16>& words)
+{
+    QByteArray out;
+    out.reserve(qsizetype(words.size()) * 2);
+    for (const quint16 w : words)
+        PutU16(out, w);
+    return out;
+}
+
 quint16 GetU16(const QByteArray& in, qsizetype offset)
 {
     if (offset < 0 || offset + 2 > in.size())

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <vector>
+
 // One frame of our framing, decoded (docs/protocol.md section 1).
 struct TPmFrame {
     quint16 Dest = 0;
@@ -24,6 +26,8 @@ struct TPmFrame {
 // Little-endian helpers for bodies.
 void PutU16(QByteArray& out, quint16 v);
 void PutU32(QByteArray& out, quint32 v);
+// Register words as the little-endian bytes they hold.
+[[nodiscard]] QByteArray WordsToBytes(const std::vector<quint16>& words);
 // Read at offset; 0 when the bytes are not there.
 [[nodiscard]] quint16 GetU16(const QByteArray& in, qsizetype offset);
 [[nodiscard]] quint32 GetU32(const QByteArray& in, qsizetype offset);

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "DeviceTypeLetters.h"
+#include "FormatText.h"
 #include "PmWire.h"
 #include "texts/Loggercommunicationstrings.h"
 
@@ -10,7 +11,6 @@
 
 #include <bit>
 #include <cstring>
-#include <initializer_list>
 #include <optional>
 
 using namespace PmWire;
@@ -49,20 +49,6 @@ std::optional<QByteArray> ReadFile(const QString& path)
     return data;
 }
 
-QString FormatText(const TText& text, const QString& name, std::initializer_list<int> numbers)
-{
-    QString s = Tr(text);
-    const qsizetype ps = s.indexOf(QLatin1String("%s"));
-    if (ps >= 0)
-        s.replace(ps, 2, name);
-    for (const int n : numbers) {
-        const qsizetype p = s.indexOf(QLatin1String("%d"));
-        if (p < 0)
-            break;
-        s.replace(p, 2, QString::number(n));
-    }
-    return s;
-}
 } // namespace
 
 QDateTime TLoggedRecord::Time() const
@@ -397,7 +383,7 @@ TResultCode TPmPelmoraProtocol::SendFirmware(int deviceAddress, const QString& p
     const QString name = QFileInfo(path).fileName();
     return SendBlocks(
         deviceAddress, kFuncFirmware, static_cast<quint16>(loggerType), *data, true,
-        [&](int b, int n) { return FormatText(Loggercommunicationstrings::SendingFirmwareBlock, name, {b + 1, n}); }, callbacks);
+        [&](int b, int n) { return FormatText(Tr(Loggercommunicationstrings::SendingFirmwareBlock), {name, QString::number(b + 1), QString::number(n)}); }, callbacks);
 }
 
 TResultCode TPmPelmoraProtocol::SendSoftwareBank(int bank, int deviceAddress, const QString& path,
@@ -413,7 +399,7 @@ TResultCode TPmPelmoraProtocol::SendSoftwareBank(int bank, int deviceAddress, co
         return hold.Result();
     return SendBlocks(
         deviceAddress, kFuncSoftwareBank, static_cast<quint16>(bank), *data, true,
-        [&](int b, int n) { return FormatText(Loggercommunicationstrings::SendingBankBlock, QString(), {bank, b + 1, n}); },
+        [&](int b, int n) { return FormatText(Tr(Loggercommunicationstrings::SendingBankBlock), {QString::number(bank), QString::number(b + 1), QString::number(n)}); },
         callbacks);
 }
 
@@ -442,7 +428,7 @@ TResultCode TPmPelmoraProtocol::SendAudioFile(int partition, int index, bool bus
         const QByteArray chunk = data->mid(qsizetype(b) * kUploadBlock, kUploadBlock);
         // Only full blocks announce themselves; a short last block goes quietly.
         if (chunk.size() == kUploadBlock)
-            ShowProgress(FormatText(Loggercommunicationstrings::SendingAudioBlock, name, {b + 1, fullBlocks}));
+            ShowProgress(FormatText(Tr(Loggercommunicationstrings::SendingAudioBlock), {name, QString::number(b + 1), QString::number(fullBlocks)}));
         TRequest r{kFuncAudio, kClassAckedWrite, dest, static_cast<quint16>(b), {}, false};
         r.Body.append(static_cast<char>(partition));
         r.Body.append(static_cast<char>(index));

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTimeZone>
 
 #include <memory>
@@ -44,6 +46,17 @@ private:
     QList<int>* FExecuted;
 };
 
+TConnectionSettings Tcp(int port)
+{
+    TConnectionSettings c;
+    c.Type = 5;
+    c.IPAddress = QStringLiteral("127.0.0.1");
+    c.Port = port;
+    c.Retries = 1;
+    c.RetryTime = 2;
+    return c;
+}
+
 class ConnectToDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -73,6 +86,19 @@ protected:
         ASSERT_TRUE(profile.SaveUnloadPointers());
     }
 
+    // "Weir 3" on COM3, which leads to the rig's pseudo-terminal.
+    void StoreSerialProfile(const TLinkDescription& link, int baudRate)
+    {
+        SetComPortOverride(3, link.ComPath);
+        TConnectionSettings serial;
+        serial.Type = 3;
+        serial.COMPort = 3;
+        serial.BaudRate = baudRate;
+        serial.Retries = 3;
+        serial.RetryTime = 5;
+        StoreProfile(serial);
+    }
+
     TfrmMain& Window(const QStringList& arguments = {QStringLiteral("vantelo3")}, bool withOverview = true)
     {
         TMainServices services;
@@ -87,6 +113,19 @@ protected:
             services.Frames.Register(1, [this](QWidget* owner) { return new TOverviewFrame(owner, &FOverviewActions); });
         FWindow = std::make_unique<TfrmMain>(std::move(services));
         return *FWindow;
+    }
+
+    // Starts the rig on TCP (its records already in place), stores "Weir 3"
+    // for it with the given pointers, opens the profile and connects; the
+    // window is FWindow.
+    void OpenAndConnect(TSimRig& rig, int sod = 0, int eod = 0)
+    {
+        const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+        StoreProfile(Tcp(link.Port), sod, eod);
+        TfrmMain& window = Window();
+        ASSERT_TRUE(window.ExecuteAction(102));
+        ASSERT_TRUE(window.ExecuteAction(111)) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+        ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
     }
 
     void AddSamples(TSimRig& rig, int count)
@@ -108,17 +147,6 @@ protected:
     std::unique_ptr<TfrmMain> FWindow;
     QList<int> FOverviewActions;
 };
-
-TConnectionSettings Tcp(int port)
-{
-    TConnectionSettings c;
-    c.Type = 5;
-    c.IPAddress = QStringLiteral("127.0.0.1");
-    c.Port = port;
-    c.Retries = 1;
-    c.RetryTime = 2;
-    return c;
-}
 
 } // namespace
 
@@ -196,14 +224,7 @@ TEST_F(ConnectToDeviceTest, SerialScanFindsTheSpeedTheDeviceListensAt)
     const TLinkDescription link = rig.Start(TSimTransport::Serial);
     ASSERT_TRUE(rig.Pty()->IsOpen());
     rig.Pty()->OnlySpeed = 9600;
-    SetComPortOverride(3, link.ComPath);
-    TConnectionSettings serial;
-    serial.Type = 3;
-    serial.COMPort = 3;
-    serial.BaudRate = 115200;
-    serial.Retries = 3;
-    serial.RetryTime = 5;
-    StoreProfile(serial);
+    StoreSerialProfile(link, 115200);
     TfrmMain& window = Window();
     QStringList shown;
     ASSERT_TRUE(window.ExecuteAction(102));
@@ -235,14 +256,7 @@ TEST_F(ConnectToDeviceTest, FailedScanKeepsTheProfilesOwnSettings)
     TSimRig rig(FClock, 13, 1);
     const TLinkDescription link = rig.Start(TSimTransport::Serial);
     rig.Pty()->OnlySpeed = 57600; // a speed the scan never tries
-    SetComPortOverride(3, link.ComPath);
-    TConnectionSettings serial;
-    serial.Type = 3;
-    serial.COMPort = 3;
-    serial.BaudRate = 19200;
-    serial.Retries = 3;
-    serial.RetryTime = 5;
-    StoreProfile(serial);
+    StoreSerialProfile(link, 19200);
     TfrmMain& window = Window();
     ASSERT_TRUE(window.ExecuteAction(102));
 
@@ -274,12 +288,8 @@ TEST_F(ConnectToDeviceTest, FetchPointersKeepsStoredPointersWhenTheDeviceFallsSi
         SCOPED_TRACE(c.Name);
         TSimRig rig(FClock, 13, 1);
         AddSamples(rig, 25);
-        const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
-        StoreProfile(Tcp(link.Port), 7, 19);
-        TfrmMain& window = Window();
-        ASSERT_TRUE(window.ExecuteAction(102));
-        ASSERT_TRUE(window.ExecuteAction(111));
-        ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
+        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig, 7, 19));
+        TfrmMain& window = *FWindow;
         EXPECT_EQ(window.LoggerProfile->SOD, 7);
         rig.Logger.Faults.Silent = c.Silent;
 
@@ -407,12 +417,8 @@ TEST_F(ConnectToDeviceTest, RecentProfileOpensOnlyWhileDisconnected)
 TEST_F(ConnectToDeviceTest, ClearLogsAsksFirst)
 {
     TSimRig rig(FClock, 17, 1);
-    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
-    StoreProfile(Tcp(link.Port));
-    TfrmMain& window = Window();
-    ASSERT_TRUE(window.ExecuteAction(102));
-    ASSERT_TRUE(window.ExecuteAction(111));
-    ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+    TfrmMain& window = *FWindow;
 
     FPrompter.Clear();
     FPrompter.QueueResult(TModalResult::No);
@@ -444,12 +450,8 @@ TEST_F(ConnectToDeviceTest, ConfirmedClearLogsErasesTheDeviceLogs)
         SCOPED_TRACE(c.Name);
         TSimRig rig(FClock, 17, 1);
         AddSamples(rig, 25);
-        const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
-        StoreProfile(Tcp(link.Port));
-        TfrmMain& window = Window();
-        ASSERT_TRUE(window.ExecuteAction(102));
-        ASSERT_TRUE(window.ExecuteAction(111));
-        ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
+        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+        TfrmMain& window = *FWindow;
         rig.Logger.Faults.Silent = c.Silent;
 
         FPrompter.Clear();
@@ -484,12 +486,8 @@ TEST_F(ConnectToDeviceTest, SyncClockSetsTheDeviceAndReadsItBack)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TSimRig rig(FClock, 13, 1);
-        const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
-        StoreProfile(Tcp(link.Port));
-        TfrmMain& window = Window();
-        ASSERT_TRUE(window.ExecuteAction(102));
-        ASSERT_TRUE(window.ExecuteAction(111));
-        ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
+        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+        TfrmMain& window = *FWindow;
         rig.Device.SetDeviceTime(kept);
         rig.Logger.Faults.Silent = c.Silent;
         FOverviewActions.clear();
@@ -544,6 +542,11 @@ TEST_F(ConnectToDeviceTest, UnattendedRunUnloadsAndEnds)
     const QString data = window.LoggerProfile->BaseFolder() + window.LoggerProfile->SerialNo + QStringLiteral("/Data");
     EXPECT_FALSE(QDir(data).entryList({QStringLiteral("*.dat")}, QDir::Files).isEmpty()) << qPrintable(data);
     FWindow.reset();
+    // Ending the run asks the application to quit, which makes every later
+    // modal loop in this process return at once; one real application loop
+    // clears that for the tests that follow.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 TEST_F(ConnectToDeviceTest, AbortDuringTheScanEndsItQuietly)
@@ -551,14 +554,7 @@ TEST_F(ConnectToDeviceTest, AbortDuringTheScanEndsItQuietly)
     TSimRig rig(FClock, 13, 1);
     const TLinkDescription link = rig.Start(TSimTransport::Serial);
     rig.Pty()->OnlySpeed = 57600;
-    SetComPortOverride(3, link.ComPath);
-    TConnectionSettings serial;
-    serial.Type = 3;
-    serial.COMPort = 3;
-    serial.BaudRate = 19200;
-    serial.Retries = 3;
-    serial.RetryTime = 5;
-    StoreProfile(serial);
+    StoreSerialProfile(link, 19200);
     TfrmMain& window = Window();
     ASSERT_TRUE(window.ExecuteAction(102));
     int rows = 0;
@@ -592,12 +588,8 @@ TEST_F(ConnectToDeviceTest, ManualUnloadTakesOnlyValidPointers)
         QDir().mkpath(FBase);
         TSimRig rig(FClock, 13, 1);
         AddSamples(rig, 20);
-        const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
-        StoreProfile(Tcp(link.Port), 2, 3);
-        TfrmMain& window = Window();
-        ASSERT_TRUE(window.ExecuteAction(102));
-        ASSERT_TRUE(window.ExecuteAction(111));
-        ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
+        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig, 2, 3));
+        TfrmMain& window = *FWindow;
         FPrompter.Clear();
         FPrompter.QueueText(c.Sod);
         if (!c.Sod.isNull())
@@ -628,12 +620,8 @@ TEST_F(ConnectToDeviceTest, UnloadAllNeedsAKnownMemoryEnd)
 {
     TSimRig rig(FClock, 10, 1);
     AddSamples(rig, 5);
-    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
-    StoreProfile(Tcp(link.Port), 4, 4);
-    TfrmMain& window = Window();
-    ASSERT_TRUE(window.ExecuteAction(102));
-    ASSERT_TRUE(window.ExecuteAction(111));
-    ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig, 4, 4));
+    TfrmMain& window = *FWindow;
     ASSERT_EQ(window.LoggerProfile->Type, 10);
     const int requests = rig.Logger.Counters.Requests;
     FPrompter.Clear();

@@ -1,5 +1,6 @@
 #include "TSimGTLine.h"
 
+#include "PmFrame.h"
 #include "PmWire.h"
 
 TSimGTLine::TSimGTLine(TSimPeer& logger, TSimPeer& modem)
@@ -24,7 +25,7 @@ void TSimGTLine::Received(TSimChannel& channel, const QByteArray& bytes)
         }
         if (FPending.size() < kHeaderSize)
             return;
-        const int body = quint8(FPending[13]) | (quint8(FPending[14]) << 8);
+        const int body = GetU16(FPending, 13);
         const qsizetype total = body <= kMaxBody ? kHeaderSize + body + kCrcSize : 1;
         if (FPending.size() < total)
             return;

@@ -18,6 +18,7 @@
 #include <QDir>
 
 #include "DataFolderMove.h"
+#include "FolderPath.h"
 #include "FormPosition.h"
 #include "FormatText.h"
 #include "Globals.h"
@@ -67,11 +68,6 @@ void SetRadioTexts(QGroupBox* box, QButtonGroup* group, const TText& title, cons
     group->button(0)->setText(Tr(item1));
     group->button(1)->setText(Tr(item2));
     group->button(2)->setText(Tr(item3));
-}
-
-QString WithSeparator(const QString& folder)
-{
-    return folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
 QWidget* FolderRow(QLineEdit* edit, QPushButton* button, QWidget* parent)

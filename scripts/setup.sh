@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build ccache pkg-config
-    qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev qt6-charts-dev libqt6sql6-sqlite libqt6svg6-dev
+    qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite libqt6svg6-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     nettle-dev libzip-dev libxlsxwriter-dev
     libsqlite3-dev socat xvfb xauth

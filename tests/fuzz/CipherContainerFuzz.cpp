@@ -1,4 +1,4 @@
-// fuzz-libs: config_common profiles app
+// fuzz-libs: config_common profiles core
 // Hostile bytes as a Shared or Encrypted configuration file: opening must
 // never crash, read out of bounds or hand back content whose trailer did
 // not match; the stored-key text decoder gets the same bytes as Base64.

@@ -1,4 +1,4 @@
-// fuzz-libs: config_brellow config_fixed config_k4fx config_k9 config_common profiles app
+// fuzz-libs: config_brellow config_fixed config_k4fx config_k9 config_common profiles core
 // Every model's field table read over hostile bytes (short, long or garbage
 // images), and the Brellow GT text parser over hostile module answers.
 #include <QByteArray>

@@ -1,4 +1,4 @@
-// fuzz-libs: protocol links app
+// fuzz-libs: protocol links core
 // The frame decoder reads whatever arrives on a link: any bytes, cut anywhere.
 #include "PmFrame.h"
 #include "PmWire.h"

@@ -1,4 +1,4 @@
-// fuzz-libs: app
+// fuzz-libs: core
 // Profile files and the catalogue can be edited by hand or damaged: any bytes
 // must read without a crash, and what was read must survive a write and a
 // second read unchanged.

@@ -1,4 +1,4 @@
-// fuzz-libs: app
+// fuzz-libs: core
 // The language file beside the program is outside input: any bytes must give
 // a usable localizer whose translations format like their English wordings.
 #include <QByteArray>

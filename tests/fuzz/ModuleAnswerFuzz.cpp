@@ -1,4 +1,4 @@
-// fuzz-libs: device config_brellow config_common profiles links app
+// fuzz-libs: device config_brellow config_common profiles links core
 // What a cellular module answers comes off a serial line: every reader of
 // those answers takes any bytes and keeps its promises about the result.
 #include "ATCommands.h"

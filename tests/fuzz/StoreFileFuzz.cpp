@@ -1,4 +1,4 @@
-// fuzz-libs: profiles app
+// fuzz-libs: profiles core
 // Monthly sample and image files are read back from disk, where they may be
 // truncated or damaged: any bytes must give either an error or records that
 // are sorted, unique and exactly what the file holds.

@@ -1,4 +1,4 @@
-// fuzz-libs: app
+// fuzz-libs: core
 // Downloaded packages are outside input: whatever the archive holds,
 // unpacking must not crash and must write nothing outside its target folder.
 #include <QByteArray>

@@ -21,7 +21,3 @@ public:
 private:
     std::map<int, TMaker> FMakers;
 };
-
-// The registry the program starts with: the welcome page, and every view
-// whose subsystem is built.
-[[nodiscard]] TFrameRegistry DefaultFrameRegistry();

@@ -12,7 +12,7 @@
 
 #include "Prompter.h"
 #include "ShellUnzip.h"
-#include "TFrameRegistry.h"
+#include "ShellFrames.h"
 #include "TLocalizer.h"
 #include "TShellDeviceOps.h"
 #include "TShellState.h"

@@ -23,24 +23,6 @@ qint64 NowMs()
 }
 } // namespace
 
-std::optional<quint32> ParseIPv4Address(const QString& text)
-{
-    const QStringList parts = text.trimmed().split(QLatin1Char('.'));
-    if (parts.size() != 4)
-        return std::nullopt;
-    quint32 address = 0;
-    for (const QString& part : parts) {
-        if (part.isEmpty() || part.size() > 3)
-            return std::nullopt;
-        bool ok = false;
-        const uint v = part.toUInt(&ok, 10);
-        if (!ok || v > 255)
-            return std::nullopt;
-        address = (address << 8) | v;
-    }
-    return address;
-}
-
 TIcmpPinger::TIcmpPinger()
 {
     FSocket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);

@@ -1,12 +1,6 @@
 #pragma once
 
-#include <QString>
 #include <QtGlobal>
-
-#include <optional>
-
-// Dotted IPv4 text to an address in host byte order; nothing for other text.
-[[nodiscard]] std::optional<quint32> ParseIPv4Address(const QString& text);
 
 // One reachability probe. The connection dialog is given one so that tests
 // can inject their own.

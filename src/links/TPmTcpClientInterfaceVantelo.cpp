@@ -1,7 +1,9 @@
 #include "TPmTcpClientInterfaceVantelo.h"
 
 #include "Clock.h"
+#include "IPv4Address.h"
 
+#include <QHostAddress>
 #include <QTcpSocket>
 
 TPmTcpClientInterfaceVantelo::TPmTcpClientInterfaceVantelo(TClock& clock, const QString& host, int port)
@@ -32,7 +34,12 @@ bool TPmTcpClientInterfaceVantelo::Open(QString& error)
         return false;
     }
     FSocket->abort();
-    FSocket->connectToHost(FHost, static_cast<quint16>(FPort));
+    // A dotted address is taken by our rule: Qt and the resolver would read
+    // a part with a leading zero as octal.
+    if (const std::optional<quint32> address = ParseIPv4(FHost))
+        FSocket->connectToHost(QHostAddress(*address), static_cast<quint16>(FPort));
+    else
+        FSocket->connectToHost(FHost, static_cast<quint16>(FPort));
     bool failed = false;
     const auto conn = connect(FSocket.get(), &QTcpSocket::errorOccurred, this, [&failed] { failed = true; });
     const TWaitResult r = WaitUntil(Clock(), kConnectTimeoutMs, 10, [&] {

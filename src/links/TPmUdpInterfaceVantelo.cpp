@@ -1,5 +1,7 @@
 #include "TPmUdpInterfaceVantelo.h"
 
+#include "IPv4Address.h"
+
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 
@@ -23,7 +25,8 @@ bool TPmUdpInterfaceVantelo::Open(QString& error)
 {
     if (IsOpen())
         return true;
-    FPeer = QHostAddress(FHost);
+    const std::optional<quint32> address = ParseIPv4(FHost); // leading zeros decimal, not octal
+    FPeer = address ? QHostAddress(*address) : QHostAddress(FHost);
     if (FPeer.isNull() || FPeer.protocol() != QAbstractSocket::IPv4Protocol) {
         error = QStringLiteral("Invalid IP address %1.").arg(FHost);
         return false;

@@ -1,12 +1,11 @@
 #include "ConnectionEntry.h"
 
+#include "IPv4Address.h"
 #include "ProfileNames.h"
 #include "ProfileTypes.h"
 #include "TLoggerProfile.h"
 #include "TQuickConnectSettings.h"
 #include "texts/Connectionwizardstrings.h"
-
-#include <QStringList>
 
 #include <algorithm>
 #include <optional>
@@ -25,15 +24,6 @@ std::optional<int> DecimalIn(const QString& text, int min, int max)
     if (value < min || value > max)
         return std::nullopt;
     return value;
-}
-
-bool IsDottedIPv4(const QString& text)
-{
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() != 4)
-        return false;
-    return std::all_of(parts.begin(), parts.end(),
-                       [](const QString& part) { return part.size() <= 3 && DecimalIn(part, 0, 255).has_value(); });
 }
 
 bool UsesAddressAndPort(int type)
@@ -95,7 +85,7 @@ TConnectionEntryError ValidateConnectionEntry(const TConnectionEntry& entry)
     if (!IsListedConnectionType(entry.Type))
         return TConnectionEntryError::ConnectionType;
     if (UsesAddressAndPort(entry.Type)) {
-        if (!IsDottedIPv4(entry.IPAddress))
+        if (!ParseIPv4(entry.IPAddress))
             return TConnectionEntryError::IPAddress;
         if (!DecimalIn(entry.TCPPort, 1, 65535))
             return TConnectionEntryError::TCPPort;
@@ -155,6 +145,10 @@ TConnectionEntryError ApplyConnectionSettings(const TConnectionEntry& entry, boo
     if (error != TConnectionEntryError::None)
         return error;
 
+    // Kept in the plain form, so that no resolver reads a part with a leading
+    // zero as octal.
+    const std::optional<quint32> parsed = ParseIPv4(entry.IPAddress);
+    const QString address = parsed ? FormatIPv4(*parsed) : entry.IPAddress;
     profile.Name = entry.ProfileName;
     if (!editProfile)
         profile.SetLoggerType(TLoggerType::None);
@@ -168,7 +162,7 @@ TConnectionEntryError ApplyConnectionSettings(const TConnectionEntry& entry, boo
         break;
     case TConnectionType::TCPClient:
     case TConnectionType::UDP:
-        c.IPAddress = entry.IPAddress;
+        c.IPAddress = address;
         c.Port = entry.TCPPort.toInt();
         break;
     case TConnectionType::TCPServer:
@@ -187,7 +181,7 @@ TConnectionEntryError ApplyConnectionSettings(const TConnectionEntry& entry, boo
 
     quick.ConnectionType = entry.Type;
     if (UsesAddressAndPort(entry.Type)) {
-        quick.IPAddress = entry.IPAddress;
+        quick.IPAddress = address;
         quick.TCPPort = entry.TCPPort.toInt();
     } else if (entry.Type == TConnectionType::RS232) {
         quick.COMPort = entry.COMPort;

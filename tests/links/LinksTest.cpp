@@ -14,6 +14,7 @@
 #include "TestSupport.h"
 
 #include <QNetworkDatagram>
+#include <QTcpServer>
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
@@ -317,22 +318,28 @@ TEST(UdpLink, IgnoresDatagramsFromAnyoneButItsLogger)
     EXPECT_EQ(logger.receiveDatagram().data(), QByteArray("to logger"));
 }
 
-TEST(Pinger, ParsesDottedIPv4Only)
+TEST(Links, DottedAddressesWithLeadingZerosAreDecimal)
 {
-    struct Case {
-        const char* Text;
-        std::optional<quint32> Address;
-    };
-    const Case cases[] = {
-        {"192.168.1.20", 0xC0A80114u}, {" 10.0.0.1 ", 0x0A000001u}, {"0.0.0.0", 0u},
-        {"255.255.255.255", 0xFFFFFFFFu}, {"256.1.1.1", std::nullopt}, {"1.2.3", std::nullopt},
-        {"1.2.3.4.5", std::nullopt},     {"a.b.c.d", std::nullopt},  {"1..2.3", std::nullopt},
-        {"", std::nullopt},              {"-1.2.3.4", std::nullopt}, {"1.2.3.0004", std::nullopt},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Text);
-        EXPECT_EQ(ParseIPv4Address(QString::fromLatin1(c.Text)), c.Address);
-    }
+    // "127.0.0.010" is 127.0.0.10; read as octal it would be 127.0.0.8,
+    // where nothing listens.
+    const QHostAddress logger(QStringLiteral("127.0.0.10"));
+    const QString typed = QStringLiteral("127.0.0.010");
+    TManualClock clock;
+    QString error;
+
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(logger, 0)) << server.errorString().toStdString();
+    TPmTcpClientInterfaceVantelo tcp(clock, typed, server.serverPort());
+    ASSERT_TRUE(tcp.Open(error)) << error.toStdString();
+    EXPECT_EQ(WaitUntil(clock, 5000, 10, [&] { return server.hasPendingConnections(); }), TWaitResult::Done);
+
+    QUdpSocket datagrams;
+    ASSERT_TRUE(datagrams.bind(logger, 0));
+    TPmUdpInterfaceVantelo udp(clock, typed, datagrams.localPort());
+    ASSERT_TRUE(udp.Open(error)) << error.toStdString();
+    ASSERT_TRUE(udp.Write("to logger"));
+    ASSERT_EQ(WaitUntil(clock, 5000, 10, [&] { return datagrams.hasPendingDatagrams(); }), TWaitResult::Done);
+    EXPECT_EQ(datagrams.receiveDatagram().data(), QByteArray("to logger"));
 }
 
 TEST(Pinger, LoopbackAnswersWhenTheSystemAllowsEchoSockets)

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "DecimalFloat.h"
+#include "IPv4Address.h"
 #include "Texts.h"
 #include "Windows1252.h"
 
@@ -133,36 +134,6 @@ std::optional<QTime> TimeFromSeconds(qint64 seconds)
     if (seconds < 0 || seconds > 86399)
         return std::nullopt;
     return QTime(0, 0).addSecs(int(seconds));
-}
-
-QString FormatIPv4(quint32 value)
-{
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg(value >> 24)
-        .arg((value >> 16) & 0xFF)
-        .arg((value >> 8) & 0xFF)
-        .arg(value & 0xFF);
-}
-
-std::optional<quint32> ParseIPv4(const QString& text)
-{
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() != 4)
-        return std::nullopt;
-    quint32 value = 0;
-    for (const QString& part : parts) {
-        if (part.isEmpty() || part.size() > 3)
-            return std::nullopt;
-        for (const QChar c : part) {
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return std::nullopt;
-        }
-        const uint octet = part.toUInt();
-        if (octet > 255)
-            return std::nullopt;
-        value = (value << 8) | octet;
-    }
-    return value;
 }
 
 qint64 FieldMin(const TImageField& f)

@@ -83,9 +83,6 @@ struct TFieldAt {
 [[nodiscard]] std::optional<QTime> TimeFromHhmm(qint64 hhmm);
 [[nodiscard]] qint16 HhmmFromTime(const QTime& time);
 [[nodiscard]] std::optional<QTime> TimeFromSeconds(qint64 seconds);
-[[nodiscard]] QString FormatIPv4(quint32 value);
-// Four decimal parts 0-255 joined by '.', nothing else; nullopt otherwise.
-[[nodiscard]] std::optional<quint32> ParseIPv4(const QString& text);
 
 // The time stamp of the last change: seconds from 1970-01-01 00:00 to the
 // PC's wall-clock date and time counted as if it were UTC (no zone

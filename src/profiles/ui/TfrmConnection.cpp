@@ -19,6 +19,7 @@
 
 #include "FormPosition.h"
 #include "Globals.h"
+#include "IPv4Address.h"
 #include "NumericKeyFilter.h"
 #include "ProfileTypes.h"
 #include "Prompter.h"
@@ -406,7 +407,7 @@ void TfrmConnection::btnCancelClick()
 
 void TfrmConnection::tmrDevicePingTimer()
 {
-    const std::optional<quint32> address = ParseIPv4Address(Globals().WiFiIPAddress);
+    const std::optional<quint32> address = ParseIPv4(Globals().WiFiIPAddress);
     if (address && FPinger.Ping(*address, TPinger::kDefaultTimeoutMs)) {
         lblWiFiStatus->setText(Tr(Connectionwizardstrings::WiFiActive));
         tmrDevicePing->stop();

@@ -4,6 +4,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include "Windows1252.h"
+
 namespace {
 
 // Files written by earlier versions are in the Windows ANSI code page; ours
@@ -16,10 +18,7 @@ QString DecodeText(QByteArray bytes)
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
-    QStringDecoder ansi("windows-1252");
-    if (ansi.isValid())
-        return ansi.decode(bytes);
-    return QString::fromLatin1(bytes);
+    return FromWindows1252(bytes);
 }
 
 bool HasLineBreak(const QString& text)

@@ -9,6 +9,7 @@
 
 #include "TextPlaceholders.h"
 #include "Texts.h"
+#include "Windows1252.h"
 #include "texts/Cfgstr.h"
 #include "texts/Genstr.h"
 #include "texts/Langs.h"
@@ -160,6 +161,8 @@ std::vector<TRawSection> SplitPerCodePage(const QByteArray& data)
             const auto* info = FindLocale(SectionLocale(name));
             codePage = info ? info->CodePage : kDefaultCodePage;
             sections.push_back({name, {}});
+        } else if (!sections.empty() && qstrcmp(codePage, "windows-1252") == 0) {
+            sections.back().Lines.push_back(FromWindows1252(line));
         } else if (!sections.empty()) {
             QStringDecoder decoder(codePage);
             // Without the code page in this Qt build the bytes are at least

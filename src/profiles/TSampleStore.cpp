@@ -1,10 +1,10 @@
 #include "TSampleStore.h"
 
-#include "NarrowString.h"
 #include "ProfileNames.h"
 #include "Prompter.h"
 #include "StoreTime.h"
 #include "TLoggerProfile.h"
+#include "Windows1252.h"
 #include "texts/Loggerprofilestrings.h"
 
 #include <QDir>
@@ -263,7 +263,7 @@ TSampleStore::TSaveResult TSampleStore::SaveSamples(const std::vector<TSample>& 
         result.Errors << file.fileName() + QStringLiteral(": ") + file.errorString();
         return result;
     }
-    const QByteArray bytes = ToNarrowString(text);
+    const QByteArray bytes = ToWindows1252(text);
     if (file.write(bytes) != bytes.size() || !file.flush())
         result.Errors << file.fileName() + QStringLiteral(": ") + file.errorString();
     return result;

@@ -3,8 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringEncoder>
 #include <QRegularExpression>
+
+#include "Windows1252.h"
 
 QStringList SplitRecentProfiles(const QString& stored)
 {
@@ -72,8 +73,7 @@ bool AppendLogLine(const QString& path, const QString& line)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
-    QStringEncoder encoder("windows-1252");
-    const QByteArray bytes = (encoder.isValid() ? QByteArray(encoder.encode(line)) : line.toLatin1()) + '\n';
+    const QByteArray bytes = ToWindows1252(line) + '\n';
     return file.write(bytes) == bytes.size();
 }
 

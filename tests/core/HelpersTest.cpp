@@ -1,6 +1,5 @@
 #include "DpiScaling.h"
 #include "FormGeometry.h"
-#include "NarrowString.h"
 #include "NumericKeyFilter.h"
 #include "TempProfileName.h"
 
@@ -61,27 +60,6 @@ TEST(FilterNumericKeyTest, AcceptsWhatANumberCanHold)
         EXPECT_LE(reads, 1) << "the clipboard is read at most once";
     }
     EXPECT_FALSE(FilterNumericKey(QChar(22), true, true)) << "no clipboard reader";
-}
-
-TEST(ToNarrowStringTest, WritesWindows1252)
-{
-    const struct {
-        const char* Name;
-        QString Text;
-        QByteArray Expected;
-    } rows[] = {
-        {"empty", QString(), QByteArray()},
-        {"ASCII", QStringLiteral("AT+CSQ\r"), QByteArray("AT+CSQ\r")},
-        {"Latin-1 letters", QString::fromUtf8("Müller °C"), QByteArray("M\xFCller \xB0" "C")},
-        {"euro and dashes", QString::fromUtf8("€ – ™"), QByteArray("\x80 \x96 \x99")},
-        {"outside the code page", QString::fromUtf8("Ж"), QByteArray("?")},
-        {"outside the basic plane", QString::fromUtf8("a\U0001F600b"), QByteArray("a?b")},
-        {"hole in the code page", QString(QChar(0x81)), QByteArray("?")},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.Name);
-        EXPECT_EQ(ToNarrowString(row.Text), row.Expected);
-    }
 }
 
 TEST(ScaleForDpiTest, RoundsUp)

@@ -5,10 +5,10 @@
 #include "Digests.h"
 #include "TNoncibleDecryptor.h"
 #include "TTwofishKey.h"
+#include "Windows1252.h"
 
 #include <QIODevice>
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace {
 
@@ -52,6 +52,8 @@ void TCodec::SetPassword(const QString& password)
 {
     FKey.reset();
     QByteArray bytes = EncodeText(password, TTextEncoding::Ansi);
+    if (bytes.isEmpty() && !password.isEmpty())
+        return; // no key rather than the key of an empty password
     QByteArray seed = Sha1Digest(bytes);
     FKey = std::make_unique<TTwofishKey>(seed);
     BurnBytes(bytes);
@@ -62,15 +64,16 @@ QByteArray TCodec::EncodeText(const QString& text, TTextEncoding encoding)
 {
     if (encoding == TTextEncoding::Utf8)
         return text.toUtf8();
-    QStringEncoder encoder("windows-1252");
-    return encoder.encode(text);
+    return ToWindows1252(text);
 }
 
 std::optional<QString> TCodec::DecodeText(const QByteArray& bytes, TTextEncoding encoding)
 {
-    QStringDecoder decoder = encoding == TTextEncoding::Utf8
-        ? QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless)
-        : QStringDecoder("windows-1252", QStringDecoder::Flag::Stateless);
+    if (encoding == TTextEncoding::Ansi)
+        return FromWindows1252(bytes);
+    // A leading U+FEFF is part of the text (a key may begin with it), not a
+    // byte-order mark to drop.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
     if (decoder.hasError()) {
         BurnText(text);
@@ -163,7 +166,9 @@ QString TCodec::EncryptString(const QString& plainText, TTextEncoding encoding)
 
 std::optional<QString> TCodec::DecryptString(const QString& cipherTextBase64, TTextEncoding encoding)
 {
-    QByteArray plain = DecryptMemory(Base64Decode(cipherTextBase64.toLatin1()));
+    // The stored text becomes bytes in the text's own encoding: a character
+    // outside the Base64 alphabet counts once per byte it takes there.
+    QByteArray plain = DecryptMemory(Base64Decode(EncodeText(cipherTextBase64, encoding)));
     std::optional<QString> text = DecodeText(plain, encoding);
     BurnBytes(plain);
     return text;

@@ -31,7 +31,8 @@ public:
     TCodec(const TCodec&) = delete;
     TCodec& operator=(const TCodec&) = delete;
 
-    // Derives the key at once; replaces any earlier key.
+    // Derives the key at once from the password's Windows-1252 bytes;
+    // replaces any earlier key.
     void SetPassword(const QString& password);
     [[nodiscard]] bool HasKey() const { return FKey != nullptr; }
 
@@ -59,8 +60,10 @@ public:
     // encoding (wrong password or a text this codec did not make).
     [[nodiscard]] std::optional<QString> DecryptString(const QString& cipherTextBase64, TTextEncoding encoding);
 
-    // Text to bytes and back in one of the codec's encodings. Characters that
-    // Windows-1252 cannot hold become the converter's substitute byte.
+    // Text to bytes and back in one of the codec's encodings (ToWindows1252
+    // for Ansi: characters the code page cannot hold become "?"). Decoding
+    // keeps a leading U+FEFF as a character; nullopt for bytes that are not
+    // valid UTF-8.
     [[nodiscard]] static QByteArray EncodeText(const QString& text, TTextEncoding encoding);
     [[nodiscard]] static std::optional<QString> DecodeText(const QByteArray& bytes, TTextEncoding encoding);
 

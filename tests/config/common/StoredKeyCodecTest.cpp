@@ -45,6 +45,15 @@ TEST(StoredKeyCodecTest, EachEncodingDiffersAndDecodes)
     EXPECT_EQ(DecodeSetting(b), key);
 }
 
+TEST(StoredKeyCodecTest, KeyBeginningWithAByteOrderMarkRoundTrips)
+{
+    TTempSettings store;
+    const QString key = QString(QChar(0xFEFF)) + QStringLiteral("secret");
+    const QString stored = EncodeSetting(key);
+    EXPECT_EQ(stored.size(), 4 * ((3 + 6 + 8 + 2) / 3)) << "the mark is encrypted as its three UTF-8 bytes";
+    EXPECT_EQ(DecodeSetting(stored), key);
+}
+
 TEST(StoredKeyCodecTest, UsesTheDefaultPasswordUnlessTheSettingOverridesIt)
 {
     TTempSettings store;

@@ -29,6 +29,9 @@ TEST(TCodecTest, KeyIsSha1OfTheWindows1252Password)
         {"ascii", QStringLiteral("C0B1D2E3F405A6B7C8D9E0F1A2B3C4D5"), QByteArray("C0B1D2E3F405A6B7C8D9E0F1A2B3C4D5")},
         {"empty", QString(), QByteArray()},
         {"code page characters", QString::fromUtf8("k\u00e9y\u20ac"), QByteArray::fromHex("6be97980")},
+        {"undefined code point keeps its byte", QString::fromUtf16(u"a\u0081"), QByteArray::fromHex("6181")},
+        {"outside the code page: question marks, never no bytes", QString::fromUtf8("\u0416\u0436"), QByteArray("??")},
+        {"outside the basic plane: one question mark", QString::fromUtf8("k\U0001F511"), QByteArray("k?")},
     };
     const QByteArray plain = PatternBytes(37);
     for (const auto& row : rows) {
@@ -102,4 +105,51 @@ TEST(TCodecTest, WithoutAKeyNothingIsProduced)
     QBuffer out(&sink);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     EXPECT_FALSE(codec.EncryptStream(in, out));
+}
+
+TEST(TCodecTest, StoredTextBecomesBytesInItsOwnEncodingBeforeBase64)
+{
+    // With an all-zero nonce the Base64 text begins with "AA"; a character
+    // outside the alphabet counts as the value of "A" once per byte it takes
+    // in the encoding, so "\u00e9" stands for "AA" in UTF-8 (two bytes) and for
+    // "A" in Windows-1252 (one byte).
+    const struct {
+        const char* Name;
+        TTextEncoding Encoding;
+        int Replaced;
+    } rows[] = {
+        {"UTF-8", TTextEncoding::Utf8, 2},
+        {"Windows-1252", TTextEncoding::Ansi, 1},
+    };
+    const QString plain = QString::fromUtf8("Schl\u00fcssel 42");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TCodec codec;
+        codec.SetNonceSource([](uint8_t* out, int size) { std::memset(out, 0, std::size_t(size)); });
+        codec.SetPassword(QStringLiteral("pw"));
+        const QString stored = codec.EncryptString(plain, row.Encoding);
+        ASSERT_TRUE(stored.startsWith(QLatin1String("AAAAAAAAAA")));
+        EXPECT_EQ(codec.DecryptString(QString::fromUtf8("\u00e9") + stored.mid(row.Replaced), row.Encoding), plain);
+    }
+}
+
+TEST(TCodecTest, LeadingByteOrderMarkIsPartOfTheText)
+{
+    const QChar bom(0xFEFF);
+    const struct {
+        const char* Name;
+        QString Text;
+    } rows[] = {
+        {"text beginning with it", QString(bom) + QStringLiteral("key")},
+        {"only the mark", QString(bom)},
+        {"two of them", QString(bom) + QString(bom) + QStringLiteral("k")},
+        {"inside and at the end", QStringLiteral("k") + QString(bom) + QStringLiteral("y") + QString(bom)},
+    };
+    TCodec codec;
+    codec.SetPassword(QStringLiteral("pw"));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        EXPECT_EQ(codec.DecryptString(codec.EncryptString(row.Text, TTextEncoding::Utf8), TTextEncoding::Utf8),
+                  row.Text);
+    }
 }

@@ -6,23 +6,25 @@
 
 namespace {
 
-// Code points of bytes 0x80 to 0x9F; 0 marks the five bytes the code page leaves undefined,
-// which read as the C1 control of the same number.
+// Code points of bytes 0x80 to 0x9F. The five bytes the code page leaves
+// undefined stand for the C1 control of the same number.
 constexpr std::array<char16_t, 32> kHighControls = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
+
+constexpr char kSubstitute = '?';
 
 char ByteFor(char32_t cp)
 {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
         return static_cast<char>(cp);
     for (std::size_t i = 0; i < kHighControls.size(); ++i) {
-        if (kHighControls[i] == cp || (kHighControls[i] == 0 && cp == 0x80 + i))
+        if (kHighControls[i] == cp)
             return static_cast<char>(0x80 + i);
     }
-    return '?';
+    return kSubstitute;
 }
 
 } // namespace
@@ -42,10 +44,7 @@ QString FromWindows1252(QByteArrayView bytes)
     out.reserve(bytes.size());
     for (const char c : bytes) {
         const auto b = static_cast<quint8>(c);
-        if (b >= 0x80 && b <= 0x9F && kHighControls[b - 0x80] != 0)
-            out.append(QChar(kHighControls[b - 0x80]));
-        else
-            out.append(QChar(b));
+        out.append(b >= 0x80 && b <= 0x9F ? QChar(kHighControls[b - 0x80]) : QChar(b));
     }
     return out;
 }

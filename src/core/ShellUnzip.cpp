@@ -13,6 +13,7 @@
 #include <vector>
 #include <zip.h>
 
+#include "FolderPath.h"
 #include "texts/Miscellaneousstrings.h"
 
 namespace {
@@ -61,11 +62,6 @@ std::optional<QString> SafeRelativePath(const QString& name)
     return parts.join(QLatin1Char('/'));
 }
 
-bool Inside(const QString& canonicalFolder, const QString& canonicalPath)
-{
-    return canonicalPath == canonicalFolder || canonicalPath.startsWith(canonicalFolder + QLatin1Char('/'));
-}
-
 // Makes the folders of relativeFolder below root one level at a time. A link
 // already in the target folder is never followed, so not even an empty
 // folder can be made outside it.
@@ -82,7 +78,7 @@ TUnzipResult MakeFoldersInside(const QString& root, const QString& relativeFolde
         if (info.exists() || !QDir().mkdir(folder))
             return TUnzipResult::CannotWrite;
     }
-    if (!Inside(root, QFileInfo(folder).canonicalFilePath()))
+    if (!IsPathInside(folder, root))
         return TUnzipResult::UnsafeEntry;
     return TUnzipResult::Done;
 }

@@ -5,33 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "FolderPath.h"
 #include "TIniFile.h"
 
 namespace {
 
 const QString kProfileList = QStringLiteral("ProfileList.ini");
 const QString kProfilesSection = QStringLiteral("Profiles");
-
-QString WithSeparator(QString path)
-{
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    return path;
-}
-
-// The absolute, cleaned form of a path; links resolved where the path exists,
-// so that two spellings of one folder compare equal.
-QString Normalised(const QString& path)
-{
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return QDir::cleanPath(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
-}
-
-bool IsBelow(const QString& inner, const QString& outer)
-{
-    return outer == QLatin1String("/") ? inner != outer : inner.startsWith(outer + QLatin1Char('/'));
-}
 
 // A profile key that can stand as one folder name.
 bool IsFolderName(const QString& name)
@@ -64,13 +44,12 @@ TDataTargetCheck CheckDataStorageTarget(const QString& current, const QString& t
 {
     if (target.trimmed().isEmpty())
         return TDataTargetCheck::Empty;
-    const QString from = Normalised(current);
-    const QString to = Normalised(target);
-    if (from == to)
+    // Two spellings of one folder, links included, are the same folder.
+    if (ResolvedPath(current) == ResolvedPath(target))
         return TDataTargetCheck::Same;
-    if (IsBelow(to, from))
+    if (IsPathInside(target, current))
         return TDataTargetCheck::Inside;
-    if (IsBelow(from, to))
+    if (IsPathInside(current, target))
         return TDataTargetCheck::Contains;
     return TDataTargetCheck::Ok;
 }
@@ -230,9 +209,11 @@ TDataMoveOutcome MoveDataStorage(const QString& current, const QString& newLocat
         return outcome;
     }
     const QString from = WithSeparator(QDir::cleanPath(QFileInfo(current).absoluteFilePath()));
-    const QString to = WithSeparator(QDir::cleanPath(QFileInfo(newLocation).absoluteFilePath()));
+    // The very folder the check judged: ".." after a link leaves the link's
+    // target, as the system goes, not the link's folder. Empty for a loop of links.
+    const QString to = WithSeparator(ResolvedPath(newLocation));
     outcome.NewLocation = WithSeparator(newLocation);
-    if (!QFileInfo(from).isDir()) {
+    if (!QFileInfo(from).isDir() || to.isEmpty()) {
         outcome.Result = TDataMoveResult::Failed;
         outcome.Failures << QStringLiteral(".");
         return outcome;

@@ -81,6 +81,8 @@ TEST_F(DataFolderMoveTest, UnsafeTargetsAreRefusedAndNothingIsTouched)
         {"same with dot segments", FDir.path() + QStringLiteral("/Current/Logs/../"), TDataTargetCheck::Same},
         {"same through a link", FDir.path() + QStringLiteral("/link-parent/alias"), TDataTargetCheck::Same},
         {"inside", FCurrent + QStringLiteral("Archive"), TDataTargetCheck::Inside},
+        {"new folder below a link to the current one", FDir.path() + QStringLiteral("/link-parent/alias/Archive"),
+         TDataTargetCheck::Inside},
         {"containing", FDir.path(), TDataTargetCheck::Contains},
         {"root", QStringLiteral("/"), TDataTargetCheck::Contains},
     };

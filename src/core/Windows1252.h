@@ -16,3 +16,10 @@
 // a text never gets shorter and a non-empty text never gives no bytes.
 [[nodiscard]] QByteArray ToWindows1252(const QString& text);
 [[nodiscard]] QString FromWindows1252(QByteArrayView bytes);
+
+// The common helpers' name for the same conversion, used for texts sent to
+// the device; an empty text gives no bytes.
+[[nodiscard]] inline QByteArray ToNarrowString(const QString& text)
+{
+    return ToWindows1252(text);
+}

@@ -27,7 +27,7 @@ TEST(Windows1252Test, WritesTheCodePage)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
-        EXPECT_EQ(ToWindows1252(row.Text).toHex(' '), row.Expected.toHex(' '));
+        EXPECT_EQ(ToNarrowString(row.Text).toHex(' '), row.Expected.toHex(' '));
     }
 }
 

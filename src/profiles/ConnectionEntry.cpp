@@ -145,10 +145,6 @@ TConnectionEntryError ApplyConnectionSettings(const TConnectionEntry& entry, boo
     if (error != TConnectionEntryError::None)
         return error;
 
-    // Kept in the plain form, so that no resolver reads a part with a leading
-    // zero as octal.
-    const std::optional<quint32> parsed = ParseIPv4(entry.IPAddress);
-    const QString address = parsed ? FormatIPv4(*parsed) : entry.IPAddress;
     profile.Name = entry.ProfileName;
     if (!editProfile)
         profile.SetLoggerType(TLoggerType::None);
@@ -162,7 +158,7 @@ TConnectionEntryError ApplyConnectionSettings(const TConnectionEntry& entry, boo
         break;
     case TConnectionType::TCPClient:
     case TConnectionType::UDP:
-        c.IPAddress = address;
+        c.IPAddress = entry.IPAddress;
         c.Port = entry.TCPPort.toInt();
         break;
     case TConnectionType::TCPServer:
@@ -181,7 +177,7 @@ TConnectionEntryError ApplyConnectionSettings(const TConnectionEntry& entry, boo
 
     quick.ConnectionType = entry.Type;
     if (UsesAddressAndPort(entry.Type)) {
-        quick.IPAddress = address;
+        quick.IPAddress = entry.IPAddress;
         quick.TCPPort = entry.TCPPort.toInt();
     } else if (entry.Type == TConnectionType::RS232) {
         quick.COMPort = entry.COMPort;

@@ -94,20 +94,6 @@ TEST(ConnectionEntryTest, FinishWritesTheChosenTypesFields)
     }
 }
 
-TEST(ConnectionEntryTest, AddressIsStoredInItsPlainForm)
-{
-    for (const int type : {5, 6}) {
-        SCOPED_TRACE(type);
-        TLoggerProfile profile;
-        TQuickConnectSettings quick;
-        TConnectionEntry entry = ValidEntry(type);
-        entry.IPAddress = "010.001.000.020";
-        ASSERT_EQ(ApplyConnectionSettings(entry, true, "10.0.0.1", profile, quick), TConnectionEntryError::None);
-        EXPECT_EQ(profile.Connection.IPAddress, "10.1.0.20");
-        EXPECT_EQ(quick.IPAddress, "10.1.0.20");
-    }
-}
-
 TEST(ConnectionEntryTest, QuickConnectionResetsTheModelAndBlankAddressIsNone)
 {
     TLoggerProfile profile;

@@ -1,8 +1,12 @@
 #include "IPv4Address.h"
 
+#include <QRegularExpression>
+
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 
 TEST(IPv4AddressTest, ParsesDottedDecimalOnly)
 {
@@ -62,4 +66,41 @@ TEST(IPv4AddressTest, FormatsWithoutLeadingZerosAndReadsBack)
         EXPECT_EQ(FormatIPv4(row.Address), QString::fromLatin1(row.Text));
         EXPECT_EQ(ParseIPv4(FormatIPv4(row.Address)), row.Address);
     }
+}
+
+TEST(IPv4AddressTest, AgreesWithTheSystemParserOnRandomText)
+{
+    // inet_pton refuses leading zeros, which our rule reads as decimal; apart
+    // from those the two must agree on every text and every value.
+    const QRegularExpression leadingZero(QStringLiteral("(^|\\.)0[0-9]"));
+    const char noise[] = " x+-.0";
+    std::mt19937 random(1252);
+    int addresses = 0;
+    for (int round = 0; round < 100000; ++round) {
+        // Three to five parts of up to four digits, now and then one noise
+        // character put in anywhere.
+        std::string text;
+        const int parts = 3 + int(random() % 3);
+        for (int p = 0; p < parts; ++p) {
+            if (p > 0)
+                text += '.';
+            const int digits = int(random() % 5);
+            for (int d = 0; d < digits; ++d)
+                text += char('0' + (d == 0 && digits > 1 ? 1 + random() % 9 : random() % 10));
+        }
+        if (random() % 4 == 0)
+            text.insert(random() % (text.size() + 1), 1, noise[random() % (sizeof(noise) - 1)]);
+        const QString qtext = QString::fromStdString(text);
+        if (qtext.contains(leadingZero))
+            continue;
+        in_addr system{};
+        const bool systemAccepts = inet_pton(AF_INET, text.c_str(), &system) == 1;
+        const std::optional<quint32> ours = ParseIPv4(qtext);
+        ASSERT_EQ(ours.has_value(), systemAccepts) << text;
+        if (ours) {
+            ++addresses;
+            ASSERT_EQ(*ours, ntohl(system.s_addr)) << text;
+        }
+    }
+    EXPECT_GT(addresses, 1000) << "the generator should make some addresses";
 }

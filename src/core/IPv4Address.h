@@ -11,8 +11,8 @@
 // each part one to three ASCII digits worth 0 to 255. Leading zeros count
 // as decimal ("010" is ten, never octal). Anything else (blanks anywhere,
 // signs, empty parts, host names, other digit scripts) is not an address,
-// so what passes here is also what a link can connect to. The value is in host
-// byte order, the first part in the top byte.
+// so what passes here is also what a link can connect to. The value is in
+// host byte order, the first part in the top byte.
 [[nodiscard]] std::optional<quint32> ParseIPv4(QStringView text);
 
 // "a.b.c.d", decimal without leading zeros: the form every resolver reads

@@ -114,9 +114,13 @@ TResultCode TLoggerCommunication::ReadPlanConfig(const TImagePlan& plan)
 // first parameter, each read of 200 registers gives the next block, and a
 // block that ends without a record is the last. The image's time of last
 // change is no parameter; it comes from the configuration identifier.
+// The blocks carry parameters only, so they are applied onto a copy of the
+// profile's image: the SDI-12 devices' numbers of variables and the scan
+// results, which the device never sends, keep what the profile held.
 TResultCode TLoggerCommunication::ReadK8Config()
 {
-    QByteArray image(kK8ImageSize, '\0');
+    const QByteArray* held = FProfile->ModelImage();
+    QByteArray image = held && held->size() == qsizetype(kK8ImageSize) ? *held : QByteArray(kK8ImageSize, '\0');
     const int address = DeviceAddress();
     const quint16 none = 0;
     TResultCode r = FProtocol->WriteRegisters(&none, DeviceMap::kK8DeltaRegister, false, address, 0);

@@ -296,6 +296,52 @@ TEST(GetConfig, BrellowGTAnswerThatIsNoConfigurationKeepsTheImage)
     }
 }
 
+// The device sends parameters only: what the profile's image holds outside
+// them (the SDI-12 devices' numbers of variables, the scan results) survives
+// a Retrieve, and every parameter comes from the device.
+TEST(GetConfig, K8KeepsWhatTheDeviceNeverSends)
+{
+    // Ten SDI-12 device entries of 48 bytes from 4048, the number of
+    // variables a 32-bit value at +24; the scan results 400 bytes at 15192.
+    constexpr int kSdi12Entries = 4048;
+    constexpr int kSdi12EntrySize = 48;
+    constexpr int kVariables = 24;
+    constexpr int kScanResults = 15192;
+    constexpr int kScanResultsSize = 400;
+    for (const int type : {17, 18}) {
+        SCOPED_TRACE(type);
+        TDeviceRig rig(type, TSimTransport::TcpClient);
+        (void)LoadSimModel(rig.Sim.Device, kSeed);
+        const TK8Fixture k8 = MakeK8Fixture(kSeed);
+        InstallDeltaWindow(rig.Sim.Device, EncodeSimDeltaBlocks(k8.Image, k8.Fields, kK8TransferBlockSize),
+                           k8.ConfigId);
+        ASSERT_TRUE(rig.Connect(false));
+        rig.Profile.SetLoggerType(type);
+        QByteArray& held = *rig.Profile.ModelImage();
+        held.fill('\x5A');
+        for (int k = 0; k < 10; ++k)
+            K8WriteU32(held, kSdi12Entries + kSdi12EntrySize * k + kVariables, quint32(k + 3));
+        QByteArray scan(kScanResultsSize, '\0');
+        for (int i = 0; i < kScanResultsSize; ++i)
+            scan[i] = char(i * 11 + 1);
+        held.replace(kScanResults, kScanResultsSize, scan);
+        QByteArray expected = held;
+        for (const TSimDeltaField& f : k8.Fields)
+            expected.replace(f.Offset, f.Size, k8.Image.mid(f.Offset, f.Size));
+        // The time of last change at offset 0 is the configuration identifier.
+        K8WriteU32(expected, 0, k8.ConfigId);
+
+        ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+        const QByteArray& image = *rig.Profile.ModelImage();
+        EXPECT_EQ(image, expected);
+        for (int k = 0; k < 10; ++k) {
+            EXPECT_EQ(K8ReadU32(image, kSdi12Entries + kSdi12EntrySize * k + kVariables), quint32(k + 3)) << k;
+        }
+        EXPECT_EQ(image.mid(kScanResults, kScanResultsSize), scan);
+        EXPECT_EQ(rig.Notifies, 0);
+    }
+}
+
 TEST(ReadSignalQuality, TakesOnlyTheCsqForm)
 {
     struct TCase {

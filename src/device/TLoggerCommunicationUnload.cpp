@@ -111,9 +111,10 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     ShowStatus(Tr(LCS::ProcessingData));
 
     // The device clock names the CSV copy; the computer's time stands in
-    // when the device cannot tell it.
+    // when the device cannot tell it. A Brellow GT keeps its clock in the
+    // cellular module, which ReadClock asks as well.
     QDateTime stamp;
-    TResultCode r = FProtocol->ReadClock(address, false, stamp);
+    TResultCode r = IsGT() ? ReadGTClock(stamp) : FProtocol->ReadClock(address, false, stamp);
     if (r == TResultCode::Cancelled)
         return r;
     if (r != TResultCode::Done)

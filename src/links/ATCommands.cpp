@@ -10,6 +10,10 @@ constexpr int kIdentifyTries = 50;
 constexpr int kTypingGapMs = 10;
 constexpr int kAfterTypingMs = 100;
 constexpr int kPieceSize = 100;
+constexpr int kAnswerPollMs = 300;
+// A line "OK" inside a longer answer may end one read of it; the answer is
+// whole once nothing more follows the result line for this long.
+constexpr int kAnswerSettleMs = 100;
 
 // Collects what arrives on the link while it lives; restores OnRx after.
 class TAnswerCollector {
@@ -103,11 +107,60 @@ bool IsSafeModuleName(const QByteArray& name)
     return true;
 }
 
+namespace {
+
+// The last complete line of an answer (ended by CR or LF), without blanks.
+QByteArray LastCompleteLine(const QByteArray& buffer)
+{
+    qsizetype end = buffer.size();
+    while (end > 0 && (buffer[end - 1] == '\r' || buffer[end - 1] == '\n'))
+        --end;
+    if (end == buffer.size())
+        return {}; // the last line is still arriving
+    qsizetype start = end;
+    while (start > 0 && buffer[start - 1] != '\r' && buffer[start - 1] != '\n')
+        --start;
+    return buffer.mid(start, end - start).trimmed();
+}
+
+// True once the module has sent its final result line, "OK" or "ERROR".
+bool HasFinalResult(const QByteArray& buffer)
+{
+    const QByteArray last = LastCompleteLine(buffer);
+    return last == "OK" || last == "ERROR";
+}
+
+// Collects the module's answer to a command just written: polls every
+// 300 ms, at most kMaxPolls times, until the final result line has come
+// and stayed the last thing received. False when nothing came at all.
+bool CollectAnswer(TAnswerCollector& c)
+{
+    for (int i = 0; i < kMaxPolls; ++i) {
+        if (HasFinalResult(c.Buffer())) {
+            const qsizetype seen = c.Buffer().size();
+            WaitFor(c.Clock(), kAnswerSettleMs, kAnswerSettleMs);
+            if (c.Buffer().size() == seen)
+                return true;
+            continue;
+        }
+        WaitFor(c.Clock(), kAnswerPollMs, kAnswerPollMs);
+    }
+    return !c.Buffer().isEmpty();
+}
+
+} // namespace
+
 QString CleanATAnswer(const QByteArray& raw)
 {
     QByteArray s = raw;
     s.replace("<<<", "");
-    s.replace("\r\nOK", "");
+    // Only the final result line goes: a text line that merely starts with
+    // "OK" (a site name "OKLAHOMA PUMP") is part of the answer.
+    qsizetype end = s.size();
+    while (end > 0 && (s[end - 1] == '\r' || s[end - 1] == '\n' || s[end - 1] == ' ' || s[end - 1] == '\t'))
+        --end;
+    if (end >= 2 && s.mid(end - 2, 2) == "OK" && (end == 2 || s[end - 3] == '\r' || s[end - 3] == '\n'))
+        s.truncate(end - 2);
     return QString::fromLatin1(s).trimmed();
 }
 
@@ -118,7 +171,7 @@ QString SendATCommand(TPmInterfaceVantelo& link, const QByteArray& command, bool
         return QStringLiteral("ERROR");
     c.Clear();
     c.Write(command);
-    if (!c.Poll(300, [&] { return !c.Buffer().isEmpty(); }))
+    if (!CollectAnswer(c))
         return QString();
     return CleanATAnswer(c.Buffer());
 }
@@ -226,7 +279,8 @@ QString StartOpenATApplication(TPmInterfaceVantelo& link)
     c.Clear();
     c.Type("AT+WOPEN=1\r", kTypingGapMs, kAfterTypingMs);
     c.Type("at\r", kTypingGapMs, 300);
-    return CleanATAnswer(c.Buffer());
+    // Two commands, two final result lines: each comes off.
+    return CleanATAnswer(CleanATAnswer(c.Buffer()).toLatin1());
 }
 
 QString ReadModemVersion(TPmInterfaceVantelo& link)
@@ -236,7 +290,7 @@ QString ReadModemVersion(TPmInterfaceVantelo& link)
         return QString();
     c.Clear();
     c.Type("AT^IVER?\r", kTypingGapMs, 0);
-    if (!c.Poll(300, [&] { return !c.Buffer().isEmpty(); }))
+    if (!CollectAnswer(c))
         return QString();
     return CleanATAnswer(c.Buffer());
 }

@@ -10,9 +10,11 @@ class TPmInterfaceVantelo;
 // link's clock and processes events; while a function runs it borrows the
 // link's OnRx and puts the previous handler back before it returns.
 
-// Sends command and returns the module's first answer with every "<<<" and
-// every "\r\nOK" removed and blanks trimmed; empty when nothing came in
-// 51 polls 300 ms apart. With wake set on a line of 9600 bit/s or less it
+// Sends command and returns the module's answer: what arrived up to its
+// final result line ("OK" or "ERROR" on a line of its own), read over as
+// many pieces as a slow line delivers, cleaned by CleanATAnswer; what came
+// by the time-out (51 polls 300 ms apart) when no result line came; empty
+// when nothing came. With wake set on a line of 9600 bit/s or less it
 // first types "at\r" (up to 49 times) until the module answers, and gives
 // "ERROR" when it never does.
 [[nodiscard]] QString SendATCommand(TPmInterfaceVantelo& link, const QByteArray& command, bool wake);
@@ -45,10 +47,12 @@ void RestartModem(TPmInterfaceVantelo& link);
 // "NoResponse" when it never woke.
 QString StartOpenATApplication(TPmInterfaceVantelo& link);
 // Wakes the module as IdentifyModem does and returns its answer to
-// "AT^IVER?\r"; empty when it never answered.
+// "AT^IVER?\r", read as SendATCommand reads; empty when it never answered.
 [[nodiscard]] QString ReadModemVersion(TPmInterfaceVantelo& link);
 
-// The answer text rule of SendATCommand (exposed for the terminal and tests).
+// The answer text rule of SendATCommand (exposed for the terminal and tests):
+// every "<<<" and a final "OK" line removed, blanks trimmed. Lines of the
+// answer that begin with "OK" stay as they are.
 [[nodiscard]] QString CleanATAnswer(const QByteArray& raw);
 // True for a name that may go inside quotes of a module command.
 [[nodiscard]] bool IsSafeModuleName(const QByteArray& name);

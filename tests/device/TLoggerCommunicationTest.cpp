@@ -296,6 +296,42 @@ TEST(GetConfig, BrellowGTAnswerThatIsNoConfigurationKeepsTheImage)
     }
 }
 
+// A configuration text whose lines begin with "OK", read from a module on a
+// slow line that delivers it in pieces, lands line by line where it belongs.
+TEST(GetConfig, BrellowGTTextWithOKLinesOverASlowModule)
+{
+    struct TCase {
+        int Type;
+        bool Crlf;
+        const char* Command;
+    };
+    const TCase cases[] = {
+        {16, true, "at#rscript=\"config\""},
+        {19, false, "at#m2mread=\"/config\""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Type);
+        TDeviceRig rig(c.Type, TSimTransport::Serial);
+        const TSimGTConfig config = SimGTConfigText(kSeed, c.Crlf);
+        const QByteArray site = "OKLAHOMA PUMP";
+        const QByteArray host = "OK.example.net";
+        QByteArray text = config.Text;
+        text.replace("Site" + QByteArray::number(kSeed), site).replace("base1.example", host);
+        rig.Modem.Answers.insert(c.Command, text);
+        // The site name (line 1) at byte 0 and the primary host (line 5) at 140.
+        QByteArray expected = config.Image;
+        expected.replace(0, site.size(), site);
+        expected.replace(140, host.size(), host);
+        ASSERT_TRUE(rig.Connect(false));
+        rig.Profile.SetLoggerType(c.Type);
+        rig.Modem.SetSlowLine(rig.Clock, 16, 300);
+
+        ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+        EXPECT_EQ(*rig.Profile.ModelImage(), expected);
+        EXPECT_EQ(rig.Profile.CommsAddr, 7);
+    }
+}
+
 // The device sends parameters only: what the profile's image holds outside
 // them (the SDI-12 devices' numbers of variables, the scan results) survives
 // a Retrieve, and every parameter comes from the device.

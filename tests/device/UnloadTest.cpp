@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <ostream>
 #include <set>
@@ -284,6 +285,40 @@ TEST(UnloadData, RepliesThatSkipOrOverlapRecordsAreRefused)
         EXPECT_EQ(rig.Notifies, 1);
         EXPECT_EQ(SavedPointers(rig), std::make_pair(20, 20));
         EXPECT_TRUE(Stored(rig).empty());
+    }
+}
+
+// A Brellow GT keeps its clock in the cellular module: the unload asks the
+// module for it, and the CSV copy is named after that time.
+TEST(UnloadData, BrellowGTTakesTheStampFromTheModuleClock)
+{
+    struct TCase {
+        int Type;
+        const char* Stamp; // the CSV file name starts with it
+    };
+    const TCase cases[] = {
+        {16, "2026-03-04 05-06-07 "},
+        {19, "2026-03-04 03-06-07 "}, // the 4G module's zone (+08 quarter hours) comes off
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Type);
+        TDeviceRig rig(c.Type, TSimTransport::Serial);
+        rig.Modem.Answers.insert("at+cclk?", "+CCLK: \"26/03/04,05:06:07+08\"");
+        Prepare(rig, c.Type, 12);
+        QTemporaryDir csvFolder;
+        ASSERT_TRUE(csvFolder.isValid());
+        rig.Comms.UnloadOptions.WriteCSV = true;
+        rig.Comms.UnloadOptions.CSVFolder = csvFolder.path();
+
+        int count = 0;
+        QDateTime first;
+        QDateTime last;
+        ASSERT_EQ(rig.Comms.UnloadData(count, first, last, false), TResultCode::Done);
+        EXPECT_EQ(count, 12);
+        EXPECT_EQ(std::count(rig.Modem.Commands.begin(), rig.Modem.Commands.end(), QByteArray("at+cclk?")), 1);
+        const QStringList files = QDir(csvFolder.path()).entryList(QDir::Files);
+        ASSERT_EQ(files.size(), 1);
+        EXPECT_TRUE(files.first().startsWith(QLatin1String(c.Stamp))) << files.first().toStdString();
     }
 }
 

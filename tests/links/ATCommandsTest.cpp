@@ -99,10 +99,47 @@ TEST(ATAnswer, CleaningRemovesPromptsAndOkLines)
         {"\r\nOK\r\n", ""},
         {"  OKAY  ", "OKAY"},
         {"\r\nERROR\r\n", "ERROR"},
+        {"\r\nOKLAHOMA PUMP\r\nOK.example.net\r\n\r\nOK\r\n", "OKLAHOMA PUMP\r\nOK.example.net"},
+        {"\r\nfirst\r\nOK\r\nlast\r\n\r\nOK\r\n", "first\r\nOK\r\nlast"},
+        {"\rCfgStart\rOK PUMP\r\r\nOK\r\n", "CfgStart\rOK PUMP"},
+        {"\r\nsite OK\r\n", "site OK"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Raw.toStdString());
         EXPECT_EQ(CleanATAnswer(c.Raw), c.Clean);
+    }
+}
+
+// A module on a slow line delivers one answer over several reads; the
+// answer is whole only at its final result line.
+TEST_F(ATChannel, SlowAnswersAreReadToTheirResultLine)
+{
+    struct Case {
+        const char* Name;
+        int PieceSize;
+        TSimModem::TMode Mode;
+        QByteArray Answer; // what the module answers to ati4 before its OK
+        QString Expected;
+    };
+    const Case cases[] = {
+        {"three lines in pieces of 4 bytes", 4, TSimModem::TMode::Normal,
+         "Q2698 GSM/GPRS module\r\nRevision R7.53\r\nIMEI 356938035643809",
+         "Q2698 GSM/GPRS module\r\nRevision R7.53\r\nIMEI 356938035643809"},
+        {"lines that begin with OK", 5, TSimModem::TMode::Normal, "OKLAHOMA PUMP\r\nOK.example.net",
+         "OKLAHOMA PUMP\r\nOK.example.net"},
+        {"a line reading OK inside the answer", 64, TSimModem::TMode::Normal, "CfgStart\r\nOK\r\nlast",
+         "CfgStart\r\nOK\r\nlast"},
+        {"error in pieces of 3 bytes", 3, TSimModem::TMode::Error, "", "ERROR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FModem.Mode = c.Mode;
+        FModem.Answers.insert("ati4", c.Answer);
+        // One piece per poll of the program: each read sees only part of it.
+        FModem.SetSlowLine(FClock, c.PieceSize, 300);
+        EXPECT_EQ(SendATCommand(*FLink, "ati4\r", false), c.Expected);
+        FModem.SetSlowLine(FClock, 0, 0);
+        ExpectOnRxGivenBack();
     }
 }
 

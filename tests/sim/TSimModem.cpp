@@ -1,6 +1,14 @@
 #include "TSimModem.h"
 
+#include "Clock.h"
+
 #include <QRegularExpression>
+#include <QTimer>
+
+namespace {
+// How often a slow line looks whether its next piece is due (real time).
+constexpr int kPaceCheckMs = 1;
+} // namespace
 
 TSimModem::TSimModem()
 {
@@ -8,19 +16,76 @@ TSimModem::TSimModem()
     Answers.insert("at+csq", "+CSQ: 17,99");
 }
 
+TSimModem::~TSimModem() = default;
+
+void TSimModem::SetSlowLine(TClock& clock, int pieceSize, int gapMs)
+{
+    FPaceClock = &clock;
+    FPieceSize = pieceSize;
+    FPieceGapMs = gapMs;
+    if (!FPaceTimer) {
+        FPaceTimer = std::make_unique<QTimer>();
+        FPaceTimer->setInterval(kPaceCheckMs);
+        QObject::connect(FPaceTimer.get(), &QTimer::timeout, [this] { SendDuePiece(); });
+    }
+}
+
+void TSimModem::Emit(TSimChannel& channel, const QByteArray& bytes)
+{
+    if (FPieceSize <= 0 || !FPaceClock) {
+        channel.Send(bytes);
+        return;
+    }
+    if (FPaceChannel != &channel)
+        FPieces.clear();
+    FPaceChannel = &channel;
+    for (qsizetype at = 0; at < bytes.size(); at += FPieceSize)
+        FPieces.push_back(bytes.mid(at, FPieceSize));
+    SendDuePiece();
+    if (!FPieces.empty())
+        FPaceTimer->start();
+}
+
+void TSimModem::SendDuePiece()
+{
+    if (FPieces.empty() || !FPaceChannel) {
+        FPaceTimer->stop();
+        return;
+    }
+    const qint64 now = FPaceClock->ElapsedMs();
+    if (now < FNextPieceMs)
+        return;
+    const QByteArray piece = FPieces.front();
+    FPieces.pop_front();
+    FNextPieceMs = now + FPieceGapMs;
+    FPaceChannel->Send(piece);
+    if (FPieces.empty())
+        FPaceTimer->stop();
+}
+
+void TSimModem::Closed(TSimChannel& channel)
+{
+    if (FPaceChannel != &channel)
+        return;
+    FPieces.clear();
+    FPaceChannel = nullptr;
+    if (FPaceTimer)
+        FPaceTimer->stop();
+}
+
 void TSimModem::Answer(TSimChannel& channel, const QByteArray& text)
 {
-    channel.Send("\r\n" + text + "\r\n\r\nOK\r\n");
+    Emit(channel, "\r\n" + text + "\r\n\r\nOK\r\n");
 }
 
 void TSimModem::Ok(TSimChannel& channel)
 {
-    channel.Send("\r\nOK\r\n");
+    Emit(channel, "\r\nOK\r\n");
 }
 
 void TSimModem::Error(TSimChannel& channel)
 {
-    channel.Send("\r\nERROR\r\n");
+    Emit(channel, "\r\nERROR\r\n");
 }
 
 void TSimModem::Received(TSimChannel& channel, const QByteArray& bytes)
@@ -74,7 +139,7 @@ void TSimModem::Command(TSimChannel& channel, const QByteArray& line)
         FDataIsScript = m.captured(1) == QLatin1String("wscript");
         FDataLeft = m.captured(3).toLongLong();
         FData.clear();
-        channel.Send("\r\n>>>");
+        Emit(channel, "\r\n>>>");
         if (FDataLeft == 0) {
             (FDataIsScript ? Scripts : Files).insert(FDataName, QByteArray());
             Ok(channel);

@@ -5,7 +5,12 @@
 #include <QByteArray>
 #include <QMap>
 
+#include <deque>
+#include <memory>
 #include <vector>
+
+class QTimer;
+class TClock;
 
 // The cellular module on the serial path, answering AT commands as the
 // modules the program drives do. Commands end with a carriage return and may
@@ -20,6 +25,9 @@ public:
     };
 
     TSimModem();
+    ~TSimModem() override;
+    TSimModem(const TSimModem&) = delete;
+    TSimModem& operator=(const TSimModem&) = delete;
 
     TMode Mode = TMode::Normal;
     // "at" lines to ignore before the module wakes (tests of wake-up retries).
@@ -33,6 +41,11 @@ public:
     // exactly "ERROR" is sent as the error answer.
     QMap<QByteArray, QByteArray> Answers;
 
+    // A slow line (a module at 9600 bit/s): everything the module sends goes
+    // out in pieces of pieceSize bytes, one piece every gapMs on clock, so
+    // the program reads one answer in several parts. pieceSize 0 sends whole.
+    void SetSlowLine(TClock& clock, int pieceSize, int gapMs);
+
     // What the module was told.
     std::vector<QByteArray> Commands;   // every command line, as typed
     QMap<QByteArray, QByteArray> Scripts; // at#wscript name -> bytes
@@ -42,12 +55,16 @@ public:
     int OpenATStarts = 0;   // AT+WOPEN=1
 
     void Received(TSimChannel& channel, const QByteArray& bytes) override;
+    void Closed(TSimChannel& channel) override;
 
 private:
     void Command(TSimChannel& channel, const QByteArray& line);
-    static void Answer(TSimChannel& channel, const QByteArray& text);
-    static void Ok(TSimChannel& channel);
-    static void Error(TSimChannel& channel);
+    void Answer(TSimChannel& channel, const QByteArray& text);
+    void Ok(TSimChannel& channel);
+    void Error(TSimChannel& channel);
+    // Every byte the module sends passes here (whole, or paced on a slow line).
+    void Emit(TSimChannel& channel, const QByteArray& bytes);
+    void SendDuePiece();
 
     QByteArray FLine;
     // Data mode after a store command: the bytes still expected and where they go.
@@ -55,4 +72,12 @@ private:
     QByteArray FData;
     QByteArray FDataName;
     bool FDataIsScript = false;
+    // Slow line: pieces waiting to go out, and when the next may.
+    TClock* FPaceClock = nullptr;
+    int FPieceSize = 0;
+    int FPieceGapMs = 0;
+    TSimChannel* FPaceChannel = nullptr;
+    std::deque<QByteArray> FPieces;
+    qint64 FNextPieceMs = 0;
+    std::unique_ptr<QTimer> FPaceTimer;
 };

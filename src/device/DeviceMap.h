@@ -7,6 +7,10 @@
 // block, type letter).
 namespace DeviceMap {
 
+// Identification reads registers 104-110 in one request: the record
+// capacity (104-105, u32 low word first, 0 when the device does not report
+// it) and the log flags (110).
+inline constexpr int kRecordCapacityRegister = 104;
 inline constexpr int kLogFlagsRegister = 110;
 // Writing 0 here erases the logged records.
 inline constexpr int kClearLogsRegister = 111;

@@ -308,10 +308,14 @@ TResultCode TLoggerCommunication::ReadDeviceInfo()
     TResultCode r = FProtocol->ReadCalibrationBlock(DeviceAddress(), reinterpret_cast<quint8*>(block.data()), false);
     if (r != TResultCode::Done)
         return failed(r);
-    quint16 logFlags = 0;
-    r = FProtocol->ReadRegisters(&logFlags, DeviceMap::kLogFlagsRegister, false, DeviceAddress(), 1);
+    constexpr int kIdentityWords = DeviceMap::kLogFlagsRegister - DeviceMap::kRecordCapacityRegister + 1;
+    std::array<quint16, kIdentityWords> identity{};
+    r = FProtocol->ReadRegisters(identity.data(), DeviceMap::kRecordCapacityRegister, false, DeviceAddress(),
+                                 kIdentityWords);
     if (r != TResultCode::Done)
         return failed(r);
+    const quint16 logFlags = identity[kIdentityWords - 1];
+    const quint32 capacity = quint32(identity[0]) | (quint32(identity[1]) << 16);
     std::vector<quint16> k8Table;
     const bool k8 = type == 17 || type == 18;
     if (k8) {
@@ -325,6 +329,7 @@ TResultCode TLoggerCommunication::ReadDeviceInfo()
     // Every read succeeded: the profile changes only now.
     FProfile->CalibrationBlock = block;
     FProfile->LogFlags = static_cast<int16_t>(logFlags);
+    FProfile->RecordCapacity = capacity;
     FProfile->SerialNo = FieldText(block, DeviceMap::kCalSerialText, DeviceMap::kCalSerialSize);
     if (FProfile->CommsAddr == -3)
         FProfile->CommsAddr = static_cast<qint16>(GetU16(block, DeviceMap::kCalCommsAddress));

@@ -66,6 +66,9 @@ public:
 
     QByteArray CalibrationBlock; // always 256 bytes
     int16_t LogFlags = 0;        // device register 110
+    // Records the device's log memory holds, as it reported at identification;
+    // 0 until then, and for devices that do not report it. Not stored.
+    quint32 RecordCapacity = 0;
     std::array<TLiveValue, kLiveValueCount> LiveValues{};
     int ChannelCount = 0;
 

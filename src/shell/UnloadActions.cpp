@@ -3,6 +3,9 @@
 #include "FormatText.h"
 #include "texts/Mainstrings.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 bool InSet(int type, std::initializer_list<int> set)
@@ -54,8 +57,9 @@ QString UnloadMessage(int count, const QDateTime& first, const QDateTime& last, 
 
 std::optional<int> UnloadAllEndPointer(quint32 capacity, int loggerType, const QByteArray* k6Image)
 {
+    // Pointers are signed 32-bit: a reported capacity beyond them is cut.
     if (capacity != 0)
-        return static_cast<int>(capacity - 1);
+        return static_cast<int>(std::min<quint32>(capacity - 1, quint32(std::numeric_limits<int>::max())));
     if (loggerType == 5) {
         constexpr int kSizeWord = 1234;
         const bool small = k6Image && k6Image->size() >= kSizeWord + 2 &&

@@ -332,6 +332,32 @@ TEST(GetConfig, BrellowGTTextWithOKLinesOverASlowModule)
     }
 }
 
+// Identification takes the record capacity the device reports (registers
+// 104-105, low word first).
+TEST(ReadDeviceInfo, TakesTheRecordCapacity)
+{
+    struct TCase {
+        const char* Name;
+        quint32 Capacity;
+    };
+    const TCase cases[] = {
+        {"both words", 0x00030001u},
+        {"not reported", 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(13, TSimTransport::TcpClient);
+        (void)LoadSimModel(rig.Sim.Device, kSeed);
+        rig.Sim.Device.RecordCapacity = c.Capacity;
+        ASSERT_TRUE(rig.Connect(true));
+        ASSERT_EQ(rig.Comms.ReadDeviceDetails(), TResultCode::Done);
+        rig.Profile.RecordCapacity = 77;
+        ASSERT_EQ(rig.Comms.ReadDeviceInfo(), TResultCode::Done);
+        EXPECT_EQ(rig.Profile.RecordCapacity, c.Capacity);
+        EXPECT_EQ(quint16(rig.Profile.LogFlags), rig.Sim.Device.Register(110));
+    }
+}
+
 // The device sends parameters only: what the profile's image holds outside
 // them (the SDI-12 devices' numbers of variables, the scan results) survives
 // a Retrieve, and every parameter comes from the device.

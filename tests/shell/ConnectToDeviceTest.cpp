@@ -7,9 +7,11 @@
 #include <QTimer>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <memory>
 
 #include "Clock.h"
+#include "PmFrame.h"
 #include "Globals.h"
 #include "Registry.h"
 #include "SerialPortList.h"
@@ -619,6 +621,7 @@ TEST_F(ConnectToDeviceTest, ManualUnloadTakesOnlyValidPointers)
 TEST_F(ConnectToDeviceTest, UnloadAllNeedsAKnownMemoryEnd)
 {
     TSimRig rig(FClock, 10, 1);
+    rig.Device.RecordCapacity = 0; // a K9 X that does not report its memory size
     AddSamples(rig, 5);
     ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig, 4, 4));
     TfrmMain& window = *FWindow;
@@ -633,6 +636,51 @@ TEST_F(ConnectToDeviceTest, UnloadAllNeedsAKnownMemoryEnd)
     EXPECT_EQ(window.LoggerProfile->SOD, 4);
     EXPECT_EQ(window.LoggerProfile->EOD, 4);
     EXPECT_TRUE(window.LoggerComms->Connected());
+}
+
+// Unload All starts at record 0 and ends at the capacity minus one that the
+// device reported when it was identified.
+TEST_F(ConnectToDeviceTest, UnloadAllReadsFromZeroToTheCapacitysEnd)
+{
+    struct TCase {
+        const char* Name;
+        quint32 Capacity;
+        int Records;
+        quint32 To;  // the end of the first record request
+        int Count;
+    };
+    const TCase cases[] = {
+        {"memory partly used", 1000, 30, 30, 30},
+        {"the memory's end bounds the unload", 20, 30, 19, 19},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(FBase).removeRecursively();
+        QDir().mkpath(FBase);
+        TSimRig rig(FClock, 13, 1);
+        rig.Device.RecordCapacity = c.Capacity;
+        AddSamples(rig, c.Records);
+        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig, 12, 12));
+        TfrmMain& window = *FWindow;
+        ASSERT_EQ(window.LoggerProfile->RecordCapacity, c.Capacity);
+        const size_t before = rig.Logger.RequestLog.size();
+        FPrompter.Clear();
+
+        ASSERT_TRUE(window.ExecuteAction(134));
+        ASSERT_EQ(FPrompter.Messages().size(), 1);
+        EXPECT_TRUE(FPrompter.Messages().first().startsWith(
+            QStringLiteral("Unload successful (%1 samples unloaded)").arg(c.Count)));
+        const auto& log = rig.Logger.RequestLog;
+        const auto unload = std::find_if(log.begin() + std::ptrdiff_t(before), log.end(),
+                                         [](const TPmFrame& f) { return f.Function == 12; });
+        ASSERT_NE(unload, log.end());
+        // Function 12 body: from u32, to u32, max records u16.
+        EXPECT_EQ(quint32(GetU16(unload->Body, 0)) | (quint32(GetU16(unload->Body, 2)) << 16), 0u);
+        EXPECT_EQ(quint32(GetU16(unload->Body, 4)) | (quint32(GetU16(unload->Body, 6)) << 16), c.To);
+        EXPECT_EQ(window.LoggerProfile->SOD, c.Count);
+        EXPECT_TRUE(window.LoggerComms->Connected());
+        FWindow.reset();
+    }
 }
 
 TEST_F(ConnectToDeviceTest, OpenTakesOnlyAProfileItCanRead)

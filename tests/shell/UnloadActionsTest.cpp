@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QTimeZone>
 
 #include "UnloadActions.h"
@@ -107,6 +109,7 @@ TEST(UnloadAll, EndPointerByCapacityAndModel)
     };
     const TCase cases[] = {
         {"capacity known", 65536, 13, nullptr, 65535},
+        {"capacity beyond the signed pointers", 0xFFFFFFFFu, 13, nullptr, std::numeric_limits<int>::max()},
         {"K6 with the size word set", 0, 5, &k6Small, 0x3FFFF},
         {"K6 without it", 0, 5, &k6Large, 0xFFFFF},
         {"K6 without an image", 0, 5, nullptr, 0xFFFFF},

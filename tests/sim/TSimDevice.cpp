@@ -6,6 +6,26 @@
 
 using namespace PmWire;
 
+namespace {
+// The log memory of each simulated model, in records.
+quint32 ModelRecordCapacity(int loggerType)
+{
+    switch (loggerType) {
+    case 5: return 0x40000;   // Tamrix K6
+    case 8: return 0x8000;    // Tamrix K4
+    case 10: return 0x20000;  // Tamrix K9 X
+    case 11: return 0x4000;   // Brellow
+    case 12: return 0x10000;  // Tamrix K4 FX
+    case 13: return 0x80000;  // Tamrix K9 FX
+    case 14: return 0x40000;  // Brellow FX
+    case 15: return 0x20000;  // Quendal FX
+    case 17: return 0x100000; // Tamrix K8
+    case 18: return 0x80000;  // Tamrix Pindrel
+    default: return 0;        // the Brellow GT keeps its log on the module
+    }
+}
+} // namespace
+
 TSimDevice::TSimDevice(TClock& clock, int loggerType, quint16 address, const QByteArray& serialNo)
     : LoggerType(loggerType)
     , Address(address)
@@ -13,6 +33,7 @@ TSimDevice::TSimDevice(TClock& clock, int loggerType, quint16 address, const QBy
     , FRegisters(0x10000, 0)
     , FMemory(0x10000, '\0')
 {
+    RecordCapacity = ModelRecordCapacity(loggerType);
     FMemory[kTypeLetterAddress] = LetterForLoggerType(loggerType);
     QByteArray calibration(kCalibrationSize, '\0');
     calibration.replace(22, qMin<qsizetype>(serialNo.size(), 16), serialNo.left(16));
@@ -87,6 +108,8 @@ void TSimDevice::RefreshLiveRegisters()
     FRegisters[kStartPointerRegister + 1] = static_cast<quint16>(StartPointer >> 16);
     FRegisters[kEndPointerRegister] = static_cast<quint16>(end & 0xFFFF);
     FRegisters[kEndPointerRegister + 1] = static_cast<quint16>(end >> 16);
+    FRegisters[kRecordCapacityRegister] = static_cast<quint16>(RecordCapacity & 0xFFFF);
+    FRegisters[kRecordCapacityRegister + 1] = static_cast<quint16>(RecordCapacity >> 16);
     if (LoggerType < 16)
         FRegisters[kBankStatusRegister] = BankStatusWord();
 }

@@ -58,6 +58,10 @@ public:
     // registers 100-101, the end pointer (the record count) 102-103.
     std::vector<TLoggedRecord> Records;
     quint32 StartPointer = 0;
+    // Records the log memory holds, reported in registers 104-105 (low word
+    // first); each model has its own, 0 for a device that does not report it.
+    quint32 RecordCapacity = 0;
+    static constexpr quint16 kRecordCapacityRegister = 104;
     std::vector<TSimImage> Images;
 
     // Programs, banks and uploads.

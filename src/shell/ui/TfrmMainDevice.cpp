@@ -798,7 +798,7 @@ void TfrmMain::RunRangeUnload(TUnloadKind kind)
 void TfrmMain::UnloadAll()
 {
     const std::optional<int> end =
-        UnloadAllEndPointer(0, LoggerProfile->Type, LoggerProfile->K6Image.get());
+        UnloadAllEndPointer(LoggerProfile->RecordCapacity, LoggerProfile->Type, LoggerProfile->K6Image.get());
     if (!end) {
         Prompter().ShowMessageBox(Tr(Mainstrings::UnloadAllUnknownEnd), TDialogType::Warning, TButton::Ok);
         return;

@@ -93,21 +93,6 @@ bool StoreWithPrompt(TPmInterfaceVantelo& link, const QByteArray& command, const
     c.Poll(100, [&] { return c.Buffer().contains("OK") || c.Buffer().contains("ERROR"); });
     return c.Buffer().contains("OK");
 }
-} // namespace
-
-bool IsSafeModuleName(const QByteArray& name)
-{
-    if (name.isEmpty())
-        return false;
-    for (const char ch : name) {
-        const auto u = static_cast<unsigned char>(ch);
-        if (u < 0x20 || u == 0x7F || ch == '"')
-            return false;
-    }
-    return true;
-}
-
-namespace {
 
 // The last complete line of an answer (ended by CR or LF), without blanks.
 QByteArray LastCompleteLine(const QByteArray& buffer)
@@ -149,6 +134,18 @@ bool CollectAnswer(TAnswerCollector& c)
 }
 
 } // namespace
+
+bool IsSafeModuleName(const QByteArray& name)
+{
+    if (name.isEmpty())
+        return false;
+    for (const char ch : name) {
+        const auto u = static_cast<unsigned char>(ch);
+        if (u < 0x20 || u == 0x7F || ch == '"')
+            return false;
+    }
+    return true;
+}
 
 QString CleanATAnswer(const QByteArray& raw)
 {

@@ -6,8 +6,10 @@
 #include <QTimer>
 
 namespace {
-// How often a slow line looks whether its next piece is due (real time).
-constexpr int kPaceCheckMs = 1;
+// A slow line looks at every pass of the event loop whether its next piece
+// is due on its clock, so pieces keep pace with a manual clock however
+// little real time its steps take.
+constexpr int kPaceCheckMs = 0;
 } // namespace
 
 TSimModem::TSimModem()

@@ -1,9 +1,13 @@
 #include "TIniFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <utility>
+
+#include "StaleReplaceFiles.h"
 #include "Windows1252.h"
 
 namespace {
@@ -29,6 +33,12 @@ bool HasLineBreak(const QString& text)
 bool SameName(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+std::function<void(const QString&, const QByteArray&)>& BeforeReplace()
+{
+    static std::function<void(const QString&, const QByteArray&)> hook;
+    return hook;
 }
 
 } // namespace
@@ -77,9 +87,15 @@ TIniFile::TContent TIniFile::Parse(const QByteArray& bytes)
     return content;
 }
 
+void TIniFile::SetBeforeReplace(std::function<void(const QString& fileName, const QByteArray& text)> hook)
+{
+    BeforeReplace() = std::move(hook);
+}
+
 void TIniFile::Reload() const
 {
-    if (FFileName.isEmpty())
+    // Within a group of writes the memory copy is the file's next content.
+    if (FFileName.isEmpty() || FUpdating)
         return;
     QFile file(FFileName);
     FUnreadable = false;
@@ -121,13 +137,47 @@ bool TIniFile::Save(const QString& what)
 {
     if (FFileName.isEmpty())
         return true;
+    if (FUpdating) {
+        FPending = true;
+        return true;
+    }
+    return Replace(what);
+}
+
+bool TIniFile::Replace(const QString& what)
+{
+    RemoveStaleReplaceFiles(QFileInfo(FFileName).path());
     QSaveFile file(FFileName);
     if (!file.open(QIODevice::WriteOnly))
         return Fail(QStringLiteral("Cannot write %1 to %2: %3").arg(what, FFileName, file.errorString()));
     const QByteArray text = ToText();
-    if (file.write(text) != text.size() || !file.commit())
+    if (file.write(text) != text.size())
+        return Fail(QStringLiteral("Cannot write %1 to %2: %3").arg(what, FFileName, file.errorString()));
+    if (const auto& hook = BeforeReplace())
+        hook(FFileName, text);
+    if (!file.commit())
         return Fail(QStringLiteral("Cannot write %1 to %2: %3").arg(what, FFileName, file.errorString()));
     return true;
+}
+
+void TIniFile::BeginUpdate()
+{
+    if (FUpdating)
+        return;
+    Reload();
+    FUpdating = true;
+    FPending = false;
+}
+
+bool TIniFile::EndUpdate()
+{
+    if (!FUpdating)
+        return !Failed();
+    FUpdating = false;
+    const bool pending = std::exchange(FPending, false);
+    if (pending && !FFileName.isEmpty() && !FUnreadable)
+        Replace(QFileInfo(FFileName).fileName());
+    return !Failed();
 }
 
 const TIniFile::TSection* TIniFile::FindSection(const QString& name) const

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <utility>
 #include <vector>
 
@@ -14,6 +16,12 @@
 // file is replaced atomically, so a crash never leaves half a file); the file
 // is read afresh before each read and write, so two objects on one file, or
 // two instances of the program, see each other's changes.
+//
+// A save that changes several keys belongs between BeginUpdate and
+// EndUpdate: the file is then read once and replaced once, so no reader (and
+// no kill in between) ever sees it with only part of the save applied.
+// Replacement files left by an interrupted earlier replace in the same folder
+// are removed when the folder is next written.
 //
 // A missing file, section or key reads as the caller's default. Lines the
 // class does not understand (comments, text before the first section) are
@@ -52,6 +60,32 @@ public:
     bool EraseSection(const QString& section);
     bool DeleteKey(const QString& section, const QString& key);
 
+    // Starts a group of writes: the file is read now and the writes that
+    // follow change only the memory copy until EndUpdate.
+    void BeginUpdate();
+    // Replaces the file once with every write since BeginUpdate (nothing when
+    // none changed anything). False when the file could not be written or
+    // any write of the group failed (see LastError); a write that failed its
+    // own checks does not stop the others from being stored.
+    [[nodiscard]] bool EndUpdate();
+    [[nodiscard]] bool Updating() const { return FUpdating; }
+
+    // Called with the file name and the complete new text just before every
+    // replace of a file; empty by default. Lets tests see each state a file
+    // passes through.
+    static void SetBeforeReplace(std::function<void(const QString& fileName, const QByteArray& text)> hook);
+    // Sets the hook for the watch's lifetime.
+    class TReplaceWatch {
+    public:
+        explicit TReplaceWatch(std::function<void(const QString& fileName, const QByteArray& text)> hook)
+        {
+            SetBeforeReplace(std::move(hook));
+        }
+        ~TReplaceWatch() { SetBeforeReplace({}); }
+        TReplaceWatch(const TReplaceWatch&) = delete;
+        TReplaceWatch& operator=(const TReplaceWatch&) = delete;
+    };
+
     [[nodiscard]] bool Failed() const { return !FLastError.isEmpty(); }
     [[nodiscard]] const QString& LastError() const { return FLastError; }
     void ClearError() { FLastError.clear(); }
@@ -79,6 +113,7 @@ private:
     [[nodiscard]] static TContent Parse(const QByteArray& bytes);
     void Reload() const;
     bool Save(const QString& what);
+    bool Replace(const QString& what);
     bool Fail(const QString& text);
     [[nodiscard]] const TSection* FindSection(const QString& name) const;
     [[nodiscard]] TSection* FindSection(const QString& name);
@@ -88,5 +123,7 @@ private:
     // The parsed content; refreshed from the file before each operation.
     mutable TContent FContent;
     mutable bool FUnreadable = false;
+    bool FUpdating = false;
+    bool FPending = false; // a write of the group changed the memory copy
     QString FLastError;
 };

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 
 #include <optional>
 
@@ -233,7 +234,10 @@ bool TLoggerProfile::SaveProfile()
     const std::optional<TProfileFile> file = OpenProfileFile(*this, FLastError);
     if (!file)
         return false;
+    // One replace of the file for the whole save: the connection is never
+    // missing from it, whenever the program is stopped.
     TIniFile ini(file->Path);
+    ini.BeginUpdate();
     ini.WriteString(kLogger, QStringLiteral("Name"), Name);
     ini.WriteString(kLogger, QStringLiteral("Description"), Description);
     ini.WriteString(kLogger, QStringLiteral("SerialNo"), SerialNo);
@@ -263,13 +267,14 @@ bool TLoggerProfile::SaveProfile()
     ini.WriteInteger(kConnection, QStringLiteral("Retries"), Connection.Retries);
     ini.WriteInteger(kConnection, QStringLiteral("RetryTime"), Connection.RetryTime);
     ini.WriteBool(kConnection, QStringLiteral("SlowConnection"), Connection.SlowConnection);
-    if (ini.Failed()) {
+    if (!ini.EndUpdate()) {
         // The catalogue is not touched for a profile whose file was not written.
         FLastError = ini.LastError();
         return false;
     }
 
     TIniFile catalogue(QDir(FBaseFolder).filePath(QStringLiteral("ProfileList.ini")));
+    catalogue.BeginUpdate();
     catalogue.WriteString(QStringLiteral("Profiles"), file->Key, QString());
     if (file->Key == Name)
         catalogue.WriteString(file->Key, QStringLiteral("SerialNo"), SerialNo);
@@ -284,7 +289,7 @@ bool TLoggerProfile::SaveProfile()
     }
     if (connection)
         catalogue.WriteString(file->Key, QStringLiteral("Connection"), Tr(*connection));
-    if (catalogue.Failed()) {
+    if (!catalogue.EndUpdate()) {
         FLastError = catalogue.LastError();
         return false;
     }
@@ -297,6 +302,7 @@ bool TLoggerProfile::SaveIdentity()
     if (!file)
         return false;
     TIniFile ini(file->Path);
+    ini.BeginUpdate();
     ini.WriteString(kLogger, QStringLiteral("Name"), Name);
     ini.WriteString(kLogger, QStringLiteral("SerialNo"), SerialNo);
     ini.WriteString(kLogger, QStringLiteral("IMEI"), IMEI);
@@ -306,8 +312,9 @@ bool TLoggerProfile::SaveIdentity()
     ini.WriteInteger(kLogger, QStringLiteral("LogFlags"), LogFlags);
     if (IsCommsModuleModel(Type))
         ini.WriteInteger(kLogger, QStringLiteral("CommsModule"), uint8_t(CalibrationBlock[kCommsModuleOffset]));
+    const bool saved = ini.EndUpdate();
     FLastError = ini.LastError();
-    return !ini.Failed();
+    return saved;
 }
 
 bool TLoggerProfile::SaveUnloadPointers()
@@ -315,11 +322,15 @@ bool TLoggerProfile::SaveUnloadPointers()
     const std::optional<TProfileFile> file = OpenProfileFile(*this, FLastError);
     if (!file)
         return false;
+    // Both pointers in one replace: a file never holds a new start of data
+    // with an old end.
     TIniFile ini(file->Path);
+    ini.BeginUpdate();
     ini.WriteInteger(kLogger, QStringLiteral("SOD"), SOD);
     ini.WriteInteger(kLogger, QStringLiteral("EOD"), EOD);
+    const bool saved = ini.EndUpdate();
     FLastError = ini.LastError();
-    return !ini.Failed();
+    return saved;
 }
 
 bool TLoggerProfile::LoadUnloadPointers()
@@ -338,6 +349,19 @@ bool TLoggerProfile::LoadProfile()
     const std::optional<TProfileFile> file = OpenProfileFile(*this, FLastError);
     if (!file)
         return false;
+    // A file that is missing or unreadable reads as one without a name, but
+    // the caller learns which it was.
+    const QFileInfo info(file->Path);
+    if (!info.exists()) {
+        Name.clear();
+        FLastError = QStringLiteral("The profile file %1 is missing").arg(file->Path);
+        return false;
+    }
+    if (!info.isFile() || !info.isReadable()) {
+        Name.clear();
+        FLastError = QStringLiteral("The profile file %1 cannot be read").arg(file->Path);
+        return false;
+    }
     const TIniFile ini(file->Path);
     Name = ini.ReadString(kLogger, QStringLiteral("Name"), QString());
     if (Name.isEmpty()) {

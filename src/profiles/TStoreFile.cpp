@@ -1,11 +1,14 @@
 #include "TStoreFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
+
+#include "StaleReplaceFiles.h"
 
 namespace {
 
@@ -302,6 +305,7 @@ TStoreFile::TSamples TStoreFile::ReadSampleRange(const QString& path, qint64 fro
 
 TStoreStatus TStoreFile::WriteBytes(const QString& path, const QByteArray& bytes, const TCancelled& cancelled)
 {
+    RemoveStaleReplaceFiles(QFileInfo(path).path());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return {TStoreError::WriteFailed, path + QStringLiteral(": ") + file.errorString()};

@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -135,6 +136,87 @@ TEST(TIniFileTest, WriteIntoMissingFolderFailsAndIsReported)
     EXPECT_FALSE(ini.WriteString("A", "K", "1"));
     EXPECT_TRUE(ini.Failed());
     EXPECT_FALSE(QFile::exists(dir.filePath("missing/p.ini")));
+}
+
+TEST(TIniFileTest, AGroupOfWritesReplacesTheFileOnce)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.ini");
+    ASSERT_TRUE(WriteAll(path, "[Logger]\r\nName=River\r\n[Connection]\r\nType=5\r\nPort=7700\r\n"));
+    std::vector<QByteArray> replaces;
+    const TIniFile::TReplaceWatch watch([&](const QString& file, const QByteArray& text) {
+        EXPECT_EQ(file, path);
+        replaces.push_back(text);
+    });
+    TIniFile ini(path);
+    ini.BeginUpdate();
+    ini.EraseSection("Connection");
+    EXPECT_TRUE(ini.WriteInteger("Connection", "Type", 5));
+    EXPECT_TRUE(ini.WriteInteger("Connection", "Port", 7781));
+    EXPECT_EQ(ini.ReadInteger("Connection", "Port", 0), 7781) << "the group reads its own writes";
+    EXPECT_EQ(TIniFile(path).ReadInteger("Connection", "Port", 0), 7700) << "others see the file unchanged";
+    EXPECT_TRUE(replaces.empty()) << "nothing is written before the group ends";
+    EXPECT_TRUE(ini.EndUpdate());
+    ASSERT_EQ(replaces.size(), 1u);
+    EXPECT_EQ(ReadAll(path), QByteArray("[Logger]\r\nName=River\r\n[Connection]\r\nType=5\r\nPort=7781\r\n"));
+
+    // A group that changes nothing writes nothing; a refused write in a group
+    // is reported while the others are stored.
+    ini.BeginUpdate();
+    EXPECT_TRUE(ini.EndUpdate());
+    EXPECT_EQ(replaces.size(), 1u);
+    ini.BeginUpdate();
+    EXPECT_FALSE(ini.WriteString("Logger", "Description", "two\nlines"));
+    EXPECT_TRUE(ini.WriteString("Logger", "SerialNo", "77"));
+    EXPECT_FALSE(ini.EndUpdate());
+    EXPECT_EQ(replaces.size(), 2u);
+    EXPECT_EQ(TIniFile(path).ReadString("Logger", "SerialNo", ""), "77");
+}
+
+TEST(TIniFileTest, AGroupOnAFileThatCannotBeWrittenFailsAtItsEnd)
+{
+    QTemporaryDir dir;
+    TIniFile missing(dir.filePath("missing/p.ini"));
+    missing.BeginUpdate();
+    EXPECT_TRUE(missing.WriteString("A", "K", "1")) << "the group holds the write";
+    EXPECT_FALSE(missing.EndUpdate());
+    EXPECT_TRUE(missing.Failed());
+    EXPECT_FALSE(QFile::exists(dir.filePath("missing/p.ini")));
+}
+
+TEST(TIniFileTest, WritingRemovesWhatAnInterruptedReplaceLeftBehind)
+{
+    QTemporaryDir dir;
+    const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    struct TCase {
+        const char* Name;
+        bool Old;
+        bool Removed;
+    };
+    const TCase cases[] = {
+        {"River.ini.AbC123", true, true},
+        {"202601_1.dat.xYz9Qa", true, true},
+        {"ProfileList.ini.QWERTY", false, false}, // may be a replace in progress
+        {"River.ini", true, false},
+        {"River.ini.bak", true, false},
+        {"notes.txt.AbC123", true, false},
+        {"River.ini.AbC12", true, false},
+    };
+    for (const TCase& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.Name));
+        ASSERT_TRUE(WriteAll(path, "half"));
+        if (c.Old) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+    }
+    TIniFile ini(dir.filePath("Other.ini"));
+    ASSERT_TRUE(ini.WriteString("A", "K", "1"));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(QFile::exists(dir.filePath(QString::fromLatin1(c.Name))), !c.Removed);
+    }
 }
 
 TEST(TIniFileTest, RandomTextNeverBreaksTheReaderAndRoundTrips)

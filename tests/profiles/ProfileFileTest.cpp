@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -259,11 +262,82 @@ TEST_F(ProfileFileTest, MissingFileOrEmptyNameLoadsNothing)
     EXPECT_TRUE(p.Name.isEmpty());
     EXPECT_EQ(p.Statistics.TotalPackets, 9);
 
+    // The reason names what is wrong with the file.
+    MakeFolder("Empty");
+    ASSERT_TRUE(WriteAll(FDir.filePath("Empty/Empty.ini"), "[Logger]\r\nSOD=4\r\n"));
+    MakeFolder("Folder only");
+    struct TCase {
+        const char* Name;
+        const char* Reason;
+    };
+    const TCase cases[] = {
+        {"Nowhere", "is missing"},
+        {"Folder only", "is missing"},
+        {"Empty", "holds no profile name"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TLoggerProfile r(Base());
+        r.Name = QString::fromUtf8(c.Name);
+        EXPECT_FALSE(r.LoadProfile());
+        EXPECT_TRUE(r.LastError().endsWith(QLatin1String(c.Reason))) << r.LastError().toStdString();
+    }
+
     // Writing into a folder that does not exist reports failure.
     TLoggerProfile q(Base());
     q.Name = "Nowhere";
     EXPECT_FALSE(q.SaveProfile());
     EXPECT_FALSE(QFile::exists(FDir.filePath("ProfileList.ini")));
+}
+
+TEST_F(ProfileFileTest, TheProfileFileIsWholeInEveryStateASavePassesThrough)
+{
+    // A save replaces the file once: a program stopped at any moment leaves
+    // either the old or the new file, each with its connection, and the two
+    // unload pointers of one unload together.
+    MakeFolder("River");
+    TLoggerProfile p(Base());
+    p.Name = "River";
+    p.Connection = {5, "10.0.0.9", 7781, 0, 1, 19200, 2, 5, false};
+    p.SOD = 10;
+    p.EOD = 10;
+    ASSERT_TRUE(p.SaveProfile()) << p.LastError().toStdString();
+    ASSERT_TRUE(p.SaveUnloadPointers());
+
+    const QString path = FDir.filePath("River/River.ini");
+    std::vector<QByteArray> states;
+    const TIniFile::TReplaceWatch watch([&](const QString& file, const QByteArray& text) {
+        if (file == path)
+            states.push_back(text);
+    });
+    struct TStep {
+        const char* Label;
+        std::function<bool()> Run;
+    };
+    const TStep steps[] = {
+        {"save after a change of address", [&] { p.Connection.IPAddress = "10.0.0.10"; return p.SaveProfile(); }},
+        {"pointers of an unload", [&] { p.SOD = 10; p.EOD = 250; return p.SaveUnloadPointers(); }},
+        {"identity", [&] { p.SerialNo = "77"; return p.SaveIdentity(); }},
+        {"pointers of the next unload", [&] { p.SOD = 250; p.EOD = 900; return p.SaveUnloadPointers(); }},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Label);
+        states.clear();
+        ASSERT_TRUE(step.Run()) << p.LastError().toStdString();
+        ASSERT_EQ(states.size(), 1u) << "one replace per save";
+        for (const QByteArray& text : {File("River/River.ini"), states.front()}) {
+            const TIniFile state = TIniFile::FromText(text);
+            EXPECT_EQ(state.ReadString("Logger", "Name", ""), "River");
+            EXPECT_EQ(state.ReadInteger("Connection", "Type", 0), 5);
+            EXPECT_FALSE(state.ReadString("Connection", "IPAddress", "").isEmpty());
+            EXPECT_EQ(state.ReadInteger("Connection", "Port", 0), 7781);
+            const int sod = state.ReadInteger("Logger", "SOD", -1);
+            const int eod = state.ReadInteger("Logger", "EOD", -1);
+            EXPECT_TRUE((sod == 10 && eod == 10) || (sod == 10 && eod == 250) || (sod == 250 && eod == 900))
+                << "SOD " << sod << " with EOD " << eod;
+        }
+    }
+    EXPECT_EQ(File("River/River.ini").count("[Connection]"), 1);
 }
 
 } // namespace

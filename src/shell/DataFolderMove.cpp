@@ -165,36 +165,78 @@ TDataMoveOutcome Merge(const QString& current, const QString& target, const TDat
         return outcome;
     }
 
+    // Commit: each staged copy takes its place (a profile it replaces is
+    // kept aside until the end), then both lists are written, each in one
+    // replace. A step that fails puts back everything done so far, so the
+    // data is either all at the new place or all at the old one.
+    const auto rename = [&hooks](const QString& from, const QString& to) {
+        return hooks.Rename ? hooks.Rename(from, to) : QDir().rename(from, to);
+    };
+    struct TPlaced {
+        QString Name;
+        QString Staging;
+        QString Aside; // the target's own profile of that name, empty when none
+    };
+    std::vector<TPlaced> placed;
+    const auto rollBack = [&](const QString& failed) {
+        outcome.Failures << failed;
+        for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
+            const QString destination = target + it->Name;
+            // The placed copy is a checked copy of a source that is still at
+            // the old place.
+            if (!QDir(destination).removeRecursively())
+                outcome.Failures << it->Name;
+            if (!it->Aside.isEmpty() && !QDir().rename(it->Aside, destination))
+                outcome.Failures << it->Aside;
+        }
+        for (const TStaged& s : staged)
+            QDir(s.Staging).removeRecursively();
+        outcome.Result = TDataMoveResult::Failed;
+        outcome.Merged.clear();
+        outcome.LeftBehind.clear();
+        return outcome;
+    };
     for (const TStaged& s : staged) {
         const QString destination = target + s.Name;
-        const QFileInfo existing(destination);
-        if (existing.isSymLink() || existing.isFile())
-            QFile::remove(destination);
-        else if (existing.exists())
-            QDir(destination).removeRecursively();
-        if (!QDir().rename(s.Staging, destination)) {
-            outcome.Failures << s.Name;
-            QDir(s.Staging).removeRecursively();
-            outcome.LeftBehind << s.Name;
-            continue;
+        TPlaced p{s.Name, s.Staging, QString()};
+        if (QFileInfo(destination).exists() || QFileInfo(destination).isSymLink()) {
+            p.Aside = target + QStringLiteral(".") + s.Name + QStringLiteral(".replaced");
+            QDir(p.Aside).removeRecursively();
+            QFile::remove(p.Aside);
+            if (!rename(destination, p.Aside))
+                return rollBack(s.Name);
         }
-        bool written = true;
-        for (const auto& [key, value] : currentList.ReadSectionValues(s.Name))
-            written = targetList.WriteString(s.Name, key, value) && written;
-        written = targetList.WriteString(kProfilesSection, s.Name, QString()) && written;
-        if (!written) {
-            // The folder is in place but unlisted: keep the original too.
-            outcome.Failures << s.Name;
-            outcome.LeftBehind << s.Name;
-            continue;
+        if (!rename(s.Staging, destination)) {
+            if (!p.Aside.isEmpty() && !QDir().rename(p.Aside, destination))
+                outcome.Failures << p.Aside;
+            return rollBack(s.Name);
         }
-        outcome.Merged << s.Name;
-        QDir(current + s.Name).removeRecursively();
-        currentList.EraseSection(s.Name);
-        currentList.DeleteKey(kProfilesSection, s.Name);
+        placed.push_back(p);
     }
-    if (!outcome.Failures.isEmpty())
-        outcome.Result = TDataMoveResult::Failed;
+
+    targetList.BeginUpdate();
+    for (const TStaged& s : staged) {
+        for (const auto& [key, value] : currentList.ReadSectionValues(s.Name))
+            targetList.WriteString(s.Name, key, value);
+        targetList.WriteString(kProfilesSection, s.Name, QString());
+    }
+    if (!targetList.EndUpdate())
+        return rollBack(kProfileList);
+
+    // Everything is at the new place and listed there: only now does the
+    // old place give it up.
+    currentList.BeginUpdate();
+    for (const TPlaced& p : placed) {
+        outcome.Merged << p.Name;
+        if (!p.Aside.isEmpty()) {
+            QDir(p.Aside).removeRecursively();
+            QFile::remove(p.Aside);
+        }
+        QDir(current + p.Name).removeRecursively();
+        currentList.EraseSection(p.Name);
+        currentList.DeleteKey(kProfilesSection, p.Name);
+    }
+    (void)currentList.EndUpdate();
     return outcome;
 }
 

@@ -16,6 +16,8 @@
 // names, one folder at a time; a profile it already has is replaced only when
 // the user agrees. Each profile carried over leaves the old folder; what was
 // not carried over (declined profiles, the program's own folders) stays there.
+// A merge is all or nothing: when any profile cannot be put in place or the
+// new list cannot be written, every profile stays at the old place.
 
 // Why a location cannot take the data.
 enum class TDataTargetCheck {
@@ -31,7 +33,7 @@ enum class TDataMoveResult {
     Moved,   // fresh copy; the old folder is gone
     Merged,  // profiles merged into an existing data folder
     Refused, // the location cannot take the data (see Check); nothing changed
-    Failed,  // a copy or a list write failed; the old folder is untouched
+    Failed,  // a copy, a rename or a list write failed; the old folder is untouched
 };
 
 struct TDataMoveOutcome {
@@ -49,6 +51,9 @@ struct TDataMoveHooks {
     std::function<bool(const QString& name, const QString& newLocation, const QString& currentLocation)> AskOverwrite;
     // Copies one file (the destination does not exist); empty: QFile::copy.
     std::function<bool(const QString& source, const QString& destination)> CopyFile;
+    // Renames a folder into or out of its place at the new location; empty:
+    // QDir::rename.
+    std::function<bool(const QString& from, const QString& to)> Rename;
 };
 
 // Copies the tree of source into destination (created with its parents),

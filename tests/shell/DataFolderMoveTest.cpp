@@ -178,6 +178,63 @@ TEST_F(DataFolderMoveTest, MergeWithAFailedCopyChangesNothing)
     EXPECT_EQ(Tree(target), targetBefore);
 }
 
+TEST_F(DataFolderMoveTest, MergeFailingWhileProfilesTakeTheirPlaceLosesNothing)
+{
+    // Every copy is made and checked; then one of the renames that put the
+    // copies in place fails. Profiles already in place must not be missing
+    // from both data folders afterwards.
+    struct TCase {
+        const char* Name;
+        const char* FailingFrom; // rename whose source ends with this fails; nullptr: none
+        const char* FailingTo;   // rename whose destination ends with this fails; nullptr: none
+    };
+    const TCase cases[] = {
+        {"second profile cannot take its place", nullptr, "/K9-77"},
+        {"first profile cannot take its place", nullptr, "/Weir 3"},
+        {"the target's own profile cannot be set aside", "/Weir 3", nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(FCurrent).removeRecursively();
+        QDir(FTarget).removeRecursively();
+        MakeBase(FCurrent);
+        const QString target = FTarget + QLatin1Char('/');
+        MakeBase(target, {QStringLiteral("Weir 3"), QStringLiteral("River")});
+        WriteAll(target + QStringLiteral("Weir 3/Data/202601_1.dat"), "target's own");
+        const QStringList before = Tree(FCurrent);
+        const QByteArray currentList = ReadAll(FCurrent + QStringLiteral("ProfileList.ini"));
+        const QStringList targetBefore = Tree(target);
+        const QByteArray targetList = ReadAll(target + QStringLiteral("ProfileList.ini"));
+
+        int renames = 0;
+        TDataMoveHooks hooks;
+        hooks.AskOverwrite = [](const QString&, const QString&, const QString&) { return true; };
+        hooks.Rename = [&](const QString& from, const QString& to) {
+            ++renames;
+            if ((c.FailingFrom && from.endsWith(QLatin1String(c.FailingFrom)))
+                || (c.FailingTo && to.endsWith(QLatin1String(c.FailingTo))))
+                return false;
+            return QDir().rename(from, to);
+        };
+        const TDataMoveOutcome outcome = MoveDataStorage(FCurrent, FTarget, hooks);
+        EXPECT_GT(renames, 0) << "the failure is injected where the copies take their place";
+        EXPECT_EQ(outcome.Result, TDataMoveResult::Failed);
+        EXPECT_FALSE(outcome.Failures.isEmpty());
+        EXPECT_TRUE(outcome.Merged.isEmpty());
+        // The settings keep the old folder, which holds every profile as before.
+        EXPECT_EQ(Tree(FCurrent), before);
+        EXPECT_EQ(ReadAll(FCurrent + QStringLiteral("ProfileList.ini")), currentList);
+        EXPECT_EQ(ReadAll(FCurrent + QStringLiteral("K9-77/Data/202601_1.dat")), QByteArray(3000, char(5)));
+        // The new place is as it was, its own profile of the same name included.
+        EXPECT_EQ(Tree(target), targetBefore);
+        EXPECT_EQ(ReadAll(target + QStringLiteral("ProfileList.ini")), targetList);
+        EXPECT_EQ(ReadAll(target + QStringLiteral("Weir 3/Data/202601_1.dat")), QByteArray("target's own"));
+        EXPECT_TRUE(QDir(target).entryList({QStringLiteral(".*")}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)
+                        .isEmpty())
+            << "no staging or set-aside folder is left";
+    }
+}
+
 TEST_F(DataFolderMoveTest, TargetWithAListAndSourceWithoutKeepsTheSource)
 {
     WriteAll(FCurrent + QStringLiteral("Logs/SIM.log"), "line\n");

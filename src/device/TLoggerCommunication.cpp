@@ -168,8 +168,9 @@ bool TLoggerCommunication::WaitForCallIn()
 bool TLoggerCommunication::Connect(bool checkType, QString& reason)
 {
     if (!FLink || !FProtocol) {
-        // No connection type chosen: there is no link to open.
-        reason = FormatText(Mainstrings::CannotConnect, "");
+        // No connection type chosen: there is no link to open. The reason
+        // is placed into the caller's "cannot connect" message.
+        reason = QStringLiteral("The profile holds no connection type.");
         return false;
     }
     QString error;

@@ -6,6 +6,7 @@
 #include "TLoggerCommunication.h"
 
 #include "Clock.h"
+#include "Prompter.h"
 #include "StatusText.h"
 #include "StoreTime.h"
 #include "TLoggerProfile.h"
@@ -191,12 +192,22 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     csv.CSVFolder = UnloadOptions.CSVFolder;
     csv.Stamp = stamp;
     csv.Locale = UnloadOptions.Locale;
+    // A store that cannot take the samples is no silent device: the user
+    // learns the store's reason, and the pointers stay for the next unload.
+    const auto storeFailed = [this](const TSampleStore::TSaveResult& result) {
+        if (!result.Errors.isEmpty())
+            FPrompter.ShowError(result.Errors.join(QLatin1Char('\n')));
+        return Fail(TResultCode::BadArgument);
+    };
     const TSampleStore::TSaveResult saved = store.SaveSamples(samples, csv, FPrompter);
     if (!saved.Ok())
-        return Fail(TResultCode::NoReply);
+        return storeFailed(saved);
 
-    if (!images.empty() && !store.SaveImages(images).Ok())
-        return Fail(TResultCode::NoReply);
+    if (!images.empty()) {
+        const TSampleStore::TSaveResult savedImages = store.SaveImages(images);
+        if (!savedImages.Ok())
+            return storeFailed(savedImages);
+    }
 
     profile.SOD = int(reached);
     profile.EOD = int(deviceEnd);

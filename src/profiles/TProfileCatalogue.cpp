@@ -96,7 +96,9 @@ QString TProfileCatalogue::Rekey(const QString& from, const QString& to, const Q
     if (QFile::exists(oldFile) && !QFile::exists(newFile) && !QFile::rename(oldFile, newFile))
         return QStringLiteral("The profile file %1 could not be renamed").arg(oldFile);
 
+    // The entry changes its key in one replace of the catalogue.
     TIniFile ini(FilePath());
+    ini.BeginUpdate();
     if (nameInSection) {
         ini.WriteString(to, kName, name);
         ini.WriteString(to, kConnection, connection);
@@ -107,6 +109,7 @@ QString TProfileCatalogue::Rekey(const QString& from, const QString& to, const Q
     ini.EraseSection(from);
     ini.WriteString(kProfiles, to, QString());
     ini.DeleteKey(kProfiles, from);
+    (void)ini.EndUpdate();
     return ini.LastError();
 }
 
@@ -125,8 +128,10 @@ void TProfileCatalogue::RemoveLeftover(const QString& serialKey, const QString& 
         && !ini.ValueExists(name, kName);
     const bool folderIsLeftover = StoredSerial(FBaseFolder, name) == serialKey;
     if (sectionIsLeftover || (!ini.SectionExists(name) && listed && folderIsLeftover)) {
+        ini.BeginUpdate();
         ini.DeleteKey(kProfiles, name);
         ini.EraseSection(name);
+        (void)ini.EndUpdate();
     }
     // The folder holds data: it is never removed here. When the serial
     // folder is missing, the leftover is the profile's only folder and the
@@ -224,6 +229,7 @@ TProfileCatalogue::TOpenResult TProfileCatalogue::OpenProfileByName(const QStrin
 
 bool TProfileCatalogue::SaveWorkingProfile(const QString& workingName, const TLoggerProfile& openProfile)
 {
+    FLastError.clear();
     if (!IsWorkingProfileName(workingName) || !ProfileFolderExists(FBaseFolder, workingName)
         || !QFile::exists(FilePath()) || !QFile::exists(ProfileFile(FBaseFolder, workingName)))
         return true;
@@ -231,19 +237,53 @@ bool TProfileCatalogue::SaveWorkingProfile(const QString& workingName, const TLo
     if (!openProfile.SerialNo.isEmpty() && openProfile.SerialNo != workingName
         && ProfileFolderExists(FBaseFolder, openProfile.SerialNo)) {
         // The device already has a profile: the working one is dropped.
-        if (RemoveProfileFolder(FBaseFolder, workingName) != TFolderResult::Done)
+        const TFolderResult removed = RemoveProfileFolder(FBaseFolder, workingName);
+        if (removed != TFolderResult::Done) {
+            FLastError = QStringLiteral("The working profile folder \"%1\" could not be removed").arg(workingName);
             return false;
+        }
+        ini.BeginUpdate();
         ini.EraseSection(workingName);
         ini.DeleteKey(kProfiles, workingName);
-        return !ini.Failed();
+        if (!ini.EndUpdate())
+            FLastError = ini.LastError();
+        return FLastError.isEmpty();
     }
     const QString serial = StoredSerial(FBaseFolder, workingName);
     if (serial.isEmpty())
         return true;
-    if (!IsValidProfileName(serial) || IsWorkingProfileName(serial))
+    if (!IsValidProfileName(serial) || IsWorkingProfileName(serial)) {
+        FLastError = QStringLiteral("The serial number \"%1\" cannot be used as a profile folder name").arg(serial);
         return false;
+    }
     const QString connection = ini.ReadString(workingName, kConnection, QString());
-    return Rekey(workingName, serial, QString(), connection, false).isEmpty();
+    FLastError = Rekey(workingName, serial, QString(), connection, false);
+    return FLastError.isEmpty();
+}
+
+bool TProfileCatalogue::FileUnderSerialNumber(const TLoggerProfile& profile)
+{
+    FLastError.clear();
+    const QString& name = profile.Name;
+    const QString& serial = profile.SerialNo;
+    if (serial.isEmpty() || serial == name || IsWorkingProfileName(name) || !QFile::exists(FilePath()))
+        return true;
+    if (!IsValidProfileName(serial)) {
+        FLastError = QStringLiteral("The serial number \"%1\" cannot be used as a profile folder name").arg(serial);
+        return false;
+    }
+    if (!IsValidProfileName(name) || ProfileFolderExists(FBaseFolder, serial) || !ProfileFolderExists(FBaseFolder, name))
+        return true;
+    // The moved file must name its serial number, as the repair pass expects.
+    TIniFile file(ProfileFile(FBaseFolder, name));
+    if (file.ReadString(QStringLiteral("Logger"), kSerialNo, QString()) != serial
+        && !file.WriteString(QStringLiteral("Logger"), kSerialNo, serial)) {
+        FLastError = file.LastError();
+        return false;
+    }
+    const QString connection = TIniFile(FilePath()).ReadString(name, kConnection, QString());
+    FLastError = Rekey(name, serial, name, connection, true);
+    return FLastError.isEmpty();
 }
 
 bool TProfileCatalogue::RemoveProfile(const QString& key)
@@ -254,7 +294,8 @@ bool TProfileCatalogue::RemoveProfile(const QString& key)
     if (removed != TFolderResult::Done && removed != TFolderResult::Missing)
         return false;
     TIniFile ini(FilePath());
+    ini.BeginUpdate();
     ini.EraseSection(key);
     ini.DeleteKey(kProfiles, key);
-    return !ini.Failed();
+    return ini.EndUpdate();
 }

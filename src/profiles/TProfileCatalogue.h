@@ -54,6 +54,18 @@ public:
     // profile folder. False when something was in the way (nothing changed).
     bool SaveWorkingProfile(const QString& workingName, const TLoggerProfile& openProfile);
 
+    // Files a named profile under the serial number its device reported, as
+    // the repair pass would at its next run, but at once: a profile first
+    // connected by its name learns the serial number only after the repair
+    // pass of its connection, and its samples are stored under that number.
+    // Nothing happens for a working profile, a profile without serial number,
+    // one whose serial-number folder exists or whose name folder does not.
+    // False when the profile could not be moved (LastError says why).
+    bool FileUnderSerialNumber(const TLoggerProfile& profile);
+
+    // Why the last SaveWorkingProfile or FileUnderSerialNumber failed.
+    [[nodiscard]] const QString& LastError() const { return FLastError; }
+
     // Removes a profile: its folder, section and key. Goes by the catalogue
     // key only; nothing else is removed.
     [[nodiscard]] bool RemoveProfile(const QString& key);
@@ -66,4 +78,5 @@ private:
     void RemoveLeftover(const QString& serialKey, const QString& name);
 
     QString FBaseFolder;
+    QString FLastError;
 };

@@ -193,6 +193,74 @@ TEST(TProfileCatalogueTest, WorkingProfileWithHostileSerialStaysWhereItIs)
     EXPECT_EQ(Describe(ReadTree(dir.path())), Describe(before));
 }
 
+TEST(TProfileCatalogueTest, NamedProfileMovesToItsSerialNumberOnceTheDeviceToldIt)
+{
+    // A profile first connected by its name: the repair pass of the
+    // connection ran before the device's serial number was read.
+    const TTree named = {{"ProfileList.ini", "[Profiles]\r\nWeir 3=\r\n[Weir 3]\r\nSerialNo=\r\nConnection=TCP Client\r\n"},
+                         {"Weir 3/Weir 3.ini", "[Logger]\r\nName=Weir 3\r\nSerialNo=\r\n"},
+                         {"Weir 3/CDS/cfg", "c"}};
+    struct TCase {
+        const char* Label;
+        TTree Extra;
+        const char* Name;
+        const char* Serial;
+        bool Ok;
+        TTree After; // empty: as before
+    };
+    const TCase cases[] = {
+        {"moved with its files and listed under the serial number",
+         {},
+         "Weir 3",
+         "SIM0001",
+         true,
+         {{"ProfileList.ini", "[Profiles]\r\nSIM0001=\r\n[SIM0001]\r\nName=Weir 3\r\nConnection=TCP Client\r\n"},
+          {"SIM0001/SIM0001.ini", "[Logger]\r\nName=Weir 3\r\nSerialNo=SIM0001\r\n"},
+          {"SIM0001/CDS/cfg", "c"}}},
+        {"serial number not known yet", {}, "Weir 3", "", true, {}},
+        {"serial number that is no folder name", {}, "Weir 3", "../SIM", false, {}},
+        {"the serial number's folder is taken", {{"SIM0001/SIM0001.ini", "other"}}, "Weir 3", "SIM0001", true, {}},
+        {"working profile", {}, "temp77", "SIM0001", true, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        QTemporaryDir dir;
+        MakeTree(dir.path(), named);
+        MakeTree(dir.path(), c.Extra);
+        const TTree before = ReadTree(dir.path());
+        TLoggerProfile open(dir.path() + "/");
+        open.Name = c.Name;
+        open.SerialNo = c.Serial;
+        TProfileCatalogue catalogue(dir.path());
+        EXPECT_EQ(catalogue.FileUnderSerialNumber(open), c.Ok) << catalogue.LastError().toStdString();
+        EXPECT_EQ(catalogue.LastError().isEmpty(), c.Ok);
+        EXPECT_EQ(Describe(ReadTree(dir.path())), Describe(c.After.empty() ? before : c.After));
+        if (c.Ok && !c.After.empty()) {
+            // Found by the key rule and by its name at the next start.
+            EXPECT_EQ(open.ProfileKey(), "SIM0001");
+            TLoggerProfile next(dir.path() + "/");
+            EXPECT_EQ(catalogue.OpenProfileByName("Weir 3", next), TProfileCatalogue::TOpenResult::Found);
+            ASSERT_TRUE(next.LoadProfile()) << next.LastError().toStdString();
+            EXPECT_EQ(next.SerialNo, "SIM0001");
+            EXPECT_TRUE(catalogue.LoadProfileList().isEmpty());
+        }
+    }
+}
+
+TEST(TProfileCatalogueTest, FailuresOfTheWorkingProfileSayWhy)
+{
+    QTemporaryDir dir;
+    MakeTree(dir.path(), {{"ProfileList.ini", "[Profiles]\r\ntemp7=\r\n[temp7]\r\n"},
+                          {"temp7/temp7.ini", "[Logger]\r\nSerialNo=../x\r\n"}});
+    TProfileCatalogue catalogue(dir.path());
+    EXPECT_FALSE(catalogue.SaveWorkingProfile("temp7", TLoggerProfile()));
+    EXPECT_TRUE(catalogue.LastError().contains("../x")) << catalogue.LastError().toStdString();
+    MakeTree(dir.path(), {{"temp7/temp7.ini", "[Logger]\r\nSerialNo=1234\r\n"}, {"1234/keep", "k"}});
+    EXPECT_FALSE(catalogue.SaveWorkingProfile("temp7", TLoggerProfile()));
+    EXPECT_TRUE(catalogue.LastError().contains("already exists")) << catalogue.LastError().toStdString();
+    EXPECT_TRUE(ReadTree(dir.path()).count("temp7/temp7.ini")) << "nothing is lost";
+}
+
 TEST(TProfileCatalogueTest, RemoveGoesByKeyOnly)
 {
     QTemporaryDir dir;

@@ -288,6 +288,10 @@ TEST_F(ConnectToDeviceTest, FetchPointersKeepsStoredPointersWhenTheDeviceFallsSi
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
+        // Each case starts from a data folder without the profile the case
+        // before filed under the device's serial number.
+        QDir(FBase).removeRecursively();
+        QDir().mkpath(FBase);
         TSimRig rig(FClock, 13, 1);
         AddSamples(rig, 25);
         ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig, 7, 19));

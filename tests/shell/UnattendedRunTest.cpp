@@ -9,7 +9,17 @@
 
 #include "Registry.h"
 #include "TLoggerProfile.h"
+#include "TProfileLock.h"
 #include "TestSupport.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <thread>
 
 // The program started by a scheduler with a profile name: it opens the
 // profile, connects, unloads into the store, logs instead of showing
@@ -34,11 +44,11 @@ protected:
     }
 
     // Starts vantelo-sim on a free loopback port and returns the port.
-    int StartSimulator()
+    int StartSimulator(const QString& serialNo = QStringLiteral("SIM0001"))
     {
         FSim.setProgram(QStringLiteral(VANTELO_SIM_PROGRAM));
-        FSim.setArguments({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--serial-no"),
-                           QStringLiteral("SIM0001"), QStringLiteral("--samples"), QStringLiteral("40")});
+        FSim.setArguments({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--serial-no"), serialNo,
+                           QStringLiteral("--samples"), QStringLiteral("40")});
         FSim.start();
         if (!FSim.waitForStarted())
             return 0;
@@ -50,8 +60,9 @@ protected:
         return m.hasMatch() ? m.captured(1).toInt() : 0;
     }
 
-    // The program's settings (as its own store file) and a TCP profile.
-    void PrepareRun(int port)
+    // The program's settings (as its own store file) and a TCP profile; a
+    // profile without serial number is one known only by its name.
+    void PrepareRun(int port, const QString& serialNo = QStringLiteral("SIM0001"))
     {
         const QString store = FRoot.filePath(QStringLiteral("config/Torvesk Solutions/Vantelo3.conf"));
         QDir().mkpath(QFileInfo(store).path());
@@ -67,7 +78,7 @@ protected:
 
         TLoggerProfile profile(FBase);
         profile.Name = QStringLiteral("Weir 3");
-        profile.SerialNo = QStringLiteral("SIM0001");
+        profile.SerialNo = serialNo;
         profile.Connection.Type = 5;
         profile.Connection.IPAddress = QStringLiteral("127.0.0.1");
         profile.Connection.Port = port;
@@ -106,6 +117,29 @@ protected:
         }
         FOutput = program.readAll();
         return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    }
+
+    // Every log the run may write: the device's connection log, and the
+    // program's own log for lines written before (or without) a usable
+    // serial number.
+    QString AllLogs() const
+    {
+        QString text;
+        for (const QString& folder : {FBase, FBase + QStringLiteral("Logs/")})
+            for (const QString& name : QDir(folder).entryList({QStringLiteral("*.log")}, QDir::Files))
+                text += QString::fromLatin1(ReadAll(folder + name));
+        return text;
+    }
+
+    // The folders directly in the base folder that hold a profile file.
+    QStringList ProfileFolders() const
+    {
+        QStringList folders;
+        for (const QString& name : QDir(FBase).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (!QDir(FBase + name).entryList({QStringLiteral("*.ini")}, QDir::Files).isEmpty()
+                || QFileInfo::exists(FBase + name + QStringLiteral("/Data")))
+                folders << name;
+        return folders;
     }
 
     QStringList LogLines() const
@@ -168,4 +202,173 @@ TEST_F(UnattendedRunTest, SilentDeviceIsLoggedAndEndsWithFailure)
     const QString log = LogLines().join(QLatin1Char('\n'));
     EXPECT_TRUE(log.contains(QStringLiteral("Weir 3: Unable to establish connection."))) << qPrintable(log);
     EXPECT_FALSE(log.contains(QStringLiteral("Unload successful")));
+}
+
+namespace {
+
+// Passes the program's first request and the simulator's reply, then drops
+// both connections: a link that breaks right after the first exchange.
+class TOneExchangeProxy {
+public:
+    explicit TOneExchangeProxy(int simPort) : FSimPort(simPort)
+    {
+        FListen = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (bind(FListen, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(FListen, 1) != 0
+            || getsockname(FListen, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        FPort = ntohs(address.sin_port);
+        FThread = std::thread([this] { Run(); });
+    }
+    ~TOneExchangeProxy()
+    {
+        shutdown(FListen, SHUT_RDWR);
+        close(FListen);
+        if (FThread.joinable())
+            FThread.join();
+    }
+    TOneExchangeProxy(const TOneExchangeProxy&) = delete;
+    TOneExchangeProxy& operator=(const TOneExchangeProxy&) = delete;
+
+    [[nodiscard]] int Port() const { return FPort; }
+
+private:
+    // Copies what arrives on from to to until from has been quiet a while.
+    static void Pass(int from, int to)
+    {
+        char buffer[4096];
+        pollfd p{from, POLLIN, 0};
+        bool any = false;
+        while (poll(&p, 1, any ? 300 : 10000) > 0) {
+            const ssize_t n = read(from, buffer, sizeof(buffer));
+            if (n <= 0 || write(to, buffer, size_t(n)) != n)
+                return;
+            any = true;
+        }
+    }
+    void Run()
+    {
+        const int client = accept(FListen, nullptr, nullptr);
+        if (client < 0)
+            return;
+        const int sim = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(uint16_t(FSimPort));
+        if (connect(sim, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
+            Pass(client, sim);
+            Pass(sim, client);
+        }
+        close(sim);
+        close(client);
+    }
+
+    int FSimPort;
+    int FListen = -1;
+    int FPort = 0;
+    std::thread FThread;
+};
+
+} // namespace
+
+TEST_F(UnattendedRunTest, IdentificationThatFailsIsLogged)
+{
+    const int port = StartSimulator();
+    ASSERT_GT(port, 0);
+    TOneExchangeProxy proxy(port);
+    ASSERT_GT(proxy.Port(), 0);
+    PrepareRun(proxy.Port());
+
+    EXPECT_EQ(RunProgram(), 1) << FOutput.constData();
+    const QString log = AllLogs();
+    EXPECT_TRUE(log.contains(QStringLiteral("Weir 3: Error: Could not read device type"))) << qPrintable(log);
+    EXPECT_FALSE(log.contains(QStringLiteral("Unload successful")));
+}
+
+TEST_F(UnattendedRunTest, ProfileKnownByItsNameLivesInOneFolderAfterItsFirstUnload)
+{
+    const int port = StartSimulator();
+    ASSERT_GT(port, 0);
+    PrepareRun(port, QString());
+    ASSERT_EQ(ProfileFolders(), QStringList{QStringLiteral("Weir 3")});
+
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(RunProgram(), 0) << FOutput.constData() << qPrintable(AllLogs());
+        // The profile, its configuration and its samples share the folder of
+        // the serial number; nothing is left under the name.
+        EXPECT_EQ(ProfileFolders(), QStringList{QStringLiteral("SIM0001")});
+        EXPECT_TRUE(QFileInfo::exists(FBase + QStringLiteral("SIM0001/SIM0001.ini")));
+        EXPECT_FALSE(QDir(FBase + QStringLiteral("SIM0001/Data")).entryList({QStringLiteral("*.dat")}).isEmpty());
+        TLoggerProfile stored(FBase);
+        stored.Name = QStringLiteral("Weir 3");
+        stored.SerialNo = QStringLiteral("SIM0001");
+        ASSERT_TRUE(stored.LoadProfile()) << qPrintable(stored.LastError());
+        EXPECT_EQ(stored.Connection.Type, 5);
+        EXPECT_EQ(stored.Connection.Port, port);
+        EXPECT_GT(stored.EOD, 0) << "the pointers of the unload are in the profile's one file";
+    }
+    EXPECT_EQ(AllLogs().count(QStringLiteral("Unload successful")), 2);
+}
+
+TEST_F(UnattendedRunTest, ASecondRunOfAProfileInUseEndsWithAMessage)
+{
+    const int port = StartSimulator();
+    ASSERT_GT(port, 0);
+    PrepareRun(port);
+    const QString locks = FBase + QStringLiteral("Temp/");
+
+    // Another run holds the profile.
+    {
+        TProfileLock running(locks);
+        ASSERT_TRUE(running.Lock({QStringLiteral("Weir 3")}));
+        EXPECT_EQ(RunProgram(), 1) << FOutput.constData();
+        const QString log = AllLogs();
+        EXPECT_TRUE(log.contains(QStringLiteral("is in use by another run"))) << qPrintable(log);
+        EXPECT_FALSE(log.contains(QStringLiteral("Unload successful")));
+    }
+
+    // A run that was killed left its lock: the next run takes it over.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TProfileLock killed(locks);
+        _exit(killed.Lock({QStringLiteral("Weir 3")}) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(QFileInfo::exists(TProfileLock::LockFilePath(locks, QStringLiteral("Weir 3"))));
+    EXPECT_EQ(RunProgram(), 0) << FOutput.constData() << qPrintable(AllLogs());
+    EXPECT_EQ(AllLogs().count(QStringLiteral("Unload successful")), 1);
+    EXPECT_FALSE(QFileInfo::exists(TProfileLock::LockFilePath(locks, QStringLiteral("Weir 3"))))
+        << "the run releases its lock";
+}
+
+TEST_F(UnattendedRunTest, MissingProfileFileIsReportedAsMissing)
+{
+    PrepareRun(7);
+    ASSERT_TRUE(QFile::remove(FBase + QStringLiteral("Weir 3/Weir 3.ini")));
+    EXPECT_EQ(RunProgram(), 1) << FOutput.constData();
+    const QString log = AllLogs();
+    // (The repair pass at start has filed the profile under its serial number.)
+    EXPECT_TRUE(log.contains(QStringLiteral("SIM0001.ini is missing"))) << qPrintable(log);
+    EXPECT_FALSE(log.contains(QStringLiteral("holds no profile name")));
+}
+
+TEST_F(UnattendedRunTest, SerialNumberTheStoreRefusesSaysSo)
+{
+    const int port = StartSimulator(QStringLiteral("SIM/0001"));
+    ASSERT_GT(port, 0);
+    PrepareRun(port, QString());
+
+    EXPECT_EQ(RunProgram(), 1) << FOutput.constData();
+    const QString log = AllLogs();
+    EXPECT_TRUE(log.contains(QStringLiteral("\"SIM/0001\" cannot be used as a profile folder name"))) << qPrintable(log);
+    EXPECT_FALSE(log.contains(QStringLiteral("No reply from the device"))) << qPrintable(log);
+    EXPECT_EQ(ProfileFolders(), QStringList{QStringLiteral("Weir 3")}) << "nothing is stored outside the base folder";
+    EXPECT_FALSE(QFileInfo::exists(FRoot.filePath(QStringLiteral("Base/SIM"))));
 }

@@ -25,6 +25,7 @@
 #include "Registry.h"
 #include "ProfileMigration.h"
 #include "TProfileCatalogue.h"
+#include "TProfileLock.h"
 #include "ShellStartup.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
@@ -396,6 +397,11 @@ void TfrmMain::FormShow()
             FExitCode = 1;
             return;
         }
+        if (!LockCommandLineProfile()) {
+            FQuitRequested = true;
+            FExitCode = 1;
+            return;
+        }
     } else if (start.Kind == TStartProfile::TKind::Recent) {
         OpenStartProfile(start.Name);
     }
@@ -434,6 +440,38 @@ void TfrmMain::FormShow()
         });
     else if (Globals().CommandLineMode)
         EndCommandLineRun(0);
+}
+
+bool TfrmMain::LockCommandLineProfile()
+{
+    if (!LoggerProfile)
+        return true;
+    const TGlobalSettings& g = Globals();
+    const QString folder = g.TempFolder.isEmpty() ? g.BaseFolder + QLatin1String(kTempSubFolder) : g.TempFolder;
+    FProfileLock = std::make_unique<TProfileLock>(folder);
+    // Two runs of one profile would each unload the whole range: the profile
+    // is held under every text that names it.
+    if (FProfileLock->Lock({LoggerProfile->Name, LoggerProfile->SerialNo, FCommandLineParameter}))
+        return true;
+    ReportMessage(FProfileLock->InUse()
+                      ? QStringLiteral("The profile \"%1\" is in use by another run of the program (process %2).")
+                            .arg(FProfileLock->BusyKey())
+                            .arg(FProfileLock->OwnerPid())
+                      : QStringLiteral("The profile \"%1\" cannot be reserved for this run: no lock file can be "
+                                       "made in %2.")
+                            .arg(FProfileLock->BusyKey(), folder),
+                  TDialogType::Error);
+    return false;
+}
+
+void TfrmMain::ReportProfileProblems(const QStringList& problems)
+{
+    for (const QString& problem : problems) {
+        if (problem.isEmpty() || FReportedProfileProblems.contains(problem))
+            continue;
+        FReportedProfileProblems << problem;
+        ReportMessage(problem, TDialogType::Error);
+    }
 }
 
 void TfrmMain::WriteCommandLineLog(const QString& text)

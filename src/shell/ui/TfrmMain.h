@@ -24,6 +24,7 @@ class TClock;
 class TLoggerCommunication;
 class TLoggerProfile;
 class TMainDeviceOps;
+class TProfileLock;
 class QMenu;
 class QTimer;
 class TMainStatusBar;
@@ -187,6 +188,11 @@ private:
     void MakeProfileFolders();
     void RemoveWorkingFolder();
     void OpenStartProfile(const QString& name);
+    // Holds the unattended run's profile against a second run; false (and
+    // reported) when another run has it.
+    bool LockCommandLineProfile();
+    // Reports each profile-list problem once per session.
+    void ReportProfileProblems(const QStringList& problems);
 
     // Commands of the main window itself.
     void RunProfileCommand(int tag);
@@ -226,6 +232,8 @@ private:
     std::unique_ptr<TPrompter> FGuiPrompter;
     std::unique_ptr<TCommandLinePrompter> FCommandLinePrompter;
     std::unique_ptr<QLockFile> InstanceMutex;
+    std::unique_ptr<TProfileLock> FProfileLock; // the unattended run's profile
+    QStringList FReportedProfileProblems;
     std::optional<TProfileSummary> FProfile;
     TShellDeviceOps* FComms = nullptr;
     std::unique_ptr<TPrompter> FDevicePrompter; // forwards to Prompter() at the time of each call

@@ -30,6 +30,7 @@
 #include "TfrmOfflineProfile.h"
 #include "TfrmProfileList.h"
 #include "UnloadActions.h"
+#include "texts/Loggercommunicationstrings.h"
 #include "texts/Mainstrings.h"
 
 namespace {
@@ -175,7 +176,7 @@ void TfrmMain::AfterProfileOpened()
 void TfrmMain::LoadProfileList()
 {
     TProfileCatalogue catalogue(Globals().BaseFolder);
-    (void)catalogue.LoadProfileList();
+    ReportProfileProblems(catalogue.LoadProfileList());
 }
 
 void TfrmMain::UpdateRecentProfiles(bool useName)
@@ -198,7 +199,11 @@ void TfrmMain::SaveWorkingProfile()
     if (!LoggerProfile)
         return;
     TProfileCatalogue catalogue(Globals().BaseFolder);
-    (void)catalogue.SaveWorkingProfile(TempProfileName(), *LoggerProfile);
+    // A profile that has just learnt its serial number moves to that folder
+    // now, before anything is stored under the number.
+    if (!catalogue.SaveWorkingProfile(TempProfileName(), *LoggerProfile)
+        || !catalogue.FileUnderSerialNumber(*LoggerProfile))
+        ReportProfileProblems({catalogue.LastError()});
 }
 
 void TfrmMain::MakeProfileFolders()
@@ -341,8 +346,13 @@ bool TfrmMain::ConnectSteps(bool scanBaudRates)
 
     ConfigLoaded = false;
     UpdateAllActions();
-    if (LoggerComms->ReadDeviceDetails() != TResultCode::Done) {
+    if (const TResultCode identified = LoggerComms->ReadDeviceDetails(); identified != TResultCode::Done) {
         LoggerComms->Disconnect();
+        // A device that is not supported, or declined, has had its message.
+        if (identified == TResultCode::NoReply)
+            ReportMessage(Tr(Loggercommunicationstrings::ReadingDeviceError) + QStringLiteral(": ")
+                              + ResultText(identified),
+                          TDialogType::Error);
         // The unattended run cannot go on with a device it does not know.
         if (Globals().CommandLineMode)
             EndCommandLineRun(1);

@@ -237,3 +237,17 @@ TEncryptionChoiceResult ApplyEncryptionChoice(TPrompter& prompter, const TEncryp
     }
     return result;
 }
+
+TConversionSummary RevertEncryptionChoice(const TEncryptionSetting& stored, const TEncryptionSetting& applied,
+                                          const QString& dataRoot)
+{
+    const bool storedKeyed = stored.Enabled && !stored.Key.isEmpty();
+    const bool appliedKeyed = applied.Enabled && !applied.Key.isEmpty();
+    if (appliedKeyed && !storedKeyed)
+        return ProcessAllConfigFiles(TConversionMode::DecryptAll, applied.Key, QString(), dataRoot);
+    if (appliedKeyed && applied.Key != stored.Key)
+        return ProcessAllConfigFiles(TConversionMode::ReencryptAll, applied.Key, stored.Key, dataRoot);
+    if (!appliedKeyed && storedKeyed)
+        return ProcessAllConfigFiles(TConversionMode::EncryptAll, QString(), stored.Key, dataRoot);
+    return {};
+}

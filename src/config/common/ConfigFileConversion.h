@@ -51,3 +51,10 @@ struct TEncryptionChoiceResult {
 [[nodiscard]] TEncryptionChoiceResult ApplyEncryptionChoice(TPrompter& prompter, const TEncryptionSetting& stored,
                                                             int selectedItem, const QString& typedKey,
                                                             bool noPromptAgain, const QString& dataRoot);
+
+// Puts the configuration files back under the stored setting after a
+// choice's conversion to applied has run but applied could not be stored, so
+// that the files and the stored setting agree again. Returns what was
+// converted back (nothing when no conversion was needed).
+[[nodiscard]] TConversionSummary RevertEncryptionChoice(const TEncryptionSetting& stored,
+                                                        const TEncryptionSetting& applied, const QString& dataRoot);

@@ -166,6 +166,56 @@ TEST(ConfigFileConversionTest, ReencryptAndDecryptConvertAllOrNothing)
     }
 }
 
+TEST(ConfigFileConversionTest, RevertingAChoicePutsTheFilesBackUnderTheStoredSetting)
+{
+    // The choice converted every file, then its setting could not be stored:
+    // the files must open again with the setting that is still stored.
+    TTempSettings store;
+    const struct {
+        const char* Name;
+        TEncryptionSetting Stored;
+        TEncryptionSetting Applied;
+        TConversionMode Forward;
+    } rows[] = {
+        {"encryption switched on", {false, QString()}, {true, kNew}, TConversionMode::EncryptAll},
+        {"key changed", {true, kOld}, {true, kNew}, TConversionMode::ReencryptAll},
+        {"encryption switched off", {true, kOld}, {false, QString()}, TConversionMode::DecryptAll},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TFixtureTree tree;
+        if (row.Stored.Enabled)
+            tree.WriteEncrypted(row.Stored.Key);
+        else
+            tree.WritePlain();
+        const auto before = Tree(tree.Root());
+        const TConversionSummary forward =
+            ProcessAllConfigFiles(row.Forward, row.Stored.Key, row.Applied.Key, tree.Root());
+        ASSERT_EQ(forward.Converted, 3);
+        ASSERT_NE(Tree(tree.Root()), before);
+
+        const TConversionSummary back = RevertEncryptionChoice(row.Stored, row.Applied, tree.Root());
+        EXPECT_EQ(back.Converted, 3);
+        EXPECT_TRUE(back.Failed.isEmpty());
+        const auto after = Tree(tree.Root());
+        ASSERT_EQ(after.size(), before.size());
+        for (const auto& [name, content] : before) {
+            SCOPED_TRACE(name.toStdString());
+            ASSERT_EQ(after.count(name), 1u);
+            if (name.endsWith(QLatin1String("cfgE")))
+                EXPECT_EQ(DecryptContainer(after.at(name), row.Stored.Key).Plain,
+                          DecryptContainer(content, row.Stored.Key).Plain);
+            else
+                EXPECT_EQ(after.at(name), content);
+        }
+    }
+    TFixtureTree untouched;
+    untouched.WritePlain();
+    const auto plain = Tree(untouched.Root());
+    EXPECT_EQ(RevertEncryptionChoice({false, QString()}, {false, QString()}, untouched.Root()).Found, 0);
+    EXPECT_EQ(Tree(untouched.Root()), plain);
+}
+
 TEST(ConfigFileConversionTest, ChoiceDecidesConversionAndSetting)
 {
     TTempSettings store;

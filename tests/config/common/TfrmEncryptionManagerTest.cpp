@@ -11,6 +11,8 @@
 #include "TestSupport.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -122,4 +124,27 @@ TEST(TfrmEncryptionManagerTest, DecryptingAllRevertsFilesAndClearsTheKey)
     EXPECT_TRUE(fixture.Globals.EncryptionKey.isEmpty());
     EXPECT_FALSE(ReadRegBool(QStringLiteral("EncryptionEnabled"), true));
     EXPECT_EQ(ReadAll(fixture.Base.filePath("River/Config.TamrixK8cfg")), PatternBytes(300));
+}
+
+TEST(TfrmEncryptionManagerTest, SettingsThatCannotBeSavedLeaveTheFilesUnderTheStoredSetting)
+{
+    TManagerFixture fixture(true, QString());
+    TfrmEncryptionManager dialog(nullptr, fixture.Prompter, fixture.Globals, MakeStoredKeyCodec());
+    dialog.show();
+    // The settings file can no longer be written: a folder takes its place.
+    ASSERT_TRUE(QFile::remove(fixture.Store.Path()));
+    ASSERT_TRUE(QDir().mkpath(fixture.Store.Path()));
+    dialog.SetItemIndex(1);
+    dialog.edtEncryptionKey->setText(QStringLiteral("site key"));
+    fixture.Prompter.QueueResult(TModalResult::Yes);
+    dialog.btnOk->click();
+
+    // Without the key in the settings, encrypted files would not open at the
+    // next start: they are plain again and nothing has changed.
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(ReadAll(fixture.Base.filePath("River/Config.TamrixK8cfg")), PatternBytes(300));
+    EXPECT_FALSE(QFile::exists(fixture.Base.filePath("River/Config.TamrixK8cfgE")));
+    EXPECT_TRUE(fixture.Globals.EncryptionKey.isEmpty());
+    EXPECT_TRUE(fixture.Prompter.Messages().join(QLatin1Char('\n')).contains(QStringLiteral("could not be saved")))
+        << qPrintable(fixture.Prompter.Messages().join(QLatin1Char('\n')));
 }

@@ -6,9 +6,11 @@
 #include "Globals.h"
 #include "Prompter.h"
 #include "texts/Langs.h"
+#include "texts/Mainstrings.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -145,6 +147,33 @@ void TfrmEncryptionManager::rgpEncryptionActionPropertiesChange()
     edtEncryptionKey->setVisible(keyWanted);
 }
 
+TEncryptionChoiceResult TfrmEncryptionManager::SettingNotStored(const TEncryptionSetting& stored,
+                                                                 const TEncryptionChoiceResult& choice)
+{
+    // The files are now under a setting the store does not hold: at the next
+    // start they would not open. They go back under the stored setting, and
+    // nothing changes; files that cannot go back keep the running program on
+    // the new setting, so they stay readable until it is saved.
+    TEncryptionChoiceResult result = choice;
+    const TConversionSummary back = RevertEncryptionChoice(stored, choice.Setting, FConfig->BaseFolder);
+    if (back.Failed.isEmpty()) {
+        FPrompter.ShowError(Tr(Mainstrings::SettingsNotSaved)
+                            + QStringLiteral(" The configuration files keep their previous encryption."));
+        result.Setting = stored;
+        result.ApplyToGlobals = false;
+        result.Accepted = false;
+        return result;
+    }
+    QStringList names;
+    for (const QString& path : back.Failed)
+        names << QDir::toNativeSeparators(path);
+    FPrompter.ShowError(Tr(Mainstrings::SettingsNotSaved)
+                        + QStringLiteral(" These configuration files use the new encryption setting, which this "
+                                         "session keeps; choose it again once the settings can be saved:\n")
+                        + names.join(QLatin1Char('\n')));
+    return result;
+}
+
 void TfrmEncryptionManager::done(int result)
 {
     int outcome = QDialog::Rejected;
@@ -153,16 +182,18 @@ void TfrmEncryptionManager::done(int result)
         const TEncryptionChoiceResult choice =
             ApplyEncryptionChoice(FPrompter, stored, ItemIndex(), edtEncryptionKey->text(),
                                   chkNoPromptAgain->isChecked(), FConfig->BaseFolder);
+        TEncryptionChoiceResult applied = choice;
         if (choice.SaveSettings) {
             FConfig->EncryptionEnabled = choice.Setting.Enabled;
             FConfig->EncryptionKey = choice.Setting.Key;
-            (void)FConfig->Save();
+            if (!FConfig->Save())
+                applied = SettingNotStored(stored, choice);
         }
-        if (choice.ApplyToGlobals) {
-            FGlobals.EncryptionEnabled = choice.Setting.Enabled;
-            FGlobals.EncryptionKey = choice.Setting.Key;
+        if (applied.ApplyToGlobals) {
+            FGlobals.EncryptionEnabled = applied.Setting.Enabled;
+            FGlobals.EncryptionKey = applied.Setting.Key;
         }
-        if (choice.Accepted)
+        if (applied.Accepted)
             outcome = QDialog::Accepted;
     }
     FConfig.reset();

@@ -6,6 +6,9 @@
 
 #include <memory>
 
+struct TEncryptionSetting;
+struct TEncryptionChoiceResult;
+
 class QButtonGroup;
 class QCheckBox;
 class QFrame;
@@ -56,6 +59,8 @@ private:
     void FormShow();
     void rgpEncryptionActionPropertiesChange();
     void ApplyTexts();
+    // What a choice amounts to when its setting could not be stored.
+    TEncryptionChoiceResult SettingNotStored(const TEncryptionSetting& stored, const TEncryptionChoiceResult& choice);
 
     TPrompter& FPrompter;
     TGlobalSettings& FGlobals;

@@ -273,6 +273,20 @@ TEST_F(ConnectToDeviceTest, FailedScanKeepsTheProfilesOwnSettings)
     EXPECT_FALSE(Globals().AbortOperation);
 }
 
+TEST_F(ConnectToDeviceTest, ProfileWithoutConnectionTypeSaysSoOnce)
+{
+    StoreProfile(TConnectionSettings{});
+    TfrmMain& window = Window();
+    ASSERT_TRUE(window.ExecuteAction(102));
+
+    EXPECT_FALSE(window.ConnectToDevice(false));
+    ASSERT_EQ(FPrompter.Messages().size(), 1);
+    const QString message = FPrompter.Messages().constFirst();
+    EXPECT_EQ(message.count(QStringLiteral("Unable to establish connection.")), 1) << qPrintable(message);
+    EXPECT_EQ(message.count(QStringLiteral("Please check the connection settings.")), 1) << qPrintable(message);
+    EXPECT_TRUE(message.contains(QStringLiteral("no connection type"))) << qPrintable(message);
+}
+
 TEST_F(ConnectToDeviceTest, FetchPointersKeepsStoredPointersWhenTheDeviceFallsSilent)
 {
     struct TCase {

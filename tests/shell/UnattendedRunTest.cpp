@@ -93,6 +93,12 @@ protected:
     int RunProgram()
     {
         QProcess program;
+        StartProgram(program);
+        return FinishProgram(program);
+    }
+
+    void StartProgram(QProcess& program)
+    {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), FRoot.filePath(QStringLiteral("home")));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), FRoot.filePath(QStringLiteral("config")));
@@ -108,6 +114,11 @@ protected:
         program.setArguments({QStringLiteral("Weir 3")});
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.start();
+    }
+
+    // The exit code, or -1 when the program did not end by itself.
+    int FinishProgram(QProcess& program)
+    {
         // A generous bound only so that a hanging run fails the test instead
         // of the whole suite; nothing is measured.
         if (!program.waitForFinished(120000)) {
@@ -346,6 +357,43 @@ TEST_F(UnattendedRunTest, ASecondRunOfAProfileInUseEndsWithAMessage)
     EXPECT_EQ(AllLogs().count(QStringLiteral("Unload successful")), 1);
     EXPECT_FALSE(QFileInfo::exists(TProfileLock::LockFilePath(locks, QStringLiteral("Weir 3"))))
         << "the run releases its lock";
+}
+
+TEST_F(UnattendedRunTest, TwoRunsOfOneProfileAtOnceCopyEverySampleOnce)
+{
+    const int port = StartSimulator();
+    ASSERT_GT(port, 0);
+    PrepareRun(port);
+    const QString csv = FRoot.filePath(QStringLiteral("csv")) + QLatin1Char('/');
+    QDir().mkpath(csv);
+    const QString store = FRoot.filePath(QStringLiteral("config/Torvesk Solutions/Vantelo3.conf"));
+    const QString previous = CurrentAppKeyFile();
+    SetAppKeyFile(store);
+    WriteRegBool(QStringLiteral("WriteCSV"), true);
+    WriteRegString(QStringLiteral("CSVFolder"), csv);
+    WriteRegBool(QStringLiteral("AutoExport"), false);
+    SetAppKeyFile(previous);
+
+    QProcess first;
+    QProcess second;
+    StartProgram(first);
+    StartProgram(second);
+    const int codes[] = {FinishProgram(first), FinishProgram(second)};
+    const QString log = AllLogs();
+    for (const int code : codes)
+        EXPECT_TRUE(code == 0 || (code == 1 && log.contains(QStringLiteral("is in use by another run"))))
+            << code << "\n" << qPrintable(log);
+    EXPECT_TRUE(codes[0] == 0 || codes[1] == 0) << qPrintable(log);
+
+    // 40 samples in the device: each reaches the CSV copies exactly once.
+    QStringList rows;
+    for (const QString& name : QDir(csv).entryList(QDir::Files))
+        for (const QString& line : QString::fromLatin1(ReadAll(csv + name)).split(QStringLiteral("\r\n")))
+            if (QRegularExpression(QStringLiteral("^\\d+,")).match(line).hasMatch())
+                rows << line;
+    EXPECT_EQ(rows.size(), 40) << qPrintable(rows.join(QLatin1Char('\n')));
+    rows.removeDuplicates();
+    EXPECT_EQ(rows.size(), 40);
 }
 
 TEST_F(UnattendedRunTest, MissingProfileFileIsReportedAsMissing)

@@ -45,6 +45,20 @@ protected:
         FCurrent = FDir.path() + QStringLiteral("/Current/");
         FTarget = FDir.path() + QStringLiteral("/Target");
     }
+    // A fresh current folder and a target that is another data folder, with
+    // a profile of its own named as one of the current ones; returns the
+    // target with its separator.
+    QString MakeMergeCase()
+    {
+        QDir(FCurrent).removeRecursively();
+        QDir(FTarget).removeRecursively();
+        MakeBase(FCurrent);
+        const QString target = FTarget + QLatin1Char('/');
+        MakeBase(target, {QStringLiteral("Weir 3"), QStringLiteral("River")});
+        WriteAll(target + QStringLiteral("Weir 3/Data/202601_1.dat"), "target's own");
+        return target;
+    }
+
     QTemporaryDir FDir;
     QString FCurrent;
     QString FTarget; // as a user types it: no trailing separator
@@ -121,12 +135,7 @@ TEST_F(DataFolderMoveTest, MergeCarriesListedProfilesOnly)
     const TCase cases[] = {{"overwrite accepted", true}, {"overwrite declined", false}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        QDir(FCurrent).removeRecursively();
-        QDir(FTarget).removeRecursively();
-        MakeBase(FCurrent);
-        const QString target = FTarget + QLatin1Char('/');
-        MakeBase(target, {QStringLiteral("Weir 3"), QStringLiteral("River")});
-        WriteAll(target + QStringLiteral("Weir 3/Data/202601_1.dat"), "target's own");
+        const QString target = MakeMergeCase();
         WriteAll(target + QStringLiteral("Logs/Other.log"), "kept\n");
 
         QStringList asked;
@@ -195,12 +204,7 @@ TEST_F(DataFolderMoveTest, MergeFailingWhileProfilesTakeTheirPlaceLosesNothing)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        QDir(FCurrent).removeRecursively();
-        QDir(FTarget).removeRecursively();
-        MakeBase(FCurrent);
-        const QString target = FTarget + QLatin1Char('/');
-        MakeBase(target, {QStringLiteral("Weir 3"), QStringLiteral("River")});
-        WriteAll(target + QStringLiteral("Weir 3/Data/202601_1.dat"), "target's own");
+        const QString target = MakeMergeCase();
         const QStringList before = Tree(FCurrent);
         const QByteArray currentList = ReadAll(FCurrent + QStringLiteral("ProfileList.ini"));
         const QStringList targetBefore = Tree(target);

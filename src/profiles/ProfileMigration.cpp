@@ -73,10 +73,11 @@ TMigrationResult MigrateOldProfiles(const QString& baseFolder, QSettings* previo
             continue;
         }
         catalogue.ClearError();
+        catalogue.BeginUpdate(); // the entry is listed whole or not at all
         for (const auto& [key, value] : oldCatalogue.ReadSectionValues(name))
             catalogue.WriteString(name, key, value);
         catalogue.WriteString(QStringLiteral("Profiles"), name, QString());
-        if (catalogue.Failed()) {
+        if (!catalogue.EndUpdate()) {
             result.NotCopied << name;
             continue;
         }
@@ -100,8 +101,10 @@ int CleanTempProfiles(const QString& baseFolder)
             continue;
         if (RemoveProfileFolder(baseFolder, name) != TFolderResult::Done)
             continue;
+        catalogue.BeginUpdate();
         catalogue.EraseSection(name);
         catalogue.DeleteKey(QStringLiteral("Profiles"), name);
+        (void)catalogue.EndUpdate();
         ++removed;
     }
     return removed;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTimeZone>
@@ -16,6 +17,7 @@
 #include "Registry.h"
 #include "SerialPortList.h"
 #include "TLoggerCommunication.h"
+#include "TIniFile.h"
 #include "TLoggerProfile.h"
 #include "TMainStatusBar.h"
 #include "TSimPty.h"
@@ -699,6 +701,28 @@ TEST_F(ConnectToDeviceTest, UnloadAllReadsFromZeroToTheCapacitysEnd)
         EXPECT_TRUE(window.LoggerComms->Connected());
         FWindow.reset();
     }
+}
+
+TEST_F(ConnectToDeviceTest, ProfileListProblemsAreReportedOnce)
+{
+    // An entry the repair pass cannot re-key: its serial number's folder is
+    // taken. Nothing is moved, and the user learns why, once per session.
+    TIniFile list(FBase + QStringLiteral("ProfileList.ini"));
+    ASSERT_TRUE(list.WriteString(QStringLiteral("Profiles"), QStringLiteral("Old Site"), QString()));
+    ASSERT_TRUE(list.WriteString(QStringLiteral("Old Site"), QStringLiteral("SerialNo"), QStringLiteral("SN-X")));
+    ASSERT_TRUE(WriteAll(FBase + QStringLiteral("Old Site/Old Site.ini"), "[Logger]\r\nName=Old Site\r\n"));
+    ASSERT_TRUE(WriteAll(FBase + QStringLiteral("SN-X/keep"), "k"));
+    TSimRig rig(FClock, 13, 1);
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+    TfrmMain& window = *FWindow;
+    ASSERT_TRUE(window.ExecuteAction(112));
+    ASSERT_TRUE(window.ExecuteAction(111));
+
+    const QStringList problems = FPrompter.Messages().filter(QStringLiteral("Old Site"));
+    ASSERT_EQ(problems.size(), 1) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    EXPECT_TRUE(problems.constFirst().contains(QStringLiteral("already exists"))) << qPrintable(problems.constFirst());
+    EXPECT_TRUE(QFileInfo::exists(FBase + QStringLiteral("Old Site/Old Site.ini")));
+    EXPECT_TRUE(QFileInfo::exists(FBase + QStringLiteral("SN-X/keep")));
 }
 
 TEST_F(ConnectToDeviceTest, OpenTakesOnlyAProfileItCanRead)

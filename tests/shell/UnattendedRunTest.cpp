@@ -396,6 +396,21 @@ TEST_F(UnattendedRunTest, TwoRunsOfOneProfileAtOnceCopyEverySampleOnce)
     EXPECT_EQ(rows.size(), 40);
 }
 
+TEST_F(UnattendedRunTest, ProfileThatCannotBeConnectedUnattendedSaysSo)
+{
+    PrepareRun(7);
+    TLoggerProfile profile(FBase);
+    profile.Name = QStringLiteral("Weir 3");
+    profile.SerialNo = QStringLiteral("SIM0001");
+    ASSERT_TRUE(profile.LoadProfile()) << qPrintable(profile.LastError());
+    profile.Connection.Type = 10; // waits for the logger to call in: not for an unattended run
+    ASSERT_TRUE(profile.SaveProfile()) << qPrintable(profile.LastError());
+
+    EXPECT_EQ(RunProgram(), 1) << FOutput.constData();
+    const QString log = AllLogs();
+    EXPECT_TRUE(log.contains(QStringLiteral("Weir 3: Connect is not available"))) << qPrintable(log);
+}
+
 TEST_F(UnattendedRunTest, MissingProfileFileIsReportedAsMissing)
 {
     PrepareRun(7);

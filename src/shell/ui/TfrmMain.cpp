@@ -435,8 +435,11 @@ void TfrmMain::FormShow()
     // do and ends when there is nothing to connect.
     if (Globals().AutoConnect && ProfileOpen)
         QTimer::singleShot(0, this, [this] {
-            if (!ExecuteAction(111) && Globals().CommandLineMode)
+            if (!ExecuteAction(111) && Globals().CommandLineMode) {
+                ReportMessage(QStringLiteral("Connect is not available for this profile's connection."),
+                              TDialogType::Error);
                 EndCommandLineRun(1);
+            }
         });
     else if (Globals().CommandLineMode)
         EndCommandLineRun(0);

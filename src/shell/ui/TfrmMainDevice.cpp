@@ -744,9 +744,11 @@ void TfrmMain::AutomaticUnload()
         else if (Globals().CommandLineMode)
             EndCommandLineRun(0);
     } else if (r == TResultCode::Cancelled) {
-        // A cancelled unattended unload still ends the run.
-        if (Globals().CommandLineMode)
+        // A cancelled unattended unload still ends the run, and says so.
+        if (Globals().CommandLineMode) {
+            ReportMessage(FormatText(Tr(Mainstrings::UnloadFailed), {ResultText(r)}), TDialogType::Error);
             EndCommandLineRun(2);
+        }
     } else {
         if (Globals().CommandLineMode)
             ReportMessage(FormatText(Tr(Mainstrings::UnloadFailed), {ResultText(r)}), TDialogType::Error);

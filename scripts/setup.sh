@@ -4,10 +4,11 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build ccache pkg-config
-    qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite libqt6svg6-dev
+    qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite qt6-svg-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     nettle-dev libzip-dev libxlsxwriter-dev
     libsqlite3-dev socat xvfb xauth
+    libegl-dev libglu1-mesa-dev # optional OpenGL parts that configure finds when present
 )
 
 missing=()

@@ -2,6 +2,8 @@
 // of them, so that every build exercises the reader with hostile input.
 #include <QByteArray>
 
+#include "TestHome.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,8 @@ std::vector<QByteArray> FuzzSeeds();
 
 int main(int argc, char** argv)
 {
+    // A reader that writes a file must not reach the real home either.
+    const TTestHome home;
     const long rounds = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 10000;
     std::vector<QByteArray> seeds = FuzzSeeds();
     if (seeds.empty())

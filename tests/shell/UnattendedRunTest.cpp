@@ -10,6 +10,7 @@
 #include "Registry.h"
 #include "TLoggerProfile.h"
 #include "TProfileLock.h"
+#include "TestHome.h"
 #include "TestSupport.h"
 
 #include <arpa/inet.h>
@@ -46,6 +47,7 @@ protected:
     // Starts vantelo-sim on a free loopback port and returns the port.
     int StartSimulator(const QString& serialNo = QStringLiteral("SIM0001"))
     {
+        FSim.setProcessEnvironment(IsolatedEnvironment(FRoot.filePath(QStringLiteral("sim"))));
         FSim.setProgram(QStringLiteral(VANTELO_SIM_PROGRAM));
         FSim.setArguments({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--serial-no"), serialNo,
                            QStringLiteral("--samples"), QStringLiteral("40")});
@@ -99,16 +101,11 @@ protected:
 
     void StartProgram(QProcess& program)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), FRoot.filePath(QStringLiteral("home")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), FRoot.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), FRoot.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), FRoot.filePath(QStringLiteral("run")));
+        // The program's home and folders are the test's own; its settings
+        // store is the one PrepareRun wrote below XDG_CONFIG_HOME.
+        QProcessEnvironment env = IsolatedEnvironment(FRoot.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-        QDir().mkpath(FRoot.filePath(QStringLiteral("run")));
-        QFile::setPermissions(FRoot.filePath(QStringLiteral("run")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         program.setProcessEnvironment(env);
         program.setProgram(QStringLiteral(VANTELO3_PROGRAM));
         program.setArguments({QStringLiteral("Weir 3")});

@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include "TestHome.h"
 #include "TestSupport.h"
 
 // Every test executable runs its tests inside one QApplication on the
-// offscreen platform, with the settings store pointed at a temporary file.
+// offscreen platform, with its home, XDG folders and temporary folder in a
+// fresh folder and the settings store pointed at a temporary file.
 int main(int argc, char** argv)
 {
+    const TTestHome home; // before anything asks where the user's folders are
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                       : qgetenv("QT_QPA_PLATFORM"));
     QStandardPaths::setTestModeEnabled(true);

@@ -118,7 +118,7 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     TResultCode r = IsGT() ? ReadGTClock(stamp) : FProtocol->ReadClock(address, false, stamp);
     if (r == TResultCode::Cancelled)
         return r;
-    if (r != TResultCode::Done)
+    if (r != TResultCode::Done || !stamp.isValid())
         stamp = FClock.NowUtc().toLocalTime();
 
     quint32 deviceStart = 0;

@@ -9,19 +9,12 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <bit>
 #include <cstring>
 #include <optional>
 
 using namespace PmWire;
 
 namespace {
-const QDateTime& RecordEpoch()
-{
-    static const QDateTime epoch(QDate(kEpochYear, 1, 1), QTime(0, 0), Qt::UTC);
-    return epoch;
-}
-
 // The wire address of a comms address: negative = none = broadcast.
 std::optional<quint16> WireAddress(int deviceAddress)
 {
@@ -50,17 +43,6 @@ std::optional<QByteArray> ReadFile(const QString& path)
 }
 
 } // namespace
-
-QDateTime TLoggedRecord::Time() const
-{
-    return RecordEpoch().addSecs(Seconds);
-}
-
-quint32 RecordSeconds(const QDateTime& time)
-{
-    const qint64 s = RecordEpoch().secsTo(QDateTime(time.date(), time.time(), Qt::UTC));
-    return s < 0 ? 0 : static_cast<quint32>(s);
-}
 
 TPmPelmoraProtocol::TPmPelmoraProtocol(TPmInterfaceVantelo& link)
     : TPmProtocol(link)
@@ -188,12 +170,12 @@ TResultCode TPmPelmoraProtocol::ReadRegisters(quint16* buffer, int startRegister
     const TResultCode res = Exchange(deviceAddress, busyHeld, r, &reply);
     if (res != TResultCode::Done)
         return res;
-    if (reply.Body.size() != 2 * count) {
+    const std::optional<std::vector<quint16>> words = ParseRegisterReply(reply.Body, count);
+    if (!words) {
         FLastError = QStringLiteral("short reply");
         return TResultCode::NoReply;
     }
-    for (int i = 0; i < count; ++i)
-        buffer[i] = GetU16(reply.Body, 2 * i);
+    std::copy(words->begin(), words->end(), buffer);
     return TResultCode::Done;
 }
 
@@ -245,7 +227,7 @@ TResultCode TPmPelmoraProtocol::ReadMemory(quint8* buffer, int memoryAddress, bo
     const TResultCode res = Exchange(deviceAddress, busyHeld, r, &reply);
     if (res != TResultCode::Done)
         return res;
-    if (reply.Body.size() != length) {
+    if (!IsMemoryReply(reply.Body, length)) {
         FLastError = QStringLiteral("short reply");
         return TResultCode::NoReply;
     }
@@ -264,7 +246,7 @@ TResultCode TPmPelmoraProtocol::ReadRegisterDatabase(quint8* buffer, quint16 des
     const TResultCode res = Exchange(deviceAddress, busyHeld, r, &reply);
     if (res != TResultCode::Done)
         return res;
-    if (reply.SrcIntDB != srcIntDB || reply.Body.size() != byteCount) {
+    if (reply.SrcIntDB != srcIntDB || !IsMemoryReply(reply.Body, byteCount)) {
         FLastError = QStringLiteral("reply from another database");
         return TResultCode::NoReply;
     }
@@ -295,8 +277,8 @@ TResultCode TPmPelmoraProtocol::ReadClock(int deviceAddress, bool busyHeld, QDat
     const TResultCode res = ReadRegisters(w, kClockRegister, busyHeld, deviceAddress, kClockRegisters);
     if (res != TResultCode::Done)
         return res;
-    // A device clock that holds no valid date gives an invalid date-time.
-    time = QDateTime(QDate(w[0], w[1], w[2]), QTime(w[3], w[4], w[5], w[6] <= 99 ? w[6] * 10 : 0), Qt::UTC);
+    // A device clock that holds no valid date and time gives an invalid date-time.
+    time = ClockFromRegisters(w);
     return TResultCode::Done;
 }
 
@@ -469,26 +451,13 @@ TResultCode TPmPelmoraProtocol::ReadRecords(int deviceAddress, bool busyHeld, qu
     const TResultCode res = Exchange(deviceAddress, busyHeld, r, &reply);
     if (res != TResultCode::Done)
         return res;
-    const int count = GetU16(reply.Body, 4);
-    const quint32 replyNext = GetU32(reply.Body, 0);
-    // next must sit right after the records carried: a reply that skips or
-    // overlaps would leave a gap or move the caller's pointer past its range.
-    if (reply.Body.size() < 6 || count > maxRecords || quint32(count) > to - from
-        || reply.Body.size() != 6 + qsizetype(count) * kRecordSize || replyNext != from + quint32(count)) {
+    std::optional<TRecordReply> parsed = ParseRecordReply(reply.Body, from, to, maxRecords);
+    if (!parsed) {
         FLastError = QStringLiteral("malformed record reply");
         return TResultCode::NoReply;
     }
-    records.clear();
-    records.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const qsizetype o = 6 + qsizetype(i) * kRecordSize;
-        TLoggedRecord rec;
-        rec.DataId = static_cast<qint16>(GetU16(reply.Body, o));
-        rec.Seconds = GetU32(reply.Body, o + 2);
-        rec.Value = std::bit_cast<float>(GetU32(reply.Body, o + 6));
-        records.push_back(rec);
-    }
-    next = replyNext;
+    records = std::move(parsed->Records);
+    next = parsed->Next;
     return TResultCode::Done;
 }
 
@@ -502,17 +471,13 @@ TResultCode TPmPelmoraProtocol::ReadImageList(int deviceAddress, bool busyHeld, 
     const TResultCode res = Exchange(deviceAddress, busyHeld, r, &reply);
     if (res != TResultCode::Done)
         return res;
-    const int n = GetU16(reply.Body, 2);
-    if (reply.Body.size() < 4 || reply.Body.size() != 4 + qsizetype(n) * kImageEntrySize) {
+    std::optional<TImageListReply> parsed = ParseImageListReply(reply.Body);
+    if (!parsed) {
         FLastError = QStringLiteral("malformed image list");
         return TResultCode::NoReply;
     }
-    total = GetU16(reply.Body, 0);
-    entries.clear();
-    for (int i = 0; i < n; ++i) {
-        const qsizetype o = 4 + qsizetype(i) * kImageEntrySize;
-        entries.push_back({GetU32(reply.Body, o), GetU32(reply.Body, o + 4)});
-    }
+    total = parsed->Total;
+    entries = std::move(parsed->Entries);
     return TResultCode::Done;
 }
 
@@ -535,8 +500,7 @@ TResultCode TPmPelmoraProtocol::ReadImage(int deviceAddress, bool busyHeld, int 
         const TResultCode res = Exchange(deviceAddress, true, r, &reply);
         if (res != TResultCode::Done)
             return res;
-        const qint64 expected = std::min<qint64>(kImageBlock, qint64(size) - b * kImageBlock);
-        if (reply.Body.size() != expected) {
+        if (reply.Body.size() != ImageBlockLength(size, b)) {
             FLastError = QStringLiteral("short image block");
             return TResultCode::NoReply;
         }

@@ -1,29 +1,13 @@
 #pragma once
 
 #include "PmFrame.h"
+#include "PmReplies.h"
 #include "TFrameDecoder.h"
 #include "TPmProtocol.h"
 
 #include <QDateTime>
 
 #include <vector>
-
-// One logged sample as the device keeps it (docs/protocol.md section 6).
-struct TLoggedRecord {
-    qint16 DataId = 0;
-    quint32 Seconds = 0; // since 2000-01-01 00:00, device time
-    float Value = 0;
-    // The time with its fields as the device keeps them (a Qt::UTC date-time, no zone applied).
-    [[nodiscard]] QDateTime Time() const;
-    friend bool operator==(const TLoggedRecord&, const TLoggedRecord&) = default;
-};
-
-// One camera image held by the device.
-struct TImageEntry {
-    quint32 Seconds = 0; // as TLoggedRecord
-    quint32 Size = 0;    // bytes of JPEG
-    friend bool operator==(const TImageEntry&, const TImageEntry&) = default;
-};
 
 // A camera image fetched from the device.
 struct TFetchedImage {
@@ -51,9 +35,6 @@ struct TReceiveInfo {
     quint16 SrcIntDB = 0;
     int Length = 0;
 };
-
-// Seconds since the record epoch for a time's own date and time fields.
-[[nodiscard]] quint32 RecordSeconds(const QDateTime& time);
 
 // The device packet protocol over any link: frames requests, matches replies
 // by sequence number, function and address, retries and times out. Every

@@ -2,8 +2,8 @@
 
 #include "ATCommands.h"
 #include "Clock.h"
-#include "DecimalFloat.h"
 #include "DeviceMap.h"
+#include "DeviceReplies.h"
 #include "GTCalibrationFile.h"
 #include "LinkFactory.h"
 #include "ModuleAnswers.h"
@@ -22,7 +22,6 @@
 #include <QFile>
 
 #include <array>
-#include <cstring>
 
 namespace LCS = Loggercommunicationstrings;
 
@@ -31,27 +30,6 @@ namespace {
 constexpr int kBroadcastAddress = -1;
 constexpr int kCallInPollMs = 200;
 constexpr int kDefaultReplyTimeoutMs = 3000;
-
-// The zero-terminated text of a fixed field. A field whose bytes are all
-// 0xFF was never written (erased device memory) and holds no text.
-QString FieldText(const QByteArray& block, int offset, int size)
-{
-    QByteArray field = block.mid(offset, size);
-    if (!field.isEmpty() && field.count('\xFF') == field.size())
-        return QString();
-    const qsizetype nul = field.indexOf('\0');
-    if (nul >= 0)
-        field.truncate(nul);
-    return FromWindows1252(field);
-}
-
-float GetFloat(const QByteArray& b, int offset)
-{
-    const quint32 bits = GetU32(b, offset);
-    float value = 0;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
 
 } // namespace
 
@@ -331,16 +309,12 @@ TResultCode TLoggerCommunication::ReadDeviceInfo()
     FProfile->CalibrationBlock = block;
     FProfile->LogFlags = static_cast<int16_t>(logFlags);
     FProfile->RecordCapacity = capacity;
-    FProfile->SerialNo = FieldText(block, DeviceMap::kCalSerialText, DeviceMap::kCalSerialSize);
+    const TDeviceIdentity told = IdentityFromCalibrationBlock(block, type);
+    FProfile->SerialNo = told.SerialNo;
     if (FProfile->CommsAddr == -3)
-        FProfile->CommsAddr = static_cast<qint16>(GetU16(block, DeviceMap::kCalCommsAddress));
-    QString imei = FieldText(block, DeviceMap::kCalImei, DeviceMap::kCalTextSize);
-    QString imsi = FieldText(block, DeviceMap::kCalImsi, DeviceMap::kCalTextSize);
-    // Early Tamrix K9 X software kept the two the other way round.
-    if (type == 10 && GetU16(block, DeviceMap::kCalSoftwareVersion) < 151)
-        std::swap(imei, imsi);
-    FProfile->IMEI = imei;
-    FProfile->IMSI = imsi;
+        FProfile->CommsAddr = told.CommsAddr;
+    FProfile->IMEI = told.IMEI;
+    FProfile->IMSI = told.IMSI;
     FProfile->SetLoggerType(type);
     if (type == 13 && (logFlags & DeviceMap::kSamplerFlag) && !FProfile->SamplerBlock)
         FProfile->SamplerBlock = std::make_unique<QByteArray>(int(kK9FXSamplerBlockSize), '\0');
@@ -405,49 +379,15 @@ TResultCode TLoggerCommunication::ReadCurrentValues()
     if (!FProfile || !FProtocol)
         return TResultCode::BadArgument;
     const int type = FProfile->Type;
-    int registers = 0;
-    int entrySize = 0;
-    switch (type) {
-    case 10: registers = 200; entrySize = 20; break;
-    case 12:
-    case 14: registers = 45; entrySize = 10; break;
-    case 13: registers = 100; entrySize = 10; break;
-    case 15: registers = 50; entrySize = 10; break;
-    case 17:
-    case 18: registers = 225; entrySize = 9; break;
-    default: return TResultCode::Done;
-    }
-    std::vector<quint16> words(size_t(registers), 0);
+    const std::optional<TLiveValueLayout> layout = LiveValueLayout(type);
+    if (!layout)
+        return TResultCode::Done;
+    std::vector<quint16> words(size_t(layout->Registers), 0);
     const TResultCode r = FProtocol->ReadRegisters(words.data(), DeviceMap::kLiveValuesRegister, false,
-                                                   DeviceAddress(), registers);
+                                                   DeviceAddress(), layout->Registers);
     if (r != TResultCode::Done)
         return Fail(r);
-    QByteArray buffer = WordsToBytes(words);
-    buffer.append(QByteArray(DeviceMap::kLiveValuesBufferSize - buffer.size(), '\0'));
-
-    int entries = FProfile->ChannelCount + ((type == 12 || type == 14) ? 3 : 0);
-    entries = qBound(0, entries, qMin(TLoggerProfile::kLiveValueCount, DeviceMap::kLiveValuesBufferSize / entrySize));
-    for (int i = 0; i < entries; ++i) {
-        const int at = i * entrySize;
-        TLiveValue& v = FProfile->LiveValues[size_t(i)];
-        if (type == 10) {
-            TDecimalFloatBytes a{};
-            TDecimalFloatBytes b{};
-            std::memcpy(a.data(), buffer.constData() + at, a.size());
-            std::memcpy(b.data(), buffer.constData() + at + 6, b.size());
-            v.Value1 = float(DecodeDecimalFloat(a));
-            v.Value2 = float(DecodeDecimalFloat(b));
-            v.Flag = GetU16(buffer, at + 12) != 0 ? 1 : 0;
-        } else if (type == 17 || type == 18) {
-            v.Value1 = GetFloat(buffer, at);
-            v.Value2 = GetFloat(buffer, at + 4);
-            v.Flag = buffer[at + 8] != 0 ? 1 : 0;
-        } else {
-            v.Value1 = GetFloat(buffer, at);
-            v.Value2 = GetFloat(buffer, at + 4);
-            v.Flag = GetU16(buffer, at + 8) != 0 ? 1 : 0;
-        }
-    }
+    DecodeLiveValues(type, words, FProfile->ChannelCount, FProfile->LiveValues);
     return TResultCode::Done;
 }
 
@@ -470,10 +410,7 @@ TResultCode TLoggerCommunication::ReadSdi12Devices(QByteArray& buffer)
             return Fail(r);
         all.insert(all.end(), words.begin(), words.end());
     }
-    const QByteArray bytes = WordsToBytes(all);
-    if (buffer.size() < bytes.size())
-        buffer.resize(bytes.size());
-    buffer.replace(0, bytes.size(), bytes);
+    PlaceSdi12Records(all, buffer);
     return TResultCode::Done;
 }
 
@@ -481,18 +418,10 @@ TResultCode TLoggerCommunication::ReadVersionBlock(quint8* buffer)
 {
     if (!FProfile || !FProtocol || !buffer)
         return TResultCode::BadArgument;
-    int address = 0;
-    int length = 0;
-    switch (FProfile->Type) {
-    case 12:
-    case 15: address = 0x0FD0; length = 48; break;
-    case 13: address = 0x7FA0; length = 64; break;
-    case 14: address = 0x1FA0; length = 64; break;
-    case 17:
-    case 18: address = 0x5000; length = 28; break;
-    default: return TResultCode::Done;
-    }
-    return Fail(FProtocol->ReadMemory(buffer, address, false, DeviceAddress(), length));
+    const std::optional<TMemorySpan> span = VersionBlockSpan(FProfile->Type);
+    if (!span)
+        return TResultCode::Done;
+    return Fail(FProtocol->ReadMemory(buffer, span->Address, false, DeviceAddress(), span->Length));
 }
 
 TResultCode TLoggerCommunication::ReadSignalQuality()

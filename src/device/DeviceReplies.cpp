@@ -1,0 +1,118 @@
+#include "DeviceReplies.h"
+
+#include "DecimalFloat.h"
+#include "DeviceMap.h"
+#include "PmFrame.h"
+#include "Windows1252.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+float GetFloat(const QByteArray& b, int offset)
+{
+    const quint32 bits = GetU32(b, offset);
+    float value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// Early Tamrix K9 X software kept the IMEI and IMSI the other way round.
+constexpr int kK9XSwappedBelowVersion = 151;
+
+} // namespace
+
+QString FieldText(const QByteArray& block, int offset, int size)
+{
+    QByteArray field = block.mid(offset, size);
+    if (!field.isEmpty() && field.count('\xFF') == field.size())
+        return QString();
+    const qsizetype nul = field.indexOf('\0');
+    if (nul >= 0)
+        field.truncate(nul);
+    return FromWindows1252(field);
+}
+
+TDeviceIdentity IdentityFromCalibrationBlock(const QByteArray& block, int loggerType)
+{
+    TDeviceIdentity id;
+    id.SerialNo = FieldText(block, DeviceMap::kCalSerialText, DeviceMap::kCalSerialSize);
+    id.CommsAddr = static_cast<qint16>(GetU16(block, DeviceMap::kCalCommsAddress));
+    id.IMEI = FieldText(block, DeviceMap::kCalImei, DeviceMap::kCalTextSize);
+    id.IMSI = FieldText(block, DeviceMap::kCalImsi, DeviceMap::kCalTextSize);
+    if (loggerType == 10 && GetU16(block, DeviceMap::kCalSoftwareVersion) < kK9XSwappedBelowVersion)
+        std::swap(id.IMEI, id.IMSI);
+    return id;
+}
+
+std::optional<TLiveValueLayout> LiveValueLayout(int loggerType)
+{
+    switch (loggerType) {
+    case 10: return TLiveValueLayout{200, 20};
+    case 12:
+    case 14: return TLiveValueLayout{45, 10};
+    case 13: return TLiveValueLayout{100, 10};
+    case 15: return TLiveValueLayout{50, 10};
+    case 17:
+    case 18: return TLiveValueLayout{225, 9};
+    default: return std::nullopt;
+    }
+}
+
+int DecodeLiveValues(int type, const std::vector<quint16>& words, int channelCount, std::span<TLiveValue> values)
+{
+    const std::optional<TLiveValueLayout> layout = LiveValueLayout(type);
+    if (!layout)
+        return 0;
+    // The block as the device lays it out, zero beyond what it sent.
+    QByteArray buffer = WordsToBytes(words).left(DeviceMap::kLiveValuesBufferSize);
+    buffer.append(QByteArray(DeviceMap::kLiveValuesBufferSize - buffer.size(), '\0'));
+
+    const int entrySize = layout->EntrySize;
+    const int limit = std::min<int>(int(values.size()), DeviceMap::kLiveValuesBufferSize / entrySize);
+    const int entries = std::clamp(channelCount + ((type == 12 || type == 14) ? 3 : 0), 0, limit);
+    for (int i = 0; i < entries; ++i) {
+        const int at = i * entrySize;
+        TLiveValue& v = values[size_t(i)];
+        if (type == 10) {
+            TDecimalFloatBytes a{};
+            TDecimalFloatBytes b{};
+            std::memcpy(a.data(), buffer.constData() + at, a.size());
+            std::memcpy(b.data(), buffer.constData() + at + 6, b.size());
+            v.Value1 = float(DecodeDecimalFloat(a));
+            v.Value2 = float(DecodeDecimalFloat(b));
+            v.Flag = GetU16(buffer, at + 12) != 0 ? 1 : 0;
+        } else if (type == 17 || type == 18) {
+            v.Value1 = GetFloat(buffer, at);
+            v.Value2 = GetFloat(buffer, at + 4);
+            v.Flag = buffer[at + 8] != 0 ? 1 : 0;
+        } else {
+            v.Value1 = GetFloat(buffer, at);
+            v.Value2 = GetFloat(buffer, at + 4);
+            v.Flag = GetU16(buffer, at + 8) != 0 ? 1 : 0;
+        }
+    }
+    return entries;
+}
+
+void PlaceSdi12Records(const std::vector<quint16>& words, QByteArray& buffer)
+{
+    const QByteArray bytes = WordsToBytes(words);
+    if (buffer.size() < bytes.size())
+        buffer.resize(bytes.size());
+    buffer.replace(0, bytes.size(), bytes);
+}
+
+std::optional<TMemorySpan> VersionBlockSpan(int loggerType)
+{
+    switch (loggerType) {
+    case 12:
+    case 15: return TMemorySpan{0x0FD0, 48};
+    case 13: return TMemorySpan{0x7FA0, 64};
+    case 14: return TMemorySpan{0x1FA0, 64};
+    case 17:
+    case 18: return TMemorySpan{0x5000, 28};
+    default: return std::nullopt;
+    }
+}

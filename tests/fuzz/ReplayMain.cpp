@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
@@ -17,8 +19,22 @@ int main(int argc, char** argv)
 {
     // A reader that writes a file must not reach the real home either.
     const TTestHome home;
-    const long rounds = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 10000;
     std::vector<QByteArray> seeds = FuzzSeeds();
+    // "--write-seeds <folder>" writes the seeds as files: a starting corpus
+    // for the libFuzzer program of the same entry.
+    if (argc > 2 && std::strcmp(argv[1], "--write-seeds") == 0) {
+        for (size_t i = 0; i < seeds.size(); ++i) {
+            const std::string path = std::string(argv[2]) + "/seed-" + std::to_string(i);
+            FILE* f = std::fopen(path.c_str(), "wb");
+            if (!f || std::fwrite(seeds[i].constData(), 1, size_t(seeds[i].size()), f) != size_t(seeds[i].size())) {
+                std::fprintf(stderr, "cannot write %s\n", path.c_str());
+                return 1;
+            }
+            std::fclose(f);
+        }
+        return 0;
+    }
+    const long rounds = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 10000;
     if (seeds.empty())
         seeds.push_back(QByteArray());
     for (const QByteArray& s : seeds)

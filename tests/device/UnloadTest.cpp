@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <ostream>
 #include <set>
@@ -319,6 +320,42 @@ TEST(UnloadData, BrellowGTTakesTheStampFromTheModuleClock)
         const QStringList files = QDir(csvFolder.path()).entryList(QDir::Files);
         ASSERT_EQ(files.size(), 1);
         EXPECT_TRUE(files.first().startsWith(QLatin1String(c.Stamp))) << files.first().toStdString();
+    }
+}
+
+// A logger clock that lost its reading cannot name the CSV copy: the
+// computer's time stands in, as when the clock cannot be read at all.
+TEST(UnloadData, ClockWithoutAReadingLeavesTheStampToTheComputer)
+{
+    struct TCase {
+        const char* Name;
+        std::array<quint16, 7> Words; // registers 61-67
+    };
+    const TCase cases[] = {
+        {"erased", {0, 0, 0, 0, 0, 0, 0}},
+        // Once read as midnight of 9 July.
+        {"hour 25 on a good date", {2026, 7, 9, 25, 0, 0, 0}},
+        {"every bit set", {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(11, TSimTransport::TcpClient);
+        Prepare(rig, 11, 12);
+        rig.Sim.Device.BrokenClockWords = c.Words;
+        QTemporaryDir csvFolder;
+        ASSERT_TRUE(csvFolder.isValid());
+        rig.Comms.UnloadOptions.WriteCSV = true;
+        rig.Comms.UnloadOptions.CSVFolder = csvFolder.path();
+        const QString computerDay = rig.Clock.NowUtc().toLocalTime().toString(QStringLiteral("yyyy-MM-dd "));
+
+        int count = 0;
+        QDateTime first;
+        QDateTime last;
+        ASSERT_EQ(rig.Comms.UnloadData(count, first, last, false), TResultCode::Done);
+        EXPECT_EQ(count, 12);
+        const QStringList files = QDir(csvFolder.path()).entryList(QDir::Files);
+        ASSERT_EQ(files.size(), 1);
+        EXPECT_TRUE(files.first().startsWith(computerDay)) << files.first().toStdString();
     }
 }
 

@@ -102,7 +102,8 @@ void TSimDevice::RefreshLiveRegisters()
     const int clockWords[kClockRegisters] = {t.date().year(), t.date().month(), t.date().day(), t.time().hour(),
                                              t.time().minute(), t.time().second(), t.time().msec() / 10};
     for (int i = 0; i < kClockRegisters; ++i)
-        FRegisters[kClockRegister + static_cast<size_t>(i)] = static_cast<quint16>(clockWords[i]);
+        FRegisters[kClockRegister + static_cast<size_t>(i)] =
+            BrokenClockWords ? (*BrokenClockWords)[size_t(i)] : static_cast<quint16>(clockWords[i]);
     const quint32 end = static_cast<quint32>(Records.size());
     FRegisters[kStartPointerRegister] = static_cast<quint16>(StartPointer & 0xFFFF);
     FRegisters[kStartPointerRegister + 1] = static_cast<quint16>(StartPointer >> 16);

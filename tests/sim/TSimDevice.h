@@ -53,6 +53,9 @@ public:
     // The device clock (fields as the device keeps them) running on Clock().
     [[nodiscard]] QDateTime DeviceTime() const;
     void SetDeviceTime(const QDateTime& time);
+    // A clock that lost its reading: when set, registers 61-67 hold these
+    // words instead of DeviceTime()'s fields.
+    std::optional<std::array<quint16, 7>> BrokenClockWords;
 
     // Logged records; a record's pointer is its index. The start pointer is
     // registers 100-101, the end pointer (the record count) 102-103.

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whatever the build and the tests need and is missing.
+# libegl-dev and libglu1-mesa-dev are optional OpenGL parts that configure
+# finds when present: installed so every machine configures alike.
 set -euo pipefail
 
 packages=(
@@ -8,7 +10,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     nettle-dev libzip-dev libxlsxwriter-dev
     libsqlite3-dev socat xvfb xauth
-    libegl-dev libglu1-mesa-dev # optional OpenGL parts that configure finds when present
+    libegl-dev libglu1-mesa-dev
+    poppler-utils unrtf
 )
 
 missing=()

@@ -32,17 +32,6 @@ bool ConvertExportTimes(TUnloadKind kind, int loggerType)
     return InSet(loggerType, {12, 13, 14, 15, 17, 18});
 }
 
-QDateTime UtcToLocal(const QDateTime& time, int mode, const QTimeZone& zone)
-{
-    if (!time.isValid() || !zone.isValid() || (mode != 1 && mode != 2))
-        return time;
-    const QDateTime utc(time.date(), time.time(), Qt::UTC);
-    const int offset = mode == 1 ? zone.standardTimeOffset(utc) : zone.offsetFromUtc(utc);
-    const QDateTime shifted = utc.addSecs(offset);
-    // The wall-clock fields of the local time, carried as a plain value.
-    return QDateTime(shifted.date(), shifted.time(), Qt::UTC);
-}
-
 QString UnloadMessage(int count, const QDateTime& first, const QDateTime& last, bool convert, int timeOption,
                       const QTimeZone& zone, const QString& dateFormat)
 {

@@ -9,6 +9,8 @@
 #include <optional>
 #include <utility>
 
+#include "ConfigHelpers.h" // UtcToLocal
+
 // Decisions of the main window's unload, pointer and clock commands, kept
 // apart from the window so that they can be checked without a device.
 
@@ -18,12 +20,6 @@ enum class TUnloadKind { Automatic, Manual, All };
 // export, are converted from the device's UTC to local time for this model.
 [[nodiscard]] bool ConvertMessageTimes(TUnloadKind kind, int loggerType);
 [[nodiscard]] bool ConvertExportTimes(TUnloadKind kind, int loggerType);
-
-// A device time kept in UTC as local time: mode 1 the zone's standard time,
-// mode 2 the time in force at that moment (standard or daylight); any other
-// mode leaves the time as it is. The offset is the one at the converted time,
-// so a winter sample read in summer is not shifted by the summer hour.
-[[nodiscard]] QDateTime UtcToLocal(const QDateTime& time, int mode, const QTimeZone& zone);
 
 // "Unload successful (N samples unloaded). " and, with samples, "Samples
 // range from <first> to <last>." with the times in dateFormat (converted

@@ -1,0 +1,233 @@
+#include "ConfigHelpers.h"
+
+#include "FormatText.h"
+#include "ImageCodec.h"
+#include "Prompter.h"
+#include "Texts.h"
+#include "Windows1252.h"
+#include "texts/Cfgstr.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr char16_t kCtrlC = 3;
+constexpr char16_t kBackspace = 8;
+constexpr char16_t kCtrlV = 22;
+constexpr char16_t kCtrlX = 24;
+constexpr int kDefaultPasteLength = 40;
+
+QString NulEnded(QByteArrayView bytes)
+{
+    const qsizetype nul = bytes.indexOf('\0');
+    return FromWindows1252(nul < 0 ? bytes : bytes.first(nul));
+}
+
+QDateTime WallClock(const QDateTime& time)
+{
+    return QDateTime(time.date(), time.time(), Qt::UTC);
+}
+
+// Seconds the zone is ahead of UTC under the mode, at the instant given by
+// the zone's own wall clock or by UTC.
+int ZoneOffset(int mode, const QTimeZone& zone, const QDateTime& at)
+{
+    if (mode == int(TTimeOption::LocalStandard))
+        return zone.standardTimeOffset(at);
+    return zone.offsetFromUtc(at);
+}
+
+// The locale's number format without group separators, as the editors'
+// numeric fields are typed.
+QLocale Plain(const QLocale& locale)
+{
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    return plain;
+}
+
+} // namespace
+
+TNumericKeyResult NumericKeyFilter(const TNumericEditState& edit, QChar key, bool allowPoint,
+                                   const TClipboardText& clipboard, const QLocale& locale)
+{
+    const char16_t unit = key.unicode();
+    if ((unit >= u'0' && unit <= u'9') || unit == kCtrlC || unit == kBackspace || unit == kCtrlX)
+        return {key, std::nullopt};
+    if (unit == u'-') {
+        const bool first = !edit.Text.contains(u'-') && edit.SelectionStart == 0;
+        return {first ? key : QChar(), std::nullopt};
+    }
+    if (unit == u'.')
+        return {allowPoint && !edit.Text.contains(u'.') ? key : QChar(), std::nullopt};
+    if (unit != kCtrlV)
+        return {};
+
+    // The paste is done here; an unreadable clipboard changes nothing.
+    const std::optional<QString> pasted = clipboard ? clipboard() : std::nullopt;
+    if (!pasted)
+        return {};
+    const int length = edit.MaxLength < 1 ? kDefaultPasteLength : edit.MaxLength;
+    const int start = std::clamp(edit.SelectionStart, 0, int(edit.Text.size()));
+    const int selected = std::clamp(edit.SelectionLength, 0, int(edit.Text.size()) - start);
+    QString text = edit.Text;
+    text.replace(start, selected, pasted->left(length));
+    bool ok = false;
+    const double value = Plain(locale).toDouble(text, &ok);
+    if (!ok)
+        return {QChar(), edit.Text};
+    if (value > kMaxPastedNumber)
+        text = Plain(locale).toString(kMaxPastedNumber, 'f', 2);
+    return {QChar(), text};
+}
+
+QTime TimeFromHHMM(qint16 hhmm, const QString& fieldName, TPrompter& prompter)
+{
+    if (const std::optional<QTime> time = TimeFromHhmm(hhmm))
+        return *time;
+    prompter.ShowMessageBox(FormatText(Tr(Cfgstr::InvalidTimeFormat), {fieldName}), TDialogType::Warning,
+                            TButton::Ok);
+    return QTime(0, 0);
+}
+
+int SecondsOfDay(const QTime& time)
+{
+    if (!time.isValid())
+        return 0;
+    return time.hour() * 3600 + time.minute() * 60 + time.second();
+}
+
+QString StripSpaces(const QString& text)
+{
+    QString out = text;
+    out.remove(u' ');
+    return out;
+}
+
+bool IsNumber(const QString& text, const QLocale& locale)
+{
+    bool ok = false;
+    const double value = Plain(locale).toDouble(StripSpaces(text), &ok);
+    return ok && std::isfinite(value);
+}
+
+bool IsNonNegativeNumber(const QString& text, const QLocale& locale)
+{
+    bool ok = false;
+    const double value = Plain(locale).toDouble(StripSpaces(text), &ok);
+    return ok && std::isfinite(value) && value >= 0;
+}
+
+bool IsInteger(const QString& text, const QLocale& locale)
+{
+    bool ok = false;
+    (void)Plain(locale).toInt(StripSpaces(text), &ok);
+    return ok;
+}
+
+QString EmptyIfPlaceholder(const QString& text)
+{
+    if (text.contains(QLatin1String("&lt;empty&gt;")) || text.contains(QLatin1String("<empty>")))
+        return QString();
+    return text;
+}
+
+QDateTime UtcToLocal(const QDateTime& time, int mode, const QTimeZone& zone)
+{
+    if (!time.isValid() || !zone.isValid() || (mode != 1 && mode != 2))
+        return time;
+    const QDateTime utc = WallClock(time);
+    return WallClock(utc.addSecs(ZoneOffset(mode, zone, utc)));
+}
+
+QDateTime LocalToUtc(const QDateTime& time, int mode, const QTimeZone& zone)
+{
+    if (!time.isValid() || !zone.isValid() || (mode != 1 && mode != 2))
+        return time;
+    const QDateTime local(time.date(), time.time(), zone);
+    return WallClock(WallClock(time).addSecs(-ZoneOffset(mode, zone, local)));
+}
+
+int DateFormatCodeToIndex(quint16 code)
+{
+    switch (code) {
+    case 1:
+        return 1;
+    case 3:
+        return 2;
+    case 4:
+        return 3;
+    case 6:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+quint16 DateFormatIndexToCode(int index)
+{
+    switch (index) {
+    case 1:
+        return 1;
+    case 2:
+        return 3;
+    case 3:
+        return 4;
+    case 4:
+        return 6;
+    default:
+        return 0;
+    }
+}
+
+int UnpackChannelCode(qint16 code)
+{
+    const int index = code % 16 + (code / 16) * 4 - 4;
+    return index < 0 ? 0 : index;
+}
+
+qint16 PackChannelCode(int index)
+{
+    return qint16((index / 4 + 1) * 16 + index % 4);
+}
+
+QString DeviceListCaption(int index, quint16 addressCode, QByteArrayView name)
+{
+    const QString prefix = QString::number(index + 1) + QStringLiteral(": ");
+    if (addressCode == 0xFFFF)
+        return prefix + Tr(Cfgstr::DefaultDisabled);
+    const QString text = NulEnded(name);
+    return prefix + (text.isEmpty() ? Tr(Cfgstr::DefaultEmpty) : text);
+}
+
+QString SensorListCaption(int index, quint16 sourceCode, QByteArrayView name)
+{
+    const QString prefix = QString::number(index + 1) + QStringLiteral(": ");
+    if (sourceCode == 0)
+        return prefix + Tr(Cfgstr::DefaultDisabled);
+    const QString text = NulEnded(name);
+    return prefix + (text.isEmpty() ? QStringLiteral("<empty>") : text);
+}
+
+int TreeIconIndex(int dataValue)
+{
+    return dataValue <= 19 ? dataValue : 0;
+}
+
+QString FormatFloatBits(quint32 bits)
+{
+    float value = 0;
+    std::memcpy(&value, &bits, sizeof value);
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    QString text = QString::number(double(value), 'f', 4);
+    while (text.endsWith(u'0') && text.at(text.size() - 2) != u'.')
+        text.chop(1);
+    if (text == QLatin1String("-0.0"))
+        text = QStringLiteral("0.0");
+    return text;
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QChar>
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <QTime>
+#include <QTimeZone>
+
+#include <functional>
+#include <optional>
+
+class TPrompter;
+
+// The small rules every configuration editor applies the same way: numeric
+// key filtering, device times of day, number tests, the "<empty>"
+// placeholder, the shift between the logger's UTC clock and local time, the
+// date-format and channel code maps, list captions, tree icon indexes and
+// float display. All are stateless.
+
+// --- Numeric fields -------------------------------------------------------
+
+// A numeric edit as the key filter sees it.
+struct TNumericEditState {
+    QString Text;
+    int SelectionStart = 0;   // the caret when nothing is selected
+    int SelectionLength = 0;
+    int MaxLength = 0;        // below 1: no limit (a paste then takes at most 40 characters)
+};
+
+// What a key does to a numeric edit: the key to pass on (a null QChar when
+// it is refused) and, for a paste the filter carried out itself, the text
+// the edit now holds.
+struct TNumericKeyResult {
+    QChar Key;
+    std::optional<QString> Text;
+};
+
+// Reads the clipboard's text; nullopt when it cannot be read.
+using TClipboardText = std::function<std::optional<QString>()>;
+
+// The largest number a paste may leave in a field; a larger one is replaced by it.
+inline constexpr double kMaxPastedNumber = 9999999.99;
+
+// Digits, Ctrl+C, Backspace and Ctrl+X pass; "-" only as the first
+// character of a field that has none; "." only when allowPoint and the field
+// has none; Ctrl+V pastes here (the clipboard cut to the field's length
+// replaces the selection, the result must read as a number in locale, and a
+// number above kMaxPastedNumber is replaced by it; otherwise the field is
+// left as it was) and is then refused so the edit does not paste again.
+// Everything else is refused.
+[[nodiscard]] TNumericKeyResult NumericKeyFilter(const TNumericEditState& edit, QChar key, bool allowPoint,
+                                                 const TClipboardText& clipboard, const QLocale& locale = QLocale());
+
+// --- Times of day -----------------------------------------------------------
+
+// A device's hhmm value as a time. A value that is no time of day (minutes
+// above 59, hours above 23, negative) gives 00:00 and a warning naming the
+// field, so the user reviews the schedules.
+[[nodiscard]] QTime TimeFromHHMM(qint16 hhmm, const QString& fieldName, TPrompter& prompter);
+// Seconds since midnight of a time of day, milliseconds dropped; 0 for an invalid time.
+[[nodiscard]] int SecondsOfDay(const QTime& time);
+
+// --- Number tests -----------------------------------------------------------
+
+// The text without its blanks (U+0020); tabs and other white space stay.
+[[nodiscard]] QString StripSpaces(const QString& text);
+// Whether the text, blanks removed, reads as a number in the given format.
+[[nodiscard]] bool IsNumber(const QString& text, const QLocale& locale = QLocale());
+[[nodiscard]] bool IsNonNegativeNumber(const QString& text, const QLocale& locale = QLocale());
+[[nodiscard]] bool IsInteger(const QString& text, const QLocale& locale = QLocale());
+
+// "" when the text contains the placeholder "<empty>" (plain or as HTML
+// entities) anywhere, otherwise the text unchanged.
+[[nodiscard]] QString EmptyIfPlaceholder(const QString& text);
+
+// --- Logger time and local time ---------------------------------------------
+
+// How logger times are shown (the TimeOption setting).
+enum class TTimeOption { Utc = 0, LocalStandard = 1, LocalDaylight = 2 };
+
+// Shift between the logger's UTC clock and the PC's zone. Values carry
+// wall-clock fields (their own time spec is ignored and the result is given
+// as Qt::UTC so that nothing shifts it again). Mode 1 uses the zone's
+// standard offset, mode 2 the offset in force at the date being converted
+// (so a winter time is not moved by summer time); any other mode returns
+// the value unchanged.
+[[nodiscard]] QDateTime UtcToLocal(const QDateTime& time, int mode, const QTimeZone& zone);
+[[nodiscard]] QDateTime LocalToUtc(const QDateTime& time, int mode, const QTimeZone& zone);
+
+// --- Code maps ----------------------------------------------------------------
+
+// Device date-format codes and the editors' date-format lists ("dd Mth
+// yyyy", "dd/mm/yyyy", "dd/mm/yy", "mm/dd/yyyy", "mm/dd/yy").
+[[nodiscard]] int DateFormatCodeToIndex(quint16 code);
+[[nodiscard]] quint16 DateFormatIndexToCode(int index);
+
+// Channel codes: group (from 1) in the high part, item 0-3 in the low nibble.
+[[nodiscard]] int UnpackChannelCode(qint16 code);
+[[nodiscard]] qint16 PackChannelCode(int index);
+
+// --- Captions -----------------------------------------------------------------
+
+// "N: " (N = index + 1) and "Disabled" for address 0xFFFF, else the device's
+// 8-bit name, else "<empty>".
+[[nodiscard]] QString DeviceListCaption(int index, quint16 addressCode, QByteArrayView name);
+// "N: " and "Disabled" for source 0, else the sensor's 8-bit name, else "<empty>".
+[[nodiscard]] QString SensorListCaption(int index, quint16 sourceCode, QByteArrayView name);
+
+// --- Tree and display ---------------------------------------------------------
+
+// The icon a configuration-tree node of this data value shows: the value
+// itself up to 19 (values without a picture show none), 0 from 20 on.
+[[nodiscard]] int TreeIconIndex(int dataValue);
+
+// A single-precision float given by its 32 bits, with at least one and at
+// most four decimals ("#0.0###").
+[[nodiscard]] QString FormatFloatBits(quint32 bits);

@@ -1,0 +1,115 @@
+#include "RirCatalogCodes.h"
+
+#include "K8Image.h"
+#include "Windows1252.h"
+
+namespace {
+
+constexpr int kSourceField = 12;
+constexpr int kNameField = 16;
+constexpr int kNameWidth = 21;
+constexpr int kSeriesFlagsField = 100;
+constexpr int kCodeWidth = 5;
+// Code, Min, Max, Flow, StdDev: where each column's field lies in the record.
+constexpr std::array<int, kRirColumnCount> kCodeField = {50, 55, 60, 70, 65};
+// The series flag of each column; the value's own code has none.
+constexpr std::array<int, kRirColumnCount> kSeriesBit = {-1, 0, 1, 2, 3};
+constexpr std::array<const char*, kRirColumnCount> kDefaultPrefix = {"0000", "MN0", "MX0", "FL0", "DV0"};
+
+QString FieldText(const QByteArray& image, int offset, int width)
+{
+    QByteArray bytes = image.mid(offset, width);
+    const qsizetype nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    return FromWindows1252(bytes);
+}
+
+} // namespace
+
+QString DefaultRirCode(TRirColumn column, int sensor)
+{
+    const QString number = QString::number(sensor);
+    if (column == TRirColumn::Code)
+        return (QStringLiteral("0000") + number).right(kRirCodeLength);
+    const QString code = QLatin1String(kDefaultPrefix[int(column)]) + number;
+    return code.size() <= kRirCodeLength ? code : code.left(2) + number.right(kRirCodeLength - 2);
+}
+
+QString PadRirCode(const QString& code)
+{
+    if (code.isEmpty() || code.size() >= kRirCodeLength)
+        return code;
+    return code.rightJustified(kRirCodeLength, u'0');
+}
+
+QList<TRirRow> RirRows(const QByteArray& image)
+{
+    QList<TRirRow> rows;
+    if (image.size() < kK8SensorBase + kK8SensorSize * kK8SensorCount)
+        return rows;
+    for (int n = 0; n < kK8SensorCount; ++n) {
+        const int record = kK8SensorBase + kK8SensorSize * n;
+        if (K8ReadU16(image, record + kSourceField) == 0)
+            continue;
+        TRirRow row;
+        row.Sensor = n + 1;
+        row.Name = FieldText(image, record + kNameField, kNameWidth);
+        const quint16 flags = K8ReadU16(image, record + kSeriesFlagsField);
+        for (int c = 0; c < kRirColumnCount; ++c) {
+            row.HasSeries[c] = kSeriesBit[c] < 0 || (flags >> kSeriesBit[c] & 1) != 0;
+            if (!row.HasSeries[c])
+                continue;
+            const QString stored = FieldText(image, record + kCodeField[c], kRirCodeLength);
+            row.Codes[c] = stored.isEmpty() ? DefaultRirCode(TRirColumn(c), row.Sensor) : stored;
+        }
+        rows.append(row);
+    }
+    return rows;
+}
+
+QByteArray StoredRirCode(const QString& code)
+{
+    return ToWindows1252(code).left(kRirCodeLength);
+}
+
+std::optional<QString> FindDuplicateRirCode(const QList<TRirRow>& rows)
+{
+    QList<std::pair<QByteArray, QString>> seen;
+    for (const TRirRow& row : rows) {
+        for (const QString& code : row.Codes) {
+            if (code.isEmpty())
+                continue;
+            const QByteArray stored = StoredRirCode(code);
+            for (const auto& [earlier, text] : seen)
+                if (earlier == stored)
+                    return FromWindows1252(stored);
+            seen.append({stored, code});
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> SaveRirCodes(QByteArray& image, const QList<TRirRow>& rows)
+{
+    if (const std::optional<QString> duplicate = FindDuplicateRirCode(rows))
+        return duplicate;
+    for (const TRirRow& row : rows) {
+        if (row.Sensor < 1 || row.Sensor > kK8SensorCount)
+            continue;
+        const int record = kK8SensorBase + kK8SensorSize * (row.Sensor - 1);
+        if (record + kK8SensorSize > image.size())
+            continue;
+        for (int c = 0; c < kRirColumnCount; ++c) {
+            QByteArray field = StoredRirCode(row.Codes[c]);
+            field.append(QByteArray(kCodeWidth - field.size(), '\0'));
+            image.replace(record + kCodeField[c], kCodeWidth, field);
+        }
+    }
+    return std::nullopt;
+}
+
+QString RirDuplicateMessage(const QString& code)
+{
+    return QStringLiteral("There are multiple entries of the same code:\n\n") + code;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// The four-character catalogue codes that identify each K8 sensor's value
+// series in MIS uploads: the value itself and, where the sensor produces
+// them, its minimum, maximum, flow and standard-deviation series.
+
+// The code columns, in the order the dialog shows them.
+enum class TRirColumn { Code, Min, Max, Flow, StdDev };
+inline constexpr int kRirColumnCount = 5;
+// The most characters a code field stores.
+inline constexpr int kRirCodeLength = 4;
+
+// One sensor in use. A code is empty where the sensor has no such series.
+struct TRirRow {
+    int Sensor = 0; // 1-based
+    QString Name;
+    std::array<QString, kRirColumnCount> Codes;
+    std::array<bool, kRirColumnCount> HasSeries = {true, false, false, false, false};
+};
+
+// The code a series gets when none is stored: "0000" and the sensor number,
+// last four characters, for the value; "MN0", "MX0", "FL0" or "DV0" and the
+// number for the others, with the "0" dropped when the number has two
+// digits so that the code fits its field and no two defaults are alike.
+[[nodiscard]] QString DefaultRirCode(TRirColumn column, int sensor);
+
+// A code of 1 to 3 characters padded on the left with zeros to four.
+[[nodiscard]] QString PadRirCode(const QString& code);
+
+// The sensors in use (source not 0) of a K8 image with their codes, stored
+// ones or defaults. Nothing for an image too short to hold the sensors.
+[[nodiscard]] QList<TRirRow> RirRows(const QByteArray& image);
+
+// The first code that two cells would store alike (their first four
+// characters in the image's character set), or nullopt. Empty cells are
+// never duplicates.
+[[nodiscard]] std::optional<QString> FindDuplicateRirCode(const QList<TRirRow>& rows);
+
+// The stored form of a code: at most four bytes of the image's character set.
+[[nodiscard]] QByteArray StoredRirCode(const QString& code);
+
+// Writes every row's five codes into the image (four bytes, zero-filled,
+// and a zero fifth byte); an empty cell writes zeros. Refuses, writing
+// nothing, when FindDuplicateRirCode finds a duplicate, and returns it.
+[[nodiscard]] std::optional<QString> SaveRirCodes(QByteArray& image, const QList<TRirRow>& rows);
+
+// "There are multiple entries of the same code:\n\n<code>".
+[[nodiscard]] QString RirDuplicateMessage(const QString& code);

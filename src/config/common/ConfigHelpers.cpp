@@ -74,11 +74,10 @@ TNumericKeyResult NumericKeyFilter(const TNumericEditState& edit, QChar key, boo
     const int selected = std::clamp(edit.SelectionLength, 0, int(edit.Text.size()) - start);
     QString text = edit.Text;
     text.replace(start, selected, pasted->left(length));
-    bool ok = false;
-    const double value = Plain(locale).toDouble(text, &ok);
-    if (!ok)
+    const std::optional<double> value = ParseNumber(text, locale);
+    if (!value)
         return {QChar(), edit.Text};
-    if (value > kMaxPastedNumber)
+    if (*value > kMaxPastedNumber)
         text = Plain(locale).toString(kMaxPastedNumber, 'f', 2);
     return {QChar(), text};
 }
@@ -106,25 +105,35 @@ QString StripSpaces(const QString& text)
     return out;
 }
 
-bool IsNumber(const QString& text, const QLocale& locale)
+std::optional<double> ParseNumber(const QString& text, const QLocale& locale)
 {
     bool ok = false;
-    const double value = Plain(locale).toDouble(StripSpaces(text), &ok);
-    return ok && std::isfinite(value);
+    const double value = Plain(locale).toDouble(text, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> ParseInteger(const QString& text, const QLocale& locale)
+{
+    bool ok = false;
+    const int value = Plain(locale).toInt(text, &ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+bool IsNumber(const QString& text, const QLocale& locale)
+{
+    return ParseNumber(StripSpaces(text), locale).has_value();
 }
 
 bool IsNonNegativeNumber(const QString& text, const QLocale& locale)
 {
-    bool ok = false;
-    const double value = Plain(locale).toDouble(StripSpaces(text), &ok);
-    return ok && std::isfinite(value) && value >= 0;
+    return ParseNumber(StripSpaces(text), locale).value_or(-1) >= 0;
 }
 
 bool IsInteger(const QString& text, const QLocale& locale)
 {
-    bool ok = false;
-    (void)Plain(locale).toInt(StripSpaces(text), &ok);
-    return ok;
+    return ParseInteger(StripSpaces(text), locale).has_value();
 }
 
 QString EmptyIfPlaceholder(const QString& text)

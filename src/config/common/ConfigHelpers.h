@@ -64,6 +64,11 @@ inline constexpr double kMaxPastedNumber = 9999999.99;
 
 // --- Number tests -----------------------------------------------------------
 
+// A number typed in the program's number format (no group separators);
+// nullopt for anything else, infinities and NaN included.
+[[nodiscard]] std::optional<double> ParseNumber(const QString& text, const QLocale& locale = QLocale());
+[[nodiscard]] std::optional<int> ParseInteger(const QString& text, const QLocale& locale = QLocale());
+
 // The text without its blanks (U+0020); tabs and other white space stay.
 [[nodiscard]] QString StripSpaces(const QString& text);
 // Whether the text, blanks removed, reads as a number in the given format.

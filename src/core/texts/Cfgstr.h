@@ -116,6 +116,8 @@ inline constexpr TText SMSDisclaimer{"Cfgstr", "SMSDisclaimer", "Enabling SMS fe
 inline constexpr TText SMSSecurityWarning{"Cfgstr", "SMSSecurityWarning", "Allowing SMS from unlisted numbers could pose a security threat. Are you sure you wish to do this?"};
 inline constexpr TText ScaleZeroMultiplier{"Cfgstr", "ScaleZeroMultiplier", "Multiplier is zero. Recheck parameters and recalculate."};
 inline constexpr TText ScaleOverRange{"Cfgstr", "ScaleOverRange", "A full scale input signal (20mA) with this resistor value and/or analogue input range selection will over-range the input.\r\n\r\nPlease select a higher input range or a lower value resistor."};
+inline constexpr TText ScaleNotANumber{"Cfgstr", "ScaleNotANumber", "\"%s\" is not a valid number. Please enter a valid number."};
+inline constexpr TText ScaleEqualInputs{"Cfgstr", "ScaleEqualInputs", "The minimum and maximum inputs are equal. Please enter two different input values."};
 inline constexpr TText AudioFileCompat{"Cfgstr", "AudioFileCompat", "Audio file is not compatible!"};
 inline constexpr TText AudioDLSuccess{"Cfgstr", "AudioDLSuccess", "Audio file download successful."};
 inline constexpr TText AudioDLAbort{"Cfgstr", "AudioDLAbort", "Audio file download aborted."};
@@ -174,6 +176,7 @@ inline constexpr const TText* All[] = {
     &SamplerManualFail, &SamplerInvalidVal, &ConfirmDelete, &ConfirmDeleteDevice, &ConfirmDeleteAlarm,
     &SaveRequired, &ConfirmDiscard, &ConfigSent, &OpenTemplateError, &SaveError1, &SaveError2,
     &InvalidTimeFormat, &SMSDisclaimer, &SMSSecurityWarning, &ScaleZeroMultiplier, &ScaleOverRange,
+    &ScaleNotANumber, &ScaleEqualInputs,
     &AudioFileCompat, &AudioDLSuccess, &AudioDLAbort, &AudioDLFail, &AudioValInvalidPart, &AudioValInvalidMsg,
     &AudioVal404, &AudioValTooBig, &AudioValSuccess, &AudioValFail, &AudioScriptConf, &AudioProgStopFail,
     &AudioScriptSuccess, &AudioScriptAbort, &AudioScriptError, &AudioScriptFail, &AudioScriptMissing,

@@ -1,0 +1,152 @@
+#include "ScaleCalculator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QRegularExpression>
+
+#include "ConfigHelpers.h"
+#include "FormatText.h"
+#include "Texts.h"
+#include "texts/Cfgstr.h"
+
+namespace {
+
+constexpr double kOffsetZero = 0.00001;
+
+bool IsOneOf(int type, std::initializer_list<int> set)
+{
+    return std::find(set.begin(), set.end(), type) != set.end();
+}
+
+QString Fixed(double value, int decimals)
+{
+    return QString::number(value, 'f', decimals);
+}
+
+} // namespace
+
+TScaleRange ScaleRangeFor(int typeCode, double adcMin, double adcMax, const QString& inputUnit)
+{
+    TScaleRange r;
+    const auto withUnit = [&r](int decimals, const QString& separator) {
+        r.AdcMinLabel = Fixed(r.AdcMin, decimals) + separator + r.InputUnit;
+        r.AdcMaxLabel = Fixed(r.AdcMax, decimals) + separator + r.InputUnit;
+        r.RawMinText = Fixed(r.AdcMin, decimals);
+        r.RawMaxText = Fixed(r.AdcMax, decimals);
+    };
+    if (IsOneOf(typeCode, {5, 8, 11})) {
+        r = {true, 0, 5000, QStringLiteral("mV"), 250};
+        withUnit(0, QString());
+        r.CaptionSuffix = QStringLiteral("(mV) ");
+        r.AxisSuffix = QStringLiteral("(mV)");
+    } else if (IsOneOf(typeCode, {10, 12, 15})) {
+        r = {true, 0, 5, QStringLiteral("V"), typeCode == 10 ? 100 : 250};
+        withUnit(2, QString());
+        r.CaptionSuffix = QStringLiteral("(V) ");
+        r.AxisSuffix = QStringLiteral("(V)");
+    } else if (IsOneOf(typeCode, {13, 14, 17, 18})) {
+        r = {true, typeCode >= 17 ? adcMin : 0, adcMax, inputUnit, 100};
+        withUnit(2, QStringLiteral(" "));
+        r.CaptionSuffix = QLatin1Char('(') + inputUnit + QStringLiteral(") ");
+        r.AxisSuffix = r.CaptionSuffix;
+    }
+    return r;
+}
+
+bool OffersCurrentInput(int typeCode, const QString& inputUnit)
+{
+    return !(inputUnit == QLatin1String("mA") && (typeCode == 17 || typeCode == 18));
+}
+
+QString ScaleOutputSuffix(int typeCode, const QString& unitName)
+{
+    if (IsOneOf(typeCode, {12, 13, 14, 17, 18}) && !unitName.isEmpty())
+        return QLatin1Char('(') + unitName + QStringLiteral(") ");
+    return QStringLiteral("(Eng. Units) ");
+}
+
+TScaleResult CalculateScaling(const TScaleInput& input, const QLocale& locale)
+{
+    TScaleResult r;
+    const auto number = [&](const QString& text, double& into) {
+        const std::optional<double> value = ParseNumber(text, locale);
+        if (!value && r.Error.isEmpty())
+            r.Error = FormatText(Tr(Cfgstr::ScaleNotANumber), {text});
+        into = value.value_or(0);
+    };
+    number(input.RawMin, r.RawMin);
+    number(input.RawMax, r.RawMax);
+    number(input.EuMin, r.EuMin);
+    number(input.EuMax, r.EuMax);
+    int resistor = 0;
+    if (input.InputIsCurrent) {
+        const std::optional<int> ohms = ParseInteger(input.Resistor, locale);
+        if (!ohms && r.Error.isEmpty())
+            r.Error = FormatText(Tr(Cfgstr::ScaleNotANumber), {input.Resistor});
+        resistor = ohms.value_or(0);
+    }
+    if (!r.Ok())
+        return r;
+
+    if (input.InputIsCurrent) {
+        // mA through the resistor gives mV, then the converter's unit.
+        r.RawMin *= resistor;
+        r.RawMax *= resistor;
+        QString unit;
+        int decimals = 3;
+        if (IsOneOf(input.TypeCode, {12, 13, 14, 15, 17, 18})) {
+            if (input.InputUnit == QLatin1String("V")) {
+                r.RawMin *= 0.001;
+                r.RawMax *= 0.001;
+            }
+            unit = input.InputUnit;
+        } else if (input.TypeCode == 10) {
+            r.RawMin *= 0.001;
+            r.RawMax *= 0.001;
+            unit = QStringLiteral("V");
+        } else {
+            unit = QStringLiteral("mV");
+            decimals = 0;
+        }
+        r.MinVoltsLabel = QStringLiteral(" = ") + FormatWithoutLeadingZero(r.RawMin, decimals) + u' ' + unit;
+        r.MaxVoltsLabel = QStringLiteral(" = ") + FormatWithoutLeadingZero(r.RawMax, decimals) + u' ' + unit;
+    }
+
+    const double span = r.RawMax - r.RawMin;
+    if (span == 0) {
+        r.Error = Tr(Cfgstr::ScaleEqualInputs);
+        return r;
+    }
+    r.Multiplier = (r.EuMax - r.EuMin) / span;
+    r.Offset = r.EuMax - r.RawMax * r.Multiplier;
+    if (!std::isfinite(r.Multiplier) || !std::isfinite(r.Offset)) {
+        r.Error = Tr(Cfgstr::ScaleEqualInputs);
+        r.Multiplier = 0;
+        r.Offset = 0;
+        return r;
+    }
+    if (std::fabs(r.Offset) < kOffsetZero)
+        r.Offset = 0;
+    r.OutputAtAdcMin = r.Multiplier * input.AdcMin + r.Offset;
+    r.OutputAtAdcMax = r.Multiplier * input.AdcMax + r.Offset;
+    r.OverRange = input.InputIsCurrent && r.RawMax > input.AdcMax;
+    return r;
+}
+
+QString FormatScaleValue(double value)
+{
+    return Fixed(value, 5);
+}
+
+QString FormatWithoutLeadingZero(double value, int decimals)
+{
+    QString text = Fixed(std::fabs(value), decimals);
+    if (text.startsWith(QLatin1String("0.")))
+        text.remove(0, 1);
+    else if (text == QLatin1String("0"))
+        text.clear();
+    if (value < 0 && !text.isEmpty() && text.contains(QRegularExpression(QStringLiteral("[1-9]"))))
+        text.prepend(u'-');
+    return text;
+}

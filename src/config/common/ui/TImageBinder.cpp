@@ -1,0 +1,330 @@
+#include "TImageBinder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTimeEdit>
+#include <QWidget>
+
+#include <cmath>
+#include <limits>
+
+#include "ConfigHelpers.h"
+
+namespace {
+
+bool IsIntegerKind(TFieldKind kind)
+{
+    switch (kind) {
+    case TFieldKind::Int8:
+    case TFieldKind::UInt8:
+    case TFieldKind::Int16:
+    case TFieldKind::UInt16:
+    case TFieldKind::Int32:
+    case TFieldKind::UInt32:
+    case TFieldKind::Flag:
+    case TFieldKind::FlagPositive:
+    case TFieldKind::Bits:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsTextKind(TFieldKind kind)
+{
+    return kind == TFieldKind::Text || kind == TFieldKind::TextFull || kind == TFieldKind::IPv4;
+}
+
+bool NeverWritten(const TImageField& f)
+{
+    return f.Has(kFieldDisplayOnly) || f.Has(kFieldStamp) || f.Has(kFieldDerived) || f.Has(kFieldWrittenZero);
+}
+
+// A scaled integer as "0.0#": one or two decimals.
+QString ScaledText(double value, const QLocale& locale)
+{
+    QString text = locale.toString(value, 'f', 2);
+    if (text.endsWith(u'0'))
+        text.chop(1);
+    return text;
+}
+
+QString NumberText(const TImageField& f, const TFieldValue& value, const QLocale& locale)
+{
+    if (const auto* i = std::get_if<qint64>(&value))
+        return f.Scale != 1 ? ScaledText(DisplayFromStored(f, *i), locale) : locale.toString(*i);
+    if (const auto* d = std::get_if<double>(&value)) {
+        QLocale plain = locale;
+        plain.setNumberOptions(QLocale::OmitGroupSeparator);
+        return plain.toString(*d, 'g', QLocale::FloatingPointShortest);
+    }
+    return QString();
+}
+
+QString DisplayText(const TImageField& f, const TFieldValue& value, const QLocale& locale)
+{
+    if (const auto* s = std::get_if<QString>(&value))
+        return *s;
+    if (const auto* t = std::get_if<QTime>(&value))
+        return t->isValid() ? t->toString(f.Kind == TFieldKind::Seconds ? "hh:mm:ss" : "hh:mm") : QString();
+    return NumberText(f, value, locale);
+}
+
+} // namespace
+
+TImageBinder::TImageBinder(const TImageLayout& layout, QWidget* root, QByteArray& workingCopy, const QLocale& locale,
+                           TPrompter* prompter)
+    : FLayout(layout), FImage(workingCopy), FLocale(locale), FPrompter(prompter)
+{
+    QSet<QWidget*> prepared;
+    for (const TFieldAt& at : FlattenFields(layout)) {
+        QWidget* control = root->findChild<QWidget*>(at.Name);
+        if (!control)
+            continue;
+        TBinding binding{at, QString(), -1, control};
+        if (at.Path.contains(u'/')) {
+            QString record = at.Path.section(u'/', 0, 0);
+            while (!record.isEmpty() && record.back().isDigit())
+                record.chop(1);
+            binding.Record = record;
+            binding.Instance = at.Index[0];
+        }
+        FBindings.push_back(binding);
+        if (!prepared.contains(control)) {
+            prepared.insert(control);
+            Prepare(FBindings.back());
+            Connect(control, at.Name);
+        }
+    }
+}
+
+void TImageBinder::Prepare(TBinding& binding)
+{
+    const TImageField& f = *binding.Field.Field;
+    QWidget* control = binding.Control;
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        if (f.Kind == TFieldKind::Text || f.Kind == TFieldKind::TextFull)
+            edit->setMaxLength(int(FieldMax(f)));
+        if (f.Has(kFieldSecret))
+            edit->setEchoMode(QLineEdit::Password);
+    } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
+        constexpr qint64 lo = std::numeric_limits<int>::min();
+        constexpr qint64 hi = std::numeric_limits<int>::max();
+        spin->setRange(int(std::clamp(FieldMin(f) / f.Scale, lo, hi)), int(std::clamp(FieldMax(f) / f.Scale, lo, hi)));
+    } else if (auto* spin = qobject_cast<QDoubleSpinBox*>(control)) {
+        if (IsIntegerKind(f.Kind)) {
+            spin->setRange(DisplayFromStored(f, FieldMin(f)), DisplayFromStored(f, FieldMax(f)));
+            spin->setDecimals(f.Scale == 1 ? 0 : 2);
+        } else {
+            spin->setRange(-std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
+        }
+    } else if (auto* box = qobject_cast<QComboBox*>(control)) {
+        if (box->count() == 0)
+            for (qsizetype i = 0; i < qsizetype(f.Choices.size()); ++i)
+                box->addItem(ChoiceText(FLayout, f, i), QVariant::fromValue(qint64(f.Choices[i].Value)));
+    } else if (auto* time = qobject_cast<QTimeEdit*>(control)) {
+        time->setDisplayFormat(f.Kind == TFieldKind::Seconds ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
+    }
+}
+
+void TImageBinder::Connect(QWidget* control, const QString& name)
+{
+    const auto changed = [this, name] {
+        if (!FFilling && OnChanged)
+            OnChanged(name);
+    };
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        QObject::connect(edit, &QLineEdit::textEdited, edit, changed);
+    else if (auto* spin = qobject_cast<QSpinBox*>(control))
+        QObject::connect(spin, &QSpinBox::valueChanged, spin, changed);
+    else if (auto* spin = qobject_cast<QDoubleSpinBox*>(control))
+        QObject::connect(spin, &QDoubleSpinBox::valueChanged, spin, changed);
+    else if (auto* box = qobject_cast<QComboBox*>(control))
+        QObject::connect(box, &QComboBox::currentIndexChanged, box, changed);
+    else if (auto* check = qobject_cast<QCheckBox*>(control))
+        QObject::connect(check, &QCheckBox::toggled, check, changed);
+    else if (auto* time = qobject_cast<QTimeEdit*>(control))
+        QObject::connect(time, &QTimeEdit::timeChanged, time, changed);
+}
+
+bool TImageBinder::Shown(const TBinding& binding) const
+{
+    return binding.Control && (binding.Record.isEmpty() || binding.Instance == RecordInstance(binding.Record));
+}
+
+void TImageBinder::Fill()
+{
+    FFilling = true;
+    for (TBinding& binding : FBindings)
+        if (Shown(binding))
+            FillOne(binding);
+    FFilling = false;
+}
+
+void TImageBinder::FillOne(TBinding& binding)
+{
+    const TImageField& f = *binding.Field.Field;
+    QWidget* control = binding.Control;
+    const TFieldValue value = ReadField(FImage, f, binding.Field.Offset);
+    if (std::holds_alternative<std::monostate>(value))
+        return;
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        edit->setText(DisplayText(f, value, FLocale));
+    } else if (auto* label = qobject_cast<QLabel*>(control)) {
+        label->setText(DisplayText(f, value, FLocale));
+    } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
+        if (const auto* i = std::get_if<qint64>(&value))
+            spin->setValue(int(*i / f.Scale));
+    } else if (auto* spin = qobject_cast<QDoubleSpinBox*>(control)) {
+        if (const auto* i = std::get_if<qint64>(&value))
+            spin->setValue(DisplayFromStored(f, *i));
+        else if (const auto* d = std::get_if<double>(&value))
+            spin->setValue(*d);
+    } else if (auto* box = qobject_cast<QComboBox*>(control)) {
+        // A code the list does not have shows no entry and is kept as stored.
+        const auto* code = std::get_if<qint64>(&value);
+        box->setCurrentIndex(code ? box->findData(QVariant::fromValue(*code)) : -1);
+    } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
+        if (const auto* i = std::get_if<qint64>(&value))
+            check->setChecked(*i != 0);
+    } else if (auto* time = qobject_cast<QTimeEdit*>(control)) {
+        QTime shown = std::get<QTime>(value);
+        if (!shown.isValid()) {
+            const auto raw = ReadUnsigned(FImage, binding.Field.Offset, FieldWidth(f));
+            if (f.Kind == TFieldKind::Hhmm && FPrompter && raw)
+                shown = TimeFromHHMM(qint16(*raw), binding.Field.Name, *FPrompter);
+            else
+                shown = QTime(0, 0);
+        }
+        time->setTime(shown);
+    }
+    FFilled.insert(control, ControlValue(control));
+}
+
+QVariant TImageBinder::ControlValue(const QWidget* control) const
+{
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->text();
+    if (const auto* spin = qobject_cast<const QSpinBox*>(control))
+        return spin->value();
+    if (const auto* spin = qobject_cast<const QDoubleSpinBox*>(control))
+        return spin->value();
+    if (const auto* box = qobject_cast<const QComboBox*>(control))
+        return box->currentIndex();
+    if (const auto* check = qobject_cast<const QCheckBox*>(control))
+        return check->isChecked();
+    if (const auto* time = qobject_cast<const QTimeEdit*>(control))
+        return time->time();
+    return QVariant();
+}
+
+TFieldResult TImageBinder::ValueFromControl(const TBinding& binding, TFieldValue& value) const
+{
+    const TImageField& f = *binding.Field.Field;
+    const QWidget* control = binding.Control;
+    const auto number = [&](double shown) -> TFieldResult {
+        if (IsIntegerKind(f.Kind)) {
+            const std::optional<qint64> stored = StoredFromDisplay(f, shown);
+            if (!stored)
+                return TFieldResult::OutOfRange;
+            value = *stored;
+        } else {
+            value = shown;
+        }
+        return TFieldResult::Ok;
+    };
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control)) {
+        if (IsTextKind(f.Kind)) {
+            value = edit->text();
+            return TFieldResult::Ok;
+        }
+        const std::optional<double> shown = ParseNumber(StripSpaces(edit->text()), FLocale);
+        return shown ? number(*shown) : TFieldResult::Unrepresentable;
+    }
+    if (const auto* spin = qobject_cast<const QSpinBox*>(control))
+        return number(spin->value());
+    if (const auto* spin = qobject_cast<const QDoubleSpinBox*>(control))
+        return number(spin->value());
+    if (const auto* box = qobject_cast<const QComboBox*>(control)) {
+        if (box->currentIndex() < 0)
+            return TFieldResult::OutOfRange;
+        value = box->currentData().toLongLong();
+        return TFieldResult::Ok;
+    }
+    if (const auto* check = qobject_cast<const QCheckBox*>(control)) {
+        value = qint64(check->isChecked() ? 1 : 0);
+        return TFieldResult::Ok;
+    }
+    if (const auto* time = qobject_cast<const QTimeEdit*>(control)) {
+        value = time->time();
+        return TFieldResult::Ok;
+    }
+    return TFieldResult::WrongValueType;
+}
+
+QList<TBindError> TImageBinder::Read()
+{
+    // Everything goes into a copy first, so a refused value changes nothing.
+    QList<TBindError> errors;
+    QByteArray image = FImage;
+    QList<const TBinding*> written;
+    for (const TBinding& binding : FBindings) {
+        const TImageField& f = *binding.Field.Field;
+        if (!Shown(binding) || NeverWritten(f) || qobject_cast<const QLabel*>(binding.Control.data()))
+            continue;
+        if (f.Has(kFieldUnion) && !binding.Control->isEnabled())
+            continue;
+        const auto filled = FFilled.constFind(binding.Control.data());
+        if (filled != FFilled.constEnd() && *filled == ControlValue(binding.Control))
+            continue; // untouched since it was filled
+        TFieldValue value;
+        TFieldResult result = ValueFromControl(binding, value);
+        if (result == TFieldResult::Ok)
+            result = WriteField(image, f, binding.Field.Offset, value);
+        if (result != TFieldResult::Ok)
+            errors.append({binding.Field.Name, binding.Field.Path, result});
+        else
+            written.append(&binding);
+    }
+    if (!errors.isEmpty())
+        return errors;
+    FImage = image;
+    for (const TBinding* binding : written)
+        FFilled.insert(binding->Control.data(), ControlValue(binding->Control));
+    return errors;
+}
+
+QList<TBindError> TImageBinder::SetRecordInstance(const QString& recordName, int instance)
+{
+    QList<TBindError> errors = Read();
+    if (!errors.isEmpty())
+        return errors;
+    FInstances.insert(recordName, instance);
+    FFilling = true;
+    for (TBinding& binding : FBindings)
+        if (binding.Record == recordName && Shown(binding))
+            FillOne(binding);
+    FFilling = false;
+    return errors;
+}
+
+QStringList TImageBinder::BoundNames() const
+{
+    QStringList names;
+    for (const TBinding& binding : FBindings)
+        if (!names.contains(binding.Field.Name))
+            names.append(binding.Field.Name);
+    return names;
+}
+
+QWidget* TImageBinder::Control(const QString& name) const
+{
+    for (const TBinding& binding : FBindings)
+        if (binding.Field.Name == name)
+            return binding.Control;
+    return nullptr;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QStackedWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+// An editor's tree of pages: every node carries a page id (and the icon
+// that goes with it), and selecting a node shows the page of its id in a
+// stack. Several ids may show one page (the pages of each sensor), and an id
+// may have no page of its own (a group node). Before the page changes,
+// CanLeavePage may refuse (the page's values failed their checks); the
+// selection then goes back.
+class TPageTree final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TPageTree)
+
+public:
+    // Neither widget is owned.
+    TPageTree(QTreeWidget* tree, QStackedWidget* pages, QObject* parent = nullptr);
+
+    // Adds a node for id under the node of parentId (top level for -1); page
+    // may be null for a node without a page of its own or a page already added.
+    QTreeWidgetItem* AddPage(int id, const QString& caption, QWidget* page = nullptr, int parentId = -1);
+    // Removes every node; the pages stay in the stack.
+    void Clear();
+
+    // Selects the node of id and shows its page; false when there is no such
+    // node or CanLeavePage refused.
+    bool ShowPage(int id);
+    // The id of the node whose page is on show; -1 before the first.
+    [[nodiscard]] int CurrentPageId() const { return FCurrentId; }
+    [[nodiscard]] QTreeWidgetItem* Node(int id) const { return FNodes.value(id); }
+    void SetCaption(int id, const QString& caption);
+
+    // Asked before another page is shown; false keeps the current page.
+    std::function<bool()> CanLeavePage;
+    // Told after a page was shown, with the id of its node.
+    std::function<void(int id)> OnPageShown;
+
+private:
+    void SelectionChanged();
+
+    QTreeWidget* FTree;
+    QStackedWidget* FPages;
+    QHash<int, QTreeWidgetItem*> FNodes;
+    QHash<int, QWidget*> FPageOf;
+    int FCurrentId = -1;
+    bool FReverting = false;
+};

@@ -1,0 +1,316 @@
+#include "TImageBinder.h"
+#include "TPageTree.h"
+
+#include "BrellowImage.h"
+#include "ConfigImages.h"
+#include "DecimalFloat.h"
+#include "Prompter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTimeEdit>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <random>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Places in the Brellow image (1,280 bytes), as the image's layout gives them.
+constexpr int kImageSize = 1280;
+constexpr int kSiteName = 0;       // 20-byte text
+constexpr int kPowerMode = 22;     // list index
+constexpr int kPrimaryPort = 70;   // uint16
+constexpr int kSharedWord = 92;    // TCP server up time or inhibit-announcement flag
+constexpr int kCommsStart = 100;   // hhmm
+constexpr int kConnectOnStart = 104;
+constexpr int kPassword = 140;     // 30-byte text
+constexpr int kRs232Speed = 172;   // list index + 1
+constexpr int kUtcOffset = 238;    // minutes
+int SensorRecord(int sensor) { return 260 + 164 * (sensor - 1); } // sensor 1 to 4
+constexpr int kSensorSource = 0;
+constexpr int kSensorName = 2;     // 12-byte text
+constexpr int kSensorMultiplier = 18; // decimal float
+constexpr int kSensorLogRate = 82;
+
+void Put16(QByteArray& image, int offset, int value)
+{
+    image[offset] = char(value & 0xFF);
+    image[offset + 1] = char((value >> 8) & 0xFF);
+}
+
+int Get16(const QByteArray& image, int offset)
+{
+    return qint16(quint8(image[offset]) | quint8(image[offset + 1]) << 8);
+}
+
+void PutText(QByteArray& image, int offset, const QByteArray& text)
+{
+    image.replace(offset, text.size() + 1, text + '\0');
+}
+
+// The editor's controls, named as its pages name them; a few of them only.
+struct TForm {
+    QWidget Root;
+    template <typename T>
+    T* Add(const char* name)
+    {
+        auto* control = new T(&Root);
+        control->setObjectName(name);
+        return control;
+    }
+    QLineEdit* SiteName = Add<QLineEdit>("edtSiteName");
+    QComboBox* PowerMode = Add<QComboBox>("cbxPowerMode");
+    QSpinBox* PrimaryPort = Add<QSpinBox>("spnPrimaryPort");
+    QSpinBox* ServerUpTime = Add<QSpinBox>("spnTCPServerUpTime");
+    QCheckBox* InhibitUdp = Add<QCheckBox>("chkInhibitUDPAnnouncement");
+    QTimeEdit* CommsStart = Add<QTimeEdit>("dtpCommsStart");
+    QCheckBox* ConnectOnStart = Add<QCheckBox>("chkConnectOnStart");
+    QLineEdit* Password = Add<QLineEdit>("edtPassword");
+    QComboBox* Rs232Speed = Add<QComboBox>("cbxRS232Speed");
+    QLineEdit* IpAccept1 = Add<QLineEdit>("edtIPAccept1");
+    QLineEdit* UtcOffset = Add<QLineEdit>("edtUTCOffset");
+    QLabel* Version = Add<QLabel>("lblConfigurationVersion");
+    QComboBox* SensorSource = Add<QComboBox>("cboSensorSource");
+    QLineEdit* SensorName = Add<QLineEdit>("edtSensorName");
+    QLineEdit* Multiplier = Add<QLineEdit>("edtMultiplier");
+    QSpinBox* LogRate = Add<QSpinBox>("spnLogRate");
+    QCheckBox* LogMin = Add<QCheckBox>("cbxLogMin");
+};
+
+QByteArray FixtureImage()
+{
+    QByteArray image(kImageSize, '\0');
+    PutText(image, kSiteName, "River Gauge");
+    Put16(image, kPowerMode, 2);
+    Put16(image, kPrimaryPort, 8080);
+    Put16(image, kCommsStart, 1330);
+    Put16(image, kConnectOnStart, 1);
+    PutText(image, kPassword, "secret");
+    Put16(image, kRs232Speed, 4);
+    Put16(image, kUtcOffset, -210);
+    for (int sensor = 1; sensor <= 4; ++sensor) {
+        Put16(image, SensorRecord(sensor) + kSensorSource, sensor == 2 ? 0 : 1);
+        PutText(image, SensorRecord(sensor) + kSensorName, "Sensor " + QByteArray::number(sensor));
+        Put16(image, SensorRecord(sensor) + kSensorLogRate, 15 * sensor);
+    }
+    return image;
+}
+
+} // namespace
+
+TEST(TImageBinder, FillsControlsFromTheImage)
+{
+    TForm form;
+    QByteArray image = FixtureImage();
+    TImageBinder binder(kBrellowLayout, &form.Root, image, QLocale::c());
+    binder.Fill();
+
+    EXPECT_EQ(form.SiteName->text(), "River Gauge");
+    EXPECT_EQ(form.SiteName->maxLength(), 19);
+    EXPECT_EQ(form.Password->maxLength(), 29);
+    EXPECT_EQ(form.Password->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(form.PowerMode->currentIndex(), 2);
+    EXPECT_EQ(form.PrimaryPort->value(), 8080);
+    EXPECT_EQ(form.PrimaryPort->maximum(), 65535);
+    EXPECT_EQ(form.CommsStart->time(), QTime(13, 30));
+    EXPECT_TRUE(form.ConnectOnStart->isChecked());
+    EXPECT_EQ(form.Rs232Speed->currentText(), "9600");
+    EXPECT_EQ(form.UtcOffset->text(), "-3.5");
+    EXPECT_EQ(form.SensorName->text(), "Sensor 1");
+    EXPECT_EQ(form.LogRate->value(), 15);
+    EXPECT_EQ(form.SensorSource->count(), 7);
+    EXPECT_EQ(form.SensorSource->currentIndex(), 1);
+}
+
+TEST(TImageBinder, UneditedImagesComeBackByteForByte)
+{
+    std::mt19937 random(7);
+    QByteArray noise(kImageSize, '\0');
+    for (char& byte : noise)
+        byte = char(random());
+    struct TCase {
+        const char* Name;
+        QByteArray Image;
+    };
+    const TCase cases[] = {{"fixture", FixtureImage()}, {"random bytes", noise}, {"zeros", QByteArray(kImageSize, 0)}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TForm form;
+        QByteArray image = c.Image;
+        TImageBinder binder(kBrellowLayout, &form.Root, image, QLocale::c());
+        binder.Fill();
+        EXPECT_TRUE(binder.Read().isEmpty());
+        for (int sensor = 0; sensor < 4; ++sensor)
+            EXPECT_TRUE(binder.SetRecordInstance("Sensor", sensor).isEmpty());
+        EXPECT_EQ(image, c.Image);
+    }
+}
+
+TEST(TImageBinder, EditsLandInTheirFieldsAndNowhereElse)
+{
+    TForm form;
+    QByteArray image = FixtureImage();
+    TImageBinder binder(kBrellowLayout, &form.Root, image, QLocale::c());
+    QStringList changed;
+    binder.OnChanged = [&](const QString& name) { changed.append(name); };
+    binder.Fill();
+    EXPECT_TRUE(changed.isEmpty()); // filling is no edit
+
+    form.SiteName->setText("Weir");
+    form.UtcOffset->setText("5.75");
+    form.PrimaryPort->setValue(65535);
+    form.CommsStart->setTime(QTime(6, 45));
+    form.ConnectOnStart->setChecked(false);
+    form.Rs232Speed->setCurrentIndex(5);
+    QTest::keyClicks(form.Multiplier, "2.5"); // typed, so the edit tells of it
+    ASSERT_TRUE(binder.Read().isEmpty());
+
+    QByteArray expected = FixtureImage();
+    expected.replace(kSiteName, 5, QByteArray("Weir\0", 5)); // the old text after the NUL stays
+    Put16(expected, kUtcOffset, 345);
+    Put16(expected, kPrimaryPort, 65535);
+    Put16(expected, kCommsStart, 645);
+    Put16(expected, kConnectOnStart, 0);
+    Put16(expected, kRs232Speed, 6);
+    const auto multiplier = EncodeDecimalFloat(2.5);
+    ASSERT_TRUE(multiplier.has_value());
+    expected.replace(SensorRecord(1) + kSensorMultiplier, 6,
+                     QByteArray(reinterpret_cast<const char*>(multiplier->data()), 6));
+    EXPECT_EQ(image, expected);
+    EXPECT_TRUE(changed.contains("edtMultiplier"));
+    EXPECT_TRUE(changed.contains("cbxRS232Speed"));
+}
+
+TEST(TImageBinder, RefusedValuesWriteNothing)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TForm&)> Edit;
+        const char* Control;
+        TFieldResult Result;
+    };
+    const TCase cases[] = {
+        {"offset not a number", [](TForm& f) { f.UtcOffset->setText("abc"); }, "edtUTCOffset",
+         TFieldResult::Unrepresentable},
+        {"offset beyond 14 hours", [](TForm& f) { f.UtcOffset->setText("14.1"); }, "edtUTCOffset",
+         TFieldResult::OutOfRange},
+        {"short IP address", [](TForm& f) { f.IpAccept1->setText("10.0.0"); }, "edtIPAccept1",
+         TFieldResult::Unrepresentable},
+        {"multiplier not a number", [](TForm& f) { f.Multiplier->setText("1.2.3"); }, "edtMultiplier",
+         TFieldResult::Unrepresentable},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TForm form;
+        QByteArray image = FixtureImage();
+        TImageBinder binder(kBrellowLayout, &form.Root, image, QLocale::c());
+        binder.Fill();
+        form.SiteName->setText("Changed too"); // a good edit beside the bad one
+        c.Edit(form);
+        const QList<TBindError> errors = binder.Read();
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_EQ(errors[0].Name, c.Control);
+        EXPECT_EQ(errors[0].Result, c.Result);
+        EXPECT_EQ(image, FixtureImage());
+    }
+}
+
+TEST(TImageBinder, SensorPagesShowOneRecordAtATime)
+{
+    TForm form;
+    QByteArray image = FixtureImage();
+    TImageBinder binder(kBrellowLayout, &form.Root, image, QLocale::c());
+    binder.Fill();
+    ASSERT_TRUE(binder.SetRecordInstance("Sensor", 2).isEmpty());
+    EXPECT_EQ(form.SensorName->text(), "Sensor 3");
+    EXPECT_EQ(form.LogRate->value(), 45);
+
+    form.SensorName->setText("Stage");
+    form.LogRate->setValue(60);
+    ASSERT_TRUE(binder.SetRecordInstance("Sensor", 1).isEmpty()); // leaving writes sensor 3 back
+    EXPECT_EQ(form.SensorName->text(), "Sensor 2");
+    EXPECT_EQ(form.SensorSource->currentIndex(), 0);
+    EXPECT_EQ(image.mid(SensorRecord(3) + kSensorName, 6), QByteArray("Stage\0", 6));
+    EXPECT_EQ(Get16(image, SensorRecord(3) + kSensorLogRate), 60);
+    EXPECT_EQ(image.mid(SensorRecord(2), 164), FixtureImage().mid(SensorRecord(2), 164));
+
+    // A bad value keeps the sensor on show.
+    form.Multiplier->setText("x");
+    EXPECT_EQ(binder.SetRecordInstance("Sensor", 0).size(), 1);
+    EXPECT_EQ(binder.RecordInstance("Sensor"), 1);
+    EXPECT_EQ(form.SensorName->text(), "Sensor 2");
+}
+
+TEST(TImageBinder, OfTwoFieldsSharingAWordOnlyTheEnabledControlWrites)
+{
+    TForm form;
+    QByteArray image = FixtureImage();
+    TImageBinder binder(kBrellowLayout, &form.Root, image, QLocale::c());
+    binder.Fill();
+    form.InhibitUdp->setEnabled(false); // IP mode TCP: the word is the up time
+    form.ServerUpTime->setValue(90);
+    form.InhibitUdp->setChecked(true);
+    ASSERT_TRUE(binder.Read().isEmpty());
+    EXPECT_EQ(Get16(image, kSharedWord), 90);
+}
+
+TEST(TImageBinder, AnImpossibleHhmmShowsMidnightAndWarnsOnce)
+{
+    TForm form;
+    QByteArray image = FixtureImage();
+    Put16(image, kCommsStart, 2460);
+    const QByteArray stored = image;
+    TScriptedPrompter prompter;
+    TImageBinder binder(kBrellowLayout, &form.Root, image, QLocale::c(), &prompter);
+    binder.Fill();
+    EXPECT_EQ(form.CommsStart->time(), QTime(0, 0));
+    ASSERT_EQ(prompter.Messages().size(), 1);
+    EXPECT_TRUE(prompter.Messages()[0].contains("dtpCommsStart"));
+    EXPECT_TRUE(binder.Read().isEmpty());
+    EXPECT_EQ(image, stored);
+}
+
+TEST(TPageTree, NodesShowTheirPagesAndARefusalKeepsThePage)
+{
+    QTreeWidget tree;
+    QStackedWidget stack;
+    QWidget general;
+    QWidget power;
+    QWidget sensor;
+    TPageTree pages(&tree, &stack);
+    QList<int> shown;
+    pages.OnPageShown = [&](int id) { shown.append(id); };
+    pages.AddPage(1, "General", &general);
+    pages.AddPage(2, "Power", &power);
+    pages.AddPage(6, "Sensors");
+    for (int i = 0; i < 4; ++i)
+        pages.AddPage(100 + i, QString("%1: Sensor").arg(i + 1), &sensor, 6);
+    EXPECT_EQ(stack.count(), 3);
+    EXPECT_EQ(pages.Node(101)->parent(), pages.Node(6));
+    EXPECT_EQ(pages.Node(2)->icon(0).pixmap(16).toImage(), ConfigTreeIcon(2).pixmap(16).toImage());
+
+    EXPECT_TRUE(pages.ShowPage(2));
+    EXPECT_EQ(stack.currentWidget(), &power);
+    EXPECT_TRUE(pages.ShowPage(102));
+    EXPECT_EQ(stack.currentWidget(), &sensor);
+    EXPECT_EQ(pages.CurrentPageId(), 102);
+
+    bool valid = false;
+    pages.CanLeavePage = [&] { return valid; };
+    EXPECT_FALSE(pages.ShowPage(1));
+    EXPECT_EQ(pages.CurrentPageId(), 102);
+    EXPECT_EQ(tree.currentItem(), pages.Node(102));
+    EXPECT_EQ(stack.currentWidget(), &sensor);
+    valid = true;
+    EXPECT_TRUE(pages.ShowPage(1));
+    EXPECT_EQ(stack.currentWidget(), &general);
+    EXPECT_EQ(shown, (QList<int>{2, 102, 1}));
+    EXPECT_FALSE(pages.ShowPage(55));
+}

@@ -7,6 +7,8 @@
 #include "Prompter.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -313,4 +315,45 @@ TEST(TPageTree, NodesShowTheirPagesAndARefusalKeepsThePage)
     EXPECT_EQ(stack.currentWidget(), &general);
     EXPECT_EQ(shown, (QList<int>{2, 102, 1}));
     EXPECT_FALSE(pages.ShowPage(55));
+}
+
+TEST(TImageBinder, NumericFieldsTakeOnlyNumericKeys)
+{
+    TForm form;
+    QByteArray image = FixtureImage();
+    TImageBinder binder(kBrellowLayout, &form.Root, image, QLocale::c());
+    binder.Fill();
+    QStringList changed;
+    binder.OnChanged = [&](const QString& name) { changed.append(name); };
+
+    struct TCase {
+        const char* Name;
+        QLineEdit* Edit;
+        const char* Typed;
+        const char* Text;
+    };
+    const TCase cases[] = {
+        {"scaled offset takes a sign first and one point", form.UtcOffset, "a-1.2.3-", "-1.23"},
+        {"decimal float", form.Multiplier, "x1.5e", "1.5"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Edit->clear();
+        QTest::keyClicks(c.Edit, c.Typed);
+        EXPECT_EQ(c.Edit->text(), c.Text);
+    }
+    // Texts are free.
+    QTest::keyClicks(form.SiteName, "-a.");
+    EXPECT_TRUE(form.SiteName->text().endsWith("-a."));
+
+    // A paste goes through the same rules: a number too large is capped.
+    QGuiApplication::clipboard()->setText("12345678");
+    form.Multiplier->clear();
+    changed.clear();
+    QTest::keySequence(form.Multiplier, QKeySequence::Paste);
+    EXPECT_EQ(form.Multiplier->text(), "9999999.99");
+    EXPECT_EQ(changed, QStringList{"edtMultiplier"});
+    QGuiApplication::clipboard()->setText("abc");
+    QTest::keySequence(form.Multiplier, QKeySequence::Paste);
+    EXPECT_EQ(form.Multiplier->text(), "9999999.99");
 }

@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "ConfigHelpers.h"
+#include "TNumericEditFilter.h"
 
 namespace {
 
@@ -111,6 +112,8 @@ void TImageBinder::Prepare(TBinding& binding)
             edit->setMaxLength(int(FieldMax(f)));
         if (f.Has(kFieldSecret))
             edit->setEchoMode(QLineEdit::Password);
+        if (!IsTextKind(f.Kind))
+            TNumericEditFilter::Install(edit, !IsIntegerKind(f.Kind) || f.Scale != 1, FLocale);
     } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
         constexpr qint64 lo = std::numeric_limits<int>::min();
         constexpr qint64 hi = std::numeric_limits<int>::max();

@@ -30,7 +30,8 @@ struct TBindError {
 // control are left alone. Controls by kind:
 //   QLineEdit       texts (limited to the field's characters, which are its
 //                   bytes), numbers in the given locale (scaled integers,
-//                   floats, decimal floats), IPv4 addresses; secrets masked
+//                   floats, decimal floats; typed under the numeric key
+//                   rules), IPv4 addresses; secrets masked
 //   QSpinBox        integers, limited to the field's range
 //   QDoubleSpinBox  scaled integers and floats
 //   QComboBox       lists: entries carry their stored codes as item data

@@ -1,0 +1,47 @@
+#include "TNumericEditFilter.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "ConfigHelpers.h"
+
+TNumericEditFilter* TNumericEditFilter::Install(QLineEdit* edit, bool allowPoint, const QLocale& locale)
+{
+    auto* filter = new TNumericEditFilter(edit, allowPoint, locale);
+    edit->installEventFilter(filter);
+    return filter;
+}
+
+TNumericEditFilter::TNumericEditFilter(QLineEdit* edit, bool allowPoint, const QLocale& locale)
+    : QObject(edit), FEdit(edit), FAllowPoint(allowPoint), FLocale(locale)
+{
+}
+
+bool TNumericEditFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != FEdit || event->type() != QEvent::KeyPress)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool paste = key->matches(QKeySequence::Paste);
+    const QString text = key->text();
+    // Editing and moving keys (arrows, Delete, Home, ...) carry no character.
+    if (!paste && (text.isEmpty() || key->modifiers().testFlag(Qt::ControlModifier) || text.at(0) < u' '))
+        return false;
+
+    const int selectionStart = FEdit->hasSelectedText() ? FEdit->selectionStart() : FEdit->cursorPosition();
+    const TNumericEditState state{FEdit->text(), selectionStart, int(FEdit->selectedText().size()),
+                                  FEdit->maxLength() >= 32767 ? 0 : FEdit->maxLength()};
+    const TClipboardText clipboard = [] {
+        const QClipboard* board = QGuiApplication::clipboard();
+        return board ? std::optional<QString>(board->text()) : std::nullopt;
+    };
+    const TNumericKeyResult result =
+        NumericKeyFilter(state, paste ? QChar(22) : text.at(0), FAllowPoint, clipboard, FLocale);
+    if (result.Text && *result.Text != FEdit->text()) {
+        FEdit->setText(*result.Text);
+        emit FEdit->textEdited(FEdit->text());
+    }
+    return result.Key.isNull(); // a refused key (and a paste done here) stops
+}

@@ -1,0 +1,125 @@
+#include "TfrmRIRCatalogCodes.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "Prompter.h"
+
+namespace {
+
+constexpr int kFirstCodeColumn = 2;
+const QColor kCellDisabled(0xD4, 0xD0, 0xC8);
+
+// Code cells take at most four characters, turned to upper case.
+class TCodeDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        auto* edit = qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(parent, option, index));
+        if (edit) {
+            edit->setMaxLength(kRirCodeLength);
+            QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+                const int caret = edit->cursorPosition();
+                edit->setText(text.toUpper());
+                edit->setCursorPosition(caret);
+            });
+        }
+        return edit;
+    }
+};
+
+} // namespace
+
+TfrmRIRCatalogCodes::TfrmRIRCatalogCodes(QByteArray& image, TPrompter& prompter, QWidget* parent)
+    : QDialog(parent), FImage(image), FPrompter(prompter)
+{
+    setObjectName(QStringLiteral("frmRIRCatalogCodes"));
+    setWindowTitle(QStringLiteral("RIR Catalog Codes"));
+    grdSensorsMISCodes = new QTableWidget(0, 7, this);
+    grdSensorsMISCodes->setObjectName(QStringLiteral("grdSensorsMISCodes"));
+    grdSensorsMISCodes->setHorizontalHeaderLabels({QStringLiteral("ID"), QStringLiteral("Sensor Name"),
+                                                   QStringLiteral("Code"), QStringLiteral("Code (Min)"),
+                                                   QStringLiteral("Code (Max)"), QStringLiteral("Code (Flow)"),
+                                                   QStringLiteral("Code (Std Dev)")});
+    grdSensorsMISCodes->verticalHeader()->hide();
+    grdSensorsMISCodes->setSortingEnabled(false);
+    grdSensorsMISCodes->setItemDelegate(new TCodeDelegate(grdSensorsMISCodes));
+    btnSave = new QPushButton(QStringLiteral("Save"), this);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnSave);
+    buttons->addWidget(btnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(grdSensorsMISCodes);
+    layout->addLayout(buttons);
+
+    connect(btnSave, &QPushButton::clicked, this, &TfrmRIRCatalogCodes::btnSaveClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(grdSensorsMISCodes, &QTableWidget::itemChanged, this, &TfrmRIRCatalogCodes::CellChanged);
+    FormShow();
+}
+
+void TfrmRIRCatalogCodes::FormShow()
+{
+    const QSignalBlocker block(grdSensorsMISCodes);
+    FRows = RirRows(FImage);
+    grdSensorsMISCodes->setRowCount(int(FRows.size()));
+    for (int r = 0; r < FRows.size(); ++r) {
+        const TRirRow& row = FRows.at(r);
+        const auto label = [](const QString& text) {
+            auto* item = new QTableWidgetItem(text);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            return item;
+        };
+        grdSensorsMISCodes->setItem(r, 0, label(QString::number(row.Sensor)));
+        grdSensorsMISCodes->setItem(r, 1, label(row.Name));
+        for (int c = 0; c < kRirColumnCount; ++c) {
+            auto* item = new QTableWidgetItem(row.Codes[c]);
+            if (!row.HasSeries[c]) {
+                // No such series: grey and locked, stored as zeros.
+                item->setFlags(Qt::ItemIsEnabled);
+                item->setBackground(kCellDisabled);
+            }
+            grdSensorsMISCodes->setItem(r, kFirstCodeColumn + c, item);
+        }
+    }
+    grdSensorsMISCodes->resizeColumnsToContents();
+}
+
+void TfrmRIRCatalogCodes::CellChanged(QTableWidgetItem* item)
+{
+    if (item->column() < kFirstCodeColumn)
+        return;
+    const QString padded = PadRirCode(item->text().toUpper());
+    if (padded != item->text()) {
+        const QSignalBlocker block(grdSensorsMISCodes);
+        item->setText(padded);
+    }
+}
+
+QList<TRirRow> TfrmRIRCatalogCodes::Rows() const
+{
+    QList<TRirRow> rows = FRows;
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < kRirColumnCount; ++c)
+            rows[r].Codes[c] = rows[r].HasSeries[c] ? grdSensorsMISCodes->item(r, kFirstCodeColumn + c)->text() : QString();
+    return rows;
+}
+
+void TfrmRIRCatalogCodes::btnSaveClick()
+{
+    if (const std::optional<QString> duplicate = SaveRirCodes(FImage, Rows())) {
+        FPrompter.ShowMessageBox(RirDuplicateMessage(*duplicate), TDialogType::Error, TButton::Ok);
+        return;
+    }
+    accept();
+}

@@ -4,7 +4,6 @@
 #include "ImageCodec.h"
 #include "Prompter.h"
 #include "Texts.h"
-#include "Windows1252.h"
 #include "texts/Cfgstr.h"
 
 #include <algorithm>
@@ -18,12 +17,6 @@ constexpr char16_t kBackspace = 8;
 constexpr char16_t kCtrlV = 22;
 constexpr char16_t kCtrlX = 24;
 constexpr int kDefaultPasteLength = 40;
-
-QString NulEnded(QByteArrayView bytes)
-{
-    const qsizetype nul = bytes.indexOf('\0');
-    return FromWindows1252(nul < 0 ? bytes : bytes.first(nul));
-}
 
 QDateTime WallClock(const QDateTime& time)
 {
@@ -207,7 +200,7 @@ QString DeviceListCaption(int index, quint16 addressCode, QByteArrayView name)
     const QString prefix = QString::number(index + 1) + QStringLiteral(": ");
     if (addressCode == 0xFFFF)
         return prefix + Tr(Cfgstr::DefaultDisabled);
-    const QString text = NulEnded(name);
+    const QString text = ReadText(name, 0, quint32(name.size()));
     return prefix + (text.isEmpty() ? Tr(Cfgstr::DefaultEmpty) : text);
 }
 
@@ -216,7 +209,7 @@ QString SensorListCaption(int index, quint16 sourceCode, QByteArrayView name)
     const QString prefix = QString::number(index + 1) + QStringLiteral(": ");
     if (sourceCode == 0)
         return prefix + Tr(Cfgstr::DefaultDisabled);
-    const QString text = NulEnded(name);
+    const QString text = ReadText(name, 0, quint32(name.size()));
     return prefix + (text.isEmpty() ? QStringLiteral("<empty>") : text);
 }
 

@@ -29,6 +29,11 @@ inline constexpr int kK8Sdi12VariablesField = 24;
 inline constexpr int kK8SensorBase = 4528;
 inline constexpr int kK8SensorSize = 108;
 inline constexpr int kK8SensorCount = 50;
+// Within a sensor record: the 16-bit source (0 = not in use; 65 + i logs
+// measurement i of the map below) and the NUL-ended 8-bit name.
+inline constexpr int kK8SensorSourceField = 12;
+inline constexpr int kK8SensorNameField = 16;
+inline constexpr int kK8SensorNameWidth = 21;
 
 inline constexpr int kK8AlarmBase = 9928;
 inline constexpr int kK8AlarmSize = 36;

@@ -1,13 +1,11 @@
 #include "RirCatalogCodes.h"
 
+#include "ImageCodec.h"
 #include "K8Image.h"
 #include "Windows1252.h"
 
 namespace {
 
-constexpr int kSourceField = 12;
-constexpr int kNameField = 16;
-constexpr int kNameWidth = 21;
 constexpr int kSeriesFlagsField = 100;
 constexpr int kCodeWidth = 5;
 // Code, Min, Max, Flow, StdDev: where each column's field lies in the record.
@@ -15,15 +13,6 @@ constexpr std::array<int, kRirColumnCount> kCodeField = {50, 55, 60, 70, 65};
 // The series flag of each column; the value's own code has none.
 constexpr std::array<int, kRirColumnCount> kSeriesBit = {-1, 0, 1, 2, 3};
 constexpr std::array<const char*, kRirColumnCount> kDefaultPrefix = {"0000", "MN0", "MX0", "FL0", "DV0"};
-
-QString FieldText(const QByteArray& image, int offset, int width)
-{
-    QByteArray bytes = image.mid(offset, width);
-    const qsizetype nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
-    return FromWindows1252(bytes);
-}
 
 } // namespace
 
@@ -50,17 +39,17 @@ QList<TRirRow> RirRows(const QByteArray& image)
         return rows;
     for (int n = 0; n < kK8SensorCount; ++n) {
         const int record = kK8SensorBase + kK8SensorSize * n;
-        if (K8ReadU16(image, record + kSourceField) == 0)
+        if (K8ReadU16(image, record + kK8SensorSourceField) == 0)
             continue;
         TRirRow row;
         row.Sensor = n + 1;
-        row.Name = FieldText(image, record + kNameField, kNameWidth);
+        row.Name = ReadText(image, record + kK8SensorNameField, kK8SensorNameWidth);
         const quint16 flags = K8ReadU16(image, record + kSeriesFlagsField);
         for (int c = 0; c < kRirColumnCount; ++c) {
             row.HasSeries[c] = kSeriesBit[c] < 0 || (flags >> kSeriesBit[c] & 1) != 0;
             if (!row.HasSeries[c])
                 continue;
-            const QString stored = FieldText(image, record + kCodeField[c], kRirCodeLength);
+            const QString stored = ReadText(image, record + kCodeField[c], kRirCodeLength);
             row.Codes[c] = stored.isEmpty() ? DefaultRirCode(TRirColumn(c), row.Sensor) : stored;
         }
         rows.append(row);

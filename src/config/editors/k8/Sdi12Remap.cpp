@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kSensorSourceField = 12;
-
 int MapEntry(int e)
 {
     return kK8MapBase + kK8MapEntrySize * e;
@@ -46,7 +44,7 @@ int SensorRecord(int sensor0)
 
 int SensorSource(const QByteArray& image, int sensor0)
 {
-    return K8ReadU16(image, SensorRecord(sensor0) + kSensorSourceField);
+    return K8ReadU16(image, SensorRecord(sensor0) + kK8SensorSourceField);
 }
 
 int FirstFreeEntry(const QByteArray& image)
@@ -73,7 +71,7 @@ void SetSource(QByteArray& image, int sensor1, int source, QList<TSensorSourceCh
                const TChangeLog& log, const QString& line)
 {
     const int old = SensorSource(image, sensor1 - 1);
-    K8WriteU16(image, SensorRecord(sensor1 - 1) + kSensorSourceField, quint16(source));
+    K8WriteU16(image, SensorRecord(sensor1 - 1) + kK8SensorSourceField, quint16(source));
     changes.append({sensor1, old, source});
     if (log)
         log(line);
@@ -100,6 +98,19 @@ int Sdi12CharToCode(quint8 character)
         return character - 53;
     if (character >= 'a' && character <= 'z')
         return character - 59;
+    return 0;
+}
+
+qint32 MeasurementDeviceCode(const QByteArray& image, int measurement)
+{
+    if (image.size() < kK8ImageSize)
+        return 0;
+    for (int e = 0; e < kK8MapEntryCount; ++e) {
+        const qint32 code = EntryCode(image, e);
+        const int first = EntryFirst(image, e);
+        if (code != 0 && measurement >= first && measurement < first + EntryCount(image, e))
+            return code;
+    }
     return 0;
 }
 

@@ -29,6 +29,10 @@ struct TMeasurementUse {
 };
 using TMeasurementUsage = std::array<TMeasurementUse, 192>;
 
+// The device code of the first map entry whose block holds measurement i
+// (0-191); 0 when no block does or the image is too short.
+[[nodiscard]] qint32 MeasurementDeviceCode(const QByteArray& image, int measurement);
+
 // Usage of every measurement by the blocks of the map and by the sensors.
 [[nodiscard]] TMeasurementUsage MeasurementUsage(const QByteArray& image);
 

@@ -1,0 +1,322 @@
+#include "TEditorSession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "Burn.h"
+#include "Clock.h"
+#include "ConfigFileAccess.h"
+#include "ConfigFileVariants.h"
+#include "FormatText.h"
+#include "ImageCodec.h"
+#include "Prompter.h"
+#include "Registry.h"
+#include "TConfigFileStore.h"
+#include "TLoggerProfile.h"
+#include "Texts.h"
+#include "texts/Cfgstr.h"
+
+namespace {
+
+const QString kFolderValue = QStringLiteral("ConfigManualDirectory");
+constexpr quint32 kAllSections = 0xFFFFFF;
+
+// Marks the device busy for the life of an action.
+class TBusyMark {
+public:
+    explicit TBusyMark(const TEditorDevice& device, bool mark) : FDevice(device), FMark(mark && device.SetBusy)
+    {
+        if (FMark)
+            FDevice.SetBusy(true);
+    }
+    ~TBusyMark()
+    {
+        if (FMark)
+            FDevice.SetBusy(false);
+    }
+    TBusyMark(const TBusyMark&) = delete;
+    TBusyMark& operator=(const TBusyMark&) = delete;
+
+private:
+    const TEditorDevice& FDevice;
+    bool FMark;
+};
+
+} // namespace
+
+TEditorSession::TEditorSession(const TEditorModel& model, TServices services, TEditorDevice device)
+    : FModel(model), FServices(std::move(services)), FDevice(std::move(device))
+{
+}
+
+void TEditorSession::Initialise()
+{
+    if (FServices.Profile.CommsAddr >= 0)
+        TargetCommsAddress = quint16(FServices.Profile.CommsAddr);
+    if (FWorking.isEmpty()) {
+        const QByteArray* image = FServices.Profile.ModelImage();
+        FWorking = image ? image->left(FModel.ImageSize) : QByteArray();
+        FWorking.append(QByteArray(FModel.ImageSize - FWorking.size(), '\0'));
+    }
+    if (FModel.ClearsFlagsOnInitialise)
+        FModified = false;
+}
+
+void TEditorSession::Clear()
+{
+    BurnBytes(FWorking);
+    FWorking.clear();
+}
+
+bool TEditorSession::Changed() const
+{
+    const QByteArray* image = FServices.Profile.ModelImage();
+    return !image || *image != FWorking;
+}
+
+bool TEditorSession::IsConnected() const
+{
+    return FDevice.Connected && FDevice.Connected();
+}
+
+bool TEditorSession::ActionEnabled(int tag) const
+{
+    const bool defaults = *FModel.DefaultsFile != '\0';
+    switch (tag) {
+    case kActionSendConfig:
+        return FModified && IsConnected();
+    case kActionDiscardChanges:
+        return FModified;
+    case kActionLoadConfig:
+    case kActionSaveConfig:
+        return true;
+    case kActionRetrieveConfig:
+        return IsConnected();
+    case kActionResetDevice:
+        return defaults && IsConnected();
+    case kActionSaveAsDefault:
+        return defaults;
+    default:
+        return false;
+    }
+}
+
+bool TEditorSession::ActionExecute(int tag)
+{
+    switch (tag) {
+    case kActionSendConfig:
+        return SendConfig();
+    case kActionDiscardChanges:
+        return DiscardChanges();
+    case kActionLoadConfig:
+        return LoadConfig();
+    case kActionSaveConfig:
+        return SaveConfig();
+    case kActionResetDevice:
+        return *FModel.DefaultsFile != '\0' && ResetDevice();
+    case kActionSaveAsDefault:
+        return *FModel.DefaultsFile != '\0' && SaveAsDefault();
+    default:
+        return false;
+    }
+}
+
+bool TEditorSession::Validate() const
+{
+    return !ValidateGeneral || ValidateGeneral();
+}
+
+void TEditorSession::Stamp()
+{
+    if (FModel.StampOffset < 0)
+        return;
+    const QDateTime local = FServices.Clock.NowUtc().toTimeZone(FServices.Zone);
+    (void)WriteUnsigned(FWorking, quint32(FModel.StampOffset), 4,
+                        StampFromWallClock(QDateTime(local.date(), local.time(), Qt::UTC)));
+}
+
+bool TEditorSession::Send(quint32 mask)
+{
+    TLoggerProfile& profile = FServices.Profile;
+    if (profile.CommsAddr != TargetCommsAddress && FDevice.UpdateCommsAddress &&
+        FDevice.UpdateCommsAddress(TargetCommsAddress) == 0)
+        profile.CommsAddr = TargetCommsAddress;
+    if (FDevice.UpdateSecurityString)
+        (void)FDevice.UpdateSecurityString(SecurityString);
+    Stamp();
+
+    // The device sends the profile's image; it keeps the new one only when
+    // the device took it, so a failed send still counts as a change.
+    QByteArray* image = profile.ModelImage();
+    if (!image)
+        return false;
+    const QByteArray previous = *image;
+    *image = FWorking;
+    const int result = FDevice.SendConfig ? FDevice.SendConfig(mask) : 1;
+    if (result != 0) {
+        *image = previous;
+        if (FDevice.Disconnect)
+            FDevice.Disconnect();
+        return false;
+    }
+    return true;
+}
+
+bool TEditorSession::SendConfig()
+{
+    const TBusyMark busy(FDevice, FModel.MarksBusy);
+    if (!Validate() || !Send(FModel.SendMask))
+        return false;
+    const TConfigFileStore::TSaveResult archive = FServices.Store.SaveConfigFiles(FServices.Profile, true, false);
+    const TConfigFileStore::TSaveResult current = FServices.Store.SaveConfigFiles(FServices.Profile, false, false);
+    FModified = false;
+    return archive.Written && current.Written;
+}
+
+bool TEditorSession::DiscardChanges()
+{
+    if (!Changed())
+        return false;
+    if (FServices.Prompter.ShowMessageBox(Tr(Cfgstr::ConfirmDiscard), TDialogType::Warning,
+                                          TButton::Yes | TButton::Cancel) != TModalResult::Yes)
+        return false;
+    Clear();
+    Initialise();
+    FModified = false;
+    if (OnReload)
+        OnReload();
+    return true;
+}
+
+QString TEditorSession::StartFolder() const
+{
+    return ReadRegString(kFolderValue, QString());
+}
+
+void TEditorSession::RememberFolder(const QString& fileName) const
+{
+    WriteRegString(kFolderValue, QFileInfo(fileName).absolutePath());
+}
+
+bool TEditorSession::LoadConfig()
+{
+    TPrompter& prompter = FServices.Prompter;
+    const QString fileName = prompter.OpenFileName(
+        QString(), StartFolder(), GetConfigFileFilter(FServices.EncryptionEnabled, FModel.FilterIndex, false));
+    if (fileName.isEmpty())
+        return false;
+    RememberFolder(fileName);
+    TConfigFileContent file = LoadConfigFile(prompter, fileName, FServices.EncryptionKey);
+    if (file.Result == TConfigFileResult::FileError || (file.Result == TConfigFileResult::Done &&
+                                                        file.Content.size() < FModel.ImageSize)) {
+        BurnBytes(file.Content);
+        prompter.ShowMessageBox(Tr(Cfgstr::UnableToOpenFile), TDialogType::Error, TButton::Ok);
+        return false;
+    }
+    if (file.Result != TConfigFileResult::Done)
+        return false; // reported by the file services
+    BurnBytes(FWorking);
+    FWorking = file.Content.left(FModel.ImageSize);
+    BurnBytes(file.Content);
+    Initialise();
+    FModified = true;
+    if (OnReload)
+        OnReload();
+    return true;
+}
+
+bool TEditorSession::SaveConfig()
+{
+    if (!Validate())
+        return false;
+    TPrompter& prompter = FServices.Prompter;
+    const QString fileName = prompter.SaveFileName(
+        QString(), StartFolder(), GetConfigFileFilter(FServices.EncryptionEnabled, FModel.FilterIndex, true));
+    if (fileName.isEmpty())
+        return false;
+    RememberFolder(fileName);
+    Stamp();
+    const TConfigFileResult result = SaveConfigFile(prompter, FWorking, fileName, FServices.EncryptionKey);
+    if (result == TConfigFileResult::FileError)
+        prompter.ShowMessageBox(FormatText(Tr(Cfgstr::SaveError1), {QString::fromUtf8(FModel.ModelName)}),
+                                TDialogType::Error, TButton::Ok);
+    return result == TConfigFileResult::Done;
+}
+
+QString TEditorSession::DefaultsPath() const
+{
+    return QDir(FServices.BaseFolder).filePath(QString::fromUtf8(FModel.DefaultsFile));
+}
+
+bool TEditorSession::ResetDevice()
+{
+    TPrompter& prompter = FServices.Prompter;
+    const TBusyMark busy(FDevice, FModel.MarksBusy);
+    QFile file(DefaultsPath());
+    if (!file.exists()) {
+        prompter.ShowMessageBox(Tr(Cfgstr::DefaultError1), TDialogType::Error, TButton::Ok);
+        return false;
+    }
+    if (prompter.ShowMessageBox(Tr(Cfgstr::DefaultConfirm1), TDialogType::Information, TButton::YesNo) !=
+        TModalResult::Yes)
+        return false;
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.read(FModel.ImageSize) : QByteArray();
+    if (bytes.size() < FModel.ImageSize) {
+        prompter.ShowMessageBox(Tr(Cfgstr::OpenDefaultError), TDialogType::Error, TButton::Ok);
+        return false;
+    }
+    FWorking = bytes;
+    Initialise();
+    FModified = true;
+    if (OnReload)
+        OnReload();
+    if (!Validate() || !Send(kAllSections))
+        return false;
+    FModified = false;
+    return true;
+}
+
+bool TEditorSession::SaveAsDefault()
+{
+    TPrompter& prompter = FServices.Prompter;
+    const QString path = DefaultsPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const TText& question = QFileInfo::exists(path) ? Cfgstr::DefaultConfirmOverWrite : Cfgstr::DefaultConfirmNew;
+    if (prompter.ShowMessageBox(Tr(question), TDialogType::Information, TButton::YesNo) != TModalResult::Yes)
+        return false;
+    if (!Validate())
+        return false;
+    Stamp();
+    // The defaults file is always plain; a failed write keeps the old one.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        prompter.ShowMessageBox(Tr(Cfgstr::SaveError2), TDialogType::Error, TButton::Ok);
+        return false;
+    }
+    if (file.write(FWorking) != FWorking.size() || !file.commit()) {
+        file.cancelWriting();
+        prompter.ShowMessageBox(FormatText(Tr(Cfgstr::SaveError1), {QString::fromUtf8(FModel.ModelName)}),
+                                TDialogType::Error, TButton::Ok);
+        return false;
+    }
+    return true;
+}
+
+bool TEditorSession::CanLeave()
+{
+    if (!Changed())
+        return true;
+    return FServices.Prompter.ShowMessageBox(Tr(Cfgstr::SaveRequired), TDialogType::Confirmation,
+                                             TButton::Yes | TButton::Cancel) == TModalResult::Yes;
+}
+
+QString TEditorSession::VersionText(const QString& dateTimeFormat) const
+{
+    if (FModel.StampOffset < 0 || FWorking.isEmpty())
+        return QStringLiteral("Configuration Version: N/A");
+    const auto stamp = ReadUnsigned(FWorking, quint32(FModel.StampOffset), 4);
+    return QStringLiteral("Configuration Version: ") +
+           (stamp ? WallClockFromStamp(quint32(*stamp)).toString(dateTimeFormat) : QStringLiteral("N/A"));
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTimeZone>
+
+#include <functional>
+
+class TClock;
+class TConfigFileStore;
+class TLoggerProfile;
+class TPrompter;
+
+// What sets one model's configuration editor apart from the others.
+struct TEditorModel {
+    int ContentId = 0;
+    const char* FrameName = "";
+    int ImageSize = 0;
+    int StampOffset = -1;          // uint32 time stamp of the last change; -1: the image has none
+    const char* Extension = "";    // normal file extension, ".brellowcfg"
+    int FilterIndex = 0;           // of the configuration file filters
+    const char* DefaultsFile = ""; // relative to the base data folder; empty: no Reset Device, no Save as Default
+    quint32 SendMask = 0;
+    const char* ModelName = "";    // in messages
+    bool ClearsFlagsOnInitialise = true;
+    bool MarksBusy = false;        // marks the device busy for Send and Reset Device
+};
+
+inline constexpr TEditorModel kBrellowEditorModel{
+    14, "CONFIG_BRELLOW", 1280, 1276, ".brellowcfg", 6, "", 0, "Brellow", true, false};
+
+// The device as an editor sees it, provided by the device layer. Unset
+// functions read as "not connected" and "failed".
+struct TEditorDevice {
+    std::function<bool()> Connected;
+    // Sends the profile's image with a section mask; a device result code (0 done).
+    std::function<int(quint32 mask)> SendConfig;
+    std::function<void()> Disconnect;
+    std::function<int(quint16 address)> UpdateCommsAddress;
+    std::function<int(const QString& securityString)> UpdateSecurityString;
+    std::function<void(bool busy)> SetBusy;
+};
+
+// The actions of the ribbon an editor answers, by tag.
+enum TEditorAction : int {
+    kActionSendConfig = 211,
+    kActionDiscardChanges = 212,
+    kActionLoadConfig = 213,
+    kActionSaveConfig = 214,
+    kActionRetrieveConfig = 215,
+    kActionResetDevice = 217,
+    kActionSaveAsDefault = 218,
+};
+
+// The part of a configuration editor that holds no widget: the working copy
+// of the profile's image, its modified state and the actions Send, Discard,
+// Load, Save, Reset Device and Save as Default, and whether the editor may
+// be left. The widgets (TImageBinder and the model's pages) show and change
+// the working copy; the model's rules come in through ValidateGeneral.
+//
+// Unlike the editors it replaces, a failed Send leaves the profile's image
+// as it was, so the unsent edits stay marked as changes; no decrypted file
+// is ever written; and files are replaced only once completely written.
+class TEditorSession final {
+public:
+    struct TServices {
+        TLoggerProfile& Profile;
+        TPrompter& Prompter;
+        TConfigFileStore& Store;
+        const TClock& Clock;
+        QTimeZone Zone;           // the PC's zone, for the time stamp
+        QString BaseFolder;       // of the defaults files
+        bool EncryptionEnabled = false;
+        QString EncryptionKey;
+    };
+
+    TEditorSession(const TEditorModel& model, TServices services, TEditorDevice device);
+
+    // Makes the working copy from the profile's image when there is none.
+    void Initialise();
+    // Drops the working copy.
+    void Clear();
+
+    [[nodiscard]] const TEditorModel& Model() const { return FModel; }
+    [[nodiscard]] QByteArray& WorkingCopy() { return FWorking; }
+    [[nodiscard]] const QByteArray& WorkingCopy() const { return FWorking; }
+    [[nodiscard]] bool HasWorkingCopy() const { return !FWorking.isEmpty(); }
+    [[nodiscard]] bool Modified() const { return FModified; }
+    // Change handlers of the pages call this.
+    void SetModified() { FModified = true; }
+    // Whether the working copy differs from the profile's image, stamp included.
+    [[nodiscard]] bool Changed() const;
+
+    // The comms address Send gives the device (the profile's to start with)
+    // and the security string it writes.
+    quint16 TargetCommsAddress = 0;
+    QString SecurityString;
+
+    // The model's checks of the general pages; they write the pages into the
+    // working copy and show their own message when they fail.
+    std::function<bool()> ValidateGeneral;
+    // The pages must be filled again (after Discard, Load, Reset Device).
+    std::function<void()> OnReload;
+
+    [[nodiscard]] bool ActionEnabled(int tag) const;
+    // Runs the action of tag; false when the tag is not the editor's.
+    bool ActionExecute(int tag);
+
+    // Each returns whether it went through to the end.
+    bool SendConfig();
+    bool DiscardChanges();
+    bool LoadConfig();
+    bool SaveConfig();
+    bool ResetDevice();
+    bool SaveAsDefault();
+    [[nodiscard]] bool CanLeave();
+
+    // "Configuration Version: <stamp>", or "N/A" for a model without stamp.
+    [[nodiscard]] QString VersionText(const QString& dateTimeFormat) const;
+
+private:
+    [[nodiscard]] bool Validate() const;
+    [[nodiscard]] bool IsConnected() const;
+    void Stamp();
+    [[nodiscard]] bool Send(quint32 mask);
+    [[nodiscard]] QString DefaultsPath() const;
+    [[nodiscard]] QString StartFolder() const;
+    void RememberFolder(const QString& fileName) const;
+
+    const TEditorModel& FModel;
+    TServices FServices;
+    TEditorDevice FDevice;
+    QByteArray FWorking;
+    bool FModified = false;
+};

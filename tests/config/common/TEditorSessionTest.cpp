@@ -1,0 +1,287 @@
+#include "TEditorSession.h"
+
+#include "Clock.h"
+#include "Prompter.h"
+#include "Registry.h"
+#include "TConfigFileStore.h"
+#include "TLoggerProfile.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kImageSize = 1280; // the Brellow image
+constexpr int kStampOffset = 1276;
+
+// A Brellow model that also has a defaults file, for Reset Device and Save as Default.
+constexpr TEditorModel kWithDefaults{14,  "CONFIG_BRELLOW", 1280, 1276, ".brellowcfg", 6, "Defaults/default.brellowcfg",
+                                     0x3, "Brellow",        true, true};
+
+QByteArray Pattern(int size, int seed)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 7 + seed) & 0xFF);
+    return bytes;
+}
+
+quint32 StampOf(const QByteArray& image)
+{
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | quint8(image[kStampOffset + i]);
+    return value;
+}
+
+// A Brellow profile in a temporary base folder, its file store, a scripted
+// prompter and a device whose answers the test sets.
+struct TRig {
+    TTempSettings Settings;
+    QTemporaryDir Base;
+    TLoggerProfile Profile{Base.path()};
+    TScriptedPrompter Prompter;
+    TManualClock Clock{QDateTime(QDate(2026, 5, 4), QTime(10, 30), Qt::UTC)};
+    TConfigFileStore Store{{false, QString()}, Prompter, Clock};
+    int SendResult = 0;
+    QList<quint32> SentMasks;
+    QList<QByteArray> SentImages;
+    int Disconnects = 0;
+    QList<bool> Busy;
+    bool Connected = true;
+    std::unique_ptr<TEditorSession> Session;
+
+    explicit TRig(const TEditorModel& model = kBrellowEditorModel)
+    {
+        Profile.Name = "River";
+        Profile.SetLoggerType(11);
+        *Profile.ModelImage() = Pattern(kImageSize, 1);
+        QDir(Base.path()).mkpath("River");
+        TEditorDevice device;
+        device.Connected = [this] { return Connected; };
+        device.SendConfig = [this](quint32 mask) {
+            SentMasks.append(mask);
+            SentImages.append(*Profile.ModelImage());
+            return SendResult;
+        };
+        device.Disconnect = [this] { ++Disconnects; };
+        device.SetBusy = [this](bool busy) { Busy.append(busy); };
+        Session = std::make_unique<TEditorSession>(
+            model, TEditorSession::TServices{Profile, Prompter, Store, Clock, QTimeZone::utc(), Base.path()}, device);
+        Session->Initialise();
+    }
+
+    void Edit()
+    {
+        Session->WorkingCopy()[0] = 'X';
+        Session->SetModified();
+    }
+
+    QStringList Files() const
+    {
+        QStringList files;
+        QDirIterator it(Base.filePath("River"), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files.append(QDir(Base.filePath("River")).relativeFilePath(it.next()));
+        files.sort();
+        return files;
+    }
+};
+
+} // namespace
+
+TEST(TEditorSession, ASuccessfulSendWritesTheArchiveAndCurrentCopiesAndLeavesNothingToAsk)
+{
+    TRig rig;
+    rig.Edit();
+    ASSERT_TRUE(rig.Session->SendConfig());
+    ASSERT_EQ(rig.SentImages.size(), 1);
+    EXPECT_EQ(rig.SentImages[0], rig.Session->WorkingCopy());
+    EXPECT_EQ(rig.SentImages[0][0], 'X');
+    EXPECT_EQ(rig.SentMasks[0], 0u);
+    // The stamp: 2026-05-04 10:30 as seconds since 1970.
+    EXPECT_EQ(StampOf(rig.SentImages[0]), 1777890600u);
+    // The archive copy is named by the PC's local time of the send.
+    const QString archive = "Archive/" + rig.Clock.NowUtc().toLocalTime().toString("yyyy MM dd-HH mm ss") +
+                            "_Config.Brellowcfg";
+    EXPECT_EQ(rig.Files(), (QStringList{archive, "Config.Brellowcfg", "Info.tamrixInfo"}));
+    EXPECT_EQ(ReadAll(rig.Base.filePath("River/Config.Brellowcfg")), rig.Session->WorkingCopy());
+    EXPECT_EQ(ReadAll(rig.Base.filePath("River/" + archive)), rig.Session->WorkingCopy());
+    EXPECT_FALSE(rig.Session->Modified());
+    EXPECT_TRUE(rig.Session->CanLeave());
+    EXPECT_TRUE(rig.Prompter.Calls().empty());
+}
+
+TEST(TEditorSession, AFailedSendDisconnectsWritesNothingAndKeepsTheImage)
+{
+    TRig rig;
+    rig.SendResult = 1;
+    rig.Edit();
+    const QByteArray before = *rig.Profile.ModelImage();
+    EXPECT_FALSE(rig.Session->SendConfig());
+    EXPECT_EQ(rig.Disconnects, 1);
+    EXPECT_TRUE(rig.Files().isEmpty());
+    EXPECT_EQ(*rig.Profile.ModelImage(), before);
+    EXPECT_TRUE(rig.Session->Modified());
+    EXPECT_EQ(rig.Session->WorkingCopy()[0], 'X');
+    rig.Prompter.QueueResult(TModalResult::Cancel);
+    EXPECT_FALSE(rig.Session->CanLeave());
+    ASSERT_EQ(rig.Prompter.Calls().size(), 1u);
+    EXPECT_TRUE(rig.Prompter.Calls()[0].Text.startsWith("The configuration has changed and has not been saved."));
+}
+
+TEST(TEditorSession, AFailedCheckStopsTheSendBeforeTheDevice)
+{
+    TRig rig;
+    rig.Edit();
+    rig.Session->ValidateGeneral = [] { return false; };
+    EXPECT_FALSE(rig.Session->SendConfig());
+    EXPECT_TRUE(rig.SentMasks.isEmpty());
+    EXPECT_TRUE(rig.Files().isEmpty());
+}
+
+TEST(TEditorSession, LoadTakesTheImagesLengthAndRefusesShortFiles)
+{
+    struct TCase {
+        const char* Name;
+        int FileSize;
+        bool Loaded;
+    };
+    const TCase cases[] = {{"exact", kImageSize, true}, {"one byte short", kImageSize - 1, false},
+                           {"one byte long", kImageSize + 1, true}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        int reloads = 0;
+        rig.Session->OnReload = [&] { ++reloads; };
+        const QString path = rig.Base.filePath("in.brellowcfg");
+        const QByteArray file = Pattern(c.FileSize, 9);
+        ASSERT_TRUE(WriteAll(path, file));
+        const QByteArray before = rig.Session->WorkingCopy();
+        rig.Prompter.QueueText(path);
+        EXPECT_EQ(rig.Session->LoadConfig(), c.Loaded);
+        EXPECT_EQ(rig.Session->WorkingCopy(), c.Loaded ? file.left(kImageSize) : before);
+        EXPECT_EQ(rig.Session->Modified(), c.Loaded);
+        EXPECT_EQ(reloads, c.Loaded ? 1 : 0);
+        EXPECT_EQ(rig.Prompter.Messages(), c.Loaded ? QStringList() : QStringList{"Could not open config file."});
+        EXPECT_EQ(ReadRegString("ConfigManualDirectory", ""), rig.Base.path());
+    }
+}
+
+TEST(TEditorSession, SaveThenLeavingAsksBecauseTheStampChanged)
+{
+    TRig rig;
+    const QString path = rig.Base.filePath("out.brellowcfg");
+    rig.Prompter.QueueText(path);
+    ASSERT_TRUE(rig.Session->SaveConfig());
+    EXPECT_EQ(ReadAll(path), rig.Session->WorkingCopy());
+    EXPECT_EQ(StampOf(ReadAll(path)), 1777890600u);
+    EXPECT_FALSE(rig.Session->Modified());
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    EXPECT_TRUE(rig.Session->CanLeave());
+    EXPECT_EQ(rig.Prompter.Calls().back().Type, TDialogType::Confirmation);
+}
+
+TEST(TEditorSession, ResetDeviceAsksAndSendsTheDefaults)
+{
+    struct TCase {
+        const char* Name;
+        bool DefaultsExist;
+        int Answer;
+        bool Sent;
+        const char* Message;
+    };
+    const TCase cases[] = {
+        {"no defaults file", false, TModalResult::Yes, false, "No default configuration file found."},
+        {"answered no", true, TModalResult::No, false, "Are you sure you want to clear the device configuration?"},
+        {"answered yes", true, TModalResult::Yes, true, "Are you sure you want to clear the device configuration?"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(kWithDefaults);
+        const QByteArray defaults = Pattern(kImageSize, 42);
+        if (c.DefaultsExist)
+            ASSERT_TRUE(WriteAll(rig.Base.filePath("Defaults/default.brellowcfg"), defaults));
+        rig.Prompter.QueueResult(c.Answer);
+        EXPECT_EQ(rig.Session->ResetDevice(), c.Sent);
+        ASSERT_FALSE(rig.Prompter.Messages().isEmpty());
+        EXPECT_TRUE(rig.Prompter.Messages()[0].startsWith(c.Message));
+        EXPECT_EQ(rig.SentMasks, c.Sent ? QList<quint32>{0xFFFFFF} : QList<quint32>{});
+        if (c.Sent) {
+            EXPECT_EQ(rig.SentImages[0].left(kStampOffset), defaults.left(kStampOffset));
+            EXPECT_FALSE(rig.Session->Modified());
+        }
+        EXPECT_EQ(rig.Busy, (QList<bool>{true, false})); // marked busy for the action, on every path
+        EXPECT_TRUE(rig.Files().isEmpty());          // no configuration file is written
+    }
+}
+
+TEST(TEditorSession, SaveAsDefaultAsksFirstAndWritesAPlainFile)
+{
+    TRig rig(kWithDefaults);
+    const QString path = rig.Base.filePath("Defaults/default.brellowcfg");
+    rig.Prompter.QueueResult(TModalResult::No);
+    EXPECT_FALSE(rig.Session->SaveAsDefault());
+    EXPECT_FALSE(QFileInfo::exists(path));
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    EXPECT_TRUE(rig.Session->SaveAsDefault());
+    EXPECT_EQ(ReadAll(path), rig.Session->WorkingCopy());
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    EXPECT_TRUE(rig.Session->SaveAsDefault());
+    const QStringList messages = rig.Prompter.Messages();
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_TRUE(messages[0].contains("save the current configuration as the default"));
+    EXPECT_TRUE(messages[2].contains("overwrite the default configuration"));
+}
+
+TEST(TEditorSession, DiscardAsksOnlyWhenSomethingChanged)
+{
+    TRig rig;
+    rig.Session->SetModified();
+    EXPECT_FALSE(rig.Session->DiscardChanges()); // changed and changed back: nothing to ask
+    EXPECT_TRUE(rig.Prompter.Calls().empty());
+
+    rig.Edit();
+    rig.Prompter.QueueResult(TModalResult::Cancel);
+    EXPECT_FALSE(rig.Session->DiscardChanges());
+    EXPECT_EQ(rig.Session->WorkingCopy()[0], 'X');
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    EXPECT_TRUE(rig.Session->DiscardChanges());
+    EXPECT_EQ(rig.Session->WorkingCopy(), *rig.Profile.ModelImage());
+    EXPECT_FALSE(rig.Session->Modified());
+}
+
+TEST(TEditorSession, ActionsAreEnabledByStateAndConnection)
+{
+    struct TCase {
+        const char* Name;
+        const TEditorModel* Model;
+        bool Modified;
+        bool Connected;
+        std::array<bool, 7> Enabled; // 211, 212, 213, 214, 215, 217, 218
+    };
+    const TCase cases[] = {
+        {"fresh, connected", &kBrellowEditorModel, false, true, {false, false, true, true, true, false, false}},
+        {"edited, connected", &kBrellowEditorModel, true, true, {true, true, true, true, true, false, false}},
+        {"edited, offline", &kBrellowEditorModel, true, false, {false, true, true, true, false, false, false}},
+        {"with defaults, connected", &kWithDefaults, false, true, {false, false, true, true, true, true, true}},
+        {"with defaults, offline", &kWithDefaults, false, false, {false, false, true, true, false, false, true}},
+    };
+    const int tags[] = {211, 212, 213, 214, 215, 217, 218};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(*c.Model);
+        rig.Connected = c.Connected;
+        if (c.Modified)
+            rig.Session->SetModified();
+        for (int i = 0; i < 7; ++i) {
+            SCOPED_TRACE(tags[i]);
+            EXPECT_EQ(rig.Session->ActionEnabled(tags[i]), c.Enabled[i]);
+        }
+    }
+}

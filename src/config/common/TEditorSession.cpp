@@ -240,9 +240,14 @@ bool TEditorSession::SaveConfig()
     Stamp();
     const TConfigFileResult result = SaveConfigFile(prompter, FWorking, fileName, FServices.EncryptionKey);
     if (result == TConfigFileResult::FileError)
-        prompter.ShowMessageBox(FormatText(Tr(Cfgstr::SaveError1), {QString::fromUtf8(FModel.ModelName)}),
-                                TDialogType::Error, TButton::Ok);
+        ShowSaveError();
     return result == TConfigFileResult::Done;
+}
+
+void TEditorSession::ShowSaveError() const
+{
+    FServices.Prompter.ShowMessageBox(FormatText(Tr(Cfgstr::SaveError1), {QString::fromUtf8(FModel.ModelName)}),
+                                      TDialogType::Error, TButton::Ok);
 }
 
 QString TEditorSession::DefaultsPath() const
@@ -297,8 +302,7 @@ bool TEditorSession::SaveAsDefault()
     }
     if (file.write(FWorking) != FWorking.size() || !file.commit()) {
         file.cancelWriting();
-        prompter.ShowMessageBox(FormatText(Tr(Cfgstr::SaveError1), {QString::fromUtf8(FModel.ModelName)}),
-                                TDialogType::Error, TButton::Ok);
+        ShowSaveError();
         return false;
     }
     return true;

@@ -123,6 +123,7 @@ private:
     [[nodiscard]] bool IsConnected() const;
     void Stamp();
     [[nodiscard]] bool Send(quint32 mask);
+    void ShowSaveError() const;
     [[nodiscard]] QString DefaultsPath() const;
     [[nodiscard]] QString StartFolder() const;
     void RememberFolder(const QString& fileName) const;

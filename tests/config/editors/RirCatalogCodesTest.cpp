@@ -1,6 +1,8 @@
 #include "K8SensorIds.h"
 #include "RirCatalogCodes.h"
 
+#include "ImageBytes.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -13,12 +15,6 @@ int NameAt(int sensor) { return Record(sensor) + 16; }
 int FlagsAt(int sensor) { return Record(sensor) + 100; }
 // Code, Code (Min), Code (Max), Code (Flow), Code (Std Dev).
 const int kCodeOffsets[] = {50, 55, 60, 70, 65};
-
-void Put16(QByteArray& image, int offset, int value)
-{
-    image[offset] = char(value & 0xFF);
-    image[offset + 1] = char(value >> 8);
-}
 
 void UseSensor(QByteArray& image, int sensor, int source, const QByteArray& name, int flags)
 {

@@ -1,5 +1,6 @@
 #include "Sdi12Remap.h"
 
+#include "ImageBytes.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -15,23 +16,6 @@ int DeviceAddress(int d) { return 4048 + 48 * d; }
 int DeviceCount(int d) { return 4048 + 48 * d + 24; }
 int SensorSource(int n) { return 4528 + 108 * n + 12; } // n 0-based
 int MapEntry(int e) { return 14680 + 8 * e; }
-
-void Put16(QByteArray& image, int offset, int value)
-{
-    image[offset] = char(value & 0xFF);
-    image[offset + 1] = char((value >> 8) & 0xFF);
-}
-
-void Put32(QByteArray& image, int offset, qint32 value)
-{
-    for (int i = 0; i < 4; ++i)
-        image[offset + i] = char((quint32(value) >> (8 * i)) & 0xFF);
-}
-
-int Get16(const QByteArray& image, int offset)
-{
-    return quint8(image[offset]) | quint8(image[offset + 1]) << 8;
-}
 
 struct TEntry {
     qint32 Code;

@@ -4,6 +4,7 @@
 #include "BrellowImage.h"
 #include "ConfigImages.h"
 #include "DecimalFloat.h"
+#include "ImageBytes.h"
 #include "Prompter.h"
 
 #include <QCheckBox>
@@ -40,17 +41,6 @@ constexpr int kSensorSource = 0;
 constexpr int kSensorName = 2;     // 12-byte text
 constexpr int kSensorMultiplier = 18; // decimal float
 constexpr int kSensorLogRate = 82;
-
-void Put16(QByteArray& image, int offset, int value)
-{
-    image[offset] = char(value & 0xFF);
-    image[offset + 1] = char((value >> 8) & 0xFF);
-}
-
-int Get16(const QByteArray& image, int offset)
-{
-    return qint16(quint8(image[offset]) | quint8(image[offset + 1]) << 8);
-}
 
 void PutText(QByteArray& image, int offset, const QByteArray& text)
 {

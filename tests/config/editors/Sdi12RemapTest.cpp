@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <random>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -228,4 +230,33 @@ TEST(Sdi12Remap, DatedLogLinesAreAppendedToTheLogOfTheDay)
 
     ASSERT_TRUE(WriteAll(dir.filePath("file"), "x"));
     EXPECT_FALSE(AppendDatedLog("x", "TempLogging", dir.filePath("file"), morning));
+}
+
+TEST(Sdi12Remap, RandomImagesChangeOnlyTheMapAndSensorSources)
+{
+    std::mt19937 random(11);
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        QByteArray image(kImageSize, '\0');
+        for (char& byte : image)
+            byte = char(random());
+        // Small counts and codes now and then, so the re-mapping gets past its first checks.
+        if (round % 2 == 0) {
+            for (int e = 0; e < 64; ++e)
+                SetEntry(image, e, {qint32(random() % 80), int(random() % 200), int(random() % 8)});
+            SetDevice(image, round % 10, char('0' + random() % 10), int(random() % 12));
+        }
+        const QByteArray before = image;
+        (void)RemapSdi12Sensors(image, int(random() % 12) - 1, quint8(random()));
+        ASSERT_EQ(image.size(), kImageSize);
+        for (int i = 0; i < kImageSize; ++i) {
+            if (image[i] == before[i])
+                continue;
+            const bool inMap = i >= MapEntry(0) && i < MapEntry(64);
+            const int sensorOffset = (i - SensorSource(0)) % 108;
+            const bool inSource =
+                i >= SensorSource(0) && i < SensorSource(50) && (sensorOffset == 0 || sensorOffset == 1);
+            ASSERT_TRUE(inMap || inSource) << "byte " << i;
+        }
+    }
 }

@@ -347,3 +347,74 @@ TEST(TImageBinder, NumericFieldsTakeOnlyNumericKeys)
     QTest::keySequence(form.Multiplier, QKeySequence::Paste);
     EXPECT_EQ(form.Multiplier->text(), "9999999.99");
 }
+
+namespace {
+
+// A small layout built here: a seconds-of-day time, a mode list and a flag
+// sharing one word with other bits, and a short text.
+constexpr TImageChoice kModes[] = {{0, "Off"}, {2, "Fast"}, {5, "Slow"}};
+constexpr TImageField kSmallFields[] = {
+    ImageRow::Seconds("dtpStart", 0),
+    ImageRow::WithChoices(ImageRow::Bits("cboMode", 4, 0, 3), kModes),
+    ImageRow::Bit("cbxFlag", 4, 3),
+    ImageRow::Text("edtName", 6, 6),
+};
+constexpr TImageLayout kSmallLayout{"Small", "TfrSmall", 12, kSmallFields};
+
+struct TSmallForm {
+    QWidget Root;
+    QTimeEdit* Start = new QTimeEdit(&Root);
+    QComboBox* Mode = new QComboBox(&Root);
+    QCheckBox* Flag = new QCheckBox(&Root);
+    QLineEdit* Name = new QLineEdit(&Root);
+    TSmallForm()
+    {
+        Start->setObjectName("dtpStart");
+        Mode->setObjectName("cboMode");
+        Flag->setObjectName("cbxFlag");
+        Name->setObjectName("edtName");
+    }
+};
+
+} // namespace
+
+TEST(TImageBinder, SecondsBitsAndListCodesInOneWord)
+{
+    QByteArray image(12, '\0');
+    Put32(image, 0, 49530);  // 13:45:30
+    Put16(image, 4, 0xFFF5); // mode 5, flag clear, the other bits set
+    TSmallForm form;
+    TImageBinder binder(kSmallLayout, &form.Root, image, QLocale::c());
+    binder.Fill();
+    EXPECT_EQ(form.Start->time(), QTime(13, 45, 30));
+    EXPECT_EQ(form.Mode->currentText(), "Slow");
+    EXPECT_EQ(form.Mode->count(), 3);
+    EXPECT_FALSE(form.Flag->isChecked());
+    EXPECT_EQ(form.Name->maxLength(), 5);
+
+    form.Start->setTime(QTime(0, 0, 59));
+    form.Mode->setCurrentIndex(1);
+    form.Flag->setChecked(true);
+    form.Name->setText(QString::fromUtf8("Wéir"));
+    ASSERT_TRUE(binder.Read().isEmpty());
+    EXPECT_EQ(image.left(4), QByteArray("\x3b\0\0\0", 4));
+    EXPECT_EQ(Get16(image, 4), qint16(0xFFFA)); // mode 2 and the flag; bits 4-15 kept
+    EXPECT_EQ(image.mid(6, 5), QByteArray("W\xe9ir\0", 5));
+}
+
+TEST(TImageBinder, ValuesOutsideTheTableShowNothingAndStayAsStored)
+{
+    QByteArray image(12, '\0');
+    Put32(image, 0, 90000); // no time of day
+    Put16(image, 4, 3);     // a mode the list does not have
+    const QByteArray stored = image;
+    TSmallForm form;
+    TScriptedPrompter prompter;
+    TImageBinder binder(kSmallLayout, &form.Root, image, QLocale::c(), &prompter);
+    binder.Fill();
+    EXPECT_EQ(form.Start->time(), QTime(0, 0));
+    EXPECT_EQ(form.Mode->currentIndex(), -1);
+    EXPECT_TRUE(prompter.Calls().empty()); // only hhmm times warn
+    EXPECT_TRUE(binder.Read().isEmpty());
+    EXPECT_EQ(image, stored);
+}

@@ -140,7 +140,8 @@ void TEditorSession::Stamp()
 bool TEditorSession::Send(quint32 mask)
 {
     TLoggerProfile& profile = FServices.Profile;
-    if (profile.CommsAddr != TargetCommsAddress && FDevice.UpdateCommsAddress &&
+    // A profile without an address (negative) has nothing to change.
+    if (profile.CommsAddr >= 0 && profile.CommsAddr != TargetCommsAddress && FDevice.UpdateCommsAddress &&
         FDevice.UpdateCommsAddress(TargetCommsAddress) == 0)
         profile.CommsAddr = TargetCommsAddress;
     if (FDevice.UpdateSecurityString)

@@ -54,6 +54,9 @@ struct TRig {
     int Disconnects = 0;
     QList<bool> Busy;
     bool Connected = true;
+    int AddressResult = 0;
+    QList<int> AddressUpdates;
+    QStringList SecurityUpdates;
     std::unique_ptr<TEditorSession> Session;
 
     explicit TRig(const TEditorModel& model = kBrellowEditorModel)
@@ -71,6 +74,14 @@ struct TRig {
         };
         device.Disconnect = [this] { ++Disconnects; };
         device.SetBusy = [this](bool busy) { Busy.append(busy); };
+        device.UpdateCommsAddress = [this](quint16 address) {
+            AddressUpdates.append(address);
+            return AddressResult;
+        };
+        device.UpdateSecurityString = [this](const QString& text) {
+            SecurityUpdates.append(text);
+            return 0;
+        };
         Session = std::make_unique<TEditorSession>(
             model, TEditorSession::TServices{Profile, Prompter, Store, Clock, QTimeZone::utc(), Base.path()}, device);
         Session->Initialise();
@@ -133,6 +144,38 @@ TEST(TEditorSession, AFailedSendDisconnectsWritesNothingAndKeepsTheImage)
     EXPECT_FALSE(rig.Session->CanLeave());
     ASSERT_EQ(rig.Prompter.Calls().size(), 1u);
     EXPECT_TRUE(rig.Prompter.Calls()[0].Text.startsWith("The configuration has changed and has not been saved."));
+}
+
+TEST(TEditorSession, SendGivesTheDeviceANewAddressOnlyWhenThereIsOne)
+{
+    struct TCase {
+        const char* Name;
+        int ProfileAddress;
+        int Target;
+        int Result;
+        QList<int> Updates;
+        int AddressAfter;
+    };
+    const TCase cases[] = {
+        {"no address in the profile", -3, 7, 0, {}, -3},
+        {"same address", 5, 5, 0, {}, 5},
+        {"new address taken", 5, 7, 0, {7}, 7},
+        {"new address refused: the send goes on", 5, 7, 1, {7}, 5},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        rig.Profile.CommsAddr = c.ProfileAddress;
+        rig.AddressResult = c.Result;
+        rig.Session->TargetCommsAddress = quint16(c.Target);
+        rig.Session->SecurityString = "1234";
+        rig.Edit();
+        EXPECT_TRUE(rig.Session->SendConfig());
+        EXPECT_EQ(rig.AddressUpdates, c.Updates);
+        EXPECT_EQ(rig.Profile.CommsAddr, c.AddressAfter);
+        EXPECT_EQ(rig.SecurityUpdates, QStringList{"1234"});
+        EXPECT_EQ(rig.SentMasks.size(), 1);
+    }
 }
 
 TEST(TEditorSession, AFailedCheckStopsTheSendBeforeTheDevice)

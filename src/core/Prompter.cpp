@@ -15,6 +15,18 @@ int DefaultModalResult(int buttons)
     return TModalResult::None;
 }
 
+std::optional<QStringList> TPrompter::InputFields(const QString& caption, const QList<TInputField>& fields)
+{
+    QStringList values;
+    for (const TInputField& field : fields) {
+        const std::optional<QString> value = InputBox(caption, field.Prompt, field.DefaultValue);
+        if (!value)
+            return std::nullopt;
+        values << *value;
+    }
+    return values;
+}
+
 int TCommandLinePrompter::ShowMessageBox(const QString& text, TDialogType, int buttons, int)
 {
     if (FSink)
@@ -51,6 +63,21 @@ QString TCommandLinePrompter::ExistingDirectory(const QString& caption, const QS
     return {};
 }
 
+namespace {
+
+TScriptedPrompter::TCall Call(const QString& kind, const QString& text, TDialogType type = TDialogType::Information,
+                              int buttons = 0)
+{
+    TScriptedPrompter::TCall call;
+    call.Kind = kind;
+    call.Text = text;
+    call.Type = type;
+    call.Buttons = buttons;
+    return call;
+}
+
+} // namespace
+
 QStringList TScriptedPrompter::Messages() const
 {
     QStringList out;
@@ -62,7 +89,7 @@ QStringList TScriptedPrompter::Messages() const
 
 int TScriptedPrompter::ShowMessageBox(const QString& text, TDialogType type, int buttons, int)
 {
-    FCalls.push_back({QStringLiteral("message"), text, type, buttons});
+    FCalls.push_back(Call(QStringLiteral("message"), text, type, buttons));
     if (FResults.empty())
         return DefaultModalResult(buttons);
     const int r = FResults.front();
@@ -81,26 +108,57 @@ std::optional<QString> TScriptedPrompter::NextText()
     return t;
 }
 
-std::optional<QString> TScriptedPrompter::InputBox(const QString&, const QString& prompt, const QString&, bool)
+std::optional<QString> TScriptedPrompter::InputBox(const QString& caption, const QString& prompt, const QString&,
+                                                   bool)
 {
-    FCalls.push_back({QStringLiteral("input"), prompt});
+    TCall call = Call(QStringLiteral("input"), prompt);
+    call.Caption = caption;
+    FCalls.push_back(call);
     return NextText();
+}
+
+int TScriptedPrompter::ShowMessageBoxWithCaptions(const QString& text, TDialogType type, int buttons,
+                                                  const QList<TButtonCaption>& captions)
+{
+    const int result = ShowMessageBox(text, type, buttons);
+    for (const TButtonCaption& c : captions)
+        FCalls.back().Captions << c.Caption;
+    return result;
+}
+
+std::optional<QStringList> TScriptedPrompter::InputFields(const QString& caption, const QList<TInputField>& fields)
+{
+    TCall call = Call(QStringLiteral("inputs"), QString());
+    call.Caption = caption;
+    for (const TInputField& field : fields)
+        call.Captions << field.Prompt;
+    FCalls.push_back(call);
+    QStringList values;
+    bool cancelled = false;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const std::optional<QString> value = NextText();
+        cancelled = cancelled || !value;
+        values << value.value_or(QString());
+    }
+    if (cancelled)
+        return std::nullopt;
+    return values;
 }
 
 QString TScriptedPrompter::OpenFileName(const QString& caption, const QString&, const QString&)
 {
-    FCalls.push_back({QStringLiteral("open"), caption});
+    FCalls.push_back(Call(QStringLiteral("open"), caption));
     return NextText().value_or(QString());
 }
 
 QString TScriptedPrompter::SaveFileName(const QString& caption, const QString&, const QString&)
 {
-    FCalls.push_back({QStringLiteral("save"), caption});
+    FCalls.push_back(Call(QStringLiteral("save"), caption));
     return NextText().value_or(QString());
 }
 
 QString TScriptedPrompter::ExistingDirectory(const QString& caption, const QString&)
 {
-    FCalls.push_back({QStringLiteral("dir"), caption});
+    FCalls.push_back(Call(QStringLiteral("dir"), caption));
     return NextText().value_or(QString());
 }

@@ -53,6 +53,19 @@ inline constexpr int YesToAll = 14;
 // first of Ok, Yes, Close, Cancel, No that the set holds.
 [[nodiscard]] int DefaultModalResult(int buttons);
 
+// A button whose caption says what it does ("Reconnect") in place of the
+// standard word; Button is one TButton bit of the box.
+struct TButtonCaption {
+    int Button;
+    QString Caption;
+};
+
+// One field of a multi-field input dialog.
+struct TInputField {
+    QString Prompt;
+    QString DefaultValue;
+};
+
 class TPrompter {
 public:
     virtual ~TPrompter() = default;
@@ -67,6 +80,19 @@ public:
     virtual QString OpenFileName(const QString& caption, const QString& directory, const QString& filter) = 0;
     virtual QString SaveFileName(const QString& caption, const QString& directory, const QString& filter) = 0;
     virtual QString ExistingDirectory(const QString& caption, const QString& directory) = 0;
+
+    // ShowMessageBox with some buttons captioned by the caller; the result is
+    // that of the button's bit. A prompter without dialogs ignores captions.
+    virtual int ShowMessageBoxWithCaptions(const QString& text, TDialogType type, int buttons,
+                                           const QList<TButtonCaption>& captions)
+    {
+        Q_UNUSED(captions)
+        return ShowMessageBox(text, type, buttons);
+    }
+    // Asks for several values in one dialog; nullopt when cancelled, else one
+    // text per field in order. Without a dialog of its own a prompter asks
+    // the fields one after the other under the same caption.
+    virtual std::optional<QStringList> InputFields(const QString& caption, const QList<TInputField>& fields);
 
     // Convenience forms the callers use most.
     void ShowError(const QString& text) { ShowMessageBox(text, TDialogType::Error, TButton::Ok); }
@@ -104,6 +130,8 @@ public:
         QString Text;
         TDialogType Type = TDialogType::Information;
         int Buttons = 0;
+        QStringList Captions; // button captions of a message, the field prompts of "inputs"
+        QString Caption;      // the dialog caption of an input
     };
 
     void QueueResult(int modalResult) { FResults.push_back(modalResult); }
@@ -120,6 +148,11 @@ public:
     QString OpenFileName(const QString& caption, const QString& directory, const QString& filter) override;
     QString SaveFileName(const QString& caption, const QString& directory, const QString& filter) override;
     QString ExistingDirectory(const QString& caption, const QString& directory) override;
+    int ShowMessageBoxWithCaptions(const QString& text, TDialogType type, int buttons,
+                                   const QList<TButtonCaption>& captions) override;
+    // One recorded call of kind "inputs"; takes one queued text per field,
+    // and cancels when any of them is a cancel or missing.
+    std::optional<QStringList> InputFields(const QString& caption, const QList<TInputField>& fields) override;
 
 private:
     std::optional<QString> NextText();

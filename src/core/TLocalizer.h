@@ -12,6 +12,9 @@ struct TText;
 
 // One language of the language file: a section named by its Windows locale
 // identifier (1031 German, 1033 English (United States), ...).
+// English (United States), the language of the texts as stored.
+inline constexpr int kEnglishLocale = 1033;
+
 struct TLanguage {
     int Locale = 0;
     QString Name; // display name for the preferences' language box

@@ -1,6 +1,9 @@
 #include "TPinger.h"
 
 #include <QHostAddress>
+#include <QTcpSocket>
+
+#include <QHostAddress>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -74,4 +77,33 @@ bool TIcmpPinger::Ping(quint32 hostOrderAddress, int timeoutMs)
             continue;
         return std::memcmp(reply + sizeof r, kPayload, sizeof kPayload) == 0;
     }
+}
+
+QString TPinger::Target(quint32 hostOrderAddress) const
+{
+    return QHostAddress(hostOrderAddress).toString();
+}
+
+bool TTcpConnectPinger::Ping(quint32 hostOrderAddress, int timeoutMs)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress(hostOrderAddress), FPort);
+    const bool connected = socket.waitForConnected(timeoutMs);
+    socket.abort();
+    return connected;
+}
+
+QString TTcpConnectPinger::Target(quint32 hostOrderAddress) const
+{
+    return QHostAddress(hostOrderAddress).toString() + QStringLiteral(" port ") + QString::number(FPort);
+}
+
+bool TReachabilityProbe::Ping(quint32 hostOrderAddress, int timeoutMs)
+{
+    return FIcmp.Available() ? FIcmp.Ping(hostOrderAddress, timeoutMs) : FTcp.Ping(hostOrderAddress, timeoutMs);
+}
+
+QString TReachabilityProbe::Target(quint32 hostOrderAddress) const
+{
+    return FIcmp.Available() ? FIcmp.Target(hostOrderAddress) : FTcp.Target(hostOrderAddress);
 }

@@ -114,7 +114,10 @@ TConnectionEntry EntryFromProfile(const TLoggerProfile& profile)
     } else if (entry.Type == TConnectionType::TCPServer) {
         entry.TCPServerPort = QString::number(c.Port);
     }
-    if (entry.Type == TConnectionType::RS232 && profile.CommsAddr != -3)
+    // Every connection type but Wi-Fi (whose access point answers any address)
+    // shows the address the profile holds, so saving the dialog unchanged
+    // keeps it rather than storing "unknown".
+    if (entry.Type != TConnectionType::WiFi && profile.CommsAddr >= 0)
         entry.CommsAddr = QString::number(profile.CommsAddr);
     entry.Retries = c.Retries;
     entry.RetryTime = c.RetryTime;

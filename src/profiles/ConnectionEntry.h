@@ -60,8 +60,8 @@ inline constexpr int kConnectionTypes[] = {5, 10, 6, 3, 15};
 [[nodiscard]] bool IsListedConnectionType(int type);
 
 // Start values of edit mode: from the profile. A working-profile name is not
-// offered; the comms address shows only for RS232 and when one is set; an
-// unknown type becomes RS232.
+// offered; the comms address shows when one is set, for every type but
+// Wi-Fi; an unknown type becomes RS232.
 [[nodiscard]] TConnectionEntry EntryFromProfile(const TLoggerProfile& profile);
 // Start values of quick-connect mode: from the last quick connection.
 [[nodiscard]] TConnectionEntry EntryFromQuickConnect(const TQuickConnectSettings& quick);

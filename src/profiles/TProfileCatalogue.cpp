@@ -74,8 +74,37 @@ std::vector<TProfileCatalogue::TEntry> TProfileCatalogue::Entries() const
     return entries;
 }
 
+bool TProfileCatalogue::NameInUse(const QString& name, const QString& ownKey) const
+{
+    if (name.isEmpty())
+        return false;
+    if (!SameKey(name, ownKey) && ProfileFolderExists(FBaseFolder, name))
+        return true;
+    for (const TEntry& entry : Entries()) {
+        if (SameKey(entry.Key, ownKey))
+            continue;
+        if (SameKey(entry.Key, name) || SameKey(entry.Name, name))
+            return true;
+    }
+    return false;
+}
+
+QString TProfileCatalogue::RenameProfile(const QString& from, const QString& to)
+{
+    if (from == to)
+        return QString();
+    if (NameInUse(to, from))
+        return FolderError(TFolderResult::DestinationExists, from, to);
+    TIniFile before(FilePath());
+    const QString serialNo = before.ReadString(from, kSerialNo, QString());
+    const QString connection = before.ReadString(from, kConnection, QString());
+    // A renamed profile keeps the serial number it had (none before a
+    // connection); the name is its key.
+    return Rekey(from, to, QString(), connection, false, serialNo.isNull() ? QStringLiteral("") : serialNo);
+}
+
 QString TProfileCatalogue::Rekey(const QString& from, const QString& to, const QString& name,
-                                 const QString& connection, bool nameInSection)
+                                 const QString& connection, bool nameInSection, const QString& serialNo)
 {
     if (!IsValidProfileName(from) || !IsValidProfileName(to))
         return FolderError(TFolderResult::InvalidName, from, to);
@@ -104,7 +133,7 @@ QString TProfileCatalogue::Rekey(const QString& from, const QString& to, const Q
         ini.WriteString(to, kConnection, connection);
     } else {
         ini.WriteString(to, kConnection, connection);
-        ini.WriteString(to, kSerialNo, to);
+        ini.WriteString(to, kSerialNo, serialNo.isNull() ? to : serialNo);
     }
     ini.EraseSection(from);
     ini.WriteString(kProfiles, to, QString());

@@ -66,6 +66,16 @@ public:
     // Why the last SaveWorkingProfile or FileUnderSerialNumber failed.
     [[nodiscard]] const QString& LastError() const { return FLastError; }
 
+    // Whether another profile than the one under ownKey already goes by
+    // name: a profile folder of that name, or a listed profile whose name it
+    // is (letter case ignored).
+    [[nodiscard]] bool NameInUse(const QString& name, const QString& ownKey) const;
+    // Renames a profile known by its name (never connected, so its folder and
+    // key are the name): folder, profile file and catalogue entry follow the
+    // new name. Empty on success, else why nothing was changed; a name in
+    // use is refused.
+    QString RenameProfile(const QString& from, const QString& to);
+
     // Removes a profile: its folder, section and key. Goes by the catalogue
     // key only; nothing else is removed.
     [[nodiscard]] bool RemoveProfile(const QString& key);
@@ -73,8 +83,10 @@ public:
 private:
     // Moves folder `from` to `to` and renames its profile file, then rewrites
     // the catalogue entry. Empty on success, else why nothing was changed.
+    // serialNo: what a profile filed by key keeps as its serial number; a
+    // null text files it under `to` (a working profile's serial number).
     QString Rekey(const QString& from, const QString& to, const QString& name, const QString& connection,
-                  bool nameInSection);
+                  bool nameInSection, const QString& serialNo = QString());
     void RemoveLeftover(const QString& serialKey, const QString& name);
 
     QString FBaseFolder;

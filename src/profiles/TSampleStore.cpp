@@ -163,9 +163,10 @@ QString TSampleStore::CsvLine(int dataId, qint64 time, double value, const QLoca
     QString format = locale.dateFormat(QLocale::ShortFormat);
     if (!format.contains(QLatin1String("yyyy")))
         format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    QString when = locale.toString(dt.date(), format);
-    if (dt.time() != QTime(0, 0))
-        when += QLatin1Char(' ') + dt.time().toString(QStringLiteral("HH:mm:ss"));
+    // One date-time form for every row: midnight keeps its time, so a
+    // reader of the file never meets two forms in one column.
+    const QString when = locale.toString(dt.date(), format) + QLatin1Char(' ') +
+                         dt.time().toString(QStringLiteral("HH:mm:ss"));
     // The file is comma-separated: the number never takes the locale's
     // decimal comma.
     const QString number = std::isnan(value) ? QStringLiteral("NaN") : QString::number(value, 'g', 15);
@@ -256,6 +257,9 @@ TSampleStore::TSaveResult TSampleStore::SaveSamples(const std::vector<TSample>& 
             continue;
         text += CsvLine(s.Id, s.Time, s.Value * it->second.Factor, csv.Locale);
     }
+    // An unload that stored nothing (or failed) leaves no empty file behind.
+    if (text.isEmpty())
+        return result;
     const QString name =
         csv.Stamp.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss ")) + FProfile.SerialNo + QStringLiteral(".csv");
     QFile file(QDir(csv.CSVFolder).filePath(name));

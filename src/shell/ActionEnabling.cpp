@@ -50,6 +50,8 @@ TActionOutcome DecideAction(int tag, const TShellState& s)
         return Enabled(!connected);
     case 105:
         return Enabled(!connected && s.ProfileOpen);
+    case 106: // Close: the open profile, once its device is disconnected
+        return Enabled(!connected && s.ProfileOpen && s.HasProfile);
     case 111:
         return Enabled(s.ProfileOpen && !connected && s.HasProfile && s.ConnectionType != 10);
     case 112: case 136: case 202:
@@ -99,7 +101,7 @@ TActionOutcome DecideAction(int tag, const TShellState& s)
         return Enabled(connected && s.ProfileOpen && TypeNotIn(s, {16, 17, 18, 19}));
     case 423:
         return Enabled(connected && s.ProfileOpen && TypeIn(s, {15, 99}));
-    default: // 106, 406 and any tag without a rule of its own
+    default: // 406 and any tag without a rule of its own
         return TActionOutcome::Untouched;
     }
 }

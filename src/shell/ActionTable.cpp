@@ -4,11 +4,14 @@ namespace {
 
 constexpr TRibbonButtonInfo kConnections[] = {
     {113, "dxBarLargeButton5", &Langs::Main_dxBarLargeButton5}, {112}};
-constexpr TRibbonButtonInfo kViews[] = {{121}, {122}, {123}};
+// Clear Local Data sits with the views of the stored data, Clear Logs with
+// the unloads: both are reached from the ribbon, not only from code.
+constexpr TRibbonButtonInfo kViews[] = {{121}, {122}, {123}, {124}};
 constexpr TRibbonButtonInfo kUnload[] = {{131, "dxBarLargeButton1", &Langs::Main_dxBarLargeButton1},
                                          {132, "btnMenuManualUnload", &Langs::Main_btnMenuManualUnload},
                                          {133},
-                                         {134, "btnMenuUnloadAllData", &Langs::Main_btnMenuUnloadAllData}};
+                                         {134, "btnMenuUnloadAllData", &Langs::Main_btnMenuUnloadAllData},
+                                         {135}};
 constexpr TRibbonButtonInfo kClock[] = {{141}};
 constexpr TRibbonButtonInfo kConfigViews[] = {{201}, {202}, {203}};
 constexpr TRibbonButtonInfo kConfigLogger[] = {{201}, {215}, {211}, {212}, {213}, {214}, {217}, {218}, {219}};

@@ -9,7 +9,7 @@ TRoute RouteTag(int tag)
     const auto show = [](int id) { return TRoute{TMainCase::ShowContent, id, QString()}; };
     const auto unless = [](int id, const QString& frame) { return TRoute{TMainCase::ShowContentUnlessFrame, id, frame}; };
     switch (tag) {
-    case 102: case 105: case 111: case 112: case 113: case 219:
+    case 102: case 105: case 106: case 111: case 112: case 113: case 219:
         return only(TMainCase::ProfileCommand);
     case 107: return only(TMainCase::Preferences);
     case 108: return only(TMainCase::About);
@@ -52,13 +52,46 @@ bool IntegerDatabasePasswordMatches(const QString& typed, const QString& expecte
     return !expected.isEmpty() && typed.trimmed() == expected;
 }
 
+namespace {
+
+bool AnyEditor(const std::function<bool(int)>& hasFrame)
+{
+    for (const int id : kEditorContentIds)
+        if (hasFrame(id))
+            return true;
+    return false;
+}
+
+// Tags without a case of the window's own belong to the frame that acts on
+// them: such a command can do something only when that frame exists.
+bool FrameCommandAvailable(int tag, const std::function<bool(int)>& hasFrame)
+{
+    switch (tag) {
+    case 101: // New: no frame and no case act on it
+    case 220: // Log SDI12 info: likewise
+        return false;
+    case 142:
+        return hasFrame(1);
+    case 206:
+        return hasFrame(19);
+    case 211: case 212: case 213: case 214: case 217: case 218:
+        return AnyEditor(hasFrame);
+    case 223: case 224: case 225: case 226: case 227:
+        return hasFrame(10);
+    case 402: case 404: case 405: case 406: case 411: case 413:
+        return hasFrame(22);
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
 bool RouteAvailable(int tag, const TRoute& route, int loggerType, const std::function<bool(int)>& hasFrame)
 {
-    Q_UNUSED(tag)
     switch (route.Case) {
     case TMainCase::None:
-        // Tags without a case of the window's own belong to the frame on show.
-        return true;
+        return FrameCommandAvailable(tag, hasFrame);
     case TMainCase::Preferences:
     case TMainCase::About:
     case TMainCase::Abort:
@@ -79,6 +112,8 @@ bool RouteAvailable(int tag, const TRoute& route, int loggerType, const std::fun
         return editor && hasFrame(editor->ContentId);
     }
     case TMainCase::ProfileCommand:
+        // The offline wizard ends in the editor of the chosen model.
+        return tag != 219 || AnyEditor(hasFrame);
     case TMainCase::DeviceCommand:
         return true;
     case TMainCase::ClearLocalData:   // needs the local-data dialog of the profile store

@@ -26,7 +26,7 @@ enum class TMainCase {
     CalibGraph,
     RetrieveCalibration,
     IntegerDatabasePublic,
-    ProfileCommand,        // 102, 105, 111, 112, 113, 219: profile and connection commands
+    ProfileCommand,        // 102, 105, 106, 111, 112, 113, 219: profile and connection commands
     DeviceCommand,         // 131 to 135, 141: unload, pointer, log and clock commands
 };
 
@@ -38,6 +38,9 @@ struct TRoute {
 
 [[nodiscard]] TRoute RouteTag(int tag);
 
+// The content ids of the configuration editors.
+inline constexpr int kEditorContentIds[] = {11, 12, 13, 14, 15, 16, 17, 18, 26, 27};
+
 // The access password of the public integer-register view is a setting; this
 // is its value when nothing was stored.
 inline constexpr const char* kIntegerDatabasePasswordSetting = "IntegerDatabasePassword";
@@ -48,7 +51,10 @@ inline constexpr const char* kIntegerDatabasePasswordDefault = "vexmor";
 
 // Whether the window can carry out the case of a route now: a case that needs
 // a subsystem which is not part of the program yet, or a view whose frame is
-// not registered, stays disabled rather than doing nothing when pressed.
+// not registered, stays disabled rather than doing nothing when pressed. That
+// holds for the frames' own commands too (the configuration commands without
+// an editor, the calibration commands without the calibration view) and for
+// the offline wizard, which ends in an editor.
 // hasFrame tells whether a content id has a frame; loggerType is that of the
 // open profile (0 without one).
 [[nodiscard]] bool RouteAvailable(int tag, const TRoute& route, int loggerType, const std::function<bool(int)>& hasFrame);

@@ -1,10 +1,7 @@
 #include "DpiScaling.h"
 #include "FormGeometry.h"
 #include "NumericKeyFilter.h"
-#include "TempProfileName.h"
 
-#include <QCoreApplication>
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -75,14 +72,6 @@ TEST(ScaleForDpiTest, RoundsUp)
         SCOPED_TRACE(testing::Message() << row.Value << " at " << row.PixelsPerInch);
         EXPECT_EQ(ScaleForDpi(row.Value, row.PixelsPerInch), row.Expected);
     }
-}
-
-TEST(TempProfileNameTest, IsTempAndTheProcessId)
-{
-    const QString name = TempProfileName();
-    EXPECT_EQ(name, QStringLiteral("temp%1").arg(QCoreApplication::applicationPid()));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^temp[1-9][0-9]*$")).match(name).hasMatch());
-    EXPECT_EQ(TempProfileName(), name);
 }
 
 TEST(FitToDesktopTest, KeepsTheWindowOnTheDesktop)

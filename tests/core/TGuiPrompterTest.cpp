@@ -71,4 +71,46 @@ TEST(TGuiPrompterTest, InputBoxGivesTheTextOrCancel)
     EXPECT_EQ(prompter.InputBox(QStringLiteral("Name"), QStringLiteral("Enter:"), QStringLiteral("x")), std::nullopt);
 }
 
+TEST(TGuiPrompterTest, CaptionedButtonSaysWhatItDoesAndGivesItsResult)
+{
+    TGuiPrompter prompter;
+    QString shown;
+    OnNextDialog([&shown](QWidget* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        ASSERT_NE(box, nullptr);
+        shown = box->button(QMessageBox::Yes)->text();
+        EXPECT_NE(box->button(QMessageBox::Cancel)->text(), QStringLiteral("Reconnect"));
+        box->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_EQ(prompter.ShowMessageBoxWithCaptions(QStringLiteral("Link lost"), TDialogType::Information,
+                                                  TButton::Yes | TButton::Cancel,
+                                                  {{TButton::Yes, QStringLiteral("Reconnect")}}),
+              TModalResult::Yes);
+    EXPECT_EQ(shown, QStringLiteral("Reconnect"));
+}
+
+TEST(TGuiPrompterTest, InputFieldsAsksEveryFieldInOneDialog)
+{
+    TGuiPrompter prompter;
+    QString title;
+    OnNextDialog([&title](QWidget* dialog) {
+        title = dialog->windowTitle();
+        auto* first = dialog->findChild<QLineEdit*>(QStringLiteral("edtField0"));
+        auto* second = dialog->findChild<QLineEdit*>(QStringLiteral("edtField1"));
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->text(), QStringLiteral("120"));
+        first->setText(QStringLiteral("7"));
+        qobject_cast<QDialog*>(dialog)->accept();
+    });
+    const auto values = prompter.InputFields(QStringLiteral("Range"), {{QStringLiteral("Start:"), QString()},
+                                                                       {QStringLiteral("End:"), QStringLiteral("120")}});
+    ASSERT_TRUE(values.has_value());
+    EXPECT_EQ(*values, QStringList({QStringLiteral("7"), QStringLiteral("120")}));
+    EXPECT_EQ(title, QStringLiteral("Range"));
+
+    OnNextDialog([](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
+    EXPECT_EQ(prompter.InputFields(QStringLiteral("Range"), {{QStringLiteral("Start:"), QString()}}), std::nullopt);
+}
+
 } // namespace

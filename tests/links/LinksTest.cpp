@@ -351,3 +351,21 @@ TEST(Pinger, LoopbackAnswersWhenTheSystemAllowsEchoSockets)
 }
 
 } // namespace
+
+// Where ICMP sockets are not allowed the dialog probes the logger's port: a
+// listening port answers, a closed one does not, and the user is told what
+// is probed.
+TEST(TcpConnectPinger, AListeningPortAnswers)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    const quint32 loopback = 0x7F000001u;
+    TTcpConnectPinger open(server.serverPort());
+    EXPECT_TRUE(open.Ping(loopback, 2000));
+    EXPECT_EQ(open.Target(loopback), QStringLiteral("127.0.0.1 port %1").arg(server.serverPort()));
+
+    const quint16 port = server.serverPort();
+    server.close();
+    TTcpConnectPinger closed(port);
+    EXPECT_FALSE(closed.Ping(loopback, 2000));
+}

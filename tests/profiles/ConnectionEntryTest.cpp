@@ -192,7 +192,9 @@ TEST(ConnectionEntryTest, EditModeStartsFromTheProfile)
     } cases[] = {
         {"working profile shows no name", "temp12345", 3, 12, "", "12", 3},
         {"a name beginning with temp is a real name", "temperature", 3, -3, "temperature", "", 3},
-        {"TCP client shows no comms address", "Site", 5, 12, "Site", "", 5},
+        {"TCP client shows the comms address it holds", "Site", 5, 1, "Site", "1", 5},
+        {"TCP client without an address shows none", "Site", 5, -3, "Site", "", 5},
+        {"Wi-Fi shows no comms address", "Site", 15, 4, "Site", "", 15},
         {"unknown type becomes RS232", "Site", 99, 7, "Site", "7", 3},
     };
     for (const TCase& c : cases) {

@@ -1,5 +1,7 @@
 #include "ProfileNames.h"
 
+#include "TempProfileName.h"
+
 #include "ProfileTree.h"
 
 #include <QDir>
@@ -61,6 +63,17 @@ TEST(ProfileNamesTest, WorkingProfileIsTempFollowedByDigits)
         EXPECT_EQ(IsWorkingProfileName(c.Name), c.Working);
     }
     EXPECT_EQ(WorkingProfileName(9031), "temp9031");
+}
+
+// The connection without a profile name works under this name: it must be
+// recognised as a working profile (so the next start removes its folder and
+// the recent list skips it) and be usable as a folder name.
+TEST(ProfileNamesTest, ThisRunsWorkingNameIsAWorkingFolderName)
+{
+    const QString name = TempProfileName();
+    EXPECT_TRUE(IsWorkingProfileName(name)) << name.toStdString();
+    EXPECT_TRUE(IsValidProfileName(name)) << name.toStdString();
+    EXPECT_EQ(TempProfileName(), name);
 }
 
 TEST(ProfileNamesTest, RemoveAndMoveStayInsideTheBaseFolder)

@@ -308,19 +308,20 @@ TEST_F(TSampleStoreTest, CsvCopyUsesAPointWhateverTheLocale)
     TSampleStore store(FProfile);
     ASSERT_TRUE(store.SaveSamples({{2, At(2024, 3, 1, 12, 30, 5), 1234}, {9, At(2024, 3, 1), 215}}, csv, FPrompter).Ok());
     const QString file = FDir.filePath("csv/2024-03-02 10-20-30 1234.csv");
-    EXPECT_EQ(ReadAll(file), QByteArray("2,01.03.2024 12:30:05,123.4\r\n9,01.03.2024,21.5\r\n"));
+    // Midnight keeps its time: one date-time form for the whole column.
+    EXPECT_EQ(ReadAll(file), QByteArray("2,01.03.2024 12:30:05,123.4\r\n9,01.03.2024 00:00:00,21.5\r\n"));
 
     // A second unload of the same second appends; an empty one leaves the file as it is.
     ASSERT_TRUE(store.SaveSamples({{9, At(2024, 3, 1, 1), 200}}, csv, FPrompter).Ok());
     ASSERT_TRUE(store.SaveSamples({}, csv, FPrompter).Ok());
-    EXPECT_EQ(ReadAll(file), QByteArray("2,01.03.2024 12:30:05,123.4\r\n9,01.03.2024,21.5\r\n"
+    EXPECT_EQ(ReadAll(file), QByteArray("2,01.03.2024 12:30:05,123.4\r\n9,01.03.2024 00:00:00,21.5\r\n"
                                         "9,01.03.2024 01:00:00,20\r\n"));
 
-    // An empty unload still makes the file of its stamp.
+    // An unload that stored nothing (a failed one) makes no empty file.
     TSampleStore::TCsvOptions other = csv;
     other.Stamp = QDateTime(QDate(2024, 3, 3), QTime(0, 0));
     ASSERT_TRUE(store.SaveSamples({}, other, FPrompter).Ok());
-    EXPECT_TRUE(QFile::exists(FDir.filePath("csv/2024-03-03 00-00-00 1234.csv")));
+    EXPECT_FALSE(QFile::exists(FDir.filePath("csv/2024-03-03 00-00-00 1234.csv")));
 }
 
 TEST_F(TSampleStoreTest, ImagesMergeByTimePerMonth)

@@ -187,6 +187,7 @@ TEST_F(TfrmConnectionTest, WiFiIsOfferedOnlyWhileThePingerAnswers)
     EXPECT_EQ(FPinger.Address, 0x0A000001u);
     EXPECT_FALSE(FinishEnabled());
     EXPECT_TRUE(status->text().startsWith("Waiting for Wi-Fi.")) << status->text().toStdString();
+    EXPECT_TRUE(status->text().contains("answer at 10.0.0.1")) << status->text().toStdString();
     EXPECT_TRUE(Find<QLabel>("imgWiFiDisabled")->isVisible());
     EXPECT_FALSE(Find<QLabel>("imgWiFiEnabled")->isVisible());
 
@@ -263,6 +264,36 @@ TEST_F(TfrmConnectionTest, EditModeShowsTheProfile)
     EXPECT_EQ(FProfile.CommsAddr, -3);
     EXPECT_EQ(FProfile.Name, "");
     EXPECT_EQ(FProfile.Type, TLoggerType::K4) << "edit mode keeps the model";
+}
+
+// The port list names each port's device, so a USB adapter is recognised.
+TEST_F(TfrmConnectionTest, PortListNamesEachPortsDevice)
+{
+    Open(false);
+    ChooseType(TConnectionType::RS232);
+    auto* ports = Find<QComboBox>("cboRS232COMPort");
+    const int at = ports->findData(kTestComPort);
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(ports->itemText(at), QStringLiteral("COM77 (/dev/null)"));
+    for (int i = 0; i < ports->count(); ++i) {
+        SCOPED_TRACE(ports->itemText(i).toStdString());
+        EXPECT_TRUE(ports->itemText(i).contains(QStringLiteral(" (/dev/")));
+    }
+}
+
+// A TCP profile keeps its comms address through an edit that does not touch it.
+TEST_F(TfrmConnectionTest, EditOfATcpProfileKeepsItsCommsAddress)
+{
+    FProfile.Name = "River";
+    FProfile.CommsAddr = 1;
+    FProfile.Connection.Type = TConnectionType::TCPClient;
+    FProfile.Connection.IPAddress = "192.168.1.2";
+    FProfile.Connection.Port = 7700;
+    Open(true);
+    EXPECT_EQ(Find<QLineEdit>("edtCommsAddr")->text(), "1");
+    FDialog.btnFinishClick();
+    EXPECT_EQ(FDialog.result(), QDialog::Accepted);
+    EXPECT_EQ(FProfile.CommsAddr, 1);
 }
 
 TEST_F(TfrmConnectionTest, QuickConnectModeStartsFromTheLastQuickConnection)

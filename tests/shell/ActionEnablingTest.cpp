@@ -48,7 +48,7 @@ TEST(ActionEnabling, StartStateWithoutProfileOrDevice)
 {
     const TShellState start;
     const std::set<int> enabled = {101, 102, 113, 219, 222};
-    const std::set<int> untouched = {106, 406};
+    const std::set<int> untouched = {406};
     for (const TActionInfo& action : kActions) {
         SCOPED_TRACE(action.Name);
         TActionOutcome expected = TActionOutcome::Disable;
@@ -179,7 +179,14 @@ TEST(ActionEnabling, RulesByFrameTypeAndConnection)
              return s;
          }(),
          TActionOutcome::Enable},
-        {"no rule for close", 106, k4, TActionOutcome::Untouched},
+        {"close while connected", 106, k4, TActionOutcome::Disable},
+        {"close an open profile offline", 106, [] {
+             TShellState s = ConnectedProfile(8);
+             s.CommsExists = false;
+             s.Connected = false;
+             return s;
+         }(),
+         TActionOutcome::Enable},
         {"unknown tag", 999, k4, TActionOutcome::Untouched},
     };
     for (const TCase& c : cases) {

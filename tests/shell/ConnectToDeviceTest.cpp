@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTimeZone>
@@ -222,6 +223,54 @@ TEST_F(ConnectToDeviceTest, WithoutAnOverviewTheWelcomePageStaysAndUnloads)
     EXPECT_TRUE(FPrompter.Messages().constFirst().startsWith(QStringLiteral("Unload successful (12 samples unloaded)")));
 }
 
+// A link that drops or falls silent during a device command ends the
+// connection, and the user is told which command failed and why instead of
+// finding the window quietly disconnected.
+TEST_F(ConnectToDeviceTest, DroppedLinkDuringACommandSaysWhatFailed)
+{
+    struct TCase {
+        const char* Name;
+        int Tag;
+        bool Drop; // the logger closes the socket; otherwise it stops answering
+        const char* Told;
+    };
+    const TCase cases[] = {
+        {"automatic unload, link dropped", 131, true, "Unload failed: No reply from the device"},
+        {"automatic unload, logger silent", 131, false, "Unload failed: No reply from the device"},
+        {"fetch pointers, link dropped", 133, true, "Fetch Pointers failed: No reply from the device"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(FBase).removeRecursively();
+        QDir().mkpath(FBase);
+        TSimRig rig(FClock, 13, 1);
+        AddSamples(rig, 400);
+        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+        TfrmMain& window = *FWindow;
+        const int served = static_cast<int>(rig.Logger.RequestLog.size());
+        if (c.Drop)
+            rig.Logger.Faults.DropAfter = served + 1;
+        else
+            rig.Logger.Faults.AnswerLimit = served + 1;
+
+        FPrompter.Clear();
+        ASSERT_TRUE(window.ExecuteAction(c.Tag));
+        EXPECT_FALSE(window.LoggerComms && window.LoggerComms->Connected());
+        const QStringList errors = [&] {
+            QStringList out;
+            for (const TScriptedPrompter::TCall& call : FPrompter.Calls())
+                if (call.Kind == QLatin1String("message") && call.Type == TDialogType::Error)
+                    out << call.Text;
+            return out;
+        }();
+        ASSERT_EQ(errors.size(), 1) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+        EXPECT_TRUE(errors.first().startsWith(QString::fromUtf8(c.Told))) << qPrintable(errors.first());
+        EXPECT_TRUE(errors.first().contains(QStringLiteral("connection to the device was closed")));
+        EXPECT_FALSE(window.LoggerComms && window.LoggerComms->Busy) << "the busy mark is released";
+        FWindow.reset();
+    }
+}
+
 TEST_F(ConnectToDeviceTest, SerialScanFindsTheSpeedTheDeviceListensAt)
 {
     TSimRig rig(FClock, 13, 1);
@@ -391,6 +440,141 @@ TEST_F(ConnectToDeviceTest, QuickConnectWithTheDialogsAnswers)
         }
         FWindow.reset();
     }
+}
+
+// Editing a profile's name renames it; a name another profile goes by is
+// refused, and nothing on disk changes then.
+TEST_F(ConnectToDeviceTest, NewNamesRenameAndNeverDoubleAProfile)
+{
+    struct TCase {
+        const char* Name;
+        bool Open;         // Weir 3 is open (Edit); otherwise a quick connection
+        const char* Typed; // the name given in the dialog
+        bool Refused;
+        const char* FolderAfter; // the folder holding the edited or new profile
+    };
+    const TCase cases[] = {
+        {"edit renames a profile filed by name", true, "Dam 7", false, "Dam 7"},
+        {"edit to the name of another profile", true, "Lake 2", true, "Weir 3"},
+        {"edit to the other profile's name in another case", true, "LAKE 2", true, "Weir 3"},
+        {"quick connection under an existing name", false, "Lake 2", true, "Lake 2"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(FBase).removeRecursively();
+        QDir().mkpath(FBase);
+        FPrompter.Clear();
+        StoreProfile(Tcp(4001));
+        {
+            TLoggerProfile other(FBase);
+            other.Name = QStringLiteral("Lake 2");
+            other.Connection = Tcp(4002);
+            QDir().mkpath(FBase + other.Name);
+            ASSERT_TRUE(other.SaveProfile());
+        }
+        TMainServices services;
+        services.Prompter = &FPrompter;
+        services.Clock = &FClock;
+        services.Sleep = [](int) {};
+        services.Arguments = {QStringLiteral("vantelo3")};
+        services.ChooseProfile = [] { return std::make_pair(QStringLiteral("Weir 3"), QString()); };
+        services.EditConnection = [&](TLoggerProfile& profile, bool) -> std::optional<bool> {
+            profile.Name = QString::fromUtf8(c.Typed);
+            profile.Connection = Tcp(4003);
+            return false;
+        };
+        FWindow = std::make_unique<TfrmMain>(std::move(services));
+        TfrmMain& window = *FWindow;
+        if (c.Open) {
+            ASSERT_TRUE(window.ExecuteAction(102));
+        }
+        ASSERT_TRUE(window.ExecuteAction(c.Open ? 105 : 113));
+
+        const QStringList messages = FPrompter.Messages();
+        EXPECT_EQ(messages.size(), c.Refused ? 1 : 0) << qPrintable(messages.join(QLatin1Char('\n')));
+        if (c.Refused && !messages.isEmpty()) {
+            EXPECT_TRUE(messages.first().contains(QStringLiteral("already exists"))) << qPrintable(messages.first());
+        }
+        const QString folder = QString::fromUtf8(c.FolderAfter);
+        EXPECT_TRUE(QFileInfo::exists(FBase + folder + QLatin1Char('/') + folder + QStringLiteral(".ini")));
+        // Lake 2 is untouched whatever happened.
+        TLoggerProfile lake(FBase);
+        lake.Name = QStringLiteral("Lake 2");
+        ASSERT_TRUE(lake.LoadProfile());
+        EXPECT_EQ(lake.Connection.Port, 4002);
+        if (c.Open && !c.Refused) {
+            EXPECT_FALSE(QFileInfo::exists(FBase + QStringLiteral("Weir 3"))) << "renamed, not copied";
+            TLoggerProfile renamed(FBase);
+            renamed.Name = folder;
+            ASSERT_TRUE(renamed.LoadProfile());
+            EXPECT_EQ(renamed.Connection.Port, 4003);
+        }
+        if (c.Open && c.Refused) {
+            EXPECT_EQ(window.LoggerProfile->Name, QStringLiteral("Weir 3"));
+        }
+        FWindow.reset();
+    }
+}
+
+// A quick connection under a new name files the device without a single
+// failed write.
+TEST_F(ConnectToDeviceTest, QuickConnectionUnderANewNameWritesEverything)
+{
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    TMainServices services;
+    services.Prompter = &FPrompter;
+    services.Clock = &FClock;
+    services.Sleep = [](int) {};
+    services.Arguments = {QStringLiteral("vantelo3")};
+    services.EditConnection = [&](TLoggerProfile& profile, bool editMode) -> std::optional<bool> {
+        EXPECT_FALSE(editMode);
+        profile.Name = QStringLiteral("Site A");
+        profile.Connection = Tcp(link.Port);
+        return false;
+    };
+    FWindow = std::make_unique<TfrmMain>(std::move(services));
+    TfrmMain& window = *FWindow;
+    ASSERT_TRUE(window.ExecuteAction(113));
+    EXPECT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
+    for (const TScriptedPrompter::TCall& call : FPrompter.Calls())
+        EXPECT_NE(call.Type, TDialogType::Error) << qPrintable(call.Text);
+    ASSERT_NE(window.LoggerProfile, nullptr);
+    EXPECT_EQ(window.LoggerProfile->Name, QStringLiteral("Site A"));
+    EXPECT_TRUE(QFileInfo::exists(window.LoggerProfile->ProfileFilePath()));
+    // The recent-profiles pane names the profile as the user does.
+    auto* recent = window.findChild<QMenu*>(QStringLiteral("ribAppMenuExtraPane"));
+    ASSERT_NE(recent, nullptr);
+    ASSERT_FALSE(recent->actions().isEmpty());
+    EXPECT_EQ(recent->actions().first()->text(), QStringLiteral("Site A"));
+    ASSERT_NE(window.ContentFrame, nullptr) << "the welcome page stays until a view replaces it";
+}
+
+// Entries of the recent-profiles pane whose profile is gone are dropped at
+// the start; opening one whose file cannot be read says so and leaves the
+// welcome page on show.
+TEST_F(ConnectToDeviceTest, RecentProfilesOfferOnlyProfilesThatExist)
+{
+    StoreProfile(Tcp(4001));
+    QDir().mkpath(FBase + QStringLiteral("Broken"));
+    WriteRegString(QStringLiteral("RecentProfiles"), QStringLiteral("Gone\r\nWeir 3\r\nBroken\r\n"));
+    WriteRegString(QStringLiteral("BaseFolder"), FBase);
+    TfrmMain& window = Window();
+    ASSERT_TRUE(window.FormCreate());
+    window.FormShow();
+    EXPECT_EQ(window.RecentProfiles(), (QStringList{QStringLiteral("Weir 3"), QStringLiteral("Broken")}));
+
+    FPrompter.Clear();
+    window.ribAppMenuExtraPaneItemClick(1);
+    EXPECT_EQ(FPrompter.Messages().size(), 1);
+    EXPECT_EQ(window.RecentProfiles(), QStringList{QStringLiteral("Weir 3")});
+    ASSERT_NE(window.ContentFrame, nullptr);
+    EXPECT_EQ(window.ContentFrame->ContentId, 0);
+
+    window.ribAppMenuExtraPaneItemClick(0);
+    ASSERT_NE(window.LoggerProfile, nullptr);
+    EXPECT_EQ(window.LoggerProfile->Connection.Port, 4001);
+    ASSERT_NE(window.ContentFrame, nullptr) << "no configuration: the welcome page stays";
 }
 
 TEST_F(ConnectToDeviceTest, ReconnectionReusesTheOpenProfile)
@@ -596,13 +780,15 @@ TEST_F(ConnectToDeviceTest, ManualUnloadTakesOnlyValidPointers)
         const char* Name;
         QString Sod;
         QString Eod;
-        int Count; // -1: nothing unloaded, no message
+        int Count;   // -1: nothing unloaded
+        bool Warned; // the entry was refused with a message
     };
     const TCase cases[] = {
-        {"valid range", QStringLiteral("5"), QStringLiteral("15"), 10},
-        {"negative start", QStringLiteral("-1"), QStringLiteral("15"), -1},
-        {"text", QStringLiteral("abc"), QStringLiteral("15"), -1},
-        {"cancelled", QString(), QString(), -1},
+        {"valid range", QStringLiteral("5"), QStringLiteral("15"), 10, false},
+        {"negative start", QStringLiteral("-1"), QStringLiteral("15"), -1, true},
+        {"text", QStringLiteral("abc"), QStringLiteral("15"), -1, true},
+        {"text as end", QStringLiteral("5"), QStringLiteral("end"), -1, true},
+        {"cancelled", QString(), QString(), -1, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -614,13 +800,29 @@ TEST_F(ConnectToDeviceTest, ManualUnloadTakesOnlyValidPointers)
         TfrmMain& window = *FWindow;
         FPrompter.Clear();
         FPrompter.QueueText(c.Sod);
-        if (!c.Sod.isNull())
-            FPrompter.QueueText(c.Eod);
+        FPrompter.QueueText(c.Eod);
 
         ASSERT_TRUE(window.ExecuteAction(132));
+        // Both pointers are asked in one dialog under the manual unload's caption.
+        int dialogs = 0;
+        for (const TScriptedPrompter::TCall& call : FPrompter.Calls()) {
+            if (call.Kind == QLatin1String("input"))
+                ADD_FAILURE() << "a separate input box was shown";
+            if (call.Kind != QLatin1String("inputs"))
+                continue;
+            ++dialogs;
+            EXPECT_EQ(call.Caption, QStringLiteral("Manual Start of Data"));
+            EXPECT_EQ(call.Captions, QStringList({QStringLiteral("Enter new Start of Data pointer:"),
+                                                  QStringLiteral("Enter new End of Data pointer (End of data is 3):")}));
+        }
+        EXPECT_EQ(dialogs, 1);
         const QStringList messages = FPrompter.Messages();
         if (c.Count < 0) {
-            EXPECT_TRUE(messages.isEmpty());
+            EXPECT_EQ(messages.size(), c.Warned ? 1 : 0);
+            if (c.Warned && !messages.isEmpty()) {
+                EXPECT_TRUE(messages.first().contains(QStringLiteral("Nothing was unloaded")))
+                    << qPrintable(messages.first());
+            }
             EXPECT_EQ(window.LoggerProfile->SOD, 2);
         } else {
             ASSERT_EQ(messages.size(), 1);

@@ -67,7 +67,16 @@ TEST(DispatchRoute, AvailabilityFollowsRegisteredViews)
         {"connect is the window's own command", 111, 8, {}, true},
         {"quick connect is the window's own command", 113, 0, {}, true},
         {"unload is the window's own command", 131, 13, {}, true},
-        {"frame-only tag", 211, 8, {}, true},
+        {"editor command without any editor", 211, 8, {}, false},
+        {"editor command with an editor", 211, 8, {12}, true},
+        {"K8 calibration without the calibration view", 406, 0, {}, false},
+        {"K8 calibration with the calibration view", 406, 17, {22}, true},
+        {"read clock without the overview", 142, 13, {}, false},
+        {"programs commands without the programs screen", 225, 13, {}, false},
+        {"offline wizard without any editor", 219, 0, {}, false},
+        {"offline wizard with an editor", 219, 0, {27}, true},
+        {"new has no effect anywhere", 101, 0, {1, 12}, false},
+        {"close is the window's own command", 106, 8, {}, true},
         {"password prompt needs its view", 421, 8, {}, false},
     };
     for (const TCase& c : cases) {

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QTimer>
 #include <QDir>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <set>
 #include <stdexcept>
 
+#include "ActionTable.h"
 #include "Globals.h"
 #include "Registry.h"
 #include "TMainStatusBar.h"
@@ -689,8 +695,9 @@ TEST_F(TfrmMainStartTest, CreateLoadsSettingsMakesFoldersAndCleansRecentProfiles
     EXPECT_EQ(Globals().LogsFolder, FBase + QStringLiteral("Logs/"));
     EXPECT_FALSE(Globals().ShowWebsite);
     EXPECT_FALSE(Globals().CommandLineMode);
-    EXPECT_EQ(window->RecentProfiles(), (QStringList{QStringLiteral("Weir 3"), QStringLiteral("Temp1")}));
-    EXPECT_EQ(ReadRegString(QStringLiteral("RecentProfiles"), {}), QStringLiteral("Weir 3\r\nTemp1\r\n"));
+    // "Temp1" is no working profile, but no profile goes by it any more.
+    EXPECT_EQ(window->RecentProfiles(), (QStringList{QStringLiteral("Weir 3")}));
+    EXPECT_EQ(ReadRegString(QStringLiteral("RecentProfiles"), {}), QStringLiteral("Weir 3\r\n"));
     EXPECT_TRUE(window->FirstInstance());
 
     auto second = MakeWindow();
@@ -826,7 +833,10 @@ TEST_F(TfrmMainTest, RibbonCarriesEveryActionByTag)
     };
     const TCase cases[] = {
         {"ribGrpConnections", {113, 112}, {"Connect", "Disconnect"}},
-        {"ribGrpUnload", {131, 132, 133, 134}, {"Automatic Unload", "Manual Unload", "Fetch Pointers", "Unload All Data"}},
+        {"ribGrpViews", {121, 122, 123, 124}, {"Overview", "Data", "Export", "Clear Local Data"}},
+        {"ribGrpUnload",
+         {131, 132, 133, 134, 135},
+         {"Automatic Unload", "Manual Unload", "Fetch Pointers", "Unload All Data", "Clear Logs"}},
         {"ribGrpCalibration", {401, 403, 402, 406, 404, 405, 408}, {}},
         {"ribGrpAdvanced", {}, {}},
     };
@@ -845,4 +855,94 @@ TEST_F(TfrmMainTest, RibbonCarriesEveryActionByTag)
     }
     window->ActionExecute(*window->Action(203)); // the terminal (registered here) opens on the Advanced tab
     EXPECT_EQ(ribbon->ActiveTab(), QStringLiteral("ribPgAdvanced"));
+}
+
+// A new user walks the ribbon and the application menu: every command the
+// window has is on one of them, except those run only from code.
+TEST_F(TfrmMainTest, EveryCommandIsReachableFromTheRibbonOrTheMenu)
+{
+    auto window = MakeWindow();
+    std::set<int> reachable;
+    for (const TRibbonTabInfo& tab : RibbonTabs())
+        for (const TRibbonGroupInfo& group : tab.Groups)
+            for (TRibbonButton* button : window->Ribbon()->Buttons(QString::fromLatin1(group.Name)))
+                reachable.insert(button->BoundAction()->data().toInt());
+    auto* menu = window->findChild<QMenu*>(QStringLiteral("ribAppMenuPopup"));
+    ASSERT_NE(menu, nullptr);
+    for (const QAction* item : menu->actions())
+        if (item->data().isValid())
+            reachable.insert(item->data().toInt());
+    // Run from code: New and Log SDI12 info act nowhere, Connect is the
+    // automatic connection, Read Clock follows Sync, Start Capture belongs to
+    // the terminal's own button; the Advanced group is filled on connection;
+    // Abort is the status bar's button while an operation runs.
+    const std::set<int> fromCode = {101, 110, 111, 142, 206, 220, 205, 301, 305};
+    for (const TActionInfo& action : kActions) {
+        SCOPED_TRACE(action.Name);
+        EXPECT_EQ(reachable.count(action.Tag) != 0, fromCode.count(action.Tag) == 0);
+    }
+}
+
+TEST_F(TfrmMainTest, ClearLocalDataOpensItsDialogOnTheOpenProfile)
+{
+    auto window = MakeWindow();
+    window->UpdateAllActions();
+    EXPECT_FALSE(window->Action(124)->isEnabled()) << "no profile";
+
+    window->LoggerProfile = std::make_unique<TLoggerProfile>(Globals().BaseFolder);
+    window->LoggerProfile->Name = QStringLiteral("Weir 3");
+    window->ProfileOpen = true;
+    window->ConfigLoaded = true;
+    window->UpdateAllActions();
+    ASSERT_TRUE(window->Action(124)->isEnabled());
+
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            shown = dialog->objectName();
+            qobject_cast<QDialog*>(dialog)->reject();
+        }
+    });
+    ASSERT_TRUE(window->ExecuteAction(124));
+    EXPECT_EQ(shown, QStringLiteral("frmClearLocalData"));
+}
+
+TEST_F(TfrmMainTest, CloseGivesUpTheProfileAndShowsTheWelcomePage)
+{
+    auto window = MakeWindow();
+    window->LoggerProfile = std::make_unique<TLoggerProfile>(Globals().BaseFolder);
+    window->LoggerProfile->Name = QStringLiteral("Weir 3");
+    window->ProfileOpen = true;
+    window->ConfigLoaded = true;
+    window->ShowContent(1);
+    ASSERT_TRUE(window->ExecuteAction(106));
+    EXPECT_EQ(window->LoggerProfile, nullptr);
+    EXPECT_FALSE(window->ProfileOpen);
+    EXPECT_FALSE(window->ConfigLoaded);
+    ASSERT_NE(window->ContentFrame, nullptr);
+    EXPECT_EQ(window->ContentFrame->ContentId, 0);
+    window->UpdateAllActions();
+    EXPECT_FALSE(window->Action(106)->isEnabled()) << "nothing left to close";
+}
+
+// At the window's designed size every ribbon caption is shown whole, on
+// every tab, and the ribbon does not push the window wider.
+TEST_F(TfrmMainTest, RibbonCaptionsFitAtTheDefaultSize)
+{
+    auto window = MakeWindow();
+    window->show();
+    const int designed = TfrmMain::kClientSize.expandedTo(TfrmMain::kMinimumSize).width();
+    for (const TRibbonTabInfo& tab : RibbonTabs()) {
+        SCOPED_TRACE(tab.Name);
+        window->Ribbon()->SetActiveTab(QString::fromLatin1(tab.Name));
+        QApplication::processEvents();
+        EXPECT_LE(window->width(), designed);
+        for (const TRibbonGroupInfo& group : tab.Groups)
+            for (TRibbonButton* button : window->Ribbon()->Buttons(QString::fromLatin1(group.Name))) {
+                if (!button->isVisible())
+                    continue;
+                SCOPED_TRACE(button->Caption().toStdString());
+                EXPECT_GE(button->width(), button->sizeHint().width());
+            }
+    }
 }

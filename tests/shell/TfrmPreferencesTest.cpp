@@ -181,6 +181,18 @@ TEST_F(TfrmPreferencesTest, OkMovesTheDataFolderAndTheFoldersFollow)
     }
 }
 
+// Without a language file the list still offers English.
+TEST_F(TfrmPreferencesTest, EnglishIsOfferedWithoutALanguageFile)
+{
+    TLocalizer localizer;
+    localizer.ApplyLanguage(FDir.path(), 1033);
+    TfrmPreferences dialog(nullptr, &localizer, FPrompter);
+    dialog.FormShow();
+    auto* box = Find<QComboBox>(dialog, "cboLanguages");
+    ASSERT_EQ(box->count(), 1);
+    EXPECT_EQ(box->itemData(0).toInt(), 1033);
+}
+
 TEST_F(TfrmPreferencesTest, LanguageBoxListsTheLanguagesAndOkStoresTheChoice)
 {
     WriteAll(FDir.filePath(QStringLiteral("Vantelo3_Languages.ini")),
@@ -194,9 +206,11 @@ TEST_F(TfrmPreferencesTest, LanguageBoxListsTheLanguagesAndOkStoresTheChoice)
         int SelectedAtShow;
         int LocaleAfter;
     };
+    // English comes first: it needs no section of the language file.
     const TCase cases[] = {
-        {"stored language selected, another chosen", 1036, 0, 1, 1031},
-        {"unknown stored locale selects nothing and is kept", 1033, -1, -1, 1033},
+        {"stored language selected, another chosen", 1036, 1, 2, 1031},
+        {"English selected, back to English from German", 1033, 0, 0, 1033},
+        {"unknown stored locale selects nothing and is kept", 2070, -1, -1, 2070},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -205,8 +219,9 @@ TEST_F(TfrmPreferencesTest, LanguageBoxListsTheLanguagesAndOkStoresTheChoice)
         TfrmPreferences dialog(nullptr, &localizer, FPrompter);
         dialog.FormShow();
         auto* box = Find<QComboBox>(dialog, "cboLanguages");
-        ASSERT_EQ(box->count(), 2);
-        EXPECT_TRUE(box->itemText(0).endsWith(QLatin1String(" [1031]"))) << box->itemText(0).toStdString();
+        ASSERT_EQ(box->count(), 3);
+        EXPECT_EQ(box->itemText(0), QStringLiteral("English [1033]"));
+        EXPECT_TRUE(box->itemText(1).endsWith(QLatin1String(" [1031]"))) << box->itemText(1).toStdString();
         EXPECT_EQ(box->currentIndex(), c.SelectedAtShow);
         if (c.Pick >= 0)
             box->setCurrentIndex(c.Pick);

@@ -3,6 +3,7 @@
 #include "Burn.h"
 #include "CipherContainer.h"
 
+#include "FormatText.h"
 #include "Prompter.h"
 #include "texts/Langs.h"
 
@@ -158,7 +159,7 @@ void DecryptAll(const QStringList& files, const QString& oldKey, TConversionSumm
 
 QString Printf(const TText& text, int number, const QString& list = QString())
 {
-    return QString::asprintf(Tr(text).toUtf8().constData(), number, list.toUtf8().constData());
+    return FormatText(Tr(text), {QString::number(number), list});
 }
 
 void Report(TPrompter& prompter, const TConversionSummary& summary)
@@ -203,6 +204,14 @@ TEncryptionChoiceResult ApplyEncryptionChoice(TPrompter& prompter, const TEncryp
     TEncryptionChoiceResult result;
     result.Setting = stored;
     const bool encrypt = selectedItem == 1;
+    // Encryption without a key is refused: it would leave the setting
+    // switched on with nothing to encrypt with, and the first-start offer
+    // would come back at every start.
+    if (encrypt && typedKey.isEmpty()) {
+        prompter.ShowError(Tr(Langs::EncryptionManager_KeyRequired));
+        result.KeyMissing = true;
+        return result;
+    }
     if (encrypt == stored.Enabled && typedKey == stored.Key)
         return result;
     result.Accepted = true;

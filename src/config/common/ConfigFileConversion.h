@@ -40,6 +40,7 @@ struct TEncryptionChoiceResult {
     bool Accepted = false;     // the dialog's result is OK
     bool SaveSettings = false; // write Setting to the settings store
     bool ApplyToGlobals = false; // copy Setting into the running program's settings
+    bool KeyMissing = false;   // encryption was chosen without a key: refused, nothing changed
     TEncryptionSetting Setting;
     TConversionSummary Summary;
 };

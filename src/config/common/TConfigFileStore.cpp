@@ -5,6 +5,7 @@
 #include "TConfigStoreDevice.h"
 
 #include "Clock.h"
+#include "FormatText.h"
 #include "Prompter.h"
 #include "TLoggerProfile.h"
 #include "texts/Cfgstr.h"
@@ -68,7 +69,7 @@ qint64 ReadInto(const QString& path, QByteArray& target, int size)
 
 QString Printf(const TText& text, const QString& argument)
 {
-    return QString::asprintf(Tr(text).toUtf8().constData(), argument.toUtf8().constData());
+    return FormatText(Tr(text), {argument});
 }
 
 } // namespace

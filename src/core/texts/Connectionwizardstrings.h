@@ -17,6 +17,9 @@ inline constexpr TText CancelConfirm{"Connectionwizardstrings", "CancelConfirm",
 inline constexpr TText NoComPorts{"Connectionwizardstrings", "NoComPorts", "No COM ports available on this machine"};
 inline constexpr TText WiFiActive{"Connectionwizardstrings", "WiFiActive", "Device Wi-Fi active"};
 inline constexpr TText WiFiWaiting{"Connectionwizardstrings", "WiFiWaiting", "Waiting for Wi-Fi...."};
+// Under the wait text: what answers the dialog's probe.
+inline constexpr TText WiFiWaitingFor{"Connectionwizardstrings", "WiFiWaitingFor",
+                                      "Waiting for the logger to answer at %s."};
 inline constexpr TText InvalidProfileName{"Connectionwizardstrings", "InvalidProfileName", "This name cannot be used for a profile. Leave it blank, or use a name that is not \".\" or \"..\", has no blank at either end and no \" * / : < > ? \\ or | character, and is not \"temp\" followed by a number."};
 inline constexpr TText InvalidCommsAddr{"Connectionwizardstrings", "InvalidCommsAddr", "The Comms Address must be a number from 0 to 65535, or blank if unknown."};
 inline constexpr TText InvalidConnectionType{"Connectionwizardstrings", "InvalidConnectionType", "Choose a connection type."};
@@ -26,7 +29,7 @@ inline constexpr TText InvalidRetries{"Connectionwizardstrings", "InvalidRetries
 inline constexpr TText InvalidRetryTime{"Connectionwizardstrings", "InvalidRetryTime", "Retry Time must be a number of seconds from 1 to 120."};
 
 inline constexpr const TText* All[] = {
-    &ConnTypeTCP, &ConnTypeTCPServer, &ConnTypeUDP, &ConnTypeRS232, &ConnTypeWiFi, &CancelConfirm, &NoComPorts, &WiFiActive, &WiFiWaiting,
+    &ConnTypeTCP, &ConnTypeTCPServer, &ConnTypeUDP, &ConnTypeRS232, &ConnTypeWiFi, &CancelConfirm, &NoComPorts, &WiFiActive, &WiFiWaiting, &WiFiWaitingFor,
     &InvalidProfileName, &InvalidCommsAddr, &InvalidConnectionType, &InvalidIPAddress, &InvalidPort, &InvalidRetries,
     &InvalidRetryTime
 };

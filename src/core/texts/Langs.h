@@ -153,6 +153,9 @@ inline constexpr TText EncryptionManager_rgpEncryptionAction_Item2{"Langs", "Enc
 inline constexpr TText EncryptionManager_Prompt1{"Langs", "EncryptionManager_Prompt1", "Encryption is enabled. Disable encryption and revert all files to standard?"};
 inline constexpr TText EncryptionManager_ConfirmEncrypt{"Langs", "EncryptionManager_ConfirmEncrypt", "This will encrypt all configuration files.\r\n\r\nAre you sure you want to do this?\r\n\r\nEnsure you save the key in a safe location!"};
 inline constexpr TText EncryptionManager_ConfirmReencrypt{"Langs", "EncryptionManager_ConfirmReencrypt", "This will reencrypt all files with the new key.\r\n\r\nAre you sure you want to do this?\r\n\r\nEnsure you save the key in a safe location!"};
+inline constexpr TText EncryptionManager_KeyRequired{
+    "Langs", "EncryptionManager_KeyRequired",
+    "Please enter an encryption key. Configuration files cannot be encrypted without one."};
 inline constexpr TText EncryptionManager_Processed{"Langs", "EncryptionManager_Processed", "Successfully processed %d configuration files."};
 inline constexpr TText EncryptionManager_NotConverted{"Langs", "EncryptionManager_NotConverted", "%d configuration files could not be converted and were left as they were:\r\n%s"};
 inline constexpr TText EncryptionManager_SettingKept{"Langs", "EncryptionManager_SettingKept", "No file was changed and the encryption setting was kept, so that every configuration file stays readable."};
@@ -198,7 +201,7 @@ inline constexpr const TText* All[] = {
     &EncryptionManager_chkNoPromptAgain, &EncryptionManager_lblEncryptionKey,
     &EncryptionManager_rgpEncryptionAction, &EncryptionManager_rgpEncryptionAction_Item1,
     &EncryptionManager_rgpEncryptionAction_Item2, &EncryptionManager_Prompt1,
-    &EncryptionManager_ConfirmEncrypt, &EncryptionManager_ConfirmReencrypt, &EncryptionManager_Processed, &EncryptionManager_NotConverted, &EncryptionManager_SettingKept,
+    &EncryptionManager_ConfirmEncrypt, &EncryptionManager_ConfirmReencrypt, &EncryptionManager_Processed, &EncryptionManager_KeyRequired, &EncryptionManager_NotConverted, &EncryptionManager_SettingKept,
     &EncryptionManager_StoredKeyDamaged
 };
 } // namespace Langs

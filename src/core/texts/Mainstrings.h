@@ -65,6 +65,27 @@ inline constexpr TText UnloadNotStarted{"Mainstrings", "UnloadNotStarted", "The 
 inline constexpr TText ConfigNotRead{"Mainstrings", "ConfigNotRead", "The device configuration could not be read."};
 inline constexpr TText ProfileNotLoaded{"Mainstrings", "ProfileNotLoaded", "The logger profile could not be loaded."};
 inline constexpr TText UnloadFailed{"Mainstrings", "UnloadFailed", "Unload failed: %s"};
+// The connection-lost prompt and the caption of its button that reconnects.
+inline constexpr TText ConnectionLostK8{
+    "Mainstrings", "ConnectionLostK8",
+    "Unable to communicate with TamrixK8/PD. Check connection to device's Wi-Fi network. If the network doesn't "
+    "exist then restart Wi-Fi on the device by holding the Wi-Fi button down until the beep."};
+inline constexpr TText Reconnect{"Mainstrings", "Reconnect", "Reconnect"};
+inline constexpr TText ManualPointersInvalid{
+    "Mainstrings", "ManualPointersInvalid",
+    "The Start of Data and End of Data pointers must be whole numbers of 0 or more. Nothing was unloaded."};
+// A device operation that failed closes the connection; the user is told why.
+inline constexpr TText FetchPointersFailed{"Mainstrings", "FetchPointersFailed", "Fetch Pointers failed: %s"};
+inline constexpr TText SyncClockFailed{"Mainstrings", "SyncClockFailed", "Sync Clock failed: %s"};
+inline constexpr TText ClearLogsFailed{"Mainstrings", "ClearLogsFailed", "Clear Logs failed: %s"};
+inline constexpr TText ConnectionClosed{"Mainstrings", "ConnectionClosed", "The connection to the device was closed."};
+inline constexpr TText EditorNotAvailable{"Mainstrings", "EditorNotAvailable",
+                                          "The configuration editor of this logger model is not available."};
+inline constexpr TText ProfileNotSaved{"Mainstrings", "ProfileNotSaved", "The logger profile could not be saved. %s"};
+inline constexpr TText ProfileNameTaken{"Mainstrings", "ProfileNameTaken",
+                                        "A logger profile named \"%s\" already exists. Please choose another name."};
+inline constexpr TText ProfileNotRenamed{"Mainstrings", "ProfileNotRenamed",
+                                         "The logger profile could not be renamed to \"%s\"; it keeps the name \"%s\"."};
 
 inline constexpr const TText* All[] = {
     &AppException,     &Connected,        &Disconnected,    &Terminal,        &Connecting,
@@ -72,5 +93,7 @@ inline constexpr const TText* All[] = {
     &ManualSODCaption, &ManualSODPrompt,  &ManualEODPrompt, &EODLabel,        &UnloadSuccess,
     &UnloadDates,      &SyncClockOffset,  &VanteloOutOfDate, &VanteloOutOfDateLocal, &DownloadProgress,
     &RunInstallerNow,  &ErrorDownloading, &WarningCommandMode, &WarningLoggingMode, &SettingsNotSaved,
-    &ClearLogsConfirm, &UnloadAllUnknownEnd, &UnloadNotStarted, &ConfigNotRead, &ProfileNotLoaded, &UnloadFailed};
+    &ClearLogsConfirm, &UnloadAllUnknownEnd, &UnloadNotStarted, &ConfigNotRead, &ProfileNotLoaded, &UnloadFailed,
+    &ConnectionLostK8, &Reconnect, &ManualPointersInvalid, &FetchPointersFailed, &SyncClockFailed, &ClearLogsFailed, &ConnectionClosed, &EditorNotAvailable, &ProfileNotSaved, &ProfileNameTaken,
+    &ProfileNotRenamed};
 } // namespace Mainstrings

@@ -2,8 +2,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -54,6 +59,17 @@ QMessageBox::Icon IconOf(TDialogType type)
 
 int TGuiPrompter::ShowMessageBox(const QString& text, TDialogType type, int buttons, int)
 {
+    return Show(text, type, buttons, {});
+}
+
+int TGuiPrompter::ShowMessageBoxWithCaptions(const QString& text, TDialogType type, int buttons,
+                                             const QList<TButtonCaption>& captions)
+{
+    return Show(text, type, buttons, captions);
+}
+
+int TGuiPrompter::Show(const QString& text, TDialogType type, int buttons, const QList<TButtonCaption>& captions)
+{
     QMessageBox box(IconOf(type), QApplication::applicationDisplayName(), text, QMessageBox::NoButton, FParent);
     std::vector<std::pair<QAbstractButton*, int>> results;
     for (const auto& map : kButtons) {
@@ -64,6 +80,9 @@ int TGuiPrompter::ShowMessageBox(const QString& text, TDialogType type, int butt
             button = box.addButton(QMessageBox::tr("All"), QMessageBox::AcceptRole);
         else
             button = box.addButton(map.Button);
+        for (const TButtonCaption& caption : captions)
+            if (caption.Button == map.Bit)
+                button->setText(caption.Caption);
         results.emplace_back(button, map.Result);
     }
     if (results.empty())
@@ -85,6 +104,33 @@ std::optional<QString> TGuiPrompter::InputBox(const QString& caption, const QStr
     if (!ok)
         return std::nullopt;
     return text;
+}
+
+std::optional<QStringList> TGuiPrompter::InputFields(const QString& caption, const QList<TInputField>& fields)
+{
+    QDialog dialog(FParent);
+    dialog.setObjectName(QStringLiteral("dlgInputFields"));
+    dialog.setWindowTitle(caption);
+    auto* form = new QFormLayout(&dialog);
+    QList<QLineEdit*> edits;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        auto* edit = new QLineEdit(fields.at(i).DefaultValue, &dialog);
+        edit->setObjectName(QStringLiteral("edtField%1").arg(i));
+        auto* label = new QLabel(fields.at(i).Prompt, &dialog);
+        label->setBuddy(edit);
+        form->addRow(label, edit);
+        edits << edit;
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    QStringList values;
+    for (const QLineEdit* edit : edits)
+        values << edit->text();
+    return values;
 }
 
 QString TGuiPrompter::OpenFileName(const QString& caption, const QString& directory, const QString& filter)

@@ -16,7 +16,13 @@ public:
     QString OpenFileName(const QString& caption, const QString& directory, const QString& filter) override;
     QString SaveFileName(const QString& caption, const QString& directory, const QString& filter) override;
     QString ExistingDirectory(const QString& caption, const QString& directory) override;
+    int ShowMessageBoxWithCaptions(const QString& text, TDialogType type, int buttons,
+                                   const QList<TButtonCaption>& captions) override;
+    // One dialog with a labelled line edit per field ("edtField0", ...).
+    std::optional<QStringList> InputFields(const QString& caption, const QList<TInputField>& fields) override;
 
 private:
+    int Show(const QString& text, TDialogType type, int buttons, const QList<TButtonCaption>& captions);
+
     QWidget* FParent;
 };

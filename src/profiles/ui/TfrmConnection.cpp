@@ -23,6 +23,7 @@
 #include "NumericKeyFilter.h"
 #include "ProfileTypes.h"
 #include "Prompter.h"
+#include "FormatText.h"
 #include "SerialPortList.h"
 #include "TLoggerProfile.h"
 #include "TQuickConnectSettings.h"
@@ -372,7 +373,13 @@ void TfrmConnection::FillComPortList()
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq <= 0)
             continue;
-        cboRS232COMPort->addItem(line.left(eq), line.mid(eq + 1).toInt());
+        // The port's device beside its number, so a USB adapter is found
+        // by the name the system gave it.
+        const int number = line.mid(eq + 1).toInt();
+        const QString device = ComPortDevicePath(number);
+        cboRS232COMPort->addItem(device.isEmpty() ? line.left(eq)
+                                                  : line.left(eq) + QStringLiteral(" (") + device + QLatin1Char(')'),
+                                 number);
     }
     if (cboRS232COMPort->count() > 0)
         SelectById(cboRS232COMPort, first);
@@ -417,7 +424,10 @@ void TfrmConnection::tmrDevicePingTimer()
     } else {
         imgWiFiDisabled->setVisible(true);
         imgWiFiEnabled->setVisible(false);
-        lblWiFiStatus->setText(NextWiFiWaitText());
+        QString text = NextWiFiWaitText();
+        if (address)
+            text += QLatin1Char('\n') + FormatText(Tr(Connectionwizardstrings::WiFiWaitingFor), {FPinger.Target(*address)});
+        lblWiFiStatus->setText(text);
     }
 }
 

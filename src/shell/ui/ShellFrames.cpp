@@ -1,10 +1,18 @@
 #include "ShellFrames.h"
 
+#include "ProfileActions.h"
 #include "TfrDefaultFrame.h"
 
 TFrameRegistry DefaultFrameRegistry()
 {
     TFrameRegistry registry;
     registry.Register(0, [](QWidget* owner) { return new TfrDefaultFrame(owner); });
+    return registry;
+}
+
+TActionRegistry DefaultActionRegistry()
+{
+    TActionRegistry registry;
+    RegisterProfileActions(registry);
     return registry;
 }

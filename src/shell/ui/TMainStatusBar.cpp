@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -93,8 +94,16 @@ TMainStatusBar::TMainStatusBar(QAction* abortAction, QWidget* parent) : QStatusB
     barAbort->setObjectName(QStringLiteral("barAbort"));
     barAbort->setIconSize(QSize(12, 12));
     barAbort->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    if (abortAction)
+    if (abortAction) {
         barAbort->addAction(abortAction);
+        // A toolbar draws its buttons flat, which reads as plain text in a
+        // status bar: Abort keeps the raised look of a button.
+        if (auto* button = qobject_cast<QToolButton*>(barAbort->widgetForAction(abortAction))) {
+            button->setObjectName(QStringLiteral("btnAbort"));
+            button->setAutoRaise(false);
+            button->setMinimumWidth(64);
+        }
+    }
     abortRow->addWidget(barAbort);
 
     FEncrypted = ImagePanel(LockPixmap(), QStringLiteral("imgEncryptStatus"), this);

@@ -38,7 +38,9 @@ TRibbon::TRibbon(const std::map<int, QAction*>& actions, QWidget* parent) : QWid
     FPages = new QStackedWidget(this);
     FPages->setObjectName(QStringLiteral("ribbonPages"));
     FPages->setFrameShape(QFrame::StyledPanel);
-    FPages->setFixedHeight(104);
+    // Room for large buttons with two caption lines and for columns of three
+    // small ones with two lines each.
+    FPages->setFixedHeight(132);
     column->addWidget(FPages);
 
     for (const TRibbonTabInfo& tab : RibbonTabs()) {
@@ -53,6 +55,7 @@ TRibbon::TRibbon(const std::map<int, QAction*>& actions, QWidget* parent) : QWid
         for (const TRibbonGroupInfo& groupInfo : tab.Groups) {
             TGroup group;
             group.Small = groupInfo.SmallButtons;
+            group.Compact = !group.Small && groupInfo.Buttons.size() > size_t(kLargeButtonsPerGroup);
             group.Frame = new QFrame(page);
             group.Frame->setObjectName(QString::fromLatin1(groupInfo.Name));
             group.Frame->setFrameShape(QFrame::StyledPanel);
@@ -159,10 +162,21 @@ void TRibbon::AddButton(const QString& groupName, QAction* action)
         if (existing->BoundAction() == action)
             return;
     TGroup& group = it->second;
-    auto* button = new TRibbonButton(action, group.Small, group.Frame);
+    const bool overflow = group.Compact && ButtonCount(groupName) > 0;
+    auto* button = new TRibbonButton(action, group.Small || overflow, group.Frame);
     if (group.Small) {
         auto* stack = static_cast<QVBoxLayout*>(group.Row->itemAt(0)->layout());
         stack->addWidget(button);
+    } else if (overflow) {
+        if (!group.Column || group.InColumn == kSmallButtonsPerColumn) {
+            group.Column = new QVBoxLayout;
+            group.Column->setSpacing(0);
+            group.Column->addStretch(1);
+            group.Row->addLayout(group.Column);
+            group.InColumn = 0;
+        }
+        group.Column->insertWidget(group.InColumn, button);
+        ++group.InColumn;
     } else {
         group.Row->addWidget(button);
     }

@@ -10,6 +10,7 @@ class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QStackedWidget;
+class QVBoxLayout;
 class QTabBar;
 class QToolButton;
 class TRibbonButton;
@@ -41,6 +42,10 @@ public:
     // The button with an own text, by its object name.
     [[nodiscard]] TRibbonButton* NamedButton(const QString& objectName) const;
 
+    // Groups of more buttons than this show the rest small.
+    static constexpr int kLargeButtonsPerGroup = 3;
+    static constexpr int kSmallButtonsPerColumn = 3;
+
     // The application menu button at the start of the tab row.
     [[nodiscard]] QToolButton* AppMenuButton() const { return FAppMenuButton; }
 
@@ -51,6 +56,12 @@ private:
         QLabel* Caption = nullptr;
         bool Small = false;
         bool WantedVisible = true;
+        // A group of many commands shows its first one large and the rest
+        // small, three to a column, so every caption fits at the window's
+        // designed width.
+        bool Compact = false;
+        QVBoxLayout* Column = nullptr; // the column small buttons go to now
+        int InColumn = 0;
     };
     void UpdateGroupShown(TGroup& group);
 

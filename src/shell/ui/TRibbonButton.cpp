@@ -7,7 +7,8 @@ TRibbonButton::TRibbonButton(QAction* action, bool small, QWidget* parent) : QTo
     setAutoRaise(true);
     setToolButtonStyle(small ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonTextUnderIcon);
     setIconSize(small ? QSize(16, 16) : QSize(32, 32));
-    setSizePolicy(QSizePolicy::Preferred, small ? QSizePolicy::Fixed : QSizePolicy::Expanding);
+    // Never narrower than the caption: a squeezed tool button elides its text.
+    setSizePolicy(QSizePolicy::Minimum, small ? QSizePolicy::Fixed : QSizePolicy::Expanding);
     connect(action, &QAction::changed, this, &TRibbonButton::Sync);
     connect(this, &QToolButton::clicked, action, [this] { FAction->trigger(); });
     Sync();
@@ -24,8 +25,10 @@ void TRibbonButton::Sync()
     QString caption = FOwnText.isEmpty() ? FAction->text() : FOwnText;
     caption.replace(QLatin1String("..."), QString()); // the ellipsis of a menu caption is no button text
     FCaption = caption;
-    if (toolButtonStyle() == Qt::ToolButtonTextUnderIcon && caption.size() > 10) {
-        // A long caption of a large button takes two lines, as on a ribbon.
+    const int longer = toolButtonStyle() == Qt::ToolButtonTextUnderIcon ? kLargeLineChars : kSmallLineChars;
+    if (caption.size() > longer) {
+        // A long caption takes two lines, as on a ribbon, so the button
+        // stays narrow enough for its group at the window's designed size.
         const int middle = static_cast<int>(caption.size() / 2);
         const int before = static_cast<int>(caption.lastIndexOf(QLatin1Char(' '), middle));
         const int after = static_cast<int>(caption.indexOf(QLatin1Char(' '), middle));

@@ -14,6 +14,10 @@ class TRibbonButton final : public QToolButton {
 public:
     TRibbonButton(QAction* action, bool small, QWidget* parent);
 
+    // Captions longer than this many characters are split over two lines.
+    static constexpr int kLargeLineChars = 10;
+    static constexpr int kSmallLineChars = 12;
+
     void SetOwnText(const QString& text);
     [[nodiscard]] QAction* BoundAction() const { return FAction; }
     // The caption on one line (a large button may show it on two).

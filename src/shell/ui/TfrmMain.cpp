@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QMenu>
-#include <QPainter>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -17,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "ActionEnabling.h"
+#include "ActionIcons.h"
 #include "ActionTable.h"
 #include "ContentTable.h"
 #include "DispatchRoute.h"
@@ -24,6 +24,7 @@
 #include "Globals.h"
 #include "Registry.h"
 #include "ProfileMigration.h"
+#include "RecentProfileCheck.h"
 #include "TProfileCatalogue.h"
 #include "TProfileLock.h"
 #include "ShellStartup.h"
@@ -48,37 +49,6 @@ namespace {
 
 const QString kAdvancedGroup = QStringLiteral("ribGrpAdvanced");
 const QString kFormName = QStringLiteral("frmMain");
-
-// A simple picture per command until the product's own images are supplied:
-// a rounded tile coloured by the command's area with its first letter.
-QIcon ActionIcon(int tag, const QString& caption)
-{
-    QColor colour(70, 110, 170);
-    if (tag >= 400)
-        colour = QColor(150, 90, 40);
-    else if (tag >= 300)
-        colour = QColor(130, 60, 130);
-    else if (tag >= 200)
-        colour = QColor(50, 130, 90);
-    else if (tag >= 130)
-        colour = QColor(40, 120, 160);
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(colour);
-    painter.drawRoundedRect(QRectF(2, 2, 28, 28), 6, 6);
-    painter.setPen(Qt::white);
-    QFont font = painter.font();
-    font.setBold(true);
-    font.setPixelSize(16);
-    painter.setFont(font);
-    QString letter = caption;
-    letter.remove(QLatin1Char('&'));
-    painter.drawText(QRectF(2, 2, 28, 28), Qt::AlignCenter, letter.left(1).toUpper());
-    return QIcon(pixmap);
-}
 
 bool IsViewAction(int tag)
 {
@@ -166,7 +136,7 @@ void TfrmMain::BuildActions()
         auto* action = new QAction(ActionCaption(info), this);
         action->setObjectName(QString::fromLatin1(info.Name));
         action->setData(info.Tag);
-        action->setIcon(ActionIcon(info.Tag, QString::fromUtf8(info.English)));
+        action->setIcon(ActionIcon(info.Tag));
         if (IsViewAction(info.Tag))
             action->setCheckable(true);
         if (info.Tag == 109) {
@@ -197,6 +167,7 @@ void TfrmMain::BuildAppMenu()
     FAppMenu->setObjectName(QStringLiteral("ribAppMenuPopup"));
     FAppMenu->addAction(Action(102));
     FAppMenu->addAction(Action(105));
+    FAppMenu->addAction(Action(106));
     FAppMenu->addSeparator();
     FRecentMenu = FAppMenu->addMenu(QStringLiteral("Recent Profiles"));
     FRecentMenu->setObjectName(QStringLiteral("ribAppMenuExtraPane"));
@@ -228,9 +199,26 @@ QString TfrmMain::ProgramFolder() const
     return folder;
 }
 
+void TfrmMain::ShowWelcomeIfEmpty()
+{
+    // The content area is never left empty: the welcome page stays until a
+    // view replaces it.
+    if (!ContentFrame)
+        ShowContent(0);
+}
+
 bool TfrmMain::HasFrame(int contentId) const
 {
     return FServices.Frames.Has(contentId);
+}
+
+TActionContext TfrmMain::RoomActionContext()
+{
+    TActionContext context;
+    context.Owner = this;
+    context.Prompter = &Prompter();
+    context.Profile = LoggerProfile.get();
+    return context;
 }
 
 void TfrmMain::ShowOverview()
@@ -317,6 +305,12 @@ bool TfrmMain::FormCreate()
     ProfileFound = LostPromptPending = Disconnecting = QuickConnecting = false;
 
     FRecentProfiles = CleanRecentProfiles(SplitRecentProfiles(ReadRegString(QStringLiteral("RecentProfiles"), {})));
+    // An entry whose profile is gone (removed, or moved with another data
+    // folder) is not offered.
+    FRecentProfiles.removeIf([this, &g](const QString& entry) {
+        return FServices.FindProfile ? !FServices.FindProfile(entry).has_value()
+                                     : !RecentProfileExists(g.BaseFolder, entry);
+    });
     WriteRegString(QStringLiteral("RecentProfiles"), JoinRecentProfiles(FRecentProfiles));
     RefreshRecentMenu();
 
@@ -663,11 +657,9 @@ void TfrmMain::ShowConnectionLostPrompt()
         LostPromptPending = false;
         return;
     }
-    const int answer = Prompter().ShowMessageBox(
-        QStringLiteral("Unable to communicate with TamrixK8/PD. Check connection to device's Wi-Fi network. If the "
-                       "network doesn't exist then restart Wi-Fi on the device by holding the Wi-Fi button down "
-                       "until the beep."),
-        TDialogType::Information, TButton::Yes | TButton::Cancel);
+    const int answer = Prompter().ShowMessageBoxWithCaptions(Tr(Mainstrings::ConnectionLostK8), TDialogType::Information,
+                                                             TButton::Yes | TButton::Cancel,
+                                                             {{TButton::Yes, Tr(Mainstrings::Reconnect)}});
     if (answer != TModalResult::Yes || !ExecuteAction(113))
         LostPromptPending = false;
 }
@@ -728,8 +720,18 @@ void TfrmMain::SendCommandAndDisconnect(quint16 value, bool entering)
 void TfrmMain::RefreshRecentMenu()
 {
     FRecentMenu->clear();
+    // Entries are profile keys (a serial number once a device was filed);
+    // the menu shows the names the user gave.
+    const TProfileCatalogue catalogue(Globals().BaseFolder);
+    std::map<QString, QString> names;
+    for (const TProfileCatalogue::TEntry& entry : catalogue.Entries())
+        if (!entry.Name.isEmpty())
+            names[entry.Key] = entry.Name;
     for (int i = 0; i < FRecentProfiles.size(); ++i) {
-        QAction* item = FRecentMenu->addAction(FRecentProfiles.at(i));
+        const QString& key = FRecentProfiles.at(i);
+        const auto named = names.find(key);
+        QAction* item = FRecentMenu->addAction(named == names.end() ? key : named->second);
+        item->setData(key);
         connect(item, &QAction::triggered, this, [this, i] { ribAppMenuExtraPaneItemClick(i); });
     }
     FRecentMenu->setEnabled(!FRecentProfiles.isEmpty());
@@ -785,8 +787,13 @@ void TfrmMain::ActionUpdate(QAction& action)
     const int tag = action.data().toInt();
     const TShellState state = State();
     const TActionOutcome outcome = DecideAction(tag, state);
+    // A command a room registered is available as its hook says; the rest as
+    // the window can carry them out with the frames it has.
     const bool available =
-        RouteAvailable(tag, RouteTag(tag), state.HasProfile ? state.LoggerType : 0, [this](int id) { return HasFrame(id); });
+        FServices.Actions.Has(tag)
+            ? FServices.Actions.Available(tag, RoomActionContext())
+            : RouteAvailable(tag, RouteTag(tag), state.HasProfile ? state.LoggerType : 0,
+                             [this](int id) { return HasFrame(id); });
     switch (outcome) {
     case TActionOutcome::AlwaysEnabled:
         action.setEnabled(available);
@@ -866,6 +873,10 @@ void TfrmMain::ConfigGeneral()
 
 bool TfrmMain::RunCase(QAction&, int tag)
 {
+    if (FServices.Actions.Has(tag)) {
+        FServices.Actions.Run(tag, RoomActionContext());
+        return true;
+    }
     const TRoute route = RouteTag(tag);
     switch (route.Case) {
     case TMainCase::None:
@@ -976,7 +987,7 @@ bool TfrmMain::RunCase(QAction&, int tag)
     case TMainCase::DeviceCommand:
         RunDeviceCommand(tag);
         break;
-    case TMainCase::ClearLocalData:
+    case TMainCase::ClearLocalData: // the profile room's dialog, when it registered one
     case TMainCase::CheckWeb:
     case TMainCase::RetrieveCalibration:
         // Their subsystems are not part of the program yet; the actions stay disabled.

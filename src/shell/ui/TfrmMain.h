@@ -11,6 +11,8 @@
 #include <utility>
 
 #include "Prompter.h"
+#include "ResultCode.h"
+#include "Texts.h"
 #include "ShellUnzip.h"
 #include "ShellFrames.h"
 #include "TLocalizer.h"
@@ -36,6 +38,7 @@ class TfrContentFrame;
 struct TMainServices {
     TPrompter* Prompter = nullptr; // the dialogs of the interactive run; nullptr: message boxes
     TFrameRegistry Frames = DefaultFrameRegistry();
+    TActionRegistry Actions = DefaultActionRegistry();
     std::function<void(int ms)> Sleep;                  // busy wait between looks at a frame
     std::function<std::optional<QString>()> AskPassword; // OK with the typed text, or nullopt
     std::function<void(TLocalizer*)> RunPreferences;
@@ -167,6 +170,9 @@ private:
     void ConfigGeneral();
     void ScheduleActionUpdate();
     [[nodiscard]] bool HasFrame(int contentId) const;
+    void ShowWelcomeIfEmpty();
+    // What a command registered by a room is given.
+    [[nodiscard]] TActionContext RoomActionContext();
     // Shows the logger overview, or keeps the view on show while there is none.
     void ShowOverview();
     [[nodiscard]] QString ProgramFolder() const;
@@ -201,6 +207,15 @@ private:
     void RunDeviceCommand(int tag);
     void OpenProfile();
     void EditProfile();
+    void CloseProfile();
+    // After the connection dialog gave the open profile a new name: a name
+    // another profile has is refused, a profile filed under its name is
+    // renamed with its folder. On refusal the old name is back and the user
+    // was told.
+    bool ApplyProfileRename(const QString& oldName, const QString& oldKey);
+    // Profile writes whose failure the user is told of.
+    bool SaveOpenProfile();
+    bool SaveOpenPointers();
     void QuickConnect();
     void OfflineConfiguration();
     void DisconnectDevice();
@@ -211,6 +226,9 @@ private:
     void FetchPointers();
     void ClearLogs();
     void SyncClock();
+    // Tells the user (or the unattended run's log) that a device command
+    // failed and why; a cancellation is not reported.
+    void ReportDeviceFailure(const TText& text, TResultCode result);
     void MarkBusy();
     void ReleaseBusy();
     void RunAutoExport(const QDateTime& first, const QDateTime& last, bool convert);

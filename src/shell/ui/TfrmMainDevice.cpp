@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "Clock.h"
+#include "ConnectionEntry.h"
 #include "ContentTable.h"
 #include "FormatText.h"
 #include "Globals.h"
@@ -72,6 +73,15 @@ public:
     QString ExistingDirectory(const QString& caption, const QString& directory) override
     {
         return FTarget().ExistingDirectory(caption, directory);
+    }
+    int ShowMessageBoxWithCaptions(const QString& text, TDialogType type, int buttons,
+                                   const QList<TButtonCaption>& captions) override
+    {
+        return FTarget().ShowMessageBoxWithCaptions(text, type, buttons, captions);
+    }
+    std::optional<QStringList> InputFields(const QString& caption, const QList<TInputField>& fields) override
+    {
+        return FTarget().InputFields(caption, fields);
     }
 
 private:
@@ -183,7 +193,10 @@ void TfrmMain::UpdateRecentProfiles(bool useName)
 {
     if (!LoggerProfile)
         return;
-    const QString entry = useName ? LoggerProfile->Name : LoggerProfile->SerialNo;
+    // Without the name the entry is the key the profile is filed under now
+    // (its serial number once filed so), so the entry leads back to it.
+    const QString key = LoggerProfile->ProfileKey();
+    const QString entry = useName ? LoggerProfile->Name : (key.isEmpty() ? LoggerProfile->SerialNo : key);
     if (entry.isEmpty())
         return;
     FRecentProfiles.removeAll(entry);
@@ -208,7 +221,9 @@ void TfrmMain::SaveWorkingProfile()
 
 void TfrmMain::MakeProfileFolders()
 {
-    const QString folder = ProfileFolderPath(Globals().BaseFolder, LoggerProfile ? LoggerProfile->Name : QString());
+    // The folder the profile's files go to: its serial number's once the
+    // device has been filed, else its name's.
+    const QString folder = LoggerProfile ? LoggerProfile->ProfileFolder() : QString();
     if (folder.isEmpty())
         return;
     QDir().mkpath(folder + QStringLiteral("/Data"));
@@ -421,13 +436,25 @@ void TfrmMain::ribAppMenuExtraPaneItemClick(int index)
     ReplaceProfile(NewProfile());
     TProfileCatalogue catalogue(Globals().BaseFolder);
     (void)catalogue.OpenProfileByName(entry, *LoggerProfile);
-    if (!LoggerProfile->LoadProfile())
+    if (!LoggerProfile->LoadProfile()) {
+        // A profile that can no longer be read leaves the list.
+        ReportMessage(LoggerProfile->LastError().isEmpty() ? Tr(Mainstrings::ProfileNotLoaded)
+                                                             : LoggerProfile->LastError(),
+                      TDialogType::Error);
+        FRecentProfiles.removeAll(entry);
+        WriteRegString(QStringLiteral("RecentProfiles"), JoinRecentProfiles(FRecentProfiles));
+        RefreshRecentMenu();
+        ReplaceProfile(nullptr);
+        ShowWelcomeIfEmpty();
+        UpdateStatus();
         return;
+    }
     UpdateRecentProfiles(!IsWorkingProfileName(LoggerProfile->Name));
     AfterProfileOpened();
     ProfileOpen = true;
     if (ConfigLoaded)
         ShowOverview();
+    ShowWelcomeIfEmpty();
     UpdateStatus();
 }
 
@@ -441,6 +468,9 @@ void TfrmMain::RunProfileCommand(int tag)
         break;
     case 105:
         EditProfile();
+        break;
+    case 106:
+        CloseProfile();
         break;
     case 111:
         // Connect: the open profile as it stands, without the dialog or a scan
@@ -487,6 +517,7 @@ void TfrmMain::OpenProfile()
         ReportMessage(LoggerProfile->LastError().isEmpty() ? Tr(Mainstrings::ProfileNotLoaded)
                                                              : LoggerProfile->LastError(),
                       TDialogType::Error);
+        ShowWelcomeIfEmpty();
         UpdateStatus();
         return;
     }
@@ -495,6 +526,7 @@ void TfrmMain::OpenProfile()
     UpdateRecentProfiles(!IsWorkingProfileName(LoggerProfile->Name));
     if (ConfigLoaded)
         ShowOverview();
+    ShowWelcomeIfEmpty();
     UpdateStatus();
     if (Globals().AutoConnect)
         ExecuteAction(111);
@@ -505,7 +537,7 @@ namespace {
 // The connection dialog: nullopt when cancelled, else the scan switch.
 std::optional<bool> RunConnectionDialog(QWidget* owner, TPrompter& prompter, TLoggerProfile& profile, bool editMode)
 {
-    TIcmpPinger pinger;
+    TReachabilityProbe pinger(static_cast<quint16>(kWiFiPort));
     TfrmConnection dialog(owner, prompter, pinger);
     dialog.Profile = &profile;
     dialog.EditProfile = editMode;
@@ -516,14 +548,63 @@ std::optional<bool> RunConnectionDialog(QWidget* owner, TPrompter& prompter, TLo
 
 } // namespace
 
+bool TfrmMain::ApplyProfileRename(const QString& oldName, const QString& oldKey)
+{
+    const QString newName = LoggerProfile->Name;
+    if (newName.isEmpty() || newName == oldName)
+        return true;
+    TProfileCatalogue catalogue(Globals().BaseFolder);
+    if (catalogue.NameInUse(newName, oldKey)) {
+        ReportMessage(FormatText(Tr(Mainstrings::ProfileNameTaken), {newName}), TDialogType::Error);
+        LoggerProfile->Name = oldName;
+        return false;
+    }
+    // A profile filed under its name moves with the new name; one filed
+    // under its serial number keeps its folder and only shows the new name.
+    if (!oldKey.isEmpty() && oldKey == oldName && ProfileFolderExists(Globals().BaseFolder, oldKey)) {
+        const QString error = catalogue.RenameProfile(oldKey, newName);
+        if (!error.isEmpty()) {
+            ReportMessage(FormatText(Tr(Mainstrings::ProfileNotRenamed), {newName, oldName}) +
+                              QStringLiteral("\r\n") + error,
+                          TDialogType::Error);
+            LoggerProfile->Name = oldName;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TfrmMain::SaveOpenProfile()
+{
+    if (!LoggerProfile)
+        return false;
+    if (LoggerProfile->SaveProfile())
+        return true;
+    ReportMessage(FormatText(Tr(Mainstrings::ProfileNotSaved), {LoggerProfile->LastError()}), TDialogType::Error);
+    return false;
+}
+
+bool TfrmMain::SaveOpenPointers()
+{
+    if (!LoggerProfile)
+        return false;
+    if (LoggerProfile->SaveUnloadPointers())
+        return true;
+    ReportMessage(FormatText(Tr(Mainstrings::ProfileNotSaved), {LoggerProfile->LastError()}), TDialogType::Error);
+    return false;
+}
+
 void TfrmMain::EditProfile()
 {
     if (!LoggerProfile)
         return;
+    const QString oldName = LoggerProfile->Name;
+    const QString oldKey = LoggerProfile->ProfileKey();
     const std::optional<bool> ok = FServices.EditConnection
                                        ? FServices.EditConnection(*LoggerProfile, true)
                                        : RunConnectionDialog(this, Prompter(), *LoggerProfile, true);
     if (ok) {
+        ApplyProfileRename(oldName, oldKey);
         ProfileOpen = true;
         // The entry of the profile as it was gives way to the edited one.
         if (!FRecentProfiles.isEmpty()) {
@@ -536,7 +617,7 @@ void TfrmMain::EditProfile()
         UpdateStatus();
         DestroyComms();
     }
-    (void)LoggerProfile->SaveProfile();
+    SaveOpenProfile();
     LoadProfileList();
     UpdateStatus();
 }
@@ -565,6 +646,8 @@ void TfrmMain::QuickConnect()
         return;
     }
     const bool editMode = ProfileOpen && LoggerProfile;
+    const QString oldName = editMode ? LoggerProfile->Name : QString();
+    const QString oldKey = editMode ? LoggerProfile->ProfileKey() : QString();
     std::unique_ptr<TLoggerProfile> setAside;
     if (!editMode) {
         setAside = std::move(LoggerProfile);
@@ -573,9 +656,16 @@ void TfrmMain::QuickConnect()
     const std::optional<bool> scan = FServices.EditConnection
                                          ? FServices.EditConnection(*LoggerProfile, editMode)
                                          : RunConnectionDialog(this, Prompter(), *LoggerProfile, editMode);
-    if (!scan) {
+    // A new profile may not take the name of one that exists: it would
+    // write over that profile's settings.
+    const bool nameTaken = scan && !editMode && !LoggerProfile->Name.isEmpty() &&
+                           TProfileCatalogue(Globals().BaseFolder).NameInUse(LoggerProfile->Name, QString());
+    if (nameTaken)
+        ReportMessage(FormatText(Tr(Mainstrings::ProfileNameTaken), {LoggerProfile->Name}), TDialogType::Error);
+    if (!scan || nameTaken) {
         if (!editMode)
             ReplaceProfile(std::move(setAside));
+        ShowWelcomeIfEmpty();
         QuickConnecting = false;
         UpdateStatus();
         return;
@@ -584,7 +674,9 @@ void TfrmMain::QuickConnect()
     setAside.reset();
     const bool named = !LoggerProfile->Name.isEmpty();
     if (named && editMode) {
-        (void)LoggerProfile->SaveProfile();
+        ApplyProfileRename(oldName, oldKey);
+        MakeProfileFolders();
+        SaveOpenProfile();
         LoadProfileList();
         UpdateStatus();
         ConnectToDevice(*scan);
@@ -592,8 +684,13 @@ void TfrmMain::QuickConnect()
         ProfileOpen = true;
         ConfigLoaded = false;
         MakeProfileFolders();
-        (void)LoggerProfile->SaveProfile();
-        (void)LoggerProfile->SaveUnloadPointers();
+        // Without its files the new profile would connect and be lost.
+        if (!SaveOpenProfile() || !SaveOpenPointers()) {
+            ShowWelcomeIfEmpty();
+            QuickConnecting = false;
+            UpdateStatus();
+            return;
+        }
         UpdateStatus();
         ConnectToDevice(*scan);
     } else {
@@ -608,7 +705,21 @@ void TfrmMain::QuickConnect()
         if (!ConnectToDevice(*scan))
             RemoveWorkingFolder();
     }
+    ShowWelcomeIfEmpty();
     QuickConnecting = false;
+}
+
+void TfrmMain::CloseProfile()
+{
+    // The frame on show may refuse (unsent changes); then nothing closes.
+    if (!ShowContent(4))
+        return;
+    ConfigLoaded = false;
+    DestroyComms();
+    ReplaceProfile(nullptr);
+    ProfileOpen = false;
+    ShowContent(0);
+    UpdateStatus();
 }
 
 void TfrmMain::OfflineConfiguration()
@@ -616,6 +727,12 @@ void TfrmMain::OfflineConfiguration()
     TfrmOfflineProfile wizard(this, Prompter());
     if (wizard.exec() != QDialog::Accepted || !wizard.Profile)
         return;
+    // Without the editor of the chosen model the open profile and the view
+    // on show stay as they are.
+    if (!HasFrame(wizard.ContentId)) {
+        ReportMessage(Tr(Mainstrings::EditorNotAvailable), TDialogType::Warning);
+        return;
+    }
     // The device object referred to the profile being replaced.
     DestroyComms();
     ReplaceProfile(std::move(wizard.Profile));
@@ -750,9 +867,8 @@ void TfrmMain::AutomaticUnload()
             EndCommandLineRun(2);
         }
     } else {
-        if (Globals().CommandLineMode)
-            ReportMessage(FormatText(Tr(Mainstrings::UnloadFailed), {ResultText(r)}), TDialogType::Error);
         LoggerComms->Disconnect();
+        ReportDeviceFailure(Mainstrings::UnloadFailed, r);
         if (Globals().CommandLineMode)
             EndCommandLineRun(1);
     }
@@ -765,18 +881,23 @@ void TfrmMain::ManualUnload()
     ShowAbortBar(true);
     MarkBusy();
     const int keptEOD = LoggerProfile->EOD;
-    const QString caption = Tr(Mainstrings::ManualSODCaption);
-    const std::optional<QString> sod = Prompter().InputBox(caption, Tr(Mainstrings::ManualSODPrompt), QString());
-    std::optional<QString> eod;
-    if (sod)
-        eod = Prompter().InputBox(caption, FormatText(Tr(Mainstrings::ManualEODPrompt), {QString::number(keptEOD)}),
-                                  QString::number(keptEOD));
-    const auto pointers = sod && eod ? ParseManualPointers(*sod, *eod) : std::nullopt;
+    const std::optional<QStringList> typed = Prompter().InputFields(
+        Tr(Mainstrings::ManualSODCaption),
+        {{Tr(Mainstrings::ManualSODPrompt), QString()},
+         {FormatText(Tr(Mainstrings::ManualEODPrompt), {QString::number(keptEOD)}), QString::number(keptEOD)}});
+    const auto pointers = typed && typed->size() == 2 ? ParseManualPointers(typed->at(0), typed->at(1)) : std::nullopt;
+    if (typed && !pointers)
+        Prompter().ShowMessageBox(Tr(Mainstrings::ManualPointersInvalid), TDialogType::Warning, TButton::Ok);
     if (pointers) {
+        const int keptSOD = LoggerProfile->SOD;
         LoggerProfile->SOD = pointers->first;
         LoggerProfile->EOD = pointers->second;
-        (void)LoggerProfile->SaveUnloadPointers();
-        RunRangeUnload(TUnloadKind::Manual);
+        // Pointers that cannot be stored would leave the next unload
+        // unsure where to start: nothing is unloaded then.
+        if (SaveOpenPointers())
+            RunRangeUnload(TUnloadKind::Manual);
+        else
+            LoggerProfile->SOD = keptSOD;
         // A manual range does not move the automatic unload's end: memory
         // and profile file both keep the end pointer shown in the prompt.
         LoggerProfile->EOD = keptEOD;
@@ -804,6 +925,7 @@ void TfrmMain::RunRangeUnload(TUnloadKind kind)
             RunAutoExport(first, last, ConvertExportTimes(kind, type));
     } else if (r != TResultCode::Cancelled) {
         LoggerComms->Disconnect();
+        ReportDeviceFailure(Mainstrings::UnloadFailed, r);
     }
 }
 
@@ -819,8 +941,8 @@ void TfrmMain::UnloadAll()
     MarkBusy();
     LoggerProfile->SOD = 0;
     LoggerProfile->EOD = *end;
-    (void)LoggerProfile->SaveUnloadPointers();
-    RunRangeUnload(TUnloadKind::All);
+    if (SaveOpenPointers())
+        RunRangeUnload(TUnloadKind::All);
     ReleaseBusy();
     ShowAbortBar(false);
 }
@@ -840,6 +962,7 @@ void TfrmMain::FetchPointers()
         LoggerProfile->EOD = keptEOD;
         (void)LoggerProfile->SaveUnloadPointers();
         LoggerComms->Disconnect();
+        ReportDeviceFailure(Mainstrings::FetchPointersFailed, r);
     }
     ReleaseBusy();
 }
@@ -853,8 +976,10 @@ void TfrmMain::ClearLogs()
         return;
     MarkBusy();
     const TResultCode r = LoggerComms->ClearLogs();
-    if (r != TResultCode::Done && r != TResultCode::Cancelled)
+    if (r != TResultCode::Done && r != TResultCode::Cancelled) {
         LoggerComms->Disconnect();
+        ReportDeviceFailure(Mainstrings::ClearLogsFailed, r);
+    }
     ReleaseBusy();
 }
 
@@ -873,5 +998,18 @@ void TfrmMain::SyncClock()
         return;
     }
     LoggerComms->Disconnect();
+    ReportDeviceFailure(Mainstrings::SyncClockFailed, r);
     ReleaseBusy();
+}
+
+void TfrmMain::ReportDeviceFailure(const TText& text, TResultCode result)
+{
+    // The user pressed Abort and knows; every other failure is told, also
+    // the silence of a device that dropped off the line.
+    if (result == TResultCode::Cancelled)
+        return;
+    QString message = FormatText(Tr(text), {ResultText(result)});
+    if (!LoggerComms || !LoggerComms->Connected())
+        message += QStringLiteral("\r\n") + Tr(Mainstrings::ConnectionClosed);
+    ReportMessage(message, TDialogType::Error);
 }

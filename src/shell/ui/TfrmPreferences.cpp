@@ -1,5 +1,7 @@
 #include "TfrmPreferences.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -313,7 +315,12 @@ void TfrmPreferences::FormShow()
 
     cboLanguages->clear();
     int selected = -1;
-    const QList<TLanguage> languages = Localizer ? Localizer->Languages() : QList<TLanguage>();
+    QList<TLanguage> languages = Localizer ? Localizer->Languages() : QList<TLanguage>();
+    // English is built in: it is offered with or without a language file.
+    const bool hasEnglish = std::any_of(languages.cbegin(), languages.cend(),
+                                        [](const TLanguage& l) { return l.Locale == kEnglishLocale; });
+    if (!hasEnglish)
+        languages.prepend({kEnglishLocale, QStringLiteral("English")});
     for (const TLanguage& language : languages) {
         cboLanguages->addItem(language.Name + QStringLiteral(" [") + QString::number(language.Locale) +
                                   QStringLiteral("]"),

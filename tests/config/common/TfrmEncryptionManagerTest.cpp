@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -147,4 +148,39 @@ TEST(TfrmEncryptionManagerTest, SettingsThatCannotBeSavedLeaveTheFilesUnderTheSt
     EXPECT_TRUE(fixture.Globals.EncryptionKey.isEmpty());
     EXPECT_TRUE(fixture.Prompter.Messages().join(QLatin1Char('\n')).contains(QStringLiteral("could not be saved")))
         << qPrintable(fixture.Prompter.Messages().join(QLatin1Char('\n')));
+}
+
+// "Encrypt" without a key is refused with a message; the dialog stays open
+// and neither the files nor the settings change.
+TEST(TfrmEncryptionManagerTest, EncryptingWithAnEmptyKeyIsRefused)
+{
+    TManagerFixture fixture(true, QString());
+    TfrmEncryptionManager dialog(nullptr, fixture.Prompter, fixture.Globals, MakeStoredKeyCodec());
+    dialog.show();
+    dialog.SetItemIndex(1);
+    dialog.edtEncryptionKey->clear();
+    dialog.btnOk->click();
+
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_EQ(fixture.Prompter.Messages().size(), 1);
+    EXPECT_TRUE(fixture.Prompter.Messages().first().contains(QStringLiteral("encryption key")));
+    EXPECT_EQ(fixture.Prompter.Calls().front().Type, TDialogType::Error);
+    EXPECT_TRUE(ReadRegBool(QStringLiteral("EncryptionEnabled"), false)) << "the first-start offer is unanswered";
+    EXPECT_TRUE(QFile::exists(fixture.Base.filePath("River/Config.TamrixK8cfg")));
+    EXPECT_FALSE(QFile::exists(fixture.Base.filePath("River/Config.TamrixK8cfgE")));
+}
+
+// Every option shows its whole text at the dialog's first size.
+TEST(TfrmEncryptionManagerTest, OptionsAreNotCutOff)
+{
+    TManagerFixture fixture(true, QString());
+    TfrmEncryptionManager dialog(nullptr, fixture.Prompter, fixture.Globals, MakeStoredKeyCodec());
+    dialog.show();
+    for (QWidget* option : {static_cast<QWidget*>(dialog.findChild<QRadioButton*>(QStringLiteral("rbtNoEncryption"))),
+                            static_cast<QWidget*>(dialog.findChild<QRadioButton*>(QStringLiteral("rbtEncryption"))),
+                            static_cast<QWidget*>(dialog.chkNoPromptAgain)}) {
+        ASSERT_NE(option, nullptr);
+        SCOPED_TRACE(option->objectName().toStdString());
+        EXPECT_GE(option->width(), option->sizeHint().width());
+    }
 }

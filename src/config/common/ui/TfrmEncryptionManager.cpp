@@ -83,9 +83,10 @@ TfrmEncryptionManager::TfrmEncryptionManager(QWidget* owner, TPrompter& prompter
     layout->addStretch(1);
     layout->addLayout(buttons);
 
-    resize(314, 215);
-    setMinimumSize(330, 240);
     ApplyTexts();
+    // The options' texts set the size, so no language cuts them off.
+    setMinimumSize(sizeHint().expandedTo(QSize(330, 240)));
+    resize(minimumSize());
 }
 
 TfrmEncryptionManager::~TfrmEncryptionManager() = default;
@@ -182,6 +183,11 @@ void TfrmEncryptionManager::done(int result)
         const TEncryptionChoiceResult choice =
             ApplyEncryptionChoice(FPrompter, stored, ItemIndex(), edtEncryptionKey->text(),
                                   chkNoPromptAgain->isChecked(), FConfig->BaseFolder);
+        if (choice.KeyMissing) {
+            // The dialog stays open for the key.
+            edtEncryptionKey->setFocus();
+            return;
+        }
         TEncryptionChoiceResult applied = choice;
         if (choice.SaveSettings) {
             FConfig->EncryptionEnabled = choice.Setting.Enabled;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+
+class QIcon;
+class QImage;
+
+// The pictograms of the window's commands: our own SVG drawings, one per
+// action tag, rendered for the ribbon's small and large buttons.
+
+// The drawing of a tag; empty for a tag without one.
+[[nodiscard]] QByteArray ActionIconSvg(int tag);
+// The drawing rendered at size by size pixels; a null image when the tag has
+// none or its drawing does not parse.
+[[nodiscard]] QImage RenderActionIcon(int tag, int size);
+// 16 and 32 pixel renderings; an empty icon for a tag without a drawing.
+[[nodiscard]] QIcon ActionIcon(int tag);

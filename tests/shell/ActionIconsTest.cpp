@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <map>
+
+#include "ActionIcons.h"
+#include "ActionTable.h"
+
+// Every command has a pictogram of its own: a new user tells Disconnect from
+// Data, and the three S-commands apart, by the picture.
+TEST(ActionIcons, EveryCommandHasADistinctDrawing)
+{
+    std::map<QByteArray, int> seen; // rendered pixels -> first tag
+    for (const TActionInfo& action : kActions) {
+        SCOPED_TRACE(action.Name);
+        const QImage image = RenderActionIcon(action.Tag, 32);
+        ASSERT_FALSE(image.isNull()) << "no drawing, or one that does not parse";
+        const QByteArray pixels(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+        const auto [it, added] = seen.emplace(pixels, action.Tag);
+        EXPECT_TRUE(added) << "looks like tag " << it->second;
+    }
+}
+
+// The pictogram is drawn over the tile, not just the tile: at the tile's
+// centre region some pixels are white.
+TEST(ActionIcons, DrawingsShowOnTheirTile)
+{
+    for (const TActionInfo& action : kActions) {
+        SCOPED_TRACE(action.Name);
+        const QImage image = RenderActionIcon(action.Tag, 32);
+        ASSERT_FALSE(image.isNull());
+        int white = 0;
+        for (int y = 4; y < 28; ++y)
+            for (int x = 4; x < 28; ++x)
+                white += qGray(image.pixel(x, y)) > 200 ? 1 : 0;
+        EXPECT_GT(white, 10);
+    }
+    EXPECT_TRUE(ActionIconSvg(999).isEmpty());
+    EXPECT_TRUE(RenderActionIcon(999, 32).isNull());
+}

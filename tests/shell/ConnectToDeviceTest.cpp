@@ -271,6 +271,24 @@ TEST_F(ConnectToDeviceTest, DroppedLinkDuringACommandSaysWhatFailed)
     }
 }
 
+// A link that drops while no command runs is told once, for models without
+// the reconnection prompt too; a failed connection attempt is not taken for
+// a lost link.
+TEST_F(ConnectToDeviceTest, AnIdleLinkThatDropsIsToldOnce)
+{
+    TSimRig rig(FClock, 13, 1);
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+    TfrmMain& window = *FWindow;
+    FPrompter.Clear();
+    rig.DropConnection();
+    ASSERT_EQ(WaitUntil(FClock, 5000, 10, [&] { return !window.LoggerComms->Connected(); }), TWaitResult::Done);
+    window.UpdateStatus();
+    window.UpdateStatus();
+    ASSERT_EQ(FPrompter.Messages().size(), 1) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    EXPECT_TRUE(FPrompter.Messages().first().contains(QStringLiteral("connection to the device was lost")));
+    EXPECT_EQ(FPrompter.Calls().front().Type, TDialogType::Warning);
+}
+
 TEST_F(ConnectToDeviceTest, SerialScanFindsTheSpeedTheDeviceListensAt)
 {
     TSimRig rig(FClock, 13, 1);

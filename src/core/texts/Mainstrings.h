@@ -78,6 +78,8 @@ inline constexpr TText ManualPointersInvalid{
 inline constexpr TText FetchPointersFailed{"Mainstrings", "FetchPointersFailed", "Fetch Pointers failed: %s"};
 inline constexpr TText SyncClockFailed{"Mainstrings", "SyncClockFailed", "Sync Clock failed: %s"};
 inline constexpr TText ClearLogsFailed{"Mainstrings", "ClearLogsFailed", "Clear Logs failed: %s"};
+inline constexpr TText ConnectionLost{"Mainstrings", "ConnectionLost",
+                                      "The connection to the device was lost. Connect again to go on."};
 inline constexpr TText ConnectionClosed{"Mainstrings", "ConnectionClosed", "The connection to the device was closed."};
 inline constexpr TText EditorNotAvailable{"Mainstrings", "EditorNotAvailable",
                                           "The configuration editor of this logger model is not available."};
@@ -94,6 +96,6 @@ inline constexpr const TText* All[] = {
     &UnloadDates,      &SyncClockOffset,  &VanteloOutOfDate, &VanteloOutOfDateLocal, &DownloadProgress,
     &RunInstallerNow,  &ErrorDownloading, &WarningCommandMode, &WarningLoggingMode, &SettingsNotSaved,
     &ClearLogsConfirm, &UnloadAllUnknownEnd, &UnloadNotStarted, &ConfigNotRead, &ProfileNotLoaded, &UnloadFailed,
-    &ConnectionLostK8, &Reconnect, &ManualPointersInvalid, &FetchPointersFailed, &SyncClockFailed, &ClearLogsFailed, &ConnectionClosed, &EditorNotAvailable, &ProfileNotSaved, &ProfileNameTaken,
+    &ConnectionLostK8, &Reconnect, &ManualPointersInvalid, &FetchPointersFailed, &SyncClockFailed, &ClearLogsFailed, &ConnectionClosed, &ConnectionLost, &EditorNotAvailable, &ProfileNotSaved, &ProfileNameTaken,
     &ProfileNotRenamed};
 } // namespace Mainstrings

@@ -140,6 +140,7 @@ TfrmConnection::TfrmConnection(QWidget* owner, TPrompter& prompter, TPinger& pin
     edtTCPServerPort = edit("edtTCPServerPort");
     lblComPort = label("lblComPort", QStringLiteral("COM Port:"));
     cboRS232COMPort = combo("cboRS232COMPort");
+    cboRS232COMPort->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     lblPortSpeed = label("lblPortSpeed", QStringLiteral("Port Speed (bps):"));
     cboRS232Baud = combo("cboRS232Baud");
     Label22 = label("Label22", QStringLiteral("Max Retries:"));
@@ -203,7 +204,8 @@ TfrmConnection::TfrmConnection(QWidget* owner, TPrompter& prompter, TPinger& pin
     form->addWidget(lblTCPServerPort, row, 0);
     form->addWidget(edtTCPServerPort, row++, 1);
     form->addWidget(lblComPort, row, 0);
-    form->addWidget(cboRS232COMPort, row++, 1);
+    // The port list names each port's device: it takes the row's full width.
+    form->addWidget(cboRS232COMPort, row++, 1, 1, 2);
     form->addWidget(lblPortSpeed, row, 0);
     form->addWidget(cboRS232Baud, row++, 1);
     form->addWidget(Label22, row, 0);

@@ -66,6 +66,7 @@ TRibbon::TRibbon(const std::map<int, QAction*>& actions, QWidget* parent) : QWid
                 // Small buttons stack in a column, as on a ribbon.
                 auto* stack = new QVBoxLayout;
                 stack->setSpacing(0);
+                stack->addStretch(1); // the buttons stay at the top, the caption at the bottom
                 group.Row = new QHBoxLayout;
                 group.Row->addLayout(stack);
             } else {
@@ -166,7 +167,7 @@ void TRibbon::AddButton(const QString& groupName, QAction* action)
     auto* button = new TRibbonButton(action, group.Small || overflow, group.Frame);
     if (group.Small) {
         auto* stack = static_cast<QVBoxLayout*>(group.Row->itemAt(0)->layout());
-        stack->addWidget(button);
+        stack->insertWidget(stack->count() - 1, button);
     } else if (overflow) {
         if (!group.Column || group.InColumn == kSmallButtonsPerColumn) {
             group.Column = new QVBoxLayout;

@@ -655,6 +655,12 @@ void TfrmMain::ShowConnectionLostPrompt()
         // Nothing is asked, so nothing is pending: a stale flag would make the
         // next Quick Connect reconnect without its dialog.
         LostPromptPending = false;
+        // A link that dropped while nothing ran is still told, once; a
+        // command that was running reports its own failure.
+        if (!FLinkLossTold && !(FComms && FComms->Busy())) {
+            FLinkLossTold = true;
+            ReportMessage(Tr(Mainstrings::ConnectionLost), TDialogType::Warning);
+        }
         return;
     }
     const int answer = Prompter().ShowMessageBoxWithCaptions(Tr(Mainstrings::ConnectionLostK8), TDialogType::Information,

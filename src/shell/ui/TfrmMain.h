@@ -265,4 +265,7 @@ private:
     bool FShown = false;
     bool FDBPublicVisible = true;
     bool FViewAdvVisible = true;
+    // The loss of the current connection was told to the user (or there was
+    // no connection yet): set when told, cleared when a connection is made.
+    bool FLinkLossTold = true;
 };

@@ -354,6 +354,7 @@ bool TfrmMain::ConnectSteps(bool scanBaudRates)
         return false;
     }
 
+    FLinkLossTold = false;
     if (c.Type == TConnectionType::TCPServer && msg == QLatin1String("TERMINAL")) {
         ShowContent(19);
         return true;
@@ -1009,7 +1010,9 @@ void TfrmMain::ReportDeviceFailure(const TText& text, TResultCode result)
     if (result == TResultCode::Cancelled)
         return;
     QString message = FormatText(Tr(text), {ResultText(result)});
-    if (!LoggerComms || !LoggerComms->Connected())
+    if (!LoggerComms || !LoggerComms->Connected()) {
         message += QStringLiteral("\r\n") + Tr(Mainstrings::ConnectionClosed);
+        FLinkLossTold = true;
+    }
     ReportMessage(message, TDialogType::Error);
 }

@@ -264,6 +264,7 @@ TEST_F(ConnectToDeviceTest, DroppedLinkDuringACommandSaysWhatFailed)
             return out;
         }();
         ASSERT_EQ(errors.size(), 1) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+        EXPECT_EQ(FPrompter.Messages().size(), 1) << "told once: " << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
         EXPECT_TRUE(errors.first().startsWith(QString::fromUtf8(c.Told))) << qPrintable(errors.first());
         EXPECT_TRUE(errors.first().contains(QStringLiteral("connection to the device was closed")));
         EXPECT_FALSE(window.LoggerComms && window.LoggerComms->Busy) << "the busy mark is released";

@@ -657,7 +657,7 @@ void TfrmMain::ShowConnectionLostPrompt()
         LostPromptPending = false;
         // A link that dropped while nothing ran is still told, once; a
         // command that was running reports its own failure.
-        if (!FLinkLossTold && !(FComms && FComms->Busy())) {
+        if (!FLinkLossTold && !FDeviceCommandRunning) {
             FLinkLossTold = true;
             ReportMessage(Tr(Mainstrings::ConnectionLost), TDialogType::Warning);
         }

@@ -268,4 +268,7 @@ private:
     // The loss of the current connection was told to the user (or there was
     // no connection yet): set when told, cleared when a connection is made.
     bool FLinkLossTold = true;
+    // One of the window's own device commands runs (from MarkBusy to
+    // ReleaseBusy); it reports a lost link itself.
+    bool FDeviceCommandRunning = false;
 };

@@ -808,6 +808,7 @@ void TfrmMain::RunDeviceCommand(int tag)
 
 void TfrmMain::MarkBusy()
 {
+    FDeviceCommandRunning = true;
     if (ContentFrame)
         ContentFrame->LiveRefresh = false;
     if (LoggerComms)
@@ -817,6 +818,7 @@ void TfrmMain::MarkBusy()
 
 void TfrmMain::ReleaseBusy()
 {
+    FDeviceCommandRunning = false;
     if (LoggerComms)
         LoggerComms->Busy = false;
     if (ContentFrame && LoggerProfile)

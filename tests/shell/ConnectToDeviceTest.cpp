@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -533,6 +534,33 @@ TEST_F(ConnectToDeviceTest, NewNamesRenameAndNeverDoubleAProfile)
         }
         FWindow.reset();
     }
+}
+
+// A profile write that fails after Edit is told, not dropped.
+TEST_F(ConnectToDeviceTest, FailedProfileWriteAfterEditIsTold)
+{
+    StoreProfile(Tcp(4001));
+    TMainServices services;
+    services.Prompter = &FPrompter;
+    services.Clock = &FClock;
+    services.Sleep = [](int) {};
+    services.Arguments = {QStringLiteral("vantelo3")};
+    services.ChooseProfile = [] { return std::make_pair(QStringLiteral("Weir 3"), QString()); };
+    services.EditConnection = [](TLoggerProfile& profile, bool) -> std::optional<bool> {
+        profile.Connection.Port = 4005;
+        return false;
+    };
+    FWindow = std::make_unique<TfrmMain>(std::move(services));
+    ASSERT_TRUE(FWindow->ExecuteAction(102));
+    // Something in the way of the profile file: no write can replace it.
+    const QString file = FBase + QStringLiteral("Weir 3/Weir 3.ini");
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkpath(file));
+    FPrompter.Clear();
+    ASSERT_TRUE(FWindow->ExecuteAction(105));
+    ASSERT_EQ(FPrompter.Messages().size(), 1);
+    EXPECT_TRUE(FPrompter.Messages().first().startsWith(QStringLiteral("The logger profile could not be saved.")))
+        << qPrintable(FPrompter.Messages().first());
 }
 
 // A quick connection under a new name files the device without a single

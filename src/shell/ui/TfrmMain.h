@@ -216,6 +216,8 @@ private:
     // Profile writes whose failure the user is told of.
     bool SaveOpenProfile();
     bool SaveOpenPointers();
+    // Tells the open profile's last write error when saved is false.
+    bool ToldIfNotSaved(bool saved);
     void QuickConnect();
     void OfflineConfiguration();
     void DisconnectDevice();

@@ -575,24 +575,21 @@ bool TfrmMain::ApplyProfileRename(const QString& oldName, const QString& oldKey)
     return true;
 }
 
+bool TfrmMain::ToldIfNotSaved(bool saved)
+{
+    if (!saved)
+        ReportMessage(FormatText(Tr(Mainstrings::ProfileNotSaved), {LoggerProfile->LastError()}), TDialogType::Error);
+    return saved;
+}
+
 bool TfrmMain::SaveOpenProfile()
 {
-    if (!LoggerProfile)
-        return false;
-    if (LoggerProfile->SaveProfile())
-        return true;
-    ReportMessage(FormatText(Tr(Mainstrings::ProfileNotSaved), {LoggerProfile->LastError()}), TDialogType::Error);
-    return false;
+    return LoggerProfile && ToldIfNotSaved(LoggerProfile->SaveProfile());
 }
 
 bool TfrmMain::SaveOpenPointers()
 {
-    if (!LoggerProfile)
-        return false;
-    if (LoggerProfile->SaveUnloadPointers())
-        return true;
-    ReportMessage(FormatText(Tr(Mainstrings::ProfileNotSaved), {LoggerProfile->LastError()}), TDialogType::Error);
-    return false;
+    return LoggerProfile && ToldIfNotSaved(LoggerProfile->SaveUnloadPointers());
 }
 
 void TfrmMain::EditProfile()

@@ -512,6 +512,10 @@ TEST_F(TfrmMainTest, LostPromptIsClearedWhenNothingIsAsked)
         FPrompter.QueueResult(c.Answer);
         window->UpdateStatus();
         EXPECT_EQ(static_cast<int>(FPrompter.Calls().size()), c.Prompts);
+        if (c.Prompts > 0) {
+            // The button that reconnects says so.
+            EXPECT_EQ(FPrompter.Calls().front().Captions, QStringList{QStringLiteral("Reconnect")});
+        }
         EXPECT_FALSE(window->LostPromptPending);
         EXPECT_EQ(window->Status()->ConnectionText(), QStringLiteral("Disconnected"));
     }

@@ -105,6 +105,19 @@ protected:
         StoreProfile(serial);
     }
 
+    // The services of a window whose dialogs the test answers: Open chooses
+    // "Weir 3".
+    TMainServices Services()
+    {
+        TMainServices services;
+        services.Prompter = &FPrompter;
+        services.Clock = &FClock;
+        services.Sleep = [](int) {};
+        services.Arguments = {QStringLiteral("vantelo3")};
+        services.ChooseProfile = [] { return std::make_pair(QStringLiteral("Weir 3"), QString()); };
+        return services;
+    }
+
     TfrmMain& Window(const QStringList& arguments = {QStringLiteral("vantelo3")}, bool withOverview = true)
     {
         TMainServices services;
@@ -426,12 +439,7 @@ TEST_F(ConnectToDeviceTest, QuickConnectWithTheDialogsAnswers)
         rig.Logger.Faults.Silent = !c.DeviceAnswers;
         StoreProfile(Tcp(1));
 
-        TMainServices services;
-        services.Prompter = &FPrompter;
-        services.Clock = &FClock;
-        services.Sleep = [](int) {};
-        services.Arguments = {QStringLiteral("vantelo3")};
-        services.ChooseProfile = [] { return std::make_pair(QStringLiteral("Weir 3"), QString()); };
+        TMainServices services = Services();
         services.EditConnection = [&](TLoggerProfile& profile, bool editMode) -> std::optional<bool> {
             EXPECT_TRUE(editMode) << "an open profile is edited";
             if (c.Cancel)
@@ -492,12 +500,7 @@ TEST_F(ConnectToDeviceTest, NewNamesRenameAndNeverDoubleAProfile)
             QDir().mkpath(FBase + other.Name);
             ASSERT_TRUE(other.SaveProfile());
         }
-        TMainServices services;
-        services.Prompter = &FPrompter;
-        services.Clock = &FClock;
-        services.Sleep = [](int) {};
-        services.Arguments = {QStringLiteral("vantelo3")};
-        services.ChooseProfile = [] { return std::make_pair(QStringLiteral("Weir 3"), QString()); };
+        TMainServices services = Services();
         services.EditConnection = [&](TLoggerProfile& profile, bool) -> std::optional<bool> {
             profile.Name = QString::fromUtf8(c.Typed);
             profile.Connection = Tcp(4003);
@@ -540,12 +543,7 @@ TEST_F(ConnectToDeviceTest, NewNamesRenameAndNeverDoubleAProfile)
 TEST_F(ConnectToDeviceTest, FailedProfileWriteAfterEditIsTold)
 {
     StoreProfile(Tcp(4001));
-    TMainServices services;
-    services.Prompter = &FPrompter;
-    services.Clock = &FClock;
-    services.Sleep = [](int) {};
-    services.Arguments = {QStringLiteral("vantelo3")};
-    services.ChooseProfile = [] { return std::make_pair(QStringLiteral("Weir 3"), QString()); };
+    TMainServices services = Services();
     services.EditConnection = [](TLoggerProfile& profile, bool) -> std::optional<bool> {
         profile.Connection.Port = 4005;
         return false;
@@ -569,11 +567,7 @@ TEST_F(ConnectToDeviceTest, QuickConnectionUnderANewNameWritesEverything)
 {
     TSimRig rig(FClock, 13, 1);
     const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
-    TMainServices services;
-    services.Prompter = &FPrompter;
-    services.Clock = &FClock;
-    services.Sleep = [](int) {};
-    services.Arguments = {QStringLiteral("vantelo3")};
+    TMainServices services = Services();
     services.EditConnection = [&](TLoggerProfile& profile, bool editMode) -> std::optional<bool> {
         EXPECT_FALSE(editMode);
         profile.Name = QStringLiteral("Site A");

@@ -208,6 +208,9 @@ private:
     void OpenProfile();
     void EditProfile();
     void CloseProfile();
+    // Closes the view on show, the connection and the open profile; false
+    // when the view refused to close (nothing changed then).
+    bool GiveUpProfile();
     // After the connection dialog gave the open profile a new name: a name
     // another profile has is refused, a profile filed under its name is
     // renamed with its folder. On refusal the old name is back and the user

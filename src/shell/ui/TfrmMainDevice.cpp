@@ -426,13 +426,8 @@ void TfrmMain::ribAppMenuExtraPaneItemClick(int index)
                                   TDialogType::Error, TButton::Ok);
         return;
     }
-    if (!ShowContent(4))
+    if (!GiveUpProfile())
         return;
-    ConfigLoaded = false;
-    DestroyComms();
-    ReplaceProfile(nullptr);
-    ProfileOpen = false;
-    UpdateStatus();
 
     ReplaceProfile(NewProfile());
     TProfileCatalogue catalogue(Globals().BaseFolder);
@@ -707,17 +702,23 @@ void TfrmMain::QuickConnect()
     QuickConnecting = false;
 }
 
-void TfrmMain::CloseProfile()
+bool TfrmMain::GiveUpProfile()
 {
     // The frame on show may refuse (unsent changes); then nothing closes.
     if (!ShowContent(4))
-        return;
+        return false;
     ConfigLoaded = false;
     DestroyComms();
     ReplaceProfile(nullptr);
     ProfileOpen = false;
-    ShowContent(0);
     UpdateStatus();
+    return true;
+}
+
+void TfrmMain::CloseProfile()
+{
+    if (GiveUpProfile())
+        ShowContent(0);
 }
 
 void TfrmMain::OfflineConfiguration()

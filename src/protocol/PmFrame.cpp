@@ -3,24 +3,33 @@
 #include "Crc16.h"
 #include "PmWire.h"
 
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
+
 void PutU16(QByteArray& out, quint16 v)
 {
-    out.append(static_cast<char>(v & 0xFF));
-    out.append(static_cast<char>(v >> 8));
+    char bytes[2];
+    qToLittleEndian(v, bytes);
+    out.append(bytes, 2);
 }
 
 void PutU32(QByteArray& out, quint32 v)
 {
-    PutU16(out, static_cast<quint16>(v & 0xFFFF));
-    PutU16(out, static_cast<quint16>(v >> 16));
+    char bytes[4];
+    qToLittleEndian(v, bytes);
+    out.append(bytes, 4);
 }
 
 QByteArray WordsToBytes(const std::vector<quint16>& words)
 {
-    QByteArray out;
-    out.reserve(qsizetype(words.size()) * 2);
-    for (const quint16 w : words)
-        PutU16(out, w);
+    QByteArray out(qsizetype(words.size()) * 2, Qt::Uninitialized);
+    char* p = out.data();
+    for (const quint16 w : words) {
+        qToLittleEndian(w, p);
+        p += 2;
+    }
     return out;
 }
 
@@ -40,20 +49,20 @@ quint32 GetU32(const QByteArray& in, qsizetype offset)
 
 QByteArray EncodeFrame(const TPmFrame& frame)
 {
-    const QByteArray body = frame.Body.left(PmWire::kMaxBody);
-    QByteArray out;
-    out.reserve(PmWire::kHeaderSize + body.size() + PmWire::kCrcSize);
-    out.append(static_cast<char>(PmWire::kMarker0));
-    out.append(static_cast<char>(PmWire::kMarker1));
-    PutU16(out, frame.Dest);
-    PutU16(out, frame.Src);
-    out.append(static_cast<char>(frame.Sequence));
-    out.append(static_cast<char>(frame.Function));
-    out.append(static_cast<char>(frame.Class));
-    PutU16(out, frame.DestIntDB);
-    PutU16(out, frame.SrcIntDB);
-    PutU16(out, static_cast<quint16>(body.size()));
-    out.append(body);
-    PutU16(out, Crc16(QByteArrayView(out).sliced(2)));
+    const qsizetype length = std::min<qsizetype>(frame.Body.size(), PmWire::kMaxBody);
+    QByteArray out(PmWire::kHeaderSize + length + PmWire::kCrcSize, Qt::Uninitialized);
+    char* p = out.data();
+    p[0] = static_cast<char>(PmWire::kMarker0);
+    p[1] = static_cast<char>(PmWire::kMarker1);
+    qToLittleEndian(frame.Dest, p + 2);
+    qToLittleEndian(frame.Src, p + 4);
+    p[6] = static_cast<char>(frame.Sequence);
+    p[7] = static_cast<char>(frame.Function);
+    p[8] = static_cast<char>(frame.Class);
+    qToLittleEndian(frame.DestIntDB, p + 9);
+    qToLittleEndian(frame.SrcIntDB, p + 11);
+    qToLittleEndian(static_cast<quint16>(length), p + 13);
+    std::memcpy(p + PmWire::kHeaderSize, frame.Body.constData(), size_t(length));
+    qToLittleEndian(Crc16(QByteArrayView(p + 2, PmWire::kHeaderSize - 2 + length)), p + PmWire::kHeaderSize + length);
     return out;
 }

@@ -48,6 +48,29 @@ TEST(FrameCodec, CrcMatchesTheCheckValueOfTheDocumentedAlgorithm)
     EXPECT_EQ(Crc16(QByteArray()), 0xFFFF);
 }
 
+// The checksum folds several bytes per step: every length around and across
+// those steps, with all byte values, must agree with the bit-by-bit form.
+TEST(FrameCodec, CrcAgreesWithTheBitwiseFormAtEveryLength)
+{
+    std::mt19937 rng(4242);
+    std::uniform_int_distribution<int> byte(0, 255);
+    QByteArray data;
+    for (int i = 0; i < PmWire::kMaxFrame; ++i)
+        data.append(static_cast<char>(byte(rng)));
+    for (qsizetype n = 0; n <= data.size(); ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_EQ(Crc16(data.left(n)), ReferenceCrc(data.left(n)));
+    }
+    // Offsets that are not a multiple of the step, and runs of 0x00 and 0xFF.
+    for (const QByteArray& run : {QByteArray(37, '\0'), QByteArray(37, '\xFF')}) {
+        for (qsizetype from = 0; from < 9; ++from) {
+            SCOPED_TRACE(from);
+            const QByteArray slice = (data.left(5) + run).mid(from);
+            ASSERT_EQ(Crc16(slice), ReferenceCrc(slice));
+        }
+    }
+}
+
 TEST(FrameCodec, EncodesTheGoldenFramesOfTheProtocolDocument)
 {
     struct Case {

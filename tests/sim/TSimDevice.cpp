@@ -4,6 +4,10 @@
 #include "DeviceTypeLetters.h"
 #include "PmWire.h"
 
+#include <QtEndian>
+
+#include <algorithm>
+
 using namespace PmWire;
 
 namespace {
@@ -55,9 +59,9 @@ void TSimDevice::LoadRegisterImage(quint16 base, const QByteArray& image)
 
 QByteArray TSimDevice::RegisterImage(quint16 base, int registers) const
 {
-    QByteArray out;
-    for (int k = 0; k < registers && base + k <= 0xFFFF; ++k)
-        PutU16(out, FRegisters[static_cast<size_t>(base + k)]);
+    const int n = std::clamp(registers, 0, 0x10000 - base);
+    QByteArray out(qsizetype(n) * 2, Qt::Uninitialized);
+    qToLittleEndian<quint16>(FRegisters.data() + base, n, out.data());
     return out;
 }
 

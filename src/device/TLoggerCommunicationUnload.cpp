@@ -28,6 +28,18 @@ bool HasCamera(int loggerType)
 {
     return loggerType == 5 || loggerType == 10 || loggerType == 13;
 }
+
+// The store time of a device time: the device counts whole seconds from its
+// own epoch, so one date conversion serves every record of an unload.
+qint64 StoreTimeOf(quint32 deviceSeconds)
+{
+    static const qint64 deviceEpoch = StoreTime::FromDateTime(TLoggedRecord{}.Time());
+    return deviceEpoch + qint64(deviceSeconds) * 1000;
+}
+
+// Room reserved up front for the records of an unload; a larger range (or a
+// device's nonsense pointers) grows the list as records really arrive.
+constexpr quint32 kMaxReservedRecords = 1 << 20;
 } // namespace
 
 TResultCode TLoggerCommunication::UnloadRecords(quint32 from, quint32 to, std::vector<TLoggedRecord>& records,
@@ -35,11 +47,12 @@ TResultCode TLoggerCommunication::UnloadRecords(quint32 from, quint32 to, std::v
 {
     reached = from;
     const quint32 total = to > from ? to - from : 0;
+    records.reserve(records.size() + std::min(total, kMaxReservedRecords));
+    std::vector<TLoggedRecord> batch;
     while (reached < to) {
         if (Aborted())
             return TResultCode::Cancelled;
         ShowStatus(FormatText(LCS::UnloadingData, int(reached - from), int(total)));
-        std::vector<TLoggedRecord> batch;
         quint32 next = reached;
         const int want = int(std::min<quint32>(kRecordsPerRequest, to - reached));
         const TResultCode r = FProtocol->ReadRecords(DeviceAddress(), false, reached, to, want, batch, next);
@@ -74,9 +87,7 @@ TResultCode TLoggerCommunication::FetchNewImages(std::vector<TCameraImage>& imag
     std::vector<qint64> times;
     std::set<int> months;
     for (const TImageEntry& e : entries) {
-        TLoggedRecord when;
-        when.Seconds = e.Seconds;
-        times.push_back(StoreTime::FromDateTime(when.Time()));
+        times.push_back(StoreTimeOf(e.Seconds));
         months.insert(StoreTime::MonthKey(times.back()));
     }
     std::set<qint64> have;
@@ -168,7 +179,7 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     std::vector<TSample> samples;
     samples.reserve(records.size());
     for (const TLoggedRecord& rec : records)
-        samples.push_back({rec.DataId, StoreTime::FromDateTime(rec.Time()), double(rec.Value)});
+        samples.push_back({rec.DataId, StoreTimeOf(rec.Seconds), double(rec.Value)});
     TSampleStore store(profile);
 
     // Every transfer ends before anything is stored with its CSV copy, so a

@@ -67,4 +67,24 @@ inline constexpr int kLastMonthKey = 999912;  // December of year 9999
     return Epoch().daysTo(QDate(monthKey / 100, monthKey % 100, 1).addMonths(1)) * kMsPerDay;
 }
 
+// MonthKey for a run of times that mostly fall in one month: the key is
+// worked out from the calendar only when a time leaves the last month seen.
+class TMonthKeys {
+public:
+    [[nodiscard]] int operator()(qint64 time)
+    {
+        if (time >= FStart && time < FEnd)
+            return FKey;
+        FKey = MonthKey(time);
+        FStart = FKey ? MonthStart(FKey) : 1;
+        FEnd = FKey ? MonthEnd(FKey) : 0;
+        return FKey;
+    }
+
+private:
+    int FKey = 0;
+    qint64 FStart = 1;
+    qint64 FEnd = 0; // empty until the first time
+};
+
 } // namespace StoreTime

@@ -194,16 +194,18 @@ TSampleStore::TSaveResult TSampleStore::SaveSamples(const std::vector<TSample>& 
     using TFileKey = std::pair<int, int>; // data id, month key
     struct TFileWork {
         std::vector<TSampleRecord> Records;
+        size_t Count = 0; // rows given for this file, before duplicates are dropped
         double Factor = 1;
         bool Unscaled = false;
         bool Stored = false;
     };
     std::map<TFileKey, TFileWork> files;
     int outOfRange = 0;
+    StoreTime::TMonthKeys monthOf;
     for (const TSample& s : samples) {
         if (IsCameraRow(FProfile.Type, s.Id))
             continue;
-        const int month = StoreTime::MonthKey(s.Time);
+        const int month = monthOf(s.Time);
         if (month == 0) {
             ++outOfRange;
             continue;
@@ -212,13 +214,17 @@ TSampleStore::TSaveResult TSampleStore::SaveSamples(const std::vector<TSample>& 
         if (added)
             it->second.Factor = ScaleFactor(FProfile, s.Id, &it->second.Unscaled);
         it->second.Records.push_back({s.Time, s.Value * it->second.Factor});
+        ++it->second.Count;
     }
     if (outOfRange > 0)
         result.Errors << QStringLiteral("%1 samples with a time outside the years 1 to 9999 were not stored").arg(outOfRange);
 
+    // Every file is merged first and then all are replaced in one batch, so
+    // the unload waits for the disk once rather than once per file.
+    std::vector<TStoreFile::TFileBytes> batch;
+    std::vector<std::pair<TFileKey, TFileWork*>> batched;
     for (auto& [key, work] : files) {
         const QString path = MonthFilePath(key.second, key.first);
-        const size_t count = work.Records.size();
         TStoreFile::SortUnique(work.Records);
         TStoreFile::TSamples stored = TStoreFile::ReadSamples(path);
         if (!stored.Status.Ok() && stored.Status.Code != TStoreError::Missing) {
@@ -227,18 +233,22 @@ TSampleStore::TSaveResult TSampleStore::SaveSamples(const std::vector<TSample>& 
             continue;
         }
         const uint32_t flags = stored.Flags | (work.Unscaled ? TStoreFile::kFlagUnscaled : 0u);
-        const TStoreStatus written =
-            TStoreFile::WriteSamples(path, TStoreFile::Merge(stored.Records, work.Records), flags, cancelled);
-        if (!written.Ok()) {
-            result.Errors << written.Message;
-            if (written.Code == TStoreError::Cancelled)
+        batch.push_back({path, TStoreFile::FormatSamples(TStoreFile::Merge(stored.Records, work.Records), flags)});
+        batched.emplace_back(key, &work);
+    }
+    const std::vector<TStoreStatus> written = TStoreFile::WriteBatch(batch, cancelled);
+    for (size_t i = 0; i < batched.size(); ++i) {
+        if (!written[i].Ok()) {
+            result.Errors << written[i].Message;
+            if (written[i].Code == TStoreError::Cancelled)
                 break;
             continue;
         }
-        work.Stored = true;
+        const auto& [key, work] = batched[i];
+        work->Stored = true;
         ++result.FilesWritten;
-        result.SamplesStored += int(count);
-        if (work.Unscaled && !result.UnscaledIds.contains(key.first))
+        result.SamplesStored += int(work->Count);
+        if (work->Unscaled && !result.UnscaledIds.contains(key.first))
             result.UnscaledIds << key.first;
     }
 
@@ -252,7 +262,7 @@ TSampleStore::TSaveResult TSampleStore::SaveSamples(const std::vector<TSample>& 
     for (const TSample& s : samples) {
         if (IsCameraRow(FProfile.Type, s.Id))
             continue;
-        const auto it = files.find({s.Id, StoreTime::MonthKey(s.Time)});
+        const auto it = files.find({s.Id, monthOf(s.Time)});
         if (it == files.end() || !it->second.Stored)
             continue;
         text += CsvLine(s.Id, s.Time, s.Value * it->second.Factor, csv.Locale);

@@ -5,8 +5,13 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <memory>
+#include <thread>
 
 #include "StaleReplaceFiles.h"
 
@@ -303,27 +308,88 @@ TStoreFile::TSamples TStoreFile::ReadSampleRange(const QString& path, qint64 fro
     return out;
 }
 
+namespace {
+
+// Flushes every file to the disk at once: the file system then commits them
+// together instead of one commit per file. Errors are left to the commit that
+// follows, which syncs again (cheaply, once the data is on the disk) and
+// reports them.
+void SyncTogether(const std::vector<std::unique_ptr<QSaveFile>>& files)
+{
+    std::vector<int> handles;
+    for (const auto& file : files) {
+        if (file && file->flush())
+            handles.push_back(file->handle());
+    }
+    if (handles.size() < 2)
+        return;
+    const size_t workers = std::min<size_t>(handles.size(), 8);
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> threads;
+    threads.reserve(workers);
+    for (size_t w = 0; w < workers; ++w) {
+        threads.emplace_back([&] {
+            for (size_t i = next++; i < handles.size(); i = next++)
+                (void)::fdatasync(handles[i]);
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+}
+
+} // namespace
+
 TStoreStatus TStoreFile::WriteBytes(const QString& path, const QByteArray& bytes, const TCancelled& cancelled)
 {
-    RemoveStaleReplaceFiles(QFileInfo(path).path());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {TStoreError::WriteFailed, path + QStringLiteral(": ") + file.errorString()};
-    for (qsizetype at = 0; at < bytes.size(); at += kWriteBlock) {
-        if (cancelled && cancelled()) {
-            file.cancelWriting();
-            return {TStoreError::Cancelled, path + QStringLiteral(": writing was stopped")};
-        }
-        const qsizetype n = std::min(kWriteBlock, bytes.size() - at);
-        if (file.write(bytes.constData() + at, n) != n) {
-            const QString why = file.errorString();
-            file.cancelWriting();
-            return {TStoreError::WriteFailed, path + QStringLiteral(": ") + why};
+    return WriteBatch({{path, bytes}}, cancelled).front();
+}
+
+std::vector<TStoreStatus> TStoreFile::WriteBatch(const std::vector<TFileBytes>& files, const TCancelled& cancelled)
+{
+    std::vector<TStoreStatus> status(files.size());
+    std::vector<std::unique_ptr<QSaveFile>> written(files.size());
+    QStringList folders;
+    for (const TFileBytes& file : files) {
+        const QString folder = QFileInfo(file.Path).path();
+        if (!folders.contains(folder)) {
+            folders << folder;
+            RemoveStaleReplaceFiles(folder);
         }
     }
-    if (!file.commit())
-        return {TStoreError::WriteFailed, path + QStringLiteral(": ") + file.errorString()};
-    return {};
+    bool stopped = false;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const QString& path = files[i].Path;
+        const QByteArray& bytes = files[i].Bytes;
+        if (stopped) {
+            status[i] = {TStoreError::Cancelled, path + QStringLiteral(": writing was stopped")};
+            continue;
+        }
+        auto file = std::make_unique<QSaveFile>(path);
+        if (!file->open(QIODevice::WriteOnly)) {
+            status[i] = {TStoreError::WriteFailed, path + QStringLiteral(": ") + file->errorString()};
+            continue;
+        }
+        for (qsizetype at = 0; at < bytes.size() && status[i].Ok(); at += kWriteBlock) {
+            if (cancelled && cancelled()) {
+                status[i] = {TStoreError::Cancelled, path + QStringLiteral(": writing was stopped")};
+                stopped = true;
+            } else {
+                const qsizetype n = std::min(kWriteBlock, bytes.size() - at);
+                if (file->write(bytes.constData() + at, n) != n)
+                    status[i] = {TStoreError::WriteFailed, path + QStringLiteral(": ") + file->errorString()};
+            }
+        }
+        if (status[i].Ok())
+            written[i] = std::move(file);
+        else
+            file->cancelWriting();
+    }
+    SyncTogether(written);
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (written[i] && !written[i]->commit())
+            status[i] = {TStoreError::WriteFailed, files[i].Path + QStringLiteral(": ") + written[i]->errorString()};
+    }
+    return status;
 }
 
 TStoreStatus TStoreFile::WriteSamples(const QString& path, const std::vector<TSampleRecord>& records, uint32_t flags,
@@ -343,6 +409,10 @@ namespace {
 template <typename T>
 void SortUniqueLastWins(std::vector<T>& records)
 {
+    // Rows from a device usually come strictly ascending already.
+    if (std::adjacent_find(records.begin(), records.end(), [](const T& a, const T& b) { return a.Time >= b.Time; })
+        == records.end())
+        return;
     std::stable_sort(records.begin(), records.end(), [](const T& a, const T& b) { return a.Time < b.Time; });
     // Of a run of equal times keep the last one.
     size_t out = 0;

@@ -87,6 +87,18 @@ public:
     [[nodiscard]] static TStoreStatus WriteBytes(const QString& path, const QByteArray& bytes,
                                                  const TCancelled& cancelled);
 
+    struct TFileBytes {
+        QString Path;
+        QByteArray Bytes;
+    };
+    // Replaces several files, each atomically and synced as WriteBytes does,
+    // with their flushes to the disk running side by side, so a batch waits
+    // for the disk about once rather than once per file. One status per file,
+    // in order. A cancel stops the file being written and every later one;
+    // the files finished before it still take their place.
+    [[nodiscard]] static std::vector<TStoreStatus> WriteBatch(const std::vector<TFileBytes>& files,
+                                                              const TCancelled& cancelled = {});
+
     // Sorts by time and keeps the last of equal times (later wins).
     static void SortUnique(std::vector<TSampleRecord>& records);
     static void SortUnique(std::vector<TImageRecord>& records);

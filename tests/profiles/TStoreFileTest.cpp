@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -187,6 +188,62 @@ TEST(TStoreFileTest, MergeLetsNewRecordsWin)
     EXPECT_EQ(added, std::vector<TSampleRecord>({{1, 10}, {5, 51}, {9, 90}}));
     EXPECT_EQ(TStoreFile::Merge({{0, 0}, {1, 1}, {7, 7}}, added),
               std::vector<TSampleRecord>({{0, 0}, {1, 10}, {5, 51}, {7, 7}, {9, 90}}));
+}
+
+TEST(TStoreFileTest, SortUniqueKeepsTheLastOfEqualTimesWhateverTheOrder)
+{
+    struct TCase {
+        const char* Label;
+        std::vector<TSampleRecord> Given;
+        std::vector<TSampleRecord> Expected;
+    };
+    const TCase cases[] = {
+        {"ascending", {{1, 10}, {2, 20}, {3, 30}}, {{1, 10}, {2, 20}, {3, 30}}},
+        {"ascending with a repeat", {{1, 10}, {2, 20}, {2, 21}, {3, 30}}, {{1, 10}, {2, 21}, {3, 30}}},
+        {"descending", {{3, 30}, {2, 20}, {1, 10}}, {{1, 10}, {2, 20}, {3, 30}}},
+        {"repeat apart", {{2, 20}, {1, 10}, {2, 22}}, {{1, 10}, {2, 22}}},
+        {"empty", {}, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        std::vector<TSampleRecord> records = c.Given;
+        TStoreFile::SortUnique(records);
+        EXPECT_EQ(records, c.Expected);
+    }
+}
+
+TEST(TStoreFileTest, BatchReplacesEachFileOrLeavesItAsItWas)
+{
+    QTemporaryDir dir;
+    const auto path = [&](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+    for (const char* name : {"a.dat", "b.dat", "c.dat"})
+        ASSERT_TRUE(WriteAll(path(name), QByteArray("old ") + name));
+
+    // A file that cannot be written fails alone.
+    const std::vector<TStoreStatus> mixed = TStoreFile::WriteBatch(
+        {{path("a.dat"), "new a"}, {path("missing/x.dat"), "new x"}, {path("b.dat"), "new b"}});
+    ASSERT_EQ(mixed.size(), 3u);
+    EXPECT_TRUE(mixed[0].Ok());
+    EXPECT_EQ(mixed[1].Code, TStoreError::WriteFailed);
+    EXPECT_TRUE(mixed[1].Message.contains("missing/x.dat"));
+    EXPECT_TRUE(mixed[2].Ok());
+    EXPECT_EQ(ReadAll(path("a.dat")), "new a");
+    EXPECT_EQ(ReadAll(path("b.dat")), "new b");
+
+    // Stopped while the second file is written: the first is in place, the
+    // second and third keep their old bytes.
+    int polls = 0;
+    const std::vector<TStoreStatus> stopped = TStoreFile::WriteBatch(
+        {{path("a.dat"), "newer a"}, {path("b.dat"), "newer b"}, {path("c.dat"), "newer c"}},
+        [&polls] { return ++polls > 1; });
+    ASSERT_EQ(stopped.size(), 3u);
+    EXPECT_TRUE(stopped[0].Ok());
+    EXPECT_EQ(stopped[1].Code, TStoreError::Cancelled);
+    EXPECT_EQ(stopped[2].Code, TStoreError::Cancelled);
+    EXPECT_EQ(ReadAll(path("a.dat")), "newer a");
+    EXPECT_EQ(ReadAll(path("b.dat")), "new b");
+    EXPECT_EQ(ReadAll(path("c.dat")), "old c.dat");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"a.dat", "b.dat", "c.dat"}));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -200,6 +201,13 @@ TSampleStore::TSaveResult TSampleStore::SaveSamples(const std::vector<TSample>& 
         bool Stored = false;
     };
     std::map<TFileKey, TFileWork> files;
+    // The rows of an unload cycle through a few ids: one slot per id keeps
+    // the file its last row went to, so most rows skip the map.
+    struct TRecent {
+        TFileKey Key{0, 0};
+        TFileWork* Work = nullptr;
+    };
+    std::array<TRecent, 64> recent{};
     int outOfRange = 0;
     StoreTime::TMonthKeys monthOf;
     for (const TSample& s : samples) {
@@ -210,11 +218,16 @@ TSampleStore::TSaveResult TSampleStore::SaveSamples(const std::vector<TSample>& 
             ++outOfRange;
             continue;
         }
-        auto [it, added] = files.try_emplace({s.Id, month});
-        if (added)
-            it->second.Factor = ScaleFactor(FProfile, s.Id, &it->second.Unscaled);
-        it->second.Records.push_back({s.Time, s.Value * it->second.Factor});
-        ++it->second.Count;
+        const TFileKey key{s.Id, month};
+        TRecent& slot = recent[size_t(s.Id) % recent.size()];
+        if (!slot.Work || slot.Key != key) {
+            auto [it, added] = files.try_emplace(key);
+            if (added)
+                it->second.Factor = ScaleFactor(FProfile, s.Id, &it->second.Unscaled);
+            slot = {key, &it->second};
+        }
+        slot.Work->Records.push_back({s.Time, s.Value * slot.Work->Factor});
+        ++slot.Work->Count;
     }
     if (outOfRange > 0)
         result.Errors << QStringLiteral("%1 samples with a time outside the years 1 to 9999 were not stored").arg(outOfRange);
@@ -233,7 +246,8 @@ TSampleStore::TSaveResult TSampleStore::SaveSamples(const std::vector<TSample>& 
             continue;
         }
         const uint32_t flags = stored.Flags | (work.Unscaled ? TStoreFile::kFlagUnscaled : 0u);
-        batch.push_back({path, TStoreFile::FormatSamples(TStoreFile::Merge(stored.Records, work.Records), flags)});
+        batch.push_back(
+            {path, TStoreFile::FormatSamples(TStoreFile::Merge(std::move(stored.Records), std::move(work.Records)), flags)});
         batched.emplace_back(key, &work);
     }
     const std::vector<TStoreStatus> written = TStoreFile::WriteBatch(batch, cancelled);

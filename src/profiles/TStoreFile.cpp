@@ -5,8 +5,6 @@
 #include <QSaveFile>
 #include <QtEndian>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -310,27 +308,30 @@ TStoreFile::TSamples TStoreFile::ReadSampleRange(const QString& path, qint64 fro
 
 namespace {
 
-// Flushes every file to the disk at once: the file system then commits them
-// together instead of one commit per file. Errors are left to the commit that
-// follows, which syncs again (cheaply, once the data is on the disk) and
-// reports them.
-void SyncTogether(const std::vector<std::unique_ptr<QSaveFile>>& files)
+// Commits the written files (each a sync and an atomic rename) side by side:
+// the file system then takes their flushes to the disk in one go instead of
+// one after another. Each file is used by one worker only, while the caller
+// waits; ok[i] tells whether files[i] took its place.
+void CommitTogether(const std::vector<std::unique_ptr<QSaveFile>>& files, std::vector<char>& ok)
 {
-    std::vector<int> handles;
-    for (const auto& file : files) {
-        if (file && file->flush())
-            handles.push_back(file->handle());
+    std::vector<size_t> pending;
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (files[i])
+            pending.push_back(i);
     }
-    if (handles.size() < 2)
+    if (pending.size() < 2) {
+        for (const size_t i : pending)
+            ok[i] = files[i]->commit();
         return;
-    const size_t workers = std::min<size_t>(handles.size(), 8);
+    }
+    const size_t workers = std::min<size_t>(pending.size(), 8);
     std::atomic<size_t> next{0};
     std::vector<std::thread> threads;
     threads.reserve(workers);
     for (size_t w = 0; w < workers; ++w) {
         threads.emplace_back([&] {
-            for (size_t i = next++; i < handles.size(); i = next++)
-                (void)::fdatasync(handles[i]);
+            for (size_t n = next++; n < pending.size(); n = next++)
+                ok[pending[n]] = files[pending[n]]->commit();
         });
     }
     for (std::thread& t : threads)
@@ -384,9 +385,10 @@ std::vector<TStoreStatus> TStoreFile::WriteBatch(const std::vector<TFileBytes>& 
         else
             file->cancelWriting();
     }
-    SyncTogether(written);
+    std::vector<char> committed(files.size(), 0);
+    CommitTogether(written, committed);
     for (size_t i = 0; i < files.size(); ++i) {
-        if (written[i] && !written[i]->commit())
+        if (written[i] && !committed[i])
             status[i] = {TStoreError::WriteFailed, files[i].Path + QStringLiteral(": ") + written[i]->errorString()};
     }
     return status;
@@ -430,6 +432,10 @@ void SortUniqueLastWins(std::vector<T>& records)
 template <typename T>
 std::vector<T> MergeSorted(std::vector<T>& stored, std::vector<T>& added)
 {
+    if (stored.empty())
+        return std::move(added);
+    if (added.empty())
+        return std::move(stored);
     std::vector<T> out;
     out.reserve(stored.size() + added.size());
     size_t i = 0, j = 0;
@@ -460,9 +466,12 @@ void TStoreFile::SortUnique(std::vector<TImageRecord>& records)
 std::vector<TSampleRecord> TStoreFile::Merge(const std::vector<TSampleRecord>& stored,
                                              const std::vector<TSampleRecord>& added)
 {
-    std::vector<TSampleRecord> a = stored;
-    std::vector<TSampleRecord> b = added;
-    return MergeSorted(a, b);
+    return Merge(std::vector(stored), std::vector(added));
+}
+
+std::vector<TSampleRecord> TStoreFile::Merge(std::vector<TSampleRecord>&& stored, std::vector<TSampleRecord>&& added)
+{
+    return MergeSorted(stored, added);
 }
 
 std::vector<TImageRecord> TStoreFile::Merge(std::vector<TImageRecord>&& stored, std::vector<TImageRecord>&& added)

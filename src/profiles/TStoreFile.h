@@ -92,8 +92,8 @@ public:
         QByteArray Bytes;
     };
     // Replaces several files, each atomically and synced as WriteBytes does,
-    // with their flushes to the disk running side by side, so a batch waits
-    // for the disk about once rather than once per file. One status per file,
+    // with their commits running side by side, so a batch waits for the disk
+    // about once rather than once per file. One status per file,
     // in order. A cancel stops the file being written and every later one;
     // the files finished before it still take their place.
     [[nodiscard]] static std::vector<TStoreStatus> WriteBatch(const std::vector<TFileBytes>& files,
@@ -106,6 +106,8 @@ public:
     // replaces a stored one of the same time). Both must be sorted and unique.
     [[nodiscard]] static std::vector<TSampleRecord> Merge(const std::vector<TSampleRecord>& stored,
                                                           const std::vector<TSampleRecord>& added);
+    [[nodiscard]] static std::vector<TSampleRecord> Merge(std::vector<TSampleRecord>&& stored,
+                                                          std::vector<TSampleRecord>&& added);
     [[nodiscard]] static std::vector<TImageRecord> Merge(std::vector<TImageRecord>&& stored,
                                                          std::vector<TImageRecord>&& added);
 };

@@ -8,6 +8,7 @@
 #include "Clock.h"
 #include "LinkFactory.h"
 #include "Prompter.h"
+#include "RatioReporter.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
 #include "TPmInterfaceVantelo.h"
@@ -21,9 +22,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
-#include <string>
 
 namespace {
 
@@ -114,40 +113,20 @@ void BM_RawRecordTransfer(benchmark::State& state)
 BENCHMARK(BM_UnloadData)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_RawRecordTransfer)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// Keeps each benchmark's time so the per-sample times and their ratio can be printed.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            FTimes[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    void PrintRatio() const
-    {
-        const auto unload = FTimes.find("BM_UnloadData");
-        const auto raw = FTimes.find("BM_RawRecordTransfer");
-        if (unload == FTimes.end() || raw == FTimes.end() || raw->second <= 0)
-            return;
-        // Times are in milliseconds per iteration of kSamples samples.
-        std::printf("unload: %.2f us/sample, raw transfer: %.2f us/sample, overhead ratio %.2f\n",
-                    unload->second * 1000.0 / kSamples, raw->second * 1000.0 / kSamples,
-                    unload->second / raw->second);
-    }
-
-private:
-    std::map<std::string, double> FTimes;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
+    TRatioReporter reporter("BM_UnloadData", "BM_RawRecordTransfer");
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio();
+    double unload = 0;
+    double raw = 0;
+    // Times are in milliseconds per iteration of kSamples samples.
+    if (reporter.Times(unload, raw))
+        std::printf("unload: %.2f us/sample, raw transfer: %.2f us/sample, overhead ratio %.2f\n",
+                    unload * 1000.0 / kSamples, raw * 1000.0 / kSamples, unload / raw);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,4 +1,7 @@
 #include <QIcon>
+#include <QTimer>
+
+#include <cstdio>
 
 #include "Globals.h"
 #include "StoredKeyCodec.h"
@@ -49,6 +52,16 @@ int main(int argc, char* argv[])
         warnKeyDamaged();
     if (frmMain.QuitRequested())
         return frmMain.ExitCode() >= 0 ? frmMain.ExitCode() : 0;
+    // For start-up measurements (bench/bench_startup.cpp): with the
+    // environment variable VANTELO_QUIT_AFTER_SHOW set, the program writes
+    // "shown" to its standard output after the event loop's first pass, which
+    // paints the window just shown, and ends.
+    if (qEnvironmentVariableIsSet("VANTELO_QUIT_AFTER_SHOW"))
+        QTimer::singleShot(0, &app, [] {
+            std::fputs("shown\n", stdout);
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
     const int code = QApplication::exec();
     return frmMain.ExitCode() >= 0 ? frmMain.ExitCode() : code;
 }

@@ -110,8 +110,10 @@ bool TVanteloConfig::Load(TPrompter& prompter)
         WriteRegString(QStringLiteral("CSVFolder"), CSVFolder);
     }
     // The device package always follows the base folder.
+    // Written only when it moved: every settings write waits for the disk.
     ProgramFolder = WithSeparator(BaseFolder) + QStringLiteral("Programs/");
-    WriteRegString(QStringLiteral("ProgramFolder"), ProgramFolder);
+    if (ReadRegString(QStringLiteral("ProgramFolder"), QString()) != ProgramFolder)
+        WriteRegString(QStringLiteral("ProgramFolder"), ProgramFolder);
     return true;
 }
 

@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QTimer>
 #include <QDir>
+#include <QIcon>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -164,6 +166,27 @@ TEST_F(TfrmMainTest, NavigationRunsTheHooksInOrder)
     EXPECT_TRUE(window->Action(122)->isChecked());
     EXPECT_FALSE(window->Action(121)->isChecked());
     EXPECT_EQ(window->ContentFrame->HelpContext, 3620);
+}
+
+// Command pictures are drawn only when first asked for; asked for, each is
+// its 32-pixel tile, in the normal and the greyed state, at any size asked.
+TEST_F(TfrmMainTest, EveryCommandHasItsTileWhenItIsShown)
+{
+    auto window = MakeWindow();
+    const QList<QAction*> actions = window->actions();
+    ASSERT_FALSE(actions.isEmpty());
+    for (QAction* action : actions) {
+        SCOPED_TRACE(action->objectName().toStdString());
+        const QIcon icon = action->icon();
+        ASSERT_FALSE(icon.isNull());
+        const QImage tile = icon.pixmap(QSize(32, 32)).toImage();
+        ASSERT_EQ(tile.size(), QSize(32, 32));
+        EXPECT_EQ(qAlpha(tile.pixel(0, 0)), 0) << "the corner is outside the rounded tile";
+        EXPECT_EQ(qAlpha(tile.pixel(4, 16)), 255) << "the tile's edge is opaque";
+        EXPECT_FALSE(icon.pixmap(QSize(32, 32), QIcon::Disabled).isNull());
+        EXPECT_EQ(icon.pixmap(QSize(16, 16)).size(), QSize(16, 16));
+        EXPECT_EQ(icon.actualSize(QSize(64, 64)), QSize(32, 32));
+    }
 }
 
 TEST_F(TfrmMainTest, NavigationRefusals)

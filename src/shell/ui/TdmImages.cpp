@@ -33,10 +33,10 @@ QPixmap DevicePicture(int index)
 }
 } // namespace
 
-TdmImages::TdmImages(QObject* owner) : QObject(owner)
+// Each picture is drawn the first time it is asked for, so that start-up
+// does not draw pictures the first window never shows.
+TdmImages::TdmImages(QObject* owner) : QObject(owner), imlDeviceImages(kDeviceImageCount)
 {
-    for (int i = 0; i < kDeviceImageCount; ++i)
-        imlDeviceImages << DevicePicture(i);
     gInstance = this;
 }
 
@@ -48,7 +48,12 @@ TdmImages::~TdmImages()
 
 QPixmap TdmImages::Bitmap(int index) const
 {
-    return index >= 0 && index < imlDeviceImages.size() ? imlDeviceImages.at(index) : QPixmap();
+    if (index < 0 || index >= imlDeviceImages.size())
+        return {};
+    QPixmap& picture = imlDeviceImages[index];
+    if (picture.isNull())
+        picture = DevicePicture(index);
+    return picture;
 }
 
 TdmImages* dmImages()

@@ -22,7 +22,7 @@ public:
     static constexpr int kImageSize = 150;
 
 private:
-    QVector<QPixmap> imlDeviceImages;
+    mutable QVector<QPixmap> imlDeviceImages; // drawn on first use
 };
 
 // The one instance while it exists, else nullptr.

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIconEngine>
 #include <QLockFile>
 #include <QMenu>
 #include <QStandardPaths>
@@ -14,6 +15,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 #include "ActionEnabling.h"
 #include "ActionIcons.h"
@@ -50,6 +53,54 @@ namespace {
 const QString kAdvancedGroup = QStringLiteral("ribGrpAdvanced");
 const QString kFormName = QStringLiteral("frmMain");
 
+// A command's picture as an icon that renders it only when it is first
+// shown or measured, so that building a hundred commands at start-up renders
+// none; from then on it is the command's own icon.
+class TLazyActionIconEngine final : public QIconEngine {
+public:
+    explicit TLazyActionIconEngine(int tag) : FTag(tag) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return Icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().availableSizes(mode, state);
+    }
+    [[nodiscard]] bool isNull() override { return FIcon ? FIcon->isNull() : ActionIconSvg(FTag).isEmpty(); }
+    [[nodiscard]] QString key() const override { return QStringLiteral("TLazyActionIconEngine"); }
+    [[nodiscard]] QIconEngine* clone() const override
+    {
+        auto* copy = new TLazyActionIconEngine(FTag);
+        copy->FIcon = FIcon;
+        return copy;
+    }
+
+private:
+    QIcon& Icon()
+    {
+        if (!FIcon)
+            FIcon = ActionIcon(FTag);
+        return *FIcon;
+    }
+
+    int FTag;
+    std::optional<QIcon> FIcon;
+};
+
 bool IsViewAction(int tag)
 {
     for (const int viewTag : kViewActionTags)
@@ -65,7 +116,6 @@ TfrmMain::TfrmMain(TMainServices services, QWidget* owner) : QMainWindow(owner),
     setObjectName(kFormName);
     setWindowTitle(Tr(Langs::Main_Title));
     setMinimumSize(kMinimumSize);
-
     BuildActions();
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
@@ -136,7 +186,7 @@ void TfrmMain::BuildActions()
         auto* action = new QAction(ActionCaption(info), this);
         action->setObjectName(QString::fromLatin1(info.Name));
         action->setData(info.Tag);
-        action->setIcon(ActionIcon(info.Tag));
+        action->setIcon(QIcon(new TLazyActionIconEngine(info.Tag)));
         if (IsViewAction(info.Tag))
             action->setCheckable(true);
         if (info.Tag == 109) {

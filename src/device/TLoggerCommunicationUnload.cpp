@@ -52,7 +52,9 @@ TResultCode TLoggerCommunication::UnloadRecords(quint32 from, quint32 to, std::v
     while (reached < to) {
         if (Aborted())
             return TResultCode::Cancelled;
-        ShowStatus(FormatText(LCS::UnloadingData, int(reached - from), int(total)));
+        // Formatted only for someone listening: it is done once a request.
+        if (OnStatus)
+            ShowStatus(FormatText(LCS::UnloadingData, int(reached - from), int(total)));
         quint32 next = reached;
         const int want = int(std::min<quint32>(kRecordsPerRequest, to - reached));
         const TResultCode r = FProtocol->ReadRecords(DeviceAddress(), false, reached, to, want, batch, next);

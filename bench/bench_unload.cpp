@@ -18,11 +18,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -47,71 +51,117 @@ TBenchLogger& Logger()
     return logger;
 }
 
+// One whole unload into a fresh store; only UnloadData itself is timed.
+std::chrono::nanoseconds TimedUnload(TBenchLogger& sim)
+{
+    QTemporaryDir base;
+    TLoggerProfile profile(base.path() + QLatin1Char('/'));
+    profile.Name = QStringLiteral("Bench");
+    QDir(base.path()).mkpath(profile.Name);
+    profile.CommsAddr = kAddress;
+    profile.SetLoggerType(12);
+    profile.Connection.Type = int(sim.Link.Type);
+    profile.Connection.IPAddress = sim.Link.Host;
+    profile.Connection.Port = sim.Link.Port;
+    profile.Connection.Retries = 1;
+    profile.Connection.RetryTime = 5;
+    TScriptedPrompter prompter;
+    TLoggerCommunication comms(SystemClock(), prompter);
+    comms.InitialiseInterface(profile);
+    QString reason;
+    if (!comms.Connect(false, reason))
+        std::abort();
+    int count = 0;
+    QDateTime first;
+    QDateTime last;
+    QElapsedTimer timer;
+    timer.start();
+    if (comms.UnloadData(count, first, last, false) != TResultCode::Done || count != kSamples)
+        std::abort();
+    const std::chrono::nanoseconds elapsed(timer.nsecsElapsed());
+    comms.Disconnect();
+    return elapsed;
+}
+
+// The bare protocol reading every record in the unload's 50-record blocks.
+class TRawReader {
+public:
+    explicit TRawReader(TBenchLogger& sim) : FLink(MakeLink(sim.Link, SystemClock()))
+    {
+        QString error;
+        if (!FLink->Open(error))
+            std::abort();
+        FProtocol = std::make_unique<TPmPelmoraProtocol>(*FLink);
+        FProtocol->SetRetries(1);
+        FProtocol->SetReplyTimeoutMs(5000);
+    }
+    ~TRawReader()
+    {
+        FProtocol.reset();
+        FLink->Close();
+    }
+
+    std::chrono::nanoseconds TimedTransfer()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        quint32 from = 0;
+        std::vector<TLoggedRecord> records;
+        while (from < quint32(kSamples)) {
+            records.clear();
+            quint32 next = from;
+            if (FProtocol->ReadRecords(kAddress, false, from, kSamples, 50, records, next) != TResultCode::Done
+                || next <= from)
+                std::abort();
+            from = next;
+        }
+        return std::chrono::nanoseconds(timer.nsecsElapsed());
+    }
+
+private:
+    std::unique_ptr<TPmInterfaceVantelo> FLink;
+    std::unique_ptr<TPmPelmoraProtocol> FProtocol;
+};
+
 void BM_UnloadData(benchmark::State& state)
 {
     TBenchLogger& sim = Logger();
-    for (auto _ : state) {
-        state.PauseTiming();
-        QTemporaryDir base;
-        TLoggerProfile profile(base.path() + QLatin1Char('/'));
-        profile.Name = QStringLiteral("Bench");
-        QDir(base.path()).mkpath(profile.Name);
-        profile.CommsAddr = kAddress;
-        profile.SetLoggerType(12);
-        profile.Connection.Type = int(sim.Link.Type);
-        profile.Connection.IPAddress = sim.Link.Host;
-        profile.Connection.Port = sim.Link.Port;
-        profile.Connection.Retries = 1;
-        profile.Connection.RetryTime = 5;
-        TScriptedPrompter prompter;
-        TLoggerCommunication comms(SystemClock(), prompter);
-        comms.InitialiseInterface(profile);
-        QString reason;
-        if (!comms.Connect(false, reason))
-            std::abort();
-        state.ResumeTiming();
-
-        int count = 0;
-        QDateTime first;
-        QDateTime last;
-        if (comms.UnloadData(count, first, last, false) != TResultCode::Done || count != kSamples)
-            std::abort();
-
-        state.PauseTiming();
-        comms.Disconnect();
-        state.ResumeTiming();
-    }
+    for (auto _ : state)
+        state.SetIterationTime(std::chrono::duration<double>(TimedUnload(sim)).count());
     state.SetItemsProcessed(state.iterations() * kSamples);
 }
 
 void BM_RawRecordTransfer(benchmark::State& state)
 {
     TBenchLogger& sim = Logger();
-    std::unique_ptr<TPmInterfaceVantelo> link = MakeLink(sim.Link, SystemClock());
-    QString error;
-    if (!link->Open(error))
-        std::abort();
-    TPmPelmoraProtocol protocol(*link);
-    protocol.SetRetries(1);
-    protocol.SetReplyTimeoutMs(5000);
-    for (auto _ : state) {
-        quint32 from = 0;
-        std::vector<TLoggedRecord> records;
-        while (from < quint32(kSamples)) {
-            records.clear();
-            quint32 next = from;
-            if (protocol.ReadRecords(kAddress, false, from, kSamples, 50, records, next) != TResultCode::Done
-                || next <= from)
-                std::abort();
-            from = next;
-        }
-    }
+    TRawReader raw(sim);
+    for (auto _ : state)
+        state.SetIterationTime(std::chrono::duration<double>(raw.TimedTransfer()).count());
     state.SetItemsProcessed(state.iterations() * kSamples);
-    link->Close();
 }
 
-BENCHMARK(BM_UnloadData)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_RawRecordTransfer)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+// The two in turns, so that both meet the same load (a busy machine changes
+// its share of the processor from one second to the next): the counter is
+// the median of the pairs' ratios, unload time over raw transfer time.
+void BM_UnloadOverRawInTurns(benchmark::State& state)
+{
+    TBenchLogger& sim = Logger();
+    TRawReader raw(sim);
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const double rawTime = std::chrono::duration<double>(raw.TimedTransfer()).count();
+        const double unloadTime = std::chrono::duration<double>(TimedUnload(sim)).count();
+        ratios.push_back(unloadTime / rawTime);
+        state.SetIterationTime(unloadTime + rawTime);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio_median"] = ratios[ratios.size() / 2];
+    state.counters["ratio_max"] = ratios.back();
+}
+
+BENCHMARK(BM_UnloadData)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_RawRecordTransfer)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_UnloadOverRawInTurns)->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
 
 } // namespace
 

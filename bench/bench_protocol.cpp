@@ -1,6 +1,7 @@
 // Protocol speed against the in-process simulated logger:
 //  - round trips per second of 240-word register reads over loopback TCP,
-//    with the raw socket ping-pong of the same sizes as the baseline;
+//    with the raw socket ping-pong of the same sizes as the baseline, apart
+//    and in turns (the fair ratio on a machine whose load changes);
 //  - payload throughput of 256-byte block uploads over a simulated 9600-baud
 //    serial line, as a fraction of the line's raw capacity.
 #include "Clock.h"
@@ -12,6 +13,7 @@
 #include "TSimLogger.h"
 #include "TSimRig.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QFile>
 #include <QTcpServer>
@@ -23,11 +25,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
 // A real clock whose Pump returns as soon as events have been handled (or
-// the step has passed), so a wait ends the moment its reply is in.
+// the step has passed), so a wait ends the moment its reply is in. Pending
+// events are handled without arming the step's timer, as the application's
+// clock does, so the raw baseline pumps no slower than the request path.
 class TEventPumpClock final : public TClock {
 public:
     TEventPumpClock() { FTimer.start(); }
@@ -35,6 +40,8 @@ public:
     [[nodiscard]] QDateTime NowUtc() const override { return QDateTime::currentDateTimeUtc(); }
     void Pump(int stepMs) override
     {
+        if (QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents))
+            return;
         QTimer wake;
         wake.setSingleShot(true);
         wake.start(stepMs);
@@ -81,43 +88,100 @@ void BM_RegisterRead240_Tcp_SystemClock(benchmark::State& state)
 BENCHMARK(BM_RegisterRead240_Tcp_SystemClock)->UseRealTime()->MinTime(2.0);
 
 // Baseline: the loopback socket itself, 19 bytes out and 497 back per trip.
+class TRawPingPong {
+public:
+    TRawPingPong()
+    {
+        FServer.listen(QHostAddress::LocalHost, 0);
+        FClient.connectToHost(QHostAddress::LocalHost, FServer.serverPort());
+        FClient.waitForConnected(5000);
+        FServer.waitForNewConnection(5000);
+        FPeer = FServer.nextPendingConnection();
+        if (!FPeer)
+            return;
+        FClient.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        FPeer->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        QObject::connect(FPeer, &QTcpSocket::readyRead, [this] {
+            FPending += FPeer->readAll().size();
+            while (FPending >= FRequest.size()) {
+                FPending -= FRequest.size();
+                FPeer->write(FReply);
+            }
+        });
+    }
+    [[nodiscard]] bool Connected() const { return FPeer != nullptr; }
+
+    void Trip()
+    {
+        FClient.write(FRequest);
+        qsizetype got = 0;
+        while (got < FReply.size()) {
+            FClock.Pump(10);
+            got += FClient.readAll().size();
+        }
+    }
+
+private:
+    QTcpServer FServer;
+    QTcpSocket FClient;
+    QTcpSocket* FPeer = nullptr;
+    const QByteArray FRequest = QByteArray(19, 'q');
+    const QByteArray FReply = QByteArray(497, 'r');
+    qsizetype FPending = 0;
+    TEventPumpClock FClock;
+};
+
 void BM_RawTcpPingPong(benchmark::State& state)
 {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    QTcpSocket client;
-    client.connectToHost(QHostAddress::LocalHost, server.serverPort());
-    client.waitForConnected(5000);
-    server.waitForNewConnection(5000);
-    QTcpSocket* peer = server.nextPendingConnection();
-    if (!peer) {
+    TRawPingPong raw;
+    if (!raw.Connected()) {
         state.SkipWithError("no connection");
         return;
     }
-    client.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    peer->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    const QByteArray request(19, 'q');
-    const QByteArray reply(497, 'r');
-    qsizetype pending = 0;
-    QObject::connect(peer, &QTcpSocket::readyRead, [&] {
-        pending += peer->readAll().size();
-        while (pending >= request.size()) {
-            pending -= request.size();
-            peer->write(reply);
-        }
-    });
-    TEventPumpClock clock;
-    for (auto _ : state) {
-        client.write(request);
-        qsizetype got = 0;
-        while (got < reply.size()) {
-            clock.Pump(10);
-            got += client.readAll().size();
-        }
-    }
+    for (auto _ : state)
+        raw.Trip();
     state.counters["round_trips_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RawTcpPingPong)->UseRealTime()->MinTime(2.0);
+
+// Register reads with the application's clock and raw trips in turns, 200
+// of each per iteration, so that both meet the same load: the counter is the
+// median over the iterations of register reads per raw trip in equal time.
+void BM_RegisterReadOverRawInTurns(benchmark::State& state)
+{
+    constexpr int kTrips = 200;
+    TSimRig rig(SystemClock(), 13, 7);
+    rig.Device.LoadRegisterImage(3000, QByteArray(480, '\x5A'));
+    const auto link = MakeLink(rig.Start(TSimTransport::TcpClient), SystemClock());
+    TRawPingPong raw;
+    if (!rig.Connect(*link) || !raw.Connected()) {
+        state.SkipWithError("cannot connect");
+        return;
+    }
+    TPmPelmoraProtocol protocol(*link);
+    quint16 words[240];
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < kTrips; ++i) {
+            if (protocol.ReadRegisters(words, 3000, false, 7, 240) != TResultCode::Done) {
+                state.SkipWithError("read failed");
+                return;
+            }
+        }
+        const qint64 registers = timer.nsecsElapsed();
+        timer.restart();
+        for (int i = 0; i < kTrips; ++i)
+            raw.Trip();
+        const qint64 rawTrips = timer.nsecsElapsed();
+        ratios.push_back(double(rawTrips) / double(registers));
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio_median"] = ratios[ratios.size() / 2];
+    state.counters["ratio_min"] = ratios.front();
+}
+BENCHMARK(BM_RegisterReadOverRawInTurns)->Iterations(41);
 
 // Virtual time for a simulated line: a wait step ends early when a block
 // lands on the line, as an event-driven wait on a real port does.

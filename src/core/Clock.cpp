@@ -1,5 +1,6 @@
 #include "Clock.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QThread>
@@ -28,14 +29,19 @@ void TSystemClock::Pump(int stepMs)
         QThread::msleep(static_cast<unsigned long>(std::max(stepMs, 0)));
         return;
     }
-    if (stepMs <= 0) {
+    // What is pending already is handled without arming a timer: a reply
+    // that is in by now ends the step at once, at the cost of one pass.
+    QAbstractEventDispatcher* const dispatcher = QAbstractEventDispatcher::instance();
+    if (stepMs <= 0 || !dispatcher) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         return;
     }
-    // Handles what is pending, or sleeps until the next event arrives; the
-    // timer bounds the sleep to one step. Returning as soon as a reply has
-    // been handled keeps request round trips at socket speed, while the
-    // caller's loop still measures its time-out on this clock.
+    if (dispatcher->processEvents(QEventLoop::AllEvents))
+        return;
+    // Otherwise sleeps until the next event arrives; the timer bounds the
+    // sleep to one step. Returning as soon as a reply has been handled keeps
+    // request round trips at socket speed, while the caller's loop still
+    // measures its time-out on this clock.
     QTimer wake;
     wake.setSingleShot(true);
     wake.start(stepMs);

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -41,4 +42,26 @@ TEST(ClockTest, PumpDeliversQueuedEvents)
     bool fired = false;
     QTimer::singleShot(0, [&] { fired = true; });
     EXPECT_EQ(WaitUntil(clock, 1000, 10, [&] { return fired; }), TWaitResult::Done);
+}
+
+// The program's clock: an event already waiting is handled by one pump, and
+// a pump with nothing pending sleeps only until the next event arrives, not
+// for its whole step (a step of a minute here).
+TEST(ClockTest, SystemClockPumpHandlesWaitingAndArrivingEvents)
+{
+    bool queued = false;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { queued = true; }, Qt::QueuedConnection);
+    SystemClock().Pump(60000);
+    EXPECT_TRUE(queued);
+
+    bool arrived = false;
+    QTimer::singleShot(5, [&] { arrived = true; });
+    int pumps = 0;
+    EXPECT_EQ(WaitUntil(SystemClock(), -1, 60000,
+                        [&] {
+                            ++pumps;
+                            return arrived;
+                        }),
+              TWaitResult::Done);
+    EXPECT_LT(pumps, 100);
 }

@@ -4,6 +4,7 @@
 #include "Burn.h"
 #include "TTwofishKey.h"
 
+#include <algorithm>
 #include <cstring>
 
 using BlockMode::kBlock;
@@ -34,13 +35,19 @@ uint8_t* TNoncibleDecryptor::Grow(std::size_t bytes)
 
 void TNoncibleDecryptor::CbcDecrypt(const uint8_t* in, uint8_t* out, std::size_t blocks)
 {
-    if (blocks == 0)
-        return;
-    FKey.DecryptBlocks(in, out, blocks);
-    BlockMode::XorBlock(out, FCV);
-    for (std::size_t b = 1; b < blocks; ++b)
-        BlockMode::XorBlock(out + b * kBlock, in + (b - 1) * kBlock);
-    std::memcpy(FCV, in + (blocks - 1) * kBlock, kBlock);
+    // A chunk at a time, so that the chaining pass finds the chunk's bytes
+    // still in the cache the decryption left them in.
+    constexpr std::size_t kChunkBlocks = 32;
+    for (std::size_t done = 0; done < blocks; done += kChunkBlocks) {
+        const std::size_t n = std::min(kChunkBlocks, blocks - done);
+        const uint8_t* src = in + done * kBlock;
+        uint8_t* dst = out + done * kBlock;
+        FKey.DecryptBlocks(src, dst, n);
+        BlockMode::XorBlock(dst, FCV);
+        for (std::size_t b = 1; b < n; ++b)
+            BlockMode::XorBlock(dst + b * kBlock, src + (b - 1) * kBlock);
+        std::memcpy(FCV, src + (n - 1) * kBlock, kBlock);
+    }
 }
 
 void TNoncibleDecryptor::Decrypt(const char* data, qsizetype size)

@@ -151,6 +151,14 @@ bool TSimDevice::IsOffline() const
 
 void TSimDevice::ApplyRegisterWrite(quint16 start, const std::vector<quint16>& words)
 {
+    // Register 58 of a K8 is a window onto the delta records, not storage:
+    // a block written there must not land on the pointers or the clear-logs
+    // register that follow it.
+    if (K8Family() && start == kK8DeltaRegister) {
+        if (const auto hook = OnRegistersWritten)
+            hook(start, static_cast<int>(words.size()));
+        return;
+    }
     const bool activates = (LoggerType >= 12 && LoggerType <= 15) || K8Family();
     if (activates && start == 0 && !words.empty() && words[0] == 0xA55A) {
         ++Activations;
@@ -187,4 +195,30 @@ void TSimDevice::ApplyMemoryWrite(quint16 address, const QByteArray& bytes)
         Address = static_cast<quint16>(MemoryByte(kCalibrationAddress + 46) | (MemoryByte(kCalibrationAddress + 47) << 8));
     if (const auto hook = OnMemoryWritten)
         hook(address, bytes);
+}
+
+void TSimDevice::LogWrite(TSimWrite write)
+{
+    if (K8Family() && write.Space == TSimWrite::TSpace::Registers) {
+        if (write.Address == kK8DeltaRegister && !write.Bytes.isEmpty())
+            K8PendingBlocks.push_back(write.Bytes);
+        const bool commit = write.Address == kK8CommitRegister && write.Words() == 1
+            && quint8(write.Bytes[0]) == kK8CommitRegister && write.Bytes[1] == 0;
+        if (commit) {
+            for (const QByteArray& block : K8PendingBlocks) {
+                for (qsizetype at = 0; at < block.size();) {
+                    const int length = quint8(block[at]);
+                    if (length < 3 || at + length > block.size())
+                        break;
+                    const quint16 id = quint16(quint8(block[at + 1]) | (quint8(block[at + 2]) << 8));
+                    K8Parameters[id] = block.mid(at + 3, length - 3);
+                    at += length;
+                }
+                K8CommittedBlocks.push_back(block);
+            }
+            K8PendingBlocks.clear();
+            ++K8Commits;
+        }
+    }
+    Writes.push_back(std::move(write));
 }

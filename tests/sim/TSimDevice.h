@@ -20,6 +20,17 @@ struct TSimImage {
     QByteArray Jpeg;
 };
 
+// One write the host made, as the device received it.
+struct TSimWrite {
+    enum class TSpace : quint8 { Registers, Memory };
+    TSpace Space = TSpace::Registers;
+    quint16 Address = 0;       // first register, or first memory byte
+    QByteArray Bytes;          // register words low byte first, or the memory bytes
+    bool Acknowledged = true;  // false for a write without reply
+    [[nodiscard]] int Words() const { return int(Bytes.size() / 2); }
+    friend bool operator==(const TSimWrite&, const TSimWrite&) = default;
+};
+
 // The state of one simulated logger: what a model holds and what the host
 // did to it. Registers and memory are full 16-bit address spaces keyed by
 // address, so a model's data load with LoadRegisterImage/LoadMemory; the
@@ -94,6 +105,23 @@ public:
     // Service-log records written to memory 0x8888 are appended to the
     // register database 0x8888 (read back by byte offset).
     static constexpr quint16 kServiceLogAddress = 0x8888;
+
+    // Every register and memory write the host made, in arrival order
+    // (a retry that the device answered again counts once per copy).
+    std::vector<TSimWrite> Writes;
+    // K8 family: the configuration arrives as delta-record blocks written to
+    // register 58; writing 63 to register 63 commits them. Pending holds the
+    // blocks since the last commit; a commit applies their records (length
+    // byte 3 + n, id low byte first, n value bytes, a zero length ends a
+    // block) to K8Parameters, by id, the latest value winning.
+    static constexpr quint16 kK8DeltaRegister = 58;
+    static constexpr quint16 kK8CommitRegister = 63;
+    std::vector<QByteArray> K8PendingBlocks;
+    std::vector<QByteArray> K8CommittedBlocks;
+    std::map<quint16, QByteArray> K8Parameters;
+    int K8Commits = 0;
+    // Records one host write in Writes and applies the K8 delta rules.
+    void LogWrite(TSimWrite write);
 
     // Called after registers were written by the host (start, count).
     std::function<void(quint16 start, int count)> OnRegistersWritten;

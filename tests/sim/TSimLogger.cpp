@@ -164,6 +164,7 @@ std::optional<TPmFrame> TSimLogger::Handle(const TPmFrame& q)
         for (qsizetype i = 0; i < b.size(); i += 2)
             words.push_back(GetU16(b, i));
         d.ApplyRegisterWrite(q.DestIntDB, words);
+        d.LogWrite({TSimWrite::TSpace::Registers, q.DestIntDB, b, q.Class != kClassNoReplyWrite});
         return ack();
     }
     case kFuncMemoryWrite: {
@@ -174,6 +175,7 @@ std::optional<TPmFrame> TSimLogger::Handle(const TPmFrame& q)
         if (address + data.size() > 0x10000)
             return nak(kNakRange);
         d.ApplyMemoryWrite(address, data);
+        d.LogWrite({TSimWrite::TSpace::Memory, address, data, q.Class != kClassNoReplyWrite});
         return ack();
     }
     case kFuncMemoryRead: {

@@ -158,6 +158,19 @@ void TSimModem::Command(TSimChannel& channel, const QByteArray& line)
             Answer(channel, a);
         return;
     }
+    // A script or file the module holds is read back by its name.
+    static const QRegularExpression read(QStringLiteral("^at#(rscript|m2mread)=\"([^\"]+)\"$"));
+    const QRegularExpressionMatch r = read.match(QString::fromLatin1(lower));
+    if (r.hasMatch()) {
+        const qsizetype q1 = line.indexOf('"');
+        const QByteArray name = line.mid(q1 + 1, line.indexOf('"', q1 + 1) - q1 - 1);
+        const QMap<QByteArray, QByteArray>& held = r.captured(1) == QLatin1String("rscript") ? Scripts : Files;
+        if (held.contains(name))
+            Answer(channel, held.value(name));
+        else
+            Error(channel);
+        return;
+    }
     if (lower == "at" || lower.startsWith("at#filepwd") || lower.startsWith("at+cclk=") || lower == "at#execscr"
         || lower.startsWith("at#dscript") || lower.startsWith("at#escript=") || lower.startsWith("at#m2mdel")
         || lower.startsWith("at#m2mrun")) {

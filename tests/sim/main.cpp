@@ -1,8 +1,14 @@
 // vantelo-sim: the simulated logger as a program, for trying the
-// application by hand. Prints where it can be reached and runs until killed.
+// application by hand. Prints where it can be reached and runs until killed;
+// SIGUSR1 writes the --dump file at once, SIGINT, SIGTERM and SIGHUP end it
+// after writing the file.
 #include "Clock.h"
 #include "TSimDevice.h"
+#include "TSimDump.h"
+#include "TSimGTLine.h"
+#include "TSimGTModule.h"
 #include "TSimLogger.h"
+#include "TSimModels.h"
 #include "TSimModem.h"
 #include "TSimPty.h"
 #include "TSimTcpDialer.h"
@@ -11,16 +17,42 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QTextStream>
 
+#include <csignal>
 #include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int gSignalPipe[2] = {-1, -1};
+
+void OnSignal(int signal)
+{
+    const char code = signal == SIGUSR1 ? 'd' : 'q';
+    [[maybe_unused]] const auto n = ::write(gSignalPipe[1], &code, 1);
+}
+
+struct TIntOption {
+    QCommandLineOption Option;
+    int Min;
+    int* Target;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vantelo-sim"));
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Simulated data logger speaking the Vantelo3 packet protocol."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Simulated data logger speaking the Vantelo3 packet protocol.\n"
+        "Brellow GT models (16, 19) answer their module's AT commands and the packet protocol on the same "
+        "TCP connection or pseudo-terminal.\n"
+        "Fault options apply to the logger's packet replies; counts are of requests addressed to it."));
     parser.addHelpOption();
     const QCommandLineOption model({QStringLiteral("m"), QStringLiteral("model")},
                                    QStringLiteral("Logger type code (5, 8, 10-19)."), QStringLiteral("type"),
@@ -29,7 +61,11 @@ int main(int argc, char** argv)
                                      QStringLiteral("Comms address."), QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption serial(QStringLiteral("serial-no"), QStringLiteral("Serial number text."),
                                     QStringLiteral("text"), QStringLiteral("SIM0001"));
-    const QCommandLineOption tcp(QStringLiteral("tcp"), QStringLiteral("Listen on this loopback TCP port."),
+    const QCommandLineOption seed(QStringLiteral("seed"),
+                                  QStringLiteral("Seed of the configuration the model holds at start."),
+                                  QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption tcp(QStringLiteral("tcp"),
+                                 QStringLiteral("Listen on this loopback TCP port (0: any free port)."),
                                  QStringLiteral("port"));
     const QCommandLineOption udp(QStringLiteral("udp"), QStringLiteral("Answer on this loopback UDP port."),
                                  QStringLiteral("port"));
@@ -37,17 +73,79 @@ int main(int argc, char** argv)
                                   QStringLiteral("host:port"));
     const QCommandLineOption pty(QStringLiteral("pty"), QStringLiteral("Open a pseudo-terminal for the serial link."));
     const QCommandLineOption modem(QStringLiteral("modem"),
-                                   QStringLiteral("Put the cellular-module emulator on the pseudo-terminal."));
+                                   QStringLiteral("Put the cellular-module emulator alone on the pseudo-terminal."));
     const QCommandLineOption samples(QStringLiteral("samples"),
                                      QStringLiteral("Logged samples to hold: channels 1 and 2 in turn, a pair every 15 minutes from 2026-01-01 00:00."),
                                      QStringLiteral("n"), QStringLiteral("0"));
-    parser.addOptions({model, address, serial, tcp, udp, dial, pty, modem, samples});
+    const QCommandLineOption dump(QStringLiteral("dump"),
+                                  QStringLiteral("Write registers, memory and the writes received to this file on "
+                                                 "SIGUSR1 and on exit."),
+                                  QStringLiteral("file"));
+    const QCommandLineOption silent(QStringLiteral("silent"), QStringLiteral("Answer no request at all."));
+    const QCommandLineOption duplicate(QStringLiteral("duplicate"), QStringLiteral("Send every reply twice."));
+    const QCommandLineOption onlyRetry(QStringLiteral("answer-only-retry"),
+                                       QStringLiteral("Ignore the first copy of every request, answer its retry."));
+
+    TSimFaults faults;
+    const TIntOption intOptions[] = {
+        {QCommandLineOption(QStringLiteral("answer-limit"),
+                            QStringLiteral("Answer only the first N requests, then fall silent."), QStringLiteral("n")),
+         0, &faults.AnswerLimit},
+        {QCommandLineOption(QStringLiteral("drop-after"),
+                            QStringLiteral("Close the connection on request N+1 (a drop mid-transfer)."),
+                            QStringLiteral("n")),
+         0, &faults.DropAfter},
+        {QCommandLineOption(QStringLiteral("delay"), QStringLiteral("Delay every reply by this many milliseconds."),
+                            QStringLiteral("ms")),
+         0, &faults.DelayMs},
+        {QCommandLineOption(QStringLiteral("garble"), QStringLiteral("Corrupt the CRC of the next N replies."),
+                            QStringLiteral("n")),
+         0, &faults.GarbleReplies},
+        {QCommandLineOption(QStringLiteral("split"), QStringLiteral("Send replies in pieces of this many bytes."),
+                            QStringLiteral("bytes")),
+         1, &faults.ReplySplit},
+        {QCommandLineOption(QStringLiteral("noise"),
+                            QStringLiteral("Precede the next N replies by line noise that looks like a frame start."),
+                            QStringLiteral("n")),
+         0, &faults.NoiseBeforeReplies},
+        {QCommandLineOption(QStringLiteral("nak-function"),
+                            QStringLiteral("Refuse every request of this function (NAK 4)."), QStringLiteral("f")),
+         0, &faults.NakFunction},
+    };
+    parser.addOptions({model, address, serial, seed, tcp, udp, dial, pty, modem, samples, dump, silent, duplicate,
+                       onlyRetry});
+    for (const TIntOption& o : intOptions)
+        parser.addOption(o.Option);
     parser.process(app);
 
     QTextStream out(stdout);
-    TSimDevice device(SystemClock(), parser.value(model).toInt(), static_cast<quint16>(parser.value(address).toUInt()),
-                      parser.value(serial).toLatin1());
-    const int sampleCount = parser.value(samples).toInt();
+    QTextStream err(stderr);
+    const auto number = [&](const QCommandLineOption& option, int min, int& value) {
+        bool ok = false;
+        value = parser.value(option).toInt(&ok);
+        if (!ok || value < min) {
+            err << "--" << option.names().constLast() << " wants a whole number of at least " << min << Qt::endl;
+            return false;
+        }
+        return true;
+    };
+    int type = 0;
+    int addr = 0;
+    int seedValue = 0;
+    int sampleCount = 0;
+    if (!number(model, 0, type) || !number(address, 0, addr) || addr > 0xFFFE || !number(seed, 0, seedValue)
+        || !number(samples, 0, sampleCount))
+        return 2;
+    for (const TIntOption& o : intOptions) {
+        if (parser.isSet(o.Option) && !number(o.Option, o.Min, *o.Target))
+            return 2;
+    }
+    faults.Silent = parser.isSet(silent);
+    faults.DuplicateReplies = parser.isSet(duplicate);
+    faults.AnswerOnlyRetry = parser.isSet(onlyRetry);
+
+    TSimDevice device(SystemClock(), type, static_cast<quint16>(addr), parser.value(serial).toLatin1());
+    LoadSimModel(device, seedValue);
     constexpr quint32 kFirstSample = 820540800; // 2026-01-01 00:00 in seconds since 2000-01-01
     for (int i = 0; i < sampleCount; ++i) {
         TLoggedRecord record;
@@ -57,14 +155,28 @@ int main(int argc, char** argv)
         device.Records.push_back(record);
     }
     TSimLogger logger(device);
+    logger.Faults = faults;
     TSimModem module;
+    const bool gt = type == 16 || type == 19;
+    if (gt)
+        LoadSimGTModule(module, type, parser.value(serial).toLatin1(), seedValue);
+    TSimGTLine gtLine(logger, module);
+    // A Brellow GT's line carries its module's AT commands and the logger's frames.
+    TSimPeer& linePeer = gt ? static_cast<TSimPeer&>(gtLine) : static_cast<TSimPeer&>(logger);
     std::unique_ptr<TSimTcpServer> tcpServer;
     std::unique_ptr<TSimUdpEndpoint> udpEndpoint;
     std::unique_ptr<TSimTcpDialer> dialer;
     std::unique_ptr<TSimPty> terminal;
 
     if (parser.isSet(tcp)) {
-        tcpServer = std::make_unique<TSimTcpServer>(logger, parser.value(tcp).toInt());
+        int port = 0;
+        if (!number(tcp, 0, port))
+            return 2;
+        tcpServer = std::make_unique<TSimTcpServer>(linePeer, port);
+        if (!tcpServer->IsListening()) {
+            err << "cannot listen on TCP port " << port << Qt::endl;
+            return 1;
+        }
         out << "TCP 127.0.0.1:" << tcpServer->Port() << Qt::endl;
     }
     if (parser.isSet(udp)) {
@@ -74,25 +186,55 @@ int main(int argc, char** argv)
     if (parser.isSet(dial)) {
         const QStringList parts = parser.value(dial).split(QLatin1Char(':'));
         if (parts.size() != 2) {
-            out << "--dial wants host:port" << Qt::endl;
+            err << "--dial wants host:port" << Qt::endl;
             return 2;
         }
-        dialer = std::make_unique<TSimTcpDialer>(logger);
+        dialer = std::make_unique<TSimTcpDialer>(linePeer);
         dialer->Dial(parts[0], parts[1].toInt());
         out << "Calling " << parser.value(dial) << Qt::endl;
     }
     if (parser.isSet(pty) || parser.isSet(modem)) {
-        terminal = parser.isSet(modem) ? std::make_unique<TSimPty>(module) : std::make_unique<TSimPty>(logger);
+        terminal = parser.isSet(modem) ? std::make_unique<TSimPty>(module) : std::make_unique<TSimPty>(linePeer);
         if (!terminal->IsOpen()) {
-            out << "cannot open a pseudo-terminal" << Qt::endl;
+            err << "cannot open a pseudo-terminal" << Qt::endl;
             return 1;
         }
         out << (parser.isSet(modem) ? "Module on " : "Serial ") << terminal->SlavePath() << Qt::endl;
     }
     if (!tcpServer && !udpEndpoint && !dialer && !terminal) {
-        out << "Nothing to serve: give --tcp, --udp, --dial, --pty or --modem." << Qt::endl;
+        err << "Nothing to serve: give --tcp, --udp, --dial, --pty or --modem." << Qt::endl;
         return 2;
     }
+
+    const QString dumpPath = parser.value(dump);
+    const auto writeDump = [&] {
+        QString why;
+        if (!dumpPath.isEmpty() && !WriteSimDump(device, dumpPath, &why))
+            err << "cannot write " << dumpPath << ": " << why << Qt::endl;
+    };
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) != 0) {
+        err << "cannot set up signal handling" << Qt::endl;
+        return 1;
+    }
+    QSocketNotifier signalNotifier(gSignalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&signalNotifier, &QSocketNotifier::activated, [&] {
+        char code = 0;
+        if (::read(gSignalPipe[0], &code, 1) != 1)
+            return;
+        if (code == 'd')
+            writeDump();
+        else
+            QCoreApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int s : {SIGUSR1, SIGINT, SIGTERM, SIGHUP})
+        sigaction(s, &action, nullptr);
+
     out << "Model " << device.LoggerType << ", address " << device.Address << Qt::endl;
-    return app.exec();
+    const int code = app.exec();
+    writeDump();
+    return code;
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTimeZone>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -147,6 +148,127 @@ public:
     // says only that the write went out.
     [[nodiscard]] TResultCode SetCommandMode(quint16 value, bool entering);
 
+    // Configuration sending. mask: the section mask of types 12, 13 and 14
+    // (bits the model does not define are ignored; other types ignore it).
+    // changes: the K8 family's change list (parameter indexes, consumed from
+    // the back; after a failure it holds what was not sent), required for
+    // types 17 and 18. Types without a sender give Done without a request.
+    // The profile is only read.
+    [[nodiscard]] TResultCode SendConfig(quint32 mask, std::vector<std::int32_t>* changes = nullptr);
+    // The Brellow GT text on the module ("config" script or "/config" file);
+    // a text field holding a line break or another control character is
+    // refused (BadArgument) before anything is sent. NoReply when the module
+    // did not take the text. Never notifies.
+    [[nodiscard]] TResultCode SendBrellowGTConfig();
+    // The changed K8 parameters as delta blocks through register 58, then
+    // the commit 63 := 63 without reply. Sets K8ConfigSent.
+    [[nodiscard]] TResultCode SendK8Config(std::vector<std::int32_t>& changes);
+
+    // Comms address, security string. UpdateCommsAddress writes the new
+    // address to memory 1070 from the old one; only when the device took it
+    // do the profile's CommsAddr and calibration copy change and its identity
+    // get saved. UpdateSecurityString writes the 12-byte field at memory
+    // 1236 (the text and zeros); a text of more than 11 single-byte
+    // characters is refused unsent (BadArgument, with a message), never cut.
+    [[nodiscard]] TResultCode UpdateCommsAddress(qint16 address);
+    [[nodiscard]] TResultCode UpdateSecurityString(const QString& text);
+
+    // Register service operations: one or two requests each, the failure
+    // rule applied. Out values and buffers change only on Done.
+    // count 0..240.
+    [[nodiscard]] TResultCode WriteRegisters(const quint16* words, int firstRegister, int count);
+    // Register 9990 := 1, then := 0.
+    [[nodiscard]] TResultCode TriggerManualSample();
+    // Register 89 := 1 without reply.
+    [[nodiscard]] TResultCode SendCheckSWV();
+    // Registers 204-208 (5 words) and 170-179 (10 words).
+    [[nodiscard]] TResultCode ReadRawAnalogInputs(quint16* words5);
+    [[nodiscard]] TResultCode ReadRawDedicatedInputs(quint16* words10);
+    // Registers 101-102: the service-log size in bytes, low word first. Any
+    // failure, a cancel included, also shows the cannot-connect message.
+    [[nodiscard]] TResultCode ReadServiceLogSize(quint16* words2);
+    // Up to 480 bytes of the service log (database 0x8888) from offset;
+    // count even, 2..480.
+    [[nodiscard]] TResultCode ReadServiceLogChunk(quint8* buffer, int offset, int count);
+    // The 480-byte message buffer (database 208).
+    [[nodiscard]] TResultCode ReadMessageBuffer(quint8* buffer480);
+    // Appends an entry to the device's service log (memory 0x8888) in pieces
+    // of at most 254 payload bytes; payload holds at least length bytes.
+    [[nodiscard]] TResultCode WriteServiceLogEntry(quint32 time, quint16 code, quint8 length,
+                                                   const QByteArray& payload);
+    // Register 216 := 0 and register 222 := 0.
+    [[nodiscard]] TResultCode StartSdi12Scan();
+    [[nodiscard]] TResultCode StopSdi12Scan();
+    // Registers 217 and 218.
+    [[nodiscard]] TResultCode ReadSdi12ScanProgress(quint16& first, quint16& second);
+    // The 128-byte console block as 64 registers from 218: the mode's low
+    // byte, the text, zeros. A text of more than 127 single-byte characters
+    // is refused unsent (BadArgument, with a message).
+    [[nodiscard]] TResultCode SendSdi12Command(quint16 mode, const QString& text);
+    // Registers 213 and 214.
+    [[nodiscard]] TResultCode ReadDiagnosticsMode(quint16& first, quint16& second);
+    // Without reply: the number to register 209 (on) or 210 (off); the level
+    // to 211 (on) or 212 (off).
+    [[nodiscard]] TResultCode SetMessageTypeMask(quint16 messageType, bool on);
+    [[nodiscard]] TResultCode SetMessageLevelMask(quint16 level, bool on);
+    // An audio file to partition 0..3 at index, in blocks of function 28.
+    [[nodiscard]] TResultCode SendAudioFile(const QString& path, int partition, int index);
+
+    // Program control. ReadBankStatus leaves word as it was for the models
+    // without banks (16-19) and sends nothing.
+    [[nodiscard]] TResultCode ReadBankStatus(qint16& word);
+    [[nodiscard]] TResultCode StopProgram();
+    [[nodiscard]] TResultCode StartProgram();
+    // Erases logged data and configuration, waits for the erase (K8 family:
+    // polls the end-of-data pointer at address 1, where a cleared K8
+    // answers; Tamrix K4 FX: the same poll), zeroes the profile's image,
+    // moves a K8 to address 1 (saved), re-reads the device and says so.
+    [[nodiscard]] TResultCode ClearDevice();
+    // Banks 3, 2, 1 (types 5, 9, 10, 13, 14), 2, 1 (11) or 1 (8, 12, 15);
+    // the first failure ends it.
+    [[nodiscard]] TResultCode DeleteSoftwareBanks();
+    // Checks that the device answers, writes 0xA55A to register 0 (types
+    // 12-15, 17, 18) and waits 15 s on the clock; FX types then re-read the
+    // device information. A device that did not answer is reported to the user.
+    [[nodiscard]] TResultCode WaitForFXActivation();
+    // ReadDeviceInfo that keeps the profile's configuration image.
+    [[nodiscard]] TResultCode RefreshDeviceInfo();
+
+    // Device upgrade: firmware file, software list (paths split at commas
+    // only: bank 1, 2, 3), OpenAT list (Q24 file, Q26 file), stop flag.
+    // The OpenAT step is not available yet: a non-empty OpenAT list is
+    // refused (BadArgument) before anything is sent.
+    [[nodiscard]] TResultCode UpgradeDevice(const QString& firmwareFile, const QString& softwareList,
+                                            const QString& openATList, bool stop);
+    // Software banks from a comma-separated list of paths; an empty entry
+    // is an unreadable file. Brellow GT models: one script or program file
+    // named BrellowGT_<number>.pyc or .bin (BadArgument otherwise or when
+    // unreadable; NoReply when the module refused it).
+    [[nodiscard]] TResultCode SendSoftwareList(const QString& softwareList);
+
+    // Brellow GT module programs (type 19, "/mod/BrellowGT_nnn.bin") and
+    // scripts (type 16, "BrellowGT_nnn.pyc"): the stored (inactive) and the
+    // active or running generation. Values are set only for entries whose
+    // name follows that pattern; others are skipped. NoReply when the module
+    // answered "ERROR" (the values already set stay set).
+    [[nodiscard]] TResultCode ReadGTScripts(qint32& storedSize, qint16& storedNumber, qint32& activeSize,
+                                            qint16& activeNumber);
+    [[nodiscard]] TResultCode ReadGTPrograms(qint32& storedSize, qint16& storedNumber, qint32& runningSize,
+                                             qint16& runningNumber);
+    // Makes the new generation active and removes the old one. Names must
+    // follow the generation pattern (BadArgument unsent otherwise).
+    [[nodiscard]] TResultCode SwitchGTScript(const QString& newName, const QString& oldName);
+    [[nodiscard]] TResultCode SwitchGTProgram(const QString& newName, const QString& oldName);
+
+    // The module's identification ("ati4", after waking it); answer gets the
+    // text. True when the module answered "ERROR" or never woke.
+    bool ReadModemInfo(QString& answer);
+    // Protects the module's file system with the module password (set it,
+    // then enter it). Done only when the module confirmed both commands.
+    [[nodiscard]] TResultCode LockModuleFileSystem();
+    // True when the module accepts the module password.
+    [[nodiscard]] bool CheckModuleFileSystemLock();
+
     // The device address requests go to: the profile's comms address, or the
     // broadcast address while it has none.
     [[nodiscard]] int DeviceAddress() const;
@@ -163,6 +285,9 @@ private:
     void LinkDropped();
     [[nodiscard]] bool WaitForCallIn();
     [[nodiscard]] TResultCode ReadPlanConfig(const TImagePlan& plan);
+    [[nodiscard]] TResultCode SendGTSoftware(const QString& path);
+    // The register-image writers of every model, one table each.
+    [[nodiscard]] TResultCode SendPlanConfig(const TImagePlan& plan, quint32 mask);
     [[nodiscard]] TResultCode ReadK8Config();
     [[nodiscard]] TResultCode ReadGTConfig();
     [[nodiscard]] TResultCode ReadGTSerialNumber();

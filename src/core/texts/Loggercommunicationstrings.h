@@ -74,6 +74,9 @@ inline constexpr TText ResultDone{"Loggercommunicationstrings", "ResultDone", "D
 inline constexpr TText ResultNoReply{"Loggercommunicationstrings", "ResultNoReply", "No reply from the device"};
 inline constexpr TText ResultCancelled{"Loggercommunicationstrings", "ResultCancelled", "Cancelled"};
 inline constexpr TText ResultBadArgument{"Loggercommunicationstrings", "ResultBadArgument", "Bad argument or unreadable file"};
+inline constexpr TText ConfigNotSent{"Loggercommunicationstrings", "ConfigNotSent", "The configuration was not sent (%s). The profile keeps the configuration it had; the device may hold part of the new one."};
+inline constexpr TText SecurityStringTooLong{"Loggercommunicationstrings", "SecurityStringTooLong", "The security string holds at most %d characters."};
+inline constexpr TText Sdi12CommandTooLong{"Loggercommunicationstrings", "Sdi12CommandTooLong", "The SDI-12 command holds at most %d characters."};
 
 inline constexpr const TText* All[] = {
     &WrongDeviceType2, &WrongDeviceTypeTamrixK9, &WrongDeviceTypeQuendal, &GettingConfig,
@@ -89,6 +92,6 @@ inline constexpr const TText* All[] = {
     &CheckPortInUse, &TerminalOnTCPServer, &ModemFWUgradeRequired, &ModemFWUgradeUnknown,
     &WaitingForLogger, &UnsupportedDevice, &GettingK8Config, &UnloadingData,
     &SendingFirmwareBlock, &SendingBankBlock, &SendingAudioBlock, &ResultDone, &ResultNoReply,
-    &ResultCancelled, &ResultBadArgument
+    &ResultCancelled, &ResultBadArgument, &ConfigNotSent, &SecurityStringTooLong, &Sdi12CommandTooLong
 };
 } // namespace Loggercommunicationstrings

@@ -1,0 +1,194 @@
+// Configuration sending: the register-image models by their plans, the K8
+// family by delta records through register 58, the Brellow GT by a text on
+// its module.
+#include "TLoggerCommunication.h"
+
+#include "ATCommands.h"
+#include "BrellowGTText.h"
+#include "DeltaRecords.h"
+#include "DeviceMap.h"
+#include "ModelPlans.h"
+#include "StatusText.h"
+#include "TLoggerProfile.h"
+#include "TPmPelmoraProtocol.h"
+#include "texts/Loggercommunicationstrings.h"
+
+#include <QList>
+
+namespace LCS = Loggercommunicationstrings;
+
+namespace {
+
+constexpr quint16 kK8CommitRegister = 63;
+constexpr quint16 kK8CommitValue = 63;
+
+const QByteArray* PlanBlock(const TLoggerProfile& profile, TPlanSource source)
+{
+    switch (source) {
+    case TPlanSource::Image:
+        return profile.ModelImage();
+    case TPlanSource::LookupBlock:
+        return profile.LookupTable.get();
+    case TPlanSource::SamplerBlock:
+        return profile.SamplerBlock.get();
+    case TPlanSource::Constant:
+        return nullptr;
+    }
+    return nullptr;
+}
+
+bool SamplerPresent(const TLoggerProfile& profile)
+{
+    return profile.Type == 13 && (profile.LogFlags & DeviceMap::kSamplerFlag) != 0;
+}
+
+QString NoteText(const TPlanStep& step)
+{
+    switch (step.Note) {
+    case TPlanNote::None:
+        return {};
+    case TPlanNote::Sensor:
+        return FormatText(LCS::SendingSensorConfig, step.NoteArg);
+    case TPlanNote::Alarm:
+        return FormatText(LCS::SendingAlarmConfig, step.NoteArg);
+    case TPlanNote::LookupTable:
+        return FormatText(LCS::SendingLookupTable, step.NoteArg, step.NoteTotal);
+    case TPlanNote::LookupTable1:
+        return FormatText(LCS::SendingLookupTable1, step.NoteArg, step.NoteTotal);
+    case TPlanNote::LookupTable2:
+        return FormatText(LCS::SendingLookupTable2, step.NoteArg, step.NoteTotal);
+    }
+    return {};
+}
+
+// A text line that would break the module's line layout, or inject a command.
+bool HoldsControlCharacter(QByteArrayView line)
+{
+    for (const char c : line) {
+        if (quint8(c) < 0x20 || c == '\x7F')
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TResultCode TLoggerCommunication::SendConfig(quint32 mask, std::vector<std::int32_t>* changes)
+{
+    if (!FProfile || !FProtocol)
+        return TResultCode::BadArgument;
+    const int type = FProfile->Type;
+    if (type == 16 || type == 19)
+        return SendBrellowGTConfig();
+    if (type == 17 || type == 18) {
+        if (!changes)
+            return TResultCode::BadArgument;
+        return SendK8Config(*changes);
+    }
+    if (const TImagePlan* plan = PlanForLoggerType(type))
+        return SendPlanConfig(*plan, mask);
+    return TResultCode::Done;
+}
+
+TResultCode TLoggerCommunication::SendPlanConfig(const TImagePlan& plan, quint32 mask)
+{
+    const auto runs = [&](const TPlanStep& step) {
+        return StepSelected(step, mask, plan.UsesMask)
+            && (step.Condition != TPlanCondition::SamplerPresent || SamplerPresent(*FProfile));
+    };
+    const auto blockOf = [&](const TPlanStep& step) {
+        const QByteArray* block = PlanBlock(*FProfile, step.Source);
+        return block ? QByteArrayView(*block) : QByteArrayView();
+    };
+    // Every block a step will read must be there before the first request,
+    // so that a missing block never leaves the device half written.
+    for (const TPlanStep& step : plan.Write) {
+        if (runs(step) && StepWords(step, blockOf(step)).isEmpty())
+            return TResultCode::BadArgument;
+    }
+
+    ShowStatus(FormatText(LCS::SendingConfig, plan.ModelName));
+    const int address = DeviceAddress();
+    for (const TPlanStep& step : plan.Write) {
+        if (step.Note != TPlanNote::None)
+            ShowStatus(NoteText(step));
+        if (!runs(step))
+            continue;
+        TResultCode r = TResultCode::Done;
+        if (step.Space == TPlanSpace::Registers) {
+            const QList<quint16> words = StepWords(step, blockOf(step));
+            r = FProtocol->WriteRegisters(words.constData(), int(step.Address), false, address, int(words.size()));
+        } else {
+            const QByteArrayView piece = blockOf(step).sliced(step.First, step.Length);
+            r = FProtocol->WriteMemory(reinterpret_cast<const quint8*>(piece.data()), int(step.Address), false,
+                                       address, int(piece.size()));
+        }
+        if (r != TResultCode::Done)
+            return Fail(r);
+    }
+    ShowStatus(Tr(LCS::ConfigSent));
+    return TResultCode::Done;
+}
+
+TResultCode TLoggerCommunication::SendK8Config(std::vector<std::int32_t>& changes)
+{
+    K8ConfigSent = 1;
+    if (changes.empty())
+        return TResultCode::Done;
+    const QByteArray* image = FProfile ? FProfile->K8Image.get() : nullptr;
+    if (!image || !FProtocol)
+        return TResultCode::BadArgument;
+    const int address = DeviceAddress();
+
+    QByteArray block(kK8TransferBlockSize, '\0');
+    int n = BuildDeltaRecords(block, changes, *image, kK8TransferBlockSize);
+    while (n > 0) {
+        // An odd count sends the zero byte after the last record as well.
+        const int count = (n + 1) / 2;
+        std::vector<quint16> words(std::size_t(count), 0);
+        for (int i = 0; i < count; ++i)
+            words[std::size_t(i)] = quint16(quint8(block[2 * i]) | (quint8(block[2 * i + 1]) << 8));
+        TResultCode r = FProtocol->WriteRegisters(words.data(), DeviceMap::kK8DeltaRegister, false, address, count);
+        if (r == TResultCode::Done)
+            r = FProtocol->WriteRegisters(nullptr, DeviceMap::kK8DeltaRegister, false, address, 0);
+        if (r != TResultCode::Done)
+            return Fail(r);
+        block.fill('\0');
+        n = BuildDeltaRecords(block, changes, *image, kK8TransferBlockSize);
+    }
+    const quint16 commit = kK8CommitValue;
+    return Fail(FProtocol->WriteRegistersNoReply(&commit, kK8CommitRegister, false, address, 1));
+}
+
+TResultCode TLoggerCommunication::SendBrellowGTConfig()
+{
+    const QByteArray* image = FProfile ? FProfile->BrellowGTImage.get() : nullptr;
+    if (!image || !FLink)
+        return TResultCode::BadArgument;
+    const bool gt = FProfile->Type == 16;
+    const QByteArray separator = gt ? QByteArray("\r\n") : QByteArray("\r");
+    const QByteArray text = BuildGTConfigText(*image, gt ? TGTLineEnd::CrLf : TGTLineEnd::Cr);
+    // 24 lines, each ending with the separator: a field that carries a line
+    // break of its own would shift every later line on the module.
+    constexpr int kLines = 24;
+    const QList<QByteArray> lines = text.split(separator.back());
+    if (text.isEmpty() || lines.size() != kLines + 1 || !lines.back().isEmpty())
+        return TResultCode::BadArgument;
+    for (int i = 0; i < kLines; ++i) {
+        QByteArrayView line = lines[i];
+        if (gt) {
+            if (!line.endsWith('\r'))
+                return TResultCode::BadArgument;
+            line.chop(1);
+        }
+        if (HoldsControlCharacter(line))
+            return TResultCode::BadArgument;
+    }
+
+    ShowStatus(FormatText(LCS::SendingConfig, "Brellow GT"));
+    const bool stored = gt ? WriteScriptText(*FLink, "config", text) : WriteModuleFileText(*FLink, "/config", text);
+    if (!stored)
+        return TResultCode::NoReply;
+    ShowStatus(Tr(LCS::ConfigSent));
+    return TResultCode::Done;
+}

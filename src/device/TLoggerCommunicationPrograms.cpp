@@ -1,0 +1,300 @@
+// Program control and device upgrade: bank status, start and stop, clear,
+// bank erase, FX activation, firmware and software banks.
+#include "TLoggerCommunication.h"
+
+#include "Clock.h"
+#include "DeviceMap.h"
+#include "Prompter.h"
+#include "StatusText.h"
+#include "TLoggerProfile.h"
+#include "TPmPelmoraProtocol.h"
+#include "texts/Loggercommunicationstrings.h"
+#include "texts/Mainstrings.h"
+
+#include <optional>
+
+namespace LCS = Loggercommunicationstrings;
+
+namespace {
+
+constexpr int kBankStatusRegister = 78;
+constexpr int kActivationRegister = 0;
+constexpr quint16 kActivationWord = 0xA55A;
+constexpr int kPointerRegister = 100;
+constexpr int kK8ClearedAddress = 1;
+constexpr int kPollCycleMs = 100;
+constexpr int kK8EraseCycles = 60;
+constexpr int kK4FXEraseCycles = 250;
+constexpr int kActivationCycles = 50;
+constexpr int kActivationCycleMs = 300;
+const char* const kDeviceCleared = "Device cleared successfully.";
+const char* const kConversionFile = "_Conversion.fls";
+
+bool IsK8(int type)
+{
+    return type == 17 || type == 18;
+}
+
+bool IsFX(int type)
+{
+    return type >= 12 && type <= 15;
+}
+
+bool IsGTType(int type)
+{
+    return type == 16 || type == 19;
+}
+
+// The configuration image a re-read of the device information must not
+// lose, by logger type.
+bool KeepsImageOnRefresh(int type)
+{
+    return IsFX(type) || IsK8(type);
+}
+
+bool KeepsImageOnUpgrade(int type)
+{
+    return type == 5 || type == 8 || type == 10 || type == 11 || IsFX(type);
+}
+
+} // namespace
+
+TResultCode TLoggerCommunication::ReadBankStatus(qint16& word)
+{
+    if (!FProfile || !FProtocol)
+        return TResultCode::BadArgument;
+    if (IsGTType(FProfile->Type) || IsK8(FProfile->Type))
+        return TResultCode::Done;
+    quint16 value = 0;
+    const TResultCode r = FProtocol->ReadRegisters(&value, kBankStatusRegister, false, DeviceAddress(), 1);
+    if (r != TResultCode::Done)
+        return Fail(r);
+    word = qint16(value);
+    return TResultCode::Done;
+}
+
+TResultCode TLoggerCommunication::StopProgram()
+{
+    if (!FProtocol)
+        return TResultCode::BadArgument;
+    const TResultCode r = FProtocol->StopProgram(DeviceAddress(), false);
+    if (r != TResultCode::Done)
+        return Fail(r);
+    ShowStatus(QString());
+    return TResultCode::Done;
+}
+
+TResultCode TLoggerCommunication::StartProgram()
+{
+    if (!FProtocol)
+        return TResultCode::BadArgument;
+    ShowStatus(Tr(LCS::StartingProgram));
+    const TResultCode r = FProtocol->StartProgram(DeviceAddress(), false);
+    if (r != TResultCode::Done)
+        return Fail(r);
+    ShowStatus(QString());
+    return TResultCode::Done;
+}
+
+TResultCode TLoggerCommunication::ClearDevice()
+{
+    if (!FProfile || !FProtocol)
+        return TResultCode::BadArgument;
+    const int type = FProfile->Type;
+    const TResultCode r = FProtocol->ClearDevice(DeviceAddress(), false, IsK8(type));
+    if (r != TResultCode::Done)
+        return Fail(r);
+
+    // The erase runs in the device after its acknowledgement: wait until its
+    // end-of-data pointer reads 0 or the time is up. A cleared K8 answers on
+    // address 1 only, so that is where it is asked.
+    if (IsK8(type) || type == 12) {
+        const int cycles = IsK8(type) ? kK8EraseCycles : kK4FXEraseCycles;
+        const int pollAddress = IsK8(type) ? kK8ClearedAddress : DeviceAddress();
+        QString text = Tr(LCS::WaitingErase) + QStringLiteral(" ..");
+        for (int cycle = 0; cycle < cycles; ++cycle) {
+            if (cycle % 10 == 0) {
+                quint16 pointers[4] = {1, 1, 1, 1};
+                if (FProtocol->ReadRegisters(pointers, kPointerRegister, false, pollAddress, 4) == TResultCode::Done
+                    && pointers[2] == 0 && pointers[3] == 0)
+                    break;
+                text += QLatin1Char('.');
+                ShowStatus(text);
+            }
+            (void)WaitFor(FClock, kPollCycleMs, kPollCycleMs);
+        }
+    }
+
+    if (QByteArray* image = FProfile->ModelImage())
+        image->fill('\0');
+    if (type == 10 && FProfile->LookupTable)
+        FProfile->LookupTable->fill('\0');
+    QByteArray& cal = FProfile->CalibrationBlock;
+    if (cal.size() < TLoggerProfile::kCalibrationBlockSize)
+        cal.append(QByteArray(TLoggerProfile::kCalibrationBlockSize - cal.size(), '\0'));
+    if (IsK8(type)) {
+        FProfile->CommsAddr = kK8ClearedAddress;
+        cal[DeviceMap::kCalCommsAddress] = char(kK8ClearedAddress);
+        cal[DeviceMap::kCalCommsAddress + 1] = 0;
+        if (!FProfile->SaveIdentity())
+            FPrompter.ShowError(FProfile->LastError());
+        (void)GetConfig();
+    } else {
+        cal[DeviceMap::kCalSoftwareVersion] = 0;
+        cal[DeviceMap::kCalSoftwareVersion + 1] = 0;
+        (void)ReadDeviceInfo();
+    }
+    FPrompter.ShowInformation(QString::fromLatin1(kDeviceCleared));
+    ShowStatus(QString());
+    return TResultCode::Done;
+}
+
+TResultCode TLoggerCommunication::DeleteSoftwareBanks()
+{
+    if (!FProfile || !FProtocol)
+        return TResultCode::BadArgument;
+    std::vector<int> banks;
+    switch (FProfile->Type) {
+    case 5: case 9: case 10: case 13: case 14: banks = {3, 2, 1}; break;
+    case 11: banks = {2, 1}; break;
+    case 8: case 12: case 15: banks = {1}; break;
+    default: return TResultCode::Done;
+    }
+    for (const int bank : banks) {
+        const TResultCode r = FProtocol->DeleteSoftwareBank(bank, DeviceAddress(), false);
+        if (r != TResultCode::Done)
+            return Fail(r);
+    }
+    return TResultCode::Done;
+}
+
+TResultCode TLoggerCommunication::WaitForFXActivation()
+{
+    if (!FProfile || !FProtocol)
+        return TResultCode::BadArgument;
+    int reported = 0;
+    TResultCode r = FProtocol->ReadDeviceType(reported, DeviceAddress(), false);
+    if (r != TResultCode::Done) {
+        (void)Fail(r);
+        FPrompter.ShowError(Tr(LCS::NoResponse));
+        return r;
+    }
+    const int type = FProfile->Type;
+    if (!IsFX(type) && !IsK8(type))
+        return TResultCode::Done;
+    const quint16 word = kActivationWord;
+    r = FProtocol->WriteRegistersNoReply(&word, kActivationRegister, false, DeviceAddress(), 1);
+    if (r != TResultCode::Done)
+        return Fail(r);
+    QString text = Tr(LCS::WaitingFX) + QStringLiteral(" ..");
+    for (int cycle = 0; cycle < kActivationCycles; ++cycle) {
+        if (cycle % 5 == 0) {
+            text += QLatin1Char('.');
+            ShowStatus(text);
+        }
+        (void)WaitFor(FClock, kActivationCycleMs, kActivationCycleMs);
+    }
+    if (!IsK8(type)) {
+        // A device that did not come back is reported, not passed off as activated.
+        r = RefreshDeviceInfo();
+        if (r != TResultCode::Done)
+            return r;
+    }
+    return TResultCode::Done;
+}
+
+TResultCode TLoggerCommunication::RefreshDeviceInfo()
+{
+    if (!FProfile)
+        return TResultCode::BadArgument;
+    std::optional<QByteArray> kept;
+    if (KeepsImageOnRefresh(FProfile->Type) && FProfile->ModelImage())
+        kept = *FProfile->ModelImage();
+    const int type = FProfile->Type;
+    const TResultCode r = ReadDeviceInfo();
+    if (kept && FProfile->Type == type && FProfile->ModelImage())
+        *FProfile->ModelImage() = *kept;
+    ShowStatus(QString());
+    return r;
+}
+
+TResultCode TLoggerCommunication::SendSoftwareList(const QString& softwareList)
+{
+    if (FProfile && IsGTType(FProfile->Type))
+        return SendGTSoftware(softwareList);
+    if (!FProfile || !FProtocol)
+        return TResultCode::BadArgument;
+    // Commas separate the banks; everything else, spaces and "~" included, is the path.
+    const QStringList entries = softwareList.split(QLatin1Char(','));
+    for (int i = 0; i < entries.size(); ++i) {
+        const int bank = i + 1;
+        ShowStatus(FormatText(LCS::SendingBank, bank));
+        const TResultCode r = bank > 3 ? TResultCode::BadArgument
+                                       : FProtocol->SendSoftwareBank(bank, DeviceAddress(), entries[i]);
+        if (r != TResultCode::Done)
+            return Fail(r);
+    }
+    ShowStatus(Tr(LCS::SoftwareSuccess));
+    return TResultCode::Done;
+}
+
+TResultCode TLoggerCommunication::UpgradeDevice(const QString& firmwareFile, const QString& softwareList,
+                                                const QString& openATList, bool stop)
+{
+    if (!FProfile || !FProtocol)
+        return TResultCode::BadArgument;
+    if (firmwareFile.isEmpty() && softwareList.isEmpty() && openATList.isEmpty())
+        return TResultCode::Done;
+    const int type = FProfile->Type;
+    if (IsGTType(type))
+        return SendSoftwareList(softwareList);
+    // TODO(issue 15): the module firmware step over XMODEM.
+    if (!openATList.isEmpty())
+        return TResultCode::BadArgument;
+    const bool classic = !IsFX(type) && !IsK8(type);
+
+    if (classic && stop) {
+        ShowStatus(Tr(LCS::StoppingProgram));
+        const TResultCode r = FProtocol->StopProgram(DeviceAddress(), false);
+        if (r != TResultCode::Done)
+            return Fail(r);
+    }
+    if (!firmwareFile.isEmpty()) {
+        const TResultCode r = FProtocol->SendFirmware(DeviceAddress(), firmwareFile, type);
+        if (r != TResultCode::Done)
+            return Fail(r);
+    }
+    if (softwareList.isEmpty() && firmwareFile.contains(QLatin1String(kConversionFile)))
+        return TResultCode::Done;
+    if (!softwareList.isEmpty()) {
+        const TResultCode r = SendSoftwareList(softwareList);
+        if (r != TResultCode::Done)
+            return r;
+    }
+    if (classic) {
+        ShowStatus(Tr(LCS::StartingProgram));
+        const TResultCode r = FProtocol->StartProgram(DeviceAddress(), false);
+        if (r != TResultCode::Done)
+            return Fail(r);
+    }
+
+    ShowStatus(Tr(LCS::GettingVersionInfo));
+    QByteArray calibration(TLoggerProfile::kCalibrationBlockSize, '\0');
+    const TResultCode r =
+        FProtocol->ReadCalibrationBlock(DeviceAddress(), reinterpret_cast<quint8*>(calibration.data()), false);
+    if (r != TResultCode::Done) {
+        (void)Fail(r);
+        FPrompter.ShowError(FormatText(Mainstrings::CannotConnect, ""));
+        return r;
+    }
+    FProfile->CalibrationBlock = calibration;
+    ShowStatus(Tr(LCS::UpgradeSuccess));
+
+    std::optional<QByteArray> kept;
+    if (KeepsImageOnUpgrade(type) && FProfile->ModelImage())
+        kept = *FProfile->ModelImage();
+    (void)ReadDeviceInfo();
+    if (kept && FProfile->Type == type && FProfile->ModelImage())
+        *FProfile->ModelImage() = *kept;
+    return TResultCode::Done;
+}

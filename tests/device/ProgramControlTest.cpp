@@ -1,0 +1,407 @@
+// Program control and device upgrade against the simulated logger: each
+// operation as the requests the logger saw and the texts the user saw.
+#include "DeviceRig.h"
+
+#include "TSimModels.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Functions of our framing (docs/protocol.md section 3).
+constexpr int kFuncMemoryRead = 3;
+constexpr int kFuncBank = 4;
+constexpr int kFuncStart = 8;
+constexpr int kFuncStop = 9;
+constexpr int kFuncClear = 10;
+constexpr int kFuncFirmware = 24;
+constexpr quint16 kEraseBlock = 0xFFFF;
+
+// The functions the logger was asked for, in order, with repeats of one
+// function (blocks of a file, retries) folded into one entry.
+std::vector<int> FunctionRuns(const TSimLogger& logger)
+{
+    std::vector<int> out;
+    for (const TPmFrame& f : logger.RequestLog) {
+        if (out.empty() || out.back() != f.Function)
+            out.push_back(f.Function);
+    }
+    return out;
+}
+
+// The banks erased, in order (each retry counted once).
+std::vector<int> ErasedBanks(const TSimLogger& logger)
+{
+    std::vector<int> out;
+    int lastSequence = -1;
+    for (const TPmFrame& f : logger.RequestLog) {
+        if (f.Function == kFuncBank && f.SrcIntDB == kEraseBlock && f.Sequence != lastSequence)
+            out.push_back(f.DestIntDB);
+        lastSequence = f.Sequence;
+    }
+    return out;
+}
+
+void Connect(TDeviceRig& rig, int type)
+{
+    ASSERT_TRUE(rig.Connect(false));
+    rig.Texts.clear();
+    rig.Profile.SetLoggerType(type);
+    rig.Profile.SerialNo = QStringLiteral("SIM0001");
+}
+
+TEST(ProgramControl, BankStatusIsReadOnlyWhereBanksExist)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        bool Running;
+        qint16 Word;
+        int Requests;
+    };
+    const TCase cases[] = {
+        // Bank 1 loaded (bit 0), running (bit 1); banks 2 and 3 blank as delivered.
+        {"K6 running", 5, true, 0x0003, 1},
+        {"K6 stopped", 5, false, 0x0001, 1},
+        {"K8: no word", 17, true, -5, 0},
+        {"Brellow GT: no word", 16, true, -5, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(c.Type, TSimTransport::TcpClient);
+        Connect(rig, c.Type);
+        rig.Sim.Device.ProgramsRunning = c.Running;
+        qint16 word = -5;
+        EXPECT_EQ(rig.Comms.ReadBankStatus(word), TResultCode::Done);
+        EXPECT_EQ(word, c.Word);
+        EXPECT_EQ(rig.Sim.Logger.Counters.Requests, c.Requests);
+    }
+}
+
+TEST(ProgramControl, StartAndStopTheirTextsAndFailures)
+{
+    struct TCase {
+        const char* Name;
+        bool Start;
+        bool Silent;
+        TResultCode Result;
+        bool Running;
+        QStringList Texts;
+    };
+    const TCase cases[] = {
+        {"start", true, false, TResultCode::Done, true, {QStringLiteral("Starting Program")}},
+        {"stop", false, false, TResultCode::Done, false, {}},
+        {"start unanswered: the text stays", true, true, TResultCode::NoReply, false,
+         {QStringLiteral("Starting Program")}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(5, TSimTransport::TcpClient);
+        Connect(rig, 5);
+        rig.Sim.Device.ProgramsRunning = !c.Start;
+        rig.Sim.Logger.Faults.Silent = c.Silent;
+        QString last = QStringLiteral("unset");
+        // Traffic pulses carry no text of their own.
+        rig.Comms.OnStatus = [&](TLoggerCommunication&, const QString& text, bool transmit, bool receive, bool) {
+            if (!transmit && !receive)
+                last = text;
+        };
+        EXPECT_EQ(c.Start ? rig.Comms.StartProgram() : rig.Comms.StopProgram(), c.Result);
+        EXPECT_EQ(rig.Sim.Device.ProgramsRunning, c.Running);
+        EXPECT_EQ(rig.Notifies, c.Silent ? 1 : 0);
+        EXPECT_EQ(last, c.Silent ? c.Texts.back() : QString()) << "the text at the end";
+    }
+}
+
+TEST(ProgramControl, ClearDeviceWaitsZeroesAndRereads)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        int AnswerLimit;   // requests answered (-1: all)
+        TResultCode Result;
+        int AddressAfter;  // device and profile
+        QString LastEraseText; // empty: no erase text
+        bool Cleared;
+    };
+    const QString erase = QStringLiteral("Erasing device ..");
+    const TCase cases[] = {
+        {"K8: pointer 0 at the first poll, no dot", 17, -1, TResultCode::Done, 1, QString(), true},
+        {"K8 that never answers the poll: six dots", 18, 1, TResultCode::Done, 1, erase + QStringLiteral("......"),
+         true},
+        {"K4 FX polls at its own address", 12, -1, TResultCode::Done, TDeviceRig::kAddress, QString(), true},
+        {"Quendal FX keeps its address", 15, -1, TResultCode::Done, TDeviceRig::kAddress, QString(), true},
+        {"clear unanswered", 13, 0, TResultCode::NoReply, TDeviceRig::kAddress, QString(), false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(c.Type, TSimTransport::TcpClient);
+        LoadSimModel(rig.Sim.Device, 2);
+        LoadSimRecords(rig.Sim.Device, 30, 2);
+        if (c.Type == 17 || c.Type == 18)
+            InstallDeltaWindow(rig.Sim.Device, {}, 0);
+        Connect(rig, c.Type);
+        ASSERT_TRUE(rig.Profile.SaveProfile());
+        rig.Profile.ModelImage()->fill('\x77');
+        rig.Sim.Logger.Faults.AnswerLimit = c.AnswerLimit;
+
+        EXPECT_EQ(rig.Comms.ClearDevice(), c.Result);
+        EXPECT_EQ(rig.Sim.Device.Address, c.AddressAfter);
+        EXPECT_EQ(rig.Profile.CommsAddr, c.AddressAfter);
+        EXPECT_EQ(rig.Sim.Device.Records.empty(), c.Result == TResultCode::Done);
+        QStringList eraseTexts = rig.Texts.filter(QStringLiteral("Erasing device"));
+        EXPECT_EQ(eraseTexts.isEmpty() ? QString() : eraseTexts.back(), c.LastEraseText);
+        if (c.Cleared && c.AnswerLimit < 0) {
+            // The re-read filled the image from the (cleared) device again.
+            EXPECT_NE(rig.Profile.ModelImage()->count('\x77'), rig.Profile.ModelImage()->size());
+        }
+        if (!c.Cleared) {
+            EXPECT_EQ(rig.Profile.ModelImage()->count('\x77'), rig.Profile.ModelImage()->size());
+            EXPECT_EQ(rig.Notifies, 1);
+        }
+        EXPECT_EQ(rig.Prompter.Messages().contains(QStringLiteral("Device cleared successfully.")), c.Cleared);
+        if (c.Type == 18) {
+            TLoggerProfile reloaded;
+            reloaded.SetBaseFolder(rig.Profile.BaseFolder());
+            reloaded.Name = rig.Profile.Name;
+            ASSERT_TRUE(reloaded.LoadProfile());
+            EXPECT_EQ(reloaded.CommsAddr, 1) << "the K8's new address is saved";
+        }
+    }
+}
+
+TEST(ProgramControl, DeleteSoftwareBanksFromTheTopDown)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        int AnswerLimit;
+        TResultCode Result;
+        std::vector<int> Banks;
+        int Notifies;
+    };
+    const TCase cases[] = {
+        {"K9 FX: 3, 2, 1", 13, -1, TResultCode::Done, {3, 2, 1}, 0},
+        {"K9 X: 3, 2, 1", 10, -1, TResultCode::Done, {3, 2, 1}, 0},
+        {"Brellow: 2, 1", 11, -1, TResultCode::Done, {2, 1}, 0},
+        {"K4: 1", 8, -1, TResultCode::Done, {1}, 0},
+        {"Quendal FX: 1", 15, -1, TResultCode::Done, {1}, 0},
+        {"K8: none", 17, -1, TResultCode::Done, {}, 0},
+        {"K9 FX bank 3 unanswered: 2 and 1 stay", 13, 0, TResultCode::NoReply, {3}, 1},
+        {"K6 bank 2 unanswered", 5, 1, TResultCode::NoReply, {3, 2}, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(c.Type, TSimTransport::TcpClient);
+        Connect(rig, c.Type);
+        rig.Sim.Logger.Faults.AnswerLimit = c.AnswerLimit;
+        EXPECT_EQ(rig.Comms.DeleteSoftwareBanks(), c.Result);
+        EXPECT_EQ(ErasedBanks(rig.Sim.Logger), c.Banks);
+        EXPECT_EQ(rig.Notifies, c.Notifies);
+    }
+}
+
+TEST(ProgramControl, FXActivation)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        bool Silent;
+        bool Abort;
+        int OfflineMs;
+        TResultCode Result;
+        bool Activated;
+        bool NotResponding; // the message to the user
+        int Notifies;
+    };
+    const TCase cases[] = {
+        {"K9 FX activates and comes back", 13, false, false, 10'000, TResultCode::Done, true, false, 0},
+        {"K8 activates, no re-read", 17, false, false, 10'000, TResultCode::Done, true, false, 0},
+        {"K9 X: type read only", 10, false, false, 10'000, TResultCode::Done, false, false, 0},
+        {"no answer to the type read", 13, true, false, 10'000, TResultCode::NoReply, false, true, 1},
+        {"cancelled during the type read", 13, false, true, 10'000, TResultCode::Cancelled, false, true, 0},
+        {"K4 FX that never comes back is reported", 12, false, false, 60'000, TResultCode::NoReply, true, false, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(c.Type, TSimTransport::TcpClient);
+        LoadSimModel(rig.Sim.Device, 2);
+        Connect(rig, c.Type);
+        const QByteArray image = QByteArray(rig.Profile.ModelImage()->size(), '\x3C');
+        *rig.Profile.ModelImage() = image;
+        rig.Sim.Device.ActivationOfflineMs = c.OfflineMs;
+        rig.Sim.Logger.Faults.Silent = c.Silent;
+        rig.AbortFlag = c.Abort;
+        const qint64 start = rig.Clock.ElapsedMs();
+
+        EXPECT_EQ(rig.Comms.WaitForFXActivation(), c.Result);
+        EXPECT_EQ(rig.Sim.Device.Activations, c.Activated ? 1 : 0);
+        EXPECT_EQ(rig.Notifies, c.Notifies);
+        EXPECT_EQ(rig.Prompter.Messages().contains(
+                      QStringLiteral("The device is not responding. Please check the connection.")),
+                  c.NotResponding);
+        if (c.Activated) {
+            // 0xA55A to register 0 without reply, then 15 s of waiting.
+            EXPECT_EQ(rig.Sim.Device.Writes.front(),
+                      (TSimWrite{TSimWrite::TSpace::Registers, 0, QByteArray("\x5A\xA5", 2), false}));
+            EXPECT_GE(rig.Clock.ElapsedMs() - start, 15'000);
+            EXPECT_TRUE(rig.Texts.contains(QStringLiteral("Waiting for device (activating FX firmware/software) ...")));
+            EXPECT_TRUE(rig.Texts.contains(
+                QStringLiteral("Waiting for device (activating FX firmware/software) ..") + QString(10, QLatin1Char('.'))));
+        } else {
+            EXPECT_TRUE(rig.Sim.Device.Writes.empty());
+        }
+        EXPECT_EQ(*rig.Profile.ModelImage(), image) << "the re-read keeps the profile's image";
+    }
+}
+
+// --- Upgrade -------------------------------------------------------------------
+
+struct TUpgradeFiles {
+    QTemporaryDir Dir;
+    QString Firmware;
+    QString Bank[3];
+    QString Conversion;
+    TUpgradeFiles()
+    {
+        Firmware = Dir.filePath(QStringLiteral("firmware.bin"));
+        Conversion = Dir.filePath(QStringLiteral("TamrixK9FX_Conversion.fls"));
+        Bank[0] = Dir.filePath(QStringLiteral("bank one ~1.bin"));
+        Bank[1] = Dir.filePath(QStringLiteral("bank2.bin"));
+        Bank[2] = Dir.filePath(QStringLiteral("bank3.bin"));
+        WriteAll(Firmware, QByteArray(700, 'F'));
+        WriteAll(Conversion, QByteArray(300, 'C'));
+        for (int i = 0; i < 3; ++i)
+            WriteAll(Bank[i], QByteArray(300 + 100 * i, char('1' + i)));
+    }
+    [[nodiscard]] QString Banks(int n) const
+    {
+        QStringList list;
+        for (int i = 0; i < n; ++i)
+            list << Bank[i];
+        return list.join(QLatin1Char(','));
+    }
+};
+
+TEST(UpgradeDevice, StepsByModelGroup)
+{
+    TUpgradeFiles files;
+    const QString stopping = QStringLiteral("Stopping Program");
+    const QString starting = QStringLiteral("Starting Program");
+    const QString version = QStringLiteral("Getting version information");
+    const QString success = QStringLiteral("Upgrade Completed Successfully");
+    const QString softwareSent = QStringLiteral("Software sent successfully");
+    const auto bank = [](int n) { return QStringLiteral("Sending Software Bank %1").arg(n); };
+
+    struct TCase {
+        const char* Name;
+        int Type;
+        QString Firmware;
+        QString Software;
+        std::vector<int> Functions; // up to and with the version check
+        QStringList Texts;
+    };
+    const TCase cases[] = {
+        {"K6: stop, firmware, three banks, start, version", 5, files.Firmware, files.Banks(3),
+         {kFuncStop, kFuncFirmware, kFuncBank, kFuncStart, kFuncMemoryRead},
+         {stopping, bank(1), bank(2), bank(3), softwareSent, starting, version, success}},
+        {"K9 FX firmware only: no stop, no start", 13, files.Firmware, QString(), {kFuncFirmware, kFuncMemoryRead},
+         {version, success}},
+        {"K8 software only", 17, QString(), files.Banks(2), {kFuncBank, kFuncMemoryRead},
+         {bank(1), bank(2), softwareSent, version, success}},
+        {"K9 X conversion file alone: stop, send, end", 10, files.Conversion, QString(), {kFuncStop, kFuncFirmware},
+         {stopping}},
+        {"nothing to send", 5, QString(), QString(), {}, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(c.Type, TSimTransport::TcpClient);
+        LoadSimModel(rig.Sim.Device, 2);
+        Connect(rig, c.Type);
+        const QByteArray image(rig.Profile.ModelImage()->size(), '\x5E');
+        *rig.Profile.ModelImage() = image;
+
+        EXPECT_EQ(rig.Comms.UpgradeDevice(c.Firmware, c.Software, QString(), true), TResultCode::Done);
+        std::vector<int> functions = FunctionRuns(rig.Sim.Logger);
+        // After the version check the device information is read again.
+        const auto check = std::find(functions.begin(), functions.end(), kFuncMemoryRead);
+        if (check != functions.end())
+            functions.erase(check + 1, functions.end());
+        EXPECT_EQ(functions, c.Functions);
+        const QStringList steps{stopping, starting, version, success, softwareSent, bank(1), bank(2), bank(3)};
+        // The texts of the steps up to the success; the re-read after it shows its own.
+        QStringList shown;
+        for (const QString& text : rig.Texts) {
+            if (steps.contains(text))
+                shown << text;
+            if (text == success)
+                break;
+        }
+        EXPECT_EQ(shown.join(QLatin1Char('|')).toStdString(), c.Texts.join(QLatin1Char('|')).toStdString());
+        if (!c.Firmware.isEmpty()) {
+            EXPECT_EQ(rig.Sim.Device.Firmware, ReadAll(c.Firmware));
+        }
+        const QStringList banks = c.Software.isEmpty() ? QStringList() : c.Software.split(QLatin1Char(','));
+        for (int i = 0; i < banks.size(); ++i) {
+            EXPECT_EQ(rig.Sim.Device.Banks[std::size_t(i)], ReadAll(banks[i])) << "bank " << i + 1;
+        }
+        EXPECT_EQ(*rig.Profile.ModelImage(), image);
+        EXPECT_EQ(rig.Notifies, 0);
+    }
+}
+
+// A failure at each step ends the upgrade there with that step's result.
+TEST(UpgradeDevice, AFailedStepEndsIt)
+{
+    TUpgradeFiles files;
+    struct TCase {
+        const char* Name;
+        int RefusedFunction;
+        QString Software;
+        TResultCode Result;
+        std::vector<int> Functions;
+        bool CannotConnect;
+    };
+    const TCase cases[] = {
+        {"stop refused", kFuncStop, files.Banks(1), TResultCode::NoReply, {kFuncStop}, false},
+        {"firmware refused", kFuncFirmware, files.Banks(1), TResultCode::NoReply, {kFuncStop, kFuncFirmware}, false},
+        {"bank refused", kFuncBank, files.Banks(1), TResultCode::NoReply, {kFuncStop, kFuncFirmware, kFuncBank},
+         false},
+        {"start refused", kFuncStart, files.Banks(1), TResultCode::NoReply,
+         {kFuncStop, kFuncFirmware, kFuncBank, kFuncStart}, false},
+        {"version check unanswered", kFuncMemoryRead, files.Banks(1), TResultCode::NoReply,
+         {kFuncStop, kFuncFirmware, kFuncBank, kFuncStart, kFuncMemoryRead}, true},
+        {"empty middle entry: bank 2 unreadable, bank 3 not sent", -1,
+         files.Bank[0] + QStringLiteral(",,") + files.Bank[2], TResultCode::BadArgument,
+         {kFuncStop, kFuncFirmware, kFuncBank}, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(5, TSimTransport::TcpClient);
+        Connect(rig, 5);
+        rig.Sim.Logger.Faults.NakFunction = c.RefusedFunction;
+
+        EXPECT_EQ(rig.Comms.UpgradeDevice(files.Firmware, c.Software, QString(), true), c.Result);
+        EXPECT_EQ(FunctionRuns(rig.Sim.Logger), c.Functions);
+        EXPECT_EQ(rig.Notifies, 1);
+        EXPECT_FALSE(rig.Texts.contains(QStringLiteral("Upgrade Completed Successfully")));
+        EXPECT_EQ(rig.Prompter.Messages().size(), c.CannotConnect ? 1 : 0);
+    }
+}
+
+TEST(UpgradeDevice, SoftwarePathsSplitAtCommasOnly)
+{
+    TUpgradeFiles files;
+    TDeviceRig rig(11, TSimTransport::TcpClient);
+    Connect(rig, 11);
+    // The first path holds a space and a "~".
+    ASSERT_EQ(rig.Comms.SendSoftwareList(files.Banks(2)), TResultCode::Done);
+    EXPECT_EQ(rig.Sim.Device.Banks[0], ReadAll(files.Bank[0]));
+    EXPECT_EQ(rig.Sim.Device.Banks[1], ReadAll(files.Bank[1]));
+}
+
+} // namespace

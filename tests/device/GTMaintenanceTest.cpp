@@ -1,0 +1,227 @@
+// Brellow GT script and program generations on the module emulator: the
+// inventory, an upgrade and the switch, as the commands the module saw.
+#include "DeviceRig.h"
+
+#include "Registry.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+void Connect(TDeviceRig& rig, int type)
+{
+    ASSERT_TRUE(rig.Connect(false));
+    rig.Texts.clear();
+    rig.Profile.SetLoggerType(type);
+}
+
+// The module commands since a point, as typed.
+std::vector<QByteArray> CommandsFrom(const TSimModem& modem, std::size_t first)
+{
+    return {modem.Commands.begin() + qsizetype(first), modem.Commands.end()};
+}
+
+constexpr const char* kScriptList = "#LSCRIPT: \"config\",400\r\n"
+                                    "#LSCRIPT: \"BrellowGT_005.pyc\",12000\r\n"
+                                    "#LSCRIPT: \"BrellowGT_old.pyc\",77\r\n"
+                                    "#LSCRIPT: \"BrellowGT_006.pyc\",40000";
+constexpr const char* kProgramSettings = "[app]\r\nname=BrellowGT_010.bin\r\nrun=2\r\nname=BrellowGT_009.bin, run=0";
+constexpr const char* kProgramList = "#M2MLIST: \"/mod/appcfg.ini\",120\r\n"
+                                     "#M2MLIST: \"/mod/BrellowGT_009.bin\",70000\r\n"
+                                     "#M2MLIST: \"/mod/BrellowGT_010.bin\",65000";
+
+TEST(GTInventory, ScriptsAndProgramsFromTheModuleAnswers)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        QMap<QByteArray, QByteArray> Answers;
+        TResultCode Result;
+        qint32 StoredSize;
+        qint16 StoredNumber;
+        qint32 ActiveSize;
+        qint16 ActiveNumber;
+    };
+    const TCase cases[] = {
+        // A size of 32,768 or more stays positive; a name off the pattern is skipped.
+        {"scripts: active 5, stored 6", 16,
+         {{"at#escript?", "#ESCRIPT: \"BrellowGT_005.pyc\""}, {"at#lscript", kScriptList}}, TResultCode::Done, 40000, 6,
+         12000, 5},
+        {"scripts: ERROR to the list keeps the zeros", 16,
+         {{"at#escript?", "#ESCRIPT: \"BrellowGT_005.pyc\""}, {"at#lscript", "ERROR"}}, TResultCode::NoReply, 0, 0, 0,
+         0},
+        {"programs: running 10, stored 9", 19,
+         {{"at#m2mread=\"/mod/appcfg.ini\"", kProgramSettings}, {"at#m2mlist", kProgramList}}, TResultCode::Done, 70000,
+         9, 65000, 10},
+        {"programs: run= before any name= marks nothing", 19,
+         {{"at#m2mread=\"/mod/appcfg.ini\"", "run=2\r\nrun=0"}, {"at#m2mlist", kProgramList}}, TResultCode::Done, 0, 0,
+         0, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(c.Type, TSimTransport::Serial);
+        Connect(rig, c.Type);
+        for (auto it = c.Answers.begin(); it != c.Answers.end(); ++it)
+            rig.Modem.Answers.insert(it.key(), it.value());
+        qint32 storedSize = 0;
+        qint16 storedNumber = 0;
+        qint32 activeSize = 0;
+        qint16 activeNumber = 0;
+        const TResultCode r = c.Type == 16
+            ? rig.Comms.ReadGTScripts(storedSize, storedNumber, activeSize, activeNumber)
+            : rig.Comms.ReadGTPrograms(storedSize, storedNumber, activeSize, activeNumber);
+        EXPECT_EQ(r, c.Result);
+        EXPECT_EQ(storedSize, c.StoredSize);
+        EXPECT_EQ(storedNumber, c.StoredNumber);
+        EXPECT_EQ(activeSize, c.ActiveSize);
+        EXPECT_EQ(activeNumber, c.ActiveNumber);
+    }
+}
+
+TEST(GTUpgrade, StoresTheNewGenerationAfterRemovingTheOldStoredOne)
+{
+    QTemporaryDir dir;
+    struct TCase {
+        const char* Name;
+        int Type;
+        QString File;
+        QMap<QByteArray, QByteArray> Answers;
+        std::vector<QByteArray> Commands; // after the inventory
+        TResultCode Result;
+        bool Stored;
+    };
+    const QByteArray data(300, 'p');
+    const TCase cases[] = {
+        {"script 7 replaces stored 6", 16, QStringLiteral("BrellowGT_007.pyc"),
+         {{"at#escript?", "#ESCRIPT: \"BrellowGT_005.pyc\""}, {"at#lscript", kScriptList}},
+         {"at#dscript=\"BrellowGT_006.pyc\"", "at#wscript=\"BrellowGT_007.pyc\",300,0"}, TResultCode::Done, true},
+        {"only the active script: nothing removed", 16, QStringLiteral("BrellowGT_1234.pyc"),
+         {{"at#escript?", "#ESCRIPT: \"BrellowGT_005.pyc\""},
+          {"at#lscript", "#LSCRIPT: \"BrellowGT_005.pyc\",12000"}},
+         {"at#wscript=\"BrellowGT_1234.pyc\",300,0"}, TResultCode::Done, true},
+        {"stored number 12 is named 012", 16, QStringLiteral("BrellowGT_013.pyc"),
+         {{"at#escript?", "#ESCRIPT: \"BrellowGT_005.pyc\""}, {"at#lscript", "#LSCRIPT: \"BrellowGT_012.pyc\",5"}},
+         {"at#dscript=\"BrellowGT_012.pyc\"", "at#wscript=\"BrellowGT_013.pyc\",300,0"}, TResultCode::Done, true},
+        {"program 11 replaces stored 9, registered with run 0", 19, QStringLiteral("BrellowGT_011.bin"),
+         {{"at#m2mread=\"/mod/appcfg.ini\"", kProgramSettings}, {"at#m2mlist", kProgramList}},
+         {"at#m2mdel=\"/mod/BrellowGT_009.bin\"", "at#m2mwrite=\"BrellowGT_011.bin\",300,1",
+          "at#m2mrun=0,\"BrellowGT_011.bin\""},
+         TResultCode::Done, true},
+        {"refused registration", 19, QStringLiteral("BrellowGT_011.bin"),
+         {{"at#m2mread=\"/mod/appcfg.ini\"", kProgramSettings}, {"at#m2mlist", kProgramList},
+          {"at#m2mrun=0,\"brellowgt_011.bin\"", "ERROR"}},
+         {"at#m2mdel=\"/mod/BrellowGT_009.bin\"", "at#m2mwrite=\"BrellowGT_011.bin\",300,1",
+          "at#m2mrun=0,\"BrellowGT_011.bin\""},
+         TResultCode::NoReply, true},
+        {"a name off the pattern never reaches the module", 16, QStringLiteral("Brellow\"GT_007.pyc"), {}, {},
+         TResultCode::BadArgument, false},
+        {"a script file for a program model", 19, QStringLiteral("BrellowGT_007.pyc"), {}, {},
+         TResultCode::BadArgument, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = dir.filePath(c.File);
+        ASSERT_TRUE(WriteAll(path, data));
+        TDeviceRig rig(c.Type, TSimTransport::Serial);
+        Connect(rig, c.Type);
+        for (auto it = c.Answers.begin(); it != c.Answers.end(); ++it)
+            rig.Modem.Answers.insert(it.key(), it.value());
+        const std::size_t before = rig.Modem.Commands.size();
+
+        EXPECT_EQ(rig.Comms.UpgradeDevice(QString(), path, QString(), true), c.Result);
+        std::vector<QByteArray> commands = CommandsFrom(rig.Modem, before);
+        // The inventory's own two commands come first.
+        if (!commands.empty())
+            commands.erase(commands.begin(), commands.begin() + std::min<std::ptrdiff_t>(2, commands.size()));
+        EXPECT_EQ(commands, c.Commands);
+        const QMap<QByteArray, QByteArray>& held = c.Type == 16 ? rig.Modem.Scripts : rig.Modem.Files;
+        EXPECT_EQ(held.value(c.File.toLatin1()) == data, c.Stored);
+        EXPECT_EQ(rig.Texts.contains(QStringLiteral("Software sent successfully")), c.Result == TResultCode::Done);
+        EXPECT_EQ(rig.Notifies, 0);
+    }
+}
+
+TEST(GTSwitch, ActivatesTheNewAndRemovesTheOld)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        QString New;
+        QString Old;
+        QByteArray Refused; // a command the module answers with ERROR
+        TResultCode Result;
+        std::vector<QByteArray> Commands;
+    };
+    const TCase cases[] = {
+        {"script", 16, QStringLiteral("BrellowGT_006.pyc"), QStringLiteral("BrellowGT_005.pyc"), {}, TResultCode::Done,
+         {"at", "at#escript=\"BrellowGT_006.pyc\"", "at#dscript=\"BrellowGT_005.pyc\""}},
+        {"program", 19, QStringLiteral("BrellowGT_011.bin"), QStringLiteral("BrellowGT_010.bin"), {}, TResultCode::Done,
+         {"at", "at#m2mrun=2,\"BrellowGT_011.bin\"", "at#m2mdel=\"/mod/BrellowGT_010.bin\""}},
+        {"program refused: the old one stays", 19, QStringLiteral("BrellowGT_011.bin"),
+         QStringLiteral("BrellowGT_010.bin"), "at#m2mrun=2,\"brellowgt_011.bin\"", TResultCode::NoReply,
+         {"at", "at#m2mrun=2,\"BrellowGT_011.bin\""}},
+        {"a quote in a name", 16, QStringLiteral("BrellowGT_006.pyc\"\r\nat#dscript=\"config"),
+         QStringLiteral("BrellowGT_005.pyc"), {}, TResultCode::BadArgument, {}},
+        {"a line break in the old name", 19, QStringLiteral("BrellowGT_011.bin"), QStringLiteral("BrellowGT_010.bin\r"),
+         {}, TResultCode::BadArgument, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(c.Type, TSimTransport::Serial);
+        Connect(rig, c.Type);
+        if (!c.Refused.isEmpty())
+            rig.Modem.Answers.insert(c.Refused, "ERROR");
+        const std::size_t before = rig.Modem.Commands.size();
+        const TResultCode r =
+            c.Type == 16 ? rig.Comms.SwitchGTScript(c.New, c.Old) : rig.Comms.SwitchGTProgram(c.New, c.Old);
+        EXPECT_EQ(r, c.Result);
+        EXPECT_EQ(CommandsFrom(rig.Modem, before), c.Commands);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ModuleLock, UsesThePasswordSettingAndReportsBothCommands)
+{
+    struct TCase {
+        const char* Name;
+        QString Setting; // null: the default
+        QByteArray Refused;
+        TResultCode Result;
+        std::vector<QByteArray> Commands;
+    };
+    const TCase cases[] = {
+        {"default password", QString(), {}, TResultCode::Done,
+         {"at#filepwd=2,\"\",\"Tq5Lx2Vr8N\"", "at#filepwd=1,\"Tq5Lx2Vr8N\""}},
+        {"password from the setting", QStringLiteral("Site42pw"), {}, TResultCode::Done,
+         {"at#filepwd=2,\"\",\"Site42pw\"", "at#filepwd=1,\"Site42pw\""}},
+        {"entry refused after the set", QStringLiteral("Site42pw"), "at#filepwd=1,\"site42pw\"", TResultCode::NoReply,
+         {"at#filepwd=2,\"\",\"Site42pw\"", "at#filepwd=1,\"Site42pw\""}},
+        {"set refused: no entry", QStringLiteral("Site42pw"), "at#filepwd=2,\"\",\"site42pw\"", TResultCode::NoReply,
+         {"at#filepwd=2,\"\",\"Site42pw\""}},
+        {"a quote in the setting never reaches the module", QStringLiteral("pw\",\"x"), {}, TResultCode::BadArgument,
+         {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempSettings settings;
+        if (!c.Setting.isNull())
+            WriteRegString(QStringLiteral("ModulePassword"), c.Setting);
+        TDeviceRig rig(16, TSimTransport::Serial);
+        Connect(rig, 16);
+        if (!c.Refused.isEmpty())
+            rig.Modem.Answers.insert(c.Refused, "ERROR");
+        const std::size_t before = rig.Modem.Commands.size();
+        EXPECT_EQ(rig.Comms.LockModuleFileSystem(), c.Result);
+        EXPECT_EQ(CommandsFrom(rig.Modem, before), c.Commands);
+        for (const QString& text : rig.Texts)
+            EXPECT_FALSE(text.contains(c.Setting.isNull() ? QStringLiteral("Tq5Lx2Vr8N") : c.Setting));
+    }
+}
+
+} // namespace

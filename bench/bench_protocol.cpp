@@ -3,10 +3,15 @@
 //    with the raw socket ping-pong of the same sizes as the baseline, apart
 //    and in turns (the fair ratio on a machine whose load changes);
 //  - payload throughput of 256-byte block uploads over a simulated 9600-baud
-//    serial line, as a fraction of the line's raw capacity.
+//    serial line, as a fraction of the line's raw capacity;
+//  - a whole Tamrix K9 FX configuration send (SendConfig, every section but
+//    the sampler) over the same line, as a fraction of its capacity.
 #include "Clock.h"
 #include "LinkFactory.h"
 #include "TPmInterfaceVantelo.h"
+#include "Prompter.h"
+#include "TLoggerCommunication.h"
+#include "TLoggerProfile.h"
 #include "TPmPelmoraProtocol.h"
 #include "TSimDevice.h"
 #include "TSimLineLink.h"
@@ -248,6 +253,50 @@ void BM_BlockUpload_9600Baud(benchmark::State& state)
     state.counters["line_capacity_bytes_per_s"] = 960;
 }
 BENCHMARK(BM_BlockUpload_9600Baud)->Args({256 * 64, 0})->Args({256 * 64, 1})->Iterations(3);
+
+// The device object sends a whole K9 FX image (bits 0-20: 7,400 bytes of
+// registers and two 2,000-byte lookup tables) over a 9600-baud line, timed
+// on the line's clock: the image's wire time over the time the send took.
+void BM_ConfigSend_K9FX_9600Baud(benchmark::State& state)
+{
+    constexpr int kImageBytes = 11'400;
+    double fraction = 0;
+    double lineMs = 0;
+    for (auto _ : state) {
+        TLineClock clock;
+        TSimDevice device(clock, 13, 7);
+        TSimLogger logger(device);
+        auto line = std::make_unique<TSimLineLink>(clock, logger, 9600);
+        TSimLineLink& wire = *line;
+        clock.Watch(wire);
+        TScriptedPrompter prompter;
+        TLoggerProfile profile;
+        profile.CommsAddr = 7;
+        profile.Connection.Retries = 1;
+        profile.Connection.RetryTime = 3;
+        profile.SetLoggerType(13);
+        for (int i = 0; i < kImageBytes; ++i)
+            (*profile.ModelImage())[i] = char(i * 13);
+        TLoggerCommunication comms(clock, prompter);
+        comms.InitialiseInterface(profile, std::move(line));
+        QString reason;
+        if (!comms.Connect(false, reason)) {
+            state.SkipWithError("no line");
+            return;
+        }
+        const qint64 start = clock.ElapsedMs();
+        if (comms.SendConfig(0x1FFFFF) != TResultCode::Done
+            || device.RegisterImage(3000, 3700) != profile.ModelImage()->left(7400)) {
+            state.SkipWithError("send failed");
+            return;
+        }
+        lineMs = double(clock.ElapsedMs() - start);
+        fraction = wire.WireMs(kImageBytes) / lineMs;
+    }
+    state.counters["line_fraction"] = fraction;
+    state.counters["line_ms"] = lineMs;
+}
+BENCHMARK(BM_ConfigSend_K9FX_9600Baud)->Iterations(3);
 
 } // namespace
 

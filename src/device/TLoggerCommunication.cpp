@@ -92,10 +92,6 @@ void TLoggerCommunication::LinkDropped()
 
 int TLoggerCommunication::InitialiseInterface(TLoggerProfile& profile)
 {
-    DropLink();
-    FProfile = &profile;
-    ShowStatus(Tr(LCS::InitialisingInterface));
-
     const TConnectionSettings& c = profile.Connection;
     TLinkDescription d;
     d.Type = static_cast<TLinkType>(c.Type);
@@ -107,9 +103,19 @@ int TLoggerCommunication::InitialiseInterface(TLoggerProfile& profile)
     d.Retries = c.Retries;
     d.RetryTime = c.RetryTime;
     d.Slow = c.SlowConnection;
-    FLink = MakeLink(d, FClock);
+    return InitialiseInterface(profile, MakeLink(d, FClock));
+}
+
+int TLoggerCommunication::InitialiseInterface(TLoggerProfile& profile, std::unique_ptr<TPmInterfaceVantelo> link)
+{
+    DropLink();
+    FProfile = &profile;
+    ShowStatus(Tr(LCS::InitialisingInterface));
+    FLink = std::move(link);
     if (!FLink)
         return 1;
+
+    const TConnectionSettings& c = profile.Connection;
 
     FProtocol = std::make_unique<TPmPelmoraProtocol>(*FLink);
     FProtocol->SetRetries(c.Retries);

@@ -84,6 +84,9 @@ public:
     // Remembers the profile (not owned) and builds the link of its connection
     // type with the protocol on it (retries, RetryTime * 1000 ms). Returns 1.
     int InitialiseInterface(TLoggerProfile& profile);
+    // The same on a link built elsewhere (a simulated line of a benchmark);
+    // the profile's retry settings still apply.
+    int InitialiseInterface(TLoggerProfile& profile, std::unique_ptr<TPmInterfaceVantelo> link);
     // Opens the link (a TCP server first waits for the logger to call in) and,
     // with checkType, reads the device type. reason receives why the link did
     // not open, or "TERMINAL" when the user chose the terminal for a TCP-server
@@ -286,6 +289,10 @@ private:
     [[nodiscard]] bool WaitForCallIn();
     [[nodiscard]] TResultCode ReadPlanConfig(const TImagePlan& plan);
     [[nodiscard]] TResultCode SendGTSoftware(const QString& path);
+    // Two registers into two values (only on Done), and one register
+    // written without reply, under the failure rule.
+    [[nodiscard]] TResultCode ReadRegisterPair(int firstRegister, quint16& first, quint16& second);
+    [[nodiscard]] TResultCode WriteRegisterNoReply(int reg, quint16 value);
     // The register-image writers of every model, one table each.
     [[nodiscard]] TResultCode SendPlanConfig(const TImagePlan& plan, quint32 mask);
     [[nodiscard]] TResultCode ReadK8Config();

@@ -113,10 +113,7 @@ TResultCode TLoggerCommunication::TriggerManualSample()
 
 TResultCode TLoggerCommunication::SendCheckSWV()
 {
-    if (!FProtocol)
-        return TResultCode::BadArgument;
-    const quint16 one = 1;
-    return Fail(FProtocol->WriteRegistersNoReply(&one, kCheckSoftwareRegister, false, DeviceAddress(), 1));
+    return WriteRegisterNoReply(kCheckSoftwareRegister, 1);
 }
 
 TResultCode TLoggerCommunication::ReadRawAnalogInputs(quint16* words5)
@@ -191,13 +188,7 @@ TResultCode TLoggerCommunication::StopSdi12Scan()
 
 TResultCode TLoggerCommunication::ReadSdi12ScanProgress(quint16& first, quint16& second)
 {
-    quint16 words[2] = {0, 0};
-    const TResultCode r = ReadRegisters(words, kSdi12ScanProgressRegister, 2);
-    if (r == TResultCode::Done) {
-        first = words[0];
-        second = words[1];
-    }
-    return r;
+    return ReadRegisterPair(kSdi12ScanProgressRegister, first, second);
 }
 
 TResultCode TLoggerCommunication::SendSdi12Command(quint16 mode, const QString& text)
@@ -218,8 +209,23 @@ TResultCode TLoggerCommunication::SendSdi12Command(quint16 mode, const QString& 
 
 TResultCode TLoggerCommunication::ReadDiagnosticsMode(quint16& first, quint16& second)
 {
+    return ReadRegisterPair(kDiagnosticsModeRegister, first, second);
+}
+
+TResultCode TLoggerCommunication::SetMessageTypeMask(quint16 messageType, bool on)
+{
+    return WriteRegisterNoReply(kMessageTypeOnRegister + (on ? 0 : 1), messageType);
+}
+
+TResultCode TLoggerCommunication::SetMessageLevelMask(quint16 level, bool on)
+{
+    return WriteRegisterNoReply(kMessageLevelOnRegister + (on ? 0 : 1), level);
+}
+
+TResultCode TLoggerCommunication::ReadRegisterPair(int firstRegister, quint16& first, quint16& second)
+{
     quint16 words[2] = {0, 0};
-    const TResultCode r = ReadRegisters(words, kDiagnosticsModeRegister, 2);
+    const TResultCode r = ReadRegisters(words, firstRegister, 2);
     if (r == TResultCode::Done) {
         first = words[0];
         second = words[1];
@@ -227,20 +233,11 @@ TResultCode TLoggerCommunication::ReadDiagnosticsMode(quint16& first, quint16& s
     return r;
 }
 
-TResultCode TLoggerCommunication::SetMessageTypeMask(quint16 messageType, bool on)
+TResultCode TLoggerCommunication::WriteRegisterNoReply(int reg, quint16 value)
 {
     if (!FProtocol)
         return TResultCode::BadArgument;
-    return Fail(FProtocol->WriteRegistersNoReply(&messageType, kMessageTypeOnRegister + (on ? 0 : 1), false,
-                                                 DeviceAddress(), 1));
-}
-
-TResultCode TLoggerCommunication::SetMessageLevelMask(quint16 level, bool on)
-{
-    if (!FProtocol)
-        return TResultCode::BadArgument;
-    return Fail(FProtocol->WriteRegistersNoReply(&level, kMessageLevelOnRegister + (on ? 0 : 1), false,
-                                                 DeviceAddress(), 1));
+    return Fail(FProtocol->WriteRegistersNoReply(&value, reg, false, DeviceAddress(), 1));
 }
 
 TResultCode TLoggerCommunication::SendAudioFile(const QString& path, int partition, int index)

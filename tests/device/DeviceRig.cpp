@@ -71,3 +71,12 @@ bool TDeviceRig::Connect(bool checkType)
     QString reason;
     return Comms.Connect(checkType, reason);
 }
+
+bool TDeviceRig::ConnectAs(int loggerType)
+{
+    if (!Connect(false))
+        return false;
+    Texts.clear();
+    Profile.SetLoggerType(loggerType);
+    return true;
+}

@@ -30,6 +30,9 @@ public:
     // InitialiseInterface and Connect; the TCP server dials in when the
     // device object says it waits.
     bool Connect(bool checkType = true);
+    // Connect without the type check, forget the texts shown so far and give
+    // the profile the model: the start of every test of one operation.
+    bool ConnectAs(int loggerType);
 
     TManualClock Clock;
     QTemporaryDir Base;

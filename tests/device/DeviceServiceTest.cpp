@@ -47,9 +47,7 @@ TEST(UpdateCommsAddress, TheDeviceAndTheProfileMoveTogether)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TDeviceRig rig(13, TSimTransport::TcpClient);
-        ASSERT_TRUE(rig.Connect(false));
-        rig.Texts.clear();
-        rig.Profile.SetLoggerType(13);
+        ASSERT_TRUE(rig.ConnectAs(13));
         rig.Profile.SerialNo = QStringLiteral("SIM0001");
         ASSERT_TRUE(rig.Profile.SaveProfile());
         rig.Sim.Logger.Faults.Silent = c.Silent;
@@ -95,9 +93,7 @@ TEST(UpdateSecurityString, WritesTheTwelveByteFieldOrRefuses)
         SCOPED_TRACE(c.Name);
         TDeviceRig rig(12, TSimTransport::TcpClient);
         rig.Sim.Device.LoadMemory(1236, untouched);
-        ASSERT_TRUE(rig.Connect(false));
-        rig.Texts.clear();
-        rig.Profile.SetLoggerType(12);
+        ASSERT_TRUE(rig.ConnectAs(12));
         const QByteArray calibrationBefore = rig.Profile.CalibrationBlock;
 
         EXPECT_EQ(rig.Comms.UpdateSecurityString(c.Text), c.Result);
@@ -118,9 +114,7 @@ TEST(UpdateSecurityString, WritesTheTwelveByteFieldOrRefuses)
 TEST(UpdateSecurityString, AFailedWriteKeepsTheProfileCopy)
 {
     TDeviceRig rig(12, TSimTransport::TcpClient);
-    ASSERT_TRUE(rig.Connect(false));
-    rig.Texts.clear();
-    rig.Profile.SetLoggerType(12);
+    ASSERT_TRUE(rig.ConnectAs(12));
     rig.Profile.CalibrationBlock.replace(212, 4, "OLD!");
     const QByteArray before = rig.Profile.CalibrationBlock;
     rig.Sim.Logger.Faults.Silent = true;
@@ -191,9 +185,7 @@ TEST(RegisterServices, WriteWhatAndWhereTheOperationsSay)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TDeviceRig rig(17, TSimTransport::TcpClient);
-        ASSERT_TRUE(rig.Connect(false));
-        rig.Texts.clear();
-        rig.Profile.SetLoggerType(17);
+        ASSERT_TRUE(rig.ConnectAs(17));
         EXPECT_EQ(c.Run(rig.Comms), TResultCode::Done);
         ASSERT_TRUE(WaitForWrites(rig, c.Writes.size()));
         EXPECT_EQ(rig.Sim.Device.Writes, c.Writes);
@@ -204,9 +196,7 @@ TEST(RegisterServices, WriteWhatAndWhereTheOperationsSay)
 TEST(RegisterServices, OverlongConsoleCommandIsRefusedUnsent)
 {
     TDeviceRig rig(17, TSimTransport::TcpClient);
-    ASSERT_TRUE(rig.Connect(false));
-    rig.Texts.clear();
-    rig.Profile.SetLoggerType(17);
+    ASSERT_TRUE(rig.ConnectAs(17));
     EXPECT_EQ(rig.Comms.SendSdi12Command(1, QString(128, QLatin1Char('x'))), TResultCode::BadArgument);
     WaitFor(rig.Clock, 50, 10);
     EXPECT_TRUE(rig.Sim.Device.Writes.empty());
@@ -218,9 +208,7 @@ TEST(RegisterServices, OverlongConsoleCommandIsRefusedUnsent)
 TEST(RegisterServices, ReadsTakeTheirRegisters)
 {
     TDeviceRig rig(17, TSimTransport::TcpClient);
-    ASSERT_TRUE(rig.Connect(false));
-    rig.Texts.clear();
-    rig.Profile.SetLoggerType(17);
+    ASSERT_TRUE(rig.ConnectAs(17));
     TSimDevice& d = rig.Sim.Device;
     for (int r = 170; r <= 179; ++r)
         d.SetRegister(quint16(r), quint16(1000 + r));
@@ -257,9 +245,7 @@ TEST(RegisterServices, ReadsTakeTheirRegisters)
 TEST(RegisterServices, ServiceLogEntriesReadBack)
 {
     TDeviceRig rig(17, TSimTransport::TcpClient);
-    ASSERT_TRUE(rig.Connect(false));
-    rig.Texts.clear();
-    rig.Profile.SetLoggerType(17);
+    ASSERT_TRUE(rig.ConnectAs(17));
     ASSERT_EQ(rig.Comms.WriteServiceLogEntry(1, 2, 3, "abc"), TResultCode::Done);
     ASSERT_EQ(rig.Comms.WriteServiceLogEntry(4, 5, 0, QByteArray()), TResultCode::Done);
     quint8 buffer[20] = {};
@@ -283,9 +269,7 @@ TEST(RegisterServices, ManualSampleStopsAfterAFailedFirstWrite)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TDeviceRig rig(13, TSimTransport::TcpClient);
-        ASSERT_TRUE(rig.Connect(false));
-        rig.Texts.clear();
-        rig.Profile.SetLoggerType(13);
+        ASSERT_TRUE(rig.ConnectAs(13));
         rig.AbortFlag = c.Abort;
         rig.Sim.Logger.Faults.Silent = !c.Abort;
         EXPECT_EQ(rig.Comms.TriggerManualSample(), c.Result);
@@ -314,9 +298,7 @@ TEST(RegisterServices, ServiceLogSizeFailureSaysItCannotConnect)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TDeviceRig rig(17, TSimTransport::TcpClient);
-        ASSERT_TRUE(rig.Connect(false));
-        rig.Texts.clear();
-        rig.Profile.SetLoggerType(17);
+        ASSERT_TRUE(rig.ConnectAs(17));
         rig.Sim.Logger.Faults.Silent = c.Silent;
         rig.AbortFlag = c.Abort;
         quint16 size[2] = {};

@@ -11,13 +11,6 @@
 
 namespace {
 
-void Connect(TDeviceRig& rig, int type)
-{
-    ASSERT_TRUE(rig.Connect(false));
-    rig.Texts.clear();
-    rig.Profile.SetLoggerType(type);
-}
-
 // The module commands since a point, as typed.
 std::vector<QByteArray> CommandsFrom(const TSimModem& modem, std::size_t first)
 {
@@ -63,7 +56,7 @@ TEST(GTInventory, ScriptsAndProgramsFromTheModuleAnswers)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TDeviceRig rig(c.Type, TSimTransport::Serial);
-        Connect(rig, c.Type);
+        ASSERT_TRUE(rig.ConnectAs(c.Type));
         for (auto it = c.Answers.begin(); it != c.Answers.end(); ++it)
             rig.Modem.Answers.insert(it.key(), it.value());
         qint32 storedSize = 0;
@@ -126,7 +119,7 @@ TEST(GTUpgrade, StoresTheNewGenerationAfterRemovingTheOldStoredOne)
         const QString path = dir.filePath(c.File);
         ASSERT_TRUE(WriteAll(path, data));
         TDeviceRig rig(c.Type, TSimTransport::Serial);
-        Connect(rig, c.Type);
+        ASSERT_TRUE(rig.ConnectAs(c.Type));
         for (auto it = c.Answers.begin(); it != c.Answers.end(); ++it)
             rig.Modem.Answers.insert(it.key(), it.value());
         const std::size_t before = rig.Modem.Commands.size();
@@ -171,7 +164,7 @@ TEST(GTSwitch, ActivatesTheNewAndRemovesTheOld)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TDeviceRig rig(c.Type, TSimTransport::Serial);
-        Connect(rig, c.Type);
+        ASSERT_TRUE(rig.ConnectAs(c.Type));
         if (!c.Refused.isEmpty())
             rig.Modem.Answers.insert(c.Refused, "ERROR");
         const std::size_t before = rig.Modem.Commands.size();
@@ -213,7 +206,7 @@ TEST(ModuleLock, UsesThePasswordSettingAndReportsBothCommands)
         if (!c.Setting.isNull())
             WriteRegString(QStringLiteral("ModulePassword"), c.Setting);
         TDeviceRig rig(16, TSimTransport::Serial);
-        Connect(rig, 16);
+        ASSERT_TRUE(rig.ConnectAs(16));
         if (!c.Refused.isEmpty())
             rig.Modem.Answers.insert(c.Refused, "ERROR");
         const std::size_t before = rig.Modem.Commands.size();

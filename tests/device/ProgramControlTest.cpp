@@ -48,9 +48,7 @@ std::vector<int> ErasedBanks(const TSimLogger& logger)
 
 void Connect(TDeviceRig& rig, int type)
 {
-    ASSERT_TRUE(rig.Connect(false));
-    rig.Texts.clear();
-    rig.Profile.SetLoggerType(type);
+    ASSERT_TRUE(rig.ConnectAs(type));
     rig.Profile.SerialNo = QStringLiteral("SIM0001");
 }
 

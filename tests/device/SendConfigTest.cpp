@@ -102,9 +102,7 @@ TEST(SendConfig, EveryModelLandsOnItsRangesAndNowhereElse)
         SCOPED_TRACE(c.Name);
         TDeviceRig rig(c.Type, TSimTransport::TcpClient);
         LoadSimModel(rig.Sim.Device, 3, c.Type == 13);
-        ASSERT_TRUE(rig.Connect(false));
-        rig.Texts.clear();
-        rig.Profile.SetLoggerType(c.Type);
+        ASSERT_TRUE(rig.ConnectAs(c.Type));
         QByteArray& image = *rig.Profile.ModelImage();
         image = Distinct(int(image.size()), c.Type);
         if (c.Type == 10)
@@ -221,9 +219,7 @@ TEST(SendConfig, WritesGoInTheOrderOfEachModel)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TDeviceRig rig(c.Type, TSimTransport::TcpClient);
-        ASSERT_TRUE(rig.Connect(false));
-        rig.Texts.clear();
-        rig.Profile.SetLoggerType(c.Type);
+        ASSERT_TRUE(rig.ConnectAs(c.Type));
         if (c.Type == 13) {
             rig.Profile.LogFlags = c.Sampler ? 0x0008 : 0;
             rig.Profile.SamplerBlock = std::make_unique<QByteArray>(140, '\x11');
@@ -254,9 +250,7 @@ TEST(SendConfig, K9FXProgressTextsDoNotDependOnTheMask)
     for (const quint32 mask : {0u, 0x2u, 0x1FFFFFu}) {
         SCOPED_TRACE(mask);
         TDeviceRig rig(13, TSimTransport::TcpClient);
-        ASSERT_TRUE(rig.Connect(false));
-        rig.Texts.clear();
-        rig.Profile.SetLoggerType(13);
+        ASSERT_TRUE(rig.ConnectAs(13));
         ASSERT_EQ(rig.Comms.SendConfig(mask), TResultCode::Done);
         EXPECT_EQ(rig.Texts.join(QLatin1Char('|')).toStdString(), expected.join(QLatin1Char('|')).toStdString());
     }
@@ -284,9 +278,7 @@ TEST(SendConfig, FailurePartWayKeepsTheProfileAndSaysSo)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TDeviceRig rig(c.Type, TSimTransport::TcpClient);
-        ASSERT_TRUE(rig.Connect(false));
-        rig.Texts.clear();
-        rig.Profile.SetLoggerType(c.Type);
+        ASSERT_TRUE(rig.ConnectAs(c.Type));
         const QByteArray kept = Distinct(int(rig.Profile.ModelImage()->size()), 1);
         *rig.Profile.ModelImage() = kept;
         rig.Sim.Logger.Faults.AnswerLimit = c.AnswerLimit;
@@ -316,9 +308,7 @@ TEST(SendConfig, FailurePartWayKeepsTheProfileAndSaysSo)
 TEST(SendConfig, SuccessStoresTheFilesAndClearsModified)
 {
     TDeviceRig rig(5, TSimTransport::TcpClient);
-    ASSERT_TRUE(rig.Connect(false));
-    rig.Texts.clear();
-    rig.Profile.SetLoggerType(5);
+    ASSERT_TRUE(rig.ConnectAs(5));
     TConfigFileStore store({}, rig.Prompter, rig.Clock);
     const TWorkingConfig working{Distinct(1280, 4), std::nullopt, std::nullopt};
     bool modified = true;
@@ -353,9 +343,7 @@ TEST(SendK8Config, AFewChangedBytesSendExactlyTheirRecords)
     for (const int type : {17, 18}) {
         SCOPED_TRACE(type);
         TDeviceRig rig(type, TSimTransport::TcpClient);
-        ASSERT_TRUE(rig.Connect(false));
-        rig.Texts.clear();
-        rig.Profile.SetLoggerType(type);
+        ASSERT_TRUE(rig.ConnectAs(type));
         const QByteArray device = *rig.Profile.ModelImage();
         QByteArray edited = device;
         edited.replace(kSensorRecords + kSensorName, 3, "ABC");
@@ -389,9 +377,7 @@ TEST(SendK8Config, AFewChangedBytesSendExactlyTheirRecords)
 TEST(SendK8Config, ManyChangesGoInSeveralBlocksWithOneCommit)
 {
     TDeviceRig rig(17, TSimTransport::TcpClient);
-    ASSERT_TRUE(rig.Connect(false));
-    rig.Texts.clear();
-    rig.Profile.SetLoggerType(17);
+    ASSERT_TRUE(rig.ConnectAs(17));
     const QByteArray device = *rig.Profile.ModelImage();
     QByteArray edited = device;
     std::map<quint16, QByteArray> expected;
@@ -439,8 +425,7 @@ TEST(SendK8Config, EmptyListOrFailedBlock)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TDeviceRig rig(17, TSimTransport::TcpClient);
-        ASSERT_TRUE(rig.Connect(false));
-        rig.Profile.SetLoggerType(17);
+        ASSERT_TRUE(rig.ConnectAs(17));
         QByteArray edited = *rig.Profile.ModelImage();
         for (int n = 0; n < c.Names; ++n)
             edited.replace(kSensorRecords + kSensorRecordSize * n + kSensorName, 18, "A changed name 123");
@@ -468,9 +453,7 @@ TEST(SendBrellowGTConfig, TheTextGoesToTheModule)
     for (const int type : {16, 19}) {
         SCOPED_TRACE(type);
         TDeviceRig rig(type, TSimTransport::Serial);
-        ASSERT_TRUE(rig.Connect(false));
-        rig.Texts.clear();
-        rig.Profile.SetLoggerType(type);
+        ASSERT_TRUE(rig.ConnectAs(type));
         const TSimGTConfig config = SimGTConfigText(5, type == 16);
         *rig.Profile.ModelImage() = config.Image;
 
@@ -502,9 +485,7 @@ TEST(SendBrellowGTConfig, LineBreaksInTextsNeverReachTheModule)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TDeviceRig rig(c.Type, TSimTransport::Serial);
-        ASSERT_TRUE(rig.Connect(false));
-        rig.Texts.clear();
-        rig.Profile.SetLoggerType(c.Type);
+        ASSERT_TRUE(rig.ConnectAs(c.Type));
         QByteArray image = SimGTConfigText(5, c.Type == 16).Image;
         image.replace(c.Offset, c.Text.size() + 1, c.Text + '\0');
         *rig.Profile.ModelImage() = image;
@@ -520,9 +501,7 @@ TEST(SendBrellowGTConfig, LineBreaksInTextsNeverReachTheModule)
 TEST(SendBrellowGTConfig, ModuleThatRefusesGivesNoReply)
 {
     TDeviceRig rig(16, TSimTransport::Serial);
-    ASSERT_TRUE(rig.Connect(false));
-    rig.Texts.clear();
-    rig.Profile.SetLoggerType(16);
+    ASSERT_TRUE(rig.ConnectAs(16));
     *rig.Profile.ModelImage() = SimGTConfigText(5, true).Image;
     rig.Modem.Mode = TSimModem::TMode::Error;
     EXPECT_EQ(rig.Comms.SendConfig(0), TResultCode::NoReply);

@@ -238,9 +238,8 @@ public:
     [[nodiscard]] TResultCode RefreshDeviceInfo();
 
     // Device upgrade: firmware file, software list (paths split at commas
-    // only: bank 1, 2, 3), OpenAT list (Q24 file, Q26 file), stop flag.
-    // The OpenAT step is not available yet: a non-empty OpenAT list is
-    // refused (BadArgument) before anything is sent.
+    // only: bank 1, 2, 3), OpenAT list (Q24 file, Q26 file), stop flag. A
+    // failed OpenAT step ends the upgrade with its result.
     [[nodiscard]] TResultCode UpgradeDevice(const QString& firmwareFile, const QString& softwareList,
                                             const QString& openATList, bool stop);
     // Software banks from a comma-separated list of paths; an empty entry
@@ -262,6 +261,14 @@ public:
     // follow the generation pattern (BadArgument unsent otherwise).
     [[nodiscard]] TResultCode SwitchGTScript(const QString& newName, const QString& oldName);
     [[nodiscard]] TResultCode SwitchGTProgram(const QString& newName, const QString& oldName);
+
+    // Loads OpenAT firmware into the cellular module of a logger on the
+    // serial link: pass-through, module identification and guards, download
+    // mode, XMODEM (128-byte blocks), restart, version. The link's speed and
+    // receive handler are restored on every path. Done only when the file
+    // went in; a module that does not answer gives NoReply, an unknown or
+    // unsuitable module or file BadArgument, declining the warning Cancelled.
+    [[nodiscard]] TResultCode UpgradeOpenAT(const QString& openATList);
 
     // The module's identification ("ati4", after waking it); answer gets the
     // text. True when the module answered "ERROR" or never woke.

@@ -248,12 +248,10 @@ TResultCode TLoggerCommunication::UpgradeDevice(const QString& firmwareFile, con
     const int type = FProfile->Type;
     if (IsGTType(type))
         return SendSoftwareList(softwareList);
-    // TODO(issue 15): the module firmware step over XMODEM.
-    if (!openATList.isEmpty())
-        return TResultCode::BadArgument;
     const bool classic = !IsFX(type) && !IsK8(type);
+    const bool onlyOpenAT = firmwareFile.isEmpty() && softwareList.isEmpty();
 
-    if (classic && stop) {
+    if (classic && stop && !onlyOpenAT) {
         ShowStatus(Tr(LCS::StoppingProgram));
         const TResultCode r = FProtocol->StopProgram(DeviceAddress(), false);
         if (r != TResultCode::Done)
@@ -271,7 +269,14 @@ TResultCode TLoggerCommunication::UpgradeDevice(const QString& firmwareFile, con
         if (r != TResultCode::Done)
             return r;
     }
-    if (classic) {
+    if (!openATList.isEmpty()) {
+        // Reported to the user inside; a module left without its firmware is
+        // no completed upgrade.
+        const TResultCode r = UpgradeOpenAT(openATList);
+        if (r != TResultCode::Done)
+            return r;
+    }
+    if (classic && !onlyOpenAT) {
         ShowStatus(Tr(LCS::StartingProgram));
         const TResultCode r = FProtocol->StartProgram(DeviceAddress(), false);
         if (r != TResultCode::Done)

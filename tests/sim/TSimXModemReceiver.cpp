@@ -22,7 +22,13 @@ quint16 Crc16(const QByteArray& data)
 
 void TSimXModemReceiver::Begin(TSimChannel& channel)
 {
-    channel.Send(QByteArray(1, Crc ? 'C' : kNak));
+    const QByteArray start(1, Crc ? 'C' : kNak);
+    channel.Send(start);
+    if (RepeatStartMs <= 0)
+        return;
+    FRepeat = std::make_unique<QTimer>();
+    QObject::connect(FRepeat.get(), &QTimer::timeout, [&channel, start] { channel.Send(start); });
+    FRepeat->start(RepeatStartMs);
 }
 
 void TSimXModemReceiver::Answer(TSimChannel& channel, char answer)
@@ -54,6 +60,8 @@ void TSimXModemReceiver::Received(TSimChannel& channel, const QByteArray& bytes)
             FPending.remove(0, 1); // noise between blocks
             continue;
         }
+        if (FRepeat)
+            FRepeat.reset();
         const int size = head == kStx ? 1024 : 128;
         const int total = 3 + size + (Crc ? 2 : 1);
         if (FPending.size() < total)

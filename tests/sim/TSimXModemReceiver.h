@@ -3,7 +3,9 @@
 #include "TSimChannel.h"
 
 #include <QByteArray>
+#include <QTimer>
 
+#include <memory>
 #include <set>
 
 // An XMODEM receiver as a cellular module in download mode is one: it asks
@@ -23,8 +25,10 @@ public:
     bool NoiseBeforeAck = false;
     bool IgnoreEot = false;
 
-    // Sends the start request on the channel.
+    // Sends the start request on the channel, and again every RepeatStartMs
+    // (real time; 0: once) until the first block arrives, as receivers do.
     void Begin(TSimChannel& channel);
+    int RepeatStartMs = 0;
 
     QByteArray Data;          // the payload of every good block, padding included
     bool Ended = false;       // the EOT was acknowledged
@@ -36,6 +40,7 @@ public:
 
 private:
     void Answer(TSimChannel& channel, char answer);
+    std::unique_ptr<QTimer> FRepeat;
     QByteArray FPending;
     int FExpected = 1;
     int FGoodBlocks = 0;

@@ -1,0 +1,177 @@
+// The cellular module's OpenAT firmware, loaded over XMODEM through the
+// logger's pass-through.
+#include "TLoggerCommunication.h"
+
+#include "ATCommands.h"
+#include "Clock.h"
+#include "Prompter.h"
+#include "StatusText.h"
+#include "TLoggerProfile.h"
+#include "TPmPelmoraProtocol.h"
+#include "TPmSerialInterfaceVantelo.h"
+#include "TXModemSender.h"
+#include "texts/Loggercommunicationstrings.h"
+
+#include <QFile>
+
+namespace LCS = Loggercommunicationstrings;
+
+namespace {
+
+constexpr int kPassThroughRegister = 2;
+constexpr quint16 kPassThroughWord = 0xAA55;
+constexpr int kModuleSpeed = 115200;
+constexpr double kModuleFirmwareThreshold = 7.53;
+constexpr double kOpenATThreshold = 1.40;
+constexpr int kXModemPacket = 128;
+const char* const kQ2698 = "_Q2698";
+
+// The version in a file name: the four characters before a four-character
+// extension ("..._1_40.dwl" gives 1.40); 0 when they are no number.
+double FileOpenATVersion(const QString& path)
+{
+    QString digits = path.mid(path.size() - 8, 4);
+    digits.replace(QLatin1Char('_'), QLatin1Char('.'));
+    bool ok = false;
+    const double v = digits.toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+} // namespace
+
+TResultCode TLoggerCommunication::UpgradeOpenAT(const QString& openATList)
+{
+    auto* serial = dynamic_cast<TPmSerialInterfaceVantelo*>(FLink.get());
+    if (!FProfile || !FProtocol || !serial || openATList.isEmpty())
+        return TResultCode::BadArgument;
+    const qsizetype comma = openATList.indexOf(QLatin1Char(','));
+    const QString q24File = comma >= 0 ? openATList.left(comma) : openATList;
+    const QString q26File = comma >= 0 ? openATList.mid(comma + 1) : openATList;
+
+    int reported = 0;
+    TResultCode r = FProtocol->ReadDeviceType(reported, DeviceAddress(), false);
+    if (r != TResultCode::Done) {
+        (void)Fail(r);
+        FPrompter.ShowError(Tr(LCS::NoResponse));
+        return r;
+    }
+    ShowStatus(Tr(LCS::PrepareOpenAT));
+    const quint16 word = kPassThroughWord;
+    r = FProtocol->WriteRegistersNoReply(&word, kPassThroughRegister, false, DeviceAddress(), 1);
+    if (r != TResultCode::Done)
+        return Fail(r);
+
+    // From here the line reaches the module: the packet protocol hears
+    // nothing until the end phase gives its receive handler back.
+    const auto savedRx = FLink->OnRx;
+    FLink->OnRx = nullptr;
+    const auto reopenAt = [&](int speed) {
+        if (serial->GetBaudRate() == speed)
+            return;
+        serial->Close();
+        serial->SetBaudRate(speed);
+        QString error;
+        (void)serial->Open(error);
+    };
+    (void)WaitFor(FClock, 500, 10);
+    reopenAt(kModuleSpeed);
+
+    QString module = IdentifyModem(*FLink);
+    double moduleVersion = 0;
+    if (module.contains(QLatin1String(kQ2698))) {
+        bool ok = false;
+        moduleVersion = module.left(4).toDouble(&ok);
+        if (!ok)
+            moduleVersion = 0;
+        module = QStringLiteral("Q2698");
+    }
+    const double fileVersion = FileOpenATVersion(q26File);
+    const bool brellowFXQ2698 = FProfile->Type == 14 && module == QLatin1String("Q2698");
+
+    bool downloadMode = false;
+    if (brellowFXQ2698 && moduleVersion < kModuleFirmwareThreshold && fileVersion >= kOpenATThreshold) {
+        FPrompter.ShowError(Tr(LCS::ModemFWUgradeRequired));
+        r = TResultCode::BadArgument;
+    } else if (module == QLatin1String("NoResponse")) {
+        FPrompter.ShowError(Tr(LCS::NoModemResponse));
+        r = TResultCode::NoReply;
+    } else if (module != QLatin1String("Q26") && module != QLatin1String("Q24+") && module != QLatin1String("Q2406")
+               && module != QLatin1String("Q2698")) {
+        // A Maxon module takes no OpenAT; any other is not known.
+        if (module != QLatin1String("Maxon"))
+            FPrompter.ShowError(Tr(LCS::UnknownModem));
+        r = TResultCode::BadArgument;
+    } else if (brellowFXQ2698 && fileVersion == 0 && moduleVersion < kModuleFirmwareThreshold
+               && FPrompter.ShowMessageBox(Tr(LCS::ModemFWUgradeUnknown), TDialogType::Confirmation,
+                                           TButton::Yes | TButton::No)
+                   != TModalResult::Yes) {
+        r = TResultCode::Cancelled;
+        downloadMode = true; // the module is restarted all the same
+    } else {
+        downloadMode = true;
+        EnterModemDownloadMode(*FLink);
+        const bool q26 = module == QLatin1String("Q26") || module == QLatin1String("Q2698");
+        QFile file(q26 ? q26File : q24File);
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        if (bytes.isEmpty()) {
+            r = TResultCode::BadArgument;
+        } else {
+            const int packets = int(bytes.size() / kXModemPacket) + 1;
+            TXModemSender sender(*FLink);
+            sender.OneK = false;
+            sender.Aborted = [this] { return Aborted(); };
+            int lastPacket = 0;
+            sender.Progress = [&](int packet, int) {
+                lastPacket = packet;
+                ShowStatus(FormatText(LCS::SendingOpenAT, packet, packets));
+            };
+            const TXModemResult sent = sender.Send(bytes);
+            const int blocks = int((bytes.size() + kXModemPacket - 1) / kXModemPacket);
+            // A Q2698 leaves the end of transmission unanswered after the
+            // last block: that transfer went through.
+            const bool q2698Exception = sent == TXModemResult::EotNotAcknowledged && module == QLatin1String("Q2698")
+                && lastPacket == blocks;
+            if (sent == TXModemResult::Done || q2698Exception) {
+                r = TResultCode::Done;
+            } else if (sent == TXModemResult::Cancelled) {
+                r = TResultCode::Cancelled;
+            } else {
+                FPrompter.ShowError(Tr(LCS::OpenAtFailed) + QStringLiteral("\n\nError code: ")
+                                    + XModemResultText(sent));
+                r = TResultCode::NoReply;
+            }
+        }
+    }
+
+    if (downloadMode) {
+        RestartModem(*FLink);
+        QString text = Tr(LCS::WaitingModem) + QStringLiteral(" ..");
+        for (int cycle = 0; cycle < 50; ++cycle) {
+            if (cycle % 5 == 0) {
+                text += QLatin1Char('.');
+                ShowStatus(text);
+            }
+            (void)WaitFor(FClock, 300, 10);
+        }
+        (void)StartOpenATApplication(*FLink);
+        FPrompter.ShowInformation(ReadModemVersion(*FLink));
+    }
+
+    // End phase, on every path: the profile's speed, the logger out of
+    // pass-through, the protocol's receive handler.
+    reopenAt(FProfile->Connection.BaudRate > 0 ? FProfile->Connection.BaudRate : kModuleSpeed);
+    ShowStatus(QString());
+    const int type = FProfile->Type;
+    if (type == 13 || type == 14) {
+        FLink->SetDTR(!FLink->GetDTR());
+        (void)WaitFor(FClock, 4500, 10);
+        FLink->SetDTR(!FLink->GetDTR());
+    } else if (type == 11) {
+        FPrompter.ShowInformation(Tr(LCS::RePower));
+    } else {
+        FPrompter.ShowInformation(Tr(LCS::KeyPress));
+    }
+    (void)WaitFor(FClock, 1000, 10);
+    FLink->OnRx = savedRx;
+    return r;
+}

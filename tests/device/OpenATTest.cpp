@@ -1,0 +1,162 @@
+// The cellular module's OpenAT upgrade against a logger whose line passes
+// through to the module emulator and its XMODEM receiver.
+#include "DeviceRig.h"
+
+#include "TSimModels.h"
+#include "TSimPassThroughLine.h"
+#include "TSimPty.h"
+#include "TSimXModemReceiver.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A logger on the serial line with its module behind the pass-through.
+struct TModuleRig {
+    explicit TModuleRig(int type)
+        : Rig(type, TSimTransport::Serial)
+    {
+        Receiver.RepeatStartMs = 20;
+        Rig.Sim.Pty()->SetPeer(Line);
+    }
+    ~TModuleRig() { Rig.Sim.Pty()->SetPeer(Rig.Sim.Logger); }
+    TModuleRig(const TModuleRig&) = delete;
+    TModuleRig& operator=(const TModuleRig&) = delete;
+
+    TDeviceRig Rig;
+    TSimXModemReceiver Receiver;
+    TSimPassThroughLine Line{Rig.Sim.Logger, Rig.Sim.Device, Rig.Modem, Receiver};
+};
+
+QByteArray Padded(const QByteArray& data)
+{
+    const qsizetype size = (data.size() + 127) / 128 * 128;
+    return data + QByteArray(size - data.size(), '\x1A');
+}
+
+const QString kKeyPress = QStringLiteral("Please press any key on the device keypad and then click OK below to continue.");
+
+TEST(UpgradeOpenAT, StepsGuardsAndEndings)
+{
+    QTemporaryDir dir;
+    const QString q24 = dir.filePath(QStringLiteral("OpenAT_Q24_1_20.dwl"));
+    const QString q26 = dir.filePath(QStringLiteral("OpenAT_Q26_1_40.dwl"));
+    const QString unnamed = dir.filePath(QStringLiteral("OpenAT_Q26_abcd.dwl"));
+    ASSERT_TRUE(WriteAll(q24, QByteArray(700, '4')));
+    ASSERT_TRUE(WriteAll(q26, QByteArray(1000, '6')));
+    ASSERT_TRUE(WriteAll(unnamed, QByteArray(300, 'u')));
+
+    struct TCase {
+        const char* Name;
+        int Type;
+        QByteArray Version; // the module's AT+CGMR answer
+        QString List;
+        bool ModuleSilent;
+        bool LoggerSilent;
+        int Answer;         // to the unknown-version warning (0: none asked)
+        TResultCode Result;
+        QString Loaded;     // the file the receiver got (empty: none)
+        int DownloadModes;
+        int Restarts;
+        QString Message;    // the first message shown
+    };
+    const QString versionShown = QStringLiteral("\"Open AT OS\",\"6.63\"");
+    const TCase cases[] = {
+        {"Q26 module takes the second file", 5, "R7.46.0 Q26Elite", q24 + QLatin1Char(',') + q26, false, false, 0,
+         TResultCode::Done, q26, 1, 1, versionShown},
+        {"Q2406 module takes the first file", 5, "R6.57 Q2406B", q24 + QLatin1Char(',') + q26, false, false, 0,
+         TResultCode::Done, q24, 1, 1, versionShown},
+        {"one file serves both", 8, "R6.57 Q2406B", q26, false, false, 0, TResultCode::Done, q26, 1, 1, versionShown},
+        {"Brellow FX, Q2698 at 7.50, a 1.40 file: firmware first", 14, "R7.50.0.A1 Q2698", q26, false, false, 0,
+         TResultCode::BadArgument, QString(), 0, 0,
+         QStringLiteral("To upgrade to this version of OpenAT you must first upgrade the firmware in the cellular module.\r\n"
+                        "Please contact Torvesk Solutions for the latest firmware file and upgrade instructions.")},
+        {"Brellow FX, unknown file version, the user says no", 14, "R7.50.0.A1 Q2698", unnamed, false, false,
+         TModalResult::No, TResultCode::Cancelled, QString(), 0, 1, QString()},
+        {"Brellow FX, unknown file version, the user says yes", 14, "R7.50.0.A1 Q2698", unnamed, false, false,
+         TModalResult::Yes, TResultCode::Done, unnamed, 1, 1, QString()},
+        {"Maxon module: nothing loaded, no message", 5, "MM-6280", q26, false, false, 0, TResultCode::BadArgument,
+         QString(), 0, 0, kKeyPress},
+        {"unknown module", 5, "XYZ", q26, false, false, 0, TResultCode::BadArgument, QString(), 0, 0,
+         QStringLiteral("The modem type is not recognised.  OpenAT upgrade failed. If this continues please contact Torvesk Solutions.")},
+        {"silent module", 5, "R7.46.0 Q26Elite", q26, true, false, 0, TResultCode::NoReply, QString(), 0, 0,
+         QStringLiteral("The modem did not respond to any AT commands.  OpenAT upgrade failed. If this continues please contact Torvesk Solutions.")},
+        {"silent logger", 5, "R7.46.0 Q26Elite", q26, false, true, 0, TResultCode::NoReply, QString(), 0, 0,
+         QStringLiteral("The device is not responding. Please check the connection.")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TModuleRig m(c.Type);
+        ASSERT_TRUE(m.Rig.ConnectAs(c.Type));
+        m.Rig.Modem.VersionAnswer = c.Version;
+        m.Rig.Modem.Mode = c.ModuleSilent ? TSimModem::TMode::Silent : TSimModem::TMode::Normal;
+        m.Rig.Sim.Logger.Faults.Silent = c.LoggerSilent;
+        if (c.Answer != 0)
+            m.Rig.Prompter.QueueResult(c.Answer);
+
+        EXPECT_EQ(m.Rig.Comms.UpgradeOpenAT(c.List), c.Result);
+        EXPECT_EQ(m.Receiver.Data, c.Loaded.isEmpty() ? QByteArray() : Padded(ReadAll(c.Loaded)));
+        EXPECT_EQ(m.Rig.Modem.DownloadModes, c.DownloadModes);
+        EXPECT_EQ(m.Rig.Modem.Restarts, c.Restarts);
+        const QStringList messages = m.Rig.Prompter.Messages();
+        if (!c.Message.isEmpty()) {
+            ASSERT_FALSE(messages.isEmpty());
+            EXPECT_EQ(messages.front().toStdString(), c.Message.toStdString());
+        }
+        EXPECT_EQ(m.Rig.Notifies, c.LoggerSilent ? 1 : 0);
+        // On every path the protocol hears the logger again.
+        m.Rig.Sim.Logger.Faults.Silent = false;
+        QDateTime clock;
+        EXPECT_EQ(m.Rig.Comms.ReadClock(clock), TResultCode::Done);
+    }
+}
+
+TEST(UpgradeOpenAT, TheEndPhaseByModel)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("OpenAT_1_20.dwl"));
+    ASSERT_TRUE(WriteAll(file, QByteArray(300, 'x')));
+    struct TCase {
+        const char* Name;
+        int Type;
+        QString Prompt; // empty: the DTR pulse, no prompt
+    };
+    const TCase cases[] = {
+        {"Brellow: power cycle", 11, QStringLiteral("Please power cycle your device and then click OK below to continue.")},
+        {"Tamrix K6: key press", 5, kKeyPress},
+        {"Tamrix K9 FX: DTR pulse", 13, QString()},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TModuleRig m(c.Type);
+        ASSERT_TRUE(m.Rig.ConnectAs(c.Type));
+        m.Rig.Modem.VersionAnswer = "R7.46.0 Q26Elite";
+        ASSERT_EQ(m.Rig.Comms.UpgradeOpenAT(file), TResultCode::Done);
+        const QStringList messages = m.Rig.Prompter.Messages();
+        ASSERT_FALSE(messages.isEmpty());
+        if (c.Prompt.isEmpty())
+            EXPECT_EQ(messages.size(), 1) << "only the module version";
+        else
+            EXPECT_EQ(messages.back().toStdString(), c.Prompt.toStdString());
+    }
+}
+
+// The upgrade with only an OpenAT list neither stops nor starts the programs.
+TEST(UpgradeOpenAT, OnlyOpenATInAnUpgrade)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("OpenAT_1_20.dwl"));
+    ASSERT_TRUE(WriteAll(file, QByteArray(300, 'x')));
+    TModuleRig m(10);
+    LoadSimModel(m.Rig.Sim.Device, 2);
+    ASSERT_TRUE(m.Rig.ConnectAs(10));
+    m.Rig.Modem.VersionAnswer = "R7.46.0 Q26Elite";
+    EXPECT_EQ(m.Rig.Comms.UpgradeDevice(QString(), QString(), file, true), TResultCode::Done);
+    EXPECT_EQ(m.Rig.Sim.Logger.Counters.ByFunction[8], 0);
+    EXPECT_EQ(m.Rig.Sim.Logger.Counters.ByFunction[9], 0);
+    EXPECT_EQ(m.Receiver.Data, Padded(ReadAll(file)));
+    EXPECT_TRUE(m.Rig.Texts.contains(QStringLiteral("Upgrade Completed Successfully")));
+}
+
+} // namespace

@@ -270,6 +270,17 @@ public:
     // unsuitable module or file BadArgument, declining the warning Cancelled.
     [[nodiscard]] TResultCode UpgradeOpenAT(const QString& openATList);
 
+    // Model conversions, Tamrix K9 X to K9 FX and K4 to K4 FX: the conversion
+    // file <BaseFolder>Programs/Tamrix<K9FX|K4FX>_Conversion.fls, reconnection
+    // as the new model at 115,200 bit/s (saved in the profile file at once),
+    // OpenAT (K9 FX), firmware, activation, software, activation, the clock
+    // set to UTC, and SOD = EOD = 0 saved. The first step that fails ends it
+    // with its result (the notify callback but for a cancel), the clock step
+    // included.
+    [[nodiscard]] TResultCode ConvertToK9FX(const QString& softwareList, const QString& firmwareFile,
+                                            const QString& openATList);
+    [[nodiscard]] TResultCode ConvertToK4FX(const QString& softwareList, const QString& firmwareFile);
+
     // The module's identification ("ati4", after waking it); answer gets the
     // text. True when the module answered "ERROR" or never woke.
     bool ReadModemInfo(QString& answer);
@@ -296,6 +307,8 @@ private:
     [[nodiscard]] bool WaitForCallIn();
     [[nodiscard]] TResultCode ReadPlanConfig(const TImagePlan& plan);
     [[nodiscard]] TResultCode SendGTSoftware(const QString& path);
+    [[nodiscard]] TResultCode Convert(int newType, const QString& conversionFile, const QString& softwareList,
+                                      const QString& firmwareFile, const QString& openATList);
     // Two registers into two values (only on Done), and one register
     // written without reply, under the failure rule.
     [[nodiscard]] TResultCode ReadRegisterPair(int firstRegister, quint16& first, quint16& second);

@@ -80,3 +80,15 @@ bool TDeviceRig::ConnectAs(int loggerType)
     Profile.SetLoggerType(loggerType);
     return true;
 }
+
+TModuleRig::TModuleRig(int type)
+    : Rig(type, TSimTransport::Serial)
+{
+    Receiver.RepeatStartMs = 20;
+    Rig.Sim.Pty()->SetPeer(Line);
+}
+
+TModuleRig::~TModuleRig()
+{
+    Rig.Sim.Pty()->SetPeer(Rig.Sim.Logger);
+}

@@ -6,6 +6,8 @@
 #include "TLoggerProfile.h"
 #include "TSimGTLine.h"
 #include "TSimModem.h"
+#include "TSimPassThroughLine.h"
+#include "TSimXModemReceiver.h"
 #include "TSimRig.h"
 
 #include <QStringList>
@@ -50,4 +52,17 @@ public:
 
 private:
     TSimTransport FTransport;
+};
+
+// A logger on the serial line with its cellular module behind the
+// pass-through, and the module's XMODEM receiver.
+struct TModuleRig {
+    explicit TModuleRig(int type);
+    ~TModuleRig();
+    TModuleRig(const TModuleRig&) = delete;
+    TModuleRig& operator=(const TModuleRig&) = delete;
+
+    TDeviceRig Rig;
+    TSimXModemReceiver Receiver;
+    TSimPassThroughLine Line{Rig.Sim.Logger, Rig.Sim.Device, Rig.Modem, Receiver};
 };

@@ -3,31 +3,11 @@
 #include "DeviceRig.h"
 
 #include "TSimModels.h"
-#include "TSimPassThroughLine.h"
-#include "TSimPty.h"
-#include "TSimXModemReceiver.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// A logger on the serial line with its module behind the pass-through.
-struct TModuleRig {
-    explicit TModuleRig(int type)
-        : Rig(type, TSimTransport::Serial)
-    {
-        Receiver.RepeatStartMs = 20;
-        Rig.Sim.Pty()->SetPeer(Line);
-    }
-    ~TModuleRig() { Rig.Sim.Pty()->SetPeer(Rig.Sim.Logger); }
-    TModuleRig(const TModuleRig&) = delete;
-    TModuleRig& operator=(const TModuleRig&) = delete;
-
-    TDeviceRig Rig;
-    TSimXModemReceiver Receiver;
-    TSimPassThroughLine Line{Rig.Sim.Logger, Rig.Sim.Device, Rig.Modem, Receiver};
-};
 
 QByteArray Padded(const QByteArray& data)
 {

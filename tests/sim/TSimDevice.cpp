@@ -222,3 +222,16 @@ void TSimDevice::LogWrite(TSimWrite write)
     }
     Writes.push_back(std::move(write));
 }
+
+void TSimDevice::ApplyConversion()
+{
+    if (!Firmware.startsWith("FXCONV"))
+        return;
+    if (LoggerType == 10) {
+        LoggerType = 13;
+        FMemory[kTypeLetterAddress] = 'K';
+    } else if (LoggerType == 8) {
+        LoggerType = 12;
+        FMemory[kTypeLetterAddress] = 'F';
+    }
+}

@@ -120,6 +120,10 @@ public:
     std::vector<QByteArray> K8CommittedBlocks;
     std::map<quint16, QByteArray> K8Parameters;
     int K8Commits = 0;
+    // A conversion file is firmware that begins with "FXCONV": loaded into a
+    // Tamrix K9 X (type 10) or K4 (type 8) it makes the device a K9 FX (13,
+    // letter K) or K4 FX (12, letter F). Called when a firmware file is complete.
+    void ApplyConversion();
     // Records one host write in Writes and applies the K8 delta rules.
     void LogWrite(TSimWrite write);
 

@@ -208,6 +208,7 @@ std::optional<TPmFrame> TSimLogger::Handle(const TPmFrame& q)
             if (firmware) {
                 d.Firmware = buffer;
                 d.FirmwareLoggerType = q.DestIntDB;
+                d.ApplyConversion();
             } else {
                 d.Banks[bank] = buffer;
                 d.BankLoaded[bank] = true;

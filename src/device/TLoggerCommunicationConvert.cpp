@@ -1,0 +1,87 @@
+// Model conversions: a Tamrix K9 X becomes a K9 FX, a K4 a K4 FX.
+#include "TLoggerCommunication.h"
+
+#include "Clock.h"
+#include "Prompter.h"
+#include "StatusText.h"
+#include "TLoggerProfile.h"
+#include "TPmSerialInterfaceVantelo.h"
+#include "texts/Loggercommunicationstrings.h"
+
+#include <functional>
+#include <vector>
+
+namespace LCS = Loggercommunicationstrings;
+
+namespace {
+constexpr int kFXSpeed = 115200;
+constexpr int kTypeK4FX = 12;
+constexpr int kTypeK9FX = 13;
+} // namespace
+
+TResultCode TLoggerCommunication::ConvertToK9FX(const QString& softwareList, const QString& firmwareFile,
+                                                const QString& openATList)
+{
+    return Convert(kTypeK9FX, QStringLiteral("Programs/TamrixK9FX_Conversion.fls"), softwareList, firmwareFile,
+                   openATList);
+}
+
+TResultCode TLoggerCommunication::ConvertToK4FX(const QString& softwareList, const QString& firmwareFile)
+{
+    return Convert(kTypeK4FX, QStringLiteral("Programs/TamrixK4FX_Conversion.fls"), softwareList, firmwareFile,
+                   QString());
+}
+
+TResultCode TLoggerCommunication::Convert(int newType, const QString& conversionFile, const QString& softwareList,
+                                          const QString& firmwareFile, const QString& openATList)
+{
+    if (!FProfile || !FLink)
+        return TResultCode::BadArgument;
+    // Every step ends the conversion when it fails; the operations called
+    // have already told the user and the notify callback of their failure.
+    TResultCode r = UpgradeDevice(BaseFolder + conversionFile, QString(), QString(), true);
+    if (r != TResultCode::Done)
+        return r;
+    if (newType == kTypeK9FX)
+        FPrompter.ShowInformation(Tr(LCS::FXUpgradeRePower));
+
+    // From here the profile is the new model at the new speed, and says so
+    // in its file, so that a restart does not bring the old model back.
+    Disconnect();
+    FProfile->Connection.BaudRate = kFXSpeed;
+    FProfile->SetLoggerType(newType);
+    if (auto* serial = dynamic_cast<TPmSerialInterfaceVantelo*>(FLink.get()))
+        serial->SetBaudRate(kFXSpeed);
+    if (!FProfile->SaveProfile())
+        FPrompter.ShowError(FProfile->LastError());
+    QString reason;
+    (void)Connect(true, reason);
+
+    const QTimeZone zone = Zone.isValid() ? Zone : QTimeZone::systemTimeZone();
+    // The offset that takes the PC's local clock to UTC.
+    const int toUtcMinutes = -zone.offsetFromUtc(FClock.NowUtc()) / 60;
+    std::vector<std::function<TResultCode()>> steps;
+    // The module's failures are told to the user but not to the notify
+    // callback inside; a conversion that ends on one is a failed step.
+    if (newType == kTypeK9FX && !openATList.isEmpty())
+        steps.push_back([&] { return Fail(UpgradeOpenAT(openATList)); });
+    if (newType == kTypeK4FX)
+        steps.push_back([&] { return SyncClock(toUtcMinutes); });
+    steps.push_back([&] { return UpgradeDevice(firmwareFile, QString(), QString(), true); });
+    steps.push_back([&] { return WaitForFXActivation(); });
+    steps.push_back([&] { return UpgradeDevice(QString(), softwareList, QString(), true); });
+    steps.push_back([&] { return WaitForFXActivation(); });
+    if (newType == kTypeK9FX)
+        steps.push_back([&] { return SyncClock(toUtcMinutes); });
+    for (const auto& next : steps) {
+        r = next();
+        if (r != TResultCode::Done)
+            return r;
+    }
+
+    FProfile->SOD = 0;
+    FProfile->EOD = 0;
+    if (!FProfile->SaveUnloadPointers())
+        FPrompter.ShowError(FProfile->LastError());
+    return TResultCode::Done;
+}

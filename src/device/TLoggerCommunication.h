@@ -307,6 +307,9 @@ private:
     [[nodiscard]] bool WaitForCallIn();
     [[nodiscard]] TResultCode ReadPlanConfig(const TImagePlan& plan);
     [[nodiscard]] TResultCode SendGTSoftware(const QString& path);
+    // Waits cycles x cycleMs on the clock, showing text and " .." with one
+    // more dot every fifth cycle.
+    void WaitWithDots(const QString& text, int cycles, int cycleMs);
     [[nodiscard]] TResultCode Convert(int newType, const QString& conversionFile, const QString& softwareList,
                                       const QString& firmwareFile, const QString& openATList);
     // Two registers into two values (only on Done), and one register

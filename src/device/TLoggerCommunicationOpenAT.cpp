@@ -24,6 +24,8 @@ constexpr int kModuleSpeed = 115200;
 constexpr double kModuleFirmwareThreshold = 7.53;
 constexpr double kOpenATThreshold = 1.40;
 constexpr int kXModemPacket = 128;
+constexpr int kModuleRestartCycles = 50;
+constexpr int kModuleRestartCycleMs = 300;
 const char* const kQ2698 = "_Q2698";
 
 // The version in a file name: the four characters before a four-character
@@ -145,14 +147,7 @@ TResultCode TLoggerCommunication::UpgradeOpenAT(const QString& openATList)
 
     if (downloadMode) {
         RestartModem(*FLink);
-        QString text = Tr(LCS::WaitingModem) + QStringLiteral(" ..");
-        for (int cycle = 0; cycle < 50; ++cycle) {
-            if (cycle % 5 == 0) {
-                text += QLatin1Char('.');
-                ShowStatus(text);
-            }
-            (void)WaitFor(FClock, 300, 10);
-        }
+        WaitWithDots(Tr(LCS::WaitingModem), kModuleRestartCycles, kModuleRestartCycleMs);
         (void)StartOpenATApplication(*FLink);
         FPrompter.ShowInformation(ReadModemVersion(*FLink));
     }

@@ -186,14 +186,7 @@ TResultCode TLoggerCommunication::WaitForFXActivation()
     r = FProtocol->WriteRegistersNoReply(&word, kActivationRegister, false, DeviceAddress(), 1);
     if (r != TResultCode::Done)
         return Fail(r);
-    QString text = Tr(LCS::WaitingFX) + QStringLiteral(" ..");
-    for (int cycle = 0; cycle < kActivationCycles; ++cycle) {
-        if (cycle % 5 == 0) {
-            text += QLatin1Char('.');
-            ShowStatus(text);
-        }
-        (void)WaitFor(FClock, kActivationCycleMs, kActivationCycleMs);
-    }
+    WaitWithDots(Tr(LCS::WaitingFX), kActivationCycles, kActivationCycleMs);
     if (!IsK8(type)) {
         // A device that did not come back is reported, not passed off as activated.
         r = RefreshDeviceInfo();
@@ -201,6 +194,18 @@ TResultCode TLoggerCommunication::WaitForFXActivation()
             return r;
     }
     return TResultCode::Done;
+}
+
+void TLoggerCommunication::WaitWithDots(const QString& text, int cycles, int cycleMs)
+{
+    QString shown = text + QStringLiteral(" ..");
+    for (int cycle = 0; cycle < cycles; ++cycle) {
+        if (cycle % 5 == 0) {
+            shown += QLatin1Char('.');
+            ShowStatus(shown);
+        }
+        (void)WaitFor(FClock, cycleMs, cycleMs);
+    }
 }
 
 TResultCode TLoggerCommunication::RefreshDeviceInfo()

@@ -62,7 +62,8 @@ int main(int argc, char** argv)
     const QCommandLineOption serial(QStringLiteral("serial-no"), QStringLiteral("Serial number text."),
                                     QStringLiteral("text"), QStringLiteral("SIM0001"));
     const QCommandLineOption seed(QStringLiteral("seed"),
-                                  QStringLiteral("Seed of the configuration the model holds at start."),
+                                  QStringLiteral("Give the model a configuration made from this seed at start "
+                                                 "(Brellow GT models always hold one)."),
                                   QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption tcp(QStringLiteral("tcp"),
                                  QStringLiteral("Listen on this loopback TCP port (0: any free port)."),
@@ -145,7 +146,8 @@ int main(int argc, char** argv)
     faults.AnswerOnlyRetry = parser.isSet(onlyRetry);
 
     TSimDevice device(SystemClock(), type, static_cast<quint16>(addr), parser.value(serial).toLatin1());
-    LoadSimModel(device, seedValue);
+    if (parser.isSet(seed))
+        LoadSimModel(device, seedValue);
     constexpr quint32 kFirstSample = 820540800; // 2026-01-01 00:00 in seconds since 2000-01-01
     for (int i = 0; i < sampleCount; ++i) {
         TLoggedRecord record;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// Fixed names of the update catalogue and the device package, and the one
+// way folder and file names are joined.
+inline constexpr char kCatalogueFileName[] = "CurrentVersions.xml";
+inline constexpr char kPackageFileName[] = "TorveskHardwareFWSW.zip";
+inline constexpr char kInstallerFileName[] = "Vantelo3_Installer.zip";
+inline constexpr char kServerFolder[] = "/repository/vantelo3/";
+
+// folder + "/" + name, with exactly one separator between them whether or
+// not folder ends with one.
+[[nodiscard]] QString JoinPath(const QString& folder, const QString& name);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Texts.h"
+
+// Messages of the update catalogue: package checks, downloads and the choice
+// of the files a device is programmed with.
+namespace Updatestrings {
+inline constexpr TText CheckVersionError{
+    "Updatestrings", "CheckVersionError",
+    "There was an error checking for new versions of firmware and software. Please make sure you have an active "
+    "Internet connection and try again."};
+inline constexpr TText CheckVersionErrorLocal{
+    "Updatestrings", "CheckVersionErrorLocal",
+    "An error occured while checking for local versions of firmware and software"};
+inline constexpr TText PCBRevProbK6{"Updatestrings", "PCBRevProbK6",
+                                    "There was a problem determining the PCB revision of your TamrixK6"};
+inline constexpr TText FirmwareConfirm{"Updatestrings", "FirmwareConfirm", "Upgrade firmware from version %s to %s?"};
+inline constexpr TText SoftwareConfirm{"Updatestrings", "SoftwareConfirm", "Upgrade software from version %s to %s?"};
+inline constexpr TText DowngradeForbidden{"Updatestrings", "DowngradeForbidden",
+                                          "Downgrading Firmware is forbidden.\n\nFirmware will not be updated."};
+inline constexpr TText NothingToDoK8{"Updatestrings", "NothingToDoK8", "No Firmware was selected for upgrading."};
+inline constexpr TText NothingToDo{"Updatestrings", "NothingToDo",
+                                   "No Software or Firmware was selected for upgrading."};
+inline constexpr TText OpenATFileMissing{"Updatestrings", "OpenATFileMissing", "Error locating OpenAT file"};
+inline constexpr TText DownloadProgress{"Updatestrings", "DownloadProgress",
+                                        "Downloading new Software and Firmware (%d%)"};
+inline constexpr TText OnlineCheck{"Updatestrings", "OnlineCheck",
+                                   "Checking online for new firmware and software versions."};
+} // namespace Updatestrings

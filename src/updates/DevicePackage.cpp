@@ -1,0 +1,248 @@
+#include "DevicePackage.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "FormatText.h"
+#include "ShellUnzip.h"
+#include "TUpdateCatalogue.h"
+#include "UpdatePaths.h"
+#include "UpdateStrings.h"
+
+namespace {
+
+const QString kCatalogue = QString::fromLatin1(kCatalogueFileName);
+const QString kPackage = QString::fromLatin1(kPackageFileName);
+
+// The local catalogue, or nothing when there is none; Failed when it cannot
+// be read.
+std::optional<TPackageCheck> LoadLocal(const QString& programsFolder, TUpdateCatalogue& local)
+{
+    if (!QFileInfo::exists(JoinPath(programsFolder, kCatalogue)))
+        return TPackageCheck{TPackageState::Newer, {}, {}};
+    const TUpdateCatalogue::TReadResult read = local.Load(JoinPath(programsFolder, kCatalogue));
+    if (read.Error != TCatalogueError::None)
+        return TPackageCheck{TPackageState::Failed, {}, QStringLiteral("local catalogue: ") + read.Message};
+    return std::nullopt;
+}
+
+bool RenameReplacing(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Moves the unpacked files into the Programs folder, keeping what they
+// replace in backupFolder so that Undo can put it back.
+class TFileSwap {
+public:
+    explicit TFileSwap(QString backupFolder) : FBackup(std::move(backupFolder)) {}
+
+    bool Move(const QString& fromFolder, const QString& toFolder, QString& message)
+    {
+        QDirIterator it(fromFolder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString source = it.next();
+            const QString relative = QDir(fromFolder).relativeFilePath(source);
+            const QString target = JoinPath(toFolder, relative);
+            const QFileInfo existing(target);
+            if (existing.isSymLink() || existing.isDir()) {
+                message = QStringLiteral("%1 in the Programs folder is not a plain file").arg(relative);
+                return false;
+            }
+            if (!MakeFolders(QFileInfo(target).absolutePath())) {
+                message = QStringLiteral("cannot create the folder of %1").arg(relative);
+                return false;
+            }
+            if (existing.exists()) {
+                const QString backup = JoinPath(FBackup, relative);
+                if (!QDir().mkpath(QFileInfo(backup).absolutePath()) || !RenameReplacing(target, backup)) {
+                    message = QStringLiteral("cannot set aside %1").arg(relative);
+                    return false;
+                }
+                FMoved.push_back({target, backup});
+            } else {
+                FMoved.push_back({target, QString()});
+            }
+            if (!RenameReplacing(source, target)) {
+                message = QStringLiteral("cannot put %1 in place").arg(relative);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void Undo()
+    {
+        // Files first, then the folders this swap created, deepest first.
+        for (auto it = FMoved.rbegin(); it != FMoved.rend(); ++it) {
+            if (it->second.isEmpty())
+                QFile::remove(it->first);
+            else
+                (void)RenameReplacing(it->second, it->first);
+        }
+        FMoved.clear();
+        for (auto it = FCreatedFolders.rbegin(); it != FCreatedFolders.rend(); ++it)
+            QDir().rmdir(*it);
+        FCreatedFolders.clear();
+    }
+
+private:
+    bool MakeFolders(const QString& folder)
+    {
+        QStringList missing;
+        for (QString at = folder; !QFileInfo::exists(at); at = QFileInfo(at).absolutePath())
+            missing.prepend(at);
+        for (const QString& create : missing) {
+            if (!QDir().mkdir(create))
+                return false;
+            FCreatedFolders << create;
+        }
+        return true;
+    }
+
+    QString FBackup;
+    QStringList FCreatedFolders;
+    std::vector<std::pair<QString, QString>> FMoved; // target, its backup ("" when it was new)
+};
+
+std::optional<QByteArray> FileSha256(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return std::nullopt;
+    return hash.result().toHex();
+}
+
+} // namespace
+
+TPackageCheck CheckDevicePackageOnline(TUpdateSource& server, const QString& programsFolder, const QString& model)
+{
+    TUpdateCatalogue local;
+    if (std::optional<TPackageCheck> early = LoadLocal(programsFolder, local))
+        return *early;
+    QTemporaryDir work;
+    if (!work.isValid())
+        return {TPackageState::Failed, {}, QStringLiteral("no temporary folder: ") + work.errorString()};
+    const QString copy = work.filePath(kCatalogue);
+    const TFetchResult fetched = server.Fetch(kCatalogue, copy, TUpdateCatalogue::kMaxCatalogueBytes);
+    if (!fetched.Ok())
+        return {TPackageState::Failed, {}, fetched.Message};
+    TUpdateCatalogue online;
+    const TUpdateCatalogue::TReadResult read = online.Load(copy);
+    if (read.Error != TCatalogueError::None)
+        return {TPackageState::Failed, {}, QStringLiteral("online catalogue: ") + read.Message};
+    const TCatalogueElement* size = online.Root().Find(QStringLiteral("ZipFileSize"));
+    const std::optional<QString> sizeText = size ? size->Attribute(QStringLiteral("filesize")) : std::nullopt;
+    if (!sizeText)
+        return {TPackageState::Failed, {}, QStringLiteral("the online catalogue gives no package size")};
+    return {ModelIsNewer(&local, online, model) ? TPackageState::Newer : TPackageState::Current, *sizeText, {}};
+}
+
+TPackageCheck CheckDevicePackageLocal(const TFolderSource& installer, const QString& installerFolder,
+                                      const QString& programsFolder, const QString& model)
+{
+    TUpdateCatalogue local;
+    if (std::optional<TPackageCheck> early = LoadLocal(programsFolder, local))
+        return *early;
+    if (!installer.Holds(kCatalogue) || !installer.Holds(kPackage))
+        return {TPackageState::Current, {}, {}};
+    TUpdateCatalogue reference;
+    const TUpdateCatalogue::TReadResult read = reference.Load(JoinPath(installerFolder, kCatalogue));
+    if (read.Error != TCatalogueError::None)
+        return {TPackageState::Failed, {}, QStringLiteral("installer folder catalogue: ") + read.Message};
+    return {ModelIsNewer(&local, reference, model) ? TPackageState::Newer : TPackageState::Current, {}, {}};
+}
+
+TInstallResult InstallDevicePackage(TUpdateSource& source, const QString& baseFolder, const QString& programsFolder,
+                                    const TInstallOptions& options)
+{
+    TInstallResult result;
+    auto fail = [&](TInstallStep step, const QString& message) {
+        result.Ok = false;
+        result.FailedStep = step;
+        result.Message = message;
+        return result;
+    };
+    auto allowed = [&](TInstallStep step) { return !options.BeforeStep || options.BeforeStep(step); };
+    const QString injected = QStringLiteral("step refused");
+
+    // A fresh working folder every time: whatever an earlier run left behind
+    // never stands in the way.
+    if (!QDir().mkpath(baseFolder))
+        return fail(TInstallStep::FetchPackage, QStringLiteral("cannot create %1").arg(baseFolder));
+    QTemporaryDir work(JoinPath(baseFolder, QStringLiteral(".package-XXXXXX")));
+    if (!work.isValid())
+        return fail(TInstallStep::FetchPackage, QStringLiteral("no working folder: ") + work.errorString());
+    const QString zip = work.filePath(kPackage);
+    const QString catalogue = work.filePath(kCatalogue);
+
+    if (!allowed(TInstallStep::FetchPackage))
+        return fail(TInstallStep::FetchPackage, injected);
+    TFetchResult fetched = source.Fetch(kPackage, zip, options.MaxPackageBytes, options.PackageProgress);
+    if (!fetched.Ok())
+        return fail(TInstallStep::FetchPackage, fetched.Message);
+
+    if (!allowed(TInstallStep::FetchCatalogue))
+        return fail(TInstallStep::FetchCatalogue, injected);
+    fetched = source.Fetch(kCatalogue, catalogue, TUpdateCatalogue::kMaxCatalogueBytes);
+    if (!fetched.Ok())
+        return fail(TInstallStep::FetchCatalogue, fetched.Message);
+
+    if (!allowed(TInstallStep::CheckPackage))
+        return fail(TInstallStep::CheckPackage, injected);
+    TUpdateCatalogue fresh;
+    const TUpdateCatalogue::TReadResult read = fresh.Load(catalogue);
+    if (read.Error != TCatalogueError::None)
+        return fail(TInstallStep::CheckPackage, QStringLiteral("new catalogue: ") + read.Message);
+    if (const std::optional<QString> expected =
+            fresh.Root().Child(QStringLiteral("ZipFileSize")).Attribute(QStringLiteral("sha256"))) {
+        const std::optional<QByteArray> actual = FileSha256(zip);
+        if (!actual || QString::fromLatin1(*actual).compare(expected->trimmed(), Qt::CaseInsensitive) != 0)
+            return fail(TInstallStep::CheckPackage, QStringLiteral("the package does not match its catalogue"));
+    }
+
+    if (!allowed(TInstallStep::Unpack))
+        return fail(TInstallStep::Unpack, injected);
+    const QString unpacked = work.filePath(QStringLiteral("Programs"));
+    if (!QDir().mkpath(unpacked))
+        return fail(TInstallStep::Unpack, QStringLiteral("cannot create the unpacking folder"));
+    const TUnzipResult unzip = ShellUnzip(zip, unpacked);
+    if (unzip != TUnzipResult::Done)
+        return fail(TInstallStep::Unpack, UnzipResultText(unzip));
+
+    TFileSwap swap(work.filePath(QStringLiteral("Replaced")));
+    QString message;
+    if (!allowed(TInstallStep::ReplaceFiles))
+        return fail(TInstallStep::ReplaceFiles, injected);
+    if (!QDir().mkpath(programsFolder) || !swap.Move(unpacked, programsFolder, message)) {
+        swap.Undo();
+        return fail(TInstallStep::ReplaceFiles, message.isEmpty() ? QStringLiteral("cannot create %1").arg(programsFolder)
+                                                                  : message);
+    }
+
+    if (!allowed(TInstallStep::ReplaceCatalogue) || !RenameReplacing(catalogue, JoinPath(programsFolder, kCatalogue))) {
+        swap.Undo();
+        return fail(TInstallStep::ReplaceCatalogue, QStringLiteral("cannot put the new catalogue in place"));
+    }
+    result.Ok = true;
+    return result;
+}
+
+std::optional<QString> DownloadProgressText(qint64 done, qint64 total)
+{
+    if (total < 1)
+        return std::nullopt;
+    const qint64 percent = std::clamp<qint64>(done / total * 100 + (done % total) * 100 / total, 0, 100);
+    return FormatText(Tr(Updatestrings::DownloadProgress), {QString::number(percent)});
+}

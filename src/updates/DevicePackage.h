@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include "TUpdateSource.h"
+
+class TFolderSource;
+class THttpSource;
+
+// Whether the update source holds a newer device package for a model.
+enum class TPackageState {
+    Newer,   // the model's entries differ, or there is no local catalogue
+    Current, // nothing new (or the installer folder lacks one of its files)
+    Failed,  // the check could not be made; Message says why
+};
+
+struct TPackageCheck {
+    TPackageState State = TPackageState::Current;
+    QString SizeText; // the package size text of the online catalogue, when read
+    QString Message;  // for the log when Failed
+};
+
+// Compares the model's entries of the local catalogue in programsFolder with
+// the update server's catalogue, which must also give the package size.
+// Without a local catalogue the answer is Newer and the server is not asked.
+[[nodiscard]] TPackageCheck CheckDevicePackageOnline(TUpdateSource& server, const QString& programsFolder,
+                                                     const QString& model);
+
+// The same against the installer folder, which must hold both the catalogue
+// and the package to count.
+[[nodiscard]] TPackageCheck CheckDevicePackageLocal(const TFolderSource& installer, const QString& installerFolder,
+                                                    const QString& programsFolder, const QString& model);
+
+// Steps of an installation, in order; a test may make any of them fail.
+enum class TInstallStep { FetchPackage, FetchCatalogue, CheckPackage, Unpack, ReplaceFiles, ReplaceCatalogue };
+
+struct TInstallResult {
+    bool Ok = false;
+    TInstallStep FailedStep = TInstallStep::FetchPackage;
+    QString Message; // for the log when not Ok
+};
+
+struct TInstallOptions {
+    static constexpr qint64 kDefaultMaxPackageBytes = qint64(512) * 1024 * 1024;
+    qint64 MaxPackageBytes = kDefaultMaxPackageBytes;
+    TFetchProgress PackageProgress; // while the package arrives
+    // Called before each step; false makes that step fail (tests).
+    std::function<bool(TInstallStep)> BeforeStep;
+};
+
+// Installs the device package and its catalogue from source into
+// programsFolder: both are fetched into a fresh working folder under
+// baseFolder, the catalogue is checked to be well formed (and, when it
+// carries a sha256 for the package, the package against it), the package is
+// unpacked there, its files are moved into programsFolder and the catalogue
+// is put in place last. A failure at any step puts back every file it had
+// replaced, so the old package and catalogue stay in step; the working
+// folder is removed on every path.
+[[nodiscard]] TInstallResult InstallDevicePackage(TUpdateSource& source, const QString& baseFolder,
+                                                  const QString& programsFolder, const TInstallOptions& options = {});
+
+// "Downloading new Software and Firmware (n%)" for a package download, or
+// nothing when the total is unknown; never above 100.
+[[nodiscard]] std::optional<QString> DownloadProgressText(qint64 done, qint64 total);

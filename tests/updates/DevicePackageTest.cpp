@@ -1,0 +1,341 @@
+#include "DevicePackage.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zip.h>
+
+#include "Clock.h"
+#include "TLocalHttpServer.h"
+
+namespace {
+
+using TBody = TLocalHttpServer::TBody;
+
+struct TEntry {
+    const char* Name;
+    QByteArray Content;
+    bool Link = false;
+};
+
+QByteArray MakeZip(const QString& path, const std::vector<TEntry>& entries)
+{
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive)
+        return {};
+    for (const TEntry& entry : entries) {
+        zip_source_t* source =
+            zip_source_buffer(archive, entry.Content.constData(), zip_uint64_t(entry.Content.size()), 0);
+        const zip_int64_t index = zip_file_add(archive, entry.Name, source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        if (index < 0) {
+            zip_source_free(source);
+            continue;
+        }
+        if (entry.Link)
+            zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                             zip_uint32_t(S_IFLNK | 0777) << 16);
+    }
+    zip_close(archive);
+    QFile file(path);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    file.remove();
+    return bytes;
+}
+
+QByteArray Catalogue(const char* fw, const QByteArray& zipAttributes = "filesize=\"2 MB\"")
+{
+    return "<Versions><ZipFileSize " + zipAttributes + "/><OpenAT files=\"m.dwl\"/>"
+           "<TamrixK9X><Standard><Cellular sw=\"210\" swFiles=\"b1.bnk\" fw=\"" + fw
+           + "\" fwFiles=\"k9.bin\"/></Standard></TamrixK9X>"
+             "<Brellow><Standard><NoModem sw=\"1\" swFiles=\"\" fw=\"1\" fwFiles=\"br.bin\"/></Standard></Brellow>"
+             "</Versions>";
+}
+
+// Every file under folder with its content, and every link, so that a
+// comparison before and after shows any change.
+QMap<QString, QByteArray> Tree(const QString& folder)
+{
+    QMap<QString, QByteArray> tree;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        QFile file(path);
+        tree.insert(QDir(folder).relativeFilePath(path),
+                    info.isSymLink() ? "link" : info.isDir() ? "dir" : (file.open(QIODevice::ReadOnly) ? file.readAll() : "?"));
+    }
+    return tree;
+}
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class DevicePackageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FBase = FRoot.filePath("base") + "/";
+        FPrograms = FBase + "Programs/";
+        FPackage = MakeZip(FRoot.filePath("new.zip"), {{"k9.bin", "firmware 2"}, {"b1.bnk", "bank 2"},
+                                                        {"sub/extra.bin", "extra 2"}});
+        Serve(FPackage, Catalogue("106"));
+    }
+    void Serve(const QByteArray& zip, const QByteArray& catalogue)
+    {
+        FServer.Set("/repository/vantelo3/TorveskHardwareFWSW.zip", {200, zip, TBody::Length, {}});
+        FServer.Set("/repository/vantelo3/CurrentVersions.xml", {200, catalogue, TBody::Length, {}});
+    }
+    void InstallOld()
+    {
+        Write(FPrograms + "k9.bin", "firmware 1");
+        Write(FPrograms + "b1.bnk", "bank 1");
+        Write(FPrograms + "own.txt", "kept");
+        Write(FPrograms + "CurrentVersions.xml", Catalogue("105"));
+    }
+    THttpSource Server() { return THttpSource(QUrl(FServer.BaseUrl()), "/repository/vantelo3/", FClock); }
+
+    QTemporaryDir FRoot;
+    QString FBase;
+    QString FPrograms;
+    QByteArray FPackage;
+    TLocalHttpServer FServer;
+    TManualClock FClock;
+};
+
+TEST_F(DevicePackageTest, OnlineCheck)
+{
+    const struct {
+        const char* name;
+        bool local;
+        TLocalHttpServer::TAnswer catalogue;
+        TPackageState state;
+        const char* size;
+    } cases[] = {
+        {"same entries", true, {200, Catalogue("105"), TBody::Length, {}}, TPackageState::Current, "2 MB"},
+        {"new firmware", true, {200, Catalogue("106"), TBody::Chunked, {}}, TPackageState::Newer, "2 MB"},
+        {"package size changed only", true, {200, Catalogue("105", "filesize=\"3 MB\""), TBody::Length, {}},
+         TPackageState::Current, "3 MB"},
+        {"no package size", true, {200, Catalogue("106", "other=\"x\""), TBody::Length, {}}, TPackageState::Failed, ""},
+        {"not found", true, {404, "", TBody::Length, {}}, TPackageState::Failed, ""},
+        {"server error", true, {500, "", TBody::Length, {}}, TPackageState::Failed, ""},
+        {"redirect", true, {301, "", TBody::Length, "Location: /x\r\n"}, TPackageState::Failed, ""},
+        {"not XML", true, {200, "<html><body>", TBody::Length, {}}, TPackageState::Failed, ""},
+        {"no local catalogue", false, {500, "", TBody::Length, {}}, TPackageState::Newer, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(FBase).removeRecursively();
+        if (c.local)
+            InstallOld();
+        FServer.Set("/repository/vantelo3/CurrentVersions.xml", c.catalogue);
+        const qsizetype asked = FServer.Requests().size();
+        THttpSource server = Server();
+        const TPackageCheck check = CheckDevicePackageOnline(server, FPrograms, "TamrixK9X");
+        EXPECT_EQ(check.State, c.state) << check.Message.toStdString();
+        EXPECT_EQ(check.SizeText, QString(c.size));
+        EXPECT_EQ(check.Message.isEmpty(), c.state != TPackageState::Failed);
+        EXPECT_EQ(FServer.Requests().size() - asked, c.local ? 1 : 0);
+    }
+}
+
+TEST_F(DevicePackageTest, InstallerFolderCheck)
+{
+    const QString installer = FRoot.filePath("installer");
+    const struct {
+        const char* name;
+        bool local;
+        bool folderCatalogue;
+        bool folderZip;
+        const char* fw;
+        TPackageState state;
+    } cases[] = {
+        {"both files, new firmware", true, true, true, "106", TPackageState::Newer},
+        {"both files, same entries", true, true, true, "105", TPackageState::Current},
+        {"catalogue without the zip", true, true, false, "106", TPackageState::Current},
+        {"zip without the catalogue", true, false, true, "106", TPackageState::Current},
+        {"no local catalogue", false, false, false, "106", TPackageState::Newer},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(FBase).removeRecursively();
+        QDir(installer).removeRecursively();
+        QDir().mkpath(installer);
+        if (c.local)
+            InstallOld();
+        if (c.folderCatalogue)
+            Write(installer + "/CurrentVersions.xml", Catalogue(c.fw));
+        if (c.folderZip)
+            Write(installer + "/TorveskHardwareFWSW.zip", FPackage);
+        // The folder as the preferences store it, without a trailing separator.
+        const TFolderSource folder(installer);
+        EXPECT_EQ(CheckDevicePackageLocal(folder, installer, FPrograms, "TamrixK9X").State, c.state);
+    }
+}
+
+TEST_F(DevicePackageTest, InstallsFromTheServerWithNoLocalCatalogueAndALeftover)
+{
+    // What a failed run of an earlier version may have left in the base folder.
+    Write(FBase + "TorveskHardwareFWSW.zip", "half a zip");
+    Write(FBase + ".package-abcdef/TorveskHardwareFWSW.zip", "stale");
+    THttpSource server = Server();
+    std::vector<QString> progress;
+    TInstallOptions options;
+    options.PackageProgress = [&](qint64 done, qint64 total) {
+        if (const auto text = DownloadProgressText(done, total))
+            progress.push_back(*text);
+    };
+    const TInstallResult result = InstallDevicePackage(server, FBase, FPrograms, options);
+    ASSERT_TRUE(result.Ok) << result.Message.toStdString();
+    const QMap<QString, QByteArray> tree = Tree(FPrograms);
+    EXPECT_EQ(tree.value("k9.bin"), "firmware 2");
+    EXPECT_EQ(tree.value("sub/extra.bin"), "extra 2");
+    EXPECT_EQ(tree.value("CurrentVersions.xml"), Catalogue("106"));
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), "Downloading new Software and Firmware (100%)");
+    // Only the leftovers, none of this run's working files.
+    EXPECT_EQ(QDir(FBase).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{".package-abcdef", "Programs", "TorveskHardwareFWSW.zip"}));
+}
+
+TEST_F(DevicePackageTest, InstallsFromTheInstallerFolder)
+{
+    InstallOld();
+    const QString installer = FRoot.filePath("installer");
+    Write(installer + "/CurrentVersions.xml", Catalogue("106"));
+    Write(installer + "/TorveskHardwareFWSW.zip", FPackage);
+    TFolderSource folder(installer);
+    ASSERT_TRUE(InstallDevicePackage(folder, FBase, FPrograms).Ok);
+    const QMap<QString, QByteArray> tree = Tree(FPrograms);
+    EXPECT_EQ(tree.value("b1.bnk"), "bank 2");
+    EXPECT_EQ(tree.value("own.txt"), "kept") << "files the package does not hold stay";
+    EXPECT_EQ(tree.value("CurrentVersions.xml"), Catalogue("106"));
+}
+
+TEST_F(DevicePackageTest, AFailureAtAnyStepKeepsTheOldPackageAndCatalogue)
+{
+    for (const TInstallStep step : {TInstallStep::FetchPackage, TInstallStep::FetchCatalogue, TInstallStep::CheckPackage,
+                                    TInstallStep::Unpack, TInstallStep::ReplaceFiles, TInstallStep::ReplaceCatalogue}) {
+        SCOPED_TRACE(int(step));
+        QDir(FBase).removeRecursively();
+        InstallOld();
+        const QMap<QString, QByteArray> before = Tree(FBase);
+        THttpSource server = Server();
+        TInstallOptions options;
+        options.BeforeStep = [step](TInstallStep at) { return at != step; };
+        const TInstallResult result = InstallDevicePackage(server, FBase, FPrograms, options);
+        EXPECT_FALSE(result.Ok);
+        EXPECT_EQ(result.FailedStep, step);
+        EXPECT_EQ(Tree(FBase), before);
+    }
+}
+
+TEST_F(DevicePackageTest, AFileThatCannotBeReplacedPutsBackWhatWasMoved)
+{
+    // Every file of the package but one can be moved; the one in the way is
+    // a folder, found after some files are already in place.
+    FPackage = MakeZip(FRoot.filePath("new.zip"), {{"a.bin", "1"}, {"k9.bin", "2"}, {"m/n.bin", "3"},
+                                                    {"z.bin", "4"}, {"zz/y.bin", "5"}});
+    Serve(FPackage, Catalogue("106"));
+    for (const char* blocked : {"a.bin", "z.bin", "zz/y.bin"}) {
+        SCOPED_TRACE(blocked);
+        QDir(FBase).removeRecursively();
+        InstallOld();
+        QDir().mkpath(FPrograms + blocked);
+        const QMap<QString, QByteArray> before = Tree(FBase);
+        THttpSource server = Server();
+        const TInstallResult result = InstallDevicePackage(server, FBase, FPrograms);
+        EXPECT_FALSE(result.Ok);
+        EXPECT_EQ(result.FailedStep, TInstallStep::ReplaceFiles);
+        EXPECT_EQ(Tree(FBase), before);
+    }
+}
+
+TEST_F(DevicePackageTest, BadDownloadsChangeNothing)
+{
+    const QString outside = FRoot.filePath("evil");
+    const QByteArray catalogue = Catalogue("106");
+    const QByteArray goodSha = QCryptographicHash::hash(FPackage, QCryptographicHash::Sha256).toHex();
+    const struct {
+        const char* name;
+        QByteArray zip;
+        TLocalHttpServer::TAnswer catalogue;
+        TInstallStep step;
+    } cases[] = {
+        {"zip entry climbing out", MakeZip(FRoot.filePath("a.zip"), {{"k9.bin", "x"}, {"../../evil", "x"}}),
+         {200, catalogue, TBody::Length, {}}, TInstallStep::Unpack},
+        {"zip entry with an absolute path",
+         MakeZip(FRoot.filePath("a.zip"), {{"k9.bin", "x"}, {QFile::encodeName(outside).constData(), "x"}}),
+         {200, catalogue, TBody::Length, {}}, TInstallStep::Unpack},
+        {"zip entry that is a link", MakeZip(FRoot.filePath("a.zip"), {{"k9.bin", "x"}, {"b1.bnk", "/etc", true}}),
+         {200, catalogue, TBody::Length, {}}, TInstallStep::Unpack},
+        {"not a zip", "just text", {200, catalogue, TBody::Length, {}}, TInstallStep::Unpack},
+        {"catalogue missing", FPackage, {404, "", TBody::Length, {}}, TInstallStep::FetchCatalogue},
+        {"catalogue truncated", FPackage, {200, catalogue, TBody::Truncated, {}}, TInstallStep::FetchCatalogue},
+        {"catalogue not XML", FPackage, {200, catalogue.left(40), TBody::Length, {}}, TInstallStep::CheckPackage},
+        {"package against another checksum", FPackage,
+         {200, Catalogue("106", "filesize=\"2 MB\" sha256=\"" + QByteArray(64, '0') + "\""), TBody::Length, {}},
+         TInstallStep::CheckPackage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(FBase).removeRecursively();
+        InstallOld();
+        const QMap<QString, QByteArray> before = Tree(FBase);
+        FServer.Set("/repository/vantelo3/TorveskHardwareFWSW.zip", {200, c.zip, TBody::Length, {}});
+        FServer.Set("/repository/vantelo3/CurrentVersions.xml", c.catalogue);
+        THttpSource server = Server();
+        const TInstallResult result = InstallDevicePackage(server, FBase, FPrograms);
+        EXPECT_FALSE(result.Ok);
+        EXPECT_EQ(result.FailedStep, c.step) << result.Message.toStdString();
+        EXPECT_EQ(Tree(FBase), before);
+        EXPECT_FALSE(QFileInfo::exists(outside));
+        EXPECT_FALSE(QFileInfo::exists(FRoot.filePath("evil")));
+    }
+
+    // The same checksum in upper case is the package's own.
+    QDir(FBase).removeRecursively();
+    Serve(FPackage, Catalogue("106", "filesize=\"2 MB\" sha256=\"" + goodSha.toUpper() + "\""));
+    THttpSource server = Server();
+    EXPECT_TRUE(InstallDevicePackage(server, FBase, FPrograms).Ok);
+}
+
+TEST(DownloadProgressText, ShowsWholePercentsUpTo100)
+{
+    const struct {
+        qint64 done;
+        qint64 total;
+        const char* text; // nullptr: nothing shown
+    } cases[] = {
+        {0, 200, "Downloading new Software and Firmware (0%)"},
+        {199, 200, "Downloading new Software and Firmware (99%)"},
+        {200, 200, "Downloading new Software and Firmware (100%)"},
+        {500, 200, "Downloading new Software and Firmware (100%)"},
+        {qint64(5) << 40, qint64(10) << 40, "Downloading new Software and Firmware (50%)"},
+        {10, 0, nullptr},
+        {10, -1, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.done) + "/" + std::to_string(c.total));
+        const std::optional<QString> text = DownloadProgressText(c.done, c.total);
+        if (c.text)
+            EXPECT_EQ(text, QString(c.text));
+        else
+            EXPECT_FALSE(text.has_value());
+    }
+}
+
+} // namespace

@@ -6,7 +6,8 @@
 // way folder and file names are joined.
 inline constexpr char kCatalogueFileName[] = "CurrentVersions.xml";
 inline constexpr char kPackageFileName[] = "TorveskHardwareFWSW.zip";
-inline constexpr char kInstallerFileName[] = "Vantelo3_Installer.zip";
+inline constexpr char kInstallerFileName[] = "Vantelo3_Installer.zip";       // on the update server
+inline constexpr char kFolderInstallerFileName[] = "Vantelo3_Installer.exe"; // in the installer folder
 inline constexpr char kServerFolder[] = "/repository/vantelo3/";
 
 // folder + "/" + name, with exactly one separator between them whether or

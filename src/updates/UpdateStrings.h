@@ -26,4 +26,17 @@ inline constexpr TText DownloadProgress{"Updatestrings", "DownloadProgress",
                                         "Downloading new Software and Firmware (%d%)"};
 inline constexpr TText OnlineCheck{"Updatestrings", "OnlineCheck",
                                    "Checking online for new firmware and software versions."};
+
+// The program's own update offer at start-up.
+inline constexpr TText VanteloOutOfDateLocal{
+    "Updatestrings", "VanteloOutOfDateLocal",
+    "A newer version of Vantelo 3 (%s) is available in the installer folder (%s):\n\n%s"};
+inline constexpr TText VanteloOutOfDate{
+    "Updatestrings", "VanteloOutOfDate",
+    "A newer version of Vantelo 3 (%s) is available. Would you like to download the installer now (%s)?"};
+inline constexpr TText InstallerDownloaded{"Updatestrings", "InstallerDownloaded",
+                                           "Installer downloaded successfully to:\n\n%s"};
+inline constexpr TText ErrorDownloading{
+    "Updatestrings", "ErrorDownloading",
+    "An error occurred downloading the installer. Contact Torvesk Solutions if this continues"};
 } // namespace Updatestrings

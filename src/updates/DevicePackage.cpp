@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FormatText.h"
+#include "Prompter.h"
 #include "ShellUnzip.h"
 #include "TUpdateCatalogue.h"
 #include "UpdatePaths.h"
@@ -245,4 +246,43 @@ std::optional<QString> DownloadProgressText(qint64 done, qint64 total)
         return std::nullopt;
     const qint64 percent = std::clamp<qint64>(done / total * 100 + (done % total) * 100 / total, 0, 100);
     return FormatText(Tr(Updatestrings::DownloadProgress), {QString::number(percent)});
+}
+
+TPackageOffer OfferDevicePackage(const TPackageOfferContext& context, TPrompter& prompter)
+{
+    if (context.InstallerLoc == 1)
+        return TPackageOffer::NoCheck;
+    const bool fromFolder = context.InstallerLoc == 2;
+    TFolderSource folder(context.InstallerFolder);
+    if (!fromFolder && !context.Server)
+        return TPackageOffer::NoCheck;
+    const TPackageCheck check =
+        fromFolder ? CheckDevicePackageLocal(folder, context.InstallerFolder, context.ProgramsFolder, context.Model)
+                   : CheckDevicePackageOnline(*context.Server, context.ProgramsFolder, context.Model);
+    if (check.State == TPackageState::Failed) {
+        prompter.ShowMessageBox(Tr(Updatestrings::CheckVersionError), TDialogType::Error, TButton::Ok);
+        return TPackageOffer::CheckFailed;
+    }
+    if (check.State == TPackageState::Current) {
+        prompter.ShowMessageBox(FormatText(Tr(Updatestrings::NoNewerVersionOnline), {context.ModelText}),
+                                TDialogType::Information, TButton::Ok);
+        return TPackageOffer::NothingNew;
+    }
+    const QString question = fromFolder
+                                 ? FormatText(Tr(Updatestrings::NewerVersionLocal), {context.ModelText})
+                                 : FormatText(Tr(Updatestrings::NewerVersionOnline), {context.ModelText, check.SizeText});
+    if (prompter.ShowMessageBox(question, TDialogType::Information, TButton::YesNo) != TModalResult::Yes)
+        return TPackageOffer::Declined;
+    TInstallOptions options;
+    options.PackageProgress = context.PackageProgress;
+    TUpdateSource& source = fromFolder ? static_cast<TUpdateSource&>(folder) : *context.Server;
+    const TInstallResult installed = InstallDevicePackage(source, context.BaseFolder, context.ProgramsFolder, options);
+    if (!installed.Ok) {
+        prompter.ShowMessageBox(FormatText(Tr(Updatestrings::PackageNotInstalled), {installed.Message}),
+                                TDialogType::Error, TButton::Ok);
+        return TPackageOffer::InstallFailed;
+    }
+    if (!fromFolder)
+        prompter.ShowMessageBox(Tr(Updatestrings::DownloadComplete), TDialogType::Information, TButton::Ok);
+    return TPackageOffer::Installed;
 }

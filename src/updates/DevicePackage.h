@@ -8,7 +8,7 @@
 #include "TUpdateSource.h"
 
 class TFolderSource;
-class THttpSource;
+class TPrompter;
 
 // Whether the update source holds a newer device package for a model.
 enum class TPackageState {
@@ -65,3 +65,21 @@ struct TInstallOptions {
 // "Downloading new Software and Firmware (n%)" for a package download, or
 // nothing when the total is unknown; never above 100.
 [[nodiscard]] std::optional<QString> DownloadProgressText(qint64 done, qint64 total);
+
+enum class TPackageOffer { NoCheck, CheckFailed, NothingNew, Declined, Installed, InstallFailed };
+
+struct TPackageOfferContext {
+    int InstallerLoc = 0;          // 2 the installer folder, 1 no check, anything else the update server
+    QString InstallerFolder;
+    TUpdateSource* Server = nullptr;
+    QString BaseFolder;
+    QString ProgramsFolder;
+    QString Model;                 // catalogue model name
+    QString ModelText;             // shown in the messages
+    TFetchProgress PackageProgress;
+};
+
+// "Check for New Versions": checks the source the settings choose, asks
+// before installing anything new and says when there is nothing new. A
+// failed check shows one message and nothing else.
+[[nodiscard]] TPackageOffer OfferDevicePackage(const TPackageOfferContext& context, TPrompter& prompter);

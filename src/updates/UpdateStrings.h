@@ -26,6 +26,19 @@ inline constexpr TText DownloadProgress{"Updatestrings", "DownloadProgress",
                                         "Downloading new Software and Firmware (%d%)"};
 inline constexpr TText OnlineCheck{"Updatestrings", "OnlineCheck",
                                    "Checking online for new firmware and software versions."};
+inline constexpr TText NewerVersionOnline{
+    "Updatestrings", "NewerVersionOnline",
+    "There is newer software or firmware available for an %s from Torvesk Solutions. Would you like to download it "
+    "now automatically (%s)?"};
+inline constexpr TText NewerVersionLocal{
+    "Updatestrings", "NewerVersionLocal",
+    "There is newer software or firmware available for an %s available. Would you like to use this now?"};
+inline constexpr TText NoNewerVersionOnline{"Updatestrings", "NoNewerVersionOnline",
+                                            "There is no new software or firmware available online for an %s."};
+inline constexpr TText DownloadComplete{"Updatestrings", "DownloadComplete", "Download complete"};
+inline constexpr TText PackageNotInstalled{
+    "Updatestrings", "PackageNotInstalled",
+    "The new software and firmware could not be installed; the programs already installed were kept.\n\n%s"};
 
 // The program's own update offer at start-up.
 inline constexpr TText VanteloOutOfDateLocal{

@@ -13,6 +13,7 @@
 #include <zip.h>
 
 #include "Clock.h"
+#include "Prompter.h"
 #include "TLocalHttpServer.h"
 
 namespace {
@@ -311,6 +312,64 @@ TEST_F(DevicePackageTest, BadDownloadsChangeNothing)
     Serve(FPackage, Catalogue("106", "filesize=\"2 MB\" sha256=\"" + goodSha.toUpper() + "\""));
     THttpSource server = Server();
     EXPECT_TRUE(InstallDevicePackage(server, FBase, FPrograms).Ok);
+}
+
+TEST_F(DevicePackageTest, CheckForNewVersionsSaysOneThing)
+{
+    const QString failed = "There was an error checking for new versions of firmware and software. Please make sure "
+                           "you have an active Internet connection and try again.";
+    const QString nothing = "There is no new software or firmware available online for an TamrixK9X.";
+    const QString offer = "There is newer software or firmware available for an TamrixK9X from Torvesk Solutions. "
+                          "Would you like to download it now automatically (2 MB)?";
+    const int Y = TModalResult::Yes, N = TModalResult::No;
+    const struct {
+        const char* name;
+        TLocalHttpServer::TAnswer catalogue;
+        TLocalHttpServer::TAnswer zip;
+        std::vector<int> answers;
+        TPackageOffer result;
+        QStringList messages;
+        const char* catalogueAfter;
+    } cases[] = {
+        {"server down", {500, "", TBody::Length, {}}, {200, FPackage, TBody::Length, {}}, {}, TPackageOffer::CheckFailed,
+         {failed}, "105"},
+        {"nothing new", {200, Catalogue("105"), TBody::Length, {}}, {200, FPackage, TBody::Length, {}}, {},
+         TPackageOffer::NothingNew, {nothing}, "105"},
+        {"declined", {200, Catalogue("106"), TBody::Length, {}}, {200, FPackage, TBody::Length, {}}, {N},
+         TPackageOffer::Declined, {offer}, "105"},
+        {"installed", {200, Catalogue("106"), TBody::Length, {}}, {200, FPackage, TBody::Length, {}}, {Y},
+         TPackageOffer::Installed, {offer, "Download complete"}, "106"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(FBase).removeRecursively();
+        InstallOld();
+        FServer.Set("/repository/vantelo3/CurrentVersions.xml", c.catalogue);
+        FServer.Set("/repository/vantelo3/TorveskHardwareFWSW.zip", c.zip);
+        THttpSource server = Server();
+        TScriptedPrompter prompter;
+        for (int answer : c.answers)
+            prompter.QueueResult(answer);
+        const TPackageOffer result =
+            OfferDevicePackage({0, {}, &server, FBase, FPrograms, "TamrixK9X", "TamrixK9X", {}}, prompter);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(prompter.Messages(), c.messages);
+        EXPECT_EQ(Tree(FPrograms).value("CurrentVersions.xml"), Catalogue(c.catalogueAfter));
+    }
+
+    // A package that fails to arrive: one error message, the old catalogue.
+    QDir(FBase).removeRecursively();
+    InstallOld();
+    Serve("", Catalogue("106"));
+    FServer.Set("/repository/vantelo3/TorveskHardwareFWSW.zip", {200, FPackage, TBody::Truncated, {}});
+    THttpSource server = Server();
+    TScriptedPrompter prompter;
+    prompter.QueueResult(Y);
+    EXPECT_EQ(OfferDevicePackage({0, {}, &server, FBase, FPrograms, "TamrixK9X", "TamrixK9X", {}}, prompter),
+              TPackageOffer::InstallFailed);
+    ASSERT_EQ(prompter.Messages().size(), 2);
+    EXPECT_TRUE(prompter.Messages()[1].startsWith("The new software and firmware could not be installed"));
+    EXPECT_EQ(Tree(FPrograms).value("CurrentVersions.xml"), Catalogue("105"));
 }
 
 TEST(DownloadProgressText, ShowsWholePercentsUpTo100)

@@ -13,3 +13,10 @@ inline constexpr char kServerFolder[] = "/repository/vantelo3/";
 // folder + "/" + name, with exactly one separator between them whether or
 // not folder ends with one.
 [[nodiscard]] QString JoinPath(const QString& folder, const QString& name);
+
+class QUrl;
+
+// The update server's address: the setting "UpdateServer" when it is an
+// http or https address with a host, otherwise the maker's server over https.
+inline constexpr char kDefaultUpdateServer[] = "https://updates.torvesk-solutions.com";
+[[nodiscard]] QUrl UpdateServerUrl();

@@ -130,24 +130,31 @@ std::optional<QStringList> ProgramsFilePaths(const QString& programsFolder, cons
     return paths;
 }
 
+std::optional<std::array<int, 3>> DottedTriple(const QString& version)
+{
+    const QStringList parts = version.split(QLatin1Char('.'));
+    if (parts.size() < 3)
+        return std::nullopt;
+    std::array<int, 3> numbers{};
+    for (size_t k = 0; k < numbers.size(); ++k) {
+        bool ok = false;
+        numbers[k] = QLocale::c().toInt(parts[qsizetype(k)], &ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    return numbers;
+}
+
 std::optional<double> FirmwareVersionNumber(int loggerType, const QString& version)
 {
-    const QLocale c = QLocale::c();
     if (IsK8Family(loggerType)) {
-        const QStringList parts = version.split(QLatin1Char('.'));
-        if (parts.size() < 3)
+        const std::optional<std::array<int, 3>> parts = DottedTriple(version);
+        if (!parts)
             return std::nullopt;
-        std::array<int, 3> numbers{};
-        for (int k = 0; k < 3; ++k) {
-            bool ok = false;
-            numbers[size_t(k)] = c.toInt(parts[k], &ok);
-            if (!ok || numbers[size_t(k)] < 0)
-                return std::nullopt;
-        }
-        return double(numbers[0]) * 10000 + numbers[1] * 100 + numbers[2];
+        return double((*parts)[0]) * 10000 + (*parts)[1] * 100 + (*parts)[2];
     }
     bool ok = false;
-    const double number = c.toDouble(NormaliseVersionText(version, QLatin1Char('.')), &ok);
+    const double number = QLocale::c().toDouble(NormaliseVersionText(version, QLatin1Char('.')), &ok);
     if (!ok)
         return std::nullopt;
     return number;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
 
 class TPrompter;
@@ -31,6 +32,10 @@ class TPrompter;
 // Full paths of every name of a comma list, or nothing when one of them is
 // refused by ProgramsFilePath.
 [[nodiscard]] std::optional<QStringList> ProgramsFilePaths(const QString& programsFolder, const QString& list);
+
+// The first three parts of a dotted version ("1.10.0", "3.2.7.145") as
+// decimal integers; nothing when there are fewer or one is not an integer.
+[[nodiscard]] std::optional<std::array<int, 3>> DottedTriple(const QString& version);
 
 // A firmware version as a number for comparison: for the K8 family (types
 // 17 and 18) "a.b.c" counts a*10000 + b*100 + c; for other types the

@@ -2,12 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <array>
-
+#include "CatalogueRules.h"
 #include "FormatText.h"
 #include "Prompter.h"
 #include "TUpdateCatalogue.h"
@@ -19,27 +17,12 @@ namespace {
 
 constexpr qint64 kMaxInstallerBytes = qint64(1024) * 1024 * 1024;
 
-std::optional<std::array<int, 3>> ThreeParts(const QString& version)
-{
-    const QStringList parts = version.split(QLatin1Char('.'));
-    if (parts.size() < 3)
-        return std::nullopt;
-    std::array<int, 3> numbers{};
-    for (int k = 0; k < 3; ++k) {
-        bool ok = false;
-        numbers[size_t(k)] = QLocale::c().toInt(parts[k], &ok);
-        if (!ok)
-            return std::nullopt;
-    }
-    return numbers;
-}
-
 } // namespace
 
 std::optional<bool> ProgramVersionIsNewer(const QString& installed, const QString& catalogue)
 {
-    const auto mine = ThreeParts(installed);
-    const auto theirs = ThreeParts(catalogue);
+    const auto mine = DottedTriple(installed);
+    const auto theirs = DottedTriple(catalogue);
     if (!mine || !theirs)
         return std::nullopt;
     return *theirs > *mine;

@@ -10,6 +10,8 @@
 #include "Prompter.h"
 #include "TUpdateCatalogue.h"
 #include "UpdateStrings.h"
+#include "texts/Mainstrings.h"
+#include "texts/Programstrings.h"
 #include "UpdatePaths.h"
 
 namespace {
@@ -179,7 +181,7 @@ TProgramFiles SelectProgramFiles(const QString& programsFolder, const QString& m
     const int type = device.LoggerType;
     TProgramFiles files;
     auto catalogueError = [&] {
-        prompter.ShowMessageBox(Tr(Updatestrings::CheckVersionErrorLocal), TDialogType::Error, TButton::Ok);
+        prompter.ShowMessageBox(Tr(Programstrings::CheckVersionErrorLocal), TDialogType::Error, TButton::Ok);
         return TProgramFiles{{}, {}, true};
     };
 
@@ -214,7 +216,7 @@ TProgramFiles SelectProgramFiles(const QString& programsFolder, const QString& m
                           : device.PcbRevision == QLatin1String("1.2") ? 1
                                                                        : -1;
         if (index < 0) {
-            prompter.ShowMessageBox(Tr(Updatestrings::PCBRevProbK6), TDialogType::Error, TButton::Ok);
+            prompter.ShowMessageBox(Tr(Programstrings::PCBRevProbK6), TDialogType::Error, TButton::Ok);
             pcbProblem = true;
             firmwareName.clear();
         } else if (index >= names.size()) {
@@ -245,7 +247,7 @@ TProgramFiles SelectProgramFiles(const QString& programsFolder, const QString& m
             prompter.ShowMessageBox(Tr(Updatestrings::DowngradeForbidden), TDialogType::Warning, TButton::Ok);
             files.FirmwareFile.clear();
         } else if (!silent) {
-            const QString question = FormatText(Tr(Updatestrings::FirmwareConfirm),
+            const QString question = FormatText(Tr(Programstrings::FirmwareConfirm),
                                                 {NormaliseVersionText(deviceFirmware, decimalSeparator),
                                                  NormaliseVersionText(*fw, decimalSeparator)});
             if (prompter.ShowMessageBox(question, TDialogType::Information, TButton::YesNo) != TModalResult::Yes)
@@ -257,7 +259,7 @@ TProgramFiles SelectProgramFiles(const QString& programsFolder, const QString& m
     if (IsK8Family(type)) {
         files.SoftwareFiles.clear();
     } else if (!silent) {
-        const QString question = FormatText(Tr(Updatestrings::SoftwareConfirm),
+        const QString question = FormatText(Tr(Programstrings::SoftwareConfirm),
                                             {NormaliseVersionText(DeviceSoftwareVersion(device.SoftwareVersion),
                                                                   decimalSeparator),
                                              NormaliseVersionText(*sw, decimalSeparator)});
@@ -266,7 +268,7 @@ TProgramFiles SelectProgramFiles(const QString& programsFolder, const QString& m
     }
 
     if (!silent && files.SoftwareFiles.isEmpty() && files.FirmwareFile.isEmpty())
-        prompter.ShowMessageBox(Tr(IsK8Family(type) ? Updatestrings::NothingToDoK8 : Updatestrings::NothingToDo),
+        prompter.ShowMessageBox(Tr(IsK8Family(type) ? Programstrings::NothingToDoK8 : Programstrings::NothingToDo),
                                 TDialogType::Information, TButton::Ok);
     return files;
 }
@@ -283,7 +285,7 @@ QString GetOpenATFiles(const QString& programsFolder, TPrompter& prompter)
         }
     }
     if (!paths) {
-        prompter.ShowMessageBox(Tr(Updatestrings::OpenATFileMissing), TDialogType::Information, TButton::Ok);
+        prompter.ShowMessageBox(Tr(Programstrings::OpenATFileMissing), TDialogType::Information, TButton::Ok);
         return {};
     }
     return paths->join(QLatin1Char(','));

@@ -17,6 +17,8 @@
 #include "TUpdateCatalogue.h"
 #include "UpdatePaths.h"
 #include "UpdateStrings.h"
+#include "texts/Mainstrings.h"
+#include "texts/Programstrings.h"
 
 namespace {
 
@@ -245,7 +247,7 @@ std::optional<QString> DownloadProgressText(qint64 done, qint64 total)
     if (total < 1)
         return std::nullopt;
     const qint64 percent = std::clamp<qint64>(done / total * 100 + (done % total) * 100 / total, 0, 100);
-    return FormatText(Tr(Updatestrings::DownloadProgress), {QString::number(percent)});
+    return FormatText(Tr(Programstrings::DownloadProgress), {QString::number(percent)});
 }
 
 TPackageOffer OfferDevicePackage(const TPackageOfferContext& context, TPrompter& prompter)
@@ -260,17 +262,17 @@ TPackageOffer OfferDevicePackage(const TPackageOfferContext& context, TPrompter&
         fromFolder ? CheckDevicePackageLocal(folder, context.InstallerFolder, context.ProgramsFolder, context.Model)
                    : CheckDevicePackageOnline(*context.Server, context.ProgramsFolder, context.Model);
     if (check.State == TPackageState::Failed) {
-        prompter.ShowMessageBox(Tr(Updatestrings::CheckVersionError), TDialogType::Error, TButton::Ok);
+        prompter.ShowMessageBox(Tr(Programstrings::CheckVersionError), TDialogType::Error, TButton::Ok);
         return TPackageOffer::CheckFailed;
     }
     if (check.State == TPackageState::Current) {
-        prompter.ShowMessageBox(FormatText(Tr(Updatestrings::NoNewerVersionOnline), {context.ModelText}),
+        prompter.ShowMessageBox(FormatText(Tr(Programstrings::NoNewerVersionOnline), {context.ModelText}),
                                 TDialogType::Information, TButton::Ok);
         return TPackageOffer::NothingNew;
     }
     const QString question = fromFolder
-                                 ? FormatText(Tr(Updatestrings::NewerVersionLocal), {context.ModelText})
-                                 : FormatText(Tr(Updatestrings::NewerVersionOnline), {context.ModelText, check.SizeText});
+                                 ? FormatText(Tr(Programstrings::NewerVersionLocal), {context.ModelText})
+                                 : FormatText(Tr(Programstrings::NewerVersionOnline), {context.ModelText, check.SizeText});
     if (prompter.ShowMessageBox(question, TDialogType::Information, TButton::YesNo) != TModalResult::Yes)
         return TPackageOffer::Declined;
     TInstallOptions options;
@@ -283,6 +285,6 @@ TPackageOffer OfferDevicePackage(const TPackageOfferContext& context, TPrompter&
         return TPackageOffer::InstallFailed;
     }
     if (!fromFolder)
-        prompter.ShowMessageBox(Tr(Updatestrings::DownloadComplete), TDialogType::Information, TButton::Ok);
+        prompter.ShowMessageBox(Tr(Programstrings::DownloadComplete), TDialogType::Information, TButton::Ok);
     return TPackageOffer::Installed;
 }

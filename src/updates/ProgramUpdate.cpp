@@ -12,6 +12,8 @@
 #include "TUpdateSource.h"
 #include "UpdatePaths.h"
 #include "UpdateStrings.h"
+#include "texts/Mainstrings.h"
+#include "texts/Programstrings.h"
 
 namespace {
 
@@ -82,7 +84,7 @@ TProgramUpdate CheckProgramUpdate(const TProgramUpdateContext& context, TPrompte
         return TProgramUpdate::InFolder;
     }
 
-    if (prompter.ShowMessageBox(FormatText(Tr(Updatestrings::VanteloOutOfDate), {*sw, *size}),
+    if (prompter.ShowMessageBox(FormatText(Tr(Mainstrings::VanteloOutOfDate), {*sw, *size}),
                                 TDialogType::Information, TButton::YesNo)
         != TModalResult::Yes)
         return TProgramUpdate::Declined;
@@ -92,7 +94,7 @@ TProgramUpdate CheckProgramUpdate(const TProgramUpdateContext& context, TPrompte
                                      : TFetchResult{TFetchError::CannotWrite, context.DownloadFolder};
     if (!fetched.Ok()) {
         log(QStringLiteral("Installer download failed: ") + fetched.Message);
-        prompter.ShowMessageBox(Tr(Updatestrings::ErrorDownloading), TDialogType::Error, TButton::Ok);
+        prompter.ShowMessageBox(Tr(Mainstrings::ErrorDownloading), TDialogType::Error, TButton::Ok);
         return TProgramUpdate::DownloadFailed;
     }
     prompter.ShowMessageBox(FormatText(Tr(Updatestrings::InstallerDownloaded), {QDir::toNativeSeparators(saved)}),

@@ -12,6 +12,7 @@ packages=(
     libsqlite3-dev socat lrzsz xvfb xauth
     libegl-dev libglu1-mesa-dev
     poppler-utils unrtf
+    python3-openpyxl libxml2-utils
 )
 
 missing=()

@@ -1,0 +1,78 @@
+#include "ExportText.h"
+
+#include <QSaveFile>
+
+#include <cmath>
+
+#include "StoreTime.h"
+
+QString ExportValueText(double value, int decimals, QChar decimalPoint)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    QString text = decimals < 0 ? QString::number(value, 'g', QLocale::FloatingPointShortest)
+                                : QString::number(value, 'f', decimals);
+    if (decimals < 0 && text.contains(QLatin1Char('e'))) {
+        // Keep plain digits: spreadsheets and the legacy readers take no exponent.
+        text = QString::number(value, 'f', 17);
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    if (decimalPoint != QLatin1Char('.'))
+        text.replace(QLatin1Char('.'), decimalPoint);
+    return text;
+}
+
+QString ExportDateTimeText(qint64 time, const QLocale& locale)
+{
+    const QDateTime dt = StoreTime::ToDateTime(time);
+    const QString date = locale.toString(dt.date(), QLocale::ShortFormat);
+    if (dt.time() == QTime(0, 0))
+        return date;
+    // The long time form without its zone name: the times carry no zone.
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    format = format.trimmed();
+    return date + QLatin1Char(' ') + locale.toString(dt.time(), format);
+}
+
+QString CsvField(const QString& text, QChar separator)
+{
+    if (!text.contains(separator) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
+        && !text.contains(QLatin1Char('\r')))
+        return text;
+    return QLatin1Char('"') + QString(text).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+TExportResult WriteExportFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {false, file.errorString()};
+    if (file.write(bytes) != bytes.size()) {
+        const QString message = file.errorString();
+        file.cancelWriting();
+        return {false, message};
+    }
+    if (!file.commit())
+        return {false, file.errorString()};
+    return {};
+}
+
+QString SafeFileNameComponent(const QString& name)
+{
+    static const QString kForbidden = QStringLiteral("/\\:*?\"<>|");
+    QString safe;
+    safe.reserve(name.size());
+    for (const QChar c : name)
+        safe += (c.unicode() < 32 || c.unicode() == 127 || kForbidden.contains(c)) ? QLatin1Char('_') : c;
+    safe = safe.trimmed();
+    bool onlyDots = true;
+    for (const QChar c : safe)
+        onlyDots = onlyDots && c == QLatin1Char('.');
+    return onlyDots ? QStringLiteral("_") : safe;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QLocale>
+#include <QString>
+
+#include <functional>
+
+// What every export writer returns: Ok, or the reason nothing was written.
+struct TExportResult {
+    bool Ok = true;
+    QString Message;
+};
+
+// Progress texts of a writer; unset means none.
+using TExportStatus = std::function<void(const QString&)>;
+
+// A value as the export files show it: "NAN", "INF" and "-INF" for the
+// special values; otherwise with the given digits after the point (-1: the
+// shortest text that reads back exactly) and the given decimal separator.
+[[nodiscard]] QString ExportValueText(double value, int decimals, QChar decimalPoint);
+
+// A sample time in the regional short date and long time forms; the date
+// alone at exactly midnight.
+[[nodiscard]] QString ExportDateTimeText(qint64 time, const QLocale& locale);
+
+// One CSV field per RFC 4180: quoted, inner quotes doubled, when it holds
+// the separator, a quote or a line break.
+[[nodiscard]] QString CsvField(const QString& text, QChar separator);
+
+// Replaces the file at path with bytes in one step: a reader sees the old
+// file or the whole new one, never part of it.
+[[nodiscard]] TExportResult WriteExportFile(const QString& path, const QByteArray& bytes);
+
+// A name made safe as one file-name component: path separators, control
+// characters and the characters Windows forbids become "_", and a name of
+// only dots or blanks becomes "_".
+[[nodiscard]] QString SafeFileNameComponent(const QString& name);

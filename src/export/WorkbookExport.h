@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+#include "ExportText.h"
+
+struct TExportDataset;
+
+// The workbook export file: a heading row of the preview captions, then one
+// row per dataset row with a real date-time cell and real number cells;
+// a missing value is an empty cell, a value that is not a finite number is
+// the text "NAN", "INF" or "-INF". The file name's extension becomes
+// ".xlsx". The workbook is built beside the target and renamed over it
+// only when complete.
+[[nodiscard]] QString WorkbookFileName(const QString& path);
+[[nodiscard]] TExportResult ExportWorkbookFile(const TExportDataset& dataset, const QString& path);

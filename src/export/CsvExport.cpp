@@ -10,7 +10,7 @@ TExportResult ExportCSVFile(const TExportDataset& dataset, const QString& path, 
 {
     constexpr QChar kSeparator(u',');
     const QString lineEnd = QStringLiteral("\r\n");
-    const QChar decimalPoint = locale.decimalPoint().isEmpty() ? QChar(u'.') : locale.decimalPoint().at(0);
+    const QChar decimalPoint = RegionalDecimalPoint(locale);
 
     QString text = CsvField(Tr(Samplesstrings::DateTimeHeader), kSeparator);
     for (const TExportColumn& column : dataset.Columns)
@@ -19,8 +19,7 @@ TExportResult ExportCSVFile(const TExportDataset& dataset, const QString& path, 
 
     const qsizetype total = qsizetype(dataset.Rows.size());
     for (qsizetype k = 1; k <= total; ++k) {
-        if (status && (k % 1000 == 0 || k == total - 1))
-            status(QStringLiteral("Exporting Samples %1 / %2").arg(k).arg(total));
+        ReportRowProgress(status, k, total);
         const TExportRow& row = dataset.Rows[size_t(k - 1)];
         text += CsvField(ExportDateTimeText(row.Time, locale), kSeparator);
         for (size_t c = 0; c < row.Values.size(); ++c) {

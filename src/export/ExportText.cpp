@@ -5,6 +5,70 @@
 #include <cmath>
 
 #include "StoreTime.h"
+#include "Windows1252.h"
+
+namespace {
+
+QChar FirstSeparator(const QString& format, const QString& letters, QChar fallback)
+{
+    for (const QChar c : format)
+        if (!letters.contains(c) && !c.isSpace() && c != QLatin1Char('\''))
+            return c;
+    return fallback;
+}
+
+} // namespace
+
+void ReportRowProgress(const TExportStatus& status, qsizetype k, qsizetype total, const QString& prefix)
+{
+    if (status && (k % 1000 == 0 || k == total - 1))
+        status(prefix + QString::number(k) + QStringLiteral(" / ") + QString::number(total));
+}
+
+namespace {
+
+QString TwoDigits(int n)
+{
+    return QString::number(n).rightJustified(2, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString ExportDateText(qint64 time, QChar dateSeparator)
+{
+    const QDate d = StoreTime::DateOf(time);
+    return TwoDigits(d.day()) + dateSeparator + TwoDigits(d.month()) + dateSeparator
+           + QString::number(d.year()).rightJustified(4, QLatin1Char('0'));
+}
+
+QString ExportTimeText(qint64 time, QChar timeSeparator)
+{
+    const QTime t = StoreTime::ToDateTime(time).time();
+    return TwoDigits(t.hour()) + timeSeparator + TwoDigits(t.minute()) + timeSeparator + TwoDigits(t.second());
+}
+
+QChar RegionalDateSeparator(const QLocale& locale)
+{
+    return FirstSeparator(locale.dateFormat(QLocale::ShortFormat), QStringLiteral("dMy"), QLatin1Char('/'));
+}
+
+QChar RegionalTimeSeparator(const QLocale& locale)
+{
+    return FirstSeparator(locale.timeFormat(QLocale::LongFormat), QStringLiteral("hHmsztAaPp"), QLatin1Char(':'));
+}
+
+QChar RegionalDecimalPoint(const QLocale& locale)
+{
+    return locale.decimalPoint().isEmpty() ? QLatin1Char('.') : locale.decimalPoint().at(0);
+}
+
+QByteArray ExportLineBytes(const QStringList& lines)
+{
+    QString text;
+    for (const QString& line : lines)
+        text += line + QStringLiteral("\r\n");
+    return ToWindows1252(text);
+}
 
 QString ExportValueText(double value, int decimals, QChar decimalPoint)
 {

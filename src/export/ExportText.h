@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -14,6 +15,24 @@ struct TExportResult {
 
 // Progress texts of a writer; unset means none.
 using TExportStatus = std::function<void(const QString&)>;
+
+// Shows "<prefix> k / total" at every 1000th row and at the row before the
+// last, the cadence of every writer.
+void ReportRowProgress(const TExportStatus& status, qsizetype k, qsizetype total,
+                       const QString& prefix = QStringLiteral("Exporting Samples "));
+
+// "dd/mm/yyyy" and "hh:nn:ss" (24 hours) of a stored time, with the given
+// separators.
+[[nodiscard]] QString ExportDateText(qint64 time, QChar dateSeparator);
+[[nodiscard]] QString ExportTimeText(qint64 time, QChar timeSeparator);
+
+// The separators the locale's short date and long time forms use.
+[[nodiscard]] QChar RegionalDateSeparator(const QLocale& locale);
+[[nodiscard]] QChar RegionalTimeSeparator(const QLocale& locale);
+[[nodiscard]] QChar RegionalDecimalPoint(const QLocale& locale);
+
+// The lines joined with CR LF after every line, in Windows-1252.
+[[nodiscard]] QByteArray ExportLineBytes(const QStringList& lines);
 
 // A value as the export files show it: "NAN", "INF" and "-INF" for the
 // special values; otherwise with the given digits after the point (-1: the

@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "CsvExport.h"
+#include "DravelinXmlExport.h"
+#include "LegacyUnloadFiles.h"
+#include "SiteName.h"
+#include "ZrxpExport.h"
 #include "ExportFixture.h"
 #include "WorkbookExport.h"
 
@@ -143,6 +147,176 @@ TEST_F(ExportWriterTest, WorkbookIntoMissingFolderFails)
 {
     const TExportResult result = ExportWorkbookFile(FData, Out("nowhere/samples.xlsx"));
     EXPECT_FALSE(result.Ok);
+}
+
+// The header of a K6 with a site name, made at 10 December 2026 14:05.
+TLegacyHeaderInfo Header(int type = 5)
+{
+    return {type, "4711", "V1.2", 305, "North Weir", -1, At(2026, 12, 10, 14, 5)};
+}
+
+constexpr const char* kHeaderArray = "Vantelo Unload File\r\n"
+                                     "Vantelo Version,Vantelo 3\r\n"
+                                     "Logger Type,Tamrix K6\r\n"
+                                     "Logger Serial Number,4711\r\n"
+                                     "Logger Firmware Version,V1.2\r\n"
+                                     "Logger Software Version,3.05\r\n"
+                                     "Unload File Format,Array\r\n"
+                                     "Unload file created,10/12/2026,14:05:00\r\n"
+                                     "Site Name,North Weir\r\n"
+                                     "End Of Data Ptr,-1\r\n"
+                                     "First Record,05/03/2024,10:00:00\r\n"
+                                     "Last Record,06/03/2024,00:00:00\r\n"
+                                     "\r\n";
+
+TEST_F(ExportWriterTest, TextFormatsGolden)
+{
+    const QLocale german(QLocale::German, QLocale::Germany);
+    TZrxpSettings quality;
+    quality.InclQuality = true;
+    quality.UseSiteName = true;
+    quality.AppendSuffix = true;
+    struct TCase {
+        const char* Label;
+        std::function<TExportResult(const QString&)> Write;
+        std::string Expected;
+    } const cases[] = {
+        {"legacy array with header",
+         [&](const QString& p) { return ExportLegacyArrayFile(FData, p, Header()); },
+         std::string(kHeaderArray) + "1,05/03/2024,10:00:00,1.500\r\n"
+                                     "2,05/03/2024,10:00:00,12.5\r\n"
+                                     "3,05/03/2024,10:00:00,100\r\n"
+                                     "1,05/03/2024,10:15:00,2.250\r\n"
+                                     "3,05/03/2024,10:15:00,101\r\n"
+                                     "1,06/03/2024,00:00:00,-3.000\r\n"
+                                     "2,06/03/2024,00:00:00,NAN\r\n"
+                                     "3,06/03/2024,00:00:00,102\r\n"},
+        {"legacy dat without header",
+         [&](const QString& p) { return ExportLegacyArrayFile(FData, p, std::nullopt); },
+         "1,05/03/2024,10:00:00,1.500\r\n"
+         "2,05/03/2024,10:00:00,12.5\r\n"
+         "3,05/03/2024,10:00:00,100\r\n"
+         "1,05/03/2024,10:15:00,2.250\r\n"
+         "3,05/03/2024,10:15:00,101\r\n"
+         "1,06/03/2024,00:00:00,-3.000\r\n"
+         "2,06/03/2024,00:00:00,NAN\r\n"
+         "3,06/03/2024,00:00:00,102\r\n"},
+        {"legacy table, K8 header without model line",
+         [&](const QString& p) { return ExportLegacyTableFile(FData, p, Header(17)); },
+         "Vantelo Unload File\r\nVantelo Version,Vantelo 3\r\nLogger Serial Number,4711\r\n"
+         "Logger Firmware Version,V1.2\r\nLogger Software Version,3.05\r\nUnload File Format,Table\r\n"
+         "Unload file created,10/12/2026,14:05:00\r\nSite Name,North Weir\r\nEnd Of Data Ptr,-1\r\n"
+         "First Record,05/03/2024,10:00:00\r\nLast Record,06/03/2024,00:00:00\r\n\r\n"
+         "05/03/2024,10:00:00,1.500,12.5,100\r\n"
+         "05/03/2024,10:15:00,2.250,,101\r\n"
+         "06/03/2024,00:00:00,-3.000,NAN,102\r\n"},
+        {"semicolon, German separators",
+         [&](const QString& p) { return ExportSemicolonFile(FData, p, Header(), german); },
+         std::string(kHeaderArray) + "dd/mm/yyyy hh:nn:ss;Stage (m);Rain, total;Temp\r\n"
+                                     "05.03.2024 10:00:00;1,500;12,5;100\r\n"
+                                     "05.03.2024 10:15:00;2,250;;101\r\n"
+                                     "06.03.2024 00:00:00;-3,000;NAN;102\r\n"},
+        {"zrxp defaults",
+         [&](const QString& p) { return ExportZRXPFile(FData, p, "4711", "North Weir", {}); },
+         "## ZRXP exchange file\r\n## data of logger/meter >North Weir (4711)<\r\n"
+         "#ZRXPVERSION3014.10|*|ZRXPCREATORVantelo3|*|\r\n#CDASANAME4711|*|\r\n#CCHANNELNO01|*|\r\n"
+         "#REXCHANGE4711_01|*|\r\n#RINVAL-777|*|\r\n#LAYOUT(timestamp,value)|*|\r\n"
+         "20240305100000 1.500\r\n20240305101500 2.250\r\n20240306000000 -3.000\r\n"
+         "#ZRXPVERSION3014.10|*|ZRXPCREATORVantelo3|*|\r\n#CDASANAME4711|*|\r\n#CCHANNELNO02|*|\r\n"
+         "#REXCHANGE4711_02|*|\r\n#RINVAL-777|*|\r\n#LAYOUT(timestamp,value)|*|\r\n"
+         "20240305100000 12.5\r\n20240306000000 -777\r\n"
+         "#ZRXPVERSION3014.10|*|ZRXPCREATORVantelo3|*|\r\n#CDASANAME4711|*|\r\n#CCHANNELNO03|*|\r\n"
+         "#REXCHANGE4711_03|*|\r\n#RINVAL-777|*|\r\n#LAYOUT(timestamp,value)|*|\r\n"
+         "20240305100000 100\r\n20240305101500 101\r\n20240306000000 102\r\n"},
+        {"dravelin xml",
+         [&](const QString& p) { return ExportDravelinXMLFile(FData, p, "S<&>1"); },
+         "<?xml version=\"1.0\"?>\r\n<DravelinImport>\r\n"
+         "<Data>\r\n<Identifier>S&lt;&amp;&gt;1_01</Identifier>\r\n<DateTimeFormat>dd/mm/yyyy hh:nn:ss</DateTimeFormat>\r\n"
+         "<S> <DT>05/03/2024 10:00:00</DT> <V>1.500</V> </S>\r\n"
+         "<S> <DT>05/03/2024 10:15:00</DT> <V>2.250</V> </S>\r\n"
+         "<S> <DT>06/03/2024 00:00:00</DT> <V>-3.000</V> </S>\r\n</Data>\r\n"
+         "<Data>\r\n<Identifier>S&lt;&amp;&gt;1_02</Identifier>\r\n<DateTimeFormat>dd/mm/yyyy hh:nn:ss</DateTimeFormat>\r\n"
+         "<S> <DT>05/03/2024 10:00:00</DT> <V>12.5</V> </S>\r\n"
+         "<S> <DT>06/03/2024 00:00:00</DT> <V>NAN</V> </S>\r\n</Data>\r\n"
+         "<Data>\r\n<Identifier>S&lt;&amp;&gt;1_03</Identifier>\r\n<DateTimeFormat>dd/mm/yyyy hh:nn:ss</DateTimeFormat>\r\n"
+         "<S> <DT>05/03/2024 10:00:00</DT> <V>100</V> </S>\r\n"
+         "<S> <DT>05/03/2024 10:15:00</DT> <V>101</V> </S>\r\n"
+         "<S> <DT>06/03/2024 00:00:00</DT> <V>102</V> </S>\r\n</Data>\r\n</DravelinImport>\r\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        const QString path = Out("out.txt");
+        const TExportResult result = c.Write(path);
+        ASSERT_TRUE(result.Ok) << result.Message.toStdString();
+        EXPECT_EQ(Read(path).toStdString(), c.Expected);
+    }
+}
+
+TEST_F(ExportWriterTest, ZrxpSettingsAndUnitCut)
+{
+    TExportDataset data;
+    data.Columns = {{"Water_Level_(m)_3", 3, true, 2}, {"Stage_(Min)_44", 44, false, 1}, {"Empty_9", 9}};
+    data.Rows = {{At(2024, 1, 31, 23, 59), {12.5, std::nan(""), std::nullopt}}};
+    TZrxpSettings settings;
+    settings.UseSiteName = true;
+    settings.AppendSuffix = true;
+    settings.InclQuality = true;
+    settings.NaNVal = "";
+    ASSERT_TRUE(ExportZRXPFile(data, Out("z.zrxp"), "4711", "Gauge Weir", settings).Ok);
+    const QStringList lines = QString::fromLatin1(Read(Out("z.zrxp"))).split("\r\n");
+    EXPECT_TRUE(lines.contains("#REXCHANGEGauge Weir_WaterLevel.O|*|"));
+    EXPECT_TRUE(lines.contains("#REXCHANGEGauge Weir_Stage(Min).O|*|"));
+    EXPECT_TRUE(lines.contains("#LAYOUT(timestamp,value,primary_status)|*|"));
+    EXPECT_TRUE(lines.contains("20240131235900 12.50 200"));
+    EXPECT_TRUE(lines.contains("20240131235900  200")); // an empty NaN text is written as it is
+    EXPECT_TRUE(lines.contains("#RINVAL|*|"));
+    EXPECT_FALSE(lines.contains("#CCHANNELNO09|*|")); // no values: no block
+}
+
+TEST_F(ExportWriterTest, MachineReadersAcceptTheFiles)
+{
+    ASSERT_TRUE(ExportDravelinXMLFile(FData, Out("d.xml"), "Weir <3> & \"co\"").Ok);
+    const auto [xmlCode, xmlOut] = RunTool("xmllint", {"--noout", Out("d.xml")});
+    EXPECT_EQ(xmlCode, 0) << xmlOut.toStdString();
+
+    ASSERT_TRUE(ExportSemicolonFile(FData, Out("s.txt"), std::nullopt, QLocale(QLocale::German, QLocale::Germany)).Ok);
+    ASSERT_TRUE(ExportLegacyTableFile(FData, Out("t.csv"), Header()).Ok);
+    const auto [code, output] = RunTool(Python(), {"-c",
+                                                   "import csv,sys\n"
+                                                   "rows=list(csv.reader(open(sys.argv[1],newline='',encoding='cp1252'),delimiter=';'))\n"
+                                                   "assert len({len(r) for r in rows})==1 and len(rows)==4, rows\n"
+                                                   "rows=list(csv.reader(open(sys.argv[2],newline='',encoding='cp1252')))[13:]\n"
+                                                   "assert len(rows)==3 and len({len(r) for r in rows})==1 and len(rows[0])==5, rows\n",
+                                                   Out("s.txt"), Out("t.csv")});
+    EXPECT_EQ(code, 0) << output.toStdString();
+}
+
+TEST(SiteNameTest, ConfigurationTextOrSerialNumber)
+{
+    struct TCase {
+        const char* Label;
+        int Type;
+        int Offset; // where the text is put, -1 none
+        QByteArray Text;
+        const char* Expected;
+    } const cases[] = {
+        {"K6 empty field", 5, -1, "", "S99"},
+        {"K6 site at byte 1082", 5, 1082, "North Weir", "North Weir"},
+        {"K4 site at byte 664", 8, 664, "Lake", "Lake"},
+        {"K9 X at byte 0", 10, 0, "North Weir", "North Weir"},
+        {"K8 never", 17, 0, "Ignored", "S99"},
+        {"blanks kept", 13, 0, "   ", "   "},
+        {"Windows-1252 text", 14, 0, "Caf\xe9", "Caf\u00e9"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        TLoggerProfile profile;
+        profile.SerialNo = "S99";
+        profile.SetLoggerType(c.Type);
+        if (c.Offset >= 0)
+            profile.ModelImage()->replace(c.Offset, c.Text.size(), c.Text);
+        EXPECT_EQ(GetSiteName(profile), QString::fromUtf8(c.Expected));
+    }
 }
 
 TEST(ExportTextTest, ValueTexts)

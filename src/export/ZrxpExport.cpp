@@ -1,0 +1,85 @@
+#include "ZrxpExport.h"
+
+#include <cmath>
+
+#include "ExportDataset.h"
+#include "StoreTime.h"
+
+namespace {
+
+// The column's name with the unit in parentheses and the "_" after it cut
+// out when the entry carries its unit.
+QString WorkingName(const TExportColumn& column)
+{
+    QString name = column.Name;
+    if (!column.UnitFlag)
+        return name;
+    const qsizetype open = name.lastIndexOf(QLatin1Char('('));
+    if (open < 0)
+        return name;
+    const qsizetype close = name.lastIndexOf(QLatin1Char(')'));
+    return name.left(open) + name.mid(close + 2);
+}
+
+QString ChannelText(int dataId)
+{
+    return dataId >= 0 && dataId <= 9 ? QLatin1Char('0') + QString::number(dataId) : QString::number(dataId);
+}
+
+QString Timestamp(qint64 time)
+{
+    return StoreTime::ToDateTime(time).toString(QStringLiteral("yyyyMMddHHmmss"));
+}
+
+} // namespace
+
+TExportResult ExportZRXPFile(const TExportDataset& dataset, const QString& path, const QString& serialNo,
+                             const QString& siteName, const TZrxpSettings& settings, const TExportStatus& status)
+{
+    QStringList lines{QStringLiteral("## ZRXP exchange file"),
+                      QStringLiteral("## data of logger/meter >") + siteName + QStringLiteral(" (") + serialNo
+                          + QStringLiteral(")<")};
+    const qsizetype total = qsizetype(dataset.Rows.size());
+    for (size_t c = 0; c < dataset.Columns.size(); ++c) {
+        const TExportColumn& column = dataset.Columns[c];
+        QStringList parts = WorkingName(column).split(QLatin1Char('_'));
+        parts.removeLast();
+        const QString parameter = parts.isEmpty() ? QString::number(column.DataId) : parts.join(QString());
+        const QString channel = ChannelText(column.DataId);
+        QString exchange = settings.UseSiteName ? siteName + QLatin1Char('_') + parameter
+                                                : serialNo + QLatin1Char('_') + channel;
+        if (settings.AppendSuffix)
+            exchange += QStringLiteral(".O");
+
+        QStringList block{
+            QStringLiteral("#ZRXPVERSION3014.10|*|ZRXPCREATORVantelo3|*|"),
+            QStringLiteral("#CDASANAME") + serialNo + QStringLiteral("|*|"),
+            QStringLiteral("#CCHANNELNO") + channel + QStringLiteral("|*|"),
+            QStringLiteral("#REXCHANGE") + exchange + QStringLiteral("|*|"),
+            QStringLiteral("#RINVAL") + settings.NaNVal + QStringLiteral("|*|"),
+            settings.InclQuality ? QStringLiteral("#LAYOUT(timestamp,value,primary_status)|*|")
+                                 : QStringLiteral("#LAYOUT(timestamp,value)|*|"),
+        };
+        bool any = false;
+        for (qsizetype k = 1; k <= total; ++k) {
+            if (c == 0)
+                ReportRowProgress(status, k, total);
+            const TExportRow& row = dataset.Rows[size_t(k - 1)];
+            if (!row.Values[c])
+                continue;
+            const double value = *row.Values[c];
+            QString line = Timestamp(row.Time) + QLatin1Char(' ')
+                           + (std::isnan(value) ? settings.NaNVal : ExportValueText(value, column.Decimals, u'.'));
+            if (settings.InclQuality)
+                line += QLatin1Char(' ') + settings.Quality;
+            block << line;
+            any = true;
+        }
+        if (any)
+            lines << block;
+    }
+    const TExportResult result = WriteExportFile(path, ExportLineBytes(lines));
+    if (status)
+        status(QString());
+    return result;
+}

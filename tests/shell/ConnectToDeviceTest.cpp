@@ -779,9 +779,10 @@ TEST_F(ConnectToDeviceTest, UnattendedRunUnloadsAndEnds)
     EXPECT_TRUE(FPrompter.Messages().isEmpty()) << "an unattended run shows no dialog";
     const QStringList lines =
         QString::fromLatin1(ReadAll(FBase + QStringLiteral("SIM0001.log"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_FALSE(lines.isEmpty());
+    const QStringList unloads = lines.filter(QStringLiteral("Unload successful"));
+    ASSERT_FALSE(unloads.isEmpty()) << qPrintable(lines.join(QLatin1Char('\n')));
     // The automatic unload shows a model 13's UTC times as Berlin times.
-    EXPECT_TRUE(lines.constLast().endsWith(QStringLiteral(
+    EXPECT_TRUE(unloads.constLast().endsWith(QStringLiteral(
         ", Weir 3: Unload successful (40 samples unloaded). Samples range from 01/01/2026 01:00 to 01/01/2026 07:30.")))
         << qPrintable(lines.join(QLatin1Char('\n')));
     ASSERT_NE(window.LoggerProfile, nullptr);

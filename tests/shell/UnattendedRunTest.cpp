@@ -432,3 +432,59 @@ TEST_F(UnattendedRunTest, SerialNumberTheStoreRefusesSaysSo)
     EXPECT_EQ(ProfileFolders(), QStringList{QStringLiteral("Weir 3")}) << "nothing is stored outside the base folder";
     EXPECT_FALSE(QFileInfo::exists(FRoot.filePath(QStringLiteral("Base/SIM"))));
 }
+
+TEST_F(UnattendedRunTest, AutoExportWritesTheUnloadedPeriodIntoTheExportFolder)
+{
+    const int port = StartSimulator();
+    ASSERT_GT(port, 0);
+    PrepareRun(port);
+    const QString exports = FRoot.filePath(QStringLiteral("exports")) + QLatin1Char('/');
+    QDir().mkpath(exports);
+    const QString store = FRoot.filePath(QStringLiteral("config/Torvesk Solutions/Vantelo3.conf"));
+    const QString previous = CurrentAppKeyFile();
+    SetAppKeyFile(store);
+    WriteRegBool(QStringLiteral("AutoExport"), true);
+    WriteRegString(QStringLiteral("ExportFolder"), exports);
+    WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+    WriteRegInt(QStringLiteral("ExportFileName"), 0);
+    SetAppKeyFile(previous);
+
+    EXPECT_EQ(RunProgram(), 0) << FOutput.constData() << qPrintable(AllLogs());
+    EXPECT_TRUE(AllLogs().contains(QStringLiteral("Sample Export Complete"))) << qPrintable(AllLogs());
+
+    // One CSV file named by the serial number and the last sample time;
+    // 40 samples of two channels, one pair every 15 minutes, give 20 rows.
+    const QStringList files = QDir(exports).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1) << qPrintable(files.join(QLatin1Char(' ')));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^SIM0001 \\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d-\\d\\d\\.csv$"))
+                    .match(files.first())
+                    .hasMatch())
+        << qPrintable(files.first());
+    const QStringList lines =
+        QString::fromLatin1(ReadAll(exports + files.first())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 21) << qPrintable(lines.join(QLatin1Char('\n')));
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("Date/Time,")));
+    for (const QString& line : lines)
+        EXPECT_EQ(line.count(QLatin1Char(',')), lines.first().count(QLatin1Char(','))) << qPrintable(line);
+}
+
+TEST_F(UnattendedRunTest, AutoExportThatCannotWriteEndsAsAFailure)
+{
+    const int port = StartSimulator();
+    ASSERT_GT(port, 0);
+    PrepareRun(port);
+    // The export folder is a file: nothing can be written below it.
+    const QString blocker = FRoot.filePath(QStringLiteral("blocker"));
+    ASSERT_TRUE(WriteAll(blocker, "x"));
+    const QString store = FRoot.filePath(QStringLiteral("config/Torvesk Solutions/Vantelo3.conf"));
+    const QString previous = CurrentAppKeyFile();
+    SetAppKeyFile(store);
+    WriteRegBool(QStringLiteral("AutoExport"), true);
+    WriteRegString(QStringLiteral("ExportFolder"), blocker + QLatin1Char('/'));
+    SetAppKeyFile(previous);
+
+    EXPECT_EQ(RunProgram(), 1) << FOutput.constData();
+    const QString log = AllLogs();
+    EXPECT_TRUE(log.contains(QStringLiteral("Could not export to file"))) << qPrintable(log);
+    EXPECT_FALSE(log.contains(QStringLiteral("Sample Export Complete")));
+}

@@ -10,6 +10,9 @@
 #include <QTimer>
 
 #include "Clock.h"
+#include "ConfigHelpers.h"
+#include "ExportRun.h"
+#include "StoreTime.h"
 #include "ConnectionEntry.h"
 #include "ContentTable.h"
 #include "FormatText.h"
@@ -834,12 +837,28 @@ QString TfrmMain::UnloadText(int count, const QDateTime& first, const QDateTime&
 
 void TfrmMain::RunAutoExport(const QDateTime& first, const QDateTime& last, bool convert)
 {
-    Q_UNUSED(first)
-    Q_UNUSED(last)
-    Q_UNUSED(convert)
-    // TODO(data export): show the export view (content 3) unless it is on
-    // show and run its silent export of first..last (converted when convert
-    // is set); in the unattended run the export ends the program.
+    const QTimeZone zone = FServices.Zone.isValid() ? FServices.Zone : QTimeZone::systemTimeZone();
+    const int option = Globals().TimeOption;
+    const auto pcTime = [&](const QDateTime& t) {
+        return StoreTime::FromDateTime(convert ? UtcToLocal(t, option, zone) : t);
+    };
+    if (LoggerProfile) {
+        const TExportSettings settings = ReadExportSettings();
+        const TExportTimeBase timeBase{IsLoggerTimeModel(LoggerProfile->Type), option, zone};
+        const QDateTime nowUtc = FServices.Clock ? FServices.Clock->NowUtc() : QDateTime::currentDateTimeUtc();
+        const qint64 now = StoreTime::FromDateTime(nowUtc.toTimeZone(zone));
+        const TExportContext context{*LoggerProfile, QLocale(), settings.Zrxp, now, [this](const QString& text) {
+                                         SetStatus(this, text, false, false, false);
+                                     }};
+        const TSilentExportResult result = RunSilentExport(
+            *LoggerProfile, StoredExportSeries(*LoggerProfile), {pcTime(first), pcTime(last)}, timeBase, settings,
+            context, [this](const QString& text, TExportMessageKind kind) {
+                ReportMessage(text, static_cast<TDialogType>(static_cast<int>(kind)));
+            });
+        if (Globals().CommandLineMode)
+            EndCommandLineRun(result.Ok ? 0 : 1);
+        return;
+    }
     if (Globals().CommandLineMode)
         EndCommandLineRun(0);
 }

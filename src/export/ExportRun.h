@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+#include "ExportDataset.h"
+#include "ExportText.h"
+#include "ZrxpExport.h"
+
+class TLoggerProfile;
+
+// The export settings, read afresh at every run.
+struct TExportSettings {
+    QString ExportPath;     // default folder of the save dialog
+    int ExportFileName = 0; // base name: 0 serial number, 1 site name, 2 profile name
+    QString ExportFolder;   // data file folder of a silent run
+    int ExportType = 0;     // export format index less one, for a silent run
+    QString ImageFolder;    // picture folder of a silent run
+    TZrxpSettings Zrxp;
+};
+[[nodiscard]] TExportSettings ReadExportSettings();
+
+// Extension of an export format index (1 to 8; any other is the workbook).
+[[nodiscard]] QString ExportExtension(int formatIndex);
+// The base name of export files by the ExportFileName setting; a temporary
+// profile's name is replaced by its serial number.
+[[nodiscard]] QString ExportBaseName(const TLoggerProfile& profile, int exportFileName);
+// "<folder>/<base name> yyyy-mm-dd hh-nn-ss<extension>"; the base name made
+// a safe file-name component so it cannot leave the folder. Empty when the
+// folder is empty.
+[[nodiscard]] QString SilentExportFileName(const QString& folder, const QString& baseName, qint64 end,
+                                           int formatIndex);
+
+// What a writer needs beyond the dataset.
+struct TExportContext {
+    const TLoggerProfile& Profile;
+    QLocale Locale;       // regional forms of the CSV and semicolon files
+    TZrxpSettings Zrxp;
+    qint64 Now = 0;       // PC time the header says the file was made
+    TExportStatus Status; // progress texts; may be unset
+};
+
+// Writes the dataset in the format of the index (the table of export
+// formats; any other index writes the workbook).
+[[nodiscard]] TExportResult WriteExportFormat(int formatIndex, const TExportDataset& dataset, const QString& path,
+                                              const TExportContext& context);
+
+// Writes every non-empty picture as "<folder>/yyyy-mm-dd hh-nn-ss <site>.jpg"
+// with its stored bytes, unparsed. Pictures of the same second get " (2)",
+// " (3)" ... so none replaces another of the same run.
+struct TPictureExport {
+    int Written = 0;
+    QStringList Failed; // file names that could not be written
+};
+[[nodiscard]] TPictureExport ExportCameraImages(const std::vector<TImageRecord>& images, const QString& folder,
+                                                const QString& siteName);
+
+// Message kinds of ShowExportMessage.
+enum class TExportMessageKind { Warning = 0, Error = 1, Information = 2 };
+using TExportMessage = std::function<void(const QString& text, TExportMessageKind kind)>;
+
+struct TSilentExportResult {
+    bool Ok = false;      // every file that was due was written
+    QString DataFile;     // empty: none written
+    int Pictures = 0;
+};
+
+// Every series the profile's store holds (camera pictures aside), ticked, in
+// ascending data id, captioned "Series <id>": the choice of a silent export
+// while the export view's sensor list is not at hand.
+[[nodiscard]] std::vector<TExportSeries> StoredExportSeries(const TLoggerProfile& profile);
+
+// The automatic export after an unload: merges the period afresh from the
+// store and writes the data file and pictures into the configured folders,
+// telling each outcome through message.
+[[nodiscard]] TSilentExportResult RunSilentExport(const TLoggerProfile& profile,
+                                                  const std::vector<TExportSeries>& series, const TExportPeriod& period,
+                                                  const TExportTimeBase& timeBase, const TExportSettings& settings,
+                                                  const TExportContext& context, const TExportMessage& message);

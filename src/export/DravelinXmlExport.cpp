@@ -19,8 +19,7 @@ TExportResult ExportDravelinXMLFile(const TExportDataset& dataset, const QString
     qsizetype visit = 0;
     for (size_t c = 0; c < dataset.Columns.size(); ++c) {
         const TExportColumn& column = dataset.Columns[c];
-        const QString id = column.DataId >= 0 && column.DataId <= 9 ? QLatin1Char('0') + QString::number(column.DataId)
-                                                                    : QString::number(column.DataId);
+        const QString id = TwoDigitDataId(column.DataId);
         xml.writeStartElement(QStringLiteral("Data"));
         xml.writeCharacters(lineEnd);
         xml.writeTextElement(QStringLiteral("Identifier"), serialNo + QLatin1Char('_') + id);

@@ -47,6 +47,11 @@ QString ExportTimeText(qint64 time, QChar timeSeparator)
     return TwoDigits(t.hour()) + timeSeparator + TwoDigits(t.minute()) + timeSeparator + TwoDigits(t.second());
 }
 
+QString TwoDigitDataId(int dataId)
+{
+    return dataId >= 0 && dataId <= 9 ? QLatin1Char('0') + QString::number(dataId) : QString::number(dataId);
+}
+
 QChar RegionalDateSeparator(const QLocale& locale)
 {
     return FirstSeparator(locale.dateFormat(QLocale::ShortFormat), QStringLiteral("dMy"), QLatin1Char('/'));

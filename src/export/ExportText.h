@@ -34,6 +34,9 @@ void ReportRowProgress(const TExportStatus& status, qsizetype k, qsizetype total
 // The lines joined with CR LF after every line, in Windows-1252.
 [[nodiscard]] QByteArray ExportLineBytes(const QStringList& lines);
 
+// A data id as the Dravelin and ZRXP files name channels: "0" before 0 to 9.
+[[nodiscard]] QString TwoDigitDataId(int dataId);
+
 // A value as the export files show it: "NAN", "INF" and "-INF" for the
 // special values; otherwise with the given digits after the point (-1: the
 // shortest text that reads back exactly) and the given decimal separator.

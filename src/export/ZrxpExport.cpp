@@ -21,11 +21,6 @@ QString WorkingName(const TExportColumn& column)
     return name.left(open) + name.mid(close + 2);
 }
 
-QString ChannelText(int dataId)
-{
-    return dataId >= 0 && dataId <= 9 ? QLatin1Char('0') + QString::number(dataId) : QString::number(dataId);
-}
-
 QString Timestamp(qint64 time)
 {
     return StoreTime::ToDateTime(time).toString(QStringLiteral("yyyyMMddHHmmss"));
@@ -45,7 +40,7 @@ TExportResult ExportZRXPFile(const TExportDataset& dataset, const QString& path,
         QStringList parts = WorkingName(column).split(QLatin1Char('_'));
         parts.removeLast();
         const QString parameter = parts.isEmpty() ? QString::number(column.DataId) : parts.join(QString());
-        const QString channel = ChannelText(column.DataId);
+        const QString channel = TwoDigitDataId(column.DataId);
         QString exchange = settings.UseSiteName ? siteName + QLatin1Char('_') + parameter
                                                 : serialNo + QLatin1Char('_') + channel;
         if (settings.AppendSuffix)

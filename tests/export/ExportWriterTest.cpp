@@ -62,42 +62,6 @@ protected:
     TExportDataset FData;
 };
 
-TEST_F(ExportWriterTest, CsvLinesPerLocale)
-{
-    struct TCase {
-        const char* Label;
-        QLocale Locale;
-        const char* Expected;
-    } const cases[] = {
-        {"point as decimal separator", QLocale(QLocale::English, QLocale::UnitedStates),
-         "Date/Time,Stage (m),\"Rain, total\",Temp\r\n"
-         "3/5/24 10:00:00 AM,1.500,12.5,100\r\n"
-         "3/5/24 10:15:00 AM,2.250,\"\",101\r\n"
-         "3/6/24,-3.000,NAN,102\r\n"},
-        {"comma as decimal separator is quoted", QLocale(QLocale::German, QLocale::Germany),
-         "Date/Time,Stage (m),\"Rain, total\",Temp\r\n"
-         "05.03.24 10:00:00,\"1,500\",\"12,5\",100\r\n"
-         "05.03.24 10:15:00,\"2,250\",\"\",101\r\n"
-         "06.03.24,\"-3,000\",NAN,102\r\n"},
-    };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Label);
-        const QString path = Out("samples.csv");
-        ASSERT_TRUE(ExportCSVFile(FData, path, c.Locale).Ok);
-        EXPECT_EQ(Read(path).toStdString(), std::string(c.Expected));
-
-        // Every line has as many fields as the caption line.
-        const auto [code, output] = RunTool(Python(), {"-c",
-                                                    "import csv,sys\n"
-                                                    "rows=list(csv.reader(open(sys.argv[1],newline='',encoding='cp1252')))\n"
-                                                    "assert len(rows)==4, rows\n"
-                                                    "assert all(len(r)==4 for r in rows), rows\n"
-                                                    "assert rows[2][2]=='', rows\n",
-                                                    path});
-        EXPECT_EQ(code, 0) << output.toStdString();
-    }
-}
-
 TEST_F(ExportWriterTest, CsvWriteFailureLeavesNoFileAndReportsIt)
 {
     const QString path = Out("missing-folder/samples.csv");
@@ -181,6 +145,17 @@ TEST_F(ExportWriterTest, TextFormatsGolden)
         std::function<TExportResult(const QString&)> Write;
         std::string Expected;
     } const cases[] = {
+        {"csv, point as decimal separator",
+         [&](const QString& p) { return ExportCSVFile(FData, p, QLocale(QLocale::English, QLocale::UnitedStates)); },
+         "Date/Time,Stage (m),\"Rain, total\",Temp\r\n"
+         "3/5/24 10:00:00 AM,1.500,12.5,100\r\n"
+         "3/5/24 10:15:00 AM,2.250,\"\",101\r\n"
+         "3/6/24,-3.000,NAN,102\r\n"},
+        {"csv, comma as decimal separator is quoted", [&](const QString& p) { return ExportCSVFile(FData, p, german); },
+         "Date/Time,Stage (m),\"Rain, total\",Temp\r\n"
+         "05.03.24 10:00:00,\"1,500\",\"12,5\",100\r\n"
+         "05.03.24 10:15:00,\"2,250\",\"\",101\r\n"
+         "06.03.24,\"-3,000\",NAN,102\r\n"},
         {"legacy array with header",
          [&](const QString& p) { return ExportLegacyArrayFile(FData, p, Header()); },
          std::string(kHeaderArray) + "1,05/03/2024,10:00:00,1.500\r\n"
@@ -279,15 +254,20 @@ TEST_F(ExportWriterTest, MachineReadersAcceptTheFiles)
     const auto [xmlCode, xmlOut] = RunTool("xmllint", {"--noout", Out("d.xml")});
     EXPECT_EQ(xmlCode, 0) << xmlOut.toStdString();
 
-    ASSERT_TRUE(ExportSemicolonFile(FData, Out("s.txt"), std::nullopt, QLocale(QLocale::German, QLocale::Germany)).Ok);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    ASSERT_TRUE(ExportSemicolonFile(FData, Out("s.txt"), std::nullopt, german).Ok);
     ASSERT_TRUE(ExportLegacyTableFile(FData, Out("t.csv"), Header()).Ok);
+    ASSERT_TRUE(ExportCSVFile(FData, Out("c.csv"), german).Ok);
     const auto [code, output] = RunTool(Python(), {"-c",
                                                    "import csv,sys\n"
                                                    "rows=list(csv.reader(open(sys.argv[1],newline='',encoding='cp1252'),delimiter=';'))\n"
                                                    "assert len({len(r) for r in rows})==1 and len(rows)==4, rows\n"
                                                    "rows=list(csv.reader(open(sys.argv[2],newline='',encoding='cp1252')))[13:]\n"
-                                                   "assert len(rows)==3 and len({len(r) for r in rows})==1 and len(rows[0])==5, rows\n",
-                                                   Out("s.txt"), Out("t.csv")});
+                                                   "assert len(rows)==3 and len({len(r) for r in rows})==1 and len(rows[0])==5, rows\n"
+                                                   "rows=list(csv.reader(open(sys.argv[3],newline='',encoding='cp1252')))\n"
+                                                   "assert len(rows)==4 and all(len(r)==4 for r in rows), rows\n"
+                                                   "assert rows[2][2]=='' and rows[1][1]=='1,500', rows\n",
+                                                   Out("s.txt"), Out("t.csv"), Out("c.csv")});
     EXPECT_EQ(code, 0) << output.toStdString();
 }
 

@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <thread>
 
 // The program started by a scheduler with a profile name: it opens the
@@ -88,6 +89,16 @@ protected:
         profile.Connection.RetryTime = 1;
         QDir().mkpath(FBase + QStringLiteral("Weir 3"));
         ASSERT_TRUE(profile.SaveProfile()) << qPrintable(profile.LastError());
+    }
+
+    // Writes into the settings store of the run.
+    void WriteRunSettings(const std::function<void()>& write)
+    {
+        const QString store = FRoot.filePath(QStringLiteral("config/Torvesk Solutions/Vantelo3.conf"));
+        const QString previous = CurrentAppKeyFile();
+        SetAppKeyFile(store);
+        write();
+        SetAppKeyFile(previous);
     }
 
     // Runs vantelo3 with the profile name; the exit code, or -1 when it did
@@ -363,13 +374,11 @@ TEST_F(UnattendedRunTest, TwoRunsOfOneProfileAtOnceCopyEverySampleOnce)
     PrepareRun(port);
     const QString csv = FRoot.filePath(QStringLiteral("csv")) + QLatin1Char('/');
     QDir().mkpath(csv);
-    const QString store = FRoot.filePath(QStringLiteral("config/Torvesk Solutions/Vantelo3.conf"));
-    const QString previous = CurrentAppKeyFile();
-    SetAppKeyFile(store);
-    WriteRegBool(QStringLiteral("WriteCSV"), true);
-    WriteRegString(QStringLiteral("CSVFolder"), csv);
-    WriteRegBool(QStringLiteral("AutoExport"), false);
-    SetAppKeyFile(previous);
+    WriteRunSettings([&] {
+        WriteRegBool(QStringLiteral("WriteCSV"), true);
+        WriteRegString(QStringLiteral("CSVFolder"), csv);
+        WriteRegBool(QStringLiteral("AutoExport"), false);
+    });
 
     QProcess first;
     QProcess second;
@@ -440,14 +449,12 @@ TEST_F(UnattendedRunTest, AutoExportWritesTheUnloadedPeriodIntoTheExportFolder)
     PrepareRun(port);
     const QString exports = FRoot.filePath(QStringLiteral("exports")) + QLatin1Char('/');
     QDir().mkpath(exports);
-    const QString store = FRoot.filePath(QStringLiteral("config/Torvesk Solutions/Vantelo3.conf"));
-    const QString previous = CurrentAppKeyFile();
-    SetAppKeyFile(store);
-    WriteRegBool(QStringLiteral("AutoExport"), true);
-    WriteRegString(QStringLiteral("ExportFolder"), exports);
-    WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
-    WriteRegInt(QStringLiteral("ExportFileName"), 0);
-    SetAppKeyFile(previous);
+    WriteRunSettings([&] {
+        WriteRegBool(QStringLiteral("AutoExport"), true);
+        WriteRegString(QStringLiteral("ExportFolder"), exports);
+        WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+        WriteRegInt(QStringLiteral("ExportFileName"), 0);
+    });
 
     EXPECT_EQ(RunProgram(), 0) << FOutput.constData() << qPrintable(AllLogs());
     EXPECT_TRUE(AllLogs().contains(QStringLiteral("Sample Export Complete"))) << qPrintable(AllLogs());
@@ -476,12 +483,10 @@ TEST_F(UnattendedRunTest, AutoExportThatCannotWriteEndsAsAFailure)
     // The export folder is a file: nothing can be written below it.
     const QString blocker = FRoot.filePath(QStringLiteral("blocker"));
     ASSERT_TRUE(WriteAll(blocker, "x"));
-    const QString store = FRoot.filePath(QStringLiteral("config/Torvesk Solutions/Vantelo3.conf"));
-    const QString previous = CurrentAppKeyFile();
-    SetAppKeyFile(store);
-    WriteRegBool(QStringLiteral("AutoExport"), true);
-    WriteRegString(QStringLiteral("ExportFolder"), blocker + QLatin1Char('/'));
-    SetAppKeyFile(previous);
+    WriteRunSettings([&] {
+        WriteRegBool(QStringLiteral("AutoExport"), true);
+        WriteRegString(QStringLiteral("ExportFolder"), blocker + QLatin1Char('/'));
+    });
 
     EXPECT_EQ(RunProgram(), 1) << FOutput.constData();
     const QString log = AllLogs();

@@ -65,29 +65,24 @@ void BM_Merge(benchmark::State& state)
 }
 BENCHMARK(BM_Merge)->Unit(benchmark::kMillisecond);
 
-void BM_MergeAndCsv(benchmark::State& state)
+// Merged afresh from the store and written, as an export run does.
+template <typename TWrite>
+void BM_MergeAndWrite(benchmark::State& state, const char* fileName, TWrite write)
 {
     TFixture& f = Fixture();
     const TSampleStore store(f.Profile);
-    const QString path = f.Dir.filePath("out.csv");
+    const QString path = f.Dir.filePath(fileName);
     for (auto _ : state) {
         const TExportDataset data = BuildExportDataset(store, f.Series, 63, f.Period, {});
-        benchmark::DoNotOptimize(ExportCSVFile(data, path, QLocale::c()));
+        benchmark::DoNotOptimize(write(data, path));
     }
 }
-BENCHMARK(BM_MergeAndCsv)->Unit(benchmark::kMillisecond);
-
-void BM_MergeAndWorkbook(benchmark::State& state)
-{
-    TFixture& f = Fixture();
-    const TSampleStore store(f.Profile);
-    const QString path = f.Dir.filePath("out.xlsx");
-    for (auto _ : state) {
-        const TExportDataset data = BuildExportDataset(store, f.Series, 63, f.Period, {});
-        benchmark::DoNotOptimize(ExportWorkbookFile(data, path));
-    }
-}
-BENCHMARK(BM_MergeAndWorkbook)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MergeAndWrite, Csv, "out.csv",
+                  [](const TExportDataset& d, const QString& p) { return ExportCSVFile(d, p, QLocale::c()); })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MergeAndWrite, Workbook, "out.xlsx",
+                  [](const TExportDataset& d, const QString& p) { return ExportWorkbookFile(d, p); })
+    ->Unit(benchmark::kMillisecond);
 
 // Python's csv module formatting and writing the same rows and columns from
 // values already in memory; the time it reports leaves out the interpreter's

@@ -136,10 +136,15 @@ constexpr const char* kHeaderArray = "Vantelo Unload File\r\n"
 TEST_F(ExportWriterTest, TextFormatsGolden)
 {
     const QLocale german(QLocale::German, QLocale::Germany);
-    TZrxpSettings quality;
-    quality.InclQuality = true;
-    quality.UseSiteName = true;
-    quality.AppendSuffix = true;
+    // One line per present value: the array file is these lines after its header.
+    const std::string datLines = "1,05/03/2024,10:00:00,1.500\r\n"
+                                 "2,05/03/2024,10:00:00,12.5\r\n"
+                                 "3,05/03/2024,10:00:00,100\r\n"
+                                 "1,05/03/2024,10:15:00,2.250\r\n"
+                                 "3,05/03/2024,10:15:00,101\r\n"
+                                 "1,06/03/2024,00:00:00,-3.000\r\n"
+                                 "2,06/03/2024,00:00:00,NAN\r\n"
+                                 "3,06/03/2024,00:00:00,102\r\n";
     struct TCase {
         const char* Label;
         std::function<TExportResult(const QString&)> Write;
@@ -157,25 +162,9 @@ TEST_F(ExportWriterTest, TextFormatsGolden)
          "05.03.24 10:15:00,\"2,250\",\"\",101\r\n"
          "06.03.24,\"-3,000\",NAN,102\r\n"},
         {"legacy array with header",
-         [&](const QString& p) { return ExportLegacyArrayFile(FData, p, Header()); },
-         std::string(kHeaderArray) + "1,05/03/2024,10:00:00,1.500\r\n"
-                                     "2,05/03/2024,10:00:00,12.5\r\n"
-                                     "3,05/03/2024,10:00:00,100\r\n"
-                                     "1,05/03/2024,10:15:00,2.250\r\n"
-                                     "3,05/03/2024,10:15:00,101\r\n"
-                                     "1,06/03/2024,00:00:00,-3.000\r\n"
-                                     "2,06/03/2024,00:00:00,NAN\r\n"
-                                     "3,06/03/2024,00:00:00,102\r\n"},
+         [&](const QString& p) { return ExportLegacyArrayFile(FData, p, Header()); }, kHeaderArray + datLines},
         {"legacy dat without header",
-         [&](const QString& p) { return ExportLegacyArrayFile(FData, p, std::nullopt); },
-         "1,05/03/2024,10:00:00,1.500\r\n"
-         "2,05/03/2024,10:00:00,12.5\r\n"
-         "3,05/03/2024,10:00:00,100\r\n"
-         "1,05/03/2024,10:15:00,2.250\r\n"
-         "3,05/03/2024,10:15:00,101\r\n"
-         "1,06/03/2024,00:00:00,-3.000\r\n"
-         "2,06/03/2024,00:00:00,NAN\r\n"
-         "3,06/03/2024,00:00:00,102\r\n"},
+         [&](const QString& p) { return ExportLegacyArrayFile(FData, p, std::nullopt); }, datLines},
         {"legacy table, K8 header without model line",
          [&](const QString& p) { return ExportLegacyTableFile(FData, p, Header(17)); },
          "Vantelo Unload File\r\nVantelo Version,Vantelo 3\r\nLogger Serial Number,4711\r\n"

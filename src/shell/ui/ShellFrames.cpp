@@ -1,5 +1,6 @@
 #include "ShellFrames.h"
 
+#include "BrellowFrames.h"
 #include "ProfileActions.h"
 #include "TfrDefaultFrame.h"
 
@@ -7,6 +8,7 @@ TFrameRegistry DefaultFrameRegistry()
 {
     TFrameRegistry registry;
     registry.Register(0, [](QWidget* owner) { return new TfrDefaultFrame(owner); });
+    RegisterBrellowFrames(registry);
     return registry;
 }
 

@@ -8,6 +8,7 @@
 class QAction;
 class TLoggerCommunication;
 class TLoggerProfile;
+class TPrompter;
 
 // Base of every view the main window shows in its content area. The window
 // owns the frame on show, lends it the profile and the device-operations
@@ -47,6 +48,7 @@ public:
     int ContentId = 0;
     TLoggerCommunication* LoggerComms = nullptr; // not owned
     TLoggerProfile* LoggerProfile = nullptr;     // not owned
+    TPrompter* WindowPrompter = nullptr;         // not owned: the window's dialogs
     int HelpContext = 0;
 
 protected:

@@ -641,6 +641,7 @@ bool TfrmMain::ShowContent(int contentId)
             if (contentId != 0) {
                 frame->LoggerComms = LoggerComms.get();
                 frame->LoggerProfile = LoggerProfile.get();
+                frame->WindowPrompter = &Prompter();
             }
             if (contentId == 21)
                 frame->OnAbortBar = [this](bool show) { ShowAbortBar(show); };

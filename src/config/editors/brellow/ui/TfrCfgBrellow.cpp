@@ -134,6 +134,8 @@ TPrompter& TfrCfgBrellow::Prompter()
 {
     if (FServices.Prompter)
         return *FServices.Prompter;
+    if (WindowPrompter)
+        return *WindowPrompter;
     if (!FOwnPrompter)
         FOwnPrompter = std::make_unique<TGuiPrompter>(this);
     return *FOwnPrompter;

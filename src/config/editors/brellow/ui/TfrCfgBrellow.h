@@ -27,7 +27,7 @@ class TPrompter;
 
 // What the Brellow editor uses from the program around it.
 struct TBrellowEditorServices {
-    TPrompter* Prompter = nullptr; // not owned; nullptr: message boxes over the frame
+    TPrompter* Prompter = nullptr; // not owned; nullptr: the window's, else message boxes over the frame
     const TClock* Clock = nullptr; // nullptr: the system clock
     QTimeZone Zone;                // of the time stamp; invalid: the system's zone
     QString BaseFolder;

@@ -47,8 +47,6 @@ constexpr int kSensorCount = 4;
 constexpr int kPageSensorMisc = 33;
 constexpr int kPageSMS = 9;
 constexpr int kPageUserConfig = 10;
-constexpr int kSensorRecord = 260; // first sensor record of the image
-constexpr int kSensorStride = 164;
 constexpr int kLoggerTypeBrellow = 11;
 constexpr int kSecurityOffset = 212; // in the profile's calibration block
 constexpr int kSecurityBytes = 12;
@@ -552,13 +550,16 @@ void TfrCfgBrellow::RefreshSensorCaptions()
         return;
     const QByteArray& image = FSession->WorkingCopy();
     for (int k = 0; k < kSensorCount; ++k) {
-        const int record = kSensorRecord + kSensorStride * k;
-        const quint16 source = quint16(quint8(image[record]) | quint8(image[record + 1]) << 8);
-        QByteArray name = image.mid(record + 2, 12);
-        const qsizetype nul = name.indexOf('\0');
+        const QString record = QStringLiteral("Sensor%1/").arg(k + 1);
+        const TFieldValue source = ReadField(image, kBrellowLayout, record + QStringLiteral("cboSensorSource"));
+        const std::optional<TFieldAt> name = FindField(kBrellowLayout, record + QStringLiteral("edtSensorName"));
+        if (!name || !std::holds_alternative<qint64>(source))
+            continue;
+        QByteArray bytes = image.mid(qsizetype(name->Offset), name->Field->Width);
+        const qsizetype nul = bytes.indexOf('\0');
         if (nul >= 0)
-            name.truncate(nul);
-        FPages->SetCaption(kPageFirstSensor + k, SensorListCaption(k, source, name));
+            bytes.truncate(nul);
+        FPages->SetCaption(kPageFirstSensor + k, SensorListCaption(k, quint16(std::get<qint64>(source)), bytes));
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include "BrellowImage.h"
 #include "BrellowRules.h"
-#include "BrellowSend.h"
 #include "Clock.h"
 #include "ConfigHelpers.h"
 #include "ImageCodec.h"
@@ -414,9 +413,13 @@ void TfrCfgBrellow::Initialise()
             LoggerComms->Busy = busy;
     };
     device.SendConfig = [this](quint32 mask) {
-        if (!LoggerComms)
-            return 1;
-        return SendBrellowConfig(*LoggerComms, mask);
+        return LoggerComms ? int(LoggerComms->SendConfig(mask)) : 1;
+    };
+    device.UpdateCommsAddress = [this](quint16 address) {
+        return LoggerComms ? int(LoggerComms->UpdateCommsAddress(qint16(address))) : 1;
+    };
+    device.UpdateSecurityString = [this](const QString& text) {
+        return LoggerComms ? int(LoggerComms->UpdateSecurityString(text)) : 1;
     };
     const QTimeZone zone = FServices.Zone.isValid() ? FServices.Zone : QTimeZone::systemTimeZone();
     FSession = std::make_unique<TEditorSession>(
@@ -679,10 +682,6 @@ void TfrCfgBrellow::ActionExecute(QAction& action)
     if (!FSession)
         return;
     const int tag = action.data().toInt();
-    if (tag == kActionSendConfig && !BrellowSendAvailable()) {
-        Prompter().ShowError(QStringLiteral("Sending a configuration is not available in this version."));
-        return;
-    }
     if (FSession->ActionExecute(tag))
         lblConfigurationVersion->setText(FSession->VersionText(QLocale().dateTimeFormat(QLocale::ShortFormat)));
 }

@@ -1,0 +1,79 @@
+// The Brellow editor end to end: a configuration retrieved from the
+// simulated logger over loopback TCP, edited in the editor's controls and
+// sent back.
+#include "DeviceRig.h"
+
+#include "../config/editors/BrellowTestImage.h"
+#include "TEditorSession.h"
+#include "TfrCfgBrellow.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace BrellowTest;
+
+namespace {
+
+constexpr int kBrellowType = 11;
+constexpr quint16 kFirstRegister = 1920; // the image's byte 0
+constexpr int kRegisters = kImageSize / 2;
+constexpr quint16 kUTCOffsetRegister = 2039;
+constexpr quint16 kStampRegisters[] = {2558, 2559};
+
+bool RunAction(TfrCfgBrellow& frame, int tag)
+{
+    QAction action;
+    action.setData(tag);
+    frame.ActionUpdate(action);
+    if (!action.isEnabled())
+        return false;
+    frame.ActionExecute(action);
+    return true;
+}
+
+} // namespace
+
+TEST(BrellowEditorSend, AnEditedUtcOffsetReachesItsRegisterAndNothingElseChanges)
+{
+    TDeviceRig rig(kBrellowType, TSimTransport::TcpClient);
+    rig.Sim.Device.LoadRegisterImage(kFirstRegister, FixtureImage());
+    ASSERT_TRUE(rig.ConnectAs(kBrellowType));
+    ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+    ASSERT_EQ(*rig.Profile.ModelImage(), FixtureImage());
+    const QByteArray before = rig.Sim.Device.RegisterImage(kFirstRegister, kRegisters);
+
+    TBrellowEditorServices services;
+    services.Prompter = &rig.Prompter;
+    services.Clock = &rig.Clock;
+    services.Zone = QTimeZone::utc();
+    services.BaseFolder = rig.Base.path();
+    TfrCfgBrellow frame(nullptr, services);
+    frame.LoggerComms = &rig.Comms;
+    frame.LoggerProfile = &rig.Profile;
+    frame.Initialise();
+
+    auto* utc = frame.findChild<QLineEdit*>(QStringLiteral("edtUTCOffset"));
+    ASSERT_NE(utc, nullptr);
+    utc->selectAll();
+    QTest::keyClick(utc, Qt::Key_Delete);
+    QTest::keyClicks(utc, QStringLiteral("-3.5"));
+    ASSERT_TRUE(RunAction(frame, kActionSendConfig));
+
+    EXPECT_TRUE(rig.Comms.Connected());
+    EXPECT_FALSE(frame.Session()->Modified());
+    EXPECT_EQ(qint16(rig.Sim.Device.Register(kUTCOffsetRegister)), -210);
+    const QByteArray after = rig.Sim.Device.RegisterImage(kFirstRegister, kRegisters);
+    ASSERT_EQ(after.size(), before.size());
+    for (int reg = 0; reg < kRegisters; ++reg) {
+        const quint16 number = quint16(kFirstRegister + reg);
+        if (number == kUTCOffsetRegister || number == kStampRegisters[0] || number == kStampRegisters[1])
+            continue;
+        EXPECT_EQ(after.mid(2 * reg, 2), before.mid(2 * reg, 2)) << "register " << number;
+    }
+    // What the logger holds now is what the profile holds, and nothing is left to ask.
+    EXPECT_EQ(after, *rig.Profile.ModelImage());
+    EXPECT_TRUE(frame.CanLeave());
+}

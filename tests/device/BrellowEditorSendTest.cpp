@@ -8,10 +8,13 @@
 #include "TfrCfgBrellow.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace BrellowTest;
 
@@ -22,6 +25,30 @@ constexpr quint16 kFirstRegister = 1920; // the image's byte 0
 constexpr int kRegisters = kImageSize / 2;
 constexpr quint16 kUTCOffsetRegister = 2039;
 constexpr quint16 kStampRegisters[] = {2558, 2559};
+
+// The editor on the rig's profile and device, as the window sets it up.
+std::unique_ptr<TfrCfgBrellow> OpenEditor(TDeviceRig& rig)
+{
+    TBrellowEditorServices services;
+    services.Prompter = &rig.Prompter;
+    services.Clock = &rig.Clock;
+    services.Zone = QTimeZone::utc();
+    services.BaseFolder = rig.Base.path();
+    auto frame = std::make_unique<TfrCfgBrellow>(nullptr, services);
+    frame->LoggerComms = &rig.Comms;
+    frame->LoggerProfile = &rig.Profile;
+    frame->Initialise();
+    return frame;
+}
+
+void TypeUtcOffset(TfrCfgBrellow& frame, const QString& text)
+{
+    auto* utc = frame.findChild<QLineEdit*>(QStringLiteral("edtUTCOffset"));
+    ASSERT_NE(utc, nullptr);
+    utc->selectAll();
+    QTest::keyClick(utc, Qt::Key_Delete);
+    QTest::keyClicks(utc, text);
+}
 
 bool RunAction(TfrCfgBrellow& frame, int tag)
 {
@@ -45,21 +72,9 @@ TEST(BrellowEditorSend, AnEditedUtcOffsetReachesItsRegisterAndNothingElseChanges
     ASSERT_EQ(*rig.Profile.ModelImage(), FixtureImage());
     const QByteArray before = rig.Sim.Device.RegisterImage(kFirstRegister, kRegisters);
 
-    TBrellowEditorServices services;
-    services.Prompter = &rig.Prompter;
-    services.Clock = &rig.Clock;
-    services.Zone = QTimeZone::utc();
-    services.BaseFolder = rig.Base.path();
-    TfrCfgBrellow frame(nullptr, services);
-    frame.LoggerComms = &rig.Comms;
-    frame.LoggerProfile = &rig.Profile;
-    frame.Initialise();
-
-    auto* utc = frame.findChild<QLineEdit*>(QStringLiteral("edtUTCOffset"));
-    ASSERT_NE(utc, nullptr);
-    utc->selectAll();
-    QTest::keyClick(utc, Qt::Key_Delete);
-    QTest::keyClicks(utc, QStringLiteral("-3.5"));
+    const std::unique_ptr<TfrCfgBrellow> editor = OpenEditor(rig);
+    TfrCfgBrellow& frame = *editor;
+    TypeUtcOffset(frame, QStringLiteral("-3.5"));
     ASSERT_TRUE(RunAction(frame, kActionSendConfig));
 
     EXPECT_TRUE(rig.Comms.Connected());
@@ -76,4 +91,26 @@ TEST(BrellowEditorSend, AnEditedUtcOffsetReachesItsRegisterAndNothingElseChanges
     // What the logger holds now is what the profile holds, and nothing is left to ask.
     EXPECT_EQ(after, *rig.Profile.ModelImage());
     EXPECT_TRUE(frame.CanLeave());
+}
+
+TEST(BrellowEditorSend, ASendTheLoggerStopsAnsweringKeepsTheProfileAndTheEdit)
+{
+    TDeviceRig rig(kBrellowType, TSimTransport::TcpClient);
+    rig.Sim.Device.LoadRegisterImage(kFirstRegister, FixtureImage());
+    ASSERT_TRUE(rig.ConnectAs(kBrellowType));
+    ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+    const std::unique_ptr<TfrCfgBrellow> editor = OpenEditor(rig);
+    TypeUtcOffset(*editor, QStringLiteral("-3.5"));
+    // The logger takes two more requests, then falls silent part way.
+    rig.Sim.Logger.Faults.AnswerLimit = rig.Sim.Logger.Counters.Requests + 2;
+
+    ASSERT_TRUE(RunAction(*editor, kActionSendConfig));
+    EXPECT_FALSE(rig.Comms.Connected());
+    EXPECT_EQ(*rig.Profile.ModelImage(), FixtureImage());
+    EXPECT_TRUE(editor->Session()->Modified());
+    EXPECT_EQ(Get16(editor->Session()->WorkingCopy(), kUTCOffset), -210);
+    EXPECT_TRUE(QDir(rig.Base.filePath(rig.Profile.Name)).entryList(QDir::Files).isEmpty()) << "no file is written";
+    // The unsent edit still counts: leaving asks.
+    rig.Prompter.QueueResult(TModalResult::Cancel);
+    EXPECT_FALSE(editor->CanLeave());
 }

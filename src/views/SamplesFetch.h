@@ -1,0 +1,78 @@
+#pragma once
+
+#include "TStoreFile.h"
+
+#include <QString>
+#include <QTimeZone>
+
+#include <vector>
+
+class TLoggerProfile;
+
+// Reading one stored series of a profile over a period for the samples view,
+// without any widget: the view shows what this returns.
+
+// The months (year * 100 + month) from the month of start to the month of
+// end, both included, in order; empty when end's month is before start's.
+[[nodiscard]] std::vector<int> MonthsBetween(qint64 start, qint64 end);
+
+// True for the models whose stored times are the logger's UTC clock and are
+// shown converted by the TimeOption setting (K4 FX, K9 FX, Brellow FX,
+// Quendal FX).
+[[nodiscard]] bool StoresLoggerUtc(int loggerType);
+
+// How stored times are shown: the TimeOption setting and the PC's zone.
+struct TTimeView {
+    int TimeOption = 0;
+    QTimeZone Zone = QTimeZone::systemTimeZone();
+};
+
+// The titles a series is labelled with. Set is false when the fetch leaves
+// them as they were (a data id below 1 or above 249 clears the chart and
+// series titles only; a type without channel names changes nothing).
+struct TSeriesTitles {
+    bool ClearTitles = false; // data id outside 1..249
+    bool Set = false;
+    QString ChartTitle;
+    QString SeriesTitle;
+    bool SetsAxisTitle = false;
+    QString AxisTitle;
+};
+
+[[nodiscard]] TSeriesTitles SeriesTitles(const TLoggerProfile& profile, int dataId);
+
+// The display format of a data id's values: the profile's sensor format of
+// (id rem 20) - 1, the remainder taken with the id's sign.
+[[nodiscard]] QString SeriesDisplayFormat(const TLoggerProfile& profile, int dataId);
+
+struct TFetchRow {
+    qint64 ChartTime = 0; // the stored time as read
+    qint64 GridTime = 0;  // the time shown in the grid (converted for logger-UTC models)
+    double Value = 0;     // NaN kept: the chart leaves a gap there
+};
+
+struct TFetchResult {
+    bool Camera = false;     // the data id is the model's camera id: pictures, no rows
+    std::vector<int> Months; // the months whose files were looked for, in order
+    std::vector<TFetchRow> Rows;
+    QString DisplayFormat;
+    TSeriesTitles Titles;
+    // A month file that exists but cannot be read stops the fetch; rows of
+    // the months before it are kept.
+    TStoreStatus Status;
+};
+
+// The samples of dataId with start <= time <= end. start and end are the
+// period as entered (PC local time); for logger-UTC models they are
+// converted before months are chosen and times compared.
+[[nodiscard]] TFetchResult FetchSamples(const TLoggerProfile& profile, int dataId, qint64 start, qint64 end,
+                                        const TTimeView& view);
+
+// The period as the store's times for the profile's model (converted to
+// logger UTC for logger-UTC models).
+[[nodiscard]] qint64 PeriodToStored(const TLoggerProfile& profile, qint64 time, const TTimeView& view);
+// A stored time as shown to the user.
+[[nodiscard]] qint64 StoredToShown(const TLoggerProfile& profile, qint64 time, const TTimeView& view);
+
+// A store error message that names the file it is about.
+[[nodiscard]] QString WithPath(const QString& path, const QString& message);

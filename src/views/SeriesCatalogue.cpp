@@ -1,0 +1,188 @@
+#include "SeriesCatalogue.h"
+
+#include "texts/Samplesstrings.h"
+#include "TLoggerProfile.h"
+#include "Windows1252.h"
+
+#include <array>
+
+namespace {
+
+// Name widths run to the next field of the record (the K8 family's is 21).
+constexpr TChannelLayout kK6{6, 96, 164, 0, false, 2, 12, 14};
+constexpr TChannelLayout kK4{4, 8, 164, 0, false, 2, 12, 14};
+constexpr TChannelLayout kBrellow{4, 260, 164, 0, false, 2, 12, 14};
+constexpr TChannelLayout kK9X{20, 2000, 400, 0, false, 2, 20, 22};
+constexpr TChannelLayout kK4FX{6, 56, 72, 0, false, 8, 16, 64};
+constexpr TChannelLayout kK9FX{20, 2600, 200, 0, false, 8, 20, 72};
+constexpr TChannelLayout kBrellowFX{6, 364, 80, 0, false, 8, 20, 68};
+constexpr TChannelLayout kQuendalFX{10, 56, 40, 18, true, 0, 18, 38};
+constexpr TChannelLayout kK8{50, 4528, 108, 12, false, 16, 21, 100};
+
+// One derived series: the options-word bit that offers it, its suffix and
+// the data id offset from the channel number.
+struct TDerived {
+    int Bit;
+    const TText* Suffix;
+    int Offset;
+};
+
+using TDerivedRow = std::array<TDerived, 4>;
+
+constexpr TDerivedRow kDerivedK6{{{8, &Samplesstrings::Min, 10},
+                                  {9, &Samplesstrings::Max, 20},
+                                  {10, &Samplesstrings::Deviation, 30},
+                                  {11, &Samplesstrings::FlowTotal, 40}}};
+constexpr TDerivedRow kDerivedK9X{{{8, &Samplesstrings::Min, 20},
+                                   {9, &Samplesstrings::Max, 40},
+                                   {10, &Samplesstrings::Deviation, 60},
+                                   {11, &Samplesstrings::FlowTotal, 80}}};
+constexpr TDerivedRow kDerivedFX{{{0, &Samplesstrings::Min, 20},
+                                  {1, &Samplesstrings::Max, 40},
+                                  {3, &Samplesstrings::FlowTotal, 80},
+                                  {4, &Samplesstrings::CheckCount, 100}}};
+constexpr TDerivedRow kDerivedQuendal{{{8, &Samplesstrings::Min, 20},
+                                       {9, &Samplesstrings::Max, 40},
+                                       {11, &Samplesstrings::FlowTotal, 80},
+                                       {12, &Samplesstrings::CheckCount, 100}}};
+constexpr TDerivedRow kDerivedK8{{{0, &Samplesstrings::Min, 50},
+                                  {1, &Samplesstrings::Max, 100},
+                                  {2, &Samplesstrings::FlowTotal, 150},
+                                  {3, &Samplesstrings::Deviation, 200}}};
+// The K9 FX: Min, Max and Deviation, then Flow/Total and Check Count unless
+// the channel carries the sampler series.
+constexpr std::array<TDerived, 3> kDerivedK9FXHead{{{0, &Samplesstrings::Min, 20},
+                                                    {1, &Samplesstrings::Max, 40},
+                                                    {2, &Samplesstrings::Deviation, 60}}};
+constexpr std::array<TDerived, 2> kDerivedK9FXTail{{{3, &Samplesstrings::FlowTotal, 80},
+                                                    {4, &Samplesstrings::CheckCount, 100}}};
+constexpr std::array<TDerived, 4> kSampler{{{-1, &Samplesstrings::SamplerOnSample, 80},
+                                            {-1, &Samplesstrings::SamplerTrigSample, 90},
+                                            {-1, &Samplesstrings::SamplerLastSample, 100},
+                                            {-1, &Samplesstrings::SamplerFirstSample, 110}}};
+constexpr int kLogFlagSampler = 8;
+
+// A trailing entry offered when the word at WordAt is > 0 (WordAt < 0:
+// always offered).
+struct TTrailing {
+    const TText* Text;
+    int DataId;
+    int WordAt;
+};
+
+constexpr int kAlways = -1;
+
+std::vector<TTrailing> Trailing(int type)
+{
+    using namespace Samplesstrings;
+    switch (type) {
+    case 5:
+        return {{&Camera, 63, 1234}, {&Battery, 7, 1242}, {&Supply, 8, 1256}, {&IntTemp, 9, 1270}};
+    case 8:
+        return {{&Supply, 8, 752}, {&IntTemp, 9, 754}};
+    case 11:
+        return {{&Supply, 7, 252}, {&RSSI, 8, 254}, {&IntTemp, 9, 256}};
+    case 10:
+        return {{&Camera, 127, 574}};
+    case 12:
+        return {{&Battery, 7, 488}, {&Supply, 8, 490}, {&IntTemp, 9, 492}};
+    case 13:
+        return {{&SMS, 121, kAlways}, {&Voice, 122, kAlways}, {&ImageTaken, 123, 402}, {&Camera, 127, 402}};
+    case 14:
+        return {{&Supply, 7, 846},          {&RSSI, 8, 844},           {&IntTemp, 9, 848},
+                {&SMS, 121, kAlways},       {&Latitude, 124, 1586},    {&Longitude, 125, 1586},
+                {&Altitude, 126, 1586}};
+    default:
+        return {};
+    }
+}
+
+template <typename Rows>
+void AddDerived(std::vector<TSeriesEntry>& out, const Rows& rows, const QString& name, int channel, unsigned options,
+                bool testBits = true)
+{
+    for (const TDerived& d : rows)
+        if (!testBits || (options & (1u << d.Bit)))
+            out.push_back({name + Tr(*d.Suffix), channel + d.Offset});
+}
+
+} // namespace
+
+const TChannelLayout* ChannelLayout(int loggerType)
+{
+    switch (loggerType) {
+    case 5: return &kK6;
+    case 8: return &kK4;
+    case 11: return &kBrellow;
+    case 10: return &kK9X;
+    case 12: return &kK4FX;
+    case 13: return &kK9FX;
+    case 14: return &kBrellowFX;
+    case 15: return &kQuendalFX;
+    case 17:
+    case 18: return &kK8;
+    default: return nullptr;
+    }
+}
+
+QString ImageText(const QByteArray& image, int at, int width)
+{
+    if (at < 0 || width <= 0 || at >= image.size())
+        return {};
+    const QByteArrayView field = QByteArrayView(image).sliced(at, qMin<qsizetype>(width, image.size() - at));
+    const qsizetype nul = field.indexOf('\0');
+    return FromWindows1252(nul < 0 ? field : field.first(nul));
+}
+
+int ImageWord(const QByteArray& image, int at)
+{
+    if (at < 0 || at + 1 >= image.size())
+        return 0;
+    return int16_t(uint16_t(uint8_t(image[at]) | (uint8_t(image[at + 1]) << 8)));
+}
+
+std::vector<TSeriesEntry> BuildSeriesCatalogue(const TLoggerProfile& profile)
+{
+    std::vector<TSeriesEntry> out;
+    const int type = profile.Type;
+    if (type != 17 && type != 18)
+        out.push_back({Tr(Samplesstrings::Restarts), 0});
+    const TChannelLayout* layout = ChannelLayout(type);
+    const QByteArray* image = profile.ModelImage();
+    if (!layout || !image)
+        return out;
+
+    const bool sampler = type == 13 && (profile.LogFlags & kLogFlagSampler);
+    for (int n = 1; n <= layout->Channels; ++n) {
+        const int record = layout->Start + layout->Stride * (n - 1);
+        const int inUse = ImageWord(*image, record + layout->InUseAt);
+        if (layout->InUsePositive ? inUse <= 0 : inUse == 0)
+            continue;
+        const QString name = ImageText(*image, record + layout->NameAt, layout->NameWidth);
+        const unsigned options = uint16_t(ImageWord(*image, record + layout->OptionsAt));
+        out.push_back({name, n});
+        switch (type) {
+        case 5:
+        case 8:
+        case 11: AddDerived(out, kDerivedK6, name, n, options); break;
+        case 10: AddDerived(out, kDerivedK9X, name, n, options); break;
+        case 12:
+        case 14: AddDerived(out, kDerivedFX, name, n, options); break;
+        case 15: AddDerived(out, kDerivedQuendal, name, n, options); break;
+        case 17:
+        case 18: AddDerived(out, kDerivedK8, name, n, options); break;
+        case 13:
+            AddDerived(out, kDerivedK9FXHead, name, n, options);
+            if (sampler && (n == 1 || n == 3 || n == 6))
+                AddDerived(out, kSampler, name, n, options, false);
+            else
+                AddDerived(out, kDerivedK9FXTail, name, n, options);
+            break;
+        default: break;
+        }
+    }
+    for (const TTrailing& t : Trailing(type))
+        if (t.WordAt == kAlways || ImageWord(*image, t.WordAt) > 0)
+            out.push_back({Tr(*t.Text), t.DataId});
+    return out;
+}

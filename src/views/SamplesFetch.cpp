@@ -156,3 +156,27 @@ TFetchResult FetchSamples(const TLoggerProfile& profile, int dataId, qint64 star
     result.Titles = SeriesTitles(profile, dataId);
     return result;
 }
+
+TCameraFetch FetchCameraImages(const TLoggerProfile& profile, qint64 start, qint64 end, const TTimeView& view)
+{
+    TCameraFetch result;
+    const qint64 from = PeriodToStored(profile, start, view);
+    const qint64 to = PeriodToStored(profile, end, view);
+    result.Months = MonthsBetween(from, to);
+    const TSampleStore store(profile);
+    const int cameraId = TSampleStore::CameraDataId(profile.Type);
+    for (const int month : result.Months) {
+        const QString path = store.MonthFilePath(month, cameraId);
+        TStoreFile::TImages read = TStoreFile::ReadImages(path);
+        if (read.Status.Code == TStoreError::Missing)
+            continue;
+        if (!read.Status.Ok()) {
+            result.Status = {read.Status.Code, WithPath(path, read.Status.Message)};
+            return result;
+        }
+        for (TImageRecord& r : read.Records)
+            if (from <= r.Time && r.Time <= to)
+                result.Rows.push_back({StoredToShown(profile, r.Time, view), std::move(r.Jpeg)});
+    }
+    return result;
+}

@@ -68,6 +68,22 @@ struct TFetchResult {
 [[nodiscard]] TFetchResult FetchSamples(const TLoggerProfile& profile, int dataId, qint64 start, qint64 end,
                                         const TTimeView& view);
 
+struct TCameraRow {
+    qint64 GridTime = 0; // as shown (converted for logger-UTC models)
+    QByteArray Jpeg;     // may be empty: such a row keeps the picture on show
+};
+
+struct TCameraFetch {
+    std::vector<int> Months;
+    std::vector<TCameraRow> Rows;
+    TStoreStatus Status; // the first unreadable month file; earlier rows kept
+};
+
+// The pictures of the model's camera id with start <= time <= end, the
+// period as entered (converted as FetchSamples does).
+[[nodiscard]] TCameraFetch FetchCameraImages(const TLoggerProfile& profile, qint64 start, qint64 end,
+                                             const TTimeView& view);
+
 // The period as the store's times for the profile's model (converted to
 // logger UTC for logger-UTC models).
 [[nodiscard]] qint64 PeriodToStored(const TLoggerProfile& profile, qint64 time, const TTimeView& view);

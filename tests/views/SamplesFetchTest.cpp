@@ -166,6 +166,37 @@ TEST_F(SamplesFetchStoreTest, UnreadableMonthStopsWithAnErrorAndKeepsEarlierRows
     EXPECT_EQ(Times(r), (std::vector<qint64>{At(2023, 11, 2)}));
 }
 
+TEST_F(SamplesFetchStoreTest, CameraPicturesOfThePeriodInLocalTime)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        int TimeOption;
+        std::vector<qint64> Listed;
+    };
+    const QByteArray jpeg("\xFF\xD8\xFF\xD9", 4);
+    const TCase cases[] = {
+        {"K9 FX, ten hours ahead: stored 00:00 to 02:00 listed as 10:00 to 12:00", 13, 1,
+         {At(2024, 7, 1, 10), At(2024, 7, 1, 11), At(2024, 7, 1, 12)}},
+        {"K9 X is never shifted", 10, 1, {At(2024, 7, 1, 10), At(2024, 7, 1, 12)}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TLoggerProfile profile;
+        const TStoreFolder store(profile, c.Type);
+        store.Images(202407, 127,
+                     {{At(2024, 7, 1, 0), jpeg}, {At(2024, 7, 1, 1), {}}, {At(2024, 7, 1, 2), jpeg},
+                      {At(2024, 7, 1, 10), jpeg}, {At(2024, 7, 1, 12), jpeg}, {At(2024, 7, 1, 12) + 1, jpeg}});
+        store.Images(202406, 127, {{At(2024, 6, 30, 23), jpeg}});
+        const TCameraFetch r = FetchCameraImages(profile, At(2024, 7, 1, 10), At(2024, 7, 1, 12), {c.TimeOption, kPlusTen});
+        ASSERT_TRUE(r.Status.Ok()) << r.Status.Message.toStdString();
+        std::vector<qint64> listed;
+        for (const TCameraRow& row : r.Rows)
+            listed.push_back(row.GridTime);
+        EXPECT_EQ(listed, c.Listed);
+    }
+}
+
 TEST(SamplesFetchTitlesTest, NamesUnitsAndFormats)
 {
     struct TCase {

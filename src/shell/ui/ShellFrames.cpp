@@ -3,12 +3,14 @@
 #include "BrellowFrames.h"
 #include "ProfileActions.h"
 #include "TfrDefaultFrame.h"
+#include "ViewsFrames.h"
 
 TFrameRegistry DefaultFrameRegistry()
 {
     TFrameRegistry registry;
     registry.Register(0, [](QWidget* owner) { return new TfrDefaultFrame(owner); });
     RegisterBrellowFrames(registry);
+    RegisterViewsFrames(registry);
     return registry;
 }
 

@@ -1,0 +1,557 @@
+#include "TfrSamplesView.h"
+
+#include "Clock.h"
+#include "Globals.h"
+#include "Prompter.h"
+#include "Registry.h"
+#include "SeriesCatalogue.h"
+#include "StoreTime.h"
+#include "StoredRange.h"
+#include "TGuiPrompter.h"
+#include "TLoggerProfile.h"
+#include "TSamplesTableModel.h"
+#include "TfrmClearLocalData.h"
+#include "texts/Samplesstrings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateTimeAxis>
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <QChart>
+#include <QChartView>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kDefaultRangeDays = 7;
+constexpr qint64 kWeekMs = kDefaultRangeDays * StoreTime::kMsPerDay;
+
+// The chart places a stored wall-clock time at the instant it names in the
+// PC's zone, so the time axis shows the same fields with the offset in force
+// at each sample.
+qreal ChartX(qint64 time)
+{
+    const QDateTime fields = StoreTime::ToDateTime(time);
+    return qreal(QDateTime(fields.date(), fields.time(), Qt::LocalTime).toMSecsSinceEpoch());
+}
+
+// The value axis's printf-style label format for a display format.
+QString AxisLabelFormat(const QString& format)
+{
+    const qsizetype point = format.indexOf(QLatin1Char('.'));
+    const qsizetype decimals = point < 0 ? 0 : format.mid(point + 1).count(QLatin1Char('0'));
+    return QStringLiteral("%.%1f").arg(decimals);
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+}
+
+QCheckBox* CheckBox(QWidget* parent, const char* name, const QString& caption, bool checked)
+{
+    auto* c = new QCheckBox(caption, parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setChecked(checked);
+    return c;
+}
+
+} // namespace
+
+TfrSamplesView::TfrSamplesView(QWidget* owner) : TfrContentFrame(owner)
+{
+    BuildForm();
+}
+
+TfrSamplesView::~TfrSamplesView() = default;
+
+void TfrSamplesView::BuildForm()
+{
+    setObjectName(QStringLiteral("frSamplesView"));
+    auto* splSplitter = new QSplitter(Qt::Horizontal, this);
+    splSplitter->setObjectName(QStringLiteral("splSplitter"));
+    auto* pnlControls = new QWidget(splSplitter);
+    pnlControls->setObjectName(QStringLiteral("pnlControls"));
+    pnlControls->setFixedWidth(240);
+
+    gbxSettings = new QGroupBox(pnlControls);
+    gbxSettings->setObjectName(QStringLiteral("gbxSettings"));
+    auto* lblSensor = new QLabel(QStringLiteral("Sensor:"), gbxSettings);
+    cboSensors = new QComboBox(gbxSettings);
+    cboSensors->setObjectName(QStringLiteral("cboSensors"));
+    const QString editFormat = QLocale().dateFormat(QLocale::ShortFormat) + QStringLiteral(" HH:mm:ss");
+    const auto makeEdit = [this, &editFormat](const char* name) {
+        auto* edit = new QDateTimeEdit(gbxSettings);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setDisplayFormat(editFormat);
+        edit->setCalendarPopup(true);
+        edit->setTimeSpec(Qt::UTC); // wall-clock fields, shifted by nothing
+        return edit;
+    };
+    dtpStart = makeEdit("dtpStart");
+    dtpEnd = makeEdit("dtpEnd");
+    cbxShowAll = CheckBox(gbxSettings, "cbxShowAll", QStringLiteral("Show All"), false);
+    btnFetchData = Button(gbxSettings, "btnFetchData", QStringLiteral("Show"));
+
+    gbxChartProperties = new QGroupBox(QStringLiteral(" Chart Properties "), gbxSettings);
+    gbxChartProperties->setObjectName(QStringLiteral("gbxChartProperties"));
+    cbxShowTitle = CheckBox(gbxChartProperties, "cbxShowTitle", QStringLiteral("Title"), true);
+    btnEditTitle = Button(gbxChartProperties, "btnEditTitle", QStringLiteral("Edit"));
+    cbxShowLegend = CheckBox(gbxChartProperties, "cbxShowLegend", QStringLiteral("Legend"), false);
+    btnEditLegend = Button(gbxChartProperties, "btnEditLegend", QStringLiteral("Edit"));
+    cbxYAxisLbl = CheckBox(gbxChartProperties, "cbxYAxisLbl", QStringLiteral("Y Axis Label"), true);
+    btnEditAxis = Button(gbxChartProperties, "btnEditAxis", QStringLiteral("Edit"));
+    cbxShowMarkers = CheckBox(gbxChartProperties, "cbxShowMarkers", QStringLiteral("Sample Markers"), true);
+    btnCopy = Button(gbxChartProperties, "btnCopy", QStringLiteral("Copy"));
+    btnPrint = Button(gbxChartProperties, "btnPrint", QStringLiteral("Print"));
+    auto* props = new QGridLayout(gbxChartProperties);
+    props->addWidget(cbxShowTitle, 0, 0);
+    props->addWidget(btnEditTitle, 0, 1);
+    props->addWidget(cbxShowLegend, 1, 0);
+    props->addWidget(btnEditLegend, 1, 1);
+    props->addWidget(cbxYAxisLbl, 2, 0);
+    props->addWidget(btnEditAxis, 2, 1);
+    props->addWidget(cbxShowMarkers, 3, 0, 1, 2);
+    props->addWidget(btnCopy, 4, 0);
+    props->addWidget(btnPrint, 4, 1);
+    btnClearLocalData = Button(gbxSettings, "btnClearLocalData", QStringLiteral("Clear Local Data"));
+
+    auto* settings = new QGridLayout(gbxSettings);
+    settings->addWidget(lblSensor, 0, 0, 1, 2);
+    settings->addWidget(cboSensors, 1, 0, 1, 2);
+    settings->addWidget(new QLabel(QStringLiteral("Start:"), gbxSettings), 2, 0, 1, 2);
+    settings->addWidget(dtpStart, 3, 0, 1, 2);
+    settings->addWidget(new QLabel(QStringLiteral("End:"), gbxSettings), 4, 0, 1, 2);
+    settings->addWidget(dtpEnd, 5, 0, 1, 2);
+    settings->addWidget(cbxShowAll, 6, 0);
+    settings->addWidget(btnFetchData, 6, 1, Qt::AlignRight);
+    settings->addWidget(gbxChartProperties, 7, 0, 1, 2);
+    settings->setRowStretch(8, 1);
+    settings->addWidget(btnClearLocalData, 9, 1, Qt::AlignRight);
+    auto* controlsLayout = new QVBoxLayout(pnlControls);
+    controlsLayout->addWidget(gbxSettings);
+
+    pgcData = new QTabWidget(splSplitter);
+    pgcData->setObjectName(QStringLiteral("pgcData"));
+    tbsDataPlot = new QWidget;
+    tbsDataPlot->setObjectName(QStringLiteral("tbsDataPlot"));
+    tbsDataGrid = new QWidget;
+    tbsDataGrid->setObjectName(QStringLiteral("tbsDataGrid"));
+    tbsImages = new QWidget;
+    tbsImages->setObjectName(QStringLiteral("tbsImages"));
+    pgcData->addTab(tbsDataPlot, QStringLiteral("Chart"));
+    pgcData->addTab(tbsDataGrid, QStringLiteral("Samples"));
+    pgcData->addTab(tbsImages, QStringLiteral("Image"));
+
+    FChart = new QChart;
+    FChart->setTitle(QStringLiteral("TChart"));
+    FChart->legend()->setVisible(false);
+    FChart->legend()->setAlignment(Qt::AlignTop);
+    GraphSeries = new QLineSeries;
+    GraphSeries->setObjectName(QStringLiteral("GraphSeries"));
+    GraphSeries->setPointsVisible(true);
+    GraphSeries->setMarkerSize(3);
+    QColor colour = GraphSeries->color();
+    colour.setAlphaF(0.8f);
+    GraphSeries->setColor(colour);
+    FChart->addSeries(GraphSeries);
+    FTimeAxis = new QDateTimeAxis;
+    FTimeAxis->setFormat(QStringLiteral("dd-MM-yy\nhh:mm"));
+    FTimeAxis->setTitleText(Tr(Samplesstrings::DateTimeHeader));
+    FTimeAxis->setTitleVisible(false);
+    FValueAxis = new QValueAxis;
+    FValueAxis->setTitleText(QStringLiteral("Units"));
+    FChart->addAxis(FTimeAxis, Qt::AlignBottom);
+    FChart->addAxis(FValueAxis, Qt::AlignLeft);
+    GraphSeries->attachAxis(FTimeAxis);
+    GraphSeries->attachAxis(FValueAxis);
+    FSegments.push_back(GraphSeries);
+    chtPointPlot = new QChartView(FChart, tbsDataPlot);
+    chtPointPlot->setObjectName(QStringLiteral("chtPointPlot"));
+    chtPointPlot->setRenderHint(QPainter::Antialiasing);
+    chtPointPlot->setRubberBand(QChartView::RectangleRubberBand); // drag to zoom
+    chtPointPlot->setVisible(false);
+    (new QVBoxLayout(tbsDataPlot))->addWidget(chtPointPlot);
+
+    cdsSamples = new TSamplesTableModel(this);
+    dbgPointSamplesDataView = new QTableView(tbsDataGrid);
+    dbgPointSamplesDataView->setObjectName(QStringLiteral("dbgPointSamplesDataView"));
+    dbgPointSamplesDataView->setModel(cdsSamples);
+    dbgPointSamplesDataView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgPointSamplesDataView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    dbgPointSamplesDataView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgPointSamplesDataView->verticalHeader()->setVisible(false);
+    (new QVBoxLayout(tbsDataGrid))->addWidget(dbgPointSamplesDataView);
+
+    cdsCameraSamples = new QStandardItemModel(0, 2, this);
+    cdsCameraSamples->setHorizontalHeaderLabels({QString(), Tr(Samplesstrings::DateTimeHeader)});
+    dbgImages = new QTableView(tbsImages);
+    dbgImages->setObjectName(QStringLiteral("dbgImages"));
+    dbgImages->setModel(cdsCameraSamples);
+    dbgImages->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgImages->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbgImages->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgImages->verticalHeader()->setVisible(false);
+    dbgImages->setColumnWidth(0, 20);
+    dbgImages->setColumnWidth(1, 146);
+    dbgImages->setFixedWidth(185);
+    imgCamImage = new QLabel;
+    imgCamImage->setObjectName(QStringLiteral("imgCamImage"));
+    imgCamImage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* imageScroll = new QScrollArea;
+    imageScroll->setWidget(imgCamImage);
+    imageScroll->setWidgetResizable(true);
+    auto* images = new QHBoxLayout(tbsImages);
+    images->addWidget(dbgImages);
+    images->addWidget(imageScroll, 1);
+
+    (new QHBoxLayout(this))->addWidget(splSplitter);
+
+    connect(btnFetchData, &QPushButton::clicked, this, &TfrSamplesView::btnFetchDataClick);
+    connect(cboSensors, &QComboBox::currentIndexChanged, this, &TfrSamplesView::cboSensorsChange);
+    connect(dtpStart, &QDateTimeEdit::dateTimeChanged, this, &TfrSamplesView::cboSensorsChange);
+    connect(dtpEnd, &QDateTimeEdit::dateTimeChanged, this, &TfrSamplesView::cboSensorsChange);
+    connect(cbxShowAll, &QCheckBox::clicked, this, &TfrSamplesView::cbxShowAllClick);
+    connect(cbxShowMarkers, &QCheckBox::clicked, this, &TfrSamplesView::cbxShowMarkersClick);
+    connect(cbxShowTitle, &QCheckBox::clicked, this, [this] {
+        FChart->setTitleBrush(cbxShowTitle->isChecked() ? QBrush(Qt::black) : QBrush(Qt::transparent));
+    });
+    connect(cbxShowLegend, &QCheckBox::clicked, this, [this] { FChart->legend()->setVisible(cbxShowLegend->isChecked()); });
+    connect(cbxYAxisLbl, &QCheckBox::clicked, this, [this] { FValueAxis->setTitleVisible(cbxYAxisLbl->isChecked()); });
+    connect(btnEditTitle, &QPushButton::clicked, this, &TfrSamplesView::btnEditTitleClick);
+    connect(btnEditLegend, &QPushButton::clicked, this, &TfrSamplesView::btnEditLegendClick);
+    connect(btnEditAxis, &QPushButton::clicked, this, &TfrSamplesView::btnEditAxisClick);
+    connect(btnCopy, &QPushButton::clicked, this, &TfrSamplesView::btnCopyClick);
+    connect(btnPrint, &QPushButton::clicked, this, &TfrSamplesView::btnPrintClick);
+    connect(pgcData, &QTabWidget::currentChanged, this, &TfrSamplesView::pgcDataChange);
+    connect(btnClearLocalData, &QPushButton::clicked, this, &TfrSamplesView::btnClearLocalDataClick);
+    connect(dbgImages->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TfrSamplesView::dsCameraSamplesDataChange);
+}
+
+TPrompter& TfrSamplesView::Prompts()
+{
+    if (Prompter)
+        return *Prompter;
+    if (!FOwnPrompter)
+        FOwnPrompter = std::make_unique<TGuiPrompter>(this);
+    return *FOwnPrompter;
+}
+
+TTimeView TfrSamplesView::TimeView() const
+{
+    return {TimeOption >= 0 ? TimeOption : Globals().TimeOption, Zone};
+}
+
+qint64 TfrSamplesView::EditTime(const QDateTimeEdit* edit) const
+{
+    return StoreTime::FromDateTime(edit->dateTime());
+}
+
+void TfrSamplesView::SetEditTime(QDateTimeEdit* edit, qint64 time)
+{
+    edit->setDateTime(StoreTime::ToDateTime(time));
+}
+
+void TfrSamplesView::SetLastWeek()
+{
+    const QDateTime now = (Clock ? *Clock : SystemClock()).NowUtc().toTimeZone(Zone);
+    const qint64 end = StoreTime::FromDateTime(now);
+    SetEditTime(dtpEnd, end);
+    SetEditTime(dtpStart, end - kWeekMs);
+}
+
+void TfrSamplesView::ShowError(const QString& text)
+{
+    Prompts().ShowMessageBox(text, TDialogType::Error, TButton::Ok);
+}
+
+void TfrSamplesView::Initialise()
+{
+    FrameName = QStringLiteral("SENSORVIEW");
+    pgcData->setCurrentWidget(tbsDataPlot);
+    pgcData->setTabVisible(pgcData->indexOf(tbsImages), false);
+    cboSensors->clear();
+    cbxShowAll->setChecked(ReadRegBool(QStringLiteral("ShowGraphAll"), false));
+    cbxShowMarkers->setChecked(ReadRegBool(QStringLiteral("ShowGraphMarkers"), false));
+    if (LoggerProfile)
+        for (const TSeriesEntry& e : BuildSeriesCatalogue(*LoggerProfile))
+            cboSensors->addItem(e.Text, e.DataId);
+    SetLastWeek();
+    if (cboSensors->count() == 0)
+        return;
+    cboSensors->setCurrentIndex(0);
+    btnFetchDataClick();
+    cbxShowAllClick();
+    cbxShowMarkersClick();
+}
+
+void TfrSamplesView::Clear()
+{
+    WriteRegBool(QStringLiteral("ShowGraphAll"), cbxShowAll->isChecked());
+    WriteRegBool(QStringLiteral("ShowGraphMarkers"), cbxShowMarkers->isChecked());
+    cboSensors->clear();
+}
+
+void TfrSamplesView::cboSensorsChange()
+{
+    btnFetchData->setEnabled(dtpEnd->dateTime() > dtpStart->dateTime());
+}
+
+void TfrSamplesView::cbxShowAllClick()
+{
+    if (cbxShowAll->isChecked()) {
+        ScanStoredRange();
+        dtpEnd->setEnabled(false);
+        dtpStart->setEnabled(false);
+    } else {
+        SetLastWeek();
+        dtpEnd->setEnabled(true);
+        dtpStart->setEnabled(true);
+    }
+}
+
+void TfrSamplesView::ScanStoredRange()
+{
+    if (!LoggerProfile)
+        return;
+    const TStoredRange range = ::ScanStoredRange(*LoggerProfile, TimeView());
+    switch (range.Outcome) {
+    case TStoredRange::TOutcome::Found:
+        SetEditTime(dtpStart, range.Start);
+        SetEditTime(dtpEnd, range.End);
+        break;
+    case TStoredRange::TOutcome::NoRecords:
+        Prompts().ShowMessageBox(Tr(Samplesstrings::NoRecords), TDialogType::Information, TButton::Ok);
+        break;
+    case TStoredRange::TOutcome::Failed: ShowError(range.Error); break;
+    }
+}
+
+void TfrSamplesView::cbxShowMarkersClick()
+{
+    for (QLineSeries* s : FSegments)
+        s->setPointsVisible(cbxShowMarkers->isChecked());
+}
+
+void TfrSamplesView::ClearSegments()
+{
+    for (size_t i = 1; i < FSegments.size(); ++i) {
+        FChart->removeSeries(FSegments[i]);
+        delete FSegments[i];
+    }
+    FSegments.resize(1);
+    GraphSeries->clear();
+}
+
+void TfrSamplesView::btnFetchDataClick()
+{
+    if (!LoggerProfile)
+        return;
+    cdsSamples->SetRows({}, {});
+    cdsCameraSamples->removeRows(0, cdsCameraSamples->rowCount());
+    FCameraRows.clear();
+    ClearSegments();
+    FTimeAxis->setFormat(QStringLiteral("dd MMM hh:mm"));
+
+    const int id = cboSensors->currentIndex() < 0 ? 0 : cboSensors->currentData().toInt();
+    TFetchResult result = FetchSamples(*LoggerProfile, id, EditTime(dtpStart), EditTime(dtpEnd), TimeView());
+    FValueAxis->setLabelFormat(AxisLabelFormat(result.DisplayFormat));
+    if (result.Camera) {
+        pgcData->setTabVisible(pgcData->indexOf(tbsImages), true);
+        pgcData->setCurrentWidget(tbsImages);
+        pgcData->setTabVisible(pgcData->indexOf(tbsDataPlot), false);
+        pgcData->setTabVisible(pgcData->indexOf(tbsDataGrid), false);
+        LoadCameraImages();
+        return;
+    }
+    pgcData->setTabVisible(pgcData->indexOf(tbsDataPlot), true);
+    pgcData->setTabVisible(pgcData->indexOf(tbsDataGrid), true);
+    pgcData->setCurrentWidget(tbsDataPlot);
+    pgcData->setTabVisible(pgcData->indexOf(tbsImages), false);
+
+    // One line per stretch between NaN samples, so a gap stays a gap.
+    std::vector<QList<QPointF>> stretches(1);
+    double low = qInf();
+    double high = -qInf();
+    for (const TFetchRow& row : result.Rows) {
+        const qreal x = ChartX(row.ChartTime);
+        if (std::isnan(row.Value)) {
+            if (!stretches.back().isEmpty())
+                stretches.emplace_back();
+            continue;
+        }
+        stretches.back().append(QPointF(x, row.Value));
+        low = qMin(low, row.Value);
+        high = qMax(high, row.Value);
+    }
+    if (stretches.size() > 1 && stretches.back().isEmpty())
+        stretches.pop_back();
+    GraphSeries->replace(stretches.front());
+    for (size_t i = 1; i < stretches.size(); ++i) {
+        auto* s = new QLineSeries;
+        s->setPen(GraphSeries->pen());
+        s->setPointsVisible(GraphSeries->pointsVisible());
+        s->setMarkerSize(GraphSeries->markerSize());
+        FChart->addSeries(s);
+        s->attachAxis(FTimeAxis);
+        s->attachAxis(FValueAxis);
+        for (QLegendMarker* m : FChart->legend()->markers(s))
+            m->setVisible(false);
+        s->replace(stretches[i]);
+        FSegments.push_back(s);
+    }
+    if (!result.Rows.empty()) {
+        // Rows come in time order: months in order, each file sorted.
+        const qint64 first = qint64(ChartX(result.Rows.front().ChartTime));
+        const qint64 last = qint64(ChartX(result.Rows.back().ChartTime));
+        FTimeAxis->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(qMax(last, first + 1)));
+        if (low <= high) {
+            const double margin = high > low ? (high - low) * 0.02 : 1.0;
+            FValueAxis->setRange(low - margin, high + margin);
+        }
+    }
+    const QString format = result.DisplayFormat;
+    cdsSamples->SetRows(std::move(result.Rows), format);
+    if (!result.Status.Ok()) {
+        ShowError(result.Status.Message);
+        return;
+    }
+
+    const TSeriesTitles& t = result.Titles;
+    if (t.ClearTitles) {
+        FChart->setTitle(QString());
+        GraphSeries->setName(QString());
+    } else {
+        if (t.Set) {
+            FChart->setTitle(t.ChartTitle);
+            GraphSeries->setName(t.SeriesTitle);
+            if (t.SetsAxisTitle)
+                FValueAxis->setTitleText(t.AxisTitle);
+        }
+        QString caption = t.ChartTitle;
+        if (!FValueAxis->titleText().isEmpty())
+            caption += QStringLiteral(" (") + FValueAxis->titleText() + QLatin1Char(')');
+        cdsSamples->SetValueCaption(caption);
+    }
+    chtPointPlot->setVisible(true);
+    dbgPointSamplesDataView->setVisible(true);
+    dbgPointSamplesDataView->resizeColumnsToContents();
+    gbxChartProperties->setVisible(pgcData->currentWidget() == tbsDataPlot);
+}
+
+void TfrSamplesView::LoadCameraImages()
+{
+    TCameraFetch fetched = FetchCameraImages(*LoggerProfile, EditTime(dtpStart), EditTime(dtpEnd), TimeView());
+    FCameraRows = std::move(fetched.Rows);
+    const QString format = QLocale().dateFormat(QLocale::ShortFormat) + QStringLiteral(" HH:mm:ss");
+    for (const TCameraRow& row : FCameraRows)
+        cdsCameraSamples->appendRow(
+            {new QStandardItem, new QStandardItem(StoreTime::ToDateTime(row.GridTime).toString(format))});
+    if (!fetched.Status.Ok()) {
+        ShowError(fetched.Status.Message);
+        return;
+    }
+    // The last row becomes current; when it has no readable picture the
+    // latest readable one before it stays on show, as if each row had been
+    // shown in turn while it arrived.
+    const QSignalBlocker quiet(dbgImages->selectionModel());
+    if (!FCameraRows.empty())
+        dbgImages->setCurrentIndex(cdsCameraSamples->index(int(FCameraRows.size()) - 1, 1));
+    for (int row = int(FCameraRows.size()) - 1; row >= 0 && !ShowPicture(row); --row) {
+    }
+    gbxChartProperties->setVisible(false);
+}
+
+bool TfrSamplesView::ShowPicture(int row)
+{
+    if (row < 0 || row >= int(FCameraRows.size()) || FCameraRows[size_t(row)].Jpeg.isEmpty())
+        return false;
+    QImage picture;
+    if (!picture.loadFromData(FCameraRows[size_t(row)].Jpeg, "JPEG")) {
+        // The picture on show stays; the other rows can still be looked at.
+        imgCamImage->setToolTip(QStringLiteral("This picture cannot be read."));
+        return false;
+    }
+    imgCamImage->setToolTip(QString());
+    imgCamImage->setPixmap(QPixmap::fromImage(picture));
+    return true;
+}
+
+void TfrSamplesView::dsCameraSamplesDataChange()
+{
+    ShowPicture(dbgImages->currentIndex().row());
+}
+
+void TfrSamplesView::btnEditTitleClick()
+{
+    if (const auto text = Prompts().InputBox(Tr(Samplesstrings::EditChartTitle1), Tr(Samplesstrings::EditChartTitle2),
+                                             FChart->title()))
+        FChart->setTitle(*text);
+}
+
+void TfrSamplesView::btnEditLegendClick()
+{
+    if (const auto text = Prompts().InputBox(Tr(Samplesstrings::EditSeriesTitle1),
+                                             Tr(Samplesstrings::EditSeriesTitle2), GraphSeries->name()))
+        GraphSeries->setName(*text);
+}
+
+void TfrSamplesView::btnEditAxisClick()
+{
+    if (const auto text = Prompts().InputBox(Tr(Samplesstrings::EditPlotAxis1), Tr(Samplesstrings::EditPlotAxis2),
+                                             FValueAxis->titleText()))
+        FValueAxis->setTitleText(*text);
+}
+
+void TfrSamplesView::btnCopyClick()
+{
+    QApplication::clipboard()->setPixmap(chtPointPlot->grab());
+}
+
+void TfrSamplesView::btnPrintClick()
+{
+    QPrinter printer;
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPrintDialog printDlg(&printer, this);
+    if (printDlg.exec() != QDialog::Accepted)
+        return;
+    QPainter painter(&printer);
+    chtPointPlot->render(&painter);
+}
+
+void TfrSamplesView::pgcDataChange()
+{
+    gbxChartProperties->setVisible(pgcData->currentWidget() == tbsDataPlot);
+}
+
+void TfrSamplesView::btnClearLocalDataClick()
+{
+    TfrmClearLocalData dialog(this, Prompts());
+    dialog.Profile = LoggerProfile;
+    dialog.exec();
+}

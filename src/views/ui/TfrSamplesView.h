@@ -1,0 +1,114 @@
+#pragma once
+
+#include "SamplesFetch.h"
+#include "TfrContentFrame.h"
+
+#include <QTimeZone>
+
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QChart;
+class QChartView;
+class QComboBox;
+class QDateTimeAxis;
+class QDateTimeEdit;
+class QGroupBox;
+class QLabel;
+class QLineSeries;
+class QPushButton;
+class QStandardItemModel;
+class QTabWidget;
+class QTableView;
+class QValueAxis;
+class QWidget;
+class TClock;
+class TPrompter;
+class TSamplesTableModel;
+
+// The samples view (content id 2): one stored series of the open profile
+// over a period as a line chart and a grid, or the camera's pictures.
+class TfrSamplesView final : public TfrContentFrame {
+    Q_OBJECT
+public:
+    explicit TfrSamplesView(QWidget* owner);
+    ~TfrSamplesView() override;
+    Q_DISABLE_COPY_MOVE(TfrSamplesView)
+
+    // Services, set before Initialise; unset ones fall back to the dialogs,
+    // the system clock, the TimeOption setting and the system zone.
+    TPrompter* Prompter = nullptr;
+    TClock* Clock = nullptr;
+    int TimeOption = -1; // < 0: the setting
+    QTimeZone Zone = QTimeZone::systemTimeZone();
+
+    void Initialise() override;
+    void Clear() override;
+
+    void btnFetchDataClick();
+    void cboSensorsChange();
+    void cbxShowAllClick();
+    void cbxShowMarkersClick();
+    void btnEditTitleClick();
+    void btnEditLegendClick();
+    void btnEditAxisClick();
+    void btnCopyClick();
+    void btnPrintClick();
+    void pgcDataChange();
+    void btnClearLocalDataClick();
+    void dsCameraSamplesDataChange();
+
+    // The series drawn: GraphSeries, then one more per stretch after a gap.
+    [[nodiscard]] const std::vector<QLineSeries*>& Segments() const { return FSegments; }
+
+private:
+    void BuildForm();
+    void LoadCameraImages();
+    // Shows the picture of a camera row; false when it has none or it cannot be read.
+    bool ShowPicture(int row);
+    void ScanStoredRange();
+    void SetLastWeek();
+    void ShowError(const QString& text);
+    void ClearSegments();
+    [[nodiscard]] TTimeView TimeView() const;
+    [[nodiscard]] TPrompter& Prompts();
+    [[nodiscard]] qint64 EditTime(const QDateTimeEdit* edit) const;
+    void SetEditTime(QDateTimeEdit* edit, qint64 time);
+
+    std::unique_ptr<TPrompter> FOwnPrompter;
+    std::vector<QLineSeries*> FSegments;
+    std::vector<TCameraRow> FCameraRows;
+
+    QGroupBox* gbxSettings = nullptr;
+    QComboBox* cboSensors = nullptr;
+    QDateTimeEdit* dtpStart = nullptr;
+    QDateTimeEdit* dtpEnd = nullptr;
+    QCheckBox* cbxShowAll = nullptr;
+    QPushButton* btnFetchData = nullptr;
+    QGroupBox* gbxChartProperties = nullptr;
+    QCheckBox* cbxShowTitle = nullptr;
+    QPushButton* btnEditTitle = nullptr;
+    QCheckBox* cbxShowLegend = nullptr;
+    QPushButton* btnEditLegend = nullptr;
+    QCheckBox* cbxYAxisLbl = nullptr;
+    QPushButton* btnEditAxis = nullptr;
+    QCheckBox* cbxShowMarkers = nullptr;
+    QPushButton* btnCopy = nullptr;
+    QPushButton* btnPrint = nullptr;
+    QPushButton* btnClearLocalData = nullptr;
+    QTabWidget* pgcData = nullptr;
+    QWidget* tbsDataPlot = nullptr;
+    QWidget* tbsDataGrid = nullptr;
+    QWidget* tbsImages = nullptr;
+    QChartView* chtPointPlot = nullptr;
+    QChart* FChart = nullptr;
+    QLineSeries* GraphSeries = nullptr;
+    QDateTimeAxis* FTimeAxis = nullptr;
+    QValueAxis* FValueAxis = nullptr;
+    QTableView* dbgPointSamplesDataView = nullptr;
+    TSamplesTableModel* cdsSamples = nullptr;
+    QTableView* dbgImages = nullptr;
+    QStandardItemModel* cdsCameraSamples = nullptr;
+    QLabel* imgCamImage = nullptr;
+};

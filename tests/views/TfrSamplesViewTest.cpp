@@ -1,0 +1,214 @@
+#include "TfrSamplesView.h"
+
+#include "Clock.h"
+#include "Prompter.h"
+#include "Registry.h"
+#include "ViewsFixtures.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QImage>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+QByteArray Jpeg(int width, int height, Qt::GlobalColor colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, "JPEG"));
+    return bytes;
+}
+
+class TfrSamplesViewTest : public ::testing::Test {
+protected:
+    // A Tamrix K6 with channel 1 "Level" and a camera; now is 15 Jan 2026 12:00.
+    void SetUp() override
+    {
+        WriteRegBool(QStringLiteral("ShowGraphAll"), false);
+        WriteRegBool(QStringLiteral("ShowGraphMarkers"), false);
+        FStore = std::make_unique<TStoreFolder>(FProfile, 5);
+        PutWord(FProfile, 96, 1);
+        PutText(FProfile, 98, "Level");
+        PutWord(FProfile, 1234, 1);
+    }
+    std::unique_ptr<TfrSamplesView> MakeView()
+    {
+        auto view = std::make_unique<TfrSamplesView>(nullptr);
+        view->LoggerProfile = &FProfile;
+        view->Prompter = &FPrompter;
+        view->Clock = &FClock;
+        view->TimeOption = 0;
+        view->Zone = QTimeZone(QByteArrayLiteral("UTC"));
+        view->resize(900, 500);
+        return view;
+    }
+    template <typename T>
+    static T* Child(const TfrSamplesView& view, const char* name)
+    {
+        T* child = view.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+    static void Choose(const TfrSamplesView& view, const QString& text)
+    {
+        auto* sensors = Child<QComboBox>(view, "cboSensors");
+        const int at = sensors->findText(text);
+        ASSERT_GE(at, 0) << text.toStdString();
+        sensors->setCurrentIndex(at);
+    }
+
+    TLoggerProfile FProfile;
+    std::unique_ptr<TStoreFolder> FStore;
+    TScriptedPrompter FPrompter;
+    TManualClock FClock{QDateTime(QDate(2026, 1, 15), QTime(12, 0), Qt::UTC)};
+};
+
+TEST_F(TfrSamplesViewTest, SeriesShowsAPointPerValueAGapPerNaNAndARowPerSample)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    FStore->Samples(202601, 1,
+                    {{At(2026, 1, 8), 9},            // before the week shown
+                     {At(2026, 1, 10), 1}, {At(2026, 1, 11), 2}, {At(2026, 1, 12), nan},
+                     {At(2026, 1, 13), 4}, {At(2026, 1, 14), 5}, {At(2026, 1, 15), 6}});
+    FStore->Samples(202601, 0, {{At(2026, 1, 14), 1}});
+    const auto view = MakeView();
+    view->Initialise();
+    EXPECT_EQ(view->FrameName, "SENSORVIEW");
+    auto* sensors = Child<QComboBox>(*view, "cboSensors");
+    EXPECT_EQ(sensors->currentText(), "Logger Restarts");
+    EXPECT_EQ(view->Segments().front()->count(), 1); // the restarts fetched at once
+
+    Choose(*view, "Level");
+    Child<QPushButton>(*view, "btnFetchData")->click();
+    std::vector<int> points;
+    for (const QLineSeries* s : view->Segments())
+        points.push_back(int(s->count()));
+    EXPECT_EQ(points, (std::vector<int>{2, 3}));
+    EXPECT_EQ(view->Segments().front()->name(), "Level");
+    auto* grid = Child<QTableView>(*view, "dbgPointSamplesDataView");
+    ASSERT_EQ(grid->model()->rowCount(), 6);
+    EXPECT_EQ(grid->model()->index(2, 1).data().toString(), "NAN");
+    EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), "Level (Units)");
+    EXPECT_TRUE(Child<QWidget>(*view, "chtPointPlot")->isVisibleTo(view.get()));
+    EXPECT_TRUE(FPrompter.Calls().empty());
+}
+
+TEST_F(TfrSamplesViewTest, CameraShowsTheLatestReadablePicture)
+{
+    FStore->Images(202601, 63,
+                   {{At(2026, 1, 12), Jpeg(8, 6, Qt::red)},
+                    {At(2026, 1, 13), Jpeg(16, 12, Qt::blue)},
+                    {At(2026, 1, 14), QByteArray("\xFF\xD8 not a picture", 16)},
+                    {At(2026, 1, 15), {}}});
+    const auto view = MakeView();
+    view->Initialise();
+    Choose(*view, "Camera");
+    Child<QPushButton>(*view, "btnFetchData")->click();
+    auto* pages = Child<QTabWidget>(*view, "pgcData");
+    EXPECT_EQ(pages->currentWidget()->objectName(), "tbsImages");
+    EXPECT_FALSE(pages->isTabVisible(0));
+    EXPECT_EQ(Child<QTableView>(*view, "dbgImages")->model()->rowCount(), 4);
+    const QPixmap shown = Child<QLabel>(*view, "imgCamImage")->pixmap();
+    EXPECT_EQ(shown.size(), QSize(16, 12));
+    EXPECT_TRUE(FPrompter.Calls().empty());
+
+    // Stepping onto the first row shows its picture.
+    auto* images = Child<QTableView>(*view, "dbgImages");
+    images->setCurrentIndex(images->model()->index(0, 1));
+    EXPECT_EQ(Child<QLabel>(*view, "imgCamImage")->pixmap().size(), QSize(8, 6));
+}
+
+TEST_F(TfrSamplesViewTest, ShowIsEnabledOnlyWhenEndIsAfterStart)
+{
+    const auto view = MakeView();
+    view->Initialise();
+    auto* start = Child<QDateTimeEdit>(*view, "dtpStart");
+    auto* end = Child<QDateTimeEdit>(*view, "dtpEnd");
+    auto* show = Child<QPushButton>(*view, "btnFetchData");
+    EXPECT_EQ(start->dateTime().secsTo(end->dateTime()), 7 * 86400);
+    end->setDateTime(start->dateTime());
+    EXPECT_FALSE(show->isEnabled());
+    end->setDateTime(start->dateTime().addSecs(1));
+    EXPECT_TRUE(show->isEnabled());
+}
+
+TEST_F(TfrSamplesViewTest, ShowAllAndMarkersAreKeptForTheNextView)
+{
+    FStore->Samples(202510, 1, {{At(2025, 10, 3, 6), 1}});
+    FStore->Samples(202601, 1, {{At(2026, 1, 2, 18), 1}});
+    {
+        const auto view = MakeView();
+        view->Initialise();
+        Child<QCheckBox>(*view, "cbxShowAll")->click();
+        Child<QCheckBox>(*view, "cbxShowMarkers")->click();
+        view->Clear();
+    }
+    const auto view = MakeView();
+    view->Initialise();
+    EXPECT_TRUE(Child<QCheckBox>(*view, "cbxShowAll")->isChecked());
+    EXPECT_TRUE(Child<QCheckBox>(*view, "cbxShowMarkers")->isChecked());
+    auto* start = Child<QDateTimeEdit>(*view, "dtpStart");
+    auto* end = Child<QDateTimeEdit>(*view, "dtpEnd");
+    EXPECT_FALSE(start->isEnabled());
+    EXPECT_EQ(StoreTime::FromDateTime(start->dateTime()), At(2025, 10, 3, 6));
+    EXPECT_EQ(StoreTime::FromDateTime(end->dateTime()), At(2026, 1, 2, 18));
+    EXPECT_TRUE(view->Segments().front()->pointsVisible());
+}
+
+TEST_F(TfrSamplesViewTest, ShowAllWithNothingStoredSaysSoAndKeepsThePeriod)
+{
+    const auto view = MakeView();
+    view->Initialise();
+    auto* start = Child<QDateTimeEdit>(*view, "dtpStart");
+    const QDateTime before = start->dateTime();
+    Child<QCheckBox>(*view, "cbxShowAll")->click();
+    EXPECT_EQ(FPrompter.Messages(), QStringList{"There are no samples to export."});
+    EXPECT_EQ(start->dateTime(), before);
+    EXPECT_FALSE(start->isEnabled());
+    Child<QCheckBox>(*view, "cbxShowAll")->click();
+    EXPECT_TRUE(start->isEnabled());
+}
+
+TEST_F(TfrSamplesViewTest, CancelledEditKeepsTheTitleAndShowReplacesAnEditedOne)
+{
+    FStore->Samples(202601, 1, {{At(2026, 1, 14), 1}});
+    const auto view = MakeView();
+    view->Initialise();
+    Choose(*view, "Level");
+    Child<QPushButton>(*view, "btnFetchData")->click();
+    FPrompter.QueueText(QString());
+    Child<QPushButton>(*view, "btnEditLegend")->click();
+    EXPECT_EQ(view->Segments().front()->name(), "Level");
+    FPrompter.QueueText("Mine");
+    Child<QPushButton>(*view, "btnEditLegend")->click();
+    EXPECT_EQ(view->Segments().front()->name(), "Mine");
+    Child<QPushButton>(*view, "btnFetchData")->click();
+    EXPECT_EQ(view->Segments().front()->name(), "Level");
+}
+
+TEST_F(TfrSamplesViewTest, UnreadableMonthFileIsReported)
+{
+    FStore->Raw("202601_1.dat", "garbage");
+    const auto view = MakeView();
+    view->Initialise();
+    Choose(*view, "Level");
+    Child<QPushButton>(*view, "btnFetchData")->click();
+    ASSERT_EQ(FPrompter.Calls().size(), 1u);
+    EXPECT_TRUE(FPrompter.Calls()[0].Text.contains("202601_1.dat"));
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "TfrSamplesView.h"
 
+#include "ChartTime.h"
 #include "Clock.h"
 #include "Globals.h"
 #include "Prompter.h"
@@ -47,15 +48,6 @@ namespace {
 
 constexpr int kDefaultRangeDays = 7;
 constexpr qint64 kWeekMs = kDefaultRangeDays * StoreTime::kMsPerDay;
-
-// The chart places a stored wall-clock time at the instant it names in the
-// PC's zone, so the time axis shows the same fields with the offset in force
-// at each sample.
-qreal ChartX(qint64 time)
-{
-    const QDateTime fields = StoreTime::ToDateTime(time);
-    return qreal(QDateTime(fields.date(), fields.time(), Qt::LocalTime).toMSecsSinceEpoch());
-}
 
 // The value axis's printf-style label format for a display format.
 QString AxisLabelFormat(const QString& format)
@@ -394,12 +386,16 @@ void TfrSamplesView::btnFetchDataClick()
     pgcData->setCurrentWidget(tbsDataPlot);
     pgcData->setTabVisible(pgcData->indexOf(tbsImages), false);
 
+    // The time axis shows the PC's local time: each stored time is placed at
+    // the instant its fields name there, with the offset in force at it.
+    TChartTime chartTime(QTimeZone::systemTimeZone());
+    const auto chartX = [&chartTime](qint64 time) { return chartTime.ToEpochMs(time); };
     // One line per stretch between NaN samples, so a gap stays a gap.
     std::vector<QList<QPointF>> stretches(1);
     double low = qInf();
     double high = -qInf();
     for (const TFetchRow& row : result.Rows) {
-        const qreal x = ChartX(row.ChartTime);
+        const qreal x = qreal(chartX(row.ChartTime));
         if (std::isnan(row.Value)) {
             if (!stretches.back().isEmpty())
                 stretches.emplace_back();
@@ -427,8 +423,8 @@ void TfrSamplesView::btnFetchDataClick()
     }
     if (!result.Rows.empty()) {
         // Rows come in time order: months in order, each file sorted.
-        const qint64 first = qint64(ChartX(result.Rows.front().ChartTime));
-        const qint64 last = qint64(ChartX(result.Rows.back().ChartTime));
+        const qint64 first = chartX(result.Rows.front().ChartTime);
+        const qint64 last = chartX(result.Rows.back().ChartTime);
         FTimeAxis->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(qMax(last, first + 1)));
         if (low <= high) {
             const double margin = high > low ? (high - low) * 0.02 : 1.0;

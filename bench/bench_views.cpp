@@ -1,0 +1,122 @@
+// The samples view against the store alone, in one run: a year of 15-minute
+// samples for 10 sensors (350,400 points) opened sensor by sensor into the
+// chart and grid, against reading the same rows from the store. The goal is
+// a ratio under 2: the view adds at most one read's worth of work.
+#include <benchmark/benchmark.h>
+
+#include "Clock.h"
+#include "Prompter.h"
+#include "Registry.h"
+#include "StoreTime.h"
+#include "TLoggerProfile.h"
+#include "TSampleStore.h"
+#include "TStoreFile.h"
+#include "TfrSamplesView.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr int kSensors = 10;
+constexpr qint64 kStepMs = 15 * 60 * 1000;
+QTemporaryDir* gDir = nullptr;
+
+// A Tamrix K9 X with channels 1 to 10 in use and a year of samples each.
+TLoggerProfile& Profile()
+{
+    static const std::unique_ptr<TLoggerProfile> profile = [] {
+        auto p = std::make_unique<TLoggerProfile>();
+        p->SetBaseFolder(gDir->path() + QStringLiteral("/"));
+        p->SerialNo = QStringLiteral("7001");
+        p->SetLoggerType(10);
+        auto* image = reinterpret_cast<uchar*>(p->ModelImage()->data());
+        for (int n = 1; n <= kSensors; ++n) {
+            qToLittleEndian<int16_t>(1, image + 2000 + 400 * (n - 1));
+            image[2002 + 400 * (n - 1)] = uchar('A' + n);
+        }
+        const TSampleStore store(*p);
+        QDir().mkpath(store.DataFolder());
+        for (int id = 1; id <= kSensors; ++id)
+            for (int month = 202401; month <= 202412; ++month) {
+                std::vector<TSampleRecord> records;
+                for (qint64 t = StoreTime::MonthStart(month); t < StoreTime::MonthEnd(month); t += kStepMs)
+                    records.push_back({t, 10 * id + std::sin(double(t) / 3.6e6)});
+                if (!TStoreFile::WriteSamples(store.MonthFilePath(month, id), records, 0).Ok())
+                    std::abort();
+            }
+        return p;
+    }();
+    return *profile;
+}
+
+const qint64 kStart = StoreTime::MonthStart(202401);
+const qint64 kEnd = StoreTime::MonthEnd(202412) - 1;
+
+void BM_ReadFromStore(benchmark::State& state)
+{
+    const TSampleStore store(Profile());
+    for (auto _ : state) {
+        size_t rows = 0;
+        for (int id = 1; id <= kSensors; ++id)
+            rows += store.ReadSampleRange(id, kStart, kEnd + 1).Records.size();
+        benchmark::DoNotOptimize(rows);
+        state.counters["rows"] = double(rows);
+    }
+}
+BENCHMARK(BM_ReadFromStore)->Unit(benchmark::kMillisecond);
+
+void BM_OpenInSamplesView(benchmark::State& state)
+{
+    TScriptedPrompter prompter;
+    TManualClock clock(QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC));
+    TfrSamplesView view(nullptr);
+    view.LoggerProfile = &Profile();
+    view.Prompter = &prompter;
+    view.Clock = &clock;
+    view.TimeOption = 0;
+    view.resize(1000, 600);
+    view.Initialise();
+    auto* sensors = view.findChild<QComboBox*>(QStringLiteral("cboSensors"));
+    auto* start = view.findChild<QDateTimeEdit*>(QStringLiteral("dtpStart"));
+    auto* end = view.findChild<QDateTimeEdit*>(QStringLiteral("dtpEnd"));
+    auto* show = view.findChild<QPushButton*>(QStringLiteral("btnFetchData"));
+    start->setDateTime(StoreTime::ToDateTime(kStart));
+    end->setDateTime(StoreTime::ToDateTime(kEnd));
+    for (auto _ : state) {
+        size_t points = 0;
+        for (int i = 1; i <= kSensors; ++i) {
+            sensors->setCurrentIndex(i); // item 0 is Logger Restarts
+            show->click();
+            points += size_t(view.Segments().front()->count());
+        }
+        state.counters["points"] = double(points);
+    }
+    view.Clear();
+}
+BENCHMARK(BM_OpenInSamplesView)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    gDir = &dir;
+    SetAppKeyFile(dir.filePath(QStringLiteral("settings.ini")));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    SetAppKeyFile(QString());
+    return 0;
+}

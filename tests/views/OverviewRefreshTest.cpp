@@ -1,0 +1,109 @@
+#include "OverviewRefresh.h"
+
+#include "DeviceRig.h"
+#include "TSimModels.h"
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QTimeZone kUtc(QByteArrayLiteral("UTC"));
+
+TEST(OverviewRefreshTest, TickShowsClockAndValuesInTheSensorFormats)
+{
+    TDeviceRig rig(13, TSimTransport::TcpClient);
+    LoadSimModel(rig.Sim.Device, 3);
+    ASSERT_TRUE(rig.Connect());
+    rig.Profile.SetLoggerType(13);
+    rig.Profile.ChannelCount = 3;
+    // The K9 FX keeps each channel's display format in the word at
+    // 2686 + 200 i: integer digits * 16 + decimals.
+    const auto putFormat = [&rig](int channel, int16_t word) {
+        qToLittleEndian<int16_t>(word, reinterpret_cast<uchar*>(rig.Profile.ModelImage()->data()) + 2686 + 200 * channel);
+    };
+    putFormat(0, 1 * 16 + 1);
+    putFormat(1, 4 * 16 + 3);
+    const TOverviewTick tick = RefreshOverview(rig.Profile, &rig.Comms, true, {0, kUtc});
+    ASSERT_EQ(tick.Outcome, TOverviewTick::TOutcome::Refreshed);
+    ASSERT_TRUE(tick.LoggerTime.has_value());
+    EXPECT_EQ(tick.LoggerTime->date(), QDate(2026, 1, 15));
+    ASSERT_EQ(tick.Rows.size(), 3u);
+    // The simulator reports 1.25 i + 3 and -0.5 i.
+    EXPECT_EQ(tick.Rows[0].Value, "3.0");
+    EXPECT_EQ(tick.Rows[1].Value, "0004.250");
+    EXPECT_EQ(tick.Rows[1].Second, "-0000.500");
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(tick.Rows[size_t(i)].Highlight, SimLiveFlag(i));
+    }
+    EXPECT_TRUE(rig.Comms.Connected());
+    EXPECT_FALSE(rig.Comms.Busy);
+}
+
+TEST(OverviewRefreshTest, FailedReadClosesTheConnectionAndStops)
+{
+    struct TCase {
+        const char* Name;
+        int AnswerLimit; // requests answered before the logger falls silent
+        bool BlankTime;
+    };
+    const TCase cases[] = {
+        {"clock read fails", 0, false},
+        {"value read fails", 1, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(12, TSimTransport::TcpClient);
+        ASSERT_TRUE(rig.Connect());
+        rig.Profile.SetLoggerType(12);
+        rig.Profile.ChannelCount = 6;
+        rig.Sim.Logger.Faults.AnswerLimit = rig.Sim.Logger.Counters.Requests + c.AnswerLimit;
+        const TOverviewTick tick = RefreshOverview(rig.Profile, &rig.Comms, true, {0, kUtc});
+        EXPECT_EQ(tick.Outcome, TOverviewTick::TOutcome::Failed);
+        EXPECT_TRUE(tick.BlankValues);
+        EXPECT_EQ(tick.BlankTime, c.BlankTime);
+        EXPECT_FALSE(rig.Comms.Connected());
+        EXPECT_FALSE(rig.Comms.Busy);
+
+        const TOverviewTick next = RefreshOverview(rig.Profile, &rig.Comms, true, {0, kUtc});
+        EXPECT_EQ(next.Outcome, TOverviewTick::TOutcome::NotConnected);
+    }
+}
+
+TEST(OverviewRefreshTest, PausedOrSlowLinkReadsNothing)
+{
+    TDeviceRig rig(10, TSimTransport::TcpClient);
+    ASSERT_TRUE(rig.Connect());
+    rig.Profile.SetLoggerType(10);
+    const int before = rig.Sim.Logger.Counters.Requests;
+    EXPECT_EQ(RefreshOverview(rig.Profile, &rig.Comms, false, {}).Outcome, TOverviewTick::TOutcome::Paused);
+    rig.Profile.Connection.SlowConnection = true;
+    EXPECT_EQ(RefreshOverview(rig.Profile, &rig.Comms, true, {}).Outcome, TOverviewTick::TOutcome::Paused);
+    EXPECT_EQ(rig.Sim.Logger.Counters.Requests, before);
+}
+
+TEST(OverviewRefreshTest, ClockMoreThanAnHourOffIsSuspect)
+{
+    const QDateTime pc(QDate(2026, 6, 1), QTime(12, 0), Qt::UTC);
+    const QTimeZone plusTen(10 * 3600);
+    struct TCase {
+        const char* Name;
+        int Type;
+        QDateTime Device;
+        bool Suspect;
+    };
+    const TCase cases[] = {
+        {"UTC logger exactly one hour fast", 13, pc.addSecs(3600), false},
+        {"UTC logger one hour and a second fast", 13, pc.addSecs(3601), true},
+        {"UTC logger one hour and a second slow", 13, pc.addSecs(-3601), true},
+        {"PC-time logger on local standard time", 10, QDateTime(QDate(2026, 6, 1), QTime(22, 0), Qt::UTC), false},
+        {"PC-time logger showing UTC", 10, pc, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(ClockSuspect(c.Type, c.Device, pc, plusTen), c.Suspect);
+    }
+}
+
+} // namespace

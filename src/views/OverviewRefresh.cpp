@@ -3,6 +3,7 @@
 #include "ConfigHelpers.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
+#include "SeriesCatalogue.h"
 #include "ValueFormat.h"
 
 #include <cmath>
@@ -17,7 +18,109 @@ bool KeepsUtc(int type)
     return type >= 12 && type <= 19;
 }
 
+// Where the overview reads a channel's texts, relative to the record start.
+struct TRowSource {
+    int NameAt;
+    int NameWidth;
+    int UnitAt; // < 0: no unit
+    int UnitWidth;
+    int ShownAt;
+    bool ShownByte; // the Quendal FX tests a byte, not a word
+    bool NonZero;   // the K8 family shows any non-zero word; the others need > 0
+};
+
+const TRowSource* RowSource(int type)
+{
+    static constexpr TRowSource kFixed{2, 12, -1, 0, 0, false, false};
+    static constexpr TRowSource kK9X{2, 20, 66, 16, 0, false, false};
+    static constexpr TRowSource kK4FX{8, 16, 24, 16, 0, false, false};
+    static constexpr TRowSource kK9FX{8, 20, 28, 16, 0, false, false};
+    static constexpr TRowSource kQuendal{0, 16, 32, 6, 16, true, true};
+    static constexpr TRowSource kK8{16, 21, 37, 16, 12, false, true};
+    switch (type) {
+    case 5:
+    case 8:
+    case 11: return &kFixed;
+    case 10: return &kK9X;
+    case 12: return &kK4FX;
+    case 13:
+    case 14: return &kK9FX;
+    case 15: return &kQuendal;
+    case 17:
+    case 18: return &kK8;
+    default: return nullptr;
+    }
+}
+
+struct TExtraRow {
+    const char* Name;
+    const char* Unit;
+    int WordAt;
+};
+constexpr TExtraRow kK4FXExtra[] = {{"Battery", "(V)", 488}, {"Supply", "(V)", 490}, {"Temperature", "(\u00b0C)", 492}};
+constexpr TExtraRow kBrellowFXExtra[] = {{"Supply", "(V)", 846}, {"RSSI", "(dBm)", 844}, {"Temperature", "(\u00b0C)", 848}};
+
 } // namespace
+
+std::vector<TOverviewRow> OverviewRows(const TLoggerProfile& profile)
+{
+    const int count = OverviewRowCount(profile);
+    std::vector<TOverviewRow> rows(static_cast<size_t>(count));
+    const TRowSource* source = RowSource(profile.Type);
+    const TChannelLayout* layout = ChannelLayout(profile.Type);
+    const QByteArray* image = profile.ModelImage();
+    if (!source || !layout || !image)
+        return rows;
+    const int channels = qMin(count, layout->Channels);
+    for (int i = 0; i < channels; ++i) {
+        const int record = layout->Start + layout->Stride * i;
+        TOverviewRow& row = rows[size_t(i)];
+        row.Name = ImageText(*image, record + source->NameAt, source->NameWidth);
+        if (source->UnitAt >= 0)
+            row.Unit = QLatin1Char('(') + ImageText(*image, record + source->UnitAt, source->UnitWidth) + QLatin1Char(')');
+        const int at = record + source->ShownAt;
+        const int test = source->ShownByte ? (at < image->size() ? uint8_t((*image)[at]) : 0) : ImageWord(*image, at);
+        row.Shown = source->NonZero ? test != 0 : test > 0;
+    }
+    if (profile.Type == 12 || profile.Type == 14) {
+        const auto& extra = profile.Type == 12 ? kK4FXExtra : kBrellowFXExtra;
+        for (int k = 0; k < 3 && layout->Channels + k < count; ++k) {
+            TOverviewRow& row = rows[size_t(layout->Channels + k)];
+            row.Name = QString::fromLatin1(extra[k].Name);
+            row.Unit = QString::fromUtf8(extra[k].Unit);
+            row.Shown = ImageWord(*image, extra[k].WordAt) > 0;
+        }
+    }
+    return rows;
+}
+
+QString OverviewModelName(int loggerType)
+{
+    switch (loggerType) {
+    case 5: return QStringLiteral("Tamrix K6");
+    case 8: return QStringLiteral("Tamrix K4");
+    case 10: return QStringLiteral("Tamrix K9X");
+    case 11: return QStringLiteral("Brellow");
+    case 12: return QStringLiteral("Tamrix K4FX");
+    case 13: return QStringLiteral("Tamrix K9FX");
+    case 14: return QStringLiteral("Brellow FX");
+    case 15: return QStringLiteral("Quendal FX");
+    case 16:
+    case 19: return QStringLiteral("Brellow GT");
+    case 17: return QStringLiteral("Tamrix K8");
+    case 18: return QStringLiteral("Tamrix Pindrel");
+    default: return {};
+    }
+}
+
+QString OverviewLoggerName(const TLoggerProfile& profile)
+{
+    const QByteArray* image = profile.ModelImage();
+    if (!image || OverviewModelName(profile.Type).isEmpty())
+        return {};
+    const int at = profile.Type == 5 ? 1082 : profile.Type == 8 ? 664 : (profile.Type == 17 || profile.Type == 18) ? 14 : 0;
+    return ImageText(*image, at, 32);
+}
 
 bool ReportsLiveValues(int loggerType)
 {

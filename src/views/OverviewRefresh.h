@@ -30,6 +30,23 @@ class TLoggerProfile;
 [[nodiscard]] bool ClockSuspect(int loggerType, const QDateTime& deviceTime, const QDateTime& pcNowUtc,
                                 const QTimeZone& zone);
 
+// One value row of the overview: the texts of its name and unit labels and
+// whether it is shown (channel in use, or internal sensor logged).
+struct TOverviewRow {
+    QString Name;
+    QString Unit;
+    bool Shown = false;
+    friend bool operator==(const TOverviewRow&, const TOverviewRow&) = default;
+};
+
+// The OverviewRowCount rows in order, texts read from the configuration image.
+[[nodiscard]] std::vector<TOverviewRow> OverviewRows(const TLoggerProfile& profile);
+
+// The model's name as the overview shows it; empty for a type without one.
+[[nodiscard]] QString OverviewModelName(int loggerType);
+// The logger name kept in the model's configuration image.
+[[nodiscard]] QString OverviewLoggerName(const TLoggerProfile& profile);
+
 struct TLiveRow {
     QString Value;
     QString Second;

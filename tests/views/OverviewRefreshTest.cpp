@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 const QTimeZone kUtc(QByteArrayLiteral("UTC"));
@@ -103,6 +105,72 @@ TEST(OverviewRefreshTest, ClockMoreThanAnHourOffIsSuspect)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(ClockSuspect(c.Type, c.Device, pc, plusTen), c.Suspect);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(OverviewRowsTest, RowsShownPerModel)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        int Channels;
+        std::function<void(QByteArray&)> Fill;
+        std::vector<TOverviewRow> Expected;
+    };
+    const auto word = [](QByteArray& image, int at, int16_t v) {
+        qToLittleEndian<int16_t>(v, reinterpret_cast<uchar*>(image.data()) + at);
+    };
+    const TCase cases[] = {
+        {"K4 FX internal rows follow its six channels", 12, 6,
+         [&](QByteArray& i) {
+             word(i, 56, 1);
+             i.replace(64, 2, "Q1");
+             word(i, 488, 1);
+             word(i, 490, 5);
+             word(i, 492, 0);
+         },
+         {{"Q1", "()", true}, {"", "()", false}, {"", "()", false}, {"", "()", false}, {"", "()", false},
+          {"", "()", false}, {"Battery", "(V)", true}, {"Supply", "(V)", true},
+          {"Temperature", QString::fromUtf8("(\u00b0C)"), false}}},
+        {"K6 negative source hides the row; no unit", 5, 2,
+         [&](QByteArray& i) {
+             word(i, 96, -1);
+             word(i, 96 + 164, 2);
+             i.replace(98 + 164, 4, "Rain");
+         },
+         {{"", "", false}, {"Rain", "", true}}},
+        {"K8 negative word shows the row", 17, 1,
+         [&](QByteArray& i) {
+             word(i, 4528 + 12, -1);
+             i.replace(4544, 5, "Depth");
+             i.replace(4565, 1, "m");
+         },
+         {{"Depth", "(m)", true}}},
+        {"Quendal FX tests the byte at +16", 15, 2,
+         [&](QByteArray& i) {
+             i[56 + 16] = char(1);
+             word(i, 96 + 18, 30); // the catalogue's log rate does not count here
+         },
+         {{"", "()", true}, {"", "()", false}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TLoggerProfile p;
+        p.SetLoggerType(c.Type);
+        p.ChannelCount = c.Channels;
+        c.Fill(*p.ModelImage());
+        const std::vector<TOverviewRow> rows = OverviewRows(p);
+        ASSERT_EQ(rows.size(), c.Expected.size());
+        for (size_t k = 0; k < rows.size(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(rows[k].Name, c.Expected[k].Name);
+            EXPECT_EQ(rows[k].Unit, c.Expected[k].Unit);
+            EXPECT_EQ(rows[k].Shown, c.Expected[k].Shown);
+        }
     }
 }
 

@@ -1,0 +1,290 @@
+#include "TfrLoggerOverview.h"
+
+#include "Clock.h"
+#include "ConfigHelpers.h"
+#include "Globals.h"
+#include "OverviewRefresh.h"
+#include "Prompter.h"
+#include "TGuiPrompter.h"
+#include "TLoggerCommunication.h"
+#include "TLoggerProfile.h"
+#include "texts/Miscellaneousstrings.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QResizeEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kRowWidth = 125;
+constexpr int kTallRow = 82;
+constexpr int kShortRow = 25;
+constexpr int kReadClockTag = 142;
+
+QLabel* Label(QWidget* parent, const char* name, const QString& text = {})
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    return l;
+}
+
+QLabel* RowLabel(QWidget* panel, int top, int height)
+{
+    auto* l = new QLabel(panel);
+    l->setGeometry(0, top, kRowWidth, height);
+    l->setAlignment(Qt::AlignCenter);
+    QFont f = l->font();
+    f.setPixelSize(height - 4);
+    l->setFont(f);
+    return l;
+}
+
+// The run-time's standard date-time text: the time left out at midnight.
+QString DateTimeText(const QDateTime& t)
+{
+    const QLocale locale;
+    QString text = locale.toString(t.date(), QLocale::ShortFormat);
+    if (t.time() != QTime(0, 0))
+        text += QLatin1Char(' ') + locale.toString(t.time(), QLocale::LongFormat);
+    return text;
+}
+
+} // namespace
+
+TfrLoggerOverview::TfrLoggerOverview(QWidget* owner) : TfrContentFrame(owner)
+{
+    setObjectName(QStringLiteral("frLoggerOverview"));
+    auto* pnlTop = new QWidget(this);
+    pnlTop->setObjectName(QStringLiteral("pnlTop"));
+    lblLoggerName = Label(pnlTop, "lblLoggerName");
+    QFont big = lblLoggerName->font();
+    big.setPixelSize(35);
+    big.setBold(true);
+    lblLoggerName->setFont(big);
+    lblModel = Label(pnlTop, "lblModel");
+    lblSerialNumber = Label(pnlTop, "lblSerialNumber");
+    lblAddress = Label(pnlTop, "lblAddress");
+    lblLoggerTime = Label(pnlTop, "lblLoggerTime");
+    lblIMEIText = Label(pnlTop, "lblIMEIText", QStringLiteral("IMEI:"));
+    lblIMEI = Label(pnlTop, "lblIMEI");
+    lblIMSIText = Label(pnlTop, "lblIMSIText", QStringLiteral("IMSI:"));
+    lblIMSI = Label(pnlTop, "lblIMSI");
+    lblRSSIText = Label(pnlTop, "lblRSSIText", QStringLiteral("RSSI:"));
+    lblRSSI = Label(pnlTop, "lblRSSI");
+    auto* top = new QGridLayout(pnlTop);
+    top->addWidget(lblLoggerName, 0, 0, 1, 6);
+    top->addWidget(Label(pnlTop, "lblModelText", QStringLiteral("Model:")), 1, 0);
+    top->addWidget(lblModel, 1, 1);
+    top->addWidget(Label(pnlTop, "lblSerialNumberText", QStringLiteral("Serial Number:")), 1, 2);
+    top->addWidget(lblSerialNumber, 1, 3);
+    top->addWidget(Label(pnlTop, "lblAddressText", QStringLiteral("Address:")), 1, 4);
+    top->addWidget(lblAddress, 1, 5);
+    top->addWidget(Label(pnlTop, "lblLoggerTimeCapText", QStringLiteral("Logger Time:")), 2, 0);
+    top->addWidget(lblLoggerTime, 2, 1, 1, 5);
+    top->addWidget(lblIMEIText, 3, 0);
+    top->addWidget(lblIMEI, 3, 1);
+    top->addWidget(lblIMSIText, 3, 2);
+    top->addWidget(lblIMSI, 3, 3);
+    top->addWidget(lblRSSIText, 3, 4);
+    top->addWidget(lblRSSI, 3, 5);
+
+    pnlData = new QWidget(this);
+    pnlData->setObjectName(QStringLiteral("pnlData"));
+    lblImmediateValuesNotSupported = Label(
+        pnlData, "lblImmediateValuesNotSupported",
+        QStringLiteral("Note: This logger model does not support display of current sensor values."));
+    lblImmediateValuesNotSupported->move(11, 11);
+    lblImmediateValuesNotSupported->setVisible(false);
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(pnlTop);
+    main->addWidget(pnlData, 1);
+
+    tmrFiveSec = new QTimer(this);
+    tmrFiveSec->setObjectName(QStringLiteral("tmrFiveSec"));
+    tmrFiveSec->setInterval(kRefreshMs);
+    tmrFiveSec->setSingleShot(true); // restarted at the end of each good refresh
+    connect(tmrFiveSec, &QTimer::timeout, this, &TfrLoggerOverview::tmrFiveSecTimer);
+}
+
+TfrLoggerOverview::~TfrLoggerOverview() = default;
+
+TPrompter& TfrLoggerOverview::Prompts()
+{
+    if (Prompter)
+        return *Prompter;
+    if (!FOwnPrompter)
+        FOwnPrompter = std::make_unique<TGuiPrompter>(this);
+    return *FOwnPrompter;
+}
+
+TTimeView TfrLoggerOverview::TimeView() const
+{
+    return {TimeOption >= 0 ? TimeOption : Globals().TimeOption, Zone};
+}
+
+bool TfrLoggerOverview::Refreshing() const
+{
+    return tmrFiveSec->isActive();
+}
+
+void TfrLoggerOverview::Initialise()
+{
+    if (!LoggerProfile)
+        return;
+    TLoggerProfile& profile = *LoggerProfile;
+    Busy = true;
+    FrameName = QStringLiteral("LOGGEROVERVIEW");
+    const bool slow = profile.Connection.SlowConnection;
+    LiveRefresh = !slow;
+    const int type = profile.Type;
+    const bool cellular = type == 10 || type == 13 || type == 14 || type == 16 || type == 19;
+    for (QLabel* l : {lblIMEI, lblIMEIText, lblIMSI, lblIMSIText})
+        l->setVisible(cellular);
+    for (QLabel* l : {lblRSSI, lblRSSIText})
+        l->setVisible(type == 16 || type == 19);
+    lblSerialNumber->setText(profile.SerialNo);
+    lblAddress->setText(QString::number(profile.CommsAddr));
+    lblIMEI->setText(profile.IMEI);
+    lblIMSI->setText(profile.IMSI);
+    lblModel->setText(OverviewModelName(type));
+    lblLoggerName->setText(OverviewLoggerName(profile));
+    lblLoggerTime->clear();
+    FLiveValues = ReportsLiveValues(type);
+    lblImmediateValuesNotSupported->setVisible(!FLiveValues || slow);
+    if (FLiveValues && slow)
+        lblImmediateValuesNotSupported->setText(Tr(Miscellaneousstrings::ImmediateValuesNotFetched));
+    lblImmediateValuesNotSupported->adjustSize();
+
+    for (const TOverviewRow& r : OverviewRows(profile)) {
+        TRowControls row;
+        row.Panel = new QWidget(pnlData);
+        row.Panel->setObjectName(QStringLiteral("pnlRow%1").arg(FRows.size()));
+        row.Panel->setFixedSize(kRowWidth, FLiveValues ? kTallRow : kShortRow);
+        row.Panel->setAutoFillBackground(true);
+        row.Panel->setVisible(false);
+        row.Name = RowLabel(row.Panel, 2, 18);
+        row.Unit = RowLabel(row.Panel, 20, 18);
+        row.Value = RowLabel(row.Panel, 36, 24);
+        row.Second = RowLabel(row.Panel, 58, 18);
+        row.Name->setText(r.Name);
+        row.Unit->setText(r.Unit);
+        row.Shown = r.Shown;
+        FRows.push_back(row);
+    }
+
+    if (!slow)
+        tmrFiveSecTimer();
+    if (LoggerComms && LoggerComms->Connected()) {
+        QDateTime clock;
+        if (LoggerComms->ReadClock(clock) == TResultCode::Done) {
+            ShowLoggerTime(ShownLoggerTime(type, clock, TimeView()));
+            const QDateTime pcNow = (Clock ? *Clock : SystemClock()).NowUtc();
+            if (ClockSuspect(type, clock, pcNow, Zone))
+                Prompts().ShowMessageBox(Tr(Miscellaneousstrings::SuspectClock), TDialogType::Warning, TButton::Ok);
+        }
+    }
+    ArrangeChannelRows();
+    Busy = false;
+}
+
+void TfrLoggerOverview::ShowLoggerTime(const QDateTime& shown)
+{
+    lblLoggerTime->setText(DateTimeText(shown));
+}
+
+void TfrLoggerOverview::BlankValues()
+{
+    for (TRowControls& row : FRows) {
+        row.Value->clear();
+        row.Second->clear();
+    }
+    FValuesShown = false;
+}
+
+void TfrLoggerOverview::tmrFiveSecTimer()
+{
+    tmrFiveSec->stop();
+    if (!LoggerProfile)
+        return;
+    Busy = true;
+    const TOverviewTick tick = RefreshOverview(*LoggerProfile, LoggerComms, LiveRefresh, TimeView());
+    Busy = false;
+    if (tick.LoggerTime)
+        ShowLoggerTime(*tick.LoggerTime);
+    if (tick.BlankTime)
+        lblLoggerTime->clear();
+    if (tick.BlankValues) {
+        if (tick.Outcome != TOverviewTick::TOutcome::NotConnected || FValuesShown)
+            BlankValues();
+        if (tick.Outcome == TOverviewTick::TOutcome::Failed)
+            lblRSSI->clear();
+    }
+    if (FLiveValues && !tick.Rows.empty()) {
+        for (size_t i = 0; i < FRows.size() && i < tick.Rows.size(); ++i) {
+            TRowControls& row = FRows[i];
+            row.Value->setText(tick.Rows[i].Value);
+            row.Second->setText(tick.Rows[i].Second);
+            QPalette p = pnlData->palette();
+            if (tick.Rows[i].Highlight)
+                p.setColor(QPalette::Window, QColor(255, 0, 0));
+            const QColor text = tick.Rows[i].Highlight ? Qt::white : Qt::black;
+            row.Panel->setPalette(p);
+            for (QLabel* l : {row.Name, row.Unit, row.Value, row.Second}) {
+                QPalette lp = l->palette();
+                lp.setColor(QPalette::WindowText, text);
+                l->setPalette(lp);
+            }
+        }
+        FValuesShown = true;
+    }
+    if (tick.Rssi)
+        lblRSSI->setText(*tick.Rssi);
+    if (tick.Outcome == TOverviewTick::TOutcome::Refreshed || tick.Outcome == TOverviewTick::TOutcome::Paused)
+        tmrFiveSec->start();
+    if (tick.Outcome == TOverviewTick::TOutcome::Failed)
+        Status(QString(), true); // the connection closed: the commands follow
+}
+
+void TfrLoggerOverview::ArrangeChannelRows()
+{
+    int top = lblImmediateValuesNotSupported->isVisible() ? 44 : 8;
+    int left = 0;
+    for (TRowControls& row : FRows) {
+        if (!row.Shown)
+            continue;
+        row.Panel->move(left, top);
+        row.Panel->setVisible(true);
+        left += row.Panel->width();
+        if (left + row.Panel->width() > pnlData->width()) {
+            top += row.Panel->height();
+            left = 0;
+        }
+    }
+}
+
+void TfrLoggerOverview::resizeEvent(QResizeEvent* event)
+{
+    TfrContentFrame::resizeEvent(event);
+    ArrangeChannelRows();
+}
+
+void TfrLoggerOverview::ActionExecute(QAction& action)
+{
+    if (action.data().toInt() != kReadClockTag || !LoggerComms || !LoggerProfile)
+        return;
+    QDateTime clock;
+    if (LoggerComms->ReadClock(clock) == TResultCode::Done)
+        ShowLoggerTime(ShownLoggerTime(LoggerProfile->Type, clock, TimeView()));
+}
+
+void TfrLoggerOverview::Clear()
+{
+    tmrFiveSec->stop();
+    for (TRowControls& row : FRows)
+        delete row.Panel;
+    FRows.clear();
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "SamplesFetch.h"
+#include "TfrContentFrame.h"
+
+#include <QTimeZone>
+
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QTimer;
+class QWidget;
+class TClock;
+class TPrompter;
+
+// The logger overview (content id 1): who the connected logger is, its
+// clock and, every 4.5 s after the end of the previous refresh, its current
+// sensor values. A failed read closes the connection and stops the refresh.
+class TfrLoggerOverview final : public TfrContentFrame {
+    Q_OBJECT
+public:
+    static constexpr int kRefreshMs = 4500;
+
+    explicit TfrLoggerOverview(QWidget* owner);
+    ~TfrLoggerOverview() override;
+    Q_DISABLE_COPY_MOVE(TfrLoggerOverview)
+
+    // Services, set before Initialise; unset ones fall back to the dialogs,
+    // the system clock, the TimeOption setting and the system zone.
+    TPrompter* Prompter = nullptr;
+    TClock* Clock = nullptr;
+    int TimeOption = -1;
+    QTimeZone Zone = QTimeZone::systemTimeZone();
+
+    void Initialise() override;
+    void Clear() override;
+    void ActionExecute(QAction& action) override;
+
+    void tmrFiveSecTimer();
+    void ArrangeChannelRows();
+    [[nodiscard]] bool Refreshing() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct TRowControls {
+        QWidget* Panel = nullptr;
+        QLabel* Name = nullptr;
+        QLabel* Unit = nullptr;
+        QLabel* Value = nullptr;
+        QLabel* Second = nullptr;
+        bool Shown = false;
+    };
+    void BlankValues();
+    void ShowLoggerTime(const QDateTime& shown);
+    [[nodiscard]] TTimeView TimeView() const;
+    [[nodiscard]] TPrompter& Prompts();
+
+    std::unique_ptr<TPrompter> FOwnPrompter;
+    std::vector<TRowControls> FRows;
+    bool FValuesShown = false;
+    bool FLiveValues = true;
+
+    QLabel* lblLoggerName = nullptr;
+    QLabel* lblModel = nullptr;
+    QLabel* lblSerialNumber = nullptr;
+    QLabel* lblAddress = nullptr;
+    QLabel* lblLoggerTime = nullptr;
+    QLabel* lblIMEIText = nullptr;
+    QLabel* lblIMEI = nullptr;
+    QLabel* lblIMSIText = nullptr;
+    QLabel* lblIMSI = nullptr;
+    QLabel* lblRSSIText = nullptr;
+    QLabel* lblRSSI = nullptr;
+    QWidget* pnlData = nullptr;
+    QLabel* lblImmediateValuesNotSupported = nullptr;
+    QTimer* tmrFiveSec = nullptr;
+};

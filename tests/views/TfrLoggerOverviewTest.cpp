@@ -1,0 +1,114 @@
+#include "TfrLoggerOverview.h"
+
+#include "DeviceRig.h"
+#include "TSimModels.h"
+
+#include <QLabel>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TfrLoggerOverviewTest : public ::testing::Test {
+protected:
+    // A connected Tamrix K9 FX with channels 1 and 2 in use.
+    void Open(TDeviceRig& rig, TfrLoggerOverview& view)
+    {
+        ASSERT_TRUE(rig.Connect());
+        rig.Profile.SetLoggerType(13);
+        rig.Profile.ChannelCount = 20;
+        rig.Profile.SerialNo = "K9-0042";
+        auto* image = reinterpret_cast<uchar*>(rig.Profile.ModelImage()->data());
+        for (const int n : {1, 2}) {
+            const int record = 2600 + 200 * (n - 1);
+            qToLittleEndian<int16_t>(1, image + record);
+            image[record + 8] = uchar('A' + n);
+        }
+        view.LoggerProfile = &rig.Profile;
+        view.LoggerComms = &rig.Comms;
+        view.Prompter = &rig.Prompter;
+        view.Clock = &rig.Clock;
+        view.TimeOption = 0;
+        view.Zone = QTimeZone(QByteArrayLiteral("UTC"));
+        view.resize(800, 400);
+        view.Initialise();
+    }
+    static QString Text(const TfrLoggerOverview& view, const char* name)
+    {
+        const auto* label = view.findChild<QLabel*>(QString::fromLatin1(name));
+        return label ? label->text() : QStringLiteral("<missing>");
+    }
+};
+
+TEST_F(TfrLoggerOverviewTest, OpensWithHeaderValuesAndRefreshes)
+{
+    TDeviceRig rig(13, TSimTransport::TcpClient);
+    LoadSimModel(rig.Sim.Device, 3);
+    rig.Sim.Device.SetDeviceTime(rig.Clock.NowUtc());
+    TfrLoggerOverview view(nullptr);
+    Open(rig, view);
+    EXPECT_EQ(view.FrameName, "LOGGEROVERVIEW");
+    EXPECT_EQ(Text(view, "lblModel"), "Tamrix K9FX");
+    EXPECT_EQ(Text(view, "lblSerialNumber"), "K9-0042");
+    EXPECT_FALSE(Text(view, "lblLoggerTime").isEmpty());
+    EXPECT_TRUE(view.Refreshing());
+    EXPECT_TRUE(rig.Prompter.Calls().empty()); // the clocks agree
+
+    const QWidget* row0 = view.findChild<QWidget*>(QStringLiteral("pnlRow0"));
+    const QWidget* row2 = view.findChild<QWidget*>(QStringLiteral("pnlRow2"));
+    ASSERT_TRUE(row0 && row2);
+    EXPECT_TRUE(row0->isVisibleTo(&view));
+    EXPECT_FALSE(row2->isVisibleTo(&view)); // channel 3 not in use
+    const QList<QLabel*> labels = row0->findChildren<QLabel*>();
+    QStringList texts;
+    for (const QLabel* l : labels)
+        texts << l->text();
+    EXPECT_TRUE(texts.contains("B"));
+    EXPECT_TRUE(texts.contains("()"));
+    EXPECT_TRUE(texts.contains("3")) << texts.join('|').toStdString(); // 1.25 * 0 + 3, no format set
+}
+
+TEST_F(TfrLoggerOverviewTest, FailedReadDisconnectsAndStops)
+{
+    TDeviceRig rig(13, TSimTransport::TcpClient);
+    LoadSimModel(rig.Sim.Device, 3);
+    rig.Sim.Device.SetDeviceTime(rig.Clock.NowUtc());
+    TfrLoggerOverview view(nullptr);
+    Open(rig, view);
+    ASSERT_TRUE(view.Refreshing());
+    rig.Sim.Logger.Faults.Silent = true;
+    view.tmrFiveSecTimer();
+    EXPECT_FALSE(rig.Comms.Connected());
+    EXPECT_FALSE(view.Refreshing());
+    const QWidget* row0 = view.findChild<QWidget*>(QStringLiteral("pnlRow0"));
+    for (const QLabel* l : row0->findChildren<QLabel*>())
+        EXPECT_NE(l->text(), "3");
+}
+
+TEST_F(TfrLoggerOverviewTest, ClockMoreThanAnHourAwayIsReported)
+{
+    struct TCase {
+        const char* Name;
+        int OffsetSecs;
+        bool Warned;
+    };
+    const TCase cases[] = {
+        {"exactly one hour ahead", 3600, false},
+        {"one hour and a second ahead", 3601, true},
+        {"one hour and a second behind", -3601, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(13, TSimTransport::TcpClient);
+        rig.Sim.Device.SetDeviceTime(rig.Clock.NowUtc().addSecs(c.OffsetSecs));
+        TfrLoggerOverview view(nullptr);
+        Open(rig, view);
+        EXPECT_EQ(rig.Prompter.Messages().contains(
+                      "The clock on your device is more than 1 hour different to this computer and may need "
+                      "synchronising."),
+                  c.Warned);
+    }
+}
+
+} // namespace

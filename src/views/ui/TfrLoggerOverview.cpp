@@ -5,7 +5,6 @@
 #include "Globals.h"
 #include "OverviewRefresh.h"
 #include "Prompter.h"
-#include "TGuiPrompter.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
 #include "texts/Miscellaneousstrings.h"
@@ -112,20 +111,6 @@ TfrLoggerOverview::TfrLoggerOverview(QWidget* owner) : TfrContentFrame(owner)
 
 TfrLoggerOverview::~TfrLoggerOverview() = default;
 
-TPrompter& TfrLoggerOverview::Prompts()
-{
-    if (Prompter)
-        return *Prompter;
-    if (!FOwnPrompter)
-        FOwnPrompter = std::make_unique<TGuiPrompter>(this);
-    return *FOwnPrompter;
-}
-
-TTimeView TfrLoggerOverview::TimeView() const
-{
-    return {TimeOption >= 0 ? TimeOption : Globals().TimeOption, Zone};
-}
-
 bool TfrLoggerOverview::Refreshing() const
 {
     return tmrFiveSec->isActive();
@@ -182,9 +167,9 @@ void TfrLoggerOverview::Initialise()
         QDateTime clock;
         if (LoggerComms->ReadClock(clock) == TResultCode::Done) {
             ShowLoggerTime(ShownLoggerTime(type, clock, TimeView()));
-            const QDateTime pcNow = (Clock ? *Clock : SystemClock()).NowUtc();
+            const QDateTime pcNow = Now().NowUtc();
             if (ClockSuspect(type, clock, pcNow, Zone))
-                Prompts().ShowMessageBox(Tr(Miscellaneousstrings::SuspectClock), TDialogType::Warning, TButton::Ok);
+                Prompts(this).ShowMessageBox(Tr(Miscellaneousstrings::SuspectClock), TDialogType::Warning, TButton::Ok);
         }
     }
     ArrangeChannelRows();

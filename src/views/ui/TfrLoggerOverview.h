@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SamplesFetch.h"
+#include "TViewServices.h"
 #include "TfrContentFrame.h"
 
 #include <QTimeZone>
@@ -17,7 +18,7 @@ class TPrompter;
 // The logger overview (content id 1): who the connected logger is, its
 // clock and, every 4.5 s after the end of the previous refresh, its current
 // sensor values. A failed read closes the connection and stops the refresh.
-class TfrLoggerOverview final : public TfrContentFrame {
+class TfrLoggerOverview final : public TfrContentFrame, public TViewServices {
     Q_OBJECT
 public:
     static constexpr int kRefreshMs = 4500;
@@ -25,13 +26,6 @@ public:
     explicit TfrLoggerOverview(QWidget* owner);
     ~TfrLoggerOverview() override;
     Q_DISABLE_COPY_MOVE(TfrLoggerOverview)
-
-    // Services, set before Initialise; unset ones fall back to the dialogs,
-    // the system clock, the TimeOption setting and the system zone.
-    TPrompter* Prompter = nullptr;
-    TClock* Clock = nullptr;
-    int TimeOption = -1;
-    QTimeZone Zone = QTimeZone::systemTimeZone();
 
     void Initialise() override;
     void Clear() override;
@@ -55,10 +49,7 @@ private:
     };
     void BlankValues();
     void ShowLoggerTime(const QDateTime& shown);
-    [[nodiscard]] TTimeView TimeView() const;
-    [[nodiscard]] TPrompter& Prompts();
 
-    std::unique_ptr<TPrompter> FOwnPrompter;
     std::vector<TRowControls> FRows;
     bool FValuesShown = false;
     bool FLiveValues = true;

@@ -8,7 +8,6 @@
 #include "SeriesCatalogue.h"
 #include "StoreTime.h"
 #include "StoredRange.h"
-#include "TGuiPrompter.h"
 #include "TLoggerProfile.h"
 #include "TSamplesTableModel.h"
 #include "TfrmClearLocalData.h"
@@ -245,20 +244,6 @@ void TfrSamplesView::BuildForm()
             &TfrSamplesView::dsCameraSamplesDataChange);
 }
 
-TPrompter& TfrSamplesView::Prompts()
-{
-    if (Prompter)
-        return *Prompter;
-    if (!FOwnPrompter)
-        FOwnPrompter = std::make_unique<TGuiPrompter>(this);
-    return *FOwnPrompter;
-}
-
-TTimeView TfrSamplesView::TimeView() const
-{
-    return {TimeOption >= 0 ? TimeOption : Globals().TimeOption, Zone};
-}
-
 qint64 TfrSamplesView::EditTime(const QDateTimeEdit* edit) const
 {
     return StoreTime::FromDateTime(edit->dateTime());
@@ -271,7 +256,7 @@ void TfrSamplesView::SetEditTime(QDateTimeEdit* edit, qint64 time)
 
 void TfrSamplesView::SetLastWeek()
 {
-    const QDateTime now = (Clock ? *Clock : SystemClock()).NowUtc().toTimeZone(Zone);
+    const QDateTime now = Now().NowUtc().toTimeZone(Zone);
     const qint64 end = StoreTime::FromDateTime(now);
     SetEditTime(dtpEnd, end);
     SetEditTime(dtpStart, end - kWeekMs);
@@ -279,7 +264,7 @@ void TfrSamplesView::SetLastWeek()
 
 void TfrSamplesView::ShowError(const QString& text)
 {
-    Prompts().ShowMessageBox(text, TDialogType::Error, TButton::Ok);
+    Prompts(this).ShowMessageBox(text, TDialogType::Error, TButton::Ok);
 }
 
 void TfrSamplesView::Initialise()
@@ -338,7 +323,7 @@ void TfrSamplesView::ScanStoredRange()
         SetEditTime(dtpEnd, range.End);
         break;
     case TStoredRange::TOutcome::NoRecords:
-        Prompts().ShowMessageBox(Tr(Samplesstrings::NoRecords), TDialogType::Information, TButton::Ok);
+        Prompts(this).ShowMessageBox(Tr(Samplesstrings::NoRecords), TDialogType::Information, TButton::Ok);
         break;
     case TStoredRange::TOutcome::Failed: ShowError(range.Error); break;
     }
@@ -505,21 +490,21 @@ void TfrSamplesView::dsCameraSamplesDataChange()
 
 void TfrSamplesView::btnEditTitleClick()
 {
-    if (const auto text = Prompts().InputBox(Tr(Samplesstrings::EditChartTitle1), Tr(Samplesstrings::EditChartTitle2),
+    if (const auto text = Prompts(this).InputBox(Tr(Samplesstrings::EditChartTitle1), Tr(Samplesstrings::EditChartTitle2),
                                              FChart->title()))
         FChart->setTitle(*text);
 }
 
 void TfrSamplesView::btnEditLegendClick()
 {
-    if (const auto text = Prompts().InputBox(Tr(Samplesstrings::EditSeriesTitle1),
+    if (const auto text = Prompts(this).InputBox(Tr(Samplesstrings::EditSeriesTitle1),
                                              Tr(Samplesstrings::EditSeriesTitle2), GraphSeries->name()))
         GraphSeries->setName(*text);
 }
 
 void TfrSamplesView::btnEditAxisClick()
 {
-    if (const auto text = Prompts().InputBox(Tr(Samplesstrings::EditPlotAxis1), Tr(Samplesstrings::EditPlotAxis2),
+    if (const auto text = Prompts(this).InputBox(Tr(Samplesstrings::EditPlotAxis1), Tr(Samplesstrings::EditPlotAxis2),
                                              FValueAxis->titleText()))
         FValueAxis->setTitleText(*text);
 }
@@ -547,7 +532,7 @@ void TfrSamplesView::pgcDataChange()
 
 void TfrSamplesView::btnClearLocalDataClick()
 {
-    TfrmClearLocalData dialog(this, Prompts());
+    TfrmClearLocalData dialog(this, Prompts(this));
     dialog.Profile = LoggerProfile;
     dialog.exec();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SamplesFetch.h"
+#include "TViewServices.h"
 #include "TfrContentFrame.h"
 
 #include <QTimeZone>
@@ -29,19 +30,12 @@ class TSamplesTableModel;
 
 // The samples view (content id 2): one stored series of the open profile
 // over a period as a line chart and a grid, or the camera's pictures.
-class TfrSamplesView final : public TfrContentFrame {
+class TfrSamplesView final : public TfrContentFrame, public TViewServices {
     Q_OBJECT
 public:
     explicit TfrSamplesView(QWidget* owner);
     ~TfrSamplesView() override;
     Q_DISABLE_COPY_MOVE(TfrSamplesView)
-
-    // Services, set before Initialise; unset ones fall back to the dialogs,
-    // the system clock, the TimeOption setting and the system zone.
-    TPrompter* Prompter = nullptr;
-    TClock* Clock = nullptr;
-    int TimeOption = -1; // < 0: the setting
-    QTimeZone Zone = QTimeZone::systemTimeZone();
 
     void Initialise() override;
     void Clear() override;
@@ -71,12 +65,9 @@ private:
     void SetLastWeek();
     void ShowError(const QString& text);
     void ClearSegments();
-    [[nodiscard]] TTimeView TimeView() const;
-    [[nodiscard]] TPrompter& Prompts();
     [[nodiscard]] qint64 EditTime(const QDateTimeEdit* edit) const;
     void SetEditTime(QDateTimeEdit* edit, qint64 time);
 
-    std::unique_ptr<TPrompter> FOwnPrompter;
     std::vector<QLineSeries*> FSegments;
     std::vector<TCameraRow> FCameraRows;
 

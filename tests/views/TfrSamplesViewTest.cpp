@@ -183,6 +183,16 @@ TEST_F(TfrSamplesViewTest, ShowAllWithNothingStoredSaysSoAndKeepsThePeriod)
     EXPECT_TRUE(start->isEnabled());
 }
 
+TEST_F(TfrSamplesViewTest, ViewShownByTheWindowAsksThroughTheWindowsPrompter)
+{
+    const auto view = MakeView();
+    view->Prompter = nullptr;
+    view->WindowPrompter = &FPrompter;
+    view->Initialise();
+    Child<QCheckBox>(*view, "cbxShowAll")->click();
+    EXPECT_EQ(FPrompter.Messages(), QStringList{"There are no samples to export."});
+}
+
 TEST_F(TfrSamplesViewTest, CancelledEditKeepsTheTitleAndShowReplacesAnEditedOne)
 {
     FStore->Samples(202601, 1, {{At(2026, 1, 14), 1}});

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Globals.h"
 #include "TGuiPrompter.h"
+#include "TfrContentFrame.h"
 
 TViewServices::TViewServices() = default;
 TViewServices::~TViewServices() = default;
@@ -11,6 +12,10 @@ TPrompter& TViewServices::Prompts(QWidget* parent)
 {
     if (Prompter)
         return *Prompter;
+    // A frame the main window shows asks through the window's prompter, so
+    // unattended runs and tests see its messages too.
+    if (const auto* frame = dynamic_cast<const TfrContentFrame*>(parent); frame && frame->WindowPrompter)
+        return *frame->WindowPrompter;
     if (!FOwnPrompter)
         FOwnPrompter = std::make_unique<TGuiPrompter>(parent);
     return *FOwnPrompter;

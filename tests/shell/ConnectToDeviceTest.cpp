@@ -216,10 +216,11 @@ TEST_F(ConnectToDeviceTest, OpenConnectOverTcpAndUnload)
 // The program as it stands has no logger overview: connecting keeps the
 // welcome page on show rather than an empty content area, and the unload
 // commands stay at hand there.
-TEST_F(ConnectToDeviceTest, WithoutAnOverviewTheWelcomePageStaysAndUnloads)
+TEST_F(ConnectToDeviceTest, ConnectingShowsTheLoggerOverviewWhichEnablesSyncAndLetsUnloadsRun)
 {
     TSimRig rig(FClock, 13, 1);
     AddSamples(rig, 12);
+    rig.Device.SetDeviceTime(FClock.NowUtc()); // a model 13 keeps UTC
     const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
     StoreProfile(Tcp(link.Port));
     TfrmMain& window = Window({QStringLiteral("vantelo3")}, false);
@@ -228,7 +229,12 @@ TEST_F(ConnectToDeviceTest, WithoutAnOverviewTheWelcomePageStaysAndUnloads)
     ASSERT_TRUE(window.ExecuteAction(111)) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
     ASSERT_TRUE(window.ConfigLoaded);
     ASSERT_NE(window.ContentFrame, nullptr);
-    EXPECT_EQ(window.ContentFrame->ContentId, 0);
+    EXPECT_EQ(window.ContentFrame->ContentId, 1);
+    EXPECT_EQ(window.ContentFrame->FrameName, QStringLiteral("LOGGEROVERVIEW"));
+    EXPECT_TRUE(FPrompter.Messages().isEmpty()) << "the device clock agrees with the window's clock: "
+                                                << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    window.UpdateAllActions();
+    EXPECT_TRUE(window.Action(141)->isEnabled()) << "Sync Clock while the overview is on show";
 
     FPrompter.Clear();
     ASSERT_TRUE(window.ExecuteAction(131));

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QTimeZone>
 #include <QWidget>
 
 #include <functional>
 
 class QAction;
+class TClock;
 class TLoggerCommunication;
 class TLoggerProfile;
 class TPrompter;
@@ -49,6 +51,8 @@ public:
     TLoggerCommunication* LoggerComms = nullptr; // not owned
     TLoggerProfile* LoggerProfile = nullptr;     // not owned
     TPrompter* WindowPrompter = nullptr;         // not owned: the window's dialogs
+    TClock* WindowClock = nullptr;               // not owned: the window's clock
+    QTimeZone WindowZone;                        // the window's zone; invalid: the system's
     int HelpContext = 0;
 
 protected:

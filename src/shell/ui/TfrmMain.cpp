@@ -642,6 +642,8 @@ bool TfrmMain::ShowContent(int contentId)
                 frame->LoggerComms = LoggerComms.get();
                 frame->LoggerProfile = LoggerProfile.get();
                 frame->WindowPrompter = &Prompter();
+                frame->WindowClock = &DeviceClock();
+                frame->WindowZone = FServices.Zone;
             }
             if (contentId == 21)
                 frame->OnAbortBar = [this](bool show) { ShowAbortBar(show); };

@@ -21,6 +21,14 @@ TPrompter& TViewServices::Prompts(QWidget* parent)
     return *FOwnPrompter;
 }
 
+void TViewServices::TakeWindowServices(const TfrContentFrame& frame)
+{
+    if (!Clock)
+        Clock = frame.WindowClock;
+    if (frame.WindowZone.isValid())
+        Zone = frame.WindowZone;
+}
+
 TClock& TViewServices::Now() const
 {
     return Clock ? *Clock : SystemClock();

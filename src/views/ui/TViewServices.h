@@ -9,6 +9,7 @@
 class QWidget;
 class TClock;
 class TPrompter;
+class TfrContentFrame;
 
 // What a data view takes from its caller, set before Initialise; unset ones
 // fall back to the dialogs, the system clock, the TimeOption setting and the
@@ -26,6 +27,9 @@ public:
     QTimeZone Zone = QTimeZone::systemTimeZone();
 
 protected:
+    // Takes the clock and zone of the window that shows the frame, where
+    // none was given.
+    void TakeWindowServices(const TfrContentFrame& frame);
     // The prompter to use; dialogs owned by parent when none was given.
     [[nodiscard]] TPrompter& Prompts(QWidget* parent);
     [[nodiscard]] TClock& Now() const;

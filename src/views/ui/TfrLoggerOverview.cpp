@@ -118,6 +118,7 @@ bool TfrLoggerOverview::Refreshing() const
 
 void TfrLoggerOverview::Initialise()
 {
+    TakeWindowServices(*this);
     if (!LoggerProfile)
         return;
     TLoggerProfile& profile = *LoggerProfile;

@@ -269,6 +269,7 @@ void TfrSamplesView::ShowError(const QString& text)
 
 void TfrSamplesView::Initialise()
 {
+    TakeWindowServices(*this);
     FrameName = QStringLiteral("SENSORVIEW");
     pgcData->setCurrentWidget(tbsDataPlot);
     pgcData->setTabVisible(pgcData->indexOf(tbsImages), false);

@@ -1,6 +1,7 @@
 #include "ShellFrames.h"
 
 #include "BrellowFrames.h"
+#include "FixedFrames.h"
 #include "ProfileActions.h"
 #include "TfrDefaultFrame.h"
 #include "ViewsFrames.h"
@@ -11,6 +12,7 @@ TFrameRegistry DefaultFrameRegistry()
     registry.Register(0, [](QWidget* owner) { return new TfrDefaultFrame(owner); });
     RegisterBrellowFrames(registry);
     RegisterViewsFrames(registry);
+    RegisterFixedFrames(registry);
     return registry;
 }
 

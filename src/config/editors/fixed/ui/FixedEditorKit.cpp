@@ -1,0 +1,86 @@
+#include "FixedEditorKit.h"
+
+#include "ConfigHelpers.h"
+#include "ImageCodec.h"
+#include "TLoggerCommunication.h"
+#include "TLoggerProfile.h"
+#include "TPageTree.h"
+#include "TfrContentFrame.h"
+#include "Texts.h"
+#include "texts/Cfgstr.h"
+
+namespace FixedKit {
+
+namespace {
+constexpr int kSecurityOffset = 212;
+constexpr int kSecurityBytes = 12;
+} // namespace
+
+QString SecurityStringOf(const TLoggerProfile& profile)
+{
+    QByteArray bytes = profile.CalibrationBlock.mid(kSecurityOffset, kSecurityBytes);
+    const qsizetype nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    return QString::fromLatin1(bytes);
+}
+
+TEditorDevice DeviceOf(TfrContentFrame& frame)
+{
+    TfrContentFrame* f = &frame;
+    TEditorDevice device;
+    device.Connected = [f] { return f->LoggerComms && f->LoggerComms->Connected(); };
+    device.Disconnect = [f] {
+        if (f->LoggerComms)
+            (void)f->LoggerComms->Disconnect();
+    };
+    device.SetBusy = [f](bool busy) {
+        if (f->LoggerComms)
+            f->LoggerComms->Busy = busy;
+    };
+    device.SendConfig = [f](quint32 mask) { return f->LoggerComms ? int(f->LoggerComms->SendConfig(mask)) : 1; };
+    device.UpdateCommsAddress = [f](quint16 address) {
+        return f->LoggerComms ? int(f->LoggerComms->UpdateCommsAddress(qint16(address))) : 1;
+    };
+    device.UpdateSecurityString = [f](const QString& text) {
+        return f->LoggerComms ? int(f->LoggerComms->UpdateSecurityString(text)) : 1;
+    };
+    return device;
+}
+
+void RefreshSensorCaptions(TPageTree& pages, const TImageLayout& layout, const QByteArray& image, int sensors,
+                           int firstPage)
+{
+    for (int k = 0; k < sensors; ++k) {
+        const QString record = QStringLiteral("Sensor%1/").arg(k + 1);
+        const TFieldValue source = ReadField(image, layout, record + QStringLiteral("cboSensorSource"));
+        const std::optional<TFieldAt> name = FindField(layout, record + QStringLiteral("edtSensorName"));
+        if (!name || !std::holds_alternative<qint64>(source))
+            continue;
+        QByteArray bytes = image.mid(qsizetype(name->Offset), name->Field->Width);
+        const qsizetype nul = bytes.indexOf('\0');
+        if (nul >= 0)
+            bytes.truncate(nul);
+        pages.SetCaption(firstPage + k, SensorListCaption(k, quint16(std::get<qint64>(source)), bytes));
+    }
+}
+
+QString SharedBindErrorText(const QString& name)
+{
+    const QString number = name.right(1);
+    if (name == QLatin1String("edtUTCOffset"))
+        return Tr(Cfgstr::InvalidUTCOffset);
+    if (name == QLatin1String("edtMultiplier"))
+        return Tr(Cfgstr::InvalidMultiplier);
+    if (name == QLatin1String("edtOffset"))
+        return Tr(Cfgstr::InvalidOffset);
+    if (name == QLatin1String("edtReject"))
+        return Tr(Cfgstr::InvalidReject);
+    if (name.startsWith(QLatin1String("edtTrigger")))
+        return Tr(Cfgstr::InvalidAlarmTrigger) + number + Tr(Cfgstr::ValidNumber);
+    if (name.startsWith(QLatin1String("edtReset")))
+        return Tr(Cfgstr::InvalidAlarmReset) + number + Tr(Cfgstr::ValidNumber);
+    return QString();
+}
+
+} // namespace FixedKit

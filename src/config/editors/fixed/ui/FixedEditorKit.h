@@ -1,0 +1,85 @@
+#pragma once
+
+#include "ImageField.h"
+#include "TEditorSession.h"
+
+#include <QByteArray>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QString>
+#include <QTimeEdit>
+#include <QTimeZone>
+#include <QWidget>
+
+class TClock;
+class TfrContentFrame;
+class TLoggerProfile;
+class TPageTree;
+class TPrompter;
+
+// What the editors of the fixed-layout models use from the program around them.
+struct TFixedEditorServices {
+    TPrompter* Prompter = nullptr; // not owned; nullptr: the window's, else message boxes over the frame
+    const TClock* Clock = nullptr; // nullptr: the system clock
+    QTimeZone Zone;                // of the time stamp; invalid: the system's zone
+    QString BaseFolder;
+    bool EncryptionEnabled = false;
+    QString EncryptionKey;
+};
+
+// Small builders of the editors' pages: every control carries the
+// objectName of the field it shows.
+namespace FixedKit {
+
+template <typename T>
+T* Named(T* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+inline QLineEdit* Edit(const char* name, const QString& tip = QString(), int maxLength = -1)
+{
+    auto* edit = Named(new QLineEdit, name);
+    edit->setToolTip(tip);
+    if (maxLength > 0)
+        edit->setMaxLength(maxLength);
+    return edit;
+}
+
+inline QSpinBox* Spin(const char* name, int max, int min = 0)
+{
+    auto* spin = Named(new QSpinBox, name);
+    spin->setRange(min, max);
+    return spin;
+}
+
+inline QTimeEdit* Time(const char* name)
+{
+    auto* time = Named(new QTimeEdit, name);
+    time->setDisplayFormat(QStringLiteral("HH:mm"));
+    return time;
+}
+
+inline QWidget* Sheet(QFormLayout*& form, const char* name)
+{
+    auto* page = Named(new QWidget, name);
+    form = new QFormLayout(page);
+    return page;
+}
+
+// The terminal security string kept in the profile's calibration block.
+[[nodiscard]] QString SecurityStringOf(const TLoggerProfile& profile);
+
+// The device object the window lends the frame, as the session sees it.
+[[nodiscard]] TEditorDevice DeviceOf(TfrContentFrame& frame);
+
+// Renames the nodes firstPage.. of the sensor records from their source and name.
+void RefreshSensorCaptions(TPageTree& pages, const TImageLayout& layout, const QByteArray& image, int sensors,
+                           int firstPage);
+
+// The message for a sensor or UTC field the binder refused; empty for other fields.
+[[nodiscard]] QString SharedBindErrorText(const QString& name);
+
+} // namespace FixedKit

@@ -1,0 +1,26 @@
+#include "FixedFrames.h"
+
+#include "Globals.h"
+#include "TFrameRegistry.h"
+#include "TfrCfgTamrixK4.h"
+
+namespace {
+
+TFixedEditorServices GlobalServices()
+{
+    const TGlobalSettings& globals = Globals();
+    TFixedEditorServices services;
+    services.BaseFolder = globals.BaseFolder;
+    services.EncryptionEnabled = globals.EncryptionEnabled;
+    services.EncryptionKey = globals.EncryptionKey;
+    return services;
+}
+
+} // namespace
+
+void RegisterFixedFrames(TFrameRegistry& registry)
+{
+    registry.Register(kTamrixK4EditorModel.ContentId, [](QWidget* owner) -> TfrContentFrame* {
+        return new TfrCfgTamrixK4(owner, GlobalServices());
+    });
+}

@@ -1,0 +1,442 @@
+#include "TfrCfgTamrixK4.h"
+
+#include "Clock.h"
+#include "FixedEditorKit.h"
+#include "ConfigHelpers.h"
+#include "ImageCodec.h"
+#include "K4Image.h"
+#include "Prompter.h"
+#include "TConfigFileStore.h"
+#include "TGuiPrompter.h"
+#include "TImageBinder.h"
+#include "TLoggerCommunication.h"
+#include "TLoggerProfile.h"
+#include "TPageTree.h"
+#include "TfrmScaleWizard.h"
+#include "Texts.h"
+#include "texts/Cfgstr.h"
+#include "texts/Genstr.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace FixedKit;
+
+namespace {
+
+constexpr int kPageGeneral = 1;
+constexpr int kPagePower = 2;
+constexpr int kPageComms = 3;
+constexpr int kPageDIO = 4;
+constexpr int kPageSensors = 6;
+constexpr int kPageFirstSensor = 100;
+constexpr int kSensorCount = 4;
+constexpr int kPageSensorMisc = 33;
+constexpr int kLoggerTypeK4 = 8;
+constexpr int kMaxCommsAddress = 32767;
+constexpr int kScanTimed = 2;
+constexpr int kScanTelemetered = 3;
+constexpr int kDIOSchedule = 1;
+constexpr int kSourceSDI12 = 12;
+
+} // namespace
+
+TfrCfgTamrixK4::TfrCfgTamrixK4(QWidget* owner, TFixedEditorServices services)
+    : TfrContentFrame(owner), FServices(std::move(services))
+{
+    FrameName = QString::fromLatin1(kTamrixK4EditorModel.FrameName);
+    BuildPages();
+}
+
+TfrCfgTamrixK4::~TfrCfgTamrixK4() = default;
+
+TPrompter& TfrCfgTamrixK4::Prompter()
+{
+    if (FServices.Prompter)
+        return *FServices.Prompter;
+    if (WindowPrompter)
+        return *WindowPrompter;
+    if (!FOwnPrompter)
+        FOwnPrompter = std::make_unique<TGuiPrompter>(this);
+    return *FOwnPrompter;
+}
+
+void TfrCfgTamrixK4::BuildPages()
+{
+    auto* outer = new QVBoxLayout(this);
+    lblConfigurationVersion = Named(new QLabel(QStringLiteral("Configuration Version: N/A")), "lblConfigurationVersion");
+    lblConfigurationVersion->setAlignment(Qt::AlignRight);
+    outer->addWidget(lblConfigurationVersion);
+    auto* splitter = new QSplitter(this);
+    tvConfig = Named(new QTreeWidget, "tvConfig");
+    tvConfig->setHeaderHidden(true);
+    pgcConfig = Named(new QStackedWidget, "pgcConfig");
+    splitter->addWidget(tvConfig);
+    splitter->addWidget(pgcConfig);
+    splitter->setStretchFactor(1, 1);
+    outer->addWidget(splitter, 1);
+    FPages = new TPageTree(tvConfig, pgcConfig, this);
+
+    QFormLayout* form = nullptr;
+
+    QWidget* general = Sheet(form, "tbsGeneral");
+    auto* edtSiteName = Edit("edtSiteName", QStringLiteral("The current site's name"));
+    edtSiteName->setMaxLength(19);
+    form->addRow(Named(new QLabel(Tr(Cfgstr::lblSiteName)), "lblSiteName"), edtSiteName);
+    auto* pin = Spin("spnPINCode", 9999);
+    pin->setToolTip(QStringLiteral("The device PIN code"));
+    form->addRow(QStringLiteral("&PIN Code:"), pin);
+    auto* utc = new QHBoxLayout;
+    auto* edtUTCOffset = Edit("edtUTCOffset", QStringLiteral("UTC Offset from GMT"));
+    edtUTCOffset->setMaxLength(5);
+    utc->addWidget(edtUTCOffset);
+    utc->addWidget(Named(new QLabel(Tr(Genstr::Hours)), "lblUTCOffsetHours"));
+    form->addRow(Named(new QLabel(Tr(Cfgstr::lblUTCOffset)), "lblUTCOffset"), utc);
+    auto* dateFormat = Named(new QComboBox, "cboDateFormat");
+    dateFormat->setToolTip(QStringLiteral("Used to format dates to the desired type"));
+    form->addRow(Named(new QLabel(Tr(Cfgstr::lblDateFormat)), "lblDateFormat"), dateFormat);
+    edtSecurityString = Edit("edtSecurityString",
+                             QStringLiteral("The terminal security string.  Leave blank for now password required."));
+    edtSecurityString->setMaxLength(10);
+    edtSecurityString->setEchoMode(QLineEdit::Password);
+    form->addRow(Named(new QLabel(Tr(Cfgstr::lblSecurityString)), "lblSecurityString"), edtSecurityString);
+
+    QWidget* power = Sheet(form, "tbsPower");
+    cbxScanMode = Named(new QComboBox, "cbxScanMode");
+    form->addRow(QStringLiteral("Scan &Mode:"), cbxScanMode);
+    auto* lblScanRate = Named(new QLabel(QStringLiteral("Scan &Rate:")), "lblScanRate");
+    auto* spnScanRate = Spin("spnScanRate", 1440);
+    form->addRow(lblScanRate, spnScanRate);
+    FScanRateControls = {lblScanRate, spnScanRate};
+    auto* lblRS232Speed = Named(new QLabel(QStringLiteral("&Telemetry Port Speed:")), "lblRS232Speed");
+    auto* cbxRS232Speed = Named(new QComboBox, "cbxRS232Speed");
+    form->addRow(lblRS232Speed, cbxRS232Speed);
+    FSpeedControls = {lblRS232Speed, cbxRS232Speed};
+
+    QWidget* comms = Sheet(form, "tbsComms");
+    spnCommsAddress = Spin("spnCommsAddress", kMaxCommsAddress);
+    form->addRow(QStringLiteral("&Comms Address:"), spnCommsAddress);
+    form->addRow(QStringLiteral("&Base Address:"), Spin("spnBaseAddress", 32767));
+    form->addRow(QStringLiteral("&Gateway Offset:"), Spin("spnGatewayOffset", 32767));
+
+    QWidget* dio = Sheet(form, "tbsDIO");
+    cbxDIOMode = Named(new QComboBox, "cbxDIOMode");
+    form->addRow(QStringLiteral("&Mode:"), cbxDIOMode);
+    form->addRow(QStringLiteral("&Polarity:"), Named(new QComboBox, "cbxDIOPolarity"));
+    dtpDIOStart = Time("dtpDIOStart");
+    dtpDIOEnd = Time("dtpDIOEnd");
+    auto* lblDIOStart = Named(new QLabel(QStringLiteral("&Start Time:")), "lblDIOStart");
+    auto* lblDIOEnd = Named(new QLabel(QStringLiteral("&End Time:")), "lblDIOEnd");
+    form->addRow(lblDIOStart, dtpDIOStart);
+    form->addRow(lblDIOEnd, dtpDIOEnd);
+    FScheduleControls = {lblDIOStart, dtpDIOStart, lblDIOEnd, dtpDIOEnd};
+    for (const auto& [label, labelName, spin, unit, unitName] :
+         {std::tuple{"&Duration:", "lblDIODuration", "spnDIODuration", "seconds", "lblDIOSeconds"},
+          std::tuple{"&Interval:", "lblDIOInterval", "spnDIOInterval", "minutes", "lblDIOMinutes"}}) {
+        auto* caption = Named(new QLabel(QLatin1String(label)), labelName);
+        auto* box = Spin(spin, 1440);
+        auto* units = Named(new QLabel(QLatin1String(unit)), unitName);
+        auto* row = new QHBoxLayout;
+        row->addWidget(box);
+        row->addWidget(units);
+        form->addRow(caption, row);
+        FScheduleControls << caption << box << units;
+    }
+
+    QWidget* sensorMisc = Sheet(form, "tbsSensorMisc");
+    for (const auto& [label, spin, note] : {std::tuple{"&Supply Log Rate:", "spnSupplyLogRate", "(Array Id is 8)"},
+                                            std::tuple{"&Temp Log Rate:", "spnTempLogRate", "(Array Id is 9)"}}) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(Spin(spin, 1440));
+        row->addWidget(new QLabel(QLatin1String(note)));
+        form->addRow(QLatin1String(label), row);
+    }
+
+    // One sensor's three sheets, shown for each sensor.
+    auto* pgcSensor = Named(new QTabWidget, "pgcSensor");
+    QWidget* sensorGeneral = Sheet(form, "tbsSensorGeneral");
+    auto* edtSensorName =
+        Edit("edtSensorName", QStringLiteral("Sensor name as displayed on the logger. Maximum length 10 chars."));
+    edtSensorName->setMaxLength(11);
+    form->addRow(QStringLiteral("&Name:"), edtSensorName);
+    cboSensorSource = Named(new QComboBox, "cboSensorSource");
+    form->addRow(QStringLiteral("Sour&ce:"), cboSensorSource);
+    edtMultiplier = Edit("edtMultiplier", QStringLiteral("Scale factor to apply to calculate actual engineering units"));
+    form->addRow(QStringLiteral("Multiplier:"), edtMultiplier);
+    edtOffset = Edit("edtOffset", QStringLiteral("Scale offset to apply to calculate actual engineering units"));
+    form->addRow(QStringLiteral("Offset:"), edtOffset);
+    auto* lblSDI12Address = Named(new QLabel(QStringLiteral("&Address:")), "lblSDI12Address");
+    auto* cboSDI12Address = Named(new QComboBox, "cboSDI12Address");
+    auto* lblSDI12Variable = Named(new QLabel(QStringLiteral("&Variable:")), "lblSDI12Variable");
+    auto* cboSDI12Variable = Named(new QComboBox, "cboSDI12Variable");
+    form->addRow(lblSDI12Address, cboSDI12Address);
+    form->addRow(lblSDI12Variable, cboSDI12Variable);
+    FSDI12Controls = {lblSDI12Address, cboSDI12Address, lblSDI12Variable, cboSDI12Variable};
+    btnScalingWizard = Named(new QPushButton(QStringLiteral("&Scaling Calculator")), "btnScalingWizard");
+    form->addRow(btnScalingWizard);
+    pgcSensor->addTab(sensorGeneral, QStringLiteral("General"));
+
+    QWidget* logging = Sheet(form, "tbsSensorLogging");
+    auto* mode = Named(new QComboBox, "cboSensorMode");
+    mode->setToolTip(QStringLiteral("Averaging or other processing to apply to measurements"));
+    form->addRow(QStringLiteral("&Mode:"), mode);
+    form->addRow(QStringLiteral("Log Rate (mins):"), Spin("spnLogRate", 1440));
+    form->addRow(QStringLiteral("Log Multiplier:"), Spin("spnLogMult", 32767, 1));
+    form->addRow(QStringLiteral("&Reject:"), Edit("edtReject", QStringLiteral("Measurement value to reject if outside of")));
+    auto* flags = new QGroupBox(QStringLiteral("Logging Flags"));
+    auto* flagRow = new QHBoxLayout(flags);
+    for (const auto& [name, caption] : {std::pair{"cbxLogMin", "Log Min"}, std::pair{"cbxLogMax", "Log Max"},
+                                        std::pair{"cbxLogDev", "Log Deviation"}, std::pair{"cbxLogFlow", "Log Flow/Total"}})
+        flagRow->addWidget(Named(new QCheckBox(QLatin1String(caption)), name));
+    form->addRow(flags);
+    pgcSensor->addTab(logging, QStringLiteral("Logging"));
+
+    auto* alarms = Named(new QWidget, "tbsSensorAlarms");
+    auto* grid = new QGridLayout(alarms);
+    grid->addWidget(new QLabel(QStringLiteral("Trigger")), 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Reset")), 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Duration")), 0, 3);
+    for (int n = 1; n <= 2; ++n) {
+        const QByteArray number = QByteArray::number(n);
+        auto* enable = Named(new QCheckBox(QStringLiteral("Alarm %1").arg(n)), ("cbxEnable" + number).constData());
+        enable->setToolTip(QStringLiteral("Enable/disable this alarm "));
+        grid->addWidget(enable, n, 0);
+        grid->addWidget(Edit(("edtTrigger" + number).constData(),
+                             QStringLiteral("Value at which alarm triggers.  Tested in conjunction with Reset value "
+                                            "to determine high/low acting alarm")),
+                        n, 1);
+        grid->addWidget(Edit(("edtReset" + number).constData(), QStringLiteral("Value at which alarm resets")), n, 2);
+        grid->addWidget(Spin(("spnDuration" + number).constData(), 1440), n, 3);
+    }
+    grid->setRowStretch(3, 1);
+    pgcSensor->addTab(alarms, QStringLiteral("Alarms"));
+
+    for (QWidget* page : {general, power, comms, dio, static_cast<QWidget*>(pgcSensor), sensorMisc})
+        pgcConfig->addWidget(page);
+    FPages->AddPage(kPageGeneral, Tr(Cfgstr::GeneralPre), general);
+    FPages->AddPage(kPagePower, Tr(Cfgstr::PowerPre), power);
+    FPages->AddPage(kPageComms, Tr(Cfgstr::CommsPre), comms);
+    FPages->AddPage(kPageDIO, Tr(Cfgstr::DigitalOutPre), dio);
+    FPages->AddPage(kPageSensors, Tr(Cfgstr::SensorsPre), pgcSensor);
+    for (int k = 0; k < kSensorCount; ++k)
+        FPages->AddPage(kPageFirstSensor + k, QString(), pgcSensor, kPageSensors);
+    FPages->AddPage(kPageSensorMisc, QStringLiteral("Sensor Misc"), sensorMisc, kPageSensors);
+
+    // The model's own rules on top of the binder.
+    connect(cbxScanMode, &QComboBox::currentIndexChanged, this, [this] { UpdateVisibility(); });
+    connect(cbxDIOMode, &QComboBox::currentIndexChanged, this, [this] { UpdateVisibility(); });
+    connect(cbxDIOMode, &QComboBox::activated, this, [this] {
+        // The enabled word follows the mode the user chose.
+        if (FSession && !FLoading)
+            (void)WriteField(FSession->WorkingCopy(), kK4Layout, QStringLiteral("DIOEnabled"),
+                             qint64(cbxDIOMode->currentData().toInt() != 0 ? 1 : 0));
+    });
+    connect(cboSensorSource, &QComboBox::currentIndexChanged, this, [this] { UpdateVisibility(); });
+    connect(cboSensorSource, &QComboBox::activated, this, [this] {
+        if (cboSensorSource->currentData().toInt() > 0 && edtMultiplier->text() == QLatin1String("0.0"))
+            edtMultiplier->setText(QStringLiteral("1.0"));
+        if (FSession && ValidateGeneral())
+            RefreshSensorCaptions();
+    });
+    connect(edtSensorName, &QLineEdit::editingFinished, this, [this] {
+        if (FSession && FBinder && FBinder->Read().isEmpty())
+            RefreshSensorCaptions();
+    });
+    connect(spnCommsAddress, &QSpinBox::valueChanged, this, [this] {
+        if (FLoading)
+            return;
+        FCommsAddressEdited = true;
+        Changed();
+    });
+    connect(edtSecurityString, &QLineEdit::textEdited, this, [this] { Changed(); });
+    connect(btnScalingWizard, &QPushButton::clicked, this, [this] { RunScalingWizard(); });
+}
+
+void TfrCfgTamrixK4::Changed()
+{
+    if (FSession && !FLoading)
+        FSession->SetModified();
+}
+
+void TfrCfgTamrixK4::Initialise()
+{
+    if (!LoggerProfile)
+        return;
+    FLoading = true;
+    const TClock& clock = FServices.Clock ? *FServices.Clock : SystemClock();
+    FStore = std::make_unique<TConfigFileStore>(
+        TConfigFileStore::TSettings{FServices.EncryptionEnabled, FServices.EncryptionKey}, Prompter(), clock);
+    const TEditorDevice device = DeviceOf(*this);
+    const QTimeZone zone = FServices.Zone.isValid() ? FServices.Zone : QTimeZone::systemTimeZone();
+    FSession = std::make_unique<TEditorSession>(
+        kTamrixK4EditorModel,
+        TEditorSession::TServices{*LoggerProfile, Prompter(), *FStore, clock, zone, FServices.BaseFolder,
+                                  FServices.EncryptionEnabled, FServices.EncryptionKey},
+        device);
+    FSession->Initialise();
+    FSession->TargetCommsAddress = quint16(LoggerProfile->CommsAddr);
+    FCommsAddressEdited = false;
+    FSession->ValidateGeneral = [this] { return ValidateGeneral(); };
+    FSession->OnReload = [this] { LoadControls(); };
+
+    FBinder = std::make_unique<TImageBinder>(kK4Layout, this, FSession->WorkingCopy(), QLocale(), &Prompter());
+    FBinder->OnChanged = [this](const QString&) { Changed(); };
+    FPages->CanLeavePage = [this] { return !FSession || ValidateGeneral(); };
+    FPages->OnPageShown = [this](int id) {
+        if (!FBinder)
+            return;
+        const int sensor = id == kPageSensors ? 0 : id - kPageFirstSensor;
+        if (sensor >= 0 && sensor < kSensorCount) {
+            const bool loading = FLoading;
+            FLoading = true;
+            (void)FBinder->SetRecordInstance(QStringLiteral("Sensor"), sensor);
+            FLoading = loading;
+            UpdateVisibility();
+        }
+    };
+
+    edtSecurityString->setText(SecurityStringOf(*LoggerProfile));
+    LoadControls();
+    FPages->ShowPage(kPageGeneral);
+    FLoading = false;
+}
+
+void TfrCfgTamrixK4::Clear()
+{
+    FPages->CanLeavePage = nullptr;
+    FPages->OnPageShown = nullptr;
+    FBinder.reset();
+    if (FSession)
+        FSession->Clear();
+    FSession.reset();
+    FStore.reset();
+}
+
+void TfrCfgTamrixK4::LoadControls()
+{
+    if (!FSession || !FBinder)
+        return;
+    const bool loading = FLoading;
+    FLoading = true;
+    FBinder->Fill();
+    lblConfigurationVersion->setText(FSession->VersionText(QLocale().dateTimeFormat(QLocale::ShortFormat)));
+    auto* site = findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+    site->setText(EmptyIfPlaceholder(site->text()));
+    spnCommsAddress->setValue(FSession->TargetCommsAddress);
+    UpdateVisibility();
+    RefreshSensorCaptions();
+    FLoading = loading;
+}
+
+void TfrCfgTamrixK4::UpdateVisibility()
+{
+    const int scan = cbxScanMode->currentData().toInt();
+    for (QWidget* control : FScanRateControls)
+        control->setVisible(scan == kScanTimed);
+    for (QWidget* control : FSpeedControls)
+        control->setVisible(scan == kScanTelemetered);
+    for (QWidget* control : FScheduleControls)
+        control->setVisible(cbxDIOMode->currentData().toInt() == kDIOSchedule);
+    const int source = cboSensorSource->currentData().toInt();
+    for (QWidget* control : FSDI12Controls)
+        control->setVisible(source == kSourceSDI12);
+    btnScalingWizard->setVisible(source == 1 || source == 2);
+}
+
+void TfrCfgTamrixK4::RefreshSensorCaptions()
+{
+    if (FSession)
+        FixedKit::RefreshSensorCaptions(*FPages, kK4Layout, FSession->WorkingCopy(), kSensorCount, kPageFirstSensor);
+}
+
+void TfrCfgTamrixK4::ShowErrorAt(QWidget* control, const QString& text)
+{
+    if (control)
+        control->setFocus();
+    Prompter().ShowError(text);
+}
+
+bool TfrCfgTamrixK4::ValidateGeneral()
+{
+    if (!FSession || !FBinder)
+        return false;
+    // Checks across fields first, so that a refusal writes nothing.
+    if (dtpDIOEnd->time() < dtpDIOStart->time()) {
+        dtpDIOEnd->setTime(dtpDIOStart->time());
+        ShowErrorAt(dtpDIOEnd, Tr(Cfgstr::InvalidDIOEndTime));
+        return false;
+    }
+    const QList<TBindError> errors = FBinder->Read();
+    if (!errors.isEmpty()) {
+        const QString name = errors.first().Name;
+        QString text = SharedBindErrorText(name);
+        if (text.isEmpty())
+            text = QStringLiteral("Invalid value for %1. Please re-enter.").arg(name);
+        ShowErrorAt(FBinder->Control(name), text);
+        return false;
+    }
+    // The profile's address stands until the user sets one; the box takes
+    // only addresses the device can hold.
+    if (FCommsAddressEdited)
+        FSession->TargetCommsAddress = quint16(spnCommsAddress->value());
+    FSession->SecurityString = edtSecurityString->text();
+    RefreshSensorCaptions();
+    return true;
+}
+
+void TfrCfgTamrixK4::RunScalingWizard()
+{
+    if (!FSession || !FBinder || !ValidateGeneral())
+        return;
+    TfrmScaleWizard wizard(Prompter(), this);
+    wizard.LoggerType = kLoggerTypeK4;
+    bool ok = false;
+    wizard.Multiplier = QLocale().toDouble(edtMultiplier->text(), &ok);
+    wizard.Offset = QLocale().toDouble(edtOffset->text(), &ok);
+    if (wizard.exec() != QDialog::Accepted)
+        return;
+    edtMultiplier->setText(QLocale().toString(wizard.Multiplier, 'g', QLocale::FloatingPointShortest));
+    edtOffset->setText(QLocale().toString(wizard.Offset, 'g', QLocale::FloatingPointShortest));
+    // The calculator's result is a change like any other.
+    FSession->SetModified();
+    (void)ValidateGeneral();
+}
+
+void TfrCfgTamrixK4::ActionUpdate(QAction& action)
+{
+    const int tag = action.data().toInt();
+    if (tag < kActionSendConfig || tag > kActionRetrieveConfig || !FSession)
+        return;
+    action.setEnabled(FSession->ActionEnabled(tag));
+}
+
+void TfrCfgTamrixK4::ActionExecute(QAction& action)
+{
+    if (!FSession)
+        return;
+    const int tag = action.data().toInt();
+    if (tag < kActionSendConfig || tag > kActionSaveConfig)
+        return;
+    if (FSession->ActionExecute(tag))
+        lblConfigurationVersion->setText(FSession->VersionText(QLocale().dateTimeFormat(QLocale::ShortFormat)));
+}
+
+bool TfrCfgTamrixK4::CanLeave()
+{
+    return !FSession || FSession->CanLeave();
+}

@@ -1,6 +1,7 @@
 #include "TImageBinder.h"
 
 #include <QCheckBox>
+#include <QHash>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -82,12 +83,18 @@ TImageBinder::TImageBinder(const TImageLayout& layout, QWidget* root, QByteArray
     : FLayout(layout), FImage(workingCopy), FLocale(locale), FPrompter(prompter)
 {
     QSet<QWidget*> prepared;
-    for (const TFieldAt& at : FlattenFields(layout)) {
+    const std::vector<TFieldAt> fields = FlattenFields(layout);
+    // A record whose instances have controls of their own ("dtpDIO2End")
+    // shows all instances at once; only shared controls switch instance.
+    QHash<QString, int> nameCounts;
+    for (const TFieldAt& at : fields)
+        ++nameCounts[at.Name];
+    for (const TFieldAt& at : fields) {
         QWidget* control = root->findChild<QWidget*>(at.Name);
         if (!control)
             continue;
         TBinding binding{at, QString(), -1, control};
-        if (at.Path.contains(u'/')) {
+        if (at.Path.contains(u'/') && nameCounts.value(at.Name) > 1) {
             QString record = at.Path.section(u'/', 0, 0);
             while (!record.isEmpty() && record.back().isDigit())
                 record.chop(1);

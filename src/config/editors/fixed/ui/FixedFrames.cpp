@@ -3,6 +3,7 @@
 #include "Globals.h"
 #include "TFrameRegistry.h"
 #include "TfrCfgTamrixK4.h"
+#include "TfrCfgTamrixK6.h"
 
 namespace {
 
@@ -22,5 +23,8 @@ void RegisterFixedFrames(TFrameRegistry& registry)
 {
     registry.Register(kTamrixK4EditorModel.ContentId, [](QWidget* owner) -> TfrContentFrame* {
         return new TfrCfgTamrixK4(owner, GlobalServices());
+    });
+    registry.Register(kTamrixK6EditorModel.ContentId, [](QWidget* owner) -> TfrContentFrame* {
+        return new TfrCfgTamrixK6(owner, GlobalServices());
     });
 }

@@ -2,6 +2,7 @@
 
 #include "Globals.h"
 #include "TFrameRegistry.h"
+#include "TfrCfgQuendalFX.h"
 #include "TfrCfgTamrixK4.h"
 #include "TfrCfgTamrixK6.h"
 
@@ -26,5 +27,8 @@ void RegisterFixedFrames(TFrameRegistry& registry)
     });
     registry.Register(kTamrixK6EditorModel.ContentId, [](QWidget* owner) -> TfrContentFrame* {
         return new TfrCfgTamrixK6(owner, GlobalServices());
+    });
+    registry.Register(kQuendalFXEditorModel.ContentId, [](QWidget* owner) -> TfrContentFrame* {
+        return new TfrCfgQuendalFX(owner, GlobalServices());
     });
 }

@@ -1,0 +1,425 @@
+#include "TfrCfgQuendalFX.h"
+
+#include "BrellowRules.h"
+#include "Clock.h"
+#include "ConfigHelpers.h"
+#include "Prompter.h"
+#include "QuendalFXImage.h"
+#include "TConfigFileStore.h"
+#include "TGuiPrompter.h"
+#include "TImageBinder.h"
+#include "TLoggerCommunication.h"
+#include "TLoggerProfile.h"
+#include "TPageTree.h"
+#include "Texts.h"
+#include "texts/Cfgstr.h"
+#include "texts/Genstr.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace FixedKit;
+
+namespace {
+
+constexpr int kPageGeneral = 1;
+constexpr int kPageComms = 3;
+constexpr int kPageSensors = 6;
+constexpr int kPageAlarms = 7;
+constexpr int kPageMeasuring = 15;
+constexpr int kPageFirstSensor = 100;
+constexpr int kSensorCount = 10;
+constexpr int kAlarmCount = 6;
+constexpr int kMaxCommsAddress = 32767;
+constexpr int kDeviceModeSDI12 = 0;
+constexpr int kDataPointerRegister = 100; // four registers: the device's data pointers
+constexpr int kDataPointerCount = 4;
+
+QTimeEdit* SecondsTime(const char* name)
+{
+    QTimeEdit* time = Time(name);
+    time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    return time;
+}
+
+// The messages of the fields only this editor has.
+QString OwnBindErrorText(const QString& name)
+{
+    if (name == QLatin1String("edtUserFactor"))
+        return QStringLiteral("Invalid user factor. Please enter a valid number.");
+    if (name == QLatin1String("edtUserOffset"))
+        return QStringLiteral("Invalid user offset. Please enter a valid number.");
+    if (name == QLatin1String("edtAirTempOffset"))
+        return QStringLiteral("Invalid air temperature offset. Please enter a valid number.");
+    if (name == QLatin1String("edtCalibOffset"))
+        return QStringLiteral("Invalid calibration offset. Please enter a valid number.");
+    if (name == QLatin1String("Trigger") || name == QLatin1String("Reset"))
+        return QStringLiteral("Invalid alarm %1. Please enter a valid number.").arg(name.toLower());
+    return QStringLiteral("Invalid value for %1. Please re-enter.").arg(name);
+}
+
+} // namespace
+
+TfrCfgQuendalFX::TfrCfgQuendalFX(QWidget* owner, TFixedEditorServices services)
+    : TfrContentFrame(owner), FServices(std::move(services))
+{
+    FrameName = QString::fromLatin1(kQuendalFXEditorModel.FrameName);
+    BuildPages();
+}
+
+TfrCfgQuendalFX::~TfrCfgQuendalFX() = default;
+
+TPrompter& TfrCfgQuendalFX::Prompter()
+{
+    if (FServices.Prompter)
+        return *FServices.Prompter;
+    if (WindowPrompter)
+        return *WindowPrompter;
+    if (!FOwnPrompter)
+        FOwnPrompter = std::make_unique<TGuiPrompter>(this);
+    return *FOwnPrompter;
+}
+
+void TfrCfgQuendalFX::BuildPages()
+{
+    auto* outer = new QVBoxLayout(this);
+    lblConfigurationVersion = Named(new QLabel(QStringLiteral("Configuration Version: N/A")), "lblConfigurationVersion");
+    lblConfigurationVersion->setAlignment(Qt::AlignRight);
+    outer->addWidget(lblConfigurationVersion);
+    auto* splitter = new QSplitter(this);
+    tvConfig = Named(new QTreeWidget, "tvConfig");
+    tvConfig->setHeaderHidden(true);
+    pgcConfig = Named(new QStackedWidget, "pgcConfig");
+    splitter->addWidget(tvConfig);
+    splitter->addWidget(pgcConfig);
+    splitter->setStretchFactor(1, 1);
+    outer->addWidget(splitter, 1);
+    FPages = new TPageTree(tvConfig, pgcConfig, this);
+
+    QFormLayout* form = nullptr;
+
+    QWidget* general = Sheet(form, "tbsGeneral");
+    cboDeviceMode = Named(new QComboBox, "cboDeviceMode");
+    form->addRow(QStringLiteral("Device Mode:"), cboDeviceMode);
+    lblSDI12Address = Named(new QLabel(QStringLiteral("SDI-12 Address:")), "lblSDI12Address");
+    cboUserSDI12Address = Named(new QComboBox, "cboUserSDI12Address");
+    form->addRow(lblSDI12Address, cboUserSDI12Address);
+    form->addRow(Named(new QLabel(Tr(Cfgstr::lblSiteName)), "lblSiteName"),
+                 Edit("edtSiteName", QStringLiteral("The current site's name"), 19));
+    auto* utc = new QHBoxLayout;
+    utc->addWidget(Edit("edtUTCOffset", QStringLiteral("UTC Offset from GMT"), 5));
+    utc->addWidget(Named(new QLabel(Tr(Genstr::Hours)), "lblUTCOffsetHours"));
+    form->addRow(Named(new QLabel(Tr(Cfgstr::lblUTCOffset)), "lblUTCOffset"), utc);
+    auto* dateFormat = Named(new QComboBox, "cbxDateFormat");
+    dateFormat->setToolTip(QStringLiteral("Used to format dates to the desired type"));
+    form->addRow(Named(new QLabel(Tr(Cfgstr::lblDateFormat)), "lblDateFormat"), dateFormat);
+    auto* day = new QHBoxLayout;
+    auto* dayHour = Spin("spnDayTotalStartHour", 23);
+    dayHour->setToolTip(QStringLiteral("The hour in the day that daily totals reset."));
+    day->addWidget(dayHour);
+    day->addWidget(new QLabel(QStringLiteral("hour in day")));
+    form->addRow(QStringLiteral("&Day Totals Start:"), day);
+    auto* month = Named(new QComboBox, "cboYearTotalStartMonth");
+    month->setToolTip(QStringLiteral("Defines the start month of the year for Year to Date totalisers."));
+    form->addRow(QStringLiteral("YTD Totals Start:"), month);
+    edtSecurityString = Edit("edtSecurityString",
+                             QStringLiteral("The terminal security string.  Leave blank for now password required."), 10);
+    edtSecurityString->setEchoMode(QLineEdit::Password);
+    form->addRow(Named(new QLabel(Tr(Cfgstr::lblSecurityString)), "lblSecurityString"), edtSecurityString);
+
+    auto* pgcComms = Named(new QTabWidget, "pgcComms");
+    QWidget* comms = Sheet(form, "tbsComms");
+    chkAddressFromSerNum = Named(new QCheckBox(QStringLiteral("&Serial Number as Address")), "chkAddressFromSerNum");
+    form->addRow(chkAddressFromSerNum);
+    spnAddressOffset = Spin("spnAddressOffset", kMaxCommsAddress);
+    form->addRow(QStringLiteral("Address &Offset:"), spnAddressOffset);
+    spnCommsAddress = Spin("spnCommsAddress", kMaxCommsAddress);
+    form->addRow(QStringLiteral("&Comms Address:"), spnCommsAddress);
+    form->addRow(QStringLiteral("&Base Address:"), Spin("spnBaseAddress", 32767));
+    form->addRow(QStringLiteral("&Gateway Offset:"), Spin("spnGatewayOffset", 32767));
+    form->addRow(QStringLiteral("&RS232 Port Speed (bps):"), Named(new QComboBox, "cbxRS232Speed"));
+    auto* leadIn = Spin("spnRS232LeadInDelay", 255);
+    leadIn->setToolTip(QStringLiteral("Sets the lead-in delay (in bytes) for RS232 devices such as radios."));
+    form->addRow(QStringLiteral("RS232 Lead-In:"), leadIn);
+    pgcComms->addTab(comms, QStringLiteral("Comms"));
+    QWidget* modbus = Sheet(form, "tbsModbus");
+    form->addRow(QStringLiteral("Mode:"), Named(new QComboBox, "cboModbusMode"));
+    form->addRow(QStringLiteral("Address:"), Spin("spnModbusAddress", 247, 1));
+    form->addRow(QStringLiteral("Parity:"), Named(new QComboBox, "cboModbusParity"));
+    form->addRow(QStringLiteral("Write Timeout:"), Spin("spnModbusWriteTimeout", 1440));
+    form->addRow(QStringLiteral("Invalid Value (for 2 Byte):"), Spin("spnModbusInvalidValue", 32767, -32768));
+    form->addRow(new QLabel(QStringLiteral("(Port speed is set in the Comms tab.)")));
+    pgcComms->addTab(modbus, QStringLiteral("Modbus"));
+
+    QWidget* measurement = Sheet(form, "tbsMeasurement");
+    form->addRow(QStringLiteral("Absolute Level Probe &Type:"), Named(new QComboBox, "cboLevelProbeType"));
+    form->addRow(QStringLiteral("Probe Pressure &Units:"), Named(new QComboBox, "cboPressureUnits"));
+    form->addRow(QStringLiteral("Probe Modbus &Address:"), Spin("spnLevelProbeAddress", 255, 1));
+    form->addRow(QStringLiteral("&First Measurement at:"), SecondsTime("dtpMeasureStartTime"));
+    form->addRow(QStringLiteral("Measurement &Interval:"), SecondsTime("dtpMeasureInterval"));
+    form->addRow(QStringLiteral("User &Density Factor:"), Edit("edtUserFactor"));
+    form->addRow(QStringLiteral("User &Offset:"), Edit("edtUserOffset"));
+    // The image keeps no altitude: the box is shown for reference only.
+    auto* altitude = Edit("edtAltitude", QStringLiteral("Not stored in the configuration"));
+    altitude->setEnabled(false);
+    form->addRow(QStringLiteral("Altitude (metres):"), altitude);
+    form->addRow(QStringLiteral("Air &Temperature Offset:"), Edit("edtAirTempOffset"));
+
+    QWidget* sensors = Sheet(form, "tbsSensors");
+    form->addRow(QStringLiteral("&Name:"),
+                 Edit("edtSensorName", QStringLiteral("Sensor name as displayed on the logger. Maximum length 10 chars."), 15));
+    cboSensorSource = Named(new QComboBox, "cboSensorSource");
+    cboSensorSource->setToolTip(QStringLiteral("The sensor source to use"));
+    form->addRow(QStringLiteral("Sour&ce:"), cboSensorSource);
+    btnScalingWizard = Named(new QPushButton(QStringLiteral("&Scaling Calculator")), "btnScalingWizard");
+    btnScalingWizard->setEnabled(false);
+    form->addRow(btnScalingWizard);
+    form->addRow(QStringLiteral("Units:"), Edit("edtUnits", QString(), 5));
+    form->addRow(QStringLiteral("&Format:"), Named(new QComboBox, "cboDisplayFormat"));
+    cbxInputDebounce = Named(new QCheckBox(QStringLiteral("Input Debounce")), "cbxInputDebounce");
+    form->addRow(cbxInputDebounce);
+    form->addRow(QStringLiteral("&Process Mode:"), Named(new QComboBox, "cboSensorProcessMode"));
+    form->addRow(QStringLiteral("&Log Rate:"), Spin("spnNormalLogRate", 1440));
+    form->addRow(QStringLiteral("Multiplier:"), Edit("edtMultiplier"));
+    form->addRow(QStringLiteral("Offset:"), Edit("edtOffset"));
+    form->addRow(QStringLiteral("Calibration (User) Offset:"), Edit("edtCalibOffset"));
+    auto* auxiliary = new QGroupBox(QStringLiteral(" Auxiliary Logging Control "));
+    auto* auxRow = new QVBoxLayout(auxiliary);
+    for (const auto& [name, caption] : {std::pair{"cbxLogMin", "Log Minimum"}, std::pair{"cbxLogMax", "Log Maximum"},
+                                        std::pair{"cbxLogFlow", "Log Calculated Flow/Total"},
+                                        std::pair{"cbxLogCheckCount", "Log Check Count"}})
+        auxRow->addWidget(Named(new QCheckBox(QLatin1String(caption)), name));
+    form->addRow(auxiliary);
+
+    // One alarm at a time; every edit goes through the binder like any other field.
+    auto* alarms = Named(new QWidget, "tbsAlarms");
+    auto* alarmForm = new QFormLayout(alarms);
+    auto* alarmNumber = Spin("spnAlarmNumber", kAlarmCount, 1);
+    alarmForm->addRow(QStringLiteral("Alarm:"), alarmNumber);
+    alarmForm->addRow(Named(new QCheckBox(QStringLiteral("Enable")), "Enable"));
+    alarmForm->addRow(QStringLiteral("Sensor:"), Spin("Sensor", kSensorCount));
+    alarmForm->addRow(QStringLiteral("Trigger:"), Edit("Trigger"));
+    alarmForm->addRow(QStringLiteral("Reset:"), Edit("Reset"));
+    alarmForm->addRow(QStringLiteral("Dur (mins):"), Spin("DurMins", 1440));
+
+    for (QWidget* page : {general, static_cast<QWidget*>(pgcComms), measurement, sensors, alarms})
+        pgcConfig->addWidget(page);
+    FPages->AddPage(kPageGeneral, Tr(Cfgstr::GeneralPre), general);
+    FPages->AddPage(kPageComms, Tr(Cfgstr::CommsPre), pgcComms);
+    FPages->AddPage(kPageMeasuring, QStringLiteral("Measuring"), measurement);
+    FPages->AddPage(kPageSensors, Tr(Cfgstr::SensorsPre), sensors);
+    for (int k = 0; k < kSensorCount; ++k)
+        FPages->AddPage(kPageFirstSensor + k, QString(), sensors, kPageSensors);
+    FPages->AddPage(kPageAlarms, QStringLiteral("Alarms"), alarms);
+
+    connect(alarmNumber, &QSpinBox::valueChanged, this, [this](int number) {
+        if (!FBinder)
+            return;
+        const bool loading = FLoading;
+        FLoading = true;
+        const QList<TBindError> errors = FBinder->SetRecordInstance(QStringLiteral("Alarm"), number - 1);
+        FLoading = loading;
+        if (!errors.isEmpty())
+            ShowErrorAt(FBinder->Control(errors.first().Name), OwnBindErrorText(errors.first().Name));
+    });
+    connect(cboDeviceMode, &QComboBox::currentIndexChanged, this, [this] { UpdateVisibility(); });
+    connect(cboSensorSource, &QComboBox::currentIndexChanged, this, [this] { UpdateVisibility(); });
+    connect(findChild<QLineEdit*>(QStringLiteral("edtSensorName")), &QLineEdit::editingFinished, this, [this] {
+        if (FSession && FBinder && FBinder->Read().isEmpty())
+            RefreshSensorCaptions();
+    });
+    connect(cboSensorSource, &QComboBox::activated, this, [this] {
+        if (FSession && ValidateGeneral())
+            RefreshSensorCaptions();
+    });
+    connect(chkAddressFromSerNum, &QCheckBox::clicked, this, [this] { UpdateVisibility(); });
+    connect(spnCommsAddress, &QSpinBox::valueChanged, this, [this] {
+        if (FLoading)
+            return;
+        FCommsAddressEdited = true;
+        Changed();
+    });
+    connect(edtSecurityString, &QLineEdit::textEdited, this, [this] { Changed(); });
+}
+
+void TfrCfgQuendalFX::Changed()
+{
+    if (FSession && !FLoading)
+        FSession->SetModified();
+}
+
+void TfrCfgQuendalFX::Initialise()
+{
+    if (!LoggerProfile)
+        return;
+    FLoading = true;
+    const TClock& clock = FServices.Clock ? *FServices.Clock : SystemClock();
+    FStore = std::make_unique<TConfigFileStore>(
+        TConfigFileStore::TSettings{FServices.EncryptionEnabled, FServices.EncryptionKey}, Prompter(), clock);
+    const QTimeZone zone = FServices.Zone.isValid() ? FServices.Zone : QTimeZone::systemTimeZone();
+    FSession = std::make_unique<TEditorSession>(
+        kQuendalFXEditorModel,
+        TEditorSession::TServices{*LoggerProfile, Prompter(), *FStore, clock, zone, FServices.BaseFolder,
+                                  FServices.EncryptionEnabled, FServices.EncryptionKey},
+        DeviceOf(*this));
+    FSession->Initialise();
+    FSession->TargetCommsAddress = quint16(LoggerProfile->CommsAddr);
+    FCommsAddressEdited = false;
+    FSession->ValidateGeneral = [this] { return ValidateGeneral(); };
+    FSession->OnReload = [this] { LoadControls(); };
+
+    FBinder = std::make_unique<TImageBinder>(kQuendalFXLayout, this, FSession->WorkingCopy(), QLocale(), &Prompter());
+    FBinder->OnChanged = [this](const QString&) { Changed(); };
+    FPages->CanLeavePage = [this] { return !FSession || ValidateGeneral(); };
+    FPages->OnPageShown = [this](int id) {
+        if (!FBinder)
+            return;
+        const int sensor = id == kPageSensors ? 0 : id - kPageFirstSensor;
+        if (sensor >= 0 && sensor < kSensorCount) {
+            const bool loading = FLoading;
+            FLoading = true;
+            (void)FBinder->SetRecordInstance(QStringLiteral("Sensor"), sensor);
+            FLoading = loading;
+            UpdateVisibility();
+        }
+    };
+
+    edtSecurityString->setText(SecurityStringOf(*LoggerProfile));
+    LoadControls();
+    FPages->ShowPage(kPageGeneral);
+    FLoading = false;
+}
+
+void TfrCfgQuendalFX::Clear()
+{
+    FPages->CanLeavePage = nullptr;
+    FPages->OnPageShown = nullptr;
+    FBinder.reset();
+    if (FSession)
+        FSession->Clear();
+    FSession.reset();
+    FStore.reset();
+}
+
+void TfrCfgQuendalFX::LoadControls()
+{
+    if (!FSession || !FBinder)
+        return;
+    const bool loading = FLoading;
+    FLoading = true;
+    FBinder->Fill();
+    lblConfigurationVersion->setText(FSession->VersionText(QLocale().dateTimeFormat(QLocale::ShortFormat)));
+    auto* site = findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+    site->setText(EmptyIfPlaceholder(site->text()));
+    spnCommsAddress->setValue(FSession->TargetCommsAddress);
+    UpdateVisibility();
+    RefreshSensorCaptions();
+    FLoading = loading;
+}
+
+void TfrCfgQuendalFX::UpdateVisibility()
+{
+    const bool sdi12 = cboDeviceMode->currentData().toInt() == kDeviceModeSDI12;
+    lblSDI12Address->setVisible(sdi12);
+    cboUserSDI12Address->setVisible(sdi12);
+    const int source = cboSensorSource->currentData().toInt();
+    btnScalingWizard->setVisible(source == 1);
+    cbxInputDebounce->setVisible(source == 2);
+    findChild<QCheckBox*>(QStringLiteral("cbxLogCheckCount"))->setVisible(false);
+    spnCommsAddress->setReadOnly(chkAddressFromSerNum->isChecked());
+}
+
+void TfrCfgQuendalFX::RefreshSensorCaptions()
+{
+    if (FSession)
+        FixedKit::RefreshSensorCaptions(*FPages, kQuendalFXLayout, FSession->WorkingCopy(), kSensorCount,
+                                        kPageFirstSensor);
+}
+
+void TfrCfgQuendalFX::ShowErrorAt(QWidget* control, const QString& text)
+{
+    if (control)
+        control->setFocus();
+    Prompter().ShowError(text);
+}
+
+bool TfrCfgQuendalFX::ComputeCommsAddress()
+{
+    if (!chkAddressFromSerNum->isChecked()) {
+        if (FCommsAddressEdited)
+            FSession->TargetCommsAddress = quint16(spnCommsAddress->value());
+        return true;
+    }
+    const std::optional<int> address = SerialCommsAddress(LoggerProfile->SerialNo, spnAddressOffset->value());
+    if (!address || *address < 0 || *address > kMaxCommsAddress) {
+        ShowErrorAt(spnAddressOffset, QStringLiteral("Invalid address offset. The serial number and the offset "
+                                                     "must give a comms address from 0 to %1.")
+                                          .arg(kMaxCommsAddress));
+        return false;
+    }
+    FSession->TargetCommsAddress = quint16(*address);
+    const bool loading = FLoading;
+    FLoading = true;
+    spnCommsAddress->setValue(*address);
+    FLoading = loading;
+    return true;
+}
+
+bool TfrCfgQuendalFX::ValidateGeneral()
+{
+    if (!FSession || !FBinder)
+        return false;
+    const QList<TBindError> errors = FBinder->Read();
+    if (!errors.isEmpty()) {
+        const QString name = errors.first().Name;
+        QString text = SharedBindErrorText(name);
+        if (text.isEmpty())
+            text = OwnBindErrorText(name);
+        ShowErrorAt(FBinder->Control(name), text);
+        return false;
+    }
+    if (!ComputeCommsAddress())
+        return false;
+    FSession->SecurityString = edtSecurityString->text();
+    UpdateVisibility();
+    RefreshSensorCaptions();
+    return true;
+}
+
+void TfrCfgQuendalFX::ActionUpdate(QAction& action)
+{
+    const int tag = action.data().toInt();
+    if (tag < kActionSendConfig || tag > kActionSaveAsDefault || !FSession)
+        return;
+    action.setEnabled(FSession->ActionEnabled(tag));
+}
+
+void TfrCfgQuendalFX::ActionExecute(QAction& action)
+{
+    if (!FSession)
+        return;
+    const int tag = action.data().toInt();
+    const bool done = FSession->ActionExecute(tag);
+    // The device's data pointers are cleared only once the defaults reached it.
+    if (done && tag == kActionResetDevice && LoggerComms) {
+        const quint16 zeros[kDataPointerCount] = {};
+        (void)LoggerComms->WriteRegisters(zeros, kDataPointerRegister, kDataPointerCount);
+    }
+    lblConfigurationVersion->setText(FSession->VersionText(QLocale().dateTimeFormat(QLocale::ShortFormat)));
+}
+
+bool TfrCfgQuendalFX::CanLeave()
+{
+    return !FSession || FSession->CanLeave();
+}

@@ -1,0 +1,83 @@
+// The Quendal FX editor end to end: a configuration retrieved from the
+// simulated sensor over loopback TCP, its site name edited and sent back.
+#include "DeviceRig.h"
+
+#include "../config/editors/QuendalFXTestImage.h"
+#include "TEditorSession.h"
+#include "TfrCfgQuendalFX.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace QuendalFXTest;
+
+namespace {
+
+constexpr int kQuendalFXType = 15;
+constexpr quint16 kFirstRegister = 850;    // the image's byte 0
+constexpr int kDeviceRegisters = 300;      // bytes 0-599
+constexpr quint16 kAfterConfig = 1150;     // calibration tables and beyond
+constexpr int kAfterCount = 106;           // as many registers as bytes 600-811 would fill
+constexpr quint16 kSiteNameFirst = 850;
+constexpr quint16 kSiteNameLast = 859;
+constexpr quint16 kStampRegisters[] = {1148, 1149};
+
+} // namespace
+
+TEST(QuendalFXEditorSend, TheProgramOnlyBytesNeverReachTheDevice)
+{
+    TDeviceRig rig(kQuendalFXType, TSimTransport::TcpClient);
+    rig.Sim.Device.LoadRegisterImage(kFirstRegister, FixtureImage().left(2 * kDeviceRegisters));
+    QByteArray tables(2 * kAfterCount, '\0');
+    for (int i = 0; i < tables.size(); ++i)
+        tables[i] = char(0x40 + i % 32);
+    rig.Sim.Device.LoadRegisterImage(kAfterConfig, tables);
+    ASSERT_TRUE(rig.ConnectAs(kQuendalFXType));
+    ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+    // Whatever the program keeps after byte 599 stays with it.
+    QByteArray& profile = *rig.Profile.ModelImage();
+    ASSERT_EQ(profile.size(), kImageSize);
+    for (int i = kProgramOnly; i < kImageSize; ++i)
+        profile[i] = char(0xEE);
+    const QByteArray before = rig.Sim.Device.RegisterImage(kFirstRegister, kDeviceRegisters);
+
+    TFixedEditorServices services;
+    services.Prompter = &rig.Prompter;
+    services.Clock = &rig.Clock;
+    services.Zone = QTimeZone::utc();
+    services.BaseFolder = rig.Base.path();
+    TfrCfgQuendalFX frame(nullptr, services);
+    frame.LoggerComms = &rig.Comms;
+    frame.LoggerProfile = &rig.Profile;
+    frame.Initialise();
+    auto* site = frame.findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+    ASSERT_NE(site, nullptr);
+    site->selectAll();
+    QTest::keyClick(site, Qt::Key_Delete);
+    QTest::keyClicks(site, QStringLiteral("Bore 8"));
+
+    QAction send;
+    send.setData(int(kActionSendConfig));
+    frame.ActionUpdate(send);
+    ASSERT_TRUE(send.isEnabled());
+    frame.ActionExecute(send);
+
+    EXPECT_TRUE(rig.Comms.Connected());
+    EXPECT_FALSE(rig.Comms.Busy);
+    EXPECT_FALSE(frame.Session()->Modified());
+    EXPECT_EQ(rig.Sim.Device.RegisterImage(kAfterConfig, kAfterCount), tables);
+    const QByteArray after = rig.Sim.Device.RegisterImage(kFirstRegister, kDeviceRegisters);
+    EXPECT_EQ(after.mid(0, 7), QByteArray("Bore 8\0", 7));
+    for (int reg = 0; reg < kDeviceRegisters; ++reg) {
+        const quint16 number = quint16(kFirstRegister + reg);
+        if ((number >= kSiteNameFirst && number <= kSiteNameLast) || number == kStampRegisters[0] ||
+            number == kStampRegisters[1])
+            continue;
+        EXPECT_EQ(after.mid(2 * reg, 2), before.mid(2 * reg, 2)) << "register " << number;
+    }
+    EXPECT_EQ(rig.Profile.ModelImage()->mid(kProgramOnly), QByteArray(kImageSize - kProgramOnly, char(0xEE)));
+    EXPECT_EQ(rig.Profile.ModelImage()->left(2 * kDeviceRegisters), after);
+}

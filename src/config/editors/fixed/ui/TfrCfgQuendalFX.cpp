@@ -35,13 +35,10 @@ namespace {
 
 constexpr int kPageGeneral = 1;
 constexpr int kPageComms = 3;
-constexpr int kPageSensors = 6;
 constexpr int kPageAlarms = 7;
 constexpr int kPageMeasuring = 15;
-constexpr int kPageFirstSensor = 100;
 constexpr int kSensorCount = 10;
 constexpr int kAlarmCount = 6;
-constexpr int kMaxCommsAddress = 32767;
 constexpr int kDeviceModeSDI12 = 0;
 constexpr int kDataPointerRegister = 100; // four registers: the device's data pointers
 constexpr int kDataPointerCount = 4;
@@ -72,41 +69,16 @@ QString OwnBindErrorText(const QString& name)
 } // namespace
 
 TfrCfgQuendalFX::TfrCfgQuendalFX(QWidget* owner, TFixedEditorServices services)
-    : TfrContentFrame(owner), FServices(std::move(services))
+    : TfrFixedEditor(owner, std::move(services),
+                     TShape{kQuendalFXEditorModel, kQuendalFXLayout, kSensorCount, kActionSaveAsDefault, true})
 {
-    FrameName = QString::fromLatin1(kQuendalFXEditorModel.FrameName);
     BuildPages();
 }
 
 TfrCfgQuendalFX::~TfrCfgQuendalFX() = default;
 
-TPrompter& TfrCfgQuendalFX::Prompter()
-{
-    if (FServices.Prompter)
-        return *FServices.Prompter;
-    if (WindowPrompter)
-        return *WindowPrompter;
-    if (!FOwnPrompter)
-        FOwnPrompter = std::make_unique<TGuiPrompter>(this);
-    return *FOwnPrompter;
-}
-
 void TfrCfgQuendalFX::BuildPages()
 {
-    auto* outer = new QVBoxLayout(this);
-    lblConfigurationVersion = Named(new QLabel(QStringLiteral("Configuration Version: N/A")), "lblConfigurationVersion");
-    lblConfigurationVersion->setAlignment(Qt::AlignRight);
-    outer->addWidget(lblConfigurationVersion);
-    auto* splitter = new QSplitter(this);
-    tvConfig = Named(new QTreeWidget, "tvConfig");
-    tvConfig->setHeaderHidden(true);
-    pgcConfig = Named(new QStackedWidget, "pgcConfig");
-    splitter->addWidget(tvConfig);
-    splitter->addWidget(pgcConfig);
-    splitter->setStretchFactor(1, 1);
-    outer->addWidget(splitter, 1);
-    FPages = new TPageTree(tvConfig, pgcConfig, this);
-
     QFormLayout* form = nullptr;
 
     QWidget* general = Sheet(form, "tbsGeneral");
@@ -133,9 +105,6 @@ void TfrCfgQuendalFX::BuildPages()
     auto* month = Named(new QComboBox, "cboYearTotalStartMonth");
     month->setToolTip(QStringLiteral("Defines the start month of the year for Year to Date totalisers."));
     form->addRow(QStringLiteral("YTD Totals Start:"), month);
-    edtSecurityString = Edit("edtSecurityString",
-                             QStringLiteral("The terminal security string.  Leave blank for now password required."), 10);
-    edtSecurityString->setEchoMode(QLineEdit::Password);
     form->addRow(Named(new QLabel(Tr(Cfgstr::lblSecurityString)), "lblSecurityString"), edtSecurityString);
 
     auto* pgcComms = Named(new QTabWidget, "pgcComms");
@@ -144,7 +113,6 @@ void TfrCfgQuendalFX::BuildPages()
     form->addRow(chkAddressFromSerNum);
     spnAddressOffset = Spin("spnAddressOffset", kMaxCommsAddress);
     form->addRow(QStringLiteral("Address &Offset:"), spnAddressOffset);
-    spnCommsAddress = Spin("spnCommsAddress", kMaxCommsAddress);
     form->addRow(QStringLiteral("&Comms Address:"), spnCommsAddress);
     form->addRow(QStringLiteral("&Base Address:"), Spin("spnBaseAddress", 32767));
     form->addRow(QStringLiteral("&Gateway Offset:"), Spin("spnGatewayOffset", 32767));
@@ -244,88 +212,6 @@ void TfrCfgQuendalFX::BuildPages()
             RefreshSensorCaptions();
     });
     connect(chkAddressFromSerNum, &QCheckBox::clicked, this, [this] { UpdateVisibility(); });
-    connect(spnCommsAddress, &QSpinBox::valueChanged, this, [this] {
-        if (FLoading)
-            return;
-        FCommsAddressEdited = true;
-        Changed();
-    });
-    connect(edtSecurityString, &QLineEdit::textEdited, this, [this] { Changed(); });
-}
-
-void TfrCfgQuendalFX::Changed()
-{
-    if (FSession && !FLoading)
-        FSession->SetModified();
-}
-
-void TfrCfgQuendalFX::Initialise()
-{
-    if (!LoggerProfile)
-        return;
-    FLoading = true;
-    const TClock& clock = FServices.Clock ? *FServices.Clock : SystemClock();
-    FStore = std::make_unique<TConfigFileStore>(
-        TConfigFileStore::TSettings{FServices.EncryptionEnabled, FServices.EncryptionKey}, Prompter(), clock);
-    const QTimeZone zone = FServices.Zone.isValid() ? FServices.Zone : QTimeZone::systemTimeZone();
-    FSession = std::make_unique<TEditorSession>(
-        kQuendalFXEditorModel,
-        TEditorSession::TServices{*LoggerProfile, Prompter(), *FStore, clock, zone, FServices.BaseFolder,
-                                  FServices.EncryptionEnabled, FServices.EncryptionKey},
-        DeviceOf(*this));
-    FSession->Initialise();
-    FSession->TargetCommsAddress = quint16(LoggerProfile->CommsAddr);
-    FCommsAddressEdited = false;
-    FSession->ValidateGeneral = [this] { return ValidateGeneral(); };
-    FSession->OnReload = [this] { LoadControls(); };
-
-    FBinder = std::make_unique<TImageBinder>(kQuendalFXLayout, this, FSession->WorkingCopy(), QLocale(), &Prompter());
-    FBinder->OnChanged = [this](const QString&) { Changed(); };
-    FPages->CanLeavePage = [this] { return !FSession || ValidateGeneral(); };
-    FPages->OnPageShown = [this](int id) {
-        if (!FBinder)
-            return;
-        const int sensor = id == kPageSensors ? 0 : id - kPageFirstSensor;
-        if (sensor >= 0 && sensor < kSensorCount) {
-            const bool loading = FLoading;
-            FLoading = true;
-            (void)FBinder->SetRecordInstance(QStringLiteral("Sensor"), sensor);
-            FLoading = loading;
-            UpdateVisibility();
-        }
-    };
-
-    edtSecurityString->setText(SecurityStringOf(*LoggerProfile));
-    LoadControls();
-    FPages->ShowPage(kPageGeneral);
-    FLoading = false;
-}
-
-void TfrCfgQuendalFX::Clear()
-{
-    FPages->CanLeavePage = nullptr;
-    FPages->OnPageShown = nullptr;
-    FBinder.reset();
-    if (FSession)
-        FSession->Clear();
-    FSession.reset();
-    FStore.reset();
-}
-
-void TfrCfgQuendalFX::LoadControls()
-{
-    if (!FSession || !FBinder)
-        return;
-    const bool loading = FLoading;
-    FLoading = true;
-    FBinder->Fill();
-    lblConfigurationVersion->setText(FSession->VersionText(QLocale().dateTimeFormat(QLocale::ShortFormat)));
-    auto* site = findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
-    site->setText(EmptyIfPlaceholder(site->text()));
-    spnCommsAddress->setValue(FSession->TargetCommsAddress);
-    UpdateVisibility();
-    RefreshSensorCaptions();
-    FLoading = loading;
 }
 
 void TfrCfgQuendalFX::UpdateVisibility()
@@ -340,27 +226,10 @@ void TfrCfgQuendalFX::UpdateVisibility()
     spnCommsAddress->setReadOnly(chkAddressFromSerNum->isChecked());
 }
 
-void TfrCfgQuendalFX::RefreshSensorCaptions()
-{
-    if (FSession)
-        FixedKit::RefreshSensorCaptions(*FPages, kQuendalFXLayout, FSession->WorkingCopy(), kSensorCount,
-                                        kPageFirstSensor);
-}
-
-void TfrCfgQuendalFX::ShowErrorAt(QWidget* control, const QString& text)
-{
-    if (control)
-        control->setFocus();
-    Prompter().ShowError(text);
-}
-
 bool TfrCfgQuendalFX::ComputeCommsAddress()
 {
-    if (!chkAddressFromSerNum->isChecked()) {
-        if (FCommsAddressEdited)
-            FSession->TargetCommsAddress = quint16(spnCommsAddress->value());
-        return true;
-    }
+    if (!chkAddressFromSerNum->isChecked())
+        return TfrFixedEditor::ComputeCommsAddress();
     const std::optional<int> address = SerialCommsAddress(LoggerProfile->SerialNo, spnAddressOffset->value());
     if (!address || *address < 0 || *address > kMaxCommsAddress) {
         ShowErrorAt(spnAddressOffset, QStringLiteral("Invalid address offset. The serial number and the offset "
@@ -376,50 +245,16 @@ bool TfrCfgQuendalFX::ComputeCommsAddress()
     return true;
 }
 
-bool TfrCfgQuendalFX::ValidateGeneral()
+QString TfrCfgQuendalFX::FieldMessage(const QString& name) const
 {
-    if (!FSession || !FBinder)
-        return false;
-    const QList<TBindError> errors = FBinder->Read();
-    if (!errors.isEmpty()) {
-        const QString name = errors.first().Name;
-        QString text = SharedBindErrorText(name);
-        if (text.isEmpty())
-            text = OwnBindErrorText(name);
-        ShowErrorAt(FBinder->Control(name), text);
-        return false;
-    }
-    if (!ComputeCommsAddress())
-        return false;
-    FSession->SecurityString = edtSecurityString->text();
-    UpdateVisibility();
-    RefreshSensorCaptions();
-    return true;
+    return OwnBindErrorText(name);
 }
 
-void TfrCfgQuendalFX::ActionUpdate(QAction& action)
+void TfrCfgQuendalFX::AfterAction(int tag, bool done)
 {
-    const int tag = action.data().toInt();
-    if (tag < kActionSendConfig || tag > kActionSaveAsDefault || !FSession)
-        return;
-    action.setEnabled(FSession->ActionEnabled(tag));
-}
-
-void TfrCfgQuendalFX::ActionExecute(QAction& action)
-{
-    if (!FSession)
-        return;
-    const int tag = action.data().toInt();
-    const bool done = FSession->ActionExecute(tag);
     // The device's data pointers are cleared only once the defaults reached it.
     if (done && tag == kActionResetDevice && LoggerComms) {
         const quint16 zeros[kDataPointerCount] = {};
         (void)LoggerComms->WriteRegisters(zeros, kDataPointerRegister, kDataPointerCount);
     }
-    lblConfigurationVersion->setText(FSession->VersionText(QLocale().dateTimeFormat(QLocale::ShortFormat)));
-}
-
-bool TfrCfgQuendalFX::CanLeave()
-{
-    return !FSession || FSession->CanLeave();
 }

@@ -43,12 +43,9 @@ constexpr int kPageGeneral = 1;
 constexpr int kPagePower = 2;
 constexpr int kPageComms = 3;
 constexpr int kPageDIO = 4;
-constexpr int kPageSensors = 6;
-constexpr int kPageFirstSensor = 100;
 constexpr int kSensorCount = 4;
 constexpr int kPageSensorMisc = 33;
 constexpr int kLoggerTypeK4 = 8;
-constexpr int kMaxCommsAddress = 32767;
 constexpr int kScanTimed = 2;
 constexpr int kScanTelemetered = 3;
 constexpr int kDIOSchedule = 1;
@@ -57,41 +54,15 @@ constexpr int kSourceSDI12 = 12;
 } // namespace
 
 TfrCfgTamrixK4::TfrCfgTamrixK4(QWidget* owner, TFixedEditorServices services)
-    : TfrContentFrame(owner), FServices(std::move(services))
+    : TfrFixedEditor(owner, std::move(services), TShape{kTamrixK4EditorModel, kK4Layout, 4, kActionSaveConfig, true})
 {
-    FrameName = QString::fromLatin1(kTamrixK4EditorModel.FrameName);
     BuildPages();
 }
 
 TfrCfgTamrixK4::~TfrCfgTamrixK4() = default;
 
-TPrompter& TfrCfgTamrixK4::Prompter()
-{
-    if (FServices.Prompter)
-        return *FServices.Prompter;
-    if (WindowPrompter)
-        return *WindowPrompter;
-    if (!FOwnPrompter)
-        FOwnPrompter = std::make_unique<TGuiPrompter>(this);
-    return *FOwnPrompter;
-}
-
 void TfrCfgTamrixK4::BuildPages()
 {
-    auto* outer = new QVBoxLayout(this);
-    lblConfigurationVersion = Named(new QLabel(QStringLiteral("Configuration Version: N/A")), "lblConfigurationVersion");
-    lblConfigurationVersion->setAlignment(Qt::AlignRight);
-    outer->addWidget(lblConfigurationVersion);
-    auto* splitter = new QSplitter(this);
-    tvConfig = Named(new QTreeWidget, "tvConfig");
-    tvConfig->setHeaderHidden(true);
-    pgcConfig = Named(new QStackedWidget, "pgcConfig");
-    splitter->addWidget(tvConfig);
-    splitter->addWidget(pgcConfig);
-    splitter->setStretchFactor(1, 1);
-    outer->addWidget(splitter, 1);
-    FPages = new TPageTree(tvConfig, pgcConfig, this);
-
     QFormLayout* form = nullptr;
 
     QWidget* general = Sheet(form, "tbsGeneral");
@@ -110,10 +81,6 @@ void TfrCfgTamrixK4::BuildPages()
     auto* dateFormat = Named(new QComboBox, "cboDateFormat");
     dateFormat->setToolTip(QStringLiteral("Used to format dates to the desired type"));
     form->addRow(Named(new QLabel(Tr(Cfgstr::lblDateFormat)), "lblDateFormat"), dateFormat);
-    edtSecurityString = Edit("edtSecurityString",
-                             QStringLiteral("The terminal security string.  Leave blank for now password required."));
-    edtSecurityString->setMaxLength(10);
-    edtSecurityString->setEchoMode(QLineEdit::Password);
     form->addRow(Named(new QLabel(Tr(Cfgstr::lblSecurityString)), "lblSecurityString"), edtSecurityString);
 
     QWidget* power = Sheet(form, "tbsPower");
@@ -129,7 +96,6 @@ void TfrCfgTamrixK4::BuildPages()
     FSpeedControls = {lblRS232Speed, cbxRS232Speed};
 
     QWidget* comms = Sheet(form, "tbsComms");
-    spnCommsAddress = Spin("spnCommsAddress", kMaxCommsAddress);
     form->addRow(QStringLiteral("&Comms Address:"), spnCommsAddress);
     form->addRow(QStringLiteral("&Base Address:"), Spin("spnBaseAddress", 32767));
     form->addRow(QStringLiteral("&Gateway Offset:"), Spin("spnGatewayOffset", 32767));
@@ -257,90 +223,7 @@ void TfrCfgTamrixK4::BuildPages()
         if (FSession && FBinder && FBinder->Read().isEmpty())
             RefreshSensorCaptions();
     });
-    connect(spnCommsAddress, &QSpinBox::valueChanged, this, [this] {
-        if (FLoading)
-            return;
-        FCommsAddressEdited = true;
-        Changed();
-    });
-    connect(edtSecurityString, &QLineEdit::textEdited, this, [this] { Changed(); });
     connect(btnScalingWizard, &QPushButton::clicked, this, [this] { RunScalingWizard(); });
-}
-
-void TfrCfgTamrixK4::Changed()
-{
-    if (FSession && !FLoading)
-        FSession->SetModified();
-}
-
-void TfrCfgTamrixK4::Initialise()
-{
-    if (!LoggerProfile)
-        return;
-    FLoading = true;
-    const TClock& clock = FServices.Clock ? *FServices.Clock : SystemClock();
-    FStore = std::make_unique<TConfigFileStore>(
-        TConfigFileStore::TSettings{FServices.EncryptionEnabled, FServices.EncryptionKey}, Prompter(), clock);
-    const TEditorDevice device = DeviceOf(*this);
-    const QTimeZone zone = FServices.Zone.isValid() ? FServices.Zone : QTimeZone::systemTimeZone();
-    FSession = std::make_unique<TEditorSession>(
-        kTamrixK4EditorModel,
-        TEditorSession::TServices{*LoggerProfile, Prompter(), *FStore, clock, zone, FServices.BaseFolder,
-                                  FServices.EncryptionEnabled, FServices.EncryptionKey},
-        device);
-    FSession->Initialise();
-    FSession->TargetCommsAddress = quint16(LoggerProfile->CommsAddr);
-    FCommsAddressEdited = false;
-    FSession->ValidateGeneral = [this] { return ValidateGeneral(); };
-    FSession->OnReload = [this] { LoadControls(); };
-
-    FBinder = std::make_unique<TImageBinder>(kK4Layout, this, FSession->WorkingCopy(), QLocale(), &Prompter());
-    FBinder->OnChanged = [this](const QString&) { Changed(); };
-    FPages->CanLeavePage = [this] { return !FSession || ValidateGeneral(); };
-    FPages->OnPageShown = [this](int id) {
-        if (!FBinder)
-            return;
-        const int sensor = id == kPageSensors ? 0 : id - kPageFirstSensor;
-        if (sensor >= 0 && sensor < kSensorCount) {
-            const bool loading = FLoading;
-            FLoading = true;
-            (void)FBinder->SetRecordInstance(QStringLiteral("Sensor"), sensor);
-            FLoading = loading;
-            UpdateVisibility();
-        }
-    };
-
-    edtSecurityString->setText(SecurityStringOf(*LoggerProfile));
-    LoadControls();
-    FPages->ShowPage(kPageGeneral);
-    FLoading = false;
-}
-
-void TfrCfgTamrixK4::Clear()
-{
-    FPages->CanLeavePage = nullptr;
-    FPages->OnPageShown = nullptr;
-    FBinder.reset();
-    if (FSession)
-        FSession->Clear();
-    FSession.reset();
-    FStore.reset();
-}
-
-void TfrCfgTamrixK4::LoadControls()
-{
-    if (!FSession || !FBinder)
-        return;
-    const bool loading = FLoading;
-    FLoading = true;
-    FBinder->Fill();
-    lblConfigurationVersion->setText(FSession->VersionText(QLocale().dateTimeFormat(QLocale::ShortFormat)));
-    auto* site = findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
-    site->setText(EmptyIfPlaceholder(site->text()));
-    spnCommsAddress->setValue(FSession->TargetCommsAddress);
-    UpdateVisibility();
-    RefreshSensorCaptions();
-    FLoading = loading;
 }
 
 void TfrCfgTamrixK4::UpdateVisibility()
@@ -356,47 +239,6 @@ void TfrCfgTamrixK4::UpdateVisibility()
     for (QWidget* control : FSDI12Controls)
         control->setVisible(source == kSourceSDI12);
     btnScalingWizard->setVisible(source == 1 || source == 2);
-}
-
-void TfrCfgTamrixK4::RefreshSensorCaptions()
-{
-    if (FSession)
-        FixedKit::RefreshSensorCaptions(*FPages, kK4Layout, FSession->WorkingCopy(), kSensorCount, kPageFirstSensor);
-}
-
-void TfrCfgTamrixK4::ShowErrorAt(QWidget* control, const QString& text)
-{
-    if (control)
-        control->setFocus();
-    Prompter().ShowError(text);
-}
-
-bool TfrCfgTamrixK4::ValidateGeneral()
-{
-    if (!FSession || !FBinder)
-        return false;
-    // Checks across fields first, so that a refusal writes nothing.
-    if (dtpDIOEnd->time() < dtpDIOStart->time()) {
-        dtpDIOEnd->setTime(dtpDIOStart->time());
-        ShowErrorAt(dtpDIOEnd, Tr(Cfgstr::InvalidDIOEndTime));
-        return false;
-    }
-    const QList<TBindError> errors = FBinder->Read();
-    if (!errors.isEmpty()) {
-        const QString name = errors.first().Name;
-        QString text = SharedBindErrorText(name);
-        if (text.isEmpty())
-            text = QStringLiteral("Invalid value for %1. Please re-enter.").arg(name);
-        ShowErrorAt(FBinder->Control(name), text);
-        return false;
-    }
-    // The profile's address stands until the user sets one; the box takes
-    // only addresses the device can hold.
-    if (FCommsAddressEdited)
-        FSession->TargetCommsAddress = quint16(spnCommsAddress->value());
-    FSession->SecurityString = edtSecurityString->text();
-    RefreshSensorCaptions();
-    return true;
 }
 
 void TfrCfgTamrixK4::RunScalingWizard()
@@ -417,26 +259,12 @@ void TfrCfgTamrixK4::RunScalingWizard()
     (void)ValidateGeneral();
 }
 
-void TfrCfgTamrixK4::ActionUpdate(QAction& action)
+bool TfrCfgTamrixK4::CheckAcross()
 {
-    const int tag = action.data().toInt();
-    if (tag < kActionSendConfig || tag > kActionRetrieveConfig || !FSession)
-        return;
-    action.setEnabled(FSession->ActionEnabled(tag));
-}
-
-void TfrCfgTamrixK4::ActionExecute(QAction& action)
-{
-    if (!FSession)
-        return;
-    const int tag = action.data().toInt();
-    if (tag < kActionSendConfig || tag > kActionSaveConfig)
-        return;
-    if (FSession->ActionExecute(tag))
-        lblConfigurationVersion->setText(FSession->VersionText(QLocale().dateTimeFormat(QLocale::ShortFormat)));
-}
-
-bool TfrCfgTamrixK4::CanLeave()
-{
-    return !FSession || FSession->CanLeave();
+    if (dtpDIOEnd->time() < dtpDIOStart->time()) {
+        dtpDIOEnd->setTime(dtpDIOStart->time());
+        ShowErrorAt(dtpDIOEnd, Tr(Cfgstr::InvalidDIOEndTime));
+        return false;
+    }
+    return true;
 }

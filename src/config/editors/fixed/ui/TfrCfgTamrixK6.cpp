@@ -34,16 +34,13 @@ constexpr int kPageGeneral = 1;
 constexpr int kPagePower = 2;
 constexpr int kPageComms = 3;
 constexpr int kPageDIO = 4;
-constexpr int kPageSensors = 6;
 constexpr int kPageCamera = 8;
 constexpr int kPageSMS = 9;
 constexpr int kPageBattery = 30;
 constexpr int kPageSupply = 31;
 constexpr int kPageTemperature = 32;
 constexpr int kPageSensorMisc = 33;
-constexpr int kPageFirstSensor = 100;
 constexpr int kSensorCount = 6;
-constexpr int kMaxCommsAddress = 32767;
 constexpr int kSourceSDI12 = 15;
 
 QString NoBlanks(QString text)
@@ -69,38 +66,16 @@ QString OwnBindErrorText(const QString& name)
 } // namespace
 
 TfrCfgTamrixK6::TfrCfgTamrixK6(QWidget* owner, TFixedEditorServices services)
-    : TfrContentFrame(owner), FServices(std::move(services))
+    : TfrFixedEditor(owner, std::move(services),
+                     TShape{kTamrixK6EditorModel, kK6Layout, kSensorCount, kActionSaveConfig, false})
 {
-    FrameName = QString::fromLatin1(kTamrixK6EditorModel.FrameName);
     BuildPages();
 }
 
 TfrCfgTamrixK6::~TfrCfgTamrixK6() = default;
 
-TPrompter& TfrCfgTamrixK6::Prompter()
-{
-    if (FServices.Prompter)
-        return *FServices.Prompter;
-    if (WindowPrompter)
-        return *WindowPrompter;
-    if (!FOwnPrompter)
-        FOwnPrompter = std::make_unique<TGuiPrompter>(this);
-    return *FOwnPrompter;
-}
-
 void TfrCfgTamrixK6::BuildPages()
 {
-    auto* outer = new QVBoxLayout(this);
-    auto* splitter = new QSplitter(this);
-    tvConfig = Named(new QTreeWidget, "tvConfig");
-    tvConfig->setHeaderHidden(true);
-    pgcConfig = Named(new QStackedWidget, "pgcConfig");
-    splitter->addWidget(tvConfig);
-    splitter->addWidget(pgcConfig);
-    splitter->setStretchFactor(1, 1);
-    outer->addWidget(splitter, 1);
-    FPages = new TPageTree(tvConfig, pgcConfig, this);
-
     QFormLayout* form = nullptr;
 
     QWidget* general = Sheet(form, "tbsGeneral");
@@ -112,9 +87,6 @@ void TfrCfgTamrixK6::BuildPages()
     utc->addWidget(Named(new QLabel(Tr(Genstr::Hours)), "lblUTCOffsetHours"));
     form->addRow(Named(new QLabel(Tr(Cfgstr::lblUTCOffset)), "lblUTCOffset"), utc);
     form->addRow(Named(new QLabel(Tr(Cfgstr::lblDateFormat)), "lblDateFormat"), Named(new QComboBox, "cbxDateFormat"));
-    edtSecurityString = Edit("edtSecurityString",
-                             QStringLiteral("The terminal security string.  Leave blank for now password required."), 10);
-    edtSecurityString->setEchoMode(QLineEdit::Password);
     form->addRow(Named(new QLabel(Tr(Cfgstr::lblSecurityString)), "lblSecurityString"), edtSecurityString);
 
     QWidget* power = Sheet(form, "tbsPower");
@@ -154,7 +126,6 @@ void TfrCfgTamrixK6::BuildPages()
 
     auto* pgcComms = Named(new QTabWidget, "pgcComms");
     QWidget* addressing = Sheet(form, "tbsAddressing");
-    spnCommsAddress = Spin("spnCommsAddress", kMaxCommsAddress);
     form->addRow(QStringLiteral("&Comms Address:"), spnCommsAddress);
     form->addRow(QStringLiteral("&Base Address:"), Spin("spnBaseAddress", 32767));
     form->addRow(QStringLiteral("&Gateway Offset:"), Spin("spnGatewayOffset", 32767));
@@ -306,85 +277,17 @@ void TfrCfgTamrixK6::BuildPages()
             RefreshSensorCaptions();
     });
     connect(cbxSaveUnsafeValues, &QCheckBox::clicked, this, [this] { UpdateUnsafeControls(); });
-    connect(spnCommsAddress, &QSpinBox::valueChanged, this, [this] {
-        if (FLoading)
-            return;
-        FCommsAddressEdited = true;
-        Changed();
-    });
-    connect(edtSecurityString, &QLineEdit::textEdited, this, [this] { Changed(); });
-}
-
-void TfrCfgTamrixK6::Changed()
-{
-    if (FSession && !FLoading)
-        FSession->SetModified();
 }
 
 void TfrCfgTamrixK6::Initialise()
 {
-    if (!LoggerProfile)
-        return;
-    FLoading = true;
-    const TClock& clock = FServices.Clock ? *FServices.Clock : SystemClock();
-    FStore = std::make_unique<TConfigFileStore>(
-        TConfigFileStore::TSettings{FServices.EncryptionEnabled, FServices.EncryptionKey}, Prompter(), clock);
-    const QTimeZone zone = FServices.Zone.isValid() ? FServices.Zone : QTimeZone::systemTimeZone();
-    FSession = std::make_unique<TEditorSession>(
-        kTamrixK6EditorModel,
-        TEditorSession::TServices{*LoggerProfile, Prompter(), *FStore, clock, zone, FServices.BaseFolder,
-                                  FServices.EncryptionEnabled, FServices.EncryptionKey},
-        DeviceOf(*this));
-    FSession->Initialise();
-    FSession->TargetCommsAddress = quint16(LoggerProfile->CommsAddr);
-    FCommsAddressEdited = false;
-    FSession->ValidateGeneral = [this] { return ValidateGeneral(); };
-    FSession->OnReload = [this] { LoadControls(); };
-
-    FBinder = std::make_unique<TImageBinder>(kK6Layout, this, FSession->WorkingCopy(), QLocale(), &Prompter());
-    FBinder->OnChanged = [this](const QString&) { Changed(); };
-    FPages->CanLeavePage = [this] { return !FSession || ValidateGeneral(); };
-    FPages->OnPageShown = [this](int id) {
-        if (!FBinder)
-            return;
-        const int sensor = id == kPageSensors ? 0 : id - kPageFirstSensor;
-        if (sensor >= 0 && sensor < kSensorCount) {
-            const bool loading = FLoading;
-            FLoading = true;
-            (void)FBinder->SetRecordInstance(QStringLiteral("Sensor"), sensor);
-            FLoading = loading;
-            UpdateVisibility();
-        }
-    };
-
-    edtSecurityString->setText(SecurityStringOf(*LoggerProfile));
     cbxSaveUnsafeValues->setChecked(false);
-    LoadControls();
-    FPages->ShowPage(kPageGeneral);
-    FLoading = false;
+    TfrFixedEditor::Initialise();
 }
 
-void TfrCfgTamrixK6::Clear()
+void TfrCfgTamrixK6::AfterFill()
 {
-    FPages->CanLeavePage = nullptr;
-    FPages->OnPageShown = nullptr;
-    FBinder.reset();
-    if (FSession)
-        FSession->Clear();
-    FSession.reset();
-    FStore.reset();
-}
-
-void TfrCfgTamrixK6::LoadControls()
-{
-    if (!FSession || !FBinder)
-        return;
-    const bool loading = FLoading;
-    FLoading = true;
-    // Filling drops what the controls held: after Discard and Load nothing
-    // typed before may reach the new working copy.
-    FBinder->Fill();
-    for (const char* name : {"edtSiteName", "edtSMSPrimary", "edtSMSSecondary"}) {
+    for (const char* name : {"edtSMSPrimary", "edtSMSSecondary"}) {
         auto* edit = findChild<QLineEdit*>(QLatin1String(name));
         edit->setText(EmptyIfPlaceholder(edit->text()));
     }
@@ -392,11 +295,7 @@ void TfrCfgTamrixK6::LoadControls()
         const QString text = NoBlanks(ip->text());
         ip->setText(text.isEmpty() ? QStringLiteral("0.0.0.0") : text);
     }
-    spnCommsAddress->setValue(FSession->TargetCommsAddress);
     UpdateUnsafeControls();
-    UpdateVisibility();
-    RefreshSensorCaptions();
-    FLoading = loading;
 }
 
 void TfrCfgTamrixK6::UpdateUnsafeControls()
@@ -413,23 +312,8 @@ void TfrCfgTamrixK6::UpdateVisibility()
         control->setVisible(sdi12);
 }
 
-void TfrCfgTamrixK6::RefreshSensorCaptions()
+bool TfrCfgTamrixK6::CheckAcross()
 {
-    if (FSession)
-        FixedKit::RefreshSensorCaptions(*FPages, kK6Layout, FSession->WorkingCopy(), kSensorCount, kPageFirstSensor);
-}
-
-void TfrCfgTamrixK6::ShowErrorAt(QWidget* control, const QString& text)
-{
-    if (control)
-        control->setFocus();
-    Prompter().ShowError(text);
-}
-
-bool TfrCfgTamrixK6::ValidateGeneral()
-{
-    if (!FSession || !FBinder)
-        return false;
     // Checks across fields first, so that a refusal writes nothing.
     if (NoBlanks(edtPrimaryIP->text()).isEmpty()) {
         ShowErrorAt(edtPrimaryIP, Tr(Cfgstr::InvalidPrimaryIP));
@@ -464,39 +348,10 @@ bool TfrCfgTamrixK6::ValidateGeneral()
         if (NoBlanks(ip->text()) != ip->text())
             ip->setText(NoBlanks(ip->text()));
 
-    const QList<TBindError> errors = FBinder->Read();
-    if (!errors.isEmpty()) {
-        const QString name = errors.first().Name;
-        QString text = SharedBindErrorText(name);
-        if (text.isEmpty())
-            text = OwnBindErrorText(name);
-        ShowErrorAt(FBinder->Control(name), text);
-        return false;
-    }
-    // The profile's address stands until the user sets one.
-    if (FCommsAddressEdited)
-        FSession->TargetCommsAddress = quint16(spnCommsAddress->value());
-    FSession->SecurityString = edtSecurityString->text();
-    RefreshSensorCaptions();
     return true;
 }
 
-void TfrCfgTamrixK6::ActionUpdate(QAction& action)
+QString TfrCfgTamrixK6::FieldMessage(const QString& name) const
 {
-    const int tag = action.data().toInt();
-    if (tag < kActionSendConfig || tag > kActionRetrieveConfig || !FSession)
-        return;
-    action.setEnabled(FSession->ActionEnabled(tag));
-}
-
-void TfrCfgTamrixK6::ActionExecute(QAction& action)
-{
-    const int tag = action.data().toInt();
-    if (FSession && tag >= kActionSendConfig && tag <= kActionSaveConfig)
-        (void)FSession->ActionExecute(tag);
-}
-
-bool TfrCfgTamrixK6::CanLeave()
-{
-    return !FSession || FSession->CanLeave();
+    return OwnBindErrorText(name);
 }

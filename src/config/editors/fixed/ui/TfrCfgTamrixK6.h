@@ -1,23 +1,12 @@
 #pragma once
 
-#include "FixedEditorKit.h"
-#include "TEditorSession.h"
-#include "TfrContentFrame.h"
-
-#include <memory>
+#include "TfrFixedEditor.h"
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QSpinBox;
-class QStackedWidget;
-class QTabWidget;
 class QTimeEdit;
-class QTreeWidget;
-class TConfigFileStore;
-class TImageBinder;
-class TPageTree;
-class TPrompter;
 
 // The K6 image carries no time stamp.
 inline constexpr TEditorModel kTamrixK6EditorModel{
@@ -27,7 +16,7 @@ inline constexpr TEditorModel kTamrixK6EditorModel{
 // 3 Comms, 4 Digital Output, 6 Sensors, 100-105 the six sensors, 30-32 the
 // battery, supply and temperature channels, 33 Misc Settings, 8 Camera,
 // 9 SMS Numbers.
-class TfrCfgTamrixK6 final : public TfrContentFrame {
+class TfrCfgTamrixK6 final : public TfrFixedEditor {
     Q_OBJECT
 public:
     TfrCfgTamrixK6(QWidget* owner, TFixedEditorServices services);
@@ -35,39 +24,15 @@ public:
     Q_DISABLE_COPY_MOVE(TfrCfgTamrixK6)
 
     void Initialise() override;
-    void Clear() override;
-    void ActionUpdate(QAction& action) override;
-    void ActionExecute(QAction& action) override;
-    [[nodiscard]] bool CanLeave() override;
-
-    [[nodiscard]] TEditorSession* Session() const { return FSession.get(); }
-    [[nodiscard]] TPageTree* Pages() const { return FPages; }
-    // Runs the checks of every page and writes them into the working copy.
-    bool ValidateGeneral();
 
 private:
     void BuildPages();
-    void LoadControls();
-    void UpdateVisibility();
+    void AfterFill() override;
+    [[nodiscard]] bool CheckAcross() override;
+    [[nodiscard]] QString FieldMessage(const QString& name) const override;
+    void UpdateVisibility() override;
     void UpdateUnsafeControls();
-    void RefreshSensorCaptions();
-    void ShowErrorAt(QWidget* control, const QString& text);
-    void Changed();
-    [[nodiscard]] TPrompter& Prompter();
 
-    TFixedEditorServices FServices;
-    std::unique_ptr<TPrompter> FOwnPrompter;
-    std::unique_ptr<TConfigFileStore> FStore;
-    std::unique_ptr<TEditorSession> FSession;
-    std::unique_ptr<TImageBinder> FBinder;
-    bool FLoading = false;
-    bool FCommsAddressEdited = false;
-
-    QTreeWidget* tvConfig = nullptr;
-    QStackedWidget* pgcConfig = nullptr;
-    TPageTree* FPages = nullptr;
-    QLineEdit* edtSecurityString = nullptr;
-    QSpinBox* spnCommsAddress = nullptr;
     QCheckBox* cbxSaveUnsafeValues = nullptr;
     QLineEdit* edtAPN = nullptr;
     QLineEdit* edtUsername = nullptr;

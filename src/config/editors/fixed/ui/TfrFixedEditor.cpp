@@ -1,0 +1,217 @@
+#include "TfrFixedEditor.h"
+
+#include "Clock.h"
+#include "ConfigHelpers.h"
+#include "Prompter.h"
+#include "TConfigFileStore.h"
+#include "TGuiPrompter.h"
+#include "TImageBinder.h"
+#include "TLoggerProfile.h"
+#include "TPageTree.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace FixedKit;
+
+TfrFixedEditor::TfrFixedEditor(QWidget* owner, TFixedEditorServices services, TShape shape)
+    : TfrContentFrame(owner), FShape(shape), FServices(std::move(services))
+{
+    FrameName = QString::fromLatin1(FShape.Model.FrameName);
+    auto* outer = new QVBoxLayout(this);
+    if (FShape.VersionLabel) {
+        lblConfigurationVersion =
+            Named(new QLabel(QStringLiteral("Configuration Version: N/A")), "lblConfigurationVersion");
+        lblConfigurationVersion->setAlignment(Qt::AlignRight);
+        outer->addWidget(lblConfigurationVersion);
+    }
+    auto* splitter = new QSplitter(this);
+    tvConfig = Named(new QTreeWidget, "tvConfig");
+    tvConfig->setHeaderHidden(true);
+    pgcConfig = Named(new QStackedWidget, "pgcConfig");
+    splitter->addWidget(tvConfig);
+    splitter->addWidget(pgcConfig);
+    splitter->setStretchFactor(1, 1);
+    outer->addWidget(splitter, 1);
+    FPages = new TPageTree(tvConfig, pgcConfig, this);
+
+    edtSecurityString = Edit("edtSecurityString",
+                             QStringLiteral("The terminal security string.  Leave blank for now password required."), 10);
+    edtSecurityString->setEchoMode(QLineEdit::Password);
+    spnCommsAddress = Spin("spnCommsAddress", kMaxCommsAddress);
+    connect(spnCommsAddress, &QSpinBox::valueChanged, this, [this] {
+        if (FLoading)
+            return;
+        FCommsAddressEdited = true;
+        Changed();
+    });
+    connect(edtSecurityString, &QLineEdit::textEdited, this, [this] { Changed(); });
+}
+
+TfrFixedEditor::~TfrFixedEditor() = default;
+
+TPrompter& TfrFixedEditor::Prompter()
+{
+    if (FServices.Prompter)
+        return *FServices.Prompter;
+    if (WindowPrompter)
+        return *WindowPrompter;
+    if (!FOwnPrompter)
+        FOwnPrompter = std::make_unique<TGuiPrompter>(this);
+    return *FOwnPrompter;
+}
+
+void TfrFixedEditor::Changed()
+{
+    if (FSession && !FLoading)
+        FSession->SetModified();
+}
+
+void TfrFixedEditor::Initialise()
+{
+    if (!LoggerProfile)
+        return;
+    FLoading = true;
+    const TClock& clock = FServices.Clock ? *FServices.Clock : SystemClock();
+    FStore = std::make_unique<TConfigFileStore>(
+        TConfigFileStore::TSettings{FServices.EncryptionEnabled, FServices.EncryptionKey}, Prompter(), clock);
+    const QTimeZone zone = FServices.Zone.isValid() ? FServices.Zone : QTimeZone::systemTimeZone();
+    FSession = std::make_unique<TEditorSession>(
+        FShape.Model,
+        TEditorSession::TServices{*LoggerProfile, Prompter(), *FStore, clock, zone, FServices.BaseFolder,
+                                  FServices.EncryptionEnabled, FServices.EncryptionKey},
+        DeviceOf(*this));
+    FSession->Initialise();
+    // The profile's address stands until the user sets one.
+    FSession->TargetCommsAddress = quint16(LoggerProfile->CommsAddr);
+    FCommsAddressEdited = false;
+    FSession->ValidateGeneral = [this] { return ValidateGeneral(); };
+    FSession->OnReload = [this] { LoadControls(); };
+
+    FBinder = std::make_unique<TImageBinder>(FShape.Layout, this, FSession->WorkingCopy(), QLocale(), &Prompter());
+    FBinder->OnChanged = [this](const QString&) { Changed(); };
+    FPages->CanLeavePage = [this] { return !FSession || ValidateGeneral(); };
+    FPages->OnPageShown = [this](int id) {
+        if (!FBinder)
+            return;
+        const int sensor = id == kPageSensors ? 0 : id - kPageFirstSensor;
+        if (sensor >= 0 && sensor < FShape.Sensors) {
+            const bool loading = FLoading;
+            FLoading = true;
+            (void)FBinder->SetRecordInstance(QStringLiteral("Sensor"), sensor);
+            FLoading = loading;
+            UpdateVisibility();
+        }
+    };
+
+    edtSecurityString->setText(SecurityStringOf(*LoggerProfile));
+    LoadControls();
+    FPages->ShowPage(1);
+    FLoading = false;
+}
+
+void TfrFixedEditor::Clear()
+{
+    FPages->CanLeavePage = nullptr;
+    FPages->OnPageShown = nullptr;
+    FBinder.reset();
+    if (FSession)
+        FSession->Clear();
+    FSession.reset();
+    FStore.reset();
+}
+
+void TfrFixedEditor::LoadControls()
+{
+    if (!FSession || !FBinder)
+        return;
+    const bool loading = FLoading;
+    FLoading = true;
+    // Filling drops what the controls held: after Discard and Load nothing
+    // typed before may reach the new working copy.
+    FBinder->Fill();
+    if (lblConfigurationVersion)
+        lblConfigurationVersion->setText(FSession->VersionText(QLocale().dateTimeFormat(QLocale::ShortFormat)));
+    auto* site = findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+    site->setText(EmptyIfPlaceholder(site->text()));
+    spnCommsAddress->setValue(FSession->TargetCommsAddress);
+    AfterFill();
+    UpdateVisibility();
+    RefreshSensorCaptions();
+    FLoading = loading;
+}
+
+void TfrFixedEditor::RefreshSensorCaptions()
+{
+    if (FSession)
+        FixedKit::RefreshSensorCaptions(*FPages, FShape.Layout, FSession->WorkingCopy(), FShape.Sensors,
+                                        kPageFirstSensor);
+}
+
+void TfrFixedEditor::ShowErrorAt(QWidget* control, const QString& text)
+{
+    if (control)
+        control->setFocus();
+    Prompter().ShowError(text);
+}
+
+QString TfrFixedEditor::FieldMessage(const QString& name) const
+{
+    return QStringLiteral("Invalid value for %1. Please re-enter.").arg(name);
+}
+
+bool TfrFixedEditor::ComputeCommsAddress()
+{
+    if (FCommsAddressEdited)
+        FSession->TargetCommsAddress = quint16(spnCommsAddress->value());
+    return true;
+}
+
+bool TfrFixedEditor::ValidateGeneral()
+{
+    if (!FSession || !FBinder || !CheckAcross())
+        return false;
+    const QList<TBindError> errors = FBinder->Read();
+    if (!errors.isEmpty()) {
+        const QString name = errors.first().Name;
+        QString text = SharedBindErrorText(name);
+        if (text.isEmpty())
+            text = FieldMessage(name);
+        ShowErrorAt(FBinder->Control(name), text);
+        return false;
+    }
+    if (!ComputeCommsAddress())
+        return false;
+    FSession->SecurityString = edtSecurityString->text();
+    UpdateVisibility();
+    RefreshSensorCaptions();
+    return true;
+}
+
+void TfrFixedEditor::ActionUpdate(QAction& action)
+{
+    const int tag = action.data().toInt();
+    if (tag < kActionSendConfig || tag > qMax(int(kActionRetrieveConfig), FShape.LastAction) || !FSession)
+        return;
+    action.setEnabled(FSession->ActionEnabled(tag));
+}
+
+void TfrFixedEditor::ActionExecute(QAction& action)
+{
+    const int tag = action.data().toInt();
+    if (!FSession || tag < kActionSendConfig || tag > FShape.LastAction)
+        return;
+    const bool done = FSession->ActionExecute(tag);
+    AfterAction(tag, done);
+    if (lblConfigurationVersion)
+        lblConfigurationVersion->setText(FSession->VersionText(QLocale().dateTimeFormat(QLocale::ShortFormat)));
+}
+
+bool TfrFixedEditor::CanLeave()
+{
+    return !FSession || FSession->CanLeave();
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "FixedEditorKit.h"
+#include "ImageField.h"
+#include "TEditorSession.h"
+#include "TfrContentFrame.h"
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QStackedWidget;
+class QTreeWidget;
+class TConfigFileStore;
+class TImageBinder;
+class TPageTree;
+class TPrompter;
+
+// What the editors of the fixed-layout models share: the session and the
+// binder on the model's field table, the tree of pages, the comms address
+// and the security string, and the configuration actions. A model adds its
+// pages, its visibility rules and its own checks and messages.
+class TfrFixedEditor : public TfrContentFrame {
+    Q_OBJECT
+public:
+    ~TfrFixedEditor() override;
+    Q_DISABLE_COPY_MOVE(TfrFixedEditor)
+
+    void Initialise() override;
+    void Clear() override;
+    void ActionUpdate(QAction& action) override;
+    void ActionExecute(QAction& action) override;
+    [[nodiscard]] bool CanLeave() override;
+
+    // For tests and the shell: the session once initialised.
+    [[nodiscard]] TEditorSession* Session() const { return FSession.get(); }
+    [[nodiscard]] TPageTree* Pages() const { return FPages; }
+    // Runs the checks of every page and writes them into the working copy.
+    bool ValidateGeneral();
+
+protected:
+    struct TShape {
+        const TEditorModel& Model;
+        const TImageLayout& Layout;
+        int Sensors = 0;          // numbered sensor pages from 100
+        int LastAction = 0;       // the highest action tag the editor answers
+        bool VersionLabel = true; // whether the image has a time stamp to show
+    };
+    TfrFixedEditor(QWidget* owner, TFixedEditorServices services, TShape shape);
+
+    // The model's cross-field checks, made before anything is written.
+    [[nodiscard]] virtual bool CheckAcross() { return true; }
+    // The model's message for a field the binder refused; empty: the shared ones.
+    [[nodiscard]] virtual QString FieldMessage(const QString& name) const;
+    [[nodiscard]] virtual bool ComputeCommsAddress();
+    virtual void AfterFill() {}
+    virtual void UpdateVisibility() {}
+    virtual void AfterAction(int /*tag*/, bool /*done*/) {}
+
+    void Changed();
+    void ShowErrorAt(QWidget* control, const QString& text);
+    void RefreshSensorCaptions();
+    [[nodiscard]] TPrompter& Prompter();
+
+    static constexpr int kPageFirstSensor = 100;
+    static constexpr int kPageSensors = 6;
+    static constexpr int kMaxCommsAddress = 32767;
+
+    TShape FShape;
+    std::unique_ptr<TEditorSession> FSession;
+    std::unique_ptr<TImageBinder> FBinder;
+    bool FLoading = false;
+    bool FCommsAddressEdited = false;
+
+    QLabel* lblConfigurationVersion = nullptr;
+    QTreeWidget* tvConfig = nullptr;
+    QStackedWidget* pgcConfig = nullptr;
+    TPageTree* FPages = nullptr;
+    QLineEdit* edtSecurityString = nullptr;
+    QSpinBox* spnCommsAddress = nullptr;
+
+private:
+    void LoadControls();
+
+    TFixedEditorServices FServices;
+    std::unique_ptr<TPrompter> FOwnPrompter;
+    std::unique_ptr<TConfigFileStore> FStore;
+};

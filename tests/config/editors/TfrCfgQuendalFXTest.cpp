@@ -1,107 +1,25 @@
 #include "TfrCfgQuendalFX.h"
 
-#include "Clock.h"
+#include "FixedEditorRig.h"
 #include "FixedFrames.h"
 #include "QuendalFXTestImage.h"
-#include "Prompter.h"
-#include "TEditorSession.h"
 #include "TFrameRegistry.h"
-#include "TLoggerProfile.h"
-#include "TPageTree.h"
-#include "TestSupport.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QTimeEdit>
 #include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
-
 using namespace QuendalFXTest;
 
 namespace {
 
-QList<int> Differences(const QByteArray& a, const QByteArray& b)
-{
-    QList<int> offsets;
-    for (int i = 0; i < qMin(a.size(), b.size()); ++i)
-        if (a[i] != b[i])
-            offsets.append(i);
-    return offsets;
-}
-
-QStringList& Warnings()
-{
-    static QStringList warnings;
-    return warnings;
-}
-
-void TrapWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    // The offscreen platform's own notice about window sizes is no fault of ours.
-    if (type != QtDebugMsg && type != QtInfoMsg && !text.contains(QLatin1String("propagateSizeHints")))
-        Warnings().append(text);
-}
-
-struct TRig {
-    TTempSettings Settings;
-    QTemporaryDir Base;
-    TLoggerProfile Profile{Base.path()};
-    TScriptedPrompter Prompter;
-    TManualClock Clock{QDateTime(QDate(2026, 5, 4), QTime(10, 30), Qt::UTC)};
-    std::unique_ptr<TfrCfgQuendalFX> Frame;
-
-    explicit TRig(const QByteArray& image = FixtureImage())
-    {
-        Profile.Name = "Bore";
-        Profile.CommsAddr = 7;
-        Profile.SerialNo = "QF123456";
-        Profile.SetLoggerType(15);
-        *Profile.ModelImage() = image;
-        QDir(Base.path()).mkpath("Bore");
-        TFixedEditorServices services;
-        services.Prompter = &Prompter;
-        services.Clock = &Clock;
-        services.Zone = QTimeZone::utc();
-        services.BaseFolder = Base.path();
-        Frame = std::make_unique<TfrCfgQuendalFX>(nullptr, services);
-        Frame->LoggerProfile = &Profile;
-        Frame->Initialise();
-        Frame->show();
-    }
-
-    template <typename T>
-    T* Control(const char* name) const
-    {
-        T* control = Frame->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
-
-    void Type(const char* name, const QString& text)
-    {
-        auto* edit = Control<QLineEdit>(name);
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
-    }
-
-    void Choose(const char* name, int index)
-    {
-        auto* list = Control<QComboBox>(name);
-        list->setCurrentIndex(index);
-        emit list->activated(index);
-    }
-
-    [[nodiscard]] const QByteArray& Working() const { return Frame->Session()->WorkingCopy(); }
+struct TRig : TFixedRig<TfrCfgQuendalFX> {
+    explicit TRig(const QByteArray& image = FixtureImage()) : TFixedRig(15, image, "QF123456") {}
 };
 
 const int kPageIds[] = {1, 3, 15, 6, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 7};
@@ -110,19 +28,12 @@ const int kPageIds[] = {1, 3, 15, 6, 100, 101, 102, 103, 104, 105, 106, 107, 108
 
 TEST(TfrCfgQuendalFX, EveryPageShowsWithoutWarningsAndChangesNothing)
 {
-    Warnings().clear();
-    const QtMessageHandler previous = qInstallMessageHandler(&TrapWarning);
+    TQtWarnings warnings;
     {
         TRig rig;
-        for (const int id : kPageIds) {
-            SCOPED_TRACE(id);
-            EXPECT_TRUE(rig.Frame->Pages()->ShowPage(id));
-            EXPECT_EQ(rig.Frame->Pages()->CurrentPageId(), id);
-        }
-        EXPECT_TRUE(rig.Prompter.Calls().empty());
+        rig.WalkPages(kPageIds);
         EXPECT_EQ(rig.Frame->FrameName, "CONFIG_QUENDALFX");
         EXPECT_EQ(rig.Working(), FixtureImage());
-        EXPECT_FALSE(rig.Frame->Session()->Modified());
 
         EXPECT_EQ(rig.Control<QLineEdit>("edtSiteName")->text(), "Bore 7");
         EXPECT_EQ(rig.Control<QLineEdit>("edtUTCOffset")->text(), "9.5");
@@ -134,21 +45,14 @@ TEST(TfrCfgQuendalFX, EveryPageShowsWithoutWarningsAndChangesNothing)
         ASSERT_TRUE(rig.Frame->ValidateGeneral());
         EXPECT_EQ(rig.Working(), FixtureImage());
     }
-    qInstallMessageHandler(previous);
-    EXPECT_TRUE(Warnings().isEmpty()) << Warnings().join('\n').toStdString();
+    EXPECT_TRUE(TQtWarnings::List().isEmpty()) << TQtWarnings::List().join('\n').toStdString();
 }
 
 TEST(TfrCfgQuendalFX, AnEditOfOneControlChangesOnlyItsField)
 {
-    struct TCase {
-        const char* Name;
-        int Page;
-        std::function<void(TRig&)> Edit;
-        QList<int> Changed;
-    };
     const int sensor3 = kSensor1 + kSensorStride * 2;
     const int alarm2 = kAlarm1 + kAlarmStride;
-    const TCase cases[] = {
+    const TEditCase<TRig> cases[] = {
         {"site name", 1, [](TRig& rig) { rig.Type("edtSiteName", "Bore 8"); }, {kSiteName + 5}},
         {"UTC offset", 1, [](TRig& rig) { rig.Type("edtUTCOffset", "10"); }, {kUTCOffset}},
         {"SDI-12 address", 1, [](TRig& rig) { rig.Choose("cboUserSDI12Address", 5); }, {kSDI12Address}},
@@ -164,16 +68,7 @@ TEST(TfrCfgQuendalFX, AnEditOfOneControlChangesOnlyItsField)
          {alarm2 + 2}},
         {"alarm 1 enable", 7, [](TRig& rig) { rig.Control<QCheckBox>("Enable")->click(); }, {kAlarm1}},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TRig rig;
-        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(c.Page));
-        c.Edit(rig);
-        EXPECT_TRUE(rig.Frame->Session()->Modified());
-        ASSERT_TRUE(rig.Frame->ValidateGeneral());
-        EXPECT_EQ(Differences(rig.Working(), FixtureImage()), c.Changed);
-        EXPECT_TRUE(rig.Prompter.Calls().empty());
-    }
+    ExpectEditsChangeOnlyTheirBytes<TRig>(cases, FixtureImage());
 }
 
 TEST(TfrCfgQuendalFX, CodesTheUserDidNotTouchSurviveTheWriteBack)
@@ -184,12 +79,11 @@ TEST(TfrCfgQuendalFX, CodesTheUserDidNotTouchSurviveTheWriteBack)
     PutFloat(image, kSensor1 + kSensorStride + 20, 0.0f); // sensor 2 multiplier 0
     image[kProgramOnly + 10] = 'p';
     TRig rig(image);
-    for (const int id : kPageIds)
-        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(id));
+    rig.WalkPages(kPageIds);
     EXPECT_FALSE(rig.Frame->Session()->Modified());
     rig.Type("edtSiteName", "Bore 8");
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
-    EXPECT_EQ(Differences(rig.Working(), image), QList<int>{kSiteName + 5});
+    EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>{kSiteName + 5});
 }
 
 TEST(TfrCfgQuendalFX, TheSiteNameIsBoundedToItsField)

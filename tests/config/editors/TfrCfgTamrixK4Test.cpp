@@ -1,105 +1,25 @@
 #include "TfrCfgTamrixK4.h"
 
-#include "Clock.h"
+#include "FixedEditorRig.h"
 #include "FixedFrames.h"
 #include "K4TestImage.h"
-#include "Prompter.h"
-#include "TEditorSession.h"
 #include "TFrameRegistry.h"
-#include "TLoggerProfile.h"
-#include "TPageTree.h"
-#include "TestSupport.h"
 
-#include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QTimeEdit>
 #include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
-
 using namespace K4Test;
 
 namespace {
 
-QList<int> Differences(const QByteArray& a, const QByteArray& b)
-{
-    QList<int> offsets;
-    for (int i = 0; i < qMin(a.size(), b.size()); ++i)
-        if (a[i] != b[i])
-            offsets.append(i);
-    return offsets;
-}
-
-QStringList& Warnings()
-{
-    static QStringList warnings;
-    return warnings;
-}
-
-void TrapWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    // The offscreen platform's own notice about window sizes is no fault of ours.
-    if (type != QtDebugMsg && type != QtInfoMsg && !text.contains(QLatin1String("propagateSizeHints")))
-        Warnings().append(text);
-}
-
-struct TRig {
-    TTempSettings Settings;
-    QTemporaryDir Base;
-    TLoggerProfile Profile{Base.path()};
-    TScriptedPrompter Prompter;
-    TManualClock Clock{QDateTime(QDate(2026, 5, 4), QTime(10, 30), Qt::UTC)};
-    std::unique_ptr<TfrCfgTamrixK4> Frame;
-
-    explicit TRig(const QByteArray& image = FixtureImage())
-    {
-        Profile.Name = "Weir";
-        Profile.CommsAddr = 7;
-        Profile.SetLoggerType(8);
-        *Profile.ModelImage() = image;
-        QDir(Base.path()).mkpath("Weir");
-        TFixedEditorServices services;
-        services.Prompter = &Prompter;
-        services.Clock = &Clock;
-        services.Zone = QTimeZone::utc();
-        services.BaseFolder = Base.path();
-        Frame = std::make_unique<TfrCfgTamrixK4>(nullptr, services);
-        Frame->LoggerProfile = &Profile;
-        Frame->Initialise();
-        Frame->show();
-    }
-
-    template <typename T>
-    T* Control(const char* name) const
-    {
-        T* control = Frame->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
-
-    void Type(const char* name, const QString& text)
-    {
-        auto* edit = Control<QLineEdit>(name);
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
-    }
-
-    void Choose(const char* name, int index)
-    {
-        auto* list = Control<QComboBox>(name);
-        list->setCurrentIndex(index);
-        emit list->activated(index);
-    }
-
-    [[nodiscard]] const QByteArray& Working() const { return Frame->Session()->WorkingCopy(); }
+struct TRig : TFixedRig<TfrCfgTamrixK4> {
+    explicit TRig(const QByteArray& image = FixtureImage()) : TFixedRig(8, image) {}
 };
 
 const int kPageIds[] = {1, 2, 3, 4, 6, 100, 101, 102, 103, 33};
@@ -108,19 +28,12 @@ const int kPageIds[] = {1, 2, 3, 4, 6, 100, 101, 102, 103, 33};
 
 TEST(TfrCfgTamrixK4, EveryPageShowsWithoutWarningsAndChangesNothing)
 {
-    Warnings().clear();
-    const QtMessageHandler previous = qInstallMessageHandler(&TrapWarning);
+    TQtWarnings warnings;
     {
         TRig rig;
-        for (const int id : kPageIds) {
-            SCOPED_TRACE(id);
-            EXPECT_TRUE(rig.Frame->Pages()->ShowPage(id));
-            EXPECT_EQ(rig.Frame->Pages()->CurrentPageId(), id);
-        }
-        EXPECT_TRUE(rig.Prompter.Calls().empty());
+        rig.WalkPages(kPageIds);
         EXPECT_EQ(rig.Frame->FrameName, "CONFIG_TAMRIXK4");
         EXPECT_EQ(rig.Working(), FixtureImage());
-        EXPECT_FALSE(rig.Frame->Session()->Modified());
 
         EXPECT_EQ(rig.Control<QLineEdit>("edtSiteName")->text(), "Weir Pool");
         EXPECT_EQ(rig.Control<QLineEdit>("edtUTCOffset")->text(), "10.0");
@@ -137,20 +50,13 @@ TEST(TfrCfgTamrixK4, EveryPageShowsWithoutWarningsAndChangesNothing)
         ASSERT_TRUE(rig.Frame->ValidateGeneral());
         EXPECT_EQ(rig.Working(), FixtureImage());
     }
-    qInstallMessageHandler(previous);
-    EXPECT_TRUE(Warnings().isEmpty()) << Warnings().join('\n').toStdString();
+    EXPECT_TRUE(TQtWarnings::List().isEmpty()) << TQtWarnings::List().join('\n').toStdString();
 }
 
 TEST(TfrCfgTamrixK4, AnEditOfOneControlChangesOnlyItsField)
 {
-    struct TCase {
-        const char* Name;
-        int Page;
-        std::function<void(TRig&)> Edit;
-        QList<int> Changed;
-    };
     const int sensor2 = kSensor1 + kSensorStride;
-    const TCase cases[] = {
+    const TEditCase<TRig> cases[] = {
         {"site name", 1, [](TRig& rig) { rig.Type("edtSiteName", "Weir Pond"); }, {kSiteName + 7, kSiteName + 8}},
         {"PIN code", 1, [](TRig& rig) { rig.Control<QSpinBox>("spnPINCode")->setValue(1235); }, {kPINCode}},
         {"UTC offset", 1, [](TRig& rig) { rig.Type("edtUTCOffset", "-3.5"); }, {kUTCOffset, kUTCOffset + 1}},
@@ -161,16 +67,7 @@ TEST(TfrCfgTamrixK4, AnEditOfOneControlChangesOnlyItsField)
         {"sensor 2 log rate", 101, [](TRig& rig) { rig.Control<QSpinBox>("spnLogRate")->setValue(30); },
          {sensor2 + 82}},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TRig rig;
-        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(c.Page));
-        c.Edit(rig);
-        EXPECT_TRUE(rig.Frame->Session()->Modified());
-        ASSERT_TRUE(rig.Frame->ValidateGeneral());
-        EXPECT_EQ(Differences(rig.Working(), FixtureImage()), c.Changed);
-        EXPECT_TRUE(rig.Prompter.Calls().empty());
-    }
+    ExpectEditsChangeOnlyTheirBytes<TRig>(cases, FixtureImage());
 }
 
 TEST(TfrCfgTamrixK4, CodesTheUserDidNotTouchSurviveTheWriteBack)
@@ -180,11 +77,10 @@ TEST(TfrCfgTamrixK4, CodesTheUserDidNotTouchSurviveTheWriteBack)
     image[kSensor1 + 162] = char(42);      // SDI-12 address of a sensor that is no SDI-12 sensor
     image[kSensor1 + 15] = char(0xF0);     // the unused high bits of the logging flags
     TRig rig(image);
-    for (const int id : kPageIds)
-        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(id));
+    rig.WalkPages(kPageIds);
     rig.Type("edtSiteName", "Weir Pond");
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
-    EXPECT_EQ(Differences(rig.Working(), image), (QList<int>{kSiteName + 7, kSiteName + 8}));
+    EXPECT_EQ(ImageDifferences(rig.Working(), image), (QList<int>{kSiteName + 7, kSiteName + 8}));
 }
 
 TEST(TfrCfgTamrixK4, TheSiteNameKeepsItsTerminatorAndTheNextField)

@@ -1,106 +1,25 @@
 #include "TfrCfgTamrixK6.h"
 
-#include "Clock.h"
+#include "FixedEditorRig.h"
 #include "FixedFrames.h"
 #include "K6TestImage.h"
-#include "Prompter.h"
-#include "TEditorSession.h"
 #include "TFrameRegistry.h"
-#include "TLoggerProfile.h"
-#include "TPageTree.h"
-#include "TestSupport.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QTimeEdit>
 #include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
-
 using namespace K6Test;
 
 namespace {
 
-QList<int> Differences(const QByteArray& a, const QByteArray& b)
-{
-    QList<int> offsets;
-    for (int i = 0; i < qMin(a.size(), b.size()); ++i)
-        if (a[i] != b[i])
-            offsets.append(i);
-    return offsets;
-}
-
-QStringList& Warnings()
-{
-    static QStringList warnings;
-    return warnings;
-}
-
-void TrapWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    // The offscreen platform's own notice about window sizes is no fault of ours.
-    if (type != QtDebugMsg && type != QtInfoMsg && !text.contains(QLatin1String("propagateSizeHints")))
-        Warnings().append(text);
-}
-
-struct TRig {
-    TTempSettings Settings;
-    QTemporaryDir Base;
-    TLoggerProfile Profile{Base.path()};
-    TScriptedPrompter Prompter;
-    TManualClock Clock{QDateTime(QDate(2026, 5, 4), QTime(10, 30), Qt::UTC)};
-    std::unique_ptr<TfrCfgTamrixK6> Frame;
-
-    explicit TRig(const QByteArray& image = FixtureImage())
-    {
-        Profile.Name = "Hill";
-        Profile.CommsAddr = 7;
-        Profile.SetLoggerType(5);
-        *Profile.ModelImage() = image;
-        QDir(Base.path()).mkpath("Hill");
-        TFixedEditorServices services;
-        services.Prompter = &Prompter;
-        services.Clock = &Clock;
-        services.Zone = QTimeZone::utc();
-        services.BaseFolder = Base.path();
-        Frame = std::make_unique<TfrCfgTamrixK6>(nullptr, services);
-        Frame->LoggerProfile = &Profile;
-        Frame->Initialise();
-        Frame->show();
-    }
-
-    template <typename T>
-    T* Control(const char* name) const
-    {
-        T* control = Frame->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
-
-    void Type(const char* name, const QString& text)
-    {
-        auto* edit = Control<QLineEdit>(name);
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
-    }
-
-    void Choose(const char* name, int index)
-    {
-        auto* list = Control<QComboBox>(name);
-        list->setCurrentIndex(index);
-        emit list->activated(index);
-    }
-
-    [[nodiscard]] const QByteArray& Working() const { return Frame->Session()->WorkingCopy(); }
+struct TRig : TFixedRig<TfrCfgTamrixK6> {
+    explicit TRig(const QByteArray& image = FixtureImage()) : TFixedRig(5, image) {}
 };
 
 const int kPageIds[] = {1, 2, 3, 4, 6, 100, 101, 102, 103, 104, 105, 30, 31, 32, 33, 8, 9};
@@ -109,19 +28,12 @@ const int kPageIds[] = {1, 2, 3, 4, 6, 100, 101, 102, 103, 104, 105, 30, 31, 32,
 
 TEST(TfrCfgTamrixK6, EveryPageShowsWithoutWarningsAndChangesNothing)
 {
-    Warnings().clear();
-    const QtMessageHandler previous = qInstallMessageHandler(&TrapWarning);
+    TQtWarnings warnings;
     {
         TRig rig;
-        for (const int id : kPageIds) {
-            SCOPED_TRACE(id);
-            EXPECT_TRUE(rig.Frame->Pages()->ShowPage(id));
-            EXPECT_EQ(rig.Frame->Pages()->CurrentPageId(), id);
-        }
-        EXPECT_TRUE(rig.Prompter.Calls().empty());
+        rig.WalkPages(kPageIds);
         EXPECT_EQ(rig.Frame->FrameName, "CONFIG_TAMRIXK6");
         EXPECT_EQ(rig.Working(), FixtureImage());
-        EXPECT_FALSE(rig.Frame->Session()->Modified());
 
         EXPECT_EQ(rig.Control<QLineEdit>("edtSiteName")->text(), "Hill Top");
         EXPECT_EQ(rig.Control<QLineEdit>("edtUTCOffset")->text(), "10.0");
@@ -135,21 +47,14 @@ TEST(TfrCfgTamrixK6, EveryPageShowsWithoutWarningsAndChangesNothing)
         ASSERT_TRUE(rig.Frame->ValidateGeneral());
         EXPECT_EQ(rig.Working(), FixtureImage());
     }
-    qInstallMessageHandler(previous);
-    EXPECT_TRUE(Warnings().isEmpty()) << Warnings().join('\n').toStdString();
+    EXPECT_TRUE(TQtWarnings::List().isEmpty()) << TQtWarnings::List().join('\n').toStdString();
 }
 
 TEST(TfrCfgTamrixK6, AnEditOfOneControlChangesOnlyItsField)
 {
-    struct TCase {
-        const char* Name;
-        int Page;
-        std::function<void(TRig&)> Edit;
-        QList<int> Changed;
-    };
     const int sensor6 = kSensor1 + kSensorStride * 5;
     const int dio2 = kDIO1 + kDIOStride;
-    const TCase cases[] = {
+    const TEditCase<TRig> cases[] = {
         {"site name", 1, [](TRig& rig) { rig.Type("edtSiteName", "Hill Tap"); }, {kSiteName + 6}},
         {"camera resolution", 8, [](TRig& rig) { rig.Choose("cbxCameraResolution", 4); }, {kCameraResolution}},
         {"DIO 2 interval", 4, [](TRig& rig) { rig.Control<QSpinBox>("spnDIO2Interval")->setValue(5); }, {dio2 + 8}},
@@ -162,16 +67,7 @@ TEST(TfrCfgTamrixK6, AnEditOfOneControlChangesOnlyItsField)
         {"sensor 6 log rate", 105, [](TRig& rig) { rig.Control<QSpinBox>("spnLogRate")->setValue(30); },
          {sensor6 + 82}},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TRig rig;
-        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(c.Page));
-        c.Edit(rig);
-        EXPECT_TRUE(rig.Frame->Session()->Modified());
-        ASSERT_TRUE(rig.Frame->ValidateGeneral());
-        EXPECT_EQ(Differences(rig.Working(), FixtureImage()), c.Changed);
-        EXPECT_TRUE(rig.Prompter.Calls().empty());
-    }
+    ExpectEditsChangeOnlyTheirBytes<TRig>(cases, FixtureImage());
 }
 
 TEST(TfrCfgTamrixK6, CodesTheUserDidNotTouchSurviveTheWriteBack)
@@ -179,11 +75,10 @@ TEST(TfrCfgTamrixK6, CodesTheUserDidNotTouchSurviveTheWriteBack)
     QByteArray image = FixtureImage();
     Put16(image, kDateFormat, 5);
     TRig rig(image);
-    for (const int id : kPageIds)
-        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(id));
+    rig.WalkPages(kPageIds);
     rig.Type("edtSiteName", "Hill Tap");
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
-    EXPECT_EQ(Differences(rig.Working(), image), QList<int>{kSiteName + 6});
+    EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>{kSiteName + 6});
     EXPECT_EQ(Get16(rig.Working(), kCameraResolution), 2);
 }
 

@@ -1,14 +1,13 @@
 // The Quendal FX editor end to end: a configuration retrieved from the
 // simulated sensor over loopback TCP, its site name edited and sent back.
-#include "DeviceRig.h"
+#include "FixedEditorDevice.h"
 
 #include "../config/editors/QuendalFXTestImage.h"
 #include "TEditorSession.h"
 #include "TfrCfgQuendalFX.h"
 
-#include <QAction>
-#include <QLineEdit>
-#include <QTest>
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -44,26 +43,10 @@ TEST(QuendalFXEditorSend, TheProgramOnlyBytesNeverReachTheDevice)
         profile[i] = char(0xEE);
     const QByteArray before = rig.Sim.Device.RegisterImage(kFirstRegister, kDeviceRegisters);
 
-    TFixedEditorServices services;
-    services.Prompter = &rig.Prompter;
-    services.Clock = &rig.Clock;
-    services.Zone = QTimeZone::utc();
-    services.BaseFolder = rig.Base.path();
-    TfrCfgQuendalFX frame(nullptr, services);
-    frame.LoggerComms = &rig.Comms;
-    frame.LoggerProfile = &rig.Profile;
-    frame.Initialise();
-    auto* site = frame.findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
-    ASSERT_NE(site, nullptr);
-    site->selectAll();
-    QTest::keyClick(site, Qt::Key_Delete);
-    QTest::keyClicks(site, QStringLiteral("Bore 8"));
-
-    QAction send;
-    send.setData(int(kActionSendConfig));
-    frame.ActionUpdate(send);
-    ASSERT_TRUE(send.isEnabled());
-    frame.ActionExecute(send);
+    const std::unique_ptr<TfrCfgQuendalFX> editor = OpenFixedEditor<TfrCfgQuendalFX>(rig);
+    TfrCfgQuendalFX& frame = *editor;
+    TypeInto(frame, "edtSiteName", QStringLiteral("Bore 8"));
+    ASSERT_TRUE(RunEditorAction(frame, kActionSendConfig));
 
     EXPECT_TRUE(rig.Comms.Connected());
     EXPECT_FALSE(rig.Comms.Busy);
@@ -80,4 +63,44 @@ TEST(QuendalFXEditorSend, TheProgramOnlyBytesNeverReachTheDevice)
     }
     EXPECT_EQ(rig.Profile.ModelImage()->mid(kProgramOnly), QByteArray(kImageSize - kProgramOnly, char(0xEE)));
     EXPECT_EQ(rig.Profile.ModelImage()->left(2 * kDeviceRegisters), after);
+}
+
+TEST(QuendalFXEditorSend, ResetDeviceClearsTheDataPointersOnlyAfterTheDefaultsWereSent)
+{
+    constexpr quint16 kDataPointers = 100; // registers 100-103
+    struct TCase {
+        const char* Name;
+        bool LoggerFallsSilent;
+    };
+    const TCase cases[] = {{"the send succeeds", false}, {"the logger stops answering", true}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(kQuendalFXType, TSimTransport::TcpClient);
+        rig.Sim.Device.LoadRegisterImage(kFirstRegister, FixtureImage().left(2 * kDeviceRegisters));
+        const QByteArray pointers("\x11\x22\x33\x44\x55\x66\x77\x08", 8);
+        ASSERT_TRUE(rig.ConnectAs(kQuendalFXType));
+        ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+        rig.Sim.Device.LoadRegisterImage(kDataPointers, pointers);
+        QByteArray defaults = FixtureImage();
+        PutText(defaults, kSiteName, "Default");
+        ASSERT_TRUE(QDir(rig.Base.path()).mkpath(QStringLiteral("Defaults")));
+        QFile file(rig.Base.filePath(QStringLiteral("Defaults/default.quendalFXcfg")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(defaults);
+        file.close();
+
+        ASSERT_EQ(rig.Sim.Device.RegisterImage(kDataPointers, 4), pointers);
+        const std::unique_ptr<TfrCfgQuendalFX> editor = OpenFixedEditor<TfrCfgQuendalFX>(rig);
+        if (c.LoggerFallsSilent)
+            rig.Sim.Logger.Faults.AnswerLimit = rig.Sim.Logger.Counters.Requests + 1;
+        rig.Prompter.QueueResult(TModalResult::Yes);
+        ASSERT_TRUE(RunEditorAction(*editor, kActionResetDevice));
+
+        const QByteArray after = rig.Sim.Device.RegisterImage(kDataPointers, 4);
+        EXPECT_EQ(rig.Comms.Connected(), !c.LoggerFallsSilent) << rig.Prompter.Messages().join('|').toStdString();
+        EXPECT_EQ(after, c.LoggerFallsSilent ? pointers : QByteArray(8, '\0'));
+        EXPECT_EQ(rig.Sim.Device.RegisterImage(kFirstRegister, 4).left(7) == QByteArray("Default"),
+                  !c.LoggerFallsSilent);
+        EXPECT_FALSE(rig.Comms.Busy);
+    }
 }

@@ -1,18 +1,12 @@
 // The K4 editor end to end: a configuration retrieved from the simulated
 // logger over loopback TCP, its site name edited and sent back.
-#include "DeviceRig.h"
+#include "FixedEditorDevice.h"
 
 #include "../config/editors/K4TestImage.h"
 #include "TEditorSession.h"
 #include "TfrCfgTamrixK4.h"
 
-#include <QAction>
-#include <QLineEdit>
-#include <QTest>
-
 #include <gtest/gtest.h>
-
-#include <memory>
 
 using namespace K4Test;
 
@@ -37,26 +31,10 @@ TEST(TamrixK4EditorSend, ASiteNameChangeReachesItsRegistersAndNothingElseChanges
     ASSERT_EQ(*rig.Profile.ModelImage(), FixtureImage());
     const QByteArray before = rig.Sim.Device.RegisterImage(kFirstRegister, kRegisters);
 
-    TFixedEditorServices services;
-    services.Prompter = &rig.Prompter;
-    services.Clock = &rig.Clock;
-    services.Zone = QTimeZone::utc();
-    services.BaseFolder = rig.Base.path();
-    TfrCfgTamrixK4 frame(nullptr, services);
-    frame.LoggerComms = &rig.Comms;
-    frame.LoggerProfile = &rig.Profile;
-    frame.Initialise();
-    auto* site = frame.findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
-    ASSERT_NE(site, nullptr);
-    site->selectAll();
-    QTest::keyClick(site, Qt::Key_Delete);
-    QTest::keyClicks(site, QStringLiteral("Lower Weir Pool Site"));
-
-    QAction send;
-    send.setData(int(kActionSendConfig));
-    frame.ActionUpdate(send);
-    ASSERT_TRUE(send.isEnabled());
-    frame.ActionExecute(send);
+    const std::unique_ptr<TfrCfgTamrixK4> editor = OpenFixedEditor<TfrCfgTamrixK4>(rig);
+    TfrCfgTamrixK4& frame = *editor;
+    TypeInto(frame, "edtSiteName", QStringLiteral("Lower Weir Pool Site"));
+    ASSERT_TRUE(RunEditorAction(frame, kActionSendConfig));
 
     EXPECT_TRUE(rig.Comms.Connected());
     EXPECT_FALSE(rig.Comms.Busy);

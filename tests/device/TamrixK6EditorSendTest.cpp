@@ -1,14 +1,10 @@
 // The K6 editor end to end: a configuration retrieved from the simulated
 // logger over loopback TCP, its site name edited and sent back.
-#include "DeviceRig.h"
+#include "FixedEditorDevice.h"
 
 #include "../config/editors/K6TestImage.h"
 #include "TEditorSession.h"
 #include "TfrCfgTamrixK6.h"
-
-#include <QAction>
-#include <QLineEdit>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -51,26 +47,10 @@ TEST(TamrixK6EditorSend, ASiteNameChangeLeavesTheUnwrittenRegistersAndTheCameraC
         Put16(profile, ByteOf(reg), 0x0BAD);
     const QByteArray before = rig.Sim.Device.RegisterImage(kFirstRegister, kRegisters);
 
-    TFixedEditorServices services;
-    services.Prompter = &rig.Prompter;
-    services.Clock = &rig.Clock;
-    services.Zone = QTimeZone::utc();
-    services.BaseFolder = rig.Base.path();
-    TfrCfgTamrixK6 frame(nullptr, services);
-    frame.LoggerComms = &rig.Comms;
-    frame.LoggerProfile = &rig.Profile;
-    frame.Initialise();
-    auto* site = frame.findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
-    ASSERT_NE(site, nullptr);
-    site->selectAll();
-    QTest::keyClick(site, Qt::Key_Delete);
-    QTest::keyClicks(site, QStringLiteral("Hill Tap"));
-
-    QAction send;
-    send.setData(int(kActionSendConfig));
-    frame.ActionUpdate(send);
-    ASSERT_TRUE(send.isEnabled());
-    frame.ActionExecute(send);
+    const std::unique_ptr<TfrCfgTamrixK6> editor = OpenFixedEditor<TfrCfgTamrixK6>(rig);
+    TfrCfgTamrixK6& frame = *editor;
+    TypeInto(frame, "edtSiteName", QStringLiteral("Hill Tap"));
+    ASSERT_TRUE(RunEditorAction(frame, kActionSendConfig));
 
     EXPECT_TRUE(rig.Comms.Connected());
     EXPECT_FALSE(frame.Session()->Modified());

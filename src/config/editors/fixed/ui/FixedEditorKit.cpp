@@ -9,12 +9,60 @@
 #include "Texts.h"
 #include "texts/Cfgstr.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTabWidget>
+
 namespace FixedKit {
 
 namespace {
 constexpr int kSecurityOffset = 212;
 constexpr int kSecurityBytes = 12;
 } // namespace
+
+void AddLoggingAndAlarmTabs(QTabWidget& sensor, const char* rejectCaption)
+{
+    QFormLayout* form = nullptr;
+    QWidget* logging = Sheet(form, "tbsSensorLogging");
+    auto* mode = Named(new QComboBox, "cboSensorMode");
+    mode->setToolTip(QStringLiteral("Averaging or other processing to apply to measurements"));
+    form->addRow(QStringLiteral("&Mode:"), mode);
+    form->addRow(QStringLiteral("Log Rate (mins):"), Spin("spnLogRate", 1440));
+    form->addRow(QStringLiteral("Log Multiplier:"), Spin("spnLogMult", 32767, 1));
+    form->addRow(QLatin1String(rejectCaption),
+                 Edit("edtReject", QStringLiteral("Measurement value to reject if outside of")));
+    auto* flags = new QGroupBox(QStringLiteral("Logging Flags"));
+    auto* flagRow = new QHBoxLayout(flags);
+    for (const auto& [name, caption] : {std::pair{"cbxLogMin", "Log Min"}, std::pair{"cbxLogMax", "Log Max"},
+                                        std::pair{"cbxLogDev", "Log Deviation"}, std::pair{"cbxLogFlow", "Log Flow/Total"}})
+        flagRow->addWidget(Named(new QCheckBox(QLatin1String(caption)), name));
+    form->addRow(flags);
+    sensor.addTab(logging, QStringLiteral("Logging"));
+
+    auto* alarms = Named(new QWidget, "tbsSensorAlarms");
+    auto* grid = new QGridLayout(alarms);
+    grid->addWidget(new QLabel(QStringLiteral("Trigger")), 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Reset")), 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Duration")), 0, 3);
+    for (int n = 1; n <= 2; ++n) {
+        const QByteArray number = QByteArray::number(n);
+        auto* enable = Named(new QCheckBox(QStringLiteral("Alarm %1").arg(n)), ("cbxEnable" + number).constData());
+        enable->setToolTip(QStringLiteral("Enable/disable this alarm "));
+        grid->addWidget(enable, n, 0);
+        grid->addWidget(Edit(("edtTrigger" + number).constData(),
+                             QStringLiteral("Value at which alarm triggers.  Tested in conjunction with Reset value "
+                                            "to determine high/low acting alarm")),
+                        n, 1);
+        grid->addWidget(Edit(("edtReset" + number).constData(), QStringLiteral("Value at which alarm resets")), n, 2);
+        grid->addWidget(Spin(("spnDuration" + number).constData(), 1440), n, 3);
+    }
+    grid->setRowStretch(3, 1);
+    sensor.addTab(alarms, QStringLiteral("Alarms"));
+}
 
 QString SecurityStringOf(const TLoggerProfile& profile)
 {

@@ -17,6 +17,7 @@ class TfrContentFrame;
 class TLoggerProfile;
 class TPageTree;
 class TPrompter;
+class QTabWidget;
 
 // What the editors of the fixed-layout models use from the program around them.
 struct TFixedEditorServices {
@@ -68,6 +69,10 @@ inline QWidget* Sheet(QFormLayout*& form, const char* name)
     form = new QFormLayout(page);
     return page;
 }
+
+// The Logging and Alarms sheets of the 164-byte sensor record, added to
+// the sensor's tabs.
+void AddLoggingAndAlarmTabs(QTabWidget& sensor, const char* rejectCaption);
 
 // The terminal security string kept in the profile's calibration block.
 [[nodiscard]] QString SecurityStringOf(const TLoggerProfile& profile);

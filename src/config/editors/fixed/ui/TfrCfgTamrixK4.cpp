@@ -157,40 +157,7 @@ void TfrCfgTamrixK4::BuildPages()
     form->addRow(btnScalingWizard);
     pgcSensor->addTab(sensorGeneral, QStringLiteral("General"));
 
-    QWidget* logging = Sheet(form, "tbsSensorLogging");
-    auto* mode = Named(new QComboBox, "cboSensorMode");
-    mode->setToolTip(QStringLiteral("Averaging or other processing to apply to measurements"));
-    form->addRow(QStringLiteral("&Mode:"), mode);
-    form->addRow(QStringLiteral("Log Rate (mins):"), Spin("spnLogRate", 1440));
-    form->addRow(QStringLiteral("Log Multiplier:"), Spin("spnLogMult", 32767, 1));
-    form->addRow(QStringLiteral("&Reject:"), Edit("edtReject", QStringLiteral("Measurement value to reject if outside of")));
-    auto* flags = new QGroupBox(QStringLiteral("Logging Flags"));
-    auto* flagRow = new QHBoxLayout(flags);
-    for (const auto& [name, caption] : {std::pair{"cbxLogMin", "Log Min"}, std::pair{"cbxLogMax", "Log Max"},
-                                        std::pair{"cbxLogDev", "Log Deviation"}, std::pair{"cbxLogFlow", "Log Flow/Total"}})
-        flagRow->addWidget(Named(new QCheckBox(QLatin1String(caption)), name));
-    form->addRow(flags);
-    pgcSensor->addTab(logging, QStringLiteral("Logging"));
-
-    auto* alarms = Named(new QWidget, "tbsSensorAlarms");
-    auto* grid = new QGridLayout(alarms);
-    grid->addWidget(new QLabel(QStringLiteral("Trigger")), 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Reset")), 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Duration")), 0, 3);
-    for (int n = 1; n <= 2; ++n) {
-        const QByteArray number = QByteArray::number(n);
-        auto* enable = Named(new QCheckBox(QStringLiteral("Alarm %1").arg(n)), ("cbxEnable" + number).constData());
-        enable->setToolTip(QStringLiteral("Enable/disable this alarm "));
-        grid->addWidget(enable, n, 0);
-        grid->addWidget(Edit(("edtTrigger" + number).constData(),
-                             QStringLiteral("Value at which alarm triggers.  Tested in conjunction with Reset value "
-                                            "to determine high/low acting alarm")),
-                        n, 1);
-        grid->addWidget(Edit(("edtReset" + number).constData(), QStringLiteral("Value at which alarm resets")), n, 2);
-        grid->addWidget(Spin(("spnDuration" + number).constData(), 1440), n, 3);
-    }
-    grid->setRowStretch(3, 1);
-    pgcSensor->addTab(alarms, QStringLiteral("Alarms"));
+    AddLoggingAndAlarmTabs(*pgcSensor, "&Reject:");
 
     for (QWidget* page : {general, power, comms, dio, static_cast<QWidget*>(pgcSensor), sensorMisc})
         pgcConfig->addWidget(page);

@@ -204,33 +204,7 @@ void TfrCfgTamrixK6::BuildPages()
     form->addRow(Named(new QCheckBox(QStringLiteral("Enable for Voice/SMS")), "cbxVoiceEnable"));
     pgcSensor->addTab(sensorGeneral, QStringLiteral("General"));
 
-    QWidget* logging = Sheet(form, "tbsSensorLogging");
-    form->addRow(QStringLiteral("&Mode:"), Named(new QComboBox, "cboSensorMode"));
-    form->addRow(QStringLiteral("Log Rate (mins):"), Spin("spnLogRate", 1440));
-    form->addRow(QStringLiteral("Log Multiplier:"), Spin("spnLogMult", 32767, 1));
-    form->addRow(QStringLiteral("&Reject (Low):"), Edit("edtReject"));
-    auto* flags = new QGroupBox(QStringLiteral("Logging Flags"));
-    auto* flagRow = new QHBoxLayout(flags);
-    for (const auto& [name, caption] : {std::pair{"cbxLogMin", "Log Min"}, std::pair{"cbxLogMax", "Log Max"},
-                                        std::pair{"cbxLogDev", "Log Deviation"}, std::pair{"cbxLogFlow", "Log Flow/Total"}})
-        flagRow->addWidget(Named(new QCheckBox(QLatin1String(caption)), name));
-    form->addRow(flags);
-    pgcSensor->addTab(logging, QStringLiteral("Logging"));
-
-    auto* alarms = Named(new QWidget, "tbsSensorAlarms");
-    auto* grid = new QGridLayout(alarms);
-    grid->addWidget(new QLabel(QStringLiteral("Trigger")), 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Reset")), 0, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Duration")), 0, 3);
-    for (int n = 1; n <= 2; ++n) {
-        const QByteArray number = QByteArray::number(n);
-        grid->addWidget(Named(new QCheckBox(QStringLiteral("Alarm %1").arg(n)), ("cbxEnable" + number).constData()), n, 0);
-        grid->addWidget(Edit(("edtTrigger" + number).constData()), n, 1);
-        grid->addWidget(Edit(("edtReset" + number).constData()), n, 2);
-        grid->addWidget(Spin(("spnDuration" + number).constData(), 1440), n, 3);
-    }
-    grid->setRowStretch(3, 1);
-    pgcSensor->addTab(alarms, QStringLiteral("Alarms"));
+    AddLoggingAndAlarmTabs(*pgcSensor, "&Reject (Low):");
 
     // Battery volts, supply volts and temperature.
     QWidget* channels[3] = {};

@@ -76,10 +76,13 @@ void TfrFixedEditor::Initialise()
     if (!LoggerProfile)
         return;
     FLoading = true;
-    const TClock& clock = FServices.Clock ? *FServices.Clock : SystemClock();
+    // The window's clock and zone unless the editor was given its own.
+    const TClock& clock = FServices.Clock ? *FServices.Clock : WindowClock ? *WindowClock : SystemClock();
     FStore = std::make_unique<TConfigFileStore>(
         TConfigFileStore::TSettings{FServices.EncryptionEnabled, FServices.EncryptionKey}, Prompter(), clock);
-    const QTimeZone zone = FServices.Zone.isValid() ? FServices.Zone : QTimeZone::systemTimeZone();
+    const QTimeZone zone = FServices.Zone.isValid() ? FServices.Zone
+                           : WindowZone.isValid()   ? WindowZone
+                                                    : QTimeZone::systemTimeZone();
     FSession = std::make_unique<TEditorSession>(
         FShape.Model,
         TEditorSession::TServices{*LoggerProfile, Prompter(), *FStore, clock, zone, FServices.BaseFolder,

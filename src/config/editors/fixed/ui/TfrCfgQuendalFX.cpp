@@ -38,6 +38,7 @@ constexpr int kPageComms = 3;
 constexpr int kPageAlarms = 7;
 constexpr int kPageMeasuring = 15;
 constexpr int kSensorCount = 10;
+constexpr int kQuendalFXType = 15;
 constexpr int kAlarmCount = 6;
 constexpr int kDeviceModeSDI12 = 0;
 constexpr int kDataPointerRegister = 100; // four registers: the device's data pointers
@@ -151,7 +152,6 @@ void TfrCfgQuendalFX::BuildPages()
     cboSensorSource->setToolTip(QStringLiteral("The sensor source to use"));
     form->addRow(QStringLiteral("Sour&ce:"), cboSensorSource);
     btnScalingWizard = Named(new QPushButton(QStringLiteral("&Scaling Calculator")), "btnScalingWizard");
-    btnScalingWizard->setEnabled(false);
     form->addRow(btnScalingWizard);
     form->addRow(QStringLiteral("Units:"), Edit("edtUnits", QString(), 5));
     form->addRow(QStringLiteral("&Format:"), Named(new QComboBox, "cboDisplayFormat"));
@@ -159,8 +159,10 @@ void TfrCfgQuendalFX::BuildPages()
     form->addRow(cbxInputDebounce);
     form->addRow(QStringLiteral("&Process Mode:"), Named(new QComboBox, "cboSensorProcessMode"));
     form->addRow(QStringLiteral("&Log Rate:"), Spin("spnNormalLogRate", 1440));
-    form->addRow(QStringLiteral("Multiplier:"), Edit("edtMultiplier"));
-    form->addRow(QStringLiteral("Offset:"), Edit("edtOffset"));
+    auto* edtMultiplier = Edit("edtMultiplier", QStringLiteral("Scale factor to apply to calculate actual engineering units"));
+    auto* edtOffset = Edit("edtOffset", QStringLiteral("Scale offset to apply to calculate actual engineering units"));
+    form->addRow(QStringLiteral("Multiplier:"), edtMultiplier);
+    form->addRow(QStringLiteral("Offset:"), edtOffset);
     form->addRow(QStringLiteral("Calibration (User) Offset:"), Edit("edtCalibOffset"));
     auto* auxiliary = new QGroupBox(QStringLiteral(" Auxiliary Logging Control "));
     auto* auxRow = new QVBoxLayout(auxiliary);
@@ -200,6 +202,9 @@ void TfrCfgQuendalFX::BuildPages()
         FLoading = loading;
         if (!errors.isEmpty())
             ShowErrorAt(FBinder->Control(errors.first().Name), OwnBindErrorText(errors.first().Name));
+    });
+    connect(btnScalingWizard, &QPushButton::clicked, this, [this, edtMultiplier, edtOffset] {
+        RunScalingWizard(kQuendalFXType, edtMultiplier, edtOffset);
     });
     connect(cboDeviceMode, &QComboBox::currentIndexChanged, this, [this] { UpdateVisibility(); });
     connect(cboSensorSource, &QComboBox::currentIndexChanged, this, [this] { UpdateVisibility(); });

@@ -12,7 +12,6 @@
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
 #include "TPageTree.h"
-#include "TfrmScaleWizard.h"
 #include "Texts.h"
 #include "texts/Cfgstr.h"
 #include "texts/Genstr.h"
@@ -190,7 +189,8 @@ void TfrCfgTamrixK4::BuildPages()
         if (FSession && FBinder && FBinder->Read().isEmpty())
             RefreshSensorCaptions();
     });
-    connect(btnScalingWizard, &QPushButton::clicked, this, [this] { RunScalingWizard(); });
+    connect(btnScalingWizard, &QPushButton::clicked, this,
+            [this] { RunScalingWizard(kLoggerTypeK4, edtMultiplier, edtOffset); });
 }
 
 void TfrCfgTamrixK4::UpdateVisibility()
@@ -206,24 +206,6 @@ void TfrCfgTamrixK4::UpdateVisibility()
     for (QWidget* control : FSDI12Controls)
         control->setVisible(source == kSourceSDI12);
     btnScalingWizard->setVisible(source == 1 || source == 2);
-}
-
-void TfrCfgTamrixK4::RunScalingWizard()
-{
-    if (!FSession || !FBinder || !ValidateGeneral())
-        return;
-    TfrmScaleWizard wizard(Prompter(), this);
-    wizard.LoggerType = kLoggerTypeK4;
-    bool ok = false;
-    wizard.Multiplier = QLocale().toDouble(edtMultiplier->text(), &ok);
-    wizard.Offset = QLocale().toDouble(edtOffset->text(), &ok);
-    if (wizard.exec() != QDialog::Accepted)
-        return;
-    edtMultiplier->setText(QLocale().toString(wizard.Multiplier, 'g', QLocale::FloatingPointShortest));
-    edtOffset->setText(QLocale().toString(wizard.Offset, 'g', QLocale::FloatingPointShortest));
-    // The calculator's result is a change like any other.
-    FSession->SetModified();
-    (void)ValidateGeneral();
 }
 
 bool TfrCfgTamrixK4::CheckAcross()

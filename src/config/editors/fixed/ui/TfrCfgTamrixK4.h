@@ -24,7 +24,6 @@ private:
     void BuildPages();
     [[nodiscard]] bool CheckAcross() override;
     void UpdateVisibility() override;
-    void RunScalingWizard();
 
     QComboBox* cbxScanMode = nullptr;
     QComboBox* cbxDIOMode = nullptr;

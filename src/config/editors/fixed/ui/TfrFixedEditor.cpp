@@ -8,6 +8,7 @@
 #include "TImageBinder.h"
 #include "TLoggerProfile.h"
 #include "TPageTree.h"
+#include "TfrmScaleWizard.h"
 
 #include <QAction>
 #include <QLabel>
@@ -153,6 +154,24 @@ void TfrFixedEditor::RefreshSensorCaptions()
     if (FSession)
         FixedKit::RefreshSensorCaptions(*FPages, FShape.Layout, FSession->WorkingCopy(), FShape.Sensors,
                                         kPageFirstSensor);
+}
+
+void TfrFixedEditor::RunScalingWizard(int loggerType, QLineEdit* multiplier, QLineEdit* offset)
+{
+    if (!FSession || !FBinder || !ValidateGeneral())
+        return;
+    TfrmScaleWizard wizard(Prompter(), this);
+    wizard.LoggerType = loggerType;
+    bool ok = false;
+    wizard.Multiplier = QLocale().toDouble(multiplier->text(), &ok);
+    wizard.Offset = QLocale().toDouble(offset->text(), &ok);
+    if (wizard.exec() != QDialog::Accepted)
+        return;
+    multiplier->setText(QLocale().toString(wizard.Multiplier, 'g', QLocale::FloatingPointShortest));
+    offset->setText(QLocale().toString(wizard.Offset, 'g', QLocale::FloatingPointShortest));
+    // The calculator's result is a change like any other.
+    FSession->SetModified();
+    (void)ValidateGeneral();
 }
 
 void TfrFixedEditor::ShowErrorAt(QWidget* control, const QString& text)

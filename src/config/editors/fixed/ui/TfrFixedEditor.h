@@ -61,6 +61,8 @@ protected:
     void Changed();
     void ShowErrorAt(QWidget* control, const QString& text);
     void RefreshSensorCaptions();
+    // The scaling calculator on the shown sensor's multiplier and offset.
+    void RunScalingWizard(int loggerType, QLineEdit* multiplier, QLineEdit* offset);
     [[nodiscard]] TPrompter& Prompter();
 
     static constexpr int kPageFirstSensor = 100;

@@ -87,7 +87,10 @@ void TfrSamplesView::BuildForm()
     splSplitter->setObjectName(QStringLiteral("splSplitter"));
     auto* pnlControls = new QWidget(splSplitter);
     pnlControls->setObjectName(QStringLiteral("pnlControls"));
-    pnlControls->setFixedWidth(240);
+    // At least the form's width, wider where the texts need it (a larger
+    // font or a translation), so no caption is cut.
+    pnlControls->setMinimumWidth(240);
+    pnlControls->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 
     gbxSettings = new QGroupBox(pnlControls);
     gbxSettings->setObjectName(QStringLiteral("gbxSettings"));

@@ -233,3 +233,16 @@ QString FormatFloatBits(quint32 bits)
         text = QStringLiteral("0.0");
     return text;
 }
+
+QString SecurityStringOf(QByteArrayView calibrationBlock)
+{
+    constexpr qsizetype kSecurityOffset = 212;
+    constexpr qsizetype kSecurityBytes = 12;
+    if (calibrationBlock.size() <= kSecurityOffset)
+        return {};
+    QByteArrayView bytes = calibrationBlock.sliced(kSecurityOffset, std::min(kSecurityBytes, calibrationBlock.size() - kSecurityOffset));
+    const qsizetype nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    return QString::fromLatin1(bytes);
+}

@@ -293,3 +293,24 @@ TEST(ConfigHelpers, FloatBits)
         EXPECT_EQ(FormatFloatBits(c.Bits), c.Text);
     }
 }
+
+TEST(ConfigHelpers, SecurityStringIsReadFromByte212OfTheCalibrationBlock)
+{
+    struct TCase {
+        const char* Name;
+        QByteArray Block;
+        QString Expected;
+    };
+    const QByteArray filled = QByteArray(212, 'x') + QByteArray("ABCDEFGHIJKLMNOP");
+    const QByteArray ended = QByteArray(212, 'x') + QByteArray("pin\0zzzzzzzz", 12) + QByteArray(40, 'y');
+    const TCase cases[] = {
+        {"field full: 12 bytes, no terminator", filled, QStringLiteral("ABCDEFGHIJKL")},
+        {"ended by NUL", ended, QStringLiteral("pin")},
+        {"block ends inside the field", QByteArray(212, 'x') + "AB", QStringLiteral("AB")},
+        {"block too short", QByteArray(100, 'x'), QString()},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(SecurityStringOf(c.Block), c.Expected);
+    }
+}

@@ -12,6 +12,7 @@
 #include "TImageBinder.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
+#include "SensorPageCaptions.h"
 #include "TPageTree.h"
 #include "TfrmScaleWizard.h"
 #include "Texts.h"
@@ -47,8 +48,6 @@ constexpr int kPageSensorMisc = 33;
 constexpr int kPageSMS = 9;
 constexpr int kPageUserConfig = 10;
 constexpr int kLoggerTypeBrellow = 11;
-constexpr int kSecurityOffset = 212; // in the profile's calibration block
-constexpr int kSecurityBytes = 12;
 constexpr int kIPModeUDP = 1;
 constexpr int kConnectionModeSMS = 1;
 
@@ -99,15 +98,6 @@ QWidget* TwoColumns(QFormLayout*& left, QFormLayout*& right)
     row->addLayout(left, 1);
     row->addLayout(right, 1);
     return page;
-}
-
-QString SecurityStringOf(const TLoggerProfile& profile)
-{
-    QByteArray bytes = profile.CalibrationBlock.mid(kSecurityOffset, kSecurityBytes);
-    const qsizetype nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
-    return QString::fromLatin1(bytes);
 }
 
 QString NoBlanks(QString text)
@@ -448,7 +438,7 @@ void TfrCfgBrellow::Initialise()
         }
     };
 
-    edtSecurityString->setText(SecurityStringOf(*LoggerProfile));
+    edtSecurityString->setText(SecurityStringOf(LoggerProfile->CalibrationBlock));
     cbxSaveUnsafeValues->setChecked(false);
     LoadControls();
     FPages->ShowPage(kPageGeneral);
@@ -549,21 +539,8 @@ void TfrCfgBrellow::UpdateSensorControls()
 
 void TfrCfgBrellow::RefreshSensorCaptions()
 {
-    if (!FSession)
-        return;
-    const QByteArray& image = FSession->WorkingCopy();
-    for (int k = 0; k < kSensorCount; ++k) {
-        const QString record = QStringLiteral("Sensor%1/").arg(k + 1);
-        const TFieldValue source = ReadField(image, kBrellowLayout, record + QStringLiteral("cboSensorSource"));
-        const std::optional<TFieldAt> name = FindField(kBrellowLayout, record + QStringLiteral("edtSensorName"));
-        if (!name || !std::holds_alternative<qint64>(source))
-            continue;
-        QByteArray bytes = image.mid(qsizetype(name->Offset), name->Field->Width);
-        const qsizetype nul = bytes.indexOf('\0');
-        if (nul >= 0)
-            bytes.truncate(nul);
-        FPages->SetCaption(kPageFirstSensor + k, SensorListCaption(k, quint16(std::get<qint64>(source)), bytes));
-    }
+    if (FSession)
+        ::RefreshSensorCaptions(*FPages, kBrellowLayout, FSession->WorkingCopy(), kSensorCount, kPageFirstSensor);
 }
 
 void TfrCfgBrellow::ShowErrorAt(QWidget* control, const QString& text)

@@ -20,8 +20,6 @@
 namespace FixedKit {
 
 namespace {
-constexpr int kSecurityOffset = 212;
-constexpr int kSecurityBytes = 12;
 } // namespace
 
 void AddLoggingAndAlarmTabs(QTabWidget& sensor, const char* rejectCaption)
@@ -64,15 +62,6 @@ void AddLoggingAndAlarmTabs(QTabWidget& sensor, const char* rejectCaption)
     sensor.addTab(alarms, QStringLiteral("Alarms"));
 }
 
-QString SecurityStringOf(const TLoggerProfile& profile)
-{
-    QByteArray bytes = profile.CalibrationBlock.mid(kSecurityOffset, kSecurityBytes);
-    const qsizetype nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
-    return QString::fromLatin1(bytes);
-}
-
 TEditorDevice DeviceOf(TfrContentFrame& frame)
 {
     TfrContentFrame* f = &frame;
@@ -94,23 +83,6 @@ TEditorDevice DeviceOf(TfrContentFrame& frame)
         return f->LoggerComms ? int(f->LoggerComms->UpdateSecurityString(text)) : 1;
     };
     return device;
-}
-
-void RefreshSensorCaptions(TPageTree& pages, const TImageLayout& layout, const QByteArray& image, int sensors,
-                           int firstPage)
-{
-    for (int k = 0; k < sensors; ++k) {
-        const QString record = QStringLiteral("Sensor%1/").arg(k + 1);
-        const TFieldValue source = ReadField(image, layout, record + QStringLiteral("cboSensorSource"));
-        const std::optional<TFieldAt> name = FindField(layout, record + QStringLiteral("edtSensorName"));
-        if (!name || !std::holds_alternative<qint64>(source))
-            continue;
-        QByteArray bytes = image.mid(qsizetype(name->Offset), name->Field->Width);
-        const qsizetype nul = bytes.indexOf('\0');
-        if (nul >= 0)
-            bytes.truncate(nul);
-        pages.SetCaption(firstPage + k, SensorListCaption(k, quint16(std::get<qint64>(source)), bytes));
-    }
 }
 
 QString SharedBindErrorText(const QString& name)

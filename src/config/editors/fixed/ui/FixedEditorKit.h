@@ -74,15 +74,8 @@ inline QWidget* Sheet(QFormLayout*& form, const char* name)
 // the sensor's tabs.
 void AddLoggingAndAlarmTabs(QTabWidget& sensor, const char* rejectCaption);
 
-// The terminal security string kept in the profile's calibration block.
-[[nodiscard]] QString SecurityStringOf(const TLoggerProfile& profile);
-
 // The device object the window lends the frame, as the session sees it.
 [[nodiscard]] TEditorDevice DeviceOf(TfrContentFrame& frame);
-
-// Renames the nodes firstPage.. of the sensor records from their source and name.
-void RefreshSensorCaptions(TPageTree& pages, const TImageLayout& layout, const QByteArray& image, int sensors,
-                           int firstPage);
 
 // The message for a sensor or UTC field the binder refused; empty for other fields.
 [[nodiscard]] QString SharedBindErrorText(const QString& name);

@@ -7,6 +7,7 @@
 #include "TGuiPrompter.h"
 #include "TImageBinder.h"
 #include "TLoggerProfile.h"
+#include "SensorPageCaptions.h"
 #include "TPageTree.h"
 #include "TfrmScaleWizard.h"
 
@@ -112,7 +113,7 @@ void TfrFixedEditor::Initialise()
         }
     };
 
-    edtSecurityString->setText(SecurityStringOf(*LoggerProfile));
+    edtSecurityString->setText(SecurityStringOf(LoggerProfile->CalibrationBlock));
     LoadControls();
     FPages->ShowPage(1);
     FLoading = false;
@@ -152,7 +153,7 @@ void TfrFixedEditor::LoadControls()
 void TfrFixedEditor::RefreshSensorCaptions()
 {
     if (FSession)
-        FixedKit::RefreshSensorCaptions(*FPages, FShape.Layout, FSession->WorkingCopy(), FShape.Sensors,
+        ::RefreshSensorCaptions(*FPages, FShape.Layout, FSession->WorkingCopy(), FShape.Sensors,
                                         kPageFirstSensor);
 }
 

@@ -12,10 +12,6 @@
 
 namespace LCS = Loggercommunicationstrings;
 
-namespace {
-const char* const kLogsCleared = "Logs cleared successfully.";
-} // namespace
-
 TResultCode TLoggerCommunication::SyncClock(int minutes)
 {
     if (!FProfile || !FProtocol)
@@ -51,7 +47,7 @@ TResultCode TLoggerCommunication::ClearLogs()
     const TResultCode r = FProtocol->WriteRegisters(&zero, DeviceMap::kClearLogsRegister, false, DeviceAddress(), 1);
     if (r != TResultCode::Done)
         return Fail(r);
-    FPrompter.ShowInformation(QString::fromLatin1(kLogsCleared));
+    FPrompter.ShowInformation(Tr(LCS::LogsCleared));
     return TResultCode::Done;
 }
 

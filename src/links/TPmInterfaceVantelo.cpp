@@ -40,3 +40,12 @@ void TPmInterfaceVantelo::Dropped()
     if (const auto handler = OnDropped)
         handler(*this);
 }
+
+bool TPmInterfaceVantelo::ValidPort(int port, bool anyAllowed, QString& error)
+{
+    if (port > 65535 || port < (anyAllowed ? 0 : 1)) {
+        error = QStringLiteral("Invalid port %1.").arg(port);
+        return false;
+    }
+    return true;
+}

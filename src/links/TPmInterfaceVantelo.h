@@ -56,6 +56,9 @@ protected:
     virtual bool Transmit(const TPmData& data) = 0;
     void Received(const TPmData& data);
     void Dropped();
+    // Checks a port number before a kind opens it; a listening server may
+    // take 0 (any free port), a peer never.
+    static bool ValidPort(int port, bool anyAllowed, QString& error);
 
 private:
     TClock& FClock;

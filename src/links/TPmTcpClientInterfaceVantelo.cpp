@@ -29,10 +29,8 @@ bool TPmTcpClientInterfaceVantelo::Open(QString& error)
 {
     if (IsOpen())
         return true;
-    if (FPort <= 0 || FPort > 65535) {
-        error = QStringLiteral("Invalid port %1.").arg(FPort);
+    if (!ValidPort(FPort, false, error))
         return false;
-    }
     FSocket->abort();
     // A dotted address is taken by our rule: Qt and the resolver would read
     // a part with a leading zero as octal.

@@ -24,10 +24,8 @@ bool TPmTcpServerInterfaceVantelo::Open(QString& error)
 {
     if (FServer->isListening())
         return true;
-    if (FPort < 0 || FPort > 65535) {
-        error = QStringLiteral("Invalid port %1.").arg(FPort);
+    if (!ValidPort(FPort, true, error))
         return false;
-    }
     if (!FServer->listen(QHostAddress::Any, static_cast<quint16>(FPort))) {
         error = FServer->errorString();
         return false;

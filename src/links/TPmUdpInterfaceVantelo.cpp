@@ -31,10 +31,8 @@ bool TPmUdpInterfaceVantelo::Open(QString& error)
         error = QStringLiteral("Invalid IP address %1.").arg(FHost);
         return false;
     }
-    if (FPort <= 0 || FPort > 65535) {
-        error = QStringLiteral("Invalid port %1.").arg(FPort);
+    if (!ValidPort(FPort, false, error))
         return false;
-    }
     if (!FSocket->bind(QHostAddress::AnyIPv4, static_cast<quint16>(FLocalPort))) {
         error = FSocket->errorString();
         return false;

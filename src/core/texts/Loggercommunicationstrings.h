@@ -76,6 +76,7 @@ inline constexpr TText ResultCancelled{"Loggercommunicationstrings", "ResultCanc
 inline constexpr TText ResultBadArgument{"Loggercommunicationstrings", "ResultBadArgument", "Bad argument or unreadable file"};
 inline constexpr TText ConfigNotSent{"Loggercommunicationstrings", "ConfigNotSent", "The configuration was not sent (%s). The profile keeps the configuration it had; the device may hold part of the new one."};
 inline constexpr TText SecurityStringTooLong{"Loggercommunicationstrings", "SecurityStringTooLong", "The security string holds at most %d characters."};
+inline constexpr TText LogsCleared{"Loggercommunicationstrings", "LogsCleared", "Logs cleared successfully."};
 inline constexpr TText Sdi12CommandTooLong{"Loggercommunicationstrings", "Sdi12CommandTooLong", "The SDI-12 command holds at most %d characters."};
 
 inline constexpr const TText* All[] = {
@@ -92,6 +93,7 @@ inline constexpr const TText* All[] = {
     &CheckPortInUse, &TerminalOnTCPServer, &ModemFWUgradeRequired, &ModemFWUgradeUnknown,
     &WaitingForLogger, &UnsupportedDevice, &GettingK8Config, &UnloadingData,
     &SendingFirmwareBlock, &SendingBankBlock, &SendingAudioBlock, &ResultDone, &ResultNoReply,
-    &ResultCancelled, &ResultBadArgument, &ConfigNotSent, &SecurityStringTooLong, &Sdi12CommandTooLong
+    &ResultCancelled, &ResultBadArgument, &ConfigNotSent, &SecurityStringTooLong, &Sdi12CommandTooLong,
+    &LogsCleared
 };
 } // namespace Loggercommunicationstrings

@@ -9,6 +9,7 @@
 #include "DravelinXmlExport.h"
 #include "LegacyUnloadFiles.h"
 #include "Registry.h"
+#include "SeriesCatalogue.h"
 #include "SiteName.h"
 #include "StoreTime.h"
 #include "TLoggerProfile.h"
@@ -132,22 +133,26 @@ TPictureExport ExportCameraImages(const std::vector<TImageRecord>& images, const
     return result;
 }
 
-std::vector<TExportSeries> StoredExportSeries(const TLoggerProfile& profile)
+std::vector<TExportSeries> ExportCheckList(const TLoggerProfile& profile)
 {
-    const TSampleStore store(profile);
-    const int camera = TSampleStore::CameraDataId(profile.Type);
-    std::set<int> ids;
-    if (!store.DataFolder().isEmpty()) {
-        const QStringList names = QDir(store.DataFolder()).entryList({QStringLiteral("*_*.dat")}, QDir::Files);
-        for (const QString& name : names) {
-            bool ok = false;
-            const int id = name.mid(name.indexOf(QLatin1Char('_')) + 1).chopped(4).toInt(&ok);
-            if (ok && id != camera)
-                ids.insert(id);
-        }
-    }
     std::vector<TExportSeries> series;
-    for (const int id : ids)
+    std::set<int> listed;
+    for (const TSeriesEntry& entry : BuildExportCatalogue(profile)) {
+        series.push_back({entry.Text, entry.DataId, true, entry.UnitFlag});
+        listed.insert(entry.DataId);
+    }
+    const TSampleStore store(profile);
+    if (store.DataFolder().isEmpty())
+        return series;
+    const int camera = TSampleStore::CameraDataId(profile.Type);
+    std::set<int> stored;
+    for (const QString& name : QDir(store.DataFolder()).entryList({QStringLiteral("*_*.dat")}, QDir::Files)) {
+        bool ok = false;
+        const int id = name.mid(name.indexOf(QLatin1Char('_')) + 1).chopped(4).toInt(&ok);
+        if (ok && id != camera && !listed.count(id))
+            stored.insert(id);
+    }
+    for (const int id : stored)
         series.push_back({QStringLiteral("Series %1").arg(id), id, true});
     return series;
 }

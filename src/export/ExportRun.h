@@ -69,10 +69,13 @@ struct TSilentExportResult {
     int Pictures = 0;
 };
 
-// Every series the profile's store holds (camera pictures aside), ticked, in
-// ascending data id, captioned "Series <id>": the choice of a silent export
-// while the export view's sensor list is not at hand.
-[[nodiscard]] std::vector<TExportSeries> StoredExportSeries(const TLoggerProfile& profile);
+// The choice of a silent export: the export view's sensor list for the
+// profile, every entry ticked, as a new export view would show it; then,
+// captioned "Series <id>", every series the store holds that the list does
+// not name (camera pictures aside), so that an automatic export never leaves
+// out what an unload stored, say for a profile whose configuration was
+// never read.
+[[nodiscard]] std::vector<TExportSeries> ExportCheckList(const TLoggerProfile& profile);
 
 // The automatic export after an unload: merges the period afresh from the
 // store and writes the data file and pictures into the configured folders,

@@ -12,12 +12,12 @@ namespace {
 constexpr TChannelLayout kK6{6, 96, 164, 0, false, 2, 12, 14};
 constexpr TChannelLayout kK4{4, 8, 164, 0, false, 2, 12, 14};
 constexpr TChannelLayout kBrellow{4, 260, 164, 0, false, 2, 12, 14};
-constexpr TChannelLayout kK9X{20, 2000, 400, 0, false, 2, 20, 22};
-constexpr TChannelLayout kK4FX{6, 56, 72, 0, false, 8, 16, 64};
-constexpr TChannelLayout kK9FX{20, 2600, 200, 0, false, 8, 20, 72};
-constexpr TChannelLayout kBrellowFX{6, 364, 80, 0, false, 8, 20, 68};
-constexpr TChannelLayout kQuendalFX{10, 56, 40, 18, true, 0, 18, 38};
-constexpr TChannelLayout kK8{50, 4528, 108, 12, false, 16, 21, 100};
+constexpr TChannelLayout kK9X{20, 2000, 400, 0, false, 2, 20, 22, 66};
+constexpr TChannelLayout kK4FX{6, 56, 72, 0, false, 8, 16, 64, 24};
+constexpr TChannelLayout kK9FX{20, 2600, 200, 0, false, 8, 20, 72, 28};
+constexpr TChannelLayout kBrellowFX{6, 364, 80, 0, false, 8, 20, 68, 28};
+constexpr TChannelLayout kQuendalFX{10, 56, 40, 18, true, 0, 18, 38, 32};
+constexpr TChannelLayout kK8{50, 4528, 108, 12, false, 16, 21, 100, 37};
 
 // One derived series: the options-word bit that offers it, its suffix and
 // the data id offset from the channel number.
@@ -41,6 +41,12 @@ constexpr TDerivedRow kDerivedFX{{{0, &Samplesstrings::Min, 20},
                                   {1, &Samplesstrings::Max, 40},
                                   {3, &Samplesstrings::FlowTotal, 80},
                                   {4, &Samplesstrings::CheckCount, 100}}};
+// The export list offers the Brellow FX's Deviation as well.
+constexpr std::array<TDerived, 5> kDerivedBrellowFXExport{{{0, &Samplesstrings::Min, 20},
+                                                          {1, &Samplesstrings::Max, 40},
+                                                          {2, &Samplesstrings::Deviation, 60},
+                                                          {3, &Samplesstrings::FlowTotal, 80},
+                                                          {4, &Samplesstrings::CheckCount, 100}}};
 constexpr TDerivedRow kDerivedQuendal{{{8, &Samplesstrings::Min, 20},
                                        {9, &Samplesstrings::Max, 40},
                                        {11, &Samplesstrings::FlowTotal, 80},
@@ -71,6 +77,7 @@ struct TTrailing {
 };
 
 constexpr int kAlways = -1;
+constexpr int kSmsDataId = 121;
 
 std::vector<TTrailing> Trailing(int type)
 {
@@ -141,11 +148,13 @@ int ImageWord(const QByteArray& image, int at)
     return int16_t(uint16_t(uint8_t(image[at]) | (uint8_t(image[at + 1]) << 8)));
 }
 
-std::vector<TSeriesEntry> BuildSeriesCatalogue(const TLoggerProfile& profile)
+namespace {
+
+std::vector<TSeriesEntry> BuildCatalogue(const TLoggerProfile& profile, bool forExport)
 {
     std::vector<TSeriesEntry> out;
     const int type = profile.Type;
-    if (type != 17 && type != 18)
+    if (forExport || (type != 17 && type != 18))
         out.push_back({Tr(Samplesstrings::Restarts), 0});
     const TChannelLayout* layout = ChannelLayout(type);
     const QByteArray* image = profile.ModelImage();
@@ -160,14 +169,26 @@ std::vector<TSeriesEntry> BuildSeriesCatalogue(const TLoggerProfile& profile)
             continue;
         const QString name = ImageText(*image, record + layout->NameAt, layout->NameWidth);
         const unsigned options = uint16_t(ImageWord(*image, record + layout->OptionsAt));
-        out.push_back({name, n});
+        // The unit is read within the channel record only.
+        const QString unit = forExport && layout->UnitAt >= 0
+                                 ? ImageText(*image, record + layout->UnitAt, layout->Stride - layout->UnitAt)
+                                 : QString();
+        if (unit.isEmpty())
+            out.push_back({name, n});
+        else
+            out.push_back({name + QStringLiteral(" (") + unit + QLatin1Char(')'), n, true});
         switch (type) {
         case 5:
         case 8:
         case 11: AddDerived(out, kDerivedK6, name, n, options); break;
         case 10: AddDerived(out, kDerivedK9X, name, n, options); break;
-        case 12:
-        case 14: AddDerived(out, kDerivedFX, name, n, options); break;
+        case 12: AddDerived(out, kDerivedFX, name, n, options); break;
+        case 14:
+            if (forExport)
+                AddDerived(out, kDerivedBrellowFXExport, name, n, options);
+            else
+                AddDerived(out, kDerivedFX, name, n, options);
+            break;
         case 15: AddDerived(out, kDerivedQuendal, name, n, options); break;
         case 17:
         case 18: AddDerived(out, kDerivedK8, name, n, options); break;
@@ -181,8 +202,23 @@ std::vector<TSeriesEntry> BuildSeriesCatalogue(const TLoggerProfile& profile)
         default: break;
         }
     }
-    for (const TTrailing& t : Trailing(type))
+    for (const TTrailing& t : Trailing(type)) {
+        if (forExport && t.DataId == kSmsDataId)
+            continue;
         if (t.WordAt == kAlways || ImageWord(*image, t.WordAt) > 0)
             out.push_back({Tr(*t.Text), t.DataId});
+    }
     return out;
+}
+
+} // namespace
+
+std::vector<TSeriesEntry> BuildSeriesCatalogue(const TLoggerProfile& profile)
+{
+    return BuildCatalogue(profile, false);
+}
+
+std::vector<TSeriesEntry> BuildExportCatalogue(const TLoggerProfile& profile)
+{
+    return BuildCatalogue(profile, true);
 }

@@ -11,6 +11,7 @@ class TLoggerProfile;
 struct TSeriesEntry {
     QString Text;
     int DataId = 0;
+    bool UnitFlag = false; // export list only: the text ends with the channel's unit in parentheses
     friend bool operator==(const TSeriesEntry&, const TSeriesEntry&) = default;
 };
 
@@ -19,6 +20,12 @@ struct TSeriesEntry {
 // without channels gives "Logger Restarts" alone). Texts are read in the
 // current language.
 [[nodiscard]] std::vector<TSeriesEntry> BuildSeriesCatalogue(const TLoggerProfile& profile);
+
+// The export view's sensor list: the same catalogue, but "Logger Restarts"
+// always comes first (K8 family too), a channel's base entry carries its unit
+// as " (<unit>)" where the model keeps one, "SMS Received" is left out and
+// the Brellow FX also offers Deviation.
+[[nodiscard]] std::vector<TSeriesEntry> BuildExportCatalogue(const TLoggerProfile& profile);
 
 // Where a model keeps its channel records in its configuration image.
 struct TChannelLayout {
@@ -30,6 +37,7 @@ struct TChannelLayout {
     int NameAt = 0;   // record offset of the name
     int NameWidth = 0;
     int OptionsAt = 0; // record offset of the logging options word
+    int UnitAt = -1;   // record offset of the unit text; -1: the model keeps none
 };
 
 // The channel record layout of a logger type; nullptr for types without one.

@@ -80,9 +80,20 @@ TEST(ExportCameraImagesTest, SameSecondGetsASuffixAndBytesAreKept)
 
 using SilentExportTest = TExportStoreFixture;
 
+// Writes a channel record's in-use word, name and unit into the model image.
+void PutChannel(TLoggerProfile& profile, int record, int nameAt, const QByteArray& name, int unitAt,
+                const QByteArray& unit)
+{
+    QByteArray& image = *profile.ModelImage();
+    image[record] = 1;
+    image.replace(record + nameAt, name.size(), name);
+    image.replace(record + unitAt, unit.size(), unit);
+}
+
 TEST_F(SilentExportTest, MessagesTellEachOutcome)
 {
     FProfile.SetLoggerType(10);
+    PutChannel(FProfile, 2000, 2, "Stage", 66, "m"); // K9 X channel 1
     Put(1, {{At(2024, 3, 5, 10), 1.5}});
     const TSampleStore store(FProfile);
     ASSERT_TRUE(TStoreFile::WriteImages(store.MonthFilePath(202403, 127), {{At(2024, 3, 5, 9), "jpeg"}}, 0).Ok());
@@ -117,7 +128,7 @@ TEST_F(SilentExportTest, MessagesTellEachOutcome)
         const TExportContext context{FProfile, QLocale::c(), {}, At(2024, 3, 6), {}};
         QStringList messages;
         const TSilentExportResult result =
-            RunSilentExport(FProfile, StoredExportSeries(FProfile), c.Period, {}, settings, context,
+            RunSilentExport(FProfile, ExportCheckList(FProfile), c.Period, {}, settings, context,
                             [&](const QString& text, TExportMessageKind) { messages << text; });
         EXPECT_EQ(result.Ok, c.Ok);
         EXPECT_EQ(messages, c.Messages);
@@ -125,18 +136,35 @@ TEST_F(SilentExportTest, MessagesTellEachOutcome)
     EXPECT_EQ(QDir(out.filePath("data")).entryList(QDir::Files), QStringList{"4711 2024-03-31 00-00-00.csv"});
 }
 
-TEST_F(SilentExportTest, StoredSeriesLeaveTheCameraOut)
+TEST_F(SilentExportTest, SilentChoiceIsTheViewsListThenOtherStoredSeries)
 {
+    // K8 channel 3 (record 4528 + 2 * 108): in-use word at +12, name at +16,
+    // unit at +37, logging options at +100 with bit 0 (Min).
     FProfile.SetLoggerType(17);
+    PutChannel(FProfile, 4528 + 216, 16, "Flow", 37, "l/s");
+    (*FProfile.ModelImage())[4528 + 216] = 0; // the first word is no in-use word here
+    (*FProfile.ModelImage())[4528 + 216 + 12] = 1;
+    (*FProfile.ModelImage())[4528 + 216 + 100] = 1;
     Put(3, {{At(2024, 3, 5), 1}});
-    Put(-2, {{At(2024, 3, 5), 1}});
-    Put(-376, {{At(2024, 3, 5), 1}});
-    Put(3, {{At(2024, 4, 5), 1}});
-    const auto series = StoredExportSeries(FProfile);
-    ASSERT_EQ(series.size(), 2u);
-    EXPECT_EQ(series[0].DataId, -2);
-    EXPECT_EQ(series[1].DataId, 3);
-    EXPECT_TRUE(series[1].Ticked);
+    Put(-376, {{At(2024, 3, 5), 1}});                          // pictures: never a column
+    Put(7, {{At(2024, 3, 5), 1}, {At(2024, 4, 5), 1}});     // stored, channel not in use
+    const auto series = ExportCheckList(FProfile);
+    ASSERT_EQ(series.size(), 4u);
+    const struct {
+        const char* Text;
+        int DataId;
+        bool UnitFlag;
+    } expected[] = {{"Logger Restarts", 0, false},
+                    {"Flow (l/s)", 3, true},
+                    {"Flow (Min)", 53, false},
+                    {"Series 7", 7, false}};
+    for (size_t i = 0; i < series.size(); ++i) {
+        SCOPED_TRACE(expected[i].Text);
+        EXPECT_EQ(series[i].Text, QString(expected[i].Text));
+        EXPECT_EQ(series[i].DataId, expected[i].DataId);
+        EXPECT_EQ(series[i].UnitFlag, expected[i].UnitFlag);
+        EXPECT_TRUE(series[i].Ticked);
+    }
 }
 
 } // namespace

@@ -187,4 +187,82 @@ TEST(SeriesCatalogueTest, WindowsCodePageNames)
     EXPECT_EQ(got[1].Text, QString::fromUtf8("Temp °C€"));
 }
 
+TEST(SeriesCatalogueTest, ExportListPerModel)
+{
+    const TCatalogueCase cases[] = {
+        {"K9 X Stage with unit and Min", 10, 0,
+         [](TLoggerProfile& p) {
+             PutWord(p, 3200, 1); // channel 4 at 2000 + 3 * 400
+             PutText(p, 3202, "Stage");
+             PutText(p, 3266, "m");
+             PutWord(p, 3222, 0x0100);
+         },
+         {{"Logger Restarts", 0}, {"Stage (m)", 4, true}, {"Stage (Min)", 24}}},
+        {"K9 X Stage without unit", 10, 0,
+         [](TLoggerProfile& p) {
+             PutWord(p, 3200, 1);
+             PutText(p, 3202, "Stage");
+         },
+         {{"Logger Restarts", 0}, {"Stage", 4}}},
+        {"K6 keeps no unit", 5, 0,
+         [](TLoggerProfile& p) {
+             PutWord(p, 260, 3);
+             PutText(p, 262, "Rain");
+             PutText(p, 260 + 66, "mm"); // bytes where a K9 X keeps its unit
+         },
+         {{"Logger Restarts", 0}, {"Rain", 2}}},
+        {"Brellow FX channel 2 with every derived series", 14, 0,
+         [](TLoggerProfile& p) {
+             PutWord(p, 444, 1); // channel 2 at 364 + 80
+             PutText(p, 452, "Q");
+             PutWord(p, 512, 0x001F);
+         },
+         {{"Logger Restarts", 0}, {"Q", 2}, {"Q (Min)", 22}, {"Q (Max)", 42}, {"Q (Deviation)", 62},
+          {"Q (Flow/Total)", 82}, {"Q (Check Count)", 102}}},
+        {"K9 FX zeroed image has no SMS", 13, 0, {}, {{"Logger Restarts", 0}, {"Voice Call", 122}}},
+        {"Brellow FX zeroed image", 14, 0, {}, {{"Logger Restarts", 0}}},
+        {"K8 starts with restarts; unit at +37", 17, 0,
+         [](TLoggerProfile& p) {
+             PutWord(p, 4528 + 12, 1);
+             PutText(p, 4528 + 16, "Flow");
+             PutText(p, 4528 + 37, "l/s");
+         },
+         {{"Logger Restarts", 0}, {"Flow (l/s)", 1, true}}},
+        {"Quendal FX unit at +32", 15, 0,
+         [](TLoggerProfile& p) {
+             PutWord(p, 56 + 18, 1);
+             PutText(p, 56, "Lvl");
+             PutText(p, 56 + 32, "cm");
+         },
+         {{"Logger Restarts", 0}, {"Lvl (cm)", 1, true}}},
+        {"Brellow GT", 16, 0, {}, {{"Logger Restarts", 0}}},
+    };
+    for (const TCatalogueCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TLoggerProfile profile;
+        profile.SetLoggerType(c.Type);
+        if (c.Fill)
+            c.Fill(profile);
+        const TEntries got = BuildExportCatalogue(profile);
+        EXPECT_EQ(got, c.Expected) << Describe(got);
+    }
+}
+
+TEST(SeriesCatalogueTest, ExportListOfAFullK8Has251Entries)
+{
+    TLoggerProfile p;
+    p.SetLoggerType(17);
+    for (int n = 0; n < 50; ++n) {
+        const int record = 4528 + 108 * n;
+        PutWord(p, record + 12, 1);
+        PutText(p, record + 16, "C" + QByteArray::number(n + 1));
+        PutText(p, record + 37, "u");
+        PutWord(p, record + 100, 0x000F);
+    }
+    const TEntries got = BuildExportCatalogue(p);
+    ASSERT_EQ(got.size(), 251u);
+    EXPECT_EQ(got.back(), (TSeriesEntry{"C50 (Deviation)", 250}));
+    EXPECT_EQ(got[246], (TSeriesEntry{"C50 (u)", 50, true}));
+}
+
 } // namespace

@@ -851,7 +851,7 @@ void TfrmMain::RunAutoExport(const QDateTime& first, const QDateTime& last, bool
                                          SetStatus(this, text, false, false, false);
                                      }};
         const TSilentExportResult result = RunSilentExport(
-            *LoggerProfile, StoredExportSeries(*LoggerProfile), {pcTime(first), pcTime(last)}, timeBase, settings,
+            *LoggerProfile, ExportCheckList(*LoggerProfile), {pcTime(first), pcTime(last)}, timeBase, settings,
             context, [this](const QString& text, TExportMessageKind kind) {
                 ReportMessage(text, static_cast<TDialogType>(static_cast<int>(kind)));
             });

@@ -223,7 +223,7 @@ TEST_F(TfrmMainTest, NavigationRefusals)
 
 TEST_F(TfrmMainTest, IdsWithoutAFrameCloseTheViewAndShowNothing)
 {
-    for (const int id : {4, 5, 9, -1, 36, 3, 20}) { // 3 and 20 name views that are not part of this program
+    for (const int id : {4, 5, 9, -1, 36, 20}) { // 20 names a view that is not part of this program
         SCOPED_TRACE(id);
         auto window = MakeWindow();
         ASSERT_TRUE(window->ShowContent(1));

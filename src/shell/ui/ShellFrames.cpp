@@ -1,6 +1,7 @@
 #include "ShellFrames.h"
 
 #include "BrellowFrames.h"
+#include "ExportFrames.h"
 #include "FixedFrames.h"
 #include "ProfileActions.h"
 #include "TfrDefaultFrame.h"
@@ -13,6 +14,7 @@ TFrameRegistry DefaultFrameRegistry()
     RegisterBrellowFrames(registry);
     RegisterViewsFrames(registry);
     RegisterFixedFrames(registry);
+    RegisterExportFrames(registry);
     return registry;
 }
 

@@ -1,0 +1,6 @@
+#pragma once
+
+class TFrameRegistry;
+
+// Registers the export view with the main window's registry.
+void RegisterExportFrames(TFrameRegistry& registry);

@@ -1,0 +1,496 @@
+#include "TfrExportData.h"
+
+#include "Clock.h"
+#include "ExportRun.h"
+#include "Globals.h"
+#include "Registry.h"
+#include "SamplesFetch.h"
+#include "SeriesCatalogue.h"
+#include "SiteName.h"
+#include "StoreTime.h"
+#include "StoredRange.h"
+#include "TExportTableModel.h"
+#include "TLoggerCommunication.h"
+#include "TLoggerProfile.h"
+#include "TSampleStore.h"
+#include "Texts.h"
+#include "texts/Samplesstrings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace {
+
+constexpr qint64 kWeekMs = 7LL * 24 * 60 * 60 * 1000;
+constexpr int kDataIdRole = Qt::UserRole;
+constexpr int kUnitFlagRole = Qt::UserRole + 1;
+
+// The file types in the order of the export format index (1 to 8).
+constexpr std::array<const char*, 8> kFileTypes{
+    "Excel Workbook (*.xlsx)",          "Dravelin XML (*.xml)",
+    "Comma Separated Values (*.csv)",   "Legacy Vantelo CSV Array (*.csv)",
+    "Legacy Vantelo CSV Table (*.csv)", "Legacy Vantelo dat file (*.dat)",
+    "KISTERS ZRXP (*.zrxp)",            "Semi-Colon Separated Values (*.txt)"};
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setFixedSize(91, 25);
+    return b;
+}
+
+QDateTimeEdit* DateEdit(QWidget* parent, const char* name)
+{
+    auto* e = new QDateTimeEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setCalendarPopup(true);
+    e->setTimeSpec(Qt::UTC); // the edits hold PC clock time as the store keeps it
+    return e;
+}
+
+} // namespace
+
+TfrExportData::TfrExportData(QWidget* owner) : TfrContentFrame(owner)
+{
+    setObjectName(QStringLiteral("frExportData"));
+    BuildForm();
+}
+
+TfrExportData::~TfrExportData()
+{
+    // The grid must not read a dataset that goes with this frame.
+    dsSamples->SetDataset(nullptr, QLocale());
+}
+
+void TfrExportData::BuildForm()
+{
+    auto* pnlControls = new QGroupBox(this);
+    pnlControls->setObjectName(QStringLiteral("pnlControls"));
+    pnlControls->setFixedWidth(240);
+    auto* gbxSensors = new QGroupBox(pnlControls);
+    gbxSensors->setObjectName(QStringLiteral("gbxSensors"));
+    clbSensors = new QListWidget(gbxSensors);
+    clbSensors->setObjectName(QStringLiteral("clbSensors"));
+    clbSensors->setMinimumHeight(206);
+    btnSelectAll = Button(gbxSensors, "btnSelectAll", QStringLiteral("Select All"));
+    btnClearAll = Button(gbxSensors, "btnClearAll", QStringLiteral("Clear All"));
+    dtpStart = DateEdit(gbxSensors, "dtpStart");
+    dtpEnd = DateEdit(gbxSensors, "dtpEnd");
+    CheckBox_ExportAll = new QCheckBox(QStringLiteral("Export All"), gbxSensors);
+    CheckBox_ExportAll->setObjectName(QStringLiteral("CheckBox_ExportAll"));
+    // The save dialog does not tell which type was chosen, so the type is
+    // chosen here and the dialog offers that type alone.
+    cbxFileType = new QComboBox(gbxSensors);
+    cbxFileType->setObjectName(QStringLiteral("cbxFileType"));
+    for (const char* type : kFileTypes)
+        cbxFileType->addItem(QString::fromLatin1(type));
+    btnPreview = Button(gbxSensors, "btnPreview", QStringLiteral("Preview"));
+    btnExport = Button(gbxSensors, "btnExport", QStringLiteral("Export"));
+
+    auto* sensors = new QVBoxLayout(gbxSensors);
+    sensors->addWidget(clbSensors, 1);
+    auto* choose = new QHBoxLayout;
+    choose->addWidget(btnSelectAll);
+    choose->addWidget(btnClearAll);
+    sensors->addLayout(choose);
+    auto* lblStart = new QLabel(QStringLiteral("Start:"), gbxSensors);
+    lblStart->setObjectName(QStringLiteral("lblStart"));
+    sensors->addWidget(lblStart);
+    sensors->addWidget(dtpStart);
+    auto* lblEnd = new QLabel(QStringLiteral("End:"), gbxSensors);
+    lblEnd->setObjectName(QStringLiteral("lblEnd"));
+    sensors->addWidget(lblEnd);
+    sensors->addWidget(dtpEnd);
+    sensors->addWidget(CheckBox_ExportAll);
+    auto* lblFileType = new QLabel(QStringLiteral("Save as type:"), gbxSensors);
+    lblFileType->setObjectName(QStringLiteral("lblFileType"));
+    sensors->addWidget(lblFileType);
+    sensors->addWidget(cbxFileType);
+    auto* run = new QHBoxLayout;
+    run->addWidget(btnPreview);
+    run->addWidget(btnExport);
+    sensors->addLayout(run);
+    auto* controls = new QVBoxLayout(pnlControls);
+    controls->addWidget(gbxSensors);
+
+    auto* pnlContent = new QGroupBox(this);
+    pnlContent->setObjectName(QStringLiteral("pnlContent"));
+    pgcData = new QTabWidget(pnlContent);
+    pgcData->setObjectName(QStringLiteral("pgcData"));
+    tbsDataGrid = new QWidget;
+    tbsDataGrid->setObjectName(QStringLiteral("tbsDataGrid"));
+    tbsImages = new QWidget;
+    tbsImages->setObjectName(QStringLiteral("tbsImages"));
+    pgcData->addTab(tbsDataGrid, QStringLiteral("Samples"));
+    pgcData->addTab(tbsImages, QStringLiteral("Image"));
+    auto* content = new QVBoxLayout(pnlContent);
+    content->addWidget(pgcData);
+
+    dsSamples = new TExportTableModel(this);
+    dbgData = new QTableView(tbsDataGrid);
+    dbgData->setObjectName(QStringLiteral("dbgData"));
+    dbgData->setModel(dsSamples);
+    dbgData->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgData->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    dbgData->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgData->horizontalHeader()->setSectionsMovable(false);
+    auto* grid = new QVBoxLayout(tbsDataGrid);
+    grid->addWidget(dbgData);
+
+    cdsCameraSamples = new QStandardItemModel(0, 2, this);
+    cdsCameraSamples->setHorizontalHeaderLabels({QString(), Tr(Samplesstrings::DateTimeHeader)});
+    dbgImages = new QTableView(tbsImages);
+    dbgImages->setObjectName(QStringLiteral("dbgImages"));
+    dbgImages->setModel(cdsCameraSamples);
+    dbgImages->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgImages->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbgImages->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgImages->verticalHeader()->setVisible(false);
+    dbgImages->setColumnWidth(0, 20);
+    dbgImages->setColumnWidth(1, 146);
+    dbgImages->setFixedWidth(185);
+    imgCamImage = new QLabel;
+    imgCamImage->setObjectName(QStringLiteral("imgCamImage"));
+    imgCamImage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* imageScroll = new QScrollArea(tbsImages);
+    imageScroll->setWidget(imgCamImage);
+    imageScroll->setWidgetResizable(true);
+    auto* images = new QHBoxLayout(tbsImages);
+    images->addWidget(dbgImages);
+    images->addWidget(imageScroll, 1);
+
+    auto* splSplitter = new QSplitter(this);
+    splSplitter->setObjectName(QStringLiteral("splSplitter"));
+    splSplitter->addWidget(pnlControls);
+    splSplitter->addWidget(pnlContent);
+    splSplitter->setStretchFactor(1, 1);
+    auto* main = new QHBoxLayout(this);
+    main->setContentsMargins(0, 0, 0, 0);
+    main->addWidget(splSplitter);
+
+    connect(btnSelectAll, &QPushButton::clicked, this, &TfrExportData::btnSelectAllClick);
+    connect(btnClearAll, &QPushButton::clicked, this, &TfrExportData::btnClearAllClick);
+    connect(clbSensors, &QListWidget::itemChanged, this, &TfrExportData::clbSensorsClickCheck);
+    connect(CheckBox_ExportAll, &QCheckBox::clicked, this, &TfrExportData::CheckBox_ExportAllClick);
+    connect(btnPreview, &QPushButton::clicked, this, &TfrExportData::btnPreviewClick);
+    connect(btnExport, &QPushButton::clicked, this, &TfrExportData::btnExportClick);
+    connect(cbxFileType, &QComboBox::currentIndexChanged, this, &TfrExportData::SaveDialogTypeChange);
+    connect(dbgImages->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TfrExportData::dsCameraSamplesDataChange);
+}
+
+void TfrExportData::Initialise()
+{
+    TakeWindowServices(*this);
+    FrameName = QStringLiteral("EXPORTDATA");
+    pgcData->setCurrentWidget(tbsDataGrid);
+    pgcData->setTabVisible(pgcData->indexOf(tbsImages), false);
+    FSilentExport = false;
+    {
+        const QSignalBlocker quiet(clbSensors);
+        clbSensors->clear();
+        if (LoggerProfile) {
+            for (const TSeriesEntry& entry : BuildExportCatalogue(*LoggerProfile)) {
+                auto* item = new QListWidgetItem(entry.Text, clbSensors);
+                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+                item->setCheckState(Qt::Checked);
+                item->setData(kDataIdRole, entry.DataId);
+                item->setData(kUnitFlagRole, entry.UnitFlag);
+            }
+        }
+    }
+    SetLastWeek();
+}
+
+void TfrExportData::Clear()
+{
+    const QSignalBlocker quiet(clbSensors);
+    clbSensors->clear();
+}
+
+std::vector<TExportSeries> TfrExportData::CheckList() const
+{
+    std::vector<TExportSeries> series;
+    for (int i = 0; i < clbSensors->count(); ++i) {
+        const QListWidgetItem* item = clbSensors->item(i);
+        series.push_back({item->text(), item->data(kDataIdRole).toInt(), item->checkState() == Qt::Checked,
+                          item->data(kUnitFlagRole).toBool()});
+    }
+    return series;
+}
+
+void TfrExportData::btnSelectAllClick()
+{
+    const QSignalBlocker quiet(clbSensors);
+    for (int i = 0; i < clbSensors->count(); ++i)
+        clbSensors->item(i)->setCheckState(Qt::Checked);
+    FSelectionChanged = true;
+}
+
+void TfrExportData::btnClearAllClick()
+{
+    const QSignalBlocker quiet(clbSensors);
+    for (int i = 0; i < clbSensors->count(); ++i)
+        clbSensors->item(i)->setCheckState(Qt::Unchecked);
+    FSelectionChanged = true;
+}
+
+void TfrExportData::clbSensorsClickCheck()
+{
+    FSelectionChanged = true;
+    const bool forward = dtpEnd->dateTime() > dtpStart->dateTime();
+    btnPreview->setEnabled(forward);
+    btnExport->setEnabled(forward);
+}
+
+void TfrExportData::SaveDialogTypeChange()
+{
+    FDefaultExtension = ExportExtension(cbxFileType->currentIndex() + 1);
+}
+
+qint64 TfrExportData::EditTime(const QDateTimeEdit* edit) const
+{
+    return StoreTime::FromDateTime(edit->dateTime());
+}
+
+void TfrExportData::SetEditTime(QDateTimeEdit* edit, qint64 time)
+{
+    edit->setDateTime(StoreTime::ToDateTime(time));
+}
+
+void TfrExportData::SetLastWeek()
+{
+    const qint64 end = StoreTime::FromDateTime(Now().NowUtc().toTimeZone(Zone));
+    SetEditTime(dtpEnd, end);
+    SetEditTime(dtpStart, end - kWeekMs);
+}
+
+TExportPeriod TfrExportData::Period() const
+{
+    return {EditTime(dtpStart), EditTime(dtpEnd)};
+}
+
+TExportTimeBase TfrExportData::TimeBase() const
+{
+    return {LoggerProfile && IsLoggerTimeModel(LoggerProfile->Type), TimeView().TimeOption, Zone};
+}
+
+void TfrExportData::CheckBox_ExportAllClick()
+{
+    if (CheckBox_ExportAll->isChecked()) {
+        ScanDataRange();
+        dtpEnd->setEnabled(false);
+        dtpStart->setEnabled(false);
+    } else {
+        SetLastWeek();
+        dtpEnd->setEnabled(true);
+        dtpStart->setEnabled(true);
+    }
+}
+
+void TfrExportData::ScanDataRange()
+{
+    if (!LoggerProfile)
+        return;
+    const TStoredRange range = ScanStoredRange(*LoggerProfile, TimeView());
+    switch (range.Outcome) {
+    case TStoredRange::TOutcome::Found: {
+        // The scan shows the K8 family's logger times as stored; the export
+        // shows them in PC time like the other logger-time models.
+        const bool shift = IsLoggerTimeModel(LoggerProfile->Type) && !StoresLoggerUtc(LoggerProfile->Type);
+        const TExportTimeBase base = TimeBase();
+        SetEditTime(dtpStart, shift ? base.ToPc(range.Start) : range.Start);
+        SetEditTime(dtpEnd, shift ? base.ToPc(range.End) : range.End);
+        break;
+    }
+    case TStoredRange::TOutcome::NoRecords: ShowExportMessage(Tr(Samplesstrings::NoRecords)); break;
+    case TStoredRange::TOutcome::Failed: ShowExportMessage(range.Error, TDialogType::Error); break;
+    }
+}
+
+void TfrExportData::ShowExportMessage(const QString& text, TDialogType kind)
+{
+    if (Globals().CommandLineMode) {
+        if (LoggerComms)
+            LoggerComms->WriteConnectionLog(text);
+        return;
+    }
+    Prompts(this).ShowMessageBox(text, kind, TButton::Ok);
+}
+
+bool TfrExportData::LoadExportData()
+{
+    dsSamples->SetDataset(nullptr, QLocale());
+    cdsCameraSamples->removeRows(0, cdsCameraSamples->rowCount());
+    FDataset.reset();
+    if (!LoggerProfile)
+        return false;
+    const TSampleStore store(*LoggerProfile);
+    const TExportPeriod period = Period();
+    TExportDataset dataset =
+        BuildExportDataset(store, CheckList(), TSampleStore::CameraDataId(LoggerProfile->Type), period, TimeBase());
+    if (!dataset.Error.isEmpty()) {
+        ShowExportMessage(dataset.Error, TDialogType::Error);
+        return false;
+    }
+    FDataset = std::move(dataset);
+    FLoadedPeriod = period;
+    FSelectionChanged = false;
+    LoadCameraImages();
+    return true;
+}
+
+void TfrExportData::LoadCameraImages()
+{
+    for (const TImageRecord& image : FDataset->Images)
+        cdsCameraSamples->appendRow(
+            {new QStandardItem, new QStandardItem(ExportDateTimeText(image.Time, QLocale()))});
+    const int rows = cdsCameraSamples->rowCount();
+    if (rows > 0)
+        dbgImages->setCurrentIndex(cdsCameraSamples->index(rows - 1, 1));
+    dsCameraSamplesDataChange();
+    pgcData->setTabVisible(pgcData->indexOf(tbsImages), rows > 0);
+}
+
+void TfrExportData::dsCameraSamplesDataChange()
+{
+    const int row = dbgImages->currentIndex().row();
+    if (!FDataset || row < 0 || row >= int(FDataset->Images.size()))
+        return;
+    const QByteArray& jpeg = FDataset->Images[size_t(row)].Jpeg;
+    QImage picture;
+    // An empty or unreadable picture leaves the previous one on show.
+    if (jpeg.isEmpty() || !picture.loadFromData(jpeg, "JPEG"))
+        return;
+    imgCamImage->setPixmap(QPixmap::fromImage(picture));
+}
+
+void TfrExportData::btnPreviewClick()
+{
+    if (FWorking)
+        return;
+    FWorking = true;
+    Status(QStringLiteral("Populating Table..."));
+    if (LoadExportData())
+        dsSamples->SetDataset(&*FDataset, QLocale());
+    dbgData->resizeColumnsToContents();
+    Status(QString());
+    FWorking = false;
+}
+
+QString TfrExportData::ChooseDataFile(const QString& defaultFolder, const QString& baseName)
+{
+    const int index = cbxFileType->currentIndex() + 1;
+    const QString proposed = QDir(defaultFolder).filePath(SafeFileNameComponent(baseName) + FDefaultExtension);
+    QString path = Prompts(this).SaveFileName(
+        QStringLiteral("Save Data As (Images will be saved to the same folder)"), proposed,
+        cbxFileType->currentText());
+    if (path.isEmpty())
+        return {};
+    if (QFileInfo(path).suffix().isEmpty())
+        path += ExportExtension(index);
+    WriteRegString(QStringLiteral("ExportPath"), QFileInfo(path).absolutePath());
+    return path;
+}
+
+void TfrExportData::ExportPictures(const QString& dataFile, const QString& defaultFolder,
+                                   const QString& imageFolder)
+{
+    if (!FDataset || FDataset->Images.empty())
+        return;
+    QString folder = imageFolder;
+    if (!FSilentExport) {
+        const QString start = dataFile.isEmpty() ? defaultFolder : QFileInfo(dataFile).absolutePath();
+        folder = Prompts(this).ExistingDirectory(QStringLiteral("Select the folder for the images"), start);
+        if (folder.isEmpty())
+            return;
+    }
+    if (folder.isEmpty()) {
+        ShowExportMessage(Tr(Samplesstrings::NoExportImagesFolder));
+        return;
+    }
+    const TPictureExport pictures = ExportCameraImages(FDataset->Images, folder, GetSiteName(*LoggerProfile));
+    for (qsizetype i = 0; i < pictures.Failed.size(); ++i)
+        ShowExportMessage(Tr(Samplesstrings::ErrorExporting), TDialogType::Error);
+    ShowExportMessage(Tr(Samplesstrings::ImgExportComplete));
+}
+
+void TfrExportData::btnExportClick()
+{
+    if (FWorking || !LoggerProfile)
+        return;
+    // A change of the period counts like a change of the ticks: the file
+    // holds what the pickers show, never an earlier period.
+    const TExportPeriod period = Period();
+    if (!FDataset || FSelectionChanged || period.Start != FLoadedPeriod.Start || period.End != FLoadedPeriod.End)
+        btnPreviewClick();
+    if (!FDataset)
+        return;
+    if (FDataset->Rows.empty() && FDataset->Images.empty()) {
+        ShowExportMessage(Tr(Samplesstrings::NoRecords));
+        return;
+    }
+    FWorking = true;
+    const TExportSettings settings = ReadExportSettings();
+    const QString defaultFolder = settings.ExportPath.isEmpty()
+                                      ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                                      : settings.ExportPath;
+    const QString baseName = ExportBaseName(*LoggerProfile, settings.ExportFileName);
+    QString dataFile;
+    if (!FDataset->Rows.empty()) {
+        int formatIndex = cbxFileType->currentIndex() + 1;
+        if (FSilentExport) {
+            formatIndex = settings.ExportType + 1;
+            if (formatIndex >= 1 && formatIndex <= int(kFileTypes.size()))
+                cbxFileType->setCurrentIndex(formatIndex - 1);
+            dataFile = SilentExportFileName(settings.ExportFolder, baseName, period.End, formatIndex);
+            if (dataFile.isEmpty())
+                ShowExportMessage(Tr(Samplesstrings::NoExportFileName));
+        } else {
+            dataFile = ChooseDataFile(defaultFolder, baseName);
+        }
+        if (!dataFile.isEmpty()) {
+            const qint64 now = StoreTime::FromDateTime(Now().NowUtc().toTimeZone(Zone));
+            const TExportContext context{*LoggerProfile, QLocale(), settings.Zrxp, now,
+                                         [this](const QString& text) { Status(text); }};
+            const TExportResult written = WriteExportFormat(formatIndex, *FDataset, dataFile, context);
+            Status(QString());
+            if (written.Ok)
+                ShowExportMessage(Tr(Samplesstrings::ExportComplete));
+            else
+                ShowExportMessage(Tr(Samplesstrings::ErrorExporting), TDialogType::Error);
+        }
+    }
+    ExportPictures(dataFile, defaultFolder, settings.ImageFolder);
+    FWorking = false;
+}
+
+void TfrExportData::RunSilentExport(qint64 start, qint64 end)
+{
+    FSilentExport = true;
+    SetEditTime(dtpStart, start);
+    SetEditTime(dtpEnd, end);
+    btnExportClick();
+    FSilentExport = false;
+}

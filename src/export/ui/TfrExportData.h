@@ -1,0 +1,97 @@
+#pragma once
+
+#include "ExportDataset.h"
+#include "Prompter.h"
+#include "TViewServices.h"
+#include "TfrContentFrame.h"
+
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QDateTimeEdit;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QStandardItemModel;
+class QTabWidget;
+class QTableView;
+class TExportTableModel;
+
+// The export view (content id 3): the stored series of the open profile in
+// a check list, a period, a preview of the merged rows and the export of
+// them in one of eight formats, camera pictures as picture files.
+class TfrExportData final : public TfrContentFrame, public TViewServices {
+    Q_OBJECT
+public:
+    explicit TfrExportData(QWidget* owner);
+    ~TfrExportData() override;
+    Q_DISABLE_COPY_MOVE(TfrExportData)
+
+    void Initialise() override;
+    void Clear() override;
+
+    void btnSelectAllClick();
+    void btnClearAllClick();
+    void clbSensorsClickCheck();
+    void CheckBox_ExportAllClick();
+    void btnPreviewClick();
+    void btnExportClick();
+    // The file type box changed: the default extension follows it.
+    void SaveDialogTypeChange();
+    void dsCameraSamplesDataChange();
+    // Exports the period without any dialog, to the folders and in the
+    // format of the export settings.
+    void RunSilentExport(qint64 start, qint64 end);
+    // A dialog, or a line of the connection log in command-line mode.
+    void ShowExportMessage(const QString& text, TDialogType kind = TDialogType::Information);
+
+    // The combined export dataset of the last preview; none before.
+    [[nodiscard]] const std::optional<TExportDataset>& Dataset() const { return FDataset; }
+    [[nodiscard]] bool SelectionChanged() const { return FSelectionChanged; }
+    [[nodiscard]] QString DefaultExtension() const { return FDefaultExtension; }
+    // The sensor list as the merge reads it: texts, ids, ticks, unit flags.
+    [[nodiscard]] std::vector<TExportSeries> CheckList() const;
+
+private:
+    void BuildForm();
+    // Reloads the dataset and the pictures for the ticks and the period;
+    // false when a stored file could not be read (the user was told).
+    bool LoadExportData();
+    void ScanDataRange();
+    void SetLastWeek();
+    void LoadCameraImages();
+    [[nodiscard]] TExportPeriod Period() const;
+    [[nodiscard]] TExportTimeBase TimeBase() const;
+    [[nodiscard]] qint64 EditTime(const QDateTimeEdit* edit) const;
+    void SetEditTime(QDateTimeEdit* edit, qint64 time);
+    // The data file of an interactive run; empty when cancelled.
+    [[nodiscard]] QString ChooseDataFile(const QString& defaultFolder, const QString& baseName);
+    void ExportPictures(const QString& dataFile, const QString& defaultFolder, const QString& imageFolder);
+
+    std::optional<TExportDataset> FDataset;
+    TExportPeriod FLoadedPeriod;
+    bool FSelectionChanged = false;
+    bool FSilentExport = false;
+    bool FWorking = false; // a preview or export runs: a second press waits for it
+    QString FDefaultExtension = QStringLiteral(".xlsx");
+
+    QListWidget* clbSensors = nullptr;
+    QPushButton* btnSelectAll = nullptr;
+    QPushButton* btnClearAll = nullptr;
+    QDateTimeEdit* dtpStart = nullptr;
+    QDateTimeEdit* dtpEnd = nullptr;
+    QCheckBox* CheckBox_ExportAll = nullptr;
+    QComboBox* cbxFileType = nullptr;
+    QPushButton* btnPreview = nullptr;
+    QPushButton* btnExport = nullptr;
+    QTabWidget* pgcData = nullptr;
+    QWidget* tbsDataGrid = nullptr;
+    QWidget* tbsImages = nullptr;
+    QTableView* dbgData = nullptr;
+    TExportTableModel* dsSamples = nullptr;
+    QTableView* dbgImages = nullptr;
+    QStandardItemModel* cdsCameraSamples = nullptr;
+    QLabel* imgCamImage = nullptr;
+};

@@ -1,0 +1,239 @@
+#include "TfrExportData.h"
+
+#include "Clock.h"
+#include "ExportFixture.h"
+#include "Prompter.h"
+#include "Registry.h"
+#include "TestSupport.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Jpeg(Qt::GlobalColor colour)
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, "JPEG"));
+    return bytes;
+}
+
+// A Tamrix K9 X: channel 1 "Stage" in m, channel 2 "Flow" without a unit, a
+// camera; now is 15 Mar 2024 12:00 and the PC runs on UTC.
+class TfrExportDataTest : public TExportStoreFixture {
+protected:
+    void SetUp() override
+    {
+        TExportStoreFixture::SetUp();
+        FProfile.SetLoggerType(10);
+        QByteArray& image = *FProfile.ModelImage();
+        // Channel records start at 2000, 400 bytes each: in-use word at +0,
+        // name at +2, unit at +66.
+        image[2000] = 1;
+        image.replace(2002, 5, "Stage");
+        image.replace(2066, 1, "m");
+        image[2400] = 1;
+        image.replace(2402, 4, "Flow");
+        WriteRegString(QStringLiteral("ExportPath"), QString());
+    }
+    std::unique_ptr<TfrExportData> MakeView()
+    {
+        auto view = std::make_unique<TfrExportData>(nullptr);
+        view->LoggerProfile = &FProfile;
+        view->Prompter = &FPrompter;
+        view->Clock = &FClock;
+        view->TimeOption = 0;
+        view->Zone = QTimeZone(QByteArrayLiteral("UTC"));
+        view->resize(900, 500);
+        view->Initialise();
+        return view;
+    }
+    template <typename T>
+    static T* Child(const TfrExportData& view, const char* name)
+    {
+        T* child = view.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+    static void SetEditTime(const TfrExportData& view, const char* name, qint64 time)
+    {
+        Child<QDateTimeEdit>(view, name)->setDateTime(StoreTime::ToDateTime(time));
+    }
+    // Stage every 15 minutes from 10:00 to 10:30 on 14 March; Flow at 10:15
+    // and 10:45; one picture at 11:00.
+    void SeedStore()
+    {
+        Put(1, {{At(2024, 3, 14, 10), 1.5}, {At(2024, 3, 14, 10, 15), 2.5}, {At(2024, 3, 14, 10, 30), 3.5}});
+        Put(2, {{At(2024, 3, 14, 10, 15), 7}, {At(2024, 3, 14, 10, 45), 8}});
+        const TSampleStore store(FProfile);
+        ASSERT_TRUE(
+            TStoreFile::WriteImages(store.MonthFilePath(202403, 127), {{At(2024, 3, 14, 11), Jpeg(Qt::red)}}, 0).Ok());
+    }
+
+    TScriptedPrompter FPrompter;
+    TManualClock FClock{QDateTime(QDate(2024, 3, 15), QTime(12, 0), Qt::UTC)};
+};
+
+TEST_F(TfrExportDataTest, ListsTheCatalogueTickedWithAWeekUpToNow)
+{
+    const auto view = MakeView();
+    auto* list = Child<QListWidget>(*view, "clbSensors");
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i) {
+        texts << list->item(i)->text();
+        EXPECT_EQ(list->item(i)->checkState(), Qt::Checked) << i;
+    }
+    EXPECT_EQ(texts, (QStringList{"Logger Restarts", "Stage (m)", "Flow"}));
+    const std::vector<TExportSeries> series = view->CheckList();
+    ASSERT_EQ(series.size(), 3u);
+    EXPECT_TRUE(series[1].UnitFlag);
+    EXPECT_FALSE(series[2].UnitFlag);
+    EXPECT_EQ(Child<QDateTimeEdit>(*view, "dtpEnd")->dateTime(), QDateTime(QDate(2024, 3, 15), QTime(12, 0), Qt::UTC));
+    EXPECT_EQ(Child<QDateTimeEdit>(*view, "dtpStart")->dateTime(), QDateTime(QDate(2024, 3, 8), QTime(12, 0), Qt::UTC));
+    EXPECT_FALSE(view->SelectionChanged());
+    view->btnClearAllClick();
+    EXPECT_TRUE(view->SelectionChanged());
+    for (int i = 0; i < list->count(); ++i)
+        EXPECT_EQ(list->item(i)->checkState(), Qt::Unchecked) << i;
+}
+
+TEST_F(TfrExportDataTest, PreviewShowsTheMergedRowsAndThePicture)
+{
+    SeedStore();
+    const auto view = MakeView();
+    view->btnPreviewClick();
+    const QAbstractItemModel* grid = Child<QTableView>(*view, "dbgData")->model();
+    ASSERT_EQ(grid->rowCount(), 4); // 10:00, 10:15, 10:30, 10:45
+    ASSERT_EQ(grid->columnCount(), 4);
+    QStringList captions;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        captions << grid->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(captions, (QStringList{"Date/Time", "Logger Restarts", "Stage (m)", "Flow"}));
+    const auto cell = [&](int r, int c) { return grid->index(r, c).data().toString(); };
+    EXPECT_EQ(cell(0, 2), "1.5");
+    EXPECT_EQ(cell(0, 3), ""); // Flow has no sample at 10:00
+    EXPECT_EQ(cell(1, 3), "7");
+    EXPECT_EQ(cell(3, 2), "");
+    EXPECT_EQ(cell(3, 3), "8");
+
+    auto* pages = Child<QTabWidget>(*view, "pgcData");
+    EXPECT_TRUE(pages->isTabVisible(pages->indexOf(Child<QWidget>(*view, "tbsImages"))));
+    EXPECT_FALSE(Child<QLabel>(*view, "imgCamImage")->pixmap().isNull());
+
+    view->btnPreviewClick(); // again: one set of columns, not two
+    EXPECT_EQ(Child<QTableView>(*view, "dbgData")->model()->columnCount(), 4);
+}
+
+TEST_F(TfrExportDataTest, ExportWritesTheChosenFormatAndThePictures)
+{
+    SeedStore();
+    QTemporaryDir out;
+    struct TCase {
+        const char* Label;
+        int TypeIndex; // position in the file type box
+        const char* Typed; // the name typed in the save dialog
+        const char* Written;
+        QByteArray Start; // the first bytes of the file
+    } const cases[] = {
+        {"CSV", 2, "plain", "plain.csv", "Date/Time,Logger Restarts,Stage (m),Flow\r\n"},
+        {"semicolon keeps a typed extension", 7, "semi.txt", "semi.txt", ""},
+        {"workbook", 0, "book", "book.xlsx", "PK"},
+        {"Dravelin XML", 1, "dravelin", "dravelin.xml", "<?xml"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        const QString pictures = out.filePath(QString("pictures-") + c.Label);
+        ASSERT_TRUE(QDir().mkpath(pictures));
+        const auto view = MakeView();
+        SetEditTime(*view, "dtpStart", At(2024, 3, 14));
+        auto* types = Child<QComboBox>(*view, "cbxFileType");
+        types->setCurrentIndex(c.TypeIndex);
+        FPrompter.Clear();
+        FPrompter.QueueText(out.filePath(c.Typed));
+        FPrompter.QueueText(pictures);
+        view->btnExportClick();
+        const QString written = out.filePath(c.Written);
+        ASSERT_TRUE(QFileInfo::exists(written)) << written.toStdString();
+        EXPECT_TRUE(ReadAll(written).startsWith(c.Start));
+        EXPECT_EQ(FPrompter.Messages(), (QStringList{"Sample Export Complete", "Image Export Complete"}));
+        EXPECT_EQ(QDir(pictures).entryList(QDir::Files), QStringList{"2024-03-14 11-00-00 4711.jpg"});
+        EXPECT_EQ(ReadRegString(QStringLiteral("ExportPath"), QString()), out.path());
+    }
+}
+
+TEST_F(TfrExportDataTest, ExportAfterAChangeOfPeriodWritesTheNewPeriod)
+{
+    SeedStore();
+    QTemporaryDir out;
+    const auto view = MakeView();
+    SetEditTime(*view, "dtpStart", At(2024, 3, 14));
+    view->btnPreviewClick();
+    ASSERT_EQ(view->Dataset()->Rows.size(), 4u);
+    SetEditTime(*view, "dtpStart", At(2024, 3, 14, 10, 30));
+    Child<QComboBox>(*view, "cbxFileType")->setCurrentIndex(2);
+    FPrompter.QueueText(out.filePath("late.csv"));
+    view->btnExportClick();
+    const QList<QByteArray> lines = ReadAll(out.filePath("late.csv")).split('\n');
+    EXPECT_EQ(lines.size(), 4); // heading, 10:30, 10:45 and the empty rest after the last line end
+}
+
+TEST_F(TfrExportDataTest, CancelledSaveWritesNothingAndPicturesStillGo)
+{
+    SeedStore();
+    QTemporaryDir out;
+    const auto view = MakeView();
+    SetEditTime(*view, "dtpStart", At(2024, 3, 14));
+    FPrompter.QueueText(QString()); // save dialog cancelled
+    FPrompter.QueueText(out.path());
+    view->btnExportClick();
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{"2024-03-14 11-00-00 4711.jpg"});
+    EXPECT_EQ(FPrompter.Messages(), QStringList{"Image Export Complete"});
+}
+
+TEST_F(TfrExportDataTest, ExportAllTakesTheStoredSpanAndLocksThePickers)
+{
+    Put(1, {{At(2024, 1, 3, 10), 1}});
+    Put(2, {{At(2024, 1, 2, 8), 1}});
+    Put(1, {{At(2024, 3, 21, 6), 1}});
+    const auto view = MakeView();
+    auto* exportAll = Child<QCheckBox>(*view, "CheckBox_ExportAll");
+    exportAll->click();
+    auto* start = Child<QDateTimeEdit>(*view, "dtpStart");
+    auto* end = Child<QDateTimeEdit>(*view, "dtpEnd");
+    EXPECT_EQ(start->dateTime(), QDateTime(QDate(2024, 1, 2), QTime(8, 0), Qt::UTC));
+    EXPECT_EQ(end->dateTime(), QDateTime(QDate(2024, 3, 21), QTime(6, 0), Qt::UTC));
+    EXPECT_FALSE(start->isEnabled());
+    exportAll->click();
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_EQ(end->dateTime(), QDateTime(QDate(2024, 3, 15), QTime(12, 0), Qt::UTC));
+}
+
+TEST_F(TfrExportDataTest, FileTypeSetsTheDefaultExtension)
+{
+    const auto view = MakeView();
+    auto* types = Child<QComboBox>(*view, "cbxFileType");
+    const struct {
+        int Index;
+        const char* Extension;
+    } cases[] = {{7, ".txt"}, {2, ".csv"}, {5, ".dat"}, {6, ".zrxp"}, {0, ".xlsx"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Extension);
+        types->setCurrentIndex(c.Index);
+        EXPECT_EQ(view->DefaultExtension(), QString(c.Extension));
+    }
+}
+
+} // namespace

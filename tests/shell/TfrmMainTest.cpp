@@ -221,9 +221,24 @@ TEST_F(TfrmMainTest, NavigationRefusals)
     }
 }
 
+TEST_F(TfrmMainTest, ExportTerminalAndSdi12ViewsHaveFrames)
+{
+    const struct {
+        int Id;
+        const char* FrameName;
+    } cases[] = {{3, "EXPORTDATA"}, {19, "TERMINAL"}, {20, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Id);
+        auto window = MakeWindow();
+        EXPECT_TRUE(window->ShowContent(c.Id));
+        ASSERT_NE(window->ContentFrame, nullptr);
+        EXPECT_EQ(window->ContentFrame->FrameName, QString(c.FrameName));
+    }
+}
+
 TEST_F(TfrmMainTest, IdsWithoutAFrameCloseTheViewAndShowNothing)
 {
-    for (const int id : {4, 5, 9, -1, 36, 20}) { // 20 names a view that is not part of this program
+    for (const int id : {4, 5, 9, -1, 36}) {
         SCOPED_TRACE(id);
         auto window = MakeWindow();
         ASSERT_TRUE(window->ShowContent(1));

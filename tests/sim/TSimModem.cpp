@@ -128,6 +128,10 @@ void TSimModem::Command(TSimChannel& channel, const QByteArray& line)
         --SleepyLines;
         return;
     }
+    if (lower == "at^it" && SleepyWakeUps > 0) {
+        --SleepyWakeUps;
+        return;
+    }
     if (Mode == TMode::Error) {
         Error(channel);
         return;

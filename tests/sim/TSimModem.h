@@ -32,6 +32,9 @@ public:
     TMode Mode = TMode::Normal;
     // "at" lines to ignore before the module wakes (tests of wake-up retries).
     int SleepyLines = 0;
+    // The terminal's wake-up lines ("at^it") to ignore before the module
+    // answers one.
+    int SleepyWakeUps = 0;
     // The AT+CGMR answer, which selects the module family.
     QByteArray VersionAnswer = "R7.53.0.A1 Q2698 201512";
     // The AT^IVER? answer.

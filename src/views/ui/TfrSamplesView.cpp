@@ -45,6 +45,8 @@
 
 namespace {
 
+constexpr int kGridFitRows = 50;
+
 constexpr int kDefaultRangeDays = 7;
 constexpr qint64 kWeekMs = kDefaultRangeDays * StoreTime::kMsPerDay;
 
@@ -199,6 +201,10 @@ void TfrSamplesView::BuildForm()
     dbgPointSamplesDataView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     dbgPointSamplesDataView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgPointSamplesDataView->verticalHeader()->setVisible(false);
+    // Fitting the columns lays out the text of the rows it measures; a year
+    // of samples would cost more than reading them, and every row of a
+    // column has the same form, so a few rows give the width.
+    dbgPointSamplesDataView->horizontalHeader()->setResizeContentsPrecision(kGridFitRows);
     (new QVBoxLayout(tbsDataGrid))->addWidget(dbgPointSamplesDataView);
 
     cdsCameraSamples = new QStandardItemModel(0, 2, this);
@@ -396,6 +402,18 @@ void TfrSamplesView::btnFetchDataClick()
     }
     if (stretches.size() > 1 && stretches.back().isEmpty())
         stretches.pop_back();
+    // The axes take their ranges before the points arrive, so the chart
+    // places every point once instead of again at each range change.
+    if (!result.Rows.empty()) {
+        // Rows come in time order: months in order, each file sorted.
+        const qint64 first = chartX(result.Rows.front().ChartTime);
+        const qint64 last = chartX(result.Rows.back().ChartTime);
+        FTimeAxis->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(qMax(last, first + 1)));
+        if (low <= high) {
+            const double margin = high > low ? (high - low) * 0.02 : 1.0;
+            FValueAxis->setRange(low - margin, high + margin);
+        }
+    }
     GraphSeries->replace(stretches.front());
     for (size_t i = 1; i < stretches.size(); ++i) {
         auto* s = new QLineSeries;
@@ -409,16 +427,6 @@ void TfrSamplesView::btnFetchDataClick()
             m->setVisible(false);
         s->replace(stretches[i]);
         FSegments.push_back(s);
-    }
-    if (!result.Rows.empty()) {
-        // Rows come in time order: months in order, each file sorted.
-        const qint64 first = chartX(result.Rows.front().ChartTime);
-        const qint64 last = chartX(result.Rows.back().ChartTime);
-        FTimeAxis->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(qMax(last, first + 1)));
-        if (low <= high) {
-            const double margin = high > low ? (high - low) * 0.02 : 1.0;
-            FValueAxis->setRange(low - margin, high + margin);
-        }
     }
     const QString format = result.DisplayFormat;
     cdsSamples->SetRows(std::move(result.Rows), format);

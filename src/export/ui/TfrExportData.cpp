@@ -1,6 +1,7 @@
 #include "TfrExportData.h"
 
 #include "Clock.h"
+#include "DataViewWidgets.h"
 #include "ExportRun.h"
 #include "Globals.h"
 #include "Registry.h"
@@ -24,12 +25,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QImage>
 #include <QLabel>
 #include <QListWidget>
-#include <QPixmap>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QStandardPaths>
@@ -41,7 +39,6 @@
 
 namespace {
 
-constexpr qint64 kWeekMs = 7LL * 24 * 60 * 60 * 1000;
 constexpr int kDataIdRole = Qt::UserRole;
 constexpr int kUnitFlagRole = Qt::UserRole + 1;
 
@@ -58,15 +55,6 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text)
     b->setObjectName(QString::fromLatin1(name));
     b->setFixedSize(91, 25);
     return b;
-}
-
-QDateTimeEdit* DateEdit(QWidget* parent, const char* name)
-{
-    auto* e = new QDateTimeEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setCalendarPopup(true);
-    e->setTimeSpec(Qt::UTC); // the edits hold PC clock time as the store keeps it
-    return e;
 }
 
 } // namespace
@@ -95,8 +83,8 @@ void TfrExportData::BuildForm()
     clbSensors->setMinimumHeight(206);
     btnSelectAll = Button(gbxSensors, "btnSelectAll", QStringLiteral("Select All"));
     btnClearAll = Button(gbxSensors, "btnClearAll", QStringLiteral("Clear All"));
-    dtpStart = DateEdit(gbxSensors, "dtpStart");
-    dtpEnd = DateEdit(gbxSensors, "dtpEnd");
+    dtpStart = MakePeriodEdit(gbxSensors, "dtpStart");
+    dtpEnd = MakePeriodEdit(gbxSensors, "dtpEnd");
     CheckBox_ExportAll = new QCheckBox(QStringLiteral("Export All"), gbxSensors);
     CheckBox_ExportAll->setObjectName(QStringLiteral("CheckBox_ExportAll"));
     // The save dialog does not tell which type was chosen, so the type is
@@ -158,27 +146,10 @@ void TfrExportData::BuildForm()
     auto* grid = new QVBoxLayout(tbsDataGrid);
     grid->addWidget(dbgData);
 
-    cdsCameraSamples = new QStandardItemModel(0, 2, this);
-    cdsCameraSamples->setHorizontalHeaderLabels({QString(), Tr(Samplesstrings::DateTimeHeader)});
-    dbgImages = new QTableView(tbsImages);
-    dbgImages->setObjectName(QStringLiteral("dbgImages"));
-    dbgImages->setModel(cdsCameraSamples);
-    dbgImages->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgImages->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgImages->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgImages->verticalHeader()->setVisible(false);
-    dbgImages->setColumnWidth(0, 20);
-    dbgImages->setColumnWidth(1, 146);
-    dbgImages->setFixedWidth(185);
-    imgCamImage = new QLabel;
-    imgCamImage->setObjectName(QStringLiteral("imgCamImage"));
-    imgCamImage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    auto* imageScroll = new QScrollArea(tbsImages);
-    imageScroll->setWidget(imgCamImage);
-    imageScroll->setWidgetResizable(true);
-    auto* images = new QHBoxLayout(tbsImages);
-    images->addWidget(dbgImages);
-    images->addWidget(imageScroll, 1);
+    const TCameraPage camera = BuildCameraPage(tbsImages, this);
+    dbgImages = camera.Grid;
+    cdsCameraSamples = camera.Model;
+    imgCamImage = camera.Picture;
 
     auto* splSplitter = new QSplitter(this);
     splSplitter->setObjectName(QStringLiteral("splSplitter"));
@@ -269,21 +240,9 @@ void TfrExportData::SaveDialogTypeChange()
     FDefaultExtension = ExportExtension(cbxFileType->currentIndex() + 1);
 }
 
-qint64 TfrExportData::EditTime(const QDateTimeEdit* edit) const
-{
-    return StoreTime::FromDateTime(edit->dateTime());
-}
-
-void TfrExportData::SetEditTime(QDateTimeEdit* edit, qint64 time)
-{
-    edit->setDateTime(StoreTime::ToDateTime(time));
-}
-
 void TfrExportData::SetLastWeek()
 {
-    const qint64 end = StoreTime::FromDateTime(Now().NowUtc().toTimeZone(Zone));
-    SetEditTime(dtpEnd, end);
-    SetEditTime(dtpStart, end - kWeekMs);
+    ::SetLastWeek(dtpStart, dtpEnd, Now().NowUtc().toTimeZone(Zone));
 }
 
 TExportPeriod TfrExportData::Period() const
@@ -298,15 +257,12 @@ TExportTimeBase TfrExportData::TimeBase() const
 
 void TfrExportData::CheckBox_ExportAllClick()
 {
-    if (CheckBox_ExportAll->isChecked()) {
+    const bool all = CheckBox_ExportAll->isChecked();
+    if (all)
         ScanDataRange();
-        dtpEnd->setEnabled(false);
-        dtpStart->setEnabled(false);
-    } else {
+    else
         SetLastWeek();
-        dtpEnd->setEnabled(true);
-        dtpStart->setEnabled(true);
-    }
+    LockPeriod(dtpStart, dtpEnd, all);
 }
 
 void TfrExportData::ScanDataRange()
@@ -378,12 +334,8 @@ void TfrExportData::dsCameraSamplesDataChange()
     const int row = dbgImages->currentIndex().row();
     if (!FDataset || row < 0 || row >= int(FDataset->Images.size()))
         return;
-    const QByteArray& jpeg = FDataset->Images[size_t(row)].Jpeg;
-    QImage picture;
     // An empty or unreadable picture leaves the previous one on show.
-    if (jpeg.isEmpty() || !picture.loadFromData(jpeg, "JPEG"))
-        return;
-    imgCamImage->setPixmap(QPixmap::fromImage(picture));
+    ShowJpeg(imgCamImage, FDataset->Images[size_t(row)].Jpeg);
 }
 
 void TfrExportData::btnPreviewClick()

@@ -64,8 +64,6 @@ private:
     void LoadCameraImages();
     [[nodiscard]] TExportPeriod Period() const;
     [[nodiscard]] TExportTimeBase TimeBase() const;
-    [[nodiscard]] qint64 EditTime(const QDateTimeEdit* edit) const;
-    void SetEditTime(QDateTimeEdit* edit, qint64 time);
     // The data file of an interactive run; empty when cancelled.
     [[nodiscard]] QString ChooseDataFile(const QString& defaultFolder, const QString& baseName);
     void ExportPictures(const QString& dataFile, const QString& defaultFolder, const QString& imageFolder);

@@ -2,6 +2,7 @@
 
 #include "ChartTime.h"
 #include "Clock.h"
+#include "DataViewWidgets.h"
 #include "Globals.h"
 #include "Prompter.h"
 #include "Registry.h"
@@ -99,17 +100,8 @@ void TfrSamplesView::BuildForm()
     auto* lblSensor = new QLabel(QStringLiteral("Sensor:"), gbxSettings);
     cboSensors = new QComboBox(gbxSettings);
     cboSensors->setObjectName(QStringLiteral("cboSensors"));
-    const QString editFormat = QLocale().dateFormat(QLocale::ShortFormat) + QStringLiteral(" HH:mm:ss");
-    const auto makeEdit = [this, &editFormat](const char* name) {
-        auto* edit = new QDateTimeEdit(gbxSettings);
-        edit->setObjectName(QString::fromLatin1(name));
-        edit->setDisplayFormat(editFormat);
-        edit->setCalendarPopup(true);
-        edit->setTimeSpec(Qt::UTC); // wall-clock fields, shifted by nothing
-        return edit;
-    };
-    dtpStart = makeEdit("dtpStart");
-    dtpEnd = makeEdit("dtpEnd");
+    dtpStart = MakePeriodEdit(gbxSettings, "dtpStart");
+    dtpEnd = MakePeriodEdit(gbxSettings, "dtpEnd");
     cbxShowAll = CheckBox(gbxSettings, "cbxShowAll", QStringLiteral("Show All"), false);
     btnFetchData = Button(gbxSettings, "btnFetchData", QStringLiteral("Show"));
 
@@ -207,27 +199,10 @@ void TfrSamplesView::BuildForm()
     dbgPointSamplesDataView->horizontalHeader()->setResizeContentsPrecision(kGridFitRows);
     (new QVBoxLayout(tbsDataGrid))->addWidget(dbgPointSamplesDataView);
 
-    cdsCameraSamples = new QStandardItemModel(0, 2, this);
-    cdsCameraSamples->setHorizontalHeaderLabels({QString(), Tr(Samplesstrings::DateTimeHeader)});
-    dbgImages = new QTableView(tbsImages);
-    dbgImages->setObjectName(QStringLiteral("dbgImages"));
-    dbgImages->setModel(cdsCameraSamples);
-    dbgImages->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgImages->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgImages->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgImages->verticalHeader()->setVisible(false);
-    dbgImages->setColumnWidth(0, 20);
-    dbgImages->setColumnWidth(1, 146);
-    dbgImages->setFixedWidth(185);
-    imgCamImage = new QLabel;
-    imgCamImage->setObjectName(QStringLiteral("imgCamImage"));
-    imgCamImage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    auto* imageScroll = new QScrollArea;
-    imageScroll->setWidget(imgCamImage);
-    imageScroll->setWidgetResizable(true);
-    auto* images = new QHBoxLayout(tbsImages);
-    images->addWidget(dbgImages);
-    images->addWidget(imageScroll, 1);
+    const TCameraPage camera = BuildCameraPage(tbsImages, this);
+    dbgImages = camera.Grid;
+    cdsCameraSamples = camera.Model;
+    imgCamImage = camera.Picture;
 
     (new QHBoxLayout(this))->addWidget(splSplitter);
 
@@ -253,22 +228,9 @@ void TfrSamplesView::BuildForm()
             &TfrSamplesView::dsCameraSamplesDataChange);
 }
 
-qint64 TfrSamplesView::EditTime(const QDateTimeEdit* edit) const
-{
-    return StoreTime::FromDateTime(edit->dateTime());
-}
-
-void TfrSamplesView::SetEditTime(QDateTimeEdit* edit, qint64 time)
-{
-    edit->setDateTime(StoreTime::ToDateTime(time));
-}
-
 void TfrSamplesView::SetLastWeek()
 {
-    const QDateTime now = Now().NowUtc().toTimeZone(Zone);
-    const qint64 end = StoreTime::FromDateTime(now);
-    SetEditTime(dtpEnd, end);
-    SetEditTime(dtpStart, end - kWeekMs);
+    ::SetLastWeek(dtpStart, dtpEnd, Now().NowUtc().toTimeZone(Zone));
 }
 
 void TfrSamplesView::ShowError(const QString& text)
@@ -311,15 +273,12 @@ void TfrSamplesView::cboSensorsChange()
 
 void TfrSamplesView::cbxShowAllClick()
 {
-    if (cbxShowAll->isChecked()) {
+    const bool all = cbxShowAll->isChecked();
+    if (all)
         ScanStoredRange();
-        dtpEnd->setEnabled(false);
-        dtpStart->setEnabled(false);
-    } else {
+    else
         SetLastWeek();
-        dtpEnd->setEnabled(true);
-        dtpStart->setEnabled(true);
-    }
+    LockPeriod(dtpStart, dtpEnd, all);
 }
 
 void TfrSamplesView::ScanStoredRange()
@@ -484,14 +443,12 @@ bool TfrSamplesView::ShowPicture(int row)
 {
     if (row < 0 || row >= int(FCameraRows.size()) || FCameraRows[size_t(row)].Jpeg.isEmpty())
         return false;
-    QImage picture;
-    if (!picture.loadFromData(FCameraRows[size_t(row)].Jpeg, "JPEG")) {
+    if (!ShowJpeg(imgCamImage, FCameraRows[size_t(row)].Jpeg)) {
         // The picture on show stays; the other rows can still be looked at.
         imgCamImage->setToolTip(QStringLiteral("This picture cannot be read."));
         return false;
     }
     imgCamImage->setToolTip(QString());
-    imgCamImage->setPixmap(QPixmap::fromImage(picture));
     return true;
 }
 

@@ -65,8 +65,6 @@ private:
     void SetLastWeek();
     void ShowError(const QString& text);
     void ClearSegments();
-    [[nodiscard]] qint64 EditTime(const QDateTimeEdit* edit) const;
-    void SetEditTime(QDateTimeEdit* edit, qint64 time);
 
     std::vector<QLineSeries*> FSegments;
     std::vector<TCameraRow> FCameraRows;

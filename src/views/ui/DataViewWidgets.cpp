@@ -1,0 +1,92 @@
+#include "DataViewWidgets.h"
+
+#include "StoreTime.h"
+#include "Texts.h"
+#include "texts/Samplesstrings.h"
+
+#include <QDateTimeEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLocale>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QStandardItemModel>
+#include <QTableView>
+
+namespace {
+
+constexpr qint64 kWeekMs = 7LL * 24 * 60 * 60 * 1000;
+
+} // namespace
+
+QDateTimeEdit* MakePeriodEdit(QWidget* parent, const char* objectName)
+{
+    auto* edit = new QDateTimeEdit(parent);
+    edit->setObjectName(QString::fromLatin1(objectName));
+    edit->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat) + QStringLiteral(" HH:mm:ss"));
+    edit->setCalendarPopup(true);
+    edit->setTimeSpec(Qt::UTC); // wall-clock fields, shifted by nothing
+    return edit;
+}
+
+qint64 EditTime(const QDateTimeEdit* edit)
+{
+    return StoreTime::FromDateTime(edit->dateTime());
+}
+
+void SetEditTime(QDateTimeEdit* edit, qint64 time)
+{
+    edit->setDateTime(StoreTime::ToDateTime(time));
+}
+
+void SetLastWeek(QDateTimeEdit* start, QDateTimeEdit* end, const QDateTime& now)
+{
+    const qint64 last = StoreTime::FromDateTime(now);
+    SetEditTime(end, last);
+    SetEditTime(start, last - kWeekMs);
+}
+
+void LockPeriod(QDateTimeEdit* start, QDateTimeEdit* end, bool locked)
+{
+    end->setEnabled(!locked);
+    start->setEnabled(!locked);
+}
+
+TCameraPage BuildCameraPage(QWidget* page, QObject* modelOwner)
+{
+    TCameraPage p;
+    p.Model = new QStandardItemModel(0, 2, modelOwner);
+    p.Model->setObjectName(QStringLiteral("cdsCameraSamples"));
+    p.Model->setHorizontalHeaderLabels({QString(), Tr(Samplesstrings::DateTimeHeader)});
+    p.Grid = new QTableView(page);
+    p.Grid->setObjectName(QStringLiteral("dbgImages"));
+    p.Grid->setModel(p.Model);
+    p.Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    p.Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    p.Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    p.Grid->verticalHeader()->setVisible(false);
+    p.Grid->setColumnWidth(0, 20);
+    p.Grid->setColumnWidth(1, 146);
+    p.Grid->setFixedWidth(185);
+    p.Picture = new QLabel;
+    p.Picture->setObjectName(QStringLiteral("imgCamImage"));
+    p.Picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(p.Picture);
+    scroll->setWidgetResizable(true);
+    auto* layout = new QHBoxLayout(page);
+    layout->addWidget(p.Grid);
+    layout->addWidget(scroll, 1);
+    return p;
+}
+
+bool ShowJpeg(QLabel* picture, const QByteArray& jpeg)
+{
+    QImage image;
+    if (jpeg.isEmpty() || !image.loadFromData(jpeg, "JPEG"))
+        return false;
+    picture->setPixmap(QPixmap::fromImage(image));
+    return true;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+
+class QDateTimeEdit;
+class QLabel;
+class QStandardItemModel;
+class QTableView;
+class QWidget;
+
+// Widgets the stored-data views share: the Start and End pickers, which
+// hold PC clock times as the store keeps them, and the camera page with a
+// grid of picture times beside the picture on show.
+
+// A date-and-time picker with the regional short date and a 24-hour time.
+[[nodiscard]] QDateTimeEdit* MakePeriodEdit(QWidget* parent, const char* objectName);
+[[nodiscard]] qint64 EditTime(const QDateTimeEdit* edit);
+void SetEditTime(QDateTimeEdit* edit, qint64 time);
+// End := now (PC clock fields), Start := exactly 7 days earlier.
+void SetLastWeek(QDateTimeEdit* start, QDateTimeEdit* end, const QDateTime& now);
+// Show All / Export All: while locked the pickers hold the stored span and
+// cannot be edited.
+void LockPeriod(QDateTimeEdit* start, QDateTimeEdit* end, bool locked);
+
+struct TCameraPage {
+    QTableView* Grid = nullptr;          // "dbgImages": an untitled column and the picture time
+    QStandardItemModel* Model = nullptr; // "cdsCameraSamples", owned by modelOwner
+    QLabel* Picture = nullptr;           // "imgCamImage"
+};
+// Lays the camera grid and the picture out on page.
+[[nodiscard]] TCameraPage BuildCameraPage(QWidget* page, QObject* modelOwner);
+// Shows the JPEG bytes; false, leaving the picture on show, when they are
+// empty or cannot be read.
+bool ShowJpeg(QLabel* picture, const QByteArray& jpeg);

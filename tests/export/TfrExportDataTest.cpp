@@ -1,9 +1,12 @@
 #include "TfrExportData.h"
 
 #include "Clock.h"
+#include "Globals.h"
 #include "ExportFixture.h"
 #include "Prompter.h"
 #include "Registry.h"
+#include "TLoggerCommunication.h"
+#include "TPmInterfaceVantelo.h"
 #include "TestSupport.h"
 
 #include <QBuffer>
@@ -234,6 +237,49 @@ TEST_F(TfrExportDataTest, FileTypeSetsTheDefaultExtension)
         types->setCurrentIndex(c.Index);
         EXPECT_EQ(view->DefaultExtension(), QString(c.Extension));
     }
+}
+
+TEST_F(TfrExportDataTest, SilentExportWritesToTheConfiguredFoldersWithoutDialogs)
+{
+    SeedStore();
+    QTemporaryDir out;
+    ASSERT_TRUE(QDir().mkpath(out.filePath("data")));
+    ASSERT_TRUE(QDir().mkpath(out.filePath("pictures")));
+    WriteRegString(QStringLiteral("ExportFolder"), out.filePath("data"));
+    WriteRegString(QStringLiteral("ImageFolder"), out.filePath("pictures"));
+    WriteRegInt(QStringLiteral("ExportType"), 7); // semicolon file
+    const auto view = MakeView();
+    view->btnPreviewClick(); // loaded for the default week, which holds every sample
+    view->RunSilentExport(At(2024, 3, 14, 10, 30), At(2024, 3, 14, 11));
+    EXPECT_EQ(QDir(out.filePath("data")).entryList(QDir::Files), QStringList{"4711 2024-03-14 11-00-00.txt"});
+    EXPECT_EQ(QDir(out.filePath("pictures")).entryList(QDir::Files), QStringList{"2024-03-14 11-00-00 4711.jpg"});
+    for (const TScriptedPrompter::TCall& call : FPrompter.Calls())
+        EXPECT_EQ(call.Kind, "message") << call.Kind.toStdString();
+    EXPECT_EQ(FPrompter.Messages(), (QStringList{"Sample Export Complete", "Image Export Complete"}));
+    EXPECT_EQ(view->Dataset()->Rows.size(), 2u); // 10:30 and 10:45: the period given, not the one loaded before
+    WriteRegString(QStringLiteral("ExportFolder"), QString());
+    WriteRegString(QStringLiteral("ImageFolder"), QString());
+    WriteRegInt(QStringLiteral("ExportType"), 0);
+}
+
+TEST_F(TfrExportDataTest, CommandLineMessagesGoToTheConnectionLog)
+{
+    QTemporaryDir logs;
+    TLoggerCommunication comms(FClock, FPrompter);
+    comms.BaseFolder = logs.path() + "/";
+    comms.CommandLineParameter = "Weir";
+    (void)comms.InitialiseInterface(FProfile, nullptr);
+    const auto view = MakeView();
+    view->LoggerComms = &comms;
+    Globals().CommandLineMode = true;
+    view->CheckBox_ExportAllClick(); // not ticked: back to the last week
+    view->findChild<QCheckBox*>("CheckBox_ExportAll")->setChecked(true);
+    view->CheckBox_ExportAllClick(); // nothing stored
+    Globals().CommandLineMode = false;
+    EXPECT_TRUE(FPrompter.Calls().empty());
+    const QByteArray log = ReadAll(logs.filePath("4711.log"));
+    EXPECT_TRUE(log.endsWith(", Weir: There are no samples to export.\n")) << log.constData();
+    EXPECT_EQ(log.count('\n'), 1);
 }
 
 } // namespace

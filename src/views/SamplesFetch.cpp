@@ -149,7 +149,8 @@ TFetchResult FetchSamples(const TLoggerProfile& profile, int dataId, qint64 star
             result.Status = {read.Status.Code, WithPath(path, read.Status.Message)};
             return result;
         }
-        result.Rows.reserve(result.Rows.size() + read.Records.size());
+        // No exact reserve per month: it would defeat the vector's geometric
+        // growth and copy the rows once for every month.
         for (const TSampleRecord& r : read.Records)
             result.Rows.push_back({r.Time, StoredToShown(profile, r.Time, view), r.Value});
     }

@@ -8,7 +8,7 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite qt6-svg-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    nettle-dev libzip-dev libxlsxwriter-dev
+    nettle-dev libzip-dev libxlsxwriter-dev libsndfile1-dev
     libsqlite3-dev socat lrzsz xvfb xauth
     libegl-dev libglu1-mesa-dev
     poppler-utils unrtf

@@ -5,6 +5,7 @@
 #include "FixedFrames.h"
 #include "ProfileActions.h"
 #include "TfrDefaultFrame.h"
+#include "ToolsFrames.h"
 #include "ViewsFrames.h"
 
 TFrameRegistry DefaultFrameRegistry()
@@ -15,6 +16,7 @@ TFrameRegistry DefaultFrameRegistry()
     RegisterViewsFrames(registry);
     RegisterFixedFrames(registry);
     RegisterExportFrames(registry);
+    RegisterToolsFrames(registry);
     return registry;
 }
 

@@ -1,0 +1,130 @@
+#include "IntegerRegisters.h"
+
+#include <QRegularExpression>
+
+#include <bit>
+#include <cstring>
+
+namespace {
+
+quint16 WordAt(const std::array<quint16, kIntegerBlockWords>& block, int count, int i)
+{
+    return i >= 0 && i < count && i < kIntegerBlockWords ? block[size_t(i)] : 0;
+}
+
+QString AsciiCell(quint8 byte, const QLocale& locale)
+{
+    if (byte < 33 || byte >= 127)
+        return locale.decimalPoint();
+    return QString(QLatin1Char(char(byte)));
+}
+
+} // namespace
+
+int StartLocationOf(const QString& text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value < 0)
+        return 0;
+    return value / 10 * 10;
+}
+
+int FetchCountOf(const QString& text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok)
+        return kIntegerBlockWords;
+    return qBound(0, value, kIntegerBlockWords);
+}
+
+QString FormatRegisterValue(const std::array<quint16, kIntegerBlockWords>& block, int count, int i,
+                            int startLocation, TRegisterDisplay mode, const QLocale& locale)
+{
+    const quint16 word = WordAt(block, count, i);
+    const bool even = (startLocation + i) % 2 == 0;
+    switch (mode) {
+    case TRegisterDisplay::FloatEven:
+    case TRegisterDisplay::FloatOdd: {
+        if (even != (mode == TRegisterDisplay::FloatEven))
+            return {};
+        const quint32 bits = quint32(word) | (quint32(WordAt(block, count, i + 1)) << 16);
+        const float value = std::bit_cast<float>(bits);
+        return locale.toString(double(value), 'g', 15);
+    }
+    case TRegisterDisplay::Hex:
+        return QStringLiteral("%1").arg(word, 4, 16, QLatin1Char('0')).toUpper();
+    case TRegisterDisplay::Ascii:
+        return AsciiCell(quint8(word & 0xFF), locale) + AsciiCell(quint8(word >> 8), locale);
+    case TRegisterDisplay::Decimal:
+    default:
+        return QString::number(qint16(word));
+    }
+}
+
+QString ValueLabel(TRegisterDisplay mode)
+{
+    switch (mode) {
+    case TRegisterDisplay::FloatEven:
+    case TRegisterDisplay::FloatOdd: return QStringLiteral("Value (FP):");
+    case TRegisterDisplay::Hex: return QStringLiteral("Value (Hex):");
+    case TRegisterDisplay::Ascii: return QStringLiteral("Value (ASCII):");
+    case TRegisterDisplay::Decimal:
+    default: return QStringLiteral("Value (Dec):");
+    }
+}
+
+TRegisterWrite ParseRegisterWrite(TRegisterDisplay mode, const QString& value, const QLocale& locale)
+{
+    TRegisterWrite w;
+    const auto bad = [&](const QString& why) {
+        w.Error = QStringLiteral("Unable to Write Value - ") + why;
+        return w;
+    };
+    const QString text = value.trimmed();
+    switch (mode) {
+    case TRegisterDisplay::Decimal: {
+        bool ok = false;
+        const qlonglong n = text.toLongLong(&ok);
+        if (!ok)
+            return bad(QStringLiteral("'%1' is not a valid integer value").arg(value));
+        w.Words = {quint16(n & 0xFFFF)};
+        return w;
+    }
+    case TRegisterDisplay::FloatEven:
+    case TRegisterDisplay::FloatOdd: {
+        bool ok = false;
+        const double d = locale.toDouble(text, &ok);
+        if (!ok)
+            return bad(QStringLiteral("'%1' is not a valid floating point value").arg(value));
+        const quint32 bits = std::bit_cast<quint32>(float(d));
+        w.Words = {quint16(bits & 0xFFFF), quint16(bits >> 16)};
+        w.AskTwoLocations = true;
+        return w;
+    }
+    case TRegisterDisplay::Hex: {
+        // The hexadecimal digits at the start of the text; none is an error,
+        // never an undefined value.
+        static const QRegularExpression digits(QStringLiteral("^[0-9A-Fa-f]+"));
+        const QRegularExpressionMatch m = digits.match(text);
+        if (!m.hasMatch())
+            return bad(QStringLiteral("'%1' is not a valid hexadecimal value").arg(value));
+        const QString hex = m.captured(0).right(4);
+        w.Words = {quint16(hex.toUInt(nullptr, 16))};
+        return w;
+    }
+    case TRegisterDisplay::Ascii:
+        w.Information = QStringLiteral("Writing ASCII values is not yet supported");
+        return w;
+    }
+    return w;
+}
+
+QString TwoLocationQuestion(int location)
+{
+    return QStringLiteral("This floating point number will consume 2 locations (%1 and %2). Are you sure you want "
+                          "to do this?")
+        .arg(location)
+        .arg(location + 1);
+}

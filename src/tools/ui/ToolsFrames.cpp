@@ -1,0 +1,11 @@
+#include "ToolsFrames.h"
+
+#include "TFrameRegistry.h"
+#include "TfrDiagnostics.h"
+#include "TfrIntegerDatabase.h"
+
+void RegisterToolsFrames(TFrameRegistry& registry)
+{
+    registry.Register(24, [](QWidget* owner) { return new TfrIntegerDatabase(owner); });
+    registry.Register(32, [](QWidget* owner) { return new TfrDiagnostics(owner); });
+}

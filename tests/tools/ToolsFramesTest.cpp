@@ -1,0 +1,135 @@
+#include "TfrDiagnostics.h"
+#include "TfrIntegerDatabase.h"
+
+#include "DeviceRig.h"
+#include "Registry.h"
+#include "TestSupport.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+template <class TFrame>
+void Attach(TFrame& frame, TDeviceRig& rig)
+{
+    frame.LoggerComms = &rig.Comms;
+    frame.LoggerProfile = &rig.Profile;
+    frame.WindowPrompter = &rig.Prompter;
+    frame.WindowClock = &rig.Clock;
+    frame.WindowZone = QTimeZone::utc();
+}
+
+TEST(TfrIntegerDatabase, OpensWithItsSettingsOrTheirDefaults)
+{
+    TTempSettings settings;
+    {
+        TfrIntegerDatabase frame(nullptr);
+        frame.Initialise();
+        EXPECT_EQ(frame.FrameName, "INTEGERDATABASE");
+        EXPECT_EQ(frame.edtStartLoc->text(), "100");
+        EXPECT_EQ(frame.edtNumToFetch->text(), "200");
+        EXPECT_EQ(frame.DisplayMode(), TRegisterDisplay::Decimal);
+        frame.edtStartLoc->setText("57");
+        frame.edtNumToFetch->setText("30");
+        frame.SetDisplayMode(TRegisterDisplay::Hex);
+        frame.Clear();
+    }
+    EXPECT_EQ(ReadRegInt("IntDBViewerStart", -1), 50);
+    EXPECT_EQ(ReadRegInt("IntDBViewerNum", -1), 30);
+    EXPECT_EQ(ReadRegInt("IntDBViewerDisplay", -1), 3);
+}
+
+TEST(TfrIntegerDatabase, ReadsShowsAndWritesRegisters)
+{
+    TTempSettings settings;
+    TDeviceRig rig(17, TSimTransport::TcpClient);
+    ASSERT_TRUE(rig.ConnectAs(17));
+    for (int r = 120; r < 140; ++r)
+        rig.Sim.Device.SetRegister(quint16(r), quint16(r * 3));
+    rig.Sim.Device.SetRegister(121, 0xFFFF);
+    TfrIntegerDatabase frame(nullptr);
+    Attach(frame, rig);
+    frame.Initialise();
+    frame.edtStartLoc->setText("123");
+    frame.edtNumToFetch->setText("15");
+    frame.btnRetrieveClick();
+    EXPECT_EQ(frame.edtStartLoc->text(), "120");
+    EXPECT_EQ(frame.sgdValues->verticalHeaderItem(0)->text(), "120");
+    EXPECT_EQ(frame.sgdValues->verticalHeaderItem(1)->text(), "130");
+    EXPECT_EQ(frame.sgdValues->verticalHeaderItem(2)->text(), "");
+    ASSERT_TRUE(frame.sgdValues->item(0, 0));
+    EXPECT_EQ(frame.sgdValues->item(0, 0)->text(), "360");
+    EXPECT_EQ(frame.sgdValues->item(0, 1)->text(), "-1");
+    EXPECT_TRUE(frame.sgdValues->item(1, 4));   // location 134, the 15th
+    EXPECT_FALSE(frame.sgdValues->item(1, 5));  // location 135 was not asked for
+
+    // 1.5 as a float at location 20, after the two-location question.
+    frame.SetDisplayMode(TRegisterDisplay::FloatEven);
+    frame.edtLocation->setText("20");
+    frame.edtValue->setText("1.5");
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    frame.btnWriteClick();
+    EXPECT_EQ(rig.Sim.Device.Register(20), 0x0000);
+    EXPECT_EQ(rig.Sim.Device.Register(21), 0x3FC0);
+    // No: nothing written.
+    frame.edtValue->setText("2.5");
+    rig.Prompter.QueueResult(TModalResult::No);
+    frame.btnWriteClick();
+    EXPECT_EQ(rig.Sim.Device.Register(21), 0x3FC0);
+
+    // A failed read leaves the grid empty rather than showing zeros.
+    rig.Sim.Logger.Faults.Silent = true;
+    frame.btnRetrieveClick();
+    EXPECT_TRUE(frame.ReadFailed());
+    EXPECT_FALSE(frame.sgdValues->item(0, 0));
+}
+
+TEST(TfrDiagnostics, SelectionBoxesFollowTheLoggerAndChangesWaitForThePoll)
+{
+    TDeviceRig rig(17, TSimTransport::TcpClient);
+    ASSERT_TRUE(rig.ConnectAs(17));
+    rig.Sim.Device.SetRegister(213, 0x0003);  // General and SDI-12
+    rig.Sim.Device.SetRegister(214, 0x00D0);  // levels 4, 6 and 7
+    TfrDiagnostics frame(nullptr);
+    Attach(frame, rig);
+    frame.Initialise();
+    EXPECT_EQ(frame.FrameName, "DIAGNOSTICS");
+    EXPECT_TRUE(frame.Polling());
+    EXPECT_TRUE(frame.chkGeneral->isChecked());
+    EXPECT_TRUE(frame.chkSDI12->isChecked());
+    EXPECT_FALSE(frame.chkDBA->isChecked());
+    EXPECT_TRUE(frame.chkDebug1->isChecked());  // level code 4
+    EXPECT_FALSE(frame.chkDebug2->isChecked()); // level code 5
+    EXPECT_TRUE(frame.chkDebug4->isChecked());  // level code 7
+    EXPECT_TRUE(frame.pgcMessageType->isTabVisible(3));  // SDI-12
+    EXPECT_FALSE(frame.pgcMessageType->isTabVisible(1)); // DBA
+
+    rig.Sim.Device.Writes.clear();
+    frame.chkDBA->click();
+    EXPECT_FALSE(frame.chkGeneral->isEnabled());
+    EXPECT_TRUE(frame.chkDebug5->isEnabled()); // the internal levels stay clickable
+    frame.tmrFiveSecTimer();
+    (void)WaitUntil(rig.Clock, 1000, 10, [&] { return !rig.Sim.Device.Writes.empty(); });
+    ASSERT_EQ(rig.Sim.Device.Writes.size(), 1u);
+    EXPECT_EQ(rig.Sim.Device.Writes[0].Address, 209);
+    EXPECT_TRUE(frame.chkGeneral->isEnabled());
+    EXPECT_TRUE(frame.pgcMessageType->isTabVisible(1));
+}
+
+TEST(TfrDiagnostics, WithoutAConnectionNothingPolls)
+{
+    TfrDiagnostics frame(nullptr);
+    frame.Initialise();
+    EXPECT_FALSE(frame.Polling());
+    EXPECT_FALSE(frame.chkGeneral->isEnabled());
+}
+
+} // namespace

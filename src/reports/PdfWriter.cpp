@@ -83,7 +83,7 @@ TReportWriteResult WritePdf(const TReport& report, const QString& path, const TP
         writer.setPageMargins(QMarginsF(options.MarginMm, options.MarginMm, options.MarginMm, options.MarginMm),
                               QPageLayout::Millimeter);
         writer.setResolution(options.Resolution);
-        writer.setTitle(report.Title());
+        writer.setTitle(options.Title.isEmpty() ? report.Title() : options.Title);
         writer.setCreator(options.Creator.isEmpty()
                               ? QStringLiteral("Vantelo3 %1").arg(QStringLiteral(VANTELO_VERSION_STRING))
                               : options.Creator);

@@ -12,6 +12,7 @@ struct TPdfOptions {
     double MarginMm = 15.0;
     int Resolution = 300;  // dots per inch of the page's coordinate system
     QString Creator;       // empty: the program's name and version
+    QString Title;         // of the document; empty: the report's title
 };
 
 // Lays the report out as a rich-text document (the same styles as the RTF

@@ -137,7 +137,7 @@ void TEditorSession::Stamp()
                         StampFromWallClock(QDateTime(local.date(), local.time(), Qt::UTC)));
 }
 
-bool TEditorSession::Send(quint32 mask)
+bool TEditorSession::Send(quint32 mask, bool changedOnly)
 {
     TLoggerProfile& profile = FServices.Profile;
     // A profile without an address (negative) has nothing to change.
@@ -154,6 +154,8 @@ bool TEditorSession::Send(quint32 mask)
     if (!image)
         return false;
     const QByteArray previous = *image;
+    if (changedOnly && SendMaskFor)
+        mask = SendMaskFor(previous, FWorking);
     *image = FWorking;
     const int result = FDevice.SendConfig ? FDevice.SendConfig(mask) : 1;
     if (result != 0) {
@@ -168,7 +170,7 @@ bool TEditorSession::Send(quint32 mask)
 bool TEditorSession::SendConfig()
 {
     const TBusyMark busy(FDevice, FModel.MarksBusy);
-    if (!Validate() || !Send(FModel.SendMask))
+    if (!Validate() || !Send(FModel.SendMask, true))
         return false;
     const TConfigFileStore::TSaveResult archive = FServices.Store.SaveConfigFiles(FServices.Profile, true, false);
     const TConfigFileStore::TSaveResult current = FServices.Store.SaveConfigFiles(FServices.Profile, false, false);
@@ -237,6 +239,10 @@ bool TEditorSession::SaveConfig()
         QString(), StartFolder(), GetConfigFileFilter(FServices.EncryptionEnabled, FModel.FilterIndex, true));
     if (fileName.isEmpty())
         return false;
+    // A report neither stamps the configuration nor moves the folder.
+    const QString kind = fileName.right(3).toUpper();
+    if (SaveReport && (kind == QLatin1String("RTF") || kind == QLatin1String("PDF")))
+        return SaveReport(fileName);
     RememberFolder(fileName);
     Stamp();
     const TConfigFileResult result = SaveConfigFile(prompter, FWorking, fileName, FServices.EncryptionKey);

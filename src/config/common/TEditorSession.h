@@ -101,6 +101,14 @@ public:
     std::function<bool()> ValidateGeneral;
     // The pages must be filled again (after Discard, Load, Reset Device).
     std::function<void()> OnReload;
+    // The sections Send writes, from the image the device last took and the
+    // working copy about to go (stamp included); unset: the model's SendMask.
+    // Reset Device always writes every section.
+    std::function<quint32(const QByteArray& sent, const QByteArray& working)> SendMaskFor;
+    // Writes the configuration report to a file the user chose in Save
+    // whose name ends in "rtf" or "pdf" (any case); unset: such names are
+    // configuration files like any other. Returns whether it was written.
+    std::function<bool(const QString& fileName)> SaveReport;
 
     [[nodiscard]] bool ActionEnabled(int tag) const;
     // Runs the action of tag; false when the tag is not the editor's.
@@ -122,7 +130,7 @@ private:
     [[nodiscard]] bool Validate() const;
     [[nodiscard]] bool IsConnected() const;
     void Stamp();
-    [[nodiscard]] bool Send(quint32 mask);
+    [[nodiscard]] bool Send(quint32 mask, bool changedOnly = false);
     void ShowSaveError() const;
     [[nodiscard]] QString DefaultsPath() const;
     [[nodiscard]] QString StartFolder() const;

@@ -4,6 +4,7 @@
 #include "TEditorSession.h"
 #include "TFrameRegistry.h"
 #include "TfrCfgBrellow.h"
+#include "TfrCfgBrellowFX.h"
 
 void RegisterBrellowFrames(TFrameRegistry& registry)
 {
@@ -14,5 +15,8 @@ void RegisterBrellowFrames(TFrameRegistry& registry)
         services.EncryptionEnabled = globals.EncryptionEnabled;
         services.EncryptionKey = globals.EncryptionKey;
         return new TfrCfgBrellow(owner, std::move(services));
+    });
+    registry.Register(kBrellowFXEditorModel.ContentId, [](QWidget* owner) -> TfrContentFrame* {
+        return new TfrCfgBrellowFX(owner, FixedKit::GlobalEditorServices());
     });
 }

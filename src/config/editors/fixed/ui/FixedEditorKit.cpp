@@ -1,6 +1,7 @@
 #include "FixedEditorKit.h"
 
 #include "ConfigHelpers.h"
+#include "Globals.h"
 #include "ImageCodec.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
@@ -18,9 +19,6 @@
 #include <QTabWidget>
 
 namespace FixedKit {
-
-namespace {
-} // namespace
 
 void AddLoggingAndAlarmTabs(QTabWidget& sensor, const char* rejectCaption)
 {
@@ -60,6 +58,16 @@ void AddLoggingAndAlarmTabs(QTabWidget& sensor, const char* rejectCaption)
     }
     grid->setRowStretch(3, 1);
     sensor.addTab(alarms, QStringLiteral("Alarms"));
+}
+
+TFixedEditorServices GlobalEditorServices()
+{
+    const TGlobalSettings& globals = Globals();
+    TFixedEditorServices services;
+    services.BaseFolder = globals.BaseFolder;
+    services.EncryptionEnabled = globals.EncryptionEnabled;
+    services.EncryptionKey = globals.EncryptionKey;
+    return services;
 }
 
 TEditorDevice DeviceOf(TfrContentFrame& frame)

@@ -74,6 +74,9 @@ inline QWidget* Sheet(QFormLayout*& form, const char* name)
 // the sensor's tabs.
 void AddLoggingAndAlarmTabs(QTabWidget& sensor, const char* rejectCaption);
 
+// The services of the program's global settings (base folder, encryption).
+[[nodiscard]] TFixedEditorServices GlobalEditorServices();
+
 // The device object the window lends the frame, as the session sees it.
 [[nodiscard]] TEditorDevice DeviceOf(TfrContentFrame& frame);
 

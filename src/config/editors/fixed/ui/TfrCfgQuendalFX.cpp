@@ -41,8 +41,6 @@ constexpr int kSensorCount = 10;
 constexpr int kQuendalFXType = 15;
 constexpr int kAlarmCount = 6;
 constexpr int kDeviceModeSDI12 = 0;
-constexpr int kDataPointerRegister = 100; // four registers: the device's data pointers
-constexpr int kDataPointerCount = 4;
 
 QTimeEdit* SecondsTime(const char* name)
 {
@@ -233,21 +231,7 @@ void TfrCfgQuendalFX::UpdateVisibility()
 
 bool TfrCfgQuendalFX::ComputeCommsAddress()
 {
-    if (!chkAddressFromSerNum->isChecked())
-        return TfrFixedEditor::ComputeCommsAddress();
-    const std::optional<int> address = SerialCommsAddress(LoggerProfile->SerialNo, spnAddressOffset->value());
-    if (!address || *address < 0 || *address > kMaxCommsAddress) {
-        ShowErrorAt(spnAddressOffset, QStringLiteral("Invalid address offset. The serial number and the offset "
-                                                     "must give a comms address from 0 to %1.")
-                                          .arg(kMaxCommsAddress));
-        return false;
-    }
-    FSession->TargetCommsAddress = quint16(*address);
-    const bool loading = FLoading;
-    FLoading = true;
-    spnCommsAddress->setValue(*address);
-    FLoading = loading;
-    return true;
+    return ComputeSerialCommsAddress(chkAddressFromSerNum->isChecked(), spnAddressOffset);
 }
 
 QString TfrCfgQuendalFX::FieldMessage(const QString& name) const
@@ -258,8 +242,6 @@ QString TfrCfgQuendalFX::FieldMessage(const QString& name) const
 void TfrCfgQuendalFX::AfterAction(int tag, bool done)
 {
     // The device's data pointers are cleared only once the defaults reached it.
-    if (done && tag == kActionResetDevice && LoggerComms) {
-        const quint16 zeros[kDataPointerCount] = {};
-        (void)LoggerComms->WriteRegisters(zeros, kDataPointerRegister, kDataPointerCount);
-    }
+    if (done && tag == kActionResetDevice)
+        ClearDataPointers();
 }

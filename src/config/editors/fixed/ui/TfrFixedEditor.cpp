@@ -1,17 +1,22 @@
 #include "TfrFixedEditor.h"
 
+#include "BrellowRules.h"
 #include "Clock.h"
 #include "ConfigHelpers.h"
 #include "Prompter.h"
 #include "TConfigFileStore.h"
 #include "TGuiPrompter.h"
 #include "TImageBinder.h"
+#include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
 #include "SensorPageCaptions.h"
 #include "TPageTree.h"
 #include "TfrmScaleWizard.h"
+#include "Texts.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QTimeEdit>
 #include <QLabel>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -89,7 +94,7 @@ void TfrFixedEditor::Initialise()
         FShape.Model,
         TEditorSession::TServices{*LoggerProfile, Prompter(), *FStore, clock, zone, FServices.BaseFolder,
                                   FServices.EncryptionEnabled, FServices.EncryptionKey},
-        DeviceOf(*this));
+        EditorDevice());
     FSession->Initialise();
     // The profile's address stands until the user sets one.
     FSession->TargetCommsAddress = quint16(LoggerProfile->CommsAddr);
@@ -192,6 +197,63 @@ bool TfrFixedEditor::ComputeCommsAddress()
     if (FCommsAddressEdited)
         FSession->TargetCommsAddress = quint16(spnCommsAddress->value());
     return true;
+}
+
+bool TfrFixedEditor::ComputeSerialCommsAddress(bool fromSerial, QSpinBox* offset)
+{
+    if (!fromSerial)
+        return TfrFixedEditor::ComputeCommsAddress();
+    const std::optional<int> address = SerialCommsAddress(LoggerProfile->SerialNo, offset->value());
+    if (!address || *address < 0 || *address > kMaxCommsAddress) {
+        ShowErrorAt(offset, QStringLiteral("Invalid address offset. The serial number and the offset "
+                                           "must give a comms address from 0 to %1.")
+                                .arg(kMaxCommsAddress));
+        return false;
+    }
+    FSession->TargetCommsAddress = quint16(*address);
+    const bool loading = FLoading;
+    FLoading = true;
+    spnCommsAddress->setValue(*address);
+    FLoading = loading;
+    return true;
+}
+
+TEditorDevice TfrFixedEditor::EditorDevice()
+{
+    return DeviceOf(*this);
+}
+
+bool TfrFixedEditor::CheckEndAfterStart(QTimeEdit* start, QTimeEdit* end, const TText& message)
+{
+    if (end->time() >= start->time())
+        return true;
+    end->setTime(start->time());
+    ShowErrorAt(end, Tr(message));
+    return false;
+}
+
+bool TfrFixedEditor::CheckBaseAddress(const QCheckBox* dns, QLineEdit* host, const TText& message)
+{
+    if (dns->isChecked())
+        return true;
+    const QString stripped = StripSpaces(host->text());
+    if (stripped.isEmpty()) {
+        ShowErrorAt(host, Tr(message));
+        return false;
+    }
+    if (stripped != host->text())
+        host->setText(stripped);
+    return true;
+}
+
+void TfrFixedEditor::ClearDataPointers()
+{
+    constexpr int kDataPointerRegister = 100; // four registers: the device's data pointers
+    constexpr int kDataPointerCount = 4;
+    if (!LoggerComms)
+        return;
+    const quint16 zeros[kDataPointerCount] = {};
+    (void)LoggerComms->WriteRegisters(zeros, kDataPointerRegister, kDataPointerCount);
 }
 
 bool TfrFixedEditor::ValidateGeneral()

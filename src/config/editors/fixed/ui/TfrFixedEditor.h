@@ -7,15 +7,18 @@
 
 #include <memory>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
 class QStackedWidget;
+class QTimeEdit;
 class QTreeWidget;
 class TConfigFileStore;
 class TImageBinder;
 class TPageTree;
 class TPrompter;
+struct TText;
 
 // What the editors of the fixed-layout models share: the session and the
 // binder on the model's field table, the tree of pages, the comms address
@@ -59,6 +62,20 @@ protected:
     virtual void AfterAction(int /*tag*/, bool /*done*/) {}
 
     void Changed();
+    // The target comms address from the serial number and offset when
+    // fromSerial, else from spnCommsAddress; refuses a sum outside 0..32767.
+    [[nodiscard]] bool ComputeSerialCommsAddress(bool fromSerial, QSpinBox* offset);
+    // Zeroes the device's data pointers (registers 100-103).
+    void ClearDataPointers();
+    // An end time before its start time is put back to the start time and
+    // refused with message.
+    [[nodiscard]] bool CheckEndAfterStart(QTimeEdit* start, QTimeEdit* end, const TText& message);
+    // A base address typed without DNS loses its blanks and may not be
+    // empty (message); a DNS host name stands as typed.
+    [[nodiscard]] bool CheckBaseAddress(const QCheckBox* dns, QLineEdit* host, const TText& message);
+    // The device as the session uses it; a model whose address travels in
+    // its image leaves out the separate address and security-string writes.
+    [[nodiscard]] virtual TEditorDevice EditorDevice();
     void ShowErrorAt(QWidget* control, const QString& text);
     void RefreshSensorCaptions();
     // The scaling calculator on the shown sensor's multiplier and offset.

@@ -1,0 +1,934 @@
+#include "TfrCfgBrellowFX.h"
+
+#include "BrellowFXImage.h"
+#include "BrellowFXReport.h"
+#include "ConfigHelpers.h"
+#include "GridLayouts.h"
+#include "ImageCodec.h"
+#include "ModelPlans.h"
+#include "PdfWriter.h"
+#include "Prompter.h"
+#include "RtfWriter.h"
+#include "TReport.h"
+#include "TImageBinder.h"
+#include "TLoggerProfile.h"
+#include "TPageTree.h"
+#include "Texts.h"
+#include "texts/Cfgstr.h"
+#include "texts/Genstr.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+using namespace FixedKit;
+
+namespace {
+
+constexpr int kPageGeneral = 1;
+constexpr int kPagePower = 2;
+constexpr int kPageComms = 3;
+constexpr int kPageAlarms = 7;
+constexpr int kPageSMS = 9;
+constexpr int kPageUserConfig = 10;
+constexpr int kPageGPS = 16;
+constexpr int kPageSensorMisc = 33;
+constexpr int kSensorCount = 6;
+constexpr int kAlarmCount = 6;
+constexpr int kLoggerTypeBrellowFXCode = 14;
+
+constexpr int kConnectionModeSMS = 1;
+constexpr int kIPModeTCP = 0;
+constexpr int kSourceAnalog = 1;
+constexpr int kSourcePulse = 2;
+constexpr int kSourceAutoPulse = 3;
+constexpr int kSourceFrequency = 4;
+constexpr int kProcessEvent = 2;
+constexpr int kFileTypeCSV = 1;
+constexpr int kFileTypeTXT = 2;
+
+constexpr int kLinkRS232 = 3;
+constexpr int kLinkTcpServer = 10;
+constexpr int kFastBaudRate = 9600;
+
+const QString kGDSPDefault = QStringLiteral("310000202");
+
+QString AlarmPath(int row, const char* field)
+{
+    return QStringLiteral("Alarm%1/%2").arg(row + 1).arg(QLatin1String(field));
+}
+
+QLabel* Caption(const QString& text, const char* name)
+{
+    return Named(new QLabel(text), name);
+}
+
+QCheckBox* Check(const char* name, const char* caption)
+{
+    return Named(new QCheckBox(QString::fromUtf8(caption)), name);
+}
+
+QComboBox* List(const char* name, const QString& tip = QString())
+{
+    auto* box = Named(new QComboBox, name);
+    box->setToolTip(tip);
+    return box;
+}
+
+// A spin edit with its unit after it.
+QWidget* WithUnit(QWidget* control, const QString& unit, QLabel** unitLabel = nullptr, const char* unitName = nullptr)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(control);
+    auto* label = new QLabel(unit);
+    if (unitName)
+        label->setObjectName(QLatin1String(unitName));
+    if (unitLabel)
+        *unitLabel = label;
+    layout->addWidget(label, 1);
+    return row;
+}
+
+// Editors of the alarm grid's cells: the sensor list and the two minute counts.
+class TAlarmDelegate final : public QStyledItemDelegate {
+public:
+    TAlarmDelegate(std::function<QStringList()> sensors, QObject* parent)
+        : QStyledItemDelegate(parent), FSensors(std::move(sensors))
+    {
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        switch (index.column()) {
+        case TfrCfgBrellowFX::kColSensor: {
+            auto* box = new QComboBox(parent);
+            box->addItems(FSensors());
+            return box;
+        }
+        case TfrCfgBrellowFX::kColDuration:
+        case TfrCfgBrellowFX::kColCommsInterval: {
+            auto* spin = new QSpinBox(parent);
+            spin->setRange(0, 1440);
+            return spin;
+        }
+        default:
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        }
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* box = qobject_cast<QComboBox*>(editor))
+            box->setCurrentIndex(index.data(Qt::UserRole).toInt());
+        else if (auto* spin = qobject_cast<QSpinBox*>(editor))
+            spin->setValue(index.data().toInt());
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (auto* box = qobject_cast<QComboBox*>(editor))
+            model->setData(index, box->currentIndex(), Qt::UserRole);
+        else if (auto* spin = qobject_cast<QSpinBox*>(editor))
+            model->setData(index, QString::number(spin->value()));
+        else
+            QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    std::function<QStringList()> FSensors;
+};
+
+} // namespace
+
+TfrCfgBrellowFX::TfrCfgBrellowFX(QWidget* owner, TFixedEditorServices services)
+    : TfrFixedEditor(owner, std::move(services),
+                     TShape{kBrellowFXEditorModel, kBrellowFXLayout, kSensorCount, kActionSaveAsDefault, true})
+{
+    BuildPages();
+}
+
+TfrCfgBrellowFX::~TfrCfgBrellowFX() = default;
+
+QWidget* TfrCfgBrellowFX::BuildGeneral()
+{
+    QFormLayout* form = nullptr;
+    QWidget* general = Sheet(form, "tbsGeneral");
+    form->addRow(Caption(Tr(Cfgstr::lblSiteName), "lblSiteName"),
+                 Edit("edtSiteName", QStringLiteral("The current site's name"), 19));
+    auto* utc = new QHBoxLayout;
+    utc->addWidget(Edit("edtUTCOffset", QStringLiteral("UTC Offset from GMT"), 5));
+    utc->addWidget(Caption(Tr(Genstr::Hours), "lblUTCOffsetHours"));
+    form->addRow(Caption(Tr(Cfgstr::lblUTCOffset), "lblUTCOffset"), utc);
+    form->addRow(Caption(Tr(Cfgstr::lblDateFormat), "lblDateFormat"),
+                 List("cboDateFormat", QStringLiteral("Used to format dates to the desired type")));
+    form->addRow(QStringLiteral("&Day Totals Start:"),
+                 WithUnit(Spin("spnDayTotalStartHour", 23), QStringLiteral("hour in day")));
+    form->addRow(QStringLiteral("YTD Totals Start:"), List("cboYearTotalStartMonth"));
+    form->addRow(Caption(Tr(Cfgstr::lblSecurityString), "lblSecurityString"), edtSecurityString);
+    form->addRow(QStringLiteral("Language:"), List("cboLanguage"));
+    form->addRow(Check("chkNetworkClockSync", "Sync clock from network"));
+    return general;
+}
+
+QWidget* TfrCfgBrellowFX::BuildPower()
+{
+    QFormLayout* form = nullptr;
+    QWidget* power = Sheet(form, "tbsPower");
+    form->addRow(QStringLiteral("Power &Mode:"), List("cbxPowerMode"));
+    dtpPowerStart = Time("dtpPowerStart");
+    dtpPowerEnd = Time("dtpPowerEnd");
+    form->addRow(QStringLiteral("&Start Time:"), dtpPowerStart);
+    form->addRow(QStringLiteral("&End Time:"), dtpPowerEnd);
+    form->addRow(QStringLiteral("&Duration:"), WithUnit(Spin("spnPowerDuration", 1440), QStringLiteral("secs")));
+    form->addRow(QStringLiteral("&On Interval:"), WithUnit(Spin("spnPowerOnInterval", 1440), QStringLiteral("mins")));
+    form->addRow(QStringLiteral("&Off Interval:"), WithUnit(Spin("spnPowerOffInterval", 1440), QStringLiteral("mins")));
+    form->addRow(QStringLiteral("&Alarm Interval:"),
+                 WithUnit(Spin("spnPowerAlarmInterval", 1440), QStringLiteral("mins")));
+    auto* note = new QLabel(QStringLiteral(
+        "NOTE: The actual power mode is 'Full' while the schedule output is inactive. When the schedule generates a "
+        "timed event, the Power Mode above applies for the duration, after which 'Full' mode resumes. Scheduling "
+        "with the mode 'Full' therefore changes nothing."));
+    note->setWordWrap(true);
+    form->addRow(note);
+    return power;
+}
+
+QWidget* TfrCfgBrellowFX::BuildComms()
+{
+    pgcComms = Named(new QTabWidget, "pgcComms");
+    QFormLayout* form = nullptr;
+
+    QWidget* addressing = Sheet(form, "tbsCommsAddressing");
+    form->addRow(QStringLiteral("&Base Address:"), Spin("spnBaseAddress", 32767));
+    form->addRow(QStringLiteral("&Gateway Offset:"), Spin("spnGatewayOffset", 32767));
+    form->addRow(QStringLiteral("Gateway &Range:"), Spin("spnGatewayRange", 10000, 1));
+    form->addRow(Check("cbxInterPortGateway", "&Inter-Port Gateway:"));
+    form->addRow(Check("cbxRS232OnlyGateway", "&RS232 Only Gateway:"));
+    chkAddressFromSerNum = Check("chkAddressFromSerNum", "&Serial Number as Address");
+    form->addRow(chkAddressFromSerNum);
+    spnAddressOffset = Spin("spnAddressOffset", kMaxCommsAddress);
+    form->addRow(QStringLiteral("Address &Offset:"), spnAddressOffset);
+    form->addRow(QStringLiteral("&Comms Address:"), spnCommsAddress);
+    pgcComms->addTab(addressing, QStringLiteral("Addressing"));
+
+    QWidget* modem = Sheet(form, "tbsCommsModem");
+    cbxConnectionMode = List("cbxConnectionMode");
+    form->addRow(QStringLiteral("&Connection Mode:"), cbxConnectionMode);
+    cbxIPMode = List("cbxIPMode");
+    lblIPMode = Caption(QStringLiteral("&IP Mode:"), "lblIPMode");
+    form->addRow(lblIPMode, cbxIPMode);
+    edtAPN = Edit("edtAPN", QString(), 39);
+    edtUsername = Edit("edtUsername", QString(), 39);
+    edtPassword = Edit("edtPassword", QString(), 39);
+    edtPassword->setEchoMode(QLineEdit::Password);
+    spnSIMPIN = Spin("spnSIMPIN", 9999);
+    form->addRow(QStringLiteral("*&APN:"), edtAPN);
+    form->addRow(QStringLiteral("*&Username:"), edtUsername);
+    form->addRow(QStringLiteral("*&Password:"), edtPassword);
+    form->addRow(QStringLiteral("*&SIM PIN:"), spnSIMPIN);
+    const auto base = [&](const char* title, QCheckBox*& dns, QLabel*& label, const char* labelName,
+                          QLineEdit*& host, const char* dnsName, const char* hostName, const char* portName) {
+        auto* group = new QGroupBox(QLatin1String(title));
+        auto* groupForm = new QFormLayout(group);
+        dns = Check(dnsName, "Use DNS for IP address");
+        groupForm->addRow(dns);
+        label = Caption(QStringLiteral("IP Address:"), labelName);
+        host = Edit(hostName, QString(), 39);
+        groupForm->addRow(label, host);
+        groupForm->addRow(QStringLiteral("&Port:"), Spin(portName, 65535));
+        form->addRow(group);
+    };
+    base(" Primary Base ", chkPrimaryUseDNS, lblPrimaryAddress, "lblPrimaryAddress", edtPrimaryHostName,
+         "chkPrimaryUseDNS", "edtPrimaryHostName", "spnPrimaryPort");
+    base(" Secondary Base ", chkSecondaryUseDNS, lblSecondaryAddress, "lblSecondaryAddress", edtSecondaryHostName,
+         "chkSecondaryUseDNS", "edtSecondaryHostName", "spnSecondaryPort");
+    chkDualBaseMode = Check("chkDualBaseMode", "&Dual Base Mode");
+    form->addRow(chkDualBaseMode);
+    form->addRow(Check("chkConnectOnStart", "Co&nnect on Startup"));
+    chkTCPServerModeOnly = Check("chkTCPServerModeOnly", "&TCP Server Mode Only");
+    form->addRow(chkTCPServerModeOnly);
+    spnTCPServerUpTime = Spin("spnTCPServerUpTime", 1440);
+    lblTCPServerUpTime = Caption(Tr(Cfgstr::CommsModemTCPServerUpTimePre), "lblTCPServerUpTime");
+    form->addRow(lblTCPServerUpTime, spnTCPServerUpTime);
+    chkInhibitAnnouncement = Check("chkInhibitAnnouncement", "&Inhibit Announcement on Connect");
+    form->addRow(chkInhibitAnnouncement);
+    chkForceConnect = Check("chkForceConnect", "&'Permanent' Connection (UDP only)");
+    form->addRow(chkForceConnect);
+    // Kept in the image, never shown.
+    auto* diags = Check("chkLogCommsDiags", "&Log Modem Comms Diagnostics");
+    cbxSaveUnsafeValues = Check("cbxSaveUnsafeValues", "Allow changes to unsafe values");
+    form->addRow(cbxSaveUnsafeValues);
+    auto* unsafe = Caption(QStringLiteral("* Values marked with asterisks are unsafe values, which will cause loss of "
+                                          "comms if incorrectly set remotely."),
+                           "lblUnsafeValues");
+    unsafe->setWordWrap(true);
+    form->addRow(unsafe);
+    diags->setParent(modem);
+    diags->hide();
+    pgcComms->addTab(modem, QStringLiteral("Modem"));
+
+    QWidget* schedule = Sheet(form, "tbsCommsSchedule");
+    dtpCommsStart = Time("dtpCommsStart");
+    dtpCommsEnd = Time("dtpCommsEnd");
+    form->addRow(QStringLiteral("&Start Time:"), dtpCommsStart);
+    form->addRow(QStringLiteral("&End Time:"), dtpCommsEnd);
+    form->addRow(QStringLiteral("&Duration:"), WithUnit(Spin("spnCommsDuration", 32767), QStringLiteral("seconds")));
+    form->addRow(QStringLiteral("&On Interval:"),
+                 WithUnit(Spin("spnCommsOnInterval", 1440), QStringLiteral("minutes")));
+    form->addRow(QStringLiteral("&Off Interval:"),
+                 WithUnit(Spin("spnCommsOffInterval", 1440), QStringLiteral("minutes")));
+    form->addRow(QStringLiteral("&Alarm Interval:"),
+                 WithUnit(Spin("spnCommsAlarmInterval", 1440, 5), QStringLiteral("minutes")));
+    pgcComms->addTab(schedule, QStringLiteral("Schedule"));
+
+    QWidget* misc = Sheet(form, "tbsCommsMisc");
+    form->addRow(QStringLiteral("&Modem Band:"), List("cbxModemBand"));
+    form->addRow(Check("chkDINConnectReq", "Connect on &DIN Request"));
+    auto* accept = new QGroupBox(QStringLiteral("IP Acceptance"));
+    auto* acceptForm = new QFormLayout(accept);
+    for (int k = 1; k <= 5; ++k)
+        acceptForm->addRow(QStringLiteral("IP Address %1:").arg(k),
+                           Edit(("edtIPAccept" + QByteArray::number(k)).constData(), QString(), 15));
+    form->addRow(accept);
+    pgcComms->addTab(misc, QStringLiteral("Miscellaneous"));
+
+    auto* ftp = Named(new QWidget, "tbsCommsFTP");
+    auto* ftpRow = new QHBoxLayout(ftp);
+    for (const char* which : {"Primary", "Secondary"}) {
+        auto* group = new QGroupBox(QStringLiteral(" %1 FTP ").arg(QLatin1String(which)));
+        auto* f = new QFormLayout(group);
+        const auto name = [which](const char* prefix, const char* suffix) {
+            return QByteArray(prefix) + "FTP" + which + suffix;
+        };
+        f->addRow(QStringLiteral("File &Type:"), List(name("cbo", "FileType").constData()));
+        f->addRow(QStringLiteral("Base &File Name:"), Edit(name("edt", "FileName").constData(), QString(), 39));
+        for (const auto& [suffix, caption] :
+             {std::pair{"UseSerialNumber", "Include Serial Number in File Name:"},
+              std::pair{"UseSiteName", "Include Site Name in File Name:"},
+              std::pair{"IncludeDateTime", "Include Date/Time in File Name:"},
+              std::pair{"IncludeHeader", "Include Header Line in CSV/TXT Files:"},
+              std::pair{"UTCOffset", "Apply UTC Offset to Sample Timestamps:"},
+              std::pair{"PassiveMode", "Use Passive FTP Mode:"}})
+            f->addRow(Check(name("cbx", suffix).constData(), caption));
+        f->addRow(QStringLiteral("&Host Name:"), Edit(name("edt", "HostName").constData(), QString(), 39));
+        f->addRow(QStringLiteral("&User Name:"), Edit(name("edt", "UserName").constData(), QString(), 29));
+        auto* password = Edit(name("edt", "Password").constData(), QString(), 29);
+        password->setEchoMode(QLineEdit::Password);
+        f->addRow(QStringLiteral("Pass&word:"), password);
+        f->addRow(QStringLiteral("&Path:"), Edit(name("edt", "Path").constData(), QString(), 39));
+        ftpRow->addWidget(group);
+    }
+    pgcComms->addTab(ftp, QStringLiteral("FTP"));
+
+    QWidget* rs232 = Sheet(form, "tbsCommsRS232");
+    form->addRow(QStringLiteral("&RS232 Port Speed (bps):"), List("cbxRS232Speed"));
+    form->addRow(QStringLiteral("&Host Type:"), List("cbxHostType"));
+    form->addRow(QStringLiteral("Data Forward Character:"), Spin("spnDataForwardChar", 32767));
+    form->addRow(QStringLiteral("Data Forward Time:"), Spin("spnDataForwardTime", 32767));
+    form->addRow(Check("chkTerminalEcho", "Terminal Echo:"));
+    form->addRow(Check("chkInhibitUserPrompts", "Inhibit User Prompts:"));
+    form->addRow(Check("chkForwardSMS", "Forward SMS Message:"));
+    form->addRow(QStringLiteral("Slave Log Data Check Rate:"), Spin("spnSlaveLogDataCheckRate", 1440));
+    pgcComms->addTab(rs232, QStringLiteral("RS232"));
+    return pgcComms;
+}
+
+QWidget* TfrCfgBrellowFX::BuildSensor()
+{
+    pgcSensor = Named(new QTabWidget, "pgcSensor");
+    QFormLayout* form = nullptr;
+    QWidget* general = Sheet(form, "tbsSensorGeneral");
+    form->addRow(QStringLiteral("&Name:"), Edit("edtSensorName", QStringLiteral("Sensor name as displayed on the logger"), 19));
+    cboSensorSource = List("cboSensorSource", QStringLiteral("The sensor source to use"));
+    form->addRow(QStringLiteral("Sour&ce:"), cboSensorSource);
+    btnScalingWizard = Named(new QPushButton(QStringLiteral("&Scaling Calculator")), "btnScalingWizard");
+    form->addRow(btnScalingWizard);
+    lblAnalogueInputRange = Caption(QStringLiteral("&Range:"), "lblAnalogueInputRange");
+    cboAnalogueInputRange = List("cboAnalogueInputRange");
+    form->addRow(lblAnalogueInputRange, cboAnalogueInputRange);
+    edtUnits = Edit("edtUnits", QString(), 7);
+    form->addRow(QStringLiteral("Units:"), edtUnits);
+    form->addRow(QStringLiteral("&Format:"), List("cboDisplayFormat"));
+    edtOffset = Edit("edtOffset", QStringLiteral("Scale offset to apply to calculate actual engineering units"));
+    lblOffset = Caption(QStringLiteral("Offset:"), "lblOffset");
+    form->addRow(lblOffset, edtOffset);
+    edtMultiplier = Edit("edtMultiplier", QStringLiteral("Scale factor to apply to calculate actual engineering units"));
+    form->addRow(QStringLiteral("Multiplier:"), edtMultiplier);
+    edtCalibOffset = Edit("edtCalibOffset");
+    lblCalibOffset = Caption(QStringLiteral("Calibration (User) Offset:"), "lblCalibOffset");
+    form->addRow(lblCalibOffset, edtCalibOffset);
+    edtCounterLimit = Edit("edtCounterLimit");
+    lblCounterLimit = Caption(QStringLiteral("Counter Limit:"), "lblCounterLimit");
+    form->addRow(lblCounterLimit, edtCounterLimit);
+    form->addRow(Check("cbxSMSEnable", "Include in SMS responses"));
+    pgcSensor->addTab(general, QStringLiteral("General"));
+
+    QWidget* logging = Sheet(form, "tbsSensorLogging");
+    spnSampleRate = Spin("spnSampleRate", 1440);
+    spnNormalLogRate = Spin("spnNormalLogRate", 1440);
+    spnAlarmLogRate = Spin("spnAlarmLogRate", 32767, 1);
+    form->addRow(QStringLiteral("&Sample Rate:"), WithUnit(spnSampleRate, QStringLiteral("secs")));
+    form->addRow(QStringLiteral("&Normal Log Rate:"), WithUnit(spnNormalLogRate, QStringLiteral("mins")));
+    form->addRow(QStringLiteral("&Alarm Log Rate:"), WithUnit(spnAlarmLogRate, QStringLiteral("mins")));
+    cboSensorProcessMode = List("cboSensorProcessMode");
+    form->addRow(QStringLiteral("&Process Mode:"), cboSensorProcessMode);
+    form->addRow(QStringLiteral("Reject &Below (Low):"),
+                 WithUnit(Edit("edtRejectLow"), QString(), &lblRejectLowUnits, "lblRejectLowUnits"));
+    form->addRow(QStringLiteral("Reject &Above (High):"),
+                 WithUnit(Edit("edtRejectHigh"), QString(), &lblRejectHighUnits, "lblRejectHighUnits"));
+    gbxDeltaLogging = Named(new QGroupBox(QStringLiteral(" Delta Logging (Non pulse sources) ")), "gbxDeltaLogging");
+    auto* delta = new QFormLayout(gbxDeltaLogging);
+    delta->addRow(QStringLiteral("First &Routine Log (hour):"), Spin("spnFirstDeltaLogHour", 23));
+    delta->addRow(QStringLiteral("Routine Log &Rate:"), WithUnit(Spin("spnDeltaLogRate", 1440), QStringLiteral("mins")));
+    delta->addRow(QStringLiteral("Log if delta exceeds +/-"),
+                  WithUnit(Edit("edtLogHysteresis"), QString(), &lblDeltaUnits, "lblDeltaUnits"));
+    form->addRow(gbxDeltaLogging);
+    auto* auxiliary = new QGroupBox(QStringLiteral(" Auxiliary Logging Control "));
+    auto* auxRows = new QVBoxLayout(auxiliary);
+    for (const auto& [name, caption] : {std::pair{"cbxLogMin", "Log Minimum"}, std::pair{"cbxLogMax", "Log Maximum"},
+                                        std::pair{"cbxLogFlow", "Log Calculated Flow/Total"},
+                                        std::pair{"cbxLogCheckCount", "Log Check Count"}})
+        auxRows->addWidget(Check(name, caption));
+    form->addRow(auxiliary);
+    pgcSensor->addTab(logging, QStringLiteral("Logging"));
+    return pgcSensor;
+}
+
+QWidget* TfrCfgBrellowFX::BuildSensorMisc()
+{
+    QFormLayout* form = nullptr;
+    QWidget* misc = Sheet(form, "tbsSensorMisc");
+    form->addRow(QStringLiteral("&Supply Log Rate:"),
+                 WithUnit(Spin("spnSupplyLogRate", 1440), QStringLiteral("(Array Id is 7)")));
+    form->addRow(QStringLiteral("&RSSI Log Rate:"),
+                 WithUnit(Spin("spnRSSILogRate", 1440), QStringLiteral("(Array Id is 8)")));
+    form->addRow(QStringLiteral("&Temp Log Rate:"),
+                 WithUnit(Spin("spnTempLogRate", 1440), QStringLiteral("(Array Id is 9)")));
+    return misc;
+}
+
+QWidget* TfrCfgBrellowFX::BuildAlarms()
+{
+    auto* page = Named(new QWidget, "tbsAlarmConfig");
+    auto* layout = new QVBoxLayout(page);
+    auto* grid = Named(new QWidget, "sgdAlarmConfig");
+    auto* gridLayout = new QVBoxLayout(grid);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    sgdAlarmConfigTableView = Named(new QTableView, "sgdAlarmConfigTableView");
+    FAlarmModel = new QStandardItemModel(kAlarmCount, kAlarmColumns, this);
+    FAlarmModel->setHorizontalHeaderLabels({QStringLiteral("Alarm"), QStringLiteral("Enable"), QStringLiteral("Sensor"),
+                                            QStringLiteral("Trigger"), QStringLiteral("Reset"),
+                                            QStringLiteral("Dur (mins)"), QStringLiteral("Comms Int (mins)"),
+                                            QStringLiteral("Call"), QStringLiteral("SMS")});
+    sgdAlarmConfigTableView->setModel(FAlarmModel);
+    sgdAlarmConfigTableView->setItemDelegate(new TAlarmDelegate([this] { return AlarmSensorNames(); }, this));
+    sgdAlarmConfigTableView->verticalHeader()->hide();
+    sgdAlarmConfigTableView->horizontalHeader()->setSectionsMovable(false);
+    sgdAlarmConfigTableView->setSortingEnabled(false);
+    gridLayout->addWidget(sgdAlarmConfigTableView);
+    layout->addWidget(grid);
+    connect(FAlarmModel, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) { AlarmCellChanged(item); });
+    return page;
+}
+
+QWidget* TfrCfgBrellowFX::BuildSMS()
+{
+    QFormLayout* form = nullptr;
+    QWidget* sms = Sheet(form, "tbsSMSNumbers");
+    for (int k = 1; k <= 10; ++k)
+        form->addRow(QStringLiteral("%1:").arg(k), Edit(("edtSMS" + QByteArray::number(k)).constData(), QString(), 15));
+    edtGDSPSMSNo = Edit("edtGDSPSMSNo", QStringLiteral("GDSP Destination SMS Number (default 310000202)"), 15);
+    form->addRow(QStringLiteral("GDSP:"), edtGDSPSMSNo);
+    return sms;
+}
+
+QWidget* TfrCfgBrellowFX::BuildUserConfig()
+{
+    auto* user = Named(new QWidget, "tbsUserConfig");
+    auto* row = new QHBoxLayout(user);
+    auto* left = new QFormLayout;
+    auto* right = new QFormLayout;
+    row->addLayout(left, 1);
+    row->addLayout(right, 1);
+    for (int k = 1; k <= 20; ++k)
+        (k <= 10 ? left : right)
+            ->addRow(QStringLiteral("%1:").arg(k), Spin(("spnUserCfg" + QByteArray::number(k)).constData(), 32767));
+    return user;
+}
+
+QWidget* TfrCfgBrellowFX::BuildGPS()
+{
+    QFormLayout* form = nullptr;
+    QWidget* gps = Sheet(form, "tbsGPSConfig");
+    form->addRow(QStringLiteral("GPS Log Rate:"), Spin("spnGPSLogRate", 1440));
+    dtpGPSStart = Time("dtpGPSStart");
+    dtpGPSEnd = Time("dtpGPSEnd");
+    form->addRow(QStringLiteral("&Start Time:"), dtpGPSStart);
+    form->addRow(QStringLiteral("&End Time:"), dtpGPSEnd);
+    form->addRow(QStringLiteral("&Duration:"), WithUnit(Spin("spnGPSDuration", 1440), QStringLiteral("secs")));
+    form->addRow(QStringLiteral("&On Interval:"), WithUnit(Spin("spnGPSOnInterval", 1440), QStringLiteral("mins")));
+    form->addRow(QStringLiteral("&Alarm Interval:"),
+                 WithUnit(Spin("spnGPSAlarmInterval", 1440), QStringLiteral("mins")));
+    auto* note = new QLabel(QStringLiteral(
+        "NOTE: The GPS is powered only while the GPS schedule is active; the position is sampled for the duration. "
+        "Valid positions are included in every call-in packet and logged at the GPS log rate when that is not 0."));
+    note->setWordWrap(true);
+    form->addRow(note);
+    return gps;
+}
+
+void TfrCfgBrellowFX::BuildPages()
+{
+    QWidget* general = BuildGeneral();
+    QWidget* power = BuildPower();
+    QWidget* comms = BuildComms();
+    QWidget* sensor = BuildSensor();
+    QWidget* sensorMisc = BuildSensorMisc();
+    QWidget* alarms = BuildAlarms();
+    QWidget* sms = BuildSMS();
+    QWidget* user = BuildUserConfig();
+    QWidget* gps = BuildGPS();
+    for (QWidget* page : {general, power, comms, sensor, sensorMisc, alarms, sms, user, gps})
+        pgcConfig->addWidget(page);
+
+    FPages->AddPage(kPageGeneral, Tr(Cfgstr::GeneralPre), general);
+    FPages->AddPage(kPagePower, Tr(Cfgstr::PowerPre), power);
+    FPages->AddPage(kPageComms, Tr(Cfgstr::CommsPre), comms);
+    FPages->AddPage(kPageSensors, Tr(Cfgstr::SensorsPre), sensor);
+    for (int k = 0; k < kSensorCount; ++k)
+        FPages->AddPage(kPageFirstSensor + k, QString(), sensor, kPageSensors);
+    FPages->AddPage(kPageSensorMisc, QStringLiteral("Sensor Misc"), sensorMisc, kPageSensors);
+    FPages->AddPage(kPageAlarms, Tr(Cfgstr::AlarmsPre), alarms);
+    FPages->AddPage(kPageSMS, Tr(Cfgstr::SMSPre), sms);
+    FPages->AddPage(kPageUserConfig, Tr(Cfgstr::UserConfigPre), user);
+    FPages->AddPage(kPageGPS, Tr(Cfgstr::GPSConfigPre), gps);
+
+    // The model's rules on top of the binder.
+    connect(cbxConnectionMode, &QComboBox::currentIndexChanged, this, [this] { UpdateModemControls(); });
+    connect(cbxIPMode, &QComboBox::currentIndexChanged, this, [this] { UpdateModemControls(); });
+    connect(cbxSaveUnsafeValues, &QCheckBox::toggled, this, [this] { UpdateModemControls(); });
+    connect(chkPrimaryUseDNS, &QCheckBox::toggled, this, [this] { UpdateModemControls(); });
+    connect(chkSecondaryUseDNS, &QCheckBox::toggled, this, [this] { UpdateModemControls(); });
+    connect(chkForceConnect, &QCheckBox::clicked, this, [this](bool checked) { ForceConnectClicked(checked); });
+    for (const char* fileType : {"cboFTPPrimaryFileType", "cboFTPSecondaryFileType"})
+        connect(findChild<QComboBox*>(QLatin1String(fileType)), &QComboBox::currentIndexChanged, this,
+                [this] { UpdateModemControls(); });
+    connect(chkAddressFromSerNum, &QCheckBox::toggled, this,
+            [this](bool checked) { spnCommsAddress->setReadOnly(checked); });
+    connect(cboSensorSource, &QComboBox::activated, this, [this] { SourceChosen(); });
+    connect(cboSensorSource, &QComboBox::currentIndexChanged, this, [this] { UpdateSensorControls(); });
+    connect(cboSensorProcessMode, &QComboBox::currentIndexChanged, this, [this] { UpdateSensorControls(); });
+    connect(edtUnits, &QLineEdit::textChanged, this, [this](const QString& units) {
+        for (QLabel* label : {lblDeltaUnits, lblRejectLowUnits, lblRejectHighUnits})
+            label->setText(units);
+    });
+    for (QSpinBox* rate : {spnSampleRate, spnNormalLogRate, spnAlarmLogRate})
+        connect(rate, &QSpinBox::editingFinished, this, [this] { CheckSampleRate(); });
+    connect(spnNormalLogRate, &QSpinBox::valueChanged, this, [this] { UpdateSensorControls(); });
+    connect(findChild<QLineEdit*>(QStringLiteral("edtSensorName")), &QLineEdit::editingFinished, this, [this] {
+        if (FSession && FBinder && FBinder->Read().isEmpty()) {
+            RefreshSensorCaptions();
+            FillAlarmGrid();
+        }
+    });
+    connect(btnScalingWizard, &QPushButton::clicked, this,
+            [this] { RunScalingWizard(kLoggerTypeBrellowFXCode, edtMultiplier, edtOffset); });
+}
+
+void TfrCfgBrellowFX::Initialise()
+{
+    TfrFixedEditor::Initialise();
+    if (!FSession)
+        return;
+    FSession->SendMaskFor = [this](const QByteArray& sent, const QByteArray& working) {
+        return SectionsToSend(sent, working);
+    };
+    FSession->SaveReport = [this](const QString& fileName) { return WriteConfigurationReport(fileName); };
+    StoreRestoreGridLayout(sgdAlarmConfigTableView, false);
+}
+
+void TfrCfgBrellowFX::Clear()
+{
+    StoreRestoreGridLayout(sgdAlarmConfigTableView, true);
+    TfrFixedEditor::Clear();
+}
+
+bool TfrCfgBrellowFX::FastLink() const
+{
+    if (!LoggerProfile)
+        return false;
+    const TConnectionSettings& link = LoggerProfile->Connection;
+    return link.Type == kLinkTcpServer || (link.Type == kLinkRS232 && link.BaudRate >= kFastBaudRate);
+}
+
+quint32 TfrCfgBrellowFX::SectionsToSend(const QByteArray& sent, const QByteArray& working) const
+{
+    constexpr quint32 kEverySection = 0xFF;
+    const TImagePlan* plan = PlanForLoggerType(kLoggerTypeBrellowFX);
+    if (FastLink() || !plan)
+        return kEverySection;
+    return ChangedSectionMask(*plan, sent, working);
+}
+
+void TfrCfgBrellowFX::AfterFill()
+{
+    // Shown forms of what the image holds: placeholders as empty texts, base
+    // addresses without blanks, and the defaults of empty bases and GDSP number.
+    for (const char* name : {"edtAPN", "edtUsername", "edtPassword", "edtGDSPSMSNo"})
+        if (auto* edit = findChild<QLineEdit*>(QLatin1String(name)))
+            edit->setText(EmptyIfPlaceholder(edit->text()));
+    for (int k = 1; k <= 10; ++k)
+        if (auto* edit = findChild<QLineEdit*>(QStringLiteral("edtSMS%1").arg(k)))
+            edit->setText(EmptyIfPlaceholder(edit->text()));
+    for (QLineEdit* host : {edtPrimaryHostName, edtSecondaryHostName}) {
+        const QString text = StripSpaces(host->text());
+        host->setText(text.isEmpty() ? QStringLiteral("0.0.0.0") : text);
+    }
+    if (edtGDSPSMSNo->text().isEmpty())
+        edtGDSPSMSNo->setText(kGDSPDefault);
+    cbxSaveUnsafeValues->setChecked(false);
+    FillAlarmGrid();
+}
+
+void TfrCfgBrellowFX::UpdateVisibility()
+{
+    UpdateModemControls();
+    UpdateSensorControls();
+    spnCommsAddress->setReadOnly(chkAddressFromSerNum->isChecked());
+}
+
+void TfrCfgBrellowFX::UpdateModemControls()
+{
+    const bool unsafe = cbxSaveUnsafeValues->isChecked();
+    for (QLineEdit* edit : {edtAPN, edtUsername, edtPassword})
+        edit->setReadOnly(!unsafe);
+    spnSIMPIN->setEnabled(unsafe);
+
+    lblPrimaryAddress->setText(chkPrimaryUseDNS->isChecked() ? QStringLiteral("DNS Address:")
+                                                             : QStringLiteral("IP Address:"));
+    lblSecondaryAddress->setText(chkSecondaryUseDNS->isChecked() ? QStringLiteral("DNS Address:")
+                                                                 : QStringLiteral("IP Address:"));
+
+    const bool ip = cbxConnectionMode->currentData().toInt() != kConnectionModeSMS;
+    const int mode = cbxIPMode->currentData().toInt();
+    const bool tcp = mode == kIPModeTCP;
+    lblIPMode->setVisible(ip);
+    cbxIPMode->setVisible(ip);
+    lblTCPServerUpTime->setText(Tr(tcp ? Cfgstr::CommsModemTCPServerUpTimePre : Cfgstr::CommsModemInhibitUDPPre));
+    for (QWidget* w : std::initializer_list<QWidget*>{chkTCPServerModeOnly, lblTCPServerUpTime, spnTCPServerUpTime})
+        w->setVisible(ip && tcp);
+    chkInhibitAnnouncement->setVisible(ip);
+    chkForceConnect->setVisible(ip && !tcp);
+    chkDualBaseMode->setVisible(ip);
+
+    for (const char* which : {"Primary", "Secondary"}) {
+        auto* type = findChild<QComboBox*>(QStringLiteral("cboFTP%1FileType").arg(QLatin1String(which)));
+        auto* header = findChild<QCheckBox*>(QStringLiteral("cbxFTP%1IncludeHeader").arg(QLatin1String(which)));
+        const int code = type->currentData().toInt();
+        header->setVisible(type->currentIndex() >= 0 && (code == kFileTypeCSV || code == kFileTypeTXT));
+    }
+}
+
+void TfrCfgBrellowFX::ForceConnectClicked(bool checked)
+{
+    if (FLoading)
+        return;
+    chkInhibitAnnouncement->setChecked(checked);
+}
+
+void TfrCfgBrellowFX::UpdateSensorControls()
+{
+    const int source = cboSensorSource->currentData().toInt();
+    const bool pulse = source == kSourcePulse || source == kSourceAutoPulse;
+    const bool frequency = source == kSourceFrequency;
+    for (QWidget* w : std::initializer_list<QWidget*>{lblOffset, edtOffset, lblCalibOffset, edtCalibOffset})
+        w->setEnabled(!pulse && !frequency);
+    for (QWidget* w : std::initializer_list<QWidget*>{lblCounterLimit, edtCounterLimit})
+        w->setEnabled(pulse);
+    gbxDeltaLogging->setVisible(!pulse && !frequency);
+    // An event-logged pulse sensor without routine logging may log alarms at any rate.
+    const bool eventOnly = pulse && cboSensorProcessMode->currentData().toInt() == kProcessEvent &&
+                           spnNormalLogRate->value() == 0;
+    spnAlarmLogRate->setMinimum(eventOnly ? 0 : 1);
+    const bool analog = source == kSourceAnalog;
+    btnScalingWizard->setVisible(analog);
+    lblAnalogueInputRange->setVisible(analog);
+    cboAnalogueInputRange->setVisible(analog);
+}
+
+void TfrCfgBrellowFX::SourceChosen()
+{
+    const int source = cboSensorSource->currentData().toInt();
+    if (source > 0 && edtMultiplier->text() == QLatin1String("0.0"))
+        edtMultiplier->setText(QStringLiteral("1.0"));
+    // Pulse sources count from zero: no offset applies.
+    if (source == kSourcePulse || source == kSourceAutoPulse) {
+        edtOffset->setText(QStringLiteral("0"));
+        edtCalibOffset->setText(QStringLiteral("0"));
+    }
+    UpdateSensorControls();
+    if (FSession && !FLoading && ValidateGeneral()) {
+        RefreshSensorCaptions();
+        FillAlarmGrid();
+    }
+}
+
+void TfrCfgBrellowFX::CheckSampleRate()
+{
+    if (FLoading || !FSession)
+        return;
+    const int sample = spnSampleRate->value();
+    if (spnNormalLogRate->value() * 60 < sample || spnAlarmLogRate->value() * 60 < sample)
+        Prompter().ShowMessageBox(Tr(Cfgstr::SampleRateTooHigh), TDialogType::Warning, TButton::Ok);
+}
+
+bool TfrCfgBrellowFX::CheckAcross()
+{
+    // Checks across fields first, so that a refusal writes nothing.
+    if (!CheckEndAfterStart(dtpPowerStart, dtpPowerEnd, Cfgstr::InvalidPowerEndTime) ||
+        !CheckEndAfterStart(dtpCommsStart, dtpCommsEnd, Cfgstr::InvalidCommsEndTime) ||
+        !CheckEndAfterStart(dtpGPSStart, dtpGPSEnd, Cfgstr::InvalidGPSEndTime) ||
+        !CheckBaseAddress(chkPrimaryUseDNS, edtPrimaryHostName, Cfgstr::InvalidPrimaryIP) ||
+        !CheckBaseAddress(chkSecondaryUseDNS, edtSecondaryHostName, Cfgstr::InvalidSecondaryIP))
+        return false;
+    for (int k = 1; k <= 5; ++k) {
+        auto* edit = findChild<QLineEdit*>(QStringLiteral("edtIPAccept%1").arg(k));
+        if (edit && StripSpaces(edit->text()) != edit->text())
+            edit->setText(StripSpaces(edit->text()));
+    }
+    return true;
+}
+
+QString TfrCfgBrellowFX::FieldMessage(const QString& name) const
+{
+    if (name.startsWith(QLatin1String("edtIPAccept")))
+        return Tr(Cfgstr::InvalidIPAcceptance) + name.right(1) + Tr(Cfgstr::ValidAddress);
+    if (name == QLatin1String("edtCalibOffset"))
+        return Tr(Cfgstr::InvalidCalibOffset);
+    if (name == QLatin1String("edtRejectLow"))
+        return Tr(Cfgstr::InvalidRejectLow);
+    if (name == QLatin1String("edtRejectHigh"))
+        return Tr(Cfgstr::InvalidRejectHigh);
+    if (name == QLatin1String("edtLogHysteresis"))
+        return Tr(Cfgstr::InvalidLogHysteresis);
+    if (name == QLatin1String("edtCounterLimit"))
+        return QStringLiteral("Invalid counter limit. Please enter a valid number.");
+    return TfrFixedEditor::FieldMessage(name);
+}
+
+bool TfrCfgBrellowFX::ComputeCommsAddress()
+{
+    return ComputeSerialCommsAddress(chkAddressFromSerNum->isChecked(), spnAddressOffset);
+}
+
+void TfrCfgBrellowFX::AfterAction(int tag, bool done)
+{
+    // The device's data pointers are cleared only once the defaults reached it.
+    if (done && tag == kActionResetDevice)
+        ClearDataPointers();
+    if (tag == kActionSaveAsDefault)
+        (void)FPages->ShowPage(kPageGeneral);
+}
+
+QStringList TfrCfgBrellowFX::AlarmSensorNames() const
+{
+    QStringList names{QStringLiteral("None")};
+    if (!FSession)
+        return names;
+    for (int k = 1; k <= kSensorCount; ++k) {
+        const TFieldValue name =
+            ReadField(FSession->WorkingCopy(), kBrellowFXLayout, QStringLiteral("Sensor%1/edtSensorName").arg(k));
+        names << QStringLiteral("%1: %2").arg(k).arg(std::holds_alternative<QString>(name) ? std::get<QString>(name)
+                                                                                          : QString());
+    }
+    return names;
+}
+
+void TfrCfgBrellowFX::FillAlarmGrid()
+{
+    if (!FSession)
+        return;
+    const QByteArray& image = FSession->WorkingCopy();
+    const QStringList sensors = AlarmSensorNames();
+    const auto number = [&](int row, const char* field) {
+        const TFieldValue v = ReadField(image, kBrellowFXLayout, AlarmPath(row, field));
+        return std::holds_alternative<qint64>(v) ? std::get<qint64>(v) : 0;
+    };
+    const auto level = [&](int row, quint32 at) {
+        const auto bits = ReadUnsigned(image, quint32(852 + 20 * row) + at, 4);
+        return FormatFloatBits(quint32(bits.value_or(0)));
+    };
+    const auto check = [](bool on) {
+        auto* item = new QStandardItem;
+        item->setCheckable(true);
+        item->setEditable(false);
+        item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        return item;
+    };
+    const bool filling = FFillingAlarms;
+    FFillingAlarms = true;
+    for (int row = 0; row < kAlarmCount; ++row) {
+        auto* alarm = new QStandardItem(QString::number(row + 1));
+        alarm->setEditable(false);
+        FAlarmModel->setItem(row, kColAlarm, alarm);
+        FAlarmModel->setItem(row, kColEnable, check(number(row, "Enable") != 0));
+        const qint64 sensor = number(row, "Sensor");
+        // A sensor number the list does not hold shows as stored and stays so.
+        auto* sensorItem = new QStandardItem(sensor <= 0                ? sensors.first()
+                                             : sensor < sensors.size() ? sensors.at(int(sensor))
+                                                                       : QString::number(sensor));
+        sensorItem->setData(int(qMax<qint64>(0, sensor)), Qt::UserRole);
+        FAlarmModel->setItem(row, kColSensor, sensorItem);
+        FAlarmModel->setItem(row, kColTrigger, new QStandardItem(level(row, 4)));
+        FAlarmModel->setItem(row, kColReset, new QStandardItem(level(row, 8)));
+        FAlarmModel->setItem(row, kColDuration, new QStandardItem(QString::number(number(row, "DurMins"))));
+        FAlarmModel->setItem(row, kColCommsInterval, new QStandardItem(QString::number(number(row, "CommsIntMins"))));
+        FAlarmModel->setItem(row, kColCall, check(number(row, "Call") != 0));
+        FAlarmModel->setItem(row, kColSMS, check(number(row, "SMS") != 0));
+    }
+    sgdAlarmConfigTableView->resizeColumnsToContents();
+    FFillingAlarms = filling;
+}
+
+void TfrCfgBrellowFX::AlarmCellChanged(QStandardItem* item)
+{
+    if (FFillingAlarms || FLoading || !FSession)
+        return;
+    const int row = item->row();
+    QByteArray& image = FSession->WorkingCopy();
+    TFieldResult result = TFieldResult::Ok;
+    QString message;
+    switch (item->column()) {
+    case kColEnable:
+        result = WriteField(image, kBrellowFXLayout, AlarmPath(row, "Enable"), qint64(item->checkState() == Qt::Checked));
+        break;
+    case kColCall:
+        result = WriteField(image, kBrellowFXLayout, AlarmPath(row, "Call"), qint64(item->checkState() == Qt::Checked));
+        break;
+    case kColSMS:
+        result = WriteField(image, kBrellowFXLayout, AlarmPath(row, "SMS"), qint64(item->checkState() == Qt::Checked));
+        break;
+    case kColSensor: {
+        const int index = item->data(Qt::UserRole).toInt();
+        const QStringList sensors = AlarmSensorNames();
+        result = WriteField(image, kBrellowFXLayout, AlarmPath(row, "Sensor"), qint64(index));
+        if (result == TFieldResult::Ok && index >= 0 && index < sensors.size() && item->text() != sensors.at(index)) {
+            FFillingAlarms = true;
+            item->setText(sensors.at(index));
+            FFillingAlarms = false;
+        }
+        break;
+    }
+    case kColTrigger:
+    case kColReset: {
+        const bool trigger = item->column() == kColTrigger;
+        const std::optional<double> value = ParseNumber(StripSpaces(item->text()), QLocale());
+        result = value ? WriteField(image, kBrellowFXLayout, AlarmPath(row, trigger ? "Trigger" : "Reset"), *value)
+                       : TFieldResult::Unrepresentable;
+        if (result != TFieldResult::Ok)
+            message = Tr(trigger ? Cfgstr::InvalidAlarmTrigger : Cfgstr::InvalidAlarmReset) +
+                      QString::number(row + 1) + Tr(Cfgstr::ValidNumber);
+        break;
+    }
+    case kColDuration:
+    case kColCommsInterval: {
+        bool ok = false;
+        const int value = item->text().trimmed().toInt(&ok);
+        result = ok ? WriteField(image, kBrellowFXLayout,
+                                 AlarmPath(row, item->column() == kColDuration ? "DurMins" : "CommsIntMins"),
+                                 qint64(value))
+                    : TFieldResult::Unrepresentable;
+        if (result != TFieldResult::Ok)
+            message = QStringLiteral("Invalid value for alarm %1. Please enter a number of minutes from 0 to 1440.")
+                          .arg(row + 1);
+        break;
+    }
+    default:
+        return;
+    }
+    if (result != TFieldResult::Ok) {
+        // The record keeps its value; the cell shows it again.
+        FillAlarmGrid();
+        ShowErrorAt(sgdAlarmConfigTableView,
+                    message.isEmpty() ? TfrFixedEditor::FieldMessage(QStringLiteral("alarm %1").arg(row + 1)) : message);
+        return;
+    }
+    FSession->SetModified();
+}
+
+void TfrCfgBrellowFX::BuildConfigurationReport(TReport& report)
+{
+    if (!FSession)
+        return;
+    const auto text = [this](const char* name) {
+        if (auto* box = findChild<QComboBox*>(QLatin1String(name)))
+            return box->currentText();
+        return QString();
+    };
+    const auto ticked = [this](const QString& name) {
+        auto* box = findChild<QCheckBox*>(name);
+        return box && box->isChecked();
+    };
+    TBrellowFXReportControls controls;
+    controls.DateFormat = text("cboDateFormat");
+    controls.YearTotalStart = text("cboYearTotalStartMonth");
+    controls.SecurityString = edtSecurityString->text();
+    controls.Language = text("cboLanguage");
+    controls.PowerMode = text("cbxPowerMode");
+    controls.ConnectionMode = cbxConnectionMode->currentText();
+    controls.ConnectionModeIndex = cbxConnectionMode->currentIndex();
+    controls.IPMode = cbxIPMode->currentText();
+    controls.IPModeIndex = cbxIPMode->currentIndex();
+    controls.ModemBand = text("cbxModemBand");
+    controls.CommsAddress = spnCommsAddress->value();
+    controls.SaveUnsafeValues = cbxSaveUnsafeValues->isChecked();
+    controls.RS232Speed = text("cbxRS232Speed");
+    controls.HostType = text("cbxHostType");
+    const char* const flags[] = {"UseSerialNumber", "UseSiteName", "IncludeDateTime",
+                                 "IncludeHeader",   "UTCOffset",   "PassiveMode"};
+    for (std::size_t b = 0; b < 2; ++b) {
+        const QString which = b == 0 ? QStringLiteral("Primary") : QStringLiteral("Secondary");
+        controls.FTPFileType[b] = findChild<QComboBox*>(QStringLiteral("cboFTP%1FileType").arg(which))->currentText();
+        for (std::size_t f = 0; f < std::size(flags); ++f)
+            controls.FTPFlags[b][f] = ticked(QStringLiteral("cbxFTP%1%2").arg(which, QLatin1String(flags[f])));
+    }
+    TBrellowFXReportFormat format;
+    format.Locale = QLocale();
+    format.DateFormat = QLocale().dateFormat(QLocale::ShortFormat);
+    format.TimeFormat = QLocale().timeFormat(QLocale::LongFormat);
+    format.Prompter = &Prompter();
+    BuildBrellowFXReport(report, FSession->WorkingCopy(), controls, format);
+}
+
+bool TfrCfgBrellowFX::WriteConfigurationReport(const QString& fileName)
+{
+    TReport report;
+    BuildConfigurationReport(report);
+    TPdfOptions pdf;
+    pdf.MarginMm = 12.7;
+    pdf.Title = kBrellowFXReportTitle;
+    pdf.Creator = QStringLiteral("Dravelin");
+    const TReportWriteResult result = fileName.right(3).compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0
+                                          ? WritePdf(report, fileName, pdf)
+                                          : WriteRtf(report, fileName);
+    if (!result.Ok())
+        ShowErrorAt(nullptr, QStringLiteral("Unable to write the configuration report to %1. %2")
+                                 .arg(fileName, result.Detail));
+    return result.Ok();
+}

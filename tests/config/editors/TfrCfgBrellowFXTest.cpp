@@ -1,0 +1,524 @@
+#include "TfrCfgBrellowFX.h"
+
+#include "BrellowFXTestImage.h"
+#include "BrellowFrames.h"
+#include "FixedEditorRig.h"
+#include "TFrameRegistry.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTimeEdit>
+#include <QTreeWidgetItem>
+
+#include <gtest/gtest.h>
+
+using namespace BrellowFXTest;
+
+namespace {
+
+struct TRig : TFixedRig<TfrCfgBrellowFX> {
+    explicit TRig(const QByteArray& image = FixtureImage(), const char* serial = "BF001234")
+        : TFixedRig(14, image, serial)
+    {
+    }
+    QStandardItem* Cell(int alarm, int column) const { return Frame->AlarmGrid()->item(alarm - 1, column); }
+};
+
+const int kPageIds[] = {1, 2, 3, 6, 100, 101, 102, 103, 104, 105, 33, 7, 9, 10, 16};
+
+} // namespace
+
+TEST(TfrCfgBrellowFX, EveryPageShowsWithoutWarningsAndChangesNothing)
+{
+    TQtWarnings warnings;
+    {
+        TRig rig;
+        rig.WalkPages(kPageIds);
+        EXPECT_EQ(rig.Frame->FrameName, "CONFIG_BRELLOWFX");
+        EXPECT_EQ(rig.Working(), FixtureImage());
+
+        struct TShown {
+            const char* Name;
+            QString Text;
+        };
+        const TShown edits[] = {
+            {"edtSiteName", "Weir 3"},
+            {"edtUTCOffset", "9.5"},
+            {"edtPrimaryHostName", "10.1.2.3"},
+            {"edtSecondaryHostName", "base2.example"},
+            {"edtIPAccept1", "192.168.1.20"},
+            {"edtIPAccept2", "0.0.0.0"},
+            {"edtGDSPSMSNo", "310000202"},
+            {"edtSMS1", "0412345678"},
+            // Names, paths and secrets are shown as stored, blanks included.
+            {"edtFTPPrimaryUserName", "ftp user"},
+            {"edtFTPPrimaryPath", "/data in"},
+        };
+        for (const TShown& e : edits) {
+            SCOPED_TRACE(e.Name);
+            EXPECT_EQ(rig.Control<QLineEdit>(e.Name)->text(), e.Text);
+        }
+        EXPECT_EQ(rig.Control<QSpinBox>("spnPrimaryPort")->value(), 50000);
+        EXPECT_EQ(rig.Control<QComboBox>("cboYearTotalStartMonth")->currentText(), "1 July");
+        EXPECT_EQ(rig.Control<QComboBox>("cboDateFormat")->currentText(), "dd/mm/yyyy");
+        EXPECT_EQ(rig.Control<QTimeEdit>("dtpPowerEnd")->time(), QTime(17, 0));
+        EXPECT_EQ(rig.Control<QLabel>("lblPrimaryAddress")->text(), "IP Address:");
+        EXPECT_EQ(rig.Control<QLabel>("lblSecondaryAddress")->text(), "DNS Address:");
+        EXPECT_EQ(rig.Frame->Pages()->Node(100)->text(0), "1: Level");
+        EXPECT_EQ(rig.Frame->Pages()->Node(101)->text(0), "2: Disabled");
+        EXPECT_EQ(rig.Frame->Pages()->Node(103)->text(0), "4: Rain");
+        for (const char* secret : {"edtSecurityString", "edtPassword", "edtFTPPrimaryPassword",
+                                   "edtFTPSecondaryPassword"}) {
+            SCOPED_TRACE(secret);
+            EXPECT_EQ(rig.Control<QLineEdit>(secret)->echoMode(), QLineEdit::Password);
+        }
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(rig.Working(), FixtureImage());
+    }
+    EXPECT_TRUE(TQtWarnings::List().isEmpty()) << TQtWarnings::List().join('\n').toStdString();
+}
+
+TEST(TfrCfgBrellowFX, TheAlarmGridShowsEachRecord)
+{
+    TRig rig;
+    struct TCell {
+        int Alarm;
+        int Column;
+        QString Text;
+    };
+    const TCell texts[] = {
+        {1, TfrCfgBrellowFX::kColAlarm, "1"},      {1, TfrCfgBrellowFX::kColSensor, "1: Level"},
+        {1, TfrCfgBrellowFX::kColTrigger, "2.5"},  {1, TfrCfgBrellowFX::kColReset, "1.5"},
+        {1, TfrCfgBrellowFX::kColDuration, "5"},   {2, TfrCfgBrellowFX::kColSensor, "None"},
+        {2, TfrCfgBrellowFX::kColTrigger, "0.0"},
+    };
+    for (const TCell& c : texts) {
+        SCOPED_TRACE(c.Column);
+        EXPECT_EQ(rig.Cell(c.Alarm, c.Column)->text(), c.Text);
+    }
+    struct TTick {
+        int Alarm;
+        int Column;
+        bool Checked;
+    };
+    // "Call" is ticked while bit 0 of the action flags is clear.
+    const TTick ticks[] = {
+        {1, TfrCfgBrellowFX::kColEnable, true}, {1, TfrCfgBrellowFX::kColCall, true},
+        {1, TfrCfgBrellowFX::kColSMS, true},    {2, TfrCfgBrellowFX::kColCall, true},
+        {3, TfrCfgBrellowFX::kColCall, false},  {3, TfrCfgBrellowFX::kColSMS, false},
+    };
+    for (const TTick& t : ticks) {
+        SCOPED_TRACE(testing::Message() << "alarm " << t.Alarm << " column " << t.Column);
+        EXPECT_EQ(rig.Cell(t.Alarm, t.Column)->checkState() == Qt::Checked, t.Checked);
+    }
+}
+
+TEST(TfrCfgBrellowFX, AnEditOfOneControlChangesOnlyItsField)
+{
+    const int sensor2 = kSensor1 + kSensorStride;
+    const int sensor5 = kSensor1 + 4 * kSensorStride;
+    const TEditCase<TRig> cases[] = {
+        {"site name", 1, [](TRig& rig) { rig.Type("edtSiteName", "Weir 4"); }, {kSiteName + 5}},
+        // 5.75 hours are 345 minutes (0x0159); 570 was 0x023A.
+        {"UTC offset", 1, [](TRig& rig) { rig.Type("edtUTCOffset", "5.75"); }, {kUTCOffset, kUTCOffset + 1}},
+        {"power end", 2, [](TRig& rig) { rig.Control<QTimeEdit>("dtpPowerEnd")->setTime(QTime(18, 0)); },
+         {kPowerEnd, kPowerEnd + 1}},
+        {"IP acceptance 2", 3, [](TRig& rig) { rig.Type("edtIPAccept2", "10.0.0.9"); },
+         {kIPAccept1 + 4, kIPAccept1 + 7}},
+        {"dual base mode", 3, [](TRig& rig) { rig.Control<QCheckBox>("chkDualBaseMode")->click(); }, {280}},
+        {"passive FTP", 3, [](TRig& rig) { rig.Control<QCheckBox>("cbxFTPPrimaryPassiveMode")->click(); },
+         {kFTPPrimary + 182}},
+        {"UTC offset applied by FTP", 3,
+         [](TRig& rig) { rig.Control<QCheckBox>("cbxFTPSecondaryUTCOffset")->click(); }, {1372 + 182}},
+        {"sensor 2 name", 101, [](TRig& rig) { rig.Type("edtSensorName", "Flow"); },
+         {sensor2 + 8, sensor2 + 9, sensor2 + 10, sensor2 + 11}},
+        {"sensor 5 log maximum", 104, [](TRig& rig) { rig.Control<QCheckBox>("cbxLogMax")->click(); },
+         {sensor5 + 68}},
+        {"sensor misc temperature rate", 33, [](TRig& rig) { rig.Control<QSpinBox>("spnTempLogRate")->setValue(5); },
+         {848}},
+        {"user value 20", 10, [](TRig& rig) { rig.Control<QSpinBox>("spnUserCfg20")->setValue(3); },
+         {kUserCfg1 + 38}},
+        {"GPS log rate", 16, [](TRig& rig) { rig.Control<QSpinBox>("spnGPSLogRate")->setValue(10); }, {1586}},
+    };
+    ExpectEditsChangeOnlyTheirBytes<TRig>(cases, FixtureImage());
+}
+
+TEST(TfrCfgBrellowFX, AnAlarmCellEditWritesItsRecordAtOnce)
+{
+    struct TCase {
+        const char* Name;
+        int Alarm;
+        std::function<void(QStandardItem&)> Edit;
+        int Offset; // of the word that changes
+        int Word;
+    };
+    const int alarm3 = kAlarm1 + 2 * kAlarmStride;
+    const TCase cases[] = {
+        // Bit 0 set means "do not call"; the reserved bit 7 of alarm 3 stays.
+        {"tick Call", 3, [](QStandardItem& i) { i.setCheckState(Qt::Checked); }, alarm3 + 14, 0x80},
+        {"untick Call", 1, [](QStandardItem& i) { i.setCheckState(Qt::Unchecked); }, kAlarm1 + 14, 3},
+        {"tick SMS", 3, [](QStandardItem& i) { i.setCheckState(Qt::Checked); }, alarm3 + 14, 0x83},
+        {"enable", 2, [](QStandardItem& i) { i.setCheckState(Qt::Checked); }, kAlarm1 + kAlarmStride, 1},
+        {"sensor 4", 2, [](QStandardItem& i) { i.setData(4, Qt::UserRole); }, kAlarm1 + kAlarmStride + 12, 4},
+        {"duration", 1, [](QStandardItem& i) { i.setText("30"); }, kAlarm1 + 2, 30},
+        {"comms interval", 1, [](QStandardItem& i) { i.setText("60"); }, kAlarm1 + 16, 60},
+    };
+    const int columns[] = {TfrCfgBrellowFX::kColCall, TfrCfgBrellowFX::kColCall, TfrCfgBrellowFX::kColSMS,
+                           TfrCfgBrellowFX::kColEnable, TfrCfgBrellowFX::kColSensor,
+                           TfrCfgBrellowFX::kColDuration, TfrCfgBrellowFX::kColCommsInterval};
+    for (std::size_t n = 0; n < std::size(cases); ++n) {
+        const TCase& c = cases[n];
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(7));
+        c.Edit(*rig.Cell(c.Alarm, columns[n]));
+        EXPECT_TRUE(rig.Frame->Session()->Modified());
+        EXPECT_EQ(Get16(rig.Working(), c.Offset), c.Word);
+        const QList<int> changed = ImageDifferences(rig.Working(), FixtureImage());
+        for (const int at : changed)
+            EXPECT_TRUE(at == c.Offset || at == c.Offset + 1) << at;
+        EXPECT_TRUE(rig.Prompter.Calls().empty());
+    }
+}
+
+TEST(TfrCfgBrellowFX, AlarmLevelsTakeNumbersAndRefuseTheRest)
+{
+    struct TCase {
+        const char* Name;
+        int Column;
+        QString Text;
+        bool Taken;
+        float Stored; // alarm 1's trigger or reset afterwards
+    };
+    const TCase cases[] = {
+        {"trigger", TfrCfgBrellowFX::kColTrigger, "3.75", true, 3.75f},
+        {"negative reset", TfrCfgBrellowFX::kColReset, "-1", true, -1.0f},
+        {"trigger text", TfrCfgBrellowFX::kColTrigger, "high", false, 2.5f},
+        {"empty reset", TfrCfgBrellowFX::kColReset, "", false, 1.5f},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        rig.Cell(1, c.Column)->setText(c.Text);
+        const int offset = kAlarm1 + (c.Column == TfrCfgBrellowFX::kColTrigger ? 4 : 8);
+        EXPECT_EQ(GetFloat(rig.Working(), offset), c.Stored);
+        EXPECT_EQ(rig.Frame->Session()->Modified(), c.Taken);
+        EXPECT_EQ(rig.Prompter.Calls().size(), c.Taken ? 0u : 1u);
+        if (!c.Taken) {
+            EXPECT_EQ(rig.Cell(1, c.Column)->text(), c.Column == TfrCfgBrellowFX::kColTrigger ? "2.5" : "1.5");
+        }
+    }
+}
+
+TEST(TfrCfgBrellowFX, ABrokenRuleStopsTheWriteBackAndSaysWhy)
+{
+    struct TCase {
+        const char* Name;
+        int Page;
+        std::function<void(TRig&)> Edit;
+        QString Message;
+    };
+    const TCase cases[] = {
+        {"UTC offset above 14 hours", 1, [](TRig& r) { r.Type("edtUTCOffset", "14.5"); },
+         "Invalid offset. Must be between -12 and +14 hours."},
+        {"UTC offset below -12 hours", 1, [](TRig& r) { r.Type("edtUTCOffset", "-12.25"); },
+         "Invalid offset. Must be between -12 and +14 hours."},
+        {"empty UTC offset", 1, [](TRig& r) { r.Type("edtUTCOffset", ""); },
+         "Invalid offset. Must be between -12 and +14 hours."},
+        {"power end before start", 2,
+         [](TRig& r) { r.Control<QTimeEdit>("dtpPowerEnd")->setTime(QTime(7, 59)); },
+         "Invalid power schedule end time. End time must be greater than start time."},
+        {"GPS end before start", 16, [](TRig& r) { r.Control<QTimeEdit>("dtpGPSEnd")->setTime(QTime(5, 0)); },
+         "Invalid GPS schedule end time. End time must be greater than start time."},
+        {"empty primary address", 3, [](TRig& r) { r.Type("edtPrimaryHostName", "  "); },
+         "Invalid primary IP address. Please re-enter."},
+        {"IP acceptance of three parts", 3, [](TRig& r) { r.Type("edtIPAccept3", "10.1.2"); },
+         "Invalid IP Acceptance address 3. Please enter a valid address."},
+        {"IP acceptance part above 255", 3, [](TRig& r) { r.Type("edtIPAccept1", "300.1.1.1"); },
+         "Invalid IP Acceptance address 1. Please enter a valid address."},
+        {"IP acceptance left empty", 3, [](TRig& r) { r.Type("edtIPAccept2", ""); },
+         "Invalid IP Acceptance address 2. Please enter a valid address."},
+        {"multiplier text", 100, [](TRig& r) { r.Type("edtMultiplier", "x"); },
+         "Invalid multiplier. Please enter a valid number."},
+        {"counter limit empty", 103, [](TRig& r) { r.Type("edtCounterLimit", ""); },
+         "Invalid counter limit. Please enter a valid number."},
+        {"hysteresis text", 100, [](TRig& r) { r.Type("edtLogHysteresis", "-"); },
+         "Invalid log hysteresis. Please enter a valid number."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(c.Page));
+        c.Edit(rig);
+        EXPECT_FALSE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(rig.Working(), FixtureImage());
+        ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+        EXPECT_EQ(rig.Prompter.Messages().first(), c.Message);
+    }
+}
+
+TEST(TfrCfgBrellowFX, EqualScheduleTimesPassAndTheEndIsWritten)
+{
+    TRig rig;
+    rig.Control<QTimeEdit>("dtpPowerEnd")->setTime(QTime(8, 0));
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(Get16(rig.Working(), kPowerEnd), 800);
+    // A refused end time is put back to the start time for the next try.
+    rig.Control<QTimeEdit>("dtpCommsStart")->setTime(QTime(12, 0));
+    rig.Control<QTimeEdit>("dtpCommsEnd")->setTime(QTime(11, 0));
+    EXPECT_FALSE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(rig.Control<QTimeEdit>("dtpCommsEnd")->time(), QTime(12, 0));
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(Get16(rig.Working(), kCommsStart), 1200);
+    EXPECT_EQ(Get16(rig.Working(), kCommsEnd), 1200);
+}
+
+TEST(TfrCfgBrellowFX, BaseAddressesLoseTheirBlanksUnlessTheyAreHostNames)
+{
+    TRig rig;
+    rig.Type("edtPrimaryHostName", " 10.9.8.7 ");
+    rig.Type("edtSecondaryHostName", "my base");
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(rig.Working().mid(kPrimaryHost, 9), QByteArray("10.9.8.7\0", 9));
+    EXPECT_EQ(rig.Working().mid(kSecondaryHost, 8), QByteArray("my base\0", 8));
+}
+
+TEST(TfrCfgBrellowFX, TheModemPageShowsTheControlsOfItsModes)
+{
+    struct TCase {
+        const char* Name;
+        int ConnectionMode;
+        int IPMode;
+        bool IPMode_;
+        bool TCPServer;
+        bool Inhibit;
+        bool Permanent;
+    };
+    const TCase cases[] = {
+        {"SMS", 1, 0, false, false, false, false},
+        {"IP over TCP", 0, 0, true, true, true, false},
+        {"IP over UDP", 0, 1, true, false, true, true},
+        {"IP over FTP", 0, 2, true, false, true, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = FixtureImage();
+        Put16(image, kConnectionMode, c.ConnectionMode);
+        Put16(image, kIPMode, c.IPMode);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(3));
+        const auto shown = [&](const char* name) { return !rig.Control<QWidget>(name)->isHidden(); };
+        EXPECT_EQ(shown("cbxIPMode"), c.IPMode_);
+        EXPECT_EQ(shown("lblIPMode"), c.IPMode_);
+        EXPECT_EQ(shown("chkTCPServerModeOnly"), c.TCPServer);
+        EXPECT_EQ(shown("spnTCPServerUpTime"), c.TCPServer);
+        EXPECT_EQ(shown("chkInhibitAnnouncement"), c.Inhibit);
+        EXPECT_EQ(shown("chkForceConnect"), c.Permanent);
+        EXPECT_TRUE(rig.Control<QWidget>("chkLogCommsDiags")->isHidden());
+    }
+}
+
+TEST(TfrCfgBrellowFX, APermanentConnectionAlsoInhibitsTheAnnouncement)
+{
+    QByteArray image = FixtureImage();
+    Put16(image, kIPMode, 1);
+    TRig rig(image);
+    auto* force = rig.Control<QCheckBox>("chkForceConnect");
+    auto* inhibit = rig.Control<QCheckBox>("chkInhibitAnnouncement");
+    force->click();
+    EXPECT_TRUE(inhibit->isChecked());
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(Get16(rig.Working(), kForceConnect), 1);
+    EXPECT_EQ(Get16(rig.Working(), kInhibitAnnouncement), 1);
+    force->click();
+    EXPECT_FALSE(inhibit->isChecked());
+}
+
+TEST(TfrCfgBrellowFX, UnsafeValuesChangeOnlyWhileAllowed)
+{
+    TRig rig;
+    auto* apn = rig.Control<QLineEdit>("edtAPN");
+    EXPECT_TRUE(apn->isReadOnly());
+    EXPECT_FALSE(rig.Control<QSpinBox>("spnSIMPIN")->isEnabled());
+    rig.Control<QCheckBox>("cbxSaveUnsafeValues")->click();
+    EXPECT_FALSE(apn->isReadOnly());
+    rig.Type("edtAPN", "internet");
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(rig.Working().mid(64, 9), QByteArray("internet\0", 9));
+}
+
+TEST(TfrCfgBrellowFX, TheSampleRateWarnsWhenALogRateIsShorter)
+{
+    struct TCase {
+        const char* Name;
+        int Sample; // seconds
+        int Normal; // minutes
+        int Alarm;  // minutes
+        bool Warns;
+    };
+    const TCase cases[] = {
+        {"a divisor of both rates", 30, 1, 1, false},
+        {"no divisor of the rates", 45, 1, 1, false},
+        {"above the normal rate", 90, 1, 5, true},
+        {"above the alarm rate", 120, 5, 1, true},
+        {"no sampling", 0, 0, 1, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+        rig.Control<QSpinBox>("spnNormalLogRate")->setValue(c.Normal);
+        rig.Control<QSpinBox>("spnAlarmLogRate")->setValue(c.Alarm);
+        auto* sample = rig.Control<QSpinBox>("spnSampleRate");
+        sample->setValue(c.Sample);
+        emit sample->editingFinished();
+        EXPECT_EQ(rig.Prompter.Messages().size(), c.Warns ? 1 : 0);
+        // Warned or not, the rates reach the record with the next write-back.
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(Get16(rig.Working(), kSensor1 + 6), c.Sample);
+        EXPECT_EQ(Get16(rig.Working(), kSensor1 + 36), c.Normal);
+    }
+}
+
+TEST(TfrCfgBrellowFX, TheSourceDecidesWhichSensorControlsApply)
+{
+    struct TCase {
+        const char* Name;
+        int Source;
+        bool Offset;
+        bool CounterLimit;
+        bool Delta;
+        bool Scaling;
+    };
+    const TCase cases[] = {
+        {"disabled", 0, true, false, true, false},      {"analogue", 1, true, false, true, true},
+        {"pulse", 2, false, true, false, false},        {"auto pulse", 3, false, true, false, false},
+        {"frequency", 4, false, false, false, false},   {"running total", 15, true, false, true, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(102));
+        rig.Choose("cboSensorSource", c.Source);
+        EXPECT_EQ(rig.Control<QLineEdit>("edtOffset")->isEnabled(), c.Offset);
+        EXPECT_EQ(rig.Control<QLineEdit>("edtCalibOffset")->isEnabled(), c.Offset);
+        EXPECT_EQ(rig.Control<QLineEdit>("edtCounterLimit")->isEnabled(), c.CounterLimit);
+        EXPECT_EQ(!rig.Control<QWidget>("gbxDeltaLogging")->isHidden(), c.Delta);
+        EXPECT_EQ(!rig.Control<QPushButton>("btnScalingWizard")->isHidden(), c.Scaling);
+        EXPECT_EQ(!rig.Control<QComboBox>("cboAnalogueInputRange")->isHidden(), c.Scaling);
+        EXPECT_EQ(Get16(rig.Working(), kSensor1 + 2 * kSensorStride), c.Source);
+        EXPECT_EQ(rig.Frame->Pages()->Node(102)->text(0), c.Source == 0 ? "3: Disabled" : "3: <empty>");
+    }
+}
+
+TEST(TfrCfgBrellowFX, MovingBetweenSensorsKeepsTheTabAndWritesTheSensorLeft)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+    auto* tabs = rig.Control<QTabWidget>("pgcSensor");
+    tabs->setCurrentIndex(1);
+    rig.Control<QSpinBox>("spnNormalLogRate")->setValue(10);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(104));
+    EXPECT_EQ(tabs->currentWidget()->objectName(), "tbsSensorLogging");
+    EXPECT_EQ(Get16(rig.Working(), kSensor1 + kSensorStride + 36), 10);
+    EXPECT_EQ(rig.Control<QSpinBox>("spnNormalLogRate")->value(), 0);
+}
+
+TEST(TfrCfgBrellowFX, TheSerialNumberGivesTheCommsAddressWithinItsRange)
+{
+    struct TCase {
+        const char* Name;
+        int Offset;
+        bool Valid;
+        int Address;
+    };
+    // Serial BF001234: characters 5 to 8 read 1234.
+    const TCase cases[] = {
+        {"no offset", 0, true, 1234},
+        {"with offset", 100, true, 1334},
+        {"beyond the highest address", 32000, false, 7},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        rig.Control<QCheckBox>("chkAddressFromSerNum")->click();
+        rig.Control<QSpinBox>("spnAddressOffset")->setValue(c.Offset);
+        EXPECT_EQ(rig.Frame->ValidateGeneral(), c.Valid);
+        EXPECT_EQ(rig.Frame->Session()->TargetCommsAddress, c.Address);
+        EXPECT_EQ(rig.Prompter.Calls().size(), c.Valid ? 0u : 1u);
+    }
+}
+
+TEST(TfrCfgBrellowFX, TheRegistryMakesTheEditorForItsContentId)
+{
+    TFrameRegistry registry;
+    RegisterBrellowFrames(registry);
+    ASSERT_TRUE(registry.Has(17));
+    std::unique_ptr<TfrContentFrame> frame(registry.Make(17, nullptr));
+    ASSERT_NE(dynamic_cast<TfrCfgBrellowFX*>(frame.get()), nullptr);
+    EXPECT_EQ(frame->FrameName, "CONFIG_BRELLOWFX");
+}
+
+namespace {
+
+QByteArray RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QByteArray();
+    return process.readAllStandardOutput();
+}
+
+} // namespace
+
+TEST(TfrCfgBrellowFX, SaveWritesTheReportForAnRtfOrPdfName)
+{
+    struct TCase {
+        const char* Name;
+        const char* File;
+        bool Pdf;
+    };
+    const TCase cases[] = {{"RTF", "weir.RTF", false}, {"PDF", "weir.pdf", true}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        const QString path = rig.Base.filePath(QLatin1String(c.File));
+        rig.Prompter.QueueText(path);
+        QAction save;
+        save.setData(kActionSaveConfig);
+        rig.Frame->ActionExecute(save);
+
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        // A report stamps nothing and is no configuration file.
+        EXPECT_EQ(rig.Working(), FixtureImage());
+        EXPECT_FALSE(QFileInfo::exists(rig.Base.filePath("weir.brellowFXcfg")));
+        EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('|').toStdString();
+        if (!c.Pdf) {
+            EXPECT_TRUE(bytes.startsWith("{\\rtf1"));
+            EXPECT_TRUE(bytes.contains("Configuration for Brellow FX"));
+            EXPECT_FALSE(bytes.contains("s3cret"));
+            continue;
+        }
+        EXPECT_TRUE(bytes.startsWith("%PDF"));
+        const QString info = QString::fromUtf8(RunTool("pdfinfo", {path}));
+        EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+Brellow FX Configuration\n"))) << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression("Creator:\\s+Dravelin\n"))) << info.toStdString();
+        EXPECT_TRUE(info.contains("(A4)")) << info.toStdString();
+        const QString text = QString::fromUtf8(RunTool("pdftotext", {"-enc", "UTF-8", path, "-"}));
+        EXPECT_TRUE(text.contains("9.5 hours")) << text.toStdString();
+        EXPECT_FALSE(text.contains("s3cret"));
+    }
+}

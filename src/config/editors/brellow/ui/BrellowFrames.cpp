@@ -5,6 +5,7 @@
 #include "TFrameRegistry.h"
 #include "TfrCfgBrellow.h"
 #include "TfrCfgBrellowFX.h"
+#include "TfrCfgBrellowGT.h"
 
 void RegisterBrellowFrames(TFrameRegistry& registry)
 {
@@ -18,5 +19,8 @@ void RegisterBrellowFrames(TFrameRegistry& registry)
     });
     registry.Register(kBrellowFXEditorModel.ContentId, [](QWidget* owner) -> TfrContentFrame* {
         return new TfrCfgBrellowFX(owner, FixedKit::GlobalEditorServices());
+    });
+    registry.Register(kBrellowGTEditorModel.ContentId, [](QWidget* owner) -> TfrContentFrame* {
+        return new TfrCfgBrellowGT(owner, FixedKit::GlobalEditorServices());
     });
 }

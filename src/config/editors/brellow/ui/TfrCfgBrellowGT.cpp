@@ -1,0 +1,205 @@
+#include "TfrCfgBrellowGT.h"
+
+#include "BrellowGTImage.h"
+#include "ConfigHelpers.h"
+#include "FormatText.h"
+#include "ImageCodec.h"
+#include "Prompter.h"
+#include "TLoggerProfile.h"
+#include "TPageTree.h"
+#include "Texts.h"
+#include "texts/Cfgstr.h"
+#include "texts/Genstr.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTimeEdit>
+
+using namespace FixedKit;
+
+namespace {
+
+constexpr int kPageGeneral = 1;
+constexpr int kPageComms = 3;
+constexpr int kPageAddressing = 4;
+constexpr int kPageSchedule = 5;
+
+QWidget* WithUnit(QWidget* control, const QString& unit)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(control);
+    layout->addWidget(new QLabel(unit), 1);
+    return row;
+}
+
+} // namespace
+
+TfrCfgBrellowGT::TfrCfgBrellowGT(QWidget* owner, TFixedEditorServices services)
+    : TfrFixedEditor(owner, std::move(services),
+                     TShape{kBrellowGTEditorModel, kBrellowGTLayout, 0, kActionSaveAsDefault, true})
+{
+    BuildPages();
+}
+
+TfrCfgBrellowGT::~TfrCfgBrellowGT() = default;
+
+void TfrCfgBrellowGT::BuildPages()
+{
+    QFormLayout* form = nullptr;
+    QWidget* general = Sheet(form, "tbsGeneral");
+    form->addRow(QStringLiteral("&Site Name:"), Edit("edtSiteName", QStringLiteral("The current site's name"), 19));
+    auto* utc = new QHBoxLayout;
+    utc->addWidget(Edit("edtUTCOffset", QStringLiteral("UTC Offset from GMT"), 5));
+    utc->addWidget(new QLabel(Tr(Genstr::Hours)));
+    form->addRow(QStringLiteral("&UTC Offset:"), utc);
+    form->addRow(QStringLiteral("&RS232 Port Speed (bps):"), Named(new QComboBox, "cbxRS232Speed"));
+    // The terminal security string is no part of this model.
+    edtSecurityString->setParent(general);
+    edtSecurityString->hide();
+
+    QWidget* addressing = Sheet(form, "tbsCommsAddressing");
+    chkAddressFromSerNum = Named(new QCheckBox(QStringLiteral("&Serial Number as Address")), "chkAddressFromSerNum");
+    form->addRow(chkAddressFromSerNum);
+    spnAddressOffset = Spin("spnAddressOffset", kMaxCommsAddress);
+    form->addRow(QStringLiteral("Address &Offset:"), spnAddressOffset);
+    form->addRow(QStringLiteral("&Comms Address:"), spnCommsAddress);
+
+    QWidget* modem = Sheet(form, "tbsCommsModem");
+    edtAPN = Edit("edtAPN", QString(), 39);
+    edtUsername = Edit("edtUsername", QString(), 39);
+    edtPassword = Edit("edtPassword", QString(), 39);
+    edtPassword->setEchoMode(QLineEdit::Password);
+    edtSIMPIN = Edit("edtSIMPIN", QString(), 4);
+    edtSIMPIN->setEchoMode(QLineEdit::Password);
+    form->addRow(QStringLiteral("*&APN:"), edtAPN);
+    form->addRow(QStringLiteral("*&User Name:"), edtUsername);
+    form->addRow(QStringLiteral("*&Password:"), edtPassword);
+    form->addRow(QStringLiteral("*&SIM PIN:"), edtSIMPIN);
+    form->addRow(Named(new QCheckBox(QStringLiteral("Co&nnect on Startup")), "chkConnectOnStart"));
+    const auto base = [&](const char* title, const char* dnsName, const char* labelName, const char* hostName,
+                          const char* portName, QCheckBox*& dns, QLabel*& label, QLineEdit*& host) {
+        auto* group = new QGroupBox(QLatin1String(title));
+        auto* groupForm = new QFormLayout(group);
+        dns = Named(new QCheckBox(QStringLiteral("Use DNS for IP address")), dnsName);
+        groupForm->addRow(dns);
+        label = Named(new QLabel(QStringLiteral("IP Address:")), labelName);
+        host = Edit(hostName, QString(), 39);
+        groupForm->addRow(label, host);
+        groupForm->addRow(QStringLiteral("&Port:"), Spin(portName, 65535));
+        form->addRow(group);
+    };
+    base("Primary Base", "chkPrimaryUseDNS", "lblPrimaryAddress", "edtPrimaryHostName", "spnPrimaryPort",
+         chkPrimaryUseDNS, lblPrimaryAddress, edtPrimaryHostName);
+    base("Secondary Base", "chkSecondaryUseDNS", "lblSecondaryAddress", "edtSecondaryHostName", "spnSecondaryPort",
+         chkSecondaryUseDNS, lblSecondaryAddress, edtSecondaryHostName);
+    cbxSaveUnsafeValues = Named(new QCheckBox(QStringLiteral("Allow changes to unsafe values")), "cbxSaveUnsafeValues");
+    form->addRow(cbxSaveUnsafeValues);
+    auto* unsafe = Named(new QLabel(QStringLiteral("* Values marked with asterisks are unsafe values, which will "
+                                                   "cause loss of comms if incorrectly set remotely.")),
+                         "lblUnsafeValues");
+    unsafe->setWordWrap(true);
+    form->addRow(unsafe);
+
+    QWidget* schedule = Sheet(form, "tbsCommsSchedule");
+    dtpCommsStart = Time("dtpCommsStart");
+    dtpCommsEnd = Time("dtpCommsEnd");
+    spnCommsDuration = Spin("spnCommsDuration", 32767);
+    spnCommsOnInterval = Spin("spnCommsOnInterval", 1440);
+    spnCommsOffInterval = Spin("spnCommsOffInterval", 1440);
+    form->addRow(QStringLiteral("&Start Time:"), dtpCommsStart);
+    form->addRow(QStringLiteral("&End Time:"), dtpCommsEnd);
+    form->addRow(QStringLiteral("&Duration:"), WithUnit(spnCommsDuration, QStringLiteral("seconds")));
+    form->addRow(QStringLiteral("&On Interval:"), WithUnit(spnCommsOnInterval, QStringLiteral("minutes")));
+    form->addRow(QStringLiteral("&Off Interval:"), WithUnit(spnCommsOffInterval, QStringLiteral("minutes")));
+
+    for (QWidget* page : {general, addressing, modem, schedule})
+        pgcConfig->addWidget(page);
+    // Pages are chosen by their ids, whatever language the captions are in.
+    FPages->AddPage(kPageGeneral, Tr(Cfgstr::GeneralPre), general);
+    FPages->AddPage(kPageAddressing, Tr(Cfgstr::AddressingPre), addressing);
+    FPages->AddPage(kPageComms, Tr(Cfgstr::CommsPre), modem);
+    FPages->AddPage(kPageSchedule, Tr(Cfgstr::SchedulePre), schedule);
+
+    connect(cbxSaveUnsafeValues, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
+    connect(chkPrimaryUseDNS, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
+    connect(chkSecondaryUseDNS, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
+    connect(chkAddressFromSerNum, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
+    for (QSpinBox* spin : {spnCommsDuration, spnCommsOnInterval, spnCommsOffInterval})
+        connect(spin, &QSpinBox::editingFinished, this, [this] {
+            if (!FLoading)
+                WarnOfLongDurations();
+        });
+}
+
+TEditorDevice TfrCfgBrellowGT::EditorDevice()
+{
+    TEditorDevice device = TfrFixedEditor::EditorDevice();
+    // The address is line 16 of the module's text and goes with the image.
+    device.UpdateCommsAddress = [](quint16) { return 0; };
+    device.UpdateSecurityString = nullptr;
+    return device;
+}
+
+void TfrCfgBrellowGT::AfterFill()
+{
+    for (QLineEdit* edit : {edtAPN, edtUsername, edtPassword, edtSIMPIN})
+        edit->setText(EmptyIfPlaceholder(edit->text()));
+    for (QLineEdit* host : {edtPrimaryHostName, edtSecondaryHostName}) {
+        const QString text = StripSpaces(host->text());
+        host->setText(text.isEmpty() ? QStringLiteral("0.0.0.0") : text);
+    }
+    cbxSaveUnsafeValues->setChecked(false);
+}
+
+void TfrCfgBrellowGT::UpdateVisibility()
+{
+    const bool unsafe = cbxSaveUnsafeValues->isChecked();
+    for (QLineEdit* edit : {edtAPN, edtUsername, edtPassword, edtSIMPIN})
+        edit->setReadOnly(!unsafe);
+    lblPrimaryAddress->setText(chkPrimaryUseDNS->isChecked() ? QStringLiteral("DNS Address:")
+                                                             : QStringLiteral("IP Address:"));
+    lblSecondaryAddress->setText(chkSecondaryUseDNS->isChecked() ? QStringLiteral("DNS Address:")
+                                                                 : QStringLiteral("IP Address:"));
+    spnCommsAddress->setReadOnly(chkAddressFromSerNum->isChecked());
+}
+
+bool TfrCfgBrellowGT::CheckAcross()
+{
+    return CheckEndAfterStart(dtpCommsStart, dtpCommsEnd, Cfgstr::InvalidCommsEndTime) &&
+           CheckBaseAddress(chkPrimaryUseDNS, edtPrimaryHostName, Cfgstr::InvalidPrimaryIP) &&
+           CheckBaseAddress(chkSecondaryUseDNS, edtSecondaryHostName, Cfgstr::InvalidSecondaryIP);
+}
+
+void TfrCfgBrellowGT::WarnOfLongDurations()
+{
+    // A schedule whose duration covers a whole interval keeps the module
+    // online for good: a warning, the values stay.
+    const int duration = spnCommsDuration->value();
+    if (duration < 1)
+        return;
+    for (const auto& [interval, word, lower] : {std::tuple{spnCommsOnInterval, "On", "on"},
+                                                std::tuple{spnCommsOffInterval, "Off", "off"}}) {
+        const int minutes = interval->value();
+        if (minutes >= 1 && minutes * 60 <= duration)
+            Prompter().ShowMessageBox(FormatText(Tr(Cfgstr::GTDurationTooLong),
+                                                 {QString::number(duration), QLatin1String(word),
+                                                  QString::number(minutes), QLatin1String(lower)}),
+                                      TDialogType::Warning, TButton::Ok);
+    }
+}
+
+bool TfrCfgBrellowGT::ComputeCommsAddress()
+{
+    if (!ComputeSerialCommsAddress(chkAddressFromSerNum->isChecked(), spnAddressOffset))
+        return false;
+    // The address the device takes is the one its image carries.
+    return WriteField(FSession->WorkingCopy(), kBrellowGTLayout, QStringLiteral("spnCommsAddress"),
+                      qint64(FSession->TargetCommsAddress)) == TFieldResult::Ok;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "TfrFixedEditor.h"
+
+class QCheckBox;
+class QLabel;
+class QSpinBox;
+class QTimeEdit;
+
+inline constexpr TEditorModel kBrellowGTEditorModel{26, "CONFIG_BrellowGT", 260, 256, ".brellowgtcfg", 8,
+                                                    "Defaults/default.BrellowGTcfg", 0, "BrellowGT", false, true};
+
+// The Brellow GT and GT 4G configuration editor: the image that lives as a
+// text on the device's cellular module. Page ids: 1 General, 4 Addressing,
+// 3 Comms (the modem), 5 Schedule. The comms address travels inside the
+// image, so Send writes no address or security string of its own.
+class TfrCfgBrellowGT final : public TfrFixedEditor {
+    Q_OBJECT
+public:
+    TfrCfgBrellowGT(QWidget* owner, TFixedEditorServices services);
+    ~TfrCfgBrellowGT() override;
+    Q_DISABLE_COPY_MOVE(TfrCfgBrellowGT)
+
+private:
+    void BuildPages();
+    [[nodiscard]] bool CheckAcross() override;
+    [[nodiscard]] bool ComputeCommsAddress() override;
+    [[nodiscard]] TEditorDevice EditorDevice() override;
+    void AfterFill() override;
+    void UpdateVisibility() override;
+    void WarnOfLongDurations();
+
+    QCheckBox* chkAddressFromSerNum = nullptr;
+    QSpinBox* spnAddressOffset = nullptr;
+    QCheckBox* cbxSaveUnsafeValues = nullptr;
+    QLineEdit* edtAPN = nullptr;
+    QLineEdit* edtUsername = nullptr;
+    QLineEdit* edtPassword = nullptr;
+    QLineEdit* edtSIMPIN = nullptr;
+    QCheckBox* chkPrimaryUseDNS = nullptr;
+    QCheckBox* chkSecondaryUseDNS = nullptr;
+    QLabel* lblPrimaryAddress = nullptr;
+    QLabel* lblSecondaryAddress = nullptr;
+    QLineEdit* edtPrimaryHostName = nullptr;
+    QLineEdit* edtSecondaryHostName = nullptr;
+    QTimeEdit* dtpCommsStart = nullptr;
+    QTimeEdit* dtpCommsEnd = nullptr;
+    QSpinBox* spnCommsDuration = nullptr;
+    QSpinBox* spnCommsOnInterval = nullptr;
+    QSpinBox* spnCommsOffInterval = nullptr;
+};

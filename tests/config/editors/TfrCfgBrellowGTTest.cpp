@@ -1,0 +1,225 @@
+#include "TfrCfgBrellowGT.h"
+
+#include "BrellowFrames.h"
+#include "FixedEditorRig.h"
+#include "ImageBytes.h"
+#include "TFrameRegistry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTimeEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kImageSize = 260;
+constexpr int kSiteName = 0;
+constexpr int kPrimaryHost = 140;
+constexpr int kUTCOffset = 230;
+constexpr int kCommsEnd = 234;
+constexpr int kDuration = 236;
+constexpr int kCommsAddress = 242;
+constexpr int kSIMPIN = 248;
+constexpr int kSpeed = 252;
+
+void PutText(QByteArray& image, int offset, const char* text)
+{
+    for (int i = 0; text[i]; ++i)
+        image[offset + i] = text[i];
+}
+
+// A Brellow GT image as its module keeps it (offsets of the GT image).
+QByteArray GTImage()
+{
+    QByteArray image(kImageSize, '\0');
+    PutText(image, kSiteName, "Tower");
+    PutText(image, 20, "apn.example");
+    PutText(image, kPrimaryHost, "10.2.3.4");
+    Put16(image, 180, 40000);
+    PutText(image, 184, "gt.example");
+    Put16(image, 224, 5000);
+    Put16(image, 226, 1);
+    Put16(image, 228, 1);
+    Put16(image, kUTCOffset, 600);
+    Put16(image, kCommsEnd, 2359);
+    Put16(image, kDuration, 60);
+    Put16(image, 238, 10);
+    Put16(image, kCommsAddress, 7);
+    PutText(image, kSIMPIN, "1234");
+    Put32(image, kSpeed, 9600);
+    Put32(image, 256, 1700000000);
+    return image;
+}
+
+struct TRig : TFixedRig<TfrCfgBrellowGT> {
+    explicit TRig(const QByteArray& image = GTImage(), const char* serial = "GT000123")
+        : TFixedRig(16, image, serial)
+    {
+    }
+};
+
+const int kPageIds[] = {1, 4, 3, 5};
+
+} // namespace
+
+TEST(TfrCfgBrellowGT, EveryPageShowsWithoutWarningsAndChangesNothing)
+{
+    TQtWarnings warnings;
+    {
+        TRig rig;
+        rig.WalkPages(kPageIds);
+        EXPECT_EQ(rig.Frame->FrameName, "CONFIG_BrellowGT");
+        EXPECT_EQ(rig.Control<QLineEdit>("edtSiteName")->text(), "Tower");
+        EXPECT_EQ(rig.Control<QLineEdit>("edtUTCOffset")->text(), "10.0");
+        EXPECT_EQ(rig.Control<QComboBox>("cbxRS232Speed")->currentText(), "9600");
+        EXPECT_EQ(rig.Control<QSpinBox>("spnPrimaryPort")->value(), 40000);
+        EXPECT_EQ(rig.Control<QLabel>("lblSecondaryAddress")->text(), "DNS Address:");
+        EXPECT_EQ(rig.Control<QLineEdit>("edtSIMPIN")->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(rig.Control<QLineEdit>("edtPassword")->echoMode(), QLineEdit::Password);
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(rig.Working(), GTImage());
+    }
+    EXPECT_TRUE(TQtWarnings::List().isEmpty()) << TQtWarnings::List().join('\n').toStdString();
+}
+
+TEST(TfrCfgBrellowGT, AnEditOfOneControlChangesOnlyItsField)
+{
+    const TEditCase<TRig> cases[] = {
+        {"site name", 1, [](TRig& rig) { rig.Type("edtSiteName", "Towed"); }, {kSiteName + 4}},
+        // 5.99 hours are 359 minutes, cut toward zero (0x0167 after 0x0258).
+        {"UTC offset", 1, [](TRig& rig) { rig.Type("edtUTCOffset", "5.99"); }, {kUTCOffset, kUTCOffset + 1}},
+        {"speed", 1, [](TRig& rig) { rig.Choose("cbxRS232Speed", 7); }, {kSpeed, kSpeed + 1, kSpeed + 2}},
+        {"end time", 5, [](TRig& rig) { rig.Control<QTimeEdit>("dtpCommsEnd")->setTime(QTime(23, 58)); },
+         {kCommsEnd}},
+    };
+    ExpectEditsChangeOnlyTheirBytes<TRig>(cases, GTImage());
+}
+
+TEST(TfrCfgBrellowGT, AFullSIMPINFillsItsFieldAndLeavesTheSpeed)
+{
+    TRig rig;
+    rig.Control<QCheckBox>("cbxSaveUnsafeValues")->click();
+    EXPECT_FALSE(rig.Frame->Session()->Modified());
+    rig.Type("edtSIMPIN", "98765");
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(rig.Working().mid(kSIMPIN, 4), QByteArray("9876"));
+    EXPECT_EQ(rig.Working().mid(kSpeed, 4), GTImage().mid(kSpeed, 4));
+}
+
+TEST(TfrCfgBrellowGT, UnsafeValuesStayWhileNotAllowed)
+{
+    TRig rig;
+    for (const char* name : {"edtAPN", "edtUsername", "edtPassword", "edtSIMPIN"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(rig.Control<QLineEdit>(name)->isReadOnly());
+    }
+}
+
+TEST(TfrCfgBrellowGT, ASpeedOutsideTheListSurvivesTheWriteBack)
+{
+    QByteArray image = GTImage();
+    Put32(image, kSpeed, 14400);
+    TRig rig(image);
+    EXPECT_EQ(rig.Control<QComboBox>("cbxRS232Speed")->currentIndex(), -1);
+    rig.Type("edtSiteName", "Towed");
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>{kSiteName + 4});
+}
+
+TEST(TfrCfgBrellowGT, ABrokenRuleStopsTheWriteBackAndSaysWhy)
+{
+    struct TCase {
+        const char* Name;
+        int Page;
+        std::function<void(TRig&)> Edit;
+        QString Message;
+    };
+    const TCase cases[] = {
+        {"UTC offset above 14 hours", 1, [](TRig& r) { r.Type("edtUTCOffset", "14.1"); },
+         "Invalid offset. Must be between -12 and +14 hours."},
+        {"empty UTC offset", 1, [](TRig& r) { r.Type("edtUTCOffset", ""); },
+         "Invalid offset. Must be between -12 and +14 hours."},
+        {"a lone minus", 1, [](TRig& r) { r.Type("edtUTCOffset", "-"); },
+         "Invalid offset. Must be between -12 and +14 hours."},
+        {"empty primary address", 3, [](TRig& r) { r.Type("edtPrimaryHostName", ""); },
+         "Invalid primary IP address. Please re-enter."},
+        {"end before start", 5,
+         [](TRig& r) {
+             r.Control<QTimeEdit>("dtpCommsStart")->setTime(QTime(10, 0));
+             r.Control<QTimeEdit>("dtpCommsEnd")->setTime(QTime(9, 59));
+         },
+         "Invalid comms schedule end time. End time must be greater than start time."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(c.Page));
+        c.Edit(rig);
+        EXPECT_FALSE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(rig.Working(), GTImage());
+        ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+        EXPECT_EQ(rig.Prompter.Messages().first(), c.Message);
+    }
+}
+
+TEST(TfrCfgBrellowGT, ADurationCoveringAnIntervalWarns)
+{
+    struct TCase {
+        const char* Name;
+        int Duration;
+        int On;
+        int Off;
+        QStringList Words; // the interval named by each warning, in order
+    };
+    const TCase cases[] = {
+        {"on interval covered", 600, 10, 0, {"On"}},
+        {"off interval covered", 600, 11, 5, {"Off"}},
+        {"both covered", 600, 10, 10, {"On", "Off"}},
+        {"neither covered", 600, 11, 11, {}},
+        {"no duration", 0, 10, 10, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(5));
+        rig.Control<QSpinBox>("spnCommsOnInterval")->setValue(c.On);
+        rig.Control<QSpinBox>("spnCommsOffInterval")->setValue(c.Off);
+        auto* duration = rig.Control<QSpinBox>("spnCommsDuration");
+        duration->setValue(c.Duration);
+        emit duration->editingFinished();
+        const QStringList messages = rig.Prompter.Messages();
+        ASSERT_EQ(messages.size(), c.Words.size());
+        for (int i = 0; i < messages.size(); ++i)
+            EXPECT_TRUE(messages[i].contains(QStringLiteral("a %1 Interval").arg(c.Words[i])))
+                << messages[i].toStdString();
+        // Warned or not, the values are kept.
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(Get16(rig.Working(), kDuration), c.Duration);
+    }
+}
+
+TEST(TfrCfgBrellowGT, TheSerialNumberGivesTheCommsAddress)
+{
+    // Serial GT000123: characters 5 to 8 read 0123.
+    TRig rig;
+    rig.Control<QCheckBox>("chkAddressFromSerNum")->click();
+    rig.Control<QSpinBox>("spnAddressOffset")->setValue(100);
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(rig.Frame->Session()->TargetCommsAddress, 223);
+    EXPECT_EQ(rig.Control<QSpinBox>("spnCommsAddress")->value(), 223);
+    EXPECT_EQ(Get16(rig.Working(), kCommsAddress), 223);
+}
+
+TEST(TfrCfgBrellowGT, TheRegistryMakesTheEditorForItsContentId)
+{
+    TFrameRegistry registry;
+    RegisterBrellowFrames(registry);
+    ASSERT_TRUE(registry.Has(26));
+    std::unique_ptr<TfrContentFrame> frame(registry.Make(26, nullptr));
+    ASSERT_NE(dynamic_cast<TfrCfgBrellowGT*>(frame.get()), nullptr);
+    EXPECT_EQ(frame->FrameName, "CONFIG_BrellowGT");
+}

@@ -1,0 +1,86 @@
+// The Brellow GT editor end to end against the module emulator on a pty:
+// the configuration text read from the module, edited and written back
+// with the line ends of each module type.
+#include "FixedEditorDevice.h"
+
+#include "BrellowGTText.h"
+#include "TEditorSession.h"
+#include "TSimGTModule.h"
+#include "TfrCfgBrellowGT.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The configuration as the module keeps it for a type.
+QByteArray StoredText(const TDeviceRig& rig, int type)
+{
+    return type == 16 ? rig.Modem.Scripts.value("config") : rig.Modem.Files.value("/config");
+}
+
+QList<int> Differences(const QByteArray& a, const QByteArray& b)
+{
+    QList<int> offsets;
+    for (int i = 0; i < qMin(a.size(), b.size()); ++i)
+        if (a[i] != b[i])
+            offsets.append(i);
+    return offsets;
+}
+
+} // namespace
+
+TEST(BrellowGTEditorSend, RetrieveFillsTheEditorAndSendWritesTheTextWithTheModulesLineEnds)
+{
+    struct TCase {
+        int Type;
+        QByteArray LineEnd;
+    };
+    const TCase cases[] = {{16, "\r\n"}, {19, "\r"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Type);
+        TDeviceRig rig(c.Type, TSimTransport::Serial);
+        const TSimGTConfig config = LoadSimGTModule(rig.Modem, c.Type, "GT000123", 5);
+        ASSERT_TRUE(rig.ConnectAs(c.Type));
+        ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+        const std::unique_ptr<TfrCfgBrellowGT> editor = OpenFixedEditor<TfrCfgBrellowGT>(rig);
+        TfrCfgBrellowGT& frame = *editor;
+        EXPECT_EQ(frame.findChild<QLineEdit*>("edtSiteName")->text(),
+                  QString::fromLatin1(config.Image.left(20).constData()));
+
+        TypeInto(frame, "edtSiteName", QStringLiteral("North 2"));
+        ASSERT_TRUE(RunEditorAction(frame, kActionSendConfig));
+        EXPECT_FALSE(frame.Session()->Modified());
+        EXPECT_FALSE(rig.Comms.Busy);
+
+        const QByteArray stored = StoredText(rig, c.Type);
+        ASSERT_TRUE(stored.endsWith(c.LineEnd));
+        if (c.LineEnd == "\r")
+            EXPECT_FALSE(stored.contains('\n'));
+        const TGTParseResult parsed = ParseGTConfigText(stored);
+        ASSERT_EQ(parsed.Status, TGTParseStatus::Parsed);
+        EXPECT_EQ(parsed.Image.left(8), QByteArray("North 2\0", 8));
+        // Besides the name only the time stamp (bytes 256-259) may change.
+        for (const int at : Differences(parsed.Image, config.Image))
+            EXPECT_TRUE(at < 20 || at >= 256) << at;
+    }
+}
+
+TEST(BrellowGTEditorSend, AnAnswerOfTooFewLinesKeepsThePreviousConfiguration)
+{
+    TDeviceRig rig(16, TSimTransport::Serial);
+    (void)LoadSimGTModule(rig.Modem, 16, "GT000123", 5);
+    ASSERT_TRUE(rig.ConnectAs(16));
+    ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+    const QByteArray before = *rig.Profile.ModelImage();
+    const std::unique_ptr<TfrCfgBrellowGT> editor = OpenFixedEditor<TfrCfgBrellowGT>(rig);
+    const QString site = editor->findChild<QLineEdit*>("edtSiteName")->text();
+
+    // 21 lines of the text: no whole configuration.
+    const QList<QByteArray> lines = rig.Modem.Scripts.value("config").split('\n');
+    ASSERT_GE(lines.size(), 22);
+    rig.Modem.Scripts["config"] = lines.mid(0, 21).join('\n') + '\n';
+    EXPECT_EQ(rig.Comms.GetConfig(), TResultCode::NoReply);
+    EXPECT_EQ(*rig.Profile.ModelImage(), before);
+    EXPECT_EQ(editor->Session()->WorkingCopy(), before);
+    EXPECT_EQ(editor->findChild<QLineEdit*>("edtSiteName")->text(), site);
+}

@@ -194,11 +194,7 @@ TEST(BrellowFXEditorSend, ResetDeviceClearsTheDataPointersOnlyAfterTheDefaultsWe
         logger.Rig.Sim.Device.LoadRegisterImage(kDataPointers, pointers);
         QByteArray defaults = FixtureImage();
         PutText(defaults, kSiteName, "Default");
-        ASSERT_TRUE(QDir(logger.Rig.Base.path()).mkpath(QStringLiteral("Defaults")));
-        QFile file(logger.Rig.Base.filePath(QStringLiteral("Defaults/default.brellowFXcfg")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(defaults);
-        file.close();
+        ASSERT_TRUE(WriteDefaultsFile(logger.Rig, QStringLiteral("Defaults/default.brellowFXcfg"), defaults));
 
         if (c.LoggerFallsSilent)
             logger.Rig.Sim.Logger.Faults.AnswerLimit = logger.Rig.Sim.Logger.Counters.Requests + 1;

@@ -3,6 +3,7 @@
 // with the line ends of each module type.
 #include "FixedEditorDevice.h"
 
+#include "../config/editors/ImageBytes.h"
 #include "BrellowGTText.h"
 #include "TEditorSession.h"
 #include "TSimGTModule.h"
@@ -16,15 +17,6 @@ namespace {
 QByteArray StoredText(const TDeviceRig& rig, int type)
 {
     return type == 16 ? rig.Modem.Scripts.value("config") : rig.Modem.Files.value("/config");
-}
-
-QList<int> Differences(const QByteArray& a, const QByteArray& b)
-{
-    QList<int> offsets;
-    for (int i = 0; i < qMin(a.size(), b.size()); ++i)
-        if (a[i] != b[i])
-            offsets.append(i);
-    return offsets;
 }
 
 } // namespace
@@ -54,13 +46,14 @@ TEST(BrellowGTEditorSend, RetrieveFillsTheEditorAndSendWritesTheTextWithTheModul
 
         const QByteArray stored = StoredText(rig, c.Type);
         ASSERT_TRUE(stored.endsWith(c.LineEnd));
-        if (c.LineEnd == "\r")
+        if (c.LineEnd == "\r") {
             EXPECT_FALSE(stored.contains('\n'));
+        }
         const TGTParseResult parsed = ParseGTConfigText(stored);
         ASSERT_EQ(parsed.Status, TGTParseStatus::Parsed);
         EXPECT_EQ(parsed.Image.left(8), QByteArray("North 2\0", 8));
         // Besides the name only the time stamp (bytes 256-259) may change.
-        for (const int at : Differences(parsed.Image, config.Image))
+        for (const int at : ImageDifferences(parsed.Image, config.Image))
             EXPECT_TRUE(at < 20 || at >= 256) << at;
     }
 }

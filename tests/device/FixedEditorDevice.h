@@ -9,6 +9,9 @@
 #include "TEditorSession.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
 
@@ -51,4 +54,14 @@ bool RunEditorAction(TFrame& frame, int tag)
         return false;
     frame.ActionExecute(action);
     return true;
+}
+
+// Puts a defaults file (a path below the base folder) for Reset Device.
+inline bool WriteDefaultsFile(TDeviceRig& rig, const QString& relativePath, const QByteArray& bytes)
+{
+    const QString path = rig.Base.filePath(relativePath);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }

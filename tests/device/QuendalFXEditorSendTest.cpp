@@ -83,11 +83,7 @@ TEST(QuendalFXEditorSend, ResetDeviceClearsTheDataPointersOnlyAfterTheDefaultsWe
         rig.Sim.Device.LoadRegisterImage(kDataPointers, pointers);
         QByteArray defaults = FixtureImage();
         PutText(defaults, kSiteName, "Default");
-        ASSERT_TRUE(QDir(rig.Base.path()).mkpath(QStringLiteral("Defaults")));
-        QFile file(rig.Base.filePath(QStringLiteral("Defaults/default.quendalFXcfg")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(defaults);
-        file.close();
+        ASSERT_TRUE(WriteDefaultsFile(rig, QStringLiteral("Defaults/default.quendalFXcfg"), defaults));
 
         ASSERT_EQ(rig.Sim.Device.RegisterImage(kDataPointers, 4), pointers);
         const std::unique_ptr<TfrCfgQuendalFX> editor = OpenFixedEditor<TfrCfgQuendalFX>(rig);

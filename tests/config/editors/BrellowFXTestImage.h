@@ -7,7 +7,6 @@
 
 #include <QByteArray>
 
-#include <cstring>
 
 namespace BrellowFXTest {
 
@@ -41,28 +40,6 @@ constexpr int kGPSEnd = 1576;
 constexpr int kStamp = 1612;
 constexpr quint16 kFirstRegister = 1960;
 
-inline void PutText(QByteArray& image, int offset, const char* text)
-{
-    for (int i = 0; text[i]; ++i)
-        image[offset + i] = text[i];
-}
-
-inline void PutFloat(QByteArray& image, int offset, float value)
-{
-    quint32 bits = 0;
-    static_assert(sizeof bits == sizeof value);
-    std::memcpy(&bits, &value, sizeof bits);
-    Put32(image, offset, qint32(bits));
-}
-
-inline float GetFloat(const QByteArray& image, int offset)
-{
-    const quint32 bits = quint32(quint16(Get16(image, offset))) | quint32(quint16(Get16(image, offset + 2))) << 16;
-    float value = 0;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
 // A Brellow FX as a site might run it: sensor 1 a level on the analogue
 // input, sensor 4 a rain gauge, alarm 1 on sensor 1, a TCP connection to
 // an address and a named second base, one FTP upload.
@@ -79,7 +56,7 @@ inline QByteArray FixtureImage()
     Put16(image, kUTCOffset, 570);   // 9.5 hours
     Put16(image, 40, 1);             // dd/mm/yyyy
     Put16(image, 44, 3);             // 9600 bit/s
-    PutText(image, 64, "telstra.internet");
+    PutText(image, 64, "apn.internet");
     PutText(image, kPrimaryHost, "10.1.2.3");
     Put16(image, kPrimaryPort, 50000);
     PutText(image, kSecondaryHost, "base2.example");

@@ -28,12 +28,6 @@ constexpr int kIPMode = 964;
 constexpr int kGDSP = 1172;
 constexpr int kStamp = 1276;
 
-inline void PutText(QByteArray& image, int offset, const char* text)
-{
-    for (int i = 0; text[i]; ++i)
-        image[offset + i] = text[i];
-}
-
 inline void Blank(QByteArray& image, int offset, int count)
 {
     for (int i = 0; i < count; ++i)

@@ -5,15 +5,18 @@
 
 #include "Clock.h"
 #include "FixedEditorKit.h"
+#include "ImageBytes.h"
 #include "Prompter.h"
 #include "TEditorSession.h"
 #include "TLoggerProfile.h"
 #include "TPageTree.h"
 #include "TestSupport.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,16 +25,6 @@
 #include <functional>
 #include <memory>
 #include <span>
-
-// The list of byte offsets where two images differ.
-inline QList<int> ImageDifferences(const QByteArray& a, const QByteArray& b)
-{
-    QList<int> offsets;
-    for (int i = 0; i < qMin(a.size(), b.size()); ++i)
-        if (a[i] != b[i])
-            offsets.append(i);
-    return offsets;
-}
 
 // Collects the Qt warnings given while it lives.
 class TQtWarnings {
@@ -146,5 +139,70 @@ void ExpectEditsChangeOnlyTheirBytes(std::span<const TEditCase<TRig>> cases, con
         ASSERT_TRUE(rig.Frame->ValidateGeneral());
         EXPECT_EQ(ImageDifferences(rig.Working(), image), c.Changed);
         EXPECT_TRUE(rig.Prompter.Calls().empty());
+    }
+}
+
+// An edit that breaks one of the model's rules and the message it gives.
+template <typename TRig>
+struct TRefusalCase {
+    const char* Name;
+    int Page;
+    std::function<void(TRig&)> Edit;
+    QString Message;
+};
+
+// Each edit on a fresh editor makes the write-back refuse with exactly its
+// message, and nothing reaches the working copy.
+template <typename TRig>
+void ExpectRefusals(std::span<const TRefusalCase<TRig>> cases, const QByteArray& image)
+{
+    for (const TRefusalCase<TRig>& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(c.Page));
+        c.Edit(rig);
+        EXPECT_FALSE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(rig.Working(), image);
+        ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+        EXPECT_EQ(rig.Prompter.Messages().first(), c.Message);
+    }
+}
+
+// The APN, user name, password and SIM PIN change only while the unsafe
+// values are allowed; the APN text lands at apnOffset.
+template <typename TRig>
+void ExpectUnsafeValuesGated(int apnOffset)
+{
+    TRig rig;
+    auto* apn = rig.template Control<QLineEdit>("edtAPN");
+    EXPECT_TRUE(apn->isReadOnly());
+    EXPECT_FALSE(rig.template Control<QSpinBox>("spnSIMPIN")->isEnabled());
+    rig.template Control<QCheckBox>("cbxSaveUnsafeValues")->click();
+    EXPECT_FALSE(apn->isReadOnly());
+    rig.Type("edtAPN", "telstra");
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(rig.Working().mid(apnOffset, 8), QByteArray("telstra\0", 8));
+}
+
+// An address offset, and the comms address the serial number gives with it
+// (Valid false: refused, the address stays the profile's).
+struct TSerialAddressCase {
+    const char* Name;
+    int Offset;
+    bool Valid;
+    int Address;
+};
+
+template <typename TRig>
+void ExpectSerialCommsAddresses(std::span<const TSerialAddressCase> cases)
+{
+    for (const TSerialAddressCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        rig.template Control<QCheckBox>("chkAddressFromSerNum")->click();
+        rig.template Control<QSpinBox>("spnAddressOffset")->setValue(c.Offset);
+        EXPECT_EQ(rig.Frame->ValidateGeneral(), c.Valid);
+        EXPECT_EQ(rig.Frame->Session()->TargetCommsAddress, c.Address);
+        EXPECT_EQ(rig.Prompter.Calls().size(), c.Valid ? 0u : 1u);
     }
 }

@@ -26,12 +26,6 @@ constexpr int kDateFormat = 742;
 constexpr int kBaseAddress = 746;
 constexpr int kStamp = 760;
 
-inline void PutText(QByteArray& image, int offset, const char* text)
-{
-    for (int i = 0; text[i]; ++i)
-        image[offset + i] = text[i];
-}
-
 // A K4 image as a logger sends it: sensor 1 an analog input, a timed scan,
 // a scheduled digital output.
 inline QByteArray FixtureImage()

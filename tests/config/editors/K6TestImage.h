@@ -28,12 +28,6 @@ constexpr int kCameraResolution = 1234;
 constexpr int kBattery = 1236;
 constexpr int kChannelStride = 14;
 
-inline void PutText(QByteArray& image, int offset, const char* text)
-{
-    for (int i = 0; text[i]; ++i)
-        image[offset + i] = text[i];
-}
-
 // A K6 image as a logger sends it: sensor 1 an analog input, addresses and
 // schedules set, and a camera code (2) that no list entry shows.
 inline QByteArray FixtureImage()

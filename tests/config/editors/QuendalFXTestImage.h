@@ -7,7 +7,6 @@
 
 #include <QByteArray>
 
-#include <cstring>
 
 namespace QuendalFXTest {
 
@@ -22,20 +21,6 @@ constexpr int kAlarmStride = 16;
 constexpr int kModbusAddress = 576;
 constexpr int kStamp = 596;
 constexpr int kProgramOnly = 600; // bytes 600-811 stay in the program
-
-inline void PutText(QByteArray& image, int offset, const char* text)
-{
-    for (int i = 0; text[i]; ++i)
-        image[offset + i] = text[i];
-}
-
-inline void PutFloat(QByteArray& image, int offset, float value)
-{
-    quint32 bits = 0;
-    static_assert(sizeof bits == sizeof value);
-    std::memcpy(&bits, &value, sizeof bits);
-    Put32(image, offset, qint32(bits));
-}
 
 // A Quendal FX image as the sensor sends it: sensor 1 a compensated level,
 // every multiplier 1, alarm 1 on sensor 1.

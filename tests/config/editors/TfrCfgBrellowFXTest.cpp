@@ -222,13 +222,7 @@ TEST(TfrCfgBrellowFX, AlarmLevelsTakeNumbersAndRefuseTheRest)
 
 TEST(TfrCfgBrellowFX, ABrokenRuleStopsTheWriteBackAndSaysWhy)
 {
-    struct TCase {
-        const char* Name;
-        int Page;
-        std::function<void(TRig&)> Edit;
-        QString Message;
-    };
-    const TCase cases[] = {
+    const TRefusalCase<TRig> cases[] = {
         {"UTC offset above 14 hours", 1, [](TRig& r) { r.Type("edtUTCOffset", "14.5"); },
          "Invalid offset. Must be between -12 and +14 hours."},
         {"UTC offset below -12 hours", 1, [](TRig& r) { r.Type("edtUTCOffset", "-12.25"); },
@@ -255,16 +249,7 @@ TEST(TfrCfgBrellowFX, ABrokenRuleStopsTheWriteBackAndSaysWhy)
         {"hysteresis text", 100, [](TRig& r) { r.Type("edtLogHysteresis", "-"); },
          "Invalid log hysteresis. Please enter a valid number."},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TRig rig;
-        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(c.Page));
-        c.Edit(rig);
-        EXPECT_FALSE(rig.Frame->ValidateGeneral());
-        EXPECT_EQ(rig.Working(), FixtureImage());
-        ASSERT_EQ(rig.Prompter.Messages().size(), 1);
-        EXPECT_EQ(rig.Prompter.Messages().first(), c.Message);
-    }
+    ExpectRefusals<TRig>(cases, FixtureImage());
 }
 
 TEST(TfrCfgBrellowFX, EqualScheduleTimesPassAndTheEndIsWritten)
@@ -346,15 +331,7 @@ TEST(TfrCfgBrellowFX, APermanentConnectionAlsoInhibitsTheAnnouncement)
 
 TEST(TfrCfgBrellowFX, UnsafeValuesChangeOnlyWhileAllowed)
 {
-    TRig rig;
-    auto* apn = rig.Control<QLineEdit>("edtAPN");
-    EXPECT_TRUE(apn->isReadOnly());
-    EXPECT_FALSE(rig.Control<QSpinBox>("spnSIMPIN")->isEnabled());
-    rig.Control<QCheckBox>("cbxSaveUnsafeValues")->click();
-    EXPECT_FALSE(apn->isReadOnly());
-    rig.Type("edtAPN", "internet");
-    ASSERT_TRUE(rig.Frame->ValidateGeneral());
-    EXPECT_EQ(rig.Working().mid(64, 9), QByteArray("internet\0", 9));
+    ExpectUnsafeValuesGated<TRig>(64);
 }
 
 TEST(TfrCfgBrellowFX, TheSampleRateWarnsWhenALogRateIsShorter)
@@ -436,27 +413,13 @@ TEST(TfrCfgBrellowFX, MovingBetweenSensorsKeepsTheTabAndWritesTheSensorLeft)
 
 TEST(TfrCfgBrellowFX, TheSerialNumberGivesTheCommsAddressWithinItsRange)
 {
-    struct TCase {
-        const char* Name;
-        int Offset;
-        bool Valid;
-        int Address;
-    };
     // Serial BF001234: characters 5 to 8 read 1234.
-    const TCase cases[] = {
+    const TSerialAddressCase cases[] = {
         {"no offset", 0, true, 1234},
         {"with offset", 100, true, 1334},
         {"beyond the highest address", 32000, false, 7},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TRig rig;
-        rig.Control<QCheckBox>("chkAddressFromSerNum")->click();
-        rig.Control<QSpinBox>("spnAddressOffset")->setValue(c.Offset);
-        EXPECT_EQ(rig.Frame->ValidateGeneral(), c.Valid);
-        EXPECT_EQ(rig.Frame->Session()->TargetCommsAddress, c.Address);
-        EXPECT_EQ(rig.Prompter.Calls().size(), c.Valid ? 0u : 1u);
-    }
+    ExpectSerialCommsAddresses<TRig>(cases);
 }
 
 TEST(TfrCfgBrellowFX, TheRegistryMakesTheEditorForItsContentId)

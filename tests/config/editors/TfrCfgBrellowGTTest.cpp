@@ -26,12 +26,6 @@ constexpr int kCommsAddress = 242;
 constexpr int kSIMPIN = 248;
 constexpr int kSpeed = 252;
 
-void PutText(QByteArray& image, int offset, const char* text)
-{
-    for (int i = 0; text[i]; ++i)
-        image[offset + i] = text[i];
-}
-
 // A Brellow GT image as its module keeps it (offsets of the GT image).
 QByteArray GTImage()
 {
@@ -132,13 +126,7 @@ TEST(TfrCfgBrellowGT, ASpeedOutsideTheListSurvivesTheWriteBack)
 
 TEST(TfrCfgBrellowGT, ABrokenRuleStopsTheWriteBackAndSaysWhy)
 {
-    struct TCase {
-        const char* Name;
-        int Page;
-        std::function<void(TRig&)> Edit;
-        QString Message;
-    };
-    const TCase cases[] = {
+    const TRefusalCase<TRig> cases[] = {
         {"UTC offset above 14 hours", 1, [](TRig& r) { r.Type("edtUTCOffset", "14.1"); },
          "Invalid offset. Must be between -12 and +14 hours."},
         {"empty UTC offset", 1, [](TRig& r) { r.Type("edtUTCOffset", ""); },
@@ -154,16 +142,7 @@ TEST(TfrCfgBrellowGT, ABrokenRuleStopsTheWriteBackAndSaysWhy)
          },
          "Invalid comms schedule end time. End time must be greater than start time."},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TRig rig;
-        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(c.Page));
-        c.Edit(rig);
-        EXPECT_FALSE(rig.Frame->ValidateGeneral());
-        EXPECT_EQ(rig.Working(), GTImage());
-        ASSERT_EQ(rig.Prompter.Messages().size(), 1);
-        EXPECT_EQ(rig.Prompter.Messages().first(), c.Message);
-    }
+    ExpectRefusals<TRig>(cases, GTImage());
 }
 
 TEST(TfrCfgBrellowGT, ADurationCoveringAnIntervalWarns)

@@ -97,27 +97,13 @@ TEST(TfrCfgQuendalFX, TheSiteNameIsBoundedToItsField)
 
 TEST(TfrCfgQuendalFX, TheSerialNumberGivesTheCommsAddressWithinItsRange)
 {
-    struct TCase {
-        const char* Name;
-        int Offset;
-        bool Valid;
-        int Address;
-    };
     // Serial QF123456: characters 5 to 8 read 3456.
-    const TCase cases[] = {
+    const TSerialAddressCase cases[] = {
         {"no offset", 0, true, 3456},
         {"with offset", 100, true, 3556},
         {"beyond the highest address", 30000, false, 7},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TRig rig;
-        rig.Control<QCheckBox>("chkAddressFromSerNum")->click();
-        rig.Control<QSpinBox>("spnAddressOffset")->setValue(c.Offset);
-        EXPECT_EQ(rig.Frame->ValidateGeneral(), c.Valid);
-        EXPECT_EQ(rig.Frame->Session()->TargetCommsAddress, c.Address);
-        EXPECT_EQ(rig.Prompter.Calls().size(), c.Valid ? 0u : 1u);
-    }
+    ExpectSerialCommsAddresses<TRig>(cases);
 }
 
 TEST(TfrCfgQuendalFX, TheRegistryMakesTheEditorForItsContentId)

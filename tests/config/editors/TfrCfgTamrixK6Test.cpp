@@ -122,15 +122,7 @@ TEST(TfrCfgTamrixK6, RefusedEntriesNameTheirFieldAndWriteNothing)
 
 TEST(TfrCfgTamrixK6, UnsafeValuesChangeOnlyWhileAllowed)
 {
-    TRig rig;
-    auto* apn = rig.Control<QLineEdit>("edtAPN");
-    EXPECT_TRUE(apn->isReadOnly());
-    EXPECT_FALSE(rig.Control<QSpinBox>("spnSIMPIN")->isEnabled());
-    rig.Control<QCheckBox>("cbxSaveUnsafeValues")->click();
-    EXPECT_FALSE(apn->isReadOnly());
-    rig.Type("edtAPN", "telstra");
-    ASSERT_TRUE(rig.Frame->ValidateGeneral());
-    EXPECT_EQ(rig.Working().mid(kAPN, 8), QByteArray("telstra\0", 8));
+    ExpectUnsafeValuesGated<TRig>(kAPN);
 }
 
 TEST(TfrCfgTamrixK6, TheRegistryMakesTheEditorForItsContentId)

@@ -87,22 +87,6 @@ QComboBox* List(const char* name, const QString& tip = QString())
     return box;
 }
 
-// A spin edit with its unit after it.
-QWidget* WithUnit(QWidget* control, const QString& unit, QLabel** unitLabel = nullptr, const char* unitName = nullptr)
-{
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(control);
-    auto* label = new QLabel(unit);
-    if (unitName)
-        label->setObjectName(QLatin1String(unitName));
-    if (unitLabel)
-        *unitLabel = label;
-    layout->addWidget(label, 1);
-    return row;
-}
-
 // Editors of the alarm grid's cells: the sensor list and the two minute counts.
 class TAlarmDelegate final : public QStyledItemDelegate {
 public:
@@ -389,15 +373,15 @@ QWidget* TfrCfgBrellowFX::BuildSensor()
     cboSensorProcessMode = List("cboSensorProcessMode");
     form->addRow(QStringLiteral("&Process Mode:"), cboSensorProcessMode);
     form->addRow(QStringLiteral("Reject &Below (Low):"),
-                 WithUnit(Edit("edtRejectLow"), QString(), &lblRejectLowUnits, "lblRejectLowUnits"));
+                 WithUnit(Edit("edtRejectLow"), QString(), "lblRejectLowUnits"));
     form->addRow(QStringLiteral("Reject &Above (High):"),
-                 WithUnit(Edit("edtRejectHigh"), QString(), &lblRejectHighUnits, "lblRejectHighUnits"));
+                 WithUnit(Edit("edtRejectHigh"), QString(), "lblRejectHighUnits"));
     gbxDeltaLogging = Named(new QGroupBox(QStringLiteral(" Delta Logging (Non pulse sources) ")), "gbxDeltaLogging");
     auto* delta = new QFormLayout(gbxDeltaLogging);
     delta->addRow(QStringLiteral("First &Routine Log (hour):"), Spin("spnFirstDeltaLogHour", 23));
     delta->addRow(QStringLiteral("Routine Log &Rate:"), WithUnit(Spin("spnDeltaLogRate", 1440), QStringLiteral("mins")));
     delta->addRow(QStringLiteral("Log if delta exceeds +/-"),
-                  WithUnit(Edit("edtLogHysteresis"), QString(), &lblDeltaUnits, "lblDeltaUnits"));
+                  WithUnit(Edit("edtLogHysteresis"), QString(), "lblDeltaUnits"));
     form->addRow(gbxDeltaLogging);
     auto* auxiliary = new QGroupBox(QStringLiteral(" Auxiliary Logging Control "));
     auto* auxRows = new QVBoxLayout(auxiliary);
@@ -407,6 +391,9 @@ QWidget* TfrCfgBrellowFX::BuildSensor()
         auxRows->addWidget(Check(name, caption));
     form->addRow(auxiliary);
     pgcSensor->addTab(logging, QStringLiteral("Logging"));
+    lblRejectLowUnits = pgcSensor->findChild<QLabel*>(QStringLiteral("lblRejectLowUnits"));
+    lblRejectHighUnits = pgcSensor->findChild<QLabel*>(QStringLiteral("lblRejectHighUnits"));
+    lblDeltaUnits = pgcSensor->findChild<QLabel*>(QStringLiteral("lblDeltaUnits"));
     return pgcSensor;
 }
 

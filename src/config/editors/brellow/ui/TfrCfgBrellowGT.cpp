@@ -29,16 +29,6 @@ constexpr int kPageComms = 3;
 constexpr int kPageAddressing = 4;
 constexpr int kPageSchedule = 5;
 
-QWidget* WithUnit(QWidget* control, const QString& unit)
-{
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(control);
-    layout->addWidget(new QLabel(unit), 1);
-    return row;
-}
-
 } // namespace
 
 TfrCfgBrellowGT::TfrCfgBrellowGT(QWidget* owner, TFixedEditorServices services)

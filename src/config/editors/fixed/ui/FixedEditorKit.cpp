@@ -60,6 +60,19 @@ void AddLoggingAndAlarmTabs(QTabWidget& sensor, const char* rejectCaption)
     sensor.addTab(alarms, QStringLiteral("Alarms"));
 }
 
+QWidget* WithUnit(QWidget* control, const QString& unit, const char* unitName)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(control);
+    auto* label = new QLabel(unit);
+    if (unitName)
+        label->setObjectName(QLatin1String(unitName));
+    layout->addWidget(label, 1);
+    return row;
+}
+
 TFixedEditorServices GlobalEditorServices()
 {
     const TGlobalSettings& globals = Globals();

@@ -63,6 +63,9 @@ inline QTimeEdit* Time(const char* name)
     return time;
 }
 
+// A control with its unit after it, as one row; unitName names the unit's label.
+QWidget* WithUnit(QWidget* control, const QString& unit, const char* unitName = nullptr);
+
 inline QWidget* Sheet(QFormLayout*& form, const char* name)
 {
     auto* page = Named(new QWidget, name);

@@ -153,6 +153,25 @@ TEST(TfrCfgBrellowFX, AnEditOfOneControlChangesOnlyItsField)
     ExpectEditsChangeOnlyTheirBytes<TRig>(cases, FixtureImage());
 }
 
+TEST(TfrCfgBrellowFX, CodesTheUserDidNotTouchSurviveTheWriteBack)
+{
+    QByteArray image = FixtureImage();
+    Put16(image, 40, 2);                           // a date format code no entry shows
+    Put16(image, 22, 9);                           // no such power mode
+    Put16(image, kSensor1 + kSensorStride, 17);    // sensor 2: no such source
+    Put16(image, kSensor1 + 4, 0x99);              // sensor 1: no such display format
+    Put16(image, kAlarm1 + kAlarmStride + 12, 9);  // alarm 2 watches no sensor record
+    Put16(image, kFTPPrimary + 182, 0xFFC8);       // the FTP flag bits no box owns
+    TRig rig(image);
+    rig.WalkPages(kPageIds);
+    EXPECT_EQ(rig.Cell(2, TfrCfgBrellowFX::kColSensor)->text(), "9");
+    rig.Type("edtSiteName", "Weir 4");
+    rig.Control<QCheckBox>("cbxFTPPrimaryPassiveMode")->click();
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(ImageDifferences(rig.Working(), image), (QList<int>{kSiteName + 5, kFTPPrimary + 182}));
+    EXPECT_EQ(Get16(rig.Working(), kFTPPrimary + 182), int(qint16(0xFFE8)));
+}
+
 TEST(TfrCfgBrellowFX, AnAlarmCellEditWritesItsRecordAtOnce)
 {
     struct TCase {

@@ -66,7 +66,7 @@ TEST(TfrCfgBrellowGT, EveryPageShowsWithoutWarningsAndChangesNothing)
     {
         TRig rig;
         rig.WalkPages(kPageIds);
-        EXPECT_EQ(rig.Frame->FrameName, "CONFIG_BrellowGT");
+        EXPECT_EQ(rig.Frame->FrameName, "CONFIG_BRELLOWGT");
         EXPECT_EQ(rig.Control<QLineEdit>("edtSiteName")->text(), "Tower");
         EXPECT_EQ(rig.Control<QLineEdit>("edtUTCOffset")->text(), "10.0");
         EXPECT_EQ(rig.Control<QComboBox>("cbxRS232Speed")->currentText(), "9600");
@@ -200,5 +200,5 @@ TEST(TfrCfgBrellowGT, TheRegistryMakesTheEditorForItsContentId)
     ASSERT_TRUE(registry.Has(26));
     std::unique_ptr<TfrContentFrame> frame(registry.Make(26, nullptr));
     ASSERT_NE(dynamic_cast<TfrCfgBrellowGT*>(frame.get()), nullptr);
-    EXPECT_EQ(frame->FrameName, "CONFIG_BrellowGT");
+    EXPECT_EQ(frame->FrameName, "CONFIG_BRELLOWGT");
 }

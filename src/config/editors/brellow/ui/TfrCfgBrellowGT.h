@@ -7,7 +7,9 @@ class QLabel;
 class QSpinBox;
 class QTimeEdit;
 
-inline constexpr TEditorModel kBrellowGTEditorModel{26, "CONFIG_BrellowGT", 260, 256, ".brellowgtcfg", 8,
+// The frame name is the one the window looks for when it decides whether
+// the model's editor is already on show.
+inline constexpr TEditorModel kBrellowGTEditorModel{26, "CONFIG_BRELLOWGT", 260, 256, ".brellowgtcfg", 8,
                                                     "Defaults/default.BrellowGTcfg", 0, "BrellowGT", false, true};
 
 // The Brellow GT and GT 4G configuration editor: the image that lives as a

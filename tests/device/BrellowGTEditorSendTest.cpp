@@ -9,6 +9,8 @@
 #include "TSimGTModule.h"
 #include "TfrCfgBrellowGT.h"
 
+#include <QSpinBox>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -76,4 +78,21 @@ TEST(BrellowGTEditorSend, AnAnswerOfTooFewLinesKeepsThePreviousConfiguration)
     EXPECT_EQ(*rig.Profile.ModelImage(), before);
     EXPECT_EQ(editor->Session()->WorkingCopy(), before);
     EXPECT_EQ(editor->findChild<QLineEdit*>("edtSiteName")->text(), site);
+}
+
+TEST(BrellowGTEditorSend, TheCommsAddressTravelsInsideTheText)
+{
+    TDeviceRig rig(19, TSimTransport::Serial);
+    (void)LoadSimGTModule(rig.Modem, 19, "GT000123", 5);
+    ASSERT_TRUE(rig.ConnectAs(19));
+    ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+    const std::unique_ptr<TfrCfgBrellowGT> editor = OpenFixedEditor<TfrCfgBrellowGT>(rig);
+    editor->findChild<QSpinBox*>("spnCommsAddress")->setValue(55);
+    ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+
+    const TGTParseResult parsed = ParseGTConfigText(StoredText(rig, 19));
+    ASSERT_EQ(parsed.Status, TGTParseStatus::Parsed);
+    // The address is the word at byte 242 of the image.
+    EXPECT_EQ(Get16(parsed.Image, 242), 55);
+    EXPECT_EQ(rig.Profile.CommsAddr, 55);
 }

@@ -182,11 +182,14 @@ TEST(BrellowFXEditorSend, SectionsThatFailedToGoAreSentAgainNextTime)
 TEST(BrellowFXEditorSend, ResetDeviceClearsTheDataPointersOnlyAfterTheDefaultsWereSent)
 {
     constexpr quint16 kDataPointers = 100; // registers 100-103
+    enum class TOutcome { Sent, LoggerFallsSilent, DefaultsRefused };
     struct TCase {
         const char* Name;
-        bool LoggerFallsSilent;
+        TOutcome Outcome;
     };
-    const TCase cases[] = {{"the send succeeds", false}, {"the logger stops answering", true}};
+    const TCase cases[] = {{"the send succeeds", TOutcome::Sent},
+                           {"the logger stops answering", TOutcome::LoggerFallsSilent},
+                           {"the defaults fail a check", TOutcome::DefaultsRefused}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TLogger logger(TSimTransport::TcpClient);
@@ -194,22 +197,27 @@ TEST(BrellowFXEditorSend, ResetDeviceClearsTheDataPointersOnlyAfterTheDefaultsWe
         logger.Rig.Sim.Device.LoadRegisterImage(kDataPointers, pointers);
         QByteArray defaults = FixtureImage();
         PutText(defaults, kSiteName, "Default");
+        if (c.Outcome == TOutcome::DefaultsRefused)
+            Put16(defaults, kPowerEnd, 700); // ends before its 08:00 start
         ASSERT_TRUE(WriteDefaultsFile(logger.Rig, QStringLiteral("Defaults/default.brellowFXcfg"), defaults));
 
-        if (c.LoggerFallsSilent)
+        if (c.Outcome == TOutcome::LoggerFallsSilent)
             logger.Rig.Sim.Logger.Faults.AnswerLimit = logger.Rig.Sim.Logger.Counters.Requests + 1;
         logger.Rig.Prompter.QueueResult(TModalResult::Yes);
         ASSERT_TRUE(RunEditorAction(*logger.Editor, kActionResetDevice));
 
-        EXPECT_EQ(logger.Rig.Comms.Connected(), !c.LoggerFallsSilent);
-        EXPECT_EQ(logger.Rig.Sim.Device.RegisterImage(kDataPointers, 4),
-                  c.LoggerFallsSilent ? pointers : QByteArray(8, '\0'));
-        EXPECT_EQ(logger.Registers().left(7) == QByteArray("Default"), !c.LoggerFallsSilent);
-        // Every section goes, whatever the link.
-        if (!c.LoggerFallsSilent) {
-            auto expected = kAllSections;
-            expected.emplace_back(100, 4);
+        const bool sent = c.Outcome == TOutcome::Sent;
+        EXPECT_EQ(logger.Rig.Comms.Connected(), c.Outcome != TOutcome::LoggerFallsSilent);
+        EXPECT_EQ(logger.Rig.Sim.Device.RegisterImage(kDataPointers, 4), sent ? QByteArray(8, '\0') : pointers);
+        EXPECT_EQ(logger.Registers().left(7) == QByteArray("Default"), sent);
+        // Every section goes, whatever the link, and then the pointers.
+        auto expected = kAllSections;
+        expected.emplace_back(100, 4);
+        if (sent) {
             EXPECT_EQ(logger.Writes(), expected);
+        }
+        if (c.Outcome == TOutcome::DefaultsRefused) {
+            EXPECT_TRUE(logger.Writes().empty());
         }
         EXPECT_FALSE(logger.Rig.Comms.Busy);
     }

@@ -501,6 +501,10 @@ TEST(TfrCfgBrellowFX, SaveWritesTheReportForAnRtfOrPdfName)
         EXPECT_TRUE(info.contains("(A4)")) << info.toStdString();
         const QString text = QString::fromUtf8(RunTool("pdftotext", {"-enc", "UTF-8", path, "-"}));
         EXPECT_TRUE(text.contains("9.5 hours")) << text.toStdString();
+        // 1700000000 seconds: 2023-11-14 22:13:20 as written, no zone applied or named.
+        const QRegularExpressionMatch stamp = QRegularExpression("[^\n]*22:13:20[^\n]*").match(text);
+        ASSERT_TRUE(stamp.hasMatch()) << text.left(400).toStdString();
+        EXPECT_FALSE(stamp.captured(0).contains(QRegularExpression("UTC|GMT"))) << stamp.captured(0).toStdString();
         EXPECT_FALSE(text.contains("s3cret"));
     }
 }

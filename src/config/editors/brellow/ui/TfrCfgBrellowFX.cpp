@@ -898,7 +898,8 @@ void TfrCfgBrellowFX::BuildConfigurationReport(TReport& report)
     TBrellowFXReportFormat format;
     format.Locale = QLocale();
     format.DateFormat = QLocale().dateFormat(QLocale::ShortFormat);
-    format.TimeFormat = QLocale().timeFormat(QLocale::LongFormat);
+    // The stamp is a wall-clock time with no zone: the long format without its zone name.
+    format.TimeFormat = QLocale().timeFormat(QLocale::LongFormat).remove(QLatin1Char('t')).trimmed();
     format.Prompter = &Prompter();
     BuildBrellowFXReport(report, FSession->WorkingCopy(), controls, format);
 }

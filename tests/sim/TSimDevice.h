@@ -103,8 +103,10 @@ public:
     [[nodiscard]] bool IsOffline() const;
 
     // Service-log records written to memory 0x8888 are appended to the
-    // register database 0x8888 (read back by byte offset).
+    // register database 0x8888 (read back by byte offset). Once a K8 has
+    // that database its size shows in registers 101-102.
     static constexpr quint16 kServiceLogAddress = 0x8888;
+    static constexpr quint16 kServiceLogSizeRegister = 101;
 
     // Every register and memory write the host made, in arrival order
     // (a retry that the device answered again counts once per copy).

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Texts.h"
+
+// Texts of the bench instruments and the K8 bench calibration. Messages
+// with "\n" show line breaks.
+namespace Benchstr {
+inline constexpr TText CannotOpenMeter{"Benchstr", "CannotOpenMeter", "Unable to connect to DMM. Error Code: %d"};
+inline constexpr TText CannotOpenSupply{"Benchstr", "CannotOpenSupply",
+                                        "Unable to connect to Power Supply. Error Code: %d"};
+inline constexpr TText CannotReopenMeter{"Benchstr", "CannotReopenMeter", "Unable to connect to DMM"};
+inline constexpr TText CannotReopenSupply{"Benchstr", "CannotReopenSupply", "Unable to connect to Power Supply"};
+inline constexpr TText Resend{"Benchstr", "Resend", "Connection to device potentially lost. Resend Command: '%s' ?"};
+inline constexpr TText MeterTimeout{"Benchstr", "MeterTimeout",
+                                    "Timeout error waiting for DMM\n\nThe calibration process will now end."};
+inline constexpr TText MeterNoAverage{"Benchstr", "MeterNoAverage",
+                                      "The DMM did not report its average reading.\n\nThe calibration process will "
+                                      "now end."};
+inline constexpr TText Reconfigure{"Benchstr", "Reconfigure",
+                                   "Failure to reconfigure logger.\n\nThe calibration process will now end."};
+inline constexpr TText ReconfigureCurrent{"Benchstr", "ReconfigureCurrent",
+                                          "Failure to reconfigure logger during AOut current calibration.\n\nThe "
+                                          "calibration process will now end."};
+inline constexpr TText FitFailed{"Benchstr", "FitFailed",
+                                 "Failure to calculate calibration points.\n\nThe calibration process will now end."};
+inline constexpr TText LoggerSilent{"Benchstr", "LoggerSilent",
+                                    "The logger did not report its readings during the measurement.\n\nThe "
+                                    "calibration process will now end."};
+inline constexpr TText ServiceLogWrite{"Benchstr", "ServiceLogWrite",
+                                       "The validation results could not be written to the logger's service "
+                                       "log.\n\nThe calibration process will now end."};
+inline constexpr TText OutputOffset{"Benchstr", "OutputOffset", "AOut c value calculated as %s\n\nAbort calibration?."};
+} // namespace Benchstr

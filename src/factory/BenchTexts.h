@@ -31,3 +31,9 @@ inline constexpr TText ServiceLogWrite{"Benchstr", "ServiceLogWrite",
                                        "log.\n\nThe calibration process will now end."};
 inline constexpr TText OutputOffset{"Benchstr", "OutputOffset", "AOut c value calculated as %s\n\nAbort calibration?."};
 } // namespace Benchstr
+
+namespace Benchstr {
+inline constexpr TText TableUpdateFailed{"Benchstr", "TableUpdateFailed", "Calibration Table update failed"};
+inline constexpr TText RunComplete{"Benchstr", "RunComplete", "Calibration of TamrixK8 Complete"};
+inline constexpr TText RunFailed{"Benchstr", "RunFailed", "Calibration of TamrixK8 did not complete successfully."};
+} // namespace Benchstr

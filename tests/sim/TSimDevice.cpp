@@ -197,6 +197,14 @@ void TSimDevice::ApplyMemoryWrite(quint16 address, const QByteArray& bytes)
         return;
     }
     LoadMemory(address, bytes);
+    // A K8 keeps its 100-byte calibration table at memory 1024 and shows it
+    // as registers 1025-1074; the table carries no comms address.
+    if (K8Family() && address == kCalibrationAddress && bytes.size() == kK8CalibrationTableBytes) {
+        LoadRegisterImage(kK8CalibrationTableRegister, bytes);
+        if (const auto hook = OnMemoryWritten)
+            hook(address, bytes);
+        return;
+    }
     // A new comms address in the calibration block takes effect for later frames.
     if (address <= kCalibrationAddress + 47 && address + bytes.size() > kCalibrationAddress + 46)
         Address = static_cast<quint16>(MemoryByte(kCalibrationAddress + 46) | (MemoryByte(kCalibrationAddress + 47) << 8));

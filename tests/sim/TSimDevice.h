@@ -107,6 +107,8 @@ public:
     // that database its size shows in registers 101-102.
     static constexpr quint16 kServiceLogAddress = 0x8888;
     static constexpr quint16 kServiceLogSizeRegister = 101;
+    static constexpr int kK8CalibrationTableBytes = 100;
+    static constexpr quint16 kK8CalibrationTableRegister = 1025;
 
     // Every register and memory write the host made, in arrival order
     // (a retry that the device answered again counts once per copy).

@@ -3,6 +3,7 @@
 // SIGUSR1 writes the --dump file at once, SIGINT, SIGTERM and SIGHUP end it
 // after writing the file.
 #include "Clock.h"
+#include "TSimBench.h"
 #include "TSimDevice.h"
 #include "TSimDump.h"
 #include "TSimGTLine.h"
@@ -113,8 +114,13 @@ int main(int argc, char** argv)
                             QStringLiteral("Refuse every request of this function (NAK 4)."), QStringLiteral("f")),
          0, &faults.NakFunction},
     };
+    const QCommandLineOption bench(QStringLiteral("bench"),
+                                   QStringLiteral("Also serve the factory bench of a K8 (types 17, 18): a multimeter "
+                                                  "and a power supply speaking SCPI on these loopback TCP ports "
+                                                  "(0: any free port), wired to the logger's inputs."),
+                                   QStringLiteral("meter-port,supply-port"));
     parser.addOptions({model, address, serial, seed, tcp, udp, dial, pty, modem, samples, dump, silent, duplicate,
-                       onlyRetry});
+                       onlyRetry, bench});
     for (const TIntOption& o : intOptions)
         parser.addOption(o.Option);
     parser.process(app);
@@ -202,6 +208,25 @@ int main(int argc, char** argv)
             return 1;
         }
         out << (parser.isSet(modem) ? "Module on " : "Serial ") << terminal->SlavePath() << Qt::endl;
+    }
+    std::unique_ptr<TSimBench> benchInstruments;
+    if (parser.isSet(bench)) {
+        const QStringList ports = parser.value(bench).split(QLatin1Char(','));
+        bool meterOk = false;
+        bool supplyOk = false;
+        const int meterPort = ports.value(0).toInt(&meterOk);
+        const int supplyPort = ports.value(1).toInt(&supplyOk);
+        if (ports.size() != 2 || !meterOk || !supplyOk || !device.K8Family()) {
+            err << "--bench wants meter-port,supply-port and a K8 model (17 or 18)" << Qt::endl;
+            return 2;
+        }
+        benchInstruments = std::make_unique<TSimBench>(device);
+        if (!benchInstruments->Start(meterPort, supplyPort)) {
+            err << "cannot listen for the bench instruments" << Qt::endl;
+            return 1;
+        }
+        out << "Multimeter TCPIP0::127.0.0.1::" << benchInstruments->MeterPort() << "::SOCKET" << Qt::endl;
+        out << "Power supply TCPIP0::127.0.0.1::INSTR on port " << benchInstruments->SupplyPort() << Qt::endl;
     }
     if (!tcpServer && !udpEndpoint && !dialer && !terminal) {
         err << "Nothing to serve: give --tcp, --udp, --dial, --pty or --modem." << Qt::endl;

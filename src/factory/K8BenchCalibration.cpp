@@ -1,0 +1,695 @@
+#include "K8BenchCalibration.h"
+
+#include "BenchTexts.h"
+#include "Clock.h"
+#include "FormatText.h"
+#include "Prompter.h"
+#include "ServiceLog.h"
+#include "TLoggerCommunication.h"
+#include "TLoggerProfile.h"
+
+#include <QLocale>
+#include <QtEndian>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// K8 configuration image fields and their parameter dictionary indexes.
+constexpr int kImageOutputLevel = 4030;   // 2 bytes, dictionary 75
+constexpr int kImageAin1Range = 4036;     // 4 bytes, dictionary 76
+constexpr int kImageAin2Range = 4040;     // 4 bytes, dictionary 77
+constexpr int kImageOutputMode = 4045;    // 1 byte, dictionary 80
+constexpr int kImageCalibrationBits = 4046; // bit 7, dictionary 79
+constexpr std::int32_t kDictOutputLevel = 75;
+constexpr std::int32_t kDictAin1Range = 76;
+constexpr std::int32_t kDictAin2Range = 77;
+constexpr std::int32_t kDictCalibrationBits = 79;
+constexpr std::int32_t kDictOutputMode = 80;
+constexpr quint8 kOutputCalibrationBit = 0x80;
+
+// Range codes of the inputs.
+constexpr qint32 kRangeCurrent = 1; // "0 - 20 mA"
+
+// Counts per unit of the bench quantity.
+constexpr double kScaleSupply = 125.5049115914;
+constexpr double kScaleBattery = 488.9552238806;
+constexpr double kScaleCurrent = 2533342.6356607997;
+constexpr double kOutputVoltageCounts = 20 * 40.95;
+constexpr double kOutputCurrentCounts = 5 * 40950;
+
+struct TVoltageRange {
+    qint32 Code;
+    double FullScale;
+    int RangeIndex; // in the table
+    int LabelNumber;
+    double Scale;
+    quint16 Codes[2];
+    int ValidationSamples;
+    double ToLoggerUnit; // meter volts to the validation's unit
+};
+constexpr TVoltageRange kVoltageRanges[] = {
+    {3, 0.1, 0, 1, 405662.3915, {1000, 1001}, 10000, 1000},
+    {4, 5.0, 3, 4, 12676.94973, {1006, 1007}, 2000, 1},
+    {5, 30.0, 4, 5, 1584.618717, {1008, 1009}, 2000, 1},
+};
+
+// Waits: 2 s and 8 s as 50 ms cycles.
+constexpr int kSettleCycleMs = 50;
+constexpr int kSettle2s = 40;
+constexpr int kSettle8s = 160;
+constexpr int kOutputFirstPauseMs = 500;
+
+const QByteArray kMeterVolts = ":CONFigure:VOLTage:DC AUTO,MAXimum \n";
+const QByteArray kMeterAmps = ":CONFigure:CURRent:DC AUTO,MAXimum \n";
+
+void PutFloat(QByteArray& payload, float value)
+{
+    quint32 bits;
+    std::memcpy(&bits, &value, 4);
+    char le[4];
+    qToLittleEndian<quint32>(bits, le);
+    payload.append(le, 4);
+}
+
+float FloatOf(const quint16* words, int index)
+{
+    const quint32 bits = quint32(words[2 * index]) | (quint32(words[2 * index + 1]) << 16);
+    float value;
+    std::memcpy(&value, &bits, 4);
+    return value;
+}
+
+QString FloatText(double value)
+{
+    return QLocale().toString(value, 'g', 15);
+}
+
+} // namespace
+
+struct TK8BenchCalibration::TMeans {
+    std::array<TRunningMean, 5> Inputs;
+};
+
+TK8BenchCalibration::TK8BenchCalibration(TLoggerCommunication& comms, TLoggerProfile& profile, TPrompter& prompter,
+                                         TClock& clock, TBenchSettings settings)
+    : FComms(comms)
+    , FProfile(profile)
+    , FPrompter(prompter)
+    , FClock(clock)
+    , FSessions(clock, prompter, std::move(settings))
+{
+}
+
+TK8BenchCalibration::~TK8BenchCalibration() = default;
+
+bool TK8BenchCalibration::Fail(const QString& message)
+{
+    FPrompter.ShowError(message);
+    return false;
+}
+
+void TK8BenchCalibration::Label(const QString& name, double value)
+{
+    if (OnLabel)
+        OnLabel(name, FloatText(value));
+}
+
+void TK8BenchCalibration::Settle(int cycles)
+{
+    FSessions.Wait(cycles, kSettleCycleMs);
+}
+
+bool TK8BenchCalibration::Measure(int samples, bool raw, std::initializer_list<int> inputs, double& reading,
+                                  TMeans& means, TBenchSessions::TPollOrder order)
+{
+    means = TMeans();
+    const auto hook = [&] {
+        if (!FComms.Connected())
+            return;
+        if (raw) {
+            quint16 words[5] = {0, 0, 0, 0, 0};
+            if (FComms.ReadRawAnalogInputs(words) != TResultCode::Done)
+                return;
+            for (const int i : inputs)
+                means.Inputs[size_t(i)].Add(words[i]);
+        } else {
+            quint16 words[10] = {};
+            if (FComms.ReadRawDedicatedInputs(words) != TResultCode::Done)
+                return;
+            for (const int i : inputs)
+                means.Inputs[size_t(i)].Add(FloatOf(words, i));
+        }
+    };
+    const std::optional<double> average = FSessions.ReadMeterAverage(samples, hook, order);
+    if (!average)
+        return false;
+    reading = *average;
+    // A logger that never answered has no mean: a zero would be fitted or
+    // recorded as if it had been read.
+    for (const int i : inputs) {
+        if (means.Inputs[size_t(i)].Count() < kMinLoggerReads)
+            return Fail(Tr(Benchstr::LoggerSilent));
+    }
+    return true;
+}
+
+bool TK8BenchCalibration::MeasureOutput(int samples, double countsPerUnit, double& counts, int pauseMs)
+{
+    const std::optional<double> average =
+        FSessions.ReadMeterAverage(samples, {}, TBenchSessions::TPollOrder::HookThenQuery, pauseMs);
+    if (!average)
+        return false;
+    counts = *average * countsPerUnit;
+    return true;
+}
+
+bool TK8BenchCalibration::AppendValidation(quint16 code, const QByteArray& payload)
+{
+    if (payload.size() > 255)
+        return Fail(Tr(Benchstr::ServiceLogWrite));
+    const quint32 time = ServiceLogTime(FClock.NowUtc().toLocalTime());
+    if (FComms.WriteServiceLogEntry(time, code, quint8(payload.size()), payload) != TResultCode::Done)
+        return Fail(Tr(Benchstr::ServiceLogWrite));
+    return true;
+}
+
+bool TK8BenchCalibration::SendConfigChanges(std::vector<std::int32_t> indexes)
+{
+    return FComms.SendConfig(0, &indexes) == TResultCode::Done;
+}
+
+bool TK8BenchCalibration::SetK8InputRange(qint32 range)
+{
+    if (!FProfile.K8Image)
+        return false;
+    qToLittleEndian<qint32>(range, FProfile.K8Image->data() + kImageAin1Range);
+    qToLittleEndian<qint32>(range, FProfile.K8Image->data() + kImageAin2Range);
+    return SendConfigChanges({kDictAin1Range, kDictAin2Range});
+}
+
+bool TK8BenchCalibration::SetK8OutputMode(quint8 mode)
+{
+    if (!FProfile.K8Image)
+        return false;
+    (*FProfile.K8Image)[kImageOutputMode] = char(mode);
+    return SendConfigChanges({kDictOutputMode});
+}
+
+bool TK8BenchCalibration::SetK8OutputValue(quint16 level)
+{
+    if (!FProfile.K8Image)
+        return false;
+    qToLittleEndian<quint16>(level, FProfile.K8Image->data() + kImageOutputLevel);
+    return SendConfigChanges({kDictOutputLevel});
+}
+
+bool TK8BenchCalibration::SetK8OutputCalibrationBit(bool on)
+{
+    if (!FProfile.K8Image)
+        return false;
+    quint8 bits = quint8((*FProfile.K8Image)[kImageCalibrationBits]);
+    bits = on ? quint8(bits | kOutputCalibrationBit) : quint8(bits & ~kOutputCalibrationBit);
+    (*FProfile.K8Image)[kImageCalibrationBits] = char(bits);
+    return SendConfigChanges({kDictCalibrationBits});
+}
+
+void TK8BenchCalibration::SendTableQuietly()
+{
+    if (WriteCalibrationTable) {
+        WriteCalibrationTable();
+        return;
+    }
+    if (K8CalibrationTable::Send(FComms, FProfile) != TResultCode::Done)
+        FPrompter.ShowError(Tr(Benchstr::TableUpdateFailed));
+}
+
+bool TK8BenchCalibration::StoreInputPair(int offset, const TTwoPointFit& fit)
+{
+    const std::optional<quint16> m = K8CalibrationTable::EncodeSlope(fit.M);
+    const std::optional<quint16> c = K8CalibrationTable::EncodeNegativeOffset(fit.C);
+    if (!m || !c || !FProfile.K8CalibrationTable)
+        return false;
+    K8CalibrationTable::PutPair(*FProfile.K8CalibrationTable, offset, *m, *c);
+    return true;
+}
+
+bool TK8BenchCalibration::CalibrateK8InputRanges(bool run)
+{
+    if (!run)
+        return false;
+    for (const TVoltageRange& range : kVoltageRanges) {
+        if (!SetK8InputRange(range.Code))
+            return Fail(Tr(Benchstr::Reconfigure));
+        if (!FSessions.SendSupply(":SOURce1:VOLTage 0\n") || !FSessions.SendSupply(":SOURce1:CURRent 0.5\n")
+            || !FSessions.SendSupply(":OUTPut CH1,ON \n"))
+            return false;
+        FSessions.SendMeter(kMeterVolts);
+        Settle(kSettle2s);
+        double low = 0;
+        double high = 0;
+        TMeans lowMeans;
+        TMeans highMeans;
+        if (!Measure(10000, true, {0, 1}, low, lowMeans))
+            return false;
+        if (!FSessions.SendSupply(":SOURce1:VOLTage " + FormatSetPoint(range.FullScale, 1, 2) + "\n"))
+            return false;
+        Settle(kSettle8s);
+        if (!Measure(10000, true, {0, 1}, high, highMeans))
+            return false;
+        std::array<TTwoPointFit, 2> fits;
+        for (int ch = 0; ch < 2; ++ch) {
+            const std::optional<TTwoPointFit> fit =
+                FitInput(range.Scale * low, range.Scale * high, lowMeans.Inputs[size_t(ch)].Mean(),
+                         highMeans.Inputs[size_t(ch)].Mean());
+            // An offset above 0 cannot be stored; the pairs of this range
+            // stay as they were.
+            if (!fit || fit->C > 0 || !K8CalibrationTable::EncodeSlope(fit->M)
+                || !K8CalibrationTable::EncodeNegativeOffset(fit->C))
+                return Fail(Tr(Benchstr::FitFailed));
+            fits[size_t(ch)] = *fit;
+        }
+        for (int ch = 0; ch < 2; ++ch) {
+            const QString stem = QStringLiteral("lblK8CalibAIN%1%2").arg(ch + 1).arg(range.LabelNumber);
+            Label(stem + QLatin1Char('m'), fits[size_t(ch)].M);
+            Label(stem + QLatin1Char('c'), fits[size_t(ch)].C);
+            (void)StoreInputPair(K8CalibrationTable::VoltageRangePair(range.RangeIndex, ch), fits[size_t(ch)]);
+        }
+    }
+    SendTableQuietly();
+    return true;
+}
+
+bool TK8BenchCalibration::ValidateK8InputRanges(int step, bool calibrated)
+{
+    if (!calibrated || step <= 0)
+        return false;
+    for (const TVoltageRange& range : kVoltageRanges) {
+        if (!SetK8InputRange(range.Code))
+            return Fail(Tr(Benchstr::Reconfigure));
+        std::array<QByteArray, 2> payloads;
+        for (int p = 0; p <= 100; p += step) {
+            const float setPoint = float(range.FullScale * p * 0.01);
+            if (!FSessions.SendSupply(":SOURce1:VOLTage " + FormatSetPoint(setPoint, 1, 2) + "\n")
+                || !FSessions.SendSupply(":OUTPut CH1,ON \n"))
+                return false;
+            FSessions.SendMeter(kMeterVolts);
+            Settle(kSettle2s);
+            double reading = 0;
+            TMeans means;
+            if (!Measure(range.ValidationSamples, false, {0, 1}, reading, means,
+                         TBenchSessions::TPollOrder::QueryThenHook))
+                return false;
+            for (int ch = 0; ch < 2; ++ch) {
+                PutFloat(payloads[size_t(ch)], float(reading * range.ToLoggerUnit));
+                PutFloat(payloads[size_t(ch)], float(means.Inputs[size_t(ch)].Mean()));
+            }
+        }
+        for (int ch = 0; ch < 2; ++ch) {
+            if (!AppendValidation(range.Codes[ch], payloads[size_t(ch)]))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool TK8BenchCalibration::CalibrateK8VInVExtBat(bool run)
+{
+    if (!run)
+        return false;
+    if (!FSessions.SendSupply(":SOURce2:VOLTage 11\n") || !FSessions.SendSupply(":OUTPut CH2,ON \n"))
+        return false;
+    FSessions.SendMeter(kMeterVolts);
+    Settle(kSettle2s);
+    double low = 0;
+    double high = 0;
+    TMeans lowMeans;
+    TMeans highMeans;
+    if (!Measure(10000, true, {2, 3}, low, lowMeans))
+        return false;
+    if (!FSessions.SendSupply(":SOURce2:VOLTage 30 \n"))
+        return false;
+    Settle(kSettle2s);
+    if (!Measure(10000, true, {2, 3}, high, highMeans))
+        return false;
+    const int pairs[2] = {K8CalibrationTable::kVInPair, K8CalibrationTable::kVExtBatPair};
+    const QString stems[2] = {QStringLiteral("lblK8CalibVIn"), QStringLiteral("lblK8CalibVExtBat")};
+    std::array<TTwoPointFit, 2> fits;
+    for (int k = 0; k < 2; ++k) {
+        const std::optional<TTwoPointFit> fit = FitInput(kScaleSupply * low, kScaleSupply * high,
+                                                         lowMeans.Inputs[size_t(2 + k)].Mean(),
+                                                         highMeans.Inputs[size_t(2 + k)].Mean());
+        if (!fit || !K8CalibrationTable::EncodeSlope(fit->M) || !K8CalibrationTable::EncodeNegativeOffset(fit->C))
+            return Fail(Tr(Benchstr::FitFailed));
+        fits[size_t(k)] = *fit;
+    }
+    for (int k = 0; k < 2; ++k) {
+        Label(stems[k] + QLatin1Char('m'), fits[size_t(k)].M);
+        Label(stems[k] + QLatin1Char('c'), fits[size_t(k)].C);
+        (void)StoreInputPair(pairs[k], fits[size_t(k)]);
+    }
+    SendTableQuietly();
+    return true;
+}
+
+bool TK8BenchCalibration::ValidateK8VInVExtBat(int step, bool calibrated)
+{
+    if (!calibrated || step <= 0)
+        return false;
+    std::array<QByteArray, 2> payloads;
+    for (int p = 40; p <= 100; p += step) {
+        const float setPoint = float(p * 30 * 0.01);
+        if (!FSessions.SendSupply(":SOURce2:VOLTage " + FormatSetPoint(setPoint, 1, 2) + "\n")
+            || !FSessions.SendSupply(":OUTPut CH2,ON \n"))
+            return false;
+        FSessions.SendMeter(kMeterVolts);
+        Settle(kSettle2s);
+        double reading = 0;
+        TMeans means;
+        if (!Measure(2000, false, {2, 3}, reading, means))
+            return false;
+        for (int k = 0; k < 2; ++k) {
+            PutFloat(payloads[size_t(k)], float(reading));
+            PutFloat(payloads[size_t(k)], float(means.Inputs[size_t(2 + k)].Mean()));
+        }
+    }
+    return AppendValidation(1012, payloads[0]) && AppendValidation(1013, payloads[1]);
+}
+
+bool TK8BenchCalibration::CalibrateK8VIntBat(bool run)
+{
+    if (!run)
+        return false;
+    if (!FSessions.SendSupply(":SOURce2:VOLTage 4\n") || !FSessions.SendSupply(":OUTPut CH2,ON \n"))
+        return false;
+    FSessions.SendMeter(kMeterVolts);
+    Settle(kSettle2s);
+    double low = 0;
+    double high = 0;
+    TMeans lowMeans;
+    TMeans highMeans;
+    if (!Measure(10000, true, {4}, low, lowMeans))
+        return false;
+    if (!FSessions.SendSupply(":SOURce2:VOLTage 8 \n"))
+        return false;
+    Settle(kSettle2s);
+    if (!Measure(10000, true, {4}, high, highMeans))
+        return false;
+    const std::optional<TTwoPointFit> fit =
+        FitInput(kScaleBattery * low, kScaleBattery * high, lowMeans.Inputs[4].Mean(), highMeans.Inputs[4].Mean());
+    if (!fit || !StoreInputPair(K8CalibrationTable::kVIntBatPair, *fit))
+        return Fail(Tr(Benchstr::FitFailed));
+    Label(QStringLiteral("lblK8CalibVIntBatm"), fit->M);
+    Label(QStringLiteral("lblK8CalibVIntBatc"), fit->C);
+    SendTableQuietly();
+    return true;
+}
+
+bool TK8BenchCalibration::ValidateK8VIntBat(int step, bool calibrated)
+{
+    if (!calibrated || step <= 0)
+        return false;
+    QByteArray payload;
+    for (int p = 50; p <= 100; p += step) {
+        const float setPoint = float(p * 8 * 0.01);
+        if (!FSessions.SendSupply(":SOURce2:VOLTage " + FormatSetPoint(setPoint, 1, 2) + "\n")
+            || !FSessions.SendSupply(":OUTPut CH2,ON \n"))
+            return false;
+        FSessions.SendMeter(kMeterVolts);
+        Settle(kSettle2s);
+        double reading = 0;
+        TMeans means;
+        if (!Measure(3000, false, {4}, reading, means))
+            return false;
+        PutFloat(payload, float(reading));
+        PutFloat(payload, float(means.Inputs[4].Mean()));
+    }
+    if (!AppendValidation(1014, payload))
+        return false;
+    return FSessions.SendSupply(":SOURce2:VOLTage 13.8 \n") && FSessions.SendSupply(":SOURce1:VOLTage 0 \n");
+}
+
+bool TK8BenchCalibration::CalibrateK8CurrentInput(bool run, int channel)
+{
+    if (!run || channel < 0 || channel > 1)
+        return false;
+    if (!SetK8InputRange(kRangeCurrent))
+        return Fail(Tr(Benchstr::Reconfigure));
+    if (!FSessions.SendSupply(":SOURce1:VOLTage 0.414\n") || !FSessions.SendSupply(":SOURce1:CURRent 0.5\n")
+        || !FSessions.SendSupply(":OUTPut CH1,ON \n"))
+        return false;
+    FSessions.SendMeter(kMeterAmps);
+    Settle(kSettle2s);
+    double low = 0;
+    double high = 0;
+    TMeans lowMeans;
+    TMeans highMeans;
+    if (!Measure(10000, true, {channel}, low, lowMeans))
+        return false;
+    if (!FSessions.SendSupply(":SOURce1:VOLTage 2.07 \n"))
+        return false;
+    Settle(kSettle2s);
+    if (!Measure(10000, true, {channel}, high, highMeans))
+        return false;
+    const std::optional<TTwoPointFit> fit =
+        FitInput(kScaleCurrent * low, kScaleCurrent * high, lowMeans.Inputs[size_t(channel)].Mean(),
+                 highMeans.Inputs[size_t(channel)].Mean());
+    if (!fit || !StoreInputPair(K8CalibrationTable::CurrentInputPair(channel), *fit))
+        return Fail(Tr(Benchstr::FitFailed));
+    Label(QStringLiteral("lblK8Calib420mAm%1").arg(channel + 1), fit->M);
+    Label(QStringLiteral("lblK8Calib420mAc%1").arg(channel + 1), fit->C);
+    SendTableQuietly();
+    return true;
+}
+
+bool TK8BenchCalibration::ValidateK8CurrentInput(int step, bool calibrated, int channel)
+{
+    if (!calibrated || step <= 0 || channel < 0 || channel > 1)
+        return false;
+    if (!SetK8InputRange(kRangeCurrent))
+        return Fail(Tr(Benchstr::Reconfigure));
+    if (!FSessions.SendSupply(":SOURce1:CURRent 0.5\n"))
+        return false;
+    QByteArray payload;
+    for (int p = 20; p <= 100; p += step) {
+        const float setPoint = float(p * 20 * 0.001035);
+        if (!FSessions.SendSupply(":SOURce1:VOLTage " + FormatSetPoint(setPoint, 2, 3) + "\n")
+            || !FSessions.SendSupply(":OUTPut CH1,ON \n"))
+            return false;
+        FSessions.SendMeter(kMeterAmps);
+        Settle(kSettle2s);
+        double reading = 0;
+        TMeans means;
+        if (!Measure(3000, false, {channel}, reading, means))
+            return false;
+        PutFloat(payload, float(reading * 1000));
+        PutFloat(payload, float(means.Inputs[size_t(channel)].Mean()));
+    }
+    return AppendValidation(quint16(1010 + channel), payload);
+}
+
+bool TK8BenchCalibration::EndOutputStep(bool result)
+{
+    (void)SetK8OutputCalibrationBit(false);
+    return result;
+}
+
+bool TK8BenchCalibration::StoreOutputVoltageSegment(int offset, const TTwoPointFit& fit, const QString& labelStem)
+{
+    if (fit.C < -20 || fit.C > 20) {
+        const QString question = FormatText(Tr(Benchstr::OutputOffset), {FloatText(fit.C)});
+        if (FPrompter.ShowMessageBox(question, TDialogType::Warning, TButton::YesNo) == TModalResult::Yes)
+            return false;
+    }
+    const double stored = fit.C >= 0 ? fit.C : 0.0;
+    Label(labelStem + QLatin1Char('m'), fit.M);
+    Label(labelStem + QLatin1Char('c'), stored);
+    const std::optional<quint16> m = K8CalibrationTable::EncodeSlope(fit.M);
+    const std::optional<quint16> c = K8CalibrationTable::EncodeOutputVoltageOffset(fit.C);
+    if (!m || !c || !FProfile.K8CalibrationTable)
+        return Fail(Tr(Benchstr::FitFailed));
+    K8CalibrationTable::PutPair(*FProfile.K8CalibrationTable, offset, *m, *c);
+    return true;
+}
+
+bool TK8BenchCalibration::CalibrateK8OutputVoltage(bool run)
+{
+    if (!run)
+        return false;
+    (void)SetK8OutputCalibrationBit(true);
+    if (!SetK8OutputMode(0) || !SetK8OutputValue(0))
+        return EndOutputStep(Fail(Tr(Benchstr::Reconfigure)));
+    Settle(kSettle2s);
+    FSessions.SendMeter(kMeterVolts);
+    double r0 = 0;
+    if (!MeasureOutput(2000, kOutputVoltageCounts, r0, kOutputFirstPauseMs))
+        return EndOutputStep(false);
+    const auto levelReading = [&](quint16 level, double& counts) {
+        if (!SetK8OutputValue(level))
+            return Fail(Tr(Benchstr::Reconfigure));
+        Settle(kSettle2s);
+        return MeasureOutput(2000, kOutputVoltageCounts, counts);
+    };
+    double r5 = 0;
+    if (!levelReading(5, r5))
+        return EndOutputStep(false);
+    std::optional<TTwoPointFit> fit = FitOutput(204.75, 204.75, r0, r5);
+    if (!fit)
+        return EndOutputStep(Fail(Tr(Benchstr::FitFailed)));
+    if (!StoreOutputVoltageSegment(K8CalibrationTable::kOutputSegment1Pair, *fit, QStringLiteral("lblK8CalibAOUT1")))
+        return EndOutputStep(false);
+    double r52 = 0;
+    if (!levelReading(52, r52))
+        return EndOutputStep(false);
+    fit = FitOutput(1924.65, 2129.4, r5, r52);
+    if (!fit)
+        return EndOutputStep(Fail(Tr(Benchstr::FitFailed)));
+    if (!StoreOutputVoltageSegment(K8CalibrationTable::kOutputSegment3Pair, *fit, QStringLiteral("lblK8CalibAOUT3")))
+        return EndOutputStep(false);
+    double r60 = 0;
+    double r100 = 0;
+    if (!levelReading(60, r60) || !levelReading(100, r100))
+        return EndOutputStep(false);
+    fit = FitOutput(1638, 4095, r60, r100);
+    if (!fit)
+        return EndOutputStep(Fail(Tr(Benchstr::FitFailed)));
+    if (!StoreOutputVoltageSegment(K8CalibrationTable::kOutputSegment4Pair, *fit, QStringLiteral("lblK8CalibAOUT4")))
+        return EndOutputStep(false);
+    (void)SetK8OutputCalibrationBit(false);
+    SendTableQuietly();
+    return true;
+}
+
+bool TK8BenchCalibration::CalibrateK8OutputCurrent(bool run)
+{
+    if (!run)
+        return false;
+    (void)SetK8OutputCalibrationBit(true);
+    if (!SetK8OutputMode(2) || !SetK8OutputValue(2))
+        return EndOutputStep(Fail(Tr(Benchstr::ReconfigureCurrent)));
+    FSessions.SendMeter(kMeterAmps);
+    Settle(kSettle2s);
+    double r2 = 0;
+    if (!MeasureOutput(10000, kOutputCurrentCounts, r2))
+        return EndOutputStep(false);
+    if (!SetK8OutputValue(100))
+        return EndOutputStep(Fail(Tr(Benchstr::ReconfigureCurrent)));
+    Settle(kSettle2s);
+    double r100 = 0;
+    if (!MeasureOutput(10000, kOutputCurrentCounts, r100))
+        return EndOutputStep(false);
+    const std::optional<TTwoPointFit> fit = FitOutput(4013.1, 4095, r2, r100);
+    if (!fit)
+        return EndOutputStep(Fail(Tr(Benchstr::FitFailed)));
+    Label(QStringLiteral("lblK8CalibAOUT2m"), fit->M);
+    Label(QStringLiteral("lblK8CalibAOUT2c"), fit->C);
+    if (!StoreInputPair(K8CalibrationTable::kOutputCurrentPair, *fit))
+        return EndOutputStep(Fail(Tr(Benchstr::FitFailed)));
+    (void)SetK8OutputCalibrationBit(false);
+    SendTableQuietly();
+    return true;
+}
+
+bool TK8BenchCalibration::ValidateK8Output(int step, bool calibrated, int mode)
+{
+    if (!calibrated || step <= 0)
+        return false;
+    if (!SetK8OutputMode(quint8(mode)))
+        return Fail(Tr(Benchstr::Reconfigure));
+    FSessions.SendMeter(mode == 2 ? kMeterAmps : kMeterVolts);
+    QByteArray payload;
+    for (int p = 0; p <= 100; p += step) {
+        if (!SetK8OutputValue(quint16(p)))
+            return Fail(Tr(Benchstr::Reconfigure));
+        double reading = 0;
+        if (!MeasureOutput(2000, mode == 2 ? 1000 : 1, reading))
+            return false;
+        PutFloat(payload, float(reading));
+    }
+    return AppendValidation(mode == 2 ? 1018 : 1015, payload);
+}
+
+bool TK8BenchCalibration::Run(const TK8BenchChoice& choice, const QString& serialNo)
+{
+    if (FComms.Connected() && FComms.ReadDeviceInfo() != TResultCode::Done)
+        return false;
+    if (!FProfile.K8CalibrationTable || FProfile.K8CalibrationTable->size() != K8CalibrationTable::kSize)
+        FProfile.K8CalibrationTable = std::make_unique<QByteArray>(K8CalibrationTable::kSize, '\0');
+    FRunning = true;
+    // Every way out, an exception included, closes the instruments and
+    // clears the running flag.
+    struct TEnd {
+        TK8BenchCalibration& Run;
+        ~TEnd()
+        {
+            Run.FSessions.Close();
+            Run.FRunning = false;
+        }
+    } end{*this};
+
+    K8CalibrationTable::PutSerial(*FProfile.K8CalibrationTable, serialNo);
+    if (!FSessions.Open())
+        return false;
+
+    const auto status = [&](const QString& text, bool refresh) {
+        if (OnStatus)
+            OnStatus(text, refresh);
+    };
+    const auto prompt = [&](const QString& text) {
+        FPrompter.ShowMessageBox(text, TDialogType::Warning, TButton::Ok);
+    };
+    struct TStep {
+        bool Chosen;
+        const char* Prompt;
+        const char* Calibrating;
+        const char* Validating;
+        std::function<bool()> Calibrate;
+        std::function<bool(bool)> Validate;
+    };
+    const TStep steps[] = {
+        {choice.Ain1, nullptr, "Calibrating Analogue Inputs in voltage mode..",
+         "Validating Analogue Inputs in voltage mode..", [&] { return CalibrateK8InputRanges(true); },
+         [&](bool c) { return ValidateK8InputRanges(10, c); }},
+        {choice.DedicatedIn, "(2)Change switch for VIn & VExtBat", "Calibrating VIN and VBATT Ext..",
+         "Validating VIN and VBATT Ext..", [&] { return CalibrateK8VInVExtBat(true); },
+         [&](bool c) { return ValidateK8VInVExtBat(5, c); }},
+        {choice.DedicatedIn, "(3)Change switch for VIntBat", "Calibrating VBATT Int..", "Validating VBATT Int..",
+         [&] { return CalibrateK8VIntBat(true); }, [&](bool c) { return ValidateK8VIntBat(5, c); }},
+        {choice.Ain2, "(4)Change switch for AI1 4-20mA input", "Calibrating AI1 input in current mode..",
+         "Validating AI1 input in current mode..", [&] { return CalibrateK8CurrentInput(true, 0); },
+         [&](bool c) { return ValidateK8CurrentInput(5, c, 0); }},
+        {choice.Ain2, "(5)Change switch for AI2 4-20mA input", "Calibrating AI2 input in current mode..",
+         "Validating AI2 input in current mode..", [&] { return CalibrateK8CurrentInput(true, 1); },
+         [&](bool c) { return ValidateK8CurrentInput(5, c, 1); }},
+        {choice.AOut, "(6)Change switch for Analogue Output voltage ", "Calibrating Analogue output in voltage mode..",
+         "Validating Analogue output in voltage mode..", [&] { return CalibrateK8OutputVoltage(true); },
+         [&](bool c) { return ValidateK8Output(5, c, 0); }},
+        {choice.AOut, "(7)Change switch for Analogue Output current", "Calibrating Analogue output in current mode..",
+         "Validating Analogue output in current mode..", [&] { return CalibrateK8OutputCurrent(true); },
+         [&](bool c) { return ValidateK8Output(5, c, 2); }},
+    };
+    bool goOn = true;
+    for (size_t i = 0; i < std::size(steps) && goOn; ++i) {
+        const TStep& s = steps[i];
+        if (!s.Chosen)
+            continue;
+        if (s.Prompt)
+            prompt(QString::fromLatin1(s.Prompt));
+        const bool refresh = i == 0;
+        status(QString::fromLatin1(s.Calibrating), refresh);
+        const bool calibrated = s.Calibrate();
+        status(QString::fromLatin1(s.Validating), refresh);
+        goOn = s.Validate(calibrated);
+    }
+    FSessions.Close();
+
+    if (!goOn || K8CalibrationTable::Send(FComms, FProfile) != TResultCode::Done) {
+        FPrompter.ShowError(Tr(Benchstr::RunFailed));
+        return false;
+    }
+    FPrompter.ShowInformation(Tr(Benchstr::RunComplete));
+    if (OnCompleted)
+        OnCompleted();
+    return true;
+}

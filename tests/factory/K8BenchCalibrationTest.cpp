@@ -1,0 +1,353 @@
+// The K8 bench calibration: table encodings and fits, the reconfiguration
+// deltas, and whole runs against the simulated K8 wired to the simulated
+// multimeter and supply.
+#include "K8BenchCalibration.h"
+#include "K8CalibrationTable.h"
+#include "ServiceLog.h"
+
+#include "DeviceRig.h"
+#include "TSimBench.h"
+#include "TSimModels.h"
+
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+TEST(K8CalibrationTableEncoding, WordsOfSlopesAndOffsets)
+{
+    using namespace K8CalibrationTable;
+    struct TCase {
+        const char* Name;
+        std::optional<quint16> Word;
+        std::optional<quint16> Expected;
+    };
+    const TCase cases[] = {
+        {"slope 1.00003 truncates", EncodeSlope(1.00003), 16384},
+        {"slope 0.99999", EncodeSlope(0.99999), 16383},
+        {"slope just under 4", EncodeSlope(3.9999), 65534},
+        {"slope 4 would wrap: refused", EncodeSlope(4.0), std::nullopt},
+        {"a negative slope: refused", EncodeSlope(-0.5), std::nullopt},
+        {"a slope that is not a number", EncodeSlope(std::nan("")), std::nullopt},
+        {"input offset -123.5 rounds half up", EncodeNegativeOffset(-123.5), 124},
+        {"input offset -123.4", EncodeNegativeOffset(-123.4), 123},
+        {"input offset +0.4 rounds to 0", EncodeNegativeOffset(0.4), 0},
+        {"input offset +10.6 would lose its sign: refused", EncodeNegativeOffset(10.6), std::nullopt},
+        {"current offset -30.7", EncodeNegativeOffset(-30.7), 31},
+        {"an offset past the word: refused", EncodeNegativeOffset(-70000), std::nullopt},
+        {"output offset -3.2 becomes 0", EncodeOutputVoltageOffset(-3.2), 0},
+        {"output offset 7.9 truncates", EncodeOutputVoltageOffset(7.9), 7},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(c.Word, c.Expected);
+    }
+}
+
+TEST(K8CalibrationTableEncoding, SerialNumberInTheFirstEightBytes)
+{
+    struct TCase {
+        const char* Serial;
+        QByteArray Bytes;
+    };
+    const TCase cases[] = {
+        {"K8-01234", QByteArray("K8-01234")},
+        {"K8-012345", QByteArray("K8-01234")},
+        {"K801", QByteArray("K801\0\0\0\0", 8)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Serial);
+        QByteArray table(100, '\x55');
+        K8CalibrationTable::PutSerial(table, QString::fromLatin1(c.Serial));
+        EXPECT_EQ(table.left(8), c.Bytes);
+        EXPECT_EQ(quint8(table[8]), 0x55);
+    }
+}
+
+TEST(K8CalibrationFit, TwoPointsAndTheirFailures)
+{
+    // Counts = 1.25 x quantity + 100: the fit inverts it.
+    const std::optional<TTwoPointFit> fit = FitInput(1000, 9000, 1.25 * 1000 + 100, 1.25 * 9000 + 100);
+    ASSERT_TRUE(fit.has_value());
+    EXPECT_DOUBLE_EQ(fit->M, 0.8);
+    EXPECT_DOUBLE_EQ(fit->C, -80);
+    EXPECT_FALSE(FitInput(1000, 9000, 500, 500).has_value()) << "equal means: no fit, no division by zero";
+    EXPECT_FALSE(FitOutput(204.75, 204.75, 3, 3).has_value());
+    const std::optional<TTwoPointFit> out = FitOutput(204.75, 204.75, 0, 204.75);
+    ASSERT_TRUE(out.has_value());
+    EXPECT_DOUBLE_EQ(out->M, 1.0);
+    EXPECT_DOUBLE_EQ(out->C, 0.0);
+}
+
+TEST(K8CalibrationFit, TheRunningMeanIsExact)
+{
+    // The integer form loses up to a count per update: 1, 2, 2 gives 1.
+    TRunningMean mean;
+    for (const int x : {1, 2, 2})
+        mean.Add(x);
+    EXPECT_EQ(mean.Count(), 3);
+    EXPECT_DOUBLE_EQ(mean.Mean(), 5.0 / 3.0);
+    EXPECT_DOUBLE_EQ(TRunningMean().Mean(), 0.0);
+}
+
+// The operator at the bench: answers the switch prompts by moving the
+// wiring, and can act at a prompt (to break something at step n).
+class TBenchOperator final : public TPrompter {
+public:
+    explicit TBenchOperator(TSimBench& bench) : FBench(bench) {}
+    int ShowMessageBox(const QString& text, TDialogType, int buttons, int) override
+    {
+        Messages << text;
+        static const std::map<QString, TSimBench::TWiring> wiring = {
+            {QStringLiteral("(2)Change switch for VIn & VExtBat"), TSimBench::TWiring::SupplyInputs},
+            {QStringLiteral("(3)Change switch for VIntBat"), TSimBench::TWiring::InternalBattery},
+            {QStringLiteral("(4)Change switch for AI1 4-20mA input"), TSimBench::TWiring::CurrentInput1},
+            {QStringLiteral("(5)Change switch for AI2 4-20mA input"), TSimBench::TWiring::CurrentInput2},
+            {QStringLiteral("(6)Change switch for Analogue Output voltage "), TSimBench::TWiring::AnalogueOutput},
+            {QStringLiteral("(7)Change switch for Analogue Output current"), TSimBench::TWiring::AnalogueOutput},
+        };
+        if (const auto it = wiring.find(text); it != wiring.end())
+            FBench.Wiring = it->second;
+        if (OnMessage)
+            OnMessage(text);
+        if (!Answers.empty()) {
+            const int a = Answers.front();
+            Answers.pop_front();
+            return a;
+        }
+        return DefaultModalResult(buttons);
+    }
+    std::optional<QString> InputBox(const QString&, const QString&, const QString&, bool) override
+    {
+        return std::nullopt;
+    }
+    QString OpenFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString SaveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString ExistingDirectory(const QString&, const QString&) override { return {}; }
+
+    QStringList Messages;
+    std::deque<int> Answers;
+    std::function<void(const QString&)> OnMessage;
+
+private:
+    TSimBench& FBench;
+};
+
+class K8Bench : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LoadSimModel(Rig.Sim.Device, 1);
+        Rig.Sim.Device.Databases[TSimDevice::kServiceLogAddress] = QByteArray();
+        ASSERT_TRUE(Rig.ConnectAs(17));
+        Rig.Profile.K8Image = std::make_unique<QByteArray>(15636, '\0');
+        ASSERT_TRUE(Bench.Start());
+        Bench.Inputs = {{{1.02, 40}, {0.98, 25}, {1.01, 12}, {0.99, 8}, {1.03, 30}}};
+        Bench.Output = {1.015, 6};
+        Settings.MeterResource = QStringLiteral("TCPIP0::127.0.0.1::%1::SOCKET").arg(Bench.MeterPort());
+        Settings.SupplyResource = QStringLiteral("TCPIP0::127.0.0.1::INSTR");
+        Settings.LanPort = quint16(Bench.SupplyPort());
+        Calibration = std::make_unique<TK8BenchCalibration>(Rig.Comms, Rig.Profile, Operator, Rig.Clock, Settings);
+        Calibration->OnStatus = [this](const QString& text, bool) { Statuses << text; };
+        Calibration->OnLabel = [this](const QString& name, const QString& text) { Labels[name] = text; };
+    }
+
+    // The K8 parameters the device holds after the commits, by id.
+    [[nodiscard]] qint64 Param(quint16 id) const
+    {
+        const auto& p = Rig.Sim.Device.K8Parameters;
+        const auto it = p.find(id);
+        if (it == p.end())
+            return -1;
+        qint64 v = 0;
+        for (qsizetype i = it->second.size() - 1; i >= 0; --i)
+            v = (v << 8) | quint8(it->second[i]);
+        return v;
+    }
+
+    TDeviceRig Rig{17, TSimTransport::TcpClient};
+    TSimBench Bench{Rig.Sim.Device};
+    TBenchOperator Operator{Bench};
+    TBenchSettings Settings;
+    std::unique_ptr<TK8BenchCalibration> Calibration;
+    QStringList Statuses;
+    std::map<QString, QString> Labels;
+};
+
+TEST_F(K8Bench, ReconfigurationSendsOnlyTheChangedParameters)
+{
+    const auto idsSince = [&](size_t from) {
+        std::vector<int> ids;
+        const auto& blocks = Rig.Sim.Device.K8CommittedBlocks;
+        for (size_t b = from; b < blocks.size(); ++b) {
+            for (qsizetype at = 0; at + 3 <= blocks[b].size() && quint8(blocks[b][at]) >= 3;
+                 at += quint8(blocks[b][at]))
+                ids.push_back(quint8(blocks[b][at + 1]) | (quint8(blocks[b][at + 2]) << 8));
+        }
+        return ids;
+    };
+    const auto committed = [&](int commits) {
+        return WaitUntil(Rig.Clock, 2000, 1, [&] { return Rig.Sim.Device.K8Commits >= commits; })
+            == TWaitResult::Done;
+    };
+    // Parameter ids: 123 and 126 the input ranges, 131 the output mode, 122
+    // the output level, 130 the byte with the output calibration bit.
+    size_t from = Rig.Sim.Device.K8CommittedBlocks.size();
+    ASSERT_TRUE(Calibration->SetK8InputRange(3));
+    ASSERT_TRUE(committed(1));
+    std::vector<int> ids = idsSince(from);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<int>{123, 126}));
+    EXPECT_EQ(Param(123), 3);
+    EXPECT_EQ(Param(126), 3);
+
+    (*Rig.Profile.K8Image)[4046] = char(0x05);
+    from = Rig.Sim.Device.K8CommittedBlocks.size();
+    ASSERT_TRUE(Calibration->SetK8OutputCalibrationBit(true));
+    ASSERT_TRUE(committed(2));
+    EXPECT_EQ(idsSince(from), std::vector<int>{130});
+    EXPECT_EQ(Param(130), 0x85);
+    ASSERT_TRUE(Calibration->SetK8OutputCalibrationBit(false));
+    ASSERT_TRUE(committed(3));
+    EXPECT_EQ(Param(130), 0x05);
+
+    ASSERT_TRUE(Calibration->SetK8OutputMode(2));
+    ASSERT_TRUE(Calibration->SetK8OutputValue(52));
+    ASSERT_TRUE(committed(5));
+    EXPECT_EQ(Param(131), 2);
+    EXPECT_EQ(Param(122), 52);
+}
+
+TEST_F(K8Bench, AFullRunFitsTheSimulatedResponseAndRecordsTheValidations)
+{
+    const QByteArray deviceTable = SimK8CalibrationTable(1);
+    int completed = 0;
+    Calibration->OnCompleted = [&] { ++completed; };
+
+    ASSERT_TRUE(Calibration->Run(TK8BenchChoice(), QStringLiteral("K8-77"))) << Operator.Messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(Calibration->Running());
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(Operator.Messages,
+              (QStringList{QStringLiteral("(2)Change switch for VIn & VExtBat"),
+                           QStringLiteral("(3)Change switch for VIntBat"),
+                           QStringLiteral("(4)Change switch for AI1 4-20mA input"),
+                           QStringLiteral("(5)Change switch for AI2 4-20mA input"),
+                           QStringLiteral("(6)Change switch for Analogue Output voltage "),
+                           QStringLiteral("(7)Change switch for Analogue Output current"),
+                           QStringLiteral("Calibration of TamrixK8 Complete")}));
+    EXPECT_EQ(Statuses.size(), 14);
+    EXPECT_EQ(Bench.SupplyErrors, 0) << "every supply line was one the supply could read";
+
+    const QByteArray& table = *Rig.Profile.K8CalibrationTable;
+    EXPECT_EQ(table.left(8), QByteArray("K8-77\0\0\0", 8));
+    // The fit of counts = g x K x Q + o is m = 1/g, c = -o/g: slope word
+    // 16384/g, offset word o/g + 0.5 (truncated). The simulated counts are
+    // whole numbers, so words may differ from the ideal by a little.
+    struct TPair {
+        const char* Name;
+        int Offset;
+        double Gain;
+        double Counts; // o
+        bool OutputVoltage;
+    };
+    const TPair pairs[] = {
+        {"VIn", 8, 1.01, 12, false},         {"VExtBat", 12, 0.99, 8, false},
+        {"VIntBat", 16, 1.03, 30, false},    {"AIN1 100 mV", 28, 1.02, 40, false},
+        {"AIN2 100 mV", 32, 0.98, 25, false}, {"AIN1 5 V", 52, 1.02, 40, false},
+        {"AIN2 5 V", 56, 0.98, 25, false},    {"AIN1 30 V", 60, 1.02, 40, false},
+        {"AIN2 30 V", 64, 0.98, 25, false},   {"AIN1 4-20 mA", 68, 1.02, 40, false},
+        {"AIN2 4-20 mA", 72, 0.98, 25, false}, {"output segment 1", 76, 1.015, 6, true},
+        {"output segment 3", 80, 1.015, 6, true}, {"output segment 4", 84, 1.015, 6, true},
+        {"output current", 88, 1.015, 6, false},
+    };
+    for (const TPair& p : pairs) {
+        SCOPED_TRACE(p.Name);
+        const double slope = 16384 / p.Gain;
+        const double offset = p.OutputVoltage ? 0.0 : std::trunc(p.Counts / p.Gain + 0.5);
+        const int slopeWord = qFromLittleEndian<quint16>(table.constData() + p.Offset);
+        const int offsetWord = qFromLittleEndian<quint16>(table.constData() + p.Offset + 2);
+        EXPECT_NEAR(slopeWord, slope, slope * 0.0005 + 1);
+        EXPECT_NEAR(offsetWord, offset, 2);
+    }
+    // Pairs no step writes keep what the device delivered: supply and load
+    // current (20-27), the 1.25 V and 2.5 V ranges (36-51).
+    EXPECT_EQ(table.mid(20, 8), deviceTable.mid(20, 8));
+    EXPECT_EQ(table.mid(36, 16), deviceTable.mid(36, 16));
+    EXPECT_EQ(Labels.at(QStringLiteral("lblK8CalibAOUT1c")), QStringLiteral("0"));
+    EXPECT_EQ(Labels.size(), 30u);
+
+    // The table went to device memory 1024.
+    EXPECT_EQ(Rig.Sim.Device.Memory(1024, 100), table);
+    // The output calibration bit (parameter 130, bit 7) ends clear; the
+    // output stays in current mode at 100 %, both inputs at 0 - 20 mA.
+    EXPECT_EQ(Param(130) & 0x80, 0);
+    EXPECT_EQ(Param(131), 2);
+    EXPECT_EQ(Param(122), 100);
+    EXPECT_EQ(Param(123), 1);
+
+    // The validations, in the logger's own service log.
+    std::vector<std::pair<int, int>> entries;
+    TServiceLogHandler handler;
+    handler.OnEntryComplete = [&](const TServiceLogEntry& e, const QString&) {
+        entries.emplace_back(e.Code, int(e.Payload.size()));
+    };
+    ASSERT_EQ(ReadServiceLog(Rig.Comms, handler, QLatin1Char('.')), TResultCode::Done);
+    const std::vector<std::pair<int, int>> expected = {
+        {1000, 88}, {1001, 88}, {1006, 88}, {1007, 88}, {1008, 88},  {1009, 88}, {1012, 104},
+        {1013, 104}, {1014, 88}, {1010, 136}, {1011, 136}, {1015, 84}, {1018, 84},
+    };
+    EXPECT_EQ(entries, expected);
+}
+
+TEST_F(K8Bench, AFailureAtStepTwoSkipsEveryLaterPrompt)
+{
+    TK8BenchChoice choice;
+    choice.Ain1 = false;
+    // The supply is unplugged while the operator changes the switch, and
+    // the operator declines to resend.
+    Operator.OnMessage = [&](const QString& text) {
+        if (text.startsWith(QLatin1String("(2)")))
+            Bench.DropSupply();
+    };
+    Operator.Answers = {TModalResult::Ok, TModalResult::No};
+    EXPECT_FALSE(Calibration->Run(choice, QStringLiteral("K8-77")));
+    EXPECT_FALSE(Calibration->Running());
+    EXPECT_EQ(Operator.Messages,
+              (QStringList{QStringLiteral("(2)Change switch for VIn & VExtBat"),
+                           QStringLiteral("Connection to device potentially lost. Resend Command: "
+                                          "':SOURce2:VOLTage 11\n' ?"),
+                           QStringLiteral("Calibration of TamrixK8 did not complete successfully.")}));
+    EXPECT_EQ(Statuses, (QStringList{QStringLiteral("Calibrating VIN and VBATT Ext.."),
+                                     QStringLiteral("Validating VIN and VBATT Ext..")}));
+    EXPECT_NE(Rig.Sim.Device.Memory(1024, 8), QByteArray("K8-77\0\0\0", 8)) << "nothing sent";
+}
+
+TEST_F(K8Bench, ALoggerThatNeverAnswersFailsTheStep)
+{
+    ASSERT_EQ(Rig.Comms.ReadDeviceInfo(), TResultCode::Done);
+    ASSERT_TRUE(Calibration->Sessions().Open());
+    // The range change (delta block, its end and the commit) still gets
+    // through; every read after it goes unanswered.
+    Rig.Sim.Logger.Faults.AnswerLimit = Rig.Sim.Logger.Counters.Requests + 3;
+    EXPECT_FALSE(Calibration->CalibrateK8InputRanges(true));
+    EXPECT_EQ(Operator.Messages, QStringList{QStringLiteral("The logger did not report its readings during the "
+                                                            "measurement.\n\nThe calibration process will now end.")});
+    EXPECT_EQ(Rig.Profile.K8CalibrationTable->mid(28, 8), SimK8CalibrationTable(1).mid(28, 8))
+        << "no pair fitted from a mean of nothing";
+}
+
+TEST_F(K8Bench, AnInstrumentThatCannotBeOpenedEndsTheRunQuietly)
+{
+    Settings.MeterResource = QStringLiteral("TCPIP0::127.0.0.1::1::SOCKET");
+    TK8BenchCalibration run(Rig.Comms, Rig.Profile, Operator, Rig.Clock, Settings);
+    EXPECT_FALSE(run.Run(TK8BenchChoice(), QStringLiteral("K8-77")));
+    EXPECT_EQ(Operator.Messages, QStringList{QStringLiteral("Unable to connect to DMM. Error Code: -1073807343")});
+    EXPECT_FALSE(run.Running());
+    EXPECT_TRUE(Bench.SupplyBytes.isEmpty());
+}
+
+} // namespace

@@ -175,6 +175,10 @@ void TSimModem::Command(TSimChannel& channel, const QByteArray& line)
             Error(channel);
         return;
     }
+    if (KeepsFileSystemPassword && lower.startsWith("at#filepwd=")) {
+        FileSystemPasswordLine(channel, line);
+        return;
+    }
     if (lower == "at" || lower.startsWith("at#filepwd") || lower.startsWith("at+cclk=") || lower == "at#execscr"
         || lower.startsWith("at#dscript") || lower.startsWith("at#escript=") || lower.startsWith("at#m2mdel")
         || lower.startsWith("at#m2mrun")) {
@@ -206,6 +210,28 @@ void TSimModem::Command(TSimChannel& channel, const QByteArray& line)
     }
     if (lower == "at#reboot") {
         ++Restarts;
+        return;
+    }
+    Error(channel);
+}
+
+void TSimModem::FileSystemPasswordLine(TSimChannel& channel, const QByteArray& line)
+{
+    // at#filepwd=2,"<old>","<new>" changes the password from the one in
+    // force; at#filepwd=1,"<password>" enters it.
+    static const QRegularExpression change(QStringLiteral("^at#filepwd=2,\"([^\"]*)\",\"([^\"]*)\"$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression enter(QStringLiteral("^at#filepwd=1,\"([^\"]*)\"$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QString text = QString::fromLatin1(line);
+    if (const QRegularExpressionMatch m = change.match(text); m.hasMatch() && m.captured(1).toLatin1() == FileSystemPassword) {
+        FileSystemPassword = m.captured(2).toLatin1();
+        Ok(channel);
+        return;
+    }
+    if (const QRegularExpressionMatch m = enter.match(text);
+        m.hasMatch() && !FileSystemPassword.isEmpty() && m.captured(1).toLatin1() == FileSystemPassword) {
+        Ok(channel);
         return;
     }
     Error(channel);

@@ -43,6 +43,11 @@ public:
     // the carriage return; the text goes before the final OK. An answer of
     // exactly "ERROR" is sent as the error answer.
     QMap<QByteArray, QByteArray> Answers;
+    // A module that keeps its file-system password: changing it needs the
+    // one in force (none at first), entering it needs the right one.
+    // Otherwise every at#filepwd line is answered OK.
+    bool KeepsFileSystemPassword = false;
+    QByteArray FileSystemPassword;
 
     // A slow line (a module at 9600 bit/s): everything the module sends goes
     // out in pieces of pieceSize bytes, one piece every gapMs on clock, so
@@ -65,6 +70,7 @@ private:
     void Answer(TSimChannel& channel, const QByteArray& text);
     void Ok(TSimChannel& channel);
     void Error(TSimChannel& channel);
+    void FileSystemPasswordLine(TSimChannel& channel, const QByteArray& line);
     // Every byte the module sends passes here (whole, or paced on a slow line).
     void Emit(TSimChannel& channel, const QByteArray& bytes);
     void SendDuePiece();

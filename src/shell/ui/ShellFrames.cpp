@@ -1,5 +1,6 @@
 #include "ShellFrames.h"
 
+#include "BenchFrames.h"
 #include "BrellowFrames.h"
 #include "ExportFrames.h"
 #include "FixedFrames.h"
@@ -17,6 +18,7 @@ TFrameRegistry DefaultFrameRegistry()
     RegisterFixedFrames(registry);
     RegisterExportFrames(registry);
     RegisterToolsFrames(registry);
+    RegisterBenchFrames(registry);
     return registry;
 }
 

@@ -1,0 +1,233 @@
+#include "TfrCalibrationGraph.h"
+
+#include "Prompter.h"
+#include "TLoggerCommunication.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineSeries>
+#include <QLocale>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+namespace {
+const QColor kMeasuredColour(0x0C, 0x63, 0xE7);
+const QColor kLoggerColour(0x31, 0xB3, 0x11);
+const QColor kFlaggedColour(Qt::red);
+const QColor kLoggerPointColour(0x00, 0x80, 0x00);
+
+QString Fixed4(double value)
+{
+    return QLocale().toString(value, 'f', 4);
+}
+} // namespace
+
+struct TfrCalibrationGraph::TChart {
+    QChart* Chart = nullptr;
+    QChartView* View = nullptr;
+    QLineSeries* Measured = nullptr;
+    QLineSeries* Logger = nullptr;
+    QValueAxis* AxisX = nullptr;
+    QValueAxis* AxisY = nullptr;
+};
+
+TfrCalibrationGraph::TfrCalibrationGraph(QWidget* owner)
+    : TfrContentFrame(owner)
+    , FChart(std::make_unique<TChart>())
+{
+    auto* outer = new QVBoxLayout(this);
+    Panel1 = new QGroupBox(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    outer->addWidget(Panel1);
+    auto* layout = new QHBoxLayout(Panel1);
+
+    strgServiceLog = new QTableWidget(0, 3, Panel1);
+    strgServiceLog->setObjectName(QStringLiteral("strgServiceLog"));
+    strgServiceLog->setHorizontalHeaderLabels(
+        {QStringLiteral("TimeStamp"), QStringLiteral("Code"), QStringLiteral("Data")});
+    strgServiceLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    strgServiceLog->setSelectionBehavior(QAbstractItemView::SelectRows);
+    strgServiceLog->setColumnWidth(0, 160);
+    strgServiceLog->setColumnWidth(1, 80);
+    strgServiceLog->setColumnWidth(2, 308);
+    strgServiceLog->setMinimumWidth(416);
+    layout->addWidget(strgServiceLog);
+    // Grid rows count from 1 below the title row, as the entries do.
+    connect(strgServiceLog, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int) { strgServiceLogDblClick(row + 1); });
+
+    pgcData = new QTabWidget(Panel1);
+    pgcData->setObjectName(QStringLiteral("pgcData"));
+    layout->addWidget(pgcData, 1);
+
+    tbsDataPlot = new QWidget(pgcData);
+    tbsDataPlot->setObjectName(QStringLiteral("tbsDataPlot"));
+    auto* plotLayout = new QVBoxLayout(tbsDataPlot);
+    TChart& c = *FChart;
+    c.Chart = new QChart;
+    c.Chart->setTitle(QStringLiteral("Calibration Values"));
+    c.Chart->legend()->setAlignment(Qt::AlignTop);
+    QLinearGradient back(0, 0, 0, 1);
+    back.setCoordinateMode(QGradient::ObjectBoundingMode);
+    back.setColorAt(0, QColor(0xEA, 0xEA, 0xEA));
+    back.setColorAt(1, Qt::white);
+    c.Chart->setPlotAreaBackgroundBrush(back);
+    c.Chart->setPlotAreaBackgroundVisible(true);
+    c.Measured = new QLineSeries;
+    c.Measured->setName(QStringLiteral("Measured"));
+    c.Measured->setColor(kMeasuredColour);
+    c.Measured->setPointsVisible(true);
+    c.Logger = new QLineSeries;
+    c.Logger->setName(QStringLiteral("Logger"));
+    c.Logger->setColor(kLoggerColour);
+    c.Logger->setPointsVisible(true);
+    c.Chart->addSeries(c.Measured);
+    c.Chart->addSeries(c.Logger);
+    c.AxisX = new QValueAxis;
+    c.AxisX->setTitleText(QStringLiteral("Input/Ouput Pairs"));
+    c.AxisY = new QValueAxis;
+    c.AxisY->setTitleText(QStringLiteral("Nominal"));
+    c.Chart->addAxis(c.AxisX, Qt::AlignBottom);
+    c.Chart->addAxis(c.AxisY, Qt::AlignLeft);
+    for (QLineSeries* s : {c.Measured, c.Logger}) {
+        s->attachAxis(c.AxisX);
+        s->attachAxis(c.AxisY);
+    }
+    c.View = new QChartView(c.Chart, tbsDataPlot);
+    c.View->setObjectName(QStringLiteral("chrtCalib"));
+    c.View->setRenderHint(QPainter::Antialiasing);
+    plotLayout->addWidget(c.View, 1);
+    btnPdf = new QPushButton(QStringLiteral("Save Graph to PDF"), tbsDataPlot);
+    btnPdf->setObjectName(QStringLiteral("btnPdf"));
+    plotLayout->addWidget(btnPdf);
+    connect(btnPdf, &QPushButton::clicked, this, &TfrCalibrationGraph::btnPdfClick);
+    pgcData->addTab(tbsDataPlot, QStringLiteral("Chart"));
+
+    tbsDataGrid = new QWidget(pgcData);
+    tbsDataGrid->setObjectName(QStringLiteral("tbsDataGrid"));
+    auto* gridLayout = new QVBoxLayout(tbsDataGrid);
+    strgCalibValues = new QTableWidget(0, 3, tbsDataGrid);
+    strgCalibValues->setObjectName(QStringLiteral("strgCalibValues"));
+    strgCalibValues->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    strgCalibValues->setColumnWidth(0, 132);
+    strgCalibValues->setColumnWidth(1, 80);
+    gridLayout->addWidget(strgCalibValues);
+    pgcData->addTab(tbsDataGrid, QStringLiteral("Samples"));
+    pgcData->setCurrentWidget(tbsDataGrid);
+}
+
+TfrCalibrationGraph::~TfrCalibrationGraph() = default;
+
+void TfrCalibrationGraph::Initialise()
+{
+    Status(QStringLiteral("Fetching Calibration from Logger"));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    strgServiceLog->setRowCount(0);
+    FGraph.Clear();
+    if (LoggerComms && LoggerComms->Connected()) {
+        TServiceLogHandler handler;
+        handler.OnEntryComplete = [this](const TServiceLogEntry& entry, const QString& text) {
+            FGraph.AddEntry(entry, text);
+            AddLogRow(FGraph.Rows().back());
+        };
+        if (ReadServiceLog(*LoggerComms, handler, QLocale().decimalPoint().at(0)) != TResultCode::Done)
+            LoggerComms->Disconnect();
+    }
+    QApplication::restoreOverrideCursor();
+    Status(QString());
+}
+
+void TfrCalibrationGraph::AddLogRow(const TServiceLogGraph::TRow& row)
+{
+    const int r = strgServiceLog->rowCount();
+    strgServiceLog->insertRow(r);
+    // The stored time is wall-clock time: shown as its fields, no zone.
+    const QString time = QLocale().toString(row.Time.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+        + QLocale().toString(row.Time.time(), QLocale::LongFormat).section(QLatin1Char(' '), 0, 0);
+    strgServiceLog->setItem(r, 0, new QTableWidgetItem(time));
+    strgServiceLog->setItem(r, 1, new QTableWidgetItem(row.CodeName));
+    strgServiceLog->setItem(r, 2, new QTableWidgetItem(row.Data));
+}
+
+void TfrCalibrationGraph::strgServiceLogDblClick(int row)
+{
+    if (row < 1)
+        return;
+    strgCalibValues->setRowCount(0);
+    TChart& c = *FChart;
+    const bool output = FGraph.IsOutputRow(row);
+    strgCalibValues->setColumnHidden(2, output);
+    c.Logger->setVisible(!output);
+    c.Chart->legend()->hide();
+    c.AxisX->setTitleText(output ? QStringLiteral("Logger") : QStringLiteral("Input/Output Pairs"));
+    const std::optional<TServiceLogGraph::TEntryView> view = FGraph.Show(row);
+    if (!view)
+        return;
+    c.Measured->clear();
+    c.Logger->clear();
+    c.AxisX->setRange(0, view->XMax);
+    c.AxisY->setRange(std::min(view->YMin, view->YMax), std::max(view->YMin, view->YMax));
+    if (view->YStep > 0) {
+        c.AxisY->setTickType(QValueAxis::TicksDynamic);
+        c.AxisY->setTickAnchor(view->YMin);
+        c.AxisY->setTickInterval(view->YStep);
+    }
+    for (const std::vector<double>& sample : view->Samples) {
+        const int r = strgCalibValues->rowCount();
+        strgCalibValues->insertRow(r);
+        for (size_t col = 0; col < sample.size(); ++col)
+            strgCalibValues->setItem(r, int(col), new QTableWidgetItem(Fixed4(sample[col])));
+    }
+    const auto plot = [](QLineSeries* series, const std::vector<TServiceLogGraph::TPoint>& points,
+                         const QColor& normal) {
+        for (const TServiceLogGraph::TPoint& p : points) {
+            series->append(p.X, p.Y);
+            QHash<QXYSeries::PointConfiguration, QVariant> config;
+            config[QXYSeries::PointConfiguration::Color] = p.Flagged ? kFlaggedColour : normal;
+            series->setPointConfiguration(series->count() - 1, config);
+        }
+    };
+    plot(c.Measured, view->Measured, kMeasuredColour);
+    plot(c.Logger, view->Logger, kLoggerPointColour);
+}
+
+void TfrCalibrationGraph::btnPdfClick()
+{
+    if (!WindowPrompter)
+        return;
+    QString path = WindowPrompter->SaveFileName(QString(), QStringLiteral("CalibrationGraph.pdf"),
+                                                QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        path += QLatin1String(".pdf");
+    if (!SaveChartPdf(path))
+        WindowPrompter->ShowError(QStringLiteral("Unable to save the graph to ") + path);
+}
+
+bool TfrCalibrationGraph::SaveChartPdf(const QString& path)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageOrientation(QPageLayout::Landscape);
+    writer.setTitle(QStringLiteral("Calibration Values"));
+    writer.setCreator(QStringLiteral("Vantelo3"));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    QChartView* view = FChart->View;
+    if (view->size().width() < 200)
+        view->resize(800, 500);
+    view->render(&painter, QRectF(painter.viewport()), view->rect());
+    return painter.end();
+}

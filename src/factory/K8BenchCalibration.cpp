@@ -121,7 +121,7 @@ void TK8BenchCalibration::Settle(int cycles)
     FSessions.Wait(cycles, kSettleCycleMs);
 }
 
-bool TK8BenchCalibration::Measure(int samples, bool raw, std::initializer_list<int> inputs, double& reading,
+bool TK8BenchCalibration::Measure(int samples, bool raw, const std::vector<int>& inputs, double& reading,
                                   TMeans& means, TBenchSessions::TPollOrder order)
 {
     means = TMeans();
@@ -235,6 +235,77 @@ bool TK8BenchCalibration::StoreInputPair(int offset, const TTwoPointFit& fit)
     return true;
 }
 
+bool TK8BenchCalibration::SendSupplyLines(const std::vector<QByteArray>& lines)
+{
+    for (const QByteArray& line : lines) {
+        if (!FSessions.SendSupply(line))
+            return false;
+    }
+    return true;
+}
+
+bool TK8BenchCalibration::CalibrateInputs(const TInputCalibration& c)
+{
+    if (!SendSupplyLines(c.LowSupply))
+        return false;
+    FSessions.SendMeter(c.MeterConfig);
+    Settle(kSettle2s);
+    double low = 0;
+    double high = 0;
+    TMeans lowMeans;
+    TMeans highMeans;
+    if (!Measure(10000, true, c.Inputs, low, lowMeans))
+        return false;
+    if (!FSessions.SendSupply(c.HighSupply))
+        return false;
+    Settle(c.HighSettleCycles);
+    if (!Measure(10000, true, c.Inputs, high, highMeans))
+        return false;
+    // Every input is fitted before any is stored, so a refused fit leaves
+    // all pairs of the step as they were.
+    std::vector<TTwoPointFit> fits;
+    for (const TInputPair& p : c.Pairs) {
+        const std::optional<TTwoPointFit> fit = FitInput(c.Scale * low, c.Scale * high,
+                                                         lowMeans.Inputs[size_t(p.Input)].Mean(),
+                                                         highMeans.Inputs[size_t(p.Input)].Mean());
+        // An offset the table cannot carry (its sign would be lost) or a
+        // slope past its word is refused like a positive range offset.
+        if (!fit || (c.RejectPositiveOffset && fit->C > 0) || !K8CalibrationTable::EncodeSlope(fit->M)
+            || !K8CalibrationTable::EncodeNegativeOffset(fit->C))
+            return Fail(Tr(Benchstr::FitFailed));
+        fits.push_back(*fit);
+    }
+    for (size_t i = 0; i < fits.size(); ++i) {
+        const TInputPair& p = c.Pairs[i];
+        Label(p.SlopeLabel, fits[i].M);
+        Label(p.OffsetLabel, fits[i].C);
+        (void)StoreInputPair(p.TableOffset, fits[i]);
+    }
+    return true;
+}
+
+bool TK8BenchCalibration::SweepInputs(const TInputSweep& s, std::vector<QByteArray>& payloads)
+{
+    payloads.assign(s.Inputs.size(), QByteArray());
+    for (int p = s.From; p <= 100; p += s.Step) {
+        if (!SendSupplyLines({s.SetPoint(p), s.OutputOn}))
+            return false;
+        FSessions.SendMeter(s.MeterConfig);
+        Settle(kSettle2s);
+        double reading = 0;
+        TMeans means;
+        if (!Measure(s.Samples, false, s.Inputs, reading, means, s.Order))
+            return false;
+        size_t k = 0;
+        for (const int input : s.Inputs) {
+            PutFloat(payloads[k], float(reading * s.MeterScale));
+            PutFloat(payloads[k], float(means.Inputs[size_t(input)].Mean()));
+            ++k;
+        }
+    }
+    return true;
+}
+
 bool TK8BenchCalibration::CalibrateK8InputRanges(bool run)
 {
     if (!run)
@@ -242,40 +313,22 @@ bool TK8BenchCalibration::CalibrateK8InputRanges(bool run)
     for (const TVoltageRange& range : kVoltageRanges) {
         if (!SetK8InputRange(range.Code))
             return Fail(Tr(Benchstr::Reconfigure));
-        if (!FSessions.SendSupply(":SOURce1:VOLTage 0\n") || !FSessions.SendSupply(":SOURce1:CURRent 0.5\n")
-            || !FSessions.SendSupply(":OUTPut CH1,ON \n"))
+        const QString ain1 = QStringLiteral("lblK8CalibAIN1%1").arg(range.LabelNumber);
+        const QString ain2 = QStringLiteral("lblK8CalibAIN2%1").arg(range.LabelNumber);
+        const TInputCalibration c{
+            {":SOURce1:VOLTage 0\n", ":SOURce1:CURRent 0.5\n", ":OUTPut CH1,ON \n"},
+            kMeterVolts,
+            ":SOURce1:VOLTage " + FormatSetPoint(range.FullScale, 1, 2) + "\n",
+            kSettle8s,
+            {0, 1},
+            range.Scale,
+            {{0, K8CalibrationTable::VoltageRangePair(range.RangeIndex, 0), ain1 + QLatin1Char('m'),
+              ain1 + QLatin1Char('c')},
+             {1, K8CalibrationTable::VoltageRangePair(range.RangeIndex, 1), ain2 + QLatin1Char('m'),
+              ain2 + QLatin1Char('c')}},
+            true};
+        if (!CalibrateInputs(c))
             return false;
-        FSessions.SendMeter(kMeterVolts);
-        Settle(kSettle2s);
-        double low = 0;
-        double high = 0;
-        TMeans lowMeans;
-        TMeans highMeans;
-        if (!Measure(10000, true, {0, 1}, low, lowMeans))
-            return false;
-        if (!FSessions.SendSupply(":SOURce1:VOLTage " + FormatSetPoint(range.FullScale, 1, 2) + "\n"))
-            return false;
-        Settle(kSettle8s);
-        if (!Measure(10000, true, {0, 1}, high, highMeans))
-            return false;
-        std::array<TTwoPointFit, 2> fits;
-        for (int ch = 0; ch < 2; ++ch) {
-            const std::optional<TTwoPointFit> fit =
-                FitInput(range.Scale * low, range.Scale * high, lowMeans.Inputs[size_t(ch)].Mean(),
-                         highMeans.Inputs[size_t(ch)].Mean());
-            // An offset above 0 cannot be stored; the pairs of this range
-            // stay as they were.
-            if (!fit || fit->C > 0 || !K8CalibrationTable::EncodeSlope(fit->M)
-                || !K8CalibrationTable::EncodeNegativeOffset(fit->C))
-                return Fail(Tr(Benchstr::FitFailed));
-            fits[size_t(ch)] = *fit;
-        }
-        for (int ch = 0; ch < 2; ++ch) {
-            const QString stem = QStringLiteral("lblK8CalibAIN%1%2").arg(ch + 1).arg(range.LabelNumber);
-            Label(stem + QLatin1Char('m'), fits[size_t(ch)].M);
-            Label(stem + QLatin1Char('c'), fits[size_t(ch)].C);
-            (void)StoreInputPair(K8CalibrationTable::VoltageRangePair(range.RangeIndex, ch), fits[size_t(ch)]);
-        }
     }
     SendTableQuietly();
     return true;
@@ -288,28 +341,22 @@ bool TK8BenchCalibration::ValidateK8InputRanges(int step, bool calibrated)
     for (const TVoltageRange& range : kVoltageRanges) {
         if (!SetK8InputRange(range.Code))
             return Fail(Tr(Benchstr::Reconfigure));
-        std::array<QByteArray, 2> payloads;
-        for (int p = 0; p <= 100; p += step) {
-            const float setPoint = float(range.FullScale * p * 0.01);
-            if (!FSessions.SendSupply(":SOURce1:VOLTage " + FormatSetPoint(setPoint, 1, 2) + "\n")
-                || !FSessions.SendSupply(":OUTPut CH1,ON \n"))
-                return false;
-            FSessions.SendMeter(kMeterVolts);
-            Settle(kSettle2s);
-            double reading = 0;
-            TMeans means;
-            if (!Measure(range.ValidationSamples, false, {0, 1}, reading, means,
-                         TBenchSessions::TPollOrder::QueryThenHook))
-                return false;
-            for (int ch = 0; ch < 2; ++ch) {
-                PutFloat(payloads[size_t(ch)], float(reading * range.ToLoggerUnit));
-                PutFloat(payloads[size_t(ch)], float(means.Inputs[size_t(ch)].Mean()));
-            }
-        }
-        for (int ch = 0; ch < 2; ++ch) {
-            if (!AppendValidation(range.Codes[ch], payloads[size_t(ch)]))
-                return false;
-        }
+        const TInputSweep s{0,
+                            step,
+                            [&](int p) {
+                                const float setPoint = float(range.FullScale * p * 0.01);
+                                return ":SOURce1:VOLTage " + FormatSetPoint(setPoint, 1, 2) + "\n";
+                            },
+                            ":OUTPut CH1,ON \n",
+                            kMeterVolts,
+                            range.ValidationSamples,
+                            {0, 1},
+                            range.ToLoggerUnit,
+                            TBenchSessions::TPollOrder::QueryThenHook};
+        std::vector<QByteArray> payloads;
+        if (!SweepInputs(s, payloads) || !AppendValidation(range.Codes[0], payloads[0])
+            || !AppendValidation(range.Codes[1], payloads[1]))
+            return false;
     }
     return true;
 }
@@ -318,37 +365,18 @@ bool TK8BenchCalibration::CalibrateK8VInVExtBat(bool run)
 {
     if (!run)
         return false;
-    if (!FSessions.SendSupply(":SOURce2:VOLTage 11\n") || !FSessions.SendSupply(":OUTPut CH2,ON \n"))
+    const TInputCalibration c{{":SOURce2:VOLTage 11\n", ":OUTPut CH2,ON \n"},
+                              kMeterVolts,
+                              ":SOURce2:VOLTage 30 \n",
+                              kSettle2s,
+                              {2, 3},
+                              kScaleSupply,
+                              {{2, K8CalibrationTable::kVInPair, QStringLiteral("lblK8CalibVInm"),
+                                QStringLiteral("lblK8CalibVInc")},
+                               {3, K8CalibrationTable::kVExtBatPair, QStringLiteral("lblK8CalibVExtBatm"),
+                                QStringLiteral("lblK8CalibVExtBatc")}}};
+    if (!CalibrateInputs(c))
         return false;
-    FSessions.SendMeter(kMeterVolts);
-    Settle(kSettle2s);
-    double low = 0;
-    double high = 0;
-    TMeans lowMeans;
-    TMeans highMeans;
-    if (!Measure(10000, true, {2, 3}, low, lowMeans))
-        return false;
-    if (!FSessions.SendSupply(":SOURce2:VOLTage 30 \n"))
-        return false;
-    Settle(kSettle2s);
-    if (!Measure(10000, true, {2, 3}, high, highMeans))
-        return false;
-    const int pairs[2] = {K8CalibrationTable::kVInPair, K8CalibrationTable::kVExtBatPair};
-    const QString stems[2] = {QStringLiteral("lblK8CalibVIn"), QStringLiteral("lblK8CalibVExtBat")};
-    std::array<TTwoPointFit, 2> fits;
-    for (int k = 0; k < 2; ++k) {
-        const std::optional<TTwoPointFit> fit = FitInput(kScaleSupply * low, kScaleSupply * high,
-                                                         lowMeans.Inputs[size_t(2 + k)].Mean(),
-                                                         highMeans.Inputs[size_t(2 + k)].Mean());
-        if (!fit || !K8CalibrationTable::EncodeSlope(fit->M) || !K8CalibrationTable::EncodeNegativeOffset(fit->C))
-            return Fail(Tr(Benchstr::FitFailed));
-        fits[size_t(k)] = *fit;
-    }
-    for (int k = 0; k < 2; ++k) {
-        Label(stems[k] + QLatin1Char('m'), fits[size_t(k)].M);
-        Label(stems[k] + QLatin1Char('c'), fits[size_t(k)].C);
-        (void)StoreInputPair(pairs[k], fits[size_t(k)]);
-    }
     SendTableQuietly();
     return true;
 }
@@ -357,51 +385,33 @@ bool TK8BenchCalibration::ValidateK8VInVExtBat(int step, bool calibrated)
 {
     if (!calibrated || step <= 0)
         return false;
-    std::array<QByteArray, 2> payloads;
-    for (int p = 40; p <= 100; p += step) {
-        const float setPoint = float(p * 30 * 0.01);
-        if (!FSessions.SendSupply(":SOURce2:VOLTage " + FormatSetPoint(setPoint, 1, 2) + "\n")
-            || !FSessions.SendSupply(":OUTPut CH2,ON \n"))
-            return false;
-        FSessions.SendMeter(kMeterVolts);
-        Settle(kSettle2s);
-        double reading = 0;
-        TMeans means;
-        if (!Measure(2000, false, {2, 3}, reading, means))
-            return false;
-        for (int k = 0; k < 2; ++k) {
-            PutFloat(payloads[size_t(k)], float(reading));
-            PutFloat(payloads[size_t(k)], float(means.Inputs[size_t(2 + k)].Mean()));
-        }
-    }
-    return AppendValidation(1012, payloads[0]) && AppendValidation(1013, payloads[1]);
+    const TInputSweep s{40,
+                        step,
+                        [](int p) { return ":SOURce2:VOLTage " + FormatSetPoint(float(p * 30 * 0.01), 1, 2) + "\n"; },
+                        ":OUTPut CH2,ON \n",
+                        kMeterVolts,
+                        2000,
+                        {2, 3},
+                        1,
+                        TBenchSessions::TPollOrder::HookThenQuery};
+    std::vector<QByteArray> payloads;
+    return SweepInputs(s, payloads) && AppendValidation(1012, payloads[0]) && AppendValidation(1013, payloads[1]);
 }
 
 bool TK8BenchCalibration::CalibrateK8VIntBat(bool run)
 {
     if (!run)
         return false;
-    if (!FSessions.SendSupply(":SOURce2:VOLTage 4\n") || !FSessions.SendSupply(":OUTPut CH2,ON \n"))
+    const TInputCalibration c{{":SOURce2:VOLTage 4\n", ":OUTPut CH2,ON \n"},
+                              kMeterVolts,
+                              ":SOURce2:VOLTage 8 \n",
+                              kSettle2s,
+                              {4},
+                              kScaleBattery,
+                              {{4, K8CalibrationTable::kVIntBatPair, QStringLiteral("lblK8CalibVIntBatm"),
+                                QStringLiteral("lblK8CalibVIntBatc")}}};
+    if (!CalibrateInputs(c))
         return false;
-    FSessions.SendMeter(kMeterVolts);
-    Settle(kSettle2s);
-    double low = 0;
-    double high = 0;
-    TMeans lowMeans;
-    TMeans highMeans;
-    if (!Measure(10000, true, {4}, low, lowMeans))
-        return false;
-    if (!FSessions.SendSupply(":SOURce2:VOLTage 8 \n"))
-        return false;
-    Settle(kSettle2s);
-    if (!Measure(10000, true, {4}, high, highMeans))
-        return false;
-    const std::optional<TTwoPointFit> fit =
-        FitInput(kScaleBattery * low, kScaleBattery * high, lowMeans.Inputs[4].Mean(), highMeans.Inputs[4].Mean());
-    if (!fit || !StoreInputPair(K8CalibrationTable::kVIntBatPair, *fit))
-        return Fail(Tr(Benchstr::FitFailed));
-    Label(QStringLiteral("lblK8CalibVIntBatm"), fit->M);
-    Label(QStringLiteral("lblK8CalibVIntBatc"), fit->C);
     SendTableQuietly();
     return true;
 }
@@ -410,24 +420,19 @@ bool TK8BenchCalibration::ValidateK8VIntBat(int step, bool calibrated)
 {
     if (!calibrated || step <= 0)
         return false;
-    QByteArray payload;
-    for (int p = 50; p <= 100; p += step) {
-        const float setPoint = float(p * 8 * 0.01);
-        if (!FSessions.SendSupply(":SOURce2:VOLTage " + FormatSetPoint(setPoint, 1, 2) + "\n")
-            || !FSessions.SendSupply(":OUTPut CH2,ON \n"))
-            return false;
-        FSessions.SendMeter(kMeterVolts);
-        Settle(kSettle2s);
-        double reading = 0;
-        TMeans means;
-        if (!Measure(3000, false, {4}, reading, means))
-            return false;
-        PutFloat(payload, float(reading));
-        PutFloat(payload, float(means.Inputs[4].Mean()));
-    }
-    if (!AppendValidation(1014, payload))
+    const TInputSweep s{50,
+                        step,
+                        [](int p) { return ":SOURce2:VOLTage " + FormatSetPoint(float(p * 8 * 0.01), 1, 2) + "\n"; },
+                        ":OUTPut CH2,ON \n",
+                        kMeterVolts,
+                        3000,
+                        {4},
+                        1,
+                        TBenchSessions::TPollOrder::HookThenQuery};
+    std::vector<QByteArray> payloads;
+    if (!SweepInputs(s, payloads) || !AppendValidation(1014, payloads[0]))
         return false;
-    return FSessions.SendSupply(":SOURce2:VOLTage 13.8 \n") && FSessions.SendSupply(":SOURce1:VOLTage 0 \n");
+    return SendSupplyLines({":SOURce2:VOLTage 13.8 \n", ":SOURce1:VOLTage 0 \n"});
 }
 
 bool TK8BenchCalibration::CalibrateK8CurrentInput(bool run, int channel)
@@ -436,29 +441,17 @@ bool TK8BenchCalibration::CalibrateK8CurrentInput(bool run, int channel)
         return false;
     if (!SetK8InputRange(kRangeCurrent))
         return Fail(Tr(Benchstr::Reconfigure));
-    if (!FSessions.SendSupply(":SOURce1:VOLTage 0.414\n") || !FSessions.SendSupply(":SOURce1:CURRent 0.5\n")
-        || !FSessions.SendSupply(":OUTPut CH1,ON \n"))
+    const TInputCalibration c{{":SOURce1:VOLTage 0.414\n", ":SOURce1:CURRent 0.5\n", ":OUTPut CH1,ON \n"},
+                              kMeterAmps,
+                              ":SOURce1:VOLTage 2.07 \n",
+                              kSettle2s,
+                              {channel},
+                              kScaleCurrent,
+                              {{channel, K8CalibrationTable::CurrentInputPair(channel),
+                                QStringLiteral("lblK8Calib420mAm%1").arg(channel + 1),
+                                QStringLiteral("lblK8Calib420mAc%1").arg(channel + 1)}}};
+    if (!CalibrateInputs(c))
         return false;
-    FSessions.SendMeter(kMeterAmps);
-    Settle(kSettle2s);
-    double low = 0;
-    double high = 0;
-    TMeans lowMeans;
-    TMeans highMeans;
-    if (!Measure(10000, true, {channel}, low, lowMeans))
-        return false;
-    if (!FSessions.SendSupply(":SOURce1:VOLTage 2.07 \n"))
-        return false;
-    Settle(kSettle2s);
-    if (!Measure(10000, true, {channel}, high, highMeans))
-        return false;
-    const std::optional<TTwoPointFit> fit =
-        FitInput(kScaleCurrent * low, kScaleCurrent * high, lowMeans.Inputs[size_t(channel)].Mean(),
-                 highMeans.Inputs[size_t(channel)].Mean());
-    if (!fit || !StoreInputPair(K8CalibrationTable::CurrentInputPair(channel), *fit))
-        return Fail(Tr(Benchstr::FitFailed));
-    Label(QStringLiteral("lblK8Calib420mAm%1").arg(channel + 1), fit->M);
-    Label(QStringLiteral("lblK8Calib420mAc%1").arg(channel + 1), fit->C);
     SendTableQuietly();
     return true;
 }
@@ -471,22 +464,19 @@ bool TK8BenchCalibration::ValidateK8CurrentInput(int step, bool calibrated, int 
         return Fail(Tr(Benchstr::Reconfigure));
     if (!FSessions.SendSupply(":SOURce1:CURRent 0.5\n"))
         return false;
-    QByteArray payload;
-    for (int p = 20; p <= 100; p += step) {
-        const float setPoint = float(p * 20 * 0.001035);
-        if (!FSessions.SendSupply(":SOURce1:VOLTage " + FormatSetPoint(setPoint, 2, 3) + "\n")
-            || !FSessions.SendSupply(":OUTPut CH1,ON \n"))
-            return false;
-        FSessions.SendMeter(kMeterAmps);
-        Settle(kSettle2s);
-        double reading = 0;
-        TMeans means;
-        if (!Measure(3000, false, {channel}, reading, means))
-            return false;
-        PutFloat(payload, float(reading * 1000));
-        PutFloat(payload, float(means.Inputs[size_t(channel)].Mean()));
-    }
-    return AppendValidation(quint16(1010 + channel), payload);
+    const TInputSweep s{20,
+                        step,
+                        [](int p) {
+                            return ":SOURce1:VOLTage " + FormatSetPoint(float(p * 20 * 0.001035), 2, 3) + "\n";
+                        },
+                        ":OUTPut CH1,ON \n",
+                        kMeterAmps,
+                        3000,
+                        {channel},
+                        1000,
+                        TBenchSessions::TPollOrder::HookThenQuery};
+    std::vector<QByteArray> payloads;
+    return SweepInputs(s, payloads) && AppendValidation(quint16(1010 + channel), payloads[0]);
 }
 
 bool TK8BenchCalibration::EndOutputStep(bool result)

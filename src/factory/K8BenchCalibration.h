@@ -9,7 +9,6 @@
 
 #include <array>
 #include <functional>
-#include <initializer_list>
 #include <vector>
 
 class TClock;
@@ -93,13 +92,50 @@ private:
     void Settle(int cycles);
     // An averaged meter reading with the logger's raw counts (raw) or its
     // own readings (calibrated) of the given inputs averaged meanwhile.
-    bool Measure(int samples, bool raw, std::initializer_list<int> inputs, double& reading, TMeans& means,
+    bool Measure(int samples, bool raw, const std::vector<int>& inputs, double& reading, TMeans& means,
                  TBenchSessions::TPollOrder order = TBenchSessions::TPollOrder::HookThenQuery);
     bool MeasureOutput(int samples, double countsPerUnit, double& counts, int pauseMs = 0);
     bool AppendValidation(quint16 code, const QByteArray& payload);
     bool SendConfigChanges(std::vector<std::int32_t> indexes);
     void SendTableQuietly();
     bool StoreInputPair(int offset, const TTwoPointFit& fit);
+    bool SendSupplyLines(const std::vector<QByteArray>& lines);
+    // An input the two-point calibration fits, where it goes and its labels.
+    struct TInputPair {
+        int Input; // 0 AIN1, 1 AIN2, 2 VIn, 3 VExtBat, 4 VIntBat
+        int TableOffset;
+        QString SlopeLabel;
+        QString OffsetLabel;
+    };
+    // Low point (supply lines, meter set-up, 2 s), high point (one supply
+    // line and its settling), then a fit of every pair from the same meter
+    // readings. A fit that cannot be stored changes no pair.
+    struct TInputCalibration {
+        std::vector<QByteArray> LowSupply;
+        QByteArray MeterConfig;
+        QByteArray HighSupply;
+        int HighSettleCycles;
+        std::vector<int> Inputs;
+        double Scale;
+        std::vector<TInputPair> Pairs;
+        // The voltage ranges refuse any offset above 0.
+        bool RejectPositiveOffset = false;
+    };
+    bool CalibrateInputs(const TInputCalibration& calibration);
+    // A validation sweep from From % to 100 % in Step: one point per level
+    // and input, the meter reading (times MeterScale) and the logger's mean.
+    struct TInputSweep {
+        int From;
+        int Step;
+        std::function<QByteArray(int percent)> SetPoint;
+        QByteArray OutputOn;
+        QByteArray MeterConfig;
+        int Samples;
+        std::vector<int> Inputs;
+        double MeterScale;
+        TBenchSessions::TPollOrder Order;
+    };
+    bool SweepInputs(const TInputSweep& sweep, std::vector<QByteArray>& payloads);
     // Output voltage segment: offset question, then the pair. False when
     // the operator chose to abort.
     bool StoreOutputVoltageSegment(int offset, const TTwoPointFit& fit, const QString& labelStem);

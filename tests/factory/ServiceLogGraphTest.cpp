@@ -4,6 +4,7 @@
 #include "TfrCalibrationGraph.h"
 
 #include "DeviceRig.h"
+#include "ServiceLogFixtures.h"
 #include "TestSupport.h"
 
 #include <QChartView>
@@ -18,28 +19,6 @@
 #include <cstring>
 
 namespace {
-
-QByteArray Floats(const std::vector<float>& values)
-{
-    QByteArray b;
-    for (const float v : values) {
-        quint32 bits;
-        std::memcpy(&bits, &v, 4);
-        char le[4];
-        qToLittleEndian<quint32>(bits, le);
-        b.append(le, 4);
-    }
-    return b;
-}
-
-QByteArray Record(quint32 seconds, quint16 code, const QByteArray& payload)
-{
-    QByteArray r(7, '\0');
-    qToLittleEndian<quint32>(seconds, r.data());
-    qToLittleEndian<quint16>(code, r.data() + 4);
-    r[6] = char(payload.size());
-    return r + payload;
-}
 
 // Manufacture date, firmware download and activation, and an AIN1 5 V
 // validation of 11 pairs (0 to 5 V; the reference reading at 5 V is 5.06,
@@ -60,9 +39,9 @@ QByteArray FixtureLog()
     std::vector<float> output;
     for (int k = 0; k <= 20; ++k)
         output.push_back(float(k));
-    return Record(1700000000, 1, "2023-11-14") + Record(1700000100, 2, QByteArray("\x5B\x27\0\0", 4))
-        + Record(1700000200, 3, QByteArray("\x5B\x27\0\0", 4)) + Record(1700000300, 1006, Floats(FivePairs()))
-        + Record(1700000400, 1018, Floats(output)) + Record(1700000500, 1019, Floats({1, 2, 3, 4}));
+    return ServiceLogRecord(1700000000, 1, "2023-11-14") + ServiceLogRecord(1700000100, 2, QByteArray("\x5B\x27\0\0", 4))
+        + ServiceLogRecord(1700000200, 3, QByteArray("\x5B\x27\0\0", 4)) + ServiceLogRecord(1700000300, 1006, Floats(FivePairs()))
+        + ServiceLogRecord(1700000400, 1018, Floats(output)) + ServiceLogRecord(1700000500, 1019, Floats({1, 2, 3, 4}));
 }
 
 TServiceLogGraph GraphOf(const QByteArray& log)

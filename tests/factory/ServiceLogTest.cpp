@@ -3,6 +3,7 @@
 #include "ServiceLog.h"
 
 #include "DeviceRig.h"
+#include "ServiceLogFixtures.h"
 #include "PmWire.h"
 
 #include <QtEndian>
@@ -19,34 +20,11 @@ namespace {
 
 constexpr quint16 kServiceLogDatabase = 0x8888;
 
-// One stored record: time (LE 32), code (LE 16), length byte, payload.
-QByteArray Record(quint32 seconds, quint16 code, const QByteArray& payload, int lengthByte = -1)
-{
-    QByteArray r(7, '\0');
-    qToLittleEndian<quint32>(seconds, r.data());
-    qToLittleEndian<quint16>(code, r.data() + 4);
-    r[6] = char(lengthByte >= 0 ? lengthByte : int(payload.size()));
-    return r + payload;
-}
-
 QByteArray Filler(int size, int seed)
 {
     QByteArray b(size, '\0');
     for (int i = 0; i < size; ++i)
         b[i] = char((i * 7 + seed) % 251 + 1);
-    return b;
-}
-
-QByteArray Floats(std::initializer_list<float> values)
-{
-    QByteArray b;
-    for (const float v : values) {
-        quint32 bits;
-        std::memcpy(&bits, &v, 4);
-        char le[4];
-        qToLittleEndian<quint32>(bits, le);
-        b.append(le, 4);
-    }
     return b;
 }
 
@@ -113,7 +91,7 @@ TEST_F(ServiceLogRead, ChunkBoundaries)
         Rig.Sim.Logger.RequestLog.clear();
         QByteArray log;
         for (size_t i = 0; i < c.Payloads.size(); ++i)
-            log += Record(1000 + quint32(i), 1, Filler(c.Payloads[i], int(i)));
+            log += ServiceLogRecord(1000 + quint32(i), 1, Filler(c.Payloads[i], int(i)));
         Store(log);
 
         const TRead read = ReadAll(Rig);
@@ -139,8 +117,8 @@ TEST_F(ServiceLogRead, AnEmptyLogMakesNoChunkRequest)
 
 TEST_F(ServiceLogRead, AZeroTimeEndsTheChunkEvenWithBytesAfterIt)
 {
-    QByteArray log = Record(5000, 1, "first");
-    log += QByteArray(4, '\0') + Record(6000, 1, "hidden").mid(4);
+    QByteArray log = ServiceLogRecord(5000, 1, "first");
+    log += QByteArray(4, '\0') + ServiceLogRecord(6000, 1, "hidden").mid(4);
     Store(log);
     const TRead read = ReadAll(Rig);
     ASSERT_EQ(read.Entries.size(), 1u);
@@ -182,7 +160,7 @@ TEST_F(ServiceLogRead, ZeroLengthEntriesAtTheEndOfAChunk)
     // and 482, so the reading restarts and hands each over once.
     QByteArray log;
     for (int i = 0; i < 69; ++i)
-        log += Record(100 + quint32(i), 2, QByteArray());
+        log += ServiceLogRecord(100 + quint32(i), 2, QByteArray());
     Store(log);
     const TRead read = ReadAll(Rig);
     ASSERT_EQ(read.Entries.size(), 69u);
@@ -194,7 +172,7 @@ TEST_F(ServiceLogRead, ZeroLengthEntriesAtTheEndOfAChunk)
 
 TEST_F(ServiceLogRead, ASilentLoggerEndsTheReadingWithNoReply)
 {
-    Store(Record(1, 1, Filler(600 - 7, 1)));
+    Store(ServiceLogRecord(1, 1, Filler(600 - 7, 1)));
     Rig.Sim.Logger.Faults.AnswerLimit = 1; // the size, then silence
     const TRead read = ReadAll(Rig);
     EXPECT_EQ(read.Result, TResultCode::NoReply);

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 struct TBench {
@@ -24,11 +26,21 @@ struct TBench {
         Settings.SupplyResource = QStringLiteral("TCPIP0::127.0.0.1::INSTR");
         Settings.LanPort = quint16(Bench.SupplyPort());
     }
+    // Bench sessions on the simulated instruments, opened, with the
+    // messages so far forgotten.
+    TBenchSessions& OpenSessions()
+    {
+        Sessions = std::make_unique<TBenchSessions>(Clock, Prompter, Settings);
+        EXPECT_TRUE(Sessions->Open());
+        Prompter.Clear();
+        return *Sessions;
+    }
     TManualClock Clock;
     TScriptedPrompter Prompter;
     TSimDevice Logger{Clock, 17, 7};
     TSimBench Bench{Logger};
     TBenchSettings Settings;
+    std::unique_ptr<TBenchSessions> Sessions;
 };
 
 TEST(InstrumentResource, ParsesTheResourceForms)
@@ -118,8 +130,7 @@ TEST(BenchSessions, AFailedOpenSaysWhichInstrumentAndLeavesNothingOpen)
 TEST(BenchSessions, AnAveragedReadingSendsTheseBytes)
 {
     TBench b;
-    TBenchSessions s(b.Clock, b.Prompter, b.Settings);
-    ASSERT_TRUE(s.Open());
+    TBenchSessions& s = b.OpenSessions();
     b.Bench.Wiring = TSimBench::TWiring::AnalogueInputs;
     b.Bench.Volts[0] = 2.5;
     b.Bench.OutputOn[0] = true;
@@ -157,9 +168,7 @@ TEST(BenchSessions, OperationCompleteWithinFiveHundredPolls)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TBench b;
-        TBenchSessions s(b.Clock, b.Prompter, b.Settings);
-        ASSERT_TRUE(s.Open());
-        b.Prompter.Clear();
+        TBenchSessions& s = b.OpenSessions();
         b.Bench.CompleteAtPoll = c.CompleteAt;
         b.Bench.MeterSilent = c.MeterSilent;
         const std::optional<double> v = s.ReadMeterAverage(2000, {});
@@ -191,8 +200,7 @@ TEST(BenchSessions, SetPointsUseAPointWhateverTheLocale)
         EXPECT_EQ(FormatSetPoint(c.Value, c.Min, c.Max), QByteArray(c.Text));
     }
     TBench b;
-    TBenchSessions s(b.Clock, b.Prompter, b.Settings);
-    ASSERT_TRUE(s.Open());
+    TBenchSessions& s = b.OpenSessions();
     ASSERT_TRUE(s.SendSupply(":SOURce1:VOLTage " + FormatSetPoint(0.1f, 1, 2) + "\n"));
     ASSERT_TRUE(s.SendSupply(":OUTPut CH1,ON \n"));
     EXPECT_TRUE(WaitUntil(b.Clock, 1000, 1, [&] { return b.Bench.SupplyLines.size() == 2; }) == TWaitResult::Done);
@@ -216,8 +224,7 @@ TEST(BenchSessions, ALostSupplyIsResentOnANewSessionWhenTheOperatorSaysYes)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TBench b;
-        TBenchSessions s(b.Clock, b.Prompter, b.Settings);
-        ASSERT_TRUE(s.Open());
+        TBenchSessions& s = b.OpenSessions();
         b.Bench.DropSupply();
         b.Prompter.QueueResult(c.Answer);
         EXPECT_EQ(s.SendSupply(":SOURce2:VOLTage 11\n"), c.Sent);

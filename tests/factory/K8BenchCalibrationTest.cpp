@@ -9,6 +9,7 @@
 #include "TSimBench.h"
 #include "TSimModels.h"
 
+#include <QLocale>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -220,6 +221,50 @@ TEST_F(K8Bench, ReconfigurationSendsOnlyTheChangedParameters)
     ASSERT_TRUE(committed(5));
     EXPECT_EQ(Param(131), 2);
     EXPECT_EQ(Param(122), 52);
+}
+
+TEST_F(K8Bench, EachStepSendsTheseSupplyLinesWhateverTheLocale)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    ASSERT_EQ(Rig.Comms.ReadDeviceInfo(), TResultCode::Done);
+    ASSERT_TRUE(Calibration->Sessions().Open());
+    struct TCase {
+        const char* Name;
+        TSimBench::TWiring Wiring;
+        std::function<bool()> Step;
+        QByteArray Supply;
+        QByteArray MeterSetUp;
+    };
+    const TCase cases[] = {
+        {"VIntBat calibration", TSimBench::TWiring::InternalBattery,
+         [&] { return Calibration->CalibrateK8VIntBat(true); },
+         ":SOURce2:VOLTage 4\n:OUTPut CH2,ON \n:SOURce2:VOLTage 8 \n", ":CONFigure:VOLTage:DC AUTO,MAXimum \n"},
+        {"VIntBat validation, step 5: 4.0 V to 8.0 V, then 13.8 V and channel 1 at 0 V",
+         TSimBench::TWiring::InternalBattery, [&] { return Calibration->ValidateK8VIntBat(5, true); },
+         ":SOURce2:VOLTage 4.0\n:OUTPut CH2,ON \n:SOURce2:VOLTage 4.4\n:OUTPut CH2,ON \n"
+         ":SOURce2:VOLTage 4.8\n:OUTPut CH2,ON \n:SOURce2:VOLTage 5.2\n:OUTPut CH2,ON \n"
+         ":SOURce2:VOLTage 5.6\n:OUTPut CH2,ON \n:SOURce2:VOLTage 6.0\n:OUTPut CH2,ON \n"
+         ":SOURce2:VOLTage 6.4\n:OUTPut CH2,ON \n:SOURce2:VOLTage 6.8\n:OUTPut CH2,ON \n"
+         ":SOURce2:VOLTage 7.2\n:OUTPut CH2,ON \n:SOURce2:VOLTage 7.6\n:OUTPut CH2,ON \n"
+         ":SOURce2:VOLTage 8.0\n:OUTPut CH2,ON \n:SOURce2:VOLTage 13.8 \n:SOURce1:VOLTage 0 \n",
+         ":CONFigure:VOLTage:DC AUTO,MAXimum \n"},
+        {"AIN2 4-20 mA calibration", TSimBench::TWiring::CurrentInput2,
+         [&] { return Calibration->CalibrateK8CurrentInput(true, 1); },
+         ":SOURce1:VOLTage 0.414\n:SOURce1:CURRent 0.5\n:OUTPut CH1,ON \n:SOURce1:VOLTage 2.07 \n",
+         ":CONFigure:CURRent:DC AUTO,MAXimum \n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Bench.Wiring = c.Wiring;
+        Bench.SupplyBytes.clear();
+        Bench.MeterLines.clear();
+        EXPECT_TRUE(c.Step()) << Operator.Messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Bench.SupplyBytes, c.Supply);
+        ASSERT_FALSE(Bench.MeterLines.isEmpty());
+        EXPECT_EQ(Bench.MeterLines.first(), c.MeterSetUp);
+    }
+    QLocale::setDefault(previous);
 }
 
 TEST_F(K8Bench, AFullRunFitsTheSimulatedResponseAndRecordsTheValidations)

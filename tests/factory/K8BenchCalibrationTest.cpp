@@ -267,6 +267,55 @@ TEST_F(K8Bench, EachStepSendsTheseSupplyLinesWhateverTheLocale)
     QLocale::setDefault(previous);
 }
 
+TEST_F(K8Bench, OutputOffsetsBeyondTwentyAskTheOperator)
+{
+    // Output counts = 40.95 x level + b: every voltage segment fits with
+    // slope 1 and offset c = -b.
+    struct TCase {
+        const char* Name;
+        double B;
+        std::deque<int> Answers;
+        bool Result;
+        int Questions;
+        int StoredOffset; // the word at 78 (segment 1's offset), -1: unchanged
+        const char* OffsetLabel;
+    };
+    const TCase cases[] = {
+        {"19.9 passes without a question", -19.9, {}, true, 0, 19, nullptr},
+        {"-20.1 asks; No keeps the segment with 0", 20.1, {TModalResult::No, TModalResult::No, TModalResult::No},
+         true, 3, 0, "0"},
+        {"-25 asks; Yes ends the step", 25, {TModalResult::Yes}, false, 1, -1, nullptr},
+    };
+    ASSERT_EQ(Rig.Comms.ReadDeviceInfo(), TResultCode::Done);
+    ASSERT_TRUE(Calibration->Sessions().Open());
+    Bench.Wiring = TSimBench::TWiring::AnalogueOutput;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QByteArray before = Rig.Profile.K8CalibrationTable->mid(76, 4);
+        Bench.Output = {1.0, c.B};
+        Operator.Messages.clear();
+        Operator.Answers = c.Answers;
+        Labels.clear();
+        EXPECT_EQ(Calibration->CalibrateK8OutputVoltage(true), c.Result);
+        EXPECT_EQ(Operator.Messages.size(), c.Questions);
+        if (c.Questions > 0) {
+            EXPECT_TRUE(Operator.Messages[0].startsWith(QStringLiteral("AOut c value calculated as ")));
+            EXPECT_TRUE(Operator.Messages[0].endsWith(QStringLiteral("\n\nAbort calibration?.")));
+        }
+        const QByteArray pair = Rig.Profile.K8CalibrationTable->mid(76, 4);
+        if (c.StoredOffset < 0) {
+            EXPECT_EQ(pair, before) << "segment 1 untouched";
+        } else {
+            EXPECT_EQ(qFromLittleEndian<quint16>(pair.constData() + 2), c.StoredOffset);
+            if (c.OffsetLabel) {
+                EXPECT_EQ(Labels.at(QStringLiteral("lblK8CalibAOUT1c")), QString::fromLatin1(c.OffsetLabel));
+            }
+        }
+        ASSERT_TRUE(WaitUntil(Rig.Clock, 2000, 1, [&] { return (Param(130) & 0x80) == 0; }) == TWaitResult::Done)
+            << "the output calibration bit (parameter 130, bit 7) ends clear";
+    }
+}
+
 TEST_F(K8Bench, AFullRunFitsTheSimulatedResponseAndRecordsTheValidations)
 {
     const QByteArray deviceTable = SimK8CalibrationTable(1);

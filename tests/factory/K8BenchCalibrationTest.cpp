@@ -316,6 +316,62 @@ TEST_F(K8Bench, OutputOffsetsBeyondTwentyAskTheOperator)
     }
 }
 
+TEST_F(K8Bench, FitsTheTableCannotCarryAreRefused)
+{
+    // Each row spoils one input's response; the step fails with the fit
+    // message and leaves the pairs of its inputs as the device gave them.
+    struct TCase {
+        const char* Name;
+        int Input; // of the bench response
+        TSimBench::TResponse Response;
+        TSimBench::TWiring Wiring;
+        std::function<bool()> Step;
+        int Pair; // table offset that must stay
+        double MeterOffset = 0;
+    };
+    const TCase cases[] = {
+        {"a 100 mV offset above 0 (the meter reads 1 mV at 0 V)", 0, {1.0, 40}, TSimBench::TWiring::AnalogueInputs,
+         [&] { return Calibration->CalibrateK8InputRanges(true); }, 28, 0.001},
+        {"a slope of 4 or more", 2, {0.2, 12}, TSimBench::TWiring::SupplyInputs,
+         [&] { return Calibration->CalibrateK8VInVExtBat(true); }, 8},
+        {"an offset whose sign the word would lose", 4, {1.0, -30}, TSimBench::TWiring::InternalBattery,
+         [&] { return Calibration->CalibrateK8VIntBat(true); }, 16},
+        {"a logger that reads the same at both points", 3, {0.0, 500}, TSimBench::TWiring::SupplyInputs,
+         [&] { return Calibration->CalibrateK8VInVExtBat(true); }, 12},
+    };
+    ASSERT_EQ(Rig.Comms.ReadDeviceInfo(), TResultCode::Done);
+    ASSERT_TRUE(Calibration->Sessions().Open());
+    const QByteArray deviceTable = *Rig.Profile.K8CalibrationTable;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto good = Bench.Inputs;
+        Bench.Inputs[size_t(c.Input)] = c.Response;
+        Bench.Wiring = c.Wiring;
+        Bench.MeterOffset = c.MeterOffset;
+        Operator.Messages.clear();
+        EXPECT_FALSE(c.Step());
+        EXPECT_EQ(Operator.Messages, QStringList{QStringLiteral("Failure to calculate calibration points.\n\nThe "
+                                                                "calibration process will now end.")});
+        EXPECT_EQ(Rig.Profile.K8CalibrationTable->mid(c.Pair, 4), deviceTable.mid(c.Pair, 4));
+        Bench.Inputs = good;
+        Bench.MeterOffset = 0;
+    }
+}
+
+TEST_F(K8Bench, AValidationTheLoggerDidNotRecordFailsTheStep)
+{
+    ASSERT_EQ(Rig.Comms.ReadDeviceInfo(), TResultCode::Done);
+    ASSERT_TRUE(Calibration->Sessions().Open());
+    Bench.Wiring = TSimBench::TWiring::AnalogueOutput;
+    // The logger refuses memory writes (function 1): the service-log append.
+    Rig.Sim.Logger.Faults.NakFunction = 1;
+    EXPECT_FALSE(Calibration->ValidateK8Output(5, true, 0));
+    EXPECT_EQ(Operator.Messages, QStringList{QStringLiteral("The validation results could not be written to the "
+                                                            "logger's service log.\n\nThe calibration process will "
+                                                            "now end.")});
+    EXPECT_TRUE(Rig.Sim.Device.Databases[TSimDevice::kServiceLogAddress].isEmpty());
+}
+
 TEST_F(K8Bench, AFullRunFitsTheSimulatedResponseAndRecordsTheValidations)
 {
     const QByteArray deviceTable = SimK8CalibrationTable(1);

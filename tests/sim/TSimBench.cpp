@@ -186,7 +186,7 @@ void TSimBench::MeterLine(TSimChannel& channel, const QByteArray& line)
         const bool complete = CompleteAtPoll >= 0 && Polls >= CompleteAtPoll;
         channel.Send(complete ? "+1\n" : "+0\n");
     } else if (command == ":CALCULATE:AVERAGE:AVERAGE?") {
-        channel.Send(QByteArray::number(MeterReading(), 'E', 9) + "\n");
+        channel.Send(QByteArray::number(MeterReading() + MeterOffset, 'E', 9) + "\n");
     }
 }
 

@@ -72,6 +72,8 @@ public:
     QList<QByteArray> MeterLines;
     QList<QByteArray> SupplyLines;
 
+    // Added to every meter reading (a meter whose zero has drifted).
+    double MeterOffset = 0;
     // What the meter reads now (volts or amperes).
     [[nodiscard]] double MeterReading() const;
     // Ends the supply's connections, as a pulled cable.

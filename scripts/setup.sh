@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite qt6-svg-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     nettle-dev libzip-dev libxlsxwriter-dev libsndfile1-dev
-    libsqlite3-dev socat lrzsz xvfb xauth
+    libsqlite3-dev postgresql libqt6sql6-psql socat lrzsz xvfb xauth
     libegl-dev libglu1-mesa-dev
     poppler-utils unrtf
     python3-openpyxl libxml2-utils

@@ -1,0 +1,45 @@
+#include "ManufacturingDbSettings.h"
+
+#include "Registry.h"
+
+namespace {
+// The login the factory database has always had; an installation overrides
+// it in the settings.
+const char* const kDefaultLogin = "PmManufacturing";
+const char* const kDefaultPassword = "wexlorn842tjb";
+const char* const kDefaultConnectOptions = "sslmode=prefer;connect_timeout=15";
+const int kDefaultPort = 5432;
+
+QString L(const char* text)
+{
+    return QString::fromLatin1(text);
+}
+} // namespace
+
+TManufacturingDbSettings LoadManufacturingDbSettings(const QString& baseFolder)
+{
+    const auto key = OpenAppKey(L(kManufacturingDbGroup));
+    TManufacturingDbSettings s;
+    const QString engine = ReadKeyString(*key, L("Engine"), L("SQLite"));
+    s.Engine = engine.compare(L("PostgreSQL"), Qt::CaseInsensitive) == 0 ? TDbEngine::PostgreSQL : TDbEngine::SQLite;
+    s.SQLiteFile = ReadKeyString(*key, L("SQLiteFile"), baseFolder + L("Manufacturing/Manufacturing.sqlite"));
+    s.Host = ReadKeyString(*key, L("Host"), L("localhost"));
+    s.Port = ReadKeyInt(*key, L("Port"), kDefaultPort);
+    s.DatabaseName = ReadKeyString(*key, L("Database"), L(kDefaultLogin));
+    s.UserName = ReadKeyString(*key, L("UserName"), L(kDefaultLogin));
+    s.Password = ReadKeyString(*key, L("Password"), L(kDefaultPassword));
+    s.ConnectOptions = ReadKeyString(*key, L("ConnectOptions"), L(kDefaultConnectOptions));
+    return s;
+}
+
+void SaveManufacturingDbSettings(const TManufacturingDbSettings& s)
+{
+    const auto key = OpenAppKey(L(kManufacturingDbGroup));
+    WriteKeyString(*key, L("Engine"), s.Engine == TDbEngine::PostgreSQL ? L("PostgreSQL") : L("SQLite"));
+    WriteKeyString(*key, L("SQLiteFile"), s.SQLiteFile);
+    WriteKeyString(*key, L("Host"), s.Host);
+    WriteKeyInt(*key, L("Port"), s.Port);
+    WriteKeyString(*key, L("Database"), s.DatabaseName);
+    WriteKeyString(*key, L("UserName"), s.UserName);
+    WriteKeyString(*key, L("ConnectOptions"), s.ConnectOptions);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ManufacturingTypes.h"
+
+#include <QString>
+
+// Where the manufacturing database lives and how to log in, from the
+// settings group "ManufacturingDb". The embedded SQLite file under the data
+// folder is the default; a shared factory server is PostgreSQL. The password
+// is handed to the driver only: never logged, shown or written back.
+struct TManufacturingDbSettings {
+    TDbEngine Engine = TDbEngine::SQLite;
+    QString SQLiteFile; // absolute path of the database file
+    QString Host;       // host name, or the folder of the server's Unix socket
+    int Port = 5432;
+    QString DatabaseName;
+    QString UserName;
+    QString Password;
+    QString ConnectOptions; // driver options ("sslmode=prefer;connect_timeout=15")
+};
+
+// The settings group and its value names.
+inline constexpr const char* kManufacturingDbGroup = "ManufacturingDb";
+
+// Reads the settings; baseFolder (ending with a separator) places the
+// default SQLite file at <baseFolder>Manufacturing/Manufacturing.sqlite.
+[[nodiscard]] TManufacturingDbSettings LoadManufacturingDbSettings(const QString& baseFolder);
+// Stores every value except the password, which only an administrator sets
+// in the settings store itself.
+void SaveManufacturingDbSettings(const TManufacturingDbSettings& settings);

@@ -1,0 +1,765 @@
+#include "TManufacturingDb.h"
+
+#include "ManufacturingSchema.h"
+#include "SerialNumberRule.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+QAtomicInt GConnectionCounter;
+
+// A reservation that another station's insert beat is retried with the next
+// number; this many tries bound the loop.
+const int kSerialTakeAttempts = 50;
+
+const QString kSelectQcAudit = QStringLiteral(
+    "SELECT SerialNum, LoggerType, QC_Complete, QC_StaffID, QC_CompleteDT\n"
+    "FROM LoggerDetails\n"
+    "ORDER BY SerialNum DESC\n");
+const QString kSelectLoggerDetails = QStringLiteral(
+    "SELECT SerialNum, CalibrationBlock, LoggerType, QC_Complete, QC_StaffID, UpdateDT, QC_CompleteDT\n"
+    "FROM LoggerDetails \n"
+    "WHERE SerialNum = :SerialNum");
+const QString kUpdateLoggerBlock = QStringLiteral(
+    "UPDATE LoggerDetails SET CalibrationBlock = :CalibrationBlock, UpdateDT = :UpdateDT WHERE SerialNum = :SerialNum");
+const QString kInsertLoggerDetails = QStringLiteral(
+    "INSERT INTO LoggerDetails (SerialNum, CalibrationBlock, LoggerType, UpdateDT) "
+    "VALUES (:SerialNum, :CalibrationBlock, :LoggerType, :UpdateDT)");
+const QString kSetQc = QStringLiteral(
+    "UPDATE LoggerDetails SET QC_Complete = :QC_Complete, QC_StaffID = :QC_StaffID, QC_CompleteDT = :QC_CompleteDT "
+    "WHERE SerialNum = :SerialNum AND CalibrationBlock IS NOT NULL");
+const QString kClearQc =
+    QStringLiteral("UPDATE LoggerDetails SET QC_Complete = :QC_Complete WHERE SerialNum = :SerialNum");
+const QString kSelectHighestSerial = QStringLiteral(
+    "SELECT SerialNum\n"
+    "FROM LoggerDetails \n"
+    "WHERE LoggerType = :LoggerType\n"
+    "ORDER By SerialNum Desc\n"
+    "LIMIT 1");
+const QString kSelectSerialsOfType =
+    QStringLiteral("SELECT SerialNum FROM LoggerDetails WHERE LoggerType = :LoggerType");
+// A number another station reserved meanwhile inserts nothing (no error that
+// would end the transaction on PostgreSQL).
+const QString kReserveSerial = QStringLiteral(
+    "INSERT INTO LoggerDetails (SerialNum, LoggerType) VALUES (:SerialNum, :LoggerType) "
+    "ON CONFLICT (SerialNum) DO NOTHING");
+const QString kReleaseSerial =
+    QStringLiteral("DELETE FROM LoggerDetails WHERE SerialNum = :SerialNum AND CalibrationBlock IS NULL");
+const QString kSelectCallIn = QStringLiteral(
+    "SELECT CommsAddr, IMEI, DT\n"
+    "  FROM LoggerCallIns\n"
+    "WHERE IMEI = :IMEI\n"
+    "ORDER By DT Desc\n"
+    "LIMIT 1");
+// The outer query filters by type too: a row of another type with the same
+// serial number is not the device's.
+const QString kSelectExpectedVersions = QStringLiteral(
+    "select PCBRev, SoftwareVersion, FirmwareVersion, ManufactureDT\n"
+    "from LoggerVersionHistory \n"
+    "where LoggerType = :OuterLoggerType and SerialNum in (select MAX(SerialNum) from LoggerVersionHistory "
+    "where SerialNum <= :SerialNum and LoggerType = :LoggerType)");
+const QString kSelectManufacture = QStringLiteral(
+    "SELECT ID, SerialNum, Model, FirmwareVer, MemoryKB, Storage, ManufactureDate, PCBRev\n"
+    "FROM ManufactureDetails \n"
+    "WHERE SerialNum = :SerialNum\n"
+    "ORDER BY ID");
+const QString kUpdateManufacture = QStringLiteral(
+    "UPDATE ManufactureDetails SET FirmwareVer = :FirmwareVer, MemoryKB = :MemoryKB, Storage = :Storage, "
+    "ManufactureDate = :ManufactureDate, PCBRev = :PCBRev WHERE ID = :ID");
+const QString kInsertManufacture = QStringLiteral(
+    "INSERT INTO ManufactureDetails (SerialNum, Model, FirmwareVer, MemoryKB, Storage, ManufactureDate, PCBRev) "
+    "VALUES (:SerialNum, :Model, :FirmwareVer, :MemoryKB, :Storage, :ManufactureDate, :PCBRev) RETURNING ID");
+const QString kSelectMisc = QStringLiteral("SELECT * FROM MiscData WHERE ManuDetailsID = :ManuId");
+const QString kInsertMisc = QStringLiteral("INSERT INTO MiscData (ManuDetailsID) VALUES (:ManuDetailsID)");
+const QString kSelectCustomers =
+    QStringLiteral("SELECT DISTINCT Customer FROM MiscData where Customer is not null and Customer <> ''");
+const QString kSelectLastSentId =
+    QStringLiteral("SELECT COALESCE(MAX(CalibSentID), 0) FROM CalibrationHistory WHERE ManuDetailsID = :ManuId");
+const QString kInsertHistory = QStringLiteral(
+    "INSERT INTO CalibrationHistory (CalibSentID, ManuDetailsID, Date) VALUES (:CalibSentID, :ManuDetailsID, :Date)");
+const QString kInsertCalibValue = QStringLiteral(
+    "INSERT INTO CalibrationValues (Code,M,C,ManuDetailsID,CalibSentID)\n"
+    "VALUES (:Code,:M,:C,:ManuDetailsID,:CalibSentID)");
+const QString kSelectLatestValues = QStringLiteral(
+    "SELECT * FROM CalibrationValues WHERE ManuDetailsID = :ManuDetailsID1 and CalibSentID = (select "
+    "max(CalibSentID) FROM CalibrationValues where ManuDetailsID = :ManuDetailsID2) ORDER BY CODE ASC");
+const QString kDeletePairs = QStringLiteral(
+    "DELETE FROM ValidationPairs WHERE serviceLogID IN (SELECT ID FROM ServiceLogs WHERE ManuDetailsID = :ManuID1)");
+const QString kDeleteLogs = QStringLiteral("DELETE FROM ServiceLogs WHERE ManuDetailsID = :ManuID2");
+const QString kSelectLogs = QStringLiteral("SELECT * FROM ServiceLogs WHERE ManuDetailsID = :ManuID ORDER BY ID");
+const QString kInsertLog = QStringLiteral(
+    "INSERT INTO ServiceLogs (Code,Date,ManuDetailsID) \n"
+    "VALUES (:Code,:Date,:ManuDetailsID)\n"
+    "RETURNING ID");
+const QString kSelectPairs = QStringLiteral("SELECT * FROM ValidationPairs WHERE ServiceLogID = :ID");
+const QString kInsertPairMeasured = QStringLiteral(
+    "INSERT INTO ValidationPairs (Nominal,Measured,Logger,ServiceLogID,M_Flag,L_Flag) "
+    "VALUES (:Nominal,:Measured,:Logger,:ServiceLogID,:M_Flag,:L_Flag)");
+const QString kInsertPairLogger = QStringLiteral(
+    "INSERT INTO ValidationPairs (Nominal,Logger,ServiceLogID,L_Flag) VALUES (:Nominal,:Logger,:ServiceLogID,:L_Flag)");
+const QString kUpdateLog = QStringLiteral("UPDATE ServiceLogs SET Data = :Data, Flag = :Flag  WHERE ID = :ID");
+
+QDateTime ReadTime(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toUTC();
+    QDateTime t = QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
+    if (!t.isValid())
+        t = QDateTime::fromString(v.toString(), Qt::ISODate);
+    return t.toUTC();
+}
+
+QVariant Field(const QSqlQuery& q, const char* name)
+{
+    return q.value(QString::fromLatin1(name));
+}
+
+QString TextOf(const QSqlQuery& q, const char* name)
+{
+    return Field(q, name).toString();
+}
+
+int IntOf(const QSqlQuery& q, const char* name)
+{
+    return Field(q, name).toInt();
+}
+
+double FloatOf(const QSqlQuery& q, const char* name)
+{
+    return Field(q, name).toDouble();
+}
+
+bool BoolOf(const QSqlQuery& q, const char* name)
+{
+    return Field(q, name).toBool();
+}
+
+TDbError ErrorOf(const QSqlError& e)
+{
+    QString text = e.text().trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("The manufacturing database did not accept the statement.");
+    return TDbError{text};
+}
+} // namespace
+
+TManufacturingDb::TManufacturingDb(TManufacturingDbSettings settings)
+    : FSettings(std::move(settings))
+    , FName(QStringLiteral("vantelo-manufacturing-%1").arg(GConnectionCounter.fetchAndAddRelaxed(1)))
+{
+}
+
+TManufacturingDb::~TManufacturingDb()
+{
+    if (QSqlDatabase::contains(FName)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(FName, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(FName);
+    }
+}
+
+bool TManufacturingDb::IsOpen() const
+{
+    return FSchemaReady && QSqlDatabase::contains(FName) && QSqlDatabase::database(FName, false).isOpen();
+}
+
+TDbStatus TManufacturingDb::Open()
+{
+    if (IsOpen())
+        return TDbDone{};
+    const bool pg = FSettings.Engine == TDbEngine::PostgreSQL;
+    const QString driver = pg ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE");
+    if (!QSqlDatabase::isDriverAvailable(driver))
+        return TDbError{QStringLiteral("The Qt SQL driver %1 is not installed.").arg(driver)};
+    QSqlDatabase db =
+        QSqlDatabase::contains(FName) ? QSqlDatabase::database(FName, false) : QSqlDatabase::addDatabase(driver, FName);
+    if (pg) {
+        db.setHostName(FSettings.Host);
+        db.setPort(FSettings.Port);
+        db.setDatabaseName(FSettings.DatabaseName);
+        db.setUserName(FSettings.UserName);
+        db.setPassword(FSettings.Password);
+        db.setConnectOptions(FSettings.ConnectOptions);
+    } else {
+        const QFileInfo file(FSettings.SQLiteFile);
+        if (FSettings.SQLiteFile.isEmpty() || !QDir().mkpath(file.absolutePath()))
+            return TDbError{QStringLiteral("Cannot create the folder of the manufacturing database \"%1\".")
+                                .arg(FSettings.SQLiteFile)};
+        db.setDatabaseName(file.absoluteFilePath());
+        // Another station holding the write lock is waited for, not failed.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+    }
+    if (!db.isOpen() && !db.open())
+        return ErrorOf(db.lastError());
+    QStringList existing = db.tables();
+    for (QString& name : existing)
+        name = name.toLower();
+    const QStringList ddls = SchemaStatements(FSettings.Engine);
+    const auto tables = ManufacturingTables();
+    for (qsizetype i = 0; i < ddls.size(); ++i) {
+        if (existing.contains(QString::fromLatin1(tables[i].Name).toLower()))
+            continue;
+        const QString& ddl = ddls[i];
+        QSqlQuery q(db);
+        if (!q.exec(ddl)) {
+            // Another station may have created the table at the same moment.
+            QSqlQuery again(db);
+            if (!again.exec(ddl))
+                return ErrorOf(again.lastError());
+        }
+    }
+    FSchemaReady = true;
+    return TDbDone{};
+}
+
+TDbResult<QSqlQuery> TManufacturingDb::Run(const QString& sql, std::initializer_list<TBind> binds)
+{
+    if (const TDbStatus opened = Open(); !opened.Ok())
+        return TDbError{opened.Error()};
+    QSqlQuery q(QSqlDatabase::database(FName, false));
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        return ErrorOf(q.lastError());
+    for (const TBind& b : binds)
+        q.bindValue(QLatin1Char(':') + QLatin1String(b.Name), b.Value);
+    if (!q.exec())
+        return ErrorOf(q.lastError());
+    return q;
+}
+
+TDbStatus TManufacturingDb::Exec(const QString& sql, std::initializer_list<TBind> binds)
+{
+    const TDbResult<QSqlQuery> r = Run(sql, binds);
+    if (!r.Ok())
+        return TDbError{r.Error()};
+    return TDbDone{};
+}
+
+QVariant TManufacturingDb::DateValue(const QDateTime& time) const
+{
+    if (!time.isValid())
+        return QVariant(QMetaType::fromType<QDateTime>());
+    if (FSettings.Engine == TDbEngine::SQLite)
+        return time.toUTC().toString(Qt::ISODateWithMs); // sorts as text in time order
+    return time.toUTC();
+}
+
+QVariant TManufacturingDb::BoolValue(bool value) const
+{
+    if (FSettings.Engine == TDbEngine::SQLite)
+        return value ? 1 : 0;
+    return value;
+}
+
+TDbStatus TManufacturingDb::Begin()
+{
+    if (FDepth > 0) {
+        ++FDepth; // joins the transaction already open
+        return TDbDone{};
+    }
+    if (const TDbStatus opened = Open(); !opened.Ok())
+        return opened;
+    const TDbStatus begun = BeginOutermost();
+    if (begun.Ok()) {
+        FDepth = 1;
+        FDoomed = false;
+    }
+    return begun;
+}
+
+TDbStatus TManufacturingDb::BeginOutermost()
+{
+    QSqlDatabase db = QSqlDatabase::database(FName, false);
+    if (FSettings.Engine == TDbEngine::SQLite) {
+        // Takes the write lock at once, so that what the transaction reads
+        // cannot change before it writes.
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            return ErrorOf(q.lastError());
+        return TDbDone{};
+    }
+    if (!db.transaction())
+        return ErrorOf(db.lastError());
+    return TDbDone{};
+}
+
+TDbStatus TManufacturingDb::EndTransaction(bool commit)
+{
+    if (FDepth > 1) {
+        --FDepth;
+        if (!commit)
+            FDoomed = true; // an inner part failed: the whole is rolled back
+        return TDbDone{};
+    }
+    FDepth = 0;
+    if (commit && FDoomed) {
+        (void)EndOutermost(false);
+        return TDbError{QStringLiteral("A part of the transaction failed; nothing was stored.")};
+    }
+    return EndOutermost(commit);
+}
+
+TDbStatus TManufacturingDb::EndOutermost(bool commit)
+{
+    QSqlDatabase db = QSqlDatabase::database(FName, false);
+    if (FSettings.Engine == TDbEngine::SQLite) {
+        QSqlQuery q(db);
+        if (!q.exec(commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK")))
+            return ErrorOf(q.lastError());
+        return TDbDone{};
+    }
+    if (!(commit ? db.commit() : db.rollback()))
+        return ErrorOf(db.lastError());
+    return TDbDone{};
+}
+
+TManufacturingDb::TTransaction::TTransaction(TManufacturingDb& db)
+    : FDb(db), FStarted(db.Begin())
+{
+    FOpen = FStarted.Ok();
+}
+
+TManufacturingDb::TTransaction::~TTransaction()
+{
+    if (FOpen)
+        (void)FDb.EndTransaction(false);
+}
+
+TDbStatus TManufacturingDb::TTransaction::Commit()
+{
+    if (!FOpen)
+        return FStarted.Ok() ? TDbStatus(TDbError{QStringLiteral("The transaction has ended.")}) : FStarted;
+    FOpen = false;
+    return FDb.EndTransaction(true);
+}
+
+TDbResult<std::vector<TQcAuditRow>> TManufacturingDb::QcAuditRows()
+{
+    TDbResult<QSqlQuery> r = Run(kSelectQcAudit, {});
+    if (!r.Ok())
+        return TDbError{r.Error()};
+    std::vector<TQcAuditRow> rows;
+    QSqlQuery& q = r.Value();
+    while (q.next())
+        rows.push_back({TextOf(q, "SerialNum"), IntOf(q, "LoggerType"), BoolOf(q, "QC_Complete"),
+                        TextOf(q, "QC_StaffID"), ReadTime(Field(q, "QC_CompleteDT"))});
+    return rows;
+}
+
+TDbResult<std::optional<TLoggerDetailsRow>> TManufacturingDb::FindLoggerDetails(const QString& serial)
+{
+    TDbResult<QSqlQuery> r = Run(kSelectLoggerDetails, {{"SerialNum", serial}});
+    if (!r.Ok())
+        return TDbError{r.Error()};
+    QSqlQuery& q = r.Value();
+    if (!q.next())
+        return std::optional<TLoggerDetailsRow>();
+    TLoggerDetailsRow row;
+    row.SerialNum = TextOf(q, "SerialNum");
+    row.CalibrationBlock = Field(q, "CalibrationBlock").toByteArray();
+    row.LoggerType = IntOf(q, "LoggerType");
+    row.QC_Complete = BoolOf(q, "QC_Complete");
+    row.QC_StaffID = TextOf(q, "QC_StaffID");
+    row.UpdateDT = ReadTime(Field(q, "UpdateDT"));
+    row.QC_CompleteDT = ReadTime(Field(q, "QC_CompleteDT"));
+    return std::optional<TLoggerDetailsRow>(std::move(row));
+}
+
+TDbStatus TManufacturingDb::SaveLoggerDetails(const QString& serial, int loggerType, const QByteArray& block,
+                                              const QDateTime& now)
+{
+    TDbResult<QSqlQuery> updated = Run(
+        kUpdateLoggerBlock, {{"CalibrationBlock", block}, {"UpdateDT", DateValue(now)}, {"SerialNum", serial}});
+    if (!updated.Ok())
+        return TDbError{updated.Error()};
+    if (updated.Value().numRowsAffected() > 0)
+        return TDbDone{};
+    return Exec(kInsertLoggerDetails, {{"SerialNum", serial},
+                                       {"CalibrationBlock", block},
+                                       {"LoggerType", loggerType},
+                                       {"UpdateDT", DateValue(now)}});
+}
+
+TDbResult<bool> TManufacturingDb::SetQcComplete(const QString& serial, const QString& staff, const QDateTime& now)
+{
+    TDbResult<QSqlQuery> r = Run(kSetQc, {{"QC_Complete", BoolValue(true)},
+                                          {"QC_StaffID", staff},
+                                          {"QC_CompleteDT", DateValue(now)},
+                                          {"SerialNum", serial}});
+    if (!r.Ok())
+        return TDbError{r.Error()};
+    return r.Value().numRowsAffected() > 0;
+}
+
+TDbResult<bool> TManufacturingDb::ClearQcComplete(const QString& serial)
+{
+    TDbResult<QSqlQuery> r = Run(kClearQc, {{"QC_Complete", BoolValue(false)}, {"SerialNum", serial}});
+    if (!r.Ok())
+        return TDbError{r.Error()};
+    return r.Value().numRowsAffected() > 0;
+}
+
+TDbResult<std::optional<QString>> TManufacturingDb::HighestSerialNumber(int loggerType)
+{
+    TDbResult<QSqlQuery> r = Run(kSelectHighestSerial, {{"LoggerType", loggerType}});
+    if (!r.Ok())
+        return TDbError{r.Error()};
+    if (!r.Value().next())
+        return std::optional<QString>();
+    return std::optional<QString>(TextOf(r.Value(), "SerialNum"));
+}
+
+TDbResult<std::optional<TSerialTake>> TManufacturingDb::TryTakeSerial(int loggerType)
+{
+    TTransaction transaction(*this);
+    if (!transaction.Started().Ok())
+        return TDbError{transaction.Started().Error()};
+    TDbResult<QSqlQuery> r = Run(kSelectSerialsOfType, {{"LoggerType", loggerType}});
+    if (!r.Ok())
+        return TDbError{r.Error()};
+    QStringList serials;
+    while (r.Value().next())
+        serials << TextOf(r.Value(), "SerialNum");
+    const TNextSerial next = NextSerialNumber(serials);
+    TSerialTake take;
+    take.Previous = next.Previous;
+    if (next.Outcome == TNextSerialOutcome::NoSerials) {
+        take.Outcome = TSerialTake::TOutcome::NoSerials;
+        return std::optional<TSerialTake>(take);
+    }
+    if (next.Outcome == TNextSerialOutcome::Unreadable) {
+        take.Outcome = TSerialTake::TOutcome::Unreadable;
+        return std::optional<TSerialTake>(take);
+    }
+    TDbResult<QSqlQuery> reserved = Run(kReserveSerial, {{"SerialNum", next.Next}, {"LoggerType", loggerType}});
+    if (!reserved.Ok())
+        return TDbError{reserved.Error()};
+    if (reserved.Value().numRowsAffected() < 1)
+        return std::optional<TSerialTake>(); // taken meanwhile: count again
+    if (!transaction.Commit().Ok())
+        return std::optional<TSerialTake>();
+    take.Outcome = TSerialTake::TOutcome::Taken;
+    take.Serial = next.Next;
+    return std::optional<TSerialTake>(take);
+}
+
+TDbResult<TSerialTake> TManufacturingDb::TakeNextSerialNumber(int loggerType)
+{
+    if (FDepth > 0) // a lost race must roll back its own transaction only
+        return TDbError{QStringLiteral("A serial number cannot be taken inside another transaction.")};
+    QString lastError;
+    for (int attempt = 0; attempt < kSerialTakeAttempts; ++attempt) {
+        TDbResult<std::optional<TSerialTake>> r = TryTakeSerial(loggerType);
+        if (!r.Ok()) {
+            lastError = r.Error();
+            continue;
+        }
+        if (r.Value())
+            return *r.Value();
+    }
+    if (lastError.isEmpty())
+        lastError = QStringLiteral("No free serial number could be reserved.");
+    return TDbError{lastError};
+}
+
+TDbStatus TManufacturingDb::ReleaseSerialNumber(const QString& serial)
+{
+    return Exec(kReleaseSerial, {{"SerialNum", serial}});
+}
+
+TDbResult<std::optional<TCallInRow>> TManufacturingDb::LatestCallIn(const QString& imei)
+{
+    TDbResult<QSqlQuery> r = Run(kSelectCallIn, {{"IMEI", imei}});
+    if (!r.Ok())
+        return TDbError{r.Error()};
+    QSqlQuery& q = r.Value();
+    if (!q.next())
+        return std::optional<TCallInRow>();
+    return std::optional<TCallInRow>(TCallInRow{IntOf(q, "CommsAddr"), TextOf(q, "IMEI"), ReadTime(Field(q, "DT"))});
+}
+
+TDbResult<std::optional<TExpectedVersionsRow>> TManufacturingDb::ExpectedVersions(const QString& serial,
+                                                                                  int loggerType)
+{
+    TDbResult<QSqlQuery> r = Run(kSelectExpectedVersions,
+                                 {{"OuterLoggerType", loggerType}, {"SerialNum", serial}, {"LoggerType", loggerType}});
+    if (!r.Ok())
+        return TDbError{r.Error()};
+    QSqlQuery& q = r.Value();
+    if (!q.next())
+        return std::optional<TExpectedVersionsRow>();
+    return std::optional<TExpectedVersionsRow>(TExpectedVersionsRow{FloatOf(q, "PCBRev"), FloatOf(q, "SoftwareVersion"),
+                                                                    FloatOf(q, "FirmwareVersion"),
+                                                                    ReadTime(Field(q, "ManufactureDT"))});
+}
+
+TDbResult<std::optional<TManufactureDetailsRow>> TManufacturingDb::FindManufactureDetails(const QString& serial)
+{
+    TDbResult<QSqlQuery> r = Run(kSelectManufacture, {{"SerialNum", serial}});
+    if (!r.Ok())
+        return TDbError{r.Error()};
+    QSqlQuery& q = r.Value();
+    if (!q.next())
+        return std::optional<TManufactureDetailsRow>();
+    TManufactureDetailsRow row;
+    row.Id = IntOf(q, "ID");
+    row.SerialNum = TextOf(q, "SerialNum");
+    row.Model = TextOf(q, "Model");
+    row.FirmwareVer = TextOf(q, "FirmwareVer");
+    row.MemoryKB = IntOf(q, "MemoryKB");
+    row.Storage = TextOf(q, "Storage");
+    row.ManufactureDate = ReadTime(Field(q, "ManufactureDate"));
+    row.PCBRev = TextOf(q, "PCBRev");
+    return std::optional<TManufactureDetailsRow>(std::move(row));
+}
+
+TDbResult<TManufactureSave> TManufacturingDb::SaveManufactureDetails(const TManufactureDetailsRow& row)
+{
+    TDbResult<std::optional<TManufactureDetailsRow>> found = FindManufactureDetails(row.SerialNum);
+    if (!found.Ok())
+        return TDbError{found.Error()};
+    if (found.Value()) {
+        const int id = found.Value()->Id;
+        const TDbStatus updated = Exec(kUpdateManufacture, {{"FirmwareVer", row.FirmwareVer},
+                                                            {"MemoryKB", row.MemoryKB},
+                                                            {"Storage", row.Storage},
+                                                            {"ManufactureDate", DateValue(row.ManufactureDate)},
+                                                            {"PCBRev", row.PCBRev},
+                                                            {"ID", id}});
+        if (!updated.Ok())
+            return TDbError{updated.Error()};
+        return TManufactureSave{id, false};
+    }
+    TDbResult<QSqlQuery> inserted = Run(kInsertManufacture, {{"SerialNum", row.SerialNum},
+                                                             {"Model", row.Model},
+                                                             {"FirmwareVer", row.FirmwareVer},
+                                                             {"MemoryKB", row.MemoryKB},
+                                                             {"Storage", row.Storage},
+                                                             {"ManufactureDate", DateValue(row.ManufactureDate)},
+                                                             {"PCBRev", row.PCBRev}});
+    if (!inserted.Ok())
+        return TDbError{inserted.Error()};
+    if (!inserted.Value().next())
+        return TDbError{QStringLiteral("The database did not return the new manufacture record's ID.")};
+    const int id = inserted.Value().value(0).toInt();
+    inserted.Value().finish();
+    TDbResult<std::optional<TMiscDataRow>> misc = FindMiscData(id);
+    if (!misc.Ok())
+        return TDbError{misc.Error()};
+    if (!misc.Value()) {
+        if (const TDbStatus added = AddEmptyMiscData(id); !added.Ok())
+            return TDbError{added.Error()};
+    }
+    return TManufactureSave{id, true};
+}
+
+TDbResult<std::optional<TMiscDataRow>> TManufacturingDb::FindMiscData(int manuDetailsId)
+{
+    TDbResult<QSqlQuery> r = Run(kSelectMisc, {{"ManuId", manuDetailsId}});
+    if (!r.Ok())
+        return TDbError{r.Error()};
+    QSqlQuery& q = r.Value();
+    if (!q.next())
+        return std::optional<TMiscDataRow>();
+    TMiscDataRow row;
+    row.ManuDetailsID = IntOf(q, "ManuDetailsID");
+    row.Customer = TextOf(q, "Customer");
+    row.DateSold = ReadTime(Field(q, "DateSold"));
+    row.Comment = TextOf(q, "Comment");
+    row.IMEI_A = TextOf(q, "IMEI_A");
+    row.IMEI_B = TextOf(q, "IMEI_B");
+    row.DBaModemType = TextOf(q, "DBaModemType");
+    row.DBbModemType = TextOf(q, "DBbModemType");
+    row.DBaType = IntOf(q, "DBaType");
+    row.DBbType = IntOf(q, "DBbType");
+    return std::optional<TMiscDataRow>(std::move(row));
+}
+
+TDbStatus TManufacturingDb::AddEmptyMiscData(int manuDetailsId)
+{
+    return Exec(kInsertMisc, {{"ManuDetailsID", manuDetailsId}});
+}
+
+TDbResult<QStringList> TManufacturingDb::KnownCustomers()
+{
+    TDbResult<QSqlQuery> r = Run(kSelectCustomers, {});
+    if (!r.Ok())
+        return TDbError{r.Error()};
+    QStringList out;
+    while (r.Value().next())
+        out << r.Value().value(0).toString();
+    return out;
+}
+
+TDbResult<int> TManufacturingDb::UpdateMiscData(const TMiscDataUpdate& u)
+{
+    // The statement is joined from fixed parts only; the optional texts
+    // decide which parts, never what they say.
+    QString sql = QStringLiteral("UPDATE MiscData SET ");
+    if (u.IMEI_B)
+        sql += QStringLiteral("IMEI_B = :IMEI_B, ");
+    if (u.IMEI_A)
+        sql += QStringLiteral("IMEI_A = :IMEI_A, ");
+    if (u.DBaModemType)
+        sql += QStringLiteral("DBaModemType = :DBaModemType, ");
+    if (u.DBbModemType)
+        sql += QStringLiteral("DBbModemType = :DBbModemType, ");
+    sql += QStringLiteral("DBaType = :DBaType, DBbType = :DBbType, DateSold = :DateSold, Customer = :Customer, "
+                          "Comment = :Comment WHERE ManuDetailsID = :ManuDetailsID");
+    if (const TDbStatus opened = Open(); !opened.Ok())
+        return TDbError{opened.Error()};
+    QSqlQuery q(QSqlDatabase::database(FName, false));
+    if (!q.prepare(sql))
+        return ErrorOf(q.lastError());
+    if (u.IMEI_B)
+        q.bindValue(QStringLiteral(":IMEI_B"), *u.IMEI_B);
+    if (u.IMEI_A)
+        q.bindValue(QStringLiteral(":IMEI_A"), *u.IMEI_A);
+    if (u.DBaModemType)
+        q.bindValue(QStringLiteral(":DBaModemType"), *u.DBaModemType);
+    if (u.DBbModemType)
+        q.bindValue(QStringLiteral(":DBbModemType"), *u.DBbModemType);
+    q.bindValue(QStringLiteral(":DBaType"), u.DBaType);
+    q.bindValue(QStringLiteral(":DBbType"), u.DBbType);
+    q.bindValue(QStringLiteral(":DateSold"), DateValue(u.DateSold));
+    q.bindValue(QStringLiteral(":Customer"), u.Customer);
+    q.bindValue(QStringLiteral(":Comment"), u.Comment);
+    q.bindValue(QStringLiteral(":ManuDetailsID"), u.ManuDetailsID);
+    if (!q.exec())
+        return ErrorOf(q.lastError());
+    return q.numRowsAffected();
+}
+
+TDbResult<int> TManufacturingDb::AddCalibrationHistory(int manuDetailsId, const QDateTime& now)
+{
+    TTransaction transaction(*this);
+    if (!transaction.Started().Ok())
+        return TDbError{transaction.Started().Error()};
+    TDbResult<QSqlQuery> last = Run(kSelectLastSentId, {{"ManuId", manuDetailsId}});
+    if (!last.Ok())
+        return TDbError{last.Error()};
+    const int sentId = (last.Value().next() ? last.Value().value(0).toInt() : 0) + 1;
+    last.Value().finish();
+    const TDbStatus added =
+        Exec(kInsertHistory, {{"CalibSentID", sentId}, {"ManuDetailsID", manuDetailsId}, {"Date", DateValue(now)}});
+    if (!added.Ok())
+        return TDbError{added.Error()};
+    if (const TDbStatus done = transaction.Commit(); !done.Ok())
+        return TDbError{done.Error()};
+    return sentId;
+}
+
+TDbStatus TManufacturingDb::AddCalibrationValue(const TCalibrationValueRow& row)
+{
+    return Exec(kInsertCalibValue, {{"Code", row.Code},
+                                    {"M", row.M},
+                                    {"C", row.C},
+                                    {"ManuDetailsID", row.ManuDetailsID},
+                                    {"CalibSentID", row.CalibSentID}});
+}
+
+TDbResult<std::vector<TCalibrationValueRow>> TManufacturingDb::LatestCalibrationValues(int manuDetailsId)
+{
+    TDbResult<QSqlQuery> r =
+        Run(kSelectLatestValues, {{"ManuDetailsID1", manuDetailsId}, {"ManuDetailsID2", manuDetailsId}});
+    if (!r.Ok())
+        return TDbError{r.Error()};
+    std::vector<TCalibrationValueRow> rows;
+    QSqlQuery& q = r.Value();
+    while (q.next())
+        rows.push_back({IntOf(q, "Code"), FloatOf(q, "M"), FloatOf(q, "C"), IntOf(q, "ManuDetailsID"),
+                        IntOf(q, "CalibSentID")});
+    return rows;
+}
+
+TDbStatus TManufacturingDb::DeleteServiceLogs(int manuDetailsId)
+{
+    // Both deletes or neither: a batch of two statements runs only its
+    // first on SQLite, so they are two statements in one transaction.
+    TTransaction transaction(*this);
+    if (!transaction.Started().Ok())
+        return transaction.Started();
+    if (const TDbStatus pairs = Exec(kDeletePairs, {{"ManuID1", manuDetailsId}}); !pairs.Ok())
+        return pairs;
+    if (const TDbStatus logs = Exec(kDeleteLogs, {{"ManuID2", manuDetailsId}}); !logs.Ok())
+        return logs;
+    return transaction.Commit();
+}
+
+TDbResult<std::vector<TServiceLogRow>> TManufacturingDb::ServiceLogs(int manuDetailsId)
+{
+    TDbResult<QSqlQuery> r = Run(kSelectLogs, {{"ManuID", manuDetailsId}});
+    if (!r.Ok())
+        return TDbError{r.Error()};
+    std::vector<TServiceLogRow> rows;
+    QSqlQuery& q = r.Value();
+    while (q.next())
+        rows.push_back({IntOf(q, "ID"), IntOf(q, "Code"), ReadTime(Field(q, "Date")), IntOf(q, "ManuDetailsID"),
+                        TextOf(q, "Data"), BoolOf(q, "Flag")});
+    return rows;
+}
+
+TDbResult<int> TManufacturingDb::AddServiceLog(int code, const QDateTime& date, int manuDetailsId)
+{
+    TDbResult<QSqlQuery> r =
+        Run(kInsertLog, {{"Code", code}, {"Date", DateValue(date)}, {"ManuDetailsID", manuDetailsId}});
+    if (!r.Ok())
+        return TDbError{r.Error()};
+    if (!r.Value().next())
+        return TDbError{QStringLiteral("The database did not return the new service-log entry's ID.")};
+    const int id = r.Value().value(0).toInt();
+    r.Value().finish();
+    return id;
+}
+
+TDbStatus TManufacturingDb::UpdateServiceLog(int id, const QString& data, bool flag)
+{
+    return Exec(kUpdateLog, {{"Data", data}, {"Flag", BoolValue(flag)}, {"ID", id}});
+}
+
+TDbResult<std::vector<TValidationPairRow>> TManufacturingDb::ValidationPairs(int serviceLogId)
+{
+    TDbResult<QSqlQuery> r = Run(kSelectPairs, {{"ID", serviceLogId}});
+    if (!r.Ok())
+        return TDbError{r.Error()};
+    std::vector<TValidationPairRow> rows;
+    QSqlQuery& q = r.Value();
+    while (q.next()) {
+        TValidationPairRow row;
+        row.Nominal = FloatOf(q, "Nominal");
+        if (!Field(q, "Measured").isNull())
+            row.Measured = FloatOf(q, "Measured");
+        row.Logger = FloatOf(q, "Logger");
+        row.ServiceLogID = IntOf(q, "ServiceLogID");
+        if (!Field(q, "M_Flag").isNull())
+            row.M_Flag = BoolOf(q, "M_Flag");
+        row.L_Flag = BoolOf(q, "L_Flag");
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TDbStatus TManufacturingDb::AddValidationPair(const TValidationPairRow& row)
+{
+    if (row.Measured)
+        return Exec(kInsertPairMeasured, {{"Nominal", row.Nominal},
+                                          {"Measured", *row.Measured},
+                                          {"Logger", row.Logger},
+                                          {"ServiceLogID", row.ServiceLogID},
+                                          {"M_Flag", BoolValue(row.M_Flag.value_or(false))},
+                                          {"L_Flag", BoolValue(row.L_Flag)}});
+    return Exec(kInsertPairLogger, {{"Nominal", row.Nominal},
+                                    {"Logger", row.Logger},
+                                    {"ServiceLogID", row.ServiceLogID},
+                                    {"L_Flag", BoolValue(row.L_Flag)}});
+}

@@ -1,0 +1,66 @@
+#include "DbFixture.h"
+#include "ManufacturingDbSettings.h"
+#include "Registry.h"
+#include "TestSupport.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+TEST(ManufacturingDbSettings, EngineAndServerComeFromTheSettingsAndThePasswordIsNeverWritten)
+{
+    const TTempSettings store;
+    const TManufacturingDbSettings defaults = LoadManufacturingDbSettings(QStringLiteral("/data/base/"));
+    EXPECT_EQ(defaults.Engine, TDbEngine::SQLite);
+    EXPECT_EQ(defaults.SQLiteFile, QStringLiteral("/data/base/Manufacturing/Manufacturing.sqlite"));
+    EXPECT_FALSE(defaults.Password.isEmpty());
+
+    TManufacturingDbSettings server = defaults;
+    server.Engine = TDbEngine::PostgreSQL;
+    server.Host = QStringLiteral("factory-db.example");
+    server.Port = 6543;
+    server.Password = QStringLiteral("Kept-Out-Of-The-File");
+    SaveManufacturingDbSettings(server);
+    const TManufacturingDbSettings loaded = LoadManufacturingDbSettings(QStringLiteral("/data/base/"));
+    EXPECT_EQ(loaded.Engine, TDbEngine::PostgreSQL);
+    EXPECT_EQ(loaded.Host, QStringLiteral("factory-db.example"));
+    EXPECT_EQ(loaded.Port, 6543);
+    EXPECT_EQ(loaded.Password, defaults.Password);
+    EXPECT_FALSE(ReadAll(store.Path()).contains("Kept-Out-Of-The-File"));
+}
+
+TEST(ManufacturingDbSettings, AFailedConnectionSaysWhyWithoutThePassword)
+{
+    QTemporaryDir dir;
+    struct TCase {
+        const char* Name;
+        TManufacturingDbSettings Settings;
+    };
+    TManufacturingDbSettings pg;
+    pg.Engine = TDbEngine::PostgreSQL;
+    pg.Host = dir.filePath(QStringLiteral("no-server-here"));
+    pg.Port = 5999;
+    pg.DatabaseName = QStringLiteral("PmManufacturing");
+    pg.UserName = QStringLiteral("PmManufacturing");
+    pg.Password = QStringLiteral("Very-Secret-9");
+    TManufacturingDbSettings sqlite;
+    sqlite.Engine = TDbEngine::SQLite;
+    sqlite.SQLiteFile = dir.filePath(QStringLiteral("file-not-folder/Manufacturing.sqlite"));
+    sqlite.Password = QStringLiteral("Very-Secret-9");
+    QFile blocker(dir.filePath(QStringLiteral("file-not-folder")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const TCase cases[] = {{"server not reachable", pg}, {"folder cannot be made", sqlite}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TManufacturingDb db(c.Settings);
+        const TDbStatus opened = db.Open();
+        EXPECT_FALSE(opened.Ok());
+        EXPECT_FALSE(opened.Error().isEmpty());
+        EXPECT_FALSE(opened.Error().contains(QStringLiteral("Very-Secret-9")));
+        const auto lookup = db.FindLoggerDetails(QStringLiteral("K9F-0001"));
+        EXPECT_FALSE(lookup.Ok()) << "a statement without a connection reports the failure";
+    }
+}
+} // namespace

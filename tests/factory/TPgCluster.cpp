@@ -1,0 +1,161 @@
+#include "TPgCluster.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+const int kPort = 5439;
+const char* const kUser = "vantelo";
+
+QString FindBinFolder()
+{
+    const QString initdb = QStandardPaths::findExecutable(QStringLiteral("initdb"));
+    if (!initdb.isEmpty())
+        return QFileInfo(initdb).canonicalPath();
+    const QDir versions(QStringLiteral("/usr/lib/postgresql"));
+    const QStringList found = versions.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::Reversed);
+    for (const QString& v : found) {
+        const QString bin = versions.absoluteFilePath(v + QStringLiteral("/bin"));
+        if (QFile::exists(bin + QStringLiteral("/initdb")) && QFile::exists(bin + QStringLiteral("/pg_ctl")))
+            return bin;
+    }
+    return {};
+}
+} // namespace
+
+namespace {
+std::unique_ptr<TPgCluster> GShared;
+
+// Stops the shared server at the end of the run, while its folder (inside
+// the test program's temporary home) still exists.
+class TPgClusterEnvironment final : public ::testing::Environment {
+public:
+    void TearDown() override { GShared.reset(); }
+};
+[[maybe_unused]] ::testing::Environment* const GEnvironment =
+    ::testing::AddGlobalTestEnvironment(new TPgClusterEnvironment);
+} // namespace
+
+TPgCluster& TPgCluster::Shared()
+{
+    if (!GShared)
+        GShared = std::make_unique<TPgCluster>();
+    return *GShared;
+}
+
+bool TPgCluster::Run(const QString& program, const QStringList& args, QString* output)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    if (FRunAs.isEmpty()) {
+        p.start(FBin + QLatin1Char('/') + program, args);
+    } else {
+        QStringList all{QStringLiteral("--reuid=") + FRunAs, QStringLiteral("--regid=") + FRunAs,
+                        QStringLiteral("--clear-groups"), FBin + QLatin1Char('/') + program};
+        all << args;
+        p.start(QStringLiteral("setpriv"), all);
+    }
+    const bool ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (output)
+        *output = QString::fromLocal8Bit(p.readAll());
+    return ok;
+}
+
+TPgCluster::TPgCluster()
+{
+    FBin = FindBinFolder();
+    if (FBin.isEmpty()) {
+        FProblem = QStringLiteral("PostgreSQL's initdb and pg_ctl are not installed (package postgresql)");
+        return;
+    }
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
+        FProblem = QStringLiteral("the Qt SQL driver QPSQL is not installed (package libqt6sql6-psql)");
+        return;
+    }
+    FDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/pg-XXXXXX"));
+    if (!FDir->isValid()) {
+        FProblem = QStringLiteral("cannot make the cluster folder");
+        return;
+    }
+    const QString root = FDir->path();
+    if (geteuid() == 0) {
+        const passwd* pw = getpwnam("postgres");
+        if (!pw)
+            pw = getpwnam("nobody");
+        if (!pw) {
+            FProblem = QStringLiteral("running as root and no account to run the server as");
+            return;
+        }
+        FRunAs = QString::number(pw->pw_uid);
+        if (chown(QFile::encodeName(root).constData(), pw->pw_uid, pw->pw_gid) != 0) {
+            FProblem = QStringLiteral("cannot hand the cluster folder to the server's account");
+            return;
+        }
+        // The server's account must pass through the test's own temporary
+        // folders (this program's temporary root and its parent) to reach it.
+        const QString tmp = QDir::tempPath();
+        for (const QString& folder : {tmp, QFileInfo(tmp).absolutePath()})
+            QFile::setPermissions(folder, QFile::permissions(folder) | QFile::ExeOther);
+    }
+    const QString data = root + QStringLiteral("/data");
+    QString out;
+    if (!Run(QStringLiteral("initdb"), {QStringLiteral("-D"), data, QStringLiteral("-U"), QString::fromLatin1(kUser),
+                                        QStringLiteral("--auth=trust"), QStringLiteral("-E"), QStringLiteral("UTF8"),
+                                        QStringLiteral("--locale=C"), QStringLiteral("--no-sync")},
+             &out)) {
+        FProblem = QStringLiteral("initdb failed: ") + out;
+        return;
+    }
+    const QString options = QStringLiteral("-k %1 -c listen_addresses='' -p %2 -c fsync=off").arg(root).arg(kPort);
+    if (!Run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), data, QStringLiteral("-o"), options,
+                                        QStringLiteral("-l"), root + QStringLiteral("/server.log"), QStringLiteral("-w"),
+                                        QStringLiteral("start")},
+             &out)) {
+        FProblem = QStringLiteral("pg_ctl start failed: ") + out;
+        return;
+    }
+    FRunning = true;
+}
+
+TPgCluster::~TPgCluster()
+{
+    if (FRunning)
+        Run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), FDir->path() + QStringLiteral("/data"),
+                                       QStringLiteral("-m"), QStringLiteral("immediate"), QStringLiteral("-w"),
+                                       QStringLiteral("stop")});
+}
+
+TManufacturingDbSettings TPgCluster::NewDatabase()
+{
+    TManufacturingDbSettings s;
+    s.Engine = TDbEngine::PostgreSQL;
+    s.Host = FDir->path();
+    s.Port = kPort;
+    s.UserName = QString::fromLatin1(kUser);
+    s.DatabaseName = QStringLiteral("factory%1").arg(++FDatabases);
+    s.ConnectOptions = QStringLiteral("connect_timeout=15");
+    const QString admin = QStringLiteral("pg-cluster-admin");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), admin);
+        db.setHostName(s.Host);
+        db.setPort(s.Port);
+        db.setUserName(s.UserName);
+        db.setDatabaseName(QStringLiteral("postgres"));
+        if (db.open())
+            QSqlQuery(db).exec(QStringLiteral("CREATE DATABASE ") + s.DatabaseName);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(admin);
+    return s;
+}

@@ -1,0 +1,156 @@
+#include "TCalibrationWriter.h"
+
+#include "Clock.h"
+#include "FactorySecurity.h"
+#include "PmWire.h"
+#include "Prompter.h"
+#include "TLoggerCommunication.h"
+#include "TLoggerProfile.h"
+#include "TManufacturingDb.h"
+#include "TPmPelmoraProtocol.h"
+#include "Windows1252.h"
+
+#include <QtEndian>
+
+namespace {
+bool IsK8Family(int type)
+{
+    return type == 17 || type == 18;
+}
+
+void PutText(QByteArray& bytes, int offset, int width, const QString& text)
+{
+    QByteArray raw = ToWindows1252(text).left(width);
+    raw.append(QByteArray(width - raw.size(), '\0'));
+    bytes.replace(offset, width, raw);
+}
+} // namespace
+
+TResultCode SendCalibration(TLoggerCommunication& comms, const QByteArray& bytes)
+{
+    TLoggerProfile* profile = comms.Profile();
+    TPmPelmoraProtocol* protocol = comms.Protocol();
+    if (!profile || !protocol || profile->Type == 16 || profile->Type == 19)
+        return TResultCode::BadArgument;
+    const int expected = IsK8Family(profile->Type) ? K8Table::kSize : TCalibrationBlock::kSize;
+    if (bytes.size() != expected)
+        return TResultCode::BadArgument;
+    const int address = profile->CommsAddr < 0 ? PmWire::kBroadcastAddress : profile->CommsAddr;
+    const TResultCode r = protocol->WriteMemory(reinterpret_cast<const quint8*>(bytes.constData()), PmWire::kCalibrationAddress,
+                                                false, address, static_cast<int>(bytes.size()));
+    if (r != TResultCode::Done && r != TResultCode::Cancelled && comms.OnNotify)
+        comms.OnNotify(comms);
+    return r;
+}
+
+TCalibrationWriter::TCalibrationWriter(TLoggerCommunication& comms, TManufacturingDb& db, TPrompter& prompter,
+                                       TClock& clock)
+    : FComms(comms), FDb(db), FPrompter(prompter), FClock(clock)
+{
+}
+
+void TCalibrationWriter::ApplyIdentity(const TCalibrationScreen& screen, TCalibrationBlock& block,
+                                       QByteArray& k8Table) const
+{
+    const quint16 packed = PackPcbDate(screen.PCBManufacture);
+    block.SetText(CalField::SerialNo, screen.SerialNo);
+    block.SetText(CalField::PCBRev, screen.PCBRev);
+    block.SetNumber(CalField::ManufactureDate, screen.PCBManufacture.isValid() ? packed : 0);
+    block.SetText(CalField::SecurityString, screen.SecurityString.left(TCalibrationBlock::kSecurityStringMax));
+    const TLoggerProfile* profile = FComms.Profile();
+    if (!profile || !IsK8Family(profile->Type))
+        return;
+    k8Table = profile->K8CalibrationTable ? *profile->K8CalibrationTable : QByteArray();
+    if (k8Table.size() < K8Table::kSize)
+        k8Table.append(QByteArray(K8Table::kSize - k8Table.size(), '\0'));
+    PutText(k8Table, K8Table::kSerialOffset, K8Table::kSerialWidth, screen.SerialNo);
+    PutText(k8Table, K8Table::kPCBRevOffset, K8Table::kPCBRevWidth, screen.PCBRev);
+    qToLittleEndian<quint16>(screen.PCBManufacture.isValid() ? packed : 0,
+                             reinterpret_cast<uchar*>(k8Table.data()) + K8Table::kDateOffset);
+}
+
+TCalibrationWriter::TWriteOutcome TCalibrationWriter::Write(const TCalibrationScreen& screen, bool quiet)
+{
+    TLoggerProfile* profile = FComms.Profile();
+    TCalibrationBlock block = screen.Block;
+    QByteArray k8Table;
+    ApplyIdentity(screen, block, k8Table);
+    const bool k8 = profile && IsK8Family(profile->Type);
+    const TResultCode sent = profile ? SendCalibration(FComms, k8 ? k8Table : block.Bytes()) : TResultCode::BadArgument;
+    if (sent != TResultCode::Done) {
+        FPrompter.ShowMessageBox(QString::fromLatin1(kCalibrationUpdateFailed), TDialogType::Error, TButton::Ok);
+        return TWriteOutcome::SendFailed;
+    }
+    // Only what the device acknowledged reaches the profile and the database.
+    profile->CalibrationBlock = block.Bytes();
+    if (k8)
+        profile->K8CalibrationTable = std::make_unique<QByteArray>(k8Table);
+    if (!quiet)
+        FPrompter.ShowMessageBox(QString::fromLatin1(kCalibrationUpdateSuccessful), TDialogType::Information,
+                                 TButton::Ok);
+    const TDbStatus stored =
+        SaveCalibrationRecord(FDb, screen.SerialNo, profile->Type, block, k8Table, screen.Manufacture, FClock.NowUtc());
+    if (!stored.Ok()) {
+        FLastError = stored.Error();
+        FPrompter.ShowMessageBox(QString::fromLatin1(kCalibrationNotStored) + stored.Error(), TDialogType::Error,
+                                 TButton::Ok);
+        return TWriteOutcome::StoreFailed;
+    }
+    return TWriteOutcome::Stored;
+}
+
+bool TCalibrationWriter::WriteCalibrationTable(const TCalibrationScreen& screen, bool quiet)
+{
+    return Write(screen, quiet) == TWriteOutcome::Stored;
+}
+
+TMakeNextResult TCalibrationWriter::MakeNextSerial(TCalibrationScreen& screen)
+{
+    const TLoggerProfile* profile = FComms.Profile();
+    if (!profile)
+        return TMakeNextResult::SendFailed;
+    if (!screen.SerialNo.isEmpty()
+        && FPrompter.ShowMessageBox(QString::fromLatin1(kConfirmSerialChange), TDialogType::Confirmation,
+                                    TButton::Ok | TButton::Cancel)
+               != TModalResult::Ok)
+        return TMakeNextResult::Cancelled;
+    const TDbResult<TSerialTake> take = FDb.TakeNextSerialNumber(profile->Type);
+    if (!take.Ok()) {
+        FLastError = take.Error();
+        FPrompter.ShowMessageBox(take.Error(), TDialogType::Error, TButton::Ok);
+        return TMakeNextResult::DbError;
+    }
+    if (take.Value().Outcome == TSerialTake::TOutcome::NoSerials) {
+        FPrompter.ShowMessageBox(QString::fromLatin1(kNoExistingSerial), TDialogType::Warning, TButton::Ok);
+        return TMakeNextResult::NoSerials;
+    }
+    if (take.Value().Outcome == TSerialTake::TOutcome::Unreadable) {
+        FPrompter.ShowMessageBox(QString::fromLatin1(kUnreadableSerial), TDialogType::Error, TButton::Ok);
+        return TMakeNextResult::Unreadable;
+    }
+    const QString serial = take.Value().Serial;
+    screen.SerialNo = serial;
+    if (profile->Type == 14)
+        screen.SecurityString = FactorySecurityString();
+    const auto previous = FDb.FindLoggerDetails(take.Value().Previous);
+    if (previous.Ok() && previous.Value()) {
+        if (const auto block = TCalibrationBlock::FromStored(previous.Value()->CalibrationBlock)) {
+            screen.PCBRev = block->Text(CalField::PCBRev);
+            const auto date = DecodePackedDate(static_cast<qint16>(block->Number(CalField::ManufactureDate)),
+                                               FClock.NowUtc().toLocalTime().date());
+            if (date)
+                screen.PCBManufacture = *date;
+        }
+    }
+    switch (Write(screen, false)) {
+    case TWriteOutcome::Stored:
+        return TMakeNextResult::Sent;
+    case TWriteOutcome::SendFailed:
+        // The device kept its old number: give the reserved one back.
+        (void)FDb.ReleaseSerialNumber(serial);
+        return TMakeNextResult::SendFailed;
+    case TWriteOutcome::StoreFailed:
+        break;
+    }
+    return TMakeNextResult::StoreFailed;
+}

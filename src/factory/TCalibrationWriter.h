@@ -1,0 +1,77 @@
+#pragma once
+
+#include "CalibrationBlock.h"
+#include "CalibrationRecords.h"
+#include "ResultCode.h"
+
+#include <QDate>
+#include <QString>
+
+class TClock;
+class TLoggerCommunication;
+class TManufacturingDb;
+class TPrompter;
+
+// Writes a calibration to memory 1024 of the connected device: the K8
+// table for the K8 family (types 17, 18), the 256-byte block otherwise.
+// The Brellow GT models keep no block in memory (BadArgument). A failure
+// notifies through the device object as every failed device request does.
+[[nodiscard]] TResultCode SendCalibration(TLoggerCommunication& comms, const QByteArray& bytes);
+
+// What the calibration frame shows and sends: the block built from its
+// fields (a scratch copy, never the profile's own) and the identity the
+// frame keeps in edits beside it.
+struct TCalibrationScreen {
+    TCalibrationBlock Block;
+    QString SerialNo;
+    QString SecurityString;
+    QString PCBRev;
+    QDate PCBManufacture;
+    TManufactureInfo Manufacture; // model, firmware and storage labels (K8 family)
+};
+
+enum class TMakeNextResult { Sent, Cancelled, NoSerials, Unreadable, DbError, SendFailed, StoreFailed };
+
+// Sends a calibration and records it, and gives devices their next serial
+// number. The profile's block (and K8 table) change, and the database
+// records the calibration, only after the device acknowledged it.
+class TCalibrationWriter {
+public:
+    TCalibrationWriter(TLoggerCommunication& comms, TManufacturingDb& db, TPrompter& prompter, TClock& clock);
+
+    // Sends the screen's calibration; on success updates the profile,
+    // reports "Calibration Table update successful" (unless quiet) and stores
+    // the record. A failed send shows "Calibration Table update failed" and
+    // changes neither the profile nor the database.
+    bool WriteCalibrationTable(const TCalibrationScreen& screen, bool quiet);
+
+    // "Make Next": after a confirmation when the screen has a serial number,
+    // reserves the next one of the profile's type, takes the previous
+    // device's PCB revision and date, sets the factory security string on a
+    // Brellow FX, and sends. A failed send gives the reservation back.
+    TMakeNextResult MakeNextSerial(TCalibrationScreen& screen);
+
+    // The last database error (shown to the user by the caller).
+    [[nodiscard]] QString LastError() const { return FLastError; }
+
+private:
+    enum class TWriteOutcome { Stored, SendFailed, StoreFailed };
+    TWriteOutcome Write(const TCalibrationScreen& screen, bool quiet);
+    // The block and K8 table that go to the device, from the screen.
+    void ApplyIdentity(const TCalibrationScreen& screen, TCalibrationBlock& block, QByteArray& k8Table) const;
+
+    TLoggerCommunication& FComms;
+    TManufacturingDb& FDb;
+    TPrompter& FPrompter;
+    TClock& FClock;
+    QString FLastError;
+};
+
+inline constexpr const char* kCalibrationUpdateFailed = "Calibration Table update failed";
+inline constexpr const char* kCalibrationUpdateSuccessful = "Calibration Table update successful";
+inline constexpr const char* kConfirmSerialChange = "Are you sure you want to change the device's Serial No?";
+inline constexpr const char* kUnreadableSerial =
+    "The highest serial number of this logger type does not end in a number.\n\nPlease set this manually.";
+inline constexpr const char* kCalibrationNotStored =
+    "The calibration was sent to the logger but could not be stored in the manufacturing database:\n\n";
+inline constexpr const char* kNoExistingSerial = "Can not determine existing serial number.\n\nPlease set this manually.";

@@ -1,0 +1,144 @@
+#include "CalibrationCompare.h"
+#include "DbFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const QString kHead = QStringLiteral("Calibrations do not match (Datalogger vs Screen");
+
+TCalibrationBlock Sample()
+{
+    TCalibrationBlock b;
+    b.SetText(CalField::Model, QStringLiteral("K9FX"));
+    b.SetText(CalField::SerialNo, QStringLiteral("K9F-0001"));
+    b.SetText(CalField::PCBRev, QStringLiteral("1.2"));
+    b.SetNumber(CalField::ManufactureDate, 25031);
+    for (int n = 1; n <= 4; ++n) {
+        b.SetPair(TCalPairSet::InputLow, n, 100 + n, 4000 + n);
+        b.SetPair(TCalPairSet::InputHigh, n, 200 + n, 4100 + n);
+    }
+    for (int n = 1; n <= 8; ++n)
+        b.SetPair(TCalPairSet::Output, n, 700 + n, 3700 + n);
+    return b;
+}
+
+// Flips one byte of the block at an offset the comparison table gives.
+TCalibrationBlock Flipped(int offset)
+{
+    QByteArray raw = Sample().Bytes();
+    raw[offset] = char(raw[offset] ^ 0x01);
+    return TCalibrationBlock(raw);
+}
+
+TEST(CalibrationCompare, TheFirstDifferingFieldIsNamed)
+{
+    struct TCase {
+        const char* Name;
+        int Offset;
+        int Type;
+        const char* Suffix; // null: the blocks agree
+    };
+    const TCase cases[] = {
+        {"config flags", 193, 12, "). ConfigFlags do not match"},
+        {"software version", 211, 12, "). Software Versions do not match"},
+        {"comms address", 46, 12, "). Comms Addresses do not match"},
+        {"model", 3, 12, "). Models do not match"},
+        {"PCB revision", 19, 12, "). PCB Revisions do not match"},
+        {"PCB date", 20, 12, "). PCB Manufacture Dates do not match"},
+        {"PCB date on a K8", 20, 17, nullptr},
+        {"serial number byte after its NUL", 37, 12, "). Serial Numbers do not match"},
+        {"firmware", 38, 12, "). Firmware Versions do not match"},
+        {"memory", 49, 12, "). RAM sizes do not match"},
+        {"security string", 223, 12, "). Security Strings do not match"},
+        {"battery", 52, 12, "). Battery Calibrations do not match"},
+        {"supply", 201, 12, "). Supply Calibrations do not match"},
+        {"charge", 204, 12, "). Charge Calibrations do not match"},
+        {"temperature", 57, 12, "). Temperature Calibrations do not match"},
+        {"input 1 low zero", 128, 12, "). AIN 0 Zero Values do not match"},
+        {"input 1 high span", 146, 12, "). AIN 4 Span Values do not match"},
+        {"input 4 high zero", 156, 12, "). AIN 7 Zero Values do not match"},
+        {"output pair 1 zero", 160, 12, "). AO 0 Zero Values do not match"},
+        {"output pair 8 span", 190, 12, "). AO 7 Span Values do not match"},
+        {"inputs on a Pindrel", 130, 18, nullptr},
+        {"outputs on a K8", 162, 17, nullptr},
+        {"reading", 50, 12, nullptr},
+        {"raw input", 97, 12, nullptr},
+        {"zero reference", 195, 12, nullptr},
+        {"comms module", 192, 12, nullptr},
+        {"IMEI", 230, 12, nullptr},
+        {"IMSI", 250, 12, nullptr},
+        {"reserved", 60, 12, nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto m = FirstCalibrationMismatch(Sample(), Flipped(c.Offset), QStringLiteral("Datalogger"),
+                                                QStringLiteral("Screen"), c.Type);
+        if (!c.Suffix) {
+            EXPECT_FALSE(m) << m.value_or(QString()).toStdString();
+            continue;
+        }
+        ASSERT_TRUE(m);
+        EXPECT_EQ(*m, kHead + QLatin1String(c.Suffix));
+    }
+}
+
+TEST(CalibrationCompare, OrderDecidesWhichOfSeveralDifferencesIsNamed)
+{
+    QByteArray raw = Sample().Bytes();
+    raw[0] = 'X';  // model
+    raw[22] = 'X'; // serial number
+    EXPECT_EQ(FirstCalibrationMismatch(Sample(), TCalibrationBlock(raw), QStringLiteral("A"), QStringLiteral("B"), 14),
+              QStringLiteral("Calibrations do not match (A vs B). Models do not match"));
+
+    raw = Sample().Bytes();
+    raw[128 + 4] ^= 1; // input zero 1
+    raw[162] ^= 1;     // output span 0
+    EXPECT_EQ(FirstCalibrationMismatch(Sample(), TCalibrationBlock(raw), QStringLiteral("Datalogger"),
+                                       QStringLiteral("Screen"), 14),
+              kHead + QStringLiteral("). AO 0 Span Values do not match"));
+}
+
+class CalibrationDatabaseCheck : public TDbFixture {};
+VANTELO_BOTH_ENGINES(CalibrationDatabaseCheck);
+
+TEST_P(CalibrationDatabaseCheck, StoredBlockAgainstTheDevice)
+{
+    using O = TDatabaseCheck::TOutcome;
+    const QDateTime now(QDate(2026, 5, 1), QTime(8, 0), Qt::UTC);
+    const QString serial = QStringLiteral("K9F-0001");
+    const TCalibrationBlock device = Sample();
+
+    const TDatabaseCheck none = CheckCalibrationAgainstDatabase(*Db, serial, device, 12);
+    EXPECT_EQ(none.Outcome, O::NoRecord);
+    EXPECT_EQ(none.Message, QStringLiteral("There is no existing calibration data in the database for this logger."));
+
+    ASSERT_TRUE(Db->SaveLoggerDetails(serial, 12, device.Bytes(), now).Ok());
+    EXPECT_EQ(CheckCalibrationAgainstDatabase(*Db, serial, device, 12).Outcome, O::Match);
+
+    // A stored serial number never written compares as zeros; a stored PCB
+    // revision never written as "1.0".
+    QByteArray unset = device.Bytes();
+    unset.replace(22, 16, QByteArray(16, '\xFF'));
+    ASSERT_TRUE(Db->SaveLoggerDetails(serial, 12, unset, now).Ok());
+    const TDatabaseCheck serialCheck = CheckCalibrationAgainstDatabase(*Db, serial, device, 12);
+    EXPECT_EQ(serialCheck.Outcome, O::Mismatch);
+    EXPECT_EQ(serialCheck.Message,
+              QStringLiteral("Calibrations do not match (Datalogger vs Database). Serial Numbers do not match"));
+
+    TCalibrationBlock newBoard = device;
+    newBoard.SetText(CalField::PCBRev, QStringLiteral("1.0"));
+    QByteArray unsetRev = newBoard.Bytes();
+    unsetRev.replace(16, 4, QByteArray(4, '\xFF'));
+    ASSERT_TRUE(Db->SaveLoggerDetails(serial, 12, unsetRev, now).Ok());
+    EXPECT_EQ(CheckCalibrationAgainstDatabase(*Db, serial, newBoard, 12).Outcome, O::Match);
+
+    ASSERT_TRUE(Db->SaveLoggerDetails(serial, 12, device.Bytes().left(100), now).Ok());
+    const TDatabaseCheck shortBlock = CheckCalibrationAgainstDatabase(*Db, serial, device, 12);
+    EXPECT_EQ(shortBlock.Outcome, O::BadRecord);
+    EXPECT_FALSE(shortBlock.Message.isEmpty());
+
+    const auto reserved = Db->TakeNextSerialNumber(12);
+    ASSERT_TRUE(reserved.Ok());
+    EXPECT_EQ(CheckCalibrationAgainstDatabase(*Db, reserved.Value().Serial, device, 12).Outcome, O::NoRecord);
+}
+} // namespace

@@ -25,7 +25,7 @@ protected:
             Settings = cluster.NewDatabase();
         } else {
             Settings.Engine = TDbEngine::SQLite;
-            Settings.SQLiteFile = Dir.filePath(QStringLiteral("Manufacturing/Manufacturing.sqlite"));
+            Settings.SQLiteFile = Dir.filePath(QStringLiteral("Manufacturing/Manufacturing%1.sqlite").arg(++FFiles));
         }
         Db = std::make_unique<TManufacturingDb>(Settings);
         const TDbStatus opened = Db->Open();
@@ -52,6 +52,9 @@ protected:
     QTemporaryDir Dir;
     TManufacturingDbSettings Settings;
     std::unique_ptr<TManufacturingDb> Db;
+
+private:
+    int FFiles = 0;
 };
 
 inline std::string EngineName(const ::testing::TestParamInfo<TDbEngine>& info)

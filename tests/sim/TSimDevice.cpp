@@ -205,8 +205,9 @@ void TSimDevice::ApplyMemoryWrite(quint16 address, const QByteArray& bytes)
             hook(address, bytes);
         return;
     }
-    // A new comms address in the calibration block takes effect for later frames.
-    if (address <= kCalibrationAddress + 47 && address + bytes.size() > kCalibrationAddress + 46)
+    // A new comms address in the calibration block takes effect for later
+    // frames; the K8 family keeps its calibration table there instead.
+    if (!K8Family() && address <= kCalibrationAddress + 47 && address + bytes.size() > kCalibrationAddress + 46)
         Address = static_cast<quint16>(MemoryByte(kCalibrationAddress + 46) | (MemoryByte(kCalibrationAddress + 47) << 8));
     if (const auto hook = OnMemoryWritten)
         hook(address, bytes);

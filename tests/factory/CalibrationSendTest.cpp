@@ -1,0 +1,238 @@
+#include "DbFixture.h"
+#include "DeviceRig.h"
+#include "TCalibrationWriter.h"
+#include "TestSupport.h"
+
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+namespace {
+class CalibrationSendTest : public TDbFixture {
+protected:
+    // A block as the frame builds it, with inputs and outputs filled in and
+    // the device's own comms address.
+    static TCalibrationBlock ScreenBlock()
+    {
+        TCalibrationBlock b;
+        b.SetNumber(CalField::CommsAddr, TDeviceRig::kAddress);
+        b.SetText(CalField::Model, QStringLiteral("Brellow FX"));
+        b.SetText(CalField::FirmwareVer, QStringLiteral("1.6.5"));
+        b.SetNumber(CalField::MemoryKB, 512);
+        for (int n = 1; n <= 4; ++n)
+            b.SetPair(TCalPairSet::InputLow, n, 100 + n, 4000 + n);
+        return b;
+    }
+
+    TTempSettings Store;
+    const QDateTime Now{QDate(2026, 6, 10), QTime(14, 0), Qt::UTC};
+};
+VANTELO_BOTH_ENGINES(CalibrationSendTest);
+
+QByteArray Padded(const char* text, int width)
+{
+    QByteArray b(text);
+    b.append(QByteArray(width - b.size(), '\0'));
+    return b;
+}
+
+TEST_P(CalibrationSendTest, SendWritesTheBlockToMemory1024AndRecordsIt)
+{
+    TDeviceRig rig(14, TSimTransport::TcpClient);
+    ASSERT_TRUE(rig.ConnectAs(14));
+    TCalibrationWriter writer(rig.Comms, *Db, rig.Prompter, rig.Clock);
+    TCalibrationScreen screen;
+    screen.Block = ScreenBlock();
+    screen.SerialNo = QStringLiteral("BFX-0100");
+    screen.PCBRev = QStringLiteral("1.1");
+    screen.PCBManufacture = QDate(2026, 2, 3);
+    screen.SecurityString = QStringLiteral("gate7");
+
+    ASSERT_TRUE(writer.WriteCalibrationTable(screen, false)) << rig.Prompter.Messages().join(QLatin1Char('|')).toStdString();
+
+    QByteArray expected = ScreenBlock().Bytes();
+    expected.replace(16, 4, Padded("1.1", 4));
+    expected.replace(20, 2, QByteArray("\xD2\x0B", 2)); // 3 * 1000 + 2 * 10 + 6 = 3026
+    expected.replace(22, 16, Padded("BFX-0100", 16));
+    expected.replace(212, 12, Padded("gate7", 12));
+    EXPECT_EQ(rig.Sim.Device.Memory(1024, 256), expected);
+    EXPECT_EQ(rig.Profile.CalibrationBlock, expected);
+    const auto row = Db->FindLoggerDetails(QStringLiteral("BFX-0100"));
+    ASSERT_TRUE(row.Ok() && row.Value());
+    EXPECT_EQ(row.Value()->CalibrationBlock, expected);
+    EXPECT_EQ(row.Value()->LoggerType, 14);
+    EXPECT_EQ(row.Value()->UpdateDT, rig.Clock.NowUtc());
+    EXPECT_EQ(rig.Prompter.Messages(), QStringList{QStringLiteral("Calibration Table update successful")});
+
+    // Quiet: the same send without the message.
+    rig.Prompter.Clear();
+    ASSERT_TRUE(writer.WriteCalibrationTable(screen, true));
+    EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
+}
+
+TEST_P(CalibrationSendTest, AFailedSendLeavesProfileDeviceAndDatabaseAsTheyWere)
+{
+    TDeviceRig rig(14, TSimTransport::TcpClient);
+    ASSERT_TRUE(rig.ConnectAs(14));
+    const QByteArray profileBefore = rig.Profile.CalibrationBlock;
+    const QByteArray deviceBefore = rig.Sim.Device.Memory(1024, 256);
+    rig.Sim.Logger.Faults.Silent = true;
+    TCalibrationWriter writer(rig.Comms, *Db, rig.Prompter, rig.Clock);
+    TCalibrationScreen screen;
+    screen.Block = ScreenBlock();
+    screen.SerialNo = QStringLiteral("BFX-0101");
+
+    EXPECT_FALSE(writer.WriteCalibrationTable(screen, false));
+    EXPECT_EQ(rig.Prompter.Messages(), QStringList{QStringLiteral("Calibration Table update failed")});
+    EXPECT_GT(rig.Notifies, 0);
+    EXPECT_EQ(rig.Profile.CalibrationBlock, profileBefore);
+    EXPECT_EQ(rig.Sim.Device.Memory(1024, 256), deviceBefore);
+    const auto rows = Db->QcAuditRows();
+    ASSERT_TRUE(rows.Ok());
+    EXPECT_TRUE(rows.Value().empty());
+}
+
+TEST_P(CalibrationSendTest, K8SendWritesTheTableAndRecordsASendOfNineteenValues)
+{
+    TDeviceRig rig(17, TSimTransport::TcpClient);
+    ASSERT_TRUE(rig.ConnectAs(17));
+    QByteArray table(100, '\xFF');
+    // Pair 6 (AIN 1, 100 mV): slope word 16384 (m = 1), offset 12.
+    qToLittleEndian<quint16>(16384, reinterpret_cast<uchar*>(table.data()) + 8 + 4 * 5);
+    qToLittleEndian<quint16>(12, reinterpret_cast<uchar*>(table.data()) + 8 + 4 * 5 + 2);
+    rig.Profile.K8CalibrationTable = std::make_unique<QByteArray>(table);
+    TCalibrationWriter writer(rig.Comms, *Db, rig.Prompter, rig.Clock);
+    TCalibrationScreen screen;
+    screen.Block = ScreenBlock();
+    screen.SerialNo = QStringLiteral("K8A-0007");
+    screen.PCBRev = QStringLiteral("2.0");
+    screen.PCBManufacture = QDate(2025, 11, 30);
+    screen.Manufacture = {QStringLiteral("Tamrix K8"), QStringLiteral("3.1"), QStringLiteral("1 x 8MB"),
+                          QStringLiteral("2.0"), screen.PCBManufacture};
+
+    ASSERT_TRUE(writer.WriteCalibrationTable(screen, true));
+    ASSERT_TRUE(writer.WriteCalibrationTable(screen, true));
+
+    const QByteArray sent = rig.Sim.Device.Memory(1024, 100);
+    EXPECT_EQ(sent.mid(0, 8), QByteArray("K8A-0007"));
+    EXPECT_EQ(sent.mid(92, 2), QByteArray("\xA3\x75", 2)); // 30 * 1000 + 11 * 10 + 5 = 30115
+    EXPECT_EQ(sent.mid(96, 4), Padded("2.0", 4));
+    EXPECT_EQ(sent.mid(28, 4), QByteArray("\x00\x40\x0C\x00", 4));
+
+    const auto manufacture = Db->FindManufactureDetails(QStringLiteral("K8A-0007"));
+    ASSERT_TRUE(manufacture.Ok() && manufacture.Value());
+    EXPECT_EQ(manufacture.Value()->Model, QStringLiteral("Tamrix K8"));
+    EXPECT_EQ(manufacture.Value()->MemoryKB, 512);
+    const auto details = Db->FindLoggerDetails(QStringLiteral("K8A-0007"));
+    ASSERT_TRUE(details.Ok() && details.Value());
+    EXPECT_EQ(details.Value()->CalibrationBlock.mid(22, 16), Padded("K8A-0007", 16));
+
+    const auto values = Db->LatestCalibrationValues(manufacture.Value()->Id);
+    ASSERT_TRUE(values.Ok());
+    ASSERT_EQ(values.Value().size(), 19u);
+    QList<int> codes;
+    for (const TCalibrationValueRow& v : values.Value()) {
+        codes << v.Code;
+        EXPECT_EQ(v.CalibSentID, 2);
+        if (v.Code == 1000) {
+            EXPECT_EQ(v.M, 1.0);
+            EXPECT_EQ(v.C, 12.0);
+        } else {
+            EXPECT_EQ(v.M, 3.99993896484375) << v.Code;
+            EXPECT_EQ(v.C, 65535.0) << v.Code;
+        }
+    }
+    const QList<int> expectedCodes{1000, 1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009,
+                                   1010, 1011, 1012, 1013, 1014, 1015, 1016, 1017, 1018};
+    EXPECT_EQ(codes, expectedCodes);
+    QSqlQuery misc(QSqlDatabase::database(Db->ConnectionName(), false));
+    ASSERT_TRUE(misc.exec(QStringLiteral("SELECT COUNT(*) FROM MiscData")) && misc.next());
+    EXPECT_EQ(misc.value(0).toInt(), 1);
+}
+
+TEST_P(CalibrationSendTest, MakeNextGivesTheNextSerialNumberAndSendsIt)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        QStringList Recorded;
+        const char* ScreenSerial;
+        int Answer; // to the confirmation; 0 when none is asked
+        bool DeviceSilent;
+        TMakeNextResult Result;
+        const char* Serial; // in device memory and the database after the press
+        const char* Security;
+    };
+    const TCase cases[] = {
+        {"next after the highest number", 14, {"BFX-0041", "BFX-0009"}, "", 0, false, TMakeNextResult::Sent,
+         "BFX-0042", "fobrix"},
+        {"past 9999", 12, {"K9F-9999"}, "", 0, false, TMakeNextResult::Sent, "K9F-10000", "keep"},
+        {"confirmed change", 12, {"K9F-0003"}, "K9F-0001", TModalResult::Ok, false, TMakeNextResult::Sent,
+         "K9F-0004", "keep"},
+        {"cancelled change", 12, {"K9F-0003"}, "K9F-0001", TModalResult::Cancel, false,
+         TMakeNextResult::Cancelled, nullptr, nullptr},
+        {"nothing recorded", 12, {}, "", 0, false, TMakeNextResult::NoSerials, nullptr, nullptr},
+        {"failed send", 12, {"K9F-0003"}, "", 0, true, TMakeNextResult::SendFailed, nullptr, nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp(); // a fresh database per case
+        TDeviceRig rig(c.Type, TSimTransport::TcpClient);
+        ASSERT_TRUE(rig.ConnectAs(c.Type));
+        // The previous device's block gives the new one its PCB revision and date.
+        for (const QString& s : c.Recorded) {
+            TCalibrationBlock previous;
+            previous.SetText(CalField::SerialNo, s);
+            previous.SetText(CalField::PCBRev, QStringLiteral("2.4"));
+            previous.SetNumber(CalField::ManufactureDate, 25031);
+            ASSERT_TRUE(Db->SaveLoggerDetails(s, c.Type, previous.Bytes(), Now).Ok());
+        }
+        if (c.Answer)
+            rig.Prompter.QueueResult(c.Answer);
+        rig.Sim.Logger.Faults.Silent = c.DeviceSilent;
+        const QByteArray deviceBefore = rig.Sim.Device.Memory(1024, 256);
+        TCalibrationWriter writer(rig.Comms, *Db, rig.Prompter, rig.Clock);
+        TCalibrationScreen screen;
+        screen.Block = ScreenBlock();
+        screen.SerialNo = QString::fromLatin1(c.ScreenSerial);
+        screen.SecurityString = QStringLiteral("keep");
+        screen.PCBRev = QStringLiteral("9.9");
+
+        EXPECT_EQ(writer.MakeNextSerial(screen), c.Result);
+        const auto rows = Db->QcAuditRows();
+        ASSERT_TRUE(rows.Ok());
+        if (!c.Serial) {
+            EXPECT_EQ(rig.Sim.Device.Memory(1024, 256), deviceBefore) << "nothing sent";
+            EXPECT_EQ(rows.Value().size(), size_t(c.Recorded.size())) << "the database is as it was";
+            continue;
+        }
+        const QByteArray sent = rig.Sim.Device.Memory(1024, 256);
+        EXPECT_EQ(sent.mid(22, 16), Padded(c.Serial, 16));
+        EXPECT_EQ(sent.mid(212, 12), Padded(c.Security, 12));
+        EXPECT_EQ(sent.mid(16, 4), Padded("2.4", 4));
+        EXPECT_EQ(sent.mid(20, 2), QByteArray("\xC7\x61", 2)) << "25 March 2021 packs to 25031";
+        const auto row = Db->FindLoggerDetails(QString::fromLatin1(c.Serial));
+        ASSERT_TRUE(row.Ok() && row.Value());
+        EXPECT_EQ(row.Value()->CalibrationBlock, sent);
+    }
+}
+
+TEST_P(CalibrationSendTest, AFailedMakeNextGivesItsNumberBack)
+{
+    TDeviceRig rig(12, TSimTransport::TcpClient);
+    ASSERT_TRUE(rig.ConnectAs(12));
+    ASSERT_TRUE(Db->SaveLoggerDetails(QStringLiteral("K9F-0003"), 12, QByteArray(256, '\0'), Now).Ok());
+    TCalibrationWriter writer(rig.Comms, *Db, rig.Prompter, rig.Clock);
+    TCalibrationScreen screen;
+    screen.Block = ScreenBlock();
+    rig.Sim.Logger.Faults.Silent = true;
+    EXPECT_EQ(writer.MakeNextSerial(screen), TMakeNextResult::SendFailed);
+    EXPECT_EQ(screen.SerialNo, QStringLiteral("K9F-0004"));
+    EXPECT_FALSE(Db->FindLoggerDetails(QStringLiteral("K9F-0004")).Value());
+
+    rig.Sim.Logger.Faults.Silent = false;
+    screen.SerialNo.clear();
+    EXPECT_EQ(writer.MakeNextSerial(screen), TMakeNextResult::Sent);
+    EXPECT_EQ(rig.Sim.Device.Memory(1024 + 22, 8), QByteArray("K9F-0004"));
+}
+} // namespace

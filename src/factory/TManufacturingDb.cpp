@@ -192,7 +192,12 @@ TDbStatus TManufacturingDb::Open()
         db.setConnectOptions(FSettings.ConnectOptions);
     } else {
         const QFileInfo file(FSettings.SQLiteFile);
-        if (FSettings.SQLiteFile.isEmpty() || !QDir().mkpath(file.absolutePath()))
+        // A relative name would land wherever the program was started.
+        if (FSettings.SQLiteFile.isEmpty() || file.isRelative())
+            return TDbError{QStringLiteral("The manufacturing database file \"%1\" is not an absolute path: set "
+                                           "the data folder or the setting ManufacturingDb/SQLiteFile.")
+                                .arg(FSettings.SQLiteFile)};
+        if (!QDir().mkpath(file.absolutePath()))
             return TDbError{QStringLiteral("Cannot create the folder of the manufacturing database \"%1\".")
                                 .arg(FSettings.SQLiteFile)};
         db.setDatabaseName(file.absoluteFilePath());

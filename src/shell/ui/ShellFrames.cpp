@@ -3,6 +3,7 @@
 #include "BenchFrames.h"
 #include "BrellowFrames.h"
 #include "ExportFrames.h"
+#include "FactoryFrames.h"
 #include "FixedFrames.h"
 #include "ProfileActions.h"
 #include "TfrDefaultFrame.h"
@@ -19,6 +20,7 @@ TFrameRegistry DefaultFrameRegistry()
     RegisterExportFrames(registry);
     RegisterToolsFrames(registry);
     RegisterBenchFrames(registry);
+    RegisterFactoryFrames(registry);
     return registry;
 }
 

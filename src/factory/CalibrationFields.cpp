@@ -1,0 +1,201 @@
+#include "CalibrationFields.h"
+
+#include <cmath>
+#include <locale>
+#include <sstream>
+#include <limits>
+
+namespace {
+// A decimal entry times its scale, truncated toward zero in extended
+// precision (so 0.129 V is 12 hundredths, not 13). The text is read straight
+// into extended precision, and a product a rounding step short of a whole
+// number counts as that number: a value shown as "-0.12" is collected as
+// -12 again, not -11, so showing and sending never moves a calibration.
+std::optional<qint64> Scaled(const QString& text, long double scale, const QLocale& locale)
+{
+    bool ok = false;
+    const double check = locale.toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(check))
+        return std::nullopt;
+    // The locale's digits as C text (no group separators, '.' as the point).
+    QString c = text.trimmed();
+    c.remove(locale.groupSeparator());
+    c.replace(locale.decimalPoint(), QStringLiteral("."));
+    c.replace(locale.negativeSign(), QStringLiteral("-"));
+    std::istringstream in(c.toStdString());
+    in.imbue(std::locale::classic());
+    long double value = 0;
+    if (!(in >> value))
+        value = check;
+    const long double product = value * scale;
+    if (product > static_cast<long double>(std::numeric_limits<qint32>::max())
+        || product < static_cast<long double>(std::numeric_limits<qint32>::min()))
+        return std::nullopt;
+    constexpr long double kNudge = 1e-7L;
+    return static_cast<qint64>(std::truncl(product + (product < 0 ? -kNudge : kNudge)));
+}
+
+bool InRange(qint64 v, qint64 lo, qint64 hi)
+{
+    return v >= lo && v <= hi;
+}
+
+QString NotANumber(const QString& text, const char* what)
+{
+    return QStringLiteral("'%1' is not a valid value for %2.").arg(text, QLatin1String(what));
+}
+
+// A count of an analogue pair: 0..65535, or the text of why not.
+std::optional<quint16> Count(const QString& text, QString& why)
+{
+    bool ok = false;
+    const qlonglong v = text.trimmed().toLongLong(&ok);
+    if (!ok) {
+        why = QStringLiteral("'%1' is not a valid integer value").arg(text);
+        return std::nullopt;
+    }
+    if (!InRange(v, 0, 65535)) {
+        why = QStringLiteral("'%1' is outside 0 to 65535").arg(text);
+        return std::nullopt;
+    }
+    return static_cast<quint16>(v);
+}
+
+QString Hundredths(qint64 v, const QLocale& locale)
+{
+    // "#0.0#": one or two decimals.
+    QString s = locale.toString(v / 100.0, 'f', 2);
+    if (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    return s;
+}
+} // namespace
+
+TCollectedBlock FieldsToCalibrationTable(const TCalibrationEntries& e, const TCalibrationBlock& opened, int commsAddr,
+                                         int loggerType, const QLocale& locale)
+{
+    TCollectedBlock out;
+    QByteArray raw(TCalibrationBlock::kSize, '\0');
+    raw.replace(206, 4, opened.Bytes().mid(206, 4));
+    TCalibrationBlock b(raw);
+    b.SetNumber(CalField::ConfigFlags, opened.Number(CalField::ConfigFlags) & ~0x04);
+    b.SetNumber(CalField::SoftwareVer, opened.Number(CalField::SoftwareVer));
+    b.SetNumber(CalField::CommsModule, opened.Number(CalField::CommsModule));
+    b.SetNumber(CalField::CommsAddr, commsAddr);
+    b.SetText(CalField::Model, e.Model);
+    b.SetText(CalField::PCBRev, e.PCBRev);
+    b.SetNumber(CalField::ManufactureDate, e.PCBManufacture.isValid() ? PackPcbDate(e.PCBManufacture) : 0);
+    b.SetText(CalField::SerialNo, e.SerialNo);
+    b.SetText(CalField::IMEI, e.IMEI);
+    b.SetText(CalField::IMSI, e.IMSI);
+    b.SetText(CalField::FirmwareVer, e.Firmware);
+    bool memoryOk = false;
+    const int memory = e.Memory.left(e.Memory.size() - 3).trimmed().toInt(&memoryOk);
+    if (!memoryOk || !InRange(memory, -32768, 32767)) {
+        out.Error = NotANumber(e.Memory, "the memory size");
+        return out;
+    }
+    b.SetNumber(CalField::MemoryKB, memory);
+    b.SetText(CalField::SecurityString, e.Security.left(TCalibrationBlock::kSecurityStringMax));
+
+    const struct {
+        const QString& Text;
+        long double Scale;
+        const TCalFieldDef& Field;
+        qint64 Lo, Hi;
+        const char* What;
+    } decimals[] = {
+        {e.BattCal, 100, CalField::BattCal, -32768, 32767, "the battery offset"},
+        {e.SupplyCal, 100, CalField::SupplyCal, -32768, 32767, "the supply offset"},
+        {e.ChargeCal, 1, CalField::ChargeCal, -32768, 32767, "the charge offset"},
+        {e.TempCal, 10, CalField::TempCal, -32768, 32767, "the temperature offset"},
+        {e.TempZeroRef, 1000, CalField::TempZeroRef, std::numeric_limits<qint32>::min(),
+         std::numeric_limits<qint32>::max(), "the temperature zero reference"},
+    };
+    for (const auto& d : decimals) {
+        const std::optional<qint64> v = d.Field.Kind == TCalKind::I16 && d.Scale == 1
+            ? [&]() -> std::optional<qint64> {
+                  bool ok = false;
+                  const qlonglong n = d.Text.trimmed().toLongLong(&ok);
+                  return ok ? std::optional<qint64>(n) : std::nullopt;
+              }()
+            : Scaled(d.Text, d.Scale, locale);
+        if (!v || !InRange(*v, d.Lo, d.Hi)) {
+            out.Error = NotANumber(d.Text, d.What);
+            return out;
+        }
+        b.SetNumber(d.Field, *v);
+    }
+
+    const auto collect = [&out](const QString& text, const QString& message) -> quint16 {
+        QString why;
+        const std::optional<quint16> v = Count(text, why);
+        if (!v) {
+            out.Messages << message + QStringLiteral("\n\n") + why;
+            return 0;
+        }
+        return *v;
+    };
+    for (int n = 1; n <= 4; ++n) {
+        const QString ain = QString::number(n);
+        const quint16 zero = collect(e.AIZero[n - 1], QStringLiteral("Invalid entry in zero for AIN ") + ain + QLatin1Char('.'));
+        const quint16 span = collect(e.AISpan[n - 1], QStringLiteral("Invalid entry in span for AIN ") + ain + QLatin1Char('.'));
+        b.SetPair(TCalPairSet::InputLow, n, zero, span);
+        const quint16 zeroHigh =
+            collect(e.AIZeroHigh[n - 1], QStringLiteral("Invalid entry in zero for AIN ") + ain + QStringLiteral("High."));
+        const quint16 spanHigh =
+            collect(e.AISpanHigh[n - 1], QStringLiteral("Invalid entry in span for AIN ") + ain + QStringLiteral("High."));
+        b.SetPair(TCalPairSet::InputHigh, n, zeroHigh, spanHigh);
+    }
+    if (loggerType != 17 && loggerType != 18) {
+        for (int n = 1; n <= 8; ++n) {
+            const QString pair = QString::number(n);
+            quint16 zero = collect(e.AOZero[n - 1], QStringLiteral("Invalid entry in zero for AOUT ") + pair + QLatin1Char('.'));
+            quint16 span = collect(e.AOSpan[n - 1], QStringLiteral("Invalid entry in span for AOUT ") + pair + QLatin1Char('.'));
+            if (n == 2 && zero == 0)
+                zero = 742;
+            if (n == 1 && span == 0)
+                span = 3800;
+            if (n == 2 && span == 0)
+                span = 3730;
+            b.SetPair(TCalPairSet::Output, n, zero, span);
+        }
+    }
+    out.Block = b;
+    return out;
+}
+
+TCalibrationEntries CalibrationTableToFields(const TCalibrationBlock& b, const QLocale& locale, const QDate& today)
+{
+    TCalibrationEntries e;
+    e.Model = b.Text(CalField::Model);
+    e.SerialNo = b.Text(CalField::SerialNo);
+    e.PCBRev = b.Text(CalField::PCBRev);
+    e.PCBManufacture =
+        DecodePackedDate(static_cast<qint16>(b.Number(CalField::ManufactureDate)), today).value_or(QDate());
+    e.Firmware = b.Text(CalField::FirmwareVer);
+    e.Memory = QString::number(b.Number(CalField::MemoryKB)) + QStringLiteral(" KB");
+    e.Security = b.Text(CalField::SecurityString);
+    e.IMEI = b.Text(CalField::IMEI);
+    e.IMSI = b.Text(CalField::IMSI);
+    e.BattCal = Hundredths(b.Number(CalField::BattCal), locale);
+    e.SupplyCal = Hundredths(b.Number(CalField::SupplyCal), locale);
+    e.ChargeCal = QString::number(b.Number(CalField::ChargeCal));
+    e.TempCal = locale.toString(b.Number(CalField::TempCal) / 10.0, 'f', 1);
+    QString zeroRef = locale.toString(b.Number(CalField::TempZeroRef) / 1000.0, 'f', 3);
+    while (zeroRef.endsWith(QLatin1Char('0')) && zeroRef.size() > 2
+           && zeroRef[zeroRef.size() - 2] != locale.decimalPoint().front())
+        zeroRef.chop(1);
+    e.TempZeroRef = zeroRef;
+    for (int n = 1; n <= 4; ++n) {
+        e.AIZero[n - 1] = QString::number(b.PairZero(TCalPairSet::InputLow, n));
+        e.AISpan[n - 1] = QString::number(b.PairSpan(TCalPairSet::InputLow, n));
+        e.AIZeroHigh[n - 1] = QString::number(b.PairZero(TCalPairSet::InputHigh, n));
+        e.AISpanHigh[n - 1] = QString::number(b.PairSpan(TCalPairSet::InputHigh, n));
+    }
+    for (int n = 1; n <= 8; ++n) {
+        e.AOZero[n - 1] = QString::number(b.PairZero(TCalPairSet::Output, n));
+        e.AOSpan[n - 1] = QString::number(b.PairSpan(TCalPairSet::Output, n));
+    }
+    return e;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "CalibrationBlock.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+// The calibration frame's entries as texts, and the conversion between them
+// and a calibration block. Decimal entries use the user's locale.
+struct TCalibrationEntries {
+    QString Model;         // lblModel
+    QString SerialNo;      // edtSerialNo
+    QString PCBRev;        // edtPCBRev
+    QDate PCBManufacture;  // dtpPCBManufacture; invalid: no date
+    QString Firmware;      // lblFirmware
+    QString Memory;        // lblMemory, "512 KB"
+    QString Security;      // edtSecurity
+    QString IMEI;          // edtIMEI
+    QString IMSI;          // edtIMSI
+    QString BattCal;       // edtBattCal, volts
+    QString SupplyCal;     // edtSupplyCal, volts
+    QString ChargeCal;     // edtChargeCal, mA
+    QString TempCal;       // edtTempCal, degrees
+    QString TempZeroRef;   // edtTamrixTempZero, mV
+    std::array<QString, 4> AIZero, AISpan, AIZeroHigh, AISpanHigh; // edtAIZero<n>, ...
+    std::array<QString, 8> AOZero, AOSpan;                         // edtAOZero<n>, edtAOSpan<n>
+};
+
+// A block built from the entries: nullopt with Error when a number entry
+// cannot be read (nothing is built then); Messages holds one text per
+// refused analogue entry, whose value stays 0 while the rest is collected.
+struct TCollectedBlock {
+    std::optional<TCalibrationBlock> Block;
+    QString Error;
+    QStringList Messages;
+};
+
+// Builds a new block (never changing the profile's): identity and offsets
+// from the entries; configuration flags (bit 2 cleared), software version,
+// comms module and the reserved bytes 206-209 carried from the block the
+// frame was opened with; the comms address from the profile. Input and
+// output counts outside 0..65535 are refused like text. The K8 family
+// (types 17, 18) leaves the outputs zero; other types get the output
+// defaults (pair 2 zero 742, pair 1 span 3800, pair 2 span 3730) for zeros.
+[[nodiscard]] TCollectedBlock FieldsToCalibrationTable(const TCalibrationEntries& entries,
+                                                       const TCalibrationBlock& opened, int commsAddr,
+                                                       int loggerType, const QLocale& locale);
+
+// The entries that show a block. today places the packed PCB date.
+[[nodiscard]] TCalibrationEntries CalibrationTableToFields(const TCalibrationBlock& block, const QLocale& locale,
+                                                           const QDate& today);

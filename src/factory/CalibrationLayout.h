@@ -1,0 +1,20 @@
+#pragma once
+
+// Which tabs and rows the calibration frame shows for a logger type.
+struct TCalibrationLayout {
+    enum class TPage { Security, BrellowGT, TamrixK8 };
+    bool Security = true;
+    bool Standard = true;
+    bool Inputs = true;
+    bool Outputs = false;
+    bool BrellowGT = false;
+    bool TamrixK8 = false;
+    bool BatteryRow = true;
+    int InputCount = 4;       // AIN 1 only, or all four
+    bool HighColumn = false;  // the "High (25°C)" column and its copy buttons
+    bool ImeiImsi = false;
+    bool ModuleValues = false; // "Cellular"/"None" in Module A and B
+    TPage FirstPage = TPage::Security;
+};
+
+[[nodiscard]] TCalibrationLayout CalibrationLayoutFor(int loggerType);

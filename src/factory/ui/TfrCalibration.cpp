@@ -1,0 +1,544 @@
+#include "TfrCalibration.h"
+
+#include "CalibrationLayout.h"
+#include "Clock.h"
+#include "Globals.h"
+#include "ManufacturingDbSettings.h"
+#include "Prompter.h"
+#include "Registry.h"
+#include "TCalibrationWriter.h"
+#include "TDeviceKeepAlive.h"
+#include "TLoggerCommunication.h"
+#include "TLoggerProfile.h"
+#include "TManufacturingDb.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+template <class T>
+T* Named(T* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QLineEdit* Edit(QWidget* parent, const QString& name, const QString& hint = QString())
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setToolTip(hint);
+    return e;
+}
+
+QString Storage(int configFlags, int type)
+{
+    const bool eight = configFlags & 0x08;
+    if (eight)
+        return (type == 8 || type == 12 || type == 14) ? QStringLiteral("1 x 8MB") : QStringLiteral("2 x 8MB");
+    return (type == 8 || type == 12) ? QStringLiteral("1 x 2MB") : QStringLiteral("2 x 2MB");
+}
+} // namespace
+
+TfrCalibration::TfrCalibration(QWidget* owner) : TfrContentFrame(owner)
+{
+    BuildControls();
+    FKeepAlive = std::make_unique<TDeviceKeepAlive>(FBusy, [this] { return LoggerComms; });
+}
+
+TfrCalibration::~TfrCalibration() = default;
+
+void TfrCalibration::BuildControls()
+{
+    auto* main = new QVBoxLayout(this);
+    auto* gbx = Named(new QGroupBox(QStringLiteral(" Manufacturing Details "), this), "gbxManufacturingDetails");
+    auto* grid = new QGridLayout(gbx);
+    const auto caption = [gbx](const char* text) { return new QLabel(QString::fromUtf8(text), gbx); };
+    lblModel = Named(new QLabel(gbx), "lblModel");
+    edtSerialNo = Edit(gbx, QStringLiteral("edtSerialNo"));
+    btnIncSerialNumber = Named(new QPushButton(QStringLiteral("Make Next"), gbx), "btnIncSerialNumber");
+    dtpPCBManufacture = Named(new QDateEdit(gbx), "dtpPCBManufacture");
+    dtpPCBManufacture->setDisplayFormat(QStringLiteral("ddd, dd MMM yyyy"));
+    lblFirmware = Named(new QLabel(gbx), "lblFirmware");
+    lblMemory = Named(new QLabel(gbx), "lblMemory");
+    lblStorage = Named(new QLabel(gbx), "lblStorage");
+    edtPCBRev = Edit(gbx, QStringLiteral("edtPCBRev"));
+    lblIMEI = Named(caption("IMEI:"), "lblIMEI");
+    edtIMEI = Edit(gbx, QStringLiteral("edtIMEI"));
+    edtIMEI->setReadOnly(true);
+    lblIMSI = Named(caption("IMSI:"), "lblIMSI");
+    edtIMSI = Edit(gbx, QStringLiteral("edtIMSI"));
+    edtIMSI->setReadOnly(true);
+    lblModuleAVal = Named(new QLabel(gbx), "lblModuleAVal");
+    lblModuleBVal = Named(new QLabel(gbx), "lblModuleBVal");
+    int row = 0;
+    grid->addWidget(caption("Model:"), row, 0);
+    grid->addWidget(lblModel, row++, 1);
+    grid->addWidget(caption("Serial Number:"), row, 0);
+    grid->addWidget(edtSerialNo, row, 1);
+    grid->addWidget(btnIncSerialNumber, row++, 2);
+    grid->addWidget(caption("Manufactured:"), row, 0);
+    grid->addWidget(dtpPCBManufacture, row++, 1);
+    grid->addWidget(caption("Firmware Version:"), row, 0);
+    grid->addWidget(lblFirmware, row++, 1);
+    grid->addWidget(caption("Memory (RAM):"), row, 0);
+    grid->addWidget(lblMemory, row++, 1);
+    grid->addWidget(caption("Storage (Flash):"), row, 0);
+    grid->addWidget(lblStorage, row++, 1);
+    grid->addWidget(caption("PCB Rev:"), row, 0);
+    grid->addWidget(edtPCBRev, row++, 1);
+    grid->addWidget(lblIMEI, 0, 3);
+    grid->addWidget(edtIMEI, 0, 4);
+    grid->addWidget(lblIMSI, 1, 3);
+    grid->addWidget(edtIMSI, 1, 4);
+    grid->addWidget(Named(caption("Module A:"), "lblModuleA"), 2, 3);
+    grid->addWidget(lblModuleAVal, 2, 4);
+    grid->addWidget(Named(caption("Module B:"), "lblModuleB"), 3, 3);
+    grid->addWidget(lblModuleBVal, 3, 4);
+    main->addWidget(gbx);
+
+    auto* pnl = Named(new QGroupBox(this), "pnlCalibration");
+    auto* pnlLayout = new QVBoxLayout(pnl);
+    pgcCalibration = Named(new QTabWidget(pnl), "pgcCalibration");
+    pnlLayout->addWidget(pgcCalibration);
+    main->addWidget(pnl, 1);
+
+    tbsSecurity = Named(new QWidget, "tbsSecurity");
+    {
+        auto* g = new QGridLayout(tbsSecurity);
+        g->addWidget(new QLabel(QStringLiteral("Security String (max 10 chars):"), tbsSecurity), 0, 0);
+        edtSecurity = Edit(tbsSecurity, QStringLiteral("edtSecurity"),
+                           QStringLiteral("Text string for access control. Maximum 10 characters, case sensitive. "
+                                          "Leave empty for no security."));
+        edtSecurity->setMaxLength(TCalibrationBlock::kSecurityStringMax);
+        // An access credential: typed and checked, never on show.
+        edtSecurity->setEchoMode(QLineEdit::Password);
+        g->addWidget(edtSecurity, 0, 1);
+        g->setRowStretch(1, 1);
+    }
+    tbsStandard = Named(new QWidget, "tbsStandard");
+    {
+        auto* g = new QGridLayout(tbsStandard);
+        g->addWidget(new QLabel(QStringLiteral("Raw"), tbsStandard), 0, 1);
+        g->addWidget(new QLabel(QStringLiteral("Adjusted"), tbsStandard), 0, 4);
+        struct TRow {
+            const char* Caption;
+            const char* CaptionName;
+            const char* Raw;
+            const char* OffsetLabel;
+            const char* Edit;
+            const char* Hint;
+            const char* Adjusted;
+        };
+        const TRow rows[] = {
+            {"Battery Volts:", "lblBattVolts", "BattVoltsRaw", "lblBattCal", "edtBattCal",
+             "Allows trimming of internal battery voltage measurement. ", "BattVolts"},
+            {"Supply Volts:", "lblSupplyVolts", "SupplyVoltsRaw", "lblSupplyCal", "edtSupplyCal",
+             "Allows trimming of internal supply voltage measurement. ", "SupplyVolts"},
+            {"Charge Current:", "lblChargeCurrent", "ChargeCurrentRaw", "lblChargeCal", "edtChargeCal",
+             "Allows trimming of internal charger current measurement. ", "ChargeCurrent"},
+            {"Temperature:", "lblTemp", "TemperatureRaw", "lblTempCal", "edtTempCal",
+             "Allows trimming of internal temperature measurement. ", "Temperature"},
+        };
+        int r = 1;
+        for (const TRow& row : rows) {
+            QWidget* cells[] = {
+                Named(new QLabel(QString::fromLatin1(row.Caption), tbsStandard), row.CaptionName),
+                Named(new QLabel(QStringLiteral("N/A"), tbsStandard), row.Raw),
+                Named(new QLabel(QStringLiteral("Offset:"), tbsStandard), row.OffsetLabel),
+                Edit(tbsStandard, QString::fromLatin1(row.Edit), QString::fromLatin1(row.Hint)),
+                Named(new QLabel(QStringLiteral("N/A"), tbsStandard), row.Adjusted),
+            };
+            for (int c = 0; c < 5; ++c)
+                g->addWidget(cells[c], r, c);
+            auto* edit = static_cast<QLineEdit*>(cells[3]);
+            edit->setText(QStringLiteral("0"));
+            if (r == 1) {
+                edtBattCal = edit;
+                std::copy(std::begin(cells), std::end(cells), FBatteryRow.begin());
+            } else if (r == 2) {
+                edtSupplyCal = edit;
+            } else if (r == 3) {
+                edtChargeCal = edit;
+                std::copy(std::begin(cells), std::end(cells), FChargeRow.begin());
+            } else {
+                edtTempCal = edit;
+            }
+            ++r;
+        }
+        g->addWidget(Named(new QLabel(QStringLiteral("Temperature Zero Reference (mV):"), tbsStandard),
+                           "lblTamrixTempZero"), r, 0);
+        edtTamrixTempZero = Edit(tbsStandard, QStringLiteral("edtTamrixTempZero"));
+        g->addWidget(edtTamrixTempZero, r++, 1);
+        auto* rtc = Named(new QLabel(QStringLiteral("RTC Calibration:"), tbsStandard), "lblRTCCal");
+        g->addWidget(rtc, r, 0);
+        FChargeRow[5] = rtc;
+        g->setRowStretch(r + 1, 1);
+    }
+    tbsAnalogueInputs = Named(new QWidget, "tbsAnalogueInputs");
+    {
+        auto* g = new QGridLayout(tbsAnalogueInputs);
+        g->addWidget(new QLabel(QStringLiteral("Low (-20°C)"), tbsAnalogueInputs), 0, 2);
+        FHighHeadings[0] = new QLabel(QStringLiteral("High (25°C)"), tbsAnalogueInputs);
+        FHighHeadings[1] = new QLabel(QStringLiteral("Zero"), tbsAnalogueInputs);
+        FHighHeadings[2] = new QLabel(QStringLiteral("Span"), tbsAnalogueInputs);
+        g->addWidget(FHighHeadings[0], 0, 4);
+        g->addWidget(new QLabel(QStringLiteral("Raw"), tbsAnalogueInputs), 1, 1);
+        g->addWidget(new QLabel(QStringLiteral("Zero"), tbsAnalogueInputs), 1, 2);
+        g->addWidget(new QLabel(QStringLiteral("Span"), tbsAnalogueInputs), 1, 3);
+        g->addWidget(FHighHeadings[1], 1, 4);
+        g->addWidget(FHighHeadings[2], 1, 5);
+        for (int n = 1; n <= 4; ++n) {
+            const QString s = QString::number(n);
+            FAinCaptions[n - 1] = new QLabel(QStringLiteral("AIN %1:").arg(n), tbsAnalogueInputs);
+            edtAIRaw[n - 1] = Edit(tbsAnalogueInputs, QStringLiteral("edtAIRaw") + s, QStringLiteral("Zero value."));
+            edtAIRaw[n - 1]->setEnabled(false);
+            edtAIZero[n - 1] = Edit(tbsAnalogueInputs, QStringLiteral("edtAIZero") + s, QStringLiteral("Zero value."));
+            edtAISpan[n - 1] = Edit(tbsAnalogueInputs, QStringLiteral("edtAISpan") + s, QStringLiteral("Span value."));
+            edtAIZeroHigh[n - 1] =
+                Edit(tbsAnalogueInputs, QStringLiteral("edtAIZero%1High").arg(n), QStringLiteral("Zero value."));
+            edtAISpanHigh[n - 1] =
+                Edit(tbsAnalogueInputs, QStringLiteral("edtAISpan%1High").arg(n), QStringLiteral("Span value."));
+            QWidget* cells[] = {FAinCaptions[n - 1], edtAIRaw[n - 1], edtAIZero[n - 1], edtAISpan[n - 1],
+                                edtAIZeroHigh[n - 1], edtAISpanHigh[n - 1]};
+            for (int c = 0; c < 6; ++c)
+                g->addWidget(cells[c], n + 1, c);
+        }
+        z = Named(new QPushButton(QStringLiteral("Copy  to  Low Zero"), tbsAnalogueInputs), "z");
+        btnCopyToSpan = Named(new QPushButton(QStringLiteral("Copy  to  Low Span"), tbsAnalogueInputs), "btnCopyToSpan");
+        btnCopyToZeroHigh =
+            Named(new QPushButton(QStringLiteral("Copy to High Zero"), tbsAnalogueInputs), "btnCopyToZeroHigh");
+        btnCopyToSpanHigh =
+            Named(new QPushButton(QStringLiteral("Copy to High Span"), tbsAnalogueInputs), "btnCopyToSpanHigh");
+        g->addWidget(z, 6, 2);
+        g->addWidget(btnCopyToSpan, 6, 3);
+        g->addWidget(btnCopyToZeroHigh, 6, 4);
+        g->addWidget(btnCopyToSpanHigh, 6, 5);
+        g->setRowStretch(7, 1);
+    }
+    tbsAnalogueOutputs = Named(new QWidget, "tbsAnalogueOutputs");
+    {
+        auto* g = new QGridLayout(tbsAnalogueOutputs);
+        g->addWidget(new QLabel(QStringLiteral("Zero"), tbsAnalogueOutputs), 0, 1);
+        g->addWidget(new QLabel(QStringLiteral("Span"), tbsAnalogueOutputs), 0, 2);
+        for (int n = 1; n <= 8; ++n) {
+            const QString caption =
+                QStringLiteral("AO%1 (%2):").arg((n + 1) / 2).arg(n % 2 ? QStringLiteral("V") : QStringLiteral("mA"));
+            FAORowCaptions[n - 1] = new QLabel(caption, tbsAnalogueOutputs);
+            edtAOZero[n - 1] = Edit(tbsAnalogueOutputs, QStringLiteral("edtAOZero%1").arg(n), QStringLiteral("Zero value."));
+            edtAOSpan[n - 1] = Edit(tbsAnalogueOutputs, QStringLiteral("edtAOSpan%1").arg(n), QStringLiteral("Span value."));
+            g->addWidget(FAORowCaptions[n - 1], n, 0);
+            g->addWidget(edtAOZero[n - 1], n, 1);
+            g->addWidget(edtAOSpan[n - 1], n, 2);
+            // Only AO1 is calibrated here.
+            const bool shown = n <= 2;
+            FAORowCaptions[n - 1]->setVisible(shown);
+            edtAOZero[n - 1]->setVisible(shown);
+            edtAOSpan[n - 1]->setVisible(shown);
+        }
+        g->setRowStretch(9, 1);
+    }
+    tbsBrellowGT = Named(new QWidget, "tbsBrellowGT");
+    {
+        auto* l = new QVBoxLayout(tbsBrellowGT);
+        btnBrellowGTLock = Named(new QPushButton(QStringLiteral("Lock File System"), tbsBrellowGT), "btnBrellowGTLock");
+        // The module lock belongs to the bench-instrument work; until it is
+        // wired the button offers nothing it cannot do.
+        btnBrellowGTLock->setEnabled(false);
+        l->addWidget(btnBrellowGTLock);
+        l->addStretch();
+    }
+    tbsTamrixK8 = Named(new QWidget, "tbsTamrixK8");
+    {
+        auto* l = new QGridLayout(tbsTamrixK8);
+        const char* groups[][2] = {{"gbxAInVolts", "chkDoAin1"}, {"gbxAInCurrent", "chkDoAin2"},
+                                   {"gbxDedIn", "chkDoDedIn"}, {"gbxAOut", "chkDoAOut"}};
+        const char* titles[] = {"Analog In", "Analog In", "Dedicated Inputs", "Analog Out"};
+        for (int i = 0; i < 4; ++i) {
+            auto* box = Named(new QGroupBox(QString::fromLatin1(titles[i]), tbsTamrixK8), groups[i][0]);
+            auto* bl = new QVBoxLayout(box);
+            FK8Steps[i] = Named(new QCheckBox(box), groups[i][1]);
+            FK8Steps[i]->setChecked(true);
+            bl->addWidget(FK8Steps[i]);
+            l->addWidget(box, i / 2, i % 2);
+        }
+    }
+    pgcCalibration->addTab(tbsSecurity, QStringLiteral("Security"));
+    pgcCalibration->addTab(tbsStandard, QStringLiteral("Standard"));
+    pgcCalibration->addTab(tbsAnalogueInputs, QStringLiteral("Analogue Inputs"));
+    pgcCalibration->addTab(tbsAnalogueOutputs, QStringLiteral("Analogue Outputs"));
+    pgcCalibration->addTab(tbsBrellowGT, QStringLiteral("Brellow GT"));
+    pgcCalibration->addTab(tbsTamrixK8, QStringLiteral("Tamrix K8"));
+
+    connect(btnIncSerialNumber, &QPushButton::clicked, this, [this] { btnIncSerialNumberClick(); });
+    const auto copy = [this](std::array<QLineEdit*, 4>& target) {
+        const TCalibrationBlock block(LoggerProfile ? LoggerProfile->CalibrationBlock : QByteArray());
+        ShowEntries(CalibrationTableToFields(block, Locale(), QDate::currentDate()));
+        for (int n = 1; n <= 4; ++n)
+            target[n - 1]->setText(QString::number(block.AIRaw(n)));
+    };
+    connect(z, &QPushButton::clicked, this, [this, copy] { copy(edtAIZero); });
+    connect(btnCopyToSpan, &QPushButton::clicked, this, [this, copy] { copy(edtAISpan); });
+    connect(btnCopyToZeroHigh, &QPushButton::clicked, this, [this, copy] { copy(edtAIZeroHigh); });
+    connect(btnCopyToSpanHigh, &QPushButton::clicked, this, [this, copy] { copy(edtAISpanHigh); });
+}
+
+QLocale TfrCalibration::Locale() const
+{
+    return QLocale();
+}
+
+void TfrCalibration::ApplyLayout()
+{
+    const int type = LoggerProfile ? LoggerProfile->Type : 0;
+    const TCalibrationLayout l = CalibrationLayoutFor(type);
+    pgcCalibration->setTabVisible(pgcCalibration->indexOf(tbsSecurity), l.Security);
+    pgcCalibration->setTabVisible(pgcCalibration->indexOf(tbsStandard), l.Standard);
+    pgcCalibration->setTabVisible(pgcCalibration->indexOf(tbsAnalogueInputs), l.Inputs);
+    pgcCalibration->setTabVisible(pgcCalibration->indexOf(tbsAnalogueOutputs), l.Outputs);
+    pgcCalibration->setTabVisible(pgcCalibration->indexOf(tbsBrellowGT), l.BrellowGT);
+    pgcCalibration->setTabVisible(pgcCalibration->indexOf(tbsTamrixK8), l.TamrixK8);
+    for (QWidget* w : FBatteryRow)
+        w->setVisible(l.BatteryRow);
+    for (QWidget* w : FChargeRow)
+        if (w)
+            w->setVisible(false);
+    for (int n = 1; n <= 4; ++n) {
+        const bool shown = n <= l.InputCount;
+        for (QWidget* w : {static_cast<QWidget*>(FAinCaptions[n - 1]), static_cast<QWidget*>(edtAIRaw[n - 1]),
+                           static_cast<QWidget*>(edtAIZero[n - 1]), static_cast<QWidget*>(edtAISpan[n - 1])})
+            w->setVisible(shown);
+        const bool high = l.HighColumn && n == 1;
+        edtAIZeroHigh[n - 1]->setVisible(high);
+        edtAISpanHigh[n - 1]->setVisible(high);
+    }
+    for (QLabel* h : FHighHeadings)
+        h->setVisible(l.HighColumn);
+    for (QWidget* w : {static_cast<QWidget*>(lblIMEI), static_cast<QWidget*>(edtIMEI),
+                       static_cast<QWidget*>(lblIMSI), static_cast<QWidget*>(edtIMSI)})
+        w->setVisible(l.ImeiImsi);
+}
+
+void TfrCalibration::ShowEntries(const TCalibrationEntries& e)
+{
+    for (int n = 1; n <= 4; ++n) {
+        edtAIZero[n - 1]->setText(e.AIZero[n - 1]);
+        edtAISpan[n - 1]->setText(e.AISpan[n - 1]);
+        edtAIZeroHigh[n - 1]->setText(e.AIZeroHigh[n - 1]);
+        edtAISpanHigh[n - 1]->setText(e.AISpanHigh[n - 1]);
+    }
+    for (int n = 1; n <= 8; ++n) {
+        edtAOZero[n - 1]->setText(e.AOZero[n - 1]);
+        edtAOSpan[n - 1]->setText(e.AOSpan[n - 1]);
+    }
+}
+
+void TfrCalibration::Initialise()
+{
+    FrameName = QStringLiteral("CALIBRATION");
+    if (!LoggerProfile)
+        return;
+    ApplyLayout();
+    const int type = LoggerProfile->Type;
+    TCalibrationBlock block(LoggerProfile->CalibrationBlock);
+    // A board never written shows no serial number and PCB revision "1.0".
+    block.RepairUnsetIdentity();
+    const QDate today = (WindowClock ? WindowClock->NowUtc() : QDateTime::currentDateTimeUtc()).toLocalTime().date();
+    TCalibrationEntries e = CalibrationTableToFields(block, Locale(), today);
+    if (e.SerialNo.isEmpty()) {
+        e.PCBRev = ReadRegString(QStringLiteral("LastPCBRevision"), QString());
+        const qint64 zeroRef = (type == 8 || type == 12) ? 940000 : 776000;
+        block.SetNumber(CalField::TempZeroRef, zeroRef);
+        e.TempZeroRef = Locale().toString(zeroRef / 1000.0, 'f', 1);
+    }
+    FOpened = block;
+    lblModel->setText(e.Model);
+    edtSerialNo->setText(e.SerialNo);
+    edtPCBRev->setText(e.PCBRev);
+    lblFirmware->setText(e.Firmware);
+    lblMemory->setText(e.Memory);
+    lblStorage->setText(Storage(static_cast<int>(block.Number(CalField::ConfigFlags)), type));
+    dtpPCBManufacture->setDate(e.PCBManufacture.isValid() ? e.PCBManufacture : QDate(1970, 1, 1));
+    edtIMEI->setText(e.IMEI);
+    edtIMSI->setText(e.IMSI);
+    edtSecurity->setText(e.Security);
+    edtBattCal->setText(e.BattCal);
+    edtSupplyCal->setText(e.SupplyCal);
+    edtChargeCal->setText(e.ChargeCal);
+    edtTempCal->setText(e.TempCal);
+    edtTamrixTempZero->setText(e.TempZeroRef);
+    for (int n = 1; n <= 4; ++n)
+        edtAIRaw[n - 1]->setText(QString::number(block.AIRaw(n)));
+    ShowEntries(e);
+    const bool k8 = type == 17 || type == 18;
+    lblModuleAVal->setText(k8 ? QStringLiteral("None") : QString());
+    lblModuleBVal->setText(k8 ? QStringLiteral("None") : QString());
+    if (FFirstOpen) {
+        FFirstOpen = false;
+        const TCalibrationLayout l = CalibrationLayoutFor(type);
+        QWidget* page = l.FirstPage == TCalibrationLayout::TPage::TamrixK8   ? tbsTamrixK8
+                        : l.FirstPage == TCalibrationLayout::TPage::BrellowGT ? tbsBrellowGT
+                                                                              : tbsSecurity;
+        pgcCalibration->setCurrentWidget(page);
+        // A device whose QC has passed opens locked.
+        const auto row = Database().FindLoggerDetails(e.SerialNo);
+        FLocked = row.Ok() && row.Value() && row.Value()->QC_Complete;
+    }
+    SetEditLock();
+}
+
+TCalibrationEntries TfrCalibration::Entries() const
+{
+    TCalibrationEntries e;
+    e.Model = lblModel->text();
+    e.SerialNo = edtSerialNo->text();
+    e.PCBRev = edtPCBRev->text();
+    e.PCBManufacture = dtpPCBManufacture->date();
+    e.Firmware = lblFirmware->text();
+    e.Memory = lblMemory->text();
+    e.Security = edtSecurity->text();
+    e.IMEI = edtIMEI->text();
+    e.IMSI = edtIMSI->text();
+    e.BattCal = edtBattCal->text();
+    e.SupplyCal = edtSupplyCal->text();
+    e.ChargeCal = edtChargeCal->text();
+    e.TempCal = edtTempCal->text();
+    e.TempZeroRef = edtTamrixTempZero->text();
+    for (int n = 1; n <= 4; ++n) {
+        e.AIZero[n - 1] = edtAIZero[n - 1]->text();
+        e.AISpan[n - 1] = edtAISpan[n - 1]->text();
+        e.AIZeroHigh[n - 1] = edtAIZeroHigh[n - 1]->text();
+        e.AISpanHigh[n - 1] = edtAISpanHigh[n - 1]->text();
+    }
+    for (int n = 1; n <= 8; ++n) {
+        e.AOZero[n - 1] = edtAOZero[n - 1]->text();
+        e.AOSpan[n - 1] = edtAOSpan[n - 1]->text();
+    }
+    return e;
+}
+
+void TfrCalibration::SetLocked(bool locked)
+{
+    FLocked = locked;
+    SetEditLock();
+}
+
+void TfrCalibration::SetEditLock()
+{
+    const bool unlocked = !FLocked;
+    for (QLineEdit* e : findChildren<QLineEdit*>()) {
+        if (e->objectName().startsWith(QStringLiteral("edtAIRaw")) || e->parent() == dtpPCBManufacture
+            || qobject_cast<QDateEdit*>(e->parentWidget()))
+            continue;
+        e->setEnabled(unlocked);
+    }
+    for (QCheckBox* c : findChildren<QCheckBox*>())
+        c->setEnabled(unlocked);
+    dtpPCBManufacture->setEnabled(unlocked);
+    const int type = LoggerProfile ? LoggerProfile->Type : 0;
+    const TCalibrationLayout l = CalibrationLayoutFor(type);
+    z->setVisible(unlocked);
+    btnCopyToSpan->setVisible(unlocked);
+    btnCopyToZeroHigh->setVisible(unlocked && l.HighColumn);
+    btnCopyToSpanHigh->setVisible(unlocked && l.HighColumn);
+    btnIncSerialNumber->setVisible(unlocked);
+    btnBrellowGTLock->setVisible(unlocked && l.BrellowGT);
+}
+
+TManufacturingDb& TfrCalibration::Database()
+{
+    if (!FDb)
+        FDb = std::make_unique<TManufacturingDb>(LoadManufacturingDbSettings(Globals().BaseFolder));
+    return *FDb;
+}
+
+void TfrCalibration::tmrKeepAliveTimer()
+{
+    FKeepAlive->Tick();
+}
+
+std::optional<TCalibrationScreen> TfrCalibration::ScreenFromControls()
+{
+    const TCollectedBlock collected =
+        FieldsToCalibrationTable(Entries(), FOpened, LoggerProfile->CommsAddr, LoggerProfile->Type, Locale());
+    for (const QString& m : collected.Messages)
+        WindowPrompter->ShowMessageBox(m, TDialogType::Error, TButton::Ok);
+    if (!collected.Block) {
+        WindowPrompter->ShowMessageBox(collected.Error, TDialogType::Error, TButton::Ok);
+        return std::nullopt;
+    }
+    TCalibrationScreen screen;
+    screen.Block = *collected.Block;
+    screen.SerialNo = edtSerialNo->text();
+    screen.SecurityString = edtSecurity->text();
+    screen.PCBRev = edtPCBRev->text();
+    screen.PCBManufacture = dtpPCBManufacture->date();
+    screen.Manufacture = {lblModel->text(), lblFirmware->text(), lblStorage->text(), edtPCBRev->text(),
+                          dtpPCBManufacture->date()};
+    return screen;
+}
+
+bool TfrCalibration::CanWorkWithDevice() const
+{
+    return LoggerComms && LoggerProfile && WindowPrompter && WindowClock;
+}
+
+bool TfrCalibration::SendFromScreen()
+{
+    if (!CanWorkWithDevice())
+        return false;
+    const std::optional<TCalibrationScreen> screen = ScreenFromControls();
+    if (!screen)
+        return false;
+    const TBusyMark busy(FBusy);
+    FKeepAlive->Restart();
+    TCalibrationWriter writer(*LoggerComms, Database(), *WindowPrompter, *WindowClock);
+    const bool ok = writer.WriteCalibrationTable(*screen, false);
+    if (ok)
+        Initialise();
+    return ok;
+}
+
+void TfrCalibration::btnIncSerialNumberClick()
+{
+    if (!CanWorkWithDevice())
+        return;
+    std::optional<TCalibrationScreen> screen = ScreenFromControls();
+    if (!screen)
+        return;
+    const TBusyMark busy(FBusy);
+    FKeepAlive->Restart();
+    TCalibrationWriter writer(*LoggerComms, Database(), *WindowPrompter, *WindowClock);
+    const TMakeNextResult r = writer.MakeNextSerial(*screen);
+    if (r == TMakeNextResult::Cancelled || r == TMakeNextResult::NoSerials || r == TMakeNextResult::Unreadable
+        || r == TMakeNextResult::DbError)
+        return;
+    edtSerialNo->setText(screen->SerialNo);
+    edtSecurity->setText(screen->SecurityString);
+    edtPCBRev->setText(screen->PCBRev);
+    if (screen->PCBManufacture.isValid())
+        dtpPCBManufacture->setDate(screen->PCBManufacture);
+    if (r == TMakeNextResult::Sent)
+        Initialise();
+}
+
+void TfrCalibration::ActionUpdate(QAction& action)
+{
+    const int tag = action.data().toInt();
+    if (tag == kSendCalibrationTag)
+        action.setEnabled(!FLocked && LoggerComms && LoggerComms->Connected());
+}
+
+void TfrCalibration::ActionExecute(QAction& action)
+{
+    if (action.data().toInt() == kSendCalibrationTag && !FLocked && !FBusy)
+        SendFromScreen();
+}

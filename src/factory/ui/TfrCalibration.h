@@ -1,0 +1,110 @@
+#pragma once
+
+#include "CalibrationBlock.h"
+#include "CalibrationFields.h"
+#include "TCalibrationWriter.h"
+#include "TfrContentFrame.h"
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QDateEdit;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class TDeviceKeepAlive;
+class TManufacturingDb;
+
+// The factory calibration view (content id 22): shows the connected
+// device's calibration block for editing, gives it its serial number
+// ("Make Next"), sends and records it. Keeps the link alive every 20 s.
+class TfrCalibration final : public TfrContentFrame {
+    Q_OBJECT
+public:
+    static constexpr int kContentId = 22;
+    static constexpr int kSendCalibrationTag = 402;
+
+    explicit TfrCalibration(QWidget* owner);
+    ~TfrCalibration() override;
+    Q_DISABLE_COPY_MOVE(TfrCalibration)
+
+    void Initialise() override;
+    void ActionUpdate(QAction& action) override;
+    void ActionExecute(QAction& action) override;
+
+    // Applies the calibration edit lock to the controls.
+    void SetEditLock();
+    void SetLocked(bool locked);
+    [[nodiscard]] bool Locked() const { return FLocked; }
+    [[nodiscard]] bool CalibrationBusy() const { return FBusy; }
+    void btnIncSerialNumberClick();
+    void tmrKeepAliveTimer();
+
+    // The entries on screen.
+    [[nodiscard]] TCalibrationEntries Entries() const;
+
+private:
+    void BuildControls();
+    void ApplyLayout();
+    void ShowEntries(const TCalibrationEntries& e);
+    [[nodiscard]] TManufacturingDb& Database();
+    [[nodiscard]] bool CanWorkWithDevice() const;
+    // The block and identity the controls show; nullopt (after the message)
+    // when an entry cannot be read.
+    [[nodiscard]] std::optional<TCalibrationScreen> ScreenFromControls();
+    // Sends what the screen shows; false when nothing was sent.
+    bool SendFromScreen();
+    [[nodiscard]] QLocale Locale() const;
+
+    bool FFirstOpen = true;
+    bool FBusy = false;
+    bool FLocked = false;
+    TCalibrationBlock FOpened; // the block Initialise last showed
+    std::unique_ptr<TManufacturingDb> FDb;
+    std::unique_ptr<TDeviceKeepAlive> FKeepAlive;
+
+    QLabel* lblModel = nullptr;
+    QLineEdit* edtSerialNo = nullptr;
+    QPushButton* btnIncSerialNumber = nullptr;
+    QDateEdit* dtpPCBManufacture = nullptr;
+    QLabel* lblFirmware = nullptr;
+    QLabel* lblMemory = nullptr;
+    QLabel* lblStorage = nullptr;
+    QLineEdit* edtPCBRev = nullptr;
+    QLabel* lblIMEI = nullptr;
+    QLineEdit* edtIMEI = nullptr;
+    QLabel* lblIMSI = nullptr;
+    QLineEdit* edtIMSI = nullptr;
+    QLabel* lblModuleAVal = nullptr;
+    QLabel* lblModuleBVal = nullptr;
+    QTabWidget* pgcCalibration = nullptr;
+    QWidget* tbsSecurity = nullptr;
+    QWidget* tbsStandard = nullptr;
+    QWidget* tbsAnalogueInputs = nullptr;
+    QWidget* tbsAnalogueOutputs = nullptr;
+    QWidget* tbsBrellowGT = nullptr;
+    QWidget* tbsTamrixK8 = nullptr;
+    QLineEdit* edtSecurity = nullptr;
+    QLineEdit* edtBattCal = nullptr;
+    QLineEdit* edtSupplyCal = nullptr;
+    QLineEdit* edtChargeCal = nullptr;
+    QLineEdit* edtTempCal = nullptr;
+    QLineEdit* edtTamrixTempZero = nullptr;
+    std::array<QWidget*, 5> FBatteryRow{};
+    std::array<QWidget*, 6> FChargeRow{};
+    std::array<QLabel*, 4> FAinCaptions{};
+    std::array<QLineEdit*, 4> edtAIRaw{}, edtAIZero{}, edtAISpan{}, edtAIZeroHigh{}, edtAISpanHigh{};
+    std::array<QLabel*, 3> FHighHeadings{};
+    std::array<QLineEdit*, 8> edtAOZero{}, edtAOSpan{};
+    std::array<QWidget*, 8> FAORowCaptions{};
+    QPushButton* z = nullptr;
+    QPushButton* btnCopyToSpan = nullptr;
+    QPushButton* btnCopyToZeroHigh = nullptr;
+    QPushButton* btnCopyToSpanHigh = nullptr;
+    QPushButton* btnBrellowGTLock = nullptr;
+    std::array<QCheckBox*, 4> FK8Steps{};
+};

@@ -1,0 +1,165 @@
+#include "DeviceRig.h"
+#include "ManufacturingDbSettings.h"
+#include "Registry.h"
+#include "TManufacturingDb.h"
+#include "TestSupport.h"
+#include "TfrCalibration.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+// The frame on a profile of a type, with the settings pointing the
+// manufacturing database at a file of the test.
+struct TFrameRig {
+    explicit TFrameRig(int type)
+        : Rig(type, TSimTransport::TcpClient)
+    {
+        const auto key = OpenAppKey(QString::fromLatin1(kManufacturingDbGroup));
+        WriteKeyString(*key, QStringLiteral("SQLiteFile"), Dir.filePath(QStringLiteral("Manufacturing.sqlite")));
+        Rig.Profile.SetLoggerType(type);
+        Frame.LoggerProfile = &Rig.Profile;
+        Frame.LoggerComms = &Rig.Comms;
+        Frame.WindowPrompter = &Rig.Prompter;
+        Frame.WindowClock = &Rig.Clock;
+    }
+    template <class T>
+    T* Find(const char* name)
+    {
+        return Frame.findChild<T*>(QString::fromLatin1(name));
+    }
+    bool TabShown(const char* name)
+    {
+        auto* tabs = Find<QTabWidget>("pgcCalibration");
+        return tabs->isTabVisible(tabs->indexOf(Find<QWidget>(name)));
+    }
+    QStringList ShownButtons()
+    {
+        QStringList shown;
+        for (QPushButton* b : Frame.findChildren<QPushButton*>())
+            if (!b->isHidden())
+                shown << b->objectName();
+        shown.sort();
+        return shown;
+    }
+
+    TTempSettings Store;
+    QTemporaryDir Dir;
+    TDeviceRig Rig;
+    TfrCalibration Frame{nullptr};
+};
+
+TEST(TfrCalibration, TabsAndRowsFollowTheLoggerType)
+{
+    struct TCase {
+        int Type;
+        const char* Tabs; // S security, T standard, I inputs, O outputs, G Brellow GT, K Tamrix K8
+        const char* FirstPage;
+        bool Battery;
+        int Inputs;
+        bool High;
+        bool Imei;
+    };
+    const TCase cases[] = {
+        {9, "STIO", "tbsSecurity", true, 4, false, false},     {10, "STIO", "tbsSecurity", true, 4, false, true},
+        {11, "STI", "tbsSecurity", false, 1, false, true},     {12, "STI", "tbsSecurity", true, 4, false, false},
+        {13, "STIO", "tbsSecurity", true, 4, false, true},     {14, "STI", "tbsSecurity", false, 1, true, true},
+        {16, "G", "tbsBrellowGT", true, 4, false, false},      {17, "K", "tbsTamrixK8", true, 4, false, true},
+        {19, "G", "tbsBrellowGT", true, 4, false, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Type);
+        TFrameRig f(c.Type);
+        f.Frame.Initialise();
+        const QString tabs = QString::fromLatin1(c.Tabs);
+        EXPECT_EQ(f.TabShown("tbsSecurity"), tabs.contains(QLatin1Char('S')));
+        EXPECT_EQ(f.TabShown("tbsStandard"), tabs.contains(QLatin1Char('T')));
+        EXPECT_EQ(f.TabShown("tbsAnalogueInputs"), tabs.contains(QLatin1Char('I')));
+        EXPECT_EQ(f.TabShown("tbsAnalogueOutputs"), tabs.contains(QLatin1Char('O')));
+        EXPECT_EQ(f.TabShown("tbsBrellowGT"), tabs.contains(QLatin1Char('G')));
+        EXPECT_EQ(f.TabShown("tbsTamrixK8"), tabs.contains(QLatin1Char('K')));
+        EXPECT_EQ(f.Find<QTabWidget>("pgcCalibration")->currentWidget()->objectName(), QString::fromLatin1(c.FirstPage));
+        if (tabs.contains(QLatin1Char('T'))) {
+            EXPECT_EQ(!f.Find<QLineEdit>("edtBattCal")->isHidden(), c.Battery);
+        }
+        if (tabs.contains(QLatin1Char('I'))) {
+            EXPECT_EQ(!f.Find<QLineEdit>("edtAIZero2")->isHidden(), c.Inputs == 4);
+            EXPECT_FALSE(f.Find<QLineEdit>("edtAIZero1")->isHidden());
+            EXPECT_EQ(!f.Find<QLineEdit>("edtAISpan1High")->isHidden(), c.High);
+        }
+        EXPECT_TRUE(f.Find<QLineEdit>("edtChargeCal")->isHidden());
+        EXPECT_TRUE(f.Find<QLineEdit>("edtAOZero3")->isHidden());
+        EXPECT_EQ(!f.Find<QLineEdit>("edtIMEI")->isHidden(), c.Imei);
+    }
+}
+
+TEST(TfrCalibration, LockHidesTheButtonsAndUnlockBringsBackTheSameOnes)
+{
+    TFrameRig f(14);
+    f.Frame.Initialise();
+    const QStringList unlocked = f.ShownButtons();
+    EXPECT_TRUE(unlocked.contains(QStringLiteral("btnCopyToZeroHigh")));
+    EXPECT_TRUE(unlocked.contains(QStringLiteral("btnCopyToSpanHigh")));
+    EXPECT_FALSE(unlocked.contains(QStringLiteral("btnBrellowGTLock")));
+
+    f.Frame.SetLocked(true);
+    EXPECT_TRUE(f.ShownButtons().isEmpty());
+    EXPECT_FALSE(f.Find<QLineEdit>("edtSerialNo")->isEnabled());
+    EXPECT_FALSE(f.Find<QLineEdit>("edtAIZero1")->isEnabled());
+    EXPECT_FALSE(f.Find<QDateEdit>("dtpPCBManufacture")->isEnabled());
+    QAction send;
+    send.setData(402);
+    f.Frame.ActionUpdate(send);
+    EXPECT_FALSE(send.isEnabled());
+
+    f.Frame.SetLocked(false);
+    EXPECT_EQ(f.ShownButtons(), unlocked);
+    EXPECT_TRUE(f.Find<QLineEdit>("edtSerialNo")->isEnabled());
+    EXPECT_FALSE(f.Find<QLineEdit>("edtAIRaw1")->isEnabled()) << "raw readings are never edited";
+}
+
+TEST(TfrCalibration, SendActionWritesTheScreenToTheDeviceAndTheDatabase)
+{
+    TFrameRig f(14);
+    ASSERT_TRUE(f.Rig.ConnectAs(14));
+    QByteArray block(256, '\xFF'); // a board never written
+    block.replace(0, 16, QByteArray("BrellowFX\0\0\0\0\0\0\0", 16));
+    block.replace(46, 2, QByteArray("\x07\x00", 2));
+    block.replace(48, 2, QByteArray("\x00\x02", 2));
+    f.Rig.Profile.CalibrationBlock = block;
+    f.Frame.Initialise();
+    EXPECT_TRUE(f.Find<QLineEdit>("edtSerialNo")->text().isEmpty());
+    EXPECT_EQ(f.Find<QLineEdit>("edtTamrixTempZero")->text(), QStringLiteral("776.0"));
+    EXPECT_EQ(f.Find<QLineEdit>("edtSecurity")->echoMode(), QLineEdit::Password);
+
+    f.Find<QLineEdit>("edtSerialNo")->setText(QStringLiteral("BFX-0200"));
+    f.Find<QLineEdit>("edtPCBRev")->setText(QStringLiteral("1.4"));
+    f.Find<QLineEdit>("edtAIZero1")->setText(QStringLiteral("123"));
+    f.Find<QLineEdit>("edtAISpan1")->setText(QStringLiteral("4011"));
+    f.Find<QLineEdit>("edtBattCal")->setText(QStringLiteral("0.129"));
+    QAction send;
+    send.setData(402);
+    f.Frame.ActionUpdate(send);
+    EXPECT_TRUE(send.isEnabled());
+    f.Frame.ActionExecute(send);
+
+    const QByteArray sent = f.Rig.Sim.Device.Memory(1024, 256);
+    EXPECT_EQ(sent.mid(22, 8), QByteArray("BFX-0200"));
+    EXPECT_EQ(sent.mid(16, 4), QByteArray("1.4\0", 4));
+    EXPECT_EQ(sent.mid(128, 4), QByteArray("\x7B\x00\xAB\x0F", 4));
+    EXPECT_EQ(sent.mid(52, 2), QByteArray("\x0C\x00", 2));
+    EXPECT_EQ(sent.mid(194, 4), QByteArray("\x40\xD7\x0B\x00", 4));
+    EXPECT_TRUE(f.Rig.Prompter.Messages().contains(QStringLiteral("Calibration Table update successful")));
+
+    TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+    const auto row = db.FindLoggerDetails(QStringLiteral("BFX-0200"));
+    ASSERT_TRUE(row.Ok() && row.Value()) << row.Error().toStdString();
+    EXPECT_EQ(row.Value()->CalibrationBlock, sent);
+    EXPECT_FALSE(f.Frame.CalibrationBusy());
+}
+} // namespace

@@ -6,6 +6,8 @@
 #include "TfrCalibration.h"
 
 #include <QAction>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -161,5 +163,110 @@ TEST(TfrCalibration, SendActionWritesTheScreenToTheDeviceAndTheDatabase)
     ASSERT_TRUE(row.Ok() && row.Value()) << row.Error().toStdString();
     EXPECT_EQ(row.Value()->CalibrationBlock, sent);
     EXPECT_FALSE(f.Frame.CalibrationBusy());
+}
+TEST(TfrCalibration, RestoreFromDatabaseSendsTheStoredBlock)
+{
+    for (const int answer : {TModalResult::Cancel, TModalResult::Ok}) {
+        SCOPED_TRACE(answer);
+        TFrameRig f(14);
+        ASSERT_TRUE(f.Rig.ConnectAs(14));
+        TCalibrationBlock stored;
+        stored.SetText(CalField::Model, QStringLiteral("BrellowFX"));
+        stored.SetText(CalField::SerialNo, QStringLiteral("BFX-0300"));
+        stored.SetText(CalField::PCBRev, QStringLiteral("1.3"));
+        stored.SetNumber(CalField::CommsAddr, TDeviceRig::kAddress);
+        stored.SetNumber(CalField::ManufactureDate, 25039);
+        stored.SetPair(TCalPairSet::InputLow, 1, 55, 3999);
+        {
+            TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+            ASSERT_TRUE(db.SaveLoggerDetails(QStringLiteral("BFX-0300"), 14, stored.Bytes(), f.Rig.Clock.NowUtc()).Ok());
+        }
+        f.Frame.Initialise();
+        f.Find<QLineEdit>("edtSerialNo")->setText(QStringLiteral("BFX-0300"));
+        const QByteArray before = f.Rig.Sim.Device.Memory(1024, 256);
+        f.Rig.Prompter.QueueResult(answer);
+        QAction restore;
+        restore.setData(404);
+        f.Frame.ActionExecute(restore);
+        if (answer == TModalResult::Cancel) {
+            EXPECT_EQ(f.Rig.Sim.Device.Memory(1024, 256), before);
+            continue;
+        }
+        EXPECT_EQ(f.Rig.Sim.Device.Memory(1024, 256), stored.Bytes());
+        EXPECT_EQ(f.Rig.Profile.CalibrationBlock, stored.Bytes());
+        EXPECT_EQ(f.Find<QLineEdit>("edtAIZero1")->text(), QStringLiteral("55"));
+    }
+}
+
+TEST(TfrCalibration, UnlockFollowsTheStoredQcState)
+{
+    struct TCase {
+        const char* Name;
+        bool Stored;
+        bool Unlocks;
+    };
+    const TCase cases[] = {{"row with a QC pass", true, true}, {"row gone meanwhile", false, false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFrameRig f(12);
+        ASSERT_TRUE(f.Rig.ConnectAs(12));
+        QByteArray block(256, '\0');
+        block.replace(22, 8, "K9F-0005");
+        f.Rig.Profile.CalibrationBlock = block;
+        {
+            TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+            ASSERT_TRUE(db.SaveLoggerDetails(QStringLiteral("K9F-0005"), 12, block, f.Rig.Clock.NowUtc()).Ok());
+            ASSERT_TRUE(db.SetQcComplete(QStringLiteral("K9F-0005"), QStringLiteral("QC"), f.Rig.Clock.NowUtc()).Ok());
+        }
+        f.Frame.Initialise();
+        EXPECT_TRUE(f.Frame.Locked()) << "a device that passed QC opens locked";
+        QAction unlock;
+        unlock.setData(405);
+        QAction send;
+        send.setData(402);
+        f.Frame.ActionUpdate(unlock);
+        f.Frame.ActionUpdate(send);
+        EXPECT_TRUE(unlock.isEnabled());
+        EXPECT_FALSE(send.isEnabled());
+        if (!c.Stored) {
+            TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+            ASSERT_TRUE(db.Open().Ok());
+            ASSERT_TRUE(QSqlQuery(QSqlDatabase::database(db.ConnectionName())).exec(QStringLiteral("DELETE FROM LoggerDetails")));
+        }
+        f.Frame.ActionExecute(unlock);
+        EXPECT_EQ(f.Frame.Locked(), !c.Unlocks);
+        EXPECT_EQ(f.Find<QLineEdit>("edtSerialNo")->isEnabled(), c.Unlocks);
+        if (c.Unlocks) {
+            TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+            EXPECT_FALSE(db.FindLoggerDetails(QStringLiteral("K9F-0005")).Value()->QC_Complete);
+        } else {
+            EXPECT_EQ(f.Rig.Prompter.Messages().last(), QStringLiteral("Can not find record of calibration in the Database."));
+        }
+    }
+}
+
+TEST(TfrCalibration, CheckSwvStopsWritesRegister89WaitsAndStarts)
+{
+    for (const bool silent : {false, true}) {
+        SCOPED_TRACE(silent ? "device silent" : "device answers");
+        TFrameRig f(12);
+        ASSERT_TRUE(f.Rig.ConnectAs(12));
+        f.Frame.Initialise();
+        f.Rig.Sim.Logger.Faults.Silent = silent;
+        const qint64 start = f.Rig.Clock.ElapsedMs();
+        QAction swv;
+        swv.setData(413);
+        f.Frame.ActionExecute(swv);
+        EXPECT_GE(f.Rig.Clock.ElapsedMs() - start, 3000);
+        if (silent)
+            continue;
+        EXPECT_EQ(f.Rig.Sim.Logger.Counters.ByFunction[9], 1);
+        EXPECT_EQ(f.Rig.Sim.Logger.Counters.ByFunction[8], 1);
+        bool wrote89 = false;
+        for (const TSimWrite& w : f.Rig.Sim.Device.Writes)
+            wrote89 = wrote89 || (w.Space == TSimWrite::TSpace::Registers && w.Address == 89 && w.Bytes == QByteArray("\x01\x00", 2));
+        EXPECT_TRUE(wrote89);
+        EXPECT_FALSE(f.Frame.CalibrationBusy());
+    }
 }
 } // namespace

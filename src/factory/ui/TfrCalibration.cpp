@@ -1,5 +1,6 @@
 #include "TfrCalibration.h"
 
+#include "CalibrationCompare.h"
 #include "CalibrationLayout.h"
 #include "Clock.h"
 #include "Globals.h"
@@ -38,6 +39,11 @@ QLineEdit* Edit(QWidget* parent, const QString& name, const QString& hint = QStr
     e->setToolTip(hint);
     return e;
 }
+
+const char* const kRestoreQuestion =
+    "Update the Device's Calibration Table with the one from the Manufacturing Database?";
+const char* const kNoCalibrationRecord = "Can not find record of calibration in the Database.";
+const int kCheckSwvWaitMs = 3000;
 
 QString Storage(int configFlags, int type)
 {
@@ -532,13 +538,121 @@ void TfrCalibration::btnIncSerialNumberClick()
 
 void TfrCalibration::ActionUpdate(QAction& action)
 {
-    const int tag = action.data().toInt();
-    if (tag == kSendCalibrationTag)
-        action.setEnabled(!FLocked && LoggerComms && LoggerComms->Connected());
+    const bool connected = LoggerComms && LoggerComms->Connected();
+    switch (action.data().toInt()) {
+    case kSendCalibrationTag:
+    case kRetrieveCalibrationTag:
+    case kRestoreCalibrationTag:
+    case kCheckSwvTag:
+        action.setEnabled(!FLocked && connected);
+        break;
+    case kUnlockCalibrationTag:
+        action.setEnabled(FLocked && connected);
+        break;
+    default:
+        break;
+    }
 }
 
 void TfrCalibration::ActionExecute(QAction& action)
 {
-    if (action.data().toInt() == kSendCalibrationTag && !FLocked && !FBusy)
-        SendFromScreen();
+    // Another of the frame's conversations with the device (the keep-alive,
+    // an action whose wait let this one in) gets 2.5 s to end.
+    if (FBusy && WindowClock)
+        (void)WaitUntil(*WindowClock, 2500, 50, [this] { return !FBusy; });
+    const TBusyMark busy(FBusy);
+    switch (action.data().toInt()) {
+    case kSendCalibrationTag:
+        if (!FLocked)
+            SendFromScreen();
+        break;
+    case kRetrieveCalibrationTag:
+        FKeepAlive->Restart();
+        Initialise();
+        break;
+    case kRestoreCalibrationTag:
+        if (!FLocked && WindowPrompter
+            && WindowPrompter->ShowMessageBox(QString::fromLatin1(kRestoreQuestion), TDialogType::Confirmation,
+                                              TButton::Ok | TButton::Cancel)
+                   == TModalResult::Ok)
+            RestoreCalibrationFromDatabase();
+        break;
+    case kUnlockCalibrationTag:
+        UnlockCalibration();
+        break;
+    case kCheckSwvTag:
+        if (!FLocked)
+            CheckSwv();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrCalibration::RestoreCalibrationFromDatabase()
+{
+    if (!CanWorkWithDevice())
+        return;
+    const QString serial = edtSerialNo->text();
+    const auto row = Database().FindLoggerDetails(serial);
+    if (!row.Ok()) {
+        WindowPrompter->ShowMessageBox(row.Error(), TDialogType::Error, TButton::Ok);
+        return;
+    }
+    if (!row.Value() || row.Value()->CalibrationBlock.isEmpty()) {
+        WindowPrompter->ShowMessageBox(QString::fromLatin1(kNoCalibrationInDatabase), TDialogType::Information,
+                                       TButton::Ok);
+        return;
+    }
+    const std::optional<TCalibrationBlock> stored = TCalibrationBlock::FromStored(row.Value()->CalibrationBlock);
+    if (!stored) {
+        WindowPrompter->ShowMessageBox(QString::fromLatin1(kIncompleteCalibrationInDatabase), TDialogType::Error,
+                                       TButton::Ok);
+        return;
+    }
+    // The stored block goes to the device as it is; the profile and the
+    // screen take it once the device has it.
+    TCalibrationScreen screen;
+    screen.Block = *stored;
+    screen.SerialNo = stored->Text(CalField::SerialNo);
+    screen.SecurityString = stored->Text(CalField::SecurityString);
+    screen.PCBRev = stored->Text(CalField::PCBRev);
+    const QDate today = WindowClock->NowUtc().toLocalTime().date();
+    screen.PCBManufacture =
+        DecodePackedDate(static_cast<qint16>(stored->Number(CalField::ManufactureDate)), today).value_or(QDate());
+    screen.Manufacture = {stored->Text(CalField::Model), stored->Text(CalField::FirmwareVer), lblStorage->text(),
+                          screen.PCBRev, screen.PCBManufacture};
+    FKeepAlive->Restart();
+    TCalibrationWriter writer(*LoggerComms, Database(), *WindowPrompter, *WindowClock);
+    if (writer.WriteCalibrationTable(screen, false))
+        Initialise();
+}
+
+void TfrCalibration::UnlockCalibration()
+{
+    if (!WindowPrompter)
+        return;
+    // The lock follows the database: it opens only when the stored QC pass
+    // was cleared.
+    const auto cleared = Database().ClearQcComplete(edtSerialNo->text());
+    if (!cleared.Ok()) {
+        WindowPrompter->ShowMessageBox(cleared.Error(), TDialogType::Error, TButton::Ok);
+        return;
+    }
+    if (!cleared.Value()) {
+        WindowPrompter->ShowMessageBox(QString::fromLatin1(kNoCalibrationRecord), TDialogType::Error, TButton::Cancel);
+        return;
+    }
+    SetLocked(false);
+}
+
+void TfrCalibration::CheckSwv()
+{
+    if (!LoggerComms || !WindowClock)
+        return;
+    // Each operation reports its own failure; the check goes on regardless.
+    (void)LoggerComms->StopProgram();
+    (void)LoggerComms->SendCheckSWV();
+    (void)WaitFor(*WindowClock, kCheckSwvWaitMs, 50);
+    (void)LoggerComms->StartProgram();
 }

@@ -27,6 +27,11 @@ class TfrCalibration final : public TfrContentFrame {
 public:
     static constexpr int kContentId = 22;
     static constexpr int kSendCalibrationTag = 402;
+    static constexpr int kRetrieveCalibrationTag = 403;
+    static constexpr int kRestoreCalibrationTag = 404;
+    static constexpr int kUnlockCalibrationTag = 405;
+    static constexpr int kQcChecksTag = 411;
+    static constexpr int kCheckSwvTag = 413;
 
     explicit TfrCalibration(QWidget* owner);
     ~TfrCalibration() override;
@@ -56,6 +61,10 @@ private:
     // The block and identity the controls show; nullopt (after the message)
     // when an entry cannot be read.
     [[nodiscard]] std::optional<TCalibrationScreen> ScreenFromControls();
+    // Loads the block stored for the serial number on screen and sends it.
+    void RestoreCalibrationFromDatabase();
+    void UnlockCalibration();
+    void CheckSwv();
     // Sends what the screen shows; false when nothing was sent.
     bool SendFromScreen();
     [[nodiscard]] QLocale Locale() const;

@@ -6,6 +6,8 @@
 #include "Globals.h"
 #include "ManufacturingDbSettings.h"
 #include "Prompter.h"
+#include "QcStaffName.h"
+#include "TQcChecklist.h"
 #include "Registry.h"
 #include "TCalibrationWriter.h"
 #include "TDeviceKeepAlive.h"
@@ -543,6 +545,7 @@ void TfrCalibration::ActionUpdate(QAction& action)
     case kSendCalibrationTag:
     case kRetrieveCalibrationTag:
     case kRestoreCalibrationTag:
+    case kQcChecksTag:
     case kCheckSwvTag:
         action.setEnabled(!FLocked && connected);
         break;
@@ -583,6 +586,10 @@ void TfrCalibration::ActionExecute(QAction& action)
     case kCheckSwvTag:
         if (!FLocked)
             CheckSwv();
+        break;
+    case kQcChecksTag:
+        if (!FLocked)
+            PerformQcChecks();
         break;
     default:
         break;
@@ -644,6 +651,38 @@ void TfrCalibration::UnlockCalibration()
         return;
     }
     SetLocked(false);
+}
+
+void TfrCalibration::PerformQcChecks()
+{
+    if (!LoggerProfile || !WindowPrompter || !WindowClock)
+        return;
+    TQcContext context;
+    context.Comms = LoggerComms;
+    context.Profile = LoggerProfile;
+    context.Db = &Database();
+    context.Prompter = WindowPrompter;
+    context.Clock = WindowClock;
+    context.SerialOnScreen = edtSerialNo->text();
+    context.ScreenBlock = [this]() -> std::optional<TCalibrationBlock> {
+        const std::optional<TCalibrationScreen> screen = ScreenFromControls();
+        return screen ? std::optional<TCalibrationBlock>(screen->Block) : std::nullopt;
+    };
+    TQcChecklist checklist(std::move(context));
+    if (!checklist.Run())
+        return; // the failing step's dialog was the report; nothing recorded
+    const auto recorded = Database().SetQcComplete(edtSerialNo->text(), QcStaffName(), WindowClock->NowUtc());
+    if (!recorded.Ok()) {
+        WindowPrompter->ShowMessageBox(recorded.Error(), TDialogType::Error, TButton::Ok);
+        return;
+    }
+    if (!recorded.Value()) {
+        WindowPrompter->ShowMessageBox(QString::fromLatin1(kQcNoCalibrationRecord), TDialogType::Error,
+                                       TButton::Cancel);
+        SetLocked(false);
+        return;
+    }
+    SetLocked(true);
 }
 
 void TfrCalibration::CheckSwv()

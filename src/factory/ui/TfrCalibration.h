@@ -64,6 +64,8 @@ private:
     // Loads the block stored for the serial number on screen and sends it.
     void RestoreCalibrationFromDatabase();
     void UnlockCalibration();
+    // Runs the model's QC checklist; a pass is recorded and locks the frame.
+    void PerformQcChecks();
     void CheckSwv();
     // Sends what the screen shows; false when nothing was sent.
     bool SendFromScreen();

@@ -1,0 +1,224 @@
+#include "DeviceRig.h"
+#include "GTCalibrationFile.h"
+#include "ManufacturingDbSettings.h"
+#include "QcStaffName.h"
+#include "Registry.h"
+#include "TManufacturingDb.h"
+#include "TestSupport.h"
+#include "TfrCalibration.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+namespace {
+// A connected device of a type with its calibration sent and stored, and
+// the calibration frame showing it.
+struct TQcRig {
+    explicit TQcRig(int type)
+        : Rig(type, TDeviceRig::IsGT(type) ? TSimTransport::Serial : TSimTransport::TcpClient)
+    {
+        const auto key = OpenAppKey(QString::fromLatin1(kManufacturingDbGroup));
+        WriteKeyString(*key, QStringLiteral("SQLiteFile"), Dir.filePath(QStringLiteral("Manufacturing.sqlite")));
+        Connected = Rig.ConnectAs(type);
+        TCalibrationBlock block;
+        block.SetText(CalField::Model, QStringLiteral("Model"));
+        block.SetText(CalField::SerialNo, QStringLiteral("QC-0001"));
+        block.SetNumber(CalField::CommsAddr, TDeviceRig::kAddress);
+        block.SetNumber(CalField::MemoryKB, 512);
+        Rig.Profile.CalibrationBlock = block.Bytes();
+        Frame.LoggerProfile = &Rig.Profile;
+        Frame.LoggerComms = &Rig.Comms;
+        Frame.WindowPrompter = &Rig.Prompter;
+        Frame.WindowClock = &Rig.Clock;
+        Frame.Initialise();
+        if (TDeviceRig::IsGT(type)) {
+            // The module's calibration file names another serial number: the
+            // question shows the block's.
+            Rig.Modem.Answers.insert(type == 16 ? "at#rscript=\"calib\"" : "at#m2mread=\"/calib\"",
+                                     ScrambleGTCalibration("GT-MODULE"));
+            // The Brellow GT keeps no block in memory: its record is stored as is.
+            TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+            Stored = db.SaveLoggerDetails(QStringLiteral("QC-0001"), type, block.Bytes(), Rig.Clock.NowUtc()).Ok();
+        } else {
+            Execute(402);
+            Stored = Rig.Prompter.Messages().contains(QStringLiteral("Calibration Table update successful"));
+        }
+        Rig.Prompter.Clear();
+    }
+    void Execute(int tag)
+    {
+        QAction action;
+        action.setData(tag);
+        Frame.ActionExecute(action);
+    }
+    void Answer(int result, int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+            Rig.Prompter.QueueResult(result);
+    }
+    std::optional<TLoggerDetailsRow> Row()
+    {
+        TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+        const auto row = db.FindLoggerDetails(QStringLiteral("QC-0001"));
+        return row.Ok() ? row.Value() : std::nullopt;
+    }
+
+    TTempSettings Store;
+    QTemporaryDir Dir;
+    TDeviceRig Rig;
+    TfrCalibration Frame{nullptr};
+    bool Connected = false;
+    bool Stored = false;
+};
+
+TEST(QcChecks, AScriptedPassPerModelRecordsStaffAndTimeAndLocks)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        std::vector<int> Answers;
+        int Questions; // confirmation dialogs the operator saw
+    };
+    std::vector<int> k9fx{TModalResult::Ignore}; // no IMEI: the online check is overridden
+    k9fx.insert(k9fx.end(), 14, TModalResult::Yes);
+    const TCase cases[] = {
+        {"Tamrix K9 FX", 13, k9fx, 14},
+        {"Tamrix K8", 17, std::vector<int>(15, TModalResult::Yes), 15},
+        {"Tamrix Pindrel", 18, std::vector<int>(15, TModalResult::Yes), 15},
+        {"Brellow GT", 16, {TModalResult::Yes}, 1},
+        {"Brellow GT 4G", 19, {TModalResult::Yes}, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TQcRig q(c.Type);
+        ASSERT_TRUE(q.Connected);
+        ASSERT_TRUE(q.Stored);
+        for (int a : c.Answers)
+            q.Answer(a);
+        const std::size_t commandsBefore = q.Rig.Modem.Commands.size();
+        q.Execute(411);
+        int questions = 0;
+        for (const auto& call : q.Rig.Prompter.Calls())
+            questions += call.Type == TDialogType::Confirmation;
+        EXPECT_EQ(questions, c.Questions) << q.Rig.Prompter.Messages().join(QLatin1Char('|')).toStdString();
+        const auto row = q.Row();
+        ASSERT_TRUE(row);
+        EXPECT_TRUE(row->QC_Complete);
+        EXPECT_EQ(row->QC_StaffID, QcStaffName());
+        EXPECT_EQ(row->QC_CompleteDT, q.Rig.Clock.NowUtc());
+        EXPECT_TRUE(q.Frame.Locked());
+        bool lockChecked = false;
+        for (std::size_t i = commandsBefore; i < q.Rig.Modem.Commands.size(); ++i)
+            lockChecked = lockChecked || q.Rig.Modem.Commands[i].startsWith("at#filepwd");
+        EXPECT_EQ(lockChecked, c.Type == 16) << "only the Brellow GT checks its module lock";
+    }
+}
+
+TEST(QcChecks, AFailingStepStopsThereAndRecordsNothing)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        std::function<void(TQcRig&)> Arrange;
+        const char* LastMessage; // the failing step's dialog
+    };
+    const std::vector<int> allYes(15, TModalResult::Yes);
+    const TCase cases[] = {
+        {"No to the first question", 17, [](TQcRig& q) { q.Answer(TModalResult::No); },
+         "LCD plastic has been removed."},
+        {"No to the last question", 18,
+         [](TQcRig& q) {
+             q.Answer(TModalResult::Yes, 14);
+             q.Answer(TModalResult::No);
+         },
+         "Check keypad is functioning."},
+        {"clock 61 minutes behind", 17,
+         [](TQcRig& q) { q.Rig.Sim.Device.SetDeviceTime(q.Rig.Clock.NowUtc().addSecs(-61 * 60)); },
+         "The clock has not been synchronised."},
+        {"clock a second over the hour ahead", 13,
+         [](TQcRig& q) { q.Rig.Sim.Device.SetDeviceTime(q.Rig.Clock.NowUtc().addSecs(3601)); },
+         "The clock has not been synchronised."},
+        {"security string edited but not sent", 17,
+         [](TQcRig& q) { q.Frame.findChild<QLineEdit*>(QStringLiteral("edtSecurity"))->setText(QStringLiteral("new")); },
+         "Calibrations do not match (Datalogger vs Screen). Security Strings do not match"},
+        {"serial number on screen never stored", 17,
+         [](TQcRig& q) {
+             q.Frame.findChild<QLineEdit*>(QStringLiteral("edtSerialNo"))->setText(QStringLiteral("QC-0001"));
+             TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+             ASSERT_TRUE(db.Open().Ok());
+             ASSERT_TRUE(QSqlQuery(QSqlDatabase::database(db.ConnectionName()))
+                             .exec(QStringLiteral("DELETE FROM LoggerDetails")));
+         },
+         "There is no existing calibration data in the database for this logger."},
+        {"K9 FX online check not overridden", 13, [](TQcRig& q) { q.Answer(TModalResult::Ok); },
+         "Cannot perform online check as IMEI is empty."},
+        {"K9 FX battery question skipped, serial refused", 13,
+         [](TQcRig& q) {
+             q.Answer(TModalResult::Ignore);
+             q.Answer(TModalResult::Yes, 10);
+             q.Answer(TModalResult::Ignore);
+             q.Answer(TModalResult::No);
+         },
+         "Check the serial number [QC-0001] matches the one on the base of the unit."},
+        {"GT 4G: No to the serial number", 19, [](TQcRig& q) { q.Answer(TModalResult::No); },
+         "Check the serial number [QC-0001] matches the one on the front of the unit."},
+        {"GT: module refuses the lock check", 16,
+         [](TQcRig& q) {
+             q.Answer(TModalResult::Yes);
+             q.Rig.Modem.Answers.insert("at#filepwd=1,\"tq5lx2vr8n\"", "ERROR");
+         },
+         "FileSystem has not been locked."},
+        {"no checklist for the model", 10, [](TQcRig&) {}, "QC Checks are not yet supported for this device."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TQcRig q(c.Type);
+        ASSERT_TRUE(q.Connected);
+        c.Arrange(q);
+        q.Execute(411);
+        ASSERT_FALSE(q.Rig.Prompter.Messages().isEmpty());
+        EXPECT_EQ(q.Rig.Prompter.Messages().last(), QString::fromLatin1(c.LastMessage));
+        const auto row = q.Row();
+        EXPECT_FALSE(row && row->QC_Complete);
+        EXPECT_FALSE(q.Frame.Locked());
+    }
+}
+
+TEST(QcChecks, APassWithoutAStoredCalibrationStaysUnlocked)
+{
+    TQcRig q(19);
+    ASSERT_TRUE(q.Connected);
+    q.Frame.findChild<QLineEdit*>(QStringLiteral("edtSerialNo"))->setText(QStringLiteral("QC-0999"));
+    q.Answer(TModalResult::Yes);
+    q.Execute(411);
+    EXPECT_EQ(q.Rig.Prompter.Messages().last(),
+              QStringLiteral("Can not find record of calibration in the database. Send calibration first."));
+    EXPECT_FALSE(q.Frame.Locked());
+    EXPECT_FALSE(q.Row()->QC_Complete);
+}
+
+TEST(QcChecks, StaffNameFromDisplayAndAccountNames)
+{
+    struct TCase {
+        const char* Display;
+        const char* Account;
+        const char* Expected;
+    };
+    const TCase cases[] = {
+        {"Ann O'Neil", "bench2\\aoneil", "Ann O'Neil (bench2\\aoneil)"},
+        {"", "bench2\\aoneil", " (bench2\\aoneil)"},
+        {"Ann O'Neil", "", "Ann O'Neil"},
+        {"", "", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Expected);
+        EXPECT_EQ(ComposeQcStaffName(QString::fromUtf8(c.Display), QString::fromUtf8(c.Account)),
+                  QString::fromUtf8(c.Expected));
+    }
+    EXPECT_FALSE(QcStaffName().isEmpty()) << "the account running the tests has a login name";
+}
+} // namespace

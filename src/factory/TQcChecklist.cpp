@@ -2,6 +2,7 @@
 
 #include "CalibrationCompare.h"
 #include "Clock.h"
+#include "FactorySecurity.h"
 #include "Prompter.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
@@ -13,6 +14,8 @@ namespace {
 // A clock this far from the PC's UTC time has not been synchronised; exactly
 // one hour still passes.
 constexpr qint64 kClockToleranceMs = 3600 * 1000;
+// The Brellow FX reports whether its clock crystal was found here.
+constexpr int kClockCrystalRegister = 29;
 
 constexpr const char* kK9FXQuestions[] = {
     "LCD plastic has been removed.",
@@ -137,19 +140,113 @@ bool TQcChecklist::ChecklistK9FX()
     if (imei.isEmpty()) {
         if (!Ask(TQcForm::Overridable, QStringLiteral("Cannot perform online check as IMEI is empty.")))
             return false;
-    } else {
-        const auto callIn = FContext.Db->LatestCallIn(imei);
-        if (!callIn.Ok())
-            return Ask(TQcForm::Stop, callIn.Error());
-        if (callIn.Value()) {
-            const QString when = callIn.Value()->DT.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-            if (!Ask(TQcForm::ValueToAccept, QStringLiteral("Unit last online at ") + when))
-                return false;
-        } else if (!Ask(TQcForm::Overridable, QStringLiteral("No record of this unit going online."))) {
-            return false;
-        }
+    } else if (!OnlineCheck(imei)) {
+        return false;
     }
     return Questions(kK9FXQuestions, int(std::size(kK9FXQuestions)), 10);
+}
+
+bool TQcChecklist::OnlineCheck(const QString& imei)
+{
+    const auto callIn = FContext.Db->LatestCallIn(imei);
+    if (!callIn.Ok())
+        return Ask(TQcForm::Stop, callIn.Error());
+    if (callIn.Value()) {
+        const QString when = callIn.Value()->DT.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        return Ask(TQcForm::ValueToAccept, QStringLiteral("Unit last online at ") + when);
+    }
+    return Ask(TQcForm::Overridable, QStringLiteral("No record of this unit going online."));
+}
+
+bool TQcChecklist::VersionChecks(const TCalibrationBlock& device)
+{
+    const QLocale& locale = FContext.Locale;
+    const auto expected = FContext.Db->ExpectedVersions(device.Text(CalField::SerialNo), 14);
+    if (!expected.Ok())
+        return Ask(TQcForm::Stop, expected.Error());
+    if (!expected.Value())
+        return true;
+    const TExpectedVersionsRow& row = *expected.Value();
+    // The general number text of a single-precision value (1.2 shows as
+    // 1.20000004768372).
+    const auto general = [&locale](double v) {
+        return QString::number(double(float(v)), 'g', 15).replace(QLatin1Char('.'), locale.decimalPoint());
+    };
+    // A revision or firmware text that is no number fails like a wrong one,
+    // and the operator may still go on.
+    bool ok = false;
+    const QString pcbText = device.Text(CalField::PCBRev);
+    const float pcb = float(locale.toDouble(pcbText, &ok));
+    if (!ok || pcb != float(row.PCBRev)) {
+        const QString actual = ok ? locale.toString(double(pcb), 'f', 1) : pcbText;
+        if (!Ask(TQcForm::Overridable, QStringLiteral("PCB Revision is ") + actual + QStringLiteral(" when it should be ")
+                                           + general(row.PCBRev)))
+            return false;
+    }
+    // Dates compare as dates: a stored time of day is no difference.
+    const std::optional<QDate> made = DecodePackedDate(static_cast<qint16>(device.Number(CalField::ManufactureDate)),
+                                                       FContext.Clock->NowUtc().toLocalTime().date());
+    const QDate madeExpected = row.ManufactureDT.toLocalTime().date();
+    if (!made || *made != madeExpected) {
+        const QString actual = made ? locale.toString(*made, QLocale::ShortFormat) : QString();
+        if (!Ask(TQcForm::Overridable, QStringLiteral("Manufacturing date is ") + actual
+                                           + QStringLiteral(" when it should be ")
+                                           + locale.toString(madeExpected, QLocale::ShortFormat)))
+            return false;
+    }
+    const QString firmwareText = device.Text(CalField::FirmwareVer).mid(3, 4);
+    const float firmware = float(locale.toDouble(firmwareText, &ok));
+    if (!ok || firmware != float(row.FirmwareVersion)) {
+        const QString actual = ok ? locale.toString(double(firmware), 'f', 2) : firmwareText;
+        if (!Ask(TQcForm::Overridable, QStringLiteral("Firmware version is ") + actual
+                                           + QStringLiteral(" when it should be ") + general(row.FirmwareVersion)))
+            return false;
+    }
+    const float software = float(device.Number(CalField::SoftwareVer)) / 100.0f;
+    if (software != float(row.SoftwareVersion)) {
+        if (!Ask(TQcForm::Overridable, QStringLiteral("Software version is ") + locale.toString(double(software), 'f', 2)
+                                           + QStringLiteral(" when it should be ") + general(row.SoftwareVersion)))
+            return false;
+    }
+    return true;
+}
+
+bool TQcChecklist::ChecklistBrellowFX()
+{
+    if (!ConsistencyTest())
+        return false;
+    const TCalibrationBlock device = ProfileBlock();
+    if (!VersionChecks(device) || !OnlineCheck(device.Text(CalField::IMEI)))
+        return false;
+    const QString security = device.Text(CalField::SecurityString);
+    const QString factory = FactorySecurityString();
+    if (security != factory
+        && !Ask(TQcForm::Overridable, QStringLiteral("Security string should be \"") + factory
+                                          + QStringLiteral("\" but it is \"") + security + QLatin1Char('"')))
+        return false;
+    const TLoggerProfile& profile = *FContext.Profile;
+    bool numeric = false;
+    int expectedAddress = profile.SerialNo.mid(4, 4).toInt(&numeric);
+    if (!numeric)
+        expectedAddress = 0;
+    if (profile.CommsAddr != expectedAddress
+        && !Ask(TQcForm::Overridable, QStringLiteral("Comms address is %1 but it should be %2")
+                                          .arg(profile.CommsAddr)
+                                          .arg(expectedAddress)))
+        return false;
+    // The read's result decides, not a sentinel value in the word.
+    quint16 crystal = 0;
+    const bool read = FContext.Comms && FContext.Comms->ReadRegisters(&crystal, kClockCrystalRegister, 1) == TResultCode::Done;
+    if (!read && !Ask(TQcForm::Overridable, QStringLiteral("Error reading clock crystal status from logger")))
+        return false;
+    if (read && crystal == 0 && !Ask(TQcForm::Overridable, QStringLiteral("Clock crystal not detected")))
+        return false;
+    const char* const questions[] = {nullptr, "All 8 Enclosure screws are tightened correctly.", "Aerial gasket is fitted."};
+    const QString serial = device.Text(CalField::SerialNo);
+    for (const char* q : questions)
+        if (!Ask(TQcForm::Question, q ? QString::fromLatin1(q) : SerialQuestion(serial, "front")))
+            return false;
+    return true;
 }
 
 bool TQcChecklist::ChecklistK8()
@@ -176,6 +273,8 @@ bool TQcChecklist::Run()
     switch (FContext.Profile->Type) {
     case 13:
         return ChecklistK9FX();
+    case 14:
+        return ChecklistBrellowFX();
     case 16:
     case 19:
         return CheckBrellowGT();

@@ -2,6 +2,7 @@
 
 #include "CalibrationBlock.h"
 
+#include <QLocale>
 #include <QString>
 
 #include <functional>
@@ -27,6 +28,7 @@ struct TQcContext {
     TClock* Clock = nullptr;
     QString SerialOnScreen;
     std::function<std::optional<TCalibrationBlock>()> ScreenBlock;
+    QLocale Locale; // number and date formats of the messages
 };
 
 // The quality-control checklist of the profile's model: automatic checks
@@ -42,6 +44,7 @@ public:
     bool Run();
 
     bool ChecklistK9FX();
+    bool ChecklistBrellowFX();
     bool CheckBrellowGT();
     bool ChecklistK8();
 
@@ -53,6 +56,9 @@ public:
 
 private:
     bool Questions(const char* const* texts, int count, int skippable);
+    // The last call-in of the IMEI: accepted, or overridden when there is none.
+    bool OnlineCheck(const QString& imei);
+    bool VersionChecks(const TCalibrationBlock& device);
     [[nodiscard]] TCalibrationBlock ProfileBlock() const;
 
     TQcContext FContext;

@@ -29,7 +29,14 @@ struct TQcRig {
         block.SetText(CalField::SerialNo, QStringLiteral("QC-0001"));
         block.SetNumber(CalField::CommsAddr, TDeviceRig::kAddress);
         block.SetNumber(CalField::MemoryKB, 512);
+        block.SetText(CalField::PCBRev, QStringLiteral("1.3"));
+        block.SetText(CalField::FirmwareVer, QStringLiteral("1.60.00")); // characters 4 to 7: "0.00"
+        block.SetNumber(CalField::ManufactureDate, 25031);             // 25 March 2021
+        block.SetText(CalField::SecurityString, QStringLiteral("fobrix"));
         Rig.Profile.CalibrationBlock = block.Bytes();
+        // Characters 5 to 8 of the serial number are the comms address.
+        Rig.Profile.SerialNo = QStringLiteral("QC-0007");
+        Rig.Sim.Device.SetRegister(29, 1); // clock crystal found
         Frame.LoggerProfile = &Rig.Profile;
         Frame.LoggerComms = &Rig.Comms;
         Frame.WindowPrompter = &Rig.Prompter;
@@ -60,6 +67,19 @@ struct TQcRig {
         for (int i = 0; i < times; ++i)
             Rig.Prompter.QueueResult(result);
     }
+    // A row of the versions expected of Brellow FX units from QC-0000 on.
+    void ExpectVersions(double pcbRev)
+    {
+        TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+        ASSERT_TRUE(db.Open().Ok());
+        QSqlQuery q(QSqlDatabase::database(db.ConnectionName()));
+        ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO LoggerVersionHistory (SerialNum, LoggerType, PCBRev, "
+                                             "SoftwareVersion, FirmwareVersion, ManufactureDT) VALUES (?, ?, ?, ?, ?, ?)")));
+        for (const QVariant& v : {QVariant(QStringLiteral("QC-0000")), QVariant(14), QVariant(pcbRev), QVariant(0.0),
+                                  QVariant(0.0), QVariant(QStringLiteral("2021-03-25T10:15:00.000Z"))})
+            q.addBindValue(v);
+        ASSERT_TRUE(q.exec());
+    }
     std::optional<TLoggerDetailsRow> Row()
     {
         TManufacturingDb db(LoadManufacturingDbSettings(QString()));
@@ -87,6 +107,7 @@ TEST(QcChecks, AScriptedPassPerModelRecordsStaffAndTimeAndLocks)
     k9fx.insert(k9fx.end(), 14, TModalResult::Yes);
     const TCase cases[] = {
         {"Tamrix K9 FX", 13, k9fx, 14},
+        {"Brellow FX", 14, {TModalResult::Ignore, TModalResult::Yes, TModalResult::Yes, TModalResult::Yes}, 3},
         {"Tamrix K8", 17, std::vector<int>(15, TModalResult::Yes), 15},
         {"Tamrix Pindrel", 18, std::vector<int>(15, TModalResult::Yes), 15},
         {"Brellow GT", 16, {TModalResult::Yes}, 1},
@@ -172,6 +193,33 @@ TEST(QcChecks, AFailingStepStopsThereAndRecordsNothing)
              q.Rig.Modem.Answers.insert("at#filepwd=1,\"tq5lx2vr8n\"", "ERROR");
          },
          "FileSystem has not been locked."},
+        {"Brellow FX PCB revision", 14,
+         [](TQcRig& q) {
+             q.ExpectVersions(1.2);
+             q.Answer(TModalResult::Ok);
+         },
+         "PCB Revision is 1.3 when it should be 1.20000004768372"},
+        {"Brellow FX clock crystal", 14,
+         [](TQcRig& q) {
+             q.Rig.Sim.Device.SetRegister(29, 0);
+             q.Answer(TModalResult::Ignore);
+             q.Answer(TModalResult::Ok);
+         },
+         "Clock crystal not detected"},
+        {"Brellow FX security string", 14,
+         [](TQcRig& q) {
+             WriteRegString(QStringLiteral("FactorySecurityString"), QStringLiteral("Gate9"));
+             q.Answer(TModalResult::Ignore);
+             q.Answer(TModalResult::Ok);
+         },
+         "Security string should be \"Gate9\" but it is \"fobrix\""},
+        {"Brellow FX comms address", 14,
+         [](TQcRig& q) {
+             q.Rig.Profile.SerialNo = QStringLiteral("QC-0057");
+             q.Answer(TModalResult::Ignore);
+             q.Answer(TModalResult::Ok);
+         },
+         "Comms address is 7 but it should be 57"},
         {"no checklist for the model", 10, [](TQcRig&) {}, "QC Checks are not yet supported for this device."},
     };
     for (const TCase& c : cases) {
@@ -186,6 +234,18 @@ TEST(QcChecks, AFailingStepStopsThereAndRecordsNothing)
         EXPECT_FALSE(row && row->QC_Complete);
         EXPECT_FALSE(q.Frame.Locked());
     }
+}
+
+TEST(QcChecks, BrellowFXVersionsMatchingTheirRowPassAtAnyTimeOfTheDay)
+{
+    TQcRig q(14);
+    ASSERT_TRUE(q.Connected && q.Stored);
+    q.ExpectVersions(1.3); // made on 25 March 2021, stored with a time of day
+    q.Answer(TModalResult::Ignore); // no call-in yet
+    q.Answer(TModalResult::Yes, 3);
+    q.Execute(411);
+    EXPECT_TRUE(q.Frame.Locked()) << q.Rig.Prompter.Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(q.Rig.Prompter.Messages().first(), QStringLiteral("No record of this unit going online."));
 }
 
 TEST(QcChecks, APassWithoutAStoredCalibrationStaysUnlocked)

@@ -664,6 +664,7 @@ void TfrCalibration::PerformQcChecks()
     context.Prompter = WindowPrompter;
     context.Clock = WindowClock;
     context.SerialOnScreen = edtSerialNo->text();
+    context.Locale = Locale();
     context.ScreenBlock = [this]() -> std::optional<TCalibrationBlock> {
         const std::optional<TCalibrationScreen> screen = ScreenFromControls();
         return screen ? std::optional<TCalibrationBlock>(screen->Block) : std::nullopt;

@@ -63,13 +63,17 @@ std::optional<quint16> Count(const QString& text, QString& why)
 
 QString Hundredths(qint64 v, const QLocale& locale)
 {
-    // "#0.0#": one or two decimals.
-    QString s = locale.toString(v / 100.0, 'f', 2);
+    return OneOrTwoDecimals(v / 100.0, locale);
+}
+} // namespace
+
+QString OneOrTwoDecimals(double value, const QLocale& locale)
+{
+    QString s = locale.toString(value, 'f', 2);
     if (s.endsWith(QLatin1Char('0')))
         s.chop(1);
     return s;
 }
-} // namespace
 
 TCollectedBlock FieldsToCalibrationTable(const TCalibrationEntries& e, const TCalibrationBlock& opened, int commsAddr,
                                          int loggerType, const QLocale& locale)

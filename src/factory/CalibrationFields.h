@@ -51,6 +51,9 @@ struct TCollectedBlock {
                                                        const TCalibrationBlock& opened, int commsAddr,
                                                        int loggerType, const QLocale& locale);
 
+// A value with one or two decimals ("#0.0#").
+[[nodiscard]] QString OneOrTwoDecimals(double value, const QLocale& locale);
+
 // The entries that show a block. today places the packed PCB date.
 [[nodiscard]] TCalibrationEntries CalibrationTableToFields(const TCalibrationBlock& block, const QLocale& locale,
                                                            const QDate& today);

@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -98,6 +99,51 @@ TEST(TfrCalibration, TabsAndRowsFollowTheLoggerType)
         EXPECT_TRUE(f.Find<QLineEdit>("edtAOZero3")->isHidden());
         EXPECT_EQ(!f.Find<QLineEdit>("edtIMEI")->isHidden(), c.Imei);
     }
+}
+
+TEST(TfrCalibration, ReadingsModulesAndK8ResultsAreShown)
+{
+    {
+        TFrameRig f(12);
+        TCalibrationBlock b;
+        b.SetNumber(CalField::BattVolts, 1250);
+        b.SetNumber(CalField::BattCal, 12);
+        b.SetNumber(CalField::Temperature, 215);
+        b.SetNumber(CalField::TempCal, 15);
+        b.SetNumber(CalField::ChargeCurrent, 100);
+        b.SetNumber(CalField::ChargeCal, -5);
+        f.Rig.Profile.CalibrationBlock = b.Bytes();
+        // The frame formats in the default locale; C for this table.
+        struct TCLocale {
+            QLocale Previous;
+            TCLocale() { QLocale::setDefault(QLocale::c()); }
+            ~TCLocale() { QLocale::setDefault(Previous); }
+        } cLocale;
+        f.Frame.Initialise();
+        const struct {
+            const char* Label;
+            const char* Text;
+        } shown[] = {{"BattVoltsRaw", "12.38 V"}, {"BattVolts", "12.5 V"},     {"TemperatureRaw", "20.0 °C"},
+                     {"Temperature", "21.5 °C"},  {"ChargeCurrentRaw", "105 mA"}, {"ChargeCurrent", "100 mA"}};
+        for (const auto& s : shown)
+            EXPECT_EQ(f.Find<QLabel>(s.Label)->text(), QString::fromUtf8(s.Text)) << s.Label;
+        EXPECT_EQ(f.Find<QLineEdit>("edtBattCal")->text(), QStringLiteral("0.12"));
+        EXPECT_TRUE(f.Find<QLabel>("lblModuleAVal")->text().isEmpty());
+    }
+    TFrameRig f(17);
+    QByteArray table(100, '\xFF');
+    table.replace(28, 4, QByteArray("\x00\x40\x0C\x00", 4)); // AIN 1 100mV: 16384, 12
+    table.replace(8, 2, QByteArray("\x00\x60", 2));             // V In: 24576 (1.5), offset unset
+    f.Rig.Profile.K8CalibrationTable = std::make_unique<QByteArray>(table);
+    f.Rig.Profile.LogFlags = 0x040F;
+    f.Frame.Initialise();
+    EXPECT_EQ(f.Find<QLabel>("lblK8CalibAIN11m")->text(), QStringLiteral("1"));
+    EXPECT_EQ(f.Find<QLabel>("lblK8CalibAIN11c")->text(), QStringLiteral("12"));
+    EXPECT_EQ(f.Find<QLabel>("lblK8CalibVInm")->text(), QStringLiteral("1.5"));
+    EXPECT_TRUE(f.Find<QLabel>("lblK8CalibVInc")->text().isEmpty()) << "0xFFFF leaves the label";
+    EXPECT_TRUE(f.Find<QLabel>("lblK8CalibAOUT2m")->text().isEmpty());
+    EXPECT_EQ(f.Find<QLabel>("lblModuleAVal")->text(), QStringLiteral("Cellular"));
+    EXPECT_EQ(f.Find<QLabel>("lblModuleBVal")->text(), QStringLiteral("None"));
 }
 
 TEST(TfrCalibration, LockHidesTheButtonsAndUnlockBringsBackTheSameOnes)

@@ -47,6 +47,40 @@ const char* const kRestoreQuestion =
 const char* const kNoCalibrationRecord = "Can not find record of calibration in the Database.";
 const int kCheckSwvWaitMs = 3000;
 
+// The K8 tab's result labels: the group they sit in, the row caption and
+// the byte of the slope word in the K8 calibration table (the offset word
+// follows it).
+struct TK8Label {
+    int Group; // 0 AIN volts, 1 AIN current, 2 dedicated inputs, 3 outputs
+    const char* Caption;
+    const char* M;
+    const char* C;
+    int Offset;
+};
+constexpr TK8Label kK8Labels[] = {
+    {0, "AIN 1 100mV", "lblK8CalibAIN11m", "lblK8CalibAIN11c", 28},
+    {0, "AIN 1 1.25V", "lblK8CalibAIN12m", "lblK8CalibAIN12c", 36},
+    {0, "AIN 1 2.5V", "lblK8CalibAIN13m", "lblK8CalibAIN13c", 44},
+    {0, "AIN 1 5V", "lblK8CalibAIN14m", "lblK8CalibAIN14c", 52},
+    {0, "AIN 1 30V", "lblK8CalibAIN15m", "lblK8CalibAIN15c", 60},
+    {0, "AIN 2 100mV", "lblK8CalibAIN21m", "lblK8CalibAIN21c", 32},
+    {0, "AIN 2 1.25V", "lblK8CalibAIN22m", "lblK8CalibAIN22c", 40},
+    {0, "AIN 2 2.5V", "lblK8CalibAIN23m", "lblK8CalibAIN23c", 48},
+    {0, "AIN 2 5V", "lblK8CalibAIN24m", "lblK8CalibAIN24c", 56},
+    {0, "AIN 2 30V", "lblK8CalibAIN25m", "lblK8CalibAIN25c", 64},
+    {1, "4 - 20 mA 1", "lblK8Calib420mAm1", "lblK8Calib420mAc1", 68},
+    {1, "4 - 20 mA 2", "lblK8Calib420mAm2", "lblK8Calib420mAc2", 72},
+    {2, "V In", "lblK8CalibVInm", "lblK8CalibVInc", 8},
+    {2, "V Ext Bat", "lblK8CalibVExtBatm", "lblK8CalibVExtBatc", 12},
+    {2, "V Int Bat", "lblK8CalibVIntBatm", "lblK8CalibVIntBatc", 16},
+    {2, "Supply Current", "lblK8CalibSupplyCurrm", "lblK8CalibSupplyCurrc", 20},
+    {2, "Load Current", "lblK8CalibLoadCurrm", "lblK8CalibLoadCurrc", 24},
+    {3, "4 - 20 mA", "lblK8CalibAOUT2m", "lblK8CalibAOUT2c", 88},
+    {3, "0 - 5 V", "lblK8CalibAOUT1m", "lblK8CalibAOUT1c", 76},
+    {3, "", "lblK8CalibAOUT3m", "lblK8CalibAOUT3c", 80},
+    {3, "", "lblK8CalibAOUT4m", "lblK8CalibAOUT4c", 84},
+};
+
 QString Storage(int configFlags, int type)
 {
     const bool eight = configFlags & 0x08;
@@ -276,6 +310,19 @@ void TfrCalibration::BuildControls()
             FK8Steps[i] = Named(new QCheckBox(box), groups[i][1]);
             FK8Steps[i]->setChecked(true);
             bl->addWidget(FK8Steps[i]);
+            auto* rows = new QGridLayout;
+            int r = 0;
+            for (const TK8Label& k : kK8Labels) {
+                if (k.Group != i)
+                    continue;
+                rows->addWidget(new QLabel(QString::fromLatin1(k.Caption), box), r, 0);
+                rows->addWidget(new QLabel(QStringLiteral("m"), box), r, 1);
+                rows->addWidget(Named(new QLabel(box), k.M), r, 2);
+                rows->addWidget(new QLabel(QStringLiteral("c"), box), r, 3);
+                rows->addWidget(Named(new QLabel(box), k.C), r, 4);
+                ++r;
+            }
+            bl->addLayout(rows);
             l->addWidget(box, i / 2, i % 2);
         }
     }
@@ -386,9 +433,16 @@ void TfrCalibration::Initialise()
     for (int n = 1; n <= 4; ++n)
         edtAIRaw[n - 1]->setText(QString::number(block.AIRaw(n)));
     ShowEntries(e);
+    ShowReadings(block);
     const bool k8 = type == 17 || type == 18;
-    lblModuleAVal->setText(k8 ? QStringLiteral("None") : QString());
-    lblModuleBVal->setText(k8 ? QStringLiteral("None") : QString());
+    if (k8) {
+        const auto fitted = [this](int bits) {
+            return (quint16(LoggerProfile->LogFlags) & bits) == bits ? QStringLiteral("Cellular") : QStringLiteral("None");
+        };
+        lblModuleAVal->setText(fitted(0x040F));
+        lblModuleBVal->setText(fitted(0x08F0));
+        ShowK8Table();
+    }
     if (FFirstOpen) {
         FFirstOpen = false;
         const TCalibrationLayout l = CalibrationLayoutFor(type);
@@ -396,11 +450,61 @@ void TfrCalibration::Initialise()
                         : l.FirstPage == TCalibrationLayout::TPage::BrellowGT ? tbsBrellowGT
                                                                               : tbsSecurity;
         pgcCalibration->setCurrentWidget(page);
+        btnIncSerialNumber->setFocus();
         // A device whose QC has passed opens locked.
         const auto row = Database().FindLoggerDetails(e.SerialNo);
         FLocked = row.Ok() && row.Value() && row.Value()->QC_Complete;
     }
     SetEditLock();
+}
+
+void TfrCalibration::ShowReadings(const TCalibrationBlock& b)
+{
+    const QLocale locale = Locale();
+    const auto number = [&b](const TCalFieldDef& f) { return double(b.Number(f)); };
+    const auto set = [this](const char* name, const QString& text) {
+        if (auto* label = findChild<QLabel*>(QString::fromLatin1(name)))
+            label->setText(text);
+    };
+    const QString volts = QStringLiteral(" V");
+    set("BattVoltsRaw", OneOrTwoDecimals((number(CalField::BattVolts) - number(CalField::BattCal)) / 100, locale) + volts);
+    set("BattVolts", OneOrTwoDecimals(number(CalField::BattVolts) / 100, locale) + volts);
+    set("SupplyVoltsRaw",
+        OneOrTwoDecimals((number(CalField::SupplyVolts) - number(CalField::SupplyCal)) / 100, locale) + volts);
+    set("SupplyVolts", OneOrTwoDecimals(number(CalField::SupplyVolts) / 100, locale) + volts);
+    set("ChargeCurrentRaw",
+        QString::number(b.Number(CalField::ChargeCurrent) - b.Number(CalField::ChargeCal)) + QStringLiteral(" mA"));
+    set("ChargeCurrent", QString::number(b.Number(CalField::ChargeCurrent)) + QStringLiteral(" mA"));
+    const QString degrees = QStringLiteral(" °C");
+    set("TemperatureRaw",
+        locale.toString((number(CalField::Temperature) - number(CalField::TempCal)) / 10, 'f', 1) + degrees);
+    set("Temperature", locale.toString(number(CalField::Temperature) / 10, 'f', 1) + degrees);
+}
+
+void TfrCalibration::ShowK8Table()
+{
+    if (!LoggerProfile->K8CalibrationTable || LoggerProfile->K8CalibrationTable->size() < K8Table::kSize)
+        return;
+    const QByteArray& table = *LoggerProfile->K8CalibrationTable;
+    const auto word = [&table](int offset) {
+        return quint16(quint8(table[offset]) | (quint8(table[offset + 1]) << 8));
+    };
+    const QLocale locale = Locale();
+    for (const TK8Label& k : kK8Labels) {
+        // 0xFFFF: not calibrated; the label keeps what it showed.
+        const quint16 m = word(k.Offset);
+        if (m != 0xFFFF) {
+            QString text = locale.toString(m / 16384.0, 'f', 4);
+            while (text.endsWith(QLatin1Char('0')))
+                text.chop(1);
+            if (text.endsWith(locale.decimalPoint()))
+                text.chop(locale.decimalPoint().size());
+            findChild<QLabel*>(QString::fromLatin1(k.M))->setText(text);
+        }
+        const quint16 c = word(k.Offset + 2);
+        if (c != 0xFFFF)
+            findChild<QLabel*>(QString::fromLatin1(k.C))->setText(QString::number(c));
+    }
 }
 
 TCalibrationEntries TfrCalibration::Entries() const

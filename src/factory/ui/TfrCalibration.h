@@ -56,6 +56,10 @@ private:
     void BuildControls();
     void ApplyLayout();
     void ShowEntries(const TCalibrationEntries& e);
+    // The readings of the Standard tab, raw and adjusted.
+    void ShowReadings(const TCalibrationBlock& block);
+    // The K8 tab's slopes and offsets from the profile's K8 table.
+    void ShowK8Table();
     [[nodiscard]] TManufacturingDb& Database();
     [[nodiscard]] bool CanWorkWithDevice() const;
     // The block and identity the controls show; nullopt (after the message)

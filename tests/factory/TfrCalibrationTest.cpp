@@ -146,6 +146,34 @@ TEST(TfrCalibration, ReadingsModulesAndK8ResultsAreShown)
     EXPECT_EQ(f.Find<QLabel>("lblModuleBVal")->text(), QStringLiteral("None"));
 }
 
+TEST(TfrCalibration, CopyButtonsPutTheRawReadingsIntoAColumnAndRefreshTheRest)
+{
+    struct TCase {
+        const char* Button;
+        const char* Target; // the edit of input 2 that receives its raw reading
+    };
+    const TCase cases[] = {{"z", "edtAIZero2"},
+                           {"btnCopyToSpan", "edtAISpan2"},
+                           {"btnCopyToZeroHigh", "edtAIZero2High"},
+                           {"btnCopyToSpanHigh", "edtAISpan2High"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Button);
+        TFrameRig f(13);
+        QByteArray block(256, '\0');
+        block.replace(96 + 2, 2, QByteArray("\x39\x05", 2)); // input 2 raw reading 1337
+        block.replace(128 + 4, 4, QByteArray("\x0A\x00\x0B\x00", 4)); // input 2 low pair 10, 11
+        f.Rig.Profile.CalibrationBlock = block;
+        f.Frame.Initialise();
+        f.Find<QLineEdit>("edtAISpan2")->setText(QStringLiteral("999")); // typed, not sent
+        f.Find<QPushButton>(c.Button)->click();
+        EXPECT_EQ(f.Find<QLineEdit>(c.Target)->text(), QStringLiteral("1337"));
+        if (QString::fromLatin1(c.Target) != QStringLiteral("edtAISpan2")) {
+            EXPECT_EQ(f.Find<QLineEdit>("edtAISpan2")->text(), QStringLiteral("11")) << "the block's span again";
+        }
+        EXPECT_EQ(f.Rig.Profile.CalibrationBlock, block) << "nothing is sent or stored";
+    }
+}
+
 TEST(TfrCalibration, LockHidesTheButtonsAndUnlockBringsBackTheSameOnes)
 {
     TFrameRig f(14);

@@ -1,0 +1,324 @@
+#include "ProgramActions.h"
+
+#include "CatalogueRules.h"
+#include "DeviceReplies.h"
+#include "ProgramStatus.h"
+#include "ProgrammingStrings.h"
+#include "Prompter.h"
+#include "TLoggerCommunication.h"
+#include "TLoggerProfile.h"
+#include "Texts.h"
+#include "texts/Programstrings.h"
+
+#include <QtEndian>
+
+namespace {
+
+bool IsK8(int type) { return type == 17 || type == 18; }
+bool IsGT(int type) { return type == 16 || type == 19; }
+// Models that run sent programs only once 0xA55A was written to register 0.
+bool ActivationModel(int type) { return (type >= 12 && type <= 15) || IsK8(type); }
+
+QString Filled(const TText& text, const QString& arg)
+{
+    return Tr(text).replace(QLatin1String("%s"), arg);
+}
+
+// The software list as the device object takes it; nothing when a path
+// holds the list's separator.
+std::optional<QString> SoftwareList(const QStringList& files, TPrompter& prompter)
+{
+    for (const QString& f : files) {
+        if (f.contains(QLatin1Char(','))) {
+            prompter.ShowMessageBox(Filled(Programmingstrings::CommaInPath, f), TDialogType::Error, TButton::Ok);
+            return std::nullopt;
+        }
+    }
+    return files.join(QLatin1Char(','));
+}
+
+class TNoPrompter final : public TPrompter {
+public:
+    int ShowMessageBox(const QString&, TDialogType, int buttons, int) override { return DefaultModalResult(buttons); }
+    std::optional<QString> InputBox(const QString&, const QString&, const QString&, bool) override { return {}; }
+    QString OpenFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString SaveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString ExistingDirectory(const QString&, const QString&) override { return {}; }
+};
+
+} // namespace
+
+std::optional<bool> ProgramActionEnabled(int tag, const TProgramActionState& s)
+{
+    if (tag < 221 || tag > 227)
+        return std::nullopt;
+    if (s.OperationRunning)
+        return false;
+    const int t = s.LoggerType;
+    switch (tag) {
+    case 221: return s.Connected && s.ProgramsFolderSet;
+    case 222: return s.ProgramsFolderSet;
+    case 223: return s.Connected;
+    case 224: return s.Connected && !IsGT(t);
+    case 225: return s.Connected && s.AnyBankIdle && !IsK8(t);
+    case 226: return s.Connected && s.AnyBankRunning && !IsK8(t);
+    default: return s.Connected && (t < 12 || t > 19);
+    }
+}
+
+TDeviceVersions DeviceVersionsOf(const TLoggerProfile& profile)
+{
+    TDeviceVersions d;
+    d.LoggerType = profile.Type;
+    const QByteArray& cal = profile.CalibrationBlock;
+    d.FirmwareText = FieldText(cal, 38, 8);
+    d.PcbRevision = FieldText(cal, 16, 4);
+    if (cal.size() >= 212)
+        d.SoftwareVersion = qFromLittleEndian<quint16>(cal.constData() + 210);
+    return d;
+}
+
+TResultCode RunAutoUpgrade(TLoggerCommunication& comms, int loggerType, const TProgramFiles& files)
+{
+    TNoPrompter quiet;
+    const std::optional<QString> software = SoftwareList(files.SoftwareFiles, quiet);
+    if (!software)
+        return TResultCode::BadArgument;
+    const TResultCode sent = comms.UpgradeDevice(files.FirmwareFile, *software, QString(), true);
+    if (sent != TResultCode::Done)
+        return sent;
+    if (!ActivationModel(loggerType))
+        return sent;
+    const TResultCode activated = comms.WaitForFXActivation();
+    if (IsK8(loggerType) && !comms.Disconnect())
+        (void)comms.RefreshDeviceInfo();
+    return activated;
+}
+
+int ManualBankCount(int loggerType)
+{
+    if (IsK8(loggerType))
+        return 0;
+    return qMax(1, ModelBankCount(loggerType));
+}
+
+bool ManualOKEnabled(const TManualUpgradeRequest& r, bool operationRunning)
+{
+    if (operationRunning)
+        return false;
+    if (IsK8(r.LoggerType))
+        return !r.FirmwareFile.isEmpty();
+    if (!r.Software && !r.Firmware && !r.OpenAT)
+        return false;
+    if (r.Software) {
+        const int banks = ManualBankCount(r.LoggerType);
+        for (int n = 0; n < banks; ++n)
+            if (n >= r.BankFiles.size() || r.BankFiles.at(n).isEmpty())
+                return false;
+    }
+    return (!r.Firmware || !r.FirmwareFile.isEmpty()) && (!r.OpenAT || !r.OpenATFile.isEmpty());
+}
+
+namespace {
+struct TManualFiles {
+    QString Firmware;
+    QStringList Software;
+    QString OpenAT;
+};
+TManualFiles ManualFiles(const TManualUpgradeRequest& r)
+{
+    TManualFiles f;
+    const bool k8 = IsK8(r.LoggerType);
+    if (k8 || r.Firmware)
+        f.Firmware = r.FirmwareFile;
+    if (!k8 && r.Software)
+        f.Software = r.BankFiles.mid(0, ManualBankCount(r.LoggerType));
+    if (!k8 && r.OpenAT && !IsGT(r.LoggerType))
+        f.OpenAT = r.OpenATFile;
+    return f;
+}
+} // namespace
+
+QString ManualConfirmationText(const TManualUpgradeRequest& r)
+{
+    const TManualFiles f = ManualFiles(r);
+    QString text = Tr(Programstrings::Warning1);
+    if (IsK8(r.LoggerType) || r.Firmware)
+        text += Tr(Programstrings::Warning2) + f.Firmware + QLatin1Char('\n');
+    if (!IsK8(r.LoggerType) && r.Software) {
+        text += Tr(Programstrings::Warning3);
+        for (const QString& bank : f.Software)
+            text += bank + QLatin1Char('\n');
+    }
+    if (!IsK8(r.LoggerType) && r.OpenAT && !IsGT(r.LoggerType))
+        text += Tr(Programstrings::Warning4) + f.OpenAT + QLatin1Char('\n');
+    return text + Tr(Programstrings::Warning5);
+}
+
+TResultCode RunManualUpgrade(TLoggerCommunication& comms, const TManualUpgradeRequest& request, TPrompter& prompter)
+{
+    if (!comms.Connected()) {
+        prompter.ShowMessageBox(Tr(Programstrings::ProgramOKNoDevice), TDialogType::Confirmation, TButton::Ok);
+        return TResultCode::BadArgument;
+    }
+    const TManualFiles f = ManualFiles(request);
+    const std::optional<QString> software = SoftwareList(f.Software, prompter);
+    if (!software)
+        return TResultCode::BadArgument;
+    if (prompter.ShowMessageBox(ManualConfirmationText(request), TDialogType::Warning, TButton::Ok | TButton::Cancel)
+        != TModalResult::Ok)
+        return TResultCode::Cancelled;
+    const TResultCode r = comms.UpgradeDevice(f.Firmware, *software, f.OpenAT, true);
+    if (r != TResultCode::Done) {
+        if (!IsK8(request.LoggerType))
+            prompter.ShowMessageBox(Tr(Programstrings::ProgramFailure), TDialogType::Error, TButton::Ok);
+        comms.Disconnect();
+    }
+    return r;
+}
+
+TActivationRefusal CheckActivationRules(const TProgramStatus& s)
+{
+    if (!s.Fx)
+        return TActivationRefusal::Invalid;
+    const TFxVersionBlock& b = *s.Fx;
+    if (b.IsPendingError(b.PendingFirmwareChecksum) || b.IsPendingError(b.PendingBankChecksum[0]))
+        return TActivationRefusal::Invalid;
+    const int m = b.PendingSoftwareMinFirmware;
+    const int p = b.PendingFirmwareVersion;
+    const int a = b.ActiveFirmwareVersion;
+    const int sw = b.PendingBankVersion[0];
+    if (p > 0 && a > p)
+        return TActivationRefusal::FirmwareDown;
+    if (m > p && p > 0 && sw > 0)
+        return TActivationRefusal::MinFirmwarePending;
+    if (m > a && p == 0 && sw > 0)
+        return TActivationRefusal::MinFirmwareActive;
+    if ((s.LoggerType == 13 || s.LoggerType == 14) && sw > 0) {
+        for (size_t n = 1; n < 3; ++n)
+            if (b.IsPendingError(b.PendingBankChecksum[n]) || b.PendingBankVersion[n] != b.PendingBankVersion[0])
+                return TActivationRefusal::SoftwareBanks;
+    }
+    return TActivationRefusal::None;
+}
+
+const TText* ActivationRefusalText(TActivationRefusal refusal)
+{
+    switch (refusal) {
+    case TActivationRefusal::Invalid: return &Programstrings::ActivateInvalid;
+    case TActivationRefusal::FirmwareDown: return &Programstrings::ActivateFWDown;
+    case TActivationRefusal::MinFirmwarePending: return &Programstrings::ActivateMinFW1;
+    case TActivationRefusal::MinFirmwareActive: return &Programstrings::ActivateMinFW2;
+    case TActivationRefusal::SoftwareBanks: return &Programstrings::ActivateSWBanks;
+    case TActivationRefusal::None: break;
+    }
+    return nullptr;
+}
+
+QString GTFileName(int loggerType, int number)
+{
+    return QStringLiteral("BrellowGT_%1%2")
+        .arg(number, 3, 10, QLatin1Char('0'))
+        .arg(loggerType == 16 ? QLatin1String(".pyc") : QLatin1String(".bin"));
+}
+
+bool RunActivation(TLoggerCommunication& comms, const TProgramStatus& status, TPrompter& prompter)
+{
+    const int t = status.LoggerType;
+    if (IsK8(t)) {
+        (void)comms.WaitForFXActivation();
+        comms.Disconnect();
+        return true;
+    }
+    if (IsGT(t)) {
+        if (!status.GT)
+            return false;
+        const QString pending = GTFileName(t, status.GT->PendingNumber);
+        const QString active = GTFileName(t, status.GT->ActiveNumber);
+        (void)(t == 16 ? comms.SwitchGTScript(pending, active) : comms.SwitchGTProgram(pending, active));
+        return true;
+    }
+    const TActivationRefusal refusal = CheckActivationRules(status);
+    if (const TText* text = ActivationRefusalText(refusal)) {
+        prompter.ShowMessageBox(Tr(*text), TDialogType::Error, TButton::Ok);
+        return false;
+    }
+    (void)comms.WaitForFXActivation();
+    return true;
+}
+
+TClearChoice AskClearDevice(int loggerType, TPrompter& prompter)
+{
+    const bool k8 = IsK8(loggerType);
+    const QString text = Tr(k8 ? Programstrings::ClearDeviceConfirmK8 : Programstrings::ClearDeviceConfirm);
+    const QString everything = k8 ? QStringLiteral("Clear logged data AND device configuration")
+                                  : QStringLiteral("Clear software, logged data AND config");
+    const QString logsOnly = k8 ? QStringLiteral("Clear logged data ONLY (retain config)")
+                                : QStringLiteral("Clear logged data ONLY (retain config and software)");
+    // The two kinds of clear are two answer buttons beside No.
+    const int answer = prompter.ShowMessageBoxWithCaptions(
+        text, TDialogType::Information, TButton::Yes | TButton::YesToAll | TButton::No,
+        {{TButton::Yes, everything}, {TButton::YesToAll, logsOnly}});
+    if (answer == TModalResult::Yes)
+        return TClearChoice::Everything;
+    if (answer == TModalResult::YesToAll)
+        return TClearChoice::LogsOnly;
+    return TClearChoice::Cancelled;
+}
+
+bool RunProgramCommand(int tag, TLoggerCommunication& comms, TPrompter& prompter)
+{
+    const int type = comms.Profile() ? comms.Profile()->Type : 0;
+    switch (tag) {
+    case 224:
+        switch (AskClearDevice(type, prompter)) {
+        case TClearChoice::Everything: (void)comms.ClearDevice(); return true;
+        case TClearChoice::LogsOnly: (void)comms.ClearLogs(); return false;
+        case TClearChoice::Cancelled: return false;
+        }
+        return false;
+    case 225: (void)comms.StartProgram(); return true;
+    case 226: (void)comms.StopProgram(); return true;
+    case 227:
+        if (prompter.ShowMessageBox(Tr(Programstrings::DeleteSoftwareConfirm), TDialogType::Information,
+                                    TButton::YesNo) != TModalResult::Yes)
+            return false;
+        (void)comms.DeleteSoftwareBanks();
+        return true;
+    default: return false;
+    }
+}
+
+TResultCode RunConversion(int tag, TLoggerCommunication& comms, const QString& programsFolder, TPrompter& prompter,
+                          QChar decimalSeparator)
+{
+    const bool k9 = tag == 301;
+    const QString modelText = k9 ? QStringLiteral("Tamrix K9FX") : QStringLiteral("Tamrix K4FX");
+    if (!comms.Profile())
+        return TResultCode::BadArgument;
+    QString openAT;
+    if (k9)
+        openAT = GetOpenATFiles(programsFolder, prompter);
+    const TDeviceVersions device = DeviceVersionsOf(*comms.Profile());
+    const TProgramFiles files =
+        SelectProgramFiles(programsFolder, k9 ? QStringLiteral("TamrixK9FX") : QStringLiteral("TamrixK4FX"),
+                           QStringLiteral("Standard"), k9 ? QStringLiteral("CellSierra") : QStringLiteral("NoModem"),
+                           device, true, prompter, decimalSeparator);
+    const bool complete = !files.CatalogueError && !files.FirmwareFile.isEmpty() && !files.SoftwareFiles.isEmpty()
+        && (!k9 || !openAT.isEmpty());
+    if (!complete) {
+        prompter.ShowMessageBox(Filled(Programmingstrings::ConversionFilesMissing, modelText), TDialogType::Error,
+                                TButton::Ok);
+        return TResultCode::BadArgument;
+    }
+    const std::optional<QString> software = SoftwareList(files.SoftwareFiles, prompter);
+    if (!software)
+        return TResultCode::BadArgument;
+    const TResultCode r = k9 ? comms.ConvertToK9FX(*software, files.FirmwareFile, openAT)
+                             : comms.ConvertToK4FX(*software, files.FirmwareFile);
+    prompter.ShowMessageBox(
+        Filled(r == TResultCode::Done ? Programstrings::UpgradeProcessSuccess : Programstrings::UpgradeProcessFail,
+               modelText),
+        TDialogType::Information, TButton::Ok);
+    return r;
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "ResultCode.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class TLoggerCommunication;
+class TLoggerProfile;
+class TPrompter;
+struct TDeviceVersions;
+struct TProgramFiles;
+struct TProgramStatus;
+struct TText;
+
+// The Programs screen's commands without their widgets: enabling, the
+// automatic and manual upgrades, activation of pending programs, program
+// control and the model conversions. Each runs synchronously on the caller's
+// thread through the device object and asks through the prompter.
+
+// What the enabling of the screen's ribbon actions looks at.
+struct TProgramActionState {
+    bool Connected = false;
+    bool ProgramsFolderSet = false; // the screen was initialised
+    bool OperationRunning = false;  // an upgrade, conversion or activation of the screen runs
+    int LoggerType = 0;
+    bool AnyBankIdle = false;
+    bool AnyBankRunning = false;
+};
+// The enabled state of tags 221 to 227; nothing for tags the screen leaves
+// to the main window. Everything is disabled while an operation runs.
+[[nodiscard]] std::optional<bool> ProgramActionEnabled(int tag, const TProgramActionState& state);
+
+// The device's firmware text, software version and PCB revision from the
+// profile's calibration block, for the catalogue's file choice.
+[[nodiscard]] TDeviceVersions DeviceVersionsOf(const TLoggerProfile& profile);
+
+// Sends the chosen files (firmware, then banks 1..n) with the programs
+// stopped, and only when every part went in activates them (types 12-15,
+// 17, 18: 0xA55A to register 0); a K8-family device is then disconnected and
+// read again only when its link stayed open. A software path holding a comma
+// cannot be sent as one bank and is refused before anything is sent.
+[[nodiscard]] TResultCode RunAutoUpgrade(TLoggerCommunication& comms, int loggerType, const TProgramFiles& files);
+
+// The manual pages: which files are to be sent.
+struct TManualUpgradeRequest {
+    int LoggerType = 0;
+    bool Software = true;
+    bool Firmware = false;
+    bool OpenAT = false;
+    QStringList BankFiles; // banks 1..n as the fields hold them
+    QString FirmwareFile;
+    QString OpenATFile;
+};
+// Bank rows of the manual page: 3, 2 or 1, none for the K8 family.
+[[nodiscard]] int ManualBankCount(int loggerType);
+// The OK rule of the manual pages (a field counts as named unless empty).
+[[nodiscard]] bool ManualOKEnabled(const TManualUpgradeRequest& request, bool operationRunning);
+// The confirmation: firmware, then the bank files, then OpenAT.
+[[nodiscard]] QString ManualConfirmationText(const TManualUpgradeRequest& request);
+// Confirms, sends and, when the upgrade failed or was cancelled, tells the
+// user (not for the K8 family) and closes the connection. Cancelled when the
+// user declined, without any device traffic.
+[[nodiscard]] TResultCode RunManualUpgrade(TLoggerCommunication& comms, const TManualUpgradeRequest& request,
+                                           TPrompter& prompter);
+
+// Why pending programs may not be activated, decided on the status values.
+enum class TActivationRefusal { None, Invalid, FirmwareDown, MinFirmwarePending, MinFirmwareActive, SoftwareBanks };
+[[nodiscard]] TActivationRefusal CheckActivationRules(const TProgramStatus& status);
+[[nodiscard]] const TText* ActivationRefusalText(TActivationRefusal refusal);
+// The Brellow GT module file of a shown generation number.
+[[nodiscard]] QString GTFileName(int loggerType, int number);
+// Activates the pending programs of the status's device: the version rules
+// (FX models; a refusal is shown and nothing is sent), the K8 family's
+// activation and disconnection, the GT module's switch. Returns whether the
+// device was asked anything (the screen then refreshes).
+bool RunActivation(TLoggerCommunication& comms, const TProgramStatus& status, TPrompter& prompter);
+
+// Clear Device's question: everything, the logs only, or nothing.
+enum class TClearChoice { Cancelled, Everything, LogsOnly };
+[[nodiscard]] TClearChoice AskClearDevice(int loggerType, TPrompter& prompter);
+// Tags 224 to 227 (clear, start, stop, delete) with their questions.
+// Returns whether the screen is to be initialised again.
+bool RunProgramCommand(int tag, TLoggerCommunication& comms, TPrompter& prompter);
+
+// Tags 301 (Tamrix K9 X to K9 FX) and 305 (K4 to K4 FX): the catalogue's
+// files for the new model are chosen first, and a conversion without a
+// firmware file, a software list or (K9 FX) the OpenAT files is refused
+// before the first device step; the outcome is told in one message.
+[[nodiscard]] TResultCode RunConversion(int tag, TLoggerCommunication& comms, const QString& programsFolder,
+                                        TPrompter& prompter, QChar decimalSeparator);

@@ -1,0 +1,400 @@
+// The Programs screen's commands against the simulated logger: what the
+// logger was asked, in order, and what the user was told.
+#include "DeviceRig.h"
+
+#include "CatalogueRules.h"
+#include "ProgramActions.h"
+#include "ProgramStatus.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Functions of our framing (docs/protocol.md section 3).
+constexpr int kFuncWriteRegisters = 2;
+constexpr int kFuncBank = 4;
+constexpr int kFuncStart = 8;
+constexpr int kFuncStop = 9;
+constexpr int kFuncErase = 10;
+constexpr int kFuncFirmware = 24;
+constexpr quint16 kEraseBlock = 0xFFFF;
+constexpr quint16 kEndBlock = 0xFFFE;
+// Activation: 0xA55A written to register 0.
+constexpr quint16 kActivationRegister = 0;
+constexpr quint16 kActivationWord = 0xA55A;
+// Clear logs: 0 written to register 111.
+constexpr quint16 kClearLogsRegister = 111;
+
+// The programming steps the logger saw, in order: "firmware" and "bank n"
+// once per completed file, "erase n", "activate", "start", "stop", "clear",
+// "clear logs".
+QStringList Steps(const TSimLogger& logger)
+{
+    QStringList out;
+    int lastSequence = -1;
+    for (const TPmFrame& f : logger.RequestLog) {
+        if (f.Sequence == lastSequence)
+            continue; // a retry
+        lastSequence = f.Sequence;
+        QString step;
+        if (f.Function == kFuncFirmware && f.SrcIntDB == kEndBlock)
+            step = QStringLiteral("firmware");
+        else if (f.Function == kFuncBank && f.SrcIntDB == kEndBlock)
+            step = QStringLiteral("bank %1").arg(f.DestIntDB);
+        else if (f.Function == kFuncBank && f.SrcIntDB == kEraseBlock)
+            step = QStringLiteral("erase %1").arg(f.DestIntDB);
+        else if (f.Function == kFuncWriteRegisters && f.DestIntDB == kActivationRegister && f.Body.size() == 2
+                 && qFromLittleEndian<quint16>(f.Body.constData()) == kActivationWord)
+            step = QStringLiteral("activate");
+        else if (f.Function == kFuncWriteRegisters && f.DestIntDB == kClearLogsRegister)
+            step = QStringLiteral("clear logs");
+        else if (f.Function == kFuncStart)
+            step = QStringLiteral("start");
+        else if (f.Function == kFuncStop)
+            step = QStringLiteral("stop");
+        else if (f.Function == kFuncErase)
+            step = QStringLiteral("clear");
+        if (!step.isEmpty())
+            out << step;
+    }
+    return out;
+}
+
+TProgramFiles Files(const QString& base, int banks)
+{
+    TProgramFiles f;
+    f.FirmwareFile = base + QStringLiteral("fw.bin");
+    WriteAll(f.FirmwareFile, QByteArray(700, 'F'));
+    for (int n = 1; n <= banks; ++n) {
+        f.SoftwareFiles << base + QStringLiteral("bank%1.bin").arg(n);
+        WriteAll(f.SoftwareFiles.back(), QByteArray(300 * n, char('0' + n)));
+    }
+    return f;
+}
+
+TEST(AutoUpgrade, SendsFirmwareThenBanksAndActivatesOnlyAfterSuccess)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        int Banks;
+        int AnswerLimit;     // requests answered (-1: all)
+        const char* AbortOn; // status text that presses Abort
+        TResultCode Result;
+        QStringList Steps;
+    };
+    const TCase cases[] = {
+        {"K9 FX three banks", 13, 3, -1, "", TResultCode::Done,
+         {"firmware", "bank 1", "bank 2", "bank 3", "activate"}},
+        {"K4 FX one bank", 12, 1, -1, "", TResultCode::Done, {"firmware", "bank 1", "activate"}},
+        {"K6: no activation, programs restarted", 5, 2, -1, "", TResultCode::Done,
+         {"stop", "firmware", "bank 1", "bank 2", "start"}},
+        {"transfer fails part-way", 13, 3, 5, "", TResultCode::NoReply, {"firmware"}},
+        {"cancelled at bank 2", 13, 3, -1, "Sending Software Bank 2", TResultCode::Cancelled,
+         {"firmware", "bank 1"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(c.Type, TSimTransport::TcpClient);
+        ASSERT_TRUE(rig.ConnectAs(c.Type));
+        rig.Sim.Device.ActivationOfflineMs = 0;
+        rig.Sim.Logger.RequestLog.clear();
+        rig.Sim.Logger.Faults.AnswerLimit = c.AnswerLimit < 0 ? -1 : rig.Sim.Logger.Counters.Requests + c.AnswerLimit;
+        rig.AbortOnText = QLatin1String(c.AbortOn);
+        EXPECT_EQ(RunAutoUpgrade(rig.Comms, c.Type, Files(rig.Base.path() + QLatin1Char('/'), c.Banks)), c.Result);
+        EXPECT_EQ(Steps(rig.Sim.Logger), c.Steps);
+        EXPECT_EQ(rig.Sim.Device.Activations, c.Steps.contains(QStringLiteral("activate")) ? 1 : 0);
+    }
+}
+
+TEST(AutoUpgrade, K8IsDisconnectedAfterActivation)
+{
+    TDeviceRig rig(17, TSimTransport::TcpClient);
+    ASSERT_TRUE(rig.ConnectAs(17));
+    rig.Sim.Device.ActivationOfflineMs = 0;
+    TProgramFiles files = Files(rig.Base.path() + QLatin1Char('/'), 0);
+    EXPECT_EQ(RunAutoUpgrade(rig.Comms, 17, files), TResultCode::Done);
+    EXPECT_EQ(Steps(rig.Sim.Logger), QStringList({"firmware", "activate"}));
+    EXPECT_FALSE(rig.Comms.Connected());
+}
+
+TEST(AutoUpgrade, ACommaInASoftwarePathIsRefusedUnsent)
+{
+    TDeviceRig rig(13, TSimTransport::TcpClient);
+    ASSERT_TRUE(rig.ConnectAs(13));
+    TProgramFiles files = Files(rig.Base.path() + QLatin1Char('/'), 1);
+    files.SoftwareFiles << rig.Base.path() + QStringLiteral("/a,b.k9fx");
+    rig.Sim.Logger.RequestLog.clear();
+    EXPECT_EQ(RunAutoUpgrade(rig.Comms, 13, files), TResultCode::BadArgument);
+    EXPECT_TRUE(rig.Sim.Logger.RequestLog.empty());
+}
+
+TEST(ManualUpgrade, OKRule)
+{
+    struct TCase {
+        const char* Name;
+        TManualUpgradeRequest Request;
+        bool Running;
+        bool Want;
+    };
+    const TCase cases[] = {
+        {"nothing included", {10, false, false, false, {"a", "b", "c"}, "f", "o"}, false, false},
+        {"K9 X bank 3 empty", {10, true, false, false, {"a", "b", ""}, "", ""}, false, false},
+        {"K9 X firmware only", {10, false, true, false, {"a", "b", ""}, "f", ""}, false, true},
+        {"a blank counts as a name", {8, true, false, false, {" "}, "", ""}, false, true},
+        {"Brellow two banks", {11, true, false, false, {"a", "b"}, "", ""}, false, true},
+        {"OpenAT named", {5, false, false, true, {}, "", "o"}, false, true},
+        {"OpenAT empty", {5, false, false, true, {}, "", ""}, false, false},
+        {"while an upgrade runs", {8, true, false, false, {"a"}, "", ""}, true, false},
+        {"K8 firmware", {17, false, false, false, {}, "f", ""}, false, true},
+        {"K8 without firmware", {18, true, true, true, {"a"}, "", "o"}, false, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(ManualOKEnabled(c.Request, c.Running), c.Want);
+    }
+}
+
+TEST(ManualUpgrade, ConfirmationListsFirmwareThenBanksThenOpenAT)
+{
+    const TManualUpgradeRequest k6{5, true, true, true, {"A", "B", "C"}, "F", "O"};
+    EXPECT_EQ(ManualConfirmationText(k6),
+              QStringLiteral("WARNING. You are about to make the following changes to your device:\r\n"
+                             "\r\nFirmware upgrade:\r\nF\n"
+                             "\r\nSoftware upgrade:\r\nA\nB\nC\n"
+                             "\r\nOpenAT upgrade:\r\nO\n"
+                             "\r\nIf these files are correct, click OK to proceed."));
+    const TManualUpgradeRequest k8{17, true, false, true, {"A"}, "F", "O"};
+    EXPECT_EQ(ManualConfirmationText(k8),
+              QStringLiteral("WARNING. You are about to make the following changes to your device:\r\n"
+                             "\r\nFirmware upgrade:\r\nF\n"
+                             "\r\nIf these files are correct, click OK to proceed."));
+}
+
+TEST(ManualUpgrade, FailureTellsTheUserAndDisconnects)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        int Answer;
+        int AnswerLimit;
+        TResultCode Result;
+        QStringList Steps;
+        bool Connected;
+        int Messages; // after the confirmation
+    };
+    const TCase cases[] = {
+        {"Brellow banks 1 and 2", 11, TModalResult::Ok, -1, TResultCode::Done,
+         {"stop", "bank 1", "bank 2", "start"}, true, 0},
+        {"declined", 11, TModalResult::Cancel, -1, TResultCode::Cancelled, {}, true, 0},
+        {"failed part-way", 11, TModalResult::Ok, 2, TResultCode::NoReply, {"stop"}, false, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(c.Type, TSimTransport::TcpClient);
+        ASSERT_TRUE(rig.ConnectAs(c.Type));
+        const TProgramFiles files = Files(rig.Base.path() + QLatin1Char('/'), 2);
+        const TManualUpgradeRequest request{c.Type, true, false, false, files.SoftwareFiles, "", ""};
+        rig.Sim.Logger.RequestLog.clear();
+        rig.Sim.Logger.Faults.AnswerLimit = c.AnswerLimit < 0 ? -1 : rig.Sim.Logger.Counters.Requests + c.AnswerLimit;
+        rig.Prompter.QueueResult(c.Answer);
+        EXPECT_EQ(RunManualUpgrade(rig.Comms, request, rig.Prompter), c.Result);
+        EXPECT_EQ(Steps(rig.Sim.Logger), c.Steps);
+        EXPECT_EQ(rig.Comms.Connected(), c.Connected);
+        EXPECT_EQ(int(rig.Prompter.Calls().size()) - 1, c.Messages);
+    }
+}
+
+TEST(ProgramActions, EnablingTable)
+{
+    struct TCase {
+        const char* Name;
+        TProgramActionState State;
+        std::vector<std::pair<int, std::optional<bool>>> Want;
+    };
+    const TCase cases[] = {
+        {"not connected, initialised", {false, true, false, 13, true, true},
+         {{221, false}, {222, true}, {223, false}, {224, false}, {225, false}, {226, false}, {227, false}}},
+        {"not initialised", {true, false, false, 13, false, false}, {{221, false}, {222, false}, {223, true}}},
+        {"K9 FX idle and running", {true, true, false, 13, true, true},
+         {{221, true}, {224, true}, {225, true}, {226, true}, {227, false}}},
+        {"all banks blank", {true, true, false, 5, false, false}, {{225, false}, {226, false}, {227, true}}},
+        {"Brellow GT", {true, true, false, 16, true, true}, {{224, false}, {227, false}}},
+        {"GT 4G", {true, true, false, 19, false, false}, {{224, false}, {227, false}}},
+        {"K8 flags ignored", {true, true, false, 17, true, true}, {{225, false}, {226, false}, {224, true}}},
+        {"Brellow and K4 delete", {true, true, false, 11, false, false}, {{227, true}}},
+        {"type 20 delete", {true, true, false, 20, false, false}, {{227, true}}},
+        {"an upgrade runs", {true, true, true, 13, true, true},
+         {{221, false}, {222, false}, {223, false}, {225, false}}},
+        {"main window's own tags", {true, true, false, 13, true, true},
+         {{202, std::nullopt}, {301, std::nullopt}, {305, std::nullopt}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const auto& [tag, want] : c.Want) {
+            SCOPED_TRACE(tag);
+            EXPECT_EQ(ProgramActionEnabled(tag, c.State), want);
+        }
+    }
+}
+
+TProgramStatus FxStatus(int type, quint16 minFw, quint16 pendingFw, quint16 activeFw, std::array<quint16, 3> pendingSw,
+                        quint16 bank3Checksum = 0)
+{
+    TProgramStatus s;
+    s.LoggerType = type;
+    s.Connected = true;
+    TFxVersionBlock b;
+    b.Banks = 3;
+    b.PendingSoftwareMinFirmware = minFw;
+    b.PendingFirmwareVersion = pendingFw;
+    b.ActiveFirmwareVersion = activeFw;
+    b.PendingBankVersion = pendingSw;
+    b.PendingBankChecksum[2] = bank3Checksum;
+    s.Fx = b;
+    return s;
+}
+
+TEST(Activation, VersionRules)
+{
+    struct TCase {
+        const char* Name;
+        TProgramStatus Status;
+        TActivationRefusal Want;
+    };
+    const TCase cases[] = {
+        {"firmware downgrade", FxStatus(12, 0, 200, 210, {140, 0, 0}), TActivationRefusal::FirmwareDown},
+        {"same firmware", FxStatus(12, 0, 210, 210, {0, 0, 0}), TActivationRefusal::None},
+        {"pending firmware below minimum", FxStatus(12, 230, 220, 210, {140, 0, 0}),
+         TActivationRefusal::MinFirmwarePending},
+        {"no software pending", FxStatus(12, 230, 220, 210, {0, 0, 0}), TActivationRefusal::None},
+        {"active firmware below minimum", FxStatus(15, 220, 0, 210, {140, 0, 0}),
+         TActivationRefusal::MinFirmwareActive},
+        {"pending firmware above active, minimum above active", FxStatus(15, 220, 230, 210, {140, 0, 0}),
+         TActivationRefusal::None},
+        {"nothing pending", FxStatus(13, 0, 0, 210, {0, 0, 0}), TActivationRefusal::None},
+        {"K9 FX banks differ", FxStatus(13, 0, 0, 210, {120, 120, 110}), TActivationRefusal::SoftwareBanks},
+        {"K9 FX bank 3 failed", FxStatus(13, 0, 0, 210, {120, 120, 120}, 0xFFFF), TActivationRefusal::SoftwareBanks},
+        {"K9 FX bank 1 zero: banks not compared", FxStatus(14, 0, 0, 210, {0, 120, 110}), TActivationRefusal::None},
+        {"K4 FX never compares banks", FxStatus(12, 0, 0, 210, {120, 120, 110}), TActivationRefusal::None},
+        {"pending firmware failed", [] {
+             TProgramStatus s = FxStatus(12, 0, 220, 210, {0, 0, 0});
+             s.Fx->PendingFirmwareChecksum = 0xFFFF;
+             return s;
+         }(),
+         TActivationRefusal::Invalid},
+        {"block not read", [] {
+             TProgramStatus s = FxStatus(12, 0, 0, 0, {0, 0, 0});
+             s.Fx.reset();
+             return s;
+         }(),
+         TActivationRefusal::Invalid},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(CheckActivationRules(c.Status), c.Want);
+    }
+}
+
+TEST(Activation, FXRefusalSendsNothingAndAllowedOneActivates)
+{
+    for (const bool allowed : {false, true}) {
+        SCOPED_TRACE(allowed);
+        TDeviceRig rig(12, TSimTransport::TcpClient);
+        ASSERT_TRUE(rig.ConnectAs(12));
+        rig.Sim.Device.ActivationOfflineMs = 0;
+        rig.Sim.Logger.RequestLog.clear();
+        const TProgramStatus s = FxStatus(12, 0, allowed ? 220 : 200, 210, {0, 0, 0});
+        EXPECT_EQ(RunActivation(rig.Comms, s, rig.Prompter), allowed);
+        EXPECT_EQ(Steps(rig.Sim.Logger), allowed ? QStringList{"activate"} : QStringList{});
+        EXPECT_EQ(rig.Prompter.Messages(),
+                  allowed ? QStringList{}
+                          : QStringList{"Programs cannot be activated. Firmware may not be downgraded."});
+    }
+}
+
+TEST(Activation, GTSwitchAsModuleCommands)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        qint16 Pending;
+        qint16 Active;
+        std::vector<QByteArray> Commands;
+    };
+    const TCase cases[] = {
+        {"script", 16, 105, 100, {"at", "at#escript=\"BrellowGT_105.pyc\"", "at#dscript=\"BrellowGT_100.pyc\""}},
+        {"program", 19, 7, 0, {"at", "at#m2mrun=2,\"BrellowGT_007.bin\"", "at#m2mdel=\"/mod/BrellowGT_000.bin\""}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(c.Type, TSimTransport::Serial);
+        ASSERT_TRUE(rig.Connect(false));
+        rig.Profile.SetLoggerType(c.Type);
+        const std::size_t first = rig.Modem.Commands.size();
+        TProgramStatus s;
+        s.LoggerType = c.Type;
+        s.Connected = true;
+        s.GT = TGTInventory{10, c.Pending, 20, c.Active};
+        EXPECT_TRUE(RunActivation(rig.Comms, s, rig.Prompter));
+        EXPECT_EQ(std::vector<QByteArray>(rig.Modem.Commands.begin() + qsizetype(first), rig.Modem.Commands.end()),
+                  c.Commands);
+    }
+}
+
+TEST(ProgramCommands, ClearStartStopDelete)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        int Tag;
+        int Answer; // -1: no question
+        bool Initialise;
+        QStringList Steps;
+    };
+    const TCase cases[] = {
+        {"clear everything", 5, 224, TModalResult::Yes, true, {"clear"}},
+        {"clear logs only", 5, 224, TModalResult::YesToAll, false, {"clear logs"}},
+        {"clear declined", 5, 224, TModalResult::No, false, {}},
+        {"start", 13, 225, -1, true, {"start"}},
+        {"stop", 13, 226, -1, true, {"stop"}},
+        {"delete K6: banks 3, 2, 1", 5, 227, TModalResult::Yes, true, {"erase 3", "erase 2", "erase 1"}},
+        {"delete Brellow: banks 2, 1", 11, 227, TModalResult::Yes, true, {"erase 2", "erase 1"}},
+        {"delete K4: bank 1", 8, 227, TModalResult::Yes, true, {"erase 1"}},
+        {"delete declined", 10, 227, TModalResult::No, false, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(c.Type, TSimTransport::TcpClient);
+        ASSERT_TRUE(rig.ConnectAs(c.Type));
+        rig.Sim.Logger.RequestLog.clear();
+        if (c.Answer >= 0)
+            rig.Prompter.QueueResult(c.Answer);
+        EXPECT_EQ(RunProgramCommand(c.Tag, rig.Comms, rig.Prompter), c.Initialise);
+        EXPECT_EQ(Steps(rig.Sim.Logger), c.Steps);
+    }
+}
+
+TEST(ProgramCommands, ClearDeviceAsksWithTheModelsTexts)
+{
+    for (const int type : {5, 17}) {
+        SCOPED_TRACE(type);
+        TScriptedPrompter prompter;
+        prompter.QueueResult(TModalResult::No);
+        EXPECT_EQ(AskClearDevice(type, prompter), TClearChoice::Cancelled);
+        ASSERT_EQ(prompter.Calls().size(), 1u);
+        const QStringList captions = prompter.Calls()[0].Captions;
+        EXPECT_TRUE(captions.contains(type == 17 ? QStringLiteral("Clear logged data AND device configuration")
+                                                 : QStringLiteral("Clear software, logged data AND config")));
+        EXPECT_TRUE(prompter.Calls()[0].Text.contains(type == 17 ? QStringLiteral("configuration settings and logged")
+                                                                 : QStringLiteral("and device software")));
+    }
+}
+
+} // namespace

@@ -116,8 +116,9 @@ bool RouteAvailable(int tag, const TRoute& route, int loggerType, const std::fun
         return tag != 219 || AnyEditor(hasFrame);
     case TMainCase::DeviceCommand:
         return true;
+    case TMainCase::CheckWeb:
+        return true;
     case TMainCase::ClearLocalData:   // needs the local-data dialog of the profile store
-    case TMainCase::CheckWeb:         // needs the update catalogue
     case TMainCase::RetrieveCalibration: // needs the configuration store's re-read after opening
         return false;
     }

@@ -129,6 +129,26 @@ std::optional<QByteArray> FileSha256(const QString& path)
 
 } // namespace
 
+namespace {
+// An empty model stands for the main window's check over its models; the
+// installer-folder check then also compares the program entry.
+bool PackageIsNewer(const TUpdateCatalogue& local, const TUpdateCatalogue& reference, const QString& model,
+                    bool withProgramEntry)
+{
+    if (!model.isEmpty())
+        return ModelIsNewer(&local, reference, model);
+    QStringList models{QStringLiteral("TamrixK4"),  QStringLiteral("TamrixK4FX"), QStringLiteral("TamrixK9X"),
+                       QStringLiteral("TamrixK9FX"), QStringLiteral("Brellow"),   QStringLiteral("BrellowFX"),
+                       QStringLiteral("TamrixK6"),  QStringLiteral("TamrixK8"),   QStringLiteral("TamrixPindrel")};
+    if (withProgramEntry)
+        models.prepend(QStringLiteral("Vantelo3"));
+    for (const QString& m : models)
+        if (ModelIsNewer(&local, reference, m))
+            return true;
+    return false;
+}
+} // namespace
+
 TPackageCheck CheckDevicePackageOnline(TUpdateSource& server, const QString& programsFolder, const QString& model)
 {
     TUpdateCatalogue local;
@@ -149,7 +169,7 @@ TPackageCheck CheckDevicePackageOnline(TUpdateSource& server, const QString& pro
     const std::optional<QString> sizeText = size ? size->Attribute(QStringLiteral("filesize")) : std::nullopt;
     if (!sizeText)
         return {TPackageState::Failed, {}, QStringLiteral("the online catalogue gives no package size")};
-    return {ModelIsNewer(&local, online, model) ? TPackageState::Newer : TPackageState::Current, *sizeText, {}};
+    return {PackageIsNewer(local, online, model, false) ? TPackageState::Newer : TPackageState::Current, *sizeText, {}};
 }
 
 TPackageCheck CheckDevicePackageLocal(const TFolderSource& installer, const QString& installerFolder,
@@ -164,7 +184,7 @@ TPackageCheck CheckDevicePackageLocal(const TFolderSource& installer, const QStr
     const TUpdateCatalogue::TReadResult read = reference.Load(JoinPath(installerFolder, kCatalogue));
     if (read.Error != TCatalogueError::None)
         return {TPackageState::Failed, {}, QStringLiteral("installer folder catalogue: ") + read.Message};
-    return {ModelIsNewer(&local, reference, model) ? TPackageState::Newer : TPackageState::Current, {}, {}};
+    return {PackageIsNewer(local, reference, model, true) ? TPackageState::Newer : TPackageState::Current, {}, {}};
 }
 
 TInstallResult InstallDevicePackage(TUpdateSource& source, const QString& baseFolder, const QString& programsFolder,
@@ -266,13 +286,17 @@ TPackageOffer OfferDevicePackage(const TPackageOfferContext& context, TPrompter&
         return TPackageOffer::CheckFailed;
     }
     if (check.State == TPackageState::Current) {
-        prompter.ShowMessageBox(FormatText(Tr(Programstrings::NoNewerVersionOnline), {context.ModelText}),
-                                TDialogType::Information, TButton::Ok);
+        if (context.SayNothingNew)
+            prompter.ShowMessageBox(context.Model.isEmpty()
+                                        ? Tr(Programstrings::NoNewerVersionOnlineGeneral)
+                                        : FormatText(Tr(Programstrings::NoNewerVersionOnline), {context.ModelText}),
+                                    TDialogType::Information, TButton::Ok);
         return TPackageOffer::NothingNew;
     }
-    const QString question = fromFolder
-                                 ? FormatText(Tr(Programstrings::NewerVersionLocal), {context.ModelText})
-                                 : FormatText(Tr(Programstrings::NewerVersionOnline), {context.ModelText, check.SizeText});
+    const QString question =
+        context.Model.isEmpty() ? FormatText(Tr(Programstrings::NewerVersionOnlineGeneral), {check.SizeText})
+        : fromFolder            ? FormatText(Tr(Programstrings::NewerVersionLocal), {context.ModelText})
+                                : FormatText(Tr(Programstrings::NewerVersionOnline), {context.ModelText, check.SizeText});
     if (prompter.ShowMessageBox(question, TDialogType::Information, TButton::YesNo) != TModalResult::Yes)
         return TPackageOffer::Declined;
     TInstallOptions options;
@@ -284,7 +308,7 @@ TPackageOffer OfferDevicePackage(const TPackageOfferContext& context, TPrompter&
                                 TDialogType::Error, TButton::Ok);
         return TPackageOffer::InstallFailed;
     }
-    if (!fromFolder)
+    if (!fromFolder && context.SayInstalled)
         prompter.ShowMessageBox(Tr(Programstrings::DownloadComplete), TDialogType::Information, TButton::Ok);
     return TPackageOffer::Installed;
 }

@@ -74,9 +74,13 @@ struct TPackageOfferContext {
     TUpdateSource* Server = nullptr;
     QString BaseFolder;
     QString ProgramsFolder;
-    QString Model;                 // catalogue model name
+    QString Model;                 // catalogue model name; empty: the main window's check over its models
     QString ModelText;             // shown in the messages
     TFetchProgress PackageProgress;
+    // The Auto Upgrade page's offer is silent when nothing is newer and
+    // when the package went in.
+    bool SayNothingNew = true;
+    bool SayInstalled = true;
 };
 
 // "Check for New Versions": checks the source the settings choose, asks

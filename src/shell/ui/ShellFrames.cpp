@@ -6,6 +6,7 @@
 #include "FactoryFrames.h"
 #include "FixedFrames.h"
 #include "ProfileActions.h"
+#include "ProgrammingFrames.h"
 #include "TfrDefaultFrame.h"
 #include "ToolsFrames.h"
 #include "ViewsFrames.h"
@@ -21,6 +22,7 @@ TFrameRegistry DefaultFrameRegistry()
     RegisterToolsFrames(registry);
     RegisterBenchFrames(registry);
     RegisterFactoryFrames(registry);
+    RegisterProgrammingFrames(registry);
     return registry;
 }
 

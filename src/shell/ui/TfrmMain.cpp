@@ -22,6 +22,7 @@
 #include "ActionIcons.h"
 #include "ActionTable.h"
 #include "ContentTable.h"
+#include "DevicePackage.h"
 #include "DispatchRoute.h"
 #include "FormPosition.h"
 #include "Globals.h"
@@ -39,7 +40,9 @@
 #include "TPasswordDlg.h"
 #include "TRibbon.h"
 #include "TRibbonButton.h"
+#include "TUpdateSource.h"
 #include "TVanteloConfig.h"
+#include "UpdatePaths.h"
 #include "TfrContentFrame.h"
 #include "TfrmAbout.h"
 #include "TfrmPreferences.h"
@@ -1046,11 +1049,35 @@ bool TfrmMain::RunCase(QAction&, int tag)
     case TMainCase::DeviceCommand:
         RunDeviceCommand(tag);
         break;
-    case TMainCase::ClearLocalData: // the profile room's dialog, when it registered one
     case TMainCase::CheckWeb:
+        SetStatus(this, QString(), false, false, false);
+        if (!State().FrameIs(FrameNames::kProgramDevice))
+            CheckDevicePackages();
+        break;
+    case TMainCase::ClearLocalData: // the profile room's dialog, when it registered one
     case TMainCase::RetrieveCalibration:
         // Their subsystems are not part of the program yet; the actions stay disabled.
         break;
     }
     return true;
+}
+
+void TfrmMain::CheckDevicePackages()
+{
+    // Every model of the package at once; the check's own failure message is
+    // the only message then.
+    TPackageOfferContext c;
+    c.InstallerLoc = ReadRegInt(QStringLiteral("InstallerLoc"), 0) == 2 ? 2 : 0;
+    c.InstallerFolder = ReadRegString(QStringLiteral("InstallerLocPath"), QString());
+    THttpSource server(UpdateServerUrl(), QString::fromLatin1(kServerFolder), DeviceClock(),
+                       [] { return Globals().AbortOperation; });
+    c.Server = &server;
+    c.BaseFolder = Globals().BaseFolder;
+    c.ProgramsFolder = Globals().BaseFolder + QStringLiteral("Programs/");
+    c.PackageProgress = [this](qint64 done, qint64 total) {
+        if (const std::optional<QString> text = DownloadProgressText(done, total))
+            SetStatus(this, *text, false, false, false);
+    };
+    (void)OfferDevicePackage(c, Prompter());
+    SetStatus(this, QString(), false, false, false);
 }

@@ -231,6 +231,8 @@ private:
     void FetchPointers();
     void ClearLogs();
     void SyncClock();
+    // Check for New Versions while the Programs screen is not on show.
+    void CheckDevicePackages();
     // Tells the user (or the unattended run's log) that a device command
     // failed and why; a cancellation is not reported.
     void ReportDeviceFailure(const TText& text, TResultCode result);

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "ProgramStatus.h"
+#include "TfrContentFrame.h"
+
+#include <QString>
+
+#include <map>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+class TUpdateSource;
+
+// The Programs screen (content id 10, frame name "PROGRAMDEVICE"): the
+// device's program status, the automatic and manual upgrades, activation of
+// pending programs, program control and the model conversions. The status is
+// kept as numbers (FStatus); the labels only show it.
+class TfrProgramDevice final : public TfrContentFrame {
+    Q_OBJECT
+public:
+    explicit TfrProgramDevice(QWidget* owner);
+    ~TfrProgramDevice() override;
+    Q_DISABLE_COPY_MOVE(TfrProgramDevice)
+
+    void Initialise() override;
+    void ActionUpdate(QAction& action) override;
+    void ActionExecute(QAction& action) override;
+    [[nodiscard]] bool OperationRunning() const override { return UpgradeInProgress; }
+
+    void RefreshProgramStatus();
+    void PrepareAutoUpgrade();
+    void ShowManualUpgrade();
+    void CheckForNewVersions();
+
+    // Where the catalogue and package come from; null: the update server
+    // of the settings.
+    TUpdateSource* UpdateSource = nullptr; // not owned
+
+    bool UpgradeInProgress = false;
+    QString ProgramsFolder;
+    [[nodiscard]] const TProgramStatus& ProgramStatus() const { return FStatus; }
+
+    // Controls named as their objectName.
+    QLabel* imgDevice = nullptr;
+    QLabel* lblDeviceName = nullptr;
+    QLabel* lblModel = nullptr;
+    QLabel* lblSerialNumber = nullptr;
+    QLabel* lblAddress = nullptr;
+    QLabel* lblFirmware = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* lblSoftware = nullptr;
+    QLabel* Label24 = nullptr;
+    QLabel* lblBootLoader = nullptr;
+    QLabel* lblVariantCaption = nullptr;
+    QLabel* lblVariant = nullptr;
+    QLabel* lblCommsTypeCaption = nullptr;
+    QLabel* lblCommsType = nullptr;
+    QStackedWidget* pgcProgram = nullptr;
+    QWidget* tbsStatus = nullptr;
+    QWidget* tbsAutomatic = nullptr;
+    QWidget* tbsManual = nullptr;
+    QWidget* tbsBlank = nullptr;
+    QWidget* tbsK8Status = nullptr;
+    QWidget* tbsK8Manual = nullptr;
+    QGroupBox* gbxPendingSW = nullptr;
+    QGroupBox* gbxActiveSW = nullptr;
+    QGroupBox* gbxPendingFW = nullptr;
+    QGroupBox* gbxActiveFW = nullptr;
+    QPushButton* btnActivatePendingSW = nullptr;
+    QPushButton* btnK8ActivatePendingSW = nullptr;
+    QComboBox* cboAutoVariant = nullptr;
+    QComboBox* cboAutoType = nullptr;
+    QLabel* lblAutoUpgradeStartPrompt = nullptr;
+    QPushButton* btnAutoOK = nullptr;
+    QPushButton* btnAutoCancel = nullptr;
+    QCheckBox* cbxIncludeSoftware = nullptr;
+    QCheckBox* cbxIncludeFirmware = nullptr;
+    QCheckBox* cbxIncludeOpenAT = nullptr;
+    QGroupBox* gbxManualSoftware = nullptr;
+    QGroupBox* gbxManualFirmware = nullptr;
+    QGroupBox* gbxManualOpenAT = nullptr;
+    QLineEdit* edtBank1 = nullptr;
+    QLineEdit* edtBank2 = nullptr;
+    QLineEdit* edtBank3 = nullptr;
+    QLineEdit* edtFirmware = nullptr;
+    QLineEdit* edtOpenAT = nullptr;
+    QLineEdit* edtK8Firmware = nullptr;
+    QPushButton* btnManualOK = nullptr;
+    QPushButton* btnManualCancel = nullptr;
+    QPushButton* btnK8ManualOK = nullptr;
+    QPushButton* btnK8ManualCancel = nullptr;
+    QTimer* tmrFiveSec = nullptr;
+
+    void tmrFiveSecTimer();
+    void btnActivatePendingSWClick();
+    void CheckAutoOKEnabled();
+    void cboAutoVariantClick();
+    void btnAutoOKClick();
+    void CheckManualOKEnabled();
+    void btnManualOKClick();
+    void PickFile(int kind, int bank);
+
+private:
+    void BuildTop();
+    void BuildStatusPage();
+    void BuildAutomaticPage();
+    void BuildManualPages();
+    void ApplyModelLayout(int type);
+    void ShowTexts(const std::map<QString, QString>& texts);
+    void SetSet(const QStringList& names, bool visible);
+    [[nodiscard]] bool IsConnected() const;
+    [[nodiscard]] int LoggerType() const;
+    [[nodiscard]] TPrompter& Prompts();
+    [[nodiscard]] TStatusFormat Format() const;
+    [[nodiscard]] std::unique_ptr<TUpdateSource> ServerSource();
+    void StatusRefreshActions();
+
+    TProgramStatus FStatus;
+    std::unique_ptr<TPrompter> FOwnPrompter;
+};

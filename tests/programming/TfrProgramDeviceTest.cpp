@@ -1,0 +1,207 @@
+// The Programs screen as the main window uses it: activation by model, the
+// status refresh against the simulated logger, the tick, the ribbon actions
+// and the automatic upgrade from its page.
+#include "DeviceRig.h"
+
+#include "Globals.h"
+#include "Registry.h"
+#include "TestSupport.h"
+#include "TfrProgramDevice.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TScreenRig {
+    explicit TScreenRig(int type, TSimTransport transport = TSimTransport::TcpClient)
+        : Rig(type, transport)
+    {
+        Globals().BaseFolder = Rig.Base.path() + QLatin1Char('/');
+        Rig.Profile.SetLoggerType(type);
+        Frame.LoggerComms = &Rig.Comms;
+        Frame.LoggerProfile = &Rig.Profile;
+        Frame.WindowPrompter = &Rig.Prompter;
+        Frame.WindowClock = &Rig.Clock;
+    }
+    // Shown as far as the screen's layout goes (pages other than the
+    // current one are hidden by the page control itself).
+    bool Shown(const char* name) const
+    {
+        const auto* w = Frame.findChild<QWidget*>(QLatin1String(name));
+        return w && !w->isHidden();
+    }
+    QString Text(const char* name) const { return Frame.findChild<QLabel*>(QLatin1String(name))->text(); }
+    bool Enabled(int tag)
+    {
+        QAction a;
+        a.setData(tag);
+        a.setEnabled(true);
+        Frame.ActionUpdate(a);
+        return a.isEnabled();
+    }
+    void Execute(int tag)
+    {
+        QAction a;
+        a.setData(tag);
+        Frame.ActionExecute(a);
+    }
+
+    TDeviceRig Rig;
+    TfrProgramDevice Frame{nullptr};
+};
+
+TEST(ProgramsScreen, InitialiseLaysOutTheModel)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        std::vector<const char*> Shown;
+        std::vector<const char*> Hidden;
+    };
+    const TCase cases[] = {
+        {"Tamrix K4", 8, {"lblBank1Status"},
+         {"lblBank2Status", "lblBank3Status", "gbxPendingSW", "gbxActiveFW", "btnActivatePendingSW",
+          "lblUpgraderVersion", "cbxIncludeOpenAT", "lblBootLoader"}},
+        {"Tamrix K9 FX", 13, {"lblBank2Status", "lblBank3Status", "gbxPendingSW", "gbxPendingFW",
+                              "btnActivatePendingSW", "lblUpgraderVersion", "lblPendingSWVersionBank3"},
+         {"lblBootLoader"}},
+        {"Quendal FX", 15, {"gbxPendingSW", "gbxActiveFW"}, {"lblPendingSWVersionBank2", "cbxIncludeOpenAT"}},
+        {"Brellow GT", 16, {"gbxPendingSW", "btnActivatePendingSW", "lblPendingSWVersionBank1"},
+         {"lblBank1Status", "Label12", "gbxPendingFW", "lblUpgraderVersion", "lblPendingSWCheck1",
+          "lblPendingSWMinFW", "lblActiveSWDT", "lblPendingSWVersionBank2"}},
+        {"Tamrix K8", 17, {"gbxPendingFW", "lblPendingFWDT", "lblBootLoader", "lblSoftware"},
+         {"lblBank1Status", "gbxPendingSW", "lblPendingFWCheck", "lblUpgraderVersion"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScreenRig s(c.Type);
+        s.Frame.Initialise();
+        EXPECT_EQ(s.Frame.FrameName, QStringLiteral("PROGRAMDEVICE"));
+        EXPECT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsBlank);
+        EXPECT_EQ(s.Frame.ProgramsFolder, s.Rig.Base.path() + QStringLiteral("/Programs/"));
+        for (const char* name : c.Shown)
+            EXPECT_TRUE(s.Shown(name)) << "shown: " << name;
+        for (const char* name : c.Hidden)
+            EXPECT_FALSE(s.Shown(name)) << "hidden: " << name;
+    }
+    TScreenRig k8(18);
+    k8.Frame.Initialise();
+    EXPECT_EQ(k8.Text("Label6"), QStringLiteral("Solar Reg FW:"));
+    EXPECT_EQ(k8.Text("lblAutoUpgradeStartPrompt"), QStringLiteral("To load the latest firmware, click OK."));
+}
+
+TEST(ProgramsScreen, SiteNameAndTheTimerStart)
+{
+    TScreenRig s(12);
+    s.Rig.Profile.K4FXImage->replace(0, 9, "Pump Site");
+    s.Rig.Profile.Connection.SlowConnection = true;
+    s.Frame.Initialise();
+    EXPECT_EQ(s.Text("lblDeviceName"), QStringLiteral("Pump Site"));
+    EXPECT_FALSE(s.Frame.LiveRefresh);
+    EXPECT_FALSE(s.Frame.tmrFiveSec->isActive());
+    s.Rig.Profile.Connection.SlowConnection = false;
+    s.Frame.Initialise();
+    EXPECT_TRUE(s.Frame.LiveRefresh);
+    EXPECT_TRUE(s.Frame.tmrFiveSec->isActive());
+}
+
+TEST(ProgramsScreen, RefreshShowsTheStatusPageAndDrivesTheActions)
+{
+    TScreenRig s(13);
+    ASSERT_TRUE(s.Rig.ConnectAs(13));
+    QByteArray cal(256, '\0');
+    cal.replace(0, 10, "Tamrix K9F");
+    qToLittleEndian<quint16>(210, cal.data() + 210);
+    s.Rig.Profile.CalibrationBlock = cal;
+    // Pending bank 1 software 1.20 (offset 18 of the block at 0x7FA0), variant code 3 at 61.
+    QByteArray block(64, '\0');
+    qToLittleEndian<quint16>(120, block.data() + 18);
+    block[61] = 3;
+    s.Rig.Sim.Device.LoadMemory(0x7FA0, block);
+    s.Rig.Sim.Device.BankLoaded = {true, true, false};
+    s.Rig.Sim.Device.ProgramsRunning = false;
+    s.Frame.Initialise();
+    EXPECT_FALSE(s.Enabled(225));
+    s.Execute(202);
+    EXPECT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsStatus);
+    EXPECT_EQ(s.Text("lblModel"), QStringLiteral("Tamrix K9F"));
+    EXPECT_EQ(s.Text("lblBank3Status"), QStringLiteral("Blank"));
+    EXPECT_EQ(s.Text("lblSoftware"), QStringLiteral("0.00"));
+    EXPECT_EQ(s.Text("lblPendingSWVersionBank1"), QLocale().toString(1.2, 'f', 2));
+    EXPECT_TRUE(s.Shown("lblVariant"));
+    EXPECT_EQ(s.Text("lblVariant"), QStringLiteral("Voice"));
+    EXPECT_TRUE(s.Frame.btnActivatePendingSW->isEnabled());
+    EXPECT_TRUE(s.Enabled(225));
+    EXPECT_FALSE(s.Enabled(226));
+    EXPECT_FALSE(s.Enabled(227));
+    EXPECT_TRUE(s.Enabled(222));
+
+    s.Rig.Comms.Disconnect();
+    EXPECT_FALSE(s.Enabled(223));
+    EXPECT_TRUE(s.Enabled(222));
+}
+
+TEST(ProgramsScreen, TickReleasesAForeignMarkerOnlyOnAQuietStatusPage)
+{
+    TScreenRig s(12);
+    ASSERT_TRUE(s.Rig.ConnectAs(12));
+    s.Frame.Initialise();
+    s.Rig.Comms.Busy = true;
+    s.Frame.tmrFiveSecTimer(); // blank page
+    EXPECT_TRUE(s.Rig.Comms.Busy);
+    s.Frame.pgcProgram->setCurrentWidget(s.Frame.tbsStatus);
+    s.Frame.UpgradeInProgress = true;
+    s.Frame.tmrFiveSecTimer();
+    EXPECT_TRUE(s.Rig.Comms.Busy);
+    s.Frame.UpgradeInProgress = false;
+    s.Frame.tmrFiveSecTimer();
+    EXPECT_FALSE(s.Rig.Comms.Busy);
+    EXPECT_TRUE(s.Frame.tmrFiveSec->isActive());
+}
+
+TEST(ProgramsScreen, AutoUpgradeFromThePage)
+{
+    TScreenRig s(12);
+    ASSERT_TRUE(s.Rig.ConnectAs(12));
+    s.Rig.Sim.Device.ActivationOfflineMs = 0;
+    QByteArray cal(256, '\0');
+    cal.replace(38, 7, "Vm/1.00");
+    s.Rig.Profile.CalibrationBlock = cal;
+    const QString programs = s.Rig.Base.path() + QStringLiteral("/Programs/");
+    WriteAll(programs + QStringLiteral("CurrentVersions.xml"),
+             R"(<V><TamrixK4FX><Standard><NoModem sw="150" swFiles="b1.k4fx" fw="2.00" fwFiles="fw.bin"/>)"
+             R"(<Iridium sw="150" swFiles="b1.k4fx" fw="2.00" fwFiles="fw.bin"/></Standard></TamrixK4FX></V>)");
+    WriteAll(programs + QStringLiteral("b1.k4fx"), QByteArray(300, 'S'));
+    WriteAll(programs + QStringLiteral("fw.bin"), QByteArray(500, 'F'));
+    // The automatic checks are off.
+    TTempSettings settings;
+    WriteRegInt(QStringLiteral("InstallerLoc"), 1);
+
+    s.Frame.Initialise();
+    s.Execute(221);
+    ASSERT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsAutomatic);
+    EXPECT_EQ(s.Frame.cboAutoVariant->currentText(), QStringLiteral("Standard"));
+    EXPECT_EQ(s.Frame.cboAutoType->currentText(), QStringLiteral("NoModem"));
+    EXPECT_EQ(s.Frame.cboAutoType->count(), 2);
+    ASSERT_TRUE(s.Frame.btnAutoOK->isEnabled());
+    s.Rig.Prompter.QueueResult(TModalResult::Yes); // firmware
+    s.Rig.Prompter.QueueResult(TModalResult::Yes); // software
+    s.Frame.btnAutoOK->click();
+    EXPECT_EQ(s.Rig.Sim.Device.Firmware, QByteArray(500, 'F'));
+    EXPECT_EQ(s.Rig.Sim.Device.Banks[0], QByteArray(300, 'S'));
+    EXPECT_EQ(s.Rig.Sim.Device.Activations, 1);
+    EXPECT_FALSE(s.Frame.UpgradeInProgress);
+    EXPECT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsStatus);
+}
+
+} // namespace

@@ -372,6 +372,47 @@ TEST_F(DevicePackageTest, CheckForNewVersionsSaysOneThing)
     EXPECT_EQ(Tree(FPrograms).value("CurrentVersions.xml"), Catalogue("105"));
 }
 
+// The main window's check covers the package's models at once, and the Auto
+// Upgrade page's offer stays quiet when nothing is newer.
+TEST_F(DevicePackageTest, CheckOverAllModelsAndTheQuietOffer)
+{
+    const QString failed = "There was an error checking for new versions of firmware and software. Please make sure "
+                           "you have an active Internet connection and try again.";
+    const QString offer = "There is newer software or firmware available from Torvesk Solutions. Would you like to "
+                          "download it now automatically (2 MB)?";
+    const QString nothing = "There is no new software or firmware available online.";
+    const struct {
+        const char* name;
+        const char* model;
+        bool sayNothingNew;
+        TLocalHttpServer::TAnswer catalogue;
+        TPackageOffer result;
+        QStringList messages;
+    } cases[] = {
+        {"a model of the package changed", "", true, {200, Catalogue("106"), TBody::Length, {}},
+         TPackageOffer::Declined, {offer}},
+        {"only the OpenAT entry changed", "", true,
+         {200, Catalogue("105").replace("m.dwl", "n.dwl"), TBody::Length, {}}, TPackageOffer::NothingNew, {nothing}},
+        {"server down: its message only", "", true, {500, "", TBody::Length, {}}, TPackageOffer::CheckFailed,
+         {failed}},
+        {"Auto page, nothing new: silent", "TamrixK9X", false, {200, Catalogue("105"), TBody::Length, {}},
+         TPackageOffer::NothingNew, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(FBase).removeRecursively();
+        InstallOld();
+        FServer.Set("/repository/vantelo3/CurrentVersions.xml", c.catalogue);
+        THttpSource server = Server();
+        TScriptedPrompter prompter;
+        prompter.QueueResult(TModalResult::No);
+        TPackageOfferContext context{0, {}, &server, FBase, FPrograms, c.model, c.model, {}};
+        context.SayNothingNew = c.sayNothingNew;
+        EXPECT_EQ(OfferDevicePackage(context, prompter), c.result);
+        EXPECT_EQ(prompter.Messages(), c.messages);
+    }
+}
+
 TEST(DownloadProgressText, ShowsWholePercentsUpTo100)
 {
     const struct {

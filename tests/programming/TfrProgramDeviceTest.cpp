@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -202,6 +203,76 @@ TEST(ProgramsScreen, AutoUpgradeFromThePage)
     EXPECT_EQ(s.Rig.Sim.Device.Activations, 1);
     EXPECT_FALSE(s.Frame.UpgradeInProgress);
     EXPECT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsStatus);
+}
+
+TEST(ProgramsScreen, ConversionWithoutAPackageLeavesTheDeviceAndClearsTheFlag)
+{
+    TScreenRig s(8);
+    ASSERT_TRUE(s.Rig.ConnectAs(8));
+    s.Frame.Initialise();
+    bool runningDuringStatus = false;
+    int statusCalls = 0;
+    s.Frame.OnStatus = [&](QObject*, const QString&, bool, bool, bool refresh) {
+        if (refresh) {
+            ++statusCalls;
+            runningDuringStatus = runningDuringStatus || s.Frame.UpgradeInProgress;
+        }
+    };
+    s.Rig.Sim.Logger.RequestLog.clear();
+    s.Execute(305);
+    EXPECT_TRUE(s.Rig.Sim.Logger.RequestLog.empty());
+    EXPECT_EQ(s.Rig.Profile.Type, 8);
+    EXPECT_FALSE(s.Frame.UpgradeInProgress);
+    EXPECT_TRUE(runningDuringStatus);
+    EXPECT_EQ(statusCalls, 2);
+    EXPECT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsBlank);
+    ASSERT_FALSE(s.Rig.Prompter.Messages().isEmpty());
+    EXPECT_TRUE(s.Rig.Prompter.Messages().back().contains(QStringLiteral("has not been changed")));
+}
+
+TEST(ProgramsScreen, ManualUpgradeOfAK8ThatFailsClosesTheLinkAndFreesThePage)
+{
+    TScreenRig s(17);
+    ASSERT_TRUE(s.Rig.ConnectAs(17));
+    s.Frame.Initialise();
+    s.Execute(223);
+    ASSERT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsK8Manual);
+    EXPECT_FALSE(s.Frame.btnK8ManualOK->isEnabled());
+    const QString firmware = s.Rig.Base.path() + QStringLiteral("/k8.bin");
+    WriteAll(firmware, QByteArray(400, 'F'));
+    s.Frame.edtK8Firmware->setText(firmware);
+    ASSERT_TRUE(s.Frame.btnK8ManualOK->isEnabled());
+    s.Rig.Sim.Logger.Faults.Silent = true;
+    s.Rig.Prompter.QueueResult(TModalResult::Ok);
+    s.Frame.btnK8ManualOK->click();
+    EXPECT_FALSE(s.Rig.Comms.Connected());
+    EXPECT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsK8Manual);
+    EXPECT_TRUE(s.Frame.btnK8ManualOK->isEnabled());
+    EXPECT_TRUE(s.Frame.btnK8ManualCancel->isEnabled());
+    EXPECT_FALSE(s.Frame.UpgradeInProgress);
+    // The confirmation only: a K8 failure brings no message of the page's own.
+    EXPECT_EQ(s.Rig.Prompter.Messages().size(), 1);
+}
+
+TEST(ProgramsScreen, RefusedActivationSendsNothingAndKeepsTheButtonOff)
+{
+    TScreenRig s(12);
+    ASSERT_TRUE(s.Rig.ConnectAs(12));
+    // One-bank block at 0x0FD0: pending firmware 2.00 (offset 4) below the active 2.10 (offset 24).
+    QByteArray block(48, '\0');
+    qToLittleEndian<quint16>(200, block.data() + 4);
+    qToLittleEndian<quint16>(210, block.data() + 24);
+    s.Rig.Sim.Device.LoadMemory(0x0FD0, block);
+    s.Frame.Initialise();
+    s.Execute(202);
+    ASSERT_TRUE(s.Frame.btnActivatePendingSW->isEnabled());
+    s.Rig.Sim.Logger.RequestLog.clear();
+    s.Frame.btnActivatePendingSW->click();
+    EXPECT_TRUE(s.Rig.Sim.Logger.RequestLog.empty());
+    EXPECT_FALSE(s.Frame.btnActivatePendingSW->isEnabled());
+    EXPECT_FALSE(s.Frame.Busy);
+    EXPECT_EQ(s.Rig.Prompter.Messages(),
+              QStringList{QStringLiteral("Programs cannot be activated. Firmware may not be downgraded.")});
 }
 
 } // namespace

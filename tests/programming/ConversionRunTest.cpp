@@ -39,20 +39,6 @@ QByteArray Calibration()
     return c;
 }
 
-struct TStored {
-    int Type = 0;
-    int BaudRate = 0;
-};
-
-TStored Reloaded(const TLoggerProfile& profile)
-{
-    TLoggerProfile p;
-    p.SetBaseFolder(profile.BaseFolder());
-    p.Name = profile.Name;
-    EXPECT_TRUE(p.LoadProfile());
-    return {p.Type, p.Connection.BaudRate};
-}
-
 TEST(ConversionRun, ConvertsAndReconnectsAsTheNewModel)
 {
     struct TCase {
@@ -82,9 +68,12 @@ TEST(ConversionRun, ConvertsAndReconnectsAsTheNewModel)
         EXPECT_EQ(m.Rig.Sim.Device.LoggerType, c.To);
         EXPECT_EQ(m.Rig.Sim.Device.Firmware, QByteArray(600, 'F'));
         EXPECT_EQ(m.Rig.Sim.Device.Banks[0], QByteArray(300, 'S'));
-        const TStored stored = Reloaded(m.Rig.Profile);
+        // The profile file as the next session reads it.
+        TLoggerProfile stored(m.Rig.Profile.BaseFolder());
+        stored.Name = m.Rig.Profile.Name;
+        ASSERT_TRUE(stored.LoadProfile());
         EXPECT_EQ(stored.Type, c.To);
-        EXPECT_EQ(stored.BaudRate, 115200);
+        EXPECT_EQ(stored.Connection.BaudRate, 115200);
         ASSERT_FALSE(m.Rig.Prompter.Messages().isEmpty());
         EXPECT_TRUE(m.Rig.Prompter.Messages().back().startsWith(QLatin1String(c.Message)));
     }

@@ -52,6 +52,25 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text = {})
 
 bool IsK8(int type) { return type == 17 || type == 18; }
 
+// A group box of caption and value label pairs named prefix + part
+// (+ "Caption" for the caption), one pair a row.
+QGroupBox* PairBox(QWidget* parent, const QString& title, const char* name, const QString& prefix,
+                   const QStringList& parts, const QStringList& captions)
+{
+    auto* box = Named(new QGroupBox(title, parent), name);
+    auto* g = new QGridLayout(box);
+    for (qsizetype k = 0; k < parts.size(); ++k) {
+        auto* c = new QLabel(captions.at(k), box);
+        c->setObjectName(prefix + parts.at(k) + QStringLiteral("Caption"));
+        auto* v = new QLabel(box);
+        v->setObjectName(prefix + parts.at(k));
+        g->addWidget(c, int(k), 0);
+        g->addWidget(v, int(k), 1);
+    }
+    return box;
+}
+
+
 // Sets a flag for the lifetime of the guard, so that every way out clears it.
 class TFlagGuard {
 public:
@@ -223,19 +242,9 @@ void TfrProgramDevice::BuildStatusPage()
     grid->addLayout(upgrader, 1, 2);
 
     const auto firmware = [&](const QString& title, const char* name, const QString& prefix, const QString& dtCaption) {
-        auto* box = Named(new QGroupBox(title, tbsStatus), name);
-        auto* g = new QGridLayout(box);
-        const QStringList parts{QStringLiteral("Version"), QStringLiteral("Check"), QStringLiteral("DT")};
-        const QStringList captions{QStringLiteral("Version:"), QStringLiteral("Checksum:"), dtCaption};
-        for (int k = 0; k < 3; ++k) {
-            auto* c = new QLabel(captions.at(k), box);
-            c->setObjectName(prefix + parts.at(k) + QStringLiteral("Caption"));
-            auto* v = new QLabel(box);
-            v->setObjectName(prefix + parts.at(k));
-            g->addWidget(c, k, 0);
-            g->addWidget(v, k, 1);
-        }
-        return box;
+        return PairBox(tbsStatus, title, name, prefix,
+                       {QStringLiteral("Version"), QStringLiteral("Check"), QStringLiteral("DT")},
+                       {QStringLiteral("Version:"), QStringLiteral("Checksum:"), dtCaption});
     };
     gbxPendingFW = firmware(QStringLiteral(" Pending Firmware "), "gbxPendingFW", QStringLiteral("lblPendingFW"),
                             QStringLiteral("Downloaded:"));
@@ -249,20 +258,8 @@ void TfrProgramDevice::BuildStatusPage()
 
     auto* k8 = new QVBoxLayout(tbsK8Status);
     const auto k8box = [&](const QString& title, const char* name, const char* prefix, const QString& dtCaption) {
-        auto* box = Named(new QGroupBox(title, tbsK8Status), name);
-        auto* g = new QGridLayout(box);
-        const QString p = QString::fromLatin1(prefix);
-        const QStringList parts{QStringLiteral("Version"), QStringLiteral("DT")};
-        const QStringList captions{QStringLiteral("Version:"), dtCaption};
-        for (int k = 0; k < 2; ++k) {
-            auto* c = new QLabel(captions.at(k), box);
-            c->setObjectName(p + parts.at(k) + QStringLiteral("Caption"));
-            auto* v = new QLabel(box);
-            v->setObjectName(p + parts.at(k));
-            g->addWidget(c, k, 0);
-            g->addWidget(v, k, 1);
-        }
-        k8->addWidget(box);
+        k8->addWidget(PairBox(tbsK8Status, title, name, QString::fromLatin1(prefix),
+                              {QStringLiteral("Version"), QStringLiteral("DT")}, {QStringLiteral("Version:"), dtCaption}));
     };
     k8box(QStringLiteral("Pending Firmware"), "gbxK8PendingFirmware", "lblK8PendingFW", QStringLiteral("Downloaded:"));
     k8box(QStringLiteral("Active Firmware"), "gbxK8ActiveFirmware", "lblK8ActiveFW", QStringLiteral("Live since:"));

@@ -158,7 +158,9 @@ TProgramStatus ReadProgramStatus(TLoggerCommunication& comms, TLoggerProfile& pr
 
     qint16 word = 0;
     s.BankCount = ModelBankCount(type);
-    if (s.BankCount > 0 && comms.ReadBankStatus(word) == TResultCode::Done)
+    // A closed link is not asked: nothing of the device is known then.
+    const bool ask = s.Connected;
+    if (ask && s.BankCount > 0 && comms.ReadBankStatus(word) == TResultCode::Done)
         s.BankWord = static_cast<quint16>(word);
     for (int n = 0; n < s.BankCount; ++n) {
         if (!s.BankWord)
@@ -171,7 +173,8 @@ TProgramStatus ReadProgramStatus(TLoggerCommunication& comms, TLoggerProfile& pr
         s.AnyBankRunning = s.AnyBankRunning || bank == TBankState::Running;
     }
 
-    if (IsFx(type) || IsK8(type)) {
+    if (!ask) {
+    } else if (IsFx(type) || IsK8(type)) {
         QByteArray buffer(kVersionBufferSize, '\0');
         if (comms.ReadVersionBlock(reinterpret_cast<quint8*>(buffer.data())) == TResultCode::Done) {
             if (IsK8(type))

@@ -116,7 +116,8 @@ struct TProgramStatus {
 // Reads the status of the profile's device: the bank word, the model's
 // program-version block, the GT inventories (the active number and the fixed
 // firmware text go into the profile's calibration block, but only after a
-// read that succeeded). Failed reads leave their part absent.
+// read that succeeded). Failed reads leave their part absent; a device that
+// is not connected is not asked at all.
 [[nodiscard]] TProgramStatus ReadProgramStatus(TLoggerCommunication& comms, TLoggerProfile& profile);
 
 // How the status is written: the user's number and date formats, the zone

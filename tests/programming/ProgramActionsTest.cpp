@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -85,18 +86,20 @@ TEST(AutoUpgrade, SendsFirmwareThenBanksAndActivatesOnlyAfterSuccess)
         int Type;
         int Banks;
         int AnswerLimit;     // requests answered (-1: all)
-        const char* AbortOn; // status text that presses Abort
+        int NakFunction;     // a function the logger refuses (-1: none)
+        const char* AbortOn; // status text that presses Abort (once)
         TResultCode Result;
         QStringList Steps;
     };
     const TCase cases[] = {
-        {"K9 FX three banks", 13, 3, -1, "", TResultCode::Done,
+        {"K9 FX three banks", 13, 3, -1, -1, "", TResultCode::Done,
          {"firmware", "bank 1", "bank 2", "bank 3", "activate"}},
-        {"K4 FX one bank", 12, 1, -1, "", TResultCode::Done, {"firmware", "bank 1", "activate"}},
-        {"K6: no activation, programs restarted", 5, 2, -1, "", TResultCode::Done,
+        {"K4 FX one bank", 12, 1, -1, -1, "", TResultCode::Done, {"firmware", "bank 1", "activate"}},
+        {"K6: no activation, programs restarted", 5, 2, -1, -1, "", TResultCode::Done,
          {"stop", "firmware", "bank 1", "bank 2", "start"}},
-        {"transfer fails part-way", 13, 3, 5, "", TResultCode::NoReply, {"firmware"}},
-        {"cancelled at bank 2", 13, 3, -1, "Sending Software Bank 2", TResultCode::Cancelled,
+        {"logger falls silent part-way", 13, 3, 5, -1, "", TResultCode::NoReply, {"firmware"}},
+        {"banks refused, logger still answering", 13, 3, -1, kFuncBank, "", TResultCode::NoReply, {"firmware"}},
+        {"cancelled at bank 2", 13, 3, -1, -1, "Sending Software Bank 2", TResultCode::Cancelled,
          {"firmware", "bank 1"}},
     };
     for (const TCase& c : cases) {
@@ -106,7 +109,10 @@ TEST(AutoUpgrade, SendsFirmwareThenBanksAndActivatesOnlyAfterSuccess)
         rig.Sim.Device.ActivationOfflineMs = 0;
         rig.Sim.Logger.RequestLog.clear();
         rig.Sim.Logger.Faults.AnswerLimit = c.AnswerLimit < 0 ? -1 : rig.Sim.Logger.Counters.Requests + c.AnswerLimit;
+        rig.Sim.Logger.Faults.NakFunction = c.NakFunction;
         rig.AbortOnText = QLatin1String(c.AbortOn);
+        // Abort is pressed once; what follows the cancelled step would run.
+        rig.Comms.AbortCheck = [&rig] { return std::exchange(rig.AbortFlag, false); };
         EXPECT_EQ(RunAutoUpgrade(rig.Comms, c.Type, Files(rig.Base.path() + QLatin1Char('/'), c.Banks)), c.Result);
         EXPECT_EQ(Steps(rig.Sim.Logger), c.Steps);
         EXPECT_EQ(rig.Sim.Device.Activations, c.Steps.contains(QStringLiteral("activate")) ? 1 : 0);

@@ -190,6 +190,18 @@ TEST(ProgramStatus, UnansweredReadsAreNotShownAsDeviceData)
     EXPECT_FALSE(rig.Status.Variant.has_value());
 }
 
+TEST(ProgramStatus, ADisconnectedDeviceIsNotAsked)
+{
+    TStatusRig rig(17);
+    rig.Rig.Comms.Disconnect();
+    const int before = rig.Rig.Sim.Logger.Counters.Requests;
+    const auto texts = rig.Texts();
+    EXPECT_EQ(rig.Rig.Sim.Logger.Counters.Requests, before);
+    EXPECT_FALSE(rig.Status.ActivateEnabled());
+    ExpectTexts(texts, {{"lblK8ActiveFWVersion", ""}, {"lblModel", "Tamrix"}});
+    EXPECT_EQ(rig.Rig.Notifies, 0);
+}
+
 TEST(ProgramStatus, K8BlockVersionsAndBootLoader)
 {
     struct TCase {

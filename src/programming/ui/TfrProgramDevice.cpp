@@ -624,6 +624,7 @@ void TfrProgramDevice::CheckForNewVersions()
     c.PackageProgress = [this](qint64 done, qint64 total) {
         if (const std::optional<QString> text = DownloadProgressText(done, total))
             Status(*text);
+        repaint();
     };
     (void)OfferDevicePackage(c, Prompts());
     Status(QString());
@@ -729,10 +730,7 @@ void TfrProgramDevice::btnAutoOKClick()
         (void)RunAutoUpgrade(*LoggerComms, type, files);
     }
     StatusRefreshActions();
-    if (IsConnected() || !k8)
-        RefreshProgramStatus();
-    else
-        pgcProgram->setCurrentWidget(tbsK8Status);
+    RefreshProgramStatus();
 }
 
 void TfrProgramDevice::ShowManualUpgrade()

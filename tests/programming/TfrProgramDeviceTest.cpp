@@ -5,6 +5,8 @@
 
 #include "Globals.h"
 #include "Registry.h"
+#include "TLocalHttpServer.h"
+#include "TUpdateSource.h"
 #include "TestSupport.h"
 #include "TfrProgramDevice.h"
 
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QUrl>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -273,6 +276,55 @@ TEST(ProgramsScreen, RefusedActivationSendsNothingAndKeepsTheButtonOff)
     EXPECT_FALSE(s.Frame.Busy);
     EXPECT_EQ(s.Rig.Prompter.Messages(),
               QStringList{QStringLiteral("Programs cannot be activated. Firmware may not be downgraded.")});
+}
+
+// Check for New Versions on the screen: the connected model's entry only,
+// and an explicit check asks the update server even when the automatic
+// checks are off (InstallerLoc 1).
+TEST(ProgramsScreen, CheckForNewVersionsAsksTheServerForTheModel)
+{
+    struct TCase {
+        const char* Name;
+        const char* Online; // the server's TamrixK4FX software version
+        int Answer;         // -1: no question
+        QString Message;
+    };
+    const QString offer = QStringLiteral("There is newer software or firmware available for an Tamrix K4FX from Torvesk "
+                                         "Solutions. Would you like to download it now automatically (2 MB)?");
+    const TCase cases[] = {
+        {"newer", "151", TModalResult::No, offer},
+        {"the same", "150", -1,
+         QStringLiteral("There is no new software or firmware available online for an Tamrix K4FX.")},
+    };
+    const auto catalogue = [](const char* sw) {
+        return QByteArray(R"(<V><ZipFileSize filesize="2 MB"/><TamrixK4FX><Standard><NoModem sw=")") + sw
+            + R"(" swFiles="b1.k4fx" fw="2.00" fwFiles="fw.bin"/></Standard></TamrixK4FX>)"
+              R"(<TamrixK9X><Standard><Cellular sw="1"/></Standard></TamrixK9X></V>)";
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScreenRig s(12);
+        ASSERT_TRUE(s.Rig.ConnectAs(12));
+        QByteArray cal(256, '\0');
+        cal.replace(0, 11, "Tamrix K4FX");
+        s.Rig.Profile.CalibrationBlock = cal;
+        // The local catalogue differs in another model only.
+        WriteAll(s.Rig.Base.path() + QStringLiteral("/Programs/CurrentVersions.xml"),
+                 catalogue("150").replace(R"(sw="1")", R"(sw="2")"));
+        TLocalHttpServer server;
+        server.Set(QStringLiteral("/repository/vantelo3/CurrentVersions.xml"),
+                   {200, catalogue(c.Online), TLocalHttpServer::TBody::Length, {}});
+        THttpSource source(QUrl(server.BaseUrl()), QStringLiteral("/repository/vantelo3/"), s.Rig.Clock);
+        s.Frame.UpdateSource = &source;
+        TTempSettings settings;
+        WriteRegInt(QStringLiteral("InstallerLoc"), 1);
+        if (c.Answer >= 0)
+            s.Rig.Prompter.QueueResult(c.Answer);
+        s.Frame.Initialise();
+        s.Execute(222);
+        EXPECT_EQ(s.Rig.Prompter.Messages(), QStringList{c.Message});
+        EXPECT_EQ(server.Requests().size(), 1);
+    }
 }
 
 } // namespace

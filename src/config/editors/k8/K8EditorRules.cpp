@@ -1,0 +1,104 @@
+#include "K8EditorRules.h"
+
+#include "K8Image.h"
+#include "K8TextFields.h"
+
+#include <QStringList>
+
+namespace {
+
+constexpr int kLogFlagModule1 = 1 << 10;
+constexpr int kLogFlagModule2 = 1 << 11;
+constexpr int kFirmwareVersionOffset = 38;
+constexpr int kFirmwareVersionSize = 10;
+
+quint32 ModuleType(int nibble)
+{
+    return nibble >= 12 ? quint32(16 - nibble) : 0;
+}
+
+} // namespace
+
+TK8Capacities K8Capacities(int loggerType)
+{
+    if (loggerType == kPindrelLoggerType)
+        return {20, 40};
+    return {50, 100};
+}
+
+void SetModuleWordsFromLogFlags(QByteArray& image, qint16 logFlags)
+{
+    const int flags = quint16(logFlags);
+    if (flags & kLogFlagModule1)
+        K8WriteU32(image, kK8ModuleWord1Offset, ModuleType(flags & 0x0F));
+    if (flags & kLogFlagModule2)
+        K8WriteU32(image, kK8ModuleWord2Offset, ModuleType((flags >> 4) & 0x0F));
+}
+
+bool IsSdi12ConfigSupported(const QString& version)
+{
+    const QString text = version.trimmed();
+    if (text.isEmpty())
+        return false;
+    const QStringList parts = text.split(QLatin1Char('.'));
+    constexpr int kReference[] = {1, 6, 4};
+    for (int i = 0; i < qMax(int(parts.size()), 3); ++i) {
+        int value = 0;
+        if (i < parts.size()) {
+            bool ok = false;
+            value = parts[i].trimmed().toInt(&ok);
+            if (!ok)
+                return false;
+        }
+        const int reference = i < 3 ? kReference[i] : 0;
+        if (value != reference)
+            return value > reference;
+    }
+    return false;
+}
+
+std::optional<int> CommsAddressFromSerial(const QString& serialNumber, int offset)
+{
+    bool ok = false;
+    const int number = serialNumber.mid(4, 4).toInt(&ok);
+    const qint64 address = qint64(ok ? number : 0) + offset;
+    if (address < 1 || address > kK8MaxCommsAddress)
+        return std::nullopt;
+    return int(address);
+}
+
+QString K8FirmwareVersion(const QByteArray& calibrationBlock)
+{
+    return ReadK8Text(calibrationBlock, kFirmwareVersionOffset, kFirmwareVersionSize);
+}
+
+int K8DateFormatId(quint8 dateByte)
+{
+    const int order = (dateByte >> 2) & 3;
+    const int base = order == 2 ? 3 : order == 1 ? 5 : 1;
+    return (dateByte & 0x80) ? base : base + 1;
+}
+
+quint8 K8DateByte(int separatorId, int formatId)
+{
+    int byte = 0x40 | (separatorId & 3);
+    if (formatId == 1 || formatId == 2)
+        byte |= 0x0C;
+    else if (formatId == 3 || formatId == 4)
+        byte |= 0x08;
+    else if (formatId == 5 || formatId == 6)
+        byte |= 0x04;
+    if (formatId == 1 || formatId == 3 || formatId == 5)
+        byte |= 0x80;
+    return quint8(byte);
+}
+
+QString K8DateFormatText(int formatId, int separatorId)
+{
+    static const char* const kPatterns[] = {"dd%1mm%1yyyy", "d%1m%1yyyy", "mm%1dd%1yyyy",
+                                            "m%1d%1yyyy",   "yyyy%1mm%1dd", "yyyy%1m%1d"};
+    const QString separator = separatorId == 1 ? QStringLiteral("-") : separatorId == 2 ? QStringLiteral(".") : QStringLiteral("/");
+    if (formatId < 1 || formatId > 6)
+        return {};
+    return QString::fromLatin1(kPatterns[formatId - 1]).arg(separator);
+}

@@ -1,0 +1,62 @@
+#include "K8RegisterMap.h"
+
+#include "K8Image.h"
+
+namespace {
+
+constexpr int kModbusDeviceBase = 776;
+constexpr int kModbusDeviceSize = 68;
+constexpr int kRegisterCountField = 26;
+
+int RegisterCount(const QByteArray& image, int device)
+{
+    return K8ReadU16(image, kModbusDeviceBase + kModbusDeviceSize * device + kRegisterCountField);
+}
+
+} // namespace
+
+int RegistersOfType(int dataType)
+{
+    return dataType < 4 ? 1 : 2;
+}
+
+TK8RegisterLists K8RegisterLists(const QByteArray& image)
+{
+    TK8RegisterLists lists;
+    int position = 0;
+    for (int device = 0; device < kK8ModbusDeviceCount; ++device) {
+        const int count = RegisterCount(image, device);
+        int registers = 0;
+        for (int taken = 0; taken < count && registers != count && position < kK8RegisterMapEntries; ++taken) {
+            const int type = K8ReadU16(image, kK8RegisterMapOffset + 2 * position) & 0xFF;
+            lists[size_t(device)].append(char(type));
+            registers += RegistersOfType(type);
+            ++position;
+        }
+    }
+    return lists;
+}
+
+int RebuildK8RegisterMap(QByteArray& image, const TK8RegisterLists& lists)
+{
+    for (int entry = 0; entry < kK8RegisterMapEntries; ++entry)
+        K8WriteU16(image, kK8RegisterMapOffset + 2 * entry, 0);
+    int position = 0;
+    int dropped = 0;
+    for (int device = 0; device < kK8ModbusDeviceCount; ++device) {
+        const int count = RegisterCount(image, device);
+        const TK8RegisterList& list = lists[size_t(device)];
+        int registers = 0;
+        for (int i = 0; i < list.size() && i < count && registers != count; ++i) {
+            if (position >= kK8RegisterMapEntries) {
+                ++dropped;
+                continue;
+            }
+            const int type = quint8(list[i]);
+            K8WriteU16(image, kK8RegisterMapOffset + 2 * position, quint16(type));
+            registers += RegistersOfType(type);
+            ++position;
+        }
+    }
+    return dropped;
+}

@@ -1,0 +1,335 @@
+#include "TK8Records.h"
+
+#include "K8Image.h"
+#include "K8TextFields.h"
+#include "Sdi12Remap.h"
+#include "Windows1252.h"
+
+#include <QTime>
+
+#include <cstring>
+
+namespace {
+
+constexpr int kSdi12Devices = kK8Sdi12DeviceCount;
+constexpr int kModbusDeviceBase = 776;
+constexpr int kModbusDeviceSize = 68;
+constexpr int kModbusDevices = 10;
+constexpr int kModbusChannelField = 4;
+constexpr int kModbusNameField = 51;
+constexpr int kModbusNameWidth = 14;
+constexpr int kModbusMapKeyBase = 64;
+constexpr int kSdi12NameField = 1;
+constexpr int kSdi12NameWidth = 16;
+constexpr int kSdi12FirstMeasureHour = 28;
+constexpr int kSensorRelatedField = 14;
+constexpr int kSensorProcessModeField = 104;
+constexpr int kFirstWindMode = 4;
+constexpr int kAlarmSensorField = 12;
+constexpr int kAlarmNameField = 15;
+constexpr int kAlarmNameWidth = 21;
+constexpr int kUtcOffsetOffset = 6;
+const char kCopySuffix[] = "_copy";
+
+int Index(TK8Family family)
+{
+    return int(family);
+}
+
+// A name written byte for byte, filling the field without a NUL when it is
+// as long as the field (the device's own names may do the same).
+void WriteFullName(QByteArray& image, int offset, int width, const QString& name)
+{
+    if (offset < 0 || offset > image.size() - width)
+        return;
+    const QByteArray bytes = ToWindows1252(name).left(width);
+    std::memset(image.data() + offset, 0, size_t(width));
+    std::memcpy(image.data() + offset, bytes.constData(), size_t(bytes.size()));
+}
+
+} // namespace
+
+TK8Records::TK8Records(QByteArray& image, int sensorCapacity, int alarmCapacity)
+    : FImage(image), FSensorCapacity(qBound(0, sensorCapacity, kK8SensorCount)),
+      FAlarmCapacity(qBound(0, alarmCapacity, kK8AlarmCount))
+{
+    Reset();
+}
+
+int TK8Records::RecordOffset(TK8Family family, int slot)
+{
+    switch (family) {
+    case TK8Family::Sensor: return kK8SensorBase + kK8SensorSize * slot;
+    case TK8Family::Alarm: return kK8AlarmBase + kK8AlarmSize * slot;
+    case TK8Family::Sdi12Device: return kK8Sdi12DeviceBase + kK8Sdi12DeviceSize * slot;
+    case TK8Family::ModbusDevice: return kModbusDeviceBase + kModbusDeviceSize * slot;
+    }
+    return 0;
+}
+
+int TK8Records::RecordSize(TK8Family family)
+{
+    switch (family) {
+    case TK8Family::Sensor: return kK8SensorSize;
+    case TK8Family::Alarm: return kK8AlarmSize;
+    case TK8Family::Sdi12Device: return kK8Sdi12DeviceSize;
+    case TK8Family::ModbusDevice: return kModbusDeviceSize;
+    }
+    return 0;
+}
+
+int TK8Records::FirstNodeData(TK8Family family)
+{
+    switch (family) {
+    case TK8Family::Sensor: return K8Node::FirstSensor;
+    case TK8Family::Alarm: return K8Node::FirstAlarm;
+    case TK8Family::Sdi12Device: return K8Node::FirstSdi12Device;
+    case TK8Family::ModbusDevice: return K8Node::FirstModbusDevice;
+    }
+    return 0;
+}
+
+int TK8Records::Capacity(TK8Family family) const
+{
+    switch (family) {
+    case TK8Family::Sensor: return FSensorCapacity;
+    case TK8Family::Alarm: return FAlarmCapacity;
+    case TK8Family::Sdi12Device: return kSdi12Devices;
+    case TK8Family::ModbusDevice: return kModbusDevices;
+    }
+    return 0;
+}
+
+bool TK8Records::InUse(TK8Family family, int slot) const
+{
+    if (slot < 0 || slot >= Capacity(family))
+        return false;
+    const int base = RecordOffset(family, slot);
+    switch (family) {
+    case TK8Family::Sensor: return K8ReadU16(FImage, base + kK8SensorSourceField) != 0;
+    case TK8Family::Alarm: return FImage.size() > base + kAlarmSensorField && FImage[base + kAlarmSensorField] != 0;
+    case TK8Family::Sdi12Device:
+        return FImage.size() > base + kK8Sdi12AddressField && FImage[base + kK8Sdi12AddressField] != 0;
+    case TK8Family::ModbusDevice:
+        return FImage.size() > base + kModbusChannelField && FImage[base + kModbusChannelField] != 0;
+    }
+    return false;
+}
+
+std::vector<bool>& TK8Records::Taken(TK8Family family)
+{
+    return FTaken[size_t(Index(family))];
+}
+
+const std::vector<bool>& TK8Records::Taken(TK8Family family) const
+{
+    return FTaken[size_t(Index(family))];
+}
+
+void TK8Records::Reset()
+{
+    for (const TK8Family family :
+         {TK8Family::Sensor, TK8Family::Alarm, TK8Family::Sdi12Device, TK8Family::ModbusDevice}) {
+        std::vector<bool>& taken = Taken(family);
+        taken.assign(size_t(Capacity(family)), false);
+        for (int slot = 0; slot < Capacity(family); ++slot)
+            taken[size_t(slot)] = InUse(family, slot);
+    }
+}
+
+bool TK8Records::IsFree(TK8Family family, int slot) const
+{
+    const std::vector<bool>& taken = Taken(family);
+    return slot >= 0 && slot < int(taken.size()) && !taken[size_t(slot)];
+}
+
+int TK8Records::LowestFree(TK8Family family) const
+{
+    const std::vector<bool>& taken = Taken(family);
+    for (size_t slot = 0; slot < taken.size(); ++slot)
+        if (!taken[slot])
+            return int(slot);
+    return -1;
+}
+
+void TK8Records::SetTaken(TK8Family family, int slot, bool taken)
+{
+    std::vector<bool>& list = Taken(family);
+    if (slot >= 0 && slot < int(list.size()))
+        list[size_t(slot)] = taken;
+}
+
+QString TK8Records::Name(TK8Family family, int slot) const
+{
+    if (slot < 0 || slot >= Capacity(family))
+        return {};
+    const int base = RecordOffset(family, slot);
+    switch (family) {
+    case TK8Family::Sensor: return ReadK8Text(FImage, base + kK8SensorNameField, kK8SensorNameWidth);
+    case TK8Family::Alarm: return ReadK8Text(FImage, base + kAlarmNameField, kAlarmNameWidth);
+    case TK8Family::Sdi12Device: return ReadK8Text(FImage, base + kSdi12NameField, kSdi12NameWidth);
+    case TK8Family::ModbusDevice: return ReadK8Text(FImage, base + kModbusNameField, kModbusNameWidth);
+    }
+    return {};
+}
+
+std::optional<int> TK8Records::RelatedSensor(int sensor) const
+{
+    if (sensor < 0 || sensor >= FSensorCapacity)
+        return std::nullopt;
+    const int base = RecordOffset(TK8Family::Sensor, sensor);
+    const int related = K8ReadU16(FImage, base + kSensorRelatedField);
+    // A number outside the table, or the sensor itself, names no partner.
+    if (related < 1 || related > FSensorCapacity || related - 1 == sensor)
+        return std::nullopt;
+    return related - 1;
+}
+
+std::vector<TK8TreeNode> TK8Records::SensorNodes() const
+{
+    std::vector<TK8TreeNode> nodes;
+    const auto caption = [this](int i) {
+        const QString name = Name(TK8Family::Sensor, i);
+        return name.isEmpty() ? QStringLiteral("<no name>") : name;
+    };
+    for (int i = 0; i < FSensorCapacity; ++i) {
+        if (!InUse(TK8Family::Sensor, i))
+            continue;
+        const int mode = qint32(K8ReadU32(FImage, RecordOffset(TK8Family::Sensor, i) + kSensorProcessModeField));
+        TK8TreeNode node{K8Node::FirstSensor + i, caption(i), {}};
+        if (mode < kFirstWindMode) {
+            nodes.push_back(node);
+            continue;
+        }
+        const std::optional<int> related = RelatedSensor(i);
+        if (related && *related < i)
+            continue; // shown with its partner
+        TK8TreeNode wind{K8Node::WindDevice, QString(), {node}};
+        if (related)
+            wind.Children.push_back({K8Node::FirstSensor + *related, caption(*related), {}});
+        nodes.push_back(wind);
+    }
+    return nodes;
+}
+
+std::vector<TK8TreeNode> TK8Records::DeviceNodes(TK8Family family)
+{
+    std::vector<TK8TreeNode> nodes;
+    const int nameField = family == TK8Family::Sdi12Device ? kSdi12NameField : kModbusNameField;
+    const int nameWidth = family == TK8Family::Sdi12Device ? kSdi12NameWidth : kModbusNameWidth;
+    for (int slot = 0; slot < Capacity(family); ++slot) {
+        if (!InUse(family, slot))
+            continue;
+        QString name = Name(family, slot);
+        if (name.isEmpty()) {
+            name = QStringLiteral("<Device %1>").arg(slot + 1);
+            WriteK8Text(FImage, RecordOffset(family, slot) + nameField, nameWidth, name);
+        }
+        nodes.push_back({FirstNodeData(family) + slot, name, {}});
+    }
+    return nodes;
+}
+
+std::vector<TK8TreeNode> TK8Records::Nodes(TK8Family family)
+{
+    switch (family) {
+    case TK8Family::Sensor: return SensorNodes();
+    case TK8Family::Alarm: {
+        std::vector<TK8TreeNode> nodes;
+        for (int j = 0; j < FAlarmCapacity; ++j)
+            if (InUse(family, j))
+                nodes.push_back({K8Node::FirstAlarm + j, Name(family, j), {}});
+        return nodes;
+    }
+    case TK8Family::Sdi12Device:
+    case TK8Family::ModbusDevice: return DeviceNodes(family);
+    }
+    return {};
+}
+
+QString TK8Records::AddedCaption(TK8Family family, int slot, bool copy) const
+{
+    const QString name = Name(family, slot);
+    if (!name.isEmpty())
+        return name;
+    switch (family) {
+    case TK8Family::Sensor: return QStringLiteral("Disabled");
+    case TK8Family::Alarm: return copy ? QStringLiteral("Disabled") : QStringLiteral("<Alarm %1>").arg(slot + 1);
+    case TK8Family::Sdi12Device:
+    case TK8Family::ModbusDevice: return QStringLiteral("<Device %1>").arg(slot + 1);
+    }
+    return name;
+}
+
+std::optional<int> TK8Records::Add(TK8Family family, std::optional<int> copyFrom)
+{
+    const int slot = LowestFree(family);
+    if (slot < 0 || FImage.size() != kK8ImageSize)
+        return std::nullopt;
+    if (copyFrom && (*copyFrom < 0 || *copyFrom >= Capacity(family)))
+        copyFrom.reset();
+    const int base = RecordOffset(family, slot);
+    const int size = RecordSize(family);
+    if (copyFrom) {
+        const QByteArray source = FImage.mid(RecordOffset(family, *copyFrom), size);
+        FImage.replace(base, size, source);
+        if (family == TK8Family::Sdi12Device) {
+            FImage[base + kK8Sdi12AddressField] = 0;
+            WriteFullName(FImage, base + kSdi12NameField, kSdi12NameWidth,
+                          Name(family, *copyFrom) + QLatin1String(kCopySuffix));
+        } else if (family == TK8Family::ModbusDevice) {
+            WriteFullName(FImage, base + kModbusNameField, kModbusNameWidth,
+                          Name(family, *copyFrom) + QLatin1String(kCopySuffix));
+        }
+    } else if (family == TK8Family::Sensor) {
+        FImage.replace(base, size, QByteArray(size, '\0'));
+    } else if (family == TK8Family::Sdi12Device) {
+        // The first measurement is kept in UTC: a new device starts at local midnight.
+        const int hour = quint8(FImage[base + kSdi12FirstMeasureHour]);
+        const int minute = quint8(FImage[base + kSdi12FirstMeasureHour + 1]);
+        const int offset = qint16(K8ReadU16(FImage, kUtcOffsetOffset));
+        const QTime time = QTime(0, 0).addSecs((qint64(hour) * 60 + minute + offset) * 60);
+        FImage[base + kSdi12FirstMeasureHour] = char(time.hour());
+        FImage[base + kSdi12FirstMeasureHour + 1] = char(time.minute());
+        FImage[base + kSdi12FirstMeasureHour + 2] = char(time.second());
+    }
+    SetTaken(family, slot, true);
+    return slot;
+}
+
+void TK8Records::FreeMapEntry(TK8Family family, int slot)
+{
+    const int base = RecordOffset(family, slot);
+    const quint8 address = quint8(FImage[base + kK8Sdi12AddressField]);
+    if (family == TK8Family::Sdi12Device && address == 0)
+        return;
+    for (int e = 0; e < kK8MapEntryCount; ++e) {
+        const int entry = kK8MapBase + kK8MapEntrySize * e;
+        const qint32 key = qint32(K8ReadU32(FImage, entry));
+        const bool owner = family == TK8Family::Sdi12Device ? Sdi12CodeToChar(key) == address
+                                                           : key == kModbusMapKeyBase + slot;
+        if (!owner)
+            continue;
+        K8WriteU32(FImage, entry, 0);
+        FImage[entry + kK8MapFirstSlotField] = 0;
+        FImage[entry + kK8MapSlotCountField] = 0;
+        return;
+    }
+}
+
+void TK8Records::Delete(TK8Family family, int slot, bool withRelated)
+{
+    if (slot < 0 || slot >= Capacity(family) || FImage.size() != kK8ImageSize)
+        return;
+    if (family == TK8Family::Sensor && withRelated) {
+        for (int k = 0; k < FSensorCapacity; ++k) {
+            const int field = RecordOffset(family, k) + kSensorRelatedField;
+            if (K8ReadU16(FImage, field) == slot + 1)
+                K8WriteU16(FImage, field, 0);
+        }
+    }
+    if (family == TK8Family::Sdi12Device || family == TK8Family::ModbusDevice)
+        FreeMapEntry(family, slot);
+    FImage.replace(RecordOffset(family, slot), RecordSize(family), QByteArray(RecordSize(family), '\0'));
+    SetTaken(family, slot, false);
+}

@@ -5,6 +5,7 @@
 #include "ExportFrames.h"
 #include "FactoryFrames.h"
 #include "FixedFrames.h"
+#include "K8Frames.h"
 #include "ProfileActions.h"
 #include "ProgrammingFrames.h"
 #include "TfrDefaultFrame.h"
@@ -23,6 +24,7 @@ TFrameRegistry DefaultFrameRegistry()
     RegisterBenchFrames(registry);
     RegisterFactoryFrames(registry);
     RegisterProgrammingFrames(registry);
+    RegisterK8Frames(registry);
     return registry;
 }
 

@@ -1,0 +1,998 @@
+#include "TfrCfgTamrixK8.h"
+
+#include "Clock.h"
+#include "ConfigHelpers.h"
+#include "FormatText.h"
+#include "K8EditorLayout.h"
+#include "K8EditorRules.h"
+#include "K8Image.h"
+#include "K8TextFields.h"
+#include "Prompter.h"
+#include "TConfigFileStore.h"
+#include "TEditorSession.h"
+#include "TGuiPrompter.h"
+#include "TImageBinder.h"
+#include "TK8EditorSession.h"
+#include "TLoggerCommunication.h"
+#include "TLoggerProfile.h"
+#include "Texts.h"
+#include "texts/Cfgstr.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kNodeDataRole = Qt::UserRole;
+constexpr int kKeepAliveMs = 20000;
+constexpr int kActionLogSdi12Info = 220;
+constexpr int kWiFiPasswordMin = 8;
+
+template <typename T>
+T* Named(T* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QLineEdit* Edit(const char* name, int maxLength = -1)
+{
+    auto* edit = Named(new QLineEdit, name);
+    if (maxLength > 0)
+        edit->setMaxLength(maxLength);
+    return edit;
+}
+
+QSpinBox* Spin(const char* name, int min, int max)
+{
+    auto* spin = Named(new QSpinBox, name);
+    spin->setRange(min, max);
+    return spin;
+}
+
+QComboBox* Combo(const char* name)
+{
+    return Named(new QComboBox, name);
+}
+
+QWidget* Sheet(QFormLayout*& form, const char* name)
+{
+    auto* page = Named(new QWidget, name);
+    form = new QFormLayout(page);
+    return page;
+}
+
+QWidget* Note(const char* name, const QString& text)
+{
+    auto* page = Named(new QWidget, name);
+    auto* layout = new QVBoxLayout(page);
+    auto* label = new QLabel(text);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    layout->addStretch(1);
+    return page;
+}
+
+TK8EditorDevice DeviceOf(TfrContentFrame& frame)
+{
+    TfrContentFrame* f = &frame;
+    TK8EditorDevice device;
+    device.Connected = [f] { return f->LoggerComms && f->LoggerComms->Connected(); };
+    device.Disconnect = [f] {
+        if (f->LoggerComms)
+            (void)f->LoggerComms->Disconnect();
+    };
+    device.SetBusy = [f](bool busy) {
+        if (f->LoggerComms)
+            f->LoggerComms->Busy = busy;
+    };
+    device.SendChanges = [f](std::vector<std::int32_t>& changes) {
+        return f->LoggerComms ? int(f->LoggerComms->SendConfig(0, &changes)) : 1;
+    };
+    return device;
+}
+
+} // namespace
+
+TfrCfgTamrixK8::TfrCfgTamrixK8(QWidget* owner, TK8EditorServices services)
+    : TfrContentFrame(owner), FServices(std::move(services))
+{
+    FrameName = QStringLiteral("CONFIG_TAMRIXK8");
+    BuildPages();
+    tmrKeepAlive = new QTimer(this);
+    tmrKeepAlive->setInterval(kKeepAliveMs);
+    connect(tmrKeepAlive, &QTimer::timeout, this, [this] { KeepAlive(); });
+    tmrKeepAlive->start();
+}
+
+TfrCfgTamrixK8::~TfrCfgTamrixK8() = default;
+
+TPrompter& TfrCfgTamrixK8::Prompter()
+{
+    if (FServices.Prompter)
+        return *FServices.Prompter;
+    if (WindowPrompter)
+        return *WindowPrompter;
+    if (!FOwnPrompter)
+        FOwnPrompter = std::make_unique<TGuiPrompter>(this);
+    return *FOwnPrompter;
+}
+
+const TClock& TfrCfgTamrixK8::Clock() const
+{
+    return FServices.Clock ? *FServices.Clock : WindowClock ? *WindowClock : SystemClock();
+}
+
+void TfrCfgTamrixK8::BuildPages()
+{
+    auto* outer = new QVBoxLayout(this);
+    lblConfigurationVersion = Named(new QLabel(QStringLiteral("Configuration Version: N/A")), "lblConfigurationVersion");
+    lblConfigurationVersion->setAlignment(Qt::AlignRight);
+    outer->addWidget(lblConfigurationVersion);
+    auto* splitter = new QSplitter(this);
+    tvConfig = Named(new QTreeWidget, "tvConfig");
+    tvConfig->setHeaderHidden(true);
+    tvConfig->setContextMenuPolicy(Qt::CustomContextMenu);
+    tvConfig->installEventFilter(this);
+    pnlConfig = Named(new QWidget, "pnlConfig");
+    auto* configLayout = new QVBoxLayout(pnlConfig);
+    tabPages = Named(new QTabBar, "tabPages");
+    pgcConfig = Named(new QStackedWidget, "pgcConfig");
+    configLayout->addWidget(tabPages);
+    configLayout->addWidget(pgcConfig, 1);
+    splitter->addWidget(tvConfig);
+    splitter->addWidget(pnlConfig);
+    splitter->setStretchFactor(1, 1);
+    outer->addWidget(splitter, 1);
+    connect(tabPages, &QTabBar::currentChanged, this, [this](int index) {
+        if (index >= 0 && index < FShownTabs.size())
+            pgcConfig->setCurrentWidget(FShownTabs[index]);
+    });
+    connect(tvConfig, &QTreeWidget::itemClicked, this, [this] { Click(); });
+    connect(tvConfig, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current) { SelectionChanged(current); });
+    connect(tvConfig, &QTreeWidget::customContextMenuRequested, this,
+            [this](const QPoint& position) { ShowContextMenu(position); });
+
+    const auto add = [this](QWidget* page, const QString& caption) {
+        page->setProperty("caption", caption);
+        pgcConfig->addWidget(page);
+        FPageByName.insert(page->objectName(), page);
+    };
+    QFormLayout* form = nullptr;
+
+    // System
+    QWidget* system = Sheet(form, "tbsSystem");
+    form->addRow(Tr(Cfgstr::lblSiteName), Edit("edtSiteName", 20));
+    auto* pin = Spin("spnPINCode", 0, 9999);
+    form->addRow(Named(new QLabel(QStringLiteral("&PIN Code:")), "Label7"), pin);
+    auto* utc = Edit("edtUTCOffset", 5);
+    form->addRow(Tr(Cfgstr::lblUTCOffset), utc);
+    auto* separator = Combo("cboDateSep");
+    cboDateFormat = Combo("cboDateFormat");
+    form->addRow(QStringLiteral("Date Separator:"), separator);
+    form->addRow(Tr(Cfgstr::lblDateFormat), cboDateFormat);
+    form->addRow(QStringLiteral("Decimal Separator:"), Combo("cboDecimalSep"));
+    form->addRow(QStringLiteral("Day Total Start (hour in day):"), Spin("spnDayTotalStartHour", 0, 23));
+    form->addRow(QStringLiteral("Year Total Start:"), Combo("cboYearTotalStartMonth"));
+    form->addRow(Named(new QLabel(QStringLiteral("User Timeout:")), "Label3"), Spin("spnUserTimeout", 60, 32767));
+    add(system, QStringLiteral("System"));
+    connect(separator, &QComboBox::currentIndexChanged, this, [this, separator] {
+        const int id = separator->currentData().toInt();
+        const int index = cboDateFormat->currentIndex();
+        const QSignalBlocker block(cboDateFormat);
+        cboDateFormat->clear();
+        for (int format = 1; format <= 6; ++format)
+            cboDateFormat->addItem(K8DateFormatText(format, id), format);
+        cboDateFormat->setCurrentIndex(index);
+    });
+    connect(cboDateFormat, &QComboBox::currentIndexChanged, this, [this] {
+        cboDateFormat->setProperty("edited", !FInitialising);
+        Changed();
+    });
+
+    // Power
+    QWidget* power = Sheet(form, "tbsPower");
+    form->addRow(QStringLiteral("Backlight && LEDs:"), Combo("cbxPowerMode"));
+    form->addRow(QStringLiteral("Charge Source:"), Combo("cbxChargeSource"));
+    form->addRow(QStringLiteral("Battery Type:"), Combo("cbxBatteryType"));
+    add(power, QStringLiteral("Power"));
+
+    // Analogue
+    QWidget* analog = Sheet(form, "tbsAnalog");
+    form->addRow(QStringLiteral("Analogue Input 1:"), Combo("cboAIN1"));
+    form->addRow(QStringLiteral("Analogue Input 2:"), Combo("cboAIN2"));
+    form->addRow(QStringLiteral("Output Mode:"), Combo("cboAOutMode"));
+    form->addRow(QStringLiteral("Output Span:"), Edit("edtAOutSpan", 5));
+    auto* analogNote = new QLabel(QStringLiteral(
+        "The analogue output only supports a constant output voltage or current.  To transfer current or last logged "
+        "sensor values available to external equipment, the Modbus interface is recommended."));
+    analogNote->setWordWrap(true);
+    form->addRow(analogNote);
+    add(analog, QStringLiteral("Analog IO"));
+
+    // Digital ins/outs
+    QWidget* dio = Sheet(form, "tbsDIO");
+    form->addRow(QStringLiteral("Mode:"), Combo("cbxDIOMode"));
+    form->addRow(QStringLiteral("Polarity:"), Combo("cbxDIOPolarity"));
+    form->addRow(QStringLiteral("Duration (seconds):"), Spin("spnDIODuration", 0, 1440));
+    form->addRow(QStringLiteral("On Interval (minutes):"), Spin("spnDIOOnInterval", 0, 1440));
+    form->addRow(QStringLiteral("Off Interval (minutes):"), Spin("spnDIOOffInterval", 0, 1440));
+    form->addRow(QStringLiteral("Alarm Interval (minutes):"), Spin("spnDIOAlarmInterval", 0, 1440));
+    form->addRow(QStringLiteral("Debounce (seconds):"), Spin("spnDIODebounce", 0, 31));
+    add(dio, QStringLiteral("DIO"));
+    QWidget* doPage = Sheet(form, "tbsDO");
+    form->addRow(QStringLiteral("Mode:"), Combo("cbxDOMode"));
+    form->addRow(QStringLiteral("Polarity:"), Combo("cbxDOPolarity"));
+    form->addRow(QStringLiteral("Duration (seconds):"), Spin("spnDODuration", 0, 1440));
+    form->addRow(QStringLiteral("On Interval (minutes):"), Spin("spnDOOnInterval", 0, 1440));
+    form->addRow(QStringLiteral("Off Interval (minutes):"), Spin("spnDOOffInterval", 0, 1440));
+    form->addRow(QStringLiteral("Alarm Interval (minutes):"), Spin("spnDOAlarmInterval", 0, 1440));
+    add(doPage, QStringLiteral("DO"));
+    QWidget* di = Sheet(form, "tbsDI");
+    form->addRow(QStringLiteral("DI1 Debounce (seconds):"), Spin("spnDI1Debounce", 0, 31));
+    form->addRow(QStringLiteral("DI2 Debounce (seconds):"), Spin("spnDI2Debounce", 0, 31));
+    add(di, QStringLiteral("DI"));
+
+    // Wi-Fi, addressing, SSI
+    QWidget* wifi = Sheet(form, "tbsWiFi");
+    edtWiFiPassword = Edit("edtWiFiPassword", 31);
+    edtWiFiPassword->setEchoMode(QLineEdit::Password);
+    form->addRow(QStringLiteral("Wi-Fi Password:"), edtWiFiPassword);
+    form->addRow(QStringLiteral("Wi-Fi Activity Timeout (seconds):"), Spin("spnWiFiTimeout", 60, 32767));
+    add(wifi, QStringLiteral("Wi-Fi"));
+    QWidget* addressing = Sheet(form, "tbsCommsAddressing");
+    chkAddressFromSerNum = Named(new QCheckBox(QStringLiteral("Serial Number as Address")), "chkAddressFromSerNum");
+    form->addRow(chkAddressFromSerNum);
+    spnAddressOffset = Spin("spnAddressOffset", 0, kK8MaxCommsAddress);
+    form->addRow(QStringLiteral("Address Offset:"), spnAddressOffset);
+    spnCommsAddress = Spin("spnCommsAddress", 1, kK8MaxCommsAddress);
+    form->addRow(QStringLiteral("Comms Address:"), spnCommsAddress);
+    add(addressing, QStringLiteral("Addressing"));
+    QWidget* ssi = Sheet(form, "tbsSSIGeneral");
+    form->addRow(QStringLiteral("Mode:"), Combo("cboSSIMode"));
+    form->addRow(QStringLiteral("Baud Rate:"), Combo("cboSSIBaudRate"));
+    form->addRow(QStringLiteral("Data Bits:"), Combo("cboSSIDataBits"));
+    form->addRow(QStringLiteral("Parity:"), Combo("cboSSIParity"));
+    form->addRow(QStringLiteral("Stop Bits:"), Combo("cboSSIStopBits"));
+    form->addRow(QStringLiteral("Protocol:"), Combo("cboSSIProtocol"));
+    add(ssi, QStringLiteral("General"));
+
+    // SMS numbers
+    QWidget* sms = Sheet(form, "tbsSMSNumbers");
+    for (int n = 1; n <= 10; ++n) {
+        auto* edit = new QLineEdit;
+        edit->setObjectName(QStringLiteral("edtSMS%1").arg(n));
+        edit->setMaxLength(15);
+        form->addRow(QStringLiteral("SMS Number %1:").arg(n), edit);
+    }
+    form->addRow(Named(new QCheckBox(QStringLiteral("   Ignore SMS from unlisted numbers")), "cbxDisableUnlistedSMS"));
+    add(sms, QStringLiteral("SMS Numbers"));
+
+    // Sensors
+    add(Note("tbsSensorHelp", QStringLiteral("Click \"+ Add Sensor\" to add a sensor, or choose a sensor to edit it.")),
+        QStringLiteral("Sensors"));
+    tbsSensorGen = Sheet(form, "tbsSensorGen");
+    form->addRow(QStringLiteral("Name:"), Edit("edtSensorName", 20));
+    form->addRow(QStringLiteral("Units:"), Edit("edtUnits", 10));
+    form->addRow(QStringLiteral("Display Format:"), Combo("cboDisplayFormat"));
+    form->addRow(QStringLiteral("Multiplier:"), Edit("edtMultiplier"));
+    form->addRow(QStringLiteral("Offset:"), Edit("edtOffset"));
+    form->addRow(QStringLiteral("Calibration Offset:"), Edit("edtCalibOffset"));
+    form->addRow(QStringLiteral("Reject Below:"), Edit("edtRejectLow"));
+    form->addRow(QStringLiteral("Reject Above:"), Edit("edtRejectHigh"));
+    add(tbsSensorGen, QStringLiteral("General"));
+    tbsSensorLog = Sheet(form, "tbsSensorLog");
+    form->addRow(QStringLiteral("Process Mode:"), Combo("cboSensorProcessMode"));
+    form->addRow(QStringLiteral("Sample Rate (seconds):"), Spin("spnSampleRate", 0, 65535));
+    form->addRow(QStringLiteral("Normal Log Rate (minutes):"), Spin("spnNormalLogRate", 0, 65535));
+    form->addRow(QStringLiteral("Alarm Log Rate (minutes):"), Spin("spnAlarmLogRate", 0, 65535));
+    form->addRow(QStringLiteral("Duration (minutes):"), Spin("spnDuration", 0, 65535));
+    form->addRow(QStringLiteral("Delta Threshold:"), Edit("edtLogHysteresis"));
+    form->addRow(QStringLiteral("First Delta Log (hour):"), Spin("spnFirstDeltaLogHour", 0, 23));
+    form->addRow(QStringLiteral("Delta Log Rate (minutes):"), Spin("spnDeltaLogRate", 0, 65535));
+    add(tbsSensorLog, QStringLiteral("Logging"));
+
+    // Alarms
+    add(Note("tbsAlarmHelp", QStringLiteral("Click \"+ Add Alarm\" to add an alarm, or choose an alarm to edit it.")),
+        QStringLiteral("Alarms"));
+    QWidget* alarm = Sheet(form, "tbsAlarmConfig");
+    form->addRow(Named(new QCheckBox(QStringLiteral("Enabled")), "cbxEnabled"));
+    form->addRow(QStringLiteral("&Name:"), Edit("edtAlarmName", 19));
+    cboAlarmSensor = Combo("cboAlarmSensor");
+    form->addRow(QStringLiteral("Sensor:"), cboAlarmSensor);
+    form->addRow(QStringLiteral("Trigger:"), Edit("edtTrigger"));
+    form->addRow(QStringLiteral("Reset:"), Edit("edtReset"));
+    form->addRow(QStringLiteral("Duration (mins):"), Spin("spnAlarmDuration", 0, 65535));
+    form->addRow(Named(new QCheckBox(QStringLiteral("Call")), "cbxCall"));
+    form->addRow(QStringLiteral("Communication Interval (mins):"), Spin("spnComms", 0, 65535));
+    add(alarm, QStringLiteral("Alarm"));
+
+    // SDI-12 devices
+    add(Note("tbsSDI12Help",
+             QStringLiteral("Click \"+ Add SDI-12 Device\" to add a device, or choose a device to edit it.")),
+        QStringLiteral("SDI-12 Devices"));
+    QWidget* sdi12 = Sheet(form, "tbsSDI12Config");
+    form->addRow(QStringLiteral("Name:"), Edit("edtSDI12Name", 15));
+    form->addRow(QStringLiteral("Measurement Command:"), Combo("cboMeasureCommand"));
+    form->addRow(QStringLiteral("Custom Command:"), Edit("edtCustomCommand", 7));
+    add(sdi12, QStringLiteral("SDI-12 Device"));
+
+    // Modbus devices
+    add(Note("tbsSSIHelp",
+             QStringLiteral("Click \"+ Add Modbus Device\" to add a device, or choose a device to edit it.")),
+        QStringLiteral("Modbus Devices"));
+    QWidget* modbus = Sheet(form, "tbsSSIDevice");
+    form->addRow(QStringLiteral("Name:"), Edit("edtSSIDeviceName", 13));
+    form->addRow(QStringLiteral("Serial Channel:"), Combo("cboSSIChannel"));
+    form->addRow(QStringLiteral("Slave Address:"), Spin("spnSlaveAddress", 1, 247));
+    form->addRow(QStringLiteral("Function Code:"), Combo("cboFunctionCode"));
+    form->addRow(QStringLiteral("Start Register:"), Spin("spnStartRegister", 1, 9999));
+    form->addRow(QStringLiteral("Poll Interval (seconds):"), Spin("spnPollInterval", 0, 86400));
+    form->addRow(QStringLiteral("Start Offset (seconds):"), Spin("spnStartOffset", 0, 86400));
+    form->addRow(QStringLiteral("Endianness:"), Combo("cboEndianness"));
+    form->addRow(QStringLiteral("Authority Role:"), Combo("cboAuthorityRole"));
+    add(modbus, QStringLiteral("Modbus Device"));
+
+    // Comms modules: the page set of the module's type.
+    for (const auto& [name, caption] : {std::pair{"tbsCommsModem", "Modem"}, std::pair{"tbsCommsSchedule", "Schedule"},
+                                        std::pair{"tbsCommsFTP1", "FTP1"}, std::pair{"tbsCommsFTP2", "FTP2"},
+                                        std::pair{"tbsCommsTCP", "TCP"}, std::pair{"tbsCommsIridium", "Iridium"},
+                                        std::pair{"tbsCommsEthernet", "Ethernet"},
+                                        std::pair{"tbsCommsSerial", "Serial"}})
+        add(Note(name, QString()), QString::fromLatin1(caption));
+    pnlConfig->setVisible(false);
+}
+
+void TfrCfgTamrixK8::Initialise()
+{
+    if (!LoggerProfile)
+        return;
+    FInitialising = true;
+    HidePages();
+    if (!FSession) {
+        FStore = std::make_unique<TConfigFileStore>(
+            TConfigFileStore::TSettings{FServices.EncryptionEnabled, FServices.EncryptionKey}, Prompter(), Clock());
+        const QTimeZone zone = FServices.Zone.isValid() ? FServices.Zone
+                               : WindowZone.isValid()   ? WindowZone
+                                                        : QTimeZone::systemTimeZone();
+        FSession = std::make_unique<TK8EditorSession>(
+            TK8EditorSession::TServices{*LoggerProfile, Prompter(), *FStore, Clock(), zone, FServices.BaseFolder,
+                                        FServices.EncryptionEnabled, FServices.EncryptionKey},
+            DeviceOf(*this));
+        FSession->ValidateGeneral = [this] { return ValidateGeneral(true); };
+        FSession->OnReload = [this] { LoadControls(); };
+    }
+    FSession->Initialise();
+    const TK8Capacities capacities = K8Capacities(LoggerProfile->Type);
+    FRecords = std::make_unique<TK8Records>(FSession->WorkingCopy(), capacities.Sensors, capacities.Alarms);
+    // One binder for the frame's life: its controls keep their connections to it.
+    if (!FBinder) {
+        FBinder = std::make_unique<TImageBinder>(kK8EditorLayout, this, FSession->WorkingCopy(), QLocale(), &Prompter());
+        FBinder->OnChanged = [this](const QString&) { Changed(); };
+    }
+
+    // The Pindrel has no PIN code and no user time-out; their fields are kept.
+    const bool pindrel = LoggerProfile->Type == kPindrelLoggerType;
+    for (const char* name : {"Label7", "spnPINCode", "Label3", "spnUserTimeout"})
+        if (auto* widget = findChild<QWidget*>(QLatin1String(name)))
+            widget->setVisible(!pindrel);
+    FFirmwareVersion = K8FirmwareVersion(LoggerProfile->CalibrationBlock);
+    FSdi12Supported = IsSdi12ConfigSupported(FFirmwareVersion);
+    LoadControls();
+    FInitialising = false;
+}
+
+void TfrCfgTamrixK8::Clear()
+{
+    FRecords.reset();
+    if (FSession)
+        FSession->Clear();
+    const QSignalBlocker block(tvConfig);
+    tvConfig->clear();
+}
+
+void TfrCfgTamrixK8::LoadControls()
+{
+    if (!FSession || !FBinder)
+        return;
+    const bool initialising = FInitialising;
+    FInitialising = true;
+    FRecords->Reset();
+    BuildTree();
+    FillAlarmSensorList();
+    // Filling first drops whatever the controls held, so nothing typed for
+    // the image before reaches this one.
+    FBinder->Fill();
+    for (const char* record : {"Sensor", "Alarm", "Sdi12Device", "ModbusDevice"})
+        (void)FBinder->SetRecordInstance(QLatin1String(record), 0);
+    const QByteArray& image = FSession->WorkingCopy();
+    auto* site = findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+    site->setText(EmptyIfPlaceholder(site->text()));
+    cboDateFormat->setCurrentIndex(cboDateFormat->findData(K8DateFormatId(quint8(image[10]))));
+    cboDateFormat->setProperty("edited", false);
+    UpdateVersionLabel();
+    pgcConfig->setCurrentWidget(FPageByName.value(QStringLiteral("tbsSystem")));
+    pnlConfig->setVisible(true);
+    FInitialising = initialising;
+}
+
+void TfrCfgTamrixK8::UpdateVersionLabel()
+{
+    if (FSession)
+        lblConfigurationVersion->setText(FSession->VersionText(QLocale().dateTimeFormat(QLocale::ShortFormat)));
+}
+
+void TfrCfgTamrixK8::FillAlarmSensorList()
+{
+    // The list's names follow the sensors; the choice shown stays.
+    const QSignalBlocker block(cboAlarmSensor);
+    const QVariant chosen = cboAlarmSensor->currentData();
+    cboAlarmSensor->clear();
+    cboAlarmSensor->addItem(QStringLiteral("None"), QVariant::fromValue(qint64(0)));
+    for (int i = 0; i < FRecords->Capacity(TK8Family::Sensor); ++i) {
+        const QString name = FRecords->Name(TK8Family::Sensor, i);
+        cboAlarmSensor->addItem(QStringLiteral("%1. %2").arg(i + 1).arg(name), QVariant::fromValue(qint64(i + 1)));
+    }
+    cboAlarmSensor->setCurrentIndex(chosen.isValid() ? cboAlarmSensor->findData(chosen) : -1);
+}
+
+void TfrCfgTamrixK8::BuildTree()
+{
+    const QSignalBlocker block(tvConfig);
+    tvConfig->clear();
+    const auto root = [this](int data, const QString& caption) {
+        auto* item = new QTreeWidgetItem(tvConfig, QStringList{caption});
+        item->setData(0, kNodeDataRole, data);
+        return item;
+    };
+    const auto child = [](QTreeWidgetItem* parent, int data, const QString& caption) {
+        auto* item = new QTreeWidgetItem(parent, QStringList{caption});
+        item->setData(0, kNodeDataRole, data);
+        return item;
+    };
+    root(K8Node::System, Tr(Cfgstr::SystemPre));
+    root(K8Node::Power, Tr(Cfgstr::PowerPre));
+    QTreeWidgetItem* io = root(K8Node::IO, Tr(Cfgstr::IOPre));
+    child(io, K8Node::Analogue, Tr(Cfgstr::IOAPre));
+    child(io, K8Node::DigitalIO, Tr(Cfgstr::DigitalIOPre));
+    QTreeWidgetItem* comms = root(K8Node::Comms, Tr(Cfgstr::CommsPre));
+    child(comms, K8Node::WiFi, Tr(Cfgstr::WiFiPre));
+    child(comms, K8Node::Addressing, Tr(Cfgstr::AddressingPre));
+    child(comms, K8Node::SSI, Tr(Cfgstr::SSIPre));
+    const QByteArray& image = FSession->WorkingCopy();
+    if (K8ReadU32(image, kK8ModuleWord1Offset) != 0)
+        child(comms, K8Node::CommsModule1, Tr(Cfgstr::Comms1Pre));
+    if (K8ReadU32(image, kK8ModuleWord2Offset) != 0)
+        child(comms, K8Node::CommsModule2, Tr(Cfgstr::Comms2Pre));
+    root(K8Node::Sdi12Devices, Tr(Cfgstr::SDI12Pre));
+    root(K8Node::ModbusDevices, Tr(Cfgstr::DigDevPre));
+    root(K8Node::Sensors, Tr(Cfgstr::SensorsPre));
+    root(K8Node::Alarms, Tr(Cfgstr::AlarmsPre));
+    root(K8Node::SMSNumbers, Tr(Cfgstr::SMSPre));
+    RebuildDynamicNodes();
+    tvConfig->setCurrentItem(tvConfig->topLevelItem(0));
+}
+
+void TfrCfgTamrixK8::RebuildDynamicNodes()
+{
+    const struct {
+        TK8Family Family;
+        int AddData;
+        const char* AddCaption;
+    } kGroups[] = {
+        {TK8Family::ModbusDevice, K8Node::AddModbusDevice, "+ Add Modbus Device"},
+        {TK8Family::Sdi12Device, K8Node::AddSdi12Device, "+ Add SDI-12 Device"},
+        {TK8Family::Sensor, K8Node::AddSensor, "+ Add Sensor"},
+        {TK8Family::Alarm, K8Node::AddAlarm, "+ Add Alarm"},
+    };
+    for (const auto& group : kGroups) {
+        QTreeWidgetItem* parent = GroupOf(group.Family);
+        qDeleteAll(parent->takeChildren());
+        auto* add = new QTreeWidgetItem(parent, QStringList{QString::fromLatin1(group.AddCaption)});
+        add->setData(0, kNodeDataRole, group.AddData);
+        AddNodes(parent, FRecords->Nodes(group.Family));
+    }
+}
+
+void TfrCfgTamrixK8::AddNodes(QTreeWidgetItem* parent, const std::vector<TK8TreeNode>& nodes)
+{
+    for (const TK8TreeNode& node : nodes) {
+        const QString caption = node.Data == K8Node::WindDevice ? Tr(Cfgstr::WindDevice) : node.Caption;
+        auto* item = new QTreeWidgetItem(parent, QStringList{caption});
+        item->setData(0, kNodeDataRole, node.Data);
+        AddNodes(item, node.Children);
+    }
+}
+
+QTreeWidgetItem* TfrCfgTamrixK8::NodeOf(int data) const
+{
+    QTreeWidgetItemIterator it(tvConfig);
+    for (; *it; ++it)
+        if ((*it)->data(0, kNodeDataRole).toInt() == data)
+            return *it;
+    return nullptr;
+}
+
+QTreeWidgetItem* TfrCfgTamrixK8::GroupOf(TK8Family family) const
+{
+    switch (family) {
+    case TK8Family::Sensor: return NodeOf(K8Node::Sensors);
+    case TK8Family::Alarm: return NodeOf(K8Node::Alarms);
+    case TK8Family::Sdi12Device: return NodeOf(K8Node::Sdi12Devices);
+    case TK8Family::ModbusDevice: return NodeOf(K8Node::ModbusDevices);
+    }
+    return nullptr;
+}
+
+std::optional<TK8Family> TfrCfgTamrixK8::FamilyOf(int data) const
+{
+    if (!FRecords)
+        return std::nullopt;
+    for (const TK8Family family :
+         {TK8Family::Sensor, TK8Family::Alarm, TK8Family::Sdi12Device, TK8Family::ModbusDevice}) {
+        const int slot = data - TK8Records::FirstNodeData(family);
+        if (slot >= 0 && slot < FRecords->Capacity(family))
+            return family;
+    }
+    return std::nullopt;
+}
+
+int TfrCfgTamrixK8::SelectedData() const
+{
+    const QTreeWidgetItem* item = tvConfig->currentItem();
+    return item ? item->data(0, kNodeDataRole).toInt() : -1;
+}
+
+void TfrCfgTamrixK8::Select(QTreeWidgetItem* item)
+{
+    const QSignalBlocker block(tvConfig);
+    tvConfig->setCurrentItem(item);
+}
+
+bool TfrCfgTamrixK8::ClickNode(int data)
+{
+    QTreeWidgetItem* item = NodeOf(data);
+    if (!item)
+        return false;
+    Select(item);
+    Click();
+    return true;
+}
+
+void TfrCfgTamrixK8::SelectionChanged(QTreeWidgetItem* current)
+{
+    if (FInitialising || !current)
+        return;
+    // Arrow keys open pages but never add and never open a group's help.
+    switch (current->data(0, kNodeDataRole).toInt()) {
+    case K8Node::Sdi12Devices:
+    case K8Node::Sensors:
+    case K8Node::Alarms:
+    case K8Node::ModbusDevices:
+    case K8Node::AddSensor:
+    case K8Node::AddAlarm:
+    case K8Node::AddSdi12Device:
+    case K8Node::AddModbusDevice:
+        return;
+    default:
+        Click();
+    }
+}
+
+void TfrCfgTamrixK8::HidePages()
+{
+    pnlConfig->setVisible(false);
+    FShownTabs.clear();
+    const QSignalBlocker block(tabPages);
+    while (tabPages->count() > 0)
+        tabPages->removeTab(0);
+    tabPages->setVisible(false);
+}
+
+void TfrCfgTamrixK8::ShowPages(const QList<QWidget*>& tabs, QWidget* active)
+{
+    FShownTabs = tabs;
+    {
+        const QSignalBlocker block(tabPages);
+        for (QWidget* page : tabs)
+            tabPages->addTab(page->property("caption").toString());
+        tabPages->setCurrentIndex(int(tabs.indexOf(active)));
+    }
+    tabPages->setVisible(!tabs.isEmpty());
+    pgcConfig->setCurrentWidget(active);
+    pnlConfig->setVisible(true);
+}
+
+void TfrCfgTamrixK8::ShowSingle(QWidget* page)
+{
+    ShowPages({}, page);
+}
+
+QStringList TfrCfgTamrixK8::VisibleTabs() const
+{
+    QStringList names;
+    for (const QWidget* page : FShownTabs)
+        names << page->objectName();
+    return names;
+}
+
+QString TfrCfgTamrixK8::ActivePage() const
+{
+    return !pnlConfig->isHidden() && pgcConfig->currentWidget() ? pgcConfig->currentWidget()->objectName() : QString();
+}
+
+void TfrCfgTamrixK8::Click()
+{
+    if (!FSession || !FBinder)
+        return;
+    // The page on show keeps its values only when they are valid.
+    if (!ReadPages())
+        return;
+    ShowPageOf(SelectedData());
+}
+
+void TfrCfgTamrixK8::ShowPageOf(int data)
+{
+    const auto page = [this](const char* name) { return FPageByName.value(QLatin1String(name)); };
+    QWidget* keptSensorPage = pgcConfig->currentWidget() == tbsSensorLog ? tbsSensorLog : tbsSensorGen;
+    HidePages();
+    switch (data) {
+    case K8Node::System: ShowSingle(page("tbsSystem")); return;
+    case K8Node::Power: ShowSingle(page("tbsPower")); return;
+    case K8Node::Addressing: ShowSingle(page("tbsCommsAddressing")); return;
+    case K8Node::Analogue: ShowSingle(page("tbsAnalog")); return;
+    case K8Node::WiFi: ShowSingle(page("tbsWiFi")); return;
+    case K8Node::SSI: ShowSingle(page("tbsSSIGeneral")); return;
+    case K8Node::SMSNumbers: ShowSingle(page("tbsSMSNumbers")); return;
+    case K8Node::DigitalIO: ShowPages({page("tbsDIO"), page("tbsDO"), page("tbsDI")}, page("tbsDIO")); return;
+    case K8Node::IO:
+        Select(NodeOf(K8Node::Analogue));
+        ShowPageOf(K8Node::Analogue);
+        return;
+    case K8Node::Comms:
+        Select(NodeOf(K8Node::WiFi));
+        ShowPageOf(K8Node::WiFi);
+        return;
+    case K8Node::Sdi12Devices:
+    case K8Node::Sensors:
+    case K8Node::Alarms:
+    case K8Node::ModbusDevices: {
+        static const QHash<int, std::pair<const char*, int>> kHelp{
+            {K8Node::Sdi12Devices, {"tbsSDI12Help", K8Node::AddSdi12Device}},
+            {K8Node::Sensors, {"tbsSensorHelp", K8Node::AddSensor}},
+            {K8Node::Alarms, {"tbsAlarmHelp", K8Node::AddAlarm}},
+            {K8Node::ModbusDevices, {"tbsSSIHelp", K8Node::AddModbusDevice}},
+        };
+        const auto help = kHelp.value(data);
+        ShowSingle(page(help.first));
+        // Selecting the add node adds nothing (only a click or Enter does).
+        if (tvConfig->currentItem() && tvConfig->currentItem()->isExpanded())
+            Select(NodeOf(help.second));
+        return;
+    }
+    case K8Node::CommsModule1:
+    case K8Node::CommsModule2: {
+        const int offset = data == K8Node::CommsModule1 ? kK8ModuleWord1Offset : kK8ModuleWord2Offset;
+        switch (K8ReadU32(FSession->WorkingCopy(), offset)) {
+        case 1:
+            ShowPages({page("tbsCommsModem"), page("tbsCommsSchedule"), page("tbsCommsFTP1"), page("tbsCommsFTP2"),
+                       page("tbsCommsTCP")},
+                      page("tbsCommsModem"));
+            break;
+        case 2: ShowPages({page("tbsCommsIridium"), page("tbsCommsSchedule")}, page("tbsCommsIridium")); break;
+        case 3: ShowPages({page("tbsCommsEthernet"), page("tbsCommsSchedule")}, page("tbsCommsEthernet")); break;
+        case 4: ShowPages({page("tbsCommsSerial"), page("tbsCommsSchedule")}, page("tbsCommsSerial")); break;
+        default: break;
+        }
+        return;
+    }
+    case K8Node::AddSensor: AddRecord(TK8Family::Sensor, false); return;
+    case K8Node::AddAlarm: AddRecord(TK8Family::Alarm, false); return;
+    case K8Node::AddModbusDevice: AddRecord(TK8Family::ModbusDevice, false); return;
+    case K8Node::AddSdi12Device:
+        if (FSdi12Supported) {
+            AddRecord(TK8Family::Sdi12Device, false);
+        } else {
+            ShowFirmwareNotice();
+            ShowSingle(page("tbsSystem"));
+        }
+        return;
+    default: break;
+    }
+    const std::optional<TK8Family> family = FamilyOf(data);
+    if (!family)
+        return; // a Wind Device node or a number beyond the capacity: no page
+    const int slot = data - TK8Records::FirstNodeData(*family);
+    switch (*family) {
+    case TK8Family::Sensor:
+        (void)FBinder->SetRecordInstance(QStringLiteral("Sensor"), slot);
+        tbsSensorGen->setProperty("caption", QStringLiteral("General (ID %1)").arg(slot + 1));
+        ShowPages({tbsSensorGen, tbsSensorLog}, keptSensorPage);
+        break;
+    case TK8Family::Alarm:
+        FillAlarmSensorList();
+        (void)FBinder->SetRecordInstance(QStringLiteral("Alarm"), slot);
+        ShowSingle(page("tbsAlarmConfig"));
+        break;
+    case TK8Family::Sdi12Device:
+        (void)FBinder->SetRecordInstance(QStringLiteral("Sdi12Device"), slot);
+        ShowPages({page("tbsSDI12Config")}, page("tbsSDI12Config"));
+        break;
+    case TK8Family::ModbusDevice:
+        (void)FBinder->SetRecordInstance(QStringLiteral("ModbusDevice"), slot);
+        ShowPages({page("tbsSSIDevice")}, page("tbsSSIDevice"));
+        break;
+    }
+}
+
+void TfrCfgTamrixK8::ShowFirmwareNotice()
+{
+    Prompter().ShowInformation(FormatText(Tr(Cfgstr::FWOutdated_K8), {FFirmwareVersion}));
+}
+
+void TfrCfgTamrixK8::AddRecord(TK8Family family, bool copy)
+{
+    if (!FRecords)
+        return;
+    const int selected = SelectedData();
+    std::optional<int> source;
+    if (copy) {
+        if (FamilyOf(selected) != family)
+            return;
+        source = selected - TK8Records::FirstNodeData(family);
+    }
+    QTreeWidgetItem* group = GroupOf(family);
+    QTreeWidgetItem* parent = group;
+    // A new sensor goes into a selected Wind Device node while it holds one.
+    if (family == TK8Family::Sensor && !copy && selected == K8Node::WindDevice) {
+        parent = tvConfig->currentItem();
+        if (parent->childCount() >= 2)
+            return;
+    }
+    const std::optional<int> slot = FRecords->Add(family, source);
+    if (!slot)
+        return;
+    // An added or copied record is a change, so Send and Discard follow it.
+    Changed();
+    auto* item = new QTreeWidgetItem(parent, QStringList{FRecords->AddedCaption(family, *slot, copy)});
+    item->setData(0, kNodeDataRole, TK8Records::FirstNodeData(family) + *slot);
+    if (family == TK8Family::Alarm || family == TK8Family::Sensor)
+        FillAlarmSensorList();
+    if (copy)
+        return;
+    group->setExpanded(true);
+    parent->setExpanded(true);
+    Select(item);
+    ShowPageOf(item->data(0, kNodeDataRole).toInt());
+}
+
+void TfrCfgTamrixK8::DeleteRecord(TK8Family family, int slot)
+{
+    FRecords->Delete(family, slot);
+}
+
+void TfrCfgTamrixK8::AddSelectedKind(bool copy)
+{
+    const int data = SelectedData();
+    std::optional<TK8Family> family = FamilyOf(data);
+    if (data == K8Node::WindDevice)
+        family = TK8Family::Sensor;
+    if (!family)
+        return;
+    if (*family == TK8Family::Sdi12Device && !FSdi12Supported) {
+        ShowFirmwareNotice();
+        return;
+    }
+    AddRecord(*family, copy);
+}
+
+void TfrCfgTamrixK8::DeleteSelected()
+{
+    QTreeWidgetItem* item = tvConfig->currentItem();
+    if (!item || !FRecords)
+        return;
+    const int data = SelectedData();
+    std::optional<TK8Family> family = FamilyOf(data);
+    if (data == K8Node::WindDevice)
+        family = TK8Family::Sensor;
+    if (!family)
+        return;
+    if (*family == TK8Family::Sdi12Device && !FSdi12Supported) {
+        ShowFirmwareNotice();
+        return;
+    }
+    const TText& question = *family == TK8Family::Alarm                                   ? Cfgstr::ConfirmDeleteAlarm
+                            : *family == TK8Family::Sensor && data != K8Node::WindDevice ? Cfgstr::ConfirmDelete
+                                                                                          : Cfgstr::ConfirmDeleteDevice;
+    if (Prompter().ShowMessageBox(Tr(question), TDialogType::Confirmation, TButton::Yes | TButton::Cancel) !=
+        TModalResult::Yes)
+        return;
+    if (data == K8Node::WindDevice) {
+        for (int i = 0; i < item->childCount(); ++i)
+            FRecords->Delete(TK8Family::Sensor, item->child(i)->data(0, kNodeDataRole).toInt() - K8Node::FirstSensor,
+                             false);
+    } else {
+        DeleteRecord(*family, data - TK8Records::FirstNodeData(*family));
+    }
+    Changed();
+    QTreeWidgetItem* group = GroupOf(*family);
+    delete item;
+    FillAlarmSensorList();
+    Select(group);
+    HidePages();
+    ShowPageOf(group->data(0, kNodeDataRole).toInt());
+}
+
+void TfrCfgTamrixK8::ShowContextMenu(const QPoint& position)
+{
+    const int data = SelectedData();
+    std::optional<TK8Family> family = FamilyOf(data);
+    if (data == K8Node::WindDevice)
+        family = TK8Family::Sensor;
+    if (!family)
+        return;
+    static const QHash<int, std::pair<const char*, const char*>> kMenus{
+        {int(TK8Family::Sensor), {"pumSensor", "Add Sensor"}},
+        {int(TK8Family::Alarm), {"pumAlarm", "Add Alarm"}},
+        {int(TK8Family::Sdi12Device), {"pumSDI12", "Add SDI-12 Device"}},
+        {int(TK8Family::ModbusDevice), {"pumSSI", "Add Modbus Device"}},
+    };
+    const auto names = kMenus.value(int(*family));
+    QMenu menu(this);
+    menu.setObjectName(QLatin1String(names.first));
+    menu.addAction(QString::fromLatin1(names.second), QKeySequence(QStringLiteral("Ctrl+A")), this,
+                   [this] { AddSelectedKind(false); });
+    QAction* copy = menu.addAction(QStringLiteral("Create Copy"), QKeySequence(QStringLiteral("Ctrl+C")), this,
+                                   [this] { AddSelectedKind(true); });
+    copy->setEnabled(data != K8Node::WindDevice);
+    menu.addAction(QStringLiteral("Delete"), QKeySequence(QKeySequence::Delete), this, [this] { DeleteSelected(); });
+    menu.exec(tvConfig->viewport()->mapToGlobal(position));
+}
+
+bool TfrCfgTamrixK8::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == tvConfig && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool ctrl = key->modifiers() & Qt::ControlModifier;
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            Click();
+            return true;
+        }
+        if (key->key() == Qt::Key_Delete) {
+            if (SelectedData() != K8Node::WindDevice)
+                DeleteSelected();
+            return true;
+        }
+        if (ctrl && (key->key() == Qt::Key_A || key->key() == Qt::Key_C)) {
+            AddSelectedKind(key->key() == Qt::Key_C);
+            return true;
+        }
+    }
+    return TfrContentFrame::eventFilter(watched, event);
+}
+
+void TfrCfgTamrixK8::Changed()
+{
+    if (FSession && !FInitialising)
+        FSession->SetModified();
+}
+
+void TfrCfgTamrixK8::ShowErrorAt(QWidget* control, const QString& text)
+{
+    if (control)
+        control->setFocus();
+    Prompter().ShowError(text);
+}
+
+bool TfrCfgTamrixK8::ReadPages()
+{
+    const QList<TBindError> errors = FBinder->Read();
+    if (!errors.isEmpty()) {
+        const QString name = errors.first().Name;
+        QString text;
+        if (name == QLatin1String("edtUTCOffset"))
+            text = Tr(Cfgstr::InvalidUTCOffset);
+        else if (name == QLatin1String("edtMultiplier"))
+            text = Tr(Cfgstr::InvalidMultiplier);
+        else if (name == QLatin1String("edtOffset"))
+            text = Tr(Cfgstr::InvalidOffset);
+        else
+            text = QStringLiteral("Invalid value for %1. Please re-enter.").arg(name);
+        ShowErrorAt(FBinder->Control(name), text);
+        return false;
+    }
+    return WriteDateFormat() && UpdateEditorCommsAddress();
+}
+
+bool TfrCfgTamrixK8::WriteDateFormat()
+{
+    if (!cboDateFormat->property("edited").toBool() || cboDateFormat->currentIndex() < 0)
+        return true;
+    QByteArray& image = FSession->WorkingCopy();
+    image[10] = char(K8DateByte(quint8(image[10]) & 3, cboDateFormat->currentData().toInt()));
+    return true;
+}
+
+bool TfrCfgTamrixK8::UpdateEditorCommsAddress()
+{
+    if (!chkAddressFromSerNum->isChecked() || !LoggerProfile)
+        return true;
+    const std::optional<int> address = CommsAddressFromSerial(LoggerProfile->SerialNo, spnAddressOffset->value());
+    if (!address) {
+        ShowErrorAt(spnAddressOffset, QStringLiteral("The comms address from the serial number and the offset must "
+                                                     "lie between 1 and %1.")
+                                          .arg(kK8MaxCommsAddress));
+        return false;
+    }
+    if (spnCommsAddress->value() != *address) {
+        spnCommsAddress->setValue(*address);
+        K8WriteU16(FSession->WorkingCopy(), kK8CommsAddressOffset, quint16(*address));
+    }
+    return true;
+}
+
+bool TfrCfgTamrixK8::ValidateGeneral(bool forTransfer)
+{
+    if (!FSession || !FBinder || !ReadPages())
+        return false;
+    if (forTransfer) {
+        // A short Wi-Fi password would open the logger to anyone in range.
+        const QString password = ReadK8Text(FSession->WorkingCopy(), 618, 32);
+        if (password.size() < kWiFiPasswordMin) {
+            ShowErrorAt(edtWiFiPassword, Tr(Cfgstr::WiFiPasswordTooShort));
+            return false;
+        }
+    }
+    return true;
+}
+
+void TfrCfgTamrixK8::KeepAlive()
+{
+    if (!LoggerComms || !LoggerComms->Connected() || LoggerComms->Busy)
+        return;
+    Busy = true;
+    QDateTime time;
+    (void)LoggerComms->ReadClock(time);
+    Busy = false;
+}
+
+void TfrCfgTamrixK8::ActionUpdate(QAction& action)
+{
+    const int tag = action.data().toInt();
+    if (!FSession || tag < kActionSendConfig || tag > kActionSaveAsDefault)
+        return;
+    action.setEnabled(FSession->ActionEnabled(tag));
+}
+
+void TfrCfgTamrixK8::ActionExecute(QAction& action)
+{
+    const int tag = action.data().toInt();
+    if (!FSession || tag < kActionSendConfig || tag > kActionLogSdi12Info || tag == kActionRetrieveConfig)
+        return;
+    HidePages();
+    (void)FSession->ActionExecute(tag);
+    UpdateVersionLabel();
+}
+
+bool TfrCfgTamrixK8::CanLeave()
+{
+    HidePages();
+    if (FSession && FBinder && !ReadPages())
+        return false;
+    return !FSession || FSession->CanLeave();
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "TK8Records.h"
+#include "TfrContentFrame.h"
+
+#include <QHash>
+#include <QString>
+#include <QTimeZone>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QSpinBox;
+class QStackedWidget;
+class QTabBar;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TClock;
+class TConfigFileStore;
+class TImageBinder;
+class TK8EditorSession;
+class TPrompter;
+
+// What the K8 editor uses from the program around it.
+struct TK8EditorServices {
+    TPrompter* Prompter = nullptr; // not owned; nullptr: the window's, else message boxes over the frame
+    const TClock* Clock = nullptr; // nullptr: the window's clock, else the system clock
+    QTimeZone Zone;                // of the version label and the schedules; invalid: the window's
+    QString BaseFolder;
+    bool EncryptionEnabled = false;
+    QString EncryptionKey;
+};
+
+// The configuration editor of the Tamrix K8 (logger type 17) and the Tamrix
+// Pindrel (18): a tree of pages over the working copy of the K8 image, with
+// one node per sensor, alarm, SDI-12 device and Modbus device in use. The
+// tree's node data (K8Node) chooses the page; the "+ Add" nodes add a
+// record when clicked or entered, never when reached with the arrow keys.
+// Edits go through the field table's binder; the actions are the session's.
+class TfrCfgTamrixK8 final : public TfrContentFrame {
+    Q_OBJECT
+public:
+    TfrCfgTamrixK8(QWidget* owner, TK8EditorServices services);
+    ~TfrCfgTamrixK8() override;
+    Q_DISABLE_COPY_MOVE(TfrCfgTamrixK8)
+
+    void Initialise() override;
+    void Clear() override;
+    void ActionUpdate(QAction& action) override;
+    void ActionExecute(QAction& action) override;
+    [[nodiscard]] bool CanLeave() override;
+
+    // For tests and the shell.
+    [[nodiscard]] TK8EditorSession* Session() const { return FSession.get(); }
+    [[nodiscard]] TK8Records* Records() const { return FRecords.get(); }
+    [[nodiscard]] QTreeWidget* Tree() const { return tvConfig; }
+    // The node of a node data value, or null.
+    [[nodiscard]] QTreeWidgetItem* NodeOf(int data) const;
+    // Selects the node of data as a click would (adds on a "+ Add" node);
+    // false when there is no such node.
+    bool ClickNode(int data);
+    // The pages whose tabs are shown and the active one (objectNames).
+    [[nodiscard]] QStringList VisibleTabs() const;
+    [[nodiscard]] QString ActivePage() const;
+    // The checks of the page on show and the general pages; they write them
+    // into the working copy. forTransfer adds the checks that only stop a
+    // Send or Save (the Wi-Fi password's length).
+    bool ValidateGeneral(bool forTransfer = false);
+
+    // Tree operations on the selected node, as the keys and menus run them.
+    void AddSelectedKind(bool copy);
+    void DeleteSelected();
+
+private:
+    void BuildPages();
+    void BuildTree();
+    void RebuildDynamicNodes();
+    void AddNodes(QTreeWidgetItem* parent, const std::vector<TK8TreeNode>& nodes);
+    void LoadControls();
+    void FillAlarmSensorList();
+    void Click();
+    void SelectionChanged(QTreeWidgetItem* current);
+    void HidePages();
+    void ShowPages(const QList<QWidget*>& tabs, QWidget* active);
+    void ShowSingle(QWidget* page);
+    void ShowPageOf(int data);
+    void AddRecord(TK8Family family, bool copy);
+    void DeleteRecord(TK8Family family, int slot);
+    [[nodiscard]] std::optional<TK8Family> FamilyOf(int data) const;
+    [[nodiscard]] QTreeWidgetItem* GroupOf(TK8Family family) const;
+    [[nodiscard]] int SelectedData() const;
+    void Select(QTreeWidgetItem* item);
+    void Changed();
+    void ShowErrorAt(QWidget* control, const QString& text);
+    [[nodiscard]] bool ReadPages();
+    [[nodiscard]] bool WriteDateFormat();
+    [[nodiscard]] bool UpdateEditorCommsAddress();
+    void ShowFirmwareNotice();
+    void KeepAlive();
+    void ShowContextMenu(const QPoint& position);
+    void UpdateVersionLabel();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    [[nodiscard]] TPrompter& Prompter();
+    [[nodiscard]] const TClock& Clock() const;
+
+    TK8EditorServices FServices;
+    std::unique_ptr<TPrompter> FOwnPrompter;
+    std::unique_ptr<TConfigFileStore> FStore;
+    std::unique_ptr<TK8EditorSession> FSession;
+    std::unique_ptr<TK8Records> FRecords;
+    std::unique_ptr<TImageBinder> FBinder;
+    bool FInitialising = false;
+    bool FSdi12Supported = false;
+    bool FCtrlHeld = false;
+    QString FFirmwareVersion;
+    QHash<QString, QWidget*> FPageByName;
+
+    QLabel* lblConfigurationVersion = nullptr;
+    QTreeWidget* tvConfig = nullptr;
+    QWidget* pnlConfig = nullptr;
+    QTabBar* tabPages = nullptr;
+    QStackedWidget* pgcConfig = nullptr;
+    QList<QWidget*> FShownTabs;
+    QTimer* tmrKeepAlive = nullptr;
+    QComboBox* cboDateFormat = nullptr;
+    QComboBox* cboAlarmSensor = nullptr;
+    QCheckBox* chkAddressFromSerNum = nullptr;
+    QSpinBox* spnAddressOffset = nullptr;
+    QSpinBox* spnCommsAddress = nullptr;
+    QLineEdit* edtWiFiPassword = nullptr;
+    QWidget* tbsSensorGen = nullptr;
+    QWidget* tbsSensorLog = nullptr;
+};

@@ -1,0 +1,312 @@
+// The K8 editor frame offscreen: which page each tree node opens, the
+// dynamic nodes following adds and deletes, a walk over every page, and
+// configurations saved and loaded through every file variant.
+#include "Clock.h"
+#include "K8Dictionary.h"
+#include "K8Image.h"
+#include "Prompter.h"
+#include "TEditorSession.h"
+#include "TK8EditorSession.h"
+#include "TLoggerProfile.h"
+#include "TestSupport.h"
+#include "TfrCfgTamrixK8.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Image offsets: a sensor record (108 bytes at 4528: source +12, name +16),
+// an alarm record (36 bytes at 9928: sensor +12, name +15), the site name
+// (14), the Wi-Fi password (618) and the module words (15624, 15628).
+constexpr int kSensor = 4528;
+constexpr int kSensorSize = 108;
+constexpr int kAlarm = 9928;
+constexpr int kAlarmSize = 36;
+constexpr int kSiteName = 14;
+constexpr int kWiFiPassword = 618;
+constexpr int kFirmwareVersion = 38; // in the calibration block
+
+QByteArray Fixture()
+{
+    QByteArray image(kK8ImageSize, '\0');
+    image.replace(kSiteName, 9, "Upper Dam");
+    image.replace(kWiFiPassword, 13, "river-gauge-7");
+    K8WriteU16(image, 58, 7);
+    for (int i : {0, 3}) {
+        K8WriteU16(image, kSensor + kSensorSize * i + 12, 1);
+        image.replace(kSensor + kSensorSize * i + 16, 6, i == 0 ? "Level1" : "Level4");
+    }
+    image[kAlarm + 12] = 1;
+    image.replace(kAlarm + 15, 4, "High");
+    K8WriteU32(image, kK8StampOffset, 1'700'000'000u);
+    return image;
+}
+
+struct TRig {
+    explicit TRig(int type = 17, qint16 logFlags = 0x040C, const QString& key = QString())
+    {
+        Profile.SetBaseFolder(Base.path() + QLatin1Char('/'));
+        Profile.Name = QStringLiteral("rig");
+        Profile.SetLoggerType(type);
+        Profile.CommsAddr = 7;
+        Profile.LogFlags = logFlags;
+        Profile.K8Image = std::make_unique<QByteArray>(Fixture());
+        Profile.CalibrationBlock.replace(kFirmwareVersion, 5, "1.6.5");
+        TK8EditorServices services;
+        services.Prompter = &Prompter;
+        services.Clock = &Clock;
+        services.Zone = QTimeZone::utc();
+        services.BaseFolder = Base.path();
+        services.EncryptionEnabled = !key.isEmpty();
+        services.EncryptionKey = key;
+        Frame = std::make_unique<TfrCfgTamrixK8>(nullptr, services);
+        Frame->LoggerProfile = &Profile;
+        Frame->Initialise();
+    }
+
+    bool Execute(int tag)
+    {
+        QAction action;
+        action.setData(tag);
+        Frame->ActionUpdate(action);
+        if (!action.isEnabled())
+            return false;
+        Frame->ActionExecute(action);
+        return true;
+    }
+
+    // The node data of the children of a group, in tree order.
+    QList<int> Children(int group) const
+    {
+        QList<int> data;
+        const QTreeWidgetItem* node = Frame->NodeOf(group);
+        for (int i = 0; node && i < node->childCount(); ++i)
+            data << node->child(i)->data(0, Qt::UserRole).toInt();
+        return data;
+    }
+
+    QByteArray& Working() { return Frame->Session()->WorkingCopy(); }
+
+    QTemporaryDir Base;
+    TManualClock Clock;
+    TScriptedPrompter Prompter;
+    TLoggerProfile Profile;
+    std::unique_ptr<TfrCfgTamrixK8> Frame;
+};
+
+} // namespace
+
+TEST(TfrCfgTamrixK8, EachNodeOpensItsPages)
+{
+    struct TCase {
+        const char* Name;
+        int Data;
+        const char* Active; // empty: the page area stays hidden
+        QStringList Tabs;
+    };
+    const TCase cases[] = {
+        {"System", 1, "tbsSystem", {}},
+        {"I/O opens Analogue", 4, "tbsAnalog", {}},
+        {"Digital ins/outs", 51, "tbsDIO", {"tbsDIO", "tbsDO", "tbsDI"}},
+        {"Comms opens Wi-Fi", 3, "tbsWiFi", {}},
+        {"Addressing", 44, "tbsCommsAddressing", {}},
+        {"SSI", 45, "tbsSSIGeneral", {}},
+        {"serial comms module (log flags nibble 12)", 41, "tbsCommsSerial", {"tbsCommsSerial", "tbsCommsSchedule"}},
+        {"Sensors group", 6, "tbsSensorHelp", {}},
+        {"sensor 4", 103, "tbsSensorGen", {"tbsSensorGen", "tbsSensorLog"}},
+        {"alarm 1", 200, "tbsAlarmConfig", {}},
+        {"SMS numbers", 9, "tbsSMSNumbers", {}},
+    };
+    TRig rig;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(rig.Frame->ClickNode(c.Data));
+        EXPECT_EQ(rig.Frame->ActivePage(), QString::fromLatin1(c.Active));
+        EXPECT_EQ(rig.Frame->VisibleTabs(), c.Tabs);
+    }
+    EXPECT_FALSE(rig.Frame->Session()->Modified()) << "opening pages is no edit";
+    EXPECT_EQ(rig.Frame->NodeOf(42), nullptr) << "no second module in the log flags";
+}
+
+TEST(TfrCfgTamrixK8, TheSensorPageShowsTheChosenSensor)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->ClickNode(103));
+    auto* name = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSensorName"));
+    EXPECT_EQ(name->text(), QStringLiteral("Level4"));
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Flow"));
+    ASSERT_TRUE(rig.Frame->ClickNode(100));
+    EXPECT_EQ(name->text(), QStringLiteral("Level1"));
+    EXPECT_EQ(rig.Working().mid(kSensor + kSensorSize * 3 + 16, 5), QByteArray("Flow\0", 5));
+    EXPECT_TRUE(rig.Frame->Session()->Modified());
+}
+
+TEST(TfrCfgTamrixK8, TheTreeFollowsAddedCopiedAndDeletedRecords)
+{
+    struct TStep {
+        const char* Name;
+        std::function<void(TRig&)> Act;
+        int Group;
+        QList<int> Children;
+    };
+    const TStep steps[] = {
+        {"as loaded", [](TRig&) {}, 6, {60, 100, 103}},
+        {"+ Add Sensor takes slot 2", [](TRig& r) { r.Frame->ClickNode(60); }, 6, {60, 100, 103, 101}},
+        {"Ctrl+C on sensor 4 copies into slot 3",
+         [](TRig& r) {
+             r.Frame->ClickNode(103);
+             QTest::keyClick(r.Frame->Tree(), Qt::Key_C, Qt::ControlModifier);
+         },
+         6, {60, 100, 103, 101, 102}},
+        {"Delete on sensor 2 (Yes)",
+         [](TRig& r) {
+             r.Frame->ClickNode(101);
+             r.Prompter.QueueResult(TModalResult::Yes);
+             QTest::keyClick(r.Frame->Tree(), Qt::Key_Delete);
+         },
+         6, {60, 100, 103, 102}},
+        {"Delete cancelled",
+         [](TRig& r) {
+             r.Frame->ClickNode(102);
+             r.Prompter.QueueResult(TModalResult::Cancel);
+             r.Frame->DeleteSelected();
+         },
+         6, {60, 100, 103, 102}},
+        {"Ctrl+A on an alarm adds alarm 2", [](TRig& r) {
+             r.Frame->ClickNode(200);
+             QTest::keyClick(r.Frame->Tree(), Qt::Key_A, Qt::ControlModifier);
+         },
+         7, {70, 200, 201}},
+        {"+ Add Modbus Device", [](TRig& r) { r.Frame->ClickNode(72); }, 14, {72, 400}},
+        {"Delete the Modbus device",
+         [](TRig& r) {
+             r.Frame->ClickNode(400);
+             r.Prompter.QueueResult(TModalResult::Yes);
+             r.Frame->DeleteSelected();
+         },
+         14, {72}},
+        {"+ Add SDI-12 Device with firmware 1.6.5", [](TRig& r) { r.Frame->ClickNode(71); }, 5, {71, 300}},
+    };
+    TRig rig;
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Name);
+        step.Act(rig);
+        EXPECT_EQ(rig.Children(step.Group), step.Children);
+    }
+    // Every add, copy and delete was an edit.
+    EXPECT_TRUE(rig.Frame->Session()->Modified());
+    EXPECT_EQ(rig.Working().mid(kSensor + kSensorSize * 2 + 16, 7), QByteArray("Level4\0", 7));
+    EXPECT_EQ(rig.Working().mid(kSensor + kSensorSize * 1, kSensorSize), QByteArray(kSensorSize, '\0'));
+}
+
+TEST(TfrCfgTamrixK8, ArrowKeysNeverAdd)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->ClickNode(100));
+    rig.Frame->Tree()->setCurrentItem(rig.Frame->NodeOf(60));
+    EXPECT_EQ(rig.Children(6), (QList<int>{60, 100, 103}));
+    EXPECT_FALSE(rig.Frame->Session()->Modified());
+}
+
+TEST(TfrCfgTamrixK8, OldFirmwareRefusesSdi12DevicesWithItsNotice)
+{
+    TRig rig;
+    rig.Profile.CalibrationBlock.replace(kFirmwareVersion, 5, "1.6.4");
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    ASSERT_TRUE(rig.Frame->ClickNode(71));
+    EXPECT_EQ(rig.Children(5), QList<int>{71});
+    ASSERT_FALSE(rig.Prompter.Messages().isEmpty());
+    EXPECT_TRUE(rig.Prompter.Messages().back().contains(QStringLiteral("Current version is 1.6.4")));
+    EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSystem"));
+}
+
+TEST(TfrCfgTamrixK8, WalkingEveryPageRaisesNoWarning)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            warnings << text;
+    });
+    for (const int type : {17, 18}) {
+        SCOPED_TRACE(type);
+        TRig rig(type, qint16(0x0CEF));
+        QList<int> nodes;
+        QTreeWidgetItemIterator it(rig.Frame->Tree());
+        for (; *it; ++it) {
+            const int data = (*it)->data(0, Qt::UserRole).toInt();
+            if (data != 60 && data != 70 && data != 71 && data != 72)
+                nodes << data;
+        }
+        EXPECT_EQ(nodes.size(), 19);
+        for (const int data : nodes)
+            EXPECT_TRUE(rig.Frame->ClickNode(data)) << data;
+        EXPECT_TRUE(rig.Frame->CanLeave());
+        rig.Frame->Clear();
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(TfrCfgTamrixK8, SaveThenLoadKeepsEveryParameterInEachFileVariant)
+{
+    struct TCase {
+        const char* Name;
+        const char* File;
+        QString TypedKey; // a Shared file's key, typed on save and on load
+    };
+    const TCase cases[] = {
+        {"Normal", "site.tamrixk8cfg", QString()},
+        {"Shared", "site.tamrixk8cfgS", QStringLiteral("shared secret")},
+        {"Encrypted", "site.tamrixk8cfgE", QString()},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(17, 0x040C, QStringLiteral("program-wide key"));
+        auto* site = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+        site->selectAll();
+        QTest::keyClicks(site, QStringLiteral("Lower Weir"));
+        const QString path = rig.Base.filePath(QLatin1String(c.File));
+        rig.Prompter.QueueText(path);
+        if (!c.TypedKey.isNull())
+            rig.Prompter.QueueText(c.TypedKey);
+        ASSERT_TRUE(rig.Execute(kActionSaveConfig));
+        const QByteArray saved = rig.Working();
+
+        // A fresh editor on the untouched profile loads it back.
+        TRig other(17, 0x040C, QStringLiteral("program-wide key"));
+        other.Prompter.QueueText(path);
+        if (!c.TypedKey.isNull())
+            other.Prompter.QueueText(c.TypedKey);
+        ASSERT_TRUE(other.Execute(kActionLoadConfig));
+        for (int index = 0; index < kK8ParameterCount; ++index) {
+            const TK8Field field = *K8FieldAt(index);
+            ASSERT_EQ(other.Working().mid(field.Offset, field.Size), saved.mid(field.Offset, field.Size))
+                << "parameter " << field.Id;
+        }
+        EXPECT_EQ(other.Working().mid(kSiteName, 11), QByteArray("Lower Weir\0", 11));
+        EXPECT_TRUE(other.Frame->Session()->Modified());
+        EXPECT_EQ(other.Children(6), (QList<int>{60, 100, 103}));
+    }
+}
+
+TEST(TfrCfgTamrixK8, ACancelledLoadChangesNothing)
+{
+    TRig rig;
+    const QByteArray before = rig.Working();
+    rig.Prompter.QueueText(QString());
+    ASSERT_TRUE(rig.Execute(kActionLoadConfig));
+    EXPECT_FALSE(rig.Frame->Session()->Modified());
+    EXPECT_EQ(rig.Working(), before);
+}

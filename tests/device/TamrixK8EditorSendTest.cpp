@@ -1,0 +1,227 @@
+// The K8 editor end to end: a configuration retrieved from the simulated
+// logger over loopback TCP, edited on the pages and sent back as delta
+// records, only the changed parameters travelling.
+#include "DeviceRig.h"
+
+#include "K8Dictionary.h"
+#include "K8Image.h"
+#include "TEditorSession.h"
+#include "TK8EditorSession.h"
+#include "TSimModels.h"
+#include "TestSupport.h"
+#include "TfrCfgTamrixK8.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int kK8Type = 17;
+constexpr quint32 kConfigId = 1'760'000'000u;
+// Image offsets and parameter ids of the fields the tests look at.
+constexpr int kSiteName = 14;          // id 8, 21 bytes
+constexpr quint16 kSiteNameId = 8;
+constexpr int kCommsAddress = 58;      // id 31, int16
+constexpr quint16 kCommsAddressId = 31;
+constexpr int kWiFiPassword = 618;     // id 53, 32 bytes
+constexpr int kCalibrationCommsAddress = 46;
+
+// A small configuration: a site name, the logger's address and a Wi-Fi
+// password long enough to be sent.
+QByteArray FixtureImage()
+{
+    QByteArray image(kK8ImageSize, '\0');
+    image.replace(kSiteName, 9, "Upper Dam");
+    image[kCommsAddress] = char(TDeviceRig::kAddress);
+    image.replace(kWiFiPassword, 13, "river-gauge-7");
+    K8WriteU32(image, kK8StampOffset, kConfigId);
+    return image;
+}
+
+// The simulated logger holds the fixture and the profile has retrieved it.
+struct TK8Rig {
+    TK8Rig()
+    {
+        std::vector<TSimDeltaField> fields;
+        for (int i = 0; i < kK8ParameterCount; ++i) {
+            const TK8Field f = *K8FieldAt(i);
+            fields.push_back({f.Id, f.Offset, f.Size, f.Kind == TK8Kind::Text});
+        }
+        InstallDeltaWindow(Rig.Sim.Device, EncodeSimDeltaBlocks(FixtureImage(), fields, kK8TransferBlockSize),
+                           kConfigId);
+        Connected = Rig.ConnectAs(kK8Type);
+        Retrieved = Connected && Rig.Comms.GetConfig() == TResultCode::Done;
+        Rig.Sim.Device.Writes.clear();
+        TK8EditorServices services;
+        services.Prompter = &Rig.Prompter;
+        services.Clock = &Rig.Clock;
+        services.Zone = QTimeZone::utc();
+        services.BaseFolder = Rig.Base.path();
+        Frame = std::make_unique<TfrCfgTamrixK8>(nullptr, services);
+        Frame->LoggerComms = &Rig.Comms;
+        Frame->LoggerProfile = &Rig.Profile;
+        Frame->Initialise();
+    }
+
+    void Type(const char* name, const QString& text)
+    {
+        auto* edit = Frame->findChild<QLineEdit*>(QLatin1String(name));
+        ASSERT_NE(edit, nullptr) << name;
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+
+    // Runs an action when the editor enables it; false when it is disabled.
+    bool Execute(int tag)
+    {
+        QAction action;
+        action.setData(tag);
+        Frame->ActionUpdate(action);
+        if (!action.isEnabled())
+            return false;
+        Frame->ActionExecute(action);
+        return true;
+    }
+
+    bool WaitForCommits(int commits)
+    {
+        return WaitUntil(Rig.Clock, 2000, 10, [&] { return Rig.Sim.Device.K8Commits == commits; }) ==
+               TWaitResult::Done;
+    }
+
+    [[nodiscard]] QString ProfileFolder() const { return QDir(Rig.Base.path()).filePath(QStringLiteral("rig")); }
+
+    TDeviceRig Rig{kK8Type, TSimTransport::TcpClient};
+    bool Connected = false;
+    bool Retrieved = false;
+    std::unique_ptr<TfrCfgTamrixK8> Frame;
+};
+
+// The ids of the records of one delta block, in block order.
+std::vector<quint16> RecordIds(const QByteArray& block)
+{
+    std::vector<quint16> ids;
+    for (int at = 0; at + 3 <= block.size() && quint8(block[at]) >= 3; at += quint8(block[at]))
+        ids.push_back(quint16(quint8(block[at + 1]) | quint8(block[at + 2]) << 8));
+    return ids;
+}
+
+} // namespace
+
+TEST(TamrixK8EditorSend, AnEditedSiteNameTravelsAsItsOwnRecordAlone)
+{
+    TK8Rig rig;
+    ASSERT_TRUE(rig.Retrieved);
+    ASSERT_EQ(*rig.Rig.Profile.K8Image, FixtureImage());
+
+    rig.Type("edtSiteName", QStringLiteral("Lower Weir"));
+    ASSERT_TRUE(rig.Execute(kActionSendConfig));
+    ASSERT_TRUE(rig.WaitForCommits(1));
+
+    const std::map<quint16, QByteArray> expected{{kSiteNameId, QByteArray("Lower Weir")}};
+    EXPECT_EQ(rig.Rig.Sim.Device.K8Parameters, expected);
+    EXPECT_TRUE(rig.Rig.Comms.Connected());
+    EXPECT_FALSE(rig.Rig.Comms.Busy);
+    EXPECT_FALSE(rig.Frame->Session()->Modified());
+    EXPECT_EQ(rig.Rig.Profile.K8Image->mid(kSiteName, 11), QByteArray("Lower Weir\0", 11));
+    EXPECT_TRUE(rig.Frame->CanLeave());
+    // The current copy and one archive copy of what the device now holds.
+    const QByteArray stored = ReadAll(QDir(rig.ProfileFolder()).filePath(QStringLiteral("Config.TamrixK8cfg")));
+    EXPECT_EQ(stored, *rig.Rig.Profile.K8Image);
+    EXPECT_EQ(QDir(QDir(rig.ProfileFolder()).filePath(QStringLiteral("Archive"))).entryList(QDir::Files).size(), 1);
+    EXPECT_TRUE(rig.Rig.Prompter.Messages().contains(QStringLiteral("Configuration sent successfully")));
+}
+
+TEST(TamrixK8EditorSend, AnUneditedSendTalksToNobodyAndOnlyStampsTheProfile)
+{
+    TK8Rig rig;
+    ASSERT_TRUE(rig.Retrieved);
+    EXPECT_FALSE(rig.Execute(kActionSendConfig)) << "Send stays disabled while nothing changed";
+    const int requests = rig.Rig.Sim.Logger.Counters.Requests;
+
+    ASSERT_TRUE(rig.Frame->Session()->SendConfig());
+    WaitFor(rig.Rig.Clock, 100, 10);
+
+    EXPECT_EQ(rig.Rig.Sim.Logger.Counters.Requests, requests);
+    EXPECT_EQ(rig.Rig.Sim.Device.K8Commits, 0);
+    EXPECT_TRUE(rig.Rig.Sim.Device.Writes.empty());
+    EXPECT_EQ(K8Stamp(*rig.Rig.Profile.K8Image), rig.Rig.Clock.NowUtc().toSecsSinceEpoch());
+    EXPECT_EQ(rig.Rig.Profile.K8Image->mid(4), FixtureImage().mid(4));
+}
+
+TEST(TamrixK8EditorSend, AFailedSendKeepsTheChangeSoTheRetryDeliversIt)
+{
+    TK8Rig rig;
+    ASSERT_TRUE(rig.Retrieved);
+    rig.Type("edtSiteName", QStringLiteral("Lower Weir"));
+    rig.Rig.Sim.Logger.Faults.AnswerLimit = 0;
+
+    ASSERT_TRUE(rig.Execute(kActionSendConfig));
+    EXPECT_FALSE(rig.Rig.Comms.Connected());
+    EXPECT_TRUE(rig.Frame->Session()->Modified());
+    EXPECT_EQ(*rig.Rig.Profile.K8Image, FixtureImage()) << "the profile keeps what the device was known to hold";
+    EXPECT_FALSE(QFileInfo::exists(QDir(rig.ProfileFolder()).filePath(QStringLiteral("Config.TamrixK8cfg"))));
+    rig.Rig.Prompter.QueueResult(TModalResult::Cancel);
+    EXPECT_FALSE(rig.Frame->CanLeave());
+
+    rig.Rig.Sim.Logger.Faults.AnswerLimit = -1;
+    ASSERT_TRUE(rig.Rig.Connect(false));
+    ASSERT_TRUE(rig.Execute(kActionSendConfig));
+    ASSERT_TRUE(rig.WaitForCommits(1));
+    EXPECT_EQ(rig.Rig.Sim.Device.K8Parameters.at(kSiteNameId), QByteArray("Lower Weir"));
+    EXPECT_FALSE(rig.Frame->Session()->Modified());
+}
+
+TEST(TamrixK8EditorSend, ANewCommsAddressTravelsLastAndStaysInTheProfile)
+{
+    TK8Rig rig;
+    ASSERT_TRUE(rig.Retrieved);
+    rig.Type("edtSiteName", QStringLiteral("Lower Weir"));
+    auto* address = rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnCommsAddress"));
+    ASSERT_NE(address, nullptr);
+    address->setValue(250);
+
+    ASSERT_TRUE(rig.Execute(kActionSendConfig));
+    ASSERT_TRUE(rig.WaitForCommits(1));
+
+    const std::map<quint16, QByteArray> expected{{kSiteNameId, QByteArray("Lower Weir")},
+                                                 {kCommsAddressId, QByteArray("\xFA\x00", 2)}};
+    EXPECT_EQ(rig.Rig.Sim.Device.K8Parameters, expected);
+    ASSERT_FALSE(rig.Rig.Sim.Device.K8CommittedBlocks.empty());
+    const std::vector<quint16> ids = RecordIds(rig.Rig.Sim.Device.K8CommittedBlocks.back());
+    ASSERT_FALSE(ids.empty());
+    EXPECT_EQ(ids.back(), kCommsAddressId) << "the address changes only after every other record";
+
+    EXPECT_EQ(rig.Rig.Profile.CommsAddr, 250);
+    EXPECT_EQ(quint8(rig.Rig.Profile.CalibrationBlock[kCalibrationCommsAddress]), 250);
+    TLoggerProfile reread;
+    reread.SetBaseFolder(rig.Rig.Profile.BaseFolder());
+    reread.Name = rig.Rig.Profile.Name;
+    ASSERT_TRUE(reread.LoadProfile());
+    EXPECT_EQ(reread.CommsAddr, 250);
+}
+
+TEST(TamrixK8EditorSend, AShortWiFiPasswordStopsTheSend)
+{
+    TK8Rig rig;
+    ASSERT_TRUE(rig.Retrieved);
+    rig.Type("edtWiFiPassword", QStringLiteral("open"));
+
+    ASSERT_TRUE(rig.Execute(kActionSendConfig));
+    WaitFor(rig.Rig.Clock, 100, 10);
+
+    EXPECT_EQ(rig.Rig.Sim.Device.K8Commits, 0);
+    EXPECT_TRUE(rig.Rig.Sim.Device.Writes.empty());
+    EXPECT_TRUE(rig.Rig.Prompter.Messages().contains(
+        QStringLiteral("Wi-Fi Password must be at least 8 characters in length.")));
+    EXPECT_TRUE(rig.Frame->Session()->Modified());
+}

@@ -12,8 +12,11 @@
 #include "TfrCfgTamrixK8.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 
@@ -33,6 +36,8 @@ constexpr int kCommsAddress = 58;      // id 31, int16
 constexpr quint16 kCommsAddressId = 31;
 constexpr int kWiFiPassword = 618;     // id 53, 32 bytes
 constexpr int kCalibrationCommsAddress = 46;
+constexpr int kModuleWord1 = 15624;    // id 60000: 1 is a modem
+constexpr quint16 kModule1ApnId = 44;  // text at 180, 32 bytes
 
 // A small configuration: a site name, the logger's address and a Wi-Fi
 // password long enough to be sent.
@@ -42,6 +47,7 @@ QByteArray FixtureImage()
     image.replace(kSiteName, 9, "Upper Dam");
     image[kCommsAddress] = char(TDeviceRig::kAddress);
     image.replace(kWiFiPassword, 13, "river-gauge-7");
+    K8WriteU32(image, kModuleWord1, 1);
     K8WriteU32(image, kK8StampOffset, kConfigId);
     return image;
 }
@@ -224,4 +230,54 @@ TEST(TamrixK8EditorSend, AShortWiFiPasswordStopsTheSend)
     EXPECT_TRUE(rig.Rig.Prompter.Messages().contains(
         QStringLiteral("Wi-Fi Password must be at least 8 characters in length.")));
     EXPECT_TRUE(rig.Frame->Session()->Modified());
+}
+
+TEST(TamrixK8EditorSend, TheModemApnChangesOnlyOnceUnsafeChangesAreAllowed)
+{
+    TK8Rig rig;
+    ASSERT_TRUE(rig.Retrieved);
+    ASSERT_TRUE(rig.Frame->ClickNode(41));
+    EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsCommsModem"));
+    auto* apn = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtAPN1"));
+    auto* allow = rig.Frame->findChild<QCheckBox*>(QStringLiteral("cbxSaveUnsafeValues1"));
+    ASSERT_NE(apn, nullptr);
+    ASSERT_NE(allow, nullptr);
+    EXPECT_FALSE(apn->isEnabled());
+
+    allow->setChecked(true);
+    ASSERT_TRUE(apn->isEnabled());
+    rig.Type("edtAPN1", QStringLiteral("telemetry.apn"));
+    ASSERT_TRUE(rig.Execute(kActionSendConfig));
+    ASSERT_TRUE(rig.WaitForCommits(1));
+
+    const std::map<quint16, QByteArray> expected{{kModule1ApnId, QByteArray("telemetry.apn")}};
+    EXPECT_EQ(rig.Rig.Sim.Device.K8Parameters, expected);
+}
+
+TEST(TamrixK8EditorSend, TheRegisterMapTravelsAsTheModbusListsSay)
+{
+    TK8Rig rig;
+    ASSERT_TRUE(rig.Retrieved);
+    ASSERT_TRUE(rig.Frame->ClickNode(72)); // "+ Add Modbus Device": block 0
+    EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSSIDevice"));
+    auto* channel = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSSIChannel"));
+    auto* types = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboEnums"));
+    auto* add = rig.Frame->findChild<QPushButton*>(QStringLiteral("btnAdd"));
+    ASSERT_TRUE(channel && types && add);
+    channel->setCurrentIndex(channel->findText(QStringLiteral("SSI")));
+    for (const char* type : {"U_INT16", "FLOAT", "S_INT16"}) {
+        types->setCurrentIndex(types->findText(QLatin1String(type)));
+        add->click();
+    }
+
+    ASSERT_TRUE(rig.Execute(kActionSendConfig));
+    ASSERT_TRUE(rig.WaitForCommits(1));
+
+    // Block 0: channel (id 335) 3 "SSI", register count (id 342) 4; the map
+    // entries 494 + k hold 0, 6, 1: the first is already 0 and does not travel.
+    const std::map<quint16, QByteArray> expected{{335, QByteArray(1, '\x03')},
+                                                 {342, QByteArray("\x04\x00", 2)},
+                                                 {495, QByteArray("\x06\x00", 2)},
+                                                 {496, QByteArray("\x01\x00", 2)}};
+    EXPECT_EQ(rig.Rig.Sim.Device.K8Parameters, expected);
 }

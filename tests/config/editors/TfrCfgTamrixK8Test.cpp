@@ -14,6 +14,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -309,4 +311,30 @@ TEST(TfrCfgTamrixK8, ACancelledLoadChangesNothing)
     ASSERT_TRUE(rig.Execute(kActionLoadConfig));
     EXPECT_FALSE(rig.Frame->Session()->Modified());
     EXPECT_EQ(rig.Working(), before);
+}
+
+TEST(TfrCfgTamrixK8, TheModbusDevicesHoldAtMost192VariablesTogether)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->ClickNode(72));
+    auto* add = rig.Frame->findChild<QPushButton*>(QStringLiteral("btnAdd"));
+    auto* list = rig.Frame->findChild<QListWidget*>(QStringLiteral("lvRegisters"));
+    ASSERT_TRUE(add && list);
+    for (int i = 0; i < 192; ++i)
+        add->click();
+    EXPECT_EQ(list->count(), 192);
+    EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
+
+    add->click();
+    EXPECT_EQ(list->count(), 192) << "the 193rd variable is refused";
+    ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+    // Block 0's register count at 776 + 26 holds the 192 one-register variables.
+    EXPECT_EQ(K8ReadU16(rig.Working(), 776 + 26), 192);
+
+    // Another device cannot take more either.
+    rig.Prompter.Clear();
+    ASSERT_TRUE(rig.Frame->ClickNode(72));
+    add->click();
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_EQ(rig.Prompter.Messages().size(), 1);
 }

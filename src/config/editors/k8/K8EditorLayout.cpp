@@ -101,6 +101,108 @@ constexpr TImageField kModbusDevice[] = {
     Text("edtSSIDeviceName", 51, 14),
 };
 
+// Comms-module records, one per slot: the modem record, the serial port,
+// the GOES alarm values, the two FTP servers and the Ethernet record.
+constexpr TImageChoice kSerialDataBitsChoices[] = {{5, "5"}, {6, "6"}, {7, "7"}, {8, "8"}, {9, "9"}};
+constexpr TImageChoice kSerialParityChoices[] = {{0, "None"}, {1, "Even"}, {2, "Odd"}};
+constexpr TImageChoice kFlowControlChoices[] = {{0, "None"}, {1, "Hardware"}};
+constexpr TImageChoice kSerialProtocolChoices[] = {{1, "Torvesk"}, {64, "Modbus RTU"}, {128, "Modbus TCP"}, {23, "GOES"}};
+constexpr TImageChoice kFileTypeChoices[] = {{0, "CSV"}, {1, "ZRXP"}, {2, "MIS"}};
+constexpr TImageChoice kFtpModeChoices[] = {{0, "Active"}, {1, "Passive"}};
+constexpr TImageChoice kIPConfigChoices[] = {{0, "Static"}, {1, "DHCP"}};
+constexpr TImageChoice kChannelModeChoices[] = {{0, "Disabled"}, {2, "TCP"}, {3, "UDP"}};
+constexpr TImageChoice kChannelRoleChoices[] = {{0, "Server"}, {1, "Client"}};
+constexpr TImageChoice kChannelProtocolChoices[] = {{1, "Torvesk"}, {128, "Modbus TCP"}};
+
+constexpr TImageField kCommsModule[] = {
+    WithFlags(I16("spnSIMPIN1", 0, 0, 9999), kFieldSecret),
+    U16("spnPrimaryPort", 4),
+    U16("spnSecondaryPort", 6),
+    Text("edtPrimaryHostName", 8, 32),
+    Text("edtSecondaryHostName", 40, 32),
+    Text("edtSNTPServerAddr", 72, 32),
+    Text("edtAPN1", 104, 32),
+    Text("edtUsername1", 136, 32),
+    WithFlags(Text("edtPassword1", 168, 32), kFieldSecret),
+    Bit("chkModemEnableSMS", 249, 2, 1),
+    Bit("chkConnectOnStart1", 249, 4, 1),
+    WithFlags(Bit("cbxTCPEnable", 249, 5, 1), kFieldInverted),
+    I16("spnCommsDuration", 250, 0, 32767),
+    I16("spnCommsOnInterval", 252, 0, 1440),
+    I16("spnCommsOffInterval", 254, 0, 1440),
+    I16("spnCommsAlarmInterval", 256, 0, 1440),
+};
+
+constexpr TImageField kSerialPort[] = {
+    List("cboSerialMode", 0, kSSIModeChoices, TFieldKind::Int32),
+    List("cboSerialBaudRate", 4, kBaudRateChoices, TFieldKind::Int32),
+    List("cboSerialDataBits", 8, kSerialDataBitsChoices, TFieldKind::Int32),
+    List("cboSerialParity", 12, kSerialParityChoices, TFieldKind::Int32),
+    List("cboSerialStopBits", 16, kStopBitsChoices, TFieldKind::Int32),
+    List("cboSerialFlowControl", 20, kFlowControlChoices, TFieldKind::Int32),
+    List("cboSerialProtocol", 24, kSerialProtocolChoices, TFieldKind::Int32),
+    U8("spnLeadingChars", 28),
+    U8("spnTrailingChars", 29),
+};
+
+constexpr TImageField kGoesAlarm[] = {
+    I32("spnGOESAlarmBufSize", 0, 0, 255),
+    I32("spnGOESAlarmTimeout", 4, 0, 3600),
+};
+
+// A byte written 0 or 1, any non-zero byte reading as ticked.
+constexpr TImageField ByteFlag(const char* name, quint32 offset)
+{
+    return Bits(name, offset, 0, 8, 1);
+}
+
+// The primary FTP server at +0 of a slot's pair, the secondary at +216.
+constexpr TImageField kFtpServers[] = {
+    List("cboFTPPrimaryFileType", 0, kFileTypeChoices, TFieldKind::Int32),
+    Text("edtFTPPrimaryFileName", 4, 40),
+    ByteFlag("cbxFTPPrimaryUseSerialNumber", 44),
+    ByteFlag("cbxFTPPrimaryUseSiteName", 45),
+    ByteFlag("cbxFTPPrimaryIncludeDateTime", 46),
+    ByteFlag("cbxFTPPrimaryIncludeHeader", 47),
+    ByteFlag("cbxFTPPrimaryUTCOffset", 48),
+    List("rgpFTP1Mode", 49, kFtpModeChoices, TFieldKind::UInt8),
+    Text("edtFTPPrimaryHostName", 56, 40),
+    Text("edtFTPPrimaryUserName", 96, 30),
+    WithFlags(Text("edtFTPPrimaryPassword", 126, 30), kFieldSecret),
+    Text("edtFTPPrimaryPath", 156, 40),
+    Bit("cbxPrimaryFTPEnable", 200, 0, 1),
+    List("cboFTPSecondaryFileType", 216, kFileTypeChoices, TFieldKind::Int32),
+    Text("edtFTPSecondaryFileName", 220, 40),
+    ByteFlag("cbxFTPSecondaryUseSerialNumber", 260),
+    ByteFlag("cbxFTPSecondaryUseSiteName", 261),
+    ByteFlag("cbxFTPSecondaryIncludeDateTime", 262),
+    ByteFlag("cbxFTPSecondaryIncludeHeader", 263),
+    ByteFlag("cbxFTPSecondaryUTCOffset", 264),
+    List("rgpFTP2Mode", 265, kFtpModeChoices, TFieldKind::UInt8),
+    Text("edtFTPSecondaryHostName", 272, 40),
+    Text("edtFTPSecondaryUserName", 312, 30),
+    WithFlags(Text("edtFTPSecondaryPassword", 342, 30), kFieldSecret),
+    Text("edtFTPSecondaryPath", 372, 40),
+    Bit("cbxSecondaryFTPEnable", 416, 0, 1),
+};
+
+constexpr TImageField kEthernet[] = {
+    List("cboEthIPConfig", 4, kIPConfigChoices, TFieldKind::Int32),
+    Text("edtEthStaticIP", 8, 40),
+    Text("edtEthStaticNetmask", 48, 40),
+    Text("edtEthStaticGateway", 88, 40),
+    List("cboEthCh1Mode", 128, kChannelModeChoices, TFieldKind::Int32),
+    List("cboEthCh1Role", 132, kChannelRoleChoices, TFieldKind::Int32),
+    Text("edtEthCh1IP", 136, 40),
+    U16("spnEthCh1Port", 176),
+    List("cboEthCh1Protocol", 240, kChannelProtocolChoices, TFieldKind::Int32),
+    List("cboEthCh2Mode", 244, kChannelModeChoices, TFieldKind::Int32),
+    List("cboEthCh2Role", 248, kChannelRoleChoices, TFieldKind::Int32),
+    Text("edtEthCh2IP", 252, 40),
+    U16("spnEthCh2Port", 292),
+    List("cboEthCh2Protocol", 356, kChannelProtocolChoices, TFieldKind::Int32),
+};
+
 constexpr TImageField kFields[] = {
     // System
     WithFlags(I16("spnPINCode", 4, 0, 9999), kFieldSecret),
@@ -119,6 +221,7 @@ constexpr TImageField kFields[] = {
     I16("spnAddressOffset", 56, 0, 32767),
     I16("spnCommsAddress", 58, 1, 32767),
     Bit("chkAddressFromSerNum", 72, 0, 1),
+    Records("CommsModule", 76, 2, 262, kCommsModule),
     // Wi-Fi
     U16("spnWiFiTimeout", 600, 60, 32767),
     WithFlags(Text("edtWiFiPassword", 618, 32), kFieldSecret),
@@ -129,7 +232,11 @@ constexpr TImageField kFields[] = {
     List("cboSSIParity", 740, kSSIParityChoices, TFieldKind::Int32),
     List("cboSSIStopBits", 744, kStopBitsChoices, TFieldKind::Int32),
     List("cboSSIProtocol", 752, kSSIProtocolChoices, TFieldKind::Int32),
+    Records("SerialPort", 664, 2, 32, kSerialPort),
+    Records("GoesAlarm", 760, 2, 8, kGoesAlarm),
     Records("ModbusDevice", 776, 10, 68, kModbusDevice),
+    Records("FtpServers", 1840, 2, 432, kFtpServers),
+    Records("Ethernet", 3248, 2, 360, kEthernet),
     // Digital outputs, the digital input/output, the digital inputs
     I16("spnDODuration", 3968, 0, 1440),
     I16("spnDOOnInterval", 3970, 0, 1440),

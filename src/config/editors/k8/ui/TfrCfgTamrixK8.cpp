@@ -6,6 +6,7 @@
 #include "K8EditorLayout.h"
 #include "K8EditorRules.h"
 #include "K8Image.h"
+#include "K8RegisterMap.h"
 #include "K8TextFields.h"
 #include "Prompter.h"
 #include "TConfigFileStore.h"
@@ -25,8 +26,11 @@
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -41,6 +45,9 @@ constexpr int kNodeDataRole = Qt::UserRole;
 constexpr int kKeepAliveMs = 20000;
 constexpr int kActionLogSdi12Info = 220;
 constexpr int kWiFiPasswordMin = 8;
+// Modbus data types by code: 0-3 take one register, 4-7 two.
+constexpr const char* kDataTypeNames[] = {"U_INT16", "S_INT16", "ASCII_2CHAR", "ON_OFF",
+                                          "U_INT32", "S_INT32", "FLOAT",       "ASCII_4CHAR"};
 
 template <typename T>
 T* Named(T* widget, const char* name)
@@ -346,16 +353,156 @@ void TfrCfgTamrixK8::BuildPages()
     form->addRow(QStringLiteral("Start Offset (seconds):"), Spin("spnStartOffset", 0, 86400));
     form->addRow(QStringLiteral("Endianness:"), Combo("cboEndianness"));
     form->addRow(QStringLiteral("Authority Role:"), Combo("cboAuthorityRole"));
+    cboEnums = Combo("cboEnums");
+    for (int code = 0; code < int(std::size(kDataTypeNames)); ++code)
+        cboEnums->addItem(QString::fromLatin1(kDataTypeNames[code]), code);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cboEnums);
+    for (const auto& [name, caption] : {std::pair{"btnAdd", "Add"}, std::pair{"btnChange", "Change"},
+                                        std::pair{"btnDelete", "Delete"}, std::pair{"btnClear", "Clear"}}) {
+        auto* button = Named(new QPushButton(QString::fromLatin1(caption)), name);
+        buttons->addWidget(button);
+        connect(button, &QPushButton::clicked, this, [this, n = QString::fromLatin1(name)] { RegisterListButton(n); });
+    }
+    form->addRow(QStringLiteral("Data Type:"), buttons);
+    lvRegisters = Named(new QListWidget, "lvRegisters");
+    form->addRow(lvRegisters);
+    lblSSIRegisters = Named(new QLabel(QStringLiteral("0")), "lblSSIRegisters");
+    form->addRow(QStringLiteral("Registers:"), lblSSIRegisters);
     add(modbus, QStringLiteral("Modbus Device"));
 
-    // Comms modules: the page set of the module's type.
-    for (const auto& [name, caption] : {std::pair{"tbsCommsModem", "Modem"}, std::pair{"tbsCommsSchedule", "Schedule"},
-                                        std::pair{"tbsCommsFTP1", "FTP1"}, std::pair{"tbsCommsFTP2", "FTP2"},
-                                        std::pair{"tbsCommsTCP", "TCP"}, std::pair{"tbsCommsIridium", "Iridium"},
-                                        std::pair{"tbsCommsEthernet", "Ethernet"},
-                                        std::pair{"tbsCommsSerial", "Serial"}})
-        add(Note(name, QString()), QString::fromLatin1(caption));
+    BuildCommsModulePages(add);
     pnlConfig->setVisible(false);
+}
+
+void TfrCfgTamrixK8::BuildCommsModulePages(const std::function<void(QWidget*, const QString&)>& add)
+{
+    QFormLayout* form = nullptr;
+    QWidget* modem = Sheet(form, "tbsCommsModem");
+    cbxSaveUnsafeValues1 = Named(new QCheckBox(QStringLiteral("Allow changes to unsafe values")), "cbxSaveUnsafeValues1");
+    form->addRow(cbxSaveUnsafeValues1);
+    auto* apn = Edit("edtAPN1", 31);
+    auto* user = Edit("edtUsername1", 31);
+    auto* password = Edit("edtPassword1", 31);
+    password->setEchoMode(QLineEdit::Password);
+    auto* pin = Spin("spnSIMPIN1", 0, 9999);
+    form->addRow(QStringLiteral("APN*:"), apn);
+    form->addRow(QStringLiteral("User Name*:"), user);
+    form->addRow(QStringLiteral("Password*:"), password);
+    form->addRow(QStringLiteral("SIM PIN*:"), pin);
+    form->addRow(Named(new QCheckBox(QStringLiteral("Enable SMS")), "chkModemEnableSMS"));
+    form->addRow(Named(new QCheckBox(QStringLiteral("Connect on Start-up")), "chkConnectOnStart1"));
+    auto* unsafeNote = new QLabel(QStringLiteral("* Values marked with asterisks are unsafe values, which will cause "
+                                                 "loss of comms if incorrectly set remotely."));
+    unsafeNote->setWordWrap(true);
+    form->addRow(unsafeNote);
+    FUnsafeControls = {apn, user, password, pin};
+    connect(cbxSaveUnsafeValues1, &QCheckBox::toggled, this, [this](bool allowed) {
+        for (QWidget* control : FUnsafeControls)
+            control->setEnabled(allowed);
+    });
+    for (QWidget* control : FUnsafeControls)
+        control->setEnabled(false);
+    add(modem, QStringLiteral("Modem"));
+
+    QWidget* schedule = Sheet(form, "tbsCommsSchedule");
+    form->addRow(QStringLiteral("Duration (seconds):"), Spin("spnCommsDuration", 0, 32767));
+    form->addRow(QStringLiteral("On Interval (minutes):"), Spin("spnCommsOnInterval", 0, 1440));
+    form->addRow(QStringLiteral("Off Interval (minutes):"), Spin("spnCommsOffInterval", 0, 1440));
+    form->addRow(QStringLiteral("Alarm Interval (minutes):"), Spin("spnCommsAlarmInterval", 0, 1440));
+    add(schedule, QStringLiteral("Schedule"));
+
+    for (const bool primary : {true, false}) {
+        const QString which = primary ? QStringLiteral("Primary") : QStringLiteral("Secondary");
+        const auto name = [&which](const char* pattern) { return QString::fromLatin1(pattern).arg(which); };
+        auto* page = new QWidget;
+        page->setObjectName(primary ? QStringLiteral("tbsCommsFTP1") : QStringLiteral("tbsCommsFTP2"));
+        auto* ftp = new QFormLayout(page);
+        const auto edit = [&](const char* pattern, int maxLength) {
+            auto* e = new QLineEdit;
+            e->setObjectName(name(pattern));
+            e->setMaxLength(maxLength);
+            return e;
+        };
+        const auto check = [&](const char* pattern, const QString& caption) {
+            auto* c = new QCheckBox(caption);
+            c->setObjectName(name(pattern));
+            return c;
+        };
+        ftp->addRow(check("cbx%1FTPEnable", which + QStringLiteral(" FTP Enabled")));
+        auto* fileType = new QComboBox;
+        fileType->setObjectName(name("cboFTP%1FileType"));
+        ftp->addRow(QStringLiteral("File Type:"), fileType);
+        ftp->addRow(QStringLiteral("File Name:"), edit("edtFTP%1FileName", 39));
+        ftp->addRow(check("cbxFTP%1UseSerialNumber", QStringLiteral("Include Serial Number")));
+        ftp->addRow(check("cbxFTP%1UseSiteName", QStringLiteral("Include Site Name")));
+        ftp->addRow(check("cbxFTP%1IncludeDateTime", QStringLiteral("Include Date/Time")));
+        ftp->addRow(check("cbxFTP%1IncludeHeader", QStringLiteral("Include Header")));
+        ftp->addRow(check("cbxFTP%1UTCOffset", QStringLiteral("Time Stamps in UTC")));
+        auto* mode = new QComboBox;
+        mode->setObjectName(primary ? QStringLiteral("rgpFTP1Mode") : QStringLiteral("rgpFTP2Mode"));
+        ftp->addRow(QStringLiteral("Mode:"), mode);
+        ftp->addRow(QStringLiteral("Host Name:"), edit("edtFTP%1HostName", 39));
+        ftp->addRow(QStringLiteral("User Name:"), edit("edtFTP%1UserName", 29));
+        auto* ftpPassword = edit("edtFTP%1Password", 29);
+        ftpPassword->setEchoMode(QLineEdit::Password);
+        ftp->addRow(QStringLiteral("Password:"), ftpPassword);
+        ftp->addRow(QStringLiteral("Path:"), edit("edtFTP%1Path", 39));
+        add(page, primary ? QStringLiteral("FTP1") : QStringLiteral("FTP2"));
+    }
+
+    QWidget* tcp = Sheet(form, "tbsCommsTCP");
+    form->addRow(Named(new QCheckBox(QStringLiteral("TCP Enabled")), "cbxTCPEnable"));
+    form->addRow(QStringLiteral("Primary Base Host:"), Edit("edtPrimaryHostName", 31));
+    form->addRow(QStringLiteral("Primary Base Port:"), Spin("spnPrimaryPort", 0, 65535));
+    form->addRow(QStringLiteral("Secondary Base Host:"), Edit("edtSecondaryHostName", 31));
+    form->addRow(QStringLiteral("Secondary Base Port:"), Spin("spnSecondaryPort", 0, 65535));
+    form->addRow(QStringLiteral("SNTP Server:"), Edit("edtSNTPServerAddr", 31));
+    add(tcp, QStringLiteral("TCP"));
+
+    add(Note("tbsCommsIridium", QString()), QStringLiteral("Iridium"));
+
+    QWidget* ethernet = Sheet(form, "tbsCommsEthernet");
+    form->addRow(QStringLiteral("IP Configuration:"), Combo("cboEthIPConfig"));
+    form->addRow(QStringLiteral("Static IP:"), Edit("edtEthStaticIP", 39));
+    form->addRow(QStringLiteral("Netmask:"), Edit("edtEthStaticNetmask", 39));
+    form->addRow(QStringLiteral("Gateway:"), Edit("edtEthStaticGateway", 39));
+    for (const int channel : {1, 2}) {
+        const auto named = [channel](const char* pattern) { return QString::fromLatin1(pattern).arg(channel); };
+        auto* modeBox = new QComboBox;
+        modeBox->setObjectName(named("cboEthCh%1Mode"));
+        auto* role = new QComboBox;
+        role->setObjectName(named("cboEthCh%1Role"));
+        auto* ip = new QLineEdit;
+        ip->setObjectName(named("edtEthCh%1IP"));
+        ip->setMaxLength(39);
+        auto* port = new QSpinBox;
+        port->setObjectName(named("spnEthCh%1Port"));
+        port->setRange(0, 65535);
+        auto* protocol = new QComboBox;
+        protocol->setObjectName(named("cboEthCh%1Protocol"));
+        form->addRow(named("Channel %1 Mode:"), modeBox);
+        form->addRow(named("Channel %1 Role:"), role);
+        form->addRow(named("Channel %1 Remote IP:"), ip);
+        form->addRow(named("Channel %1 Port:"), port);
+        form->addRow(named("Channel %1 Protocol:"), protocol);
+    }
+    form->addRow(new QLabel(QStringLiteral("Note: The Modbus TCP protocol option can only be used by one Channel at a time.")));
+    add(ethernet, QStringLiteral("Ethernet"));
+
+    QWidget* serial = Sheet(form, "tbsCommsSerial");
+    form->addRow(QStringLiteral("Mode:"), Combo("cboSerialMode"));
+    form->addRow(QStringLiteral("Baud Rate:"), Combo("cboSerialBaudRate"));
+    form->addRow(QStringLiteral("Data Bits:"), Combo("cboSerialDataBits"));
+    form->addRow(QStringLiteral("Parity:"), Combo("cboSerialParity"));
+    form->addRow(QStringLiteral("Stop Bits:"), Combo("cboSerialStopBits"));
+    form->addRow(QStringLiteral("Flow Control:"), Combo("cboSerialFlowControl"));
+    form->addRow(QStringLiteral("Protocol:"), Combo("cboSerialProtocol"));
+    form->addRow(QStringLiteral("Leading Characters:"), Spin("spnLeadingChars", 0, 255));
+    form->addRow(QStringLiteral("Trailing Characters:"), Spin("spnTrailingChars", 0, 255));
+    form->addRow(QStringLiteral("GOES Alarm Buffer Size (logs):"), Spin("spnGOESAlarmBufSize", 0, 255));
+    form->addRow(QStringLiteral("GOES Alarm Timeout (seconds):"), Spin("spnGOESAlarmTimeout", 0, 3600));
+    add(serial, QStringLiteral("Serial"));
 }
 
 void TfrCfgTamrixK8::Initialise()
@@ -418,7 +565,8 @@ void TfrCfgTamrixK8::LoadControls()
     // Filling first drops whatever the controls held, so nothing typed for
     // the image before reaches this one.
     FBinder->Fill();
-    for (const char* record : {"Sensor", "Alarm", "Sdi12Device", "ModbusDevice"})
+    for (const char* record : {"Sensor", "Alarm", "Sdi12Device", "ModbusDevice", "CommsModule", "SerialPort",
+                               "GoesAlarm", "FtpServers", "Ethernet"})
         (void)FBinder->SetRecordInstance(QLatin1String(record), 0);
     const QByteArray& image = FSession->WorkingCopy();
     auto* site = findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
@@ -687,7 +835,11 @@ void TfrCfgTamrixK8::ShowPageOf(int data)
     }
     case K8Node::CommsModule1:
     case K8Node::CommsModule2: {
-        const int offset = data == K8Node::CommsModule1 ? kK8ModuleWord1Offset : kK8ModuleWord2Offset;
+        const int slot = data == K8Node::CommsModule1 ? 0 : 1;
+        const int offset = slot == 0 ? kK8ModuleWord1Offset : kK8ModuleWord2Offset;
+        for (const char* record : {"CommsModule", "SerialPort", "GoesAlarm", "FtpServers", "Ethernet"})
+            (void)FBinder->SetRecordInstance(QLatin1String(record), slot);
+        cbxSaveUnsafeValues1->setChecked(false);
         switch (K8ReadU32(FSession->WorkingCopy(), offset)) {
         case 1:
             ShowPages({page("tbsCommsModem"), page("tbsCommsSchedule"), page("tbsCommsFTP1"), page("tbsCommsFTP2"),
@@ -735,9 +887,67 @@ void TfrCfgTamrixK8::ShowPageOf(int data)
         break;
     case TK8Family::ModbusDevice:
         (void)FBinder->SetRecordInstance(QStringLiteral("ModbusDevice"), slot);
+        FModbusDevice = slot;
+        LoadRegisterList();
         ShowPages({page("tbsSSIDevice")}, page("tbsSSIDevice"));
         break;
     }
+}
+
+void TfrCfgTamrixK8::LoadRegisterList()
+{
+    lvRegisters->clear();
+    const TK8RegisterList& list = FSession->RegisterLists()[size_t(FModbusDevice)];
+    int registers = 0;
+    for (const char code : list) {
+        const int type = quint8(code) & 7;
+        auto* item = new QListWidgetItem(QString::fromLatin1(kDataTypeNames[type]), lvRegisters);
+        item->setData(Qt::UserRole, type);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        registers += RegistersOfType(type);
+    }
+    lblSSIRegisters->setText(QString::number(registers));
+}
+
+void TfrCfgTamrixK8::RegisterListButton(const QString& name)
+{
+    if (!FSession || FModbusDevice < 0)
+        return;
+    TK8RegisterLists& lists = FSession->RegisterLists();
+    TK8RegisterList list = lists[size_t(FModbusDevice)];
+    const char type = char(cboEnums->currentIndex() < 0 ? 0 : cboEnums->currentIndex());
+    if (name == QLatin1String("btnAdd")) {
+        int total = 0;
+        for (const TK8RegisterList& other : lists)
+            total += int(other.size());
+        // The map has room for 192 variables of all devices together.
+        if (total >= kK8RegisterMapEntries) {
+            Prompter().ShowError(QStringLiteral("The Modbus devices can have at most %1 variables in all.")
+                                     .arg(kK8RegisterMapEntries));
+            return;
+        }
+        list.append(type);
+    } else if (name == QLatin1String("btnClear")) {
+        list.clear();
+    } else {
+        for (int row = lvRegisters->count() - 1; row >= 0; --row) {
+            if (lvRegisters->item(row)->checkState() != Qt::Checked || row >= list.size())
+                continue;
+            if (name == QLatin1String("btnChange"))
+                list[row] = type;
+            else
+                list.remove(row, 1);
+        }
+    }
+    int registers = 0;
+    for (const char code : list)
+        registers += RegistersOfType(quint8(code));
+    lists[size_t(FModbusDevice)] = list;
+    K8WriteU16(FSession->WorkingCopy(), TK8Records::RecordOffset(TK8Family::ModbusDevice, FModbusDevice) + 26,
+               quint16(registers));
+    LoadRegisterList();
+    Changed();
 }
 
 void TfrCfgTamrixK8::ShowFirmwareNotice()

@@ -7,12 +7,14 @@
 #include <QString>
 #include <QTimeZone>
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QMenu;
 class QSpinBox;
 class QStackedWidget;
@@ -78,6 +80,7 @@ public:
 
 private:
     void BuildPages();
+    void BuildCommsModulePages(const std::function<void(QWidget*, const QString&)>& add);
     void BuildTree();
     void RebuildDynamicNodes();
     void AddNodes(QTreeWidgetItem* parent, const std::vector<TK8TreeNode>& nodes);
@@ -101,6 +104,8 @@ private:
     [[nodiscard]] bool WriteDateFormat();
     [[nodiscard]] bool UpdateEditorCommsAddress();
     void ShowFirmwareNotice();
+    void LoadRegisterList();
+    void RegisterListButton(const QString& name);
     void KeepAlive();
     void ShowContextMenu(const QPoint& position);
     void UpdateVersionLabel();
@@ -133,6 +138,12 @@ private:
     QSpinBox* spnAddressOffset = nullptr;
     QSpinBox* spnCommsAddress = nullptr;
     QLineEdit* edtWiFiPassword = nullptr;
+    QCheckBox* cbxSaveUnsafeValues1 = nullptr;
+    QList<QWidget*> FUnsafeControls;
+    QComboBox* cboEnums = nullptr;
+    QListWidget* lvRegisters = nullptr;
+    QLabel* lblSSIRegisters = nullptr;
+    int FModbusDevice = -1;
     QWidget* tbsSensorGen = nullptr;
     QWidget* tbsSensorLog = nullptr;
 };

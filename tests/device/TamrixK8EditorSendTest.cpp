@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -280,4 +281,56 @@ TEST(TamrixK8EditorSend, TheRegisterMapTravelsAsTheModbusListsSay)
                                                  {495, QByteArray("\x06\x00", 2)},
                                                  {496, QByteArray("\x01\x00", 2)}};
     EXPECT_EQ(rig.Rig.Sim.Device.K8Parameters, expected);
+}
+
+TEST(TamrixK8EditorSend, ResetDeviceSendsOnlyAWholeDefaultsImage)
+{
+    struct TCase {
+        const char* Name;
+        int DefaultsSize; // -1: no defaults file
+        bool Sent;
+        const char* Message;
+    };
+    const TCase cases[] = {
+        {"no defaults file", -1, false, "No default configuration file found."},
+        {"a short defaults file", kK8ImageSize - 1, false,
+         "Error opening default configuration file - file missing/corrupt?"},
+        {"a long defaults file", kK8ImageSize + 1, false,
+         "Error opening default configuration file - file missing/corrupt?"},
+        {"a whole defaults image", kK8ImageSize, true, nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TK8Rig rig;
+        ASSERT_TRUE(rig.Retrieved);
+        // The defaults name another site and another address.
+        QByteArray defaults = FixtureImage();
+        defaults.replace(kSiteName, 9, "Reset Dam");
+        defaults[kCommsAddress] = 99;
+        if (c.DefaultsSize >= 0) {
+            ASSERT_TRUE(QDir(rig.Rig.Base.path()).mkpath(QStringLiteral("Defaults")));
+            QFile file(QDir(rig.Rig.Base.path()).filePath(QStringLiteral("Defaults/default.tamrixk8cfg")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(defaults.leftJustified(c.DefaultsSize, '\0', true));
+        }
+        rig.Rig.Prompter.QueueResult(TModalResult::Yes);
+
+        ASSERT_TRUE(rig.Execute(kActionResetDevice));
+        WaitFor(rig.Rig.Clock, 100, 10);
+
+        if (c.Message) {
+            EXPECT_TRUE(rig.Rig.Prompter.Messages().contains(QString::fromLatin1(c.Message)));
+        }
+        if (!c.Sent) {
+            EXPECT_TRUE(rig.Rig.Sim.Device.Writes.empty());
+            EXPECT_EQ(*rig.Rig.Profile.K8Image, FixtureImage());
+            continue;
+        }
+        ASSERT_TRUE(rig.WaitForCommits(1));
+        // Only the site name differs; the logger keeps its address.
+        const std::map<quint16, QByteArray> expected{{kSiteNameId, QByteArray("Reset Dam")}};
+        EXPECT_EQ(rig.Rig.Sim.Device.K8Parameters, expected);
+        EXPECT_EQ(rig.Rig.Profile.CommsAddr, TDeviceRig::kAddress);
+        EXPECT_FALSE(rig.Frame->Session()->Modified());
+    }
 }

@@ -338,3 +338,61 @@ TEST(TfrCfgTamrixK8, TheModbusDevicesHoldAtMost192VariablesTogether)
     EXPECT_EQ(list->count(), 0);
     EXPECT_EQ(rig.Prompter.Messages().size(), 1);
 }
+
+TEST(TfrCfgTamrixK8, SensorSourcesShowTheirDeviceAndUnknownCodesStay)
+{
+    // SDI-12 device 2 (entry 1 at 4048 + 48) has address '3', code 5; map
+    // entry 0 gives it slots 10 to 13. Sensor 1's source sits at 4528 + 12.
+    struct TCase {
+        const char* Name;
+        int Stored;
+        const char* Shown;  // text of cboSensorSource, empty: no entry
+        const char* Device; // text of cboSDI12Device when SDI-12
+        const char* Variable;
+        std::function<void(TfrCfgTamrixK8&)> Edit;
+        int After; // the stored code after leaving the page
+    };
+    const auto choose = [](const char* box, const char* text) {
+        return [box, text](TfrCfgTamrixK8& frame) {
+            auto* combo = frame.findChild<QComboBox*>(QLatin1String(box));
+            combo->setCurrentIndex(combo->findText(QLatin1String(text)));
+        };
+    };
+    const auto rename = [](TfrCfgTamrixK8& frame) {
+        auto* name = frame.findChild<QLineEdit*>(QStringLiteral("edtSensorName"));
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Renamed"));
+    };
+    const TCase cases[] = {
+        {"a plain source", 8, "Temperature", "", "", choose("cboSensorSource", "Analog In 1"), 6},
+        {"an SDI-12 variable", 65 + 12, "SDI-12", "Probe", "3", choose("cboSDI12Variable", "4"), 65 + 13},
+        {"a code the list lacks stays", 40, "", "", "", rename, 40},
+        {"a slot no block owns stays", 65 + 100, "SDI-12", "Device not found", "", rename, 65 + 100},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        QByteArray& image = *rig.Profile.K8Image;
+        image[4048 + 48] = '3';
+        image.replace(4048 + 48 + 1, 5, "Probe");
+        K8WriteU32(image, 14680, 5);
+        image[14680 + 4] = 10;
+        image[14680 + 5] = 4;
+        K8WriteU16(image, kSensor + 12, quint16(c.Stored));
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+
+        ASSERT_TRUE(rig.Frame->ClickNode(100));
+        EXPECT_EQ(rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"))->currentText(),
+                  QString::fromLatin1(c.Shown));
+        if (*c.Device) {
+            EXPECT_EQ(rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSDI12Device"))->currentText(),
+                      QString::fromLatin1(c.Device));
+            EXPECT_EQ(rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSDI12Variable"))->currentText(),
+                      QString::fromLatin1(c.Variable));
+        }
+        c.Edit(*rig.Frame);
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 12), c.After);
+    }
+}

@@ -7,7 +7,9 @@
 #include "K8EditorRules.h"
 #include "K8Image.h"
 #include "K8RegisterMap.h"
+#include "K8SensorSource.h"
 #include "K8TextFields.h"
+#include "Sdi12Remap.h"
 #include "Prompter.h"
 #include "TConfigFileStore.h"
 #include "TEditorSession.h"
@@ -294,7 +296,21 @@ void TfrCfgTamrixK8::BuildPages()
     add(Note("tbsSensorHelp", QStringLiteral("Click \"+ Add Sensor\" to add a sensor, or choose a sensor to edit it.")),
         QStringLiteral("Sensors"));
     tbsSensorGen = Sheet(form, "tbsSensorGen");
-    form->addRow(QStringLiteral("Name:"), Edit("edtSensorName", 20));
+    form->addRow(QStringLiteral("Name:"), Edit("edtSensorName", 19));
+    cboSensorSource = Combo("cboSensorSource");
+    for (const int id : K8SourceIds())
+        cboSensorSource->addItem(K8SourceText(id), id);
+    cboSDI12Device = Combo("cboSDI12Device");
+    cboSDI12Variable = Combo("cboSDI12Variable");
+    cboSSIDevice = Combo("cboSSIDevice");
+    cboSSIVariable = Combo("cboSSIVariable");
+    form->addRow(QStringLiteral("Source:"), cboSensorSource);
+    form->addRow(Named(new QLabel(QStringLiteral("SDI-12 Device:")), "lblSDI12Device"), cboSDI12Device);
+    form->addRow(Named(new QLabel(QStringLiteral("Variable:")), "lblSDI12Variable"), cboSDI12Variable);
+    form->addRow(Named(new QLabel(QStringLiteral("Modbus Device:")), "lblSSIDevice"), cboSSIDevice);
+    form->addRow(Named(new QLabel(QStringLiteral("Variable:")), "lblSSIVariable"), cboSSIVariable);
+    for (QComboBox* box : {cboSensorSource, cboSDI12Device, cboSDI12Variable, cboSSIDevice, cboSSIVariable})
+        connect(box, &QComboBox::currentIndexChanged, this, [this, box] { SourceControlChanged(box); });
     form->addRow(QStringLiteral("Units:"), Edit("edtUnits", 10));
     form->addRow(QStringLiteral("Display Format:"), Combo("cboDisplayFormat"));
     form->addRow(QStringLiteral("Multiplier:"), Edit("edtMultiplier"));
@@ -560,6 +576,8 @@ void TfrCfgTamrixK8::LoadControls()
     const bool initialising = FInitialising;
     FInitialising = true;
     FRecords->Reset();
+    FCurrentSensor = -1;
+    FSourceEdited = false;
     BuildTree();
     FillAlarmSensorList();
     // Filling first drops whatever the controls held, so nothing typed for
@@ -873,6 +891,7 @@ void TfrCfgTamrixK8::ShowPageOf(int data)
     switch (*family) {
     case TK8Family::Sensor:
         (void)FBinder->SetRecordInstance(QStringLiteral("Sensor"), slot);
+        LoadSensorSource(slot);
         tbsSensorGen->setProperty("caption", QStringLiteral("General (ID %1)").arg(slot + 1));
         ShowPages({tbsSensorGen, tbsSensorLog}, keptSensorPage);
         break;
@@ -892,6 +911,91 @@ void TfrCfgTamrixK8::ShowPageOf(int data)
         ShowPages({page("tbsSSIDevice")}, page("tbsSSIDevice"));
         break;
     }
+}
+
+void TfrCfgTamrixK8::LoadSensorSource(int sensor)
+{
+    FSourceLoading = true;
+    FCurrentSensor = sensor;
+    FSourceEdited = false;
+    const QByteArray& image = FSession->WorkingCopy();
+    const int code = K8ReadU16(image, TK8Records::RecordOffset(TK8Family::Sensor, sensor) + kK8SensorSourceField);
+    const TK8SourceSelection selection = K8SourceSelection(image, code);
+    // A code the list does not know shows no entry and is kept as stored.
+    cboSensorSource->setCurrentIndex(cboSensorSource->findData(code < kK8MeasurementSource ? code : selection.ListId));
+    cboSDI12Device->clear();
+    for (int d = 0; d < kK8Sdi12DeviceCount; ++d)
+        if (FRecords->InUse(TK8Family::Sdi12Device, d))
+            cboSDI12Device->addItem(FRecords->Name(TK8Family::Sdi12Device, d), d);
+    cboSSIDevice->clear();
+    for (int m = 0; m < kK8ModbusDeviceCount; ++m)
+        if (FRecords->InUse(TK8Family::ModbusDevice, m))
+            cboSSIDevice->addItem(FRecords->Name(TK8Family::ModbusDevice, m), m);
+    if (selection.ListId == kK8SourceSdi12 && selection.Device < 0)
+        cboSDI12Device->addItem(QStringLiteral("Device not found"), 99);
+    QComboBox* device = selection.ListId == kK8SourceModbus ? cboSSIDevice : cboSDI12Device;
+    device->setCurrentIndex(device->findData(selection.Device < 0 ? 99 : selection.Device));
+    FillSourceVariables();
+    QComboBox* variable = selection.ListId == kK8SourceModbus ? cboSSIVariable : cboSDI12Variable;
+    variable->setCurrentIndex(variable->findData(selection.Variable));
+    UpdateSourceControls();
+    FSourceLoading = false;
+}
+
+void TfrCfgTamrixK8::FillSourceVariables()
+{
+    const QByteArray& image = FSession->WorkingCopy();
+    const auto fill = [](QComboBox* box, int count) {
+        const QSignalBlocker block(box);
+        box->clear();
+        for (int v = 0; v < count; ++v)
+            box->addItem(QString::number(v + 1), v);
+    };
+    const int sdi12 = cboSDI12Device->currentData().isValid() ? cboSDI12Device->currentData().toInt() : -1;
+    fill(cboSDI12Variable, sdi12 >= 0 && sdi12 < kK8Sdi12DeviceCount ? K8Sdi12Variables(image, sdi12) : 0);
+    const int modbus = cboSSIDevice->currentData().isValid() ? cboSSIDevice->currentData().toInt() : -1;
+    fill(cboSSIVariable, modbus >= 0 ? K8ModbusVariables(image, FSession->RegisterLists()[size_t(modbus)], modbus) : 0);
+}
+
+void TfrCfgTamrixK8::UpdateSourceControls()
+{
+    const int id = cboSensorSource->currentData().isValid() ? cboSensorSource->currentData().toInt() : -1;
+    for (const char* name : {"lblSDI12Device", "cboSDI12Device", "lblSDI12Variable", "cboSDI12Variable"})
+        findChild<QWidget*>(QLatin1String(name))->setVisible(id == kK8SourceSdi12);
+    for (const char* name : {"lblSSIDevice", "cboSSIDevice", "lblSSIVariable", "cboSSIVariable"})
+        findChild<QWidget*>(QLatin1String(name))->setVisible(id == kK8SourceModbus);
+}
+
+void TfrCfgTamrixK8::SourceControlChanged(QComboBox* box)
+{
+    if (FSourceLoading || FInitialising || !FSession)
+        return;
+    if (box == cboSDI12Device || box == cboSSIDevice)
+        FillSourceVariables();
+    UpdateSourceControls();
+    FSourceEdited = true;
+    Changed();
+}
+
+bool TfrCfgTamrixK8::WriteSensorSource()
+{
+    if (!FSourceEdited || FCurrentSensor < 0)
+        return true;
+    FSourceEdited = false;
+    TK8SourceSelection selection;
+    selection.ListId = cboSensorSource->currentData().isValid() ? cboSensorSource->currentData().toInt() : -1;
+    QComboBox* device = selection.ListId == kK8SourceModbus ? cboSSIDevice : cboSDI12Device;
+    QComboBox* variable = selection.ListId == kK8SourceModbus ? cboSSIVariable : cboSDI12Variable;
+    selection.Device = device->currentData().isValid() ? device->currentData().toInt() : -1;
+    selection.Variable = variable->currentData().isValid() ? variable->currentData().toInt() : -1;
+    QByteArray& image = FSession->WorkingCopy();
+    const int code = K8SourceCode(image, selection);
+    if (code >= 0) {
+        K8WriteU16(image, TK8Records::RecordOffset(TK8Family::Sensor, FCurrentSensor) + kK8SensorSourceField,
+                   quint16(code));
+        FRecords->SetTaken(TK8Family::Sensor, FCurrentSensor, true);
+    }
+    return true;
 }
 
 void TfrCfgTamrixK8::LoadRegisterList()
@@ -1126,7 +1230,7 @@ bool TfrCfgTamrixK8::ReadPages()
         ShowErrorAt(FBinder->Control(name), text);
         return false;
     }
-    return WriteDateFormat() && UpdateEditorCommsAddress();
+    return WriteSensorSource() && WriteDateFormat() && UpdateEditorCommsAddress();
 }
 
 bool TfrCfgTamrixK8::WriteDateFormat()

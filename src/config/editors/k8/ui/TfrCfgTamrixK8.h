@@ -105,6 +105,11 @@ private:
     [[nodiscard]] bool UpdateEditorCommsAddress();
     void ShowFirmwareNotice();
     void LoadRegisterList();
+    void LoadSensorSource(int sensor);
+    void FillSourceVariables();
+    void UpdateSourceControls();
+    void SourceControlChanged(QComboBox* box);
+    [[nodiscard]] bool WriteSensorSource();
     void RegisterListButton(const QString& name);
     void KeepAlive();
     void ShowContextMenu(const QPoint& position);
@@ -144,6 +149,14 @@ private:
     QListWidget* lvRegisters = nullptr;
     QLabel* lblSSIRegisters = nullptr;
     int FModbusDevice = -1;
+    QComboBox* cboSensorSource = nullptr;
+    QComboBox* cboSDI12Device = nullptr;
+    QComboBox* cboSDI12Variable = nullptr;
+    QComboBox* cboSSIDevice = nullptr;
+    QComboBox* cboSSIVariable = nullptr;
+    int FCurrentSensor = -1;
+    bool FSourceEdited = false;
+    bool FSourceLoading = false;
     QWidget* tbsSensorGen = nullptr;
     QWidget* tbsSensorLog = nullptr;
 };

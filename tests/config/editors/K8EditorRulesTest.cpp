@@ -5,6 +5,8 @@
 #include "K8Image.h"
 #include "K8RegisterMap.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -174,4 +176,35 @@ TEST(K8RegisterMap, CountsFromTheImageNeverReachPastTheMap)
     lists[1] = QByteArray(40, '\x01');
     EXPECT_EQ(RebuildK8RegisterMap(image, lists), 40) << "the 40 variables beyond 192 are refused";
     EXPECT_EQ(image[kAfterRegisterMap], '\x5A');
+}
+
+TEST(K8EditorRules, TheSdi12DumpOfAnEmptyAndOfAFilledConfiguration)
+{
+    const QByteArray empty(kK8ImageSize, '\0');
+    const QStringList lines = K8Sdi12DumpLines(empty);
+    ASSERT_EQ(lines.size(), 38);
+    EXPECT_EQ(lines.count(QString(68, QLatin1Char('-'))), 4);
+    EXPECT_EQ(lines[1], QStringLiteral("SDI12_Device structure:"));
+    EXPECT_EQ(lines[2], QStringLiteral("SID: 0 - Name:  - Variables: 0"));
+    EXPECT_EQ(lines[14], QStringLiteral("SID: 64 - Name:  - Variables: 0"));
+    EXPECT_EQ(lines[23], QStringLiteral("SID: 73 - Name:  - Variables: 0"));
+    EXPECT_EQ(lines[26], QStringLiteral("SensorID: 0 - First Entry: 0 - Number of Entries: 0"));
+    EXPECT_EQ(lines.back(), QStringLiteral("Sensors :"));
+
+    // SDI-12 entry 0 at 4048 (address '3', name at +1, variables at +24),
+    // map entry 0 at 14680, sensor 2 at 4528 + 108 (source +12, name +16).
+    QByteArray image = empty;
+    image[4048] = '3';
+    image.replace(4049, 5, "Probe");
+    K8WriteU32(image, 4048 + 24, 4);
+    K8WriteU32(image, 14680, 5);
+    image[14680 + 4] = 10;
+    image[14680 + 5] = 4;
+    K8WriteU16(image, 4528 + 108 + 12, 77);
+    image.replace(4528 + 108 + 16, 5, "Level");
+    const QStringList filled = K8Sdi12DumpLines(image);
+    ASSERT_EQ(filled.size(), 39);
+    EXPECT_EQ(filled[2], QStringLiteral("SID: 51 - Name: Probe - Variables: 4"));
+    EXPECT_EQ(filled[26], QStringLiteral("SensorID: 5 - First Entry: 10 - Number of Entries: 4"));
+    EXPECT_EQ(filled.back(), QStringLiteral("Sensor: Level - Source: 77"));
 }

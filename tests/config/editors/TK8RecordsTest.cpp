@@ -230,3 +230,27 @@ TEST(TK8Records, AFullFamilyRefusesAnAdd)
     TK8Records k8(image, 50, 100);
     EXPECT_EQ(k8.Add(TK8Family::Sensor), 20);
 }
+
+TEST(TK8Records, TheWindWizardPairsTheTwoLowestFreeSlots)
+{
+    QByteArray image = Fixture(); // sensors 0, 2, 3, 4 in use
+    TK8Records records(image, 50, 100);
+    const auto pair = records.AddWindPair(QStringLiteral("Wind Speed"), QStringLiteral("Wind Direction"));
+    ASSERT_TRUE(pair);
+    EXPECT_EQ(*pair, (std::pair{1, 5}));
+    const int speed = kSensor + kSensorSize * 1;
+    const int direction = kSensor + kSensorSize * 5;
+    EXPECT_EQ(image.mid(speed + 16, 11), QByteArray("Wind Speed\0", 11));
+    EXPECT_EQ(K8ReadU32(image, speed + 104), 4u);
+    EXPECT_EQ(K8ReadU16(image, speed + 14), 6) << "sensor number of the direction";
+    EXPECT_EQ(K8ReadU32(image, direction + 104), 5u);
+    EXPECT_EQ(K8ReadU16(image, direction + 14), 2) << "sensor number of the speed";
+    EXPECT_EQ(K8ReadU16(image, speed + 12), 0) << "the sources stay Disabled";
+
+    QByteArray nearlyFull(kK8ImageSize, '\0');
+    for (int i = 0; i < 19; ++i)
+        AddSensor(nearlyFull, i, "S");
+    TK8Records pindrel(nearlyFull, 20, 40);
+    EXPECT_EQ(pindrel.AddWindPair(QStringLiteral("a"), QStringLiteral("b")), std::nullopt);
+    EXPECT_EQ(pindrel.LowestFree(TK8Family::Sensor), 19) << "a refused pair takes no slot";
+}

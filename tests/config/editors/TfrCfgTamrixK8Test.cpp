@@ -68,6 +68,7 @@ struct TRig {
         services.Clock = &Clock;
         services.Zone = QTimeZone::utc();
         services.BaseFolder = Base.path();
+        services.LogsFolder = Base.filePath(QStringLiteral("Logs"));
         services.EncryptionEnabled = !key.isEmpty();
         services.EncryptionKey = key;
         Frame = std::make_unique<TfrCfgTamrixK8>(nullptr, services);
@@ -395,4 +396,34 @@ TEST(TfrCfgTamrixK8, SensorSourcesShowTheirDeviceAndUnknownCodesStay)
         ASSERT_TRUE(rig.Frame->ClickNode(1));
         EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 12), c.After);
     }
+}
+
+TEST(TfrCfgTamrixK8, TheWindWizardAddsAPairUnderAWindDeviceNode)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->ClickNode(6));
+    auto* wizard = rig.Frame->findChild<QPushButton*>(QStringLiteral("btnWindWizard"));
+    ASSERT_NE(wizard, nullptr);
+    wizard->click();
+
+    // Sensors 1 and 4 are in use: the pair takes slots 2 and 3 (numbers 2 and 3).
+    EXPECT_EQ(rig.Children(6), (QList<int>{60, 100, 103, 61}));
+    EXPECT_EQ(rig.Children(61), (QList<int>{101, 102}));
+    EXPECT_EQ(rig.Frame->NodeOf(101)->text(0), QStringLiteral("Wind Speed (Disabled)"));
+    EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSensorGen"));
+    EXPECT_TRUE(rig.Frame->Session()->Modified()) << "the new pair enables Send";
+    EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + kSensorSize * 1 + 14), 3);
+    EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + kSensorSize * 2 + 14), 2);
+}
+
+TEST(TfrCfgTamrixK8, LogSdi12InfoAppendsTheDumpToTheDatedLog)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Execute(220));
+    const QString day = rig.Clock.NowUtc().toString(QStringLiteral("yyyyMMdd"));
+    const QByteArray log = ReadAll(rig.Base.filePath(QStringLiteral("Logs/TempLogging_%1.log").arg(day)));
+    const QList<QByteArray> lines = log.split('\n');
+    ASSERT_EQ(lines.size(), 38 + 2 + 1) << "38 lines, two sensor lines and the end";
+    EXPECT_TRUE(lines[0].endsWith(QByteArray(68, '-') + "\r"));
+    EXPECT_TRUE(lines[39].endsWith("Sensor: Level4 - Source: 1\r"));
 }

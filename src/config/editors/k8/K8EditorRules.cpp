@@ -102,3 +102,43 @@ QString K8DateFormatText(int formatId, int separatorId)
         return {};
     return QString::fromLatin1(kPatterns[formatId - 1]).arg(separator);
 }
+
+QStringList K8Sdi12DumpLines(const QByteArray& image)
+{
+    const QString rule(68, QLatin1Char('-'));
+    QStringList lines;
+    lines << rule << QStringLiteral("SDI12_Device structure:");
+    for (int d = 0; d < kK8Sdi12DeviceCount; ++d) {
+        const int base = kK8Sdi12DeviceBase + kK8Sdi12DeviceSize * d;
+        lines << QStringLiteral("SID: %1 - Name: %2 - Variables: %3")
+                     .arg(quint8(image.size() > base ? image[base] : 0))
+                     .arg(ReadK8Text(image, base + 1, 16))
+                     .arg(qint32(K8ReadU32(image, base + kK8Sdi12VariablesField)));
+    }
+    lines << rule << QStringLiteral("SSI_Device structure:");
+    for (int m = 0; m < 10; ++m) {
+        const int base = 776 + 68 * m;
+        lines << QStringLiteral("SID: %1 - Name: %2 - Variables: %3")
+                     .arg(64 + m)
+                     .arg(ReadK8Text(image, base + 51, 14))
+                     .arg(K8ReadU16(image, base + 26));
+    }
+    lines << rule << QStringLiteral("RawData Dynamic Entries (truncated):");
+    for (int e = 0; e < 10; ++e) {
+        const int base = kK8MapBase + kK8MapEntrySize * e;
+        lines << QStringLiteral("SensorID: %1 - First Entry: %2 - Number of Entries: %3")
+                     .arg(qint32(K8ReadU32(image, base)))
+                     .arg(quint8(image.size() > base + 5 ? image[base + kK8MapFirstSlotField] : 0))
+                     .arg(quint8(image.size() > base + 5 ? image[base + kK8MapSlotCountField] : 0));
+    }
+    lines << rule << QStringLiteral("Sensors :");
+    for (int i = 0; i < kK8SensorCount; ++i) {
+        const int base = kK8SensorBase + kK8SensorSize * i;
+        const int source = K8ReadU16(image, base + kK8SensorSourceField);
+        if (source != 0)
+            lines << QStringLiteral("Sensor: %1 - Source: %2")
+                         .arg(ReadK8Text(image, base + kK8SensorNameField, kK8SensorNameWidth))
+                         .arg(source);
+    }
+    return lines;
+}

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -54,3 +55,9 @@ inline constexpr int kK8MaxCommsAddress = 32767;
 // The list text of a format id with the separator of separatorId ("/" for
 // an unknown one).
 [[nodiscard]] QString K8DateFormatText(int formatId, int separatorId);
+
+// The lines of the "Log SDI12 info" diagnostics dump: the SDI-12 device
+// entries, the Modbus devices (SIDs 64-73), the first ten measurement-map
+// entries and the sensors in use, each part after a line of 68 hyphens and
+// its heading.
+[[nodiscard]] QStringList K8Sdi12DumpLines(const QByteArray& image);

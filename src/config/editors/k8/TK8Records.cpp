@@ -333,3 +333,31 @@ void TK8Records::Delete(TK8Family family, int slot, bool withRelated)
     FImage.replace(RecordOffset(family, slot), RecordSize(family), QByteArray(RecordSize(family), '\0'));
     SetTaken(family, slot, false);
 }
+
+std::optional<std::pair<int, int>> TK8Records::AddWindPair(const QString& speedName, const QString& directionName)
+{
+    const int speed = LowestFree(TK8Family::Sensor);
+    if (speed < 0 || FImage.size() != kK8ImageSize)
+        return std::nullopt;
+    SetTaken(TK8Family::Sensor, speed, true);
+    const int direction = LowestFree(TK8Family::Sensor);
+    if (direction < 0) {
+        SetTaken(TK8Family::Sensor, speed, false);
+        return std::nullopt;
+    }
+    SetTaken(TK8Family::Sensor, direction, true);
+    const struct {
+        int Slot;
+        const QString& Name;
+        int Mode;
+        int Partner;
+    } members[] = {{speed, speedName, kFirstWindMode, direction}, {direction, directionName, kFirstWindMode + 1, speed}};
+    for (const auto& m : members) {
+        const int base = RecordOffset(TK8Family::Sensor, m.Slot);
+        FImage.replace(base, kK8SensorSize, QByteArray(kK8SensorSize, '\0'));
+        WriteK8Text(FImage, base + kK8SensorNameField, kK8SensorNameWidth, m.Name);
+        K8WriteU32(FImage, base + kSensorProcessModeField, quint32(m.Mode));
+        K8WriteU16(FImage, base + kSensorRelatedField, quint16(m.Partner + 1));
+    }
+    return std::pair{speed, direction};
+}

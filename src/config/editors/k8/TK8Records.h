@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The four kinds of record the K8 editor's tree lists one node each.
@@ -85,6 +86,12 @@ public:
     // name with "_copy" appended (cut to the field) and a copied SDI-12
     // device no address. Returns the slot, or nothing when none is free.
     std::optional<int> Add(TK8Family family, std::optional<int> copyFrom = std::nullopt);
+
+    // The wind-device wizard: the two lowest free sensor slots get zeroed
+    // records named speedName and directionName in the vector-wind modes
+    // (4 speed, 5 direction), each naming the other as its related sensor.
+    // Nothing when fewer than two slots are free.
+    std::optional<std::pair<int, int>> AddWindPair(const QString& speedName, const QString& directionName);
 
     // Frees a slot and zeroes its record. Deleting a sensor clears the
     // related number of every sensor that named it; deleting a device frees

@@ -16,6 +16,7 @@ void RegisterK8Frames(TFrameRegistry& registry)
         const TGlobalSettings& globals = Globals();
         TK8EditorServices services;
         services.BaseFolder = globals.BaseFolder;
+        services.LogsFolder = globals.LogsFolder;
         services.EncryptionEnabled = globals.EncryptionEnabled;
         services.EncryptionKey = globals.EncryptionKey;
         return new TfrCfgTamrixK8(owner, std::move(services));

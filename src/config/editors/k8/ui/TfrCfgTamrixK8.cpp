@@ -8,6 +8,7 @@
 #include "K8Image.h"
 #include "K8RegisterMap.h"
 #include "K8SensorSource.h"
+#include "K8SensorIds.h"
 #include "K8TextFields.h"
 #include "Sdi12Remap.h"
 #include "Prompter.h"
@@ -18,6 +19,8 @@
 #include "TK8EditorSession.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
+#include "TSensorDlgK8.h"
+#include "TfrmRIRCatalogCodes.h"
 #include "Texts.h"
 #include "texts/Cfgstr.h"
 
@@ -139,6 +142,11 @@ TPrompter& TfrCfgTamrixK8::Prompter()
     if (!FOwnPrompter)
         FOwnPrompter = std::make_unique<TGuiPrompter>(this);
     return *FOwnPrompter;
+}
+
+QTimeZone TfrCfgTamrixK8::Zone() const
+{
+    return FServices.Zone.isValid() ? FServices.Zone : WindowZone.isValid() ? WindowZone : QTimeZone::systemTimeZone();
 }
 
 const TClock& TfrCfgTamrixK8::Clock() const
@@ -293,8 +301,12 @@ void TfrCfgTamrixK8::BuildPages()
     add(sms, QStringLiteral("SMS Numbers"));
 
     // Sensors
-    add(Note("tbsSensorHelp", QStringLiteral("Click \"+ Add Sensor\" to add a sensor, or choose a sensor to edit it.")),
-        QStringLiteral("Sensors"));
+    QWidget* sensorHelp =
+        Note("tbsSensorHelp", QStringLiteral("Click \"+ Add Sensor\" to add a sensor, or choose a sensor to edit it."));
+    auto* wind = Named(new QPushButton(QStringLiteral("Add Wind device...")), "btnWindWizard");
+    static_cast<QVBoxLayout*>(sensorHelp->layout())->insertWidget(1, wind);
+    connect(wind, &QPushButton::clicked, this, [this] { RunWindWizard(); });
+    add(sensorHelp, QStringLiteral("Sensors"));
     tbsSensorGen = Sheet(form, "tbsSensorGen");
     form->addRow(QStringLiteral("Name:"), Edit("edtSensorName", 19));
     cboSensorSource = Combo("cboSensorSource");
@@ -464,6 +476,10 @@ void TfrCfgTamrixK8::BuildCommsModulePages(const std::function<void(QWidget*, co
         ftpPassword->setEchoMode(QLineEdit::Password);
         ftp->addRow(QStringLiteral("Password:"), ftpPassword);
         ftp->addRow(QStringLiteral("Path:"), edit("edtFTP%1Path", 39));
+        auto* codes = new QPushButton(QStringLiteral("Catalog Codes"));
+        codes->setObjectName(primary ? QStringLiteral("btnMISCatalogCodes1") : QStringLiteral("btnMISCatalogCodes2"));
+        connect(codes, &QPushButton::clicked, this, [this] { RunCatalogCodes(); });
+        ftp->addRow(codes);
         add(page, primary ? QStringLiteral("FTP1") : QStringLiteral("FTP2"));
     }
 
@@ -530,9 +546,7 @@ void TfrCfgTamrixK8::Initialise()
     if (!FSession) {
         FStore = std::make_unique<TConfigFileStore>(
             TConfigFileStore::TSettings{FServices.EncryptionEnabled, FServices.EncryptionKey}, Prompter(), Clock());
-        const QTimeZone zone = FServices.Zone.isValid() ? FServices.Zone
-                               : WindowZone.isValid()   ? WindowZone
-                                                        : QTimeZone::systemTimeZone();
+        const QTimeZone zone = Zone();
         FSession = std::make_unique<TK8EditorSession>(
             TK8EditorSession::TServices{*LoggerProfile, Prompter(), *FStore, Clock(), zone, FServices.BaseFolder,
                                         FServices.EncryptionEnabled, FServices.EncryptionKey},
@@ -1054,6 +1068,53 @@ void TfrCfgTamrixK8::RegisterListButton(const QString& name)
     Changed();
 }
 
+void TfrCfgTamrixK8::RunWindWizard()
+{
+    if (!FRecords || !ReadPages())
+        return;
+    const auto pair = FRecords->AddWindPair(Tr(Cfgstr::WindSpeed), Tr(Cfgstr::WindDirection));
+    if (!pair)
+        return;
+    // The new pair is a change like any other.
+    Changed();
+    QTreeWidgetItem* sensors = NodeOf(K8Node::Sensors);
+    auto* windNode = new QTreeWidgetItem(sensors, QStringList{Tr(Cfgstr::WindDevice)});
+    windNode->setData(0, kNodeDataRole, K8Node::WindDevice);
+    QTreeWidgetItem* speed = nullptr;
+    for (const int slot : {pair->first, pair->second}) {
+        auto* item = new QTreeWidgetItem(
+            windNode, QStringList{FRecords->Name(TK8Family::Sensor, slot) + QStringLiteral(" (Disabled)")});
+        item->setData(0, kNodeDataRole, K8Node::FirstSensor + slot);
+        if (!speed)
+            speed = item;
+    }
+    FillAlarmSensorList();
+    sensors->setExpanded(true);
+    windNode->setExpanded(true);
+    Select(speed);
+    ShowPageOf(K8Node::FirstSensor + pair->first);
+}
+
+void TfrCfgTamrixK8::ShowSensorIds()
+{
+    if (!FSession || !ReadPages())
+        return;
+    TSensorDlgK8 dialog(this);
+    dialog.SetRows(K8SensorIdRows(FSession->WorkingCopy(), FRecords->Capacity(TK8Family::Sensor), &K8SourceText));
+    dialog.exec();
+}
+
+void TfrCfgTamrixK8::RunCatalogCodes()
+{
+    if (!FSession || !ReadPages())
+        return;
+    const QByteArray before = FSession->WorkingCopy();
+    TfrmRIRCatalogCodes dialog(FSession->WorkingCopy(), Prompter(), this);
+    dialog.exec();
+    if (FSession->WorkingCopy() != before)
+        Changed();
+}
+
 void TfrCfgTamrixK8::ShowFirmwareNotice()
 {
     Prompter().ShowInformation(FormatText(Tr(Cfgstr::FWOutdated_K8), {FFirmwareVersion}));
@@ -1175,6 +1236,9 @@ void TfrCfgTamrixK8::ShowContextMenu(const QPoint& position)
                                    [this] { AddSelectedKind(true); });
     copy->setEnabled(data != K8Node::WindDevice);
     menu.addAction(QStringLiteral("Delete"), QKeySequence(QKeySequence::Delete), this, [this] { DeleteSelected(); });
+    if (*family == TK8Family::Sensor)
+        menu.addAction(QStringLiteral("Dravelin IDs..."), this, [this] { ShowSensorIds(); })
+            ->setObjectName(QStringLiteral("mitDravelinIds"));
     menu.exec(tvConfig->viewport()->mapToGlobal(position));
 }
 
@@ -1296,9 +1360,18 @@ void TfrCfgTamrixK8::ActionUpdate(QAction& action)
 void TfrCfgTamrixK8::ActionExecute(QAction& action)
 {
     const int tag = action.data().toInt();
-    if (!FSession || tag < kActionSendConfig || tag > kActionLogSdi12Info || tag == kActionRetrieveConfig)
+    static const QList<int> kTags{kActionSendConfig, kActionDiscardChanges, kActionLoadConfig,  kActionSaveConfig,
+                                  kActionResetDevice, kActionSaveAsDefault,   kActionLogSdi12Info};
+    if (!FSession || !kTags.contains(tag))
         return;
     HidePages();
+    if (tag == kActionLogSdi12Info) {
+        const QDateTime now = Clock().NowUtc().toTimeZone(FSession ? Zone() : QTimeZone::systemTimeZone());
+        const QDateTime local(now.date(), now.time());
+        for (const QString& line : K8Sdi12DumpLines(FSession->WorkingCopy()))
+            (void)AppendDatedLog(line, QStringLiteral("TempLogging"), FServices.LogsFolder, local);
+        return;
+    }
     (void)FSession->ActionExecute(tag);
     UpdateVersionLabel();
 }

@@ -34,6 +34,7 @@ struct TK8EditorServices {
     const TClock* Clock = nullptr; // nullptr: the window's clock, else the system clock
     QTimeZone Zone;                // of the version label and the schedules; invalid: the window's
     QString BaseFolder;
+    QString LogsFolder; // of the dated diagnostics logs
     bool EncryptionEnabled = false;
     QString EncryptionKey;
 };
@@ -104,6 +105,10 @@ private:
     [[nodiscard]] bool WriteDateFormat();
     [[nodiscard]] bool UpdateEditorCommsAddress();
     void ShowFirmwareNotice();
+    void RunWindWizard();
+    void ShowSensorIds();
+    void RunCatalogCodes();
+    [[nodiscard]] QTimeZone Zone() const;
     void LoadRegisterList();
     void LoadSensorSource(int sensor);
     void FillSourceVariables();

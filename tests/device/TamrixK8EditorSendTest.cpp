@@ -261,7 +261,7 @@ TEST(TamrixK8EditorSend, TheRegisterMapTravelsAsTheModbusListsSay)
     ASSERT_TRUE(rig.Retrieved);
     ASSERT_TRUE(rig.Frame->ClickNode(72)); // "+ Add Modbus Device": block 0
     EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSSIDevice"));
-    auto* channel = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSSIChannel"));
+    auto* channel = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSerialChanSrc"));
     auto* types = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboEnums"));
     auto* add = rig.Frame->findChild<QPushButton*>(QStringLiteral("btnAdd"));
     ASSERT_TRUE(channel && types && add);

@@ -16,8 +16,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeEdit>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -426,4 +428,85 @@ TEST(TfrCfgTamrixK8, LogSdi12InfoAppendsTheDumpToTheDatedLog)
     ASSERT_EQ(lines.size(), 38 + 2 + 1) << "38 lines, two sensor lines and the end";
     EXPECT_TRUE(lines[0].endsWith(QByteArray(68, '-') + "\r"));
     EXPECT_TRUE(lines[39].endsWith("Sensor: Level4 - Source: 1\r"));
+}
+
+TEST(TfrCfgTamrixK8, TheSdi12PageKeepsSensorsOnTheirMeasurements)
+{
+    // SDI-12 entry 1 (4048) has address '3' (code 5) and 3 variables; map
+    // entry 0 (14680) gives it slots 0-2, entry 1 gives Modbus device 0
+    // (key 64) slots 3-4. Sensor 1 (source at 4528 + 12) logs slot 1.
+    struct TCase {
+        const char* Name;
+        std::function<void(TfrCfgTamrixK8&)> Edit;
+        QByteArray Entry0; // key (4), first, count
+        int Source;
+        bool Logged;
+    };
+    const auto address = [](TfrCfgTamrixK8& frame) {
+        auto* box = frame.findChild<QComboBox*>(QStringLiteral("cbxSDI12Address"));
+        box->setCurrentIndex(box->findText(QStringLiteral("A")));
+    };
+    const auto variables = [](int count) {
+        return [count](TfrCfgTamrixK8& frame) { frame.findChild<QSpinBox*>(QStringLiteral("spnSDI12NumVariables"))->setValue(count); };
+    };
+    const TCase cases[] = {
+        {"a new address re-keys the block", address, QByteArray("\x0C\0\0\0\0\x03", 6), 66, false},
+        {"fewer variables keep the block's start", variables(2), QByteArray("\x05\0\0\0\0\x02", 6), 66, false},
+        {"more variables move the block and its sensor", variables(5), QByteArray("\0\0\0\0\0\0", 6), 65 + 5 + 1, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        QByteArray& image = *rig.Profile.K8Image;
+        image[4048] = '3';
+        K8WriteU32(image, 4048 + 24, 3);
+        K8WriteU32(image, 14680, 5);
+        image[14680 + 5] = 3;
+        K8WriteU32(image, 14680 + 8, 64);
+        image[14680 + 8 + 4] = 3;
+        image[14680 + 8 + 5] = 2;
+        K8WriteU16(image, kSensor + 12, 66);
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+
+        ASSERT_TRUE(rig.Frame->ClickNode(300));
+        EXPECT_EQ(rig.Frame->findChild<QComboBox*>(QStringLiteral("cbxSDI12Address"))->currentText(), QStringLiteral("3"));
+        EXPECT_EQ(rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnSDI12NumVariables"))->value(), 3);
+        c.Edit(*rig.Frame);
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+
+        EXPECT_EQ(rig.Working().mid(14680, 6), c.Entry0);
+        EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 12), c.Source);
+        EXPECT_TRUE(rig.Frame->Session()->Modified());
+        const QString day = rig.Clock.NowUtc().toString(QStringLiteral("yyyyMMdd"));
+        const QByteArray log = ReadAll(rig.Base.filePath(QStringLiteral("Logs/TempLogging_%1.log").arg(day)));
+        EXPECT_EQ(log.contains("Updated Sensor 1 from 66 to 71"), c.Logged);
+    }
+}
+
+TEST(TfrCfgTamrixK8, Sdi12TimesShowInStandardTimeAndStoreInUtc)
+{
+    TRig rig;
+    // A zone 10 hours ahead; the first measurement is stored as 22:30:00 UTC.
+    QByteArray& image = *rig.Profile.K8Image;
+    image[4048] = '3';
+    image[4048 + 28] = 22;
+    image[4048 + 29] = 30;
+    image[4048 + 31] = 1; // interval 01:00:00
+    TK8EditorServices services;
+    services.Prompter = &rig.Prompter;
+    services.Clock = &rig.Clock;
+    services.Zone = QTimeZone(10 * 3600);
+    services.BaseFolder = rig.Base.path();
+    TfrCfgTamrixK8 frame(nullptr, services);
+    frame.LoggerProfile = &rig.Profile;
+    frame.Initialise();
+
+    ASSERT_TRUE(frame.ClickNode(300));
+    auto* start = frame.findChild<QTimeEdit*>(QStringLiteral("dtpMeasureStartTime"));
+    EXPECT_EQ(start->time(), QTime(8, 30));
+    EXPECT_EQ(frame.findChild<QTimeEdit*>(QStringLiteral("dtpMeasureInterval"))->time(), QTime(1, 0));
+    start->setTime(QTime(6, 15, 5));
+    ASSERT_TRUE(frame.ClickNode(1));
+    EXPECT_EQ(frame.Session()->WorkingCopy().mid(4048 + 28, 6), QByteArray("\x14\x0F\x05\x01\x00\x00", 6));
 }

@@ -49,7 +49,17 @@ constexpr TImageChoice kChannelChoices[] = {{0, "Disabled"}, {1, "DBA"}, {2, "DB
 constexpr TImageChoice kEndiannessChoices[] = {{0, "Little"}, {1, "Big"}};
 constexpr TImageChoice kRoleChoices[] = {{0, "Master"}, {1, "Slave"}};
 constexpr TImageChoice kFunctionCodeChoices[] = {
-    {1, "1"}, {2, "2"}, {3, "3"}, {4, "4"}, {5, "5"}, {6, "6"}, {7, "7"}, {15, "15"}, {16, "16"}, {17, "17"}, {23, "23"},
+    {1, "0x01 - Read Coils"},
+    {2, "0x02 - Read Discrete Inputs"},
+    {3, "0x03 - Read Holding Registers"},
+    {4, "0x04 - Read Input Registers"},
+    {5, "0x05 - Write Single Coil"},
+    {6, "0x06 - Write Single Register"},
+    {7, "0x07 - Read Exception Status"},
+    {15, "0x0F - Write Multiple Coils"},
+    {16, "0x10 - Write Multiple Registers"},
+    {17, "0x11 - Report Slave ID"},
+    {23, "0x17 - Read and Write Registers"},
 };
 
 constexpr TImageField kSensor[] = {
@@ -84,21 +94,21 @@ constexpr TImageField kAlarm[] = {
 };
 
 constexpr TImageField kSdi12Device[] = {
-    Text("edtSDI12Name", 1, 16),
-    List("cboMeasureCommand", 20, kMeasureCommandChoices, TFieldKind::Int32),
+    Text("edtSDI12DeviceName", 1, 16),
+    List("cbxSDI12MeasureCmd", 20, kMeasureCommandChoices, TFieldKind::Int32),
     Text("edtCustomCommand", 34, 8),
 };
 
 constexpr TImageField kModbusDevice[] = {
-    List("cboSSIChannel", 4, kChannelChoices, TFieldKind::UInt8),
-    I32("spnPollInterval", 8, 0, 86400),
-    I32("spnStartOffset", 12, 0, 86400),
-    List("cboEndianness", 16, kEndiannessChoices, TFieldKind::Int32),
+    List("cboSerialChanSrc", 4, kChannelChoices, TFieldKind::UInt8),
+    I32("spnSSIPollInt", 8, 0, 86400),
+    I32("spnSSIStartOffset", 12, 0, 86400),
+    List("cboSSIEndianness", 16, kEndiannessChoices, TFieldKind::Int32),
     List("cboAuthorityRole", 20, kRoleChoices, TFieldKind::Int32),
-    I16("spnSlaveAddress", 24, 1, 247),
-    U16("spnStartRegister", 28, 1, 9999),
-    List("cboFunctionCode", 30, kFunctionCodeChoices, TFieldKind::UInt8),
-    Text("edtSSIDeviceName", 51, 14),
+    I16("spnSSIAddress", 24, 1, 247),
+    U16("spnSSIStartRegister", 28, 1, 9999),
+    List("cboSSIFunctionCode", 30, kFunctionCodeChoices, TFieldKind::UInt8),
+    Text("edtSSIName", 51, 14),
 };
 
 // Comms-module records, one per slot: the modem record, the serial port,

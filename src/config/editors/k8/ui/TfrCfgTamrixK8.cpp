@@ -40,6 +40,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimeEdit>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -362,9 +363,29 @@ void TfrCfgTamrixK8::BuildPages()
              QStringLiteral("Click \"+ Add SDI-12 Device\" to add a device, or choose a device to edit it.")),
         QStringLiteral("SDI-12 Devices"));
     QWidget* sdi12 = Sheet(form, "tbsSDI12Config");
-    form->addRow(QStringLiteral("Name:"), Edit("edtSDI12Name", 15));
-    form->addRow(QStringLiteral("Measurement Command:"), Combo("cboMeasureCommand"));
+    form->addRow(QStringLiteral("&Device Name:"), Edit("edtSDI12DeviceName", 15));
+    cbxSDI12Address = Combo("cbxSDI12Address");
+    cbxSDI12Address->setMaxVisibleItems(20);
+    form->addRow(QStringLiteral("&SDI-12 Address:"), cbxSDI12Address);
+    spnSDI12NumVariables = Spin("spnSDI12NumVariables", 0, 75);
+    form->addRow(QStringLiteral("Variables:"), spnSDI12NumVariables);
+    form->addRow(QStringLiteral("Measure Command:"), Combo("cbxSDI12MeasureCmd"));
+    const auto timeEdit = [](const char* name) {
+        auto* edit = Named(new QTimeEdit, name);
+        edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+        return edit;
+    };
+    FSdi12Times = {timeEdit("dtpMeasureStartTime"), timeEdit("dtpMeasureInterval"), timeEdit("dtpCustomStartTime"),
+                   timeEdit("dtpCustomInterval")};
+    form->addRow(QStringLiteral("First Measurement at:"), FSdi12Times[0]);
+    form->addRow(QStringLiteral("Measurement Interval:"), FSdi12Times[1]);
     form->addRow(QStringLiteral("Custom Command:"), Edit("edtCustomCommand", 7));
+    form->addRow(QStringLiteral("First Command at:"), FSdi12Times[2]);
+    form->addRow(QStringLiteral("Command Interval:"), FSdi12Times[3]);
+    connect(cbxSDI12Address, &QComboBox::currentIndexChanged, this, [this] { Sdi12Edited(); });
+    connect(spnSDI12NumVariables, &QSpinBox::valueChanged, this, [this] { Sdi12Edited(); });
+    for (QTimeEdit* time : FSdi12Times)
+        connect(time, &QTimeEdit::timeChanged, this, [this] { Sdi12Edited(); });
     add(sdi12, QStringLiteral("SDI-12 Device"));
 
     // Modbus devices
@@ -372,14 +393,14 @@ void TfrCfgTamrixK8::BuildPages()
              QStringLiteral("Click \"+ Add Modbus Device\" to add a device, or choose a device to edit it.")),
         QStringLiteral("Modbus Devices"));
     QWidget* modbus = Sheet(form, "tbsSSIDevice");
-    form->addRow(QStringLiteral("Name:"), Edit("edtSSIDeviceName", 13));
-    form->addRow(QStringLiteral("Serial Channel:"), Combo("cboSSIChannel"));
-    form->addRow(QStringLiteral("Slave Address:"), Spin("spnSlaveAddress", 1, 247));
-    form->addRow(QStringLiteral("Function Code:"), Combo("cboFunctionCode"));
-    form->addRow(QStringLiteral("Start Register:"), Spin("spnStartRegister", 1, 9999));
-    form->addRow(QStringLiteral("Poll Interval (seconds):"), Spin("spnPollInterval", 0, 86400));
-    form->addRow(QStringLiteral("Start Offset (seconds):"), Spin("spnStartOffset", 0, 86400));
-    form->addRow(QStringLiteral("Endianness:"), Combo("cboEndianness"));
+    form->addRow(QStringLiteral("Name:"), Edit("edtSSIName", 13));
+    form->addRow(QStringLiteral("Serial Channel:"), Combo("cboSerialChanSrc"));
+    form->addRow(QStringLiteral("Slave Address:"), Spin("spnSSIAddress", 1, 247));
+    form->addRow(QStringLiteral("Function Code:"), Combo("cboSSIFunctionCode"));
+    form->addRow(QStringLiteral("Start Register:"), Spin("spnSSIStartRegister", 1, 9999));
+    form->addRow(QStringLiteral("Poll Interval (seconds):"), Spin("spnSSIPollInt", 0, 86400));
+    form->addRow(QStringLiteral("Start Offset (seconds):"), Spin("spnSSIStartOffset", 0, 86400));
+    form->addRow(QStringLiteral("Endianness:"), Combo("cboSSIEndianness"));
     form->addRow(QStringLiteral("Authority Role:"), Combo("cboAuthorityRole"));
     cboEnums = Combo("cboEnums");
     for (int code = 0; code < int(std::size(kDataTypeNames)); ++code)
@@ -592,6 +613,8 @@ void TfrCfgTamrixK8::LoadControls()
     FRecords->Reset();
     FCurrentSensor = -1;
     FSourceEdited = false;
+    FSdi12Device = -1;
+    FSdi12Edited = false;
     BuildTree();
     FillAlarmSensorList();
     // Filling first drops whatever the controls held, so nothing typed for
@@ -916,6 +939,7 @@ void TfrCfgTamrixK8::ShowPageOf(int data)
         break;
     case TK8Family::Sdi12Device:
         (void)FBinder->SetRecordInstance(QStringLiteral("Sdi12Device"), slot);
+        LoadSdi12Device(slot);
         ShowPages({page("tbsSDI12Config")}, page("tbsSDI12Config"));
         break;
     case TK8Family::ModbusDevice:
@@ -1009,6 +1033,86 @@ bool TfrCfgTamrixK8::WriteSensorSource()
                    quint16(code));
         FRecords->SetTaken(TK8Family::Sensor, FCurrentSensor, true);
     }
+    return true;
+}
+
+int TfrCfgTamrixK8::StandardOffsetSeconds() const
+{
+    // The device keeps these times in UTC; the page shows them in standard
+    // time, never shifted for daylight saving.
+    return Zone().standardTimeOffset(Clock().NowUtc());
+}
+
+void TfrCfgTamrixK8::LoadSdi12Device(int device)
+{
+    FSdi12Loading = true;
+    FSdi12Device = device;
+    FSdi12Edited = false;
+    const QByteArray& image = FSession->WorkingCopy();
+    const int base = TK8Records::RecordOffset(TK8Family::Sdi12Device, device);
+    cbxSDI12Address->clear();
+    const auto taken = [&](int character) {
+        for (int d = 0; d < kK8Sdi12DeviceCount; ++d)
+            if (d != device && quint8(image[TK8Records::RecordOffset(TK8Family::Sdi12Device, d)]) == character)
+                return true;
+        return false;
+    };
+    for (const auto& [first, last] : {std::pair{'0', '9'}, std::pair{'A', 'Z'}, std::pair{'a', 'z'}})
+        for (char c = first; c <= last; ++c)
+            if (!taken(c))
+                cbxSDI12Address->addItem(QString(QLatin1Char(c)), int(c));
+    const int address = quint8(image[base]);
+    cbxSDI12Address->setCurrentIndex(address != 0 ? cbxSDI12Address->findData(address) : -1);
+    spnSDI12NumVariables->setValue(qBound(0, int(qint32(K8ReadU32(image, base + kK8Sdi12VariablesField))), 75));
+    const int shift = StandardOffsetSeconds();
+    const int fields[] = {28, 31, 42, 45};
+    for (int t = 0; t < 4; ++t) {
+        const int at = base + fields[t];
+        const int seconds = quint8(image[at]) * 3600 + quint8(image[at + 1]) * 60 + quint8(image[at + 2]);
+        // Start times are shown in local standard time, intervals as they are.
+        const int shown = t % 2 == 0 ? ((seconds + shift) % 86400 + 86400) % 86400 : seconds % 86400;
+        FSdi12Times[t]->setTime(QTime(0, 0).addSecs(shown));
+    }
+    FSdi12Loading = false;
+}
+
+void TfrCfgTamrixK8::Sdi12Edited()
+{
+    if (FSdi12Loading || FInitialising || !FSession)
+        return;
+    FSdi12Edited = true;
+    Changed();
+}
+
+bool TfrCfgTamrixK8::WriteSdi12Device()
+{
+    if (!FSdi12Edited || FSdi12Device < 0)
+        return true;
+    FSdi12Edited = false;
+    QByteArray& image = FSession->WorkingCopy();
+    const int base = TK8Records::RecordOffset(TK8Family::Sdi12Device, FSdi12Device);
+    const quint8 previous = quint8(image[base]);
+    const QVariant address = cbxSDI12Address->currentData();
+    image[base] = char(address.isValid() ? address.toInt() : 0);
+    K8WriteU32(image, base + kK8Sdi12VariablesField, quint32(spnSDI12NumVariables->value()));
+    const int shift = StandardOffsetSeconds();
+    const int fields[] = {28, 31, 42, 45};
+    for (int t = 0; t < 4; ++t) {
+        const int shown = QTime(0, 0).secsTo(FSdi12Times[t]->time());
+        const int stored = t % 2 == 0 ? ((shown - shift) % 86400 + 86400) % 86400 : shown;
+        image[base + fields[t]] = char(stored / 3600);
+        image[base + fields[t] + 1] = char(stored / 60 % 60);
+        image[base + fields[t] + 2] = char(stored % 60);
+    }
+    if (address.isValid()) {
+        const QString logs = FServices.LogsFolder;
+        const QDateTime now = Clock().NowUtc().toTimeZone(Zone());
+        const QDateTime local(now.date(), now.time());
+        (void)RemapSdi12Sensors(image, FSdi12Device, previous, [logs, local](const QString& line) {
+            (void)AppendDatedLog(line, QStringLiteral("TempLogging"), logs, local);
+        });
+    }
+    FRecords->SetTaken(TK8Family::Sdi12Device, FSdi12Device, true);
     return true;
 }
 
@@ -1294,7 +1398,7 @@ bool TfrCfgTamrixK8::ReadPages()
         ShowErrorAt(FBinder->Control(name), text);
         return false;
     }
-    return WriteSensorSource() && WriteDateFormat() && UpdateEditorCommsAddress();
+    return WriteSensorSource() && WriteSdi12Device() && WriteDateFormat() && UpdateEditorCommsAddress();
 }
 
 bool TfrCfgTamrixK8::WriteDateFormat()

@@ -208,3 +208,19 @@ TEST(K8EditorRules, TheSdi12DumpOfAnEmptyAndOfAFilledConfiguration)
     EXPECT_EQ(filled[26], QStringLiteral("SensorID: 5 - First Entry: 10 - Number of Entries: 4"));
     EXPECT_EQ(filled.back(), QStringLiteral("Sensor: Level - Source: 77"));
 }
+
+TEST(K8EditorRules, FtpPathsAreNormalised)
+{
+    struct TCase {
+        const char* In;
+        const char* Out;
+    };
+    const TCase cases[] = {
+        {"data\\logs//x", "/data/logs/x"}, {"///", "/"}, {"", "/"}, {"/a/b/", "/a/b/"}, {"a\\\\\\b", "/a/b"},
+        {"0123456789012345678901234567890123456789", "/01234567890123456789012345678901234567"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.In);
+        EXPECT_EQ(NormaliseFtpPath(QString::fromLatin1(c.In)), QString::fromLatin1(c.Out));
+    }
+}

@@ -12,6 +12,7 @@
 #include "TfrCfgTamrixK8.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -509,4 +510,75 @@ TEST(TfrCfgTamrixK8, Sdi12TimesShowInStandardTimeAndStoreInUtc)
     start->setTime(QTime(6, 15, 5));
     ASSERT_TRUE(frame.ClickNode(1));
     EXPECT_EQ(frame.Session()->WorkingCopy().mid(4048 + 28, 6), QByteArray("\x14\x0F\x05\x01\x00\x00", 6));
+}
+
+TEST(TfrCfgTamrixK8, MergingTwoSensorsIntoAWindDeviceAsksFirst)
+{
+    struct TCase {
+        const char* Name;
+        int Answer;
+        int Related1; // related numbers of sensors 1 and 4 afterwards
+        int Related4;
+    };
+    const TCase cases[] = {{"Yes", TModalResult::Yes, 4, 1}, {"No", TModalResult::No, 0, 0}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        K8WriteU32(*rig.Profile.K8Image, kSensor + 104, 4); // sensor 1 in Vector Wind Speed Average
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        ASSERT_TRUE(rig.Frame->ClickNode(100));
+        auto* sibling = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSiblingSensor"));
+        ASSERT_FALSE(sibling->isHidden());
+        ASSERT_EQ(sibling->count(), 1);
+        rig.Prompter.QueueResult(c.Answer);
+        sibling->setCurrentIndex(0);
+        emit sibling->activated(0);
+
+        ASSERT_FALSE(rig.Prompter.Messages().isEmpty());
+        EXPECT_EQ(rig.Prompter.Messages().back(),
+                  QStringLiteral("This will merge sensors 1 (Level1) and 4 (Level4) into a single Wind Device.\n\nAre "
+                                 "you sure you want to do this?"));
+        EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 14), c.Related1);
+        EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + kSensorSize * 3 + 14), c.Related4);
+        EXPECT_EQ(rig.Frame->Session()->Modified(), c.Answer == TModalResult::Yes);
+    }
+}
+
+TEST(TfrCfgTamrixK8, FtpPathsAreStoredNormalised)
+{
+    TRig rig(17, qint16(0x040F)); // a modem in slot 1
+    ASSERT_TRUE(rig.Frame->ClickNode(41));
+    auto* path = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtFTPPrimaryPath"));
+    ASSERT_NE(path, nullptr);
+    path->setFocus();
+    QTest::keyClicks(path, QStringLiteral("data\\logs//x"));
+    emit path->editingFinished();
+    EXPECT_EQ(path->text(), QStringLiteral("/data/logs/x"));
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    // Slot 1's primary FTP record at 1840; the path at +156.
+    EXPECT_EQ(rig.Working().mid(1840 + 156, 13), QByteArray("/data/logs/x\0", 13));
+}
+
+TEST(TfrCfgTamrixK8, AllowingUnlistedSmsNeedsAYes)
+{
+    // The byte at 15632 is 1 while SMS from unlisted numbers are allowed.
+    struct TCase {
+        const char* Name;
+        int Answer;
+        char Stored;
+    };
+    const TCase cases[] = {{"Yes", TModalResult::Yes, 1}, {"No", TModalResult::No, 0}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->ClickNode(9));
+        auto* box = rig.Frame->findChild<QCheckBox*>(QStringLiteral("cbxDisableUnlistedSMS"));
+        ASSERT_TRUE(box->isChecked());
+        rig.Prompter.QueueResult(c.Answer);
+        box->click();
+        EXPECT_EQ(box->isChecked(), c.Answer != TModalResult::Yes);
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(rig.Working()[15632], c.Stored);
+    }
 }

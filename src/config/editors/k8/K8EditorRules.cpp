@@ -142,3 +142,16 @@ QStringList K8Sdi12DumpLines(const QByteArray& image)
     }
     return lines;
 }
+
+QString NormaliseFtpPath(const QString& path, int maxLength)
+{
+    QString result = QStringLiteral("/");
+    for (QChar c : path) {
+        if (c == QLatin1Char('\\'))
+            c = QLatin1Char('/');
+        if (c == QLatin1Char('/') && result.endsWith(QLatin1Char('/')))
+            continue;
+        result += c;
+    }
+    return result.left(maxLength);
+}

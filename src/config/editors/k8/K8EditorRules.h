@@ -61,3 +61,8 @@ inline constexpr int kK8MaxCommsAddress = 32767;
 // entries and the sensors in use, each part after a line of 68 hyphens and
 // its heading.
 [[nodiscard]] QStringList K8Sdi12DumpLines(const QByteArray& image);
+
+// An FTP path as the logger takes it: backslashes become slashes, runs of
+// slashes one slash, and a slash leads ("" gives "/"). The result is cut to
+// maxLength characters so that it fits its field with the NUL.
+[[nodiscard]] QString NormaliseFtpPath(const QString& path, int maxLength = 39);

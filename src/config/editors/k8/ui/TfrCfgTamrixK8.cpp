@@ -253,6 +253,14 @@ void TfrCfgTamrixK8::BuildPages()
     form->addRow(QStringLiteral("Alarm Interval (minutes):"), Spin("spnDIOAlarmInterval", 0, 1440));
     form->addRow(QStringLiteral("Debounce (seconds):"), Spin("spnDIODebounce", 0, 31));
     add(dio, QStringLiteral("DIO"));
+    // The schedule controls serve an output; the debounce time an input.
+    connect(findChild<QComboBox*>(QStringLiteral("cbxDIOMode")), &QComboBox::currentIndexChanged, this,
+            [this](int mode) {
+                for (const char* name : {"cbxDIOPolarity", "spnDIODuration", "spnDIOOnInterval", "spnDIOOffInterval",
+                                         "spnDIOAlarmInterval"})
+                    findChild<QWidget*>(QLatin1String(name))->setEnabled(mode > 0);
+                findChild<QWidget*>(QStringLiteral("spnDIODebounce"))->setEnabled(mode <= 0);
+            });
     QWidget* doPage = Sheet(form, "tbsDO");
     form->addRow(QStringLiteral("Mode:"), Combo("cbxDOMode"));
     form->addRow(QStringLiteral("Polarity:"), Combo("cbxDOPolarity"));
@@ -271,6 +279,12 @@ void TfrCfgTamrixK8::BuildPages()
     edtWiFiPassword = Edit("edtWiFiPassword", 31);
     edtWiFiPassword->setEchoMode(QLineEdit::Password);
     form->addRow(QStringLiteral("Wi-Fi Password:"), edtWiFiPassword);
+    connect(edtWiFiPassword, &QLineEdit::editingFinished, this, [this] {
+        if (!FInitialising && edtWiFiPassword->isModified() && edtWiFiPassword->text().size() < kWiFiPasswordMin) {
+            edtWiFiPassword->setModified(false);
+            ShowErrorAt(edtWiFiPassword, Tr(Cfgstr::WiFiPasswordTooShort));
+        }
+    });
     form->addRow(QStringLiteral("Wi-Fi Activity Timeout (seconds):"), Spin("spnWiFiTimeout", 60, 32767));
     add(wifi, QStringLiteral("Wi-Fi"));
     QWidget* addressing = Sheet(form, "tbsCommsAddressing");
@@ -298,7 +312,15 @@ void TfrCfgTamrixK8::BuildPages()
         edit->setMaxLength(15);
         form->addRow(QStringLiteral("SMS Number %1:").arg(n), edit);
     }
-    form->addRow(Named(new QCheckBox(QStringLiteral("   Ignore SMS from unlisted numbers")), "cbxDisableUnlistedSMS"));
+    auto* unlisted = Named(new QCheckBox(QStringLiteral("   Ignore SMS from unlisted numbers")), "cbxDisableUnlistedSMS");
+    form->addRow(unlisted);
+    connect(unlisted, &QCheckBox::clicked, this, [this, unlisted](bool checked) {
+        if (checked || FInitialising)
+            return;
+        if (Prompter().ShowMessageBox(Tr(Cfgstr::SMSSecurityWarning), TDialogType::Warning, TButton::YesNo) !=
+            TModalResult::Yes)
+            unlisted->setChecked(true);
+    });
     add(sms, QStringLiteral("SMS Numbers"));
 
     // Sensors
@@ -333,7 +355,12 @@ void TfrCfgTamrixK8::BuildPages()
     form->addRow(QStringLiteral("Reject Above:"), Edit("edtRejectHigh"));
     add(tbsSensorGen, QStringLiteral("General"));
     tbsSensorLog = Sheet(form, "tbsSensorLog");
-    form->addRow(QStringLiteral("Process Mode:"), Combo("cboSensorProcessMode"));
+    cboSensorProcessMode = Combo("cboSensorProcessMode");
+    form->addRow(QStringLiteral("Process Mode:"), cboSensorProcessMode);
+    cboSiblingSensor = Combo("cboSiblingSensor");
+    form->addRow(Named(new QLabel(QStringLiteral("Related Sensor:")), "lblSiblingSensor"), cboSiblingSensor);
+    connect(cboSiblingSensor, &QComboBox::activated, this, [this] { MergeWindPair(); });
+    connect(cboSensorProcessMode, &QComboBox::currentIndexChanged, this, [this] { UpdateSiblingControls(); });
     form->addRow(QStringLiteral("Sample Rate (seconds):"), Spin("spnSampleRate", 0, 65535));
     form->addRow(QStringLiteral("Normal Log Rate (minutes):"), Spin("spnNormalLogRate", 0, 65535));
     form->addRow(QStringLiteral("Alarm Log Rate (minutes):"), Spin("spnAlarmLogRate", 0, 65535));
@@ -496,7 +523,16 @@ void TfrCfgTamrixK8::BuildCommsModulePages(const std::function<void(QWidget*, co
         auto* ftpPassword = edit("edtFTP%1Password", 29);
         ftpPassword->setEchoMode(QLineEdit::Password);
         ftp->addRow(QStringLiteral("Password:"), ftpPassword);
-        ftp->addRow(QStringLiteral("Path:"), edit("edtFTP%1Path", 39));
+        auto* path = edit("edtFTP%1Path", 39);
+        // Stored the way the logger takes it, cut to fit its field.
+        connect(path, &QLineEdit::editingFinished, this, [path] {
+            const QString normal = NormaliseFtpPath(path->text());
+            if (normal != path->text()) {
+                path->setText(normal);
+                emit path->textEdited(normal);
+            }
+        });
+        ftp->addRow(QStringLiteral("Path:"), path);
         auto* codes = new QPushButton(QStringLiteral("Catalog Codes"));
         codes->setObjectName(primary ? QStringLiteral("btnMISCatalogCodes1") : QStringLiteral("btnMISCatalogCodes2"));
         connect(codes, &QPushButton::clicked, this, [this] { RunCatalogCodes(); });
@@ -977,7 +1013,55 @@ void TfrCfgTamrixK8::LoadSensorSource(int sensor)
     QComboBox* variable = selection.ListId == kK8SourceModbus ? cboSSIVariable : cboSDI12Variable;
     variable->setCurrentIndex(variable->findData(selection.Variable));
     UpdateSourceControls();
+    LoadSiblingSensors(sensor);
     FSourceLoading = false;
+}
+
+void TfrCfgTamrixK8::LoadSiblingSensors(int sensor)
+{
+    const QSignalBlocker block(cboSiblingSensor);
+    cboSiblingSensor->clear();
+    const QByteArray& image = FSession->WorkingCopy();
+    for (int c = 0; c < FRecords->Capacity(TK8Family::Sensor); ++c) {
+        const int base = TK8Records::RecordOffset(TK8Family::Sensor, c);
+        if (c != sensor && (K8ReadU16(image, base + kK8SensorSourceField) != 0 || K8ReadU16(image, base + 14) != 0))
+            cboSiblingSensor->addItem(FRecords->Name(TK8Family::Sensor, c), c + 1);
+    }
+    const std::optional<int> related = FRecords->RelatedSensor(sensor);
+    cboSiblingSensor->setCurrentIndex(related ? cboSiblingSensor->findData(*related + 1) : -1);
+    UpdateSiblingControls();
+}
+
+void TfrCfgTamrixK8::UpdateSiblingControls()
+{
+    const QVariant mode = cboSensorProcessMode->currentData();
+    const bool wind = mode.isValid() && mode.toInt() >= 4;
+    cboSiblingSensor->setVisible(wind);
+    if (auto* label = findChild<QWidget*>(QStringLiteral("lblSiblingSensor")))
+        label->setVisible(wind);
+}
+
+void TfrCfgTamrixK8::MergeWindPair()
+{
+    if (FCurrentSensor < 0 || !cboSiblingSensor->currentData().isValid())
+        return;
+    const int other = cboSiblingSensor->currentData().toInt();
+    const QString question =
+        QStringLiteral("This will merge sensors %1 (%2) and %3 (%4) into a single Wind Device.\n\nAre you sure you want "
+                       "to do this?")
+            .arg(FCurrentSensor + 1)
+            .arg(FRecords->Name(TK8Family::Sensor, FCurrentSensor))
+            .arg(other)
+            .arg(FRecords->Name(TK8Family::Sensor, other - 1));
+    if (Prompter().ShowMessageBox(question, TDialogType::Confirmation, TButton::YesNo) != TModalResult::Yes) {
+        LoadSiblingSensors(FCurrentSensor);
+        return;
+    }
+    QByteArray& image = FSession->WorkingCopy();
+    K8WriteU16(image, TK8Records::RecordOffset(TK8Family::Sensor, FCurrentSensor) + 14, quint16(other));
+    K8WriteU16(image, TK8Records::RecordOffset(TK8Family::Sensor, other - 1) + 14, quint16(FCurrentSensor + 1));
+    // The merge is a change like any other.
+    Changed();
 }
 
 void TfrCfgTamrixK8::FillSourceVariables()

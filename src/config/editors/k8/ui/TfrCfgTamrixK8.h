@@ -113,6 +113,9 @@ private:
     void LoadRegisterList();
     void LoadSensorSource(int sensor);
     void FillSourceVariables();
+    void LoadSiblingSensors(int sensor);
+    void UpdateSiblingControls();
+    void MergeWindPair();
     void UpdateSourceControls();
     void SourceControlChanged(QComboBox* box);
     [[nodiscard]] bool WriteSensorSource();
@@ -164,6 +167,8 @@ private:
     QComboBox* cboSDI12Variable = nullptr;
     QComboBox* cboSSIDevice = nullptr;
     QComboBox* cboSSIVariable = nullptr;
+    QComboBox* cboSiblingSensor = nullptr;
+    QComboBox* cboSensorProcessMode = nullptr;
     int FCurrentSensor = -1;
     bool FSourceEdited = false;
     bool FSourceLoading = false;

@@ -254,3 +254,33 @@ TEST(TK8Records, TheWindWizardPairsTheTwoLowestFreeSlots)
     EXPECT_EQ(pindrel.AddWindPair(QStringLiteral("a"), QStringLiteral("b")), std::nullopt);
     EXPECT_EQ(pindrel.LowestFree(TK8Family::Sensor), 19) << "a refused pair takes no slot";
 }
+
+TEST(TK8Records, ScannedDevicesFillTheFreeSlotsAndGetTheirBlocks)
+{
+    QByteArray image(kK8ImageSize, '\0');
+    for (int d = 0; d < 8; ++d)
+        AddSdi12(image, d, char('0' + d), "Old");
+    TK8Records records(image, 50, 100);
+    struct TRow {
+        char Address;
+        const char* Model;
+        int Variables;
+        const char* Command;
+    };
+    const TRow rows[] = {{'A', "WL-PT200 Level Sensor", 3, "C"}, {'B', "TB4", 2, "CC"}, {'C', "Spare", 1, "M"}};
+    QList<std::optional<int>> added;
+    for (const TRow& row : rows)
+        added << records.AddScannedSdi12Device(row.Address, QString::fromLatin1(row.Model), row.Variables,
+                                               QString::fromLatin1(row.Command));
+    EXPECT_EQ(added, (QList<std::optional<int>>{8, 9, std::nullopt})) << "the third row finds no slot";
+
+    const int first = kSdi12 + kSdi12Size * 8;
+    EXPECT_EQ(image[first], 'A');
+    EXPECT_EQ(image.mid(first + 1, 16), QByteArray("WL-PT200 Level \0", 16));
+    EXPECT_EQ(K8ReadU32(image, first + 20), 1u);
+    EXPECT_EQ(K8ReadU32(image, first + 24), 3u);
+    EXPECT_EQ(K8ReadU32(image, kSdi12 + kSdi12Size * 9 + 20), 2u);
+    // Blocks: 'A' (code 12) takes slots 0-2, 'B' (code 13) slots 3-4.
+    EXPECT_EQ(image.mid(kMap, 6), QByteArray("\x0C\0\0\0\0\x03", 6));
+    EXPECT_EQ(image.mid(kMap + 8, 6), QByteArray("\x0D\0\0\0\x03\x02", 6));
+}

@@ -22,6 +22,7 @@ constexpr int kModbusMapKeyBase = 64;
 constexpr int kSdi12NameField = 1;
 constexpr int kSdi12NameWidth = 16;
 constexpr int kSdi12FirstMeasureHour = 28;
+constexpr int kSdi12CommandField = 20;
 constexpr int kSensorRelatedField = 14;
 constexpr int kSensorProcessModeField = 104;
 constexpr int kFirstWindMode = 4;
@@ -360,4 +361,20 @@ std::optional<std::pair<int, int>> TK8Records::AddWindPair(const QString& speedN
         K8WriteU16(FImage, base + kSensorRelatedField, quint16(m.Partner + 1));
     }
     return std::pair{speed, direction};
+}
+
+std::optional<int> TK8Records::AddScannedSdi12Device(char address, const QString& model, int variables,
+                                                     const QString& command)
+{
+    const std::optional<int> slot = Add(TK8Family::Sdi12Device);
+    if (!slot)
+        return slot;
+    const int base = RecordOffset(TK8Family::Sdi12Device, *slot);
+    FImage[base + kK8Sdi12AddressField] = address;
+    WriteK8Text(FImage, base + kSdi12NameField, kSdi12NameWidth, model);
+    K8WriteU32(FImage, base + kK8Sdi12VariablesField, quint32(qBound(0, variables, 75)));
+    const int commandIndex = command == QLatin1String("CC") ? 2 : command == QLatin1String("C") ? 1 : 0;
+    K8WriteU32(FImage, base + kSdi12CommandField, quint32(commandIndex));
+    (void)RemapSdi12Sensors(FImage, *slot, 0);
+    return slot;
 }

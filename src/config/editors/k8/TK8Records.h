@@ -93,6 +93,13 @@ public:
     // Nothing when fewer than two slots are free.
     std::optional<std::pair<int, int>> AddWindPair(const QString& speedName, const QString& directionName);
 
+    // Adds a device found by an SDI-12 bus scan in the lowest free slot:
+    // its address character, model (as the name), number of variables and
+    // measurement command ("M", "C" or "CC"), and gives it a measurement
+    // block. Returns the slot, or nothing when all ten are in use.
+    std::optional<int> AddScannedSdi12Device(char address, const QString& model, int variables,
+                                             const QString& command);
+
     // Frees a slot and zeroes its record. Deleting a sensor clears the
     // related number of every sensor that named it; deleting a device frees
     // its measurement-map entry. withRelated false keeps other sensors'

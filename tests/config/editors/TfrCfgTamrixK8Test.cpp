@@ -582,3 +582,42 @@ TEST(TfrCfgTamrixK8, AllowingUnlistedSmsNeedsAYes)
         EXPECT_EQ(rig.Working()[15632], c.Stored);
     }
 }
+
+TEST(TfrCfgTamrixK8, ScheduleTimesFollowTheTimeOption)
+{
+    struct TCase {
+        const char* Name;
+        int TimeOption;
+        QTime Shown; // of the DIO start stored as 23:10:20 UTC
+        QByteArray StoredForSixAm; // hour, minute (3988, 3989) after typing 06:00:00
+    };
+    const TCase cases[] = {
+        {"UTC", 0, QTime(23, 10, 20), QByteArray("\x06\x00", 2)},
+        {"local standard time, 3 hours ahead", 1, QTime(2, 10, 20), QByteArray("\x03\x00", 2)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        QByteArray& image = *rig.Profile.K8Image;
+        image[3988] = 23;
+        image[3989] = 10;
+        image[4025] = 20;
+        TK8EditorServices services;
+        services.Prompter = &rig.Prompter;
+        services.Clock = &rig.Clock;
+        services.Zone = QTimeZone(3 * 3600);
+        services.TimeOption = c.TimeOption;
+        TfrCfgTamrixK8 frame(nullptr, services);
+        frame.LoggerProfile = &rig.Profile;
+        frame.Initialise();
+
+        auto* start = frame.findChild<QTimeEdit*>(QStringLiteral("dtpDIOStart"));
+        EXPECT_EQ(start->time(), c.Shown);
+        EXPECT_FALSE(frame.Session()->Modified());
+        start->setTime(QTime(6, 0));
+        ASSERT_TRUE(frame.ClickNode(1));
+        EXPECT_EQ(frame.Session()->WorkingCopy().mid(3988, 2), c.StoredForSixAm);
+        EXPECT_EQ(frame.Session()->WorkingCopy()[4025], '\0');
+        EXPECT_TRUE(frame.Session()->Modified());
+    }
+}

@@ -17,6 +17,7 @@ void RegisterK8Frames(TFrameRegistry& registry)
         TK8EditorServices services;
         services.BaseFolder = globals.BaseFolder;
         services.LogsFolder = globals.LogsFolder;
+        services.TimeOption = globals.TimeOption;
         services.EncryptionEnabled = globals.EncryptionEnabled;
         services.EncryptionKey = globals.EncryptionKey;
         return new TfrCfgTamrixK8(owner, std::move(services));

@@ -51,6 +51,21 @@ constexpr int kNodeDataRole = Qt::UserRole;
 constexpr int kKeepAliveMs = 20000;
 constexpr int kActionLogSdi12Info = 220;
 constexpr int kWiFiPasswordMin = 8;
+// Schedule times of the digital output and input/output: hour, minute and
+// second bytes in UTC.
+struct TScheduleTime {
+    const char* Name;
+    int Hour;
+    int Minute;
+    int Second;
+};
+constexpr TScheduleTime kScheduleTimes[] = {
+    {"dtpDIOStart", 3988, 3989, 4025},
+    {"dtpDIOEnd", 3990, 3991, 4026},
+    {"dtpDOStart", 3976, 3977, 4023},
+    {"dtpDOEnd", 3978, 3979, 4024},
+};
+
 // Modbus data types by code: 0-3 take one register, 4-7 two.
 constexpr const char* kDataTypeNames[] = {"U_INT16", "S_INT16", "ASCII_2CHAR", "ON_OFF",
                                           "U_INT32", "S_INT32", "FLOAT",       "ASCII_4CHAR"};
@@ -247,6 +262,8 @@ void TfrCfgTamrixK8::BuildPages()
     QWidget* dio = Sheet(form, "tbsDIO");
     form->addRow(QStringLiteral("Mode:"), Combo("cbxDIOMode"));
     form->addRow(QStringLiteral("Polarity:"), Combo("cbxDIOPolarity"));
+    form->addRow(QStringLiteral("Start Time:"), ScheduleTime("dtpDIOStart"));
+    form->addRow(QStringLiteral("End Time:"), ScheduleTime("dtpDIOEnd"));
     form->addRow(QStringLiteral("Duration (seconds):"), Spin("spnDIODuration", 0, 1440));
     form->addRow(QStringLiteral("On Interval (minutes):"), Spin("spnDIOOnInterval", 0, 1440));
     form->addRow(QStringLiteral("Off Interval (minutes):"), Spin("spnDIOOffInterval", 0, 1440));
@@ -264,6 +281,8 @@ void TfrCfgTamrixK8::BuildPages()
     QWidget* doPage = Sheet(form, "tbsDO");
     form->addRow(QStringLiteral("Mode:"), Combo("cbxDOMode"));
     form->addRow(QStringLiteral("Polarity:"), Combo("cbxDOPolarity"));
+    form->addRow(QStringLiteral("Start Time:"), ScheduleTime("dtpDOStart"));
+    form->addRow(QStringLiteral("End Time:"), ScheduleTime("dtpDOEnd"));
     form->addRow(QStringLiteral("Duration (seconds):"), Spin("spnDODuration", 0, 1440));
     form->addRow(QStringLiteral("On Interval (minutes):"), Spin("spnDOOnInterval", 0, 1440));
     form->addRow(QStringLiteral("Off Interval (minutes):"), Spin("spnDOOffInterval", 0, 1440));
@@ -594,6 +613,50 @@ void TfrCfgTamrixK8::BuildCommsModulePages(const std::function<void(QWidget*, co
     add(serial, QStringLiteral("Serial"));
 }
 
+QTimeEdit* TfrCfgTamrixK8::ScheduleTime(const char* name)
+{
+    auto* edit = Named(new QTimeEdit, name);
+    edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    connect(edit, &QTimeEdit::timeChanged, this, [this, edit] {
+        if (FInitialising || !FSession)
+            return;
+        FScheduleEdited.insert(edit);
+        Changed();
+    });
+    return edit;
+}
+
+void TfrCfgTamrixK8::LoadScheduleTimes()
+{
+    const QByteArray& image = FSession->WorkingCopy();
+    const QDate today = Clock().NowUtc().date();
+    for (const TScheduleTime& t : kScheduleTimes) {
+        QTime utc(quint8(image[t.Hour]), quint8(image[t.Minute]), quint8(image[t.Second]));
+        if (!utc.isValid())
+            utc = QTime(0, 0);
+        const QDateTime shown = UtcToLocal(QDateTime(today, utc, QTimeZone::utc()), FServices.TimeOption, Zone());
+        findChild<QTimeEdit*>(QLatin1String(t.Name))->setTime(shown.time());
+    }
+    FScheduleEdited.clear();
+}
+
+void TfrCfgTamrixK8::WriteScheduleTimes()
+{
+    QByteArray& image = FSession->WorkingCopy();
+    const QDate today = Clock().NowUtc().date();
+    for (const TScheduleTime& t : kScheduleTimes) {
+        auto* edit = findChild<QTimeEdit*>(QLatin1String(t.Name));
+        if (!FScheduleEdited.contains(edit))
+            continue;
+        const QTime utc =
+            LocalToUtc(QDateTime(today, edit->time(), QTimeZone::utc()), FServices.TimeOption, Zone()).time();
+        image[t.Hour] = char(utc.hour());
+        image[t.Minute] = char(utc.minute());
+        image[t.Second] = char(utc.second());
+    }
+    FScheduleEdited.clear();
+}
+
 void TfrCfgTamrixK8::Initialise()
 {
     if (!LoggerProfile)
@@ -664,6 +727,7 @@ void TfrCfgTamrixK8::LoadControls()
     site->setText(EmptyIfPlaceholder(site->text()));
     cboDateFormat->setCurrentIndex(cboDateFormat->findData(K8DateFormatId(quint8(image[10]))));
     cboDateFormat->setProperty("edited", false);
+    LoadScheduleTimes();
     UpdateVersionLabel();
     pgcConfig->setCurrentWidget(FPageByName.value(QStringLiteral("tbsSystem")));
     pnlConfig->setVisible(true);
@@ -1482,6 +1546,7 @@ bool TfrCfgTamrixK8::ReadPages()
         ShowErrorAt(FBinder->Control(name), text);
         return false;
     }
+    WriteScheduleTimes();
     return WriteSensorSource() && WriteSdi12Device() && WriteDateFormat() && UpdateEditorCommsAddress();
 }
 

@@ -4,6 +4,7 @@
 #include "TfrContentFrame.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QTimeZone>
 
@@ -36,6 +37,7 @@ struct TK8EditorServices {
     QTimeZone Zone;                // of the version label and the schedules; invalid: the window's
     QString BaseFolder;
     QString LogsFolder; // of the dated diagnostics logs
+    int TimeOption = 0; // how the schedule times are shown: 0 UTC, 1 local standard, 2 local time
     bool EncryptionEnabled = false;
     QString EncryptionKey;
 };
@@ -123,6 +125,9 @@ private:
     void Sdi12Edited();
     [[nodiscard]] bool WriteSdi12Device();
     [[nodiscard]] int StandardOffsetSeconds() const;
+    [[nodiscard]] QTimeEdit* ScheduleTime(const char* name);
+    void LoadScheduleTimes();
+    void WriteScheduleTimes();
     void RegisterListButton(const QString& name);
     void KeepAlive();
     void ShowContextMenu(const QPoint& position);
@@ -178,6 +183,7 @@ private:
     int FSdi12Device = -1;
     bool FSdi12Edited = false;
     bool FSdi12Loading = false;
+    QSet<QTimeEdit*> FScheduleEdited;
     QWidget* tbsSensorGen = nullptr;
     QWidget* tbsSensorLog = nullptr;
 };

@@ -621,3 +621,47 @@ TEST(TfrCfgTamrixK8, ScheduleTimesFollowTheTimeOption)
         EXPECT_TRUE(frame.Session()->Modified());
     }
 }
+
+TEST(TfrCfgTamrixK8, TwoEthernetServersCannotShareAPort)
+{
+    TRig rig(17, qint16(0x040D)); // Ethernet in slot 1
+    ASSERT_TRUE(rig.Frame->ClickNode(41));
+    EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsCommsEthernet"));
+    const auto combo = [&rig](const char* name) { return rig.Frame->findChild<QComboBox*>(QLatin1String(name)); };
+    const auto spin = [&rig](const char* name) { return rig.Frame->findChild<QSpinBox*>(QLatin1String(name)); };
+    for (const char* mode : {"cboEthCh1Mode", "cboEthCh2Mode"})
+        combo(mode)->setCurrentIndex(combo(mode)->findText(QStringLiteral("TCP")));
+    for (const char* role : {"cboEthCh1Role", "cboEthCh2Role"})
+        combo(role)->setCurrentIndex(combo(role)->findText(QStringLiteral("Server")));
+    spin("spnEthCh1Port")->setValue(502);
+    EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
+
+    spin("spnEthCh2Port")->setValue(502);
+    ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+    EXPECT_EQ(rig.Prompter.Messages().front(),
+              QStringLiteral("Both Ethernet channels' Server ports cannot be identical when set to the same mode."));
+    EXPECT_EQ(spin("spnEthCh2Port")->value(), 0) << "the port just typed is undone";
+
+    spin("spnEthCh2Port")->setValue(503);
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    // Slot 1's Ethernet record at 3248: channel ports at +176 and +292.
+    EXPECT_EQ(K8ReadU16(rig.Working(), 3248 + 176), 502);
+    EXPECT_EQ(K8ReadU16(rig.Working(), 3248 + 292), 503);
+}
+
+TEST(TfrCfgTamrixK8, AnAlarmOnNoSensorCannotBeEnabled)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->ClickNode(200));
+    auto* enabled = rig.Frame->findChild<QCheckBox*>(QStringLiteral("cbxEnabled"));
+    auto* sensor = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboAlarmSensor"));
+    enabled->setChecked(true);
+    EXPECT_TRUE(enabled->isEnabled());
+    sensor->setCurrentIndex(sensor->findData(QVariant::fromValue(qint64(0))));
+    EXPECT_FALSE(enabled->isChecked());
+    EXPECT_FALSE(enabled->isEnabled());
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    // Alarm 1 at 9928: sensor number +12, flags +14 (bit 0 enabled).
+    EXPECT_EQ(rig.Working()[kAlarm + 12], '\0');
+    EXPECT_EQ(rig.Working()[kAlarm + 14] & 1, 0);
+}

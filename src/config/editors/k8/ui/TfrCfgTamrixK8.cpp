@@ -397,6 +397,14 @@ void TfrCfgTamrixK8::BuildPages()
     form->addRow(QStringLiteral("&Name:"), Edit("edtAlarmName", 19));
     cboAlarmSensor = Combo("cboAlarmSensor");
     form->addRow(QStringLiteral("Sensor:"), cboAlarmSensor);
+    // An alarm on no sensor cannot be enabled.
+    connect(cboAlarmSensor, &QComboBox::currentIndexChanged, this, [this] {
+        auto* enabled = findChild<QCheckBox*>(QStringLiteral("cbxEnabled"));
+        const bool none = cboAlarmSensor->currentData().toInt() == 0;
+        if (none)
+            enabled->setChecked(false);
+        enabled->setEnabled(!none);
+    });
     form->addRow(QStringLiteral("Trigger:"), Edit("edtTrigger"));
     form->addRow(QStringLiteral("Reset:"), Edit("edtReset"));
     form->addRow(QStringLiteral("Duration (mins):"), Spin("spnAlarmDuration", 0, 65535));
@@ -597,6 +605,25 @@ void TfrCfgTamrixK8::BuildCommsModulePages(const std::function<void(QWidget*, co
     }
     form->addRow(new QLabel(QStringLiteral("Note: The Modbus TCP protocol option can only be used by one Channel at a time.")));
     add(ethernet, QStringLiteral("Ethernet"));
+    for (const int channel : {1, 2}) {
+        auto* port = findChild<QSpinBox*>(QStringLiteral("spnEthCh%1Port").arg(channel));
+        auto* role = findChild<QComboBox*>(QStringLiteral("cboEthCh%1Role").arg(channel));
+        auto* modeBox = findChild<QComboBox*>(QStringLiteral("cboEthCh%1Mode").arg(channel));
+        connect(port, &QSpinBox::valueChanged, this, [this, port] {
+            if (EthernetPortConflict())
+                port->setValue(0);
+        });
+        connect(role, &QComboBox::currentIndexChanged, this, [this, role] {
+            if (EthernetPortConflict())
+                role->setCurrentIndex(role->findText(QStringLiteral("Client")));
+        });
+        connect(modeBox, &QComboBox::currentIndexChanged, this, [this, modeBox] {
+            if (!EthernetPortConflict())
+                return;
+            const bool wasDisabled = modeBox->currentText() == QLatin1String("Disabled");
+            modeBox->setCurrentIndex(modeBox->findText(wasDisabled ? QStringLiteral("TCP") : QStringLiteral("Disabled")));
+        });
+    }
 
     QWidget* serial = Sheet(form, "tbsCommsSerial");
     form->addRow(QStringLiteral("Mode:"), Combo("cboSerialMode"));
@@ -655,6 +682,20 @@ void TfrCfgTamrixK8::WriteScheduleTimes()
         image[t.Second] = char(utc.second());
     }
     FScheduleEdited.clear();
+}
+
+bool TfrCfgTamrixK8::EthernetPortConflict()
+{
+    if (FInitialising || FCommsLoading)
+        return false;
+    const auto text = [this](const char* name) { return findChild<QComboBox*>(QLatin1String(name))->currentText(); };
+    const int port1 = findChild<QSpinBox*>(QStringLiteral("spnEthCh1Port"))->value();
+    const int port2 = findChild<QSpinBox*>(QStringLiteral("spnEthCh2Port"))->value();
+    const bool servers = text("cboEthCh1Role") == QLatin1String("Server") && text("cboEthCh2Role") == QLatin1String("Server");
+    if (!servers || text("cboEthCh1Mode") != text("cboEthCh2Mode") || port1 <= 0 || port1 != port2)
+        return false;
+    Prompter().ShowError(Tr(Cfgstr::InvalidEthernetServerConfiguration));
+    return true;
 }
 
 void TfrCfgTamrixK8::Initialise()
@@ -718,10 +759,12 @@ void TfrCfgTamrixK8::LoadControls()
     FillAlarmSensorList();
     // Filling first drops whatever the controls held, so nothing typed for
     // the image before reaches this one.
+    FCommsLoading = true;
     FBinder->Fill();
     for (const char* record : {"Sensor", "Alarm", "Sdi12Device", "ModbusDevice", "CommsModule", "SerialPort",
                                "GoesAlarm", "FtpServers", "Ethernet"})
         (void)FBinder->SetRecordInstance(QLatin1String(record), 0);
+    FCommsLoading = false;
     const QByteArray& image = FSession->WorkingCopy();
     auto* site = findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
     site->setText(EmptyIfPlaceholder(site->text()));
@@ -992,8 +1035,10 @@ void TfrCfgTamrixK8::ShowPageOf(int data)
     case K8Node::CommsModule2: {
         const int slot = data == K8Node::CommsModule1 ? 0 : 1;
         const int offset = slot == 0 ? kK8ModuleWord1Offset : kK8ModuleWord2Offset;
+        FCommsLoading = true;
         for (const char* record : {"CommsModule", "SerialPort", "GoesAlarm", "FtpServers", "Ethernet"})
             (void)FBinder->SetRecordInstance(QLatin1String(record), slot);
+        FCommsLoading = false;
         cbxSaveUnsafeValues1->setChecked(false);
         switch (K8ReadU32(FSession->WorkingCopy(), offset)) {
         case 1:

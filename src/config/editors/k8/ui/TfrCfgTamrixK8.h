@@ -127,6 +127,7 @@ private:
     [[nodiscard]] int StandardOffsetSeconds() const;
     [[nodiscard]] QTimeEdit* ScheduleTime(const char* name);
     void LoadScheduleTimes();
+    [[nodiscard]] bool EthernetPortConflict();
     void WriteScheduleTimes();
     void RegisterListButton(const QString& name);
     void KeepAlive();
@@ -184,6 +185,7 @@ private:
     bool FSdi12Edited = false;
     bool FSdi12Loading = false;
     QSet<QTimeEdit*> FScheduleEdited;
+    bool FCommsLoading = false;
     QWidget* tbsSensorGen = nullptr;
     QWidget* tbsSensorLog = nullptr;
 };

@@ -224,3 +224,30 @@ TEST(K8EditorRules, FtpPathsAreNormalised)
         EXPECT_EQ(NormaliseFtpPath(QString::fromLatin1(c.In)), QString::fromLatin1(c.Out));
     }
 }
+
+TEST(K8EditorRules, ModbusWriteValuesAreReadByTheFirstVariablesType)
+{
+    struct TCase {
+        const char* Text;
+        int FirstType; // 0 U_INT16, 1 S_INT16, 6 FLOAT
+        std::optional<QByteArray> Stored;
+    };
+    const TCase cases[] = {
+        {"12.5", 6, QByteArray("\x00\x00\x48\x41", 4)},
+        {"abc", 6, std::nullopt},
+        {"0x1F", 0, QByteArray("\x1F\x00\x00\x00", 4)},
+        {"0x1FZ9", 0, QByteArray("\x1F\x00\x00\x00", 4)},
+        {"0x0", 0, std::nullopt},
+        {"0xZZ", 0, std::nullopt},
+        {"-5", 1, QByteArray("\xFB\xFF\xFF\xFF", 4)},
+        {"12.5", 0, std::nullopt},
+        {"4294967296", 0, std::nullopt},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        EXPECT_EQ(ParseModbusWriteValue(QString::fromLatin1(c.Text), c.FirstType), c.Stored);
+    }
+    EXPECT_EQ(ModbusWriteValueText(QByteArray("\x00\x00\x48\x41", 4), 6), QStringLiteral("12.5"));
+    EXPECT_EQ(ModbusWriteValueText(QByteArray("\xFB\xFF\xFF\xFF", 4), 1), QStringLiteral("-5"));
+    EXPECT_EQ(ModbusWriteValueText(QByteArray("\xFB\xFF\xFF\xFF", 4), 0), QStringLiteral("4294967291"));
+}

@@ -665,3 +665,30 @@ TEST(TfrCfgTamrixK8, AnAlarmOnNoSensorCannotBeEnabled)
     EXPECT_EQ(rig.Working()[kAlarm + 12], '\0');
     EXPECT_EQ(rig.Working()[kAlarm + 14] & 1, 0);
 }
+
+TEST(TfrCfgTamrixK8, TheModbusWriteValueNeedsARegisterAndANumber)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->ClickNode(72));
+    auto* value = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSSIWriteRegVal"));
+    auto* types = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboEnums"));
+    auto* add = rig.Frame->findChild<QPushButton*>(QStringLiteral("btnAdd"));
+    const auto type = [value](const QString& text) {
+        value->setFocus();
+        value->selectAll();
+        QTest::keyClicks(value, text);
+        emit value->editingFinished();
+    };
+    type(QStringLiteral("7"));
+    EXPECT_EQ(rig.Prompter.Messages().back(), QStringLiteral("Please define the register before trying to set a Write Value"));
+    EXPECT_EQ(value->text(), QStringLiteral("0"));
+
+    types->setCurrentIndex(types->findText(QStringLiteral("FLOAT")));
+    add->click();
+    type(QStringLiteral("12.5"));
+    // Block 0 at 776: the write value at +0.
+    EXPECT_EQ(rig.Working().mid(776, 4), QByteArray("\x00\x00\x48\x41", 4));
+    type(QStringLiteral("twelve"));
+    EXPECT_EQ(rig.Prompter.Messages().back(), QStringLiteral("Write Value must be numeric"));
+    EXPECT_EQ(rig.Working().mid(776, 4), QByteArray("\x00\x00\x48\x41", 4)) << "a refused text stores nothing";
+}

@@ -3,7 +3,10 @@
 #include "K8Image.h"
 #include "K8TextFields.h"
 
+#include <QLocale>
 #include <QStringList>
+
+#include <cstring>
 
 namespace {
 
@@ -154,4 +157,68 @@ QString NormaliseFtpPath(const QString& path, int maxLength)
         result += c;
     }
     return result.left(maxLength);
+}
+
+namespace {
+
+constexpr int kFloatType = 6;
+
+QByteArray LittleEndian(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = char((value >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+} // namespace
+
+std::optional<QByteArray> ParseModbusWriteValue(const QString& text, int firstType)
+{
+    const QString trimmed = text.trimmed();
+    if (firstType == kFloatType) {
+        bool ok = false;
+        const double number = QLocale::c().toDouble(trimmed, &ok);
+        if (!ok)
+            return std::nullopt;
+        const float single = float(number);
+        quint32 bits = 0;
+        std::memcpy(&bits, &single, sizeof bits);
+        return LittleEndian(bits);
+    }
+    if (trimmed.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        // Digits as far as they go; none, or a value of 0, is no value.
+        quint64 value = 0;
+        for (const QChar c : trimmed.mid(2)) {
+            const int digit = QStringLiteral("0123456789abcdef").indexOf(c.toLower());
+            if (digit < 0)
+                break;
+            value = qMin<quint64>(value * 16 + quint64(digit), 0x7FFFFFFF);
+        }
+        if (value == 0)
+            return std::nullopt;
+        return LittleEndian(quint32(value));
+    }
+    bool ok = false;
+    const int number = trimmed.toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return LittleEndian(quint32(number));
+}
+
+QString ModbusWriteValueText(const QByteArray& value, int firstType)
+{
+    if (value.size() < 4)
+        return QStringLiteral("0");
+    quint32 bits = 0;
+    for (int i = 0; i < 4; ++i)
+        bits |= quint32(quint8(value[i])) << (8 * i);
+    if (firstType == kFloatType) {
+        float single = 0;
+        std::memcpy(&single, &bits, sizeof single);
+        return QLocale::c().toString(double(single), 'g', QLocale::FloatingPointShortest);
+    }
+    if (firstType == 1 || firstType == 5)
+        return QString::number(qint32(bits));
+    return QString::number(bits);
 }

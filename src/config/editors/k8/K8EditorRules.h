@@ -66,3 +66,11 @@ inline constexpr int kK8MaxCommsAddress = 32767;
 // slashes one slash, and a slash leads ("" gives "/"). The result is cut to
 // maxLength characters so that it fits its field with the NUL.
 [[nodiscard]] QString NormaliseFtpPath(const QString& path, int maxLength = 39);
+
+// The four bytes a Modbus device's write value takes (+0 of its block),
+// read by the type of its first variable: for FLOAT (6) a number stored as
+// an IEEE single; otherwise "0x" and hexadecimal digits as far as they go
+// (0 is refused), or a decimal 32-bit integer. Nothing for a text refused.
+[[nodiscard]] std::optional<QByteArray> ParseModbusWriteValue(const QString& text, int firstType);
+// The text of a stored write value for the type of the first variable.
+[[nodiscard]] QString ModbusWriteValueText(const QByteArray& value, int firstType);

@@ -472,6 +472,12 @@ void TfrCfgTamrixK8::BuildPages()
     form->addRow(lvRegisters);
     lblSSIRegisters = Named(new QLabel(QStringLiteral("0")), "lblSSIRegisters");
     form->addRow(QStringLiteral("Registers:"), lblSSIRegisters);
+    edtSSIWriteRegVal = Edit("edtSSIWriteRegVal", 20);
+    form->addRow(QStringLiteral("Write Value:"), edtSSIWriteRegVal);
+    connect(edtSSIWriteRegVal, &QLineEdit::editingFinished, this, [this] {
+        if (edtSSIWriteRegVal->isModified())
+            StoreWriteValue();
+    });
     add(modbus, QStringLiteral("Modbus Device"));
 
     BuildCommsModulePages(add);
@@ -1091,6 +1097,7 @@ void TfrCfgTamrixK8::ShowPageOf(int data)
         (void)FBinder->SetRecordInstance(QStringLiteral("ModbusDevice"), slot);
         FModbusDevice = slot;
         LoadRegisterList();
+        LoadWriteValue();
         ShowPages({page("tbsSSIDevice")}, page("tbsSSIDevice"));
         break;
     }
@@ -1323,6 +1330,44 @@ void TfrCfgTamrixK8::LoadRegisterList()
         registers += RegistersOfType(type);
     }
     lblSSIRegisters->setText(QString::number(registers));
+}
+
+int TfrCfgTamrixK8::FirstVariableType() const
+{
+    const TK8RegisterList& list = FSession->RegisterLists()[size_t(FModbusDevice)];
+    return list.isEmpty() ? 0 : quint8(list[0]);
+}
+
+void TfrCfgTamrixK8::LoadWriteValue()
+{
+    const QByteArray& image = FSession->WorkingCopy();
+    const int base = TK8Records::RecordOffset(TK8Family::ModbusDevice, FModbusDevice);
+    const bool registers = K8ReadU16(image, base + 26) != 0;
+    edtSSIWriteRegVal->setText(registers ? ModbusWriteValueText(image.mid(base, 4), FirstVariableType())
+                                         : QStringLiteral("0"));
+    edtSSIWriteRegVal->setModified(false);
+}
+
+void TfrCfgTamrixK8::StoreWriteValue()
+{
+    edtSSIWriteRegVal->setModified(false);
+    if (!FSession || FModbusDevice < 0)
+        return;
+    QByteArray& image = FSession->WorkingCopy();
+    const int base = TK8Records::RecordOffset(TK8Family::ModbusDevice, FModbusDevice);
+    if (K8ReadU16(image, base + 26) == 0) {
+        edtSSIWriteRegVal->setText(QStringLiteral("0"));
+        Prompter().ShowError(Tr(Cfgstr::SSIWriteValNoRegister));
+        return;
+    }
+    const std::optional<QByteArray> value = ParseModbusWriteValue(edtSSIWriteRegVal->text(), FirstVariableType());
+    if (!value) {
+        edtSSIWriteRegVal->setText(QStringLiteral("0"));
+        Prompter().ShowError(Tr(Cfgstr::SSIInvalidWriteVal));
+        return;
+    }
+    image.replace(base, 4, *value);
+    Changed();
 }
 
 void TfrCfgTamrixK8::RegisterListButton(const QString& name)

@@ -130,6 +130,9 @@ private:
     [[nodiscard]] bool EthernetPortConflict();
     void WriteScheduleTimes();
     void RegisterListButton(const QString& name);
+    [[nodiscard]] int FirstVariableType() const;
+    void LoadWriteValue();
+    void StoreWriteValue();
     void KeepAlive();
     void ShowContextMenu(const QPoint& position);
     void UpdateVersionLabel();
@@ -167,6 +170,7 @@ private:
     QComboBox* cboEnums = nullptr;
     QListWidget* lvRegisters = nullptr;
     QLabel* lblSSIRegisters = nullptr;
+    QLineEdit* edtSSIWriteRegVal = nullptr;
     int FModbusDevice = -1;
     QComboBox* cboSensorSource = nullptr;
     QComboBox* cboSDI12Device = nullptr;

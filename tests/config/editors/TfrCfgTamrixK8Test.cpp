@@ -692,3 +692,25 @@ TEST(TfrCfgTamrixK8, TheModbusWriteValueNeedsARegisterAndANumber)
     EXPECT_EQ(rig.Prompter.Messages().back(), QStringLiteral("Write Value must be numeric"));
     EXPECT_EQ(rig.Working().mid(776, 4), QByteArray("\x00\x00\x48\x41", 4)) << "a refused text stores nothing";
 }
+
+TEST(TfrCfgTamrixK8, CommsSchedulesShowInTheLoggersOwnTime)
+{
+    // UTC option, a logger UTC offset of +600 minutes (int16 at 6); slot 1's
+    // schedule start at 76 + 258 holds 14:30 UTC.
+    TRig rig(17, qint16(0x040F));
+    QByteArray& image = *rig.Profile.K8Image;
+    K8WriteU16(image, 6, 600);
+    image[76 + 258] = 14;
+    image[76 + 259] = 30;
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    ASSERT_TRUE(rig.Frame->ClickNode(41));
+    auto* start = rig.Frame->findChild<QTimeEdit*>(QStringLiteral("dtpCommsStart"));
+    EXPECT_EQ(start->time(), QTime(4, 30));
+    EXPECT_FALSE(rig.Frame->Session()->Modified());
+
+    start->setTime(QTime(20, 0));
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(rig.Working().mid(76 + 258, 2), QByteArray("\x06\x00", 2));
+    EXPECT_TRUE(rig.Frame->Session()->Modified());
+}

@@ -515,6 +515,19 @@ void TfrCfgTamrixK8::BuildCommsModulePages(const std::function<void(QWidget*, co
     add(modem, QStringLiteral("Modem"));
 
     QWidget* schedule = Sheet(form, "tbsCommsSchedule");
+    for (const char* name : {"dtpCommsStart", "dtpCommsEnd"}) {
+        auto* edit = Named(new QTimeEdit, name);
+        edit->setDisplayFormat(QStringLiteral("HH:mm"));
+        connect(edit, &QTimeEdit::timeChanged, this, [this] {
+            if (FInitialising || FCommsLoading || !FSession)
+                return;
+            FCommsTimesEdited = true;
+            Changed();
+        });
+        form->addRow(QString::fromLatin1(name) == QLatin1String("dtpCommsStart") ? QStringLiteral("Start Time:")
+                                                                                 : QStringLiteral("End Time:"),
+                     edit);
+    }
     form->addRow(QStringLiteral("Duration (seconds):"), Spin("spnCommsDuration", 0, 32767));
     form->addRow(QStringLiteral("On Interval (minutes):"), Spin("spnCommsOnInterval", 0, 1440));
     form->addRow(QStringLiteral("Off Interval (minutes):"), Spin("spnCommsOffInterval", 0, 1440));
@@ -673,6 +686,47 @@ void TfrCfgTamrixK8::LoadScheduleTimes()
     FScheduleEdited.clear();
 }
 
+// The comms schedule is kept in UTC hours and minutes (+258 start, +260 end
+// of the slot's record) and shown in the logger's own time: shifted by the
+// time option, less the logger's UTC offset.
+void TfrCfgTamrixK8::LoadCommsTimes(int slot)
+{
+    FCommsSlot = slot;
+    FCommsTimesEdited = false;
+    const QByteArray& image = FSession->WorkingCopy();
+    const int utcOffset = qint16(K8ReadU16(image, 6));
+    const QDate today = Clock().NowUtc().date();
+    const int base = 76 + 262 * slot;
+    const int fields[] = {258, 260};
+    const char* names[] = {"dtpCommsStart", "dtpCommsEnd"};
+    for (int t = 0; t < 2; ++t) {
+        QTime utc(quint8(image[base + fields[t]]), quint8(image[base + fields[t] + 1]));
+        if (!utc.isValid())
+            utc = QTime(0, 0);
+        const QDateTime local = UtcToLocal(QDateTime(today, utc, QTimeZone::utc()), FServices.TimeOption, Zone());
+        findChild<QTimeEdit*>(QLatin1String(names[t]))->setTime(local.time().addSecs(-60 * utcOffset));
+    }
+}
+
+void TfrCfgTamrixK8::WriteCommsTimes()
+{
+    if (!FCommsTimesEdited || FCommsSlot < 0)
+        return;
+    FCommsTimesEdited = false;
+    QByteArray& image = FSession->WorkingCopy();
+    const int utcOffset = qint16(K8ReadU16(image, 6));
+    const QDate today = Clock().NowUtc().date();
+    const int base = 76 + 262 * FCommsSlot;
+    const int fields[] = {258, 260};
+    const char* names[] = {"dtpCommsStart", "dtpCommsEnd"};
+    for (int t = 0; t < 2; ++t) {
+        const QTime shown = findChild<QTimeEdit*>(QLatin1String(names[t]))->time().addSecs(60 * utcOffset);
+        const QTime utc = LocalToUtc(QDateTime(today, shown, QTimeZone::utc()), FServices.TimeOption, Zone()).time();
+        image[base + fields[t]] = char(utc.hour());
+        image[base + fields[t] + 1] = char(utc.minute());
+    }
+}
+
 void TfrCfgTamrixK8::WriteScheduleTimes()
 {
     QByteArray& image = FSession->WorkingCopy();
@@ -761,6 +815,8 @@ void TfrCfgTamrixK8::LoadControls()
     FSourceEdited = false;
     FSdi12Device = -1;
     FSdi12Edited = false;
+    FCommsSlot = -1;
+    FCommsTimesEdited = false;
     BuildTree();
     FillAlarmSensorList();
     // Filling first drops whatever the controls held, so nothing typed for
@@ -1044,6 +1100,7 @@ void TfrCfgTamrixK8::ShowPageOf(int data)
         FCommsLoading = true;
         for (const char* record : {"CommsModule", "SerialPort", "GoesAlarm", "FtpServers", "Ethernet"})
             (void)FBinder->SetRecordInstance(QLatin1String(record), slot);
+        LoadCommsTimes(slot);
         FCommsLoading = false;
         cbxSaveUnsafeValues1->setChecked(false);
         switch (K8ReadU32(FSession->WorkingCopy(), offset)) {
@@ -1637,6 +1694,7 @@ bool TfrCfgTamrixK8::ReadPages()
         return false;
     }
     WriteScheduleTimes();
+    WriteCommsTimes();
     return WriteSensorSource() && WriteSdi12Device() && WriteDateFormat() && UpdateEditorCommsAddress();
 }
 

@@ -129,6 +129,8 @@ private:
     void LoadScheduleTimes();
     [[nodiscard]] bool EthernetPortConflict();
     void WriteScheduleTimes();
+    void LoadCommsTimes(int slot);
+    void WriteCommsTimes();
     void RegisterListButton(const QString& name);
     [[nodiscard]] int FirstVariableType() const;
     void LoadWriteValue();
@@ -190,6 +192,8 @@ private:
     bool FSdi12Loading = false;
     QSet<QTimeEdit*> FScheduleEdited;
     bool FCommsLoading = false;
+    int FCommsSlot = -1;
+    bool FCommsTimesEdited = false;
     QWidget* tbsSensorGen = nullptr;
     QWidget* tbsSensorLog = nullptr;
 };

@@ -714,3 +714,46 @@ TEST(TfrCfgTamrixK8, CommsSchedulesShowInTheLoggersOwnTime)
     EXPECT_EQ(rig.Working().mid(76 + 258, 2), QByteArray("\x06\x00", 2));
     EXPECT_TRUE(rig.Frame->Session()->Modified());
 }
+
+TEST(TfrCfgTamrixK8, ProcessModesAndTheirDuration)
+{
+    // Sensor 1's record at 4528: normal log rate +90, duration +94, process mode +104.
+    struct TCase {
+        const char* Name;
+        int Stored;
+        int Duration; // the normal log rate is 15
+        const char* Shown;
+        const char* Chosen;
+        int StoredAfter;
+        int DurationAfter;
+    };
+    const TCase cases[] = {
+        {"period average", 2, 15, "Period Average", "Scalar Average", 3, 15},
+        {"a shorter duration is a partial average", 2, 5, "Partial Period Average", "Period Average", 2, 15},
+        {"vector wind direction", 5, 0, "Vector Wind Direction Average", "Partial Period Average", 2, 0},
+        {"an unknown mode shows nothing", 9, 0, "", "Instant (latest sample only)", 0, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        QByteArray& image = *rig.Profile.K8Image;
+        K8WriteU16(image, kSensor + 90, 15);
+        K8WriteU16(image, kSensor + 94, quint16(c.Duration));
+        K8WriteU32(image, kSensor + 104, quint32(c.Stored));
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        ASSERT_TRUE(rig.Frame->ClickNode(100));
+        auto* mode = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorProcessMode"));
+        EXPECT_EQ(mode->currentText(), QString::fromLatin1(c.Shown));
+        EXPECT_FALSE(rig.Frame->Session()->Modified());
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(K8ReadU32(rig.Working(), kSensor + 104), quint32(c.Stored)) << "opening the page stores nothing";
+
+        ASSERT_TRUE(rig.Frame->ClickNode(100));
+        mode->setCurrentIndex(mode->findText(QString::fromLatin1(c.Chosen)));
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(K8ReadU32(rig.Working(), kSensor + 104), quint32(c.StoredAfter));
+        EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 94), c.DurationAfter);
+        EXPECT_TRUE(rig.Frame->Session()->Modified());
+    }
+}

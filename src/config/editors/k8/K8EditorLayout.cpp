@@ -40,10 +40,6 @@ constexpr TImageChoice kDataBitsChoices[] = {{7, "7"}, {8, "8"}, {9, "9"}};
 constexpr TImageChoice kSSIParityChoices[] = {{0, "None"}, {1, "Odd"}, {2, "Even"}};
 constexpr TImageChoice kStopBitsChoices[] = {{1, "1"}, {2, "2"}};
 constexpr TImageChoice kSSIProtocolChoices[] = {{64, "Modbus RTU"}, {128, "Modbus TCP"}};
-constexpr TImageChoice kSensorProcessModeChoices[] = {
-    {0, "Instant (latest sample only)"}, {1, "Event (pulse sources only)"},       {2, "Period Average"},
-    {3, "Scalar Average"},               {4, "Vector Wind Speed Average"},        {5, "Vector Wind Direction Average"},
-};
 constexpr TImageChoice kMeasureCommandChoices[] = {{0, "M"}, {1, "C"}, {2, "CC"}};
 constexpr TImageChoice kChannelChoices[] = {{0, "Disabled"}, {1, "DBA"}, {2, "DBB"}, {3, "SSI"}};
 constexpr TImageChoice kEndiannessChoices[] = {{0, "Little"}, {1, "Big"}};
@@ -78,7 +74,6 @@ constexpr TImageField kSensor[] = {
     U16("spnDuration", 94),
     U16("spnFirstDeltaLogHour", 96, 0, 23),
     U16("spnDeltaLogRate", 98),
-    List("cboSensorProcessMode", 104, kSensorProcessModeChoices, TFieldKind::Int32),
 };
 
 // The sensor list (0 none, 1.. sensor number) is filled by the frame.

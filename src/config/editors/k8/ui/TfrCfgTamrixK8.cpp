@@ -66,6 +66,25 @@ constexpr TScheduleTime kScheduleTimes[] = {
     {"dtpDOEnd", 3978, 3979, 4024},
 };
 
+// Process modes as the list offers them and the value each stores; the
+// period average stores its duration equal to the normal log rate.
+struct TProcessMode {
+    const char* Text;
+    int Stored;
+};
+constexpr TProcessMode kProcessModes[] = {
+    {"Instant (latest sample only)", 0},  {"Event (pulse sources only)", 1},     {"Period Average", 2},
+    {"Partial Period Average", 2},        {"Scalar Average", 3},                 {"Vector Wind Speed Average", 4},
+    {"Vector Wind Direction Average", 5},
+};
+constexpr int kPeriodAverage = 2;
+constexpr int kPartialPeriodAverage = 3;
+// Offsets in a sensor record of the normal log rate, the averaging duration
+// and the process mode.
+constexpr int kNormalLogRateField = 90;
+constexpr int kDurationField = 94;
+constexpr int kProcessModeField = 104;
+
 // Modbus data types by code: 0-3 take one register, 4-7 two.
 constexpr const char* kDataTypeNames[] = {"U_INT16", "S_INT16", "ASCII_2CHAR", "ON_OFF",
                                           "U_INT32", "S_INT32", "FLOAT",       "ASCII_4CHAR"};
@@ -365,7 +384,7 @@ void TfrCfgTamrixK8::BuildPages()
     form->addRow(Named(new QLabel(QStringLiteral("Variable:")), "lblSSIVariable"), cboSSIVariable);
     for (QComboBox* box : {cboSensorSource, cboSDI12Device, cboSDI12Variable, cboSSIDevice, cboSSIVariable})
         connect(box, &QComboBox::currentIndexChanged, this, [this, box] { SourceControlChanged(box); });
-    form->addRow(QStringLiteral("Units:"), Edit("edtUnits", 10));
+    form->addRow(QStringLiteral("Units:"), Edit("edtUnits", 7));
     form->addRow(QStringLiteral("Display Format:"), Combo("cboDisplayFormat"));
     form->addRow(QStringLiteral("Multiplier:"), Edit("edtMultiplier"));
     form->addRow(QStringLiteral("Offset:"), Edit("edtOffset"));
@@ -375,18 +394,26 @@ void TfrCfgTamrixK8::BuildPages()
     add(tbsSensorGen, QStringLiteral("General"));
     tbsSensorLog = Sheet(form, "tbsSensorLog");
     cboSensorProcessMode = Combo("cboSensorProcessMode");
+    for (int item = 0; item < int(std::size(kProcessModes)); ++item)
+        cboSensorProcessMode->addItem(QString::fromLatin1(kProcessModes[item].Text), item);
     form->addRow(QStringLiteral("Process Mode:"), cboSensorProcessMode);
     cboSiblingSensor = Combo("cboSiblingSensor");
     form->addRow(Named(new QLabel(QStringLiteral("Related Sensor:")), "lblSiblingSensor"), cboSiblingSensor);
     connect(cboSiblingSensor, &QComboBox::activated, this, [this] { MergeWindPair(); });
-    connect(cboSensorProcessMode, &QComboBox::currentIndexChanged, this, [this] { UpdateSiblingControls(); });
-    form->addRow(QStringLiteral("Sample Rate (seconds):"), Spin("spnSampleRate", 0, 65535));
-    form->addRow(QStringLiteral("Normal Log Rate (minutes):"), Spin("spnNormalLogRate", 0, 65535));
-    form->addRow(QStringLiteral("Alarm Log Rate (minutes):"), Spin("spnAlarmLogRate", 0, 65535));
-    form->addRow(QStringLiteral("Duration (minutes):"), Spin("spnDuration", 0, 65535));
+    connect(cboSensorProcessMode, &QComboBox::currentIndexChanged, this, [this] {
+        UpdateSiblingControls();
+        if (FSourceLoading || FInitialising || !FSession)
+            return;
+        FProcessModeEdited = true;
+        Changed();
+    });
+    form->addRow(QStringLiteral("Sample Rate (seconds):"), Spin("spnSampleRate", 0, 3600));
+    form->addRow(QStringLiteral("Normal Log Rate (minutes):"), Spin("spnNormalLogRate", 0, 1440));
+    form->addRow(QStringLiteral("Alarm Log Rate (minutes):"), Spin("spnAlarmLogRate", 0, 1440));
+    form->addRow(Named(new QLabel(QStringLiteral("Duration (minutes):")), "lblDuration"), Spin("spnDuration", 0, 1440));
     form->addRow(QStringLiteral("Delta Threshold:"), Edit("edtLogHysteresis"));
     form->addRow(QStringLiteral("First Delta Log (hour):"), Spin("spnFirstDeltaLogHour", 0, 23));
-    form->addRow(QStringLiteral("Delta Log Rate (minutes):"), Spin("spnDeltaLogRate", 0, 65535));
+    form->addRow(QStringLiteral("Delta Log Rate (minutes):"), Spin("spnDeltaLogRate", 0, 1440));
     add(tbsSensorLog, QStringLiteral("Logging"));
 
     // Alarms
@@ -1186,6 +1213,14 @@ void TfrCfgTamrixK8::LoadSensorSource(int sensor)
     QComboBox* variable = selection.ListId == kK8SourceModbus ? cboSSIVariable : cboSDI12Variable;
     variable->setCurrentIndex(variable->findData(selection.Variable));
     UpdateSourceControls();
+    const int base = TK8Records::RecordOffset(TK8Family::Sensor, sensor);
+    const int stored = qint32(K8ReadU32(image, base + kProcessModeField));
+    int item = stored >= 0 && stored < 3 ? stored : stored >= 3 && stored <= 5 ? stored + 1 : -1;
+    if (item == kPeriodAverage && K8ReadU16(image, base + kDurationField) != K8ReadU16(image, base + kNormalLogRateField))
+        item = kPartialPeriodAverage;
+    // A mode the list does not know shows no entry and is kept.
+    cboSensorProcessMode->setCurrentIndex(item);
+    FProcessModeEdited = false;
     LoadSiblingSensors(sensor);
     FSourceLoading = false;
 }
@@ -1207,8 +1242,12 @@ void TfrCfgTamrixK8::LoadSiblingSensors(int sensor)
 
 void TfrCfgTamrixK8::UpdateSiblingControls()
 {
-    const QVariant mode = cboSensorProcessMode->currentData();
-    const bool wind = mode.isValid() && mode.toInt() >= 4;
+    const int item = cboSensorProcessMode->currentIndex();
+    const bool wind = item >= 0 && kProcessModes[item].Stored >= 4;
+    // The averaging duration is typed only for a partial period average.
+    for (const char* name : {"spnDuration", "lblDuration"})
+        if (auto* control = findChild<QWidget*>(QLatin1String(name)))
+            control->setVisible(item == kPartialPeriodAverage);
     cboSiblingSensor->setVisible(wind);
     if (auto* label = findChild<QWidget*>(QStringLiteral("lblSiblingSensor")))
         label->setVisible(wind);
@@ -1272,8 +1311,24 @@ void TfrCfgTamrixK8::SourceControlChanged(QComboBox* box)
     Changed();
 }
 
+void TfrCfgTamrixK8::WriteProcessMode()
+{
+    if (!FProcessModeEdited || FCurrentSensor < 0)
+        return;
+    FProcessModeEdited = false;
+    const int item = cboSensorProcessMode->currentIndex();
+    if (item < 0)
+        return;
+    QByteArray& image = FSession->WorkingCopy();
+    const int base = TK8Records::RecordOffset(TK8Family::Sensor, FCurrentSensor);
+    K8WriteU32(image, base + kProcessModeField, quint32(kProcessModes[item].Stored));
+    if (item == kPeriodAverage)
+        K8WriteU16(image, base + kDurationField, K8ReadU16(image, base + kNormalLogRateField));
+}
+
 bool TfrCfgTamrixK8::WriteSensorSource()
 {
+    WriteProcessMode();
     if (!FSourceEdited || FCurrentSensor < 0)
         return true;
     FSourceEdited = false;

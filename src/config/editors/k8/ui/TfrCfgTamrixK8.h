@@ -121,6 +121,7 @@ private:
     void UpdateSourceControls();
     void SourceControlChanged(QComboBox* box);
     [[nodiscard]] bool WriteSensorSource();
+    void WriteProcessMode();
     void LoadSdi12Device(int device);
     void Sdi12Edited();
     [[nodiscard]] bool WriteSdi12Device();
@@ -184,6 +185,7 @@ private:
     int FCurrentSensor = -1;
     bool FSourceEdited = false;
     bool FSourceLoading = false;
+    bool FProcessModeEdited = false;
     QComboBox* cbxSDI12Address = nullptr;
     QSpinBox* spnSDI12NumVariables = nullptr;
     QList<QTimeEdit*> FSdi12Times;

@@ -277,35 +277,39 @@ void TfrCfgTamrixK8::BuildPages()
     form->addRow(analogNote);
     add(analog, QStringLiteral("Analog IO"));
 
-    // Digital ins/outs
+    // Digital ins/outs: the input/output and the output share their schedule rows.
+    const auto schedule = [this](const QString& kind, QFormLayout* rows) {
+        const auto named = [&kind](QWidget* control, const char* pattern) {
+            control->setObjectName(QString::fromLatin1(pattern).arg(kind));
+            return control;
+        };
+        rows->addRow(QStringLiteral("Mode:"), named(new QComboBox, "cbx%1Mode"));
+        rows->addRow(QStringLiteral("Polarity:"), named(new QComboBox, "cbx%1Polarity"));
+        rows->addRow(QStringLiteral("Start Time:"), ScheduleTime(QStringLiteral("dtp%1Start").arg(kind)));
+        rows->addRow(QStringLiteral("End Time:"), ScheduleTime(QStringLiteral("dtp%1End").arg(kind)));
+        for (const auto& [pattern, caption] :
+             {std::pair{"spn%1Duration", "Duration (seconds):"}, std::pair{"spn%1OnInterval", "On Interval (minutes):"},
+              std::pair{"spn%1OffInterval", "Off Interval (minutes):"},
+              std::pair{"spn%1AlarmInterval", "Alarm Interval (minutes):"}}) {
+            auto* spin = new QSpinBox;
+            spin->setRange(0, 1440);
+            rows->addRow(QString::fromLatin1(caption), named(spin, pattern));
+        }
+    };
     QWidget* dio = Sheet(form, "tbsDIO");
-    form->addRow(QStringLiteral("Mode:"), Combo("cbxDIOMode"));
-    form->addRow(QStringLiteral("Polarity:"), Combo("cbxDIOPolarity"));
-    form->addRow(QStringLiteral("Start Time:"), ScheduleTime("dtpDIOStart"));
-    form->addRow(QStringLiteral("End Time:"), ScheduleTime("dtpDIOEnd"));
-    form->addRow(QStringLiteral("Duration (seconds):"), Spin("spnDIODuration", 0, 1440));
-    form->addRow(QStringLiteral("On Interval (minutes):"), Spin("spnDIOOnInterval", 0, 1440));
-    form->addRow(QStringLiteral("Off Interval (minutes):"), Spin("spnDIOOffInterval", 0, 1440));
-    form->addRow(QStringLiteral("Alarm Interval (minutes):"), Spin("spnDIOAlarmInterval", 0, 1440));
+    schedule(QStringLiteral("DIO"), form);
     form->addRow(QStringLiteral("Debounce (seconds):"), Spin("spnDIODebounce", 0, 31));
     add(dio, QStringLiteral("DIO"));
     // The schedule controls serve an output; the debounce time an input.
     connect(findChild<QComboBox*>(QStringLiteral("cbxDIOMode")), &QComboBox::currentIndexChanged, this,
             [this](int mode) {
-                for (const char* name : {"cbxDIOPolarity", "spnDIODuration", "spnDIOOnInterval", "spnDIOOffInterval",
-                                         "spnDIOAlarmInterval"})
+                for (const char* name : {"cbxDIOPolarity", "dtpDIOStart", "dtpDIOEnd", "spnDIODuration",
+                                         "spnDIOOnInterval", "spnDIOOffInterval", "spnDIOAlarmInterval"})
                     findChild<QWidget*>(QLatin1String(name))->setEnabled(mode > 0);
                 findChild<QWidget*>(QStringLiteral("spnDIODebounce"))->setEnabled(mode <= 0);
             });
     QWidget* doPage = Sheet(form, "tbsDO");
-    form->addRow(QStringLiteral("Mode:"), Combo("cbxDOMode"));
-    form->addRow(QStringLiteral("Polarity:"), Combo("cbxDOPolarity"));
-    form->addRow(QStringLiteral("Start Time:"), ScheduleTime("dtpDOStart"));
-    form->addRow(QStringLiteral("End Time:"), ScheduleTime("dtpDOEnd"));
-    form->addRow(QStringLiteral("Duration (seconds):"), Spin("spnDODuration", 0, 1440));
-    form->addRow(QStringLiteral("On Interval (minutes):"), Spin("spnDOOnInterval", 0, 1440));
-    form->addRow(QStringLiteral("Off Interval (minutes):"), Spin("spnDOOffInterval", 0, 1440));
-    form->addRow(QStringLiteral("Alarm Interval (minutes):"), Spin("spnDOAlarmInterval", 0, 1440));
+    schedule(QStringLiteral("DO"), form);
     add(doPage, QStringLiteral("DO"));
     QWidget* di = Sheet(form, "tbsDI");
     form->addRow(QStringLiteral("DI1 Debounce (seconds):"), Spin("spnDI1Debounce", 0, 31));
@@ -686,9 +690,10 @@ void TfrCfgTamrixK8::BuildCommsModulePages(const std::function<void(QWidget*, co
     add(serial, QStringLiteral("Serial"));
 }
 
-QTimeEdit* TfrCfgTamrixK8::ScheduleTime(const char* name)
+QTimeEdit* TfrCfgTamrixK8::ScheduleTime(const QString& name)
 {
-    auto* edit = Named(new QTimeEdit, name);
+    auto* edit = new QTimeEdit;
+    edit->setObjectName(name);
     edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     connect(edit, &QTimeEdit::timeChanged, this, [this, edit] {
         if (FInitialising || !FSession)

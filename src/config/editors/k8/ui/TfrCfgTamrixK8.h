@@ -126,7 +126,7 @@ private:
     void Sdi12Edited();
     [[nodiscard]] bool WriteSdi12Device();
     [[nodiscard]] int StandardOffsetSeconds() const;
-    [[nodiscard]] QTimeEdit* ScheduleTime(const char* name);
+    [[nodiscard]] QTimeEdit* ScheduleTime(const QString& name);
     void LoadScheduleTimes();
     [[nodiscard]] bool EthernetPortConflict();
     void WriteScheduleTimes();

@@ -757,3 +757,26 @@ TEST(TfrCfgTamrixK8, ProcessModesAndTheirDuration)
         EXPECT_TRUE(rig.Frame->Session()->Modified());
     }
 }
+
+TEST(TfrCfgTamrixK8, DiscardAsksOnlyAboutRealChangesAndRestoresTheProfilesImage)
+{
+    TRig rig(17, 0); // no module words from the log flags: nothing differs on opening
+    EXPECT_FALSE(rig.Execute(kActionDiscardChanges)) << "Discard stays disabled while nothing was edited";
+    EXPECT_TRUE(rig.Frame->CanLeave());
+    EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
+
+    auto* site = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+    site->selectAll();
+    QTest::keyClicks(site, QStringLiteral("Lower Weir"));
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(rig.Execute(kActionDiscardChanges));
+    ASSERT_EQ(rig.Prompter.Messages().size(), 1) << "the typed name is a change to confirm";
+    EXPECT_EQ(rig.Working().mid(kSiteName, 10), QByteArray("Upper Dam\0", 10));
+    EXPECT_EQ(site->text(), QStringLiteral("Upper Dam"));
+    EXPECT_FALSE(rig.Frame->Session()->Modified());
+    EXPECT_TRUE(rig.Frame->CanLeave());
+
+    QTest::keyClicks(site, QStringLiteral("X"));
+    rig.Prompter.QueueResult(TModalResult::Cancel);
+    EXPECT_FALSE(rig.Frame->CanLeave());
+}

@@ -1833,6 +1833,10 @@ void TfrCfgTamrixK8::ActionExecute(QAction& action)
             (void)AppendDatedLog(line, QStringLiteral("TempLogging"), FServices.LogsFolder, local);
         return;
     }
+    // Discard compares the working copy with the profile's: what is typed
+    // but not yet stored counts too.
+    if (tag == kActionDiscardChanges && FBinder)
+        (void)FBinder->Read();
     (void)FSession->ActionExecute(tag);
     UpdateVersionLabel();
 }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Texts.h"
+
+// Texts of the service tools that the older text units do not hold: the
+// refusals this program adds where input could otherwise go astray.
+namespace Toolsstr {
+inline constexpr TText AudioScriptBadLine{"Toolsstr", "AudioScriptBadLine",
+                                          "Script entry %d cannot be read: %s"};
+inline constexpr TText AudioScriptTooFewFields{"Toolsstr", "AudioScriptTooFewFields",
+                                               "a partition, a message index and a file name are needed"};
+inline constexpr TText AudioScriptNotNumber{"Toolsstr", "AudioScriptNotNumber", "\"%s\" is not a whole number"};
+inline constexpr TText AudioScriptBadName{"Toolsstr", "AudioScriptBadName",
+                                          "\"%s\" is not a file name in the Sounds folder"};
+inline constexpr TText AudioSoundFileNotWritten{"Toolsstr", "AudioSoundFileNotWritten",
+                                                "The sound file %s could not be written: %s"};
+inline constexpr TText ConsoleCommandTooLong{"Toolsstr", "ConsoleCommandTooLong",
+                                             "A command holds at most %d characters."};
+inline constexpr TText ScanTimedOut{"Toolsstr", "ScanTimedOut",
+                                    "The datalogger did not finish the SDI-12 scan in time."};
+inline constexpr TText ConsoleEmptyField{"Toolsstr", "ConsoleEmptyField",
+                                         "Empty field detected. Please select two addresses."};
+inline constexpr TText ConsoleSameAddress{"Toolsstr", "ConsoleSameAddress",
+                                          "Addresses are the same. Select a different address to change to."};
+inline constexpr TText ConsoleUpdateFailed{
+    "Toolsstr", "ConsoleUpdateFailed",
+    "Configuration update failed, please manually check SDI-12 config matches device addresses."};
+inline constexpr TText ConsoleUpdated{"Toolsstr", "ConsoleUpdated", "Configuration updated successfully"};
+inline constexpr TText ConsoleScanMoved{"Toolsstr", "ConsoleScanMoved",
+                                        "SDI-12 Address Scan is now accessible via the Configuration section."};
+inline constexpr TText ScanCommsLost{"Toolsstr", "ScanCommsLost",
+                                     "Communication has been lost with the datalogger. Please Cancel this process "
+                                     "and try again once comms has been re-established."};
+} // namespace Toolsstr

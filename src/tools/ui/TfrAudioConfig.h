@@ -1,0 +1,78 @@
+#pragma once
+
+#include "SoundFile.h"
+#include "TfrContentFrame.h"
+
+#include <memory>
+
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TGuiPrompter;
+class TPrompter;
+
+// The audio message manager: converts a WAV file into the logger's sound
+// file, shows the file's properties and a picture of its samples, uploads
+// it into a message partition and slot, and runs audio scripts that do the
+// same for many files.
+class TfrAudioConfig : public TfrContentFrame {
+    Q_OBJECT
+public:
+    explicit TfrAudioConfig(QWidget* owner);
+    ~TfrAudioConfig() override;
+
+    void Initialise() override;
+    // Keeps the script path for the next time.
+    void Clear() override;
+
+    // Handlers, public so tests drive them as the buttons do.
+    void rgpPartitionClick();
+    void btnBrowseSourceClick();
+    void btnSendFileClick();
+    void btnBrowseScriptClick();
+    void btnValidateClick();
+    void btnRunScriptClick();
+    void ClearWaveInfo();
+
+    // Converts wavPath for partition, shows what was found (red labels for
+    // what is wrong), draws the preview and reports a message too long for
+    // the partition. True when the sound file was written and fits.
+    bool WaveToSoundFile(const QString& wavPath, int partition);
+
+    [[nodiscard]] int SelectedPartition() const;
+    // The message index that Send uploads: the list position plus 1.
+    [[nodiscard]] int SelectedMessageIndex() const;
+    // <base data folder>/Sounds.
+    [[nodiscard]] static QString SoundsFolder();
+
+    QGroupBox* gbxConvertAudio;
+    QLineEdit* edtSourceFile;
+    QPushButton* btnBrowseSource;
+    QPushButton* btnPlayFile;
+    QPushButton* btnSendFile;
+    QLabel* lblFormat1;
+    QLabel* lblChannels1;
+    QLabel* lblSampleRate1;
+    QLabel* lblLength1;
+    QGroupBox* rgpPartition;
+    QButtonGroup* FPartitionButtons;
+    QComboBox* cbxMsgIndex;
+    QGroupBox* gbxScript;
+    QLineEdit* edtScriptFile;
+    QPushButton* btnBrowseScript;
+    QPushButton* btnValidate;
+    QPushButton* btnRunScript;
+    QLabel* pnlBottom;
+
+private:
+    void ShowWaveCheck(const TWaveCheck& check);
+    void PaintWavePreview(const QByteArray& samples);
+    [[nodiscard]] bool DeviceConnected() const;
+    [[nodiscard]] TPrompter& Prompts();
+    void AbortBar(bool show);
+
+    std::unique_ptr<TGuiPrompter> FOwnPrompter;
+};

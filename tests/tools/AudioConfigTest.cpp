@@ -1,0 +1,162 @@
+#include "TfrAudioConfig.h"
+
+#include "DeviceRig.h"
+#include "Globals.h"
+#include "Registry.h"
+#include "TestSupport.h"
+#include "WavFixture.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The view on a connected simulated logger, with its Sounds folder in the
+// rig's base folder.
+class TAudioConfigFixture : public ::testing::Test {
+protected:
+    TTempSettings Settings;
+    TDeviceRig Rig{17, TSimTransport::TcpClient};
+    TfrAudioConfig Frame{nullptr};
+    QList<bool> Bars;
+    QString Sounds;
+
+    QString FPreviousBase = Globals().BaseFolder;
+
+    void TearDown() override { Globals().BaseFolder = FPreviousBase; }
+    void SetUp() override
+    {
+        Globals().BaseFolder = Rig.Base.path() + QLatin1Char('/');
+        Sounds = TfrAudioConfig::SoundsFolder();
+        ASSERT_TRUE(Rig.ConnectAs(17));
+        Frame.LoggerComms = &Rig.Comms;
+        Frame.LoggerProfile = &Rig.Profile;
+        Frame.WindowPrompter = &Rig.Prompter;
+        Frame.WindowClock = &Rig.Clock;
+        Frame.OnAbortBar = [this](bool show) {
+            Bars << show;
+            Rig.AbortFlag = false;
+        };
+        Frame.Initialise();
+    }
+    QString AddWav(const QString& name, const TWav& wav = {})
+    {
+        const QString path = QDir(Sounds).filePath(name);
+        EXPECT_TRUE(WriteAll(path, MakeWav(wav)));
+        return path;
+    }
+    void Choose(const QString& path)
+    {
+        Rig.Prompter.QueueText(path);
+        Frame.btnBrowseSourceClick();
+    }
+    void SelectPartition(int partition)
+    {
+        Frame.FPartitionButtons->button(partition)->setChecked(true);
+        Frame.rgpPartitionClick();
+    }
+};
+
+TEST_F(TAudioConfigFixture, SendUploadsTheSoundFileIntoTheChosenSlot)
+{
+    const QString wav = AddWav(QStringLiteral("misc.wav"));
+    Choose(wav);
+    // The sound file is written as soon as the file is chosen.
+    const QByteArray lsf = ReadAll(QDir(Sounds).filePath(QStringLiteral("misc.lsf")));
+    EXPECT_EQ(lsf.size(), 11284);
+    EXPECT_TRUE(Frame.btnSendFile->isEnabled());
+    EXPECT_FALSE(Frame.btnPlayFile->isEnabled());
+    EXPECT_EQ(Frame.lblFormat1->text(), "PCM");
+    EXPECT_EQ(Frame.lblChannels1->text(), "mono");
+    EXPECT_EQ(Frame.lblSampleRate1->text(), "11.025 kHz 8 bps");
+    EXPECT_EQ(Frame.lblLength1->text(), "1");
+
+    // The eleventh entry of partition 3 is "Misc 1 (Language 2)", message index 11.
+    SelectPartition(3);
+    EXPECT_EQ(Frame.cbxMsgIndex->count(), 20);
+    Frame.cbxMsgIndex->setCurrentIndex(10);
+    Frame.btnSendFileClick();
+    const auto it = Rig.Sim.Device.AudioFiles.find({3, 11});
+    ASSERT_NE(it, Rig.Sim.Device.AudioFiles.end());
+    EXPECT_EQ(it->second, lsf);
+    EXPECT_EQ(Rig.Prompter.Messages().last(), "Audio file download successful.");
+    EXPECT_EQ(Bars, (QList<bool>{true, false}));
+
+    // The first entry of partition 0 goes to message index 1.
+    SelectPartition(0);
+    EXPECT_EQ(Frame.cbxMsgIndex->currentText(), "Zero  (Language 1)");
+    Frame.btnSendFileClick();
+    EXPECT_EQ((Rig.Sim.Device.AudioFiles[{0, 1}]), lsf);
+}
+
+TEST_F(TAudioConfigFixture, AbortEndsTheUploadWithItsOwnMessage)
+{
+    Choose(AddWav(QStringLiteral("abort.wav")));
+    Rig.AbortOnText = QStringLiteral("Block 3");
+    Frame.btnSendFileClick();
+    EXPECT_EQ(Rig.Prompter.Messages().last(), "Audio file download aborted.");
+    EXPECT_EQ(Bars, (QList<bool>{true, false}));
+    const QByteArray partial = Rig.Sim.Device.AudioFiles[{0, 1}];
+    EXPECT_LT(partial.size(), 11284);
+}
+
+TEST_F(TAudioConfigFixture, AFileThatCannotBeConvertedNeverReachesTheDevice)
+{
+    TWav stereo;
+    stereo.Channels = 2;
+    const QString wav = AddWav(QStringLiteral("stereo.wav"), stereo);
+    Frame.edtSourceFile->setText(wav);
+    const int before = Rig.Sim.Logger.Counters.Requests;
+    Rig.Prompter.Clear();
+    Frame.btnSendFileClick();
+    EXPECT_EQ(Rig.Prompter.Messages(), QStringList{"Audio file is not compatible!"});
+    EXPECT_EQ(Frame.lblChannels1->text(), "stereo");
+    EXPECT_TRUE(Frame.lblChannels1->styleSheet().contains(QLatin1String("red")));
+    EXPECT_EQ(Rig.Sim.Logger.Counters.Requests, before);
+    EXPECT_FALSE(QFile::exists(QDir(Sounds).filePath(QStringLiteral("stereo.lsf"))));
+    EXPECT_TRUE(Bars.isEmpty());
+}
+
+TEST_F(TAudioConfigFixture, AMessageTooLongForThePartitionIsReportedWhenChosen)
+{
+    TWav long22;
+    long22.DataBytes = 22 * 528;
+    Rig.Prompter.Clear();
+    Choose(AddWav(QStringLiteral("long.wav"), long22));
+    EXPECT_EQ(Rig.Prompter.Messages(), QStringList{"Audio file [long.wav] is too long to fit in Partition 0"});
+    EXPECT_TRUE(QFile::exists(QDir(Sounds).filePath(QStringLiteral("long.lsf"))));
+    // Partition 1 takes it.
+    SelectPartition(1);
+    Frame.btnSendFileClick();
+    EXPECT_EQ(Rig.Prompter.Messages().last(), "Audio file download successful.");
+    EXPECT_FALSE((Rig.Sim.Device.AudioFiles[{1, 1}]).isEmpty());
+}
+
+TEST(TfrAudioConfig, ScriptButtonsFollowTheStoredPathAndTheConnection)
+{
+    TTempSettings settings;
+    {
+        TfrAudioConfig frame(nullptr);
+        frame.Initialise();
+        EXPECT_FALSE(frame.btnValidate->isEnabled());
+        EXPECT_FALSE(frame.btnRunScript->isEnabled());
+        EXPECT_FALSE(frame.btnSendFile->isEnabled());
+        EXPECT_EQ(frame.cbxMsgIndex->count(), 40);
+        frame.edtScriptFile->setText(QStringLiteral("/scripts/units.txt"));
+        frame.Clear();
+    }
+    EXPECT_EQ(ReadRegString(QStringLiteral("AudioScript"), QString()), "/scripts/units.txt");
+    TfrAudioConfig frame(nullptr);
+    frame.Initialise();
+    EXPECT_EQ(frame.edtScriptFile->text(), "/scripts/units.txt");
+    EXPECT_TRUE(frame.btnValidate->isEnabled());
+    EXPECT_FALSE(frame.btnRunScript->isEnabled()); // no device
+}
+
+} // namespace

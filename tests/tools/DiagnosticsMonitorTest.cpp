@@ -1,6 +1,7 @@
 #include "DiagnosticsMonitor.h"
 
 #include "DeviceRig.h"
+#include "MessageBlockFixture.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -15,20 +16,13 @@ namespace {
 
 QByteArray Entry(qint32 time, int level, int type, int number, const QByteArray& text)
 {
-    QByteArray e(1, char(0x02));
-    const auto t = quint32(time);
-    e.append(char(t >> 24)).append(char(t >> 16)).append(char(t >> 8)).append(char(t));
-    e.append(char((level << 4) | type)).append(char(number >> 8)).append(char(number)).append(text);
-    e.append(char(0x03));
-    return e;
+    return MessageEntryBytes(time, level, type, number, text);
 }
 
 // The message buffer is register database 208 of a K8.
 void LoadBuffer(TDeviceRig& rig, const QByteArray& entries)
 {
-    QByteArray block(480, '\0');
-    block.replace(0, entries.size(), entries);
-    rig.Sim.Device.Databases[208] = block.left(480);
+    rig.Sim.Device.Databases[208] = MessageBlockBytes(entries);
 }
 
 struct TFiled {

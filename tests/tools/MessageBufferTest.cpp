@@ -1,32 +1,21 @@
 #include "MessageBuffer.h"
 
+#include "MessageBlockFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
 
-// An entry as the logger writes it: 0x02, time (big-endian), level<<4|type,
-// number (big-endian), text, 0x03.
 QByteArray Entry(qint32 time, int level, int type, int number, const QByteArray& text)
 {
-    QByteArray e;
-    e.append(char(0x02));
-    const auto t = quint32(time);
-    e.append(char(t >> 24)).append(char(t >> 16)).append(char(t >> 8)).append(char(t));
-    e.append(char((level << 4) | type));
-    e.append(char(number >> 8)).append(char(number));
-    e.append(text);
-    e.append(char(0x03));
-    return e;
+    return MessageEntryBytes(time, level, type, number, text);
 }
 
 QByteArray Block(const QByteArray& at0, int position = 0)
 {
-    QByteArray b(kMessageBlockSize, '\0');
-    b.replace(position, at0.size(), at0);
-    b.truncate(kMessageBlockSize);
-    return b;
+    return MessageBlockBytes(at0, position);
 }
 
 std::vector<TMessageEntry> Decode(const QByteArray& block)

@@ -4,10 +4,14 @@
 #include "TfrAudioConfig.h"
 #include "TfrDiagnostics.h"
 #include "TfrIntegerDatabase.h"
+#include "TfrK8Commands.h"
 
 void RegisterToolsFrames(TFrameRegistry& registry)
 {
     registry.Register(21, [](QWidget* owner) { return new TfrAudioConfig(owner); });
     registry.Register(24, [](QWidget* owner) { return new TfrIntegerDatabase(owner); });
     registry.Register(32, [](QWidget* owner) { return new TfrDiagnostics(owner); });
+    // The three consoles: SDI-12 bus, comms module 1, comms module 2.
+    for (int mode = 1; mode <= 3; ++mode)
+        registry.Register(32 + mode, [mode](QWidget* owner) { return new TfrK8Commands(owner, mode); });
 }

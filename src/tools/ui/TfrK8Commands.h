@@ -1,0 +1,76 @@
+#pragma once
+
+#include "TK8Console.h"
+#include "TfrContentFrame.h"
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStandardItemModel;
+class QTableView;
+class QTimer;
+class TGuiPrompter;
+class TPrompter;
+
+// The K8 command console: while the logger is held in command mode it lists
+// the logger's messages of the console's mode every 500 ms, sends command
+// lines to the SDI-12 bus or a comms module, and in SDI-12 mode changes a
+// configured device's bus address on the bus and in the profile.
+class TfrK8Commands : public TfrContentFrame {
+    Q_OBJECT
+public:
+    // mode: 1 SDI-12, 2 comms module 1, 3 comms module 2.
+    TfrK8Commands(QWidget* owner, int mode);
+    ~TfrK8Commands() override;
+
+    void Initialise() override;
+    void Clear() override;
+
+    [[nodiscard]] int ConsoleMode() const { return FConsoleMode; }
+    [[nodiscard]] bool Polling() const;
+    [[nodiscard]] int PendingAction() const { return FPendingAction; }
+    [[nodiscard]] bool ChangeAwaitingEcho() const { return FChangeAwaitingEcho; }
+    [[nodiscard]] QStandardItemModel* GridModel() const { return FModel; }
+
+    // Handlers, public so tests drive them as the timer and buttons do.
+    void tmrMainTimer();
+    void btnSend2Click();
+    void btnChangeClick();
+    void btnAddressScanClick();
+    void ScrollToBottom();
+    void FillAddressLists();
+
+    QLineEdit* edtCommand;
+    QPushButton* btnSend;
+    QPushButton* btnAddressScan;
+    QComboBox* cboAddressFrom;
+    QComboBox* cboAddressTo;
+    QPushButton* btnChange;
+    QLabel* lblSelectedSensor;
+    QPushButton* btnToggle;
+    QTableView* strgDiagnostics;
+
+private:
+    void ShowConsoleMessage(const TMessageEntry& entry);
+    void AddConsoleRow(const TMessageEntry& entry);
+    void SendConsoleCommand(const QString& text);
+    void SendAddressChangeCommand();
+    void ChangeSdi12Address();
+    void cboAddressFromChange();
+    void SetButtonsEnabled(bool enabled);
+    void FocusCommand();
+    [[nodiscard]] QByteArray ProfileImage() const;
+    [[nodiscard]] TPrompter& Prompts();
+
+    int FConsoleMode;
+    int FPendingAction = 0;
+    bool FChangeAwaitingEcho = false;
+    QStandardItemModel* FModel;
+    QTimer* tmrMain;
+    QList<QWidget*> FAddressControls;
+    std::unique_ptr<TK8Console> FConsole;
+    std::unique_ptr<TGuiPrompter> FOwnPrompter;
+};

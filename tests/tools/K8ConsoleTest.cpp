@@ -1,0 +1,323 @@
+#include "TK8Console.h"
+#include "TfrK8Commands.h"
+
+#include "DeltaRecords.h"
+#include "DeviceRig.h"
+#include "Globals.h"
+#include "MessageBlockFixture.h"
+#include "TConfigFileStore.h"
+#include "TestSupport.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Where the console's data lie on a K8: the command block is 64 registers
+// from 218 (byte 0 the mode, bytes 1-63 the text, zeros after); the message
+// buffer is register database 208; entering SDI-12 command mode writes 1 to
+// register 214. In the configuration image slot n's address character is at
+// 4048 + 48n and its 16-byte name at 4049 + 48n; the stamp is the 32-bit
+// Unix time at offset 0.
+constexpr quint16 kCommandBlockRegister = 218;
+constexpr int kCommandBlockRegisters = 64;
+constexpr quint16 kEnterCommandRegister = 214;
+constexpr int kSlotBase = 4048;
+constexpr int kSlotSize = 48;
+
+class K8ConsoleTest : public ::testing::Test {
+protected:
+    TTempSettings Settings;
+    TDeviceRig Rig{17, TSimTransport::TcpClient};
+    QString FPreviousBase = Globals().BaseFolder;
+
+    void SetUp() override
+    {
+        Globals().BaseFolder = Rig.Base.path() + QLatin1Char('/');
+        ASSERT_TRUE(Rig.ConnectAs(17));
+        Rig.Sim.Device.Databases[208] = MessageBlockBytes({});
+    }
+    void TearDown() override { Globals().BaseFolder = FPreviousBase; }
+
+    void Attach(TfrK8Commands& frame)
+    {
+        frame.LoggerComms = &Rig.Comms;
+        frame.LoggerProfile = &Rig.Profile;
+        frame.WindowPrompter = &Rig.Prompter;
+        frame.WindowClock = &Rig.Clock;
+        frame.WindowZone = QTimeZone::utc();
+    }
+    void SetSlot(int slot, char address, const QByteArray& name)
+    {
+        QByteArray& image = *Rig.Profile.K8Image;
+        image[kSlotBase + kSlotSize * slot] = address;
+        image.replace(kSlotBase + kSlotSize * slot + 1, name.size(), name);
+    }
+    void LoadMessages(const QByteArray& entries) { Rig.Sim.Device.Databases[208] = MessageBlockBytes(entries); }
+    // The command blocks written since the last clear, as their bytes.
+    [[nodiscard]] std::vector<QByteArray> CommandBlocks() const
+    {
+        std::vector<QByteArray> blocks;
+        for (const TSimWrite& w : Rig.Sim.Device.Writes)
+            if (w.Space == TSimWrite::TSpace::Registers && w.Address == kCommandBlockRegister)
+                blocks.push_back(w.Bytes);
+        return blocks;
+    }
+    [[nodiscard]] int EnterCommandWrites(quint16 value) const
+    {
+        int n = 0;
+        for (const TSimWrite& w : Rig.Sim.Device.Writes)
+            if (w.Space == TSimWrite::TSpace::Registers && w.Address == kEnterCommandRegister && w.Words() == 1
+                && quint8(w.Bytes[0]) == value && w.Bytes[1] == 0)
+                ++n;
+        return n;
+    }
+    static void Select(QComboBox* box, const QString& text)
+    {
+        box->setCurrentIndex(box->findText(text));
+        ASSERT_GE(box->currentIndex(), 0) << text.toStdString();
+    }
+};
+
+TEST_F(K8ConsoleTest, CommandBlockCarriesTheModeAndTheText)
+{
+    for (int mode = 1; mode <= 3; ++mode) {
+        SCOPED_TRACE(mode);
+        TfrK8Commands frame(nullptr, mode);
+        Attach(frame);
+        frame.Initialise();
+        ASSERT_TRUE(frame.Polling());
+        Rig.Sim.Device.Writes.clear();
+        frame.edtCommand->setText(QStringLiteral("0M!"));
+        frame.btnSend2Click();
+        EXPECT_FALSE(frame.btnSend->isEnabled());
+        EXPECT_TRUE(CommandBlocks().empty()); // the request waits for the tick
+        frame.tmrMainTimer();
+        const std::vector<QByteArray> blocks = CommandBlocks();
+        ASSERT_EQ(blocks.size(), 1u);
+        QByteArray expected(2 * kCommandBlockRegisters, '\0');
+        expected[0] = char(mode);
+        expected.replace(1, 3, "0M!");
+        EXPECT_EQ(blocks[0], expected);
+        EXPECT_TRUE(frame.btnSend->isEnabled());
+        EXPECT_TRUE(frame.Polling());
+        EXPECT_EQ(frame.edtCommand->text(), "0M!");
+        frame.Clear();
+    }
+}
+
+TEST_F(K8ConsoleTest, CommandsLongerThanTheBlockAreNeverSent)
+{
+    TfrK8Commands frame(nullptr, 1);
+    Attach(frame);
+    frame.Initialise();
+    Rig.Sim.Device.Writes.clear();
+    // The edit keeps at most 63 characters, which fill bytes 1-63.
+    frame.edtCommand->setText(QString(70, QLatin1Char('x')));
+    EXPECT_EQ(frame.edtCommand->text().size(), 63);
+    frame.btnSend2Click();
+    frame.tmrMainTimer();
+    ASSERT_EQ(CommandBlocks().size(), 1u);
+    EXPECT_EQ(CommandBlocks()[0].mid(1, 63), QByteArray(63, 'x'));
+    EXPECT_EQ(CommandBlocks()[0].mid(64), QByteArray(64, '\0'));
+
+    // The console itself refuses a longer line.
+    TK8Console console(1, &Rig.Comms, QTimeZone::utc(), 0);
+    Rig.Sim.Device.Writes.clear();
+    EXPECT_EQ(console.SendCommand(QString(64, QLatin1Char('y'))), TResultCode::BadArgument);
+    EXPECT_EQ(console.SendCommand(QString(63, QLatin1Char('y'))), TResultCode::Done);
+    EXPECT_EQ(CommandBlocks().size(), 1u);
+    EXPECT_TRUE(Rig.Comms.Connected());
+}
+
+TEST_F(K8ConsoleTest, ListsOnlyTheEntriesOfItsMode)
+{
+    LoadMessages(MessageEntryBytes(100, 4, 1, 7, "sdi one") + MessageEntryBytes(101, 6, 2, 7, "module one")
+                 + MessageEntryBytes(102, 5, 1, 457, "odd") + MessageEntryBytes(103, 7, 3, 1, "module two"));
+    struct TCase {
+        int Mode;
+        QStringList Levels;
+        QStringList DataEnds;
+    };
+    const TCase cases[] = {
+        {1, {"Trace", "6"}, {" sdi one", "UNKNOWN odd"}},
+        {2, {"Warning/Error"}, {" module one"}},
+        {3, {"Information"}, {" module two"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Mode);
+        TfrK8Commands frame(nullptr, c.Mode);
+        Attach(frame);
+        frame.Initialise();
+        QStandardItemModel* grid = frame.GridModel();
+        ASSERT_EQ(grid->rowCount(), c.Levels.size());
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            EXPECT_EQ(grid->item(r, 1)->text(), c.Levels[r]);
+            EXPECT_TRUE(grid->item(r, 2)->text().endsWith(c.DataEnds[r])) << grid->item(r, 2)->text().toStdString();
+        }
+        EXPECT_EQ(frame.cboAddressFrom->isHidden(), c.Mode != 1);
+        EXPECT_EQ(frame.btnChange->isHidden(), c.Mode != 1);
+        frame.Clear();
+    }
+}
+
+TEST_F(K8ConsoleTest, AddressListsSplitTheSixtyTwoAddresses)
+{
+    TfrK8Commands empty(nullptr, 1);
+    Attach(empty);
+    empty.Initialise();
+    EXPECT_EQ(empty.cboAddressFrom->count(), 0);
+    ASSERT_EQ(empty.cboAddressTo->count(), 62);
+    EXPECT_EQ(empty.cboAddressTo->itemText(0), "0");
+    EXPECT_EQ(empty.cboAddressTo->itemData(0).toInt(), 48);
+    EXPECT_EQ(empty.cboAddressTo->itemText(10), "A");
+    EXPECT_EQ(empty.cboAddressTo->itemText(36), "a");
+    EXPECT_EQ(empty.cboAddressTo->itemText(61), "z");
+    EXPECT_EQ(empty.cboAddressTo->currentIndex(), -1);
+    empty.Clear();
+
+    SetSlot(0, 'b', "Rain gauge");
+    SetSlot(4, '3', "Wind");
+    TfrK8Commands frame(nullptr, 1);
+    Attach(frame);
+    frame.Initialise();
+    ASSERT_EQ(frame.cboAddressFrom->count(), 2);
+    EXPECT_EQ(frame.cboAddressFrom->itemText(0), "3");
+    EXPECT_EQ(frame.cboAddressFrom->itemText(1), "b");
+    EXPECT_EQ(frame.cboAddressTo->count(), 60);
+    EXPECT_EQ(frame.cboAddressTo->findText("3"), -1);
+    Select(frame.cboAddressFrom, "b");
+    EXPECT_EQ(frame.lblSelectedSensor->text(), "Rain gauge");
+
+    // Change with one list empty names the fault and sends nothing.
+    Rig.Prompter.Clear();
+    Rig.Sim.Device.Writes.clear();
+    frame.btnChangeClick();
+    frame.tmrMainTimer();
+    EXPECT_EQ(Rig.Prompter.Messages(), QStringList{"Empty field detected. Please select two addresses."});
+    EXPECT_TRUE(CommandBlocks().empty());
+    frame.Clear();
+}
+
+TEST_F(K8ConsoleTest, TheEchoedAddressChangeIsSentSavedAndAppliedOnce)
+{
+    SetSlot(0, '0', "WindSensor");
+    const QByteArray before = *Rig.Profile.K8Image;
+    TfrK8Commands frame(nullptr, 1);
+    Attach(frame);
+    frame.Initialise();
+    Select(frame.cboAddressFrom, "0");
+    Select(frame.cboAddressTo, "5");
+    Rig.Sim.Device.Writes.clear();
+    frame.btnChangeClick();
+    EXPECT_EQ(frame.PendingAction(), 2);
+    frame.tmrMainTimer();
+    ASSERT_EQ(CommandBlocks().size(), 1u);
+    EXPECT_EQ(CommandBlocks()[0].left(6), QByteArray("\x01" "0A5!\0", 6));
+    EXPECT_TRUE(frame.ChangeAwaitingEcho());
+
+    // Another text changes nothing; the echo applies the change.
+    LoadMessages(MessageEntryBytes(200, 4, 1, 3, "0A5!4"));
+    frame.tmrMainTimer();
+    EXPECT_EQ(*Rig.Profile.K8Image, before);
+    Rig.Prompter.Clear();
+    LoadMessages(MessageEntryBytes(200, 4, 1, 3, "0A5!4") + MessageEntryBytes(201, 4, 1, 3, "0A5!5"));
+    frame.tmrMainTimer();
+    const QByteArray after = *Rig.Profile.K8Image;
+    EXPECT_EQ(after.at(kSlotBase), '5');
+    EXPECT_EQ(after.mid(kSlotBase + 1, 10), QByteArray("WindSensor"));
+    const qint64 now = Rig.Clock.NowUtc().toSecsSinceEpoch();
+    EXPECT_EQ(quint8(after[0]) | quint8(after[1]) << 8 | quint8(after[2]) << 16 | quint32(quint8(after[3])) << 24,
+              quint32(now));
+    EXPECT_FALSE(frame.ChangeAwaitingEcho());
+    EXPECT_EQ(Rig.Prompter.Messages(), QStringList{"Configuration updated successfully"});
+
+    // The logger received exactly the changed parameters; the commit and the
+    // return to command mode are writes without reply.
+    (void)WaitUntil(Rig.Clock, 1000, 10, [&] { return Rig.Sim.Device.K8Commits == 1 && EnterCommandWrites(1) == 1; });
+    ASSERT_EQ(Rig.Sim.Device.K8Commits, 1);
+    QByteArray onDevice = before;
+    for (const QByteArray& block : Rig.Sim.Device.K8CommittedBlocks)
+        (void)ApplyDeltaRecords(block, onDevice, int(block.size()));
+    EXPECT_EQ(onDevice.mid(4), after.mid(4));
+    EXPECT_EQ(EnterCommandWrites(1), 1);
+
+    // Archive copy and current copy saved.
+    const QDir folder(Rig.Profile.ProfileFolder());
+    EXPECT_TRUE(folder.exists(TConfigFileStore::ConfigFileName(17)));
+    EXPECT_EQ(QDir(folder.filePath(QStringLiteral("Archive"))).entryList(QDir::Files).size(), 1);
+
+    // The lists follow the new address.
+    EXPECT_NE(frame.cboAddressFrom->findText("5"), -1);
+    EXPECT_EQ(frame.cboAddressFrom->findText("0"), -1);
+
+    // The same echo again applies nothing more.
+    Select(frame.cboAddressFrom, "5");
+    Select(frame.cboAddressTo, "0");
+    LoadMessages(MessageEntryBytes(202, 4, 1, 3, "5A0!0"));
+    frame.tmrMainTimer();
+    EXPECT_EQ(Rig.Sim.Device.K8Commits, 1);
+    EXPECT_EQ(Rig.Profile.K8Image->at(kSlotBase), '5');
+    frame.Clear();
+}
+
+TEST_F(K8ConsoleTest, ALoggerThatRefusesTheChangeLeavesTheProfileAsItWas)
+{
+    SetSlot(2, 'C', "Level");
+    const QByteArray before = *Rig.Profile.K8Image;
+    TfrK8Commands frame(nullptr, 1);
+    Attach(frame);
+    frame.Initialise();
+    Select(frame.cboAddressFrom, "C");
+    Select(frame.cboAddressTo, "d");
+    frame.btnChangeClick();
+    frame.tmrMainTimer();
+    LoadMessages(MessageEntryBytes(300, 4, 1, 3, "CAd!d"));
+    // The poll's read is answered, the configuration send is not.
+    Rig.Sim.Logger.Faults.AnswerLimit = Rig.Sim.Logger.Counters.Requests + 1;
+    Rig.Prompter.Clear();
+    Rig.Sim.Device.Writes.clear();
+    frame.tmrMainTimer();
+    EXPECT_EQ(Rig.Prompter.Messages(),
+              QStringList{"Configuration update failed, please manually check SDI-12 config matches device addresses."});
+    EXPECT_EQ(*Rig.Profile.K8Image, before);
+    EXPECT_EQ(Rig.Sim.Device.K8Commits, 0);
+    EXPECT_FALSE(QDir(Rig.Profile.ProfileFolder()).exists(TConfigFileStore::ConfigFileName(17)));
+    EXPECT_EQ(EnterCommandWrites(1), 0);
+    frame.Clear();
+}
+
+TEST_F(K8ConsoleTest, WithoutAConnectionNothingPollsAndTheButtonsStayUsable)
+{
+    Rig.Comms.Disconnect();
+    TfrK8Commands frame(nullptr, 1);
+    Attach(frame);
+    frame.Initialise();
+    EXPECT_FALSE(frame.Polling());
+    frame.btnSend2Click();
+    EXPECT_TRUE(frame.btnSend->isEnabled());
+    EXPECT_TRUE(frame.btnChange->isEnabled());
+    EXPECT_EQ(frame.PendingAction(), 0);
+}
+
+TEST_F(K8ConsoleTest, AFailedReadStopsPollingForGood)
+{
+    TfrK8Commands frame(nullptr, 2);
+    Attach(frame);
+    frame.Initialise();
+    ASSERT_TRUE(frame.Polling());
+    Rig.Sim.Logger.Faults.Silent = true;
+    frame.tmrMainTimer();
+    EXPECT_FALSE(frame.Polling());
+    EXPECT_FALSE(Rig.Comms.Connected());
+    EXPECT_TRUE(frame.btnSend->isEnabled());
+}
+
+} // namespace

@@ -48,6 +48,23 @@ QString GridNamePart(TDiagnosticsGrid grid)
     return QString::fromLatin1(kNames[static_cast<size_t>(grid)]);
 }
 
+bool PollMessageBuffer(TLoggerCommunication* comms, int timeOption, const QTimeZone& zone,
+                       const std::function<void(const TMessageEntry&)>& onEntry)
+{
+    if (!comms || !comms->Connected())
+        return false;
+    std::array<quint8, kMessageBlockSize> block{};
+    comms->Busy = true;
+    const TResultCode read = comms->ReadMessageBuffer(block.data());
+    comms->Busy = false;
+    if (read != TResultCode::Done || !comms->Connected()) {
+        comms->Disconnect();
+        return false;
+    }
+    DecodeMessageBlock(QByteArrayView(block.data(), block.size()), timeOption, zone, onEntry);
+    return true;
+}
+
 QByteArray DiagnosticsCsvLine(const TMessageEntry& entry)
 {
     return CsvField(entry.Time.time().toString(QStringLiteral("HH:mm:ss"))) + ',' +
@@ -81,23 +98,14 @@ std::optional<TDiagnosticsSelection> TDiagnosticsMonitor::ReadSelection()
 
 bool TDiagnosticsMonitor::Poll(const std::function<void(const TMessageEntry&, TDiagnosticsGrid)>& onEntry)
 {
-    if (!FComms || !FComms->Connected())
+    const bool read = PollMessageBuffer(FComms, FTimeOption, FZone, [&](const TMessageEntry& entry) {
+        const TDiagnosticsGrid grid = GridOfMessageType(entry.Type);
+        onEntry(entry, grid);
+        if (Capturing() && !WriteCapture(entry, grid))
+            StopCapture();
+    });
+    if (!read)
         return false;
-    std::array<quint8, kMessageBlockSize> block{};
-    FComms->Busy = true;
-    const TResultCode read = FComms->ReadMessageBuffer(block.data());
-    FComms->Busy = false;
-    if (read != TResultCode::Done || !FComms->Connected()) {
-        FComms->Disconnect();
-        return false;
-    }
-    DecodeMessageBlock(QByteArrayView(block.data(), block.size()), FTimeOption, FZone,
-                       [&](const TMessageEntry& entry) {
-                           const TDiagnosticsGrid grid = GridOfMessageType(entry.Type);
-                           onEntry(entry, grid);
-                           if (Capturing() && !WriteCapture(entry, grid))
-                               StopCapture();
-                       });
     if (FPending) {
         const TDiagnosticsChange change = *FPending;
         const TResultCode r = change.Kind == TDiagnosticsChange::TKind::Level

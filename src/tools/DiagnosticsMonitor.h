@@ -80,6 +80,13 @@ private:
     QString FCaptureError;
 };
 
+// Reads the 480-byte message buffer and hands its entries to onEntry in
+// block order, with the device marked busy for the read. False without a
+// connection, or when the read failed or the link went (the link is then
+// dropped and no entry is handed on).
+bool PollMessageBuffer(TLoggerCommunication* comms, int timeOption, const QTimeZone& zone,
+                       const std::function<void(const TMessageEntry&)>& onEntry);
+
 // One capture line: time of day, level number, the message line; a field
 // holding a comma, quote or line break is quoted so the columns stay three.
 [[nodiscard]] QByteArray DiagnosticsCsvLine(const TMessageEntry& entry);

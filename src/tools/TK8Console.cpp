@@ -1,14 +1,13 @@
 #include "TK8Console.h"
 
 #include "DeltaRecords.h"
+#include "DiagnosticsMonitor.h"
 #include "K8Image.h"
 #include "Sdi12Remap.h"
 #include "TConfigFileStore.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
 #include "Windows1252.h"
-
-#include <array>
 
 namespace {
 
@@ -89,22 +88,10 @@ bool TK8Console::CheckDevice()
 
 bool TK8Console::Poll(const std::function<void(const TMessageEntry&)>& onEntry)
 {
-    if (!FComms || !FComms->Connected())
-        return false;
-    std::array<quint8, kMessageBlockSize> block{};
-    FComms->Busy = true;
-    const TResultCode read = FComms->ReadMessageBuffer(block.data());
-    FComms->Busy = false;
-    if (read != TResultCode::Done || !FComms->Connected()) {
-        FComms->Disconnect();
-        return false;
-    }
-    DecodeMessageBlock(QByteArrayView(block.data(), block.size()), FTimeOption, FZone,
-                       [&](const TMessageEntry& entry) {
-                           if (entry.Type == FMode)
-                               onEntry(entry);
-                       });
-    return true;
+    return PollMessageBuffer(FComms, FTimeOption, FZone, [&](const TMessageEntry& entry) {
+        if (entry.Type == FMode)
+            onEntry(entry);
+    });
 }
 
 std::optional<TResultCode> TK8Console::SendCommand(const QString& text)

@@ -138,6 +138,38 @@ TEST_F(TAudioConfigFixture, AMessageTooLongForThePartitionIsReportedWhenChosen)
     EXPECT_FALSE((Rig.Sim.Device.AudioFiles[{1, 1}]).isEmpty());
 }
 
+TEST_F(TAudioConfigFixture, ValidateReportsTheScriptAndEmptiesTheLabels)
+{
+    AddWav(QStringLiteral("good.wav"));
+    TWav stereo;
+    stereo.Channels = 2;
+    AddWav(QStringLiteral("wide.wav"), stereo);
+    struct TCase {
+        const char* Name;
+        QByteArray Script;
+        QStringList Shown;
+    };
+    const TCase cases[] = {
+        {"good", "0,1,good\r\n3,20,good\r\n", {"Script validated successfully"}},
+        {"stereo file", "0,1,good\r\n0,2,wide\r\n", {"Script contains errors. Edit and try again"}},
+        {"not a script", {}, {"Audio script not found.", "Script contains errors. Edit and try again"}},
+    };
+    const int before = Rig.Sim.Logger.Counters.Requests;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = QDir(Sounds).filePath(QStringLiteral("%1.txt").arg(QLatin1String(c.Name)));
+        if (!c.Script.isNull())
+            ASSERT_TRUE(WriteAll(path, c.Script));
+        Frame.edtScriptFile->setText(path);
+        Rig.Prompter.Clear();
+        Frame.btnValidateClick();
+        EXPECT_EQ(Rig.Prompter.Messages(), c.Shown);
+        EXPECT_TRUE(Frame.lblChannels1->text().isEmpty());
+        EXPECT_TRUE(Frame.lblFormat1->text().isEmpty());
+    }
+    EXPECT_EQ(Rig.Sim.Logger.Counters.Requests, before);
+}
+
 TEST(TfrAudioConfig, ScriptButtonsFollowTheStoredPathAndTheConnection)
 {
     TTempSettings settings;

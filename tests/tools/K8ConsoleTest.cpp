@@ -84,6 +84,19 @@ protected:
         box->setCurrentIndex(box->findText(text));
         ASSERT_GE(box->currentIndex(), 0) << text.toStdString();
     }
+    // Opens an SDI-12 console and sends the command that moves the device at
+    // from to the address to; the command goes out at the tick after Change.
+    void SendChange(TfrK8Commands& frame, const QString& from, const QString& to)
+    {
+        Attach(frame);
+        frame.Initialise();
+        Select(frame.cboAddressFrom, from);
+        Select(frame.cboAddressTo, to);
+        Rig.Sim.Device.Writes.clear();
+        frame.btnChangeClick();
+        EXPECT_EQ(frame.PendingAction(), 2);
+        frame.tmrMainTimer();
+    }
 };
 
 TEST_F(K8ConsoleTest, CommandBlockCarriesTheModeAndTheText)
@@ -211,14 +224,7 @@ TEST_F(K8ConsoleTest, TheEchoedAddressChangeIsSentSavedAndAppliedOnce)
     SetSlot(0, '0', "WindSensor");
     const QByteArray before = *Rig.Profile.K8Image;
     TfrK8Commands frame(nullptr, 1);
-    Attach(frame);
-    frame.Initialise();
-    Select(frame.cboAddressFrom, "0");
-    Select(frame.cboAddressTo, "5");
-    Rig.Sim.Device.Writes.clear();
-    frame.btnChangeClick();
-    EXPECT_EQ(frame.PendingAction(), 2);
-    frame.tmrMainTimer();
+    SendChange(frame, "0", "5");
     ASSERT_EQ(CommandBlocks().size(), 1u);
     EXPECT_EQ(CommandBlocks()[0].left(6), QByteArray("\x01" "0A5!\0", 6));
     EXPECT_TRUE(frame.ChangeAwaitingEcho());
@@ -273,12 +279,7 @@ TEST_F(K8ConsoleTest, ALoggerThatRefusesTheChangeLeavesTheProfileAsItWas)
     SetSlot(2, 'C', "Level");
     const QByteArray before = *Rig.Profile.K8Image;
     TfrK8Commands frame(nullptr, 1);
-    Attach(frame);
-    frame.Initialise();
-    Select(frame.cboAddressFrom, "C");
-    Select(frame.cboAddressTo, "d");
-    frame.btnChangeClick();
-    frame.tmrMainTimer();
+    SendChange(frame, "C", "d");
     LoadMessages(MessageEntryBytes(300, 4, 1, 3, "CAd!d"));
     // The poll's read is answered, the configuration send is not.
     Rig.Sim.Logger.Faults.AnswerLimit = Rig.Sim.Logger.Counters.Requests + 1;

@@ -3,9 +3,9 @@
 #include "AudioMessages.h"
 #include "FormatText.h"
 #include "Globals.h"
+#include "Prompter.h"
 #include "Registry.h"
 #include "TAudioScript.h"
-#include "TGuiPrompter.h"
 #include "TLoggerCommunication.h"
 #include "ToolsTexts.h"
 #include "texts/Cfgstr.h"
@@ -151,11 +151,7 @@ TfrAudioConfig::~TfrAudioConfig() = default;
 
 TPrompter& TfrAudioConfig::Prompts()
 {
-    if (WindowPrompter)
-        return *WindowPrompter;
-    if (!FOwnPrompter)
-        FOwnPrompter = std::make_unique<TGuiPrompter>(this);
-    return *FOwnPrompter;
+    return FPrompter.Get(WindowPrompter);
 }
 
 bool TfrAudioConfig::DeviceConnected() const
@@ -335,10 +331,16 @@ void TfrAudioConfig::btnBrowseScriptClick()
     btnRunScript->setEnabled(DeviceConnected());
 }
 
-void TfrAudioConfig::btnValidateClick()
+TAudioScript TfrAudioConfig::Script()
 {
     TAudioScript script(SoundsFolder(), Prompts(), [this](const QString& wav, int p) { return WaveToSoundFile(wav, p); });
     script.OnValidationEnd = [this] { ClearWaveInfo(); };
+    return script;
+}
+
+void TfrAudioConfig::btnValidateClick()
+{
+    TAudioScript script = Script();
     if (script.Validate(edtScriptFile->text()))
         Prompts().ShowInformation(Tr(Cfgstr::AudioValSuccess));
     else
@@ -349,7 +351,6 @@ void TfrAudioConfig::btnRunScriptClick()
 {
     if (!LoggerComms)
         return;
-    TAudioScript script(SoundsFolder(), Prompts(), [this](const QString& wav, int p) { return WaveToSoundFile(wav, p); });
-    script.OnValidationEnd = [this] { ClearWaveInfo(); };
+    TAudioScript script = Script();
     (void)script.Run(edtScriptFile->text(), *LoggerComms, [this](bool show) { AbortBar(show); });
 }

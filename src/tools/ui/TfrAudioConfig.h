@@ -1,17 +1,18 @@
 #pragma once
 
+#include "FramePrompter.h"
 #include "SoundFile.h"
 #include "TfrContentFrame.h"
 
 #include <memory>
 
 class QButtonGroup;
+class TAudioScript;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TGuiPrompter;
 class TPrompter;
 
 // The audio message manager: converts a WAV file into the logger's sound
@@ -73,6 +74,8 @@ private:
     [[nodiscard]] bool DeviceConnected() const;
     [[nodiscard]] TPrompter& Prompts();
     void AbortBar(bool show);
+    // A script over the Sounds folder that converts with this view.
+    [[nodiscard]] TAudioScript Script();
 
-    std::unique_ptr<TGuiPrompter> FOwnPrompter;
+    TFramePrompter FPrompter{this};
 };

@@ -2,7 +2,7 @@
 
 #include "Clock.h"
 #include "Globals.h"
-#include "TGuiPrompter.h"
+#include "Prompter.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
 
@@ -200,11 +200,7 @@ QCheckBox* TfrDiagnostics::TypeBox(TDiagnosticsGrid grid) const
 
 TPrompter& TfrDiagnostics::Prompts()
 {
-    if (WindowPrompter)
-        return *WindowPrompter;
-    if (!FOwnPrompter)
-        FOwnPrompter = std::make_unique<TGuiPrompter>(this);
-    return *FOwnPrompter;
+    return FPrompter.Get(WindowPrompter);
 }
 
 bool TfrDiagnostics::Polling() const

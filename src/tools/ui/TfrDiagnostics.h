@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FramePrompter.h"
 #include "DiagnosticsMonitor.h"
 #include "TfrContentFrame.h"
 
@@ -12,7 +13,6 @@ class QStandardItemModel;
 class QTabWidget;
 class QTableView;
 class QTimer;
-class TGuiPrompter;
 class TPrompter;
 
 // The diagnostic message monitor of a connected K8-family logger: the
@@ -70,5 +70,5 @@ private:
     std::array<QWidget*, kDiagnosticsGrids> FPages{};
     QTimer* tmrFiveSec;
     std::unique_ptr<TDiagnosticsMonitor> FMonitor;
-    std::unique_ptr<TGuiPrompter> FOwnPrompter;
+    TFramePrompter FPrompter{this};
 };

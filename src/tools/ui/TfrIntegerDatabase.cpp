@@ -1,7 +1,7 @@
 #include "TfrIntegerDatabase.h"
 
+#include "Prompter.h"
 #include "Registry.h"
-#include "TGuiPrompter.h"
 #include "TLoggerCommunication.h"
 #include "TNumericEditFilter.h"
 
@@ -131,11 +131,7 @@ TfrIntegerDatabase::~TfrIntegerDatabase() = default;
 
 TPrompter& TfrIntegerDatabase::Prompts()
 {
-    if (WindowPrompter)
-        return *WindowPrompter;
-    if (!FOwnPrompter)
-        FOwnPrompter = std::make_unique<TGuiPrompter>(this);
-    return *FOwnPrompter;
+    return FPrompter.Get(WindowPrompter);
 }
 
 void TfrIntegerDatabase::Initialise()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FramePrompter.h"
 #include "IntegerRegisters.h"
 #include "TfrContentFrame.h"
 
@@ -13,7 +14,6 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 class QTimer;
-class TGuiPrompter;
 class TPrompter;
 
 // Reads up to 200 consecutive registers of the connected device, shows them
@@ -54,5 +54,5 @@ private:
     int FStartLocation = 0;
     int FLocationCount = 0;
     bool FReadFailed = false;
-    std::unique_ptr<TGuiPrompter> FOwnPrompter;
+    TFramePrompter FPrompter{this};
 };

@@ -3,9 +3,9 @@
 #include "Clock.h"
 #include "FormatText.h"
 #include "Globals.h"
+#include "Prompter.h"
 #include "Sdi12Remap.h"
 #include "TConfigFileStore.h"
-#include "TGuiPrompter.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
 #include "ToolsTexts.h"
@@ -129,11 +129,7 @@ TfrK8Commands::~TfrK8Commands() = default;
 
 TPrompter& TfrK8Commands::Prompts()
 {
-    if (WindowPrompter)
-        return *WindowPrompter;
-    if (!FOwnPrompter)
-        FOwnPrompter = std::make_unique<TGuiPrompter>(this);
-    return *FOwnPrompter;
+    return FPrompter.Get(WindowPrompter);
 }
 
 bool TfrK8Commands::Polling() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FramePrompter.h"
 #include "TK8Console.h"
 #include "TfrContentFrame.h"
 
@@ -12,7 +13,6 @@ class QPushButton;
 class QStandardItemModel;
 class QTableView;
 class QTimer;
-class TGuiPrompter;
 class TPrompter;
 
 // The K8 command console: while the logger is held in command mode it lists
@@ -72,5 +72,5 @@ private:
     QTimer* tmrMain;
     QList<QWidget*> FAddressControls;
     std::unique_ptr<TK8Console> FConsole;
-    std::unique_ptr<TGuiPrompter> FOwnPrompter;
+    TFramePrompter FPrompter{this};
 };

@@ -4,7 +4,6 @@
 #include "FormPosition.h"
 #include "Prompter.h"
 #include "Sdi12Scan.h"
-#include "TGuiPrompter.h"
 #include "TK8Console.h"
 #include "TLoggerCommunication.h"
 #include "ToolsTexts.h"
@@ -101,11 +100,7 @@ TfrmSDI12ScanResults::~TfrmSDI12ScanResults() = default;
 
 TPrompter& TfrmSDI12ScanResults::Prompts()
 {
-    if (Prompter)
-        return *Prompter;
-    if (!FOwnPrompter)
-        FOwnPrompter = std::make_unique<TGuiPrompter>(this);
-    return *FOwnPrompter;
+    return FPrompter.Get(Prompter);
 }
 
 void TfrmSDI12ScanResults::showEvent(QShowEvent* event)

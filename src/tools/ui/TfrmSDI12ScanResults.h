@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FramePrompter.h"
 #include <QDialog>
 
 #include <memory>
@@ -10,7 +11,6 @@ class QPushButton;
 class QStandardItemModel;
 class QTableView;
 class TClock;
-class TGuiPrompter;
 class TLoggerCommunication;
 class TPrompter;
 
@@ -67,5 +67,5 @@ private:
     QStandardItemModel* FNotNew;
     QStandardItemModel* FNew;
     bool FShown = false;
-    std::unique_ptr<TGuiPrompter> FOwnPrompter;
+    TFramePrompter FPrompter{this};
 };

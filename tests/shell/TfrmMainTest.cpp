@@ -273,6 +273,9 @@ TEST_F(TfrmMainTest, K8ConsoleCommandModeOnEntryAndExit)
     FPrompter.QueueResult(TModalResult::Yes);
     ASSERT_TRUE(window->ShowContent(33));
     ASSERT_NE(window->ContentFrame, nullptr);
+    // The console works on the window's device, dialogs and clock like any view.
+    EXPECT_NE(window->ContentFrame->WindowPrompter, nullptr);
+    EXPECT_NE(window->ContentFrame->WindowClock, nullptr);
     EXPECT_EQ(comms.Writes, QStringList{QStringLiteral("1 enter")});
     EXPECT_TRUE(FPrompter.Calls().back().Text.contains(QLatin1String("SDI-12 device polling and logging")));
     EXPECT_EQ(FPrompter.Calls().back().Type, TDialogType::Warning);

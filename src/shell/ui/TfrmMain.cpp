@@ -641,13 +641,6 @@ bool TfrmMain::ShowContent(int contentId)
         if (frame) {
             ContentFrame = frame;
             frame->AfterCreate();
-            if (contentId != 0) {
-                frame->LoggerComms = LoggerComms.get();
-                frame->LoggerProfile = LoggerProfile.get();
-                frame->WindowPrompter = &Prompter();
-                frame->WindowClock = &DeviceClock();
-                frame->WindowZone = FServices.Zone;
-            }
             if (contentId == 21)
                 frame->OnAbortBar = [this](bool show) { ShowAbortBar(show); };
             if (info->ViewActionTag != 0)
@@ -679,6 +672,15 @@ bool TfrmMain::ShowContent(int contentId)
             SetStatus(sender, text, tx, rx, refresh);
         };
         frame->AfterCreate();
+        // Every view but the welcome page works on the window's device,
+        // profile, dialogs, clock and zone, the K8 console's modes included.
+        if (contentId != 0) {
+            frame->LoggerComms = LoggerComms.get();
+            frame->LoggerProfile = LoggerProfile.get();
+            frame->WindowPrompter = &Prompter();
+            frame->WindowClock = &DeviceClock();
+            frame->WindowZone = FServices.Zone;
+        }
         frame->Initialise();
         frame->show();
         frame->ContentId = contentId;

@@ -5,6 +5,7 @@
 #include "ExportFrames.h"
 #include "FactoryFrames.h"
 #include "FixedFrames.h"
+#include "K4FXFrames.h"
 #include "K8Frames.h"
 #include "ProfileActions.h"
 #include "ProgrammingFrames.h"
@@ -25,6 +26,7 @@ TFrameRegistry DefaultFrameRegistry()
     RegisterFactoryFrames(registry);
     RegisterProgrammingFrames(registry);
     RegisterK8Frames(registry);
+    RegisterK4FXFrames(registry);
     return registry;
 }
 

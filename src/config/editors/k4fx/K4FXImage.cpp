@@ -48,15 +48,16 @@ constexpr TImageField kSensor[] = {
     I16("spnDeltaLogRate", 70, 0, 1440),
 };
 
-// One row of the alarm table; "Call" shows bit 0 inverted.
+// One row of the alarm table, all six shown at once (AlarmEnable1 to
+// AlarmEnable6); "Call" shows bit 0 inverted.
 constexpr TImageField kAlarm[] = {
-    Flag("Enable", 0),
-    I16("DurMins", 2, 0, 1440),
-    F32("Trigger", 4),
-    F32("Reset", 8),
-    I16("SourceSensor", 12, 0, 6),
-    WithFlags(Bit("Call", 14, 0), kFieldInverted),
-    Bit("Log", 14, 1),
+    Flag("AlarmEnable#", 0),
+    I16("AlarmDuration#", 2, 0, 1440),
+    F32("AlarmTrigger#", 4),
+    F32("AlarmReset#", 8),
+    I16("AlarmSensor#", 12, 0, 6),
+    WithFlags(Bit("AlarmCall#", 14, 0), kFieldInverted),
+    Bit("AlarmLog#", 14, 1),
 };
 
 constexpr TImageField kSDI12Device[] = {

@@ -1,0 +1,538 @@
+#include "TfrCfgTamrixK4FX.h"
+
+#include "ConfigHelpers.h"
+#include "FixedEditorKit.h"
+#include "ImageCodec.h"
+#include "K4FXImage.h"
+#include "K4FXRules.h"
+#include "Prompter.h"
+#include "TImageBinder.h"
+#include "TLoggerProfile.h"
+#include "TPageTree.h"
+#include "Texts.h"
+#include "Windows1252.h"
+#include "texts/Cfgstr.h"
+#include "texts/Genstr.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+using namespace FixedKit;
+
+namespace {
+
+constexpr int kLoggerTypeK4FX = 12;
+constexpr int kScanTimed = 2;
+constexpr int kScanTelemetered = 3;
+constexpr int kSecurityStringChars = 11;
+
+bool IsPulse(int source) { return source >= 3 && source <= 6; }
+bool IsFrequency(int source) { return source == 7 || source == 8; }
+
+QLabel* Caption(const char* text, const char* name = nullptr)
+{
+    auto* label = new QLabel(QLatin1String(text));
+    if (name)
+        label->setObjectName(QLatin1String(name));
+    return label;
+}
+
+// A control with a unit caption after it.
+QHBoxLayout* WithUnit(QWidget* control, QLabel* unit)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(control);
+    row->addWidget(unit);
+    row->addStretch(1);
+    return row;
+}
+
+QTimeEdit* SecondsTime(const char* name)
+{
+    QTimeEdit* time = Time(name);
+    time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    return time;
+}
+
+void EnableItem(QComboBox& box, int index, bool enabled)
+{
+    if (auto* model = qobject_cast<QStandardItemModel*>(box.model()))
+        if (QStandardItem* item = model->item(index))
+            item->setEnabled(enabled);
+}
+
+} // namespace
+
+TfrCfgTamrixK4FX::TfrCfgTamrixK4FX(QWidget* owner, TFixedEditorServices services)
+    : TfrFixedEditor(owner, std::move(services),
+                     TShape{kTamrixK4FXEditorModel, kK4FXLayout, K4FX::kSensorCount, kActionSaveAsDefault, true})
+{
+    setMinimumWidth(774);
+    // The device keeps 12 bytes, ended by a NUL.
+    edtSecurityString->setMaxLength(kSecurityStringChars);
+
+    const auto [general, power, comms, dio, sensorMisc] = BuildGeneralPages();
+    QWidget* sensors = BuildSensorPages();
+    QWidget* sdi12 = BuildSDI12Page();
+    QWidget* alarms = BuildAlarmPage();
+    for (QWidget* page : {general, power, comms, dio, sdi12, sensors, sensorMisc, alarms})
+        pgcConfig->addWidget(page);
+
+    FPages->AddPage(kPageGeneral, Tr(Cfgstr::GeneralPre), general);
+    FPages->AddPage(kPagePower, Tr(Cfgstr::PowerPre), power);
+    FPages->AddPage(kPageComms, Tr(Cfgstr::CommsPre), comms);
+    FPages->AddPage(kPageDIO, Tr(Cfgstr::DigitalOutPre), dio);
+    FPages->AddPage(kPageSDI12, Tr(Cfgstr::SDI12Pre), sdi12);
+    for (int k = 0; k < K4FX::kSDI12DeviceCount; ++k)
+        FPages->AddPage(kPageFirstDevice + k, QString(), sdi12, kPageSDI12);
+    FPages->AddPage(kPageSensors, Tr(Cfgstr::SensorsPre), sensors);
+    for (int k = 0; k < K4FX::kSensorCount; ++k)
+        FPages->AddPage(kPageFirstSensor + k, QString(), sensors, kPageSensors);
+    FPages->AddPage(kPageSensorMisc, QStringLiteral("Sensor Misc"), sensorMisc, kPageSensors);
+    FPages->AddPage(kPageAlarms, Tr(Cfgstr::AlarmsPre), alarms);
+    Connect();
+}
+
+TfrCfgTamrixK4FX::~TfrCfgTamrixK4FX() = default;
+
+std::array<QWidget*, 5> TfrCfgTamrixK4FX::BuildGeneralPages()
+{
+    QFormLayout* form = nullptr;
+    QWidget* general = Sheet(form, "tbsGeneral");
+    auto* edtSiteName = Edit("edtSiteName", QStringLiteral("The current site's name"), 19);
+    form->addRow(Named(new QLabel(Tr(Cfgstr::lblSiteName)), "lblSiteName"), edtSiteName);
+    auto* pin = Spin("spnPINCode", 9999);
+    pin->setToolTip(QStringLiteral("The device PIN code"));
+    form->addRow(QStringLiteral("&PIN Code:"), pin);
+    auto* edtUTCOffset = Edit("edtUTCOffset", QStringLiteral("UTC Offset from GMT"));
+    form->addRow(Named(new QLabel(Tr(Cfgstr::lblUTCOffset)), "lblUTCOffset"),
+                 WithUnit(edtUTCOffset, Named(new QLabel(Tr(Genstr::Hours)), "lblUTCOffsetHours")));
+    form->addRow(Named(new QLabel(Tr(Cfgstr::lblDateFormat)), "lblDateFormat"), Named(new QComboBox, "cboDateFormat"));
+    form->addRow(Named(new QLabel(Tr(Cfgstr::lblSecurityString)), "lblSecurityString"), edtSecurityString);
+    auto* timeout = Spin("spnUserTimeout", 32767, 60);
+    timeout->setToolTip(QStringLiteral("Time before timing out the LCD or RS232 Telemetry if no user activity"));
+    form->addRow(QStringLiteral("User Timeout:"), WithUnit(timeout, Caption("seconds")));
+    auto* dayStart = Spin("spnDayTotalStartHour", 23);
+    dayStart->setToolTip(QStringLiteral("The hour in the day that daily totals reset."));
+    form->addRow(QStringLiteral("&Day Totals Start:"), WithUnit(dayStart, Caption("hour in day")));
+    auto* yearStart = Named(new QComboBox, "cboYearTotalStartMonth");
+    yearStart->setToolTip(QStringLiteral("Defines the start month of the year for Year to Date totalisers."));
+    form->addRow(QStringLiteral("YTD Totals Start:"), yearStart);
+    form->addRow(QStringLiteral("LCD Title Mode:"), Named(new QComboBox, "cboLCDMode"));
+    form->addRow(QStringLiteral("Language:"), Named(new QComboBox, "cboLanguage"));
+
+    QWidget* power = Sheet(form, "tbsPower");
+    cbxScanMode = Named(new QComboBox, "cbxScanMode");
+    cbxScanMode->setToolTip(QStringLiteral("Which scan mode to put the device into"));
+    form->addRow(QStringLiteral("Scan &Mode:"), cbxScanMode);
+    auto* lblScanRate = Caption("Scan Rate:", "lblScanRate");
+    auto* spnScanRate = Spin("spnScanRate", 3600);
+    auto* lblScanRateSecs = Caption("seconds", "lblScanRateSecs");
+    form->addRow(lblScanRate, WithUnit(spnScanRate, lblScanRateSecs));
+    FScanRateControls = {lblScanRate, spnScanRate, lblScanRateSecs};
+    auto* lblRS232Speed = Caption("&RS232 Port Speed (bps):", "lblRS232Speed");
+    auto* cbxRS232Speed = Named(new QComboBox, "cbxRS232Speed");
+    form->addRow(lblRS232Speed, cbxRS232Speed);
+    FSpeedControls = {lblRS232Speed, cbxRS232Speed};
+
+    QWidget* comms = Sheet(form, "tbsCommsAddressing");
+    chkAddressFromSerNum = Named(new QCheckBox(QStringLiteral("&Serial Number as Address")), "chkAddressFromSerNum");
+    form->addRow(chkAddressFromSerNum);
+    spnAddressOffset = Spin("spnAddressOffset", 32767);
+    form->addRow(QStringLiteral("Address &Offset:"), spnAddressOffset);
+    form->addRow(QStringLiteral("&Comms Address:"), spnCommsAddress);
+    form->addRow(QStringLiteral("&Base Address:"), Spin("spnBaseAddress", 32767));
+    form->addRow(QStringLiteral("&Gateway Offset:"), Spin("spnGatewayOffset", 32767));
+
+    QWidget* dio = Sheet(form, "tbsDIO");
+    cbxDIOMode = Named(new QComboBox, "cbxDIOMode");
+    form->addRow(QStringLiteral("Output &Mode:"), cbxDIOMode);
+    cbxDIOPolarity = Named(new QComboBox, "cbxDIOPolarity");
+    form->addRow(QStringLiteral("&Polarity:"), cbxDIOPolarity);
+    gbxDIOSchedule = Named(new QGroupBox(QStringLiteral(" Schedule ")), "gbxDIOSchedule");
+    auto* schedule = new QFormLayout(gbxDIOSchedule);
+    dtpDIOStart = Time("dtpDIOStart");
+    dtpDIOEnd = Time("dtpDIOEnd");
+    schedule->addRow(QStringLiteral("&Start Time:"), dtpDIOStart);
+    schedule->addRow(QStringLiteral("&End Time:"), dtpDIOEnd);
+    for (const auto& [label, spin, unit] :
+         {std::tuple{"&Duration:", "spnDIODuration", "seconds"}, std::tuple{"&On Interval:", "spnDIOOnInterval", "minutes"},
+          std::tuple{"&Off Interval:", "spnDIOOffInterval", "minutes"},
+          std::tuple{"&Alarm Interval:", "spnDIOAlarmInterval", "minutes"}})
+        schedule->addRow(QLatin1String(label), WithUnit(Spin(spin, 1440), Caption(unit)));
+    form->addRow(gbxDIOSchedule);
+
+    QWidget* sensorMisc = Sheet(form, "tbsSensorMisc");
+    for (const auto& [label, spin, note] : {std::tuple{"&Battery Log Rate:", "spnBatteryLogRate", "(Array Id is 7)"},
+                                            std::tuple{"&Supply Log Rate:", "spnSupplyLogRate", "(Array Id is 8)"},
+                                            std::tuple{"&Temp Log Rate:", "spnTempLogRate", "(Array Id is 9)"}})
+        form->addRow(QLatin1String(label), WithUnit(Spin(spin, 1440), Caption(note)));
+    return {general, power, comms, dio, sensorMisc};
+}
+
+QWidget* TfrCfgTamrixK4FX::BuildSensorPages()
+{
+    auto* pgcSensor = Named(new QTabWidget, "pgcSensor");
+    QFormLayout* form = nullptr;
+    QWidget* sensorGeneral = Sheet(form, "tbsSensorGeneral");
+    form->addRow(QStringLiteral("&Name:"),
+                 Edit("edtSensorName", QStringLiteral("Sensor name as displayed on the logger.")));
+    form->addRow(QStringLiteral("&Units:"), Edit("edtUnits", QStringLiteral("Engineering units")));
+    form->addRow(QStringLiteral("&Format:"), Named(new QComboBox, "cboDisplayFormat"));
+    cboSensorSource = Named(new QComboBox, "cboSensorSource");
+    form->addRow(QStringLiteral("Sour&ce:"), cboSensorSource);
+    auto* lblSDI12Device = Caption("SDI-12 &Device:", "lblSDI12Device");
+    cboSDI12Device = Named(new QComboBox, "cboSDI12Device");
+    // One entry per device record, its code the device number; a device
+    // that is off cannot be chosen but still shows when a sensor names it.
+    for (int k = 0; k < K4FX::kSDI12DeviceCount; ++k)
+        cboSDI12Device->addItem(QString(), QVariant::fromValue(qint64(k)));
+    auto* lblSDI12Variable = Caption("SDI-12 &Variable:", "lblSDI12Variable");
+    auto* cboSDI12Variable = Named(new QComboBox, "cboSDI12Variable");
+    form->addRow(lblSDI12Device, cboSDI12Device);
+    form->addRow(lblSDI12Variable, cboSDI12Variable);
+    FSDI12SensorControls = {lblSDI12Device, cboSDI12Device, lblSDI12Variable, cboSDI12Variable};
+    edtMultiplier = Edit("edtMultiplier", QStringLiteral("Scale factor to apply to calculate actual engineering units"));
+    form->addRow(QStringLiteral("Multiplier:"), edtMultiplier);
+    lblOffset = Caption("Offset:", "lblOffset");
+    edtOffset = Edit("edtOffset", QStringLiteral("Scale offset to apply to calculate actual engineering units"));
+    form->addRow(lblOffset, edtOffset);
+    lblCalibOffset = Caption("Calibration (User) Offset:", "lblCalibOffset");
+    edtCalibOffset = Edit("edtCalibOffset", QStringLiteral("Calibration offset that shifts the scaled value's datum"));
+    form->addRow(lblCalibOffset, edtCalibOffset);
+    lblCounterLimit = Caption("Counter Limit:", "lblCounterLimit");
+    edtCounterLimit = Edit("edtCounterLimit", QStringLiteral("Value at which a counter rolls over to zero"));
+    form->addRow(lblCounterLimit, edtCounterLimit);
+    btnScalingWizard = Named(new QPushButton(QStringLiteral("&Scaling Calculator")), "btnScalingWizard");
+    form->addRow(btnScalingWizard);
+    pgcSensor->addTab(sensorGeneral, QStringLiteral("General"));
+
+    QWidget* logging = Sheet(form, "tbsSensorLogging");
+    spnSampleRate = Spin("spnSampleRate", 1440);
+    form->addRow(QStringLiteral("Sample Rate:"), WithUnit(spnSampleRate, Caption("secs")));
+    cboSensorProcessMode = Named(new QComboBox, "cboSensorProcessMode");
+    form->addRow(QStringLiteral("Process &Mode:"), cboSensorProcessMode);
+    spnNormalLogRate = Spin("spnNormalLogRate", 1440);
+    form->addRow(QStringLiteral("Normal Log Rate:"), WithUnit(spnNormalLogRate, Caption("mins")));
+    spnAlarmLogRate = Spin("spnAlarmLogRate", 32767);
+    form->addRow(QStringLiteral("Alarm Log Rate:"), WithUnit(spnAlarmLogRate, Caption("mins")));
+    for (const auto& [label, edit, unitName] :
+         {std::tuple{"Reject Below:", "edtRejectLow", "lblUnits1"}, std::tuple{"Reject Above:", "edtRejectHigh", "lblUnits2"}}) {
+        auto* unit = Caption("", unitName);
+        FUnitsLabels << unit;
+        form->addRow(QLatin1String(label), WithUnit(Edit(edit), unit));
+    }
+    gbxDeltaLogging = Named(new QGroupBox(QStringLiteral("Delta logging (Non Pulse Source)")), "gbxDeltaLogging");
+    auto* delta = new QFormLayout(gbxDeltaLogging);
+    auto* unit = Caption("", "lblUnits3");
+    FUnitsLabels << unit;
+    delta->addRow(QStringLiteral("Log if delta exceeds +/-:"), WithUnit(Edit("edtLogHysteresis"), unit));
+    delta->addRow(QStringLiteral("First Routine Log (hour):"), Spin("spnFirstDeltaLogHour", 23));
+    delta->addRow(QStringLiteral("Routine Log Rate:"), WithUnit(Spin("spnDeltaLogRate", 1440), Caption("mins")));
+    form->addRow(gbxDeltaLogging);
+    auto* aux = new QGroupBox(QStringLiteral("Auxiliary Logging Control"));
+    auto* auxRow = new QHBoxLayout(aux);
+    for (const auto& [name, caption] :
+         {std::pair{"cbxLogMin", "Log Min"}, std::pair{"cbxLogMax", "Log Max"},
+          std::pair{"cbxLogFlow", "Log Flow/Total"}, std::pair{"cbxLogCheckCount", "Log Check Count"}})
+        auxRow->addWidget(Named(new QCheckBox(QLatin1String(caption)), name));
+    form->addRow(aux);
+    pgcSensor->addTab(logging, QStringLiteral("Logging"));
+    return pgcSensor;
+}
+
+QWidget* TfrCfgTamrixK4FX::BuildSDI12Page()
+{
+    QFormLayout* form = nullptr;
+    QWidget* page = Sheet(form, "tbsSDI12Config");
+    form->addRow(QStringLiteral("&Device Name:"),
+                 Edit("edtSDI12SensorName", QStringLiteral("The sensor (instrument) name or type.")));
+    cboSDI12Address = Named(new QComboBox, "cboSDI12Address");
+    cboSDI12Address->setToolTip(QStringLiteral("Sets the SDI-12 address for the device if enabled."));
+    form->addRow(QStringLiteral("&SDI-12 Enable/ Address:"), cboSDI12Address);
+    auto* measure = Edit("edtMeasureCommand",
+                         QStringLiteral("Measure command. E.g M  Note: the address and ! are not required. "));
+    measure->setPlaceholderText(QStringLiteral("M"));
+    form->addRow(QStringLiteral("Measure Command:"), measure);
+    form->addRow(QStringLiteral("First Measurement at:"), SecondsTime("dtpMeasureStartTime"));
+    form->addRow(QStringLiteral("Measurement Interval:"), SecondsTime("dtpMeasureInterval"));
+    edtCustomCommand = Edit("edtCustomCommand", QStringLiteral("Custom command.  Note: the address and ! are not "
+                                                               "required.  Leave empty to disable."));
+    form->addRow(QStringLiteral("Custom Command:"), WithUnit(edtCustomCommand, Caption("(empty to disable)")));
+    auto* lblFirstCommand = Caption("First Command at:", "lblFirstCommand");
+    auto* dtpCustomStartTime = SecondsTime("dtpCustomStartTime");
+    auto* lblFirstCommandPrompt = Caption("HH:mm:ss", "lblFirstCommandPrompt");
+    form->addRow(lblFirstCommand, WithUnit(dtpCustomStartTime, lblFirstCommandPrompt));
+    auto* lblCommandInterval = Caption("Command Interval:", "lblCommandInterval");
+    auto* dtpCustomInterval = SecondsTime("dtpCustomInterval");
+    auto* lblCommandIntervalPrompt = Caption("HH:mm:ss (00:00:00 for once only)", "lblCommandIntervalPrompt");
+    form->addRow(lblCommandInterval, WithUnit(dtpCustomInterval, lblCommandIntervalPrompt));
+    FCustomTimingControls = {lblFirstCommand,    dtpCustomStartTime, lblFirstCommandPrompt,
+                             lblCommandInterval, dtpCustomInterval,  lblCommandIntervalPrompt};
+    return page;
+}
+
+QWidget* TfrCfgTamrixK4FX::BuildAlarmPage()
+{
+    auto* page = Named(new QWidget, "tbsAlarmConfig");
+    auto* outer = new QVBoxLayout(page);
+    auto* sgdAlarmConfig = Named(new QWidget, "sgdAlarmConfig");
+    auto* grid = new QGridLayout(sgdAlarmConfig);
+    const char* const columns[] = {"Alarm", "Enable", "Source Sensor", "Trigger", "Reset", "Dur (mins)", "Call", "Log"};
+    for (int c = 0; c < 8; ++c)
+        grid->addWidget(new QLabel(QLatin1String(columns[c])), 0, c);
+    // Exactly six rows, row n showing alarm record n: none can be added or removed.
+    for (int n = 1; n <= K4FX::kAlarmCount; ++n) {
+        const QByteArray number = QByteArray::number(n);
+        const auto name = [&](const char* field) { return QByteArray(field) + number; };
+        grid->addWidget(new QLabel(QString::number(n)), n, 0);
+        grid->addWidget(Named(new QCheckBox, name("AlarmEnable").constData()), n, 1);
+        auto* sensor = Named(new QComboBox, name("AlarmSensor").constData());
+        for (int k = 0; k <= K4FX::kSensorCount; ++k)
+            sensor->addItem(QString(), QVariant::fromValue(qint64(k)));
+        FAlarmSensors << sensor;
+        grid->addWidget(sensor, n, 2);
+        grid->addWidget(Edit(name("AlarmTrigger").constData()), n, 3);
+        grid->addWidget(Edit(name("AlarmReset").constData()), n, 4);
+        grid->addWidget(Spin(name("AlarmDuration").constData(), 1440), n, 5);
+        grid->addWidget(Named(new QCheckBox, name("AlarmCall").constData()), n, 6);
+        grid->addWidget(Named(new QCheckBox, name("AlarmLog").constData()), n, 7);
+    }
+    outer->addWidget(sgdAlarmConfig);
+    outer->addStretch(1);
+    return page;
+}
+
+void TfrCfgTamrixK4FX::Connect()
+{
+    connect(cbxScanMode, &QComboBox::currentIndexChanged, this, [this] { UpdateVisibility(); });
+    connect(cbxDIOMode, &QComboBox::currentIndexChanged, this, [this] { UpdateVisibility(); });
+    connect(chkAddressFromSerNum, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
+    connect(cboSensorSource, &QComboBox::currentIndexChanged, this, [this] { UpdateVisibility(); });
+    connect(cboSensorSource, &QComboBox::activated, this, [this] { SourceChosen(); });
+    connect(cboSDI12Address, &QComboBox::activated, this, [this] { SDI12AddressChosen(); });
+    connect(edtCustomCommand, &QLineEdit::textChanged, this, [this] { UpdateVisibility(); });
+    auto* edtUnits = findChild<QLineEdit*>(QStringLiteral("edtUnits"));
+    connect(edtUnits, &QLineEdit::textChanged, this, [this](const QString& text) {
+        for (QLabel* label : FUnitsLabels)
+            label->setText(text);
+    });
+    connect(btnScalingWizard, &QPushButton::clicked, this,
+            [this] { RunScalingWizard(kLoggerTypeK4FX, edtMultiplier, edtOffset); });
+}
+
+void TfrCfgTamrixK4FX::Initialise()
+{
+    TfrFixedEditor::Initialise();
+    if (!FSession || !FBinder)
+        return;
+    const auto shown = FPages->OnPageShown;
+    FPages->OnPageShown = [this, shown](int id) {
+        if (shown)
+            shown(id);
+        PageShown(id);
+    };
+    const auto changed = FBinder->OnChanged;
+    FBinder->OnChanged = [this, changed](const QString& name) {
+        if (changed)
+            changed(name);
+        if (name == QLatin1String("spnSampleRate") || name == QLatin1String("spnNormalLogRate") ||
+            name == QLatin1String("spnAlarmLogRate") || name == QLatin1String("cboSensorProcessMode"))
+            FRatesEdited = true;
+    };
+    FSession->SendMaskFor = [this](const QByteArray& profileImage, const QByteArray& working) {
+        return K4FX::SendSections(LoggerProfile->Connection.Type, LoggerProfile->Connection.BaudRate, profileImage,
+                                  working);
+    };
+}
+
+void TfrCfgTamrixK4FX::PageShown(int id)
+{
+    if (!FBinder)
+        return;
+    const bool loading = FLoading;
+    FLoading = true;
+    if (id == kPageSDI12 || (id >= kPageFirstDevice && id < kPageFirstDevice + K4FX::kSDI12DeviceCount)) {
+        const int device = id == kPageSDI12 ? 0 : id - kPageFirstDevice;
+        (void)FBinder->SetRecordInstance(QStringLiteral("SDI12Device"), device);
+    }
+    if (id == kPageSensors || (id >= kPageFirstSensor && id < kPageFirstSensor + K4FX::kSensorCount)) {
+        FRatesEdited = false;
+        MultiplierOfOne();
+    }
+    FLoading = loading;
+    UpdateVisibility();
+}
+
+void TfrCfgTamrixK4FX::MultiplierOfOne()
+{
+    const int sensor = FBinder->RecordInstance(QStringLiteral("Sensor"));
+    const QString path = QStringLiteral("Sensor%1/edtMultiplier").arg(sensor + 1);
+    const TFieldValue multiplier = ReadField(FSession->WorkingCopy(), kK4FXLayout, path);
+    const auto* value = std::get_if<double>(&multiplier);
+    if (!value || *value != 0.0)
+        return;
+    // A multiplier of 0 would scale every reading to 0; the sensor is shown,
+    // and kept, with 1.0.
+    if (WriteField(FSession->WorkingCopy(), kK4FXLayout, path, 1.0) == TFieldResult::Ok)
+        (void)FBinder->SetRecordInstance(QStringLiteral("Sensor"), sensor);
+}
+
+void TfrCfgTamrixK4FX::AfterFill()
+{
+    QByteArray& working = FSession->WorkingCopy();
+    if (K4FX::SDI12NeverSetUp(working)) {
+        K4FX::DisableSDI12Devices(working);
+        (void)FBinder->SetRecordInstance(QStringLiteral("SDI12Device"),
+                                         FBinder->RecordInstance(QStringLiteral("SDI12Device")));
+    }
+    MultiplierOfOne();
+    FRatesEdited = false;
+}
+
+void TfrCfgTamrixK4FX::RefreshListTexts()
+{
+    const QByteArray& working = FSession->WorkingCopy();
+    for (int k = 0; k < K4FX::kSDI12DeviceCount; ++k) {
+        const std::optional<int> address = K4FX::SDI12Address(working, k);
+        const QByteArray name = K4FX::SDI12DeviceName(working, k);
+        FPages->SetCaption(kPageFirstDevice + k, DeviceListCaption(k, quint16(address.value_or(-1)), name));
+        cboSDI12Device->setItemText(k, FromWindows1252(name));
+        EnableItem(*cboSDI12Device, k, address.value_or(-1) >= 0);
+    }
+    for (QComboBox* box : FAlarmSensors) {
+        box->setItemText(0, QStringLiteral("None"));
+        for (int k = 0; k < K4FX::kSensorCount; ++k)
+            box->setItemText(k + 1,
+                             QStringLiteral("%1: %2").arg(k + 1).arg(FromWindows1252(K4FX::SensorName(working, k))));
+    }
+}
+
+void TfrCfgTamrixK4FX::UpdateVisibility()
+{
+    const int scan = cbxScanMode->currentData().toInt();
+    for (QWidget* control : FScanRateControls)
+        control->setVisible(scan == kScanTimed);
+    for (QWidget* control : FSpeedControls)
+        control->setVisible(scan == kScanTelemetered);
+    const int dioMode = cbxDIOMode->currentIndex();
+    gbxDIOSchedule->setEnabled(dioMode == 1 || dioMode == 2);
+    cbxDIOPolarity->setEnabled(dioMode > 0);
+    spnCommsAddress->setReadOnly(chkAddressFromSerNum->isChecked());
+
+    const int source = cboSensorSource->currentIndex();
+    const bool pulse = IsPulse(source);
+    const bool frequency = IsFrequency(source);
+    for (QWidget* control : {static_cast<QWidget*>(lblOffset), static_cast<QWidget*>(edtOffset),
+                             static_cast<QWidget*>(lblCalibOffset), static_cast<QWidget*>(edtCalibOffset)})
+        control->setEnabled(!pulse && !frequency);
+    lblCounterLimit->setEnabled(pulse);
+    edtCounterLimit->setEnabled(pulse);
+    gbxDeltaLogging->setVisible(!pulse && !frequency);
+    for (QWidget* control : FSDI12SensorControls)
+        control->setVisible(source == K4FX::kSourceSDI12);
+    btnScalingWizard->setVisible(source == 1 || source == 2);
+
+    const bool custom = !edtCustomCommand->text().isEmpty();
+    for (QWidget* control : FCustomTimingControls)
+        control->setVisible(custom);
+    if (FSession)
+        RefreshListTexts();
+}
+
+void TfrCfgTamrixK4FX::SourceChosen()
+{
+    const int source = cboSensorSource->currentIndex();
+    if (source > 0 && edtMultiplier->text() == QLatin1String("0.0"))
+        edtMultiplier->setText(QStringLiteral("1.0"));
+    // A pulse input has no calibration offset.
+    if (IsPulse(source))
+        edtCalibOffset->setText(QStringLiteral("0"));
+    UpdateVisibility();
+    if (FSession)
+        (void)ValidateGeneral();
+}
+
+void TfrCfgTamrixK4FX::SDI12AddressChosen()
+{
+    if (!FSession || !FBinder)
+        return;
+    const int code = cboSDI12Address->currentData().toInt();
+    const int device = FBinder->RecordInstance(QStringLiteral("SDI12Device"));
+    const QByteArray& working = FSession->WorkingCopy();
+    if (const std::optional<int> holder = K4FX::SDI12AddressHolder(working, device, code)) {
+        ShowErrorAt(cboSDI12Address, K4FX::DuplicateAddressText(working, code, *holder));
+        cboSDI12Address->setCurrentIndex(0);
+    }
+}
+
+bool TfrCfgTamrixK4FX::CheckAcross()
+{
+    if (dtpDIOEnd->time() < dtpDIOStart->time()) {
+        dtpDIOEnd->setTime(dtpDIOStart->time());
+        ShowErrorAt(dtpDIOEnd, Tr(Cfgstr::InvalidDIOEndTime));
+        return false;
+    }
+    if (FRatesEdited) {
+        switch (K4FX::CheckSampleRate(spnSampleRate->value(), spnNormalLogRate->value(), spnAlarmLogRate->value(),
+                                      cboSensorProcessMode->currentIndex())) {
+        case K4FX::TSampleRateCheck::TooHigh:
+            ShowErrorAt(spnSampleRate, Tr(Cfgstr::SampleRateTooHigh));
+            return false;
+        case K4FX::TSampleRateCheck::NotFactor:
+            ShowErrorAt(spnSampleRate, Tr(Cfgstr::SampleRateNotFactor));
+            return false;
+        case K4FX::TSampleRateCheck::Ok:
+            break;
+        }
+    }
+    return true;
+}
+
+QString TfrCfgTamrixK4FX::FieldMessage(const QString& name) const
+{
+    const auto alarm = [&](const char* prefix, const TText& text) -> QString {
+        if (!name.startsWith(QLatin1String(prefix)))
+            return QString();
+        return Tr(text) + name.mid(int(qstrlen(prefix))) + Tr(Cfgstr::ValidNumber);
+    };
+    if (QString text = alarm("AlarmTrigger", Cfgstr::InvalidAlarmTrigger); !text.isEmpty())
+        return text;
+    if (QString text = alarm("AlarmReset", Cfgstr::InvalidAlarmReset); !text.isEmpty())
+        return text;
+    if (name == QLatin1String("edtCalibOffset"))
+        return Tr(Cfgstr::InvalidCalibOffset);
+    if (name == QLatin1String("edtRejectLow"))
+        return Tr(Cfgstr::InvalidRejectLow);
+    if (name == QLatin1String("edtRejectHigh"))
+        return Tr(Cfgstr::InvalidRejectHigh);
+    if (name == QLatin1String("edtLogHysteresis"))
+        return Tr(Cfgstr::InvalidLogHysteresis);
+    if (name == QLatin1String("edtCounterLimit"))
+        return QStringLiteral("Invalid counter limit. Please enter a valid number.");
+    return TfrFixedEditor::FieldMessage(name);
+}
+
+bool TfrCfgTamrixK4FX::ComputeCommsAddress()
+{
+    return ComputeSerialCommsAddress(chkAddressFromSerNum->isChecked(), spnAddressOffset);
+}
+
+void TfrCfgTamrixK4FX::AfterAction(int tag, bool done)
+{
+    if (done && tag == kActionResetDevice)
+        ClearDataPointers();
+}

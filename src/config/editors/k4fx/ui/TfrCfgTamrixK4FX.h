@@ -1,0 +1,106 @@
+#pragma once
+
+#include "TfrFixedEditor.h"
+
+#include <QList>
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimeEdit;
+
+inline constexpr TEditorModel kTamrixK4FXEditorModel{
+    13,    "CONFIG_TAMRIXK4FX", 812, 808, ".tamrixK4FXcfg", 5, "Defaults/default.tamrixK4FXcfg", 0,
+    "Tamrix K4FX", false, true};
+
+// The Tamrix K4 FX configuration editor. Page ids: 1 General, 2 Power,
+// 3 Comms, 4 Digital Output, 5 SDI-12 Devices with the four devices
+// 300-303, 6 Sensors with the six sensors 100-105 and 33 Sensor Misc,
+// 7 Alarms (all six alarms on one page).
+class TfrCfgTamrixK4FX final : public TfrFixedEditor {
+    Q_OBJECT
+public:
+    TfrCfgTamrixK4FX(QWidget* owner, TFixedEditorServices services);
+    ~TfrCfgTamrixK4FX() override;
+    Q_DISABLE_COPY_MOVE(TfrCfgTamrixK4FX)
+
+    void Initialise() override;
+
+private:
+    // The tree's node ids besides the sensors' (kPageSensors, kPageFirstSensor).
+    enum TPage : int {
+        kPageGeneral = 1,
+        kPagePower,
+        kPageComms,
+        kPageDIO,
+        kPageSDI12,
+        kPageAlarms = 7,
+        kPageSensorMisc = 33,
+        kPageFirstDevice = 300,
+    };
+
+    // General, Power, Addressing, DIO and Sensor Misc.
+    std::array<QWidget*, 5> BuildGeneralPages();
+    QWidget* BuildSensorPages();
+    QWidget* BuildSDI12Page();
+    QWidget* BuildAlarmPage();
+    void Connect();
+
+    [[nodiscard]] bool CheckAcross() override;
+    [[nodiscard]] QString FieldMessage(const QString& name) const override;
+    [[nodiscard]] bool ComputeCommsAddress() override;
+    void AfterFill() override;
+    void UpdateVisibility() override;
+    void AfterAction(int tag, bool done) override;
+
+    void PageShown(int id);
+    void RefreshListTexts();
+    // A multiplier of 0 on the sensor on show becomes 1.0 in the working copy.
+    void MultiplierOfOne();
+    void SourceChosen();
+    void SDI12AddressChosen();
+
+    // Whether the user changed the shown sensor's sample or log rates or
+    // process mode since it was shown (the sample-rate rule is checked then).
+    bool FRatesEdited = false;
+
+    QComboBox* cbxScanMode = nullptr;
+    QComboBox* cbxDIOMode = nullptr;
+    QComboBox* cbxDIOPolarity = nullptr;
+    QGroupBox* gbxDIOSchedule = nullptr;
+    QTimeEdit* dtpDIOStart = nullptr;
+    QTimeEdit* dtpDIOEnd = nullptr;
+    QCheckBox* chkAddressFromSerNum = nullptr;
+    QSpinBox* spnAddressOffset = nullptr;
+    QList<QWidget*> FScanRateControls;
+    QList<QWidget*> FSpeedControls;
+
+    QComboBox* cboSensorSource = nullptr;
+    QComboBox* cboSDI12Device = nullptr;
+    QComboBox* cboSensorProcessMode = nullptr;
+    QLineEdit* edtMultiplier = nullptr;
+    QLineEdit* edtOffset = nullptr;
+    QLineEdit* edtCalibOffset = nullptr;
+    QLineEdit* edtCounterLimit = nullptr;
+    QLabel* lblOffset = nullptr;
+    QLabel* lblCalibOffset = nullptr;
+    QLabel* lblCounterLimit = nullptr;
+    QGroupBox* gbxDeltaLogging = nullptr;
+    QPushButton* btnScalingWizard = nullptr;
+    QSpinBox* spnSampleRate = nullptr;
+    QSpinBox* spnNormalLogRate = nullptr;
+    QSpinBox* spnAlarmLogRate = nullptr;
+    QList<QWidget*> FSDI12SensorControls;
+    QList<QLabel*> FUnitsLabels;
+
+    QComboBox* cboSDI12Address = nullptr;
+    QLineEdit* edtCustomCommand = nullptr;
+    QList<QWidget*> FCustomTimingControls;
+
+    QList<QComboBox*> FAlarmSensors;
+};

@@ -1,0 +1,468 @@
+#include "TfrCfgTamrixK4FX.h"
+
+#include "FixedEditorRig.h"
+#include "K4FXFrames.h"
+#include "K4FXTestImage.h"
+#include "TFrameRegistry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimeEdit>
+#include <QTreeWidgetItem>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace K4FXTest;
+
+namespace {
+
+struct TRig : TFixedRig<TfrCfgTamrixK4FX> {
+    explicit TRig(const QByteArray& image = FixtureImage(), const char* serialNo = "")
+        : TFixedRig(12, image, serialNo)
+    {
+    }
+};
+
+const int kPageIds[] = {1, 2, 3, 4, 5, 300, 301, 302, 303, 6, 100, 101, 102, 103, 104, 105, 33, 7};
+
+QList<int> Bytes(int offset, int count)
+{
+    QList<int> bytes;
+    for (int i = 0; i < count; ++i)
+        bytes.append(offset + i);
+    return bytes;
+}
+
+} // namespace
+
+TEST(TfrCfgTamrixK4FX, EveryPageShowsTheImageWithoutWarningsAndChangesNothing)
+{
+    TQtWarnings warnings;
+    {
+        TRig rig;
+        rig.WalkPages(kPageIds);
+        EXPECT_EQ(rig.Frame->FrameName, "CONFIG_TAMRIXK4FX");
+        EXPECT_EQ(rig.Control<QLineEdit>("edtSiteName")->text(), "Weir Pool");
+        EXPECT_EQ(rig.Control<QLineEdit>("edtUTCOffset")->text(), "10.0");
+        EXPECT_EQ(rig.Control<QComboBox>("cboDateFormat")->currentText(), "dd/mm/yyyy");
+        EXPECT_EQ(rig.Control<QComboBox>("cboYearTotalStartMonth")->currentText(), "1 July");
+        EXPECT_EQ(rig.Control<QComboBox>("cboLanguage")->currentText(), "Deutsch (DE)");
+        EXPECT_EQ(rig.Control<QComboBox>("cbxDIOPolarity")->currentText(), "Inverted");
+        EXPECT_EQ(rig.Control<QTimeEdit>("dtpDIOEnd")->time(), QTime(18, 0));
+        EXPECT_EQ(rig.Control<QSpinBox>("spnCommsAddress")->value(), 7);
+        EXPECT_EQ(rig.Control<QCheckBox>("AlarmEnable1")->isChecked(), true);
+        EXPECT_EQ(rig.Control<QComboBox>("AlarmSensor1")->currentText(), "1: Stage");
+        EXPECT_EQ(rig.Control<QLineEdit>("AlarmTrigger1")->text(), "5.5");
+        EXPECT_TRUE(rig.Control<QCheckBox>("AlarmCall1")->isChecked());
+        EXPECT_TRUE(rig.Control<QCheckBox>("AlarmLog1")->isChecked());
+        EXPECT_FALSE(rig.Control<QCheckBox>("AlarmCall2")->isChecked());
+        EXPECT_EQ(rig.Control<QComboBox>("AlarmSensor2")->currentText(), "None");
+
+        struct TCaption {
+            int Page;
+            const char* Text;
+        };
+        const TCaption captions[] = {
+            {1, "General"},         {5, "SDI-12 Devices"}, {300, "1: Probe A"}, {301, "2: Probe B"},
+            {302, "3: Disabled"},   {6, "Sensors"},        {100, "1: Stage"},   {102, "3: Temp"},
+            {103, "4: Disabled"},   {33, "Sensor Misc"},   {7, "Alarms"},
+        };
+        for (const TCaption& c : captions) {
+            SCOPED_TRACE(c.Page);
+            EXPECT_EQ(rig.Frame->Pages()->Node(c.Page)->text(0), QString::fromLatin1(c.Text));
+        }
+        // Sensor 3 takes variable 3 of device 2.
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(102));
+        EXPECT_EQ(rig.Control<QComboBox>("cboSDI12Device")->currentText(), "Probe B");
+        EXPECT_EQ(rig.Control<QComboBox>("cboSDI12Variable")->currentText(), "3");
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(301));
+        EXPECT_EQ(rig.Control<QLineEdit>("edtSDI12SensorName")->text(), "Probe B");
+        EXPECT_EQ(rig.Control<QComboBox>("cboSDI12Address")->currentText(), "3");
+        EXPECT_EQ(rig.Control<QTimeEdit>("dtpCustomStartTime")->time(), QTime(1, 0));
+        EXPECT_EQ(rig.Control<QLineEdit>("edtSecurityString")->maxLength(), 11);
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(rig.Working(), FixtureImage());
+        EXPECT_TRUE(rig.Frame->CanLeave());
+        EXPECT_TRUE(rig.Prompter.Calls().empty());
+    }
+    EXPECT_TRUE(TQtWarnings::List().isEmpty()) << TQtWarnings::List().join('\n').toStdString();
+}
+
+TEST(TfrCfgTamrixK4FX, AnEditOfOneControlChangesOnlyItsField)
+{
+    const TEditCase<TRig> cases[] = {
+        {"site name", 1, [](TRig& rig) { rig.Type("edtSiteName", "Weir Pond"); }, {kSiteName + 7, kSiteName + 8}},
+        {"UTC offset", 1, [](TRig& rig) { rig.Type("edtUTCOffset", "5.5"); }, {kUTCOffset, kUTCOffset + 1}},
+        {"language", 1, [](TRig& rig) { rig.Choose("cboLanguage", 4); }, {kLanguage}},
+        {"scan mode", 2, [](TRig& rig) { rig.Choose("cbxScanMode", 3); }, {kScanMode}},
+        {"gateway offset", 3, [](TRig& rig) { rig.Control<QSpinBox>("spnGatewayOffset")->setValue(6); },
+         {kGatewayOffset}},
+        {"output mode", 4, [](TRig& rig) { rig.Choose("cbxDIOMode", 3); }, {kDIOMode}},
+        {"SDI-12 device 2 name", 301, [](TRig& rig) { rig.Type("edtSDI12SensorName", "Probe C"); },
+         {Device(1) + kSDI12SensorName + 6}},
+        {"SDI-12 device 1 interval", 300,
+         [](TRig& rig) { rig.Control<QTimeEdit>("dtpMeasureInterval")->setTime(QTime(0, 10)); },
+         {Device(0) + kMeasureInterval, Device(0) + kMeasureInterval + 1}},
+        {"sensor 3 name", 102, [](TRig& rig) { rig.Type("edtSensorName", "Tamp"); }, {Sensor(2) + kSensorName + 1}},
+        {"sensor 1 log maximum", 100, [](TRig& rig) { rig.Control<QCheckBox>("cbxLogMax")->setChecked(true); },
+         {Sensor(0) + kAuxLogFlags}},
+        {"sensor 6 format", 105, [](TRig& rig) { rig.Choose("cboDisplayFormat", 19); }, {Sensor(5) + kDisplayFormat}},
+        {"battery log rate", 33, [](TRig& rig) { rig.Control<QSpinBox>("spnBatteryLogRate")->setValue(30); },
+         {kBatteryLogRate}},
+        {"alarm 2 source", 7, [](TRig& rig) { rig.Choose("AlarmSensor2", 6); }, {Alarm(1) + kAlarmSensor}},
+        {"alarm 1 call off", 7, [](TRig& rig) { rig.Control<QCheckBox>("AlarmCall1")->setChecked(false); },
+         {Alarm(0) + kAlarmFlags}},
+        {"alarm 1 trigger", 7, [](TRig& rig) { rig.Type("AlarmTrigger1", "8"); },
+         {Alarm(0) + kAlarmTrigger + 2, Alarm(0) + kAlarmTrigger + 3}},
+    };
+    ExpectEditsChangeOnlyTheirBytes<TRig>(cases, FixtureImage());
+}
+
+TEST(TfrCfgTamrixK4FX, TheSensorControlsFollowTheSource)
+{
+    struct TCase {
+        const char* Name;
+        int Source;
+        bool Offsets;
+        bool CounterLimit;
+        bool DeltaLogging;
+        bool SDI12;
+        bool Calculator;
+    };
+    const TCase cases[] = {
+        {"disabled", 0, true, false, true, false, false},    {"analog in 1", 1, true, false, true, false, true},
+        {"analog in 2", 2, true, false, true, false, true},  {"pulse in 1", 3, false, true, false, false, false},
+        {"auto pulse 2", 6, false, true, false, false, false}, {"frequency 1", 7, false, false, false, false, false},
+        {"frequency 2", 8, false, false, false, false, false}, {"SDI-12", 12, true, false, true, true, false},
+        {"running total 2", 22, true, false, true, false, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+        rig.Choose("cboSensorSource", c.Source);
+        EXPECT_EQ(rig.Control<QLineEdit>("edtOffset")->isEnabled(), c.Offsets);
+        EXPECT_EQ(rig.Control<QLineEdit>("edtCalibOffset")->isEnabled(), c.Offsets);
+        EXPECT_EQ(rig.Control<QLabel>("lblCalibOffset")->isEnabled(), c.Offsets);
+        EXPECT_EQ(rig.Control<QLineEdit>("edtCounterLimit")->isEnabled(), c.CounterLimit);
+        EXPECT_EQ(rig.Control<QLineEdit>("edtMultiplier")->isEnabled(), true);
+        EXPECT_EQ(rig.Control<QGroupBox>("gbxDeltaLogging")->isHidden(), !c.DeltaLogging);
+        EXPECT_EQ(rig.Control<QComboBox>("cboSDI12Device")->isHidden(), !c.SDI12);
+        EXPECT_EQ(rig.Control<QComboBox>("cboSDI12Variable")->isHidden(), !c.SDI12);
+        EXPECT_EQ(rig.Control<QPushButton>("btnScalingWizard")->isHidden(), !c.Calculator);
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(Get16(rig.Working(), Sensor(0) + kSource), c.Source);
+        EXPECT_EQ(rig.Frame->Pages()->Node(100)->text(0),
+                  c.Source == 0 ? QStringLiteral("1: Disabled") : QStringLiteral("1: Stage"));
+    }
+}
+
+TEST(TfrCfgTamrixK4FX, TheGeneralPagesShowWhatTheirModesUse)
+{
+    struct TCase {
+        const char* Name;
+        const char* List;
+        int Index;
+        const char* Control;
+        bool Shown;  // for a row of the Power page
+        bool Enabled;
+    };
+    const TCase cases[] = {
+        {"continuous: no scan rate", "cbxScanMode", 0, "spnScanRate", false, true},
+        {"timed: scan rate", "cbxScanMode", 2, "spnScanRate", true, true},
+        {"timed: no port speed", "cbxScanMode", 2, "cbxRS232Speed", false, true},
+        {"telemetered: port speed", "cbxScanMode", 3, "cbxRS232Speed", true, true},
+        {"output disabled: no polarity", "cbxDIOMode", 0, "cbxDIOPolarity", true, false},
+        {"output disabled: no schedule", "cbxDIOMode", 0, "gbxDIOSchedule", true, false},
+        {"schedule plus: schedule", "cbxDIOMode", 2, "gbxDIOSchedule", true, true},
+        {"alarm: no schedule", "cbxDIOMode", 3, "gbxDIOSchedule", true, false},
+        {"alarm: polarity", "cbxDIOMode", 3, "cbxDIOPolarity", true, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        rig.Choose(c.List, c.Index);
+        auto* control = rig.Control<QWidget>(c.Control);
+        EXPECT_EQ(control->isHidden(), !c.Shown);
+        EXPECT_EQ(control->isEnabled(), c.Enabled);
+    }
+}
+
+TEST(TfrCfgTamrixK4FX, EveryListStoresTheCodeOfEachEntry)
+{
+    struct TCase {
+        const char* Name;
+        int Page;
+        const char* List;
+        int Offset;
+        QList<int> Codes; // by entry
+    };
+    const TCase cases[] = {
+        {"date format", 1, "cboDateFormat", kDateFormat, {0, 1, 3, 4, 6}},
+        {"year start", 1, "cboYearTotalStartMonth", kYearTotalStartMonth, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+        {"LCD mode", 1, "cboLCDMode", kLCDMode, {0, 1}},
+        {"port speed", 2, "cbxRS232Speed", kRS232Speed, {0, 1, 2, 3, 4, 5, 6}},
+        {"output mode", 4, "cbxDIOMode", kDIOMode, {0, 1, 2, 3, 4, 5}},
+        // Devices 1 and 2 have addresses 0 and 3, which device 4 cannot take.
+        {"SDI-12 address", 303, "cboSDI12Address", Device(3) + kSDI12Address, {-1, 1, 2, 4, 5, 6, 7, 8, 9}},
+        {"process mode", 104, "cboSensorProcessMode", Sensor(4) + kProcessMode, {0, 1, 2, 3, 4}},
+        {"display format", 101, "cboDisplayFormat", Sensor(1) + kDisplayFormat,
+         {16, 17, 18, 19, 32, 33, 34, 35, 48, 49, 50, 51, 64, 65, 66, 67, 80, 81, 82, 83}},
+        {"source", 103, "cboSensorSource", Sensor(3) + kSource,
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22}},
+        {"alarm source sensor", 7, "AlarmSensor6", Alarm(5) + kAlarmSensor, {0, 1, 2, 3, 4, 5, 6}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(c.Page));
+        auto* list = rig.Control<QComboBox>(c.List);
+        QList<int> stored;
+        for (int index = 0; index < list->count(); ++index) {
+            rig.Choose(c.List, index);
+            if (list->currentIndex() != index)
+                continue;
+            ASSERT_TRUE(rig.Frame->ValidateGeneral());
+            stored.append(Get16(rig.Working(), c.Offset));
+        }
+        EXPECT_EQ(stored, c.Codes);
+        // Each code shows its entry again.
+        for (qsizetype i = 0; i < c.Codes.size(); ++i) {
+            QByteArray image = FixtureImage();
+            Put16(image, c.Offset, c.Codes[i]);
+            TRig again(image);
+            ASSERT_TRUE(again.Frame->Pages()->ShowPage(c.Page));
+            EXPECT_EQ(again.Control<QComboBox>(c.List)->currentData().toInt(), c.Codes[i]) << i;
+        }
+    }
+}
+
+TEST(TfrCfgTamrixK4FX, ValuesTheUserDidNotTouchSurviveTheWriteBack)
+{
+    QByteArray image = FixtureImage();
+    Put16(image, kDateFormat, 5);                    // no entry shows it
+    Put16(image, kYearTotalStartMonth, 0);           // no month
+    Put16(image, Alarm(2) + kAlarmSensor, 9);        // no such sensor
+    Put16(image, Alarm(2) + kAlarmEnable, 7);        // neither 0 nor 1
+    Put16(image, Sensor(3) + kSDI12Device, 2);       // a device that is off
+    Put16(image, Sensor(4) + kDisplayFormat, 0x7F);  // no such format
+    Put16(image, Device(2) + kSDI12Address, 42);     // no such address
+    TRig rig(image);
+    rig.WalkPages(kPageIds);
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(rig.Working(), image);
+    rig.Type("edtSiteName", "Weir Pond");
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(ImageDifferences(rig.Working(), image), (QList<int>{kSiteName + 7, kSiteName + 8}));
+}
+
+TEST(TfrCfgTamrixK4FX, TextsNeverReachIntoTheNextField)
+{
+    struct TCase {
+        const char* Name;
+        int Page;
+        const char* Edit;
+        int Offset;
+        int Width;
+    };
+    const TCase cases[] = {
+        {"site name", 1, "edtSiteName", kSiteName, 20},
+        {"sensor name", 100, "edtSensorName", Sensor(0) + kSensorName, 16},
+        {"units", 100, "edtUnits", Sensor(0) + kUnits, 6},
+        {"device name", 300, "edtSDI12SensorName", Device(0) + kSDI12SensorName, 18},
+        {"measure command", 300, "edtMeasureCommand", Device(0) + kMeasureCommand, 4},
+        {"custom command", 300, "edtCustomCommand", Device(0) + kCustomCommand, 6},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(c.Page));
+        rig.Type(c.Edit, QString(40, QLatin1Char('x')));
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(rig.Working().mid(c.Offset, c.Width), QByteArray(c.Width - 1, 'x') + QByteArray(1, '\0'));
+        EXPECT_EQ(rig.Working().mid(c.Offset + c.Width), FixtureImage().mid(c.Offset + c.Width));
+    }
+    TRig rig;
+    rig.Type("edtSecurityString", QString(20, QLatin1Char('s')));
+    EXPECT_EQ(rig.Control<QLineEdit>("edtSecurityString")->text(), QString(11, QLatin1Char('s')));
+}
+
+TEST(TfrCfgTamrixK4FX, AnImageWithoutSDI12SetUpTurnsEveryDeviceOff)
+{
+    QByteArray image = FixtureImage();
+    for (int k = 0; k < 4; ++k)
+        Put16(image, Device(k) + kSDI12Address, 0);
+    TRig rig(image);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(Get16(rig.Working(), Device(k) + kSDI12Address), -1) << k;
+    EXPECT_EQ(ImageDifferences(rig.Working(), image).size(), 8);
+    EXPECT_EQ(rig.Control<QComboBox>("cboSDI12Address")->currentText(), "Disabled");
+    EXPECT_EQ(rig.Frame->Pages()->Node(300)->text(0), "1: Disabled");
+    // The editor changed the working copy, so leaving asks.
+    rig.Prompter.QueueResult(TModalResult::Cancel);
+    EXPECT_FALSE(rig.Frame->CanLeave());
+    EXPECT_EQ(rig.Prompter.Calls().size(), 1u);
+}
+
+TEST(TfrCfgTamrixK4FX, AnSDI12AddressAnotherDeviceHasIsRefused)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
+    rig.Choose("cboSDI12Address", 4); // "3", device 2's address
+    ASSERT_EQ(rig.Prompter.Messages(), QStringList{"3 as the SDI-12 address is already assigned to Probe B"});
+    EXPECT_EQ(rig.Control<QComboBox>("cboSDI12Address")->currentText(), "Disabled");
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(Get16(rig.Working(), Device(0) + kSDI12Address), -1);
+    // A free address is taken, and the device's own one gives no message.
+    rig.Prompter.Clear();
+    rig.Choose("cboSDI12Address", 6);
+    rig.Choose("cboSDI12Address", 6);
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(Get16(rig.Working(), Device(0) + kSDI12Address), 5);
+    EXPECT_TRUE(rig.Prompter.Calls().empty());
+}
+
+TEST(TfrCfgTamrixK4FX, TheSensorsSampleRateMustFitItsLogRates)
+{
+    struct TCase {
+        const char* Name;
+        int Sample;
+        int Normal;
+        int Alarm;
+        int Mode;
+        const char* Message; // nullptr: stored
+    };
+    const TCase cases[] = {
+        {"log faster than sampling", 120, 1, 2, 1, "Sample Rate cannot be greater than the normal and alarm log rates."},
+        {"not a multiple", 120, 3, 2, 1, "Normal and Alarm log rates must be a multiple of Sample Rate."},
+        {"event mode", 120, 3, 2, 2, nullptr},
+        {"no sampling", 0, 3, 7, 0, nullptr},
+        {"multiples", 30, 3, 2, 3, nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+        rig.Choose("cboSensorProcessMode", c.Mode);
+        rig.Control<QSpinBox>("spnSampleRate")->setValue(c.Sample);
+        rig.Control<QSpinBox>("spnNormalLogRate")->setValue(c.Normal);
+        rig.Control<QSpinBox>("spnAlarmLogRate")->setValue(c.Alarm);
+        EXPECT_EQ(rig.Frame->Pages()->ShowPage(1), c.Message == nullptr);
+        if (c.Message) {
+            ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+            EXPECT_TRUE(rig.Prompter.Messages().first().startsWith(QLatin1String(c.Message)));
+            EXPECT_EQ(rig.Working(), FixtureImage());
+        } else {
+            EXPECT_EQ(Get16(rig.Working(), Sensor(1) + kSampleRate), c.Sample);
+            EXPECT_EQ(Get16(rig.Working(), Sensor(1) + kAlarmLogRate), c.Alarm);
+        }
+    }
+}
+
+TEST(TfrCfgTamrixK4FX, AChosenPulseSourceWritesNoCalibrationOffset)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+    rig.Choose("cboSensorSource", 4);
+    EXPECT_EQ(rig.Control<QLineEdit>("edtCalibOffset")->text(), "0");
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(Get16(rig.Working(), Sensor(0) + kSource), 4);
+    EXPECT_EQ(ImageDifferences(rig.Working(), FixtureImage()), QList<int>{Sensor(0) + kSource});
+    // Sensor 2 is a pulse sensor already: showing it keeps its stored offset.
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+    EXPECT_EQ(rig.Control<QLineEdit>("edtCalibOffset")->text(), "2.5");
+    EXPECT_FALSE(rig.Control<QLineEdit>("edtCalibOffset")->isEnabled());
+}
+
+TEST(TfrCfgTamrixK4FX, AZeroMultiplierIsShownAndKeptAsOne)
+{
+    QByteArray image = FixtureImage();
+    PutFloat(image, Sensor(4) + kMultiplier, 0.0f);
+    TRig rig(image);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(104));
+    EXPECT_EQ(rig.Control<QLineEdit>("edtMultiplier")->text(), "1");
+    EXPECT_EQ(GetFloat(rig.Working(), Sensor(4) + kMultiplier), 1.0f);
+    EXPECT_FALSE(rig.Frame->Session()->Modified());
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    EXPECT_TRUE(rig.Frame->CanLeave());
+    EXPECT_EQ(rig.Prompter.Calls().size(), 1u);
+}
+
+TEST(TfrCfgTamrixK4FX, ABadNumberStopsThePageSwitchWithItsMessage)
+{
+    struct TCase {
+        const char* Name;
+        int Page;
+        const char* Edit;
+        const char* Message;
+    };
+    const TCase cases[] = {
+        {"trigger", 7, "AlarmTrigger3", "Invalid trigger for alarm 3. Please enter a valid number."},
+        {"reset", 7, "AlarmReset1", "Invalid reset for alarm 1. Please enter a valid number."},
+        {"calibration offset", 100, "edtCalibOffset", "Invalid calibration offset. Please enter a valid number."},
+        {"reject high", 100, "edtRejectHigh", "Invalid reject high threshold. Please enter a valid number."},
+        {"hysteresis", 100, "edtLogHysteresis", "Invalid log hysteresis. Please enter a valid number."},
+        {"UTC offset", 1, "edtUTCOffset", "Invalid offset. Must be between -12 and +14 hours."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(c.Page));
+        rig.Type(c.Edit, "-");
+        EXPECT_FALSE(rig.Frame->Pages()->ShowPage(2));
+        EXPECT_EQ(rig.Frame->Pages()->CurrentPageId(), c.Page);
+        EXPECT_EQ(rig.Prompter.Messages(), QStringList{QString::fromLatin1(c.Message)});
+        EXPECT_EQ(rig.Working(), FixtureImage());
+    }
+}
+
+TEST(TfrCfgTamrixK4FX, TheSerialNumberGivesTheCommsAddress)
+{
+    struct TCase {
+        const char* Name;
+        const char* SerialNo;
+        int Offset;
+        std::optional<int> Address;
+    };
+    const TCase cases[] = {
+        {"digits 5 to 8 and the offset", "12345678", 100, 5778},
+        {"short serial number", "1234", 7, 7},
+        {"not a number", "1234X678", 7, 7},
+        {"three digits", "1234567", 7, 574},
+        {"above the highest address", "12349999", 30000, std::nullopt},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(FixtureImage(), c.SerialNo);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(3));
+        rig.Control<QCheckBox>("chkAddressFromSerNum")->click();
+        rig.Control<QSpinBox>("spnAddressOffset")->setValue(c.Offset);
+        EXPECT_EQ(rig.Frame->ValidateGeneral(), c.Address.has_value());
+        if (c.Address) {
+            EXPECT_EQ(rig.Frame->Session()->TargetCommsAddress, *c.Address);
+            EXPECT_EQ(rig.Control<QSpinBox>("spnCommsAddress")->value(), *c.Address);
+            EXPECT_EQ(Get16(rig.Working(), kAddressFromSerNum), 1);
+            EXPECT_EQ(Get16(rig.Working(), kAddressOffset), c.Offset);
+        } else {
+            EXPECT_EQ(rig.Frame->Session()->TargetCommsAddress, 7);
+            EXPECT_EQ(rig.Prompter.Messages().size(), 1);
+        }
+    }
+}
+
+TEST(TfrCfgTamrixK4FX, TheRegistryMakesTheEditorForItsContentId)
+{
+    TFrameRegistry registry;
+    RegisterK4FXFrames(registry);
+    ASSERT_TRUE(registry.Has(13));
+    std::unique_ptr<TfrContentFrame> frame(registry.Make(13, nullptr));
+    ASSERT_NE(dynamic_cast<TfrCfgTamrixK4FX*>(frame.get()), nullptr);
+    EXPECT_EQ(frame->FrameName, "CONFIG_TAMRIXK4FX");
+}

@@ -1,0 +1,222 @@
+// The K4 FX editor end to end against the simulated logger: a configuration
+// retrieved over a real link, one control edited, the configuration sent
+// back, and the registers compared. Registers follow the logger's map: byte
+// b of the image lies in register 850 + b / 2; sections go out whole.
+#include "FixedEditorDevice.h"
+
+#include "../config/editors/K4FXTestImage.h"
+#include "TEditorSession.h"
+#include "TPageTree.h"
+#include "TfrCfgTamrixK4FX.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QSpinBox>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+using namespace K4FXTest;
+
+namespace {
+
+constexpr int kK4FXType = 12;
+constexpr quint16 kFirstRegister = 850;
+constexpr int kRegisters = 406;
+// LastChanged, which every send renews.
+const std::set<int> kStampRegisters = {1254, 1255};
+
+struct TRange {
+    int First;
+    int Count;
+};
+
+std::set<int> Registers(std::initializer_list<TRange> ranges)
+{
+    std::set<int> registers;
+    for (const TRange& r : ranges)
+        for (int i = 0; i < r.Count; ++i)
+            registers.insert(r.First + i);
+    return registers;
+}
+
+// The registers whose value differs between two reads of the image.
+std::set<int> ChangedRegisters(const QByteArray& before, const QByteArray& after)
+{
+    std::set<int> changed;
+    for (int reg = 0; reg < kRegisters; ++reg)
+        if (before.mid(2 * reg, 2) != after.mid(2 * reg, 2))
+            changed.insert(kFirstRegister + reg);
+    return changed;
+}
+
+// The configuration registers the program wrote.
+std::set<int> WrittenRegisters(const TSimDevice& device)
+{
+    std::set<int> written;
+    for (const TSimWrite& w : device.Writes)
+        if (w.Space == TSimWrite::TSpace::Registers && w.Address >= kFirstRegister)
+            for (int i = 0; i < w.Words(); ++i)
+                written.insert(w.Address + i);
+    return written;
+}
+
+QStringList ProfileConfigFiles(const QString& base)
+{
+    QStringList files;
+    QDirIterator it(base, {QStringLiteral("*Config.tamrixK4FXcfg")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    return files;
+}
+
+// The logger holding the fixture, its configuration retrieved into the profile.
+struct TRetrieved {
+    explicit TRetrieved(TSimTransport transport = TSimTransport::TcpClient) : Rig(kK4FXType, transport)
+    {
+        Rig.Sim.Device.LoadRegisterImage(kFirstRegister, FixtureImage());
+        Connected = Rig.ConnectAs(kK4FXType) && Rig.Comms.GetConfig() == TResultCode::Done;
+        Before = Rig.Sim.Device.RegisterImage(kFirstRegister, kRegisters);
+        Rig.Sim.Device.Writes.clear();
+    }
+    [[nodiscard]] QByteArray Now() const { return Rig.Sim.Device.RegisterImage(kFirstRegister, kRegisters); }
+
+    TDeviceRig Rig;
+    bool Connected = false;
+    QByteArray Before;
+};
+
+} // namespace
+
+TEST(TamrixK4FXEditorSend, RetrieveFillsThePages)
+{
+    TRetrieved logger;
+    ASSERT_TRUE(logger.Connected);
+    ASSERT_EQ(*logger.Rig.Profile.ModelImage(), FixtureImage());
+    const auto editor = OpenFixedEditor<TfrCfgTamrixK4FX>(logger.Rig);
+    EXPECT_EQ(editor->findChild<QLineEdit*>("edtSiteName")->text(), "Weir Pool");
+    EXPECT_EQ(editor->findChild<QSpinBox*>("spnBaseAddress")->value(), 200);
+    ASSERT_TRUE(editor->Pages()->ShowPage(301));
+    EXPECT_EQ(editor->findChild<QLineEdit*>("edtSDI12SensorName")->text(), "Probe B");
+    ASSERT_TRUE(editor->Pages()->ShowPage(101));
+    EXPECT_EQ(editor->findChild<QLineEdit*>("edtSensorName")->text(), "Rain");
+    EXPECT_EQ(editor->findChild<QLineEdit*>("edtCounterLimit")->text(), "9999");
+    EXPECT_FALSE(editor->Session()->Modified());
+    EXPECT_TRUE(editor->CanLeave());
+    EXPECT_TRUE(logger.Rig.Prompter.Calls().empty());
+}
+
+TEST(TamrixK4FXEditorSend, AnEditChangesExactlyItsRegistersAndSendsOnlyItsSection)
+{
+    using TEdit = std::function<void(TfrCfgTamrixK4FX&)>;
+    struct TCase {
+        const char* Name;
+        int Page;
+        TEdit Edit;
+        std::set<int> Changed;  // besides the stamp
+        std::set<int> Written;  // the sections sent
+    };
+    const auto spin = [](const char* name, int value) {
+        return [=](TfrCfgTamrixK4FX& f) { f.findChild<QSpinBox*>(QLatin1String(name))->setValue(value); };
+    };
+    const TRange stampSection{1242, 14};
+    const TCase cases[] = {
+        {"site name", 1, [](TfrCfgTamrixK4FX& f) { TypeInto(f, "edtSiteName", "Weir Pond"); }, {853, 854},
+         Registers({{850, 16}, stampSection})},
+        {"gateway offset", 3, spin("spnGatewayOffset", 9), {876}, Registers({{866, 12}, stampSection})},
+        {"sensor 3 name", 102, [](TfrCfgTamrixK4FX& f) { TypeInto(f, "edtSensorName", "Tamp"); }, {954},
+         Registers({{950, 36}, stampSection})},
+        {"sensor 6 normal log rate", 105, spin("spnNormalLogRate", 30), {1088}, Registers({{1058, 36}, stampSection})},
+        {"temperature log rate", 33, spin("spnTempLogRate", 30), {1096}, Registers({{1094, 4}, stampSection})},
+        {"alarm 4 duration", 7, spin("AlarmDuration4", 20), {1123}, Registers({{1098, 48}, stampSection})},
+        {"SDI-12 device 2 name", 301, [](TfrCfgTamrixK4FX& f) { TypeInto(f, "edtSDI12SensorName", "Probe C"); },
+         {1188}, Registers({{1146, 96}, stampSection})},
+        {"output mode", 4,
+         [](TfrCfgTamrixK4FX& f) {
+             auto* list = f.findChild<QComboBox*>("cbxDIOMode");
+             list->setCurrentIndex(4);
+             emit list->activated(4);
+         },
+         {1243}, Registers({stampSection})},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRetrieved logger;
+        ASSERT_TRUE(logger.Connected);
+        const auto editor = OpenFixedEditor<TfrCfgTamrixK4FX>(logger.Rig);
+        ASSERT_TRUE(editor->Pages()->ShowPage(c.Page));
+        c.Edit(*editor);
+        ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+
+        EXPECT_TRUE(logger.Rig.Prompter.Calls().empty()) << logger.Rig.Prompter.Messages().join('|').toStdString();
+        EXPECT_FALSE(editor->Session()->Modified());
+        EXPECT_FALSE(logger.Rig.Comms.Busy);
+        std::set<int> expected = c.Changed;
+        expected.insert(kStampRegisters.begin(), kStampRegisters.end());
+        EXPECT_EQ(ChangedRegisters(logger.Before, logger.Now()), expected);
+        EXPECT_EQ(WrittenRegisters(logger.Rig.Sim.Device), c.Written);
+        EXPECT_EQ(*logger.Rig.Profile.ModelImage(), logger.Now());
+        EXPECT_EQ(ProfileConfigFiles(logger.Rig.Base.path()).size(), 2); // the current copy and its archive
+        EXPECT_TRUE(editor->CanLeave());
+    }
+}
+
+TEST(TamrixK4FXEditorSend, AnUneditedSendChangesOnlyTheStamp)
+{
+    struct TCase {
+        const char* Name;
+        TSimTransport Transport;
+        std::set<int> Written;
+    };
+    const TCase cases[] = {
+        {"TCP client: the stamp's section", TSimTransport::TcpClient, Registers({{1242, 14}})},
+        {"TCP server: every section", TSimTransport::TcpServer, Registers({{850, 406}})},
+        {"fast serial line: every section", TSimTransport::Serial, Registers({{850, 406}})},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRetrieved logger(c.Transport);
+        ASSERT_TRUE(logger.Connected);
+        const auto editor = OpenFixedEditor<TfrCfgTamrixK4FX>(logger.Rig);
+        // Typed, but the same text as before.
+        TypeInto(*editor, "edtSiteName", "Weir Pool");
+        ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+        EXPECT_EQ(ChangedRegisters(logger.Before, logger.Now()), kStampRegisters);
+        EXPECT_EQ(WrittenRegisters(logger.Rig.Sim.Device), c.Written);
+    }
+}
+
+TEST(TamrixK4FXEditorSend, AFailedSendKeepsTheImageAndTheChangesForTheNextSend)
+{
+    TRetrieved logger;
+    ASSERT_TRUE(logger.Connected);
+    const QByteArray retrieved = *logger.Rig.Profile.ModelImage();
+    const auto editor = OpenFixedEditor<TfrCfgTamrixK4FX>(logger.Rig);
+    TypeInto(*editor, "edtSiteName", "Weir Pond");
+    ASSERT_TRUE(editor->Pages()->ShowPage(102));
+    TypeInto(*editor, "edtSensorName", "Tamp");
+    // The security string and the first section get through, then the logger falls silent.
+    logger.Rig.Sim.Logger.Faults.AnswerLimit = logger.Rig.Sim.Logger.Counters.Requests + 2;
+    ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+
+    EXPECT_FALSE(logger.Rig.Comms.Connected());
+    EXPECT_FALSE(logger.Rig.Comms.Busy);
+    EXPECT_TRUE(editor->Session()->Modified());
+    EXPECT_EQ(*logger.Rig.Profile.ModelImage(), retrieved);
+    EXPECT_TRUE(ProfileConfigFiles(logger.Rig.Base.path()).isEmpty());
+    EXPECT_EQ(ChangedRegisters(logger.Before, logger.Now()), (std::set<int>{853, 854}));
+
+    // Connected again, the next send takes every section the failed one did not finish.
+    logger.Rig.Sim.Logger.Faults.AnswerLimit = -1;
+    ASSERT_TRUE(logger.Rig.Connect(false));
+    logger.Rig.Sim.Device.Writes.clear();
+    ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+    EXPECT_FALSE(editor->Session()->Modified());
+    std::set<int> expected = {853, 854, 954};
+    expected.insert(kStampRegisters.begin(), kStampRegisters.end());
+    EXPECT_EQ(ChangedRegisters(logger.Before, logger.Now()), expected);
+    EXPECT_EQ(WrittenRegisters(logger.Rig.Sim.Device), Registers({{850, 16}, {950, 36}, {1242, 14}}));
+}

@@ -5,8 +5,11 @@
 #include "K4FXTestImage.h"
 #include "TFrameRegistry.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -465,4 +468,39 @@ TEST(TfrCfgTamrixK4FX, TheRegistryMakesTheEditorForItsContentId)
     std::unique_ptr<TfrContentFrame> frame(registry.Make(13, nullptr));
     ASSERT_NE(dynamic_cast<TfrCfgTamrixK4FX*>(frame.get()), nullptr);
     EXPECT_EQ(frame->FrameName, "CONFIG_TAMRIXK4FX");
+}
+
+TEST(TfrCfgTamrixK4FX, SaveToDiskWritesTheReportForAReportName)
+{
+    struct TCase {
+        const char* Name;
+        const char* File;      // under the temporary folder
+        const char* StartsWith; // nullptr: no file and a message
+    };
+    const TCase cases[] = {
+        {"RTF in any case", "site.Rtf", "{\\rtf1"},
+        {"PDF without a dot", "sitepdf", "%PDF-"},
+        {"unwritable folder", "missing/site.rtf", nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        const QString path = rig.Base.filePath(QString::fromLatin1(c.File));
+        rig.Prompter.QueueText(path);
+        QAction save;
+        save.setData(int(kActionSaveConfig));
+        rig.Frame->ActionExecute(save);
+        QFile file(path);
+        EXPECT_EQ(file.open(QIODevice::ReadOnly), c.StartsWith != nullptr);
+        if (c.StartsWith) {
+            EXPECT_TRUE(file.readAll().startsWith(c.StartsWith));
+            EXPECT_EQ(rig.Prompter.Messages(), QStringList());
+        } else {
+            ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+            EXPECT_TRUE(rig.Prompter.Messages().first().startsWith("Unable to write the configuration report"));
+            EXPECT_FALSE(QFileInfo::exists(rig.Base.filePath("missing")));
+        }
+        // A report leaves the working copy and its stamp alone.
+        EXPECT_EQ(rig.Working(), FixtureImage());
+    }
 }

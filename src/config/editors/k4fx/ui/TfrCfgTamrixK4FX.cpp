@@ -4,11 +4,13 @@
 #include "FixedEditorKit.h"
 #include "ImageCodec.h"
 #include "K4FXImage.h"
+#include "K4FXReport.h"
 #include "K4FXRules.h"
 #include "Prompter.h"
 #include "TImageBinder.h"
 #include "TLoggerProfile.h"
 #include "TPageTree.h"
+#include "TReport.h"
 #include "Texts.h"
 #include "Windows1252.h"
 #include "texts/Cfgstr.h"
@@ -16,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -353,6 +356,9 @@ void TfrCfgTamrixK4FX::Initialise()
             name == QLatin1String("spnAlarmLogRate") || name == QLatin1String("cboSensorProcessMode"))
             FRatesEdited = true;
     };
+    FSession->SaveReport = [this](const QString& fileName) {
+        return SaveReport(fileName, fileName.right(3).toUpper() == QLatin1String("PDF"));
+    };
     FSession->SendMaskFor = [this](const QByteArray& profileImage, const QByteArray& working) {
         return K4FX::SendSections(LoggerProfile->Connection.Type, LoggerProfile->Connection.BaudRate, profileImage,
                                   working);
@@ -529,6 +535,22 @@ QString TfrCfgTamrixK4FX::FieldMessage(const QString& name) const
 bool TfrCfgTamrixK4FX::ComputeCommsAddress()
 {
     return ComputeSerialCommsAddress(chkAddressFromSerNum->isChecked(), spnAddressOffset);
+}
+
+bool TfrCfgTamrixK4FX::SaveReport(const QString& fileName, bool pdf)
+{
+    K4FX::TReportInputs inputs;
+    inputs.Image = FSession->WorkingCopy();
+    inputs.SecurityString = edtSecurityString->text();
+    inputs.CommsAddress = spnCommsAddress->value();
+    inputs.Prompter = &Prompter();
+    const TReport report = K4FX::BuildReport(inputs);
+    const TReportWriteResult result =
+        K4FX::WriteReport(report, fileName, pdf ? K4FX::TReportFormat::Pdf : K4FX::TReportFormat::Rtf);
+    if (!result.Ok())
+        Prompter().ShowError(QStringLiteral("Unable to write the configuration report %1.\n%2")
+                                 .arg(QDir::toNativeSeparators(fileName), result.Detail));
+    return result.Ok();
 }
 
 void TfrCfgTamrixK4FX::AfterAction(int tag, bool done)

@@ -64,6 +64,8 @@ private:
     void MultiplierOfOne();
     void SourceChosen();
     void SDI12AddressChosen();
+    // The configuration report of the working copy, as RTF or PDF.
+    bool SaveReport(const QString& fileName, bool pdf);
 
     // Whether the user changed the shown sensor's sample or log rates or
     // process mode since it was shown (the sample-rate rule is checked then).

@@ -11,7 +11,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QSpinBox>
 
 #include <gtest/gtest.h>
@@ -219,4 +221,52 @@ TEST(TamrixK4FXEditorSend, AFailedSendKeepsTheImageAndTheChangesForTheNextSend)
     expected.insert(kStampRegisters.begin(), kStampRegisters.end());
     EXPECT_EQ(ChangedRegisters(logger.Before, logger.Now()), expected);
     EXPECT_EQ(WrittenRegisters(logger.Rig.Sim.Device), Registers({{850, 16}, {950, 36}, {1242, 14}}));
+}
+
+TEST(TamrixK4FXEditorSend, ResetDeviceSendsTheDefaultsWholeAndThenClearsTheDataPointers)
+{
+    constexpr quint16 kDataPointers = 100; // registers 100-103
+    struct TCase {
+        const char* Name;
+        int DefaultsBytes; // -1: no defaults file
+        const char* Message; // nullptr: sent
+    };
+    const TCase cases[] = {
+        {"defaults sent", kImageSize, nullptr},
+        {"no defaults file", -1, "No default configuration file found."},
+        {"short defaults file", kImageSize - 1, "Error opening default configuration file - file missing/corrupt?"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRetrieved logger;
+        ASSERT_TRUE(logger.Connected);
+        const QByteArray pointers("\x11\x22\x33\x44\x55\x66\x77\x08", 8);
+        logger.Rig.Sim.Device.LoadRegisterImage(kDataPointers, pointers);
+        QByteArray defaults = FixtureImage();
+        PutText(defaults, kSiteName, "Default");
+        defaults[kSiteName + 7] = '\0';
+        if (c.DefaultsBytes >= 0) {
+            ASSERT_TRUE(QDir(logger.Rig.Base.path()).mkpath(QStringLiteral("Defaults")));
+            QFile file(logger.Rig.Base.filePath(QStringLiteral("Defaults/default.tamrixK4FXcfg")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(defaults.left(c.DefaultsBytes));
+        }
+        const auto editor = OpenFixedEditor<TfrCfgTamrixK4FX>(logger.Rig);
+        logger.Rig.Prompter.QueueResult(TModalResult::Yes);
+        ASSERT_TRUE(RunEditorAction(*editor, kActionResetDevice));
+
+        const QStringList messages = logger.Rig.Prompter.Messages();
+        if (c.Message) {
+            EXPECT_EQ(messages.last(), QString::fromLatin1(c.Message));
+            EXPECT_TRUE(logger.Rig.Sim.Device.Writes.empty());
+            EXPECT_EQ(logger.Rig.Sim.Device.RegisterImage(kDataPointers, 4), pointers);
+            continue;
+        }
+        EXPECT_EQ(messages.size(), 1); // the question
+        EXPECT_EQ(WrittenRegisters(logger.Rig.Sim.Device), Registers({{850, 406}}));
+        EXPECT_EQ(logger.Now().left(8), QByteArray("Default\0", 8));
+        EXPECT_EQ(logger.Rig.Sim.Device.RegisterImage(kDataPointers, 4), QByteArray(8, '\0'));
+        EXPECT_FALSE(editor->Session()->Modified());
+        EXPECT_EQ(*logger.Rig.Profile.ModelImage(), logger.Now());
+    }
 }

@@ -504,3 +504,67 @@ TEST(TfrCfgTamrixK4FX, SaveToDiskWritesTheReportForAReportName)
         EXPECT_EQ(rig.Working(), FixtureImage());
     }
 }
+
+TEST(TfrCfgTamrixK4FX, ASavedFileLoadsBackAndAShortOneIsRefused)
+{
+    TRig rig;
+    rig.Type("edtSiteName", "Weir Pond");
+    const QString path = rig.Base.filePath("site.tamrixK4FXcfg");
+    rig.Prompter.QueueText(path);
+    QAction save;
+    save.setData(int(kActionSaveConfig));
+    rig.Frame->ActionExecute(save);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    file.close();
+    ASSERT_EQ(saved.size(), kImageSize);
+    EXPECT_EQ(saved, rig.Working());
+    EXPECT_EQ(saved.left(10), QByteArray("Weir Pond\0", 10));
+    EXPECT_NE(saved.mid(kStamp, 4), FixtureImage().mid(kStamp, 4)); // stamped when saved
+
+    struct TCase {
+        const char* Name;
+        QByteArray Content;
+        bool Loads;
+    };
+    const TCase cases[] = {
+        {"the saved file", saved, true},
+        {"one byte short", saved.left(kImageSize - 1), false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString loadPath = rig.Base.filePath("load.tamrixK4FXcfg");
+        QFile load(loadPath);
+        ASSERT_TRUE(load.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        load.write(c.Content);
+        load.close();
+        TRig other;
+        other.Prompter.QueueText(loadPath);
+        QAction action;
+        action.setData(int(kActionLoadConfig));
+        other.Frame->ActionExecute(action);
+        EXPECT_EQ(other.Working(), c.Loads ? saved : FixtureImage());
+        EXPECT_EQ(other.Frame->Session()->Modified(), c.Loads);
+        EXPECT_EQ(other.Control<QLineEdit>("edtSiteName")->text(), c.Loads ? "Weir Pond" : "Weir Pool");
+        EXPECT_EQ(other.Prompter.Messages(), c.Loads ? QStringList() : QStringList{"Could not open config file."});
+    }
+}
+
+TEST(TfrCfgTamrixK4FX, SaveAsDefaultWritesTheWorkingCopyOnlyWhenTheUserAgrees)
+{
+    for (const int answer : {TModalResult::No, TModalResult::Yes}) {
+        SCOPED_TRACE(answer);
+        TRig rig;
+        rig.Prompter.QueueResult(answer);
+        QAction action;
+        action.setData(int(kActionSaveAsDefault));
+        rig.Frame->ActionExecute(action);
+        const QString path = rig.Base.filePath("Defaults/default.tamrixK4FXcfg");
+        EXPECT_TRUE(QFileInfo(rig.Base.filePath("Defaults")).isDir());
+        QFile file(path);
+        EXPECT_EQ(file.open(QIODevice::ReadOnly), answer == TModalResult::Yes);
+        if (answer == TModalResult::Yes)
+            EXPECT_EQ(file.readAll(), rig.Working());
+    }
+}

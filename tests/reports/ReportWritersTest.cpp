@@ -7,9 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -52,25 +50,6 @@ const QStringList kOrderedTexts = {"Brellow Configuration Report",
                                    "Alarms",
                                    "500 € threshold"};
 
-struct TRun {
-    int ExitCode = -1;
-    QByteArray Output;
-};
-
-TRun RunTool(const QString& program, const QStringList& arguments)
-{
-    const QString path = QStandardPaths::findExecutable(program);
-    if (path.isEmpty()) {
-        ADD_FAILURE() << program.toStdString() << " is not installed (scripts/setup.sh installs it)";
-        return {};
-    }
-    QProcess process;
-    process.start(path, arguments);
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitCode(), process.readAllStandardOutput()};
-}
-
 // Every text appears, each after the one before it.
 void ExpectInOrder(const QString& text, const QStringList& parts)
 {
@@ -99,7 +78,7 @@ TEST(ReportWriters, RtfIsReadBackByAnotherReaderWithItsTextsInOrder)
     EXPECT_TRUE(ReadAll(path).startsWith("{\\rtf1"));
 
     // unrtf's HTML output keeps the Unicode characters; Qt turns it to text.
-    const TRun run = RunTool("unrtf", {"--html", path});
+    const TToolRun run = RunInstalledTool("unrtf", {"--html", path});
     ASSERT_EQ(run.ExitCode, 0);
     QTextDocument html;
     html.setHtml(QString::fromUtf8(run.Output));
@@ -150,11 +129,11 @@ TEST(ReportWriters, PdfIsA4WithTitleCreatorAndItsTextsInOrder)
     ASSERT_TRUE(result.Ok()) << result.Detail.toStdString();
     EXPECT_TRUE(ReadAll(path).startsWith("%PDF-"));
 
-    const TRun text = RunTool("pdftotext", {"-enc", "UTF-8", path, "-"});
+    const TToolRun text = RunInstalledTool("pdftotext", {"-enc", "UTF-8", path, "-"});
     ASSERT_EQ(text.ExitCode, 0);
     ExpectInOrder(QString::fromUtf8(text.Output), kOrderedTexts);
 
-    const TRun info = RunTool("pdfinfo", {path});
+    const TToolRun info = RunInstalledTool("pdfinfo", {path});
     ASSERT_EQ(info.ExitCode, 0);
     const QString infoText = QString::fromUtf8(info.Output);
     EXPECT_TRUE(infoText.contains(QRegularExpression("Title:\\s+Brellow Configuration Report\n"))) << infoText.toStdString();
@@ -172,7 +151,7 @@ TEST(ReportWriters, ALongReportRunsOverSeveralPages)
     QTemporaryDir dir;
     const QString path = dir.filePath("long.pdf");
     ASSERT_TRUE(WritePdf(report, path).Ok());
-    const TRun text = RunTool("pdftotext", {"-enc", "UTF-8", path, "-"});
+    const TToolRun text = RunInstalledTool("pdftotext", {"-enc", "UTF-8", path, "-"});
     const QString all = QString::fromUtf8(text.Output);
     EXPECT_TRUE(all.contains("Line 0"));
     EXPECT_TRUE(all.contains("Line 199"));

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -25,3 +26,11 @@ private:
 [[nodiscard]] QByteArray ReadAll(const QString& path);
 // Writes a whole file, creating folders; false on failure.
 bool WriteAll(const QString& path, const QByteArray& data);
+
+// Runs an outside program the setup installs (pdftotext, unrtf, ...) and
+// waits for it; a missing program fails the test.
+struct TToolRun {
+    int ExitCode = -1;
+    QByteArray Output; // its standard output
+};
+[[nodiscard]] TToolRun RunInstalledTool(const QString& program, const QStringList& arguments);

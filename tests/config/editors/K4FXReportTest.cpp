@@ -3,13 +3,12 @@
 #include "K4FXTestImage.h"
 #include "Prompter.h"
 #include "TReport.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -187,18 +186,11 @@ std::vector<TLine> FixtureReportLines()
     return e;
 }
 
-QString RunTool(const QString& program, const QStringList& arguments)
+QString ToolText(const QString& program, const QStringList& arguments)
 {
-    const QString path = QStandardPaths::findExecutable(program);
-    if (path.isEmpty()) {
-        ADD_FAILURE() << program.toStdString() << " is not installed (scripts/setup.sh installs it)";
-        return {};
-    }
-    QProcess process;
-    process.start(path, arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitCode(), 0);
-    return QString::fromUtf8(process.readAllStandardOutput());
+    const TToolRun run = RunInstalledTool(program, arguments);
+    EXPECT_EQ(run.ExitCode, 0) << program.toStdString();
+    return QString::fromUtf8(run.Output);
 }
 
 QString LineOf(const TReport& report, const QString& caption)
@@ -334,10 +326,10 @@ TEST(K4FXReport, RtfAndPdfCarryTheDocument)
     EXPECT_TRUE(bytes.contains("Configuration for TamrixK4 FX"));
     EXPECT_TRUE(bytes.contains("Action Enable Flags:                    0x0002"));
 
-    const QString text = RunTool("pdftotext", {"-layout", "-enc", "UTF-8", pdf, "-"});
+    const QString text = ToolText("pdftotext", {"-layout", "-enc", "UTF-8", pdf, "-"});
     EXPECT_TRUE(text.trimmed().startsWith("Configuration for TamrixK4 FX")) << text.left(200).toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression("Action Enable Flags:\\s+0x0002\n")));
-    const QString info = RunTool("pdfinfo", {pdf});
+    const QString info = ToolText("pdfinfo", {pdf});
     EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+Tamrix K4FX Configuration\n"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression("Creator:\\s+Dravelin\n"))) << info.toStdString();
     EXPECT_TRUE(info.contains("(A4)"));

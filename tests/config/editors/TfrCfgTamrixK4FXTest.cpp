@@ -568,3 +568,23 @@ TEST(TfrCfgTamrixK4FX, SaveAsDefaultWritesTheWorkingCopyOnlyWhenTheUserAgrees)
             EXPECT_EQ(file.readAll(), rig.Working());
     }
 }
+
+TEST(TfrCfgTamrixK4FX, AValueThatFailsItsCheckStopsSaveAndSend)
+{
+    for (const int tag : {int(kActionSaveConfig), int(kActionSendConfig)}) {
+        SCOPED_TRACE(tag);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(7));
+        rig.Type("AlarmTrigger2", "-");
+        const QString path = rig.Base.filePath("site.tamrixK4FXcfg");
+        rig.Prompter.QueueText(path);
+        QAction action;
+        action.setData(tag);
+        rig.Frame->ActionExecute(action);
+        EXPECT_EQ(rig.Prompter.Messages(), QStringList{"Invalid trigger for alarm 2. Please enter a valid number."});
+        EXPECT_FALSE(QFileInfo::exists(path));
+        EXPECT_EQ(*rig.Profile.ModelImage(), FixtureImage());
+        EXPECT_EQ(rig.Working(), FixtureImage());
+        EXPECT_TRUE(rig.Frame->Session()->Modified());
+    }
+}

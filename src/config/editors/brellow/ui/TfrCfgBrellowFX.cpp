@@ -706,16 +706,6 @@ QString TfrCfgBrellowFX::FieldMessage(const QString& name) const
 {
     if (name.startsWith(QLatin1String("edtIPAccept")))
         return Tr(Cfgstr::InvalidIPAcceptance) + name.right(1) + Tr(Cfgstr::ValidAddress);
-    if (name == QLatin1String("edtCalibOffset"))
-        return Tr(Cfgstr::InvalidCalibOffset);
-    if (name == QLatin1String("edtRejectLow"))
-        return Tr(Cfgstr::InvalidRejectLow);
-    if (name == QLatin1String("edtRejectHigh"))
-        return Tr(Cfgstr::InvalidRejectHigh);
-    if (name == QLatin1String("edtLogHysteresis"))
-        return Tr(Cfgstr::InvalidLogHysteresis);
-    if (name == QLatin1String("edtCounterLimit"))
-        return QStringLiteral("Invalid counter limit. Please enter a valid number.");
     return TfrFixedEditor::FieldMessage(name);
 }
 

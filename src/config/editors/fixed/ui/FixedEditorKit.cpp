@@ -117,6 +117,16 @@ QString SharedBindErrorText(const QString& name)
         return Tr(Cfgstr::InvalidOffset);
     if (name == QLatin1String("edtReject"))
         return Tr(Cfgstr::InvalidReject);
+    if (name == QLatin1String("edtCalibOffset"))
+        return Tr(Cfgstr::InvalidCalibOffset);
+    if (name == QLatin1String("edtRejectLow"))
+        return Tr(Cfgstr::InvalidRejectLow);
+    if (name == QLatin1String("edtRejectHigh"))
+        return Tr(Cfgstr::InvalidRejectHigh);
+    if (name == QLatin1String("edtLogHysteresis"))
+        return Tr(Cfgstr::InvalidLogHysteresis);
+    if (name == QLatin1String("edtCounterLimit"))
+        return QStringLiteral("Invalid counter limit. Please enter a valid number.");
     if (name.startsWith(QLatin1String("edtTrigger")))
         return Tr(Cfgstr::InvalidAlarmTrigger) + number + Tr(Cfgstr::ValidNumber);
     if (name.startsWith(QLatin1String("edtReset")))

@@ -58,8 +58,6 @@ QString OwnBindErrorText(const QString& name)
         return QStringLiteral("Invalid user offset. Please enter a valid number.");
     if (name == QLatin1String("edtAirTempOffset"))
         return QStringLiteral("Invalid air temperature offset. Please enter a valid number.");
-    if (name == QLatin1String("edtCalibOffset"))
-        return QStringLiteral("Invalid calibration offset. Please enter a valid number.");
     if (name == QLatin1String("Trigger") || name == QLatin1String("Reset"))
         return QStringLiteral("Invalid alarm %1. Please enter a valid number.").arg(name.toLower());
     return QStringLiteral("Invalid value for %1. Please re-enter.").arg(name);

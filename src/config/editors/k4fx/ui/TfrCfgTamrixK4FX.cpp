@@ -519,16 +519,6 @@ QString TfrCfgTamrixK4FX::FieldMessage(const QString& name) const
         return text;
     if (QString text = alarm("AlarmReset", Cfgstr::InvalidAlarmReset); !text.isEmpty())
         return text;
-    if (name == QLatin1String("edtCalibOffset"))
-        return Tr(Cfgstr::InvalidCalibOffset);
-    if (name == QLatin1String("edtRejectLow"))
-        return Tr(Cfgstr::InvalidRejectLow);
-    if (name == QLatin1String("edtRejectHigh"))
-        return Tr(Cfgstr::InvalidRejectHigh);
-    if (name == QLatin1String("edtLogHysteresis"))
-        return Tr(Cfgstr::InvalidLogHysteresis);
-    if (name == QLatin1String("edtCounterLimit"))
-        return QStringLiteral("Invalid counter limit. Please enter a valid number.");
     return TfrFixedEditor::FieldMessage(name);
 }
 

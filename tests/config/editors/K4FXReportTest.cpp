@@ -83,7 +83,7 @@ std::vector<TLine> FixtureReportLines()
     e.push_back({S::Title, "Configuration for TamrixK4 FX"});
     Add(e, S::Heading, "General");
     e.push_back(V("Site Name:", "Weir Pool"));
-    e.push_back(V("PIN Code:", "1234"));
+    e.push_back(V("PIN Code:", "********"));
     e.push_back(V("UTC Offset:", "10 hours"));
     e.push_back(V("Date Format:", "dd/mm/yyyy"));
     e.push_back(V("Day Totals Start:", "9 (hour in day)"));
@@ -233,6 +233,8 @@ TEST(K4FXReport, AnImageWithNothingInUseSaysSo)
     EXPECT_EQ(after("Sensors"), (TLine{S::Body, "[No Sensor information to display]"}));
     EXPECT_EQ(lines.back(), (TLine{S::Body, "[No Alarm information to display]"}));
     EXPECT_EQ(LineOf(K4FX::BuildReport(Inputs(image)), "Security String:"), "********");
+    // No PIN set shows as 0; a set one is never printed.
+    EXPECT_EQ(LineOf(K4FX::BuildReport(Inputs(image)), "PIN Code:"), "0");
 }
 
 TEST(K4FXReport, CodesOutsideTheirListsPrintAsNumbers)

@@ -102,14 +102,14 @@ void AddGeneral(TReport& report, const TReportInputs& in, const TImageReader& im
     report.AddReportHeading(QStringLiteral("General"));
     report.AddReportLine();
     report.AppendLine(Value("Site Name:", image.Text(0, 20)));
-    report.AppendLine(Value("PIN Code:", QString::number(image.I16(20))));
+    // The device's PIN and terminal password never go into a file in clear.
+    report.AppendLine(Value("PIN Code:", image.I16(20) == 0 ? QStringLiteral("0") : QStringLiteral("********")));
     report.AppendLine(Value("UTC Offset:", QString::number(image.I16(26) / 60), QStringLiteral(" hours")));
     report.AppendLine(Value("Date Format:", ListText("cboDateFormat", image.I16(28))));
     report.AppendLine(Value("Day Totals Start:", QString::number(image.I16(800)), QStringLiteral(" (hour in day)")));
     report.AppendLine(Value("YTD Totals Start:", ListText("cboYearTotalStartMonth", image.I16(802))));
     report.AppendLine(Value("LCD Title Mode:", ListText("cboLCDMode", image.I16(494))));
     report.AppendLine(Value("Language:", ListText("cboLanguage", image.I16(804))));
-    // The terminal password never goes into a file in clear.
     report.AppendLine(Value("Security String:", in.SecurityString.isEmpty() ? QString() : QStringLiteral("********")));
     report.AppendLine(Value("User Timeout:", QString::number(image.I16(30)), QStringLiteral(" seconds")));
 

@@ -16,7 +16,7 @@ namespace K4FX {
 // What the report takes from the editor besides the image.
 struct TReportInputs {
     QByteArray Image;          // the 812-byte working copy
-    QString SecurityString;    // printed masked: only whether one is set shows
+    QString SecurityString;    // printed masked, as is the PIN: only whether one is set shows
     int CommsAddress = 0;
     QLocale Locale;            // of the decimal separator of float values
     TPrompter* Prompter = nullptr; // told about hhmm values that are no time; may be null

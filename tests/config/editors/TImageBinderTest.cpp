@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <memory>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -417,4 +418,24 @@ TEST(TImageBinder, ValuesOutsideTheTableShowNothingAndStayAsStored)
     EXPECT_TRUE(prompter.Calls().empty()); // only hhmm times warn
     EXPECT_TRUE(binder.Read().isEmpty());
     EXPECT_EQ(image, stored);
+}
+
+TEST(TImageBinder, ABinderMadeAgainForTheSameControlsIsTheOnlyOneTold)
+{
+    // An editor that is cleared and initialised again makes a new binder on
+    // the same controls; the old one must hear nothing after it is gone.
+    TForm form;
+    QByteArray image = FixtureImage();
+    int oldCalls = 0;
+    auto first = std::make_unique<TImageBinder>(kBrellowLayout, &form.Root, image, QLocale::c());
+    first->OnChanged = [&oldCalls](const QString&) { ++oldCalls; };
+    first.reset();
+    TImageBinder second(kBrellowLayout, &form.Root, image, QLocale::c());
+    QStringList changed;
+    second.OnChanged = [&changed](const QString& name) { changed << name; };
+    second.Fill();
+    QTest::keyClicks(form.SiteName, "x");
+    form.PowerMode->setCurrentIndex(form.PowerMode->currentIndex() == 0 ? 1 : 0);
+    EXPECT_EQ(oldCalls, 0);
+    EXPECT_EQ(changed, (QStringList{"edtSiteName", "cbxPowerMode"}));
 }

@@ -141,6 +141,12 @@ void TImageBinder::Prepare(TBinding& binding)
     }
 }
 
+TImageBinder::~TImageBinder()
+{
+    for (const QMetaObject::Connection& connection : FConnections)
+        QObject::disconnect(connection);
+}
+
 void TImageBinder::Connect(QWidget* control, const QString& name)
 {
     const auto changed = [this, name] {
@@ -148,17 +154,17 @@ void TImageBinder::Connect(QWidget* control, const QString& name)
             OnChanged(name);
     };
     if (auto* edit = qobject_cast<QLineEdit*>(control))
-        QObject::connect(edit, &QLineEdit::textEdited, edit, changed);
+        FConnections.append(QObject::connect(edit, &QLineEdit::textEdited, edit, changed));
     else if (auto* spin = qobject_cast<QSpinBox*>(control))
-        QObject::connect(spin, &QSpinBox::valueChanged, spin, changed);
+        FConnections.append(QObject::connect(spin, &QSpinBox::valueChanged, spin, changed));
     else if (auto* spin = qobject_cast<QDoubleSpinBox*>(control))
-        QObject::connect(spin, &QDoubleSpinBox::valueChanged, spin, changed);
+        FConnections.append(QObject::connect(spin, &QDoubleSpinBox::valueChanged, spin, changed));
     else if (auto* box = qobject_cast<QComboBox*>(control))
-        QObject::connect(box, &QComboBox::currentIndexChanged, box, changed);
+        FConnections.append(QObject::connect(box, &QComboBox::currentIndexChanged, box, changed));
     else if (auto* check = qobject_cast<QCheckBox*>(control))
-        QObject::connect(check, &QCheckBox::toggled, check, changed);
+        FConnections.append(QObject::connect(check, &QCheckBox::toggled, check, changed));
     else if (auto* time = qobject_cast<QTimeEdit*>(control))
-        QObject::connect(time, &QTimeEdit::timeChanged, time, changed);
+        FConnections.append(QObject::connect(time, &QTimeEdit::timeChanged, time, changed));
 }
 
 bool TImageBinder::Shown(const TBinding& binding) const

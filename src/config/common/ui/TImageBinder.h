@@ -51,6 +51,11 @@ public:
     // workingCopy is the editor's image; it must outlive the binder.
     TImageBinder(const TImageLayout& layout, QWidget* root, QByteArray& workingCopy,
                  const QLocale& locale = QLocale(), TPrompter* prompter = nullptr);
+    // Cuts its connections to the controls, which outlive it when an editor
+    // makes a new binder (Discard, a reopened profile).
+    ~TImageBinder();
+    TImageBinder(const TImageBinder&) = delete;
+    TImageBinder& operator=(const TImageBinder&) = delete;
 
     // Fills every bound control from the working copy. An hhmm value that
     // is no time shows 00:00 and, with a prompter, a warning naming the field.
@@ -96,4 +101,5 @@ private:
     QHash<QString, int> FInstances;
     QHash<const QWidget*, QVariant> FFilled; // what Fill put into each control
     bool FFilling = false;
+    QList<QMetaObject::Connection> FConnections;
 };

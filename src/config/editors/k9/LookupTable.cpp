@@ -1,0 +1,265 @@
+#include "LookupTable.h"
+
+#include "Texts.h"
+#include "texts/Cfgstr.h"
+
+#include <QtEndian>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace {
+
+constexpr int kK9FXFirstRow = 8;
+constexpr int kRowBytes = 8;
+
+QLocale Plain(const QLocale& locale)
+{
+    QLocale plain = locale;
+    plain.setNumberOptions(plain.numberOptions() | QLocale::OmitGroupSeparator);
+    return plain;
+}
+
+QString NumberText(double value, const QLocale& locale)
+{
+    return Plain(locale).toString(value, 'g', QLocale::FloatingPointShortest);
+}
+
+// The shortest text that reads back as the same single-precision value.
+QString FloatText(float value, const QLocale& locale)
+{
+    if (!std::isfinite(value))
+        return NumberText(double(value), locale);
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    bool ok = false;
+    const double widened = QByteArray(buffer, int(end - buffer)).toDouble(&ok);
+    return NumberText(ok ? widened : double(value), locale);
+}
+
+std::optional<double> CellNumber(const QString& text, const QLocale& locale)
+{
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double value = locale.toDouble(text, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<float> CellFloat(const QString& text, const QLocale& locale)
+{
+    const std::optional<double> value = CellNumber(text, locale);
+    if (!value || std::abs(*value) > double(std::numeric_limits<float>::max()))
+        return std::nullopt;
+    return float(*value);
+}
+
+std::optional<qint32> CellInteger(const QString& text, const QLocale& locale)
+{
+    const std::optional<double> value = CellNumber(text, locale);
+    if (!value || std::trunc(*value) != *value || *value < double(std::numeric_limits<qint32>::min())
+        || *value > double(std::numeric_limits<qint32>::max()))
+        return std::nullopt;
+    return qint32(*value);
+}
+
+int ClampedCount(qint16 stored, int maxRows, int bytes, int firstRow)
+{
+    const int fitting = bytes < firstRow ? 0 : (bytes - firstRow) / kRowBytes;
+    return qBound(0, int(stored), qMin(maxRows, fitting));
+}
+
+// Fills "%d" and "%s" in order.
+QString Filled(QString text, const QStringList& values)
+{
+    qsizetype from = 0;
+    for (const QString& value : values) {
+        const qsizetype d = text.indexOf(QLatin1String("%d"), from);
+        const qsizetype s = text.indexOf(QLatin1String("%s"), from);
+        const qsizetype at = d < 0 ? s : s < 0 ? d : qMin(d, s);
+        if (at < 0)
+            break;
+        text.replace(at, 2, value);
+        from = at + value.size();
+    }
+    return text;
+}
+
+QStringList Lines(const QByteArray& content)
+{
+    QStringList lines = QString::fromLatin1(content).split(QLatin1Char('\n'));
+    // A final line end ends the last line; it does not start another.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QString& line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    return lines;
+}
+
+// A value read from a file, as a cell of the user's locale; a text that is
+// no number stays as it is.
+QString CellFromFile(const QString& text, const QLocale& locale)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text, &ok);
+    return ok && std::isfinite(value) ? NumberText(value, locale) : text;
+}
+
+QString CellToFile(const QString& text, const QLocale& locale)
+{
+    const std::optional<double> value = CellNumber(text, locale);
+    return value ? NumberText(*value, QLocale::c()) : text;
+}
+
+} // namespace
+
+TLookupRows K9FXTableRows(QByteArrayView table, const QLocale& locale)
+{
+    TLookupRows rows;
+    if (table.size() < 2)
+        return rows;
+    const int count = ClampedCount(qFromLittleEndian<qint16>(table.data()), kK9FXLookupMaxRows,
+                                   int(qMin<qsizetype>(table.size(), kK9FXLookupTableSize)), kK9FXFirstRow);
+    for (int r = 0; r < count; ++r) {
+        const char* at = table.data() + kK9FXFirstRow + kRowBytes * r;
+        rows.append({FloatText(qFromLittleEndian<float>(at), locale), FloatText(qFromLittleEndian<float>(at + 4), locale)});
+    }
+    return rows;
+}
+
+TLookupWriteResult WriteK9FXTable(QByteArray& image, int offset, const TLookupRows& rows, const QLocale& locale)
+{
+    TLookupWriteResult result;
+    if (offset < 0 || image.size() < offset + kK9FXLookupTableSize || rows.size() > kK9FXLookupMaxRows) {
+        result.TooManyRows = true;
+        return result;
+    }
+    QByteArray table(kK9FXLookupTableSize, '\0');
+    qToLittleEndian<qint16>(qint16(rows.size()), table.data());
+    for (int r = 0; r < rows.size(); ++r) {
+        const std::optional<float> input = CellFloat(rows[r].Input, locale);
+        const std::optional<float> output = CellFloat(rows[r].Output, locale);
+        if (!input || !output) {
+            result.Row = r + 1;
+            return result;
+        }
+        qToLittleEndian<float>(*input, table.data() + kK9FXFirstRow + kRowBytes * r);
+        qToLittleEndian<float>(*output, table.data() + kK9FXFirstRow + kRowBytes * r + 4);
+    }
+    image.replace(offset, kK9FXLookupTableSize, table);
+    return result;
+}
+
+TLookupRows K9XBlockRows(QByteArrayView block, const QLocale& locale)
+{
+    TLookupRows rows;
+    if (block.size() < kK9XLookupBlockBytes)
+        return rows;
+    const int count = ClampedCount(qFromLittleEndian<qint16>(block.data() + kK9XLookupCountOffset),
+                                   kK9XLookupMaxRows, kK9XLookupCountOffset, 0);
+    for (int r = 0; r < count; ++r) {
+        const char* at = block.data() + kRowBytes * r;
+        rows.append({NumberText(qFromLittleEndian<qint32>(at), locale), NumberText(qFromLittleEndian<qint32>(at + 4), locale)});
+    }
+    return rows;
+}
+
+TLookupWriteResult WriteK9XBlock(QByteArray& block, const TLookupRows& rows, const QLocale& locale)
+{
+    TLookupWriteResult result;
+    if (block.size() < kK9XLookupBlockBytes || rows.size() > kK9XLookupMaxRows) {
+        result.TooManyRows = true;
+        return result;
+    }
+    // Every byte before the count is rows or zero.
+    QByteArray rowBytes(kK9XLookupCountOffset, '\0');
+    for (int r = 0; r < rows.size(); ++r) {
+        const std::optional<qint32> input = CellInteger(rows[r].Input, locale);
+        const std::optional<qint32> output = CellInteger(rows[r].Output, locale);
+        if (!input || !output) {
+            result.Row = r + 1;
+            return result;
+        }
+        qToLittleEndian<qint32>(*input, rowBytes.data() + kRowBytes * r);
+        qToLittleEndian<qint32>(*output, rowBytes.data() + kRowBytes * r + 4);
+    }
+    block.replace(0, kK9XLookupCountOffset, rowBytes);
+    qToLittleEndian<qint16>(qint16(rows.size()), block.data() + kK9XLookupCountOffset);
+    return result;
+}
+
+int FirstBadLookupRow(const TLookupRows& rows, const QLocale& locale)
+{
+    std::optional<double> previousInput;
+    std::optional<double> previousOutput;
+    for (int r = 0; r < rows.size(); ++r) {
+        const std::optional<double> input = CellNumber(rows[r].Input, locale);
+        const std::optional<double> output = CellNumber(rows[r].Output, locale);
+        if (!input || !output)
+            return r + 1;
+        if (r > 0 && (*input <= *previousInput || *output <= *previousOutput))
+            return r + 1;
+        previousInput = input;
+        previousOutput = output;
+    }
+    return 0;
+}
+
+TRatingFileForm RatingFileFormOf(const QString& fileName)
+{
+    return fileName.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) ? TRatingFileForm::CommaSeparated
+                                                                          : TRatingFileForm::OneValuePerLine;
+}
+
+TRatingFileLoad ParseRatingFile(const QByteArray& content, TRatingFileForm form, int maxRows, const QLocale& locale)
+{
+    TRatingFileLoad load;
+    const QStringList lines = Lines(content);
+    if (form == TRatingFileForm::OneValuePerLine) {
+        for (qsizetype i = 0; i + 1 < lines.size(); i += 2)
+            load.Rows.append({CellFromFile(lines[i], locale), CellFromFile(lines[i + 1], locale)});
+    } else {
+        for (const QString& line : lines) {
+            if (line.isEmpty())
+                continue;
+            const QStringList parts = line.split(QLatin1Char(','));
+            if (parts.size() == 2)
+                load.Rows.append({CellFromFile(parts[0], locale), CellFromFile(parts[1], locale)});
+        }
+    }
+    if (maxRows >= 0 && load.Rows.size() > maxRows) {
+        load.Omitted = int(load.Rows.size()) - maxRows;
+        load.Rows.resize(maxRows);
+    }
+    return load;
+}
+
+QByteArray RatingFileText(const TLookupRows& rows, TRatingFileForm form, const QLocale& locale)
+{
+    QString text;
+    const QLatin1String end("\r\n");
+    for (const TLookupRow& row : rows) {
+        const QString input = CellToFile(row.Input, locale);
+        const QString output = CellToFile(row.Output, locale);
+        if (form == TRatingFileForm::OneValuePerLine)
+            text += input + end + output + end;
+        else
+            text += input + QLatin1Char(',') + output + end;
+    }
+    return text.toLatin1();
+}
+
+QString LookupTooBigText(const QString& model, int maxRows, int omitted)
+{
+    return Filled(Tr(Cfgstr::LookupTableTooBig), {model, QString::number(maxRows), QString::number(omitted)});
+}
+
+QString LookupRowErrorText(int row, const QString& suffix)
+{
+    return Filled(Tr(Cfgstr::LookupTableError), {QString::number(row), suffix});
+}

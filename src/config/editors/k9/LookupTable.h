@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QLocale>
+#include <QString>
+
+// The lookup (rating) tables of the K9 family: rows of an input and an
+// output value, both rising. The editors keep them as texts in grid cells
+// (so that what the user typed or a file held stays as it was until it is
+// written back), and these functions move them between cells, the images
+// and rating-table files.
+
+struct TLookupRow {
+    QString Input;
+    QString Output;
+    friend bool operator==(const TLookupRow&, const TLookupRow&) = default;
+};
+using TLookupRows = QList<TLookupRow>;
+
+// A K9FX table: 2,000 bytes at image offsets 7400 and 9400; a 16-bit row
+// count, six zero bytes, then rows of two single-precision floats from +8.
+inline constexpr int kK9FXLookupTableSize = 2000;
+inline constexpr int kK9FXLookupTable1Offset = 7400;
+inline constexpr int kK9FXLookupTable2Offset = 9400;
+inline constexpr int kK9FXLookupMaxRows = 249;
+// The K9X block: 2,560 bytes, rows of two 32-bit integers from 0, the row
+// count a 16-bit number at 2558.
+inline constexpr int kK9XLookupBlockBytes = 2560;
+inline constexpr int kK9XLookupCountOffset = 2558;
+inline constexpr int kK9XLookupMaxRows = 319;
+
+// Result of writing rows into an image: Row is the 1-based row whose cell
+// would not convert, 0 when all went in. TooManyRows: more rows than the
+// table holds. Either way nothing was written.
+struct TLookupWriteResult {
+    int Row = 0;
+    bool TooManyRows = false;
+    [[nodiscard]] bool Ok() const { return Row == 0 && !TooManyRows; }
+};
+
+// The rows of a K9FX table (count clamped to 0..249 and to the bytes given),
+// as texts in the locale.
+[[nodiscard]] TLookupRows K9FXTableRows(QByteArrayView table, const QLocale& locale);
+// Writes the rows into the 2,000 bytes at offset of the image: count, rows,
+// and zero everywhere else. The image is left as it was on any error.
+[[nodiscard]] TLookupWriteResult WriteK9FXTable(QByteArray& image, int offset, const TLookupRows& rows,
+                                                const QLocale& locale);
+
+// The rows of the K9X block (count clamped to 0..319).
+[[nodiscard]] TLookupRows K9XBlockRows(QByteArrayView block, const QLocale& locale);
+// Writes the rows into the block as whole numbers (a fraction does not
+// convert); bytes behind the last row up to the count are zero.
+[[nodiscard]] TLookupWriteResult WriteK9XBlock(QByteArray& block, const TLookupRows& rows, const QLocale& locale);
+
+// The first row (1-based) that is blank, not a number, or does not rise
+// above the previous one in both columns; 0 when the table is sound.
+[[nodiscard]] int FirstBadLookupRow(const TLookupRows& rows, const QLocale& locale);
+
+// Rating-table files: ".tbl" holds one value per line (input, output, input,
+// ...), ".csv" one row per line as "input,output". Lines end in CR LF.
+// Numbers are written and read with "." whatever the user's locale, so a
+// file reads back the same anywhere; cells that are not numbers are written
+// as they are.
+enum class TRatingFileForm { OneValuePerLine, CommaSeparated };
+
+// The form a file name asks for: ".csv" (any case) comma-separated, else one value per line.
+[[nodiscard]] TRatingFileForm RatingFileFormOf(const QString& fileName);
+
+struct TRatingFileLoad {
+    TLookupRows Rows;
+    int Omitted = 0; // rows beyond maxRows, dropped
+};
+// Reads a file's content. ".tbl": lines pair up, a final unpaired line is
+// ignored and empty lines are blank values. ".csv": lines that are empty or
+// do not split into exactly two parts at commas are skipped.
+[[nodiscard]] TRatingFileLoad ParseRatingFile(const QByteArray& content, TRatingFileForm form, int maxRows,
+                                              const QLocale& locale);
+[[nodiscard]] QByteArray RatingFileText(const TLookupRows& rows, TRatingFileForm form, const QLocale& locale);
+
+// The "too many rows" message for a model ("TamrixK9FX") and its maximum.
+[[nodiscard]] QString LookupTooBigText(const QString& model, int maxRows, int omitted);
+// The check's message for a bad row; suffix names the table (" (1)").
+[[nodiscard]] QString LookupRowErrorText(int row, const QString& suffix);

@@ -13,6 +13,7 @@
 #include "TPageTree.h"
 #include "TfrmScaleWizard.h"
 #include "Texts.h"
+#include "texts/Cfgstr.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -269,7 +270,7 @@ bool TfrFixedEditor::ValidateGeneral()
         ShowErrorAt(FBinder->Control(name), text);
         return false;
     }
-    if (!ComputeCommsAddress())
+    if (!WriteBackMore() || !ComputeCommsAddress())
         return false;
     FSession->SecurityString = edtSecurityString->text();
     UpdateVisibility();
@@ -294,6 +295,18 @@ void TfrFixedEditor::ActionExecute(QAction& action)
     AfterAction(tag, done);
     if (lblConfigurationVersion)
         lblConfigurationVersion->setText(FSession->VersionText(QLocale().dateTimeFormat(QLocale::ShortFormat)));
+}
+
+bool TfrFixedEditor::CanLeaveAfterWriteBack(const std::function<bool()>& blockChanged)
+{
+    if (!FSession)
+        return true;
+    if (!ValidateGeneral())
+        return false;
+    if (FSession->Changed() || !blockChanged())
+        return FSession->CanLeave();
+    return Prompter().ShowMessageBox(Tr(Cfgstr::SaveRequired), TDialogType::Confirmation,
+                                     TButton::Yes | TButton::Cancel) == TModalResult::Yes;
 }
 
 bool TfrFixedEditor::CanLeave()

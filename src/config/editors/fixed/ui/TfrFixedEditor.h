@@ -5,6 +5,7 @@
 #include "TEditorSession.h"
 #include "TfrContentFrame.h"
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -57,6 +58,13 @@ protected:
     // The model's message for a field the binder refused; empty: the shared ones.
     [[nodiscard]] virtual QString FieldMessage(const QString& name) const;
     [[nodiscard]] virtual bool ComputeCommsAddress();
+    // What the model keeps outside the bound controls (grids, other blocks),
+    // written after the controls; false after showing its own message.
+    [[nodiscard]] virtual bool WriteBackMore() { return true; }
+    // Leaving once the page on show is written back (false, staying, when it
+    // cannot be): asks when the image, or a block the model keeps beside it
+    // (blockChanged), differs from the profile's.
+    [[nodiscard]] bool CanLeaveAfterWriteBack(const std::function<bool()>& blockChanged);
     virtual void AfterFill() {}
     virtual void UpdateVisibility() {}
     virtual void AfterAction(int /*tag*/, bool /*done*/) {}

@@ -7,6 +7,7 @@
 #include "FixedFrames.h"
 #include "K4FXFrames.h"
 #include "K8Frames.h"
+#include "K9Frames.h"
 #include "ProfileActions.h"
 #include "ProgrammingFrames.h"
 #include "TfrDefaultFrame.h"
@@ -27,6 +28,7 @@ TFrameRegistry DefaultFrameRegistry()
     RegisterProgrammingFrames(registry);
     RegisterK8Frames(registry);
     RegisterK4FXFrames(registry);
+    RegisterK9Frames(registry);
     return registry;
 }
 

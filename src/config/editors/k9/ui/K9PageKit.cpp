@@ -1,0 +1,152 @@
+#include "K9PageKit.h"
+
+#include "Texts.h"
+#include "texts/Cfgstr.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimeEdit>
+
+namespace K9Kit {
+
+QWidget* FieldControl(const TImageField& field, const QString& name)
+{
+    QWidget* control = nullptr;
+    const bool oneBit = field.Kind == TFieldKind::Bits && field.BitCount == 1;
+    if (!field.Choices.empty())
+        control = new QComboBox;
+    else if (field.Kind == TFieldKind::Flag || field.Kind == TFieldKind::FlagPositive || oneBit)
+        control = new QCheckBox;
+    else if (field.Kind == TFieldKind::Hhmm || field.Kind == TFieldKind::Seconds)
+        control = new QTimeEdit;
+    else if ((field.Kind == TFieldKind::Int16 || field.Kind == TFieldKind::UInt16) && field.Scale == 1
+             && !field.Has(kFieldSecret))
+        control = new QSpinBox;
+    else
+        control = new QLineEdit;
+    control->setObjectName(name);
+    return control;
+}
+
+QString CaptionOf(const QString& name)
+{
+    static const QRegularExpression prefix(QStringLiteral("^[a-z]+(?=[A-Z0-9])"));
+    static const QRegularExpression words(QStringLiteral("(?<=[a-z0-9])(?=[A-Z])|(?<=[A-Z])(?=[A-Z][a-z])"));
+    QString caption = name;
+    caption.remove(prefix);
+    return caption.split(words, Qt::SkipEmptyParts).join(QLatin1Char(' ')) + QLatin1Char(':');
+}
+
+void AddFieldRows(QFormLayout& form, const std::vector<TFieldAt>& fields, const QStringList& names)
+{
+    for (const QString& name : names) {
+        const auto it = std::find_if(fields.begin(), fields.end(), [&](const TFieldAt& f) { return f.Name == name; });
+        if (it == fields.end())
+            continue;
+        form.addRow(CaptionOf(name), FieldControl(*it->Field, name));
+    }
+}
+
+QStringList NamesUnder(const std::vector<TFieldAt>& fields, const QString& prefix)
+{
+    QStringList names;
+    for (const TFieldAt& f : fields)
+        if (f.Path.startsWith(prefix) && !names.contains(f.Name))
+            names.append(f.Name);
+    return names;
+}
+
+QWidget* FieldPage(const char* objectName, const std::vector<TFieldAt>& fields, const QStringList& names,
+                   QFormLayout** form)
+{
+    auto* page = new QWidget;
+    page->setObjectName(QLatin1String(objectName));
+    auto* layout = new QFormLayout(page);
+    AddFieldRows(*layout, fields, names);
+    if (form)
+        *form = layout;
+    return page;
+}
+
+QTabWidget* Tabs(const char* objectName, const QList<std::pair<QWidget*, QString>>& sheets)
+{
+    auto* tabs = new QTabWidget;
+    tabs->setObjectName(QLatin1String(objectName));
+    for (const auto& [sheet, caption] : sheets)
+        tabs->addTab(sheet, caption);
+    return tabs;
+}
+
+QTabWidget* DigitalChannelTabs(const std::vector<TFieldAt>& fields, const QString& recordStem,
+                               const QString& captionPattern)
+{
+    QList<std::pair<QWidget*, QString>> sheets;
+    for (int n = 1; n <= 4; ++n) {
+        const QByteArray name = QStringLiteral("tbsDIO%1").arg(n).toLatin1();
+        sheets.append({FieldPage(name.constData(), fields, NamesUnder(fields, recordStem + QString::number(n) + '/')),
+                       captionPattern.arg(n)});
+    }
+    return Tabs("pgcDIO", sheets);
+}
+
+QStringList Numbered(const char* pattern, int first, int last)
+{
+    QStringList names;
+    for (int i = first; i <= last; ++i)
+        names << QString::fromLatin1(pattern).arg(i);
+    return names;
+}
+
+bool CorrectEndTimes(const QWidget& root, const std::function<void(QWidget* end, const QString& text)>& show)
+{
+    const struct {
+        const char* Start;
+        const char* End;
+        const TText& Message;
+    } schedules[] = {
+        {"dtpPowerStart", "dtpPowerEnd", Cfgstr::InvalidPowerEndTime},
+        {"dtpCommsStart", "dtpCommsEnd", Cfgstr::InvalidCommsEndTime},
+        {"dtpCameraStart", "dtpCameraEnd", Cfgstr::InvalidCameraEndTime},
+        {"dtpDIO1Start", "dtpDIO1End", Cfgstr::InvalidDIOEndTime},
+        {"dtpDIO2Start", "dtpDIO2End", Cfgstr::InvalidDIOEndTime},
+        {"dtpDIO3Start", "dtpDIO3End", Cfgstr::InvalidDIOEndTime},
+        {"dtpDIO4Start", "dtpDIO4End", Cfgstr::InvalidDIOEndTime},
+    };
+    bool corrected = false;
+    for (const auto& s : schedules) {
+        auto* start = root.findChild<QTimeEdit*>(QLatin1String(s.Start));
+        auto* end = root.findChild<QTimeEdit*>(QLatin1String(s.End));
+        if (start && end && end->time() < start->time()) {
+            end->setTime(start->time());
+            show(end, Tr(s.Message));
+            corrected = true;
+        }
+    }
+    return corrected;
+}
+
+void ShowRow(QWidget* control, bool visible)
+{
+    if (!control)
+        return;
+    auto* form = control->parentWidget() ? qobject_cast<QFormLayout*>(control->parentWidget()->layout()) : nullptr;
+    if (form && form->indexOf(control) >= 0)
+        form->setRowVisible(control, visible);
+    else
+        control->setVisible(visible);
+}
+
+QString IPAcceptanceMessage(const QString& name)
+{
+    const QLatin1String stem("edtIPAccept");
+    if (!name.startsWith(stem))
+        return QString();
+    return Tr(Cfgstr::InvalidIPAcceptance) + name.mid(stem.size()) + Tr(Cfgstr::ValidAddress);
+}
+
+} // namespace K9Kit

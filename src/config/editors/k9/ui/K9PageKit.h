@@ -1,0 +1,74 @@
+#pragma once
+
+#include "ImageCodec.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+class QFormLayout;
+class QTabWidget;
+class QWidget;
+
+// Builds the K9 editors' pages from their field tables: each field gets the
+// control its kind calls for, named after the field, so the binder finds it.
+namespace K9Kit {
+
+// Page ids both K9 editors give their tree nodes; the sensors are 100-119.
+enum TK9Page : int {
+    kPageGeneral = 1,
+    kPagePower = 2,
+    kPageComms = 3,
+    kPageIO = 4,
+    kPageCamera = 8,
+    kPageSMS = 9,
+    kPageUserConfig = 10,
+    kPageUserMessages = 11,
+    kPageAOut = 50,
+    kPageDIO = 52,
+};
+inline constexpr int kK9Sensors = 20;
+
+// The control for one field: a combo box for lists, a check box for flags
+// and single bits, a time edit for times, a spin box for bounded 16-bit
+// numbers, a line edit for everything else.
+[[nodiscard]] QWidget* FieldControl(const TImageField& field, const QString& name);
+
+// "spnPowerOnInterval" -> "Power On Interval:".
+[[nodiscard]] QString CaptionOf(const QString& name);
+
+// Adds a row for each named field (the first field of that name), in the
+// order given; names the layout lacks are skipped.
+void AddFieldRows(QFormLayout& form, const std::vector<TFieldAt>& fields, const QStringList& names);
+
+// The names of the fields whose path starts with prefix ("DIO2/"), in table order.
+[[nodiscard]] QStringList NamesUnder(const std::vector<TFieldAt>& fields, const QString& prefix);
+
+// A page of captioned rows for the named fields; form, when given, receives its layout.
+[[nodiscard]] QWidget* FieldPage(const char* objectName, const std::vector<TFieldAt>& fields,
+                                 const QStringList& names, QFormLayout** form = nullptr);
+// A tab control of the sheets, with their captions.
+[[nodiscard]] QTabWidget* Tabs(const char* objectName, const QList<std::pair<QWidget*, QString>>& sheets);
+// The four digital channels' sheets in a tab control "pgcDIO": sheet n
+// "tbsDIO<n>" holds the fields below record "<recordStem><n>/".
+[[nodiscard]] QTabWidget* DigitalChannelTabs(const std::vector<TFieldAt>& fields, const QString& recordStem,
+                                             const QString& captionPattern);
+// pattern's "%1" for first..last: Numbered("edtSMS%1", 1, 10).
+[[nodiscard]] QStringList Numbered(const char* pattern, int first, int last);
+
+// The schedules of both models (power, comms, camera, the four digital
+// outputs): an end time before its start is set to the start, and show is
+// told of the end control and the message. Whether any was set.
+bool CorrectEndTimes(const QWidget& root, const std::function<void(QWidget* end, const QString& text)>& show);
+
+// Shows or hides a control together with the caption of its form row.
+void ShowRow(QWidget* control, bool visible);
+
+// The message for a refused IP acceptance entry ("edtIPAccept3"); empty for other names.
+[[nodiscard]] QString IPAcceptanceMessage(const QString& name);
+
+} // namespace K9Kit

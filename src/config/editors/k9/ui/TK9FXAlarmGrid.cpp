@@ -1,0 +1,180 @@
+#include "TK9FXAlarmGrid.h"
+
+#include "ImageCodec.h"
+#include "K9FXImage.h"
+#include "Prompter.h"
+#include "Texts.h"
+#include "texts/Cfgstr.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLocale>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kAlarms = 40;
+constexpr int kSensors = 20;
+constexpr int kSensorNameAt = 2600 + 8;
+constexpr int kSensorSize = 200;
+constexpr int kSensorNameSize = 20;
+constexpr int kLimitMinutes = 1440;
+constexpr int kLimitMessage = 20;
+
+QString Path(int row, const char* field)
+{
+    return QStringLiteral("Alarm%1/%2").arg(row + 1).arg(QLatin1String(field));
+}
+
+qint64 Integer(const TFieldValue& value)
+{
+    const qint64* n = std::get_if<qint64>(&value);
+    return n ? *n : 0;
+}
+
+} // namespace
+
+TK9FXAlarmGrid::TK9FXAlarmGrid(std::function<TPrompter&()> prompter, QWidget* parent) : QWidget(parent), FPrompter(std::move(prompter))
+{
+    setObjectName(QStringLiteral("sgdAlarmConfig"));
+    FGrid = new QTableWidget(kAlarms, 11, this);
+    FGrid->setObjectName(QStringLiteral("sgdAlarmConfigTableView"));
+    FGrid->setHorizontalHeaderLabels({QStringLiteral("Alarm"), QStringLiteral("Enable"), QStringLiteral("Source Sensor"),
+                                      QStringLiteral("Trigger"), QStringLiteral("Reset"), QStringLiteral("Dur (mins)"),
+                                      QStringLiteral("Comms Int (mins)"), QStringLiteral("Call"), QStringLiteral("SMS"),
+                                      QStringLiteral("MsgId"), QStringLiteral("Log")});
+    FGrid->verticalHeader()->hide();
+    FGrid->setSortingEnabled(false);
+    (new QVBoxLayout(this))->addWidget(FGrid);
+    connect(FGrid, &QTableWidget::cellChanged, this, [this](int row, int column) {
+        if (!FFilling)
+            CellChanged(row, column);
+    });
+}
+
+void TK9FXAlarmGrid::Fill(QByteArray* image)
+{
+    FImage = image;
+    if (!FImage)
+        return;
+    FFilling = true;
+    QStringList sensors{QStringLiteral("None")};
+    for (int s = 0; s < kSensors; ++s)
+        sensors << QStringLiteral("%1: %2").arg(s + 1).arg(
+            ReadText(*FImage, quint32(kSensorNameAt + kSensorSize * s), kSensorNameSize));
+    const QLocale locale;
+    for (int r = 0; r < kAlarms; ++r) {
+        const auto number = [&](const char* field) { return Integer(ReadField(*FImage, kK9FXLayout, Path(r, field))); };
+        const auto text = [&](const QString& value) {
+            auto* item = new QTableWidgetItem(value);
+            return item;
+        };
+        const auto check = [&](bool on) {
+            auto* item = new QTableWidgetItem;
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+            item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+            return item;
+        };
+        auto* alarm = text(QString::number(r + 1));
+        alarm->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        FGrid->setItem(r, Alarm, alarm);
+        FGrid->setItem(r, Enable, check(number("Enable") != 0));
+        const auto floatText = [&](const char* field) {
+            const TFieldValue v = ReadField(*FImage, kK9FXLayout, Path(r, field));
+            const double* d = std::get_if<double>(&v);
+            return locale.toString(d ? float(*d) : 0.f, 'g', QLocale::FloatingPointShortest);
+        };
+        FGrid->setItem(r, Trigger, text(floatText("Trigger")));
+        FGrid->setItem(r, Reset, text(floatText("Reset")));
+        FGrid->setItem(r, Duration, text(QString::number(number("DurMins"))));
+        FGrid->setItem(r, CommsInterval, text(QString::number(number("CommsIntMins"))));
+        FGrid->setItem(r, Call, check(number("Call") != 0));
+        FGrid->setItem(r, SMS, check(number("SMS") != 0));
+        FGrid->setItem(r, MsgId, text(QString::number(number("MsgId"))));
+        FGrid->setItem(r, Log, check(number("Log") != 0));
+
+        // A source outside the list (a damaged image) shows as its number and stays until changed.
+        auto* source = new QComboBox;
+        source->addItems(sensors);
+        const qint64 stored = number("SourceSensor");
+        if (stored < 0 || stored > kSensors)
+            source->addItem(QString::number(stored));
+        source->setCurrentIndex(stored < 0 || stored > kSensors ? source->count() - 1 : int(stored));
+        connect(source, &QComboBox::activated, this, [this, r](int index) { SourceChosen(r, index); });
+        FGrid->setCellWidget(r, SourceSensor, source);
+    }
+    FFilling = false;
+}
+
+void TK9FXAlarmGrid::Store(int row, const char* field, qint64 value)
+{
+    (void)WriteField(*FImage, kK9FXLayout, Path(row, field), TFieldValue(value));
+}
+
+void TK9FXAlarmGrid::SourceChosen(int row, int index)
+{
+    if (!FImage || index > kSensors)
+        return;
+    Store(row, "SourceSensor", index);
+    if (OnEdited)
+        OnEdited();
+}
+
+void TK9FXAlarmGrid::CellChanged(int row, int column)
+{
+    if (!FImage || column == Alarm)
+        return;
+    QTableWidgetItem* item = FGrid->item(row, column);
+    const auto checked = [item] { return qint64(item->checkState() == Qt::Checked ? 1 : 0); };
+    const struct {
+        int Column;
+        const char* Field;
+        int Max;
+    } numbers[] = {{Duration, "DurMins", kLimitMinutes}, {CommsInterval, "CommsIntMins", kLimitMinutes},
+                   {MsgId, "MsgId", kLimitMessage}};
+    switch (column) {
+    case Enable:
+        Store(row, "Enable", checked());
+        break;
+    case Call:
+        // The record keeps "no call" in bit 0: the table stores it inverted.
+        Store(row, "Call", checked());
+        break;
+    case SMS:
+        Store(row, "SMS", checked());
+        break;
+    case Log:
+        Store(row, "Log", checked());
+        break;
+    case Trigger:
+    case Reset: {
+        bool ok = false;
+        const double value = QLocale().toDouble(item->text(), &ok);
+        const char* field = column == Trigger ? "Trigger" : "Reset";
+        if (!ok || WriteField(*FImage, kK9FXLayout, Path(row, field), TFieldValue(value)) != TFieldResult::Ok) {
+            FPrompter().ShowMessageBox(Tr(column == Trigger ? Cfgstr::InvalidTrigger : Cfgstr::InvalidReset),
+                                     TDialogType::Error, TButton::Ok);
+            Fill(FImage);
+            return;
+        }
+        break;
+    }
+    default:
+        for (const auto& n : numbers) {
+            if (n.Column != column)
+                continue;
+            bool ok = false;
+            const int value = item->text().toInt(&ok);
+            if (!ok || value < 0 || value > n.Max) {
+                FPrompter().ShowMessageBox(Tr(Cfgstr::ValidNumber).mid(2), TDialogType::Error, TButton::Ok);
+                Fill(FImage);
+                return;
+            }
+            Store(row, n.Field, value);
+        }
+        break;
+    }
+    if (OnEdited)
+        OnEdited();
+}

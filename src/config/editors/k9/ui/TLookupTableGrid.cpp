@@ -1,0 +1,232 @@
+#include "TLookupTableGrid.h"
+
+#include "Prompter.h"
+#include "Registry.h"
+#include "Texts.h"
+#include "texts/Cfgstr.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString kFolderValue = QStringLiteral("RatingTblManualDirectory");
+const QString kFilter = QStringLiteral(
+    "Torvesk Solutions Rating Table (*.tbl);;Torvesk Solutions Rating Table (*.csv)");
+constexpr int kInputColumnWidth = 88;
+
+QString CellText(const QTableWidget& grid, int row, int column)
+{
+    const QTableWidgetItem* item = grid.item(row, column);
+    return item ? item->text() : QString();
+}
+
+} // namespace
+
+TLookupTableGrid::TLookupTableGrid(TNames names, TModel model, std::function<TPrompter&()> prompter, QWidget* parent)
+    : QWidget(parent), FModel(std::move(model)), FCheckSuffix(std::move(names.CheckSuffix)), FPrompter(std::move(prompter))
+{
+    setObjectName(QLatin1String(names.Grid));
+    auto* layout = new QVBoxLayout(this);
+    FGrid = new QTableWidget(0, 2, this);
+    FGrid->setObjectName(QLatin1String(names.View));
+    FGrid->setHorizontalHeaderLabels({QStringLiteral("Input"), QStringLiteral("Output")});
+    FGrid->setColumnWidth(0, kInputColumnWidth);
+    FGrid->horizontalHeader()->setStretchLastSection(true);
+    FGrid->setSortingEnabled(false);
+    layout->addWidget(FGrid, 1);
+
+    auto* nav = new QHBoxLayout;
+    const QString suffix = QLatin1String(names.Suffix);
+    const struct {
+        const char* Name;
+        const char* Caption;
+        const char* Hint;
+        void (TLookupTableGrid::*Action)();
+    } buttons[] = {
+        {"btnLookupAdd", "Add", "Add row at end of table", &TLookupTableGrid::AddRow},
+        {"btnLookupInsert", "Insert", "Insert row above current row", &TLookupTableGrid::InsertRow},
+        {"btnLookupDelete", "Delete", "Delete current row", &TLookupTableGrid::DeleteRow},
+        {"btnLookupTableClear", "Clear", "Clear Table", &TLookupTableGrid::ClearRows},
+        {"btnLookupCheck", "Check", "Check table is sorted correctly", nullptr},
+        {"btnLookupSort", "Sort", "Sort table", &TLookupTableGrid::Sort},
+        {"btnLookupTableLoad", "Load...", "Load Table From Disk", &TLookupTableGrid::LoadFromFile},
+        {"btnLookupTableSave", "Save...", "Save Table To Disk", &TLookupTableGrid::SaveToFile},
+    };
+    for (const auto& b : buttons) {
+        auto* button = new QPushButton(QLatin1String(b.Caption), this);
+        button->setObjectName(QLatin1String(b.Name) + suffix);
+        button->setToolTip(QLatin1String(b.Hint));
+        if (b.Action)
+            connect(button, &QPushButton::clicked, this, b.Action);
+        else
+            connect(button, &QPushButton::clicked, this, [this] { (void)Check(); });
+        nav->addWidget(button);
+    }
+    layout->addLayout(nav);
+    connect(FGrid, &QTableWidget::itemChanged, this, [this] {
+        if (!FFilling)
+            Edit();
+    });
+}
+
+void TLookupTableGrid::SetRows(const TLookupRows& rows)
+{
+    FFilling = true;
+    FGrid->setRowCount(0);
+    for (const TLookupRow& row : rows)
+        AppendRow(row);
+    FFilling = false;
+    FEdited = false;
+}
+
+void TLookupTableGrid::AppendRow(const TLookupRow& row)
+{
+    const int r = FGrid->rowCount();
+    FGrid->insertRow(r);
+    FGrid->setItem(r, 0, new QTableWidgetItem(row.Input));
+    FGrid->setItem(r, 1, new QTableWidgetItem(row.Output));
+}
+
+TLookupRows TLookupTableGrid::Rows() const
+{
+    TLookupRows rows;
+    for (int r = 0; r < FGrid->rowCount(); ++r)
+        rows.append({CellText(*FGrid, r, 0), CellText(*FGrid, r, 1)});
+    return rows;
+}
+
+void TLookupTableGrid::Edit()
+{
+    FEdited = true;
+    if (OnEdited)
+        OnEdited();
+}
+
+void TLookupTableGrid::AddRow()
+{
+    // The table holds no more rows than the device does.
+    if (FGrid->rowCount() >= FModel.MaxRows)
+        return;
+    FFilling = true;
+    AppendRow({});
+    FFilling = false;
+    FGrid->setCurrentCell(FGrid->rowCount() - 1, 0);
+    Edit();
+}
+
+void TLookupTableGrid::InsertRow()
+{
+    if (FGrid->rowCount() >= FModel.MaxRows)
+        return;
+    const int at = qMax(0, FGrid->currentRow());
+    FFilling = true;
+    FGrid->insertRow(at);
+    FGrid->setItem(at, 0, new QTableWidgetItem);
+    FGrid->setItem(at, 1, new QTableWidgetItem);
+    FFilling = false;
+    FGrid->setCurrentCell(at, 0);
+    Edit();
+}
+
+void TLookupTableGrid::DeleteRow()
+{
+    const int at = FGrid->currentRow();
+    if (at < 0 || at >= FGrid->rowCount())
+        return;
+    FGrid->removeRow(at);
+    Edit();
+}
+
+void TLookupTableGrid::ClearRows()
+{
+    if (FGrid->rowCount() == 0)
+        return;
+    FGrid->setRowCount(0);
+    Edit();
+}
+
+bool TLookupTableGrid::Check()
+{
+    const int bad = FirstBadLookupRow(Rows(), QLocale());
+    if (bad != 0) {
+        FPrompter().ShowMessageBox(LookupRowErrorText(bad, FCheckSuffix), TDialogType::Error, TButton::Ok);
+        return false;
+    }
+    FPrompter().ShowMessageBox(Tr(Cfgstr::LookupTableCorrect), TDialogType::Information, TButton::Ok);
+    return true;
+}
+
+void TLookupTableGrid::Sort()
+{
+    // Rows keep their pairs; rows without a number as input go last, in order.
+    TLookupRows rows = Rows();
+    const QLocale locale;
+    const auto key = [&locale](const TLookupRow& row) {
+        bool ok = false;
+        const double value = locale.toDouble(row.Input, &ok);
+        return std::pair{!ok, ok ? value : 0.0};
+    };
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&key](const TLookupRow& a, const TLookupRow& b) { return key(a) < key(b); });
+    if (rows == Rows())
+        return;
+    FFilling = true;
+    FGrid->setRowCount(0);
+    for (const TLookupRow& row : rows)
+        AppendRow(row);
+    FFilling = false;
+    Edit();
+}
+
+QString TLookupTableGrid::StartFolder() const
+{
+    return ReadRegString(kFolderValue, QString());
+}
+
+void TLookupTableGrid::RememberFolder(const QString& fileName) const
+{
+    WriteRegString(kFolderValue, QFileInfo(fileName).absolutePath() + QLatin1Char('/'));
+}
+
+void TLookupTableGrid::LoadFromFile()
+{
+    const QString fileName = FPrompter().OpenFileName(QString(), StartFolder(), kFilter);
+    if (fileName.isEmpty())
+        return;
+    RememberFolder(fileName);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        // The table stays as it was.
+        FPrompter().ShowMessageBox(file.errorString(), TDialogType::Error, TButton::Ok);
+        return;
+    }
+    const TRatingFileLoad load = ParseRatingFile(file.readAll(), RatingFileFormOf(fileName), FModel.MaxRows, QLocale());
+    if (load.Omitted > 0)
+        FPrompter().ShowMessageBox(LookupTooBigText(FModel.Name, FModel.MaxRows, load.Omitted),
+                                 TDialogType::Information, TButton::Ok);
+    SetRows(load.Rows);
+    Edit();
+}
+
+void TLookupTableGrid::SaveToFile()
+{
+    QString fileName = FPrompter().SaveFileName(QString(), StartFolder(), kFilter);
+    if (fileName.isEmpty())
+        return;
+    RememberFolder(fileName);
+    const TRatingFileForm form = RatingFileFormOf(fileName);
+    if (form == TRatingFileForm::OneValuePerLine && !fileName.contains(QLatin1String(".tbl")))
+        fileName += QLatin1String(".tbl");
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(RatingFileText(Rows(), form, QLocale())) < 0 || !file.commit())
+        FPrompter().ShowMessageBox(file.errorString(), TDialogType::Error, TButton::Ok);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "LookupTable.h"
+
+#include <QLocale>
+#include <QWidget>
+
+#include <functional>
+
+class QTableWidget;
+class TPrompter;
+
+// One lookup table on show: a grid of Input and Output cells with its row
+// of buttons (add, insert, delete, clear, check, sort, load from and save to
+// a rating-table file). The grid holds texts; the editor moves them into
+// its image with Rows() at write-back.
+class TLookupTableGrid final : public QWidget {
+    Q_OBJECT
+public:
+    struct TNames {
+        const char* Grid;     // the panel, "sgdLookupTable1"
+        const char* View;     // the grid itself, "sgdLookupTable1TableView"
+        const char* Suffix;   // of the buttons' names: "" or "2"
+        QString CheckSuffix;  // names the table in the check's message: " (1)"
+    };
+    struct TModel {
+        QString Name;         // in the too-many-rows message, "TamrixK9FX"
+        int MaxRows = 0;
+    };
+
+    TLookupTableGrid(TNames names, TModel model, std::function<TPrompter&()> prompter, QWidget* parent = nullptr);
+    Q_DISABLE_COPY_MOVE(TLookupTableGrid)
+
+    // Shows the rows and forgets earlier edits.
+    void SetRows(const TLookupRows& rows);
+    [[nodiscard]] TLookupRows Rows() const;
+    // Whether the user changed the table since SetRows.
+    [[nodiscard]] bool Edited() const { return FEdited; }
+    [[nodiscard]] QTableWidget* Grid() const { return FGrid; }
+
+    // The buttons' actions, also for the keyboard and tests.
+    void AddRow();
+    void InsertRow();
+    void DeleteRow();
+    void ClearRows();
+    // Shows whether the table is sound; true when it is.
+    bool Check();
+    void Sort();
+    void LoadFromFile();
+    void SaveToFile();
+
+    // Told of every change the user makes to the table.
+    std::function<void()> OnEdited;
+
+private:
+    void Edit();
+    void AppendRow(const TLookupRow& row);
+    [[nodiscard]] QString StartFolder() const;
+    void RememberFolder(const QString& fileName) const;
+
+    TModel FModel;
+    QString FCheckSuffix;
+    std::function<TPrompter&()> FPrompter; // the window lends its prompter after construction
+    QTableWidget* FGrid = nullptr;
+    bool FFilling = false;
+    bool FEdited = false;
+};

@@ -1,0 +1,630 @@
+#include "TfrCfgTamrixK9FX.h"
+
+#include "ConfigHelpers.h"
+#include "ImageCodec.h"
+#include "K9FXImage.h"
+#include "K9FXRules.h"
+#include "K9FXSendMask.h"
+#include "K9PageKit.h"
+#include "LookupTable.h"
+#include "ModelPlans.h"
+#include "Prompter.h"
+#include "Registry.h"
+#include "TImageBinder.h"
+#include "TK9FXAlarmGrid.h"
+#include "TLoggerCommunication.h"
+#include "TLoggerProfile.h"
+#include "TLookupTableGrid.h"
+#include "TPageTree.h"
+#include "Texts.h"
+#include "texts/Cfgstr.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtEndian>
+
+using namespace FixedKit;
+
+namespace {
+
+using namespace K9Kit;
+
+// The K9FX's own pages besides those both models have.
+enum TK9FXPage : int {
+    kPageSDI12 = 5,
+    kPageAlarms = 7,
+    kPageLookupTables = 12,
+    kPageSampler = 13,
+    kPageFirstSDI12Device = 300,
+};
+
+constexpr int kSensorCount = kK9Sensors;
+constexpr int kSDI12Devices = 10;
+constexpr int kSDI12First = 2000;
+constexpr int kSDI12RecordSize = 60;
+constexpr int kSDI12AddressAt = 16;
+constexpr int kSDI12NameAt = 40;
+constexpr int kSDI12NameSize = 20;
+constexpr int kSDI12Disabled = -1;
+constexpr int kSourceAnalogueLast = 4;
+constexpr int kSourcePulseFirst = 5;
+constexpr int kSourcePulseLast = 12;
+constexpr int kSourceFrequency1 = 13;
+constexpr int kSourceFrequency2 = 14;
+constexpr int kSourceSDI12 = 19;
+constexpr int kSourceDerived = 26;
+constexpr int kLinearisationPolynomial = 1;
+constexpr int kConnectionIP = 0;
+constexpr int kIPModeTCP = 0;
+constexpr int kIPModeUDP = 1;
+constexpr int kIPModeFTP = 2;
+constexpr int kModuleNoModem1 = 1;
+constexpr int kModuleFTPFirst = 5;
+constexpr int kModuleFTPLast = 6;
+constexpr int kModuleNoModem7 = 7;
+constexpr int kDIODisabled = 0;
+constexpr int kDIOSchedule = 1;
+constexpr int kDIOSchedulePlus = 2;
+constexpr int kDIORemote = 4;
+constexpr int kSamplerFlag = 0x0008;
+constexpr int kLoggerTypeK9FXCode = 13;
+constexpr int kKeepAliveMs = 20000;
+const QString kSamplerFilter = QStringLiteral("TamrixK9FX Sampler (*.tamrixK9FXsmp)");
+const QString kFolderValue = QStringLiteral("ConfigManualDirectory");
+
+qint16 SDI12Address(const QByteArray& image, int device)
+{
+    const int at = kSDI12First + kSDI12RecordSize * device + kSDI12AddressAt;
+    return at + 2 <= image.size() ? qFromLittleEndian<qint16>(image.constData() + at) : qint16(kSDI12Disabled);
+}
+
+} // namespace
+
+TfrCfgTamrixK9FX::TfrCfgTamrixK9FX(QWidget* owner, TFixedEditorServices services)
+    : TfrFixedEditor(owner, std::move(services),
+                     TShape{kTamrixK9FXEditorModel, kK9FXLayout, kSensorCount, kActionSaveAsDefault, true})
+{
+    BuildPages();
+    FKeepAlive = new QTimer(this);
+    FKeepAlive->setInterval(kKeepAliveMs);
+    connect(FKeepAlive, &QTimer::timeout, this, [this] { KeepAliveTick(); });
+}
+
+TfrCfgTamrixK9FX::~TfrCfgTamrixK9FX() = default;
+
+void TfrCfgTamrixK9FX::BuildPages()
+{
+    using namespace K9Kit;
+    const std::vector<TFieldAt> fields = FlattenFields(kK9FXLayout);
+    QFormLayout* form = nullptr;
+
+    QWidget* general = FieldPage("tbsGeneral", fields,
+                                 {"edtSiteName", "spnPINCode", "edtUTCOffset", "cboDateFormat", "spnUserTimeout",
+                                  "cboLanguage", "spnDayTotalStartHour", "cboYearTotalStartMonth",
+                                  "cbxLogServiceEvents", "cbxEnableLCDAutoScroll"},
+                                 &form);
+    form->addRow(Tr(Cfgstr::lblSecurityString), edtSecurityString);
+    QWidget* power = FieldPage("tbsPower", fields,
+                               {"cbxPowerMode", "cbxPowerSource", "dtpPowerStart", "dtpPowerEnd", "spnPowerDuration",
+                                "spnPowerOnInterval", "spnPowerOffInterval", "spnPowerAlarmInterval"});
+
+    QWidget* addressing = FieldPage("tbsCommsAddressing", fields,
+                                    {"chkAddressFromSerNum", "spnAddressOffset", "spnBaseAddress", "spnGatewayOffset",
+                                     "chkDualBaseMode", "cbxInterPortGateway", "spnGatewayRange",
+                                     "cbxRS232OnlyGateway"},
+                                    &form);
+    form->insertRow(0, QStringLiteral("Comms Address:"), spnCommsAddress);
+    QWidget* modem = FieldPage("tbsCommsModem", fields,
+                               QStringList{"cbxConnectionMode", "cbxIPMode", "edtAPN", "edtUsername", "edtPassword",
+                                           "edtPrimaryHostName", "spnPrimaryPort", "chkPrimaryUseDNS",
+                                           "edtSecondaryHostName", "spnSecondaryPort", "chkSecondaryUseDNS",
+                                           "spnSIMPIN", "chkForceConnect", "chkInhibitAnnouncement",
+                                           "spnTCPServerUpTime", "chkTCPServerModeOnly", "chkConnectOnStart",
+                                           "cbxIridiumSyncRate", "edtGDSPSMSNo"}
+                                   + Numbered("edtIPAccept%1", 1, 5));
+    QWidget* schedule = FieldPage("tbsCommsSchedule", fields,
+                                  {"dtpCommsStart", "dtpCommsEnd", "spnCommsDuration", "spnCommsOnInterval",
+                                   "spnCommsOffInterval", "spnCommsAlarmInterval"});
+    QWidget* misc = FieldPage("tbsCommsMisc", fields,
+                              {"cbxRS232Speed", "spnRS232LeadInDelay", "cboCallInPort", "spnNumSamplesToReport",
+                               "spnDataBlockFormat", "spnMaxVoiceCycles"});
+    QWidget* modbus = FieldPage("tbsModbus", fields,
+                                {"cboModbusMode", "spnModbusAddress", "cboModbusParity", "spnModbusWriteTimeout",
+                                 "spnModbusInvalidValue"});
+    QWidget* ftp = FieldPage("tbsCommsFTP", fields, NamesUnder(fields, QStringLiteral("FTP")));
+    QTabWidget* comms = Tabs("pgcComms", {{addressing, Tr(Cfgstr::AddressingPre)},
+                                          {modem, QStringLiteral("Modem")},
+                                          {schedule, Tr(Cfgstr::SchedulePre)},
+                                          {misc, QStringLiteral("Misc")},
+                                          {modbus, QStringLiteral("Modbus")},
+                                          {ftp, QStringLiteral("FTP")}});
+
+    QTabWidget* dio = DigitalChannelTabs(fields, QStringLiteral("DIO"), QStringLiteral("DIO %1"));
+    QWidget* aout = FieldPage("tbsAOut", fields, {"cboAOutSource", "cboAOutMode", "edtAOutZero", "edtAOutSpan"});
+
+    QWidget* sdi12 = FieldPage("tbsSDI12Config", fields,
+                               {"edtSDI12SensorName", "cboSDI12Address", "edtMeasureCommand", "dtpMeasureStartTime",
+                                "dtpMeasureInterval", "edtCustomCommand", "dtpCustomStartTime", "dtpCustomInterval"});
+    cboSDI12Address = sdi12->findChild<QComboBox*>(QStringLiteral("cboSDI12Address"));
+
+    QWidget* sensorGeneral =
+        FieldPage("tbsSensorGeneral", fields,
+                  {"edtSensorName", "cboSensorSource", "cboSDI12Device", "cboSDI12Variable", "cboSensorProcessMode",
+                   "edtUnits", "edtMultiplier", "edtOffset", "edtCalibOffset", "cboAnalogueInputRange",
+                   "cboDisplayFormat", "rbtTable", "cboDerivationSourceSensor"},
+                  &form);
+    auto* btnScalingWizard = Named(new QPushButton(QStringLiteral("&Scaling Calculator")), "btnScalingWizard");
+    form->addRow(btnScalingWizard);
+    QWidget* sensorLogging =
+        FieldPage("tbsSensorLogging", fields,
+                  {"spnNormalLogRate", "spnAlarmLogRate", "spnSampleRate", "spnWarmUpTime", "edtRejectLow",
+                   "edtRejectHigh", "edtCounterLimit", "edtLogHysteresis", "cbxLogMin", "cbxLogMax", "cbxLogDev",
+                   "cbxLogFlow", "cbxLogCheckCount", "cbxLogMinMaxTimes", "cbxVoiceEnable", "cbxSMSEnable",
+                   "spnFirstDeltaLogHour", "spnDeltaLogRate"});
+    QWidget* linearisation = FieldPage("tbsSensorLinearisation", fields,
+                                       QStringList{"cboLinearisation"} + Numbered("edtCoefficient%1", 0, 9));
+    QTabWidget* sensor = Tabs("pgcSensor", {{sensorGeneral, Tr(Cfgstr::GeneralPre)},
+                                            {sensorLogging, QStringLiteral("Logging")},
+                                            {linearisation, QStringLiteral("Linearisation")}});
+
+    FAlarms = new TK9FXAlarmGrid([this]() -> TPrompter& { return Prompter(); });
+    FAlarms->OnEdited = [this] { Changed(); };
+    auto* alarms = Named(new QWidget, "tbsAlarmConfig");
+    (new QVBoxLayout(alarms))->addWidget(FAlarms);
+
+    QWidget* camera = FieldPage("tbsCamera", fields,
+                                {"cbxCameraResolution", "dtpCameraStart", "dtpCameraEnd", "spnCameraDuration",
+                                 "spnCameraOnInterval", "spnCameraOffInterval", "spnCameraAlarmInterval",
+                                 "chkCameraAlarmsEnaSchedule", "chkCameraUseAlarms", "chkCameraDIO4Control"});
+    QWidget* sms = FieldPage("tbsSMSNumbers", fields, Numbered("edtSMS%1", 1, 10));
+    QWidget* userConfig = FieldPage("tbsUserConfig", fields, Numbered("spnUserCfg%1", 1, 20));
+    QWidget* userMessages = FieldPage("tbsUserMessages", fields, Numbered("edtUserMsg%1", 1, 20));
+
+    auto* lookup = Named(new QTabWidget, "pgcLookupTable");
+    const TLookupTableGrid::TModel lookupModel{QStringLiteral("TamrixK9FX"), kK9FXLookupMaxRows};
+    FTable1 = new TLookupTableGrid({"sgdLookupTable1", "sgdLookupTable1TableView", "", QStringLiteral(" (1)")},
+                                   lookupModel, [this]() -> TPrompter& { return Prompter(); });
+    FTable2 = new TLookupTableGrid({"sgdLookupTable2", "sgdLookupTable2TableView", "2", QStringLiteral(" (2)")},
+                                   lookupModel, [this]() -> TPrompter& { return Prompter(); });
+    for (const auto& [grid, name, caption] : {std::tuple{FTable1, "tbsLookupTable1", "Table 1"},
+                                              std::tuple{FTable2, "tbsLookupTable2", "Table 2"}}) {
+        auto* sheet = Named(new QWidget, name);
+        (new QVBoxLayout(sheet))->addWidget(grid);
+        lookup->addTab(sheet, QLatin1String(caption));
+    }
+    for (TLookupTableGrid* grid : {FTable1, FTable2})
+        grid->OnEdited = [this] { Changed(); };
+    auto* lookupPage = Named(new QWidget, "tbsLookupTables");
+    (new QVBoxLayout(lookupPage))->addWidget(lookup);
+
+    // The sampler block has its own table and binder.
+    const std::vector<TFieldAt> samplerFields = FlattenFields(kK9FXSamplerLayout);
+    QStringList samplerNames;
+    for (const TFieldAt& f : samplerFields)
+        samplerNames << f.Name;
+    FSamplerPage = FieldPage("tbsSampler", samplerFields, samplerNames, &form);
+    auto* btnSampleNow = Named(new QPushButton(QStringLiteral("Sample Now")), "btnSampleNow");
+    form->addRow(btnSampleNow);
+    connect(btnSampleNow, &QPushButton::clicked, this, [this] { SampleNow(); });
+
+    for (QWidget* p : {general, power, static_cast<QWidget*>(comms), static_cast<QWidget*>(dio), aout, sdi12,
+                       static_cast<QWidget*>(sensor), alarms, camera, sms, userConfig, userMessages, lookupPage,
+                       FSamplerPage})
+        pgcConfig->addWidget(p);
+
+    for (const char* name : {"cboSensorSource", "cboLinearisation", "cbxConnectionMode", "cbxIPMode", "cbxDIO1Mode",
+                             "cbxDIO2Mode", "cbxDIO3Mode", "cbxDIO4Mode"})
+        connect(findChild<QComboBox*>(QLatin1String(name)), &QComboBox::currentIndexChanged, this,
+                [this] { UpdateVisibility(); });
+    // A sample rate that does not suit the log rates is worth a warning, never a refusal.
+    for (const char* name : {"spnNormalLogRate", "spnAlarmLogRate", "spnSampleRate"})
+        connect(findChild<QSpinBox*>(QLatin1String(name)), &QSpinBox::editingFinished, this, [this] {
+            const auto value = [this](const char* spin) { return findChild<QSpinBox*>(QLatin1String(spin))->value(); };
+            switch (SampleRateWarning(value("spnNormalLogRate"), value("spnAlarmLogRate"), value("spnSampleRate"))) {
+            case TSampleRateWarning::TooHigh:
+                Prompter().ShowMessageBox(Tr(Cfgstr::SampleRateTooHigh), TDialogType::Warning, TButton::Ok);
+                break;
+            case TSampleRateWarning::NotFactor:
+                Prompter().ShowMessageBox(Tr(Cfgstr::SampleRateNotFactor), TDialogType::Warning, TButton::Ok);
+                break;
+            case TSampleRateWarning::None:
+                break;
+            }
+        });
+    // The announcement follows the "permanent" connection when the user sets it.
+    auto* chkForceConnect = findChild<QCheckBox*>(QStringLiteral("chkForceConnect"));
+    connect(chkForceConnect, &QCheckBox::clicked, this, [this](bool checked) {
+        findChild<QCheckBox*>(QStringLiteral("chkInhibitAnnouncement"))->setChecked(checked);
+    });
+    for (const char* name : {"cbxLogMin", "cbxLogMax", "chkAddressFromSerNum"})
+        connect(findChild<QCheckBox*>(QLatin1String(name)), &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
+    connect(btnScalingWizard, &QPushButton::clicked, this, [this] {
+        RunScalingWizard(kLoggerTypeK9FXCode, findChild<QLineEdit*>(QStringLiteral("edtMultiplier")),
+                         findChild<QLineEdit*>(QStringLiteral("edtOffset")));
+    });
+}
+
+bool TfrCfgTamrixK9FX::SamplerProfile() const
+{
+    return LoggerProfile && LoggerProfile->Type == kLoggerTypeK9FXCode && (LoggerProfile->LogFlags & kSamplerFlag) != 0
+           && LoggerProfile->SamplerBlock;
+}
+
+void TfrCfgTamrixK9FX::Initialise()
+{
+    if (!LoggerProfile)
+        return;
+    if (SamplerProfile() && FSampler.isEmpty()) {
+        FSampler = LoggerProfile->SamplerBlock->left(int(kK9FXSamplerBlockSize));
+        FSampler.append(QByteArray(int(kK9FXSamplerBlockSize) - FSampler.size(), '\0'));
+    }
+    // The tree is built afresh: the sensor and device captions follow the image.
+    FPages->Clear();
+    FPages->AddPage(kPageGeneral, Tr(Cfgstr::GeneralPre), pgcConfig->widget(0));
+    FPages->AddPage(kPagePower, Tr(Cfgstr::PowerPre), pgcConfig->widget(1));
+    FPages->AddPage(kPageComms, Tr(Cfgstr::CommsPre), pgcConfig->widget(2));
+    FPages->AddPage(kPageIO, Tr(Cfgstr::IOPre), pgcConfig->widget(3));
+    FPages->AddPage(kPageDIO, Tr(Cfgstr::DigitalIOPre), pgcConfig->widget(3), kPageIO);
+    FPages->AddPage(kPageAOut, Tr(Cfgstr::AnaloguePre), pgcConfig->widget(4), kPageIO);
+    FPages->AddPage(kPageSDI12, Tr(Cfgstr::SDI12Pre), pgcConfig->widget(5));
+    for (int d = 0; d < kSDI12Devices; ++d)
+        FPages->AddPage(kPageFirstSDI12Device + d, QString(), pgcConfig->widget(5), kPageSDI12);
+    FPages->AddPage(kPageSensors, Tr(Cfgstr::SensorsPre), pgcConfig->widget(6));
+    for (int k = 0; k < kSensorCount; ++k)
+        FPages->AddPage(kPageFirstSensor + k, QString(), pgcConfig->widget(6), kPageSensors);
+    FPages->AddPage(kPageAlarms, Tr(Cfgstr::AlarmsPre), pgcConfig->widget(7));
+    FPages->AddPage(kPageCamera, Tr(Cfgstr::CameraPre), pgcConfig->widget(8));
+    FPages->AddPage(kPageSMS, Tr(Cfgstr::SMSPre), pgcConfig->widget(9));
+    FPages->AddPage(kPageUserConfig, Tr(Cfgstr::UserConfigPre), pgcConfig->widget(10));
+    FPages->AddPage(kPageUserMessages, Tr(Cfgstr::UserMsgPre), pgcConfig->widget(11));
+    FPages->AddPage(kPageLookupTables, Tr(Cfgstr::LookupTablePre), pgcConfig->widget(12));
+    if (SamplerProfile())
+        FPages->AddPage(kPageSampler, Tr(Cfgstr::SamplerPre), FSamplerPage);
+
+    TfrFixedEditor::Initialise();
+    if (!FSession)
+        return;
+    FSession->SendMaskFor = [this](const QByteArray& profileImage, const QByteArray& working) {
+        const bool sampler = SamplerProfile();
+        return K9FXSendMask({profileImage, working,
+                             sampler ? QByteArrayView(*LoggerProfile->SamplerBlock) : QByteArrayView(),
+                             sampler ? QByteArrayView(FSampler) : QByteArrayView(),
+                             LoggerProfile->Connection.Type, LoggerProfile->Connection.BaudRate});
+    };
+    // A name ending in RTF or PDF asks for the configuration report, which
+    // this editor does not write yet: nothing is written rather than an
+    // image under a report's name.
+    FSession->SaveReport = [this](const QString&) {
+        Prompter().ShowMessageBox(QStringLiteral("The Tamrix K9FX configuration report cannot be written yet. "
+                                                 "Please choose a configuration file name."),
+                                  TDialogType::Error, TButton::Ok);
+        return false;
+    };
+    const auto shown = FPages->OnPageShown;
+    FPages->OnPageShown = [this, shown](int id) {
+        if (shown)
+            shown(id);
+        if (FBinder && id >= kPageFirstSDI12Device && id < kPageFirstSDI12Device + kSDI12Devices) {
+            const bool loading = FLoading;
+            FLoading = true;
+            (void)FBinder->SetRecordInstance(QStringLiteral("SDI12Device"), id - kPageFirstSDI12Device);
+            FLoading = loading;
+        }
+    };
+    FKeepAlive->start();
+}
+
+void TfrCfgTamrixK9FX::Clear()
+{
+    FKeepAlive->stop();
+    FSamplerBinder.reset();
+    FAlarms->Fill(nullptr);
+    FSampler.fill('\0');
+    FSampler.clear();
+    TfrFixedEditor::Clear();
+}
+
+void TfrCfgTamrixK9FX::AfterFill()
+{
+    QByteArray& image = FSession->WorkingCopy();
+    // A device whose ten SDI-12 addresses are all 0 has none set up: all become disabled.
+    bool allZero = true;
+    for (int d = 0; d < kSDI12Devices; ++d)
+        allZero = allZero && SDI12Address(image, d) == 0;
+    if (allZero) {
+        for (int d = 0; d < kSDI12Devices; ++d)
+            qToLittleEndian<qint16>(kSDI12Disabled,
+                                    image.data() + kSDI12First + kSDI12RecordSize * d + kSDI12AddressAt);
+        FBinder->Fill();
+    }
+    for (int d = 0; d < kSDI12Devices; ++d) {
+        const QString name = ReadText(image, quint32(kSDI12First + kSDI12RecordSize * d + kSDI12NameAt), kSDI12NameSize);
+        FPages->SetCaption(kPageFirstSDI12Device + d,
+                           QStringLiteral("%1: %2").arg(d + 1).arg(name.isEmpty() ? QStringLiteral("[Undefined]") : name));
+    }
+    // What the comms module offers: no modem for modules 1 and 7, FTP only
+    // on modules 5 and 6 (and on a logger not yet identified).
+    const int module = LoggerProfile->CalibrationBlock.size() > TLoggerProfile::kCommsModuleOffset
+                           ? quint8(LoggerProfile->CalibrationBlock[TLoggerProfile::kCommsModuleOffset])
+                           : 0;
+    const bool ftpModule = module == kModuleFTPFirst || module == kModuleFTPLast;
+    auto* ipMode = findChild<QComboBox*>(QStringLiteral("cbxIPMode"));
+    const int ftpItem = ipMode->findData(qint64(kIPModeFTP));
+    if (!ftpModule && ftpItem >= 0 && ipMode->currentIndex() != ftpItem) {
+        ipMode->removeItem(ftpItem);
+    } else if (ftpModule && ftpItem < 0) {
+        const std::optional<TFieldAt> field = FindField(kK9FXLayout, QStringLiteral("cbxIPMode"));
+        if (field)
+            ipMode->addItem(ChoiceText(kK9FXLayout, *field->Field, ChoiceIndex(*field->Field, kIPModeFTP)),
+                            QVariant::fromValue(qint64(kIPModeFTP)));
+    }
+    auto* comms = findChild<QTabWidget*>(QStringLiteral("pgcComms"));
+    const bool modem = module != kModuleNoModem1 && module != kModuleNoModem7;
+    for (const char* page : {"tbsCommsModem", "tbsCommsSchedule"})
+        comms->setTabVisible(comms->indexOf(comms->findChild<QWidget*>(QLatin1String(page))), modem);
+    comms->setTabVisible(comms->indexOf(comms->findChild<QWidget*>(QStringLiteral("tbsCommsFTP"))),
+                         ftpModule || LoggerProfile->SerialNo.isEmpty());
+    FAlarms->Fill(&image);
+    FTable1->SetRows(K9FXTableRows(QByteArrayView(image).sliced(kK9FXLookupTable1Offset, kK9FXLookupTableSize), QLocale()));
+    FTable2->SetRows(K9FXTableRows(QByteArrayView(image).sliced(kK9FXLookupTable2Offset, kK9FXLookupTableSize), QLocale()));
+    if (SamplerProfile()) {
+        if (!FSamplerBinder) {
+            FSamplerBinder = std::make_unique<TImageBinder>(kK9FXSamplerLayout, FSamplerPage, FSampler, QLocale(),
+                                                            &Prompter());
+            // A sampler change is a change like any other: it enables Send.
+            FSamplerBinder->OnChanged = [this](const QString&) { Changed(); };
+        }
+        FSamplerBinder->Fill();
+    }
+}
+
+void TfrCfgTamrixK9FX::UpdateVisibility()
+{
+    using K9Kit::ShowRow;
+    const auto control = [this](const QString& name) { return findChild<QWidget*>(name); };
+    const auto code = [this](const char* name) {
+        auto* box = findChild<QComboBox*>(QLatin1String(name));
+        return box ? box->currentData().toInt() : 0;
+    };
+
+    // The sensor page follows the source: pulse inputs have no offsets,
+    // linearisation or warm-up but a counter limit, frequency inputs keep
+    // their linearisation, the rest have no counter limit.
+    const int source = code("cboSensorSource");
+    const bool pulse = source >= kSourcePulseFirst && source <= kSourcePulseLast;
+    const bool frequency = source == kSourceFrequency1 || source == kSourceFrequency2;
+    for (const char* name : {"edtOffset", "edtCalibOffset", "spnWarmUpTime"})
+        control(QLatin1String(name))->setEnabled(!pulse && !frequency);
+    control(QStringLiteral("cboLinearisation"))->setEnabled(!pulse);
+    control(QStringLiteral("edtCounterLimit"))->setEnabled(pulse);
+    for (const char* name : {"spnFirstDeltaLogHour", "spnDeltaLogRate"})
+        ShowRow(control(QLatin1String(name)), !pulse && !frequency);
+    for (const char* name : {"cboSDI12Device", "cboSDI12Variable"})
+        ShowRow(control(QLatin1String(name)), source == kSourceSDI12);
+    const bool analogue = source >= 1 && source <= kSourceAnalogueLast;
+    ShowRow(control(QStringLiteral("btnScalingWizard")), analogue);
+    ShowRow(control(QStringLiteral("cboAnalogueInputRange")), analogue);
+    for (const char* name : {"rbtTable", "cboDerivationSourceSensor"})
+        ShowRow(control(QLatin1String(name)), source == kSourceDerived);
+    auto* minMaxTimes = findChild<QCheckBox*>(QStringLiteral("cbxLogMinMaxTimes"));
+    minMaxTimes->setEnabled(findChild<QCheckBox*>(QStringLiteral("cbxLogMin"))->isChecked()
+                            || findChild<QCheckBox*>(QStringLiteral("cbxLogMax"))->isChecked());
+    if (auto* tabs = findChild<QTabWidget*>(QStringLiteral("pgcSensor")))
+        tabs->setTabVisible(2, code("cboLinearisation") == kLinearisationPolynomial);
+
+    // The modem's controls follow the connection and IP modes. Dual base
+    // mode comes back with IP after SMS was chosen.
+    const bool ip = code("cbxConnectionMode") == kConnectionIP;
+    const bool tcp = code("cbxIPMode") == kIPModeTCP;
+    const bool udp = code("cbxIPMode") == kIPModeUDP;
+    ShowRow(control(QStringLiteral("cbxIPMode")), ip);
+    ShowRow(control(QStringLiteral("chkTCPServerModeOnly")), ip && tcp);
+    ShowRow(control(QStringLiteral("spnTCPServerUpTime")), ip && tcp);
+    ShowRow(control(QStringLiteral("chkForceConnect")), ip && udp);
+    ShowRow(control(QStringLiteral("chkDualBaseMode")), ip);
+    ShowRow(control(QStringLiteral("chkInhibitAnnouncement")), ip);
+
+    // A digital channel's polarity and schedule count only in the modes that use them.
+    for (int n = 1; n <= 4; ++n) {
+        const QByteArray mode = QStringLiteral("cbxDIO%1Mode").arg(n).toLatin1();
+        const int m = code(mode.constData());
+        const bool scheduled = m == kDIOSchedule || m == kDIOSchedulePlus || m == kDIORemote;
+        control(QStringLiteral("cbxDIO%1Polarity").arg(n))->setEnabled(m != kDIODisabled);
+        for (const char* part : {"dtpDIO%1Start", "dtpDIO%1End", "spnDIO%1Duration", "spnDIO%1OnInterval",
+                                 "spnDIO%1OffInterval", "spnDIO%1AlarmInterval"})
+            control(QString::fromLatin1(part).arg(n))->setEnabled(scheduled);
+    }
+    spnCommsAddress->setReadOnly(findChild<QCheckBox*>(QStringLiteral("chkAddressFromSerNum"))->isChecked());
+}
+
+bool TfrCfgTamrixK9FX::CheckAcross()
+{
+    // An end time before its start is set to the start and stored so.
+    (void)K9Kit::CorrectEndTimes(*this, [this](QWidget* end, const QString& text) { ShowErrorAt(end, text); });
+    // One SDI-12 address per device: a taken one leaves the device disabled.
+    const int device = FPages->CurrentPageId() - kPageFirstSDI12Device;
+    if (cboSDI12Address && device >= 0 && device < kSDI12Devices) {
+        const int code = cboSDI12Address->currentData().toInt();
+        const QByteArray& image = FSession->WorkingCopy();
+        for (int other = 0; code != kSDI12Disabled && other < kSDI12Devices; ++other) {
+            if (other == device || SDI12Address(image, other) != code)
+                continue;
+            const QString name = ReadText(image, quint32(kSDI12First + kSDI12RecordSize * other + kSDI12NameAt),
+                                          kSDI12NameSize);
+            cboSDI12Address->setCurrentIndex(cboSDI12Address->findData(qint64(kSDI12Disabled)));
+            ShowErrorAt(cboSDI12Address, QString::number(code) + Tr(Cfgstr::DuplicateSDI12Address) + name);
+            break;
+        }
+    }
+    return true;
+}
+
+QString TfrCfgTamrixK9FX::FieldMessage(const QString& name) const
+{
+    if (const QString ip = K9Kit::IPAcceptanceMessage(name); !ip.isEmpty())
+        return ip;
+    if (name == QLatin1String("edtAOutZero"))
+        return Tr(Cfgstr::InvalidAOutZero);
+    if (name == QLatin1String("edtAOutSpan"))
+        return Tr(Cfgstr::InvalidAOutSpan);
+    if (name.startsWith(QLatin1String("edtCoefficient")))
+        return Tr(Cfgstr::InvalidCoefficient);
+    return TfrFixedEditor::FieldMessage(name);
+}
+
+bool TfrCfgTamrixK9FX::ComputeCommsAddress()
+{
+    return ComputeSerialCommsAddress(findChild<QCheckBox*>(QStringLiteral("chkAddressFromSerNum"))->isChecked(),
+                                     findChild<QSpinBox*>(QStringLiteral("spnAddressOffset")));
+}
+
+bool TfrCfgTamrixK9FX::WriteBackMore()
+{
+    if (FSamplerBinder) {
+        const QList<TBindError> errors = FSamplerBinder->Read();
+        if (!errors.isEmpty()) {
+            // A set-point names itself: "Invalid entry in Setpoint 3."
+            const QString name = errors.first().Name;
+            const QLatin1String setPoint("edtSP");
+            const bool numbered = name.startsWith(setPoint) && name.mid(setPoint.size()).toInt() > 0;
+            ShowErrorAt(FSamplerBinder->Control(name),
+                        numbered ? Tr(Cfgstr::SamplerInvalidSetPoint)
+                                       .replace(QLatin1String("%d"), name.mid(setPoint.size()))
+                                       .replace(QLatin1String("%s"), Tr(Cfgstr::SamplerInvalidVal))
+                                 : Tr(Cfgstr::SamplerInvalidVal));
+            return false;
+        }
+    }
+    // The tables go in only when edited, so an untouched table keeps its bytes.
+    const struct {
+        TLookupTableGrid* Grid;
+        int Offset;
+    } tables[] = {{FTable1, kK9FXLookupTable1Offset}, {FTable2, kK9FXLookupTable2Offset}};
+    for (const auto& t : tables) {
+        if (!t.Grid->Edited())
+            continue;
+        const TLookupWriteResult result = WriteK9FXTable(FSession->WorkingCopy(), t.Offset, t.Grid->Rows(), QLocale());
+        if (!result.Ok()) {
+            ShowErrorAt(t.Grid->Grid(), result.TooManyRows
+                                            ? LookupTooBigText(QStringLiteral("TamrixK9FX"), kK9FXLookupMaxRows,
+                                                               int(t.Grid->Rows().size()) - kK9FXLookupMaxRows)
+                                            : LookupRowErrorText(result.Row, t.Grid == FTable1 ? QStringLiteral(" (1)")
+                                                                                                : QStringLiteral(" (2)")));
+            return false;
+        }
+    }
+    return true;
+}
+
+TEditorDevice TfrCfgTamrixK9FX::EditorDevice()
+{
+    TEditorDevice device = TfrFixedEditor::EditorDevice();
+    const auto send = device.SendConfig;
+    // The sampler block travels with the image: the profile takes the
+    // editor's copy for the send and keeps it only when the device did.
+    device.SendConfig = [this, send](quint32 mask) {
+        const bool sampler = SamplerProfile() && (mask & kK9FXSamplerSection) != 0 && mask != 0xFFFFFF;
+        const QByteArray previous = sampler ? *LoggerProfile->SamplerBlock : QByteArray();
+        if (sampler)
+            *LoggerProfile->SamplerBlock = FSampler;
+        const int result = send ? send(mask) : 1;
+        if (result != 0 && sampler)
+            *LoggerProfile->SamplerBlock = previous;
+        return result;
+    };
+    return device;
+}
+
+bool TfrCfgTamrixK9FX::CanLeave()
+{
+    return CanLeaveAfterWriteBack([this] { return SamplerProfile() && FSampler != *LoggerProfile->SamplerBlock; });
+}
+
+void TfrCfgTamrixK9FX::AfterAction(int tag, bool done)
+{
+    // The data pointers are cleared only once the device holds the defaults.
+    if (tag == kActionResetDevice && done)
+        ClearDataPointers();
+    if (!done || !SamplerProfile())
+        return;
+    if (tag == kActionLoadConfig)
+        LoadSamplerFile();
+    else if (tag == kActionSaveConfig)
+        SaveSamplerFile();
+    else if (tag == kActionDiscardChanges) {
+        FSampler = *LoggerProfile->SamplerBlock;
+        if (FSamplerBinder)
+            FSamplerBinder->Fill();
+    }
+}
+
+void TfrCfgTamrixK9FX::LoadSamplerFile()
+{
+    const QString fileName =
+        Prompter().OpenFileName(QString(), ReadRegString(kFolderValue, QString()), kSamplerFilter);
+    if (fileName.isEmpty())
+        return;
+    QFile file(fileName);
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.read(kK9FXSamplerBlockSize) : QByteArray();
+    if (bytes.size() < int(kK9FXSamplerBlockSize)) {
+        // A short or unreadable file leaves the sampler settings as they were.
+        Prompter().ShowMessageBox(Tr(Cfgstr::OpenTemplateError), TDialogType::Error, TButton::Ok);
+        return;
+    }
+    FSampler = bytes;
+    if (FSamplerBinder)
+        FSamplerBinder->Fill();
+    Changed();
+}
+
+void TfrCfgTamrixK9FX::SaveSamplerFile()
+{
+    QString fileName = Prompter().SaveFileName(QString(), ReadRegString(kFolderValue, QString()), kSamplerFilter);
+    if (fileName.isEmpty())
+        return;
+    if (QFileInfo(fileName).suffix().isEmpty())
+        fileName += QLatin1String(".tamrixK9FXsmp");
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(FSampler) != FSampler.size() || !file.commit())
+        Prompter().ShowMessageBox(Tr(Cfgstr::SaveError1).replace(QLatin1String("%s"), QStringLiteral("Tamrix K9FX")),
+                                  TDialogType::Error, TButton::Ok);
+}
+
+void TfrCfgTamrixK9FX::SampleNow()
+{
+    if (!LoggerComms || !LoggerComms->Connected()) {
+        Prompter().ShowMessageBox(Tr(Cfgstr::SamplerManualNotConnected), TDialogType::Information, TButton::Ok);
+        return;
+    }
+    if (!Prompter().Confirm(Tr(Cfgstr::SamplerManualQuestion)))
+        return;
+    const bool done = LoggerComms->TriggerManualSample() == TResultCode::Done;
+    Prompter().ShowMessageBox(Tr(done ? Cfgstr::SamplerManualSuccess : Cfgstr::SamplerManualFail),
+                              done ? TDialogType::Information : TDialogType::Error, TButton::Ok);
+}
+
+void TfrCfgTamrixK9FX::KeepAliveTick()
+{
+    // A send or another device operation owns the line while busy.
+    if (!LoggerComms || !LoggerComms->Connected() || LoggerComms->Busy)
+        return;
+    LoggerComms->Busy = true;
+    QDateTime clock;
+    (void)LoggerComms->ReadClock(clock);
+    LoggerComms->Busy = false;
+}

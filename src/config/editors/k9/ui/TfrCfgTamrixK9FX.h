@@ -1,0 +1,69 @@
+#pragma once
+
+#include "TfrFixedEditor.h"
+
+#include <QByteArray>
+
+class QComboBox;
+class QPushButton;
+class QTimer;
+class QTimeEdit;
+class TK9FXAlarmGrid;
+class TLookupTableGrid;
+
+inline constexpr TEditorModel kTamrixK9FXEditorModel{
+    16, "CONFIG_TAMRIXK9FX", 11400, 596, ".tamrixK9FXcfg", 3, "Defaults/default.tamrixK9FXcfg", 0, "Tamrix K9FX",
+    false, true};
+
+// The Tamrix K9 FX configuration editor. Page ids: 1 General, 2 Power,
+// 3 Comms, 4 I/O (52 Digital Ins/Outs, 50 Analogue Out), 5 SDI-12 Devices
+// (300-309 the ten devices), 6 Sensors (100-119), 7 Alarms, 8 Camera,
+// 9 SMS Numbers, 10 User Configuration, 11 User Messages, 12 Lookup Tables
+// and 13 Sampler (only for a logger with the sampler option).
+//
+// Send writes only the sections that changed (every section on a fast
+// link), the sampler block when it changed; Reset Device clears the data
+// pointers once the device took the defaults.
+class TfrCfgTamrixK9FX final : public TfrFixedEditor {
+    Q_OBJECT
+public:
+    TfrCfgTamrixK9FX(QWidget* owner, TFixedEditorServices services);
+    ~TfrCfgTamrixK9FX() override;
+    Q_DISABLE_COPY_MOVE(TfrCfgTamrixK9FX)
+
+    void Initialise() override;
+    void Clear() override;
+    [[nodiscard]] bool CanLeave() override;
+
+    // The sampler working copy; empty for a logger without sampler.
+    [[nodiscard]] const QByteArray& SamplerCopy() const { return FSampler; }
+    [[nodiscard]] TLookupTableGrid* LookupGrid(int table) const { return table == 1 ? FTable1 : FTable2; }
+    [[nodiscard]] TK9FXAlarmGrid* AlarmGrid() const { return FAlarms; }
+    // "Sample Now" on the sampler page.
+    void SampleNow();
+    // The 20-second keep-alive: reads the clock when connected and the device is idle.
+    void KeepAliveTick();
+
+private:
+    void BuildPages();
+    [[nodiscard]] bool SamplerProfile() const;
+    [[nodiscard]] bool CheckAcross() override;
+    [[nodiscard]] QString FieldMessage(const QString& name) const override;
+    [[nodiscard]] bool ComputeCommsAddress() override;
+    [[nodiscard]] bool WriteBackMore() override;
+    [[nodiscard]] TEditorDevice EditorDevice() override;
+    void AfterFill() override;
+    void UpdateVisibility() override;
+    void AfterAction(int tag, bool done) override;
+    void LoadSamplerFile();
+    void SaveSamplerFile();
+
+    QByteArray FSampler;
+    std::unique_ptr<TImageBinder> FSamplerBinder;
+    TK9FXAlarmGrid* FAlarms = nullptr;
+    TLookupTableGrid* FTable1 = nullptr;
+    TLookupTableGrid* FTable2 = nullptr;
+    QWidget* FSamplerPage = nullptr;
+    QTimer* FKeepAlive = nullptr;
+    QComboBox* cboSDI12Address = nullptr;
+};

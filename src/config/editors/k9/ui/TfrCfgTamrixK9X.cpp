@@ -1,0 +1,307 @@
+#include "TfrCfgTamrixK9X.h"
+
+#include "ImageCodec.h"
+#include "K9PageKit.h"
+#include "K9XImage.h"
+#include "LookupTable.h"
+#include "ModelPlans.h"
+#include "Prompter.h"
+#include "TImageBinder.h"
+#include "TLoggerProfile.h"
+#include "TLookupTableGrid.h"
+#include "TPageTree.h"
+#include "Texts.h"
+#include "texts/Cfgstr.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace FixedKit;
+
+namespace {
+
+using namespace K9Kit;
+
+constexpr int kPageLookupTable = 17;
+constexpr int kSensorCount = kK9Sensors;
+constexpr int kLoggerTypeK9XCode = 10;
+constexpr int kSourceSDI12 = 19;
+constexpr int kIPModeTCP = 0;
+constexpr int kConnectionIP = 0;
+
+QWidget* Find(const QWidget& root, const char* name)
+{
+    return root.findChild<QWidget*>(QLatin1String(name));
+}
+
+} // namespace
+
+TfrCfgTamrixK9X::TfrCfgTamrixK9X(QWidget* owner, TFixedEditorServices services)
+    : TfrFixedEditor(owner, std::move(services),
+                     TShape{kTamrixK9XEditorModel, kK9XLayout, kSensorCount, kActionRetrieveConfig, true})
+{
+    BuildPages();
+}
+
+TfrCfgTamrixK9X::~TfrCfgTamrixK9X() = default;
+
+void TfrCfgTamrixK9X::BuildPages()
+{
+    using namespace K9Kit;
+    const std::vector<TFieldAt> fields = FlattenFields(kK9XLayout);
+    QFormLayout* form = nullptr;
+
+    QWidget* general =
+        FieldPage("tbsGeneral", fields, {"edtSiteName", "spnPINCode", "edtUTCOffset", "cboDateFormat"}, &form);
+    form->addRow(Tr(Cfgstr::lblSecurityString), edtSecurityString);
+    QWidget* power = FieldPage("tbsPower", fields,
+                               {"cboPowerMode", "cboPowerSource", "dtpPowerStart", "dtpPowerEnd", "spnPowerDuration",
+                                "spnPowerInterval"});
+
+    QWidget* addressing = FieldPage("tbsCommsAddressing", fields,
+                                    {"chkSerialNumAsAddress", "spnAddressOffset", "spnBaseAddress",
+                                     "spnGatewayOffset"},
+                                    &form);
+    form->insertRow(0, QStringLiteral("Comms Address:"), spnCommsAddress);
+    QWidget* modem = FieldPage("tbsCommsModem", fields,
+                               {"edtAPN", "edtUsername", "edtPassword", "spnSIMPIN", "edtPrimaryIP", "spnPrimaryPort",
+                                "edtSecondaryIP", "spnSecondaryPort", "chkDualBaseMode", "cboConnectionMode",
+                                "cboIPMode", "spnTCPServerUpTime", "chkInhibitUDPAnnouncement",
+                                "chkTCPServerModeOnly"},
+                               &form);
+    cbxSaveUnsafeValues = Named(new QCheckBox(QStringLiteral("Allow changes to unsafe values")), "cbxSaveUnsafeValues");
+    form->insertRow(0, cbxSaveUnsafeValues);
+    QWidget* schedule = FieldPage("tbsCommsSchedule", fields,
+                                  {"dtpCommsStart", "dtpCommsEnd", "spnCommsInterval", "spnCommsAlarmInterval",
+                                   "spnCommsDuration"});
+    QWidget* misc = FieldPage("tbsCommsMisc", fields,
+                              Numbered("edtIPAccept%1", 1, 5)
+                                  + QStringList{"cboRS232Speed", "spnNumSamplesToReport", "spnDataBlockFormat",
+                                                "spnMaxVoiceCycles", "chkLogCommsDiagnostics"});
+    QTabWidget* comms = Tabs("pgcComms", {{addressing, Tr(Cfgstr::AddressingPre)},
+                                          {modem, QStringLiteral("Modem")},
+                                          {schedule, Tr(Cfgstr::SchedulePre)},
+                                          {misc, QStringLiteral("Misc")}});
+
+    QTabWidget* dio = DigitalChannelTabs(fields, QStringLiteral("DigOut"), QStringLiteral("DIO%1"));
+    QWidget* aout = FieldPage("tbsAOut", fields, {"cboAOutSource", "cboAOutMode", "edtAOutZero", "edtAOutSpan"});
+
+    QWidget* sensorGeneral = FieldPage("tbsSensorGeneral", fields,
+                                       {"edtSensorName", "cboSensorSource", "cboSensorMode", "edtUnits",
+                                        "edtMultiplier", "edtOffset", "cboSDI12Address", "cboSDI12Variable"},
+                                       &form);
+    btnScalingWizard = Named(new QPushButton(QStringLiteral("&Scaling Calculator")), "btnScalingWizard");
+    form->addRow(btnScalingWizard);
+    QWidget* sensorLogging = FieldPage("tbsSensorLogging", fields,
+                                       {"spnLogRate", "spnLogMult", "edtRejectLow", "edtRejectHigh",
+                                        "edtLogHysteresis", "cbxLogMin", "cbxLogMax", "cbxLogDev", "cbxLogFlow",
+                                        "cbxVoiceEnable", "spnDailyEventLogHour"});
+    QWidget* sensorAlarms = FieldPage("tbsSensorAlarms", fields, NamesUnder(fields, QStringLiteral("Sensor1/Alarm")));
+    QTabWidget* sensor = Tabs("pgcSensor", {{sensorGeneral, Tr(Cfgstr::GeneralPre)},
+                                            {sensorLogging, QStringLiteral("Logging")},
+                                            {sensorAlarms, Tr(Cfgstr::AlarmsPre)}});
+
+    QWidget* camera = FieldPage("tbsCamera", fields,
+                                {"cboCameraResolution", "dtpCameraStart", "dtpCameraEnd", "spnCameraDuration",
+                                 "spnCameraInterval", "chkCameraUseAlarms", "chkCameraAlmsEnableSchedule",
+                                 "chkCameraDIO4Control"});
+    QWidget* userConfig = FieldPage("tbsUserConfig", fields, Numbered("spnUserCfg%1", 1, 10));
+    QWidget* sms = FieldPage("tbsSMSNumbers", fields,
+                             QStringList{"edtSMSPrimary", "edtSMSSecondary"} + Numbered("edtSMS%1", 1, 10));
+    QWidget* userMessages = FieldPage("tbsUserMessages", fields, Numbered("edtUserMsg%1", 1, 20));
+
+    FTable = new TLookupTableGrid({"sgdLookupTable", "sgdLookupTableTableView", "", QString()},
+                                  {QStringLiteral("TamrixK9X"), kK9XLookupMaxRows},
+                                  [this]() -> TPrompter& { return Prompter(); });
+    FTable->OnEdited = [this] { Changed(); };
+    auto* lookupPage = Named(new QWidget, "tbsLookupTable");
+    (new QVBoxLayout(lookupPage))->addWidget(FTable);
+
+    for (QWidget* p : {general, power, static_cast<QWidget*>(comms), static_cast<QWidget*>(dio), aout,
+                       static_cast<QWidget*>(sensor), camera, userConfig, sms, userMessages, lookupPage})
+        pgcConfig->addWidget(p);
+    FPages->AddPage(kPageGeneral, Tr(Cfgstr::GeneralPre), general);
+    FPages->AddPage(kPagePower, Tr(Cfgstr::PowerPre), power);
+    FPages->AddPage(kPageComms, Tr(Cfgstr::CommsPre), comms);
+    FPages->AddPage(kPageIO, Tr(Cfgstr::IOPre), dio);
+    FPages->AddPage(kPageDIO, Tr(Cfgstr::DigitalIOPre), dio, kPageIO);
+    FPages->AddPage(kPageAOut, Tr(Cfgstr::AnaloguePre), aout, kPageIO);
+    FPages->AddPage(kPageSensors, Tr(Cfgstr::SensorsPre), sensor);
+    for (int k = 0; k < kSensorCount; ++k)
+        FPages->AddPage(kPageFirstSensor + k, QString(), sensor, kPageSensors);
+    FPages->AddPage(kPageCamera, Tr(Cfgstr::CameraPre), camera);
+    FPages->AddPage(kPageUserConfig, Tr(Cfgstr::UserConfigPre), userConfig);
+    FPages->AddPage(kPageSMS, Tr(Cfgstr::SMSPre), sms);
+    FPages->AddPage(kPageUserMessages, Tr(Cfgstr::UserMsgPre), userMessages);
+    FPages->AddPage(kPageLookupTable, Tr(Cfgstr::LookupTableSingularPre), lookupPage);
+
+    chkSerialNumAsAddress = findChild<QCheckBox*>(QStringLiteral("chkSerialNumAsAddress"));
+    cboConnectionMode = findChild<QComboBox*>(QStringLiteral("cboConnectionMode"));
+    cboIPMode = findChild<QComboBox*>(QStringLiteral("cboIPMode"));
+    cboSensorSource = findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
+    for (QCheckBox* box : {cbxSaveUnsafeValues, chkSerialNumAsAddress})
+        connect(box, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
+    for (QComboBox* box : {cboConnectionMode, cboIPMode, cboSensorSource})
+        connect(box, &QComboBox::currentIndexChanged, this, [this] { UpdateVisibility(); });
+    connect(cboSensorSource, &QComboBox::activated, this, [this] {
+        auto* multiplier = findChild<QLineEdit*>(QStringLiteral("edtMultiplier"));
+        if (cboSensorSource->currentData().toInt() > 0 && multiplier->text() == QLatin1String("0.0"))
+            multiplier->setText(QStringLiteral("1.0"));
+    });
+    connect(btnScalingWizard, &QPushButton::clicked, this, [this] {
+        RunScalingWizard(kLoggerTypeK9XCode, findChild<QLineEdit*>(QStringLiteral("edtMultiplier")),
+                         findChild<QLineEdit*>(QStringLiteral("edtOffset")));
+    });
+}
+
+void TfrCfgTamrixK9X::Initialise()
+{
+    if (!LoggerProfile)
+        return;
+    // The block is taken from the profile with the image; a configuration
+    // file loaded later leaves it as the editor holds it.
+    if (FLookup.isEmpty()) {
+        FLookup = LoggerProfile->LookupTable ? LoggerProfile->LookupTable->left(int(kK9XLookupBlockSize)) : QByteArray();
+        FLookup.append(QByteArray(int(kK9XLookupBlockSize) - FLookup.size(), '\0'));
+    }
+    TfrFixedEditor::Initialise();
+}
+
+void TfrCfgTamrixK9X::Clear()
+{
+    FLookup.fill('\0');
+    FLookup.clear();
+    TfrFixedEditor::Clear();
+}
+
+bool TfrCfgTamrixK9X::LookupChanged() const
+{
+    return LoggerProfile && LoggerProfile->LookupTable && FLookup != *LoggerProfile->LookupTable;
+}
+
+void TfrCfgTamrixK9X::AfterFill()
+{
+    FTable->SetRows(K9XBlockRows(FLookup, QLocale()));
+    cbxSaveUnsafeValues->setChecked(false);
+}
+
+void TfrCfgTamrixK9X::UpdateVisibility()
+{
+    // The modem's secrets change only on purpose.
+    const bool unsafe = cbxSaveUnsafeValues->isChecked();
+    for (const char* name : {"edtAPN", "edtUsername", "edtPassword"})
+        if (auto* edit = findChild<QLineEdit*>(QLatin1String(name)))
+            edit->setReadOnly(!unsafe);
+    Find(*this, "spnSIMPIN")->setEnabled(unsafe);
+
+    const bool fromSerial = chkSerialNumAsAddress->isChecked();
+    K9Kit::ShowRow(Find(*this, "spnAddressOffset"), fromSerial);
+    spnCommsAddress->setReadOnly(fromSerial);
+
+    // One word, two meanings: the control of the IP mode on show writes it.
+    const bool ip = cboConnectionMode->currentData().toInt() == kConnectionIP;
+    const bool tcp = cboIPMode->currentData().toInt() == kIPModeTCP;
+    K9Kit::ShowRow(cboIPMode, ip);
+    for (const char* name : {"spnTCPServerUpTime", "chkTCPServerModeOnly"}) {
+        K9Kit::ShowRow(Find(*this, name), ip && tcp);
+        Find(*this, name)->setEnabled(tcp);
+    }
+    K9Kit::ShowRow(Find(*this, "chkInhibitUDPAnnouncement"), ip && !tcp);
+    Find(*this, "chkInhibitUDPAnnouncement")->setEnabled(!tcp);
+
+    const int source = cboSensorSource->currentData().toInt();
+    for (const char* name : {"cboSDI12Address", "cboSDI12Variable"})
+        K9Kit::ShowRow(Find(*this, name), source == kSourceSDI12);
+    K9Kit::ShowRow(btnScalingWizard, source >= 1 && source <= 4);
+}
+
+bool TfrCfgTamrixK9X::CheckAcross()
+{
+    // A schedule that ends before it starts is refused; its end shows the start.
+    return !K9Kit::CorrectEndTimes(*this, [this](QWidget* end, const QString& text) { ShowErrorAt(end, text); });
+}
+
+QString TfrCfgTamrixK9X::FieldMessage(const QString& name) const
+{
+    if (const QString ip = K9Kit::IPAcceptanceMessage(name); !ip.isEmpty())
+        return ip;
+    if (name == QLatin1String("edtAOutZero"))
+        return Tr(Cfgstr::InvalidAOutZero);
+    if (name == QLatin1String("edtAOutSpan"))
+        return Tr(Cfgstr::InvalidAOutSpan);
+    return TfrFixedEditor::FieldMessage(name);
+}
+
+bool TfrCfgTamrixK9X::ComputeCommsAddress()
+{
+    return ComputeSerialCommsAddress(chkSerialNumAsAddress->isChecked(),
+                                     findChild<QSpinBox*>(QStringLiteral("spnAddressOffset")));
+}
+
+bool TfrCfgTamrixK9X::WriteBackMore()
+{
+    if (!FTable->Edited())
+        return true;
+    const TLookupWriteResult result = WriteK9XBlock(FLookup, FTable->Rows(), QLocale());
+    if (result.Ok())
+        return true;
+    ShowErrorAt(FTable->Grid(),
+                result.TooManyRows
+                    ? LookupTooBigText(QStringLiteral("TamrixK9X"), kK9XLookupMaxRows,
+                                       int(FTable->Rows().size()) - kK9XLookupMaxRows)
+                    : LookupRowErrorText(result.Row, QString()));
+    return false;
+}
+
+TEditorDevice TfrCfgTamrixK9X::EditorDevice()
+{
+    TEditorDevice device = TfrFixedEditor::EditorDevice();
+    const auto send = device.SendConfig;
+    // The lookup block goes with the image: the profile keeps the editor's
+    // block only when the device took it.
+    device.SendConfig = [this, send](quint32 mask) {
+        if (!LoggerProfile->LookupTable)
+            LoggerProfile->LookupTable = std::make_unique<QByteArray>(int(kK9XLookupBlockSize), '\0');
+        const QByteArray previous = *LoggerProfile->LookupTable;
+        *LoggerProfile->LookupTable = FLookup;
+        const int result = send ? send(mask) : 1;
+        if (result != 0)
+            *LoggerProfile->LookupTable = previous;
+        return result;
+    };
+    return device;
+}
+
+void TfrCfgTamrixK9X::ActionExecute(QAction& action)
+{
+    // Discard looks at the lookup block as at the image.
+    if (action.data().toInt() == kActionDiscardChanges && FSession && LookupChanged() && !FSession->Changed()) {
+        if (Prompter().ShowMessageBox(Tr(Cfgstr::ConfirmDiscard), TDialogType::Warning,
+                                      TButton::Yes | TButton::Cancel) != TModalResult::Yes)
+            return;
+        Clear();
+        Initialise();
+        return;
+    }
+    const bool discard = action.data().toInt() == kActionDiscardChanges && FSession && FSession->Changed();
+    TfrFixedEditor::ActionExecute(action);
+    if (discard && FSession && !FSession->Modified()) {
+        FLookup = *LoggerProfile->LookupTable;
+        FTable->SetRows(K9XBlockRows(FLookup, QLocale()));
+    }
+}
+
+bool TfrCfgTamrixK9X::CanLeave()
+{
+    return CanLeaveAfterWriteBack([this] { return LookupChanged(); });
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "TfrFixedEditor.h"
+
+#include <QByteArray>
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class TLookupTableGrid;
+
+inline constexpr TEditorModel kTamrixK9XEditorModel{
+    11, "CONFIG_TAMRIXK9X", 10000, 616, ".tamrixK9Xcfg", 2, "", 0, "TamrixK9X", true, true};
+
+// The Tamrix K9 X configuration editor. Page ids: 1 General, 2 Power,
+// 3 Comms, 4 I/O (52 Digital Ins/Outs, 50 Analogue Out), 6 Sensors
+// (100-119), 8 Camera, 9 SMS Numbers, 10 User Configuration, 11 User
+// Messages and 17 Lookup Table.
+//
+// The lookup table lives in a block of its own beside the image: Send
+// takes it to the device with the image, a configuration file leaves it as
+// it is, and leaving or discarding looks at it as at the image.
+class TfrCfgTamrixK9X final : public TfrFixedEditor {
+    Q_OBJECT
+public:
+    TfrCfgTamrixK9X(QWidget* owner, TFixedEditorServices services);
+    ~TfrCfgTamrixK9X() override;
+    Q_DISABLE_COPY_MOVE(TfrCfgTamrixK9X)
+
+    void Initialise() override;
+    void Clear() override;
+    void ActionExecute(QAction& action) override;
+    [[nodiscard]] bool CanLeave() override;
+
+    [[nodiscard]] const QByteArray& LookupCopy() const { return FLookup; }
+    [[nodiscard]] TLookupTableGrid* LookupGrid() const { return FTable; }
+
+private:
+    void BuildPages();
+    [[nodiscard]] bool LookupChanged() const;
+    [[nodiscard]] bool CheckAcross() override;
+    [[nodiscard]] QString FieldMessage(const QString& name) const override;
+    [[nodiscard]] bool ComputeCommsAddress() override;
+    [[nodiscard]] bool WriteBackMore() override;
+    [[nodiscard]] TEditorDevice EditorDevice() override;
+    void AfterFill() override;
+    void UpdateVisibility() override;
+
+    QByteArray FLookup;
+    TLookupTableGrid* FTable = nullptr;
+    QCheckBox* cbxSaveUnsafeValues = nullptr;
+    QCheckBox* chkSerialNumAsAddress = nullptr;
+    QComboBox* cboConnectionMode = nullptr;
+    QComboBox* cboIPMode = nullptr;
+    QComboBox* cboSensorSource = nullptr;
+    QPushButton* btnScalingWizard = nullptr;
+};

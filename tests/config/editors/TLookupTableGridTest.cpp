@@ -1,0 +1,108 @@
+// The lookup-table grid's buttons: rating-table files in and out, the
+// check, and the row limit.
+#include "TLookupTableGrid.h"
+
+#include "Prompter.h"
+#include "Registry.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TGridRig {
+    TTempSettings Settings;
+    QTemporaryDir Dir;
+    TScriptedPrompter Prompter;
+    int Edits = 0;
+    TLookupTableGrid Grid{{"sgdLookupTable1", "sgdLookupTable1TableView", "", QStringLiteral(" (1)")},
+                          {QStringLiteral("TamrixK9FX"), 249},
+                          [this]() -> TPrompter& { return Prompter; }};
+    TGridRig() { Grid.OnEdited = [this] { ++Edits; }; }
+    [[nodiscard]] QString File(const char* name) const { return Dir.filePath(QLatin1String(name)); }
+};
+
+} // namespace
+
+TEST(TLookupTableGrid, RatingFilesLoadByTheirNameAndRememberTheFolder)
+{
+    TGridRig rig;
+    ASSERT_TRUE(WriteAll(rig.File("curve.csv"), "Input,Output\r\n1,10\r\n\r\n2,20,3\r\n2,20\r\n"));
+    rig.Prompter.QueueText(rig.File("curve.csv"));
+    rig.Grid.LoadFromFile();
+    EXPECT_EQ(rig.Grid.Rows(), (TLookupRows{{"Input", "Output"}, {"1", "10"}, {"2", "20"}}));
+    EXPECT_TRUE(rig.Grid.Edited());
+    EXPECT_EQ(rig.Edits, 1);
+    EXPECT_EQ(ReadRegString(QStringLiteral("RatingTblManualDirectory"), QString()), rig.Dir.path() + '/');
+    EXPECT_FALSE(rig.Grid.Check());
+    EXPECT_TRUE(rig.Prompter.Messages().last().startsWith("There is an error in row 1 of the Lookup Table (1)."));
+
+    // A file that cannot be read leaves the table as it was.
+    rig.Prompter.Clear();
+    rig.Prompter.QueueText(rig.File("missing.tbl"));
+    rig.Grid.LoadFromFile();
+    EXPECT_EQ(rig.Prompter.Messages().size(), 1);
+    EXPECT_EQ(rig.Grid.Rows().size(), 3);
+
+    // 600 values are 300 rows: 249 stay and the user is told of the rest.
+    QByteArray values;
+    for (int i = 0; i < 600; ++i)
+        values += QByteArray::number(i) + "\r\n";
+    ASSERT_TRUE(WriteAll(rig.File("long.tbl"), values));
+    rig.Prompter.Clear();
+    rig.Prompter.QueueText(rig.File("long.tbl"));
+    rig.Grid.LoadFromFile();
+    EXPECT_EQ(rig.Grid.Rows().size(), 249);
+    EXPECT_EQ(rig.Prompter.Messages(),
+              QStringList{"The maximum number of rows in an TamrixK9FX Lookup Table is 249.\r\n\r\n51 rows will be omitted."});
+    // The table holds no more rows than the device.
+    rig.Grid.AddRow();
+    EXPECT_EQ(rig.Grid.Rows().size(), 249);
+}
+
+TEST(TLookupTableGrid, SavedFilesTakeTheirFormsExtension)
+{
+    const struct {
+        const char* Chosen;
+        const char* Written;
+        QByteArray Content;
+    } cases[] = {
+        {"curve", "curve.tbl", "1\r\n10\r\n2.5\r\n20\r\n"},
+        {"Curve.TBL", "Curve.TBL.tbl", "1\r\n10\r\n2.5\r\n20\r\n"},
+        {"curve.csv", "curve.csv", "1,10\r\n2.5,20\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Chosen);
+        TGridRig rig;
+        rig.Grid.SetRows({{"1", "10"}, {QLocale().toString(2.5), "20"}});
+        rig.Prompter.QueueText(rig.File(c.Chosen));
+        rig.Grid.SaveToFile();
+        EXPECT_EQ(ReadAll(rig.File(c.Written)), c.Content);
+        EXPECT_FALSE(rig.Grid.Edited());
+        EXPECT_EQ(rig.Edits, 0);
+    }
+}
+
+TEST(TLookupTableGrid, EditingButtonsKeepPairsTogether)
+{
+    TGridRig rig;
+    rig.Grid.SetRows({{"3", "30"}, {"1", "10"}, {"x", "0"}, {"2", "20"}});
+    rig.Grid.Sort();
+    EXPECT_EQ(rig.Grid.Rows(), (TLookupRows{{"1", "10"}, {"2", "20"}, {"3", "30"}, {"x", "0"}}));
+    rig.Grid.Grid()->setCurrentCell(1, 0);
+    rig.Grid.InsertRow();
+    EXPECT_EQ(rig.Grid.Rows()[1], (TLookupRow{}));
+    rig.Grid.Grid()->setCurrentCell(3, 0);
+    rig.Grid.DeleteRow();
+    EXPECT_EQ(rig.Grid.Rows(), (TLookupRows{{"1", "10"}, {"", ""}, {"2", "20"}, {"x", "0"}}));
+    rig.Grid.ClearRows();
+    EXPECT_TRUE(rig.Grid.Rows().isEmpty());
+    EXPECT_EQ(rig.Edits, 4);
+    EXPECT_TRUE(rig.Grid.Check());
+    EXPECT_EQ(rig.Prompter.Messages(), QStringList{"The Lookup Table is formatted correctly."});
+}

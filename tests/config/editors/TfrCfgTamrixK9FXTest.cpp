@@ -1,0 +1,533 @@
+#include "TfrCfgTamrixK9FX.h"
+
+#include "FixedEditorRig.h"
+#include "K9FXTestImage.h"
+#include "TK9FXAlarmGrid.h"
+#include "TLookupTableGrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimeEdit>
+#include <QTreeWidgetItem>
+
+#include <gtest/gtest.h>
+
+using namespace K9FXTest;
+
+namespace {
+
+constexpr int kK9FXType = 13;
+constexpr int kSamplerFlag = 8; // bit 3 of the log flags
+
+struct TRig : TFixedRig<TfrCfgTamrixK9FX> {
+    explicit TRig(const QByteArray& image = FixtureImage(), const char* serialNo = "")
+        : TFixedRig(kK9FXType, image, serialNo)
+    {
+    }
+};
+
+// A rig whose profile has the sampler; the editor is opened again so it sees it.
+struct TSamplerRig : TRig {
+    TSamplerRig()
+    {
+        Frame->Clear();
+        Profile.LogFlags = kSamplerFlag;
+        Profile.SamplerBlock = std::make_unique<QByteArray>(FixtureSampler());
+        Frame->Initialise();
+    }
+};
+
+const int kPageIds[] = {1, 2, 3, 52, 50, 300, 301, 309, 100, 101, 119, 7, 8, 9, 10, 11, 12};
+
+} // namespace
+
+TEST(TfrCfgTamrixK9FX, EveryPageShowsWithoutWarningsAndChangesNothing)
+{
+    TQtWarnings warnings;
+    {
+        TRig rig;
+        rig.WalkPages(kPageIds);
+        EXPECT_EQ(rig.Frame->FrameName, "CONFIG_TAMRIXK9FX");
+        EXPECT_EQ(rig.Control<QLineEdit>("edtSiteName")->text(), "Gauge Hill");
+        EXPECT_EQ(rig.Control<QSpinBox>("spnPrimaryPort")->value(), 5000);
+        EXPECT_EQ(rig.Frame->Pages()->Node(100)->text(0), "1: Stage");
+        EXPECT_EQ(rig.Frame->Pages()->Node(301)->text(0), "2: Rain");
+        EXPECT_EQ(rig.Frame->Pages()->Node(13), nullptr);
+        EXPECT_EQ(rig.Frame->LookupGrid(1)->Rows().size(), 3);
+        EXPECT_EQ(rig.Frame->LookupGrid(2)->Rows().size(), 0);
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(rig.Working(), FixtureImage());
+        EXPECT_TRUE(rig.Frame->CanLeave());
+    }
+    EXPECT_TRUE(TQtWarnings::List().isEmpty()) << TQtWarnings::List().join('\n').toStdString();
+}
+
+TEST(TfrCfgTamrixK9FX, AnEditOfOneControlChangesOnlyItsField)
+{
+    const TEditCase<TRig> cases[] = {
+        {"site name", 1, [](TRig& rig) { rig.Type("edtSiteName", "Gauge Hall"); }, {kSiteName + 7}},
+        // Ports are unsigned 16-bit: 40000 is 0x9C40.
+        {"port above 32767", 3,
+         [](TRig& rig) { rig.Control<QSpinBox>("spnPrimaryPort")->setValue(40000); },
+         {kPrimaryPort, kPrimaryPort + 1}},
+        // 192.168.1.20 is kept as the bytes 20, 1, 168, 192.
+        {"IP acceptance", 3, [](TRig& rig) { rig.Type("edtIPAccept2", "192.168.1.20"); },
+         {kIPAccept1 + 4, kIPAccept1 + 5, kIPAccept1 + 6, kIPAccept1 + 7}},
+        // A custom command takes at most 13 characters of its 14 bytes.
+        {"SDI-12 custom command", 300, [](TRig& rig) { rig.Type("edtCustomCommand", "0XABCDEFGHIJKLMNOP"); },
+         {2020, 2021, 2022, 2023, 2024, 2025, 2026, 2027, 2028, 2029, 2030, 2031, 2032}},
+    };
+    ExpectEditsChangeOnlyTheirBytes<TRig>(cases, FixtureImage());
+
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(3));
+    rig.Control<QSpinBox>("spnPrimaryPort")->setValue(40000);
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(quint8(rig.Working()[kPrimaryPort]), 0x40);
+    EXPECT_EQ(quint8(rig.Working()[kPrimaryPort + 1]), 0x9C);
+    rig.Type("edtIPAccept2", "192.168.1.20");
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(rig.Working().mid(kIPAccept1 + 4, 4), QByteArray("\x14\x01\xA8\xC0", 4));
+}
+
+TEST(TfrCfgTamrixK9FX, ABadIPAcceptanceIsReportedAndNothingIsWritten)
+{
+    const struct {
+        const char* Name;
+        const char* Text;
+    } cases[] = {{"three parts", "10.1.2"}, {"octet above 255", "300.1.2.3"}, {"five parts", "1.2.3.4.5"},
+                 {"letters", "a.b.c.d"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(3));
+        rig.Type("edtIPAccept3", QString::fromLatin1(c.Text));
+        EXPECT_FALSE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(rig.Prompter.Messages(), QStringList{"Invalid IP Acceptance address 3. Please enter a valid address."});
+        EXPECT_EQ(rig.Working(), FixtureImage());
+    }
+}
+
+TEST(TfrCfgTamrixK9FX, AnEndTimeBeforeItsStartIsCorrectedAndStored)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(2));
+    rig.Control<QTimeEdit>("dtpPowerEnd")->setTime(QTime(5, 0));
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(rig.Prompter.Messages(),
+              QStringList{"Invalid power schedule end time. End time must be greater than start time."});
+    EXPECT_EQ(rig.Control<QTimeEdit>("dtpPowerEnd")->time(), QTime(6, 0));
+    EXPECT_EQ(Get16(rig.Working(), kPowerEnd), 600);
+}
+
+TEST(TfrCfgTamrixK9FX, ATakenSDI12AddressLeavesTheDeviceDisabled)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(302));
+    auto* address = rig.Control<QComboBox>("cboSDI12Address");
+    address->setCurrentIndex(address->findData(qint64(3)));
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(rig.Prompter.Messages(), QStringList{"3 as the SDI-12 address is already assigned to Rain"});
+    EXPECT_EQ(Get16(rig.Working(), kSDI12Device1 + 2 * kSDI12Stride + kSDI12Address), -1);
+
+    address->setCurrentIndex(address->findData(qint64(5)));
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(Get16(rig.Working(), kSDI12Device1 + 2 * kSDI12Stride + kSDI12Address), 5);
+}
+
+TEST(TfrCfgTamrixK9FX, AllSDI12AddressesZeroMeansNoneIsSetUp)
+{
+    QByteArray image = FixtureImage();
+    for (int d = 0; d < 10; ++d)
+        Put16(image, kSDI12Device1 + kSDI12Stride * d + kSDI12Address, 0);
+    TRig rig(image);
+    for (int d = 0; d < 10; ++d)
+        EXPECT_EQ(Get16(rig.Working(), kSDI12Device1 + kSDI12Stride * d + kSDI12Address), -1) << d;
+    EXPECT_EQ(ImageDifferences(rig.Working(), image).size(), 20);
+}
+
+TEST(TfrCfgTamrixK9FX, LookupTablesGoIntoTheImageWhenEditedAndOnlyThen)
+{
+    // A damaged count on table 2 must survive as long as nobody edits it.
+    QByteArray image = FixtureImage();
+    Put16(image, kLookupTable2, 300);
+    TRig rig(image);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(12));
+    EXPECT_EQ(rig.Frame->LookupGrid(2)->Rows().size(), 249);
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(rig.Working(), image);
+
+    TLookupTableGrid& table = *rig.Frame->LookupGrid(1);
+    table.AddRow();
+    EXPECT_TRUE(rig.Frame->Session()->Modified());
+    table.Grid()->item(3, 0)->setText("4");
+    table.Grid()->item(3, 1)->setText("50.5");
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(Get16(rig.Working(), kLookupTable1), 4);
+    EXPECT_EQ(qFromLittleEndian<float>(rig.Working().constData() + kLookupTable1 + 8 + 8 * 3), 4.f);
+    EXPECT_EQ(qFromLittleEndian<float>(rig.Working().constData() + kLookupTable1 + 12 + 8 * 3), 50.5f);
+    EXPECT_EQ(rig.Working().mid(kLookupTable2), image.mid(kLookupTable2));
+
+    // A blank cell stops the write-back with the row named; the table stays as it was.
+    table.AddRow();
+    rig.Prompter.Clear();
+    const QByteArray before = rig.Working();
+    EXPECT_FALSE(rig.Frame->ValidateGeneral());
+    ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+    EXPECT_TRUE(rig.Prompter.Messages().first().startsWith("There is an error in row 5 of the Lookup Table (1)."));
+    EXPECT_EQ(rig.Working(), before);
+}
+
+TEST(TfrCfgTamrixK9FX, LeavingSeesTheEditOnShowAndTheSampler)
+{
+    {
+        TRig rig;
+        rig.Type("edtSiteName", "Gauge Hall");
+        rig.Prompter.QueueResult(TModalResult::Cancel);
+        EXPECT_FALSE(rig.Frame->CanLeave());
+        EXPECT_EQ(rig.Prompter.Calls().size(), 1u);
+    }
+    {
+        TSamplerRig rig;
+        ASSERT_NE(rig.Frame->Pages()->Node(13), nullptr);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(13));
+        EXPECT_EQ(rig.Control<QSpinBox>("edtMaxBottles")->value(), 24);
+        rig.Control<QSpinBox>("edtMaxBottles")->setValue(12);
+        // A sampler change alone is a change: Send is offered and leaving asks.
+        EXPECT_TRUE(rig.Frame->Session()->Modified());
+        rig.Prompter.QueueResult(TModalResult::Cancel);
+        EXPECT_FALSE(rig.Frame->CanLeave());
+        EXPECT_EQ(Get16(rig.Frame->SamplerCopy(), 8), 12);
+        EXPECT_EQ(rig.Working(), FixtureImage());
+        EXPECT_EQ(*rig.Profile.SamplerBlock, FixtureSampler());
+    }
+}
+
+TEST(TfrCfgTamrixK9FX, TheSensorPageFollowsTheSource)
+{
+    const struct {
+        const char* Name;
+        int Source;
+        bool Offsets;      // offset, calibration offset, warm-up
+        bool Linearisation;
+        bool CounterLimit;
+        bool SDI12;
+        bool Scaling;      // scaling calculator and input range
+        bool Derived;
+    } cases[] = {
+        {"analogue 1", 1, true, true, false, false, true, false},
+        {"analogue 4", 4, true, true, false, false, true, false},
+        {"pulse 1", 5, false, false, true, false, false, false},
+        {"auto pulse 4", 12, false, false, true, false, false, false},
+        {"frequency 2", 14, false, true, false, false, false, false},
+        {"SDI-12", 19, true, true, false, true, false, false},
+        {"derived", 26, true, true, false, false, false, true},
+        {"disabled", 0, true, true, false, false, false, false},
+    };
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+    auto* source = rig.Control<QComboBox>("cboSensorSource");
+    const auto shown = [&rig](const char* name) { return !rig.Control<QWidget>(name)->isHidden(); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        source->setCurrentIndex(source->findData(qint64(c.Source)));
+        EXPECT_EQ(rig.Control<QWidget>("edtOffset")->isEnabled(), c.Offsets);
+        EXPECT_EQ(rig.Control<QWidget>("edtCalibOffset")->isEnabled(), c.Offsets);
+        EXPECT_EQ(rig.Control<QWidget>("cboLinearisation")->isEnabled(), c.Linearisation);
+        EXPECT_EQ(rig.Control<QWidget>("edtCounterLimit")->isEnabled(), c.CounterLimit);
+        EXPECT_EQ(shown("cboSDI12Device"), c.SDI12);
+        EXPECT_EQ(shown("btnScalingWizard"), c.Scaling);
+        EXPECT_EQ(shown("cboAnalogueInputRange"), c.Scaling);
+        EXPECT_EQ(shown("cboDerivationSourceSensor"), c.Derived);
+    }
+}
+
+TEST(TfrCfgTamrixK9FX, DigitalModesAndConnectionModesShowWhatTheyUse)
+{
+    TRig rig;
+    const struct {
+        int Mode;
+        bool Polarity;
+        bool Schedule;
+    } modes[] = {{0, false, false}, {1, true, true}, {2, true, true}, {3, true, false}, {4, true, true}, {5, true, false}};
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(52));
+    auto* mode = rig.Control<QComboBox>("cbxDIO2Mode");
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.Mode);
+        mode->setCurrentIndex(mode->findData(qint64(m.Mode)));
+        EXPECT_EQ(rig.Control<QWidget>("cbxDIO2Polarity")->isEnabled(), m.Polarity);
+        EXPECT_EQ(rig.Control<QWidget>("dtpDIO2Start")->isEnabled(), m.Schedule);
+        EXPECT_EQ(rig.Control<QWidget>("spnDIO2AlarmInterval")->isEnabled(), m.Schedule);
+    }
+
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(3));
+    const auto shown = [&rig](const char* name) { return !rig.Control<QWidget>(name)->isHidden(); };
+    auto* connection = rig.Control<QComboBox>("cbxConnectionMode");
+    auto* ipMode = rig.Control<QComboBox>("cbxIPMode");
+    const struct {
+        const char* Name;
+        int Connection;
+        int IPMode;
+        bool ServerUpTime;
+        bool ForceConnect;
+        bool DualBase;
+    } cases[] = {
+        {"IP, TCP", 0, 0, true, false, true},
+        {"IP, UDP", 0, 1, false, true, true},
+        {"SMS", 1, 0, false, false, false},
+        // Dual base mode comes back once IP is chosen again.
+        {"IP again", 0, 0, true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        connection->setCurrentIndex(connection->findData(qint64(c.Connection)));
+        ipMode->setCurrentIndex(ipMode->findData(qint64(c.IPMode)));
+        EXPECT_EQ(shown("cbxIPMode"), c.Connection == 0);
+        EXPECT_EQ(shown("spnTCPServerUpTime"), c.ServerUpTime);
+        EXPECT_EQ(shown("chkForceConnect"), c.ForceConnect);
+        EXPECT_EQ(shown("chkDualBaseMode"), c.DualBase);
+    }
+}
+
+TEST(TfrCfgTamrixK9FX, UTCOffsetsAreHoursStoredAsMinutes)
+{
+    constexpr int kUTCOffset = 38;
+    const struct {
+        const char* Text;
+        bool Accepted;
+        int Minutes;
+    } cases[] = {
+        {"-12", true, -720}, {"14", true, 840}, {"5.75", true, 345}, {"-3.5", true, -210}, {"9.5", true, 570},
+        {"-12.5", false, 0}, {"15", false, 0}, {"abc", false, 0}, {"", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        TRig rig;
+        rig.Type("edtUTCOffset", QString::fromLatin1(c.Text));
+        EXPECT_EQ(rig.Frame->ValidateGeneral(), c.Accepted);
+        if (c.Accepted) {
+            EXPECT_EQ(Get16(rig.Working(), kUTCOffset), c.Minutes);
+            EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
+        } else {
+            EXPECT_EQ(rig.Prompter.Messages(), QStringList{"Invalid offset. Must be between -12 and +14 hours."});
+            EXPECT_EQ(rig.Working(), FixtureImage());
+        }
+    }
+}
+
+TEST(TfrCfgTamrixK9FX, TheSerialNumberGivesTheCommsAddressWhenAsked)
+{
+    const struct {
+        const char* Name;
+        const char* SerialNo;
+        int Offset;
+        bool Accepted;
+        int Address;
+    } cases[] = {
+        {"digits plus offset", "K9FX0042", 10, true, 52},
+        {"letters count as 0", "K9FXAB12", 10, true, 10},
+        {"short serial", "K9", 5, true, 5},
+        {"beyond 32767", "K9FX9999", 32767, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = FixtureImage();
+        Put16(image, kAddressFromSerial, 1);
+        Put16(image, kAddressOffset, c.Offset);
+        TRig rig(image, c.SerialNo);
+        EXPECT_EQ(rig.Frame->ValidateGeneral(), c.Accepted);
+        if (c.Accepted) {
+            EXPECT_EQ(rig.Frame->Session()->TargetCommsAddress, c.Address);
+            EXPECT_EQ(rig.Control<QSpinBox>("spnCommsAddress")->value(), c.Address);
+            EXPECT_TRUE(rig.Control<QSpinBox>("spnCommsAddress")->isReadOnly());
+        } else {
+            EXPECT_EQ(rig.Prompter.Messages().size(), 1);
+            EXPECT_EQ(rig.Frame->Session()->TargetCommsAddress, 7); // the profile's
+        }
+    }
+}
+
+TEST(TfrCfgTamrixK9FX, SDI12CommandsLeaveRoomForTheirEnd)
+{
+    // The custom command has 14 bytes, the measure command 6: 13 and 5 characters.
+    constexpr int kMeasureCommand = 34;
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
+    EXPECT_EQ(rig.Control<QLineEdit>("edtCustomCommand")->maxLength(), 13);
+    EXPECT_EQ(rig.Control<QLineEdit>("edtMeasureCommand")->maxLength(), 5);
+    rig.Type("edtMeasureCommand", "0M1234567");
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(rig.Working().mid(kSDI12Device1 + kMeasureCommand, 6), QByteArray("0M123\0", 6));
+    EXPECT_EQ(rig.Working().mid(kSDI12Device1 + kSDI12Name, 5), QByteArray("Level"));
+}
+
+TEST(TfrCfgTamrixK9FX, TheCommsPagesFollowTheCommsModule)
+{
+    constexpr int kCommsModule = 192; // byte of the calibration block
+    const struct {
+        const char* Name;
+        int Module;
+        const char* SerialNo;
+        bool Modem;
+        bool FTP;
+    } cases[] = {
+        {"no module", 0, "K9FX0001", true, false},
+        {"module 1", 1, "K9FX0001", false, false},
+        {"module 5", 5, "K9FX0001", true, true},
+        {"module 6", 6, "K9FX0001", true, true},
+        {"module 7", 7, "K9FX0001", false, false},
+        {"not identified yet", 7, "", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(FixtureImage(), c.SerialNo);
+        rig.Frame->Clear();
+        rig.Profile.CalibrationBlock[kCommsModule] = char(c.Module);
+        rig.Frame->Initialise();
+        // Again, as Discard does: "FTP" is never listed twice.
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(3));
+        auto* comms = rig.Control<QTabWidget>("pgcComms");
+        const auto tabShown = [comms](const char* page) {
+            return comms->isTabVisible(comms->indexOf(comms->findChild<QWidget*>(QLatin1String(page))));
+        };
+        EXPECT_EQ(tabShown("tbsCommsModem"), c.Modem);
+        EXPECT_EQ(tabShown("tbsCommsSchedule"), c.Modem);
+        EXPECT_EQ(tabShown("tbsCommsFTP"), c.FTP);
+        auto* ipMode = rig.Control<QComboBox>("cbxIPMode");
+        EXPECT_EQ(ipMode->count(), c.Module == 5 || c.Module == 6 ? 3 : 2);
+    }
+}
+
+TEST(TfrCfgTamrixK9FX, AlarmGridCellsGoIntoTheirRecords)
+{
+    // Alarm n is 20 bytes at 6600 + 20(n-1): enable +0, duration +2, trigger
+    // +4 and reset +8 (floats), source sensor +12, action bits +14 (bit 0
+    // set means no call, bit 1 SMS, bit 2 log), comms interval +16, message +18.
+    constexpr int kAlarm3 = 6600 + 40;
+    QByteArray image = FixtureImage();
+    Put16(image, kAlarm3 + 14, 0x00F1); // no call, unnamed bits 4-7 set
+    Put16(image, 6600 + 20 * 39 + 12, 77); // alarm 40 names a sensor that is not there
+    using C = TK9FXAlarmGrid::TColumn;
+    const struct {
+        const char* Name;
+        std::function<void(QTableWidget&)> Edit;
+        QList<std::pair<int, int>> Words; // offset in the record, 16-bit value after the edit
+    } cases[] = {
+        {"enable", [](QTableWidget& g) { g.item(2, C::Enable)->setCheckState(Qt::Checked); }, {{0, 1}}},
+        {"call", [](QTableWidget& g) { g.item(2, C::Call)->setCheckState(Qt::Checked); }, {{14, 0x00F0}}},
+        {"SMS", [](QTableWidget& g) { g.item(2, C::SMS)->setCheckState(Qt::Checked); }, {{14, 0x00F3}}},
+        {"log", [](QTableWidget& g) { g.item(2, C::Log)->setCheckState(Qt::Checked); }, {{14, 0x00F5}}},
+        {"duration", [](QTableWidget& g) { g.item(2, C::Duration)->setText("90"); }, {{2, 90}}},
+        {"comms interval", [](QTableWidget& g) { g.item(2, C::CommsInterval)->setText("15"); }, {{16, 15}}},
+        {"message", [](QTableWidget& g) { g.item(2, C::MsgId)->setText("20"); }, {{18, 20}}},
+        {"source sensor", [](QTableWidget& g) {
+             auto* box = qobject_cast<QComboBox*>(g.cellWidget(2, C::SourceSensor));
+             box->setCurrentIndex(3);
+             emit box->activated(3);
+         }, {{12, 3}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(7));
+        c.Edit(*rig.Frame->AlarmGrid()->Grid());
+        EXPECT_TRUE(rig.Frame->Session()->Modified());
+        QByteArray expected = image;
+        for (const auto& [offset, value] : c.Words)
+            Put16(expected, kAlarm3 + offset, value);
+        EXPECT_EQ(ImageDifferences(rig.Working(), expected), QList<int>{});
+        EXPECT_TRUE(rig.Prompter.Calls().empty());
+    }
+
+    TRig rig(image);
+    QTableWidget& grid = *rig.Frame->AlarmGrid()->Grid();
+    grid.item(2, C::Trigger)->setText("0.1");
+    EXPECT_EQ(qFromLittleEndian<float>(rig.Working().constData() + kAlarm3 + 4), 0.1f);
+    grid.item(2, C::Reset)->setText("x");
+    EXPECT_EQ(rig.Prompter.Messages(), QStringList{"Invalid Reset. Please enter a valid number"});
+    EXPECT_EQ(rig.Working().mid(kAlarm3 + 8, 4), image.mid(kAlarm3 + 8, 4));
+    grid.item(2, C::Duration)->setText("1441");
+    EXPECT_EQ(Get16(rig.Working(), kAlarm3 + 2), 0);
+    // The sensor that is not there shows as its number and is kept.
+    auto* source = qobject_cast<QComboBox*>(grid.cellWidget(39, C::SourceSensor));
+    EXPECT_EQ(source->currentText(), "77");
+    EXPECT_EQ(source->itemText(1), "1: Stage");
+    EXPECT_EQ(Get16(rig.Working(), 6600 + 20 * 39 + 12), 77);
+}
+
+TEST(TfrCfgTamrixK9FX, ASampleRateThatDoesNotSuitIsWarnedOfAndKept)
+{
+    constexpr int kSampleRate = 68; // in the sensor record
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+    rig.Control<QSpinBox>("spnNormalLogRate")->setValue(1);
+    rig.Control<QSpinBox>("spnAlarmLogRate")->setValue(1);
+    auto* sample = rig.Control<QSpinBox>("spnSampleRate");
+    sample->setValue(7);
+    emit sample->editingFinished();
+    ASSERT_EQ(rig.Prompter.Calls().size(), 1u);
+    EXPECT_EQ(rig.Prompter.Calls()[0].Type, TDialogType::Warning);
+    EXPECT_EQ(rig.Prompter.Messages(), QStringList{"Normal and Alarm log rates must be a multiple of Sample Rate. May "
+                                                   "produce unexpected logging results."});
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(Get16(rig.Working(), kSensor1 + kSampleRate), 7);
+}
+
+TEST(TfrCfgTamrixK9FX, APermanentConnectionTakesTheAnnouncementWithIt)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(3));
+    auto* force = rig.Control<QCheckBox>("chkForceConnect");
+    auto* inhibit = rig.Control<QCheckBox>("chkInhibitAnnouncement");
+    force->click();
+    EXPECT_TRUE(inhibit->isChecked());
+    force->click();
+    EXPECT_FALSE(inhibit->isChecked());
+}
+
+TEST(TfrCfgTamrixK9FX, AReportNameIsNeverGivenARawImage)
+{
+    const struct {
+        const char* Name;
+        bool Saved;
+    } cases[] = {{"site.Pdf", false}, {"site.RTF", false}, {"site.rtf.bak", true}, {"site.tamrixK9FXcfg", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        const QString path = rig.Base.filePath(QLatin1String(c.Name));
+        rig.Prompter.QueueText(path);
+        QAction save;
+        save.setData(int(kActionSaveConfig));
+        rig.Frame->ActionExecute(save);
+        EXPECT_EQ(QFile::exists(path), c.Saved);
+        EXPECT_EQ(rig.Prompter.Messages().size(), c.Saved ? 0 : 1);
+        if (c.Saved)
+            EXPECT_EQ(ReadAll(path).size(), kImageSize);
+    }
+}
+
+TEST(TfrCfgTamrixK9FX, ABadSamplerValueIsNamedAndNothingIsWritten)
+{
+    const struct {
+        const char* Control;
+        QString Message;
+    } cases[] = {
+        {"edtSP3", "Invalid entry in Setpoint 3.\r\n\r\nInvalid value."},
+        {"edtTriggerLevel", "Invalid value."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Control);
+        TSamplerRig rig;
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(13));
+        rig.Control<QLineEdit>(c.Control)->setText(QString());
+        EXPECT_FALSE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(rig.Prompter.Messages(), QStringList{c.Message});
+        EXPECT_EQ(rig.Frame->SamplerCopy(), FixtureSampler());
+    }
+}

@@ -1,0 +1,272 @@
+#include "TfrCfgTamrixK9X.h"
+
+#include "FixedEditorRig.h"
+#include "ImageBytes.h"
+#include "TLookupTableGrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimeEdit>
+#include <QTreeWidgetItem>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Places in the K9X image (10,000 bytes) and its lookup block (2,560 bytes),
+// as their description gives them.
+constexpr int kK9XType = 10;
+constexpr int kImageSize = 10000;
+constexpr int kSiteName = 0;
+constexpr int kAPN = 156;
+constexpr int kPrimaryPort = 262;
+constexpr int kIPMode = 310;
+constexpr int kSharedWord = 312; // TCP server up time or the UDP announcement flag
+constexpr int kIPAccept1 = 516;
+constexpr int kPowerStart = 580;
+constexpr int kPowerEnd = 582;
+constexpr int kLastChanged = 616;
+constexpr int kSensor1 = 2000; // 400 bytes each
+constexpr int kSensorName = 2;
+constexpr int kLookupBlockSize = 2560;
+constexpr int kLookupCount = 2558;
+
+qint32 Get32(const QByteArray& bytes, int offset)
+{
+    return qFromLittleEndian<qint32>(bytes.constData() + offset);
+}
+
+QByteArray FixtureImage()
+{
+    QByteArray image(kImageSize, '\0');
+    PutText(image, kSiteName, "Creek Mouth");
+    PutText(image, kAPN, "telstra.internet");
+    Put16(image, kPrimaryPort, 5000);
+    Put16(image, kSharedWord, 30);
+    Put16(image, kPowerStart, 700);
+    Put16(image, kPowerEnd, 1900);
+    Put16(image, kSensor1, 1);
+    PutText(image, kSensor1 + kSensorName, "Flow");
+    return image;
+}
+
+QByteArray FixtureLookup()
+{
+    QByteArray block(kLookupBlockSize, '\0');
+    Put32(block, 0, 0);
+    Put32(block, 4, 0);
+    Put32(block, 8, 100);
+    Put32(block, 12, 2500);
+    Put16(block, kLookupCount, 2);
+    return block;
+}
+
+struct TRig : TFixedRig<TfrCfgTamrixK9X> {
+    TRig() : TFixedRig(kK9XType, FixtureImage())
+    {
+        Frame->Clear();
+        *Profile.LookupTable = FixtureLookup();
+        Frame->Initialise();
+    }
+};
+
+const int kPageIds[] = {1, 2, 3, 52, 50, 100, 101, 119, 8, 10, 9, 11, 17};
+
+} // namespace
+
+TEST(TfrCfgTamrixK9X, EveryPageShowsWithoutWarningsAndChangesNothing)
+{
+    TQtWarnings warnings;
+    {
+        TRig rig;
+        rig.WalkPages(kPageIds);
+        EXPECT_EQ(rig.Frame->FrameName, "CONFIG_TAMRIXK9X");
+        EXPECT_EQ(rig.Control<QLineEdit>("edtSiteName")->text(), "Creek Mouth");
+        EXPECT_EQ(rig.Frame->Pages()->Node(100)->text(0), "1: Flow");
+        EXPECT_EQ(rig.Frame->LookupGrid()->Rows(), (TLookupRows{{"0", "0"}, {"100", "2500"}}));
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(rig.Working(), FixtureImage());
+        EXPECT_EQ(rig.Frame->LookupCopy(), FixtureLookup());
+        EXPECT_TRUE(rig.Frame->CanLeave());
+    }
+    EXPECT_TRUE(TQtWarnings::List().isEmpty()) << TQtWarnings::List().join('\n').toStdString();
+}
+
+TEST(TfrCfgTamrixK9X, AnEditOfOneControlChangesOnlyItsField)
+{
+    const TEditCase<TRig> cases[] = {
+        {"site name", 1, [](TRig& rig) { rig.Type("edtSiteName", "Creek Mouths"); }, {kSiteName + 11}},
+        {"port above 32767", 3, [](TRig& rig) { rig.Control<QSpinBox>("spnPrimaryPort")->setValue(40000); },
+         {kPrimaryPort, kPrimaryPort + 1}},
+        {"IP acceptance", 3, [](TRig& rig) { rig.Type("edtIPAccept1", "10.1.2.3"); },
+         {kIPAccept1, kIPAccept1 + 1, kIPAccept1 + 2, kIPAccept1 + 3}},
+        {"TCP server up time", 3, [](TRig& rig) { rig.Control<QSpinBox>("spnTCPServerUpTime")->setValue(45); },
+         {kSharedWord}},
+        // With UDP the shared word takes the announcement flag instead.
+        {"UDP announcement", 3,
+         [](TRig& rig) {
+             rig.Choose("cboIPMode", 1);
+             rig.Control<QCheckBox>("chkInhibitUDPAnnouncement")->setChecked(false);
+         },
+         {kIPMode, kSharedWord}},
+    };
+    ExpectEditsChangeOnlyTheirBytes<TRig>(cases, FixtureImage());
+
+    TRig rig;
+    rig.Type("edtIPAccept1", "10.1.2.3");
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(rig.Working().mid(kIPAccept1, 4), QByteArray("\x03\x02\x01\x0A", 4));
+    EXPECT_EQ(Get16(rig.Working(), kSharedWord), 30);
+}
+
+TEST(TfrCfgTamrixK9X, UnsafeModemValuesChangeOnlyWhenAllowed)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(3));
+    auto* apn = rig.Control<QLineEdit>("edtAPN");
+    EXPECT_TRUE(apn->isReadOnly());
+    EXPECT_FALSE(rig.Control<QLineEdit>("spnSIMPIN")->isEnabled());
+    EXPECT_EQ(rig.Control<QLineEdit>("spnSIMPIN")->echoMode(), QLineEdit::Password);
+    rig.Type("edtAPN", "other.apn");
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(rig.Working(), FixtureImage());
+
+    rig.Control<QCheckBox>("cbxSaveUnsafeValues")->setChecked(true);
+    EXPECT_FALSE(apn->isReadOnly());
+    rig.Type("edtAPN", "other.apn");
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(rig.Working().mid(kAPN, 10), QByteArray("other.apn\0", 10));
+}
+
+TEST(TfrCfgTamrixK9X, ABadIPAcceptanceOrEndTimeIsRefusedWithItsMessage)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TRig&)> Edit;
+        QString Message;
+    } cases[] = {
+        {"three parts", [](TRig& rig) { rig.Type("edtIPAccept2", "10.1.2"); },
+         "Invalid IP Acceptance address 2. Please enter a valid address."},
+        {"octet above 255", [](TRig& rig) { rig.Type("edtIPAccept2", "300.1.2.3"); },
+         "Invalid IP Acceptance address 2. Please enter a valid address."},
+        {"power end before start", [](TRig& rig) { rig.Control<QTimeEdit>("dtpPowerEnd")->setTime(QTime(6, 0)); },
+         "Invalid power schedule end time. End time must be greater than start time."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        c.Edit(rig);
+        EXPECT_FALSE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(rig.Prompter.Messages(), QStringList{c.Message});
+        EXPECT_EQ(rig.Working(), FixtureImage());
+    }
+    // The refused end shows the start, so the next pass stores that.
+    TRig rig;
+    rig.Control<QTimeEdit>("dtpPowerEnd")->setTime(QTime(6, 0));
+    EXPECT_FALSE(rig.Frame->ValidateGeneral());
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(Get16(rig.Working(), kPowerEnd), 700);
+}
+
+TEST(TfrCfgTamrixK9X, TheLookupBlockCountsAsAChangeAndSurvivesALoad)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(17));
+    TLookupTableGrid& table = *rig.Frame->LookupGrid();
+    table.AddRow();
+    table.Grid()->item(2, 0)->setText("200");
+    table.Grid()->item(2, 1)->setText("6000");
+    EXPECT_TRUE(rig.Frame->Session()->Modified());
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(rig.Working(), FixtureImage());
+    EXPECT_EQ(Get16(rig.Frame->LookupCopy(), kLookupCount), 3);
+    EXPECT_EQ(Get32(rig.Frame->LookupCopy(), 16), 200);
+    EXPECT_EQ(Get32(rig.Frame->LookupCopy(), 20), 6000);
+
+    // A fraction is no K9X value: the row is named and the block stays.
+    table.Grid()->item(2, 1)->setText("6000.5");
+    const QByteArray before = rig.Frame->LookupCopy();
+    EXPECT_FALSE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(rig.Prompter.Messages().size(), 1);
+    EXPECT_EQ(rig.Frame->LookupCopy(), before);
+    table.Grid()->item(2, 1)->setText("6000");
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    rig.Prompter.Clear();
+
+    // A configuration file holds no lookup table: loading one keeps the editor's.
+    QByteArray file = FixtureImage();
+    PutText(file, kSiteName, "Loaded Site");
+    const QString path = rig.Base.filePath("loaded.tamrixK9Xcfg");
+    ASSERT_TRUE(WriteAll(path, file));
+    const QByteArray lookup = rig.Frame->LookupCopy();
+    rig.Prompter.QueueText(path);
+    QAction load;
+    load.setData(int(kActionLoadConfig));
+    rig.Frame->ActionExecute(load);
+    EXPECT_EQ(rig.Working().left(11), QByteArray("Loaded Site"));
+    EXPECT_EQ(rig.Frame->LookupCopy(), lookup);
+    EXPECT_EQ(rig.Frame->LookupGrid()->Rows().size(), 3);
+}
+
+TEST(TfrCfgTamrixK9X, LeavingAndDiscardSeeALookupOnlyChange)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(17));
+    rig.Frame->LookupGrid()->Grid()->item(1, 1)->setText("2600");
+    // Not yet written back: leaving writes it first and then asks.
+    rig.Prompter.QueueResult(TModalResult::Cancel);
+    EXPECT_FALSE(rig.Frame->CanLeave());
+    EXPECT_EQ(Get32(rig.Frame->LookupCopy(), 12), 2600);
+    EXPECT_EQ(rig.Working(), FixtureImage());
+
+    rig.Prompter.Clear();
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    QAction discard;
+    discard.setData(int(kActionDiscardChanges));
+    rig.Frame->ActionExecute(discard);
+    EXPECT_EQ(rig.Prompter.Calls().size(), 1u);
+    EXPECT_EQ(rig.Frame->LookupCopy(), FixtureLookup());
+    EXPECT_EQ(rig.Frame->LookupGrid()->Rows(), (TLookupRows{{"0", "0"}, {"100", "2500"}}));
+    EXPECT_FALSE(rig.Frame->Session()->Modified());
+    EXPECT_TRUE(rig.Frame->CanLeave());
+}
+
+TEST(TfrCfgTamrixK9X, SaveAndLoadRoundTripEachFileVariant)
+{
+    const struct {
+        const char* Name;
+        const char* File;
+        bool AsksKey;
+    } cases[] = {{"normal", "site.tamrixK9Xcfg", false},
+                 {"shared", "site.tamrixK9XcfgS", true},
+                 {"encrypted", "site.tamrixK9XcfgE", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        rig.Type("edtSiteName", "Saved Site");
+        const QString path = rig.Base.filePath(QLatin1String(c.File));
+        rig.Prompter.QueueText(path);
+        if (c.AsksKey)
+            rig.Prompter.QueueText("shared key");
+        QAction save;
+        save.setData(int(kActionSaveConfig));
+        rig.Frame->ActionExecute(save);
+        ASSERT_TRUE(QFile::exists(path));
+        const QByteArray saved = rig.Working();
+        EXPECT_EQ(saved.left(11), QByteArray("Saved Site\0", 11));
+
+        TRig other;
+        other.Prompter.QueueText(path);
+        if (c.AsksKey)
+            other.Prompter.QueueText("shared key");
+        QAction load;
+        load.setData(int(kActionLoadConfig));
+        other.Frame->ActionExecute(load);
+        EXPECT_EQ(other.Working(), saved) << other.Prompter.Messages().join('|').toStdString();
+        EXPECT_NE(Get32(saved, kLastChanged), 0);
+    }
+}

@@ -1,0 +1,240 @@
+// The K9FX editor end to end against the simulated logger over loopback
+// TCP: what a Send writes, in which order, after a failure, and the reset,
+// manual sample and keep-alive.
+#include "FixedEditorDevice.h"
+
+#include "../config/editors/K9FXTestImage.h"
+#include "TEditorSession.h"
+#include "TLookupTableGrid.h"
+#include "TPageTree.h"
+#include "TfrCfgTamrixK9FX.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSpinBox>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+using namespace K9FXTest;
+
+namespace {
+
+constexpr int kK9FXType = 13;
+// Image bytes 0-7399 are registers 3000-6699; the lookup tables live in
+// device memory at 0x7000 and 0x77D0; the sampler block is registers 9900-9969.
+constexpr quint16 kFirstRegister = 3000;
+constexpr int kRegisters = 3700;
+constexpr quint16 kTable1Memory = 0x7000;
+constexpr quint16 kTable2Memory = 0x77D0;
+constexpr quint16 kSamplerRegister = 9900;
+constexpr quint16 kLogFlagsRegister = 110;
+// Section 1 (image bytes 400-799, registers 3200-3399) holds the time of
+// last change at registers 3298-3299.
+constexpr quint16 kSection1First = 3200;
+constexpr quint16 kSection1Last = 3399;
+constexpr quint16 kStampRegisters[] = {3298, 3299};
+constexpr quint16 kSiteNameFirst = 3000;
+constexpr quint16 kDataPointers = 100; // registers 100-103
+constexpr quint16 kManualSampleRegister = 9990;
+
+struct TK9FXRig {
+    explicit TK9FXRig(bool sampler = false) : Rig(kK9FXType, TSimTransport::TcpClient)
+    {
+        Rig.Sim.Device.LoadRegisterImage(kFirstRegister, FixtureImage().left(2 * kRegisters));
+        Rig.Sim.Device.LoadMemory(kTable1Memory, FixtureImage().mid(kLookupTable1, 2000));
+        Rig.Sim.Device.LoadMemory(kTable2Memory, FixtureImage().mid(kLookupTable2, 2000));
+        if (sampler) {
+            Rig.Sim.Device.SetRegister(kLogFlagsRegister, 0x0009);
+            Rig.Sim.Device.LoadRegisterImage(kSamplerRegister, FixtureSampler());
+        }
+        EXPECT_TRUE(Rig.ConnectAs(kK9FXType));
+        if (sampler)
+            Rig.Profile.LogFlags = 0x0009;
+        EXPECT_EQ(Rig.Comms.GetConfig(), TResultCode::Done);
+        EXPECT_EQ(*Rig.Profile.ModelImage(), FixtureImage());
+        Editor = OpenFixedEditor<TfrCfgTamrixK9FX>(Rig);
+        Rig.Sim.Device.Writes.clear();
+    }
+    [[nodiscard]] QByteArray Registers() const { return Rig.Sim.Device.RegisterImage(kFirstRegister, kRegisters); }
+
+    TDeviceRig Rig;
+    std::unique_ptr<TfrCfgTamrixK9FX> Editor;
+};
+
+// The register writes as "register:=value", word by word.
+QStringList RegisterWrites(const std::vector<TSimWrite>& writes, quint16 first, quint16 last)
+{
+    QStringList list;
+    for (const TSimWrite& w : writes) {
+        if (w.Space != TSimWrite::TSpace::Registers)
+            continue;
+        for (int k = 0; k < w.Words(); ++k) {
+            const int reg = w.Address + k;
+            if (reg >= first && reg <= last)
+                list << QStringLiteral("%1:=%2").arg(reg).arg(quint8(w.Bytes[2 * k]) | quint8(w.Bytes[2 * k + 1]) << 8);
+        }
+    }
+    return list;
+}
+
+} // namespace
+
+TEST(TamrixK9FXEditorSend, AnUneditedSendWritesOnlyTheSectionOfTheStamp)
+{
+    TK9FXRig k9;
+    const QByteArray before = k9.Registers();
+    k9.Editor->Session()->SetModified();
+    ASSERT_TRUE(RunEditorAction(*k9.Editor, kActionSendConfig));
+
+    EXPECT_FALSE(k9.Editor->Session()->Modified());
+    EXPECT_FALSE(k9.Rig.Comms.Busy);
+    ASSERT_FALSE(k9.Rig.Sim.Device.Writes.empty());
+    for (const TSimWrite& w : k9.Rig.Sim.Device.Writes) {
+        if (w.Space != TSimWrite::TSpace::Registers || w.Address < kFirstRegister)
+            continue; // the security string and the like
+        EXPECT_GE(w.Address, kSection1First);
+        EXPECT_LE(w.Address + w.Words() - 1, kSection1Last);
+    }
+    const QByteArray after = k9.Registers();
+    for (int reg = 0; reg < kRegisters; ++reg) {
+        const quint16 number = quint16(kFirstRegister + reg);
+        if (number == kStampRegisters[0] || number == kStampRegisters[1])
+            continue;
+        EXPECT_EQ(after.mid(2 * reg, 2), before.mid(2 * reg, 2)) << "register " << number;
+    }
+    EXPECT_NE(after.mid(2 * (kStampRegisters[0] - kFirstRegister), 4),
+              before.mid(2 * (kStampRegisters[0] - kFirstRegister), 4));
+}
+
+TEST(TamrixK9FXEditorSend, ChangedSectionsGoInOrderWithTheStampSectionLast)
+{
+    TK9FXRig k9;
+    TypeInto(*k9.Editor, "edtSiteName", QStringLiteral("Gauge Hall"));
+    ASSERT_TRUE(k9.Editor->Pages()->ShowPage(12));
+    TLookupTableGrid& table = *k9.Editor->LookupGrid(2);
+    table.AddRow();
+    table.Grid()->item(0, 0)->setText("1");
+    table.Grid()->item(0, 1)->setText("2.5");
+    ASSERT_TRUE(RunEditorAction(*k9.Editor, kActionSendConfig));
+
+    // Registers 3000-3199 (section 0), table 2's memory, then 3200-3399 last.
+    QStringList order;
+    for (const TSimWrite& w : k9.Rig.Sim.Device.Writes) {
+        if (w.Space == TSimWrite::TSpace::Memory && w.Address >= kTable1Memory)
+            order << QStringLiteral("memory %1").arg(w.Address, 0, 16);
+        else if (w.Space == TSimWrite::TSpace::Registers && w.Address >= kFirstRegister)
+            order << QStringLiteral("registers %1").arg(w.Address);
+    }
+    ASSERT_FALSE(order.isEmpty());
+    EXPECT_EQ(order.first(), "registers 3000");
+    EXPECT_EQ(order.last(), "registers 3200");
+    EXPECT_TRUE(order.contains("memory 77d0"));
+    EXPECT_FALSE(order.contains("memory 7000"));
+    EXPECT_EQ(k9.Registers().mid(2 * (kSiteNameFirst - kFirstRegister), 11), QByteArray("Gauge Hall\0", 11));
+    QByteArray expected(2000, '\0');
+    Put16(expected, 0, 1);
+    PutFloat(expected, 8, 1.f);
+    PutFloat(expected, 12, 2.5f);
+    EXPECT_EQ(k9.Rig.Sim.Device.Memory(kTable2Memory, 2000), expected);
+}
+
+TEST(TamrixK9FXEditorSend, AFailedSendKeepsTheChangesForTheNextOne)
+{
+    TK9FXRig k9;
+    TypeInto(*k9.Editor, "edtSiteName", QStringLiteral("Gauge Hall"));
+    k9.Rig.Sim.Logger.Faults.AnswerLimit = k9.Rig.Sim.Logger.Counters.Requests + 1;
+    ASSERT_TRUE(RunEditorAction(*k9.Editor, kActionSendConfig));
+    EXPECT_FALSE(k9.Rig.Comms.Connected());
+    EXPECT_TRUE(k9.Editor->Session()->Modified());
+    EXPECT_EQ(*k9.Rig.Profile.ModelImage(), FixtureImage());
+
+    k9.Rig.Sim.Logger.Faults.AnswerLimit = -1;
+    ASSERT_TRUE(k9.Rig.ConnectAs(kK9FXType));
+    ASSERT_TRUE(RunEditorAction(*k9.Editor, kActionSendConfig));
+    EXPECT_FALSE(k9.Editor->Session()->Modified());
+    EXPECT_EQ(k9.Registers().mid(2 * (kSiteNameFirst - kFirstRegister), 11), QByteArray("Gauge Hall\0", 11));
+}
+
+TEST(TamrixK9FXEditorSend, ResetDeviceClearsTheDataPointersOnlyAfterTheDefaultsWereSent)
+{
+    const struct {
+        const char* Name;
+        bool LoggerFallsSilent;
+    } cases[] = {{"the send succeeds", false}, {"the logger stops answering", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TK9FXRig k9;
+        const QByteArray pointers("\x11\x22\x33\x44\x55\x66\x77\x08", 8);
+        k9.Rig.Sim.Device.LoadRegisterImage(kDataPointers, pointers);
+        QByteArray defaults = FixtureImage();
+        defaults.replace(kSiteName, 20, QByteArray(20, '\0'));
+        PutText(defaults, kSiteName, "Default");
+        ASSERT_TRUE(QDir(k9.Rig.Base.path()).mkpath(QStringLiteral("Defaults")));
+        QFile file(k9.Rig.Base.filePath(QStringLiteral("Defaults/default.tamrixK9FXcfg")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(defaults);
+        file.close();
+
+        if (c.LoggerFallsSilent)
+            k9.Rig.Sim.Logger.Faults.AnswerLimit = k9.Rig.Sim.Logger.Counters.Requests + 1;
+        k9.Rig.Prompter.QueueResult(TModalResult::Yes);
+        ASSERT_TRUE(RunEditorAction(*k9.Editor, kActionResetDevice));
+
+        EXPECT_EQ(k9.Rig.Sim.Device.RegisterImage(kDataPointers, 4), c.LoggerFallsSilent ? pointers : QByteArray(8, '\0'));
+        EXPECT_EQ(k9.Registers().left(8) == QByteArray("Default\0", 8), !c.LoggerFallsSilent);
+        EXPECT_FALSE(k9.Rig.Comms.Busy);
+    }
+}
+
+TEST(TamrixK9FXEditorSend, SampleNowPulsesItsRegisterWhenConfirmed)
+{
+    const struct {
+        const char* Name;
+        int Answer;
+        bool Connected;
+        QStringList Writes;
+    } cases[] = {
+        {"confirmed", TModalResult::Yes, true, {"9990:=1", "9990:=0"}},
+        {"declined", TModalResult::No, true, {}},
+        {"not connected", TModalResult::Yes, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TK9FXRig k9(true);
+        if (!c.Connected)
+            (void)k9.Rig.Comms.Disconnect();
+        k9.Rig.Prompter.QueueResult(c.Answer);
+        k9.Editor->SampleNow();
+        EXPECT_EQ(RegisterWrites(k9.Rig.Sim.Device.Writes, kManualSampleRegister, kManualSampleRegister), c.Writes);
+    }
+}
+
+TEST(TamrixK9FXEditorSend, ASamplerOnlyChangeIsSentAndKept)
+{
+    TK9FXRig k9(true);
+    ASSERT_TRUE(k9.Rig.Profile.SamplerBlock);
+    ASSERT_EQ(*k9.Rig.Profile.SamplerBlock, FixtureSampler());
+    ASSERT_TRUE(k9.Editor->Pages()->ShowPage(13));
+    auto* bottles = k9.Editor->findChild<QSpinBox*>(QStringLiteral("edtMaxBottles"));
+    ASSERT_NE(bottles, nullptr);
+    bottles->setValue(12);
+    // Offset 8 of the block is register 9904.
+    ASSERT_TRUE(RunEditorAction(*k9.Editor, kActionSendConfig));
+    EXPECT_EQ(k9.Rig.Sim.Device.Register(kSamplerRegister + 4), 12);
+    EXPECT_EQ(Get16(*k9.Rig.Profile.SamplerBlock, 8), 12);
+    EXPECT_TRUE(k9.Editor->CanLeave());
+}
+
+TEST(TamrixK9FXEditorSend, TheKeepAliveReadsTheClockOnlyWhileTheDeviceIsIdle)
+{
+    TK9FXRig k9;
+    const int before = k9.Rig.Sim.Logger.Counters.Requests;
+    k9.Rig.Comms.Busy = true;
+    k9.Editor->KeepAliveTick();
+    EXPECT_EQ(k9.Rig.Sim.Logger.Counters.Requests, before);
+    k9.Rig.Comms.Busy = false;
+    k9.Editor->KeepAliveTick();
+    EXPECT_GT(k9.Rig.Sim.Logger.Counters.Requests, before);
+    EXPECT_FALSE(k9.Rig.Comms.Busy);
+}

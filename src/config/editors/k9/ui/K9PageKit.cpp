@@ -141,12 +141,16 @@ void ShowRow(QWidget* control, bool visible)
         control->setVisible(visible);
 }
 
-QString IPAcceptanceMessage(const QString& name)
+QString FieldMessage(const QString& name)
 {
     const QLatin1String stem("edtIPAccept");
-    if (!name.startsWith(stem))
-        return QString();
-    return Tr(Cfgstr::InvalidIPAcceptance) + name.mid(stem.size()) + Tr(Cfgstr::ValidAddress);
+    if (name.startsWith(stem))
+        return Tr(Cfgstr::InvalidIPAcceptance) + name.mid(stem.size()) + Tr(Cfgstr::ValidAddress);
+    if (name == QLatin1String("edtAOutZero"))
+        return Tr(Cfgstr::InvalidAOutZero);
+    if (name == QLatin1String("edtAOutSpan"))
+        return Tr(Cfgstr::InvalidAOutSpan);
+    return QString();
 }
 
 } // namespace K9Kit

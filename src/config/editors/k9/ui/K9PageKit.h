@@ -68,7 +68,8 @@ bool CorrectEndTimes(const QWidget& root, const std::function<void(QWidget* end,
 // Shows or hides a control together with the caption of its form row.
 void ShowRow(QWidget* control, bool visible);
 
-// The message for a refused IP acceptance entry ("edtIPAccept3"); empty for other names.
-[[nodiscard]] QString IPAcceptanceMessage(const QString& name);
+// The message for a refused field both models have (an IP acceptance entry
+// "edtIPAccept3", the analogue output's zero and span); empty for others.
+[[nodiscard]] QString FieldMessage(const QString& name);
 
 } // namespace K9Kit

@@ -476,12 +476,8 @@ bool TfrCfgTamrixK9FX::CheckAcross()
 
 QString TfrCfgTamrixK9FX::FieldMessage(const QString& name) const
 {
-    if (const QString ip = K9Kit::IPAcceptanceMessage(name); !ip.isEmpty())
-        return ip;
-    if (name == QLatin1String("edtAOutZero"))
-        return Tr(Cfgstr::InvalidAOutZero);
-    if (name == QLatin1String("edtAOutSpan"))
-        return Tr(Cfgstr::InvalidAOutSpan);
+    if (const QString shared = K9Kit::FieldMessage(name); !shared.isEmpty())
+        return shared;
     if (name.startsWith(QLatin1String("edtCoefficient")))
         return Tr(Cfgstr::InvalidCoefficient);
     return TfrFixedEditor::FieldMessage(name);

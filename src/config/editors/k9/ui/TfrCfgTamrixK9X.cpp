@@ -233,12 +233,8 @@ bool TfrCfgTamrixK9X::CheckAcross()
 
 QString TfrCfgTamrixK9X::FieldMessage(const QString& name) const
 {
-    if (const QString ip = K9Kit::IPAcceptanceMessage(name); !ip.isEmpty())
-        return ip;
-    if (name == QLatin1String("edtAOutZero"))
-        return Tr(Cfgstr::InvalidAOutZero);
-    if (name == QLatin1String("edtAOutSpan"))
-        return Tr(Cfgstr::InvalidAOutSpan);
+    if (const QString shared = K9Kit::FieldMessage(name); !shared.isEmpty())
+        return shared;
     return TfrFixedEditor::FieldMessage(name);
 }
 

@@ -40,11 +40,11 @@ std::optional<double> ParseReal(const QByteArray& text)
 TBenchSettings TBenchSettings::Load()
 {
     TBenchSettings s;
-    QSettings key;
-    key.beginGroup(QStringLiteral("Bench"));
-    s.MeterResource = ReadKeyString(key, QStringLiteral("MeterResource"), s.MeterResource);
-    s.SupplyResource = ReadKeyString(key, QStringLiteral("SupplyResource"), s.SupplyResource);
-    const int port = ReadKeyInt(key, QStringLiteral("LanPort"), s.LanPort);
+    // The program's settings store, as every other setting.
+    const std::unique_ptr<QSettings> key = OpenAppKey(QStringLiteral("Bench"));
+    s.MeterResource = ReadKeyString(*key, QStringLiteral("MeterResource"), s.MeterResource);
+    s.SupplyResource = ReadKeyString(*key, QStringLiteral("SupplyResource"), s.SupplyResource);
+    const int port = ReadKeyInt(*key, QStringLiteral("LanPort"), s.LanPort);
     if (port > 0 && port <= 0xFFFF)
         s.LanPort = quint16(port);
     return s;

@@ -36,4 +36,6 @@ namespace Benchstr {
 inline constexpr TText TableUpdateFailed{"Benchstr", "TableUpdateFailed", "Calibration Table update failed"};
 inline constexpr TText RunComplete{"Benchstr", "RunComplete", "Calibration of TamrixK8 Complete"};
 inline constexpr TText RunFailed{"Benchstr", "RunFailed", "Calibration of TamrixK8 did not complete successfully."};
+inline constexpr TText RunInProgress{"Benchstr", "RunInProgress",
+                                     "The TamrixK8 calibration is running.\n\nWait until it has ended."};
 } // namespace Benchstr

@@ -88,15 +88,32 @@ TCalibrationWriter::TWriteOutcome TCalibrationWriter::Write(const TCalibrationSc
     if (!quiet)
         FPrompter.ShowMessageBox(QString::fromLatin1(kCalibrationUpdateSuccessful), TDialogType::Information,
                                  TButton::Ok);
-    const TDbStatus stored =
-        SaveCalibrationRecord(FDb, screen.SerialNo, profile->Type, block, k8Table, screen.Manufacture, FClock.NowUtc());
-    if (!stored.Ok()) {
-        FLastError = stored.Error();
-        FPrompter.ShowMessageBox(QString::fromLatin1(kCalibrationNotStored) + stored.Error(), TDialogType::Error,
-                                 TButton::Ok);
-        return TWriteOutcome::StoreFailed;
-    }
-    return TWriteOutcome::Stored;
+    return Store(screen, block, k8Table) ? TWriteOutcome::Stored : TWriteOutcome::StoreFailed;
+}
+
+bool TCalibrationWriter::Store(const TCalibrationScreen& screen, const TCalibrationBlock& block,
+                               const QByteArray& k8Table)
+{
+    const TDbStatus stored = SaveCalibrationRecord(FDb, screen.SerialNo, FComms.Profile()->Type, block, k8Table,
+                                                   screen.Manufacture, FClock.NowUtc());
+    if (stored.Ok())
+        return true;
+    FLastError = stored.Error();
+    FPrompter.ShowMessageBox(QString::fromLatin1(kCalibrationNotStored) + stored.Error(), TDialogType::Error,
+                             TButton::Ok);
+    return false;
+}
+
+bool TCalibrationWriter::RecordSentK8Table(const TCalibrationScreen& screen)
+{
+    TLoggerProfile* profile = FComms.Profile();
+    if (!profile || !IsK8Family(profile->Type) || !profile->K8CalibrationTable)
+        return false;
+    TCalibrationBlock block = screen.Block;
+    QByteArray identityTable; // the table keeps the identity it was sent with
+    ApplyIdentity(screen, block, identityTable);
+    profile->CalibrationBlock = block.Bytes();
+    return Store(screen, block, *profile->K8CalibrationTable);
 }
 
 bool TCalibrationWriter::WriteCalibrationTable(const TCalibrationScreen& screen, bool quiet)

@@ -51,12 +51,21 @@ public:
     // Brellow FX, and sends. A failed send gives the reservation back.
     TMakeNextResult MakeNextSerial(TCalibrationScreen& screen);
 
+    // Records a K8 table the device has just received from another sender
+    // (the bench calibration's closing send): the profile's table exactly as
+    // sent, the block with the screen's identity. Shows the database error
+    // and returns false when it could not be stored.
+    bool RecordSentK8Table(const TCalibrationScreen& screen);
+
     // The last database error (shown to the user by the caller).
     [[nodiscard]] QString LastError() const { return FLastError; }
 
 private:
     enum class TWriteOutcome { Stored, SendFailed, StoreFailed };
     TWriteOutcome Write(const TCalibrationScreen& screen, bool quiet);
+    // The database record of a calibration the device received; a failure
+    // is shown.
+    bool Store(const TCalibrationScreen& screen, const TCalibrationBlock& block, const QByteArray& k8Table);
     // The block and K8 table that go to the device, from the screen.
     void ApplyIdentity(const TCalibrationScreen& screen, TCalibrationBlock& block, QByteArray& k8Table) const;
 

@@ -1,18 +1,24 @@
+#include "BenchOperator.h"
 #include "DeviceRig.h"
 #include "ManufacturingDbSettings.h"
 #include "Registry.h"
 #include "TManufacturingDb.h"
+#include "TSimBench.h"
+#include "TSimModels.h"
 #include "TestSupport.h"
 #include "TfrCalibration.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -20,8 +26,8 @@ namespace {
 // The frame on a profile of a type, with the settings pointing the
 // manufacturing database at a file of the test.
 struct TFrameRig {
-    explicit TFrameRig(int type)
-        : Rig(type, TSimTransport::TcpClient)
+    explicit TFrameRig(int type, TSimTransport transport = TSimTransport::TcpClient)
+        : Rig(type, transport)
     {
         const auto key = OpenAppKey(QString::fromLatin1(kManufacturingDbGroup));
         WriteKeyString(*key, QStringLiteral("SQLiteFile"), Dir.filePath(QStringLiteral("Manufacturing.sqlite")));
@@ -342,5 +348,232 @@ TEST(TfrCalibration, CheckSwvStopsWritesRegister89WaitsAndStarts)
         EXPECT_TRUE(wrote89);
         EXPECT_FALSE(f.Frame.CalibrationBusy());
     }
+}
+
+TEST(TfrCalibration, BenchCalibrationIsOfferedForAnUnlockedConnectedK8Only)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        bool Connected;
+        bool Locked;
+        bool Enabled;
+    };
+    const TCase cases[] = {
+        {"K8, connected, unlocked", 17, true, false, true},
+        {"K8 (type 18), connected, unlocked", 18, true, false, true},
+        {"K8, locked", 17, true, true, false},
+        {"K8, not connected", 17, false, false, false},
+        {"K9 FX, connected, unlocked", 12, true, false, false},
+        {"Brellow FX, connected, unlocked", 14, true, false, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFrameRig f(c.Type);
+        if (c.Connected) {
+            ASSERT_TRUE(f.Rig.ConnectAs(c.Type));
+        }
+        f.Frame.Initialise();
+        f.Frame.SetLocked(c.Locked);
+        QAction k8;
+        k8.setData(406);
+        k8.setEnabled(!c.Enabled);
+        f.Frame.ActionUpdate(k8);
+        EXPECT_EQ(k8.isEnabled(), c.Enabled);
+    }
+}
+
+// The calibration frame on a simulated K8 wired to the simulated bench; the
+// operator answers the switch prompts. The settings point the frame at the
+// bench's instruments and at a database file of the test.
+struct TBenchFrameRig {
+    TBenchFrameRig()
+    {
+        LoadSimModel(F.Rig.Sim.Device, 1);
+        F.Rig.Sim.Device.Databases[TSimDevice::kServiceLogAddress] = QByteArray();
+        Connected = F.Rig.ConnectAs(17) && Bench.Start();
+        F.Rig.Profile.K8Image = std::make_unique<QByteArray>(15636, '\0');
+        Bench.Inputs = {{{1.02, 40}, {0.98, 25}, {1.01, 12}, {0.99, 8}, {1.03, 30}}};
+        Bench.Output = {1.015, 6};
+        const auto key = OpenAppKey(QStringLiteral("Bench"));
+        WriteKeyString(*key, QStringLiteral("MeterResource"),
+                       QStringLiteral("TCPIP0::127.0.0.1::%1::SOCKET").arg(Bench.MeterPort()));
+        WriteKeyString(*key, QStringLiteral("SupplyResource"), QStringLiteral("TCPIP0::127.0.0.1::INSTR"));
+        WriteKeyInt(*key, QStringLiteral("LanPort"), Bench.SupplyPort());
+        F.Frame.WindowPrompter = &Operator;
+        F.Frame.OnStatus = [this](QObject*, const QString& text, bool, bool, bool refresh) {
+            Statuses << text;
+            Refreshes << refresh;
+            if (OnStatus)
+                OnStatus();
+        };
+    }
+    void RunFromTheFrame()
+    {
+        QAction k8;
+        k8.setData(406);
+        F.Frame.ActionExecute(k8);
+    }
+    // Rows of a table of the manufacturing database, as text.
+    QList<QStringList> Rows(const QString& sql)
+    {
+        TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+        EXPECT_TRUE(db.Open().Ok());
+        QSqlQuery q(QSqlDatabase::database(db.ConnectionName()));
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+        QList<QStringList> rows;
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row << q.value(i).toString();
+            rows << row;
+        }
+        return rows;
+    }
+
+    TFrameRig F{17};
+    TSimBench Bench{F.Rig.Sim.Device};
+    TBenchOperator Operator{Bench};
+    bool Connected = false;
+    QStringList Statuses;
+    QList<bool> Refreshes;
+    std::function<void()> OnStatus;
+};
+
+TEST(TfrCalibration, BenchRunFromTheFrameSendsTheTableAndRecordsWhatTheDeviceHolds)
+{
+    TBenchFrameRig b;
+    ASSERT_TRUE(b.Connected);
+    b.F.Frame.Initialise();
+    b.F.Find<QLineEdit>("edtSerialNo")->setText(QStringLiteral("K8-0042"));
+    b.F.Find<QLineEdit>("edtPCBRev")->setText(QStringLiteral("3.2"));
+    // While the run lasts the frame cannot be left and says it runs.
+    QList<bool> canLeave;
+    QList<bool> running;
+    b.OnStatus = [&] {
+        running << b.F.Frame.OperationRunning();
+        if (canLeave.isEmpty())
+            canLeave << b.F.Frame.CanLeave();
+    };
+    QAction k8;
+    k8.setData(406);
+    b.F.Frame.ActionUpdate(k8);
+    ASSERT_TRUE(k8.isEnabled());
+    b.RunFromTheFrame();
+
+    EXPECT_EQ(canLeave, QList<bool>{false});
+    ASSERT_EQ(running.size(), 14) << b.Operator.Messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(running.contains(false));
+    EXPECT_EQ(b.Statuses.first(), QStringLiteral("Calibrating Analogue Inputs in voltage mode.."));
+    EXPECT_EQ(b.Refreshes.mid(0, 3), (QList<bool>{true, true, false})) << "step 1 refreshes the window's actions";
+    EXPECT_EQ(b.Operator.Messages.last(), QStringLiteral("Calibration of TamrixK8 Complete"));
+    EXPECT_FALSE(b.Operator.Messages.contains(QStringLiteral("Calibration Table update successful")))
+        << "the sends of the steps are quiet";
+    EXPECT_TRUE(b.F.Frame.CanLeave());
+    EXPECT_FALSE(b.F.Frame.OperationRunning());
+    EXPECT_FALSE(b.F.Frame.CalibrationBusy());
+
+    // Memory 1024 holds the table: the serial number in bytes 0-7, the PCB
+    // revision in 96-99, the fitted pairs between.
+    const QByteArray device = b.F.Rig.Sim.Device.Memory(1024, 100);
+    EXPECT_EQ(device, *b.F.Rig.Profile.K8CalibrationTable);
+    EXPECT_EQ(device.left(8), QByteArray("K8-0042\0", 8));
+    EXPECT_EQ(device.mid(96, 4), QByteArray("3.2\0", 4));
+    EXPECT_NE(device.mid(8, 4), SimK8CalibrationTable(1).mid(8, 4)) << "VIn was fitted";
+    EXPECT_FALSE(b.F.Find<QLabel>("lblK8CalibVInm")->text().isEmpty());
+
+    const auto details = b.Rows(QStringLiteral("SELECT LoggerType FROM LoggerDetails WHERE SerialNum = 'K8-0042'"));
+    EXPECT_EQ(details, (QList<QStringList>{{QStringLiteral("17")}}));
+    // One value set per send: each of the seven calibration steps and the
+    // run's closing send. The last one is the table the device holds.
+    const auto sends = b.Rows(QStringLiteral(
+        "SELECT MAX(h.CalibSentID) FROM CalibrationHistory h JOIN ManufactureDetails d ON d.ID = h.ManuDetailsID "
+        "WHERE d.SerialNum = 'K8-0042'"));
+    ASSERT_EQ(sends, (QList<QStringList>{{QStringLiteral("8")}}));
+    struct TValue {
+        int Code;
+        int Offset; // of the pair in the table: slope word, then offset word
+    };
+    const TValue values[] = {{1012, 8}, {1000, 28}, {1011, 72}, {1018, 88}};
+    for (const TValue& v : values) {
+        SCOPED_TRACE(v.Code);
+        const auto row = b.Rows(QStringLiteral("SELECT v.M, v.C FROM CalibrationValues v JOIN ManufactureDetails d "
+                                               "ON d.ID = v.ManuDetailsID WHERE d.SerialNum = 'K8-0042' "
+                                               "AND v.CalibSentID = 8 AND v.Code = %1")
+                                    .arg(v.Code));
+        ASSERT_EQ(row.size(), 1);
+        const quint16 slope = qFromLittleEndian<quint16>(device.constData() + v.Offset);
+        const quint16 offset = qFromLittleEndian<quint16>(device.constData() + v.Offset + 2);
+        EXPECT_DOUBLE_EQ(row[0][0].toDouble(), slope / 16384.0);
+        EXPECT_DOUBLE_EQ(row[0][1].toDouble(), offset);
+    }
+}
+
+TEST(TfrCalibration, ABenchRunThatDoesNotCompleteRecordsNothing)
+{
+    struct TCase {
+        const char* Name;
+        bool MeterReachable;
+        const char* LastMessage;
+    };
+    const TCase cases[] = {
+        {"the meter cannot be reached", false, "Unable to connect to DMM. Error Code: -1073807343"},
+        {"the supply is lost at step 2 and not resent", true, "Calibration of TamrixK8 did not complete successfully."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TBenchFrameRig b;
+        ASSERT_TRUE(b.Connected);
+        if (!c.MeterReachable)
+            WriteKeyString(*OpenAppKey(QStringLiteral("Bench")), QStringLiteral("MeterResource"),
+                           QStringLiteral("TCPIP0::127.0.0.1::1::SOCKET"));
+        b.F.Frame.Initialise();
+        b.F.Find<QLineEdit>("edtSerialNo")->setText(QStringLiteral("K8-0043"));
+        b.F.Find<QCheckBox>("chkDoAin1")->setChecked(false);
+        b.Operator.OnMessage = [&](const QString& text) {
+            if (text.startsWith(QLatin1String("(2)")))
+                b.Bench.DropSupply();
+        };
+        b.Operator.Answers = {TModalResult::Ok, TModalResult::No};
+        b.RunFromTheFrame();
+        ASSERT_FALSE(b.Operator.Messages.isEmpty());
+        EXPECT_EQ(b.Operator.Messages.last(), QString::fromLatin1(c.LastMessage));
+        EXPECT_NE(b.F.Rig.Sim.Device.Memory(1024, 8), QByteArray("K8-0043\0", 8)) << "nothing sent";
+        EXPECT_TRUE(b.Rows(QStringLiteral("SELECT * FROM LoggerDetails")).isEmpty());
+        EXPECT_TRUE(b.Rows(QStringLiteral("SELECT * FROM CalibrationHistory")).isEmpty());
+        EXPECT_TRUE(b.F.Frame.CanLeave());
+        EXPECT_FALSE(b.F.Frame.OperationRunning());
+    }
+}
+
+TEST(TfrCalibration, LockFileSystemButtonServesTheBrellowGTTypesOnly)
+{
+    for (const int type : {16, 19, 17, 14}) {
+        SCOPED_TRACE(type);
+        TFrameRig f(type, TDeviceRig::IsGT(type) ? TSimTransport::Serial : TSimTransport::TcpClient);
+        f.Frame.Initialise();
+        auto* lock = f.Find<QPushButton>("btnBrellowGTLock");
+        EXPECT_EQ(lock->text(), QStringLiteral("Lock File System"));
+        EXPECT_EQ(lock->isEnabled(), TDeviceRig::IsGT(type));
+    }
+}
+
+TEST(TfrCalibration, LockFileSystemButtonSetsThePasswordOnce)
+{
+    TFrameRig f(16, TSimTransport::Serial);
+    ASSERT_TRUE(f.Rig.ConnectAs(16));
+    f.Rig.Modem.KeepsFileSystemPassword = true;
+    f.Frame.Initialise();
+    auto* lock = f.Find<QPushButton>("btnBrellowGTLock");
+    ASSERT_FALSE(lock->isHidden());
+    lock->click();
+    EXPECT_FALSE(f.Rig.Modem.FileSystemPassword.isEmpty()) << "the module holds a password now";
+    lock->click();
+    ASSERT_EQ(f.Rig.Prompter.Calls().size(), 2u);
+    EXPECT_EQ(f.Rig.Prompter.Calls()[0].Text, QStringLiteral("FileSystem password set successfully"));
+    EXPECT_EQ(f.Rig.Prompter.Calls()[0].Type, TDialogType::Information);
+    EXPECT_EQ(f.Rig.Prompter.Calls()[1].Text, QStringLiteral("FileSystem password was already set"));
+    EXPECT_EQ(f.Rig.Prompter.Calls()[1].Type, TDialogType::Warning);
+    EXPECT_FALSE(f.Frame.CalibrationBusy());
 }
 } // namespace

@@ -1,9 +1,12 @@
 #include "TfrCalibration.h"
 
+#include "BenchTexts.h"
 #include "CalibrationCompare.h"
 #include "CalibrationLayout.h"
 #include "Clock.h"
+#include "GTModuleLock.h"
 #include "Globals.h"
+#include "K8BenchCalibration.h"
 #include "ManufacturingDbSettings.h"
 #include "Prompter.h"
 #include "QcStaffName.h"
@@ -80,6 +83,16 @@ constexpr TK8Label kK8Labels[] = {
     {3, "", "lblK8CalibAOUT3m", "lblK8CalibAOUT3c", 80},
     {3, "", "lblK8CalibAOUT4m", "lblK8CalibAOUT4c", 84},
 };
+
+bool IsK8Family(int type)
+{
+    return type == 17 || type == 18;
+}
+
+bool IsBrellowGT(int type)
+{
+    return type == 16 || type == 19;
+}
 
 QString Storage(int configFlags, int type)
 {
@@ -292,9 +305,7 @@ void TfrCalibration::BuildControls()
     {
         auto* l = new QVBoxLayout(tbsBrellowGT);
         btnBrellowGTLock = Named(new QPushButton(QStringLiteral("Lock File System"), tbsBrellowGT), "btnBrellowGTLock");
-        // The module lock belongs to the bench-instrument work; until it is
-        // wired the button offers nothing it cannot do.
-        btnBrellowGTLock->setEnabled(false);
+        btnBrellowGTLock->setEnabled(false); // until a Brellow GT is shown
         l->addWidget(btnBrellowGTLock);
         l->addStretch();
     }
@@ -334,6 +345,7 @@ void TfrCalibration::BuildControls()
     pgcCalibration->addTab(tbsTamrixK8, QStringLiteral("Tamrix K8"));
 
     connect(btnIncSerialNumber, &QPushButton::clicked, this, [this] { btnIncSerialNumberClick(); });
+    connect(btnBrellowGTLock, &QPushButton::clicked, this, [this] { btnBrellowGTLockClick(); });
     const auto copy = [this](std::array<QLineEdit*, 4>& target) {
         const TCalibrationBlock block(LoggerProfile ? LoggerProfile->CalibrationBlock : QByteArray());
         ShowEntries(CalibrationTableToFields(block, Locale(), QDate::currentDate()));
@@ -361,6 +373,7 @@ void TfrCalibration::ApplyLayout()
     pgcCalibration->setTabVisible(pgcCalibration->indexOf(tbsAnalogueOutputs), l.Outputs);
     pgcCalibration->setTabVisible(pgcCalibration->indexOf(tbsBrellowGT), l.BrellowGT);
     pgcCalibration->setTabVisible(pgcCalibration->indexOf(tbsTamrixK8), l.TamrixK8);
+    btnBrellowGTLock->setEnabled(IsBrellowGT(type));
     for (QWidget* w : FBatteryRow)
         w->setVisible(l.BatteryRow);
     for (QWidget* w : FChargeRow)
@@ -434,8 +447,7 @@ void TfrCalibration::Initialise()
         edtAIRaw[n - 1]->setText(QString::number(block.AIRaw(n)));
     ShowEntries(e);
     ShowReadings(block);
-    const bool k8 = type == 17 || type == 18;
-    if (k8) {
+    if (IsK8Family(type)) {
         const auto fitted = [this](int bits) {
             return (quint16(LoggerProfile->LogFlags) & bits) == bits ? QStringLiteral("Cellular") : QStringLiteral("None");
         };
@@ -603,7 +615,7 @@ bool TfrCalibration::CanWorkWithDevice() const
     return LoggerComms && LoggerProfile && WindowPrompter && WindowClock;
 }
 
-bool TfrCalibration::SendFromScreen()
+bool TfrCalibration::SendFromScreen(bool quiet)
 {
     if (!CanWorkWithDevice())
         return false;
@@ -613,10 +625,73 @@ bool TfrCalibration::SendFromScreen()
     const TBusyMark busy(FBusy);
     FKeepAlive->Restart();
     TCalibrationWriter writer(*LoggerComms, Database(), *WindowPrompter, *WindowClock);
-    const bool ok = writer.WriteCalibrationTable(*screen, false);
+    const bool ok = writer.WriteCalibrationTable(*screen, quiet);
     if (ok)
         Initialise();
     return ok;
+}
+
+void TfrCalibration::btnK8CalibClick()
+{
+    if (!CanWorkWithDevice() || FBenchRun)
+        return;
+    TK8BenchChoice choice;
+    choice.Ain1 = FK8Steps[0]->isChecked();
+    choice.Ain2 = FK8Steps[1]->isChecked();
+    choice.DedicatedIn = FK8Steps[2]->isChecked();
+    choice.AOut = FK8Steps[3]->isChecked();
+    const QString serial = edtSerialNo->text();
+    TK8BenchCalibration run(*LoggerComms, *LoggerProfile, *WindowPrompter, *WindowClock, TBenchSettings::Load());
+    run.OnStatus = [this](const QString& text, bool refresh) { Status(text, refresh); };
+    run.OnLabel = [this](const QString& name, const QString& text) {
+        if (auto* label = findChild<QLabel*>(name))
+            label->setText(text);
+    };
+    run.WriteCalibrationTable = [this] { (void)SendFromScreen(true); };
+    run.OnCompleted = [this, serial] { RecordBenchRun(serial); };
+    // The frame is refused to the window until the run has returned, an
+    // exception included.
+    struct TRunMark {
+        TK8BenchCalibration*& Mark;
+        ~TRunMark() { Mark = nullptr; }
+    } mark{FBenchRun};
+    FBenchRun = &run;
+    (void)run.Run(choice, serial);
+}
+
+void TfrCalibration::RecordBenchRun(const QString& serial)
+{
+    std::optional<TCalibrationScreen> screen = ScreenFromControls();
+    if (screen) {
+        // The serial number the run put into the table it sent.
+        screen->SerialNo = serial;
+        TCalibrationWriter writer(*LoggerComms, Database(), *WindowPrompter, *WindowClock);
+        (void)writer.RecordSentK8Table(*screen);
+    }
+    Initialise();
+}
+
+void TfrCalibration::btnBrellowGTLockClick()
+{
+    if (!WindowPrompter)
+        return;
+    const TBusyMark busy(FBusy);
+    FKeepAlive->Restart();
+    (void)::btnBrellowGTLockClick(LoggerComms, *WindowPrompter);
+}
+
+bool TfrCalibration::OperationRunning() const
+{
+    return FBenchRun && FBenchRun->Running();
+}
+
+bool TfrCalibration::CanLeave()
+{
+    if (!FBenchRun)
+        return true;
+    if (WindowPrompter)
+        WindowPrompter->ShowMessageBox(Tr(Benchstr::RunInProgress), TDialogType::Warning, TButton::Ok);
+    return false;
 }
 
 void TfrCalibration::btnIncSerialNumberClick()
@@ -653,6 +728,9 @@ void TfrCalibration::ActionUpdate(QAction& action)
     case kCheckSwvTag:
         action.setEnabled(!FLocked && connected);
         break;
+    case kK8CalibTag:
+        action.setEnabled(!FLocked && connected && LoggerProfile && IsK8Family(LoggerProfile->Type));
+        break;
     case kUnlockCalibrationTag:
         action.setEnabled(FLocked && connected);
         break;
@@ -671,7 +749,7 @@ void TfrCalibration::ActionExecute(QAction& action)
     switch (action.data().toInt()) {
     case kSendCalibrationTag:
         if (!FLocked)
-            SendFromScreen();
+            SendFromScreen(false);
         break;
     case kRetrieveCalibrationTag:
         FKeepAlive->Restart();
@@ -694,6 +772,10 @@ void TfrCalibration::ActionExecute(QAction& action)
     case kQcChecksTag:
         if (!FLocked)
             PerformQcChecks();
+        break;
+    case kK8CalibTag:
+        if (!FLocked && LoggerProfile && IsK8Family(LoggerProfile->Type))
+            btnK8CalibClick();
         break;
     default:
         break;

@@ -17,6 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class TDeviceKeepAlive;
+class TK8BenchCalibration;
 class TManufacturingDb;
 
 // The factory calibration view (content id 22): shows the connected
@@ -30,6 +31,7 @@ public:
     static constexpr int kRetrieveCalibrationTag = 403;
     static constexpr int kRestoreCalibrationTag = 404;
     static constexpr int kUnlockCalibrationTag = 405;
+    static constexpr int kK8CalibTag = 406;
     static constexpr int kQcChecksTag = 411;
     static constexpr int kCheckSwvTag = 413;
 
@@ -40,6 +42,10 @@ public:
     void Initialise() override;
     void ActionUpdate(QAction& action) override;
     void ActionExecute(QAction& action) override;
+    // Refused while a bench calibration runs: the run needs the frame.
+    [[nodiscard]] bool CanLeave() override;
+    // The bench calibration's running flag.
+    [[nodiscard]] bool OperationRunning() const override;
 
     // Applies the calibration edit lock to the controls.
     void SetEditLock();
@@ -48,6 +54,10 @@ public:
     [[nodiscard]] bool CalibrationBusy() const { return FBusy; }
     void btnIncSerialNumberClick();
     void tmrKeepAliveTimer();
+    // The K8 bench calibration with the steps chosen on the K8 page.
+    void btnK8CalibClick();
+    // Locks a Brellow GT module's file system.
+    void btnBrellowGTLockClick();
 
     // The entries on screen.
     [[nodiscard]] TCalibrationEntries Entries() const;
@@ -71,8 +81,12 @@ private:
     // Runs the model's QC checklist; a pass is recorded and locks the frame.
     void PerformQcChecks();
     void CheckSwv();
-    // Sends what the screen shows; false when nothing was sent.
-    bool SendFromScreen();
+    // Sends what the screen shows (quiet: no success message); false when
+    // nothing was sent.
+    bool SendFromScreen(bool quiet);
+    // After a bench run's good send: the frame shows the device again and
+    // the database records the table it received under serial.
+    void RecordBenchRun(const QString& serial);
     [[nodiscard]] QLocale Locale() const;
 
     bool FFirstOpen = true;
@@ -81,6 +95,7 @@ private:
     TCalibrationBlock FOpened; // the block Initialise last showed
     std::unique_ptr<TManufacturingDb> FDb;
     std::unique_ptr<TDeviceKeepAlive> FKeepAlive;
+    TK8BenchCalibration* FBenchRun = nullptr; // the run in progress, owned by btnK8CalibClick
 
     QLabel* lblModel = nullptr;
     QLineEdit* edtSerialNo = nullptr;

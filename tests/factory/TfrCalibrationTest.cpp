@@ -514,11 +514,14 @@ TEST(TfrCalibration, ABenchRunThatDoesNotCompleteRecordsNothing)
     struct TCase {
         const char* Name;
         bool MeterReachable;
+        const char* FirstMessage; // with chkDoAin1 cleared the run starts at step 2
         const char* LastMessage;
     };
     const TCase cases[] = {
-        {"the meter cannot be reached", false, "Unable to connect to DMM. Error Code: -1073807343"},
-        {"the supply is lost at step 2 and not resent", true, "Calibration of TamrixK8 did not complete successfully."},
+        {"the meter cannot be reached", false, "Unable to connect to DMM. Error Code: -1073807343",
+         "Unable to connect to DMM. Error Code: -1073807343"},
+        {"the supply is lost at step 2 and not resent", true, "(2)Change switch for VIn & VExtBat",
+         "Calibration of TamrixK8 did not complete successfully."},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -537,6 +540,8 @@ TEST(TfrCalibration, ABenchRunThatDoesNotCompleteRecordsNothing)
         b.Operator.Answers = {TModalResult::Ok, TModalResult::No};
         b.RunFromTheFrame();
         ASSERT_FALSE(b.Operator.Messages.isEmpty());
+        EXPECT_EQ(b.Operator.Messages.first(), QString::fromLatin1(c.FirstMessage));
+        EXPECT_EQ(b.Statuses.value(0), c.MeterReachable ? QStringLiteral("Calibrating VIN and VBATT Ext..") : QString());
         EXPECT_EQ(b.Operator.Messages.last(), QString::fromLatin1(c.LastMessage));
         EXPECT_NE(b.F.Rig.Sim.Device.Memory(1024, 8), QByteArray("K8-0043\0", 8)) << "nothing sent";
         EXPECT_TRUE(b.Rows(QStringLiteral("SELECT * FROM LoggerDetails")).isEmpty());

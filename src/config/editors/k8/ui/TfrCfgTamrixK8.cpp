@@ -1620,18 +1620,23 @@ void TfrCfgTamrixK8::DeleteRecord(TK8Family family, int slot)
     FRecords->Delete(family, slot);
 }
 
+std::optional<TK8Family> TfrCfgTamrixK8::EditableFamily(int data)
+{
+    // A Wind Device node stands for its sensors; SDI-12 devices need the
+    // firmware that supports their configuration.
+    const std::optional<TK8Family> family = data == K8Node::WindDevice ? TK8Family::Sensor : FamilyOf(data);
+    if (family && *family == TK8Family::Sdi12Device && !FSdi12Supported) {
+        ShowFirmwareNotice();
+        return std::nullopt;
+    }
+    return family;
+}
+
 void TfrCfgTamrixK8::AddSelectedKind(bool copy)
 {
-    const int data = SelectedData();
-    std::optional<TK8Family> family = FamilyOf(data);
-    if (data == K8Node::WindDevice)
-        family = TK8Family::Sensor;
+    const std::optional<TK8Family> family = EditableFamily(SelectedData());
     if (!family)
         return;
-    if (*family == TK8Family::Sdi12Device && !FSdi12Supported) {
-        ShowFirmwareNotice();
-        return;
-    }
     AddRecord(*family, copy);
 }
 
@@ -1641,15 +1646,9 @@ void TfrCfgTamrixK8::DeleteSelected()
     if (!item || !FRecords)
         return;
     const int data = SelectedData();
-    std::optional<TK8Family> family = FamilyOf(data);
-    if (data == K8Node::WindDevice)
-        family = TK8Family::Sensor;
+    const std::optional<TK8Family> family = EditableFamily(data);
     if (!family)
         return;
-    if (*family == TK8Family::Sdi12Device && !FSdi12Supported) {
-        ShowFirmwareNotice();
-        return;
-    }
     const TText& question = *family == TK8Family::Alarm                                   ? Cfgstr::ConfirmDeleteAlarm
                             : *family == TK8Family::Sensor && data != K8Node::WindDevice ? Cfgstr::ConfirmDelete
                                                                                           : Cfgstr::ConfirmDeleteDevice;

@@ -79,6 +79,9 @@ public:
     bool ValidateGeneral(bool forTransfer = false);
 
     // Tree operations on the selected node, as the keys and menus run them.
+    // The record family a tree node stands for, when it may be added or
+    // deleted; nothing (after saying why) otherwise.
+    [[nodiscard]] std::optional<TK8Family> EditableFamily(int data);
     void AddSelectedKind(bool copy);
     void DeleteSelected();
 

@@ -2,8 +2,10 @@
 
 #include "TFrameRegistry.h"
 #include "TfrCalibration.h"
+#include "TfrQCLog.h"
 
 void RegisterFactoryFrames(TFrameRegistry& registry)
 {
     registry.Register(TfrCalibration::kContentId, [](QWidget* owner) { return new TfrCalibration(owner); });
+    registry.Register(TfrQCLog::kContentId, [](QWidget* owner) { return new TfrQCLog(owner); });
 }

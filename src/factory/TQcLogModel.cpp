@@ -1,0 +1,91 @@
+#include "TQcLogModel.h"
+
+TQcLogModel::TQcLogModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+void TQcLogModel::SetRows(std::vector<TQcAuditRow> rows, const QTimeZone& zone)
+{
+    beginResetModel();
+    FRows = std::move(rows);
+    FZone = zone.isValid() ? zone : QTimeZone::systemTimeZone();
+    endResetModel();
+}
+
+void TQcLogModel::Clear()
+{
+    SetRows({}, FZone);
+}
+
+QString TQcLogModel::LoggerDescription(int loggerType)
+{
+    switch (loggerType) {
+    case 5: return QStringLiteral("TamrixK6");
+    case 8: return QStringLiteral("TamrixK4");
+    case 10: return QStringLiteral("TamrixK9X");
+    case 11: return QStringLiteral("Brellow");
+    case 12: return QStringLiteral("TamrixK4FX");
+    case 13: return QStringLiteral("TamrixK9FX");
+    case 14: return QStringLiteral("Brellow FX");
+    case 17: return QStringLiteral("TamrixK8");
+    case 18: return QStringLiteral("Tamrix PD");
+    default: return {};
+    }
+}
+
+QString TQcLogModel::StaffDisplayText(const QString& stored)
+{
+    const qsizetype cut = stored.indexOf(QStringLiteral(" ("));
+    return cut < 0 ? stored : stored.left(cut);
+}
+
+int TQcLogModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(FRows.size());
+}
+
+int TQcLogModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant TQcLogModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const TQcAuditRow& row = FRows[static_cast<size_t>(index.row())];
+    if (role == Qt::UserRole) {
+        if (index.column() == SerialNum)
+            return row.SerialNum;
+        if (index.column() == QcStaffID)
+            return row.QC_StaffID;
+        return {};
+    }
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (index.column()) {
+    case SerialNum: return row.SerialNum;
+    case LoggerDesc: return LoggerDescription(row.LoggerType);
+    case QcCompleteTidy: return row.QC_Complete ? QStringLiteral("Yes") : QString();
+    case QcCompleteDT:
+        return row.QC_CompleteDT.isValid() ? row.QC_CompleteDT.toTimeZone(FZone).toString(QStringLiteral("dd/MM/yyyy"))
+                                           : QString();
+    case QcStaffID: return StaffDisplayText(row.QC_StaffID);
+    default: return {};
+    }
+}
+
+QVariant TQcLogModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case SerialNum: return QStringLiteral("Serial No.");
+    case LoggerDesc: return QStringLiteral("Device Type");
+    case QcCompleteTidy: return QStringLiteral("QC Complete");
+    case QcCompleteDT: return QStringLiteral("QC Date");
+    case QcStaffID: return QStringLiteral("QCed By");
+    default: return {};
+    }
+}

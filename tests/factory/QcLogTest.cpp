@@ -1,0 +1,179 @@
+#include "DbFixture.h"
+#include "Prompter.h"
+#include "TQcLogFilter.h"
+#include "TQcLogModel.h"
+#include "TestSupport.h"
+#include "TfrQCLog.h"
+
+#include <QLineEdit>
+#include <QTableView>
+
+namespace {
+const QDateTime kNow(QDate(2026, 3, 14), QTime(10, 30), Qt::UTC);
+
+class QcLogTest : public TDbFixture {
+protected:
+    // A device with a calibration block, passed by staff when not empty.
+    void AddDevice(const QString& serial, int type, const QString& staff = {})
+    {
+        ASSERT_TRUE(Db->SaveLoggerDetails(serial, type, QByteArray(256, '\1'), kNow).Ok());
+        if (!staff.isEmpty()) {
+            const auto passed = Db->SetQcComplete(serial, staff, kNow);
+            ASSERT_TRUE(passed.Ok() && passed.Value()) << passed.Error().toStdString();
+        }
+    }
+
+    void Load()
+    {
+        auto rows = Db->QcAuditRows();
+        ASSERT_TRUE(rows.Ok()) << rows.Error().toStdString();
+        Model.SetRows(std::move(rows.Value()), QTimeZone::utc());
+        Filter.setSourceModel(&Model);
+    }
+
+    QStringList ShownSerials() const
+    {
+        QStringList serials;
+        for (int r = 0; r < Filter.rowCount(); ++r)
+            serials << Filter.data(Filter.index(r, TQcLogModel::SerialNum)).toString();
+        return serials;
+    }
+
+    TQcLogModel Model;
+    TQcLogFilter Filter;
+};
+
+TEST_P(QcLogTest, FilterMatchesSerialOrStaffAsPlainTextIgnoringCase)
+{
+    AddDevice(QStringLiteral("K8-0001"), 17, QStringLiteral("Mary O'Brien (mobrien)"));
+    AddDevice(QStringLiteral("K8-0002"), 17, QStringLiteral("Ann Lee (alee)"));
+    AddDevice(QStringLiteral("BX-100%"), 11);
+    AddDevice(QStringLiteral("bx-0200"), 11);
+    Load();
+
+    const struct {
+        const char* Name;
+        QString Text;
+        QStringList Shown;
+    } cases[] = {
+        {"empty shows every row", QString(), {"bx-0200", "K8-0002", "K8-0001", "BX-100%"}},
+        {"lower case finds upper-case serials", QStringLiteral("k8"), {"K8-0002", "K8-0001"}},
+        {"upper case finds lower-case serials", QStringLiteral("BX-0"), {"bx-0200"}},
+        {"an apostrophe is a plain character", QStringLiteral("o'b"), {"K8-0001"}},
+        {"a lone apostrophe", QStringLiteral("'"), {"K8-0001"}},
+        {"the account in brackets is matched", QStringLiteral("ALEE"), {"K8-0002"}},
+        {"a percent sign is no wildcard", QStringLiteral("0%"), {"BX-100%"}},
+        {"an underscore is no wildcard", QStringLiteral("K8_"), {}},
+        {"spaces are used as typed", QStringLiteral(" "), {"K8-0002", "K8-0001"}},
+        {"no match", QStringLiteral("zz"), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Filter.SetText(c.Text);
+        EXPECT_EQ(ShownSerials(), c.Shown);
+    }
+}
+
+TEST_P(QcLogTest, CellsShowModelQcPassDateAndStaffDisplayName)
+{
+    AddDevice(QStringLiteral("A-1"), 17, QStringLiteral("Mary O'Brien (mobrien)"));
+    AddDevice(QStringLiteral("A-2"), 15);
+    Load();
+
+    ASSERT_EQ(Model.rowCount(), 2);
+    const auto cell = [&](int row, int column) { return Model.data(Model.index(row, column)).toString(); };
+    EXPECT_EQ(cell(1, TQcLogModel::SerialNum), QStringLiteral("A-1"));
+    EXPECT_EQ(cell(1, TQcLogModel::LoggerDesc), QStringLiteral("TamrixK8"));
+    EXPECT_EQ(cell(1, TQcLogModel::QcCompleteTidy), QStringLiteral("Yes"));
+    EXPECT_EQ(cell(1, TQcLogModel::QcCompleteDT), QStringLiteral("14/03/2026"));
+    EXPECT_EQ(cell(1, TQcLogModel::QcStaffID), QStringLiteral("Mary O'Brien"));
+    EXPECT_EQ(cell(0, TQcLogModel::LoggerDesc), QString());
+    EXPECT_EQ(cell(0, TQcLogModel::QcCompleteTidy), QString());
+    EXPECT_EQ(cell(0, TQcLogModel::QcCompleteDT), QString());
+}
+
+VANTELO_BOTH_ENGINES(QcLogTest);
+
+TEST(QcLogModel, LoggerDescriptionByTypeCode)
+{
+    const struct {
+        int Type;
+        const char* Desc;
+    } cases[] = {{5, "TamrixK6"},    {8, "TamrixK4"},   {10, "TamrixK9X"},  {11, "Brellow"},   {12, "TamrixK4FX"},
+                 {13, "TamrixK9FX"}, {14, "Brellow FX"}, {17, "TamrixK8"},  {18, "Tamrix PD"}, {0, ""},
+                 {6, ""},            {7, ""},           {9, ""},            {15, ""},          {16, ""},
+                 {19, ""},           {-1, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Type);
+        EXPECT_EQ(TQcLogModel::LoggerDescription(c.Type), QString::fromLatin1(c.Desc));
+    }
+}
+
+TEST(QcLogModel, StaffDisplayTextIsTheTextBeforeTheFirstBracket)
+{
+    const struct {
+        const char* Name;
+        const char* Stored;
+        const char* Shown;
+    } cases[] = {
+        {"display name and account", "Ann Lee (alee)", "Ann Lee"},
+        {"no bracket", "alee", "alee"},
+        {"bracket without a space", "Ann(alee)", "Ann(alee)"},
+        {"starts with the bracket", " (alee)", ""},
+        {"two brackets", "A (b) (c)", "A"},
+        {"empty", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(TQcLogModel::StaffDisplayText(QString::fromUtf8(c.Stored)), QString::fromUtf8(c.Shown));
+    }
+}
+
+TEST(TfrQCLog, TypedFilterNarrowsTheListAndCsvHoldsWhatIsShown)
+{
+    QTemporaryDir dir;
+    TManufacturingDbSettings settings;
+    settings.SQLiteFile = dir.filePath(QStringLiteral("Manufacturing.sqlite"));
+    {
+        TManufacturingDb db(settings);
+        ASSERT_TRUE(db.SaveLoggerDetails(QStringLiteral("K8-0001"), 17, QByteArray(256, '\1'), kNow).Ok());
+        ASSERT_TRUE(db.SetQcComplete(QStringLiteral("K8-0001"), QStringLiteral("Smith, Jo (jsmith)"), kNow).Ok());
+        ASSERT_TRUE(db.SaveLoggerDetails(QStringLiteral("K4-0009"), 8, QByteArray(256, '\1'), kNow).Ok());
+    }
+    TScriptedPrompter prompter;
+    TfrQCLog frame(nullptr);
+    frame.WindowPrompter = &prompter;
+    frame.WindowZone = QTimeZone::utc();
+    frame.Database.UseSettings(settings);
+    frame.Initialise();
+    auto* view = frame.findChild<QTableView*>(QStringLiteral("dbgQCLog"));
+    ASSERT_EQ(view->model()->rowCount(), 2);
+
+    frame.findChild<QLineEdit*>(QStringLiteral("edtFilterText"))->setText(QStringLiteral("SMITH"));
+    ASSERT_EQ(view->model()->rowCount(), 1);
+
+    const QString csv = dir.filePath(QStringLiteral("qc.csv"));
+    prompter.QueueText(csv);
+    frame.btnExportCsvClick();
+    EXPECT_TRUE(prompter.Messages().isEmpty()) << prompter.Messages().join(u'|').toStdString();
+    EXPECT_EQ(ReadAll(csv), QByteArray("Serial No.,Device Type,QC Complete,QC Date,QCed By\r\n"
+                                       "K8-0001,TamrixK8,Yes,14/03/2026,\"Smith, Jo\"\r\n"));
+}
+
+TEST(TfrQCLog, UnreachableDatabaseIsAMessage)
+{
+    QTemporaryDir dir;
+    TManufacturingDbSettings settings;
+    settings.Engine = TDbEngine::PostgreSQL;
+    settings.Host = dir.filePath(QStringLiteral("no-server"));
+    settings.DatabaseName = QStringLiteral("none");
+    settings.ConnectOptions = QStringLiteral("connect_timeout=2");
+    TScriptedPrompter prompter;
+    TfrQCLog frame(nullptr);
+    frame.WindowPrompter = &prompter;
+    frame.Database.UseSettings(settings);
+    frame.Initialise();
+    EXPECT_EQ(prompter.Messages().size(), 1);
+    EXPECT_EQ(frame.findChild<QTableView*>(QStringLiteral("dbgQCLog"))->model()->rowCount(), 0);
+}
+} // namespace

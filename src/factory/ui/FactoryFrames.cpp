@@ -3,9 +3,11 @@
 #include "TFrameRegistry.h"
 #include "TfrCalibration.h"
 #include "TfrQCLog.h"
+#include "TfrmCustomerData.h"
 
 void RegisterFactoryFrames(TFrameRegistry& registry)
 {
     registry.Register(TfrCalibration::kContentId, [](QWidget* owner) { return new TfrCalibration(owner); });
     registry.Register(TfrQCLog::kContentId, [](QWidget* owner) { return new TfrQCLog(owner); });
+    registry.Register(TfrmCustomerData::kContentId, [](QWidget* owner) { return new TfrmCustomerData(owner); });
 }

@@ -1,0 +1,298 @@
+#include "TfrmCustomerData.h"
+
+#include "CalibrationBlock.h"
+#include "Clock.h"
+#include "DaughterBoards.h"
+#include "Prompter.h"
+#include "TDeviceKeepAlive.h"
+#include "TLoggerProfile.h"
+#include "TManufacturingDb.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFont>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kNoDevice = QStringLiteral("Device does not exist in the database");
+// The date box's lowest date stands for a sale record without a date.
+const QDate kNoDate(1899, 12, 30);
+
+QGroupBox* BoardBox(const QString& name, const QString& caption, QLineEdit*& imei, QLineEdit*& modemType,
+                    QWidget* parent)
+{
+    auto* box = new QGroupBox(caption, parent);
+    box->setObjectName(name);
+    auto* form = new QFormLayout(box);
+    imei = new QLineEdit(box);
+    modemType = new QLineEdit(box);
+    form->addRow(QStringLiteral("IMEI:"), imei);
+    form->addRow(QStringLiteral("Modem Type:"), modemType);
+    return box;
+}
+} // namespace
+
+TfrmCustomerData::TfrmCustomerData(QWidget* owner)
+    : TfrContentFrame(owner)
+{
+    auto* outer = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    lblSerialNum = new QLabel(QStringLiteral("Serial Number: "), this);
+    edtSerialNo = new QLineEdit(QStringLiteral("XXX-XXXX"), this);
+    edtSerialNo->setObjectName(QStringLiteral("edtSerialNo"));
+    btnDatabase = new QPushButton(QStringLiteral("Get Customer Data"), this);
+    btnDatabase->setObjectName(QStringLiteral("btnDatabase"));
+    top->addWidget(lblSerialNum);
+    top->addWidget(edtSerialNo);
+    top->addWidget(btnDatabase);
+    top->addStretch(1);
+    outer->addLayout(top);
+
+    gbxCustomerDetails = new QGroupBox(QStringLiteral("Customer Details"), this);
+    gbxCustomerDetails->setObjectName(QStringLiteral("gbxCustomerDetails"));
+    auto* form = new QFormLayout(gbxCustomerDetails);
+    cboCustomer = new QComboBox(gbxCustomerDetails);
+    cboCustomer->setObjectName(QStringLiteral("cboCustomer"));
+    cboCustomer->setEditable(true);
+    cboCustomer->setInsertPolicy(QComboBox::NoInsert);
+    dtpSold = new QDateEdit(gbxCustomerDetails);
+    dtpSold->setObjectName(QStringLiteral("dtpSold"));
+    dtpSold->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    dtpSold->setMinimumDate(kNoDate);
+    dtpSold->setSpecialValueText(QStringLiteral("Not recorded"));
+    memComment = new QPlainTextEdit(gbxCustomerDetails);
+    memComment->setObjectName(QStringLiteral("memComment"));
+    form->addRow(QStringLiteral("Customer:"), cboCustomer);
+    form->addRow(QStringLiteral("Date Sold:"), dtpSold);
+    form->addRow(QStringLiteral("Comment:"), memComment);
+    gbxDaughterA = BoardBox(QStringLiteral("gbxDaughterA"), QStringLiteral("Daughter Board A"), edtIMEI_A, edtModTypeA,
+                            gbxCustomerDetails);
+    gbxDaughterB = BoardBox(QStringLiteral("gbxDaughterB"), QStringLiteral("Daughter Board B"), edtIMEI_B, edtModTypeB,
+                            gbxCustomerDetails);
+    edtIMEI_A->setObjectName(QStringLiteral("edtIMEI_A"));
+    edtModTypeA->setObjectName(QStringLiteral("edtModTypeA"));
+    edtIMEI_B->setObjectName(QStringLiteral("edtIMEI_B"));
+    edtModTypeB->setObjectName(QStringLiteral("edtModTypeB"));
+    form->addRow(gbxDaughterA);
+    form->addRow(gbxDaughterB);
+    lblQC = new QLabel(gbxCustomerDetails);
+    lblQC->setObjectName(QStringLiteral("lblQC"));
+    QFont bold(QStringLiteral("Tahoma"));
+    bold.setBold(true);
+    lblQC->setFont(bold);
+    form->addRow(QStringLiteral("QC Checked:"), lblQC);
+    outer->addWidget(gbxCustomerDetails, 1);
+
+    btnUpdate = new QPushButton(QStringLiteral("Update"), this);
+    btnUpdate->setObjectName(QStringLiteral("btnUpdate"));
+    outer->addWidget(btnUpdate, 0, Qt::AlignLeft);
+
+    connect(btnDatabase, &QPushButton::clicked, this, [this] { btnDatabaseClick(); });
+    connect(btnUpdate, &QPushButton::clicked, this, [this] { btnUpdateClick(); });
+    FKeepAlive = std::make_unique<TDeviceKeepAlive>(Busy, [this] { return LoggerComms; });
+}
+
+TfrmCustomerData::~TfrmCustomerData() = default;
+
+void TfrmCustomerData::Initialise()
+{
+    FDBaType = 0;
+    FDBbType = 0;
+    if (LoggerProfile) {
+        const TLoggerProfile& p = *LoggerProfile;
+        FProfileSerial = p.SerialNo;
+        if (!p.SerialNo.isEmpty())
+            edtSerialNo->setText(p.SerialNo);
+        const TDaughterBoardTypes types = DaughterBoardTypes(static_cast<quint16>(p.LogFlags));
+        const QString imei = TCalibrationBlock(p.CalibrationBlock).Text(CalField::IMEI);
+        if (p.LogFlags & 0x0400)
+            edtIMEI_A->setText(imei);
+        if (p.LogFlags & 0x0800)
+            edtIMEI_B->setText(imei);
+        FDBaType = types.A;
+        FDBbType = types.B;
+    }
+    gbxDaughterA->setVisible(FDBaType != 0);
+    gbxDaughterB->setVisible(FDBbType != 0);
+    const QDateTime now = WindowClock ? WindowClock->NowUtc() : QDateTime::currentDateTimeUtc();
+    dtpSold->setDate(now.toTimeZone(WindowZone.isValid() ? WindowZone : QTimeZone::systemTimeZone()).date());
+    LoadCustomerList();
+}
+
+void TfrmCustomerData::Say(const QString& text, bool error)
+{
+    if (!WindowPrompter)
+        return;
+    if (error)
+        WindowPrompter->ShowError(text);
+    else
+        WindowPrompter->ShowInformation(text);
+}
+
+std::optional<QString> TfrmCustomerData::SerialFromBox()
+{
+    const QString serial = edtSerialNo->text();
+    if (serial.size() > kSerialMax) {
+        Say(QStringLiteral("A serial number has at most %1 characters.").arg(kSerialMax), true);
+        return std::nullopt;
+    }
+    return serial;
+}
+
+void TfrmCustomerData::LoadCustomerList()
+{
+    FKeepAlive->Restart();
+    const auto customers = Database.Get().KnownCustomers();
+    if (!customers.Ok()) {
+        Say(customers.Error(), true);
+        return;
+    }
+    cboCustomer->addItems(customers.Value());
+}
+
+std::optional<int> TfrmCustomerData::FindManufactureRecord(const QString& serial)
+{
+    FKeepAlive->Restart();
+    const auto found = Database.Get().FindManufactureDetails(serial);
+    if (!found.Ok()) {
+        Say(found.Error(), true);
+        return std::nullopt;
+    }
+    if (!found.Value()) {
+        Say(kNoDevice, true);
+        return std::nullopt;
+    }
+    return found.Value()->Id;
+}
+
+bool TfrmCustomerData::LoadQcStatus(const QString& serial)
+{
+    FKeepAlive->Restart();
+    const auto details = Database.Get().FindLoggerDetails(serial);
+    if (!details.Ok()) {
+        Say(details.Error(), true);
+        return false;
+    }
+    if (!details.Value()) {
+        Say(kNoDevice, true);
+        return false;
+    }
+    const bool passed = details.Value()->QC_Complete;
+    lblQC->setText(passed ? QStringLiteral("YES") : QStringLiteral("NO"));
+    QPalette palette = lblQC->palette();
+    palette.setColor(QPalette::WindowText, passed ? QColor(0, 128, 0) : QColor(255, 0, 0));
+    lblQC->setPalette(palette);
+    return true;
+}
+
+bool TfrmCustomerData::LoadMiscData(const QString& serial, int manuDetailsId)
+{
+    FKeepAlive->Restart();
+    const auto misc = Database.Get().FindMiscData(manuDetailsId);
+    if (!misc.Ok()) {
+        Say(misc.Error(), true);
+        return false;
+    }
+    if (!misc.Value())
+        return true;
+    const TMiscDataRow& row = *misc.Value();
+    cboCustomer->setEditText(row.Customer);
+    const QTimeZone zone = WindowZone.isValid() ? WindowZone : QTimeZone::systemTimeZone();
+    dtpSold->setDate(row.DateSold.isValid() ? row.DateSold.toTimeZone(zone).date() : kNoDate);
+    memComment->setPlainText(row.Comment);
+    // A board stays shown when the record names its modem or the open
+    // profile's device (this one) has it fitted.
+    const bool ownDevice = !FProfileSerial.isEmpty() && serial == FProfileSerial;
+    const auto board = [](const QString& imei, const QString& modemType, bool fitted, QGroupBox* box,
+                          QLineEdit* imeiBox, QLineEdit* modemBox) {
+        if (!imei.isEmpty())
+            imeiBox->setText(imei);
+        box->setVisible(!imei.isEmpty() || fitted);
+        if (!modemType.isEmpty())
+            modemBox->setText(modemType);
+    };
+    board(row.IMEI_A, row.DBaModemType, ownDevice && FDBaType != 0, gbxDaughterA, edtIMEI_A, edtModTypeA);
+    board(row.IMEI_B, row.DBbModemType, ownDevice && FDBbType != 0, gbxDaughterB, edtIMEI_B, edtModTypeB);
+    return true;
+}
+
+bool TfrmCustomerData::UpdateMiscData(const QString& serial, int manuDetailsId)
+{
+    FKeepAlive->Restart();
+    TManufacturingDb& db = Database.Get();
+    TMiscDataUpdate u;
+    u.ManuDetailsID = manuDetailsId;
+    // Only boards the view shows are written; a hidden box may hold an IMEI
+    // the profile gave but the record does not have.
+    const auto text = [](const QGroupBox* box, const QLineEdit* edit) {
+        return !box->isHidden() && !edit->text().isEmpty() ? std::optional<QString>(edit->text()) : std::nullopt;
+    };
+    u.IMEI_A = text(gbxDaughterA, edtIMEI_A);
+    u.IMEI_B = text(gbxDaughterB, edtIMEI_B);
+    u.DBaModemType = text(gbxDaughterA, edtModTypeA);
+    u.DBbModemType = text(gbxDaughterB, edtModTypeB);
+    // The board types are those of the open profile's device; another
+    // device keeps the types it has.
+    if (!FProfileSerial.isEmpty() && serial == FProfileSerial) {
+        u.DBaType = FDBaType;
+        u.DBbType = FDBbType;
+    } else {
+        const auto stored = db.FindMiscData(manuDetailsId);
+        if (!stored.Ok()) {
+            Say(stored.Error(), true);
+            return false;
+        }
+        if (stored.Value()) {
+            u.DBaType = stored.Value()->DBaType;
+            u.DBbType = stored.Value()->DBbType;
+        }
+    }
+    if (dtpSold->date() != kNoDate)
+        u.DateSold = QDateTime(dtpSold->date(), QTime(0, 0),
+                               WindowZone.isValid() ? WindowZone : QTimeZone::systemTimeZone());
+    u.Customer = cboCustomer->currentText();
+    u.Comment = memComment->toPlainText();
+    const auto changed = db.UpdateMiscData(u);
+    if (!changed.Ok()) {
+        Say(changed.Error(), true);
+        return false;
+    }
+    if (changed.Value() == 0) {
+        Say(QStringLiteral("The device has no customer record; nothing was updated."), true);
+        return false;
+    }
+    return true;
+}
+
+void TfrmCustomerData::btnDatabaseClick()
+{
+    const auto serial = SerialFromBox();
+    if (!serial)
+        return;
+    const auto id = FindManufactureRecord(*serial);
+    if (id && LoadQcStatus(*serial))
+        (void)LoadMiscData(*serial, *id);
+}
+
+void TfrmCustomerData::btnUpdateClick()
+{
+    const auto serial = SerialFromBox();
+    if (!serial)
+        return;
+    const auto id = FindManufactureRecord(*serial);
+    if (id && UpdateMiscData(*serial, *id))
+        Say(QStringLiteral("Successfully Updated Customer: ") + cboCustomer->currentText(), false);
+}
+
+void TfrmCustomerData::tmrKeepAliveTimer()
+{
+    FKeepAlive->Tick();
+}

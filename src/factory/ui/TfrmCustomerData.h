@@ -1,0 +1,72 @@
+#pragma once
+
+#include "TFactoryDatabase.h"
+#include "TfrContentFrame.h"
+
+#include <memory>
+
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class TDeviceKeepAlive;
+
+// The sale record of one device in the manufacturing database (content id
+// 31): customer, date sold, comment and the modems of its two daughter
+// boards, with its QC result. The device is the serial number in the box,
+// taken from the open profile when there is one. Writes MiscData only.
+class TfrmCustomerData final : public TfrContentFrame {
+    Q_OBJECT
+public:
+    static constexpr int kContentId = 31;
+    static constexpr int kSerialMax = 15; // characters of a serial number
+
+    explicit TfrmCustomerData(QWidget* owner);
+    ~TfrmCustomerData() override;
+    Q_DISABLE_COPY_MOVE(TfrmCustomerData)
+
+    void Initialise() override;
+
+    // "Get Customer Data": the device's QC result and sale record.
+    void btnDatabaseClick();
+    // "Update": stores the boxes as the sale record of the device in the box.
+    void btnUpdateClick();
+    void tmrKeepAliveTimer();
+
+    TFactoryDatabase Database;
+
+private:
+    // The serial number in the box; nullopt (after the message) when too long.
+    [[nodiscard]] std::optional<QString> SerialFromBox();
+    // ManufactureDetails.ID of the serial number; nullopt after the message.
+    [[nodiscard]] std::optional<int> FindManufactureRecord(const QString& serial);
+    [[nodiscard]] bool LoadQcStatus(const QString& serial);
+    [[nodiscard]] bool LoadMiscData(const QString& serial, int manuDetailsId);
+    [[nodiscard]] bool UpdateMiscData(const QString& serial, int manuDetailsId);
+    void LoadCustomerList();
+    void Say(const QString& text, bool error);
+
+    QLabel* lblSerialNum;
+    QLineEdit* edtSerialNo;
+    QPushButton* btnDatabase;
+    QGroupBox* gbxCustomerDetails;
+    QComboBox* cboCustomer;
+    QDateEdit* dtpSold;
+    QPlainTextEdit* memComment;
+    QGroupBox* gbxDaughterA;
+    QLineEdit* edtIMEI_A;
+    QLineEdit* edtModTypeA;
+    QGroupBox* gbxDaughterB;
+    QLineEdit* edtIMEI_B;
+    QLineEdit* edtModTypeB;
+    QLabel* lblQC;
+    QPushButton* btnUpdate;
+    std::unique_ptr<TDeviceKeepAlive> FKeepAlive;
+
+    QString FProfileSerial; // the open profile's device, whose board types are known
+    int FDBaType = 0;
+    int FDBbType = 0;
+};

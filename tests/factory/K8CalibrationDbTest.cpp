@@ -1,0 +1,181 @@
+#include "DbFixture.h"
+#include "K8CalibrationFetch.h"
+#include "Prompter.h"
+#include "TLoggerProfile.h"
+#include "TestSupport.h"
+#include "TfrCalibrationDBK8.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtEndian>
+
+namespace {
+const QDateTime kNow(QDate(2026, 3, 14), QTime(10, 30), Qt::UTC);
+
+quint16 WordAt(const QByteArray& bytes, int offset)
+{
+    return qFromLittleEndian<quint16>(bytes.constData() + offset);
+}
+QByteArray TextAt(const QByteArray& bytes, int offset, int width)
+{
+    return bytes.mid(offset, width);
+}
+
+class K8CalibrationDbTest : public TDbFixture {
+protected:
+    void SetUp() override
+    {
+        TDbFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Profile.SetLoggerType(17);
+        Profile.CalibrationBlock = QByteArray(256, '\0');
+        Profile.CalibrationBlock[193] = char(0x41); // other configuration bits
+        Profile.K8CalibrationTable = std::make_unique<QByteArray>(100, char(0xAB));
+    }
+
+    int AddDevice(const QString& serial, const QString& storage = QStringLiteral("2 x 8MB"))
+    {
+        TManufactureDetailsRow row;
+        row.SerialNum = serial;
+        row.Model = QStringLiteral("TamrixK8");
+        row.FirmwareVer = QStringLiteral("1.6.5");
+        row.MemoryKB = 512;
+        row.Storage = storage;
+        row.ManufactureDate = QDateTime(QDate(2019, 3, 5), QTime(0, 0), Qt::UTC);
+        row.PCBRev = QStringLiteral("2.1A");
+        const auto saved = Db->SaveManufactureDetails(row);
+        EXPECT_TRUE(saved.Ok()) << saved.Error().toStdString();
+        return saved.Ok() ? saved.Value().Id : 0;
+    }
+
+    void AddSend(int id, std::initializer_list<std::tuple<int, double, double>> values)
+    {
+        const auto sent = Db->AddCalibrationHistory(id, kNow);
+        ASSERT_TRUE(sent.Ok()) << sent.Error().toStdString();
+        for (const auto& [code, m, c] : values)
+            ASSERT_TRUE(Db->AddCalibrationValue({code, m, c, id, sent.Value()}).Ok());
+    }
+
+    TLoggerProfile Profile;
+};
+
+TEST_P(K8CalibrationDbTest, FetchWritesTheRecordAndTheLatestSetIntoTheProfile)
+{
+    const int id = AddDevice(QStringLiteral("K8-0001"));
+    AddSend(id, {{1012, 2.0, 7}, {1000, 1.5, -3}});
+    AddSend(id, {{1012, 1.0, 120}, {1013, 0.99996, -10.6}, {1017, 65535.0 / 16384, 65535}, {999, 1, 1}, {1021, 1, 1}});
+
+    const TK8CalibrationFetch fetched = FetchK8Calibration(*Db, QStringLiteral("K8-0001"), Profile);
+    ASSERT_EQ(fetched.Outcome, TK8CalibrationFetch::TOutcome::Fetched) << fetched.Message.toStdString();
+
+    ASSERT_TRUE(Profile.K8CalibrationTable);
+    const QByteArray& t = *Profile.K8CalibrationTable;
+    ASSERT_EQ(t.size(), 100);
+    const struct {
+        const char* Name;
+        int Offset;
+        quint16 Word;
+    } words[] = {
+        {"V In m (code 1012)", 8, 16384},
+        {"V In c", 10, 120},
+        {"V Ext Bat m (code 1013)", 12, 16383},
+        {"V Ext Bat c, truncated toward zero", 14, quint16(-10)},
+        {"output segment 4 m (code 1017)", 84, 0xFFFF},
+        {"output segment 4 c", 86, 0xFFFF},
+        {"AIN 1 100mV of the earlier send is not used (code 1000)", 28, 0},
+        {"supply current, absent (code 1019)", 20, 0},
+        {"outside the pairs", 92, 0},
+    };
+    for (const auto& w : words) {
+        SCOPED_TRACE(w.Name);
+        EXPECT_EQ(WordAt(t, w.Offset), w.Word);
+    }
+    EXPECT_EQ(t.count(char(0xAB)), 0) << "a new table";
+
+    const QByteArray& b = Profile.CalibrationBlock;
+    EXPECT_EQ(TextAt(b, 22, 16), QByteArray("K8-0001").leftJustified(16, '\0'));
+    EXPECT_EQ(TextAt(b, 0, 16), QByteArray("TamrixK8").leftJustified(16, '\0'));
+    EXPECT_EQ(TextAt(b, 38, 8), QByteArray("1.6.5").leftJustified(8, '\0'));
+    EXPECT_EQ(WordAt(b, 48), 512);
+    EXPECT_EQ(quint8(b[193]), 0x49) << "bit 3 set, the other bits kept";
+    EXPECT_EQ(WordAt(b, 20), 5039);
+    EXPECT_EQ(TextAt(b, 16, 4), QByteArray("2.1A")) << "four characters, no terminator";
+}
+
+TEST_P(K8CalibrationDbTest, NothingIsWrittenUnlessRecordAndValuesAreBothThere)
+{
+    AddDevice(QStringLiteral("K8-0002"), QStringLiteral("2MB"));
+    const QByteArray block = Profile.CalibrationBlock;
+    const struct {
+        const char* Name;
+        QString Serial;
+        TK8CalibrationFetch::TOutcome Outcome;
+        QString Message;
+    } cases[] = {
+        {"no calibration values", QStringLiteral("K8-0002"), TK8CalibrationFetch::TOutcome::NoValues,
+         QStringLiteral("No calibration values in database for K8-0002; the profile's K8 calibration table was left "
+                        "as it was.")},
+        {"unknown serial", QStringLiteral("XXX-XXXX"), TK8CalibrationFetch::TOutcome::NoDevice,
+         QStringLiteral("No calibration data in database for XXX-XXXX")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TK8CalibrationFetch fetched = FetchK8Calibration(*Db, c.Serial, Profile);
+        EXPECT_EQ(fetched.Outcome, c.Outcome);
+        EXPECT_EQ(fetched.Message, c.Message);
+        EXPECT_EQ(Profile.CalibrationBlock, block);
+        EXPECT_EQ(*Profile.K8CalibrationTable, QByteArray(100, char(0xAB)));
+    }
+}
+
+TEST_P(K8CalibrationDbTest, ViewShowsTheFetchedValuesAndKeepsThemWhenTheNextHasNone)
+{
+    const int first = AddDevice(QStringLiteral("K8-0001"));
+    AddSend(first, {{1012, 1.0, 120}, {1013, 0.99996, 5}});
+    AddDevice(QStringLiteral("K8-0002"));
+    TScriptedPrompter prompter;
+    TfrCalibrationDBK8 frame(nullptr);
+    frame.WindowPrompter = &prompter;
+    frame.Database.UseSettings(Settings);
+    const auto label = [&](const char* name) { return frame.findChild<QLabel*>(QString::fromLatin1(name))->text(); };
+    auto* serial = frame.findChild<QLineEdit*>(QStringLiteral("edtSerialNo"));
+
+    frame.btnGetCalibrationClick();
+    EXPECT_EQ(prompter.Messages(),
+              QStringList{QStringLiteral("Open a logger profile before fetching its calibration.")});
+
+    Profile.SerialNo = QStringLiteral("K8-0001");
+    frame.LoggerProfile = &Profile;
+    frame.Initialise();
+    EXPECT_EQ(serial->text(), QStringLiteral("K8-0001"));
+    frame.btnGetCalibrationClick();
+    EXPECT_EQ(label("lblK8CalibVInm"), QStringLiteral("1"));
+    EXPECT_EQ(label("lblK8CalibVInc"), QStringLiteral("120"));
+    EXPECT_EQ(label("lblK8CalibVExtBatm"), QStringLiteral("0.9999"));
+    EXPECT_EQ(label("lblK8CalibSupplyCurrm"), QStringLiteral("0"));
+    EXPECT_EQ(label("lblModel"), QStringLiteral("TamrixK8"));
+    EXPECT_EQ(label("lblMemory"), QStringLiteral("512 KB"));
+    EXPECT_EQ(label("lblStorage"), QStringLiteral("2 x 8MB"));
+    EXPECT_EQ(frame.findChild<QDateEdit*>(QStringLiteral("dtpPCBManufacture"))->date(), QDate(2019, 3, 5));
+
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("k8.csv"));
+    prompter.QueueText(csv);
+    frame.btnExportCsvClick();
+    const QList<QByteArray> lines = ReadAll(csv).split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0], QByteArray("Code,Name,m,c\r"));
+    EXPECT_EQ(lines[1], QByteArray("1012,V In,1,120\r"));
+
+    prompter.Clear();
+    serial->setText(QStringLiteral("K8-0002"));
+    frame.btnGetCalibrationClick();
+    EXPECT_EQ(prompter.Messages().size(), 1);
+    EXPECT_EQ(label("lblK8CalibVInc"), QStringLiteral("120")) << "the first logger's values stay";
+    EXPECT_EQ(WordAt(*Profile.K8CalibrationTable, 10), 120);
+}
+
+VANTELO_BOTH_ENGINES(K8CalibrationDbTest);
+} // namespace

@@ -4,6 +4,7 @@
 #include "TfrCalibration.h"
 #include "TfrCalibrationDBK8.h"
 #include "TfrQCLog.h"
+#include "TfrServiceLog.h"
 #include "TfrmCustomerData.h"
 
 void RegisterFactoryFrames(TFrameRegistry& registry)
@@ -12,4 +13,5 @@ void RegisterFactoryFrames(TFrameRegistry& registry)
     registry.Register(TfrQCLog::kContentId, [](QWidget* owner) { return new TfrQCLog(owner); });
     registry.Register(TfrmCustomerData::kContentId, [](QWidget* owner) { return new TfrmCustomerData(owner); });
     registry.Register(TfrCalibrationDBK8::kContentId, [](QWidget* owner) { return new TfrCalibrationDBK8(owner); });
+    registry.Register(TfrServiceLog::kContentId, [](QWidget* owner) { return new TfrServiceLog(owner); });
 }

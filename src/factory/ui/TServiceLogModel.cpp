@@ -1,0 +1,69 @@
+#include "TServiceLogModel.h"
+
+#include <QColor>
+
+namespace {
+const QColor kFlagged(Qt::red);
+} // namespace
+
+TServiceLogModel::TServiceLogModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+void TServiceLogModel::SetRows(std::vector<TServiceLogListRow> rows)
+{
+    beginResetModel();
+    FRows = std::move(rows);
+    endResetModel();
+}
+
+QString TServiceLogModel::TimestampText(const QDateTime& time, const QLocale& locale)
+{
+    const QString date = locale.toString(time.date(), QLocale::ShortFormat);
+    if (time.time() == QTime(0, 0))
+        return date;
+    // The stored times carry no zone: leave the zone name out.
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    return date + QLatin1Char(' ') + locale.toString(time.time(), format.trimmed());
+}
+
+int TServiceLogModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(FRows.size());
+}
+
+int TServiceLogModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant TServiceLogModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const TServiceLogListRow& row = FRows[static_cast<size_t>(index.row())];
+    if (role == Qt::ForegroundRole)
+        return row.Flag ? QVariant(kFlagged) : QVariant();
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (index.column()) {
+    case Timestamp: return TimestampText(row.Time, QLocale());
+    case Code: return ServiceLogCodeName(row.Code);
+    case Data: return row.Data;
+    default: return {};
+    }
+}
+
+QVariant TServiceLogModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case Timestamp: return QStringLiteral("Timestamp");
+    case Code: return QStringLiteral("Code");
+    case Data: return QStringLiteral("Data");
+    default: return {};
+    }
+}

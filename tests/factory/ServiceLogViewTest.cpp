@@ -1,0 +1,243 @@
+#include "DbFixture.h"
+#include "DeviceRig.h"
+#include "ServiceLogFixtures.h"
+#include "ServiceLogTransfer.h"
+#include "TServiceLogModel.h"
+#include "TServicePointModel.h"
+#include "TfrServiceLog.h"
+
+#include <QColor>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableView>
+
+namespace {
+// The logger's service log: database 0x8888.
+constexpr quint16 kServiceLogDatabase = 0x8888;
+// 2026-03-14 10:30:00 counted as UTC, as the logger stores it.
+constexpr quint32 kTime = 1773484200;
+
+// A K8 with a log of a manufacture date, an input validation (4-20 mA
+// pairs: pair 0 in, pairs 1 and 2 out), an output validation (only the
+// fifth reading out), a firmware download and a code-1019 entry, which are
+// listed but not stored.
+QByteArray SampleLog()
+{
+    return ServiceLogRecord(kTime, 1, "12/03/2024")
+           + ServiceLogRecord(kTime + 60, 1010, Floats({4.1f, 4.15f, 8.15f, 8.4f, 12.3f, 12.0f}))
+           + ServiceLogRecord(kTime + 120, 1015, Floats({0.0f, 1.0f, 2.03f, 3.0f, 4.06f, 5.0f}))
+           + ServiceLogRecord(kTime + 180, 2, QByteArray("\x10\x27", 2))
+           + ServiceLogRecord(kTime + 240, 1019, Floats({1, 2}));
+}
+
+class ServiceLogViewTest : public TDbFixture {
+protected:
+    void SetUp() override
+    {
+        TDbFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(Rig.ConnectAs(17));
+        Rig.Sim.Device.Databases[kServiceLogDatabase] = SampleLog();
+        TManufactureDetailsRow row;
+        row.SerialNum = QStringLiteral("K8-0001");
+        const auto saved = Db->SaveManufactureDetails(row);
+        ASSERT_TRUE(saved.Ok()) << saved.Error().toStdString();
+        Id = saved.Value().Id;
+        Rig.Profile.SerialNo = QStringLiteral("K8-0001");
+        Frame.LoggerComms = &Rig.Comms;
+        Frame.LoggerProfile = &Rig.Profile;
+        Frame.WindowPrompter = &Rig.Prompter;
+        Frame.WindowClock = &Rig.Clock;
+        Frame.WindowZone = QTimeZone::utc();
+        Frame.Database.UseSettings(Settings);
+        Frame.Initialise();
+        Rig.Prompter.Clear();
+    }
+
+    // What the database holds for the device, without the generated IDs.
+    QStringList StoredLog()
+    {
+        QStringList lines;
+        const auto logs = Db->ServiceLogs(Id);
+        EXPECT_TRUE(logs.Ok()) << logs.Error().toStdString();
+        if (!logs.Ok())
+            return lines;
+        for (const TServiceLogRow& r : logs.Value()) {
+            lines << QStringLiteral("%1 %2 %3 %4").arg(r.Code).arg(r.Date.toString(Qt::ISODate), r.Data).arg(r.Flag);
+            const auto pairs = Db->ValidationPairs(r.Id);
+            EXPECT_TRUE(pairs.Ok());
+            for (const TValidationPairRow& p : pairs.Value())
+                lines << QStringLiteral("  %1 %2 %3 %4 %5")
+                             .arg(p.Nominal)
+                             .arg(p.Measured ? QString::number(*p.Measured, 'g', 6) : QStringLiteral("-"))
+                             .arg(p.Logger, 0, 'g', 6)
+                             .arg(p.M_Flag ? QString::number(*p.M_Flag) : QStringLiteral("-"))
+                             .arg(p.L_Flag);
+        }
+        return lines;
+    }
+
+    // A statement the drivers cannot prepare (table changes).
+    void Ddl(const QString& sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(Db->ConnectionName(), false));
+        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+    }
+
+    QTableView* View(const char* name) { return Frame.findChild<QTableView*>(QString::fromLatin1(name)); }
+    QStringList Column(const char* view, int column)
+    {
+        QAbstractItemModel* m = View(view)->model();
+        QStringList cells;
+        for (int r = 0; r < m->rowCount(); ++r)
+            cells << m->data(m->index(r, column)).toString();
+        return cells;
+    }
+    QList<bool> RedRows(const char* view)
+    {
+        QAbstractItemModel* m = View(view)->model();
+        QList<bool> red;
+        for (int r = 0; r < m->rowCount(); ++r)
+            red << (m->data(m->index(r, 0), Qt::ForegroundRole).value<QColor>() == QColor(Qt::red));
+        return red;
+    }
+
+    TDeviceRig Rig{17, TSimTransport::TcpClient};
+    TfrServiceLog Frame{nullptr};
+    int Id = 0;
+};
+
+const QStringList kStored = {
+    QStringLiteral("1 2026-03-14T10:30:00Z 12/03/2024 0"),
+    QStringLiteral("1010 2026-03-14T10:31:00Z 3 Validation pairs 1"),
+    QStringLiteral("  4 4.1 4.15 0 0"),
+    QStringLiteral("  12 8.15 8.4 1 1"),
+    QStringLiteral("  20 12.3 12 1 1"),
+    QStringLiteral("1015 2026-03-14T10:32:00Z 6 Validation pairs 1"),
+    QStringLiteral("  0 - 0 - 0"),
+    QStringLiteral("  1 - 1 - 0"),
+    QStringLiteral("  2 - 2.03 - 0"),
+    QStringLiteral("  3 - 3 - 0"),
+    QStringLiteral("  4 - 4.06 - 1"),
+    QStringLiteral("  5 - 5 - 0"),
+};
+
+TEST_P(ServiceLogViewTest, LoggerTwiceStoresTheSameRows)
+{
+    Frame.btnLoggerClick();
+    EXPECT_TRUE(Rig.Prompter.Messages().isEmpty()) << Rig.Prompter.Messages().join(u'|').toStdString();
+    EXPECT_EQ(StoredLog(), kStored);
+    Frame.btnLoggerClick();
+    EXPECT_EQ(StoredLog(), kStored);
+}
+
+TEST_P(ServiceLogViewTest, ViewListsTheLoggersEntriesWithRedFlagsAndTheirPoints)
+{
+    Frame.btnLoggerClick();
+    EXPECT_EQ(Column("strgServiceLog", TServiceLogModel::Code),
+              (QStringList{"Manufacture Date", "AIN1 420mA", "AOUT 5V", "FW Downloaded", "UNKNOWN"}));
+    EXPECT_EQ(Column("strgServiceLog", TServiceLogModel::Data),
+              (QStringList{"12/03/2024", "3 Validation pairs", "6 Validation pairs", "1.0.0", "1 Validation pairs"}));
+    EXPECT_EQ(RedRows("strgServiceLog"), (QList<bool>{false, true, true, false, false}));
+
+    Frame.strgServiceLogTableViewCellDblClick(1);
+    EXPECT_EQ(Column("strgCalibValues", TServicePointModel::Measured), (QStringList{"4.1000", "8.1500", "12.3000"}));
+    EXPECT_EQ(Column("strgCalibValues", TServicePointModel::Logger), (QStringList{"4.1500", "8.4000", "12.0000"}));
+    EXPECT_EQ(RedRows("strgCalibValues"), (QList<bool>{false, true, true}));
+    EXPECT_FALSE(View("strgCalibValues")->isColumnHidden(TServicePointModel::Logger));
+
+    Frame.strgServiceLogTableViewCellDblClick(2);
+    EXPECT_TRUE(View("strgCalibValues")->isColumnHidden(TServicePointModel::Logger));
+    EXPECT_EQ(RedRows("strgCalibValues"), (QList<bool>{false, false, false, false, true, false}));
+
+    // The stored copy lists the same, without the entries it does not keep.
+    Frame.btnDatabaseClick();
+    EXPECT_EQ(Column("strgServiceLog", TServiceLogModel::Code),
+              (QStringList{"Manufacture Date", "AIN1 420mA", "AOUT 5V"}));
+    EXPECT_EQ(RedRows("strgServiceLog"), (QList<bool>{false, true, true}));
+    Frame.strgServiceLogTableViewCellDblClick(1);
+    EXPECT_EQ(Column("strgCalibValues", TServicePointModel::Nominal), (QStringList{"4.0000", "12.0000", "20.0000"}));
+    EXPECT_EQ(RedRows("strgCalibValues"), (QList<bool>{false, true, true}));
+    Frame.strgServiceLogTableViewCellDblClick(0);
+    EXPECT_EQ(View("strgCalibValues")->model()->rowCount(), 0);
+}
+
+TEST_P(ServiceLogViewTest, AFailureMidTransferLeavesTheStoredLogIntact)
+{
+    Frame.btnLoggerClick();
+    ASSERT_EQ(StoredLog(), kStored);
+
+    // The logger's log grows past one chunk and the logger falls silent
+    // after the first.
+    Rig.Sim.Device.Databases[kServiceLogDatabase] = ServiceLogRecord(kTime, 1, "01/01/2025") +
+                                                     ServiceLogRecord(kTime, 7, QByteArray(500, 'x')) + SampleLog();
+    Rig.Sim.Logger.Faults.AnswerLimit = Rig.Sim.Logger.Counters.Requests + 2;
+    Frame.btnLoggerClick();
+    EXPECT_EQ(StoredLog(), kStored);
+    EXPECT_FALSE(Rig.Comms.Connected());
+
+    // A statement that fails part way through storing rolls the whole back.
+    Rig.Sim.Logger.Faults.AnswerLimit = -1;
+    ASSERT_TRUE(Rig.Connect(false));
+    Ddl(QStringLiteral("ALTER TABLE ValidationPairs RENAME TO ValidationPairsAway"));
+    Rig.Prompter.Clear();
+    Frame.btnLoggerClick();
+    Ddl(QStringLiteral("ALTER TABLE ValidationPairsAway RENAME TO ValidationPairs"));
+    EXPECT_EQ(Rig.Prompter.Messages().size(), 1);
+    EXPECT_EQ(StoredLog(), kStored);
+}
+
+TEST_P(ServiceLogViewTest, AnUnknownSerialNumberIsRefused)
+{
+    Frame.findChild<QLineEdit*>(QStringLiteral("edtSerialNo"))->setText(QStringLiteral("K8-9999"));
+    Frame.btnLoggerClick();
+    EXPECT_EQ(Rig.Prompter.Messages(), QStringList{QStringLiteral("Device does not exist in the database")});
+    const auto stored = Db->ServiceLogs(0);
+    ASSERT_TRUE(stored.Ok());
+    EXPECT_TRUE(stored.Value().empty());
+}
+
+TEST_P(ServiceLogViewTest, SendLogAppendsOneEntryOrRefusesWhatItCannotWrite)
+{
+    auto* code = Frame.findChild<QComboBox*>(QStringLiteral("cboCode"));
+    auto* comment = Frame.findChild<QLineEdit*>(QStringLiteral("edtComment"));
+    const struct {
+        const char* Name;
+        int CodeIndex; // -1: none chosen
+        QString Comment;
+        QString Message;
+    } cases[] = {
+        {"no code", -1, QStringLiteral("x"), QStringLiteral("Choose the kind of entry to write.")},
+        {"empty comment: one 7-byte record", 17, QString(), QString()},
+        {"255 characters: two records", 0, QString(255, u'a'), QString()},
+        {"256 characters are refused", 0, QString(256, u'a'), QStringLiteral("A comment has at most 255 characters.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Rig.Prompter.Clear();
+        const QByteArray before = Rig.Sim.Device.Databases[kServiceLogDatabase];
+        code->setCurrentIndex(c.CodeIndex);
+        comment->setText(c.Comment);
+        Frame.btnSendLogsClick();
+        const QByteArray added = Rig.Sim.Device.Databases[kServiceLogDatabase].mid(before.size());
+        if (!c.Message.isEmpty()) {
+            EXPECT_EQ(Rig.Prompter.Messages(), QStringList{c.Message});
+            EXPECT_TRUE(added.isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(Rig.Prompter.Messages().isEmpty());
+        if (c.Comment.isEmpty()) {
+            ASSERT_EQ(added.size(), 7);
+            EXPECT_EQ(added.mid(4, 3), QByteArray("\x01\x00\x00", 3)) << "code 1, length 0";
+        } else {
+            // 0xFF record of 254 bytes, then one of 1; both code 1000 (E8 03).
+            ASSERT_EQ(added.size(), 7 + 254 + 7 + 1);
+            EXPECT_EQ(added.mid(4, 3), QByteArray("\xE8\x03\xFF", 3));
+            EXPECT_EQ(added.mid(7 + 254 + 4, 3), QByteArray("\xE8\x03\x01", 3));
+        }
+    }
+}
+
+VANTELO_BOTH_ENGINES(ServiceLogViewTest);
+} // namespace

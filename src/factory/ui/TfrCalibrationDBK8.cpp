@@ -4,10 +4,10 @@
 #include "Clock.h"
 #include "K8CalibrationFetch.h"
 #include "K8CalibrationTable.h"
+#include "FactoryViewActions.h"
 #include "Prompter.h"
 #include "TDeviceKeepAlive.h"
 #include "TLoggerProfile.h"
-#include "TableCsv.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -123,12 +123,7 @@ void TfrCalibrationDBK8::Initialise()
 
 void TfrCalibrationDBK8::Say(const QString& text, bool error)
 {
-    if (!WindowPrompter)
-        return;
-    if (error)
-        WindowPrompter->ShowError(text);
-    else
-        WindowPrompter->ShowInformation(text);
+    ShowFactoryMessage(WindowPrompter, text, error);
 }
 
 void TfrCalibrationDBK8::btnGetCalibrationClick()
@@ -172,12 +167,6 @@ void TfrCalibrationDBK8::ShowFromProfile()
 
 void TfrCalibrationDBK8::btnExportCsvClick()
 {
-    if (!WindowPrompter)
-        return;
-    const QString path = WindowPrompter->SaveFileName(QStringLiteral("Export K8 Calibration"), QString(),
-                                                      QStringLiteral("CSV files (*.csv)"));
-    if (path.isEmpty())
-        return;
     QStandardItemModel pairs(0, 4);
     pairs.setHorizontalHeaderLabels({QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("m"),
                                      QStringLiteral("c")});
@@ -186,9 +175,7 @@ void TfrCalibrationDBK8::btnExportCsvClick()
                          new QStandardItem(findChild<QLabel*>(QString::fromLatin1(r.SlopeLabel))->text()),
                          new QStandardItem(findChild<QLabel*>(QString::fromLatin1(r.OffsetLabel))->text())});
     }
-    const TExportResult written = ExportTableCsv(pairs, path);
-    if (!written.Ok)
-        Say(written.Message, true);
+    ExportListCsv(WindowPrompter, QStringLiteral("Export K8 Calibration"), pairs);
 }
 
 void TfrCalibrationDBK8::tmrKeepAliveTimer()

@@ -1,10 +1,9 @@
 #include "TfrQCLog.h"
 
-#include "Prompter.h"
+#include "FactoryViewActions.h"
 #include "TManufacturingDb.h"
 #include "TQcLogFilter.h"
 #include "TQcLogModel.h"
-#include "TableCsv.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -63,8 +62,8 @@ void TfrQCLog::Initialise()
     auto rows = Database.Get().QcAuditRows();
     if (rows.Ok())
         FModel->SetRows(std::move(rows.Value()), WindowZone);
-    else if (WindowPrompter)
-        WindowPrompter->ShowError(rows.Error());
+    else
+        ShowFactoryMessage(WindowPrompter, rows.Error(), true);
     edtFilterText->setFocus();
 }
 
@@ -80,13 +79,5 @@ void TfrQCLog::edtFilterTextChange()
 
 void TfrQCLog::btnExportCsvClick()
 {
-    if (!WindowPrompter)
-        return;
-    const QString path =
-        WindowPrompter->SaveFileName(QStringLiteral("Export QC Log"), QString(), QStringLiteral("CSV files (*.csv)"));
-    if (path.isEmpty())
-        return;
-    const TExportResult written = ExportTableCsv(*FFilter, path);
-    if (!written.Ok)
-        WindowPrompter->ShowError(written.Message);
+    ExportListCsv(WindowPrompter, QStringLiteral("Export QC Log"), *FFilter);
 }

@@ -1,6 +1,7 @@
 #include "TfrServiceLog.h"
 
 #include "Clock.h"
+#include "FactoryViewActions.h"
 #include "Prompter.h"
 #include "ServiceLog.h"
 #include "ServiceLogTransfer.h"
@@ -9,7 +10,6 @@
 #include "TManufacturingDb.h"
 #include "TServiceLogModel.h"
 #include "TServicePointModel.h"
-#include "TableCsv.h"
 #include "Windows1252.h"
 
 #include <QComboBox>
@@ -133,12 +133,7 @@ void TfrServiceLog::Initialise()
 
 void TfrServiceLog::Say(const QString& text, bool error)
 {
-    if (!WindowPrompter)
-        return;
-    if (error)
-        WindowPrompter->ShowError(text);
-    else
-        WindowPrompter->ShowInformation(text);
+    ShowFactoryMessage(WindowPrompter, text, error);
 }
 
 void TfrServiceLog::ShowStatusText(const QString& text)
@@ -257,13 +252,5 @@ void TfrServiceLog::btnSendLogsClick()
 
 void TfrServiceLog::btnExportCsvClick()
 {
-    if (!WindowPrompter)
-        return;
-    const QString path = WindowPrompter->SaveFileName(QStringLiteral("Export Service Log"), QString(),
-                                                      QStringLiteral("CSV files (*.csv)"));
-    if (path.isEmpty())
-        return;
-    const TExportResult written = ExportTableCsv(*FLog, path);
-    if (!written.Ok)
-        Say(written.Message, true);
+    ExportListCsv(WindowPrompter, QStringLiteral("Export Service Log"), *FLog);
 }

@@ -3,6 +3,7 @@
 #include "CalibrationBlock.h"
 #include "Clock.h"
 #include "DaughterBoards.h"
+#include "FactoryViewActions.h"
 #include "Prompter.h"
 #include "TDeviceKeepAlive.h"
 #include "TLoggerProfile.h"
@@ -129,12 +130,7 @@ void TfrmCustomerData::Initialise()
 
 void TfrmCustomerData::Say(const QString& text, bool error)
 {
-    if (!WindowPrompter)
-        return;
-    if (error)
-        WindowPrompter->ShowError(text);
-    else
-        WindowPrompter->ShowInformation(text);
+    ShowFactoryMessage(WindowPrompter, text, error);
 }
 
 std::optional<QString> TfrmCustomerData::SerialFromBox()

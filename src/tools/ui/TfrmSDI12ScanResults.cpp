@@ -201,3 +201,23 @@ void TfrmSDI12ScanResults::FillGrids()
                          Cell(QString::number(r.Address))});
     }
 }
+
+TSdi12ScanOutcome TfrmSDI12ScanResults::Outcome() const
+{
+    TSdi12ScanOutcome outcome;
+    outcome.CommsLost = CommsLost;
+    outcome.Finished = result() == QDialog::Accepted;
+    if (!outcome.Finished)
+        return outcome;
+    for (int row = 0; row < FNew->rowCount(); ++row) {
+        if (FNew->item(row, ColSelect)->checkState() != Qt::Checked)
+            continue;
+        TScannedSdi12Device device;
+        device.Address = char(FNew->item(row, ColCode)->text().toInt());
+        device.Model = FNew->item(row, ColModel)->text();
+        device.Variables = FNew->item(row, ColParameters)->text().toInt();
+        device.Command = FNew->item(row, ColCommand)->text();
+        outcome.Picked.push_back(device);
+    }
+    return outcome;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "K8Sdi12Scan.h"
+
 #include "FramePrompter.h"
 #include <QDialog>
 
@@ -39,6 +41,10 @@ public:
     bool CommsLost = false;
     bool CancelRequested = false;
     bool StopRequested = false;
+
+    // How the dialog ended and the new devices whose Select box is ticked,
+    // in grid order.
+    [[nodiscard]] TSdi12ScanOutcome Outcome() const;
 
     // Handlers, public so tests drive them as the dialog does.
     void FormShow();

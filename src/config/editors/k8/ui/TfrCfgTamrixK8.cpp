@@ -1,5 +1,7 @@
 #include "TfrCfgTamrixK8.h"
 
+#include "K8Sdi12Scan.h"
+
 #include "Clock.h"
 #include "ConfigHelpers.h"
 #include "FormatText.h"
@@ -444,9 +446,18 @@ void TfrCfgTamrixK8::BuildPages()
     add(alarm, QStringLiteral("Alarm"));
 
     // SDI-12 devices
-    add(Note("tbsSDI12Help",
-             QStringLiteral("Click \"+ Add SDI-12 Device\" to add a device, or choose a device to edit it.")),
-        QStringLiteral("SDI-12 Devices"));
+    {
+        QWidget* help = Note("tbsSDI12Help",
+                             QStringLiteral("Click \"+ Add SDI-12 Device\" to add a device, or choose a device to edit it."));
+        btnSDI12Scan = Named(new QPushButton(QStringLiteral("Scan SDI-12 Bus")), "btnSDI12Scan");
+        btnSDI12Scan->setEnabled(false);
+        if (auto* layout = qobject_cast<QBoxLayout*>(help->layout()))
+            layout->insertWidget(1, btnSDI12Scan, 0, Qt::AlignLeft);
+        else
+            btnSDI12Scan->setParent(help);
+        connect(btnSDI12Scan, &QPushButton::clicked, this, &TfrCfgTamrixK8::btnSDI12ScanClick);
+        add(help, QStringLiteral("SDI-12 Devices"));
+    }
     QWidget* sdi12 = Sheet(form, "tbsSDI12Config");
     form->addRow(QStringLiteral("&Device Name:"), Edit("edtSDI12DeviceName", 15));
     cbxSDI12Address = Combo("cbxSDI12Address");
@@ -825,6 +836,7 @@ void TfrCfgTamrixK8::Initialise()
     FSdi12Supported = IsSdi12ConfigSupported(FFirmwareVersion);
     LoadControls();
     FInitialising = false;
+    UpdateScanButton();
 }
 
 void TfrCfgTamrixK8::Clear()
@@ -1809,8 +1821,46 @@ void TfrCfgTamrixK8::KeepAlive()
     Busy = false;
 }
 
+void TfrCfgTamrixK8::UpdateScanButton()
+{
+    btnSDI12Scan->setEnabled(!FScanning && FSession && FSdi12Supported && K8Sdi12ScanRunner() && LoggerComms &&
+                             LoggerComms->Connected());
+}
+
+void TfrCfgTamrixK8::btnSDI12ScanClick()
+{
+    UpdateScanButton();
+    if (!btnSDI12Scan->isEnabled() || !FRecords || (FBinder && !ReadPages()))
+        return;
+    FScanning = true;
+    btnSDI12Scan->setEnabled(false);
+    TClock* clock = WindowClock;
+    const TSdi12ScanOutcome outcome =
+        K8Sdi12ScanRunner()(this, LoggerComms, FSession->WorkingCopy(), &Prompter(), clock);
+    FScanning = false;
+    if (outcome.Finished) {
+        bool added = false;
+        for (const TScannedSdi12Device& device : outcome.Picked) {
+            if (!FRecords->AddScannedSdi12Device(device.Address, device.Model, device.Variables, device.Command))
+                break;
+            added = true;
+        }
+        if (added) {
+            Changed();
+            BuildTree();
+        }
+    } else if (outcome.CommsLost && LoggerComms) {
+        // The button stays off until the logger answers again.
+        LoggerComms->Disconnect();
+        btnSDI12Scan->setEnabled(false);
+        return;
+    }
+    UpdateScanButton();
+}
+
 void TfrCfgTamrixK8::ActionUpdate(QAction& action)
 {
+    UpdateScanButton();
     const int tag = action.data().toInt();
     if (!FSession || tag < kActionSendConfig || tag > kActionSaveAsDefault)
         return;

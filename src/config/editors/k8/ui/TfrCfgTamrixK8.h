@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
+class QPushButton;
 class QSpinBox;
 class QStackedWidget;
 class QTabBar;
@@ -84,6 +85,12 @@ public:
     [[nodiscard]] std::optional<TK8Family> EditableFamily(int data);
     void AddSelectedKind(bool copy);
     void DeleteSelected();
+
+    // Scans the logger's SDI-12 bus through the installed scan dialog and
+    // adds the picked devices; enabled while connected to a logger whose
+    // firmware takes SDI-12 devices.
+    void btnSDI12ScanClick();
+    void UpdateScanButton();
 
 private:
     void BuildPages();
@@ -180,6 +187,8 @@ private:
     int FModbusDevice = -1;
     QComboBox* cboSensorSource = nullptr;
     QComboBox* cboSDI12Device = nullptr;
+    QPushButton* btnSDI12Scan = nullptr;
+    bool FScanning = false;
     QComboBox* cboSDI12Variable = nullptr;
     QComboBox* cboSSIDevice = nullptr;
     QComboBox* cboSSIVariable = nullptr;

@@ -1,4 +1,5 @@
 #include "TfrCfgBrellow.h"
+#include "FormBuddies.h"
 
 #include "BrellowImage.h"
 #include "BrellowRules.h"
@@ -113,6 +114,7 @@ TfrCfgBrellow::TfrCfgBrellow(QWidget* owner, TBrellowEditorServices services)
 {
     FrameName = QString::fromLatin1(kBrellowEditorModel.FrameName);
     BuildPages();
+    GiveFormLabelsBuddies(this);
 }
 
 TfrCfgBrellow::~TfrCfgBrellow() = default;

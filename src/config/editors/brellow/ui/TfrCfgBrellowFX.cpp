@@ -1,4 +1,5 @@
 #include "TfrCfgBrellowFX.h"
+#include "FormBuddies.h"
 
 #include "BrellowFXImage.h"
 #include "BrellowFXReport.h"
@@ -145,6 +146,7 @@ TfrCfgBrellowFX::TfrCfgBrellowFX(QWidget* owner, TFixedEditorServices services)
                      TShape{kBrellowFXEditorModel, kBrellowFXLayout, kSensorCount, kActionSaveAsDefault, true})
 {
     BuildPages();
+    GiveFormLabelsBuddies(this);
 }
 
 TfrCfgBrellowFX::~TfrCfgBrellowFX() = default;

@@ -1,4 +1,5 @@
 #include "TfrCfgBrellowGT.h"
+#include "FormBuddies.h"
 
 #include "BrellowGTImage.h"
 #include "ConfigHelpers.h"
@@ -36,6 +37,7 @@ TfrCfgBrellowGT::TfrCfgBrellowGT(QWidget* owner, TFixedEditorServices services)
                      TShape{kBrellowGTEditorModel, kBrellowGTLayout, 0, kActionSaveAsDefault, true})
 {
     BuildPages();
+    GiveFormLabelsBuddies(this);
 }
 
 TfrCfgBrellowGT::~TfrCfgBrellowGT() = default;

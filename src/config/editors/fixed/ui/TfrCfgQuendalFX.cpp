@@ -1,4 +1,5 @@
 #include "TfrCfgQuendalFX.h"
+#include "FormBuddies.h"
 
 #include "BrellowRules.h"
 #include "Clock.h"
@@ -70,6 +71,7 @@ TfrCfgQuendalFX::TfrCfgQuendalFX(QWidget* owner, TFixedEditorServices services)
                      TShape{kQuendalFXEditorModel, kQuendalFXLayout, kSensorCount, kActionSaveAsDefault, true})
 {
     BuildPages();
+    GiveFormLabelsBuddies(this);
 }
 
 TfrCfgQuendalFX::~TfrCfgQuendalFX() = default;

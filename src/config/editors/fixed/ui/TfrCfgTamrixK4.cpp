@@ -1,4 +1,5 @@
 #include "TfrCfgTamrixK4.h"
+#include "FormBuddies.h"
 
 #include "Clock.h"
 #include "FixedEditorKit.h"
@@ -56,6 +57,7 @@ TfrCfgTamrixK4::TfrCfgTamrixK4(QWidget* owner, TFixedEditorServices services)
     : TfrFixedEditor(owner, std::move(services), TShape{kTamrixK4EditorModel, kK4Layout, 4, kActionSaveConfig, true})
 {
     BuildPages();
+    GiveFormLabelsBuddies(this);
 }
 
 TfrCfgTamrixK4::~TfrCfgTamrixK4() = default;

@@ -1,4 +1,5 @@
 #include "TfrCfgTamrixK6.h"
+#include "FormBuddies.h"
 
 #include "Clock.h"
 #include "ConfigHelpers.h"
@@ -70,6 +71,7 @@ TfrCfgTamrixK6::TfrCfgTamrixK6(QWidget* owner, TFixedEditorServices services)
                      TShape{kTamrixK6EditorModel, kK6Layout, kSensorCount, kActionSaveConfig, false})
 {
     BuildPages();
+    GiveFormLabelsBuddies(this);
 }
 
 TfrCfgTamrixK6::~TfrCfgTamrixK6() = default;

@@ -1,4 +1,5 @@
 #include "TfrCfgTamrixK4FX.h"
+#include "FormBuddies.h"
 
 #include "ConfigHelpers.h"
 #include "FixedEditorKit.h"
@@ -106,6 +107,7 @@ TfrCfgTamrixK4FX::TfrCfgTamrixK4FX(QWidget* owner, TFixedEditorServices services
         FPages->AddPage(kPageFirstSensor + k, QString(), sensors, kPageSensors);
     FPages->AddPage(kPageSensorMisc, QStringLiteral("Sensor Misc"), sensorMisc, kPageSensors);
     FPages->AddPage(kPageAlarms, Tr(Cfgstr::AlarmsPre), alarms);
+    GiveFormLabelsBuddies(this);
     Connect();
 }
 

@@ -1,4 +1,5 @@
 #include "TfrCfgTamrixK8.h"
+#include "FormBuddies.h"
 
 #include "K8Sdi12Scan.h"
 
@@ -162,6 +163,7 @@ TfrCfgTamrixK8::TfrCfgTamrixK8(QWidget* owner, TK8EditorServices services)
 {
     FrameName = QStringLiteral("CONFIG_TAMRIXK8");
     BuildPages();
+    GiveFormLabelsBuddies(this);
     tmrKeepAlive = new QTimer(this);
     tmrKeepAlive->setInterval(kKeepAliveMs);
     connect(tmrKeepAlive, &QTimer::timeout, this, [this] { KeepAlive(); });

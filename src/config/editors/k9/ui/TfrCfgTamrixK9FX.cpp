@@ -1,4 +1,5 @@
 #include "TfrCfgTamrixK9FX.h"
+#include "FormBuddies.h"
 
 #include "ConfigHelpers.h"
 #include "ImageCodec.h"
@@ -100,6 +101,7 @@ TfrCfgTamrixK9FX::TfrCfgTamrixK9FX(QWidget* owner, TFixedEditorServices services
                      TShape{kTamrixK9FXEditorModel, kK9FXLayout, kSensorCount, kActionSaveAsDefault, true})
 {
     BuildPages();
+    GiveFormLabelsBuddies(this);
     FKeepAlive = new QTimer(this);
     FKeepAlive->setInterval(kKeepAliveMs);
     connect(FKeepAlive, &QTimer::timeout, this, [this] { KeepAliveTick(); });

@@ -1,4 +1,5 @@
 #include "TfrCfgTamrixK9X.h"
+#include "FormBuddies.h"
 
 #include "ImageCodec.h"
 #include "K9PageKit.h"
@@ -51,6 +52,7 @@ TfrCfgTamrixK9X::TfrCfgTamrixK9X(QWidget* owner, TFixedEditorServices services)
                      TShape{kTamrixK9XEditorModel, kK9XLayout, kSensorCount, kActionRetrieveConfig, true})
 {
     BuildPages();
+    GiveFormLabelsBuddies(this);
 }
 
 TfrCfgTamrixK9X::~TfrCfgTamrixK9X() = default;

@@ -491,7 +491,7 @@ TEST(TfrCfgTamrixK9FX, APermanentConnectionTakesTheAnnouncementWithIt)
     EXPECT_FALSE(inhibit->isChecked());
 }
 
-TEST(TfrCfgTamrixK9FX, AReportNameIsNeverGivenARawImage)
+TEST(TfrCfgTamrixK9FX, AReportNameGetsTheReportAndNeverARawImage)
 {
     const struct {
         const char* Name;
@@ -505,10 +505,13 @@ TEST(TfrCfgTamrixK9FX, AReportNameIsNeverGivenARawImage)
         QAction save;
         save.setData(int(kActionSaveConfig));
         rig.Frame->ActionExecute(save);
-        EXPECT_EQ(QFile::exists(path), c.Saved);
-        EXPECT_EQ(rig.Prompter.Messages().size(), c.Saved ? 0 : 1);
+        ASSERT_TRUE(QFile::exists(path));
+        EXPECT_EQ(rig.Prompter.Messages(), QStringList());
+        const QByteArray written = ReadAll(path);
         if (c.Saved)
-            EXPECT_EQ(ReadAll(path).size(), kImageSize);
+            EXPECT_EQ(written.size(), kImageSize);
+        else
+            EXPECT_TRUE(written.startsWith("{\\rtf1") || written.startsWith("%PDF")) << written.left(16).toStdString();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "ConfigHelpers.h"
 #include "ImageCodec.h"
+#include "ReportValues.h"
 #include "TReport.h"
 
 #include <QDateTime>
@@ -43,16 +44,6 @@ QString Entry(std::span<const char* const> table, qint64 code)
 {
     return code >= 0 && code < qint64(table.size()) ? QString::fromLatin1(table[std::size_t(code)])
                                                    : QString::number(code);
-}
-
-// Minutes as hours the way the editor shows them ("0.0#"): 330 is 5.5,
-// -90 is -1.5, 345 is 5.75.
-QString UtcHours(qint16 minutes, const QLocale& locale)
-{
-    QString text = locale.toString(minutes / 60.0, 'f', 2);
-    if (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    return text;
 }
 
 QString Masked(const QString& secret)
@@ -153,7 +144,7 @@ void TFXReportWriter::General()
     R.AddReportLine();
     Line(QStringLiteral("Site Name:"), Text(0, 20));
     // Hours with their minutes: 330 minutes are 5.5 hours, not 5.
-    Line(QStringLiteral("UTC Offset:"), UtcHours(Int(38), F.Locale) + QStringLiteral(" hours"));
+    Line(QStringLiteral("UTC Offset:"), ReportUtcHours(Int(38), F.Locale) + QStringLiteral(" hours"));
     Line(QStringLiteral("Date Format:"), C.DateFormat);
     Line(QStringLiteral("Day Totals Start:"), QString::number(Int(20)) + QStringLiteral(" (hour in day)"));
     Line(QStringLiteral("YTD Totals Start:"), C.YearTotalStart);

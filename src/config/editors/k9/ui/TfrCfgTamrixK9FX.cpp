@@ -4,6 +4,7 @@
 #include "ConfigHelpers.h"
 #include "ImageCodec.h"
 #include "K9FXImage.h"
+#include "K9FXReport.h"
 #include "K9FXRules.h"
 #include "K9FXSendMask.h"
 #include "K9PageKit.h"
@@ -308,15 +309,8 @@ void TfrCfgTamrixK9FX::Initialise()
                              sampler ? QByteArrayView(FSampler) : QByteArrayView(),
                              LoggerProfile->Connection.Type, LoggerProfile->Connection.BaudRate});
     };
-    // A name ending in RTF or PDF asks for the configuration report, which
-    // this editor does not write yet: nothing is written rather than an
-    // image under a report's name.
-    FSession->SaveReport = [this](const QString&) {
-        Prompter().ShowMessageBox(QStringLiteral("The Tamrix K9FX configuration report cannot be written yet. "
-                                                 "Please choose a configuration file name."),
-                                  TDialogType::Error, TButton::Ok);
-        return false;
-    };
+    // A name ending in RTF or PDF (any case) asks for the configuration report.
+    FSession->SaveReport = [this](const QString& fileName) { return WriteConfigurationReport(fileName); };
     const auto shown = FPages->OnPageShown;
     FPages->OnPageShown = [this, shown](int id) {
         if (shown)
@@ -625,4 +619,70 @@ void TfrCfgTamrixK9FX::KeepAliveTick()
     QDateTime clock;
     (void)LoggerComms->ReadClock(clock);
     LoggerComms->Busy = false;
+}
+
+TK9FXReportControls TfrCfgTamrixK9FX::ReportControls() const
+{
+    const auto text = [this](const QString& name) {
+        const auto* box = findChild<QComboBox*>(name);
+        return box ? box->currentText() : QString();
+    };
+    const auto index = [this](const QString& name) {
+        const auto* box = findChild<QComboBox*>(name);
+        return box ? box->currentIndex() : -1;
+    };
+    const auto ticked = [this](const QString& name) {
+        const auto* box = findChild<QCheckBox*>(name);
+        return box && box->isChecked();
+    };
+    TK9FXReportControls c;
+    c.DateFormat = text(QStringLiteral("cboDateFormat"));
+    c.YearTotalStart = text(QStringLiteral("cboYearTotalStartMonth"));
+    c.SecurityString = edtSecurityString ? edtSecurityString->text() : QString();
+    c.Language = text(QStringLiteral("cboLanguage"));
+    c.PowerMode = text(QStringLiteral("cbxPowerMode"));
+    c.PowerSource = text(QStringLiteral("cbxPowerSource"));
+    c.CommsAddress = spnCommsAddress ? spnCommsAddress->value() : 0;
+    c.ConnectionMode = text(QStringLiteral("cbxConnectionMode"));
+    c.ConnectionModeIndex = index(QStringLiteral("cbxConnectionMode"));
+    c.IPMode = text(QStringLiteral("cbxIPMode"));
+    c.IPModeIndex = index(QStringLiteral("cbxIPMode"));
+    c.SaveUnsafeValues = ticked(QStringLiteral("cbxSaveUnsafeValues"));
+    c.RS232Speed = text(QStringLiteral("cbxRS232Speed"));
+    c.IridiumSyncIndex = index(QStringLiteral("cbxIridiumSyncRate"));
+    c.ModbusMode = text(QStringLiteral("cboModbusMode"));
+    c.ModbusParity = text(QStringLiteral("cboModbusParity"));
+    const char* const flags[] = {"UseSerialNumber", "UseSiteName", "IncludeDateTime",
+                                 "IncludeHeader",   "UTCOffset",   "PassiveMode"};
+    for (std::size_t b = 0; b < 2; ++b) {
+        const QString which = b == 0 ? QStringLiteral("Primary") : QStringLiteral("Secondary");
+        c.FTPFileType[b] = text(QStringLiteral("cboFTP%1FileType").arg(which));
+        for (std::size_t f = 0; f < std::size(flags); ++f)
+            c.FTPFlags[b][f] = ticked(QStringLiteral("cbxFTP%1%2").arg(which, QLatin1String(flags[f])));
+    }
+    for (std::size_t n = 0; n < 4; ++n) {
+        c.DIOMode[n] = text(QStringLiteral("cbxDIO%1Mode").arg(n + 1));
+        c.DIOPolarity[n] = text(QStringLiteral("cbxDIO%1Polarity").arg(n + 1));
+    }
+    c.AOutSource = text(QStringLiteral("cboAOutSource"));
+    c.AOutMode = text(QStringLiteral("cboAOutMode"));
+    c.CameraResolution = text(QStringLiteral("cbxCameraResolution"));
+    return c;
+}
+
+bool TfrCfgTamrixK9FX::WriteConfigurationReport(const QString& fileName)
+{
+    if (!FSession)
+        return false;
+    TK9FXReportFormat format;
+    format.Locale = QLocale();
+    format.DateFormat = QLocale().dateFormat(QLocale::ShortFormat);
+    // The stamp is a wall-clock time with no zone: the long format without its zone name.
+    format.TimeFormat = QLocale().timeFormat(QLocale::LongFormat).remove(QLatin1Char('t')).trimmed();
+    format.Prompter = &Prompter();
+    const TReportWriteResult result = WriteK9FXReport(fileName, FSession->WorkingCopy(), ReportControls(), format);
+    if (!result.Ok())
+        ShowErrorAt(nullptr, QStringLiteral("Unable to write the configuration report to %1. %2")
+                                 .arg(fileName, result.Detail));
+    return result.Ok();
 }

@@ -10,6 +10,7 @@ class QTimer;
 class QTimeEdit;
 class TK9FXAlarmGrid;
 class TLookupTableGrid;
+struct TK9FXReportControls;
 
 inline constexpr TEditorModel kTamrixK9FXEditorModel{
     16, "CONFIG_TAMRIXK9FX", 11400, 596, ".tamrixK9FXcfg", 3, "Defaults/default.tamrixK9FXcfg", 0, "Tamrix K9FX",
@@ -55,6 +56,9 @@ private:
     void AfterFill() override;
     void UpdateVisibility() override;
     void AfterAction(int tag, bool done) override;
+    // The configuration report of the working copy, as RTF or PDF by the name's ending.
+    [[nodiscard]] bool WriteConfigurationReport(const QString& fileName);
+    [[nodiscard]] TK9FXReportControls ReportControls() const;
     void LoadSamplerFile();
     void SaveSamplerFile();
 

@@ -1,0 +1,25 @@
+#include "ReportValues.h"
+
+#include <cstdio>
+
+QString ReportUtcHours(qint16 minutes, const QLocale& locale)
+{
+    QString text = locale.toString(minutes / 60.0, 'f', 2);
+    if (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    return text;
+}
+
+QString ReportGeneralNumber(double value, const QLocale& locale)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.15G", value);
+    QString text = QString::fromLatin1(buffer);
+    const qsizetype e = text.indexOf(QLatin1Char('E'));
+    if (e >= 0 && e + 1 < text.size() && (text[e + 1].isDigit() || text[e + 1] == QLatin1Char('+') ||
+                                          text[e + 1] == QLatin1Char('-'))) {
+        const int exponent = text.mid(e + 1).toInt();
+        text = text.left(e) + QLatin1Char('E') + QString::number(exponent);
+    }
+    return text.replace(QLatin1Char('.'), locale.decimalPoint());
+}

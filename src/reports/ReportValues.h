@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+// Value texts that every configuration report writes the same way.
+
+// A UTC offset in minutes as hours with their fraction, so a half-hour or
+// quarter-hour zone keeps its minutes, at least one decimal shown ("0.0#"):
+// 330 is "5.5", -90 "-1.5", 345 "5.75", 600 "10.0". The locale gives the
+// decimal separator.
+[[nodiscard]] QString ReportUtcHours(qint16 minutes, const QLocale& locale);
+
+// A single-precision value widened to double as the C format "%.15G" writes
+// it, with the exponent rewritten without plus sign or leading zeros
+// ("1E15", "9.99999997475243E-7") and the locale's decimal separator.
+// Fixed notation runs from 1E-4 up to below 1E15.
+[[nodiscard]] QString ReportGeneralNumber(double value, const QLocale& locale);

@@ -23,3 +23,14 @@ QString ReportGeneralNumber(double value, const QLocale& locale)
     }
     return text.replace(QLatin1Char('.'), locale.decimalPoint());
 }
+
+QString ReportEntry(std::span<const char* const> table, qint64 code)
+{
+    return code >= 0 && code < qint64(table.size()) ? QString::fromLatin1(table[std::size_t(code)])
+                                                   : QString::number(code);
+}
+
+QString ReportMasked(const QString& secret)
+{
+    return secret.isEmpty() ? QString() : kReportMask;
+}

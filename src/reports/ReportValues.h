@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <span>
+
 // Value texts that every configuration report writes the same way.
 
 // A UTC offset in minutes as hours with their fraction, so a half-hour or
@@ -16,3 +18,11 @@
 // ("1E15", "9.99999997475243E-7") and the locale's decimal separator.
 // Fixed notation runs from 1E-4 up to below 1E15.
 [[nodiscard]] QString ReportGeneralNumber(double value, const QLocale& locale);
+
+// An entry of a report's text table, or the code itself where the table has
+// none, so a code read from a file or a device never reads outside it.
+[[nodiscard]] QString ReportEntry(std::span<const char* const> table, qint64 code);
+
+// A secret as a report prints it: stars, or nothing when it is empty.
+[[nodiscard]] QString ReportMasked(const QString& secret);
+inline const QString kReportMask = QStringLiteral("********");

@@ -1,11 +1,11 @@
 #include "K9FXReport.h"
 
 #include "ImageBytes.h"
+#include "ReportTools.h"
 #include "TReport.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -203,15 +203,6 @@ QStringList Between(const QStringList& lines, const QString& from)
 QString P(const char* label, const QString& value)
 {
     return QStringLiteral("B|") + QString::fromUtf8(label).leftJustified(40) + value;
-}
-
-QByteArray RunTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QByteArray();
-    return process.readAllStandardOutput();
 }
 
 } // namespace
@@ -579,7 +570,7 @@ TEST(K9FXReport, PdfAndRtfShowTheTitleAndTheSectionsInOrder)
     ASSERT_TRUE(WriteK9FXReport(pdf, TypicalImage(), TypicalControls(), {}).Ok());
     ASSERT_TRUE(WriteK9FXReport(rtf, TypicalImage(), TypicalControls(), {}).Ok());
 
-    const QString info = QString::fromUtf8(RunTool(QStringLiteral("pdfinfo"), {pdf}));
+    const QString info = QString::fromUtf8(RunReportTool(QStringLiteral("pdfinfo"), {pdf}));
     EXPECT_TRUE(info.contains(QLatin1String("Tamrix K9FX Configuration"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QLatin1String("(A4)"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QLatin1String("Dravelin"))) << info.toStdString();
@@ -595,8 +586,8 @@ TEST(K9FXReport, PdfAndRtfShowTheTitleAndTheSectionsInOrder)
         const char* Name;
         QString Text;
     } readers[] = {
-        {"pdftotext", QString::fromUtf8(RunTool(QStringLiteral("pdftotext"), {"-enc", "UTF-8", pdf, "-"}))},
-        {"unrtf", QString::fromUtf8(RunTool(QStringLiteral("unrtf"), {"--text", rtf}))},
+        {"pdftotext", QString::fromUtf8(RunReportTool(QStringLiteral("pdftotext"), {"-enc", "UTF-8", pdf, "-"}))},
+        {"unrtf", QString::fromUtf8(RunReportTool(QStringLiteral("unrtf"), {"--text", rtf}))},
     };
     for (const auto& reader : readers) {
         SCOPED_TRACE(reader.Name);

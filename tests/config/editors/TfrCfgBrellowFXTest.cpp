@@ -3,13 +3,13 @@
 #include "BrellowFXTestImage.h"
 #include "BrellowFrames.h"
 #include "FixedEditorRig.h"
+#include "ReportTools.h"
 #include "TFrameRegistry.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QComboBox>
 #include <QLabel>
@@ -451,19 +451,6 @@ TEST(TfrCfgBrellowFX, TheRegistryMakesTheEditorForItsContentId)
     EXPECT_EQ(frame->FrameName, "CONFIG_BRELLOWFX");
 }
 
-namespace {
-
-QByteArray RunTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QByteArray();
-    return process.readAllStandardOutput();
-}
-
-} // namespace
-
 TEST(TfrCfgBrellowFX, SaveWritesTheReportForAnRtfOrPdfName)
 {
     struct TCase {
@@ -495,11 +482,11 @@ TEST(TfrCfgBrellowFX, SaveWritesTheReportForAnRtfOrPdfName)
             continue;
         }
         EXPECT_TRUE(bytes.startsWith("%PDF"));
-        const QString info = QString::fromUtf8(RunTool("pdfinfo", {path}));
+        const QString info = QString::fromUtf8(RunReportTool("pdfinfo", {path}));
         EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+Brellow FX Configuration\n"))) << info.toStdString();
         EXPECT_TRUE(info.contains(QRegularExpression("Creator:\\s+Dravelin\n"))) << info.toStdString();
         EXPECT_TRUE(info.contains("(A4)")) << info.toStdString();
-        const QString text = QString::fromUtf8(RunTool("pdftotext", {"-enc", "UTF-8", path, "-"}));
+        const QString text = QString::fromUtf8(RunReportTool("pdftotext", {"-enc", "UTF-8", path, "-"}));
         EXPECT_TRUE(text.contains("9.5 hours")) << text.toStdString();
         // 1700000000 seconds: 2023-11-14 22:13:20 as written, no zone applied or named.
         const QRegularExpressionMatch stamp = QRegularExpression("[^\n]*22:13:20[^\n]*").match(text);

@@ -23,7 +23,6 @@ constexpr int kAlarmCount = 6;
 constexpr int kAlarmBase = 852;
 constexpr int kAlarmSize = 20;
 constexpr int kFTPBase[] = {1172, 1372};
-const QString kMasked = QStringLiteral("********");
 
 const char* const kNumberFormats[] = {"0",    "0.0",    "0.00",    "0.000",    "00",    "00.0",    "00.00",
                                       "00.000", "000",  "000.0",   "000.00",   "000.000", "0000",  "0000.0",
@@ -38,18 +37,6 @@ const char* const kRanges[] = {"5.0 V", "2.5 V", "1.25 V"};
 const char* const kProcessModes[] = {"Instant (latest sample only)", "Period Average", "Event (pulse sources only)",
                                      "Scalar Average", "1 min Average"};
 const char* const kYesNo[] = {"NO", "YES"};
-
-// An entry of a report table, or the code itself where the table has none.
-QString Entry(std::span<const char* const> table, qint64 code)
-{
-    return code >= 0 && code < qint64(table.size()) ? QString::fromLatin1(table[std::size_t(code)])
-                                                   : QString::number(code);
-}
-
-QString Masked(const QString& secret)
-{
-    return secret.isEmpty() ? QString() : kMasked;
-}
 
 class TFXReportWriter {
 public:
@@ -79,7 +66,7 @@ private:
         std::memcpy(&value, &bits, sizeof value);
         return ReportFloat(double(value), F.Locale);
     }
-    [[nodiscard]] QString YesNo(int at) const { return Entry(kYesNo, Int(at)); }
+    [[nodiscard]] QString YesNo(int at) const { return ReportEntry(kYesNo, Int(at)); }
     [[nodiscard]] static QString YesNo(bool on) { return QLatin1String(kYesNo[on ? 1 : 0]); }
     [[nodiscard]] QString Time(int at, const char* fieldName) const
     {
@@ -148,7 +135,7 @@ void TFXReportWriter::General()
     Line(QStringLiteral("Date Format:"), C.DateFormat);
     Line(QStringLiteral("Day Totals Start:"), QString::number(Int(20)) + QStringLiteral(" (hour in day)"));
     Line(QStringLiteral("YTD Totals Start:"), C.YearTotalStart);
-    Line(QStringLiteral("Security String:"), Masked(C.SecurityString));
+    Line(QStringLiteral("Security String:"), ReportMasked(C.SecurityString));
     Line(QStringLiteral("Language:"), C.Language);
     Line(QStringLiteral("Sync clock from network:"), YesNo(1572));
 }
@@ -181,7 +168,7 @@ void TFXReportWriter::Comms()
     R.AddReportLine();
     Line(QStringLiteral("APN:"), Text(64, 40));
     Line(QStringLiteral("Username:"), Text(104, 40));
-    Line(QStringLiteral("Password:"), Masked(Text(144, 40)));
+    Line(QStringLiteral("Password:"), ReportMasked(Text(144, 40)));
     for (const auto& [title, dns, host, port] :
          {std::tuple{"Primary Base", 332, 184, 224}, std::tuple{"Secondary Base", 334, 226, 266}}) {
         R.AddReportLabel(QLatin1String(title));
@@ -205,7 +192,7 @@ void TFXReportWriter::Comms()
     }
     Line(QStringLiteral("Connect on Startup:"), YesNo(286));
     Line(QStringLiteral("Log Modem Comms Diagnostics:"), YesNo(306));
-    Line(QStringLiteral("SIM PIN:"), Int(328) == 0 ? QStringLiteral("0") : kMasked);
+    Line(QStringLiteral("SIM PIN:"), Int(328) == 0 ? QStringLiteral("0") : kReportMask);
     Line(QStringLiteral("Allow changes to unsafe values:"), YesNo(C.SaveUnsafeValues));
 
     R.AddReportSection(QStringLiteral("Schedule"));
@@ -255,7 +242,7 @@ void TFXReportWriter::FTP()
         Line(QStringLiteral("Use Passive FTP Mode:"), YesNo(flags[5]));
         Line(QStringLiteral("Host Name:"), Text(at + 60, 40));
         Line(QStringLiteral("Username:"), Text(at, 30));
-        Line(QStringLiteral("Password:"), Masked(Text(at + 30, 30)));
+        Line(QStringLiteral("Password:"), ReportMasked(Text(at + 30, 30)));
         Line(QStringLiteral("Path:"), Text(at + 100, 40));
     }
     if (!any)
@@ -293,10 +280,10 @@ void TFXReportWriter::Sensors()
         R.AddReportLine();
         Line(QStringLiteral("Name:"), name);
         Line(QStringLiteral("Units:"), units);
-        Line(QStringLiteral("Format:"), Entry(kNumberFormats, UnpackChannelCode(Int(at + 4))));
-        Line(QStringLiteral("Source:"), Entry(kSources, source));
+        Line(QStringLiteral("Format:"), ReportEntry(kNumberFormats, UnpackChannelCode(Int(at + 4))));
+        Line(QStringLiteral("Source:"), ReportEntry(kSources, source));
         if (source == 1)
-            Line(QStringLiteral("Range:"), Entry(kRanges, Int(at + 76)));
+            Line(QStringLiteral("Range:"), ReportEntry(kRanges, Int(at + 76)));
         Line(QStringLiteral("Multiplier:"), Float(at + 40));
         Line(QStringLiteral("Offset:"), Float(at + 44));
         Line(QStringLiteral("Calibration (User) Offset:"), Float(at + 48));
@@ -305,7 +292,7 @@ void TFXReportWriter::Sensors()
         R.AddReportSubsection(QStringLiteral("Logging"));
         R.AddReportLine();
         Line(QStringLiteral("Sample Rate:"), QString::number(Int(at + 6)) + QStringLiteral(" secs"));
-        Line(QStringLiteral("Process Mode:"), Entry(kProcessModes, Int(at + 2)));
+        Line(QStringLiteral("Process Mode:"), ReportEntry(kProcessModes, Int(at + 2)));
         Line(QStringLiteral("Normal Log Rate:"), QString::number(Int(at + 36)) + QStringLiteral(" mins"));
         Line(QStringLiteral("Alarm Log Rate:"), QString::number(Int(at + 38)) + QStringLiteral(" mins"));
         Line(QStringLiteral("Reject Below (Low):"), Float(at + 52) + QLatin1Char(' ') + units);

@@ -34,7 +34,6 @@ constexpr int kLookupMaxEntries = 249;
 constexpr int kFTPBase[] = {1600, 1800};
 constexpr int kDIOBase = 332;
 constexpr int kDIOSize = 16;
-const QString kMasked = QStringLiteral("********");
 
 const char* const kYesNo[] = {"NO", "YES"};
 const char* const kDisplayMasks[] = {"0",    "0.0",    "0.00",    "0.000",    "00",    "00.0",    "00.00",
@@ -59,18 +58,6 @@ const char* const kAdcRanges[] = {"5.0 V", "2.5 V", "1.25 V"};
 const char* const kProcessModes[] = {"Instant (latest sample only)", "Period Average", "Event (pulse sources only)",
                                      "Scalar Average", "1 min Average"};
 const char* const kSyncRates[] = {"Never", "Daily", "Weekly"};
-
-// An entry of a report table, or the code itself where the table has none.
-QString Entry(std::span<const char* const> table, qint64 code)
-{
-    return code >= 0 && code < qint64(table.size()) ? QString::fromLatin1(table[std::size_t(code)])
-                                                   : QString::number(code);
-}
-
-QString Masked(const QString& secret)
-{
-    return secret.isEmpty() ? QString() : kMasked;
-}
 
 QString Padded(const QString& label, int width = kLabelWidth)
 {
@@ -101,7 +88,7 @@ private:
         std::memcpy(&value, &bits, sizeof value);
         return ReportGeneralNumber(double(value), F.Locale);
     }
-    [[nodiscard]] QString YesNo(int at) const { return Entry(kYesNo, Int(at)); }
+    [[nodiscard]] QString YesNo(int at) const { return ReportEntry(kYesNo, Int(at)); }
     [[nodiscard]] static QString YesNo(bool on) { return QLatin1String(kYesNo[on ? 1 : 0]); }
     [[nodiscard]] QString Hhmm(int at, const QString& fieldName) const
     {
@@ -199,13 +186,13 @@ void TK9FXReportWriter::General()
     Heading(QStringLiteral("General"));
     R.AddReportLine();
     Line(QStringLiteral("Site Name:"), Text(0, 20));
-    Line(QStringLiteral("PIN Code:"), Int(20) == 0 ? QStringLiteral("0") : kMasked);
+    Line(QStringLiteral("PIN Code:"), Int(20) == 0 ? QStringLiteral("0") : kReportMask);
     // Hours with their minutes: 330 minutes are 5.5 hours, not 5.
     Line(QStringLiteral("UTC Offset:"), ReportUtcHours(Int(38), F.Locale) + QStringLiteral(" hours"));
     Line(QStringLiteral("Date Format:"), C.DateFormat);
     Line(QStringLiteral("Day Totals Start:"), Num(444) + QStringLiteral(" (hour in day)"));
     Line(QStringLiteral("YTD Totals Start:"), C.YearTotalStart);
-    Line(QStringLiteral("Security String:"), Masked(C.SecurityString));
+    Line(QStringLiteral("Security String:"), ReportMasked(C.SecurityString));
     Line(QStringLiteral("User Timeout:"), Num(42) + QStringLiteral(" seconds"));
     Line(QStringLiteral("Language:"), C.Language);
     Line(QStringLiteral("Log Service Events:"), YesNo(460));
@@ -242,7 +229,7 @@ void TK9FXReportWriter::Comms()
     R.AddReportLine();
     Line(QStringLiteral("APN:"), Text(44, 40));
     Line(QStringLiteral("Username:"), Text(84, 40));
-    Line(QStringLiteral("Password:"), Masked(Text(124, 40)));
+    Line(QStringLiteral("Password:"), ReportMasked(Text(124, 40)));
     struct TBase {
         const char* Title;
         int Dns, Host, Port;
@@ -268,7 +255,7 @@ void TK9FXReportWriter::Comms()
         Line(QStringLiteral("Dual Base Mode:"), YesNo(260));
     }
     Line(QStringLiteral("Connect on Startup:"), YesNo(314));
-    Line(QStringLiteral("SIM PIN:"), Int(304) == 0 ? QStringLiteral("0") : kMasked);
+    Line(QStringLiteral("SIM PIN:"), Int(304) == 0 ? QStringLiteral("0") : kReportMask);
     Line(QStringLiteral("Allow changes to unsafe values:"), YesNo(C.SaveUnsafeValues));
 
     R.AddReportSection(QStringLiteral("Schedule"));
@@ -328,7 +315,7 @@ void TK9FXReportWriter::FTP()
         Line(QStringLiteral("Use Passive FTP Mode:"), YesNo(flags[5]));
         Line(QStringLiteral("Host Name:"), Text(at + 60, 40));
         Line(QStringLiteral("Username:"), Text(at, 30));
-        Line(QStringLiteral("Password:"), Masked(Text(at + 30, 30)));
+        Line(QStringLiteral("Password:"), ReportMasked(Text(at + 30, 30)));
         Line(QStringLiteral("Path:"), Text(at + 100, 40));
     }
     if (!any) {
@@ -422,10 +409,10 @@ void TK9FXReportWriter::Sensor(int n, int at)
     R.AddReportLine();
     Line(QStringLiteral("Name:"), name);
     Line(QStringLiteral("Units:"), units);
-    Line(QStringLiteral("Format:"), Entry(kDisplayMasks, UnpackChannelCode(Int(at + 86))));
-    Line(QStringLiteral("Source:"), Entry(kSources, source));
+    Line(QStringLiteral("Format:"), ReportEntry(kDisplayMasks, UnpackChannelCode(Int(at + 86))));
+    Line(QStringLiteral("Source:"), ReportEntry(kSources, source));
     if (source >= 1 && source <= 4)
-        Line(QStringLiteral("Range:"), Entry(kAdcRanges, Int(at + 84)));
+        Line(QStringLiteral("Range:"), ReportEntry(kAdcRanges, Int(at + 84)));
     if (source == 26) {
         Line(QStringLiteral("Selected Look Up Table:"), QString::number(Int(at + 128) + 1));
         const qint16 j = Int(at + 130);
@@ -442,7 +429,7 @@ void TK9FXReportWriter::Sensor(int n, int at)
     Line(QStringLiteral("Multiplier:"), Float(at + 40));
     Line(QStringLiteral("Offset:"), Float(at + 44));
     Line(QStringLiteral("Calibration (User) Offset:"), Float(at + 48));
-    Line(QStringLiteral("Linearisation:"), Entry(kLinearisations, Int(at + 74)));
+    Line(QStringLiteral("Linearisation:"), ReportEntry(kLinearisations, Int(at + 74)));
     if (Int(at + 74) == 1) {
         for (int k = 0; k < 10; ++k) {
             R.AddReportLine();
@@ -457,7 +444,7 @@ void TK9FXReportWriter::Sensor(int n, int at)
     R.AddReportSubsection(QStringLiteral("Logging"));
     R.AddReportLine();
     Line(QStringLiteral("Sample Rate:"), Num(at + 68) + QStringLiteral(" secs"));
-    Line(QStringLiteral("Process Mode:"), Entry(kProcessModes, Int(at + 6)));
+    Line(QStringLiteral("Process Mode:"), ReportEntry(kProcessModes, Int(at + 6)));
     Line(QStringLiteral("Normal Log Rate:"), Num(at + 36) + QStringLiteral(" mins"));
     Line(QStringLiteral("Alarm Log Rate:"), Num(at + 38) + QStringLiteral(" mins"));
     Line(QStringLiteral("Reject Below (Low):"), Float(at + 52) + QLatin1Char(' ') + units);

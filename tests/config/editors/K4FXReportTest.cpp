@@ -84,7 +84,7 @@ std::vector<TLine> FixtureReportLines()
     Add(e, S::Heading, "General");
     e.push_back(V("Site Name:", "Weir Pool"));
     e.push_back(V("PIN Code:", "********"));
-    e.push_back(V("UTC Offset:", "10 hours"));
+    e.push_back(V("UTC Offset:", "10.0 hours"));
     e.push_back(V("Date Format:", "dd/mm/yyyy"));
     e.push_back(V("Day Totals Start:", "9 (hour in day)"));
     e.push_back(V("YTD Totals Start:", "1 July"));
@@ -258,7 +258,7 @@ TEST(K4FXReport, CodesOutsideTheirListsPrintAsNumbers)
         {"alarm flags", Alarm(0) + kAlarmFlags, 6699, "Action Enable Flags:", "0x1A2B"},
         {"serial number as address", kAddressFromSerNum, 2, "Serial Number as Address:", "2"},
         {"date format", kDateFormat, 5, "Date Format:", "5"},
-        {"UTC offset", kUTCOffset, -330, "UTC Offset:", "-5 hours"},
+        {"half-hour UTC offset", kUTCOffset, -330, "UTC Offset:", "-5.5 hours"},
         {"comms start no time", kCommsScheduleStart, 2460, "Start Time:", "00:00"},
         {"scan mode", kScanMode, 3, "RS232 Port Speed (bps):", "9600"},
     };

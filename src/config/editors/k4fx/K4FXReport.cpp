@@ -5,6 +5,7 @@
 #include "ImageCodec.h"
 #include "K4FXImage.h"
 #include "PdfWriter.h"
+#include "ReportValues.h"
 #include "RtfWriter.h"
 #include "TReport.h"
 
@@ -104,7 +105,8 @@ void AddGeneral(TReport& report, const TReportInputs& in, const TImageReader& im
     report.AppendLine(Value("Site Name:", image.Text(0, 20)));
     // The device's PIN and terminal password never go into a file in clear.
     report.AppendLine(Value("PIN Code:", image.I16(20) == 0 ? QStringLiteral("0") : QStringLiteral("********")));
-    report.AppendLine(Value("UTC Offset:", QString::number(image.I16(26) / 60), QStringLiteral(" hours")));
+    // Hours with their minutes: 330 minutes are 5.5 hours, not 5.
+    report.AppendLine(Value("UTC Offset:", ReportUtcHours(image.I16(26), in.Locale), QStringLiteral(" hours")));
     report.AppendLine(Value("Date Format:", ListText("cboDateFormat", image.I16(28))));
     report.AppendLine(Value("Day Totals Start:", QString::number(image.I16(800)), QStringLiteral(" (hour in day)")));
     report.AppendLine(Value("YTD Totals Start:", ListText("cboYearTotalStartMonth", image.I16(802))));

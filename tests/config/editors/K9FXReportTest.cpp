@@ -1,7 +1,7 @@
 #include "K9FXReport.h"
 
 #include "ImageBytes.h"
-#include "ReportTools.h"
+#include "TestSupport.h"
 #include "TReport.h"
 
 #include <QDir>
@@ -570,7 +570,7 @@ TEST(K9FXReport, PdfAndRtfShowTheTitleAndTheSectionsInOrder)
     ASSERT_TRUE(WriteK9FXReport(pdf, TypicalImage(), TypicalControls(), {}).Ok());
     ASSERT_TRUE(WriteK9FXReport(rtf, TypicalImage(), TypicalControls(), {}).Ok());
 
-    const QString info = QString::fromUtf8(RunReportTool(QStringLiteral("pdfinfo"), {pdf}));
+    const QString info = QString::fromUtf8(RunInstalledTool(QStringLiteral("pdfinfo"), {pdf}).Output);
     EXPECT_TRUE(info.contains(QLatin1String("Tamrix K9FX Configuration"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QLatin1String("(A4)"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QLatin1String("Dravelin"))) << info.toStdString();
@@ -586,8 +586,9 @@ TEST(K9FXReport, PdfAndRtfShowTheTitleAndTheSectionsInOrder)
         const char* Name;
         QString Text;
     } readers[] = {
-        {"pdftotext", QString::fromUtf8(RunReportTool(QStringLiteral("pdftotext"), {"-enc", "UTF-8", pdf, "-"}))},
-        {"unrtf", QString::fromUtf8(RunReportTool(QStringLiteral("unrtf"), {"--text", rtf}))},
+        {"pdftotext",
+         QString::fromUtf8(RunInstalledTool(QStringLiteral("pdftotext"), {"-enc", "UTF-8", pdf, "-"}).Output)},
+        {"unrtf", QString::fromUtf8(RunInstalledTool(QStringLiteral("unrtf"), {"--text", rtf}).Output)},
     };
     for (const auto& reader : readers) {
         SCOPED_TRACE(reader.Name);

@@ -3,7 +3,7 @@
 #include "BrellowFXTestImage.h"
 #include "BrellowFrames.h"
 #include "FixedEditorRig.h"
-#include "ReportTools.h"
+#include "TestSupport.h"
 #include "TFrameRegistry.h"
 
 #include <QAction>
@@ -482,11 +482,11 @@ TEST(TfrCfgBrellowFX, SaveWritesTheReportForAnRtfOrPdfName)
             continue;
         }
         EXPECT_TRUE(bytes.startsWith("%PDF"));
-        const QString info = QString::fromUtf8(RunReportTool("pdfinfo", {path}));
+        const QString info = QString::fromUtf8(RunInstalledTool("pdfinfo", {path}).Output);
         EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+Brellow FX Configuration\n"))) << info.toStdString();
         EXPECT_TRUE(info.contains(QRegularExpression("Creator:\\s+Dravelin\n"))) << info.toStdString();
         EXPECT_TRUE(info.contains("(A4)")) << info.toStdString();
-        const QString text = QString::fromUtf8(RunReportTool("pdftotext", {"-enc", "UTF-8", path, "-"}));
+        const QString text = QString::fromUtf8(RunInstalledTool("pdftotext", {"-enc", "UTF-8", path, "-"}).Output);
         EXPECT_TRUE(text.contains("9.5 hours")) << text.toStdString();
         // 1700000000 seconds: 2023-11-14 22:13:20 as written, no zone applied or named.
         const QRegularExpressionMatch stamp = QRegularExpression("[^\n]*22:13:20[^\n]*").match(text);

@@ -3,7 +3,7 @@
 // sent back.
 #include "DeviceRig.h"
 
-#include "../config/editors/BrellowTestImage.h"
+#include "../config/models/BrellowTestImage.h"
 #include "TEditorSession.h"
 #include "TfrCfgBrellow.h"
 

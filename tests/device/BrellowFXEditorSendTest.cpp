@@ -3,7 +3,7 @@
 // the sections a slow link leaves out.
 #include "FixedEditorDevice.h"
 
-#include "../config/editors/BrellowFXTestImage.h"
+#include "../config/models/BrellowFXTestImage.h"
 #include "TEditorSession.h"
 #include "TPageTree.h"
 #include "TfrCfgBrellowFX.h"

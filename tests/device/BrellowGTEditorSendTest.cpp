@@ -3,7 +3,7 @@
 // with the line ends of each module type.
 #include "FixedEditorDevice.h"
 
-#include "../config/editors/ImageBytes.h"
+#include "../config/models/ImageBytes.h"
 #include "BrellowGTText.h"
 #include "TEditorSession.h"
 #include "TSimGTModule.h"

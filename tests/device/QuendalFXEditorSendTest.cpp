@@ -2,7 +2,7 @@
 // simulated sensor over loopback TCP, its site name edited and sent back.
 #include "FixedEditorDevice.h"
 
-#include "../config/editors/QuendalFXTestImage.h"
+#include "../config/models/QuendalFXTestImage.h"
 #include "TEditorSession.h"
 #include "TfrCfgQuendalFX.h"
 

@@ -4,7 +4,7 @@
 // b of the image lies in register 850 + b / 2; sections go out whole.
 #include "FixedEditorDevice.h"
 
-#include "../config/editors/K4FXTestImage.h"
+#include "../config/models/K4FXTestImage.h"
 #include "TEditorSession.h"
 #include "TPageTree.h"
 #include "TfrCfgTamrixK4FX.h"

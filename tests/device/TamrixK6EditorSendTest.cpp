@@ -2,7 +2,7 @@
 // logger over loopback TCP, its site name edited and sent back.
 #include "FixedEditorDevice.h"
 
-#include "../config/editors/K6TestImage.h"
+#include "../config/models/K6TestImage.h"
 #include "TEditorSession.h"
 #include "TfrCfgTamrixK6.h"
 

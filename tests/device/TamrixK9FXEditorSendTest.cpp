@@ -3,7 +3,7 @@
 // manual sample and keep-alive.
 #include "FixedEditorDevice.h"
 
-#include "../config/editors/K9FXTestImage.h"
+#include "../config/models/K9FXTestImage.h"
 #include "TEditorSession.h"
 #include "TLookupTableGrid.h"
 #include "TPageTree.h"

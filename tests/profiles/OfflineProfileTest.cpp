@@ -9,8 +9,8 @@
 #include "TestSupport.h"
 #include "TfrmOfflineProfile.h"
 #include "config/common/ConfigFileAccess.h"
-#include "config/editors/k8/DeltaRecords.h"
-#include "config/editors/k8/K8ConfigFiles.h"
+#include "config/k8/DeltaRecords.h"
+#include "config/k8/K8ConfigFiles.h"
 #include "texts/Loggerprofilestrings.h"
 
 #include <QCheckBox>

@@ -3,7 +3,9 @@
 #  - only src/shell includes the shell's headers (src/shell and its ui/);
 #  - a logic file (one not in a ui/ folder) includes no header of a ui/
 #    folder and none of QtWidgets, QtCharts, QtPrintSupport or the other
-#    widget modules.
+#    widget modules;
+#  - src/config, below the device, includes no header of src/device or of
+#    the editors above it (src/editors).
 # src/main.cpp, the program itself, stands above every room and is exempt.
 # Usage: include-fences.sh <source tree> <Qt header root>
 # Prints each offending file:line and fails when there is one.
@@ -35,6 +37,8 @@ done < <(find . -name '*.h' | sed 's|^\./||' | LC_ALL=C sort)
 
 inUi() { [[ "/$1" == */ui/* ]]; }
 inShell() { [[ "$1" == shell/* ]]; }
+inConfig() { [[ "$1" == config/* ]]; }
+aboveConfig() { [[ "$1" == device/* || "$1" == editors/* ]]; }
 
 # Every header path that an include of name (with any folder part) can mean.
 meanings() {
@@ -68,12 +72,16 @@ while IFS= read -r file; do
         [ "${#targets[@]}" -gt 0 ] || continue
         allShell=true
         allUi=true
+        allAbove=true
         for t in "${targets[@]}"; do
             inShell "$t" || allShell=false
             inUi "$t" || allUi=false
+            aboveConfig "$t" || allAbove=false
         done
         if ! inShell "$file" && $allShell; then
             report "$file:$line" "includes \"$name\" of the shell (src/${targets[0]}), which only the shell may"
+        elif inConfig "$file" && $allAbove; then
+            report "$file:$line" "includes \"$name\" of src/${targets[0]%%/*}, which stands above the configuration"
         elif $logic && $allUi; then
             report "$file:$line" "logic file includes \"$name\" of a ui folder (src/${targets[0]})"
         fi

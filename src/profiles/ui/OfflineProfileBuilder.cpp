@@ -4,7 +4,7 @@
 #include "TLoggerProfile.h"
 #include "config/common/Burn.h"
 #include "config/common/ConfigFileAccess.h"
-#include "config/editors/k8/K8ConfigFiles.h"
+#include "config/k8/K8ConfigFiles.h"
 #include "texts/Loggerprofilestrings.h"
 
 #include <QDateTime>

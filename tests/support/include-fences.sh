@@ -51,6 +51,7 @@ meanings() {
 
 includeRe='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^">]+)[">]'
 violations=0
+declare -A meaningCache=()
 report() {
     echo "src/$1: $2"
     violations=$((violations + 1))
@@ -68,7 +69,12 @@ while IFS= read -r file; do
             report "$file:$line" "logic file includes the widget header <$name>"
             continue
         fi
-        mapfile -t targets < <(meanings "$name")
+        # The meanings of a name are looked up once: forks are the cost here.
+        if [ -z "${meaningCache[$name]+set}" ]; then
+            meaningCache[$name]=$(meanings "$name")
+        fi
+        targets=()
+        [ -n "${meaningCache[$name]}" ] && mapfile -t targets <<<"${meaningCache[$name]}"
         [ "${#targets[@]}" -gt 0 ] || continue
         allShell=true
         allUi=true

@@ -183,6 +183,25 @@ TEST_F(TfrSamplesViewTest, ShowAllWithNothingStoredSaysSoAndKeepsThePeriod)
     EXPECT_TRUE(start->isEnabled());
 }
 
+TEST_F(TfrSamplesViewTest, ShowAllOverAnUnreadableFileKeepsThePeriodEditable)
+{
+    FStore->Samples(202512, 1, {{At(2025, 12, 3), 1}});
+    FStore->Raw("202512_63.dat", "garbage"); // a file of the first month
+    const auto view = MakeView();
+    view->Initialise();
+    auto* start = Child<QDateTimeEdit>(*view, "dtpStart");
+    auto* end = Child<QDateTimeEdit>(*view, "dtpEnd");
+    const QDateTime before = start->dateTime();
+    auto* showAll = Child<QCheckBox>(*view, "cbxShowAll");
+    showAll->click();
+    ASSERT_EQ(FPrompter.Calls().size(), 1u);
+    EXPECT_TRUE(FPrompter.Calls()[0].Text.contains("202512_63.dat")) << FPrompter.Calls()[0].Text.toStdString();
+    EXPECT_EQ(start->dateTime(), before);
+    EXPECT_TRUE(showAll->isChecked());
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_TRUE(end->isEnabled());
+}
+
 TEST_F(TfrSamplesViewTest, ViewShownByTheWindowAsksThroughTheWindowsPrompter)
 {
     const auto view = MakeView();

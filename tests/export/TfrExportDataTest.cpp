@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -224,6 +225,28 @@ TEST_F(TfrExportDataTest, ExportAllTakesTheStoredSpanAndLocksThePickers)
     EXPECT_EQ(end->dateTime(), QDateTime(QDate(2024, 3, 15), QTime(12, 0), Qt::UTC));
 }
 
+TEST_F(TfrExportDataTest, ExportAllOverAnUnreadableFileKeepsThePickersFree)
+{
+    Put(1, {{At(2024, 1, 3, 10), 1}});
+    const TSampleStore store(FProfile);
+    QFile damaged(store.MonthFilePath(202401, 2));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("not a store file");
+    damaged.close();
+    const auto view = MakeView();
+    auto* start = Child<QDateTimeEdit>(*view, "dtpStart");
+    auto* end = Child<QDateTimeEdit>(*view, "dtpEnd");
+    const QDateTime before = start->dateTime();
+    auto* exportAll = Child<QCheckBox>(*view, "CheckBox_ExportAll");
+    exportAll->click();
+    ASSERT_EQ(FPrompter.Calls().size(), 1u);
+    EXPECT_TRUE(FPrompter.Calls()[0].Text.contains("202401_2.dat")) << FPrompter.Calls()[0].Text.toStdString();
+    EXPECT_EQ(start->dateTime(), before);
+    EXPECT_TRUE(exportAll->isChecked());
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_TRUE(end->isEnabled());
+}
+
 TEST_F(TfrExportDataTest, FileTypeSetsTheDefaultExtension)
 {
     const auto view = MakeView();
@@ -257,6 +280,71 @@ TEST_F(TfrExportDataTest, SilentExportWritesToTheConfiguredFoldersWithoutDialogs
         EXPECT_EQ(call.Kind, "message") << call.Kind.toStdString();
     EXPECT_EQ(FPrompter.Messages(), (QStringList{"Sample Export Complete", "Image Export Complete"}));
     EXPECT_EQ(view->Dataset()->Rows.size(), 2u); // 10:30 and 10:45: the period given, not the one loaded before
+    WriteRegString(QStringLiteral("ExportFolder"), QString());
+    WriteRegString(QStringLiteral("ImageFolder"), QString());
+    WriteRegInt(QStringLiteral("ExportType"), 0);
+}
+
+TEST_F(TfrExportDataTest, SilentExportTellsEachOutcome)
+{
+    SeedStore();
+    QTemporaryDir out;
+    ASSERT_TRUE(QDir().mkpath(out.filePath("data")));
+    ASSERT_TRUE(QDir().mkpath(out.filePath("images")));
+    struct TCase {
+        const char* Label;
+        qint64 Start;
+        qint64 End;
+        QString DataFolder;
+        QString ImageFolder;
+        bool Ok;
+        QStringList Messages;
+    } const cases[] = {
+        {"data and pictures", At(2024, 3, 1), At(2024, 3, 31), out.filePath("data"), out.filePath("images"), true,
+         {"Sample Export Complete", "Image Export Complete"}},
+        {"nothing in the period: nothing was due", At(2024, 4, 1), At(2024, 4, 30), out.filePath("data"),
+         out.filePath("images"), true, {"There are no samples to export."}},
+        {"pictures only, no picture folder", At(2024, 3, 14, 11), At(2024, 3, 14, 11), out.filePath("data"), "",
+         false, {"No Images Folder has been defined in your preferences. Auto export could not be completed."}},
+        {"writer fails", At(2024, 3, 1), At(2024, 3, 31), out.filePath("missing"), out.filePath("images"), false,
+         {"Could not export to file. Make sure the destination folder exists and that the file is not already open.",
+          "Image Export Complete"}},
+    };
+    WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+    const auto view = MakeView();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        FPrompter.Clear();
+        WriteRegString(QStringLiteral("ExportFolder"), c.DataFolder);
+        WriteRegString(QStringLiteral("ImageFolder"), c.ImageFolder);
+        EXPECT_EQ(view->RunSilentExport(c.Start, c.End), c.Ok);
+        EXPECT_EQ(FPrompter.Messages(), c.Messages);
+    }
+    EXPECT_EQ(QDir(out.filePath("data")).entryList(QDir::Files), QStringList{"4711 2024-03-31 00-00-00.csv"});
+    WriteRegString(QStringLiteral("ExportFolder"), QString());
+    WriteRegString(QStringLiteral("ImageFolder"), QString());
+    WriteRegInt(QStringLiteral("ExportType"), 0);
+}
+
+TEST_F(TfrExportDataTest, SilentExportWritesTheSeriesTickedInTheList)
+{
+    SeedStore();
+    Put(5, {{At(2024, 3, 14, 10), 99}}); // stored, but no entry of the list names it
+    QTemporaryDir out;
+    QTemporaryDir pictures;
+    WriteRegString(QStringLiteral("ExportFolder"), out.path());
+    WriteRegString(QStringLiteral("ImageFolder"), pictures.path());
+    WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+    const auto view = MakeView();
+    auto* list = Child<QListWidget>(*view, "clbSensors");
+    ASSERT_EQ(list->item(1)->text(), "Stage (m)");
+    list->item(1)->setCheckState(Qt::Unchecked); // the user takes Stage out
+    ASSERT_TRUE(view->RunSilentExport(At(2024, 3, 14), At(2024, 3, 14, 23)));
+    const QStringList files = QDir(out.path()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    const QStringList lines = QString::fromLatin1(ReadAll(out.filePath(files.first()))).split("\r\n");
+    EXPECT_EQ(lines.first(), "Date/Time,Logger Restarts,Flow");
+    EXPECT_EQ(lines.size(), 4); // 10:15 and 10:45 and the empty text after the last line end
     WriteRegString(QStringLiteral("ExportFolder"), QString());
     WriteRegString(QStringLiteral("ImageFolder"), QString());
     WriteRegInt(QStringLiteral("ExportType"), 0);

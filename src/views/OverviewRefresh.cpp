@@ -110,10 +110,10 @@ QString OverviewModelName(int loggerType)
 QString OverviewLoggerName(const TLoggerProfile& profile)
 {
     const QByteArray* image = profile.ModelImage();
-    if (!image || OverviewModelName(profile.Type).isEmpty())
+    const std::optional<TTextField> field = SiteNameField(profile.Type);
+    if (!image || !field || OverviewModelName(profile.Type).isEmpty())
         return {};
-    const int at = profile.Type == 5 ? 1082 : profile.Type == 8 ? 664 : (profile.Type == 17 || profile.Type == 18) ? 14 : 0;
-    return ImageText(*image, at, 32);
+    return ImageText(*image, field->At, field->Width);
 }
 
 bool ReportsLiveValues(int loggerType)

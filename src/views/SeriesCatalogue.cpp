@@ -12,25 +12,21 @@ namespace {
 // flag byte at +16 right after its 16-byte name, the K9 X its options word
 // at +22 after a 20-byte name.
 constexpr TChannelLayout kK6{.Channels = 6, .Start = 96, .Stride = 164, .NameAt = 2, .NameWidth = 12,
-                             .OptionsAt = 14, .SiteNameAt = 1082, .SiteNameWidth = 20};
+                             .OptionsAt = 14};
 constexpr TChannelLayout kK4{.Channels = 4, .Start = 8, .Stride = 164, .NameAt = 2, .NameWidth = 12,
-                             .OptionsAt = 14, .SiteNameAt = 664, .SiteNameWidth = 20};
+                             .OptionsAt = 14};
 constexpr TChannelLayout kBrellow{.Channels = 4, .Start = 260, .Stride = 164, .NameAt = 2, .NameWidth = 12,
-                                  .OptionsAt = 14, .SiteNameAt = 0, .SiteNameWidth = 20};
+                                  .OptionsAt = 14};
 constexpr TChannelLayout kK9X{.Channels = 20, .Start = 2000, .Stride = 400, .NameAt = 2, .NameWidth = 20,
-                              .OptionsAt = 22, .UnitAt = 66, .UnitWidth = 8, .TitleWithUnit = true,
-                              .SiteNameAt = 0, .SiteNameWidth = 22};
+                              .OptionsAt = 22, .UnitAt = 66, .UnitWidth = 8, .TitleWithUnit = true};
 constexpr TChannelLayout kK4FX{.Channels = 6, .Start = 56, .Stride = 72, .NameAt = 8, .NameWidth = 16,
-                               .OptionsAt = 64, .UnitAt = 24, .UnitWidth = 6, .SiteNameAt = 0, .SiteNameWidth = 20};
+                               .OptionsAt = 64, .UnitAt = 24, .UnitWidth = 6};
 constexpr TChannelLayout kK9FX{.Channels = 20, .Start = 2600, .Stride = 200, .NameAt = 8, .NameWidth = 20,
-                               .OptionsAt = 72, .UnitAt = 28, .UnitWidth = 8, .TitleWithUnit = true,
-                               .SiteNameAt = 0, .SiteNameWidth = 20};
+                               .OptionsAt = 72, .UnitAt = 28, .UnitWidth = 8, .TitleWithUnit = true};
 constexpr TChannelLayout kBrellowFX{.Channels = 6, .Start = 364, .Stride = 80, .NameAt = 8, .NameWidth = 20,
-                                    .OptionsAt = 68, .UnitAt = 28, .UnitWidth = 8, .TitleWithUnit = true,
-                                    .SiteNameAt = 0, .SiteNameWidth = 20};
+                                    .OptionsAt = 68, .UnitAt = 28, .UnitWidth = 8, .TitleWithUnit = true};
 constexpr TChannelLayout kQuendalFX{.Channels = 10, .Start = 56, .Stride = 40, .InUseAt = 18, .InUsePositive = true,
-                                    .NameAt = 0, .NameWidth = 16, .OptionsAt = 38, .UnitAt = 32, .UnitWidth = 6,
-                                    .SiteNameAt = 0, .SiteNameWidth = 20};
+                                    .NameAt = 0, .NameWidth = 16, .OptionsAt = 38, .UnitAt = 32, .UnitWidth = 6};
 constexpr TChannelLayout kK8{.Channels = 50, .Start = 4528, .Stride = 108, .InUseAt = 12, .NameAt = 16,
                              .NameWidth = 21, .OptionsAt = 100, .UnitAt = 37, .UnitWidth = 11,
                              .TitleWithUnit = true};
@@ -145,6 +141,28 @@ const TChannelLayout* ChannelLayout(int loggerType)
     case 17:
     case 18: return &kK8;
     default: return nullptr;
+    }
+}
+
+// Site names end where the next field begins: 20 bytes (19 characters and
+// the end) for most models, 22 for the K9 X (its PIN word follows at 22),
+// 21 for the K8 family.
+std::optional<TTextField> SiteNameField(int loggerType)
+{
+    switch (loggerType) {
+    case 5: return TTextField{1082, 20};
+    case 8: return TTextField{664, 20};
+    case 10: return TTextField{0, 22};
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 19: return TTextField{0, 20};
+    case 17:
+    case 18: return TTextField{14, 21};
+    default: return std::nullopt;
     }
 }
 

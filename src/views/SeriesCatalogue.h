@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class TLoggerProfile;
@@ -28,9 +29,8 @@ struct TSeriesEntry {
 [[nodiscard]] std::vector<TSeriesEntry> BuildExportCatalogue(const TLoggerProfile& profile);
 
 // Where a model keeps its channel records and texts in its configuration
-// image: the one table the catalogue, the chart titles, the overview rows and
-// the export's site name read. Every text width ends where the next field of
-// the record (or of the image) begins.
+// image: the one table the catalogue, the chart titles and the overview rows
+// read. Every text width ends where the next field of the record begins.
 struct TChannelLayout {
     int Channels = 0;
     int Start = 0;    // byte of channel 1's record
@@ -43,12 +43,19 @@ struct TChannelLayout {
     int UnitAt = -1;   // record offset of the unit text; -1: the model keeps none
     int UnitWidth = 0;
     bool TitleWithUnit = false; // a chart's series title carries the unit
-    int SiteNameAt = -1; // byte of the site name in the image; -1: none kept
-    int SiteNameWidth = 0;
 };
 
 // The channel record layout of a logger type; nullptr for types without one.
 [[nodiscard]] const TChannelLayout* ChannelLayout(int loggerType);
+
+// A text field of a configuration image: its first byte and its width.
+struct TTextField {
+    int At = 0;
+    int Width = 0;
+};
+// Where a model keeps the site (logger) name its overview shows; nothing for
+// types without a configuration image of their own.
+[[nodiscard]] std::optional<TTextField> SiteNameField(int loggerType);
 
 // The channel (1..N) a stored series belongs to: the channel's own series or
 // one of its derived series. 0 for the logger's own series (restarts,

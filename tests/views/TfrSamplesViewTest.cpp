@@ -107,6 +107,33 @@ TEST_F(TfrSamplesViewTest, SeriesShowsAPointPerValueAGapPerNaNAndARowPerSample)
     EXPECT_TRUE(FPrompter.Calls().empty());
 }
 
+TEST_F(TfrSamplesViewTest, InternalSeriesIsTitledByItsOwnName)
+{
+    PutWord(FProfile, 1242, 1); // battery voltage logged: series 7
+    PutWord(FProfile, 110, 0x0100); // channel 1 logs its minimum: series 11
+    FStore->Samples(202601, 7, {{At(2026, 1, 14), 12.5}});
+    FStore->Samples(202601, 11, {{At(2026, 1, 14), 0.5}});
+    const auto view = MakeView();
+    view->Initialise();
+    auto* grid = Child<QTableView>(*view, "dbgPointSamplesDataView");
+    const struct {
+        const char* Entry;
+        const char* Legend;
+        const char* Caption;
+    } cases[] = {
+        {"Battery Voltage", "Battery Voltage", "Battery Voltage (Units)"},
+        {"Level (Min)", "Level", "Level (Units)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Entry);
+        Choose(*view, c.Entry);
+        Child<QPushButton>(*view, "btnFetchData")->click();
+        EXPECT_EQ(view->Segments().front()->name(), c.Legend);
+        EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), c.Caption);
+        EXPECT_EQ(grid->model()->rowCount(), 1);
+    }
+}
+
 TEST_F(TfrSamplesViewTest, CameraShowsTheLatestReadablePicture)
 {
     FStore->Images(202601, 63,

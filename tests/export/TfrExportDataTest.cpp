@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -205,6 +206,21 @@ TEST_F(TfrExportDataTest, CancelledSaveWritesNothingAndPicturesStillGo)
     view->btnExportClick();
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{"2024-03-14 11-00-00 4711.jpg"});
     EXPECT_EQ(FPrompter.Messages(), QStringList{"Image Export Complete"});
+}
+
+TEST_F(TfrExportDataTest, PreviewReportsTheMergeInTheStatusBar)
+{
+    SeedStore();
+    const auto view = MakeView();
+    QStringList texts;
+    view->OnStatus = [&texts](QObject*, const QString& text, bool, bool, bool) { texts << text; };
+    Child<QPushButton>(*view, "btnPreview")->click();
+    // Stage and Flow files of March; the Data folder also holds the pictures.
+    EXPECT_EQ(texts, (QStringList{"Populating Table...", "Processing File 1 / 3 Processing Sample 3 / 3",
+                                  "Processing File 2 / 3 Processing Sample 2 / 2", "Appending Data 0%",
+                                  "Appending Data 33%", "Appending Data 66%", "Appending Data 100%",
+                                  "Appending Data 100%", "Merging Data 4 / 4", "Merging Data 4 / 4", "", ""}));
+    EXPECT_FALSE(view->Busy);
 }
 
 TEST_F(TfrExportDataTest, ExportAllTakesTheStoredSpanAndLocksThePickers)

@@ -178,10 +178,10 @@ TExportDataset BuildExportDataset(const TSampleStore& store, const std::vector<T
     // instants an hour apart show the same local time, and each keeps its
     // own row.
     if (filesFound > 0) {
-        const qsizetype parts = qsizetype(columns.size());
+        // One step per monthly file read, as each adds its samples in turn.
         show(QStringLiteral("Appending Data 0%"));
-        for (qsizetype j = 1; j <= parts; ++j)
-            show(QStringLiteral("Appending Data ") + number(j * 100 / parts) + QLatin1Char('%'));
+        for (qsizetype j = 1; j <= filesFound; ++j)
+            show(QStringLiteral("Appending Data ") + number(j * 100 / filesFound) + QLatin1Char('%'));
         show(QStringLiteral("Appending Data 100%"));
     }
     dataset.Rows = MergeExportSeries(columns);

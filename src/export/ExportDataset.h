@@ -87,7 +87,7 @@ struct TExportTimeBase {
 // order of their instants, although they show the same local times.
 // Progress goes to status, when set: "Processing File i / n Processing
 // Sample k / total" per 1000 samples taken from a monthly file and for its
-// last (n: files in the Data folder), "Appending Data p%" per series, and
+// last (n: files in the Data folder), "Appending Data p%" per monthly file read, and
 // "Merging Data r / total" per 1000 rows and at the end; an empty text
 // closes it. Nothing is shown when no monthly file was found.
 [[nodiscard]] TExportDataset BuildExportDataset(const TSampleStore& store, const std::vector<TExportSeries>& series,

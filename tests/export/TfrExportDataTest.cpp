@@ -215,11 +215,12 @@ TEST_F(TfrExportDataTest, PreviewReportsTheMergeInTheStatusBar)
     QStringList texts;
     view->OnStatus = [&texts](QObject*, const QString& text, bool, bool, bool) { texts << text; };
     Child<QPushButton>(*view, "btnPreview")->click();
-    // Stage and Flow files of March; the Data folder also holds the pictures.
+    // Stage and Flow files of March (restarts has none: two files for three
+    // columns); the Data folder also holds the pictures.
     EXPECT_EQ(texts, (QStringList{"Populating Table...", "Processing File 1 / 3 Processing Sample 3 / 3",
                                   "Processing File 2 / 3 Processing Sample 2 / 2", "Appending Data 0%",
-                                  "Appending Data 33%", "Appending Data 66%", "Appending Data 100%",
-                                  "Appending Data 100%", "Merging Data 4 / 4", "Merging Data 4 / 4", "", ""}));
+                                  "Appending Data 50%", "Appending Data 100%", "Appending Data 100%",
+                                  "Merging Data 4 / 4", "Merging Data 4 / 4", "", ""}));
     EXPECT_FALSE(view->Busy);
 }
 

@@ -195,6 +195,43 @@ TEST_F(TfrExportDataTest, ExportAfterAChangeOfPeriodWritesTheNewPeriod)
     EXPECT_EQ(lines.size(), 4); // heading, 10:30, 10:45 and the empty rest after the last line end
 }
 
+TEST_F(TfrExportDataTest, ExportAcrossTheAutumnClockChangeWritesEveryStoredSample)
+{
+    // A K9 FX keeps UTC; the PC runs on Berlin time, where 00:00-00:59 and
+    // 01:00-01:59 UTC on 25 October 2026 both read 02:00-02:59.
+    const QTimeZone berlin("Europe/Berlin");
+    ASSERT_TRUE(berlin.isValid());
+    FProfile.SetLoggerType(13);
+    QByteArray& image = *FProfile.ModelImage();
+    image[2600] = 1; // channel 1 in use, named at +8
+    image.replace(2608, 5, "Level");
+    std::vector<TSampleRecord> level;
+    for (int i = 0; i < 10; ++i) // 23:30 to 01:45 UTC
+        level.push_back({At(2026, 10, 24, 23, 30) + qint64(i) * 15 * 60 * 1000, double(i)});
+    Put(1, level);
+    QTemporaryDir out;
+    const auto view = MakeView();
+    view->TimeOption = 2;
+    view->Zone = berlin;
+    SetEditTime(*view, "dtpStart", At(2026, 10, 25, 1));
+    SetEditTime(*view, "dtpEnd", At(2026, 10, 25, 4));
+    Child<QComboBox>(*view, "cbxFileType")->setCurrentIndex(2); // CSV
+    FPrompter.QueueText(out.filePath("autumn.csv"));
+    Child<QPushButton>(*view, "btnExport")->click();
+    const QStringList lines =
+        QString::fromLatin1(ReadAll(out.filePath("autumn.csv"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 11) << lines.join('|').toStdString(); // the heading and every sample
+    EXPECT_EQ(lines.first(), "Date/Time,Logger Restarts,Level,Voice Call");
+    QStringList values;
+    int repeated = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        values << lines[i].section(QLatin1Char(','), 2, 2);
+        repeated += lines[i].contains(QStringLiteral("2:15:00")) ? 1 : 0;
+    }
+    EXPECT_EQ(values, (QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+    EXPECT_EQ(repeated, 2); // 00:15 and 01:15 UTC, in the order of the instants
+}
+
 TEST_F(TfrExportDataTest, CancelledSaveWritesNothingAndPicturesStillGo)
 {
     SeedStore();

@@ -12,12 +12,14 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineSeries>
+#include <QValueAxis>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -132,6 +134,35 @@ TEST_F(TfrSamplesViewTest, InternalSeriesIsTitledByItsOwnName)
         EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), c.Caption);
         EXPECT_EQ(grid->model()->rowCount(), 1);
     }
+}
+
+TEST_F(TfrSamplesViewTest, InfiniteValuesAreListedAndLeaveAGapInTheLine)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    FStore->Samples(202601, 1,
+                    {{At(2026, 1, 10), 1}, {At(2026, 1, 11), inf}, {At(2026, 1, 12), 3},
+                     {At(2026, 1, 13), -inf}, {At(2026, 1, 14), 5}});
+    const auto view = MakeView();
+    view->Initialise();
+    Choose(*view, "Level");
+    Child<QPushButton>(*view, "btnFetchData")->click();
+    std::vector<int> points;
+    for (const QLineSeries* s : view->Segments())
+        points.push_back(int(s->count()));
+    EXPECT_EQ(points, (std::vector<int>{1, 1, 1}));
+    // The value axis spans the finite values only.
+    const QValueAxis* values = nullptr;
+    for (QAbstractAxis* axis : view->Segments().front()->attachedAxes())
+        if (axis->orientation() == Qt::Vertical)
+            values = qobject_cast<const QValueAxis*>(axis);
+    ASSERT_TRUE(values);
+    EXPECT_TRUE(std::isfinite(values->min()) && std::isfinite(values->max()));
+    EXPECT_LE(values->min(), 1.0);
+    EXPECT_GE(values->max(), 5.0);
+    const QAbstractItemModel* grid = Child<QTableView>(*view, "dbgPointSamplesDataView")->model();
+    ASSERT_EQ(grid->rowCount(), 5);
+    EXPECT_EQ(grid->index(1, 1).data().toString(), "INF");
+    EXPECT_EQ(grid->index(3, 1).data().toString(), "-INF");
 }
 
 TEST_F(TfrSamplesViewTest, CameraShowsTheLatestReadablePicture)

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -254,11 +255,12 @@ TEST_F(TfrExportDataTest, PreviewReportsTheMergeInTheStatusBar)
     Child<QPushButton>(*view, "btnPreview")->click();
     // Stage and Flow files of March (restarts has none: two files for three
     // columns); the Data folder also holds the pictures.
-    EXPECT_EQ(texts, (QStringList{"Populating Table...", "Processing File 1 / 3 Processing Sample 3 / 3",
+    EXPECT_EQ(texts, (QStringList{"Processing File 1 / 3 Processing Sample 3 / 3",
                                   "Processing File 2 / 3 Processing Sample 2 / 2", "Appending Data 0%",
                                   "Appending Data 50%", "Appending Data 100%", "Appending Data 100%",
-                                  "Merging Data 4 / 4", "Merging Data 4 / 4", "", ""}));
+                                  "Merging Data 4 / 4", "Merging Data 4 / 4", "", "Populating Table...", ""}));
     EXPECT_FALSE(view->Busy);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr); // the hourglass is gone
 }
 
 TEST_F(TfrExportDataTest, ExportAllTakesTheStoredSpanAndLocksThePickers)

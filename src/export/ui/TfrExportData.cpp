@@ -23,6 +23,7 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -360,10 +361,14 @@ void TfrExportData::btnPreviewClick()
         return;
     FWorking = true;
     Busy = true; // the window waits for the run before it closes the view
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // The merge reports its own progress; the table is filled after it.
+    const bool loaded = LoadExportData();
     Status(QStringLiteral("Populating Table..."));
-    if (LoadExportData())
+    if (loaded)
         dsSamples->SetDataset(&*FDataset, QLocale());
     dbgData->resizeColumnsToContents();
+    QGuiApplication::restoreOverrideCursor();
     Status(QString());
     FWorking = false;
     Busy = false;

@@ -177,6 +177,7 @@ TEST_F(TfrExportDataTest, ExportWritesTheChosenFormatAndThePictures)
         EXPECT_EQ(FPrompter.Messages(), (QStringList{"Sample Export Complete", "Image Export Complete"}));
         EXPECT_EQ(QDir(pictures).entryList(QDir::Files), QStringList{"2024-03-14 11-00-00 4711.jpg"});
         EXPECT_EQ(ReadRegString(QStringLiteral("ExportPath"), QString()), out.path());
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr); // the hourglass is gone
     }
 }
 

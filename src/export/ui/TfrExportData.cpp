@@ -459,7 +459,11 @@ bool TfrExportData::RunExport()
             const qint64 now = StoreTime::FromDateTime(Now().NowUtc().toTimeZone(Zone));
             const TExportContext context{*LoggerProfile, QLocale(), settings.Zrxp, now,
                                          [this](const QString& text) { ShowExportStatus(text); }};
+            // The hourglass while the file is written; dialogs keep the
+            // normal cursor.
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
             const TExportResult written = WriteExportFormat(formatIndex, *FDataset, dataFile, context);
+            QGuiApplication::restoreOverrideCursor();
             Status(QString());
             if (written.Ok) {
                 ShowExportMessage(Tr(Samplesstrings::ExportComplete));

@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDateTimeEdit>
 #include <QFile>
 #include <QGuiApplication>
@@ -280,6 +281,43 @@ TEST_F(TfrExportDataTest, ExportAllTakesTheStoredSpanAndLocksThePickers)
     exportAll->click();
     EXPECT_TRUE(start->isEnabled());
     EXPECT_EQ(end->dateTime(), QDateTime(QDate(2024, 3, 15), QTime(12, 0), Qt::UTC));
+}
+
+// Notes the cursor the user sees when each message comes up.
+class TCursorNotingPrompter final : public TPrompter {
+public:
+    int ShowMessageBox(const QString& text, TDialogType, int, int) override
+    {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        Shown.push_back({text, cursor ? cursor->shape() : Qt::ArrowCursor});
+        return 1;
+    }
+    std::optional<QString> InputBox(const QString&, const QString&, const QString&, bool) override { return {}; }
+    QString OpenFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString SaveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString ExistingDirectory(const QString&, const QString&) override { return {}; }
+
+    std::vector<std::pair<QString, Qt::CursorShape>> Shown;
+};
+
+TEST_F(TfrExportDataTest, PreviewOverAnUnreadableFileSaysSoWithTheNormalCursor)
+{
+    SeedStore();
+    const TSampleStore store(FProfile);
+    QFile damaged(store.MonthFilePath(202403, 2));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("not a store file");
+    damaged.close();
+    TCursorNotingPrompter prompter;
+    const auto view = MakeView();
+    view->Prompter = &prompter;
+    SetEditTime(*view, "dtpStart", At(2024, 3, 1));
+    Child<QPushButton>(*view, "btnPreview")->click();
+    ASSERT_EQ(prompter.Shown.size(), 1u);
+    EXPECT_TRUE(prompter.Shown[0].first.contains("202403_2.dat")) << prompter.Shown[0].first.toStdString();
+    EXPECT_EQ(prompter.Shown[0].second, Qt::ArrowCursor);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(Child<QTableView>(*view, "dbgData")->model()->rowCount(), 0);
 }
 
 TEST_F(TfrExportDataTest, ExportAllOverAnUnreadableFileKeepsThePickersFree)

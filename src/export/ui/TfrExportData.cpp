@@ -308,7 +308,13 @@ void TfrExportData::ShowExportMessage(const QString& text, TDialogType kind)
             LoggerComms->WriteConnectionLog(text);
         return;
     }
+    // A message during a run is read with the normal cursor.
+    const bool waiting = QGuiApplication::overrideCursor() != nullptr;
+    if (waiting)
+        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
     Prompts(this).ShowMessageBox(text, kind, TButton::Ok);
+    if (waiting)
+        QGuiApplication::restoreOverrideCursor();
 }
 
 bool TfrExportData::LoadExportData()

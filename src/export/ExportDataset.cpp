@@ -1,5 +1,7 @@
 #include "ExportDataset.h"
 
+#include <QDir>
+
 #include <algorithm>
 #include <array>
 
@@ -26,6 +28,11 @@ constexpr std::array<TSuffix, 7> kSuffixes{{
     {&Samplesstrings::SamplerOnSample, "(OS)"},
     {&Samplesstrings::SamplerTrigSample, "(OT)"},
 }};
+
+int NextMonthKey(int key)
+{
+    return key % 100 == 12 ? key + 89 : key + 1;
+}
 
 qint64 Shift(qint64 time, int mode, const QTimeZone& zone, bool toPc)
 {
@@ -118,39 +125,81 @@ qint64 TExportTimeBase::ToPc(qint64 storedTime) const
 }
 
 TExportDataset BuildExportDataset(const TSampleStore& store, const std::vector<TExportSeries>& series,
-                                  int cameraDataId, const TExportPeriod& period, const TExportTimeBase& timeBase)
+                                  int cameraDataId, const TExportPeriod& period, const TExportTimeBase& timeBase,
+                                  const TExportStatus& status)
 {
+    const auto show = [&status](const QString& text) {
+        if (status)
+            status(text);
+    };
+    const auto number = [](qsizetype n) { return QString::number(n); };
     TExportDataset dataset;
     dataset.Columns = ExportColumns(series, cameraDataId);
     const qint64 from = timeBase.ToStored(period.Start);
     const qint64 to = timeBase.ToStored(period.End);
+    // A profile without a store folder (its name fails the check) reads nothing.
+    const bool stored = from <= to && !store.DataFolder().isEmpty();
+    const int first = stored ? StoreTime::MonthKey(from) : 0;
+    const int last = stored ? StoreTime::MonthKey(to) : 0;
 
+    // Read: each monthly file of each ticked series, with the number of
+    // files in the Data folder and of the samples taken from the file.
+    const qsizetype folderFiles = status ? QDir(store.DataFolder()).entryList(QDir::Files).size() : 0;
+    qsizetype filesFound = 0;
     std::vector<std::vector<TSampleRecord>> columns;
     columns.reserve(dataset.Columns.size());
     for (const TExportColumn& column : dataset.Columns) {
         std::vector<TSampleRecord> records;
-        if (from <= to) {
-            TStoreFile::TSamples read = store.ReadSampleRange(column.DataId, from, to + 1);
-            if (!read.Status.Ok() && read.Status.Code != TStoreError::Missing) {
+        for (int key = first; key != 0 && key <= last; key = NextMonthKey(key)) {
+            const TStoreFile::TSamples read =
+                TStoreFile::ReadSampleRange(store.MonthFilePath(key, column.DataId), from, to + 1);
+            if (read.Status.Code == TStoreError::Missing)
+                continue;
+            if (!read.Status.Ok()) {
                 dataset.Error = read.Status.Message;
+                show(QString());
                 return dataset;
             }
-            records = std::move(read.Records);
-        }
-        if (timeBase.LoggerTime) {
-            for (TSampleRecord& record : records)
-                record.Time = timeBase.ToPc(record.Time);
-            // The shift may fold a repeated hour onto itself: later samples win.
-            TStoreFile::SortUnique(records);
+            ++filesFound;
+            const qsizetype total = qsizetype(read.Records.size());
+            if (status)
+                for (qsizetype k = 1; k <= total; ++k)
+                    if (k % 1000 == 0 || k == total)
+                        show(QStringLiteral("Processing File ") + number(filesFound) + QStringLiteral(" / ")
+                             + number(folderFiles) + QStringLiteral(" Processing Sample ") + number(k)
+                             + QStringLiteral(" / ") + number(total));
+            records.insert(records.end(), read.Records.begin(), read.Records.end());
         }
         columns.push_back(std::move(records));
     }
+
+    // Append and merge: rows are grouped and ordered by the stored instants
+    // and shown in PC time only then: when daylight-saving time ends, two
+    // instants an hour apart show the same local time, and each keeps its
+    // own row.
+    if (filesFound > 0) {
+        // One step per monthly file read, as each adds its samples in turn.
+        show(QStringLiteral("Appending Data 0%"));
+        for (qsizetype j = 1; j <= filesFound; ++j)
+            show(QStringLiteral("Appending Data ") + number(j * 100 / filesFound) + QLatin1Char('%'));
+        show(QStringLiteral("Appending Data 100%"));
+    }
     dataset.Rows = MergeExportSeries(columns);
+    if (timeBase.LoggerTime)
+        for (TExportRow& row : dataset.Rows)
+            row.Time = timeBase.ToPc(row.Time);
+    if (filesFound > 0) {
+        const qsizetype total = qsizetype(dataset.Rows.size());
+        for (qsizetype r = 1000; r < total; r += 1000)
+            show(QStringLiteral("Merging Data ") + number(r) + QStringLiteral(" / ") + number(total));
+        if (total > 0)
+            show(QStringLiteral("Merging Data ") + number(total) + QStringLiteral(" / ") + number(total));
+        show(QStringLiteral("Merging Data ") + number(total) + QStringLiteral(" / ") + number(total));
+        show(QString());
+    }
 
     if (cameraDataId != -1 && from <= to) {
-        const int first = StoreTime::MonthKey(from);
-        const int last = StoreTime::MonthKey(to);
-        for (int key = first; key != 0 && key <= last; key = (key % 100 == 12) ? key + 89 : key + 1) {
+        for (int key = first; key != 0 && key <= last; key = NextMonthKey(key)) {
             TStoreFile::TImages images = store.ReadImages(key);
             if (!images.Status.Ok() && images.Status.Code != TStoreError::Missing) {
                 dataset.Error = images.Status.Message;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "ExportText.h"
 #include "TStoreFile.h"
 
 class TSampleStore;
@@ -30,14 +31,15 @@ struct TExportColumn {
 
 // One row of the combined export dataset: a sample time (StoreTime
 // milliseconds, PC time) and one value per column, empty where that column's
-// sensor has no sample at this time.
+// sensor has no sample at this time. Two rows show the same time when their
+// instants fall in the hour repeated as daylight-saving time ends.
 struct TExportRow {
     qint64 Time = 0;
     std::vector<std::optional<double>> Values;
 };
 
-// The combined export dataset: one row per distinct sample time in ascending
-// order, one column per ticked non-camera series in list order.
+// The combined export dataset: one row per distinct stored sample instant
+// in ascending order, one column per ticked non-camera series in list order.
 struct TExportDataset {
     std::vector<TExportColumn> Columns;
     std::vector<TExportRow> Rows;
@@ -79,9 +81,15 @@ struct TExportTimeBase {
     [[nodiscard]] qint64 ToPc(qint64 storedTime) const;
 };
 
-// Reads the ticked series of the period from the store and merges them. A
-// series whose stored times map onto the same PC time more than once (the
-// hour repeated when daylight-saving time ends) keeps the later sample.
+// Reads the ticked series of the period from the store and merges them.
+// Every stored sample of the period makes it into a row: samples of the hour
+// repeated when daylight-saving time ends keep rows of their own, in the
+// order of their instants, although they show the same local times.
+// Progress goes to status, when set: "Processing File i / n Processing
+// Sample k / total" per 1000 samples taken from a monthly file and for its
+// last (n: files in the Data folder), "Appending Data p%" per monthly file read, and
+// "Merging Data r / total" per 1000 rows and at the end; an empty text
+// closes it. Nothing is shown when no monthly file was found.
 [[nodiscard]] TExportDataset BuildExportDataset(const TSampleStore& store, const std::vector<TExportSeries>& series,
                                                 int cameraDataId, const TExportPeriod& period,
-                                                const TExportTimeBase& timeBase);
+                                                const TExportTimeBase& timeBase, const TExportStatus& status = {});

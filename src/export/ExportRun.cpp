@@ -3,20 +3,15 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <set>
 
 #include "CsvExport.h"
 #include "DravelinXmlExport.h"
 #include "LegacyUnloadFiles.h"
 #include "Registry.h"
-#include "SeriesCatalogue.h"
 #include "SiteName.h"
 #include "StoreTime.h"
 #include "TLoggerProfile.h"
-#include "TSampleStore.h"
-#include "Texts.h"
 #include "WorkbookExport.h"
-#include "texts/Samplesstrings.h"
 
 namespace {
 
@@ -130,84 +125,5 @@ TPictureExport ExportCameraImages(const std::vector<TImageRecord>& images, const
         else
             result.Failed << name;
     }
-    return result;
-}
-
-std::vector<TExportSeries> ExportCheckList(const TLoggerProfile& profile)
-{
-    std::vector<TExportSeries> series;
-    std::set<int> listed;
-    for (const TSeriesEntry& entry : BuildExportCatalogue(profile)) {
-        series.push_back({entry.Text, entry.DataId, true, entry.UnitFlag});
-        listed.insert(entry.DataId);
-    }
-    const TSampleStore store(profile);
-    if (store.DataFolder().isEmpty())
-        return series;
-    const int camera = TSampleStore::CameraDataId(profile.Type);
-    std::set<int> stored;
-    for (const QString& name : QDir(store.DataFolder()).entryList({QStringLiteral("*_*.dat")}, QDir::Files)) {
-        bool ok = false;
-        const int id = name.mid(name.indexOf(QLatin1Char('_')) + 1).chopped(4).toInt(&ok);
-        if (ok && id != camera && !listed.count(id))
-            stored.insert(id);
-    }
-    for (const int id : stored)
-        series.push_back({QStringLiteral("Series %1").arg(id), id, true});
-    return series;
-}
-
-TSilentExportResult RunSilentExport(const TLoggerProfile& profile, const std::vector<TExportSeries>& series,
-                                    const TExportPeriod& period, const TExportTimeBase& timeBase,
-                                    const TExportSettings& settings, const TExportContext& context,
-                                    const TExportMessage& message)
-{
-    const auto tell = [&](const TText& text, TExportMessageKind kind) {
-        if (message)
-            message(Tr(text), kind);
-    };
-    TSilentExportResult result;
-    const TSampleStore store(profile);
-    const TExportDataset dataset =
-        BuildExportDataset(store, series, TSampleStore::CameraDataId(profile.Type), period, timeBase);
-    if (!dataset.Error.isEmpty()) {
-        tell(Samplesstrings::ErrorExporting, TExportMessageKind::Error);
-        return result;
-    }
-    if (dataset.Rows.empty() && dataset.Images.empty()) {
-        tell(Samplesstrings::NoRecords, TExportMessageKind::Information);
-        return result;
-    }
-    bool ok = true;
-    if (!dataset.Rows.empty()) {
-        const int formatIndex = settings.ExportType + 1;
-        const QString path = SilentExportFileName(settings.ExportFolder,
-                                                  ExportBaseName(profile, settings.ExportFileName), period.End,
-                                                  formatIndex);
-        if (path.isEmpty()) {
-            tell(Samplesstrings::NoExportFileName, TExportMessageKind::Information);
-            ok = false;
-        } else if (const TExportResult written = WriteExportFormat(formatIndex, dataset, path, context); !written.Ok) {
-            tell(Samplesstrings::ErrorExporting, TExportMessageKind::Error);
-            ok = false;
-        } else {
-            result.DataFile = formatIndex >= 1 && formatIndex <= 8 && formatIndex != 1 ? path : WorkbookFileName(path);
-            tell(Samplesstrings::ExportComplete, TExportMessageKind::Information);
-        }
-    }
-    if (!dataset.Images.empty()) {
-        if (settings.ImageFolder.isEmpty()) {
-            tell(Samplesstrings::NoExportImagesFolder, TExportMessageKind::Information);
-            ok = false;
-        } else {
-            const TPictureExport pictures = ExportCameraImages(dataset.Images, settings.ImageFolder, GetSiteName(profile));
-            result.Pictures = pictures.Written;
-            for (qsizetype i = 0; i < pictures.Failed.size(); ++i)
-                tell(Samplesstrings::ErrorExporting, TExportMessageKind::Error);
-            ok = ok && pictures.Failed.isEmpty();
-            tell(Samplesstrings::ImgExportComplete, TExportMessageKind::Information);
-        }
-    }
-    result.Ok = ok;
     return result;
 }

@@ -58,29 +58,3 @@ struct TPictureExport {
 };
 [[nodiscard]] TPictureExport ExportCameraImages(const std::vector<TImageRecord>& images, const QString& folder,
                                                 const QString& siteName);
-
-// Message kinds of ShowExportMessage.
-enum class TExportMessageKind { Warning = 0, Error = 1, Information = 2 };
-using TExportMessage = std::function<void(const QString& text, TExportMessageKind kind)>;
-
-struct TSilentExportResult {
-    bool Ok = false;      // every file that was due was written
-    QString DataFile;     // empty: none written
-    int Pictures = 0;
-};
-
-// The choice of a silent export: the export view's sensor list for the
-// profile, every entry ticked, as a new export view would show it; then,
-// captioned "Series <id>", every series the store holds that the list does
-// not name (camera pictures aside), so that an automatic export never leaves
-// out what an unload stored, say for a profile whose configuration was
-// never read.
-[[nodiscard]] std::vector<TExportSeries> ExportCheckList(const TLoggerProfile& profile);
-
-// The automatic export after an unload: merges the period afresh from the
-// store and writes the data file and pictures into the configured folders,
-// telling each outcome through message.
-[[nodiscard]] TSilentExportResult RunSilentExport(const TLoggerProfile& profile,
-                                                  const std::vector<TExportSeries>& series, const TExportPeriod& period,
-                                                  const TExportTimeBase& timeBase, const TExportSettings& settings,
-                                                  const TExportContext& context, const TExportMessage& message);

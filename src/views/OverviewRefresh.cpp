@@ -18,33 +18,27 @@ bool KeepsUtc(int type)
     return type >= 12 && type <= 19;
 }
 
-// Where the overview reads a channel's texts, relative to the record start.
-struct TRowSource {
-    int NameAt;
-    int NameWidth;
-    int UnitAt; // < 0: no unit
-    int UnitWidth;
+// Which rows the overview shows: its own test of the channel record, which
+// is not the catalogue's in-use test.
+struct TRowShown {
     int ShownAt;
     bool ShownByte; // the Quendal FX tests a byte, not a word
     bool NonZero;   // the K8 family shows any non-zero word; the others need > 0
 };
 
-const TRowSource* RowSource(int type)
+const TRowShown* RowShown(int type)
 {
-    static constexpr TRowSource kFixed{2, 12, -1, 0, 0, false, false};
-    static constexpr TRowSource kK9X{2, 20, 66, 16, 0, false, false};
-    static constexpr TRowSource kK4FX{8, 16, 24, 16, 0, false, false};
-    static constexpr TRowSource kK9FX{8, 20, 28, 16, 0, false, false};
-    static constexpr TRowSource kQuendal{0, 16, 32, 6, 16, true, true};
-    static constexpr TRowSource kK8{16, 21, 37, 16, 12, false, true};
+    static constexpr TRowShown kWord{0, false, false};
+    static constexpr TRowShown kQuendal{16, true, true};
+    static constexpr TRowShown kK8{12, false, true};
     switch (type) {
     case 5:
     case 8:
-    case 11: return &kFixed;
-    case 10: return &kK9X;
-    case 12: return &kK4FX;
+    case 11:
+    case 10:
+    case 12:
     case 13:
-    case 14: return &kK9FX;
+    case 14: return &kWord;
     case 15: return &kQuendal;
     case 17:
     case 18: return &kK8;
@@ -66,7 +60,7 @@ std::vector<TOverviewRow> OverviewRows(const TLoggerProfile& profile)
 {
     const int count = OverviewRowCount(profile);
     std::vector<TOverviewRow> rows(static_cast<size_t>(count));
-    const TRowSource* source = RowSource(profile.Type);
+    const TRowShown* source = RowShown(profile.Type);
     const TChannelLayout* layout = ChannelLayout(profile.Type);
     const QByteArray* image = profile.ModelImage();
     if (!source || !layout || !image)
@@ -75,9 +69,9 @@ std::vector<TOverviewRow> OverviewRows(const TLoggerProfile& profile)
     for (int i = 0; i < channels; ++i) {
         const int record = layout->Start + layout->Stride * i;
         TOverviewRow& row = rows[size_t(i)];
-        row.Name = ImageText(*image, record + source->NameAt, source->NameWidth);
-        if (source->UnitAt >= 0)
-            row.Unit = QLatin1Char('(') + ImageText(*image, record + source->UnitAt, source->UnitWidth) + QLatin1Char(')');
+        row.Name = ImageText(*image, record + layout->NameAt, layout->NameWidth);
+        if (layout->UnitAt >= 0)
+            row.Unit = QLatin1Char('(') + ImageText(*image, record + layout->UnitAt, layout->UnitWidth) + QLatin1Char(')');
         const int at = record + source->ShownAt;
         const int test = source->ShownByte ? (at < image->size() ? uint8_t((*image)[at]) : 0) : ImageWord(*image, at);
         row.Shown = source->NonZero ? test != 0 : test > 0;
@@ -116,10 +110,10 @@ QString OverviewModelName(int loggerType)
 QString OverviewLoggerName(const TLoggerProfile& profile)
 {
     const QByteArray* image = profile.ModelImage();
-    if (!image || OverviewModelName(profile.Type).isEmpty())
+    const std::optional<TTextField> field = SiteNameField(profile.Type);
+    if (!image || !field || OverviewModelName(profile.Type).isEmpty())
         return {};
-    const int at = profile.Type == 5 ? 1082 : profile.Type == 8 ? 664 : (profile.Type == 17 || profile.Type == 18) ? 14 : 0;
-    return ImageText(*image, at, 32);
+    return ImageText(*image, field->At, field->Width);
 }
 
 bool ReportsLiveValues(int loggerType)
@@ -154,8 +148,24 @@ bool ClockSuspect(int loggerType, const QDateTime& deviceTime, const QDateTime& 
     return days > double(kOneHourDays);
 }
 
+std::optional<std::vector<TLiveRow>> ReadLiveRows(TLoggerProfile& profile, TLoggerCommunication& comms,
+                                                  QChar decimalPoint)
+{
+    if (!comms.Connected() || comms.ReadCurrentValues() != TResultCode::Done || !comms.Connected())
+        return std::nullopt;
+    std::vector<TLiveRow> rows;
+    const int count = OverviewRowCount(profile);
+    for (int i = 0; i < count; ++i) {
+        const TLiveValue& v = profile.LiveValues[size_t(i)];
+        const QString format = profile.GetSensorFormat(i);
+        rows.push_back({FormatSampleValue(v.Value1, format, decimalPoint),
+                        FormatSampleValue(v.Value2, format, decimalPoint), v.Flag == 1});
+    }
+    return rows;
+}
+
 TOverviewTick RefreshOverview(TLoggerProfile& profile, TLoggerCommunication* comms, bool liveRefresh,
-                              const TTimeView& view)
+                              const TTimeView& view, QChar decimalPoint)
 {
     TOverviewTick tick;
     if (!comms || !comms->Connected()) {
@@ -182,14 +192,10 @@ TOverviewTick RefreshOverview(TLoggerProfile& profile, TLoggerCommunication* com
     tick.LoggerTime = ShownLoggerTime(profile.Type, clock, view);
 
     if (ReportsLiveValues(profile.Type)) {
-        if (comms->ReadCurrentValues() != TResultCode::Done || !comms->Connected())
+        std::optional<std::vector<TLiveRow>> rows = ReadLiveRows(profile, *comms, decimalPoint);
+        if (!rows)
             return fail(true);
-        const int rows = OverviewRowCount(profile);
-        for (int i = 0; i < rows; ++i) {
-            const TLiveValue& v = profile.LiveValues[size_t(i)];
-            const QString format = profile.GetSensorFormat(i);
-            tick.Rows.push_back({FormatSampleValue(v.Value1, format), FormatSampleValue(v.Value2, format), v.Flag == 1});
-        }
+        tick.Rows = std::move(*rows);
     }
     if (profile.Type == 16 || profile.Type == 19) {
         if (comms->ReadSignalQuality() != TResultCode::Done || !comms->Connected())

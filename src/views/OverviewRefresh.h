@@ -68,8 +68,15 @@ struct TOverviewTick {
     std::optional<QString> Rssi;
 };
 
+// One read of the live values, each row's value and second value written by
+// its sensor format with decimalPoint; nullopt when the device is not
+// connected or the read fails (the connection is left as it is).
+[[nodiscard]] std::optional<std::vector<TLiveRow>> ReadLiveRows(TLoggerProfile& profile, TLoggerCommunication& comms,
+                                                                QChar decimalPoint);
+
 // One refresh tick: the clock, the live values and, for the Brellow GT
 // models, the signal quality, each read failure closing the connection.
-// liveRefresh is false while the main window runs a device action.
+// liveRefresh is false while the main window runs a device action. Values
+// are written with decimalPoint, the regional one.
 [[nodiscard]] TOverviewTick RefreshOverview(TLoggerProfile& profile, TLoggerCommunication* comms, bool liveRefresh,
-                                            const TTimeView& view);
+                                            const TTimeView& view, QChar decimalPoint = u'.');

@@ -8,43 +8,6 @@
 
 namespace {
 
-// Where a model keeps the name and unit of channel entry k.
-struct TTitleSource {
-    int Channels;
-    int NameAt;
-    int UnitAt; // < 0: no unit
-    int Stride;
-    int NameWidth;
-    int UnitWidth;
-    bool SeriesWithUnit;
-};
-
-const TTitleSource* TitleSource(int type)
-{
-    static constexpr TTitleSource kK6{6, 98, -1, 164, 12, 0, false};
-    static constexpr TTitleSource kK4{4, 10, -1, 164, 12, 0, false};
-    static constexpr TTitleSource kBrellow{4, 262, -1, 164, 12, 0, false};
-    static constexpr TTitleSource kK9X{20, 2002, 2066, 400, 20, 16, true};
-    static constexpr TTitleSource kK4FX{6, 64, 80, 72, 16, 16, false};
-    static constexpr TTitleSource kK9FX{20, 2608, 2628, 200, 20, 16, true};
-    static constexpr TTitleSource kBrellowFX{6, 372, 392, 80, 20, 16, true};
-    static constexpr TTitleSource kQuendalFX{10, 56, 88, 40, 18, 6, false};
-    static constexpr TTitleSource kK8{50, 4544, 4565, 108, 21, 16, true};
-    switch (type) {
-    case 5: return &kK6;
-    case 8: return &kK4;
-    case 11: return &kBrellow;
-    case 10: return &kK9X;
-    case 12: return &kK4FX;
-    case 13: return &kK9FX;
-    case 14: return &kBrellowFX;
-    case 15: return &kQuendalFX;
-    case 17:
-    case 18: return &kK8;
-    default: return nullptr;
-    }
-}
-
 QDateTime AsDateTime(qint64 time)
 {
     return StoreTime::ToDateTime(time);
@@ -87,7 +50,15 @@ qint64 StoredToShown(const TLoggerProfile& profile, qint64 time, const TTimeView
 
 QString SeriesDisplayFormat(const TLoggerProfile& profile, int dataId)
 {
-    return profile.GetSensorFormat(dataId % 20 - 1);
+    if (const int channel = SeriesChannel(profile, dataId); channel > 0)
+        return profile.GetSensorFormat(channel - 1);
+    // The internal sensors 7 to 9 of the models with at most six channels
+    // follow the channels in the profile's format rows; every other series of
+    // the logger itself takes the general format.
+    const TChannelLayout* layout = ChannelLayout(profile.Type);
+    if (layout && layout->Channels <= 6 && dataId >= 7 && dataId <= 9)
+        return profile.GetSensorFormat(dataId - 1);
+    return profile.GetSensorFormat(-1);
 }
 
 TSeriesTitles SeriesTitles(const TLoggerProfile& profile, int dataId)
@@ -97,20 +68,28 @@ TSeriesTitles SeriesTitles(const TLoggerProfile& profile, int dataId)
         titles.ClearTitles = true;
         return titles;
     }
-    const TTitleSource* source = TitleSource(profile.Type);
+    const TChannelLayout* layout = ChannelLayout(profile.Type);
     const QByteArray* image = profile.ModelImage();
-    if (!source || !image)
+    if (!layout || !image)
         return titles;
-    const int k = (dataId - 1) % source->Channels;
-    const QString name = ImageText(*image, source->NameAt + source->Stride * k, source->NameWidth);
     titles.Set = true;
+    titles.SetsAxisTitle = layout->UnitAt >= 0;
+    const int channel = SeriesChannel(profile, dataId);
+    if (channel == 0) {
+        // A series of the logger itself is named by its own text and has no
+        // channel unit: the axis keeps none of a channel shown before.
+        titles.ChartTitle = LoggerSeriesText(profile.Type, dataId);
+        titles.SeriesTitle = titles.ChartTitle;
+        return titles;
+    }
+    const int record = layout->Start + layout->Stride * (channel - 1);
+    const QString name = ImageText(*image, record + layout->NameAt, layout->NameWidth);
     titles.ChartTitle = name;
     titles.SeriesTitle = name;
-    if (source->UnitAt >= 0) {
-        const QString unit = ImageText(*image, source->UnitAt + source->Stride * k, source->UnitWidth);
-        titles.SetsAxisTitle = true;
+    if (layout->UnitAt >= 0) {
+        const QString unit = ImageText(*image, record + layout->UnitAt, layout->UnitWidth);
         titles.AxisTitle = unit;
-        if (source->SeriesWithUnit)
+        if (layout->TitleWithUnit)
             titles.SeriesTitle = name + QStringLiteral(" (") + unit + QStringLiteral(")");
     }
     return titles;

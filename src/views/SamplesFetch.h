@@ -39,10 +39,14 @@ struct TSeriesTitles {
     QString AxisTitle;
 };
 
+// The titles of the sensor the series belongs to: a channel's and its derived
+// series' titles carry the channel's name and unit; the logger's own series
+// (internal sensors, events, positions) carry their own text and no unit.
 [[nodiscard]] TSeriesTitles SeriesTitles(const TLoggerProfile& profile, int dataId);
 
-// The display format of a data id's values: the profile's sensor format of
-// (id rem 20) - 1, the remainder taken with the id's sign.
+// The display format of a data id's values: the format of the channel the
+// series belongs to; the internal sensors' own rows; the general format for
+// the other series of the logger itself.
 [[nodiscard]] QString SeriesDisplayFormat(const TLoggerProfile& profile, int dataId);
 
 struct TFetchRow {

@@ -8,16 +8,28 @@
 
 namespace {
 
-// Name widths run to the next field of the record (the K8 family's is 21).
-constexpr TChannelLayout kK6{6, 96, 164, 0, false, 2, 12, 14};
-constexpr TChannelLayout kK4{4, 8, 164, 0, false, 2, 12, 14};
-constexpr TChannelLayout kBrellow{4, 260, 164, 0, false, 2, 12, 14};
-constexpr TChannelLayout kK9X{20, 2000, 400, 0, false, 2, 20, 22, 66};
-constexpr TChannelLayout kK4FX{6, 56, 72, 0, false, 8, 16, 64, 24};
-constexpr TChannelLayout kK9FX{20, 2600, 200, 0, false, 8, 20, 72, 28};
-constexpr TChannelLayout kBrellowFX{6, 364, 80, 0, false, 8, 20, 68, 28};
-constexpr TChannelLayout kQuendalFX{10, 56, 40, 18, true, 0, 18, 38, 32};
-constexpr TChannelLayout kK8{50, 4528, 108, 12, false, 16, 21, 100, 37};
+// Widths end where the record's next field starts: the Quendal FX keeps a
+// flag byte at +16 right after its 16-byte name, the K9 X its options word
+// at +22 after a 20-byte name.
+constexpr TChannelLayout kK6{.Channels = 6, .Start = 96, .Stride = 164, .NameAt = 2, .NameWidth = 12,
+                             .OptionsAt = 14};
+constexpr TChannelLayout kK4{.Channels = 4, .Start = 8, .Stride = 164, .NameAt = 2, .NameWidth = 12,
+                             .OptionsAt = 14};
+constexpr TChannelLayout kBrellow{.Channels = 4, .Start = 260, .Stride = 164, .NameAt = 2, .NameWidth = 12,
+                                  .OptionsAt = 14};
+constexpr TChannelLayout kK9X{.Channels = 20, .Start = 2000, .Stride = 400, .NameAt = 2, .NameWidth = 20,
+                              .OptionsAt = 22, .UnitAt = 66, .UnitWidth = 8, .TitleWithUnit = true};
+constexpr TChannelLayout kK4FX{.Channels = 6, .Start = 56, .Stride = 72, .NameAt = 8, .NameWidth = 16,
+                               .OptionsAt = 64, .UnitAt = 24, .UnitWidth = 6};
+constexpr TChannelLayout kK9FX{.Channels = 20, .Start = 2600, .Stride = 200, .NameAt = 8, .NameWidth = 20,
+                               .OptionsAt = 72, .UnitAt = 28, .UnitWidth = 8, .TitleWithUnit = true};
+constexpr TChannelLayout kBrellowFX{.Channels = 6, .Start = 364, .Stride = 80, .NameAt = 8, .NameWidth = 20,
+                                    .OptionsAt = 68, .UnitAt = 28, .UnitWidth = 8, .TitleWithUnit = true};
+constexpr TChannelLayout kQuendalFX{.Channels = 10, .Start = 56, .Stride = 40, .InUseAt = 18, .InUsePositive = true,
+                                    .NameAt = 0, .NameWidth = 16, .OptionsAt = 38, .UnitAt = 32, .UnitWidth = 6};
+constexpr TChannelLayout kK8{.Channels = 50, .Start = 4528, .Stride = 108, .InUseAt = 12, .NameAt = 16,
+                             .NameWidth = 21, .OptionsAt = 100, .UnitAt = 37, .UnitWidth = 11,
+                             .TitleWithUnit = true};
 
 // One derived series: the options-word bit that offers it, its suffix and
 // the data id offset from the channel number.
@@ -132,6 +144,28 @@ const TChannelLayout* ChannelLayout(int loggerType)
     }
 }
 
+// Site names end where the next field begins: 20 bytes (19 characters and
+// the end) for most models, 22 for the K9 X (its PIN word follows at 22),
+// 21 for the K8 family.
+std::optional<TTextField> SiteNameField(int loggerType)
+{
+    switch (loggerType) {
+    case 5: return TTextField{1082, 20};
+    case 8: return TTextField{664, 20};
+    case 10: return TTextField{0, 22};
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 19: return TTextField{0, 20};
+    case 17:
+    case 18: return TTextField{14, 21};
+    default: return std::nullopt;
+    }
+}
+
 QString ImageText(const QByteArray& image, int at, int width)
 {
     if (at < 0 || width <= 0 || at >= image.size())
@@ -146,6 +180,71 @@ int ImageWord(const QByteArray& image, int at)
     if (at < 0 || at + 1 >= image.size())
         return 0;
     return int16_t(uint16_t(uint8_t(image[at]) | (uint8_t(image[at + 1]) << 8)));
+}
+
+namespace {
+
+// The offsets from the channel number of the derived series a model family
+// can offer (for the Brellow FX including the export's Deviation).
+std::vector<int> DerivedOffsets(int type)
+{
+    std::vector<int> offsets;
+    const auto take = [&offsets](const auto& rows) {
+        for (const TDerived& d : rows)
+            offsets.push_back(d.Offset);
+    };
+    switch (type) {
+    case 5:
+    case 8:
+    case 11: take(kDerivedK6); break;
+    case 10: take(kDerivedK9X); break;
+    case 12: take(kDerivedFX); break;
+    case 13:
+        take(kDerivedK9FXHead);
+        take(kDerivedK9FXTail);
+        break;
+    case 14: take(kDerivedBrellowFXExport); break;
+    case 15: take(kDerivedQuendal); break;
+    case 17:
+    case 18: take(kDerivedK8); break;
+    default: break;
+    }
+    return offsets;
+}
+
+bool IsSamplerChannel(int channel)
+{
+    return channel == 1 || channel == 3 || channel == 6;
+}
+
+} // namespace
+
+int SeriesChannel(const TLoggerProfile& profile, int dataId)
+{
+    const TChannelLayout* layout = ChannelLayout(profile.Type);
+    if (!layout || dataId < 1)
+        return 0;
+    if (dataId <= layout->Channels)
+        return dataId;
+    if (profile.Type == 13 && (profile.LogFlags & kLogFlagSampler))
+        for (const TDerived& d : kSampler)
+            if (const int n = dataId - d.Offset; IsSamplerChannel(n))
+                return n;
+    // Each family's offsets are far enough apart that at most one matches.
+    for (const int offset : DerivedOffsets(profile.Type))
+        if (const int n = dataId - offset; n >= 1 && n <= layout->Channels)
+            return n;
+    return 0;
+}
+
+QString LoggerSeriesText(int loggerType, int dataId)
+{
+    if (dataId == 0)
+        return Tr(Samplesstrings::Restarts);
+    for (const TTrailing& t : Trailing(loggerType))
+        if (t.DataId == dataId)
+            return Tr(*t.Text);
+    return {};
 }
 
 namespace {
@@ -169,9 +268,8 @@ std::vector<TSeriesEntry> BuildCatalogue(const TLoggerProfile& profile, bool for
             continue;
         const QString name = ImageText(*image, record + layout->NameAt, layout->NameWidth);
         const unsigned options = uint16_t(ImageWord(*image, record + layout->OptionsAt));
-        // The unit is read within the channel record only.
         const QString unit = forExport && layout->UnitAt >= 0
-                                 ? ImageText(*image, record + layout->UnitAt, layout->Stride - layout->UnitAt)
+                                 ? ImageText(*image, record + layout->UnitAt, layout->UnitWidth)
                                  : QString();
         if (unit.isEmpty())
             out.push_back({name, n});

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class TLoggerProfile;
@@ -27,7 +28,9 @@ struct TSeriesEntry {
 // the Brellow FX also offers Deviation.
 [[nodiscard]] std::vector<TSeriesEntry> BuildExportCatalogue(const TLoggerProfile& profile);
 
-// Where a model keeps its channel records in its configuration image.
+// Where a model keeps its channel records and texts in its configuration
+// image: the one table the catalogue, the chart titles and the overview rows
+// read. Every text width ends where the next field of the record begins.
 struct TChannelLayout {
     int Channels = 0;
     int Start = 0;    // byte of channel 1's record
@@ -38,10 +41,34 @@ struct TChannelLayout {
     int NameWidth = 0;
     int OptionsAt = 0; // record offset of the logging options word
     int UnitAt = -1;   // record offset of the unit text; -1: the model keeps none
+    int UnitWidth = 0;
+    bool TitleWithUnit = false; // a chart's series title carries the unit
 };
 
 // The channel record layout of a logger type; nullptr for types without one.
 [[nodiscard]] const TChannelLayout* ChannelLayout(int loggerType);
+
+// A text field of a configuration image: its first byte and its width.
+struct TTextField {
+    int At = 0;
+    int Width = 0;
+};
+// Where a model keeps the site (logger) name its overview shows; nothing for
+// types without a configuration image of their own.
+[[nodiscard]] std::optional<TTextField> SiteNameField(int loggerType);
+
+// The channel (1..N) a stored series belongs to: the channel's own series or
+// one of its derived series. 0 for the logger's own series (restarts,
+// internal sensors, events, positions, pictures) and for ids the model does
+// not use. A K9 FX driving a sampler gives the sampler series of channels 1,
+// 3 and 6 to those channels, although the same ids are the Flow/Total and
+// Check Count ids of channels 11, 13 and 16.
+[[nodiscard]] int SeriesChannel(const TLoggerProfile& profile, int dataId);
+
+// The text of one of the logger's own series ("Battery Voltage", "SMS
+// Received", "Camera", ...) of a model; empty when the model has none under
+// dataId. Read in the current language.
+[[nodiscard]] QString LoggerSeriesText(int loggerType, int dataId);
 
 // A zero-terminated Windows-1252 text of at most width bytes at byte at of
 // image; bytes beyond the image read as the end of the text.

@@ -205,6 +205,78 @@ TEST_F(BuildExportDatasetTest, LoggerTimeUsesTheOffsetInForceAtEachSample)
     }
 }
 
+TEST_F(BuildExportDatasetTest, AutumnClockChangeKeepsEverySample)
+{
+    // Berlin leaves summer time at 01:00 UTC on 25 October 2026: the
+    // instants 00:00-00:45 UTC and 01:00-01:45 UTC both show as 02:00-02:45.
+    const QTimeZone berlin("Europe/Berlin");
+    ASSERT_TRUE(berlin.isValid());
+    std::vector<TSampleRecord> level;
+    std::vector<TSampleRecord> flow;
+    for (int i = 0; i < 10; ++i) {
+        const qint64 t = At(2026, 10, 24, 23, 30) + qint64(i) * 15 * 60 * 1000;
+        level.push_back({t, double(i)});
+        flow.push_back({t, 100.0 + i});
+    }
+    const std::vector<qint64> shown{At(2026, 10, 25, 1, 30), At(2026, 10, 25, 1, 45), At(2026, 10, 25, 2),
+                                    At(2026, 10, 25, 2, 15),  At(2026, 10, 25, 2, 30), At(2026, 10, 25, 2, 45),
+                                    At(2026, 10, 25, 2),      At(2026, 10, 25, 2, 15), At(2026, 10, 25, 2, 30),
+                                    At(2026, 10, 25, 2, 45)};
+    for (const int type : {13, 17}) {
+        SCOPED_TRACE(type);
+        QTemporaryDir dir;
+        FProfile.SetBaseFolder(dir.path() + "/");
+        FProfile.SetLoggerType(type);
+        Put(1, level);
+        Put(2, flow);
+        const TExportTimeBase base{true, 2, berlin};
+        const auto data = BuildExportDataset(TSampleStore(FProfile), {{"Level", 1, true}, {"Flow", 2, true}}, -1,
+                                             {At(2026, 10, 25), At(2026, 10, 25, 4)}, base);
+        ASSERT_TRUE(data.Error.isEmpty());
+        ASSERT_EQ(data.Rows.size(), shown.size());
+        for (size_t r = 0; r < shown.size(); ++r) {
+            SCOPED_TRACE(r);
+            EXPECT_EQ(data.Rows[r].Time, shown[r]);
+            EXPECT_EQ(data.Rows[r].Values, (TValues{double(r), 100.0 + double(r)}));
+        }
+    }
+}
+
+TEST_F(BuildExportDatasetTest, ProgressTextsOfReadingAppendingAndMerging)
+{
+    FProfile.SetLoggerType(5);
+    std::vector<TSampleRecord> level;
+    for (int i = 0; i < 2500; ++i)
+        level.push_back({At(2024, 3, 1) + qint64(i) * 60000, double(i)});
+    Put(1, level);
+    Put(2, {{At(2024, 3, 1), 5}});
+    Put(3, {{At(2024, 3, 1), 5}}); // a file of the Data folder no tick reads
+    const std::vector<TExportSeries> list{{"Level", 1, true}, {"Rain", 2, true}, {"Temp", 3, false}};
+    QStringList shown;
+    const auto data = BuildExportDataset(TSampleStore(FProfile), list, 63, {At(2024, 3, 1), At(2024, 3, 31)}, {},
+                                         [&shown](const QString& text) { shown << text; });
+    ASSERT_TRUE(data.Error.isEmpty());
+    EXPECT_EQ(shown, (QStringList{"Processing File 1 / 3 Processing Sample 1000 / 2500",
+                                  "Processing File 1 / 3 Processing Sample 2000 / 2500",
+                                  "Processing File 1 / 3 Processing Sample 2500 / 2500",
+                                  "Processing File 2 / 3 Processing Sample 1 / 1",
+                                  "Appending Data 0%",
+                                  "Appending Data 50%",
+                                  "Appending Data 100%",
+                                  "Appending Data 100%",
+                                  "Merging Data 1000 / 2500",
+                                  "Merging Data 2000 / 2500",
+                                  "Merging Data 2500 / 2500",
+                                  "Merging Data 2500 / 2500",
+                                  ""}));
+
+    shown.clear();
+    const auto none = BuildExportDataset(TSampleStore(FProfile), list, 63, {At(2024, 5, 1), At(2024, 5, 31)}, {},
+                                         [&shown](const QString& text) { shown << text; });
+    EXPECT_TRUE(none.Rows.empty());
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+}
+
 TEST_F(BuildExportDatasetTest, CameraOnlyChoiceStillLoadsPictures)
 {
     FProfile.SetLoggerType(10);

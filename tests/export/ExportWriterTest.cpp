@@ -276,6 +276,13 @@ TEST(SiteNameTest, ConfigurationTextOrSerialNumber)
         {"K8 never", 17, 0, "Ignored", "S99"},
         {"blanks kept", 13, 0, "   ", "   "},
         {"Windows-1252 text", 14, 0, "Caf\xe9", "Caf\u00e9"},
+        // The field ends where the next begins: the K6's 20 bytes at 1082,
+        // the K9 X's 22 bytes (PIN word at 22), the others' 20 at byte 0.
+        {"K6 full field", 5, 1082, QByteArray(20, 'K') + "\x05\x07", "KKKKKKKKKKKKKKKKKKKK"},
+        {"K4 full field", 8, 664, QByteArray(20, 'K') + "\x05", "KKKKKKKKKKKKKKKKKKKK"},
+        {"K9 X full field", 10, 0, QByteArray(22, 'K') + "\x05", "KKKKKKKKKKKKKKKKKKKKKK"},
+        {"Quendal FX full field", 15, 0, QByteArray(20, 'K') + "\x05", "KKKKKKKKKKKKKKKKKKKK"},
+        {"K9 FX full field", 13, 0, QByteArray(20, 'K') + "\x05", "KKKKKKKKKKKKKKKKKKKK"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Label);

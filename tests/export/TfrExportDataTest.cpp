@@ -12,10 +12,14 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDateTimeEdit>
+#include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -174,6 +178,7 @@ TEST_F(TfrExportDataTest, ExportWritesTheChosenFormatAndThePictures)
         EXPECT_EQ(FPrompter.Messages(), (QStringList{"Sample Export Complete", "Image Export Complete"}));
         EXPECT_EQ(QDir(pictures).entryList(QDir::Files), QStringList{"2024-03-14 11-00-00 4711.jpg"});
         EXPECT_EQ(ReadRegString(QStringLiteral("ExportPath"), QString()), out.path());
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr); // the hourglass is gone
     }
 }
 
@@ -193,6 +198,43 @@ TEST_F(TfrExportDataTest, ExportAfterAChangeOfPeriodWritesTheNewPeriod)
     EXPECT_EQ(lines.size(), 4); // heading, 10:30, 10:45 and the empty rest after the last line end
 }
 
+TEST_F(TfrExportDataTest, ExportAcrossTheAutumnClockChangeWritesEveryStoredSample)
+{
+    // A K9 FX keeps UTC; the PC runs on Berlin time, where 00:00-00:59 and
+    // 01:00-01:59 UTC on 25 October 2026 both read 02:00-02:59.
+    const QTimeZone berlin("Europe/Berlin");
+    ASSERT_TRUE(berlin.isValid());
+    FProfile.SetLoggerType(13);
+    QByteArray& image = *FProfile.ModelImage();
+    image[2600] = 1; // channel 1 in use, named at +8
+    image.replace(2608, 5, "Level");
+    std::vector<TSampleRecord> level;
+    for (int i = 0; i < 10; ++i) // 23:30 to 01:45 UTC
+        level.push_back({At(2026, 10, 24, 23, 30) + qint64(i) * 15 * 60 * 1000, double(i)});
+    Put(1, level);
+    QTemporaryDir out;
+    const auto view = MakeView();
+    view->TimeOption = 2;
+    view->Zone = berlin;
+    SetEditTime(*view, "dtpStart", At(2026, 10, 25, 1));
+    SetEditTime(*view, "dtpEnd", At(2026, 10, 25, 4));
+    Child<QComboBox>(*view, "cbxFileType")->setCurrentIndex(2); // CSV
+    FPrompter.QueueText(out.filePath("autumn.csv"));
+    Child<QPushButton>(*view, "btnExport")->click();
+    const QStringList lines =
+        QString::fromLatin1(ReadAll(out.filePath("autumn.csv"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 11) << lines.join('|').toStdString(); // the heading and every sample
+    EXPECT_EQ(lines.first(), "Date/Time,Logger Restarts,Level,Voice Call");
+    QStringList values;
+    int repeated = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        values << lines[i].section(QLatin1Char(','), 2, 2);
+        repeated += lines[i].contains(QStringLiteral("2:15:00")) ? 1 : 0;
+    }
+    EXPECT_EQ(values, (QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+    EXPECT_EQ(repeated, 2); // 00:15 and 01:15 UTC, in the order of the instants
+}
+
 TEST_F(TfrExportDataTest, CancelledSaveWritesNothingAndPicturesStillGo)
 {
     SeedStore();
@@ -204,6 +246,23 @@ TEST_F(TfrExportDataTest, CancelledSaveWritesNothingAndPicturesStillGo)
     view->btnExportClick();
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{"2024-03-14 11-00-00 4711.jpg"});
     EXPECT_EQ(FPrompter.Messages(), QStringList{"Image Export Complete"});
+}
+
+TEST_F(TfrExportDataTest, PreviewReportsTheMergeInTheStatusBar)
+{
+    SeedStore();
+    const auto view = MakeView();
+    QStringList texts;
+    view->OnStatus = [&texts](QObject*, const QString& text, bool, bool, bool) { texts << text; };
+    Child<QPushButton>(*view, "btnPreview")->click();
+    // Stage and Flow files of March (restarts has none: two files for three
+    // columns); the Data folder also holds the pictures.
+    EXPECT_EQ(texts, (QStringList{"Processing File 1 / 3 Processing Sample 3 / 3",
+                                  "Processing File 2 / 3 Processing Sample 2 / 2", "Appending Data 0%",
+                                  "Appending Data 50%", "Appending Data 100%", "Appending Data 100%",
+                                  "Merging Data 4 / 4", "Merging Data 4 / 4", "", "Populating Table...", ""}));
+    EXPECT_FALSE(view->Busy);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr); // the hourglass is gone
 }
 
 TEST_F(TfrExportDataTest, ExportAllTakesTheStoredSpanAndLocksThePickers)
@@ -222,6 +281,65 @@ TEST_F(TfrExportDataTest, ExportAllTakesTheStoredSpanAndLocksThePickers)
     exportAll->click();
     EXPECT_TRUE(start->isEnabled());
     EXPECT_EQ(end->dateTime(), QDateTime(QDate(2024, 3, 15), QTime(12, 0), Qt::UTC));
+}
+
+// Notes the cursor the user sees when each message comes up.
+class TCursorNotingPrompter final : public TPrompter {
+public:
+    int ShowMessageBox(const QString& text, TDialogType, int, int) override
+    {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        Shown.push_back({text, cursor ? cursor->shape() : Qt::ArrowCursor});
+        return 1;
+    }
+    std::optional<QString> InputBox(const QString&, const QString&, const QString&, bool) override { return {}; }
+    QString OpenFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString SaveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString ExistingDirectory(const QString&, const QString&) override { return {}; }
+
+    std::vector<std::pair<QString, Qt::CursorShape>> Shown;
+};
+
+TEST_F(TfrExportDataTest, PreviewOverAnUnreadableFileSaysSoWithTheNormalCursor)
+{
+    SeedStore();
+    const TSampleStore store(FProfile);
+    QFile damaged(store.MonthFilePath(202403, 2));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("not a store file");
+    damaged.close();
+    TCursorNotingPrompter prompter;
+    const auto view = MakeView();
+    view->Prompter = &prompter;
+    SetEditTime(*view, "dtpStart", At(2024, 3, 1));
+    Child<QPushButton>(*view, "btnPreview")->click();
+    ASSERT_EQ(prompter.Shown.size(), 1u);
+    EXPECT_TRUE(prompter.Shown[0].first.contains("202403_2.dat")) << prompter.Shown[0].first.toStdString();
+    EXPECT_EQ(prompter.Shown[0].second, Qt::ArrowCursor);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(Child<QTableView>(*view, "dbgData")->model()->rowCount(), 0);
+}
+
+TEST_F(TfrExportDataTest, ExportAllOverAnUnreadableFileKeepsThePickersFree)
+{
+    Put(1, {{At(2024, 1, 3, 10), 1}});
+    const TSampleStore store(FProfile);
+    QFile damaged(store.MonthFilePath(202401, 2));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("not a store file");
+    damaged.close();
+    const auto view = MakeView();
+    auto* start = Child<QDateTimeEdit>(*view, "dtpStart");
+    auto* end = Child<QDateTimeEdit>(*view, "dtpEnd");
+    const QDateTime before = start->dateTime();
+    auto* exportAll = Child<QCheckBox>(*view, "CheckBox_ExportAll");
+    exportAll->click();
+    ASSERT_EQ(FPrompter.Calls().size(), 1u);
+    EXPECT_TRUE(FPrompter.Calls()[0].Text.contains("202401_2.dat")) << FPrompter.Calls()[0].Text.toStdString();
+    EXPECT_EQ(start->dateTime(), before);
+    EXPECT_TRUE(exportAll->isChecked());
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_TRUE(end->isEnabled());
 }
 
 TEST_F(TfrExportDataTest, FileTypeSetsTheDefaultExtension)
@@ -257,6 +375,71 @@ TEST_F(TfrExportDataTest, SilentExportWritesToTheConfiguredFoldersWithoutDialogs
         EXPECT_EQ(call.Kind, "message") << call.Kind.toStdString();
     EXPECT_EQ(FPrompter.Messages(), (QStringList{"Sample Export Complete", "Image Export Complete"}));
     EXPECT_EQ(view->Dataset()->Rows.size(), 2u); // 10:30 and 10:45: the period given, not the one loaded before
+    WriteRegString(QStringLiteral("ExportFolder"), QString());
+    WriteRegString(QStringLiteral("ImageFolder"), QString());
+    WriteRegInt(QStringLiteral("ExportType"), 0);
+}
+
+TEST_F(TfrExportDataTest, SilentExportTellsEachOutcome)
+{
+    SeedStore();
+    QTemporaryDir out;
+    ASSERT_TRUE(QDir().mkpath(out.filePath("data")));
+    ASSERT_TRUE(QDir().mkpath(out.filePath("images")));
+    struct TCase {
+        const char* Label;
+        qint64 Start;
+        qint64 End;
+        QString DataFolder;
+        QString ImageFolder;
+        bool Ok;
+        QStringList Messages;
+    } const cases[] = {
+        {"data and pictures", At(2024, 3, 1), At(2024, 3, 31), out.filePath("data"), out.filePath("images"), true,
+         {"Sample Export Complete", "Image Export Complete"}},
+        {"nothing in the period: nothing was due", At(2024, 4, 1), At(2024, 4, 30), out.filePath("data"),
+         out.filePath("images"), true, {"There are no samples to export."}},
+        {"pictures only, no picture folder", At(2024, 3, 14, 11), At(2024, 3, 14, 11), out.filePath("data"), "",
+         false, {"No Images Folder has been defined in your preferences. Auto export could not be completed."}},
+        {"writer fails", At(2024, 3, 1), At(2024, 3, 31), out.filePath("missing"), out.filePath("images"), false,
+         {"Could not export to file. Make sure the destination folder exists and that the file is not already open.",
+          "Image Export Complete"}},
+    };
+    WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+    const auto view = MakeView();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        FPrompter.Clear();
+        WriteRegString(QStringLiteral("ExportFolder"), c.DataFolder);
+        WriteRegString(QStringLiteral("ImageFolder"), c.ImageFolder);
+        EXPECT_EQ(view->RunSilentExport(c.Start, c.End), c.Ok);
+        EXPECT_EQ(FPrompter.Messages(), c.Messages);
+    }
+    EXPECT_EQ(QDir(out.filePath("data")).entryList(QDir::Files), QStringList{"4711 2024-03-31 00-00-00.csv"});
+    WriteRegString(QStringLiteral("ExportFolder"), QString());
+    WriteRegString(QStringLiteral("ImageFolder"), QString());
+    WriteRegInt(QStringLiteral("ExportType"), 0);
+}
+
+TEST_F(TfrExportDataTest, SilentExportWritesTheSeriesTickedInTheList)
+{
+    SeedStore();
+    Put(5, {{At(2024, 3, 14, 10), 99}}); // stored, but no entry of the list names it
+    QTemporaryDir out;
+    QTemporaryDir pictures;
+    WriteRegString(QStringLiteral("ExportFolder"), out.path());
+    WriteRegString(QStringLiteral("ImageFolder"), pictures.path());
+    WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+    const auto view = MakeView();
+    auto* list = Child<QListWidget>(*view, "clbSensors");
+    ASSERT_EQ(list->item(1)->text(), "Stage (m)");
+    list->item(1)->setCheckState(Qt::Unchecked); // the user takes Stage out
+    ASSERT_TRUE(view->RunSilentExport(At(2024, 3, 14), At(2024, 3, 14, 23)));
+    const QStringList files = QDir(out.path()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    const QStringList lines = QString::fromLatin1(ReadAll(out.filePath(files.first()))).split("\r\n");
+    EXPECT_EQ(lines.first(), "Date/Time,Logger Restarts,Flow");
+    EXPECT_EQ(lines.size(), 4); // 10:15 and 10:45 and the empty text after the last line end
     WriteRegString(QStringLiteral("ExportFolder"), QString());
     WriteRegString(QStringLiteral("ImageFolder"), QString());
     WriteRegInt(QStringLiteral("ExportType"), 0);

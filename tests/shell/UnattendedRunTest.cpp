@@ -29,6 +29,10 @@
 
 namespace {
 
+// A K9 FX configuration with channels 1 and 2 in use.
+const QStringList kTwoChannels{QStringLiteral("--k9fx-channel"), QStringLiteral("1:Level:m"),
+                               QStringLiteral("--k9fx-channel"), QStringLiteral("2:Flow:l/s")};
+
 class UnattendedRunTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -46,12 +50,13 @@ protected:
     }
 
     // Starts vantelo-sim on a free loopback port and returns the port.
-    int StartSimulator(const QString& serialNo = QStringLiteral("SIM0001"))
+    int StartSimulator(const QString& serialNo = QStringLiteral("SIM0001"), const QStringList& extra = {})
     {
         FSim.setProcessEnvironment(IsolatedEnvironment(FRoot.filePath(QStringLiteral("sim"))));
         FSim.setProgram(QStringLiteral(VANTELO_SIM_PROGRAM));
-        FSim.setArguments({QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--serial-no"), serialNo,
-                           QStringLiteral("--samples"), QStringLiteral("40")});
+        FSim.setArguments(QStringList{QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--serial-no"),
+                                      serialNo, QStringLiteral("--samples"), QStringLiteral("40")}
+                          + extra);
         FSim.start();
         if (!FSim.waitForStarted())
             return 0;
@@ -181,7 +186,7 @@ TEST_F(UnattendedRunTest, ConnectsUnloadsLogsAndEnds)
     ASSERT_GT(port, 0);
     PrepareRun(port);
 
-    EXPECT_EQ(RunProgram(), 0) << FOutput.constData();
+    EXPECT_EQ(RunProgram(), 0) << FOutput.constData() << qPrintable(AllLogs());
 
     const QStringList lines = LogLines();
     ASSERT_FALSE(lines.isEmpty()) << FOutput.constData();
@@ -444,7 +449,9 @@ TEST_F(UnattendedRunTest, SerialNumberTheStoreRefusesSaysSo)
 
 TEST_F(UnattendedRunTest, AutoExportWritesTheUnloadedPeriodIntoTheExportFolder)
 {
-    const int port = StartSimulator();
+    // The export writes what the export list names: the profile's
+    // configuration has channels 1 and 2 in use.
+    const int port = StartSimulator(QStringLiteral("SIM0001"), kTwoChannels);
     ASSERT_GT(port, 0);
     PrepareRun(port);
     const QString exports = FRoot.filePath(QStringLiteral("exports")) + QLatin1Char('/');
@@ -475,9 +482,51 @@ TEST_F(UnattendedRunTest, AutoExportWritesTheUnloadedPeriodIntoTheExportFolder)
         EXPECT_EQ(line.count(QLatin1Char(',')), lines.first().count(QLatin1Char(','))) << qPrintable(line);
 }
 
+TEST_F(UnattendedRunTest, AutoExportWritesTheExportListsSeriesAndNeverSmsReceived)
+{
+    // A K9 FX with channels 1 and 2 in use; its log holds channel 1,
+    // channel 2, SMS received (121) and a series no entry names (5), one set
+    // every 15 minutes.
+    const int port = StartSimulator(QStringLiteral("SIM0001"),
+                                    {QStringLiteral("--k9fx-channel"), QStringLiteral("1:Stage:m"),
+                                     QStringLiteral("--k9fx-channel"), QStringLiteral("2:Flow:l/s"),
+                                     QStringLiteral("--sample-ids"), QStringLiteral("1,2,121,5")});
+    ASSERT_GT(port, 0);
+    PrepareRun(port);
+    const QString exports = FRoot.filePath(QStringLiteral("exports")) + QLatin1Char('/');
+    QDir().mkpath(exports);
+    WriteRunSettings([&] {
+        WriteRegBool(QStringLiteral("AutoExport"), true);
+        WriteRegString(QStringLiteral("ExportFolder"), exports);
+        WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+    });
+
+    EXPECT_EQ(RunProgram(), 0) << FOutput.constData() << qPrintable(AllLogs());
+    const QStringList files = QDir(exports).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1) << qPrintable(AllLogs());
+    const QStringList lines =
+        QString::fromLatin1(ReadAll(exports + files.first())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    // The export list of a fresh export view, every entry ticked: restarts,
+    // the two channels with their units and the voice calls; SMS received
+    // and the unnamed series stay out.
+    EXPECT_EQ(lines.first(), QStringLiteral("Date/Time,Logger Restarts,Stage (m),Flow (l/s),Voice Call"));
+    EXPECT_EQ(lines.size(), 11) << qPrintable(lines.join(QLatin1Char('\n'))); // 40 samples, 10 sets
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QStringList fields = lines[i].split(QLatin1Char(','));
+        ASSERT_EQ(fields.size(), 5) << qPrintable(lines[i]);
+        EXPECT_EQ(fields[1], QStringLiteral("\"\"")) << qPrintable(lines[i]);
+        EXPECT_NE(fields[2], QStringLiteral("\"\"")) << qPrintable(lines[i]);
+        EXPECT_NE(fields[3], QStringLiteral("\"\"")) << qPrintable(lines[i]);
+        EXPECT_EQ(fields[4], QStringLiteral("\"\"")) << qPrintable(lines[i]);
+    }
+}
+
 TEST_F(UnattendedRunTest, AutoExportThatCannotWriteEndsAsAFailure)
 {
-    const int port = StartSimulator();
+    // The export writes what the export list names: the profile's
+    // configuration has channels 1 and 2 in use.
+    const int port = StartSimulator(QStringLiteral("SIM0001"), kTwoChannels);
     ASSERT_GT(port, 0);
     PrepareRun(port);
     // The export folder is a file: nothing can be written below it.

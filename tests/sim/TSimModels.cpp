@@ -175,6 +175,17 @@ TSimModelConfig LoadSimModel(TSimDevice& d, int seed, bool sampler)
     return c;
 }
 
+void PutSimK9FXChannel(TSimDevice& d, int n, const QByteArray& name, const QByteArray& unit)
+{
+    constexpr int kFirstRegister = 3000;
+    const int record = 2600 + 200 * (n - 1);
+    QByteArray bytes(40, '\0');
+    PutU16(bytes, 0, 1);
+    PutText(bytes, 8, name.left(19));
+    PutText(bytes, 28, unit.left(7));
+    d.LoadRegisterImage(quint16(kFirstRegister + record / 2), bytes);
+}
+
 std::vector<QByteArray> EncodeSimDeltaBlocks(const QByteArray& image, const std::vector<TSimDeltaField>& fields,
                                              int blockSize)
 {

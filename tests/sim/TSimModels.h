@@ -29,6 +29,11 @@ struct TSimModelConfig {
 // see InstallDeltaWindow and SimGTConfigText.
 TSimModelConfig LoadSimModel(TSimDevice& device, int seed, bool sampler = false);
 
+// Puts channel n (1-20) of a Tamrix K9 FX in use with a name and a unit and
+// no derived series: record at image byte 2600 + 200(n-1), in-use word at
+// +0, name at +8, unit at +28; image byte b is register 3000 + b/2.
+void PutSimK9FXChannel(TSimDevice& device, int n, const QByteArray& name, const QByteArray& unit);
+
 // Identity texts LoadSimModel writes into the calibration block.
 inline constexpr const char* kSimImei = "356938035643809";
 inline constexpr const char* kSimImsi = "310150123456789";

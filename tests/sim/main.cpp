@@ -79,6 +79,14 @@ int main(int argc, char** argv)
     const QCommandLineOption samples(QStringLiteral("samples"),
                                      QStringLiteral("Logged samples to hold: channels 1 and 2 in turn, a pair every 15 minutes from 2026-01-01 00:00."),
                                      QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption sampleIds(QStringLiteral("sample-ids"),
+                                       QStringLiteral("Data ids the logged samples take in turn, one set of them "
+                                                      "every 15 minutes (default 1,2)."),
+                                       QStringLiteral("ids"), QStringLiteral("1,2"));
+    const QCommandLineOption k9fxChannel(QStringLiteral("k9fx-channel"),
+                                         QStringLiteral("Put a Tamrix K9 FX channel in use in the configuration "
+                                                        "(repeatable)."),
+                                         QStringLiteral("n:name:unit"));
     const QCommandLineOption dump(QStringLiteral("dump"),
                                   QStringLiteral("Write registers, memory and the writes received to this file on "
                                                  "SIGUSR1 and on exit."),
@@ -119,8 +127,8 @@ int main(int argc, char** argv)
                                                   "and a power supply speaking SCPI on these loopback TCP ports "
                                                   "(0: any free port), wired to the logger's inputs."),
                                    QStringLiteral("meter-port,supply-port"));
-    parser.addOptions({model, address, serial, seed, tcp, udp, dial, pty, modem, samples, dump, silent, duplicate,
-                       onlyRetry, bench});
+    parser.addOptions({model, address, serial, seed, tcp, udp, dial, pty, modem, samples, sampleIds, k9fxChannel, dump,
+                       silent, duplicate, onlyRetry, bench});
     for (const TIntOption& o : intOptions)
         parser.addOption(o.Option);
     parser.process(app);
@@ -155,10 +163,30 @@ int main(int argc, char** argv)
     if (parser.isSet(seed))
         LoadSimModel(device, seedValue);
     constexpr quint32 kFirstSample = 820540800; // 2026-01-01 00:00 in seconds since 2000-01-01
+    std::vector<qint16> ids;
+    for (const QString& text : parser.value(sampleIds).split(QLatin1Char(','))) {
+        bool ok = false;
+        const int id = text.toInt(&ok);
+        if (!ok || id < -32768 || id > 32767) {
+            err << "--sample-ids wants data ids separated by commas" << Qt::endl;
+            return 2;
+        }
+        ids.push_back(static_cast<qint16>(id));
+    }
+    for (const QString& text : parser.values(k9fxChannel)) {
+        const QStringList parts = text.split(QLatin1Char(':'));
+        const int n = parts.value(0).toInt();
+        if (type != 13 || parts.size() != 3 || n < 1 || n > 20) {
+            err << "--k9fx-channel wants n:name:unit with n from 1 to 20 on a model 13" << Qt::endl;
+            return 2;
+        }
+        PutSimK9FXChannel(device, n, parts[1].toLatin1(), parts[2].toLatin1());
+    }
+    const int perSet = int(ids.size());
     for (int i = 0; i < sampleCount; ++i) {
         TLoggedRecord record;
-        record.DataId = static_cast<qint16>(1 + i % 2);
-        record.Seconds = kFirstSample + static_cast<quint32>(i / 2) * 900;
+        record.DataId = ids[size_t(i % perSet)];
+        record.Seconds = kFirstSample + static_cast<quint32>(i / perSet) * 900;
         record.Value = static_cast<float>(10.0 + 0.25 * i);
         device.Records.push_back(record);
     }

@@ -112,6 +112,27 @@ TEST(OverviewRefreshTest, ClockMoreThanAnHourOffIsSuspect)
 
 namespace {
 
+TEST(OverviewRowsTest, LoggerNameFillingItsFieldStopsAtTheNextField)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        int At;
+        int Width;
+    };
+    const TCase cases[] = {
+        {"K6", 5, 1082, 20}, {"K4", 8, 664, 20},   {"K9 X", 10, 0, 22},    {"K9 FX", 13, 0, 20},
+        {"Quendal FX", 15, 0, 20}, {"Brellow GT", 16, 0, 20}, {"K8", 17, 14, 21}, {"Pindrel", 18, 14, 21},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TLoggerProfile p;
+        p.SetLoggerType(c.Type);
+        p.ModelImage()->replace(c.At, c.Width + 1, QByteArray(c.Width, 'L') + 'X');
+        EXPECT_EQ(OverviewLoggerName(p), QString(c.Width, 'L'));
+    }
+}
+
 TEST(OverviewRowsTest, RowsShownPerModel)
 {
     struct TCase {

@@ -78,6 +78,17 @@ TEST_F(SamplesFetchStoreTest, NaNStaysAGapNotZero)
     EXPECT_EQ(r.Rows[2].Value, 0.0);
 }
 
+TEST_F(SamplesFetchStoreTest, InfiniteValuesAreKeptAsStored)
+{
+    const TStoreFolder store(FProfile, 13);
+    const double inf = std::numeric_limits<double>::infinity();
+    store.Samples(202405, 1, {{At(2024, 5, 1, 1), inf}, {At(2024, 5, 1, 2), -inf}});
+    const TFetchResult r = FetchSamples(FProfile, 1, At(2024, 5, 1), At(2024, 5, 2), {});
+    ASSERT_EQ(r.Rows.size(), 2u);
+    EXPECT_EQ(r.Rows[0].Value, inf);
+    EXPECT_EQ(r.Rows[1].Value, -inf);
+}
+
 TEST_F(SamplesFetchStoreTest, LoggerUtcModelsShiftPeriodAndGridButNotChart)
 {
     struct TCase {
@@ -197,48 +208,99 @@ TEST_F(SamplesFetchStoreTest, CameraPicturesOfThePeriodInLocalTime)
     }
 }
 
-TEST(SamplesFetchTitlesTest, NamesUnitsAndFormats)
+// Where each model keeps channel k's (0-based) name and unit: byte of
+// channel 1's name, of its unit (-1: none) and the record length.
+struct TNamePlace {
+    int Type;
+    int Channels;
+    int NameAt;
+    int UnitAt;
+    int Stride;
+};
+constexpr TNamePlace kNamePlaces[] = {
+    {5, 6, 98, -1, 164},     {8, 4, 10, -1, 164},     {11, 4, 262, -1, 164},
+    {10, 20, 2002, 2066, 400}, {12, 6, 64, 80, 72},     {13, 20, 2608, 2628, 200},
+    {14, 6, 372, 392, 80},   {15, 10, 56, 88, 40},    {17, 50, 4544, 4565, 108},
+    {18, 50, 4544, 4565, 108},
+};
+
+// A profile of the type whose channel n is named "C<n>" with the unit "u<n>".
+void NameEveryChannel(TLoggerProfile& p, int type, int16_t logFlags = 0)
+{
+    p.SetLoggerType(type);
+    p.LogFlags = logFlags;
+    for (const TNamePlace& place : kNamePlaces) {
+        if (place.Type != type)
+            continue;
+        for (int k = 0; k < place.Channels; ++k) {
+            PutText(p, place.NameAt + place.Stride * k, "C" + QByteArray::number(k + 1));
+            if (place.UnitAt >= 0)
+                PutText(p, place.UnitAt + place.Stride * k, "u" + QByteArray::number(k + 1));
+        }
+    }
+}
+
+TEST(SamplesFetchTitlesTest, EveryModelNamesTheSensorTheSeriesBelongsTo)
 {
     struct TCase {
         const char* Name;
         int Type;
+        int16_t LogFlags;
         int Id;
-        bool Clear;
-        bool Set;
         QString Chart;
         QString Series;
         bool SetsAxis;
         QString Axis;
     };
     const TCase cases[] = {
-        {"K9 X id 20 names channel 20", 10, 20, false, true, "Ch20", "Ch20 (mm)", true, "mm"},
-        {"K9 FX id 21 names channel 1", 13, 21, false, true, "Ch1", "Ch1 (m3)", true, "m3"},
-        {"K6 battery id 7 names the first channel, no unit", 5, 7, false, true, "Ch1", "Ch1", false, ""},
-        {"K4 FX series without unit, axis with unit", 12, 2, false, true, "Ch2", "Ch2", true, "degC"},
-        {"id 0 clears the titles", 13, 0, true, false, "", "", false, ""},
-        {"id 250 clears the titles", 17, 250, true, false, "", "", false, ""},
-        {"Brellow GT leaves titles", 16, 1, false, false, "", "", false, ""},
+        {"K6 channel 2", 5, 0, 2, "C2", "C2", false, ""},
+        {"K6 channel 2 minimum", 5, 0, 12, "C2", "C2", false, ""},
+        {"K6 channel 6 flow/total", 5, 0, 46, "C6", "C6", false, ""},
+        {"K6 battery", 5, 0, 7, "Battery Voltage", "Battery Voltage", false, ""},
+        {"K6 internal temperature", 5, 0, 9, "Internal Temperature", "Internal Temperature", false, ""},
+        {"K4 channel 4 deviation", 8, 0, 34, "C4", "C4", false, ""},
+        {"K4 supply", 8, 0, 8, "Supply Voltage", "Supply Voltage", false, ""},
+        {"Brellow supply under 7", 11, 0, 7, "Supply Voltage", "Supply Voltage", false, ""},
+        {"Brellow RSSI under 8", 11, 0, 8, "RSSI", "RSSI", false, ""},
+        {"Brellow channel 3 maximum", 11, 0, 23, "C3", "C3", false, ""},
+        {"K9 X channel 20", 10, 0, 20, "C20", "C20 (u20)", true, "u20"},
+        {"K9 X channel 1 minimum", 10, 0, 21, "C1", "C1 (u1)", true, "u1"},
+        {"K9 X channel 20 flow/total", 10, 0, 100, "C20", "C20 (u20)", true, "u20"},
+        {"K4 FX channel 1 minimum", 12, 0, 21, "C1", "C1", true, "u1"},
+        {"K4 FX channel 6 check count", 12, 0, 106, "C6", "C6", true, "u6"},
+        {"K4 FX battery has no channel unit", 12, 0, 7, "Battery Voltage", "Battery Voltage", true, ""},
+        {"K4 FX internal temperature", 12, 0, 9, "Internal Temperature", "Internal Temperature", true, ""},
+        {"K9 FX channel 1 minimum", 13, 0, 21, "C1", "C1 (u1)", true, "u1"},
+        {"K9 FX channel 7 deviation", 13, 0, 67, "C7", "C7 (u7)", true, "u7"},
+        {"K9 FX 91 without sampler: channel 11 flow/total", 13, 0, 91, "C11", "C11 (u11)", true, "u11"},
+        {"K9 FX 91 with sampler: channel 1 on trigger", 13, 8, 91, "C1", "C1 (u1)", true, "u1"},
+        {"K9 FX 81 with sampler: channel 1 on sample", 13, 8, 81, "C1", "C1 (u1)", true, "u1"},
+        {"K9 FX 116 with sampler: channel 6 bottle first", 13, 8, 116, "C6", "C6 (u6)", true, "u6"},
+        {"K9 FX 116 without sampler: channel 16 check count", 13, 0, 116, "C16", "C16 (u16)", true, "u16"},
+        {"K9 FX 85 with sampler: channel 5 flow/total", 13, 8, 85, "C5", "C5 (u5)", true, "u5"},
+        {"K9 FX SMS received", 13, 0, 121, "SMS Received", "SMS Received", true, ""},
+        {"K9 FX voice call", 13, 0, 122, "Voice Call", "Voice Call", true, ""},
+        {"K9 FX image taken", 13, 0, 123, "Image Taken", "Image Taken", true, ""},
+        {"Brellow FX channel 6 deviation", 14, 0, 66, "C6", "C6 (u6)", true, "u6"},
+        {"Brellow FX supply under 7", 14, 0, 7, "Supply Voltage", "Supply Voltage", true, ""},
+        {"Brellow FX SMS received", 14, 0, 121, "SMS Received", "SMS Received", true, ""},
+        {"Brellow FX latitude", 14, 0, 124, "Latitude", "Latitude", true, ""},
+        {"Brellow FX altitude", 14, 0, 126, "Altitude", "Altitude", true, ""},
+        {"Quendal FX channel 7 is a channel", 15, 0, 7, "C7", "C7", true, "u7"},
+        {"Quendal FX channel 10 minimum", 15, 0, 30, "C10", "C10", true, "u10"},
+        {"Quendal FX channel 10 check count", 15, 0, 110, "C10", "C10", true, "u10"},
+        {"K8 channel 25", 17, 0, 25, "C25", "C25 (u25)", true, "u25"},
+        {"K8 channel 25 minimum", 17, 0, 75, "C25", "C25 (u25)", true, "u25"},
+        {"K8 channel 49 deviation", 17, 0, 249, "C49", "C49 (u49)", true, "u49"},
+        {"Pindrel channel 50 flow/total", 18, 0, 200, "C50", "C50 (u50)", true, "u50"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TLoggerProfile p;
-        p.SetLoggerType(c.Type);
-        // Channel names and units at the places each model keeps them.
-        if (c.Type == 10) {
-            PutText(p, 2002 + 400 * 19, "Ch20");
-            PutText(p, 2066 + 400 * 19, "mm");
-        } else if (c.Type == 13) {
-            PutText(p, 2608, "Ch1");
-            PutText(p, 2628, "m3");
-        } else if (c.Type == 5) {
-            PutText(p, 98, "Ch1");
-        } else if (c.Type == 12) {
-            PutText(p, 64 + 72, "Ch2");
-            PutText(p, 80 + 72, "degC");
-        }
+        NameEveryChannel(p, c.Type, c.LogFlags);
         const TSeriesTitles t = SeriesTitles(p, c.Id);
-        EXPECT_EQ(t.ClearTitles, c.Clear);
-        EXPECT_EQ(t.Set, c.Set);
+        EXPECT_FALSE(t.ClearTitles);
+        EXPECT_TRUE(t.Set);
         EXPECT_EQ(t.ChartTitle, c.Chart);
         EXPECT_EQ(t.SeriesTitle, c.Series);
         EXPECT_EQ(t.SetsAxisTitle, c.SetsAxis);
@@ -246,17 +308,72 @@ TEST(SamplesFetchTitlesTest, NamesUnitsAndFormats)
     }
 }
 
-TEST(SamplesFetchTitlesTest, FormatIndexFollowsTheIdRemainderWithItsSign)
+TEST(SamplesFetchTitlesTest, IdsOutsideTheTitledRangeAndTypesWithoutNames)
 {
-    TLoggerProfile p;
-    p.SetLoggerType(10);
-    // Ids whose remainder by 20 is 0 or negative use the fallback format.
-    for (const int id : {0, 20, 40, -376, -1}) {
-        SCOPED_TRACE(id);
-        EXPECT_EQ(SeriesDisplayFormat(p, id), "00.00");
+    struct TCase {
+        const char* Name;
+        int Type;
+        int Id;
+        bool Clear;
+        bool Set;
+    };
+    const TCase cases[] = {
+        {"id 0 clears the titles", 13, 0, true, false},
+        {"id 250 clears the titles", 17, 250, true, false},
+        {"camera id -376 clears the titles", 17, -376, true, false},
+        {"Brellow GT leaves titles", 16, 1, false, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TLoggerProfile p;
+        p.SetLoggerType(c.Type);
+        const TSeriesTitles t = SeriesTitles(p, c.Id);
+        EXPECT_EQ(t.ClearTitles, c.Clear);
+        EXPECT_EQ(t.Set, c.Set);
+        EXPECT_TRUE(t.ChartTitle.isEmpty());
     }
-    // A derived series is shown in its channel's format (21 is channel 1's minimum).
-    EXPECT_EQ(SeriesDisplayFormat(p, 21), SeriesDisplayFormat(p, 1));
+}
+
+TEST(SamplesFetchTitlesTest, ValuesTakeTheFormatOfTheirSensor)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        int16_t LogFlags;
+        int Id;
+        const char* Format;
+    };
+    // Format bytes: K8 channel n's at 4576 + 108(n-1) (digits * 16 +
+    // decimals); K9 FX channel n's word at 2686 + 200(n-1).
+    const TCase cases[] = {
+        {"K8 channel 5", 17, 0, 5, "0.0"},
+        {"K8 channel 25 is not channel 5", 17, 0, 25, "000.000"},
+        {"K8 channel 25 minimum", 17, 0, 75, "000.000"},
+        {"K8 channel 20", 17, 0, 20, "00."},
+        {"K9 FX channel 1 on trigger with sampler", 13, 8, 91, "0.0"},
+        {"K9 FX channel 11 flow/total", 13, 0, 91, "00.0000"},
+        {"K9 FX SMS received", 13, 0, 121, "00.00"},
+        {"K4 FX battery keeps its own row", 12, 0, 7, "00.00"},
+        {"K4 FX internal temperature keeps its own row", 12, 0, 9, "00.0"},
+        {"Brellow FX RSSI keeps its own row", 14, 0, 8, "00."},
+        {"logger restarts", 17, 0, 0, "00.00"},
+        {"K8 camera", 17, 0, -376, "00.00"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TLoggerProfile p;
+        p.SetLoggerType(c.Type);
+        p.LogFlags = c.LogFlags;
+        if (c.Type == 17) {
+            (*p.ModelImage())[4576 + 108 * 4] = char(0x11);  // channel 5: 0.0
+            (*p.ModelImage())[4576 + 108 * 24] = char(0x33); // channel 25: 000.000
+            (*p.ModelImage())[4576 + 108 * 19] = char(0x20); // channel 20: 00.
+        } else if (c.Type == 13) {
+            PutWord(p, 2686, 0x11);            // channel 1: 0.0
+            PutWord(p, 2686 + 200 * 10, 0x24); // channel 11: 00.0000
+        }
+        EXPECT_EQ(SeriesDisplayFormat(p, c.Id), c.Format);
+    }
 }
 
 } // namespace

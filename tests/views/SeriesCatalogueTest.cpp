@@ -164,16 +164,48 @@ TEST(SeriesCatalogueTest, K9FXSamplerTakesFlowAndCheckIdsOfChannelsOneThreeSix)
     EXPECT_EQ(build(0), without) << Describe(build(0));
 }
 
-TEST(SeriesCatalogueTest, NameFillingItsFieldStaysInsideTheRecord)
+TEST(SeriesCatalogueTest, NamesAndUnitsFillingTheirFieldsStopAtTheNextField)
 {
-    TLoggerProfile p;
-    p.SetLoggerType(5);
-    PutWord(p, 96, 1);
-    PutText(p, 98, QByteArray(12, 'N'));
-    PutWord(p, 110, 0x4142); // printable bytes right after the name field
-    const TEntries got = BuildSeriesCatalogue(p);
-    ASSERT_GE(got.size(), 2u);
-    EXPECT_EQ(got[1].Text, QString(12, 'N'));
+    // Record offsets of the in-use word (and its value), the name, the
+    // unit (-1: none) and their widths; the byte after each field is the
+    // record's next field and holds a printable byte here.
+    struct TCase {
+        const char* Name;
+        int Type;
+        int Record; // channel 1's record
+        int InUseAt;
+        int NameAt;
+        int NameWidth;
+        int UnitAt;
+        int UnitWidth;
+    };
+    const TCase cases[] = {
+        {"K6", 5, 96, 0, 2, 12, -1, 0},
+        {"K4", 8, 8, 0, 2, 12, -1, 0},
+        {"Brellow", 11, 260, 0, 2, 12, -1, 0},
+        {"K9 X", 10, 2000, 0, 2, 20, 66, 8},
+        {"K4 FX", 12, 56, 0, 8, 16, 24, 6},
+        {"K9 FX", 13, 2600, 0, 8, 20, 28, 8},
+        {"Brellow FX", 14, 364, 0, 8, 20, 28, 8},
+        {"Quendal FX: the flag byte at +16 follows the name", 15, 56, 18, 0, 16, 32, 6},
+        {"K8", 17, 4528, 12, 16, 21, 37, 11},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TLoggerProfile p;
+        p.SetLoggerType(c.Type);
+        PutText(p, c.Record + c.NameAt, QByteArray(c.NameWidth, 'N') + 'X');
+        QString expected(c.NameWidth, 'N');
+        if (c.UnitAt >= 0) {
+            PutText(p, c.Record + c.UnitAt, QByteArray(c.UnitWidth, 'U') + 'X');
+            expected += " (" + QString(c.UnitWidth, 'U') + ")";
+        }
+        PutWord(p, c.Record + c.InUseAt, 1);
+        const TEntries got = BuildExportCatalogue(p);
+        ASSERT_GE(got.size(), 2u) << Describe(got);
+        EXPECT_EQ(got[1].Text, expected);
+        EXPECT_EQ(got[1].DataId, 1);
+    }
 }
 
 TEST(SeriesCatalogueTest, WindowsCodePageNames)

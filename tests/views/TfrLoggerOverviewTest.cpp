@@ -69,6 +69,36 @@ TEST_F(TfrLoggerOverviewTest, OpensWithHeaderValuesAndRefreshes)
     EXPECT_TRUE(texts.contains("3")) << texts.join('|').toStdString(); // 1.25 * 0 + 3, no format set
 }
 
+TEST_F(TfrLoggerOverviewTest, SlowLinkReadsTheValuesOnceInTheRegionalForm)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    TDeviceRig rig(13, TSimTransport::TcpClient);
+    LoadSimModel(rig.Sim.Device, 3); // entry 1: 1.25 * 1 + 3 and -0.5 * 1
+    rig.Sim.Device.SetDeviceTime(rig.Clock.NowUtc());
+    rig.Profile.Connection.SlowConnection = true;
+    TfrLoggerOverview view(nullptr);
+    Open(rig, view);
+    EXPECT_FALSE(view.Refreshing());
+    EXPECT_TRUE(Text(view, "lblImmediateValuesNotSupported").contains("Minimise Traffic"));
+    const QWidget* row1 = view.findChild<QWidget*>(QStringLiteral("pnlRow1"));
+    ASSERT_TRUE(row1);
+    const auto texts = [row1] {
+        QStringList out;
+        for (const QLabel* l : row1->findChildren<QLabel*>())
+            out << l->text();
+        return out;
+    };
+    EXPECT_TRUE(texts().contains("4,25")) << texts().join('|').toStdString();
+    EXPECT_TRUE(texts().contains("-0,5")) << texts().join('|').toStdString();
+
+    LoadSimModel(rig.Sim.Device, 7); // the device's values change: a tick on a slow link reads nothing
+    view.tmrFiveSecTimer();
+    EXPECT_TRUE(texts().contains("4,25")) << texts().join('|').toStdString();
+    EXPECT_TRUE(rig.Comms.Connected());
+    QLocale::setDefault(previous);
+}
+
 TEST_F(TfrLoggerOverviewTest, FailedReadDisconnectsAndStops)
 {
     TDeviceRig rig(13, TSimTransport::TcpClient);

@@ -12,12 +12,14 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineSeries>
+#include <QValueAxis>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -107,6 +109,62 @@ TEST_F(TfrSamplesViewTest, SeriesShowsAPointPerValueAGapPerNaNAndARowPerSample)
     EXPECT_TRUE(FPrompter.Calls().empty());
 }
 
+TEST_F(TfrSamplesViewTest, InternalSeriesIsTitledByItsOwnName)
+{
+    PutWord(FProfile, 1242, 1); // battery voltage logged: series 7
+    PutWord(FProfile, 110, 0x0100); // channel 1 logs its minimum: series 11
+    FStore->Samples(202601, 7, {{At(2026, 1, 14), 12.5}});
+    FStore->Samples(202601, 11, {{At(2026, 1, 14), 0.5}});
+    const auto view = MakeView();
+    view->Initialise();
+    auto* grid = Child<QTableView>(*view, "dbgPointSamplesDataView");
+    const struct {
+        const char* Entry;
+        const char* Legend;
+        const char* Caption;
+    } cases[] = {
+        {"Battery Voltage", "Battery Voltage", "Battery Voltage (Units)"},
+        {"Level (Min)", "Level", "Level (Units)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Entry);
+        Choose(*view, c.Entry);
+        Child<QPushButton>(*view, "btnFetchData")->click();
+        EXPECT_EQ(view->Segments().front()->name(), c.Legend);
+        EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), c.Caption);
+        EXPECT_EQ(grid->model()->rowCount(), 1);
+    }
+}
+
+TEST_F(TfrSamplesViewTest, InfiniteValuesAreListedAndLeaveAGapInTheLine)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    FStore->Samples(202601, 1,
+                    {{At(2026, 1, 10), 1}, {At(2026, 1, 11), inf}, {At(2026, 1, 12), 3},
+                     {At(2026, 1, 13), -inf}, {At(2026, 1, 14), 5}});
+    const auto view = MakeView();
+    view->Initialise();
+    Choose(*view, "Level");
+    Child<QPushButton>(*view, "btnFetchData")->click();
+    std::vector<int> points;
+    for (const QLineSeries* s : view->Segments())
+        points.push_back(int(s->count()));
+    EXPECT_EQ(points, (std::vector<int>{1, 1, 1}));
+    // The value axis spans the finite values only.
+    const QValueAxis* values = nullptr;
+    for (QAbstractAxis* axis : view->Segments().front()->attachedAxes())
+        if (axis->orientation() == Qt::Vertical)
+            values = qobject_cast<const QValueAxis*>(axis);
+    ASSERT_TRUE(values);
+    EXPECT_TRUE(std::isfinite(values->min()) && std::isfinite(values->max()));
+    EXPECT_LE(values->min(), 1.0);
+    EXPECT_GE(values->max(), 5.0);
+    const QAbstractItemModel* grid = Child<QTableView>(*view, "dbgPointSamplesDataView")->model();
+    ASSERT_EQ(grid->rowCount(), 5);
+    EXPECT_EQ(grid->index(1, 1).data().toString(), "INF");
+    EXPECT_EQ(grid->index(3, 1).data().toString(), "-INF");
+}
+
 TEST_F(TfrSamplesViewTest, CameraShowsTheLatestReadablePicture)
 {
     FStore->Images(202601, 63,
@@ -181,6 +239,25 @@ TEST_F(TfrSamplesViewTest, ShowAllWithNothingStoredSaysSoAndKeepsThePeriod)
     EXPECT_FALSE(start->isEnabled());
     Child<QCheckBox>(*view, "cbxShowAll")->click();
     EXPECT_TRUE(start->isEnabled());
+}
+
+TEST_F(TfrSamplesViewTest, ShowAllOverAnUnreadableFileKeepsThePeriodEditable)
+{
+    FStore->Samples(202512, 1, {{At(2025, 12, 3), 1}});
+    FStore->Raw("202512_63.dat", "garbage"); // a file of the first month
+    const auto view = MakeView();
+    view->Initialise();
+    auto* start = Child<QDateTimeEdit>(*view, "dtpStart");
+    auto* end = Child<QDateTimeEdit>(*view, "dtpEnd");
+    const QDateTime before = start->dateTime();
+    auto* showAll = Child<QCheckBox>(*view, "cbxShowAll");
+    showAll->click();
+    ASSERT_EQ(FPrompter.Calls().size(), 1u);
+    EXPECT_TRUE(FPrompter.Calls()[0].Text.contains("202512_63.dat")) << FPrompter.Calls()[0].Text.toStdString();
+    EXPECT_EQ(start->dateTime(), before);
+    EXPECT_TRUE(showAll->isChecked());
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_TRUE(end->isEnabled());
 }
 
 TEST_F(TfrSamplesViewTest, ViewShownByTheWindowAsksThroughTheWindowsPrompter)

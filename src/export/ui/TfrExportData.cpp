@@ -19,9 +19,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -258,17 +260,21 @@ TExportTimeBase TfrExportData::TimeBase() const
 void TfrExportData::CheckBox_ExportAllClick()
 {
     const bool all = CheckBox_ExportAll->isChecked();
-    if (all)
-        ScanDataRange();
-    else
+    if (all) {
+        // A stored file that cannot be read leaves the period as it was and
+        // editable: the box stays ticked, the pickers stay free.
+        if (!ScanDataRange())
+            return;
+    } else {
         SetLastWeek();
+    }
     LockPeriod(dtpStart, dtpEnd, all);
 }
 
-void TfrExportData::ScanDataRange()
+bool TfrExportData::ScanDataRange()
 {
     if (!LoggerProfile)
-        return;
+        return true;
     const TStoredRange range = ScanStoredRange(*LoggerProfile, TimeView());
     switch (range.Outcome) {
     case TStoredRange::TOutcome::Found: {
@@ -281,8 +287,18 @@ void TfrExportData::ScanDataRange()
         break;
     }
     case TStoredRange::TOutcome::NoRecords: ShowExportMessage(Tr(Samplesstrings::NoRecords)); break;
-    case TStoredRange::TOutcome::Failed: ShowExportMessage(range.Error, TDialogType::Error); break;
+    case TStoredRange::TOutcome::Failed: ShowExportMessage(range.Error, TDialogType::Error); return false;
     }
+    return true;
+}
+
+void TfrExportData::ShowExportStatus(const QString& text)
+{
+    Status(text);
+    // The window repaints while a long merge or export runs; what the user
+    // types or clicks meanwhile waits (a second Preview or Export would
+    // find the run busy anyway).
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TfrExportData::ShowExportMessage(const QString& text, TDialogType kind)
@@ -292,7 +308,13 @@ void TfrExportData::ShowExportMessage(const QString& text, TDialogType kind)
             LoggerComms->WriteConnectionLog(text);
         return;
     }
+    // A message during a run is read with the normal cursor.
+    const bool waiting = QGuiApplication::overrideCursor() != nullptr;
+    if (waiting)
+        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
     Prompts(this).ShowMessageBox(text, kind, TButton::Ok);
+    if (waiting)
+        QGuiApplication::restoreOverrideCursor();
 }
 
 bool TfrExportData::LoadExportData()
@@ -304,8 +326,9 @@ bool TfrExportData::LoadExportData()
         return false;
     const TSampleStore store(*LoggerProfile);
     const TExportPeriod period = Period();
-    TExportDataset dataset =
-        BuildExportDataset(store, CheckList(), TSampleStore::CameraDataId(LoggerProfile->Type), period, TimeBase());
+    TExportDataset dataset = BuildExportDataset(store, CheckList(), TSampleStore::CameraDataId(LoggerProfile->Type),
+                                                period, TimeBase(),
+                                                [this](const QString& text) { ShowExportStatus(text); });
     if (!dataset.Error.isEmpty()) {
         ShowExportMessage(dataset.Error, TDialogType::Error);
         return false;
@@ -343,12 +366,18 @@ void TfrExportData::btnPreviewClick()
     if (FWorking)
         return;
     FWorking = true;
+    Busy = true; // the window waits for the run before it closes the view
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    // The merge reports its own progress; the table is filled after it.
+    const bool loaded = LoadExportData();
     Status(QStringLiteral("Populating Table..."));
-    if (LoadExportData())
+    if (loaded)
         dsSamples->SetDataset(&*FDataset, QLocale());
     dbgData->resizeColumnsToContents();
+    QGuiApplication::restoreOverrideCursor();
     Status(QString());
     FWorking = false;
+    Busy = false;
 }
 
 QString TfrExportData::ChooseDataFile(const QString& defaultFolder, const QString& baseName)
@@ -366,50 +395,58 @@ QString TfrExportData::ChooseDataFile(const QString& defaultFolder, const QStrin
     return path;
 }
 
-void TfrExportData::ExportPictures(const QString& dataFile, const QString& defaultFolder,
+bool TfrExportData::ExportPictures(const QString& dataFile, const QString& defaultFolder,
                                    const QString& imageFolder)
 {
     if (!FDataset || FDataset->Images.empty())
-        return;
+        return true;
     QString folder = imageFolder;
     if (!FSilentExport) {
         const QString start = dataFile.isEmpty() ? defaultFolder : QFileInfo(dataFile).absolutePath();
         folder = Prompts(this).ExistingDirectory(QStringLiteral("Select the folder for the images"), start);
         if (folder.isEmpty())
-            return;
+            return true;
     }
     if (folder.isEmpty()) {
         ShowExportMessage(Tr(Samplesstrings::NoExportImagesFolder));
-        return;
+        return false;
     }
     const TPictureExport pictures = ExportCameraImages(FDataset->Images, folder, GetSiteName(*LoggerProfile));
     for (qsizetype i = 0; i < pictures.Failed.size(); ++i)
         ShowExportMessage(Tr(Samplesstrings::ErrorExporting), TDialogType::Error);
     ShowExportMessage(Tr(Samplesstrings::ImgExportComplete));
+    return pictures.Failed.isEmpty();
 }
 
 void TfrExportData::btnExportClick()
 {
+    (void)RunExport();
+}
+
+bool TfrExportData::RunExport()
+{
     if (FWorking || !LoggerProfile)
-        return;
+        return false;
     // A change of the period counts like a change of the ticks: the file
     // holds what the pickers show, never an earlier period.
     const TExportPeriod period = Period();
     if (!FDataset || FSelectionChanged || period.Start != FLoadedPeriod.Start || period.End != FLoadedPeriod.End)
         btnPreviewClick();
     if (!FDataset)
-        return;
+        return false;
     if (FDataset->Rows.empty() && FDataset->Images.empty()) {
         ShowExportMessage(Tr(Samplesstrings::NoRecords));
-        return;
+        return true; // nothing was due
     }
     FWorking = true;
+    Busy = true; // the window waits for the run before it closes the view
     const TExportSettings settings = ReadExportSettings();
     const QString defaultFolder = settings.ExportPath.isEmpty()
                                       ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
                                       : settings.ExportPath;
     const QString baseName = ExportBaseName(*LoggerProfile, settings.ExportFileName);
     QString dataFile;
+    bool ok = true;
     if (!FDataset->Rows.empty()) {
         int formatIndex = cbxFileType->currentIndex() + 1;
         if (FSilentExport) {
@@ -417,32 +454,43 @@ void TfrExportData::btnExportClick()
             if (formatIndex >= 1 && formatIndex <= int(kFileTypes.size()))
                 cbxFileType->setCurrentIndex(formatIndex - 1);
             dataFile = SilentExportFileName(settings.ExportFolder, baseName, period.End, formatIndex);
-            if (dataFile.isEmpty())
+            if (dataFile.isEmpty()) {
                 ShowExportMessage(Tr(Samplesstrings::NoExportFileName));
+                ok = false;
+            }
         } else {
             dataFile = ChooseDataFile(defaultFolder, baseName);
         }
         if (!dataFile.isEmpty()) {
             const qint64 now = StoreTime::FromDateTime(Now().NowUtc().toTimeZone(Zone));
             const TExportContext context{*LoggerProfile, QLocale(), settings.Zrxp, now,
-                                         [this](const QString& text) { Status(text); }};
+                                         [this](const QString& text) { ShowExportStatus(text); }};
+            // The hourglass while the file is written; dialogs keep the
+            // normal cursor.
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
             const TExportResult written = WriteExportFormat(formatIndex, *FDataset, dataFile, context);
+            QGuiApplication::restoreOverrideCursor();
             Status(QString());
-            if (written.Ok)
+            if (written.Ok) {
                 ShowExportMessage(Tr(Samplesstrings::ExportComplete));
-            else
+            } else {
                 ShowExportMessage(Tr(Samplesstrings::ErrorExporting), TDialogType::Error);
+                ok = false;
+            }
         }
     }
-    ExportPictures(dataFile, defaultFolder, settings.ImageFolder);
+    ok = ExportPictures(dataFile, defaultFolder, settings.ImageFolder) && ok;
     FWorking = false;
+    Busy = false;
+    return ok;
 }
 
-void TfrExportData::RunSilentExport(qint64 start, qint64 end)
+bool TfrExportData::RunSilentExport(qint64 start, qint64 end)
 {
     FSilentExport = true;
     SetEditTime(dtpStart, start);
     SetEditTime(dtpEnd, end);
-    btnExportClick();
+    const bool ok = RunExport();
     FSilentExport = false;
+    return ok;
 }

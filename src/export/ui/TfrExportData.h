@@ -42,8 +42,11 @@ public:
     void SaveDialogTypeChange();
     void dsCameraSamplesDataChange();
     // Exports the period without any dialog, to the folders and in the
-    // format of the export settings.
-    void RunSilentExport(qint64 start, qint64 end);
+    // format of the export settings, for the series ticked in the list.
+    // True when every file that was due was written.
+    bool RunSilentExport(qint64 start, qint64 end);
+    // A progress text in the status bar; the window repaints.
+    void ShowExportStatus(const QString& text);
     // A dialog, or a line of the connection log in command-line mode.
     void ShowExportMessage(const QString& text, TDialogType kind = TDialogType::Information);
 
@@ -59,14 +62,21 @@ private:
     // Reloads the dataset and the pictures for the ticks and the period;
     // false when a stored file could not be read (the user was told).
     bool LoadExportData();
-    void ScanDataRange();
+    // False when a stored file could not be read (the user was told).
+    bool ScanDataRange();
     void SetLastWeek();
     void LoadCameraImages();
     [[nodiscard]] TExportPeriod Period() const;
     [[nodiscard]] TExportTimeBase TimeBase() const;
     // The data file of an interactive run; empty when cancelled.
     [[nodiscard]] QString ChooseDataFile(const QString& defaultFolder, const QString& baseName);
-    void ExportPictures(const QString& dataFile, const QString& defaultFolder, const QString& imageFolder);
+    // False when pictures were due and not all could be written.
+    bool ExportPictures(const QString& dataFile, const QString& defaultFolder, const QString& imageFolder);
+    // The export run: reloads when the ticks or the period changed, then
+    // writes the data file and the pictures; false when the stored data
+    // could not be read or a due file was not written (nothing to export is
+    // no failure: nothing was due).
+    bool RunExport();
 
     std::optional<TExportDataset> FDataset;
     TExportPeriod FLoadedPeriod;

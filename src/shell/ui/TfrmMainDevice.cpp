@@ -11,7 +11,6 @@
 
 #include "Clock.h"
 #include "ConfigHelpers.h"
-#include "ExportRun.h"
 #include "StoreTime.h"
 #include "ConnectionEntry.h"
 #include "ContentTable.h"
@@ -30,6 +29,7 @@
 #include "TRibbon.h"
 #include "TempProfileName.h"
 #include "TfrContentFrame.h"
+#include "TfrExportData.h"
 #include "TfrmConnection.h"
 #include "TfrmOfflineProfile.h"
 #include "TfrmProfileList.h"
@@ -49,6 +49,8 @@ struct TScanRow {
 };
 constexpr TScanRow kScanRows[] = {{115200, 1}, {38400, 2}, {9600, 3}, {19200, 2}, {4800, 3}, {2400, 3}, {1200, 4}};
 constexpr int kScanRetries = 2;
+
+constexpr int kExportContentId = 3; // the export view
 
 // Hands every question of the device-operations object to whichever
 // prompter the window uses at that moment, so that the unattended run's log
@@ -835,6 +837,9 @@ QString TfrmMain::UnloadText(int count, const QDateTime& first, const QDateTime&
     return UnloadMessage(count, first, last, convert, Globals().TimeOption, zone, format);
 }
 
+// The automatic export is the export view's own: the view is brought on
+// show (unless it already is) and exports the unloaded period for the series
+// ticked in its list, to the folders and in the format of the settings.
 void TfrmMain::RunAutoExport(const QDateTime& first, const QDateTime& last, bool convert)
 {
     const QTimeZone zone = FServices.Zone.isValid() ? FServices.Zone : QTimeZone::systemTimeZone();
@@ -842,25 +847,15 @@ void TfrmMain::RunAutoExport(const QDateTime& first, const QDateTime& last, bool
     const auto pcTime = [&](const QDateTime& t) {
         return StoreTime::FromDateTime(convert ? UtcToLocal(t, option, zone) : t);
     };
+    bool ok = true;
     if (LoggerProfile) {
-        const TExportSettings settings = ReadExportSettings();
-        const TExportTimeBase timeBase{IsLoggerTimeModel(LoggerProfile->Type), option, zone};
-        const QDateTime nowUtc = FServices.Clock ? FServices.Clock->NowUtc() : QDateTime::currentDateTimeUtc();
-        const qint64 now = StoreTime::FromDateTime(nowUtc.toTimeZone(zone));
-        const TExportContext context{*LoggerProfile, QLocale(), settings.Zrxp, now, [this](const QString& text) {
-                                         SetStatus(this, text, false, false, false);
-                                     }};
-        const TSilentExportResult result = RunSilentExport(
-            *LoggerProfile, ExportCheckList(*LoggerProfile), {pcTime(first), pcTime(last)}, timeBase, settings,
-            context, [this](const QString& text, TExportMessageKind kind) {
-                ReportMessage(text, static_cast<TDialogType>(static_cast<int>(kind)));
-            });
-        if (Globals().CommandLineMode)
-            EndCommandLineRun(result.Ok ? 0 : 1);
-        return;
+        auto* view = qobject_cast<TfrExportData*>(ContentFrame);
+        if (!view && ShowContent(kExportContentId))
+            view = qobject_cast<TfrExportData*>(ContentFrame);
+        ok = view && view->RunSilentExport(pcTime(first), pcTime(last));
     }
     if (Globals().CommandLineMode)
-        EndCommandLineRun(0);
+        EndCommandLineRun(ok ? 0 : 1);
 }
 
 void TfrmMain::AutomaticUnload()

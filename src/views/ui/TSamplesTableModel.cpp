@@ -43,7 +43,8 @@ QVariant TSamplesTableModel::data(const QModelIndex& index, int role) const
     if (index.column() == 0)
         return StoreTime::ToDateTime(row.GridTime)
             .toString(QLocale().dateFormat(QLocale::ShortFormat) + QStringLiteral(" HH:mm:ss"));
-    return FormatSampleValue(row.Value, FFormat);
+    const QString point = QLocale().decimalPoint();
+    return FormatSampleValue(row.Value, FFormat, point.isEmpty() ? QChar(u'.') : point.at(0));
 }
 
 QVariant TSamplesTableModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -173,8 +173,45 @@ void TfrLoggerOverview::Initialise()
                 Prompts(this).ShowMessageBox(Tr(Miscellaneousstrings::SuspectClock), TDialogType::Warning, TButton::Ok);
         }
     }
+    // One read of the live values also on a slow link, where no tick reads them.
+    if (FLiveValues && LoggerComms) {
+        Busy = true;
+        const std::optional<std::vector<TLiveRow>> rows = ReadLiveRows(profile, *LoggerComms, DecimalPoint());
+        if (rows) {
+            ShowLiveRows(*rows);
+        } else {
+            lblLoggerTime->clear();
+            BlankValues();
+        }
+    }
     ArrangeChannelRows();
     Busy = false;
+}
+
+QChar TfrLoggerOverview::DecimalPoint()
+{
+    const QString point = QLocale().decimalPoint();
+    return point.isEmpty() ? QChar(u'.') : point.at(0);
+}
+
+void TfrLoggerOverview::ShowLiveRows(const std::vector<TLiveRow>& rows)
+{
+    for (size_t i = 0; i < FRows.size() && i < rows.size(); ++i) {
+        TRowControls& row = FRows[i];
+        row.Value->setText(rows[i].Value);
+        row.Second->setText(rows[i].Second);
+        QPalette p = pnlData->palette();
+        if (rows[i].Highlight)
+            p.setColor(QPalette::Window, QColor(255, 0, 0));
+        const QColor text = rows[i].Highlight ? Qt::white : Qt::black;
+        row.Panel->setPalette(p);
+        for (QLabel* l : {row.Name, row.Unit, row.Value, row.Second}) {
+            QPalette lp = l->palette();
+            lp.setColor(QPalette::WindowText, text);
+            l->setPalette(lp);
+        }
+    }
+    FValuesShown = true;
 }
 
 void TfrLoggerOverview::ShowLoggerTime(const QDateTime& shown)
@@ -197,7 +234,7 @@ void TfrLoggerOverview::tmrFiveSecTimer()
     if (!LoggerProfile)
         return;
     Busy = true;
-    const TOverviewTick tick = RefreshOverview(*LoggerProfile, LoggerComms, LiveRefresh, TimeView());
+    const TOverviewTick tick = RefreshOverview(*LoggerProfile, LoggerComms, LiveRefresh, TimeView(), DecimalPoint());
     Busy = false;
     if (tick.LoggerTime)
         ShowLoggerTime(*tick.LoggerTime);
@@ -209,24 +246,8 @@ void TfrLoggerOverview::tmrFiveSecTimer()
         if (tick.Outcome == TOverviewTick::TOutcome::Failed)
             lblRSSI->clear();
     }
-    if (FLiveValues && !tick.Rows.empty()) {
-        for (size_t i = 0; i < FRows.size() && i < tick.Rows.size(); ++i) {
-            TRowControls& row = FRows[i];
-            row.Value->setText(tick.Rows[i].Value);
-            row.Second->setText(tick.Rows[i].Second);
-            QPalette p = pnlData->palette();
-            if (tick.Rows[i].Highlight)
-                p.setColor(QPalette::Window, QColor(255, 0, 0));
-            const QColor text = tick.Rows[i].Highlight ? Qt::white : Qt::black;
-            row.Panel->setPalette(p);
-            for (QLabel* l : {row.Name, row.Unit, row.Value, row.Second}) {
-                QPalette lp = l->palette();
-                lp.setColor(QPalette::WindowText, text);
-                l->setPalette(lp);
-            }
-        }
-        FValuesShown = true;
-    }
+    if (FLiveValues && !tick.Rows.empty())
+        ShowLiveRows(tick.Rows);
     if (tick.Rssi)
         lblRSSI->setText(*tick.Rssi);
     if (tick.Outcome == TOverviewTick::TOutcome::Refreshed || tick.Outcome == TOverviewTick::TOutcome::Paused)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OverviewRefresh.h"
 #include "SamplesFetch.h"
 #include "TViewServices.h"
 #include "TfrContentFrame.h"
@@ -49,6 +50,9 @@ private:
     };
     void BlankValues();
     void ShowLoggerTime(const QDateTime& shown);
+    void ShowLiveRows(const std::vector<TLiveRow>& rows);
+    // The regional decimal separator, read at the moment of use.
+    [[nodiscard]] static QChar DecimalPoint();
 
     std::vector<TRowControls> FRows;
     bool FValuesShown = false;

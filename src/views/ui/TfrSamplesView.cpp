@@ -274,17 +274,21 @@ void TfrSamplesView::cboSensorsChange()
 void TfrSamplesView::cbxShowAllClick()
 {
     const bool all = cbxShowAll->isChecked();
-    if (all)
-        ScanStoredRange();
-    else
+    if (all) {
+        // A stored file that cannot be read leaves the period as it was and
+        // editable: the box stays ticked, the pickers stay free.
+        if (!ScanStoredRange())
+            return;
+    } else {
         SetLastWeek();
+    }
     LockPeriod(dtpStart, dtpEnd, all);
 }
 
-void TfrSamplesView::ScanStoredRange()
+bool TfrSamplesView::ScanStoredRange()
 {
     if (!LoggerProfile)
-        return;
+        return true;
     const TStoredRange range = ::ScanStoredRange(*LoggerProfile, TimeView());
     switch (range.Outcome) {
     case TStoredRange::TOutcome::Found:
@@ -294,8 +298,9 @@ void TfrSamplesView::ScanStoredRange()
     case TStoredRange::TOutcome::NoRecords:
         Prompts(this).ShowMessageBox(Tr(Samplesstrings::NoRecords), TDialogType::Information, TButton::Ok);
         break;
-    case TStoredRange::TOutcome::Failed: ShowError(range.Error); break;
+    case TStoredRange::TOutcome::Failed: ShowError(range.Error); return false;
     }
+    return true;
 }
 
 void TfrSamplesView::cbxShowMarkersClick()
@@ -344,13 +349,14 @@ void TfrSamplesView::btnFetchDataClick()
     // the instant its fields name there, with the offset in force at it.
     TChartTime chartTime(QTimeZone::systemTimeZone());
     const auto chartX = [&chartTime](qint64 time) { return chartTime.ToEpochMs(time); };
-    // One line per stretch between NaN samples, so a gap stays a gap.
+    // One line per stretch between NaN (or infinite) samples, so a gap
+    // stays a gap and the value axis keeps a finite range.
     std::vector<QList<QPointF>> stretches(1);
     double low = qInf();
     double high = -qInf();
     for (const TFetchRow& row : result.Rows) {
         const qreal x = qreal(chartX(row.ChartTime));
-        if (std::isnan(row.Value)) {
+        if (!std::isfinite(row.Value)) {
             if (!stretches.back().isEmpty())
                 stretches.emplace_back();
             continue;

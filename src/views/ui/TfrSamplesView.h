@@ -61,7 +61,8 @@ private:
     void LoadCameraImages();
     // Shows the picture of a camera row; false when it has none or it cannot be read.
     bool ShowPicture(int row);
-    void ScanStoredRange();
+    // False when a stored file could not be read (the user was told).
+    bool ScanStoredRange();
     void SetLastWeek();
     void ShowError(const QString& text);
     void ClearSegments();

@@ -3,13 +3,16 @@
 
 #include <cstdio>
 
+#include "Clock.h"
 #include "Globals.h"
 #include "StoredKeyCodec.h"
 #include "TVanteloApplication.h"
+#include "TUpdateSource.h"
 #include "TVanteloConfig.h"
 #include "TdmImages.h"
 #include "TfrmEncryptionManager.h"
 #include "TfrmMain.h"
+#include "UpdatePaths.h"
 #include "VanteloVersion.h"
 #include "texts/Langs.h"
 
@@ -40,6 +43,12 @@ int main(int argc, char* argv[])
         TfrmEncryptionManager manager(owner, window->Prompter(), Globals());
         return manager.exec();
     };
+    // The start-up measurement runs without the network.
+    if (!qEnvironmentVariableIsSet("VANTELO_QUIT_AFTER_SHOW"))
+        services.ProgramUpdateServer = [] {
+            return std::make_unique<THttpSource>(UpdateServerUrl(), QString::fromLatin1(kServerFolder), SystemClock(),
+                                                 [] { return Globals().AbortOperation; });
+        };
     TfrmMain frmMain(std::move(services));
     window = &frmMain;
     app.OnException = [&frmMain](const QString& message) { frmMain.OnAppException(message); };

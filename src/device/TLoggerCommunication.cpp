@@ -434,7 +434,8 @@ TResultCode TLoggerCommunication::ReadSignalQuality()
 {
     if (!FProfile || !FLink)
         return TResultCode::BadArgument;
-    const QString answer = SendATCommand(*FLink, "at+csq\r", true);
+    // Asked as it stands: a refresh of live values does not wake the module.
+    const QString answer = SendATCommand(*FLink, "at+csq\r", false);
     // "ERROR", silence and any answer of another form tell nothing.
     const std::optional<QString> quality = SignalQualityText(answer);
     if (!quality)

@@ -238,8 +238,12 @@ public:
     [[nodiscard]] TResultCode RefreshDeviceInfo();
 
     // Device upgrade: firmware file, software list (paths split at commas
-    // only: bank 1, 2, 3), OpenAT list (Q24 file, Q26 file), stop flag. A
-    // failed OpenAT step ends the upgrade with its result.
+    // only: bank 1, 2, 3), OpenAT list (Q24 file, Q26 file), stop flag.
+    // Programs stopped here are started again before it returns, whatever
+    // failed in between (the start ignores the Abort button); only the
+    // conversion file leaves them stopped. A failed OpenAT step does not end
+    // the upgrade: the programs are started and the version read, and then
+    // its result is returned without the success text.
     [[nodiscard]] TResultCode UpgradeDevice(const QString& firmwareFile, const QString& softwareList,
                                             const QString& openATList, bool stop);
     // Software banks from a comma-separated list of paths; an empty entry
@@ -265,9 +269,11 @@ public:
     // Loads OpenAT firmware into the cellular module of a logger on the
     // serial link: pass-through, module identification and guards, download
     // mode, XMODEM (128-byte blocks), restart, version. The link's speed and
-    // receive handler are restored on every path. Done only when the file
-    // went in; a module that does not answer gives NoReply, an unknown or
-    // unsuitable module or file BadArgument, declining the warning Cancelled.
+    // receive handler are restored on every path. A module that takes no
+    // OpenAT (Maxon, silent, unknown, or a Brellow FX module that needs its
+    // own firmware first) and a declined warning load nothing and give Done,
+    // after telling the user why; a failed transfer gives NoReply, an
+    // unreadable file BadArgument, the Abort button Cancelled.
     [[nodiscard]] TResultCode UpgradeOpenAT(const QString& openATList);
 
     // Model conversions, Tamrix K9 X to K9 FX and K4 to K4 FX: the conversion
@@ -310,6 +316,9 @@ private:
     // Waits cycles x cycleMs on the clock, showing text and " .." with one
     // more dot every fifth cycle.
     void WaitWithDots(const QString& text, int cycles, int cycleMs);
+    // The protocol's start request, run to its end even while the Abort
+    // button is down: programs this object stopped are never left stopped.
+    [[nodiscard]] TResultCode StartStoppedPrograms();
     [[nodiscard]] TResultCode Convert(int newType, const QString& conversionFile, const QString& softwareList,
                                       const QString& firmwareFile, const QString& openATList);
     // Two registers into two values (only on Done), and one register

@@ -61,8 +61,9 @@ TResultCode TLoggerCommunication::Convert(int newType, const QString& conversion
     // The offset that takes the PC's local clock to UTC.
     const int toUtcMinutes = -zone.offsetFromUtc(FClock.NowUtc()) / 60;
     std::vector<std::function<TResultCode()>> steps;
-    // The module's failures are told to the user but not to the notify
-    // callback inside; a conversion that ends on one is a failed step.
+    // A module that takes no OpenAT lets the conversion go on (Done); a
+    // transfer that failed ends it, told to the notify callback here since
+    // the module operation reports only through its result.
     if (newType == kTypeK9FX && !openATList.isEmpty())
         steps.push_back([&] { return Fail(UpgradeOpenAT(openATList)); });
     if (newType == kTypeK4FX)

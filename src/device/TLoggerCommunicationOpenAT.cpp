@@ -90,25 +90,26 @@ TResultCode TLoggerCommunication::UpgradeOpenAT(const QString& openATList)
     const double fileVersion = FileOpenATVersion(q26File);
     const bool brellowFXQ2698 = FProfile->Type == 14 && module == QLatin1String("Q2698");
 
+    // A module that takes no OpenAT (a Maxon, a silent or an unknown one, or
+    // one whose own firmware must come first) ends the step with nothing
+    // loaded and result Done: the logger itself is fine, so a conversion or
+    // an upgrade that called this goes on. The user has been told why.
     bool downloadMode = false;
+    r = TResultCode::Done;
     if (brellowFXQ2698 && moduleVersion < kModuleFirmwareThreshold && fileVersion >= kOpenATThreshold) {
         FPrompter.ShowError(Tr(LCS::ModemFWUgradeRequired));
-        r = TResultCode::BadArgument;
     } else if (module == QLatin1String("NoResponse")) {
         FPrompter.ShowError(Tr(LCS::NoModemResponse));
-        r = TResultCode::NoReply;
     } else if (module != QLatin1String("Q26") && module != QLatin1String("Q24+") && module != QLatin1String("Q2406")
                && module != QLatin1String("Q2698")) {
         // A Maxon module takes no OpenAT; any other is not known.
         if (module != QLatin1String("Maxon"))
             FPrompter.ShowError(Tr(LCS::UnknownModem));
-        r = TResultCode::BadArgument;
     } else if (brellowFXQ2698 && fileVersion == 0 && moduleVersion < kModuleFirmwareThreshold
                && FPrompter.ShowMessageBox(Tr(LCS::ModemFWUgradeUnknown), TDialogType::Confirmation,
                                            TButton::Yes | TButton::No)
                    != TModalResult::Yes) {
-        r = TResultCode::Cancelled;
-        downloadMode = true; // the module is restarted all the same
+        downloadMode = true; // declined: nothing sent, the module is restarted all the same
     } else {
         downloadMode = true;
         EnterModemDownloadMode(*FLink);

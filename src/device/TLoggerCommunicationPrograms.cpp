@@ -11,7 +11,9 @@
 #include "texts/Loggercommunicationstrings.h"
 #include "texts/Mainstrings.h"
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 namespace LCS = Loggercommunicationstrings;
 
@@ -256,34 +258,40 @@ TResultCode TLoggerCommunication::UpgradeDevice(const QString& firmwareFile, con
     const bool classic = !IsFX(type) && !IsK8(type);
     const bool onlyOpenAT = firmwareFile.isEmpty() && softwareList.isEmpty();
 
+    bool stopped = false;
     if (classic && stop && !onlyOpenAT) {
         ShowStatus(Tr(LCS::StoppingProgram));
         const TResultCode r = FProtocol->StopProgram(DeviceAddress(), false);
         if (r != TResultCode::Done)
             return Fail(r);
+        stopped = true;
     }
+    // Whatever fails after the stop, the logger is not left without its
+    // programs; the failure that ended the upgrade is what is returned.
+    const auto endStopped = [&](TResultCode failure) {
+        if (stopped)
+            (void)StartStoppedPrograms();
+        return failure;
+    };
     if (!firmwareFile.isEmpty()) {
         const TResultCode r = FProtocol->SendFirmware(DeviceAddress(), firmwareFile, type);
         if (r != TResultCode::Done)
-            return Fail(r);
+            return endStopped(Fail(r));
     }
+    // The conversion file turns the logger into another model, which is
+    // started by its own activation later.
     if (softwareList.isEmpty() && firmwareFile.contains(QLatin1String(kConversionFile)))
         return TResultCode::Done;
     if (!softwareList.isEmpty()) {
         const TResultCode r = SendSoftwareList(softwareList);
         if (r != TResultCode::Done)
-            return r;
+            return endStopped(r);
     }
-    if (!openATList.isEmpty()) {
-        // Reported to the user inside; a module left without its firmware is
-        // no completed upgrade.
-        const TResultCode r = UpgradeOpenAT(openATList);
-        if (r != TResultCode::Done)
-            return r;
-    }
-    if (classic && !onlyOpenAT) {
-        ShowStatus(Tr(LCS::StartingProgram));
-        const TResultCode r = FProtocol->StartProgram(DeviceAddress(), false);
+    // The module's failures were told to the user inside; the logger's own
+    // upgrade goes on to its start and version check.
+    const TResultCode openAT = openATList.isEmpty() ? TResultCode::Done : UpgradeOpenAT(openATList);
+    if (stopped) {
+        const TResultCode r = StartStoppedPrograms();
         if (r != TResultCode::Done)
             return Fail(r);
     }
@@ -298,7 +306,8 @@ TResultCode TLoggerCommunication::UpgradeDevice(const QString& firmwareFile, con
         return r;
     }
     FProfile->CalibrationBlock = calibration;
-    ShowStatus(Tr(LCS::UpgradeSuccess));
+    if (openAT == TResultCode::Done)
+        ShowStatus(Tr(LCS::UpgradeSuccess));
 
     std::optional<QByteArray> kept;
     if (KeepsImageOnUpgrade(type) && FProfile->ModelImage())
@@ -306,5 +315,16 @@ TResultCode TLoggerCommunication::UpgradeDevice(const QString& firmwareFile, con
     (void)ReadDeviceInfo();
     if (kept && FProfile->Type == type && FProfile->ModelImage())
         *FProfile->ModelImage() = *kept;
-    return TResultCode::Done;
+    return openAT;
+}
+
+TResultCode TLoggerCommunication::StartStoppedPrograms()
+{
+    ShowStatus(Tr(LCS::StartingProgram));
+    std::function<bool()> abortCheck = std::exchange(FProtocol->AbortCheck, nullptr);
+    const TResultCode r = FProtocol->StartProgram(DeviceAddress(), false);
+    FProtocol->AbortCheck = std::move(abortCheck);
+    if (r == TResultCode::Done)
+        ShowStatus(QString());
+    return r;
 }

@@ -165,6 +165,13 @@ TResultCode RunManualUpgrade(TLoggerCommunication& comms, const TManualUpgradeRe
     const std::optional<QString> software = SoftwareList(f.Software, prompter);
     if (!software)
         return TResultCode::BadArgument;
+    if (request.LoggerType == 13 && request.Software && !request.CellularModem.isEmpty()) {
+        const TText& warning = request.CellularModem == QLatin1String("CellMaxon") ? Programstrings::Warning6
+                                                                                   : Programstrings::Warning7;
+        if (prompter.ShowMessageBox(Tr(warning), TDialogType::Warning, TButton::Ok | TButton::Cancel)
+            != TModalResult::Ok)
+            return TResultCode::Cancelled;
+    }
     if (prompter.ShowMessageBox(ManualConfirmationText(request), TDialogType::Warning, TButton::Ok | TButton::Cancel)
         != TModalResult::Ok)
         return TResultCode::Cancelled;

@@ -53,6 +53,9 @@ struct TManualUpgradeRequest {
     QStringList BankFiles; // banks 1..n as the fields hold them
     QString FirmwareFile;
     QString OpenATFile;
+    // Tamrix K9 FX: the modem the device reports ("CellMaxon", "CellSierra"
+    // or empty when not known), for the warning before its software.
+    QString CellularModem;
 };
 // Bank rows of the manual page: 3, 2 or 1, none for the K8 family.
 [[nodiscard]] int ManualBankCount(int loggerType);
@@ -60,7 +63,9 @@ struct TManualUpgradeRequest {
 [[nodiscard]] bool ManualOKEnabled(const TManualUpgradeRequest& request, bool operationRunning);
 // The confirmation: firmware, then the bank files, then OpenAT.
 [[nodiscard]] QString ManualConfirmationText(const TManualUpgradeRequest& request);
-// Confirms, sends and, when the upgrade failed or was cancelled, tells the
+// Confirms (a Tamrix K9 FX whose software is to be sent and whose modem is
+// known is first warned which comms type to use), sends and, when the
+// upgrade failed or was cancelled, tells the
 // user (not for the K8 family) and closes the connection. Cancelled when the
 // user declined, without any device traffic.
 [[nodiscard]] TResultCode RunManualUpgrade(TLoggerCommunication& comms, const TManualUpgradeRequest& request,

@@ -173,15 +173,30 @@ bool IsMaxonModem(const TLoggerProfile& profile)
     return false;
 }
 
+QString K9FXCellularModem(const TLoggerProfile& profile, const std::optional<TFxVersionBlock>& k9fxBlock)
+{
+    if (profile.Type != 13)
+        return {};
+    if (IsMaxonModem(profile))
+        return QStringLiteral("CellMaxon");
+    const QString reported = k9fxBlock ? K9FXModemType(k9fxBlock->CommsModuleCode) : QString();
+    return reported == QLatin1String("CellMaxon") || reported == QLatin1String("CellSierra") ? reported : QString();
+}
+
 void TrimModemChoices(QStringList& choices, const QString& model, const QString& variant,
-                      const TLoggerProfile& profile)
+                      const TLoggerProfile& profile, const QString& detected)
 {
     if (model != QLatin1String("TamrixK9FX")
         || (variant != QLatin1String("Camera") && variant != QLatin1String("Standard")))
         return;
     if (!SerialUnitNumber(FieldText(profile.CalibrationBlock, 22, 16)))
         return;
-    const int position = IsMaxonModem(profile) ? 0 : 1;
-    if (position < choices.size())
+    // Unknown units are not taken for Sierra ones: without a known modem
+    // every choice stays.
+    const bool maxon = IsMaxonModem(profile) || detected == QLatin1String("CellMaxon");
+    if (!maxon && detected != QLatin1String("CellSierra"))
+        return;
+    const int position = maxon ? 0 : 1;
+    if (position < choices.size() && choices.at(position) != detected)
         choices.removeAt(position);
 }

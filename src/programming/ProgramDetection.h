@@ -30,11 +30,21 @@ struct TFxVersionBlock;
 [[nodiscard]] std::optional<int> SerialUnitNumber(const QString& serial);
 
 // Whether the calibration block's serial number names a K9 FX unit fitted
-// with a Maxon modem.
+// with a Maxon modem. The units are listed nowhere yet, so this says true of
+// none; the callers also ask the device's own version block.
 [[nodiscard]] bool IsMaxonModem(const TLoggerProfile& profile);
+
+// The cellular modem a Tamrix K9 FX reports for itself: "CellMaxon" for a
+// unit listed as Maxon or whose version block says Maxon, "CellSierra" when
+// its block says Sierra, empty when neither is known (no block yet, another
+// modem, another model).
+[[nodiscard]] QString K9FXCellularModem(const TLoggerProfile& profile, const std::optional<TFxVersionBlock>& k9fxBlock);
 
 // For "TamrixK9FX" with the variant "Camera" or "Standard": drops the comms
 // type of the other modem from choices (catalogue order: Sierra first, Maxon
-// second), by position; a list too short is left alone.
+// second), by position, when the device's modem (detected: "CellMaxon" or
+// "CellSierra", as K9FXCellularModem tells) is known. The detected type
+// itself is never dropped; with no known modem, an unreadable serial number
+// or a list too short the list is left alone.
 void TrimModemChoices(QStringList& choices, const QString& model, const QString& variant,
-                      const TLoggerProfile& profile);
+                      const TLoggerProfile& profile, const QString& detected);

@@ -123,7 +123,12 @@ std::optional<QString> ProgramsFilePath(const QString& programsFolder, const QSt
 std::optional<QStringList> ProgramsFilePaths(const QString& programsFolder, const QString& list)
 {
     QStringList paths;
-    for (const QString& name : SplitCommaList(list)) {
+    QStringList names = SplitCommaList(list);
+    // A comma at the end of a list names no file: it is left out, not taken
+    // for a file that is missing.
+    if (!names.isEmpty() && names.last().isEmpty())
+        names.removeLast();
+    for (const QString& name : names) {
         const std::optional<QString> path = ProgramsFilePath(programsFolder, name);
         if (!path)
             return std::nullopt;

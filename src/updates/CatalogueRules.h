@@ -30,7 +30,8 @@ class TPrompter;
 [[nodiscard]] std::optional<QString> ProgramsFilePath(const QString& programsFolder, const QString& name);
 
 // Full paths of every name of a comma list, or nothing when one of them is
-// refused by ProgramsFilePath.
+// refused by ProgramsFilePath. The empty name after a trailing comma is left
+// out; an empty name anywhere else is refused.
 [[nodiscard]] std::optional<QStringList> ProgramsFilePaths(const QString& programsFolder, const QString& list);
 
 // The first three parts of a dotted version ("1.10.0", "3.2.7.145") as

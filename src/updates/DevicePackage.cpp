@@ -137,11 +137,16 @@ bool PackageIsNewer(const TUpdateCatalogue& local, const TUpdateCatalogue& refer
 {
     if (!model.isEmpty())
         return ModelIsNewer(&local, reference, model);
+    // The online check compares nine models; the installer-folder check the
+    // program entry and seven (without the K8 family), as the main window
+    // has always done.
     QStringList models{QStringLiteral("TamrixK4"),  QStringLiteral("TamrixK4FX"), QStringLiteral("TamrixK9X"),
                        QStringLiteral("TamrixK9FX"), QStringLiteral("Brellow"),   QStringLiteral("BrellowFX"),
-                       QStringLiteral("TamrixK6"),  QStringLiteral("TamrixK8"),   QStringLiteral("TamrixPindrel")};
+                       QStringLiteral("TamrixK6")};
     if (withProgramEntry)
         models.prepend(QStringLiteral("Vantelo3"));
+    else
+        models << QStringLiteral("TamrixK8") << QStringLiteral("TamrixPindrel");
     for (const QString& m : models)
         if (ModelIsNewer(&local, reference, m))
             return true;
@@ -278,9 +283,13 @@ TPackageOffer OfferDevicePackage(const TPackageOfferContext& context, TPrompter&
     TFolderSource folder(context.InstallerFolder);
     if (!fromFolder && !context.Server)
         return TPackageOffer::NoCheck;
+    if (!fromFolder && context.OnlineCheck)
+        context.OnlineCheck(true);
     const TPackageCheck check =
         fromFolder ? CheckDevicePackageLocal(folder, context.InstallerFolder, context.ProgramsFolder, context.Model)
                    : CheckDevicePackageOnline(*context.Server, context.ProgramsFolder, context.Model);
+    if (!fromFolder && context.OnlineCheck)
+        context.OnlineCheck(false);
     if (check.State == TPackageState::Failed) {
         prompter.ShowMessageBox(Tr(Programstrings::CheckVersionError), TDialogType::Error, TButton::Ok);
         return TPackageOffer::CheckFailed;

@@ -86,7 +86,11 @@ TFetchResult THttpSource::Fetch(const QString& name, const QString& targetFile, 
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setRawHeader("Accept", "text/html, */*");
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Vantelo3"));
+    // The reply outlives this call (deleteLater) and an abort emits its
+    // signals at once: its handlers below write to locals of this call, so
+    // they are cut off before the reply is let go, on every way out.
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(FManager->get(request), [](QNetworkReply* r) {
+        QObject::disconnect(r, nullptr, nullptr, nullptr);
         if (r->isRunning())
             r->abort();
         r->deleteLater();

@@ -14,6 +14,18 @@ inline constexpr char kServerFolder[] = "/repository/vantelo3/";
 // not folder ends with one.
 [[nodiscard]] QString JoinPath(const QString& folder, const QString& name);
 
+// The running program's version as major.minor.release.build ("3.0.0.0"):
+// the build number is VANTELO_BUILD_NUMBER of the build.
+[[nodiscard]] QString GetInstalledVersion();
+
+// The documents folder shared by the users of this computer, without a
+// trailing separator; empty when there is none. On this platform it is the
+// user's documents folder.
+[[nodiscard]] QString GetPublicDocumentsFolder();
+
+// Where the program's own update check keeps a downloaded installer.
+[[nodiscard]] QString InstallerDownloadFolder();
+
 class QUrl;
 
 // The update server's address: the setting "UpdateServer" when it is an

@@ -58,22 +58,29 @@ TStored Reloaded(const TLoggerProfile& profile)
 
 TEST(Conversion, CompletedRunsLeaveTheNewModelEverywhere)
 {
+    // A module that takes no OpenAT is no failure of the conversion.
     struct TCase {
         const char* Name;
         int From;
         int To;
+        QByteArray Module; // the module's AT+CGMR answer
+        bool ModuleSilent;
         bool StatusLightPrompt;
-        bool OpenAT;
+        bool OpenAT; // loaded into the module
     };
     const TCase cases[] = {
-        {"K9 X to K9 FX", 10, 13, true, true},
-        {"K4 to K4 FX", 8, 12, false, false},
+        {"K9 X to K9 FX, Q26 module", 10, 13, "R7.46.0 Q26Elite", false, true, true},
+        {"K9 X to K9 FX, Maxon module", 10, 13, "MM-6280", false, true, false},
+        {"K9 X to K9 FX, silent module", 10, 13, "R7.46.0 Q26Elite", true, true, false},
+        {"K9 X to K9 FX, unknown module", 10, 13, "XYZ", false, true, false},
+        {"K4 to K4 FX", 8, 12, "R7.46.0 Q26Elite", false, false, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TModuleRig m(c.From);
         LoadSimModel(m.Rig.Sim.Device, 2);
-        m.Rig.Modem.VersionAnswer = "R7.46.0 Q26Elite";
+        m.Rig.Modem.VersionAnswer = c.Module;
+        m.Rig.Modem.Mode = c.ModuleSilent ? TSimModem::TMode::Silent : TSimModem::TMode::Normal;
         ASSERT_TRUE(m.Rig.ConnectAs(c.From));
         m.Rig.Profile.Connection.BaudRate = 19200;
         m.Rig.Profile.SOD = 40;
@@ -88,6 +95,9 @@ TEST(Conversion, CompletedRunsLeaveTheNewModelEverywhere)
         EXPECT_EQ(m.Rig.Sim.Device.LoggerType, c.To);
         EXPECT_EQ(m.Rig.Sim.Device.Firmware, ReadAll(files.Firmware));
         EXPECT_EQ(m.Rig.Sim.Device.Activations, 2);
+        const QStringList banks = files.Software.split(QLatin1Char(','));
+        EXPECT_EQ(m.Rig.Sim.Device.Banks[0], ReadAll(banks[0]));
+        EXPECT_EQ(m.Rig.Sim.Device.Banks[1], ReadAll(banks[1]));
         EXPECT_EQ(m.Receiver.Data.isEmpty(), !c.OpenAT);
         const TStored stored = Reloaded(m.Rig.Profile);
         EXPECT_EQ(stored.Type, c.To);
@@ -115,7 +125,7 @@ TEST(Conversion, AFailureAtEachStepEndsIt)
         {"conversion file refused", [](TModuleRig& m, TConversionFiles&) {
              m.Rig.Sim.Logger.Faults.NakFunction = kFuncFirmware;
          }, TResultCode::NoReply, 10, 1},
-        {"module silent", [](TModuleRig& m, TConversionFiles&) { m.Rig.Modem.Mode = TSimModem::TMode::Silent; },
+        {"module cancels the OpenAT transfer", [](TModuleRig& m, TConversionFiles&) { m.Receiver.CancelAfter = 1; },
          TResultCode::NoReply, 13, 1},
         {"software unreadable", [](TModuleRig&, TConversionFiles& f) { f.Software = QStringLiteral("/no/such/bank"); },
          TResultCode::BadArgument, 13, 1},

@@ -49,18 +49,18 @@ TEST(UpgradeOpenAT, StepsGuardsAndEndings)
          TResultCode::Done, q24, 1, 1, versionShown},
         {"one file serves both", 8, "R6.57 Q2406B", q26, false, false, 0, TResultCode::Done, q26, 1, 1, versionShown},
         {"Brellow FX, Q2698 at 7.50, a 1.40 file: firmware first", 14, "R7.50.0.A1 Q2698", q26, false, false, 0,
-         TResultCode::BadArgument, QString(), 0, 0,
+         TResultCode::Done, QString(), 0, 0,
          QStringLiteral("To upgrade to this version of OpenAT you must first upgrade the firmware in the cellular module.\r\n"
                         "Please contact Torvesk Solutions for the latest firmware file and upgrade instructions.")},
         {"Brellow FX, unknown file version, the user says no", 14, "R7.50.0.A1 Q2698", unnamed, false, false,
-         TModalResult::No, TResultCode::Cancelled, QString(), 0, 1, QString()},
+         TModalResult::No, TResultCode::Done, QString(), 0, 1, QString()},
         {"Brellow FX, unknown file version, the user says yes", 14, "R7.50.0.A1 Q2698", unnamed, false, false,
          TModalResult::Yes, TResultCode::Done, unnamed, 1, 1, QString()},
-        {"Maxon module: nothing loaded, no message", 5, "MM-6280", q26, false, false, 0, TResultCode::BadArgument,
+        {"Maxon module: nothing loaded, no message", 5, "MM-6280", q26, false, false, 0, TResultCode::Done,
          QString(), 0, 0, kKeyPress},
-        {"unknown module", 5, "XYZ", q26, false, false, 0, TResultCode::BadArgument, QString(), 0, 0,
+        {"unknown module", 5, "XYZ", q26, false, false, 0, TResultCode::Done, QString(), 0, 0,
          QStringLiteral("The modem type is not recognised.  OpenAT upgrade failed. If this continues please contact Torvesk Solutions.")},
-        {"silent module", 5, "R7.46.0 Q26Elite", q26, true, false, 0, TResultCode::NoReply, QString(), 0, 0,
+        {"silent module", 5, "R7.46.0 Q26Elite", q26, true, false, 0, TResultCode::Done, QString(), 0, 0,
          QStringLiteral("The modem did not respond to any AT commands.  OpenAT upgrade failed. If this continues please contact Torvesk Solutions.")},
         {"silent logger", 5, "R7.46.0 Q26Elite", q26, false, true, 0, TResultCode::NoReply, QString(), 0, 0,
          QStringLiteral("The device is not responding. Please check the connection.")},
@@ -137,6 +137,71 @@ TEST(UpgradeOpenAT, OnlyOpenATInAnUpgrade)
     EXPECT_EQ(m.Rig.Sim.Logger.Counters.ByFunction[9], 0);
     EXPECT_EQ(m.Receiver.Data, Padded(ReadAll(file)));
     EXPECT_TRUE(m.Rig.Texts.contains(QStringLiteral("Upgrade Completed Successfully")));
+}
+
+// A classic logger whose programs the upgrade stopped has them running again
+// when the upgrade returns, whichever module it has and whichever step fails.
+TEST(UpgradeOpenAT, AClassicUpgradeEndsWithItsProgramsRunning)
+{
+    QTemporaryDir dir;
+    const QString firmware = dir.filePath(QStringLiteral("k6-firmware.bin"));
+    const QString bank = dir.filePath(QStringLiteral("k6-bank1.bin"));
+    const QString openAT = dir.filePath(QStringLiteral("OpenAT_1_20.dwl"));
+    ASSERT_TRUE(WriteAll(firmware, QByteArray(600, 'F')));
+    ASSERT_TRUE(WriteAll(bank, QByteArray(300, '1')));
+    ASSERT_TRUE(WriteAll(openAT, QByteArray(400, 'o')));
+    constexpr int kFuncBank = 4;
+    constexpr int kFuncStart = 8;
+    constexpr int kFuncStop = 9;
+    constexpr int kFuncFirmware = 24;
+
+    enum class TFault { None, FirmwareRefused, BankRefused, AbortInFirmware, ModuleCancelsTransfer };
+    struct TCase {
+        const char* Name;
+        QByteArray Module; // the module's AT+CGMR answer
+        bool ModuleSilent;
+        TFault Fault;
+        TResultCode Result;
+        bool OpenATLoaded;
+        int Notifies;
+    };
+    const TCase cases[] = {
+        {"Q26 module, nothing fails", "R7.46.0 Q26Elite", false, TFault::None, TResultCode::Done, true, 0},
+        {"Maxon module", "MM-6280", false, TFault::None, TResultCode::Done, false, 0},
+        {"silent module", "R7.46.0 Q26Elite", true, TFault::None, TResultCode::Done, false, 0},
+        {"unknown module", "XYZ", false, TFault::None, TResultCode::Done, false, 0},
+        {"Maxon module, firmware refused", "MM-6280", false, TFault::FirmwareRefused, TResultCode::NoReply, false, 1},
+        {"Q26 module, bank refused", "R7.46.0 Q26Elite", false, TFault::BankRefused, TResultCode::NoReply, false, 1},
+        {"Q26 module, Abort during the firmware", "R7.46.0 Q26Elite", false, TFault::AbortInFirmware,
+         TResultCode::Cancelled, false, 0},
+        {"Q26 module cancels the transfer", "R7.46.0 Q26Elite", false, TFault::ModuleCancelsTransfer,
+         TResultCode::NoReply, false, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TModuleRig m(5);
+        LoadSimModel(m.Rig.Sim.Device, 2);
+        ASSERT_TRUE(m.Rig.ConnectAs(5));
+        m.Rig.Modem.VersionAnswer = c.Module;
+        m.Rig.Modem.Mode = c.ModuleSilent ? TSimModem::TMode::Silent : TSimModem::TMode::Normal;
+        switch (c.Fault) {
+        case TFault::FirmwareRefused: m.Rig.Sim.Logger.Faults.NakFunction = kFuncFirmware; break;
+        case TFault::BankRefused: m.Rig.Sim.Logger.Faults.NakFunction = kFuncBank; break;
+        case TFault::AbortInFirmware: m.Rig.AbortOnText = QStringLiteral("Sending Firmware"); break;
+        case TFault::ModuleCancelsTransfer: m.Receiver.CancelAfter = 1; break;
+        case TFault::None: break;
+        }
+        ASSERT_TRUE(m.Rig.Sim.Device.ProgramsRunning);
+
+        EXPECT_EQ(m.Rig.Comms.UpgradeDevice(firmware, bank, openAT, true), c.Result);
+        EXPECT_EQ(m.Rig.Sim.Logger.Counters.ByFunction[kFuncStop], 1);
+        EXPECT_GE(m.Rig.Sim.Logger.Counters.ByFunction[kFuncStart], 1);
+        EXPECT_TRUE(m.Rig.Sim.Device.ProgramsRunning) << "the logger's programs run again";
+        EXPECT_EQ(m.Receiver.Ended, c.OpenATLoaded) << "the whole file went in";
+        EXPECT_EQ(m.Rig.Notifies, c.Notifies);
+        EXPECT_EQ(m.Rig.Texts.contains(QStringLiteral("Upgrade Completed Successfully")),
+                  c.Result == TResultCode::Done);
+    }
 }
 
 } // namespace

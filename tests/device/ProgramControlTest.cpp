@@ -352,7 +352,8 @@ TEST(UpgradeDevice, StepsByModelGroup)
     }
 }
 
-// A failure at each step ends the upgrade there with that step's result.
+// A failure at each step ends the upgrade there with that step's result;
+// programs it had stopped are started again first.
 TEST(UpgradeDevice, AFailedStepEndsIt)
 {
     TUpgradeFiles files;
@@ -363,19 +364,21 @@ TEST(UpgradeDevice, AFailedStepEndsIt)
         TResultCode Result;
         std::vector<int> Functions;
         bool CannotConnect;
+        bool Running; // the logger's programs afterwards
     };
     const TCase cases[] = {
-        {"stop refused", kFuncStop, files.Banks(1), TResultCode::NoReply, {kFuncStop}, false},
-        {"firmware refused", kFuncFirmware, files.Banks(1), TResultCode::NoReply, {kFuncStop, kFuncFirmware}, false},
-        {"bank refused", kFuncBank, files.Banks(1), TResultCode::NoReply, {kFuncStop, kFuncFirmware, kFuncBank},
-         false},
+        {"stop refused", kFuncStop, files.Banks(1), TResultCode::NoReply, {kFuncStop}, false, true},
+        {"firmware refused", kFuncFirmware, files.Banks(1), TResultCode::NoReply,
+         {kFuncStop, kFuncFirmware, kFuncStart}, false, true},
+        {"bank refused", kFuncBank, files.Banks(1), TResultCode::NoReply,
+         {kFuncStop, kFuncFirmware, kFuncBank, kFuncStart}, false, true},
         {"start refused", kFuncStart, files.Banks(1), TResultCode::NoReply,
-         {kFuncStop, kFuncFirmware, kFuncBank, kFuncStart}, false},
+         {kFuncStop, kFuncFirmware, kFuncBank, kFuncStart}, false, false},
         {"version check unanswered", kFuncMemoryRead, files.Banks(1), TResultCode::NoReply,
-         {kFuncStop, kFuncFirmware, kFuncBank, kFuncStart, kFuncMemoryRead}, true},
+         {kFuncStop, kFuncFirmware, kFuncBank, kFuncStart, kFuncMemoryRead}, true, true},
         {"empty middle entry: bank 2 unreadable, bank 3 not sent", -1,
          files.Bank[0] + QStringLiteral(",,") + files.Bank[2], TResultCode::BadArgument,
-         {kFuncStop, kFuncFirmware, kFuncBank}, false},
+         {kFuncStop, kFuncFirmware, kFuncBank, kFuncStart}, false, true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -388,6 +391,7 @@ TEST(UpgradeDevice, AFailedStepEndsIt)
         EXPECT_EQ(rig.Notifies, 1);
         EXPECT_FALSE(rig.Texts.contains(QStringLiteral("Upgrade Completed Successfully")));
         EXPECT_EQ(rig.Prompter.Messages().size(), c.CannotConnect ? 1 : 0);
+        EXPECT_EQ(rig.Sim.Device.ProgramsRunning, c.Running);
     }
 }
 

@@ -430,6 +430,21 @@ TEST(ReadSignalQuality, TakesOnlyTheCsqForm)
     }
 }
 
+// On a slow line a module is woken with "at" before most questions; the
+// signal quality is asked as it stands.
+TEST(ReadSignalQuality, AsksWithoutWakingTheModule)
+{
+    TDeviceRig rig(16, TSimTransport::Serial);
+    rig.Profile.Connection.BaudRate = 9600;
+    rig.Modem.Answers.insert("at+csq", "+CSQ: 17,99");
+    ASSERT_TRUE(rig.Connect(false));
+    rig.Modem.Commands.clear();
+    EXPECT_EQ(rig.Comms.ReadSignalQuality(), TResultCode::Done);
+    ASSERT_EQ(rig.Modem.Commands.size(), 1u);
+    EXPECT_TRUE(rig.Modem.Commands.front().toLower().startsWith("at+csq"))
+        << rig.Modem.Commands.front().toStdString();
+}
+
 TEST(ReadSdi12Devices, ReadsTheThreeBlocksOfAK9FXOnly)
 {
     for (const int type : {13, 12}) {

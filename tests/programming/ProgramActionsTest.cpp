@@ -199,7 +199,8 @@ TEST(ManualUpgrade, FailureTellsTheUserAndDisconnects)
         {"Brellow banks 1 and 2", 11, TModalResult::Ok, -1, TResultCode::Done,
          {"stop", "bank 1", "bank 2", "start"}, true, 0},
         {"declined", 11, TModalResult::Cancel, -1, TResultCode::Cancelled, {}, true, 0},
-        {"failed part-way", 11, TModalResult::Ok, 2, TResultCode::NoReply, {"stop"}, false, 1},
+        // The programs it stopped are asked to start again before it gives up.
+        {"failed part-way", 11, TModalResult::Ok, 2, TResultCode::NoReply, {"stop", "start"}, false, 1},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -134,36 +134,68 @@ TEST(ProgramDetection, SerialUnitNumber)
     EXPECT_EQ(SerialUnitNumber(QStringLiteral("K9F-12a4")), std::nullopt);
 }
 
-TEST(ProgramDetection, TrimModemChoicesDropsTheOtherModemByPosition)
+// The device's own modem, as its version block reports it, decides; a unit
+// whose modem is not known keeps every choice.
+TEST(ProgramDetection, TrimModemChoicesKeepsTheDevicesOwnModem)
 {
     struct TCase {
         const char* Name;
         const char* Model;
         const char* Variant;
         QByteArray Serial;
+        const char* Detected;
         QStringList Choices;
         QStringList Want;
     };
-    const QStringList both{QStringLiteral("CellSierra"), QStringLiteral("CellMaxon"), QStringLiteral("NoModem")};
+    const QString sierra = QStringLiteral("CellSierra");
+    const QString maxon = QStringLiteral("CellMaxon");
+    const QString none = QStringLiteral("NoModem");
+    const QStringList both{sierra, maxon, none};
     const TCase cases[] = {
-        {"not a Maxon unit drops the second", "TamrixK9FX", "Standard", "K9F-0042", both,
-         {QStringLiteral("CellSierra"), QStringLiteral("NoModem")}},
-        {"camera variant too", "TamrixK9FX", "Camera", "K9F-0042", both,
-         {QStringLiteral("CellSierra"), QStringLiteral("NoModem")}},
-        {"sampler untouched", "TamrixK9FX", "Sampler", "K9F-0042", both, both},
-        {"lower-case variant untouched", "TamrixK9FX", "camera", "K9F-0042", both, both},
-        {"other model untouched", "TamrixK9X", "Standard", "K9F-0042", both, both},
-        {"one entry kept", "TamrixK9FX", "Standard", "K9F-0042", {QStringLiteral("CellSierra")},
-         {QStringLiteral("CellSierra")}},
-        {"unreadable serial untouched", "TamrixK9FX", "Standard", "K9Fxx", both, both},
+        {"Sierra unit drops the second", "TamrixK9FX", "Standard", "K9F-0042", "CellSierra", both, {sierra, none}},
+        {"Maxon unit drops the first", "TamrixK9FX", "Standard", "K9F-0042", "CellMaxon", both, {maxon, none}},
+        {"camera variant too", "TamrixK9FX", "Camera", "K9F-0042", "CellSierra", both, {sierra, none}},
+        {"modem not known: all kept", "TamrixK9FX", "Standard", "K9F-0042", "", both, both},
+        {"catalogue in another order: the detected type stays", "TamrixK9FX", "Standard", "K9F-0042", "CellMaxon",
+         {maxon, sierra, none}, {maxon, sierra, none}},
+        {"sampler untouched", "TamrixK9FX", "Sampler", "K9F-0042", "CellSierra", both, both},
+        {"lower-case variant untouched", "TamrixK9FX", "camera", "K9F-0042", "CellSierra", both, both},
+        {"other model untouched", "TamrixK9X", "Standard", "K9F-0042", "CellSierra", both, both},
+        {"one entry kept", "TamrixK9FX", "Standard", "K9F-0042", "CellSierra", {sierra}, {sierra}},
+        {"unreadable serial untouched", "TamrixK9FX", "Standard", "K9Fxx", "CellSierra", both, both},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TLoggerProfile p;
         SetCalibrationSerial(p, c.Serial);
         QStringList choices = c.Choices;
-        TrimModemChoices(choices, QLatin1String(c.Model), QLatin1String(c.Variant), p);
+        TrimModemChoices(choices, QLatin1String(c.Model), QLatin1String(c.Variant), p, QLatin1String(c.Detected));
         EXPECT_EQ(choices, c.Want);
+    }
+}
+
+TEST(ProgramDetection, K9FXCellularModemFromTheVersionBlock)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        std::optional<int> Code; // byte 60 of the block; none: no block read
+        const char* Want;
+    };
+    const TCase cases[] = {
+        {"Maxon", 13, 2, "CellMaxon"},     {"Sierra", 13, 4, "CellSierra"}, {"HL85 is neither", 13, 6, ""},
+        {"no block yet", 13, std::nullopt, ""}, {"another model", 10, 2, ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TLoggerProfile p;
+        p.SetLoggerType(c.Type);
+        std::optional<TFxVersionBlock> block;
+        if (c.Code) {
+            block.emplace();
+            block->CommsModuleCode = quint8(*c.Code);
+        }
+        EXPECT_EQ(K9FXCellularModem(p, block), QLatin1String(c.Want));
     }
 }
 

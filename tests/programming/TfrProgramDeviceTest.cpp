@@ -3,10 +3,12 @@
 // and the automatic upgrade from its page.
 #include "DeviceRig.h"
 
+#include "DeviceImages.h"
 #include "Globals.h"
 #include "Registry.h"
 #include "TLocalHttpServer.h"
 #include "TUpdateSource.h"
+#include "TdmImages.h"
 #include "TestSupport.h"
 #include "TfrProgramDevice.h"
 
@@ -16,6 +18,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -119,6 +122,123 @@ TEST(ProgramsScreen, SiteNameAndTheTimerStart)
     EXPECT_TRUE(s.Frame.tmrFiveSec->isActive());
 }
 
+// The header shows the model's picture and its site name, read no further
+// than the model's field even when the field holds no NUL.
+TEST(ProgramsScreen, PictureAndSiteNameByModel)
+{
+    TdmImages images(nullptr);
+    struct TCase {
+        const char* Name;
+        int Type;
+        int Offset;  // of the site name in the model's image
+        int Width;   // of its field
+        int Picture; // index in the shared list
+    };
+    const TCase cases[] = {
+        {"Tamrix K4", 8, 664, 20, 4},  {"Tamrix K9 X", 10, 0, 20, 5}, {"Tamrix K4 FX", 12, 0, 20, 4},
+        {"Tamrix K9 FX", 13, 0, 20, 5}, {"Brellow FX", 14, 0, 20, 1}, {"Quendal FX", 15, 0, 20, 3},
+        {"Brellow GT", 16, 0, 20, 2},  {"Tamrix K8", 17, 14, 21, 7},  {"Tamrix Pindrel", 18, 14, 21, 6},
+        {"Brellow GT 4G", 19, 0, 20, 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScreenRig s(c.Type);
+        QByteArray* image = s.Rig.Profile.ModelImage();
+        ASSERT_NE(image, nullptr);
+        // A name that fills its field, then what the next field holds.
+        const QByteArray name = QByteArray("Reservoir North Gate Pump").left(c.Width);
+        image->replace(c.Offset, c.Width, name);
+        image->replace(c.Offset + c.Width, 4, "XXXX");
+        s.Frame.Initialise();
+        EXPECT_EQ(s.Text("lblDeviceName"), QString::fromLatin1(name));
+        EXPECT_EQ(s.Frame.imgDevice->pixmap().toImage(), images.Bitmap(c.Picture).toImage());
+    }
+    // A model without a picture keeps what was shown; K6 and Brellow show no name.
+    TScreenRig k6(5);
+    k6.Rig.Profile.K6Image->replace(1082, 5, "Weir1");
+    k6.Frame.Initialise();
+    EXPECT_EQ(k6.Text("lblDeviceName"), QString());
+    EXPECT_EQ(k6.Frame.imgDevice->pixmap().toImage(), images.Bitmap(0).toImage());
+    k6.Rig.Profile.Type = 7;
+    k6.Frame.Initialise();
+    EXPECT_EQ(k6.Frame.imgDevice->pixmap().toImage(), images.Bitmap(0).toImage());
+}
+
+// Start and Stop keep the state the last status read gave them until the
+// next refresh, also after the screen was initialised again.
+TEST(ProgramsScreen, StartAndStopKeepTheirStateUntilARefresh)
+{
+    TScreenRig s(5);
+    ASSERT_TRUE(s.Rig.ConnectAs(5));
+    s.Rig.Sim.Device.BankLoaded = {true, false, false};
+    s.Rig.Sim.Device.ProgramsRunning = false;
+    s.Frame.Initialise();
+    s.Execute(202);
+    ASSERT_TRUE(s.Enabled(225));
+    ASSERT_FALSE(s.Enabled(226));
+    s.Execute(225);
+    EXPECT_TRUE(s.Rig.Sim.Device.ProgramsRunning);
+    EXPECT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsBlank) << "initialised again";
+    EXPECT_TRUE(s.Enabled(225));
+    EXPECT_FALSE(s.Enabled(226));
+    s.Execute(202);
+    EXPECT_FALSE(s.Enabled(225));
+    EXPECT_TRUE(s.Enabled(226));
+    s.Execute(226);
+    EXPECT_FALSE(s.Rig.Sim.Device.ProgramsRunning);
+    EXPECT_FALSE(s.Enabled(225));
+    EXPECT_TRUE(s.Enabled(226));
+}
+
+// A Tamrix K9 FX whose software is to be loaded by hand is first told which
+// comms type its own modem needs; without a known modem nothing is said.
+TEST(ProgramsScreen, K9FXManualSoftwareWarnsOfItsModem)
+{
+    const QString maxon = QStringLiteral("WARNING. You are about to load files to a Maxon Device.\r\nMake sure the "
+                                         "Cellular variant is correct!\r\n\r\nWe recommend you use \"CellMaxon\""
+                                         "\r\n\r\nDo you want to continue?");
+    QString sierra = maxon;
+    sierra.replace(QStringLiteral("Maxon"), QStringLiteral("Sierra"));
+    struct TCase {
+        const char* Name;
+        int ModemCode; // byte 60 of the version block
+        QString Warning; // empty: none
+    };
+    const TCase cases[] = {
+        {"Maxon modem", 2, maxon},
+        {"Sierra modem", 4, sierra},
+        {"HL85 modem: no warning", 6, QString()},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScreenRig s(13);
+        ASSERT_TRUE(s.Rig.ConnectAs(13));
+        QByteArray cal(256, '\0');
+        cal.replace(22, 8, "K9F-0042");
+        s.Rig.Profile.CalibrationBlock = cal;
+        QByteArray block(64, '\0');
+        block[60] = char(c.ModemCode);
+        s.Rig.Sim.Device.LoadMemory(0x7FA0, block);
+        s.Frame.Initialise();
+        s.Execute(202);
+        s.Execute(223);
+        for (QLineEdit* edit : {s.Frame.edtBank1, s.Frame.edtBank2, s.Frame.edtBank3})
+            edit->setText(s.Rig.Base.path() + QStringLiteral("/bank.bin"));
+        ASSERT_TRUE(s.Frame.btnManualOK->isEnabled());
+        s.Rig.Sim.Logger.RequestLog.clear();
+        s.Rig.Prompter.QueueResult(TModalResult::Cancel);
+        s.Frame.btnManualOK->click();
+        const QStringList messages = s.Rig.Prompter.Messages();
+        ASSERT_EQ(messages.size(), 1);
+        if (c.Warning.isEmpty())
+            EXPECT_TRUE(messages.front().startsWith(QStringLiteral("WARNING. You are about to make the following")));
+        else
+            EXPECT_EQ(messages.front().toStdString(), c.Warning.toStdString());
+        EXPECT_TRUE(s.Rig.Sim.Logger.RequestLog.empty()) << "Cancel sends nothing";
+        EXPECT_TRUE(s.Frame.btnManualOK->isEnabled());
+    }
+}
+
 TEST(ProgramsScreen, RefreshShowsTheStatusPageAndDrivesTheActions)
 {
     TScreenRig s(13);
@@ -140,7 +260,7 @@ TEST(ProgramsScreen, RefreshShowsTheStatusPageAndDrivesTheActions)
     EXPECT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsStatus);
     EXPECT_EQ(s.Text("lblModel"), QStringLiteral("Tamrix K9F"));
     EXPECT_EQ(s.Text("lblBank3Status"), QStringLiteral("Blank"));
-    EXPECT_EQ(s.Text("lblSoftware"), QStringLiteral("0.00"));
+    EXPECT_EQ(s.Text("lblSoftware"), QLocale().toString(0.0, 'f', 2)); // in the user's own notation
     EXPECT_EQ(s.Text("lblPendingSWVersionBank1"), QLocale().toString(1.2, 'f', 2));
     EXPECT_TRUE(s.Shown("lblVariant"));
     EXPECT_EQ(s.Text("lblVariant"), QStringLiteral("Voice"));
@@ -276,6 +396,40 @@ TEST(ProgramsScreen, RefusedActivationSendsNothingAndKeepsTheButtonOff)
     EXPECT_FALSE(s.Frame.Busy);
     EXPECT_EQ(s.Rig.Prompter.Messages(),
               QStringList{QStringLiteral("Programs cannot be activated. Firmware may not be downgraded.")});
+}
+
+// Auto Upgrade asks the update server while the blank page and the check's
+// text are shown, then offers the package under the catalogue's model name.
+TEST(ProgramsScreen, AutoUpgradeOffersANewerPackageForTheCatalogueModel)
+{
+    TScreenRig s(12);
+    ASSERT_TRUE(s.Rig.ConnectAs(12));
+    const auto catalogue = [](const char* sw) {
+        return QByteArray(R"(<V><ZipFileSize filesize="2 MB"/><TamrixK4FX><Standard><NoModem sw=")") + sw
+            + R"(" swFiles="b1.k4fx" fw="2.00" fwFiles="fw.bin"/></Standard></TamrixK4FX></V>)";
+    };
+    WriteAll(s.Rig.Base.path() + QStringLiteral("/Programs/CurrentVersions.xml"), catalogue("150"));
+    TLocalHttpServer server;
+    server.Set(QStringLiteral("/repository/vantelo3/CurrentVersions.xml"),
+               {200, catalogue("151"), TLocalHttpServer::TBody::Length, {}});
+    THttpSource source(QUrl(server.BaseUrl()), QStringLiteral("/repository/vantelo3/"), s.Rig.Clock);
+    s.Frame.UpdateSource = &source;
+    TTempSettings settings;
+    WriteRegInt(QStringLiteral("InstallerLoc"), 0);
+    QStringList shown; // status texts with the page on show
+    s.Frame.OnStatus = [&](QObject*, const QString& text, bool, bool, bool) {
+        shown << text + QStringLiteral(" @") + s.Frame.pgcProgram->currentWidget()->objectName();
+    };
+    s.Rig.Prompter.QueueResult(TModalResult::No);
+    s.Frame.Initialise();
+    s.Execute(221);
+    EXPECT_TRUE(shown.contains(QStringLiteral("Checking online for new firmware and software versions. @tbsBlank")))
+        << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(s.Rig.Prompter.Messages(),
+              QStringList{QStringLiteral("There is newer software or firmware available for an TamrixK4FX from "
+                                         "Torvesk Solutions. Would you like to download it now automatically (2 MB)?")});
+    EXPECT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsAutomatic);
+    EXPECT_EQ(s.Frame.cboAutoType->currentText(), QStringLiteral("NoModem"));
 }
 
 // Check for New Versions on the screen: the connected model's entry only,

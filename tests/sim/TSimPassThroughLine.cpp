@@ -37,7 +37,7 @@ void TSimPassThroughLine::Received(TSimChannel& channel, const QByteArray& bytes
         return;
     case TTarget::Download:
         FReceiver.Received(channel, bytes);
-        if (FReceiver.Ended || FReceiver.SenderCancelled)
+        if (FReceiver.Ended || FReceiver.SenderCancelled || FReceiver.ReceiverCancelled)
             FTarget = TTarget::Module;
         return;
     }

@@ -102,6 +102,7 @@ void TSimXModemReceiver::Received(TSimChannel& channel, const QByteArray& bytes)
         ++FGoodBlocks;
         if (CancelAfter >= 0 && FGoodBlocks >= CancelAfter) {
             channel.Send(QByteArray(2, kCan));
+            ReceiverCancelled = true;
             continue;
         }
         Answer(channel, kAck);

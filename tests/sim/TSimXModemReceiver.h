@@ -33,6 +33,7 @@ public:
     QByteArray Data;          // the payload of every good block, padding included
     bool Ended = false;       // the EOT was acknowledged
     bool SenderCancelled = false;
+    bool ReceiverCancelled = false; // CancelAfter sent its CAN CAN
     int Arrivals = 0;
     int Naks = 0;
 

@@ -155,7 +155,8 @@ constexpr char kEntries[] =
     R"(<TamrixK6><Standard><Cellular sw="300" swFiles="" fw="2.00" fwFiles="pcb11.bin,pcb12.bin"/></Standard></TamrixK6>)"
     R"(<TamrixK8><Standard><Cellular sw="1" swFiles="k8.bnk" fw="1.10.0" fwFiles="k8.bin"/></Standard></TamrixK8>)"
     R"(<BrellowGT><Standard><Cellular sw="150" swFiles="gt.bnk" fw="3.00" fwFiles="gt.bin"/></Standard></BrellowGT>)"
-    R"(<Brellow><Standard><Cellular sw="150" swFiles="br.bnk" fw="3.00" fwFiles="br.bin"/></Standard></Brellow>)";
+    R"(<Brellow><Standard><Cellular sw="150" swFiles="br.bnk" fw="3.00" fwFiles="br.bin"/></Standard></Brellow>)"
+    R"(<BrellowFX><Standard><Cellular sw="150" swFiles="b1.fx,b2.fx," fw="3.00" fwFiles="fx.bin"/></Standard></BrellowFX>)";
 
 TEST_F(ProgramFilesTest, RuleMatrix)
 {
@@ -197,6 +198,8 @@ TEST_F(ProgramFilesTest, RuleMatrix)
          {firmwareQ.arg("1.9.99", "1.10.0"), nothingK8}},
         {"GT gets no firmware and no question about it", "BrellowGT", {16, "Vm/1.00", 100, ""}, false, {Y},
          {P("gt.bnk")}, "", {softwareQ.arg("1.00", "1.50")}},
+        {"a trailing comma in the software list names no bank", "BrellowFX", {14, "Vm/2.00", 100, ""}, true, {},
+         {P("b1.fx"), P("b2.fx")}, P("fx.bin"), {}},
         {"K6 PCB 1.1", "TamrixK6", {5, "Vm/1.00", 100, "1.1"}, true, {}, {}, P("pcb11.bin"), {}},
         {"K6 PCB 1.2", "TamrixK6", {5, "Vm/1.00", 100, "1.2"}, true, {}, {}, P("pcb12.bin"), {}},
         {"K6 unknown PCB goes on without firmware", "TamrixK6", {5, "Vm/1.00", 100, "2.0"}, false, {Y}, {}, "",
@@ -285,6 +288,8 @@ TEST_F(ProgramFilesTest, OpenATFiles)
         {"two names with a blank", R"(<V><OpenAT files="a.dwl, b.dwl"/></V>)", P("a.dwl") + "," + P("b.dwl"), {}},
         {"blank inside one name", R"(<V><OpenAT files="my file.dwl"/></V>)", P("my") + "," + P("file.dwl"), {}},
         {"empty list", R"(<V><OpenAT files=""/></V>)", "", {}},
+        {"trailing comma", R"(<V><OpenAT files="a.dwl,"/></V>)", P("a.dwl"), {}},
+        {"empty name in the middle", R"(<V><OpenAT files="a.dwl,,b.dwl"/></V>)", "", {missing}},
         {"no OpenAT", R"(<V/>)", "", {missing}},
         {"no files attribute", R"(<V><OpenAT/></V>)", "", {missing}},
         {"no catalogue", "-", "", {missing}},

@@ -187,6 +187,52 @@ TEST_F(DevicePackageTest, InstallerFolderCheck)
     }
 }
 
+// The main window's two checks over all models differ in what they
+// compare: the online one the K8 family and not the program entry, the
+// installer-folder one the program entry and not the K8 family.
+TEST_F(DevicePackageTest, MainWindowChecksCompareTheirOwnEntries)
+{
+    const QString installer = FRoot.filePath("installer");
+    const QByteArray extra = "<Vantelo3 sw=\"3.2.0\" filesize=\"40 MB\"/>"
+                             "<TamrixK8><Standard><Cellular fw=\"1.1.0\"/></Standard></TamrixK8>"
+                             "<TamrixPindrel><Standard><Cellular fw=\"1.1.0\"/></Standard></TamrixPindrel>"
+                             "<QuendalFX><Standard><NoModem fw=\"1\"/></Standard></QuendalFX>";
+    const auto catalogue = [&](const QByteArray& from, const QByteArray& to) {
+        QByteArray text = Catalogue("105");
+        return text.replace("</Versions>", QByteArray(extra).replace(from, to) + "</Versions>");
+    };
+    const struct {
+        const char* name;
+        QByteArray from; // the change in the other catalogue
+        QByteArray to;
+        TPackageState online;
+        TPackageState folder;
+    } cases[] = {
+        {"nothing changed", "", "", TPackageState::Current, TPackageState::Current},
+        {"program entry", "3.2.0", "3.3.0", TPackageState::Current, TPackageState::Newer},
+        {"Tamrix K8", "<TamrixK8><Standard><Cellular fw=\"1.1.0\"", "<TamrixK8><Standard><Cellular fw=\"1.2.0\"",
+         TPackageState::Newer, TPackageState::Current},
+        {"Tamrix Pindrel", "<TamrixPindrel><Standard><Cellular fw=\"1.1.0\"",
+         "<TamrixPindrel><Standard><Cellular fw=\"1.2.0\"", TPackageState::Newer, TPackageState::Current},
+        {"Quendal FX", "fw=\"1\"/></Standard></QuendalFX>", "fw=\"2\"/></Standard></QuendalFX>",
+         TPackageState::Current, TPackageState::Current},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(FBase).removeRecursively();
+        QDir(installer).removeRecursively();
+        Write(FPrograms + "CurrentVersions.xml", catalogue("", ""));
+        const QByteArray other = c.from.isEmpty() ? catalogue("", "") : catalogue(c.from, c.to);
+        ASSERT_TRUE(c.from.isEmpty() || other != catalogue("", ""));
+        Write(installer + "/CurrentVersions.xml", other);
+        Write(installer + "/TorveskHardwareFWSW.zip", FPackage);
+        FServer.Set("/repository/vantelo3/CurrentVersions.xml", {200, other, TBody::Length, {}});
+        THttpSource server = Server();
+        EXPECT_EQ(CheckDevicePackageOnline(server, FPrograms, "").State, c.online);
+        EXPECT_EQ(CheckDevicePackageLocal(TFolderSource(installer), installer, FPrograms, "").State, c.folder);
+    }
+}
+
 TEST_F(DevicePackageTest, InstallsFromTheServerWithNoLocalCatalogueAndALeftover)
 {
     // What a failed run of an earlier version may have left in the base folder.

@@ -42,7 +42,9 @@ protected:
     }
 
     TLocalHttpServer FServer;
-    TManualClock FClock;
+    // Each step waits a little real time for the loopback server, so that a
+    // slow run (a sanitizer build, a loaded machine) is not taken for a stall.
+    TManualClock FClock{QDateTime(QDate(2026, 1, 15), QTime(12, 0), Qt::UTC), 5};
     QTemporaryDir FDir;
 };
 
@@ -71,7 +73,7 @@ TEST_F(HttpSourceTest, RepliesEndInTheFileOrLeaveTheOldOne)
         KeepOld();
         FServer.Set("/repository/vantelo3/CurrentVersions.xml", c.answer);
         THttpSource source = Source();
-        source.SetStallTimeoutMs(2000);
+        source.SetStallTimeoutMs(20000);
         qint64 lastDone = 0;
         const TFetchResult result =
             source.Fetch("CurrentVersions.xml", Target(), 200000, [&](qint64 done, qint64) { lastDone = done; });

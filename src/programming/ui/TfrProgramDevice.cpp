@@ -4,6 +4,7 @@
 #include "CatalogueRules.h"
 #include "Clock.h"
 #include "DevicePackage.h"
+#include "DeviceImages.h"
 #include "DeviceReplies.h"
 #include "Globals.h"
 #include "ProgramActions.h"
@@ -14,6 +15,7 @@
 #include "TGuiPrompter.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
+#include "TdmImages.h"
 #include "TUpdateCatalogue.h"
 #include "TUpdateSource.h"
 #include "UpdatePaths.h"
@@ -23,6 +25,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -83,26 +86,28 @@ private:
     bool& FFlag;
 };
 
-// Where a model's configuration image keeps the site name.
+// Where a model's configuration image keeps the site name, and the width of
+// its field: a name that fills its field without a NUL ends there. The K9 X
+// field is 22 bytes of which the editor writes 20 (19 characters and the NUL).
 struct TSiteName {
     QByteArray* Image;
     int Offset;
+    int Width;
 };
 std::optional<TSiteName> SiteNameField(TLoggerProfile& p)
 {
     switch (p.Type) {
-    case 8: return TSiteName{p.K4Image.get(), 664};
-    case 9: case 10: return TSiteName{p.K9XImage.get(), 0};
-    case 12: return TSiteName{p.K4FXImage.get(), 0};
-    case 13: return TSiteName{p.K9FXImage.get(), 0};
-    case 14: return TSiteName{p.BrellowFXImage.get(), 0};
-    case 15: return TSiteName{p.QuendalFXImage.get(), 0};
-    case 16: case 19: return TSiteName{p.BrellowGTImage.get(), 0};
-    case 17: case 18: return TSiteName{p.K8Image.get(), 14};
+    case 8: return TSiteName{p.K4Image.get(), 664, 20};
+    case 9: case 10: return TSiteName{p.K9XImage.get(), 0, 20};
+    case 12: return TSiteName{p.K4FXImage.get(), 0, 20};
+    case 13: return TSiteName{p.K9FXImage.get(), 0, 20};
+    case 14: return TSiteName{p.BrellowFXImage.get(), 0, 20};
+    case 15: return TSiteName{p.QuendalFXImage.get(), 0, 20};
+    case 16: case 19: return TSiteName{p.BrellowGTImage.get(), 0, 20};
+    case 17: case 18: return TSiteName{p.K8Image.get(), 14, 21};
     default: return std::nullopt;
     }
 }
-constexpr int kSiteNameWidth = 32;
 
 } // namespace
 
@@ -504,10 +509,19 @@ void TfrProgramDevice::Initialise()
     pgcProgram->setCurrentWidget(tbsBlank);
     Label24->setVisible(false);
     lblBootLoader->setVisible(false);
-    FStatus = TProgramStatus{};
+    // The kept version block goes; the bank flags stay as the last status
+    // read left them, so Start and Stop keep their state until a refresh.
+    TProgramStatus fresh;
+    fresh.AnyBankIdle = FStatus.AnyBankIdle;
+    fresh.AnyBankRunning = FStatus.AnyBankRunning;
+    FStatus = fresh;
     if (LoggerProfile) {
+        // A model without a picture leaves the one shown before.
+        const int picture = DeviceImageIndex(LoggerProfile->Type, TImageUser::ProgrammingView);
+        if (picture >= 0 && dmImages())
+            imgDevice->setPixmap(dmImages()->Bitmap(picture));
         if (const std::optional<TSiteName> site = SiteNameField(*LoggerProfile); site && site->Image)
-            lblDeviceName->setText(FieldText(*site->Image, site->Offset, kSiteNameWidth));
+            lblDeviceName->setText(FieldText(*site->Image, site->Offset, site->Width));
         ApplyModelLayout(LoggerProfile->Type);
     }
     ProgramsFolder = Globals().BaseFolder + QStringLiteral("Programs/");
@@ -626,8 +640,28 @@ void TfrProgramDevice::CheckForNewVersions()
             Status(*text);
         repaint();
     };
+    c.OnlineCheck = OnlineCheckShown();
+    // The screen's own check says nothing when the package went in.
+    c.SayInstalled = false;
     (void)OfferDevicePackage(c, Prompts());
     Status(QString());
+}
+
+std::function<void(bool)> TfrProgramDevice::OnlineCheckShown()
+{
+    return [this, shown = static_cast<QWidget*>(nullptr)](bool running) mutable {
+        if (running) {
+            shown = pgcProgram->currentWidget();
+            pgcProgram->setCurrentWidget(tbsBlank);
+            Status(Tr(Programstrings::OnlineCheck));
+            // Drawn before the request holds the screen.
+            QCoreApplication::processEvents();
+            return;
+        }
+        if (shown)
+            pgcProgram->setCurrentWidget(shown);
+        Status(QString());
+    };
 }
 
 void TfrProgramDevice::PrepareAutoUpgrade()
@@ -662,7 +696,9 @@ void TfrProgramDevice::PrepareAutoUpgrade()
         c.BaseFolder = Globals().BaseFolder;
         c.ProgramsFolder = ProgramsFolder;
         c.Model = model;
-        c.ModelText = FieldText(LoggerProfile->CalibrationBlock, 0, 16);
+        // The question names the model as the catalogue does ("TamrixK9FX").
+        c.ModelText = model;
+        c.OnlineCheck = OnlineCheckShown();
         c.SayNothingNew = false;
         c.SayInstalled = false;
         (void)OfferDevicePackage(c, Prompts());
@@ -699,7 +735,7 @@ void TfrProgramDevice::cboAutoVariantClick()
     TUpdateCatalogue local;
     (void)local.Load(JoinPath(ProgramsFolder, QString::fromLatin1(kCatalogueFileName)));
     QStringList types = local.Root().Child(model).Child(variant).ChildNames();
-    TrimModemChoices(types, model, variant, *LoggerProfile);
+    TrimModemChoices(types, model, variant, *LoggerProfile, K9FXCellularModem(*LoggerProfile, FStatus.Fx));
     cboAutoType->clear();
     cboAutoType->addItems(types);
     cboAutoType->setCurrentIndex(-1);
@@ -770,6 +806,8 @@ TManualUpgradeRequest RequestOf(const TfrProgramDevice& f, int type)
     r.BankFiles = {f.edtBank1->text(), f.edtBank2->text(), f.edtBank3->text()};
     r.FirmwareFile = IsK8(type) ? f.edtK8Firmware->text() : f.edtFirmware->text();
     r.OpenATFile = f.edtOpenAT->text();
+    if (type == 13 && f.LoggerProfile)
+        r.CellularModem = K9FXCellularModem(*f.LoggerProfile, f.ProgramStatus().Fx);
     return r;
 }
 } // namespace

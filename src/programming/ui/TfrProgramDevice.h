@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <map>
 
 class QCheckBox;
@@ -120,6 +121,9 @@ private:
     [[nodiscard]] TStatusFormat Format() const;
     [[nodiscard]] std::unique_ptr<TUpdateSource> ServerSource();
     void StatusRefreshActions();
+    // While the update server is asked: the blank page and the check's
+    // status text; afterwards the page shown before and no text.
+    [[nodiscard]] std::function<void(bool)> OnlineCheckShown();
 
     TProgramStatus FStatus;
     std::unique_ptr<TPrompter> FOwnPrompter;

@@ -1,5 +1,7 @@
 #include "TfrmAbout.h"
 
+#include "UpdatePaths.h"
+
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -93,7 +95,7 @@ TfrmAbout::TfrmAbout(QWidget* owner) : QDialog(owner)
 
 QString TfrmAbout::InstalledVersion()
 {
-    return QStringLiteral("%1.%2.%3.0").arg(VANTELO_VERSION_MAJOR).arg(VANTELO_VERSION_MINOR).arg(VANTELO_VERSION_PATCH);
+    return GetInstalledVersion();
 }
 
 void TfrmAbout::showEvent(QShowEvent* event)

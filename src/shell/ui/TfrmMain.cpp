@@ -41,6 +41,7 @@
 #include "TRibbon.h"
 #include "TRibbonButton.h"
 #include "TUpdateSource.h"
+#include "ProgramUpdate.h"
 #include "TVanteloConfig.h"
 #include "UpdatePaths.h"
 #include "TfrContentFrame.h"
@@ -477,6 +478,8 @@ void TfrmMain::FormShow()
         FServices.RunEncryptionManager(this);
     }
 
+    CheckForProgramUpdate();
+
     // The first activation connects when the settings ask for it (after the
     // encryption offer has closed); the unattended run has nothing else to
     // do and ends when there is nothing to connect.
@@ -490,6 +493,22 @@ void TfrmMain::FormShow()
         });
     else if (Globals().CommandLineMode)
         EndCommandLineRun(0);
+}
+
+void TfrmMain::CheckForProgramUpdate()
+{
+    TProgramUpdateContext context;
+    context.InstallerLoc = ReadRegInt(QStringLiteral("InstallerLoc"), 0);
+    context.InstallerFolder = ReadRegString(QStringLiteral("InstallerLocPath"), QString());
+    std::unique_ptr<TUpdateSource> server;
+    if (context.InstallerLoc == 0 && FServices.ProgramUpdateServer)
+        server = FServices.ProgramUpdateServer();
+    context.Server = server.get();
+    context.InstalledVersion = GetInstalledVersion();
+    context.DownloadFolder = InstallerDownloadFolder();
+    context.CommandLineMode = Globals().CommandLineMode;
+    (void)CheckProgramUpdate(context, Prompter());
+    SetStatus(this, QString(), false, false, false);
 }
 
 bool TfrmMain::LockCommandLineProfile()

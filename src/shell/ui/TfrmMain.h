@@ -32,6 +32,7 @@ class QTimer;
 class TMainStatusBar;
 class TRibbon;
 class TfrContentFrame;
+class TUpdateSource;
 
 // What the main window uses from outside; tests replace the dialogs and the
 // sleep of the busy wait. Empty functions take the real dialogs.
@@ -67,6 +68,10 @@ struct TMainServices {
     // else from the last quick connection). nullopt when cancelled, else
     // whether the serial ports are to be scanned. Empty: the dialog.
     std::function<std::optional<bool>(TLoggerProfile& profile, bool editMode)> EditConnection;
+    // The update server of the program's own update check at the first
+    // activation; empty: the check asks no server (the installer folder
+    // still counts).
+    std::function<std::unique_ptr<TUpdateSource>()> ProgramUpdateServer;
 };
 
 // The main window: ribbon, content area and status bar. It owns the frame on
@@ -197,6 +202,9 @@ private:
     // Holds the unattended run's profile against a second run; false (and
     // reported) when another run has it.
     bool LockCommandLineProfile();
+    // The program's own update check, once, before the first activation's
+    // automatic connection.
+    void CheckForProgramUpdate();
     // Reports each profile-list problem once per session.
     void ReportProfileProblems(const QStringList& problems);
 

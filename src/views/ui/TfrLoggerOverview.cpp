@@ -2,15 +2,18 @@
 
 #include "Clock.h"
 #include "ConfigHelpers.h"
+#include "DeviceImages.h"
 #include "Globals.h"
 #include "OverviewRefresh.h"
 #include "Prompter.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
+#include "TdmImages.h"
 #include "texts/Miscellaneousstrings.h"
 
 #include <QAction>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QResizeEvent>
@@ -74,7 +77,13 @@ TfrLoggerOverview::TfrLoggerOverview(QWidget* owner) : TfrContentFrame(owner)
     lblIMSI = Label(pnlTop, "lblIMSI");
     lblRSSIText = Label(pnlTop, "lblRSSIText", QStringLiteral("RSSI:"));
     lblRSSI = Label(pnlTop, "lblRSSI");
-    auto* top = new QGridLayout(pnlTop);
+    // The model's picture at the left of the header.
+    auto* header = new QHBoxLayout(pnlTop);
+    imgDevice = Label(pnlTop, "imgDevice");
+    imgDevice->setFixedSize(150, 150);
+    header->addWidget(imgDevice, 0, Qt::AlignTop);
+    auto* top = new QGridLayout;
+    header->addLayout(top, 1);
     top->addWidget(lblLoggerName, 0, 0, 1, 6);
     top->addWidget(Label(pnlTop, "lblModelText", QStringLiteral("Model:")), 1, 0);
     top->addWidget(lblModel, 1, 1);
@@ -136,6 +145,9 @@ void TfrLoggerOverview::Initialise()
     lblAddress->setText(QString::number(profile.CommsAddr));
     lblIMEI->setText(profile.IMEI);
     lblIMSI->setText(profile.IMSI);
+    // A model without a picture leaves the one shown before.
+    if (const int picture = DeviceImageIndex(type, TImageUser::LoggerOverview); picture >= 0 && dmImages())
+        imgDevice->setPixmap(dmImages()->Bitmap(picture));
     lblModel->setText(OverviewModelName(type));
     lblLoggerName->setText(OverviewLoggerName(profile));
     lblLoggerTime->clear();

@@ -58,6 +58,7 @@ private:
     bool FValuesShown = false;
     bool FLiveValues = true;
 
+    QLabel* imgDevice = nullptr; // the model's picture
     QLabel* lblLoggerName = nullptr;
     QLabel* lblModel = nullptr;
     QLabel* lblSerialNumber = nullptr;

@@ -1,0 +1,118 @@
+// The program's own update check at the main window's first activation,
+// against a local HTTP server standing in for the update server.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <memory>
+
+#include "Clock.h"
+#include "Globals.h"
+#include "Registry.h"
+#include "TLocalHttpServer.h"
+#include "TUpdateSource.h"
+#include "TestSupport.h"
+#include "TfrmMain.h"
+#include "UpdatePaths.h"
+
+namespace {
+
+class ProgramUpdateCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Globals() = TGlobalSettings{};
+        FBase = FDir.path() + QStringLiteral("/Base/");
+        QDir().mkpath(FBase);
+        WriteRegString(QStringLiteral("BaseFolder"), FBase);
+    }
+    void TearDown() override { Globals() = TGlobalSettings{}; }
+
+    std::unique_ptr<TfrmMain> MakeWindow()
+    {
+        TMainServices services;
+        services.Prompter = &FPrompter;
+        services.ProgramFolder = FDir.path() + QStringLiteral("/Program/");
+        services.RuntimeFolder = FDir.path() + QStringLiteral("/run");
+        services.Arguments = {QStringLiteral("vantelo3")};
+        services.Unzip = [](const QString&, const QString&) { return TUnzipResult::Done; };
+        services.ProgramUpdateServer = [this] {
+            ++FServerMade;
+            return std::make_unique<THttpSource>(QUrl(FServer.BaseUrl()), QStringLiteral("/repository/vantelo3/"),
+                                                 FClock);
+        };
+        return std::make_unique<TfrmMain>(std::move(services));
+    }
+    static QByteArray Catalogue(const QString& sw)
+    {
+        return "<Versions><Vantelo3 sw=\"" + sw.toLatin1() + "\" filesize=\"41 MB\"/></Versions>";
+    }
+
+    TTempSettings FSettings;
+    QTemporaryDir FDir;
+    QString FBase;
+    TScriptedPrompter FPrompter;
+    TLocalHttpServer FServer;
+    TManualClock FClock;
+    int FServerMade = 0;
+};
+
+// The installed version is this build's; the catalogue's is one above or
+// the same.
+QString NextMinor()
+{
+    const QStringList parts = GetInstalledVersion().split(QLatin1Char('.'));
+    return QStringLiteral("%1.%2.0").arg(parts.at(0)).arg(parts.at(1).toInt() + 1);
+}
+QString SameRelease()
+{
+    return GetInstalledVersion().section(QLatin1Char('.'), 0, 2);
+}
+
+TEST_F(ProgramUpdateCheckTest, FirstActivationTellsOfANewerProgram)
+{
+    struct TCase {
+        const char* Name;
+        int InstallerLoc;
+        QString Catalogue; // the server's program version
+        int Answer;        // to the download question (-1: none asked)
+        QStringList Messages;
+        bool Saved;
+    };
+    const QString next = NextMinor();
+    const QString saved = QDir::toNativeSeparators(InstallerDownloadFolder() + QStringLiteral("Vantelo3_Installer.zip"));
+    const QString question = QStringLiteral("A newer version of Vantelo 3 (%1) is available. Would you like to download "
+                                            "the installer now (41 MB)?").arg(next);
+    const TCase cases[] = {
+        {"newer, the user declines", 0, next, TModalResult::No, {question}, false},
+        {"newer, downloaded and saved", 0, next, TModalResult::Yes,
+         {question, QStringLiteral("Installer downloaded successfully to:\n\n") + saved}, true},
+        {"the same release", 0, SameRelease(), -1, {}, false},
+        {"no check chosen", 1, next, -1, {}, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FPrompter.Clear();
+        FServerMade = 0;
+        QDir(InstallerDownloadFolder()).removeRecursively();
+        WriteRegInt(QStringLiteral("InstallerLoc"), c.InstallerLoc);
+        FServer.Set(QStringLiteral("/repository/vantelo3/CurrentVersions.xml"),
+                    {200, Catalogue(c.Catalogue), TLocalHttpServer::TBody::Length, {}});
+        FServer.Set(QStringLiteral("/repository/vantelo3/Vantelo3_Installer.zip"),
+                    {200, QByteArray(5000, 'z'), TLocalHttpServer::TBody::Length, {}});
+        if (c.Answer >= 0)
+            FPrompter.QueueResult(c.Answer);
+        auto window = MakeWindow();
+        ASSERT_TRUE(window->FormCreate());
+        window->FormShow();
+        EXPECT_EQ(FPrompter.Messages(), c.Messages);
+        EXPECT_EQ(FServerMade, c.InstallerLoc == 0 ? 1 : 0);
+        EXPECT_EQ(QFileInfo::exists(InstallerDownloadFolder() + QStringLiteral("Vantelo3_Installer.zip")), c.Saved);
+        EXPECT_FALSE(window->QuitRequested()) << "nothing downloaded is run";
+    }
+}
+
+} // namespace

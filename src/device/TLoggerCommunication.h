@@ -163,8 +163,11 @@ public:
     // refused (BadArgument) before anything is sent. NoReply when the module
     // did not take the text. Never notifies.
     [[nodiscard]] TResultCode SendBrellowGTConfig();
-    // The changed K8 parameters as delta blocks through register 58, then
-    // the commit 63 := 63 without reply. Sets K8ConfigSent.
+    // The changed K8 parameters as delta blocks through register 58 into an
+    // emptied hold, then the commit 63 := 63 without reply; Done only when
+    // the logger's configuration identifier (registers 59-60) changed, read
+    // from the new comms address when the records carry one. A commit lost
+    // on the line is written again (docs/protocol.md). Sets K8ConfigSent.
     [[nodiscard]] TResultCode SendK8Config(std::vector<std::int32_t>& changes);
 
     // Comms address, security string. UpdateCommsAddress writes the new
@@ -328,6 +331,7 @@ private:
     // The register-image writers of every model, one table each.
     [[nodiscard]] TResultCode SendPlanConfig(const TImagePlan& plan, quint32 mask);
     [[nodiscard]] TResultCode ReadK8Config();
+    [[nodiscard]] TResultCode ReadK8ConfigId(int address, quint32& id);
     [[nodiscard]] TResultCode ReadGTConfig();
     [[nodiscard]] TResultCode ReadGTSerialNumber();
     [[nodiscard]] TResultCode ReadGTClock(QDateTime& time);

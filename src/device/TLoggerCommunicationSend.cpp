@@ -7,6 +7,8 @@
 #include "BrellowGTText.h"
 #include "DeltaRecords.h"
 #include "DeviceMap.h"
+#include "K8Dictionary.h"
+#include "K8Image.h"
 #include "ModelPlans.h"
 #include "StatusText.h"
 #include "TLoggerProfile.h"
@@ -15,12 +17,18 @@
 
 #include <QList>
 
+#include <algorithm>
+
 namespace LCS = Loggercommunicationstrings;
 
 namespace {
 
+// K8 family: 63 written to register 63 commits the held delta blocks, 0
+// empties the hold; a lost commit is written again at most twice more.
 constexpr quint16 kK8CommitRegister = 63;
 constexpr quint16 kK8CommitValue = 63;
+constexpr quint16 kK8EmptyHoldValue = 0;
+constexpr int kK8CommitAttempts = 3;
 
 const QByteArray* PlanBlock(const TLoggerProfile& profile, TPlanSource source)
 {
@@ -139,6 +147,25 @@ TResultCode TLoggerCommunication::SendK8Config(std::vector<std::int32_t>& change
     if (!image || !FProtocol)
         return TResultCode::BadArgument;
     const int address = DeviceAddress();
+    // A comms address among the records moves the logger at the commit; it
+    // confirms from there.
+    int newAddress = address;
+    const std::optional<TK8Field> addressField = K8FieldOf(kK8CommsAddressId);
+    if (addressField && std::find(changes.begin(), changes.end(), addressField->Index) != changes.end()) {
+        const int configured = qint16(K8ReadU16(*image, addressField->Offset));
+        if (configured >= 1)
+            newAddress = configured;
+    }
+
+    // Blocks an earlier send left uncommitted must never be committed with
+    // these; the identifier before the send tells whether the commit took.
+    const quint16 empty = kK8EmptyHoldValue;
+    TResultCode r = FProtocol->WriteRegisters(&empty, kK8CommitRegister, false, address, 1);
+    quint32 idBefore = 0;
+    if (r == TResultCode::Done)
+        r = ReadK8ConfigId(address, idBefore);
+    if (r != TResultCode::Done)
+        return Fail(r);
 
     QByteArray block(kK8TransferBlockSize, '\0');
     int n = BuildDeltaRecords(block, changes, *image, kK8TransferBlockSize);
@@ -148,7 +175,7 @@ TResultCode TLoggerCommunication::SendK8Config(std::vector<std::int32_t>& change
         std::vector<quint16> words(std::size_t(count), 0);
         for (int i = 0; i < count; ++i)
             words[std::size_t(i)] = quint16(quint8(block[2 * i]) | (quint8(block[2 * i + 1]) << 8));
-        TResultCode r = FProtocol->WriteRegisters(words.data(), DeviceMap::kK8DeltaRegister, false, address, count);
+        r = FProtocol->WriteRegisters(words.data(), DeviceMap::kK8DeltaRegister, false, address, count);
         if (r == TResultCode::Done)
             r = FProtocol->WriteRegisters(nullptr, DeviceMap::kK8DeltaRegister, false, address, 0);
         if (r != TResultCode::Done)
@@ -156,8 +183,36 @@ TResultCode TLoggerCommunication::SendK8Config(std::vector<std::int32_t>& change
         block.fill('\0');
         n = BuildDeltaRecords(block, changes, *image, kK8TransferBlockSize);
     }
+
+    // The commit has no answer: only a new identifier says the logger
+    // applied the records. An unchanged one from a logger that still holds
+    // the blocks means the commit was lost on the line, so it goes again.
     const quint16 commit = kK8CommitValue;
-    return Fail(FProtocol->WriteRegistersNoReply(&commit, kK8CommitRegister, false, address, 1));
+    for (int attempt = 0; attempt < kK8CommitAttempts; ++attempt) {
+        r = FProtocol->WriteRegistersNoReply(&commit, kK8CommitRegister, false, address, 1);
+        if (r != TResultCode::Done)
+            return Fail(r);
+        quint32 idAfter = 0;
+        r = ReadK8ConfigId(newAddress, idAfter);
+        if (r == TResultCode::Done && idAfter != idBefore)
+            return TResultCode::Done;
+        // The logger did not move: it still answers where it was.
+        if (r == TResultCode::NoReply && newAddress != address)
+            r = ReadK8ConfigId(address, idAfter);
+        if (r != TResultCode::Done)
+            return Fail(r);
+        if (idAfter != idBefore)
+            return TResultCode::Done; // applied, but the new address did not answer
+    }
+    return Fail(TResultCode::NoReply);
+}
+
+TResultCode TLoggerCommunication::ReadK8ConfigId(int address, quint32& id)
+{
+    quint16 words[2] = {0, 0};
+    const TResultCode r = FProtocol->ReadRegisters(words, DeviceMap::kK8ConfigIdRegister, false, address, 2);
+    id = quint32(words[0]) | (quint32(words[1]) << 16);
+    return r;
 }
 
 TResultCode TLoggerCommunication::SendBrellowGTConfig()

@@ -73,6 +73,8 @@ void TEditorSession::Clear()
 bool TEditorSession::Changed() const
 {
     const QByteArray* image = FServices.Profile.ModelImage();
+    if (image && Differs)
+        return Differs(*image, FWorking);
     return !image || *image != FWorking;
 }
 
@@ -132,6 +134,10 @@ void TEditorSession::Stamp()
 {
     if (FModel.StampOffset < 0)
         return;
+    if (FModel.StampInUtc) {
+        (void)WriteUnsigned(FWorking, quint32(FModel.StampOffset), 4, quint32(FServices.Clock.NowUtc().toSecsSinceEpoch()));
+        return;
+    }
     const QDateTime local = FServices.Clock.NowUtc().toTimeZone(FServices.Zone);
     (void)WriteUnsigned(FWorking, quint32(FModel.StampOffset), 4,
                         StampFromWallClock(QDateTime(local.date(), local.time(), Qt::UTC)));
@@ -157,7 +163,7 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly)
     if (changedOnly && SendMaskFor)
         mask = SendMaskFor(previous, FWorking);
     *image = FWorking;
-    const int result = FDevice.SendConfig ? FDevice.SendConfig(mask) : 1;
+    const int result = SendStep ? SendStep(previous) : FDevice.SendConfig ? FDevice.SendConfig(mask) : 1;
     if (result != 0) {
         *image = previous;
         if (FDevice.Disconnect)
@@ -212,17 +218,24 @@ bool TEditorSession::LoadConfig()
         return false;
     RememberFolder(fileName);
     TConfigFileContent file = LoadConfigFile(prompter, fileName, FServices.EncryptionKey);
-    if (file.Result == TConfigFileResult::FileError || (file.Result == TConfigFileResult::Done &&
-                                                        file.Content.size() < FModel.ImageSize)) {
-        BurnBytes(file.Content);
-        prompter.ShowMessageBox(Tr(Cfgstr::UnableToOpenFile), TDialogType::Error, TButton::Ok);
+    std::optional<QByteArray> loaded;
+    if (file.Result == TConfigFileResult::Done) {
+        if (DecodeFile)
+            loaded = DecodeFile(file.Content, fileName);
+        else if (file.Content.size() >= FModel.ImageSize)
+            loaded = file.Content.left(FModel.ImageSize);
+    }
+    BurnBytes(file.Content);
+    if (file.Result == TConfigFileResult::FileError || (file.Result == TConfigFileResult::Done && !loaded)) {
+        prompter.ShowMessageBox(Tr(FModel.LoadErrorText ? *FModel.LoadErrorText : Cfgstr::UnableToOpenFile),
+                                TDialogType::Error, TButton::Ok);
         return false;
     }
     if (file.Result != TConfigFileResult::Done)
         return false; // reported by the file services
     BurnBytes(FWorking);
-    FWorking = file.Content.left(FModel.ImageSize);
-    BurnBytes(file.Content);
+    FWorking = *loaded;
+    BurnBytes(*loaded);
     Initialise();
     FModified = true;
     if (OnReload)
@@ -245,8 +258,12 @@ bool TEditorSession::SaveConfig()
         return SaveReport(fileName);
     RememberFolder(fileName);
     Stamp();
-    const TConfigFileResult result = SaveConfigFile(prompter, FWorking, fileName, FServices.EncryptionKey);
-    if (result == TConfigFileResult::FileError)
+    QByteArray content = EncodeFile ? EncodeFile(FWorking) : FWorking;
+    const TConfigFileResult result = SaveConfigFile(prompter, content, fileName, FServices.EncryptionKey);
+    BurnBytes(content);
+    if (result == TConfigFileResult::FileError && FModel.SaveErrorText)
+        prompter.ShowMessageBox(Tr(*FModel.SaveErrorText), TDialogType::Error, TButton::Ok);
+    else if (result == TConfigFileResult::FileError)
         ShowSaveError();
     return result == TConfigFileResult::Done;
 }
@@ -271,15 +288,20 @@ bool TEditorSession::ResetDevice()
         prompter.ShowMessageBox(Tr(Cfgstr::DefaultError1), TDialogType::Error, TButton::Ok);
         return false;
     }
-    if (prompter.ShowMessageBox(Tr(Cfgstr::DefaultConfirm1), TDialogType::Information, TButton::YesNo) !=
+    if (prompter.ShowMessageBox(Tr(FModel.ResetQuestion ? *FModel.ResetQuestion : Cfgstr::DefaultConfirm1),
+                                TDialogType::Information, TButton::YesNo) !=
         TModalResult::Yes)
         return false;
-    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.read(FModel.ImageSize) : QByteArray();
-    if (bytes.size() < FModel.ImageSize) {
+    std::optional<QByteArray> bytes;
+    if (ReadDefaults)
+        bytes = ReadDefaults(file.fileName());
+    else if (file.open(QIODevice::ReadOnly))
+        bytes = file.read(FModel.ImageSize);
+    if (!bytes || bytes->size() < FModel.ImageSize) {
         prompter.ShowMessageBox(Tr(Cfgstr::OpenDefaultError), TDialogType::Error, TButton::Ok);
         return false;
     }
-    FWorking = bytes;
+    FWorking = *bytes;
     Initialise();
     FModified = true;
     if (OnReload)
@@ -328,6 +350,12 @@ QString TEditorSession::VersionText(const QString& dateTimeFormat) const
     if (FModel.StampOffset < 0 || FWorking.isEmpty())
         return QStringLiteral("Configuration Version: N/A");
     const auto stamp = ReadUnsigned(FWorking, quint32(FModel.StampOffset), 4);
-    return QStringLiteral("Configuration Version: ") +
-           (stamp ? WallClockFromStamp(quint32(*stamp)).toString(dateTimeFormat) : QStringLiteral("N/A"));
+    if (!stamp || (FModel.StampInUtc && *stamp == 0))
+        return QStringLiteral("Configuration Version: N/A");
+    if (FModel.StampInUtc) {
+        const QTimeZone zone = FServices.Zone.isValid() ? FServices.Zone : QTimeZone::systemTimeZone();
+        return QStringLiteral("Configuration Version: ") +
+               QDateTime::fromSecsSinceEpoch(qint64(*stamp), QTimeZone::utc()).toTimeZone(zone).toString(dateTimeFormat);
+    }
+    return QStringLiteral("Configuration Version: ") + WallClockFromStamp(quint32(*stamp)).toString(dateTimeFormat);
 }

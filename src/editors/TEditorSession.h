@@ -5,11 +5,13 @@
 #include <QTimeZone>
 
 #include <functional>
+#include <optional>
 
 class TClock;
 class TConfigFileStore;
 class TLoggerProfile;
 class TPrompter;
+struct TText;
 
 // What sets one model's configuration editor apart from the others.
 struct TEditorModel {
@@ -24,6 +26,15 @@ struct TEditorModel {
     const char* ModelName = "";    // in messages
     bool ClearsFlagsOnInitialise = true;
     bool MarksBusy = false;        // marks the device busy for Send and Reset Device
+    // The stamp is UTC seconds since 1970 (shown in the zone), not the
+    // PC's wall clock.
+    bool StampInUtc = false;
+    // Messages of a file that cannot be read on Load or written on Save;
+    // null: "Unable to open file" and "Unable to save <model> config file".
+    const TText* LoadErrorText = nullptr;
+    const TText* SaveErrorText = nullptr;
+    // The question before Reset Device; null: the common one.
+    const TText* ResetQuestion = nullptr;
 };
 
 inline constexpr TEditorModel kBrellowEditorModel{
@@ -109,6 +120,24 @@ public:
     // whose name ends in "rtf" or "pdf" (any case); unset: such names are
     // configuration files like any other. Returns whether it was written.
     std::function<bool(const QString& fileName)> SaveReport;
+
+    // For a model whose files and transfer carry records rather than the
+    // image (the K8); each unset keeps the plain image.
+    // Whether the working copy differs from the profile's image in what
+    // counts; unset: any byte.
+    std::function<bool(const QByteArray& image, const QByteArray& working)> Differs;
+    // The image a loaded file holds, nothing when it holds none; unset: its
+    // first image-size bytes.
+    std::function<std::optional<QByteArray>(const QByteArray& content, const QString& fileName)> DecodeFile;
+    // The file content Save writes for the working copy; unset: the copy.
+    std::function<QByteArray(const QByteArray& working)> EncodeFile;
+    // The defaults image of Reset Device from its file, nothing when the
+    // file holds none; unset: its first image-size bytes.
+    std::function<std::optional<QByteArray>(const QString& path)> ReadDefaults;
+    // The send of the profile's image, which already holds the working
+    // copy, given the image the device held before; a device result code.
+    // Unset: the device's SendConfig with the section mask.
+    std::function<int(const QByteArray& previous)> SendStep;
 
     [[nodiscard]] bool ActionEnabled(int tag) const;
     // Runs the action of tag; false when the tag is not the editor's.

@@ -1,5 +1,6 @@
 #include "WindowCaption.h"
 
+#include "FormatText.h"
 #include "texts/Mainstrings.h"
 
 QString ModelSuffix(int loggerType)
@@ -57,4 +58,20 @@ bool ShouldStartLostPrompt(const TShellState& s)
 bool LostPromptApplies(const TShellState& s)
 {
     return s.HasProfile && (s.LoggerType == 17 || s.LoggerType == 18);
+}
+
+QString LostPromptText(const TShellState& s)
+{
+    QString link;
+    switch (s.ConnectionType) {
+    case 15: return Tr(Mainstrings::ConnectionLostK8);
+    case 3: link = QStringLiteral("the serial port"); break;
+    case 5:
+        link = s.IPAddress.isEmpty() ? QStringLiteral("TCP") : QStringLiteral("TCP to %1").arg(s.IPAddress);
+        break;
+    case 6: link = QStringLiteral("UDP"); break;
+    case 10: link = QStringLiteral("the TCP server connection"); break;
+    default: link = QStringLiteral("its connection"); break;
+    }
+    return FormatText(Tr(Mainstrings::ConnectionLostK8Link), {link});
 }

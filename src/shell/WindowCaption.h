@@ -28,3 +28,6 @@ enum class TConnectionPanel { Terminal, Connected, Disconnected };
 // Only K8 and Pindrel profiles are offered a reconnection; for any other
 // model the prompt shows nothing and the pending flag must be cleared again.
 [[nodiscard]] bool LostPromptApplies(const TShellState& state);
+// The text of that prompt: it names the connection in use, and speaks of the
+// logger's Wi-Fi network only on a Wi-Fi connection.
+[[nodiscard]] QString LostPromptText(const TShellState& state);

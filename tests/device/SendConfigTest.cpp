@@ -357,15 +357,17 @@ TEST(SendK8Config, AFewChangedBytesSendExactlyTheirRecords)
         EXPECT_EQ(rig.Comms.K8ConfigSent, 1);
         ASSERT_EQ(WaitUntil(rig.Clock, 2000, 10, [&] { return rig.Sim.Device.K8Commits == 1; }), TWaitResult::Done);
 
-        // Records: 6 ED 03 "ABC" (name of sensor 0, up to its zero) and
-        // 4 8A 13 04 (count of map entry 0): ten bytes, five registers.
+        // The hold emptied first (0 to register 63, acknowledged). Records:
+        // 6 ED 03 "ABC" (name of sensor 0, up to its zero) and 4 8A 13 04
+        // (count of map entry 0): ten bytes, five registers.
         const std::vector<TSimWrite>& w = rig.Sim.Device.Writes;
-        ASSERT_EQ(w.size(), 3u);
-        EXPECT_EQ(w[0].Address, 58);
-        EXPECT_EQ(w[0].Words(), 5);
-        EXPECT_TRUE(w[0].Acknowledged);
-        EXPECT_EQ(w[1], (TSimWrite{TSpace::Registers, 58, QByteArray(), true}));
-        EXPECT_EQ(w[2], (TSimWrite{TSpace::Registers, 63, QByteArray("\x3F\x00", 2), false}));
+        ASSERT_EQ(w.size(), 4u);
+        EXPECT_EQ(w[0], (TSimWrite{TSpace::Registers, 63, QByteArray("\x00\x00", 2), true}));
+        EXPECT_EQ(w[1].Address, 58);
+        EXPECT_EQ(w[1].Words(), 5);
+        EXPECT_TRUE(w[1].Acknowledged);
+        EXPECT_EQ(w[2], (TSimWrite{TSpace::Registers, 58, QByteArray(), true}));
+        EXPECT_EQ(w[3], (TSimWrite{TSpace::Registers, 63, QByteArray("\x3F\x00", 2), false}));
         const std::map<quint16, QByteArray> expected = {{SensorNameId(0), "ABC"},
                                                         {kMapEntry0CountId, QByteArray(1, '\x04')}};
         EXPECT_EQ(rig.Sim.Device.K8Parameters, expected);
@@ -394,15 +396,16 @@ TEST(SendK8Config, ManyChangesGoInSeveralBlocksWithOneCommit)
     ASSERT_EQ(WaitUntil(rig.Clock, 2000, 10, [&] { return rig.Sim.Device.K8Commits == 1; }), TWaitResult::Done);
     // 50 records of 3 + 20 bytes need three 400-byte blocks (each keeps a zero after its last record).
     const std::vector<TSimWrite>& w = rig.Sim.Device.Writes;
-    ASSERT_EQ(w.size(), 7u);
+    ASSERT_EQ(w.size(), 8u);
+    EXPECT_EQ(w[0].Address, 63);
     for (int b = 0; b < 3; ++b) {
         SCOPED_TRACE(b);
-        EXPECT_EQ(w[2 * b].Address, 58);
-        EXPECT_GT(w[2 * b].Words(), 0);
-        EXPECT_LE(w[2 * b].Words(), 200);
-        EXPECT_EQ(w[2 * b + 1].Words(), 0);
+        EXPECT_EQ(w[1 + 2 * b].Address, 58);
+        EXPECT_GT(w[1 + 2 * b].Words(), 0);
+        EXPECT_LE(w[1 + 2 * b].Words(), 200);
+        EXPECT_EQ(w[2 + 2 * b].Words(), 0);
     }
-    EXPECT_EQ(w[6].Address, 63);
+    EXPECT_EQ(w[7].Address, 63);
     EXPECT_EQ(rig.Sim.Device.K8Parameters, expected);
     EXPECT_EQ(rig.Sim.Device.K8Commits, 1);
 }
@@ -417,10 +420,13 @@ TEST(SendK8Config, EmptyListOrFailedBlock)
         int Notifies;
         bool ListEmptyAfter;
     };
+    // Requests of a send: 1 empty the hold, 2 read the identifier, 3 the
+    // first block, 4 its empty write, ...
     const TCase cases[] = {
         {"nothing changed: no request at all", 0, -1, TResultCode::Done, 0, true},
-        {"first block unanswered: no commit, later entries kept", 50, 0, TResultCode::NoReply, 1, false},
-        {"empty write unanswered", 1, 1, TResultCode::NoReply, 1, true},
+        {"emptying the hold unanswered: no block goes", 1, 0, TResultCode::NoReply, 1, false},
+        {"first block unanswered: no commit, later entries kept", 50, 2, TResultCode::NoReply, 1, false},
+        {"empty write unanswered", 1, 3, TResultCode::NoReply, 1, true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -444,6 +450,89 @@ TEST(SendK8Config, EmptyListOrFailedBlock)
             EXPECT_EQ(rig.Sim.Logger.Counters.Requests, 0);
         }
     }
+}
+
+// One frame of a K8 send lost on the line or the link gone at a request:
+// Done exactly when the logger applied every record.
+TEST(SendK8Config, DoneOnlyWhenTheLoggerAppliedTheRecords)
+{
+    enum class TFault { LoseRequest, LoseReply, DropAt };
+    struct TCase {
+        const char* Name;
+        TFault Fault;
+        int Request; // 1 empty the hold, 2 identifier, 3 block, 4 empty write, 5 commit, 6 identifier
+        TResultCode Result;
+        bool Applied;
+    };
+    const TCase cases[] = {
+        {"emptying the hold lost: its retry", TFault::LoseRequest, 1, TResultCode::Done, true},
+        {"the block lost: its retry", TFault::LoseRequest, 3, TResultCode::Done, true},
+        {"the block's answer lost: held twice, applied once", TFault::LoseReply, 3, TResultCode::Done, true},
+        {"the commit lost: committed again", TFault::LoseRequest, 5, TResultCode::Done, true},
+        {"the identifier's answer lost: its retry", TFault::LoseReply, 6, TResultCode::Done, true},
+        {"link gone at the block", TFault::DropAt, 3, TResultCode::NoReply, false},
+        {"link gone at the commit", TFault::DropAt, 5, TResultCode::NoReply, false},
+        {"link gone after the commit: applied, yet not confirmed", TFault::DropAt, 6, TResultCode::NoReply, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(17, TSimTransport::TcpClient);
+        ASSERT_TRUE(rig.ConnectAs(17));
+        const quint32 idBefore = rig.Sim.Device.K8ConfigId();
+        QByteArray edited = *rig.Profile.ModelImage();
+        edited.replace(kSensorRecords + kSensorName, 3, "ABC");
+        TK8ChangeList changes;
+        DiffConfigImages(changes, *rig.Profile.ModelImage(), edited, false);
+        *rig.Profile.ModelImage() = edited;
+        TSimFaults& faults = rig.Sim.Logger.Faults;
+        faults.LoseCountFrom = rig.Sim.Logger.Counters.Requests;
+        if (c.Fault == TFault::LoseRequest)
+            faults.LoseRequest = c.Request;
+        else if (c.Fault == TFault::LoseReply)
+            faults.LoseReplyTo = c.Request;
+        else
+            faults.DropAfter = rig.Sim.Logger.Counters.Requests + c.Request - 1;
+
+        EXPECT_EQ(rig.Comms.SendConfig(0, &changes), c.Result);
+
+        const std::map<quint16, QByteArray> applied{{SensorNameId(0), "ABC"}};
+        const std::map<quint16, QByteArray> none;
+        EXPECT_EQ(rig.Sim.Device.K8Parameters, c.Applied ? applied : none);
+        EXPECT_EQ(rig.Sim.Device.K8ConfigId() != idBefore, c.Applied);
+        EXPECT_EQ(rig.Notifies > 0, c.Result != TResultCode::Done);
+    }
+}
+
+// Blocks of a send that failed before its commit stay in the logger's hold;
+// the next send empties it first, so only its own records are applied.
+TEST(SendK8Config, ASendNeverCommitsTheBlocksOfAnEarlierFailedOne)
+{
+    TDeviceRig rig(17, TSimTransport::TcpClient);
+    ASSERT_TRUE(rig.ConnectAs(17));
+    const QByteArray device = *rig.Profile.ModelImage();
+    QByteArray dropped = device;
+    dropped.replace(kSensorRecords + kSensorName, 7, "Dropped");
+    TK8ChangeList first;
+    DiffConfigImages(first, device, dropped, false);
+    *rig.Profile.ModelImage() = dropped;
+    // The block is taken and held; the link goes at its empty write.
+    rig.Sim.Logger.Faults.DropAfter = rig.Sim.Logger.Counters.Requests + 3;
+    ASSERT_EQ(rig.Comms.SendConfig(0, &first), TResultCode::NoReply);
+    ASSERT_EQ(rig.Sim.Device.K8PendingBlocks.size(), 1u);
+
+    rig.Sim.Logger.Faults.DropAfter = -1;
+    ASSERT_TRUE(rig.Connect(false));
+    QByteArray kept = device;
+    kept.replace(kSensorRecords + kSensorRecordSize + kSensorName, 4, "Kept");
+    TK8ChangeList second;
+    DiffConfigImages(second, device, kept, false);
+    *rig.Profile.ModelImage() = kept;
+    ASSERT_EQ(rig.Comms.SendConfig(0, &second), TResultCode::Done);
+
+    const std::map<quint16, QByteArray> expected{{SensorNameId(1), "Kept"}};
+    EXPECT_EQ(rig.Sim.Device.K8Parameters, expected);
+    EXPECT_EQ(rig.Sim.Device.K8Commits, 1);
+    EXPECT_EQ(rig.Sim.Device.K8HoldsEmptied, 2);
 }
 
 // --- Brellow GT ----------------------------------------------------------------

@@ -55,14 +55,14 @@ QByteArray FixtureImage()
 
 // The simulated logger holds the fixture and the profile has retrieved it.
 struct TK8Rig {
-    TK8Rig()
+    explicit TK8Rig(const QByteArray& held = FixtureImage())
     {
         std::vector<TSimDeltaField> fields;
         for (int i = 0; i < kK8ParameterCount; ++i) {
             const TK8Field f = *K8FieldAt(i);
             fields.push_back({f.Id, f.Offset, f.Size, f.Kind == TK8Kind::Text});
         }
-        InstallDeltaWindow(Rig.Sim.Device, EncodeSimDeltaBlocks(FixtureImage(), fields, kK8TransferBlockSize),
+        InstallDeltaWindow(Rig.Sim.Device, EncodeSimDeltaBlocks(held, fields, kK8TransferBlockSize),
                            kConfigId);
         Connected = Rig.ConnectAs(kK8Type);
         Retrieved = Connected && Rig.Comms.GetConfig() == TResultCode::Done;
@@ -133,6 +133,7 @@ TEST(TamrixK8EditorSend, AnEditedSiteNameTravelsAsItsOwnRecordAlone)
     rig.Type("edtSiteName", QStringLiteral("Lower Weir"));
     ASSERT_TRUE(rig.Execute(kActionSendConfig));
     ASSERT_TRUE(rig.WaitForCommits(1));
+    EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSystem")) << "the page stays on show, not the bare tree";
 
     const std::map<quint16, QByteArray> expected{{kSiteNameId, QByteArray("Lower Weir")}};
     EXPECT_EQ(rig.Rig.Sim.Device.K8Parameters, expected);
@@ -188,6 +189,60 @@ TEST(TamrixK8EditorSend, AFailedSendKeepsTheChangeSoTheRetryDeliversIt)
     EXPECT_FALSE(rig.Frame->Session()->Modified());
 }
 
+// A single frame of a Send lost, or the link gone, at each request of the
+// send: "sent" only when the logger holds the edit; after a failure the
+// retry from the same editor delivers; a value the user then drops never
+// stays on the logger.
+TEST(TamrixK8EditorSend, SentOnlyWhenTheLoggerHoldsTheEditWhateverFrameIsLost)
+{
+    enum class TFault { LoseRequest, LoseReply, DropAt };
+    const QByteArray original("Upper Dam");
+    const QString sentText = QStringLiteral("Configuration sent successfully");
+    for (const TFault fault : {TFault::LoseRequest, TFault::LoseReply, TFault::DropAt}) {
+        // Requests: empty the hold, identifier, block, empty write, commit,
+        // identifier, and a second commit and read when one is lost.
+        for (int request = 1; request <= 8; ++request) {
+            SCOPED_TRACE(testing::Message() << "fault " << int(fault) << " at request " << request);
+            TK8Rig rig;
+            ASSERT_TRUE(rig.Retrieved);
+            rig.Type("edtSiteName", QStringLiteral("Lower Weir"));
+            TSimFaults& faults = rig.Rig.Sim.Logger.Faults;
+            faults.LoseCountFrom = rig.Rig.Sim.Logger.Counters.Requests;
+            if (fault == TFault::LoseRequest)
+                faults.LoseRequest = request;
+            else if (fault == TFault::LoseReply)
+                faults.LoseReplyTo = request;
+            else
+                faults.DropAfter = rig.Rig.Sim.Logger.Counters.Requests + request - 1;
+
+            ASSERT_TRUE(rig.Execute(kActionSendConfig));
+            const auto& parameters = rig.Rig.Sim.Device.K8Parameters;
+            const bool told = rig.Rig.Prompter.Messages().contains(sentText);
+            if (told) {
+                EXPECT_EQ(parameters.at(kSiteNameId), QByteArray("Lower Weir"));
+                EXPECT_FALSE(rig.Frame->Session()->Modified());
+                continue;
+            }
+            EXPECT_TRUE(rig.Frame->Session()->Modified());
+            EXPECT_EQ(rig.Rig.Profile.K8Image->mid(kSiteName, 9), original);
+
+            // The user drops the edit and changes the password instead.
+            faults = TSimFaults{};
+            if (!rig.Rig.Comms.Connected())
+                ASSERT_TRUE(rig.Rig.Connect(false));
+            rig.Type("edtSiteName", QString::fromLatin1(original));
+            rig.Type("edtWiFiPassword", QStringLiteral("dam-keeper-9"));
+            ASSERT_TRUE(rig.Execute(kActionSendConfig));
+            ASSERT_TRUE(rig.Rig.Prompter.Messages().contains(sentText));
+            EXPECT_EQ(parameters.at(53), QByteArray("dam-keeper-9"));
+            if (parameters.count(kSiteNameId)) {
+                EXPECT_EQ(parameters.at(kSiteNameId), original) << "the dropped name stayed on the logger";
+            }
+            EXPECT_FALSE(rig.Frame->Session()->Modified());
+        }
+    }
+}
+
 TEST(TamrixK8EditorSend, ANewCommsAddressTravelsLastAndStaysInTheProfile)
 {
     TK8Rig rig;
@@ -215,6 +270,26 @@ TEST(TamrixK8EditorSend, ANewCommsAddressTravelsLastAndStaysInTheProfile)
     reread.Name = rig.Rig.Profile.Name;
     ASSERT_TRUE(reread.LoadProfile());
     EXPECT_EQ(reread.CommsAddr, 250);
+}
+
+// A logger whose configuration holds no comms address (0) answers where it
+// does: a send leaves the profile's address as it was, and the next command
+// still reaches the logger.
+TEST(TamrixK8EditorSend, AConfigurationWithoutAnAddressKeepsTheProfilesAddress)
+{
+    QByteArray held = FixtureImage();
+    K8WriteU16(held, kCommsAddress, 0);
+    TK8Rig rig(held);
+    ASSERT_TRUE(rig.Retrieved);
+    rig.Type("edtSiteName", QStringLiteral("Lower Weir"));
+
+    ASSERT_TRUE(rig.Execute(kActionSendConfig));
+    ASSERT_TRUE(rig.Rig.Prompter.Messages().contains(QStringLiteral("Configuration sent successfully")));
+
+    EXPECT_EQ(rig.Rig.Profile.CommsAddr, TDeviceRig::kAddress);
+    EXPECT_EQ(rig.Rig.Sim.Device.Address, TDeviceRig::kAddress);
+    QDateTime time;
+    EXPECT_EQ(rig.Rig.Comms.ReadClock(time), TResultCode::Done);
 }
 
 TEST(TamrixK8EditorSend, AShortWiFiPasswordStopsTheSend)

@@ -12,8 +12,13 @@
 #include "TfrCfgTamrixK8.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -25,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <memory>
 
 namespace {
@@ -215,6 +221,96 @@ TEST(TfrCfgTamrixK8, TheTreeFollowsAddedCopiedAndDeletedRecords)
     EXPECT_EQ(rig.Working().mid(kSensor + kSensorSize * 1, kSensorSize), QByteArray(kSensorSize, '\0'));
 }
 
+float Float(const QByteArray& image, int offset)
+{
+    return std::bit_cast<float>(K8ReadU32(image, offset));
+}
+
+// The pop-up menu of the selected node, as a right click opens it: the item
+// with the caption is chosen.
+void ChooseFromMenu(TRig& rig, const QString& caption)
+{
+    bool chosen = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == caption && action->isEnabled()) {
+                chosen = true;
+                action->trigger();
+            }
+        }
+        menu->close();
+    });
+    QTreeWidget* tree = rig.Frame->Tree();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), tree->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(tree->viewport(), &event);
+    EXPECT_TRUE(chosen) << caption.toStdString();
+}
+
+// A source chosen or a multiplier typed on the sensor page on show, then a
+// tree key or menu item: the page is written back before the tree acts, so
+// the edit is kept, taken along by a copy, and a deleted sensor stays
+// deleted when the next page is chosen.
+TEST(TfrCfgTamrixK8, TreeKeysAndMenusKeepThePageOnShow)
+{
+    enum class TWay { Keys, Menu };
+    enum class TAct { Add, Copy, Delete };
+    struct TCase {
+        const char* Name;
+        TWay Way;
+        TAct Act;
+    };
+    const TCase cases[] = {
+        {"Ctrl+A", TWay::Keys, TAct::Add},      {"Ctrl+C", TWay::Keys, TAct::Copy},
+        {"Del", TWay::Keys, TAct::Delete},      {"menu Add Sensor", TWay::Menu, TAct::Add},
+        {"menu Create Copy", TWay::Menu, TAct::Copy}, {"menu Delete", TWay::Menu, TAct::Delete},
+    };
+    const int sensor4 = kSensor + kSensorSize * 3;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->ClickNode(103));
+        auto* source = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
+        auto* multiplier = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtMultiplier"));
+        ASSERT_TRUE(source && multiplier);
+        source->setCurrentIndex(source->findData(8)); // Temperature
+        multiplier->selectAll();
+        QTest::keyClicks(multiplier, QStringLiteral("3"));
+
+        if (c.Way == TWay::Keys) {
+            const Qt::Key key = c.Act == TAct::Add ? Qt::Key_A : c.Act == TAct::Copy ? Qt::Key_C : Qt::Key_Delete;
+            if (c.Act == TAct::Delete)
+                rig.Prompter.QueueResult(TModalResult::Yes);
+            QTest::keyClick(rig.Frame->Tree(), key, c.Act == TAct::Delete ? Qt::NoModifier : Qt::ControlModifier);
+        } else {
+            if (c.Act == TAct::Delete)
+                rig.Prompter.QueueResult(TModalResult::Yes);
+            ChooseFromMenu(rig, c.Act == TAct::Add ? QStringLiteral("Add Sensor")
+                                : c.Act == TAct::Copy ? QStringLiteral("Create Copy")
+                                                      : QStringLiteral("Delete"));
+        }
+        // The user goes on to the first sensor.
+        ASSERT_TRUE(rig.Frame->ClickNode(100));
+
+        const QByteArray& image = rig.Working();
+        if (c.Act == TAct::Delete) {
+            EXPECT_EQ(image.mid(sensor4, kSensorSize), QByteArray(kSensorSize, '\0')) << "a ghost of the deleted sensor";
+            EXPECT_EQ(rig.Frame->NodeOf(103), nullptr);
+            continue;
+        }
+        EXPECT_EQ(K8ReadU16(image, sensor4 + 12), 8);
+        EXPECT_EQ(Float(image, sensor4 + 8), 3.0f);
+        // Add takes slot 2 (a new, zeroed sensor); a copy takes the edits along.
+        const int added = kSensor + kSensorSize;
+        EXPECT_EQ(K8ReadU16(image, added + 12), c.Act == TAct::Copy ? 8 : 0);
+        if (c.Act == TAct::Copy) {
+            EXPECT_EQ(Float(image, added + 8), 3.0f);
+        }
+    }
+}
+
 TEST(TfrCfgTamrixK8, ArrowKeysNeverAdd)
 {
     TRig rig;
@@ -304,6 +400,122 @@ TEST(TfrCfgTamrixK8, SaveThenLoadKeepsEveryParameterInEachFileVariant)
         EXPECT_EQ(other.Working().mid(kSiteName, 11), QByteArray("Lower Weir\0", 11));
         EXPECT_TRUE(other.Frame->Session()->Modified());
         EXPECT_EQ(other.Children(6), (QList<int>{60, 100, 103}));
+    }
+}
+
+// Load from Disk while a page shows typed text: every page then shows the
+// file, the one on show at once and the sensor page when it is chosen.
+TEST(TfrCfgTamrixK8, LoadFromDiskShowsTheFileOnEveryPage)
+{
+    TRig source;
+    auto* sourceSite = source.Frame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+    sourceSite->selectAll();
+    QTest::keyClicks(sourceSite, QStringLiteral("From File"));
+    ASSERT_TRUE(source.Frame->ClickNode(103));
+    auto* sourceName = source.Frame->findChild<QLineEdit*>(QStringLiteral("edtSensorName"));
+    sourceName->selectAll();
+    QTest::keyClicks(sourceName, QStringLiteral("FileFlow"));
+    const QString path = source.Base.filePath(QStringLiteral("file.tamrixk8cfg"));
+    source.Prompter.QueueText(path);
+    ASSERT_TRUE(source.Execute(kActionSaveConfig));
+
+    for (const int shown : {1, 103}) {
+        SCOPED_TRACE(shown);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->ClickNode(shown));
+        auto* site = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+        auto* name = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSensorName"));
+        QLineEdit* typing = shown == 1 ? site : name;
+        typing->selectAll();
+        QTest::keyClicks(typing, QStringLiteral("Typed"));
+        rig.Prompter.QueueText(path);
+        ASSERT_TRUE(rig.Execute(kActionLoadConfig));
+
+        EXPECT_FALSE(rig.Frame->ActivePage().isEmpty()) << "a page is on show";
+        if (rig.Frame->ActivePage() == QLatin1String("tbsSystem")) {
+            EXPECT_EQ(site->text(), QStringLiteral("From File"));
+        }
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(site->text(), QStringLiteral("From File"));
+        ASSERT_TRUE(rig.Frame->ClickNode(103));
+        EXPECT_EQ(name->text(), QStringLiteral("FileFlow"));
+        EXPECT_EQ(rig.Working().mid(kSiteName, 10), QByteArray("From File\0", 10));
+    }
+}
+
+// The Modbus register types travel in the map, which the lists make: a
+// file saved after the types changed loads them back.
+TEST(TfrCfgTamrixK8, SavedFilesKeepTheModbusRegisterTypes)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->ClickNode(72)); // "+ Add Modbus Device": device 0
+    auto* channel = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSerialChanSrc"));
+    auto* types = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboEnums"));
+    auto* add = rig.Frame->findChild<QPushButton*>(QStringLiteral("btnAdd"));
+    ASSERT_TRUE(channel && types && add);
+    channel->setCurrentIndex(channel->findText(QStringLiteral("SSI")));
+    for (const char* type : {"FLOAT", "S_INT16"}) {
+        types->setCurrentIndex(types->findText(QLatin1String(type)));
+        add->click();
+    }
+    const QString path = rig.Base.filePath(QStringLiteral("modbus.tamrixk8cfg"));
+    rig.Prompter.QueueText(path);
+    ASSERT_TRUE(rig.Execute(kActionSaveConfig));
+
+    TRig other;
+    other.Prompter.QueueText(path);
+    ASSERT_TRUE(other.Execute(kActionLoadConfig));
+    ASSERT_TRUE(other.Frame->ClickNode(400));
+    auto* list = other.Frame->findChild<QListWidget*>(QStringLiteral("lvRegisters"));
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("FLOAT"));
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("S_INT16"));
+}
+
+// The Wi-Fi password the logger holds (empty on a new one) stops no Save;
+// one the user shortens does, with the Wi-Fi page on show. After any action
+// a page is on show, never the bare tree.
+TEST(TfrCfgTamrixK8, TheWiFiPasswordStopsOnlyWhenTypedShortAndAPageStaysOnShow)
+{
+    struct TCase {
+        const char* Name;
+        const char* Held; // the logger's password
+        const char* Typed; // nullptr: not touched
+        bool Saved;
+        const char* Page; // on show afterwards
+    };
+    const TCase cases[] = {
+        {"empty, untouched", "", nullptr, true, "tbsSensorGen"},
+        {"short, untouched", "abc", nullptr, true, "tbsSensorGen"},
+        {"typed short", "river-gauge-7", "abc", false, "tbsWiFi"},
+        {"typed long enough", "", "river-gauge-8", true, "tbsWiFi"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        QByteArray held = Fixture();
+        held.replace(kWiFiPassword, 32, QByteArray(c.Held).leftJustified(32, '\0'));
+        *rig.Profile.K8Image = held;
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        if (c.Typed) {
+            ASSERT_TRUE(rig.Frame->ClickNode(43));
+            auto* password = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtWiFiPassword"));
+            password->selectAll();
+            QTest::keyClick(password, Qt::Key_Delete);
+            QTest::keyClicks(password, QLatin1String(c.Typed));
+        } else {
+            ASSERT_TRUE(rig.Frame->ClickNode(103));
+        }
+        const QString path = rig.Base.filePath(QStringLiteral("wifi.tamrixk8cfg"));
+        rig.Prompter.QueueText(path);
+        ASSERT_TRUE(rig.Execute(kActionSaveConfig));
+
+        EXPECT_EQ(QFileInfo::exists(path), c.Saved);
+        EXPECT_EQ(rig.Prompter.Messages().contains(
+                      QStringLiteral("Wi-Fi Password must be at least 8 characters in length.")),
+                  !c.Saved && c.Typed);
+        EXPECT_EQ(rig.Frame->ActivePage(), QLatin1String(c.Page));
     }
 }
 

@@ -438,9 +438,10 @@ TEST_F(K8Bench, ALoggerThatNeverAnswersFailsTheStep)
 {
     ASSERT_EQ(Rig.Comms.ReadDeviceInfo(), TResultCode::Done);
     ASSERT_TRUE(Calibration->Sessions().Open());
-    // The range change (delta block, its end and the commit) still gets
-    // through; every read after it goes unanswered.
-    Rig.Sim.Logger.Faults.AnswerLimit = Rig.Sim.Logger.Counters.Requests + 3;
+    // The range change (the emptied hold, the identifier, delta block, its
+    // end, the commit and the identifier again) still gets through; every
+    // read after it goes unanswered.
+    Rig.Sim.Logger.Faults.AnswerLimit = Rig.Sim.Logger.Counters.Requests + 6;
     EXPECT_FALSE(Calibration->CalibrateK8InputRanges(true));
     EXPECT_EQ(Operator.Messages, QStringList{QStringLiteral("The logger did not report its readings during the "
                                                             "measurement.\n\nThe calibration process will now end.")});

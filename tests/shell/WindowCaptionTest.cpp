@@ -131,3 +131,31 @@ TEST(WindowCaption, LostPromptOnlyForK8Family)
     }
     EXPECT_FALSE(LostPromptApplies(TShellState{}));
 }
+
+TEST(WindowCaption, TheLostPromptNamesTheConnectionInUse)
+{
+    struct TCase {
+        int ConnectionType;
+        const char* Address;
+        const char* Names; // what the text says of the link
+        bool WiFi;
+    };
+    const TCase cases[] = {
+        {15, "", "Wi-Fi network", true},
+        {5, "192.168.1.40", "over TCP to 192.168.1.40.", false},
+        {3, "", "over the serial port.", false},
+        {6, "", "over UDP.", false},
+        {10, "", "over the TCP server connection.", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.ConnectionType);
+        TShellState s;
+        s.HasProfile = true;
+        s.LoggerType = 17;
+        s.ConnectionType = c.ConnectionType;
+        s.IPAddress = QString::fromLatin1(c.Address);
+        const QString text = LostPromptText(s);
+        EXPECT_TRUE(text.contains(QLatin1String(c.Names))) << text.toStdString();
+        EXPECT_EQ(text.contains(QLatin1String("Wi-Fi")), c.WiFi) << text.toStdString();
+    }
+}

@@ -4,6 +4,7 @@
 #include "DeviceTypeLetters.h"
 #include "PmWire.h"
 
+#include <QTimeZone>
 #include <QtEndian>
 
 #include <algorithm>
@@ -218,9 +219,14 @@ void TSimDevice::LogWrite(TSimWrite write)
     if (K8Family() && write.Space == TSimWrite::TSpace::Registers) {
         if (write.Address == kK8DeltaRegister && !write.Bytes.isEmpty())
             K8PendingBlocks.push_back(write.Bytes);
-        const bool commit = write.Address == kK8CommitRegister && write.Words() == 1
-            && quint8(write.Bytes[0]) == kK8CommitRegister && write.Bytes[1] == 0;
-        if (commit) {
+        const bool oneWord = write.Address == kK8CommitRegister && write.Words() == 1 && write.Bytes[1] == 0;
+        if (oneWord && write.Bytes[0] == 0) {
+            K8PendingBlocks.clear();
+            ++K8HoldsEmptied;
+        }
+        if (oneWord && quint8(write.Bytes[0]) == kK8CommitRegister) {
+            int applied = 0;
+            std::optional<quint16> address;
             for (const QByteArray& block : K8PendingBlocks) {
                 for (qsizetype at = 0; at < block.size();) {
                     const int length = quint8(block[at]);
@@ -228,15 +234,33 @@ void TSimDevice::LogWrite(TSimWrite write)
                         break;
                     const quint16 id = quint16(quint8(block[at + 1]) | (quint8(block[at + 2]) << 8));
                     K8Parameters[id] = block.mid(at + 3, length - 3);
+                    ++applied;
+                    if (id == 31 && length == 5) {
+                        const auto value = qint16(quint8(block[at + 3]) | (quint8(block[at + 4]) << 8));
+                        address = value >= 1 ? std::optional<quint16>(quint16(value)) : std::nullopt;
+                    }
                     at += length;
                 }
                 K8CommittedBlocks.push_back(block);
             }
             K8PendingBlocks.clear();
             ++K8Commits;
+            if (applied > 0) {
+                const qint64 now = QDateTime(DeviceTime().date(), DeviceTime().time(), QTimeZone::utc()).toSecsSinceEpoch();
+                const quint32 id = quint32(std::max<qint64>(now, qint64(K8ConfigId()) + 1));
+                FRegisters[kK8ConfigIdRegister] = quint16(id & 0xFFFF);
+                FRegisters[kK8ConfigIdRegister + 1] = quint16(id >> 16);
+            }
+            if (address)
+                Address = *address;
         }
     }
     Writes.push_back(std::move(write));
+}
+
+quint32 TSimDevice::K8ConfigId() const
+{
+    return FRegisters[kK8ConfigIdRegister] | (quint32(FRegisters[kK8ConfigIdRegister + 1]) << 16);
 }
 
 void TSimDevice::ApplyConversion()

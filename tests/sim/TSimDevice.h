@@ -115,15 +115,23 @@ public:
     std::vector<TSimWrite> Writes;
     // K8 family: the configuration arrives as delta-record blocks written to
     // register 58; writing 63 to register 63 commits them. Pending holds the
-    // blocks since the last commit; a commit applies their records (length
-    // byte 3 + n, id low byte first, n value bytes, a zero length ends a
-    // block) to K8Parameters, by id, the latest value winning.
+    // blocks since the last commit or emptying; a commit applies their
+    // records (length byte 3 + n, id low byte first, n value bytes, a zero
+    // length ends a block) to K8Parameters, by id, the latest value winning.
+    // A commit that applied records gives the configuration a new id in
+    // registers 59-60 (the device clock read as UTC seconds since 1970, or
+    // one more than the old id when that is not larger) and, when it applied
+    // a comms address (id 31) of 1 to 32767, moves the logger to it.
+    // Writing 0 to register 63 empties the hold without applying anything.
     static constexpr quint16 kK8DeltaRegister = 58;
+    static constexpr quint16 kK8ConfigIdRegister = 59;
     static constexpr quint16 kK8CommitRegister = 63;
     std::vector<QByteArray> K8PendingBlocks;
     std::vector<QByteArray> K8CommittedBlocks;
     std::map<quint16, QByteArray> K8Parameters;
     int K8Commits = 0;
+    int K8HoldsEmptied = 0;
+    [[nodiscard]] quint32 K8ConfigId() const;
     // A conversion file is firmware that begins with "FXCONV": loaded into a
     // Tamrix K9 X (type 10) or K4 (type 8) it makes the device a K9 FX (13,
     // letter K) or K4 FX (12, letter F). Called when a firmware file is complete.

@@ -43,6 +43,10 @@ void TSimLogger::Received(TSimChannel& channel, const QByteArray& bytes)
             continue;
         }
         ++Counters.Requests;
+        if (Counters.Requests - Faults.LoseCountFrom == Faults.LoseRequest) {
+            ++Counters.Ignored;
+            continue;
+        }
         ++Counters.ByFunction[frame.Function];
         RequestLog.push_back(frame);
         const bool retry = frame.Sequence == st.LastSequence && frame.Function == st.LastFunction;
@@ -62,7 +66,7 @@ void TSimLogger::Received(TSimChannel& channel, const QByteArray& bytes)
             continue;
         }
         const std::optional<TPmFrame> reply = Handle(frame);
-        if (!reply) {
+        if (!reply || Counters.Requests - Faults.LoseCountFrom == Faults.LoseReplyTo) {
             ++Counters.Ignored;
             continue;
         }

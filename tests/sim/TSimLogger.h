@@ -23,6 +23,13 @@ struct TSimFaults {
     int NoiseBeforeReplies = 0; // precede the next N replies by line noise that looks like the
                                 // start of a frame with the longest body
     int UnloadNextSkew = 0;     // added to the next pointer of every unload reply (a confused device)
+    // One frame lost on the line, by the number of the request (1 = the first
+    // request counted from now on, see LoseCountFrom): the request never
+    // reaches the device (as one corrupted on the way), or the device acts
+    // on it and its reply is lost. -1: none.
+    int LoseRequest = -1;
+    int LoseReplyTo = -1;
+    int LoseCountFrom = 0;      // Counters.Requests when the numbering starts
 };
 
 // Counters tests read.

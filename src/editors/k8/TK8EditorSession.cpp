@@ -1,18 +1,12 @@
 #include "TK8EditorSession.h"
 
 #include "Burn.h"
-#include "Clock.h"
-#include "ConfigFileAccess.h"
-#include "ConfigFileVariants.h"
 #include "DeltaRecords.h"
-#include "FormatText.h"
 #include "K8ConfigFiles.h"
+#include "K8Dictionary.h"
 #include "K8EditorRules.h"
 #include "K8Image.h"
 #include "Prompter.h"
-#include "Registry.h"
-#include "TConfigFileStore.h"
-#include "TEditorSession.h"
 #include "TLoggerProfile.h"
 #include "Texts.h"
 #include "texts/Cfgstr.h"
@@ -20,103 +14,110 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
-const QString kFolderValue = QStringLiteral("ConfigManualDirectory");
 const QString kDefaultsFile = QStringLiteral("Defaults/default.tamrixk8cfg");
-const QString kModelName = QStringLiteral("Tamrix K8");
 constexpr int kCalibrationCommsAddress = 46;
 
-// Marks the device busy for the life of an action.
-class TBusyMark {
-public:
-    explicit TBusyMark(const TK8EditorDevice& device) : FDevice(device)
-    {
-        if (FDevice.SetBusy)
-            FDevice.SetBusy(true);
-    }
-    ~TBusyMark()
-    {
-        if (FDevice.SetBusy)
-            FDevice.SetBusy(false);
-    }
-    TBusyMark(const TBusyMark&) = delete;
-    TBusyMark& operator=(const TBusyMark&) = delete;
-
-private:
-    const TK8EditorDevice& FDevice;
-};
-
-QByteArray ProfileImage(const TLoggerProfile& profile)
+// The profile's image as the editor compares it: missing bytes read as zero.
+QByteArray Padded(const QByteArray* image)
 {
-    const QByteArray* image = profile.K8Image.get();
     QByteArray copy = image ? image->left(kK8ImageSize) : QByteArray();
     copy.append(QByteArray(kK8ImageSize - copy.size(), '\0'));
     return copy;
 }
 
+bool ParametersDiffer(const QByteArray& image, const QByteArray& working)
+{
+    if (working.isEmpty())
+        return false;
+    const QByteArray profile = Padded(&image);
+    TK8ChangeList list;
+    DiffConfigImages(list, working, profile, false);
+    return !list.empty() || K8ReadU32(working, kK8ModuleWord1Offset) != K8ReadU32(profile, kK8ModuleWord1Offset) ||
+           K8ReadU32(working, kK8ModuleWord2Offset) != K8ReadU32(profile, kK8ModuleWord2Offset);
+}
+
+TEditorDevice EngineDevice(const TK8EditorDevice& device)
+{
+    TEditorDevice engine;
+    engine.Connected = device.Connected;
+    engine.Disconnect = device.Disconnect;
+    engine.SetBusy = device.SetBusy;
+    return engine;
+}
+
 } // namespace
 
+const TEditorModel kTamrixK8EditorModel{27,    "CONFIG_TAMRIXK8", kK8ImageSize, kK8StampOffset, ".tamrixk8cfg", 0,
+                                        "Defaults/default.tamrixk8cfg", 0, "Tamrix K8", true, true, true,
+                                        &Cfgstr::OpenTemplateError, &Cfgstr::SaveError2, &Cfgstr::DefaultConfirm1_K8};
+const TEditorModel kPindrelEditorModel{27,    "CONFIG_TAMRIXK8", kK8ImageSize, kK8StampOffset, ".tamrixpdcfg", 1,
+                                       "Defaults/default.tamrixk8cfg", 0, "Tamrix K8", true, true, true,
+                                       &Cfgstr::OpenTemplateError, &Cfgstr::SaveError2, &Cfgstr::DefaultConfirm1_K8};
+
 TK8EditorSession::TK8EditorSession(TServices services, TK8EditorDevice device)
-    : FServices(std::move(services)), FDevice(std::move(device))
+    : FProfile(services.Profile), FPrompter(services.Prompter), FBaseFolder(services.BaseFolder),
+      FDevice(std::move(device)),
+      FEngine(services.Profile.Type == kPindrelLoggerType ? kPindrelEditorModel : kTamrixK8EditorModel, services,
+              EngineDevice(FDevice))
 {
+    FEngine.ValidateGeneral = [this] {
+        if (FEngine.WorkingCopy().isEmpty() || (ValidateGeneral && !ValidateGeneral()))
+            return false;
+        // The lists are edited beside the image: whatever leaves the editor
+        // (a send, a file, the defaults) carries the map they make.
+        (void)RebuildK8RegisterMap(FEngine.WorkingCopy(), FLists);
+        return true;
+    };
+    FEngine.OnReload = [this] {
+        Prepare();
+        if (OnReload)
+            OnReload();
+    };
+    FEngine.Differs = &ParametersDiffer;
+    FEngine.DecodeFile = [](const QByteArray& content, const QString& fileName) -> std::optional<QByteArray> {
+        return DecodeDeltaFile(content, QFileInfo(fileName).lastModified().toSecsSinceEpoch());
+    };
+    FEngine.EncodeFile = [](const QByteArray& working) {
+        TK8ChangeList list;
+        DiffConfigImages(list, working, QByteArray(kK8ImageSize, '\0'), true);
+        return EncodeDeltaFile(list, working);
+    };
+    FEngine.ReadDefaults = [this](const QString& path) -> std::optional<QByteArray> {
+        // Only a whole image is ever sent as the defaults.
+        TK8ImageFile defaults = LoadRawImageFile(path);
+        if (!defaults.Status.Ok())
+            return std::nullopt;
+        // The logger keeps its address: the defaults' own would leave the
+        // profile talking to an address the device no longer answers.
+        K8WriteU16(defaults.Image, kK8CommsAddressOffset, K8CommsAddress(Padded(FProfile.K8Image.get())));
+        return defaults.Image;
+    };
+    FEngine.SendStep = [this](const QByteArray& previous) { return SendChanges(previous); };
 }
 
 void TK8EditorSession::Initialise()
 {
-    if (FWorking.isEmpty())
-        FWorking = ProfileImage(FServices.Profile);
-    SetModuleWordsFromLogFlags(FWorking, FServices.Profile.LogFlags);
+    FEngine.Initialise();
+    Prepare();
+}
+
+void TK8EditorSession::Prepare()
+{
+    QByteArray& working = FEngine.WorkingCopy();
+    SetModuleWordsFromLogFlags(working, FProfile.LogFlags);
     // The numbers of variables are no parameters: a retrieved image may hold
     // stale ones, which the SDI-12 page would otherwise take for real.
-    RelinkSdi12Counts(FWorking);
-    FLists = K8RegisterLists(FWorking);
-}
-
-void TK8EditorSession::Clear()
-{
-    BurnBytes(FWorking);
-    FWorking.clear();
-}
-
-bool TK8EditorSession::Changed() const
-{
-    if (FWorking.isEmpty())
-        return false;
-    const QByteArray profile = ProfileImage(FServices.Profile);
-    TK8ChangeList list;
-    DiffConfigImages(list, FWorking, profile, false);
-    return !list.empty() || K8ReadU32(FWorking, kK8ModuleWord1Offset) != K8ReadU32(profile, kK8ModuleWord1Offset) ||
-           K8ReadU32(FWorking, kK8ModuleWord2Offset) != K8ReadU32(profile, kK8ModuleWord2Offset);
+    RelinkSdi12Counts(working);
+    FLists = K8RegisterLists(working);
 }
 
 int TK8EditorSession::FilterIndex() const
 {
-    return FServices.Profile.Type == kPindrelLoggerType ? 1 : 0;
-}
-
-bool TK8EditorSession::IsConnected() const
-{
-    return FDevice.Connected && FDevice.Connected();
-}
-
-bool TK8EditorSession::ActionEnabled(int tag) const
-{
-    switch (tag) {
-    case kActionSendConfig:
-        return FModified && IsConnected();
-    case kActionDiscardChanges:
-        return FModified;
-    case kActionLoadConfig:
-    case kActionSaveConfig:
-    case kActionSaveAsDefault:
-        return true;
-    case kActionRetrieveConfig:
-    case kActionResetDevice:
-        return IsConnected();
-    default:
-        return false;
-    }
+    return FProfile.Type == kPindrelLoggerType ? 1 : 0;
 }
 
 bool TK8EditorSession::ActionExecute(int tag)
@@ -124,229 +125,88 @@ bool TK8EditorSession::ActionExecute(int tag)
     switch (tag) {
     case kActionSendConfig:
         return SendConfig();
-    case kActionDiscardChanges:
-        return DiscardChanges();
-    case kActionLoadConfig:
-        return LoadConfig();
-    case kActionSaveConfig:
-        return SaveConfig();
     case kActionResetDevice:
         return ResetDevice();
-    case kActionSaveAsDefault:
-        return SaveAsDefault();
     default:
-        return false;
+        return FEngine.ActionExecute(tag);
     }
 }
 
-bool TK8EditorSession::Validate() const
+void TK8EditorSession::EnsureProfileImage()
 {
-    return !FWorking.isEmpty() && (!ValidateGeneral || ValidateGeneral());
-}
-
-void TK8EditorSession::Stamp()
-{
-    SetK8Stamp(FWorking, FServices.Clock.NowUtc().toSecsSinceEpoch());
-}
-
-void TK8EditorSession::Reload()
-{
-    if (OnReload)
-        OnReload();
-}
-
-bool TK8EditorSession::Send()
-{
-    TLoggerProfile& profile = FServices.Profile;
-    if (!profile.K8Image)
-        profile.K8Image = std::make_unique<QByteArray>(kK8ImageSize, '\0');
-    Stamp();
-    const QByteArray before = *profile.K8Image;
-    TK8ChangeList changes;
-    DiffConfigImages(changes, FWorking, ProfileImage(profile), false);
-    *profile.K8Image = FWorking;
-    const int result = FDevice.SendChanges ? FDevice.SendChanges(changes) : 1;
-    if (result != 0) {
-        // The device may hold part of the changes; the profile keeps what it
-        // knew, so the next Send lists every change again.
-        *profile.K8Image = before;
-        if (FDevice.Disconnect)
-            FDevice.Disconnect();
-        return false;
-    }
-    return true;
-}
-
-void TK8EditorSession::AdoptCommsAddress()
-{
-    TLoggerProfile& profile = FServices.Profile;
-    const int address = K8CommsAddress(FWorking);
-    if (address == profile.CommsAddr)
-        return;
-    profile.CommsAddr = address;
-    if (profile.CalibrationBlock.size() >= kCalibrationCommsAddress + 2) {
-        profile.CalibrationBlock[kCalibrationCommsAddress] = char(address & 0xFF);
-        profile.CalibrationBlock[kCalibrationCommsAddress + 1] = char(address >> 8);
-    }
-    (void)profile.SaveIdentity();
+    if (!FProfile.K8Image)
+        FProfile.K8Image = std::make_unique<QByteArray>(kK8ImageSize, '\0');
 }
 
 bool TK8EditorSession::SendConfig()
 {
-    const TBusyMark busy(FDevice);
-    if (!Validate())
-        return false;
-    (void)RebuildK8RegisterMap(FWorking, FLists);
-    if (!Send())
-        return false;
-    FModified = false;
-    AdoptCommsAddress();
-    const TConfigFileStore::TSaveResult archive = FServices.Store.SaveConfigFiles(FServices.Profile, true, false);
-    const TConfigFileStore::TSaveResult current = FServices.Store.SaveConfigFiles(FServices.Profile, false, false);
-    FServices.Prompter.ShowInformation(Tr(Cfgstr::ConfigSent));
-    return archive.Written && current.Written;
-}
-
-bool TK8EditorSession::DiscardChanges()
-{
-    if (!Changed())
-        return false;
-    if (FServices.Prompter.ShowMessageBox(Tr(Cfgstr::ConfirmDiscard), TDialogType::Warning,
-                                          TButton::Yes | TButton::Cancel) != TModalResult::Yes)
-        return false;
-    Clear();
-    Initialise();
-    FModified = false;
-    Reload();
-    return true;
-}
-
-QString TK8EditorSession::StartFolder() const
-{
-    return ReadRegString(kFolderValue, QString());
-}
-
-void TK8EditorSession::RememberFolder(const QString& fileName) const
-{
-    WriteRegString(kFolderValue, QFileInfo(fileName).absolutePath());
-}
-
-bool TK8EditorSession::LoadConfig()
-{
-    TPrompter& prompter = FServices.Prompter;
-    const QString fileName = prompter.OpenFileName(
-        QString(), StartFolder(), GetConfigFileFilter(FServices.EncryptionEnabled, FilterIndex(), false));
-    if (fileName.isEmpty())
-        return false; // a cancelled dialog changes nothing
-    RememberFolder(fileName);
-    TConfigFileContent file = LoadConfigFile(prompter, fileName, FServices.EncryptionKey);
-    if (file.Result == TConfigFileResult::FileError) {
-        prompter.ShowError(Tr(Cfgstr::OpenTemplateError));
-        return false;
-    }
-    if (file.Result != TConfigFileResult::Done)
-        return false; // reported by the file services
-    const qint64 stamp = QFileInfo(fileName).lastModified().toSecsSinceEpoch();
-    BurnBytes(FWorking);
-    FWorking = DecodeDeltaFile(file.Content, stamp);
-    BurnBytes(file.Content);
-    Initialise();
-    FModified = true;
-    Reload();
-    return true;
-}
-
-bool TK8EditorSession::SaveConfig()
-{
-    if (!Validate())
-        return false;
-    TPrompter& prompter = FServices.Prompter;
-    const QString fileName = prompter.SaveFileName(
-        QString(), StartFolder(), GetConfigFileFilter(FServices.EncryptionEnabled, FilterIndex(), true));
-    if (fileName.isEmpty())
-        return false;
-    RememberFolder(fileName);
-    Stamp();
-    TK8ChangeList list;
-    DiffConfigImages(list, FWorking, QByteArray(kK8ImageSize, '\0'), true);
-    QByteArray content = EncodeDeltaFile(list, FWorking);
-    const TConfigFileResult result = SaveConfigFile(prompter, content, fileName, FServices.EncryptionKey);
-    BurnBytes(content);
-    if (result == TConfigFileResult::FileError)
-        prompter.ShowError(Tr(Cfgstr::SaveError2));
-    return result == TConfigFileResult::Done;
-}
-
-QString TK8EditorSession::DefaultsPath() const
-{
-    return QDir(FServices.BaseFolder).filePath(kDefaultsFile);
+    EnsureProfileImage();
+    FSent = false;
+    const bool done = FEngine.SendConfig();
+    if (FSent)
+        FPrompter.ShowInformation(Tr(Cfgstr::ConfigSent));
+    return done;
 }
 
 bool TK8EditorSession::ResetDevice()
 {
-    TPrompter& prompter = FServices.Prompter;
-    const QString path = DefaultsPath();
-    if (!QFileInfo::exists(path)) {
-        prompter.ShowError(Tr(Cfgstr::DefaultError1));
-        return false;
-    }
-    if (prompter.ShowMessageBox(Tr(Cfgstr::DefaultConfirm1_K8), TDialogType::Information, TButton::YesNo) !=
-        TModalResult::Yes)
-        return false;
-    // Only a whole image is ever sent as the defaults.
-    TK8ImageFile defaults = LoadRawImageFile(path);
-    if (!defaults.Status.Ok()) {
-        prompter.ShowError(Tr(Cfgstr::OpenDefaultError));
-        return false;
-    }
-    // The logger keeps its address: the defaults' own would leave the
-    // profile talking to an address the device no longer answers.
-    K8WriteU16(defaults.Image, kK8CommsAddressOffset, K8CommsAddress(ProfileImage(FServices.Profile)));
-    BurnBytes(FWorking);
-    FWorking = defaults.Image;
-    Initialise();
-    FModified = true;
-    Reload();
-    const TBusyMark busy(FDevice);
-    if (!Validate() || !Send())
-        return false;
-    FModified = false;
-    return true;
+    EnsureProfileImage();
+    return FEngine.ResetDevice();
 }
 
-bool TK8EditorSession::SaveAsDefault()
+int TK8EditorSession::SendChanges(const QByteArray& previous)
 {
-    TPrompter& prompter = FServices.Prompter;
-    const QString path = DefaultsPath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const TText& question = QFileInfo::exists(path) ? Cfgstr::DefaultConfirmOverWrite : Cfgstr::DefaultConfirmNew;
-    if (prompter.ShowMessageBox(Tr(question), TDialogType::Information, TButton::YesNo) != TModalResult::Yes)
-        return false;
-    if (!Validate())
-        return false;
-    Stamp();
-    const TK8FileStatus status = SaveRawImageFile(path, FWorking);
-    if (status.Code == TK8FileCode::CannotWrite) {
-        prompter.ShowError(FormatText(Tr(Cfgstr::SaveError1), {kModelName}));
-        return false;
+    TK8ChangeList changes = WithUnconfirmed(FEngine.WorkingCopy(), Padded(&previous));
+    const TK8ChangeList sent = changes;
+    const int result = FDevice.SendChanges ? FDevice.SendChanges(changes) : 1;
+    if (result != 0) {
+        // The device may have applied some of the changes, or none: every
+        // parameter of this send goes again with the next one, whatever the
+        // working copy then holds.
+        FUnconfirmed.insert(sent.begin(), sent.end());
+        return result;
     }
-    return status.Ok();
+    FUnconfirmed.clear();
+    FSent = true;
+    AdoptCommsAddress();
+    return result;
 }
 
-bool TK8EditorSession::CanLeave()
+TK8ChangeList TK8EditorSession::WithUnconfirmed(const QByteArray& working, const QByteArray& profile) const
 {
-    if (!Changed())
-        return true;
-    return FServices.Prompter.ShowMessageBox(Tr(Cfgstr::SaveRequired), TDialogType::Confirmation,
-                                             TButton::Yes | TButton::Cancel) == TModalResult::Yes;
+    TK8ChangeList changes;
+    DiffConfigImages(changes, working, profile, false);
+    if (FUnconfirmed.empty())
+        return changes;
+    // Ascending by index with the comms address first, as the diff lists
+    // them, so that the address still travels last.
+    std::set<std::int32_t> all(FUnconfirmed);
+    all.insert(changes.begin(), changes.end());
+    TK8ChangeList merged(all.begin(), all.end());
+    const std::optional<TK8Field> address = K8FieldOf(kK8CommsAddressId);
+    if (address && all.count(address->Index)) {
+        merged.erase(std::find(merged.begin(), merged.end(), address->Index));
+        merged.insert(merged.begin(), address->Index);
+    }
+    return merged;
 }
 
-QString TK8EditorSession::VersionText(const QString& dateTimeFormat) const
+void TK8EditorSession::AdoptCommsAddress()
 {
-    const qint32 stamp = FWorking.isEmpty() ? 0 : K8Stamp(FWorking);
-    if (stamp == 0)
-        return QStringLiteral("Configuration Version: N/A");
-    const QTimeZone zone = FServices.Zone.isValid() ? FServices.Zone : QTimeZone::systemTimeZone();
-    return QStringLiteral("Configuration Version: ") +
-           QDateTime::fromSecsSinceEpoch(stamp, QTimeZone::utc()).toTimeZone(zone).toString(dateTimeFormat);
+    // A configuration without an address (0) leaves the logger where it
+    // answers, and so the profile.
+    const int address = K8CommsAddress(FEngine.WorkingCopy());
+    if (address < 1 || address > kK8MaxCommsAddress || address == FProfile.CommsAddr)
+        return;
+    FProfile.CommsAddr = address;
+    if (FProfile.CalibrationBlock.size() >= kCalibrationCommsAddress + 2) {
+        FProfile.CalibrationBlock[kCalibrationCommsAddress] = char(address & 0xFF);
+        FProfile.CalibrationBlock[kCalibrationCommsAddress + 1] = char(address >> 8);
+    }
+    (void)FProfile.SaveIdentity();
+}
+
+QString TK8EditorSession::DefaultsPath() const
+{
+    return QDir(FBaseFolder).filePath(kDefaultsFile);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "K8RegisterMap.h"
+#include "TEditorSession.h"
 
 #include <QByteArray>
 #include <QString>
@@ -8,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <vector>
 
 class TClock;
@@ -20,34 +22,36 @@ class TPrompter;
 struct TK8EditorDevice {
     std::function<bool()> Connected;
     // Sends the listed parameters (indexes, consumed from the back) of the
-    // profile's K8 image as delta records; a device result code (0 done).
+    // profile's K8 image as delta records; a device result code (0 done:
+    // the logger applied them).
     std::function<int(std::vector<std::int32_t>& changes)> SendChanges;
     std::function<void()> Disconnect;
     std::function<void(bool busy)> SetBusy;
 };
 
-// The part of the K8 editor that holds no widget: the working copy of the
-// profile's K8 image, the Modbus register lists, the modified state and the
-// actions Send (only the changed parameters, as delta records), Discard,
-// Load and Save (delta files), Reset Device and Save as Default (the raw
-// defaults image), and whether the editor may be left.
+// The K8 and Pindrel models to the editor engine.
+extern const TEditorModel kTamrixK8EditorModel;
+extern const TEditorModel kPindrelEditorModel;
+
+// The part of the K8 editor that holds no widget, on the editor engine
+// (TEditorSession): the engine keeps the working copy, the modified state,
+// Discard, Load, Save, Reset Device, Save as Default and whether the editor
+// may be left; this adds what the K8 does its own way. Files carry delta
+// records and the defaults file the raw image; Send lists only the changed
+// parameters and sends them as delta records; only the parameters (the
+// module words included) count as changes, not the stamp or the bytes no
+// parameter covers; the Modbus register lists live beside the image and
+// write the register map whenever the pages are checked.
 //
 // Send diffs a snapshot: the profile's image takes the working copy only
 // for the transfer and gets its old bytes back when the transfer fails, so
-// a retry sends the same changes again. Files are replaced only once
-// completely written, and decrypted content never reaches the disk.
+// a retry sends the same changes again. The parameters of a failed send go
+// with every later one until a send succeeds, because the logger may have
+// applied them: a value the user dropped in between goes back to the
+// logger instead of staying there.
 class TK8EditorSession final {
 public:
-    struct TServices {
-        TLoggerProfile& Profile;
-        TPrompter& Prompter;
-        TConfigFileStore& Store;
-        const TClock& Clock;
-        QTimeZone Zone;     // of the version label
-        QString BaseFolder; // of the defaults file
-        bool EncryptionEnabled = false;
-        QString EncryptionKey;
-    };
+    using TServices = TEditorSession::TServices;
 
     TK8EditorSession(TServices services, TK8EditorDevice device);
 
@@ -57,17 +61,17 @@ public:
     // register lists from the map.
     void Initialise();
     // Drops the working copy.
-    void Clear();
+    void Clear() { FEngine.Clear(); }
 
-    [[nodiscard]] QByteArray& WorkingCopy() { return FWorking; }
-    [[nodiscard]] const QByteArray& WorkingCopy() const { return FWorking; }
+    [[nodiscard]] QByteArray& WorkingCopy() { return FEngine.WorkingCopy(); }
+    [[nodiscard]] const QByteArray& WorkingCopy() const { return FEngine.WorkingCopy(); }
     [[nodiscard]] TK8RegisterLists& RegisterLists() { return FLists; }
-    [[nodiscard]] bool Modified() const { return FModified; }
-    void SetModified() { FModified = true; }
+    [[nodiscard]] bool Modified() const { return FEngine.Modified(); }
+    void SetModified() { FEngine.SetModified(); }
     // Whether any parameter of the working copy (the module words included)
     // differs from the profile's image; the stamp and the bytes no parameter
     // covers do not count.
-    [[nodiscard]] bool Changed() const;
+    [[nodiscard]] bool Changed() const { return FEngine.Changed(); }
     [[nodiscard]] int FilterIndex() const;
 
     // The editor's checks before Send, Save, Reset Device and Save as
@@ -77,38 +81,44 @@ public:
     // The pages must be filled again (after Discard, Load, Reset Device).
     std::function<void()> OnReload;
 
-    [[nodiscard]] bool ActionEnabled(int tag) const;
+    [[nodiscard]] bool ActionEnabled(int tag) const { return FEngine.ActionEnabled(tag); }
     // Runs the action of tag; false when the tag is not the editor's or the
     // action did not go through.
     bool ActionExecute(int tag);
 
     bool SendConfig();
-    bool DiscardChanges();
-    bool LoadConfig();
-    bool SaveConfig();
+    bool DiscardChanges() { return FEngine.DiscardChanges(); }
+    bool LoadConfig() { return FEngine.LoadConfig(); }
+    bool SaveConfig() { return FEngine.SaveConfig(); }
     bool ResetDevice();
-    bool SaveAsDefault();
-    [[nodiscard]] bool CanLeave();
+    bool SaveAsDefault() { return FEngine.SaveAsDefault(); }
+    [[nodiscard]] bool CanLeave() { return FEngine.CanLeave(); }
 
     // "Configuration Version: <local time of the stamp>" or "...: N/A".
-    [[nodiscard]] QString VersionText(const QString& dateTimeFormat) const;
+    [[nodiscard]] QString VersionText(const QString& dateTimeFormat) const
+    {
+        return FEngine.VersionText(dateTimeFormat);
+    }
     // The defaults file: <base>/Defaults/default.tamrixk8cfg, a raw image.
     [[nodiscard]] QString DefaultsPath() const;
 
 private:
-    [[nodiscard]] bool Validate() const;
-    [[nodiscard]] bool IsConnected() const;
-    void Stamp();
-    // Sends what differs from the profile's image; true when the device took it.
-    [[nodiscard]] bool Send();
+    // What Initialise and every reload add to the engine's working copy.
+    void Prepare();
+    void EnsureProfileImage();
+    // The engine's send step: the changed parameters as delta records.
+    [[nodiscard]] int SendChanges(const QByteArray& previous);
+    // What differs between the two images, with every parameter of a send
+    // the logger did not confirm.
+    [[nodiscard]] std::vector<std::int32_t> WithUnconfirmed(const QByteArray& working, const QByteArray& profile) const;
     void AdoptCommsAddress();
-    [[nodiscard]] QString StartFolder() const;
-    void RememberFolder(const QString& fileName) const;
-    void Reload();
 
-    TServices FServices;
+    TLoggerProfile& FProfile;
+    TPrompter& FPrompter;
+    QString FBaseFolder;
     TK8EditorDevice FDevice;
-    QByteArray FWorking;
+    TEditorSession FEngine;
     TK8RegisterLists FLists;
-    bool FModified = false;
+    std::set<std::int32_t> FUnconfirmed;
+    bool FSent = false;
 };

@@ -740,7 +740,7 @@ void TfrmMain::ShowConnectionLostPrompt()
         }
         return;
     }
-    const int answer = Prompter().ShowMessageBoxWithCaptions(Tr(Mainstrings::ConnectionLostK8), TDialogType::Information,
+    const int answer = Prompter().ShowMessageBoxWithCaptions(LostPromptText(State()), TDialogType::Information,
                                                              TButton::Yes | TButton::Cancel,
                                                              {{TButton::Yes, Tr(Mainstrings::Reconnect)}});
     if (answer != TModalResult::Yes || !ExecuteAction(113))

@@ -54,6 +54,8 @@ constexpr int kNodeDataRole = Qt::UserRole;
 constexpr int kKeepAliveMs = 20000;
 constexpr int kActionLogSdi12Info = 220;
 constexpr int kWiFiPasswordMin = 8;
+constexpr int kWiFiPasswordOffset = 618;
+constexpr int kWiFiPasswordSize = 32;
 // Schedule times of the digital output and input/output: hour, minute and
 // second bytes in UTC.
 struct TScheduleTime {
@@ -1649,7 +1651,8 @@ std::optional<TK8Family> TfrCfgTamrixK8::EditableFamily(int data)
 void TfrCfgTamrixK8::AddSelectedKind(bool copy)
 {
     const std::optional<TK8Family> family = EditableFamily(SelectedData());
-    if (!family)
+    // The page on show keeps its edits: a copy takes them along.
+    if (!family || !ReadPages())
         return;
     AddRecord(*family, copy);
 }
@@ -1661,7 +1664,9 @@ void TfrCfgTamrixK8::DeleteSelected()
         return;
     const int data = SelectedData();
     const std::optional<TK8Family> family = EditableFamily(data);
-    if (!family)
+    // The page on show is written first, so nothing pending of it can land
+    // on the deleted record afterwards.
+    if (!family || !ReadPages())
         return;
     const TText& question = *family == TK8Family::Alarm                                   ? Cfgstr::ConfirmDeleteAlarm
                             : *family == TK8Family::Sensor && data != K8Node::WindDevice ? Cfgstr::ConfirmDelete
@@ -1676,6 +1681,13 @@ void TfrCfgTamrixK8::DeleteSelected()
     } else {
         DeleteRecord(*family, data - TK8Records::FirstNodeData(*family));
     }
+    // The pages no longer stand for any record, and the record pages show
+    // what their records now hold, so no control differs from a deleted one.
+    FCurrentSensor = -1;
+    FSdi12Device = -1;
+    FModbusDevice = -1;
+    for (const char* record : {"Sensor", "Alarm", "Sdi12Device", "ModbusDevice"})
+        (void)FBinder->SetRecordInstance(QLatin1String(record), FBinder->RecordInstance(QLatin1String(record)));
     Changed();
     QTreeWidgetItem* group = GroupOf(*family);
     delete item;
@@ -1803,9 +1815,16 @@ bool TfrCfgTamrixK8::ValidateGeneral(bool forTransfer)
     if (!FSession || !FBinder || !ReadPages())
         return false;
     if (forTransfer) {
-        // A short Wi-Fi password would open the logger to anyone in range.
-        const QString password = ReadK8Text(FSession->WorkingCopy(), 618, 32);
-        if (password.size() < kWiFiPasswordMin) {
+        // A short Wi-Fi password the user typed would open the logger to
+        // anyone in range; one the logger already holds (empty on a new
+        // logger) is no change of the user's and stops nothing.
+        const QString password = ReadK8Text(FSession->WorkingCopy(), kWiFiPasswordOffset, kWiFiPasswordSize);
+        const QByteArray* held = LoggerProfile ? LoggerProfile->K8Image.get() : nullptr;
+        const bool typed = !held || held->size() < kWiFiPasswordOffset + kWiFiPasswordSize ||
+                           ReadK8Text(*held, kWiFiPasswordOffset, kWiFiPasswordSize) != password;
+        if (typed && password.size() < kWiFiPasswordMin) {
+            Select(NodeOf(K8Node::WiFi));
+            ShowPageOf(K8Node::WiFi);
             ShowErrorAt(edtWiFiPassword, Tr(Cfgstr::WiFiPasswordTooShort));
             return false;
         }
@@ -1882,6 +1901,7 @@ void TfrCfgTamrixK8::ActionExecute(QAction& action)
         const QDateTime local(now.date(), now.time());
         for (const QString& line : K8Sdi12DumpLines(FSession->WorkingCopy()))
             (void)AppendDatedLog(line, QStringLiteral("TempLogging"), FServices.LogsFolder, local);
+        ShowSelectedPage();
         return;
     }
     // Discard compares the working copy with the profile's: what is typed
@@ -1890,6 +1910,28 @@ void TfrCfgTamrixK8::ActionExecute(QAction& action)
         (void)FBinder->Read();
     (void)FSession->ActionExecute(tag);
     UpdateVersionLabel();
+    ShowSelectedPage();
+}
+
+void TfrCfgTamrixK8::ShowSelectedPage()
+{
+    // After an action the editor shows a page again rather than a tree
+    // across the whole frame: that of the node chosen, never adding a record.
+    if (!pnlConfig->isHidden() || !FSession || !FRecords)
+        return;
+    int data = SelectedData();
+    switch (data) {
+    case K8Node::AddSensor: data = K8Node::Sensors; break;
+    case K8Node::AddAlarm: data = K8Node::Alarms; break;
+    case K8Node::AddSdi12Device: data = K8Node::Sdi12Devices; break;
+    case K8Node::AddModbusDevice: data = K8Node::ModbusDevices; break;
+    default: break;
+    }
+    if (data == K8Node::WindDevice || !NodeOf(data) ||
+        (data >= K8Node::FirstSensor && !FamilyOf(data)))
+        data = K8Node::System;
+    Select(NodeOf(data));
+    ShowPageOf(data);
 }
 
 bool TfrCfgTamrixK8::CanLeave()

@@ -106,6 +106,7 @@ private:
     void ShowPages(const QList<QWidget*>& tabs, QWidget* active);
     void ShowSingle(QWidget* page);
     void ShowPageOf(int data);
+    void ShowSelectedPage();
     void AddRecord(TK8Family family, bool copy);
     void DeleteRecord(TK8Family family, int slot);
     [[nodiscard]] std::optional<TK8Family> FamilyOf(int data) const;

@@ -1,6 +1,19 @@
 #include "ReportValues.h"
 
-#include <cstdio>
+#include <cmath>
+
+namespace {
+
+// Drops the trailing zeros of a fraction and a separator left alone.
+void StripZeros(QString& text)
+{
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+}
+
+} // namespace
 
 QString ReportUtcHours(qint16 minutes, const QLocale& locale)
 {
@@ -10,16 +23,29 @@ QString ReportUtcHours(qint16 minutes, const QLocale& locale)
     return text;
 }
 
-QString ReportGeneralNumber(double value, const QLocale& locale)
+QString ReportNumber(double value, const QLocale& locale, int fixedFrom)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.15G", value);
-    QString text = QString::fromLatin1(buffer);
-    const qsizetype e = text.indexOf(QLatin1Char('E'));
-    if (e >= 0 && e + 1 < text.size() && (text[e + 1].isDigit() || text[e + 1] == QLatin1Char('+') ||
-                                          text[e + 1] == QLatin1Char('-'))) {
-        const int exponent = text.mid(e + 1).toInt();
-        text = text.left(e) + QLatin1Char('E') + QString::number(exponent);
+    if (std::isnan(value))
+        return std::signbit(value) ? QStringLiteral("-NAN") : QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    if (value == 0)
+        return QStringLiteral("0");
+    // The decimal exponent after rounding to 15 significant digits, so that
+    // 9.999999999999999E14 counts as 1E15. Qt's conversions ignore the C
+    // locale, so the separator is always a point until the end.
+    const QString scientific = QString::number(value, 'e', 14);
+    const qsizetype e = scientific.indexOf(QLatin1Char('e'));
+    const int exponent = scientific.mid(e + 1).toInt();
+    QString text;
+    if (exponent >= fixedFrom && exponent < 15) {
+        text = QString::number(value, 'f', 14 - exponent);
+        if (text.contains(QLatin1Char('.')))
+            StripZeros(text);
+    } else {
+        text = scientific.left(e);
+        StripZeros(text);
+        text += QLatin1Char('E') + QString::number(exponent);
     }
     return text.replace(QLatin1Char('.'), locale.decimalPoint());
 }

@@ -13,11 +13,16 @@
 // decimal separator.
 [[nodiscard]] QString ReportUtcHours(qint16 minutes, const QLocale& locale);
 
-// A single-precision value widened to double as the C format "%.15G" writes
-// it, with the exponent rewritten without plus sign or leading zeros
-// ("1E15", "9.99999997475243E-7") and the locale's decimal separator.
-// Fixed notation runs from 1E-4 up to below 1E15.
-[[nodiscard]] QString ReportGeneralNumber(double value, const QLocale& locale);
+// A number as the configuration reports write a single-precision field
+// widened to double: rounded to 15 significant digits, no trailing zeros,
+// no digit grouping, the locale's decimal separator. Fixed notation runs
+// from 10 to the power fixedFrom (-4: 0.0001, the rule of most reports;
+// -5: 0.00001) up to below 1E15; outside it, and never for 0, scientific
+// notation with one digit before the separator and the exponent without
+// plus sign or leading zeros ("1E15", "9.99999997475243E-7"). NaN and the
+// infinities print as NAN, INF and -INF, with a minus sign for a NaN whose
+// sign bit is set.
+[[nodiscard]] QString ReportNumber(double value, const QLocale& locale, int fixedFrom = -4);
 
 // An entry of a report's text table, or the code itself where the table has
 // none, so a code read from a file or a device never reads outside it.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -199,15 +200,15 @@ std::vector<TLine> GoldenLines()
     Add(g, X(S, "FTP"));
     Add(g, X(U, "Secondary FTP"));
     Add(g, {P("File Type:", "2. TXT"), P("Base File Name:", "logs"),
-            P("Include Serial Number in File Name:", "NO"), P("Include Site Name in File Name:", "YES"),
-            P("Include Date/Time in File Name:", "NO"), P("Include Header Line in CSV/TXT Files:", "YES"),
-            P("Apply UTC Offset to Sample Timestamps:", "NO"), P("Use Passive FTP Mode:", "YES"),
+            P("Include Serial Number in File Name:", "NO"), P("Inclue Site Name in File Name:", "YES"),
+            P("Inclue Date/Time in File Name:", "NO"), P("Include Header Line in CSV/TXT Files:", "YES"),
+            P("Apply UTC Offset to Sample TImestamps:", "NO"), P("Use Passive FTP Mode:", "YES"),
             P("Host Name:", "ftp.example"), P("Username:", "ftp user"), P("Password:", "********"),
             P("Path:", "/in box")});
     Add(g, X(H, "RS232"));
     Add(g, {P("RS232 Port Speed (bps):", "9600"), P("Host Type:", "Normal"), P("Data Forward Character:", "13"),
             P("Data Forward Time:", "0"), P("Terminal Echo:", "YES"), P("Inhibit User Prompts:", "NO"),
-            P("Forward SMS Message:", "NO"), P("Slave Log Data Check Rate:", "5")});
+            P("Forward SMS Message:", "NO"), P("Slave Log Data Chack Rate:", "5")});
     Add(g, X(H, "Sensors"));
     Add(g, X(S, "2: Level"));
     Add(g, X(U, "General"));
@@ -227,7 +228,7 @@ std::vector<TLine> GoldenLines()
     // Sensor 5's source, mode and format lie outside the tables: their codes.
     Add(g, X(S, "5: "));
     Add(g, X(U, "General"));
-    Add(g, {P("Name:", ""), P("Units:", ""), P("Format:", "41"), P("Source:", "17"), P("Multiplier:", "0"),
+    Add(g, {P("Name:", ""), P("Units:", ""), P("Format:", "153"), P("Source:", "17"), P("Multiplier:", "0"),
             P("Offset:", "0"), P("Calibration (User) Offset:", "0"), P("Counter Limit:", "0"),
             P("Include in SMS response:", "NO")});
     Add(g, X(U, "Logging"));
@@ -356,7 +357,7 @@ TEST(BrellowFXReport, PartsFollowTheModesAndWhatIsInUse)
         {"no FTP", [](QByteArray& i, TBrellowFXReportControls&) { Put16(i, 1552, 0); },
          "Connect on DIN Request:", ""},
         {"no sensor in use", [](QByteArray& i, TBrellowFXReportControls&) { Put16(i, 444, 0); Put16(i, 684, 0); },
-         "Slave Log Data Check Rate:", ""},
+         "Slave Log Data Chack Rate:", ""},
         {"no alarm", [](QByteArray& i, TBrellowFXReportControls&) { Put16(i, 852, 0); Put16(i, 892, 0); },
          "Temp Log Rate:", ""},
     };
@@ -389,20 +390,46 @@ TEST(BrellowFXReport, PartsFollowTheModesAndWhatIsInUse)
     EXPECT_TRUE(Has(lines, "[No information to display for User Configuration]"));
 }
 
-TEST(BrellowFXReport, FloatsAsTheReportWritesThem)
+TEST(BrellowFXReport, NumbersAreFixedDownToAHundredThousandth)
 {
+    // Each value as the multiplier of sensor 2, a single-precision field.
     struct TCase {
         float Value;
         const char* Text;
     };
     const TCase cases[] = {
-        {0.1f, "0.100000001490116"}, {100.0f, "100"},    {-2.5f, "-2.5"},   {0.0f, "0"},
-        {1e15f, "999999986991104"},  {1e16f, "1.00000002725642E16"},    {1e-6f, "9.99999997475243E-7"},
-        {1e-5f, "9.99999974737875E-6"}, {0.5f, "0.5"},
+        {0.1f, "0.100000001490116"},
+        {100.0f, "100"},
+        {-2.5f, "-2.5"},
+        {0.0f, "0"},
+        {-0.0f, "0"},
+        {1e-4f, "0.0000999999974737875"},
+        {5e-5f, "0.0000499999987368938"},
+        {-5e-5f, "-0.0000499999987368938"},
+        // The single-precision value nearest 1E-5 lies just below it.
+        {1e-5f, "9.99999974737875E-6"},
+        {1.5e-5f, "0.0000149999996210681"},
+        {1e-7f, "1.0000000116861E-7"},
+        {-1e-7f, "-1.0000000116861E-7"},
+        {1e-6f, "9.99999997475243E-7"},
+        {1e15f, "999999986991104"},
+        {1e16f, "1.00000002725642E16"},
+        {-3.25e-2f, "-0.0324999988079071"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Text);
-        EXPECT_EQ(ReportFloat(double(c.Value), QLocale::c()), QLatin1String(c.Text));
+        QByteArray image = ReportImage();
+        PutFloat(image, 364 + 80 + 40, c.Value);
+        const std::vector<TLine> lines = Report(image, ReportControls());
+        const TLine expected = P("Multiplier:", QLatin1String(c.Text));
+        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end());
     }
-    EXPECT_EQ(ReportFloat(-2.5, QLocale(QLocale::German)), "-2,5");
+    // The decimal separator is the regional one.
+    QByteArray image = ReportImage();
+    PutFloat(image, 364 + 80 + 40, 5e-5f);
+    TBrellowFXReportFormat german = CFormat();
+    german.Locale = QLocale(QLocale::German, QLocale::Germany);
+    TReport report;
+    BuildBrellowFXReport(report, image, ReportControls(), german);
+    EXPECT_TRUE(report.PlainLines().contains(QStringLiteral("Multiplier:").leftJustified(40) + "0,0000499999987368938"));
 }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 using namespace K4FXTest;
@@ -56,7 +57,7 @@ K4FX::TReportInputs Inputs(const QByteArray& image)
     inputs.Image = image;
     inputs.SecurityString = QStringLiteral("secret");
     inputs.CommsAddress = 7;
-    inputs.Locale = QLocale::c();
+    inputs.Settings.Locale = QLocale::c();
     return inputs;
 }
 
@@ -268,7 +269,7 @@ TEST(K4FXReport, CodesOutsideTheirListsPrintAsNumbers)
         Put16(image, c.Offset, c.Value);
         TScriptedPrompter prompter;
         K4FX::TReportInputs inputs = Inputs(image);
-        inputs.Prompter = &prompter;
+        inputs.Settings.Prompter = &prompter;
         EXPECT_EQ(LineOf(K4FX::BuildReport(inputs), QString::fromLatin1(c.Caption)), QString::fromLatin1(c.Shown));
     }
 }
@@ -279,7 +280,7 @@ TEST(K4FXReport, AnHhmmValueThatIsNoTimeIsNamedToTheUser)
     Put16(image, kDIOStart, 2460);
     TScriptedPrompter prompter;
     K4FX::TReportInputs inputs = Inputs(image);
-    inputs.Prompter = &prompter;
+    inputs.Settings.Prompter = &prompter;
     const TReport report = K4FX::BuildReport(inputs);
     ASSERT_EQ(prompter.Messages().size(), 1);
     EXPECT_TRUE(prompter.Messages().first().contains("DigOut.Schedule.StartTime"));
@@ -288,28 +289,105 @@ TEST(K4FXReport, AnHhmmValueThatIsNoTimeIsNamedToTheUser)
 
 TEST(K4FXReport, FloatsHaveFifteenSignificantDigits)
 {
+    // Each value as the first sensor's multiplier, a single-precision field.
     struct TCase {
         const char* Name;
-        double Value;
+        float Value;
         QLocale Locale;
         const char* Text;
     };
     const TCase cases[] = {
-        {"one", 1.0, QLocale::c(), "1"},
-        {"zero", 0.0, QLocale::c(), "0"},
-        {"negative", -1.5, QLocale::c(), "-1.5"},
-        {"single 0.1", double(0.1f), QLocale::c(), "0.100000001490116"},
-        {"single 2.54", double(2.54f), QLocale::c(), "2.53999996185303"},
-        {"small", std::ldexp(1.0, -15), QLocale::c(), "3.0517578125E-5"},
-        {"single 1E-6", double(1e-6f), QLocale::c(), "9.99999997475243E-7"},
-        {"large", 1e20, QLocale::c(), "1E20"},
-        {"decimal comma", 0.5, QLocale(QLocale::German, QLocale::Germany), "0,5"},
+        {"one", 1.0f, QLocale::c(), "1"},
+        {"zero", 0.0f, QLocale::c(), "0"},
+        {"negative", -1.5f, QLocale::c(), "-1.5"},
+        {"single 0.1", 0.1f, QLocale::c(), "0.100000001490116"},
+        {"single 2.54", 2.54f, QLocale::c(), "2.53999996185303"},
+        {"2^-15", std::ldexp(1.0f, -15), QLocale::c(), "3.0517578125E-5"},
+        {"single 1E-4", 1e-4f, QLocale::c(), "9.99999974737875E-5"},
+        {"single 1E-6", 1e-6f, QLocale::c(), "9.99999997475243E-7"},
+        {"large", 1e20f, QLocale::c(), "1.00000002004088E20"},
+        {"decimal comma", 0.5f, QLocale(QLocale::German, QLocale::Germany), "0,5"},
         {"infinite", INFINITY, QLocale::c(), "INF"},
+        {"NaN with its sign bit", -NAN, QLocale::c(), "-NAN"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_EQ(K4FX::ReportFloat(c.Value, c.Locale), QString::fromLatin1(c.Text));
+        QByteArray image = FixtureImage();
+        PutFloat(image, Sensor(0) + kMultiplier, c.Value);
+        K4FX::TReportInputs inputs = Inputs(image);
+        inputs.Settings.Locale = c.Locale;
+        EXPECT_EQ(LineOf(K4FX::BuildReport(inputs), "Multiplier:"), QString::fromLatin1(c.Text));
     }
+}
+
+TEST(K4FXReport, TimesTakeTheRegionalSeparatorAndListsTheEditorsText)
+{
+    K4FX::TReportInputs inputs = Inputs(FixtureImage());
+    inputs.Settings.TimeSeparator = QStringLiteral(".");
+    inputs.ListText = [](const QString& list) { return QStringLiteral("<") + list + QStringLiteral(">"); };
+    const std::vector<TLine> lines = Lines(K4FX::BuildReport(inputs));
+    // The whole General and Power sections, then the first device's block.
+    const auto from = [&](const QString& text) {
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].Text == text)
+                return i;
+        return lines.size();
+    };
+    const std::size_t general = from("General");
+    ASSERT_LT(general + 14, lines.size());
+    const std::vector<TLine> expected = {
+        {S::Heading, "General"},
+        V("Site Name:", "Weir Pool"),
+        V("PIN Code:", "********"),
+        V("UTC Offset:", "10.0 hours"),
+        V("Date Format:", "<cboDateFormat>"),
+        V("Day Totals Start:", "9 (hour in day)"),
+        V("YTD Totals Start:", "<cboYearTotalStartMonth>"),
+        V("LCD Title Mode:", "<cboLCDMode>"),
+        V("Language:", "<cboLanguage>"),
+        V("Security String:", "********"),
+        V("User Timeout:", "120 seconds"),
+        {S::Heading, QString()},
+        {S::Heading, "Power"},
+        V("Scan Mode:", "<cbxScanMode>"),
+        V("Scan Rate:", "15 seconds"),
+    };
+    EXPECT_EQ(std::vector<TLine>(lines.begin() + std::ptrdiff_t(general), lines.begin() + std::ptrdiff_t(general + 15)),
+              expected);
+    const std::size_t schedule = from("Schedule");
+    ASSERT_LT(schedule + 2, lines.size());
+    EXPECT_EQ(lines[schedule + 1], V("Start Time:", "08.00"));
+    EXPECT_EQ(lines[schedule + 2], V("End Time:", "17.00"));
+    const std::size_t device = from("2: Probe B");
+    ASSERT_LT(device + 8, lines.size());
+    EXPECT_EQ(lines[device + 7], V("First Command at:", "01.00.00 HH:mm:ss"));
+    EXPECT_EQ(lines[device + 8], V("Command Interval:", "00.10.00 HH:mm:ss"));
+}
+
+TEST(K4FXReport, AFailedDeviceTimeLineGivesItsFallbackAndTheBlockGoesOn)
+{
+    K4FX::TReportInputs inputs = Inputs(FixtureImage());
+    inputs.Settings.BeforeLine = [](const QString& line) {
+        if (line.startsWith(QLatin1String("First Measurement at:")) && line.endsWith(QLatin1String("HH:mm:ss")))
+            throw std::runtime_error("cannot format");
+    };
+    const std::vector<TLine> lines = Lines(K4FX::BuildReport(inputs));
+    std::size_t at = 0;
+    while (at < lines.size() && lines[at].Text != QLatin1String("1: Probe A"))
+        ++at;
+    ASSERT_LT(at + 8, lines.size());
+    const std::vector<TLine> expected = {
+        {S::Section, "1: Probe A"},
+        V("Device Name:", "Probe A"),
+        V("SDI-12 Enable/Address:", "0"),
+        V("Measure Command:", "M"),
+        {S::Body, "First Measurement at:                   00:00:00"},
+        V("Measurement Interval:", "00:05:00 HH:mm:ss"),
+        V("Custom Command:", ""),
+        V("First Command at:", "00:00:00 HH:mm:ss"),
+        V("Command Interval:", "00:00:00 HH:mm:ss"),
+    };
+    EXPECT_EQ(std::vector<TLine>(lines.begin() + std::ptrdiff_t(at), lines.begin() + std::ptrdiff_t(at + 9)), expected);
 }
 
 TEST(K4FXReport, RtfAndPdfCarryTheDocument)

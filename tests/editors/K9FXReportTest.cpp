@@ -10,7 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
+
+// Lines print as their text when a comparison fails.
+void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -94,11 +101,18 @@ QByteArray TypicalImage()
     Put16(image, Sensor(4, 0), 99); // no such source
     PutText(image, Sensor(4, 8), "Odd");
     Put16(image, Sensor(4, 6), 9);
+    Put16(image, Sensor(4, 74), 1); // a polynomial: its coefficients close General
+    PutFloat(image, Sensor(4, 88), 1.5f);
+    PutFloat(image, Sensor(4, 88 + 4 * 9), -0.25f);
+    Put16(image, Sensor(6, 0), 18);
+    PutText(image, Sensor(6, 8), "Tank");
     Put16(image, Alarm(3, 0), 1);
     Put16(image, Alarm(3, 12), 2);
     PutFloat(image, Alarm(3, 4), 1.5f);
     Put16(image, Alarm(3, 14), 5);
     Put16(image, Alarm(3, 18), 7);
+    Put16(image, Alarm(5, 0), 1);
+    Put16(image, Alarm(5, 12), -1); // no sensor
     Put16(image, kLookup[0], 2);
     PutFloat(image, kLookup[0] + 8, 0.f);
     PutFloat(image, kLookup[0] + 12, 10.f);
@@ -200,6 +214,22 @@ QStringList Between(const QStringList& lines, const QString& from)
     return part;
 }
 
+// A list with one more line at its end.
+QStringList operator+(QStringList lines, const QString& line)
+{
+    lines.append(line);
+    return lines;
+}
+
+// The lines from the first one equal to first to the next one equal to
+// last, both included; empty when either is missing.
+QStringList Span(const QStringList& lines, const QString& first, const QString& last)
+{
+    const qsizetype from = lines.indexOf(first);
+    const qsizetype to = from < 0 ? -1 : lines.indexOf(last, from);
+    return to < 0 ? QStringList() : lines.mid(from, to - from + 1);
+}
+
 QString P(const char* label, const QString& value)
 {
     return QStringLiteral("B|") + QString::fromUtf8(label).leftJustified(40) + value;
@@ -259,45 +289,82 @@ TEST(K9FXReport, ConnectionBlockFollowsTheConnectionAndIPModes)
     }
 }
 
-TEST(K9FXReport, IPAcceptanceEntriesAreDottedFromTheHighByte)
+TEST(K9FXReport, IPAcceptanceEntriesAreDottedFromTheHighByteAndShownInTheirBoxes)
 {
     QByteArray image = ZeroImage();
     const char bytes[] = {1, 0, char(168), char(192)};
-    for (int i = 0; i < 4; ++i)
-        image[kIPAccept1 + 4 * 4 + i] = bytes[i];
-    const QStringList lines = Styled(Build(image));
-    EXPECT_TRUE(lines.contains(P("IP Address 1:", "0.0.0.0")));
-    EXPECT_TRUE(lines.contains(P("IP Address 5:", "192.168.0.1")));
+    for (int i = 0; i < 4; ++i) {
+        image[kIPAccept1 + 4 + i] = bytes[i];
+        image[kIPAccept1 + 4 * 4 + i] = char(255);
+    }
+    TK9FXReportControls controls;
+    controls.RS232Speed = QStringLiteral("9600");
+    controls.IridiumSyncIndex = 2;
+    // The boxes show what they are given; the report prints what they show.
+    QStringList shown;
+    controls.ShowIPAcceptance = [&](int n, const QString& dotted) {
+        shown.append(QStringLiteral("%1=%2").arg(n).arg(dotted));
+        return dotted;
+    };
+    const QStringList misc = Span(Styled(Build(image, controls)), QStringLiteral("S|Miscellaneous"),
+                                  P("Max Voice Cycles:", "0"));
+    EXPECT_EQ(misc, (QStringList{"S|Miscellaneous", "U|", "U|IP Acceptance", P("IP Address 1:", "0.0.0.0"),
+                                 P("IP Address 2:", "192.168.0.1"), P("IP Address 3:", "0.0.0.0"),
+                                 P("IP Address 4:", "0.0.0.0"), P("IP Address 5:", "255.255.255.255"),
+                                 P("RS232 Port Speed (bps):", "9600"), P("RS232 Lead-In:", "0"),
+                                 P("Clock Sync Rate (Iridium only):", "Weekly"), P("Num Samples to Report:", "0"),
+                                 P("Data Block Format:", "0"), P("Max Voice Cycles:", "0")}));
+    EXPECT_EQ(shown, (QStringList{"1=0.0.0.0", "2=192.168.0.1", "3=0.0.0.0", "4=0.0.0.0", "5=255.255.255.255"}));
 }
 
 TEST(K9FXReport, FTPBlocksArePrintedWhenTheirFileTypeIsSet)
 {
+    const auto block = [](const char* title, const char* fileType, const char* nameLabel, const char* options[6],
+                          const char* user) {
+        return QStringList{QStringLiteral("U|"),
+                           QStringLiteral("U|") + QLatin1String(title),
+                           P("File Type:", QLatin1String(fileType)),
+                           P(nameLabel, "data"),
+                           P("Include Serial Number in File Name:", QLatin1String(options[0])),
+                           P("Inclue Site Name in File Name:", QLatin1String(options[1])),
+                           P("Inclue Date/Time in File Name:", QLatin1String(options[2])),
+                           P("Include Header Line in CSV/TXT Files:", QLatin1String(options[3])),
+                           P("Apply UTC Offset to Sample TImestamps:", QLatin1String(options[4])),
+                           P("Use Passive FTP Mode:", QLatin1String(options[5])),
+                           P("Host Name:", "ftp.example"),
+                           P("Username:", QLatin1String(user)),
+                           P("Password:", "********"),
+                           P("Path:", "/in")};
+    };
+    const char* primaryOptions[6] = {"YES", "NO", "YES", "NO", "YES", "NO"};
+    const char* secondaryOptions[6] = {"NO", "NO", "NO", "NO", "NO", "NO"};
+    const QStringList primary = block("Primary FTP", "1. CSV", "Basse File Name:", primaryOptions, "first");
+    const QStringList secondary = block("Secondary FTP", "2. TXT", "File Name:", secondaryOptions, "second");
     const struct {
         const char* Name;
         int Primary, Secondary;
-        QStringList Titles;
+        QStringList Lines;
     } cases[] = {
-        {"both off", 0, 0, {}},
-        {"secondary only", 0, 2, {"U|Secondary FTP"}},
-        {"-1 counts as set", -1, 0, {"U|Primary FTP"}},
-        {"both", 1, 1, {"U|Primary FTP", "U|Secondary FTP"}},
+        {"both off", 0, 0, {"B|[No FTP information to display]"}},
+        {"secondary only", 0, 2, secondary},
+        {"-1 counts as set", -1, 0, primary},
+        {"both", 1, 1, primary + secondary},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         QByteArray image = ZeroImage();
+        for (int b = 0; b < 2; ++b) {
+            PutText(image, kFTP[b], b == 0 ? "first" : "second");
+            PutText(image, kFTP[b] + 30, "ftp-secret");
+            PutText(image, kFTP[b] + 60, "ftp.example");
+            PutText(image, kFTP[b] + 100, "/in");
+            PutText(image, kFTP[b] + 140, "data");
+        }
         Put16(image, kFTP[0] + 180, c.Primary);
         Put16(image, kFTP[1] + 180, c.Secondary);
-        PutText(image, kFTP[0] + 30, "pw1");
-        PutText(image, kFTP[1] + 30, "pw2");
-        const QStringList ftp = Between(Styled(Build(image)), QStringLiteral("S|FTP"));
-        QStringList titles;
-        for (const QString& line : ftp)
-            if (line.startsWith(QLatin1String("U|")) && line != QLatin1String("U|"))
-                titles.append(line);
-        EXPECT_EQ(titles, c.Titles);
-        EXPECT_EQ(ftp.contains(QStringLiteral("B|[No FTP information to display]")), c.Titles.isEmpty());
-        EXPECT_EQ(ftp.count(P("Password:", "********")), c.Titles.size());
-        EXPECT_FALSE(ftp.join(QLatin1Char('\n')).contains(QLatin1String("pw")));
+        TK9FXReportControls controls = TypicalControls();
+        const QStringList ftp = Between(Styled(Build(image, controls)), QStringLiteral("S|FTP"));
+        EXPECT_EQ(ftp, c.Lines);
     }
 }
 
@@ -344,26 +411,47 @@ TEST(K9FXReport, UnusedSensorsAreListedOnlyBeforeTheFirstOneInUse)
     }
 }
 
-TEST(K9FXReport, SourceDependentSensorLines)
+TEST(K9FXReport, TheGeneralPartOfASensorFollowsItsSourceAndLinearisation)
 {
+    const QStringList head = {"S|2: Gauge", "U|", "U|General", P("Name:", "Gauge"), P("Units:", "m"),
+                              P("Format:", "0")};
+    const QStringList scaling = {P("Multiplier:", "0.100000001490116"), P("Offset:", "0"),
+                                 P("Calibration (User) Offset:", "0")};
+    const QStringList tail = {P("Counter Limit:", "0"), P("Include in SMS responses:", "NO"),
+                              P("Include in Voice Reports (V9ADA):", "NO"), P("Warm Up Time:", "30 secs")};
+    const QString linear = P("Linearisation:", "None (Linear)");
+    QStringList coefficients;
+    for (int k = 0; k < 10; ++k)
+        coefficients.append(QStringLiteral("B|Coeffecients %1:").arg(k).leftJustified(42) +
+                            (k == 9 ? QStringLiteral("2.5") : QStringLiteral("0")));
     const struct {
         const char* Name;
         int Source;
         int Linearisation;
-        QStringList Present;
-        QStringList Absent;
+        QStringList Lines;
     } cases[] = {
-        {"analogue 3", 3, 0, {P("Range:", "2.5 V")}, {"Look Up", "SDI-12 Device:", "Coefficients"}},
-        {"pulse 5", 5, 0, {}, {"Range:", "Look Up", "SDI-12 Device:", "Coefficients"}},
-        {"SDI-12", 19, 0, {P("SDI-12 Device:", "Rain"), P("Variable:", "3")}, {"Range:", "Look Up"}},
-        {"derived", 26, 0, {P("Selected Look Up Table:", "2"), P("Look Up Source:", "Spare")},
-         {"Range:", "SDI-12 Device:"}},
-        {"polynomial", 5, 1, {P("Coefficients 0:", "0"), P("Coefficients 9:", "2.5")}, {"Coeffecients"}},
+        {"analogue 3", 3, 0, head + QStringList{P("Source:", "3. Analog In 3"), P("Range:", "2.5 V")} + scaling + linear + tail},
+        {"pulse 5", 5, 0, head + QStringList{P("Source:", "5. Pulse In 1")} + scaling + linear + tail},
+        {"SDI-12", 19, 0,
+         head + QStringList{P("Source:", "19. SDI-12"), P("SDI-12 Device:", "Rain"), P("Variable:", "3")} + scaling +
+             linear + tail},
+        {"derived", 26, 0,
+         head + QStringList{P("Source:", "26. Derived"), P("Selected Look Up Table:", "2"), P("Look Up Source:", "Spare")} +
+             scaling + linear + tail},
+        {"FP database", 18, 0, head + QStringList{P("Source:", "18. FP Database Loc.")} + scaling + linear + tail},
+        // The coefficients come after the warm-up time, just before Logging.
+        {"polynomial", 5, 1,
+         head + QStringList{P("Source:", "5. Pulse In 1")} + scaling + P("Linearisation:", "Polynomial (User defined)") +
+             tail + coefficients},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         QByteArray image = ZeroImage();
         Put16(image, Sensor(2, 0), c.Source);
+        PutText(image, Sensor(2, 8), "Gauge");
+        PutText(image, Sensor(2, 28), "m");
+        PutFloat(image, Sensor(2, 40), 0.1f);
+        Put16(image, Sensor(2, 70), 30);
         Put16(image, Sensor(2, 84), 1);
         Put16(image, Sensor(2, 74), c.Linearisation);
         PutFloat(image, Sensor(2, 88 + 4 * 9), 2.5f);
@@ -373,11 +461,10 @@ TEST(K9FXReport, SourceDependentSensorLines)
         Put16(image, Sensor(2, 130), 0);
         PutText(image, Sensor(1, 8), "Spare"); // not in use, still named
         PutText(image, SDI12(3, 40), "Rain");
-        const QStringList lines = Between(Styled(Build(image)), QStringLiteral("H|Sensors"));
-        for (const QString& line : c.Present)
-            EXPECT_TRUE(lines.contains(line)) << line.toStdString();
-        for (const QString& text : c.Absent)
-            EXPECT_EQ(lines.join(QLatin1Char('\n')).indexOf(text), -1) << text.toStdString();
+        const QStringList lines = Styled(Build(image));
+        const QStringList general = Span(lines, QStringLiteral("S|2: Gauge"), QStringLiteral("U|Logging"));
+        ASSERT_GE(general.size(), 2);
+        EXPECT_EQ(general.mid(0, general.size() - 2), c.Lines);
     }
 }
 
@@ -396,13 +483,48 @@ TEST(K9FXReport, CodesOutsideTheirTablesPrintAsNumbers)
     Put16(image, Sensor(4, 84), 3);
     Put16(image, Alarm(1, 0), 1);
     Put16(image, Alarm(1, 12), 21);
+    Put16(image, Alarm(2, 0), -1);
+    Put16(image, Alarm(2, 12), -1);
     Put16(image, 460, 2);
     const QStringList lines = Styled(Build(image));
-    for (const QString& line :
-         {P("Source:", "45"), P("Process Mode:", "-3"), P("Linearisation:", "7"), P("Format:", "39"),
-          P("Look Up Source:", "20"), P("SDI-12 Device:", "-1"), P("Range:", "3"), P("Sensor:", "21"),
-          P("Log Service Events:", "2")})
-        EXPECT_TRUE(lines.contains(line)) << line.toStdString();
+    const QStringList sensorLines = Between(lines, QStringLiteral("H|Sensors"));
+    const QStringList scaling = {P("Multiplier:", "0"), P("Offset:", "0"), P("Calibration (User) Offset:", "0")};
+    const QStringList tail = {P("Counter Limit:", "0"), P("Include in SMS responses:", "NO"),
+                              P("Include in Voice Reports (V9ADA):", "NO"), P("Warm Up Time:", "0 secs")};
+    const QString linear = P("Linearisation:", "None (Linear)");
+    const auto head = [](int n, const char* format, const char* source) {
+        return QStringList{QStringLiteral("S|%1: ").arg(n), "U|", "U|General", P("Name:", ""), P("Units:", ""),
+                           P("Format:", QLatin1String(format)), P("Source:", QLatin1String(source))};
+    };
+    const struct {
+        int Sensor;
+        QStringList General;
+    } sensors[] = {
+        {1, head(1, "127", "45") + scaling + P("Linearisation:", "7") + tail},
+        {2, head(2, "0", "26. Derived") + QStringList{P("Selected Look Up Table:", "1"), P("Look Up Source:", "20")} +
+                scaling + linear + tail},
+        {3, head(3, "0", "19. SDI-12") + QStringList{P("SDI-12 Device:", "-1"), P("Variable:", "1")} + scaling +
+                linear + tail},
+        {4, head(4, "0", "1. Analog In 1") + QStringList{P("Range:", "3")} + scaling + linear + tail},
+    };
+    for (const auto& s : sensors) {
+        SCOPED_TRACE(s.Sensor);
+        const QStringList general =
+            Span(sensorLines, QStringLiteral("S|%1: ").arg(s.Sensor), QStringLiteral("U|Logging"));
+        ASSERT_GE(general.size(), 2);
+        EXPECT_EQ(general.mid(0, general.size() - 2), s.General);
+    }
+    EXPECT_EQ(Span(lines, P("Sample Rate:", "0 secs"), P("Normal Log Rate:", "0 mins")),
+              (QStringList{P("Sample Rate:", "0 secs"), P("Process Mode:", "-3"), P("Normal Log Rate:", "0 mins")}));
+    // An alarm on sensor 21 names no record; one on sensor -1 no sensor at all.
+    EXPECT_EQ(Between(lines, QStringLiteral("H|Alarms")),
+              (QStringList{P("Alarm:", "1"), P("Sensor:", "21"), P("Trigger:", "0"), P("Reset:", "0"),
+                           P("Duration:", "0"), P("Comms:", "0"), "B|User Message Number:     \t          0",
+                           P("Action Enable Flag:", "0"), P("Alarm:", "2"), P("Sensor:", "None"), P("Trigger:", "0"),
+                           P("Reset:", "0"), P("Duration:", "0"), P("Comms:", "0"),
+                           "B|User Message Number:     \t          0", P("Action Enable Flag:", "0")}));
+    EXPECT_EQ(Span(lines, P("Language:", ""), P("LCD Auto-Scroll:", "NO")),
+              (QStringList{P("Language:", ""), P("Log Service Events:", "2"), P("LCD Auto-Scroll:", "NO")}));
 }
 
 TEST(K9FXReport, SecretsPrintAsStars)
@@ -430,7 +552,9 @@ TEST(K9FXReport, UtcOffsetKeepsItsMinutes)
         SCOPED_TRACE(c.Minutes);
         QByteArray image = ZeroImage();
         Put16(image, kUtcOffset, c.Minutes);
-        EXPECT_TRUE(Styled(Build(image)).contains(P("UTC Offset:", c.Text)));
+        const QStringList general = Between(Styled(Build(image)), QStringLiteral("H|General"));
+        ASSERT_GE(general.size(), 3);
+        EXPECT_EQ(general.mid(0, 3), (QStringList{P("Site Name:", ""), P("PIN Code:", "0"), P("UTC Offset:", c.Text)}));
     }
 }
 
@@ -484,6 +608,32 @@ TEST(K9FXReport, LookupTablesClampTheirCount)
             EXPECT_EQ(lines.last(), QStringLiteral("B|     %1").arg(2 * (c.Pairs - 1)));
         }
     }
+}
+
+TEST(K9FXReport, TimesTakeTheRegionalSeparator)
+{
+    QByteArray image = ZeroImage();
+    Put16(image, 24, 930);
+    Put16(image, 26, 2360); // no time of day
+    for (int k = 0; k < 10; ++k)
+        Put16(image, SDI12(k, 16), k == 0 ? 0 : -1);
+    Put32(image, SDI12(0, 8), 23400);
+    Put32(image, SDI12(0, 12), 86399);
+    Put32(image, SDI12(0, 0), -1);
+    Put32(image, SDI12(0, 4), 86400);
+    TK9FXReportControls controls = TypicalControls();
+    TK9FXReportFormat format;
+    format.TimeSeparator = QStringLiteral(".");
+    const QStringList lines = Styled(Build(image, controls, format));
+    EXPECT_EQ(Between(lines, QStringLiteral("H|Power")),
+              (QStringList{P("Power Mode:", "Partial"), P("Power Source:", "Solar"), P("Start Time:", "09.30"),
+                           P("End Time:", "00.00"), P("Duration:", "0 secs"), P("On Interval:", "0 mins"),
+                           P("Off Interval:", "0 mins"), P("Alarm Interval:", "0 mins")}));
+    EXPECT_EQ(Between(lines, QStringLiteral("H|SDI-12 Devices")),
+              (QStringList{"S|", "S|1: ", P("Device Name:", ""), P("SDI-12 Enable/Address:", "0"),
+                           P("Measure Command:", ""), P("First Measurement at:", "06.30.00 HH:mm:ss"),
+                           P("Measurement Interval:", "23.59.59 HH:mm:ss"), P("Custom Command:", ""),
+                           P("First Command at:", "00.00.00 HH:mm:ss"), P("Command Interval:", "00.00.00 HH:mm:ss")}));
 }
 
 TEST(K9FXReport, AFailedTimingLineGivesItsFallbackAndTheNextLineGoesOn)

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -487,9 +488,11 @@ TEST(TfrCfgBrellowFX, SaveWritesTheReportForAnRtfOrPdfName)
         EXPECT_TRUE(info.contains(QRegularExpression("Creator:\\s+Dravelin\n"))) << info.toStdString();
         EXPECT_TRUE(info.contains("(A4)")) << info.toStdString();
         const QString text = QString::fromUtf8(RunInstalledTool("pdftotext", {"-enc", "UTF-8", path, "-"}).Output);
-        EXPECT_TRUE(text.contains("9.5 hours")) << text.toStdString();
-        // 1700000000 seconds: 2023-11-14 22:13:20 as written, no zone applied or named.
-        const QRegularExpressionMatch stamp = QRegularExpression("[^\n]*22:13:20[^\n]*").match(text);
+        // The regional decimal separator.
+        EXPECT_TRUE(text.contains(QLocale().toString(9.5, 'f', 1) + " hours")) << text.toStdString();
+        // 1700000000 seconds: 2023-11-14 22:13:20 as written (10:13:20 PM on a
+        // twelve-hour clock), no zone applied or named.
+        const QRegularExpressionMatch stamp = QRegularExpression("[^\n]*(22|10):13:20[^\n]*").match(text);
         ASSERT_TRUE(stamp.hasMatch()) << text.left(400).toStdString();
         EXPECT_FALSE(stamp.captured(0).contains(QRegularExpression("UTC|GMT"))) << stamp.captured(0).toStdString();
         EXPECT_FALSE(text.contains("s3cret"));

@@ -515,6 +515,21 @@ TEST(TfrCfgTamrixK9FX, AReportNameGetsTheReportAndNeverARawImage)
     }
 }
 
+TEST(TfrCfgTamrixK9FX, AReportShowsTheIPAcceptanceItPrintsInItsBoxes)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(3));
+    rig.Type("edtIPAccept2", "192.168.001.020");
+    const QString path = rig.Base.filePath(QStringLiteral("site.rtf"));
+    rig.Prompter.QueueText(path);
+    QAction save;
+    save.setData(int(kActionSaveConfig));
+    rig.Frame->ActionExecute(save);
+    EXPECT_EQ(rig.Prompter.Messages(), QStringList());
+    EXPECT_EQ(rig.Control<QLineEdit>("edtIPAccept2")->text(), "192.168.1.20");
+    EXPECT_TRUE(ReadAll(path).contains("IP Address 2:                           192.168.1.20"));
+}
+
 TEST(TfrCfgTamrixK9FX, ABadSamplerValueIsNamedAndNothingIsWritten)
 {
     const struct {

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "ReportKit.h"
+
 #include <QByteArrayView>
 #include <QLocale>
 #include <QString>
 
 #include <array>
 
-class TPrompter;
 class TReport;
 
 // What the Brellow FX configuration report prints as the editor's pages show
@@ -33,13 +34,9 @@ struct TBrellowFXReportControls {
     std::array<std::array<bool, 6>, 2> FTPFlags = {};
 };
 
-// How the report writes what it reads.
-struct TBrellowFXReportFormat {
-    QLocale Locale = QLocale::c();  // decimal separator of numbers
-    QString DateFormat = QStringLiteral("dd/MM/yyyy");
-    QString TimeFormat = QStringLiteral("HH:mm:ss");
-    TPrompter* Prompter = nullptr;  // told about schedule times that are no time of day
-};
+// How the report writes what it reads; its numbers are fixed from 1E-5 on,
+// whatever the settings say, and its times take a colon unless told otherwise.
+using TBrellowFXReportFormat = TReportSettings;
 
 inline const QString kBrellowFXReportTitle = QStringLiteral("Brellow FX Configuration");
 
@@ -48,8 +45,3 @@ inline const QString kBrellowFXReportTitle = QStringLiteral("Brellow FX Configur
 // and the security string print as stars, never as their text.
 void BuildBrellowFXReport(TReport& report, QByteArrayView image, const TBrellowFXReportControls& controls,
                           const TBrellowFXReportFormat& format);
-
-// A number as the report writes a single-precision field widened to double:
-// up to 15 significant digits, exponent form ("1E15", "1.5E-6") only from
-// 1E15 on and below 1E-5.
-[[nodiscard]] QString ReportFloat(double value, const QLocale& locale);

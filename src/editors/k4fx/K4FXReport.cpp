@@ -1,27 +1,22 @@
 #include "K4FXReport.h"
 
-#include "ConfigHelpers.h"
 #include "ImageChoices.h"
 #include "ImageCodec.h"
 #include "K4FXImage.h"
 #include "PdfWriter.h"
 #include "ReportValues.h"
+#include "ReportKit.h"
 #include "RtfWriter.h"
 #include "TReport.h"
 
-#include <QTime>
-
-#include <cmath>
-#include <cstring>
+#include <array>
 #include <iterator>
+#include <optional>
 
 namespace K4FX {
 
 namespace {
 
-constexpr int kCaptionWidth = 40;
-
-constexpr const char* kReportYesNo[] = {"NO", "YES"};
 // The report's own spelling of the sources, which differs from the sensor
 // page's list in entries 8, 10 and 11.
 constexpr const char* kSensorSourceNames[] = {
@@ -32,271 +27,195 @@ constexpr const char* kSensorSourceNames[] = {
     "16. Change of State 2", "17. Day to Now Total 1", "18. Day to Now Total 2", "19. Year to Date Total 1",
     "20. Year to Date Total 2", "21. Running Total 1", "22. Running Total 2",
 };
+const std::array<const char*, std::size(kProcessModeLongChoices)> kProcessModeNames = [] {
+    std::array<const char*, std::size(kProcessModeLongChoices)> names{};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        names[i] = kProcessModeLongChoices[i].English;
+    return names;
+}();
+constexpr TReportSensorLayout::TAuxLine kAuxLines[] = {
+    {"Log Minimum:", 0}, {"Log Maximum:", 1}, {"Log Calculated Flow/Total:", 3}, {"Log Check Count:", 4}};
 
-// The image, read field by field; every read is bounds-checked.
-class TImageReader {
+// Six sensor records of 72 bytes from 56.
+const TReportSensorLayout kSensors = [] {
+    TReportSensorLayout s;
+    s.Base = 56;
+    s.Size = 72;
+    s.Count = 6;
+    s.Source = 0;
+    s.ProcessMode = 6;
+    s.Name = 8;
+    s.NameWidth = 16;
+    s.Units = 24;
+    s.UnitsWidth = 6;
+    s.SampleRate = 30;
+    s.Multiplier = 32;
+    s.Offset = 36;
+    s.CalibOffset = 40;
+    s.RejectLow = 44;
+    s.RejectHigh = 48;
+    s.Delta = 56;
+    s.NormalLogRate = 60;
+    s.AlarmLogRate = 62;
+    s.AuxFlags = 64;
+    s.Format = 66;
+    s.FirstDeltaHour = 68;
+    s.DeltaLogRate = 70;
+    s.Sources = kSensorSourceNames;
+    s.ProcessModes = kProcessModeNames;
+    s.AuxLines = kAuxLines;
+    return s;
+}();
+
+// Four SDI-12 device records of 48 bytes from 592.
+const TReportDeviceLayout kDevices = [] {
+    TReportDeviceLayout d;
+    d.Base = 592;
+    d.Size = 48;
+    d.Count = 4;
+    d.CustomCommand = 20;
+    d.CustomWidth = 6;
+    d.MeasureCommand = 26;
+    d.MeasureWidth = 4;
+    d.Name = 30;
+    d.NameWidth = 18;
+    return d;
+}();
+
+class TK4FXReportWriter {
 public:
-    explicit TImageReader(const QByteArray& image) : FImage(image) {}
-    [[nodiscard]] qint16 I16(int offset) const
-    {
-        return qint16(quint16(ReadUnsigned(FImage, quint32(offset), 2).value_or(0)));
-    }
-    [[nodiscard]] quint16 U16(int offset) const { return quint16(ReadUnsigned(FImage, quint32(offset), 2).value_or(0)); }
-    [[nodiscard]] quint32 U32(int offset) const { return quint32(ReadUnsigned(FImage, quint32(offset), 4).value_or(0)); }
-    [[nodiscard]] double F32(int offset) const
-    {
-        const quint32 bits = U32(offset);
-        float value = 0;
-        static_assert(sizeof value == sizeof bits);
-        std::memcpy(&value, &bits, sizeof value);
-        return double(value);
-    }
-    [[nodiscard]] QString Text(int offset, int width) const { return ReadText(FImage, quint32(offset), quint32(width)); }
+    TK4FXReportWriter(TReportKit& kit, const TReportInputs& inputs) : K(kit), In(inputs) {}
+
+    void General();
+    void Sensors();
+    void Alarms();
 
 private:
-    const QByteArray& FImage;
+    [[nodiscard]] const TReportImage& I() const { return K.Image(); }
+    void Value(const char* label, const QString& value, const char* suffix = "")
+    {
+        K.Value(QLatin1String(label), value, QLatin1String(suffix));
+    }
+    // What the named list shows: the editor's own text, or the entry of the
+    // image's code when no editor is at hand.
+    [[nodiscard]] QString List(const char* list, int at) const
+    {
+        if (In.ListText)
+            return In.ListText(QLatin1String(list));
+        const int code = I().I16(at);
+        const std::optional<TFieldAt> field = FindField(kK4FXLayout, QLatin1String(list));
+        const qsizetype index = field ? ChoiceIndex(*field->Field, code) : -1;
+        return index >= 0 ? ChoiceText(kK4FXLayout, *field->Field, index) : QString::number(code);
+    }
+
+    TReportKit& K;
+    const TReportInputs& In;
 };
 
-QString Value(const char* caption, const QString& value, const QString& suffix = QString())
+void TK4FXReportWriter::General()
 {
-    return QString::fromLatin1(caption).leftJustified(kCaptionWidth, u' ') + value + suffix;
-}
-
-// Entry index of a table, or the index itself when the table has no such entry.
-template <typename TTable>
-QString Entry(const TTable& table, int index, auto text)
-{
-    return index >= 0 && index < int(std::size(table)) ? text(table[std::size_t(index)]) : QString::number(index);
-}
-
-QString Name(const char* const& name) { return QString::fromUtf8(name); }
-QString ChoiceName(const TImageChoice& choice) { return QString::fromUtf8(choice.English); }
-
-// The text the list of a top-level field shows for its code, or the code.
-QString ListText(const char* field, int code)
-{
-    const std::optional<TFieldAt> at = FindField(kK4FXLayout, QLatin1String(field));
-    const qsizetype index = at ? ChoiceIndex(*at->Field, code) : -1;
-    return index >= 0 ? ChoiceText(kK4FXLayout, *at->Field, index) : QString::number(code);
-}
-
-QString YesNo(int value)
-{
-    return Entry(kReportYesNo, value, Name);
-}
-
-QString Hhmm(const TReportInputs& in, qint16 value, const char* name)
-{
-    const std::optional<QTime> time = TimeFromHhmm(value);
-    if (!time && in.Prompter)
-        (void)TimeFromHHMM(value, QLatin1String(name), *in.Prompter);
-    return time.value_or(QTime(0, 0)).toString(QStringLiteral("hh:mm"));
-}
-
-QString Seconds(quint32 value)
-{
-    return TimeFromSeconds(value).value_or(QTime(0, 0)).toString(QStringLiteral("hh:mm:ss"));
-}
-
-void AddGeneral(TReport& report, const TReportInputs& in, const TImageReader& image)
-{
-    report.AddReportHeading(QStringLiteral("General"));
-    report.AddReportLine();
-    report.AppendLine(Value("Site Name:", image.Text(0, 20)));
+    K.Heading(QStringLiteral("General"));
+    K.Body();
+    Value("Site Name:", K.Text(0, 20));
     // The device's PIN and terminal password never go into a file in clear.
-    report.AppendLine(Value("PIN Code:", image.I16(20) == 0 ? QStringLiteral("0") : QStringLiteral("********")));
+    Value("PIN Code:", I().I16(20) == 0 ? QStringLiteral("0") : kReportMask);
     // Hours with their minutes: 330 minutes are 5.5 hours, not 5.
-    report.AppendLine(Value("UTC Offset:", ReportUtcHours(image.I16(26), in.Locale), QStringLiteral(" hours")));
-    report.AppendLine(Value("Date Format:", ListText("cboDateFormat", image.I16(28))));
-    report.AppendLine(Value("Day Totals Start:", QString::number(image.I16(800)), QStringLiteral(" (hour in day)")));
-    report.AppendLine(Value("YTD Totals Start:", ListText("cboYearTotalStartMonth", image.I16(802))));
-    report.AppendLine(Value("LCD Title Mode:", ListText("cboLCDMode", image.I16(494))));
-    report.AppendLine(Value("Language:", ListText("cboLanguage", image.I16(804))));
-    report.AppendLine(Value("Security String:", in.SecurityString.isEmpty() ? QString() : QStringLiteral("********")));
-    report.AppendLine(Value("User Timeout:", QString::number(image.I16(30)), QStringLiteral(" seconds")));
+    Value("UTC Offset:", K.UtcHours(26), " hours");
+    Value("Date Format:", List("cboDateFormat", 28));
+    Value("Day Totals Start:", K.Int(800), " (hour in day)");
+    Value("YTD Totals Start:", List("cboYearTotalStartMonth", 802));
+    Value("LCD Title Mode:", List("cboLCDMode", 494));
+    Value("Language:", List("cboLanguage", 804));
+    Value("Security String:", ReportMasked(In.SecurityString));
+    Value("User Timeout:", K.Int(30), " seconds");
 
-    report.AddReportHeading(QStringLiteral("Power"));
-    report.AddReportLine();
-    const int scanMode = image.I16(22);
-    report.AppendLine(Value("Scan Mode:", ListText("cbxScanMode", scanMode)));
+    K.Heading(QStringLiteral("Power"));
+    K.Body();
+    const int scanMode = I().I16(22);
+    Value("Scan Mode:", List("cbxScanMode", 22));
     if (scanMode == 2)
-        report.AppendLine(Value("Scan Rate:", QString::number(image.I16(24)), QStringLiteral(" seconds")));
+        Value("Scan Rate:", K.Int(24), " seconds");
     else if (scanMode == 3)
-        report.AppendLine(Value("RS232 Port Speed (bps):", ListText("cbxRS232Speed", image.I16(32))));
+        Value("RS232 Port Speed (bps):", List("cbxRS232Speed", 32));
 
-    report.AddReportHeading(QStringLiteral("Comms"));
-    report.AddReportSection(QStringLiteral("Addressing"));
-    report.AddReportSubsection(QStringLiteral("Schedule"));
-    report.AddReportLine();
-    report.AppendLine(Value("Start Time:", Hhmm(in, image.I16(34), "Comms.Schedule.StartTime")));
-    report.AppendLine(Value("End Time:", Hhmm(in, image.I16(36), "Comms.Schedule.EndTime")));
-    report.AppendLine(Value("Duration:", QString::number(image.I16(38)), QStringLiteral(" seconds")));
-    report.AppendLine(Value("On Interval:", QString::number(image.I16(40)), QStringLiteral(" minutes")));
-    report.AppendLine(Value("Off Interval:", QString::number(image.I16(42)), QStringLiteral(" minutes")));
-    report.AppendLine(Value("Alarm Level:", QString::number(image.I16(44)), QStringLiteral(" minutes")));
-    report.AppendLine(Value("Serial Number as Address:", YesNo(image.I16(46))));
-    report.AppendLine(Value("Address Offset:", QString::number(image.I16(48))));
-    report.AppendLine(Value("Comms Address:", QString::number(in.CommsAddress)));
-    report.AppendLine(Value("Base Address:", QString::number(image.I16(50))));
-    report.AppendLine(Value("Gateway Offset:", QString::number(image.I16(52))));
+    K.Heading(QStringLiteral("Comms"));
+    K.Section(QStringLiteral("Addressing"));
+    K.Subsection(QStringLiteral("Schedule"));
+    K.Body();
+    K.Schedule({34, QStringLiteral("Comms.Schedule"), QStringLiteral(" seconds"), QStringLiteral(" minutes"),
+                QStringLiteral("Alarm Level:")});
+    Value("Serial Number as Address:", K.YesNo(46));
+    Value("Address Offset:", K.Int(48));
+    Value("Comms Address:", QString::number(In.CommsAddress));
+    Value("Base Address:", K.Int(50));
+    Value("Gateway Offset:", K.Int(52));
 
-    report.AddReportHeading(QStringLiteral("Digital Output"));
-    report.AddReportSection(QStringLiteral("DIO"));
-    report.AddReportLine();
-    report.AppendLine(Value("Output Mode:", ListText("cbxDIOMode", image.I16(786))));
-    report.AppendLine(Value("Polarity:", ListText("cbxDIOPolarity", image.I16(784))));
-    report.AddReportLabel(QStringLiteral("Schedule"));
-    report.AddReportLine();
-    report.AppendLine(Value("Start Time:", Hhmm(in, image.I16(788), "DigOut.Schedule.StartTime")));
-    report.AppendLine(Value("End Time:", Hhmm(in, image.I16(790), "DigOut.Schedule.EndTime")));
-    report.AppendLine(Value("Duration:", QString::number(image.I16(792)), QStringLiteral(" seconds")));
-    report.AppendLine(Value("On Interval:", QString::number(image.I16(794)), QStringLiteral(" minutes")));
-    report.AppendLine(Value("Off Interval:", QString::number(image.I16(796)), QStringLiteral(" minutes")));
-    report.AppendLine(Value("Alarm Interval:", QString::number(image.I16(798)), QStringLiteral(" minutes")));
+    K.Heading(QStringLiteral("Digital Output"));
+    K.Section(QStringLiteral("DIO"));
+    K.Body();
+    Value("Output Mode:", List("cbxDIOMode", 786));
+    Value("Polarity:", List("cbxDIOPolarity", 784));
+    K.Label(QStringLiteral("Schedule"));
+    K.Body();
+    K.Schedule({788, QStringLiteral("DigOut.Schedule"), QStringLiteral(" seconds"), QStringLiteral(" minutes"),
+                QStringLiteral("Alarm Interval:")});
 }
 
-void AddDevices(TReport& report, const TImageReader& image)
+void TK4FXReportWriter::Sensors()
 {
-    report.AddReportHeading(QStringLiteral("SDI-12 Devices"));
-    bool any = false;
-    const QString timeSuffix = QStringLiteral(" HH:mm:ss");
-    for (int n = 0; n < 4; ++n) {
-        report.AddReportLine();
-        const int d = 592 + 48 * n;
-        if (image.I16(d + 16) == -1)
-            continue;
-        any = true;
-        const QString name = image.Text(d + 30, 18);
-        report.AddReportSection(QStringLiteral("%1: %2").arg(n + 1).arg(name));
-        report.AddReportLine();
-        report.AppendLine(Value("Device Name:", name));
-        report.AppendLine(Value("SDI-12 Enable/Address:", QString::number(image.I16(d + 16))));
-        report.AppendLine(Value("Measure Command:", image.Text(d + 26, 4)));
-        report.AppendLine(Value("First Measurement at:", Seconds(image.U32(d + 8)), timeSuffix));
-        report.AppendLine(Value("Measurement Interval:", Seconds(image.U32(d + 12)), timeSuffix));
-        report.AppendLine(Value("Custom Command:", image.Text(d + 20, 6)));
-        report.AppendLine(Value("First Command at:", Seconds(image.U32(d + 0)), timeSuffix));
-        report.AppendLine(Value("Command Interval:", Seconds(image.U32(d + 4)), timeSuffix));
-    }
-    if (!any)
-        report.AppendLine(QStringLiteral("[No Device information to display]"));
+    K.Heading(QStringLiteral("Sensors"));
+    const auto at = [](int n) { return kSensors.Base + kSensors.Size * (n - 1); };
+    K.Records(
+        kSensors.Count, [&](int n) { return I().I16(at(n)) != 0; },
+        [&](int n) {
+            K.SensorHead(n, at(n), kSensors);
+            if (I().I16(at(n)) == 12) {
+                const int device = I().I16(at(n) + 2);
+                // Only the four device records are read.
+                Value("SDI-12 Device:", device >= 0 && device < kDevices.Count
+                                            ? K.Text(kDevices.Base + kDevices.Size * device + kDevices.Name,
+                                                     kDevices.NameWidth)
+                                            : QString::number(device));
+                Value("Variable:", QString::number(I().I16(at(n) + 4) + 1));
+            }
+            K.SensorScaling(at(n), kSensors);
+            Value("Counter Limit:", K.Number(at(n) + 52));
+            K.SensorLogging(at(n), kSensors);
+        },
+        QStringLiteral("[No Sensor information to display]"));
+    K.Section(QStringLiteral("Misc Settings"));
+    K.Body();
+    Value("Battery Log Rate:", K.Int(488), " (Array Id is 7)");
+    Value("Supply Log Rate:", K.Int(490), " (Array Id is 8)");
+    Value("Temp Log Rate:", K.Int(492), " (Array Id is 9)");
 }
 
-void AddSensors(TReport& report, const TReportInputs& in, const TImageReader& image)
+void TK4FXReportWriter::Alarms()
 {
-    const QLocale& locale = in.Locale;
-    report.AddReportHeading(QStringLiteral("Sensors"));
-    bool any = false;
-    for (int i = 0; i < 6; ++i) {
-        report.AddReportLine();
-        const int s = 56 + 72 * i;
-        const int source = image.I16(s);
-        if (source == 0)
-            continue;
-        any = true;
-        const QString name = image.Text(s + 8, 16);
-        const QString units = QLatin1Char(' ') + image.Text(s + 24, 6);
-        report.AddReportSection(QStringLiteral("%1: %2").arg(i + 1).arg(name));
-        report.AddReportSubsection(QStringLiteral("General"));
-        report.AddReportLine();
-        report.AppendLine(Value("Name:", name));
-        report.AppendLine(Value("Units:", image.Text(s + 24, 6)));
-        const qint16 format = image.I16(s + 66);
-        const int formatIndex = UnpackChannelCode(format);
-        report.AppendLine(Value("Format:", formatIndex < int(std::size(kDisplayFormatChoices))
-                                               ? ChoiceName(kDisplayFormatChoices[formatIndex])
-                                               : QString::number(format)));
-        report.AppendLine(Value("Source:", Entry(kSensorSourceNames, source, Name)));
-        if (source == 12) {
-            const int device = image.I16(s + 2);
-            report.AppendLine(Value("SDI-12 Device:", device >= 0 && device < 4 ? image.Text(622 + 48 * device, 18)
-                                                                                 : QString::number(device)));
-            report.AppendLine(Value("Variable:", QString::number(image.I16(s + 4) + 1)));
-        }
-        report.AppendLine(Value("Multiplier:", ReportFloat(image.F32(s + 32), locale)));
-        report.AppendLine(Value("Offset:", ReportFloat(image.F32(s + 36), locale)));
-        report.AppendLine(Value("Calibration (User) Offset:", ReportFloat(image.F32(s + 40), locale)));
-        report.AppendLine(Value("Counter Limit:", ReportFloat(image.F32(s + 52), locale)));
-        report.AddReportSubsection(QStringLiteral("Logging"));
-        report.AddReportLine();
-        report.AppendLine(Value("Sample Rate:", QString::number(image.I16(s + 30)), QStringLiteral(" secs")));
-        report.AppendLine(Value("Process Mode:", Entry(kProcessModeLongChoices, image.I16(s + 6), ChoiceName)));
-        report.AppendLine(Value("Normal Log Rate:", QString::number(image.I16(s + 60)), QStringLiteral(" mins")));
-        report.AppendLine(Value("Alarm Log Rate:", QString::number(image.I16(s + 62)), QStringLiteral(" mins")));
-        report.AppendLine(Value("Reject Below (Low):", ReportFloat(image.F32(s + 44), locale), units));
-        report.AppendLine(Value("Reject Above (High):", ReportFloat(image.F32(s + 48), locale), units));
-        report.AddReportLabel(QStringLiteral("Delta logging (Non Pulse Source)"));
-        report.AddReportLine();
-        report.AppendLine(Value("Log if delta exceeds +/-:", ReportFloat(image.F32(s + 56), locale), units));
-        report.AppendLine(Value("First Routine Log (hour):", QString::number(image.I16(s + 68))));
-        report.AppendLine(Value("Routine Log Rate:", QString::number(image.I16(s + 70)), QStringLiteral(" mins")));
-        report.AddReportLabel(QStringLiteral("Auxiliary Logging Control"));
-        report.AddReportLine();
-        const quint16 flags = image.U16(s + 64);
-        report.AppendLine(Value("Log Minimum:", YesNo(flags & 1)));
-        report.AppendLine(Value("Log Maximum:", YesNo((flags >> 1) & 1)));
-        report.AppendLine(Value("Log Calculated Flow/Total:", YesNo((flags >> 3) & 1)));
-        report.AppendLine(Value("Log Check Count:", YesNo((flags >> 4) & 1)));
-    }
-    if (!any)
-        report.AppendLine(QStringLiteral("[No Sensor information to display]"));
-    report.AddReportSection(QStringLiteral("Misc Settings"));
-    report.AddReportLine();
-    report.AppendLine(Value("Battery Log Rate:", QString::number(image.I16(488)), QStringLiteral(" (Array Id is 7)")));
-    report.AppendLine(Value("Supply Log Rate:", QString::number(image.I16(490)), QStringLiteral(" (Array Id is 8)")));
-    report.AppendLine(Value("Temp Log Rate:", QString::number(image.I16(492)), QStringLiteral(" (Array Id is 9)")));
-}
-
-void AddAlarms(TReport& report, const TReportInputs& in, const TImageReader& image)
-{
-    report.AddReportHeading(QStringLiteral("Alarms"));
-    bool any = false;
-    for (int n = 0; n < 6; ++n) {
-        report.AddReportLine();
-        const int a = 496 + 16 * n;
-        if (image.I16(a) == 0)
-            continue;
-        any = true;
-        const int sensor = image.I16(a + 12);
-        const QString name = sensor < 1 ? QStringLiteral("None")
-                             : sensor <= 6 ? image.Text(56 + 72 * (sensor - 1) + 8, 16)
-                                           : QString::number(sensor);
-        report.AppendLine(Value("Alarm:", QString::number(n + 1)));
-        report.AppendLine(Value("Sensor:", name));
-        report.AppendLine(Value("Trigger:", ReportFloat(image.F32(a + 4), in.Locale)));
-        report.AppendLine(Value("Reset:", ReportFloat(image.F32(a + 8), in.Locale)));
-        report.AppendLine(Value("Duration:", QString::number(image.I16(a + 2))));
-        const QString flags = QStringLiteral("%1").arg(image.U16(a + 14), 4, 16, QLatin1Char('0')).toUpper();
-        report.AppendLine(Value("Action Enable Flags:", QStringLiteral("0x") + flags));
-    }
-    if (!any)
-        report.AppendLine(QStringLiteral("[No Alarm information to display]"));
+    K.Heading(QStringLiteral("Alarms"));
+    const auto at = [](int n) { return 496 + 16 * (n - 1); };
+    K.Records(
+        6, [&](int n) { return I().I16(at(n)) != 0; },
+        [&](int n) {
+            K.AlarmHead(n, at(n), {}, kSensors);
+            const QString flags = QStringLiteral("%1").arg(I().U16(at(n) + 14), 4, 16, QLatin1Char('0')).toUpper();
+            Value("Action Enable Flags:", QStringLiteral("0x") + flags);
+        },
+        QStringLiteral("[No Alarm information to display]"));
 }
 
 } // namespace
 
-QString ReportFloat(double value, const QLocale& locale)
-{
-    if (std::isnan(value))
-        return QStringLiteral("NAN");
-    if (std::isinf(value))
-        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    QString text = QString::asprintf("%.15G", value);
-    const qsizetype e = text.indexOf(u'E');
-    if (e >= 0)
-        text = text.left(e + 1) + QString::number(text.mid(e + 1).toInt());
-    return text.replace(u'.', locale.decimalPoint());
-}
-
 TReport BuildReport(const TReportInputs& inputs)
 {
-    const TImageReader image(inputs.Image);
     TReport report;
-    report.StartReport(QStringLiteral("Configuration for TamrixK4 FX"));
-    AddGeneral(report, inputs, image);
-    AddDevices(report, image);
-    AddSensors(report, inputs, image);
-    AddAlarms(report, inputs, image);
+    TReportKit kit(report, inputs.Image, inputs.Settings);
+    kit.Title(QStringLiteral("Configuration for TamrixK4 FX"));
+    TK4FXReportWriter writer(kit, inputs);
+    writer.General();
+    kit.Devices(kDevices);
+    writer.Sensors();
+    writer.Alarms();
     return report;
 }
 

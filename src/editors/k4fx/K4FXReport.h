@@ -1,12 +1,14 @@
 #pragma once
 
+#include "ReportKit.h"
 #include "ReportOutput.h"
 
 #include <QByteArray>
 #include <QLocale>
 #include <QString>
 
-class TPrompter;
+#include <functional>
+
 class TReport;
 
 // The configuration report of a Tamrix K4 FX image: the document of
@@ -18,17 +20,18 @@ struct TReportInputs {
     QByteArray Image;          // the 812-byte working copy
     QString SecurityString;    // printed masked, as is the PIN: only whether one is set shows
     int CommsAddress = 0;
-    QLocale Locale;            // of the decimal separator of float values
-    TPrompter* Prompter = nullptr; // told about hhmm values that are no time; may be null
+    // The text a list of the general pages shows, by its name (cboDateFormat,
+    // cboYearTotalStartMonth, cboLCDMode, cboLanguage, cbxScanMode,
+    // cbxRS232Speed, cbxDIOMode, cbxDIOPolarity). Without it the report
+    // prints the list entry of the image's code, or the code.
+    std::function<QString(const QString& list)> ListText;
+    // Numbers, times and the prompter told about hhmm values that are no time.
+    TReportSettings Settings;
 };
 
 // Builds the whole document. Codes that lie outside their list print as
 // their number; nothing is read outside the image.
 [[nodiscard]] TReport BuildReport(const TReportInputs& inputs);
-
-// A 32-bit float as the report prints it: at most 15 significant digits,
-// fixed down to 1E-4, else scientific with a bare exponent (3.0517578125E-5).
-[[nodiscard]] QString ReportFloat(double value, const QLocale& locale);
 
 enum class TReportFormat { Rtf, Pdf };
 // Writes the report; a failure leaves neither a half file nor an older file changed.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ReportKit.h"
 #include "ReportOutput.h"
 
 #include <QByteArrayView>
@@ -9,7 +10,6 @@
 #include <array>
 #include <functional>
 
-class TPrompter;
 class TReport;
 
 // What the K9FX configuration report prints as the editor's pages show it
@@ -27,6 +27,7 @@ struct TK9FXReportControls {
     int ConnectionModeIndex = 0; // 0 IP, 1 SMS, -1 none chosen
     QString IPMode;
     int IPModeIndex = 0;         // 0 TCP, other UDP/FTP, -1 none chosen
+    // The editor's "Allow changes to unsafe values" box.
     bool SaveUnsafeValues = false;
     QString RS232Speed;
     int IridiumSyncIndex = -1;   // 0 Never, 1 Daily, 2 Weekly
@@ -41,19 +42,14 @@ struct TK9FXReportControls {
     QString AOutSource;
     QString AOutMode;
     QString CameraResolution;
+    // Shows the dotted address of IP acceptance entry n (1 to 5) in the
+    // editor's box and returns the text the box then holds; without it the
+    // report prints the dotted address.
+    std::function<QString(int n, const QString& dotted)> ShowIPAcceptance;
 };
 
-// How the report writes what it reads.
-struct TK9FXReportFormat {
-    QLocale Locale = QLocale::c();  // decimal separator of numbers
-    QString DateFormat = QStringLiteral("dd/MM/yyyy");
-    QString TimeFormat = QStringLiteral("HH:mm:ss");
-    QString TimeSeparator = QStringLiteral(":");
-    TPrompter* Prompter = nullptr;  // told about schedule times that are no time of day
-    // Called with every line before it is added; a throw stands for a line
-    // that could not be built. Tests use it to inject failures.
-    std::function<void(const QString& line)> BeforeLine;
-};
+// How the report writes numbers, dates and times, and its test hook.
+using TK9FXReportFormat = TReportSettings;
 
 inline const QString kK9FXReportTitle = QStringLiteral("Tamrix K9FX Configuration");
 

@@ -535,7 +535,11 @@ bool TfrCfgTamrixK4FX::SaveReport(const QString& fileName, bool pdf)
     inputs.Image = FSession->WorkingCopy();
     inputs.SecurityString = edtSecurityString->text();
     inputs.CommsAddress = spnCommsAddress->value();
-    inputs.Prompter = &Prompter();
+    inputs.ListText = [this](const QString& list) {
+        const auto* box = findChild<QComboBox*>(list);
+        return box ? box->currentText() : QString();
+    };
+    inputs.Settings = ReportSettingsOf(QLocale(), &Prompter());
     const TReport report = K4FX::BuildReport(inputs);
     const TReportWriteResult result =
         K4FX::WriteReport(report, fileName, pdf ? K4FX::TReportFormat::Pdf : K4FX::TReportFormat::Rtf);

@@ -667,6 +667,14 @@ TK9FXReportControls TfrCfgTamrixK9FX::ReportControls() const
     c.AOutSource = text(QStringLiteral("cboAOutSource"));
     c.AOutMode = text(QStringLiteral("cboAOutMode"));
     c.CameraResolution = text(QStringLiteral("cbxCameraResolution"));
+    // The report refills the IP acceptance boxes with the addresses it prints.
+    c.ShowIPAcceptance = [this](int n, const QString& dotted) {
+        auto* box = findChild<QLineEdit*>(QStringLiteral("edtIPAccept%1").arg(n));
+        if (!box)
+            return dotted;
+        box->setText(dotted);
+        return box->text();
+    };
     return c;
 }
 
@@ -674,12 +682,7 @@ bool TfrCfgTamrixK9FX::WriteConfigurationReport(const QString& fileName)
 {
     if (!FSession)
         return false;
-    TK9FXReportFormat format;
-    format.Locale = QLocale();
-    format.DateFormat = QLocale().dateFormat(QLocale::ShortFormat);
-    // The stamp is a wall-clock time with no zone: the long format without its zone name.
-    format.TimeFormat = QLocale().timeFormat(QLocale::LongFormat).remove(QLatin1Char('t')).trimmed();
-    format.Prompter = &Prompter();
+    const TK9FXReportFormat format = ReportSettingsOf(QLocale(), &Prompter());
     const TReportWriteResult result = WriteK9FXReport(fileName, FSession->WorkingCopy(), ReportControls(), format);
     if (!result.Ok())
         ShowErrorAt(nullptr, QStringLiteral("Unable to write the configuration report to %1. %2")

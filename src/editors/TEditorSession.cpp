@@ -8,6 +8,7 @@
 #include "Burn.h"
 #include "Clock.h"
 #include "ConfigFileAccess.h"
+#include "ConfigHelpers.h"
 #include "ConfigFileVariants.h"
 #include "FormatText.h"
 #include "ImageCodec.h"
@@ -143,15 +144,29 @@ void TEditorSession::Stamp()
                         StampFromWallClock(QDateTime(local.date(), local.time(), Qt::UTC)));
 }
 
-bool TEditorSession::Send(quint32 mask, bool changedOnly)
+bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
 {
     TLoggerProfile& profile = FServices.Profile;
-    // A profile without an address (negative) has nothing to change.
-    if (profile.CommsAddr >= 0 && profile.CommsAddr != TargetCommsAddress && FDevice.UpdateCommsAddress &&
-        FDevice.UpdateCommsAddress(TargetCommsAddress) == 0)
+    const auto fail = [this, deviceFailed] {
+        if (deviceFailed)
+            *deviceFailed = true;
+        if (FDevice.Disconnect)
+            FDevice.Disconnect();
+        return false;
+    };
+    // A profile without an address (negative) has nothing to change. The
+    // address and the security string go first; when the logger did not
+    // take one of them, nothing else is sent and the send has failed.
+    if (profile.CommsAddr >= 0 && profile.CommsAddr != TargetCommsAddress && FDevice.UpdateCommsAddress) {
+        if (FDevice.UpdateCommsAddress(TargetCommsAddress) != 0)
+            return fail();
         profile.CommsAddr = TargetCommsAddress;
-    if (FDevice.UpdateSecurityString)
-        (void)FDevice.UpdateSecurityString(SecurityString);
+    }
+    // The profile's calibration block holds what the logger has: an unchanged
+    // string is not written again.
+    if (FDevice.UpdateSecurityString && SecurityString != SecurityStringOf(profile.CalibrationBlock) &&
+        FDevice.UpdateSecurityString(SecurityString) != 0)
+        return fail();
     Stamp();
 
     // The device sends the profile's image; it keeps the new one only when
@@ -166,22 +181,47 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly)
     const int result = SendStep ? SendStep(previous) : FDevice.SendConfig ? FDevice.SendConfig(mask) : 1;
     if (result != 0) {
         *image = previous;
-        if (FDevice.Disconnect)
-            FDevice.Disconnect();
-        return false;
+        return fail();
     }
     return true;
 }
 
 bool TEditorSession::SendConfig()
 {
-    const TBusyMark busy(FDevice, FModel.MarksBusy);
-    if (!Validate() || !Send(FModel.SendMask, true))
+    // A send the device did not take keeps the editor and its changes; the
+    // user may reconnect and send the same changes again.
+    for (;;) {
+        bool deviceFailed = false;
+        {
+            const TBusyMark busy(FDevice, FModel.MarksBusy);
+            if (!Validate())
+                return false;
+            if (Send(FModel.SendMask, true, &deviceFailed)) {
+                const TConfigFileStore::TSaveResult archive =
+                    FServices.Store.SaveConfigFiles(FServices.Profile, true, false);
+                const TConfigFileStore::TSaveResult current =
+                    FServices.Store.SaveConfigFiles(FServices.Profile, false, false);
+                FModified = false;
+                return archive.Written && current.Written;
+            }
+        }
+        if (!deviceFailed || !OfferResend())
+            return false;
+    }
+}
+
+bool TEditorSession::OfferResend() const
+{
+    TPrompter& prompter = FServices.Prompter;
+    const QString notSent = Tr(Cfgstr::ConfigNotSent);
+    if (!FDevice.Reconnect) {
+        prompter.ShowMessageBox(notSent, TDialogType::Error, TButton::Ok);
         return false;
-    const TConfigFileStore::TSaveResult archive = FServices.Store.SaveConfigFiles(FServices.Profile, true, false);
-    const TConfigFileStore::TSaveResult current = FServices.Store.SaveConfigFiles(FServices.Profile, false, false);
-    FModified = false;
-    return archive.Written && current.Written;
+    }
+    if (prompter.ShowMessageBox(notSent + QStringLiteral("\r\n\r\n") + Tr(Cfgstr::ReconnectAndSend),
+                                TDialogType::Confirmation, TButton::Yes | TButton::No) != TModalResult::Yes)
+        return false;
+    return FDevice.Reconnect() && IsConnected();
 }
 
 bool TEditorSession::DiscardChanges()
@@ -306,8 +346,14 @@ bool TEditorSession::ResetDevice()
     FModified = true;
     if (OnReload)
         OnReload();
-    if (!Validate() || !Send(kAllSections))
+    if (!Validate())
         return false;
+    bool deviceFailed = false;
+    if (!Send(kAllSections, false, &deviceFailed)) {
+        if (deviceFailed)
+            prompter.ShowMessageBox(Tr(Cfgstr::ConfigNotSent), TDialogType::Error, TButton::Ok);
+        return false;
+    }
     FModified = false;
     return true;
 }

@@ -50,6 +50,9 @@ struct TEditorDevice {
     std::function<int(quint16 address)> UpdateCommsAddress;
     std::function<int(const QString& securityString)> UpdateSecurityString;
     std::function<void(bool busy)> SetBusy;
+    // Opens the link again after a failed send, keeping the editor; true
+    // when the device answers. Unset: a failed Send only says so.
+    std::function<bool()> Reconnect;
 };
 
 // The actions of the ribbon an editor answers, by tag.
@@ -159,7 +162,12 @@ private:
     [[nodiscard]] bool Validate() const;
     [[nodiscard]] bool IsConnected() const;
     void Stamp();
-    [[nodiscard]] bool Send(quint32 mask, bool changedOnly = false);
+    // False when nothing went or the device did not take it all; then
+    // deviceFailed says whether the device was the reason.
+    [[nodiscard]] bool Send(quint32 mask, bool changedOnly = false, bool* deviceFailed = nullptr);
+    // Tells the user a send failed and, where the editor can reconnect,
+    // offers to; true when the link is open again for another try.
+    [[nodiscard]] bool OfferResend() const;
     void ShowSaveError() const;
     [[nodiscard]] QString DefaultsPath() const;
     [[nodiscard]] QString StartFolder() const;

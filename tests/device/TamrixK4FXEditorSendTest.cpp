@@ -200,8 +200,9 @@ TEST(TamrixK4FXEditorSend, AFailedSendKeepsTheImageAndTheChangesForTheNextSend)
     TypeInto(*editor, "edtSiteName", "Weir Pond");
     ASSERT_TRUE(editor->Pages()->ShowPage(102));
     TypeInto(*editor, "edtSensorName", "Tamp");
-    // The security string and the first section get through, then the logger falls silent.
-    logger.Rig.Sim.Logger.Faults.AnswerLimit = logger.Rig.Sim.Logger.Counters.Requests + 2;
+    // The first section gets through (the unchanged security string is not
+    // written), then the logger falls silent.
+    logger.Rig.Sim.Logger.Faults.AnswerLimit = logger.Rig.Sim.Logger.Counters.Requests + 1;
     ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
 
     EXPECT_FALSE(logger.Rig.Comms.Connected());

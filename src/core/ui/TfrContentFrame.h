@@ -40,6 +40,10 @@ public:
 
     TAbortBarCallback OnAbortBar;
     TStatusCallback OnStatus;
+    // Opens the window's link to the profile's device again, keeping this
+    // frame and what it holds (an editor's unsent changes); true when the
+    // device answers. Unset: the frame cannot reconnect by itself.
+    std::function<bool()> OnReconnect;
     bool ConfigChanged = false;
     bool SensorEdit = false;
     bool SDI12Edit = false;

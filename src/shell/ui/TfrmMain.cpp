@@ -151,6 +151,7 @@ TfrmMain::TfrmMain(TMainServices services, QWidget* owner) : QMainWindow(owner),
     FUpdateTimer->setSingleShot(true);
     FUpdateTimer->setInterval(0);
     connect(FUpdateTimer, &QTimer::timeout, this, &TfrmMain::UpdateAllActions);
+    qApp->installEventFilter(this);
 
     if (!FServices.Prompter)
         FGuiPrompter = std::make_unique<TGuiPrompter>(this);
@@ -166,6 +167,7 @@ TfrmMain::TfrmMain(TMainServices services, QWidget* owner) : QMainWindow(owner),
 
 TfrmMain::~TfrmMain()
 {
+    qApp->removeEventFilter(this);
     // The device object outlives the window's widgets for a moment; it must
     // not report into them while it closes its link.
     if (LoggerComms) {
@@ -699,6 +701,7 @@ bool TfrmMain::ShowContent(int contentId)
             frame->WindowPrompter = &Prompter();
             frame->WindowClock = &DeviceClock();
             frame->WindowZone = FServices.Zone;
+            frame->OnReconnect = [this] { return ReconnectInPlace(); };
         }
         frame->Initialise();
         frame->show();
@@ -728,15 +731,18 @@ void TfrmMain::UpdateStatus()
 
 void TfrmMain::ShowConnectionLostPrompt()
 {
-    if (!LostPromptApplies(State())) {
+    // A command that is running reports its own failure (an editor's failed
+    // Send offers its own reconnection), so the loss counts as told.
+    const bool commandRunning = FDeviceCommandRunning || FFrameCommandRunning;
+    if (!LostPromptApplies(State()) || commandRunning) {
         // Nothing is asked, so nothing is pending: a stale flag would make the
         // next Quick Connect reconnect without its dialog.
         LostPromptPending = false;
-        // A link that dropped while nothing ran is still told, once; a
-        // command that was running reports its own failure.
-        if (!FLinkLossTold && !FDeviceCommandRunning) {
+        // A link that dropped while nothing ran is still told, once.
+        if (!FLinkLossTold) {
             FLinkLossTold = true;
-            ReportMessage(Tr(Mainstrings::ConnectionLost), TDialogType::Warning);
+            if (!commandRunning)
+                ReportMessage(Tr(Mainstrings::ConnectionLost), TDialogType::Warning);
         }
         return;
     }
@@ -936,11 +942,45 @@ bool TfrmMain::ExecuteAction(int tag)
 void TfrmMain::ActionExecute(QAction& action)
 {
     const int tag = action.data().toInt();
+    // Whatever the command did (a send that marked the device busy and freed
+    // it, a link that dropped), the commands follow it once it is over.
+    ScheduleActionUpdate();
     if (!RunCase(action, tag))
         return;
-    if (ContentFrame)
-        ContentFrame->ActionExecute(action);
+    if (ContentFrame) {
+        const bool wasRunning = FFrameCommandRunning;
+        FFrameCommandRunning = true;
+        try {
+            ContentFrame->ActionExecute(action);
+        } catch (...) {
+            FFrameCommandRunning = wasRunning;
+            throw;
+        }
+        FFrameCommandRunning = wasRunning;
+    }
     Disconnecting = false;
+    ScheduleActionUpdate();
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+        if (watched->isWidgetType()) {
+            // A list's pop-up is a window of its own, opened from one of ours.
+            const QWidget* window = static_cast<QWidget*>(watched)->window();
+            if (window != this && window->windowType() == Qt::Popup && window->parentWidget())
+                window = window->parentWidget()->window();
+            if (window == this)
+                ScheduleActionUpdate();
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmMain::ConfigGeneral()

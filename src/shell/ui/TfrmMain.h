@@ -120,6 +120,10 @@ public:
     // Connects the open profile to its device, scanning the serial speeds on
     // request; true when a device is connected afterwards.
     bool ConnectToDevice(bool scanBaudRates);
+    // Opens the link to the open profile's device again without leaving the
+    // frame on show (an editor's retry after a failed Send); true when the
+    // device answered.
+    bool ReconnectInPlace();
     // A click on an entry of the recent-profiles pane.
     void ribAppMenuExtraPaneItemClick(int index);
     // The exit code the unattended run asked for (-1: none yet).
@@ -162,6 +166,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Every key and click the user gives the window may change what its
+    // commands can do (an edit marks a configuration changed): the commands
+    // are evaluated again once the input has been handled.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildActions();
@@ -286,4 +294,6 @@ private:
     // One of the window's own device commands runs (from MarkBusy to
     // ReleaseBusy); it reports a lost link itself.
     bool FDeviceCommandRunning = false;
+    // A command of the frame on show runs: it reports its own failures.
+    bool FFrameCommandRunning = false;
 };

@@ -297,6 +297,42 @@ bool TfrmMain::ConnectToDevice(bool scanBaudRates)
     return connected;
 }
 
+bool TfrmMain::ReconnectInPlace()
+{
+    if (!LoggerProfile)
+        return false;
+    if (!LoggerComms)
+        NewComms();
+    if (LoggerComms->Profile() != LoggerProfile.get())
+        LoggerComms->InitialiseInterface(*LoggerProfile);
+    WireComms();
+    ShowAbortBar(true);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    SetStatus(this, Tr(Mainstrings::Connecting), false, false, false);
+    QString msg;
+    // The device must answer as a logger: a TCP-server call that became a
+    // terminal is no way to send a configuration.
+    const bool connected = LoggerComms->Connect(true, msg) && LoggerComms->Connected() &&
+                           msg != QLatin1String("TERMINAL");
+    QGuiApplication::restoreOverrideCursor();
+    const bool aborted = Globals().AbortOperation;
+    ShowAbortBar(false);
+    if (!connected) {
+        if (LoggerComms && LoggerComms->Connected())
+            LoggerComms->Disconnect();
+        if (!aborted)
+            ReportMessage(FormatText(Tr(Mainstrings::CannotConnect), {msg}), TDialogType::Error);
+        UpdateStatus();
+        return false;
+    }
+    FLinkLossTold = false;
+    LostPromptPending = false;
+    if (ContentFrame)
+        ContentFrame->LoggerComms = LoggerComms.get();
+    UpdateStatus();
+    return true;
+}
+
 bool TfrmMain::ConnectSteps(bool scanBaudRates)
 {
     QString msg;

@@ -404,6 +404,7 @@ void TfrCfgBrellow::Initialise()
         if (LoggerComms)
             LoggerComms->Busy = busy;
     };
+    device.Reconnect = [this] { return OnReconnect && OnReconnect(); };
     device.SendConfig = [this](quint32 mask) {
         return LoggerComms ? int(LoggerComms->SendConfig(mask)) : 1;
     };

@@ -96,6 +96,7 @@ TEditorDevice DeviceOf(TfrContentFrame& frame)
         if (f->LoggerComms)
             f->LoggerComms->Busy = busy;
     };
+    device.Reconnect = [f] { return f->OnReconnect && f->OnReconnect(); };
     device.SendConfig = [f](quint32 mask) { return f->LoggerComms ? int(f->LoggerComms->SendConfig(mask)) : 1; };
     device.UpdateCommsAddress = [f](quint16 address) {
         return f->LoggerComms ? int(f->LoggerComms->UpdateCommsAddress(qint16(address))) : 1;

@@ -343,9 +343,19 @@ void TfrCfgTamrixK9FX::AfterFill()
     for (int d = 0; d < kSDI12Devices; ++d)
         allZero = allZero && SDI12Address(image, d) == 0;
     if (allZero) {
-        for (int d = 0; d < kSDI12Devices; ++d)
-            qToLittleEndian<qint16>(kSDI12Disabled,
-                                    image.data() + kSDI12First + kSDI12RecordSize * d + kSDI12AddressAt);
+        // Both mean "no device set up": the profile's copy says it the same
+        // way, so that opening the editor is no change and sends nothing.
+        const auto disableAll = [](QByteArray& bytes) {
+            for (int d = 0; d < kSDI12Devices; ++d) {
+                const int at = kSDI12First + kSDI12RecordSize * d + kSDI12AddressAt;
+                if (at + 2 <= bytes.size())
+                    qToLittleEndian<qint16>(kSDI12Disabled, bytes.data() + at);
+            }
+        };
+        QByteArray* stored = LoggerProfile->ModelImage();
+        if (stored && stored->left(image.size()) == image)
+            disableAll(*stored);
+        disableAll(image);
         FBinder->Fill();
     }
     for (int d = 0; d < kSDI12Devices; ++d) {

@@ -1,0 +1,219 @@
+// Sends of the fixed-model editors against a logger that drops the link or
+// falls silent at each request of the send in turn: the editor says the
+// configuration was not sent, keeps the edit, and the reconnection it offers
+// sends it again; success is reported only when the logger holds the whole
+// configuration the profile keeps.
+#include "FixedEditorDevice.h"
+
+#include "../config/models/BrellowFXTestImage.h"
+#include "../config/models/K4TestImage.h"
+#include "../config/models/K9FXTestImage.h"
+#include "../config/models/QuendalFXTestImage.h"
+#include "TEditorSession.h"
+#include "TfrCfgBrellowFX.h"
+#include "TfrCfgQuendalFX.h"
+#include "TfrCfgTamrixK4.h"
+#include "TfrCfgTamrixK9FX.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+namespace {
+
+const QString kNotSent = QStringLiteral("The configuration was not sent: the device did not confirm it.");
+
+// Where each model's configuration lies in the logger's registers.
+struct TModelCase {
+    const char* Name;
+    int Type;
+    quint16 FirstRegister;
+    int Registers;                 // of the image that travel as registers
+    std::set<int> StampRegisters;  // the time stamp, which some models never send
+    std::function<void(TDeviceRig&)> Load;
+    std::function<std::unique_ptr<TfrFixedEditor>(TDeviceRig&)> Open;
+};
+
+const std::vector<TModelCase>& Models()
+{
+    static const std::vector<TModelCase> models = {
+        {"K4", 8, 768, K4Test::kImageSize / 2, {1148, 1149},
+         [](TDeviceRig& rig) { rig.Sim.Device.LoadRegisterImage(768, K4Test::FixtureImage()); },
+         [](TDeviceRig& rig) { return std::unique_ptr<TfrFixedEditor>(OpenFixedEditor<TfrCfgTamrixK4>(rig)); }},
+        {"Quendal FX", 15, 850, 300, {1148, 1149},
+         [](TDeviceRig& rig) { rig.Sim.Device.LoadRegisterImage(850, QuendalFXTest::FixtureImage().left(600)); },
+         [](TDeviceRig& rig) { return std::unique_ptr<TfrFixedEditor>(OpenFixedEditor<TfrCfgQuendalFX>(rig)); }},
+        {"Brellow FX", 14, 1960, 808, {2766, 2767},
+         [](TDeviceRig& rig) { rig.Sim.Device.LoadRegisterImage(1960, BrellowFXTest::FixtureImage()); },
+         [](TDeviceRig& rig) { return std::unique_ptr<TfrFixedEditor>(OpenFixedEditor<TfrCfgBrellowFX>(rig)); }},
+        {"K9 FX", 13, 3000, 3700, {3298, 3299},
+         [](TDeviceRig& rig) {
+             const QByteArray image = K9FXTest::FixtureImage();
+             rig.Sim.Device.LoadRegisterImage(3000, image.left(7400));
+             rig.Sim.Device.LoadMemory(0x7000, image.mid(K9FXTest::kLookupTable1, 2000));
+             rig.Sim.Device.LoadMemory(0x77D0, image.mid(K9FXTest::kLookupTable2, 2000));
+         },
+         [](TDeviceRig& rig) { return std::unique_ptr<TfrFixedEditor>(OpenFixedEditor<TfrCfgTamrixK9FX>(rig)); }},
+    };
+    return models;
+}
+
+enum class TFault { DropLink, FallSilent };
+
+// A logger of the model with its configuration retrieved and the editor open.
+struct TRetrieved {
+    explicit TRetrieved(const TModelCase& model) : Model(model), Rig(model.Type, TSimTransport::TcpClient)
+    {
+        model.Load(Rig);
+        Connected = Rig.ConnectAs(model.Type) && Rig.Comms.GetConfig() == TResultCode::Done;
+        Retrieved = Rig.Profile.ModelImage() ? *Rig.Profile.ModelImage() : QByteArray();
+        Editor = model.Open(Rig);
+    }
+    // Registers of the configuration whose value in the logger differs from
+    // the profile's image, the stamp aside where the model never sends it.
+    [[nodiscard]] std::set<int> DifferFromProfile() const
+    {
+        std::set<int> differ;
+        const QByteArray device = Rig.Sim.Device.RegisterImage(Model.FirstRegister, Model.Registers);
+        const QByteArray profile = Rig.Profile.ModelImage()->left(2 * Model.Registers);
+        for (int reg = 0; reg < Model.Registers; ++reg) {
+            const int number = Model.FirstRegister + reg;
+            if (device.mid(2 * reg, 2) != profile.mid(2 * reg, 2) && !Model.StampRegisters.count(number))
+                differ.insert(number);
+        }
+        return differ;
+    }
+
+    const TModelCase& Model;
+    TDeviceRig Rig;
+    bool Connected = false;
+    QByteArray Retrieved;
+    std::unique_ptr<TfrFixedEditor> Editor;
+};
+
+} // namespace
+
+TEST(EditorSendFault, AFaultAtAnyRequestIsReportedAndTheOfferedReconnectionDelivers)
+{
+    for (const TModelCase& model : Models()) {
+        SCOPED_TRACE(model.Name);
+        // How many requests a good send of the edit takes.
+        int requests = 0;
+        {
+            TRetrieved logger(model);
+            ASSERT_TRUE(logger.Connected);
+            TypeInto(*logger.Editor, "edtSiteName", QStringLiteral("Weir 9"));
+            const int before = logger.Rig.Sim.Logger.Counters.Requests;
+            ASSERT_TRUE(RunEditorAction(*logger.Editor, kActionSendConfig));
+            requests = logger.Rig.Sim.Logger.Counters.Requests - before;
+            EXPECT_FALSE(logger.Editor->Session()->Modified());
+            EXPECT_TRUE(logger.DifferFromProfile().empty());
+        }
+        ASSERT_GT(requests, 0);
+
+        for (const TFault fault : {TFault::DropLink, TFault::FallSilent}) {
+            for (int at = 0; at < requests; ++at) {
+                SCOPED_TRACE(testing::Message() << (fault == TFault::DropLink ? "link dropped" : "silent")
+                                                << " at request " << at + 1 << " of " << requests);
+                TRetrieved logger(model);
+                ASSERT_TRUE(logger.Connected);
+                TypeInto(*logger.Editor, "edtSiteName", QStringLiteral("Weir 9"));
+                TSimFaults& faults = logger.Rig.Sim.Logger.Faults;
+                const int sent = logger.Rig.Sim.Logger.Counters.Requests;
+                if (fault == TFault::DropLink)
+                    faults.DropAfter = sent + at;
+                else
+                    faults.AnswerLimit = sent + at;
+
+                // When the send fails the editor asks; the user reconnects.
+                bool askedWhileFailed = false;
+                logger.Editor->OnReconnect = [&] {
+                    askedWhileFailed = true;
+                    EXPECT_TRUE(logger.Editor->Session()->Modified());
+                    EXPECT_EQ(*logger.Rig.Profile.ModelImage(), logger.Retrieved) << "the profile kept its image";
+                    faults = TSimFaults{};
+                    return logger.Rig.Connect(false);
+                };
+                logger.Rig.Prompter.QueueResult(TModalResult::Yes);
+                ASSERT_TRUE(RunEditorAction(*logger.Editor, kActionSendConfig));
+
+                EXPECT_TRUE(askedWhileFailed);
+                const QStringList messages = logger.Rig.Prompter.Messages();
+                EXPECT_TRUE(!messages.isEmpty() && messages.first().startsWith(kNotSent)) << messages.join('|').toStdString();
+                EXPECT_TRUE(logger.Rig.Comms.Connected());
+                EXPECT_FALSE(logger.Rig.Comms.Busy);
+                EXPECT_FALSE(logger.Editor->Session()->Modified());
+                EXPECT_NE(*logger.Rig.Profile.ModelImage(), logger.Retrieved);
+                const std::set<int> differ = logger.DifferFromProfile();
+                EXPECT_TRUE(differ.empty()) << "first register that differs: " << (differ.empty() ? 0 : *differ.begin());
+            }
+        }
+    }
+}
+
+TEST(EditorSendFault, DecliningTheReconnectionKeepsTheEditAndTheLeaveQuestion)
+{
+    TRetrieved logger(Models().front());
+    ASSERT_TRUE(logger.Connected);
+    TypeInto(*logger.Editor, "edtSiteName", QStringLiteral("Weir 9"));
+    logger.Rig.Sim.Logger.Faults.DropAfter = logger.Rig.Sim.Logger.Counters.Requests;
+    logger.Editor->OnReconnect = [] {
+        ADD_FAILURE() << "reconnected although the user declined";
+        return false;
+    };
+    logger.Rig.Prompter.QueueResult(TModalResult::No);
+    ASSERT_TRUE(RunEditorAction(*logger.Editor, kActionSendConfig));
+
+    EXPECT_FALSE(logger.Rig.Comms.Connected());
+    EXPECT_TRUE(logger.Editor->Session()->Modified());
+    EXPECT_EQ(*logger.Rig.Profile.ModelImage(), logger.Retrieved);
+    EXPECT_EQ(logger.Editor->findChild<QLineEdit*>(QStringLiteral("edtSiteName"))->text(), QStringLiteral("Weir 9"));
+    const QStringList messages = logger.Rig.Prompter.Messages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith(kNotSent));
+    EXPECT_TRUE(messages.first().endsWith(QStringLiteral("Reconnect to the device and send the configuration again?")));
+}
+
+TEST(EditorSendFault, TheSecurityStringIsWrittenOnlyWhenChangedAndAFailedWriteIsAFailedSend)
+{
+    constexpr quint16 kSecurityStringMemory = 1236;
+    const auto securityWrites = [](const TDeviceRig& rig) {
+        int n = 0;
+        for (const TSimWrite& w : rig.Sim.Device.Writes)
+            n += w.Space == TSimWrite::TSpace::Memory && w.Address == kSecurityStringMemory;
+        return n;
+    };
+    for (const TModelCase& model : Models()) {
+        SCOPED_TRACE(model.Name);
+        {
+            // Unchanged: a site-name edit sends no security string.
+            TRetrieved logger(model);
+            ASSERT_TRUE(logger.Connected);
+            logger.Rig.Sim.Device.Writes.clear();
+            TypeInto(*logger.Editor, "edtSiteName", QStringLiteral("Weir 9"));
+            ASSERT_TRUE(RunEditorAction(*logger.Editor, kActionSendConfig));
+            EXPECT_FALSE(logger.Editor->Session()->Modified());
+            EXPECT_EQ(securityWrites(logger.Rig), 0);
+        }
+        {
+            // Changed, and the logger falls silent at its write: nothing else
+            // is sent, the user is told, the profile keeps the old string.
+            TRetrieved logger(model);
+            ASSERT_TRUE(logger.Connected);
+            const QByteArray calibration = logger.Rig.Profile.CalibrationBlock;
+            logger.Rig.Sim.Device.Writes.clear();
+            TypeInto(*logger.Editor, "edtSecurityString", QStringLiteral("GATE7"));
+            logger.Rig.Sim.Logger.Faults.AnswerLimit = logger.Rig.Sim.Logger.Counters.Requests;
+            logger.Rig.Prompter.QueueResult(TModalResult::No);
+            ASSERT_TRUE(RunEditorAction(*logger.Editor, kActionSendConfig));
+            EXPECT_TRUE(logger.Editor->Session()->Modified());
+            EXPECT_EQ(logger.Rig.Profile.CalibrationBlock, calibration);
+            EXPECT_EQ(*logger.Rig.Profile.ModelImage(), logger.Retrieved);
+            const QStringList messages = logger.Rig.Prompter.Messages();
+            EXPECT_TRUE(!messages.isEmpty() && messages.last().startsWith(kNotSent));
+            for (const TSimWrite& w : logger.Rig.Sim.Device.Writes)
+                EXPECT_FALSE(w.Space == TSimWrite::TSpace::Registers) << "register " << w.Address << " written";
+        }
+    }
+}

@@ -1,0 +1,128 @@
+// The window's commands follow what the user does in an editor, without any
+// call that re-evaluates them by hand: a typed edit enables Send Config and
+// Discard Changes, and after a Send the connection commands follow the link.
+// The editor is the K4's, which marks the device busy while it sends, against
+// the simulated logger over loopback TCP.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+#include <memory>
+
+#include "../config/models/K4TestImage.h"
+#include "Clock.h"
+#include "Globals.h"
+#include "TLoggerCommunication.h"
+#include "TLoggerProfile.h"
+#include "TSimRig.h"
+#include "TestSupport.h"
+#include "TfrContentFrame.h"
+#include "TfrmMain.h"
+
+namespace {
+
+constexpr int kK4Type = 8;
+constexpr int kK4EditorContent = 12;
+constexpr int kOpenProfile = 102;
+constexpr int kConnect = 111;
+constexpr int kDisconnect = 112;
+constexpr int kSendConfig = 211;
+constexpr int kDiscardChanges = 212;
+
+class RibbonFollowsWorkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Globals() = TGlobalSettings{};
+        FBase = FDir.path() + QStringLiteral("/Base/");
+        QDir().mkpath(FBase);
+        Globals().BaseFolder = FBase;
+        Globals().LogsFolder = FBase + QStringLiteral("Logs/");
+    }
+    void TearDown() override
+    {
+        FWindow.reset();
+        Globals() = TGlobalSettings{};
+    }
+
+    // "Weir 3" on the rig's TCP port, opened and connected through the window.
+    TfrmMain& OpenAndConnect(TSimRig& rig)
+    {
+        const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+        TLoggerProfile profile(FBase);
+        profile.Name = QStringLiteral("Weir 3");
+        profile.Connection.Type = 5;
+        profile.Connection.IPAddress = QStringLiteral("127.0.0.1");
+        profile.Connection.Port = link.Port;
+        profile.Connection.Retries = 1;
+        profile.Connection.RetryTime = 2;
+        QDir().mkpath(FBase + profile.Name);
+        EXPECT_TRUE(profile.SaveProfile());
+        EXPECT_TRUE(profile.SaveUnloadPointers());
+
+        TMainServices services;
+        services.Prompter = &FPrompter;
+        services.Clock = &FClock;
+        services.Sleep = [](int) {};
+        services.Zone = QTimeZone::utc();
+        services.Arguments = {QStringLiteral("vantelo3")};
+        services.ChooseProfile = [] { return std::make_pair(QStringLiteral("Weir 3"), QString()); };
+        FWindow = std::make_unique<TfrmMain>(std::move(services));
+        EXPECT_TRUE(FWindow->ExecuteAction(kOpenProfile));
+        EXPECT_TRUE(FWindow->ExecuteAction(kConnect)) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+        return *FWindow;
+    }
+
+    // What the user sees once the window has handled its events.
+    bool Enabled(int tag)
+    {
+        QCoreApplication::processEvents();
+        return FWindow->Action(tag)->isEnabled();
+    }
+
+    TTempSettings FSettings;
+    QTemporaryDir FDir;
+    QString FBase;
+    TManualClock FClock{QDateTime(QDate(2026, 1, 20), QTime(9, 0), Qt::UTC)};
+    TScriptedPrompter FPrompter;
+    std::unique_ptr<TfrmMain> FWindow;
+};
+
+} // namespace
+
+TEST_F(RibbonFollowsWorkTest, ATypedEditEnablesSendAndAfterTheSendTheConnectionCommandsFollowTheLink)
+{
+    TSimRig rig(FClock, kK4Type, 1);
+    rig.Device.LoadRegisterImage(768, K4Test::FixtureImage());
+    TfrmMain& window = OpenAndConnect(rig);
+    ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
+    ASSERT_TRUE(window.ShowContent(kK4EditorContent));
+    EXPECT_FALSE(Enabled(kSendConfig));
+    EXPECT_FALSE(Enabled(kDiscardChanges));
+
+    auto* siteName = window.ContentFrame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+    ASSERT_NE(siteName, nullptr);
+    QTest::keyClicks(siteName, QStringLiteral("X"));
+    EXPECT_TRUE(Enabled(kSendConfig)) << "a typed edit enables Send Config";
+    EXPECT_TRUE(Enabled(kDiscardChanges));
+
+    // The ribbon button's path: its rule, then the command.
+    FPrompter.Clear();
+    window.Action(kSendConfig)->trigger();
+    ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected())
+        << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    EXPECT_FALSE(window.LoggerComms->Busy);
+    EXPECT_FALSE(Enabled(kSendConfig)) << "nothing left to send";
+    EXPECT_TRUE(Enabled(kDisconnect)) << "the send marked the device busy and freed it";
+    EXPECT_FALSE(Enabled(kConnect));
+
+    window.Action(kDisconnect)->trigger();
+    EXPECT_FALSE(Enabled(kDisconnect));
+    EXPECT_TRUE(Enabled(kConnect));
+}

@@ -879,8 +879,9 @@ TEST_F(TfrmMainStartTest, F1OpensTheHelpFileWithTheDesktopViewer)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         QFile::remove(help);
-        if (c.File)
+        if (c.File) {
             ASSERT_TRUE(WriteAll(help, "ITSF"));
+        }
         FViewer = c.Viewer;
         FOpened.clear();
         FPrompter.Clear();
@@ -903,6 +904,46 @@ TEST_F(TfrmMainStartTest, F1OpensTheHelpFileWithTheDesktopViewer)
         }
         EXPECT_EQ(window->HelpContextInUse(), 100) << "the welcome page's";
     }
+}
+
+// The dialogs of the main window keep the keys while they are open: F1 there
+// opens the help as well, at the dialog's own context.
+TEST_F(TfrmMainStartTest, F1InTheDialogsOfTheMainWindowOpensTheHelpFile)
+{
+    const QString help = FProgram + QStringLiteral("Vantelo3-1033.chm");
+    ASSERT_TRUE(WriteAll(help, "ITSF"));
+    auto window = MakeWindow();
+    ASSERT_TRUE(window->FormCreate());
+    window->show();
+    window->FormShow();
+    const struct {
+        int Tag;
+        const char* Dialog;
+        int Context;
+    } cases[] = {{107, "frmPreferences", 4220}, {108, "frmAbout", 4230}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Dialog);
+        FOpened.clear();
+        QString shown;
+        int context = 0;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            shown = dialog->objectName();
+            QApplication::setActiveWindow(dialog);
+            if (QTest::qWaitForWindowActive(dialog)) {
+                QTest::keyClick(dialog, Qt::Key_F1);
+                context = window->HelpContextInUse();
+            }
+            qobject_cast<QDialog*>(dialog)->reject();
+        });
+        ASSERT_TRUE(window->ExecuteAction(c.Tag));
+        EXPECT_EQ(shown, QLatin1String(c.Dialog));
+        EXPECT_EQ(FOpened, QStringList{help});
+        EXPECT_EQ(context, c.Context);
+    }
+    EXPECT_EQ(window->HelpContextInUse(), 100) << "back on the welcome page";
 }
 
 // A save to a folder of the user's choice writes the new content beside the
@@ -933,8 +974,9 @@ TEST_F(TfrmMainStartTest, SaveStoppedAtAnyStepIsSweptByTheNextStart)
         ASSERT_TRUE(save.waitForFinished(60000));
         const QByteArray told = save.readAll();
         finished = save.exitStatus() == QProcess::NormalExit;
-        if (finished)
+        if (finished) {
             EXPECT_EQ(save.exitCode(), 0) << told.constData();
+        }
 
         const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-300);
         for (const QString& folder : {chosen, journal})
@@ -949,8 +991,9 @@ TEST_F(TfrmMainStartTest, SaveStoppedAtAnyStepIsSweptByTheNextStart)
             << told.constData();
         const QByteArray content = ReadAll(target);
         EXPECT_TRUE(content == "saved before" || content == "saved after") << content.constData();
-        if (finished)
+        if (finished) {
             EXPECT_EQ(content, QByteArray("saved after"));
+        }
         EXPECT_TRUE(QDir(journal).entryList(QDir::Files | QDir::Hidden).isEmpty()) << told.constData();
         if (HasFailure())
             return;

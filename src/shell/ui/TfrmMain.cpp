@@ -141,10 +141,7 @@ TfrmMain::TfrmMain(TMainServices services, QWidget* owner) : QMainWindow(owner),
     BuildAppMenu();
 
     // F1 opens the help of the view in use.
-    auto* help = new QShortcut(QKeySequence::HelpContents, this);
-    help->setObjectName(QStringLiteral("shortcutHelp"));
-    help->setContext(Qt::WindowShortcut);
-    connect(help, &QShortcut::activated, this, &TfrmMain::ShowHelp);
+    AddHelpKey(this, kHelpContext);
 
     StatusBar = new TMainStatusBar(Action(110), this);
     setStatusBar(StatusBar);
@@ -875,8 +872,28 @@ void TfrmMain::RefreshRecentMenu()
 
 // ---------------------------------------------------------------- help
 
+namespace {
+// The help context a window of the program carries for F1.
+constexpr const char* kHelpContextProperty = "helpContext";
+} // namespace
+
+void TfrmMain::AddHelpKey(QWidget* window, int context)
+{
+    window->setProperty(kHelpContextProperty, context);
+    // A dialog in front keeps the keys to itself: each window of the program
+    // that the user can be in carries its own F1.
+    auto* help = new QShortcut(QKeySequence::HelpContents, window);
+    help->setObjectName(QStringLiteral("shortcutHelp"));
+    help->setContext(Qt::WindowShortcut);
+    connect(help, &QShortcut::activated, this, &TfrmMain::ShowHelp);
+}
+
 int TfrmMain::HelpContextInUse() const
 {
+    // A dialog in front is the view in use.
+    if (const QWidget* dialog = QApplication::activeModalWidget(); dialog && dialog != this)
+        if (const QVariant context = dialog->property(kHelpContextProperty); context.isValid())
+            return context.toInt();
     return ContentFrame && ContentFrame->HelpContext != 0 ? ContentFrame->HelpContext : kHelpContext;
 }
 
@@ -1083,6 +1100,7 @@ bool TfrmMain::RunCase(QAction&, int tag)
             FServices.RunPreferences(&cxLocalizer);
         } else {
             TfrmPreferences dialog(this, &cxLocalizer, Prompter(), FServices.RunEncryptionManager);
+            AddHelpKey(&dialog, kPreferencesHelpContext);
             dialog.exec();
         }
         // The data folder may have moved: the open profile and the device
@@ -1100,6 +1118,7 @@ bool TfrmMain::RunCase(QAction&, int tag)
             FServices.RunAbout();
         } else {
             TfrmAbout about(this);
+            AddHelpKey(&about, kAboutHelpContext);
             about.exec();
         }
         break;

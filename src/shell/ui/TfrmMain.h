@@ -165,6 +165,8 @@ public:
     static constexpr int kBusyLookMs = 25;
     static constexpr int kFiveSecMs = 4500;
     static constexpr int kHelpContext = 1000;
+    static constexpr int kPreferencesHelpContext = 4220;
+    static constexpr int kAboutHelpContext = 4230;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -177,6 +179,8 @@ private:
     void RunFirstStart();
     void ShowConnectionLostPrompt();
     void RefreshRecentMenu();
+    // F1 on the window (the main window or one of its dialogs) runs ShowHelp.
+    void AddHelpKey(QWidget* window, int context);
     // Drops recent entries whose profile is gone; after the list's repair.
     void DropStaleRecentProfiles();
     // Where log lines go before (or without) a data folder.

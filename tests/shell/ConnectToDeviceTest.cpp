@@ -689,6 +689,26 @@ TEST_F(ConnectToDeviceTest, DisconnectTakesTheProgramsScreensActivationAway)
     EXPECT_FALSE(activate->isEnabled());
 }
 
+// Retrieve Calibration on the calibration view first reads the connected
+// device's identity again: what the device reports now is what the profile
+// holds afterwards.
+TEST_F(ConnectToDeviceTest, RetrieveCalibrationReadsTheDevicesIdentityAgain)
+{
+    TSimRig rig(FClock, 13, 1);
+    rig.Device.RecordCapacity = 1000;
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+    TfrmMain& window = *FWindow;
+    ASSERT_EQ(window.LoggerProfile->RecordCapacity, 1000u);
+    ASSERT_TRUE(window.ExecuteAction(401));
+    ASSERT_NE(window.ContentFrame, nullptr);
+    ASSERT_EQ(window.ContentFrame->ContentId, 22);
+
+    rig.Device.RecordCapacity = 4000; // the memory was extended in the workshop
+    ASSERT_TRUE(window.ExecuteAction(403)) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    EXPECT_EQ(window.LoggerProfile->RecordCapacity, 4000u);
+    EXPECT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
+}
+
 TEST_F(ConnectToDeviceTest, ReconnectionReusesTheOpenProfile)
 {
     TSimRig rig(FClock, 17, 1);

@@ -578,6 +578,7 @@ TEST_F(UnattendedRunTest, StartProblemsAreLoggedAndTheRunEnds)
         EXPECT_EQ(code, c.Code) << FOutput.constData() << qPrintable(AllLogs());
         const QString written = AllLogs() + QString::fromLocal8Bit(FOutput);
         EXPECT_TRUE(written.contains(c.Line)) << qPrintable(written);
+        EXPECT_FALSE(written.contains(QStringLiteral(": \n"))) << "no line without its text\n" << qPrintable(written);
         EXPECT_FALSE(QFileInfo::exists(FRoot.filePath(QString::fromLatin1(c.Name)) + QStringLiteral("/decoy")));
         // The next scheduled run is still one: the recent list keeps the profile.
         QString recent;

@@ -667,26 +667,35 @@ TEST_F(ConnectToDeviceTest, RecentProfilesHoldOneEntryPerProfile)
 }
 
 // Disconnect from the Programs screen of a model whose pending programs the
-// screen can activate takes that button away with the connection.
+// screen can activate takes that button away with the connection; the K8's
+// screen keeps its own.
 TEST_F(ConnectToDeviceTest, DisconnectTakesTheProgramsScreensActivationAway)
 {
-    TSimRig rig(FClock, 12, 1);
-    OpenAndConnect(rig);
-    if (HasFatalFailure())
-        return;
-    TfrmMain& window = *FWindow;
-    ASSERT_TRUE(window.ExecuteAction(202));
-    ASSERT_NE(window.ContentFrame, nullptr);
-    ASSERT_EQ(window.ContentFrame->ContentId, 10);
-    auto* activate = window.ContentFrame->findChild<QPushButton*>(QStringLiteral("btnActivatePendingSW"));
-    ASSERT_NE(activate, nullptr);
-    activate->setEnabled(true); // as with a pending program in the device
+    const struct {
+        int Type;
+        bool EnabledAfter;
+    } cases[] = {{12, false}, {15, false}, {17, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Type);
+        QDir(FBase).removeRecursively();
+        QDir().mkpath(FBase);
+        TSimRig rig(FClock, c.Type, 1);
+        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+        TfrmMain& window = *FWindow;
+        ASSERT_TRUE(window.ExecuteAction(202));
+        ASSERT_NE(window.ContentFrame, nullptr);
+        ASSERT_EQ(window.ContentFrame->ContentId, 10);
+        auto* activate = window.ContentFrame->findChild<QPushButton*>(QStringLiteral("btnActivatePendingSW"));
+        ASSERT_NE(activate, nullptr);
+        activate->setEnabled(true); // as with a pending program in the device
 
-    ASSERT_TRUE(window.ExecuteAction(112));
-    EXPECT_EQ(window.LoggerComms, nullptr);
-    ASSERT_NE(window.ContentFrame, nullptr);
-    EXPECT_EQ(window.ContentFrame->ContentId, 10);
-    EXPECT_FALSE(activate->isEnabled());
+        ASSERT_TRUE(window.ExecuteAction(112));
+        EXPECT_EQ(window.LoggerComms, nullptr);
+        ASSERT_NE(window.ContentFrame, nullptr);
+        EXPECT_EQ(window.ContentFrame->ContentId, 10);
+        EXPECT_EQ(activate->isEnabled(), c.EnabledAfter);
+        FWindow.reset();
+    }
 }
 
 // Retrieve Calibration on the calibration view first reads the connected

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "CipherContainer.h"
 #include "CipherTestSupport.h"
 #include "StoredKeyCodec.h"
@@ -218,9 +220,11 @@ TEST(TfrmEncryptionManagerTest, ConfigurationOfTheEmptyKeyFollowsEveryLaterKey)
     const auto choose = [&](int item, const QString& key) {
         TfrmEncryptionManager dialog(nullptr, fixture.Prompter, fixture.Globals, MakeStoredKeyCodec());
         dialog.show();
-        dialog.SetItemIndex(item);
-        if (item == 1)
-            dialog.edtEncryptionKey->setText(key);
+        QTest::mouseClick(item == 1 ? dialog.rbtEncryption : dialog.rbtNoEncryption, Qt::LeftButton);
+        if (item == 1) {
+            dialog.edtEncryptionKey->selectAll();
+            QTest::keyClicks(dialog.edtEncryptionKey, key);
+        }
         fixture.Prompter.Clear();
         fixture.Prompter.QueueResult(TModalResult::Yes);
         dialog.btnOk->click();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -191,7 +193,9 @@ TEST_F(TfrmPreferencesTest, RelativeDataLocationIsStoredAsAWholePath)
     TfrmPreferences dialog(nullptr, nullptr, FPrompter);
     dialog.FormShow();
     Globals().BaseFolder = FBase;
-    Find<QLineEdit>(dialog, "edtDataStorageLocation")->setText(QStringLiteral("Moved"));
+    auto* location = Find<QLineEdit>(dialog, "edtDataStorageLocation");
+    location->clear();
+    QTest::keyClicks(location, QStringLiteral("Moved"));
     Find<QPushButton>(dialog, "btnOK")->click();
     QDir::setCurrent(previous);
 

@@ -77,8 +77,8 @@ QStringList RemoveStaleReplaceFilesOf(const QString& targetPath)
     if (target.fileName().isEmpty())
         return removed;
     const QDir dir = target.absoluteDir();
-    for (const QFileInfo& info : dir.entryInfoList({target.fileName() + QStringLiteral(".??????")},
-                                                   QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+    // No name filter: a file name with "[" or "]" would be read as a pattern.
+    for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
         if (!IsReplaceFileOf(info.fileName(), target.fileName()) || !IsStale(info))
             continue;
         if (QFile::remove(info.absoluteFilePath()))

@@ -52,8 +52,10 @@ int main(int argc, char* argv[])
     TfrmMain frmMain(std::move(services));
     window = &frmMain;
     app.OnException = [&frmMain](const QString& message) { frmMain.OnAppException(message); };
+    // Without settings the program cannot run: that is a failure, also for
+    // the scheduler of an unattended run.
     if (!frmMain.FormCreate())
-        return 0;
+        return frmMain.ExitCode() > 0 ? frmMain.ExitCode() : 1;
     TdmImages images(&app);
     frmMain.show();
     frmMain.FormShow();

@@ -44,21 +44,27 @@ std::optional<QString> TCommandLinePrompter::InputBox(const QString& caption, co
 
 QString TCommandLinePrompter::OpenFileName(const QString& caption, const QString&, const QString&)
 {
-    if (FSink)
+    // A chooser without a caption has nothing to say: the messages around it
+    // tell what was asked for.
+    if (FSink && !caption.isEmpty())
         FSink(caption);
     return {};
 }
 
 QString TCommandLinePrompter::SaveFileName(const QString& caption, const QString&, const QString&)
 {
-    if (FSink)
+    // A chooser without a caption has nothing to say: the messages around it
+    // tell what was asked for.
+    if (FSink && !caption.isEmpty())
         FSink(caption);
     return {};
 }
 
 QString TCommandLinePrompter::ExistingDirectory(const QString& caption, const QString&)
 {
-    if (FSink)
+    // A chooser without a caption has nothing to say: the messages around it
+    // tell what was asked for.
+    if (FSink && !caption.isEmpty())
         FSink(caption);
     return {};
 }

@@ -16,3 +16,32 @@ inline constexpr int kStaleReplaceAgeSeconds = 60;
 [[nodiscard]] bool IsReplaceFileName(const QString& fileName);
 // Removes the stale replacement files directly in folder; returns their names.
 QStringList RemoveStaleReplaceFiles(const QString& folder);
+
+// A replace of a file anywhere (a configuration the user saves to a folder of
+// their choice) is noted in a journal folder while it runs. A process killed
+// in between leaves its note; the next start reads it and sweeps the
+// replacement left beside that file. Without a journal folder nothing is
+// noted.
+void SetReplaceJournalFolder(const QString& folder);
+[[nodiscard]] QString ReplaceJournalFolder();
+
+// True for "<target's file name>.XXXXXX" (six letters or digits).
+[[nodiscard]] bool IsReplaceFileOf(const QString& fileName, const QString& targetFileName);
+// Removes the stale replacements of one file; returns their paths.
+QStringList RemoveStaleReplaceFilesOf(const QString& targetPath);
+
+// Notes a replace of targetPath for as long as it lives.
+class TReplaceNote {
+public:
+    explicit TReplaceNote(const QString& targetPath);
+    ~TReplaceNote();
+    TReplaceNote(const TReplaceNote&) = delete;
+    TReplaceNote& operator=(const TReplaceNote&) = delete;
+
+private:
+    QString FNote;
+};
+
+// Sweeps the replacements of every stale note in the journal folder and
+// removes those notes; returns the paths of the replacements removed.
+QStringList SweepReplaceJournal();

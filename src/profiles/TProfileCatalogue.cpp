@@ -34,6 +34,35 @@ bool SameKey(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// Where the folder of a listed profile went when a run moved it to its
+// serial number and was stopped before the list was changed: an unlisted
+// folder whose profile file names that folder as its serial number and is
+// still the key's file, or names the key as its profile. Empty when there is
+// no such folder, or more than one.
+QString MovedFolderOf(const QString& base, const QString& key, const QStringList& listed)
+{
+    QString found;
+    for (const QString& folder : QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        if (!IsValidProfileName(folder) || listed.contains(folder, Qt::CaseInsensitive))
+            continue;
+        const QDir dir(QDir(base).filePath(folder));
+        const QString keyFile = dir.filePath(key + QStringLiteral(".ini"));
+        const QString ownFile = dir.filePath(folder + QStringLiteral(".ini"));
+        const QString file = QFileInfo::exists(keyFile) ? keyFile : ownFile;
+        if (!QFileInfo::exists(file))
+            continue;
+        const TIniFile ini(file);
+        if (ini.ReadString(QStringLiteral("Logger"), kSerialNo, QString()) != folder)
+            continue;
+        if (file != keyFile && ini.ReadString(QStringLiteral("Logger"), kName, QString()) != key)
+            continue;
+        if (!found.isEmpty())
+            return QString();
+        found = folder;
+    }
+    return found;
+}
+
 QString FolderError(TFolderResult result, const QString& from, const QString& to)
 {
     switch (result) {
@@ -191,6 +220,20 @@ QStringList TProfileCatalogue::LoadProfileList()
             continue;
         QString serial = ini.ReadString(key, kSerialNo, QString());
         const QString name = ini.ReadString(key, kName, QString());
+        if (serial.isEmpty() && name.isEmpty() && !ProfileFolderExists(FBaseFolder, key)) {
+            // A move to the serial number that was stopped half-way is
+            // finished: the list follows the folder.
+            const QString moved = MovedFolderOf(FBaseFolder, key, keys);
+            if (!moved.isEmpty()) {
+                const QString connection = ini.ReadString(key, kConnection, QString());
+                const QString error = IsWorkingProfileName(key)
+                                          ? Rekey(key, moved, QString(), connection, false)
+                                          : Rekey(key, moved, key, connection, true);
+                if (!error.isEmpty())
+                    problems << error;
+            }
+            continue;
+        }
         if (serial.isEmpty() && name.isEmpty()) {
             serial = StoredSerial(FBaseFolder, key);
             if (serial.isEmpty())

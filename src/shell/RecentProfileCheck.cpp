@@ -4,11 +4,18 @@
 #include "TLoggerProfile.h"
 #include "TProfileCatalogue.h"
 
+QString RecentProfileFolder(const QString& baseFolder, const QString& entry)
+{
+    TLoggerProfile probe(baseFolder);
+    if (TProfileCatalogue(baseFolder).OpenProfileByName(entry, probe) == TProfileCatalogue::TOpenResult::Found) {
+        const QString key = probe.SerialNo.isEmpty() ? probe.Name : probe.SerialNo;
+        if (ProfileFolderExists(baseFolder, key))
+            return key;
+    }
+    return ProfileFolderExists(baseFolder, entry) ? entry : QString();
+}
+
 bool RecentProfileExists(const QString& baseFolder, const QString& entry)
 {
-    if (ProfileFolderExists(baseFolder, entry))
-        return true;
-    TLoggerProfile probe(baseFolder);
-    return TProfileCatalogue(baseFolder).OpenProfileByName(entry, probe) == TProfileCatalogue::TOpenResult::Found &&
-           ProfileFolderExists(baseFolder, probe.SerialNo.isEmpty() ? probe.Name : probe.SerialNo);
+    return !RecentProfileFolder(baseFolder, entry).isEmpty();
 }

@@ -47,5 +47,7 @@ enum class TExceptionDisposition { LogOnly, Show };
 // The folders a start creates under the base folder.
 inline constexpr const char* kLogsSubFolder = "Logs/";
 inline constexpr const char* kTempSubFolder = "Temp/";
+// Below the Temp folder: notes of file replaces under way.
+inline constexpr const char* kReplaceJournalSubFolder = "Replacing/";
 inline constexpr const char* kCommandLineLogName = "CommandLine.log";
 inline constexpr const char* kExceptionLogName = "Exceptions.log";

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTimeZone>
@@ -622,6 +623,99 @@ TEST_F(ConnectToDeviceTest, RecentProfilesOfferOnlyProfilesThatExist)
     ASSERT_NE(window.LoggerProfile, nullptr);
     EXPECT_EQ(window.LoggerProfile->Connection.Port, 4001);
     ASSERT_NE(window.ContentFrame, nullptr) << "no configuration: the welcome page stays";
+}
+
+// Open puts a profile in the pane by its name, the first connection by the
+// serial number it is filed under from then on: the pane keeps one entry for
+// the profile all along, and a list stored with both shows it once.
+TEST_F(ConnectToDeviceTest, RecentProfilesHoldOneEntryPerProfile)
+{
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    StoreProfile(Tcp(link.Port));
+    WriteRegString(QStringLiteral("BaseFolder"), FBase);
+    const auto shown = [this] {
+        QStringList texts;
+        for (QAction* item : FWindow->findChild<QMenu*>(QStringLiteral("ribAppMenuExtraPane"))->actions())
+            texts << item->text();
+        return texts;
+    };
+    TfrmMain& window = Window();
+    ASSERT_TRUE(window.FormCreate());
+    window.FormShow();
+
+    ASSERT_TRUE(window.ExecuteAction(102));
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Weir 3")});
+    ASSERT_TRUE(window.ExecuteAction(111)) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
+    EXPECT_EQ(window.RecentProfiles(), QStringList{QStringLiteral("SIM0001")});
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Weir 3")});
+    ASSERT_TRUE(window.ExecuteAction(112));
+    window.ribAppMenuExtraPaneItemClick(0);
+    ASSERT_NE(window.LoggerProfile, nullptr);
+    EXPECT_EQ(window.LoggerProfile->SerialNo, QStringLiteral("SIM0001"));
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Weir 3")});
+    EXPECT_EQ(window.RecentProfiles().size(), 1);
+
+    WriteRegString(QStringLiteral("RecentProfiles"), QStringLiteral("Weir 3\r\nSIM0001\r\n"));
+    TfrmMain& next = Window();
+    ASSERT_TRUE(next.FormCreate());
+    next.FormShow();
+    EXPECT_EQ(next.RecentProfiles(), QStringList{QStringLiteral("Weir 3")});
+    EXPECT_EQ(ReadRegString(QStringLiteral("RecentProfiles"), {}), QStringLiteral("Weir 3\r\n"));
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Weir 3")});
+}
+
+// Disconnect from the Programs screen of a model whose pending programs the
+// screen can activate takes that button away with the connection; the K8's
+// screen keeps its own.
+TEST_F(ConnectToDeviceTest, DisconnectTakesTheProgramsScreensActivationAway)
+{
+    const struct {
+        int Type;
+        bool EnabledAfter;
+    } cases[] = {{12, false}, {15, false}, {17, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Type);
+        QDir(FBase).removeRecursively();
+        QDir().mkpath(FBase);
+        TSimRig rig(FClock, c.Type, 1);
+        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+        TfrmMain& window = *FWindow;
+        ASSERT_TRUE(window.ExecuteAction(202));
+        ASSERT_NE(window.ContentFrame, nullptr);
+        ASSERT_EQ(window.ContentFrame->ContentId, 10);
+        auto* activate = window.ContentFrame->findChild<QPushButton*>(QStringLiteral("btnActivatePendingSW"));
+        ASSERT_NE(activate, nullptr);
+        activate->setEnabled(true); // as with a pending program in the device
+
+        ASSERT_TRUE(window.ExecuteAction(112));
+        EXPECT_EQ(window.LoggerComms, nullptr);
+        ASSERT_NE(window.ContentFrame, nullptr);
+        EXPECT_EQ(window.ContentFrame->ContentId, 10);
+        EXPECT_EQ(activate->isEnabled(), c.EnabledAfter);
+        FWindow.reset();
+    }
+}
+
+// Retrieve Calibration on the calibration view first reads the connected
+// device's identity again: what the device reports now is what the profile
+// holds afterwards.
+TEST_F(ConnectToDeviceTest, RetrieveCalibrationReadsTheDevicesIdentityAgain)
+{
+    TSimRig rig(FClock, 13, 1);
+    rig.Device.RecordCapacity = 1000;
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+    TfrmMain& window = *FWindow;
+    ASSERT_EQ(window.LoggerProfile->RecordCapacity, 1000u);
+    ASSERT_TRUE(window.ExecuteAction(401));
+    ASSERT_NE(window.ContentFrame, nullptr);
+    ASSERT_EQ(window.ContentFrame->ContentId, 22);
+
+    rig.Device.RecordCapacity = 4000; // the memory was extended in the workshop
+    ASSERT_TRUE(window.ExecuteAction(403)) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    EXPECT_EQ(window.LoggerProfile->RecordCapacity, 4000u);
+    EXPECT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
 }
 
 TEST_F(ConnectToDeviceTest, ReconnectionReusesTheOpenProfile)

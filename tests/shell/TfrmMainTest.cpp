@@ -5,12 +5,18 @@
 #include <QDialog>
 #include <QMenu>
 #include <QTimer>
+#include <QDateTime>
 #include <QDir>
+#include <QProcess>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
 
 #include <memory>
+
 #include <set>
 #include <stdexcept>
 
@@ -714,6 +720,10 @@ protected:
                 return std::nullopt;
             return TProfileSummary{name, QStringLiteral("K4-1"), 8, 3, QString()};
         };
+        services.OpenUrl = [this](const QUrl& url) {
+            FOpened << url.toLocalFile();
+            return FViewer;
+        };
         return std::make_unique<TfrmMain>(std::move(services));
     }
 
@@ -724,6 +734,8 @@ protected:
     TScriptedPrompter FPrompter;
     QStringList FUnzips;
     TUnzipResult FUnzipResult = TUnzipResult::Done;
+    QStringList FOpened; // files handed to the desktop's viewer
+    bool FViewer = true; // a viewer takes them
 };
 
 } // namespace
@@ -740,7 +752,10 @@ TEST_F(TfrmMainStartTest, CreateLoadsSettingsMakesFoldersAndCleansRecentProfiles
     EXPECT_EQ(Globals().LogsFolder, FBase + QStringLiteral("Logs/"));
     EXPECT_FALSE(Globals().ShowWebsite);
     EXPECT_FALSE(Globals().CommandLineMode);
-    // "Temp1" is no working profile, but no profile goes by it any more.
+    EXPECT_EQ(window->RecentProfiles(), (QStringList{QStringLiteral("Weir 3"), QStringLiteral("Temp1")}));
+    // "Temp1" is no working profile, but no profile goes by it any more: the
+    // first show drops it once the profile list has been repaired.
+    window->FormShow();
     EXPECT_EQ(window->RecentProfiles(), (QStringList{QStringLiteral("Weir 3")}));
     EXPECT_EQ(ReadRegString(QStringLiteral("RecentProfiles"), {}), QStringLiteral("Weir 3\r\n"));
     EXPECT_TRUE(window->FirstInstance());
@@ -843,6 +858,147 @@ TEST_F(TfrmMainStartTest, UnknownCommandLineProfileEndsTheRunWithALogLine)
     EXPECT_TRUE(FPrompter.Calls().empty());
     const QString log = QString::fromLatin1(ReadAll(FBase + QStringLiteral("Logs/CommandLine.log")));
     EXPECT_TRUE(log.endsWith(QLatin1String(", ../Nobody: Invalid Logger Profile name given\n"))) << log.toStdString();
+}
+
+// F1 opens the help file of the language in use with the desktop's viewer;
+// without the file or a viewer the user reads why nothing opened.
+TEST_F(TfrmMainStartTest, F1OpensTheHelpFileWithTheDesktopViewer)
+{
+    struct TCase {
+        const char* Name;
+        bool File;
+        bool Viewer;
+        const char* Message; // empty: none
+    };
+    const TCase cases[] = {
+        {"file and viewer", true, true, ""},
+        {"no file", false, true, "There is no help file for this view"},
+        {"no viewer", true, false, "could not be opened: no program to show it was found"},
+    };
+    const QString help = FProgram + QStringLiteral("Vantelo3-1033.chm");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile::remove(help);
+        if (c.File) {
+            ASSERT_TRUE(WriteAll(help, "ITSF"));
+        }
+        FViewer = c.Viewer;
+        FOpened.clear();
+        FPrompter.Clear();
+        auto window = MakeWindow();
+        ASSERT_TRUE(window->FormCreate());
+        window->show();
+        window->FormShow();
+        QApplication::setActiveWindow(window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(window.get(), Qt::Key_F1);
+
+        EXPECT_EQ(FOpened, c.File ? QStringList{help} : QStringList{});
+        const QStringList messages = FPrompter.Messages();
+        if (*c.Message == '\0') {
+            EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(QLatin1Char('\n')));
+        } else {
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages.first().contains(QLatin1String(c.Message))) << qPrintable(messages.first());
+            EXPECT_TRUE(messages.first().contains(QStringLiteral("Vantelo3-1033.chm"))) << qPrintable(messages.first());
+        }
+        EXPECT_EQ(window->HelpContextInUse(), 100) << "the welcome page's";
+    }
+}
+
+// The dialogs of the main window keep the keys while they are open: F1 there
+// opens the help as well, at the dialog's own context.
+TEST_F(TfrmMainStartTest, F1InTheDialogsOfTheMainWindowOpensTheHelpFile)
+{
+    const QString help = FProgram + QStringLiteral("Vantelo3-1033.chm");
+    ASSERT_TRUE(WriteAll(help, "ITSF"));
+    auto window = MakeWindow();
+    ASSERT_TRUE(window->FormCreate());
+    window->show();
+    window->FormShow();
+    const struct {
+        int Tag;
+        const char* Dialog;
+        int Context;
+    } cases[] = {{107, "frmPreferences", 4220}, {108, "frmAbout", 4230}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Dialog);
+        FOpened.clear();
+        QString shown;
+        int context = 0;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            shown = dialog->objectName();
+            QApplication::setActiveWindow(dialog);
+            if (QTest::qWaitForWindowActive(dialog)) {
+                QTest::keyClick(dialog, Qt::Key_F1);
+                context = window->HelpContextInUse();
+            }
+            qobject_cast<QDialog*>(dialog)->reject();
+        });
+        ASSERT_TRUE(window->ExecuteAction(c.Tag));
+        EXPECT_EQ(shown, QLatin1String(c.Dialog));
+        EXPECT_EQ(FOpened, QStringList{help});
+        EXPECT_EQ(context, c.Context);
+    }
+    EXPECT_EQ(window->HelpContextInUse(), 100) << "back on the welcome page";
+}
+
+// A save to a folder of the user's choice writes the new content beside the
+// file and renames it over the file. The save is stopped at each of its file
+// steps in turn (a kill from outside, in a process of its own); once what it
+// left is old, the next start sweeps it: the user's file is whole, old or
+// new, and nothing else lies beside it.
+TEST_F(TfrmMainStartTest, SaveStoppedAtAnyStepIsSweptByTheNextStart)
+{
+    const QString chosen = FDir.path() + QStringLiteral("/Chosen/");
+    const QString target = chosen + QStringLiteral("Weir 3.QuendalFXcfg");
+    const QString journal = FBase + QStringLiteral("Temp/Replacing/");
+    bool finished = false;
+    // Bounds the loop should the save never finish; the step count is its own.
+    for (int step = 1; step <= 50 && !finished; ++step) {
+        SCOPED_TRACE(step);
+        QDir(chosen).removeRecursively();
+        QDir(journal).removeRecursively();
+        ASSERT_TRUE(WriteAll(target, "saved before"));
+        QProcess save;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KILLSTEP_LIBRARY));
+        env.insert(QStringLiteral("KILLSTEP_PREFIXES"), FDir.path());
+        env.insert(QStringLiteral("KILLSTEP_AT"), QString::number(step));
+        save.setProcessEnvironment(env);
+        save.setProcessChannelMode(QProcess::MergedChannels);
+        save.start(QStringLiteral(SAVE_CHILD_PROGRAM), {journal, target, QStringLiteral("saved after")});
+        ASSERT_TRUE(save.waitForFinished(60000));
+        const QByteArray told = save.readAll();
+        finished = save.exitStatus() == QProcess::NormalExit;
+        if (finished) {
+            EXPECT_EQ(save.exitCode(), 0) << told.constData();
+        }
+
+        const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-300);
+        for (const QString& folder : {chosen, journal})
+            for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+                QFile file(info.absoluteFilePath());
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+            }
+        auto window = MakeWindow();
+        ASSERT_TRUE(window->FormCreate());
+        EXPECT_EQ(QDir(chosen).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Weir 3.QuendalFXcfg")})
+            << told.constData();
+        const QByteArray content = ReadAll(target);
+        EXPECT_TRUE(content == "saved before" || content == "saved after") << content.constData();
+        if (finished) {
+            EXPECT_EQ(content, QByteArray("saved after"));
+        }
+        EXPECT_TRUE(QDir(journal).entryList(QDir::Files | QDir::Hidden).isEmpty()) << told.constData();
+        if (HasFailure())
+            return;
+    }
+    EXPECT_TRUE(finished);
 }
 
 TEST_F(TfrmMainStartTest, ParameterIgnoredWithoutAutoLoad)

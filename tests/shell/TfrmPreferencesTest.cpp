@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -179,6 +181,53 @@ TEST_F(TfrmPreferencesTest, OkMovesTheDataFolderAndTheFoldersFollow)
             EXPECT_TRUE(FPrompter.Messages().value(0).startsWith(QStringLiteral("An error occurred changing")));
         }
     }
+}
+
+// A location typed relative to the working folder is stored as the whole
+// path, so the next start from any other folder finds the data.
+TEST_F(TfrmPreferencesTest, RelativeDataLocationIsStoredAsAWholePath)
+{
+    WriteAll(FBase + QStringLiteral("Weir 3/Weir 3.ini"), "[Logger]\r\nName=Weir 3\r\n");
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(FDir.path()));
+    TfrmPreferences dialog(nullptr, nullptr, FPrompter);
+    dialog.FormShow();
+    Globals().BaseFolder = FBase;
+    auto* location = Find<QLineEdit>(dialog, "edtDataStorageLocation");
+    location->clear();
+    QTest::keyClicks(location, QStringLiteral("Moved"));
+    Find<QPushButton>(dialog, "btnOK")->click();
+    QDir::setCurrent(previous);
+
+    const QString expected = QDir(FDir.path()).canonicalPath() + QStringLiteral("/Moved/");
+    EXPECT_EQ(QDir(ReadRegString(QStringLiteral("BaseFolder"), {})).canonicalPath() + QLatin1Char('/'), expected);
+    EXPECT_TRUE(QDir::isAbsolutePath(ReadRegString(QStringLiteral("BaseFolder"), {})));
+    EXPECT_TRUE(ReadRegString(QStringLiteral("BaseFolder"), {}).endsWith(QLatin1Char('/')));
+    EXPECT_EQ(Globals().BaseFolder, ReadRegString(QStringLiteral("BaseFolder"), {}));
+    EXPECT_TRUE(QFileInfo::exists(expected + QStringLiteral("Weir 3/Weir 3.ini")));
+}
+
+// A merge into another data folder tells which profiles the user kept at the
+// old place.
+TEST_F(TfrmPreferencesTest, MergeSaysWhichProfilesStayedBehind)
+{
+    const QString other = FDir.path() + QStringLiteral("/Other/");
+    for (const QString& base : {FBase, other}) {
+        WriteAll(base + QStringLiteral("ProfileList.ini"), "[Profiles]\r\nWeir 3=\r\n\r\n[Weir 3]\r\nSerialNo=\r\n");
+        WriteAll(base + QStringLiteral("Weir 3/Weir 3.ini"), "[Logger]\r\nName=Weir 3\r\n");
+    }
+    TfrmPreferences dialog(nullptr, nullptr, FPrompter);
+    dialog.FormShow();
+    Globals().BaseFolder = FBase;
+    FPrompter.QueueResult(TModalResult::No); // keep the other folder's "Weir 3"
+    Find<QLineEdit>(dialog, "edtDataStorageLocation")->setText(other);
+    Find<QPushButton>(dialog, "btnOK")->click();
+
+    const QStringList messages = FPrompter.Messages();
+    ASSERT_EQ(messages.size(), 2) << qPrintable(messages.join(QLatin1Char('\n')));
+    EXPECT_TRUE(messages.at(1).contains(QStringLiteral("Weir 3"))) << qPrintable(messages.at(1));
+    EXPECT_TRUE(messages.at(1).contains(QDir::toNativeSeparators(FBase))) << qPrintable(messages.at(1));
+    EXPECT_TRUE(QFileInfo::exists(FBase + QStringLiteral("Weir 3/Weir 3.ini")));
 }
 
 // Without a language file the list still offers English.

@@ -9,6 +9,7 @@
 
 #include "Registry.h"
 #include "TLoggerProfile.h"
+#include "TProfileCatalogue.h"
 #include "TProfileLock.h"
 #include "TestHome.h"
 #include "TestSupport.h"
@@ -122,8 +123,10 @@ protected:
         QProcessEnvironment env = IsolatedEnvironment(FRoot.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        for (const QString& name : FExtraEnvironment.keys())
+            env.insert(name, FExtraEnvironment.value(name));
         program.setProcessEnvironment(env);
-        program.setProgram(QStringLiteral(VANTELO3_PROGRAM));
+        program.setProgram(FProgram);
         program.setArguments({QStringLiteral("Weir 3")});
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.start();
@@ -172,8 +175,23 @@ protected:
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
+    // A copy of the program in a folder of the test's own, so that files
+    // can lie beside it as an installation puts them.
+    QString CopyProgram()
+    {
+        const QString folder = FRoot.filePath(QStringLiteral("Program")) + QLatin1Char('/');
+        QDir().mkpath(folder);
+        const QString copy = folder + QStringLiteral("vantelo3");
+        if (!QFileInfo::exists(copy) && !QFile::copy(QStringLiteral(VANTELO3_PROGRAM), copy))
+            return QString();
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return folder;
+    }
+
     QTemporaryDir FRoot;
     QString FBase;
+    QString FProgram = QStringLiteral(VANTELO3_PROGRAM);
+    QProcessEnvironment FExtraEnvironment;
     QProcess FSim;
     QByteArray FOutput;
 };
@@ -541,4 +559,131 @@ TEST_F(UnattendedRunTest, AutoExportThatCannotWriteEndsAsAFailure)
     const QString log = AllLogs();
     EXPECT_TRUE(log.contains(QStringLiteral("Could not export to file"))) << qPrintable(log);
     EXPECT_FALSE(log.contains(QStringLiteral("Sample Export Complete")));
+}
+
+// Whatever goes wrong around the start, the unattended run never waits for
+// somebody to close a dialog: it writes a line and ends with its code. The
+// profile is opened without connecting, so a run that did not stop on a
+// dialog ends right after the start.
+TEST_F(UnattendedRunTest, StartProblemsAreLoggedAndTheRunEnds)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void()> Arrange;
+        int Code;
+        QString Line;
+    };
+    const TCase cases[] = {
+        {"damaged archive on the first start after an installation",
+         [this] {
+             const QString program = CopyProgram();
+             ASSERT_FALSE(program.isEmpty());
+             FProgram = program + QStringLiteral("vantelo3");
+             ASSERT_TRUE(WriteAll(program + QStringLiteral("Programs/TorveskHardwareFWSW.zip"), "PK\x03\x04 broken"));
+             ASSERT_TRUE(WriteAll(program + QStringLiteral("Programs/CurrentVersions.xml"), "<catalogue/>"));
+             WriteRunSettings([] { WriteRegInt(QStringLiteral("NewInstall"), 1); });
+         },
+         0, QStringLiteral("TorveskHardwareFWSW.zip: The archive could not be opened.")},
+        {"profile list that is no ini file",
+         [this] {
+             ASSERT_TRUE(WriteAll(FBase + QStringLiteral("ProfileList.ini"),
+                                  QByteArray("\x89PNG\r\n\x1a\n\x00\x00[[[=\n\xff\xfe\n", 20)));
+         },
+         1, QStringLiteral("Weir 3: Invalid Logger Profile name given")},
+        {"profile list naming a folder outside the data folder",
+         [this] {
+             QByteArray list = ReadAll(FBase + QStringLiteral("ProfileList.ini"));
+             list.replace("[Profiles]\r\n", "[Profiles]\r\n../decoy=\r\n");
+             list += "\r\n[../decoy]\r\nSerialNo=1234\r\n";
+             ASSERT_TRUE(WriteAll(FBase + QStringLiteral("ProfileList.ini"), list));
+         },
+         0, QStringLiteral("Weir 3: \"../decoy\" is no valid profile folder name")},
+        {"no data folder can be set",
+         [this] {
+             // The shared data folder the settings would take is a file.
+             const QString blocked = FRoot.filePath(QStringLiteral("blocked"));
+             ASSERT_TRUE(WriteAll(blocked, "x"));
+             FExtraEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), blocked);
+             WriteRunSettings([] { WriteRegString(QStringLiteral("BaseFolder"), QString()); });
+         },
+         1, QStringLiteral("Weir 3: The settings could not be loaded: no data folder could be set.")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FBase = FRoot.filePath(QString::fromLatin1(c.Name)) + QStringLiteral("/Base/");
+        QDir().mkpath(FBase);
+        FProgram = QStringLiteral(VANTELO3_PROGRAM);
+        FExtraEnvironment = QProcessEnvironment();
+        PrepareRun(7);
+        WriteRunSettings([] {
+            WriteRegBool(QStringLiteral("AutoConnect"), false);
+            WriteRegInt(QStringLiteral("NewInstall"), 0);
+        });
+        c.Arrange();
+        if (HasFatalFailure())
+            return;
+
+        const int code = RunProgram();
+        EXPECT_EQ(code, c.Code) << FOutput.constData() << qPrintable(AllLogs());
+        const QString written = AllLogs() + QString::fromLocal8Bit(FOutput);
+        EXPECT_TRUE(written.contains(c.Line)) << qPrintable(written);
+        EXPECT_FALSE(written.contains(QStringLiteral(": \n"))) << "no line without its text\n" << qPrintable(written);
+        EXPECT_FALSE(QFileInfo::exists(FRoot.filePath(QString::fromLatin1(c.Name)) + QStringLiteral("/decoy")));
+        // The next scheduled run is still one: the recent list keeps the profile.
+        QString recent;
+        WriteRunSettings([&recent] { recent = ReadRegString(QStringLiteral("RecentProfiles"), {}); });
+        EXPECT_TRUE(recent.contains(QStringLiteral("Weir 3"))) << qPrintable(recent);
+    }
+}
+
+// A profile known by its name is connected for the first time, and the run is
+// killed at each of its file steps in turn. The next start finishes or undoes
+// whatever was under way: it opens the profile, and once its device has been
+// reached the profile lives under the serial number, listed once, with one
+// folder.
+TEST_F(UnattendedRunTest, FirstConnectionKilledAtAnyFileStepIsRepairedByTheNextStart)
+{
+    const int port = StartSimulator();
+    ASSERT_GT(port, 0);
+    const QString config = FRoot.filePath(QStringLiteral("config")) + QLatin1Char('/');
+    bool finished = false;
+    // Bounds the loop should a run never finish; the step count is the run's own.
+    for (int step = 1; step <= 500 && !finished; ++step) {
+        SCOPED_TRACE(step);
+        FBase = FRoot.filePath(QStringLiteral("step%1").arg(step)) + QStringLiteral("/Base/");
+        QDir().mkpath(FBase);
+        PrepareRun(port, QString());
+        WriteRunSettings([] { WriteRegBool(QStringLiteral("AutoUnload"), false); });
+
+        FExtraEnvironment = QProcessEnvironment();
+        FExtraEnvironment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KILLSTEP_LIBRARY));
+        FExtraEnvironment.insert(QStringLiteral("KILLSTEP_PREFIXES"), FBase + QLatin1Char(':') + config);
+        FExtraEnvironment.insert(QStringLiteral("KILLSTEP_AT"), QString::number(step));
+        QProcess killed;
+        StartProgram(killed);
+        ASSERT_TRUE(killed.waitForFinished(120000)) << "the run neither ended nor was stopped";
+        const QByteArray killedOutput = killed.readAll();
+        if (killed.exitStatus() == QProcess::NormalExit) {
+            // Fewer steps than this: the run went through undisturbed.
+            EXPECT_EQ(killed.exitCode(), 0) << killedOutput.constData();
+            finished = true;
+        }
+
+        FExtraEnvironment = QProcessEnvironment();
+        EXPECT_EQ(RunProgram(), 0) << killedOutput.constData() << FOutput.constData() << qPrintable(AllLogs());
+        EXPECT_EQ(ProfileFolders(), QStringList{QStringLiteral("SIM0001")}) << killedOutput.constData();
+        TProfileCatalogue catalogue(FBase);
+        const std::vector<TProfileCatalogue::TEntry> entries = catalogue.Entries();
+        ASSERT_EQ(entries.size(), 1u) << killedOutput.constData() << ReadAll(FBase + QStringLiteral("ProfileList.ini")).constData();
+        EXPECT_EQ(entries.front().Key, QStringLiteral("SIM0001"));
+        EXPECT_EQ(entries.front().Name, QStringLiteral("Weir 3"));
+        TLoggerProfile stored(FBase);
+        ASSERT_EQ(catalogue.OpenProfileByName(QStringLiteral("Weir 3"), stored), TProfileCatalogue::TOpenResult::Found);
+        ASSERT_TRUE(stored.LoadProfile()) << qPrintable(stored.LastError());
+        EXPECT_EQ(stored.ProfileKey(), QStringLiteral("SIM0001"));
+        EXPECT_EQ(stored.Connection.Port, port);
+        if (HasFailure())
+            return;
+    }
+    EXPECT_TRUE(finished);
 }

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include "StaleReplaceFiles.h"
+
 namespace {
 
 constexpr int kPasswordLength = 32;
@@ -79,6 +81,11 @@ bool ReadWholeFile(const QString& path, QByteArray& bytes)
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes)
 {
+    // The new content goes to "<name>.XXXXXX" beside the file first; a run
+    // stopped before the rename leaves it, and the note tells the next start
+    // where to sweep. What an earlier run left here goes now.
+    (void)RemoveStaleReplaceFilesOf(path);
+    const TReplaceNote note(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;

@@ -22,6 +22,8 @@ bool Takes(TConversionMode mode, const QString& name)
         return false;
     if (mode == TConversionMode::EncryptAll)
         return name.endsWith(QStringLiteral("cfg"), Qt::CaseInsensitive);
+    if (mode == TConversionMode::EncryptFromEmptyKey)
+        return Takes(TConversionMode::EncryptAll, name) || Takes(TConversionMode::ReencryptAll, name);
     // Only names the variant rule calls Encrypted: a final upper-case "E".
     return name.endsWith(QLatin1Char('E')) && name.chopped(1).endsWith(QStringLiteral("cfg"), Qt::CaseInsensitive);
 }
@@ -157,6 +159,40 @@ void DecryptAll(const QStringList& files, const QString& oldKey, TConversionSumm
         BurnBytes(entry.Plain);
 }
 
+// Files of a time when encryption was on without a key. Only those that open
+// under the empty key are taken: any other encrypted file was unreadable
+// under that setting too, and is left as it is.
+void ConvertFromEmptyKey(const QStringList& files, const QString& newKey, bool encrypt, TConversionSummary& summary)
+{
+    QStringList plainFiles;
+    QStringList rewritten;
+    for (const QString& path : files) {
+        if (!Takes(TConversionMode::ReencryptAll, QFileInfo(path).fileName())) {
+            plainFiles.append(path);
+            continue;
+        }
+        QByteArray container;
+        if (!ReadWholeFile(path, container))
+            continue;
+        TContainerContent content = DecryptContainer(container, QString());
+        if (content.Result != TContainerResult::Done)
+            continue;
+        const bool written = encrypt ? WriteFileAtomically(path, EncryptContainer(content.Plain, newKey))
+                                     : WriteFileAtomically(path.chopped(1), content.Plain) && QFile::remove(path);
+        BurnBytes(content.Plain);
+        if (written) {
+            ++summary.Converted;
+            rewritten.append(path.chopped(1));
+        } else {
+            summary.Failed.append(path);
+        }
+    }
+    if (!encrypt)
+        return;
+    plainFiles.removeIf([&rewritten](const QString& path) { return rewritten.contains(path); });
+    EncryptAll(plainFiles, newKey, summary);
+}
+
 QString Printf(const TText& text, int number, const QString& list = QString())
 {
     return FormatText(Tr(text), {QString::number(number), list});
@@ -194,6 +230,12 @@ TConversionSummary ProcessAllConfigFiles(TConversionMode mode, const QString& ol
     case TConversionMode::DecryptAll:
         DecryptAll(files, oldKey, summary);
         break;
+    case TConversionMode::EncryptFromEmptyKey:
+        ConvertFromEmptyKey(files, newKey, true, summary);
+        break;
+    case TConversionMode::DecryptFromEmptyKey:
+        ConvertFromEmptyKey(files, QString(), false, summary);
+        break;
     }
     return summary;
 }
@@ -230,9 +272,13 @@ TEncryptionChoiceResult ApplyEncryptionChoice(TPrompter& prompter, const TEncryp
         result.ApplyToGlobals = true;
     };
 
+    // With encryption on and no key, files were encrypted under the empty
+    // key: the first key takes them over, and switching off opens them.
+    const bool emptyKeyFiles = stored.Enabled && stored.Key.isEmpty();
     if (encrypt && !keyStored) {
-        convert(Langs::EncryptionManager_ConfirmEncrypt, TConversionMode::EncryptAll, QString(), typedKey,
-                {true, typedKey});
+        convert(Langs::EncryptionManager_ConfirmEncrypt,
+                emptyKeyFiles ? TConversionMode::EncryptFromEmptyKey : TConversionMode::EncryptAll, QString(),
+                typedKey, {true, typedKey});
     } else if (encrypt) {
         convert(Langs::EncryptionManager_ConfirmReencrypt, TConversionMode::ReencryptAll, stored.Key, typedKey,
                 {true, typedKey});
@@ -240,8 +286,13 @@ TEncryptionChoiceResult ApplyEncryptionChoice(TPrompter& prompter, const TEncryp
         convert(Langs::EncryptionManager_Prompt1, TConversionMode::DecryptAll, stored.Key, QString(),
                 {false, QString()});
     } else {
+        if (emptyKeyFiles) {
+            result.Summary = ProcessAllConfigFiles(TConversionMode::DecryptFromEmptyKey, QString(), QString(), dataRoot);
+            if (result.Summary.Converted > 0 || !result.Summary.Failed.isEmpty())
+                Report(prompter, result.Summary);
+        }
         result.Setting = {false, QString()};
-        result.SaveSettings = noPromptAgain;
+        result.SaveSettings = noPromptAgain || (emptyKeyFiles && result.Summary.Converted > 0);
         result.ApplyToGlobals = true;
     }
     return result;

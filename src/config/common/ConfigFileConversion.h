@@ -13,6 +13,14 @@ enum class TConversionMode {
     EncryptAll = 0,   // "*.*cfg" -> "<name>E" under the new key; the plain file is removed
     ReencryptAll = 1, // "*.*cfgE" rewritten under the new key
     DecryptAll = 2,   // "*.*cfgE" -> "<name without E>"; the encrypted file is removed
+    // Encryption was on without a key, so "*.*cfgE" files may be held under
+    // the empty key. First key: those files are rewritten under the new key,
+    // then the plain files are encrypted (a plain file whose encrypted twin
+    // was just rewritten is an older copy and stays as it is).
+    EncryptFromEmptyKey = 3,
+    // Switching off from encryption without a key: "*.*cfgE" files held under
+    // the empty key become plain files.
+    DecryptFromEmptyKey = 4,
 };
 
 struct TConversionSummary {

@@ -93,6 +93,13 @@ inline constexpr TText ProfileNameTaken{"Mainstrings", "ProfileNameTaken",
                                         "A logger profile named \"%s\" already exists. Please choose another name."};
 inline constexpr TText ProfileNotRenamed{"Mainstrings", "ProfileNotRenamed",
                                          "The logger profile could not be renamed to \"%s\"; it keeps the name \"%s\"."};
+// The unattended run's line when the settings give no data folder.
+inline constexpr TText SettingsNotLoaded{"Mainstrings", "SettingsNotLoaded",
+                                         "The settings could not be loaded: no data folder could be set."};
+// F1 on a view without a help file, or on a system without a viewer for it.
+inline constexpr TText HelpFileMissing{"Mainstrings", "HelpFileMissing", "There is no help file for this view (%s)."};
+inline constexpr TText HelpViewerMissing{"Mainstrings", "HelpViewerMissing",
+                                         "The help file %s could not be opened: no program to show it was found."};
 
 inline constexpr const TText* All[] = {
     &AppException,     &Connected,        &Disconnected,    &Terminal,        &Connecting,
@@ -102,5 +109,5 @@ inline constexpr const TText* All[] = {
     &RunInstallerNow,  &ErrorDownloading, &WarningCommandMode, &WarningLoggingMode, &SettingsNotSaved,
     &ClearLogsConfirm, &UnloadAllUnknownEnd, &UnloadNotStarted, &ConfigNotRead, &ProfileNotLoaded, &UnloadFailed,
     &ConnectionLostK8, &Reconnect, &ManualPointersInvalid, &FetchPointersFailed, &SyncClockFailed, &ClearLogsFailed, &ConnectionClosed, &ConnectionLost, &EditorNotAvailable, &ProfileNotSaved, &ProfileNameTaken,
-    &ProfileNotRenamed};
+    &ProfileNotRenamed, &SettingsNotLoaded, &HelpFileMissing, &HelpViewerMissing};
 } // namespace Mainstrings

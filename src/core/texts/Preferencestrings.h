@@ -8,8 +8,10 @@
 namespace Preferencestrings {
 inline constexpr TText MoveDirectoryError{"Preferencestrings", "MoveDirectoryError", "An error occurred changing your Data Storage Location. The location has not been changed."};
 inline constexpr TText DuplicateProfiles{"Preferencestrings", "DuplicateProfiles", "There is already a profile for profile \"%s\" in \"%s\".\r\n\r\nWould you like to overwrite it with the one from \"%s\"?"};
+// After a merge into another data folder: the profiles the user kept apart.
+inline constexpr TText ProfilesLeftBehind{"Preferencestrings", "ProfilesLeftBehind", "These profiles were not moved and stay in \"%s\":\r\n\r\n%s"};
 
 inline constexpr const TText* All[] = {
-    &MoveDirectoryError, &DuplicateProfiles
+    &MoveDirectoryError, &DuplicateProfiles, &ProfilesLeftBehind
 };
 } // namespace Preferencestrings

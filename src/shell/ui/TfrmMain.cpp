@@ -4,18 +4,22 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIconEngine>
 #include <QLockFile>
 #include <QMenu>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
+#include <cstdio>
 #include <optional>
 
 #include "ActionEnabling.h"
@@ -25,6 +29,7 @@
 #include "DevicePackage.h"
 #include "DispatchRoute.h"
 #include "FormPosition.h"
+#include "FormatText.h"
 #include "Globals.h"
 #include "Registry.h"
 #include "ProfileMigration.h"
@@ -32,6 +37,7 @@
 #include "TProfileCatalogue.h"
 #include "TProfileLock.h"
 #include "ShellStartup.h"
+#include "StaleReplaceFiles.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
 #include "TMainDeviceOps.h"
@@ -134,6 +140,9 @@ TfrmMain::TfrmMain(TMainServices services, QWidget* owner) : QMainWindow(owner),
     column->addWidget(pnlContent, 1);
     setCentralWidget(central);
     BuildAppMenu();
+
+    // F1 opens the help of the view in use.
+    AddHelpKey(this, kHelpContext);
 
     StatusBar = new TMainStatusBar(Action(110), this);
     setStatusBar(StatusBar);
@@ -338,19 +347,37 @@ TShellState TfrmMain::State() const
 
 bool TfrmMain::FormCreate()
 {
+    TGlobalSettings& g = Globals();
+    // Whether this is an unattended run is settled before anything can ask a
+    // question, on the recent list as stored: from here on every message of
+    // such a run goes to its log, and no later clean-up of the list turns a
+    // scheduled run into a window that waits for somebody.
+    FStart = DecideStartProfile(ReadRegBool(QStringLiteral("AutoLoadProfile"), false),
+                                CleanRecentProfiles(SplitRecentProfiles(ReadRegString(QStringLiteral("RecentProfiles"), {}))),
+                                FServices.Arguments);
+    g.CommandLineMode = FStart.Kind == TStartProfile::TKind::CommandLine;
+    if (g.CommandLineMode)
+        FCommandLineParameter = FStart.Name;
+
     TVanteloConfig config;
     if (!config.Load(Prompter())) {
+        if (g.CommandLineMode)
+            ReportMessage(Tr(Mainstrings::SettingsNotLoaded), TDialogType::Error);
         FQuitRequested = true;
+        FExitCode = 1;
         return false;
     }
-    TGlobalSettings& g = Globals();
+    const bool commandLine = g.CommandLineMode;
     FillGlobals(config, g);
     g.LogsFolder = g.BaseFolder + QLatin1String(kLogsSubFolder);
     QDir().mkpath(g.LogsFolder);
     g.TempFolder = g.BaseFolder + QLatin1String(kTempSubFolder);
     QDir().mkpath(g.TempFolder);
     g.AbortOperation = false;
-    g.CommandLineMode = false;
+    g.CommandLineMode = commandLine;
+    // Replacements that a stopped run left beside files it was saving.
+    SetReplaceJournalFolder(g.TempFolder + QLatin1String(kReplaceJournalSubFolder));
+    (void)SweepReplaceJournal();
     SetLanguage(g.Locale);
 
     DestroyComms();
@@ -361,12 +388,6 @@ bool TfrmMain::FormCreate()
     ProfileFound = LostPromptPending = Disconnecting = QuickConnecting = false;
 
     FRecentProfiles = CleanRecentProfiles(SplitRecentProfiles(ReadRegString(QStringLiteral("RecentProfiles"), {})));
-    // An entry whose profile is gone (removed, or moved with another data
-    // folder) is not offered.
-    FRecentProfiles.removeIf([this, &g](const QString& entry) {
-        return FServices.FindProfile ? !FServices.FindProfile(entry).has_value()
-                                     : !RecentProfileExists(g.BaseFolder, entry);
-    });
     WriteRegString(QStringLiteral("RecentProfiles"), JoinRecentProfiles(FRecentProfiles));
     RefreshRecentMenu();
 
@@ -432,12 +453,19 @@ void TfrmMain::FormShow()
     UpdateStatus();
 
     LoadProfileList();
+    // A scheduled run leaves the list alone: a profile it cannot find today
+    // (a damaged list, a folder being restored) must not turn its next run
+    // into a window that waits for somebody.
+    if (!Globals().CommandLineMode)
+        DropStaleRecentProfiles();
 
-    const TStartProfile start = DecideStartProfile(Globals().AutoLoadProfile, FRecentProfiles, FServices.Arguments);
+    // The unattended run was decided at creation; an interactive start opens
+    // the first recent profile that is still there.
+    const TStartProfile start = Globals().CommandLineMode
+                                    ? FStart
+                                    : DecideStartProfile(Globals().AutoLoadProfile, FRecentProfiles, {});
     if (start.Kind == TStartProfile::TKind::CommandLine) {
         ProfileFound = false;
-        FCommandLineParameter = start.Name;
-        Globals().CommandLineMode = true;
         OpenStartProfile(start.Name);
         if (!ProfileFound) {
             // The run cannot go on without its profile: the line goes to the
@@ -549,8 +577,22 @@ void TfrmMain::WriteCommandLineLog(const QString& text)
 {
     const std::optional<TProfileSummary> profile = CurrentProfile();
     const QString serial = profile && ProfileFound ? profile->SerialNo : QString();
-    const QString path = ConnectionLogPath(Globals().BaseFolder, Globals().LogsFolder, serial);
-    AppendLogLine(path, CommandLineLogLine(QDateTime::currentDateTime(), FCommandLineParameter, text));
+    // Before the settings are loaded there is no data folder yet: such lines
+    // go to the program's own data folder, and to the error output when no
+    // file can take them.
+    const QString logs = Globals().LogsFolder.isEmpty() ? FallbackLogsFolder() : Globals().LogsFolder;
+    const QString path = ConnectionLogPath(Globals().BaseFolder, logs, serial);
+    const QString line = CommandLineLogLine(QDateTime::currentDateTime(), FCommandLineParameter, text);
+    if (!AppendLogLine(path, line)) {
+        std::fputs(line.toLocal8Bit().constData(), stderr);
+        std::fputc('\n', stderr);
+        std::fflush(stderr);
+    }
+}
+
+QString TfrmMain::FallbackLogsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/');
 }
 
 int TfrmMain::ReportMessage(const QString& text, TDialogType type)
@@ -561,9 +603,7 @@ int TfrmMain::ReportMessage(const QString& text, TDialogType type)
 
 void TfrmMain::OnAppException(const QString& message)
 {
-    const QString logs = Globals().LogsFolder.isEmpty()
-                             ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/')
-                             : Globals().LogsFolder;
+    const QString logs = Globals().LogsFolder.isEmpty() ? FallbackLogsFolder() : Globals().LogsFolder;
     AppendLogLine(logs + QLatin1String(kExceptionLogName),
                   QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1String(" ") + message);
     if (ExceptionDisposition(message) == TExceptionDisposition::LogOnly)
@@ -806,6 +846,35 @@ void TfrmMain::SendCommandAndDisconnect(quint16 value, bool entering)
     FComms->SetBusy(false);
 }
 
+void TfrmMain::DropStaleRecentProfiles()
+{
+    // An entry whose profile is gone (removed, or moved with another data
+    // folder) is not offered. This runs after the repair pass of the profile
+    // list, which may have finished moving a profile the entry leads to.
+    // Two entries that lead to one profile (its name and its serial number,
+    // stored by earlier versions) are shown once, at the place of the first.
+    const QString base = Globals().BaseFolder;
+    const qsizetype before = FRecentProfiles.size();
+    QStringList folders;
+    FRecentProfiles.removeIf([this, &base, &folders](const QString& entry) {
+        QString folder;
+        if (FServices.FindProfile) {
+            if (const std::optional<TProfileSummary> found = FServices.FindProfile(entry))
+                folder = found->SerialNo.isEmpty() ? found->Name : found->SerialNo;
+        } else {
+            folder = RecentProfileFolder(base, entry);
+        }
+        if (folder.isEmpty() || folders.contains(folder))
+            return true;
+        folders << folder;
+        return false;
+    });
+    if (FRecentProfiles.size() == before)
+        return;
+    WriteRegString(QStringLiteral("RecentProfiles"), JoinRecentProfiles(FRecentProfiles));
+    RefreshRecentMenu();
+}
+
 void TfrmMain::RefreshRecentMenu()
 {
     FRecentMenu->clear();
@@ -824,6 +893,49 @@ void TfrmMain::RefreshRecentMenu()
         connect(item, &QAction::triggered, this, [this, i] { ribAppMenuExtraPaneItemClick(i); });
     }
     FRecentMenu->setEnabled(!FRecentProfiles.isEmpty());
+}
+
+// ---------------------------------------------------------------- help
+
+namespace {
+// The help context a window of the program carries for F1.
+constexpr const char* kHelpContextProperty = "helpContext";
+} // namespace
+
+void TfrmMain::AddHelpKey(QWidget* window, int context)
+{
+    window->setProperty(kHelpContextProperty, context);
+    // A dialog in front keeps the keys to itself: each window of the program
+    // that the user can be in carries its own F1.
+    auto* help = new QShortcut(QKeySequence::HelpContents, window);
+    help->setObjectName(QStringLiteral("shortcutHelp"));
+    help->setContext(Qt::WindowShortcut);
+    connect(help, &QShortcut::activated, this, &TfrmMain::ShowHelp);
+}
+
+int TfrmMain::HelpContextInUse() const
+{
+    // A dialog in front is the view in use.
+    if (const QWidget* dialog = QApplication::activeModalWidget(); dialog && dialog != this)
+        if (const QVariant context = dialog->property(kHelpContextProperty); context.isValid())
+            return context.toInt();
+    return ContentFrame && ContentFrame->HelpContext != 0 ? ContentFrame->HelpContext : kHelpContext;
+}
+
+void TfrmMain::ShowHelp()
+{
+    // The desktop's viewer opens the file at its start: it takes no topic.
+    const QString file = FHelpFile;
+    if (!QFileInfo(file).isFile()) {
+        ReportMessage(FormatText(Tr(Mainstrings::HelpFileMissing), {QDir::toNativeSeparators(file)}),
+                      TDialogType::Information);
+        return;
+    }
+    const QUrl url = QUrl::fromLocalFile(file);
+    const bool opened = FServices.OpenUrl ? FServices.OpenUrl(url) : QDesktopServices::openUrl(url);
+    if (!opened)
+        ReportMessage(FormatText(Tr(Mainstrings::HelpViewerMissing), {QDir::toNativeSeparators(file)}),
+                      TDialogType::Information);
 }
 
 // ---------------------------------------------------------------- languages
@@ -996,6 +1108,10 @@ void TfrmMain::ConfigGeneral()
 
 bool TfrmMain::RunCase(QAction&, int tag)
 {
+    // Retrieve Calibration first reads the device's identity and, when it
+    // changed, its configuration again; the view on show then does its part.
+    if (RouteTag(tag).Case == TMainCase::RetrieveCalibration)
+        AfterProfileOpened();
     if (FServices.Actions.Has(tag)) {
         FServices.Actions.Run(tag, RoomActionContext());
         return true;
@@ -1043,6 +1159,7 @@ bool TfrmMain::RunCase(QAction&, int tag)
             FServices.RunPreferences(&cxLocalizer);
         } else {
             TfrmPreferences dialog(this, &cxLocalizer, Prompter(), FServices.RunEncryptionManager);
+            AddHelpKey(&dialog, kPreferencesHelpContext);
             dialog.exec();
         }
         // The data folder may have moved: the open profile and the device
@@ -1051,6 +1168,7 @@ bool TfrmMain::RunCase(QAction&, int tag)
             LoggerProfile->SetBaseFolder(Globals().BaseFolder);
         if (LoggerComms)
             LoggerComms->BaseFolder = Globals().BaseFolder;
+        SetReplaceJournalFolder(Globals().TempFolder + QLatin1String(kReplaceJournalSubFolder));
         UpdateStatus();
         SetLanguage(Globals().Locale);
         break;
@@ -1059,6 +1177,7 @@ bool TfrmMain::RunCase(QAction&, int tag)
             FServices.RunAbout();
         } else {
             TfrmAbout about(this);
+            AddHelpKey(&about, kAboutHelpContext);
             about.exec();
         }
         break;
@@ -1115,9 +1234,10 @@ bool TfrmMain::RunCase(QAction&, int tag)
         if (!State().FrameIs(FrameNames::kProgramDevice))
             CheckDevicePackages();
         break;
+    case TMainCase::RetrieveCalibration: // done above; the calibration view acts on it next
+        break;
     case TMainCase::ClearLocalData: // the profile room's dialog, when it registered one
-    case TMainCase::RetrieveCalibration:
-        // Their subsystems are not part of the program yet; the actions stay disabled.
+        // Its subsystem is not part of the program yet; the action stays disabled.
         break;
     }
     return true;

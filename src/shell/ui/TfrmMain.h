@@ -13,6 +13,7 @@
 #include "Prompter.h"
 #include "ResultCode.h"
 #include "Texts.h"
+#include "ShellStartup.h"
 #include "ShellUnzip.h"
 #include "ShellFrames.h"
 #include "TLocalizer.h"
@@ -21,6 +22,7 @@
 #include "UnloadActions.h"
 
 class QAction;
+class QUrl;
 class QLockFile;
 class TClock;
 class TLoggerCommunication;
@@ -53,6 +55,9 @@ struct TMainServices {
     QStringList Arguments; // empty: the program's own
     QString RuntimeFolder; // where the single-instance lock lives; empty: the user's runtime folder
     std::function<TUnzipResult(const QString& zip, const QString& folder)> Unzip; // empty: ShellUnzip
+    // Opens a file with the desktop's program for its type; false when none
+    // took it. Empty: the desktop services.
+    std::function<bool(const QUrl& url)> OpenUrl;
 
     // Device waits and the PC clock of Sync Clock; nullptr: the system clock.
     TClock* Clock = nullptr;
@@ -154,6 +159,11 @@ public:
     [[nodiscard]] const QStringList& RecentProfiles() const { return FRecentProfiles; }
     [[nodiscard]] bool FirstInstance() const { return FFirstInstance; }
     [[nodiscard]] QString HelpFile() const { return FHelpFile; }
+    // F1: the help file of the language in use, opened with the desktop's
+    // viewer; a plain message when there is no file or no viewer. The help
+    // context of the view in use is HelpContextInUse().
+    void ShowHelp();
+    [[nodiscard]] int HelpContextInUse() const;
     // The dialogs of this run: message boxes, or the connection log in the
     // command-line run.
     TPrompter& Prompter();
@@ -163,6 +173,9 @@ public:
     static constexpr int kBusyLooks = 20;
     static constexpr int kBusyLookMs = 25;
     static constexpr int kFiveSecMs = 4500;
+    static constexpr int kHelpContext = 1000;
+    static constexpr int kPreferencesHelpContext = 4220;
+    static constexpr int kAboutHelpContext = 4230;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -179,6 +192,12 @@ private:
     void RunFirstStart();
     void ShowConnectionLostPrompt();
     void RefreshRecentMenu();
+    // F1 on the window (the main window or one of its dialogs) runs ShowHelp.
+    void AddHelpKey(QWidget* window, int context);
+    // Drops recent entries whose profile is gone; after the list's repair.
+    void DropStaleRecentProfiles();
+    // Where log lines go before (or without) a data folder.
+    [[nodiscard]] static QString FallbackLogsFolder();
     bool RunCase(QAction& action, int tag);
     void ConfigGeneral();
     void ScheduleActionUpdate();
@@ -281,6 +300,7 @@ private:
     std::unique_ptr<TMainDeviceOps> FCommsOps;
     int FExitCode = -1;
     QStringList FRecentProfiles;
+    TStartProfile FStart; // decided when the window is created
     QString FCommandLineParameter;
     QString FHelpFile;
     bool FFirstInstance = false;

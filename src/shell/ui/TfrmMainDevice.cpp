@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QPushButton>
 #include <QTimer>
 
 #include "Clock.h"
@@ -18,6 +19,7 @@
 #include "Globals.h"
 #include "Prompter.h"
 #include "ProfileNames.h"
+#include "RecentProfileCheck.h"
 #include "ShellStartup.h"
 #include "Registry.h"
 #include "TConfigFileStore.h"
@@ -204,7 +206,14 @@ void TfrmMain::UpdateRecentProfiles(bool useName)
     const QString entry = useName ? LoggerProfile->Name : (key.isEmpty() ? LoggerProfile->SerialNo : key);
     if (entry.isEmpty())
         return;
-    FRecentProfiles.removeAll(entry);
+    // One entry per profile: whatever else led to this profile (its name,
+    // its serial number, its key before it was filed) gives way.
+    const QString folder = key.isEmpty() ? RecentProfileFolder(Globals().BaseFolder, entry) : key;
+    FRecentProfiles.removeIf([&](const QString& other) {
+        return other == entry || other == LoggerProfile->Name ||
+               (!LoggerProfile->SerialNo.isEmpty() && other == LoggerProfile->SerialNo) || (!key.isEmpty() && other == key) ||
+               (!folder.isEmpty() && RecentProfileFolder(Globals().BaseFolder, other) == folder);
+    });
     FRecentProfiles.prepend(entry);
     while (FRecentProfiles.size() > 5)
         FRecentProfiles.removeLast();
@@ -801,8 +810,12 @@ void TfrmMain::DisconnectDevice()
 {
     Disconnecting = true;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    // TODO(programming): disable the Programs screen's activate-pending button
-    // for models 12 to 15 once that screen is part of the program.
+    // The Programs screen's activation of pending programs needs the device:
+    // for the models that have it, the button goes with the connection.
+    if (ContentFrame && ContentFrame->ContentId == 10 && LoggerProfile && LoggerProfile->Type >= 12 &&
+        LoggerProfile->Type <= 15)
+        if (auto* activate = ContentFrame->findChild<QPushButton*>(QStringLiteral("btnActivatePendingSW")))
+            activate->setEnabled(false);
     if (ContentFrame)
         ContentFrame->LoggerComms = nullptr;
     if (LoggerComms) {

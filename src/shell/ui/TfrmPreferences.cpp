@@ -411,6 +411,11 @@ bool TfrmPreferences::MoveDataStorage()
     };
     hooks.CopyFile = FCopyFile;
     const TDataMoveOutcome outcome = ::MoveDataStorage(Globals().BaseFolder, target, hooks);
+    if (outcome.Result == TDataMoveResult::Merged && !outcome.LeftBehind.isEmpty())
+        FPrompter.ShowMessageBox(FormatText(Tr(Preferencestrings::ProfilesLeftBehind),
+                                            {QDir::toNativeSeparators(Globals().BaseFolder),
+                                             outcome.LeftBehind.join(QStringLiteral("\r\n"))}),
+                                 TDialogType::Information, TButton::Ok);
     if (outcome.Result == TDataMoveResult::Moved || outcome.Result == TDataMoveResult::Merged)
         return true;
     FPrompter.ShowMessageBox(Tr(Preferencestrings::MoveDirectoryError), TDialogType::Error, TButton::Ok);
@@ -423,6 +428,10 @@ void TfrmPreferences::btnOKClick()
         FormShow();
     for (QLineEdit* edit : {edtDataFolder, edtImagesFolder, edtCSVFolder, edtInstallerLoc})
         edit->setText(WithSeparator(edit->text()));
+    // The data folder is kept as a whole path: a relative one would name
+    // another folder at every start from another working directory.
+    if (const QString typed = edtDataStorageLocation->text().trimmed(); !typed.isEmpty() && QDir::isRelativePath(typed))
+        edtDataStorageLocation->setText(WithSeparator(QDir::cleanPath(QDir::current().absoluteFilePath(typed))));
 
     TVanteloConfig& c = *Config;
     c.AutoLoadProfile = cbxAutoLoadProfile->isChecked();

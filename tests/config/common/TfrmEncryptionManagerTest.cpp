@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "CipherContainer.h"
 #include "CipherTestSupport.h"
 #include "StoredKeyCodec.h"
+#include "TConfigFileStore.h"
 #include "TfrmEncryptionManager.h"
 
+#include "Clock.h"
 #include "Globals.h"
+#include "TLoggerProfile.h"
 #include "Prompter.h"
 #include "Registry.h"
 #include "TestSupport.h"
@@ -183,4 +188,76 @@ TEST(TfrmEncryptionManagerTest, OptionsAreNotCutOff)
         SCOPED_TRACE(option->objectName().toStdString());
         EXPECT_GE(option->width(), option->sizeHint().width());
     }
+}
+
+// Encryption is on without a key until somebody answers the offer (an
+// unattended run skips it, a user may cancel it), so the profile's
+// configuration is stored under the empty key. The first key takes it over:
+// it opens under that key, the key can be changed again, and encryption can
+// be switched off, each through the dialog.
+TEST(TfrmEncryptionManagerTest, ConfigurationOfTheEmptyKeyFollowsEveryLaterKey)
+{
+    TManagerFixture fixture(true, QString());
+    TManualClock clock;
+    TScriptedPrompter storePrompter;
+    const QString base = fixture.Base.path() + QLatin1Char('/');
+    const QByteArray image = PatternBytes(812);
+    TLoggerProfile saved(base);
+    saved.Name = QStringLiteral("Weir");
+    saved.SetLoggerType(15);
+    *saved.ModelImage() = image;
+    ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("Weir")));
+    ASSERT_TRUE(TConfigFileStore({true, QString()}, storePrompter, clock).SaveConfigFiles(saved, false, false).Written);
+    ASSERT_TRUE(QFile::exists(base + QStringLiteral("Weir/Config.QuendalFXcfgE")));
+
+    const auto opens = [&](bool enabled, const QString& key) {
+        TLoggerProfile loaded(base);
+        loaded.Name = QStringLiteral("Weir");
+        loaded.SetLoggerType(15);
+        return TConfigFileStore({enabled, key}, storePrompter, clock).LoadConfigFiles(&loaded, false) &&
+               *loaded.ModelImage() == image;
+    };
+    const auto choose = [&](int item, const QString& key) {
+        TfrmEncryptionManager dialog(nullptr, fixture.Prompter, fixture.Globals, MakeStoredKeyCodec());
+        dialog.show();
+        QTest::mouseClick(item == 1 ? dialog.rbtEncryption : dialog.rbtNoEncryption, Qt::LeftButton);
+        if (item == 1) {
+            dialog.edtEncryptionKey->selectAll();
+            QTest::keyClicks(dialog.edtEncryptionKey, key);
+        }
+        fixture.Prompter.Clear();
+        fixture.Prompter.QueueResult(TModalResult::Yes);
+        dialog.btnOk->click();
+        return dialog.result() == QDialog::Accepted;
+    };
+
+    ASSERT_TRUE(choose(1, QStringLiteral("site key")));
+    EXPECT_EQ(fixture.StoredKey(), QStringLiteral("site key"));
+    EXPECT_TRUE(opens(true, QStringLiteral("site key"))) << qPrintable(fixture.Prompter.Messages().join(QLatin1Char('\n')));
+    EXPECT_FALSE(opens(true, QString())) << "nothing is left under the empty key";
+
+    ASSERT_TRUE(choose(1, QStringLiteral("second key")));
+    EXPECT_EQ(fixture.StoredKey(), QStringLiteral("second key"))
+        << qPrintable(fixture.Prompter.Messages().join(QLatin1Char('\n')));
+    EXPECT_TRUE(opens(true, QStringLiteral("second key")));
+
+    ASSERT_TRUE(choose(0, QString()));
+    EXPECT_FALSE(fixture.Globals.EncryptionEnabled) << qPrintable(fixture.Prompter.Messages().join(QLatin1Char('\n')));
+    EXPECT_TRUE(opens(false, QString()));
+}
+
+// Switching encryption off while it had no key opens what the empty key
+// holds: the configuration is read as a plain file from then on.
+TEST(TfrmEncryptionManagerTest, SwitchingOffWithoutAKeyOpensTheFilesOfTheEmptyKey)
+{
+    TManagerFixture fixture(true, QString());
+    WriteAll(fixture.Base.filePath("Weir/Config.QuendalFXcfgE"), EncryptContainer(PatternBytes(812), QString()));
+    TfrmEncryptionManager dialog(nullptr, fixture.Prompter, fixture.Globals, MakeStoredKeyCodec());
+    dialog.show();
+    dialog.SetItemIndex(0);
+    dialog.btnOk->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(ReadAll(fixture.Base.filePath("Weir/Config.QuendalFXcfg")), PatternBytes(812));
+    EXPECT_FALSE(QFile::exists(fixture.Base.filePath("Weir/Config.QuendalFXcfgE")));
+    EXPECT_FALSE(ReadRegBool(QStringLiteral("EncryptionEnabled"), true)) << "the files are plain: so is the setting";
 }

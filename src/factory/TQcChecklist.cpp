@@ -67,19 +67,23 @@ TCalibrationBlock TQcChecklist::ProfileBlock() const
 
 bool TQcChecklist::Ask(TQcForm form, const QString& text)
 {
-    TPrompter& p = *FContext.Prompter;
+    // The default button is OK where the dialog has one, else Yes.
+    const auto show = [this, &text](TDialogType type, int buttons) {
+        return FContext.Prompter->ShowMessageBoxWithDefault(text, type, buttons,
+                                                            buttons & TButton::Ok ? TButton::Ok : TButton::Yes);
+    };
     switch (form) {
     case TQcForm::Stop:
-        p.ShowMessageBox(text, TDialogType::Error, TButton::Ok);
+        show(TDialogType::Error, TButton::Ok);
         return false;
     case TQcForm::Overridable:
-        return p.ShowMessageBox(text, TDialogType::Error, TButton::Ok | TButton::Ignore) != TModalResult::Ok;
+        return show(TDialogType::Error, TButton::Ok | TButton::Ignore) != TModalResult::Ok;
     case TQcForm::ValueToAccept:
-        return p.ShowMessageBox(text, TDialogType::Information, TButton::Ok | TButton::Cancel) == TModalResult::Ok;
+        return show(TDialogType::Information, TButton::Ok | TButton::Cancel) == TModalResult::Ok;
     case TQcForm::Question:
-        return p.ShowMessageBox(text, TDialogType::Confirmation, TButton::YesNo) == TModalResult::Yes;
+        return show(TDialogType::Confirmation, TButton::YesNo) == TModalResult::Yes;
     case TQcForm::SkippableQuestion:
-        return p.ShowMessageBox(text, TDialogType::Confirmation, TButton::YesNo | TButton::Ignore) != TModalResult::No;
+        return show(TDialogType::Confirmation, TButton::YesNo | TButton::Ignore) != TModalResult::No;
     }
     return false;
 }

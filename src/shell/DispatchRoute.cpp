@@ -118,8 +118,9 @@ bool RouteAvailable(int tag, const TRoute& route, int loggerType, const std::fun
         return true;
     case TMainCase::CheckWeb:
         return true;
-    case TMainCase::ClearLocalData:   // needs the local-data dialog of the profile store
-    case TMainCase::RetrieveCalibration: // needs the configuration store's re-read after opening
+    case TMainCase::RetrieveCalibration: // the calibration frame reads the device itself
+        return hasFrame(22);
+    case TMainCase::ClearLocalData: // needs the local-data dialog of the profile store
         return false;
     }
     return false;

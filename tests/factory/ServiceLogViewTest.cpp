@@ -8,6 +8,8 @@
 
 #include <QColor>
 #include <QComboBox>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -186,6 +188,30 @@ TEST_P(ServiceLogViewTest, AFailureMidTransferLeavesTheStoredLogIntact)
     Ddl(QStringLiteral("ALTER TABLE ValidationPairsAway RENAME TO ValidationPairs"));
     EXPECT_EQ(Rig.Prompter.Messages().size(), 1);
     EXPECT_EQ(StoredLog(), kStored);
+}
+
+TEST_P(ServiceLogViewTest, TheLoggerReadShowsTheHourGlassUntilItEnds)
+{
+    const auto cursor = [] {
+        return QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+    };
+    QList<std::pair<QString, Qt::CursorShape>> statuses;
+    Frame.OnStatus = [&](QObject*, const QString& text, bool, bool, bool) { statuses << std::pair{text, cursor()}; };
+    Frame.btnLoggerClick();
+    ASSERT_EQ(statuses.size(), 2);
+    EXPECT_EQ(statuses[0], (std::pair{QStringLiteral("Fetching Calibration from Logger"), Qt::WaitCursor}));
+    EXPECT_EQ(statuses[1].first, QString());
+    EXPECT_FALSE(QGuiApplication::overrideCursor()) << "the default cursor again";
+    EXPECT_EQ(StoredLog(), kStored);
+
+    // A refused read ends the same way.
+    statuses.clear();
+    Frame.findChild<QLineEdit*>(QStringLiteral("edtSerialNo"))->setText(QStringLiteral("K8-9999"));
+    Frame.btnLoggerClick();
+    EXPECT_EQ(Rig.Prompter.Messages(), QStringList{QStringLiteral("Device does not exist in the database")});
+    ASSERT_FALSE(statuses.isEmpty());
+    EXPECT_EQ(statuses.last().first, QString());
+    EXPECT_FALSE(QGuiApplication::overrideCursor());
 }
 
 TEST_P(ServiceLogViewTest, AnUnknownSerialNumberIsRefused)

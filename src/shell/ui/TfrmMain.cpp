@@ -1056,9 +1056,11 @@ bool TfrmMain::RunCase(QAction&, int tag)
         if (!State().FrameIs(FrameNames::kProgramDevice))
             CheckDevicePackages();
         break;
-    case TMainCase::ClearLocalData: // the profile room's dialog, when it registered one
     case TMainCase::RetrieveCalibration:
-        // Their subsystems are not part of the program yet; the actions stay disabled.
+        // The calibration frame reads the device's calibration and shows it.
+        break;
+    case TMainCase::ClearLocalData: // the profile room's dialog, when it registered one
+        // Its subsystem is not part of the program yet; the action stays disabled.
         break;
     }
     return true;

@@ -178,9 +178,15 @@ bool TQcChecklist::VersionChecks(const TCalibrationBlock& device)
     };
     // A revision or firmware text that is no number fails like a wrong one,
     // and the operator may still go on.
+    // The device writes its texts with a point whatever the PC's locale;
+    // the locale's own form is read too.
+    const auto number = [&locale](const QString& text, bool* ok) {
+        const double v = QLocale::c().toDouble(text, ok);
+        return *ok ? v : locale.toDouble(text, ok);
+    };
     bool ok = false;
     const QString pcbText = device.Text(CalField::PCBRev);
-    const float pcb = float(locale.toDouble(pcbText, &ok));
+    const float pcb = float(number(pcbText, &ok));
     if (!ok || pcb != float(row.PCBRev)) {
         const QString actual = ok ? locale.toString(double(pcb), 'f', 1) : pcbText;
         if (!Ask(TQcForm::Overridable, QStringLiteral("PCB Revision is ") + actual + QStringLiteral(" when it should be ")
@@ -199,7 +205,7 @@ bool TQcChecklist::VersionChecks(const TCalibrationBlock& device)
             return false;
     }
     const QString firmwareText = device.Text(CalField::FirmwareVer).mid(3, 4);
-    const float firmware = float(locale.toDouble(firmwareText, &ok));
+    const float firmware = float(number(firmwareText, &ok));
     if (!ok || firmware != float(row.FirmwareVersion)) {
         const QString actual = ok ? locale.toString(double(firmware), 'f', 2) : firmwareText;
         if (!Ask(TQcForm::Overridable, QStringLiteral("Firmware version is ") + actual

@@ -88,6 +88,14 @@ protected:
     }
 
     QTableView* View(const char* name) { return Frame.findChild<QTableView*>(QString::fromLatin1(name)); }
+    // Point values as the grid writes them: four decimals, the user's separator.
+    static QStringList Points(std::initializer_list<const char*> values)
+    {
+        QStringList out;
+        for (const char* v : values)
+            out << QString::fromLatin1(v).replace(QLatin1Char('.'), QLocale().decimalPoint());
+        return out;
+    }
     QStringList Column(const char* view, int column)
     {
         QAbstractItemModel* m = View(view)->model();
@@ -144,8 +152,8 @@ TEST_P(ServiceLogViewTest, ViewListsTheLoggersEntriesWithRedFlagsAndTheirPoints)
     EXPECT_EQ(RedRows("strgServiceLog"), (QList<bool>{false, true, true, false, false}));
 
     Frame.strgServiceLogTableViewCellDblClick(1);
-    EXPECT_EQ(Column("strgCalibValues", TServicePointModel::Measured), (QStringList{"4.1000", "8.1500", "12.3000"}));
-    EXPECT_EQ(Column("strgCalibValues", TServicePointModel::Logger), (QStringList{"4.1500", "8.4000", "12.0000"}));
+    EXPECT_EQ(Column("strgCalibValues", TServicePointModel::Measured), Points({"4.1000", "8.1500", "12.3000"}));
+    EXPECT_EQ(Column("strgCalibValues", TServicePointModel::Logger), Points({"4.1500", "8.4000", "12.0000"}));
     EXPECT_EQ(RedRows("strgCalibValues"), (QList<bool>{false, true, true}));
     EXPECT_FALSE(View("strgCalibValues")->isColumnHidden(TServicePointModel::Logger));
 
@@ -159,7 +167,7 @@ TEST_P(ServiceLogViewTest, ViewListsTheLoggersEntriesWithRedFlagsAndTheirPoints)
               (QStringList{"Manufacture Date", "AIN1 420mA", "AOUT 5V"}));
     EXPECT_EQ(RedRows("strgServiceLog"), (QList<bool>{false, true, true}));
     Frame.strgServiceLogTableViewCellDblClick(1);
-    EXPECT_EQ(Column("strgCalibValues", TServicePointModel::Nominal), (QStringList{"4.0000", "12.0000", "20.0000"}));
+    EXPECT_EQ(Column("strgCalibValues", TServicePointModel::Nominal), Points({"4.0000", "12.0000", "20.0000"}));
     EXPECT_EQ(RedRows("strgCalibValues"), (QList<bool>{false, true, true}));
     Frame.strgServiceLogTableViewCellDblClick(0);
     EXPECT_EQ(View("strgCalibValues")->model()->rowCount(), 0);

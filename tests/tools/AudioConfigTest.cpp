@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 #if VANTELO_HAVE_MULTIMEDIA
@@ -83,7 +84,7 @@ TEST_F(TAudioConfigFixture, SendUploadsTheSoundFileIntoTheChosenSlot)
 #endif
     EXPECT_EQ(Frame.lblFormat1->text(), "PCM");
     EXPECT_EQ(Frame.lblChannels1->text(), "mono");
-    EXPECT_EQ(Frame.lblSampleRate1->text(), "11.025 kHz 8 bps");
+    EXPECT_EQ(Frame.lblSampleRate1->text(), QStringLiteral("11") + QLocale().decimalPoint() + QStringLiteral("025 kHz 8 bps"));
     EXPECT_EQ(Frame.lblLength1->text(), "1");
 
     // The eleventh entry of partition 3 is "Misc 1 (Language 2)", message index 11.

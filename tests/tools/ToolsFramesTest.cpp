@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
@@ -76,13 +77,13 @@ TEST(TfrIntegerDatabase, ReadsShowsAndWritesRegisters)
     // 1.5 as a float at location 20, after the two-location question.
     frame.SetDisplayMode(TRegisterDisplay::FloatEven);
     frame.edtLocation->setText("20");
-    frame.edtValue->setText("1.5");
+    frame.edtValue->setText(QLocale().toString(1.5)); // typed in the user's format
     rig.Prompter.QueueResult(TModalResult::Yes);
     frame.btnWriteClick();
     EXPECT_EQ(rig.Sim.Device.Register(20), 0x0000);
     EXPECT_EQ(rig.Sim.Device.Register(21), 0x3FC0);
     // No: nothing written.
-    frame.edtValue->setText("2.5");
+    frame.edtValue->setText(QLocale().toString(2.5));
     rig.Prompter.QueueResult(TModalResult::No);
     frame.btnWriteClick();
     EXPECT_EQ(rig.Sim.Device.Register(21), 0x3FC0);

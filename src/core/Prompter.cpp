@@ -1,5 +1,7 @@
 #include "Prompter.h"
 
+#include <utility>
+
 int DefaultModalResult(int buttons)
 {
     if (buttons & TButton::Ok)
@@ -12,6 +14,22 @@ int DefaultModalResult(int buttons)
         return TModalResult::Cancel;
     if (buttons & TButton::No)
         return TModalResult::No;
+    return TModalResult::None;
+}
+
+int ModalResultOfButton(int button)
+{
+    constexpr std::pair<int, int> kResults[] = {
+        {TButton::Yes, TModalResult::Yes},       {TButton::No, TModalResult::No},
+        {TButton::Ok, TModalResult::Ok},         {TButton::Cancel, TModalResult::Cancel},
+        {TButton::Abort, TModalResult::Abort},   {TButton::Retry, TModalResult::Retry},
+        {TButton::Ignore, TModalResult::Ignore}, {TButton::All, TModalResult::All},
+        {TButton::NoToAll, TModalResult::NoToAll}, {TButton::YesToAll, TModalResult::YesToAll},
+        {TButton::Help, TModalResult::Help},     {TButton::Close, TModalResult::Close},
+    };
+    for (const auto& [bit, result] : kResults)
+        if (bit == button)
+            return result;
     return TModalResult::None;
 }
 
@@ -121,6 +139,17 @@ std::optional<QString> TScriptedPrompter::InputBox(const QString& caption, const
     call.Caption = caption;
     FCalls.push_back(call);
     return NextText();
+}
+
+int TScriptedPrompter::ShowMessageBoxWithDefault(const QString& text, TDialogType type, int buttons,
+                                                 int defaultButton)
+{
+    const bool queued = !FResults.empty();
+    const int result = ShowMessageBox(text, type, buttons);
+    FCalls.back().DefaultButton = defaultButton;
+    if (queued || !(buttons & defaultButton))
+        return result;
+    return ModalResultOfButton(defaultButton);
 }
 
 int TScriptedPrompter::ShowMessageBoxWithCaptions(const QString& text, TDialogType type, int buttons,

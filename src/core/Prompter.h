@@ -52,6 +52,8 @@ inline constexpr int YesToAll = 14;
 // The answer a dialog gives when nobody is there to press a button: the
 // first of Ok, Yes, Close, Cancel, No that the set holds.
 [[nodiscard]] int DefaultModalResult(int buttons);
+// The modal result one TButton bit gives; None for anything else.
+[[nodiscard]] int ModalResultOfButton(int button);
 
 // A button whose caption says what it does ("Reconnect") in place of the
 // standard word; Button is one TButton bit of the box.
@@ -87,6 +89,14 @@ public:
                                            const QList<TButtonCaption>& captions)
     {
         Q_UNUSED(captions)
+        return ShowMessageBox(text, type, buttons);
+    }
+    // ShowMessageBox whose default button (the one Enter presses) is
+    // defaultButton, one TButton bit of the set. A prompter without dialogs
+    // takes it as the answer when nobody is there to press a button.
+    virtual int ShowMessageBoxWithDefault(const QString& text, TDialogType type, int buttons, int defaultButton)
+    {
+        Q_UNUSED(defaultButton)
         return ShowMessageBox(text, type, buttons);
     }
     // Asks for several values in one dialog; nullopt when cancelled, else one
@@ -132,6 +142,7 @@ public:
         int Buttons = 0;
         QStringList Captions; // button captions of a message, the field prompts of "inputs"
         QString Caption;      // the dialog caption of an input
+        int DefaultButton = 0; // the TButton bit a message named its default, 0 when none
     };
 
     void QueueResult(int modalResult) { FResults.push_back(modalResult); }
@@ -150,6 +161,8 @@ public:
     QString ExistingDirectory(const QString& caption, const QString& directory) override;
     int ShowMessageBoxWithCaptions(const QString& text, TDialogType type, int buttons,
                                    const QList<TButtonCaption>& captions) override;
+    // Recorded with its default button, which answers when no result is queued.
+    int ShowMessageBoxWithDefault(const QString& text, TDialogType type, int buttons, int defaultButton) override;
     // One recorded call of kind "inputs"; takes one queued text per field,
     // and cancels when any of them is a cancel or missing.
     std::optional<QStringList> InputFields(const QString& caption, const QList<TInputField>& fields) override;

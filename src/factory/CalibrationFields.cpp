@@ -165,7 +165,10 @@ TCollectedBlock FieldsToCalibrationTable(const TCalibrationEntries& e, const TCa
             b.SetPair(TCalPairSet::Output, n, zero, span);
         }
     }
-    out.Block = b;
+    // A refused entry would go out as 0: nothing is built until every
+    // entry reads.
+    if (out.Messages.isEmpty())
+        out.Block = b;
     return out;
 }
 

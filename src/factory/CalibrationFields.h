@@ -32,8 +32,8 @@ struct TCalibrationEntries {
 };
 
 // A block built from the entries: nullopt with Error when a number entry
-// cannot be read (nothing is built then); Messages holds one text per
-// refused analogue entry, whose value stays 0 while the rest is collected.
+// cannot be read; nullopt with Messages, one text per refused analogue
+// entry (every entry is checked), when any analogue entry is refused.
 struct TCollectedBlock {
     std::optional<TCalibrationBlock> Block;
     QString Error;
@@ -44,7 +44,8 @@ struct TCollectedBlock {
 // from the entries; configuration flags (bit 2 cleared), software version,
 // comms module and the reserved bytes 206-209 carried from the block the
 // frame was opened with; the comms address from the profile. Input and
-// output counts outside 0..65535 are refused like text. The K8 family
+// output counts outside 0..65535 are refused like text, and a refused
+// entry refuses the whole block (it is never sent as 0). The K8 family
 // (types 17, 18) leaves the outputs zero; other types get the output
 // defaults (pair 2 zero 742, pair 1 span 3800, pair 2 span 3730) for zeros.
 [[nodiscard]] TCollectedBlock FieldsToCalibrationTable(const TCalibrationEntries& entries,

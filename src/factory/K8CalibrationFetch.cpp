@@ -73,7 +73,10 @@ QString K8SlopeText(quint16 word)
     return text;
 }
 
-TK8CalibrationFetch FetchK8Calibration(TManufacturingDb& db, const QString& serial, TLoggerProfile& profile)
+namespace {
+// The manufacture record of serial and its latest values laid over table.
+TK8CalibrationFetch LatestValuesInto(TManufacturingDb& db, const QString& serial, QByteArray& table,
+                                     TManufactureDetailsRow& record)
 {
     using TOutcome = TK8CalibrationFetch::TOutcome;
     const auto found = db.FindManufactureDetails(serial);
@@ -81,17 +84,15 @@ TK8CalibrationFetch FetchK8Calibration(TManufacturingDb& db, const QString& seri
         return {TOutcome::Failed, found.Error()};
     if (!found.Value())
         return {TOutcome::NoDevice, QStringLiteral("No calibration data in database for ") + serial};
-    const TManufactureDetailsRow& m = *found.Value();
+    record = *found.Value();
 
-    const auto values = db.LatestCalibrationValues(m.Id);
+    const auto values = db.LatestCalibrationValues(record.Id);
     if (!values.Ok())
         return {TOutcome::Failed, values.Error()};
     if (values.Value().empty())
         return {TOutcome::NoValues, QStringLiteral("No calibration values in database for %1; the profile's K8 "
                                                    "calibration table was left as it was.")
                                         .arg(serial)};
-
-    QByteArray table(K8CalibrationTable::kSize, '\0');
     for (const TCalibrationValueRow& v : values.Value()) {
         const TK8CodeRow* row = RowOf(v.Code);
         if (!row)
@@ -104,6 +105,29 @@ TK8CalibrationFetch FetchK8Calibration(TManufacturingDb& db, const QString& seri
                         .arg(v.Code)};
         K8CalibrationTable::PutPair(table, row->Offset, *slope, *offset);
     }
+    return {TOutcome::Fetched, {}};
+}
+} // namespace
+
+TStoredK8Table StoredK8Table(TManufacturingDb& db, const QString& serial, const QByteArray& base)
+{
+    QByteArray table = base.left(K8CalibrationTable::kSize);
+    table.append(QByteArray(K8CalibrationTable::kSize - table.size(), '\xFF'));
+    TManufactureDetailsRow record;
+    TStoredK8Table out;
+    out.Fetch = LatestValuesInto(db, serial, table, record);
+    if (out.Fetch.Outcome == TK8CalibrationFetch::TOutcome::Fetched)
+        out.Table = table;
+    return out;
+}
+
+TK8CalibrationFetch FetchK8Calibration(TManufacturingDb& db, const QString& serial, TLoggerProfile& profile)
+{
+    QByteArray table(K8CalibrationTable::kSize, '\0');
+    TManufactureDetailsRow m;
+    const TK8CalibrationFetch fetched = LatestValuesInto(db, serial, table, m);
+    if (fetched.Outcome != TK8CalibrationFetch::TOutcome::Fetched)
+        return fetched;
 
     TCalibrationBlock block(profile.CalibrationBlock);
     block.SetText(CalField::SerialNo, m.SerialNum);
@@ -118,5 +142,5 @@ TK8CalibrationFetch FetchK8Calibration(TManufacturingDb& db, const QString& seri
 
     profile.CalibrationBlock = block.Bytes();
     profile.K8CalibrationTable = std::make_unique<QByteArray>(table);
-    return {TOutcome::Fetched, {}};
+    return fetched;
 }

@@ -40,5 +40,15 @@ struct TK8CalibrationFetch {
 [[nodiscard]] TK8CalibrationFetch FetchK8Calibration(TManufacturingDb& db, const QString& serial,
                                                      TLoggerProfile& profile);
 
+// The table of serial's latest stored calibration send laid over base: the
+// pairs the send holds replace base's, everything else of base stays (a
+// base shorter than 100 bytes is filled up with 0xFF, the unset word).
+// Table is empty unless Fetch is Fetched.
+struct TStoredK8Table {
+    TK8CalibrationFetch Fetch;
+    QByteArray Table;
+};
+[[nodiscard]] TStoredK8Table StoredK8Table(TManufacturingDb& db, const QString& serial, const QByteArray& base);
+
 // The slope word as shown: word / 16384 with at most four decimals.
 [[nodiscard]] QString K8SlopeText(quint16 word);

@@ -91,9 +91,9 @@ bool TBenchSessions::Open()
         FMeter.Close();
         return false;
     }
-    // A socket has no end-of-message signal of its own: reads end at the
-    // line feed. A device file delivers whole answers.
-    FMeter.TermCharEnabled = FMeter.ResourceClass() == QLatin1String("SOCKET");
+    // Reads end at the line feed that ends every SCPI answer, whatever the
+    // resource: without it a read waits out the whole time-out.
+    FMeter.TermCharEnabled = true;
     FMeter.TimeoutMs = kMeterTimeoutMs;
     return true;
 }
@@ -129,7 +129,7 @@ bool TBenchSessions::ResendInstrumentCommand(bool meter, const QByteArray& comma
             return false;
         }
         if (meter) {
-            FMeter.TermCharEnabled = FMeter.ResourceClass() == QLatin1String("SOCKET");
+            FMeter.TermCharEnabled = true;
             FMeter.TimeoutMs = kMeterTimeoutMs;
         }
     }

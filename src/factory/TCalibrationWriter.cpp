@@ -116,6 +116,22 @@ bool TCalibrationWriter::RecordSentK8Table(const TCalibrationScreen& screen)
     return Store(screen, block, *profile->K8CalibrationTable);
 }
 
+bool TCalibrationWriter::RestoreCalibration(const TCalibrationBlock& block, const QByteArray& k8Table)
+{
+    TLoggerProfile* profile = FComms.Profile();
+    const bool k8 = profile && IsK8Family(profile->Type);
+    const TResultCode sent = profile ? SendCalibration(FComms, k8 ? k8Table : block.Bytes()) : TResultCode::BadArgument;
+    if (sent != TResultCode::Done) {
+        FPrompter.ShowMessageBox(QString::fromLatin1(kCalibrationUpdateFailed), TDialogType::Error, TButton::Ok);
+        return false;
+    }
+    profile->CalibrationBlock = block.Bytes();
+    if (k8)
+        profile->K8CalibrationTable = std::make_unique<QByteArray>(k8Table);
+    FPrompter.ShowMessageBox(QString::fromLatin1(kCalibrationUpdateSuccessful), TDialogType::Information, TButton::Ok);
+    return true;
+}
+
 bool TCalibrationWriter::WriteCalibrationTable(const TCalibrationScreen& screen, bool quiet)
 {
     return Write(screen, quiet) == TWriteOutcome::Stored;
@@ -131,7 +147,16 @@ TMakeNextResult TCalibrationWriter::MakeNextSerial(TCalibrationScreen& screen)
                                     TButton::Ok | TButton::Cancel)
                != TModalResult::Ok)
         return TMakeNextResult::Cancelled;
+    // The database may take a while (a server slow to answer): the window
+    // shows it is busy until the take has ended, before any message.
+    if (OnBusy)
+        OnBusy(true);
     const TDbResult<TSerialTake> take = FDb.TakeNextSerialNumber(profile->Type);
+    const auto previous = take.Ok() && take.Value().Outcome == TSerialTake::TOutcome::Taken
+                              ? FDb.FindLoggerDetails(take.Value().Previous)
+                              : TDbResult<std::optional<TLoggerDetailsRow>>(std::optional<TLoggerDetailsRow>());
+    if (OnBusy)
+        OnBusy(false);
     if (!take.Ok()) {
         FLastError = take.Error();
         FPrompter.ShowMessageBox(take.Error(), TDialogType::Error, TButton::Ok);
@@ -149,7 +174,6 @@ TMakeNextResult TCalibrationWriter::MakeNextSerial(TCalibrationScreen& screen)
     screen.SerialNo = serial;
     if (profile->Type == 14)
         screen.SecurityString = FactorySecurityString();
-    const auto previous = FDb.FindLoggerDetails(take.Value().Previous);
     if (previous.Ok() && previous.Value()) {
         if (const auto block = TCalibrationBlock::FromStored(previous.Value()->CalibrationBlock)) {
             screen.PCBRev = block->Text(CalField::PCBRev);

@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
+
 class TClock;
 class TLoggerCommunication;
 class TManufacturingDb;
@@ -56,6 +58,17 @@ public:
     // sent, the block with the screen's identity. Shows the database error
     // and returns false when it could not be stored.
     bool RecordSentK8Table(const TCalibrationScreen& screen);
+
+    // Restore From DB: sends a stored calibration as it is (the K8 table
+    // for the K8 family, k8Table; the block otherwise) and, once the device
+    // acknowledged it, puts it into the profile and reports success. The
+    // database already holds it: nothing is recorded. A failed send shows
+    // "Calibration Table update failed" and changes nothing.
+    bool RestoreCalibration(const TCalibrationBlock& block, const QByteArray& k8Table);
+
+    // Told true before "Make Next" asks the database for a number and false
+    // once it has answered (before any message): the window shows it is busy.
+    std::function<void(bool busy)> OnBusy;
 
     // The last database error (shown to the user by the caller).
     [[nodiscard]] QString LastError() const { return FLastError; }

@@ -192,7 +192,9 @@ qint32 TInstrumentSession::Read(QByteArray& answer)
     bool alive = true;
     const auto complete = [&] {
         alive = FTransport->Poll(buffer);
-        return (TermCharEnabled && buffer.contains(kTermChar)) || !alive;
+        // Without the termination character a read ends with the first
+        // answer that arrives (a device file delivers whole messages).
+        return (TermCharEnabled ? buffer.contains(kTermChar) : !buffer.isEmpty()) || !alive;
     };
     // Answers come within milliseconds; a long silence is waited out in
     // coarser steps so that the time-out does not cost thousands of pumps.

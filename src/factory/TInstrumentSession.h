@@ -46,7 +46,8 @@ public:
 
     // The time-out of every write and read (ms on the clock).
     int TimeoutMs = kDefaultTimeoutMs;
-    // End every read at a line feed.
+    // End every read at a line feed; off, a read ends with whatever first
+    // arrived.
     bool TermCharEnabled = true;
 
     [[nodiscard]] qint32 Write(const QByteArray& bytes);

@@ -4,6 +4,7 @@
 #include "SerialNumberRule.h"
 
 #include <QAtomicInt>
+#include <QRandomGenerator>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -11,12 +12,27 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <chrono>
+#include <thread>
+#include <utility>
+
 namespace {
 QAtomicInt GConnectionCounter;
 
-// A reservation that another station's insert beat is retried with the next
-// number; this many tries bound the loop.
-const int kSerialTakeAttempts = 50;
+// A reservation that another writer's insert beat is retried with the next
+// number after a short, growing pause; this many tries bound the loop. Takes
+// of one logger type wait for each other (a lock on PostgreSQL, the write
+// lock on SQLite), so only writers that do not take numbers can win a race.
+const int kSerialTakeAttempts = 20;
+const int kSerialBackoffMs = 10;
+// PostgreSQL advisory lock classes: the takes of a logger type, and the
+// reservation of one number (held by the reserving connection until the
+// number's block is stored or given back).
+const int kSerialTakeLockClass = 0x5654; // with the logger type
+const int kReservationLockClass = 0x5655; // with hashtext(serial)
+// On SQLite a reservation whose block has not come for this long is taken
+// for one its station left behind.
+const int kStaleReservationMinutes = 30;
 
 const QString kSelectQcAudit = QStringLiteral(
     "SELECT SerialNum, LoggerType, QC_Complete, QC_StaffID, QC_CompleteDT\n"
@@ -47,8 +63,16 @@ const QString kSelectSerialsOfType =
 // A number another station reserved meanwhile inserts nothing (no error that
 // would end the transaction on PostgreSQL).
 const QString kReserveSerial = QStringLiteral(
-    "INSERT INTO LoggerDetails (SerialNum, LoggerType) VALUES (:SerialNum, :LoggerType) "
+    "INSERT INTO LoggerDetails (SerialNum, LoggerType, UpdateDT) VALUES (:SerialNum, :LoggerType, :UpdateDT) "
     "ON CONFLICT (SerialNum) DO NOTHING");
+const QString kSelectReservations = QStringLiteral(
+    "SELECT SerialNum, UpdateDT FROM LoggerDetails WHERE LoggerType = :LoggerType AND CalibrationBlock IS NULL "
+    "ORDER BY SerialNum");
+const QString kRenewReservation = QStringLiteral(
+    "UPDATE LoggerDetails SET UpdateDT = :UpdateDT WHERE SerialNum = :SerialNum AND CalibrationBlock IS NULL");
+const QString kLockTakes = QStringLiteral("SELECT pg_advisory_xact_lock(:Class, :LoggerType)");
+const QString kTryLockReservation = QStringLiteral("SELECT pg_try_advisory_lock(:Class, hashtext(:SerialNum))");
+const QString kUnlockReservation = QStringLiteral("SELECT pg_advisory_unlock(:Class, hashtext(:SerialNum))");
 const QString kReleaseSerial =
     QStringLiteral("DELETE FROM LoggerDetails WHERE SerialNum = :SerialNum AND CalibrationBlock IS NULL");
 const QString kSelectCallIn = QStringLiteral(
@@ -229,17 +253,51 @@ TDbStatus TManufacturingDb::Open()
 
 TDbResult<QSqlQuery> TManufacturingDb::Run(const QString& sql, std::initializer_list<TBind> binds)
 {
-    if (const TDbStatus opened = Open(); !opened.Ok())
-        return TDbError{opened.Error()};
-    QSqlQuery q(QSqlDatabase::database(FName, false));
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        return ErrorOf(q.lastError());
     for (const TBind& b : binds)
-        q.bindValue(QLatin1Char(':') + QLatin1String(b.Name), b.Value);
-    if (!q.exec())
-        return ErrorOf(q.lastError());
-    return q;
+        if (b.Value.typeId() == QMetaType::QString && b.Value.toString().contains(QChar(0)))
+            return TDbError{QString::fromLatin1(kNulInText)};
+    for (int round = 0;; ++round) {
+        if (const TDbStatus opened = Open(); !opened.Ok())
+            return TDbError{opened.Error()};
+        QSqlQuery q(QSqlDatabase::database(FName, false));
+        q.setForwardOnly(true);
+        bool done = q.prepare(sql);
+        if (done) {
+            for (const TBind& b : binds)
+                q.bindValue(QLatin1Char(':') + QLatin1String(b.Name), b.Value);
+            done = q.exec();
+        }
+        if (done)
+            return q;
+        const QSqlError error = q.lastError();
+        // A connection the server dropped (it restarted) is made again once;
+        // inside a transaction the transaction is lost with it.
+        if (round == 0 && FDepth == 0 && ConnectionLost()) {
+            Reconnect();
+            continue;
+        }
+        return ErrorOf(error);
+    }
+}
+
+bool TManufacturingDb::ConnectionLost()
+{
+    if (FSettings.Engine != TDbEngine::PostgreSQL || !QSqlDatabase::contains(FName))
+        return false;
+    QSqlQuery probe(QSqlDatabase::database(FName, false));
+    return !probe.exec(QStringLiteral("SELECT 1"));
+}
+
+void TManufacturingDb::Reconnect()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(FName, false);
+        db.close();
+    }
+    FSchemaReady = false;
+    // The locks of the numbers this connection reserved went with it.
+    FReserved.clear();
+    FStoredReservations.clear();
 }
 
 TDbStatus TManufacturingDb::Exec(const QString& sql, std::initializer_list<TBind> binds)
@@ -274,7 +332,13 @@ TDbStatus TManufacturingDb::Begin()
     }
     if (const TDbStatus opened = Open(); !opened.Ok())
         return opened;
-    const TDbStatus begun = BeginOutermost();
+    TDbStatus begun = BeginOutermost();
+    if (!begun.Ok() && ConnectionLost()) {
+        Reconnect();
+        if (const TDbStatus opened = Open(); !opened.Ok())
+            return opened;
+        begun = BeginOutermost();
+    }
     if (begun.Ok()) {
         FDepth = 1;
         FDoomed = false;
@@ -307,11 +371,16 @@ TDbStatus TManufacturingDb::EndTransaction(bool commit)
         return TDbDone{};
     }
     FDepth = 0;
+    const QStringList stored = std::exchange(FStoredReservations, {});
     if (commit && FDoomed) {
         (void)EndOutermost(false);
         return TDbError{QStringLiteral("A part of the transaction failed; nothing was stored.")};
     }
-    return EndOutermost(commit);
+    const TDbStatus ended = EndOutermost(commit);
+    if (commit && ended.Ok())
+        for (const QString& serial : stored)
+            EndReservation(serial);
+    return ended;
 }
 
 TDbStatus TManufacturingDb::EndOutermost(bool commit)
@@ -383,16 +452,24 @@ TDbResult<std::optional<TLoggerDetailsRow>> TManufacturingDb::FindLoggerDetails(
 TDbStatus TManufacturingDb::SaveLoggerDetails(const QString& serial, int loggerType, const QByteArray& block,
                                               const QDateTime& now)
 {
+    TDbStatus saved = TDbDone{};
     TDbResult<QSqlQuery> updated = Run(
         kUpdateLoggerBlock, {{"CalibrationBlock", block}, {"UpdateDT", DateValue(now)}, {"SerialNum", serial}});
     if (!updated.Ok())
         return TDbError{updated.Error()};
-    if (updated.Value().numRowsAffected() > 0)
-        return TDbDone{};
-    return Exec(kInsertLoggerDetails, {{"SerialNum", serial},
-                                       {"CalibrationBlock", block},
-                                       {"LoggerType", loggerType},
-                                       {"UpdateDT", DateValue(now)}});
+    if (updated.Value().numRowsAffected() < 1)
+        saved = Exec(kInsertLoggerDetails, {{"SerialNum", serial},
+                                            {"CalibrationBlock", block},
+                                            {"LoggerType", loggerType},
+                                            {"UpdateDT", DateValue(now)}});
+    // A reserved number is ours until its block is stored for good.
+    if (saved.Ok() && FReserved.contains(serial)) {
+        if (FDepth > 0)
+            FStoredReservations << serial;
+        else
+            EndReservation(serial);
+    }
+    return saved;
 }
 
 TDbResult<bool> TManufacturingDb::SetQcComplete(const QString& serial, const QString& staff, const QDateTime& now)
@@ -426,15 +503,27 @@ TDbResult<std::optional<QString>> TManufacturingDb::HighestSerialNumber(int logg
 
 TDbResult<std::optional<TSerialTake>> TManufacturingDb::TryTakeSerial(int loggerType)
 {
+    const bool pg = FSettings.Engine == TDbEngine::PostgreSQL;
     TTransaction transaction(*this);
     if (!transaction.Started().Ok())
         return TDbError{transaction.Started().Error()};
+    if (pg) {
+        TDbResult<QSqlQuery> locked = Run(kLockTakes, {{"Class", kSerialTakeLockClass}, {"LoggerType", loggerType}});
+        if (!locked.Ok())
+            return TDbError{locked.Error()};
+        // The driver fetches rows one by one: the lock is ours once its row
+        // has come.
+        if (!locked.Value().next())
+            return ErrorOf(locked.Value().lastError());
+        locked.Value().finish();
+    }
     TDbResult<QSqlQuery> r = Run(kSelectSerialsOfType, {{"LoggerType", loggerType}});
     if (!r.Ok())
         return TDbError{r.Error()};
     QStringList serials;
     while (r.Value().next())
         serials << TextOf(r.Value(), "SerialNum");
+    r.Value().finish();
     const TNextSerial next = NextSerialNumber(serials);
     TSerialTake take;
     take.Previous = next.Previous;
@@ -446,13 +535,72 @@ TDbResult<std::optional<TSerialTake>> TManufacturingDb::TryTakeSerial(int logger
         take.Outcome = TSerialTake::TOutcome::Unreadable;
         return std::optional<TSerialTake>(take);
     }
-    TDbResult<QSqlQuery> reserved = Run(kReserveSerial, {{"SerialNum", next.Next}, {"LoggerType", loggerType}});
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+
+    // A number reserved by a station that went away (its connection, and
+    // with it its lock, is gone; on SQLite: reserved long ago) is given out
+    // again before a new one is counted, so a crash leaves no gap.
+    TDbResult<QSqlQuery> reservations = Run(kSelectReservations, {{"LoggerType", loggerType}});
+    if (!reservations.Ok())
+        return TDbError{reservations.Error()};
+    QStringList orphans;
+    while (reservations.Value().next()) {
+        const QString serial = TextOf(reservations.Value(), "SerialNum");
+        const QDateTime reserved = ReadTime(Field(reservations.Value(), "UpdateDT"));
+        if (FReserved.contains(serial))
+            continue; // ours: its device may hold it already
+        if (pg || !reserved.isValid() || reserved.secsTo(now) > kStaleReservationMinutes * 60)
+            orphans << serial;
+    }
+    reservations.Value().finish();
+    for (const QString& orphan : orphans) {
+        if (pg) {
+            TDbResult<QSqlQuery> got = Run(kTryLockReservation, {{"Class", kReservationLockClass}, {"SerialNum", orphan}});
+            if (!got.Ok())
+                return TDbError{got.Error()};
+            const bool free = got.Value().next() && got.Value().value(0).toBool();
+            got.Value().finish();
+            if (!free)
+                continue; // its station is still at work
+        }
+        // Its block may have been stored since the list was read: only a
+        // number still without one is taken.
+        TDbResult<QSqlQuery> renewed = Run(kRenewReservation, {{"UpdateDT", DateValue(now)}, {"SerialNum", orphan}});
+        if (!renewed.Ok())
+            return TDbError{renewed.Error()};
+        if (renewed.Value().numRowsAffected() < 1) {
+            if (pg)
+                (void)Run(kUnlockReservation, {{"Class", kReservationLockClass}, {"SerialNum", orphan}});
+            continue;
+        }
+        renewed.Value().finish();
+        if (const TDbStatus done = transaction.Commit(); !done.Ok())
+            return TDbError{done.Error()};
+        FReserved << orphan;
+        take.Outcome = TSerialTake::TOutcome::Taken;
+        take.Serial = orphan;
+        return std::optional<TSerialTake>(take);
+    }
+
+    TDbResult<QSqlQuery> reserved =
+        Run(kReserveSerial, {{"SerialNum", next.Next}, {"LoggerType", loggerType}, {"UpdateDT", DateValue(now)}});
     if (!reserved.Ok())
         return TDbError{reserved.Error()};
     if (reserved.Value().numRowsAffected() < 1)
         return std::optional<TSerialTake>(); // taken meanwhile: count again
-    if (!transaction.Commit().Ok())
-        return std::optional<TSerialTake>();
+    reserved.Value().finish();
+    if (pg) {
+        // Held until the number's block is stored or the number given back.
+        TDbResult<QSqlQuery> held = Run(kTryLockReservation, {{"Class", kReservationLockClass}, {"SerialNum", next.Next}});
+        if (!held.Ok())
+            return TDbError{held.Error()};
+        if (!held.Value().next())
+            return ErrorOf(held.Value().lastError());
+        held.Value().finish();
+    }
+    if (const TDbStatus done = transaction.Commit(); !done.Ok())
+        return TDbError{done.Error()};
+    FReserved << next.Next;
     take.Outcome = TSerialTake::TOutcome::Taken;
     take.Serial = next.Next;
     return std::optional<TSerialTake>(take);
@@ -462,24 +610,47 @@ TDbResult<TSerialTake> TManufacturingDb::TakeNextSerialNumber(int loggerType)
 {
     if (FDepth > 0) // a lost race must roll back its own transaction only
         return TDbError{QStringLiteral("A serial number cannot be taken inside another transaction.")};
-    QString lastError;
     for (int attempt = 0; attempt < kSerialTakeAttempts; ++attempt) {
+        // Any error (the server away, a refused statement) ends the take at
+        // once with its message; only a lost race is tried again.
         TDbResult<std::optional<TSerialTake>> r = TryTakeSerial(loggerType);
-        if (!r.Ok()) {
-            lastError = r.Error();
-            continue;
-        }
-        if (r.Value())
+        // SQLite: another station kept the file's write lock past the busy
+        // time-out; that too is a race, not a failure.
+        const bool busy = !r.Ok() && FSettings.Engine == TDbEngine::SQLite
+                          && r.Error().contains(QLatin1String("database is locked"));
+        if (!r.Ok() && !busy)
+            return TDbError{r.Error()};
+        if (r.Ok() && r.Value())
             return *r.Value();
+        const int pause = kSerialBackoffMs * (attempt + 1);
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(pause / 2 + QRandomGenerator::global()->bounded(pause / 2 + 1)));
     }
-    if (lastError.isEmpty())
-        lastError = QStringLiteral("No free serial number could be reserved.");
-    return TDbError{lastError};
+    return TDbError{QStringLiteral("No free serial number could be reserved: other stations kept taking them. "
+                                   "Please try again.")};
 }
 
 TDbStatus TManufacturingDb::ReleaseSerialNumber(const QString& serial)
 {
-    return Exec(kReleaseSerial, {{"SerialNum", serial}});
+    const TDbStatus released = Exec(kReleaseSerial, {{"SerialNum", serial}});
+    if (released.Ok())
+        EndReservation(serial);
+    return released;
+}
+
+void TManufacturingDb::EndReservation(const QString& serial)
+{
+    if (!FReserved.removeOne(serial))
+        return;
+    if (FSettings.Engine == TDbEngine::PostgreSQL && IsOpen()) {
+        QSqlQuery q(QSqlDatabase::database(FName, false));
+        if (q.prepare(kUnlockReservation)) {
+            q.bindValue(QStringLiteral(":Class"), kReservationLockClass);
+            q.bindValue(QStringLiteral(":SerialNum"), serial);
+            if (q.exec()) // a lost connection has dropped the lock anyway
+                (void)q.next();
+        }
+    }
 }
 
 TDbResult<std::optional<TCallInRow>> TManufacturingDb::LatestCallIn(const QString& imei)
@@ -621,6 +792,11 @@ TDbResult<int> TManufacturingDb::UpdateMiscData(const TMiscDataUpdate& u)
         sql += QStringLiteral("DBbModemType = :DBbModemType, ");
     sql += QStringLiteral("DBaType = :DBaType, DBbType = :DBbType, DateSold = :DateSold, Customer = :Customer, "
                           "Comment = :Comment WHERE ManuDetailsID = :ManuDetailsID");
+    for (const std::optional<QString>* text : {&u.IMEI_A, &u.IMEI_B, &u.DBaModemType, &u.DBbModemType})
+        if (*text && (*text)->contains(QChar(0)))
+            return TDbError{QString::fromLatin1(kNulInText)};
+    if (u.Customer.contains(QChar(0)) || u.Comment.contains(QChar(0)))
+        return TDbError{QString::fromLatin1(kNulInText)};
     if (const TDbStatus opened = Open(); !opened.Ok())
         return TDbError{opened.Error()};
     QSqlQuery q(QSqlDatabase::database(FName, false));

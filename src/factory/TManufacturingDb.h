@@ -12,6 +12,10 @@
 
 class QSqlQuery;
 
+// A text with a NUL character: no engine stores it alike, so none is sent.
+inline constexpr const char* kNulInText =
+    "A text holds a NUL character, which the manufacturing database cannot store. Remove it and try again.";
+
 // The outcome of taking a serial number for a logger type.
 struct TSerialTake {
     enum class TOutcome { Taken, NoSerials, Unreadable };
@@ -83,7 +87,10 @@ public:
     [[nodiscard]] TDbResult<std::optional<QString>> HighestSerialNumber(int loggerType);
     // Reserves the next serial number of a logger type (a LoggerDetails row
     // without a block), counted from the highest running number, inside a
-    // transaction: two stations never get the same number.
+    // transaction: two stations never get the same number. A number another
+    // station reserved and left behind (it crashed before its block was
+    // stored) is given out first. An error ends the take at once; a race lost
+    // to another writer is tried again after a short pause.
     [[nodiscard]] TDbResult<TSerialTake> TakeNextSerialNumber(int loggerType);
     // Gives back a reserved number whose block was never stored.
     [[nodiscard]] TDbStatus ReleaseSerialNumber(const QString& serial);
@@ -137,10 +144,19 @@ private:
     [[nodiscard]] TDbStatus BeginOutermost();
     [[nodiscard]] TDbStatus EndOutermost(bool commit);
     [[nodiscard]] TDbResult<std::optional<TSerialTake>> TryTakeSerial(int loggerType);
+    // The number's block is stored (or the number given back): another
+    // station may no longer take it for an orphan.
+    void EndReservation(const QString& serial);
+    // PostgreSQL: the server no longer answers on this connection.
+    [[nodiscard]] bool ConnectionLost();
+    // Closes the connection; the next statement opens it again.
+    void Reconnect();
 
     TManufacturingDbSettings FSettings;
     QString FName;
     bool FSchemaReady = false;
     int FDepth = 0;       // open transactions; inner ones join the outermost
     bool FDoomed = false; // an inner transaction was abandoned
+    QStringList FReserved;           // numbers this connection took and has not stored yet
+    QStringList FStoredReservations; // of those, stored in the open transaction
 };

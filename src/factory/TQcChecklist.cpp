@@ -67,19 +67,23 @@ TCalibrationBlock TQcChecklist::ProfileBlock() const
 
 bool TQcChecklist::Ask(TQcForm form, const QString& text)
 {
-    TPrompter& p = *FContext.Prompter;
+    // The default button is OK where the dialog has one, else Yes.
+    const auto show = [this, &text](TDialogType type, int buttons) {
+        return FContext.Prompter->ShowMessageBoxWithDefault(text, type, buttons,
+                                                            buttons & TButton::Ok ? TButton::Ok : TButton::Yes);
+    };
     switch (form) {
     case TQcForm::Stop:
-        p.ShowMessageBox(text, TDialogType::Error, TButton::Ok);
+        show(TDialogType::Error, TButton::Ok);
         return false;
     case TQcForm::Overridable:
-        return p.ShowMessageBox(text, TDialogType::Error, TButton::Ok | TButton::Ignore) != TModalResult::Ok;
+        return show(TDialogType::Error, TButton::Ok | TButton::Ignore) != TModalResult::Ok;
     case TQcForm::ValueToAccept:
-        return p.ShowMessageBox(text, TDialogType::Information, TButton::Ok | TButton::Cancel) == TModalResult::Ok;
+        return show(TDialogType::Information, TButton::Ok | TButton::Cancel) == TModalResult::Ok;
     case TQcForm::Question:
-        return p.ShowMessageBox(text, TDialogType::Confirmation, TButton::YesNo) == TModalResult::Yes;
+        return show(TDialogType::Confirmation, TButton::YesNo) == TModalResult::Yes;
     case TQcForm::SkippableQuestion:
-        return p.ShowMessageBox(text, TDialogType::Confirmation, TButton::YesNo | TButton::Ignore) != TModalResult::No;
+        return show(TDialogType::Confirmation, TButton::YesNo | TButton::Ignore) != TModalResult::No;
     }
     return false;
 }
@@ -174,9 +178,15 @@ bool TQcChecklist::VersionChecks(const TCalibrationBlock& device)
     };
     // A revision or firmware text that is no number fails like a wrong one,
     // and the operator may still go on.
+    // The device writes its texts with a point whatever the PC's locale;
+    // the locale's own form is read too.
+    const auto number = [&locale](const QString& text, bool* ok) {
+        const double v = QLocale::c().toDouble(text, ok);
+        return *ok ? v : locale.toDouble(text, ok);
+    };
     bool ok = false;
     const QString pcbText = device.Text(CalField::PCBRev);
-    const float pcb = float(locale.toDouble(pcbText, &ok));
+    const float pcb = float(number(pcbText, &ok));
     if (!ok || pcb != float(row.PCBRev)) {
         const QString actual = ok ? locale.toString(double(pcb), 'f', 1) : pcbText;
         if (!Ask(TQcForm::Overridable, QStringLiteral("PCB Revision is ") + actual + QStringLiteral(" when it should be ")
@@ -195,7 +205,7 @@ bool TQcChecklist::VersionChecks(const TCalibrationBlock& device)
             return false;
     }
     const QString firmwareText = device.Text(CalField::FirmwareVer).mid(3, 4);
-    const float firmware = float(locale.toDouble(firmwareText, &ok));
+    const float firmware = float(number(firmwareText, &ok));
     if (!ok || firmware != float(row.FirmwareVersion)) {
         const QString actual = ok ? locale.toString(double(firmware), 'f', 2) : firmwareText;
         if (!Ask(TQcForm::Overridable, QStringLiteral("Firmware version is ") + actual

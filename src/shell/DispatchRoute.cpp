@@ -118,10 +118,8 @@ bool RouteAvailable(int tag, const TRoute& route, int loggerType, const std::fun
         return true;
     case TMainCase::CheckWeb:
         return true;
-    case TMainCase::RetrieveCalibration:
-        // The window's own re-read; the enabling rule keeps it to the
-        // calibration view.
-        return true;
+    case TMainCase::RetrieveCalibration: // the calibration frame reads the device itself
+        return hasFrame(22);
     case TMainCase::ClearLocalData: // needs the local-data dialog of the profile store
         return false;
     }

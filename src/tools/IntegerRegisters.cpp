@@ -104,13 +104,13 @@ TRegisterWrite ParseRegisterWrite(TRegisterDisplay mode, const QString& value, c
         return w;
     }
     case TRegisterDisplay::Hex: {
-        // The hexadecimal digits at the start of the text; none is an error,
-        // never an undefined value.
-        static const QRegularExpression digits(QStringLiteral("^[0-9A-Fa-f]+"));
+        // The hexadecimal digits at the start of the text, after a "0x"
+        // written before them; none is an error, never an undefined value.
+        static const QRegularExpression digits(QStringLiteral("^(?:0[xX](?=[0-9A-Fa-f]))?([0-9A-Fa-f]+)"));
         const QRegularExpressionMatch m = digits.match(text);
         if (!m.hasMatch())
             return bad(QStringLiteral("'%1' is not a valid hexadecimal value").arg(value));
-        const QString hex = m.captured(0).right(4);
+        const QString hex = m.captured(1).right(4);
         w.Words = {quint16(hex.toUInt(nullptr, 16))};
         return w;
     }

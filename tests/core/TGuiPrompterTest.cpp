@@ -54,6 +54,33 @@ TEST(TGuiPrompterTest, MessageBoxGivesTheModalResultOfTheButton)
     }
 }
 
+TEST(TGuiPrompterTest, TheNamedDefaultButtonIsTheOneEnterPresses)
+{
+    const struct {
+        const char* Name;
+        int Buttons;
+        int Default;
+        QMessageBox::StandardButton Expected;
+    } rows[] = {
+        {"Ignore of OK/Ignore", TButton::Ok | TButton::Ignore, TButton::Ignore, QMessageBox::Ignore},
+        {"OK of OK/Ignore", TButton::Ok | TButton::Ignore, TButton::Ok, QMessageBox::Ok},
+        {"No of Yes/No/Ignore", TButton::YesNo | TButton::Ignore, TButton::No, QMessageBox::No},
+        {"Yes of Yes/No/Ignore", TButton::YesNo | TButton::Ignore, TButton::Yes, QMessageBox::Yes},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        OnNextDialog([expected = row.Expected](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->defaultButton(), box->button(expected));
+            box->defaultButton()->click();
+        });
+        TGuiPrompter prompter;
+        EXPECT_EQ(prompter.ShowMessageBoxWithDefault(QStringLiteral("text"), TDialogType::Error, row.Buttons, row.Default),
+                  ModalResultOfButton(row.Default));
+    }
+}
+
 TEST(TGuiPrompterTest, InputBoxGivesTheTextOrCancel)
 {
     TGuiPrompter prompter;

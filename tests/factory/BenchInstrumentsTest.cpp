@@ -273,4 +273,32 @@ TEST(InstrumentSession, ADeviceFileCarriesCommandsAndAnswers)
               InstrumentStatus::ResourceNotFound);
 }
 
+TEST(BenchSessions, AUsbMeterAnswersWithoutWaitingOutItsTimeOut)
+{
+    TBench b;
+    TIdentifyPeer peer;
+    TSimPty pty(peer);
+    ASSERT_TRUE(pty.IsOpen());
+    b.Settings.MeterResource = QStringLiteral("USB0::%1::INSTR").arg(pty.SlavePath());
+    TBenchSessions& s = b.OpenSessions();
+    EXPECT_TRUE(s.Meter().TermCharEnabled);
+    for (int i = 0; i < 3; ++i) {
+        const qint64 start = b.Clock.ElapsedMs();
+        QByteArray answer;
+        ASSERT_EQ(s.Meter().Query("*IDN?\n", answer), InstrumentStatus::Success);
+        EXPECT_EQ(answer, QByteArray("SIM,DMM,1,1.0"));
+        // The manual clock moves only while the session waits.
+        EXPECT_LT(b.Clock.ElapsedMs() - start, s.Meter().TimeoutMs) << "the answer ended the read";
+        peer.Bytes.clear();
+    }
+
+    // Without the termination character the first answer still ends the read.
+    s.Meter().TermCharEnabled = false;
+    const qint64 start = b.Clock.ElapsedMs();
+    QByteArray answer;
+    ASSERT_EQ(s.Meter().Query("*IDN?\n", answer), InstrumentStatus::Success);
+    EXPECT_EQ(answer, QByteArray("SIM,DMM,1,1.0\n"));
+    EXPECT_LT(b.Clock.ElapsedMs() - start, s.Meter().TimeoutMs);
+}
+
 } // namespace

@@ -87,7 +87,7 @@ TEST(CalibrationFields, UnreadableNumbersBuildNothing)
     }
 }
 
-TEST(CalibrationFields, RefusedCountsAreNamedAndTheRestCollected)
+TEST(CalibrationFields, RefusedCountsAreAllNamedAndNothingIsBuilt)
 {
     TCalibrationEntries e = Valid();
     e.AIZero = {QStringLiteral("11"), QStringLiteral("12"), QString(), QStringLiteral("14")};
@@ -96,19 +96,12 @@ TEST(CalibrationFields, RefusedCountsAreNamedAndTheRestCollected)
     e.AOZero[2] = QStringLiteral("70000");
     e.AOZero[0] = QStringLiteral("-1");
     const TCollectedBlock r = FieldsToCalibrationTable(e, TCalibrationBlock(), 5, 12, QLocale::c());
-    ASSERT_TRUE(r.Block);
+    EXPECT_FALSE(r.Block) << "a refused entry is never sent as 0";
     ASSERT_EQ(r.Messages.size(), 4);
-    EXPECT_TRUE(r.Messages[0].startsWith(QStringLiteral("Invalid entry in span for AIN 1High.\n\n")));
-    EXPECT_TRUE(r.Messages[1].startsWith(QStringLiteral("Invalid entry in zero for AIN 3.\n\n")));
-    EXPECT_TRUE(r.Messages[2].startsWith(QStringLiteral("Invalid entry in zero for AOUT 1.\n\n")));
-    EXPECT_TRUE(r.Messages[3].startsWith(QStringLiteral("Invalid entry in zero for AOUT 3.\n\n")));
-    const TCalibrationBlock& b = *r.Block;
-    EXPECT_EQ(b.PairZero(TCalPairSet::InputLow, 1), 11);
-    EXPECT_EQ(b.PairSpan(TCalPairSet::InputLow, 1), 4000);
-    EXPECT_EQ(b.PairZero(TCalPairSet::InputLow, 3), 0);
-    EXPECT_EQ(b.PairZero(TCalPairSet::InputLow, 4), 14);
-    EXPECT_EQ(b.PairSpan(TCalPairSet::InputHigh, 1), 0);
-    EXPECT_EQ(b.PairZero(TCalPairSet::Output, 3), 0);
+    EXPECT_EQ(r.Messages[0], QStringLiteral("Invalid entry in span for AIN 1High.\n\n'1.5' is not a valid integer value"));
+    EXPECT_EQ(r.Messages[1], QStringLiteral("Invalid entry in zero for AIN 3.\n\n'' is not a valid integer value"));
+    EXPECT_EQ(r.Messages[2], QStringLiteral("Invalid entry in zero for AOUT 1.\n\n'-1' is outside 0 to 65535"));
+    EXPECT_EQ(r.Messages[3], QStringLiteral("Invalid entry in zero for AOUT 3.\n\n'70000' is outside 0 to 65535"));
 }
 
 TEST(CalibrationFields, OutputDefaultsAndWhatIsCarriedFromTheOpenedBlock)

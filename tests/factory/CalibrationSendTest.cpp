@@ -3,6 +3,8 @@
 #include "TCalibrationWriter.h"
 #include "TestSupport.h"
 
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -234,5 +236,49 @@ TEST_P(CalibrationSendTest, AFailedMakeNextGivesItsNumberBack)
     screen.SerialNo.clear();
     EXPECT_EQ(writer.MakeNextSerial(screen), TMakeNextResult::Sent);
     EXPECT_EQ(rig.Sim.Device.Memory(1024 + 22, 8), QByteArray("K9F-0004"));
+}
+} // namespace
+
+namespace {
+// "Make Next" against a server that accepts the connection and never says a
+// word: one connection attempt, ended by the connect time-out, its message
+// shown once the window stopped showing it is busy; nothing sent.
+TEST(CalibrationMakeNext, AServerThatNeverAnswersEndsTheTakeAtOnceWithItsMessage)
+{
+    TTempSettings store;
+    QTcpServer silent; // accepts (the kernel does) and never answers
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    TManufacturingDbSettings settings;
+    settings.Engine = TDbEngine::PostgreSQL;
+    settings.Host = QStringLiteral("127.0.0.1");
+    settings.Port = silent.serverPort();
+    settings.DatabaseName = settings.UserName = QStringLiteral("factory");
+    settings.ConnectOptions = QStringLiteral("sslmode=prefer;connect_timeout=2");
+    TManufacturingDb db(settings);
+    TDeviceRig rig(14, TSimTransport::TcpClient);
+    ASSERT_TRUE(rig.ConnectAs(14));
+    const QByteArray deviceBefore = rig.Sim.Device.Memory(1024, 256);
+    TCalibrationWriter writer(rig.Comms, db, rig.Prompter, rig.Clock);
+    QStringList steps;
+    writer.OnBusy = [&steps, &rig](bool busy) {
+        steps << QStringLiteral("busy %1 after %2 messages").arg(busy).arg(rig.Prompter.Messages().size());
+    };
+    TCalibrationScreen screen;
+    EXPECT_EQ(writer.MakeNextSerial(screen), TMakeNextResult::DbError);
+
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("busy 1 after 0 messages"), QStringLiteral("busy 0 after 0 messages")}));
+    ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+    EXPECT_FALSE(rig.Prompter.Messages().first().isEmpty());
+    EXPECT_EQ(rig.Prompter.Calls().front().Type, TDialogType::Error);
+    EXPECT_EQ(rig.Sim.Device.Memory(1024, 256), deviceBefore);
+    int connections = 0;
+    silent.waitForNewConnection(0);
+    while (QTcpSocket* s = silent.nextPendingConnection()) {
+        ++connections;
+        delete s;
+        if (!silent.hasPendingConnections())
+            silent.waitForNewConnection(0);
+    }
+    EXPECT_EQ(connections, 1) << "a connection failure is not tried again";
 }
 } // namespace

@@ -153,7 +153,7 @@ TEST_P(K8CalibrationDbTest, ViewShowsTheFetchedValuesAndKeepsThemWhenTheNextHasN
     frame.btnGetCalibrationClick();
     EXPECT_EQ(label("lblK8CalibVInm"), QStringLiteral("1"));
     EXPECT_EQ(label("lblK8CalibVInc"), QStringLiteral("120"));
-    EXPECT_EQ(label("lblK8CalibVExtBatm"), QStringLiteral("0.9999"));
+    EXPECT_EQ(label("lblK8CalibVExtBatm"), QLocale().toString(0.9999, 'f', 4)) << "in the user's format";
     EXPECT_EQ(label("lblK8CalibSupplyCurrm"), QStringLiteral("0"));
     EXPECT_EQ(label("lblModel"), QStringLiteral("TamrixK8"));
     EXPECT_EQ(label("lblMemory"), QStringLiteral("512 KB"));

@@ -1,4 +1,6 @@
+#include "DbFixture.h"
 #include "DeviceRig.h"
+#include "EngineSettings.h"
 #include "GTCalibrationFile.h"
 #include "ManufacturingDbSettings.h"
 #include "QcStaffName.h"
@@ -18,11 +20,12 @@ namespace {
 // A connected device of a type with its calibration sent and stored, and
 // the calibration frame showing it.
 struct TQcRig {
-    explicit TQcRig(int type)
+    explicit TQcRig(int type, TDbEngine engine = TDbEngine::SQLite)
         : Rig(type, TDeviceRig::IsGT(type) ? TSimTransport::Serial : TSimTransport::TcpClient)
     {
-        const auto key = OpenAppKey(QString::fromLatin1(kManufacturingDbGroup));
-        WriteKeyString(*key, QStringLiteral("SQLiteFile"), Dir.filePath(QStringLiteral("Manufacturing.sqlite")));
+        Problem = UseManufacturingDb(engine, Dir.filePath(QStringLiteral("Manufacturing.sqlite")));
+        if (!Problem.isEmpty())
+            return;
         Connected = Rig.ConnectAs(type);
         TCalibrationBlock block;
         block.SetText(CalField::Model, QStringLiteral("Model"));
@@ -93,9 +96,14 @@ struct TQcRig {
     TfrCalibration Frame{nullptr};
     bool Connected = false;
     bool Stored = false;
+    QString Problem; // why the database of the engine is not there
 };
 
-TEST(QcChecks, AScriptedPassPerModelRecordsStaffAndTimeAndLocks)
+// QC recording on both engines.
+class QcChecksDb : public ::testing::TestWithParam<TDbEngine> {};
+INSTANTIATE_TEST_SUITE_P(Engines, QcChecksDb, ::testing::Values(TDbEngine::SQLite, TDbEngine::PostgreSQL), EngineName);
+
+TEST_P(QcChecksDb, AScriptedPassPerModelRecordsStaffAndTimeAndLocks)
 {
     struct TCase {
         const char* Name;
@@ -115,7 +123,9 @@ TEST(QcChecks, AScriptedPassPerModelRecordsStaffAndTimeAndLocks)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        TQcRig q(c.Type);
+        TQcRig q(c.Type, GetParam());
+        if (!q.Problem.isEmpty())
+            GTEST_SKIP() << q.Problem.toStdString();
         ASSERT_TRUE(q.Connected);
         ASSERT_TRUE(q.Stored);
         for (int a : c.Answers)
@@ -123,8 +133,12 @@ TEST(QcChecks, AScriptedPassPerModelRecordsStaffAndTimeAndLocks)
         const std::size_t commandsBefore = q.Rig.Modem.Commands.size();
         q.Execute(411);
         int questions = 0;
-        for (const auto& call : q.Rig.Prompter.Calls())
+        for (const auto& call : q.Rig.Prompter.Calls()) {
             questions += call.Type == TDialogType::Confirmation;
+            // Enter presses OK where the dialog has it, else Yes.
+            EXPECT_EQ(call.DefaultButton, call.Buttons & TButton::Ok ? TButton::Ok : TButton::Yes)
+                << call.Text.toStdString();
+        }
         EXPECT_EQ(questions, c.Questions) << q.Rig.Prompter.Messages().join(QLatin1Char('|')).toStdString();
         const auto row = q.Row();
         ASSERT_TRUE(row);
@@ -229,7 +243,10 @@ TEST(QcChecks, AFailingStepStopsThereAndRecordsNothing)
         c.Arrange(q);
         q.Execute(411);
         ASSERT_FALSE(q.Rig.Prompter.Messages().isEmpty());
-        EXPECT_EQ(q.Rig.Prompter.Messages().last(), QString::fromLatin1(c.LastMessage));
+        QString expected = QString::fromLatin1(c.LastMessage);
+        if (expected.startsWith(QLatin1String("PCB Revision is "))) // numbers in the user's format
+            expected.replace(QLatin1Char('.'), QLocale().decimalPoint());
+        EXPECT_EQ(q.Rig.Prompter.Messages().last(), expected);
         const auto row = q.Row();
         EXPECT_FALSE(row && row->QC_Complete);
         EXPECT_FALSE(q.Frame.Locked());

@@ -129,22 +129,18 @@ TEST(QcLogModel, StaffDisplayTextIsTheTextBeforeTheFirstBracket)
     }
 }
 
-TEST(TfrQCLog, TypedFilterNarrowsTheListAndCsvHoldsWhatIsShown)
+// The view on both engines.
+TEST_P(QcLogTest, ViewTypedFilterNarrowsTheListAndCsvHoldsWhatIsShown)
 {
     QTemporaryDir dir;
-    TManufacturingDbSettings settings;
-    settings.SQLiteFile = dir.filePath(QStringLiteral("Manufacturing.sqlite"));
-    {
-        TManufacturingDb db(settings);
-        ASSERT_TRUE(db.SaveLoggerDetails(QStringLiteral("K8-0001"), 17, QByteArray(256, '\1'), kNow).Ok());
-        ASSERT_TRUE(db.SetQcComplete(QStringLiteral("K8-0001"), QStringLiteral("Smith, Jo (jsmith)"), kNow).Ok());
-        ASSERT_TRUE(db.SaveLoggerDetails(QStringLiteral("K4-0009"), 8, QByteArray(256, '\1'), kNow).Ok());
-    }
+    ASSERT_TRUE(Db->SaveLoggerDetails(QStringLiteral("K8-0001"), 17, QByteArray(256, '\1'), kNow).Ok());
+    ASSERT_TRUE(Db->SetQcComplete(QStringLiteral("K8-0001"), QStringLiteral("Smith, Jo (jsmith)"), kNow).Ok());
+    ASSERT_TRUE(Db->SaveLoggerDetails(QStringLiteral("K4-0009"), 8, QByteArray(256, '\1'), kNow).Ok());
     TScriptedPrompter prompter;
     TfrQCLog frame(nullptr);
     frame.WindowPrompter = &prompter;
     frame.WindowZone = QTimeZone::utc();
-    frame.Database.UseSettings(settings);
+    frame.Database.UseSettings(Settings);
     frame.Initialise();
     auto* view = frame.findChild<QTableView*>(QStringLiteral("dbgQCLog"));
     ASSERT_EQ(view->model()->rowCount(), 2);

@@ -8,6 +8,8 @@
 
 #include <QColor>
 #include <QComboBox>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -86,6 +88,14 @@ protected:
     }
 
     QTableView* View(const char* name) { return Frame.findChild<QTableView*>(QString::fromLatin1(name)); }
+    // Point values as the grid writes them: four decimals, the user's separator.
+    static QStringList Points(std::initializer_list<const char*> values)
+    {
+        QStringList out;
+        for (const char* v : values)
+            out << QString::fromLatin1(v).replace(QLatin1Char('.'), QLocale().decimalPoint());
+        return out;
+    }
     QStringList Column(const char* view, int column)
     {
         QAbstractItemModel* m = View(view)->model();
@@ -142,8 +152,8 @@ TEST_P(ServiceLogViewTest, ViewListsTheLoggersEntriesWithRedFlagsAndTheirPoints)
     EXPECT_EQ(RedRows("strgServiceLog"), (QList<bool>{false, true, true, false, false}));
 
     Frame.strgServiceLogTableViewCellDblClick(1);
-    EXPECT_EQ(Column("strgCalibValues", TServicePointModel::Measured), (QStringList{"4.1000", "8.1500", "12.3000"}));
-    EXPECT_EQ(Column("strgCalibValues", TServicePointModel::Logger), (QStringList{"4.1500", "8.4000", "12.0000"}));
+    EXPECT_EQ(Column("strgCalibValues", TServicePointModel::Measured), Points({"4.1000", "8.1500", "12.3000"}));
+    EXPECT_EQ(Column("strgCalibValues", TServicePointModel::Logger), Points({"4.1500", "8.4000", "12.0000"}));
     EXPECT_EQ(RedRows("strgCalibValues"), (QList<bool>{false, true, true}));
     EXPECT_FALSE(View("strgCalibValues")->isColumnHidden(TServicePointModel::Logger));
 
@@ -157,7 +167,7 @@ TEST_P(ServiceLogViewTest, ViewListsTheLoggersEntriesWithRedFlagsAndTheirPoints)
               (QStringList{"Manufacture Date", "AIN1 420mA", "AOUT 5V"}));
     EXPECT_EQ(RedRows("strgServiceLog"), (QList<bool>{false, true, true}));
     Frame.strgServiceLogTableViewCellDblClick(1);
-    EXPECT_EQ(Column("strgCalibValues", TServicePointModel::Nominal), (QStringList{"4.0000", "12.0000", "20.0000"}));
+    EXPECT_EQ(Column("strgCalibValues", TServicePointModel::Nominal), Points({"4.0000", "12.0000", "20.0000"}));
     EXPECT_EQ(RedRows("strgCalibValues"), (QList<bool>{false, true, true}));
     Frame.strgServiceLogTableViewCellDblClick(0);
     EXPECT_EQ(View("strgCalibValues")->model()->rowCount(), 0);
@@ -186,6 +196,30 @@ TEST_P(ServiceLogViewTest, AFailureMidTransferLeavesTheStoredLogIntact)
     Ddl(QStringLiteral("ALTER TABLE ValidationPairsAway RENAME TO ValidationPairs"));
     EXPECT_EQ(Rig.Prompter.Messages().size(), 1);
     EXPECT_EQ(StoredLog(), kStored);
+}
+
+TEST_P(ServiceLogViewTest, TheLoggerReadShowsTheHourGlassUntilItEnds)
+{
+    const auto cursor = [] {
+        return QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+    };
+    QList<std::pair<QString, Qt::CursorShape>> statuses;
+    Frame.OnStatus = [&](QObject*, const QString& text, bool, bool, bool) { statuses << std::pair{text, cursor()}; };
+    Frame.btnLoggerClick();
+    ASSERT_EQ(statuses.size(), 2);
+    EXPECT_EQ(statuses[0], (std::pair{QStringLiteral("Fetching Calibration from Logger"), Qt::WaitCursor}));
+    EXPECT_EQ(statuses[1].first, QString());
+    EXPECT_FALSE(QGuiApplication::overrideCursor()) << "the default cursor again";
+    EXPECT_EQ(StoredLog(), kStored);
+
+    // A refused read ends the same way.
+    statuses.clear();
+    Frame.findChild<QLineEdit*>(QStringLiteral("edtSerialNo"))->setText(QStringLiteral("K8-9999"));
+    Frame.btnLoggerClick();
+    EXPECT_EQ(Rig.Prompter.Messages(), QStringList{QStringLiteral("Device does not exist in the database")});
+    ASSERT_FALSE(statuses.isEmpty());
+    EXPECT_EQ(statuses.last().first, QString());
+    EXPECT_FALSE(QGuiApplication::overrideCursor());
 }
 
 TEST_P(ServiceLogViewTest, AnUnknownSerialNumberIsRefused)

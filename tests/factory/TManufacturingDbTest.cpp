@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <latch>
 #include <thread>
 
 namespace {
@@ -166,16 +167,20 @@ TEST_P(ManufacturingDbTest, TwoStationsTakingAtOnceNeverGetTheSameNumber)
     constexpr int kEach = 15;
     QStringList taken[2];
     QString errors[2];
-    auto station = [this, &taken, &errors](int n) {
+    // Both stations stay at work until both have taken their numbers (a
+    // station that goes away leaves its unstored numbers to be taken again).
+    std::latch done(2);
+    auto station = [this, &taken, &errors, &done](int n) {
         TManufacturingDb db(Settings);
         for (int i = 0; i < kEach; ++i) {
             const auto take = db.TakeNextSerialNumber(12);
             if (!take.Ok() || take.Value().Outcome != TSerialTake::TOutcome::Taken) {
                 errors[n] = take.Ok() ? QStringLiteral("not taken") : take.Error();
-                return;
+                break;
             }
             taken[n] << take.Value().Serial;
         }
+        done.arrive_and_wait();
     };
     std::thread a(station, 0);
     std::thread b(station, 1);
@@ -437,5 +442,124 @@ TEST_P(ManufacturingDbTest, AnAbandonedTransactionLeavesNoRows)
         ASSERT_TRUE(t.Commit().Ok());
     }
     EXPECT_TRUE(Db->FindLoggerDetails(QStringLiteral("K9F-0002")).Value());
+}
+} // namespace
+
+namespace {
+TEST_P(ManufacturingDbTest, ManyStationsTakingBackToBackAllSucceedWithoutRepeatOrGap)
+{
+    ASSERT_TRUE(Db->SaveLoggerDetails(QStringLiteral("K9F-0000"), 12, Block('a'), kT0).Ok());
+    // A factory's stations share the server; an SQLite file serves a few.
+    const int kStations = GetParam() == TDbEngine::PostgreSQL ? 24 : 6;
+    constexpr int kEach = 40;
+    std::vector<QStringList> taken(kStations);
+    std::vector<QString> errors(kStations);
+    auto station = [this, &taken, &errors](int n) {
+        TManufacturingDb db(Settings);
+        for (int i = 0; i < kEach; ++i) {
+            const auto take = db.TakeNextSerialNumber(12);
+            if (!take.Ok() || take.Value().Outcome != TSerialTake::TOutcome::Taken) {
+                errors[n] = take.Ok() ? QStringLiteral("not taken") : take.Error();
+                return;
+            }
+            taken[n] << take.Value().Serial;
+            // The device got its number: the block is stored.
+            const TDbStatus stored = db.SaveLoggerDetails(take.Value().Serial, 12, Block('s'), kT0);
+            if (!stored.Ok()) {
+                errors[n] = stored.Error();
+                return;
+            }
+        }
+    };
+    std::vector<std::thread> stations;
+    for (int n = 0; n < kStations; ++n)
+        stations.emplace_back(station, n);
+    for (std::thread& t : stations)
+        t.join();
+    QSet<QString> all;
+    for (int n = 0; n < kStations; ++n) {
+        EXPECT_TRUE(errors[n].isEmpty()) << n << ": " << errors[n].toStdString();
+        for (const QString& s : taken[n])
+            all.insert(s);
+    }
+    EXPECT_EQ(all.size(), kStations * kEach) << "a number was given twice";
+    for (int n = 1; n <= kStations * kEach; ++n)
+        EXPECT_TRUE(all.contains(QStringLiteral("K9F-%1").arg(n, 4, 10, QLatin1Char('0')))) << n;
+}
+
+TEST_P(ManufacturingDbTest, ANumberLeftBehindByAStationIsGivenOutAgain)
+{
+    ASSERT_TRUE(Db->SaveLoggerDetails(QStringLiteral("K9F-0010"), 12, Block('a'), kT0).Ok());
+    auto left = std::make_unique<TManufacturingDb>(Settings);
+    const auto first = left->TakeNextSerialNumber(12);
+    ASSERT_TRUE(first.Ok()) << first.Error().toStdString();
+    ASSERT_EQ(first.Value().Serial, QStringLiteral("K9F-0011"));
+    // While its station works on it, the number stays its own.
+    TManufacturingDb other(Settings);
+    const auto second = other.TakeNextSerialNumber(12);
+    ASSERT_TRUE(second.Ok()) << second.Error().toStdString();
+    EXPECT_EQ(second.Value().Serial, QStringLiteral("K9F-0012"));
+    ASSERT_TRUE(other.SaveLoggerDetails(QStringLiteral("K9F-0012"), 12, Block('b'), kT0).Ok());
+
+    // The first station goes away before storing a block.
+    left.reset();
+    if (GetParam() == TDbEngine::PostgreSQL) {
+        // Its server process ends a moment after the connection closed.
+        QSqlQuery q(QSqlDatabase::database(Db->ConnectionName(), false));
+        for (int i = 0; i < 1000; ++i) {
+            ASSERT_TRUE(q.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' "
+                                              "AND granted AND pid <> pg_backend_pid()")));
+            if (q.next() && q.value(0).toInt() == 0)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    if (GetParam() == TDbEngine::SQLite)
+        Sql(QStringLiteral("UPDATE LoggerDetails SET UpdateDT = ? WHERE SerialNum = 'K9F-0011'"),
+            {Time(QDateTime::currentDateTimeUtc().addSecs(-3600))});
+    const auto again = other.TakeNextSerialNumber(12);
+    ASSERT_TRUE(again.Ok()) << again.Error().toStdString();
+    EXPECT_EQ(again.Value().Serial, QStringLiteral("K9F-0011")) << "the gap is filled";
+    ASSERT_TRUE(other.SaveLoggerDetails(QStringLiteral("K9F-0011"), 12, Block('c'), kT0).Ok());
+    EXPECT_EQ(other.TakeNextSerialNumber(12).Value().Serial, QStringLiteral("K9F-0013"));
+}
+
+TEST_P(ManufacturingDbTest, ATextWithANulIsRefusedWithAMessage)
+{
+    const QString nul = QStringLiteral("BFX") + QChar(0) + QStringLiteral("1");
+    const TDbStatus saved = Db->SaveLoggerDetails(nul, 14, Block('a'), kT0);
+    ASSERT_FALSE(saved.Ok());
+    EXPECT_EQ(saved.Error(), QString::fromLatin1(kNulInText));
+    const auto qc = Db->SetQcComplete(QStringLiteral("BFX-0001"), nul, kT0);
+    ASSERT_FALSE(qc.Ok());
+    EXPECT_EQ(qc.Error(), QString::fromLatin1(kNulInText));
+    TMiscDataUpdate u;
+    u.ManuDetailsID = 1;
+    u.Comment = nul;
+    const auto misc = Db->UpdateMiscData(u);
+    ASSERT_FALSE(misc.Ok());
+    EXPECT_EQ(misc.Error(), QString::fromLatin1(kNulInText));
+    EXPECT_TRUE(Db->QcAuditRows().Value().empty()) << "nothing stored";
+}
+
+// PostgreSQL only: the server is stopped at once and started again.
+class ManufacturingServerTest : public TDbFixture {};
+INSTANTIATE_TEST_SUITE_P(Engines, ManufacturingServerTest, ::testing::Values(TDbEngine::PostgreSQL), EngineName);
+
+TEST_P(ManufacturingServerTest, AfterAServerCrashTheNextStatementWorksAndTheUnstoredNumberComesBack)
+{
+    ASSERT_TRUE(Db->SaveLoggerDetails(QStringLiteral("K8B-0100"), 17, Block('a'), kT0).Ok());
+    const auto taken = Db->TakeNextSerialNumber(17);
+    ASSERT_TRUE(taken.Ok()) << taken.Error().toStdString();
+    ASSERT_EQ(taken.Value().Serial, QStringLiteral("K8B-0101"));
+    // The server goes down before the number's block is stored.
+    ASSERT_TRUE(TPgCluster::Shared().CrashAndRestart());
+    const auto found = Db->FindLoggerDetails(QStringLiteral("K8B-0100"));
+    ASSERT_TRUE(found.Ok()) << "the first statement after the restart: " << found.Error().toStdString();
+    EXPECT_TRUE(found.Value());
+    TManufacturingDb station(Settings);
+    const auto again = station.TakeNextSerialNumber(17);
+    ASSERT_TRUE(again.Ok()) << again.Error().toStdString();
+    EXPECT_EQ(again.Value().Serial, QStringLiteral("K8B-0101")) << "the number is not left behind";
 }
 } // namespace

@@ -118,14 +118,25 @@ TPgCluster::TPgCluster()
         return;
     }
     const QString options = QStringLiteral("-k %1 -c listen_addresses='' -p %2 -c fsync=off").arg(root).arg(kPort);
-    if (!Run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), data, QStringLiteral("-o"), options,
-                                        QStringLiteral("-l"), root + QStringLiteral("/server.log"), QStringLiteral("-w"),
-                                        QStringLiteral("start")},
-             &out)) {
+    FStartArgs = {QStringLiteral("-D"), data, QStringLiteral("-o"), options, QStringLiteral("-l"),
+                  root + QStringLiteral("/server.log"), QStringLiteral("-w"), QStringLiteral("start")};
+    if (!Run(QStringLiteral("pg_ctl"), FStartArgs, &out)) {
         FProblem = QStringLiteral("pg_ctl start failed: ") + out;
         return;
     }
     FRunning = true;
+}
+
+bool TPgCluster::CrashAndRestart()
+{
+    if (!FRunning)
+        return false;
+    FRunning = false;
+    if (!Run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), FDir->path() + QStringLiteral("/data"), QStringLiteral("-m"),
+                                        QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")}))
+        return false;
+    FRunning = Run(QStringLiteral("pg_ctl"), FStartArgs);
+    return FRunning;
 }
 
 TPgCluster::~TPgCluster()

@@ -3,6 +3,7 @@
 #include "ManufacturingDbSettings.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -24,6 +25,10 @@ public:
     // Creates an empty database and returns the settings that reach it.
     [[nodiscard]] TManufacturingDbSettings NewDatabase();
 
+    // Stops the server at once, as a crash would (every connection is cut
+    // without a word), and starts it again.
+    [[nodiscard]] bool CrashAndRestart();
+
     // The one cluster of this test program, started at first use.
     static TPgCluster& Shared();
 
@@ -32,7 +37,8 @@ private:
 
     std::unique_ptr<QTemporaryDir> FDir;
     QString FBin;
-    QString FRunAs; // empty: run as ourselves
+    QString FRunAs;
+    QStringList FStartArgs; // empty: run as ourselves
     bool FRunning = false;
     QString FProblem;
     int FDatabases = 0;

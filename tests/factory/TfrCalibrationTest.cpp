@@ -1,4 +1,7 @@
 #include "BenchOperator.h"
+#include "DbFixture.h"
+#include "EngineSettings.h"
+#include "CalibrationRecords.h"
 #include "DeviceRig.h"
 #include "ManufacturingDbSettings.h"
 #include "Registry.h"
@@ -17,8 +20,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QtEndian>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -26,11 +31,11 @@ namespace {
 // The frame on a profile of a type, with the settings pointing the
 // manufacturing database at a file of the test.
 struct TFrameRig {
-    explicit TFrameRig(int type, TSimTransport transport = TSimTransport::TcpClient)
+    explicit TFrameRig(int type, TSimTransport transport = TSimTransport::TcpClient,
+                       TDbEngine engine = TDbEngine::SQLite)
         : Rig(type, transport)
     {
-        const auto key = OpenAppKey(QString::fromLatin1(kManufacturingDbGroup));
-        WriteKeyString(*key, QStringLiteral("SQLiteFile"), Dir.filePath(QStringLiteral("Manufacturing.sqlite")));
+        Problem = UseManufacturingDb(engine, Dir.filePath(QStringLiteral("Manufacturing.sqlite")));
         Rig.Profile.SetLoggerType(type);
         Frame.LoggerProfile = &Rig.Profile;
         Frame.LoggerComms = &Rig.Comms;
@@ -59,9 +64,20 @@ struct TFrameRig {
 
     TTempSettings Store;
     QTemporaryDir Dir;
+    QString Problem; // why the database of the engine is not there
     TDeviceRig Rig;
     TfrCalibration Frame{nullptr};
 };
+
+// The frame's database work on both engines.
+class TfrCalibrationDb : public ::testing::TestWithParam<TDbEngine> {};
+INSTANTIATE_TEST_SUITE_P(Engines, TfrCalibrationDb, ::testing::Values(TDbEngine::SQLite, TDbEngine::PostgreSQL),
+                         EngineName);
+
+#define VANTELO_FRAME_ON_ENGINE(f, ...)                                                                               \
+    TFrameRig f(__VA_ARGS__, TSimTransport::TcpClient, GetParam());                                                   \
+    if (!f.Problem.isEmpty())                                                                                         \
+    GTEST_SKIP() << f.Problem.toStdString()
 
 TEST(TfrCalibration, TabsAndRowsFollowTheLoggerType)
 {
@@ -102,6 +118,7 @@ TEST(TfrCalibration, TabsAndRowsFollowTheLoggerType)
             EXPECT_EQ(!f.Find<QLineEdit>("edtAISpan1High")->isHidden(), c.High);
         }
         EXPECT_TRUE(f.Find<QLineEdit>("edtChargeCal")->isHidden());
+        EXPECT_TRUE(f.Find<QSpinBox>("spnRTCCal")->isHidden()) << "no model trims its RTC here";
         EXPECT_TRUE(f.Find<QLineEdit>("edtAOZero3")->isHidden());
         EXPECT_EQ(!f.Find<QLineEdit>("edtIMEI")->isHidden(), c.Imei);
     }
@@ -145,7 +162,7 @@ TEST(TfrCalibration, ReadingsModulesAndK8ResultsAreShown)
     f.Frame.Initialise();
     EXPECT_EQ(f.Find<QLabel>("lblK8CalibAIN11m")->text(), QStringLiteral("1"));
     EXPECT_EQ(f.Find<QLabel>("lblK8CalibAIN11c")->text(), QStringLiteral("12"));
-    EXPECT_EQ(f.Find<QLabel>("lblK8CalibVInm")->text(), QStringLiteral("1.5"));
+    EXPECT_EQ(f.Find<QLabel>("lblK8CalibVInm")->text(), QLocale().toString(1.5, 'f', 1));
     EXPECT_TRUE(f.Find<QLabel>("lblK8CalibVInc")->text().isEmpty()) << "0xFFFF leaves the label";
     EXPECT_TRUE(f.Find<QLabel>("lblK8CalibAOUT2m")->text().isEmpty());
     EXPECT_EQ(f.Find<QLabel>("lblModuleAVal")->text(), QStringLiteral("Cellular"));
@@ -205,9 +222,9 @@ TEST(TfrCalibration, LockHidesTheButtonsAndUnlockBringsBackTheSameOnes)
     EXPECT_FALSE(f.Find<QLineEdit>("edtAIRaw1")->isEnabled()) << "raw readings are never edited";
 }
 
-TEST(TfrCalibration, SendActionWritesTheScreenToTheDeviceAndTheDatabase)
+TEST_P(TfrCalibrationDb, SendActionWritesTheScreenToTheDeviceAndTheDatabase)
 {
-    TFrameRig f(14);
+    VANTELO_FRAME_ON_ENGINE(f, 14);
     ASSERT_TRUE(f.Rig.ConnectAs(14));
     QByteArray block(256, '\xFF'); // a board never written
     block.replace(0, 16, QByteArray("BrellowFX\0\0\0\0\0\0\0", 16));
@@ -216,14 +233,14 @@ TEST(TfrCalibration, SendActionWritesTheScreenToTheDeviceAndTheDatabase)
     f.Rig.Profile.CalibrationBlock = block;
     f.Frame.Initialise();
     EXPECT_TRUE(f.Find<QLineEdit>("edtSerialNo")->text().isEmpty());
-    EXPECT_EQ(f.Find<QLineEdit>("edtTamrixTempZero")->text(), QStringLiteral("776.0"));
+    EXPECT_EQ(f.Find<QLineEdit>("edtTamrixTempZero")->text(), QLocale().toString(776.0, 'f', 1));
     EXPECT_EQ(f.Find<QLineEdit>("edtSecurity")->echoMode(), QLineEdit::Password);
 
     f.Find<QLineEdit>("edtSerialNo")->setText(QStringLiteral("BFX-0200"));
     f.Find<QLineEdit>("edtPCBRev")->setText(QStringLiteral("1.4"));
     f.Find<QLineEdit>("edtAIZero1")->setText(QStringLiteral("123"));
     f.Find<QLineEdit>("edtAISpan1")->setText(QStringLiteral("4011"));
-    f.Find<QLineEdit>("edtBattCal")->setText(QStringLiteral("0.129"));
+    f.Find<QLineEdit>("edtBattCal")->setText(QLocale().toString(0.129, 'f', 3)); // in the user's format
     QAction send;
     send.setData(402);
     f.Frame.ActionUpdate(send);
@@ -244,11 +261,11 @@ TEST(TfrCalibration, SendActionWritesTheScreenToTheDeviceAndTheDatabase)
     EXPECT_EQ(row.Value()->CalibrationBlock, sent);
     EXPECT_FALSE(f.Frame.CalibrationBusy());
 }
-TEST(TfrCalibration, RestoreFromDatabaseSendsTheStoredBlock)
+TEST_P(TfrCalibrationDb, RestoreFromDatabaseSendsTheStoredBlock)
 {
     for (const int answer : {TModalResult::Cancel, TModalResult::Ok}) {
         SCOPED_TRACE(answer);
-        TFrameRig f(14);
+        VANTELO_FRAME_ON_ENGINE(f, 14);
         ASSERT_TRUE(f.Rig.ConnectAs(14));
         TCalibrationBlock stored;
         stored.SetText(CalField::Model, QStringLiteral("BrellowFX"));
@@ -278,7 +295,7 @@ TEST(TfrCalibration, RestoreFromDatabaseSendsTheStoredBlock)
     }
 }
 
-TEST(TfrCalibration, UnlockFollowsTheStoredQcState)
+TEST_P(TfrCalibrationDb, UnlockFollowsTheStoredQcState)
 {
     struct TCase {
         const char* Name;
@@ -288,7 +305,7 @@ TEST(TfrCalibration, UnlockFollowsTheStoredQcState)
     const TCase cases[] = {{"row with a QC pass", true, true}, {"row gone meanwhile", false, false}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        TFrameRig f(12);
+        VANTELO_FRAME_ON_ENGINE(f, 12);
         ASSERT_TRUE(f.Rig.ConnectAs(12));
         QByteArray block(256, '\0');
         block.replace(22, 8, "K9F-0005");
@@ -580,5 +597,277 @@ TEST(TfrCalibration, LockFileSystemButtonSetsThePasswordOnce)
     EXPECT_EQ(f.Rig.Prompter.Calls()[1].Text, QStringLiteral("FileSystem password was already set"));
     EXPECT_EQ(f.Rig.Prompter.Calls()[1].Type, TDialogType::Warning);
     EXPECT_FALSE(f.Frame.CalibrationBusy());
+}
+} // namespace
+
+namespace {
+TEST_P(TfrCalibrationDb, ARefusedEntryTypedOnScreenSendsAndStoresNothing)
+{
+    struct TCase {
+        const char* Edit;
+        const char* Typed;
+        const char* Message; // the first message shown
+    };
+    const TCase cases[] = {
+        {"edtAIZero1", "12a", "Invalid entry in zero for AIN 1.\n\n'12a' is not a valid integer value"},
+        {"edtAISpan1", "", "Invalid entry in span for AIN 1.\n\n'' is not a valid integer value"},
+        {"edtAISpan1High", "4.5", "Invalid entry in span for AIN 1High.\n\n'4.5' is not a valid integer value"},
+        {"edtAIZero1High", "70000", "Invalid entry in zero for AIN 1High.\n\n'70000' is outside 0 to 65535"},
+        {"edtAIZero1", "-1", "Invalid entry in zero for AIN 1.\n\n'-1' is outside 0 to 65535"},
+        {"edtBattCal", "abc", "'abc' is not a valid value for the battery offset."},
+        {"edtTamrixTempZero", "7x6", "'7x6' is not a valid value for the temperature zero reference."},
+    };
+    for (const TCase& c : cases) {
+        for (const bool makeNext : {false, true}) {
+            SCOPED_TRACE(std::string(c.Edit) + " '" + c.Typed + (makeNext ? "' by Make Next" : "' by Send"));
+            VANTELO_FRAME_ON_ENGINE(f, 14);
+            ASSERT_TRUE(f.Rig.ConnectAs(14));
+            TCalibrationBlock block;
+            block.SetText(CalField::Model, QStringLiteral("BrellowFX"));
+            block.SetText(CalField::SerialNo, QStringLiteral("BFX-0100"));
+            block.SetNumber(CalField::MemoryKB, 512);
+            block.SetPair(TCalPairSet::InputLow, 1, 40, 4000);
+            f.Rig.Profile.CalibrationBlock = block.Bytes();
+            {
+                TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+                ASSERT_TRUE(db.SaveLoggerDetails(QStringLiteral("BFX-0100"), 14, block.Bytes(), f.Rig.Clock.NowUtc()).Ok());
+            }
+            f.Frame.Initialise();
+            const QByteArray before = f.Rig.Sim.Device.Memory(1024, 256);
+            auto* edit = f.Find<QLineEdit>(c.Edit);
+            edit->clear();
+            QTest::keyClicks(edit, QString::fromLatin1(c.Typed));
+            if (makeNext) {
+                f.Rig.Prompter.QueueResult(TModalResult::Ok); // would change the serial number
+                f.Find<QPushButton>("btnIncSerialNumber")->click();
+            } else {
+                QAction send;
+                send.setData(402);
+                f.Frame.ActionExecute(send);
+            }
+            const QStringList shown = f.Rig.Prompter.Messages();
+            ASSERT_FALSE(shown.isEmpty());
+            EXPECT_EQ(shown.first(), QString::fromLatin1(c.Message));
+            EXPECT_FALSE(shown.contains(QStringLiteral("Calibration Table update successful")));
+            EXPECT_EQ(f.Rig.Sim.Device.Memory(1024, 256), before) << "nothing sent";
+            EXPECT_EQ(f.Rig.Profile.CalibrationBlock, block.Bytes());
+            TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+            const auto rows = db.QcAuditRows();
+            ASSERT_TRUE(rows.Ok());
+            ASSERT_EQ(rows.Value().size(), 1u) << "no serial number taken";
+            EXPECT_EQ(db.FindLoggerDetails(QStringLiteral("BFX-0100")).Value()->CalibrationBlock, block.Bytes());
+            EXPECT_FALSE(f.Frame.CalibrationBusy());
+        }
+    }
+}
+} // namespace
+
+namespace {
+TEST_P(TfrCalibrationDb, K8RestoreFromDatabaseLeavesTheDeviceHoldingTheStoredSet)
+{
+    VANTELO_FRAME_ON_ENGINE(f, 17);
+    ASSERT_TRUE(f.Rig.ConnectAs(17));
+    // The stored send: pair n (slope word at 8 + 4(n - 1)) holds 16384 + n
+    // and offset 3n.
+    QByteArray storedTable(100, '\0');
+    for (int n = 1; n <= 21; ++n) {
+        qToLittleEndian<quint16>(16384 + n, reinterpret_cast<uchar*>(storedTable.data()) + 8 + 4 * (n - 1));
+        qToLittleEndian<quint16>(3 * n, reinterpret_cast<uchar*>(storedTable.data()) + 10 + 4 * (n - 1));
+    }
+    TCalibrationBlock stored;
+    stored.SetText(CalField::Model, QStringLiteral("TamrixK8"));
+    stored.SetText(CalField::SerialNo, QStringLiteral("K8-0301"));
+    stored.SetText(CalField::PCBRev, QStringLiteral("3.1"));
+    stored.SetNumber(CalField::ManufactureDate, 25039);
+    {
+        TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+        ASSERT_TRUE(SaveCalibrationRecord(db, QStringLiteral("K8-0301"), 17, stored, storedTable,
+                                          {QStringLiteral("TamrixK8"), QString(), QString(), QStringLiteral("3.1"),
+                                           QDate(2019, 3, 25)},
+                                          f.Rig.Clock.NowUtc())
+                        .Ok());
+    }
+    // Since then the device and the profile were calibrated otherwise.
+    const QByteArray other(100, '\x11');
+    f.Rig.Profile.K8CalibrationTable = std::make_unique<QByteArray>(other);
+    f.Rig.Sim.Device.LoadMemory(1024, other);
+    f.Frame.Initialise();
+    f.Find<QLineEdit>("edtSerialNo")->setText(QStringLiteral("K8-0301"));
+    f.Rig.Prompter.QueueResult(TModalResult::Ok);
+    QAction restore;
+    restore.setData(404);
+    f.Frame.ActionExecute(restore);
+
+    const QByteArray device = f.Rig.Sim.Device.Memory(1024, 100);
+    EXPECT_EQ(device.left(8), QByteArray("K8-0301\0", 8));
+    EXPECT_EQ(device.mid(8, 12), storedTable.mid(8, 12)) << "V In, V Ext Bat, V Int Bat";
+    EXPECT_EQ(device.mid(20, 8), other.mid(20, 8)) << "the supply and load current pairs are not in a stored set";
+    EXPECT_EQ(device.mid(28, 64), storedTable.mid(28, 64)) << "inputs and outputs";
+    EXPECT_EQ(device.mid(92, 2), QByteArray("\xCF\x61", 2)) << "25039";
+    EXPECT_EQ(device.mid(96, 4), QByteArray("3.1\0", 4));
+    EXPECT_EQ(*f.Rig.Profile.K8CalibrationTable, device);
+    EXPECT_EQ(f.Find<QLabel>("lblK8CalibAIN11c")->text(), QStringLiteral("18")) << "pair 6 shown";
+    EXPECT_TRUE(f.Rig.Prompter.Messages().contains(QStringLiteral("Calibration Table update successful")));
+
+    // The database keeps its one send: the K8 calibration view finds the
+    // set the device now holds.
+    TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+    const auto record = db.FindManufactureDetails(QStringLiteral("K8-0301"));
+    ASSERT_TRUE(record.Ok() && record.Value());
+    const auto values = db.LatestCalibrationValues(record.Value()->Id);
+    ASSERT_TRUE(values.Ok());
+    ASSERT_EQ(values.Value().size(), 19u);
+    EXPECT_EQ(values.Value().front().CalibSentID, 1);
+}
+
+TEST_P(TfrCalibrationDb, K8RestoreWithoutAStoredSetSendsNothing)
+{
+    VANTELO_FRAME_ON_ENGINE(f, 17);
+    ASSERT_TRUE(f.Rig.ConnectAs(17));
+    TCalibrationBlock stored;
+    stored.SetText(CalField::SerialNo, QStringLiteral("K8-0302"));
+    {
+        TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+        ASSERT_TRUE(db.SaveLoggerDetails(QStringLiteral("K8-0302"), 17, stored.Bytes(), f.Rig.Clock.NowUtc()).Ok());
+    }
+    f.Frame.Initialise();
+    f.Find<QLineEdit>("edtSerialNo")->setText(QStringLiteral("K8-0302"));
+    const QByteArray before = f.Rig.Sim.Device.Memory(1024, 100);
+    f.Rig.Prompter.QueueResult(TModalResult::Ok);
+    QAction restore;
+    restore.setData(404);
+    f.Frame.ActionExecute(restore);
+    EXPECT_EQ(f.Rig.Prompter.Messages().last(),
+              QStringLiteral("There is no existing calibration data in the database for this logger."));
+    EXPECT_EQ(f.Rig.Sim.Device.Memory(1024, 100), before);
+}
+} // namespace
+
+namespace {
+TEST(TfrCalibration, AQcPassStaysLockedWhileTheDatabaseIsAway)
+{
+    struct TCase {
+        const char* Name;
+        bool QcPassed; // what the database holds once it is back
+    };
+    const TCase cases[] = {{"device passed QC", true}, {"device never passed QC", false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFrameRig f(12);
+        ASSERT_TRUE(f.Rig.ConnectAs(12));
+        QByteArray block(256, '\0');
+        block.replace(22, 8, "K9F-0007");
+        f.Rig.Profile.CalibrationBlock = block;
+        // The database's folder cannot be made while a file holds its name.
+        const QString folder = f.Dir.filePath(QStringLiteral("away"));
+        QFile blocker(folder);
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString file = folder + QStringLiteral("/Manufacturing.sqlite");
+        WriteKeyString(*OpenAppKey(QString::fromLatin1(kManufacturingDbGroup)), QStringLiteral("SQLiteFile"), file);
+
+        f.Frame.Initialise();
+        EXPECT_TRUE(f.Frame.Locked());
+        ASSERT_FALSE(f.Rig.Prompter.Messages().isEmpty());
+        EXPECT_TRUE(f.Rig.Prompter.Messages().last().startsWith(
+            QStringLiteral("The quality-control state of this device could not be read")));
+        QAction send;
+        send.setData(402);
+        QAction unlock;
+        unlock.setData(405);
+        f.Frame.ActionUpdate(send);
+        f.Frame.ActionUpdate(unlock);
+        EXPECT_FALSE(send.isEnabled());
+        EXPECT_TRUE(unlock.isEnabled());
+        EXPECT_FALSE(f.Find<QLineEdit>("edtAIZero1")->isEnabled());
+
+        // Unlock while the database is still away asks it again and stays locked.
+        f.Rig.Prompter.Clear();
+        f.Frame.ActionExecute(unlock);
+        EXPECT_TRUE(f.Frame.Locked());
+        EXPECT_EQ(f.Rig.Prompter.Messages().size(), 1);
+
+        // Back: the database decides.
+        ASSERT_TRUE(QFile::remove(folder));
+        {
+            TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+            ASSERT_TRUE(db.SaveLoggerDetails(QStringLiteral("K9F-0007"), 12, block, f.Rig.Clock.NowUtc()).Ok());
+            if (c.QcPassed) {
+                ASSERT_TRUE(db.SetQcComplete(QStringLiteral("K9F-0007"), QStringLiteral("QC"), f.Rig.Clock.NowUtc()).Ok());
+            }
+        }
+        f.Rig.Prompter.Clear();
+        f.Frame.ActionExecute(unlock);
+        EXPECT_FALSE(f.Frame.Locked()) << "unlocked at the operator's request";
+        EXPECT_TRUE(f.Find<QLineEdit>("edtAIZero1")->isEnabled());
+        EXPECT_TRUE(f.Rig.Prompter.Messages().isEmpty());
+        TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+        EXPECT_FALSE(db.FindLoggerDetails(QStringLiteral("K9F-0007")).Value()->QC_Complete);
+    }
+}
+} // namespace
+
+namespace {
+TEST(TfrCalibration, RetrieveCalibrationShowsWhatTheDeviceHoldsNow)
+{
+    TFrameRig f(13);
+    ASSERT_TRUE(f.Rig.ConnectAs(13));
+    f.Frame.Initialise();
+    // The device was calibrated elsewhere since the profile read it.
+    QByteArray device = f.Rig.Sim.Device.Memory(1024, 256);
+    device.replace(128, 4, QByteArray("\x2A\x00\x9A\x02", 4)); // input 1 low pair 42, 666
+    device.replace(16, 4, QByteArray("2.7\0", 4));
+    f.Rig.Sim.Device.LoadMemory(1024, device);
+    f.Find<QLineEdit>("edtAIZero1")->setText(QStringLiteral("5")); // typed, not sent
+    QAction retrieve;
+    retrieve.setData(403);
+    f.Frame.ActionUpdate(retrieve);
+    ASSERT_TRUE(retrieve.isEnabled());
+    f.Frame.ActionExecute(retrieve);
+    EXPECT_EQ(f.Find<QLineEdit>("edtAIZero1")->text(), QStringLiteral("42"));
+    EXPECT_EQ(f.Find<QLineEdit>("edtAISpan1")->text(), QStringLiteral("666"));
+    EXPECT_EQ(f.Find<QLineEdit>("edtPCBRev")->text(), QStringLiteral("2.7"));
+    EXPECT_EQ(f.Rig.Profile.CalibrationBlock, device);
+    EXPECT_FALSE(f.Frame.CalibrationBusy());
+
+    // A device that stopped answering leaves the screen as it was.
+    f.Rig.Sim.Logger.Faults.Silent = true;
+    f.Find<QLineEdit>("edtAIZero1")->setText(QStringLiteral("7"));
+    f.Frame.ActionExecute(retrieve);
+    EXPECT_EQ(f.Find<QLineEdit>("edtAIZero1")->text(), QStringLiteral("7"));
+}
+} // namespace
+
+namespace {
+TEST(TfrCalibration, ANewBoardShowsTheLastPcbRevisionAndItsZeroReference)
+{
+    struct TCase {
+        int Type;
+        const char* Registry; // LastPCBRevision; nullptr: none
+        const char* PcbRev;
+        const char* ZeroRef;
+    };
+    const TCase cases[] = {
+        {13, "2.4", "2.4", "776.0"},
+        {13, nullptr, "", "776.0"},
+        {12, "3.0", "3.0", "940.0"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Type);
+        TFrameRig f(c.Type);
+        if (c.Registry)
+            WriteRegString(QStringLiteral("LastPCBRevision"), QString::fromLatin1(c.Registry));
+        f.Rig.Profile.CalibrationBlock = QByteArray(256, '\xFF');
+        f.Frame.Initialise();
+        EXPECT_TRUE(f.Find<QLineEdit>("edtSerialNo")->text().isEmpty());
+        EXPECT_EQ(f.Find<QLineEdit>("edtPCBRev")->text(), QString::fromLatin1(c.PcbRev));
+        // Shown in the user's number format.
+        EXPECT_EQ(f.Find<QLineEdit>("edtTamrixTempZero")->text(),
+                  QLocale().toString(QString::fromLatin1(c.ZeroRef).toDouble(), 'f', 1));
+        EXPECT_EQ(f.Find<QDateEdit>("dtpPCBManufacture")->date(), QDate(1970, 1, 1));
+        EXPECT_EQ(ReadRegString(QStringLiteral("LastPCBRevision"), QStringLiteral("none")),
+                  c.Registry ? QString::fromLatin1(c.Registry) : QStringLiteral("none"))
+            << "only read";
+    }
 }
 } // namespace

@@ -71,6 +71,8 @@ TEST(DispatchRoute, AvailabilityFollowsRegisteredViews)
         {"editor command with an editor", 211, 8, {12}, true},
         {"K8 calibration without the calibration view", 406, 0, {}, false},
         {"K8 calibration with the calibration view", 406, 17, {22}, true},
+        {"retrieve calibration without the calibration view", 403, 13, {}, false},
+        {"retrieve calibration with the calibration view", 403, 13, {22}, true},
         {"read clock without the overview", 142, 13, {}, false},
         {"programs commands without the programs screen", 225, 13, {}, false},
         {"offline wizard without any editor", 219, 0, {}, false},

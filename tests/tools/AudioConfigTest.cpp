@@ -11,7 +11,13 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
+#include <QTest>
+#if VANTELO_HAVE_MULTIMEDIA
+#include <QMediaPlayer>
+#include <QUrl>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -71,10 +77,14 @@ TEST_F(TAudioConfigFixture, SendUploadsTheSoundFileIntoTheChosenSlot)
     const QByteArray lsf = ReadAll(QDir(Sounds).filePath(QStringLiteral("misc.lsf")));
     EXPECT_EQ(lsf.size(), 11284);
     EXPECT_TRUE(Frame.btnSendFile->isEnabled());
+#if VANTELO_HAVE_MULTIMEDIA
+    EXPECT_TRUE(Frame.btnPlayFile->isEnabled());
+#else
     EXPECT_FALSE(Frame.btnPlayFile->isEnabled());
+#endif
     EXPECT_EQ(Frame.lblFormat1->text(), "PCM");
     EXPECT_EQ(Frame.lblChannels1->text(), "mono");
-    EXPECT_EQ(Frame.lblSampleRate1->text(), "11.025 kHz 8 bps");
+    EXPECT_EQ(Frame.lblSampleRate1->text(), QStringLiteral("11") + QLocale().decimalPoint() + QStringLiteral("025 kHz 8 bps"));
     EXPECT_EQ(Frame.lblLength1->text(), "1");
 
     // The eleventh entry of partition 3 is "Misc 1 (Language 2)", message index 11.
@@ -190,5 +200,33 @@ TEST(TfrAudioConfig, ScriptButtonsFollowTheStoredPathAndTheConnection)
     EXPECT_TRUE(frame.btnValidate->isEnabled());
     EXPECT_FALSE(frame.btnRunScript->isEnabled()); // no device
 }
+
+#if VANTELO_HAVE_MULTIMEDIA
+// Play hands the chosen WAV file to the media player, which plays it to its
+// end on the default output (a machine without a sound card has a null
+// output that still runs the file through).
+TEST_F(TAudioConfigFixture, PlayRunsTheChosenWavFileThroughThePlayer)
+{
+    EXPECT_FALSE(Frame.btnPlayFile->isEnabled()) << "nothing chosen yet";
+    const QString wav = AddWav(QStringLiteral("play.wav"));
+    Choose(wav);
+    ASSERT_TRUE(Frame.btnPlayFile->isEnabled());
+    QTest::mouseClick(Frame.btnPlayFile, Qt::LeftButton);
+    QMediaPlayer* player = Frame.Player();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->source(), QUrl::fromLocalFile(wav));
+    // The player reports the file's end, or why it cannot play it.
+    QList<QMediaPlayer::MediaStatus> statuses;
+    QObject::connect(player, &QMediaPlayer::mediaStatusChanged,
+                     [&statuses](QMediaPlayer::MediaStatus s) { statuses << s; });
+    for (int i = 0; i < 2000 && !statuses.contains(QMediaPlayer::EndOfMedia)
+                    && !statuses.contains(QMediaPlayer::InvalidMedia) && Rig.Prompter.Messages().isEmpty();
+         ++i)
+        QTest::qWait(10);
+    EXPECT_TRUE(Rig.Prompter.Messages().isEmpty()) << Rig.Prompter.Messages().join(u'|').toStdString();
+    EXPECT_TRUE(statuses.contains(QMediaPlayer::EndOfMedia)) << "played to its end";
+    EXPECT_EQ(player->duration() / 100, 10) << "a 1 s file";
+}
+#endif
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -101,7 +103,9 @@ TEST(SoundFile, ConvertsOrRefusesWavFiles)
         EXPECT_EQ(QFile::exists(lsf), c.Written);
         const TWaveCheck& k = r.Check;
         const QStringList labels{k.HeaderError, k.Format, k.Channels, k.SampleRate};
-        EXPECT_TRUE(labels.contains(QString::fromLatin1(c.Label))) << labels.join('|').toStdString();
+        // Rates in the user's number format.
+        EXPECT_TRUE(labels.contains(QString::fromLatin1(c.Label).replace(QLatin1Char('.'), QLocale().decimalPoint())))
+            << labels.join('|').toStdString();
         if (c.Written) {
             const QByteArray samples = c.File.mid(c.File.indexOf("data") + 8, c.Samples);
             EXPECT_EQ(ReadAll(lsf), SoundFileBytes(samples));
@@ -116,7 +120,7 @@ TEST(SoundFile, LabelsAndPaths)
     ASSERT_TRUE(WriteAll(wav, MakeWav({})));
     const TWaveCheck k = CheckWaveFile(wav);
     EXPECT_EQ(k.Channels, "mono");
-    EXPECT_EQ(k.SampleRate, "11.025 kHz 8 bps");
+    EXPECT_EQ(k.SampleRate, QStringLiteral("11") + QLocale().decimalPoint() + QStringLiteral("025 kHz 8 bps"));
     EXPECT_EQ(k.Length, "1");
     EXPECT_EQ(SoundFilePath(wav), dir.filePath("one.second.lsf"));
     EXPECT_EQ(SoundFilePath(dir.filePath("noext")), dir.filePath("noext.lsf"));
@@ -124,7 +128,7 @@ TEST(SoundFile, LabelsAndPaths)
     TWav quarter;
     quarter.DataBytes = 11025 / 4 + 1;
     ASSERT_TRUE(WriteAll(wav, MakeWav(quarter)));
-    EXPECT_EQ(CheckWaveFile(wav).Length, ".25");
+    EXPECT_EQ(CheckWaveFile(wav).Length, QLocale().decimalPoint() + QStringLiteral("25"));
 
     // An existing sound file is replaced.
     ASSERT_TRUE(WriteAll(SoundFilePath(wav), QByteArray(50000, 'z')));

@@ -9,9 +9,12 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -74,13 +77,13 @@ TEST(TfrIntegerDatabase, ReadsShowsAndWritesRegisters)
     // 1.5 as a float at location 20, after the two-location question.
     frame.SetDisplayMode(TRegisterDisplay::FloatEven);
     frame.edtLocation->setText("20");
-    frame.edtValue->setText("1.5");
+    frame.edtValue->setText(QLocale().toString(1.5)); // typed in the user's format
     rig.Prompter.QueueResult(TModalResult::Yes);
     frame.btnWriteClick();
     EXPECT_EQ(rig.Sim.Device.Register(20), 0x0000);
     EXPECT_EQ(rig.Sim.Device.Register(21), 0x3FC0);
     // No: nothing written.
-    frame.edtValue->setText("2.5");
+    frame.edtValue->setText(QLocale().toString(2.5));
     rig.Prompter.QueueResult(TModalResult::No);
     frame.btnWriteClick();
     EXPECT_EQ(rig.Sim.Device.Register(21), 0x3FC0);
@@ -90,6 +93,33 @@ TEST(TfrIntegerDatabase, ReadsShowsAndWritesRegisters)
     frame.btnRetrieveClick();
     EXPECT_TRUE(frame.ReadFailed());
     EXPECT_FALSE(frame.sgdValues->item(0, 0));
+}
+
+TEST(TfrIntegerDatabase, HexValuesTypedWithOrWithoutTheirPrefixReachTheRegister)
+{
+    TTempSettings settings;
+    TDeviceRig rig(17, TSimTransport::TcpClient);
+    ASSERT_TRUE(rig.ConnectAs(17));
+    TfrIntegerDatabase frame(nullptr);
+    Attach(frame, rig);
+    frame.Initialise();
+    frame.SetDisplayMode(TRegisterDisplay::Hex);
+    struct TCase {
+        const char* Typed;
+        quint16 Register; // what register 30 holds afterwards
+    };
+    const TCase cases[] = {{"0x1A", 0x001A}, {"0X2b3C", 0x2B3C}, {"1A", 0x001A}, {"0", 0x0000}, {"0x", 0x0000},
+                           {"7f", 0x007F}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        rig.Sim.Device.SetRegister(30, 0x5555);
+        frame.edtLocation->clear();
+        QTest::keyClicks(frame.edtLocation, QStringLiteral("30"));
+        frame.edtValue->clear();
+        QTest::keyClicks(frame.edtValue, QString::fromLatin1(c.Typed));
+        frame.btnWrite->click();
+        EXPECT_EQ(rig.Sim.Device.Register(30), c.Register);
+    }
 }
 
 TEST(TfrDiagnostics, SelectionBoxesFollowTheLoggerAndChangesWaitForThePoll)

@@ -68,7 +68,13 @@ int TGuiPrompter::ShowMessageBoxWithCaptions(const QString& text, TDialogType ty
     return Show(text, type, buttons, captions);
 }
 
-int TGuiPrompter::Show(const QString& text, TDialogType type, int buttons, const QList<TButtonCaption>& captions)
+int TGuiPrompter::ShowMessageBoxWithDefault(const QString& text, TDialogType type, int buttons, int defaultButton)
+{
+    return Show(text, type, buttons, {}, defaultButton);
+}
+
+int TGuiPrompter::Show(const QString& text, TDialogType type, int buttons, const QList<TButtonCaption>& captions,
+                       int defaultButton)
 {
     QMessageBox box(IconOf(type), QApplication::applicationDisplayName(), text, QMessageBox::NoButton, FParent);
     std::vector<std::pair<QAbstractButton*, int>> results;
@@ -83,6 +89,9 @@ int TGuiPrompter::Show(const QString& text, TDialogType type, int buttons, const
         for (const TButtonCaption& caption : captions)
             if (caption.Button == map.Bit)
                 button->setText(caption.Caption);
+        if (map.Bit == defaultButton)
+            if (auto* push = qobject_cast<QPushButton*>(button))
+                box.setDefaultButton(push);
         results.emplace_back(button, map.Result);
     }
     if (results.empty())

@@ -18,11 +18,13 @@ public:
     QString ExistingDirectory(const QString& caption, const QString& directory) override;
     int ShowMessageBoxWithCaptions(const QString& text, TDialogType type, int buttons,
                                    const QList<TButtonCaption>& captions) override;
+    int ShowMessageBoxWithDefault(const QString& text, TDialogType type, int buttons, int defaultButton) override;
     // One dialog with a labelled line edit per field ("edtField0", ...).
     std::optional<QStringList> InputFields(const QString& caption, const QList<TInputField>& fields) override;
 
 private:
-    int Show(const QString& text, TDialogType type, int buttons, const QList<TButtonCaption>& captions);
+    int Show(const QString& text, TDialogType type, int buttons, const QList<TButtonCaption>& captions,
+             int defaultButton = 0);
 
     QWidget* FParent;
 };

@@ -7,6 +7,8 @@
 #include "GTModuleLock.h"
 #include "Globals.h"
 #include "K8BenchCalibration.h"
+#include "K8CalibrationFetch.h"
+#include "K8CalibrationTable.h"
 #include "ManufacturingDbSettings.h"
 #include "Prompter.h"
 #include "QcStaffName.h"
@@ -23,9 +25,11 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -47,7 +51,11 @@ QLineEdit* Edit(QWidget* parent, const QString& name, const QString& hint = QStr
 
 const char* const kRestoreQuestion =
     "Update the Device's Calibration Table with the one from the Manufacturing Database?";
+const char* const kTakingSerial = "Reserving the next serial number in the manufacturing database...";
 const char* const kNoCalibrationRecord = "Can not find record of calibration in the Database.";
+const char* const kQcStateUnknown =
+    "The quality-control state of this device could not be read from the manufacturing database. The calibration "
+    "stays locked until it can be read: try Unlock Calibration when the database is back.\n\n";
 const int kCheckSwvWaitMs = 3000;
 
 // The K8 tab's result labels: the group they sit in, the row caption and
@@ -236,6 +244,13 @@ void TfrCalibration::BuildControls()
         auto* rtc = Named(new QLabel(QStringLiteral("RTC Calibration:"), tbsStandard), "lblRTCCal");
         g->addWidget(rtc, r, 0);
         FChargeRow[5] = rtc;
+        // RTC drift trimming: no field of the block holds it, so it is shown
+        // for no model and never collected.
+        auto* spnRTCCal = Named(new QSpinBox(tbsStandard), "spnRTCCal");
+        spnRTCCal->setToolTip(QStringLiteral("Allows trimming of RTC drift.  Default = 0."));
+        spnRTCCal->setRange(-32768, 32767);
+        g->addWidget(spnRTCCal, r, 1);
+        FChargeRow[6] = spnRTCCal;
         g->setRowStretch(r + 1, 1);
     }
     tbsAnalogueInputs = Named(new QWidget, "tbsAnalogueInputs");
@@ -464,10 +479,27 @@ void TfrCalibration::Initialise()
         pgcCalibration->setCurrentWidget(page);
         btnIncSerialNumber->setFocus();
         // A device whose QC has passed opens locked.
-        const auto row = Database().FindLoggerDetails(e.SerialNo);
-        FLocked = row.Ok() && row.Value() && row.Value()->QC_Complete;
+        (void)LookUpQcState(e.SerialNo);
     }
     SetEditLock();
+}
+
+bool TfrCalibration::LookUpQcState(const QString& serial)
+{
+    const auto row = Database().FindLoggerDetails(serial);
+    if (!row.Ok()) {
+        // Whether the device passed QC is not known: it stays locked until
+        // the database answers (Unlock Calibration asks again).
+        FLocked = true;
+        FQcStateUnknown = true;
+        if (WindowPrompter)
+            WindowPrompter->ShowMessageBox(QString::fromLatin1(kQcStateUnknown) + row.Error(), TDialogType::Error,
+                                           TButton::Ok);
+        return false;
+    }
+    FQcStateUnknown = false;
+    FLocked = row.Value() && row.Value()->QC_Complete;
+    return true;
 }
 
 void TfrCalibration::ShowReadings(const TCalibrationBlock& b)
@@ -593,10 +625,12 @@ std::optional<TCalibrationScreen> TfrCalibration::ScreenFromControls()
 {
     const TCollectedBlock collected =
         FieldsToCalibrationTable(Entries(), FOpened, LoggerProfile->CommsAddr, LoggerProfile->Type, Locale());
+    // Every refused entry is named; then nothing goes on.
     for (const QString& m : collected.Messages)
         WindowPrompter->ShowMessageBox(m, TDialogType::Error, TButton::Ok);
     if (!collected.Block) {
-        WindowPrompter->ShowMessageBox(collected.Error, TDialogType::Error, TButton::Ok);
+        if (!collected.Error.isEmpty())
+            WindowPrompter->ShowMessageBox(collected.Error, TDialogType::Error, TButton::Ok);
         return std::nullopt;
     }
     TCalibrationScreen screen;
@@ -704,6 +738,15 @@ void TfrCalibration::btnIncSerialNumberClick()
     const TBusyMark busy(FBusy);
     FKeepAlive->Restart();
     TCalibrationWriter writer(*LoggerComms, Database(), *WindowPrompter, *WindowClock);
+    writer.OnBusy = [this](bool busy) {
+        if (busy) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            Status(QString::fromLatin1(kTakingSerial), true);
+        } else {
+            QGuiApplication::restoreOverrideCursor();
+            Status(QString(), false);
+        }
+    };
     const TMakeNextResult r = writer.MakeNextSerial(*screen);
     if (r == TMakeNextResult::Cancelled || r == TMakeNextResult::NoSerials || r == TMakeNextResult::Unreadable
         || r == TMakeNextResult::DbError)
@@ -752,8 +795,8 @@ void TfrCalibration::ActionExecute(QAction& action)
             SendFromScreen(false);
         break;
     case kRetrieveCalibrationTag:
-        FKeepAlive->Restart();
-        Initialise();
+        if (!FLocked)
+            RetrieveCalibration();
         break;
     case kRestoreCalibrationTag:
         if (!FLocked && WindowPrompter
@@ -782,6 +825,17 @@ void TfrCalibration::ActionExecute(QAction& action)
     }
 }
 
+void TfrCalibration::RetrieveCalibration()
+{
+    if (!LoggerComms || !LoggerComms->Connected())
+        return;
+    FKeepAlive->Restart();
+    // The device's block, LogFlags and K8 table into the profile; a failed
+    // read is reported by the device object and leaves the screen as it is.
+    if (LoggerComms->RefreshDeviceInfo() == TResultCode::Done)
+        Initialise();
+}
+
 void TfrCalibration::RestoreCalibrationFromDatabase()
 {
     if (!CanWorkWithDevice())
@@ -803,21 +857,37 @@ void TfrCalibration::RestoreCalibrationFromDatabase()
                                        TButton::Ok);
         return;
     }
-    // The stored block goes to the device as it is; the profile and the
-    // screen take it once the device has it.
-    TCalibrationScreen screen;
-    screen.Block = *stored;
-    screen.SerialNo = stored->Text(CalField::SerialNo);
-    screen.SecurityString = stored->Text(CalField::SecurityString);
-    screen.PCBRev = stored->Text(CalField::PCBRev);
-    const QDate today = WindowClock->NowUtc().toLocalTime().date();
-    screen.PCBManufacture =
-        DecodePackedDate(static_cast<qint16>(stored->Number(CalField::ManufactureDate)), today).value_or(QDate());
-    screen.Manufacture = {stored->Text(CalField::Model), stored->Text(CalField::FirmwareVer), lblStorage->text(),
-                          screen.PCBRev, screen.PCBManufacture};
+    // The stored calibration goes to the device as it is; the profile and
+    // the screen take it once the device has it. The K8 family keeps its
+    // calibration in the table: the latest stored value set, with the
+    // stored identity, over what the profile's table holds besides.
+    QByteArray table;
+    if (IsK8Family(LoggerProfile->Type)) {
+        const QByteArray base = LoggerProfile->K8CalibrationTable ? *LoggerProfile->K8CalibrationTable : QByteArray();
+        const TStoredK8Table k8 = StoredK8Table(Database(), serial, base);
+        switch (k8.Fetch.Outcome) {
+        case TK8CalibrationFetch::TOutcome::Fetched:
+            break;
+        case TK8CalibrationFetch::TOutcome::NoDevice:
+        case TK8CalibrationFetch::TOutcome::NoValues:
+            WindowPrompter->ShowMessageBox(QString::fromLatin1(kNoCalibrationInDatabase), TDialogType::Information,
+                                           TButton::Ok);
+            return;
+        case TK8CalibrationFetch::TOutcome::Failed:
+            WindowPrompter->ShowMessageBox(k8.Fetch.Message, TDialogType::Error, TButton::Ok);
+            return;
+        }
+        table = k8.Table;
+        K8CalibrationTable::PutSerial(table, stored->Text(CalField::SerialNo));
+        const QByteArray rev = stored->Bytes().mid(CalField::PCBRev.Offset, K8Table::kPCBRevWidth);
+        table.replace(K8Table::kPCBRevOffset, K8Table::kPCBRevWidth, rev);
+        const quint16 date = static_cast<quint16>(stored->Number(CalField::ManufactureDate));
+        table[K8Table::kDateOffset] = char(date & 0xFF);
+        table[K8Table::kDateOffset + 1] = char(date >> 8);
+    }
     FKeepAlive->Restart();
     TCalibrationWriter writer(*LoggerComms, Database(), *WindowPrompter, *WindowClock);
-    if (writer.WriteCalibrationTable(screen, false))
+    if (writer.RestoreCalibration(*stored, table))
         Initialise();
 }
 
@@ -825,6 +895,14 @@ void TfrCalibration::UnlockCalibration()
 {
     if (!WindowPrompter)
         return;
+    if (FQcStateUnknown) {
+        if (!LookUpQcState(edtSerialNo->text()))
+            return;
+        if (!FLocked) { // the database holds no QC pass: nothing to clear
+            SetEditLock();
+            return;
+        }
+    }
     // The lock follows the database: it opens only when the stored QC pass
     // was cleared.
     const auto cleared = Database().ClearQcComplete(edtSerialNo->text());

@@ -75,9 +75,14 @@ private:
     // The block and identity the controls show; nullopt (after the message)
     // when an entry cannot be read.
     [[nodiscard]] std::optional<TCalibrationScreen> ScreenFromControls();
+    // Reads the device's calibration into the profile and shows it.
+    void RetrieveCalibration();
     // Loads the block stored for the serial number on screen and sends it.
     void RestoreCalibrationFromDatabase();
     void UnlockCalibration();
+    // Sets the lock from the QC state the database holds for serial; when
+    // the database cannot answer, locks, says so and returns false.
+    bool LookUpQcState(const QString& serial);
     // Runs the model's QC checklist; a pass is recorded and locks the frame.
     void PerformQcChecks();
     void CheckSwv();
@@ -92,6 +97,7 @@ private:
     bool FFirstOpen = true;
     bool FBusy = false;
     bool FLocked = false;
+    bool FQcStateUnknown = false; // the QC lookup at first open failed
     TCalibrationBlock FOpened; // the block Initialise last showed
     std::unique_ptr<TManufacturingDb> FDb;
     std::unique_ptr<TDeviceKeepAlive> FKeepAlive;
@@ -125,7 +131,7 @@ private:
     QLineEdit* edtTempCal = nullptr;
     QLineEdit* edtTamrixTempZero = nullptr;
     std::array<QWidget*, 5> FBatteryRow{};
-    std::array<QWidget*, 6> FChargeRow{};
+    std::array<QWidget*, 7> FChargeRow{}; // with the RTC calibration caption and spin edit
     std::array<QLabel*, 4> FAinCaptions{};
     std::array<QLineEdit*, 4> edtAIRaw{}, edtAIZero{}, edtAISpan{}, edtAIZeroHigh{}, edtAISpanHigh{};
     std::array<QLabel*, 3> FHighHeadings{};

@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -133,7 +134,25 @@ void TfrServiceLog::Initialise()
 
 void TfrServiceLog::Say(const QString& text, bool error)
 {
+    // A message is never shown under the hour-glass.
+    EndWait();
     ShowFactoryMessage(WindowPrompter, text, error);
+}
+
+void TfrServiceLog::BeginWait()
+{
+    if (FWaiting)
+        return;
+    FWaiting = true;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void TfrServiceLog::EndWait()
+{
+    if (!FWaiting)
+        return;
+    FWaiting = false;
+    QGuiApplication::restoreOverrideCursor();
 }
 
 void TfrServiceLog::ShowStatusText(const QString& text)
@@ -167,14 +186,25 @@ void TfrServiceLog::btnLoggerClick()
         Say(kNotConnected, true);
         return;
     }
+    // The hour-glass and the status text from the lookup to the end of the
+    // read, on every way out.
+    BeginWait();
+    ShowStatusText(QStringLiteral("Fetching Calibration from Logger"));
+    struct TDone {
+        TfrServiceLog& Frame;
+        ~TDone()
+        {
+            Frame.EndWait();
+            Frame.ShowStatusText(QString());
+        }
+    } done{*this};
     const auto id = FindManufactureRecord();
     if (!id)
         return;
     FRunning = true;
-    ShowStatusText(QStringLiteral("Fetching Calibration from Logger"));
     TServiceLogTransfer transfer = TransferServiceLog(*LoggerComms, Database.Get(), *id);
-    ShowStatusText(QString());
     FRunning = false;
+    EndWait();
     FLog->SetRows(std::move(transfer.Rows));
     if (transfer.Device != TResultCode::Done) {
         LoggerComms->Disconnect();

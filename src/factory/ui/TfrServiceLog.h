@@ -46,6 +46,9 @@ private:
     [[nodiscard]] bool Connected() const;
     void ShowStatusText(const QString& text);
     void Say(const QString& text, bool error);
+    // The hour-glass mouse cursor while the Logger read lasts.
+    void BeginWait();
+    void EndWait();
 
     QWidget* pnlTop;
     QLineEdit* edtSerialNo;
@@ -61,4 +64,5 @@ private:
     TServiceLogModel* FLog;
     TServicePointModel* FPoints;
     bool FRunning = false; // a Logger or Send Log action is waiting for the device
+    bool FWaiting = false; // the hour-glass is shown
 };

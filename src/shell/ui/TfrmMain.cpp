@@ -1234,7 +1234,9 @@ bool TfrmMain::RunCase(QAction&, int tag)
         if (!State().FrameIs(FrameNames::kProgramDevice))
             CheckDevicePackages();
         break;
-    case TMainCase::RetrieveCalibration: // done above; the calibration view acts on it next
+    case TMainCase::RetrieveCalibration:
+        // The identity was read again above; the calibration frame reads the
+        // device's calibration and shows it.
         break;
     case TMainCase::ClearLocalData: // the profile room's dialog, when it registered one
         // Its subsystem is not part of the program yet; the action stays disabled.

@@ -1,5 +1,11 @@
 #include "TfrAudioConfig.h"
 
+#if VANTELO_HAVE_MULTIMEDIA
+#include <QAudioOutput>
+#include <QMediaPlayer>
+#include <QUrl>
+#endif
+
 #include "AudioMessages.h"
 #include "FormatText.h"
 #include "Globals.h"
@@ -66,7 +72,7 @@ TfrAudioConfig::TfrAudioConfig(QWidget* owner) : TfrContentFrame(owner)
     btnBrowseSource = Button(gbxConvertAudio, "btnBrowseSource", QStringLiteral("..."));
     btnPlayFile = Button(gbxConvertAudio, "btnPlayFile", QStringLiteral("Play"),
                          QStringLiteral("Plays the sound file from the default audio output device"));
-    // There is no audio output on this platform's build: Play stays disabled.
+    // Enabled once a WAV file has been chosen (where the build can play it).
     btnPlayFile->setEnabled(false);
     btnSendFile = Button(gbxConvertAudio, "btnSendFile", QStringLiteral("Send"),
                          QStringLiteral("Sends a single sound file"));
@@ -141,6 +147,7 @@ TfrAudioConfig::TfrAudioConfig(QWidget* owner) : TfrContentFrame(owner)
 
     connect(FPartitionButtons, &QButtonGroup::idClicked, this, [this] { rgpPartitionClick(); });
     connect(btnBrowseSource, &QPushButton::clicked, this, [this] { btnBrowseSourceClick(); });
+    connect(btnPlayFile, &QPushButton::clicked, this, &TfrAudioConfig::btnPlayFileClick);
     connect(btnSendFile, &QPushButton::clicked, this, [this] { btnSendFileClick(); });
     connect(btnBrowseScript, &QPushButton::clicked, this, [this] { btnBrowseScriptClick(); });
     connect(btnValidate, &QPushButton::clicked, this, [this] { btnValidateClick(); });
@@ -285,7 +292,32 @@ void TfrAudioConfig::btnBrowseSourceClick()
         return;
     edtSourceFile->setText(path);
     (void)WaveToSoundFile(path, SelectedPartition());
+#if VANTELO_HAVE_MULTIMEDIA
+    btnPlayFile->setEnabled(true);
+#endif
     btnSendFile->setEnabled(DeviceConnected());
+}
+
+void TfrAudioConfig::btnPlayFileClick()
+{
+#if VANTELO_HAVE_MULTIMEDIA
+    const QString wav = edtSourceFile->text();
+    if (wav.isEmpty())
+        return;
+    if (!FPlayer) {
+        FPlayer = new QMediaPlayer(this);
+        FPlayer->setObjectName(QStringLiteral("mpPlayer"));
+        FAudioOutput = new QAudioOutput(FPlayer);
+        FPlayer->setAudioOutput(FAudioOutput);
+        connect(FPlayer, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString& text) {
+            Prompts().ShowError(QStringLiteral("The sound file cannot be played:\n\n") + text);
+        });
+    }
+    // Pressed again: the file from its start, the file now chosen.
+    FPlayer->stop();
+    FPlayer->setSource(QUrl::fromLocalFile(wav));
+    FPlayer->play();
+#endif
 }
 
 void TfrAudioConfig::btnSendFileClick()

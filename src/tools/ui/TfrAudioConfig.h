@@ -6,7 +6,9 @@
 
 #include <memory>
 
+class QAudioOutput;
 class QButtonGroup;
+class QMediaPlayer;
 class TAudioScript;
 class QComboBox;
 class QGroupBox;
@@ -33,6 +35,8 @@ public:
     void rgpPartitionClick();
     void btnBrowseSourceClick();
     void btnSendFileClick();
+    // Plays the chosen WAV file on the default audio output device.
+    void btnPlayFileClick();
     void btnBrowseScriptClick();
     void btnValidateClick();
     void btnRunScriptClick();
@@ -78,4 +82,12 @@ private:
     [[nodiscard]] TAudioScript Script();
 
     TFramePrompter FPrompter{this};
+    // Made at the first Play; none where the build has no audio output.
+    QMediaPlayer* FPlayer = nullptr;
+    QAudioOutput* FAudioOutput = nullptr;
+
+public:
+    // The player of the Play button (tests read its state); null before the
+    // first Play.
+    [[nodiscard]] QMediaPlayer* Player() const { return FPlayer; }
 };

@@ -1,6 +1,6 @@
 #include "ReportValues.h"
 
-#include <cstdio>
+#include <charconv>
 
 QString ReportUtcHours(qint16 minutes, const QLocale& locale)
 {
@@ -12,9 +12,11 @@ QString ReportUtcHours(qint16 minutes, const QLocale& locale)
 
 QString ReportGeneralNumber(double value, const QLocale& locale)
 {
+    // As "%.15G" in the C locale, whatever the process locale says.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.15G", value);
-    QString text = QString::fromLatin1(buffer);
+    const std::to_chars_result end =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    QString text = QString::fromLatin1(buffer, end.ptr - buffer).toUpper();
     const qsizetype e = text.indexOf(QLatin1Char('E'));
     if (e >= 0 && e + 1 < text.size() && (text[e + 1].isDigit() || text[e + 1] == QLatin1Char('+') ||
                                           text[e + 1] == QLatin1Char('-'))) {

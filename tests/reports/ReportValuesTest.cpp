@@ -6,6 +6,8 @@
 
 #include <limits>
 
+#include "TestSupport.h"
+
 TEST(ReportValues, GeneralNumberTextHasFifteenDigitsAndAShortExponent)
 {
     const struct {
@@ -26,11 +28,18 @@ TEST(ReportValues, GeneralNumberTextHasFifteenDigitsAndAShortExponent)
         {"below 1e15", 999999999999999.0, "999999999999999"},
         {"infinity", std::numeric_limits<double>::infinity(), "INF"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        EXPECT_EQ(ReportGeneralNumber(c.Value, QLocale::c()), QLatin1String(c.Text));
+    // The text follows the report's locale, never the C library's: a
+    // German environment leaves the process's number formats on a comma.
+    for (const char* processLocale : {"C", "de_DE.UTF-8"}) {
+        SCOPED_TRACE(processLocale);
+        const TProcessNumberLocale process(processLocale);
+        ASSERT_TRUE(process.Ok());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.Name);
+            EXPECT_EQ(ReportGeneralNumber(c.Value, QLocale::c()), QLatin1String(c.Text));
+        }
+        EXPECT_EQ(ReportGeneralNumber(0.5, QLocale(QLocale::German)), QStringLiteral("0,5"));
     }
-    EXPECT_EQ(ReportGeneralNumber(0.5, QLocale(QLocale::German)), QStringLiteral("0,5"));
 }
 
 TEST(ReportValues, UtcHoursKeepTheirMinutes)

@@ -109,6 +109,7 @@ TEST(TfrCalibration, TabsAndRowsFollowTheLoggerType)
 
 TEST(TfrCalibration, ReadingsModulesAndK8ResultsAreShown)
 {
+    const TDefaultLocale us(QLocale(QLocale::English, QLocale::UnitedStates)); // the texts below are US ones
     {
         TFrameRig f(12);
         TCalibrationBlock b;
@@ -207,6 +208,7 @@ TEST(TfrCalibration, LockHidesTheButtonsAndUnlockBringsBackTheSameOnes)
 
 TEST(TfrCalibration, SendActionWritesTheScreenToTheDeviceAndTheDatabase)
 {
+    const TDefaultLocale us(QLocale(QLocale::English, QLocale::UnitedStates)); // the texts below are US ones
     TFrameRig f(14);
     ASSERT_TRUE(f.Rig.ConnectAs(14));
     QByteArray block(256, '\xFF'); // a board never written

@@ -140,7 +140,7 @@ TEST(ProgramsScreen, RefreshShowsTheStatusPageAndDrivesTheActions)
     EXPECT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsStatus);
     EXPECT_EQ(s.Text("lblModel"), QStringLiteral("Tamrix K9F"));
     EXPECT_EQ(s.Text("lblBank3Status"), QStringLiteral("Blank"));
-    EXPECT_EQ(s.Text("lblSoftware"), QStringLiteral("0.00"));
+    EXPECT_EQ(s.Text("lblSoftware"), QLocale().toString(0.0, 'f', 2)); // the regional decimal separator
     EXPECT_EQ(s.Text("lblPendingSWVersionBank1"), QLocale().toString(1.2, 'f', 2));
     EXPECT_TRUE(s.Shown("lblVariant"));
     EXPECT_EQ(s.Text("lblVariant"), QStringLiteral("Voice"));

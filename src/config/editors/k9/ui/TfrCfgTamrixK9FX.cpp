@@ -11,6 +11,7 @@
 #include "LookupTable.h"
 #include "ModelPlans.h"
 #include "Prompter.h"
+#include "RegionalText.h"
 #include "Registry.h"
 #include "TImageBinder.h"
 #include "TK9FXAlarmGrid.h"
@@ -679,6 +680,7 @@ bool TfrCfgTamrixK9FX::WriteConfigurationReport(const QString& fileName)
     format.DateFormat = QLocale().dateFormat(QLocale::ShortFormat);
     // The stamp is a wall-clock time with no zone: the long format without its zone name.
     format.TimeFormat = QLocale().timeFormat(QLocale::LongFormat).remove(QLatin1Char('t')).trimmed();
+    format.TimeSeparator = RegionalTimeSeparator(QLocale()); // the schedule times' "hh:nn"
     format.Prompter = &Prompter();
     const TReportWriteResult result = WriteK9FXReport(fileName, FSession->WorkingCopy(), ReportControls(), format);
     if (!result.Ok())

@@ -43,7 +43,8 @@ endfunction()
 # vantelo_test_folder(<name> LIBS <targets>)
 # One GoogleTest executable test_<name> of every .cpp in the current folder,
 # registered with CTest. Widget tests run on the offscreen platform; every
-# test requires the real-home check (tests/CMakeLists.txt).
+# test requires the real-home check (tests/CMakeLists.txt) and carries the
+# name as its label (scripts/test.sh chooses executables by it).
 function(vantelo_test_folder name)
     cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -54,5 +55,6 @@ function(vantelo_test_folder name)
     target_link_libraries(test_${name} PRIVATE ${T_LIBS} testsupport GTest::gtest GTest::gmock)
     gtest_discover_tests(test_${name}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 FIXTURES_REQUIRED VANTELO_REAL_HOME)
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 FIXTURES_REQUIRED VANTELO_REAL_HOME
+                   LABELS ${name})
 endfunction()

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, whatever the build and the tests need and is missing.
+# Installs, with apt-get, whatever the build and the tests need and is missing,
+# and generates the German and US locales the tests run in.
 # libegl-dev and libglu1-mesa-dev are optional OpenGL parts that configure
 # finds when present: installed so every machine configures alike.
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build ccache pkg-config
+    locales build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite qt6-svg-dev
     qt6-multimedia-dev gstreamer1.0-plugins-good
     libgtest-dev libgmock-dev libbenchmark-dev
@@ -30,3 +31,13 @@ if ((${#missing[@]})); then
     $SUDO apt-get update -q
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+
+# The suite also runs under German and US regional settings (scripts/test.sh).
+for loc in de_DE en_US; do
+    if ! locale -a | grep -qix "$loc\.utf-\?8"; then
+        echo "Generating the locale $loc.UTF-8"
+        SUDO=""
+        if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+        $SUDO localedef -i "$loc" -c -f UTF-8 -A /usr/share/locale/locale.alias "$loc.UTF-8"
+    fi
+done

@@ -5,6 +5,7 @@
 
 #include "Clock.h"
 #include "Globals.h"
+#include "RegionalText.h"
 #include "StoredKeyCodec.h"
 #include "TVanteloApplication.h"
 #include "TUpdateSource.h"
@@ -19,6 +20,7 @@
 int main(int argc, char* argv[])
 {
     TVanteloApplication app(argc, argv);
+    UseMachineNumberFormats(); // the application object took every locale category from the environment
     QApplication::setOrganizationName(QStringLiteral("Torvesk Solutions"));
     QApplication::setApplicationName(QStringLiteral("Vantelo3"));
     QApplication::setApplicationVersion(QStringLiteral(VANTELO_VERSION_STRING));

@@ -23,7 +23,8 @@ double DecodeDecimalFloat(const TDecimalFloatBytes& b)
     // Reading "M e exponent" as a decimal text gives the correctly rounded
     // double, which a product with an inexact power of ten would not always.
     const std::string text = std::to_string(mantissa) + 'e' + std::to_string(exponent);
-    const double magnitude = std::strtod(text.c_str(), nullptr);
+    double magnitude = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), magnitude);
     return b[4] != 0 ? -magnitude : magnitude;
 }
 

@@ -2,22 +2,14 @@
 
 #include <QSaveFile>
 
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <limits>
+#include <string>
 
 #include "StoreTime.h"
 #include "Windows1252.h"
-
-namespace {
-
-QChar FirstSeparator(const QString& format, const QString& letters, QChar fallback)
-{
-    for (const QChar c : format)
-        if (!letters.contains(c) && !c.isSpace() && c != QLatin1Char('\''))
-            return c;
-    return fallback;
-}
-
-} // namespace
 
 void ReportRowProgress(const TExportStatus& status, qsizetype k, qsizetype total, const QString& prefix)
 {
@@ -52,21 +44,6 @@ QString TwoDigitDataId(int dataId)
     return dataId >= 0 && dataId <= 9 ? QLatin1Char('0') + QString::number(dataId) : QString::number(dataId);
 }
 
-QChar RegionalDateSeparator(const QLocale& locale)
-{
-    return FirstSeparator(locale.dateFormat(QLocale::ShortFormat), QStringLiteral("dMy"), QLatin1Char('/'));
-}
-
-QChar RegionalTimeSeparator(const QLocale& locale)
-{
-    return FirstSeparator(locale.timeFormat(QLocale::LongFormat), QStringLiteral("hHmsztAaPp"), QLatin1Char(':'));
-}
-
-QChar RegionalDecimalPoint(const QLocale& locale)
-{
-    return locale.decimalPoint().isEmpty() ? QLatin1Char('.') : locale.decimalPoint().at(0);
-}
-
 QByteArray ExportLineBytes(const QStringList& lines)
 {
     QString text;
@@ -75,38 +52,82 @@ QByteArray ExportLineBytes(const QStringList& lines)
     return ToWindows1252(text);
 }
 
+namespace {
+
+// The shortest scientific text ("d.ddde+XX") that reads back as value: as a
+// float where the value is one, else as a double. Locale-free.
+std::string ShortestScientific(double value)
+{
+    std::array<char, 64> buffer{};
+    std::to_chars_result end{};
+    const bool isFloat = std::fabs(value) <= double(std::numeric_limits<float>::max())
+                         && double(float(value)) == value;
+    if (isFloat)
+        end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), float(value), std::chars_format::scientific);
+    else
+        end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
+    return std::string(buffer.data(), end.ptr);
+}
+
+// The same number in plain digits: "1.5e-07" as "0.00000015", "3.4e+38" as
+// "340000000000000000000000000000000000000".
+QString PlainDigits(const std::string& scientific)
+{
+    const size_t e = scientific.find('e');
+    std::string mantissa = scientific.substr(0, e);
+    const int exponent = std::stoi(scientific.substr(e + 1));
+    std::string sign;
+    if (!mantissa.empty() && mantissa.front() == '-') {
+        sign = "-";
+        mantissa.erase(0, 1);
+    }
+    std::string digits;
+    for (const char c : mantissa)
+        if (c != '.')
+            digits += c;
+    const int before = exponent + 1; // digits before the point
+    std::string text;
+    if (before <= 0)
+        text = "0." + std::string(size_t(-before), '0') + digits;
+    else if (size_t(before) >= digits.size())
+        text = digits + std::string(size_t(before) - digits.size(), '0');
+    else
+        text = digits.substr(0, size_t(before)) + '.' + digits.substr(size_t(before));
+    return QString::fromLatin1(sign + text);
+}
+
+} // namespace
+
 QString ExportValueText(double value, int decimals, QChar decimalPoint)
 {
     if (std::isnan(value))
         return QStringLiteral("NAN");
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    QString text = decimals < 0 ? QString::number(value, 'g', QLocale::FloatingPointShortest)
-                                : QString::number(value, 'f', decimals);
-    if (decimals < 0 && text.contains(QLatin1Char('e'))) {
-        // Keep plain digits: spreadsheets and the legacy readers take no exponent.
-        text = QString::number(value, 'f', 17);
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
-    }
+    // Spreadsheets and the legacy readers take no exponent: plain digits.
+    QString text = decimals < 0 ? PlainDigits(ShortestScientific(value)) : QString::number(value, 'f', decimals);
     if (decimalPoint != QLatin1Char('.'))
         text.replace(QLatin1Char('.'), decimalPoint);
     return text;
 }
 
+double ExportCellValue(double value)
+{
+    if (!std::isfinite(value))
+        return value;
+    const std::string text = ShortestScientific(value);
+    double cell = value;
+    std::from_chars(text.data(), text.data() + text.size(), cell);
+    return cell;
+}
+
 QString ExportDateTimeText(qint64 time, const QLocale& locale)
 {
     const QDateTime dt = StoreTime::ToDateTime(time);
-    const QString date = locale.toString(dt.date(), QLocale::ShortFormat);
+    const QString date = locale.toString(dt.date(), ShortDateFormatFullYear(locale));
     if (dt.time() == QTime(0, 0))
         return date;
-    // The long time form without its zone name: the times carry no zone.
-    QString format = locale.timeFormat(QLocale::LongFormat);
-    format.remove(QLatin1Char('t'));
-    format = format.trimmed();
-    return date + QLatin1Char(' ') + locale.toString(dt.time(), format);
+    return date + QLatin1Char(' ') + locale.toString(dt.time(), LongTimeFormatWithoutZone(locale));
 }
 
 QString CsvField(const QString& text, QChar separator)

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include "RegionalText.h"
+
 // What every export writer returns: Ok, or the reason nothing was written.
 struct TExportResult {
     bool Ok = true;
@@ -26,11 +28,6 @@ void ReportRowProgress(const TExportStatus& status, qsizetype k, qsizetype total
 [[nodiscard]] QString ExportDateText(qint64 time, QChar dateSeparator);
 [[nodiscard]] QString ExportTimeText(qint64 time, QChar timeSeparator);
 
-// The separators the locale's short date and long time forms use.
-[[nodiscard]] QChar RegionalDateSeparator(const QLocale& locale);
-[[nodiscard]] QChar RegionalTimeSeparator(const QLocale& locale);
-[[nodiscard]] QChar RegionalDecimalPoint(const QLocale& locale);
-
 // The lines joined with CR LF after every line, in Windows-1252.
 [[nodiscard]] QByteArray ExportLineBytes(const QStringList& lines);
 
@@ -38,12 +35,21 @@ void ReportRowProgress(const TExportStatus& status, qsizetype k, qsizetype total
 [[nodiscard]] QString TwoDigitDataId(int dataId);
 
 // A value as the export files show it: "NAN", "INF" and "-INF" for the
-// special values; otherwise with the given digits after the point (-1: the
-// shortest text that reads back exactly) and the given decimal separator.
+// special values; otherwise with the given digits after the point, or, for
+// -1, the shortest text that reads back as the stored number: as a 32-bit
+// float where the value is one (12.3, not 12.300000190734863), else as a
+// double. That text is written in plain digits without an exponent
+// (1e-07 as 0.0000001). The decimal separator is the given one.
 [[nodiscard]] QString ExportValueText(double value, int decimals, QChar decimalPoint);
 
-// A sample time in the regional short date and long time forms; the date
-// alone at exactly midnight.
+// The number a workbook cell holds for a finite stored value: the double
+// that the shortest text of ExportValueText reads back as, so that a
+// spreadsheet shows 12.3 for the logged 12.3 and not 12.3000001907349.
+[[nodiscard]] double ExportCellValue(double value);
+
+// A sample time in the regional short date form with a four-digit year and
+// the long time form without its zone name; the date alone at exactly
+// midnight.
 [[nodiscard]] QString ExportDateTimeText(qint64 time, const QLocale& locale);
 
 // One CSV field per RFC 4180: quoted, inner quotes doubled, when it holds

@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <locale.h>
 
 #include <xlsxwriter.h>
 
@@ -27,6 +29,51 @@ lxw_datetime CellTime(qint64 time)
             dt.time().second() + dt.time().msec() / 1000.0};
 }
 
+// The workbook library writes its numbers (cell values, date serials,
+// column widths) with the C library's printf, which follows LC_NUMERIC:
+// under a decimal-comma locale the file would read "10,5". This thread uses
+// the C number formats while it writes the workbook.
+class TMachineNumbers {
+public:
+    TMachineNumbers()
+        : FLocale(newlocale(LC_NUMERIC_MASK, "C", duplocale(LC_GLOBAL_LOCALE)))
+        , FPrevious(FLocale ? uselocale(FLocale) : nullptr)
+    {
+    }
+    ~TMachineNumbers()
+    {
+        if (FPrevious)
+            uselocale(FPrevious);
+        if (FLocale)
+            freelocale(FLocale);
+    }
+    [[nodiscard]] bool Ok() const { return FLocale != nullptr; }
+    Q_DISABLE_COPY_MOVE(TMachineNumbers)
+
+private:
+    locale_t FLocale;
+    locale_t FPrevious;
+};
+
+// Reserves a new file beside target, so the final rename stays on one file
+// system. Created like any new file (the umask decides its mode), not
+// owner-only as a temporary file would be. Empty when none could be made.
+QString ReserveBeside(const QString& target, QString& error)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name =
+            target + QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        QFile file(name);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return name;
+        error = file.errorString();
+        if (!QFileInfo::exists(name))
+            break; // not a name taken by another file: another name will not help
+
+    }
+    return {};
+}
+
 } // namespace
 
 QString WorkbookFileName(const QString& path)
@@ -41,17 +88,22 @@ TExportResult ExportWorkbookFile(const TExportDataset& dataset, const QString& p
     if (dataset.Rows.size() + 1 > kMaxRows)
         return {false, QStringLiteral("too many rows for one worksheet (%1)").arg(dataset.Rows.size())};
     const QString target = WorkbookFileName(path);
-    // A unique name beside the target, so the final rename stays on one file system.
-    QTemporaryFile reserve(target + QStringLiteral(".XXXXXX"));
-    if (!reserve.open())
-        return {false, reserve.errorString()};
-    const QString temp = reserve.fileName();
-    reserve.close();
+    QString reserveError;
+    const QString temp = ReserveBeside(target, reserveError);
+    if (temp.isEmpty())
+        return {false, reserveError};
 
+    const TMachineNumbers machineNumbers;
+    if (!machineNumbers.Ok()) {
+        QFile::remove(temp);
+        return {false, QStringLiteral("cannot select the C number formats")};
+    }
     const QByteArray tempName = QFile::encodeName(temp);
     lxw_workbook* book = workbook_new(tempName.constData());
-    if (!book)
+    if (!book) {
+        QFile::remove(temp);
         return {false, QStringLiteral("cannot create %1").arg(temp)};
+    }
     lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
     lxw_format* dateFormat = workbook_add_format(book);
     format_set_num_format(dateFormat, "yyyy-mm-dd hh:mm:ss");
@@ -73,7 +125,7 @@ TExportResult ExportWorkbookFile(const TExportDataset& dataset, const QString& p
                 continue;
             const double value = *row.Values[c];
             if (std::isfinite(value)) {
-                worksheet_write_number(sheet, line, lxw_col_t(c + 1), value, nullptr);
+                worksheet_write_number(sheet, line, lxw_col_t(c + 1), ExportCellValue(value), nullptr);
             } else {
                 const QByteArray text = ExportValueText(value, -1, u'.').toLatin1();
                 worksheet_write_string(sheet, line, lxw_col_t(c + 1), text.constData(), nullptr);
@@ -85,6 +137,9 @@ TExportResult ExportWorkbookFile(const TExportDataset& dataset, const QString& p
         QFile::remove(temp);
         return {false, QString::fromUtf8(lxw_strerror(error))};
     }
+    // A file replaced keeps its permissions, as every other export file does.
+    if (QFileInfo::exists(target))
+        QFile::setPermissions(temp, QFile::permissions(target));
     const QByteArray targetName = QFile::encodeName(target);
     if (std::rename(tempName.constData(), targetName.constData()) != 0) {
         QFile::remove(temp);

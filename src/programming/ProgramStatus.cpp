@@ -3,6 +3,7 @@
 #include "ConfigHelpers.h"
 #include "DeviceReplies.h"
 #include "ProgramDetection.h"
+#include "RegionalText.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
 #include "Texts.h"
@@ -248,10 +249,7 @@ QString DeviceTimeText(quint32 seconds, const TStatusFormat& format)
         return QStringLiteral("N/A");
     const QDateTime utc = QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc());
     const QDateTime local = UtcToLocal(utc, format.TimeOption, format.Zone);
-    QString text = format.Locale.toString(local.date(), QLocale::ShortFormat);
-    if (local.time() != QTime(0, 0))
-        text += QLatin1Char(' ') + format.Locale.toString(local.time(), QLocale::LongFormat);
-    return text;
+    return RegionalDateTimeText(local, format.Locale);
 }
 
 std::map<QString, QString> ProgramStatusTexts(const TProgramStatus& s, const TStatusFormat& format)

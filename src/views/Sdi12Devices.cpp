@@ -1,6 +1,7 @@
 #include "Sdi12Devices.h"
 
 #include "ConfigHelpers.h"
+#include "RegionalText.h"
 #include "SeriesCatalogue.h"
 
 #include <QDateTime>
@@ -31,10 +32,7 @@ QString Sdi12TimeText(qint32 seconds, const TTimeView& view, const QLocale& loca
         return QStringLiteral("N/A");
     const QDateTime utc = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
     const QDateTime shown = UtcToLocal(utc, view.TimeOption, view.Zone);
-    QString text = locale.toString(shown.date(), QLocale::ShortFormat);
-    if (shown.time() != QTime(0, 0))
-        text += QLatin1Char(' ') + locale.toString(shown.time(), QLocale::LongFormat);
-    return text;
+    return RegionalDateTimeText(shown, locale);
 }
 
 std::vector<TSdi12Row> Sdi12DeviceRows(const QByteArray& records, const QByteArray& image, const TTimeView& view,

@@ -4,10 +4,12 @@
 #include "K9FXTestImage.h"
 #include "TK9FXAlarmGrid.h"
 #include "TLookupTableGrid.h"
+#include "TestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -528,6 +530,21 @@ TEST(TfrCfgTamrixK9FX, AReportShowsTheIPAcceptanceItPrintsInItsBoxes)
     EXPECT_EQ(rig.Prompter.Messages(), QStringList());
     EXPECT_EQ(rig.Control<QLineEdit>("edtIPAccept2")->text(), "192.168.1.20");
     EXPECT_TRUE(ReadAll(path).contains("IP Address 2:                           192.168.1.20"));
+}
+
+TEST(TfrCfgTamrixK9FX, ReportScheduleTimesUseTheRegionalTimeSeparator)
+{
+    const TDefaultLocale finnish(QLocale(QLocale::Finnish, QLocale::Finland)); // time separator "."
+    TRig rig;
+    const QString path = rig.Base.filePath(QStringLiteral("site.rtf"));
+    rig.Prompter.QueueText(path);
+    QAction save;
+    save.setData(int(kActionSaveConfig));
+    rig.Frame->ActionExecute(save);
+    const QString text = QString::fromUtf8(RunInstalledTool(QStringLiteral("unrtf"), {"--text", path}).Output);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Start Time: +00\\.00")).match(text).hasMatch())
+        << text.toStdString();
+    EXPECT_FALSE(QRegularExpression(QStringLiteral("Start Time: +00:00")).match(text).hasMatch());
 }
 
 TEST(TfrCfgTamrixK9FX, ABadSamplerValueIsNamedAndNothingIsWritten)

@@ -3,7 +3,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
+#include <cfloat>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +20,8 @@
 #include "SiteName.h"
 #include "ZrxpExport.h"
 #include "ExportFixture.h"
+#include "ExportRun.h"
+#include "TestSupport.h"
 #include "WorkbookExport.h"
 
 namespace {
@@ -153,14 +162,14 @@ TEST_F(ExportWriterTest, TextFormatsGolden)
         {"csv, point as decimal separator",
          [&](const QString& p) { return ExportCSVFile(FData, p, QLocale(QLocale::English, QLocale::UnitedStates)); },
          "Date/Time,Stage (m),\"Rain, total\",Temp\r\n"
-         "3/5/24 10:00:00 AM,1.500,12.5,100\r\n"
-         "3/5/24 10:15:00 AM,2.250,\"\",101\r\n"
-         "3/6/24,-3.000,NAN,102\r\n"},
+         "3/5/2024 10:00:00 AM,1.500,12.5,100\r\n"
+         "3/5/2024 10:15:00 AM,2.250,\"\",101\r\n"
+         "3/6/2024,-3.000,NAN,102\r\n"},
         {"csv, comma as decimal separator is quoted", [&](const QString& p) { return ExportCSVFile(FData, p, german); },
          "Date/Time,Stage (m),\"Rain, total\",Temp\r\n"
-         "05.03.24 10:00:00,\"1,500\",\"12,5\",100\r\n"
-         "05.03.24 10:15:00,\"2,250\",\"\",101\r\n"
-         "06.03.24,\"-3,000\",NAN,102\r\n"},
+         "05.03.2024 10:00:00,\"1,500\",\"12,5\",100\r\n"
+         "05.03.2024 10:15:00,\"2,250\",\"\",101\r\n"
+         "06.03.2024,\"-3,000\",NAN,102\r\n"},
         {"legacy array with header",
          [&](const QString& p) { return ExportLegacyArrayFile(FData, p, Header()); }, kHeaderArray + datLines},
         {"legacy dat without header",
@@ -339,6 +348,151 @@ TEST(ExportTextTest, FileNameComponentsCannotLeaveTheFolder)
         SCOPED_TRACE(c.Label);
         EXPECT_EQ(SafeFileNameComponent(c.Name), QString(c.Safe));
     }
+}
+
+
+// The digits an export file holds for a value without a pattern: the shortest
+// text that reads back as the stored float (or double, where the value is no
+// float), in plain digits, and nothing that reads back as another number.
+TEST(ExportTextTest, ShortestTextReadsBackAsTheStoredNumber)
+{
+    struct TCase {
+        const char* Label;
+        double Value;
+        bool IsFloat; // read back as a 32-bit float, else as a double
+        std::string Text;
+    } const cases[] = {
+        {"12.3f", double(12.3f), true, "12.3"},
+        {"7.62f", double(7.62f), true, "7.62"},
+        {"-2.54f", double(-2.54f), true, "-2.54"},
+        {"1e-7f", double(1e-7f), true, "0.0000001"},
+        {"1.5e-7f", double(1.5e-7f), true, "0.00000015"},
+        {"9.99e-21f", double(9.99e-21f), true, "0.00000000000000000000999"},
+        {"FLT_MIN", double(FLT_MIN), true, "0.000000000000000000000000000000000000011754944"},
+        {"largest denormal", double(std::nextafter(FLT_MIN, 0.0f)), true,
+         "0.000000000000000000000000000000000000011754942"},
+        {"smallest denormal", double(std::numeric_limits<float>::denorm_min()), true,
+         "0.000000000000000000000000000000000000000000001"},
+        {"FLT_MAX", double(FLT_MAX), true, "340282350000000000000000000000000000000"},
+        {"-FLT_MAX", -double(FLT_MAX), true, "-340282350000000000000000000000000000000"},
+        {"1e20f", double(1e20f), true, "100000000000000000000"},
+        {"2^24", 16777216.0, true, "16777216"},
+        {"zero", 0.0, true, "0"},
+        {"a double that is no float", 0.1, false, "0.1"},
+        {"a third as a double", 1.0 / 3, false, "0.3333333333333333"},
+        {"2^24 + 1 is no float", 16777217.0, false, "16777217"},
+        {"1e-300", 1e-300, false, "0." + std::string(299, '0') + "1"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        const QString text = ExportValueText(c.Value, -1, u'.');
+        EXPECT_EQ(text.toStdString(), c.Text);
+        const std::string digits = text.toStdString();
+        if (c.IsFloat) {
+            float back = -1;
+            const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), back);
+            EXPECT_TRUE(ec == std::errc() && end == digits.data() + digits.size());
+            EXPECT_EQ(back, float(c.Value));
+            // The cell of a workbook holds the double of that text.
+            EXPECT_EQ(ExportCellValue(c.Value), std::stod(digits));
+        } else {
+            double back = -1;
+            const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), back);
+            EXPECT_TRUE(ec == std::errc() && end == digits.data() + digits.size());
+            EXPECT_EQ(back, c.Value);
+            EXPECT_EQ(ExportCellValue(c.Value), c.Value);
+        }
+    }
+    EXPECT_EQ(ExportValueText(double(12.3f), -1, u','), QStringLiteral("12,3"));
+    EXPECT_EQ(ExportValueText(double(12.3f), 2, u','), QStringLiteral("12,30"));
+    EXPECT_EQ(ExportValueText(std::nan(""), -1, u'.'), QStringLiteral("NAN"));
+    EXPECT_TRUE(std::isnan(ExportCellValue(std::nan(""))));
+}
+
+// A workbook written while the C library's numbers use a decimal comma (a
+// German desktop) still holds machine numbers: openpyxl reads exact dates
+// and the logged values.
+TEST_F(ExportWriterTest, WorkbookReadsBackExactlyUnderADecimalCommaLocale)
+{
+    const float values[] = {10.5f, 12.3f, 7.62f, 1e-7f, FLT_MIN, std::numeric_limits<float>::denorm_min(), FLT_MAX,
+                            -2.25f};
+    TExportDataset data;
+    data.Columns = {{"Value_1", 1}};
+    qint64 time = At(2026, 1, 1, 0, 15);
+    for (const float v : values) {
+        data.Rows.push_back({time, {double(v)}});
+        time += 37 * 60000 + 13000; // 37 minutes 13 seconds apart
+    }
+    QStringList expected; // "<iso time>=<shortest text>" per row
+    for (const TExportRow& row : data.Rows)
+        expected << StoreTime::ToDateTime(row.Time).toString(Qt::ISODate) + QLatin1Char('=')
+                        + ExportValueText(*row.Values[0], -1, u'.');
+
+    const TProcessNumberLocale german("de_DE.UTF-8");
+    ASSERT_TRUE(german.Ok());
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 10.5);
+    ASSERT_STREQ(probe, "10,5"); // the fault the writer must not inherit
+    const TExportResult result = ExportWorkbookFile(data, Out("samples.xlsx"));
+    ASSERT_TRUE(result.Ok) << result.Message.toStdString();
+
+    QStringList args{"-c",
+                     "import sys,struct,datetime,openpyxl\n"
+                     "rows=list(openpyxl.load_workbook(sys.argv[1]).active.iter_rows(values_only=True))[1:]\n"
+                     "want=[a.split('=') for a in sys.argv[2:]]\n"
+                     "assert len(rows)==len(want), rows\n"
+                     "for (when,value),(t,text) in zip(rows,want):\n"
+                     "  assert when==datetime.datetime.fromisoformat(t.rstrip('Z')), (when,t)\n"
+                     "  assert isinstance(value,float) and value==float(text), (value,text)\n"
+                     "  f=struct.unpack('<f',struct.pack('<f',value))[0]\n"
+                     "  assert f==struct.unpack('<f',struct.pack('<f',float(text)))[0], (value,text)\n",
+                     Out("samples.xlsx")};
+    args += expected;
+    const auto [code, output] = RunTool(Python(), args);
+    EXPECT_EQ(code, 0) << output.toStdString();
+}
+
+// Files written for the user take the mode the user's umask gives, as any
+// program's new files do, so others can read exports in a shared folder; a
+// file replaced keeps its own mode.
+TEST_F(ExportWriterTest, ExportFilesTakeTheModeOfTheUmask)
+{
+    const mode_t previous = ::umask(027);
+    const TExportContext context{FProfile, QLocale(QLocale::German, QLocale::Germany), {}, At(2026, 12, 10), {}};
+    for (int index = 1; index <= 8; ++index) {
+        SCOPED_TRACE(index);
+        const QString path = Out(QStringLiteral("export %1%2").arg(index).arg(ExportExtension(index)));
+        const TExportResult result = WriteExportFormat(index, FData, path, context);
+        ASSERT_TRUE(result.Ok) << result.Message.toStdString();
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+    }
+    const TPictureExport pictures = ExportCameraImages({{At(2026, 1, 1), QByteArray("\xff\xd8\xff\xd9")}},
+                                                       FOut.path(), QStringLiteral("Weir"));
+    ASSERT_EQ(pictures.Written, 1);
+    for (const QString& name : QDir(FOut.path()).entryList({"*.jpg"}, QDir::Files)) {
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(Out(name)).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0640u) << name.toStdString();
+    }
+
+    // Replaced: the workbook keeps the mode the file had, as the CSV does.
+    for (const char* name : {"shared.xlsx", "shared.csv"}) {
+        SCOPED_TRACE(name);
+        const QString path = Out(name);
+        ASSERT_TRUE(WriteAll(path, "old"));
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0664), 0);
+        const TExportResult result = QString(name).endsWith("xlsx") ? ExportWorkbookFile(FData, path)
+                                                                    : ExportCSVFile(FData, path, QLocale::c());
+        ASSERT_TRUE(result.Ok) << result.Message.toStdString();
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0664u);
+        EXPECT_NE(ReadAll(path), QByteArray("old"));
+    }
+    ::umask(previous);
+    EXPECT_EQ(QDir(FOut.path()).entryList(QDir::Files).filter(".tmp"), QStringList()) << "no temporary file is left";
 }
 
 } // namespace

@@ -119,6 +119,7 @@ TEST_F(TfrExportDataTest, ListsTheCatalogueTickedWithAWeekUpToNow)
 
 TEST_F(TfrExportDataTest, PreviewShowsTheMergedRowsAndThePicture)
 {
+    const TDefaultLocale us(QLocale(QLocale::English, QLocale::UnitedStates)); // the texts below are US ones
     SeedStore();
     const auto view = MakeView();
     view->btnPreviewClick();

@@ -132,6 +132,7 @@ TEST_P(K8CalibrationDbTest, NothingIsWrittenUnlessRecordAndValuesAreBothThere)
 
 TEST_P(K8CalibrationDbTest, ViewShowsTheFetchedValuesAndKeepsThemWhenTheNextHasNone)
 {
+    const TDefaultLocale us(QLocale(QLocale::English, QLocale::UnitedStates)); // the texts below are US ones
     const int first = AddDevice(QStringLiteral("K8-0001"));
     AddSend(first, {{1012, 1.0, 120}, {1013, 0.99996, 5}});
     AddDevice(QStringLiteral("K8-0002"));

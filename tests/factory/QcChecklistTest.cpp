@@ -155,6 +155,7 @@ TEST_P(QcChecksDb, AScriptedPassPerModelRecordsStaffAndTimeAndLocks)
 
 TEST(QcChecks, AFailingStepStopsThereAndRecordsNothing)
 {
+    const TDefaultLocale us(QLocale(QLocale::English, QLocale::UnitedStates)); // the texts below are US ones
     struct TCase {
         const char* Name;
         int Type;
@@ -255,6 +256,7 @@ TEST(QcChecks, AFailingStepStopsThereAndRecordsNothing)
 
 TEST(QcChecks, BrellowFXVersionsMatchingTheirRowPassAtAnyTimeOfTheDay)
 {
+    const TDefaultLocale us(QLocale(QLocale::English, QLocale::UnitedStates)); // the texts below are US ones
     TQcRig q(14);
     ASSERT_TRUE(q.Connected && q.Stored);
     q.ExpectVersions(1.3); // made on 25 March 2021, stored with a time of day

@@ -11,6 +11,7 @@
 #include <QLineSeries>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QtEndian>
 
@@ -115,6 +116,7 @@ TEST(ServiceLogGraph, KeepsAThousandValidationsAndListsTheRest)
 
 TEST(ServiceLogGraph, TheViewReadsTheLoggerAndSavesThePdf)
 {
+    const TDefaultLocale us(QLocale(QLocale::English, QLocale::UnitedStates)); // a 12-hour clock
     TDeviceRig rig(17, TSimTransport::TcpClient);
     rig.Sim.Device.Databases[TSimDevice::kServiceLogAddress] = FixtureLog();
     ASSERT_TRUE(rig.ConnectAs(17));
@@ -130,6 +132,12 @@ TEST(ServiceLogGraph, TheViewReadsTheLoggerAndSavesThePdf)
     ASSERT_EQ(log->rowCount(), 6);
     EXPECT_EQ(log->item(3, 1)->text(), QStringLiteral("AIN1 5V"));
     EXPECT_EQ(log->item(3, 2)->text(), QStringLiteral("11 Validation pairs"));
+    // The wall-clock time keeps AM/PM and shows no zone name.
+    for (int row = 0; row < log->rowCount(); ++row)
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+/\\d+/\\d\\d \\d+:\\d\\d:\\d\\d [AP]M$"))
+                        .match(log->item(row, 0)->text())
+                        .hasMatch())
+            << log->item(row, 0)->text().toStdString();
 
     frame.strgServiceLogDblClick(4);
     auto* samples = frame.findChild<QTableWidget*>(QStringLiteral("strgCalibValues"));

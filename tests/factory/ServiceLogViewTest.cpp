@@ -5,6 +5,7 @@
 #include "TServiceLogModel.h"
 #include "TServicePointModel.h"
 #include "TfrServiceLog.h"
+#include "TestSupport.h"
 
 #include <QColor>
 #include <QComboBox>
@@ -144,6 +145,7 @@ TEST_P(ServiceLogViewTest, LoggerTwiceStoresTheSameRows)
 
 TEST_P(ServiceLogViewTest, ViewListsTheLoggersEntriesWithRedFlagsAndTheirPoints)
 {
+    const TDefaultLocale us(QLocale(QLocale::English, QLocale::UnitedStates)); // the texts below are US ones
     Frame.btnLoggerClick();
     EXPECT_EQ(Column("strgServiceLog", TServiceLogModel::Code),
               (QStringList{"Manufacture Date", "AIN1 420mA", "AOUT 5V", "FW Downloaded", "UNKNOWN"}));

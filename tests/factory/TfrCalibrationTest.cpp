@@ -126,6 +126,7 @@ TEST(TfrCalibration, TabsAndRowsFollowTheLoggerType)
 
 TEST(TfrCalibration, ReadingsModulesAndK8ResultsAreShown)
 {
+    const TDefaultLocale us(QLocale(QLocale::English, QLocale::UnitedStates)); // the texts below are US ones
     {
         TFrameRig f(12);
         TCalibrationBlock b;
@@ -224,6 +225,7 @@ TEST(TfrCalibration, LockHidesTheButtonsAndUnlockBringsBackTheSameOnes)
 
 TEST_P(TfrCalibrationDb, SendActionWritesTheScreenToTheDeviceAndTheDatabase)
 {
+    const TDefaultLocale us(QLocale(QLocale::English, QLocale::UnitedStates)); // the texts below are US ones
     VANTELO_FRAME_ON_ENGINE(f, 14);
     ASSERT_TRUE(f.Rig.ConnectAs(14));
     QByteArray block(256, '\xFF'); // a board never written

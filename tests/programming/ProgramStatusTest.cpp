@@ -241,8 +241,9 @@ TEST(ProgramStatus, DeviceTimesAreShownUnlessZero)
     f.TimeOption = 1;
     EXPECT_EQ(DeviceTimeText(0, f), QStringLiteral("N/A"));
     // Midnight UTC of 1 January 1970 plus ten hours is not "no time".
-    EXPECT_TRUE(DeviceTimeText(1, f).startsWith(QStringLiteral("01/01/1970 10:00:01")));
-    EXPECT_TRUE(DeviceTimeText(kSomeTime, f).startsWith(QStringLiteral("04/03/2026 15:06:07")));
+    // The device's time carries no zone name.
+    EXPECT_EQ(DeviceTimeText(1, f), QStringLiteral("01/01/1970 10:00:01"));
+    EXPECT_EQ(DeviceTimeText(kSomeTime, f), QStringLiteral("04/03/2026 15:06:07"));
 }
 
 TEST(ProgramStatus, GTInventoryFillsBankOneAndTheCalibrationCopy)

@@ -6,6 +6,8 @@
 
 #include <limits>
 
+#include "TestSupport.h"
+
 TEST(ReportValues, NumbersHaveFifteenDigitsAndAShortExponent)
 {
     const struct {
@@ -42,13 +44,20 @@ TEST(ReportValues, NumbersHaveFifteenDigitsAndAShortExponent)
         {"NaN", std::numeric_limits<double>::quiet_NaN(), -4, "NAN"},
         {"negative NaN", -std::numeric_limits<double>::quiet_NaN(), -4, "-NAN"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        EXPECT_EQ(ReportNumber(c.Value, QLocale::c(), c.FixedFrom), QLatin1String(c.Text));
+    // The text follows the report's locale, never the C library's: a
+    // German environment leaves the process's number formats on a comma.
+    for (const char* processLocale : {"C", "de_DE.UTF-8"}) {
+        SCOPED_TRACE(processLocale);
+        const TProcessNumberLocale process(processLocale);
+        ASSERT_TRUE(process.Ok());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.Name);
+            EXPECT_EQ(ReportNumber(c.Value, QLocale::c(), c.FixedFrom), QLatin1String(c.Text));
+        }
+        EXPECT_EQ(ReportNumber(0.5, QLocale(QLocale::German)), QStringLiteral("0,5"));
+        EXPECT_EQ(ReportNumber(double(5e-5f), QLocale(QLocale::German), -5), QStringLiteral("0,0000499999987368938"));
+        EXPECT_EQ(ReportNumber(1.0 / 32768, QLocale(QLocale::German)), QStringLiteral("3,0517578125E-5"));
     }
-    EXPECT_EQ(ReportNumber(0.5, QLocale(QLocale::German)), QStringLiteral("0,5"));
-    EXPECT_EQ(ReportNumber(double(5e-5f), QLocale(QLocale::German), -5), QStringLiteral("0,0000499999987368938"));
-    EXPECT_EQ(ReportNumber(1.0 / 32768, QLocale(QLocale::German)), QStringLiteral("3,0517578125E-5"));
 }
 
 TEST(ReportValues, UtcHoursKeepTheirMinutes)

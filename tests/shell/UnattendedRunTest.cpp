@@ -122,7 +122,10 @@ protected:
         // store is the one PrepareRun wrote below XDG_CONFIG_HOME.
         QProcessEnvironment env = IsolatedEnvironment(FRoot.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        // The program runs in the test's own regional settings (the suite
+        // runs in C, German and US ones) unless a test states its own.
+        if (!FLocale.isEmpty())
+            env.insert(QStringLiteral("LC_ALL"), FLocale);
         for (const QString& name : FExtraEnvironment.keys())
             env.insert(name, FExtraEnvironment.value(name));
         program.setProcessEnvironment(env);
@@ -194,6 +197,7 @@ protected:
     QProcessEnvironment FExtraEnvironment;
     QProcess FSim;
     QByteArray FOutput;
+    QString FLocale; // LC_ALL of the program; empty: the test's own
 };
 
 } // namespace
@@ -209,7 +213,7 @@ TEST_F(UnattendedRunTest, ConnectsUnloadsLogsAndEnds)
     const QStringList lines = LogLines();
     ASSERT_FALSE(lines.isEmpty()) << FOutput.constData();
     const QRegularExpression unloaded(
-        QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d, Weir 3: Unload successful \\((\\d+) samples unloaded\\)"));
+        QStringLiteral("^\\d\\d\\D\\d\\d\\D\\d{4} \\d\\d\\D\\d\\d\\D\\d\\d, Weir 3: Unload successful \\((\\d+) samples unloaded\\)"));
     QRegularExpressionMatch match;
     for (const QString& line : lines)
         if (const QRegularExpressionMatch m = unloaded.match(line); m.hasMatch())
@@ -217,7 +221,7 @@ TEST_F(UnattendedRunTest, ConnectsUnloadsLogsAndEnds)
     ASSERT_TRUE(match.hasMatch()) << qPrintable(lines.join(QLatin1Char('\n')));
     EXPECT_EQ(match.captured(1).toInt(), 40);
     // 40 samples of two channels, one pair every 15 minutes from midnight.
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("Samples range from \\S.*00:00(:00)? to \\S.*4:45(:00)?\\.$"))
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Samples range from \\S.*(00|12):00(:00)?( [AP]M)? to \\S.*4:45(:00)?( [AP]M)?\\.$"))
                     .match(lines.filter(QStringLiteral("Unload successful")).constLast())
                     .hasMatch())
         << qPrintable(lines.join(QLatin1Char('\n')));
@@ -496,8 +500,12 @@ TEST_F(UnattendedRunTest, AutoExportWritesTheUnloadedPeriodIntoTheExportFolder)
         QString::fromLatin1(ReadAll(exports + files.first())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 21) << qPrintable(lines.join(QLatin1Char('\n')));
     EXPECT_TRUE(lines.first().startsWith(QStringLiteral("Date/Time,")));
+    // A decimal comma comes quoted: count the separators outside quotes.
+    const auto separators = [](QString line) {
+        return line.remove(QRegularExpression(QStringLiteral("\"[^\"]*\""))).count(QLatin1Char(','));
+    };
     for (const QString& line : lines)
-        EXPECT_EQ(line.count(QLatin1Char(',')), lines.first().count(QLatin1Char(','))) << qPrintable(line);
+        EXPECT_EQ(separators(line), separators(lines.first())) << qPrintable(line);
 }
 
 TEST_F(UnattendedRunTest, AutoExportWritesTheExportListsSeriesAndNeverSmsReceived)
@@ -686,4 +694,45 @@ TEST_F(UnattendedRunTest, FirstConnectionKilledAtAnyFileStepIsRepairedByTheNextS
             return;
     }
     EXPECT_TRUE(finished);
+
+// The automatic export's default type under German settings, where the C
+// library writes numbers with a decimal comma: the workbook still reads back
+// with its times and values.
+TEST_F(UnattendedRunTest, AutoExportWorkbookReadsBackUnderGermanSettings)
+{
+    const int port = StartSimulator();
+    ASSERT_GT(port, 0);
+    PrepareRun(port);
+    const QString exports = FRoot.filePath(QStringLiteral("exports")) + QLatin1Char('/');
+    QDir().mkpath(exports);
+    WriteRunSettings([&] {
+        WriteRegBool(QStringLiteral("AutoExport"), true);
+        WriteRegString(QStringLiteral("ExportFolder"), exports);
+        WriteRegInt(QStringLiteral("ExportType"), 0); // XLSX
+        WriteRegInt(QStringLiteral("ExportFileName"), 0);
+    });
+    FLocale = QStringLiteral("de_DE.UTF-8");
+
+    EXPECT_EQ(RunProgram(), 0) << FOutput.constData() << qPrintable(AllLogs());
+    EXPECT_TRUE(AllLogs().contains(QStringLiteral("Sample Export Complete"))) << qPrintable(AllLogs());
+    const QStringList files = QDir(exports).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1) << qPrintable(files.join(QLatin1Char(' ')));
+    ASSERT_TRUE(files.first().endsWith(QStringLiteral(".xlsx"))) << qPrintable(files.first());
+
+    // 20 rows, one every 15 minutes, with the simulator's two series.
+    QProcess python;
+    python.setProcessChannelMode(QProcess::MergedChannels);
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys,datetime,openpyxl\n"
+                                 "rows=list(openpyxl.load_workbook(sys.argv[1]).active.iter_rows(values_only=True))\n"
+                                 "assert rows[0][0]=='Date/Time' and len(rows)==21, rows\n"
+                                 "times=[r[0] for r in rows[1:]]\n"
+                                 "assert all(isinstance(t,datetime.datetime) for t in times), times\n"
+                                 "assert all(b-a==datetime.timedelta(minutes=15) for a,b in zip(times,times[1:])), times\n"
+                                 "assert [r[3] for r in rows[1:]]==[10+0.5*i for i in range(20)], rows\n"
+                                 "assert [r[4] for r in rows[1:]]==[10.25+0.5*i for i in range(20)], rows\n"),
+                  exports + files.first()});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAll().constData();
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "RegionalText.h"
 #include "TestHome.h"
 #include "TestSupport.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
                                                                       : qgetenv("QT_QPA_PLATFORM"));
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
+    UseMachineNumberFormats(); // as the program does
     QApplication::setOrganizationName(QStringLiteral("Torvesk Solutions"));
     QApplication::setApplicationName(QStringLiteral("Vantelo3"));
     ::testing::InitGoogleTest(&argc, argv);

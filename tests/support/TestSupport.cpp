@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 TTempSettings::TTempSettings() : FDir(std::make_unique<QTemporaryDir>()), FPrevious(CurrentAppKeyFile())
 {
     FPath = FDir->filePath(QStringLiteral("settings.ini"));
@@ -50,4 +52,17 @@ TToolRun RunInstalledTool(const QString& program, const QStringList& arguments)
     if (!process.waitForFinished(60000))
         return {};
     return {process.exitCode(), process.readAllStandardOutput()};
+}
+
+TProcessNumberLocale::TProcessNumberLocale(const char* name)
+    : FPrevious(std::setlocale(LC_NUMERIC, nullptr))
+{
+    FOk = std::setlocale(LC_NUMERIC, name) != nullptr;
+    if (!FOk)
+        ADD_FAILURE() << "the locale " << name << " is not installed (scripts/setup.sh generates it)";
+}
+
+TProcessNumberLocale::~TProcessNumberLocale()
+{
+    std::setlocale(LC_NUMERIC, FPrevious.constData());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -34,3 +35,34 @@ struct TToolRun {
     QByteArray Output; // its standard output
 };
 [[nodiscard]] TToolRun RunInstalledTool(const QString& program, const QStringList& arguments);
+
+// Gives the C library's number formats (LC_NUMERIC) of the named locale to
+// the whole process for its lifetime, as a program started in that locale
+// has them before anything chooses otherwise; the previous ones come back
+// at the end. A locale that is not installed fails the test
+// (scripts/setup.sh generates de_DE.UTF-8 and en_US.UTF-8).
+class TProcessNumberLocale {
+public:
+    explicit TProcessNumberLocale(const char* name);
+    ~TProcessNumberLocale();
+    TProcessNumberLocale(const TProcessNumberLocale&) = delete;
+    TProcessNumberLocale& operator=(const TProcessNumberLocale&) = delete;
+    [[nodiscard]] bool Ok() const { return FOk; }
+
+private:
+    QByteArray FPrevious;
+    bool FOk = false;
+};
+
+// Makes locale the default QLocale (what QLocale() gives) for its lifetime,
+// for tests whose expected texts are those of one regional setting.
+class TDefaultLocale {
+public:
+    explicit TDefaultLocale(const QLocale& locale) : FPrevious(QLocale()) { QLocale::setDefault(locale); }
+    ~TDefaultLocale() { QLocale::setDefault(FPrevious); }
+    TDefaultLocale(const TDefaultLocale&) = delete;
+    TDefaultLocale& operator=(const TDefaultLocale&) = delete;
+
+private:
+    QLocale FPrevious;
+};

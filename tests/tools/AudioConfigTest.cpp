@@ -71,6 +71,7 @@ protected:
 
 TEST_F(TAudioConfigFixture, SendUploadsTheSoundFileIntoTheChosenSlot)
 {
+    const TDefaultLocale us(QLocale(QLocale::English, QLocale::UnitedStates)); // texts and typing with a decimal point
     const QString wav = AddWav(QStringLiteral("misc.wav"));
     Choose(wav);
     // The sound file is written as soon as the file is chosen.

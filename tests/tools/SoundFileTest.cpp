@@ -45,6 +45,7 @@ TEST(SoundFile, PartitionLimits)
 
 TEST(SoundFile, ConvertsOrRefusesWavFiles)
 {
+    const TDefaultLocale us(QLocale(QLocale::English, QLocale::UnitedStates)); // texts and typing with a decimal point
     QTemporaryDir dir;
     struct TCase {
         const char* Name;
@@ -115,6 +116,7 @@ TEST(SoundFile, ConvertsOrRefusesWavFiles)
 
 TEST(SoundFile, LabelsAndPaths)
 {
+    const TDefaultLocale us(QLocale(QLocale::English, QLocale::UnitedStates)); // texts and typing with a decimal point
     QTemporaryDir dir;
     const QString wav = dir.filePath("one.second.wav");
     ASSERT_TRUE(WriteAll(wav, MakeWav({})));

@@ -52,6 +52,7 @@ TEST(TfrIntegerDatabase, OpensWithItsSettingsOrTheirDefaults)
 
 TEST(TfrIntegerDatabase, ReadsShowsAndWritesRegisters)
 {
+    const TDefaultLocale us(QLocale(QLocale::English, QLocale::UnitedStates)); // texts and typing with a decimal point
     TTempSettings settings;
     TDeviceRig rig(17, TSimTransport::TcpClient);
     ASSERT_TRUE(rig.ConnectAs(17));

@@ -68,13 +68,24 @@ TEST(Sdi12DevicesTest, NoSlotsAndShortInputs)
 
 TEST(Sdi12DevicesTest, TimeTextFollowsTheTimeOption)
 {
-    const QLocale locale = QLocale::c();
     const QTimeZone brisbane(QByteArrayLiteral("Australia/Brisbane")); // +10 h, no daylight saving
     const qint32 t = qint32(QDateTime(QDate(2024, 3, 5), QTime(14, 0), Qt::UTC).toSecsSinceEpoch());
-    EXPECT_EQ(Sdi12TimeText(t, {1, brisbane}, locale), locale.toString(QDate(2024, 3, 6), QLocale::ShortFormat));
-    EXPECT_EQ(Sdi12TimeText(t, {0, brisbane}, locale), locale.toString(QDate(2024, 3, 5), QLocale::ShortFormat) + ' '
-                                                           + locale.toString(QTime(14, 0), QLocale::LongFormat));
-    EXPECT_EQ(Sdi12TimeText(0, {1, brisbane}, locale), "N/A");
+    // The logger's UTC time carries no zone name, whatever zone the PC is in.
+    const struct {
+        const char* Label;
+        QLocale Locale;
+        const char* Shifted; // midnight in Brisbane: the date alone
+        const char* Logger;
+    } cases[] = {
+        {"German", QLocale(QLocale::German, QLocale::Germany), "06.03.24", "05.03.24 14:00:00"},
+        {"US English", QLocale(QLocale::English, QLocale::UnitedStates), "3/6/24", "3/5/24 2:00:00 PM"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        EXPECT_EQ(Sdi12TimeText(t, {1, brisbane}, c.Locale), QString::fromUtf8(c.Shifted));
+        EXPECT_EQ(Sdi12TimeText(t, {0, brisbane}, c.Locale), QString::fromUtf8(c.Logger));
+        EXPECT_EQ(Sdi12TimeText(0, {1, brisbane}, c.Locale), "N/A");
+    }
 }
 
 } // namespace

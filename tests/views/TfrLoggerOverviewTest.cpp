@@ -2,8 +2,10 @@
 
 #include "DeviceRig.h"
 #include "TSimModels.h"
+#include "TestSupport.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -43,6 +45,7 @@ protected:
 
 TEST_F(TfrLoggerOverviewTest, OpensWithHeaderValuesAndRefreshes)
 {
+    const TDefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
     TDeviceRig rig(13, TSimTransport::TcpClient);
     LoadSimModel(rig.Sim.Device, 3);
     rig.Sim.Device.SetDeviceTime(rig.Clock.NowUtc());
@@ -51,7 +54,11 @@ TEST_F(TfrLoggerOverviewTest, OpensWithHeaderValuesAndRefreshes)
     EXPECT_EQ(view.FrameName, "LOGGEROVERVIEW");
     EXPECT_EQ(Text(view, "lblModel"), "Tamrix K9FX");
     EXPECT_EQ(Text(view, "lblSerialNumber"), "K9-0042");
-    EXPECT_FALSE(Text(view, "lblLoggerTime").isEmpty());
+    // The logger's time in the regional forms, without a zone name.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d\\d( \\d\\d:\\d\\d:\\d\\d)?$"))
+                    .match(Text(view, "lblLoggerTime"))
+                    .hasMatch())
+        << Text(view, "lblLoggerTime").toStdString();
     EXPECT_TRUE(view.Refreshing());
     EXPECT_TRUE(rig.Prompter.Calls().empty()); // the clocks agree
 

@@ -1,5 +1,7 @@
 #include "TServiceLogModel.h"
 
+#include "RegionalText.h"
+
 #include <QColor>
 
 namespace {
@@ -20,13 +22,8 @@ void TServiceLogModel::SetRows(std::vector<TServiceLogListRow> rows)
 
 QString TServiceLogModel::TimestampText(const QDateTime& time, const QLocale& locale)
 {
-    const QString date = locale.toString(time.date(), QLocale::ShortFormat);
-    if (time.time() == QTime(0, 0))
-        return date;
-    // The stored times carry no zone: leave the zone name out.
-    QString format = locale.timeFormat(QLocale::LongFormat);
-    format.remove(QLatin1Char('t'));
-    return date + QLatin1Char(' ') + locale.toString(time.time(), format.trimmed());
+    // The stored times carry no zone: no zone name.
+    return RegionalDateTimeText(time, locale);
 }
 
 int TServiceLogModel::rowCount(const QModelIndex& parent) const

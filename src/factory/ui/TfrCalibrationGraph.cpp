@@ -1,6 +1,7 @@
 #include "TfrCalibrationGraph.h"
 
 #include "Prompter.h"
+#include "RegionalText.h"
 #include "TLoggerCommunication.h"
 
 #include <QApplication>
@@ -151,9 +152,11 @@ void TfrCalibrationGraph::AddLogRow(const TServiceLogGraph::TRow& row)
 {
     const int r = strgServiceLog->rowCount();
     strgServiceLog->insertRow(r);
-    // The stored time is wall-clock time: shown as its fields, no zone.
-    const QString time = QLocale().toString(row.Time.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + QLocale().toString(row.Time.time(), QLocale::LongFormat).section(QLatin1Char(' '), 0, 0);
+    // The stored time is wall-clock time: shown as its fields, no zone; AM/PM
+    // stays where the regional settings use it.
+    const QLocale locale;
+    const QString time = locale.toString(row.Time.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+        + locale.toString(row.Time.time(), LongTimeFormatWithoutZone(locale));
     strgServiceLog->setItem(r, 0, new QTableWidgetItem(time));
     strgServiceLog->setItem(r, 1, new QTableWidgetItem(row.CodeName));
     strgServiceLog->setItem(r, 2, new QTableWidgetItem(row.Data));

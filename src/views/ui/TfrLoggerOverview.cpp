@@ -5,6 +5,7 @@
 #include "DeviceImages.h"
 #include "Globals.h"
 #include "OverviewRefresh.h"
+#include "RegionalText.h"
 #include "Prompter.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
@@ -45,14 +46,11 @@ QLabel* RowLabel(QWidget* panel, int top, int height)
     return l;
 }
 
-// The run-time's standard date-time text: the time left out at midnight.
+// The run-time's standard date-time text: the time left out at midnight,
+// no zone name (the logger's time is not the PC's zone).
 QString DateTimeText(const QDateTime& t)
 {
-    const QLocale locale;
-    QString text = locale.toString(t.date(), QLocale::ShortFormat);
-    if (t.time() != QTime(0, 0))
-        text += QLatin1Char(' ') + locale.toString(t.time(), QLocale::LongFormat);
-    return text;
+    return RegionalDateTimeText(t, QLocale());
 }
 
 } // namespace

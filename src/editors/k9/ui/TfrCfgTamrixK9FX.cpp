@@ -11,6 +11,7 @@
 #include "LookupTable.h"
 #include "ModelPlans.h"
 #include "Prompter.h"
+#include "RegionalText.h"
 #include "Registry.h"
 #include "TImageBinder.h"
 #include "TK9FXAlarmGrid.h"

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QChar>
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+// Date, time and number forms of the user's regional settings, as people
+// read them, and the guard that keeps machine-read numbers out of them.
+
+// Puts the C library's number formats (printf, strtod and the libraries
+// that use them, such as the workbook writer) back to the C locale after
+// QCoreApplication has set every category from the environment. Called
+// once, right after the application object is built.
+void UseMachineNumberFormats();
+
+// The locale's short date format with a two-digit year widened to four
+// digits, so that no reader takes 30 for 1930.
+[[nodiscard]] QString ShortDateFormatFullYear(const QLocale& locale);
+
+// The locale's long time format without its zone name: the times we show
+// are wall-clock fields that carry no zone. AM/PM and the locale's
+// separators stay.
+[[nodiscard]] QString LongTimeFormatWithoutZone(const QLocale& locale);
+
+// The short date, a blank and the long time without its zone; the date alone
+// at exactly midnight.
+[[nodiscard]] QString RegionalDateTimeText(const QDateTime& time, const QLocale& locale);
+
+// The separators the locale's short date and long time forms use, and its
+// decimal separator.
+[[nodiscard]] QChar RegionalDateSeparator(const QLocale& locale);
+[[nodiscard]] QChar RegionalTimeSeparator(const QLocale& locale);
+[[nodiscard]] QChar RegionalDecimalPoint(const QLocale& locale);

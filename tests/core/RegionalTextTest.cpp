@@ -1,0 +1,61 @@
+#include <QTimeZone>
+
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+#include "RegionalText.h"
+#include "TestSupport.h"
+
+namespace {
+
+// What a user reads: the regional forms without a zone name, AM/PM where
+// the locale uses it, a four-digit year where we ask for one.
+TEST(RegionalText, DatesAndTimesWithoutZoneNames)
+{
+    const QTimeZone sydney("Australia/Sydney");
+    ASSERT_TRUE(sydney.isValid());
+    const QDateTime morning(QDate(2026, 1, 1), QTime(10, 0, 5), sydney); // summer: AEDT
+    const QDateTime midnight(QDate(2026, 1, 1), QTime(0, 0), sydney);
+    struct TCase {
+        const char* Label;
+        QLocale Locale;
+        const char* DateTime;
+        const char* Midnight;
+        const char* FullYearDate;
+        QChar DateSeparator;
+        QChar TimeSeparator;
+    } const cases[] = {
+        {"German", QLocale(QLocale::German, QLocale::Germany), "01.01.26 10:00:05", "01.01.26", "01.01.2026", u'.',
+         u':'},
+        {"US English", QLocale(QLocale::English, QLocale::UnitedStates), "1/1/26 10:00:05 AM", "1/1/26",
+         "1/1/2026", u'/', u':'},
+        {"Australian English", QLocale(QLocale::English, QLocale::Australia), "1/1/26 10:00:05 AM", "1/1/26",
+         "1/1/2026", u'/', u':'},
+        {"Finnish", QLocale(QLocale::Finnish, QLocale::Finland), "1.1.2026 10.00.05", "1.1.2026", "1.1.2026", u'.',
+         u'.'},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        EXPECT_EQ(RegionalDateTimeText(morning, c.Locale), QString::fromUtf8(c.DateTime));
+        EXPECT_EQ(RegionalDateTimeText(midnight, c.Locale), QString::fromUtf8(c.Midnight));
+        EXPECT_EQ(c.Locale.toString(morning.date(), ShortDateFormatFullYear(c.Locale)), QString::fromUtf8(c.FullYearDate));
+        EXPECT_EQ(RegionalDateSeparator(c.Locale), c.DateSeparator);
+        EXPECT_EQ(RegionalTimeSeparator(c.Locale), c.TimeSeparator);
+        EXPECT_FALSE(RegionalDateTimeText(morning, c.Locale).contains(QStringLiteral("AEDT")));
+    }
+}
+
+TEST(RegionalText, MachineNumberFormatsUndoTheEnvironmentsDecimalComma)
+{
+    const TProcessNumberLocale german("de_DE.UTF-8");
+    ASSERT_TRUE(german.Ok());
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", 10.5);
+    ASSERT_STREQ(text, "10,5"); // as the application object leaves it under a German environment
+    UseMachineNumberFormats();
+    std::snprintf(text, sizeof text, "%.1f", 10.5);
+    EXPECT_STREQ(text, "10.5");
+}
+
+} // namespace

@@ -17,7 +17,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -37,25 +39,34 @@ QProcessEnvironment ChildEnvironment()
     return env;
 }
 
-// Starts program once per iteration and times it from the start request to
-// its "shown" line; the process then ends untimed.
+// Starts program once and times it from the start request to its "shown"
+// line; the process then ends untimed. Negative when it did not show its
+// window and end normally.
+qint64 TimedStart(const QString& program, const QProcessEnvironment& env)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProgram(program);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    process.start();
+    bool shown = false;
+    while (!shown && process.waitForReadyRead(30000))
+        shown = process.readAllStandardOutput().contains("shown");
+    const qint64 elapsed = timer.nsecsElapsed();
+    if (!shown || !process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        return -1;
+    return elapsed;
+}
+
 void RunProcess(benchmark::State& state, const QString& program)
 {
     const QProcessEnvironment env = ChildEnvironment();
     for (auto _ : state) {
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.setProgram(program);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QElapsedTimer timer;
-        timer.start();
-        process.start();
-        bool shown = false;
-        while (!shown && process.waitForReadyRead(30000))
-            shown = process.readAllStandardOutput().contains("shown");
-        const qint64 elapsed = timer.nsecsElapsed();
-        if (!shown || !process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit
-            || process.exitCode() != 0) {
+        const qint64 elapsed = TimedStart(program, env);
+        if (elapsed < 0) {
             state.SkipWithError("the process did not show its window and end normally");
             return;
         }
@@ -74,6 +85,29 @@ void BM_ProgramProcess(benchmark::State& state)
     RunProcess(state, QStringLiteral(VANTELO_PROGRAM));
 }
 BENCHMARK(BM_ProgramProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+// The two in turns, so that both meet the same load: the counters are the
+// smallest, median and largest of the pairs' ratios, program over bare window.
+void BM_ProgramOverBareInTurns(benchmark::State& state)
+{
+    const QProcessEnvironment env = ChildEnvironment();
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const qint64 bare = TimedStart(QStringLiteral(VANTELO_BARE_WINDOW), env);
+        const qint64 program = TimedStart(QStringLiteral(VANTELO_PROGRAM), env);
+        if (bare <= 0 || program < 0) {
+            state.SkipWithError("a process did not show its window and end normally");
+            return;
+        }
+        ratios.push_back(double(program) / double(bare));
+        state.SetIterationTime(double(bare + program) / 1e9);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio_min"] = ratios.front();
+    state.counters["ratio_median"] = ratios[ratios.size() / 2];
+    state.counters["ratio_max"] = ratios.back();
+}
+BENCHMARK(BM_ProgramOverBareInTurns)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(21);
 
 } // namespace
 

@@ -2,6 +2,14 @@
 // samples for 10 sensors (350,400 points) opened sensor by sensor into the
 // chart and grid, against reading the same rows from the store. The goal is
 // a ratio under 2: the view adds at most one read's worth of work.
+//
+// What the user waits for is the painted chart: BM_OpenAndPaintSamplesView
+// opens the view and, for each sensor, fetches and renders the whole view
+// into an image, as the screen would show it. BM_PaintOverReadInTurns runs
+// that and the store read in turns, so that both meet the same load, and
+// reports the smallest, median and largest of the pairs' ratios, of wall
+// time and of this thread's processor time (which a busy machine disturbs
+// less; both run on this thread only).
 #include <benchmark/benchmark.h>
 
 #include "Clock.h"
@@ -18,11 +26,16 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QLineSeries>
+#include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -74,6 +87,98 @@ void BM_ReadFromStore(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReadFromStore)->Unit(benchmark::kMillisecond);
+
+// Reads every sensor's year from the store; the time taken.
+std::chrono::nanoseconds TimedStoreRead(size_t& rows)
+{
+    const TSampleStore store(Profile());
+    const auto started = std::chrono::steady_clock::now();
+    for (int id = 1; id <= kSensors; ++id)
+        rows += store.ReadSampleRange(id, kStart, kEnd + 1).Records.size();
+    return std::chrono::steady_clock::now() - started;
+}
+
+// Opens the samples view as the main window does and shows each sensor's
+// year in turn, rendering the whole view after each into an image of the
+// view's size; the time from the open to the last painted frame.
+std::chrono::nanoseconds TimedOpenAndPaint(size_t& points)
+{
+    TScriptedPrompter prompter;
+    TManualClock clock(QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC));
+    QImage frame(1000, 600, QImage::Format_ARGB32_Premultiplied);
+    const auto started = std::chrono::steady_clock::now();
+    TfrSamplesView view(nullptr);
+    view.LoggerProfile = &Profile();
+    view.Prompter = &prompter;
+    view.Clock = &clock;
+    view.TimeOption = 0;
+    view.resize(frame.size());
+    view.Initialise();
+    view.show();
+    auto* sensors = view.findChild<QComboBox*>(QStringLiteral("cboSensors"));
+    auto* start = view.findChild<QDateTimeEdit*>(QStringLiteral("dtpStart"));
+    auto* end = view.findChild<QDateTimeEdit*>(QStringLiteral("dtpEnd"));
+    auto* show = view.findChild<QPushButton*>(QStringLiteral("btnFetchData"));
+    start->setDateTime(StoreTime::ToDateTime(kStart));
+    end->setDateTime(StoreTime::ToDateTime(kEnd));
+    for (int i = 1; i <= kSensors; ++i) {
+        sensors->setCurrentIndex(i); // item 0 is Logger Restarts
+        show->click();
+        view.render(&frame);
+        points += size_t(view.Segments().front()->count());
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    view.Clear();
+    return elapsed;
+}
+
+void BM_OpenAndPaintSamplesView(benchmark::State& state)
+{
+    for (auto _ : state) {
+        size_t points = 0;
+        state.SetIterationTime(std::chrono::duration<double>(TimedOpenAndPaint(points)).count());
+        state.counters["points"] = double(points);
+    }
+}
+BENCHMARK(BM_OpenAndPaintSamplesView)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+void BM_PaintOverReadInTurns(benchmark::State& state)
+{
+    std::vector<double> ratios;
+    std::vector<double> cpuRatios;
+    for (auto _ : state) {
+        size_t rows = 0;
+        size_t points = 0;
+        const double readCpu = ThreadSeconds();
+        const double read = std::chrono::duration<double>(TimedStoreRead(rows)).count();
+        const double paintCpu = ThreadSeconds();
+        const double paint = std::chrono::duration<double>(TimedOpenAndPaint(points)).count();
+        const double doneCpu = ThreadSeconds();
+        if (rows != points) {
+            state.SkipWithError("the view did not show every stored row");
+            return;
+        }
+        ratios.push_back(paint / read);
+        cpuRatios.push_back((doneCpu - paintCpu) / (paintCpu - readCpu));
+        state.SetIterationTime(read + paint);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    std::sort(cpuRatios.begin(), cpuRatios.end());
+    state.counters["ratio_min"] = ratios.front();
+    state.counters["ratio_median"] = ratios[ratios.size() / 2];
+    state.counters["ratio_max"] = ratios.back();
+    state.counters["cpu_ratio_min"] = cpuRatios.front();
+    state.counters["cpu_ratio_median"] = cpuRatios[cpuRatios.size() / 2];
+    state.counters["cpu_ratio_max"] = cpuRatios.back();
+}
+BENCHMARK(BM_PaintOverReadInTurns)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 
 void BM_OpenInSamplesView(benchmark::State& state)
 {

@@ -7,6 +7,7 @@
 
 #include "Clock.h"
 #include "Prompter.h"
+#include "StagedUnloadPointers.h"
 #include "StatusText.h"
 #include "StoreTime.h"
 #include "TLoggerProfile.h"
@@ -212,6 +213,9 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
             FPrompter.ShowError(result.Errors.join(QLatin1Char('\n')));
         return Fail(TResultCode::BadArgument);
     };
+    // The new pointers go to the disk while the samples do and take their
+    // place only once the store holds the samples.
+    TStagedUnloadPointers pointers(profile, int(reached), int(deviceEnd));
     const TSampleStore::TSaveResult saved = store.SaveSamples(samples, csv, FPrompter);
     if (!saved.Ok())
         return storeFailed(saved);
@@ -224,7 +228,8 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
 
     profile.SOD = int(reached);
     profile.EOD = int(deviceEnd);
-    (void)profile.SaveUnloadPointers();
+    QString pointerError;
+    (void)pointers.Commit(pointerError);
 
     count = int(samples.size());
     if (!records.empty()) {

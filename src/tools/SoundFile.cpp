@@ -8,6 +8,8 @@
 
 #include <sndfile.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -15,8 +17,33 @@
 
 namespace {
 
+// The sound library and the codecs it brings are loaded when a sound file is
+// first read, not at the program's start: few sessions read one.
+struct TSoundLibrary {
+    decltype(&sf_open_virtual) OpenVirtual = nullptr;
+    decltype(&sf_read_raw) ReadRaw = nullptr;
+    decltype(&sf_close) Close = nullptr;
+
+    [[nodiscard]] bool Loaded() const { return OpenVirtual && ReadRaw && Close; }
+};
+
+const TSoundLibrary& SoundLibrary()
+{
+    static const TSoundLibrary library = [] {
+        TSoundLibrary l;
+        void* handle = dlopen("libsndfile.so.1", RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            return l;
+        l.OpenVirtual = reinterpret_cast<decltype(&sf_open_virtual)>(dlsym(handle, "sf_open_virtual"));
+        l.ReadRaw = reinterpret_cast<decltype(&sf_read_raw)>(dlsym(handle, "sf_read_raw"));
+        l.Close = reinterpret_cast<decltype(&sf_close)>(dlsym(handle, "sf_close"));
+        return l;
+    }();
+    return library;
+}
+
 struct TSndCloser {
-    void operator()(SNDFILE* f) const { sf_close(f); }
+    void operator()(SNDFILE* f) const { SoundLibrary().Close(f); }
 };
 
 int BitsOf(int subFormat)
@@ -127,10 +154,15 @@ TWaveCheck CheckWaveBytes(const QByteArray& bytes)
         check.HeaderError = QStringLiteral("Not a WAVE file!");
         return check;
     }
+    const TSoundLibrary& library = SoundLibrary();
+    if (!library.Loaded()) {
+        check.HeaderError = QStringLiteral("The sound library libsndfile.so.1 cannot be loaded");
+        return check;
+    }
     SF_INFO info{};
     SF_VIRTUAL_IO io{MemLength, MemSeek, MemRead, MemWrite, MemTell};
     TMemoryWave memory{&bytes};
-    std::unique_ptr<SNDFILE, TSndCloser> sound(sf_open_virtual(&io, SFM_READ, &info, &memory));
+    std::unique_ptr<SNDFILE, TSndCloser> sound(library.OpenVirtual(&io, SFM_READ, &info, &memory));
     if (!sound || (info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_WAV || info.channels <= 0 || info.samplerate <= 0) {
         check.HeaderError = QStringLiteral("Format not found");
         return check;
@@ -150,7 +182,7 @@ TWaveCheck CheckWaveBytes(const QByteArray& bytes)
     if (!check.Usable())
         return check;
     check.Samples.resize(check.DataBytes);
-    const sf_count_t got = sf_read_raw(sound.get(), check.Samples.data(), check.DataBytes);
+    const sf_count_t got = library.ReadRaw(sound.get(), check.Samples.data(), check.DataBytes);
     check.Samples.truncate(qMax<sf_count_t>(got, 0));
     check.DataBytes = check.Samples.size();
     return check;

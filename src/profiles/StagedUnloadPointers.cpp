@@ -1,0 +1,82 @@
+#include "StagedUnloadPointers.h"
+
+#include "StaleReplaceFiles.h"
+#include "TIniFile.h"
+#include "TLoggerProfile.h"
+
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <thread>
+
+#include <unistd.h>
+
+namespace {
+const QString kLogger = QStringLiteral("Logger");
+} // namespace
+
+struct TStagedUnloadPointers::TState {
+    QString Target;
+    QTemporaryFile File;
+    QString Error;
+    bool Flushed = false;
+    std::thread Flush;
+
+    void Join()
+    {
+        if (Flush.joinable())
+            Flush.join();
+    }
+};
+
+TStagedUnloadPointers::TStagedUnloadPointers(const TLoggerProfile& profile, int sod, int eod)
+    : F(std::make_unique<TState>())
+{
+    F->Target = profile.ProfileFilePath();
+    if (F->Target.isEmpty()) {
+        F->Error = QStringLiteral("No data folder is set for the profile");
+        return;
+    }
+    RemoveStaleReplaceFiles(QFileInfo(F->Target).path());
+    // The whole file as it is now, with the two pointers changed.
+    TIniFile ini(F->Target);
+    ini.BeginUpdate();
+    ini.WriteInteger(kLogger, QStringLiteral("SOD"), sod);
+    ini.WriteInteger(kLogger, QStringLiteral("EOD"), eod);
+    const QByteArray text = ini.ToText();
+    // The staged file's name is one the stale-file sweep knows, so one left
+    // by a crash is removed later.
+    F->File.setFileTemplate(F->Target + QStringLiteral(".XXXXXX"));
+    if (!F->File.open() || F->File.write(text) != text.size() || !F->File.flush()) {
+        F->Error = QStringLiteral("Cannot write the unload pointers to %1: %2").arg(F->Target, F->File.errorString());
+        return;
+    }
+    // The file keeps the access rights it had.
+    if (QFileInfo::exists(F->Target))
+        F->File.setPermissions(QFileInfo(F->Target).permissions());
+    const int handle = F->File.handle();
+    F->Flush = std::thread([state = F.get(), handle] { state->Flushed = ::fdatasync(handle) == 0; });
+}
+
+TStagedUnloadPointers::~TStagedUnloadPointers()
+{
+    F->Join();
+}
+
+bool TStagedUnloadPointers::Commit(QString& error)
+{
+    F->Join();
+    if (F->Error.isEmpty() && !F->Flushed)
+        F->Error = QStringLiteral("Cannot write the unload pointers to %1: the disk did not take them").arg(F->Target);
+    if (F->Error.isEmpty()) {
+        F->File.close();
+        if (std::rename(QFile::encodeName(F->File.fileName()).constData(), QFile::encodeName(F->Target).constData())
+            == 0)
+            F->File.setAutoRemove(false);
+        else
+            F->Error = QStringLiteral("Cannot replace %1 with the new unload pointers").arg(F->Target);
+    }
+    error = F->Error;
+    return error.isEmpty();
+}

@@ -77,8 +77,9 @@ public:
     // Asks for one line of text; nullopt when the user cancelled.
     virtual std::optional<QString> InputBox(const QString& caption, const QString& prompt,
                                             const QString& defaultValue, bool password = false) = 0;
-    // File choosers; an empty result means cancelled. filter uses Qt's
-    // "Text (*.txt);;All (*.*)" form.
+    // File choosers; an empty result means cancelled. filter is Qt's
+    // "Text (*.txt);;All (*.*)" form or the stored "Text (*.txt)|*.txt" form
+    // (FileFilters.h); a saved name gets the chosen type's extension.
     virtual QString OpenFileName(const QString& caption, const QString& directory, const QString& filter) = 0;
     virtual QString SaveFileName(const QString& caption, const QString& directory, const QString& filter) = 0;
     virtual QString ExistingDirectory(const QString& caption, const QString& directory) = 0;

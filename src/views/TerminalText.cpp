@@ -9,9 +9,22 @@ TTerminalKey TerminalKeyPress(const QString& memo, char16_t code)
     TTerminalKey key{QByteArray(1, char(code & 0xFF)), memo};
     if (code >= 32)
         key.Text += QChar(code);
+    else if (code == 13)
+        key.Text += QLatin1Char('\n');
     else if (code == 8 && !key.Text.isEmpty() && key.Text.back() != QLatin1Char('\n'))
         key.Text.chop(1);
     return key;
+}
+
+QString ShownReceivedText(const QString& text, bool afterEnter)
+{
+    if (!afterEnter)
+        return text;
+    if (text.startsWith(QLatin1String("\r\n")))
+        return text.mid(2);
+    if (text.startsWith(QLatin1Char('\n')) || text.startsWith(QLatin1Char('\r')))
+        return text.mid(1);
+    return text;
 }
 
 QByteArray ReceivedPart(const QByteArray& block)

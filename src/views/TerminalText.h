@@ -7,13 +7,18 @@
 
 // What one typed character does: the byte sent to the device (the low
 // eight bits of its code, control characters included) and the memo's text
-// after the local echo. Codes of 32 and above are echoed; Backspace removes
-// the last character unless it is a line feed; other codes show nothing.
+// after the local echo. Codes of 32 and above are echoed; Enter ends the
+// line on screen; Backspace removes the last character unless it is a line
+// feed; other codes show nothing.
 struct TTerminalKey {
     QByteArray Send;
     QString Text;
 };
 [[nodiscard]] TTerminalKey TerminalKeyPress(const QString& memo, char16_t code);
+
+// What a received text shows: right after a line the user ended with Enter,
+// the line break that a modem's answer starts with is already on screen.
+[[nodiscard]] QString ShownReceivedText(const QString& text, bool afterEnter);
 
 // The part of a received block before its first zero byte.
 [[nodiscard]] QByteArray ReceivedPart(const QByteArray& block);

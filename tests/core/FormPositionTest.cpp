@@ -45,7 +45,10 @@ TEST(FormPositionTest, RestoresWhatIsStored)
         {"first start: designed place", false, {}, {20, 30, 400, 300}, false},
         {"position and size", false, {{"Left", 50}, {"Top", 60}, {"Width", 500}, {"Height", 350}, {"WindowState", 0}},
          {50, 60, 500, 350}, false},
-        {"only a maximized state: designed place, normal", false, {{"WindowState", 2}}, {20, 30, 400, 300}, false},
+        {"maximized since the first start: designed place, maximized", false, {{"WindowState", 2}},
+         {20, 30, 400, 300}, true},
+        {"a broken place keeps the state", false, {{"Left", 50}, {"Top", 60}, {"Width", 500}, {"WindowState", 2}},
+         {50, 60, 500, 300}, true},
         {"maximized with a normal place", false,
          {{"Left", 50}, {"Top", 60}, {"Width", 500}, {"Height", 350}, {"WindowState", 2}}, {50, 60, 500, 350}, true},
         {"minimized comes back normal", false,
@@ -102,6 +105,19 @@ TEST(FormPositionTest, MaximizedFormKeepsItsLastNormalPlace)
     EXPECT_EQ(ReadKeyInt(*key, QStringLiteral("Width"), -1), 450);
 }
 
+TEST(FormPositionTest, WindowMaximizedOnAFreshHomeOpensMaximized)
+{
+    TTempSettings store;
+    auto first = MakeForm("frmMain", false);
+    RestoreFormPosition(first.get());
+    first->setWindowState(Qt::WindowMaximized);
+    SaveFormPosition(first.get());
+
+    auto next = MakeForm("frmMain", false);
+    RestoreFormPosition(next.get());
+    EXPECT_TRUE(next->windowState().testFlag(Qt::WindowMaximized));
+}
+
 TEST(DeleteGridRowTest, MovesTheRowsBelowUp)
 {
     const struct {
@@ -133,3 +149,4 @@ TEST(DeleteGridRowTest, MovesTheRowsBelowUp)
 }
 
 } // namespace
+

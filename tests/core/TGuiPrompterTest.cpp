@@ -1,6 +1,15 @@
 #include "TGuiPrompter.h"
 
+#include "FileFilters.h"
+
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -138,6 +147,119 @@ TEST(TGuiPrompterTest, InputFieldsAsksEveryFieldInOneDialog)
 
     OnNextDialog([](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
     EXPECT_EQ(prompter.InputFields(QStringLiteral("Range"), {{QStringLiteral("Start:"), QString()}}), std::nullopt);
+}
+
+} // namespace
+
+namespace {
+
+// The stored form of a model's configuration filter with its two reports.
+const QString kConfigFilter = QStringLiteral(
+    "TamrixK9FX Cfg (*.tamrixK9FXcfg)|*.tamrixK9FXcfg|Shared (*.tamrixk9fxcfgS)|*.tamrixk9fxcfgS"
+    "|PDF File (*.pdf)|*.pdf|RTF File (*.rtf)|*.rtf");
+
+TEST(FileFiltersTest, StoredFiltersBecomeOneEntryPerType)
+{
+    EXPECT_EQ(DialogFilterEntries(kConfigFilter),
+              QStringList({QStringLiteral("TamrixK9FX Cfg (*.tamrixK9FXcfg)"), QStringLiteral("Shared (*.tamrixk9fxcfgS)"),
+                           QStringLiteral("PDF File (*.pdf)"), QStringLiteral("RTF File (*.rtf)")}));
+    // The dialog's own form passes untouched.
+    EXPECT_EQ(DialogFilter(QStringLiteral("CSV files (*.csv);;All (*.*)")), QStringLiteral("CSV files (*.csv);;All (*.*)"));
+    EXPECT_EQ(DialogFilterEntries(QStringLiteral("All|*.*")), QStringList({QStringLiteral("All (*.*)")}));
+}
+
+TEST(FileFiltersTest, SavedNameGetsTheChosenTypesExtension)
+{
+    const struct {
+        const char* Typed;
+        const char* Entry;
+        const char* Expected;
+    } rows[] = {
+        {"/d/site", "PDF File (*.pdf)", "/d/site.pdf"},
+        {"/d/site", "TamrixK9FX Cfg (*.tamrixK9FXcfg)", "/d/site.tamrixK9FXcfg"},
+        {"/d/site.", "RTF File (*.rtf)", "/d/site.rtf"},
+        {"/d/site 1.2", "PDF File (*.pdf)", "/d/site 1.2.pdf"},         // a dot that is no type
+        {"/d/site.PDF", "TamrixK9FX Cfg (*.tamrixK9FXcfg)", "/d/site.PDF"}, // another of the listed types
+        {"/d/site.tamrixK9FXcfgS", "PDF File (*.pdf)", "/d/site.tamrixK9FXcfgS"},
+        {"/d/site", "All (*.*)", "/d/site"},
+        {"", "PDF File (*.pdf)", ""},
+    };
+    const QString filter = kConfigFilter + QStringLiteral("|All|*.*");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Typed);
+        EXPECT_EQ(FileNameForFilter(QString::fromUtf8(row.Typed), filter, QString::fromUtf8(row.Entry)),
+                  QString::fromUtf8(row.Expected));
+    }
+}
+
+QFileDialog* FileDialogOf(QWidget* dialog)
+{
+    auto* fileDialog = qobject_cast<QFileDialog*>(dialog);
+    EXPECT_NE(fileDialog, nullptr);
+    return fileDialog;
+}
+
+TEST(TGuiPrompterTest, SaveChooserListsEveryTypeAndAddsTheChosenExtension)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    TGuiPrompter prompter;
+    const struct {
+        int Downs; // presses of Down in "Files of type"
+        const char* Expected;
+    } rows[] = {{0, "site.tamrixK9FXcfg"}, {2, "site.pdf"}, {3, "site.rtf"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Expected);
+        QStringList shown;
+        OnNextDialog([&shown, downs = row.Downs](QWidget* dialog) {
+            QFileDialog* fileDialog = FileDialogOf(dialog);
+            ASSERT_NE(fileDialog, nullptr);
+            auto* types = fileDialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            auto* name = fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(types, nullptr);
+            ASSERT_NE(name, nullptr);
+            for (int i = 0; i < types->count(); ++i)
+                shown << types->itemText(i);
+            for (int i = 0; i < downs; ++i)
+                QTest::keyClick(types, Qt::Key_Down);
+            QTest::keyClicks(name, QStringLiteral("site"));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        EXPECT_EQ(prompter.SaveFileName(QString(), folder.path(), kConfigFilter), folder.filePath(QString::fromUtf8(row.Expected)));
+        EXPECT_EQ(shown, QStringList({QStringLiteral("TamrixK9FX Cfg (*.tamrixK9FXcfg)"), QStringLiteral("Shared (*.tamrixk9fxcfgS)"),
+                                      QStringLiteral("PDF File (*.pdf)"), QStringLiteral("RTF File (*.rtf)")}));
+    }
+}
+
+TEST(TGuiPrompterTest, OpenChooserOffersTheConfigurationFilesOfTheFolder)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile file(folder.filePath(QStringLiteral("Dam 3.tamrixK9FXcfg")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Logs")));
+    TGuiPrompter prompter;
+    QStringList filters;
+    OnNextDialog([&filters](QWidget* dialog) {
+        QFileDialog* fileDialog = FileDialogOf(dialog);
+        ASSERT_NE(fileDialog, nullptr);
+        filters = fileDialog->nameFilters();
+        // What the folder list shows: only the chosen type's files.
+        auto* model = fileDialog->findChild<QFileSystemModel*>();
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->nameFilters(), QStringList(QStringLiteral("*.tamrixK9FXcfg")));
+        auto* name = fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        QTest::keyClicks(name, QStringLiteral("Dam 3.tamrixK9FXcfg"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    EXPECT_EQ(prompter.OpenFileName(QString(), folder.path(),
+                                    QStringLiteral("TamrixK9FX Cfg (*.tamrixK9FXcfg)|*.tamrixK9FXcfg|Shared "
+                                                   "(*.tamrixk9fxcfgS)|*.tamrixk9fxcfgS")),
+              folder.filePath(QStringLiteral("Dam 3.tamrixK9FXcfg")));
+    ASSERT_EQ(filters.size(), 2);
+    EXPECT_EQ(filters.first(), QStringLiteral("TamrixK9FX Cfg (*.tamrixK9FXcfg)"));
 }
 
 } // namespace

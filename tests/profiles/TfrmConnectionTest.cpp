@@ -12,7 +12,9 @@
 #include "texts/Connectionwizardstrings.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QHash>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -353,6 +355,30 @@ TEST_F(TfrmConnectionTest, CancelAsksAndLeavesTheProfile)
     EXPECT_EQ(FDialog.result(), QDialog::Rejected);
     EXPECT_EQ(FProfile.Name, "River");
     EXPECT_EQ(FPrompter.Messages().back(), Tr(Connectionwizardstrings::CancelConfirm));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TfrmConnectionTest, EveryAltKeyLeadsToOneControl)
+{
+    Open(false);
+    QHash<QChar, QString> owners;
+    const auto take = [&owners](const QString& text, const QString& name) {
+        const qsizetype amp = text.indexOf(QLatin1Char('&'));
+        if (amp < 0 || amp + 1 >= text.size())
+            return;
+        const QChar key = text.at(amp + 1).toLower();
+        EXPECT_FALSE(owners.contains(key)) << "Alt+" << QString(key).toStdString() << " of "
+                                           << name.toStdString() << " and " << owners.value(key).toStdString();
+        owners.insert(key, name);
+    };
+    for (const QLabel* label : FDialog.findChildren<QLabel*>())
+        take(label->text(), label->objectName());
+    for (const QAbstractButton* button : FDialog.findChildren<QAbstractButton*>())
+        take(button->text(), button->objectName());
+    EXPECT_TRUE(owners.contains(QLatin1Char('n'))); // Connection Type
 }
 
 } // namespace

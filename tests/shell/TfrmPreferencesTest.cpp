@@ -279,3 +279,19 @@ TEST_F(TfrmPreferencesTest, LanguageBoxListsTheLanguagesAndOkStoresTheChoice)
         EXPECT_EQ(Globals().Locale, c.LocaleAfter);
     }
 }
+
+TEST_F(TfrmPreferencesTest, ExportFormatsNameTheWorkbookWrittenAndPathsShowTheirStart)
+{
+    TfrmPreferences dialog(nullptr, nullptr, FPrompter);
+    dialog.FormShow();
+    auto* formats = Find<QComboBox>(dialog, "cboExportFormat");
+    ASSERT_NE(formats, nullptr);
+    EXPECT_EQ(formats->itemText(0), QStringLiteral("Excel Workbook (*.xlsx)"));
+    for (const char* name : {"edtDataFolder", "edtDataStorageLocation", "edtInstallerLoc"}) {
+        SCOPED_TRACE(name);
+        auto* edit = Find<QLineEdit>(dialog, name);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->cursorPosition(), 0);
+        EXPECT_EQ(edit->toolTip(), edit->text());
+    }
+}

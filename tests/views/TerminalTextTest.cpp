@@ -20,7 +20,8 @@ TEST(TerminalTextTest, KeySendsItsLowByteAndEchoes)
         QString Shown;
     } const cases[] = {
         {"letter echoed", "at", u'i', "i", "ati"},
-        {"Enter sends CR and shows nothing", "at", 13, "\r", "at"},
+        {"Enter sends CR and ends the line on screen", "at", 13, "\r", "at\n"},
+        {"Backspace after Enter keeps the line end", "at\n", 8, "\b", "at\n"},
         {"euro sends AC and shows the whole character", "", 0x20AC, "\xAC", QString(QChar(0x20AC))},
         {"Backspace after a received line end", "OK\r\n", 8, "\b", "OK\r\n"},
         {"Backspace after two typed characters on a new line", "OK\r\nab", 8, "\b", "OK\r\na"},
@@ -35,6 +36,26 @@ TEST(TerminalTextTest, KeySendsItsLowByteAndEchoes)
         const TTerminalKey key = TerminalKeyPress(c.Memo, c.Code);
         EXPECT_EQ(key.Send, c.Sent);
         EXPECT_EQ(key.Text, c.Shown);
+    }
+}
+
+TEST(TerminalTextTest, AnswerAfterEnterShowsNoSecondLineBreak)
+{
+    struct TCase {
+        const char* Name;
+        QString Received;
+        bool AfterEnter;
+        QString Shown;
+    } const cases[] = {
+        {"answer after Enter", "\r\nOK\r\n", true, "OK\r\n"},
+        {"bare line feed after Enter", "\nOK", true, "OK"},
+        {"carriage return alone after Enter", "\r", true, ""},
+        {"text after Enter", "RING", true, "RING"},
+        {"answer without Enter before it", "\r\nOK\r\n", false, "\r\nOK\r\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(ShownReceivedText(c.Received, c.AfterEnter), c.Shown);
     }
 }
 

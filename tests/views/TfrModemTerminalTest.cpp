@@ -134,6 +134,18 @@ TEST_F(TfrModemTerminalTest, KeysGoOutAndAnswersShowUpToTheirZeroByte)
     view.Clear();
 }
 
+TEST_F(TfrModemTerminalTest, EnterEndsTheTypedLineBeforeAnyAnswer)
+{
+    FRig.Modem.Answers.insert("at^it", "");
+    TfrModemTerminal view(nullptr);
+    Open(view);
+    ASSERT_TRUE(Until([&] { return Memo(view).contains("OK"); }));
+    const QString before = Memo(view);
+    Type(view, "at\rati");
+    EXPECT_EQ(Memo(view), before + "at\nati"); // not "atati"
+    view.Clear();
+}
+
 TEST_F(TfrModemTerminalTest, CaptureAppendsEachReceivedBlock)
 {
     FRig.Modem.Answers.insert("at^it", "");

@@ -45,20 +45,19 @@ void RestoreFormPosition(QWidget* form)
             geometry.moveLeft(*left);
             if (const auto top = read("Top")) {
                 geometry.moveTop(*top);
-                bool complete = true;
                 if (sizeable) {
-                    const auto width = read("Width");
-                    if (width)
+                    if (const auto width = read("Width")) {
                         geometry.setWidth(std::max(*width, form->minimumWidth()));
-                    const auto height = width ? read("Height") : std::nullopt;
-                    if (height)
-                        geometry.setHeight(std::max(*height, form->minimumHeight()));
-                    complete = width && height;
+                        if (const auto height = read("Height"))
+                            geometry.setHeight(std::max(*height, form->minimumHeight()));
+                    }
                 }
-                if (complete)
-                    state = read("WindowState").value_or(kStateNormal);
             }
         }
+        // A window maximized since its first start has no normal place
+        // stored (only the normal state stores one) and still comes back
+        // maximized, at its designed place when it is restored.
+        state = read("WindowState").value_or(kStateNormal);
     }
 
     const QRect fitted = FitToDesktop(geometry, DesktopSize(form), form->minimumSize());

@@ -10,9 +10,10 @@ class QWidget;
 
 // Called when the window is first shown: its designed size becomes its
 // minimum size; the stored position (and, for a resizable window, size) is
-// applied, fitted to the desktop, and a stored maximized state restored. A
-// missing or unreadable value stops the reading there; what was applied
-// stays. A minimized or unknown state comes back normal.
+// applied, fitted to the desktop, and a stored maximized state restored,
+// also when no normal place is stored. A missing or unreadable position
+// value stops the reading of the place there; what was applied stays. A
+// minimized or unknown state comes back normal.
 void RestoreFormPosition(QWidget* form);
 
 // Called when the window closes: stores the state and, only in the normal

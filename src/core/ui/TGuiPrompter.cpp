@@ -1,10 +1,13 @@
 #include "TGuiPrompter.h"
 
+#include "FileFilters.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QInputDialog>
 #include <QLabel>
@@ -144,12 +147,34 @@ std::optional<QStringList> TGuiPrompter::InputFields(const QString& caption, con
 
 QString TGuiPrompter::OpenFileName(const QString& caption, const QString& directory, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(FParent, caption, directory, filter);
+    return QFileDialog::getOpenFileName(FParent, caption, directory, DialogFilter(filter));
 }
 
 QString TGuiPrompter::SaveFileName(const QString& caption, const QString& directory, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(FParent, caption, directory, filter);
+    QFileDialog dialog(FParent, caption, directory);
+    dialog.setObjectName(QStringLiteral("dlgSaveFile"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    const QStringList entries = DialogFilterEntries(filter);
+    if (!entries.isEmpty()) {
+        dialog.setNameFilters(entries);
+        dialog.setDefaultSuffix(FilterEntryExtension(entries.first()));
+        // A name typed without an extension gets the type on show.
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog](const QString& entry) { dialog.setDefaultSuffix(FilterEntryExtension(entry)); });
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    const QString chosen = dialog.selectedFiles().first();
+    const QString fileName = FileNameForFilter(chosen, filter, dialog.selectedNameFilter());
+    // The dialog asked before replacing the name it saw, not the one given here.
+    if (fileName != chosen && QFileInfo::exists(fileName) &&
+        QMessageBox::question(FParent, caption,
+                              QFileDialog::tr("%1 already exists.\nDo you want to replace it?")
+                                  .arg(QFileInfo(fileName).fileName())) != QMessageBox::Yes)
+        return QString();
+    return fileName;
 }
 
 QString TGuiPrompter::ExistingDirectory(const QString& caption, const QString& directory)

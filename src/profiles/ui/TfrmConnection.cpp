@@ -154,7 +154,7 @@ TfrmConnection::TfrmConnection(QWidget* owner, TPrompter& prompter, TPinger& pin
     cbxScanForDevice->setToolTip(QStringLiteral("Scans all COM ports with all port speeds for an Pelmora device."));
     cbxScanForDevice->setVisible(false);
     Label1 = label("Label1", QStringLiteral("Add a name to save connection as a new Profile (optional):"));
-    lblDeviceName = label("lblDeviceName", QStringLiteral("Device &Name:"));
+    lblDeviceName = label("lblDeviceName", QStringLiteral("&Device Name:"));
     edtProfileName = edit("edtProfileName");
     edtProfileName->setToolTip(QStringLiteral("Enter a name that you will recognise this logger by"));
     lblDeviceName->setBuddy(edtProfileName);

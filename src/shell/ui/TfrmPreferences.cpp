@@ -72,8 +72,16 @@ void SetRadioTexts(QGroupBox* box, QButtonGroup* group, const TText& title, cons
     group->button(2)->setText(Tr(item3));
 }
 
+// A long path shows from its start, and whole in the tool tip.
+void ShowPathStart(QLineEdit* edit)
+{
+    edit->setCursorPosition(0);
+    edit->setToolTip(edit->text());
+}
+
 QWidget* FolderRow(QLineEdit* edit, QPushButton* button, QWidget* parent)
 {
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] { edit->setToolTip(edit->text()); });
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -347,9 +355,12 @@ void TfrmPreferences::FormShow()
     chkZRXPIncludeQuality->setChecked(Config->ExportZRXPInclQuality);
     edtZRXPDefaultQuality->setText(Config->ExportZRXPQuality);
     edtDataStorageLocation->setText(Config->BaseFolder);
+    for (QLineEdit* path : {edtDataFolder, edtImagesFolder, edtCSVFolder, edtDataStorageLocation})
+        ShowPathStart(path);
     SetRadio(FTimeOption, Config->TimeOption);
     SetRadio(FAutomaticUpdates, Config->InstallerLoc);
     edtInstallerLoc->setText(Config->InstallerLocPath);
+    ShowPathStart(edtInstallerLoc);
     cbxLoggerSOD->setChecked(Config->LoggerSOD);
 
     rgpAutomaticUpdatesClick();
@@ -385,6 +396,7 @@ void TfrmPreferences::PickFolder(QLineEdit* edit)
     const QString folder = FPrompter.ExistingDirectory(Tr(Langs::Preferences_Title), edit->text());
     if (!folder.isEmpty())
         edit->setText(WithSeparator(folder));
+        ShowPathStart(edit);
 }
 
 void TfrmPreferences::btnEncryptionClick()

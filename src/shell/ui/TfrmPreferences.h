@@ -41,8 +41,9 @@ public:
     // here. Empty: the plain file copy.
     std::function<bool(const QString& source, const QString& destination)> FCopyFile;
 
+    // The workbook written is an .xlsx file, as the export view names it.
     static constexpr const char* kExportFormats[8] = {
-        "Excel Workbook (*.xls)",           "Dravelin XML (*.xml)",
+        "Excel Workbook (*.xlsx)",           "Dravelin XML (*.xml)",
         "Comma Separated Values (*.csv)",   "Legacy Vantelo CSV Array (*.csv)",
         "Legacy Vantelo CSV Table (*.csv)", "Legacy Vantelo dat file (*.dat)",
         "KISTERS ZRXP (*.zrxp)",            "Semi-Colon Separated Values (*.txt)"};

@@ -96,6 +96,7 @@ void TfrModemTerminal::Initialise()
     FrameName = QStringLiteral("TERMINAL");
     memTerminal->clear();
     FText.clear();
+    FLineEndedByEnter = false;
     FCapturing = false;
     FCaptureFileName.clear();
     btnToggleCapture->setText(QStringLiteral("Start Capture"));
@@ -191,7 +192,9 @@ void TfrModemTerminal::LinkRx(TPmInterfaceVantelo& sender)
 void TfrModemTerminal::ShowReceived(const QByteArray& block)
 {
     const QByteArray part = ReceivedPart(block);
-    const QString text = FromWindows1252(part);
+    const QString text = ShownReceivedText(FromWindows1252(part), FLineEndedByEnter);
+    if (!text.isEmpty())
+        FLineEndedByEnter = false;
     FText += text;
     memTerminal->moveCursor(QTextCursor::End);
     memTerminal->insertPlainText(text);
@@ -222,6 +225,7 @@ void TfrModemTerminal::memTerminalKeyPress(char16_t code)
         memTerminal->setTextCursor(cursor);
     }
     FText = std::move(key.Text);
+    FLineEndedByEnter = code == 13;
     memTerminal->moveCursor(QTextCursor::End);
 }
 

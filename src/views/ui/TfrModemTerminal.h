@@ -62,6 +62,7 @@ private:
     // into its own paragraph breaks, so the echo rules read this copy).
     QString FText;
     bool FDataReceived = false;
+    bool FLineEndedByEnter = false; // the memo's last line end came from Enter
     bool FCapturing = false;
     QString FCaptureFileName;
     int FWakeUpsSent = 0;

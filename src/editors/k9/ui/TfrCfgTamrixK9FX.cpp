@@ -99,7 +99,7 @@ qint16 SDI12Address(const QByteArray& image, int device)
 
 TfrCfgTamrixK9FX::TfrCfgTamrixK9FX(QWidget* owner, TFixedEditorServices services)
     : TfrFixedEditor(owner, std::move(services),
-                     TShape{kTamrixK9FXEditorModel, kK9FXLayout, kSensorCount, kActionSaveAsDefault, true})
+                     TShape{kTamrixK9FXEditorModel, kK9FXLayout, kSensorCount, kActionSaveAsDefault, true, true})
 {
     BuildPages();
     GiveFormLabelsBuddies(this);
@@ -139,7 +139,9 @@ void TfrCfgTamrixK9FX::BuildPages()
                                            "spnSIMPIN", "chkForceConnect", "chkInhibitAnnouncement",
                                            "spnTCPServerUpTime", "chkTCPServerModeOnly", "chkConnectOnStart",
                                            "cbxIridiumSyncRate", "edtGDSPSMSNo"}
-                                   + Numbered("edtIPAccept%1", 1, 5));
+                                   + Numbered("edtIPAccept%1", 1, 5),
+                               &form);
+    form->insertRow(0, UnsafeValuesGate({"edtAPN", "edtUsername", "edtPassword", "spnSIMPIN"}));
     QWidget* schedule = FieldPage("tbsCommsSchedule", fields,
                                   {"dtpCommsStart", "dtpCommsEnd", "spnCommsDuration", "spnCommsOnInterval",
                                    "spnCommsOffInterval", "spnCommsAlarmInterval"});
@@ -234,6 +236,11 @@ void TfrCfgTamrixK9FX::BuildPages()
                              "cbxDIO2Mode", "cbxDIO3Mode", "cbxDIO4Mode"})
         connect(findChild<QComboBox*>(QLatin1String(name)), &QComboBox::currentIndexChanged, this,
                 [this] { UpdateVisibility(); });
+    auto* cboSensorSource = findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
+    connect(cboSensorSource, &QComboBox::activated, this, [this, cboSensorSource] {
+        OneForZeroMultiplier(findChild<QLineEdit*>(QStringLiteral("edtMultiplier")), cboSensorSource->currentIndex(),
+                             Locale());
+    });
     // A sample rate that does not suit the log rates is worth a warning, never a refusal.
     for (const char* name : {"spnNormalLogRate", "spnAlarmLogRate", "spnSampleRate"})
         connect(findChild<QSpinBox*>(QLatin1String(name)), &QSpinBox::editingFinished, this, [this] {
@@ -375,12 +382,13 @@ void TfrCfgTamrixK9FX::AfterFill()
         comms->setTabVisible(comms->indexOf(comms->findChild<QWidget*>(QLatin1String(page))), modem);
     comms->setTabVisible(comms->indexOf(comms->findChild<QWidget*>(QStringLiteral("tbsCommsFTP"))),
                          ftpModule || LoggerProfile->SerialNo.isEmpty());
+    FAlarms->Locale = Locale();
     FAlarms->Fill(&image);
-    FTable1->SetRows(K9FXTableRows(QByteArrayView(image).sliced(kK9FXLookupTable1Offset, kK9FXLookupTableSize), QLocale()));
-    FTable2->SetRows(K9FXTableRows(QByteArrayView(image).sliced(kK9FXLookupTable2Offset, kK9FXLookupTableSize), QLocale()));
+    FTable1->SetRows(K9FXTableRows(QByteArrayView(image).sliced(kK9FXLookupTable1Offset, kK9FXLookupTableSize), Locale()));
+    FTable2->SetRows(K9FXTableRows(QByteArrayView(image).sliced(kK9FXLookupTable2Offset, kK9FXLookupTableSize), Locale()));
     if (SamplerProfile()) {
         if (!FSamplerBinder) {
-            FSamplerBinder = std::make_unique<TImageBinder>(kK9FXSamplerLayout, FSamplerPage, FSampler, QLocale(),
+            FSamplerBinder = std::make_unique<TImageBinder>(kK9FXSamplerLayout, FSamplerPage, FSampler, Locale(),
                                                             &Prompter());
             // A sampler change is a change like any other: it enables Send.
             FSamplerBinder->OnChanged = [this](const QString&) { Changed(); };
@@ -510,7 +518,7 @@ bool TfrCfgTamrixK9FX::WriteBackMore()
     for (const auto& t : tables) {
         if (!t.Grid->Edited())
             continue;
-        const TLookupWriteResult result = WriteK9FXTable(FSession->WorkingCopy(), t.Offset, t.Grid->Rows(), QLocale());
+        const TLookupWriteResult result = WriteK9FXTable(FSession->WorkingCopy(), t.Offset, t.Grid->Rows(), Locale());
         if (!result.Ok()) {
             ShowErrorAt(t.Grid->Grid(), result.TooManyRows
                                             ? LookupTooBigText(QStringLiteral("TamrixK9FX"), kK9FXLookupMaxRows,
@@ -675,10 +683,10 @@ bool TfrCfgTamrixK9FX::WriteConfigurationReport(const QString& fileName)
     if (!FSession)
         return false;
     TK9FXReportFormat format;
-    format.Locale = QLocale();
-    format.DateFormat = QLocale().dateFormat(QLocale::ShortFormat);
+    format.Locale = Locale();
+    format.DateFormat = Locale().dateFormat(QLocale::ShortFormat);
     // The stamp is a wall-clock time with no zone: the long format without its zone name.
-    format.TimeFormat = QLocale().timeFormat(QLocale::LongFormat).remove(QLatin1Char('t')).trimmed();
+    format.TimeFormat = Locale().timeFormat(QLocale::LongFormat).remove(QLatin1Char('t')).trimmed();
     format.Prompter = &Prompter();
     const TReportWriteResult result = WriteK9FXReport(fileName, FSession->WorkingCopy(), ReportControls(), format);
     if (!result.Ok())

@@ -54,6 +54,52 @@ TScaleRange ScaleRangeFor(int typeCode, double adcMin, double adcMax, const QStr
     return r;
 }
 
+TScaleCallerInputs ScaleCallerInputs(int typeCode, int rangeCode, const QString& unitName)
+{
+    TScaleCallerInputs in;
+    const auto range = [&in](double min, double max, const char* unit) {
+        in.AdcKnown = true;
+        in.AdcMin = min;
+        in.AdcMax = max;
+        in.InputUnit = QString::fromLatin1(unit);
+    };
+    switch (typeCode) {
+    case 12:
+        in.UnitName = unitName;
+        break;
+    case 15:
+        range(0, 5, "V");
+        in.UnitName = unitName;
+        break;
+    case 13:
+    case 14:
+        if (rangeCode == 0)
+            range(0, 5, "V");
+        else if (rangeCode == 1)
+            range(0, 2.5, "V");
+        else if (rangeCode == 2)
+            range(0, 1.25, "V");
+        in.UnitName = unitName;
+        break;
+    case 17:
+    case 18:
+        switch (rangeCode) {
+        case 0:
+        case 4: range(0, 5, "V"); break;
+        case 1: range(0, 20, "mA"); break;
+        case 2: range(4, 20, "mA"); break;
+        case 3: range(0, 100, "mV"); break;
+        case 5: range(0, 30, "V"); break;
+        default: break;
+        }
+        in.UnitName = unitName;
+        break;
+    default:
+        break;
+    }
+    return in;
+}
+
 bool OffersCurrentInput(int typeCode, const QString& inputUnit)
 {
     return !(inputUnit == QLatin1String("mA") && (typeCode == 17 || typeCode == 18));

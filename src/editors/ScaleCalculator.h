@@ -65,6 +65,21 @@ struct TScaleResult {
     [[nodiscard]] bool Ok() const { return Error.isEmpty(); }
 };
 
+// What an editor hands the calculator besides multiplier, offset and type
+// code, by its model: the converter range and input unit from the sensor's
+// input-range code (Brellow FX, K9 FX: 0 is 5 V, 1 2.5 V, 2 1.25 V; Quendal
+// FX always 5 V; K8: its analogue input type), and the sensor's unit name
+// (K4 FX, Quendal FX, Brellow FX, K9 FX, K8). A code outside the model's
+// list leaves the range unset (AdcKnown false), as do the other models.
+struct TScaleCallerInputs {
+    bool AdcKnown = false;
+    double AdcMin = 0;
+    double AdcMax = 0;
+    QString InputUnit;
+    QString UnitName;
+};
+[[nodiscard]] TScaleCallerInputs ScaleCallerInputs(int typeCode, int rangeCode, const QString& unitName);
+
 // Works out multiplier and offset. A text that is not a number, or raw ends
 // that are equal (no line goes through them), give an Error message and no
 // values: never a division by zero.

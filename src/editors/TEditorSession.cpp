@@ -226,7 +226,9 @@ bool TEditorSession::OfferResend() const
 
 bool TEditorSession::DiscardChanges()
 {
-    if (!Changed())
+    // What is typed but could not be stored differs from the image too.
+    const bool unstored = StorePending && !StorePending(true);
+    if (!unstored && !Changed())
         return false;
     if (FServices.Prompter.ShowMessageBox(Tr(Cfgstr::ConfirmDiscard), TDialogType::Warning,
                                           TButton::Yes | TButton::Cancel) != TModalResult::Yes)
@@ -385,6 +387,9 @@ bool TEditorSession::SaveAsDefault()
 
 bool TEditorSession::CanLeave()
 {
+    // A value the image cannot take keeps the editor open on its message.
+    if (StorePending && !StorePending(false))
+        return false;
     if (!Changed())
         return true;
     return FServices.Prompter.ShowMessageBox(Tr(Cfgstr::SaveRequired), TDialogType::Confirmation,

@@ -113,6 +113,12 @@ public:
     // The model's checks of the general pages; they write the pages into the
     // working copy and show their own message when they fail.
     std::function<bool()> ValidateGeneral;
+    // Stores what the pages hold but have not yet written into the working
+    // copy (an edit in progress) before CanLeave and Discard compare the
+    // images. quiet: no message, and a value the image cannot take is left
+    // unwritten (Discard counts it as a change). False when something could
+    // not be stored; unset: the pages write every edit at once.
+    std::function<bool(bool quiet)> StorePending;
     // The pages must be filled again (after Discard, Load, Reset Device).
     std::function<void()> OnReload;
     // The sections Send writes, from the image the device last took and the

@@ -105,7 +105,7 @@ TEST(TamrixK4FXEditorSend, RetrieveFillsThePages)
     EXPECT_EQ(editor->findChild<QLineEdit*>("edtSDI12SensorName")->text(), "Probe B");
     ASSERT_TRUE(editor->Pages()->ShowPage(101));
     EXPECT_EQ(editor->findChild<QLineEdit*>("edtSensorName")->text(), "Rain");
-    EXPECT_EQ(editor->findChild<QLineEdit*>("edtCounterLimit")->text(), "9999");
+    EXPECT_EQ(editor->findChild<QLineEdit*>("edtCounterLimit")->text(), "9999.0");
     EXPECT_FALSE(editor->Session()->Modified());
     EXPECT_TRUE(editor->CanLeave());
     EXPECT_TRUE(logger.Rig.Prompter.Calls().empty());

@@ -38,12 +38,22 @@ constexpr quint16 kSiteNameFirst = 3000;
 constexpr quint16 kDataPointers = 100; // registers 100-103
 constexpr quint16 kManualSampleRegister = 9990;
 
+// The model's test image with every sensor's multiplier 1 (a multiplier of
+// 0 counts as 1 and the editor makes it 1 as soon as it shows the sensor).
+QByteArray DeviceImage()
+{
+    QByteArray image = FixtureImage();
+    for (int k = 0; k < 20; ++k)
+        PutFloat(image, kSensor1 + 200 * k + 40, 1.0f);
+    return image;
+}
+
 struct TK9FXRig {
     explicit TK9FXRig(bool sampler = false) : Rig(kK9FXType, TSimTransport::TcpClient)
     {
-        Rig.Sim.Device.LoadRegisterImage(kFirstRegister, FixtureImage().left(2 * kRegisters));
-        Rig.Sim.Device.LoadMemory(kTable1Memory, FixtureImage().mid(kLookupTable1, 2000));
-        Rig.Sim.Device.LoadMemory(kTable2Memory, FixtureImage().mid(kLookupTable2, 2000));
+        Rig.Sim.Device.LoadRegisterImage(kFirstRegister, DeviceImage().left(2 * kRegisters));
+        Rig.Sim.Device.LoadMemory(kTable1Memory, DeviceImage().mid(kLookupTable1, 2000));
+        Rig.Sim.Device.LoadMemory(kTable2Memory, DeviceImage().mid(kLookupTable2, 2000));
         if (sampler) {
             Rig.Sim.Device.SetRegister(kLogFlagsRegister, 0x0009);
             Rig.Sim.Device.LoadRegisterImage(kSamplerRegister, FixtureSampler());
@@ -52,7 +62,7 @@ struct TK9FXRig {
         if (sampler)
             Rig.Profile.LogFlags = 0x0009;
         EXPECT_EQ(Rig.Comms.GetConfig(), TResultCode::Done);
-        EXPECT_EQ(*Rig.Profile.ModelImage(), FixtureImage());
+        EXPECT_EQ(*Rig.Profile.ModelImage(), DeviceImage());
         Editor = OpenFixedEditor<TfrCfgTamrixK9FX>(Rig);
         Rig.Sim.Device.Writes.clear();
     }
@@ -147,7 +157,7 @@ TEST(TamrixK9FXEditorSend, AFailedSendKeepsTheChangesForTheNextOne)
     ASSERT_TRUE(RunEditorAction(*k9.Editor, kActionSendConfig));
     EXPECT_FALSE(k9.Rig.Comms.Connected());
     EXPECT_TRUE(k9.Editor->Session()->Modified());
-    EXPECT_EQ(*k9.Rig.Profile.ModelImage(), FixtureImage());
+    EXPECT_EQ(*k9.Rig.Profile.ModelImage(), DeviceImage());
 
     k9.Rig.Sim.Logger.Faults.AnswerLimit = -1;
     ASSERT_TRUE(k9.Rig.ConnectAs(kK9FXType));
@@ -167,7 +177,7 @@ TEST(TamrixK9FXEditorSend, ResetDeviceClearsTheDataPointersOnlyAfterTheDefaultsW
         TK9FXRig k9;
         const QByteArray pointers("\x11\x22\x33\x44\x55\x66\x77\x08", 8);
         k9.Rig.Sim.Device.LoadRegisterImage(kDataPointers, pointers);
-        QByteArray defaults = FixtureImage();
+        QByteArray defaults = DeviceImage();
         defaults.replace(kSiteName, 20, QByteArray(20, '\0'));
         PutText(defaults, kSiteName, "Default");
         ASSERT_TRUE(QDir(k9.Rig.Base.path()).mkpath(QStringLiteral("Defaults")));

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QLocale>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +50,14 @@ private:
     QtMessageHandler FPrevious = nullptr;
 };
 
+// The regional settings the rigs' editors get: fixed, so a test reads the
+// same texts whatever the locale of the run (C unless a test sets another).
+inline QLocale& RigLocale()
+{
+    static QLocale locale = QLocale::c();
+    return locale;
+}
+
 template <typename TFrame>
 struct TFixedRig {
     TTempSettings Settings;
@@ -71,6 +80,7 @@ struct TFixedRig {
         services.Clock = &Clock;
         services.Zone = QTimeZone::utc();
         services.BaseFolder = Base.path();
+        services.Locale = RigLocale();
         Frame = std::make_unique<TFrame>(nullptr, services);
         Frame->LoggerProfile = &Profile;
         Frame->Initialise();

@@ -162,6 +162,7 @@ TEST(TImageBinder, EditsLandInTheirFieldsAndNowhereElse)
     form.CommsStart->setTime(QTime(6, 45));
     form.ConnectOnStart->setChecked(false);
     form.Rs232Speed->setCurrentIndex(5);
+    form.Multiplier->clear();
     QTest::keyClicks(form.Multiplier, "2.5"); // typed, so the edit tells of it
     ASSERT_TRUE(binder.Read().isEmpty());
 
@@ -265,7 +266,9 @@ TEST(TImageBinder, AnImpossibleHhmmShowsMidnightAndWarnsOnce)
     binder.Fill();
     EXPECT_EQ(form.CommsStart->time(), QTime(0, 0));
     ASSERT_EQ(prompter.Messages().size(), 1);
-    EXPECT_TRUE(prompter.Messages()[0].contains("dtpCommsStart"));
+    // The field by its own name, never the control's.
+    EXPECT_TRUE(prompter.Messages()[0].contains("CommsSchedule.StartTime"));
+    EXPECT_FALSE(prompter.Messages()[0].contains("dtpCommsStart"));
     EXPECT_TRUE(binder.Read().isEmpty());
     EXPECT_EQ(image, stored);
 }

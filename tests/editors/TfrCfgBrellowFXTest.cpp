@@ -7,9 +7,13 @@
 #include "TFrameRegistry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QTimer>
+#include <QDialog>
 #include <QRegularExpression>
 #include <QComboBox>
 #include <QLabel>
@@ -496,5 +500,39 @@ TEST(TfrCfgBrellowFX, SaveWritesTheReportForAnRtfOrPdfName)
         ASSERT_TRUE(stamp.hasMatch()) << text.left(400).toStdString();
         EXPECT_FALSE(stamp.captured(0).contains(QRegularExpression("UTC|GMT"))) << stamp.captured(0).toStdString();
         EXPECT_FALSE(text.contains("s3cret"));
+    }
+}
+
+TEST(TfrCfgBrellowFX, TheScalingCalculatorOpensOnTheSensorsInputRangeAndUnits)
+{
+    // Input range codes at sensor +76: 0 is 5 V, 1 2.5 V, 2 1.25 V; the
+    // units text at +28 names the scaled output.
+    const struct {
+        const char* Name;
+        int Code;
+        QString MaxAdc;
+    } cases[] = {
+        {"5 V", 0, "5.00 V"},
+        {"2.5 V", 1, "2.50 V"},
+        {"1.25 V", 2, "1.25 V"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = FixtureImage();
+        Put16(image, kSensor1 + 76, c.Code);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+        QString maxAdc;
+        QString output;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            maxAdc = dialog->findChild<QLabel*>("lblMaxADC")->text();
+            output = dialog->findChild<QGroupBox*>("gbxOutputRange")->title();
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        rig.Control<QPushButton>("btnScalingWizard")->click();
+        EXPECT_EQ(maxAdc, c.MaxAdc);
+        EXPECT_TRUE(output.contains("(m)")) << output.toStdString();
     }
 }

@@ -92,6 +92,7 @@ struct TRig {
         services.Clock = &Clock;
         services.Zone = QTimeZone::utc();
         services.BaseFolder = Base.path();
+        services.Locale = QLocale::c();
         Frame = std::make_unique<TfrCfgBrellow>(nullptr, services);
         Frame->LoggerProfile = &Profile;
         Frame->Initialise();
@@ -505,8 +506,8 @@ TEST(TfrCfgBrellow, ASourceChangeFixesAZeroMultiplierAndRenamesTheNode)
 {
     TRig rig;
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
-    EXPECT_EQ(rig.Control<QLineEdit>("edtMultiplier")->text(), "0");
-    rig.Type("edtMultiplier", "0.0");
+    // A stored 0 reads "0.0", which the source change turns into "1.0".
+    EXPECT_EQ(rig.Control<QLineEdit>("edtMultiplier")->text(), "0.0");
     rig.Type("edtSensorName", "Flow");
     auto* source = rig.Control<QComboBox>("cboSensorSource");
     source->setCurrentIndex(source->findText("2. Pulse In"));

@@ -83,7 +83,27 @@ TEST(TfrCfgQuendalFX, CodesTheUserDidNotTouchSurviveTheWriteBack)
     EXPECT_FALSE(rig.Frame->Session()->Modified());
     rig.Type("edtSiteName", "Bore 8");
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
-    EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>{kSiteName + 5});
+    // Showing sensor 2 gave its zero multiplier the 1.0 it counts as (bytes 2
+    // and 3 of the float at 20).
+    const int multiplier2 = kSensor1 + kSensorStride + 20;
+    EXPECT_EQ(ImageDifferences(rig.Working(), image), (QList<int>{kSiteName + 5, multiplier2 + 2, multiplier2 + 3}));
+}
+
+TEST(TfrCfgQuendalFX, WritingASensorBackClearsTheFlagBitsNoControlShows)
+{
+    // Bits 2, 5 and 6 of the flags byte at 39 are written as 0 with the
+    // sensor; a sensor left alone keeps what it held.
+    QByteArray image = FixtureImage();
+    const int flags1 = kSensor1 + 39;
+    const int flags2 = kSensor1 + kSensorStride + 39;
+    image[flags1] = char(0x64 | 0x01);
+    image[flags2] = char(0x64);
+    TRig rig(image);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+    rig.Type("edtSensorName", "Flow");
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(quint8(rig.Working()[flags1]), 0x01);
+    EXPECT_EQ(quint8(rig.Working()[flags2]), 0x64);
 }
 
 TEST(TfrCfgQuendalFX, TheSiteNameIsBoundedToItsField)

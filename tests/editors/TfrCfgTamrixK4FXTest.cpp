@@ -390,7 +390,7 @@ TEST(TfrCfgTamrixK4FX, AZeroMultiplierIsShownAndKeptAsOne)
     PutFloat(image, Sensor(4) + kMultiplier, 0.0f);
     TRig rig(image);
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(104));
-    EXPECT_EQ(rig.Control<QLineEdit>("edtMultiplier")->text(), "1");
+    EXPECT_EQ(rig.Control<QLineEdit>("edtMultiplier")->text(), "1.0");
     EXPECT_EQ(GetFloat(rig.Working(), Sensor(4) + kMultiplier), 1.0f);
     EXPECT_FALSE(rig.Frame->Session()->Modified());
     rig.Prompter.QueueResult(TModalResult::Yes);

@@ -54,6 +54,7 @@ QByteArray Fixture()
     K8WriteU16(image, 58, 7);
     for (int i : {0, 3}) {
         K8WriteU16(image, kSensor + kSensorSize * i + 12, 1);
+        K8WriteU32(image, kSensor + kSensorSize * i + 8, 0x3F800000u); // multiplier 1.0f
         image.replace(kSensor + kSensorSize * i + 16, 6, i == 0 ? "Level1" : "Level4");
     }
     image[kAlarm + 12] = 1;

@@ -25,8 +25,18 @@ namespace {
 constexpr int kK9FXType = 13;
 constexpr int kSamplerFlag = 8; // bit 3 of the log flags
 
+// The model's test image with every sensor's multiplier 1, as the editor
+// leaves it: a multiplier of 0 counts as 1 and is made 1 when shown.
+QByteArray EditorImage()
+{
+    QByteArray image = FixtureImage();
+    for (int k = 0; k < 20; ++k)
+        PutFloat(image, kSensor1 + 200 * k + 40, 1.0f);
+    return image;
+}
+
 struct TRig : TFixedRig<TfrCfgTamrixK9FX> {
-    explicit TRig(const QByteArray& image = FixtureImage(), const char* serialNo = "")
+    explicit TRig(const QByteArray& image = EditorImage(), const char* serialNo = "")
         : TFixedRig(kK9FXType, image, serialNo)
     {
     }
@@ -62,7 +72,7 @@ TEST(TfrCfgTamrixK9FX, EveryPageShowsWithoutWarningsAndChangesNothing)
         EXPECT_EQ(rig.Frame->LookupGrid(1)->Rows().size(), 3);
         EXPECT_EQ(rig.Frame->LookupGrid(2)->Rows().size(), 0);
         ASSERT_TRUE(rig.Frame->ValidateGeneral());
-        EXPECT_EQ(rig.Working(), FixtureImage());
+        EXPECT_EQ(rig.Working(), EditorImage());
         EXPECT_TRUE(rig.Frame->CanLeave());
     }
     EXPECT_TRUE(TQtWarnings::List().isEmpty()) << TQtWarnings::List().join('\n').toStdString();
@@ -83,7 +93,7 @@ TEST(TfrCfgTamrixK9FX, AnEditOfOneControlChangesOnlyItsField)
         {"SDI-12 custom command", 300, [](TRig& rig) { rig.Type("edtCustomCommand", "0XABCDEFGHIJKLMNOP"); },
          {2020, 2021, 2022, 2023, 2024, 2025, 2026, 2027, 2028, 2029, 2030, 2031, 2032}},
     };
-    ExpectEditsChangeOnlyTheirBytes<TRig>(cases, FixtureImage());
+    ExpectEditsChangeOnlyTheirBytes<TRig>(cases, EditorImage());
 
     TRig rig;
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(3));
@@ -110,7 +120,7 @@ TEST(TfrCfgTamrixK9FX, ABadIPAcceptanceIsReportedAndNothingIsWritten)
         rig.Type("edtIPAccept3", QString::fromLatin1(c.Text));
         EXPECT_FALSE(rig.Frame->ValidateGeneral());
         EXPECT_EQ(rig.Prompter.Messages(), QStringList{"Invalid IP Acceptance address 3. Please enter a valid address."});
-        EXPECT_EQ(rig.Working(), FixtureImage());
+        EXPECT_EQ(rig.Working(), EditorImage());
     }
 }
 
@@ -143,7 +153,7 @@ TEST(TfrCfgTamrixK9FX, ATakenSDI12AddressLeavesTheDeviceDisabled)
 
 TEST(TfrCfgTamrixK9FX, AllSDI12AddressesZeroMeansNoneIsSetUp)
 {
-    QByteArray image = FixtureImage();
+    QByteArray image = EditorImage();
     for (int d = 0; d < 10; ++d)
         Put16(image, kSDI12Device1 + kSDI12Stride * d + kSDI12Address, 0);
     TRig rig(image);
@@ -155,7 +165,7 @@ TEST(TfrCfgTamrixK9FX, AllSDI12AddressesZeroMeansNoneIsSetUp)
 TEST(TfrCfgTamrixK9FX, LookupTablesGoIntoTheImageWhenEditedAndOnlyThen)
 {
     // A damaged count on table 2 must survive as long as nobody edits it.
-    QByteArray image = FixtureImage();
+    QByteArray image = EditorImage();
     Put16(image, kLookupTable2, 300);
     TRig rig(image);
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(12));
@@ -204,7 +214,7 @@ TEST(TfrCfgTamrixK9FX, LeavingSeesTheEditOnShowAndTheSampler)
         rig.Prompter.QueueResult(TModalResult::Cancel);
         EXPECT_FALSE(rig.Frame->CanLeave());
         EXPECT_EQ(Get16(rig.Frame->SamplerCopy(), 8), 12);
-        EXPECT_EQ(rig.Working(), FixtureImage());
+        EXPECT_EQ(rig.Working(), EditorImage());
         EXPECT_EQ(*rig.Profile.SamplerBlock, FixtureSampler());
     }
 }
@@ -316,7 +326,7 @@ TEST(TfrCfgTamrixK9FX, UTCOffsetsAreHoursStoredAsMinutes)
             EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
         } else {
             EXPECT_EQ(rig.Prompter.Messages(), QStringList{"Invalid offset. Must be between -12 and +14 hours."});
-            EXPECT_EQ(rig.Working(), FixtureImage());
+            EXPECT_EQ(rig.Working(), EditorImage());
         }
     }
 }
@@ -337,7 +347,7 @@ TEST(TfrCfgTamrixK9FX, TheSerialNumberGivesTheCommsAddressWhenAsked)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        QByteArray image = FixtureImage();
+        QByteArray image = EditorImage();
         Put16(image, kAddressFromSerial, 1);
         Put16(image, kAddressOffset, c.Offset);
         TRig rig(image, c.SerialNo);
@@ -386,7 +396,7 @@ TEST(TfrCfgTamrixK9FX, TheCommsPagesFollowTheCommsModule)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        TRig rig(FixtureImage(), c.SerialNo);
+        TRig rig(EditorImage(), c.SerialNo);
         rig.Frame->Clear();
         rig.Profile.CalibrationBlock[kCommsModule] = char(c.Module);
         rig.Frame->Initialise();
@@ -412,7 +422,7 @@ TEST(TfrCfgTamrixK9FX, AlarmGridCellsGoIntoTheirRecords)
     // +4 and reset +8 (floats), source sensor +12, action bits +14 (bit 0
     // set means no call, bit 1 SMS, bit 2 log), comms interval +16, message +18.
     constexpr int kAlarm3 = 6600 + 40;
-    QByteArray image = FixtureImage();
+    QByteArray image = EditorImage();
     Put16(image, kAlarm3 + 14, 0x00F1); // no call, unnamed bits 4-7 set
     Put16(image, 6600 + 20 * 39 + 12, 77); // alarm 40 names a sensor that is not there
     using C = TK9FXAlarmGrid::TColumn;
@@ -565,4 +575,33 @@ TEST(TfrCfgTamrixK9FX, ABadSamplerValueIsNamedAndNothingIsWritten)
         EXPECT_EQ(rig.Prompter.Messages(), QStringList{c.Message});
         EXPECT_EQ(rig.Frame->SamplerCopy(), FixtureSampler());
     }
+}
+
+TEST(TfrCfgTamrixK9FX, TheModemSecretsChangeOnlyWhileUnsafeValuesAreAllowed)
+{
+    // APN at 44, then user name (84), password (124) and SIM PIN (304).
+    {
+        TRig rig;
+        auto* apn = rig.Control<QLineEdit>("edtAPN");
+        EXPECT_TRUE(apn->isReadOnly());
+        EXPECT_FALSE(rig.Control<QWidget>("spnSIMPIN")->isEnabled());
+        rig.Control<QCheckBox>("cbxSaveUnsafeValues")->click();
+        EXPECT_FALSE(apn->isReadOnly());
+        EXPECT_TRUE(rig.Control<QWidget>("spnSIMPIN")->isEnabled());
+        rig.Type("edtAPN", "telstra");
+        rig.Type("spnSIMPIN", "4321");
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(rig.Working().mid(44, 8), QByteArray("telstra\0", 8));
+        EXPECT_EQ(Get16(rig.Working(), 304), 4321);
+    }
+
+    // What was typed while allowed stays when the box is cleared again.
+    TRig rig;
+    auto* box = rig.Control<QCheckBox>("cbxSaveUnsafeValues");
+    box->click();
+    rig.Type("edtUsername", "field");
+    box->click();
+    EXPECT_TRUE(rig.Control<QLineEdit>("edtUsername")->isReadOnly());
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(rig.Working().mid(84, 6), QByteArray("field\0", 6));
 }

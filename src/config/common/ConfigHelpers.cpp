@@ -53,8 +53,12 @@ TNumericKeyResult NumericKeyFilter(const TNumericEditState& edit, QChar key, boo
         const bool first = !edit.Text.contains(u'-') && edit.SelectionStart == 0;
         return {first ? key : QChar(), std::nullopt};
     }
-    if (unit == u'.')
-        return {allowPoint && !edit.Text.contains(u'.') ? key : QChar(), std::nullopt};
+    // The decimal point is the user's regional one; a typed "." (the keypad's
+    // point) stands for it, so "5.5" under a comma locale reads 5,5.
+    const QString regional = locale.decimalPoint();
+    const QChar point = regional.size() == 1 ? regional.at(0) : QChar(u'.');
+    if (unit == u'.' || key == point)
+        return {allowPoint && !edit.Text.contains(point) ? point : QChar(), std::nullopt};
     if (unit != kCtrlV)
         return {};
 

@@ -6,6 +6,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTimeEdit>
 #include <QWidget>
@@ -41,6 +42,13 @@ bool IsTextKind(TFieldKind kind)
     return kind == TFieldKind::Text || kind == TFieldKind::TextFull || kind == TFieldKind::IPv4;
 }
 
+// The record instance a field's path lies in ("Sensor3" of
+// "Sensor3/edtMultiplier"); empty for a plain field.
+QString RecordKey(const QString& path)
+{
+    return path.contains(u'/') ? path.section(u'/', 0, 0) : QString();
+}
+
 bool NeverWritten(const TImageField& f)
 {
     return f.Has(kFieldDisplayOnly) || f.Has(kFieldStamp) || f.Has(kFieldDerived) || f.Has(kFieldWrittenZero);
@@ -62,7 +70,21 @@ QString NumberText(const TImageField& f, const TFieldValue& value, const QLocale
     if (const auto* d = std::get_if<double>(&value)) {
         QLocale plain = locale;
         plain.setNumberOptions(QLocale::OmitGroupSeparator);
-        return plain.toString(*d, 'g', QLocale::FloatingPointShortest);
+        if (!std::isfinite(*d))
+            return plain.toString(*d);
+        QString text;
+        if (f.Kind == TFieldKind::Float32) {
+            text = FloatText(*d, locale);
+        } else {
+            // The shortest text that reads back as the same number, with at
+            // least one decimal, so a whole number is seen to be one.
+            text = plain.toString(*d, 'g', QLocale::FloatingPointShortest);
+            if (!text.contains(plain.decimalPoint()) && !text.contains(plain.exponential(), Qt::CaseInsensitive))
+                text += plain.decimalPoint() + plain.zeroDigit();
+        }
+        if (*d == 0)
+            text = plain.toString(0.0, 'f', 1); // no "-0.0"
+        return text;
     }
     return QString();
 }
@@ -80,7 +102,8 @@ QString DisplayText(const TImageField& f, const TFieldValue& value, const QLocal
 
 TImageBinder::TImageBinder(const TImageLayout& layout, QWidget* root, QByteArray& workingCopy, const QLocale& locale,
                            TPrompter* prompter)
-    : FLayout(layout), FImage(workingCopy), FLocale(locale), FPrompter(prompter)
+    : FieldTitle([](const QString& name) { return ScheduleFieldTitle(name); }), FLayout(layout), FImage(workingCopy),
+      FLocale(locale), FPrompter(prompter)
 {
     QSet<QWidget*> prepared;
     const std::vector<TFieldAt> fields = FlattenFields(layout);
@@ -90,6 +113,8 @@ TImageBinder::TImageBinder(const TImageLayout& layout, QWidget* root, QByteArray
     for (const TFieldAt& at : fields)
         ++nameCounts[at.Name];
     for (const TFieldAt& at : fields) {
+        if (at.Field->Has(kFieldWrittenZero))
+            FZeroFields.push_back(at);
         QWidget* control = root->findChild<QWidget*>(at.Name);
         if (!control)
             continue;
@@ -185,9 +210,14 @@ void TImageBinder::FillOne(TBinding& binding)
 {
     const TImageField& f = *binding.Field.Field;
     QWidget* control = binding.Control;
-    const TFieldValue value = ReadField(FImage, f, binding.Field.Offset);
+    TFieldValue value = ReadField(FImage, f, binding.Field.Offset);
     if (std::holds_alternative<std::monostate>(value))
         return;
+    if (const auto* d = std::get_if<double>(&value); d && *d == 0 && FZeroReadsOne.contains(binding.Field.Name)) {
+        // A stored zero counts as one: the working copy takes 1.0 as it is shown.
+        if (WriteField(FImage, f, binding.Field.Offset, TFieldValue(1.0)) == TFieldResult::Ok)
+            value = 1.0;
+    }
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         edit->setText(DisplayText(f, value, FLocale));
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
@@ -212,7 +242,8 @@ void TImageBinder::FillOne(TBinding& binding)
         if (!shown.isValid()) {
             const auto raw = ReadUnsigned(FImage, binding.Field.Offset, FieldWidth(f));
             if (f.Kind == TFieldKind::Hhmm && FPrompter && raw)
-                shown = TimeFromHHMM(qint16(*raw), binding.Field.Name, *FPrompter);
+                shown = TimeFromHHMM(qint16(*raw),
+                                     FieldTitle ? FieldTitle(binding.Field.Name) : binding.Field.Name, *FPrompter);
             else
                 shown = QTime(0, 0);
         }
@@ -294,6 +325,8 @@ QList<TBindError> TImageBinder::Read()
             continue;
         if (f.Has(kFieldUnion) && !binding.Control->isEnabled())
             continue;
+        if (const auto gate = FGates.constFind(binding.Field.Name); gate != FGates.constEnd() && !(*gate)())
+            continue;
         const auto filled = FFilled.constFind(binding.Control.data());
         if (filled != FFilled.constEnd() && *filled == ControlValue(binding.Control))
             continue; // untouched since it was filled
@@ -308,6 +341,15 @@ QList<TBindError> TImageBinder::Read()
     }
     if (!errors.isEmpty())
         return errors;
+    // What no control shows but a write-back clears: the written-zero bits
+    // of every record instance (or the plain part of the image) that took
+    // a value.
+    QSet<QString> touched;
+    for (const TBinding* binding : written)
+        touched.insert(RecordKey(binding->Field.Path));
+    for (const TFieldAt& at : FZeroFields)
+        if (touched.contains(RecordKey(at.Path)))
+            (void)WriteField(image, *at.Field, at.Offset, TFieldValue(qint64(0)));
     FImage = image;
     for (const TBinding* binding : written)
         FFilled.insert(binding->Control.data(), ControlValue(binding->Control));
@@ -326,6 +368,64 @@ QList<TBindError> TImageBinder::SetRecordInstance(const QString& recordName, int
             FillOne(binding);
     FFilling = false;
     return errors;
+}
+
+void TImageBinder::SetWriteGate(const QString& name, std::function<bool()> open)
+{
+    FGates.insert(name, std::move(open));
+}
+
+void TImageBinder::ZeroReadsOne(const QString& name, bool on)
+{
+    if (on)
+        FZeroReadsOne.insert(name);
+    else
+        FZeroReadsOne.remove(name);
+}
+
+QString FloatText(double value, const QLocale& locale)
+{
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    if (!std::isfinite(value))
+        return plain.toString(value);
+    if (value == 0)
+        return plain.toString(0.0, 'f', 1); // no "-0.0"
+    // Four decimals at most, so a single's value shows rather than its
+    // double expansion; one at least.
+    QString text = plain.toString(value, 'f', 4);
+    const QString point = plain.decimalPoint();
+    while (text.endsWith(plain.zeroDigit()) && !text.endsWith(point + plain.zeroDigit()))
+        text.chop(1);
+    return text;
+}
+
+QString ScheduleFieldTitle(const QString& name, bool dottedComms, bool plainDigOut)
+{
+    static const QRegularExpression kSchedule(QStringLiteral("^dtp(Power|Comms|GPS|Camera|DIO)(\\d*)(Start|End)$"));
+    const QRegularExpressionMatch match = kSchedule.match(name);
+    if (!match.hasMatch())
+        return name;
+    const QString what = match.captured(1);
+    const QString number = match.captured(2);
+    QString schedule;
+    if (what == QLatin1String("DIO"))
+        schedule = plainDigOut ? QStringLiteral("DigOut") : QStringLiteral("DigOut") + number + QStringLiteral("Schedule");
+    else if (what == QLatin1String("Comms") && dottedComms)
+        schedule = QStringLiteral("Comms.Schedule");
+    else
+        schedule = what + QStringLiteral("Schedule");
+    return schedule + u'.' + match.captured(3) + QStringLiteral("Time");
+}
+
+void OneForZeroMultiplier(QLineEdit* multiplier, int source, const QLocale& locale)
+{
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    if (multiplier && source > 0 && multiplier->text() == plain.toString(0.0, 'f', 1)) {
+        multiplier->setText(plain.toString(1.0, 'f', 1));
+        emit multiplier->textEdited(multiplier->text());
+    }
 }
 
 QStringList TImageBinder::BoundNames() const

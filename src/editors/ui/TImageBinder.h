@@ -8,14 +8,30 @@
 #include <QList>
 #include <QLocale>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
 #include <vector>
 
+class QLineEdit;
 class QWidget;
 class TPrompter;
+
+// A 32-bit float as the editors show it, "#0.0###" in the locale's form
+// without group separators: 0.1f shows "0.1", 1 shows "1.0".
+[[nodiscard]] QString FloatText(double value, const QLocale& locale);
+
+// Picking a sensor source (above 0) turns a multiplier that reads as a
+// zero ("0.0" in the locale's form) into one ("1.0"), as a user's edit.
+void OneForZeroMultiplier(QLineEdit* multiplier, int source, const QLocale& locale);
+
+// The name a message gives a schedule's time control: "dtpPowerStart" is
+// "PowerSchedule.StartTime", "dtpDIO2End" "DigOut2Schedule.EndTime". Models
+// differ in two: dottedComms gives "Comms.Schedule.StartTime", plainDigOut
+// "DigOut.StartTime". Any other name stands as it is.
+[[nodiscard]] QString ScheduleFieldTitle(const QString& name, bool dottedComms = false, bool plainDigOut = false);
 
 // A field whose control holds a value the image cannot take.
 struct TBindError {
@@ -44,7 +60,8 @@ struct TBindError {
 //
 // Only controls whose value the user changed are written back, so an
 // unedited image comes back byte for byte. Fields that are shown only,
-// stamps, derived and written-zero fields are never written; of two fields
+// stamps and derived fields are never written; written-zero fields take 0
+// whenever a control of their record instance is written; of two fields
 // that share their bytes, only an enabled control writes.
 class TImageBinder final {
 public:
@@ -71,9 +88,22 @@ public:
     [[nodiscard]] QList<TBindError> SetRecordInstance(const QString& recordName, int instance);
     [[nodiscard]] int RecordInstance(const QString& recordName) const { return FInstances.value(recordName, 0); }
 
+    // A float field whose stored zero counts as one: showing it puts 1.0
+    // into the working copy (a multiplier that never scales to 0).
+    // Off again (on false) while a frame fills records it does not show.
+    void ZeroReadsOne(const QString& name, bool on = true);
+
+    // A field written back only while open() answers true (the unsafe
+    // values while the user allows changes to them).
+    void SetWriteGate(const QString& name, std::function<bool()> open);
+
     // Names of the fields that found a control (for tests and the editors' checks).
     [[nodiscard]] QStringList BoundNames() const;
     [[nodiscard]] QWidget* Control(const QString& name) const;
+
+    // The field's name in messages (an hhmm value that is no time names
+    // it); ScheduleFieldTitle unless the model sets its own.
+    std::function<QString(const QString& name)> FieldTitle;
 
     // Called when the user changes a bound control (not while filling).
     std::function<void(const QString& name)> OnChanged;
@@ -100,6 +130,9 @@ private:
     std::vector<TBinding> FBindings;
     QHash<QString, int> FInstances;
     QHash<const QWidget*, QVariant> FFilled; // what Fill put into each control
+    QSet<QString> FZeroReadsOne;
+    QHash<QString, std::function<bool()>> FGates;
+    std::vector<TFieldAt> FZeroFields; // written-zero fields, which no control shows
     bool FFilling = false;
     QList<QMetaObject::Connection> FConnections;
 };

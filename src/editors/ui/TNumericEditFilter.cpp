@@ -43,5 +43,14 @@ bool TNumericEditFilter::eventFilter(QObject* watched, QEvent* event)
         FEdit->setText(*result.Text);
         emit FEdit->textEdited(FEdit->text());
     }
+    if (!paste && !result.Key.isNull() && result.Key != text.at(0)) {
+        // The key stands for another character (a "." for a regional ","):
+        // that one is typed instead.
+        const QString before = FEdit->text();
+        FEdit->insert(QString(result.Key));
+        if (FEdit->text() != before)
+            emit FEdit->textEdited(FEdit->text());
+        return true;
+    }
     return result.Key.isNull(); // a refused key (and a paste done here) stops
 }

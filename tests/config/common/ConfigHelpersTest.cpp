@@ -61,6 +61,34 @@ TEST(ConfigHelpers, NumericKeysTyped)
     }
 }
 
+TEST(ConfigHelpers, NumericKeysTypedUnderACommaLocale)
+{
+    // The regional point is ",": typed as "," or as the keypad's ".", it
+    // goes in as ","; a second one is refused whichever way it is typed.
+    const QLocale german(QLocale::German, QLocale::Germany);
+    struct TCase {
+        const char* Name;
+        QString Text;
+        QChar Key;
+        bool AllowPoint;
+        QChar Passed;
+    };
+    const TCase cases[] = {
+        {"comma", "12", ',', true, ','},
+        {"point stands for the comma", "12", '.', true, ','},
+        {"second comma", "1,2", ',', true, QChar()},
+        {"point after a comma", "1,2", '.', true, QChar()},
+        {"comma where decimals are not allowed", "12", ',', false, QChar()},
+        {"point where decimals are not allowed", "12", '.', false, QChar()},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TNumericKeyResult result =
+            NumericKeyFilter({c.Text, int(c.Text.size()), 0, 0}, c.Key, c.AllowPoint, {}, german);
+        EXPECT_EQ(result.Key, c.Passed);
+    }
+}
+
 TEST(ConfigHelpers, NumericPaste)
 {
     const QString fortyFive = "123456789012345678901234567890123456789012345";

@@ -1,4 +1,5 @@
 #include "TfrCfgBrellow.h"
+#include "FieldMessages.h"
 #include "FormBuddies.h"
 
 #include "BrellowImage.h"
@@ -370,8 +371,7 @@ void TfrCfgBrellow::BuildPages()
         UpdateModemControls();
     });
     connect(cboSensorSource, &QComboBox::activated, this, [this] {
-        if (cboSensorSource->currentData().toInt() > 0 && edtMultiplier->text() == QLatin1String("0.0"))
-            edtMultiplier->setText(QStringLiteral("1.0"));
+        OneForZeroMultiplier(edtMultiplier, cboSensorSource->currentData().toInt(), FServices.Locale);
         if (FSession) {
             FSession->SetModified();
             if (ValidateGeneral())
@@ -423,9 +423,16 @@ void TfrCfgBrellow::Initialise()
     FSession->Initialise();
     FSession->TargetCommsAddress = quint16(qMax(0, LoggerProfile->CommsAddr));
     FSession->ValidateGeneral = [this] { return ValidateGeneral(); };
+    // An edit in progress is stored before CanLeave and Discard compare.
+    FSession->StorePending = [this](bool quiet) {
+        if (!quiet)
+            return ValidateGeneral();
+        return FBinder && FBinder->Read().isEmpty();
+    };
     FSession->OnReload = [this] { LoadControls(); };
 
-    FBinder = std::make_unique<TImageBinder>(kBrellowLayout, this, FSession->WorkingCopy(), QLocale(), &Prompter());
+    FBinder = std::make_unique<TImageBinder>(kBrellowLayout, this, FSession->WorkingCopy(), FServices.Locale, &Prompter());
+    FBinder->FieldTitle = [](const QString& name) { return ScheduleFieldTitle(name, true); };
     FBinder->OnChanged = [this](const QString&) {
         if (FSession && !FLoading)
             FSession->SetModified();
@@ -468,7 +475,7 @@ void TfrCfgBrellow::LoadControls()
     // Filling drops what the controls held: after Discard and Load nothing
     // typed before may reach the new working copy.
     FBinder->Fill();
-    lblConfigurationVersion->setText(FSession->VersionText(QLocale().dateTimeFormat(QLocale::ShortFormat)));
+    lblConfigurationVersion->setText(FSession->VersionText(FServices.Locale.dateTimeFormat(QLocale::ShortFormat)));
 
     // Shown forms of what the image holds: placeholders as empty texts,
     // addresses without blanks, and the GDSP number's default.
@@ -619,7 +626,7 @@ bool TfrCfgBrellow::ValidateGeneral()
         else if (name.startsWith(QLatin1String("edtReset")))
             text = Tr(Cfgstr::InvalidAlarmReset) + number + Tr(Cfgstr::ValidNumber);
         else
-            text = QStringLiteral("Invalid value for %1. Please re-enter.").arg(name);
+            text = FieldErrorText(name);
         ShowErrorAt(FBinder->Control(name), text);
         return false;
     }
@@ -637,13 +644,13 @@ void TfrCfgBrellow::RunScalingWizard()
     TfrmScaleWizard wizard(Prompter(), this);
     wizard.LoggerType = kLoggerTypeBrellow;
     bool ok = false;
-    wizard.Multiplier = QLocale().toDouble(edtMultiplier->text(), &ok);
+    wizard.Multiplier = FServices.Locale.toDouble(edtMultiplier->text(), &ok);
     auto* edtOffset = findChild<QLineEdit*>(QStringLiteral("edtOffset"));
-    wizard.Offset = QLocale().toDouble(edtOffset->text(), &ok);
+    wizard.Offset = FServices.Locale.toDouble(edtOffset->text(), &ok);
     if (wizard.exec() != QDialog::Accepted)
         return;
-    edtMultiplier->setText(QLocale().toString(wizard.Multiplier, 'g', QLocale::FloatingPointShortest));
-    edtOffset->setText(QLocale().toString(wizard.Offset, 'g', QLocale::FloatingPointShortest));
+    edtMultiplier->setText(FServices.Locale.toString(wizard.Multiplier, 'g', QLocale::FloatingPointShortest));
+    edtOffset->setText(FServices.Locale.toString(wizard.Offset, 'g', QLocale::FloatingPointShortest));
     // The calculator's result is a change like any other.
     FSession->SetModified();
     (void)ValidateGeneral();
@@ -663,7 +670,7 @@ void TfrCfgBrellow::ActionExecute(QAction& action)
         return;
     const int tag = action.data().toInt();
     if (FSession->ActionExecute(tag))
-        lblConfigurationVersion->setText(FSession->VersionText(QLocale().dateTimeFormat(QLocale::ShortFormat)));
+        lblConfigurationVersion->setText(FSession->VersionText(FServices.Locale.dateTimeFormat(QLocale::ShortFormat)));
 }
 
 bool TfrCfgBrellow::CanLeave()

@@ -2,6 +2,7 @@
 
 #include "TfrContentFrame.h"
 
+#include <QLocale>
 #include <QString>
 #include <QTimeZone>
 
@@ -33,6 +34,7 @@ struct TBrellowEditorServices {
     QString BaseFolder;
     bool EncryptionEnabled = false;
     QString EncryptionKey;
+    QLocale Locale;                // the user's regional settings: numbers typed and shown
 };
 
 // The Brellow configuration editor: the pages of the Brellow image on the

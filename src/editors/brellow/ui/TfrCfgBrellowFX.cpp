@@ -143,7 +143,7 @@ private:
 
 TfrCfgBrellowFX::TfrCfgBrellowFX(QWidget* owner, TFixedEditorServices services)
     : TfrFixedEditor(owner, std::move(services),
-                     TShape{kBrellowFXEditorModel, kBrellowFXLayout, kSensorCount, kActionSaveAsDefault, true})
+                     TShape{kBrellowFXEditorModel, kBrellowFXLayout, kSensorCount, kActionSaveAsDefault, true, true})
 {
     BuildPages();
     GiveFormLabelsBuddies(this);
@@ -664,8 +664,7 @@ void TfrCfgBrellowFX::UpdateSensorControls()
 void TfrCfgBrellowFX::SourceChosen()
 {
     const int source = cboSensorSource->currentData().toInt();
-    if (source > 0 && edtMultiplier->text() == QLatin1String("0.0"))
-        edtMultiplier->setText(QStringLiteral("1.0"));
+    OneForZeroMultiplier(edtMultiplier, source, Locale());
     // Pulse sources count from zero: no offset applies.
     if (source == kSourcePulse || source == kSourceAutoPulse) {
         edtOffset->setText(QStringLiteral("0"));
@@ -817,7 +816,7 @@ void TfrCfgBrellowFX::AlarmCellChanged(QStandardItem* item)
     case kColTrigger:
     case kColReset: {
         const bool trigger = item->column() == kColTrigger;
-        const std::optional<double> value = ParseNumber(StripSpaces(item->text()), QLocale());
+        const std::optional<double> value = ParseNumber(StripSpaces(item->text()), Locale());
         result = value ? WriteField(image, kBrellowFXLayout, AlarmPath(row, trigger ? "Trigger" : "Reset"), *value)
                        : TFieldResult::Unrepresentable;
         if (result != TFieldResult::Ok)
@@ -888,10 +887,10 @@ void TfrCfgBrellowFX::BuildConfigurationReport(TReport& report)
             controls.FTPFlags[b][f] = ticked(QStringLiteral("cbxFTP%1%2").arg(which, QLatin1String(flags[f])));
     }
     TBrellowFXReportFormat format;
-    format.Locale = QLocale();
-    format.DateFormat = QLocale().dateFormat(QLocale::ShortFormat);
+    format.Locale = Locale();
+    format.DateFormat = Locale().dateFormat(QLocale::ShortFormat);
     // The stamp is a wall-clock time with no zone: the long format without its zone name.
-    format.TimeFormat = QLocale().timeFormat(QLocale::LongFormat).remove(QLatin1Char('t')).trimmed();
+    format.TimeFormat = Locale().timeFormat(QLocale::LongFormat).remove(QLatin1Char('t')).trimmed();
     format.Prompter = &Prompter();
     BuildBrellowFXReport(report, FSession->WorkingCopy(), controls, format);
 }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QSpinBox>
 #include <QString>
 #include <QTimeEdit>
@@ -27,6 +28,7 @@ struct TFixedEditorServices {
     QString BaseFolder;
     bool EncryptionEnabled = false;
     QString EncryptionKey;
+    QLocale Locale;                // the user's regional settings: numbers typed and shown
 };
 
 // Small builders of the editors' pages: every control carries the

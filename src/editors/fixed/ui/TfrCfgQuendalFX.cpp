@@ -1,4 +1,5 @@
 #include "TfrCfgQuendalFX.h"
+#include "FieldMessages.h"
 #include "FormBuddies.h"
 
 #include "BrellowRules.h"
@@ -61,14 +62,14 @@ QString OwnBindErrorText(const QString& name)
         return QStringLiteral("Invalid air temperature offset. Please enter a valid number.");
     if (name == QLatin1String("Trigger") || name == QLatin1String("Reset"))
         return QStringLiteral("Invalid alarm %1. Please enter a valid number.").arg(name.toLower());
-    return QStringLiteral("Invalid value for %1. Please re-enter.").arg(name);
+    return FieldErrorText(name);
 }
 
 } // namespace
 
 TfrCfgQuendalFX::TfrCfgQuendalFX(QWidget* owner, TFixedEditorServices services)
     : TfrFixedEditor(owner, std::move(services),
-                     TShape{kQuendalFXEditorModel, kQuendalFXLayout, kSensorCount, kActionSaveAsDefault, true})
+                     TShape{kQuendalFXEditorModel, kQuendalFXLayout, kSensorCount, kActionSaveAsDefault, true, true})
 {
     BuildPages();
     GiveFormLabelsBuddies(this);

@@ -182,8 +182,7 @@ void TfrCfgTamrixK4::BuildPages()
     });
     connect(cboSensorSource, &QComboBox::currentIndexChanged, this, [this] { UpdateVisibility(); });
     connect(cboSensorSource, &QComboBox::activated, this, [this] {
-        if (cboSensorSource->currentData().toInt() > 0 && edtMultiplier->text() == QLatin1String("0.0"))
-            edtMultiplier->setText(QStringLiteral("1.0"));
+        OneForZeroMultiplier(edtMultiplier, cboSensorSource->currentData().toInt(), Locale());
         if (FSession && ValidateGeneral())
             RefreshSensorCaptions();
     });
@@ -218,4 +217,9 @@ bool TfrCfgTamrixK4::CheckAcross()
         return false;
     }
     return true;
+}
+
+QString TfrCfgTamrixK4::FieldTitle(const QString& name) const
+{
+    return ScheduleFieldTitle(name, false, true);
 }

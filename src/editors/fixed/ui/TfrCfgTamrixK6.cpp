@@ -1,4 +1,5 @@
 #include "TfrCfgTamrixK6.h"
+#include "FieldMessages.h"
 #include "FormBuddies.h"
 
 #include "Clock.h"
@@ -61,7 +62,7 @@ QString OwnBindErrorText(const QString& name)
         return Tr(Cfgstr::InvalidSupplyOffset);
     if (name == QLatin1String("edtTempOffset"))
         return Tr(Cfgstr::InvalidTempOffset);
-    return QStringLiteral("Invalid value for %1. Please re-enter.").arg(name);
+    return FieldErrorText(name);
 }
 
 } // namespace
@@ -243,8 +244,7 @@ void TfrCfgTamrixK6::BuildPages()
 
     connect(cboSensorSource, &QComboBox::currentIndexChanged, this, [this] { UpdateVisibility(); });
     connect(cboSensorSource, &QComboBox::activated, this, [this] {
-        if (cboSensorSource->currentData().toInt() > 0 && edtMultiplier->text() == QLatin1String("0.0"))
-            edtMultiplier->setText(QStringLiteral("1.0"));
+        OneForZeroMultiplier(edtMultiplier, cboSensorSource->currentData().toInt(), Locale());
         if (FSession && ValidateGeneral())
             RefreshSensorCaptions();
     });
@@ -330,4 +330,9 @@ bool TfrCfgTamrixK6::CheckAcross()
 QString TfrCfgTamrixK6::FieldMessage(const QString& name) const
 {
     return OwnBindErrorText(name);
+}
+
+QString TfrCfgTamrixK6::FieldTitle(const QString& name) const
+{
+    return ScheduleFieldTitle(name, true);
 }

@@ -1,5 +1,6 @@
 #include "TfrFixedEditor.h"
 
+#include "FieldMessages.h"
 #include "BrellowRules.h"
 #include "Clock.h"
 #include "ConfigHelpers.h"
@@ -9,6 +10,7 @@
 #include "TImageBinder.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
+#include "ScaleCalculator.h"
 #include "SensorPageCaptions.h"
 #include "TPageTree.h"
 #include "TfrmScaleWizard.h"
@@ -17,6 +19,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QTimeEdit>
 #include <QLabel>
 #include <QSplitter>
@@ -101,10 +104,16 @@ void TfrFixedEditor::Initialise()
     FSession->TargetCommsAddress = quint16(LoggerProfile->CommsAddr);
     FCommsAddressEdited = false;
     FSession->ValidateGeneral = [this] { return ValidateGeneral(); };
+    FSession->StorePending = [this](bool quiet) { return StorePending(quiet); };
     FSession->OnReload = [this] { LoadControls(); };
 
-    FBinder = std::make_unique<TImageBinder>(FShape.Layout, this, FSession->WorkingCopy(), QLocale(), &Prompter());
+    FBinder = std::make_unique<TImageBinder>(FShape.Layout, this, FSession->WorkingCopy(), Locale(), &Prompter());
     FBinder->OnChanged = [this](const QString&) { Changed(); };
+    FBinder->FieldTitle = [this](const QString& name) { return FieldTitle(name); };
+    for (const QString& name : FUnsafeNames)
+        FBinder->SetWriteGate(name, [this] { return FUnsafeClosing || FUnsafeBox->isChecked(); });
+    if (FShape.MultiplierZeroReadsOne)
+        FBinder->ZeroReadsOne(QStringLiteral("edtMultiplier"));
     FPages->CanLeavePage = [this] { return !FSession || ValidateGeneral(); };
     FPages->OnPageShown = [this](int id) {
         if (!FBinder)
@@ -146,14 +155,47 @@ void TfrFixedEditor::LoadControls()
     // typed before may reach the new working copy.
     FBinder->Fill();
     if (lblConfigurationVersion)
-        lblConfigurationVersion->setText(FSession->VersionText(QLocale().dateTimeFormat(QLocale::ShortFormat)));
+        lblConfigurationVersion->setText(FSession->VersionText(Locale().dateTimeFormat(QLocale::ShortFormat)));
     auto* site = findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
     site->setText(EmptyIfPlaceholder(site->text()));
     spnCommsAddress->setValue(FSession->TargetCommsAddress);
+    if (FUnsafeBox) {
+        FUnsafeBox->setChecked(false);
+        UpdateUnsafeValues();
+    }
     AfterFill();
     UpdateVisibility();
     RefreshSensorCaptions();
     FLoading = loading;
+}
+
+QCheckBox* TfrFixedEditor::UnsafeValuesGate(const QStringList& names)
+{
+    FUnsafeNames = names;
+    FUnsafeBox = Named(new QCheckBox(QStringLiteral("Allow changes to unsafe values")), "cbxSaveUnsafeValues");
+    connect(FUnsafeBox, &QCheckBox::toggled, this, [this](bool allowed) {
+        // What was typed while allowed is kept.
+        if (!allowed && FBinder && !FLoading) {
+            FUnsafeClosing = true;
+            (void)FBinder->Read();
+            FUnsafeClosing = false;
+        }
+        UpdateUnsafeValues();
+    });
+    return FUnsafeBox;
+}
+
+void TfrFixedEditor::UpdateUnsafeValues()
+{
+    const bool allowed = FUnsafeBox && FUnsafeBox->isChecked();
+    for (const QString& name : FUnsafeNames) {
+        auto* control = findChild<QWidget*>(name);
+        // Texts stay readable; a PIN (even in a masked edit) is disabled.
+        if (auto* edit = qobject_cast<QLineEdit*>(control); edit && name.startsWith(QLatin1String("edt")))
+            edit->setReadOnly(!allowed);
+        else if (control)
+            control->setEnabled(allowed);
+    }
 }
 
 void TfrFixedEditor::RefreshSensorCaptions()
@@ -170,12 +212,24 @@ void TfrFixedEditor::RunScalingWizard(int loggerType, QLineEdit* multiplier, QLi
     TfrmScaleWizard wizard(Prompter(), this);
     wizard.LoggerType = loggerType;
     bool ok = false;
-    wizard.Multiplier = QLocale().toDouble(multiplier->text(), &ok);
-    wizard.Offset = QLocale().toDouble(offset->text(), &ok);
+    wizard.Multiplier = Locale().toDouble(multiplier->text(), &ok);
+    wizard.Offset = Locale().toDouble(offset->text(), &ok);
+    // The converter range from the sensor's input range, and its unit name.
+    const auto* range = findChild<QComboBox*>(QStringLiteral("cboAnalogueInputRange"));
+    const auto* units = findChild<QLineEdit*>(QStringLiteral("edtUnits"));
+    const TScaleCallerInputs inputs =
+        ScaleCallerInputs(loggerType, range && range->currentIndex() >= 0 ? range->currentData().toInt() : -1,
+                          units ? units->text() : QString());
+    if (inputs.AdcKnown) {
+        wizard.AdcMin = inputs.AdcMin;
+        wizard.AdcMax = inputs.AdcMax;
+        wizard.InputUnit = inputs.InputUnit;
+    }
+    wizard.UnitName = inputs.UnitName;
     if (wizard.exec() != QDialog::Accepted)
         return;
-    multiplier->setText(QLocale().toString(wizard.Multiplier, 'g', QLocale::FloatingPointShortest));
-    offset->setText(QLocale().toString(wizard.Offset, 'g', QLocale::FloatingPointShortest));
+    multiplier->setText(Locale().toString(wizard.Multiplier, 'g', QLocale::FloatingPointShortest));
+    offset->setText(Locale().toString(wizard.Offset, 'g', QLocale::FloatingPointShortest));
     // The calculator's result is a change like any other.
     FSession->SetModified();
     (void)ValidateGeneral();
@@ -190,7 +244,12 @@ void TfrFixedEditor::ShowErrorAt(QWidget* control, const QString& text)
 
 QString TfrFixedEditor::FieldMessage(const QString& name) const
 {
-    return QStringLiteral("Invalid value for %1. Please re-enter.").arg(name);
+    return FieldErrorText(name);
+}
+
+QString TfrFixedEditor::FieldTitle(const QString& name) const
+{
+    return ScheduleFieldTitle(name);
 }
 
 bool TfrFixedEditor::ComputeCommsAddress()
@@ -294,7 +353,14 @@ void TfrFixedEditor::ActionExecute(QAction& action)
     const bool done = FSession->ActionExecute(tag);
     AfterAction(tag, done);
     if (lblConfigurationVersion)
-        lblConfigurationVersion->setText(FSession->VersionText(QLocale().dateTimeFormat(QLocale::ShortFormat)));
+        lblConfigurationVersion->setText(FSession->VersionText(Locale().dateTimeFormat(QLocale::ShortFormat)));
+}
+
+bool TfrFixedEditor::StorePending(bool quiet)
+{
+    if (!quiet)
+        return ValidateGeneral();
+    return FBinder && FBinder->Read().isEmpty();
 }
 
 bool TfrFixedEditor::CanLeaveAfterWriteBack(const std::function<bool()>& blockChanged)

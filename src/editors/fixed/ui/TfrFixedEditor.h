@@ -50,6 +50,9 @@ protected:
         int Sensors = 0;          // numbered sensor pages from 100
         int LastAction = 0;       // the highest action tag the editor answers
         bool VersionLabel = true; // whether the image has a time stamp to show
+        // Whether a sensor's stored multiplier of 0 counts as 1 (the working
+        // copy takes 1.0 when the sensor is shown).
+        bool MultiplierZeroReadsOne = false;
     };
     TfrFixedEditor(QWidget* owner, TFixedEditorServices services, TShape shape);
 
@@ -58,6 +61,8 @@ protected:
     // The model's message for a field the binder refused; empty: the shared ones.
     [[nodiscard]] virtual QString FieldMessage(const QString& name) const;
     [[nodiscard]] virtual bool ComputeCommsAddress();
+    // The name a message gives the field of a control (a schedule time's).
+    [[nodiscard]] virtual QString FieldTitle(const QString& name) const;
     // What the model keeps outside the bound controls (grids, other blocks),
     // written after the controls; false after showing its own message.
     [[nodiscard]] virtual bool WriteBackMore() { return true; }
@@ -89,6 +94,20 @@ protected:
     // The scaling calculator on the shown sensor's multiplier and offset.
     void RunScalingWizard(int loggerType, QLineEdit* multiplier, QLineEdit* offset);
     [[nodiscard]] TPrompter& Prompter();
+    // The "Allow changes to unsafe values" box (cbxSaveUnsafeValues) over
+    // the named controls, for the page to place: while it is clear the
+    // text edits ("edt...") are read-only, the other controls (the PINs)
+    // disabled, and none of them is
+    // written back. It is cleared whenever the pages are filled; what was
+    // typed while it was ticked is stored when it is cleared.
+    [[nodiscard]] QCheckBox* UnsafeValuesGate(const QStringList& names);
+    void UpdateUnsafeValues();
+    // The user's regional settings, in which every number is typed and shown.
+    [[nodiscard]] const QLocale& Locale() const { return FServices.Locale; }
+    // The session's step before CanLeave and Discard compare: what the page
+    // on show holds goes into the working copy (quiet: the bound controls
+    // only, without messages).
+    [[nodiscard]] bool StorePending(bool quiet);
 
     static constexpr int kPageFirstSensor = 100;
     static constexpr int kPageSensors = 6;
@@ -110,6 +129,9 @@ protected:
 private:
     void LoadControls();
 
+    QCheckBox* FUnsafeBox = nullptr;
+    bool FUnsafeClosing = false;
+    QStringList FUnsafeNames;
     TFixedEditorServices FServices;
     std::unique_ptr<TPrompter> FOwnPrompter;
     std::unique_ptr<TConfigFileStore> FStore;

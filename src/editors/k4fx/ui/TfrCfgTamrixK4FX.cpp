@@ -82,7 +82,7 @@ void EnableItem(QComboBox& box, int index, bool enabled)
 
 TfrCfgTamrixK4FX::TfrCfgTamrixK4FX(QWidget* owner, TFixedEditorServices services)
     : TfrFixedEditor(owner, std::move(services),
-                     TShape{kTamrixK4FXEditorModel, kK4FXLayout, K4FX::kSensorCount, kActionSaveAsDefault, true})
+                     TShape{kTamrixK4FXEditorModel, kK4FXLayout, K4FX::kSensorCount, kActionSaveAsDefault, true, true})
 {
     setMinimumWidth(774);
     // The device keeps 12 bytes, ended by a NUL.
@@ -377,26 +377,11 @@ void TfrCfgTamrixK4FX::PageShown(int id)
         const int device = id == kPageSDI12 ? 0 : id - kPageFirstDevice;
         (void)FBinder->SetRecordInstance(QStringLiteral("SDI12Device"), device);
     }
-    if (id == kPageSensors || (id >= kPageFirstSensor && id < kPageFirstSensor + K4FX::kSensorCount)) {
+    // (A multiplier of 0 on the sensor shown became 1.0 as the binder showed it.)
+    if (id == kPageSensors || (id >= kPageFirstSensor && id < kPageFirstSensor + K4FX::kSensorCount))
         FRatesEdited = false;
-        MultiplierOfOne();
-    }
     FLoading = loading;
     UpdateVisibility();
-}
-
-void TfrCfgTamrixK4FX::MultiplierOfOne()
-{
-    const int sensor = FBinder->RecordInstance(QStringLiteral("Sensor"));
-    const QString path = QStringLiteral("Sensor%1/edtMultiplier").arg(sensor + 1);
-    const TFieldValue multiplier = ReadField(FSession->WorkingCopy(), kK4FXLayout, path);
-    const auto* value = std::get_if<double>(&multiplier);
-    if (!value || *value != 0.0)
-        return;
-    // A multiplier of 0 would scale every reading to 0; the sensor is shown,
-    // and kept, with 1.0.
-    if (WriteField(FSession->WorkingCopy(), kK4FXLayout, path, 1.0) == TFieldResult::Ok)
-        (void)FBinder->SetRecordInstance(QStringLiteral("Sensor"), sensor);
 }
 
 void TfrCfgTamrixK4FX::AfterFill()
@@ -407,7 +392,6 @@ void TfrCfgTamrixK4FX::AfterFill()
         (void)FBinder->SetRecordInstance(QStringLiteral("SDI12Device"),
                                          FBinder->RecordInstance(QStringLiteral("SDI12Device")));
     }
-    MultiplierOfOne();
     FRatesEdited = false;
 }
 
@@ -464,8 +448,7 @@ void TfrCfgTamrixK4FX::UpdateVisibility()
 void TfrCfgTamrixK4FX::SourceChosen()
 {
     const int source = cboSensorSource->currentIndex();
-    if (source > 0 && edtMultiplier->text() == QLatin1String("0.0"))
-        edtMultiplier->setText(QStringLiteral("1.0"));
+    OneForZeroMultiplier(edtMultiplier, source, Locale());
     // A pulse input has no calibration offset.
     if (IsPulse(source))
         edtCalibOffset->setText(QStringLiteral("0"));

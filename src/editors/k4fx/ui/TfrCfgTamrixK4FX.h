@@ -60,8 +60,6 @@ private:
 
     void PageShown(int id);
     void RefreshListTexts();
-    // A multiplier of 0 on the sensor on show becomes 1.0 in the working copy.
-    void MultiplierOfOne();
     void SourceChosen();
     void SDI12AddressChosen();
     // The configuration report of the working copy, as RTF or PDF.

@@ -1,4 +1,5 @@
 #include "TfrCfgTamrixK8.h"
+#include "FieldMessages.h"
 #include "FormBuddies.h"
 
 #include "K8Sdi12Scan.h"
@@ -870,10 +871,14 @@ void TfrCfgTamrixK8::LoadControls()
     // Filling first drops whatever the controls held, so nothing typed for
     // the image before reaches this one.
     FCommsLoading = true;
+    FBinder->ZeroReadsOne(QStringLiteral("edtMultiplier"), false);
     FBinder->Fill();
     for (const char* record : {"Sensor", "Alarm", "Sdi12Device", "ModbusDevice", "CommsModule", "SerialPort",
                                "GoesAlarm", "FtpServers", "Ethernet"})
         (void)FBinder->SetRecordInstance(QLatin1String(record), 0);
+    // A sensor's multiplier of 0 would log 0 for every reading: it counts as
+    // 1 once the sensor is shown.
+    FBinder->ZeroReadsOne(QStringLiteral("edtMultiplier"));
     FCommsLoading = false;
     const QByteArray& image = FSession->WorkingCopy();
     auto* site = findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
@@ -1327,6 +1332,9 @@ void TfrCfgTamrixK8::SourceControlChanged(QComboBox* box)
         return;
     if (box == cboSDI12Device || box == cboSSIDevice)
         FillSourceVariables();
+    if (box == cboSensorSource)
+        OneForZeroMultiplier(findChild<QLineEdit*>(QStringLiteral("edtMultiplier")),
+                             cboSensorSource->currentData().toInt(), QLocale());
     UpdateSourceControls();
     FSourceEdited = true;
     Changed();
@@ -1766,15 +1774,7 @@ bool TfrCfgTamrixK8::ReadPages()
     const QList<TBindError> errors = FBinder->Read();
     if (!errors.isEmpty()) {
         const QString name = errors.first().Name;
-        QString text;
-        if (name == QLatin1String("edtUTCOffset"))
-            text = Tr(Cfgstr::InvalidUTCOffset);
-        else if (name == QLatin1String("edtMultiplier"))
-            text = Tr(Cfgstr::InvalidMultiplier);
-        else if (name == QLatin1String("edtOffset"))
-            text = Tr(Cfgstr::InvalidOffset);
-        else
-            text = QStringLiteral("Invalid value for %1. Please re-enter.").arg(name);
+        const QString text = FieldErrorText(name);
         ShowErrorAt(FBinder->Control(name), text);
         return false;
     }

@@ -3,6 +3,7 @@
 #include "ImageCodec.h"
 #include "K9FXImage.h"
 #include "Prompter.h"
+#include "TImageBinder.h"
 #include "Texts.h"
 #include "texts/Cfgstr.h"
 
@@ -63,7 +64,6 @@ void TK9FXAlarmGrid::Fill(QByteArray* image)
     for (int s = 0; s < kSensors; ++s)
         sensors << QStringLiteral("%1: %2").arg(s + 1).arg(
             ReadText(*FImage, quint32(kSensorNameAt + kSensorSize * s), kSensorNameSize));
-    const QLocale locale;
     for (int r = 0; r < kAlarms; ++r) {
         const auto number = [&](const char* field) { return Integer(ReadField(*FImage, kK9FXLayout, Path(r, field))); };
         const auto text = [&](const QString& value) {
@@ -83,7 +83,7 @@ void TK9FXAlarmGrid::Fill(QByteArray* image)
         const auto floatText = [&](const char* field) {
             const TFieldValue v = ReadField(*FImage, kK9FXLayout, Path(r, field));
             const double* d = std::get_if<double>(&v);
-            return locale.toString(d ? float(*d) : 0.f, 'g', QLocale::FloatingPointShortest);
+            return FloatText(d ? double(float(*d)) : 0.0, Locale);
         };
         FGrid->setItem(r, Trigger, text(floatText("Trigger")));
         FGrid->setItem(r, Reset, text(floatText("Reset")));
@@ -150,7 +150,9 @@ void TK9FXAlarmGrid::CellChanged(int row, int column)
     case Trigger:
     case Reset: {
         bool ok = false;
-        const double value = QLocale().toDouble(item->text(), &ok);
+        QLocale plain = Locale;
+        plain.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+        const double value = plain.toDouble(item->text().trimmed(), &ok);
         const char* field = column == Trigger ? "Trigger" : "Reset";
         if (!ok || WriteField(*FImage, kK9FXLayout, Path(row, field), TFieldValue(value)) != TFieldResult::Ok) {
             FPrompter().ShowMessageBox(Tr(column == Trigger ? Cfgstr::InvalidTrigger : Cfgstr::InvalidReset),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QLocale>
 #include <QWidget>
 
 #include <functional>
@@ -22,6 +23,9 @@ public:
     // Shows the records of image, and the sensors' names in the source lists.
     void Fill(QByteArray* image);
     [[nodiscard]] QTableWidget* Grid() const { return FGrid; }
+
+    // The user's regional settings, in which trigger and reset are typed and shown.
+    QLocale Locale;
 
     // Told after an edit was stored.
     std::function<void()> OnEdited;

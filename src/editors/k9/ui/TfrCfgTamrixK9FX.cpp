@@ -100,7 +100,7 @@ qint16 SDI12Address(const QByteArray& image, int device)
 
 TfrCfgTamrixK9FX::TfrCfgTamrixK9FX(QWidget* owner, TFixedEditorServices services)
     : TfrFixedEditor(owner, std::move(services),
-                     TShape{kTamrixK9FXEditorModel, kK9FXLayout, kSensorCount, kActionSaveAsDefault, true})
+                     TShape{kTamrixK9FXEditorModel, kK9FXLayout, kSensorCount, kActionSaveAsDefault, true, true})
 {
     BuildPages();
     GiveFormLabelsBuddies(this);
@@ -140,7 +140,9 @@ void TfrCfgTamrixK9FX::BuildPages()
                                            "spnSIMPIN", "chkForceConnect", "chkInhibitAnnouncement",
                                            "spnTCPServerUpTime", "chkTCPServerModeOnly", "chkConnectOnStart",
                                            "cbxIridiumSyncRate", "edtGDSPSMSNo"}
-                                   + Numbered("edtIPAccept%1", 1, 5));
+                                   + Numbered("edtIPAccept%1", 1, 5),
+                               &form);
+    form->insertRow(0, UnsafeValuesGate({"edtAPN", "edtUsername", "edtPassword", "spnSIMPIN"}));
     QWidget* schedule = FieldPage("tbsCommsSchedule", fields,
                                   {"dtpCommsStart", "dtpCommsEnd", "spnCommsDuration", "spnCommsOnInterval",
                                    "spnCommsOffInterval", "spnCommsAlarmInterval"});
@@ -235,6 +237,11 @@ void TfrCfgTamrixK9FX::BuildPages()
                              "cbxDIO2Mode", "cbxDIO3Mode", "cbxDIO4Mode"})
         connect(findChild<QComboBox*>(QLatin1String(name)), &QComboBox::currentIndexChanged, this,
                 [this] { UpdateVisibility(); });
+    auto* cboSensorSource = findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
+    connect(cboSensorSource, &QComboBox::activated, this, [this, cboSensorSource] {
+        OneForZeroMultiplier(findChild<QLineEdit*>(QStringLiteral("edtMultiplier")), cboSensorSource->currentIndex(),
+                             Locale());
+    });
     // A sample rate that does not suit the log rates is worth a warning, never a refusal.
     for (const char* name : {"spnNormalLogRate", "spnAlarmLogRate", "spnSampleRate"})
         connect(findChild<QSpinBox*>(QLatin1String(name)), &QSpinBox::editingFinished, this, [this] {
@@ -386,12 +393,13 @@ void TfrCfgTamrixK9FX::AfterFill()
         comms->setTabVisible(comms->indexOf(comms->findChild<QWidget*>(QLatin1String(page))), modem);
     comms->setTabVisible(comms->indexOf(comms->findChild<QWidget*>(QStringLiteral("tbsCommsFTP"))),
                          ftpModule || LoggerProfile->SerialNo.isEmpty());
+    FAlarms->Locale = Locale();
     FAlarms->Fill(&image);
-    FTable1->SetRows(K9FXTableRows(QByteArrayView(image).sliced(kK9FXLookupTable1Offset, kK9FXLookupTableSize), QLocale()));
-    FTable2->SetRows(K9FXTableRows(QByteArrayView(image).sliced(kK9FXLookupTable2Offset, kK9FXLookupTableSize), QLocale()));
+    FTable1->SetRows(K9FXTableRows(QByteArrayView(image).sliced(kK9FXLookupTable1Offset, kK9FXLookupTableSize), Locale()));
+    FTable2->SetRows(K9FXTableRows(QByteArrayView(image).sliced(kK9FXLookupTable2Offset, kK9FXLookupTableSize), Locale()));
     if (SamplerProfile()) {
         if (!FSamplerBinder) {
-            FSamplerBinder = std::make_unique<TImageBinder>(kK9FXSamplerLayout, FSamplerPage, FSampler, QLocale(),
+            FSamplerBinder = std::make_unique<TImageBinder>(kK9FXSamplerLayout, FSamplerPage, FSampler, Locale(),
                                                             &Prompter());
             // A sampler change is a change like any other: it enables Send.
             FSamplerBinder->OnChanged = [this](const QString&) { Changed(); };
@@ -521,7 +529,7 @@ bool TfrCfgTamrixK9FX::WriteBackMore()
     for (const auto& t : tables) {
         if (!t.Grid->Edited())
             continue;
-        const TLookupWriteResult result = WriteK9FXTable(FSession->WorkingCopy(), t.Offset, t.Grid->Rows(), QLocale());
+        const TLookupWriteResult result = WriteK9FXTable(FSession->WorkingCopy(), t.Offset, t.Grid->Rows(), Locale());
         if (!result.Ok()) {
             ShowErrorAt(t.Grid->Grid(), result.TooManyRows
                                             ? LookupTooBigText(QStringLiteral("TamrixK9FX"), kK9FXLookupMaxRows,
@@ -693,7 +701,7 @@ bool TfrCfgTamrixK9FX::WriteConfigurationReport(const QString& fileName)
 {
     if (!FSession)
         return false;
-    const TK9FXReportFormat format = ReportSettingsOf(QLocale(), &Prompter());
+    const TK9FXReportFormat format = ReportSettingsOf(Locale(), &Prompter());
     const TReportWriteResult result = WriteK9FXReport(fileName, FSession->WorkingCopy(), ReportControls(), format);
     if (!result.Ok())
         ShowErrorAt(nullptr, QStringLiteral("Unable to write the configuration report to %1. %2")

@@ -156,9 +156,8 @@ void TfrCfgTamrixK9X::BuildPages()
     for (QComboBox* box : {cboConnectionMode, cboIPMode, cboSensorSource})
         connect(box, &QComboBox::currentIndexChanged, this, [this] { UpdateVisibility(); });
     connect(cboSensorSource, &QComboBox::activated, this, [this] {
-        auto* multiplier = findChild<QLineEdit*>(QStringLiteral("edtMultiplier"));
-        if (cboSensorSource->currentData().toInt() > 0 && multiplier->text() == QLatin1String("0.0"))
-            multiplier->setText(QStringLiteral("1.0"));
+        OneForZeroMultiplier(findChild<QLineEdit*>(QStringLiteral("edtMultiplier")),
+                             cboSensorSource->currentData().toInt(), Locale());
     });
     connect(btnScalingWizard, &QPushButton::clicked, this, [this] {
         RunScalingWizard(kLoggerTypeK9XCode, findChild<QLineEdit*>(QStringLiteral("edtMultiplier")),
@@ -193,7 +192,7 @@ bool TfrCfgTamrixK9X::LookupChanged() const
 
 void TfrCfgTamrixK9X::AfterFill()
 {
-    FTable->SetRows(K9XBlockRows(FLookup, QLocale()));
+    FTable->SetRows(K9XBlockRows(FLookup, Locale()));
     cbxSaveUnsafeValues->setChecked(false);
 }
 
@@ -250,7 +249,7 @@ bool TfrCfgTamrixK9X::WriteBackMore()
 {
     if (!FTable->Edited())
         return true;
-    const TLookupWriteResult result = WriteK9XBlock(FLookup, FTable->Rows(), QLocale());
+    const TLookupWriteResult result = WriteK9XBlock(FLookup, FTable->Rows(), Locale());
     if (result.Ok())
         return true;
     ShowErrorAt(FTable->Grid(),
@@ -295,11 +294,16 @@ void TfrCfgTamrixK9X::ActionExecute(QAction& action)
     TfrFixedEditor::ActionExecute(action);
     if (discard && FSession && !FSession->Modified()) {
         FLookup = *LoggerProfile->LookupTable;
-        FTable->SetRows(K9XBlockRows(FLookup, QLocale()));
+        FTable->SetRows(K9XBlockRows(FLookup, Locale()));
     }
 }
 
 bool TfrCfgTamrixK9X::CanLeave()
 {
     return CanLeaveAfterWriteBack([this] { return LookupChanged(); });
+}
+
+QString TfrCfgTamrixK9X::FieldTitle(const QString& name) const
+{
+    return ScheduleFieldTitle(name, true);
 }

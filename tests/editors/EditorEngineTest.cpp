@@ -1,0 +1,502 @@
+// The ten configuration editors driven as a user drives them: typing into
+// their fields, leaving, discarding, picking a sensor source, under a
+// German locale. One table gives each editor's places; every row runs the
+// same steps, so a fault in the shared engine shows in all of them.
+
+#include "BrellowFXTestImage.h"
+#include "BrellowTestImage.h"
+#include "DecimalFloat.h"
+#include "FixedEditorRig.h"
+#include "ImageBytes.h"
+#include "K4FXTestImage.h"
+#include "K4TestImage.h"
+#include "K6TestImage.h"
+#include "K8Image.h"
+#include "K9FXTestImage.h"
+#include "QuendalFXTestImage.h"
+#include "TK8EditorSession.h"
+#include "TNumericEditFilter.h"
+#include "TfrCfgBrellow.h"
+#include "TfrCfgBrellowFX.h"
+#include "TfrCfgBrellowGT.h"
+#include "TfrCfgQuendalFX.h"
+#include "TfrCfgTamrixK4.h"
+#include "TfrCfgTamrixK4FX.h"
+#include "TfrCfgTamrixK6.h"
+#include "TfrCfgTamrixK8.h"
+#include "TfrCfgTamrixK9FX.h"
+#include "TfrCfgTamrixK9X.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The German regional settings for as long as it lives, for the editors
+// the rigs open and for the user's default: "," is the decimal point and
+// "." groups thousands.
+class TGermanNumbers {
+public:
+    TGermanNumbers()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        RigLocale() = QLocale(QLocale::German, QLocale::Germany);
+    }
+    ~TGermanNumbers()
+    {
+        QLocale::setDefault(FPrevious);
+        RigLocale() = QLocale::c();
+    }
+    TGermanNumbers(const TGermanNumbers&) = delete;
+    TGermanNumbers& operator=(const TGermanNumbers&) = delete;
+
+private:
+    QLocale FPrevious;
+};
+
+// An open editor, whichever its frame.
+class TOpenEditor {
+public:
+    virtual ~TOpenEditor() = default;
+    [[nodiscard]] virtual TfrContentFrame& Frame() = 0;
+    [[nodiscard]] virtual TScriptedPrompter& Prompter() = 0;
+    [[nodiscard]] virtual QByteArray& Working() = 0;
+    // Shows a page as a click in the tree does.
+    virtual bool Show(int page) = 0;
+
+    template <typename T>
+    T* Control(const char* name)
+    {
+        T* control = Frame().findChild<T*>(QLatin1String(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+
+    // Types text into a line edit as the user does, over what it held.
+    void Type(const char* name, const QString& text)
+    {
+        auto* edit = Control<QLineEdit>(name);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+
+    // Picks a list entry as the user does.
+    void Choose(const char* name, int index)
+    {
+        auto* list = Control<QComboBox>(name);
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+    }
+
+    bool Execute(int tag)
+    {
+        QAction action;
+        action.setData(tag);
+        Frame().ActionUpdate(action);
+        if (!action.isEnabled())
+            return false;
+        Frame().ActionExecute(action);
+        return true;
+    }
+};
+
+template <typename TFrame>
+class TFixedEditor final : public TOpenEditor {
+public:
+    TFixedEditor(int loggerType, const QByteArray& image, std::function<void(TLoggerProfile&)> before = {})
+        : FRig(loggerType, image, "AB121234")
+    {
+        if (before) {
+            FRig.Frame->Clear();
+            before(FRig.Profile);
+            FRig.Frame->Initialise();
+        }
+    }
+    TfrContentFrame& Frame() override { return *FRig.Frame; }
+    TScriptedPrompter& Prompter() override { return FRig.Prompter; }
+    QByteArray& Working() override { return FRig.Frame->Session()->WorkingCopy(); }
+    bool Show(int page) override { return FRig.Frame->Pages()->ShowPage(page); }
+
+private:
+    TFixedRig<TFrame> FRig;
+};
+
+class TBrellowEditor final : public TOpenEditor {
+public:
+    explicit TBrellowEditor(const QByteArray& image)
+    {
+        Profile.Name = "River";
+        Profile.SerialNo = "AB121234";
+        Profile.CommsAddr = 7;
+        Profile.SetLoggerType(11);
+        *Profile.ModelImage() = image;
+        QDir(Base.path()).mkpath("River");
+        TBrellowEditorServices services;
+        services.Prompter = &FPrompter;
+        services.Clock = &Clock;
+        services.Zone = QTimeZone::utc();
+        services.BaseFolder = Base.path();
+        services.Locale = RigLocale();
+        FFrame = std::make_unique<TfrCfgBrellow>(nullptr, services);
+        FFrame->LoggerProfile = &Profile;
+        FFrame->Initialise();
+        FFrame->show();
+    }
+    TfrContentFrame& Frame() override { return *FFrame; }
+    TScriptedPrompter& Prompter() override { return FPrompter; }
+    QByteArray& Working() override { return FFrame->Session()->WorkingCopy(); }
+    bool Show(int page) override { return FFrame->Pages()->ShowPage(page); }
+
+private:
+    TTempSettings Settings;
+    QTemporaryDir Base;
+    TLoggerProfile Profile{Base.path()};
+    TManualClock Clock{QDateTime(QDate(2026, 5, 4), QTime(10, 30), Qt::UTC)};
+    TScriptedPrompter FPrompter;
+    std::unique_ptr<TfrCfgBrellow> FFrame;
+};
+
+class TK8Editor final : public TOpenEditor {
+public:
+    explicit TK8Editor(const QByteArray& image)
+    {
+        Profile.SetBaseFolder(Base.path() + QLatin1Char('/'));
+        Profile.Name = QStringLiteral("rig");
+        Profile.SetLoggerType(17);
+        Profile.CommsAddr = 7;
+        Profile.LogFlags = 0;
+        Profile.K8Image = std::make_unique<QByteArray>(image);
+        Profile.CalibrationBlock.replace(38, 5, "1.6.5");
+        TK8EditorServices services;
+        services.Prompter = &FPrompter;
+        services.Clock = &Clock;
+        services.Zone = QTimeZone::utc();
+        services.BaseFolder = Base.path();
+        services.LogsFolder = Base.filePath(QStringLiteral("Logs"));
+        FFrame = std::make_unique<TfrCfgTamrixK8>(nullptr, services);
+        FFrame->LoggerProfile = &Profile;
+        FFrame->Initialise();
+        FFrame->show();
+    }
+    TfrContentFrame& Frame() override { return *FFrame; }
+    TScriptedPrompter& Prompter() override { return FPrompter; }
+    QByteArray& Working() override { return FFrame->Session()->WorkingCopy(); }
+    bool Show(int page) override { return FFrame->ClickNode(page); }
+
+private:
+    TTempSettings Settings;
+    QTemporaryDir Base;
+    TManualClock Clock;
+    TScriptedPrompter FPrompter;
+    TLoggerProfile Profile;
+    std::unique_ptr<TfrCfgTamrixK8> FFrame;
+};
+
+enum class TNumberKind { Float32, Decimal, None };
+
+void PutNumber(QByteArray& image, int offset, TNumberKind kind, double value)
+{
+    if (kind == TNumberKind::Float32) {
+        PutFloat(image, offset, float(value));
+    } else if (kind == TNumberKind::Decimal) {
+        const TDecimalFloatBytes bytes = *EncodeDecimalFloat(value);
+        std::memcpy(image.data() + offset, bytes.data(), bytes.size());
+    }
+}
+
+double GetNumber(const QByteArray& image, int offset, TNumberKind kind)
+{
+    if (kind == TNumberKind::Float32) {
+        float value = 0;
+        std::memcpy(&value, image.constData() + offset, sizeof value);
+        return value;
+    }
+    TDecimalFloatBytes bytes{};
+    std::memcpy(bytes.data(), image.constData() + offset, bytes.size());
+    return DecodeDecimalFloat(bytes);
+}
+
+// One editor and its places (offsets of its model's image). Sensor A is
+// in use and holds an offset of 0.1; sensor B holds a multiplier of 0.
+struct TEngineRow {
+    const char* Name;
+    std::function<std::unique_ptr<TOpenEditor>(const QByteArray&)> Open;
+    QByteArray Image;
+    int GeneralPage;
+    int SiteName;
+    int SensorAPage = -1; // -1: the model has no sensors
+    int SensorA = 0;
+    int SensorBPage = -1;
+    int SensorB = 0;
+    int Multiplier = 0; // within a sensor record
+    int Offset = 0;
+    TNumberKind Kind = TNumberKind::None;
+    bool ZeroMultiplierShownAsOne = false;
+    bool SourceTurnsZeroIntoOne = false;
+};
+
+template <typename TFrame>
+std::function<std::unique_ptr<TOpenEditor>(const QByteArray&)> Fixed(int loggerType)
+{
+    return [loggerType](const QByteArray& image) { return std::make_unique<TFixedEditor<TFrame>>(loggerType, image); };
+}
+
+QByteArray K8Image()
+{
+    QByteArray image(kK8ImageSize, '\0');
+    image.replace(14, 9, "Upper Dam");
+    image.replace(618, 13, "river-gauge-7");
+    for (int i : {0, 3}) {
+        Put16(image, 4528 + 108 * i + 12, 1); // in use, analogue input
+        PutFloat(image, 4528 + 108 * i + 8, 1.0f);
+    }
+    return image;
+}
+
+QByteArray GTImage()
+{
+    QByteArray image(260, '\0');
+    PutText(image, 0, "Tower");
+    PutText(image, 20, "apn.example");
+    PutText(image, 140, "10.2.3.4");
+    Put16(image, 180, 40000);
+    PutText(image, 184, "gt.example");
+    Put16(image, 224, 5000);
+    Put16(image, 226, 1);
+    Put16(image, 228, 1);
+    Put16(image, 230, 600); // UTC offset, minutes
+    Put16(image, 234, 2359);
+    Put16(image, 236, 60);
+    Put16(image, 238, 10);
+    Put16(image, 242, 7);
+    PutText(image, 248, "1234");
+    Put32(image, 252, 9600);
+    Put32(image, 256, 1700000000);
+    return image;
+}
+
+QByteArray K9XImage()
+{
+    QByteArray image(10000, '\0');
+    PutText(image, 0, "Creek Mouth");
+    Put16(image, 580, 700);
+    Put16(image, 582, 1900);
+    Put16(image, 2000, 1);
+    return image;
+}
+
+std::unique_ptr<TOpenEditor> OpenK9X(const QByteArray& image)
+{
+    return std::make_unique<TFixedEditor<TfrCfgTamrixK9X>>(
+        10, image, [](TLoggerProfile& profile) { *profile.LookupTable = QByteArray(2560, '\0'); });
+}
+
+std::vector<TEngineRow> Rows()
+{
+    using K = TNumberKind;
+    std::vector<TEngineRow> rows = {
+        {"Brellow", [](const QByteArray& i) { return std::make_unique<TBrellowEditor>(i); }, BrellowTest::FixtureImage(),
+         1, 0, 100, 260, 101, 260 + 164, 18, 24, K::Decimal, false, true},
+        {"Brellow FX", Fixed<TfrCfgBrellowFX>(14), BrellowFXTest::FixtureImage(), 1, 0, 100, 364, 101, 364 + 80, 40, 44,
+         K::Float32, true, true},
+        {"Brellow GT", Fixed<TfrCfgBrellowGT>(16), GTImage(), 1, 0},
+        {"Quendal FX", Fixed<TfrCfgQuendalFX>(15), QuendalFXTest::FixtureImage(), 1, 0, 100, 56, 101, 56 + 40, 20, 24,
+         K::Float32, true, false},
+        {"K4", Fixed<TfrCfgTamrixK4>(8), K4Test::FixtureImage(), 1, 664, 100, 8, 101, 8 + 164, 18, 24, K::Decimal,
+         false, true},
+        {"K6", Fixed<TfrCfgTamrixK6>(5), K6Test::FixtureImage(), 1, 1082, 100, 96, 101, 96 + 164, 18, 24, K::Decimal,
+         false, true},
+        {"K4 FX", Fixed<TfrCfgTamrixK4FX>(12), K4FXTest::FixtureImage(), 1, 0, 100, 56, 101, 56 + 72, 32, 36,
+         K::Float32, true, true},
+        {"K9 FX", Fixed<TfrCfgTamrixK9FX>(13), K9FXTest::FixtureImage(), 1, 0, 100, 2600, 101, 2600 + 200, 40, 44,
+         K::Float32, true, true},
+        {"K9 X", OpenK9X, K9XImage(), 1, 0, 100, 2000, 101, 2400, 24, 30, K::Decimal, false, true},
+        // The K8 tree shows only sensors in use: sensors 1 and 4.
+        {"K8", [](const QByteArray& i) { return std::make_unique<TK8Editor>(i); }, K8Image(), 1, 14, 100, 4528, 103,
+         4528 + 3 * 108, 8, 4, K::Float32, true, true},
+    };
+    for (TEngineRow& row : rows) {
+        if (row.SensorAPage < 0)
+            continue;
+        PutNumber(row.Image, row.SensorA + row.Offset, row.Kind, 0.1);
+        PutNumber(row.Image, row.SensorA + row.Multiplier, row.Kind, 2.5);
+        PutNumber(row.Image, row.SensorB + row.Multiplier, row.Kind, 0);
+    }
+    return rows;
+}
+
+QString SiteText(const QByteArray& image, int offset)
+{
+    return QString::fromLatin1(image.mid(offset, 20).constData());
+}
+
+} // namespace
+
+TEST(EditorEngine, ATypedEditIsAChangeWhenLeaving)
+{
+    for (const TEngineRow& row : Rows()) {
+        SCOPED_TRACE(row.Name);
+        const std::unique_ptr<TOpenEditor> editor = row.Open(row.Image);
+        ASSERT_TRUE(editor->Show(row.GeneralPage));
+        EXPECT_TRUE(editor->Frame().CanLeave()) << "nothing typed yet";
+        editor->Prompter().Clear();
+
+        editor->Type("edtSiteName", "Gorge");
+        editor->Prompter().QueueResult(TModalResult::Cancel);
+        EXPECT_FALSE(editor->Frame().CanLeave());
+        ASSERT_EQ(editor->Prompter().Messages().size(), 1);
+        EXPECT_TRUE(editor->Prompter().Messages().first().startsWith("The configuration has changed"));
+        EXPECT_EQ(SiteText(editor->Working(), row.SiteName), "Gorge") << "the typed name went into the image";
+    }
+}
+
+TEST(EditorEngine, DiscardPutsBackTheStoredValueOfATypedEdit)
+{
+    for (const TEngineRow& row : Rows()) {
+        SCOPED_TRACE(row.Name);
+        const std::unique_ptr<TOpenEditor> editor = row.Open(row.Image);
+        ASSERT_TRUE(editor->Show(row.GeneralPage));
+        const QByteArray opened = editor->Working();
+        const QString before = editor->Control<QLineEdit>("edtSiteName")->text();
+        editor->Prompter().Clear();
+
+        editor->Type("edtSiteName", "Gorge");
+        editor->Prompter().QueueResult(TModalResult::Yes);
+        ASSERT_TRUE(editor->Execute(kActionDiscardChanges));
+        ASSERT_EQ(editor->Prompter().Messages().size(), 1) << "the typed name is a change to confirm";
+        EXPECT_TRUE(editor->Prompter().Messages().first().startsWith("Any configuration changes"));
+        EXPECT_EQ(editor->Control<QLineEdit>("edtSiteName")->text(), before);
+        EXPECT_EQ(SiteText(editor->Working(), row.SiteName), SiteText(opened, row.SiteName));
+    }
+}
+
+TEST(EditorEngine, NumbersFollowTheRegionalDecimalPoint)
+{
+    const TGermanNumbers german;
+    for (const TEngineRow& row : Rows()) {
+        SCOPED_TRACE(row.Name);
+        const std::unique_ptr<TOpenEditor> editor = row.Open(row.Image);
+        editor->Prompter().Clear();
+        if (row.SensorAPage < 0) {
+            // The UTC offset in hours, kept in minutes at 230.
+            ASSERT_TRUE(editor->Show(row.GeneralPage));
+            editor->Type("edtUTCOffset", "5,5");
+            EXPECT_EQ(editor->Control<QLineEdit>("edtUTCOffset")->text(), "5,5");
+            ASSERT_TRUE(editor->Show(3)); // Comms
+            EXPECT_EQ(Get16(editor->Working(), 230), 330);
+            ASSERT_TRUE(editor->Show(row.GeneralPage));
+            EXPECT_EQ(editor->Control<QLineEdit>("edtUTCOffset")->text(), "5,5");
+            continue;
+        }
+        ASSERT_TRUE(editor->Show(row.SensorAPage));
+        auto* multiplier = editor->Control<QLineEdit>("edtMultiplier");
+        EXPECT_EQ(multiplier->text(), "2,5");
+        EXPECT_EQ(editor->Control<QLineEdit>("edtOffset")->text(), "0,1") << "a stored 0.1 shows as typed";
+
+        editor->Type("edtMultiplier", "1,5");
+        EXPECT_EQ(multiplier->text(), "1,5");
+        ASSERT_TRUE(editor->Show(row.GeneralPage));
+        EXPECT_EQ(GetNumber(editor->Working(), row.SensorA + row.Multiplier, row.Kind), 1.5);
+        ASSERT_TRUE(editor->Show(row.SensorAPage));
+        EXPECT_EQ(multiplier->text(), "1,5");
+
+        // The keypad's point stands for the regional one.
+        editor->Type("edtMultiplier", "2.25");
+        EXPECT_EQ(multiplier->text(), "2,25");
+        ASSERT_TRUE(editor->Show(row.GeneralPage));
+        EXPECT_EQ(GetNumber(editor->Working(), row.SensorA + row.Multiplier, row.Kind), 2.25);
+        EXPECT_TRUE(editor->Prompter().Messages().isEmpty()) << editor->Prompter().Messages().join('|').toStdString();
+    }
+}
+
+TEST(EditorEngine, AZeroMultiplierCountsAsOne)
+{
+    const TGermanNumbers german;
+    for (const TEngineRow& row : Rows()) {
+        if (row.SensorAPage < 0)
+            continue;
+        SCOPED_TRACE(row.Name);
+        const std::unique_ptr<TOpenEditor> editor = row.Open(row.Image);
+        ASSERT_TRUE(editor->Show(row.SensorBPage));
+        auto* multiplier = editor->Control<QLineEdit>("edtMultiplier");
+        const double held = GetNumber(editor->Working(), row.SensorB + row.Multiplier, row.Kind);
+        if (row.ZeroMultiplierShownAsOne) {
+            EXPECT_EQ(multiplier->text(), "1,0");
+            EXPECT_EQ(held, 1.0) << "the working copy takes 1.0 as the sensor is shown";
+        } else {
+            EXPECT_EQ(multiplier->text(), "0,0");
+            EXPECT_EQ(held, 0.0);
+        }
+
+        // Picking a source turns a multiplier reading zero into one.
+        ASSERT_TRUE(editor->Show(row.SensorAPage));
+        editor->Type("edtMultiplier", "0,0");
+        auto* source = editor->Control<QComboBox>("cboSensorSource");
+        editor->Choose("cboSensorSource", source->currentIndex() == 1 ? 2 : 1);
+        EXPECT_EQ(multiplier->text(), row.SourceTurnsZeroIntoOne ? "1,0" : "0,0");
+        ASSERT_TRUE(editor->Show(row.GeneralPage));
+        EXPECT_EQ(GetNumber(editor->Working(), row.SensorA + row.Multiplier, row.Kind),
+                  row.SourceTurnsZeroIntoOne ? 1.0 : 0.0);
+    }
+}
+
+TEST(EditorEngine, ABadNumberIsRefusedWithTheFieldsOwnMessage)
+{
+    for (const TEngineRow& row : Rows()) {
+        if (row.SensorAPage < 0)
+            continue;
+        SCOPED_TRACE(row.Name);
+        const std::unique_ptr<TOpenEditor> editor = row.Open(row.Image);
+        ASSERT_TRUE(editor->Show(row.SensorAPage));
+        editor->Prompter().Clear();
+        editor->Type("edtMultiplier", "-");
+        EXPECT_FALSE(editor->Frame().CanLeave());
+        ASSERT_EQ(editor->Prompter().Messages().size(), 1);
+        EXPECT_EQ(editor->Prompter().Messages().first(), "Invalid multiplier. Please enter a valid number.");
+        EXPECT_EQ(GetNumber(editor->Working(), row.SensorA + row.Multiplier, row.Kind), 2.5);
+    }
+}
+
+TEST(EditorEngine, EveryRefusedNumberIsNamedByItsOwnText)
+{
+    // Every numeric field of every editor, typed wrong and left: the message
+    // is a sentence for the user, never the control's name.
+    for (const TEngineRow& row : Rows()) {
+        SCOPED_TRACE(row.Name);
+        QStringList names;
+        {
+            const std::unique_ptr<TOpenEditor> editor = row.Open(row.Image);
+            for (const QLineEdit* edit : editor->Frame().findChildren<QLineEdit*>())
+                if (edit->findChild<TNumericEditFilter*>() && !edit->objectName().isEmpty())
+                    names << edit->objectName();
+        }
+        EXPECT_FALSE(names.isEmpty());
+        for (const QString& name : names) {
+            SCOPED_TRACE(name.toStdString());
+            const std::unique_ptr<TOpenEditor> editor = row.Open(row.Image);
+            auto* edit = editor->Control<QLineEdit>(name.toLatin1().constData());
+            if (edit->isReadOnly() || !edit->isEnabled())
+                continue;
+            editor->Prompter().Clear();
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClicks(edit, "-");
+            editor->Prompter().QueueResult(TModalResult::Cancel);
+            (void)editor->Frame().CanLeave();
+            for (const QString& message : editor->Prompter().Messages()) {
+                EXPECT_FALSE(message.contains(name)) << message.toStdString();
+                EXPECT_NE(message, "Invalid value. Please enter a valid number.");
+            }
+        }
+    }
+}

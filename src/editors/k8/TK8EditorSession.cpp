@@ -46,6 +46,7 @@ TEditorDevice EngineDevice(const TK8EditorDevice& device)
     engine.Connected = device.Connected;
     engine.Disconnect = device.Disconnect;
     engine.SetBusy = device.SetBusy;
+    engine.Reconnect = device.Reconnect;
     return engine;
 }
 

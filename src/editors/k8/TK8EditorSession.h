@@ -27,6 +27,8 @@ struct TK8EditorDevice {
     std::function<int(std::vector<std::int32_t>& changes)> SendChanges;
     std::function<void()> Disconnect;
     std::function<void(bool busy)> SetBusy;
+    // Opens the link again after a failed send, keeping the editor.
+    std::function<bool()> Reconnect;
 };
 
 // The K8 and Pindrel models to the editor engine.

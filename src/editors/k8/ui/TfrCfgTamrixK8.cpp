@@ -156,6 +156,7 @@ TK8EditorDevice DeviceOf(TfrContentFrame& frame)
     device.SendChanges = [f](std::vector<std::int32_t>& changes) {
         return f->LoggerComms ? int(f->LoggerComms->SendConfig(0, &changes)) : 1;
     };
+    device.Reconnect = [f] { return f->OnReconnect && f->OnReconnect(); };
     return device;
 }
 

@@ -6,7 +6,7 @@
 set -euo pipefail
 
 packages=(
-    locales build-essential cmake ninja-build ccache pkg-config
+    locales build-essential cmake ninja-build ccache pkg-config clang
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite qt6-svg-dev
     qt6-multimedia-dev gstreamer1.0-plugins-good
     libgtest-dev libgmock-dev libbenchmark-dev

@@ -434,21 +434,30 @@ TEST(ProgramsScreen, AutoUpgradeOffersANewerPackageForTheCatalogueModel)
 
 // Check for New Versions on the screen: the connected model's entry only,
 // and an explicit check asks the update server even when the automatic
-// checks are off (InstallerLoc 1).
+// checks are off (InstallerLoc 1); a server that cannot be read shows its
+// error and then that nothing newer came; the installer folder without a
+// catalogue has nothing newer.
 TEST(ProgramsScreen, CheckForNewVersionsAsksTheServerForTheModel)
 {
     struct TCase {
         const char* Name;
+        int InstallerLoc;
+        int HttpStatus;
         const char* Online; // the server's TamrixK4FX software version
         int Answer;         // -1: no question
-        QString Message;
+        QStringList Messages;
+        int Requests;
     };
     const QString offer = QStringLiteral("There is newer software or firmware available for an Tamrix K4FX from Torvesk "
                                          "Solutions. Would you like to download it now automatically (2 MB)?");
+    const QString nothing = QStringLiteral("There is no new software or firmware available online for an Tamrix K4FX.");
+    const QString failed = QStringLiteral("There was an error checking for new versions of firmware and software. "
+                                          "Please make sure you have an active Internet connection and try again.");
     const TCase cases[] = {
-        {"newer", "151", TModalResult::No, offer},
-        {"the same", "150", -1,
-         QStringLiteral("There is no new software or firmware available online for an Tamrix K4FX.")},
+        {"newer", 1, 200, "151", TModalResult::No, {offer}, 1},
+        {"the same", 1, 200, "150", -1, {nothing}, 1},
+        {"server fails", 0, 500, "151", -1, {failed, nothing}, 1},
+        {"installer folder without a catalogue", 2, 200, "151", -1, {nothing}, 0},
     };
     const auto catalogue = [](const char* sw) {
         return QByteArray(R"(<V><ZipFileSize filesize="2 MB"/><TamrixK4FX><Standard><NoModem sw=")") + sw
@@ -467,17 +476,18 @@ TEST(ProgramsScreen, CheckForNewVersionsAsksTheServerForTheModel)
                  catalogue("150").replace(R"(sw="1")", R"(sw="2")"));
         TLocalHttpServer server;
         server.Set(QStringLiteral("/repository/vantelo3/CurrentVersions.xml"),
-                   {200, catalogue(c.Online), TLocalHttpServer::TBody::Length, {}});
+                   {c.HttpStatus, catalogue(c.Online), TLocalHttpServer::TBody::Length, {}});
         THttpSource source(QUrl(server.BaseUrl()), QStringLiteral("/repository/vantelo3/"), s.Rig.Clock);
         s.Frame.UpdateSource = &source;
         TTempSettings settings;
-        WriteRegInt(QStringLiteral("InstallerLoc"), 1);
+        WriteRegInt(QStringLiteral("InstallerLoc"), c.InstallerLoc);
+        WriteRegString(QStringLiteral("InstallerLocPath"), s.Rig.Base.path() + QStringLiteral("/Installer/"));
         if (c.Answer >= 0)
             s.Rig.Prompter.QueueResult(c.Answer);
         s.Frame.Initialise();
         s.Execute(222);
-        EXPECT_EQ(s.Rig.Prompter.Messages(), QStringList{c.Message});
-        EXPECT_EQ(server.Requests().size(), 1);
+        EXPECT_EQ(s.Rig.Prompter.Messages(), c.Messages);
+        EXPECT_EQ(server.Requests().size(), c.Requests);
     }
 }
 

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, whatever the build and the tests need and is missing.
 # libegl-dev and libglu1-mesa-dev are optional OpenGL parts that configure
-# finds when present: installed so every machine configures alike.
+# finds when present: installed so every machine configures alike. clang
+# builds the update source's AddressSanitizer test.
 set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite qt6-svg-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev clang
     nettle-dev libzip-dev libxlsxwriter-dev libsndfile1-dev
     libsqlite3-dev postgresql libqt6sql6-psql socat lrzsz xvfb xauth
     libegl-dev libglu1-mesa-dev

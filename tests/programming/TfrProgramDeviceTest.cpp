@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -455,6 +456,7 @@ TEST(ProgramsScreen, CheckForNewVersionsAsksTheServerForTheModel)
                                           "Please make sure you have an active Internet connection and try again.");
     const TCase cases[] = {
         {"newer", 1, 200, "151", TModalResult::No, {offer}, 1},
+        {"newer, downloaded: nothing more is said", 0, 200, "151", TModalResult::Yes, {offer}, 3},
         {"the same", 1, 200, "150", -1, {nothing}, 1},
         {"server fails", 0, 500, "151", -1, {failed, nothing}, 1},
         {"installer folder without a catalogue", 2, 200, "151", -1, {nothing}, 0},
@@ -464,6 +466,9 @@ TEST(ProgramsScreen, CheckForNewVersionsAsksTheServerForTheModel)
             + R"(" swFiles="b1.k4fx" fw="2.00" fwFiles="fw.bin"/></Standard></TamrixK4FX>)"
               R"(<TamrixK9X><Standard><Cellular sw="1"/></Standard></TamrixK9X></V>)";
     };
+    QTemporaryDir scratch;
+    const QByteArray zip = ZipBytes(scratch.filePath(QStringLiteral("package.zip")), {{"fw.bin", "firmware 2"}});
+    ASSERT_FALSE(zip.isEmpty());
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TScreenRig s(12);
@@ -477,6 +482,8 @@ TEST(ProgramsScreen, CheckForNewVersionsAsksTheServerForTheModel)
         TLocalHttpServer server;
         server.Set(QStringLiteral("/repository/vantelo3/CurrentVersions.xml"),
                    {c.HttpStatus, catalogue(c.Online), TLocalHttpServer::TBody::Length, {}});
+        server.Set(QStringLiteral("/repository/vantelo3/TorveskHardwareFWSW.zip"),
+                   {200, zip, TLocalHttpServer::TBody::Length, {}});
         THttpSource source(QUrl(server.BaseUrl()), QStringLiteral("/repository/vantelo3/"), s.Rig.Clock);
         s.Frame.UpdateSource = &source;
         TTempSettings settings;
@@ -488,6 +495,8 @@ TEST(ProgramsScreen, CheckForNewVersionsAsksTheServerForTheModel)
         s.Execute(222);
         EXPECT_EQ(s.Rig.Prompter.Messages(), c.Messages);
         EXPECT_EQ(server.Requests().size(), c.Requests);
+        EXPECT_EQ(QFileInfo::exists(s.Rig.Base.path() + QStringLiteral("/Programs/fw.bin")),
+                  c.Answer == TModalResult::Yes);
     }
 }
 

@@ -9,8 +9,6 @@
 
 #include <memory>
 
-#include <zip.h>
-
 #include "Clock.h"
 #include "Globals.h"
 #include "Registry.h"
@@ -118,22 +116,6 @@ TEST_F(ProgramUpdateCheckTest, FirstActivationTellsOfANewerProgram)
     }
 }
 
-// A package of one file, as the update server holds it.
-QByteArray PackageZip(const QString& path)
-{
-    int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!archive)
-        return {};
-    static const char content[] = "firmware 2";
-    zip_source_t* source = zip_source_buffer(archive, content, sizeof content - 1, 0);
-    if (zip_file_add(archive, "k9.bin", source, ZIP_FL_ENC_UTF_8) < 0)
-        zip_source_free(source);
-    zip_close(archive);
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QByteArray DeviceCatalogue(const char* fw)
 {
     return QByteArray("<Versions><ZipFileSize filesize=\"2 MB\"/><TamrixK9X><Standard><Cellular sw=\"210\" "
@@ -164,7 +146,7 @@ TEST_F(ProgramUpdateCheckTest, CheckForNewVersionsInTheMainWindowEndsInTheStatus
                          "download it now automatically ()?")},
          QString(), "2.00"},
     };
-    const QByteArray zip = PackageZip(FDir.filePath(QStringLiteral("package.zip")));
+    const QByteArray zip = ZipBytes(FDir.filePath(QStringLiteral("package.zip")), {{"k9.bin", "firmware 2"}});
     ASSERT_FALSE(zip.isEmpty());
     const QString folder = FDir.filePath(QStringLiteral("Installer")) + QLatin1Char('/');
     QDir().mkpath(folder);

@@ -22,6 +22,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <QtEndian>
@@ -397,6 +398,50 @@ TEST(ProgramsScreen, RefusedActivationSendsNothingAndKeepsTheButtonOff)
     EXPECT_FALSE(s.Frame.Busy);
     EXPECT_EQ(s.Rig.Prompter.Messages(),
               QStringList{QStringLiteral("Programs cannot be activated. Firmware may not be downgraded.")});
+}
+
+// The Manual page's "..." buttons: the chosen path lands in the row's own
+// field with its end in view; a cancelled picker leaves the field alone; a
+// K8's firmware goes to the K8 page's field.
+TEST(ProgramsScreen, ManualPagePickersFillTheirOwnField)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        const char* Button;
+        const char* Field;
+        const char* Untouched; // a field that keeps its text
+    };
+    const TCase cases[] = {
+        {"K9 FX bank 2", 13, "btnBank2", "edtBank2", "edtBank1"},
+        {"K4 FX firmware", 12, "btnFirmware", "edtFirmware", "edtK8Firmware"},
+        {"K8 firmware", 17, "btnK8Firmware", "edtK8Firmware", "edtFirmware"},
+        {"OpenAT", 5, "btnOpenAT", "edtOpenAT", "edtFirmware"},
+    };
+    const QString chosen = QStringLiteral("/data/loggers/packages/a rather long folder name/program-file-2.bin");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScreenRig s(c.Type);
+        ASSERT_TRUE(s.Rig.ConnectAs(c.Type));
+        s.Frame.Initialise();
+        s.Execute(223);
+        auto* field = s.Frame.findChild<QLineEdit*>(QLatin1String(c.Field));
+        auto* other = s.Frame.findChild<QLineEdit*>(QLatin1String(c.Untouched));
+        auto* button = s.Frame.findChild<QPushButton*>(QLatin1String(c.Button));
+        ASSERT_TRUE(field && other && button);
+        other->setText(QStringLiteral("kept.bin"));
+
+        s.Rig.Prompter.QueueText(chosen);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(field->text(), chosen);
+        EXPECT_EQ(field->cursorPosition(), chosen.size());
+        EXPECT_FALSE(field->hasSelectedText());
+        EXPECT_EQ(other->text(), QStringLiteral("kept.bin"));
+
+        s.Rig.Prompter.QueueText(QString()); // the user cancels
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(field->text(), chosen);
+    }
 }
 
 // Auto Upgrade asks the update server while the blank page and the check's

@@ -2,7 +2,8 @@
 # Installs, with apt-get, whatever the build and the tests need and is missing,
 # and generates the German and US locales the tests run in.
 # libegl-dev and libglu1-mesa-dev are optional OpenGL parts that configure
-# finds when present: installed so every machine configures alike.
+# finds when present: installed so every machine configures alike. clang
+# builds the update source's AddressSanitizer test.
 set -euo pipefail
 
 packages=(

@@ -15,12 +15,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <QtEndian>
@@ -398,6 +400,50 @@ TEST(ProgramsScreen, RefusedActivationSendsNothingAndKeepsTheButtonOff)
               QStringList{QStringLiteral("Programs cannot be activated. Firmware may not be downgraded.")});
 }
 
+// The Manual page's "..." buttons: the chosen path lands in the row's own
+// field with its end in view; a cancelled picker leaves the field alone; a
+// K8's firmware goes to the K8 page's field.
+TEST(ProgramsScreen, ManualPagePickersFillTheirOwnField)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        const char* Button;
+        const char* Field;
+        const char* Untouched; // a field that keeps its text
+    };
+    const TCase cases[] = {
+        {"K9 FX bank 2", 13, "btnBank2", "edtBank2", "edtBank1"},
+        {"K4 FX firmware", 12, "btnFirmware", "edtFirmware", "edtK8Firmware"},
+        {"K8 firmware", 17, "btnK8Firmware", "edtK8Firmware", "edtFirmware"},
+        {"OpenAT", 5, "btnOpenAT", "edtOpenAT", "edtFirmware"},
+    };
+    const QString chosen = QStringLiteral("/data/loggers/packages/a rather long folder name/program-file-2.bin");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScreenRig s(c.Type);
+        ASSERT_TRUE(s.Rig.ConnectAs(c.Type));
+        s.Frame.Initialise();
+        s.Execute(223);
+        auto* field = s.Frame.findChild<QLineEdit*>(QLatin1String(c.Field));
+        auto* other = s.Frame.findChild<QLineEdit*>(QLatin1String(c.Untouched));
+        auto* button = s.Frame.findChild<QPushButton*>(QLatin1String(c.Button));
+        ASSERT_TRUE(field && other && button);
+        other->setText(QStringLiteral("kept.bin"));
+
+        s.Rig.Prompter.QueueText(chosen);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(field->text(), chosen);
+        EXPECT_EQ(field->cursorPosition(), chosen.size());
+        EXPECT_FALSE(field->hasSelectedText());
+        EXPECT_EQ(other->text(), QStringLiteral("kept.bin"));
+
+        s.Rig.Prompter.QueueText(QString()); // the user cancels
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(field->text(), chosen);
+    }
+}
+
 // Auto Upgrade asks the update server while the blank page and the check's
 // text are shown, then offers the package under the catalogue's model name.
 TEST(ProgramsScreen, AutoUpgradeOffersANewerPackageForTheCatalogueModel)
@@ -434,27 +480,40 @@ TEST(ProgramsScreen, AutoUpgradeOffersANewerPackageForTheCatalogueModel)
 
 // Check for New Versions on the screen: the connected model's entry only,
 // and an explicit check asks the update server even when the automatic
-// checks are off (InstallerLoc 1).
+// checks are off (InstallerLoc 1); a server that cannot be read shows its
+// error and then that nothing newer came; the installer folder without a
+// catalogue has nothing newer.
 TEST(ProgramsScreen, CheckForNewVersionsAsksTheServerForTheModel)
 {
     struct TCase {
         const char* Name;
+        int InstallerLoc;
+        int HttpStatus;
         const char* Online; // the server's TamrixK4FX software version
         int Answer;         // -1: no question
-        QString Message;
+        QStringList Messages;
+        int Requests;
     };
     const QString offer = QStringLiteral("There is newer software or firmware available for an Tamrix K4FX from Torvesk "
                                          "Solutions. Would you like to download it now automatically (2 MB)?");
+    const QString nothing = QStringLiteral("There is no new software or firmware available online for an Tamrix K4FX.");
+    const QString failed = QStringLiteral("There was an error checking for new versions of firmware and software. "
+                                          "Please make sure you have an active Internet connection and try again.");
     const TCase cases[] = {
-        {"newer", "151", TModalResult::No, offer},
-        {"the same", "150", -1,
-         QStringLiteral("There is no new software or firmware available online for an Tamrix K4FX.")},
+        {"newer", 1, 200, "151", TModalResult::No, {offer}, 1},
+        {"newer, downloaded: nothing more is said", 0, 200, "151", TModalResult::Yes, {offer}, 3},
+        {"the same", 1, 200, "150", -1, {nothing}, 1},
+        {"server fails", 0, 500, "151", -1, {failed, nothing}, 1},
+        {"installer folder without a catalogue", 2, 200, "151", -1, {nothing}, 0},
     };
     const auto catalogue = [](const char* sw) {
         return QByteArray(R"(<V><ZipFileSize filesize="2 MB"/><TamrixK4FX><Standard><NoModem sw=")") + sw
             + R"(" swFiles="b1.k4fx" fw="2.00" fwFiles="fw.bin"/></Standard></TamrixK4FX>)"
               R"(<TamrixK9X><Standard><Cellular sw="1"/></Standard></TamrixK9X></V>)";
     };
+    QTemporaryDir scratch;
+    const QByteArray zip = ZipBytes(scratch.filePath(QStringLiteral("package.zip")), {{"fw.bin", "firmware 2"}});
+    ASSERT_FALSE(zip.isEmpty());
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TScreenRig s(12);
@@ -467,17 +526,22 @@ TEST(ProgramsScreen, CheckForNewVersionsAsksTheServerForTheModel)
                  catalogue("150").replace(R"(sw="1")", R"(sw="2")"));
         TLocalHttpServer server;
         server.Set(QStringLiteral("/repository/vantelo3/CurrentVersions.xml"),
-                   {200, catalogue(c.Online), TLocalHttpServer::TBody::Length, {}});
+                   {c.HttpStatus, catalogue(c.Online), TLocalHttpServer::TBody::Length, {}});
+        server.Set(QStringLiteral("/repository/vantelo3/TorveskHardwareFWSW.zip"),
+                   {200, zip, TLocalHttpServer::TBody::Length, {}});
         THttpSource source(QUrl(server.BaseUrl()), QStringLiteral("/repository/vantelo3/"), s.Rig.Clock);
         s.Frame.UpdateSource = &source;
         TTempSettings settings;
-        WriteRegInt(QStringLiteral("InstallerLoc"), 1);
+        WriteRegInt(QStringLiteral("InstallerLoc"), c.InstallerLoc);
+        WriteRegString(QStringLiteral("InstallerLocPath"), s.Rig.Base.path() + QStringLiteral("/Installer/"));
         if (c.Answer >= 0)
             s.Rig.Prompter.QueueResult(c.Answer);
         s.Frame.Initialise();
         s.Execute(222);
-        EXPECT_EQ(s.Rig.Prompter.Messages(), QStringList{c.Message});
-        EXPECT_EQ(server.Requests().size(), 1);
+        EXPECT_EQ(s.Rig.Prompter.Messages(), c.Messages);
+        EXPECT_EQ(server.Requests().size(), c.Requests);
+        EXPECT_EQ(QFileInfo::exists(s.Rig.Base.path() + QStringLiteral("/Programs/fw.bin")),
+                  c.Answer == TModalResult::Yes);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "TestSupport.h"
 #include "TfrmMain.h"
 #include "UpdatePaths.h"
+#include "TMainStatusBar.h"
 
 namespace {
 
@@ -112,6 +113,64 @@ TEST_F(ProgramUpdateCheckTest, FirstActivationTellsOfANewerProgram)
         EXPECT_EQ(FServerMade, c.InstallerLoc == 0 ? 1 : 0);
         EXPECT_EQ(QFileInfo::exists(InstallerDownloadFolder() + QStringLiteral("Vantelo3_Installer.zip")), c.Saved);
         EXPECT_FALSE(window->QuitRequested()) << "nothing downloaded is run";
+    }
+}
+
+QByteArray DeviceCatalogue(const char* fw)
+{
+    return QByteArray("<Versions><ZipFileSize filesize=\"2 MB\"/><TamrixK9X><Standard><Cellular sw=\"210\" "
+                      "swFiles=\"\" fw=\"")
+        + fw + "\" fwFiles=\"k9.bin\"/></Standard></TamrixK9X></Versions>";
+}
+
+// Check for New Versions with no Programs screen on show: the main window's
+// own download says "Download complete" in the status bar after an online
+// download and nothing after a copy from the installer folder.
+TEST_F(ProgramUpdateCheckTest, CheckForNewVersionsInTheMainWindowEndsInTheStatusBar)
+{
+    const QString online = QStringLiteral("There is newer software or firmware available from Torvesk Solutions. "
+                                          "Would you like to download it now automatically (2 MB)?");
+    struct TCase {
+        const char* Name;
+        int InstallerLoc;
+        int Answer;
+        QStringList Messages;
+        QString Status;
+        const char* CatalogueAfter; // the local K9 X firmware afterwards
+    };
+    const TCase cases[] = {
+        {"online, downloaded", 0, TModalResult::Yes, {online}, QStringLiteral("Download complete"), "2.00"},
+        {"online, declined", 0, TModalResult::No, {online}, QString(), "1.00"},
+        {"installer folder, copied", 2, TModalResult::Yes,
+         {QStringLiteral("There is newer software or firmware available from Torvesk Solutions. Would you like to "
+                         "download it now automatically ()?")},
+         QString(), "2.00"},
+    };
+    const QByteArray zip = ZipBytes(FDir.filePath(QStringLiteral("package.zip")), {{"k9.bin", "firmware 2"}});
+    ASSERT_FALSE(zip.isEmpty());
+    const QString folder = FDir.filePath(QStringLiteral("Installer")) + QLatin1Char('/');
+    QDir().mkpath(folder);
+    WriteAll(folder + QStringLiteral("CurrentVersions.xml"), DeviceCatalogue("2.00"));
+    WriteAll(folder + QStringLiteral("TorveskHardwareFWSW.zip"), zip);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FPrompter.Clear();
+        QDir(FBase).removeRecursively();
+        WriteAll(FBase + QStringLiteral("Programs/CurrentVersions.xml"), DeviceCatalogue("1.00"));
+        WriteRegInt(QStringLiteral("InstallerLoc"), c.InstallerLoc);
+        WriteRegString(QStringLiteral("InstallerLocPath"), folder);
+        WriteRegString(QStringLiteral("UpdateServer"), FServer.BaseUrl());
+        FServer.Set(QStringLiteral("/repository/vantelo3/CurrentVersions.xml"),
+                    {200, DeviceCatalogue("2.00"), TLocalHttpServer::TBody::Length, {}});
+        FServer.Set(QStringLiteral("/repository/vantelo3/TorveskHardwareFWSW.zip"),
+                    {200, zip, TLocalHttpServer::TBody::Length, {}});
+        auto window = MakeWindow();
+        ASSERT_TRUE(window->FormCreate());
+        FPrompter.QueueResult(c.Answer);
+        window->ActionExecute(*window->Action(222));
+        EXPECT_EQ(FPrompter.Messages(), c.Messages);
+        EXPECT_EQ(window->Status()->Message(), c.Status);
+        EXPECT_EQ(ReadAll(FBase + QStringLiteral("Programs/CurrentVersions.xml")), DeviceCatalogue(c.CatalogueAfter));
     }
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <zip.h>
 
 TTempSettings::TTempSettings() : FDir(std::make_unique<QTemporaryDir>()), FPrevious(CurrentAppKeyFile())
 {
@@ -65,4 +66,25 @@ TProcessNumberLocale::TProcessNumberLocale(const char* name)
 TProcessNumberLocale::~TProcessNumberLocale()
 {
     std::setlocale(LC_NUMERIC, FPrevious.constData());
+}
+
+QByteArray ZipBytes(const QString& path, const QList<QPair<QByteArray, QByteArray>>& files)
+{
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive)
+        return {};
+    for (const auto& [name, content] : files) {
+        zip_source_t* source = zip_source_buffer(archive, content.constData(), zip_uint64_t(content.size()), 0);
+        if (zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+            zip_source_free(source);
+            zip_discard(archive);
+            return {};
+        }
+    }
+    if (zip_close(archive) != 0) {
+        zip_discard(archive);
+        return {};
+    }
+    return ReadAll(path);
 }

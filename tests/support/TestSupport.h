@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QLocale>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -27,6 +29,9 @@ private:
 [[nodiscard]] QByteArray ReadAll(const QString& path);
 // Writes a whole file, creating folders; false on failure.
 bool WriteAll(const QString& path, const QByteArray& data);
+// The bytes of a zip archive holding the given files (name, content), built
+// in a scratch file at path; empty when it cannot be made.
+[[nodiscard]] QByteArray ZipBytes(const QString& path, const QList<QPair<QByteArray, QByteArray>>& files);
 
 // Runs an outside program the setup installs (pdftotext, unrtf, ...) and
 // waits for it; a missing program fails the test.

@@ -6,6 +6,7 @@
 #include "DevicePackage.h"
 #include "DeviceImages.h"
 #include "DeviceReplies.h"
+#include "FormatText.h"
 #include "Globals.h"
 #include "ProgramActions.h"
 #include "ProgramDetection.h"
@@ -643,7 +644,11 @@ void TfrProgramDevice::CheckForNewVersions()
     c.OnlineCheck = OnlineCheckShown();
     // The screen's own check says nothing when the package went in.
     c.SayInstalled = false;
-    (void)OfferDevicePackage(c, Prompts());
+    // A server that cannot be asked has shown its error; the screen then
+    // also says that nothing newer came for the model.
+    if (OfferDevicePackage(c, Prompts()) == TPackageOffer::CheckFailed && c.InstallerLoc == 0)
+        Prompts().ShowMessageBox(FormatText(Tr(Programstrings::NoNewerVersionOnline), {c.ModelText}),
+                                 TDialogType::Information, TButton::Ok);
     Status(QString());
 }
 

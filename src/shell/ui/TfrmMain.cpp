@@ -57,6 +57,7 @@
 #include "texts/Langs.h"
 #include "texts/Loggercommunicationstrings.h"
 #include "texts/Mainstrings.h"
+#include "texts/Programstrings.h"
 
 namespace {
 
@@ -1261,6 +1262,12 @@ void TfrmMain::CheckDevicePackages()
         if (const std::optional<QString> text = DownloadProgressText(done, total))
             SetStatus(this, *text, false, false, false);
     };
-    (void)OfferDevicePackage(c, Prompter());
-    SetStatus(this, QString(), false, false, false);
+    // An online download ends with its text in the status bar; a copy from
+    // the installer folder leaves the status bar empty.
+    c.SayInstalled = false;
+    const TPackageOffer offer = OfferDevicePackage(c, Prompter());
+    SetStatus(this,
+              offer == TPackageOffer::Installed && c.InstallerLoc != 2 ? Tr(Programstrings::DownloadComplete)
+                                                                       : QString(),
+              false, false, false);
 }

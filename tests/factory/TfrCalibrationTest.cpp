@@ -618,6 +618,9 @@ TEST_P(TfrCalibrationDb, ARefusedEntryTypedOnScreenSendsAndStoresNothing)
         {"edtAIZero1", "-1", "Invalid entry in zero for AIN 1.\n\n'-1' is outside 0 to 65535"},
         {"edtBattCal", "abc", "'abc' is not a valid value for the battery offset."},
         {"edtTamrixTempZero", "7x6", "'7x6' is not a valid value for the temperature zero reference."},
+        {"edtAOZero3", "x", "Invalid entry in zero for AOUT 3.\n\n'x' is not a valid integer value"},
+        {"edtAOSpan8", "65536", "Invalid entry in span for AOUT 8.\n\n'65536' is outside 0 to 65535"},
+        {"edtChargeCal", "1.5", "'1.5' is not a valid value for the charge offset."},
     };
     for (const TCase& c : cases) {
         for (const bool makeNext : {false, true}) {

@@ -58,7 +58,7 @@ QString LongTimeFormatWithoutZone(const QLocale& locale)
 
 QString RegionalDateTimeText(const QDateTime& time, const QLocale& locale)
 {
-    const QString date = locale.toString(time.date(), QLocale::ShortFormat);
+    const QString date = locale.toString(time.date(), ShortDateFormatFullYear(locale));
     if (time.time() == QTime(0, 0))
         return date;
     return date + QLatin1Char(' ') + locale.toString(time.time(), LongTimeFormatWithoutZone(locale));

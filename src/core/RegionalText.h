@@ -23,8 +23,8 @@ void UseMachineNumberFormats();
 // separators stay.
 [[nodiscard]] QString LongTimeFormatWithoutZone(const QLocale& locale);
 
-// The short date, a blank and the long time without its zone; the date alone
-// at exactly midnight.
+// The short date with a four-digit year, a blank and the long time without
+// its zone; the date alone at exactly midnight.
 [[nodiscard]] QString RegionalDateTimeText(const QDateTime& time, const QLocale& locale);
 
 // The separators the locale's short date and long time forms use, and its

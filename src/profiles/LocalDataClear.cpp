@@ -1,5 +1,6 @@
 #include "LocalDataClear.h"
 
+#include "RegionalText.h"
 #include "StoreTime.h"
 #include "TLoggerProfile.h"
 #include "TSampleStore.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -171,10 +171,5 @@ QDateTime LocalToDeviceTime(int timeOption, const QDateTime& local, const QTimeZ
 
 QString DefaultDateTimeText(const QDateTime& dateTime, const QLocale& locale)
 {
-    QString text = locale.toString(dateTime.date(), QLocale::ShortFormat);
-    if (dateTime.time() == QTime(0, 0))
-        return text;
-    static const QRegularExpression zoneName(QStringLiteral("\\s*\\bt+\\b"));
-    const QString format = locale.timeFormat(QLocale::LongFormat).remove(zoneName).trimmed();
-    return text + QLatin1Char(' ') + locale.toString(dateTime.time(), format);
+    return RegionalDateTimeText(dateTime, locale);
 }

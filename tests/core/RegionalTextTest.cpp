@@ -26,11 +26,11 @@ TEST(RegionalText, DatesAndTimesWithoutZoneNames)
         QChar DateSeparator;
         QChar TimeSeparator;
     } const cases[] = {
-        {"German", QLocale(QLocale::German, QLocale::Germany), "01.01.26 10:00:05", "01.01.26", "01.01.2026", u'.',
+        {"German", QLocale(QLocale::German, QLocale::Germany), "01.01.2026 10:00:05", "01.01.2026", "01.01.2026", u'.',
          u':'},
-        {"US English", QLocale(QLocale::English, QLocale::UnitedStates), "1/1/26 10:00:05 AM", "1/1/26",
+        {"US English", QLocale(QLocale::English, QLocale::UnitedStates), "1/1/2026 10:00:05 AM", "1/1/2026",
          "1/1/2026", u'/', u':'},
-        {"Australian English", QLocale(QLocale::English, QLocale::Australia), "1/1/26 10:00:05 AM", "1/1/26",
+        {"Australian English", QLocale(QLocale::English, QLocale::Australia), "1/1/2026 10:00:05 AM", "1/1/2026",
          "1/1/2026", u'/', u':'},
         {"Finnish", QLocale(QLocale::Finnish, QLocale::Finland), "1.1.2026 10.00.05", "1.1.2026", "1.1.2026", u'.',
          u'.'},

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -42,3 +46,20 @@ protected:
     QTemporaryDir FDir;
     TLoggerProfile FProfile;
 };
+
+// Runs a program; its exit code and merged output.
+inline std::pair<int, QString> RunTool(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, args);
+    if (!process.waitForFinished(60000))
+        return {-1, "did not finish"};
+    return {process.exitCode(), QString::fromUtf8(process.readAll())};
+}
+
+// The distribution's Python, which has the packages the setup script installs.
+inline QString Python()
+{
+    return QFile::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
+}

@@ -26,23 +26,6 @@
 
 namespace {
 
-// Runs a program; its exit code and merged output.
-std::pair<int, QString> RunTool(const QString& program, const QStringList& args)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, args);
-    if (!process.waitForFinished(60000))
-        return {-1, "did not finish"};
-    return {process.exitCode(), QString::fromUtf8(process.readAll())};
-}
-
-// The distribution's Python, which has the packages the setup script installs.
-QString Python()
-{
-    return QFile::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
-}
-
 QByteArray Read(const QString& path)
 {
     QFile file(path);

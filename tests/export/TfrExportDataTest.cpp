@@ -467,3 +467,47 @@ TEST_F(TfrExportDataTest, CommandLineMessagesGoToTheConnectionLog)
 }
 
 } // namespace
+
+// A German desktop: the preview and the CSV show German dates with their
+// full year and decimal commas, and the workbook written from the view still
+// holds machine numbers that read back as the logged values.
+TEST_F(TfrExportDataTest, GermanSettingsPreviewAndExportReadRight)
+{
+    const TDefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
+    const TProcessNumberLocale process("de_DE.UTF-8");
+    ASSERT_TRUE(process.Ok());
+    SeedStore();
+    const auto view = MakeView();
+    SetEditTime(*view, "dtpStart", At(2024, 3, 14));
+    view->btnPreviewClick();
+    const QAbstractItemModel* grid = Child<QTableView>(*view, "dbgData")->model();
+    ASSERT_EQ(grid->rowCount(), 4);
+    EXPECT_EQ(grid->index(0, 0).data().toString(), "14.03.2024 10:00:00");
+    EXPECT_EQ(grid->index(0, 2).data().toString(), "1,5");
+
+    QTemporaryDir out;
+    auto* types = Child<QComboBox>(*view, "cbxFileType");
+    types->setCurrentIndex(2); // CSV
+    FPrompter.Clear();
+    FPrompter.QueueText(out.filePath("plain"));
+    FPrompter.QueueText(out.path());
+    view->btnExportClick();
+    const QStringList lines = QString::fromUtf8(ReadAll(out.filePath("plain.csv"))).split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[1], "14.03.2024 10:00:00,\"\",\"1,5\",\"\"");
+
+    types->setCurrentIndex(0); // workbook
+    FPrompter.Clear();
+    FPrompter.QueueText(out.filePath("book"));
+    FPrompter.QueueText(out.path());
+    view->btnExportClick();
+    EXPECT_EQ(FPrompter.Messages().value(0), "Sample Export Complete");
+    const auto [code, output] =
+        RunTool(Python(), {"-c",
+                           "import sys,datetime,openpyxl\n"
+                           "rows=list(openpyxl.load_workbook(sys.argv[1]).active.iter_rows(values_only=True))\n"
+                           "assert rows[1][0]==datetime.datetime(2024,3,14,10,0), rows[1]\n"
+                           "assert rows[1][2]==1.5 and rows[2][3]==7, rows[1:3]\n",
+                           out.filePath("book.xlsx")});
+    EXPECT_EQ(code, 0) << output.toStdString();
+}

@@ -77,8 +77,8 @@ TEST(Sdi12DevicesTest, TimeTextFollowsTheTimeOption)
         const char* Shifted; // midnight in Brisbane: the date alone
         const char* Logger;
     } cases[] = {
-        {"German", QLocale(QLocale::German, QLocale::Germany), "06.03.24", "05.03.24 14:00:00"},
-        {"US English", QLocale(QLocale::English, QLocale::UnitedStates), "3/6/24", "3/5/24 2:00:00 PM"},
+        {"German", QLocale(QLocale::German, QLocale::Germany), "06.03.2024", "05.03.2024 14:00:00"},
+        {"US English", QLocale(QLocale::English, QLocale::UnitedStates), "3/6/2024", "3/5/2024 2:00:00 PM"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Label);

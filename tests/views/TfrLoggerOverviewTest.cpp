@@ -55,7 +55,7 @@ TEST_F(TfrLoggerOverviewTest, OpensWithHeaderValuesAndRefreshes)
     EXPECT_EQ(Text(view, "lblModel"), "Tamrix K9FX");
     EXPECT_EQ(Text(view, "lblSerialNumber"), "K9-0042");
     // The logger's time in the regional forms, without a zone name.
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d\\d( \\d\\d:\\d\\d:\\d\\d)?$"))
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4}( \\d\\d:\\d\\d:\\d\\d)?$"))
                     .match(Text(view, "lblLoggerTime"))
                     .hasMatch())
         << Text(view, "lblLoggerTime").toStdString();

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Prompter.h"
 #include "Registry.h"
+#include "TestSupport.h"
 #include "ViewsFixtures.h"
 
 #include <QBuffer>
@@ -81,6 +82,7 @@ protected:
 
 TEST_F(TfrSamplesViewTest, SeriesShowsAPointPerValueAGapPerNaNAndARowPerSample)
 {
+    const TDefaultLocale german(QLocale(QLocale::German, QLocale::Germany)); // the grid's dates below
     const double nan = std::numeric_limits<double>::quiet_NaN();
     FStore->Samples(202601, 1,
                     {{At(2026, 1, 8), 9},            // before the week shown
@@ -103,6 +105,8 @@ TEST_F(TfrSamplesViewTest, SeriesShowsAPointPerValueAGapPerNaNAndARowPerSample)
     EXPECT_EQ(view->Segments().front()->name(), "Level");
     auto* grid = Child<QTableView>(*view, "dbgPointSamplesDataView");
     ASSERT_EQ(grid->model()->rowCount(), 6);
+    EXPECT_EQ(grid->model()->index(0, 0).data().toString(), "10.01.2026 00:00:00"); // no two-digit year
+    EXPECT_EQ(Child<QDateTimeEdit>(*view, "dtpStart")->text().section(QLatin1Char(' '), 0, 0).size(), 10);
     EXPECT_EQ(grid->model()->index(2, 1).data().toString(), "NAN");
     EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), "Level (Units)");
     EXPECT_TRUE(Child<QWidget>(*view, "chtPointPlot")->isVisibleTo(view.get()));

@@ -1,5 +1,7 @@
 #include "TfrmClearLocalData.h"
 
+#include "RegionalText.h"
+
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QGridLayout>
@@ -51,7 +53,7 @@ TfrmClearLocalData::TfrmClearLocalData(QWidget* owner, TPrompter& prompter)
     lblStartDT->setObjectName(QStringLiteral("lblStartDT"));
     lblEndDT = new QLabel(QStringLiteral("End:"), this);
     lblEndDT->setObjectName(QStringLiteral("lblEndDT"));
-    const QString format = QLocale().dateFormat(QLocale::ShortFormat) + QStringLiteral(" HH:mm:ss");
+    const QString format = ShortDateFormatFullYear(QLocale()) + QStringLiteral(" HH:mm:ss");
     const auto makeEdit = [this, &format](const char* name) {
         auto* edit = new QDateTimeEdit(this);
         edit->setObjectName(QString::fromLatin1(name));

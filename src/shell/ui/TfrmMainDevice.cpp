@@ -20,6 +20,7 @@
 #include "Prompter.h"
 #include "ProfileNames.h"
 #include "RecentProfileCheck.h"
+#include "RegionalText.h"
 #include "ShellStartup.h"
 #include "Registry.h"
 #include "TConfigFileStore.h"
@@ -882,7 +883,9 @@ QString TfrmMain::UnloadText(int count, const QDateTime& first, const QDateTime&
 {
     const QTimeZone zone = FServices.Zone.isValid() ? FServices.Zone : QTimeZone::systemTimeZone();
     const QString format =
-        FServices.DateFormat.isEmpty() ? QLocale().dateTimeFormat(QLocale::ShortFormat) : FServices.DateFormat;
+        FServices.DateFormat.isEmpty()
+            ? ShortDateFormatFullYear(QLocale()) + QLatin1Char(' ') + LongTimeFormatWithoutZone(QLocale())
+            : FServices.DateFormat;
     return UnloadMessage(count, first, last, convert, Globals().TimeOption, zone, format);
 }
 

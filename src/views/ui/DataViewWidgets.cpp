@@ -1,5 +1,6 @@
 #include "DataViewWidgets.h"
 
+#include "RegionalText.h"
 #include "StoreTime.h"
 #include "Texts.h"
 #include "texts/Samplesstrings.h"
@@ -25,7 +26,7 @@ QDateTimeEdit* MakePeriodEdit(QWidget* parent, const char* objectName)
 {
     auto* edit = new QDateTimeEdit(parent);
     edit->setObjectName(QString::fromLatin1(objectName));
-    edit->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat) + QStringLiteral(" HH:mm:ss"));
+    edit->setDisplayFormat(ShortDateFormatFullYear(QLocale()) + QStringLiteral(" HH:mm:ss"));
     edit->setCalendarPopup(true);
     edit->setTimeSpec(Qt::UTC); // wall-clock fields, shifted by nothing
     return edit;

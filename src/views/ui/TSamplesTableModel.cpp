@@ -1,5 +1,6 @@
 #include "TSamplesTableModel.h"
 
+#include "RegionalText.h"
 #include "StoreTime.h"
 #include "ValueFormat.h"
 #include "texts/Samplesstrings.h"
@@ -42,7 +43,7 @@ QVariant TSamplesTableModel::data(const QModelIndex& index, int role) const
     const TFetchRow& row = FRows[size_t(index.row())];
     if (index.column() == 0)
         return StoreTime::ToDateTime(row.GridTime)
-            .toString(QLocale().dateFormat(QLocale::ShortFormat) + QStringLiteral(" HH:mm:ss"));
+            .toString(ShortDateFormatFullYear(QLocale()) + QStringLiteral(" HH:mm:ss"));
     const QString point = QLocale().decimalPoint();
     return FormatSampleValue(row.Value, FFormat, point.isEmpty() ? QChar(u'.') : point.at(0));
 }

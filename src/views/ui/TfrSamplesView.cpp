@@ -5,6 +5,7 @@
 #include "DataViewWidgets.h"
 #include "Globals.h"
 #include "Prompter.h"
+#include "RegionalText.h"
 #include "Registry.h"
 #include "SeriesCatalogue.h"
 #include "StoreTime.h"
@@ -426,7 +427,7 @@ void TfrSamplesView::LoadCameraImages()
 {
     TCameraFetch fetched = FetchCameraImages(*LoggerProfile, EditTime(dtpStart), EditTime(dtpEnd), TimeView());
     FCameraRows = std::move(fetched.Rows);
-    const QString format = QLocale().dateFormat(QLocale::ShortFormat) + QStringLiteral(" HH:mm:ss");
+    const QString format = ShortDateFormatFullYear(QLocale()) + QStringLiteral(" HH:mm:ss");
     for (const TCameraRow& row : FCameraRows)
         cdsCameraSamples->appendRow(
             {new QStandardItem, new QStandardItem(StoreTime::ToDateTime(row.GridTime).toString(format))});

@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -1153,4 +1154,74 @@ TEST(TfrCfgTamrixK8, TheWriteValueShowsInHexadecimalAsItIsTyped)
         QTest::keyClicks(value, QLatin1String(typed));
         EXPECT_EQ(hex->text(), QLatin1String(shown));
     }
+}
+
+// The alarm page: the sensor list holds "None" and the sensors with a
+// source (sensors 1 and 4 of the fixture), the levels show the chosen
+// sensor's units (+37 of its record), the call interval is open only while
+// Call is ticked, and the tree caption follows the name and Enabled.
+TEST(TfrCfgTamrixK8, TheAlarmPageOffersSensorsInUseAndFollowsItsControls)
+{
+    TRig rig;
+    rig.Profile.K8Image->replace(kSensor + kSensorSize * 3 + 37, 1, "m");
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    ASSERT_TRUE(rig.Frame->ClickNode(200));
+    auto* sensor = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboAlarmSensor"));
+    QStringList items;
+    for (int i = 0; i < sensor->count(); ++i)
+        items << QStringLiteral("%1=%2").arg(sensor->itemText(i)).arg(sensor->itemData(i).toInt());
+    EXPECT_EQ(items, QStringList({QStringLiteral("None=0"), QStringLiteral("Level1=1"), QStringLiteral("Level4=4")}));
+    EXPECT_EQ(sensor->currentText(), QStringLiteral("Level1"));
+
+    auto* trigger = rig.Frame->findChild<QLabel*>(QStringLiteral("lblTriggerUnits"));
+    auto* reset = rig.Frame->findChild<QLabel*>(QStringLiteral("lblResetUnits"));
+    ASSERT_TRUE(trigger && reset);
+    EXPECT_EQ(trigger->text(), QString());
+    sensor->setCurrentIndex(sensor->findText(QStringLiteral("Level4")));
+    EXPECT_EQ(trigger->text(), QStringLiteral("m"));
+    EXPECT_EQ(reset->text(), QStringLiteral("m"));
+
+    auto* call = rig.Frame->findChild<QCheckBox*>(QStringLiteral("cbxCall"));
+    auto* interval = rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnComms"));
+    EXPECT_FALSE(interval->isEnabled());
+    call->click();
+    EXPECT_TRUE(interval->isEnabled());
+    call->click();
+    EXPECT_FALSE(interval->isEnabled());
+
+    auto* name = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtAlarmName"));
+    name->selectAll();
+    QTest::keyClick(name, Qt::Key_Delete);
+    EXPECT_EQ(rig.Frame->NodeOf(200)->text(0), QStringLiteral("<no name> (Disabled)"));
+    QTest::keyClicks(name, QStringLiteral("Flood"));
+    EXPECT_EQ(rig.Frame->NodeOf(200)->text(0), QStringLiteral("Flood (Disabled)"));
+    rig.Frame->findChild<QCheckBox*>(QStringLiteral("cbxEnabled"))->click();
+    EXPECT_EQ(rig.Frame->NodeOf(200)->text(0), QStringLiteral("Flood"));
+}
+
+// The sensor page: the thresholds carry the units as typed, and the tree
+// caption follows the name and whether the source is "Disabled".
+TEST(TfrCfgTamrixK8, TheSensorPageShowsUnitsAndCaptionsAsTyped)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->ClickNode(100));
+    auto* units = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtUnits"));
+    units->selectAll();
+    QTest::keyClicks(units, QStringLiteral("mm"));
+    for (const char* label : {"lblRejectLowUnits", "lblRejectHighUnits", "lblDeltaUnits"})
+        EXPECT_EQ(rig.Frame->findChild<QLabel*>(QLatin1String(label))->text(), QStringLiteral("mm")) << label;
+    EXPECT_EQ(rig.Frame->findChild<QLabel*>(QStringLiteral("lblSampleRateSecs"))->text(), QStringLiteral("secs"));
+
+    auto* name = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSensorName"));
+    name->selectAll();
+    QTest::keyClick(name, Qt::Key_Delete);
+    EXPECT_EQ(rig.Frame->NodeOf(100)->text(0), QStringLiteral("<no name>"));
+    QTest::keyClicks(name, QStringLiteral("River"));
+    EXPECT_EQ(rig.Frame->NodeOf(100)->text(0), QStringLiteral("River"));
+    auto* source = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
+    source->setCurrentIndex(source->findText(QStringLiteral("Disabled")));
+    EXPECT_EQ(rig.Frame->NodeOf(100)->text(0), QStringLiteral("River (Disabled)"));
+    source->setCurrentIndex(source->findText(QStringLiteral("Supply Voltage")));
+    EXPECT_EQ(rig.Frame->NodeOf(100)->text(0), QStringLiteral("River"));
 }

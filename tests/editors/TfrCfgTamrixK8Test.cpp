@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "TfrCfgTamrixK8.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -1224,4 +1226,35 @@ TEST(TfrCfgTamrixK8, TheSensorPageShowsUnitsAndCaptionsAsTyped)
     EXPECT_EQ(rig.Frame->NodeOf(100)->text(0), QStringLiteral("River (Disabled)"));
     source->setCurrentIndex(source->findText(QStringLiteral("Supply Voltage")));
     EXPECT_EQ(rig.Frame->NodeOf(100)->text(0), QStringLiteral("River"));
+}
+
+TEST(TfrCfgTamrixK8, PasswordsShowOnlyWhileRevealed)
+{
+    TRig rig;
+    // The modem password is one of the values changed only once allowed.
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    rig.Frame->findChild<QCheckBox*>(QStringLiteral("cbxSaveUnsafeValues1"))->click();
+    for (const char* name : {"edtWiFiPassword", "edtPassword1"}) {
+        SCOPED_TRACE(name);
+        auto* edit = rig.Frame->findChild<QLineEdit*>(QLatin1String(name));
+        auto* reveal = rig.Frame->findChild<QAbstractButton*>(QLatin1String(name) + QStringLiteral("Reveal"));
+        ASSERT_TRUE(edit && reveal);
+        EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+        reveal->click();
+        EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
+        reveal->click();
+        EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+    }
+}
+
+// A defaults file that cannot be created (a folder stands in its place)
+// says so, and nothing else is claimed.
+TEST(TfrCfgTamrixK8, SaveAsDefaultThatCannotCreateTheFileSaysSo)
+{
+    TRig rig;
+    ASSERT_TRUE(QDir(rig.Base.path()).mkpath(QStringLiteral("Defaults/default.tamrixk8cfg")));
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(rig.Execute(kActionSaveAsDefault));
+    EXPECT_EQ(rig.Prompter.Messages().back(), QStringLiteral("Unable to create configuration file."));
+    EXPECT_TRUE(QFileInfo(rig.Base.filePath(QStringLiteral("Defaults/default.tamrixk8cfg"))).isDir());
 }

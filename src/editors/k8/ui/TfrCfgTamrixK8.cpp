@@ -48,6 +48,8 @@
 #include <QTabBar>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QToolButton>
+#include <QWidgetAction>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -129,6 +131,24 @@ QWidget* Sheet(QFormLayout*& form, const char* name)
     auto* page = Named(new QWidget, name);
     form = new QFormLayout(page);
     return page;
+}
+
+// A password edit with a button that shows the text while it is held down
+// in its checked state; the text is hidden again when unchecked.
+void AddRevealButton(QLineEdit* edit)
+{
+    auto* reveal = new QToolButton(edit);
+    reveal->setObjectName(edit->objectName() + QStringLiteral("Reveal"));
+    reveal->setText(QStringLiteral("Show"));
+    reveal->setToolTip(QStringLiteral("Show the password"));
+    reveal->setCheckable(true);
+    reveal->setCursor(Qt::ArrowCursor);
+    auto* action = new QWidgetAction(edit);
+    action->setDefaultWidget(reveal);
+    edit->addAction(action, QLineEdit::TrailingPosition);
+    QObject::connect(reveal, &QToolButton::toggled, edit, [edit](bool shown) {
+        edit->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+    });
 }
 
 // A control with its units label beside it.
@@ -340,6 +360,7 @@ void TfrCfgTamrixK8::BuildPages()
     QWidget* wifi = Sheet(form, "tbsWiFi");
     edtWiFiPassword = Edit("edtWiFiPassword", 31);
     edtWiFiPassword->setEchoMode(QLineEdit::Password);
+    AddRevealButton(edtWiFiPassword);
     form->addRow(QStringLiteral("Wi-Fi Password:"), edtWiFiPassword);
     connect(edtWiFiPassword, &QLineEdit::editingFinished, this, [this] {
         if (!FInitialising && edtWiFiPassword->isModified() && edtWiFiPassword->text().size() < kWiFiPasswordMin) {
@@ -620,6 +641,7 @@ void TfrCfgTamrixK8::BuildCommsModulePages(const std::function<void(QWidget*, co
     auto* user = Edit("edtUsername1", 31);
     auto* password = Edit("edtPassword1", 31);
     password->setEchoMode(QLineEdit::Password);
+    AddRevealButton(password);
     auto* pin = Spin("spnSIMPIN1", 0, 9999);
     form->addRow(QStringLiteral("APN*:"), apn);
     form->addRow(QStringLiteral("User Name*:"), user);

@@ -1258,3 +1258,47 @@ TEST(TfrCfgTamrixK8, SaveAsDefaultThatCannotCreateTheFileSaysSo)
     EXPECT_EQ(rig.Prompter.Messages().back(), QStringLiteral("Unable to create configuration file."));
     EXPECT_TRUE(QFileInfo(rig.Base.filePath(QStringLiteral("Defaults/default.tamrixk8cfg"))).isDir());
 }
+
+// SDI-12 entry 0 at 4048 (address +0, custom command +34): old firmware
+// shows its notice and leaves only the timing to the user; the custom
+// command's timing is open only while there is a command.
+TEST(TfrCfgTamrixK8, TheSdi12PageFollowsFirmwareAndCustomCommand)
+{
+    struct TCase {
+        const char* Firmware;
+        const char* Custom;
+        bool Settings;
+        bool Timing;
+    };
+    const TCase cases[] = {
+        {"1.6.5", "", true, false},
+        {"1.6.5", "XM", true, true},
+        {"1.6.4", "XM", false, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Firmware) + " '" + c.Custom + "'");
+        TRig rig;
+        rig.Profile.CalibrationBlock.replace(kFirmwareVersion, 5, c.Firmware);
+        rig.Profile.K8Image->data()[4048] = '3';
+        rig.Profile.K8Image->replace(4048 + 34, int(qstrlen(c.Custom)), c.Custom);
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        ASSERT_TRUE(rig.Frame->ClickNode(300));
+
+        auto* notice = rig.Frame->findChild<QLabel*>(QStringLiteral("lblSDI12UpgradeNotification"));
+        EXPECT_EQ(notice->isVisibleTo(rig.Frame.get()), !c.Settings);
+        if (!c.Settings)
+            EXPECT_TRUE(notice->text().contains(QStringLiteral("Current version is 1.6.4")));
+        for (const char* name : {"edtSDI12DeviceName", "cbxSDI12Address", "spnSDI12NumVariables", "cbxSDI12MeasureCmd"})
+            EXPECT_EQ(rig.Frame->findChild<QWidget*>(QLatin1String(name))->isEnabled(), c.Settings) << name;
+        for (const char* name : {"dtpCustomStartTime", "dtpCustomInterval"})
+            EXPECT_EQ(rig.Frame->findChild<QWidget*>(QLatin1String(name))->isEnabled(), c.Timing) << name;
+        auto* custom = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtCustomCommand"));
+        EXPECT_TRUE(custom->isEnabled());
+        custom->selectAll();
+        QTest::keyClick(custom, Qt::Key_Delete);
+        EXPECT_FALSE(rig.Frame->findChild<QWidget*>(QStringLiteral("dtpCustomStartTime"))->isEnabled());
+        QTest::keyClicks(custom, QStringLiteral("R0"));
+        EXPECT_TRUE(rig.Frame->findChild<QWidget*>(QStringLiteral("dtpCustomStartTime"))->isEnabled());
+    }
+}

@@ -563,9 +563,23 @@ void TfrCfgTamrixK8::BuildPages()
                    timeEdit("dtpCustomInterval")};
     form->addRow(QStringLiteral("First Measurement at:"), FSdi12Times[0]);
     form->addRow(QStringLiteral("Measurement Interval:"), FSdi12Times[1]);
-    form->addRow(QStringLiteral("Custom Command:"), Edit("edtCustomCommand", 7));
-    form->addRow(QStringLiteral("First Command at:"), FSdi12Times[2]);
-    form->addRow(QStringLiteral("Command Interval:"), FSdi12Times[3]);
+    auto* custom = Edit("edtCustomCommand", 7);
+    form->addRow(QStringLiteral("Custom Command:"), WithUnits(custom, "lblCustomCommandEmpty",
+                                                              QStringLiteral("(empty to disable)")));
+    form->addRow(Named(new QLabel(QStringLiteral("First Command at:")), "lblFirstCommand"), FSdi12Times[2]);
+    form->addRow(Named(new QLabel(QStringLiteral("Command Interval:")), "lblCommandInterval"), FSdi12Times[3]);
+    // The timing of a custom command matters only while there is one.
+    connect(custom, &QLineEdit::textChanged, this, [this](const QString& text) {
+        for (QWidget* control : {static_cast<QWidget*>(FSdi12Times[2]), static_cast<QWidget*>(FSdi12Times[3]),
+                                 findChild<QWidget*>(QStringLiteral("lblFirstCommand")),
+                                 findChild<QWidget*>(QStringLiteral("lblCommandInterval"))})
+            if (control)
+                control->setEnabled(!text.isEmpty());
+    });
+    auto* notice = Named(new QLabel, "lblSDI12UpgradeNotification");
+    notice->setWordWrap(true);
+    notice->setVisible(false);
+    form->addRow(notice);
     connect(cbxSDI12Address, &QComboBox::currentIndexChanged, this, [this] { Sdi12Edited(); });
     connect(spnSDI12NumVariables, &QSpinBox::valueChanged, this, [this] { Sdi12Edited(); });
     for (QTimeEdit* time : FSdi12Times)
@@ -1574,6 +1588,18 @@ void TfrCfgTamrixK8::LoadSdi12Device(int device)
         const int shown = t % 2 == 0 ? ((seconds + shift) % 86400 + 86400) % 86400 : seconds % 86400;
         FSdi12Times[t]->setTime(QTime(0, 0).addSecs(shown));
     }
+    const bool custom = !findChild<QLineEdit*>(QStringLiteral("edtCustomCommand"))->text().isEmpty();
+    for (QWidget* control : {static_cast<QWidget*>(FSdi12Times[2]), static_cast<QWidget*>(FSdi12Times[3]),
+                             findChild<QWidget*>(QStringLiteral("lblFirstCommand")),
+                             findChild<QWidget*>(QStringLiteral("lblCommandInterval"))})
+        control->setEnabled(custom);
+    // Firmware without manual SDI-12 settings keeps what its scan found;
+    // only the timing stays the user's.
+    auto* notice = findChild<QLabel*>(QStringLiteral("lblSDI12UpgradeNotification"));
+    notice->setText(FormatText(Tr(Cfgstr::FWOutdated_K8), {FFirmwareVersion}));
+    notice->setVisible(!FSdi12Supported);
+    for (const char* name : {"edtSDI12DeviceName", "cbxSDI12Address", "spnSDI12NumVariables", "cbxSDI12MeasureCmd"})
+        findChild<QWidget*>(QLatin1String(name))->setEnabled(FSdi12Supported);
     FSdi12Loading = false;
 }
 

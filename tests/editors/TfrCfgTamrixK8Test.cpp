@@ -1302,3 +1302,27 @@ TEST(TfrCfgTamrixK8, TheSdi12PageFollowsFirmwareAndCustomCommand)
         EXPECT_TRUE(rig.Frame->findChild<QWidget*>(QStringLiteral("dtpCustomStartTime"))->isEnabled());
     }
 }
+
+TEST(TfrCfgTamrixK8, TheSecondaryBaseNeedsAPrimaryBase)
+{
+    struct TCase {
+        const char* Host;
+        int Port;
+        bool Secondary;
+    };
+    const TCase cases[] = {
+        {"", 5000, false}, {"0.0.0.0", 5000, false}, {"base.example", 0, false}, {"base.example", 5000, true},
+    };
+    TRig rig;
+    auto* host = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtPrimaryHostName"));
+    auto* port = rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnPrimaryPort"));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Host);
+        host->selectAll();
+        QTest::keyClick(host, Qt::Key_Delete);
+        QTest::keyClicks(host, QLatin1String(c.Host));
+        port->setValue(c.Port);
+        for (const char* name : {"edtSecondaryHostName", "spnSecondaryPort"})
+            EXPECT_EQ(rig.Frame->findChild<QWidget*>(QLatin1String(name))->isEnabled(), c.Secondary) << name;
+    }
+}

@@ -750,10 +750,24 @@ void TfrCfgTamrixK8::BuildCommsModulePages(const std::function<void(QWidget*, co
 
     QWidget* tcp = Sheet(form, "tbsCommsTCP");
     form->addRow(Named(new QCheckBox(QStringLiteral("TCP Enabled")), "cbxTCPEnable"));
-    form->addRow(QStringLiteral("Primary Base Host:"), Edit("edtPrimaryHostName", 31));
-    form->addRow(QStringLiteral("Primary Base Port:"), Spin("spnPrimaryPort", 0, 65535));
-    form->addRow(QStringLiteral("Secondary Base Host:"), Edit("edtSecondaryHostName", 31));
-    form->addRow(QStringLiteral("Secondary Base Port:"), Spin("spnSecondaryPort", 0, 65535));
+    auto* primaryHost = Edit("edtPrimaryHostName", 31);
+    auto* primaryPort = Spin("spnPrimaryPort", 0, 65535);
+    auto* secondaryHost = Edit("edtSecondaryHostName", 31);
+    auto* secondaryPort = Spin("spnSecondaryPort", 0, 65535);
+    form->addRow(QStringLiteral("Primary Base Host:"), primaryHost);
+    form->addRow(QStringLiteral("Primary Base Port:"), primaryPort);
+    form->addRow(QStringLiteral("Secondary Base Host:"), secondaryHost);
+    form->addRow(QStringLiteral("Secondary Base Port:"), secondaryPort);
+    // A secondary base is a fallback: it needs a primary base to fall back from.
+    const auto updateSecondaryBase = [=] {
+        const QString host = primaryHost->text().trimmed();
+        const bool primary = !host.isEmpty() && host != QLatin1String("0.0.0.0") && primaryPort->value() != 0;
+        secondaryHost->setEnabled(primary);
+        secondaryPort->setEnabled(primary);
+    };
+    connect(primaryHost, &QLineEdit::textChanged, this, updateSecondaryBase);
+    connect(primaryPort, &QSpinBox::valueChanged, this, updateSecondaryBase);
+    updateSecondaryBase();
     form->addRow(QStringLiteral("SNTP Server:"), Edit("edtSNTPServerAddr", 31));
     add(tcp, QStringLiteral("TCP"));
 

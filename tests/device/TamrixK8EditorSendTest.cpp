@@ -351,11 +351,65 @@ TEST(TamrixK8EditorSend, TheRegisterMapTravelsAsTheModbusListsSay)
 
     // Block 0: channel (id 335) 3 "SSI", register count (id 342) 4; the map
     // entries 494 + k hold 0, 6, 1: the first is already 0 and does not travel.
+    // Each added variable outgrew the block: slot 0, then 1-2, then 3-5 in
+    // the freed measurement-map entry 0 (ids 5000 key 64, 5001 first, 5002 count).
     const std::map<quint16, QByteArray> expected{{335, QByteArray(1, '\x03')},
                                                  {342, QByteArray("\x04\x00", 2)},
                                                  {495, QByteArray("\x06\x00", 2)},
-                                                 {496, QByteArray("\x01\x00", 2)}};
+                                                 {496, QByteArray("\x01\x00", 2)},
+                                                 {5000, QByteArray("\x40\0\0\0", 4)},
+                                                 {5001, QByteArray(1, '\x03')},
+                                                 {5002, QByteArray(1, '\x03')}};
     EXPECT_EQ(rig.Rig.Sim.Device.K8Parameters, expected);
+}
+
+// A Modbus device with two variables and a sensor on its variable 1: the
+// logger gets the device's measurement block and a sensor source that
+// points into it.
+TEST(TamrixK8EditorSend, ASensorOnAModbusVariableReachesTheLoggerWithItsBlock)
+{
+    TK8Rig rig;
+    ASSERT_TRUE(rig.Retrieved);
+    ASSERT_TRUE(rig.Frame->ClickNode(72)); // "+ Add Modbus Device": block 0
+    auto* channel = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSerialChanSrc"));
+    auto* types = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboEnums"));
+    auto* add = rig.Frame->findChild<QPushButton*>(QStringLiteral("btnAdd"));
+    ASSERT_TRUE(channel && types && add);
+    channel->setCurrentIndex(channel->findText(QStringLiteral("DBA")));
+    rig.Type("edtSSIName", QStringLiteral("Flow meter"));
+    for (const char* type : {"U_INT16", "FLOAT"}) {
+        types->setCurrentIndex(types->findText(QLatin1String(type)));
+        add->click();
+    }
+    ASSERT_TRUE(rig.Frame->ClickNode(60)); // "+ Add Sensor": sensor 1
+    auto* source = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
+    auto* device = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSSIDevice"));
+    auto* variable = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSSIVariable"));
+    source->setCurrentIndex(source->findText(QStringLiteral("Modbus Device")));
+    device->setCurrentIndex(device->findText(QStringLiteral("Flow meter")));
+    ASSERT_EQ(variable->count(), 2);
+    variable->setCurrentIndex(variable->findText(QStringLiteral("1")));
+
+    ASSERT_TRUE(rig.Execute(kActionSendConfig));
+    ASSERT_TRUE(rig.WaitForCommits(1));
+
+    // The first variable took map entry 0 (ids 5000 + f) at slot 0; the
+    // second needed two slots, so the block moved to entry 1 (ids 5008 key
+    // 64 + device 0, 5009 first slot, 5010 count) at slots 1-2 and entry 0
+    // is free again, as the logger already had it.
+    const auto& parameters = rig.Rig.Sim.Device.K8Parameters;
+    EXPECT_EQ(parameters.count(5000), 0u);
+    ASSERT_EQ(parameters.count(5008), 1u);
+    EXPECT_EQ(parameters.at(5008), QByteArray("\x40\0\0\0", 4));
+    EXPECT_EQ(parameters.at(5009), QByteArray(1, '\x01'));
+    EXPECT_EQ(parameters.at(5010), QByteArray(1, '\x02'));
+    // Sensor 1's source (id 1003) is 65 + slot 1: the block's first variable.
+    ASSERT_EQ(parameters.count(1003), 1u);
+    EXPECT_EQ(parameters.at(1003), QByteArray("\x42\x00", 2));
+    // Block 0: channel (id 335) DBA, two variables in three registers (id 342).
+    EXPECT_EQ(parameters.at(335), QByteArray(1, '\x01'));
+    EXPECT_EQ(parameters.at(342), QByteArray("\x03\x00", 2));
+    EXPECT_FALSE(rig.Frame->Session()->Modified());
 }
 
 TEST(TamrixK8EditorSend, ResetDeviceSendsOnlyAWholeDefaultsImage)
@@ -408,4 +462,39 @@ TEST(TamrixK8EditorSend, ResetDeviceSendsOnlyAWholeDefaultsImage)
         EXPECT_EQ(rig.Rig.Profile.CommsAddr, TDeviceRig::kAddress);
         EXPECT_FALSE(rig.Frame->Session()->Modified());
     }
+}
+
+// Defaults that take the comms address from the serial number (flag bit 0
+// at 72, offset at 56): the reset moves the logger to that address, and the
+// profile follows it so that the next connection reaches the logger.
+TEST(TamrixK8EditorSend, ResetWithSerialAddressingMovesTheProfileAlong)
+{
+    TK8Rig rig;
+    ASSERT_TRUE(rig.Retrieved);
+    rig.Rig.Profile.SerialNo = QStringLiteral("K8A-0040");
+    QByteArray defaults = FixtureImage();
+    defaults[72] = 1;
+    K8WriteU16(defaults, 56, 2); // 40 + 2
+    ASSERT_TRUE(QDir(rig.Rig.Base.path()).mkpath(QStringLiteral("Defaults")));
+    QFile file(QDir(rig.Rig.Base.path()).filePath(QStringLiteral("Defaults/default.tamrixk8cfg")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(defaults);
+    file.close();
+    rig.Rig.Prompter.QueueResult(TModalResult::Yes);
+
+    ASSERT_TRUE(rig.Execute(kActionResetDevice));
+    ASSERT_TRUE(rig.WaitForCommits(1));
+
+    EXPECT_EQ(rig.Rig.Sim.Device.K8Parameters.at(kCommsAddressId), QByteArray("\x2A\x00", 2));
+    EXPECT_EQ(rig.Rig.Profile.CommsAddr, 42);
+    EXPECT_EQ(quint8(rig.Rig.Profile.CalibrationBlock[kCalibrationCommsAddress]), 42);
+    TLoggerProfile reread;
+    reread.SetBaseFolder(rig.Rig.Profile.BaseFolder());
+    reread.Name = rig.Rig.Profile.Name;
+    ASSERT_TRUE(reread.LoadProfile());
+    EXPECT_EQ(reread.CommsAddr, 42);
+
+    rig.Rig.Comms.Disconnect();
+    ASSERT_TRUE(rig.Rig.Connect(false)) << "the logger answers at its new address";
+    EXPECT_EQ(rig.Rig.Comms.GetConfig(), TResultCode::Done);
 }

@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "TfrCfgTamrixK8.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -18,7 +19,9 @@
 #include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -992,4 +995,335 @@ TEST(TfrCfgTamrixK8, DiscardAsksOnlyAboutRealChangesAndRestoresTheProfilesImage)
     QTest::keyClicks(site, QStringLiteral("X"));
     rig.Prompter.QueueResult(TModalResult::Cancel);
     EXPECT_FALSE(rig.Frame->CanLeave());
+}
+
+// Each box of the sensor's logging flags (u16 at record +100) sets its own
+// bit and keeps the others; a series switched on gets its catalogue code
+// (value +50, minimum +55, maximum +60, deviation +65, flow +70).
+TEST(TfrCfgTamrixK8, EachLoggingBoxSwitchesItsOwnFlagBit)
+{
+    struct TCase {
+        const char* Box;
+        int Bit;
+        int CodeField; // -1: no series code of its own
+        const char* Code;
+    };
+    const TCase cases[] = {
+        {"cbxLogMin", 0, 55, "MN01"},         {"cbxLogMax", 1, 60, "MX01"}, {"cbxLogFlow", 2, 70, "FL01"},
+        {"cbxLogDev", 3, 65, "DV01"},         {"cbxSMSEnable", 5, -1, nullptr},
+        {"cbxLogMinMaxTimes", 6, -1, nullptr},
+    };
+    constexpr quint16 kOtherBits = 0x0090; // bits 4 and 7 belong to no box
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Box);
+        TRig rig;
+        K8WriteU16(*rig.Profile.K8Image, kSensor + 100, kOtherBits);
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        ASSERT_TRUE(rig.Frame->ClickNode(100));
+        auto* box = rig.Frame->findChild<QCheckBox*>(QLatin1String(c.Box));
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(box->isChecked());
+
+        box->click();
+        ASSERT_TRUE(rig.Frame->ClickNode(1)); // leaving the page writes it back
+        EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 100), kOtherBits | 1 << c.Bit);
+        EXPECT_TRUE(rig.Frame->Session()->Modified());
+        EXPECT_EQ(rig.Working().mid(kSensor + 50, 5), QByteArray("0001\0", 5)) << "the value's code is always given";
+        for (const int field : {55, 60, 65, 70})
+            EXPECT_EQ(rig.Working().mid(kSensor + field, 5),
+                      field == c.CodeField ? QByteArray(c.Code, 5) : QByteArray(5, '\0'))
+                << field;
+
+        // Another sensor shows its own flags; coming back shows the tick.
+        ASSERT_TRUE(rig.Frame->ClickNode(103));
+        EXPECT_FALSE(box->isChecked());
+        ASSERT_TRUE(rig.Frame->ClickNode(100));
+        EXPECT_TRUE(box->isChecked());
+        box->click();
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 100), kOtherBits);
+    }
+}
+
+// A Modbus device owns a block of the measurement map (entries of 8 bytes
+// at 14680: key 64 + device as i32, first slot +4, count +5) as long as its
+// register list; a sensor on variable i has the source 65 + first slot + i.
+TEST(TfrCfgTamrixK8, ModbusVariablesOwnAMeasurementBlockThatTakesItsSensorsAlong)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->ClickNode(72)); // block 0
+    auto* channel = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSerialChanSrc"));
+    auto* types = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboEnums"));
+    auto* add = rig.Frame->findChild<QPushButton*>(QStringLiteral("btnAdd"));
+    ASSERT_TRUE(channel && types && add);
+    channel->setCurrentIndex(channel->findText(QStringLiteral("SSI")));
+    QTest::keyClicks(rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSSIName")), QStringLiteral("Meter"));
+    types->setCurrentIndex(types->findText(QStringLiteral("FLOAT")));
+    add->click();
+    EXPECT_EQ(rig.Working().mid(14680, 6), QByteArray("\x40\0\0\0\0\x01", 6));
+
+    // Sensor 1 reads the device's variable 1.
+    ASSERT_TRUE(rig.Frame->ClickNode(100));
+    auto* source = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
+    auto* device = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSSIDevice"));
+    auto* variable = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSSIVariable"));
+    source->setCurrentIndex(source->findText(QStringLiteral("Modbus Device")));
+    ASSERT_EQ(device->count(), 1);
+    EXPECT_EQ(device->currentText(), QStringLiteral("Meter"));
+    ASSERT_EQ(variable->count(), 1);
+    variable->setCurrentIndex(0);
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 12), 65);
+
+    // A second variable needs two slots: the block moves past its old slot
+    // and the sensor moves with it.
+    ASSERT_TRUE(rig.Frame->ClickNode(400));
+    add->click();
+    EXPECT_EQ(rig.Working().mid(14680, 6), QByteArray(6, '\0')) << "the old entry is freed";
+    EXPECT_EQ(rig.Working().mid(14688, 6), QByteArray("\x40\0\0\0\x01\x02", 6));
+    EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 12), 66);
+    const QString day = rig.Clock.NowUtc().toString(QStringLiteral("yyyyMMdd"));
+    EXPECT_TRUE(ReadAll(rig.Base.filePath(QStringLiteral("Logs/TempLogging_%1.log").arg(day)))
+                    .contains("Updated Sensor 1 from 65 to 66"));
+
+    // Giving up the variable a sensor reads takes the sensor off it.
+    ASSERT_TRUE(rig.Frame->ClickNode(100));
+    EXPECT_EQ(source->currentText(), QStringLiteral("Modbus Device"));
+    EXPECT_EQ(variable->count(), 2);
+    EXPECT_EQ(variable->currentText(), QStringLiteral("1"));
+    ASSERT_TRUE(rig.Frame->ClickNode(400));
+    auto* list = rig.Frame->findChild<QListWidget*>(QStringLiteral("lvRegisters"));
+    list->item(1)->setCheckState(Qt::Checked);
+    rig.Frame->findChild<QPushButton*>(QStringLiteral("btnDelete"))->click();
+    EXPECT_EQ(rig.Working().mid(14688, 6), QByteArray("\x40\0\0\0\x01\x01", 6)) << "the block keeps its start";
+    EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 12), 66) << "its variable is still there";
+    rig.Frame->findChild<QPushButton*>(QStringLiteral("btnClear"))->click();
+    EXPECT_EQ(rig.Working().mid(14688, 6), QByteArray("\x40\0\0\0\x01\x00", 6));
+    EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 12), 0);
+}
+
+// Blocks at 776 + 68 d: channel +4 (0 Disabled, 1 DBA, 2 DBB), role +20
+// (0 Master, 1 Slave). Device 0 is the Slave on DBA.
+TEST(TfrCfgTamrixK8, OneSlavePerChannelAndASlaveHasNoPolling)
+{
+    struct TCase {
+        const char* Name;
+        int Device;
+        const char* Channel; // chosen on the page
+        bool RoleEnabled;
+        bool PollingEnabled;
+    };
+    const TCase cases[] = {
+        {"a master beside the slave", 1, "DBA", false, true},
+        {"a master on no channel counts as on DBA", 1, "Disabled", false, true},
+        {"a master on another channel", 1, "DBB", true, true},
+        {"the slave itself", 0, "DBA", true, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        QByteArray& image = *rig.Profile.K8Image;
+        image[776 + 4] = 1;
+        K8WriteU32(image, 776 + 20, 1);
+        image[776 + 68 + 4] = 2;
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        ASSERT_TRUE(rig.Frame->ClickNode(400 + c.Device));
+        auto* channel = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSerialChanSrc"));
+        channel->setCurrentIndex(channel->findText(QLatin1String(c.Channel)));
+
+        EXPECT_EQ(rig.Frame->findChild<QWidget*>(QStringLiteral("cboAuthorityRole"))->isEnabled(), c.RoleEnabled);
+        for (const char* name : {"spnSSIPollInt", "spnSSIStartOffset", "cboSSIFunctionCode", "spnSSIStartRegister"})
+            EXPECT_EQ(rig.Frame->findChild<QWidget*>(QLatin1String(name))->isEnabled(), c.PollingEnabled) << name;
+    }
+}
+
+TEST(TfrCfgTamrixK8, TheWriteValueShowsInHexadecimalAsItIsTyped)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"31", "0x1F"}, {"5", "0x05"}, {"-5", "0xFFFFFFFB"}, {"12.5", ""}, {"abc", ""},
+    };
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->ClickNode(72));
+    auto* value = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSSIWriteRegVal"));
+    auto* hex = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSSIHexDisp"));
+    ASSERT_TRUE(value && hex);
+    EXPECT_FALSE(hex->isEnabled());
+    for (const auto& [typed, shown] : cases) {
+        SCOPED_TRACE(typed);
+        value->selectAll();
+        QTest::keyClick(value, Qt::Key_Delete);
+        QTest::keyClicks(value, QLatin1String(typed));
+        EXPECT_EQ(hex->text(), QLatin1String(shown));
+    }
+}
+
+// The alarm page: the sensor list holds "None" and the sensors with a
+// source (sensors 1 and 4 of the fixture), the levels show the chosen
+// sensor's units (+37 of its record), the call interval is open only while
+// Call is ticked, and the tree caption follows the name and Enabled.
+TEST(TfrCfgTamrixK8, TheAlarmPageOffersSensorsInUseAndFollowsItsControls)
+{
+    TRig rig;
+    rig.Profile.K8Image->replace(kSensor + kSensorSize * 3 + 37, 1, "m");
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    ASSERT_TRUE(rig.Frame->ClickNode(200));
+    auto* sensor = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboAlarmSensor"));
+    QStringList items;
+    for (int i = 0; i < sensor->count(); ++i)
+        items << QStringLiteral("%1=%2").arg(sensor->itemText(i)).arg(sensor->itemData(i).toInt());
+    EXPECT_EQ(items, QStringList({QStringLiteral("None=0"), QStringLiteral("Level1=1"), QStringLiteral("Level4=4")}));
+    EXPECT_EQ(sensor->currentText(), QStringLiteral("Level1"));
+
+    auto* trigger = rig.Frame->findChild<QLabel*>(QStringLiteral("lblTriggerUnits"));
+    auto* reset = rig.Frame->findChild<QLabel*>(QStringLiteral("lblResetUnits"));
+    ASSERT_TRUE(trigger && reset);
+    EXPECT_EQ(trigger->text(), QString());
+    sensor->setCurrentIndex(sensor->findText(QStringLiteral("Level4")));
+    EXPECT_EQ(trigger->text(), QStringLiteral("m"));
+    EXPECT_EQ(reset->text(), QStringLiteral("m"));
+
+    auto* call = rig.Frame->findChild<QCheckBox*>(QStringLiteral("cbxCall"));
+    auto* interval = rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnComms"));
+    EXPECT_FALSE(interval->isEnabled());
+    call->click();
+    EXPECT_TRUE(interval->isEnabled());
+    call->click();
+    EXPECT_FALSE(interval->isEnabled());
+
+    auto* name = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtAlarmName"));
+    name->selectAll();
+    QTest::keyClick(name, Qt::Key_Delete);
+    EXPECT_EQ(rig.Frame->NodeOf(200)->text(0), QStringLiteral("<no name> (Disabled)"));
+    QTest::keyClicks(name, QStringLiteral("Flood"));
+    EXPECT_EQ(rig.Frame->NodeOf(200)->text(0), QStringLiteral("Flood (Disabled)"));
+    rig.Frame->findChild<QCheckBox*>(QStringLiteral("cbxEnabled"))->click();
+    EXPECT_EQ(rig.Frame->NodeOf(200)->text(0), QStringLiteral("Flood"));
+}
+
+// The sensor page: the thresholds carry the units as typed, and the tree
+// caption follows the name and whether the source is "Disabled".
+TEST(TfrCfgTamrixK8, TheSensorPageShowsUnitsAndCaptionsAsTyped)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->ClickNode(100));
+    auto* units = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtUnits"));
+    units->selectAll();
+    QTest::keyClicks(units, QStringLiteral("mm"));
+    for (const char* label : {"lblRejectLowUnits", "lblRejectHighUnits", "lblDeltaUnits"})
+        EXPECT_EQ(rig.Frame->findChild<QLabel*>(QLatin1String(label))->text(), QStringLiteral("mm")) << label;
+    EXPECT_EQ(rig.Frame->findChild<QLabel*>(QStringLiteral("lblSampleRateSecs"))->text(), QStringLiteral("secs"));
+
+    auto* name = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSensorName"));
+    name->selectAll();
+    QTest::keyClick(name, Qt::Key_Delete);
+    EXPECT_EQ(rig.Frame->NodeOf(100)->text(0), QStringLiteral("<no name>"));
+    QTest::keyClicks(name, QStringLiteral("River"));
+    EXPECT_EQ(rig.Frame->NodeOf(100)->text(0), QStringLiteral("River"));
+    auto* source = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
+    source->setCurrentIndex(source->findText(QStringLiteral("Disabled")));
+    EXPECT_EQ(rig.Frame->NodeOf(100)->text(0), QStringLiteral("River (Disabled)"));
+    source->setCurrentIndex(source->findText(QStringLiteral("Supply Voltage")));
+    EXPECT_EQ(rig.Frame->NodeOf(100)->text(0), QStringLiteral("River"));
+}
+
+TEST(TfrCfgTamrixK8, PasswordsShowOnlyWhileRevealed)
+{
+    TRig rig;
+    // The modem password is one of the values changed only once allowed.
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    rig.Frame->findChild<QCheckBox*>(QStringLiteral("cbxSaveUnsafeValues1"))->click();
+    for (const char* name : {"edtWiFiPassword", "edtPassword1"}) {
+        SCOPED_TRACE(name);
+        auto* edit = rig.Frame->findChild<QLineEdit*>(QLatin1String(name));
+        auto* reveal = rig.Frame->findChild<QAbstractButton*>(QLatin1String(name) + QStringLiteral("Reveal"));
+        ASSERT_TRUE(edit && reveal);
+        EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+        reveal->click();
+        EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
+        reveal->click();
+        EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+    }
+}
+
+// A defaults file that cannot be created (a folder stands in its place)
+// says so, and nothing else is claimed.
+TEST(TfrCfgTamrixK8, SaveAsDefaultThatCannotCreateTheFileSaysSo)
+{
+    TRig rig;
+    ASSERT_TRUE(QDir(rig.Base.path()).mkpath(QStringLiteral("Defaults/default.tamrixk8cfg")));
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(rig.Execute(kActionSaveAsDefault));
+    EXPECT_EQ(rig.Prompter.Messages().back(), QStringLiteral("Unable to create configuration file."));
+    EXPECT_TRUE(QFileInfo(rig.Base.filePath(QStringLiteral("Defaults/default.tamrixk8cfg"))).isDir());
+}
+
+// SDI-12 entry 0 at 4048 (address +0, custom command +34): old firmware
+// shows its notice and leaves only the timing to the user; the custom
+// command's timing is open only while there is a command.
+TEST(TfrCfgTamrixK8, TheSdi12PageFollowsFirmwareAndCustomCommand)
+{
+    struct TCase {
+        const char* Firmware;
+        const char* Custom;
+        bool Settings;
+        bool Timing;
+    };
+    const TCase cases[] = {
+        {"1.6.5", "", true, false},
+        {"1.6.5", "XM", true, true},
+        {"1.6.4", "XM", false, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Firmware) + " '" + c.Custom + "'");
+        TRig rig;
+        rig.Profile.CalibrationBlock.replace(kFirmwareVersion, 5, c.Firmware);
+        rig.Profile.K8Image->data()[4048] = '3';
+        rig.Profile.K8Image->replace(4048 + 34, int(qstrlen(c.Custom)), c.Custom);
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        ASSERT_TRUE(rig.Frame->ClickNode(300));
+
+        auto* notice = rig.Frame->findChild<QLabel*>(QStringLiteral("lblSDI12UpgradeNotification"));
+        EXPECT_EQ(notice->isVisibleTo(rig.Frame.get()), !c.Settings);
+        if (!c.Settings)
+            EXPECT_TRUE(notice->text().contains(QStringLiteral("Current version is 1.6.4")));
+        for (const char* name : {"edtSDI12DeviceName", "cbxSDI12Address", "spnSDI12NumVariables", "cbxSDI12MeasureCmd"})
+            EXPECT_EQ(rig.Frame->findChild<QWidget*>(QLatin1String(name))->isEnabled(), c.Settings) << name;
+        for (const char* name : {"dtpCustomStartTime", "dtpCustomInterval"})
+            EXPECT_EQ(rig.Frame->findChild<QWidget*>(QLatin1String(name))->isEnabled(), c.Timing) << name;
+        auto* custom = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtCustomCommand"));
+        EXPECT_TRUE(custom->isEnabled());
+        custom->selectAll();
+        QTest::keyClick(custom, Qt::Key_Delete);
+        EXPECT_FALSE(rig.Frame->findChild<QWidget*>(QStringLiteral("dtpCustomStartTime"))->isEnabled());
+        QTest::keyClicks(custom, QStringLiteral("R0"));
+        EXPECT_TRUE(rig.Frame->findChild<QWidget*>(QStringLiteral("dtpCustomStartTime"))->isEnabled());
+    }
+}
+
+TEST(TfrCfgTamrixK8, TheSecondaryBaseNeedsAPrimaryBase)
+{
+    struct TCase {
+        const char* Host;
+        int Port;
+        bool Secondary;
+    };
+    const TCase cases[] = {
+        {"", 5000, false}, {"0.0.0.0", 5000, false}, {"base.example", 0, false}, {"base.example", 5000, true},
+    };
+    TRig rig;
+    auto* host = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtPrimaryHostName"));
+    auto* port = rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnPrimaryPort"));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Host);
+        host->selectAll();
+        QTest::keyClick(host, Qt::Key_Delete);
+        QTest::keyClicks(host, QLatin1String(c.Host));
+        port->setValue(c.Port);
+        for (const char* name : {"edtSecondaryHostName", "spnSecondaryPort"})
+            EXPECT_EQ(rig.Frame->findChild<QWidget*>(QLatin1String(name))->isEnabled(), c.Secondary) << name;
+    }
 }

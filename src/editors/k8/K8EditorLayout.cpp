@@ -74,6 +74,12 @@ constexpr TImageField kSensor[] = {
     U16("spnDuration", 94),
     U16("spnFirstDeltaLogHour", 96, 0, 23),
     U16("spnDeltaLogRate", 98),
+    Bit("cbxLogMin", 100, 0),
+    Bit("cbxLogMax", 100, 1),
+    Bit("cbxLogFlow", 100, 2),
+    Bit("cbxLogDev", 100, 3),
+    Bit("cbxSMSEnable", 100, 5),
+    Bit("cbxLogMinMaxTimes", 100, 6),
 };
 
 // The sensor list (0 none, 1.. sensor number) is filled by the frame.

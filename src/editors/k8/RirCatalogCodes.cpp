@@ -102,3 +102,21 @@ QString RirDuplicateMessage(const QString& code)
 {
     return QStringLiteral("There are multiple entries of the same code:\n\n") + code;
 }
+
+void ApplyDefaultCatalogueCodes(QByteArray& image, int sensor)
+{
+    if (sensor < 0 || sensor >= kK8SensorCount || image.size() < kK8SensorBase + kK8SensorSize * kK8SensorCount)
+        return;
+    const int record = kK8SensorBase + kK8SensorSize * sensor;
+    const quint16 flags = K8ReadU16(image, record + kSeriesFlagsField);
+    for (int c = 0; c < kRirColumnCount; ++c) {
+        if (kSeriesBit[c] >= 0 && (flags >> kSeriesBit[c] & 1) == 0)
+            continue;
+        const int at = record + kCodeField[c];
+        QByteArray code = image.mid(at, kRirCodeLength);
+        code.truncate(int(code.indexOf('\0')) < 0 ? kRirCodeLength : int(code.indexOf('\0')));
+        if (code.isEmpty())
+            code = StoredRirCode(DefaultRirCode(TRirColumn(c), sensor + 1));
+        image.replace(at, kCodeWidth, code.leftJustified(kCodeWidth, '\0', true));
+    }
+}

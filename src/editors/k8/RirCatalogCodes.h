@@ -51,5 +51,10 @@ struct TRirRow {
 // nothing, when FindDuplicateRirCode finds a duplicate, and returns it.
 [[nodiscard]] std::optional<QString> SaveRirCodes(QByteArray& image, const QList<TRirRow>& rows);
 
+// Gives sensor n (0-based) the default of each empty code it uses: the
+// value's code always, the others while their logging flag is set; every
+// code so touched keeps at most four characters and ends with a NUL.
+void ApplyDefaultCatalogueCodes(QByteArray& image, int sensor);
+
 // "There are multiple entries of the same code:\n\n<code>".
 [[nodiscard]] QString RirDuplicateMessage(const QString& code);

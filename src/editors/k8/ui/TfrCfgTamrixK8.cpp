@@ -11,8 +11,10 @@
 #include "K8EditorRules.h"
 #include "K8Image.h"
 #include "K8RegisterMap.h"
+#include "K8ModbusRemap.h"
 #include "K8SensorSource.h"
 #include "K8SensorIds.h"
+#include "RirCatalogCodes.h"
 #include "K8TextFields.h"
 #include "Sdi12Remap.h"
 #include "Prompter.h"
@@ -33,6 +35,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QHBoxLayout>
@@ -46,6 +49,8 @@
 #include <QTabBar>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QToolButton>
+#include <QWidgetAction>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -127,6 +132,35 @@ QWidget* Sheet(QFormLayout*& form, const char* name)
     auto* page = Named(new QWidget, name);
     form = new QFormLayout(page);
     return page;
+}
+
+// A password edit with a button that shows the text while it is held down
+// in its checked state; the text is hidden again when unchecked.
+void AddRevealButton(QLineEdit* edit)
+{
+    auto* reveal = new QToolButton(edit);
+    reveal->setObjectName(edit->objectName() + QStringLiteral("Reveal"));
+    reveal->setText(QStringLiteral("Show"));
+    reveal->setToolTip(QStringLiteral("Show the password"));
+    reveal->setCheckable(true);
+    reveal->setCursor(Qt::ArrowCursor);
+    auto* action = new QWidgetAction(edit);
+    action->setDefaultWidget(reveal);
+    edit->addAction(action, QLineEdit::TrailingPosition);
+    QObject::connect(reveal, &QToolButton::toggled, edit, [edit](bool shown) {
+        edit->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+    });
+}
+
+// A control with its units label beside it.
+QWidget* WithUnits(QWidget* control, const char* labelName, const QString& units = QString())
+{
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(control, 1);
+    line->addWidget(Named(new QLabel(units), labelName));
+    return row;
 }
 
 QWidget* Note(const char* name, const QString& text)
@@ -328,6 +362,7 @@ void TfrCfgTamrixK8::BuildPages()
     QWidget* wifi = Sheet(form, "tbsWiFi");
     edtWiFiPassword = Edit("edtWiFiPassword", 31);
     edtWiFiPassword->setEchoMode(QLineEdit::Password);
+    AddRevealButton(edtWiFiPassword);
     form->addRow(QStringLiteral("Wi-Fi Password:"), edtWiFiPassword);
     connect(edtWiFiPassword, &QLineEdit::editingFinished, this, [this] {
         if (!FInitialising && edtWiFiPassword->isModified() && edtWiFiPassword->text().size() < kWiFiPasswordMin) {
@@ -381,7 +416,9 @@ void TfrCfgTamrixK8::BuildPages()
     connect(wind, &QPushButton::clicked, this, [this] { RunWindWizard(); });
     add(sensorHelp, QStringLiteral("Sensors"));
     tbsSensorGen = Sheet(form, "tbsSensorGen");
-    form->addRow(QStringLiteral("Name:"), Edit("edtSensorName", 19));
+    auto* sensorName = Edit("edtSensorName", 19);
+    form->addRow(QStringLiteral("Name:"), sensorName);
+    connect(sensorName, &QLineEdit::textEdited, this, [this] { UpdateSensorCaption(); });
     cboSensorSource = Combo("cboSensorSource");
     for (const int id : K8SourceIds())
         cboSensorSource->addItem(K8SourceText(id), id);
@@ -396,13 +433,26 @@ void TfrCfgTamrixK8::BuildPages()
     form->addRow(Named(new QLabel(QStringLiteral("Variable:")), "lblSSIVariable"), cboSSIVariable);
     for (QComboBox* box : {cboSensorSource, cboSDI12Device, cboSDI12Variable, cboSSIDevice, cboSSIVariable})
         connect(box, &QComboBox::currentIndexChanged, this, [this, box] { SourceControlChanged(box); });
-    form->addRow(QStringLiteral("Units:"), Edit("edtUnits", 7));
+    auto* units = Edit("edtUnits", 7);
+    form->addRow(QStringLiteral("Units:"), units);
+    // The thresholds are in the sensor's units.
+    connect(units, &QLineEdit::textChanged, this, [this](const QString& text) {
+        for (const char* name : {"lblRejectLowUnits", "lblRejectHighUnits", "lblDeltaUnits"})
+            if (auto* label = findChild<QLabel*>(QLatin1String(name)))
+                label->setText(text);
+    });
     form->addRow(QStringLiteral("Display Format:"), Combo("cboDisplayFormat"));
     form->addRow(QStringLiteral("Multiplier:"), Edit("edtMultiplier"));
     form->addRow(QStringLiteral("Offset:"), Edit("edtOffset"));
     form->addRow(QStringLiteral("Calibration Offset:"), Edit("edtCalibOffset"));
-    form->addRow(QStringLiteral("Reject Below:"), Edit("edtRejectLow"));
-    form->addRow(QStringLiteral("Reject Above:"), Edit("edtRejectHigh"));
+    form->addRow(QStringLiteral("Reject Below:"), WithUnits(Edit("edtRejectLow"), "lblRejectLowUnits"));
+    form->addRow(QStringLiteral("Reject Above:"), WithUnits(Edit("edtRejectHigh"), "lblRejectHighUnits"));
+    const auto check = [](const char* name, const char* caption, const char* hint) {
+        auto* box = Named(new QCheckBox(QString::fromLatin1(caption)), name);
+        box->setToolTip(QString::fromLatin1(hint));
+        return box;
+    };
+    form->addRow(check("cbxSMSEnable", "Include in SMS responses", "Check to include this sensor in SMS responses"));
     add(tbsSensorGen, QStringLiteral("General"));
     tbsSensorLog = Sheet(form, "tbsSensorLog");
     cboSensorProcessMode = Combo("cboSensorProcessMode");
@@ -419,21 +469,48 @@ void TfrCfgTamrixK8::BuildPages()
         FProcessModeEdited = true;
         Changed();
     });
-    form->addRow(QStringLiteral("Sample Rate (seconds):"), Spin("spnSampleRate", 0, 3600));
-    form->addRow(QStringLiteral("Normal Log Rate (minutes):"), Spin("spnNormalLogRate", 0, 1440));
-    form->addRow(QStringLiteral("Alarm Log Rate (minutes):"), Spin("spnAlarmLogRate", 0, 1440));
-    form->addRow(Named(new QLabel(QStringLiteral("Duration (minutes):")), "lblDuration"), Spin("spnDuration", 0, 1440));
-    form->addRow(QStringLiteral("Delta Threshold:"), Edit("edtLogHysteresis"));
+    form->addRow(QStringLiteral("Sample Rate:"), WithUnits(Spin("spnSampleRate", 0, 3600), "lblSampleRateSecs",
+                                                           QStringLiteral("secs")));
+    form->addRow(QStringLiteral("Normal Log Rate:"), WithUnits(Spin("spnNormalLogRate", 0, 1440), "lblNormalLogRateMins",
+                                                               QStringLiteral("mins")));
+    form->addRow(QStringLiteral("Alarm Log Rate:"), WithUnits(Spin("spnAlarmLogRate", 0, 1440), "lblAlarmLogRateMins",
+                                                              QStringLiteral("mins")));
+    form->addRow(Named(new QLabel(QStringLiteral("Duration:")), "lblDuration"),
+                 WithUnits(Spin("spnDuration", 0, 1440), "lblDurationMins", QStringLiteral("mins")));
+    form->addRow(QStringLiteral("Delta Threshold:"), WithUnits(Edit("edtLogHysteresis"), "lblDeltaUnits"));
     form->addRow(QStringLiteral("First Delta Log (hour):"), Spin("spnFirstDeltaLogHour", 0, 23));
     form->addRow(QStringLiteral("Delta Log Rate (minutes):"), Spin("spnDeltaLogRate", 0, 1440));
+    {
+        auto* group = Named(new QGroupBox(QStringLiteral("Auxiliary Logging Control")), "gbxAuxLogging");
+        auto* column = new QVBoxLayout(group);
+        column->addWidget(check("cbxLogMin", " Log Minimum",
+                                "Enable/disable logging of min value measured in period as separate array.  (+50 to "
+                                "sensor id)"));
+        column->addWidget(check("cbxLogMax", " Log Maximum",
+                                "Enable/disable logging of max value measured in period appended to array.  (+100 "
+                                "to sensor id)"));
+        column->addWidget(check("cbxLogFlow", " Log Calculated Flow/Total",
+                                "Enable/disable logging of calculated flow or volume in period appended to array.  "
+                                "(+150 to sensor id)"));
+        column->addWidget(check("cbxLogDev", " Log Standard Deviation",
+                                "Enable/disable logging of std dev appended to array.  (+200 to sensor id)"));
+        column->addWidget(check("cbxLogMinMaxTimes", "Log Min/Max at actual times",
+                                "If checked, min and max are logged with the time min or max occurred. Otherwise, "
+                                "the same time as the average is used."));
+        form->addRow(group);
+    }
     add(tbsSensorLog, QStringLiteral("Logging"));
 
     // Alarms
     add(Note("tbsAlarmHelp", QStringLiteral("Click \"+ Add Alarm\" to add an alarm, or choose an alarm to edit it.")),
         QStringLiteral("Alarms"));
     QWidget* alarm = Sheet(form, "tbsAlarmConfig");
-    form->addRow(Named(new QCheckBox(QStringLiteral("Enabled")), "cbxEnabled"));
-    form->addRow(QStringLiteral("&Name:"), Edit("edtAlarmName", 19));
+    auto* alarmEnabled = Named(new QCheckBox(QStringLiteral("Enabled")), "cbxEnabled");
+    form->addRow(alarmEnabled);
+    auto* alarmName = Edit("edtAlarmName", 19);
+    form->addRow(QStringLiteral("&Name:"), alarmName);
+    connect(alarmName, &QLineEdit::textEdited, this, [this] { UpdateAlarmCaption(); });
+    connect(alarmEnabled, &QCheckBox::clicked, this, [this] { UpdateAlarmCaption(); });
     cboAlarmSensor = Combo("cboAlarmSensor");
     form->addRow(QStringLiteral("Sensor:"), cboAlarmSensor);
     // An alarm on no sensor cannot be enabled.
@@ -443,12 +520,19 @@ void TfrCfgTamrixK8::BuildPages()
         if (none)
             enabled->setChecked(false);
         enabled->setEnabled(!none);
+        ShowAlarmUnits();
     });
-    form->addRow(QStringLiteral("Trigger:"), Edit("edtTrigger"));
-    form->addRow(QStringLiteral("Reset:"), Edit("edtReset"));
-    form->addRow(QStringLiteral("Duration (mins):"), Spin("spnAlarmDuration", 0, 65535));
-    form->addRow(Named(new QCheckBox(QStringLiteral("Call")), "cbxCall"));
-    form->addRow(QStringLiteral("Communication Interval (mins):"), Spin("spnComms", 0, 65535));
+    form->addRow(QStringLiteral("Trigger:"), WithUnits(Edit("edtTrigger"), "lblTriggerUnits"));
+    form->addRow(QStringLiteral("Reset:"), WithUnits(Edit("edtReset"), "lblResetUnits"));
+    form->addRow(QStringLiteral("Duration:"), WithUnits(Spin("spnAlarmDuration", 0, 65535), "lblAlarmDurationMins",
+                                                        QStringLiteral("mins")));
+    auto* call = Named(new QCheckBox(QStringLiteral("Call")), "cbxCall");
+    form->addRow(call);
+    auto* interval = Spin("spnComms", 0, 65535);
+    form->addRow(QStringLiteral("Communication Interval:"), WithUnits(interval, "lblCommsMins", QStringLiteral("mins")));
+    // The interval between calls matters only to an alarm that calls.
+    interval->setEnabled(false);
+    connect(call, &QCheckBox::toggled, interval, &QWidget::setEnabled);
     add(alarm, QStringLiteral("Alarm"));
 
     // SDI-12 devices
@@ -481,9 +565,23 @@ void TfrCfgTamrixK8::BuildPages()
                    timeEdit("dtpCustomInterval")};
     form->addRow(QStringLiteral("First Measurement at:"), FSdi12Times[0]);
     form->addRow(QStringLiteral("Measurement Interval:"), FSdi12Times[1]);
-    form->addRow(QStringLiteral("Custom Command:"), Edit("edtCustomCommand", 7));
-    form->addRow(QStringLiteral("First Command at:"), FSdi12Times[2]);
-    form->addRow(QStringLiteral("Command Interval:"), FSdi12Times[3]);
+    auto* custom = Edit("edtCustomCommand", 7);
+    form->addRow(QStringLiteral("Custom Command:"), WithUnits(custom, "lblCustomCommandEmpty",
+                                                              QStringLiteral("(empty to disable)")));
+    form->addRow(Named(new QLabel(QStringLiteral("First Command at:")), "lblFirstCommand"), FSdi12Times[2]);
+    form->addRow(Named(new QLabel(QStringLiteral("Command Interval:")), "lblCommandInterval"), FSdi12Times[3]);
+    // The timing of a custom command matters only while there is one.
+    connect(custom, &QLineEdit::textChanged, this, [this](const QString& text) {
+        for (QWidget* control : {static_cast<QWidget*>(FSdi12Times[2]), static_cast<QWidget*>(FSdi12Times[3]),
+                                 findChild<QWidget*>(QStringLiteral("lblFirstCommand")),
+                                 findChild<QWidget*>(QStringLiteral("lblCommandInterval"))})
+            if (control)
+                control->setEnabled(!text.isEmpty());
+    });
+    auto* notice = Named(new QLabel, "lblSDI12UpgradeNotification");
+    notice->setWordWrap(true);
+    notice->setVisible(false);
+    form->addRow(notice);
     connect(cbxSDI12Address, &QComboBox::currentIndexChanged, this, [this] { Sdi12Edited(); });
     connect(spnSDI12NumVariables, &QSpinBox::valueChanged, this, [this] { Sdi12Edited(); });
     for (QTimeEdit* time : FSdi12Times)
@@ -495,15 +593,26 @@ void TfrCfgTamrixK8::BuildPages()
              QStringLiteral("Click \"+ Add Modbus Device\" to add a device, or choose a device to edit it.")),
         QStringLiteral("Modbus Devices"));
     QWidget* modbus = Sheet(form, "tbsSSIDevice");
-    form->addRow(QStringLiteral("Name:"), Edit("edtSSIName", 13));
-    form->addRow(QStringLiteral("Serial Channel:"), Combo("cboSerialChanSrc"));
+    auto* modbusName = Edit("edtSSIName", 13);
+    form->addRow(QStringLiteral("Name:"), modbusName);
+    connect(modbusName, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (FModbusDevice >= 0)
+            SetSelectedCaption(K8Node::FirstModbusDevice + FModbusDevice, text);
+    });
+    cboSerialChanSrc = Combo("cboSerialChanSrc");
+    form->addRow(QStringLiteral("Serial Channel:"), cboSerialChanSrc);
     form->addRow(QStringLiteral("Slave Address:"), Spin("spnSSIAddress", 1, 247));
-    form->addRow(QStringLiteral("Function Code:"), Combo("cboSSIFunctionCode"));
-    form->addRow(QStringLiteral("Start Register:"), Spin("spnSSIStartRegister", 1, 9999));
-    form->addRow(QStringLiteral("Poll Interval (seconds):"), Spin("spnSSIPollInt", 0, 86400));
+    form->addRow(Named(new QLabel(QStringLiteral("Function Code:")), "lblFuncCode"), Combo("cboSSIFunctionCode"));
+    form->addRow(Named(new QLabel(QStringLiteral("Start Register:")), "lblStartReg"),
+                 Spin("spnSSIStartRegister", 1, 9999));
+    form->addRow(Named(new QLabel(QStringLiteral("Poll Interval (seconds):")), "lblPollInt"),
+                 Spin("spnSSIPollInt", 0, 86400));
     form->addRow(QStringLiteral("Start Offset (seconds):"), Spin("spnSSIStartOffset", 0, 86400));
     form->addRow(QStringLiteral("Endianness:"), Combo("cboSSIEndianness"));
-    form->addRow(QStringLiteral("Authority Role:"), Combo("cboAuthorityRole"));
+    cboAuthorityRole = Combo("cboAuthorityRole");
+    form->addRow(Named(new QLabel(QStringLiteral("Authority Role:")), "lblAuthRole"), cboAuthorityRole);
+    for (QComboBox* box : {cboSerialChanSrc, cboAuthorityRole})
+        connect(box, &QComboBox::currentIndexChanged, this, [this] { EnableByAuthorityRole(); });
     cboEnums = Combo("cboEnums");
     for (int code = 0; code < int(std::size(kDataTypeNames)); ++code)
         cboEnums->addItem(QString::fromLatin1(kDataTypeNames[code]), code);
@@ -522,6 +631,12 @@ void TfrCfgTamrixK8::BuildPages()
     form->addRow(QStringLiteral("Registers:"), lblSSIRegisters);
     edtSSIWriteRegVal = Edit("edtSSIWriteRegVal", 20);
     form->addRow(QStringLiteral("Write Value:"), edtSSIWriteRegVal);
+    edtSSIHexDisp = Named(new QLineEdit, "edtSSIHexDisp");
+    edtSSIHexDisp->setReadOnly(true);
+    edtSSIHexDisp->setEnabled(false);
+    form->addRow(QString(), edtSSIHexDisp);
+    connect(edtSSIWriteRegVal, &QLineEdit::textChanged, this,
+            [this](const QString& text) { edtSSIHexDisp->setText(ModbusWriteValueHex(text)); });
     connect(edtSSIWriteRegVal, &QLineEdit::editingFinished, this, [this] {
         if (edtSSIWriteRegVal->isModified())
             StoreWriteValue();
@@ -542,6 +657,7 @@ void TfrCfgTamrixK8::BuildCommsModulePages(const std::function<void(QWidget*, co
     auto* user = Edit("edtUsername1", 31);
     auto* password = Edit("edtPassword1", 31);
     password->setEchoMode(QLineEdit::Password);
+    AddRevealButton(password);
     auto* pin = Spin("spnSIMPIN1", 0, 9999);
     form->addRow(QStringLiteral("APN*:"), apn);
     form->addRow(QStringLiteral("User Name*:"), user);
@@ -636,10 +752,24 @@ void TfrCfgTamrixK8::BuildCommsModulePages(const std::function<void(QWidget*, co
 
     QWidget* tcp = Sheet(form, "tbsCommsTCP");
     form->addRow(Named(new QCheckBox(QStringLiteral("TCP Enabled")), "cbxTCPEnable"));
-    form->addRow(QStringLiteral("Primary Base Host:"), Edit("edtPrimaryHostName", 31));
-    form->addRow(QStringLiteral("Primary Base Port:"), Spin("spnPrimaryPort", 0, 65535));
-    form->addRow(QStringLiteral("Secondary Base Host:"), Edit("edtSecondaryHostName", 31));
-    form->addRow(QStringLiteral("Secondary Base Port:"), Spin("spnSecondaryPort", 0, 65535));
+    auto* primaryHost = Edit("edtPrimaryHostName", 31);
+    auto* primaryPort = Spin("spnPrimaryPort", 0, 65535);
+    auto* secondaryHost = Edit("edtSecondaryHostName", 31);
+    auto* secondaryPort = Spin("spnSecondaryPort", 0, 65535);
+    form->addRow(QStringLiteral("Primary Base Host:"), primaryHost);
+    form->addRow(QStringLiteral("Primary Base Port:"), primaryPort);
+    form->addRow(QStringLiteral("Secondary Base Host:"), secondaryHost);
+    form->addRow(QStringLiteral("Secondary Base Port:"), secondaryPort);
+    // A secondary base is a fallback: it needs a primary base to fall back from.
+    const auto updateSecondaryBase = [=] {
+        const QString host = primaryHost->text().trimmed();
+        const bool primary = !host.isEmpty() && host != QLatin1String("0.0.0.0") && primaryPort->value() != 0;
+        secondaryHost->setEnabled(primary);
+        secondaryPort->setEnabled(primary);
+    };
+    connect(primaryHost, &QLineEdit::textChanged, this, updateSecondaryBase);
+    connect(primaryPort, &QSpinBox::valueChanged, this, updateSecondaryBase);
+    updateSecondaryBase();
     form->addRow(QStringLiteral("SNTP Server:"), Edit("edtSNTPServerAddr", 31));
     add(tcp, QStringLiteral("TCP"));
 
@@ -830,7 +960,12 @@ void TfrCfgTamrixK8::Initialise()
     // One binder for the frame's life: its controls keep their connections to it.
     if (!FBinder) {
         FBinder = std::make_unique<TImageBinder>(kK8EditorLayout, this, FSession->WorkingCopy(), QLocale(), &Prompter());
-        FBinder->OnChanged = [this](const QString&) { Changed(); };
+        FBinder->OnChanged = [this](const QString& name) {
+            Changed();
+            if (auto* control = findChild<QWidget*>(name);
+                control && (tbsSensorGen->isAncestorOf(control) || tbsSensorLog->isAncestorOf(control)))
+                SensorEdited();
+        };
     }
 
     // The Pindrel has no PIN code and no user time-out; their fields are kept.
@@ -863,6 +998,7 @@ void TfrCfgTamrixK8::LoadControls()
     FRecords->Reset();
     FCurrentSensor = -1;
     FSourceEdited = false;
+    FSensorEdited = false;
     FSdi12Device = -1;
     FSdi12Edited = false;
     FCommsSlot = -1;
@@ -906,9 +1042,13 @@ void TfrCfgTamrixK8::FillAlarmSensorList()
     const QVariant chosen = cboAlarmSensor->currentData();
     cboAlarmSensor->clear();
     cboAlarmSensor->addItem(QStringLiteral("None"), QVariant::fromValue(qint64(0)));
+    // An alarm watches a sensor that measures something.
+    const QByteArray& image = FSession->WorkingCopy();
     for (int i = 0; i < FRecords->Capacity(TK8Family::Sensor); ++i) {
-        const QString name = FRecords->Name(TK8Family::Sensor, i);
-        cboAlarmSensor->addItem(QStringLiteral("%1. %2").arg(i + 1).arg(name), QVariant::fromValue(qint64(i + 1)));
+        const int base = TK8Records::RecordOffset(TK8Family::Sensor, i);
+        if (K8ReadU16(image, base + kK8SensorSourceField) != 0)
+            cboAlarmSensor->addItem(ReadK8Text(image, base + kK8SensorNameField, kK8SensorNameWidth),
+                                    QVariant::fromValue(qint64(i + 1)));
     }
     cboAlarmSensor->setCurrentIndex(chosen.isValid() ? cboAlarmSensor->findData(chosen) : -1);
 }
@@ -1197,6 +1337,7 @@ void TfrCfgTamrixK8::ShowPageOf(int data)
     case TK8Family::Alarm:
         FillAlarmSensorList();
         (void)FBinder->SetRecordInstance(QStringLiteral("Alarm"), slot);
+        ShowAlarmUnits();
         ShowSingle(page("tbsAlarmConfig"));
         break;
     case TK8Family::Sdi12Device:
@@ -1209,6 +1350,7 @@ void TfrCfgTamrixK8::ShowPageOf(int data)
         FModbusDevice = slot;
         LoadRegisterList();
         LoadWriteValue();
+        EnableByAuthorityRole();
         ShowPages({page("tbsSSIDevice")}, page("tbsSSIDevice"));
         break;
     }
@@ -1219,6 +1361,7 @@ void TfrCfgTamrixK8::LoadSensorSource(int sensor)
     FSourceLoading = true;
     FCurrentSensor = sensor;
     FSourceEdited = false;
+    FSensorEdited = false;
     const QByteArray& image = FSession->WorkingCopy();
     const int code = K8ReadU16(image, TK8Records::RecordOffset(TK8Family::Sensor, sensor) + kK8SensorSourceField);
     const TK8SourceSelection selection = K8SourceSelection(image, code);
@@ -1228,10 +1371,7 @@ void TfrCfgTamrixK8::LoadSensorSource(int sensor)
     for (int d = 0; d < kK8Sdi12DeviceCount; ++d)
         if (FRecords->InUse(TK8Family::Sdi12Device, d))
             cboSDI12Device->addItem(FRecords->Name(TK8Family::Sdi12Device, d), d);
-    cboSSIDevice->clear();
-    for (int m = 0; m < kK8ModbusDeviceCount; ++m)
-        if (FRecords->InUse(TK8Family::ModbusDevice, m))
-            cboSSIDevice->addItem(FRecords->Name(TK8Family::ModbusDevice, m), m);
+    FillModbusDeviceCombo();
     if (selection.ListId == kK8SourceSdi12 && selection.Device < 0)
         cboSDI12Device->addItem(QStringLiteral("Device not found"), 99);
     QComboBox* device = selection.ListId == kK8SourceModbus ? cboSSIDevice : cboSDI12Device;
@@ -1272,7 +1412,7 @@ void TfrCfgTamrixK8::UpdateSiblingControls()
     const int item = cboSensorProcessMode->currentIndex();
     const bool wind = item >= 0 && kProcessModes[item].Stored >= 4;
     // The averaging duration is typed only for a partial period average.
-    for (const char* name : {"spnDuration", "lblDuration"})
+    for (const char* name : {"spnDuration", "lblDuration", "lblDurationMins"})
         if (auto* control = findChild<QWidget*>(QLatin1String(name)))
             control->setVisible(item == kPartialPeriodAverage);
     cboSiblingSensor->setVisible(wind);
@@ -1339,6 +1479,57 @@ void TfrCfgTamrixK8::SourceControlChanged(QComboBox* box)
     UpdateSourceControls();
     FSourceEdited = true;
     Changed();
+    SensorEdited();
+    if (box == cboSensorSource)
+        UpdateSensorCaption();
+}
+
+void TfrCfgTamrixK8::SetSelectedCaption(int data, const QString& caption)
+{
+    QTreeWidgetItem* item = tvConfig->currentItem();
+    if (item && item->data(0, Qt::UserRole).toInt() == data)
+        item->setText(0, caption);
+}
+
+void TfrCfgTamrixK8::UpdateSensorCaption()
+{
+    if (FSourceLoading || FInitialising || FCurrentSensor < 0)
+        return;
+    const QString name = findChild<QLineEdit*>(QStringLiteral("edtSensorName"))->text();
+    const bool disabled = cboSensorSource->currentData().isValid() && cboSensorSource->currentData().toInt() == 0;
+    SetSelectedCaption(K8Node::FirstSensor + FCurrentSensor,
+                       (name.isEmpty() ? QStringLiteral("<no name>") : name) +
+                           (disabled ? QStringLiteral(" (Disabled)") : QString()));
+}
+
+void TfrCfgTamrixK8::UpdateAlarmCaption()
+{
+    const int data = SelectedData();
+    if (FInitialising || data < K8Node::FirstAlarm || data >= K8Node::FirstAlarm + kK8AlarmCount)
+        return;
+    const QString name = findChild<QLineEdit*>(QStringLiteral("edtAlarmName"))->text();
+    const bool enabled = findChild<QCheckBox*>(QStringLiteral("cbxEnabled"))->isChecked();
+    SetSelectedCaption(data, (name.isEmpty() ? QStringLiteral("<no name>") : name) +
+                                 (enabled ? QString() : QStringLiteral(" (Disabled)")));
+}
+
+void TfrCfgTamrixK8::ShowAlarmUnits()
+{
+    // The trigger and reset levels are in the chosen sensor's units.
+    const int sensor = cboAlarmSensor->currentData().isValid() ? cboAlarmSensor->currentData().toInt() : 0;
+    const QString units = FSession && sensor >= 1 && sensor <= kK8SensorCount
+                              ? ReadK8Text(FSession->WorkingCopy(),
+                                           TK8Records::RecordOffset(TK8Family::Sensor, sensor - 1) + 37, 11)
+                              : QString();
+    for (const char* name : {"lblTriggerUnits", "lblResetUnits"})
+        if (auto* label = findChild<QLabel*>(QLatin1String(name)))
+            label->setText(units);
+}
+
+void TfrCfgTamrixK8::SensorEdited()
+{
+    if (FSession && !FInitialising && FCurrentSensor >= 0)
+        FSensorEdited = true;
 }
 
 void TfrCfgTamrixK8::WriteProcessMode()
@@ -1359,6 +1550,11 @@ void TfrCfgTamrixK8::WriteProcessMode()
 bool TfrCfgTamrixK8::WriteSensorSource()
 {
     WriteProcessMode();
+    if (FSensorEdited && FCurrentSensor >= 0) {
+        // Every series the sensor logs needs a catalogue code for MIS uploads.
+        ApplyDefaultCatalogueCodes(FSession->WorkingCopy(), FCurrentSensor);
+        FSensorEdited = false;
+    }
     if (!FSourceEdited || FCurrentSensor < 0)
         return true;
     FSourceEdited = false;
@@ -1415,6 +1611,18 @@ void TfrCfgTamrixK8::LoadSdi12Device(int device)
         const int shown = t % 2 == 0 ? ((seconds + shift) % 86400 + 86400) % 86400 : seconds % 86400;
         FSdi12Times[t]->setTime(QTime(0, 0).addSecs(shown));
     }
+    const bool custom = !findChild<QLineEdit*>(QStringLiteral("edtCustomCommand"))->text().isEmpty();
+    for (QWidget* control : {static_cast<QWidget*>(FSdi12Times[2]), static_cast<QWidget*>(FSdi12Times[3]),
+                             findChild<QWidget*>(QStringLiteral("lblFirstCommand")),
+                             findChild<QWidget*>(QStringLiteral("lblCommandInterval"))})
+        control->setEnabled(custom);
+    // Firmware without manual SDI-12 settings keeps what its scan found;
+    // only the timing stays the user's.
+    auto* notice = findChild<QLabel*>(QStringLiteral("lblSDI12UpgradeNotification"));
+    notice->setText(FormatText(Tr(Cfgstr::FWOutdated_K8), {FFirmwareVersion}));
+    notice->setVisible(!FSdi12Supported);
+    for (const char* name : {"edtSDI12DeviceName", "cbxSDI12Address", "spnSDI12NumVariables", "cbxSDI12MeasureCmd"})
+        findChild<QWidget*>(QLatin1String(name))->setEnabled(FSdi12Supported);
     FSdi12Loading = false;
 }
 
@@ -1549,7 +1757,52 @@ void TfrCfgTamrixK8::RegisterListButton(const QString& name)
     K8WriteU16(FSession->WorkingCopy(), TK8Records::RecordOffset(TK8Family::ModbusDevice, FModbusDevice) + 26,
                quint16(registers));
     LoadRegisterList();
+    RemapModbusDevice();
     Changed();
+}
+
+void TfrCfgTamrixK8::RemapModbusDevice()
+{
+    if (!FSession || FModbusDevice < 0)
+        return;
+    const QString logs = FServices.LogsFolder;
+    const QDateTime now = Clock().NowUtc().toTimeZone(Zone());
+    const QDateTime local(now.date(), now.time());
+    (void)RemapModbusSensors(FSession->WorkingCopy(), FModbusDevice,
+                             int(FSession->RegisterLists()[size_t(FModbusDevice)].size()),
+                             [logs, local](const QString& line) {
+                                 (void)AppendDatedLog(line, QStringLiteral("TempLogging"), logs, local);
+                             });
+}
+
+void TfrCfgTamrixK8::FillModbusDeviceCombo()
+{
+    // The sensor page offers the devices that have variables.
+    const QSignalBlocker block(cboSSIDevice);
+    cboSSIDevice->clear();
+    const QByteArray& image = FSession->WorkingCopy();
+    for (int m = 0; m < kK8ModbusDeviceCount; ++m)
+        if (K8ReadU16(image, TK8Records::RecordOffset(TK8Family::ModbusDevice, m) + 26) != 0)
+            cboSSIDevice->addItem(FRecords->Name(TK8Family::ModbusDevice, m), m);
+}
+
+void TfrCfgTamrixK8::EnableByAuthorityRole()
+{
+    if (!FSession || FModbusDevice < 0)
+        return;
+    // A Slave is polled by its master: it has no polling or register settings.
+    const bool master = cboAuthorityRole->currentIndex() <= 0;
+    for (const char* name : {"spnSSIPollInt", "spnSSIStartOffset", "cboSSIFunctionCode", "spnSSIStartRegister",
+                             "lblPollInt", "lblFuncCode", "lblStartReg"})
+        if (auto* control = findChild<QWidget*>(QLatin1String(name)))
+            control->setEnabled(master);
+    const QVariant channel = cboSerialChanSrc->currentData();
+    // A channel has one Slave: a Master cannot become one while another device is.
+    const bool roleFree = !master || !OtherSlaveOnChannel(FSession->WorkingCopy(), FModbusDevice,
+                                                         channel.isValid() ? channel.toInt() : 0);
+    cboAuthorityRole->setEnabled(roleFree);
+    if (auto* label = findChild<QWidget*>(QStringLiteral("lblAuthRole")))
+        label->setEnabled(roleFree);
 }
 
 void TfrCfgTamrixK8::RunWindWizard()

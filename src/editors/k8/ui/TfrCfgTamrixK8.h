@@ -131,6 +131,11 @@ private:
     void MergeWindPair();
     void UpdateSourceControls();
     void SourceControlChanged(QComboBox* box);
+    void SensorEdited();
+    void SetSelectedCaption(int data, const QString& caption);
+    void UpdateSensorCaption();
+    void UpdateAlarmCaption();
+    void ShowAlarmUnits();
     [[nodiscard]] bool WriteSensorSource();
     void WriteProcessMode();
     void LoadSdi12Device(int device);
@@ -147,6 +152,9 @@ private:
     [[nodiscard]] int FirstVariableType() const;
     void LoadWriteValue();
     void StoreWriteValue();
+    void EnableByAuthorityRole();
+    void FillModbusDeviceCombo();
+    void RemapModbusDevice();
     void KeepAlive();
     void ShowContextMenu(const QPoint& position);
     void UpdateVersionLabel();
@@ -185,6 +193,9 @@ private:
     QListWidget* lvRegisters = nullptr;
     QLabel* lblSSIRegisters = nullptr;
     QLineEdit* edtSSIWriteRegVal = nullptr;
+    QLineEdit* edtSSIHexDisp = nullptr;
+    QComboBox* cboAuthorityRole = nullptr;
+    QComboBox* cboSerialChanSrc = nullptr;
     int FModbusDevice = -1;
     QComboBox* cboSensorSource = nullptr;
     QComboBox* cboSDI12Device = nullptr;
@@ -197,6 +208,7 @@ private:
     QComboBox* cboSensorProcessMode = nullptr;
     int FCurrentSensor = -1;
     bool FSourceEdited = false;
+    bool FSensorEdited = false; // any control of the sensor pages since the last write-back
     bool FSourceLoading = false;
     bool FProcessModeEdited = false;
     QComboBox* cbxSDI12Address = nullptr;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Sdi12Remap.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// A Modbus device d (0-9) owns one block of the measurement map under the
+// key 64 + d, one slot per variable of its register list; a sensor reading
+// variable i of the device has the source 65 + first slot + i.
+
+inline constexpr int kK8ModbusKeyBase = 64;
+
+// Keeps device d's block at wanted slots. An unchanged count changes
+// nothing; no block and no variables neither. A smaller count lowers the
+// block's count in place; sensors on the slots given up are taken off them
+// (source 0), so they never read what a later block puts there. A device
+// without a block gets the first free entry and run; a larger count gets a
+// new block (the old slots still count as taken while it is sought), every
+// sensor on the old block moves to the same place in the new one and the
+// old entry is freed. Each changed sensor gets a log line. With no free
+// entry or run, or an image too short, nothing changes.
+QList<TSensorSourceChange> RemapModbusSensors(QByteArray& image, int device, int wanted,
+                                              const TChangeLog& log = {});
+
+// Whether another Modbus device is the Slave on the serial channel of
+// device d, which is set to channel (a device on "Disabled", 0, counts as
+// on "DBA", 1).
+[[nodiscard]] bool OtherSlaveOnChannel(const QByteArray& image, int device, int channel);
+
+// The hexadecimal form of a write value as typed: "0x" and at least two
+// upper-case digits, eight two's-complement digits for a negative value;
+// empty when the text is not a 32-bit integer.
+[[nodiscard]] QString ModbusWriteValueHex(const QString& text);

@@ -694,6 +694,7 @@ TEST_F(UnattendedRunTest, FirstConnectionKilledAtAnyFileStepIsRepairedByTheNextS
             return;
     }
     EXPECT_TRUE(finished);
+}
 
 // The automatic export's default type under German settings, where the C
 // library writes numbers with a decimal comma: the workbook still reads back

@@ -217,3 +217,40 @@ TEST(EditorSendFault, TheSecurityStringIsWrittenOnlyWhenChangedAndAFailedWriteIs
         }
     }
 }
+
+TEST(EditorSendFault, AK9FXLoggerWithoutSDI12AddressesIsNoChangeAndAnEditSendsNoSDI12Devices)
+{
+    // Ten SDI-12 device records of 60 bytes from image byte 2000 (register
+    // 4000), each with its address at byte 16; 0 in all ten means none set up.
+    constexpr int kSDI12FirstRegister = 4000;
+    constexpr int kSDI12Registers = 300;
+    TDeviceRig rig(13, TSimTransport::TcpClient);
+    QByteArray image = K9FXTest::FixtureImage();
+    for (int d = 0; d < 10; ++d) {
+        image[2000 + 60 * d + 16] = 0;
+        image[2000 + 60 * d + 17] = 0;
+    }
+    rig.Sim.Device.LoadRegisterImage(3000, image.left(7400));
+    rig.Sim.Device.LoadMemory(0x7000, image.mid(K9FXTest::kLookupTable1, 2000));
+    rig.Sim.Device.LoadMemory(0x77D0, image.mid(K9FXTest::kLookupTable2, 2000));
+    ASSERT_TRUE(rig.ConnectAs(13) && rig.Comms.GetConfig() == TResultCode::Done);
+    const auto editor = OpenFixedEditor<TfrCfgTamrixK9FX>(rig);
+
+    EXPECT_FALSE(editor->Session()->Modified()) << "opening the editor is no change";
+    EXPECT_FALSE(RunEditorAction(*editor, kActionSendConfig)) << "Send stays disabled";
+
+    rig.Sim.Device.Writes.clear();
+    TypeInto(*editor, "edtSiteName", QStringLiteral("Weir 9"));
+    ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+    EXPECT_FALSE(editor->Session()->Modified());
+    EXPECT_FALSE(rig.Sim.Device.Writes.empty());
+    for (const TSimWrite& w : rig.Sim.Device.Writes) {
+        if (w.Space != TSimWrite::TSpace::Registers)
+            continue;
+        const int last = w.Address + w.Words() - 1;
+        EXPECT_TRUE(last < kSDI12FirstRegister || w.Address >= kSDI12FirstRegister + kSDI12Registers)
+            << "registers " << w.Address << "-" << last << " written";
+    }
+    EXPECT_EQ(rig.Sim.Device.RegisterImage(kSDI12FirstRegister, kSDI12Registers), image.mid(2000, 600))
+        << "the logger keeps its SDI-12 records";
+}

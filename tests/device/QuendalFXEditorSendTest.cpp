@@ -95,8 +95,9 @@ TEST(QuendalFXEditorSend, ResetDeviceClearsTheDataPointersOnlyAfterTheDefaultsWe
         const QByteArray after = rig.Sim.Device.RegisterImage(kDataPointers, 4);
         EXPECT_EQ(rig.Comms.Connected(), !c.LoggerFallsSilent) << rig.Prompter.Messages().join('|').toStdString();
         EXPECT_EQ(after, c.LoggerFallsSilent ? pointers : QByteArray(8, '\0'));
-        EXPECT_EQ(rig.Sim.Device.RegisterImage(kFirstRegister, 4).left(7) == QByteArray("Default"),
-                  !c.LoggerFallsSilent);
+        // A logger that fell silent part way may hold the first blocks.
+        if (!c.LoggerFallsSilent)
+            EXPECT_EQ(rig.Sim.Device.RegisterImage(kFirstRegister, 4).left(7), QByteArray("Default"));
         EXPECT_FALSE(rig.Comms.Busy);
     }
 }

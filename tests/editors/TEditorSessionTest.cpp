@@ -140,10 +140,12 @@ TEST(TEditorSession, AFailedSendDisconnectsWritesNothingAndKeepsTheImage)
     EXPECT_EQ(*rig.Profile.ModelImage(), before);
     EXPECT_TRUE(rig.Session->Modified());
     EXPECT_EQ(rig.Session->WorkingCopy()[0], 'X');
+    ASSERT_EQ(rig.Prompter.Calls().size(), 1u);
+    EXPECT_TRUE(rig.Prompter.Calls()[0].Text.startsWith("The configuration was not sent: the device did not confirm it."));
     rig.Prompter.QueueResult(TModalResult::Cancel);
     EXPECT_FALSE(rig.Session->CanLeave());
-    ASSERT_EQ(rig.Prompter.Calls().size(), 1u);
-    EXPECT_TRUE(rig.Prompter.Calls()[0].Text.startsWith("The configuration has changed and has not been saved."));
+    ASSERT_EQ(rig.Prompter.Calls().size(), 2u);
+    EXPECT_TRUE(rig.Prompter.Calls()[1].Text.startsWith("The configuration has changed and has not been saved."));
 }
 
 TEST(TEditorSession, SendGivesTheDeviceANewAddressOnlyWhenThereIsOne)
@@ -155,12 +157,13 @@ TEST(TEditorSession, SendGivesTheDeviceANewAddressOnlyWhenThereIsOne)
         int Result;
         QList<int> Updates;
         int AddressAfter;
+        bool Sent = true;
     };
     const TCase cases[] = {
         {"no address in the profile", -3, 7, 0, {}, -3},
         {"same address", 5, 5, 0, {}, 5},
         {"new address taken", 5, 7, 0, {7}, 7},
-        {"new address refused: the send goes on", 5, 7, 1, {7}, 5},
+        {"new address refused: nothing else is sent", 5, 7, 1, {7}, 5, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -170,11 +173,12 @@ TEST(TEditorSession, SendGivesTheDeviceANewAddressOnlyWhenThereIsOne)
         rig.Session->TargetCommsAddress = quint16(c.Target);
         rig.Session->SecurityString = "1234";
         rig.Edit();
-        EXPECT_TRUE(rig.Session->SendConfig());
+        EXPECT_EQ(rig.Session->SendConfig(), c.Sent);
         EXPECT_EQ(rig.AddressUpdates, c.Updates);
         EXPECT_EQ(rig.Profile.CommsAddr, c.AddressAfter);
-        EXPECT_EQ(rig.SecurityUpdates, QStringList{"1234"});
-        EXPECT_EQ(rig.SentMasks.size(), 1);
+        EXPECT_EQ(rig.SecurityUpdates, c.Sent ? QStringList{"1234"} : QStringList{});
+        EXPECT_EQ(rig.SentMasks.size(), c.Sent ? 1 : 0);
+        EXPECT_EQ(rig.Session->Modified(), !c.Sent);
     }
 }
 

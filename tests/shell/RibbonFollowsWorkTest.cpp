@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <functional>
 #include <memory>
 
 #include "../config/models/K4TestImage.h"
@@ -34,6 +35,55 @@ constexpr int kConnect = 111;
 constexpr int kDisconnect = 112;
 constexpr int kSendConfig = 211;
 constexpr int kDiscardChanges = 212;
+
+// The window's prompter: it records and answers as the scripted one does,
+// and lets a test act while a message is up (the user mending the line
+// before answering, say).
+class THookedPrompter final : public TPrompter {
+public:
+    explicit THookedPrompter(TScriptedPrompter& inner) : FInner(inner) {}
+    std::function<void(const QString&)> OnMessage;
+
+    int ShowMessageBox(const QString& text, TDialogType type, int buttons, int helpContext = 0) override
+    {
+        if (OnMessage)
+            OnMessage(text);
+        return FInner.ShowMessageBox(text, type, buttons, helpContext);
+    }
+    int ShowMessageBoxWithCaptions(const QString& text, TDialogType type, int buttons,
+                                   const QList<TButtonCaption>& captions) override
+    {
+        if (OnMessage)
+            OnMessage(text);
+        return FInner.ShowMessageBoxWithCaptions(text, type, buttons, captions);
+    }
+    int ShowMessageBoxWithDefault(const QString& text, TDialogType type, int buttons, int defaultButton) override
+    {
+        if (OnMessage)
+            OnMessage(text);
+        return FInner.ShowMessageBoxWithDefault(text, type, buttons, defaultButton);
+    }
+    std::optional<QString> InputBox(const QString& caption, const QString& prompt, const QString& defaultValue,
+                                    bool password = false) override
+    {
+        return FInner.InputBox(caption, prompt, defaultValue, password);
+    }
+    QString OpenFileName(const QString& caption, const QString& directory, const QString& filter) override
+    {
+        return FInner.OpenFileName(caption, directory, filter);
+    }
+    QString SaveFileName(const QString& caption, const QString& directory, const QString& filter) override
+    {
+        return FInner.SaveFileName(caption, directory, filter);
+    }
+    QString ExistingDirectory(const QString& caption, const QString& directory) override
+    {
+        return FInner.ExistingDirectory(caption, directory);
+    }
+
+private:
+    TScriptedPrompter& FInner;
+};
 
 class RibbonFollowsWorkTest : public ::testing::Test {
 protected:
@@ -67,7 +117,7 @@ protected:
         EXPECT_TRUE(profile.SaveUnloadPointers());
 
         TMainServices services;
-        services.Prompter = &FPrompter;
+        services.Prompter = &FHooked;
         services.Clock = &FClock;
         services.Sleep = [](int) {};
         services.Zone = QTimeZone::utc();
@@ -91,6 +141,7 @@ protected:
     QString FBase;
     TManualClock FClock{QDateTime(QDate(2026, 1, 20), QTime(9, 0), Qt::UTC)};
     TScriptedPrompter FPrompter;
+    THookedPrompter FHooked{FPrompter};
     std::unique_ptr<TfrmMain> FWindow;
 };
 
@@ -125,4 +176,54 @@ TEST_F(RibbonFollowsWorkTest, ATypedEditEnablesSendAndAfterTheSendTheConnectionC
     window.Action(kDisconnect)->trigger();
     EXPECT_FALSE(Enabled(kDisconnect));
     EXPECT_TRUE(Enabled(kConnect));
+}
+
+TEST_F(RibbonFollowsWorkTest, AFailedSendSaysNothingWasSentAndYesReconnectsAndSendsTheSameEdit)
+{
+    // The K4's site name: 20 bytes from register 1100.
+    constexpr int kSiteNameRegister = 1100;
+    TSimRig rig(FClock, kK4Type, 1);
+    rig.Device.LoadRegisterImage(768, K4Test::FixtureImage());
+    TfrmMain& window = OpenAndConnect(rig);
+    ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
+    ASSERT_TRUE(window.ShowContent(kK4EditorContent));
+    auto* siteName = window.ContentFrame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+    ASSERT_NE(siteName, nullptr);
+    siteName->selectAll();
+    QTest::keyClick(siteName, Qt::Key_Delete);
+    QTest::keyClicks(siteName, QStringLiteral("Gate 12"));
+    ASSERT_TRUE(Enabled(kSendConfig));
+
+    // The link drops at the send's first request. While the question is up
+    // the line is mended and the logger still holds the old name; the user
+    // answers Yes.
+    rig.Logger.Faults.DropAfter = rig.Logger.Counters.Requests;
+    QByteArray heldWhileAsked;
+    FHooked.OnMessage = [&](const QString& text) {
+        if (!text.startsWith(QStringLiteral("The configuration was not sent")))
+            return;
+        heldWhileAsked = rig.Device.RegisterImage(kSiteNameRegister, 5);
+        rig.Logger.Faults = TSimFaults{};
+    };
+    FPrompter.Clear();
+    FPrompter.QueueResult(TModalResult::Yes);
+    window.Action(kSendConfig)->trigger();
+
+    const QStringList messages = FPrompter.Messages();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.first().startsWith(
+        QStringLiteral("The configuration was not sent: the device did not confirm it.")))
+        << qPrintable(messages.join(QLatin1Char('\n')));
+    EXPECT_TRUE(messages.first().endsWith(QStringLiteral("Reconnect to the device and send the configuration again?")));
+    EXPECT_FALSE(messages.join(QLatin1Char('\n')).contains(QStringLiteral("The connection to the device was lost")))
+        << "the failed send is told once, by the editor";
+    EXPECT_EQ(heldWhileAsked, QByteArray("Weir Pool\0", 10));
+    EXPECT_EQ(rig.Device.RegisterImage(kSiteNameRegister, 4), QByteArray("Gate 12\0", 8))
+        << "the same edit went again after the reconnection";
+    EXPECT_EQ(window.ContentFrame->findChild<QLineEdit*>(QStringLiteral("edtSiteName")), siteName)
+        << "the editor stayed on show";
+    ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
+    EXPECT_FALSE(Enabled(kSendConfig));
+    EXPECT_TRUE(Enabled(kDisconnect));
+    EXPECT_FALSE(Enabled(kConnect));
 }

@@ -360,8 +360,13 @@ void TfrCfgTamrixK9FX::AfterFill()
                     qToLittleEndian<qint16>(kSDI12Disabled, bytes.data() + at);
             }
         };
+        // The profile's copy may differ elsewhere (its length, fields the
+        // editor fills in); what counts is that it names no device either.
         QByteArray* stored = LoggerProfile->ModelImage();
-        if (stored && stored->left(image.size()) == image)
+        bool storedAllZero = stored != nullptr;
+        for (int d = 0; storedAllZero && d < kSDI12Devices; ++d)
+            storedAllZero = SDI12Address(*stored, d) == 0;
+        if (storedAllZero)
             disableAll(*stored);
         disableAll(image);
         FBinder->Fill();

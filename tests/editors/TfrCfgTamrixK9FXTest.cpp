@@ -544,7 +544,14 @@ TEST(TfrCfgTamrixK9FX, AReportShowsTheIPAcceptanceItPrintsInItsBoxes)
 
 TEST(TfrCfgTamrixK9FX, ReportScheduleTimesUseTheRegionalTimeSeparator)
 {
-    const TDefaultLocale finnish(QLocale(QLocale::Finnish, QLocale::Finland)); // time separator "."
+    // The editor's regional settings are Finnish: time separator ".".
+    const QLocale finnish(QLocale::Finnish, QLocale::Finland);
+    struct TRigSettings {
+        QLocale Previous = RigLocale();
+        explicit TRigSettings(const QLocale& locale) { RigLocale() = locale; }
+        ~TRigSettings() { RigLocale() = Previous; }
+    } settings(finnish);
+    const TDefaultLocale defaultLocale(finnish);
     TRig rig;
     const QString path = rig.Base.filePath(QStringLiteral("site.rtf"));
     rig.Prompter.QueueText(path);

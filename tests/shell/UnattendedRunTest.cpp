@@ -701,7 +701,7 @@ TEST_F(UnattendedRunTest, FirstConnectionKilledAtAnyFileStepIsRepairedByTheNextS
 // with its times and values.
 TEST_F(UnattendedRunTest, AutoExportWorkbookReadsBackUnderGermanSettings)
 {
-    const int port = StartSimulator();
+    const int port = StartSimulator(QStringLiteral("SIM0001"), kTwoChannels);
     ASSERT_GT(port, 0);
     PrepareRun(port);
     const QString exports = FRoot.filePath(QStringLiteral("exports")) + QLatin1Char('/');
@@ -720,7 +720,7 @@ TEST_F(UnattendedRunTest, AutoExportWorkbookReadsBackUnderGermanSettings)
     ASSERT_EQ(files.size(), 1) << qPrintable(files.join(QLatin1Char(' ')));
     ASSERT_TRUE(files.first().endsWith(QStringLiteral(".xlsx"))) << qPrintable(files.first());
 
-    // 20 rows, one every 15 minutes, with the simulator's two series.
+    // 20 rows, one every 15 minutes, with the simulator's two channels.
     QProcess python;
     python.setProcessChannelMode(QProcess::MergedChannels);
     python.start(QStringLiteral("/usr/bin/python3"),
@@ -731,8 +731,9 @@ TEST_F(UnattendedRunTest, AutoExportWorkbookReadsBackUnderGermanSettings)
                                  "times=[r[0] for r in rows[1:]]\n"
                                  "assert all(isinstance(t,datetime.datetime) for t in times), times\n"
                                  "assert all(b-a==datetime.timedelta(minutes=15) for a,b in zip(times,times[1:])), times\n"
-                                 "assert [r[3] for r in rows[1:]]==[10+0.5*i for i in range(20)], rows\n"
-                                 "assert [r[4] for r in rows[1:]]==[10.25+0.5*i for i in range(20)], rows\n"),
+                                 "col=lambda n:[i for i,h in enumerate(rows[0]) if str(h).startswith(n)][0]\n"
+                                 "assert [r[col('Level')] for r in rows[1:]]==[10+0.5*i for i in range(20)], rows\n"
+                                 "assert [r[col('Flow')] for r in rows[1:]]==[10.25+0.5*i for i in range(20)], rows\n"),
                   exports + files.first()});
     ASSERT_TRUE(python.waitForFinished(60000));
     EXPECT_EQ(python.exitCode(), 0) << python.readAll().constData();

@@ -1948,8 +1948,12 @@ void TfrCfgTamrixK8::DeleteSelected()
     FCurrentSensor = -1;
     FSdi12Device = -1;
     FModbusDevice = -1;
+    // No sensor is on show while they are refilled: a deleted sensor's zero
+    // multiplier stays zero.
+    FBinder->ZeroReadsOne(QStringLiteral("edtMultiplier"), false);
     for (const char* record : {"Sensor", "Alarm", "Sdi12Device", "ModbusDevice"})
         (void)FBinder->SetRecordInstance(QLatin1String(record), FBinder->RecordInstance(QLatin1String(record)));
+    FBinder->ZeroReadsOne(QStringLiteral("edtMultiplier"));
     Changed();
     QTreeWidgetItem* group = GroupOf(*family);
     delete item;

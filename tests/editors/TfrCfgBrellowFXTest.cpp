@@ -492,8 +492,8 @@ TEST(TfrCfgBrellowFX, SaveWritesTheReportForAnRtfOrPdfName)
         EXPECT_TRUE(info.contains(QRegularExpression("Creator:\\s+Dravelin\n"))) << info.toStdString();
         EXPECT_TRUE(info.contains("(A4)")) << info.toStdString();
         const QString text = QString::fromUtf8(RunInstalledTool("pdftotext", {"-enc", "UTF-8", path, "-"}).Output);
-        // The regional decimal separator.
-        EXPECT_TRUE(text.contains(QLocale().toString(9.5, 'f', 1) + " hours")) << text.toStdString();
+        // The regional decimal separator of the editor's settings.
+        EXPECT_TRUE(text.contains(RigLocale().toString(9.5, 'f', 1) + " hours")) << text.toStdString();
         // 1700000000 seconds: 2023-11-14 22:13:20 as written (10:13:20 PM on a
         // twelve-hour clock), no zone applied or named.
         const QRegularExpressionMatch stamp = QRegularExpression("[^\n]*(22|10):13:20[^\n]*").match(text);

@@ -539,7 +539,14 @@ TEST_F(UnattendedRunTest, AutoExportWritesTheExportListsSeriesAndNeverSmsReceive
     EXPECT_EQ(lines.first(), QStringLiteral("Date/Time,Logger Restarts,Stage (m),Flow (l/s),Voice Call"));
     EXPECT_EQ(lines.size(), 11) << qPrintable(lines.join(QLatin1Char('\n'))); // 40 samples, 10 sets
     for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QStringList fields = lines[i].split(QLatin1Char(','));
+        // Fields split at the commas outside quotes (a decimal comma comes quoted).
+        QStringList fields;
+        for (const QRegularExpressionMatch& m :
+             QRegularExpression(QStringLiteral("(\"[^\"]*\"|[^,]*)(,|$)")).globalMatch(lines[i])) {
+            if (m.capturedLength() == 0)
+                break;
+            fields << m.captured(1);
+        }
         ASSERT_EQ(fields.size(), 5) << qPrintable(lines[i]);
         EXPECT_EQ(fields[1], QStringLiteral("\"\"")) << qPrintable(lines[i]);
         EXPECT_NE(fields[2], QStringLiteral("\"\"")) << qPrintable(lines[i]);

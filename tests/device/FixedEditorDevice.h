@@ -27,6 +27,9 @@ std::unique_ptr<TFrame> OpenFixedEditor(TDeviceRig& rig)
     services.Clock = &rig.Clock;
     services.Zone = QTimeZone::utc();
     services.BaseFolder = rig.Base.path();
+    // The typed and expected numbers below are in the C form, whatever the
+    // locale of the run.
+    services.Locale = QLocale::c();
     auto frame = std::make_unique<TFrame>(nullptr, services);
     frame->LoggerComms = &rig.Comms;
     frame->LoggerProfile = &rig.Profile;

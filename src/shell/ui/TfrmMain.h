@@ -129,6 +129,8 @@ public:
     // frame on show (an editor's retry after a failed Send); true when the
     // device answered.
     bool ReconnectInPlace();
+    // The device object for the open profile, made or re-aimed and wired.
+    void PrepareComms();
     // A click on an entry of the recent-profiles pane.
     void ribAppMenuExtraPaneItemClick(int index);
     // The exit code the unattended run asked for (-1: none yet).

@@ -307,15 +307,20 @@ bool TfrmMain::ConnectToDevice(bool scanBaudRates)
     return connected;
 }
 
-bool TfrmMain::ReconnectInPlace()
+void TfrmMain::PrepareComms()
 {
-    if (!LoggerProfile)
-        return false;
     if (!LoggerComms)
         NewComms();
     if (LoggerComms->Profile() != LoggerProfile.get())
         LoggerComms->InitialiseInterface(*LoggerProfile);
     WireComms();
+}
+
+bool TfrmMain::ReconnectInPlace()
+{
+    if (!LoggerProfile)
+        return false;
+    PrepareComms();
     ShowAbortBar(true);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     SetStatus(this, Tr(Mainstrings::Connecting), false, false, false);
@@ -349,11 +354,7 @@ bool TfrmMain::ConnectSteps(bool scanBaudRates)
     // A reconnection keeps the buttons it had; FillAdvancedGroup adds none twice.
     if (!LostPromptPending)
         FRibbon->ClearGroup(kAdvancedGroup);
-    if (!LoggerComms)
-        NewComms();
-    if (LoggerComms->Profile() != LoggerProfile.get())
-        LoggerComms->InitialiseInterface(*LoggerProfile);
-    WireComms();
+    PrepareComms();
 
     SetStatus(this, Tr(Mainstrings::Connecting), false, false, false);
     LoggerComms->Connect(true, msg);

@@ -354,3 +354,101 @@ void TReportKit::AlarmHead(int n, int at, const TAlarmLayout& a, const TReportSe
     Value(QStringLiteral("Reset:"), Number(at + a.Reset));
     Value(QStringLiteral("Duration:"), Int(at + a.Duration));
 }
+
+void TReportKit::Sensor(int n, const TReportSensorLayout& s, const TSensorLines& lines)
+{
+    const int at = SensorAt(n, s);
+    SensorHead(n, at, s);
+    if (lines.General)
+        lines.General(n, at);
+    SensorScaling(at, s);
+    if (lines.Scaled)
+        lines.Scaled(n, at);
+    SensorLogging(at, s);
+}
+
+void TReportKit::Sensors(const TReportSensorLayout& s, const TSensorLines& lines)
+{
+    Heading(QStringLiteral("Sensors"));
+    Records(
+        s.Count, [&](int n) { return FImage.I16(SensorAt(n, s) + s.Source) != 0; },
+        [&](int n) { Sensor(n, s, lines); }, QStringLiteral("[No Sensor information to display]"));
+}
+
+void TReportKit::LogRates(std::span<const TLogRate> rates)
+{
+    Section(QStringLiteral("Misc Settings"));
+    Body();
+    for (const TLogRate& rate : rates)
+        Value(QLatin1String(rate.Label), Int(rate.At), QStringLiteral(" (Array Id is %1)").arg(rate.ArrayId));
+}
+
+void TReportKit::Alarms(const TAlarmLayout& a, const TReportSensorLayout& sensors,
+                        const std::function<void(int, int)>& more)
+{
+    const auto at = [&](int n) { return a.Base + a.Size * (n - 1); };
+    Heading(QStringLiteral("Alarms"));
+    Records(
+        a.Count, [&](int n) { return FImage.I16(at(n)) != 0; },
+        [&](int n) {
+            AlarmHead(n, at(n), a, sensors);
+            if (more)
+                more(n, at(n));
+        },
+        QLatin1String(a.None));
+}
+
+void TReportKit::Addressing(const TAddressing& a, int commsAddress)
+{
+    Value(QLatin1String(a.SerialLabel), YesNo(a.Serial));
+    Value(QStringLiteral("Address Offset:"), Int(a.Offset));
+    Value(QStringLiteral("Comms Address:"), QString::number(commsAddress));
+    Value(QStringLiteral("Base Address:"), Int(a.Base));
+    Value(QStringLiteral("Gateway Offset:"), Int(a.Gateway));
+}
+
+void TReportKit::Modem(const TModem& m)
+{
+    Value(QStringLiteral("APN:"), Text(m.Apn, 40));
+    Value(QStringLiteral("Username:"), Text(m.User, 40));
+    // A password never goes into a file in clear.
+    Value(QStringLiteral("Password:"), ReportMasked(Text(m.Password, 40)));
+    const char* const titles[] = {"Primary Base", "Secondary Base"};
+    for (std::size_t b = 0; b < m.Bases.size(); ++b) {
+        const TModem::TBase& base = m.Bases[b];
+        Label(QLatin1String(titles[b]));
+        Body();
+        Value(QStringLiteral("Use DNS for IP address:"), YesNo(base.Dns));
+        Value(QStringLiteral("IP Address:"), Text(base.Host, 40));
+        Value(QStringLiteral("Port:"), m.UnsignedPort ? Word(base.Port) : Int(base.Port));
+    }
+}
+
+void TReportKit::FTPDestinations(std::span<const TFTPDestination> destinations)
+{
+    Section(QStringLiteral("FTP"));
+    bool any = false;
+    for (const TFTPDestination& destination : destinations) {
+        if (FImage.I16(destination.At + 180) == 0)
+            continue;
+        any = true;
+        FTPDestination(destination);
+    }
+    if (!any) {
+        Body();
+        Line(QStringLiteral("[No FTP information to display]"));
+    }
+}
+
+QString TReportKit::Pin(int at) const
+{
+    return FImage.I16(at) == 0 ? QStringLiteral("0") : kReportMask;
+}
+
+QString TReportKit::DeviceName(qint64 index, const TReportDeviceLayout& d) const
+{
+    // Only the table's own records are read.
+    if (index < 0 || index >= d.Count)
+        return QString::number(index);
+    return Text(d.Base + d.Size * int(index) + d.Name, d.NameWidth);
+}

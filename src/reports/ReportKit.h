@@ -175,11 +175,72 @@ public:
     // The name of sensor number (1 to Count), "None" below 1, the number above.
     [[nodiscard]] QString SensorName(qint64 number, const TReportSensorLayout& layout) const;
 
+    // A whole sensor block: the head, then the model's own General lines
+    // (general), the scaling lines, more of the model's lines (scaled) and
+    // the Logging part. Both hooks are given the sensor number and the
+    // record's offset in the image.
+    struct TSensorLines {
+        std::function<void(int n, int at)> General;
+        std::function<void(int n, int at)> Scaled;
+    };
+    void Sensor(int n, const TReportSensorLayout& layout, const TSensorLines& lines);
+    // The Sensors heading and a block per sensor whose source is set; when
+    // none is, "[No Sensor information to display]".
+    void Sensors(const TReportSensorLayout& layout, const TSensorLines& lines);
+    // The offset of sensor record n (1 to Count).
+    [[nodiscard]] static int SensorAt(int n, const TReportSensorLayout& layout)
+    {
+        return layout.Base + layout.Size * (n - 1);
+    }
+
+    // The Misc Settings section: one log-rate line a reading, with its array id.
+    struct TLogRate {
+        const char* Label;
+        int At;
+        int ArrayId;
+    };
+    void LogRates(std::span<const TLogRate> rates);
+
     // The five lines every alarm block begins with.
     struct TAlarmLayout {
+        int Base = 0, Size = 0, Count = 0;  // the alarm table in the image
         int Duration = 2, Trigger = 4, Reset = 8, Sensor = 12;
+        const char* None = "[No Alarms defined]";
     };
     void AlarmHead(int n, int at, const TAlarmLayout& alarm, const TReportSensorLayout& sensors);
+    // The Alarms heading and a block per enabled alarm (enable word not 0):
+    // the five head lines and the model's own (more, given n and the offset).
+    void Alarms(const TAlarmLayout& alarm, const TReportSensorLayout& sensors,
+                const std::function<void(int n, int at)>& more);
+
+    // The addressing lines: serial number as address, its offset, the comms
+    // address the editor computed, the base address and the gateway offset.
+    struct TAddressing {
+        const char* SerialLabel = "Serial No. as Address:";
+        int Serial = 0, Offset = 0, Base = 0, Gateway = 0;
+    };
+    void Addressing(const TAddressing& addressing, int commsAddress);
+
+    // The modem's APN, user and (masked) password, then the primary and the
+    // secondary base: DNS use, host and port.
+    struct TModem {
+        int Apn = 0, User = 0, Password = 0;  // texts of 40 characters
+        struct TBase {
+            int Dns = 0, Host = 0, Port = 0;
+        };
+        std::array<TBase, 2> Bases = {};
+        bool UnsignedPort = false;  // the port word read unsigned (above 32767)
+    };
+    void Modem(const TModem& modem);
+
+    // The FTP section: each destination whose file-type word (block offset
+    // 180) is set, or "[No FTP information to display]".
+    void FTPDestinations(std::span<const TFTPDestination> destinations);
+
+    // A PIN word as a report shows it: "0" when unset, the mask otherwise.
+    [[nodiscard]] QString Pin(int at) const;
+    // The name of SDI-12 device index (0-based); an index outside the table prints as itself.
+    [[nodiscard]] QString DeviceName(qint64 index, const TReportDeviceLayout& layout) const;
 
 private:
     TReport& R;

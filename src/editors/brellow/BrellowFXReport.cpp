@@ -21,35 +21,18 @@ constexpr TReportSensorLayout::TAuxLine kAuxLines[] = {
     {"Log Minimum:", 0}, {"Log Maximum:", 1}, {"Log Calculated Flow/Total:", 3}, {"Log Check Count:", 4}};
 
 // Six sensor records of 80 bytes from 364.
-const TReportSensorLayout kSensors = [] {
-    TReportSensorLayout s;
-    s.Base = 364;
-    s.Size = 80;
-    s.Count = 6;
-    s.Source = 0;
-    s.ProcessMode = 2;
-    s.Format = 4;
-    s.SampleRate = 6;
-    s.Name = 8;
-    s.NameWidth = 20;
-    s.Units = 28;
-    s.UnitsWidth = 8;
-    s.NormalLogRate = 36;
-    s.AlarmLogRate = 38;
-    s.Multiplier = 40;
-    s.Offset = 44;
-    s.CalibOffset = 48;
-    s.RejectLow = 52;
-    s.RejectHigh = 56;
-    s.Delta = 64;
-    s.AuxFlags = 68;
-    s.FirstDeltaHour = 72;
-    s.DeltaLogRate = 74;
-    s.Sources = kSources;
-    s.ProcessModes = kProcessModes;
-    s.AuxLines = kAuxLines;
-    return s;
-}();
+constexpr TReportSensorLayout kSensors = {
+    .Base = 364, .Size = 80, .Count = 6,
+    .Source = 0, .ProcessMode = 2, .Format = 4,
+    .Name = 8, .NameWidth = 20, .Units = 28, .UnitsWidth = 8,
+    .SampleRate = 6, .NormalLogRate = 36, .AlarmLogRate = 38,
+    .Multiplier = 40, .Offset = 44, .CalibOffset = 48, .RejectLow = 52, .RejectHigh = 56, .Delta = 64,
+    .FirstDeltaHour = 72, .DeltaLogRate = 74, .AuxFlags = 68,
+    .Sources = kSources, .ProcessModes = kProcessModes, .AuxLines = kAuxLines};
+// Six alarm records of 20 bytes from 852.
+constexpr TReportKit::TAlarmLayout kAlarms = {.Base = 852, .Size = 20, .Count = 6};
+constexpr TReportKit::TLogRate kLogRates[] = {
+    {"Supply Log Rate:", 846, 7}, {"RSSI Log Rate:", 844, 8}, {"Temp Log Rate:", 848, 9}};
 
 class TFXReportWriter {
 public:
@@ -129,25 +112,12 @@ void TFXReportWriter::Comms()
     K.Heading(QStringLiteral("Comms"));
     K.Section(QStringLiteral("Addressing"));
     K.Body();
-    Value("Serial No. as Address:", K.YesNo(292));
-    Value("Address Offset:", K.Int(294));
-    Value("Comms Address:", QString::number(C.CommsAddress));
-    Value("Base Address:", K.Int(296));
-    Value("Gateway Offset:", K.Int(304));
+    K.Addressing({.Serial = 292, .Offset = 294, .Base = 296, .Gateway = 304}, C.CommsAddress);
 
     K.Section(QStringLiteral("Modem"));
     K.Body();
-    Value("APN:", K.Text(64, 40));
-    Value("Username:", K.Text(104, 40));
-    Value("Password:", ReportMasked(K.Text(144, 40)));
-    for (const auto& [title, dns, host, port] :
-         {std::tuple{"Primary Base", 332, 184, 224}, std::tuple{"Secondary Base", 334, 226, 266}}) {
-        K.Label(QLatin1String(title));
-        K.Body();
-        Value("Use DNS for IP address:", K.YesNo(dns));
-        Value("IP Address:", K.Text(host, 40));
-        Value("Port:", K.Int(port));
-    }
+    K.Modem({.Apn = 64, .User = 104, .Password = 144,
+             .Bases = {{{.Dns = 332, .Host = 184, .Port = 224}, {.Dns = 334, .Host = 226, .Port = 266}}}});
     K.Body();
     Value("Connection Mode:", C.ConnectionMode);
     if (C.ConnectionModeIndex == 0) {
@@ -163,7 +133,7 @@ void TFXReportWriter::Comms()
     }
     Value("Connect on Startup:", K.YesNo(286));
     Value("Log Modem Comms Diagnostics:", K.YesNo(306));
-    Value("SIM PIN:", I().I16(328) == 0 ? QStringLiteral("0") : kReportMask);
+    Value("SIM PIN:", K.Pin(328));
     Value("Allow changes to unsafe values:", TReportKit::YesNo(C.SaveUnsafeValues));
 
     K.Section(QStringLiteral("Schedule"));
@@ -178,20 +148,11 @@ void TFXReportWriter::Comms()
     Value("Modem Band:", C.ModemBand);
     Value("Connect on DIN Request:", K.YesNo(290));
 
-    K.Section(QStringLiteral("FTP"));
-    bool any = false;
-    for (std::size_t b = 0; b < 2; ++b) {
-        const int at = kFTPBase[b];
-        if (I().I16(at + 180) == 0)
-            continue;
-        any = true;
-        K.FTPDestination({b == 0 ? QStringLiteral("Primary FTP") : QStringLiteral("Secondary FTP"), at,
-                          C.FTPFileType[b], QStringLiteral("Base File Name:"), C.FTPFlags[b]});
-    }
-    if (!any) {
-        K.Body();
-        K.Line(QStringLiteral("[No FTP information to display]"));
-    }
+    const TReportKit::TFTPDestination ftp[] = {
+        {QStringLiteral("Primary FTP"), kFTPBase[0], C.FTPFileType[0], QStringLiteral("Base File Name:"), C.FTPFlags[0]},
+        {QStringLiteral("Secondary FTP"), kFTPBase[1], C.FTPFileType[1], QStringLiteral("Base File Name:"),
+         C.FTPFlags[1]}};
+    K.FTPDestinations(ftp);
 }
 
 void TFXReportWriter::RS232()
@@ -211,39 +172,25 @@ void TFXReportWriter::RS232()
 
 void TFXReportWriter::Sensors()
 {
-    K.Heading(QStringLiteral("Sensors"));
-    const auto at = [](int n) { return kSensors.Base + kSensors.Size * (n - 1); };
-    K.Records(
-        kSensors.Count, [&](int n) { return I().I16(at(n)) != 0; },
-        [&](int n) {
-            K.SensorHead(n, at(n), kSensors);
-            if (I().I16(at(n)) == 1)
-                Value("Range:", ReportEntry(kRanges, I().I16(at(n) + 76)));
-            K.SensorScaling(at(n), kSensors);
-            Value("Counter Limit:", K.Number(at(n) + 60));
-            Value("Include in SMS response:", K.YesNo(at(n) + 70));
-            K.SensorLogging(at(n), kSensors);
-        },
-        QStringLiteral("[No Sensor information to display]"));
-    K.Section(QStringLiteral("Misc Settings"));
-    K.Body();
-    Value("Supply Log Rate:", K.Int(846), " (Array Id is 7)");
-    Value("RSSI Log Rate:", K.Int(844), " (Array Id is 8)");
-    Value("Temp Log Rate:", K.Int(848), " (Array Id is 9)");
+    K.Sensors(kSensors, {.General =
+                             [&](int, int at) {
+                                 if (I().I16(at) == 1)
+                                     Value("Range:", ReportEntry(kRanges, I().I16(at + 76)));
+                             },
+                         .Scaled =
+                             [&](int, int at) {
+                                 Value("Counter Limit:", K.Number(at + 60));
+                                 Value("Include in SMS response:", K.YesNo(at + 70));
+                             }});
+    K.LogRates(kLogRates);
 }
 
 void TFXReportWriter::Alarms()
 {
-    K.Heading(QStringLiteral("Alarms"));
-    const auto at = [](int n) { return 852 + 20 * (n - 1); };
-    K.Records(
-        6, [&](int n) { return I().I16(at(n)) != 0; },
-        [&](int n) {
-            K.AlarmHead(n, at(n), {}, kSensors);
-            Value("Comms:", K.Int(at(n) + 16));
-            Value("Action Enable Flag:", K.Int(at(n) + 14));
-        },
-        QStringLiteral("[No Alarms defined]"));
+    K.Alarms(kAlarms, kSensors, [&](int, int at) {
+        Value("Comms:", K.Int(at + 16));
+        Value("Action Enable Flag:", K.Int(at + 14));
+    });
 }
 
 void TFXReportWriter::GPS()

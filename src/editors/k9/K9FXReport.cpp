@@ -44,51 +44,24 @@ constexpr TReportSensorLayout::TAuxLine kAuxLines[] = {
     {"Log Calculated Flow/Total:", 3}, {"Log Check Count:", 4}, {"Log Min/Max at actual times:", 5}};
 
 // Twenty sensor records of 200 bytes from 2600.
-const TReportSensorLayout kSensors = [] {
-    TReportSensorLayout s;
-    s.Base = 2600;
-    s.Size = 200;
-    s.Count = 20;
-    s.Source = 0;
-    s.ProcessMode = 6;
-    s.Name = 8;
-    s.NameWidth = 20;
-    s.Units = 28;
-    s.UnitsWidth = 8;
-    s.NormalLogRate = 36;
-    s.AlarmLogRate = 38;
-    s.Multiplier = 40;
-    s.Offset = 44;
-    s.CalibOffset = 48;
-    s.RejectLow = 52;
-    s.RejectHigh = 56;
-    s.Delta = 64;
-    s.SampleRate = 68;
-    s.AuxFlags = 72;
-    s.FirstDeltaHour = 80;
-    s.DeltaLogRate = 82;
-    s.Format = 86;
-    s.Sources = kSources;
-    s.ProcessModes = kProcessModes;
-    s.FirstDeltaLabel = "First Delta Log (hour):";
-    s.AuxLines = kAuxLines;
-    return s;
-}();
+constexpr TReportSensorLayout kSensors = {
+    .Base = 2600, .Size = 200, .Count = 20,
+    .Source = 0, .ProcessMode = 6, .Format = 86,
+    .Name = 8, .NameWidth = 20, .Units = 28, .UnitsWidth = 8,
+    .SampleRate = 68, .NormalLogRate = 36, .AlarmLogRate = 38,
+    .Multiplier = 40, .Offset = 44, .CalibOffset = 48, .RejectLow = 52, .RejectHigh = 56, .Delta = 64,
+    .FirstDeltaHour = 80, .DeltaLogRate = 82, .AuxFlags = 72,
+    .Sources = kSources, .ProcessModes = kProcessModes, .FirstDeltaLabel = "First Delta Log (hour):",
+    .AuxLines = kAuxLines};
 
 // Ten SDI-12 device records of 60 bytes from 2000.
-const TReportDeviceLayout kDevices = [] {
-    TReportDeviceLayout d;
-    d.Base = 2000;
-    d.Size = 60;
-    d.Count = 10;
-    d.CustomCommand = 20;
-    d.CustomWidth = 14;
-    d.MeasureCommand = 34;
-    d.MeasureWidth = 6;
-    d.Name = 40;
-    d.NameWidth = 20;
-    return d;
-}();
+constexpr TReportDeviceLayout kDevices = {.Base = 2000, .Size = 60, .Count = 10,
+                                          .CustomCommand = 20, .CustomWidth = 14,
+                                          .MeasureCommand = 34, .MeasureWidth = 6,
+                                          .Name = 40, .NameWidth = 20};
+
+// Forty alarm records of 20 bytes from 6600.
+constexpr TReportKit::TAlarmLayout kAlarms = {.Base = 6600, .Size = 20, .Count = 40};
 
 class TK9FXReportWriter {
 public:
@@ -110,7 +83,8 @@ private:
     void FTP();
     void IO();
     void Sensors();
-    void Sensor(int n, int at);
+    void Sensor(int n);
+    void Scaled(int at);
     void Alarms();
     void Camera();
     void LookupTables();
@@ -155,7 +129,7 @@ void TK9FXReportWriter::General()
     K.Body();
     Value(QStringLiteral("Site Name:"), K.Text(0, 20));
     // The device's PIN never goes into a file in clear.
-    Value(QStringLiteral("PIN Code:"), I().I16(20) == 0 ? QStringLiteral("0") : kReportMask);
+    Value(QStringLiteral("PIN Code:"), K.Pin(20));
     // Hours with their minutes: 330 minutes are 5.5 hours, not 5.
     Value(QStringLiteral("UTC Offset:"), K.UtcHours(38), QStringLiteral(" hours"));
     Value(QStringLiteral("Date Format:"), C.DateFormat);
@@ -183,11 +157,7 @@ void TK9FXReportWriter::Comms()
     K.Heading(QStringLiteral("Comms"));
     K.Section(QStringLiteral("Addressing"));
     K.Body();
-    Value(QStringLiteral("Serial No. as Address:"), K.YesNo(268));
-    Value(QStringLiteral("Address Offset:"), K.Int(270));
-    Value(QStringLiteral("Comms Address:"), QString::number(C.CommsAddress));
-    Value(QStringLiteral("Base Address:"), K.Int(272));
-    Value(QStringLiteral("Gateway Offset:"), K.Int(280));
+    K.Addressing({.Serial = 268, .Offset = 270, .Base = 272, .Gateway = 280}, C.CommsAddress);
     Value(QStringLiteral("Gateway Range:"), K.Int(320));
     Value(QStringLiteral("Inter Port Gateway:"), K.YesNo(318));
     Value(QStringLiteral("RS232 Only Gateway:"), K.YesNo(322));
@@ -196,21 +166,9 @@ void TK9FXReportWriter::Comms()
 
     K.Section(QStringLiteral("Modem"));
     K.Body();
-    Value(QStringLiteral("APN:"), K.Text(44, 40));
-    Value(QStringLiteral("Username:"), K.Text(84, 40));
-    // A password never goes into a file in clear.
-    Value(QStringLiteral("Password:"), ReportMasked(K.Text(124, 40)));
-    struct TBase {
-        const char* Title;
-        int Dns, Host, Port;
-    };
-    for (const TBase& base : {TBase{"Primary Base", 310, 164, 204}, TBase{"Secondary Base", 312, 206, 246}}) {
-        K.Label(QLatin1String(base.Title));
-        K.Body();
-        Value(QStringLiteral("Use DNS for IP address:"), K.YesNo(base.Dns));
-        Value(QStringLiteral("IP Address:"), K.Text(base.Host, 40));
-        Value(QStringLiteral("Port:"), K.Word(base.Port));
-    }
+    K.Modem({.Apn = 44, .User = 84, .Password = 124,
+             .Bases = {{{.Dns = 310, .Host = 164, .Port = 204}, {.Dns = 312, .Host = 206, .Port = 246}}},
+             .UnsignedPort = true});
     K.Body();
     Value(QStringLiteral("Connection Mode:"), C.ConnectionMode);
     if (C.ConnectionModeIndex == 0) {
@@ -225,7 +183,7 @@ void TK9FXReportWriter::Comms()
         Value(QStringLiteral("Dual Base Mode:"), K.YesNo(260));
     }
     Value(QStringLiteral("Connect on Startup:"), K.YesNo(314));
-    Value(QStringLiteral("SIM PIN:"), I().I16(304) == 0 ? QStringLiteral("0") : kReportMask);
+    Value(QStringLiteral("SIM PIN:"), K.Pin(304));
     Value(QStringLiteral("Allow changes to unsafe values:"), TReportKit::YesNo(C.SaveUnsafeValues));
 
     K.Section(QStringLiteral("Schedule"));
@@ -260,22 +218,11 @@ void TK9FXReportWriter::Miscellaneous()
 
 void TK9FXReportWriter::FTP()
 {
-    K.Section(QStringLiteral("FTP"));
-    bool any = false;
-    for (std::size_t b = 0; b < 2; ++b) {
-        const int at = kFTPBase[b];
-        if (I().I16(at + 180) == 0)
-            continue;
-        any = true;
-        // The labels as the device's own documents spell them.
-        K.FTPDestination({b == 0 ? QStringLiteral("Primary FTP") : QStringLiteral("Secondary FTP"), at,
-                          C.FTPFileType[b], b == 0 ? QStringLiteral("Basse File Name:") : QStringLiteral("File Name:"),
-                          C.FTPFlags[b]});
-    }
-    if (!any) {
-        K.Body();
-        K.Line(QStringLiteral("[No FTP information to display]"));
-    }
+    // The labels as the device's own documents spell them.
+    const TReportKit::TFTPDestination ftp[] = {
+        {QStringLiteral("Primary FTP"), kFTPBase[0], C.FTPFileType[0], QStringLiteral("Basse File Name:"), C.FTPFlags[0]},
+        {QStringLiteral("Secondary FTP"), kFTPBase[1], C.FTPFileType[1], QStringLiteral("File Name:"), C.FTPFlags[1]}};
+    K.FTPDestinations(ftp);
 }
 
 void TK9FXReportWriter::IO()
@@ -315,39 +262,43 @@ void TK9FXReportWriter::Sensors()
     // Unused sensors are listed only until the first sensor in use.
     bool noneListed = true;
     for (int n = 1; n <= kSensors.Count; ++n) {
-        const int at = kSensors.Base + kSensors.Size * (n - 1);
+        const int at = TReportKit::SensorAt(n, kSensors);
         K.Body();
         if (I().I16(at) == 0) {
             if (noneListed)
                 K.Line(QStringLiteral("[Sensor %1 not used]").arg(n));
             continue;
         }
-        Sensor(n, at);
+        Sensor(n);
         noneListed = false;
     }
 }
 
-void TK9FXReportWriter::Sensor(int n, int at)
+void TK9FXReportWriter::Sensor(int n)
 {
-    const qint16 source = I().I16(at);
-    K.SensorHead(n, at, kSensors);
-    if (source >= 1 && source <= 4)
-        Value(QStringLiteral("Range:"), ReportEntry(kAdcRanges, I().I16(at + 84)));
-    if (source == 26) {
-        Value(QStringLiteral("Selected Look Up Table:"), QString::number(I().I16(at + 128) + 1));
-        const qint16 j = I().I16(at + 130);
-        // Only 0 to 19 name a sensor record; the name alone, used or not.
-        Value(QStringLiteral("Look Up Source:"),
-              j >= 0 && j < kSensors.Count ? K.SensorName(j + 1, kSensors) : QString::number(j));
-    }
-    if (source == 19) {
-        const qint16 d = I().I16(at + 2);
-        Value(QStringLiteral("SDI-12 Device:"),
-              d >= 0 && d < kDevices.Count ? K.Text(kDevices.Base + kDevices.Size * d + kDevices.Name, kDevices.NameWidth)
-                                           : QString::number(d));
-        Value(QStringLiteral("Variable:"), QString::number(I().I16(at + 4) + 1));
-    }
-    K.SensorScaling(at, kSensors);
+    K.Sensor(n, kSensors,
+             {.General =
+                  [&](int, int at) {
+                      const qint16 source = I().I16(at);
+                      if (source >= 1 && source <= 4)
+                          Value(QStringLiteral("Range:"), ReportEntry(kAdcRanges, I().I16(at + 84)));
+                      if (source == 26) {
+                          Value(QStringLiteral("Selected Look Up Table:"), QString::number(I().I16(at + 128) + 1));
+                          const qint16 j = I().I16(at + 130);
+                          // Only 0 to 19 name a sensor record; the name alone, used or not.
+                          Value(QStringLiteral("Look Up Source:"),
+                                j >= 0 && j < kSensors.Count ? K.SensorName(j + 1, kSensors) : QString::number(j));
+                      }
+                      if (source == 19) {
+                          Value(QStringLiteral("SDI-12 Device:"), K.DeviceName(I().I16(at + 2), kDevices));
+                          Value(QStringLiteral("Variable:"), QString::number(I().I16(at + 4) + 1));
+                      }
+                  },
+              .Scaled = [&](int, int at) { Scaled(at); }});
+}
+
+void TK9FXReportWriter::Scaled(int at)
+{
     const qint16 linearisation = I().I16(at + 74);
     Value(QStringLiteral("Linearisation:"), ReportEntry(kLinearisations, linearisation));
     Value(QStringLiteral("Counter Limit:"), K.Number(at + 60));
@@ -362,23 +313,16 @@ void TK9FXReportWriter::Sensor(int n, int at)
             Value(QStringLiteral("Coeffecients %1:").arg(k), K.Number(at + 88 + 4 * k));
         }
     }
-    K.SensorLogging(at, kSensors);
 }
 
 void TK9FXReportWriter::Alarms()
 {
-    K.Heading(QStringLiteral("Alarms"));
-    const auto at = [](int n) { return 6600 + 20 * (n - 1); };
-    K.Records(
-        40, [&](int n) { return I().I16(at(n)) != 0; },
-        [&](int n) {
-            K.AlarmHead(n, at(n), {}, kSensors);
-            Value(QStringLiteral("Comms:"), K.Int(at(n) + 16));
-            // The device's own label: five blanks and a tab close it, 36 characters.
-            K.Line(QStringLiteral("User Message Number:     \t          ") + K.Int(at(n) + 18));
-            Value(QStringLiteral("Action Enable Flag:"), K.Int(at(n) + 14));
-        },
-        QStringLiteral("[No Alarms defined]"));
+    K.Alarms(kAlarms, kSensors, [&](int, int at) {
+        Value(QStringLiteral("Comms:"), K.Int(at + 16));
+        // The device's own label: five blanks and a tab close it, 36 characters.
+        K.Line(QStringLiteral("User Message Number:     \t          ") + K.Int(at + 18));
+        Value(QStringLiteral("Action Enable Flag:"), K.Int(at + 14));
+    });
 }
 
 void TK9FXReportWriter::Camera()

@@ -7,13 +7,14 @@
 
 class QIODevice;
 
-// Why a report file was not written.
-enum class TReportWriteCode { Done, CannotCreate, CannotWrite, CannotReplace };
+// Why a report file was not written. Cancelled: the user cancelled the
+// export's options, which is no failure (nothing is written, nothing said).
+enum class TReportWriteCode { Done, CannotCreate, CannotWrite, CannotReplace, Cancelled };
 
 struct TReportWriteResult {
     TReportWriteCode Code = TReportWriteCode::Done;
     QString Detail; // the system's reason, for the log and the message
-    [[nodiscard]] bool Ok() const { return Code == TReportWriteCode::Done; }
+    [[nodiscard]] bool Ok() const { return Code == TReportWriteCode::Done || Code == TReportWriteCode::Cancelled; }
 };
 
 // Writes a report file through a temporary file beside it that replaces the

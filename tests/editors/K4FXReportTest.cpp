@@ -427,3 +427,86 @@ TEST(K4FXReport, AnUnwritableFolderLeavesNoFile)
     }
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
+
+namespace {
+
+// The export options as the user meets them: the dialog's caption and its
+// fields with what they show, answered with the values the user leaves in
+// them (nullopt: Cancel).
+class TOptionsPrompter final : public TPrompter {
+public:
+    std::optional<QStringList> Answer;
+    QString Caption;
+    QList<TInputField> Shown;
+
+    int ShowMessageBox(const QString&, TDialogType, int, int) override
+    {
+        ++Messages;
+        return TModalResult::Ok;
+    }
+    std::optional<QString> InputBox(const QString&, const QString&, const QString&, bool) override { return {}; }
+    QString OpenFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString SaveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString ExistingDirectory(const QString&, const QString&) override { return {}; }
+    std::optional<QStringList> InputFields(const QString& caption, const QList<TInputField>& fields) override
+    {
+        Caption = caption;
+        Shown = fields;
+        return Answer;
+    }
+    int Messages = 0;
+};
+
+} // namespace
+
+// A PDF first shows its export options with the document's title and
+// creator; what the user confirms goes into the file, and Cancel writes
+// nothing (an older file stays as it was) and is no failure.
+TEST(K4FXReport, PdfExportOptionsAreAskedAndCancelWritesNothing)
+{
+    struct TCase {
+        const char* Name;
+        std::optional<QStringList> Answer;
+        const char* Title;   // nullptr: no PDF written
+        const char* Creator;
+    };
+    const TCase cases[] = {
+        {"confirmed as shown", QStringList{"Tamrix K4FX Configuration", "Dravelin"}, "Tamrix K4FX Configuration",
+         "Dravelin"},
+        {"title changed", QStringList{"Weir 3 settings", "Dravelin"}, "Weir 3 settings", "Dravelin"},
+        {"cancelled", std::nullopt, nullptr, nullptr},
+    };
+    const TReport report = K4FX::BuildReport(Inputs(FixtureImage()));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("config.pdf");
+        ASSERT_TRUE(WriteAll(pdf, "older"));
+        TOptionsPrompter prompter;
+        prompter.Answer = c.Answer;
+        const TReportWriteResult result = K4FX::WriteReport(report, pdf, K4FX::TReportFormat::Pdf, &prompter);
+
+        EXPECT_EQ(prompter.Caption, QStringLiteral("PDF Export Options"));
+        ASSERT_EQ(prompter.Shown.size(), 2);
+        EXPECT_EQ(prompter.Shown[0].DefaultValue, QStringLiteral("Tamrix K4FX Configuration"));
+        EXPECT_EQ(prompter.Shown[1].DefaultValue, QStringLiteral("Dravelin"));
+        EXPECT_TRUE(result.Ok()) << result.Detail.toStdString();
+        EXPECT_EQ(prompter.Messages, 0);
+        if (!c.Title) {
+            EXPECT_EQ(result.Code, TReportWriteCode::Cancelled);
+            EXPECT_EQ(ReadAll(pdf), QByteArray("older"));
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+            continue;
+        }
+        const QString info = ToolText("pdfinfo", {pdf});
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+%1\n").arg(c.Title))))
+            << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Creator:\\s+%1\n").arg(c.Creator))))
+            << info.toStdString();
+    }
+    // An RTF asks nothing.
+    QTemporaryDir dir;
+    TOptionsPrompter prompter;
+    ASSERT_TRUE(K4FX::WriteReport(report, dir.filePath("config.rtf"), K4FX::TReportFormat::Rtf, &prompter).Ok());
+    EXPECT_TRUE(prompter.Caption.isEmpty());
+}

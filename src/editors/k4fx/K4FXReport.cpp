@@ -4,6 +4,7 @@
 #include "ImageCodec.h"
 #include "K4FXImage.h"
 #include "PdfWriter.h"
+#include "Prompter.h"
 #include "ReportValues.h"
 #include "ReportKit.h"
 #include "RtfWriter.h"
@@ -37,50 +38,26 @@ constexpr TReportSensorLayout::TAuxLine kAuxLines[] = {
     {"Log Minimum:", 0}, {"Log Maximum:", 1}, {"Log Calculated Flow/Total:", 3}, {"Log Check Count:", 4}};
 
 // Six sensor records of 72 bytes from 56.
-const TReportSensorLayout kSensors = [] {
-    TReportSensorLayout s;
-    s.Base = 56;
-    s.Size = 72;
-    s.Count = 6;
-    s.Source = 0;
-    s.ProcessMode = 6;
-    s.Name = 8;
-    s.NameWidth = 16;
-    s.Units = 24;
-    s.UnitsWidth = 6;
-    s.SampleRate = 30;
-    s.Multiplier = 32;
-    s.Offset = 36;
-    s.CalibOffset = 40;
-    s.RejectLow = 44;
-    s.RejectHigh = 48;
-    s.Delta = 56;
-    s.NormalLogRate = 60;
-    s.AlarmLogRate = 62;
-    s.AuxFlags = 64;
-    s.Format = 66;
-    s.FirstDeltaHour = 68;
-    s.DeltaLogRate = 70;
-    s.Sources = kSensorSourceNames;
-    s.ProcessModes = kProcessModeNames;
-    s.AuxLines = kAuxLines;
-    return s;
-}();
+constexpr TReportSensorLayout kSensors = {
+    .Base = 56, .Size = 72, .Count = 6,
+    .Source = 0, .ProcessMode = 6, .Format = 66,
+    .Name = 8, .NameWidth = 16, .Units = 24, .UnitsWidth = 6,
+    .SampleRate = 30, .NormalLogRate = 60, .AlarmLogRate = 62,
+    .Multiplier = 32, .Offset = 36, .CalibOffset = 40, .RejectLow = 44, .RejectHigh = 48, .Delta = 56,
+    .FirstDeltaHour = 68, .DeltaLogRate = 70, .AuxFlags = 64,
+    .Sources = kSensorSourceNames, .ProcessModes = kProcessModeNames, .AuxLines = kAuxLines};
 
 // Four SDI-12 device records of 48 bytes from 592.
-const TReportDeviceLayout kDevices = [] {
-    TReportDeviceLayout d;
-    d.Base = 592;
-    d.Size = 48;
-    d.Count = 4;
-    d.CustomCommand = 20;
-    d.CustomWidth = 6;
-    d.MeasureCommand = 26;
-    d.MeasureWidth = 4;
-    d.Name = 30;
-    d.NameWidth = 18;
-    return d;
-}();
+constexpr TReportDeviceLayout kDevices = {.Base = 592, .Size = 48, .Count = 4,
+                                          .CustomCommand = 20, .CustomWidth = 6,
+                                          .MeasureCommand = 26, .MeasureWidth = 4,
+                                          .Name = 30, .NameWidth = 18};
+
+// Six alarm records of 16 bytes from 496.
+constexpr TReportKit::TAlarmLayout kAlarms = {
+    .Base = 496, .Size = 16, .Count = 6, .None = "[No Alarm information to display]"};
+constexpr TReportKit::TLogRate kLogRates[] = {
+    {"Battery Log Rate:", 488, 7}, {"Supply Log Rate:", 490, 8}, {"Temp Log Rate:", 492, 9}};
 
 class TK4FXReportWriter {
 public:
@@ -118,7 +95,7 @@ void TK4FXReportWriter::General()
     K.Body();
     Value("Site Name:", K.Text(0, 20));
     // The device's PIN and terminal password never go into a file in clear.
-    Value("PIN Code:", I().I16(20) == 0 ? QStringLiteral("0") : kReportMask);
+    Value("PIN Code:", K.Pin(20));
     // Hours with their minutes: 330 minutes are 5.5 hours, not 5.
     Value("UTC Offset:", K.UtcHours(26), " hours");
     Value("Date Format:", List("cboDateFormat", 28));
@@ -144,11 +121,8 @@ void TK4FXReportWriter::General()
     K.Body();
     K.Schedule({34, QStringLiteral("Comms.Schedule"), QStringLiteral(" seconds"), QStringLiteral(" minutes"),
                 QStringLiteral("Alarm Level:")});
-    Value("Serial Number as Address:", K.YesNo(46));
-    Value("Address Offset:", K.Int(48));
-    Value("Comms Address:", QString::number(In.CommsAddress));
-    Value("Base Address:", K.Int(50));
-    Value("Gateway Offset:", K.Int(52));
+    K.Addressing({.SerialLabel = "Serial Number as Address:", .Serial = 46, .Offset = 48, .Base = 50, .Gateway = 52},
+                 In.CommsAddress);
 
     K.Heading(QStringLiteral("Digital Output"));
     K.Section(QStringLiteral("DIO"));
@@ -163,45 +137,23 @@ void TK4FXReportWriter::General()
 
 void TK4FXReportWriter::Sensors()
 {
-    K.Heading(QStringLiteral("Sensors"));
-    const auto at = [](int n) { return kSensors.Base + kSensors.Size * (n - 1); };
-    K.Records(
-        kSensors.Count, [&](int n) { return I().I16(at(n)) != 0; },
-        [&](int n) {
-            K.SensorHead(n, at(n), kSensors);
-            if (I().I16(at(n)) == 12) {
-                const int device = I().I16(at(n) + 2);
-                // Only the four device records are read.
-                Value("SDI-12 Device:", device >= 0 && device < kDevices.Count
-                                            ? K.Text(kDevices.Base + kDevices.Size * device + kDevices.Name,
-                                                     kDevices.NameWidth)
-                                            : QString::number(device));
-                Value("Variable:", QString::number(I().I16(at(n) + 4) + 1));
-            }
-            K.SensorScaling(at(n), kSensors);
-            Value("Counter Limit:", K.Number(at(n) + 52));
-            K.SensorLogging(at(n), kSensors);
-        },
-        QStringLiteral("[No Sensor information to display]"));
-    K.Section(QStringLiteral("Misc Settings"));
-    K.Body();
-    Value("Battery Log Rate:", K.Int(488), " (Array Id is 7)");
-    Value("Supply Log Rate:", K.Int(490), " (Array Id is 8)");
-    Value("Temp Log Rate:", K.Int(492), " (Array Id is 9)");
+    K.Sensors(kSensors, {.General =
+                             [&](int, int at) {
+                                 if (I().I16(at) != 12)
+                                     return;
+                                 Value("SDI-12 Device:", K.DeviceName(I().I16(at + 2), kDevices));
+                                 Value("Variable:", QString::number(I().I16(at + 4) + 1));
+                             },
+                         .Scaled = [&](int, int at) { Value("Counter Limit:", K.Number(at + 52)); }});
+    K.LogRates(kLogRates);
 }
 
 void TK4FXReportWriter::Alarms()
 {
-    K.Heading(QStringLiteral("Alarms"));
-    const auto at = [](int n) { return 496 + 16 * (n - 1); };
-    K.Records(
-        6, [&](int n) { return I().I16(at(n)) != 0; },
-        [&](int n) {
-            K.AlarmHead(n, at(n), {}, kSensors);
-            const QString flags = QStringLiteral("%1").arg(I().U16(at(n) + 14), 4, 16, QLatin1Char('0')).toUpper();
-            Value("Action Enable Flags:", QStringLiteral("0x") + flags);
-        },
-        QStringLiteral("[No Alarm information to display]"));
+    K.Alarms(kAlarms, kSensors, [&](int, int at) {
+        const QString flags = QStringLiteral("%1").arg(I().U16(at + 14), 4, 16, QLatin1Char('0')).toUpper();
+        Value("Action Enable Flags:", QStringLiteral("0x") + flags);
+    });
 }
 
 } // namespace
@@ -219,7 +171,8 @@ TReport BuildReport(const TReportInputs& inputs)
     return report;
 }
 
-TReportWriteResult WriteReport(const TReport& report, const QString& path, TReportFormat format)
+TReportWriteResult WriteReport(const TReport& report, const QString& path, TReportFormat format,
+                               TPrompter* prompter)
 {
     if (format == TReportFormat::Rtf)
         return WriteRtf(report, path);
@@ -227,6 +180,15 @@ TReportWriteResult WriteReport(const TReport& report, const QString& path, TRepo
     options.MarginMm = 12.7;
     options.Creator = QStringLiteral("Dravelin");
     options.Title = QStringLiteral("Tamrix K4FX Configuration");
+    if (prompter) {
+        const std::optional<QStringList> chosen =
+            prompter->InputFields(QStringLiteral("PDF Export Options"),
+                                  {{QStringLiteral("Title:"), options.Title}, {QStringLiteral("Creator:"), options.Creator}});
+        if (!chosen || chosen->size() < 2)
+            return {TReportWriteCode::Cancelled, {}};
+        options.Title = chosen->at(0);
+        options.Creator = chosen->at(1);
+    }
     return WritePdf(report, path, options);
 }
 

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class TPrompter;
 class TReport;
 
 // The configuration report of a Tamrix K4 FX image: the document of
@@ -34,7 +35,11 @@ struct TReportInputs {
 [[nodiscard]] TReport BuildReport(const TReportInputs& inputs);
 
 enum class TReportFormat { Rtf, Pdf };
-// Writes the report; a failure leaves neither a half file nor an older file changed.
-[[nodiscard]] TReportWriteResult WriteReport(const TReport& report, const QString& path, TReportFormat format);
+// Writes the report; a failure leaves neither a half file nor an older file
+// changed. A PDF with a prompter first shows the "PDF Export Options" with
+// the document's title and creator, which the user may change; when the
+// user cancels them nothing is written and the result is Cancelled.
+[[nodiscard]] TReportWriteResult WriteReport(const TReport& report, const QString& path, TReportFormat format,
+                                             TPrompter* prompter = nullptr);
 
 } // namespace K4FX

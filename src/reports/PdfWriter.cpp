@@ -7,13 +7,20 @@
 #include <QIODevice>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
 
+#include <cmath>
 #include <memory>
 
 namespace {
+
+// Half a device pixel: the band at a page's top and foot that a page's
+// drawing leaves out, so that a line beginning right at the next page's top
+// is not also drawn on this one.
+constexpr qreal kPageEdge = 0.5;
 
 QTextCharFormat CharFormat(TReportStyle style, bool forceBold = false)
 {
@@ -47,6 +54,33 @@ void AddTable(QTextCursor& cursor, const TReportTable& table)
         }
     }
     cursor.movePosition(QTextCursor::End);
+}
+
+// Moves every line of the body that would cross a page's foot to the top of
+// the next page, so that each line lies wholly on one page. The layout
+// itself lets a line's block begin above the foot and end below it, and such
+// a line was drawn on both pages.
+void KeepLinesOnPages(QTextDocument& document, const QSizeF& page)
+{
+    const qreal height = page.height();
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (QTextBlock block = document.begin(); block.isValid() && !moved; block = block.next()) {
+            if (document.frameAt(block.position()) != document.rootFrame())
+                continue;  // table cells: the table keeps its own rows
+            const QRectF rect = document.documentLayout()->blockBoundingRect(block);
+            if (rect.height() >= height ||
+                std::floor(rect.top() / height) == std::floor((rect.bottom() - kPageEdge) / height))
+                continue;
+            QTextBlockFormat format = block.blockFormat();
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            QTextCursor(block).setBlockFormat(format);
+            // Lay the whole document out again before looking further.
+            document.setPageSize(QSizeF());
+            document.setPageSize(page);
+            moved = true;
+        }
+    }
 }
 
 } // namespace
@@ -93,6 +127,7 @@ TReportWriteResult WritePdf(const TReport& report, const QString& path, const TP
         document->setDocumentMargin(0);
         const QRectF page = writer.pageLayout().paintRectPixels(writer.resolution());
         document->setPageSize(page.size());
+        KeepLinesOnPages(*document, page.size());
 
         QPainter painter;
         if (!painter.begin(&writer))
@@ -103,7 +138,8 @@ TReportWriteResult WritePdf(const TReport& report, const QString& path, const TP
                 return false;
             painter.save();
             painter.translate(0, -p * page.height());
-            document->drawContents(&painter, QRectF(0, p * page.height(), page.width(), page.height()));
+            document->drawContents(&painter, QRectF(0, p * page.height() + kPageEdge, page.width(),
+                                                    page.height() - 2 * kPageEdge));
             painter.restore();
         }
         return painter.end();

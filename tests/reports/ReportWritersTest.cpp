@@ -194,3 +194,39 @@ TEST(ReportWriters, AnOlderReportIsReplacedWholeAndNoTemporaryFileStays)
     EXPECT_EQ(ReadAll(path), RenderRtf(FixtureReport()));
     EXPECT_EQ(Entries(dir.path()), QStringList{"report.rtf"});
 }
+
+// Every line of a report many pages long is printed once, on one page, in
+// order: a line that met a page's foot was drawn on both pages. The styles
+// change from line to line so the lines meet the feet at varied heights.
+TEST(ReportWriters, EachLineOfALongPdfIsPrintedOnceInOrder)
+{
+    for (const double margin : {12.7, 15.0}) {
+        TReport report;
+        report.StartReport("Long");
+        QStringList expected;
+        for (int i = 0; i < 400; ++i) {
+            const QString line = QString("L%1 value").arg(i, 3, 10, QChar('0'));
+            switch (i % 7) {
+            case 0: report.AddReportHeading(line); break;
+            case 3: report.AddReportSection(line); break;
+            case 5: report.AddReportLabel(line); break;
+            default: report.AddReportLine(); report.AppendLine(line); break;
+            }
+            expected << line.left(4);
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath("long.pdf");
+        TPdfOptions options;
+        options.MarginMm = margin;
+        ASSERT_TRUE(WritePdf(report, path, options).Ok());
+        const TToolRun text = RunInstalledTool("pdftotext", {"-enc", "UTF-8", path, "-"});
+        ASSERT_EQ(text.ExitCode, 0);
+        const QString all = QString::fromUtf8(text.Output);
+        QStringList printed;
+        for (const QRegularExpressionMatch& m : QRegularExpression("L\\d{3}").globalMatch(all))
+            printed << m.captured();
+        EXPECT_EQ(printed.join(QChar(' ')).toStdString(), expected.join(QChar(' ')).toStdString())
+            << "margin " << margin;
+        EXPECT_GE(all.count(QChar('\f')), 6);
+    }
+}

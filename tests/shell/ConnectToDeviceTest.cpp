@@ -27,6 +27,7 @@
 #include "TSimRig.h"
 #include "TestSupport.h"
 #include "TfrContentFrame.h"
+#include "ShellWindowTest.h"
 #include "TfrmMain.h"
 
 // The main window's own device commands against the simulated logger over
@@ -53,46 +54,8 @@ private:
     QList<int>* FExecuted;
 };
 
-TConnectionSettings Tcp(int port)
-{
-    TConnectionSettings c;
-    c.Type = 5;
-    c.IPAddress = QStringLiteral("127.0.0.1");
-    c.Port = port;
-    c.Retries = 1;
-    c.RetryTime = 2;
-    return c;
-}
-
-class ConnectToDeviceTest : public ::testing::Test {
+class ConnectToDeviceTest : public ShellWindowTest {
 protected:
-    void SetUp() override
-    {
-        Globals() = TGlobalSettings{};
-        FBase = FDir.path() + QStringLiteral("/Base/");
-        QDir().mkpath(FBase);
-        Globals().BaseFolder = FBase;
-        Globals().LogsFolder = FBase + QStringLiteral("Logs/");
-    }
-    void TearDown() override
-    {
-        FWindow.reset();
-        Globals() = TGlobalSettings{};
-    }
-
-    // A stored profile "Weir 3" with the given connection.
-    void StoreProfile(const TConnectionSettings& connection, int sod = 0, int eod = 0)
-    {
-        TLoggerProfile profile(FBase);
-        profile.Name = QStringLiteral("Weir 3");
-        profile.Connection = connection;
-        profile.SOD = sod;
-        profile.EOD = eod;
-        QDir().mkpath(FBase + profile.Name);
-        ASSERT_TRUE(profile.SaveProfile()) << qPrintable(profile.LastError());
-        ASSERT_TRUE(profile.SaveUnloadPointers());
-    }
-
     // "Weir 3" on COM3, which leads to the rig's pseudo-terminal.
     void StoreSerialProfile(const TLinkDescription& link, int baudRate)
     {
@@ -106,29 +69,12 @@ protected:
         StoreProfile(serial);
     }
 
-    // The services of a window whose dialogs the test answers: Open chooses
-    // "Weir 3".
-    TMainServices Services()
-    {
-        TMainServices services;
-        services.Prompter = &FPrompter;
-        services.Clock = &FClock;
-        services.Sleep = [](int) {};
-        services.Arguments = {QStringLiteral("vantelo3")};
-        services.ChooseProfile = [] { return std::make_pair(QStringLiteral("Weir 3"), QString()); };
-        return services;
-    }
-
     TfrmMain& Window(const QStringList& arguments = {QStringLiteral("vantelo3")}, bool withOverview = true)
     {
-        TMainServices services;
-        services.Prompter = &FPrompter;
-        services.Clock = &FClock;
-        services.Sleep = [](int) {};
+        TMainServices services = Services();
         services.Zone = QTimeZone("Europe/Berlin");
         services.DateFormat = QStringLiteral("dd/MM/yyyy HH:mm");
         services.Arguments = arguments;
-        services.ChooseProfile = [] { return std::make_pair(QStringLiteral("Weir 3"), QString()); };
         if (withOverview)
             services.Frames.Register(1, [this](QWidget* owner) { return new TOverviewFrame(owner, &FOverviewActions); });
         FWindow = std::make_unique<TfrmMain>(std::move(services));
@@ -159,12 +105,6 @@ protected:
         }
     }
 
-    TTempSettings FSettings;
-    QTemporaryDir FDir;
-    QString FBase;
-    TManualClock FClock{QDateTime(QDate(2026, 1, 20), QTime(9, 0), Qt::UTC)};
-    TScriptedPrompter FPrompter;
-    std::unique_ptr<TfrmMain> FWindow;
     QList<int> FOverviewActions;
 };
 

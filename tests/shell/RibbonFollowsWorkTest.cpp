@@ -24,6 +24,7 @@
 #include "TSimRig.h"
 #include "TestSupport.h"
 #include "TfrContentFrame.h"
+#include "ShellWindowTest.h"
 #include "TfrmMain.h"
 
 namespace {
@@ -85,44 +86,15 @@ private:
     TScriptedPrompter& FInner;
 };
 
-class RibbonFollowsWorkTest : public ::testing::Test {
+class RibbonFollowsWorkTest : public ShellWindowTest {
 protected:
-    void SetUp() override
-    {
-        Globals() = TGlobalSettings{};
-        FBase = FDir.path() + QStringLiteral("/Base/");
-        QDir().mkpath(FBase);
-        Globals().BaseFolder = FBase;
-        Globals().LogsFolder = FBase + QStringLiteral("Logs/");
-    }
-    void TearDown() override
-    {
-        FWindow.reset();
-        Globals() = TGlobalSettings{};
-    }
-
     // "Weir 3" on the rig's TCP port, opened and connected through the window.
     TfrmMain& OpenAndConnect(TSimRig& rig)
     {
         const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
-        TLoggerProfile profile(FBase);
-        profile.Name = QStringLiteral("Weir 3");
-        profile.Connection.Type = 5;
-        profile.Connection.IPAddress = QStringLiteral("127.0.0.1");
-        profile.Connection.Port = link.Port;
-        profile.Connection.Retries = 1;
-        profile.Connection.RetryTime = 2;
-        QDir().mkpath(FBase + profile.Name);
-        EXPECT_TRUE(profile.SaveProfile());
-        EXPECT_TRUE(profile.SaveUnloadPointers());
-
-        TMainServices services;
-        services.Prompter = &FHooked;
-        services.Clock = &FClock;
-        services.Sleep = [](int) {};
+        StoreProfile(Tcp(link.Port));
+        TMainServices services = Services(FHooked);
         services.Zone = QTimeZone::utc();
-        services.Arguments = {QStringLiteral("vantelo3")};
-        services.ChooseProfile = [] { return std::make_pair(QStringLiteral("Weir 3"), QString()); };
         FWindow = std::make_unique<TfrmMain>(std::move(services));
         EXPECT_TRUE(FWindow->ExecuteAction(kOpenProfile));
         EXPECT_TRUE(FWindow->ExecuteAction(kConnect)) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
@@ -136,13 +108,7 @@ protected:
         return FWindow->Action(tag)->isEnabled();
     }
 
-    TTempSettings FSettings;
-    QTemporaryDir FDir;
-    QString FBase;
-    TManualClock FClock{QDateTime(QDate(2026, 1, 20), QTime(9, 0), Qt::UTC)};
-    TScriptedPrompter FPrompter;
     THookedPrompter FHooked{FPrompter};
-    std::unique_ptr<TfrmMain> FWindow;
 };
 
 } // namespace

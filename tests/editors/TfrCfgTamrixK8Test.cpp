@@ -765,6 +765,7 @@ TEST(TfrCfgTamrixK8, FtpPathsAreStoredNormalised)
 {
     TRig rig(17, qint16(0x040F)); // a modem in slot 1
     ASSERT_TRUE(rig.Frame->ClickNode(41));
+    rig.Frame->findChild<QCheckBox*>(QStringLiteral("cbxPrimaryFTPEnable"))->click(); // a disabled server's path is locked
     auto* path = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtFTPPrimaryPath"));
     ASSERT_NE(path, nullptr);
     path->setFocus();

@@ -765,6 +765,7 @@ TEST(TfrCfgTamrixK8, FtpPathsAreStoredNormalised)
 {
     TRig rig(17, qint16(0x040F)); // a modem in slot 1
     ASSERT_TRUE(rig.Frame->ClickNode(41));
+    rig.Frame->findChild<QCheckBox*>(QStringLiteral("cbxPrimaryFTPEnable"))->click(); // a disabled server's path is locked
     auto* path = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtFTPPrimaryPath"));
     ASSERT_NE(path, nullptr);
     path->setFocus();
@@ -1326,4 +1327,356 @@ TEST(TfrCfgTamrixK8, TheSecondaryBaseNeedsAPrimaryBase)
         for (const char* name : {"edtSecondaryHostName", "spnSecondaryPort"})
             EXPECT_EQ(rig.Frame->findChild<QWidget*>(QLatin1String(name))->isEnabled(), c.Secondary) << name;
     }
+}
+
+namespace {
+
+// Log flags for a K8 with one comms module in slot 1: modem, Ethernet, serial.
+constexpr qint16 kModem = 0x040F;
+constexpr qint16 kEthernet = 0x040D;
+constexpr qint16 kSerial = 0x040C;
+
+void Choose(TfrCfgTamrixK8& frame, const char* name, const char* text)
+{
+    auto* box = frame.findChild<QComboBox*>(QLatin1String(name));
+    ASSERT_NE(box, nullptr) << name;
+    const int index = box->findText(QLatin1String(text));
+    ASSERT_GE(index, 0) << name << " has no " << text;
+    box->setCurrentIndex(index);
+}
+
+void TypeInto(TfrCfgTamrixK8& frame, const char* name, const QString& text)
+{
+    auto* edit = frame.findChild<QLineEdit*>(QLatin1String(name));
+    ASSERT_NE(edit, nullptr) << name;
+    edit->setFocus();
+    edit->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Delete);
+    else
+        QTest::keyClicks(edit, text);
+    emit edit->editingFinished();
+}
+
+void Click(TfrCfgTamrixK8& frame, const char* name)
+{
+    auto* check = frame.findChild<QCheckBox*>(QLatin1String(name));
+    ASSERT_NE(check, nullptr) << name;
+    check->click();
+}
+
+// What a control shows: a list's text, a spin's value, an edit's text.
+QString Shown(const TfrCfgTamrixK8& frame, const char* name)
+{
+    if (auto* box = frame.findChild<QComboBox*>(QLatin1String(name)))
+        return box->currentText();
+    if (auto* spin = frame.findChild<QSpinBox*>(QLatin1String(name)))
+        return QString::number(spin->value());
+    if (auto* edit = frame.findChild<QLineEdit*>(QLatin1String(name)))
+        return edit->text();
+    return QStringLiteral("<no control>");
+}
+
+} // namespace
+
+TEST(TfrCfgTamrixK8, CommsModuleControlsFollowEachOther)
+{
+    struct TCase {
+        const char* Name;
+        qint16 LogFlags;
+        std::function<void(TfrCfgTamrixK8&)> Act;
+        std::vector<std::pair<const char*, bool>> Enabled;
+        std::vector<std::pair<const char*, bool>> Visible;
+        std::vector<std::pair<const char*, const char*>> Shows;
+    };
+    const std::vector<TCase> cases{
+        {"a disabled FTP server greys its settings", kModem, [](TfrCfgTamrixK8&) {},
+         {{"cbxPrimaryFTPEnable", true}, {"cboFTPPrimaryFileType", false}, {"edtFTPPrimaryHostName", false},
+          {"cbxFTPPrimaryIncludeHeader", false}, {"rgpFTP1Mode", false}, {"edtFTPSecondaryPath", false}},
+         {{"btnMISCatalogCodes1", false}},
+         {}},
+        {"enabling the primary server ungreys only its own group", kModem,
+         [](TfrCfgTamrixK8& f) { Click(f, "cbxPrimaryFTPEnable"); },
+         {{"cboFTPPrimaryFileType", true}, {"edtFTPPrimaryHostName", true}, {"cbxFTPPrimaryIncludeHeader", true},
+          {"edtFTPPrimaryPassword", true}, {"edtFTPSecondaryHostName", false}},
+         {},
+         {}},
+        {"MIS files carry no header and show the catalogue codes", kModem,
+         [](TfrCfgTamrixK8& f) {
+             Click(f, "cbxSecondaryFTPEnable");
+             Choose(f, "cboFTPSecondaryFileType", "MIS");
+         },
+         {{"cbxFTPSecondaryIncludeHeader", false}, {"cbxFTPSecondaryUseSerialNumber", true},
+          {"cbxFTPSecondaryIncludeDateTime", true}},
+         {{"btnMISCatalogCodes2", true}, {"btnMISCatalogCodes1", false}},
+         {}},
+        {"TCP off greys both bases", kModem,
+         [](TfrCfgTamrixK8& f) {
+             TypeInto(f, "edtPrimaryHostName", QStringLiteral("10.0.0.1"));
+             f.findChild<QSpinBox*>(QStringLiteral("spnPrimaryPort"))->setValue(4000);
+             Click(f, "cbxTCPEnable");
+         },
+         {{"edtPrimaryHostName", false}, {"spnPrimaryPort", false}, {"edtSecondaryHostName", false}},
+         {},
+         {}},
+        {"no primary base: the secondary is empty and locked", kModem, [](TfrCfgTamrixK8&) {},
+         {{"edtPrimaryHostName", true}, {"edtSecondaryHostName", false}, {"spnSecondaryPort", false}},
+         {},
+         {{"edtPrimaryHostName", "0.0.0.0"}, {"edtSecondaryHostName", "0.0.0.0"}, {"spnSecondaryPort", "0"}}},
+        {"a primary host and port open the secondary", kModem,
+         [](TfrCfgTamrixK8& f) {
+             TypeInto(f, "edtPrimaryHostName", QStringLiteral("10.0.0.1"));
+             f.findChild<QSpinBox*>(QStringLiteral("spnPrimaryPort"))->setValue(4000);
+         },
+         {{"edtSecondaryHostName", true}, {"spnSecondaryPort", true}},
+         {},
+         {}},
+        {"UDP channels have no role and no remote IP", kEthernet,
+         [](TfrCfgTamrixK8& f) {
+             Choose(f, "cboEthCh1Role", "Client");
+             Choose(f, "cboEthCh1Mode", "UDP");
+         },
+         {},
+         {{"cboEthCh1Role", false}, {"edtEthCh1IP", false}, {"cboEthCh2Role", true}, {"edtEthCh2IP", false}},
+         {}},
+        {"a TCP client names its remote IP", kEthernet,
+         [](TfrCfgTamrixK8& f) {
+             Choose(f, "cboEthCh2Mode", "TCP");
+             Choose(f, "cboEthCh2Role", "Client");
+         },
+         {},
+         {{"cboEthCh2Role", true}, {"edtEthCh2IP", true}, {"edtEthCh1IP", false}},
+         {}},
+        {"DHCP hides the static address", kEthernet, [](TfrCfgTamrixK8& f) { Choose(f, "cboEthIPConfig", "DHCP"); },
+         {},
+         {{"edtEthStaticIP", false}, {"edtEthStaticNetmask", false}, {"edtEthStaticGateway", false}},
+         {}},
+        {"one channel at most speaks Modbus TCP", kEthernet,
+         [](TfrCfgTamrixK8& f) { Choose(f, "cboEthCh1Protocol", "Modbus TCP"); },
+         {{"cboEthCh2Protocol", false}, {"cboEthCh1Protocol", true}},
+         {},
+         {}},
+        {"a serial port never set shows the usual line", kSerial, [](TfrCfgTamrixK8&) {},
+         {{"spnLeadingChars", true}, {"spnTrailingChars", true}, {"spnGOESAlarmTimeout", false},
+          {"spnGOESAlarmBufSize", false}},
+         {},
+         {{"cboSerialMode", "RS-232"}, {"cboSerialBaudRate", "9600"}, {"cboSerialDataBits", "8"},
+          {"cboSerialParity", "None"}, {"cboSerialStopBits", "1"}, {"cboSerialFlowControl", "None"},
+          {"cboSerialProtocol", "Torvesk"}}},
+        {"GOES sets its own line and alarm values", kSerial,
+         [](TfrCfgTamrixK8& f) {
+             Choose(f, "cboSerialMode", "RS-485");
+             Choose(f, "cboSerialParity", "Even");
+             Choose(f, "cboSerialProtocol", "GOES");
+         },
+         {{"spnLeadingChars", false}, {"spnTrailingChars", false}, {"spnGOESAlarmTimeout", true},
+          {"spnGOESAlarmBufSize", true}},
+         {},
+         {{"cboSerialMode", "RS-232"}, {"cboSerialBaudRate", "115200"}, {"cboSerialDataBits", "8"},
+          {"cboSerialParity", "None"}, {"cboSerialStopBits", "1"}, {"cboSerialFlowControl", "None"}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(17, c.LogFlags);
+        ASSERT_TRUE(rig.Frame->ClickNode(41));
+        c.Act(*rig.Frame);
+        for (const auto& [name, enabled] : c.Enabled) {
+            auto* control = rig.Frame->findChild<QWidget*>(QLatin1String(name));
+            ASSERT_NE(control, nullptr) << name;
+            EXPECT_EQ(control->isEnabled(), enabled) << name;
+        }
+        for (const auto& [name, visible] : c.Visible) {
+            auto* control = rig.Frame->findChild<QWidget*>(QLatin1String(name));
+            ASSERT_NE(control, nullptr) << name;
+            EXPECT_EQ(!control->isHidden(), visible) << name;
+        }
+        for (const auto& [name, text] : c.Shows)
+            EXPECT_EQ(Shown(*rig.Frame, name), QLatin1String(text)) << name;
+    }
+}
+
+TEST(TfrCfgTamrixK8, CommsModulePagesStoreWhatTheyShow)
+{
+    // Slot 1's serial record at 664 (baud index +4, data bits +8, protocol
+    // +24, leading characters +28); Ethernet record at 3248 (first word +0).
+    {
+        SCOPED_TRACE("an unedited visit writes nothing");
+        TRig rig(17, kSerial);
+        const QByteArray before = rig.Working();
+        ASSERT_TRUE(rig.Frame->ClickNode(41));
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(rig.Working(), before);
+        EXPECT_FALSE(rig.Frame->Session()->Modified());
+    }
+    {
+        SCOPED_TRACE("a change on a port never set writes the whole usual line");
+        TRig rig(17, kSerial);
+        ASSERT_TRUE(rig.Frame->ClickNode(41));
+        rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnLeadingChars"))->setValue(3);
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(K8ReadU32(rig.Working(), 664 + 0), 0u);  // RS-232
+        EXPECT_EQ(K8ReadU32(rig.Working(), 664 + 4), 3u);  // 9600
+        EXPECT_EQ(K8ReadU32(rig.Working(), 664 + 8), 8u);  // 8 data bits
+        EXPECT_EQ(K8ReadU32(rig.Working(), 664 + 16), 1u); // 1 stop bit
+        EXPECT_EQ(K8ReadU32(rig.Working(), 664 + 24), 1u); // Torvesk
+        EXPECT_EQ(quint8(rig.Working()[664 + 28]), 3);
+        EXPECT_EQ(K8ReadU32(rig.Working(), 3248), 4u);
+    }
+    {
+        SCOPED_TRACE("GOES");
+        TRig rig(17, kSerial);
+        ASSERT_TRUE(rig.Frame->ClickNode(41));
+        Choose(*rig.Frame, "cboSerialProtocol", "GOES");
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(K8ReadU32(rig.Working(), 664 + 4), 7u); // 115200
+        EXPECT_EQ(K8ReadU32(rig.Working(), 664 + 24), 23u);
+    }
+    {
+        SCOPED_TRACE("an Ethernet change marks the record");
+        TRig rig(17, kEthernet);
+        ASSERT_TRUE(rig.Frame->ClickNode(41));
+        EXPECT_EQ(K8ReadU32(rig.Working(), 3248), 0u);
+        Choose(*rig.Frame, "cboEthIPConfig", "DHCP");
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(K8ReadU32(rig.Working(), 3248), 4u);
+        EXPECT_EQ(K8ReadU32(rig.Working(), 3248 + 4), 1u);
+    }
+}
+
+TEST(TfrCfgTamrixK8, BaseHostsShowWithoutBlanksAndTheSecondaryFollowsThePrimary)
+{
+    // Slot 1's comms-module record at 76: primary port +4, secondary port
+    // +6, primary host +8, secondary host +40 (32-byte texts).
+    TRig rig(17, kModem);
+    QByteArray& image = *rig.Profile.K8Image;
+    image.replace(76 + 8, 11, " 10.0.0.1 \0", 11);
+    K8WriteU16(image, 76 + 4, 4000);
+    image.replace(76 + 40, 9, "10.0.0.2\0", 9);
+    K8WriteU16(image, 76 + 6, 5000);
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    ASSERT_TRUE(rig.Frame->ClickNode(41));
+    EXPECT_EQ(Shown(*rig.Frame, "edtPrimaryHostName"), QStringLiteral("10.0.0.1"));
+    EXPECT_EQ(Shown(*rig.Frame, "edtSecondaryHostName"), QStringLiteral("10.0.0.2"));
+    EXPECT_EQ(Shown(*rig.Frame, "spnSecondaryPort"), QStringLiteral("5000"));
+
+    TypeInto(*rig.Frame, "edtPrimaryHostName", QString());
+    EXPECT_EQ(Shown(*rig.Frame, "edtSecondaryHostName"), QStringLiteral("0.0.0.0"));
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(rig.Working()[76 + 8], '\0');
+    EXPECT_EQ(rig.Working().mid(76 + 40, 8), QByteArray("0.0.0.0\0", 8));
+    EXPECT_EQ(K8ReadU16(rig.Working(), 76 + 6), 0);
+}
+
+TEST(TfrCfgTamrixK8, EnablingSmsAsksAboutPowerUse)
+{
+    // Slot 1's comms-module flags at 76 + 249: bit 2 SMS enabled.
+    for (const int answer : {TModalResult::Yes, TModalResult::No}) {
+        SCOPED_TRACE(answer);
+        TRig rig(17, kModem);
+        ASSERT_TRUE(rig.Frame->ClickNode(41));
+        EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << "loading asks nothing";
+        rig.Prompter.QueueResult(answer);
+        Click(*rig.Frame, "chkModemEnableSMS");
+        ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+        EXPECT_EQ(rig.Prompter.Messages().front(),
+                  QStringLiteral("Enabling SMS feature will increase power consumption. Are you sure you wish to do this?"));
+        const bool yes = answer == TModalResult::Yes;
+        EXPECT_EQ(rig.Frame->findChild<QCheckBox*>(QStringLiteral("chkModemEnableSMS"))->isChecked(), yes);
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ((quint8(rig.Working()[76 + 249]) >> 2) & 1, yes ? 1 : 0);
+    }
+}
+
+TEST(TfrCfgTamrixK8, ACollapsedGroupShowsItsPageWithoutOpening)
+{
+    TRig rig;
+    QTreeWidget* tree = rig.Frame->Tree();
+    // A record group (Sensors, 6): one click while collapsed leaves it shut;
+    // the next click selects "+ Add Sensor" (60) as usual, adding nothing.
+    tree->expandItem(rig.Frame->NodeOf(6));
+    tree->collapseItem(rig.Frame->NodeOf(6));
+    ASSERT_TRUE(rig.Frame->ClickNode(6));
+    EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSensorHelp"));
+    EXPECT_EQ(tree->currentItem(), rig.Frame->NodeOf(6));
+    ASSERT_TRUE(rig.Frame->ClickNode(6));
+    EXPECT_EQ(tree->currentItem(), rig.Frame->NodeOf(60));
+    EXPECT_EQ(rig.Children(6), (QList<int>{60, 100, 103}));
+
+    // I/O (4) stays shut, page area empty, until expanded; then it opens Analogue (50).
+    tree->expandItem(rig.Frame->NodeOf(4));
+    tree->collapseItem(rig.Frame->NodeOf(4));
+    for (int click = 0; click < 2; ++click) {
+        ASSERT_TRUE(rig.Frame->ClickNode(4));
+        EXPECT_EQ(tree->currentItem(), rig.Frame->NodeOf(4));
+        EXPECT_TRUE(rig.Frame->VisibleTabs().isEmpty());
+    }
+    tree->expandItem(rig.Frame->NodeOf(4));
+    ASSERT_TRUE(rig.Frame->ClickNode(4));
+    EXPECT_EQ(tree->currentItem(), rig.Frame->NodeOf(50));
+    EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsAnalog"));
+}
+
+TEST(TfrCfgTamrixK8, ASensorNodeDraggedOntoAnotherGoesInFrontOfIt)
+{
+    // Sensors 1 and 4 (nodes 100 and 103) under Sensors (6); alarm 1 is node 200.
+    struct TCase {
+        const char* Name;
+        int From;
+        int To;
+        bool Move;
+        QList<int> Order;
+    };
+    const TCase cases[] = {
+        {"onto another sensor", 103, 100, true, {60, 103, 100}},
+        {"onto an alarm", 103, 200, true, {60, 100, 103}},
+        {"onto the group", 100, 6, true, {60, 100, 103}},
+        {"pressed and released without moving", 103, 103, false, {60, 100, 103}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        const QByteArray before = rig.Working();
+        QTreeWidget* tree = rig.Frame->Tree();
+        rig.Frame->resize(900, 900);
+        rig.Frame->show();
+        tree->expandAll();
+        QApplication::processEvents();
+        const QPoint from = tree->visualItemRect(rig.Frame->NodeOf(c.From)).center();
+        const QPoint to = tree->visualItemRect(rig.Frame->NodeOf(c.To)).center();
+        QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, from);
+        if (c.Move) {
+            QTest::mouseMove(tree->viewport(), from + QPoint(0, to.y() > from.y() ? 2 : -2));
+            QTest::mouseMove(tree->viewport(), to);
+        }
+        QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, to);
+        EXPECT_EQ(rig.Children(6), c.Order);
+        EXPECT_EQ(tree->currentItem(), rig.Frame->NodeOf(c.From));
+        EXPECT_EQ(rig.Working(), before) << "the records keep their places";
+    }
+}
+
+TEST(TfrCfgTamrixK8, AnUnsetModbusPortShowsTheUsualLineAndWritesItOnlyWhenChanged)
+{
+    // The SSI port at 728: mode +0, baud index +4, data bits +8, parity
+    // index +12, stop bits +16, protocol code +24; data bits 0 = never set.
+    TRig rig;
+    const QByteArray before = rig.Working();
+    ASSERT_TRUE(rig.Frame->ClickNode(45));
+    for (const auto& [name, text] : {std::pair{"cboSSIMode", "RS-232"}, {"cboSSIBaudRate", "115200"},
+                                     {"cboSSIDataBits", "8"}, {"cboSSIParity", "None"}, {"cboSSIStopBits", "1"},
+                                     {"cboSSIProtocol", "Modbus RTU"}})
+        EXPECT_EQ(Shown(*rig.Frame, name), QLatin1String(text)) << name;
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(rig.Working(), before);
+
+    ASSERT_TRUE(rig.Frame->ClickNode(45));
+    Choose(*rig.Frame, "cboSSIParity", "Odd");
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(K8ReadU32(rig.Working(), 728), 0u);
+    EXPECT_EQ(K8ReadU32(rig.Working(), 732), 7u);
+    EXPECT_EQ(K8ReadU32(rig.Working(), 736), 8u);
+    EXPECT_EQ(K8ReadU32(rig.Working(), 740), 1u);
+    EXPECT_EQ(K8ReadU32(rig.Working(), 744), 1u);
+    EXPECT_EQ(K8ReadU32(rig.Working(), 752), 64u);
 }

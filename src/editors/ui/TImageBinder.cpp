@@ -444,3 +444,15 @@ QWidget* TImageBinder::Control(const QString& name) const
             return binding.Control;
     return nullptr;
 }
+
+void TImageBinder::SetUntouched(const QString& name, bool untouched)
+{
+    for (const TBinding& binding : FBindings) {
+        if (binding.Field.Name != name || !Shown(binding))
+            continue;
+        if (untouched)
+            FFilled.insert(binding.Control.data(), ControlValue(binding.Control));
+        else
+            FFilled.remove(binding.Control.data());
+    }
+}

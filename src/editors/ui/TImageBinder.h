@@ -97,6 +97,12 @@ public:
     // values while the user allows changes to them).
     void SetWriteGate(const QString& name, std::function<bool()> open);
 
+    // Whether the control of name counts as untouched: on true, what it now
+    // shows (a default an editor put there for a field that holds none) is
+    // not written back unless the user changes it; on false it is written at
+    // the next write-back, as a user's change.
+    void SetUntouched(const QString& name, bool untouched = true);
+
     // Names of the fields that found a control (for tests and the editors' checks).
     [[nodiscard]] QStringList BoundNames() const;
     [[nodiscard]] QWidget* Control(const QString& name) const;

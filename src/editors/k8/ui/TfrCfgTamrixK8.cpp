@@ -31,12 +31,14 @@
 #include "texts/Cfgstr.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -53,6 +55,8 @@
 #include <QWidgetAction>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -174,6 +178,52 @@ QWidget* Note(const char* name, const QString& text)
     return page;
 }
 
+void SelectText(QComboBox* box, const QString& text)
+{
+    box->setCurrentIndex(box->findText(text));
+}
+
+// A form row's field and its label, together.
+QLabel* RowLabel(QWidget* field)
+{
+    auto* form = field->parentWidget() ? qobject_cast<QFormLayout*>(field->parentWidget()->layout()) : nullptr;
+    return form ? qobject_cast<QLabel*>(form->labelForField(field)) : nullptr;
+}
+
+void SetRowEnabled(QWidget* field, bool enabled)
+{
+    field->setEnabled(enabled);
+    if (QLabel* label = RowLabel(field))
+        label->setEnabled(enabled);
+}
+
+void SetRowVisible(QWidget* field, bool visible)
+{
+    field->setVisible(visible);
+    if (QLabel* label = RowLabel(field))
+        label->setVisible(visible);
+}
+
+constexpr std::pair<const char*, const char*> kGoesSerialLine[] = {
+    {"cboSerialMode", "RS-232"}, {"cboSerialBaudRate", "115200"}, {"cboSerialDataBits", "8"},
+    {"cboSerialParity", "None"}, {"cboSerialStopBits", "1"},      {"cboSerialFlowControl", "None"}};
+constexpr std::pair<const char*, const char*> kUnsetSerialLine[] = {
+    {"cboSerialMode", "RS-232"},        {"cboSerialBaudRate", "9600"}, {"cboSerialDataBits", "8"},
+    {"cboSerialParity", "None"},        {"cboSerialStopBits", "1"},    {"cboSerialFlowControl", "None"},
+    {"cboSerialProtocol", "Torvesk"}};
+constexpr int kCollapsibleGroups[] = {K8Node::IO,           K8Node::Sensors, K8Node::Sdi12Devices,
+                                      K8Node::ModbusDevices, K8Node::Comms,   K8Node::Alarms};
+constexpr const char* kCommsModulePages[] = {"tbsCommsModem", "tbsCommsSchedule", "tbsCommsFTP1", "tbsCommsFTP2",
+                                             "tbsCommsTCP",   "tbsCommsEthernet", "tbsCommsSerial"};
+// The Modbus devices' serial port as the SSI page shows it until set.
+constexpr std::pair<const char*, const char*> kUnsetSsiLine[] = {
+    {"cboSSIMode", "RS-232"}, {"cboSSIBaudRate", "115200"}, {"cboSSIDataBits", "8"},
+    {"cboSSIParity", "None"}, {"cboSSIStopBits", "1"},      {"cboSSIProtocol", "Modbus RTU"}};
+// The comms-module controls a load may set beyond the stored values.
+constexpr const char* kCommsShownNames[] = {
+    "edtPrimaryHostName", "edtSecondaryHostName", "spnSecondaryPort", "cboSerialMode", "cboSerialBaudRate",
+    "cboSerialDataBits",  "cboSerialParity",      "cboSerialStopBits", "cboSerialFlowControl", "cboSerialProtocol"};
+
 TK8EditorDevice DeviceOf(TfrContentFrame& frame)
 {
     TfrContentFrame* f = &frame;
@@ -242,6 +292,7 @@ void TfrCfgTamrixK8::BuildPages()
     tvConfig->setHeaderHidden(true);
     tvConfig->setContextMenuPolicy(Qt::CustomContextMenu);
     tvConfig->installEventFilter(this);
+    tvConfig->viewport()->installEventFilter(this);
     pnlConfig = Named(new QWidget, "pnlConfig");
     auto* configLayout = new QVBoxLayout(pnlConfig);
     tabPages = Named(new QTabBar, "tabPages");
@@ -259,6 +310,15 @@ void TfrCfgTamrixK8::BuildPages()
     connect(tvConfig, &QTreeWidget::itemClicked, this, [this] { Click(); });
     connect(tvConfig, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current) { SelectionChanged(current); });
+    // A group the user collapsed shows its page without selecting a child,
+    // which would open it again.
+    connect(tvConfig, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
+        const int data = item->data(0, kNodeDataRole).toInt();
+        if (std::ranges::find(kCollapsibleGroups, data) != std::end(kCollapsibleGroups))
+            FCollapsed.insert(data);
+    });
+    connect(tvConfig, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem* item) { FCollapsed.remove(item->data(0, kNodeDataRole).toInt()); });
     connect(tvConfig, &QTreeWidget::customContextMenuRequested, this,
             [this](const QPoint& position) { ShowContextMenu(position); });
 
@@ -682,10 +742,11 @@ void TfrCfgTamrixK8::BuildCommsModulePages(const std::function<void(QWidget*, co
     for (const char* name : {"dtpCommsStart", "dtpCommsEnd"}) {
         auto* edit = Named(new QTimeEdit, name);
         edit->setDisplayFormat(QStringLiteral("HH:mm"));
-        connect(edit, &QTimeEdit::timeChanged, this, [this] {
+        connect(edit, &QTimeEdit::timeChanged, this, [this, edit] {
             if (FInitialising || FCommsLoading || !FSession)
                 return;
             FCommsTimesEdited = true;
+            CommsControlEdited(edit);
             Changed();
         });
         form->addRow(QString::fromLatin1(name) == QLatin1String("dtpCommsStart") ? QStringLiteral("Start Time:")
@@ -760,16 +821,6 @@ void TfrCfgTamrixK8::BuildCommsModulePages(const std::function<void(QWidget*, co
     form->addRow(QStringLiteral("Primary Base Port:"), primaryPort);
     form->addRow(QStringLiteral("Secondary Base Host:"), secondaryHost);
     form->addRow(QStringLiteral("Secondary Base Port:"), secondaryPort);
-    // A secondary base is a fallback: it needs a primary base to fall back from.
-    const auto updateSecondaryBase = [=] {
-        const QString host = primaryHost->text().trimmed();
-        const bool primary = !host.isEmpty() && host != QLatin1String("0.0.0.0") && primaryPort->value() != 0;
-        secondaryHost->setEnabled(primary);
-        secondaryPort->setEnabled(primary);
-    };
-    connect(primaryHost, &QLineEdit::textChanged, this, updateSecondaryBase);
-    connect(primaryPort, &QSpinBox::valueChanged, this, updateSecondaryBase);
-    updateSecondaryBase();
     form->addRow(QStringLiteral("SNTP Server:"), Edit("edtSNTPServerAddr", 31));
     add(tcp, QStringLiteral("TCP"));
 
@@ -835,6 +886,156 @@ void TfrCfgTamrixK8::BuildCommsModulePages(const std::function<void(QWidget*, co
     form->addRow(QStringLiteral("GOES Alarm Buffer Size (logs):"), Spin("spnGOESAlarmBufSize", 0, 255));
     form->addRow(QStringLiteral("GOES Alarm Timeout (seconds):"), Spin("spnGOESAlarmTimeout", 0, 3600));
     add(serial, QStringLiteral("Serial"));
+
+    // Choosing GOES, or a protocol while no baud rate is chosen, sets the
+    // line up the way GOES transmitters talk.
+    auto* protocol = findChild<QComboBox*>(QStringLiteral("cboSerialProtocol"));
+    connect(protocol, &QComboBox::currentIndexChanged, this, [this, protocol] {
+        if (FInitialising || FCommsLoading)
+            return;
+        auto* baud = findChild<QComboBox*>(QStringLiteral("cboSerialBaudRate"));
+        if (protocol->currentText() != QLatin1String("GOES") && baud->currentIndex() >= 0)
+            return;
+        for (const auto& [name, text] : kGoesSerialLine)
+            SelectText(findChild<QComboBox*>(QLatin1String(name)), QLatin1String(text));
+    });
+    auto* sms = findChild<QCheckBox*>(QStringLiteral("chkModemEnableSMS"));
+    connect(sms, &QCheckBox::toggled, this, [this, sms](bool on) {
+        if (!on || FInitialising || FCommsLoading)
+            return;
+        if (Prompter().ShowMessageBox(Tr(Cfgstr::SMSDisclaimer), TDialogType::Confirmation, TButton::YesNo) !=
+            TModalResult::Yes)
+            sms->setChecked(false);
+    });
+    // Every change on these pages may show, hide, enable or reset others.
+    for (const char* name : {"tbsCommsModem", "tbsCommsFTP1", "tbsCommsFTP2", "tbsCommsTCP", "tbsCommsEthernet",
+                             "tbsCommsSerial"}) {
+        QWidget* page = FPageByName.value(QLatin1String(name));
+        for (auto* box : page->findChildren<QComboBox*>())
+            connect(box, &QComboBox::currentIndexChanged, this, [this] { UpdateCommsControls(); });
+        for (auto* check : page->findChildren<QCheckBox*>())
+            connect(check, &QCheckBox::toggled, this, [this] { UpdateCommsControls(); });
+        for (auto* spin : page->findChildren<QSpinBox*>())
+            connect(spin, &QSpinBox::valueChanged, this, [this] { UpdateCommsControls(); });
+        for (auto* edit : page->findChildren<QLineEdit*>())
+            connect(edit, &QLineEdit::textChanged, this, [this] { UpdateCommsControls(); });
+    }
+}
+
+// The comms-module pages' dependent controls, from what the pages show.
+void TfrCfgTamrixK8::UpdateCommsControls()
+{
+    if (FUpdatingComms)
+        return;
+    FUpdatingComms = true;
+    const auto combo = [this](const QString& name) { return findChild<QComboBox*>(name); };
+    const auto check = [this](const QString& name) { return findChild<QCheckBox*>(name); };
+    const auto text = [&combo](const QString& name) { return combo(name)->currentText(); };
+
+    // FTP servers: a disabled server greys its settings; MIS files carry no
+    // header and take their catalogue codes from the button.
+    for (int server = 1; server <= 2; ++server) {
+        const QString which = server == 1 ? QStringLiteral("Primary") : QStringLiteral("Secondary");
+        const QString enableName = QStringLiteral("cbx%1FTPEnable").arg(which);
+        const bool on = check(enableName)->isChecked();
+        const bool mis = text(QStringLiteral("cboFTP%1FileType").arg(which)) == QLatin1String("MIS");
+        QWidget* page = FPageByName.value(QStringLiteral("tbsCommsFTP%1").arg(server));
+        for (auto* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (control->objectName() != enableName && !qobject_cast<QLabel*>(control))
+                SetRowEnabled(control, on);
+        check(QStringLiteral("cbxFTP%1IncludeHeader").arg(which))->setEnabled(on && !mis);
+        findChild<QPushButton*>(QStringLiteral("btnMISCatalogCodes%1").arg(server))->setVisible(mis);
+    }
+
+    // Base servers: none while TCP is off; a secondary only behind a primary,
+    // else it reads "0.0.0.0" and port 0.
+    const bool tcp = check(QStringLiteral("cbxTCPEnable"))->isChecked();
+    auto* primaryHost = findChild<QLineEdit*>(QStringLiteral("edtPrimaryHostName"));
+    auto* primaryPort = findChild<QSpinBox*>(QStringLiteral("spnPrimaryPort"));
+    auto* secondaryHost = findChild<QLineEdit*>(QStringLiteral("edtSecondaryHostName"));
+    auto* secondaryPort = findChild<QSpinBox*>(QStringLiteral("spnSecondaryPort"));
+    const QString host = primaryHost->text();
+    const bool primary = !host.isEmpty() && host != QLatin1String("0.0.0.0") && primaryPort->value() != 0;
+    if (!primary) {
+        if (secondaryHost->text() != QLatin1String("0.0.0.0"))
+            secondaryHost->setText(QStringLiteral("0.0.0.0"));
+        secondaryPort->setValue(0);
+    }
+    SetRowEnabled(primaryHost, tcp);
+    SetRowEnabled(primaryPort, tcp);
+    SetRowEnabled(secondaryHost, tcp && primary);
+    SetRowEnabled(secondaryPort, tcp && primary);
+
+    // Ethernet: UDP channels have no role, only clients name a remote IP,
+    // and one channel at most speaks Modbus TCP.
+    const bool isStatic = text(QStringLiteral("cboEthIPConfig")) == QLatin1String("Static");
+    for (const char* name : {"edtEthStaticIP", "edtEthStaticNetmask", "edtEthStaticGateway"})
+        SetRowVisible(findChild<QWidget*>(QLatin1String(name)), isStatic);
+    for (int channel = 1; channel <= 2; ++channel) {
+        const bool udp = text(QStringLiteral("cboEthCh%1Mode").arg(channel)) == QLatin1String("UDP");
+        const bool client = text(QStringLiteral("cboEthCh%1Role").arg(channel)) == QLatin1String("Client");
+        SetRowVisible(combo(QStringLiteral("cboEthCh%1Role").arg(channel)), !udp);
+        SetRowVisible(findChild<QWidget*>(QStringLiteral("edtEthCh%1IP").arg(channel)), client && !udp);
+    }
+    const bool modbus1 = text(QStringLiteral("cboEthCh1Protocol")) == QLatin1String("Modbus TCP");
+    const bool modbus2 = text(QStringLiteral("cboEthCh2Protocol")) == QLatin1String("Modbus TCP");
+    if (!(modbus1 && modbus2)) {
+        SetRowEnabled(combo(QStringLiteral("cboEthCh2Protocol")), !modbus1);
+        SetRowEnabled(combo(QStringLiteral("cboEthCh1Protocol")), !modbus2);
+    }
+
+    // Serial: the GOES alarm values for GOES, the framing characters for the rest.
+    const bool goes = text(QStringLiteral("cboSerialProtocol")) == QLatin1String("GOES");
+    for (const char* name : {"spnGOESAlarmTimeout", "spnGOESAlarmBufSize"})
+        SetRowEnabled(findChild<QWidget*>(QLatin1String(name)), goes);
+    for (const char* name : {"spnLeadingChars", "spnTrailingChars"})
+        SetRowEnabled(findChild<QWidget*>(QLatin1String(name)), !goes);
+    FUpdatingComms = false;
+}
+
+// What the comms-module pages show beyond the stored values, for the slot
+// just filled: hosts without blanks ("0.0.0.0" for none) and, for a serial
+// port never set, the usual line. None of it is a change of the user's.
+void TfrCfgTamrixK8::LoadCommsDisplay(int slot)
+{
+    for (const char* name : {"edtPrimaryHostName", "edtSecondaryHostName"}) {
+        auto* edit = findChild<QLineEdit*>(QLatin1String(name));
+        edit->setText(edit->text().isEmpty() ? QStringLiteral("0.0.0.0") : StripSpaces(edit->text()));
+    }
+    FSerialDefaultsShown = K8ReadU32(FSession->WorkingCopy(), 664 + 32 * slot + 8) == 0;
+    if (FSerialDefaultsShown)
+        for (const auto& [name, text] : kUnsetSerialLine)
+            SelectText(findChild<QComboBox*>(QLatin1String(name)), QLatin1String(text));
+    UpdateCommsControls();
+    for (const char* name : kCommsShownNames)
+        FBinder->SetUntouched(QLatin1String(name));
+}
+
+// A user's change on the slot's pages. The Ethernet record's first word is
+// 4 whenever the slot is written; a serial port shown with the usual line
+// takes the whole line with any change of it.
+void TfrCfgTamrixK8::CommsControlEdited(QWidget* control)
+{
+    if (FInitialising || FCommsLoading)
+        return;
+    if (FSsiDefaultsShown && FPageByName.value(QStringLiteral("tbsSSIGeneral"))->isAncestorOf(control)) {
+        FSsiDefaultsShown = false;
+        for (const auto& [name, text] : kUnsetSsiLine)
+            FBinder->SetUntouched(QLatin1String(name), false);
+    }
+    if (FCommsSlot < 0 || !FSession)
+        return;
+    const bool onSlotPages = std::any_of(std::begin(kCommsModulePages), std::end(kCommsModulePages), [&](const char* page) {
+        return FPageByName.value(QLatin1String(page))->isAncestorOf(control);
+    });
+    if (!onSlotPages)
+        return;
+    K8WriteU32(FSession->WorkingCopy(), 3248 + 360 * FCommsSlot, 4);
+    if (FSerialDefaultsShown && FPageByName.value(QStringLiteral("tbsCommsSerial"))->isAncestorOf(control)) {
+        FSerialDefaultsShown = false;
+        for (const auto& [name, text] : kUnsetSerialLine)
+            FBinder->SetUntouched(QLatin1String(name), false);
+    }
 }
 
 QTimeEdit* TfrCfgTamrixK8::ScheduleTime(const QString& name)
@@ -961,10 +1162,14 @@ void TfrCfgTamrixK8::Initialise()
     if (!FBinder) {
         FBinder = std::make_unique<TImageBinder>(kK8EditorLayout, this, FSession->WorkingCopy(), QLocale(), &Prompter());
         FBinder->OnChanged = [this](const QString& name) {
+            if (FCommsLoading)
+                return; // what a comms-module load shows is no change
             Changed();
             if (auto* control = findChild<QWidget*>(name);
                 control && (tbsSensorGen->isAncestorOf(control) || tbsSensorLog->isAncestorOf(control)))
                 SensorEdited();
+            if (auto* control = findChild<QWidget*>(name))
+                CommsControlEdited(control);
         };
     }
 
@@ -1022,6 +1227,14 @@ void TfrCfgTamrixK8::LoadControls()
     site->setText(EmptyIfPlaceholder(site->text()));
     cboDateFormat->setCurrentIndex(cboDateFormat->findData(K8DateFormatId(quint8(image[10]))));
     cboDateFormat->setProperty("edited", false);
+    // A Modbus port never set (no data bits) shows the usual line; it is
+    // written once the user changes any of it.
+    FSsiDefaultsShown = qint32(K8ReadU32(image, 736)) <= 0;
+    if (FSsiDefaultsShown)
+        for (const auto& [name, text] : kUnsetSsiLine) {
+            SelectText(findChild<QComboBox*>(QLatin1String(name)), QLatin1String(text));
+            FBinder->SetUntouched(QLatin1String(name));
+        }
     LoadScheduleTimes();
     UpdateVersionLabel();
     pgcConfig->setCurrentWidget(FPageByName.value(QStringLiteral("tbsSystem")));
@@ -1057,6 +1270,8 @@ void TfrCfgTamrixK8::BuildTree()
 {
     const QSignalBlocker block(tvConfig);
     tvConfig->clear();
+    FCollapsed.clear();
+    FDragNode = nullptr;
     const auto root = [this](int data, const QString& caption) {
         auto* item = new QTreeWidgetItem(tvConfig, QStringList{caption});
         item->setData(0, kNodeDataRole, data);
@@ -1246,6 +1461,61 @@ void TfrCfgTamrixK8::Click()
     if (!ReadPages())
         return;
     ShowPageOf(SelectedData());
+    // A collapsed record group lets one click show its help; the next
+    // selects its "+ Add" node again. I/O and Comms stay until expanded.
+    for (const int group : {K8Node::Sensors, K8Node::Sdi12Devices, K8Node::ModbusDevices, K8Node::Alarms})
+        FCollapsed.remove(group);
+}
+
+// Sensor nodes (and wind devices) can be dragged in front of another
+// sensor node. Only the tree's order changes: the records, their numbers
+// and the node data stay, and the next rebuild shows record order again.
+bool TfrCfgTamrixK8::TreeMouseEvent(QEvent* event)
+{
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint at = mouse->position().toPoint();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        FDragNode = nullptr;
+        FDragging = false;
+        QTreeWidgetItem* item = tvConfig->itemAt(at);
+        const int data = item ? item->data(0, kNodeDataRole).toInt() : -1;
+        const bool sensor = data == K8Node::WindDevice ||
+                            (data >= K8Node::FirstSensor && data < K8Node::FirstSensor + FRecords->Capacity(TK8Family::Sensor));
+        if (mouse->button() == Qt::LeftButton && sensor) {
+            FDragNode = item;
+            FDragStart = at;
+        }
+        return false;
+    }
+    case QEvent::MouseMove:
+        if (FDragNode && !FDragging && (at - FDragStart).manhattanLength() >= QApplication::startDragDistance())
+            FDragging = true;
+        return FDragging; // the selection stays on the dragged node
+    case QEvent::MouseButtonRelease: {
+        QTreeWidgetItem* moved = FDragNode;
+        const bool dropped = FDragging;
+        FDragNode = nullptr;
+        FDragging = false;
+        if (!dropped)
+            return false;
+        QTreeWidgetItem* target = tvConfig->itemAt(at);
+        const int data = target ? target->data(0, kNodeDataRole).toInt() : -1;
+        if (data < K8Node::FirstSensor || data >= K8Node::FirstAlarm)
+            return true;
+        for (QTreeWidgetItem* above = target; above; above = above->parent())
+            if (above == moved)
+                return true; // not into itself
+        const QSignalBlocker block(tvConfig);
+        const bool expanded = moved->isExpanded();
+        moved->parent()->takeChild(moved->parent()->indexOfChild(moved));
+        target->parent()->insertChild(target->parent()->indexOfChild(target), moved);
+        moved->setExpanded(expanded);
+        tvConfig->setCurrentItem(moved);
+        return true;
+    }
+    default: return false;
+    }
 }
 
 void TfrCfgTamrixK8::ShowPageOf(int data)
@@ -1263,12 +1533,16 @@ void TfrCfgTamrixK8::ShowPageOf(int data)
     case K8Node::SMSNumbers: ShowSingle(page("tbsSMSNumbers")); return;
     case K8Node::DigitalIO: ShowPages({page("tbsDIO"), page("tbsDO"), page("tbsDI")}, page("tbsDIO")); return;
     case K8Node::IO:
-        Select(NodeOf(K8Node::Analogue));
-        ShowPageOf(K8Node::Analogue);
+        if (!FCollapsed.contains(K8Node::IO)) {
+            Select(NodeOf(K8Node::Analogue));
+            ShowPageOf(K8Node::Analogue);
+        }
         return;
     case K8Node::Comms:
-        Select(NodeOf(K8Node::WiFi));
-        ShowPageOf(K8Node::WiFi);
+        if (!FCollapsed.contains(K8Node::Comms)) {
+            Select(NodeOf(K8Node::WiFi));
+            ShowPageOf(K8Node::WiFi);
+        }
         return;
     case K8Node::Sdi12Devices:
     case K8Node::Sensors:
@@ -1283,7 +1557,7 @@ void TfrCfgTamrixK8::ShowPageOf(int data)
         const auto help = kHelp.value(data);
         ShowSingle(page(help.first));
         // Selecting the add node adds nothing (only a click or Enter does).
-        if (tvConfig->currentItem() && tvConfig->currentItem()->isExpanded())
+        if (!FCollapsed.contains(data))
             Select(NodeOf(help.second));
         return;
     }
@@ -1295,6 +1569,7 @@ void TfrCfgTamrixK8::ShowPageOf(int data)
         for (const char* record : {"CommsModule", "SerialPort", "GoesAlarm", "FtpServers", "Ethernet"})
             (void)FBinder->SetRecordInstance(QLatin1String(record), slot);
         LoadCommsTimes(slot);
+        LoadCommsDisplay(slot);
         FCommsLoading = false;
         cbxSaveUnsafeValues1->setChecked(false);
         switch (K8ReadU32(FSession->WorkingCopy(), offset)) {
@@ -1994,6 +2269,10 @@ void TfrCfgTamrixK8::ShowContextMenu(const QPoint& position)
 
 bool TfrCfgTamrixK8::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == tvConfig->viewport() && FRecords &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
+         event->type() == QEvent::MouseButtonRelease))
+        return TreeMouseEvent(event) || TfrContentFrame::eventFilter(watched, event);
     if (watched == tvConfig && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool ctrl = key->modifiers() & Qt::ControlModifier;

@@ -4,6 +4,7 @@
 #include "TfrContentFrame.h"
 
 #include <QHash>
+#include <QPoint>
 #include <QSet>
 #include <QString>
 #include <QTimeZone>
@@ -147,6 +148,9 @@ private:
     [[nodiscard]] bool EthernetPortConflict();
     void WriteScheduleTimes();
     void LoadCommsTimes(int slot);
+    void LoadCommsDisplay(int slot);
+    void UpdateCommsControls();
+    void CommsControlEdited(QWidget* control);
     void WriteCommsTimes();
     void RegisterListButton(const QString& name);
     [[nodiscard]] int FirstVariableType() const;
@@ -159,6 +163,7 @@ private:
     void ShowContextMenu(const QPoint& position);
     void UpdateVersionLabel();
     bool eventFilter(QObject* watched, QEvent* event) override;
+    [[nodiscard]] bool TreeMouseEvent(QEvent* event);
     [[nodiscard]] TPrompter& Prompter();
     [[nodiscard]] const TClock& Clock() const;
 
@@ -173,6 +178,10 @@ private:
     bool FCtrlHeld = false;
     QString FFirmwareVersion;
     QHash<QString, QWidget*> FPageByName;
+    QSet<int> FCollapsed; // groups the user collapsed (I/O and Comms until expanded again)
+    QTreeWidgetItem* FDragNode = nullptr;
+    QPoint FDragStart;
+    bool FDragging = false;
 
     QLabel* lblConfigurationVersion = nullptr;
     QTreeWidget* tvConfig = nullptr;
@@ -221,6 +230,9 @@ private:
     bool FCommsLoading = false;
     int FCommsSlot = -1;
     bool FCommsTimesEdited = false;
+    bool FUpdatingComms = false;
+    bool FSsiDefaultsShown = false;    // the SSI page shows the usual line for a port never set
+    bool FSerialDefaultsShown = false; // the serial page shows the usual line for a port never set
     QWidget* tbsSensorGen = nullptr;
     QWidget* tbsSensorLog = nullptr;
 };

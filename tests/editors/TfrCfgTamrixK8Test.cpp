@@ -1525,12 +1525,12 @@ TEST(TfrCfgTamrixK8, ARefusedNumberShowsTheStoredValueAgain)
         const QString stored = edit->text();
         const QByteArray before = rig.Working();
         edit->selectAll();
-        QTest::keyClicks(edit, QStringLiteral("1x"));
+        QTest::keyClicks(edit, QStringLiteral("-"));
         rig.Frame->ClickNode(1);
         ASSERT_FALSE(rig.Prompter.Messages().isEmpty());
         EXPECT_TRUE(rig.Prompter.Messages().back().startsWith(QStringLiteral("Invalid")))
             << rig.Prompter.Messages().back().toStdString();
-        EXPECT_EQ(edit->text(), c.ShownAgain ? stored : QStringLiteral("1x"));
+        EXPECT_EQ(edit->text(), c.ShownAgain ? stored : QStringLiteral("-"));
         EXPECT_EQ(rig.Working(), before);
     }
 }

@@ -21,6 +21,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -1632,6 +1634,24 @@ TEST(TfrCfgTamrixK8, ASensorNodeDraggedOntoAnotherGoesInFrontOfIt)
         {"onto an alarm", 103, 200, true, {60, 100, 103}},
         {"onto the group", 100, 6, true, {60, 100, 103}},
         {"pressed and released without moving", 103, 103, false, {60, 100, 103}},
+// Sensor records at 4528 + 108 n: source +12 (6 "Analog In 1", 7 "Analog In
+// 2"), offset f32 +4, multiplier f32 +8, units +37; the input modes are
+// i32 at 4036 (input 1) and 4040 (input 2): 2 is "4 - 20 mA", 5 "0 - 30 V".
+TEST(TfrCfgTamrixK8, TheScalingCalculatorTakesTheInputsRangeAndStoresItsResultExactly)
+{
+    struct TCase {
+        const char* Name;
+        int Source;
+        int ModeOffset;
+        int Mode;
+        bool Offered;
+        QString MinAdc;
+        QString MaxAdc;
+    };
+    const TCase cases[] = {
+        {"Supply Voltage", 1, 4036, 2, false, {}, {}},
+        {"Analog In 1, 0 - 30 V", 6, 4036, 5, true, "0.00 V", "30.00 V"},
+        {"Analog In 2, 4 - 20 mA", 7, 4040, 2, true, "4.00 mA", "20.00 mA"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -1679,4 +1699,205 @@ TEST(TfrCfgTamrixK8, AnUnsetModbusPortShowsTheUsualLineAndWritesItOnlyWhenChange
     EXPECT_EQ(K8ReadU32(rig.Working(), 740), 1u);
     EXPECT_EQ(K8ReadU32(rig.Working(), 744), 1u);
     EXPECT_EQ(K8ReadU32(rig.Working(), 752), 64u);
+        K8WriteU16(*rig.Profile.K8Image, kSensor + 12, quint16(c.Source));
+        rig.Profile.K8Image->replace(kSensor + 37, 2, "m3");
+        // The other input's mode differs, so taking the wrong one shows.
+        K8WriteU32(*rig.Profile.K8Image, 4036, 3);
+        K8WriteU32(*rig.Profile.K8Image, 4040, 3);
+        K8WriteU32(*rig.Profile.K8Image, c.ModeOffset, quint32(c.Mode));
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        ASSERT_TRUE(rig.Frame->ClickNode(100));
+        auto* button = rig.Frame->findChild<QPushButton*>(QStringLiteral("btnScalingWizard"));
+        ASSERT_TRUE(button);
+        EXPECT_EQ(!button->isHidden(), c.Offered);
+        if (!c.Offered)
+            continue;
+
+        QString minAdc;
+        QString maxAdc;
+        QString output;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            minAdc = dialog->findChild<QLabel*>(QStringLiteral("lblMinADC"))->text();
+            maxAdc = dialog->findChild<QLabel*>(QStringLiteral("lblMaxADC"))->text();
+            output = dialog->findChild<QGroupBox*>(QStringLiteral("gbxOutputRange"))->title();
+            // 0 to 0.1 over the raw range: a multiplier with more decimals
+            // than the page's edit shows.
+            for (const auto& [name, text] : {std::pair{"edtMinRaw", "1"}, std::pair{"edtMaxRaw", "17"},
+                                             std::pair{"edtMinEU", "0"}, std::pair{"edtMaxEU", "0.1"}}) {
+                auto* edit = dialog->findChild<QLineEdit*>(QLatin1String(name));
+                edit->selectAll();
+                QTest::keyClicks(edit, QLocale().toString(QString::fromLatin1(text).toDouble()));
+            }
+            dialog->findChild<QPushButton*>(QStringLiteral("butCalc"))->click();
+            dialog->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+        });
+        button->click();
+        EXPECT_EQ(minAdc, c.MinAdc);
+        EXPECT_EQ(maxAdc, c.MaxAdc);
+        EXPECT_TRUE(output.contains(QStringLiteral("(m3)"))) << output.toStdString();
+
+        // Kept as calculated through the next write-back of the page.
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        const float multiplier = float(0.1 / 16);
+        EXPECT_EQ(K8ReadU32(rig.Working(), kSensor + 8), std::bit_cast<quint32>(multiplier));
+        EXPECT_FLOAT_EQ(Float(rig.Working(), kSensor + 4), -multiplier);
+        EXPECT_TRUE(rig.Frame->Session()->Modified());
+    }
+}
+
+// SDI-12 entry 0 at 4048 (address +0, name +1).
+TEST(TfrCfgTamrixK8, TheSdi12DeviceNodeFollowsItsNameAsTyped)
+{
+    TRig rig;
+    rig.Profile.K8Image->data()[4048] = '3';
+    rig.Profile.K8Image->replace(4049, 5, "Level");
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    ASSERT_TRUE(rig.Frame->ClickNode(300));
+    auto* name = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSDI12DeviceName"));
+    name->selectAll();
+    QTest::keyClick(name, Qt::Key_Delete);
+    EXPECT_EQ(rig.Frame->NodeOf(300)->text(0), QStringLiteral("<no name>"));
+    QTest::keyClicks(name, QStringLiteral("Weir"));
+    EXPECT_EQ(rig.Frame->NodeOf(300)->text(0), QStringLiteral("Weir"));
+}
+
+// A copied Modbus device reads the same variables as its original, on its
+// own; a deleted one's variables do not reappear on a device added in its
+// place.
+TEST(TfrCfgTamrixK8, ModbusVariablesFollowACopyAndLeaveWithADelete)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->ClickNode(72)); // block 0
+    auto* channel = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSerialChanSrc"));
+    auto* types = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboEnums"));
+    auto* add = rig.Frame->findChild<QPushButton*>(QStringLiteral("btnAdd"));
+    auto* rows = rig.Frame->findChild<QListWidget*>(QStringLiteral("lvRegisters"));
+    auto* registers = rig.Frame->findChild<QLabel*>(QStringLiteral("lblSSIRegisters"));
+    ASSERT_TRUE(channel && types && add && rows && registers);
+    channel->setCurrentIndex(channel->findText(QStringLiteral("SSI")));
+    QTest::keyClicks(rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSSIName")), QStringLiteral("Pump"));
+    for (const char* type : {"FLOAT", "U_INT16"}) {
+        types->setCurrentIndex(types->findText(QLatin1String(type)));
+        add->click();
+    }
+
+    QTest::keyClick(rig.Frame->Tree(), Qt::Key_C, Qt::ControlModifier);
+    ASSERT_NE(rig.Frame->NodeOf(401), nullptr);
+    EXPECT_EQ(rig.Frame->NodeOf(401)->text(0), QStringLiteral("Pump_copy"));
+    ASSERT_TRUE(rig.Frame->ClickNode(401));
+    ASSERT_EQ(rows->count(), 2);
+    EXPECT_EQ(rows->item(0)->text(), QStringLiteral("FLOAT"));
+    EXPECT_EQ(rows->item(1)->text(), QStringLiteral("U_INT16"));
+    EXPECT_EQ(registers->text(), QStringLiteral("3"));
+    // Clearing the copy's list leaves the original's.
+    rig.Frame->findChild<QPushButton*>(QStringLiteral("btnClear"))->click();
+    ASSERT_TRUE(rig.Frame->ClickNode(400));
+    EXPECT_EQ(rows->count(), 2);
+
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    QTest::keyClick(rig.Frame->Tree(), Qt::Key_Delete);
+    ASSERT_EQ(rig.Frame->NodeOf(400), nullptr);
+    ASSERT_TRUE(rig.Frame->ClickNode(72)); // takes block 0 again
+    ASSERT_NE(rig.Frame->NodeOf(400), nullptr);
+    EXPECT_EQ(rows->count(), 0);
+    EXPECT_EQ(registers->text(), QStringLiteral("0"));
+}
+
+// The pop-up menu of each kind of node, by its items' names.
+TEST(TfrCfgTamrixK8, EachKindOfNodeHasItsNamedMenu)
+{
+    struct TCase {
+        int Node;
+        QStringList Names;
+    };
+    const TCase cases[] = {
+        {100, {"pumSensor", "mitAddSensor", "mitCopySensor", "mitDeleteSensor", "mitDravelinIds"}},
+        {200, {"pumAlarm", "mitAddAlarm", "mitCopyAlarm", "mitDeleteAlarm"}},
+        {300, {"pumSDI12", "mitAddSDI12Device", "mitCopySDI12Device", "mitDeleteSDI12Device"}},
+        {400, {"pumSSI", "mitAddSSIDevice", "mitCopySSIDevice", "mitDeleteSSIDevice"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Node);
+        TRig rig;
+        rig.Profile.K8Image->data()[4048] = '3';  // SDI-12 entry 0 has an address
+        rig.Profile.K8Image->data()[776 + 4] = 1; // Modbus block 0 has a channel
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        ASSERT_TRUE(rig.Frame->ClickNode(c.Node));
+        QStringList names;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            names << menu->objectName();
+            for (QAction* action : menu->actions())
+                names << action->objectName();
+            menu->close();
+        });
+        QTreeWidget* tree = rig.Frame->Tree();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), tree->viewport()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(tree->viewport(), &event);
+        EXPECT_EQ(names, c.Names);
+    }
+}
+
+// Alarm record 0 at 9928: trigger f32 +0, sensor number +12. A refused number
+// shows the stored value again, except the sensor's delta threshold, which
+// keeps the text to be corrected.
+TEST(TfrCfgTamrixK8, ARefusedNumberShowsTheStoredValueAgain)
+{
+    struct TCase {
+        int Node;
+        const char* Edit;
+        bool ShownAgain;
+    };
+    const TCase cases[] = {
+        {100, "edtMultiplier", true},
+        {100, "edtOffset", true},
+        {100, "edtRejectHigh", true},
+        {100, "edtLogHysteresis", false},
+        {200, "edtTrigger", true},
+        {200, "edtReset", true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Edit);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->ClickNode(c.Node));
+        auto* edit = rig.Frame->findChild<QLineEdit*>(QLatin1String(c.Edit));
+        ASSERT_TRUE(edit);
+        const QString stored = edit->text();
+        const QByteArray before = rig.Working();
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("-"));
+        rig.Frame->ClickNode(1);
+        ASSERT_FALSE(rig.Prompter.Messages().isEmpty());
+        EXPECT_TRUE(rig.Prompter.Messages().back().startsWith(QStringLiteral("Invalid")))
+            << rig.Prompter.Messages().back().toStdString();
+        EXPECT_EQ(edit->text(), c.ShownAgain ? stored : QStringLiteral("-"));
+        EXPECT_EQ(rig.Working(), before);
+    }
+}
+
+// Alarm 0 names sensor 2, which has no source: no sensor is listed as
+// chosen, and once the alarm is edited it is stored on no sensor.
+TEST(TfrCfgTamrixK8, AnAlarmOnASensorWithoutASourceIsStoredOnNone)
+{
+    TRig rig;
+    rig.Profile.K8Image->data()[kAlarm + 12] = 2;
+    rig.Profile.K8Image->data()[kAlarm + 14] = 1; // enabled
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    ASSERT_TRUE(rig.Frame->ClickNode(200));
+    auto* sensor = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboAlarmSensor"));
+    EXPECT_EQ(sensor->currentIndex(), -1);
+    auto* name = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtAlarmName"));
+    QTest::keyClicks(name, QStringLiteral("2"));
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(int(rig.Working()[kAlarm + 12]), 0);
+    EXPECT_EQ(int(rig.Working()[kAlarm + 14]) & 1, 0) << "an alarm on no sensor is not enabled";
+    EXPECT_EQ(rig.Working().mid(kAlarm + 15, 6), QByteArray("High2\0", 6));
 }

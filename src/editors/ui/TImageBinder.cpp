@@ -206,6 +206,15 @@ void TImageBinder::Fill()
     FFilling = false;
 }
 
+void TImageBinder::Refill(const QString& name)
+{
+    FFilling = true;
+    for (TBinding& binding : FBindings)
+        if (binding.Field.Name == name && Shown(binding))
+            FillOne(binding);
+    FFilling = false;
+}
+
 void TImageBinder::FillOne(TBinding& binding)
 {
     const TImageField& f = *binding.Field.Field;

@@ -77,6 +77,9 @@ public:
     // Fills every bound control from the working copy. An hhmm value that
     // is no time shows 00:00 and, with a prompter, a warning naming the field.
     void Fill();
+    // Fills the shown controls of one field again from the working copy,
+    // after a tool of the editor wrote the field itself.
+    void Refill(const QString& name);
     // Checks every changed control and, when all hold values the image can
     // take, writes them into the working copy. With any error nothing is
     // written and the errors are returned, in table order.

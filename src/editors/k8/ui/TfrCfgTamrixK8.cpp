@@ -27,6 +27,9 @@
 #include "TLoggerProfile.h"
 #include "TSensorDlgK8.h"
 #include "TfrmRIRCatalogCodes.h"
+#include "TfrmScaleWizard.h"
+#include "ScaleCalculator.h"
+#include "ConfigImages.h"
 #include "Texts.h"
 #include "texts/Cfgstr.h"
 
@@ -57,6 +60,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
@@ -99,6 +103,12 @@ constexpr int kPartialPeriodAverage = 3;
 constexpr int kNormalLogRateField = 90;
 constexpr int kDurationField = 94;
 constexpr int kProcessModeField = 104;
+constexpr int kOffsetField = 4;
+constexpr int kMultiplierField = 8;
+// The scaling calculator takes both models as the K8.
+constexpr int kK8ScaleLoggerType = 17;
+constexpr int kK8SourceAnalogIn1 = 6;
+constexpr int kK8SourceAnalogIn2 = 7;
 
 // Modbus data types by code: 0-3 take one register, 4-7 two.
 constexpr const char* kDataTypeNames[] = {"U_INT16", "S_INT16", "ASCII_2CHAR", "ON_OFF",
@@ -504,6 +514,11 @@ void TfrCfgTamrixK8::BuildPages()
     form->addRow(QStringLiteral("Display Format:"), Combo("cboDisplayFormat"));
     form->addRow(QStringLiteral("Multiplier:"), Edit("edtMultiplier"));
     form->addRow(QStringLiteral("Offset:"), Edit("edtOffset"));
+    auto* scaling = Named(new QPushButton(QStringLiteral("&Scaling Calculator")), "btnScalingWizard");
+    scaling->setIcon(ScalingButtonIcon());
+    scaling->setVisible(false);
+    form->addRow(scaling);
+    connect(scaling, &QPushButton::clicked, this, [this] { RunScalingWizard(); });
     form->addRow(QStringLiteral("Calibration Offset:"), Edit("edtCalibOffset"));
     form->addRow(QStringLiteral("Reject Below:"), WithUnits(Edit("edtRejectLow"), "lblRejectLowUnits"));
     form->addRow(QStringLiteral("Reject Above:"), WithUnits(Edit("edtRejectHigh"), "lblRejectHighUnits"));
@@ -609,7 +624,14 @@ void TfrCfgTamrixK8::BuildPages()
         add(help, QStringLiteral("SDI-12 Devices"));
     }
     QWidget* sdi12 = Sheet(form, "tbsSDI12Config");
-    form->addRow(QStringLiteral("&Device Name:"), Edit("edtSDI12DeviceName", 15));
+    auto* sdi12Name = Edit("edtSDI12DeviceName", 15);
+    form->addRow(QStringLiteral("&Device Name:"), sdi12Name);
+    // The device's node follows its name as it is typed.
+    connect(sdi12Name, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (FSdi12Device >= 0)
+            SetSelectedCaption(K8Node::FirstSdi12Device + FSdi12Device,
+                               text.isEmpty() ? QStringLiteral("<no name>") : text);
+    });
     cbxSDI12Address = Combo("cbxSDI12Address");
     cbxSDI12Address->setMaxVisibleItems(20);
     form->addRow(QStringLiteral("&SDI-12 Address:"), cbxSDI12Address);
@@ -1165,11 +1187,17 @@ void TfrCfgTamrixK8::Initialise()
             if (FCommsLoading)
                 return; // what a comms-module load shows is no change
             Changed();
-            if (auto* control = findChild<QWidget*>(name);
-                control && (tbsSensorGen->isAncestorOf(control) || tbsSensorLog->isAncestorOf(control)))
+            auto* control = findChild<QWidget*>(name);
+            if (control && (tbsSensorGen->isAncestorOf(control) || tbsSensorLog->isAncestorOf(control)))
                 SensorEdited();
-            if (auto* control = findChild<QWidget*>(name))
+            if (control)
                 CommsControlEdited(control);
+            // An alarm whose sensor has no source lists none; once the alarm
+            // is edited it is stored on no sensor.
+            if (control && control != cboAlarmSensor && cboAlarmSensor->currentIndex() < 0 &&
+                FPageByName.value(QStringLiteral("tbsAlarmConfig")) &&
+                FPageByName.value(QStringLiteral("tbsAlarmConfig"))->isAncestorOf(control))
+                cboAlarmSensor->setCurrentIndex(cboAlarmSensor->findData(QVariant::fromValue(qint64(0))));
         };
     }
 
@@ -1740,6 +1768,9 @@ void TfrCfgTamrixK8::UpdateSourceControls()
         findChild<QWidget*>(QLatin1String(name))->setVisible(id == kK8SourceSdi12);
     for (const char* name : {"lblSSIDevice", "cboSSIDevice", "lblSSIVariable", "cboSSIVariable"})
         findChild<QWidget*>(QLatin1String(name))->setVisible(id == kK8SourceModbus);
+    // The calculator is for the two analogue inputs.
+    findChild<QWidget*>(QStringLiteral("btnScalingWizard"))
+        ->setVisible(id == kK8SourceAnalogIn1 || id == kK8SourceAnalogIn2);
 }
 
 void TfrCfgTamrixK8::SourceControlChanged(QComboBox* box)
@@ -2107,6 +2138,41 @@ void TfrCfgTamrixK8::RunWindWizard()
     ShowPageOf(K8Node::FirstSensor + pair->first);
 }
 
+void TfrCfgTamrixK8::RunScalingWizard()
+{
+    // The page's edits go in first, so the calculator starts from what the
+    // user sees and a refused value stops it.
+    if (!FSession || FCurrentSensor < 0 || !ReadPages())
+        return;
+    QByteArray& image = FSession->WorkingCopy();
+    const int base = TK8Records::RecordOffset(TK8Family::Sensor, FCurrentSensor);
+    const auto single = [&image](int offset) { return double(std::bit_cast<float>(K8ReadU32(image, offset))); };
+    TfrmScaleWizard wizard(Prompter(), this);
+    wizard.LoggerType = kK8ScaleLoggerType;
+    wizard.Multiplier = single(base + kMultiplierField);
+    wizard.Offset = single(base + kOffsetField);
+    // The converter range follows the mode of the analogue input the sensor reads.
+    const bool first = cboSensorSource->currentData().toInt() == kK8SourceAnalogIn1;
+    const auto* mode = findChild<QComboBox*>(first ? QStringLiteral("cboAIN1") : QStringLiteral("cboAIN2"));
+    const TScaleCallerInputs inputs = ScaleCallerInputs(kK8ScaleLoggerType, mode ? mode->currentIndex() : -1,
+                                                        findChild<QLineEdit*>(QStringLiteral("edtUnits"))->text());
+    if (inputs.AdcKnown) {
+        wizard.AdcMin = inputs.AdcMin;
+        wizard.AdcMax = inputs.AdcMax;
+        wizard.InputUnit = inputs.InputUnit;
+    }
+    wizard.UnitName = inputs.UnitName;
+    if (wizard.exec() != QDialog::Accepted)
+        return;
+    // Stored as the calculator gave them (to single precision), not as the
+    // edits' rounded text would read back.
+    K8WriteU32(image, base + kMultiplierField, std::bit_cast<quint32>(float(wizard.Multiplier)));
+    K8WriteU32(image, base + kOffsetField, std::bit_cast<quint32>(float(wizard.Offset)));
+    FBinder->Refill(QStringLiteral("edtMultiplier"));
+    FBinder->Refill(QStringLiteral("edtOffset"));
+    Changed();
+}
+
 void TfrCfgTamrixK8::ShowSensorIds()
 {
     if (!FSession || !ReadPages())
@@ -2154,6 +2220,12 @@ void TfrCfgTamrixK8::AddRecord(TK8Family family, bool copy)
     const std::optional<int> slot = FRecords->Add(family, source);
     if (!slot)
         return;
+    // A Modbus device's variables live beside its block: a copy takes its
+    // own copy of them, a new device starts with none.
+    if (family == TK8Family::ModbusDevice) {
+        TK8RegisterLists& lists = FSession->RegisterLists();
+        lists[size_t(*slot)] = source ? lists[size_t(*source)] : TK8RegisterList();
+    }
     // An added or copied record is a change, so Send and Discard follow it.
     Changed();
     auto* item = new QTreeWidgetItem(parent, QStringList{FRecords->AddedCaption(family, *slot, copy)});
@@ -2171,6 +2243,10 @@ void TfrCfgTamrixK8::AddRecord(TK8Family family, bool copy)
 void TfrCfgTamrixK8::DeleteRecord(TK8Family family, int slot)
 {
     FRecords->Delete(family, slot);
+    // The variables go with the device, so a device added in its slot later
+    // does not show them.
+    if (family == TK8Family::ModbusDevice)
+        FSession->RegisterLists()[size_t(slot)].clear();
 }
 
 std::optional<TK8Family> TfrCfgTamrixK8::EditableFamily(int data)
@@ -2246,21 +2322,30 @@ void TfrCfgTamrixK8::ShowContextMenu(const QPoint& position)
         family = TK8Family::Sensor;
     if (!family)
         return;
-    static const QHash<int, std::pair<const char*, const char*>> kMenus{
-        {int(TK8Family::Sensor), {"pumSensor", "Add Sensor"}},
-        {int(TK8Family::Alarm), {"pumAlarm", "Add Alarm"}},
-        {int(TK8Family::Sdi12Device), {"pumSDI12", "Add SDI-12 Device"}},
-        {int(TK8Family::ModbusDevice), {"pumSSI", "Add Modbus Device"}},
+    struct TMenuNames {
+        const char* Menu;
+        const char* AddCaption;
+        const char* Kind; // of the items' names
     };
-    const auto names = kMenus.value(int(*family));
+    static const QHash<int, TMenuNames> kMenus{
+        {int(TK8Family::Sensor), {"pumSensor", "Add Sensor", "Sensor"}},
+        {int(TK8Family::Alarm), {"pumAlarm", "Add Alarm", "Alarm"}},
+        {int(TK8Family::Sdi12Device), {"pumSDI12", "Add SDI-12 Device", "SDI12Device"}},
+        {int(TK8Family::ModbusDevice), {"pumSSI", "Add Modbus Device", "SSIDevice"}},
+    };
+    const TMenuNames names = kMenus.value(int(*family));
     QMenu menu(this);
-    menu.setObjectName(QLatin1String(names.first));
-    menu.addAction(QString::fromLatin1(names.second), QKeySequence(QStringLiteral("Ctrl+A")), this,
-                   [this] { AddSelectedKind(false); });
+    menu.setObjectName(QLatin1String(names.Menu));
+    const QString kind = QLatin1String(names.Kind);
+    menu.addAction(QString::fromLatin1(names.AddCaption), QKeySequence(QStringLiteral("Ctrl+A")), this,
+                   [this] { AddSelectedKind(false); })
+        ->setObjectName(QStringLiteral("mitAdd") + kind);
     QAction* copy = menu.addAction(QStringLiteral("Create Copy"), QKeySequence(QStringLiteral("Ctrl+C")), this,
                                    [this] { AddSelectedKind(true); });
+    copy->setObjectName(QStringLiteral("mitCopy") + kind);
     copy->setEnabled(data != K8Node::WindDevice);
-    menu.addAction(QStringLiteral("Delete"), QKeySequence(QKeySequence::Delete), this, [this] { DeleteSelected(); });
+    menu.addAction(QStringLiteral("Delete"), QKeySequence(QKeySequence::Delete), this, [this] { DeleteSelected(); })
+        ->setObjectName(QStringLiteral("mitDelete") + kind);
     if (*family == TK8Family::Sensor)
         menu.addAction(QStringLiteral("Dravelin IDs..."), this, [this] { ShowSensorIds(); })
             ->setObjectName(QStringLiteral("mitDravelinIds"));
@@ -2313,6 +2398,14 @@ bool TfrCfgTamrixK8::ReadPages()
         const QString name = errors.first().Name;
         const QString text = FieldErrorText(name);
         ShowErrorAt(FBinder->Control(name), text);
+        // A refused number shows the stored value again; the delta threshold
+        // keeps the text as typed so it can be corrected.
+        static const QSet<QString> kShownAgain{
+            QStringLiteral("edtMultiplier"), QStringLiteral("edtOffset"),  QStringLiteral("edtCalibOffset"),
+            QStringLiteral("edtRejectLow"),  QStringLiteral("edtRejectHigh"), QStringLiteral("edtTrigger"),
+            QStringLiteral("edtReset")};
+        if (kShownAgain.contains(name))
+            FBinder->Refill(name);
         return false;
     }
     WriteScheduleTimes();

@@ -121,6 +121,7 @@ private:
     [[nodiscard]] bool UpdateEditorCommsAddress();
     void ShowFirmwareNotice();
     void RunWindWizard();
+    void RunScalingWizard();
     void ShowSensorIds();
     void RunCatalogCodes();
     [[nodiscard]] QTimeZone Zone() const;

@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QShowEvent>
+
+#include <optional>
+
 namespace {
 
 // A window of the designed size 400 x 300 at (20, 30).
@@ -66,7 +70,7 @@ TEST(FormPositionTest, RestoresWhatIsStored)
         Store(QStringLiteral("Forms/Preferences"), row.Stored);
         auto form = MakeForm("frmPreferences", row.FixedSize);
         RestoreFormPosition(form.get());
-        EXPECT_EQ(QRect(form->pos(), form->size()), row.Expected);
+        EXPECT_EQ(form->geometry(), row.Expected) << "the place is the client area's";
         EXPECT_EQ(form->minimumSize(), QSize(400, 300));
         EXPECT_EQ(form->windowState().testFlag(Qt::WindowMaximized), row.Maximized);
     }
@@ -116,6 +120,54 @@ TEST(FormPositionTest, WindowMaximizedOnAFreshHomeOpensMaximized)
     auto next = MakeForm("frmMain", false);
     RestoreFormPosition(next.get());
     EXPECT_TRUE(next->windowState().testFlag(Qt::WindowMaximized));
+}
+
+// A dialog as the program's own are: its place restored when it is shown,
+// stored when it closes.
+class TPlacedDialog final : public QDialog {
+public:
+    explicit TPlacedDialog(QWidget* owner)
+        : QDialog(owner)
+    {
+        setObjectName(QStringLiteral("frmConnection"));
+        resize(300, 200);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        if (!event->spontaneous())
+            RestoreFormPosition(this);
+        QDialog::showEvent(event);
+    }
+    void done(int result) override
+    {
+        SaveFormPosition(this);
+        QDialog::done(result);
+    }
+};
+
+TEST(FormPositionTest, DialogOpensOverItsOwnerThenWhereItWasLeft)
+{
+    TTempSettings store;
+    QWidget owner;
+    owner.setGeometry(100, 80, 900, 600);
+    owner.show();
+
+    std::optional<QRect> left;
+    for (int opening = 0; opening < 3; ++opening) {
+        SCOPED_TRACE(opening);
+        TPlacedDialog dialog(&owner);
+        dialog.show();
+        if (!left) {
+            EXPECT_EQ(dialog.geometry().center(), owner.geometry().center()) << "nothing stored: over its owner";
+            dialog.move(dialog.pos() + QPoint(15, 25));
+            left = dialog.geometry();
+        } else {
+            EXPECT_EQ(dialog.geometry(), *left) << "no drift from one opening to the next";
+        }
+        dialog.accept();
+    }
 }
 
 TEST(DeleteGridRowTest, MovesTheRowsBelowUp)

@@ -36,12 +36,18 @@ void RestoreFormPosition(QWidget* form)
     const bool sizeable = form->minimumSize() != form->maximumSize();
     form->setMinimumSize(form->size());
 
-    QRect geometry(form->pos(), form->size());
+    // The place is the client area's, as SaveFormPosition stores it: the
+    // frame of a window not yet on screen is not known, and a frame
+    // position taken for the client's would move the window by the title
+    // bar's height at every opening.
+    QRect geometry = form->geometry();
+    bool placed = false;
     int state = kStateNormal;
     {
         auto key = OpenAppKey(FormKey(form));
         const auto read = [&](const char* name) { return TryReadKeyInt(*key, QString::fromLatin1(name)); };
         if (const auto left = read("Left")) {
+            placed = true;
             geometry.moveLeft(*left);
             if (const auto top = read("Top")) {
                 geometry.moveTop(*top);
@@ -60,9 +66,10 @@ void RestoreFormPosition(QWidget* form)
         state = read("WindowState").value_or(kStateNormal);
     }
 
-    const QRect fitted = FitToDesktop(geometry, DesktopSize(form), form->minimumSize());
-    form->move(fitted.topLeft());
-    form->resize(fitted.size());
+    // Without a stored place the window keeps the one it was given (a
+    // dialog opens over its owner).
+    if (placed)
+        form->setGeometry(FitToDesktop(geometry, DesktopSize(form), form->minimumSize()));
     form->setWindowState(state == kStateMaximized ? Qt::WindowMaximized : Qt::WindowNoState);
 }
 
@@ -73,8 +80,8 @@ void SaveFormPosition(const QWidget* form)
     WriteKeyInt(*key, QStringLiteral("WindowState"), state);
     if (state != kStateNormal)
         return;
-    WriteKeyInt(*key, QStringLiteral("Left"), form->x());
-    WriteKeyInt(*key, QStringLiteral("Top"), form->y());
+    WriteKeyInt(*key, QStringLiteral("Left"), form->geometry().x());
+    WriteKeyInt(*key, QStringLiteral("Top"), form->geometry().y());
     WriteKeyInt(*key, QStringLiteral("Width"), form->width());
     WriteKeyInt(*key, QStringLiteral("Height"), form->height());
 }

@@ -30,7 +30,7 @@ TModuleEntry FindModuleEntry(const QString& module, const char* entry)
 {
     // Names are ours and fixed; anything else is refused rather than
     // allowed to form a path.
-    static const QRegularExpression kName(QStringLiteral("^[a-z0-9_]+$"));
+    static const QRegularExpression kName(QRegularExpression::anchoredPattern(QStringLiteral("[a-z0-9_]+")));
     if (!kName.match(module).hasMatch())
         return {nullptr, QStringLiteral("\"%1\" is not a module of this program.").arg(module)};
 

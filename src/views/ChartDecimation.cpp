@@ -10,13 +10,13 @@ QList<QPointF> DecimateByColumn(const QList<QPointF>& points, double xFrom, doub
         || points.size() <= qsizetype(columns) * 4)
         return points;
 
-    const double perColumn = double(columns) / (xTo - xFrom);
+    const double span = xTo - xFrom;
     const auto columnOf = [&](double x) -> qint64 {
         if (x < xFrom)
             return -1;
         if (x > xTo)
             return columns;
-        return std::min<qint64>(columns - 1, qint64(std::floor((x - xFrom) * perColumn)));
+        return std::min<qint64>(columns - 1, qint64(std::floor((x - xFrom) / span * columns)));
     };
 
     QList<QPointF> kept;

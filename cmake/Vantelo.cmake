@@ -3,7 +3,8 @@
 # One static library <name> for the logic files at the top of <folder>, and,
 # when <folder>/ui holds sources, one library <name>_ui for its widgets that
 # links <name>, the ui libraries of the rooms it depends on, and Qt Widgets.
-# Logic libraries never see QtWidgets, QtCharts or QtPrintSupport.
+# Logic libraries never see QtWidgets, QtCharts or QtPrintSupport; the ui
+# libraries reach printing through the print module (src/modules).
 # Sources are found by glob so that a new file needs no edit here.
 set(VANTELO_ROOMS "" CACHE INTERNAL "")
 
@@ -35,7 +36,7 @@ function(vantelo_room name)
                 list(APPEND uideps ${d}_ui)
             endif()
         endforeach()
-        target_link_libraries(${name}_ui PUBLIC ${name} ${uideps} Qt6::Widgets Qt6::Charts Qt6::PrintSupport)
+        target_link_libraries(${name}_ui PUBLIC ${name} ${uideps} Qt6::Widgets Qt6::Charts)
     endif()
     set(VANTELO_ROOMS ${VANTELO_ROOMS} ${name} CACHE INTERNAL "")
 endfunction()

@@ -213,7 +213,7 @@ TEST_F(TAudioConfigFixture, PlayRunsTheChosenWavFileThroughThePlayer)
     Choose(wav);
     ASSERT_TRUE(Frame.btnPlayFile->isEnabled());
     QTest::mouseClick(Frame.btnPlayFile, Qt::LeftButton);
-    QMediaPlayer* player = Frame.Player();
+    auto* player = qobject_cast<QMediaPlayer*>(Frame.Player());
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->source(), QUrl::fromLocalFile(wav));
     // The player reports the file's end, or why it cannot play it.

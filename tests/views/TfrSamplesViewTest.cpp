@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -300,6 +301,52 @@ TEST_F(TfrSamplesViewTest, UnreadableMonthFileIsReported)
     Child<QPushButton>(*view, "btnFetchData")->click();
     ASSERT_EQ(FPrompter.Calls().size(), 1u);
     EXPECT_TRUE(FPrompter.Calls()[0].Text.contains("202601_1.dat"));
+}
+
+} // namespace
+
+namespace {
+
+// A week of ten-second samples is more than the plot has pixel columns: the
+// shown line is thinned, yet keeps the week's lowest and highest samples and
+// its ends, and a wider plot gets more of the points.
+TEST_F(TfrSamplesViewTest, LongSeriesIsDrawnThinnedToThePlotsColumnsKeepingItsExtremes)
+{
+    std::vector<TSampleRecord> records;
+    for (qint64 t = At(2026, 1, 8, 13); t < At(2026, 1, 15, 11); t += 10'000)
+        records.push_back({t, 20 + 5 * std::sin(double(records.size()) / 700)});
+    records[31'000].Value = 99;  // a spike up
+    records[45'000].Value = -40; // and one down
+    FStore->Samples(202601, 1, records);
+    const auto view = MakeView();
+    view->Initialise();
+    Choose(*view, "Level");
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    Child<QPushButton>(*view, "btnFetchData")->click();
+    QCoreApplication::processEvents();
+
+    const auto shown = [&view] { return view->Segments().front()->points(); };
+    const QList<QPointF> narrow = shown();
+    EXPECT_GT(narrow.size(), 100);
+    EXPECT_LT(narrow.size(), qsizetype(records.size()) / 10) << "thinned to the plot";
+    const auto values = [](const QList<QPointF>& points) {
+        QList<double> v;
+        for (const QPointF& p : points)
+            v << p.y();
+        return v;
+    };
+    EXPECT_TRUE(values(narrow).contains(99));
+    EXPECT_TRUE(values(narrow).contains(-40));
+    EXPECT_EQ(narrow.front().y(), records.front().Value);
+    EXPECT_EQ(narrow.back().y(), records.back().Value);
+
+    view->resize(1800, 500);
+    QCoreApplication::processEvents();
+    const QList<QPointF> wide = shown();
+    EXPECT_GT(wide.size(), narrow.size()) << "more columns, more points";
+    EXPECT_TRUE(values(wide).contains(99));
+    EXPECT_TRUE(values(wide).contains(-40));
 }
 
 } // namespace

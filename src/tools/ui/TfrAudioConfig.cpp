@@ -1,14 +1,14 @@
 #include "TfrAudioConfig.h"
 
 #if VANTELO_HAVE_MULTIMEDIA
-#include <QAudioOutput>
-#include <QMediaPlayer>
 #include <QUrl>
 #endif
 
 #include "AudioMessages.h"
 #include "FormatText.h"
 #include "Globals.h"
+#include "ModuleLoader.h"
+#include "modules/MediaModule.h"
 #include "Prompter.h"
 #include "Registry.h"
 #include "TAudioScript.h"
@@ -305,18 +305,21 @@ void TfrAudioConfig::btnPlayFileClick()
     if (wav.isEmpty())
         return;
     if (!FPlayer) {
-        FPlayer = new QMediaPlayer(this);
-        FPlayer->setObjectName(QStringLiteral("mpPlayer"));
-        FAudioOutput = new QAudioOutput(FPlayer);
-        FPlayer->setAudioOutput(FAudioOutput);
-        connect(FPlayer, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString& text) {
+        // Sound output is loaded at the first Play, not at the program's start.
+        const TModuleEntry entry = FindModuleEntry(QString::fromLatin1(kMediaModule), kMediaCreatePlayerEntry);
+        if (!entry.Entry) {
+            Prompts().ShowError(QStringLiteral("The sound file cannot be played:\n\n") + entry.Error);
+            return;
+        }
+        FPlayer = reinterpret_cast<TCreateMediaPlayer>(entry.Entry)(this, [this](const QString& text) {
             Prompts().ShowError(QStringLiteral("The sound file cannot be played:\n\n") + text);
         });
+        FPlayer->setObjectName(QStringLiteral("mpPlayer"));
     }
     // Pressed again: the file from its start, the file now chosen.
-    FPlayer->stop();
-    FPlayer->setSource(QUrl::fromLocalFile(wav));
-    FPlayer->play();
+    QMetaObject::invokeMethod(FPlayer, "stop");
+    FPlayer->setProperty("source", QUrl::fromLocalFile(wav));
+    QMetaObject::invokeMethod(FPlayer, "play");
 #endif
 }
 

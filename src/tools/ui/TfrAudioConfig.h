@@ -6,9 +6,8 @@
 
 #include <memory>
 
-class QAudioOutput;
 class QButtonGroup;
-class QMediaPlayer;
+class QObject;
 class TAudioScript;
 class QComboBox;
 class QGroupBox;
@@ -82,12 +81,12 @@ private:
     [[nodiscard]] TAudioScript Script();
 
     TFramePrompter FPrompter{this};
-    // Made at the first Play; none where the build has no audio output.
-    QMediaPlayer* FPlayer = nullptr;
-    QAudioOutput* FAudioOutput = nullptr;
+    // The media module's player, made at the first Play; none where the
+    // build has no audio output.
+    QObject* FPlayer = nullptr;
 
 public:
-    // The player of the Play button (tests read its state); null before the
-    // first Play.
-    [[nodiscard]] QMediaPlayer* Player() const { return FPlayer; }
+    // The player of the Play button (a QMediaPlayer; tests read its state);
+    // null before the first Play.
+    [[nodiscard]] QObject* Player() const { return FPlayer; }
 };

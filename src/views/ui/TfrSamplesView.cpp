@@ -1,9 +1,11 @@
 #include "TfrSamplesView.h"
 
+#include "ChartDecimation.h"
 #include "ChartTime.h"
 #include "Clock.h"
 #include "DataViewWidgets.h"
 #include "Globals.h"
+#include "ModuleLoader.h"
 #include "Prompter.h"
 #include "RegionalText.h"
 #include "Registry.h"
@@ -13,6 +15,7 @@
 #include "TLoggerProfile.h"
 #include "TSamplesTableModel.h"
 #include "TfrmClearLocalData.h"
+#include "modules/ui/PrintModule.h"
 #include "texts/Samplesstrings.h"
 
 #include <QApplication>
@@ -29,8 +32,6 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -179,6 +180,10 @@ void TfrSamplesView::BuildForm()
     GraphSeries->attachAxis(FTimeAxis);
     GraphSeries->attachAxis(FValueAxis);
     FSegments.push_back(GraphSeries);
+    // A long series is drawn thinned to the plot's pixel columns, so the
+    // columns are counted again whenever the plot's size or range changes.
+    connect(FChart, &QChart::plotAreaChanged, this, &TfrSamplesView::PlotStretches);
+    connect(FTimeAxis, &QDateTimeAxis::rangeChanged, this, &TfrSamplesView::PlotStretches);
     chtPointPlot = new QChartView(FChart, tbsDataPlot);
     chtPointPlot->setObjectName(QStringLiteral("chtPointPlot"));
     chtPointPlot->setRenderHint(QPainter::Antialiasing);
@@ -317,7 +322,23 @@ void TfrSamplesView::ClearSegments()
         delete FSegments[i];
     }
     FSegments.resize(1);
+    FStretches.clear();
     GraphSeries->clear();
+}
+
+void TfrSamplesView::PlotStretches()
+{
+    if (FStretches.size() != FSegments.size())
+        return; // being filled
+    const QRectF area = FChart->plotArea();
+    const int columns = int(std::ceil(area.width() * devicePixelRatioF()));
+    const double from = double(FTimeAxis->min().toMSecsSinceEpoch());
+    const double to = double(FTimeAxis->max().toMSecsSinceEpoch());
+    for (size_t i = 0; i < FStretches.size(); ++i) {
+        const QList<QPointF> shown = DecimateByColumn(FStretches[i], from, to, columns);
+        if (shown.size() != FSegments[i]->count() || shown != FSegments[i]->points())
+            FSegments[i]->replace(shown);
+    }
 }
 
 void TfrSamplesView::btnFetchDataClick()
@@ -380,7 +401,6 @@ void TfrSamplesView::btnFetchDataClick()
             FValueAxis->setRange(low - margin, high + margin);
         }
     }
-    GraphSeries->replace(stretches.front());
     for (size_t i = 1; i < stretches.size(); ++i) {
         auto* s = new QLineSeries;
         s->setPen(GraphSeries->pen());
@@ -391,9 +411,10 @@ void TfrSamplesView::btnFetchDataClick()
         s->attachAxis(FValueAxis);
         for (QLegendMarker* m : FChart->legend()->markers(s))
             m->setVisible(false);
-        s->replace(stretches[i]);
         FSegments.push_back(s);
     }
+    FStretches = std::move(stretches);
+    PlotStretches();
     const QString format = result.DisplayFormat;
     cdsSamples->SetRows(std::move(result.Rows), format);
     if (!result.Status.Ok()) {
@@ -492,13 +513,13 @@ void TfrSamplesView::btnCopyClick()
 
 void TfrSamplesView::btnPrintClick()
 {
-    QPrinter printer;
-    printer.setPageOrientation(QPageLayout::Landscape);
-    QPrintDialog printDlg(&printer, this);
-    if (printDlg.exec() != QDialog::Accepted)
+    // Printing is loaded at the first Print, not at the program's start.
+    const TModuleEntry entry = FindModuleEntry(QString::fromLatin1(kPrintModule), kPrintWidgetEntry);
+    if (!entry.Entry) {
+        ShowError(entry.Error);
         return;
-    QPainter painter(&printer);
-    chtPointPlot->render(&painter);
+    }
+    (void)reinterpret_cast<TPrintWidget>(entry.Entry)(chtPointPlot, this);
 }
 
 void TfrSamplesView::pgcDataChange()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QList>
+#include <QPointF>
+
 #include "SamplesFetch.h"
 #include "TViewServices.h"
 #include "TfrContentFrame.h"
@@ -66,8 +69,13 @@ private:
     void SetLastWeek();
     void ShowError(const QString& text);
     void ClearSegments();
+    // Hands each segment its stretch, thinned to what the plot's pixel
+    // columns can show (again when the plot is resized or zoomed).
+    void PlotStretches();
 
     std::vector<QLineSeries*> FSegments;
+    // The fetched points of each segment, whole.
+    std::vector<QList<QPointF>> FStretches;
     std::vector<TCameraRow> FCameraRows;
 
     QGroupBox* gbxSettings = nullptr;

@@ -56,6 +56,7 @@ void TEditorSession::Initialise()
 {
     if (FServices.Profile.CommsAddr >= 0)
         TargetCommsAddress = quint16(FServices.Profile.CommsAddr);
+    SecurityString = SecurityStringOf(FServices.Profile.CalibrationBlock);
     if (FWorking.isEmpty()) {
         const QByteArray* image = FServices.Profile.ModelImage();
         FWorking = image ? image->left(FModel.ImageSize) : QByteArray();
@@ -73,6 +74,13 @@ void TEditorSession::Clear()
 
 bool TEditorSession::Changed() const
 {
+    // The address and the security string are written apart from the image:
+    // an edit of only one of them is a change too.
+    const TLoggerProfile& profile = FServices.Profile;
+    if (FDevice.UpdateCommsAddress && profile.CommsAddr >= 0 && profile.CommsAddr != TargetCommsAddress)
+        return true;
+    if (FDevice.UpdateSecurityString && SecurityString != SecurityStringOf(profile.CalibrationBlock))
+        return true;
     const QByteArray* image = FServices.Profile.ModelImage();
     if (image && Differs)
         return Differs(*image, FWorking);

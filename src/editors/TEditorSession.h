@@ -102,11 +102,12 @@ public:
     [[nodiscard]] bool Modified() const { return FModified; }
     // Change handlers of the pages call this.
     void SetModified() { FModified = true; }
-    // Whether the working copy differs from the profile's image, stamp included.
+    // Whether the working copy differs from the profile's image, stamp
+    // included, or the comms address or security string from the logger's.
     [[nodiscard]] bool Changed() const;
 
-    // The comms address Send gives the device (the profile's to start with)
-    // and the security string it writes.
+    // The comms address Send gives the device and the security string it
+    // writes (the profile's to start with, and again after Discard).
     quint16 TargetCommsAddress = 0;
     QString SecurityString;
 

@@ -536,3 +536,8 @@ TEST(TfrCfgBrellowFX, TheScalingCalculatorOpensOnTheSensorsInputRangeAndUnits)
         EXPECT_TRUE(output.contains("(m)")) << output.toStdString();
     }
 }
+
+TEST(TfrCfgBrellowFX, AnEditOfOnlyTheAddressOrSecurityStringIsSeenOnLeaving)
+{
+    ExpectAddressAndSecurityEditsSeenOnLeave<TRig>();
+}

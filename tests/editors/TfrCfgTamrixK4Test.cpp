@@ -151,3 +151,8 @@ TEST(TfrCfgTamrixK4, TheRegistryMakesTheEditorForItsContentId)
     ASSERT_NE(dynamic_cast<TfrCfgTamrixK4*>(frame.get()), nullptr);
     EXPECT_EQ(frame->FrameName, "CONFIG_TAMRIXK4");
 }
+
+TEST(TfrCfgTamrixK4, AnEditOfOnlyTheAddressOrSecurityStringIsSeenOnLeaving)
+{
+    ExpectAddressAndSecurityEditsSeenOnLeave<TRig>();
+}

@@ -134,3 +134,8 @@ TEST(TfrCfgTamrixK6, TheRegistryMakesTheEditorForItsContentId)
     ASSERT_NE(dynamic_cast<TfrCfgTamrixK6*>(frame.get()), nullptr);
     EXPECT_EQ(frame->FrameName, "CONFIG_TAMRIXK6");
 }
+
+TEST(TfrCfgTamrixK6, AnEditOfOnlyTheAddressOrSecurityStringIsSeenOnLeaving)
+{
+    ExpectAddressAndSecurityEditsSeenOnLeave<TRig>();
+}

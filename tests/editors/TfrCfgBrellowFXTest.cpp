@@ -161,7 +161,7 @@ TEST(TfrCfgBrellowFX, AnEditOfOneControlChangesOnlyItsField)
 TEST(TfrCfgBrellowFX, CodesTheUserDidNotTouchSurviveTheWriteBack)
 {
     QByteArray image = FixtureImage();
-    Put16(image, 40, 2);                           // a date format code no entry shows
+    Put16(image, 40, 2);                           // an unused date format code: shown and written as 0
     Put16(image, 22, 9);                           // no such power mode
     Put16(image, kSensor1 + kSensorStride, 17);    // sensor 2: no such source
     Put16(image, kSensor1 + 4, 0x99);              // sensor 1: no such display format
@@ -170,10 +170,12 @@ TEST(TfrCfgBrellowFX, CodesTheUserDidNotTouchSurviveTheWriteBack)
     TRig rig(image);
     rig.WalkPages(kPageIds);
     EXPECT_EQ(rig.Cell(2, TfrCfgBrellowFX::kColSensor)->text(), "9");
+    EXPECT_EQ(rig.Control<QComboBox>("cboDateFormat")->currentText(), "dd Mth yyyy");
     rig.Type("edtSiteName", "Weir 4");
     rig.Control<QCheckBox>("cbxFTPPrimaryPassiveMode")->click();
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
-    EXPECT_EQ(ImageDifferences(rig.Working(), image), (QList<int>{kSiteName + 5, kFTPPrimary + 182}));
+    EXPECT_EQ(ImageDifferences(rig.Working(), image), (QList<int>{kSiteName + 5, 40, kFTPPrimary + 182}));
+    EXPECT_EQ(Get16(rig.Working(), 40), 0);
     EXPECT_EQ(Get16(rig.Working(), kFTPPrimary + 182), int(qint16(0xFFE8)));
 }
 
@@ -540,4 +542,39 @@ TEST(TfrCfgBrellowFX, TheScalingCalculatorOpensOnTheSensorsInputRangeAndUnits)
 TEST(TfrCfgBrellowFX, AnEditOfOnlyTheAddressOrSecurityStringIsSeenOnLeaving)
 {
     ExpectAddressAndSecurityEditsSeenOnLeave<TRig>();
+}
+
+TEST(TfrCfgBrellowFX, AnAlarmLogRateOfZeroIsTakenOnlyForAnEventLoggedPulseSensor)
+{
+    struct TCase {
+        const char* Name;
+        int Source;
+        int Mode; // 2: Event
+        int Normal;
+        int Stored; // the alarm log rate after typing 0
+    };
+    const TCase cases[] = {
+        {"pulse, event, no routine logging", 2, 2, 0, 0},
+        {"auto pulse, event, no routine logging", 3, 2, 0, 0},
+        {"pulse, period average", 2, 1, 0, 5},
+        {"pulse, event, routine logging", 2, 2, 10, 5},
+        {"analogue, event", 1, 2, 0, 5},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+        rig.Choose("cboSensorSource", c.Source);
+        rig.Choose("cboSensorProcessMode", c.Mode);
+        rig.Control<QSpinBox>("spnNormalLogRate")->setValue(c.Normal);
+        auto* alarm = rig.Control<QSpinBox>("spnAlarmLogRate");
+        alarm->setValue(5);
+        alarm->selectAll();
+        QTest::keyClicks(alarm, "0");
+        emit alarm->editingFinished();
+        // Whatever the control took, the write-back takes it too.
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(alarm->value(), c.Stored);
+        EXPECT_EQ(Get16(rig.Working(), kSensor1 + 38), c.Stored);
+    }
 }

@@ -73,12 +73,14 @@ TEST(TfrCfgTamrixK6, AnEditOfOneControlChangesOnlyItsField)
 TEST(TfrCfgTamrixK6, CodesTheUserDidNotTouchSurviveTheWriteBack)
 {
     QByteArray image = FixtureImage();
-    Put16(image, kDateFormat, 5);
+    Put16(image, kDateFormat, 5); // an unused date format code: shown and written as 0
     TRig rig(image);
     rig.WalkPages(kPageIds);
+    EXPECT_EQ(rig.Control<QComboBox>("cbxDateFormat")->currentText(), "dd Mth yyyy");
     rig.Type("edtSiteName", "Hill Tap");
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
-    EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>{kSiteName + 6});
+    EXPECT_EQ(ImageDifferences(rig.Working(), image), (QList<int>{kDateFormat, kSiteName + 6}));
+    EXPECT_EQ(Get16(rig.Working(), kDateFormat), 0);
     EXPECT_EQ(Get16(rig.Working(), kCameraResolution), 2);
 }
 

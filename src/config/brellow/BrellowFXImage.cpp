@@ -78,7 +78,7 @@ constexpr TImageField kFields[] = {
     I16("spnPowerAlarmInterval", 34, 0, 1440),
     List("cboYearTotalStartMonth", 36, kMonthChoices),
     WithScale(I16("edtUTCOffset", 38, -720, 840), 60),
-    List("cboDateFormat", 40, kDateFormatChoices),
+    WithFlags(List("cboDateFormat", 40, kDateFormatChoices), kFieldUnknownFirst),
     List("cboLanguage", 42, kLanguageChoices),
     // Comms section (mask 0x08)
     List("cbxRS232Speed", 44, kSpeedTo38400Choices),

@@ -207,10 +207,10 @@ bool TEditorSession::SendConfig()
             if (Send(FModel.SendMask, true, &deviceFailed)) {
                 const TConfigFileStore::TSaveResult archive =
                     FServices.Store.SaveConfigFiles(FServices.Profile, true, false);
-                const TConfigFileStore::TSaveResult current =
-                    FServices.Store.SaveConfigFiles(FServices.Profile, false, false);
+                const bool current =
+                    !SendWritesCurrentCopy || FServices.Store.SaveConfigFiles(FServices.Profile, false, false).Written;
                 FModified = false;
-                return archive.Written && current.Written;
+                return archive.Written && current;
             }
         }
         if (!deviceFailed || !OfferResend())
@@ -238,7 +238,7 @@ bool TEditorSession::DiscardChanges()
     const bool unstored = StorePending && !StorePending(true);
     if (!unstored && !Changed())
         return false;
-    if (FServices.Prompter.ShowMessageBox(Tr(Cfgstr::ConfirmDiscard), TDialogType::Warning,
+    if (FServices.Prompter.ShowMessageBox(Tr(Cfgstr::ConfirmDiscard), DiscardQuestionType,
                                           TButton::Yes | TButton::Cancel) != TModalResult::Yes)
         return false;
     Clear();
@@ -374,7 +374,9 @@ bool TEditorSession::SaveAsDefault()
     const QString path = DefaultsPath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     const TText& question = QFileInfo::exists(path) ? Cfgstr::DefaultConfirmOverWrite : Cfgstr::DefaultConfirmNew;
-    if (prompter.ShowMessageBox(Tr(question), TDialogType::Information, TButton::YesNo) != TModalResult::Yes)
+    FDefaultsConfirmed =
+        prompter.ShowMessageBox(Tr(question), TDialogType::Information, TButton::YesNo) == TModalResult::Yes;
+    if (!FDefaultsConfirmed)
         return false;
     if (!Validate())
         return false;

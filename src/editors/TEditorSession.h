@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Prompter.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTimeZone>
@@ -149,6 +151,14 @@ public:
     // Unset: the device's SendConfig with the section mask.
     std::function<int(const QByteArray& previous)> SendStep;
 
+    // How Discard asks before it drops the changes.
+    TDialogType DiscardQuestionType = TDialogType::Warning;
+    // Whether a successful Send also rewrites the current configuration
+    // file beside the archive copy.
+    bool SendWritesCurrentCopy = true;
+    // Whether the last Save as Default got the user's Yes.
+    [[nodiscard]] bool DefaultsConfirmed() const { return FDefaultsConfirmed; }
+
     [[nodiscard]] bool ActionEnabled(int tag) const;
     // Runs the action of tag; false when the tag is not the editor's.
     bool ActionExecute(int tag);
@@ -185,4 +195,5 @@ private:
     TEditorDevice FDevice;
     QByteArray FWorking;
     bool FModified = false;
+    bool FDefaultsConfirmed = false;
 };

@@ -6,6 +6,7 @@
 #include "../config/models/ImageBytes.h"
 #include "BrellowGTText.h"
 #include "TEditorSession.h"
+#include "TConfigFileStore.h"
 #include "TSimGTModule.h"
 #include "TfrCfgBrellowGT.h"
 
@@ -41,8 +42,14 @@ TEST(BrellowGTEditorSend, RetrieveFillsTheEditorAndSendWritesTheTextWithTheModul
         EXPECT_EQ(frame.findChild<QLineEdit*>("edtSiteName")->text(),
                   QString::fromLatin1(config.Image.left(20).constData()));
 
+        // A sent configuration goes to the archive; the current copy stays as it was.
+        const QString current = QDir(rig.Profile.ProfileFolder()).filePath(TConfigFileStore::ConfigFileName(c.Type));
+        const bool hadCurrent = QFile::exists(current);
+        const QDateTime currentWritten = QFileInfo(current).lastModified();
         TypeInto(frame, "edtSiteName", QStringLiteral("North 2"));
         ASSERT_TRUE(RunEditorAction(frame, kActionSendConfig));
+        EXPECT_EQ(QFile::exists(current), hadCurrent);
+        EXPECT_EQ(QFileInfo(current).lastModified(), currentWritten);
         EXPECT_FALSE(frame.Session()->Modified());
         EXPECT_FALSE(rig.Comms.Busy);
 

@@ -578,3 +578,33 @@ TEST(TfrCfgBrellowFX, AnAlarmLogRateOfZeroIsTakenOnlyForAnEventLoggedPulseSensor
         EXPECT_EQ(Get16(rig.Working(), kSensor1 + 38), c.Stored);
     }
 }
+
+TEST(TfrCfgBrellowFX, SaveAsDefaultEndsOnTheGeneralPageOnlyAfterYes)
+{
+    for (const int answer : {int(TModalResult::No), int(TModalResult::Yes)}) {
+        SCOPED_TRACE(answer);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+        rig.Prompter.QueueResult(answer);
+        QAction action;
+        action.setData(int(kActionSaveAsDefault));
+        rig.Frame->ActionExecute(action);
+        EXPECT_EQ(rig.Frame->Pages()->CurrentPageId(), answer == TModalResult::Yes ? 1 : 101);
+        EXPECT_EQ(QFile::exists(rig.Base.filePath("Defaults/default.brellowFXcfg")), answer == TModalResult::Yes);
+    }
+}
+
+TEST(TfrCfgBrellowFX, DiscardAsksAsAConfirmation)
+{
+    TRig rig;
+    rig.Type("edtSiteName", "Weir 4");
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    QAction action;
+    action.setData(int(kActionDiscardChanges));
+    rig.Frame->ActionExecute(action);
+    ASSERT_EQ(rig.Prompter.Calls().size(), 1u);
+    EXPECT_EQ(rig.Prompter.Calls().front().Type, TDialogType::Confirmation);
+    EXPECT_EQ(rig.Working(), FixtureImage());
+    EXPECT_NE(rig.Control<QLineEdit>("edtSiteName")->text(), "Weir 4");
+}

@@ -148,6 +148,9 @@ void TfrCfgBrellowGT::Initialise()
     TfrFixedEditor::Initialise();
     if (!FSession)
         return;
+    FSession->DiscardQuestionType = TDialogType::Confirmation;
+    // A sent configuration goes to the archive only.
+    FSession->SendWritesCurrentCopy = false;
     // The GT path ignores the section mask. After the module took the text
     // the next connection must use the address inside it: the one typed on
     // the Addressing page, or after Reset Device the defaults' own.

@@ -174,8 +174,7 @@ TEST(TfrCfgBrellowFX, CodesTheUserDidNotTouchSurviveTheWriteBack)
     rig.Type("edtSiteName", "Weir 4");
     rig.Control<QCheckBox>("cbxFTPPrimaryPassiveMode")->click();
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
-    EXPECT_EQ(ImageDifferences(rig.Working(), image), (QList<int>{kSiteName + 5, 40, kFTPPrimary + 182}));
-    EXPECT_EQ(Get16(rig.Working(), 40), 0);
+    EXPECT_EQ(ImageDifferences(rig.Working(), image), (QList<int>{kSiteName + 5, kFTPPrimary + 182}));
     EXPECT_EQ(Get16(rig.Working(), kFTPPrimary + 182), int(qint16(0xFFE8)));
 }
 

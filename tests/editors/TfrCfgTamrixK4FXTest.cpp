@@ -597,7 +597,6 @@ TEST(TfrCfgTamrixK4FX, TheUnusedDateFormatCodesShowAndStoreAsTheFirstEntry)
         TRig rig(image);
         EXPECT_EQ(rig.Control<QComboBox>("cboDateFormat")->currentText(), "dd Mth yyyy");
         ASSERT_TRUE(rig.Frame->ValidateGeneral());
-        EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>{kDateFormat});
-        EXPECT_EQ(Get16(rig.Working(), kDateFormat), 0);
+        EXPECT_EQ(rig.Working(), image);
     }
 }

@@ -81,8 +81,7 @@ TEST(TfrCfgTamrixK4, CodesTheUserDidNotTouchSurviveTheWriteBack)
     EXPECT_EQ(rig.Control<QComboBox>("cboDateFormat")->currentText(), "dd Mth yyyy");
     rig.Type("edtSiteName", "Weir Pond");
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
-    EXPECT_EQ(ImageDifferences(rig.Working(), image), (QList<int>{kSiteName + 7, kSiteName + 8, kDateFormat}));
-    EXPECT_EQ(Get16(rig.Working(), kDateFormat), 0);
+    EXPECT_EQ(ImageDifferences(rig.Working(), image), (QList<int>{kSiteName + 7, kSiteName + 8}));
 }
 
 TEST(TfrCfgTamrixK4, TheSiteNameKeepsItsTerminatorAndTheNextField)

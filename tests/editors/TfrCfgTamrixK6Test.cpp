@@ -79,8 +79,7 @@ TEST(TfrCfgTamrixK6, CodesTheUserDidNotTouchSurviveTheWriteBack)
     EXPECT_EQ(rig.Control<QComboBox>("cbxDateFormat")->currentText(), "dd Mth yyyy");
     rig.Type("edtSiteName", "Hill Tap");
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
-    EXPECT_EQ(ImageDifferences(rig.Working(), image), (QList<int>{kDateFormat, kSiteName + 6}));
-    EXPECT_EQ(Get16(rig.Working(), kDateFormat), 0);
+    EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>{kSiteName + 6});
     EXPECT_EQ(Get16(rig.Working(), kCameraResolution), 2);
 }
 

@@ -56,6 +56,7 @@ void TEditorSession::Initialise()
 {
     if (FServices.Profile.CommsAddr >= 0)
         TargetCommsAddress = quint16(FServices.Profile.CommsAddr);
+    SecurityString = SecurityStringOf(FServices.Profile.CalibrationBlock);
     if (FWorking.isEmpty()) {
         const QByteArray* image = FServices.Profile.ModelImage();
         FWorking = image ? image->left(FModel.ImageSize) : QByteArray();
@@ -73,6 +74,13 @@ void TEditorSession::Clear()
 
 bool TEditorSession::Changed() const
 {
+    // The address and the security string are written apart from the image:
+    // an edit of only one of them is a change too.
+    const TLoggerProfile& profile = FServices.Profile;
+    if (FDevice.UpdateCommsAddress && profile.CommsAddr >= 0 && profile.CommsAddr != TargetCommsAddress)
+        return true;
+    if (FDevice.UpdateSecurityString && SecurityString != SecurityStringOf(profile.CalibrationBlock))
+        return true;
     const QByteArray* image = FServices.Profile.ModelImage();
     if (image && Differs)
         return Differs(*image, FWorking);
@@ -199,10 +207,10 @@ bool TEditorSession::SendConfig()
             if (Send(FModel.SendMask, true, &deviceFailed)) {
                 const TConfigFileStore::TSaveResult archive =
                     FServices.Store.SaveConfigFiles(FServices.Profile, true, false);
-                const TConfigFileStore::TSaveResult current =
-                    FServices.Store.SaveConfigFiles(FServices.Profile, false, false);
+                const bool current =
+                    !SendWritesCurrentCopy || FServices.Store.SaveConfigFiles(FServices.Profile, false, false).Written;
                 FModified = false;
-                return archive.Written && current.Written;
+                return archive.Written && current;
             }
         }
         if (!deviceFailed || !OfferResend())
@@ -230,7 +238,7 @@ bool TEditorSession::DiscardChanges()
     const bool unstored = StorePending && !StorePending(true);
     if (!unstored && !Changed())
         return false;
-    if (FServices.Prompter.ShowMessageBox(Tr(Cfgstr::ConfirmDiscard), TDialogType::Warning,
+    if (FServices.Prompter.ShowMessageBox(Tr(Cfgstr::ConfirmDiscard), DiscardQuestionType,
                                           TButton::Yes | TButton::Cancel) != TModalResult::Yes)
         return false;
     Clear();
@@ -366,7 +374,9 @@ bool TEditorSession::SaveAsDefault()
     const QString path = DefaultsPath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     const TText& question = QFileInfo::exists(path) ? Cfgstr::DefaultConfirmOverWrite : Cfgstr::DefaultConfirmNew;
-    if (prompter.ShowMessageBox(Tr(question), TDialogType::Information, TButton::YesNo) != TModalResult::Yes)
+    FDefaultsConfirmed =
+        prompter.ShowMessageBox(Tr(question), TDialogType::Information, TButton::YesNo) == TModalResult::Yes;
+    if (!FDefaultsConfirmed)
         return false;
     if (!Validate())
         return false;

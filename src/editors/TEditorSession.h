@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Prompter.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTimeZone>
@@ -102,11 +104,12 @@ public:
     [[nodiscard]] bool Modified() const { return FModified; }
     // Change handlers of the pages call this.
     void SetModified() { FModified = true; }
-    // Whether the working copy differs from the profile's image, stamp included.
+    // Whether the working copy differs from the profile's image, stamp
+    // included, or the comms address or security string from the logger's.
     [[nodiscard]] bool Changed() const;
 
-    // The comms address Send gives the device (the profile's to start with)
-    // and the security string it writes.
+    // The comms address Send gives the device and the security string it
+    // writes (the profile's to start with, and again after Discard).
     quint16 TargetCommsAddress = 0;
     QString SecurityString;
 
@@ -148,6 +151,14 @@ public:
     // Unset: the device's SendConfig with the section mask.
     std::function<int(const QByteArray& previous)> SendStep;
 
+    // How Discard asks before it drops the changes.
+    TDialogType DiscardQuestionType = TDialogType::Warning;
+    // Whether a successful Send also rewrites the current configuration
+    // file beside the archive copy.
+    bool SendWritesCurrentCopy = true;
+    // Whether the last Save as Default got the user's Yes.
+    [[nodiscard]] bool DefaultsConfirmed() const { return FDefaultsConfirmed; }
+
     [[nodiscard]] bool ActionEnabled(int tag) const;
     // Runs the action of tag; false when the tag is not the editor's.
     bool ActionExecute(int tag);
@@ -184,4 +195,5 @@ private:
     TEditorDevice FDevice;
     QByteArray FWorking;
     bool FModified = false;
+    bool FDefaultsConfirmed = false;
 };

@@ -6,6 +6,7 @@
 #include "../config/models/ImageBytes.h"
 #include "BrellowGTText.h"
 #include "TEditorSession.h"
+#include "TConfigFileStore.h"
 #include "TSimGTModule.h"
 #include "TfrCfgBrellowGT.h"
 
@@ -41,8 +42,14 @@ TEST(BrellowGTEditorSend, RetrieveFillsTheEditorAndSendWritesTheTextWithTheModul
         EXPECT_EQ(frame.findChild<QLineEdit*>("edtSiteName")->text(),
                   QString::fromLatin1(config.Image.left(20).constData()));
 
+        // A sent configuration goes to the archive; the current copy stays as it was.
+        const QString current = QDir(rig.Profile.ProfileFolder()).filePath(TConfigFileStore::ConfigFileName(c.Type));
+        const bool hadCurrent = QFile::exists(current);
+        const QDateTime currentWritten = QFileInfo(current).lastModified();
         TypeInto(frame, "edtSiteName", QStringLiteral("North 2"));
         ASSERT_TRUE(RunEditorAction(frame, kActionSendConfig));
+        EXPECT_EQ(QFile::exists(current), hadCurrent);
+        EXPECT_EQ(QFileInfo(current).lastModified(), currentWritten);
         EXPECT_FALSE(frame.Session()->Modified());
         EXPECT_FALSE(rig.Comms.Busy);
 
@@ -95,4 +102,61 @@ TEST(BrellowGTEditorSend, TheCommsAddressTravelsInsideTheText)
     // The address is the word at byte 242 of the image.
     EXPECT_EQ(Get16(parsed.Image, 242), 55);
     EXPECT_EQ(rig.Profile.CommsAddr, 55);
+}
+
+TEST(BrellowGTEditorSend, AFailedSendLeavesTheProfilesAddressAndTheNextConnectionReachesTheLogger)
+{
+    TDeviceRig rig(16, TSimTransport::Serial);
+    (void)LoadSimGTModule(rig.Modem, 16, "GT000123", 5);
+    ASSERT_TRUE(rig.ConnectAs(16));
+    ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+    const QByteArray stored = StoredText(rig, 16);
+    const std::unique_ptr<TfrCfgBrellowGT> editor = OpenFixedEditor<TfrCfgBrellowGT>(rig);
+    editor->findChild<QSpinBox*>("spnCommsAddress")->setValue(55);
+
+    // The module refuses to store the text: the send fails after the link was up.
+    rig.Modem.Mode = TSimModem::TMode::Error;
+    rig.Prompter.QueueResult(TModalResult::No);
+    ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+    EXPECT_TRUE(editor->Session()->Modified());
+    EXPECT_EQ(StoredText(rig, 16), stored);
+    EXPECT_EQ(rig.Profile.CommsAddr, TDeviceRig::kAddress);
+
+    // The profile as its file keeps it.
+    ASSERT_TRUE(rig.Profile.SaveProfile()) << rig.Profile.LastError().toStdString();
+    TLoggerProfile reread;
+    reread.SetBaseFolder(rig.Profile.BaseFolder());
+    reread.Name = rig.Profile.Name;
+    reread.SerialNo = rig.Profile.SerialNo;
+    ASSERT_TRUE(reread.LoadProfile()) << reread.LastError().toStdString();
+    EXPECT_EQ(reread.CommsAddr, TDeviceRig::kAddress);
+
+    rig.Modem.Mode = TSimModem::TMode::Normal;
+    rig.Comms.Disconnect();
+    ASSERT_TRUE(rig.Connect(false));
+    EXPECT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+}
+
+TEST(BrellowGTEditorSend, ResetDeviceSendsTheDefaultsAddressNotTheAddressingPages)
+{
+    TDeviceRig rig(19, TSimTransport::Serial);
+    (void)LoadSimGTModule(rig.Modem, 19, "GT000123", 5);
+    ASSERT_TRUE(rig.ConnectAs(19));
+    ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+    QByteArray defaults = *rig.Profile.ModelImage();
+    // The address is the word at byte 242 of the image.
+    defaults[242] = 9;
+    defaults[243] = 0;
+    ASSERT_TRUE(WriteDefaultsFile(rig, QStringLiteral("Defaults/default.BrellowGTcfg"), defaults));
+    const std::unique_ptr<TfrCfgBrellowGT> editor = OpenFixedEditor<TfrCfgBrellowGT>(rig);
+    editor->findChild<QSpinBox*>("spnCommsAddress")->setValue(55);
+
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(RunEditorAction(*editor, kActionResetDevice));
+    const TGTParseResult parsed = ParseGTConfigText(StoredText(rig, 19));
+    ASSERT_EQ(parsed.Status, TGTParseStatus::Parsed);
+    EXPECT_EQ(Get16(parsed.Image, 242), 9);
+    // The logger answers at the address it took.
+    EXPECT_EQ(rig.Profile.CommsAddr, 9);
+    EXPECT_FALSE(editor->Session()->Modified());
 }

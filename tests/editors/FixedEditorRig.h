@@ -12,6 +12,7 @@
 #include "TPageTree.h"
 #include "TestSupport.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -214,5 +215,56 @@ void ExpectSerialCommsAddresses(std::span<const TSerialAddressCase> cases)
         EXPECT_EQ(rig.Frame->ValidateGeneral(), c.Valid);
         EXPECT_EQ(rig.Frame->Session()->TargetCommsAddress, c.Address);
         EXPECT_EQ(rig.Prompter.Calls().size(), c.Valid ? 0u : 1u);
+    }
+}
+
+// Shows the first page (ids 1 to 9) on which the named control is visible.
+template <typename TRig>
+bool ShowPageOf(TRig& rig, const char* name)
+{
+    auto* control = rig.template Control<QWidget>(name);
+    for (int id = 1; id < 10; ++id)
+        if (rig.Frame->Pages()->ShowPage(id) && control->isVisible())
+            return true;
+    return false;
+}
+
+// The comms address and the security string are written apart from the
+// image: an edit of only one of them keeps the editor from being left
+// unasked, and Discard puts back the logger's.
+template <typename TRig>
+void ExpectAddressAndSecurityEditsSeenOnLeave()
+{
+    struct TCase {
+        const char* Name;
+        const char* Control;
+        std::function<void(TRig&)> Edit;
+        bool Asks;
+    };
+    const TCase cases[] = {
+        {"no edit", "spnCommsAddress", [](TRig&) {}, false},
+        {"comms address", "spnCommsAddress",
+         [](TRig& rig) { rig.template Control<QSpinBox>("spnCommsAddress")->setValue(55); }, true},
+        {"security string", "edtSecurityString", [](TRig& rig) { rig.Type("edtSecurityString", "gate"); }, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        ASSERT_TRUE(ShowPageOf(rig, c.Control));
+        c.Edit(rig);
+        rig.Prompter.QueueResult(TModalResult::Cancel);
+        EXPECT_EQ(rig.Frame->CanLeave(), !c.Asks);
+        EXPECT_EQ(rig.Prompter.Messages().size(), c.Asks ? 1 : 0);
+        if (!c.Asks)
+            continue;
+        rig.Prompter.Clear();
+        rig.Prompter.QueueResult(TModalResult::Yes);
+        QAction discard;
+        discard.setData(int(kActionDiscardChanges));
+        rig.Frame->ActionExecute(discard);
+        EXPECT_EQ(rig.template Control<QSpinBox>("spnCommsAddress")->value(), 7);
+        EXPECT_EQ(rig.template Control<QLineEdit>("edtSecurityString")->text(), QString());
+        EXPECT_TRUE(rig.Frame->CanLeave());
+        EXPECT_EQ(rig.Prompter.Messages().size(), 1); // the Discard question only
     }
 }

@@ -161,7 +161,7 @@ TEST(TfrCfgBrellowFX, AnEditOfOneControlChangesOnlyItsField)
 TEST(TfrCfgBrellowFX, CodesTheUserDidNotTouchSurviveTheWriteBack)
 {
     QByteArray image = FixtureImage();
-    Put16(image, 40, 2);                           // a date format code no entry shows
+    Put16(image, 40, 2);                           // an unused date format code: shown and written as 0
     Put16(image, 22, 9);                           // no such power mode
     Put16(image, kSensor1 + kSensorStride, 17);    // sensor 2: no such source
     Put16(image, kSensor1 + 4, 0x99);              // sensor 1: no such display format
@@ -170,6 +170,7 @@ TEST(TfrCfgBrellowFX, CodesTheUserDidNotTouchSurviveTheWriteBack)
     TRig rig(image);
     rig.WalkPages(kPageIds);
     EXPECT_EQ(rig.Cell(2, TfrCfgBrellowFX::kColSensor)->text(), "9");
+    EXPECT_EQ(rig.Control<QComboBox>("cboDateFormat")->currentText(), "dd Mth yyyy");
     rig.Type("edtSiteName", "Weir 4");
     rig.Control<QCheckBox>("cbxFTPPrimaryPassiveMode")->click();
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
@@ -535,4 +536,74 @@ TEST(TfrCfgBrellowFX, TheScalingCalculatorOpensOnTheSensorsInputRangeAndUnits)
         EXPECT_EQ(maxAdc, c.MaxAdc);
         EXPECT_TRUE(output.contains("(m)")) << output.toStdString();
     }
+}
+
+TEST(TfrCfgBrellowFX, AnEditOfOnlyTheAddressOrSecurityStringIsSeenOnLeaving)
+{
+    ExpectAddressAndSecurityEditsSeenOnLeave<TRig>();
+}
+
+TEST(TfrCfgBrellowFX, AnAlarmLogRateOfZeroIsTakenOnlyForAnEventLoggedPulseSensor)
+{
+    struct TCase {
+        const char* Name;
+        int Source;
+        int Mode; // 2: Event
+        int Normal;
+        int Stored; // the alarm log rate after typing 0
+    };
+    const TCase cases[] = {
+        {"pulse, event, no routine logging", 2, 2, 0, 0},
+        {"auto pulse, event, no routine logging", 3, 2, 0, 0},
+        {"pulse, period average", 2, 1, 0, 5},
+        {"pulse, event, routine logging", 2, 2, 10, 5},
+        {"analogue, event", 1, 2, 0, 5},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+        rig.Choose("cboSensorSource", c.Source);
+        rig.Choose("cboSensorProcessMode", c.Mode);
+        rig.Control<QSpinBox>("spnNormalLogRate")->setValue(c.Normal);
+        auto* alarm = rig.Control<QSpinBox>("spnAlarmLogRate");
+        alarm->setValue(5);
+        alarm->selectAll();
+        QTest::keyClicks(alarm, "0");
+        emit alarm->editingFinished();
+        // Whatever the control took, the write-back takes it too.
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(alarm->value(), c.Stored);
+        EXPECT_EQ(Get16(rig.Working(), kSensor1 + 38), c.Stored);
+    }
+}
+
+TEST(TfrCfgBrellowFX, SaveAsDefaultEndsOnTheGeneralPageOnlyAfterYes)
+{
+    for (const int answer : {int(TModalResult::No), int(TModalResult::Yes)}) {
+        SCOPED_TRACE(answer);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+        rig.Prompter.QueueResult(answer);
+        QAction action;
+        action.setData(int(kActionSaveAsDefault));
+        rig.Frame->ActionExecute(action);
+        EXPECT_EQ(rig.Frame->Pages()->CurrentPageId(), answer == TModalResult::Yes ? 1 : 101);
+        EXPECT_EQ(QFile::exists(rig.Base.filePath("Defaults/default.brellowFXcfg")), answer == TModalResult::Yes);
+    }
+}
+
+TEST(TfrCfgBrellowFX, DiscardAsksAsAConfirmation)
+{
+    TRig rig;
+    rig.Type("edtSiteName", "Weir 4");
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    QAction action;
+    action.setData(int(kActionDiscardChanges));
+    rig.Frame->ActionExecute(action);
+    ASSERT_EQ(rig.Prompter.Calls().size(), 1u);
+    EXPECT_EQ(rig.Prompter.Calls().front().Type, TDialogType::Confirmation);
+    EXPECT_EQ(rig.Working(), FixtureImage());
+    EXPECT_NE(rig.Control<QLineEdit>("edtSiteName")->text(), "Weir 4");
 }

@@ -5,6 +5,7 @@
 #include "ImageBytes.h"
 #include "TFrameRegistry.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -201,4 +202,19 @@ TEST(TfrCfgBrellowGT, TheRegistryMakesTheEditorForItsContentId)
     std::unique_ptr<TfrContentFrame> frame(registry.Make(26, nullptr));
     ASSERT_NE(dynamic_cast<TfrCfgBrellowGT*>(frame.get()), nullptr);
     EXPECT_EQ(frame->FrameName, "CONFIG_BRELLOWGT");
+}
+
+TEST(TfrCfgBrellowGT, DiscardAsksAsAConfirmation)
+{
+    TRig rig;
+    rig.Type("edtSiteName", "Towed");
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    QAction action;
+    action.setData(int(kActionDiscardChanges));
+    rig.Frame->ActionExecute(action);
+    ASSERT_EQ(rig.Prompter.Calls().size(), 1u);
+    EXPECT_EQ(rig.Prompter.Calls().front().Type, TDialogType::Confirmation);
+    EXPECT_EQ(rig.Working(), GTImage());
+    EXPECT_EQ(rig.Control<QLineEdit>("edtSiteName")->text(), "Tower");
 }

@@ -135,3 +135,8 @@ TEST(TfrCfgQuendalFX, TheRegistryMakesTheEditorForItsContentId)
     ASSERT_NE(dynamic_cast<TfrCfgQuendalFX*>(frame.get()), nullptr);
     EXPECT_EQ(frame->FrameName, "CONFIG_QUENDALFX");
 }
+
+TEST(TfrCfgQuendalFX, AnEditOfOnlyTheAddressOrSecurityStringIsSeenOnLeaving)
+{
+    ExpectAddressAndSecurityEditsSeenOnLeave<TRig>();
+}

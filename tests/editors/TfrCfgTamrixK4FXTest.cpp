@@ -250,7 +250,6 @@ TEST(TfrCfgTamrixK4FX, EveryListStoresTheCodeOfEachEntry)
 TEST(TfrCfgTamrixK4FX, ValuesTheUserDidNotTouchSurviveTheWriteBack)
 {
     QByteArray image = FixtureImage();
-    Put16(image, kDateFormat, 5);                    // no entry shows it
     Put16(image, kYearTotalStartMonth, 0);           // no month
     Put16(image, Alarm(2) + kAlarmSensor, 9);        // no such sensor
     Put16(image, Alarm(2) + kAlarmEnable, 7);        // neither 0 nor 1
@@ -586,5 +585,18 @@ TEST(TfrCfgTamrixK4FX, AValueThatFailsItsCheckStopsSaveAndSend)
         EXPECT_EQ(*rig.Profile.ModelImage(), FixtureImage());
         EXPECT_EQ(rig.Working(), FixtureImage());
         EXPECT_TRUE(rig.Frame->Session()->Modified());
+    }
+}
+
+TEST(TfrCfgTamrixK4FX, TheUnusedDateFormatCodesShowAndStoreAsTheFirstEntry)
+{
+    for (const int code : {2, 5, 7}) {
+        SCOPED_TRACE(code);
+        QByteArray image = FixtureImage();
+        Put16(image, kDateFormat, code);
+        TRig rig(image);
+        EXPECT_EQ(rig.Control<QComboBox>("cboDateFormat")->currentText(), "dd Mth yyyy");
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(rig.Working(), image);
     }
 }

@@ -73,11 +73,12 @@ TEST(TfrCfgTamrixK4, AnEditOfOneControlChangesOnlyItsField)
 TEST(TfrCfgTamrixK4, CodesTheUserDidNotTouchSurviveTheWriteBack)
 {
     QByteArray image = FixtureImage();
-    Put16(image, kDateFormat, 5);          // a code no list entry shows
+    Put16(image, kDateFormat, 5);          // an unused date format code: shown and written as 0
     image[kSensor1 + 162] = char(42);      // SDI-12 address of a sensor that is no SDI-12 sensor
     image[kSensor1 + 15] = char(0xF0);     // the unused high bits of the logging flags
     TRig rig(image);
     rig.WalkPages(kPageIds);
+    EXPECT_EQ(rig.Control<QComboBox>("cboDateFormat")->currentText(), "dd Mth yyyy");
     rig.Type("edtSiteName", "Weir Pond");
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
     EXPECT_EQ(ImageDifferences(rig.Working(), image), (QList<int>{kSiteName + 7, kSiteName + 8}));
@@ -150,4 +151,9 @@ TEST(TfrCfgTamrixK4, TheRegistryMakesTheEditorForItsContentId)
     std::unique_ptr<TfrContentFrame> frame(registry.Make(12, nullptr));
     ASSERT_NE(dynamic_cast<TfrCfgTamrixK4*>(frame.get()), nullptr);
     EXPECT_EQ(frame->FrameName, "CONFIG_TAMRIXK4");
+}
+
+TEST(TfrCfgTamrixK4, AnEditOfOnlyTheAddressOrSecurityStringIsSeenOnLeaving)
+{
+    ExpectAddressAndSecurityEditsSeenOnLeave<TRig>();
 }

@@ -73,9 +73,10 @@ TEST(TfrCfgTamrixK6, AnEditOfOneControlChangesOnlyItsField)
 TEST(TfrCfgTamrixK6, CodesTheUserDidNotTouchSurviveTheWriteBack)
 {
     QByteArray image = FixtureImage();
-    Put16(image, kDateFormat, 5);
+    Put16(image, kDateFormat, 5); // an unused date format code: shown and written as 0
     TRig rig(image);
     rig.WalkPages(kPageIds);
+    EXPECT_EQ(rig.Control<QComboBox>("cbxDateFormat")->currentText(), "dd Mth yyyy");
     rig.Type("edtSiteName", "Hill Tap");
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
     EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>{kSiteName + 6});
@@ -133,4 +134,9 @@ TEST(TfrCfgTamrixK6, TheRegistryMakesTheEditorForItsContentId)
     std::unique_ptr<TfrContentFrame> frame(registry.Make(15, nullptr));
     ASSERT_NE(dynamic_cast<TfrCfgTamrixK6*>(frame.get()), nullptr);
     EXPECT_EQ(frame->FrameName, "CONFIG_TAMRIXK6");
+}
+
+TEST(TfrCfgTamrixK6, AnEditOfOnlyTheAddressOrSecurityStringIsSeenOnLeaving)
+{
+    ExpectAddressAndSecurityEditsSeenOnLeave<TRig>();
 }

@@ -31,7 +31,9 @@ constexpr TImageField kSensor[] = {
     Text("edtSensorName", 8, 20),
     Text("edtUnits", 28, 8),
     I16("spnNormalLogRate", 36, 0, 1440),
-    I16("spnAlarmLogRate", 38, 1, 32767),
+    // 0 only for an event-logged pulse sensor without routine logging; the
+    // editor raises the control's minimum to 1 for every other sensor.
+    I16("spnAlarmLogRate", 38, 0, 32767),
     F32("edtMultiplier", 40),
     F32("edtOffset", 44),
     F32("edtCalibOffset", 48),
@@ -76,7 +78,7 @@ constexpr TImageField kFields[] = {
     I16("spnPowerAlarmInterval", 34, 0, 1440),
     List("cboYearTotalStartMonth", 36, kMonthChoices),
     WithScale(I16("edtUTCOffset", 38, -720, 840), 60),
-    List("cboDateFormat", 40, kDateFormatChoices),
+    WithFlags(List("cboDateFormat", 40, kDateFormatChoices), kFieldUnknownFirst),
     List("cboLanguage", 42, kLanguageChoices),
     // Comms section (mask 0x08)
     List("cbxRS232Speed", 44, kSpeedTo38400Choices),

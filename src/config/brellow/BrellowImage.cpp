@@ -61,7 +61,7 @@ constexpr TImageField kFields[] = {
     WithFlags(Text("edtPassword", 140, 30), kFieldSecret),
     List("cbxHostType", 170, kHostTypeChoices),
     List("cbxRS232Speed", 172, kSpeedChoices),
-    List("cboDateFormat", 178, kDateFormatChoices),
+    WithFlags(List("cboDateFormat", 178, kDateFormatChoices), kFieldUnknownFirst),
     Repeat(IPv4("edtIPAccept#", 182), 5),
     Text("edtSMSPrimary", 202, 18, 15),
     Text("edtSMSSecondary", 220, 18, 15),

@@ -53,7 +53,7 @@ constexpr TImageField kFields[] = {
     Hhmm("dtpDIOStart", 732),
     Hhmm("dtpDIOEnd", 734),
     WithScale(I16("edtUTCOffset", 740, -720, 840), 60),
-    List("cboDateFormat", 742, kDateFormatChoices),
+    WithFlags(List("cboDateFormat", 742, kDateFormatChoices), kFieldUnknownFirst),
     List("cbxRS232Speed", 744, kSpeedTo38400Choices),
     I16("spnBaseAddress", 746, 0, 32767),
     I16("spnGatewayOffset", 748, 0, 32767),

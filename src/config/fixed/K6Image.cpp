@@ -78,7 +78,7 @@ constexpr TImageField kFields[] = {
     List("cbxConnectionMode", 88, kConnectionModeChoices),
     I16("spnCommsAlarmInterval", 90, 0, 1440),
     I16("spnGatewayOffset", 92, 0, 32767),
-    List("cbxDateFormat", 94, kDateFormatChoices),
+    WithFlags(List("cbxDateFormat", 94, kDateFormatChoices), kFieldUnknownFirst),
     Records("Sensor", 96, 6, 164, kSensor),
     Text("edtSiteName", 1082, 20),
     Repeat(IPv4("edtIPAccept#", 1102), 5),

@@ -77,7 +77,7 @@ constexpr TImageField kFields[] = {
     List("cbxScanMode", 22, kScanModeChoices),
     I16("spnScanRate", 24, 0, 3600),
     WithScale(I16("edtUTCOffset", 26, -720, 840), 60),
-    List("cboDateFormat", 28, kDateFormatChoices),
+    WithFlags(List("cboDateFormat", 28, kDateFormatChoices), kFieldUnknownFirst),
     I16("spnUserTimeout", 30, 60, 32767),
     List("cbxRS232Speed", 32, kSpeedTo115200Choices),
     // The comms schedule is kept as read and printed by the report.

@@ -240,9 +240,13 @@ void TImageBinder::FillOne(TBinding& binding)
         else if (const auto* d = std::get_if<double>(&value))
             spin->setValue(*d);
     } else if (auto* box = qobject_cast<QComboBox*>(control)) {
-        // A code the list does not have shows no entry and is kept as stored.
+        // A code the list does not have shows no entry and is kept as
+        // stored, unless the row says it stands for the first entry.
         const auto* code = std::get_if<qint64>(&value);
-        box->setCurrentIndex(code ? box->findData(QVariant::fromValue(*code)) : -1);
+        int index = code ? box->findData(QVariant::fromValue(*code)) : -1;
+        if (index < 0 && f.Has(kFieldUnknownFirst) && box->count() > 0)
+            index = 0;
+        box->setCurrentIndex(index);
     } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
         if (const auto* i = std::get_if<qint64>(&value))
             check->setChecked(*i != 0);

@@ -492,6 +492,7 @@ void TfrCfgBrellow::LoadControls()
         edtGDSPSMSNo->setText(kGDSPDefault);
 
     spnCommsAddress->setValue(FSession->TargetCommsAddress);
+    edtSecurityString->setText(FSession->SecurityString);
     UpdateAddressControls();
     UpdateModemControls();
     RefreshSensorCaptions();

@@ -549,6 +549,7 @@ void TfrCfgBrellowFX::Initialise()
         return SectionsToSend(sent, working);
     };
     FSession->SaveReport = [this](const QString& fileName) { return WriteConfigurationReport(fileName); };
+    FSession->DiscardQuestionType = TDialogType::Confirmation;
     StoreRestoreGridLayout(sgdAlarmConfigTableView, false);
 }
 
@@ -720,7 +721,9 @@ void TfrCfgBrellowFX::AfterAction(int tag, bool done)
     // The device's data pointers are cleared only once the defaults reached it.
     if (done && tag == kActionResetDevice)
         ClearDataPointers();
-    if (tag == kActionSaveAsDefault)
+    // Once the user said Yes, Save as Default ends on the General page,
+    // whether or not the file was written; after No nothing changes.
+    if (tag == kActionSaveAsDefault && FSession->DefaultsConfirmed())
         (void)FPages->ShowPage(kPageGeneral);
 }
 

@@ -12,6 +12,7 @@
 #include "texts/Cfgstr.h"
 #include "texts/Genstr.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -29,6 +30,7 @@ constexpr int kPageGeneral = 1;
 constexpr int kPageComms = 3;
 constexpr int kPageAddressing = 4;
 constexpr int kPageSchedule = 5;
+constexpr int kCommsAddressOffset = 242;
 
 } // namespace
 
@@ -133,10 +135,41 @@ void TfrCfgBrellowGT::BuildPages()
 TEditorDevice TfrCfgBrellowGT::EditorDevice()
 {
     TEditorDevice device = TfrFixedEditor::EditorDevice();
-    // The address is line 16 of the module's text and goes with the image.
-    device.UpdateCommsAddress = [](quint16) { return 0; };
+    // The address is line 16 of the module's text and goes with the image:
+    // there is no separate write, and the profile takes the address only
+    // once the module has taken the text (see Initialise).
+    device.UpdateCommsAddress = nullptr;
     device.UpdateSecurityString = nullptr;
     return device;
+}
+
+void TfrCfgBrellowGT::Initialise()
+{
+    TfrFixedEditor::Initialise();
+    if (!FSession)
+        return;
+    FSession->DiscardQuestionType = TDialogType::Confirmation;
+    // A sent configuration goes to the archive only.
+    FSession->SendWritesCurrentCopy = false;
+    // The GT path ignores the section mask. After the module took the text
+    // the next connection must use the address inside it: the one typed on
+    // the Addressing page, or after Reset Device the defaults' own.
+    FSession->SendStep = [this, send = EditorDevice().SendConfig](const QByteArray&) {
+        const int result = send ? send(FShape.Model.SendMask) : 1;
+        const QByteArray* image = LoggerProfile ? LoggerProfile->ModelImage() : nullptr;
+        if (result == 0 && image && LoggerProfile->CommsAddr >= 0)
+            LoggerProfile->CommsAddr = int(ReadUnsigned(*image, kCommsAddressOffset, 2).value_or(0));
+        return result;
+    };
+}
+
+void TfrCfgBrellowGT::ActionExecute(QAction& action)
+{
+    // Reset Device sends the defaults as they stand, their address included.
+    const bool reset = action.data().toInt() == kActionResetDevice;
+    FKeepImageAddress = reset;
+    TfrFixedEditor::ActionExecute(action);
+    FKeepImageAddress = false;
 }
 
 void TfrCfgBrellowGT::AfterFill()
@@ -189,6 +222,8 @@ void TfrCfgBrellowGT::WarnOfLongDurations()
 
 bool TfrCfgBrellowGT::ComputeCommsAddress()
 {
+    if (FKeepImageAddress)
+        return true;
     if (!ComputeSerialCommsAddress(chkAddressFromSerNum->isChecked(), spnAddressOffset))
         return false;
     // The address the device takes is the one its image carries.

@@ -23,6 +23,9 @@ public:
     ~TfrCfgBrellowGT() override;
     Q_DISABLE_COPY_MOVE(TfrCfgBrellowGT)
 
+    void Initialise() override;
+    void ActionExecute(QAction& action) override;
+
 private:
     void BuildPages();
     [[nodiscard]] bool CheckAcross() override;
@@ -32,6 +35,8 @@ private:
     void UpdateVisibility() override;
     void WarnOfLongDurations();
 
+    // Set while Reset Device runs: field 242 stays as the defaults have it.
+    bool FKeepImageAddress = false;
     QCheckBox* chkAddressFromSerNum = nullptr;
     QSpinBox* spnAddressOffset = nullptr;
     QCheckBox* cbxSaveUnsafeValues = nullptr;

@@ -128,7 +128,6 @@ void TfrFixedEditor::Initialise()
         }
     };
 
-    edtSecurityString->setText(SecurityStringOf(LoggerProfile->CalibrationBlock));
     LoadControls();
     FPages->ShowPage(1);
     FLoading = false;
@@ -159,6 +158,7 @@ void TfrFixedEditor::LoadControls()
     auto* site = findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
     site->setText(EmptyIfPlaceholder(site->text()));
     spnCommsAddress->setValue(FSession->TargetCommsAddress);
+    edtSecurityString->setText(FSession->SecurityString);
     if (FUnsafeBox) {
         FUnsafeBox->setChecked(false);
         UpdateUnsafeValues();
@@ -360,6 +360,11 @@ bool TfrFixedEditor::StorePending(bool quiet)
 {
     if (!quiet)
         return ValidateGeneral();
+    // The address and the security string count as edits too.
+    if (FSession) {
+        (void)TfrFixedEditor::ComputeCommsAddress();
+        FSession->SecurityString = edtSecurityString->text();
+    }
     return FBinder && FBinder->Read().isEmpty();
 }
 

@@ -370,6 +370,15 @@ QList<TBindError> TImageBinder::SetRecordInstance(const QString& recordName, int
     return errors;
 }
 
+void TImageBinder::Refill(const QString& name)
+{
+    FFilling = true;
+    for (TBinding& binding : FBindings)
+        if (binding.Field.Name == name && Shown(binding))
+            FillOne(binding);
+    FFilling = false;
+}
+
 void TImageBinder::SetWriteGate(const QString& name, std::function<bool()> open)
 {
     FGates.insert(name, std::move(open));

@@ -82,6 +82,10 @@ public:
     // written and the errors are returned, in table order.
     [[nodiscard]] QList<TBindError> Read();
 
+    // Shows again what the working copy holds in the named field's control
+    // (a value refused by Read), as filled: it counts as unedited.
+    void Refill(const QString& name);
+
     // The instance of a top-level record ("Sensor") that its controls show,
     // 0-based. Writes back the instance shown so far first; when that fails
     // the instance stays and the errors are returned.

@@ -34,7 +34,6 @@ private:
 
     QCheckBox* chkAddressFromSerNum = nullptr;
     QSpinBox* spnAddressOffset = nullptr;
-    QCheckBox* cbxSaveUnsafeValues = nullptr;
     QLineEdit* edtAPN = nullptr;
     QLineEdit* edtUsername = nullptr;
     QLineEdit* edtPassword = nullptr;

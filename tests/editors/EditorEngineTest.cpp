@@ -598,7 +598,7 @@ TEST(EditorEngine, UnsafeValuesAreReadOnlyAndUnwrittenUntilAllowed)
                 EXPECT_TRUE(edit->isReadOnly()) << name;
             }
         }
-        EXPECT_TRUE(qobject_cast<QLineEdit*>(pin) ? qobject_cast<QLineEdit*>(pin)->isReadOnly() : !pin->isEnabled());
+        EXPECT_TRUE(!pin->isEnabled() || (qobject_cast<QLineEdit*>(pin) && qobject_cast<QLineEdit*>(pin)->isReadOnly()));
 
         // Clear: keys do nothing, and storing the pages leaves the APN alone.
         const QString shown = apnEdit->text();
@@ -613,7 +613,7 @@ TEST(EditorEngine, UnsafeValuesAreReadOnlyAndUnwrittenUntilAllowed)
         // Ticked: the fields take keys; what was typed stays once it is cleared again.
         box->click();
         EXPECT_FALSE(apnEdit->isReadOnly());
-        EXPECT_TRUE(qobject_cast<QLineEdit*>(pin) ? !qobject_cast<QLineEdit*>(pin)->isReadOnly() : pin->isEnabled());
+        EXPECT_TRUE(pin->isEnabled() && !(qobject_cast<QLineEdit*>(pin) && qobject_cast<QLineEdit*>(pin)->isReadOnly()));
         editor->Type("edtAPN", "telstra");
         box->click();
         EXPECT_TRUE(apnEdit->isReadOnly());

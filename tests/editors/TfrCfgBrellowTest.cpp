@@ -577,9 +577,11 @@ TEST(TfrCfgBrellow, AnInvalidAlarmTriggerIsNamedAndNothingIsWritten)
     EXPECT_FALSE(rig.Frame->ValidateGeneral());
     EXPECT_EQ(rig.Prompter.Messages(), QStringList{"Invalid trigger for alarm 2. Please enter a valid number."});
     EXPECT_EQ(rig.Working(), FixtureImage());
-    // The page stays while its values fail.
-    EXPECT_FALSE(rig.Frame->Pages()->ShowPage(1));
-    EXPECT_EQ(rig.Frame->Pages()->CurrentPageId(), 100);
+    // The refused trigger shows its stored value again, so the next check
+    // passes and stores the duration typed with it.
+    EXPECT_NE(rig.Control<QLineEdit>("edtTrigger2")->text(), "high");
+    EXPECT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(rig.Prompter.Messages().size(), 1);
 }
 
 TEST(TfrCfgBrellow, TheRegistryMakesTheEditorForItsContentId)

@@ -28,6 +28,7 @@
 #include "TfrCfgTamrixK9X.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -36,6 +37,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace {
@@ -335,6 +337,18 @@ std::vector<TEngineRow> Rows()
     return rows;
 }
 
+// Where each model keeps its UTC offset in minutes (-1: it has none the
+// user types).
+int UtcOffsetAt(const std::string& name)
+{
+    static const std::map<std::string, int> kAt = {
+        {"Brellow", 238}, {"Brellow FX", 38}, {"Brellow GT", 230}, {"Quendal FX", 20}, {"K4", 740},
+        {"K6", 1226},     {"K4 FX", 26},      {"K9 FX", 38},       {"K9 X", 570},
+    };
+    const auto at = kAt.find(name);
+    return at == kAt.end() ? -1 : at->second;
+}
+
 QString SiteText(const QByteArray& image, int offset)
 {
     return QString::fromLatin1(image.mid(offset, 20).constData());
@@ -498,5 +512,114 @@ TEST(EditorEngine, EveryRefusedNumberIsNamedByItsOwnText)
                 EXPECT_NE(message, "Invalid value. Please enter a valid number.");
             }
         }
+    }
+}
+
+TEST(EditorEngine, EveryUtcOffsetTakesTheRegionalDecimalPoint)
+{
+    const TGermanNumbers german;
+    for (const TEngineRow& row : Rows()) {
+        const int at = UtcOffsetAt(row.Name);
+        if (at < 0)
+            continue;
+        SCOPED_TRACE(row.Name);
+        const std::unique_ptr<TOpenEditor> editor = row.Open(row.Image);
+        editor->Prompter().Clear();
+        editor->Type("edtUTCOffset", "5,5");
+        EXPECT_EQ(editor->Control<QLineEdit>("edtUTCOffset")->text(), "5,5");
+        editor->Prompter().QueueResult(TModalResult::Cancel);
+        EXPECT_FALSE(editor->Frame().CanLeave());
+        ASSERT_EQ(editor->Prompter().Messages().size(), 1) << editor->Prompter().Messages().join('|').toStdString();
+        EXPECT_TRUE(editor->Prompter().Messages().first().startsWith("The configuration has changed"));
+        EXPECT_EQ(Get16(editor->Working(), at), 330);
+        EXPECT_EQ(editor->Control<QLineEdit>("edtUTCOffset")->text(), "5,5");
+    }
+}
+
+TEST(EditorEngine, ARefusedNumberShowsTheStoredValueAgain)
+{
+    // The K8 keeps its own pages; its rows are its editor's.
+    for (const TEngineRow& row : Rows()) {
+        if (std::string(row.Name) == "K8")
+            continue;
+        SCOPED_TRACE(row.Name);
+        struct TField {
+            const char* Name;
+            int Page;
+            const char* Typed;
+            QString Message;
+        };
+        std::vector<TField> fields;
+        if (UtcOffsetAt(row.Name) >= 0)
+            fields.push_back({"edtUTCOffset", row.GeneralPage, "15", "Invalid offset. Must be between -12 and +14 hours."});
+        if (row.SensorAPage >= 0)
+            fields.push_back({"edtMultiplier", row.SensorAPage, "-", "Invalid multiplier. Please enter a valid number."});
+        ASSERT_FALSE(fields.empty());
+        for (const TField& field : fields) {
+            SCOPED_TRACE(field.Name);
+            const std::unique_ptr<TOpenEditor> editor = row.Open(row.Image);
+            ASSERT_TRUE(editor->Show(field.Page));
+            const QByteArray opened = editor->Working();
+            auto* edit = editor->Control<QLineEdit>(field.Name);
+            const QString stored = edit->text();
+            editor->Prompter().Clear();
+            editor->Type(field.Name, field.Typed);
+            EXPECT_FALSE(editor->Frame().CanLeave());
+            EXPECT_EQ(editor->Prompter().Messages(), QStringList{field.Message});
+            EXPECT_EQ(edit->text(), stored) << "shown again after the message";
+            EXPECT_EQ(editor->Working(), opened);
+        }
+    }
+}
+
+TEST(EditorEngine, UnsafeValuesAreReadOnlyAndUnwrittenUntilAllowed)
+{
+    // Where each model keeps its APN; the image holds the placeholder text,
+    // which the modem page shows as an empty field.
+    const std::map<std::string, int> apnAt = {{"Brellow", 24}, {"Brellow FX", 64}, {"Brellow GT", 20},
+                                              {"K6", 6},       {"K9 X", 156},      {"K9 FX", 44}};
+    const QByteArray placeholder("<empty>\0", 8);
+    for (TEngineRow& row : Rows()) {
+        const auto at = apnAt.find(row.Name);
+        if (at == apnAt.end())
+            continue;
+        SCOPED_TRACE(row.Name);
+        const int apn = at->second;
+        row.Image.replace(apn, placeholder.size(), placeholder);
+        const std::unique_ptr<TOpenEditor> editor = row.Open(row.Image);
+        auto* box = editor->Control<QCheckBox>("cbxSaveUnsafeValues");
+        auto* apnEdit = editor->Control<QLineEdit>("edtAPN");
+        ASSERT_FALSE(box->isChecked());
+        QWidget* pin = editor->Frame().findChild<QWidget*>(QStringLiteral("spnSIMPIN"));
+        if (!pin)
+            pin = editor->Control<QWidget>("edtSIMPIN");
+        for (const char* name : {"edtAPN", "edtUsername", "edtPassword"}) {
+            if (auto* edit = editor->Frame().findChild<QLineEdit*>(QLatin1String(name))) {
+                EXPECT_TRUE(edit->isReadOnly()) << name;
+            }
+        }
+        EXPECT_TRUE(!pin->isEnabled() || (qobject_cast<QLineEdit*>(pin) && qobject_cast<QLineEdit*>(pin)->isReadOnly()));
+
+        // Clear: keys do nothing, and storing the pages leaves the APN alone.
+        const QString shown = apnEdit->text();
+        QTest::keyClicks(apnEdit, "telstra");
+        EXPECT_EQ(apnEdit->text(), shown);
+        editor->Prompter().Clear();
+        editor->Type("edtSiteName", "Gorge");
+        editor->Prompter().QueueResult(TModalResult::Cancel);
+        EXPECT_FALSE(editor->Frame().CanLeave());
+        EXPECT_EQ(editor->Working().mid(apn, placeholder.size()), placeholder);
+
+        // Ticked: the fields take keys; what was typed stays once it is cleared again.
+        box->click();
+        EXPECT_FALSE(apnEdit->isReadOnly());
+        EXPECT_TRUE(pin->isEnabled() && !(qobject_cast<QLineEdit*>(pin) && qobject_cast<QLineEdit*>(pin)->isReadOnly()));
+        editor->Type("edtAPN", "telstra");
+        box->click();
+        EXPECT_TRUE(apnEdit->isReadOnly());
+        editor->Prompter().QueueResult(TModalResult::Cancel);
+        EXPECT_FALSE(editor->Frame().CanLeave());
+        EXPECT_EQ(editor->Working().mid(apn, 8), QByteArray("telstra\0", 8));
+        EXPECT_EQ(apnEdit->text(), "telstra");
     }
 }

@@ -13,6 +13,7 @@
 #include "TPageTree.h"
 #include "TestSupport.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -467,6 +468,50 @@ TEST(TfrCfgBrellow, UnsafeValuesChangeOnlyWhileAllowed)
     EXPECT_EQ(rig.Working().mid(kAPN, 6), QByteArray("other\0", 6));
 }
 
+TEST(TfrCfgBrellow, LeavingAFieldStoresItOrNamesItsBadValueAtOnce)
+{
+    // Return in a field finishes it as leaving it does; no page change follows.
+    struct TCase {
+        const char* Name;
+        int Page;
+        const char* Field;
+        const char* Text;
+        QString Message; // empty: stored
+        int Offset = 0;
+        QByteArray Stored;
+    };
+    const TCase cases[] = {
+        {"site name", 1, "edtSiteName", "Gorge", {}, kSiteName, QByteArray("Gorge\0", 6)},
+        {"power duration", 2, "spnPowerDuration", "30", {}, 934, QByteArray("\x1e\0", 2)},
+        {"UTC offset beyond 14 hours", 1, "edtUTCOffset", "15", "Invalid offset. Must be between -12 and +14 hours.", 0, {}},
+        {"sensor reject", 100, "edtReject", "-", "Invalid reject threshold. Please enter a valid number.", 0, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(c.Page));
+        auto* field = rig.Control<QWidget>(c.Field);
+        auto* edit = qobject_cast<QLineEdit*>(field);
+        const QString before = edit ? edit->text() : QString();
+        if (edit) {
+            rig.Type(c.Field, c.Text);
+        } else {
+            qobject_cast<QAbstractSpinBox*>(field)->selectAll();
+            QTest::keyClicks(field, c.Text);
+        }
+        QTest::keyClick(field, Qt::Key_Return);
+        if (c.Message.isEmpty()) {
+            EXPECT_TRUE(rig.Prompter.Calls().empty());
+            EXPECT_EQ(rig.Working().mid(c.Offset, c.Stored.size()), c.Stored);
+            EXPECT_TRUE(rig.Session().Modified());
+        } else {
+            EXPECT_EQ(rig.Prompter.Messages(), QStringList{c.Message}) << "once, when the field is left";
+            EXPECT_EQ(edit->text(), before) << "the stored value is shown again";
+            EXPECT_EQ(rig.Working(), FixtureImage());
+        }
+    }
+}
+
 TEST(TfrCfgBrellow, TheSerialNumberGivesTheCommsAddressWithinItsRange)
 {
     struct TCase {
@@ -532,9 +577,11 @@ TEST(TfrCfgBrellow, AnInvalidAlarmTriggerIsNamedAndNothingIsWritten)
     EXPECT_FALSE(rig.Frame->ValidateGeneral());
     EXPECT_EQ(rig.Prompter.Messages(), QStringList{"Invalid trigger for alarm 2. Please enter a valid number."});
     EXPECT_EQ(rig.Working(), FixtureImage());
-    // The page stays while its values fail.
-    EXPECT_FALSE(rig.Frame->Pages()->ShowPage(1));
-    EXPECT_EQ(rig.Frame->Pages()->CurrentPageId(), 100);
+    // The refused trigger shows its stored value again, so the next check
+    // passes and stores the duration typed with it.
+    EXPECT_NE(rig.Control<QLineEdit>("edtTrigger2")->text(), "high");
+    EXPECT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(rig.Prompter.Messages().size(), 1);
 }
 
 TEST(TfrCfgBrellow, TheRegistryMakesTheEditorForItsContentId)

@@ -1634,24 +1634,6 @@ TEST(TfrCfgTamrixK8, ASensorNodeDraggedOntoAnotherGoesInFrontOfIt)
         {"onto an alarm", 103, 200, true, {60, 100, 103}},
         {"onto the group", 100, 6, true, {60, 100, 103}},
         {"pressed and released without moving", 103, 103, false, {60, 100, 103}},
-// Sensor records at 4528 + 108 n: source +12 (6 "Analog In 1", 7 "Analog In
-// 2"), offset f32 +4, multiplier f32 +8, units +37; the input modes are
-// i32 at 4036 (input 1) and 4040 (input 2): 2 is "4 - 20 mA", 5 "0 - 30 V".
-TEST(TfrCfgTamrixK8, TheScalingCalculatorTakesTheInputsRangeAndStoresItsResultExactly)
-{
-    struct TCase {
-        const char* Name;
-        int Source;
-        int ModeOffset;
-        int Mode;
-        bool Offered;
-        QString MinAdc;
-        QString MaxAdc;
-    };
-    const TCase cases[] = {
-        {"Supply Voltage", 1, 4036, 2, false, {}, {}},
-        {"Analog In 1, 0 - 30 V", 6, 4036, 5, true, "0.00 V", "30.00 V"},
-        {"Analog In 2, 4 - 20 mA", 7, 4040, 2, true, "4.00 mA", "20.00 mA"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -1699,6 +1681,30 @@ TEST(TfrCfgTamrixK8, AnUnsetModbusPortShowsTheUsualLineAndWritesItOnlyWhenChange
     EXPECT_EQ(K8ReadU32(rig.Working(), 740), 1u);
     EXPECT_EQ(K8ReadU32(rig.Working(), 744), 1u);
     EXPECT_EQ(K8ReadU32(rig.Working(), 752), 64u);
+}
+
+// Sensor records at 4528 + 108 n: source +12 (6 "Analog In 1", 7 "Analog In
+// 2"), offset f32 +4, multiplier f32 +8, units +37; the input modes are
+// i32 at 4036 (input 1) and 4040 (input 2): 2 is "4 - 20 mA", 5 "0 - 30 V".
+TEST(TfrCfgTamrixK8, TheScalingCalculatorTakesTheInputsRangeAndStoresItsResultExactly)
+{
+    struct TCase {
+        const char* Name;
+        int Source;
+        int ModeOffset;
+        int Mode;
+        bool Offered;
+        QString MinAdc;
+        QString MaxAdc;
+    };
+    const TCase cases[] = {
+        {"Supply Voltage", 1, 4036, 2, false, {}, {}},
+        {"Analog In 1, 0 - 30 V", 6, 4036, 5, true, "0.00 V", "30.00 V"},
+        {"Analog In 2, 4 - 20 mA", 7, 4040, 2, true, "4.00 mA", "20.00 mA"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
         K8WriteU16(*rig.Profile.K8Image, kSensor + 12, quint16(c.Source));
         rig.Profile.K8Image->replace(kSensor + 37, 2, "m3");
         // The other input's mode differs, so taking the wrong one shows.

@@ -77,13 +77,15 @@ public:
     // Fills every bound control from the working copy. An hhmm value that
     // is no time shows 00:00 and, with a prompter, a warning naming the field.
     void Fill();
-    // Fills the shown controls of one field again from the working copy,
-    // after a tool of the editor wrote the field itself.
+    // Fills the shown controls of one field again from the working copy:
+    // after a tool of the editor wrote the field itself, or to show the
+    // stored value again in place of one Read refused. It counts as unedited.
     void Refill(const QString& name);
     // Checks every changed control and, when all hold values the image can
     // take, writes them into the working copy. With any error nothing is
     // written and the errors are returned, in table order.
     [[nodiscard]] QList<TBindError> Read();
+
 
     // The instance of a top-level record ("Sensor") that its controls show,
     // 0-based. Writes back the instance shown so far first; when that fails

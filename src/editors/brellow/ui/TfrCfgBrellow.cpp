@@ -1,26 +1,15 @@
 #include "TfrCfgBrellow.h"
-#include "FieldMessages.h"
 #include "FormBuddies.h"
 
 #include "BrellowImage.h"
 #include "BrellowRules.h"
-#include "Clock.h"
 #include "ConfigHelpers.h"
 #include "ImageCodec.h"
-#include "Prompter.h"
-#include "TConfigFileStore.h"
-#include "TEditorSession.h"
-#include "TGuiPrompter.h"
 #include "TImageBinder.h"
-#include "TLoggerCommunication.h"
-#include "TLoggerProfile.h"
-#include "SensorPageCaptions.h"
 #include "TPageTree.h"
-#include "TfrmScaleWizard.h"
 #include "Texts.h"
 #include "texts/Cfgstr.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -31,64 +20,26 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimeEdit>
-#include <QTreeWidget>
-#include <QVBoxLayout>
+
+using namespace FixedKit;
 
 namespace {
 
 constexpr int kPageGeneral = 1;
 constexpr int kPagePower = 2;
 constexpr int kPageComms = 3;
-constexpr int kPageSensors = 6;
-constexpr int kPageFirstSensor = 100;
-constexpr int kSensorCount = 4;
 constexpr int kPageSensorMisc = 33;
 constexpr int kPageSMS = 9;
 constexpr int kPageUserConfig = 10;
+constexpr int kSensors = 4;
 constexpr int kLoggerTypeBrellow = 11;
 constexpr int kIPModeUDP = 1;
 constexpr int kConnectionModeSMS = 1;
 
 const QString kGDSPDefault = QStringLiteral("310000202");
-
-template <typename T>
-T* Named(T* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-QLineEdit* Edit(const char* name, const QString& tip = QString())
-{
-    auto* edit = Named(new QLineEdit, name);
-    edit->setToolTip(tip);
-    return edit;
-}
-
-QSpinBox* Spin(const char* name, int max, int min = 0)
-{
-    auto* spin = Named(new QSpinBox, name);
-    spin->setRange(min, max);
-    return spin;
-}
-
-QTimeEdit* Time(const char* name)
-{
-    auto* time = Named(new QTimeEdit, name);
-    time->setDisplayFormat(QStringLiteral("HH:mm"));
-    return time;
-}
-
-QWidget* Sheet(QFormLayout*& form)
-{
-    auto* page = new QWidget;
-    form = new QFormLayout(page);
-    return page;
-}
 
 // Two equal columns side by side.
 QWidget* TwoColumns(QFormLayout*& left, QFormLayout*& right)
@@ -102,56 +53,24 @@ QWidget* TwoColumns(QFormLayout*& left, QFormLayout*& right)
     return page;
 }
 
-QString NoBlanks(QString text)
-{
-    text.remove(QLatin1Char(' '));
-    return text;
-}
-
 } // namespace
 
-TfrCfgBrellow::TfrCfgBrellow(QWidget* owner, TBrellowEditorServices services)
-    : TfrContentFrame(owner), FServices(std::move(services))
+TfrCfgBrellow::TfrCfgBrellow(QWidget* owner, TFixedEditorServices services)
+    : TfrFixedEditor(owner, std::move(services),
+                     TShape{kBrellowEditorModel, kBrellowLayout, kSensors, kActionSaveAsDefault, true})
 {
-    FrameName = QString::fromLatin1(kBrellowEditorModel.FrameName);
     BuildPages();
     GiveFormLabelsBuddies(this);
 }
 
 TfrCfgBrellow::~TfrCfgBrellow() = default;
 
-TPrompter& TfrCfgBrellow::Prompter()
-{
-    if (FServices.Prompter)
-        return *FServices.Prompter;
-    if (WindowPrompter)
-        return *WindowPrompter;
-    if (!FOwnPrompter)
-        FOwnPrompter = std::make_unique<TGuiPrompter>(this);
-    return *FOwnPrompter;
-}
-
 void TfrCfgBrellow::BuildPages()
 {
-    auto* outer = new QVBoxLayout(this);
-    lblConfigurationVersion = Named(new QLabel(QStringLiteral("Configuration Version: N/A")), "lblConfigurationVersion");
-    lblConfigurationVersion->setAlignment(Qt::AlignRight);
-    outer->addWidget(lblConfigurationVersion);
-    auto* splitter = new QSplitter(this);
-    tvConfig = Named(new QTreeWidget, "tvConfig");
-    tvConfig->setHeaderHidden(true);
-    pgcPages = Named(new QStackedWidget, "pgcPages");
-    splitter->addWidget(tvConfig);
-    splitter->addWidget(pgcPages);
-    splitter->setStretchFactor(1, 1);
-    outer->addWidget(splitter, 1);
-    FPages = new TPageTree(tvConfig, pgcPages, this);
-
     QFormLayout* form = nullptr;
 
     // General
-    QWidget* general = Sheet(form);
-    general->setObjectName(QStringLiteral("tshGeneral"));
+    QWidget* general = Sheet(form, "tshGeneral");
     form->addRow(Tr(Cfgstr::lblSiteName), Edit("edtSiteName", QStringLiteral("The current site's name")));
     auto* utc = new QHBoxLayout;
     auto* edtUTCOffset = Edit("edtUTCOffset", QStringLiteral("UTC Offset from GMT"));
@@ -160,14 +79,10 @@ void TfrCfgBrellow::BuildPages()
     utc->addWidget(new QLabel(QStringLiteral("hours")));
     form->addRow(Tr(Cfgstr::lblUTCOffset), utc);
     form->addRow(Tr(Cfgstr::lblDateFormat), Named(new QComboBox, "cboDateFormat"));
-    edtSecurityString = Edit("edtSecurityString",
-                             QStringLiteral("The terminal security string.  Leave blank for now password required."));
-    edtSecurityString->setMaxLength(10);
     form->addRow(Tr(Cfgstr::lblSecurityString), edtSecurityString);
 
     // Power
-    QWidget* power = Sheet(form);
-    power->setObjectName(QStringLiteral("tshPower"));
+    QWidget* power = Sheet(form, "tshPower");
     auto* cbxPowerMode = Named(new QComboBox, "cbxPowerMode");
     cbxPowerMode->setToolTip(QStringLiteral("Which power saving mode to put the device into"));
     form->addRow(QStringLiteral("Power &Mode:"), cbxPowerMode);
@@ -191,19 +106,18 @@ void TfrCfgBrellow::BuildPages()
 
     // Comms: Addressing, Modem, Schedule, Misc
     pgcComms = Named(new QTabWidget, "pgcComms");
-    QWidget* addressing = Sheet(form);
+    QWidget* addressing = Sheet(form, "tshAddressing");
     chkSerialNumAsAddress = Named(new QCheckBox(QStringLiteral("&Serial Number as Address")), "chkSerialNumAsAddress");
     form->addRow(chkSerialNumAsAddress);
     spnAddressOffset = Spin("spnAddressOffset", 32767);
     lblAddressOffset = Named(new QLabel(QStringLiteral("Address &Offset:")), "lblAddressOffset");
     form->addRow(lblAddressOffset, spnAddressOffset);
-    spnCommsAddress = Spin("spnCommsAddress", 32767);
     form->addRow(QStringLiteral("&Comms Address:"), spnCommsAddress);
     form->addRow(QStringLiteral("&Base Address:"), Spin("spnBaseAddress", 32767));
     form->addRow(QStringLiteral("&Gateway Offset:"), Spin("spnGatewayOffset", 32767));
     pgcComms->addTab(addressing, QStringLiteral("Addressing"));
 
-    QWidget* modem = Sheet(form);
+    QWidget* modem = Sheet(form, "tshModem");
     edtAPN = Edit("edtAPN");
     edtUsername = Edit("edtUsername");
     edtPassword = Edit("edtPassword");
@@ -236,13 +150,12 @@ void TfrCfgBrellow::BuildPages()
         form->addRow(group);
         (QLatin1String(ip) == QLatin1String("edtPrimaryIP") ? edtPrimaryIP : edtSecondaryIP) = address;
     }
-    cbxSaveUnsafeValues = Named(new QCheckBox(QStringLiteral("Allow changes to unsafe values")), "cbxSaveUnsafeValues");
-    form->addRow(cbxSaveUnsafeValues);
+    form->addRow(UnsafeValuesGate({"edtAPN", "edtUsername", "edtPassword", "spnSIMPIN"}));
     form->addRow(new QLabel(QStringLiteral("* Values marked with asterisks are unsafe values, which will cause loss "
                                            "of comms if incorrectly set remotely.")));
     pgcComms->addTab(modem, QStringLiteral("Modem"));
 
-    QWidget* schedule = Sheet(form);
+    QWidget* schedule = Sheet(form, "tshSchedule");
     dtpCommsStart = Time("dtpCommsStart");
     dtpCommsEnd = Time("dtpCommsEnd");
     form->addRow(QStringLiteral("&Start Time:"), dtpCommsStart);
@@ -252,7 +165,7 @@ void TfrCfgBrellow::BuildPages()
     form->addRow(QStringLiteral("Alarm &Interval (minutes):"), Spin("spnCommsOffInterval", 1440));
     pgcComms->addTab(schedule, QStringLiteral("Schedule"));
 
-    QWidget* misc = Sheet(form);
+    QWidget* misc = Sheet(form, "tshMisc");
     auto* accept = new QGroupBox(QStringLiteral("IP Acceptance"));
     auto* acceptForm = new QFormLayout(accept);
     for (int k = 1; k <= 5; ++k) {
@@ -269,7 +182,7 @@ void TfrCfgBrellow::BuildPages()
 
     // One sensor's General, Logging and Alarms sheets, shown for each sensor.
     pgcSensor = Named(new QTabWidget, "pgcSensor");
-    QWidget* sensorGeneral = Sheet(form);
+    QWidget* sensorGeneral = Sheet(form, "tshSensorGeneral");
     auto* edtSensorName = Edit("edtSensorName", QStringLiteral("Sensor name as displayed on the logger. Maximum length 10 chars."));
     form->addRow(QStringLiteral("&Name:"), edtSensorName);
     cboSensorSource = Named(new QComboBox, "cboSensorSource");
@@ -285,7 +198,7 @@ void TfrCfgBrellow::BuildPages()
     form->addRow(voice);
     pgcSensor->addTab(sensorGeneral, QStringLiteral("General"));
 
-    QWidget* logging = Sheet(form);
+    QWidget* logging = Sheet(form, "tshLogging");
     form->addRow(QStringLiteral("&Mode:"), Named(new QComboBox, "cboSensorMode"));
     form->addRow(QStringLiteral("Log Rate (mins):"), Spin("spnLogRate", 1440));
     form->addRow(QStringLiteral("Log Multiplier:"), Spin("spnLogMult", 32767, 1));
@@ -313,7 +226,7 @@ void TfrCfgBrellow::BuildPages()
     grid->setRowStretch(3, 1);
     pgcSensor->addTab(alarms, QStringLiteral("Alarms"));
 
-    QWidget* sensorMisc = Sheet(form);
+    QWidget* sensorMisc = Sheet(form, "tshSensorMisc");
     form->addRow(QStringLiteral("&Supply Log Rate (Array Id is 7):"), Spin("spnSupplyLogRate", 1440));
     form->addRow(QStringLiteral("&RSSI Log Rate (Array Id is 8):"), Spin("spnRSSILogRate", 1440));
     form->addRow(QStringLiteral("&Temp Log Rate (Array Id is 9):"), Spin("spnTempLogRate", 1440));
@@ -337,12 +250,12 @@ void TfrCfgBrellow::BuildPages()
 
     for (QWidget* page : {general, power, static_cast<QWidget*>(pgcComms), static_cast<QWidget*>(pgcSensor),
                           sensorMisc, sms, user})
-        pgcPages->addWidget(page);
+        pgcConfig->addWidget(page);
     FPages->AddPage(kPageGeneral, Tr(Cfgstr::GeneralPre), general);
     FPages->AddPage(kPagePower, Tr(Cfgstr::PowerPre), power);
     FPages->AddPage(kPageComms, Tr(Cfgstr::CommsPre), pgcComms);
     FPages->AddPage(kPageSensors, Tr(Cfgstr::SensorsPre), pgcSensor);
-    for (int k = 0; k < kSensorCount; ++k)
+    for (int k = 0; k < kSensors; ++k)
         FPages->AddPage(kPageFirstSensor + k, QString(), pgcSensor, kPageSensors);
     FPages->AddPage(kPageSensorMisc, QStringLiteral("Sensor Misc"), sensorMisc, kPageSensors);
     FPages->AddPage(kPageSMS, Tr(Cfgstr::SMSPre), sms);
@@ -351,162 +264,46 @@ void TfrCfgBrellow::BuildPages()
     // The model's own rules on top of the binder.
     connect(cbxConnectionMode, &QComboBox::activated, this, [this] { UpdateModemControls(); });
     connect(cbxIPMode, &QComboBox::activated, this, [this] { IPModeChanged(); });
-    connect(chkSerialNumAsAddress, &QCheckBox::clicked, this, [this] {
-        UpdateAddressControls();
-        if (FSession)
-            FSession->SetModified();
-    });
-    connect(spnCommsAddress, &QSpinBox::valueChanged, this, [this] {
-        if (FSession && !FLoading)
-            FSession->SetModified();
-    });
-    connect(edtSecurityString, &QLineEdit::textEdited, this, [this] {
-        if (FSession)
-            FSession->SetModified();
-    });
-    connect(cbxSaveUnsafeValues, &QCheckBox::clicked, this, [this](bool ticked) {
-        // What was typed while the switch was on is kept when it goes off.
-        if (!ticked && FSession)
-            (void)ValidateGeneral();
-        UpdateModemControls();
-    });
+    connect(chkSerialNumAsAddress, &QCheckBox::clicked, this, [this] { UpdateAddressControls(); });
     connect(cboSensorSource, &QComboBox::activated, this, [this] {
-        OneForZeroMultiplier(edtMultiplier, cboSensorSource->currentData().toInt(), FServices.Locale);
-        if (FSession) {
-            FSession->SetModified();
-            if (ValidateGeneral())
-                RefreshSensorCaptions();
-        }
+        OneForZeroMultiplier(edtMultiplier, cboSensorSource->currentData().toInt(), Locale());
+        Changed();
         UpdateSensorControls();
     });
-    connect(edtSensorName, &QLineEdit::editingFinished, this, [this] {
-        if (FSession && FBinder && FBinder->Read().isEmpty())
-            RefreshSensorCaptions();
+    connect(btnScalingWizard, &QPushButton::clicked, this, [this] {
+        RunScalingWizard(kLoggerTypeBrellow, edtMultiplier, findChild<QLineEdit*>(QStringLiteral("edtOffset")));
     });
-    connect(btnScalingWizard, &QPushButton::clicked, this, [this] { RunScalingWizard(); });
+    // Leaving a field (or a new choice or click) stores every page and
+    // shows the message of a value that cannot be stored.
+    CheckWhenLeft(*this);
 }
 
-void TfrCfgBrellow::Initialise()
+void TfrCfgBrellow::AfterFill()
 {
-    if (!LoggerProfile)
-        return;
-    FLoading = true;
-    const TClock& clock = FServices.Clock ? *FServices.Clock : SystemClock();
-    FStore = std::make_unique<TConfigFileStore>(
-        TConfigFileStore::TSettings{FServices.EncryptionEnabled, FServices.EncryptionKey}, Prompter(), clock);
-    TEditorDevice device;
-    device.Connected = [this] { return LoggerComms && LoggerComms->Connected(); };
-    device.Disconnect = [this] {
-        if (LoggerComms)
-            (void)LoggerComms->Disconnect();
-    };
-    device.SetBusy = [this](bool busy) {
-        if (LoggerComms)
-            LoggerComms->Busy = busy;
-    };
-    device.Reconnect = [this] { return OnReconnect && OnReconnect(); };
-    device.SendConfig = [this](quint32 mask) {
-        return LoggerComms ? int(LoggerComms->SendConfig(mask)) : 1;
-    };
-    device.UpdateCommsAddress = [this](quint16 address) {
-        return LoggerComms ? int(LoggerComms->UpdateCommsAddress(qint16(address))) : 1;
-    };
-    device.UpdateSecurityString = [this](const QString& text) {
-        return LoggerComms ? int(LoggerComms->UpdateSecurityString(text)) : 1;
-    };
-    const QTimeZone zone = FServices.Zone.isValid() ? FServices.Zone : QTimeZone::systemTimeZone();
-    FSession = std::make_unique<TEditorSession>(
-        kBrellowEditorModel,
-        TEditorSession::TServices{*LoggerProfile, Prompter(), *FStore, clock, zone, FServices.BaseFolder,
-                                  FServices.EncryptionEnabled, FServices.EncryptionKey},
-        device);
-    FSession->Initialise();
-    FSession->TargetCommsAddress = quint16(qMax(0, LoggerProfile->CommsAddr));
-    FSession->ValidateGeneral = [this] { return ValidateGeneral(); };
-    // An edit in progress is stored before CanLeave and Discard compare.
-    FSession->StorePending = [this](bool quiet) {
-        if (!quiet)
-            return ValidateGeneral();
-        return FBinder && FBinder->Read().isEmpty();
-    };
-    FSession->OnReload = [this] { LoadControls(); };
-
-    FBinder = std::make_unique<TImageBinder>(kBrellowLayout, this, FSession->WorkingCopy(), FServices.Locale, &Prompter());
-    FBinder->FieldTitle = [](const QString& name) { return ScheduleFieldTitle(name, true); };
-    FBinder->OnChanged = [this](const QString&) {
-        if (FSession && !FLoading)
-            FSession->SetModified();
-    };
-    FPages->CanLeavePage = [this] { return !FSession || ValidateGeneral(); };
-    FPages->OnPageShown = [this](int id) {
-        if (!FBinder)
-            return;
-        const int sensor = id == kPageSensors ? 0 : id - kPageFirstSensor;
-        if (sensor >= 0 && sensor < kSensorCount) {
-            (void)FBinder->SetRecordInstance(QStringLiteral("Sensor"), sensor);
-            UpdateSensorControls();
-        }
-    };
-
-    edtSecurityString->setText(SecurityStringOf(LoggerProfile->CalibrationBlock));
-    cbxSaveUnsafeValues->setChecked(false);
-    LoadControls();
-    FPages->ShowPage(kPageGeneral);
-    FLoading = false;
-}
-
-void TfrCfgBrellow::Clear()
-{
-    FPages->CanLeavePage = nullptr;
-    FPages->OnPageShown = nullptr;
-    FBinder.reset();
-    if (FSession)
-        FSession->Clear();
-    FSession.reset();
-    FStore.reset();
-}
-
-void TfrCfgBrellow::LoadControls()
-{
-    if (!FSession || !FBinder)
-        return;
-    const bool loading = FLoading;
-    FLoading = true;
-    // Filling drops what the controls held: after Discard and Load nothing
-    // typed before may reach the new working copy.
-    FBinder->Fill();
-    lblConfigurationVersion->setText(FSession->VersionText(FServices.Locale.dateTimeFormat(QLocale::ShortFormat)));
-
     // Shown forms of what the image holds: placeholders as empty texts,
     // addresses without blanks, and the GDSP number's default.
-    for (const char* name : {"edtSiteName", "edtAPN", "edtUsername", "edtPassword", "edtSMSPrimary",
-                             "edtSMSSecondary", "edtGDSPSMSNo"}) {
+    for (const char* name : {"edtAPN", "edtUsername", "edtPassword", "edtSMSPrimary", "edtSMSSecondary",
+                             "edtGDSPSMSNo"}) {
         if (auto* edit = findChild<QLineEdit*>(QLatin1String(name)))
             edit->setText(EmptyIfPlaceholder(edit->text()));
     }
     for (QLineEdit* ip : {edtPrimaryIP, edtSecondaryIP}) {
-        const QString text = NoBlanks(ip->text());
+        const QString text = StripSpaces(ip->text());
         ip->setText(text.isEmpty() ? QStringLiteral("0.0.0.0") : text);
     }
     if (edtGDSPSMSNo->text().isEmpty())
         edtGDSPSMSNo->setText(kGDSPDefault);
+}
 
-    spnCommsAddress->setValue(FSession->TargetCommsAddress);
-    edtSecurityString->setText(FSession->SecurityString);
+void TfrCfgBrellow::UpdateVisibility()
+{
     UpdateAddressControls();
     UpdateModemControls();
-    RefreshSensorCaptions();
     UpdateSensorControls();
-    FLoading = loading;
 }
 
 void TfrCfgBrellow::UpdateModemControls()
 {
-    const bool unsafe = cbxSaveUnsafeValues->isChecked();
-    for (QLineEdit* edit : {edtAPN, edtUsername, edtPassword})
-        edit->setReadOnly(!unsafe);
-    spnSIMPIN->setEnabled(unsafe);
-
     const bool ip = cbxConnectionMode->currentData().toInt() != kConnectionModeSMS;
     const bool udp = cbxIPMode->currentData().toInt() == kIPModeUDP;
     lblIPMode->setVisible(ip);
@@ -525,7 +322,7 @@ void TfrCfgBrellow::IPModeChanged()
     UpdateModemControls();
     if (FLoading || !FSession)
         return;
-    FSession->SetModified();
+    Changed();
     // The shared word takes the meaning of the new mode at once.
     QByteArray& image = FSession->WorkingCopy();
     const bool udp = cbxIPMode->currentData().toInt() == kIPModeUDP;
@@ -548,133 +345,28 @@ void TfrCfgBrellow::UpdateSensorControls()
     btnScalingWizard->setVisible(cboSensorSource->currentData().toInt() == 1);
 }
 
-void TfrCfgBrellow::RefreshSensorCaptions()
+QString TfrCfgBrellow::FieldTitle(const QString& name) const
 {
-    if (FSession)
-        ::RefreshSensorCaptions(*FPages, kBrellowLayout, FSession->WorkingCopy(), kSensorCount, kPageFirstSensor);
-}
-
-void TfrCfgBrellow::ShowErrorAt(QWidget* control, const QString& text)
-{
-    if (control)
-        control->setFocus();
-    Prompter().ShowError(text);
+    return ScheduleFieldTitle(name, true);
 }
 
 bool TfrCfgBrellow::ComputeCommsAddress()
 {
-    if (!chkSerialNumAsAddress->isChecked()) {
-        FSession->TargetCommsAddress = quint16(spnCommsAddress->value());
-        return true;
-    }
-    const std::optional<int> address = SerialCommsAddress(LoggerProfile->SerialNo, spnAddressOffset->value());
-    if (!address) {
-        ShowErrorAt(spnAddressOffset, QStringLiteral("Invalid address offset. The serial number and the offset "
-                                                     "must give a comms address from 0 to %1.")
-                                          .arg(kBrellowMaxCommsAddress));
-        return false;
-    }
-    FSession->TargetCommsAddress = quint16(*address);
-    spnCommsAddress->setValue(*address);
-    return true;
+    return ComputeSerialCommsAddress(chkSerialNumAsAddress->isChecked(), spnAddressOffset);
 }
 
-bool TfrCfgBrellow::ValidateGeneral()
+bool TfrCfgBrellow::CheckAcross()
 {
-    if (!FSession || !FBinder)
+    // Checks across fields come first, so that a refusal writes nothing.
+    if (!CheckEndAfterStart(dtpPowerStart, dtpPowerEnd, Cfgstr::InvalidPowerEndTime) ||
+        !CheckEndAfterStart(dtpCommsStart, dtpCommsEnd, Cfgstr::InvalidCommsEndTime) ||
+        !CheckBaseAddress(nullptr, edtPrimaryIP, Cfgstr::InvalidPrimaryIP) ||
+        !CheckBaseAddress(nullptr, edtSecondaryIP, Cfgstr::InvalidSecondaryIP))
         return false;
-    // Checks across fields first, so that a refusal writes nothing.
-    for (const auto& [start, end, message] : {std::tuple{dtpPowerStart, dtpPowerEnd, &Cfgstr::InvalidPowerEndTime},
-                                              std::tuple{dtpCommsStart, dtpCommsEnd, &Cfgstr::InvalidCommsEndTime}}) {
-        if (end->time() < start->time()) {
-            end->setTime(start->time());
-            ShowErrorAt(end, Tr(*message));
-            return false;
-        }
-    }
-    if (NoBlanks(edtPrimaryIP->text()).isEmpty()) {
-        ShowErrorAt(edtPrimaryIP, Tr(Cfgstr::InvalidPrimaryIP));
-        return false;
-    }
-    if (NoBlanks(edtSecondaryIP->text()).isEmpty()) {
-        ShowErrorAt(edtSecondaryIP, Tr(Cfgstr::InvalidSecondaryIP));
-        return false;
-    }
     for (int k = 1; k <= 5; ++k) {
         auto* edit = findChild<QLineEdit*>(QStringLiteral("edtIPAccept%1").arg(k));
-        if (edit && NoBlanks(edit->text()) != edit->text())
-            edit->setText(NoBlanks(edit->text()));
+        if (edit && StripSpaces(edit->text()) != edit->text())
+            edit->setText(StripSpaces(edit->text()));
     }
-
-    const QList<TBindError> errors = FBinder->Read();
-    if (!errors.isEmpty()) {
-        const TBindError& first = errors.first();
-        const QString name = first.Name;
-        const QString number = name.right(1);
-        QString text;
-        if (name == QLatin1String("edtUTCOffset"))
-            text = Tr(Cfgstr::InvalidUTCOffset);
-        else if (name.startsWith(QLatin1String("edtIPAccept")))
-            text = Tr(Cfgstr::InvalidIPAcceptance) + number + Tr(Cfgstr::ValidAddress);
-        else if (name == QLatin1String("edtMultiplier"))
-            text = Tr(Cfgstr::InvalidMultiplier);
-        else if (name == QLatin1String("edtOffset"))
-            text = Tr(Cfgstr::InvalidOffset);
-        else if (name == QLatin1String("edtReject"))
-            text = Tr(Cfgstr::InvalidReject);
-        else if (name.startsWith(QLatin1String("edtTrigger")))
-            text = Tr(Cfgstr::InvalidAlarmTrigger) + number + Tr(Cfgstr::ValidNumber);
-        else if (name.startsWith(QLatin1String("edtReset")))
-            text = Tr(Cfgstr::InvalidAlarmReset) + number + Tr(Cfgstr::ValidNumber);
-        else
-            text = FieldErrorText(name);
-        ShowErrorAt(FBinder->Control(name), text);
-        return false;
-    }
-    if (!ComputeCommsAddress())
-        return false;
-    FSession->SecurityString = edtSecurityString->text();
-    RefreshSensorCaptions();
     return true;
-}
-
-void TfrCfgBrellow::RunScalingWizard()
-{
-    if (!FSession || !FBinder || !ValidateGeneral())
-        return;
-    TfrmScaleWizard wizard(Prompter(), this);
-    wizard.LoggerType = kLoggerTypeBrellow;
-    bool ok = false;
-    wizard.Multiplier = FServices.Locale.toDouble(edtMultiplier->text(), &ok);
-    auto* edtOffset = findChild<QLineEdit*>(QStringLiteral("edtOffset"));
-    wizard.Offset = FServices.Locale.toDouble(edtOffset->text(), &ok);
-    if (wizard.exec() != QDialog::Accepted)
-        return;
-    edtMultiplier->setText(FServices.Locale.toString(wizard.Multiplier, 'g', QLocale::FloatingPointShortest));
-    edtOffset->setText(FServices.Locale.toString(wizard.Offset, 'g', QLocale::FloatingPointShortest));
-    // The calculator's result is a change like any other.
-    FSession->SetModified();
-    (void)ValidateGeneral();
-}
-
-void TfrCfgBrellow::ActionUpdate(QAction& action)
-{
-    const int tag = action.data().toInt();
-    if (tag < kActionSendConfig || tag > kActionSaveAsDefault || !FSession)
-        return;
-    action.setEnabled(FSession->ActionEnabled(tag));
-}
-
-void TfrCfgBrellow::ActionExecute(QAction& action)
-{
-    if (!FSession)
-        return;
-    const int tag = action.data().toInt();
-    if (FSession->ActionExecute(tag))
-        lblConfigurationVersion->setText(FSession->VersionText(FServices.Locale.dateTimeFormat(QLocale::ShortFormat)));
-}
-
-bool TfrCfgBrellow::CanLeave()
-{
-    return !FSession || FSession->CanLeave();
 }

@@ -258,7 +258,7 @@ QWidget* TfrCfgBrellowFX::BuildComms()
     form->addRow(chkForceConnect);
     // Kept in the image, never shown.
     auto* diags = Check("chkLogCommsDiags", "&Log Modem Comms Diagnostics");
-    cbxSaveUnsafeValues = Check("cbxSaveUnsafeValues", "Allow changes to unsafe values");
+    cbxSaveUnsafeValues = UnsafeValuesGate({"edtAPN", "edtUsername", "edtPassword", "spnSIMPIN"});
     form->addRow(cbxSaveUnsafeValues);
     auto* unsafe = Caption(QStringLiteral("* Values marked with asterisks are unsafe values, which will cause loss of "
                                           "comms if incorrectly set remotely."),
@@ -511,7 +511,6 @@ void TfrCfgBrellowFX::BuildPages()
     // The model's rules on top of the binder.
     connect(cbxConnectionMode, &QComboBox::currentIndexChanged, this, [this] { UpdateModemControls(); });
     connect(cbxIPMode, &QComboBox::currentIndexChanged, this, [this] { UpdateModemControls(); });
-    connect(cbxSaveUnsafeValues, &QCheckBox::toggled, this, [this] { UpdateModemControls(); });
     connect(chkPrimaryUseDNS, &QCheckBox::toggled, this, [this] { UpdateModemControls(); });
     connect(chkSecondaryUseDNS, &QCheckBox::toggled, this, [this] { UpdateModemControls(); });
     connect(chkForceConnect, &QCheckBox::clicked, this, [this](bool checked) { ForceConnectClicked(checked); });
@@ -592,7 +591,6 @@ void TfrCfgBrellowFX::AfterFill()
     }
     if (edtGDSPSMSNo->text().isEmpty())
         edtGDSPSMSNo->setText(kGDSPDefault);
-    cbxSaveUnsafeValues->setChecked(false);
     FillAlarmGrid();
 }
 
@@ -605,11 +603,6 @@ void TfrCfgBrellowFX::UpdateVisibility()
 
 void TfrCfgBrellowFX::UpdateModemControls()
 {
-    const bool unsafe = cbxSaveUnsafeValues->isChecked();
-    for (QLineEdit* edit : {edtAPN, edtUsername, edtPassword})
-        edit->setReadOnly(!unsafe);
-    spnSIMPIN->setEnabled(unsafe);
-
     lblPrimaryAddress->setText(chkPrimaryUseDNS->isChecked() ? QStringLiteral("DNS Address:")
                                                              : QStringLiteral("IP Address:"));
     lblSecondaryAddress->setText(chkSecondaryUseDNS->isChecked() ? QStringLiteral("DNS Address:")

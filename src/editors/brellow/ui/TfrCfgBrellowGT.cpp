@@ -93,8 +93,7 @@ void TfrCfgBrellowGT::BuildPages()
          chkPrimaryUseDNS, lblPrimaryAddress, edtPrimaryHostName);
     base("Secondary Base", "chkSecondaryUseDNS", "lblSecondaryAddress", "edtSecondaryHostName", "spnSecondaryPort",
          chkSecondaryUseDNS, lblSecondaryAddress, edtSecondaryHostName);
-    cbxSaveUnsafeValues = Named(new QCheckBox(QStringLiteral("Allow changes to unsafe values")), "cbxSaveUnsafeValues");
-    form->addRow(cbxSaveUnsafeValues);
+    form->addRow(UnsafeValuesGate({"edtAPN", "edtUsername", "edtPassword", "edtSIMPIN"}));
     auto* unsafe = Named(new QLabel(QStringLiteral("* Values marked with asterisks are unsafe values, which will "
                                                    "cause loss of comms if incorrectly set remotely.")),
                          "lblUnsafeValues");
@@ -121,7 +120,6 @@ void TfrCfgBrellowGT::BuildPages()
     FPages->AddPage(kPageComms, Tr(Cfgstr::CommsPre), modem);
     FPages->AddPage(kPageSchedule, Tr(Cfgstr::SchedulePre), schedule);
 
-    connect(cbxSaveUnsafeValues, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
     connect(chkPrimaryUseDNS, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
     connect(chkSecondaryUseDNS, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
     connect(chkAddressFromSerNum, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
@@ -180,14 +178,10 @@ void TfrCfgBrellowGT::AfterFill()
         const QString text = StripSpaces(host->text());
         host->setText(text.isEmpty() ? QStringLiteral("0.0.0.0") : text);
     }
-    cbxSaveUnsafeValues->setChecked(false);
 }
 
 void TfrCfgBrellowGT::UpdateVisibility()
 {
-    const bool unsafe = cbxSaveUnsafeValues->isChecked();
-    for (QLineEdit* edit : {edtAPN, edtUsername, edtPassword, edtSIMPIN})
-        edit->setReadOnly(!unsafe);
     lblPrimaryAddress->setText(chkPrimaryUseDNS->isChecked() ? QStringLiteral("DNS Address:")
                                                              : QStringLiteral("IP Address:"));
     lblSecondaryAddress->setText(chkSecondaryUseDNS->isChecked() ? QStringLiteral("DNS Address:")

@@ -39,7 +39,6 @@ private:
     bool FKeepImageAddress = false;
     QCheckBox* chkAddressFromSerNum = nullptr;
     QSpinBox* spnAddressOffset = nullptr;
-    QCheckBox* cbxSaveUnsafeValues = nullptr;
     QLineEdit* edtAPN = nullptr;
     QLineEdit* edtUsername = nullptr;
     QLineEdit* edtPassword = nullptr;

@@ -158,8 +158,7 @@ void TfrCfgTamrixK6::BuildPages()
         form->addRow(group);
         (QLatin1String(ip) == QLatin1String("edtPrimaryIP") ? edtPrimaryIP : edtSecondaryIP) = address;
     }
-    cbxSaveUnsafeValues = Named(new QCheckBox(QStringLiteral("Allow changes to unsafe values")), "cbxSaveUnsafeValues");
-    form->addRow(cbxSaveUnsafeValues);
+    form->addRow(UnsafeValuesGate({"edtAPN", "edtUsername", "edtPassword", "spnSIMPIN"}));
     form->addRow(Named(new QCheckBox(QStringLiteral("&Force Connect")), "chkForceConnect"));
     form->addRow(new QLabel(QStringLiteral("* Values marked with asterisks are unsafe values, which will cause loss "
                                            "of comms if incorrectly set remotely.")));
@@ -252,13 +251,6 @@ void TfrCfgTamrixK6::BuildPages()
         if (FSession && FBinder && FBinder->Read().isEmpty())
             RefreshSensorCaptions();
     });
-    connect(cbxSaveUnsafeValues, &QCheckBox::clicked, this, [this] { UpdateUnsafeControls(); });
-}
-
-void TfrCfgTamrixK6::Initialise()
-{
-    cbxSaveUnsafeValues->setChecked(false);
-    TfrFixedEditor::Initialise();
 }
 
 void TfrCfgTamrixK6::AfterFill()
@@ -271,14 +263,6 @@ void TfrCfgTamrixK6::AfterFill()
         const QString text = NoBlanks(ip->text());
         ip->setText(text.isEmpty() ? QStringLiteral("0.0.0.0") : text);
     }
-    UpdateUnsafeControls();
-}
-
-void TfrCfgTamrixK6::UpdateUnsafeControls()
-{
-    const bool unsafe = cbxSaveUnsafeValues->isChecked();
-    edtAPN->setReadOnly(!unsafe);
-    spnSIMPIN->setEnabled(unsafe);
 }
 
 void TfrCfgTamrixK6::UpdateVisibility()

@@ -23,17 +23,13 @@ public:
     ~TfrCfgTamrixK6() override;
     Q_DISABLE_COPY_MOVE(TfrCfgTamrixK6)
 
-    void Initialise() override;
-
 private:
     void BuildPages();
     void AfterFill() override;
     [[nodiscard]] bool CheckAcross() override;
     [[nodiscard]] QString FieldMessage(const QString& name) const override;
     void UpdateVisibility() override;
-    void UpdateUnsafeControls();
 
-    QCheckBox* cbxSaveUnsafeValues = nullptr;
     QLineEdit* edtAPN = nullptr;
     QLineEdit* edtUsername = nullptr;
     QLineEdit* edtPassword = nullptr;

@@ -17,6 +17,7 @@
 #include "Texts.h"
 #include "texts/Cfgstr.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -198,6 +199,31 @@ void TfrFixedEditor::UpdateUnsafeValues()
     }
 }
 
+void TfrFixedEditor::CheckWhenLeft(QWidget& root)
+{
+    const auto left = [this] {
+        if (!FSession || !FBinder || FLoading || FCheckingLeft)
+            return;
+        // The message box of a refusal takes the focus: no second check then.
+        FCheckingLeft = true;
+        (void)ValidateGeneral();
+        FCheckingLeft = false;
+    };
+    for (QWidget* control : root.findChildren<QWidget*>()) {
+        const QString name = control->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+            continue;
+        if (auto* edit = qobject_cast<QLineEdit*>(control))
+            connect(edit, &QLineEdit::editingFinished, this, left);
+        else if (auto* spin = qobject_cast<QAbstractSpinBox*>(control))
+            connect(spin, &QAbstractSpinBox::editingFinished, this, left);
+        else if (auto* box = qobject_cast<QComboBox*>(control))
+            connect(box, &QComboBox::activated, this, left);
+        else if (auto* check = qobject_cast<QCheckBox*>(control))
+            connect(check, &QCheckBox::clicked, this, left);
+    }
+}
+
 void TfrFixedEditor::RefreshSensorCaptions()
 {
     if (FSession)
@@ -294,7 +320,7 @@ bool TfrFixedEditor::CheckEndAfterStart(QTimeEdit* start, QTimeEdit* end, const 
 
 bool TfrFixedEditor::CheckBaseAddress(const QCheckBox* dns, QLineEdit* host, const TText& message)
 {
-    if (dns->isChecked())
+    if (dns && dns->isChecked())
         return true;
     const QString stripped = StripSpaces(host->text());
     if (stripped.isEmpty()) {
@@ -327,6 +353,11 @@ bool TfrFixedEditor::ValidateGeneral()
         if (text.isEmpty())
             text = FieldMessage(name);
         ShowErrorAt(FBinder->Control(name), text);
+        // The refused field shows what is stored again.
+        const bool loading = FLoading;
+        FLoading = true;
+        FBinder->Refill(name);
+        FLoading = loading;
         return false;
     }
     if (!WriteBackMore() || !ComputeCommsAddress())

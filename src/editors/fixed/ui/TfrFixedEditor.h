@@ -83,8 +83,9 @@ protected:
     // An end time before its start time is put back to the start time and
     // refused with message.
     [[nodiscard]] bool CheckEndAfterStart(QTimeEdit* start, QTimeEdit* end, const TText& message);
-    // A base address typed without DNS loses its blanks and may not be
-    // empty (message); a DNS host name stands as typed.
+    // A base address typed without DNS (or with no DNS box at all) loses
+    // its blanks and may not be empty (message); a DNS host name stands as
+    // typed.
     [[nodiscard]] bool CheckBaseAddress(const QCheckBox* dns, QLineEdit* host, const TText& message);
     // The device as the session uses it; a model whose address travels in
     // its image leaves out the separate address and security-string writes.
@@ -102,6 +103,10 @@ protected:
     // typed while it was ticked is stored when it is cleared.
     [[nodiscard]] QCheckBox* UnsafeValuesGate(const QStringList& names);
     void UpdateUnsafeValues();
+    // Leaving any named edit, spin box or time edit under root, a new choice
+    // in a list and a click on a check box run the page check, so a value
+    // that cannot be stored is named at once, not only on a page change.
+    void CheckWhenLeft(QWidget& root);
     // The user's regional settings, in which every number is typed and shown.
     [[nodiscard]] const QLocale& Locale() const { return FServices.Locale; }
     // The session's step before CanLeave and Discard compare: what the page
@@ -131,6 +136,7 @@ private:
 
     QCheckBox* FUnsafeBox = nullptr;
     bool FUnsafeClosing = false;
+    bool FCheckingLeft = false;
     QStringList FUnsafeNames;
     TFixedEditorServices FServices;
     std::unique_ptr<TPrompter> FOwnPrompter;

@@ -81,8 +81,7 @@ void TfrCfgTamrixK9X::BuildPages()
                                 "cboIPMode", "spnTCPServerUpTime", "chkInhibitUDPAnnouncement",
                                 "chkTCPServerModeOnly"},
                                &form);
-    cbxSaveUnsafeValues = Named(new QCheckBox(QStringLiteral("Allow changes to unsafe values")), "cbxSaveUnsafeValues");
-    form->insertRow(0, cbxSaveUnsafeValues);
+    form->insertRow(0, UnsafeValuesGate({"edtAPN", "edtUsername", "edtPassword", "spnSIMPIN"}));
     QWidget* schedule = FieldPage("tbsCommsSchedule", fields,
                                   {"dtpCommsStart", "dtpCommsEnd", "spnCommsInterval", "spnCommsAlarmInterval",
                                    "spnCommsDuration"});
@@ -151,8 +150,7 @@ void TfrCfgTamrixK9X::BuildPages()
     cboConnectionMode = findChild<QComboBox*>(QStringLiteral("cboConnectionMode"));
     cboIPMode = findChild<QComboBox*>(QStringLiteral("cboIPMode"));
     cboSensorSource = findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
-    for (QCheckBox* box : {cbxSaveUnsafeValues, chkSerialNumAsAddress})
-        connect(box, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
+    connect(chkSerialNumAsAddress, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
     for (QComboBox* box : {cboConnectionMode, cboIPMode, cboSensorSource})
         connect(box, &QComboBox::currentIndexChanged, this, [this] { UpdateVisibility(); });
     connect(cboSensorSource, &QComboBox::activated, this, [this] {
@@ -193,18 +191,10 @@ bool TfrCfgTamrixK9X::LookupChanged() const
 void TfrCfgTamrixK9X::AfterFill()
 {
     FTable->SetRows(K9XBlockRows(FLookup, Locale()));
-    cbxSaveUnsafeValues->setChecked(false);
 }
 
 void TfrCfgTamrixK9X::UpdateVisibility()
 {
-    // The modem's secrets change only on purpose.
-    const bool unsafe = cbxSaveUnsafeValues->isChecked();
-    for (const char* name : {"edtAPN", "edtUsername", "edtPassword"})
-        if (auto* edit = findChild<QLineEdit*>(QLatin1String(name)))
-            edit->setReadOnly(!unsafe);
-    Find(*this, "spnSIMPIN")->setEnabled(unsafe);
-
     const bool fromSerial = chkSerialNumAsAddress->isChecked();
     K9Kit::ShowRow(Find(*this, "spnAddressOffset"), fromSerial);
     spnCommsAddress->setReadOnly(fromSerial);

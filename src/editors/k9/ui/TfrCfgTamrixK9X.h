@@ -48,7 +48,6 @@ private:
 
     QByteArray FLookup;
     TLookupTableGrid* FTable = nullptr;
-    QCheckBox* cbxSaveUnsafeValues = nullptr;
     QCheckBox* chkSerialNumAsAddress = nullptr;
     QComboBox* cboConnectionMode = nullptr;
     QComboBox* cboIPMode = nullptr;

@@ -197,10 +197,13 @@ bool TEditorSession::SendConfig()
             if (!Validate())
                 return false;
             if (Send(FModel.SendMask, true, &deviceFailed)) {
+                // A sampler profile's block goes to its file with the rest,
+                // so that the next opening shows what the logger has.
+                const bool withSampler = TConfigFileStore::WithSamplerBlock(FServices.Profile);
                 const TConfigFileStore::TSaveResult archive =
-                    FServices.Store.SaveConfigFiles(FServices.Profile, true, false);
+                    FServices.Store.SaveConfigFiles(FServices.Profile, true, withSampler);
                 const TConfigFileStore::TSaveResult current =
-                    FServices.Store.SaveConfigFiles(FServices.Profile, false, false);
+                    FServices.Store.SaveConfigFiles(FServices.Profile, false, withSampler);
                 FModified = false;
                 return archive.Written && current.Written;
             }

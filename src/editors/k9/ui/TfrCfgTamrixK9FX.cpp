@@ -264,6 +264,8 @@ void TfrCfgTamrixK9FX::BuildPages()
     });
     for (const char* name : {"cbxLogMin", "cbxLogMax", "chkAddressFromSerNum"})
         connect(findChild<QCheckBox*>(QLatin1String(name)), &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
+    connect(findChild<QLineEdit*>(QStringLiteral("edtCustomCommand")), &QLineEdit::textChanged, this,
+            [this] { UpdateVisibility(); });
     connect(btnScalingWizard, &QPushButton::clicked, this, [this] {
         RunScalingWizard(kLoggerTypeK9FXCode, findChild<QLineEdit*>(QStringLiteral("edtMultiplier")),
                          findChild<QLineEdit*>(QStringLiteral("edtOffset")));
@@ -431,6 +433,15 @@ void TfrCfgTamrixK9FX::UpdateVisibility()
     for (const char* name : {"edtOffset", "edtCalibOffset", "spnWarmUpTime"})
         control(QLatin1String(name))->setEnabled(!pulse && !frequency);
     control(QStringLiteral("cboLinearisation"))->setEnabled(!pulse);
+    if (pulse) {
+        // A pulse count has no offsets, linearisation or warm-up: they are
+        // shown as 0 and stored so with the page.
+        for (const char* name : {"edtOffset", "edtCalibOffset"})
+            findChild<QLineEdit*>(QLatin1String(name))->setText(QStringLiteral("0"));
+        auto* linearisation = findChild<QComboBox*>(QStringLiteral("cboLinearisation"));
+        linearisation->setCurrentIndex(linearisation->findData(qint64(0)));
+        findChild<QSpinBox*>(QStringLiteral("spnWarmUpTime"))->setValue(0);
+    }
     control(QStringLiteral("edtCounterLimit"))->setEnabled(pulse);
     for (const char* name : {"spnFirstDeltaLogHour", "spnDeltaLogRate"})
         ShowRow(control(QLatin1String(name)), !pulse && !frequency);
@@ -442,8 +453,15 @@ void TfrCfgTamrixK9FX::UpdateVisibility()
     for (const char* name : {"rbtTable", "cboDerivationSourceSensor"})
         ShowRow(control(QLatin1String(name)), source == kSourceDerived);
     auto* minMaxTimes = findChild<QCheckBox*>(QStringLiteral("cbxLogMinMaxTimes"));
-    minMaxTimes->setEnabled(findChild<QCheckBox*>(QStringLiteral("cbxLogMin"))->isChecked()
-                            || findChild<QCheckBox*>(QStringLiteral("cbxLogMax"))->isChecked());
+    const bool minOrMax = findChild<QCheckBox*>(QStringLiteral("cbxLogMin"))->isChecked()
+                          || findChild<QCheckBox*>(QStringLiteral("cbxLogMax"))->isChecked();
+    minMaxTimes->setEnabled(minOrMax);
+    if (!minOrMax)
+        minMaxTimes->setChecked(false);
+    // The custom command's times count only when there is a custom command.
+    const bool custom = !findChild<QLineEdit*>(QStringLiteral("edtCustomCommand"))->text().isEmpty();
+    for (const char* name : {"dtpCustomStartTime", "dtpCustomInterval"})
+        ShowRow(control(QLatin1String(name)), custom);
     if (auto* tabs = findChild<QTabWidget*>(QStringLiteral("pgcSensor")))
         tabs->setTabVisible(2, code("cboLinearisation") == kLinearisationPolynomial);
 
@@ -637,12 +655,16 @@ void TfrCfgTamrixK9FX::SampleNow()
 void TfrCfgTamrixK9FX::KeepAliveTick()
 {
     // A send or another device operation owns the line while busy.
-    if (!LoggerComms || !LoggerComms->Connected() || LoggerComms->Busy)
-        return;
-    LoggerComms->Busy = true;
-    QDateTime clock;
-    (void)LoggerComms->ReadClock(clock);
-    LoggerComms->Busy = false;
+    // The frame is busy for the tick, so that the window does not close it
+    // while the read waits for the logger.
+    Busy = true;
+    if (LoggerComms && LoggerComms->Connected() && !LoggerComms->Busy) {
+        LoggerComms->Busy = true;
+        QDateTime clock;
+        (void)LoggerComms->ReadClock(clock);
+        LoggerComms->Busy = false;
+    }
+    Busy = false;
 }
 
 TK9FXReportControls TfrCfgTamrixK9FX::ReportControls() const

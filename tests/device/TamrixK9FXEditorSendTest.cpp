@@ -271,12 +271,13 @@ TEST(TamrixK9FXEditorSend, TheKeepAliveReadsTheClockOnlyWhileTheDeviceIsIdle)
     // The frame is busy while the logger is asked, so that the window waits
     // for the read before it lets the frame go.
     bool frameBusyWhileRead = false;
-    k9.Rig.Sim.Device.OnRegistersRead = [&](quint16, int) -> std::optional<QByteArray> {
+    const auto previous = k9.Rig.Sim.Device.OnRegistersRead;
+    k9.Rig.Sim.Device.OnRegistersRead = [&](quint16 start, int count) -> std::optional<QByteArray> {
         frameBusyWhileRead = k9.Editor->Busy;
-        return std::nullopt;
+        return previous ? previous(start, count) : std::nullopt;
     };
     k9.Editor->KeepAliveTick();
-    k9.Rig.Sim.Device.OnRegistersRead = nullptr;
+    k9.Rig.Sim.Device.OnRegistersRead = previous;
     EXPECT_GT(k9.Rig.Sim.Logger.Counters.Requests, before);
     EXPECT_TRUE(frameBusyWhileRead);
     EXPECT_FALSE(k9.Editor->Busy);

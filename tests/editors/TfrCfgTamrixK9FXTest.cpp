@@ -726,3 +726,21 @@ TEST(TfrCfgTamrixK9FX, TheSamplerSwitchesAreCheckBoxesWritingOneOrZero)
         EXPECT_EQ(Get16(rig.Frame->SamplerCopy(), s.Offset), 0);
     }
 }
+
+TEST(TfrCfgTamrixK9FX, TheAnalogueOutputListNamesItsSensorsAndFollowsARename)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(50));
+    auto* source = rig.Control<QComboBox>("cboAOutSource");
+    ASSERT_EQ(source->count(), 21);
+    EXPECT_EQ(source->itemText(0), "Fixed (Disabled)");
+    EXPECT_EQ(source->itemText(1), "1: Stage");
+    EXPECT_EQ(source->itemText(20), "20: ");
+    EXPECT_EQ(source->maxVisibleItems(), 21);
+
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+    rig.Type("edtSensorName", "Flow");
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(50));
+    EXPECT_EQ(source->itemText(2), "2: Flow");
+    EXPECT_TRUE(rig.Prompter.Calls().empty());
+}

@@ -57,6 +57,10 @@ enum TK9FXPage : int {
 };
 
 constexpr int kSensorCount = kK9Sensors;
+constexpr int kSensorFirst = 2600;
+constexpr int kSensorRecordSize = 200;
+constexpr int kSensorNameAt = 8;
+constexpr int kSensorNameSize = 20;
 constexpr int kSDI12Devices = 10;
 constexpr int kSDI12First = 2000;
 constexpr int kSDI12RecordSize = 60;
@@ -464,6 +468,20 @@ void TfrCfgTamrixK9FX::UpdateVisibility()
         ShowRow(control(QLatin1String(name)), custom);
     if (auto* tabs = findChild<QTabWidget*>(QStringLiteral("pgcSensor")))
         tabs->setTabVisible(2, code("cboLinearisation") == kLinearisationPolynomial);
+
+    // The analogue output names its sources by sensor, as the tree does,
+    // and shows all of them at once.
+    if (auto* aoutSource = findChild<QComboBox*>(QStringLiteral("cboAOutSource")); aoutSource && FSession) {
+        const QByteArray& image = FSession->WorkingCopy();
+        for (int k = 0; k < kSensorCount; ++k) {
+            const int item = aoutSource->findData(qint64(k + 1));
+            if (item >= 0)
+                aoutSource->setItemText(
+                    item, QStringLiteral("%1: %2").arg(k + 1).arg(ReadText(
+                              image, quint32(kSensorFirst + kSensorRecordSize * k + kSensorNameAt), kSensorNameSize)));
+        }
+        aoutSource->setMaxVisibleItems(kSensorCount + 1);
+    }
 
     // The modem's controls follow the connection and IP modes. Dual base
     // mode comes back with IP after SMS was chosen.

@@ -205,10 +205,13 @@ bool TEditorSession::SendConfig()
             if (!Validate())
                 return false;
             if (Send(FModel.SendMask, true, &deviceFailed)) {
+                // A sampler profile's block goes to its file with the rest,
+                // so that the next opening shows what the logger has.
+                const bool withSampler = TConfigFileStore::WithSamplerBlock(FServices.Profile);
                 const TConfigFileStore::TSaveResult archive =
-                    FServices.Store.SaveConfigFiles(FServices.Profile, true, false);
-                const bool current =
-                    !SendWritesCurrentCopy || FServices.Store.SaveConfigFiles(FServices.Profile, false, false).Written;
+                    FServices.Store.SaveConfigFiles(FServices.Profile, true, withSampler);
+                const bool current = !SendWritesCurrentCopy ||
+                    FServices.Store.SaveConfigFiles(FServices.Profile, false, withSampler).Written;
                 FModified = false;
                 return archive.Written && current;
             }

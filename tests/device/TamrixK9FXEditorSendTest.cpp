@@ -4,6 +4,7 @@
 #include "FixedEditorDevice.h"
 
 #include "../config/models/K9FXTestImage.h"
+#include "TConfigFileStore.h"
 #include "TEditorSession.h"
 #include "TLookupTableGrid.h"
 #include "TPageTree.h"
@@ -237,6 +238,26 @@ TEST(TamrixK9FXEditorSend, ASamplerOnlyChangeIsSentAndKept)
     EXPECT_EQ(k9.Rig.Sim.Device.Register(kSamplerRegister + 4), 12);
     EXPECT_EQ(Get16(*k9.Rig.Profile.SamplerBlock, 8), 12);
     EXPECT_TRUE(k9.Editor->CanLeave());
+
+    // The profile's folder holds the block the logger now has, and an editor
+    // opened afresh on the stored files shows it.
+    QFile stored(QDir(k9.Rig.Base.path()).filePath(QStringLiteral("rig/SamplerConfig.dat")));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    const QByteArray onDisk = stored.readAll();
+    ASSERT_EQ(onDisk.size(), 140);
+    EXPECT_EQ(Get16(onDisk, 8), 12);
+    EXPECT_EQ(onDisk, k9.Rig.Sim.Device.RegisterImage(kSamplerRegister, 70));
+
+    k9.Editor.reset();
+    *k9.Rig.Profile.SamplerBlock = FixtureSampler();
+    TConfigFileStore store({}, k9.Rig.Prompter, k9.Rig.Clock);
+    ASSERT_TRUE(store.LoadConfigFiles(&k9.Rig.Profile, true));
+    EXPECT_EQ(*k9.Rig.Profile.SamplerBlock, onDisk);
+    k9.Editor = OpenFixedEditor<TfrCfgTamrixK9FX>(k9.Rig);
+    ASSERT_TRUE(k9.Editor->Pages()->ShowPage(13));
+    bottles = k9.Editor->findChild<QSpinBox*>(QStringLiteral("edtMaxBottles"));
+    ASSERT_NE(bottles, nullptr);
+    EXPECT_EQ(bottles->value(), 12);
 }
 
 TEST(TamrixK9FXEditorSend, TheKeepAliveReadsTheClockOnlyWhileTheDeviceIsIdle)
@@ -247,7 +268,18 @@ TEST(TamrixK9FXEditorSend, TheKeepAliveReadsTheClockOnlyWhileTheDeviceIsIdle)
     k9.Editor->KeepAliveTick();
     EXPECT_EQ(k9.Rig.Sim.Logger.Counters.Requests, before);
     k9.Rig.Comms.Busy = false;
+    // The frame is busy while the logger is asked, so that the window waits
+    // for the read before it lets the frame go.
+    bool frameBusyWhileRead = false;
+    const auto previous = k9.Rig.Sim.Device.OnRegistersRead;
+    k9.Rig.Sim.Device.OnRegistersRead = [&](quint16 start, int count) -> std::optional<QByteArray> {
+        frameBusyWhileRead = k9.Editor->Busy;
+        return previous ? previous(start, count) : std::nullopt;
+    };
     k9.Editor->KeepAliveTick();
+    k9.Rig.Sim.Device.OnRegistersRead = previous;
     EXPECT_GT(k9.Rig.Sim.Logger.Counters.Requests, before);
+    EXPECT_TRUE(frameBusyWhileRead);
+    EXPECT_FALSE(k9.Editor->Busy);
     EXPECT_FALSE(k9.Rig.Comms.Busy);
 }

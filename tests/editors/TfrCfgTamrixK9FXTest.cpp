@@ -612,3 +612,135 @@ TEST(TfrCfgTamrixK9FX, TheModemSecretsChangeOnlyWhileUnsafeValuesAreAllowed)
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
     EXPECT_EQ(rig.Working().mid(84, 6), QByteArray("field\0", 6));
 }
+
+TEST(TfrCfgTamrixK9FX, APulseSourceStoresNoOffsetsLinearisationOrWarmUp)
+{
+    // Sensor 2 (record at 2800): offset at 44, calibration offset at 48,
+    // warm-up time at 70, linearisation at 74.
+    constexpr int kSensor2 = 2800;
+    QByteArray image = EditorImage();
+    Put16(image, kSensor2 + kSensorSource, 1);
+    PutFloat(image, kSensor2 + 44, 2.5f);
+    PutFloat(image, kSensor2 + 48, 1.5f);
+    Put16(image, kSensor2 + 70, 30);
+    Put16(image, kSensor2 + 74, 1);
+    const struct {
+        const char* Name;
+        int Source;
+        float Offset;
+        float CalibOffset;
+        int WarmUp;
+        int Linearisation;
+    } cases[] = {
+        {"pulse 1", 5, 0.f, 0.f, 0, 0},
+        {"auto pulse 4", 12, 0.f, 0.f, 0, 0},
+        // A frequency input disables the offsets but keeps them.
+        {"frequency 1", 13, 2.5f, 1.5f, 30, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+        rig.Choose("cboSensorSource", rig.Control<QComboBox>("cboSensorSource")->findData(qint64(c.Source)));
+        if (c.Offset == 0.f) {
+            EXPECT_EQ(rig.Control<QLineEdit>("edtOffset")->text(), "0");
+            EXPECT_EQ(rig.Control<QLineEdit>("edtCalibOffset")->text(), "0");
+            EXPECT_EQ(rig.Control<QComboBox>("cboLinearisation")->currentText(), "None (Linear)");
+        }
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(Get16(rig.Working(), kSensor2 + kSensorSource), c.Source);
+        EXPECT_EQ(GetFloat(rig.Working(), kSensor2 + 44), c.Offset);
+        EXPECT_EQ(GetFloat(rig.Working(), kSensor2 + 48), c.CalibOffset);
+        EXPECT_EQ(Get16(rig.Working(), kSensor2 + 70), c.WarmUp);
+        EXPECT_EQ(Get16(rig.Working(), kSensor2 + 74), c.Linearisation);
+    }
+}
+
+TEST(TfrCfgTamrixK9FX, MinMaxTimesIsClearedOnceNeitherMinimumNorMaximumIsLogged)
+{
+    // The auxiliary logging flags at 72: bit 0 minimum, bit 5 min/max times.
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+    auto* logMin = rig.Control<QCheckBox>("cbxLogMin");
+    auto* times = rig.Control<QCheckBox>("cbxLogMinMaxTimes");
+    EXPECT_FALSE(times->isEnabled());
+    logMin->click();
+    ASSERT_TRUE(times->isEnabled());
+    times->click();
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(Get16(rig.Working(), kSensor1 + 72), 0x21);
+
+    logMin->click();
+    EXPECT_FALSE(times->isEnabled());
+    EXPECT_FALSE(times->isChecked());
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(Get16(rig.Working(), kSensor1 + 72), 0);
+}
+
+TEST(TfrCfgTamrixK9FX, TheCustomCommandTimesShowOnlyForACustomCommand)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(300));
+    const auto shown = [&rig] {
+        return !rig.Control<QWidget>("dtpCustomStartTime")->isHidden()
+               && !rig.Control<QWidget>("dtpCustomInterval")->isHidden();
+    };
+    const auto hidden = [&rig] {
+        return rig.Control<QWidget>("dtpCustomStartTime")->isHidden()
+               && rig.Control<QWidget>("dtpCustomInterval")->isHidden();
+    };
+    EXPECT_TRUE(hidden());
+    rig.Type("edtCustomCommand", "XA");
+    EXPECT_TRUE(shown());
+    rig.Type("edtCustomCommand", "");
+    EXPECT_TRUE(hidden());
+
+    // A device with a stored custom command shows them as soon as it is opened.
+    QByteArray image = EditorImage();
+    PutText(image, kSDI12Device1 + kSDI12Stride + kSDI12CustomCommand, "XB");
+    TRig stored(image);
+    ASSERT_TRUE(stored.Frame->Pages()->ShowPage(301));
+    EXPECT_FALSE(stored.Control<QWidget>("dtpCustomStartTime")->isHidden());
+    ASSERT_TRUE(stored.Frame->Pages()->ShowPage(300));
+    EXPECT_TRUE(stored.Control<QWidget>("dtpCustomStartTime")->isHidden());
+}
+
+TEST(TfrCfgTamrixK9FX, TheSamplerSwitchesAreCheckBoxesWritingOneOrZero)
+{
+    TSamplerRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(13));
+    const struct {
+        const char* Name;
+        int Offset;
+    } switches[] = {{"cbxEnable", 0}, {"cbxSamplerOnTrigger", 2}};
+    for (const auto& s : switches) {
+        SCOPED_TRACE(s.Name);
+        auto* box = rig.Control<QCheckBox>(s.Name);
+        ASSERT_NE(box, nullptr);
+        EXPECT_FALSE(box->isChecked());
+        box->click();
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(Get16(rig.Frame->SamplerCopy(), s.Offset), 1);
+        box->click();
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(Get16(rig.Frame->SamplerCopy(), s.Offset), 0);
+    }
+}
+
+TEST(TfrCfgTamrixK9FX, TheAnalogueOutputListNamesItsSensorsAndFollowsARename)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(50));
+    auto* source = rig.Control<QComboBox>("cboAOutSource");
+    ASSERT_EQ(source->count(), 21);
+    EXPECT_EQ(source->itemText(0), "Fixed (Disabled)");
+    EXPECT_EQ(source->itemText(1), "1: Stage");
+    EXPECT_EQ(source->itemText(20), "20: ");
+    EXPECT_EQ(source->maxVisibleItems(), 21);
+
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+    rig.Type("edtSensorName", "Flow");
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(50));
+    EXPECT_EQ(source->itemText(2), "2: Flow");
+    EXPECT_TRUE(rig.Prompter.Calls().empty());
+}

@@ -223,10 +223,11 @@ constexpr TImageField kFields[] = {
     Records("LookupTable#", 7400, 2, 2000, kLookupTable),
 };
 
-// "Exactly 1 means on" for the two switches: other values are kept as they are.
+// The two switches are check boxes written 1 or 0; a word the user does not
+// click keeps whatever value it holds.
 constexpr TImageField kSamplerFields[] = {
-    I16("cbxEnable", 0),
-    I16("cbxSamplerOnTrigger", 2),
+    Flag("cbxEnable", 0),
+    Flag("cbxSamplerOnTrigger", 2),
     List("cboSPContext", 4, kSPContextChoices),
     I16("edtInhibitSP", 6),
     I16("edtMaxBottles", 8),

@@ -57,6 +57,10 @@ enum TK9FXPage : int {
 };
 
 constexpr int kSensorCount = kK9Sensors;
+constexpr int kSensorFirst = 2600;
+constexpr int kSensorRecordSize = 200;
+constexpr int kSensorNameAt = 8;
+constexpr int kSensorNameSize = 20;
 constexpr int kSDI12Devices = 10;
 constexpr int kSDI12First = 2000;
 constexpr int kSDI12RecordSize = 60;
@@ -264,6 +268,8 @@ void TfrCfgTamrixK9FX::BuildPages()
     });
     for (const char* name : {"cbxLogMin", "cbxLogMax", "chkAddressFromSerNum"})
         connect(findChild<QCheckBox*>(QLatin1String(name)), &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
+    connect(findChild<QLineEdit*>(QStringLiteral("edtCustomCommand")), &QLineEdit::textChanged, this,
+            [this] { UpdateVisibility(); });
     connect(btnScalingWizard, &QPushButton::clicked, this, [this] {
         RunScalingWizard(kLoggerTypeK9FXCode, findChild<QLineEdit*>(QStringLiteral("edtMultiplier")),
                          findChild<QLineEdit*>(QStringLiteral("edtOffset")));
@@ -431,6 +437,15 @@ void TfrCfgTamrixK9FX::UpdateVisibility()
     for (const char* name : {"edtOffset", "edtCalibOffset", "spnWarmUpTime"})
         control(QLatin1String(name))->setEnabled(!pulse && !frequency);
     control(QStringLiteral("cboLinearisation"))->setEnabled(!pulse);
+    if (pulse) {
+        // A pulse count has no offsets, linearisation or warm-up: they are
+        // shown as 0 and stored so with the page.
+        for (const char* name : {"edtOffset", "edtCalibOffset"})
+            findChild<QLineEdit*>(QLatin1String(name))->setText(QStringLiteral("0"));
+        auto* linearisation = findChild<QComboBox*>(QStringLiteral("cboLinearisation"));
+        linearisation->setCurrentIndex(linearisation->findData(qint64(0)));
+        findChild<QSpinBox*>(QStringLiteral("spnWarmUpTime"))->setValue(0);
+    }
     control(QStringLiteral("edtCounterLimit"))->setEnabled(pulse);
     for (const char* name : {"spnFirstDeltaLogHour", "spnDeltaLogRate"})
         ShowRow(control(QLatin1String(name)), !pulse && !frequency);
@@ -442,10 +457,31 @@ void TfrCfgTamrixK9FX::UpdateVisibility()
     for (const char* name : {"rbtTable", "cboDerivationSourceSensor"})
         ShowRow(control(QLatin1String(name)), source == kSourceDerived);
     auto* minMaxTimes = findChild<QCheckBox*>(QStringLiteral("cbxLogMinMaxTimes"));
-    minMaxTimes->setEnabled(findChild<QCheckBox*>(QStringLiteral("cbxLogMin"))->isChecked()
-                            || findChild<QCheckBox*>(QStringLiteral("cbxLogMax"))->isChecked());
+    const bool minOrMax = findChild<QCheckBox*>(QStringLiteral("cbxLogMin"))->isChecked()
+                          || findChild<QCheckBox*>(QStringLiteral("cbxLogMax"))->isChecked();
+    minMaxTimes->setEnabled(minOrMax);
+    if (!minOrMax)
+        minMaxTimes->setChecked(false);
+    // The custom command's times count only when there is a custom command.
+    const bool custom = !findChild<QLineEdit*>(QStringLiteral("edtCustomCommand"))->text().isEmpty();
+    for (const char* name : {"dtpCustomStartTime", "dtpCustomInterval"})
+        ShowRow(control(QLatin1String(name)), custom);
     if (auto* tabs = findChild<QTabWidget*>(QStringLiteral("pgcSensor")))
         tabs->setTabVisible(2, code("cboLinearisation") == kLinearisationPolynomial);
+
+    // The analogue output names its sources by sensor, as the tree does,
+    // and shows all of them at once.
+    if (auto* aoutSource = findChild<QComboBox*>(QStringLiteral("cboAOutSource")); aoutSource && FSession) {
+        const QByteArray& image = FSession->WorkingCopy();
+        for (int k = 0; k < kSensorCount; ++k) {
+            const int item = aoutSource->findData(qint64(k + 1));
+            if (item >= 0)
+                aoutSource->setItemText(
+                    item, QStringLiteral("%1: %2").arg(k + 1).arg(ReadText(
+                              image, quint32(kSensorFirst + kSensorRecordSize * k + kSensorNameAt), kSensorNameSize)));
+        }
+        aoutSource->setMaxVisibleItems(kSensorCount + 1);
+    }
 
     // The modem's controls follow the connection and IP modes. Dual base
     // mode comes back with IP after SMS was chosen.
@@ -637,12 +673,16 @@ void TfrCfgTamrixK9FX::SampleNow()
 void TfrCfgTamrixK9FX::KeepAliveTick()
 {
     // A send or another device operation owns the line while busy.
-    if (!LoggerComms || !LoggerComms->Connected() || LoggerComms->Busy)
-        return;
-    LoggerComms->Busy = true;
-    QDateTime clock;
-    (void)LoggerComms->ReadClock(clock);
-    LoggerComms->Busy = false;
+    // The frame is busy for the tick, so that the window does not close it
+    // while the read waits for the logger.
+    Busy = true;
+    if (LoggerComms && LoggerComms->Connected() && !LoggerComms->Busy) {
+        LoggerComms->Busy = true;
+        QDateTime clock;
+        (void)LoggerComms->ReadClock(clock);
+        LoggerComms->Busy = false;
+    }
+    Busy = false;
 }
 
 TK9FXReportControls TfrCfgTamrixK9FX::ReportControls() const

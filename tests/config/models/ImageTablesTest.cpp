@@ -385,7 +385,8 @@ TEST(ImageTablesTest, DocumentedAttributesHoldAcrossEveryImage)
         {&kBrellowFXLayout, "spnGatewayRange", 338, K::Int16, 2, 1, 10000},
         {&kBrellowFXLayout, "Sensor6/cboSensorSource", 764, K::Int16, 2, 0, 15, 1, 16, "15. Running Total"},
         {&kBrellowFXLayout, "Sensor6/cboDisplayFormat", 768, K::Int16, 2, 0x10, 0x53, 1, 20, "00000.000"},
-        {&kBrellowFXLayout, "Sensor6/spnAlarmLogRate", 802, K::Int16, 2, 1, 32767},
+        // 0 is taken for an event-logged pulse sensor; the page sets 1 for the rest.
+        {&kBrellowFXLayout, "Sensor6/spnAlarmLogRate", 802, K::Int16, 2, 0, 32767},
         {&kBrellowFXLayout, "Sensor6/cboAnalogueInputRange", 840, K::Int16, 2, 0, 2, 1, 3, "1.25 V"},
         {&kBrellowFXLayout, "spnSlaveLogDataCheckRate", 850, K::Int16, 2, 0, 1440},
         {&kBrellowFXLayout, "Alarm6/Sensor", 964, K::Int16, 2, 0, 6},

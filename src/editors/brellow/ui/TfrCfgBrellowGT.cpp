@@ -172,6 +172,12 @@ void TfrCfgBrellowGT::ActionExecute(QAction& action)
 
 void TfrCfgBrellowGT::AfterFill()
 {
+    if (FKeepImageAddress) {
+        // Reset Device: the defaults' own address is the one sent and shown.
+        const auto address = quint16(ReadUnsigned(FSession->WorkingCopy(), kCommsAddressOffset, 2).value_or(0));
+        FSession->TargetCommsAddress = address;
+        spnCommsAddress->setValue(address);
+    }
     for (QLineEdit* edit : {edtAPN, edtUsername, edtPassword, edtSIMPIN})
         edit->setText(EmptyIfPlaceholder(edit->text()));
     for (QLineEdit* host : {edtPrimaryHostName, edtSecondaryHostName}) {

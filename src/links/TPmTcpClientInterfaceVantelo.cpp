@@ -25,6 +25,23 @@ TPmTcpClientInterfaceVantelo::~TPmTcpClientInterfaceVantelo()
     FSocket->abort();
 }
 
+QString TPmTcpClientInterfaceVantelo::FailureText(int socketError, const QString& detail) const
+{
+    switch (socketError) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return QStringLiteral("%1 refused the connection on port %2.").arg(FHost).arg(FPort);
+    case QAbstractSocket::HostNotFoundError:
+        return QStringLiteral("The host %1 was not found (port %2).").arg(FHost).arg(FPort);
+    default: {
+        // The socket's own words, made a sentence that names the address.
+        QString text = detail.trimmed();
+        while (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+        return QStringLiteral("The connection to %1 on port %2 failed: %3.").arg(FHost).arg(FPort).arg(text);
+    }
+    }
+}
+
 bool TPmTcpClientInterfaceVantelo::Open(QString& error)
 {
     if (IsOpen())
@@ -48,7 +65,11 @@ bool TPmTcpClientInterfaceVantelo::Open(QString& error)
         FSocket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         return true;
     }
-    error = failed ? FSocket->errorString() : QStringLiteral("Connection timed out.");
+    error = failed ? FailureText(FSocket->error(), FSocket->errorString())
+                   : QStringLiteral("%1 did not answer on port %2 within %3 seconds.")
+                         .arg(FHost)
+                         .arg(FPort)
+                         .arg(kConnectTimeoutMs / 1000);
     FSocket->abort();
     return false;
 }

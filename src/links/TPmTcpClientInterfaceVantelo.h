@@ -27,6 +27,9 @@ protected:
     bool Transmit(const TPmData& data) override;
 
 private:
+    // Why the connection failed, as a sentence naming the host and port.
+    [[nodiscard]] QString FailureText(int socketError, const QString& detail) const;
+
     std::unique_ptr<QTcpSocket> FSocket;
     QString FHost;
     int FPort;

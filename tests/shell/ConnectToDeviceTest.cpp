@@ -3,10 +3,12 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTimeZone>
@@ -17,6 +19,7 @@
 #include "Clock.h"
 #include "PmFrame.h"
 #include "Globals.h"
+#include "TConfigFileStore.h"
 #include "Registry.h"
 #include "SerialPortList.h"
 #include "TLoggerCommunication.h"
@@ -538,6 +541,68 @@ TEST_F(ConnectToDeviceTest, QuickConnectionUnderANewNameWritesEverything)
     ASSERT_NE(window.ContentFrame, nullptr) << "the welcome page stays until a view replaces it";
 }
 
+// The caption names the open profile, its model and address, and keeps them
+// when Preferences has been shown (it applies the language again).
+TEST_F(ConnectToDeviceTest, CaptionKeepsTheProfileAfterPreferences)
+{
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    StoreProfile(Tcp(link.Port));
+    int preferencesShown = 0;
+    TMainServices services = Services();
+    services.RunPreferences = [&](TLocalizer*) { ++preferencesShown; };
+    FWindow = std::make_unique<TfrmMain>(std::move(services));
+    ASSERT_TRUE(FWindow->ExecuteAction(102));
+    ASSERT_TRUE(FWindow->ExecuteAction(111)) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    const QString caption = QStringLiteral("Vantelo 3 - Torvesk Solutions - Weir 3(Tamrix K9FX) - 127.0.0.1");
+    EXPECT_EQ(FWindow->windowTitle(), caption);
+
+    ASSERT_TRUE(FWindow->ExecuteAction(107));
+    EXPECT_EQ(preferencesShown, 1);
+    EXPECT_EQ(FWindow->windowTitle(), caption);
+}
+
+// A port nobody listens on: the message names the host and the port in a
+// sentence of its own, and the dialog comes back with what was typed until
+// the user cancels it.
+TEST_F(ConnectToDeviceTest, RefusedPortSaysWhereAndOffersTheDialogAgain)
+{
+    quint16 closedPort = 0;
+    {
+        QTcpServer listener;
+        ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+        closedPort = listener.serverPort();
+    }
+    struct TRound {
+        bool EditMode;
+        QString Name;
+        int Port;
+    };
+    QList<TRound> rounds;
+    TMainServices services = Services();
+    services.EditConnection = [&](TLoggerProfile& profile, bool editMode) -> std::optional<bool> {
+        rounds.append({editMode, profile.Name, profile.Connection.Port});
+        if (rounds.size() > 1)
+            return std::nullopt; // the user cancels the second time
+        profile.Name = QStringLiteral("Site A");
+        profile.Connection = Tcp(closedPort);
+        return false;
+    };
+    FWindow = std::make_unique<TfrmMain>(std::move(services));
+    ASSERT_TRUE(FWindow->ExecuteAction(113));
+
+    const QString expected = QStringLiteral("Unable to establish connection. 127.0.0.1 refused the connection on port "
+                                            "%1. Please check the connection settings.")
+                                 .arg(closedPort);
+    EXPECT_EQ(FPrompter.Messages(), QStringList{expected});
+    ASSERT_EQ(rounds.size(), 2);
+    EXPECT_TRUE(rounds[1].EditMode) << "the typed settings are on show again";
+    EXPECT_EQ(rounds[1].Name, QStringLiteral("Site A"));
+    EXPECT_EQ(rounds[1].Port, closedPort);
+    EXPECT_FALSE(FWindow->QuickConnecting);
+    EXPECT_FALSE(FWindow->LoggerComms && FWindow->LoggerComms->Connected());
+}
+
 // Entries of the recent-profiles pane whose profile is gone are dropped at
 // the start; opening one whose file cannot be read says so and leaves the
 // welcome page on show.
@@ -854,6 +919,47 @@ TEST_F(ConnectToDeviceTest, AbortDuringTheScanEndsItQuietly)
     EXPECT_EQ(rows, 7) << "every row is passed";
     EXPECT_TRUE(FPrompter.Messages().isEmpty()) << "no failure message after an abort";
     EXPECT_FALSE(Globals().AbortOperation) << "the flag is cleared with the Abort bar";
+}
+
+// Abort pressed while the configuration is read over a slow link ends the
+// read: the link stays up and in step, nothing of the configuration is
+// stored, and the window takes commands again.
+TEST_F(ConnectToDeviceTest, AbortEndsTheConfigurationReadAndStoresNothing)
+{
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    rig.Logger.Faults.DelayMs = 2; // every reply late: a slow link
+    StoreProfile(Tcp(link.Port));
+    TfrmMain& window = Window();
+    ASSERT_TRUE(window.ExecuteAction(102));
+    int parts = 0;
+    bool barShown = false;
+    bool abortTaken = false;
+    QObject::connect(window.Status(), &TMainStatusBar::MessageChanged, [&](const QString& text) {
+        if (text.startsWith(QLatin1String("Getting Device Configuration (part ")) && ++parts == 3) {
+            barShown = window.Status()->AbortShown();
+            abortTaken = window.ExecuteAction(110); // the Abort button
+        }
+    });
+    ASSERT_TRUE(window.ExecuteAction(111));
+    EXPECT_TRUE(barShown) << "Abort is offered while the configuration is read";
+    EXPECT_TRUE(abortTaken);
+    EXPECT_EQ(parts, 3) << "no part is read after the abort";
+    EXPECT_TRUE(FPrompter.Messages().isEmpty()) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    EXPECT_FALSE(window.ConfigLoaded);
+    EXPECT_FALSE(window.Status()->AbortShown());
+    EXPECT_FALSE(Globals().AbortOperation);
+    ASSERT_NE(window.LoggerProfile, nullptr);
+    const QByteArray* image = window.LoggerProfile->ModelImage();
+    EXPECT_TRUE(!image || image->count('\0') == image->size()) << "the profile holds no half-read image";
+    const QString configFile = TConfigFileStore::ConfigFileName(13);
+    ASSERT_FALSE(configFile.isEmpty());
+    QDirIterator files(FBase, {configFile}, QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_FALSE(files.hasNext()) << "no configuration file written";
+
+    ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
+    rig.Logger.Faults.DelayMs = 0;
+    EXPECT_EQ(window.LoggerComms->GetConfig(), TResultCode::Done) << "the next read gets the whole configuration";
 }
 
 TEST_F(ConnectToDeviceTest, ManualUnloadTakesOnlyValidPointers)

@@ -1140,8 +1140,10 @@ bool TfrmMain::RunCase(QAction&, int tag)
         // read succeeded, so the editor never opens on a half-read image.
         if (LoggerComms) {
             LoggerComms->Busy = true;
+            ShowAbortBar(true);
             if (LoggerComms->GetConfig() == TResultCode::NoReply)
                 LoggerComms->Disconnect();
+            ShowAbortBar(false);
             LoggerComms->Busy = false;
         }
         ConfigGeneral();
@@ -1170,8 +1172,10 @@ bool TfrmMain::RunCase(QAction&, int tag)
         if (LoggerComms)
             LoggerComms->BaseFolder = Globals().BaseFolder;
         SetReplaceJournalFolder(Globals().TempFolder + QLatin1String(kReplaceJournalSubFolder));
-        UpdateStatus();
+        // The language puts the plain title back; the caption with the open
+        // profile is made after it.
         SetLanguage(Globals().Locale);
+        UpdateStatus();
         break;
     case TMainCase::About:
         if (FServices.RunAbout) {

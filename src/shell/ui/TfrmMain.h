@@ -259,6 +259,8 @@ private:
     // Tells the open profile's last write error when saved is false.
     bool ToldIfNotSaved(bool saved);
     void QuickConnect();
+    // One round of quick connect: the dialog, then the connection it asks for.
+    void QuickConnectOnce();
     void OfflineConfiguration();
     void DisconnectDevice();
     void AutomaticUnload();
@@ -313,6 +315,9 @@ private:
     // The loss of the current connection was told to the user (or there was
     // no connection yet): set when told, cleared when a connection is made.
     bool FLinkLossTold = true;
+    // The last connection attempt could not open the link at all (a wrong
+    // address or port): quick connect offers its dialog again.
+    bool FLinkNotOpened = false;
     // One of the window's own device commands runs (from MarkBusy to
     // ReleaseBusy); it reports a lost link itself.
     bool FDeviceCommandRunning = false;

@@ -395,10 +395,13 @@ bool TfrmMain::ConnectSteps(bool scanBaudRates)
         }
     }
 
+    // The Abort bar stays up while the device is identified and its
+    // configuration read, which over a slow link takes a while; the caller
+    // takes it down.
     const bool aborted = Globals().AbortOperation;
-    ShowAbortBar(false);
 
     if (!LoggerComms || !LoggerComms->Connected()) {
+        FLinkNotOpened = !aborted && !msg.isEmpty() && msg != QLatin1String("TERMINAL");
         if (!aborted)
             ReportMessage(FormatText(Tr(Mainstrings::CannotConnect), {msg}), TDialogType::Error);
         if (Globals().CommandLineMode)
@@ -690,6 +693,18 @@ void TfrmMain::QuickConnect()
         QuickConnecting = false;
         return;
     }
+    // A link that could not be opened brings the dialog back with what was
+    // typed, to be put right or cancelled.
+    do {
+        FLinkNotOpened = false;
+        QuickConnectOnce();
+    } while (FLinkNotOpened && !Globals().CommandLineMode);
+    ShowWelcomeIfEmpty();
+    QuickConnecting = false;
+}
+
+void TfrmMain::QuickConnectOnce()
+{
     const bool editMode = ProfileOpen && LoggerProfile;
     const QString oldName = editMode ? LoggerProfile->Name : QString();
     const QString oldKey = editMode ? LoggerProfile->ProfileKey() : QString();
@@ -710,8 +725,6 @@ void TfrmMain::QuickConnect()
     if (!scan || nameTaken) {
         if (!editMode)
             ReplaceProfile(std::move(setAside));
-        ShowWelcomeIfEmpty();
-        QuickConnecting = false;
         UpdateStatus();
         return;
     }
@@ -731,8 +744,6 @@ void TfrmMain::QuickConnect()
         MakeProfileFolders();
         // Without its files the new profile would connect and be lost.
         if (!SaveOpenProfile() || !SaveOpenPointers()) {
-            ShowWelcomeIfEmpty();
-            QuickConnecting = false;
             UpdateStatus();
             return;
         }
@@ -750,8 +761,6 @@ void TfrmMain::QuickConnect()
         if (!ConnectToDevice(*scan))
             RemoveWorkingFolder();
     }
-    ShowWelcomeIfEmpty();
-    QuickConnecting = false;
 }
 
 bool TfrmMain::GiveUpProfile()

@@ -638,11 +638,11 @@ TEST_F(TfrmMainTest, PreferencesRefreshStatusAndLanguageAfterTheDialog)
 {
     auto window = MakeWindow();
     window->SetStatus(nullptr, QStringLiteral("old message"), false, false, false);
-    const QString title = window->windowTitle();
     window->ActionExecute(*window->Action(107));
     EXPECT_TRUE(FLog.contains(QStringLiteral("preferences")));
     EXPECT_TRUE(window->Status()->Message().isEmpty());
-    EXPECT_EQ(window->windowTitle(), title) << "the language is applied before the title, which stays whole";
+    // The language is applied first, so the caption built after it stays whole.
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Vantelo 3 - Torvesk Solutions"));
 }
 
 TEST_F(TfrmMainTest, ExceptionsAreLoggedAndOnlyOthersShown)

@@ -326,7 +326,10 @@ TEST(TamrixK8EditorSend, TheModemApnChangesOnlyOnceUnsafeChangesAreAllowed)
     ASSERT_TRUE(rig.Execute(kActionSendConfig));
     ASSERT_TRUE(rig.WaitForCommits(1));
 
-    const std::map<quint16, QByteArray> expected{{kModule1ApnId, QByteArray("telemetry.apn")}};
+    // Storing the slot's pages also sets the first word of its Ethernet
+    // record (parameter 852) to 4, whatever module the slot holds.
+    const std::map<quint16, QByteArray> expected{{kModule1ApnId, QByteArray("telemetry.apn")},
+                                                 {852, QByteArray("\x04\0\0\0", 4)}};
     EXPECT_EQ(rig.Rig.Sim.Device.K8Parameters, expected);
 }
 

@@ -1033,8 +1033,8 @@ void TfrCfgTamrixK8::LoadCommsDisplay(int slot)
         FBinder->SetUntouched(QLatin1String(name));
 }
 
-// A user's change on the slot's pages. An Ethernet module's record has its
-// first word 4 whenever the slot is written; a serial port shown with the usual line
+// A user's change on the slot's pages. The slot's Ethernet record has its
+// first word 4 whenever the slot is written, whatever the module; a serial port shown with the usual line
 // takes the whole line with any change of it.
 void TfrCfgTamrixK8::CommsControlEdited(QWidget* control)
 {
@@ -1052,9 +1052,7 @@ void TfrCfgTamrixK8::CommsControlEdited(QWidget* control)
     });
     if (!onSlotPages)
         return;
-    const int typeOffset = FCommsSlot == 0 ? kK8ModuleWord1Offset : kK8ModuleWord2Offset;
-    if (K8ReadU32(FSession->WorkingCopy(), typeOffset) == 3) // only an Ethernet module has the record
-        K8WriteU32(FSession->WorkingCopy(), 3248 + 360 * FCommsSlot, 4);
+    K8WriteU32(FSession->WorkingCopy(), 3248 + 360 * FCommsSlot, 4);
     if (FSerialDefaultsShown && FPageByName.value(QStringLiteral("tbsCommsSerial"))->isAncestorOf(control)) {
         FSerialDefaultsShown = false;
         for (const auto& [name, text] : kUnsetSerialLine)

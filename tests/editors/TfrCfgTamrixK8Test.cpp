@@ -1590,6 +1590,35 @@ TEST(TfrCfgTamrixK8, EnablingSmsAsksAboutPowerUse)
     }
 }
 
+TEST(TfrCfgTamrixK8, TheModemsUnsafeValuesAreStoredOnlyWhileAllowed)
+{
+    // Slot 1's APN: 32 bytes at 76 + 104.
+    const auto apnBytes = [](const QByteArray& image) { return image.mid(180, 32); };
+    TRig rig(17, kModem);
+    ASSERT_TRUE(rig.Frame->ClickNode(41));
+    const QByteArray stored = apnBytes(rig.Working());
+    auto* apn = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtAPN1"));
+    ASSERT_NE(apn, nullptr);
+    EXPECT_FALSE(apn->isEnabled());
+
+    // Something other than a user's typing changes the text while the box is clear.
+    apn->setText(QStringLiteral("not.allowed"));
+    emit apn->textEdited(apn->text());
+    Click(*rig.Frame, "chkConnectOnStart1");
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(apnBytes(rig.Working()), stored);
+
+    // Typed while allowed, it is kept when the box is cleared again.
+    ASSERT_TRUE(rig.Frame->ClickNode(41));
+    Click(*rig.Frame, "cbxSaveUnsafeValues1");
+    ASSERT_TRUE(apn->isEnabled());
+    TypeInto(*rig.Frame, "edtAPN1", QStringLiteral("telemetry.apn"));
+    Click(*rig.Frame, "cbxSaveUnsafeValues1");
+    EXPECT_FALSE(apn->isEnabled());
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(apnBytes(rig.Working()).left(14), QByteArray("telemetry.apn\0", 14));
+}
+
 TEST(TfrCfgTamrixK8, ACollapsedGroupShowsItsPageWithoutOpening)
 {
     TRig rig;

@@ -753,6 +753,11 @@ void TfrCfgTamrixK8::BuildCommsModulePages(const std::function<void(QWidget*, co
     form->addRow(unsafeNote);
     FUnsafeControls = {apn, user, password, pin};
     connect(cbxSaveUnsafeValues1, &QCheckBox::toggled, this, [this](bool allowed) {
+        if (!allowed && FBinder && !FInitialising && !FCommsLoading) {
+            FUnsafeClosing = true;
+            (void)FBinder->Read();
+            FUnsafeClosing = false;
+        }
         for (QWidget* control : FUnsafeControls)
             control->setEnabled(allowed);
     });
@@ -1183,6 +1188,10 @@ void TfrCfgTamrixK8::Initialise()
     // One binder for the frame's life: its controls keep their connections to it.
     if (!FBinder) {
         FBinder = std::make_unique<TImageBinder>(kK8EditorLayout, this, FSession->WorkingCopy(), QLocale(), &Prompter());
+        // APN, user name and password are stored only while unsafe changes are allowed.
+        for (const char* name : {"edtAPN1", "edtUsername1", "edtPassword1"})
+            FBinder->SetWriteGate(QLatin1String(name),
+                                  [this] { return FUnsafeClosing || cbxSaveUnsafeValues1->isChecked(); });
         FBinder->OnChanged = [this](const QString& name) {
             if (FCommsLoading)
                 return; // what a comms-module load shows is no change

@@ -229,6 +229,8 @@ private:
     bool FSdi12Loading = false;
     QSet<QTimeEdit*> FScheduleEdited;
     bool FCommsLoading = false;
+    // Set while the unsafe-values box closes: what was typed while allowed is stored.
+    bool FUnsafeClosing = false;
     int FCommsSlot = -1;
     bool FCommsTimesEdited = false;
     bool FUpdatingComms = false;

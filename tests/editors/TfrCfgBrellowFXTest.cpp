@@ -245,6 +245,20 @@ TEST(TfrCfgBrellowFX, AlarmLevelsTakeNumbersAndRefuseTheRest)
     }
 }
 
+TEST(TfrCfgBrellowFX, AlarmLevelsFollowTheRegionalDecimalPoint)
+{
+    // Alarm 1's trigger is the single at +4 of its record, 2.5 in the fixture.
+    RigLocale() = QLocale(QLocale::German, QLocale::Germany);
+    struct TRestore {
+        ~TRestore() { RigLocale() = QLocale::c(); }
+    } restore;
+    TRig rig;
+    EXPECT_EQ(rig.Cell(1, TfrCfgBrellowFX::kColTrigger)->text(), QStringLiteral("2,5"));
+    rig.Cell(1, TfrCfgBrellowFX::kColTrigger)->setText(QStringLiteral("3,75"));
+    EXPECT_EQ(GetFloat(rig.Working(), kAlarm1 + 4), 3.75f);
+    EXPECT_TRUE(rig.Prompter.Calls().empty());
+}
+
 TEST(TfrCfgBrellowFX, ABrokenRuleStopsTheWriteBackAndSaysWhy)
 {
     const TRefusalCase<TRig> cases[] = {

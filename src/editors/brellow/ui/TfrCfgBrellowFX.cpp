@@ -34,6 +34,9 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include <bit>
+#include <cmath>
+
 using namespace FixedKit;
 
 namespace {
@@ -745,8 +748,10 @@ void TfrCfgBrellowFX::FillAlarmGrid()
         return std::holds_alternative<qint64>(v) ? std::get<qint64>(v) : 0;
     };
     const auto level = [&](int row, quint32 at) {
-        const auto bits = ReadUnsigned(image, quint32(852 + 20 * row) + at, 4);
-        return FormatFloatBits(quint32(bits.value_or(0)));
+        const auto bits = quint32(ReadUnsigned(image, quint32(852 + 20 * row) + at, 4).value_or(0));
+        const float value = std::bit_cast<float>(bits);
+        // Shown in the regional form, so that a shown level can be typed again.
+        return std::isfinite(value) ? FloatText(value, Locale()) : FormatFloatBits(bits);
     };
     const auto check = [](bool on) {
         auto* item = new QStandardItem;

@@ -25,6 +25,8 @@
 #include <QTimeEdit>
 #include <QTreeWidgetItem>
 
+#include "TfrmScaleWizard.h"
+
 #include <gtest/gtest.h>
 
 using namespace BrellowFXTest;
@@ -550,6 +552,25 @@ TEST(TfrCfgBrellowFX, TheScalingCalculatorOpensOnTheSensorsInputRangeAndUnits)
         EXPECT_EQ(maxAdc, c.MaxAdc);
         EXPECT_TRUE(output.contains("(m)")) << output.toStdString();
     }
+}
+
+TEST(TfrCfgBrellowFX, TheCalculatorsResultIsStoredAndShownAsTheSingleItBecomes)
+{
+    // Sensor 1's multiplier and offset are singles at +40 and +44.
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+    QTimer::singleShot(0, [] {
+        auto* wizard = qobject_cast<TfrmScaleWizard*>(QApplication::activeModalWidget());
+        ASSERT_NE(wizard, nullptr);
+        wizard->Multiplier = 1.0 / 3;
+        wizard->Offset = -0.1;
+        wizard->accept();
+    });
+    rig.Control<QPushButton>("btnScalingWizard")->click();
+    EXPECT_EQ(GetFloat(rig.Working(), kSensor1 + 40), float(1.0 / 3));
+    EXPECT_EQ(GetFloat(rig.Working(), kSensor1 + 44), -0.1f);
+    EXPECT_EQ(rig.Control<QLineEdit>("edtMultiplier")->text(), QStringLiteral("0.3333"));
+    EXPECT_EQ(rig.Control<QLineEdit>("edtOffset")->text(), QStringLiteral("-0.1"));
 }
 
 TEST(TfrCfgBrellowFX, AnEditOfOnlyTheAddressOrSecurityStringIsSeenOnLeaving)

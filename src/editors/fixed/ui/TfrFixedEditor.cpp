@@ -256,9 +256,14 @@ void TfrFixedEditor::RunScalingWizard(int loggerType, QLineEdit* multiplier, QLi
         return;
     multiplier->setText(Locale().toString(wizard.Multiplier, 'g', QLocale::FloatingPointShortest));
     offset->setText(Locale().toString(wizard.Offset, 'g', QLocale::FloatingPointShortest));
-    // The calculator's result is a change like any other.
+    // The calculator's result is a change like any other; once stored, the
+    // edits show what the field holds ("#0.0###" for a single), not the
+    // calculator's double.
     FSession->SetModified();
-    (void)ValidateGeneral();
+    if (ValidateGeneral()) {
+        FBinder->Refill(multiplier->objectName());
+        FBinder->Refill(offset->objectName());
+    }
 }
 
 void TfrFixedEditor::ShowErrorAt(QWidget* control, const QString& text)

@@ -125,7 +125,9 @@ std::chrono::nanoseconds TimedOpenAndPaint(size_t& points)
         sensors->setCurrentIndex(i); // item 0 is Logger Restarts
         show->click();
         view.render(&frame);
-        points += size_t(view.Segments().front()->count());
+        // Every stored row reaches the view; the plot draws them thinned to its columns.
+        for (const QList<QPointF>& stretch : view.Stretches())
+            points += size_t(stretch.size());
     }
     const auto elapsed = std::chrono::steady_clock::now() - started;
     view.Clear();
@@ -202,7 +204,9 @@ void BM_OpenInSamplesView(benchmark::State& state)
         for (int i = 1; i <= kSensors; ++i) {
             sensors->setCurrentIndex(i); // item 0 is Logger Restarts
             show->click();
-            points += size_t(view.Segments().front()->count());
+            // Every stored row reaches the view; the plot draws them thinned to its columns.
+        for (const QList<QPointF>& stretch : view.Stretches())
+            points += size_t(stretch.size());
         }
         state.counters["points"] = double(points);
     }

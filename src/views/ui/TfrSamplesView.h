@@ -58,6 +58,8 @@ public:
 
     // The series drawn: GraphSeries, then one more per stretch after a gap.
     [[nodiscard]] const std::vector<QLineSeries*>& Segments() const { return FSegments; }
+    // Every fetched point of each unbroken stretch, before thinning for the plot.
+    [[nodiscard]] const std::vector<QList<QPointF>>& Stretches() const { return FStretches; }
 
 private:
     void BuildForm();

@@ -229,6 +229,24 @@ bool ShowPageOf(TRig& rig, const char* name)
     return false;
 }
 
+// Discard asks as a confirmation, and Yes puts back the stored image and
+// what the page showed, a typed edit included.
+template <typename TRig>
+void ExpectDiscardAsksAsAConfirmation(const QByteArray& stored)
+{
+    TRig rig;
+    const QString shown = rig.template Control<QLineEdit>("edtSiteName")->text();
+    rig.Type("edtSiteName", "Typed over");
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    QAction action;
+    action.setData(int(kActionDiscardChanges));
+    rig.Frame->ActionExecute(action);
+    ASSERT_EQ(rig.Prompter.Calls().size(), 1u);
+    EXPECT_EQ(rig.Prompter.Calls().front().Type, TDialogType::Confirmation);
+    EXPECT_EQ(rig.Working(), stored);
+    EXPECT_EQ(rig.template Control<QLineEdit>("edtSiteName")->text(), shown);
+}
+
 // The comms address and the security string are written apart from the
 // image: an edit of only one of them keeps the editor from being left
 // unasked, and Discard puts back the logger's.

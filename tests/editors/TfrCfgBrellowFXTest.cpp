@@ -630,15 +630,5 @@ TEST(TfrCfgBrellowFX, SaveAsDefaultEndsOnTheGeneralPageOnlyAfterYes)
 
 TEST(TfrCfgBrellowFX, DiscardAsksAsAConfirmation)
 {
-    TRig rig;
-    rig.Type("edtSiteName", "Weir 4");
-    ASSERT_TRUE(rig.Frame->ValidateGeneral());
-    rig.Prompter.QueueResult(TModalResult::Yes);
-    QAction action;
-    action.setData(int(kActionDiscardChanges));
-    rig.Frame->ActionExecute(action);
-    ASSERT_EQ(rig.Prompter.Calls().size(), 1u);
-    EXPECT_EQ(rig.Prompter.Calls().front().Type, TDialogType::Confirmation);
-    EXPECT_EQ(rig.Working(), FixtureImage());
-    EXPECT_NE(rig.Control<QLineEdit>("edtSiteName")->text(), "Weir 4");
+    ExpectDiscardAsksAsAConfirmation<TRig>(FixtureImage());
 }

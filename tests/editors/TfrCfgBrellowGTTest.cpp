@@ -206,15 +206,5 @@ TEST(TfrCfgBrellowGT, TheRegistryMakesTheEditorForItsContentId)
 
 TEST(TfrCfgBrellowGT, DiscardAsksAsAConfirmation)
 {
-    TRig rig;
-    rig.Type("edtSiteName", "Towed");
-    ASSERT_TRUE(rig.Frame->ValidateGeneral());
-    rig.Prompter.QueueResult(TModalResult::Yes);
-    QAction action;
-    action.setData(int(kActionDiscardChanges));
-    rig.Frame->ActionExecute(action);
-    ASSERT_EQ(rig.Prompter.Calls().size(), 1u);
-    EXPECT_EQ(rig.Prompter.Calls().front().Type, TDialogType::Confirmation);
-    EXPECT_EQ(rig.Working(), GTImage());
-    EXPECT_EQ(rig.Control<QLineEdit>("edtSiteName")->text(), "Tower");
+    ExpectDiscardAsksAsAConfirmation<TRig>(GTImage());
 }

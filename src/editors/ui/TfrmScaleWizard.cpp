@@ -228,3 +228,13 @@ void TfrmScaleWizard::OKBtnClick()
     }
     accept();
 }
+
+void TfrmScaleWizard::TakeCallerInputs(const TScaleCallerInputs& inputs)
+{
+    if (inputs.AdcKnown) {
+        AdcMin = inputs.AdcMin;
+        AdcMax = inputs.AdcMax;
+        InputUnit = inputs.InputUnit;
+    }
+    UnitName = inputs.UnitName;
+}

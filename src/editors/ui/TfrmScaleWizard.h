@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TPrompter;
+struct TScaleCallerInputs;
 
 class QChartView;
 class QLineSeries;
@@ -42,6 +43,10 @@ public:
     QString InputUnit;
     QString UnitName;
     int LoggerType = 0;
+
+    // Takes what the calling editor knows of the sensor: the converter's
+    // range and input unit (when its range code is known) and the unit name.
+    void TakeCallerInputs(const TScaleCallerInputs& inputs);
 
     // What showing the dialog does first; public so tests can run it without a show.
     void FormShow();

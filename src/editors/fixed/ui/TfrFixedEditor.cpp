@@ -246,12 +246,7 @@ void TfrFixedEditor::RunScalingWizard(int loggerType, QLineEdit* multiplier, QLi
     const TScaleCallerInputs inputs =
         ScaleCallerInputs(loggerType, range && range->currentIndex() >= 0 ? range->currentData().toInt() : -1,
                           units ? units->text() : QString());
-    if (inputs.AdcKnown) {
-        wizard.AdcMin = inputs.AdcMin;
-        wizard.AdcMax = inputs.AdcMax;
-        wizard.InputUnit = inputs.InputUnit;
-    }
-    wizard.UnitName = inputs.UnitName;
+    wizard.TakeCallerInputs(inputs);
     if (wizard.exec() != QDialog::Accepted)
         return;
     multiplier->setText(Locale().toString(wizard.Multiplier, 'g', QLocale::FloatingPointShortest));

@@ -2165,12 +2165,7 @@ void TfrCfgTamrixK8::RunScalingWizard()
     const auto* mode = findChild<QComboBox*>(first ? QStringLiteral("cboAIN1") : QStringLiteral("cboAIN2"));
     const TScaleCallerInputs inputs = ScaleCallerInputs(kK8ScaleLoggerType, mode ? mode->currentIndex() : -1,
                                                         findChild<QLineEdit*>(QStringLiteral("edtUnits"))->text());
-    if (inputs.AdcKnown) {
-        wizard.AdcMin = inputs.AdcMin;
-        wizard.AdcMax = inputs.AdcMax;
-        wizard.InputUnit = inputs.InputUnit;
-    }
-    wizard.UnitName = inputs.UnitName;
+    wizard.TakeCallerInputs(inputs);
     if (wizard.exec() != QDialog::Accepted)
         return;
     // Stored as the calculator gave them (to single precision), not as the

@@ -250,4 +250,10 @@ TEST(K8EditorRules, ModbusWriteValuesAreReadByTheFirstVariablesType)
     EXPECT_EQ(ModbusWriteValueText(QByteArray("\x00\x00\x48\x41", 4), 6), QStringLiteral("12.5"));
     EXPECT_EQ(ModbusWriteValueText(QByteArray("\xFB\xFF\xFF\xFF", 4), 1), QStringLiteral("-5"));
     EXPECT_EQ(ModbusWriteValueText(QByteArray("\xFB\xFF\xFF\xFF", 4), 0), QStringLiteral("4294967291"));
+
+    // A FLOAT in the regional form, shown as the single's shortest text.
+    const QLocale german(QLocale::German, QLocale::Germany);
+    EXPECT_EQ(ParseModbusWriteValue(QStringLiteral("12,5"), 6, german), QByteArray("\x00\x00\x48\x41", 4));
+    EXPECT_EQ(ModbusWriteValueText(QByteArray("\x00\x00\x48\x41", 4), 6, german), QStringLiteral("12,5"));
+    EXPECT_EQ(ModbusWriteValueText(QByteArray("\xCD\xCC\xCC\x3D", 4), 6), QStringLiteral("0.1"));
 }

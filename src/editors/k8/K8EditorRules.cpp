@@ -1,11 +1,13 @@
 #include "K8EditorRules.h"
 
 #include "K8Image.h"
+#include "ConfigHelpers.h"
 #include "K8TextFields.h"
 
 #include <QLocale>
 #include <QStringList>
 
+#include <charconv>
 #include <cstring>
 
 namespace {
@@ -173,15 +175,16 @@ QByteArray LittleEndian(quint32 value)
 
 } // namespace
 
-std::optional<QByteArray> ParseModbusWriteValue(const QString& text, int firstType)
+std::optional<QByteArray> ParseModbusWriteValue(const QString& text, int firstType, const QLocale& locale)
 {
     const QString trimmed = text.trimmed();
     if (firstType == kFloatType) {
-        bool ok = false;
-        const double number = QLocale::c().toDouble(trimmed, &ok);
-        if (!ok)
+        // As in every number edit, a typed "." counts as the decimal point.
+        const std::optional<double> number =
+            ParseNumber(QString(trimmed).replace(u'.', locale.decimalPoint()), locale);
+        if (!number)
             return std::nullopt;
-        const float single = float(number);
+        const float single = float(*number);
         quint32 bits = 0;
         std::memcpy(&bits, &single, sizeof bits);
         return LittleEndian(bits);
@@ -206,7 +209,7 @@ std::optional<QByteArray> ParseModbusWriteValue(const QString& text, int firstTy
     return LittleEndian(quint32(number));
 }
 
-QString ModbusWriteValueText(const QByteArray& value, int firstType)
+QString ModbusWriteValueText(const QByteArray& value, int firstType, const QLocale& locale)
 {
     if (value.size() < 4)
         return QStringLiteral("0");
@@ -216,7 +219,10 @@ QString ModbusWriteValueText(const QByteArray& value, int firstType)
     if (firstType == kFloatType) {
         float single = 0;
         std::memcpy(&single, &bits, sizeof single);
-        return QLocale::c().toString(double(single), 'g', QLocale::FloatingPointShortest);
+        // The single's own shortest text, not its double expansion.
+        char digits[32];
+        const auto end = std::to_chars(std::begin(digits), std::end(digits), single).ptr;
+        return QString::fromLatin1(digits, end - digits).replace(u'.', locale.decimalPoint());
     }
     if (firstType == 1 || firstType == 5)
         return QString::number(qint32(bits));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -71,6 +72,10 @@ inline constexpr int kK8MaxCommsAddress = 32767;
 // read by the type of its first variable: for FLOAT (6) a number stored as
 // an IEEE single; otherwise "0x" and hexadecimal digits as far as they go
 // (0 is refused), or a decimal 32-bit integer. Nothing for a text refused.
-[[nodiscard]] std::optional<QByteArray> ParseModbusWriteValue(const QString& text, int firstType);
-// The text of a stored write value for the type of the first variable.
-[[nodiscard]] QString ModbusWriteValueText(const QByteArray& value, int firstType);
+// A FLOAT is read in the regional form.
+[[nodiscard]] std::optional<QByteArray> ParseModbusWriteValue(const QString& text, int firstType,
+                                                              const QLocale& locale = QLocale::c());
+// The text of a stored write value for the type of the first variable; a
+// FLOAT as the shortest text of the single, in the regional form.
+[[nodiscard]] QString ModbusWriteValueText(const QByteArray& value, int firstType,
+                                           const QLocale& locale = QLocale::c());

@@ -2008,7 +2008,7 @@ void TfrCfgTamrixK8::LoadWriteValue()
     const QByteArray& image = FSession->WorkingCopy();
     const int base = TK8Records::RecordOffset(TK8Family::ModbusDevice, FModbusDevice);
     const bool registers = K8ReadU16(image, base + 26) != 0;
-    edtSSIWriteRegVal->setText(registers ? ModbusWriteValueText(image.mid(base, 4), FirstVariableType())
+    edtSSIWriteRegVal->setText(registers ? ModbusWriteValueText(image.mid(base, 4), FirstVariableType(), QLocale())
                                          : QStringLiteral("0"));
     edtSSIWriteRegVal->setModified(false);
 }
@@ -2025,7 +2025,7 @@ void TfrCfgTamrixK8::StoreWriteValue()
         Prompter().ShowError(Tr(Cfgstr::SSIWriteValNoRegister));
         return;
     }
-    const std::optional<QByteArray> value = ParseModbusWriteValue(edtSSIWriteRegVal->text(), FirstVariableType());
+    const std::optional<QByteArray> value = ParseModbusWriteValue(edtSSIWriteRegVal->text(), FirstVariableType(), QLocale());
     if (!value) {
         edtSSIWriteRegVal->setText(QStringLiteral("0"));
         Prompter().ShowError(Tr(Cfgstr::SSIInvalidWriteVal));

@@ -40,7 +40,7 @@ enum TFieldFlag : quint32 {
     kFieldSecret = 1u << 4,       // a password or PIN: never logged, masked where shown
     kFieldDerived = 1u << 5,      // written from other fields, not from a control of its own
     kFieldWrittenZero = 1u << 6,  // no control: the editor writes 0 here each time it writes the word
-    kFieldUnknownFirst = 1u << 7, // a list: a code it has no entry for shows as the first entry (written back so)
+    kFieldUnknownFirst = 1u << 7, // a list: a code it has no entry for shows as the first entry (kept until picked)
 };
 
 // One entry of a list field: the code stored in the image and its English

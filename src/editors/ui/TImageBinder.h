@@ -86,7 +86,6 @@ public:
     // written and the errors are returned, in table order.
     [[nodiscard]] QList<TBindError> Read();
 
-
     // The instance of a top-level record ("Sensor") that its controls show,
     // 0-based. Writes back the instance shown so far first; when that fails
     // the instance stays and the errors are returned.

@@ -61,12 +61,8 @@ TEST(TfrCfgQuendalFX, AnEditOfOneControlChangesOnlyItsField)
         {"sensor 3 log rate", 102, [](TRig& rig) { rig.Control<QSpinBox>("spnNormalLogRate")->setValue(30); },
          {sensor3 + 18}},
         {"alarm 2 duration", 7,
-         [](TRig& rig) {
-             rig.Control<QSpinBox>("spnAlarmNumber")->setValue(2);
-             rig.Control<QSpinBox>("DurMins")->setValue(5);
-         },
-         {alarm2 + 2}},
-        {"alarm 1 enable", 7, [](TRig& rig) { rig.Control<QCheckBox>("Enable")->click(); }, {kAlarm1}},
+         [](TRig& rig) { rig.Control<QSpinBox>("AlarmDuration2")->setValue(5); }, {alarm2 + 2}},
+        {"alarm 1 enable", 7, [](TRig& rig) { rig.Control<QCheckBox>("AlarmEnable1")->click(); }, {kAlarm1}},
     };
     ExpectEditsChangeOnlyTheirBytes<TRig>(cases, FixtureImage());
 }
@@ -139,4 +135,44 @@ TEST(TfrCfgQuendalFX, TheRegistryMakesTheEditorForItsContentId)
 TEST(TfrCfgQuendalFX, AnEditOfOnlyTheAddressOrSecurityStringIsSeenOnLeaving)
 {
     ExpectAddressAndSecurityEditsSeenOnLeave<TRig>();
+}
+
+// The alarm grid shows all six alarms; its Sensor column is a list of
+// "None" and the ten sensors by number and stored name, and a pick stores
+// the sensor's number in the alarm's record.
+TEST(TfrCfgQuendalFX, TheAlarmSensorIsPickedFromTheSensorNames)
+{
+    QByteArray image = FixtureImage();
+    PutText(image, kSensor1 + kSensorStride * 2, "Flow"); // sensor 3
+    Put16(image, kAlarm1 + kAlarmStride * 3 + 12, 12);    // alarm 4: no such sensor
+    TRig rig(image);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(7));
+    auto* alarm1 = rig.Control<QComboBox>("AlarmSensor1");
+    ASSERT_EQ(alarm1->count(), 11);
+    EXPECT_EQ(alarm1->currentText(), "1: Level");
+    EXPECT_EQ(alarm1->itemText(0), "None");
+    EXPECT_EQ(alarm1->itemText(3), "3: Flow");
+    EXPECT_EQ(alarm1->itemText(10), "10: ");
+    EXPECT_EQ(rig.Control<QComboBox>("AlarmSensor2")->currentText(), "None");
+    EXPECT_EQ(rig.Control<QComboBox>("AlarmSensor4")->currentIndex(), -1);
+
+    rig.Choose("AlarmSensor2", 3);
+    rig.Type("AlarmTrigger2", "2.5");
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    // Alarm 2 at 472: sensor at 484, trigger at 476; alarm 4 keeps its code.
+    EXPECT_EQ(Get16(rig.Working(), 484), 3);
+    EXPECT_EQ(ImageDifferences(rig.Working(), image), (QList<int>{478, 479, 484}));
+
+    // A renamed sensor is renamed in the lists too.
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(102));
+    rig.Type("edtSensorName", "Rain");
+    emit rig.Control<QLineEdit>("edtSensorName")->editingFinished();
+    EXPECT_EQ(rig.Control<QComboBox>("AlarmSensor2")->currentText(), "3: Rain");
+
+    // A trigger that is no number names its alarm.
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(7));
+    rig.Type("AlarmReset5", "x");
+    rig.Prompter.Clear();
+    EXPECT_FALSE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(rig.Prompter.Messages(), QStringList{"Invalid reset for alarm 5. Please enter a valid number."});
 }

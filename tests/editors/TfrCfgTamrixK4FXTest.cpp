@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 using namespace K4FXTest;
@@ -473,26 +474,41 @@ TEST(TfrCfgTamrixK4FX, SaveToDiskWritesTheReportForAReportName)
 {
     struct TCase {
         const char* Name;
-        const char* File;      // under the temporary folder
-        const char* StartsWith; // nullptr: no file and a message
+        const char* File;       // under the temporary folder
+        QStringList Options;    // the answers to the PDF export options (title, creator)
+        const char* StartsWith; // nullptr: no file
+        bool Message;           // whether the user is told it was not written
     };
     const TCase cases[] = {
-        {"RTF in any case", "site.Rtf", "{\\rtf1"},
-        {"PDF without a dot", "sitepdf", "%PDF-"},
-        {"unwritable folder", "missing/site.rtf", nullptr},
+        {"RTF in any case", "site.Rtf", {}, "{\\rtf1", false},
+        {"PDF without a dot", "sitepdf", {"Weir 3", "Office"}, "%PDF-", false},
+        {"PDF options cancelled", "site.pdf", {}, nullptr, false},
+        {"unwritable folder", "missing/site.rtf", {}, nullptr, true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TRig rig;
         const QString path = rig.Base.filePath(QString::fromLatin1(c.File));
         rig.Prompter.QueueText(path);
+        for (const QString& answer : c.Options)
+            rig.Prompter.QueueText(answer);
         QAction save;
         save.setData(int(kActionSaveConfig));
         rig.Frame->ActionExecute(save);
+        // A PDF asks its export options first, with the document's own title and creator.
+        const bool pdf = path.endsWith(QLatin1String("pdf"));
+        const auto asked = std::find_if(rig.Prompter.Calls().begin(), rig.Prompter.Calls().end(),
+                                        [](const auto& call) { return call.Kind == QLatin1String("inputs"); });
+        ASSERT_EQ(asked != rig.Prompter.Calls().end(), pdf);
+        if (pdf) {
+            EXPECT_EQ(asked->Caption, "PDF Export Options");
+            EXPECT_EQ(asked->Captions, (QStringList{"Title:", "Creator:"}));
+        }
         QFile file(path);
         EXPECT_EQ(file.open(QIODevice::ReadOnly), c.StartsWith != nullptr);
-        if (c.StartsWith) {
+        if (c.StartsWith)
             EXPECT_TRUE(file.readAll().startsWith(c.StartsWith));
+        if (!c.Message) {
             EXPECT_EQ(rig.Prompter.Messages(), QStringList());
         } else {
             ASSERT_EQ(rig.Prompter.Messages().size(), 1);
@@ -588,15 +604,30 @@ TEST(TfrCfgTamrixK4FX, AValueThatFailsItsCheckStopsSaveAndSend)
     }
 }
 
-TEST(TfrCfgTamrixK4FX, TheUnusedDateFormatCodesShowAndStoreAsTheFirstEntry)
+// An unused date format code shows as the first entry, and a saved file
+// keeps it while the user edits other fields; only a pick of an entry, the
+// one on show included, stores that entry's code.
+TEST(TfrCfgTamrixK4FX, TheUnusedDateFormatCodesShowAsTheFirstEntryAndStayUntilPicked)
 {
     for (const int code : {2, 5, 7}) {
-        SCOPED_TRACE(code);
-        QByteArray image = FixtureImage();
-        Put16(image, kDateFormat, code);
-        TRig rig(image);
-        EXPECT_EQ(rig.Control<QComboBox>("cboDateFormat")->currentText(), "dd Mth yyyy");
-        ASSERT_TRUE(rig.Frame->ValidateGeneral());
-        EXPECT_EQ(rig.Working(), image);
+        for (const bool pick : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "code " << code << (pick ? ", first entry picked" : ", untouched"));
+            QByteArray image = FixtureImage();
+            Put16(image, kDateFormat, code);
+            TRig rig(image);
+            EXPECT_EQ(rig.Control<QComboBox>("cboDateFormat")->currentText(), "dd Mth yyyy");
+            rig.Type("edtSiteName", "Weir Pond");
+            if (pick)
+                rig.Choose("cboDateFormat", 0);
+            const QString path = rig.Base.filePath("site.tamrixK4FXcfg");
+            rig.Prompter.QueueText(path);
+            QAction save;
+            save.setData(int(kActionSaveConfig));
+            rig.Frame->ActionExecute(save);
+            const QByteArray saved = ReadAll(path);
+            ASSERT_EQ(saved.size(), image.size());
+            EXPECT_EQ(Get16(saved, 28), pick ? 0 : code);
+            EXPECT_EQ(saved.mid(kSiteName, 10), QByteArray("Weir Pond\0", 10));
+        }
     }
 }

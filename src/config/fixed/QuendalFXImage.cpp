@@ -45,13 +45,14 @@ constexpr TImageField kSensor[] = {
     WithFlags(Bits("SensorFlagsBits5To6", 39, 5, 2, 1), kFieldWrittenZero),
 };
 
-// One row of the alarm grid (shown only).
+// One row of the alarm grid, all six shown at once (AlarmEnable1 to
+// AlarmEnable6); the sensor is 0 for none or the sensor's number.
 constexpr TImageField kAlarm[] = {
-    Flag("Enable", 0),
-    I16("DurMins", 2, 0, 1440),
-    F32("Trigger", 4),
-    F32("Reset", 8),
-    I16("Sensor", 12, 0, 10),
+    Flag("AlarmEnable#", 0),
+    I16("AlarmDuration#", 2, 0, 1440),
+    F32("AlarmTrigger#", 4),
+    F32("AlarmReset#", 8),
+    I16("AlarmSensor#", 12, 0, 10),
 };
 
 constexpr TImageField kFields[] = {

@@ -184,9 +184,15 @@ void TImageBinder::Connect(QWidget* control, const QString& name)
         FConnections.append(QObject::connect(spin, &QSpinBox::valueChanged, spin, changed));
     else if (auto* spin = qobject_cast<QDoubleSpinBox*>(control))
         FConnections.append(QObject::connect(spin, &QDoubleSpinBox::valueChanged, spin, changed));
-    else if (auto* box = qobject_cast<QComboBox*>(control))
+    else if (auto* box = qobject_cast<QComboBox*>(control)) {
         FConnections.append(QObject::connect(box, &QComboBox::currentIndexChanged, box, changed));
-    else if (auto* check = qobject_cast<QCheckBox*>(control))
+        // A pick is an edit even of the entry on show: a code the list shows
+        // as its first entry is then written as that entry's.
+        FConnections.append(QObject::connect(box, &QComboBox::activated, box, [this, box, changed] {
+            FFilled.remove(box);
+            changed();
+        }));
+    } else if (auto* check = qobject_cast<QCheckBox*>(control))
         FConnections.append(QObject::connect(check, &QCheckBox::toggled, check, changed));
     else if (auto* time = qobject_cast<QTimeEdit*>(control))
         FConnections.append(QObject::connect(time, &QTimeEdit::timeChanged, time, changed));

@@ -282,7 +282,7 @@ TEST(ImageTablesTest, DocumentedOffsetsReadTheirFields)
         {"QFX sensor 10 process mode", &kQuendalFXLayout, "Sensor10/cboSensorProcessMode", 454, b({4}), qint64{4}},
         {"QFX sensor 6 starts at 256", &kQuendalFXLayout, "Sensor6/edtSensorName", 256, b({'S', 'i', 'x', 0}),
          QString("Six")},
-        {"QFX alarm 1 at 456", &kQuendalFXLayout, "Alarm1/Enable", 456, b({1, 0}), qint64{1}},
+        {"QFX alarm 1 at 456", &kQuendalFXLayout, "Alarm1/AlarmEnable1", 456, b({1, 0}), qint64{1}},
         {"QFX measuring start", &kQuendalFXLayout, "dtpMeasureStartTime", 564, b({0x10, 0x0E, 0, 0}), QTime(1, 0)},
         {"QFX SDI-12 address '7'", &kQuendalFXLayout, "cboUserSDI12Address", 24, b({55, 0}), qint64{55}},
         {"QFX sensor 1 input debounce is bit 7", &kQuendalFXLayout, "Sensor1/cbxInputDebounce", 95, b({0x80}),

@@ -6,6 +6,7 @@
 #include "Clock.h"
 #include "ConfigHelpers.h"
 #include "Prompter.h"
+#include "ImageCodec.h"
 #include "QuendalFXImage.h"
 #include "TConfigFileStore.h"
 #include "TGuiPrompter.h"
@@ -13,6 +14,7 @@
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
 #include "TPageTree.h"
+#include "Windows1252.h"
 #include "Texts.h"
 #include "texts/Cfgstr.h"
 #include "texts/Genstr.h"
@@ -30,6 +32,8 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <iterator>
 
 using namespace FixedKit;
 
@@ -60,8 +64,11 @@ QString OwnBindErrorText(const QString& name)
         return QStringLiteral("Invalid user offset. Please enter a valid number.");
     if (name == QLatin1String("edtAirTempOffset"))
         return QStringLiteral("Invalid air temperature offset. Please enter a valid number.");
-    if (name == QLatin1String("Trigger") || name == QLatin1String("Reset"))
-        return QStringLiteral("Invalid alarm %1. Please enter a valid number.").arg(name.toLower());
+    // "Invalid trigger for alarm 2. Please enter a valid number."
+    if (name.startsWith(QLatin1String("AlarmTrigger")))
+        return Tr(Cfgstr::InvalidAlarmTrigger) + name.mid(12) + Tr(Cfgstr::ValidNumber);
+    if (name.startsWith(QLatin1String("AlarmReset")))
+        return Tr(Cfgstr::InvalidAlarmReset) + name.mid(10) + Tr(Cfgstr::ValidNumber);
     return FieldErrorText(name);
 }
 
@@ -171,16 +178,30 @@ void TfrCfgQuendalFX::BuildPages()
         auxRow->addWidget(Named(new QCheckBox(QLatin1String(caption)), name));
     form->addRow(auxiliary);
 
-    // One alarm at a time; every edit goes through the binder like any other field.
+    // The alarm grid: six rows, row n showing alarm record n.
     auto* alarms = Named(new QWidget, "tbsAlarms");
-    auto* alarmForm = new QFormLayout(alarms);
-    auto* alarmNumber = Spin("spnAlarmNumber", kAlarmCount, 1);
-    alarmForm->addRow(QStringLiteral("Alarm:"), alarmNumber);
-    alarmForm->addRow(Named(new QCheckBox(QStringLiteral("Enable")), "Enable"));
-    alarmForm->addRow(QStringLiteral("Sensor:"), Spin("Sensor", kSensorCount));
-    alarmForm->addRow(QStringLiteral("Trigger:"), Edit("Trigger"));
-    alarmForm->addRow(QStringLiteral("Reset:"), Edit("Reset"));
-    alarmForm->addRow(QStringLiteral("Dur (mins):"), Spin("DurMins", 1440));
+    auto* alarmOuter = new QVBoxLayout(alarms);
+    auto* sgdAlarmConfig = Named(new QWidget, "sgdAlarmConfig");
+    auto* grid = new QGridLayout(sgdAlarmConfig);
+    const char* const columns[] = {"Alarm", "Enable", "Sensor", "Trigger", "Reset", "Dur (mins)"};
+    for (int c = 0; c < int(std::size(columns)); ++c)
+        grid->addWidget(new QLabel(QLatin1String(columns[c])), 0, c);
+    for (int n = 1; n <= kAlarmCount; ++n) {
+        const QByteArray number = QByteArray::number(n);
+        const auto name = [&](const char* field) { return QByteArray(field) + number; };
+        grid->addWidget(new QLabel(QString::number(n)), n, 0);
+        grid->addWidget(Named(new QCheckBox, name("AlarmEnable").constData()), n, 1);
+        auto* sensor = Named(new QComboBox, name("AlarmSensor").constData());
+        for (int k = 0; k <= kSensorCount; ++k)
+            sensor->addItem(QString(), QVariant::fromValue(qint64(k)));
+        FAlarmSensors << sensor;
+        grid->addWidget(sensor, n, 2);
+        grid->addWidget(Edit(name("AlarmTrigger").constData()), n, 3);
+        grid->addWidget(Edit(name("AlarmReset").constData()), n, 4);
+        grid->addWidget(Spin(name("AlarmDuration").constData(), 1440), n, 5);
+    }
+    alarmOuter->addWidget(sgdAlarmConfig);
+    alarmOuter->addStretch(1);
 
     for (QWidget* page : {general, static_cast<QWidget*>(pgcComms), measurement, sensors, alarms})
         pgcConfig->addWidget(page);
@@ -192,30 +213,44 @@ void TfrCfgQuendalFX::BuildPages()
         FPages->AddPage(kPageFirstSensor + k, QString(), sensors, kPageSensors);
     FPages->AddPage(kPageAlarms, QStringLiteral("Alarms"), alarms);
 
-    connect(alarmNumber, &QSpinBox::valueChanged, this, [this](int number) {
-        if (!FBinder)
-            return;
-        const bool loading = FLoading;
-        FLoading = true;
-        const QList<TBindError> errors = FBinder->SetRecordInstance(QStringLiteral("Alarm"), number - 1);
-        FLoading = loading;
-        if (!errors.isEmpty())
-            ShowErrorAt(FBinder->Control(errors.first().Name), OwnBindErrorText(errors.first().Name));
-    });
     connect(btnScalingWizard, &QPushButton::clicked, this, [this, edtMultiplier, edtOffset] {
         RunScalingWizard(kQuendalFXType, edtMultiplier, edtOffset);
     });
     connect(cboDeviceMode, &QComboBox::currentIndexChanged, this, [this] { UpdateVisibility(); });
     connect(cboSensorSource, &QComboBox::currentIndexChanged, this, [this] { UpdateVisibility(); });
     connect(findChild<QLineEdit*>(QStringLiteral("edtSensorName")), &QLineEdit::editingFinished, this, [this] {
-        if (FSession && FBinder && FBinder->Read().isEmpty())
+        if (FSession && FBinder && FBinder->Read().isEmpty()) {
             RefreshSensorCaptions();
+            RefreshAlarmSensorNames();
+        }
     });
     connect(cboSensorSource, &QComboBox::activated, this, [this] {
         if (FSession && ValidateGeneral())
             RefreshSensorCaptions();
     });
     connect(chkAddressFromSerNum, &QCheckBox::clicked, this, [this] { UpdateVisibility(); });
+}
+
+void TfrCfgQuendalFX::AfterFill()
+{
+    RefreshAlarmSensorNames();
+}
+
+void TfrCfgQuendalFX::RefreshAlarmSensorNames()
+{
+    // "None", then each sensor's number and name as stored.
+    const QByteArray& working = FSession->WorkingCopy();
+    for (QComboBox* box : FAlarmSensors) {
+        box->setItemText(0, QStringLiteral("None"));
+        for (int k = 0; k < kSensorCount; ++k) {
+            const std::optional<TFieldAt> name =
+                FindField(kQuendalFXLayout, QStringLiteral("Sensor%1/edtSensorName").arg(k + 1));
+            QByteArray bytes = name ? working.mid(qsizetype(name->Offset), name->Field->Width) : QByteArray();
+            if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
+                bytes.truncate(nul);
+            box->setItemText(k + 1, QStringLiteral("%1: %2").arg(k + 1).arg(FromWindows1252(bytes)));
+        }
+    }
 }
 
 void TfrCfgQuendalFX::UpdateVisibility()

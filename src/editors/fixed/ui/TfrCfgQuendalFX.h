@@ -2,6 +2,8 @@
 
 #include "TfrFixedEditor.h"
 
+#include <QList>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -26,6 +28,9 @@ private:
     [[nodiscard]] bool ComputeCommsAddress() override;
     [[nodiscard]] QString FieldMessage(const QString& name) const override;
     void AfterAction(int tag, bool done) override;
+    void AfterFill() override;
+    // The entries of the alarm grid's sensor lists from the stored names.
+    void RefreshAlarmSensorNames();
 
     QSpinBox* spnAddressOffset = nullptr;
     QCheckBox* chkAddressFromSerNum = nullptr;
@@ -35,4 +40,5 @@ private:
     QComboBox* cboSensorSource = nullptr;
     QPushButton* btnScalingWizard = nullptr;
     QCheckBox* cbxInputDebounce = nullptr;
+    QList<QComboBox*> FAlarmSensors;
 };

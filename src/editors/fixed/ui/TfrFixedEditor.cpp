@@ -381,8 +381,10 @@ void TfrFixedEditor::ActionExecute(QAction& action)
     const int tag = action.data().toInt();
     if (!FSession || tag < kActionSendConfig || tag > FShape.LastAction)
         return;
+    HideAllPages();
     const bool done = FSession->ActionExecute(tag);
     AfterAction(tag, done);
+    pgcConfig->show();
     if (lblConfigurationVersion)
         lblConfigurationVersion->setText(FSession->VersionText(Locale().dateTimeFormat(QLocale::ShortFormat)));
 }
@@ -413,5 +415,21 @@ bool TfrFixedEditor::CanLeaveAfterWriteBack(const std::function<bool()>& blockCh
 
 bool TfrFixedEditor::CanLeave()
 {
-    return !FSession || FSession->CanLeave();
+    if (!FSession)
+        return true;
+    HideAllPages();
+    const bool leave = FSession->CanLeave();
+    pgcConfig->show();
+    return leave;
+}
+
+void TfrFixedEditor::HideAllPages()
+{
+    // The field being typed in loses the focus, so its own rules on leaving
+    // run before the action reads the pages; the check of every page is left
+    // to the action, which shows its message once.
+    const bool checking = FCheckingLeft;
+    FCheckingLeft = true;
+    pgcConfig->hide();
+    FCheckingLeft = checking;
 }

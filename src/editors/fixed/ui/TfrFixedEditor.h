@@ -113,6 +113,9 @@ protected:
     // on show holds goes into the working copy (quiet: the bound controls
     // only, without messages).
     [[nodiscard]] bool StorePending(bool quiet);
+    // Hides the page area before an action or leaving (ActionExecute and
+    // CanLeave show it again once done): an edit in progress ends first.
+    void HideAllPages();
 
     static constexpr int kPageFirstSensor = 100;
     static constexpr int kPageSensors = 6;

@@ -525,7 +525,8 @@ bool TfrCfgTamrixK4FX::SaveReport(const QString& fileName, bool pdf)
     inputs.Settings = ReportSettingsOf(QLocale(), &Prompter());
     const TReport report = K4FX::BuildReport(inputs);
     const TReportWriteResult result =
-        K4FX::WriteReport(report, fileName, pdf ? K4FX::TReportFormat::Pdf : K4FX::TReportFormat::Rtf);
+        K4FX::WriteReport(report, fileName, pdf ? K4FX::TReportFormat::Pdf : K4FX::TReportFormat::Rtf,
+                          &Prompter());
     if (!result.Ok())
         Prompter().ShowError(QStringLiteral("Unable to write the configuration report %1.\n%2")
                                  .arg(QDir::toNativeSeparators(fileName), result.Detail));

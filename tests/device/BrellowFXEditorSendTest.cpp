@@ -8,11 +8,14 @@
 #include "TPageTree.h"
 #include "TfrCfgBrellowFX.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QStandardItemModel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -223,4 +226,34 @@ TEST(BrellowFXEditorSend, ResetDeviceClearsTheDataPointersOnlyAfterTheDefaultsWe
         }
         EXPECT_FALSE(logger.Rig.Comms.Busy);
     }
+}
+
+// Send first ends the edit in progress: the sample rate typed into the
+// focused field gets its warning on leaving, as any field left does, and
+// the typed value is what the logger receives.
+TEST(BrellowFXEditorSend, SendEndsTheEditInProgressAndSendsTheTypedValue)
+{
+    TLogger logger(TSimTransport::TcpClient);
+    TfrCfgBrellowFX& frame = *logger.Editor;
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    ASSERT_TRUE(frame.Pages()->ShowPage(100));
+    auto* sample = frame.findChild<QSpinBox*>("spnSampleRate");
+    sample->setFocus();
+    ASSERT_TRUE(sample->hasFocus());
+    // Sensor 1 logs every 15 min and in alarm every 5 min: 400 s is too long.
+    QTest::keyClick(sample, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(sample, "400");
+    logger.Rig.Prompter.Clear();
+
+    ASSERT_TRUE(RunEditorAction(frame, kActionSendConfig));
+    EXPECT_EQ(logger.Rig.Prompter.Messages(),
+              QStringList{"Sample Rate cannot be greater than the normal and alarm log rates. May produce unexpected "
+                          "logging results."});
+    EXPECT_FALSE(frame.Session()->Modified());
+    // Sensor 1's sample rate at byte 370: register 2145.
+    const QByteArray registers = logger.Registers();
+    EXPECT_EQ(quint8(registers[2 * (2145 - kFirstRegister)]) | quint8(registers[2 * (2145 - kFirstRegister) + 1]) << 8,
+              400);
+    EXPECT_TRUE(frame.findChild<QStackedWidget*>("pgcConfig")->isVisible());
 }

@@ -632,3 +632,33 @@ TEST(TfrCfgBrellowFX, DiscardAsksAsAConfirmation)
 {
     ExpectDiscardAsksAsAConfirmation<TRig>(FixtureImage());
 }
+
+// A pulse sensor counts from zero: when it is shown its offset and
+// calibration offset read 0, and the next write-back stores 0 for both.
+// Other sources keep what they hold.
+TEST(TfrCfgBrellowFX, APulseSensorOnShowHasItsOffsetsZeroed)
+{
+    struct TCase {
+        const char* Name;
+        int Source;
+        bool Zeroed;
+    };
+    const TCase cases[] = {
+        {"pulse", 2, true}, {"auto pulse", 3, true}, {"analogue", 1, false}, {"frequency", 4, false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = FixtureImage();
+        // Sensor 2 at 444: offset at 488, calibration offset at 492.
+        Put16(image, 444, c.Source);
+        PutFloat(image, 488, 1.5f);
+        PutFloat(image, 492, -0.25f);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+        EXPECT_EQ(rig.Control<QLineEdit>("edtOffset")->text(), c.Zeroed ? "0" : "1.5");
+        EXPECT_EQ(rig.Control<QLineEdit>("edtCalibOffset")->text(), c.Zeroed ? "0" : "-0.25");
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(GetFloat(rig.Working(), 488), c.Zeroed ? 0.0f : 1.5f);
+        EXPECT_EQ(GetFloat(rig.Working(), 492), c.Zeroed ? 0.0f : -0.25f);
+        EXPECT_EQ(ImageDifferences(rig.Working(), image).isEmpty(), !c.Zeroed);
+    }
+}

@@ -157,3 +157,31 @@ TEST(TfrCfgTamrixK4, AnEditOfOnlyTheAddressOrSecurityStringIsSeenOnLeaving)
 {
     ExpectAddressAndSecurityEditsSeenOnLeave<TRig>();
 }
+
+// The digital output's enabled word at 722 follows the mode at 726 on every
+// write-back, also when the user changed only another field.
+TEST(TfrCfgTamrixK4, TheDigitalOutputEnabledWordFollowsTheStoredMode)
+{
+    struct TCase {
+        const char* Name;
+        int Mode;
+        int Enabled; // as read
+        int Written;
+    };
+    const TCase cases[] = {
+        {"schedule, read as off", 1, 0, 1},
+        {"disabled, read as on", 0, 1, 0},
+        {"on transmit, read as on", 4, 1, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = FixtureImage();
+        Put16(image, 726, c.Mode);
+        Put16(image, 722, c.Enabled);
+        TRig rig(image);
+        rig.Type("edtSiteName", "Weir Pond");
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(Get16(rig.Working(), 722), c.Written);
+        EXPECT_EQ(Get16(rig.Working(), 726), c.Mode);
+    }
+}

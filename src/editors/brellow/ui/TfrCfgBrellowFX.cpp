@@ -645,6 +645,12 @@ void TfrCfgBrellowFX::UpdateSensorControls()
     const bool frequency = source == kSourceFrequency;
     for (QWidget* w : std::initializer_list<QWidget*>{lblOffset, edtOffset, lblCalibOffset, edtCalibOffset})
         w->setEnabled(!pulse && !frequency);
+    // Pulse sources count from zero: no offset applies. A pulse sensor on
+    // show offers 0 for both, which its next write-back stores.
+    if (pulse) {
+        edtOffset->setText(QStringLiteral("0"));
+        edtCalibOffset->setText(QStringLiteral("0"));
+    }
     for (QWidget* w : std::initializer_list<QWidget*>{lblCounterLimit, edtCounterLimit})
         w->setEnabled(pulse);
     gbxDeltaLogging->setVisible(!pulse && !frequency);
@@ -662,11 +668,6 @@ void TfrCfgBrellowFX::SourceChosen()
 {
     const int source = cboSensorSource->currentData().toInt();
     OneForZeroMultiplier(edtMultiplier, source, Locale());
-    // Pulse sources count from zero: no offset applies.
-    if (source == kSourcePulse || source == kSourceAutoPulse) {
-        edtOffset->setText(QStringLiteral("0"));
-        edtCalibOffset->setText(QStringLiteral("0"));
-    }
     UpdateSensorControls();
     if (FSession && !FLoading && ValidateGeneral()) {
         RefreshSensorCaptions();

@@ -174,12 +174,6 @@ void TfrCfgTamrixK4::BuildPages()
     // The model's own rules on top of the binder.
     connect(cbxScanMode, &QComboBox::currentIndexChanged, this, [this] { UpdateVisibility(); });
     connect(cbxDIOMode, &QComboBox::currentIndexChanged, this, [this] { UpdateVisibility(); });
-    connect(cbxDIOMode, &QComboBox::activated, this, [this] {
-        // The enabled word follows the mode the user chose.
-        if (FSession && !FLoading)
-            (void)WriteField(FSession->WorkingCopy(), kK4Layout, QStringLiteral("DIOEnabled"),
-                             qint64(cbxDIOMode->currentData().toInt() != 0 ? 1 : 0));
-    });
     connect(cboSensorSource, &QComboBox::currentIndexChanged, this, [this] { UpdateVisibility(); });
     connect(cboSensorSource, &QComboBox::activated, this, [this] {
         OneForZeroMultiplier(edtMultiplier, cboSensorSource->currentData().toInt(), Locale());
@@ -216,6 +210,17 @@ bool TfrCfgTamrixK4::CheckAcross()
         ShowErrorAt(dtpDIOEnd, Tr(Cfgstr::InvalidDIOEndTime));
         return false;
     }
+    return true;
+}
+
+bool TfrCfgTamrixK4::WriteBackMore()
+{
+    // Every write-back derives the enabled word from the mode stored: 1 for
+    // any mode but Disabled.
+    QByteArray& working = FSession->WorkingCopy();
+    const TFieldValue mode = ReadField(working, kK4Layout, QStringLiteral("cbxDIOMode"));
+    const qint64 enabled = std::holds_alternative<qint64>(mode) && std::get<qint64>(mode) != 0 ? 1 : 0;
+    (void)WriteField(working, kK4Layout, QStringLiteral("DIOEnabled"), enabled);
     return true;
 }
 

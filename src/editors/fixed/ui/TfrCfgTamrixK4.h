@@ -23,6 +23,7 @@ public:
 private:
     void BuildPages();
     [[nodiscard]] bool CheckAcross() override;
+    [[nodiscard]] bool WriteBackMore() override;
     void UpdateVisibility() override;
 
     QComboBox* cbxScanMode = nullptr;

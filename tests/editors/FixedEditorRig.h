@@ -121,7 +121,9 @@ struct TFixedRig {
         for (const int id : ids) {
             SCOPED_TRACE(id);
             EXPECT_TRUE(Frame->Pages()->ShowPage(id));
-            EXPECT_EQ(Frame->Pages()->CurrentPageId(), id);
+            // A group node (Sensors) shows its first child's page.
+            const int child = Frame->Pages()->FirstChildOf(id);
+            EXPECT_EQ(Frame->Pages()->CurrentPageId(), child >= 0 ? child : id);
         }
         EXPECT_TRUE(Prompter.Calls().empty());
         EXPECT_FALSE(Frame->Session()->Modified());

@@ -143,7 +143,8 @@ TEST(TfrCfgBrellow, EveryPageShowsWithoutWarningsAndEveryFieldHasItsControl)
     for (const int id : kPageIds) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(rig.Frame->Pages()->ShowPage(id));
-        EXPECT_EQ(rig.Frame->Pages()->CurrentPageId(), id);
+        // The Sensors node (6) shows sensor 1's pages.
+        EXPECT_EQ(rig.Frame->Pages()->CurrentPageId(), id == 6 ? 100 : id);
     }
     EXPECT_TRUE(rig.Prompter.Calls().empty());
     EXPECT_TRUE(TWarningTrap::Warnings().isEmpty()) << TWarningTrap::Warnings().join('\n').toStdString();

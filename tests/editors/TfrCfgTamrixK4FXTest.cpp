@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimeEdit>
+#include <QStackedWidget>
+#include <QTreeWidget>
 #include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
@@ -630,4 +632,59 @@ TEST(TfrCfgTamrixK4FX, TheUnusedDateFormatCodesShowAsTheFirstEntryAndStayUntilPi
             EXPECT_EQ(saved.mid(kSiteName, 10), QByteArray("Weir Pond\0", 10));
         }
     }
+}
+
+// The SDI-12 Devices and Sensors nodes show no page of their own: moving
+// onto them with the arrow keys leaves the page on show, a click or Enter
+// shows their first child, except right after the user collapsed them.
+TEST(TfrCfgTamrixK4FX, TheGroupNodesOpenTheirFirstChild)
+{
+    TRig rig;
+    auto* tree = rig.Control<QTreeWidget>("tvConfig");
+    auto* pages = rig.Control<QStackedWidget>("pgcConfig");
+    TPageTree& nav = *rig.Frame->Pages();
+    const auto click = [&](int id, bool expander = false) {
+        QTreeWidgetItem* node = nav.Node(id);
+        tree->scrollToItem(node);
+        const QRect rect = tree->visualItemRect(node);
+        ASSERT_TRUE(rect.isValid()) << id;
+        const QPoint at = expander ? QPoint(rect.left() - tree->indentation() / 2, rect.center().y()) : rect.center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    };
+
+    ASSERT_TRUE(nav.ShowPage(4)); // Digital Output
+    QWidget* dio = pages->currentWidget();
+    QTest::keyClick(tree, Qt::Key_Down);
+    EXPECT_EQ(tree->currentItem(), nav.Node(5)) << "the arrow moved onto SDI-12 Devices";
+    EXPECT_EQ(nav.CurrentPageId(), 4);
+    EXPECT_EQ(pages->currentWidget(), dio);
+    QTest::keyClick(tree, Qt::Key_Return);
+    EXPECT_EQ(nav.CurrentPageId(), 300);
+    EXPECT_EQ(tree->currentItem(), nav.Node(300));
+
+    click(6); // Sensors
+    EXPECT_EQ(nav.CurrentPageId(), 100);
+    EXPECT_EQ(tree->currentItem(), nav.Node(100));
+    EXPECT_EQ(rig.Control<QLineEdit>("edtSensorName")->text(), "Stage");
+
+    // Collapsing Sensors with its expander shows nothing new; the next click
+    // on the node opens sensor 1 again.
+    ASSERT_TRUE(nav.ShowPage(7));
+    click(6, true);
+    EXPECT_FALSE(nav.Node(6)->isExpanded());
+    EXPECT_EQ(nav.CurrentPageId(), 7);
+    click(6);
+    EXPECT_EQ(nav.CurrentPageId(), 100);
+
+    // The same from the keyboard: Left collapses the node, Enter then keeps
+    // the page, and the next Enter opens the first child.
+    ASSERT_TRUE(nav.ShowPage(7));
+    tree->setCurrentItem(nav.Node(5));
+    QTest::keyClick(tree, Qt::Key_Left);
+    EXPECT_FALSE(nav.Node(5)->isExpanded());
+    QTest::keyClick(tree, Qt::Key_Return);
+    EXPECT_EQ(nav.CurrentPageId(), 7);
+    QTest::keyClick(tree, Qt::Key_Return);
+    EXPECT_EQ(nav.CurrentPageId(), 300);
+    EXPECT_TRUE(rig.Prompter.Calls().empty());
 }

@@ -1,5 +1,6 @@
 #include "TPageTree.h"
 
+#include <QKeyEvent>
 #include <QStackedWidget>
 #include <QTreeWidget>
 
@@ -11,6 +12,48 @@ TPageTree::TPageTree(QTreeWidget* tree, QStackedWidget* pages, QObject* parent)
     FTree->setHeaderHidden(true);
     FTree->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(FTree, &QTreeWidget::itemSelectionChanged, this, &TPageTree::SelectionChanged);
+    connect(FTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { Clicked(node); });
+    connect(FTree, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* node) {
+        const int id = NodeData(node);
+        if (FGroups.contains(id))
+            FJustCollapsed.insert(id);
+    });
+    connect(FTree, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem* node) { FJustCollapsed.remove(NodeData(node)); });
+    FTree->installEventFilter(this);
+    FTree->viewport()->installEventFilter(this);
+}
+
+bool TPageTree::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FTree && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            Clicked(FTree->currentItem());
+    } else if (watched == FTree->viewport() && event->type() == QEvent::MouseButtonPress) {
+        // A press that lands on a group's expander collapses it during the
+        // press: only that press counts as just collapsed.
+        FJustCollapsed.clear();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TPageTree::SetGroup(int id, int firstChildId)
+{
+    FGroups.insert(id, firstChildId);
+}
+
+void TPageTree::Clicked(QTreeWidgetItem* node)
+{
+    const int id = node ? NodeData(node) : -1;
+    const bool collapsed = FJustCollapsed.contains(id);
+    FJustCollapsed.clear();
+    QTreeWidgetItem* child = FNodes.value(FGroups.value(id, -1));
+    if (!child || collapsed)
+        return;
+    node->setExpanded(true);
+    FJustCollapsed.clear();
+    FTree->setCurrentItem(child);
 }
 
 QTreeWidgetItem* TPageTree::AddPage(int id, const QString& caption, QWidget* page, int parentId)
@@ -47,7 +90,11 @@ bool TPageTree::ShowPage(int id)
     if (!node)
         return false;
     FTree->setCurrentItem(node);
-    return FCurrentId == id;
+    if (!FGroups.contains(id))
+        return FCurrentId == id;
+    // As a click on the group: its first child's page.
+    Clicked(node);
+    return FCurrentId == FGroups.value(id);
 }
 
 void TPageTree::SetCaption(int id, const QString& caption)
@@ -61,7 +108,8 @@ void TPageTree::SelectionChanged()
     if (FReverting)
         return;
     const int id = SelectedNodeData(FTree);
-    if (id == FCurrentId || id < 0)
+    // A group shows its first child on a click, not on a move onto it.
+    if (id == FCurrentId || id < 0 || FGroups.contains(id))
         return;
     if (FCurrentId >= 0 && CanLeavePage && !CanLeavePage()) {
         FReverting = true;

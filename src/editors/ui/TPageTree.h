@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -39,18 +40,33 @@ public:
     [[nodiscard]] QTreeWidgetItem* Node(int id) const { return FNodes.value(id); }
     void SetCaption(int id, const QString& caption);
 
+    // Makes id a group node that shows no page of its own (the Sensors
+    // node). Moving onto it (arrow keys) leaves the page on show; a click,
+    // Enter or ShowPage on it selects its first child, firstChildId, and so
+    // shows that child's page, except right after the user collapsed it.
+    void SetGroup(int id, int firstChildId);
+    // The first child of a group node; -1 for any other node.
+    [[nodiscard]] int FirstChildOf(int id) const { return FGroups.value(id, -1); }
+
     // Asked before another page is shown; false keeps the current page.
     std::function<bool()> CanLeavePage;
     // Told after a page was shown, with the id of its node.
     std::function<void(int id)> OnPageShown;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void SelectionChanged();
+    // A click on a node, or Enter on the current one.
+    void Clicked(QTreeWidgetItem* node);
 
     QTreeWidget* FTree;
     QStackedWidget* FPages;
     QHash<int, QTreeWidgetItem*> FNodes;
     QHash<int, QWidget*> FPageOf;
+    QHash<int, int> FGroups;     // group node id -> its first child's id
+    QSet<int> FJustCollapsed;     // groups collapsed since the last click
     int FCurrentId = -1;
     bool FReverting = false;
 };

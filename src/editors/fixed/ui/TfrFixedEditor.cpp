@@ -129,6 +129,10 @@ void TfrFixedEditor::Initialise()
         }
     };
 
+    // The Sensors node shows the first sensor's pages.
+    if (FShape.Sensors > 0 && FPages->Node(kPageSensors) && FPages->Node(kPageFirstSensor))
+        FPages->SetGroup(kPageSensors, kPageFirstSensor);
+
     LoadControls();
     FPages->ShowPage(1);
     FLoading = false;

@@ -344,6 +344,8 @@ void TfrCfgTamrixK4FX::Initialise()
     TfrFixedEditor::Initialise();
     if (!FSession || !FBinder)
         return;
+    // The SDI-12 Devices node shows the first device's page.
+    FPages->SetGroup(kPageSDI12, kPageFirstDevice);
     const auto shown = FPages->OnPageShown;
     FPages->OnPageShown = [this, shown](int id) {
         if (shown)

@@ -417,7 +417,7 @@ TEST(ImageTablesTest, DocumentedAttributesHoldAcrossEveryImage)
         {&kQuendalFXLayout, "Sensor10/spnNormalLogRate", 434, K::Int16, 2, 0, 1440},
         {&kQuendalFXLayout, "Sensor10/edtUnits", 448, K::Text, 6, 0, 5},
         {&kQuendalFXLayout, "Sensor10/cbxInputDebounce", 455, K::Bits, 1, 0, 1},
-        {&kQuendalFXLayout, "Alarm6/Sensor", 548, K::Int16, 2, 0, 10},
+        {&kQuendalFXLayout, "Alarm6/AlarmSensor6", 548, K::Int16, 2, 0, 10},
         {&kQuendalFXLayout, "edtAirTempOffset", 560, K::Float32, 4},
         {&kQuendalFXLayout, "dtpMeasureInterval", 568, K::Seconds, 4},
         {&kQuendalFXLayout, "spnModbusAddress", 576, K::Int16, 2, 1, 247},

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTimeEdit>
 #include <QTreeWidgetItem>
 
@@ -661,4 +662,27 @@ TEST(TfrCfgBrellowFX, APulseSensorOnShowHasItsOffsetsZeroed)
         EXPECT_EQ(GetFloat(rig.Working(), 492), c.Zeroed ? 0.0f : -0.25f);
         EXPECT_EQ(ImageDifferences(rig.Working(), image).isEmpty(), !c.Zeroed);
     }
+}
+
+// From one sensor to the next the sensor tab on show stays (Logging stays
+// Logging); from any other page a sensor opens on its General tab. The
+// Sensors node opens sensor 1.
+TEST(TfrCfgBrellowFX, SensorPagesKeepTheirTabOnlyFromSensorToSensor)
+{
+    TRig rig;
+    auto* tabs = rig.Control<QTabWidget>("pgcSensor");
+    TPageTree& nav = *rig.Frame->Pages();
+    ASSERT_TRUE(nav.ShowPage(101));
+    tabs->setCurrentIndex(1); // the user picks Logging
+    ASSERT_TRUE(nav.ShowPage(104));
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    ASSERT_TRUE(nav.ShowPage(7));
+    ASSERT_TRUE(nav.ShowPage(102));
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    tabs->setCurrentIndex(1);
+    ASSERT_TRUE(nav.ShowPage(1));
+    ASSERT_TRUE(nav.ShowPage(6));
+    EXPECT_EQ(nav.CurrentPageId(), 100);
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_EQ(rig.Control<QLineEdit>("edtSensorName")->text(), "Level");
 }

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 #include "ConfigTree.h"
@@ -118,8 +119,14 @@ void TPageTree::SelectionChanged()
         return;
     }
     FCurrentId = id;
-    if (QWidget* page = FPageOf.value(id))
+    if (QWidget* page = FPageOf.value(id)) {
+        // A page of tabs reached from another page opens on its first tab;
+        // from one sensor to the next the tab on show stays.
+        auto* tabs = qobject_cast<QTabWidget*>(page);
+        if (tabs && FPages->currentWidget() != page)
+            tabs->setCurrentIndex(0);
         FPages->setCurrentWidget(page);
+    }
     if (OnPageShown)
         OnPageShown(id);
 }

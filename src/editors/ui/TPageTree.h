@@ -15,7 +15,8 @@ class QWidget;
 // An editor's tree of pages: every node carries a page id (and the icon
 // that goes with it), and selecting a node shows the page of its id in a
 // stack. Several ids may show one page (the pages of each sensor), and an id
-// may have no page of its own (a group node). Before the page changes,
+// may have no page of its own (a group node). A page of tabs reached from
+// another page opens on its first tab. Before the page changes,
 // CanLeavePage may refuse (the page's values failed their checks); the
 // selection then goes back.
 class TPageTree final : public QObject {

@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -37,6 +38,7 @@
 
 #include <bit>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -317,6 +319,69 @@ TEST(TfrCfgTamrixK8, TreeKeysAndMenusKeepThePageOnShow)
     }
 }
 
+// Ctrl counts only when the tree saw it go down and until it comes up or
+// the tree loses the keys; one press adds one record. Steps: ^ Ctrl down on
+// the tree, v Ctrl up on the tree, e Ctrl down on the site name, f the tree
+// loses the keys, a / c the letter with Ctrl in the modifiers, A the letter
+// alone.
+TEST(TfrCfgTamrixK8, CtrlAddsOnlyWhileTheTreeHoldsIt)
+{
+    struct TCase {
+        const char* Name;
+        const char* Steps;
+        int Added;
+    };
+    const TCase cases[] = {
+        {"Ctrl+A", "^av", 1},
+        {"Ctrl+C", "^cv", 1},
+        {"A twice while Ctrl stays down", "^aav", 1},
+        {"Ctrl+A twice", "^av^av", 2},
+        {"Ctrl let go before A", "^va", 0},
+        {"Ctrl pressed on another control", "ea", 0},
+        {"the tree lost the keys while Ctrl was down", "^fA", 0},
+        {"A alone", "A", 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->ClickNode(200));
+        QTreeWidget* tree = rig.Frame->Tree();
+        auto* site = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+        const auto send = [](QWidget* to, QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers,
+                             const QString& text = QString()) {
+            QKeyEvent event(type, key, modifiers, text);
+            QApplication::sendEvent(to, &event);
+        };
+        for (const char step : std::string_view(c.Steps)) {
+            switch (step) {
+            case '^': send(tree, QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier); break;
+            case 'v': send(tree, QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier); break;
+            case 'e': send(site, QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier); break;
+            case 'f': {
+                QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+                QApplication::sendEvent(tree, &out);
+                break;
+            }
+            case 'a':
+            case 'c': {
+                const Qt::Key key = step == 'a' ? Qt::Key_A : Qt::Key_C;
+                send(tree, QEvent::KeyPress, key, Qt::ControlModifier, QString(QChar(step - 'a' + 1)));
+                send(tree, QEvent::KeyRelease, key, Qt::ControlModifier, QString(QChar(step - 'a' + 1)));
+                break;
+            }
+            case 'A':
+                send(tree, QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+                send(tree, QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+                break;
+            default: FAIL() << "unknown step " << step;
+            }
+        }
+        // The Alarms group holds "+ Add Alarm" and alarm 1 to begin with.
+        EXPECT_EQ(rig.Children(7).size() - 2, c.Added);
+        EXPECT_EQ(rig.Frame->Session()->Modified(), c.Added > 0);
+    }
+}
+
 TEST(TfrCfgTamrixK8, ArrowKeysNeverAdd)
 {
     TRig rig;
@@ -533,6 +598,43 @@ TEST(TfrCfgTamrixK8, ACancelledLoadChangesNothing)
     ASSERT_TRUE(rig.Execute(kActionLoadConfig));
     EXPECT_FALSE(rig.Frame->Session()->Modified());
     EXPECT_EQ(rig.Working(), before);
+}
+
+// Save proposes the file last chosen in Load or Save, also one that could
+// not be read; a cancelled Save leaves the proposal as it was.
+TEST(TfrCfgTamrixK8, SaveProposesTheFileLastLoadedOrSaved)
+{
+    TRig rig;
+    const QString loaded = rig.Base.filePath(QStringLiteral("loaded.tamrixk8cfg"));
+    rig.Prompter.QueueText(loaded);
+    ASSERT_TRUE(rig.Execute(kActionSaveConfig));
+    const QString saved = rig.Base.filePath(QStringLiteral("saved.tamrixk8cfg"));
+    const QString missing = rig.Base.filePath(QStringLiteral("missing.tamrixk8cfg"));
+
+    struct TStep {
+        const char* Name;
+        int Action;
+        QString Chosen; // null: the dialog is cancelled
+        QString Proposed; // by the Save that follows
+    };
+    const TStep steps[] = {
+        {"a file loaded", kActionLoadConfig, loaded, loaded},
+        {"a save cancelled", kActionSaveConfig, QString(), loaded},
+        {"a file saved", kActionSaveConfig, saved, saved},
+        {"a file that cannot be read", kActionLoadConfig, missing, missing},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Name);
+        rig.Prompter.QueueText(step.Chosen);
+        ASSERT_TRUE(rig.Execute(step.Action));
+        rig.Prompter.Clear();
+        rig.Prompter.QueueText(QString());
+        ASSERT_TRUE(rig.Execute(kActionSaveConfig));
+        ASSERT_EQ(rig.Prompter.Calls().size(), 1u);
+        EXPECT_EQ(rig.Prompter.Calls()[0].Kind, QStringLiteral("save"));
+        EXPECT_EQ(rig.Prompter.Calls()[0].Directory, step.Proposed);
+    }
+    EXPECT_TRUE(QFileInfo::exists(saved));
 }
 
 TEST(TfrCfgTamrixK8, TheModbusDevicesHoldAtMost192VariablesTogether)

@@ -2362,9 +2362,20 @@ bool TfrCfgTamrixK8::eventFilter(QObject* watched, QEvent* event)
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
          event->type() == QEvent::MouseButtonRelease))
         return TreeMouseEvent(event) || TfrContentFrame::eventFilter(watched, event);
+    // A Ctrl let go while another control had the keys is let go all the same.
+    if (watched == tvConfig && (event->type() == QEvent::FocusOut ||
+                                (event->type() == QEvent::KeyRelease &&
+                                 static_cast<QKeyEvent*>(event)->key() == Qt::Key_Control)))
+        FCtrlHeld = false;
     if (watched == tvConfig && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const bool ctrl = key->modifiers() & Qt::ControlModifier;
+        // Ctrl counts only when the tree itself saw it go down, and one
+        // press adds one record: Ctrl held down from another control, or a
+        // second A while it stays down, adds nothing.
+        if (key->key() == Qt::Key_Control) {
+            FCtrlHeld = true;
+            return false;
+        }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             Click();
             return true;
@@ -2374,8 +2385,12 @@ bool TfrCfgTamrixK8::eventFilter(QObject* watched, QEvent* event)
                 DeleteSelected();
             return true;
         }
-        if (ctrl && (key->key() == Qt::Key_A || key->key() == Qt::Key_C)) {
-            AddSelectedKind(key->key() == Qt::Key_C);
+        const bool ctrl = key->modifiers() & Qt::ControlModifier;
+        if ((ctrl || FCtrlHeld) && (key->key() == Qt::Key_A || key->key() == Qt::Key_C)) {
+            if (FCtrlHeld) {
+                FCtrlHeld = false;
+                AddSelectedKind(key->key() == Qt::Key_C);
+            }
             return true;
         }
     }

@@ -904,6 +904,101 @@ TEST(TfrCfgTamrixK8, AllowingUnlistedSmsNeedsAYes)
     }
 }
 
+// The UTC offset (int16 minutes at 6) shows in hours and stores the typed
+// hours times 60, truncated; an offset beyond -12..+14 is refused with its
+// message and the stored minutes stay.
+TEST(TfrCfgTamrixK8, TheUtcOffsetShowsHoursAndStoresMinutes)
+{
+    struct TCase {
+        const char* Typed;
+        qint16 Stored;
+        bool Refused;
+    };
+    const TCase cases[] = {
+        {"5.75", 345, false}, {"14", 840, false},  {"-12", -720, false}, {"0.01", 0, false},
+        {"14.5", -210, true}, {"-12.5", -210, true}, {"", -210, true},   {"-", -210, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        TRig rig;
+        K8WriteU16(*rig.Profile.K8Image, 6, quint16(qint16(-210)));
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        auto* offset = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtUTCOffset"));
+        EXPECT_EQ(offset->text(), QStringLiteral("-3.5"));
+        // Typed over the whole text, as a user replaces it.
+        offset->selectAll();
+        QTest::keyClicks(offset, QLatin1String(c.Typed));
+        if (!*c.Typed)
+            QTest::keyClick(offset, Qt::Key_Delete);
+        ASSERT_EQ(offset->text(), QLatin1String(c.Typed));
+        rig.Frame->ClickNode(2);
+
+        EXPECT_EQ(qint16(K8ReadU16(rig.Working(), 6)), c.Stored);
+        EXPECT_EQ(rig.Prompter.Messages().contains(QStringLiteral("Invalid offset. Must be between -12 and +14 hours.")),
+                  c.Refused);
+    }
+}
+
+// The date byte at 10: separator id in bits 0-1, the order in bits 2-3,
+// two-digit day and month in bit 7, bit 6 always set once written.
+TEST(TfrCfgTamrixK8, TheDateControlsReadAndWriteTheDateByte)
+{
+    TRig rig;
+    rig.Profile.K8Image->data()[10] = char(0x4D);
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    auto* separator = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboDateSep"));
+    auto* format = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboDateFormat"));
+    EXPECT_EQ(separator->currentText(), QStringLiteral(" -"));
+    EXPECT_EQ(format->currentText(), QStringLiteral("d-m-yyyy"));
+
+    // Another separator keeps the format's place and changes every item.
+    separator->setCurrentIndex(separator->findText(QStringLiteral(" /")));
+    EXPECT_EQ(format->currentText(), QStringLiteral("d/m/yyyy"));
+    QStringList items;
+    for (int i = 0; i < format->count(); ++i)
+        items << format->itemText(i);
+    EXPECT_EQ(items, (QStringList{"dd/mm/yyyy", "d/m/yyyy", "mm/dd/yyyy", "m/d/yyyy", "yyyy/mm/dd", "yyyy/m/d"}));
+
+    format->setCurrentIndex(format->findText(QStringLiteral("mm/dd/yyyy")));
+    ASSERT_TRUE(rig.Frame->ClickNode(2));
+    EXPECT_EQ(quint8(rig.Working()[10]), 0xCB);
+}
+
+// The digital input/output: its schedule and polarity serve an output, its
+// debounce time an input; the year total starts on the chosen month.
+TEST(TfrCfgTamrixK8, DigitalModeAndYearStartFollowTheirControls)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->ClickNode(51));
+    auto* mode = rig.Frame->findChild<QComboBox*>(QStringLiteral("cbxDIOMode"));
+    const QStringList schedule{"cbxDIOPolarity",  "dtpDIOStart",       "dtpDIOEnd",          "spnDIODuration",
+                               "spnDIOOnInterval", "spnDIOOffInterval", "spnDIOAlarmInterval"};
+    for (const char* shown : {"Schedule", "Disabled (Input)", "Off"}) {
+        SCOPED_TRACE(shown);
+        mode->setCurrentIndex(mode->findText(QLatin1String(shown)));
+        const bool output = QLatin1String(shown) != QLatin1String("Disabled (Input)");
+        for (const QString& name : schedule)
+            EXPECT_EQ(rig.Frame->findChild<QWidget*>(name)->isEnabled(), output) << name.toStdString();
+        EXPECT_EQ(rig.Frame->findChild<QWidget*>(QStringLiteral("spnDIODebounce"))->isEnabled(), !output);
+    }
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(K8ReadU32(rig.Working(), 3996), 8u) << "Off";
+
+    // A stored month 0 shows none and stays 0; "1 March" stores 3.
+    auto* month = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboYearTotalStartMonth"));
+    EXPECT_EQ(month->currentIndex(), -1);
+    ASSERT_TRUE(rig.Frame->ClickNode(2));
+    EXPECT_EQ(rig.Working()[13], 0);
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    month->setCurrentIndex(month->findText(QStringLiteral("1 March")));
+    ASSERT_TRUE(rig.Frame->ClickNode(2));
+    EXPECT_EQ(rig.Working()[13], 3);
+}
+
 TEST(TfrCfgTamrixK8, ScheduleTimesFollowTheTimeOption)
 {
     struct TCase {

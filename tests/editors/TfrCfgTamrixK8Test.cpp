@@ -1909,6 +1909,65 @@ TEST(TfrCfgTamrixK8, AnUnsetModbusPortShowsTheUsualLineAndWritesItOnlyWhenChange
     EXPECT_EQ(K8ReadU32(rig.Working(), 752), 64u);
 }
 
+// The comms address (int16 at 58) comes from characters 5 to 8 of the
+// serial number plus the offset (int16 at 56) while the box (bit 0 at 72)
+// is checked, else it is the one typed.
+TEST(TfrCfgTamrixK8, TheCommsAddressFollowsTheSerialNumberOrWhatIsTyped)
+{
+    struct TCase {
+        const char* Name;
+        bool FromSerial;
+        const char* Typed; // into the offset when from the serial number, else the address
+        int Address;
+    };
+    const TCase cases[] = {
+        {"serial 0983 and offset 1000", true, "1000", 1983},
+        {"typed", false, "250", 250},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        rig.Profile.SerialNo = QStringLiteral("TK8-0983-A");
+        ASSERT_TRUE(rig.Frame->ClickNode(44));
+        auto* fromSerial = rig.Frame->findChild<QCheckBox*>(QStringLiteral("chkAddressFromSerNum"));
+        auto* spin = rig.Frame->findChild<QSpinBox*>(
+            c.FromSerial ? QStringLiteral("spnAddressOffset") : QStringLiteral("spnCommsAddress"));
+        if (c.FromSerial)
+            fromSerial->click();
+        spin->selectAll();
+        QTest::keyClicks(spin, QLatin1String(c.Typed));
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+
+        EXPECT_EQ(K8ReadU16(rig.Working(), 58), c.Address);
+        EXPECT_EQ(rig.Working()[72] & 1, c.FromSerial ? 1 : 0);
+        ASSERT_TRUE(rig.Frame->ClickNode(44));
+        EXPECT_EQ(rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnCommsAddress"))->value(), c.Address);
+    }
+}
+
+// The SSI port keeps a protocol code it does not know (int32 at 752) until
+// one is chosen; data bits (int32 at 736) are stored as the number shown.
+TEST(TfrCfgTamrixK8, TheSsiPortKeepsAnUnknownProtocolAndStoresDataBitsAsShown)
+{
+    TRig rig;
+    K8WriteU32(*rig.Profile.K8Image, 736, 7);
+    K8WriteU32(*rig.Profile.K8Image, 752, 99);
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    ASSERT_TRUE(rig.Frame->ClickNode(45));
+    EXPECT_EQ(Shown(*rig.Frame, "cboSSIDataBits"), QStringLiteral("7"));
+    EXPECT_EQ(rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSSIProtocol"))->currentIndex(), -1);
+    Choose(*rig.Frame, "cboSSIDataBits", "9");
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(K8ReadU32(rig.Working(), 736), 9u);
+    EXPECT_EQ(K8ReadU32(rig.Working(), 752), 99u);
+
+    ASSERT_TRUE(rig.Frame->ClickNode(45));
+    Choose(*rig.Frame, "cboSSIProtocol", "Modbus TCP");
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(K8ReadU32(rig.Working(), 752), 128u);
+}
+
 // Sensor records at 4528 + 108 n: source +12 (6 "Analog In 1", 7 "Analog In
 // 2"), offset f32 +4, multiplier f32 +8, units +37; the input modes are
 // i32 at 4036 (input 1) and 4040 (input 2): 2 is "4 - 20 mA", 5 "0 - 30 V".

@@ -999,6 +999,30 @@ TEST(TfrCfgTamrixK8, DigitalModeAndYearStartFollowTheirControls)
     EXPECT_EQ(rig.Working()[13], 3);
 }
 
+// The site name (21 bytes at 14) and the SMS numbers (21 bytes each from
+// 13628) show a stored "<empty>" placeholder as nothing and store an empty
+// text.
+TEST(TfrCfgTamrixK8, APlaceholderTextShowsAndStoresAsNothing)
+{
+    struct TCase {
+        const char* Control;
+        int Node;
+        int Offset;
+    };
+    const TCase cases[] = {{"edtSiteName", 1, 14}, {"edtSMS1", 9, 13628}, {"edtSMS10", 9, 13628 + 9 * 21}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Control);
+        TRig rig;
+        rig.Profile.K8Image->replace(c.Offset, 8, QByteArray("<empty>\0", 8));
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        ASSERT_TRUE(rig.Frame->ClickNode(c.Node));
+        EXPECT_EQ(rig.Frame->findChild<QLineEdit*>(QLatin1String(c.Control))->text(), QString());
+        ASSERT_TRUE(rig.Frame->ClickNode(2));
+        EXPECT_EQ(rig.Working()[c.Offset], '\0') << "an empty text";
+    }
+}
+
 TEST(TfrCfgTamrixK8, ScheduleTimesFollowTheTimeOption)
 {
     struct TCase {

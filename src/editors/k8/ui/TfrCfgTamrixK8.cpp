@@ -1260,8 +1260,12 @@ void TfrCfgTamrixK8::LoadControls()
     FBinder->ZeroReadsOne(QStringLiteral("edtMultiplier"));
     FCommsLoading = false;
     const QByteArray& image = FSession->WorkingCopy();
-    auto* site = findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
-    site->setText(EmptyIfPlaceholder(site->text()));
+    // A placeholder some tools write for "nothing" shows as nothing.
+    QList<QLineEdit*> texts{findChild<QLineEdit*>(QStringLiteral("edtSiteName"))};
+    for (int n = 1; n <= 10; ++n)
+        texts << findChild<QLineEdit*>(QStringLiteral("edtSMS%1").arg(n));
+    for (QLineEdit* text : texts)
+        text->setText(EmptyIfPlaceholder(text->text()));
     cboDateFormat->setCurrentIndex(cboDateFormat->findData(K8DateFormatId(quint8(image[10]))));
     cboDateFormat->setProperty("edited", false);
     // A Modbus port never set (no data bits) shows the usual line; it is

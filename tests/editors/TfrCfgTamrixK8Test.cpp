@@ -1023,6 +1023,40 @@ TEST(TfrCfgTamrixK8, APlaceholderTextShowsAndStoresAsNothing)
     }
 }
 
+// The display format (byte +48 of the sensor record: integer digits in the
+// high nibble, decimals in the low one). A byte naming no format shows
+// "0.000" and is stored only with an edit of the sensor.
+TEST(TfrCfgTamrixK8, ADisplayFormatNeverSetShowsThreeDecimals)
+{
+    struct TCase {
+        const char* Name;
+        const char* Chosen; // nullptr: the units are typed instead
+        bool Edited;
+        quint8 Stored;
+    };
+    const TCase cases[] = {
+        {"only looked at", nullptr, false, 0x00},
+        {"another field edited", nullptr, true, 0x13},
+        {"000.000 chosen", "000.000", true, 0x33},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->ClickNode(100));
+        auto* format = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboDisplayFormat"));
+        EXPECT_EQ(format->currentText(), QStringLiteral("0.000"));
+        if (c.Chosen) {
+            format->setCurrentIndex(format->findText(QLatin1String(c.Chosen)));
+        } else if (c.Edited) {
+            auto* units = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtUnits"));
+            QTest::keyClicks(units, QStringLiteral("m"));
+        }
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(quint8(rig.Working()[kSensor + 48]), c.Stored);
+        EXPECT_EQ(rig.Frame->Session()->Modified(), c.Edited);
+    }
+}
+
 TEST(TfrCfgTamrixK8, ScheduleTimesFollowTheTimeOption)
 {
     struct TCase {

@@ -1647,6 +1647,7 @@ void TfrCfgTamrixK8::ShowPageOf(int data)
     case TK8Family::Sensor:
         (void)FBinder->SetRecordInstance(QStringLiteral("Sensor"), slot);
         LoadSensorSource(slot);
+        ShowDefaultDisplayFormat();
         tbsSensorGen->setProperty("caption", QStringLiteral("General (ID %1)").arg(slot + 1));
         ShowPages({tbsSensorGen, tbsSensorLog}, keptSensorPage);
         break;
@@ -1847,8 +1848,29 @@ void TfrCfgTamrixK8::ShowAlarmUnits()
 
 void TfrCfgTamrixK8::SensorEdited()
 {
-    if (FSession && !FInitialising && FCurrentSensor >= 0)
-        FSensorEdited = true;
+    if (!FSession || FInitialising || FCurrentSensor < 0)
+        return;
+    FSensorEdited = true;
+    // The format shown for one never set goes with the sensor's first edit.
+    if (FDisplayFormatShown) {
+        FDisplayFormatShown = false;
+        FBinder->SetUntouched(QStringLiteral("cboDisplayFormat"), false);
+    }
+}
+
+void TfrCfgTamrixK8::ShowDefaultDisplayFormat()
+{
+    // A format byte that names no format (0 on a new sensor) shows three
+    // decimals with one integer digit; it is stored only with an edit.
+    auto* format = findChild<QComboBox*>(QStringLiteral("cboDisplayFormat"));
+    FDisplayFormatShown = format->currentIndex() < 0;
+    if (!FDisplayFormatShown)
+        return;
+    {
+        const QSignalBlocker block(format);
+        format->setCurrentIndex(format->findText(QStringLiteral("0.000")));
+    }
+    FBinder->SetUntouched(QStringLiteral("cboDisplayFormat"));
 }
 
 void TfrCfgTamrixK8::WriteProcessMode()

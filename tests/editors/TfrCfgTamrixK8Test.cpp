@@ -2026,6 +2026,27 @@ TEST(TfrCfgTamrixK8, TheSsiPortKeepsAnUnknownProtocolAndStoresDataBitsAsShown)
     EXPECT_EQ(K8ReadU32(rig.Working(), 752), 128u);
 }
 
+// Modbus device blocks of 68 bytes from 776: serial channel +4 (1 "DBA"),
+// slave address int16 +24. No device answers at address 0: showing the
+// block makes it 1; any other address stays.
+TEST(TfrCfgTamrixK8, AModbusBlockAtSlaveAddressZeroTakesOneOnceShown)
+{
+    for (const quint16 stored : {quint16(0), quint16(17)}) {
+        SCOPED_TRACE(stored);
+        TRig rig;
+        rig.Profile.K8Image->data()[776 + 4] = 1;
+        K8WriteU16(*rig.Profile.K8Image, 776 + 24, stored);
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        const quint16 expected = stored == 0 ? 1 : stored;
+        EXPECT_EQ(K8ReadU16(rig.Working(), 776 + 24), stored) << "before the page is shown";
+        ASSERT_TRUE(rig.Frame->ClickNode(400));
+        EXPECT_EQ(rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnSSIAddress"))->value(), expected);
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(K8ReadU16(rig.Working(), 776 + 24), expected);
+    }
+}
+
 // Sensor records at 4528 + 108 n: source +12 (6 "Analog In 1", 7 "Analog In
 // 2"), offset f32 +4, multiplier f32 +8, units +37; the input modes are
 // i32 at 4036 (input 1) and 4040 (input 2): 2 is "4 - 20 mA", 5 "0 - 30 V".

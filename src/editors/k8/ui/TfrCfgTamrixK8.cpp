@@ -104,6 +104,8 @@ constexpr int kNormalLogRateField = 90;
 constexpr int kDurationField = 94;
 constexpr int kProcessModeField = 104;
 constexpr int kOffsetField = 4;
+// Offset in a Modbus device block of the slave address.
+constexpr int kModbusSlaveAddressField = 24;
 constexpr int kMultiplierField = 8;
 // The scaling calculator takes both models as the K8.
 constexpr int kK8ScaleLoggerType = 17;
@@ -1665,6 +1667,15 @@ void TfrCfgTamrixK8::ShowPageOf(int data)
     case TK8Family::ModbusDevice:
         (void)FBinder->SetRecordInstance(QStringLiteral("ModbusDevice"), slot);
         FModbusDevice = slot;
+        {
+            // No device answers at slave address 0: a block without one
+            // takes 1, as the page shows.
+            const int address = TK8Records::RecordOffset(TK8Family::ModbusDevice, slot) + kModbusSlaveAddressField;
+            if (K8ReadU16(FSession->WorkingCopy(), address) == 0) {
+                K8WriteU16(FSession->WorkingCopy(), address, 1);
+                FBinder->Refill(QStringLiteral("spnSSIAddress"));
+            }
+        }
         LoadRegisterList();
         LoadWriteValue();
         EnableByAuthorityRole();

@@ -1533,6 +1533,7 @@ TEST(TfrCfgTamrixK8, TheSdi12PageFollowsFirmwareAndCustomCommand)
         {"1.6.5", "", true, false},
         {"1.6.5", "XM", true, true},
         {"1.6.4", "XM", false, true},
+        {"1.6.5", "<empty>", true, false}, // a placeholder for no command
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.Firmware) + " '" + c.Custom + "'");
@@ -1553,6 +1554,7 @@ TEST(TfrCfgTamrixK8, TheSdi12PageFollowsFirmwareAndCustomCommand)
         for (const char* name : {"dtpCustomStartTime", "dtpCustomInterval"})
             EXPECT_EQ(rig.Frame->findChild<QWidget*>(QLatin1String(name))->isEnabled(), c.Timing) << name;
         auto* custom = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtCustomCommand"));
+        EXPECT_EQ(custom->text(), c.Timing ? QLatin1String(c.Custom) : QLatin1String(""));
         EXPECT_TRUE(custom->isEnabled());
         custom->selectAll();
         QTest::keyClick(custom, Qt::Key_Delete);

@@ -1963,7 +1963,9 @@ void TfrCfgTamrixK8::LoadSdi12Device(int device)
         const int shown = t % 2 == 0 ? ((seconds + shift) % 86400 + 86400) % 86400 : seconds % 86400;
         FSdi12Times[t]->setTime(QTime(0, 0).addSecs(shown));
     }
-    const bool custom = !findChild<QLineEdit*>(QStringLiteral("edtCustomCommand"))->text().isEmpty();
+    auto* command = findChild<QLineEdit*>(QStringLiteral("edtCustomCommand"));
+    command->setText(EmptyIfPlaceholder(command->text()));
+    const bool custom = !command->text().isEmpty();
     for (QWidget* control : {static_cast<QWidget*>(FSdi12Times[2]), static_cast<QWidget*>(FSdi12Times[3]),
                              findChild<QWidget*>(QStringLiteral("lblFirstCommand")),
                              findChild<QWidget*>(QStringLiteral("lblCommandInterval"))})

@@ -2029,23 +2029,32 @@ TEST(TfrCfgTamrixK8, TheSsiPortKeepsAnUnknownProtocolAndStoresDataBitsAsShown)
 }
 
 // Modbus device blocks of 68 bytes from 776: serial channel +4 (1 "DBA"),
-// slave address int16 +24. No device answers at address 0: showing the
-// block makes it 1; any other address stays.
-TEST(TfrCfgTamrixK8, AModbusBlockAtSlaveAddressZeroTakesOneOnceShown)
+// slave address int16 +24, start register u16 +28. Neither can be 0:
+// showing the block makes a 0 into 1; any other value stays.
+TEST(TfrCfgTamrixK8, AModbusBlockAtSlaveAddressOrStartRegisterZeroTakesOneOnceShown)
 {
-    for (const quint16 stored : {quint16(0), quint16(17)}) {
-        SCOPED_TRACE(stored);
-        TRig rig;
-        rig.Profile.K8Image->data()[776 + 4] = 1;
-        K8WriteU16(*rig.Profile.K8Image, 776 + 24, stored);
-        rig.Frame->Clear();
-        rig.Frame->Initialise();
-        const quint16 expected = stored == 0 ? 1 : stored;
-        EXPECT_EQ(K8ReadU16(rig.Working(), 776 + 24), stored) << "before the page is shown";
-        ASSERT_TRUE(rig.Frame->ClickNode(400));
-        EXPECT_EQ(rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnSSIAddress"))->value(), expected);
-        ASSERT_TRUE(rig.Frame->ClickNode(1));
-        EXPECT_EQ(K8ReadU16(rig.Working(), 776 + 24), expected);
+    struct TCase {
+        const char* Control;
+        int Offset;
+    };
+    const TCase cases[] = {{"spnSSIAddress", 776 + 24}, {"spnSSIStartRegister", 776 + 28}};
+    for (const TCase& c : cases) {
+        for (const quint16 stored : {quint16(0), quint16(17)}) {
+            SCOPED_TRACE(std::string(c.Control) + " " + std::to_string(stored));
+            TRig rig;
+            rig.Profile.K8Image->data()[776 + 4] = 1;
+            K8WriteU16(*rig.Profile.K8Image, 776 + 24, 17);
+            K8WriteU16(*rig.Profile.K8Image, 776 + 28, 17);
+            K8WriteU16(*rig.Profile.K8Image, c.Offset, stored);
+            rig.Frame->Clear();
+            rig.Frame->Initialise();
+            const quint16 expected = stored == 0 ? 1 : stored;
+            EXPECT_EQ(K8ReadU16(rig.Working(), c.Offset), stored) << "before the page is shown";
+            ASSERT_TRUE(rig.Frame->ClickNode(400));
+            EXPECT_EQ(rig.Frame->findChild<QSpinBox*>(QLatin1String(c.Control))->value(), expected);
+            ASSERT_TRUE(rig.Frame->ClickNode(1));
+            EXPECT_EQ(K8ReadU16(rig.Working(), c.Offset), expected);
+        }
     }
 }
 

@@ -104,8 +104,9 @@ constexpr int kNormalLogRateField = 90;
 constexpr int kDurationField = 94;
 constexpr int kProcessModeField = 104;
 constexpr int kOffsetField = 4;
-// Offset in a Modbus device block of the slave address.
+// Offsets in a Modbus device block of the slave address and the start register.
 constexpr int kModbusSlaveAddressField = 24;
+constexpr int kModbusStartRegisterField = 28;
 constexpr int kMultiplierField = 8;
 // The scaling calculator takes both models as the K8.
 constexpr int kK8ScaleLoggerType = 17;
@@ -1667,13 +1668,14 @@ void TfrCfgTamrixK8::ShowPageOf(int data)
     case TK8Family::ModbusDevice:
         (void)FBinder->SetRecordInstance(QStringLiteral("ModbusDevice"), slot);
         FModbusDevice = slot;
-        {
-            // No device answers at slave address 0: a block without one
-            // takes 1, as the page shows.
-            const int address = TK8Records::RecordOffset(TK8Family::ModbusDevice, slot) + kModbusSlaveAddressField;
-            if (K8ReadU16(FSession->WorkingCopy(), address) == 0) {
-                K8WriteU16(FSession->WorkingCopy(), address, 1);
-                FBinder->Refill(QStringLiteral("spnSSIAddress"));
+        // No device answers at slave address 0 and no register is numbered
+        // 0: a block holding either takes 1, as the page shows.
+        for (const auto& [field, name] : {std::pair{kModbusSlaveAddressField, "spnSSIAddress"},
+                                          std::pair{kModbusStartRegisterField, "spnSSIStartRegister"}}) {
+            const int at = TK8Records::RecordOffset(TK8Family::ModbusDevice, slot) + field;
+            if (K8ReadU16(FSession->WorkingCopy(), at) == 0) {
+                K8WriteU16(FSession->WorkingCopy(), at, 1);
+                FBinder->Refill(QLatin1String(name));
             }
         }
         LoadRegisterList();

@@ -926,13 +926,15 @@ TEST(TfrCfgTamrixK8, TheUtcOffsetShowsHoursAndStoresMinutes)
         rig.Frame->Initialise();
         ASSERT_TRUE(rig.Frame->ClickNode(1));
         auto* offset = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtUTCOffset"));
-        EXPECT_EQ(offset->text(), QStringLiteral("-3.5"));
+        // Numbers show, and are typed, in the user's regional form.
+        const auto regional = [](QString text) { return text.replace(QLatin1Char('.'), QLocale().decimalPoint()); };
+        EXPECT_EQ(offset->text(), regional(QStringLiteral("-3.5")));
         // Typed over the whole text, as a user replaces it.
         offset->selectAll();
         QTest::keyClicks(offset, QLatin1String(c.Typed));
         if (!*c.Typed)
             QTest::keyClick(offset, Qt::Key_Delete);
-        ASSERT_EQ(offset->text(), QLatin1String(c.Typed));
+        ASSERT_EQ(offset->text(), regional(QLatin1String(c.Typed)));
         rig.Frame->ClickNode(2);
 
         EXPECT_EQ(qint16(K8ReadU16(rig.Working(), 6)), c.Stored);

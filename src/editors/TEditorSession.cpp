@@ -270,6 +270,9 @@ bool TEditorSession::LoadConfig()
     if (fileName.isEmpty())
         return false;
     RememberFolder(fileName);
+    // Proposed by the next Save, also when it cannot be read: it is the
+    // file the user meant.
+    FLastFile = fileName;
     TConfigFileContent file = LoadConfigFile(prompter, fileName, FServices.EncryptionKey);
     std::optional<QByteArray> loaded;
     if (file.Result == TConfigFileResult::Done) {
@@ -301,8 +304,9 @@ bool TEditorSession::SaveConfig()
     if (!Validate())
         return false;
     TPrompter& prompter = FServices.Prompter;
+    const QString proposed = ProposesLastFile && !FLastFile.isEmpty() ? FLastFile : StartFolder();
     const QString fileName = prompter.SaveFileName(
-        QString(), StartFolder(), GetConfigFileFilter(FServices.EncryptionEnabled, FModel.FilterIndex, true));
+        QString(), proposed, GetConfigFileFilter(FServices.EncryptionEnabled, FModel.FilterIndex, true));
     if (fileName.isEmpty())
         return false;
     // A report neither stamps the configuration nor moves the folder.
@@ -310,6 +314,7 @@ bool TEditorSession::SaveConfig()
     if (SaveReport && (kind == QLatin1String("RTF") || kind == QLatin1String("PDF")))
         return SaveReport(fileName);
     RememberFolder(fileName);
+    FLastFile = fileName;
     Stamp();
     QByteArray content = EncodeFile ? EncodeFile(FWorking) : FWorking;
     const TConfigFileResult result = SaveConfigFile(prompter, content, fileName, FServices.EncryptionKey);

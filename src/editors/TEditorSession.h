@@ -156,6 +156,9 @@ public:
     // Whether a successful Send also rewrites the current configuration
     // file beside the archive copy.
     bool SendWritesCurrentCopy = true;
+    // Whether Save proposes the file last chosen in Load or Save (its folder
+    // and name) rather than only the folder of the last one.
+    bool ProposesLastFile = false;
     // Whether the last Save as Default got the user's Yes.
     [[nodiscard]] bool DefaultsConfirmed() const { return FDefaultsConfirmed; }
 
@@ -196,4 +199,5 @@ private:
     QByteArray FWorking;
     bool FModified = false;
     bool FDefaultsConfirmed = false;
+    QString FLastFile;
 };

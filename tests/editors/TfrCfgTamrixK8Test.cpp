@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -37,6 +38,7 @@
 
 #include <bit>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -317,6 +319,69 @@ TEST(TfrCfgTamrixK8, TreeKeysAndMenusKeepThePageOnShow)
     }
 }
 
+// Ctrl counts only when the tree saw it go down and until it comes up or
+// the tree loses the keys; one press adds one record. Steps: ^ Ctrl down on
+// the tree, v Ctrl up on the tree, e Ctrl down on the site name, f the tree
+// loses the keys, a / c the letter with Ctrl in the modifiers, A the letter
+// alone.
+TEST(TfrCfgTamrixK8, CtrlAddsOnlyWhileTheTreeHoldsIt)
+{
+    struct TCase {
+        const char* Name;
+        const char* Steps;
+        int Added;
+    };
+    const TCase cases[] = {
+        {"Ctrl+A", "^av", 1},
+        {"Ctrl+C", "^cv", 1},
+        {"A twice while Ctrl stays down", "^aav", 1},
+        {"Ctrl+A twice", "^av^av", 2},
+        {"Ctrl let go before A", "^va", 0},
+        {"Ctrl pressed on another control", "ea", 0},
+        {"the tree lost the keys while Ctrl was down", "^fA", 0},
+        {"A alone", "A", 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->ClickNode(200));
+        QTreeWidget* tree = rig.Frame->Tree();
+        auto* site = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+        const auto send = [](QWidget* to, QEvent::Type type, Qt::Key key, Qt::KeyboardModifiers modifiers,
+                             const QString& text = QString()) {
+            QKeyEvent event(type, key, modifiers, text);
+            QApplication::sendEvent(to, &event);
+        };
+        for (const char step : std::string_view(c.Steps)) {
+            switch (step) {
+            case '^': send(tree, QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier); break;
+            case 'v': send(tree, QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier); break;
+            case 'e': send(site, QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier); break;
+            case 'f': {
+                QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+                QApplication::sendEvent(tree, &out);
+                break;
+            }
+            case 'a':
+            case 'c': {
+                const Qt::Key key = step == 'a' ? Qt::Key_A : Qt::Key_C;
+                send(tree, QEvent::KeyPress, key, Qt::ControlModifier, QString(QChar(step - 'a' + 1)));
+                send(tree, QEvent::KeyRelease, key, Qt::ControlModifier, QString(QChar(step - 'a' + 1)));
+                break;
+            }
+            case 'A':
+                send(tree, QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+                send(tree, QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+                break;
+            default: FAIL() << "unknown step " << step;
+            }
+        }
+        // The Alarms group holds "+ Add Alarm" and alarm 1 to begin with.
+        EXPECT_EQ(rig.Children(7).size() - 2, c.Added);
+        EXPECT_EQ(rig.Frame->Session()->Modified(), c.Added > 0);
+    }
+}
+
 TEST(TfrCfgTamrixK8, ArrowKeysNeverAdd)
 {
     TRig rig;
@@ -533,6 +598,43 @@ TEST(TfrCfgTamrixK8, ACancelledLoadChangesNothing)
     ASSERT_TRUE(rig.Execute(kActionLoadConfig));
     EXPECT_FALSE(rig.Frame->Session()->Modified());
     EXPECT_EQ(rig.Working(), before);
+}
+
+// Save proposes the file last chosen in Load or Save, also one that could
+// not be read; a cancelled Save leaves the proposal as it was.
+TEST(TfrCfgTamrixK8, SaveProposesTheFileLastLoadedOrSaved)
+{
+    TRig rig;
+    const QString loaded = rig.Base.filePath(QStringLiteral("loaded.tamrixk8cfg"));
+    rig.Prompter.QueueText(loaded);
+    ASSERT_TRUE(rig.Execute(kActionSaveConfig));
+    const QString saved = rig.Base.filePath(QStringLiteral("saved.tamrixk8cfg"));
+    const QString missing = rig.Base.filePath(QStringLiteral("missing.tamrixk8cfg"));
+
+    struct TStep {
+        const char* Name;
+        int Action;
+        QString Chosen; // null: the dialog is cancelled
+        QString Proposed; // by the Save that follows
+    };
+    const TStep steps[] = {
+        {"a file loaded", kActionLoadConfig, loaded, loaded},
+        {"a save cancelled", kActionSaveConfig, QString(), loaded},
+        {"a file saved", kActionSaveConfig, saved, saved},
+        {"a file that cannot be read", kActionLoadConfig, missing, missing},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Name);
+        rig.Prompter.QueueText(step.Chosen);
+        ASSERT_TRUE(rig.Execute(step.Action));
+        rig.Prompter.Clear();
+        rig.Prompter.QueueText(QString());
+        ASSERT_TRUE(rig.Execute(kActionSaveConfig));
+        ASSERT_EQ(rig.Prompter.Calls().size(), 1u);
+        EXPECT_EQ(rig.Prompter.Calls()[0].Kind, QStringLiteral("save"));
+        EXPECT_EQ(rig.Prompter.Calls()[0].Directory, step.Proposed);
+    }
+    EXPECT_TRUE(QFileInfo::exists(saved));
 }
 
 TEST(TfrCfgTamrixK8, TheModbusDevicesHoldAtMost192VariablesTogether)
@@ -799,6 +901,161 @@ TEST(TfrCfgTamrixK8, AllowingUnlistedSmsNeedsAYes)
         EXPECT_EQ(box->isChecked(), c.Answer != TModalResult::Yes);
         ASSERT_TRUE(rig.Frame->ClickNode(1));
         EXPECT_EQ(rig.Working()[15632], c.Stored);
+    }
+}
+
+// The UTC offset (int16 minutes at 6) shows in hours and stores the typed
+// hours times 60, truncated; an offset beyond -12..+14 is refused with its
+// message and the stored minutes stay.
+TEST(TfrCfgTamrixK8, TheUtcOffsetShowsHoursAndStoresMinutes)
+{
+    struct TCase {
+        const char* Typed;
+        qint16 Stored;
+        bool Refused;
+    };
+    const TCase cases[] = {
+        {"5.75", 345, false}, {"14", 840, false},  {"-12", -720, false}, {"0.01", 0, false},
+        {"14.5", -210, true}, {"-12.5", -210, true}, {"", -210, true},   {"-", -210, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        TRig rig;
+        K8WriteU16(*rig.Profile.K8Image, 6, quint16(qint16(-210)));
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        auto* offset = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtUTCOffset"));
+        // Numbers show, and are typed, in the user's regional form.
+        const auto regional = [](QString text) { return text.replace(QLatin1Char('.'), QLocale().decimalPoint()); };
+        EXPECT_EQ(offset->text(), regional(QStringLiteral("-3.5")));
+        // Typed over the whole text, as a user replaces it.
+        offset->selectAll();
+        QTest::keyClicks(offset, QLatin1String(c.Typed));
+        if (!*c.Typed)
+            QTest::keyClick(offset, Qt::Key_Delete);
+        ASSERT_EQ(offset->text(), regional(QLatin1String(c.Typed)));
+        rig.Frame->ClickNode(2);
+
+        EXPECT_EQ(qint16(K8ReadU16(rig.Working(), 6)), c.Stored);
+        EXPECT_EQ(rig.Prompter.Messages().contains(QStringLiteral("Invalid offset. Must be between -12 and +14 hours.")),
+                  c.Refused);
+    }
+}
+
+// The date byte at 10: separator id in bits 0-1, the order in bits 2-3,
+// two-digit day and month in bit 7, bit 6 always set once written.
+TEST(TfrCfgTamrixK8, TheDateControlsReadAndWriteTheDateByte)
+{
+    TRig rig;
+    rig.Profile.K8Image->data()[10] = char(0x4D);
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    auto* separator = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboDateSep"));
+    auto* format = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboDateFormat"));
+    EXPECT_EQ(separator->currentText(), QStringLiteral(" -"));
+    EXPECT_EQ(format->currentText(), QStringLiteral("d-m-yyyy"));
+
+    // Another separator keeps the format's place and changes every item.
+    separator->setCurrentIndex(separator->findText(QStringLiteral(" /")));
+    EXPECT_EQ(format->currentText(), QStringLiteral("d/m/yyyy"));
+    QStringList items;
+    for (int i = 0; i < format->count(); ++i)
+        items << format->itemText(i);
+    EXPECT_EQ(items, (QStringList{"dd/mm/yyyy", "d/m/yyyy", "mm/dd/yyyy", "m/d/yyyy", "yyyy/mm/dd", "yyyy/m/d"}));
+
+    format->setCurrentIndex(format->findText(QStringLiteral("mm/dd/yyyy")));
+    ASSERT_TRUE(rig.Frame->ClickNode(2));
+    EXPECT_EQ(quint8(rig.Working()[10]), 0xCB);
+}
+
+// The digital input/output: its schedule and polarity serve an output, its
+// debounce time an input; the year total starts on the chosen month.
+TEST(TfrCfgTamrixK8, DigitalModeAndYearStartFollowTheirControls)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->ClickNode(51));
+    auto* mode = rig.Frame->findChild<QComboBox*>(QStringLiteral("cbxDIOMode"));
+    const QStringList schedule{"cbxDIOPolarity",  "dtpDIOStart",       "dtpDIOEnd",          "spnDIODuration",
+                               "spnDIOOnInterval", "spnDIOOffInterval", "spnDIOAlarmInterval"};
+    for (const char* shown : {"Schedule", "Disabled (Input)", "Off"}) {
+        SCOPED_TRACE(shown);
+        mode->setCurrentIndex(mode->findText(QLatin1String(shown)));
+        const bool output = QLatin1String(shown) != QLatin1String("Disabled (Input)");
+        for (const QString& name : schedule)
+            EXPECT_EQ(rig.Frame->findChild<QWidget*>(name)->isEnabled(), output) << name.toStdString();
+        EXPECT_EQ(rig.Frame->findChild<QWidget*>(QStringLiteral("spnDIODebounce"))->isEnabled(), !output);
+    }
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(K8ReadU32(rig.Working(), 3996), 8u) << "Off";
+
+    // A stored month 0 shows none and stays 0; "1 March" stores 3.
+    auto* month = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboYearTotalStartMonth"));
+    EXPECT_EQ(month->currentIndex(), -1);
+    ASSERT_TRUE(rig.Frame->ClickNode(2));
+    EXPECT_EQ(rig.Working()[13], 0);
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    month->setCurrentIndex(month->findText(QStringLiteral("1 March")));
+    ASSERT_TRUE(rig.Frame->ClickNode(2));
+    EXPECT_EQ(rig.Working()[13], 3);
+}
+
+// The site name (21 bytes at 14) and the SMS numbers (21 bytes each from
+// 13628) show a stored "<empty>" placeholder as nothing and store an empty
+// text.
+TEST(TfrCfgTamrixK8, APlaceholderTextShowsAndStoresAsNothing)
+{
+    struct TCase {
+        const char* Control;
+        int Node;
+        int Offset;
+    };
+    const TCase cases[] = {{"edtSiteName", 1, 14}, {"edtSMS1", 9, 13628}, {"edtSMS10", 9, 13628 + 9 * 21}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Control);
+        TRig rig;
+        rig.Profile.K8Image->replace(c.Offset, 8, QByteArray("<empty>\0", 8));
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        ASSERT_TRUE(rig.Frame->ClickNode(c.Node));
+        EXPECT_EQ(rig.Frame->findChild<QLineEdit*>(QLatin1String(c.Control))->text(), QString());
+        ASSERT_TRUE(rig.Frame->ClickNode(2));
+        EXPECT_EQ(rig.Working()[c.Offset], '\0') << "an empty text";
+    }
+}
+
+// The display format (byte +48 of the sensor record: integer digits in the
+// high nibble, decimals in the low one). A byte naming no format shows
+// "0.000" and is stored only with an edit of the sensor.
+TEST(TfrCfgTamrixK8, ADisplayFormatNeverSetShowsThreeDecimals)
+{
+    struct TCase {
+        const char* Name;
+        const char* Chosen; // nullptr: the units are typed instead
+        bool Edited;
+        quint8 Stored;
+    };
+    const TCase cases[] = {
+        {"only looked at", nullptr, false, 0x00},
+        {"another field edited", nullptr, true, 0x13},
+        {"000.000 chosen", "000.000", true, 0x33},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->ClickNode(100));
+        auto* format = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboDisplayFormat"));
+        EXPECT_EQ(format->currentText(), QStringLiteral("0.000"));
+        if (c.Chosen) {
+            format->setCurrentIndex(format->findText(QLatin1String(c.Chosen)));
+        } else if (c.Edited) {
+            auto* units = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtUnits"));
+            QTest::keyClicks(units, QStringLiteral("m"));
+        }
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(quint8(rig.Working()[kSensor + 48]), c.Stored);
+        EXPECT_EQ(rig.Frame->Session()->Modified(), c.Edited);
     }
 }
 
@@ -1278,6 +1535,7 @@ TEST(TfrCfgTamrixK8, TheSdi12PageFollowsFirmwareAndCustomCommand)
         {"1.6.5", "", true, false},
         {"1.6.5", "XM", true, true},
         {"1.6.4", "XM", false, true},
+        {"1.6.5", "<empty>", true, false}, // a placeholder for no command
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(std::string(c.Firmware) + " '" + c.Custom + "'");
@@ -1298,6 +1556,7 @@ TEST(TfrCfgTamrixK8, TheSdi12PageFollowsFirmwareAndCustomCommand)
         for (const char* name : {"dtpCustomStartTime", "dtpCustomInterval"})
             EXPECT_EQ(rig.Frame->findChild<QWidget*>(QLatin1String(name))->isEnabled(), c.Timing) << name;
         auto* custom = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtCustomCommand"));
+        EXPECT_EQ(custom->text(), c.Timing ? QLatin1String(c.Custom) : QLatin1String(""));
         EXPECT_TRUE(custom->isEnabled());
         custom->selectAll();
         QTest::keyClick(custom, Qt::Key_Delete);
@@ -1710,6 +1969,95 @@ TEST(TfrCfgTamrixK8, AnUnsetModbusPortShowsTheUsualLineAndWritesItOnlyWhenChange
     EXPECT_EQ(K8ReadU32(rig.Working(), 740), 1u);
     EXPECT_EQ(K8ReadU32(rig.Working(), 744), 1u);
     EXPECT_EQ(K8ReadU32(rig.Working(), 752), 64u);
+}
+
+// The comms address (int16 at 58) comes from characters 5 to 8 of the
+// serial number plus the offset (int16 at 56) while the box (bit 0 at 72)
+// is checked, else it is the one typed.
+TEST(TfrCfgTamrixK8, TheCommsAddressFollowsTheSerialNumberOrWhatIsTyped)
+{
+    struct TCase {
+        const char* Name;
+        bool FromSerial;
+        const char* Typed; // into the offset when from the serial number, else the address
+        int Address;
+    };
+    const TCase cases[] = {
+        {"serial 0983 and offset 1000", true, "1000", 1983},
+        {"typed", false, "250", 250},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        rig.Profile.SerialNo = QStringLiteral("TK8-0983-A");
+        ASSERT_TRUE(rig.Frame->ClickNode(44));
+        auto* fromSerial = rig.Frame->findChild<QCheckBox*>(QStringLiteral("chkAddressFromSerNum"));
+        auto* spin = rig.Frame->findChild<QSpinBox*>(
+            c.FromSerial ? QStringLiteral("spnAddressOffset") : QStringLiteral("spnCommsAddress"));
+        if (c.FromSerial)
+            fromSerial->click();
+        spin->selectAll();
+        QTest::keyClicks(spin, QLatin1String(c.Typed));
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+
+        EXPECT_EQ(K8ReadU16(rig.Working(), 58), c.Address);
+        EXPECT_EQ(rig.Working()[72] & 1, c.FromSerial ? 1 : 0);
+        ASSERT_TRUE(rig.Frame->ClickNode(44));
+        EXPECT_EQ(rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnCommsAddress"))->value(), c.Address);
+    }
+}
+
+// The SSI port keeps a protocol code it does not know (int32 at 752) until
+// one is chosen; data bits (int32 at 736) are stored as the number shown.
+TEST(TfrCfgTamrixK8, TheSsiPortKeepsAnUnknownProtocolAndStoresDataBitsAsShown)
+{
+    TRig rig;
+    K8WriteU32(*rig.Profile.K8Image, 736, 7);
+    K8WriteU32(*rig.Profile.K8Image, 752, 99);
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    ASSERT_TRUE(rig.Frame->ClickNode(45));
+    EXPECT_EQ(Shown(*rig.Frame, "cboSSIDataBits"), QStringLiteral("7"));
+    EXPECT_EQ(rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSSIProtocol"))->currentIndex(), -1);
+    Choose(*rig.Frame, "cboSSIDataBits", "9");
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(K8ReadU32(rig.Working(), 736), 9u);
+    EXPECT_EQ(K8ReadU32(rig.Working(), 752), 99u);
+
+    ASSERT_TRUE(rig.Frame->ClickNode(45));
+    Choose(*rig.Frame, "cboSSIProtocol", "Modbus TCP");
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(K8ReadU32(rig.Working(), 752), 128u);
+}
+
+// Modbus device blocks of 68 bytes from 776: serial channel +4 (1 "DBA"),
+// slave address int16 +24, start register u16 +28. Neither can be 0:
+// showing the block makes a 0 into 1; any other value stays.
+TEST(TfrCfgTamrixK8, AModbusBlockAtSlaveAddressOrStartRegisterZeroTakesOneOnceShown)
+{
+    struct TCase {
+        const char* Control;
+        int Offset;
+    };
+    const TCase cases[] = {{"spnSSIAddress", 776 + 24}, {"spnSSIStartRegister", 776 + 28}};
+    for (const TCase& c : cases) {
+        for (const quint16 stored : {quint16(0), quint16(17)}) {
+            SCOPED_TRACE(std::string(c.Control) + " " + std::to_string(stored));
+            TRig rig;
+            rig.Profile.K8Image->data()[776 + 4] = 1;
+            K8WriteU16(*rig.Profile.K8Image, 776 + 24, 17);
+            K8WriteU16(*rig.Profile.K8Image, 776 + 28, 17);
+            K8WriteU16(*rig.Profile.K8Image, c.Offset, stored);
+            rig.Frame->Clear();
+            rig.Frame->Initialise();
+            const quint16 expected = stored == 0 ? 1 : stored;
+            EXPECT_EQ(K8ReadU16(rig.Working(), c.Offset), stored) << "before the page is shown";
+            ASSERT_TRUE(rig.Frame->ClickNode(400));
+            EXPECT_EQ(rig.Frame->findChild<QSpinBox*>(QLatin1String(c.Control))->value(), expected);
+            ASSERT_TRUE(rig.Frame->ClickNode(1));
+            EXPECT_EQ(K8ReadU16(rig.Working(), c.Offset), expected);
+        }
+    }
 }
 
 // Sensor records at 4528 + 108 n: source +12 (6 "Analog In 1", 7 "Analog In

@@ -49,8 +49,13 @@ TNumericKeyResult NumericKeyFilter(const TNumericEditState& edit, QChar key, boo
     const char16_t unit = key.unicode();
     if ((unit >= u'0' && unit <= u'9') || unit == kCtrlC || unit == kBackspace || unit == kCtrlX)
         return {key, std::nullopt};
+    // A typed character replaces the selection: a sign or a point that is
+    // selected goes, and one that stays outside it counts.
+    QString kept = edit.Text;
+    const int selectionStart = std::clamp(edit.SelectionStart, 0, int(kept.size()));
+    kept.remove(selectionStart, std::clamp(edit.SelectionLength, 0, int(kept.size()) - selectionStart));
     if (unit == u'-') {
-        const bool first = !edit.Text.contains(u'-') && edit.SelectionStart == 0;
+        const bool first = !kept.contains(u'-') && selectionStart == 0;
         return {first ? key : QChar(), std::nullopt};
     }
     // The decimal point is the user's regional one; a typed "." (the keypad's
@@ -58,7 +63,7 @@ TNumericKeyResult NumericKeyFilter(const TNumericEditState& edit, QChar key, boo
     const QString regional = locale.decimalPoint();
     const QChar point = regional.size() == 1 ? regional.at(0) : QChar(u'.');
     if (unit == u'.' || key == point)
-        return {allowPoint && !edit.Text.contains(point) ? point : QChar(), std::nullopt};
+        return {allowPoint && !kept.contains(point) ? point : QChar(), std::nullopt};
     if (unit != kCtrlV)
         return {};
 

@@ -98,6 +98,7 @@ TK8EditorSession::TK8EditorSession(TServices services, TK8EditorDevice device)
         return defaults.Image;
     };
     FEngine.SendStep = [this](const QByteArray& previous) { return SendChanges(previous); };
+    FEngine.ProposesLastFile = true;
 }
 
 void TK8EditorSession::Initialise()

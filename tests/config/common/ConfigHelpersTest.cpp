@@ -35,6 +35,7 @@ TEST(ConfigHelpers, NumericKeysTyped)
         QChar Key;
         bool AllowPoint;
         bool Accepted;
+        int Selected = 0; // characters selected from the caret on
     };
     const TCase cases[] = {
         {"digit", "12", 2, '7', false, true},
@@ -52,10 +53,18 @@ TEST(ConfigHelpers, NumericKeysTyped)
         {"enter", "12", 2, QChar(13), true, false},
         {"tab", "12", 2, QChar(9), true, false},
         {"comma", "12", 2, ',', true, false},
+        // The typed character replaces the selection.
+        {"minus over the whole text with its minus", "-3.5", 0, '-', true, true, 4},
+        {"minus over the selected minus alone", "-3.5", 0, '-', true, true, 1},
+        {"minus in front of a minus left unselected", "1-2", 0, '-', true, false, 1},
+        {"minus after a selection's start", "-12", 1, '-', true, false, 2},
+        {"point over the whole text with its point", "2.5", 0, '.', true, true, 3},
+        {"point while a point stays outside the selection", "1.25", 3, '.', true, false, 1},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        const TNumericKeyResult result = NumericKeyFilter({c.Text, c.Caret, 0, 0}, c.Key, c.AllowPoint, {}, kC);
+        const TNumericKeyResult result =
+            NumericKeyFilter({c.Text, c.Caret, c.Selected, 0}, c.Key, c.AllowPoint, {}, kC);
         EXPECT_EQ(result.Key, c.Accepted ? c.Key : QChar());
         EXPECT_FALSE(result.Text.has_value());
     }

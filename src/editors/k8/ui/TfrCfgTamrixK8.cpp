@@ -104,6 +104,9 @@ constexpr int kNormalLogRateField = 90;
 constexpr int kDurationField = 94;
 constexpr int kProcessModeField = 104;
 constexpr int kOffsetField = 4;
+// Offsets in a Modbus device block of the slave address and the start register.
+constexpr int kModbusSlaveAddressField = 24;
+constexpr int kModbusStartRegisterField = 28;
 constexpr int kMultiplierField = 8;
 // The scaling calculator takes both models as the K8.
 constexpr int kK8ScaleLoggerType = 17;
@@ -1260,8 +1263,12 @@ void TfrCfgTamrixK8::LoadControls()
     FBinder->ZeroReadsOne(QStringLiteral("edtMultiplier"));
     FCommsLoading = false;
     const QByteArray& image = FSession->WorkingCopy();
-    auto* site = findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
-    site->setText(EmptyIfPlaceholder(site->text()));
+    // A placeholder some tools write for "nothing" shows as nothing.
+    QList<QLineEdit*> texts{findChild<QLineEdit*>(QStringLiteral("edtSiteName"))};
+    for (int n = 1; n <= 10; ++n)
+        texts << findChild<QLineEdit*>(QStringLiteral("edtSMS%1").arg(n));
+    for (QLineEdit* text : texts)
+        text->setText(EmptyIfPlaceholder(text->text()));
     cboDateFormat->setCurrentIndex(cboDateFormat->findData(K8DateFormatId(quint8(image[10]))));
     cboDateFormat->setProperty("edited", false);
     // A Modbus port never set (no data bits) shows the usual line; it is
@@ -1643,6 +1650,7 @@ void TfrCfgTamrixK8::ShowPageOf(int data)
     case TK8Family::Sensor:
         (void)FBinder->SetRecordInstance(QStringLiteral("Sensor"), slot);
         LoadSensorSource(slot);
+        ShowDefaultDisplayFormat();
         tbsSensorGen->setProperty("caption", QStringLiteral("General (ID %1)").arg(slot + 1));
         ShowPages({tbsSensorGen, tbsSensorLog}, keptSensorPage);
         break;
@@ -1660,6 +1668,16 @@ void TfrCfgTamrixK8::ShowPageOf(int data)
     case TK8Family::ModbusDevice:
         (void)FBinder->SetRecordInstance(QStringLiteral("ModbusDevice"), slot);
         FModbusDevice = slot;
+        // No device answers at slave address 0 and no register is numbered
+        // 0: a block holding either takes 1, as the page shows.
+        for (const auto& [field, name] : {std::pair{kModbusSlaveAddressField, "spnSSIAddress"},
+                                          std::pair{kModbusStartRegisterField, "spnSSIStartRegister"}}) {
+            const int at = TK8Records::RecordOffset(TK8Family::ModbusDevice, slot) + field;
+            if (K8ReadU16(FSession->WorkingCopy(), at) == 0) {
+                K8WriteU16(FSession->WorkingCopy(), at, 1);
+                FBinder->Refill(QLatin1String(name));
+            }
+        }
         LoadRegisterList();
         LoadWriteValue();
         EnableByAuthorityRole();
@@ -1843,8 +1861,29 @@ void TfrCfgTamrixK8::ShowAlarmUnits()
 
 void TfrCfgTamrixK8::SensorEdited()
 {
-    if (FSession && !FInitialising && FCurrentSensor >= 0)
-        FSensorEdited = true;
+    if (!FSession || FInitialising || FCurrentSensor < 0)
+        return;
+    FSensorEdited = true;
+    // The format shown for one never set goes with the sensor's first edit.
+    if (FDisplayFormatShown) {
+        FDisplayFormatShown = false;
+        FBinder->SetUntouched(QStringLiteral("cboDisplayFormat"), false);
+    }
+}
+
+void TfrCfgTamrixK8::ShowDefaultDisplayFormat()
+{
+    // A format byte that names no format (0 on a new sensor) shows three
+    // decimals with one integer digit; it is stored only with an edit.
+    auto* format = findChild<QComboBox*>(QStringLiteral("cboDisplayFormat"));
+    FDisplayFormatShown = format->currentIndex() < 0;
+    if (!FDisplayFormatShown)
+        return;
+    {
+        const QSignalBlocker block(format);
+        format->setCurrentIndex(format->findText(QStringLiteral("0.000")));
+    }
+    FBinder->SetUntouched(QStringLiteral("cboDisplayFormat"));
 }
 
 void TfrCfgTamrixK8::WriteProcessMode()
@@ -1926,7 +1965,9 @@ void TfrCfgTamrixK8::LoadSdi12Device(int device)
         const int shown = t % 2 == 0 ? ((seconds + shift) % 86400 + 86400) % 86400 : seconds % 86400;
         FSdi12Times[t]->setTime(QTime(0, 0).addSecs(shown));
     }
-    const bool custom = !findChild<QLineEdit*>(QStringLiteral("edtCustomCommand"))->text().isEmpty();
+    auto* command = findChild<QLineEdit*>(QStringLiteral("edtCustomCommand"));
+    command->setText(EmptyIfPlaceholder(command->text()));
+    const bool custom = !command->text().isEmpty();
     for (QWidget* control : {static_cast<QWidget*>(FSdi12Times[2]), static_cast<QWidget*>(FSdi12Times[3]),
                              findChild<QWidget*>(QStringLiteral("lblFirstCommand")),
                              findChild<QWidget*>(QStringLiteral("lblCommandInterval"))})
@@ -2362,9 +2403,20 @@ bool TfrCfgTamrixK8::eventFilter(QObject* watched, QEvent* event)
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
          event->type() == QEvent::MouseButtonRelease))
         return TreeMouseEvent(event) || TfrContentFrame::eventFilter(watched, event);
+    // A Ctrl let go while another control had the keys is let go all the same.
+    if (watched == tvConfig && (event->type() == QEvent::FocusOut ||
+                                (event->type() == QEvent::KeyRelease &&
+                                 static_cast<QKeyEvent*>(event)->key() == Qt::Key_Control)))
+        FCtrlHeld = false;
     if (watched == tvConfig && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const bool ctrl = key->modifiers() & Qt::ControlModifier;
+        // Ctrl counts only when the tree itself saw it go down, and one
+        // press adds one record: Ctrl held down from another control, or a
+        // second A while it stays down, adds nothing.
+        if (key->key() == Qt::Key_Control) {
+            FCtrlHeld = true;
+            return false;
+        }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             Click();
             return true;
@@ -2374,8 +2426,12 @@ bool TfrCfgTamrixK8::eventFilter(QObject* watched, QEvent* event)
                 DeleteSelected();
             return true;
         }
-        if (ctrl && (key->key() == Qt::Key_A || key->key() == Qt::Key_C)) {
-            AddSelectedKind(key->key() == Qt::Key_C);
+        const bool ctrl = key->modifiers() & Qt::ControlModifier;
+        if ((ctrl || FCtrlHeld) && (key->key() == Qt::Key_A || key->key() == Qt::Key_C)) {
+            if (FCtrlHeld) {
+                FCtrlHeld = false;
+                AddSelectedKind(key->key() == Qt::Key_C);
+            }
             return true;
         }
     }

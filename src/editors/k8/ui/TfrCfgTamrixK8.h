@@ -134,6 +134,7 @@ private:
     void UpdateSourceControls();
     void SourceControlChanged(QComboBox* box);
     void SensorEdited();
+    void ShowDefaultDisplayFormat();
     void SetSelectedCaption(int data, const QString& caption);
     void UpdateSensorCaption();
     void UpdateAlarmCaption();
@@ -221,6 +222,7 @@ private:
     bool FSensorEdited = false; // any control of the sensor pages since the last write-back
     bool FSourceLoading = false;
     bool FProcessModeEdited = false;
+    bool FDisplayFormatShown = false; // "0.000" stands for a format never set
     QComboBox* cbxSDI12Address = nullptr;
     QSpinBox* spnSDI12NumVariables = nullptr;
     QList<QTimeEdit*> FSdi12Times;

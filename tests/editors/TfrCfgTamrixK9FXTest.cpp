@@ -545,6 +545,9 @@ TEST(TfrCfgTamrixK9FX, TheScalingCalculatorOpensOnTheSensorsInputRange)
         {"5 V", 0, "5.00 V", "5.00", 20.0f, "20.0"},
         {"2.5 V", 1, "2.50 V", "2.50", 40.0f, "40.0"},
         {"1.25 V", 2, "1.25 V", "1.25", 80.0f, "80.0"},
+        // A code the list does not hold shows as "5.0 V", and the
+        // calculator works on what the page shows rather than on no range.
+        {"code 7", 7, "5.00 V", "5.00", 20.0f, "20.0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -562,6 +565,7 @@ TEST(TfrCfgTamrixK9FX, TheScalingCalculatorOpensOnTheSensorsInputRange)
         EXPECT_EQ(rig.Control<QLineEdit>("edtOffset")->text(), "0.0");
         EXPECT_EQ(GetFloat(rig.Working(), 2600 + 40), c.Multiplier);
         EXPECT_EQ(GetFloat(rig.Working(), 2600 + 44), 0.0f);
+        EXPECT_EQ(Get16(rig.Working(), 2600 + 84), c.Code) << "the range code stays as stored";
         EXPECT_TRUE(rig.Prompter.Calls().empty());
     }
 

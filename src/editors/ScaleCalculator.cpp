@@ -19,21 +19,23 @@ bool IsOneOf(int type, std::initializer_list<int> set)
     return std::find(set.begin(), set.end(), type) != set.end();
 }
 
-QString Fixed(double value, int decimals)
+// Fixed notation in the locale's form, with no group separators, so that a
+// shown number reads back as it stands.
+QString Fixed(double value, int decimals, const QLocale& locale)
 {
-    return QString::number(value, 'f', decimals);
+    return PlainNumbers(locale).toString(value, 'f', decimals);
 }
 
 } // namespace
 
-TScaleRange ScaleRangeFor(int typeCode, double adcMin, double adcMax, const QString& inputUnit)
+TScaleRange ScaleRangeFor(int typeCode, double adcMin, double adcMax, const QString& inputUnit, const QLocale& locale)
 {
     TScaleRange r;
-    const auto withUnit = [&r](int decimals, const QString& separator) {
-        r.AdcMinLabel = Fixed(r.AdcMin, decimals) + separator + r.InputUnit;
-        r.AdcMaxLabel = Fixed(r.AdcMax, decimals) + separator + r.InputUnit;
-        r.RawMinText = Fixed(r.AdcMin, decimals);
-        r.RawMaxText = Fixed(r.AdcMax, decimals);
+    const auto withUnit = [&r, &locale](int decimals, const QString& separator) {
+        r.AdcMinLabel = Fixed(r.AdcMin, decimals, locale) + separator + r.InputUnit;
+        r.AdcMaxLabel = Fixed(r.AdcMax, decimals, locale) + separator + r.InputUnit;
+        r.RawMinText = Fixed(r.AdcMin, decimals, locale);
+        r.RawMaxText = Fixed(r.AdcMax, decimals, locale);
     };
     if (IsOneOf(typeCode, {5, 8, 11})) {
         r = {true, 0, 5000, QStringLiteral("mV"), 250};
@@ -155,8 +157,8 @@ TScaleResult CalculateScaling(const TScaleInput& input, const QLocale& locale)
             unit = QStringLiteral("mV");
             decimals = 0;
         }
-        r.MinVoltsLabel = QStringLiteral(" = ") + FormatWithoutLeadingZero(r.RawMin, decimals) + u' ' + unit;
-        r.MaxVoltsLabel = QStringLiteral(" = ") + FormatWithoutLeadingZero(r.RawMax, decimals) + u' ' + unit;
+        r.MinVoltsLabel = QStringLiteral(" = ") + FormatWithoutLeadingZero(r.RawMin, decimals, locale) + u' ' + unit;
+        r.MaxVoltsLabel = QStringLiteral(" = ") + FormatWithoutLeadingZero(r.RawMax, decimals, locale) + u' ' + unit;
     }
 
     const double span = r.RawMax - r.RawMin;
@@ -180,19 +182,20 @@ TScaleResult CalculateScaling(const TScaleInput& input, const QLocale& locale)
     return r;
 }
 
-QString FormatScaleValue(double value)
+QString FormatScaleValue(double value, const QLocale& locale)
 {
-    return Fixed(value, 5);
+    return Fixed(value, 5, locale);
 }
 
-QString FormatWithoutLeadingZero(double value, int decimals)
+QString FormatWithoutLeadingZero(double value, int decimals, const QLocale& locale)
 {
-    QString text = Fixed(std::fabs(value), decimals);
-    if (text.startsWith(QLatin1String("0.")))
-        text.remove(0, 1);
-    else if (text == QLatin1String("0"))
+    QString text = Fixed(std::fabs(value), decimals, locale);
+    const QString zero = locale.zeroDigit();
+    if (text.startsWith(zero + locale.decimalPoint()))
+        text.remove(0, zero.size());
+    else if (text == zero)
         text.clear();
     if (value < 0 && !text.isEmpty() && text.contains(QRegularExpression(QStringLiteral("[1-9]"))))
-        text.prepend(u'-');
+        text.prepend(locale.negativeSign());
     return text;
 }

@@ -26,8 +26,11 @@ struct TScaleRange {
 };
 
 // adcMin, adcMax and inputUnit are what the caller gave (used by the models
-// whose converter range depends on the sensor).
-[[nodiscard]] TScaleRange ScaleRangeFor(int typeCode, double adcMin, double adcMax, const QString& inputUnit);
+// whose converter range depends on the sensor). The labels and texts are in
+// the locale's number form without group separators ("5,00 V" in German),
+// as the calculator reads them back.
+[[nodiscard]] TScaleRange ScaleRangeFor(int typeCode, double adcMin, double adcMax, const QString& inputUnit,
+                                        const QLocale& locale);
 
 // Whether "Input is Current" is offered: not for a K8 input that measures
 // milliamps directly.
@@ -85,9 +88,11 @@ struct TScaleCallerInputs {
 // values: never a division by zero.
 [[nodiscard]] TScaleResult CalculateScaling(const TScaleInput& input, const QLocale& locale = QLocale());
 
-// Multiplier and offset as the dialog shows them: fixed, five decimals.
-[[nodiscard]] QString FormatScaleValue(double value);
+// Multiplier and offset as the dialog shows them: fixed, five decimals, in
+// the locale's form without group separators.
+[[nodiscard]] QString FormatScaleValue(double value, const QLocale& locale);
 
 // A number with the given decimals and no digit before the point when the
-// whole part is 0 (the "#.000" pattern: 0.4 gives ".400"; with no decimals 0 gives "").
-[[nodiscard]] QString FormatWithoutLeadingZero(double value, int decimals);
+// whole part is 0 (the "#.000" pattern: 0.4 gives ".400", ",400" in German;
+// with no decimals 0 gives "").
+[[nodiscard]] QString FormatWithoutLeadingZero(double value, int decimals, const QLocale& locale);

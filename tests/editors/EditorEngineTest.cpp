@@ -5,6 +5,7 @@
 
 #include "BrellowFXTestImage.h"
 #include "BrellowTestImage.h"
+#include "CalculatorDriving.h"
 #include "DecimalFloat.h"
 #include "FixedEditorRig.h"
 #include "ImageBytes.h"
@@ -31,6 +32,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -621,5 +623,69 @@ TEST(EditorEngine, UnsafeValuesAreReadOnlyAndUnwrittenUntilAllowed)
         EXPECT_FALSE(editor->Frame().CanLeave());
         EXPECT_EQ(editor->Working().mid(apn, 8), QByteArray("telstra\0", 8));
         EXPECT_EQ(apnEdit->text(), "telstra");
+    }
+}
+
+TEST(EditorEngine, TheScalingCalculatorShowsAndReadsTheRegionalForm)
+{
+    // What each model's calculator opens on for sensor A, under German
+    // settings, and the multiplier that maps its raw range to 0..100. The
+    // Brellow FX sensor reads the 2.5 V range (code 1 at +76), the K9 FX
+    // sensor the 1.25 V range (code 2 at +84). Models not listed offer no
+    // calculator on that page.
+    struct TCalculator {
+        QString MinAdc;
+        QString MaxAdc;
+        QString MinRaw;
+        QString MaxRaw;
+        double Multiplier;
+        QString Shown; // edtMultiplier afterwards
+    };
+    const std::map<std::string, TCalculator> expected = {
+        {"Brellow", {"0mV", "5000mV", "0", "5000", 0.02, "0,02"}},
+        {"K4", {"0mV", "5000mV", "0", "5000", 0.02, "0,02"}},
+        {"Quendal FX", {"0,00V", "5,00V", "0,00", "5,00", 20, "20,0"}},
+        {"K4 FX", {"0,00V", "5,00V", "0,00", "5,00", 20, "20,0"}},
+        {"Brellow FX", {"0,00 V", "2,50 V", "0,00", "2,50", 40, "40,0"}},
+        {"K9 FX", {"0,00 V", "1,25 V", "0,00", "1,25", 80, "80,0"}},
+        {"K9 X", {"0,00V", "5,00V", "0,00", "5,00", 20, "20,0"}},
+    };
+    const TGermanNumbers german;
+    for (TEngineRow& row : Rows()) {
+        if (row.SensorAPage < 0)
+            continue;
+        SCOPED_TRACE(row.Name);
+        if (std::string(row.Name) == "Brellow FX")
+            Put16(row.Image, row.SensorA + 76, 1);
+        if (std::string(row.Name) == "K9 FX")
+            Put16(row.Image, row.SensorA + 84, 2);
+        const std::unique_ptr<TOpenEditor> editor = row.Open(row.Image);
+        ASSERT_TRUE(editor->Show(row.SensorAPage));
+        auto* button = editor->Frame().findChild<QPushButton*>(QStringLiteral("btnScalingWizard"));
+        if (button && button->isHidden()) {
+            // The user picks the first analogue input (source code 1).
+            auto* source = editor->Control<QComboBox>("cboSensorSource");
+            if (const int analogue = source->findData(1); analogue >= 0)
+                editor->Choose("cboSensorSource", analogue);
+        }
+        const auto want = expected.find(row.Name);
+        if (want == expected.end()) {
+            EXPECT_TRUE(!button || button->isHidden());
+            continue;
+        }
+        ASSERT_TRUE(button && !button->isHidden());
+        editor->Prompter().Clear();
+
+        // Nothing typed: Calculate reads back what the calculator shows.
+        const TCalculatorSeen seen = RunCalculator(*button);
+        const TCalculator& c = want->second;
+        EXPECT_EQ(seen.Opened, QStringList({c.MinAdc, c.MaxAdc, c.MinRaw, c.MaxRaw, "0,00", "100,00"}));
+        EXPECT_EQ(seen.Offset, "0,00000");
+        EXPECT_TRUE(editor->Prompter().Messages().isEmpty()) << editor->Prompter().Messages().join('|').toStdString();
+        EXPECT_EQ(editor->Control<QLineEdit>("edtMultiplier")->text(), c.Shown);
+        EXPECT_EQ(editor->Control<QLineEdit>("edtOffset")->text(), "0,0");
+        ASSERT_TRUE(editor->Show(row.GeneralPage));
+        EXPECT_NEAR(GetNumber(editor->Working(), row.SensorA + row.Multiplier, row.Kind), c.Multiplier, 1e-9);
+        EXPECT_EQ(GetNumber(editor->Working(), row.SensorA + row.Offset, row.Kind), 0.0) << "the stored 0.1 is replaced";
     }
 }

@@ -50,8 +50,8 @@ TEST(ScaleCalculator, WorkedExamples)
         SCOPED_TRACE(c.Name);
         const TScaleResult r = CalculateScaling(c.Input, kC);
         ASSERT_TRUE(r.Ok()) << r.Error.toStdString();
-        EXPECT_EQ(FormatScaleValue(r.Multiplier), c.Multiplier);
-        EXPECT_EQ(FormatScaleValue(r.Offset), c.Offset);
+        EXPECT_EQ(FormatScaleValue(r.Multiplier, kC), c.Multiplier);
+        EXPECT_EQ(FormatScaleValue(r.Offset, kC), c.Offset);
         EXPECT_EQ(r.MinVoltsLabel, c.MinLabel);
         EXPECT_EQ(r.MaxVoltsLabel, c.MaxLabel);
         EXPECT_EQ(r.OverRange, c.OverRange);
@@ -99,6 +99,30 @@ TEST(ScaleCalculator, NumbersReadInTheProgramsFormat)
     EXPECT_DOUBLE_EQ(r.Multiplier, 25);
 }
 
+TEST(ScaleCalculator, ShownNumbersTakeTheRegionalPointAndNoThousandsSeparator)
+{
+    // German: "," is the decimal point and "." would group thousands.
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const TScaleRange k4 = ScaleRangeFor(8, 0, 0, "", german);
+    EXPECT_EQ(k4.AdcMaxLabel, "5000mV");
+    EXPECT_EQ(k4.RawMaxText, "5000");
+    const TScaleRange k9fx = ScaleRangeFor(13, 0, 1.25, "V", german);
+    EXPECT_EQ(k9fx.AdcMaxLabel, "1,25 V");
+    EXPECT_EQ(k9fx.RawMaxText, "1,25");
+    EXPECT_EQ(FormatScaleValue(1234.5, german), "1234,50000");
+    EXPECT_EQ(FormatWithoutLeadingZero(-0.25, 3, german), "-,250");
+
+    // The shown raw range reads back as the range it shows.
+    const TScaleResult r = CalculateScaling({13, false, k9fx.RawMinText, k9fx.RawMaxText, "0", "100", "", 0, 1.25, "V"},
+                                            german);
+    ASSERT_TRUE(r.Ok()) << r.Error.toStdString();
+    EXPECT_DOUBLE_EQ(r.Multiplier, 80);
+    const TScaleResult current =
+        CalculateScaling({13, true, "4", "20", "0", "100", "100", 0, 1.25, "V"}, german);
+    EXPECT_EQ(current.MinVoltsLabel, " = ,400 V");
+    EXPECT_EQ(current.MaxVoltsLabel, " = 2,000 V");
+}
+
 TEST(ScaleCalculator, RangesPerModel)
 {
     struct TCase {
@@ -119,7 +143,7 @@ TEST(ScaleCalculator, RangesPerModel)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        const TScaleRange r = ScaleRangeFor(c.Type, c.AdcMin, c.AdcMax, c.Unit);
+        const TScaleRange r = ScaleRangeFor(c.Type, c.AdcMin, c.AdcMax, c.Unit, kC);
         EXPECT_TRUE(r.Known);
         EXPECT_EQ(r.AdcMin, c.Range.AdcMin);
         EXPECT_EQ(r.AdcMax, c.Range.AdcMax);
@@ -132,7 +156,7 @@ TEST(ScaleCalculator, RangesPerModel)
         EXPECT_EQ(r.CaptionSuffix, c.Range.CaptionSuffix);
         EXPECT_EQ(r.AxisSuffix, c.Range.AxisSuffix);
     }
-    EXPECT_FALSE(ScaleRangeFor(99, 0, 5, "V").Known);
+    EXPECT_FALSE(ScaleRangeFor(99, 0, 5, "V", kC).Known);
 }
 
 TEST(ScaleCalculator, CaptionsAndTheCurrentOption)
@@ -157,6 +181,6 @@ TEST(ScaleCalculator, NumbersWithoutALeadingZero)
                            {0, 3, ".000"},   {-0.25, 3, "-.250"}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Text);
-        EXPECT_EQ(FormatWithoutLeadingZero(c.Value, c.Decimals), c.Text);
+        EXPECT_EQ(FormatWithoutLeadingZero(c.Value, c.Decimals, kC), c.Text);
     }
 }

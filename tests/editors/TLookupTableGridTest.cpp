@@ -2,12 +2,14 @@
 // check, and the row limit.
 #include "TLookupTableGrid.h"
 
+#include "GridCellEditing.h"
 #include "Prompter.h"
 #include "Registry.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -103,6 +105,32 @@ TEST(TLookupTableGrid, EditingButtonsKeepPairsTogether)
     rig.Grid.ClearRows();
     EXPECT_TRUE(rig.Grid.Rows().isEmpty());
     EXPECT_EQ(rig.Edits, 4);
+    EXPECT_TRUE(rig.Grid.Check());
+    EXPECT_EQ(rig.Prompter.Messages(), QStringList{"The Lookup Table is formatted correctly."});
+}
+
+TEST(TLookupTableGrid, CellsAreTypedAsRegionalNumbers)
+{
+    // Under German settings "," is the decimal point; the keypad's "." stands for it.
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    struct TRestore {
+        QLocale Previous;
+        ~TRestore() { QLocale::setDefault(Previous); }
+    } restore{previous};
+    TGridRig rig;
+    rig.Grid.show();
+    rig.Grid.AddRow();
+    rig.Grid.AddRow();
+    const char* const typed[2][2] = {{"1.5", "10"}, {"2,5", "20.25"}};
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            auto* editor = OpenCellEditor<QLineEdit>(*rig.Grid.Grid(), row, column);
+            ASSERT_NE(editor, nullptr);
+            TypeAndEnter(editor, QLatin1String(typed[row][column]));
+        }
+    }
+    EXPECT_EQ(rig.Grid.Rows(), (TLookupRows{{"1,5", "10"}, {"2,5", "20,25"}}));
     EXPECT_TRUE(rig.Grid.Check());
     EXPECT_EQ(rig.Prompter.Messages(), QStringList{"The Lookup Table is formatted correctly."});
 }

@@ -3,6 +3,7 @@
 #include "BrellowFXTestImage.h"
 #include "BrellowFrames.h"
 #include "FixedEditorRig.h"
+#include "GridCellEditing.h"
 #include "TestSupport.h"
 #include "TFrameRegistry.h"
 
@@ -23,6 +24,7 @@
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimeEdit>
 #include <QTreeWidgetItem>
 
@@ -260,6 +262,62 @@ TEST(TfrCfgBrellowFX, AlarmLevelsFollowTheRegionalDecimalPoint)
     rig.Cell(1, TfrCfgBrellowFX::kColTrigger)->setText(QStringLiteral("3,75"));
     EXPECT_EQ(GetFloat(rig.Working(), kAlarm1 + 4), 3.75f);
     EXPECT_TRUE(rig.Prompter.Calls().empty());
+}
+
+TEST(TfrCfgBrellowFX, AlarmCellsAreEditedInTheGridAsTheUserTypes)
+{
+    // Alarm k is 20 bytes at 852 + 20(k-1): duration +2 and comms interval
+    // +16 (minutes, 0 to 1440, edited in spin boxes), trigger +4 and reset +8
+    // (singles, typed as regional numbers: "." stands for ",").
+    const QLocale german(QLocale::German, QLocale::Germany);
+    RigLocale() = german;
+    struct TRestore {
+        ~TRestore() { RigLocale() = QLocale::c(); }
+    } restore;
+    struct TCase {
+        const char* Name;
+        int Alarm;
+        int Column;
+        bool Spin;
+        QString Typed;
+        QString Shown;
+        int Offset;
+        double Stored;
+    };
+    const TCase cases[] = {
+        {"duration", 1, TfrCfgBrellowFX::kColDuration, true, "30", "30", 852 + 2, 30},
+        {"comms interval", 2, TfrCfgBrellowFX::kColCommsInterval, true, "1440", "1440", 872 + 16, 1440},
+        {"trigger with the keypad's point", 1, TfrCfgBrellowFX::kColTrigger, false, "3.75", "3,75", 852 + 4, 3.75},
+        {"negative reset", 3, TfrCfgBrellowFX::kColReset, false, "-0,5", "-0,5", 892 + 8, -0.5},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(7));
+        auto* view = rig.Control<QTableView>("sgdAlarmConfigTableView");
+        QWidget* editor = nullptr;
+        if (c.Spin) {
+            auto* spin = OpenCellEditor<QSpinBox>(*view, c.Alarm - 1, c.Column);
+            ASSERT_NE(spin, nullptr) << "a spin box edits the count";
+            EXPECT_EQ(spin->minimum(), 0);
+            EXPECT_EQ(spin->maximum(), 1440);
+            editor = spin;
+        } else {
+            editor = OpenCellEditor<QLineEdit>(*view, c.Alarm - 1, c.Column);
+            ASSERT_NE(editor, nullptr);
+        }
+        TypeAndEnter(editor, c.Typed);
+        EXPECT_EQ(rig.Cell(c.Alarm, c.Column)->text(), c.Shown);
+        if (c.Spin)
+            EXPECT_EQ(Get16(rig.Working(), c.Offset), int(c.Stored));
+        else
+            EXPECT_EQ(GetFloat(rig.Working(), c.Offset), float(c.Stored));
+        const QList<int> changed = ImageDifferences(rig.Working(), FixtureImage());
+        for (const int at : changed)
+            EXPECT_TRUE(at >= c.Offset && at < c.Offset + (c.Spin ? 2 : 4)) << at;
+        EXPECT_TRUE(rig.Frame->Session()->Modified());
+        EXPECT_TRUE(rig.Prompter.Calls().empty());
+    }
 }
 
 TEST(TfrCfgBrellowFX, ABrokenRuleStopsTheWriteBackAndSaysWhy)

@@ -1,5 +1,6 @@
 #include "TfrCfgQuendalFX.h"
 
+#include "CalculatorDriving.h"
 #include "FixedEditorRig.h"
 #include "FixedFrames.h"
 #include "QuendalFXTestImage.h"
@@ -8,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTimeEdit>
 #include <QTreeWidgetItem>
@@ -175,4 +177,26 @@ TEST(TfrCfgQuendalFX, TheAlarmSensorIsPickedFromTheSensorNames)
     rig.Prompter.Clear();
     EXPECT_FALSE(rig.Frame->ValidateGeneral());
     EXPECT_EQ(rig.Prompter.Messages(), QStringList{"Invalid reset for alarm 5. Please enter a valid number."});
+}
+
+TEST(TfrCfgQuendalFX, TheScalingCalculatorWorksOnTheFiveVoltInput)
+{
+    // Sensor 1 is 40 bytes at 56: source +16 (1 is the analogue input),
+    // multiplier +20 and offset +24 (singles). The converter reads 0 to 5 V.
+    QByteArray image = FixtureImage();
+    image[56 + 16] = 1;
+    TRig rig(image);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+    auto* button = rig.Control<QPushButton>("btnScalingWizard");
+    ASSERT_FALSE(button->isHidden());
+    // A 1 to 5 V signal for 0 to 100: 25 per volt, less 25.
+    const TCalculatorSeen seen = RunCalculator(*button, {{"edtMinRaw", "1"}});
+    EXPECT_EQ(seen.Opened, QStringList({"0.00V", "5.00V", "0.00", "5.00", "0.00", "100.00"}));
+    EXPECT_EQ(seen.OutputTitle, " Scaled Output Range (Eng. Units) ");
+    EXPECT_EQ(seen.Offset, "-25.00000");
+    EXPECT_EQ(rig.Control<QLineEdit>("edtMultiplier")->text(), "25.0");
+    EXPECT_EQ(rig.Control<QLineEdit>("edtOffset")->text(), "-25.0");
+    EXPECT_EQ(GetFloat(rig.Working(), 56 + 20), 25.0f);
+    EXPECT_EQ(GetFloat(rig.Working(), 56 + 24), -25.0f);
+    EXPECT_TRUE(rig.Prompter.Calls().empty());
 }

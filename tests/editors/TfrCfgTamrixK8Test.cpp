@@ -2118,8 +2118,11 @@ TEST(TfrCfgTamrixK8, TheScalingCalculatorTakesTheInputsRangeAndStoresItsResultEx
             dialog->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
         });
         button->click();
-        EXPECT_EQ(minAdc, c.MinAdc);
-        EXPECT_EQ(maxAdc, c.MaxAdc);
+        // The K8 editor works in the user's regional settings: the ranges
+        // show that decimal point.
+        const QString point = QLocale().decimalPoint();
+        EXPECT_EQ(minAdc, QString(c.MinAdc).replace(u'.', point));
+        EXPECT_EQ(maxAdc, QString(c.MaxAdc).replace(u'.', point));
         EXPECT_TRUE(output.contains(QStringLiteral("(m3)"))) << output.toStdString();
 
         // Kept as calculated through the next write-back of the page.

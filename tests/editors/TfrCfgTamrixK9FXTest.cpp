@@ -1,6 +1,8 @@
 #include "TfrCfgTamrixK9FX.h"
 
+#include "CalculatorDriving.h"
 #include "FixedEditorRig.h"
+#include "GridCellEditing.h"
 #include "K9FXTestImage.h"
 #include "TK9FXAlarmGrid.h"
 #include "TLookupTableGrid.h"
@@ -9,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -471,6 +474,108 @@ TEST(TfrCfgTamrixK9FX, AlarmGridCellsGoIntoTheirRecords)
     EXPECT_EQ(source->currentText(), "77");
     EXPECT_EQ(source->itemText(1), "1: Stage");
     EXPECT_EQ(Get16(rig.Working(), 6600 + 20 * 39 + 12), 77);
+}
+
+TEST(TfrCfgTamrixK9FX, AlarmCellsAreEditedInTheGridAsTheUserTypes)
+{
+    // Alarm 3 is 20 bytes at 6640: duration +2 and comms interval +16
+    // (minutes, 0 to 1440) and message +18 (0 to 20) in spin boxes; trigger
+    // +4 typed as a regional number, "." standing for ",".
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale previous = RigLocale();
+    RigLocale() = german;
+    struct TRestore {
+        QLocale Previous;
+        ~TRestore() { RigLocale() = Previous; }
+    } restore{previous};
+    using C = TK9FXAlarmGrid::TColumn;
+    const struct {
+        const char* Name;
+        int Column;
+        int Maximum; // of the spin box; 0 for a typed level
+        QString Typed;
+        QString Shown;
+        int Offset;
+    } cases[] = {
+        {"duration", C::Duration, 1440, "90", "90", 6640 + 2},
+        {"comms interval", C::CommsInterval, 1440, "15", "15", 6640 + 16},
+        {"message", C::MsgId, 20, "20", "20", 6640 + 18},
+        {"trigger with the keypad's point", C::Trigger, 0, "0.5", "0,5", 6640 + 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(7));
+        QTableWidget& grid = *rig.Frame->AlarmGrid()->Grid();
+        QWidget* editor = nullptr;
+        if (c.Maximum > 0) {
+            auto* spin = OpenCellEditor<QSpinBox>(grid, 2, c.Column);
+            ASSERT_NE(spin, nullptr) << "a spin box edits the count";
+            EXPECT_EQ(spin->minimum(), 0);
+            EXPECT_EQ(spin->maximum(), c.Maximum);
+            editor = spin;
+        } else {
+            editor = OpenCellEditor<QLineEdit>(grid, 2, c.Column);
+            ASSERT_NE(editor, nullptr);
+        }
+        TypeAndEnter(editor, c.Typed);
+        EXPECT_EQ(grid.item(2, c.Column)->text(), c.Shown);
+        if (c.Maximum > 0)
+            EXPECT_EQ(Get16(rig.Working(), c.Offset), c.Typed.toInt());
+        else
+            EXPECT_EQ(GetFloat(rig.Working(), c.Offset), 0.5f);
+        EXPECT_TRUE(rig.Frame->Session()->Modified());
+        EXPECT_TRUE(rig.Prompter.Calls().empty());
+    }
+}
+
+TEST(TfrCfgTamrixK9FX, TheScalingCalculatorOpensOnTheSensorsInputRange)
+{
+    // Sensor 1 is 200 bytes at 2600: units text +28, multiplier +40 and
+    // offset +44 (singles), analogue input range code +84 (0 is 5 V, 1 is
+    // 2.5 V, 2 is 1.25 V).
+    const struct {
+        const char* Name;
+        int Code;
+        QString MaxAdc;
+        QString MaxRaw;
+        float Multiplier; // 0..max to 0..100
+        QString Shown;
+    } cases[] = {
+        {"5 V", 0, "5.00 V", "5.00", 20.0f, "20.0"},
+        {"2.5 V", 1, "2.50 V", "2.50", 40.0f, "40.0"},
+        {"1.25 V", 2, "1.25 V", "1.25", 80.0f, "80.0"},
+        // A code the list does not hold shows as "5.0 V", and the
+        // calculator works on what the page shows rather than on no range.
+        {"code 7", 7, "5.00 V", "5.00", 20.0f, "20.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = EditorImage();
+        Put16(image, 2600 + 84, c.Code);
+        image.replace(2600 + 28, 3, QByteArray("m3\0", 3));
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+        auto* button = rig.Control<QPushButton>("btnScalingWizard");
+        ASSERT_FALSE(button->isHidden());
+        const TCalculatorSeen seen = RunCalculator(*button);
+        EXPECT_EQ(seen.Opened, QStringList({"0.00 V", c.MaxAdc, "0.00", c.MaxRaw, "0.00", "100.00"}));
+        EXPECT_EQ(seen.OutputTitle, " Scaled Output Range (m3) ");
+        EXPECT_EQ(rig.Control<QLineEdit>("edtMultiplier")->text(), c.Shown);
+        EXPECT_EQ(rig.Control<QLineEdit>("edtOffset")->text(), "0.0");
+        EXPECT_EQ(GetFloat(rig.Working(), 2600 + 40), c.Multiplier);
+        EXPECT_EQ(GetFloat(rig.Working(), 2600 + 44), 0.0f);
+        EXPECT_EQ(Get16(rig.Working(), 2600 + 84), c.Code) << "the range code stays as stored";
+        EXPECT_TRUE(rig.Prompter.Calls().empty());
+    }
+
+    // Cancel takes nothing over.
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+    const QByteArray before = rig.Working();
+    (void)RunCalculator(*rig.Control<QPushButton>("btnScalingWizard"), {{"edtMaxEU", "50"}}, false);
+    EXPECT_EQ(rig.Working(), before);
+    EXPECT_EQ(rig.Control<QLineEdit>("edtMultiplier")->text(), "1.0");
 }
 
 TEST(TfrCfgTamrixK9FX, ASampleRateThatDoesNotSuitIsWarnedOfAndKept)

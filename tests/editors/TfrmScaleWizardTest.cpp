@@ -124,3 +124,33 @@ TEST(TfrmScaleWizard, AK8MilliampInputOffersNoCurrentOption)
     EXPECT_EQ(Text(dialog, "lblMinADC"), "4.00 mA");
     EXPECT_EQ(dialog.findChild<QWidget*>("gbxOutputRange")->property("title").toString(), " Scaled Output Range (m) ");
 }
+
+TEST(TfrmScaleWizard, GermanSettingsShowCommasAndOkWithoutCalculateKeepsTheValuesGiven)
+{
+    TScriptedPrompter prompter;
+    TfrmScaleWizard dialog(prompter);
+    dialog.setLocale(QLocale(QLocale::German, QLocale::Germany));
+    dialog.LoggerType = 15;
+    dialog.Multiplier = 2.5;
+    dialog.Offset = -0.125;
+    dialog.FormShow();
+    EXPECT_EQ(Text(dialog, "lblMinADC"), "0,00V");
+    EXPECT_EQ(Text(dialog, "lblMaxADC"), "5,00V");
+    EXPECT_EQ(Text(dialog, "edtMaxRaw"), "5,00");
+    EXPECT_EQ(Text(dialog, "edtMaxEU"), "100,00");
+    EXPECT_EQ(Text(dialog, "lblMultiplier"), "2,50000");
+    EXPECT_EQ(Text(dialog, "lblOffset"), "-0,12500");
+
+    Find<QPushButton>(dialog, "btnOK")->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Multiplier, 2.5);
+    EXPECT_EQ(dialog.Offset, -0.125);
+
+    // A current input: 4 to 20 mA through 250 ohm gives 1 to 5 V.
+    Find<QCheckBox>(dialog, "cbxInputIsCurrent")->click();
+    Find<QPushButton>(dialog, "butCalc")->click();
+    EXPECT_TRUE(prompter.Calls().empty());
+    EXPECT_EQ(Text(dialog, "lblMinVolts"), " = 1,000 V");
+    EXPECT_EQ(Text(dialog, "lblMultiplier"), "25,00000");
+    EXPECT_EQ(Text(dialog, "lblOffset"), "-25,00000");
+}

@@ -32,16 +32,14 @@ int ZoneOffset(int mode, const QTimeZone& zone, const QDateTime& at)
     return zone.offsetFromUtc(at);
 }
 
-// The locale's number format without group separators, as the editors'
-// numeric fields are typed.
-QLocale Plain(const QLocale& locale)
+} // namespace
+
+QLocale PlainNumbers(const QLocale& locale)
 {
     QLocale plain = locale;
     plain.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
     return plain;
 }
-
-} // namespace
 
 TNumericKeyResult NumericKeyFilter(const TNumericEditState& edit, QChar key, bool allowPoint,
                                    const TClipboardText& clipboard, const QLocale& locale)
@@ -80,7 +78,7 @@ TNumericKeyResult NumericKeyFilter(const TNumericEditState& edit, QChar key, boo
     if (!value)
         return {QChar(), edit.Text};
     if (*value > kMaxPastedNumber)
-        text = Plain(locale).toString(kMaxPastedNumber, 'f', 2);
+        text = PlainNumbers(locale).toString(kMaxPastedNumber, 'f', 2);
     return {QChar(), text};
 }
 
@@ -110,7 +108,7 @@ QString StripSpaces(const QString& text)
 std::optional<double> ParseNumber(const QString& text, const QLocale& locale)
 {
     bool ok = false;
-    const double value = Plain(locale).toDouble(text, &ok);
+    const double value = PlainNumbers(locale).toDouble(text, &ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
@@ -119,7 +117,7 @@ std::optional<double> ParseNumber(const QString& text, const QLocale& locale)
 std::optional<int> ParseInteger(const QString& text, const QLocale& locale)
 {
     bool ok = false;
-    const int value = Plain(locale).toInt(text, &ok);
+    const int value = PlainNumbers(locale).toInt(text, &ok);
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 

@@ -64,6 +64,10 @@ inline constexpr double kMaxPastedNumber = 9999999.99;
 
 // --- Number tests -----------------------------------------------------------
 
+// The locale's number format as the editors type and show numbers: its
+// decimal point, no group separators written or read.
+[[nodiscard]] QLocale PlainNumbers(const QLocale& locale);
+
 // A number typed in the program's number format (no group separators);
 // nullopt for anything else, infinities and NaN included.
 [[nodiscard]] std::optional<double> ParseNumber(const QString& text, const QLocale& locale = QLocale());

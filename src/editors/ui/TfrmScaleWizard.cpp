@@ -13,6 +13,7 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 
+#include "ConfigHelpers.h"
 #include "Prompter.h"
 #include "ScaleCalculator.h"
 #include "Texts.h"
@@ -27,9 +28,11 @@ T* Named(T* widget, const char* name)
     return widget;
 }
 
-QString Fixed2(double value)
+// The engineering range's start-up texts: two decimals in the dialog's
+// number form, as Calculate reads them back.
+QString Fixed2(double value, const QLocale& locale)
 {
-    return QString::number(value, 'f', 2);
+    return PlainNumbers(locale).toString(value, 'f', 2);
 }
 
 } // namespace
@@ -135,12 +138,15 @@ void TfrmScaleWizard::showEvent(QShowEvent* event)
 
 void TfrmScaleWizard::FormShow()
 {
+    // The chart's axis numbers take the dialog's number form too.
+    chtTransferCurve->chart()->setLocalizeNumbers(true);
+    chtTransferCurve->chart()->setLocale(locale());
     PopulateControls();
     EuMin = 0;
     EuMax = 100;
     cbxInputIsCurrent->setVisible(OffersCurrentInput(LoggerType, InputUnit));
-    edtMinEU->setText(Fixed2(EuMin));
-    edtMaxEU->setText(Fixed2(EuMax));
+    edtMinEU->setText(Fixed2(EuMin, locale()));
+    edtMaxEU->setText(Fixed2(EuMax, locale()));
     const QString suffix = ScaleOutputSuffix(LoggerType, UnitName);
     gbxOutputRange->setTitle(Tr(Cfgstr::ScaleOutputRange) + suffix);
     FAxisY->setTitleText(Tr(Cfgstr::ScaleOutput) + suffix);
@@ -164,7 +170,8 @@ void TfrmScaleWizard::PopulateControls()
         RawMax = 20;
         edtMinRaw->setText(QStringLiteral("4"));
         edtMaxRaw->setText(QStringLiteral("20"));
-    } else if (const TScaleRange range = ScaleRangeFor(LoggerType, AdcMin, AdcMax, InputUnit); range.Known) {
+    } else if (const TScaleRange range = ScaleRangeFor(LoggerType, AdcMin, AdcMax, InputUnit, locale());
+               range.Known) {
         AdcMin = range.AdcMin;
         AdcMax = range.AdcMax;
         InputUnit = range.InputUnit;
@@ -178,9 +185,9 @@ void TfrmScaleWizard::PopulateControls()
         gbxInputRange->setTitle(Tr(Cfgstr::ScaleInputRange) + range.CaptionSuffix);
         FAxisX->setTitleText(Tr(Cfgstr::ScaleInput) + range.AxisSuffix);
     }
-    edtResistor->setText(QString::number(Resistor));
-    lblMultiplier->setText(FormatScaleValue(Multiplier));
-    lblOffset->setText(FormatScaleValue(Offset));
+    edtResistor->setText(PlainNumbers(locale()).toString(Resistor));
+    lblMultiplier->setText(FormatScaleValue(Multiplier, locale()));
+    lblOffset->setText(FormatScaleValue(Offset, locale()));
 }
 
 void TfrmScaleWizard::butCalcClick()
@@ -203,12 +210,12 @@ void TfrmScaleWizard::butCalcClick()
     OutputAtAdcMin = r.OutputAtAdcMin;
     OutputAtAdcMax = r.OutputAtAdcMax;
     if (cbxInputIsCurrent->isChecked()) {
-        Resistor = edtResistor->text().toInt();
+        Resistor = ParseInteger(edtResistor->text(), locale()).value_or(Resistor);
         lblMinVolts->setText(r.MinVoltsLabel);
         lblMaxVolts->setText(r.MaxVoltsLabel);
     }
-    lblMultiplier->setText(FormatScaleValue(Multiplier));
-    lblOffset->setText(FormatScaleValue(Offset));
+    lblMultiplier->setText(FormatScaleValue(Multiplier, locale()));
+    lblOffset->setText(FormatScaleValue(Offset, locale()));
 
     QList<QPointF> points = {{RawMin, EuMin}, {RawMax, EuMax}, {AdcMin, OutputAtAdcMin}, {AdcMax, OutputAtAdcMax}};
     std::sort(points.begin(), points.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });

@@ -11,6 +11,7 @@
 #include "Prompter.h"
 #include "RtfWriter.h"
 #include "TReport.h"
+#include "TGridCellDelegate.h"
 #include "TImageBinder.h"
 #include "TLoggerProfile.h"
 #include "TPageTree.h"
@@ -28,7 +29,6 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStandardItemModel>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimeEdit>
@@ -69,6 +69,9 @@ constexpr int kFastBaudRate = 9600;
 
 const QString kGDSPDefault = QStringLiteral("310000202");
 
+// An alarm's duration and comms interval, in minutes.
+constexpr int kMaxAlarmMinutes = 1440;
+
 QString AlarmPath(int row, const char* field)
 {
     return QStringLiteral("Alarm%1/%2").arg(row + 1).arg(QLatin1String(field));
@@ -91,51 +94,42 @@ QComboBox* List(const char* name, const QString& tip = QString())
     return box;
 }
 
-// Editors of the alarm grid's cells: the sensor list and the two minute counts.
-class TAlarmDelegate final : public QStyledItemDelegate {
+// Editors of the alarm grid's cells: the sensor list, the two levels typed
+// as regional numbers and the two minute counts in spin boxes of 0 to 1440.
+class TAlarmDelegate final : public TGridCellDelegate {
 public:
-    TAlarmDelegate(std::function<QStringList()> sensors, QObject* parent)
-        : QStyledItemDelegate(parent), FSensors(std::move(sensors))
+    TAlarmDelegate(std::function<QStringList()> sensors, const QLocale& locale, QObject* parent)
+        : TGridCellDelegate(locale, parent), FSensors(std::move(sensors))
     {
+        SetNumberColumn(TfrCfgBrellowFX::kColTrigger);
+        SetNumberColumn(TfrCfgBrellowFX::kColReset);
+        SetSpinColumn(TfrCfgBrellowFX::kColDuration, 0, kMaxAlarmMinutes);
+        SetSpinColumn(TfrCfgBrellowFX::kColCommsInterval, 0, kMaxAlarmMinutes);
     }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        switch (index.column()) {
-        case TfrCfgBrellowFX::kColSensor: {
-            auto* box = new QComboBox(parent);
-            box->addItems(FSensors());
-            return box;
-        }
-        case TfrCfgBrellowFX::kColDuration:
-        case TfrCfgBrellowFX::kColCommsInterval: {
-            auto* spin = new QSpinBox(parent);
-            spin->setRange(0, 1440);
-            return spin;
-        }
-        default:
-            return QStyledItemDelegate::createEditor(parent, option, index);
-        }
+        if (index.column() != TfrCfgBrellowFX::kColSensor)
+            return TGridCellDelegate::createEditor(parent, option, index);
+        auto* box = new QComboBox(parent);
+        box->addItems(FSensors());
+        return box;
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         if (auto* box = qobject_cast<QComboBox*>(editor))
             box->setCurrentIndex(index.data(Qt::UserRole).toInt());
-        else if (auto* spin = qobject_cast<QSpinBox*>(editor))
-            spin->setValue(index.data().toInt());
         else
-            QStyledItemDelegate::setEditorData(editor, index);
+            TGridCellDelegate::setEditorData(editor, index);
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
         if (auto* box = qobject_cast<QComboBox*>(editor))
             model->setData(index, box->currentIndex(), Qt::UserRole);
-        else if (auto* spin = qobject_cast<QSpinBox*>(editor))
-            model->setData(index, QString::number(spin->value()));
         else
-            QStyledItemDelegate::setModelData(editor, model, index);
+            TGridCellDelegate::setModelData(editor, model, index);
     }
 
 private:
@@ -429,7 +423,8 @@ QWidget* TfrCfgBrellowFX::BuildAlarms()
                                             QStringLiteral("Dur (mins)"), QStringLiteral("Comms Int (mins)"),
                                             QStringLiteral("Call"), QStringLiteral("SMS")});
     sgdAlarmConfigTableView->setModel(FAlarmModel);
-    sgdAlarmConfigTableView->setItemDelegate(new TAlarmDelegate([this] { return AlarmSensorNames(); }, this));
+    sgdAlarmConfigTableView->setItemDelegate(
+        new TAlarmDelegate([this] { return AlarmSensorNames(); }, Locale(), sgdAlarmConfigTableView));
     sgdAlarmConfigTableView->verticalHeader()->hide();
     sgdAlarmConfigTableView->horizontalHeader()->setSectionsMovable(false);
     sgdAlarmConfigTableView->setSortingEnabled(false);
@@ -828,15 +823,15 @@ void TfrCfgBrellowFX::AlarmCellChanged(QStandardItem* item)
     }
     case kColDuration:
     case kColCommsInterval: {
+        // The cell's spin box gives a count within its limits; anything else
+        // leaves the record as it was.
         bool ok = false;
         const int value = item->text().trimmed().toInt(&ok);
-        result = ok ? WriteField(image, kBrellowFXLayout,
-                                 AlarmPath(row, item->column() == kColDuration ? "DurMins" : "CommsIntMins"),
-                                 qint64(value))
-                    : TFieldResult::Unrepresentable;
-        if (result != TFieldResult::Ok)
-            message = QStringLiteral("Invalid value for alarm %1. Please enter a number of minutes from 0 to 1440.")
-                          .arg(row + 1);
+        result = ok && value >= 0 && value <= kMaxAlarmMinutes
+                     ? WriteField(image, kBrellowFXLayout,
+                                  AlarmPath(row, item->column() == kColDuration ? "DurMins" : "CommsIntMins"),
+                                  qint64(value))
+                     : TFieldResult::Unrepresentable;
         break;
     }
     default:

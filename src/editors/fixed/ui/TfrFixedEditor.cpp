@@ -240,10 +240,12 @@ void TfrFixedEditor::RunScalingWizard(int loggerType, QLineEdit* multiplier, QLi
     if (!FSession || !FBinder || !ValidateGeneral())
         return;
     TfrmScaleWizard wizard(Prompter(), this);
+    // The calculator shows and reads its numbers in the user's regional form.
+    wizard.setLocale(Locale());
     wizard.LoggerType = loggerType;
-    bool ok = false;
-    wizard.Multiplier = Locale().toDouble(multiplier->text(), &ok);
-    wizard.Offset = Locale().toDouble(offset->text(), &ok);
+    // The page check above has stored both, so their texts read as numbers.
+    wizard.Multiplier = ParseNumber(StripSpaces(multiplier->text()), Locale()).value_or(0);
+    wizard.Offset = ParseNumber(StripSpaces(offset->text()), Locale()).value_or(0);
     // The converter range from the sensor's input range, and its unit name.
     const auto* range = findChild<QComboBox*>(QStringLiteral("cboAnalogueInputRange"));
     const auto* units = findChild<QLineEdit*>(QStringLiteral("edtUnits"));
@@ -253,8 +255,8 @@ void TfrFixedEditor::RunScalingWizard(int loggerType, QLineEdit* multiplier, QLi
     wizard.TakeCallerInputs(inputs);
     if (wizard.exec() != QDialog::Accepted)
         return;
-    multiplier->setText(Locale().toString(wizard.Multiplier, 'g', QLocale::FloatingPointShortest));
-    offset->setText(Locale().toString(wizard.Offset, 'g', QLocale::FloatingPointShortest));
+    multiplier->setText(PlainNumbers(Locale()).toString(wizard.Multiplier, 'g', QLocale::FloatingPointShortest));
+    offset->setText(PlainNumbers(Locale()).toString(wizard.Offset, 'g', QLocale::FloatingPointShortest));
     // The calculator's result is a change like any other; once stored, the
     // edits show what the field holds ("#0.0###" for a single), not the
     // calculator's double.

@@ -3,6 +3,7 @@
 #include "ImageCodec.h"
 #include "K9FXImage.h"
 #include "Prompter.h"
+#include "TGridCellDelegate.h"
 #include "TImageBinder.h"
 #include "Texts.h"
 #include "texts/Cfgstr.h"
@@ -47,6 +48,14 @@ TK9FXAlarmGrid::TK9FXAlarmGrid(std::function<TPrompter&()> prompter, QWidget* pa
                                       QStringLiteral("MsgId"), QStringLiteral("Log")});
     FGrid->verticalHeader()->hide();
     FGrid->setSortingEnabled(false);
+    // Counts are edited in spin boxes within their limits, levels as regional numbers.
+    FCells = new TGridCellDelegate(Locale, FGrid);
+    FCells->SetNumberColumn(Trigger);
+    FCells->SetNumberColumn(Reset);
+    FCells->SetSpinColumn(Duration, 0, kLimitMinutes);
+    FCells->SetSpinColumn(CommsInterval, 0, kLimitMinutes);
+    FCells->SetSpinColumn(MsgId, 0, kLimitMessage);
+    FGrid->setItemDelegate(FCells);
     (new QVBoxLayout(this))->addWidget(FGrid);
     connect(FGrid, &QTableWidget::cellChanged, this, [this](int row, int column) {
         if (!FFilling)
@@ -60,6 +69,7 @@ void TK9FXAlarmGrid::Fill(QByteArray* image)
     if (!FImage)
         return;
     FFilling = true;
+    FCells->SetLocale(Locale);
     QStringList sensors{QStringLiteral("None")};
     for (int s = 0; s < kSensors; ++s)
         sensors << QStringLiteral("%1: %2").arg(s + 1).arg(

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QTableWidget;
+class TGridCellDelegate;
 class TPrompter;
 
 // The K9FX alarm grid: the forty 20-byte alarm records from image byte 6600,
@@ -40,6 +41,7 @@ private:
 
     std::function<TPrompter&()> FPrompter; // the window lends its prompter after construction
     QTableWidget* FGrid = nullptr;
+    TGridCellDelegate* FCells = nullptr;
     QByteArray* FImage = nullptr;
     bool FFilling = false;
 };

@@ -2,6 +2,7 @@
 
 #include "Prompter.h"
 #include "Registry.h"
+#include "TGridCellDelegate.h"
 #include "Texts.h"
 #include "texts/Cfgstr.h"
 
@@ -42,6 +43,11 @@ TLookupTableGrid::TLookupTableGrid(TNames names, TModel model, std::function<TPr
     FGrid->setColumnWidth(0, kInputColumnWidth);
     FGrid->horizontalHeader()->setStretchLastSection(true);
     FGrid->setSortingEnabled(false);
+    // Both columns are numbers, typed in the regional form the table is read in.
+    auto* cells = new TGridCellDelegate(QLocale(), FGrid);
+    cells->SetNumberColumn(0);
+    cells->SetNumberColumn(1);
+    FGrid->setItemDelegate(cells);
     layout->addWidget(FGrid, 1);
 
     auto* nav = new QHBoxLayout;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QHash>
+#include <QLocale>
+#include <QStyledItemDelegate>
+
+// The cell editors of the editors' grids, by column: a count edits in a spin
+// box held to its limits, a level in a line edit under the numeric key rules
+// of the user's regional settings (a typed "." stands for the regional
+// decimal point); any other column edits as the view's default. The model
+// keeps its cells as texts: a spin box's value goes back as its decimal text.
+class TGridCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TGridCellDelegate)
+
+public:
+    TGridCellDelegate(const QLocale& locale, QObject* parent);
+
+    void SetSpinColumn(int column, int minimum, int maximum);
+    void SetNumberColumn(int column);
+    // The regional settings the level columns are typed in.
+    void SetLocale(const QLocale& locale) { FLocale = locale; }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+private:
+    struct TLimits {
+        int Minimum = 0;
+        int Maximum = 0;
+    };
+    QHash<int, TLimits> FSpins;
+    QList<int> FNumbers;
+    QLocale FLocale;
+};

@@ -249,8 +249,11 @@ void TfrFixedEditor::RunScalingWizard(int loggerType, QLineEdit* multiplier, QLi
     wizard.TakeCallerInputs(inputs);
     if (wizard.exec() != QDialog::Accepted)
         return;
-    multiplier->setText(Locale().toString(wizard.Multiplier, 'g', QLocale::FloatingPointShortest));
-    offset->setText(Locale().toString(wizard.Offset, 'g', QLocale::FloatingPointShortest));
+    // Written as a user types it (no group separators), so the check below reads it.
+    QLocale typed = Locale();
+    typed.setNumberOptions(QLocale::OmitGroupSeparator);
+    multiplier->setText(typed.toString(wizard.Multiplier, 'g', QLocale::FloatingPointShortest));
+    offset->setText(typed.toString(wizard.Offset, 'g', QLocale::FloatingPointShortest));
     // The calculator's result is a change like any other; once stored, the
     // edits show what the field holds ("#0.0###" for a single), not the
     // calculator's double.

@@ -29,11 +29,14 @@
 #include "TfrCfgTamrixK9X.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -351,6 +354,17 @@ int UtcOffsetAt(const std::string& name)
     return at == kAt.end() ? -1 : at->second;
 }
 
+// The names of an editor's typed numbers (the edits under the numeric key rules).
+QStringList NumericEditNames(const TEngineRow& row)
+{
+    QStringList names;
+    const std::unique_ptr<TOpenEditor> editor = row.Open(row.Image);
+    for (const QLineEdit* edit : editor->Frame().findChildren<QLineEdit*>())
+        if (edit->findChild<TNumericEditFilter*>() && !edit->objectName().isEmpty())
+            names << edit->objectName();
+    return names;
+}
+
 QString SiteText(const QByteArray& image, int offset)
 {
     return QString::fromLatin1(image.mid(offset, 20).constData());
@@ -489,13 +503,7 @@ TEST(EditorEngine, EveryRefusedNumberIsNamedByItsOwnText)
     // is a sentence for the user, never the control's name.
     for (const TEngineRow& row : Rows()) {
         SCOPED_TRACE(row.Name);
-        QStringList names;
-        {
-            const std::unique_ptr<TOpenEditor> editor = row.Open(row.Image);
-            for (const QLineEdit* edit : editor->Frame().findChildren<QLineEdit*>())
-                if (edit->findChild<TNumericEditFilter*>() && !edit->objectName().isEmpty())
-                    names << edit->objectName();
-        }
+        const QStringList names = NumericEditNames(row);
         EXPECT_FALSE(names.isEmpty());
         for (const QString& name : names) {
             SCOPED_TRACE(name.toStdString());
@@ -687,5 +695,84 @@ TEST(EditorEngine, TheScalingCalculatorShowsAndReadsTheRegionalForm)
         ASSERT_TRUE(editor->Show(row.GeneralPage));
         EXPECT_NEAR(GetNumber(editor->Working(), row.SensorA + row.Multiplier, row.Kind), c.Multiplier, 1e-9);
         EXPECT_EQ(GetNumber(editor->Working(), row.SensorA + row.Offset, row.Kind), 0.0) << "the stored 0.1 is replaced";
+    }
+}
+
+TEST(EditorEngine, ANumberOfThousandsIsShownAsTypedAndReadsBack)
+{
+    // German settings group thousands with "."; a typed number never shows
+    // a group separator, which no numeric field reads back.
+    const TGermanNumbers german;
+    for (const TEngineRow& row : Rows()) {
+        SCOPED_TRACE(row.Name);
+        for (const QString& name : NumericEditNames(row)) {
+            SCOPED_TRACE(name.toStdString());
+            const QByteArray control = name.toLatin1();
+            QByteArray stored;
+            {
+                const std::unique_ptr<TOpenEditor> editor = row.Open(row.Image);
+                auto* edit = editor->Control<QLineEdit>(control.constData());
+                if (edit->isReadOnly() || !edit->isEnabled())
+                    continue;
+                editor->Prompter().Clear();
+                editor->Type(control.constData(), "1234");
+                editor->Prompter().QueueResult(TModalResult::Cancel);
+                (void)editor->Frame().CanLeave();
+                if (editor->Prompter().Messages().size() != 1 ||
+                    !editor->Prompter().Messages().first().startsWith("The configuration has changed"))
+                    continue; // outside the field's range
+                stored = editor->Working();
+            }
+            // The stored value as the editor shows it when opened again.
+            const std::unique_ptr<TOpenEditor> again = row.Open(stored);
+            const QString shown = again->Control<QLineEdit>(control.constData())->text();
+            EXPECT_TRUE(shown == "1234" || shown == "1234,0") << shown.toStdString();
+        }
+    }
+}
+
+TEST(EditorEngine, TheCalculatorsResultIsStoredWhateverItsSize)
+{
+    // A result in the thousands (multiplier 1000, offset 5000) goes into the
+    // sensor's fields and image as the user would type it.
+    const TGermanNumbers german;
+    for (const TEngineRow& row : Rows()) {
+        if (row.SensorAPage < 0)
+            continue;
+        SCOPED_TRACE(row.Name);
+        const std::unique_ptr<TOpenEditor> editor = row.Open(row.Image);
+        ASSERT_TRUE(editor->Show(row.SensorAPage));
+        auto* button = editor->Frame().findChild<QPushButton*>(QStringLiteral("btnScalingWizard"));
+        if (!button)
+            continue; // the model offers no calculator
+        // The first source that offers the calculator (an analogue input).
+        auto* source = editor->Control<QComboBox>("cboSensorSource");
+        for (int i = 0; i < source->count() && button->isHidden(); ++i)
+            editor->Choose("cboSensorSource", i);
+        ASSERT_FALSE(button->isHidden());
+        editor->Prompter().Clear();
+        bool shown = false;
+        QTimer::singleShot(0, [&shown] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            shown = true;
+            for (const auto& [name, text] : {std::pair{"edtMinRaw", "0"}, std::pair{"edtMaxRaw", "1"},
+                                             std::pair{"edtMinEU", "5000"}, std::pair{"edtMaxEU", "6000"}}) {
+                auto* edit = dialog->findChild<QLineEdit*>(QLatin1String(name));
+                edit->selectAll();
+                QTest::keyClick(edit, Qt::Key_Delete);
+                QTest::keyClicks(edit, QLatin1String(text));
+            }
+            dialog->findChild<QPushButton*>(QStringLiteral("butCalc"))->click();
+            dialog->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+        });
+        button->click();
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(editor->Prompter().Messages().isEmpty()) << editor->Prompter().Messages().join('|').toStdString();
+        EXPECT_EQ(editor->Control<QLineEdit>("edtMultiplier")->text(), "1000,0");
+        EXPECT_EQ(editor->Control<QLineEdit>("edtOffset")->text(), "5000,0");
+        EXPECT_EQ(GetNumber(editor->Working(), row.SensorA + row.Multiplier, row.Kind), 1000);
+        EXPECT_EQ(GetNumber(editor->Working(), row.SensorA + row.Offset, row.Kind), 5000);
     }
 }

@@ -37,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -1255,6 +1256,53 @@ TEST(TfrCfgTamrixK8, DiscardAsksOnlyAboutRealChangesAndRestoresTheProfilesImage)
     QTest::keyClicks(site, QStringLiteral("X"));
     rig.Prompter.QueueResult(TModalResult::Cancel);
     EXPECT_FALSE(rig.Frame->CanLeave());
+}
+
+// Discard stores the page on show first, as leaving does: a list choice is
+// a change to confirm and goes back, and a number that cannot be stored is
+// thrown away without an error message.
+TEST(TfrCfgTamrixK8, DiscardCountsWhatThePageOnShowHolds)
+{
+    struct TCase {
+        const char* Name;
+        int Node;
+        std::function<void(TRig&)> Edit;
+    };
+    const TCase cases[] = {
+        {"another date format", 1,
+         [](TRig& rig) {
+             auto* list = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboDateFormat"));
+             list->setCurrentIndex(list->currentIndex() == 2 ? 3 : 2);
+         }},
+        {"a multiplier that is no number", 100,
+         [](TRig& rig) {
+             auto* multiplier = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtMultiplier"));
+             multiplier->setFocus();
+             multiplier->selectAll();
+             QTest::keyClick(multiplier, Qt::Key_Delete);
+             QTest::keyClicks(multiplier, QStringLiteral("-"));
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(17, 0); // no module words from the log flags: nothing differs on opening
+        ASSERT_TRUE(rig.Frame->ClickNode(c.Node));
+        const QString dateFormat = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboDateFormat"))->currentText();
+        c.Edit(rig);
+        rig.Prompter.QueueResult(TModalResult::Yes);
+        ASSERT_TRUE(rig.Execute(kActionDiscardChanges));
+        ASSERT_EQ(rig.Prompter.Messages().size(), 1) << rig.Prompter.Messages().join('|').toStdString();
+        EXPECT_TRUE(rig.Prompter.Messages().first().startsWith("Any configuration changes"));
+        EXPECT_EQ(rig.Working(), *rig.Profile.K8Image);
+        EXPECT_EQ(rig.Frame->findChild<QComboBox*>(QStringLiteral("cboDateFormat"))->currentText(), dateFormat);
+        ASSERT_TRUE(rig.Frame->ClickNode(100));
+        // The stored multiplier, in the user's number format.
+        EXPECT_EQ(rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtMultiplier"))->text(),
+                  QLocale().toString(1.0, 'f', 1));
+        rig.Prompter.Clear();
+        EXPECT_TRUE(rig.Frame->CanLeave());
+        EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
+    }
 }
 
 // Each box of the sensor's logging flags (u16 at record +100) sets its own

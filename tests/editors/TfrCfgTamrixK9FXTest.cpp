@@ -689,6 +689,31 @@ TEST(TfrCfgTamrixK9FX, ABadSamplerValueIsNamedAndNothingIsWritten)
     }
 }
 
+TEST(TfrCfgTamrixK9FX, ARefusedCoefficientIsNamedByItsNumber)
+{
+    const struct {
+        const char* Control;
+        QString Message;
+    } cases[] = {
+        {"edtCoefficient0", "Invalid linearisation coefficient0. Please enter a valid number."},
+        {"edtCoefficient9", "Invalid linearisation coefficient9. Please enter a valid number."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Control);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+        auto* linearisation = rig.Control<QComboBox>("cboLinearisation");
+        rig.Choose("cboLinearisation", linearisation->findData(qint64(1))); // polynomial
+        const QByteArray chosen = rig.Working();
+        rig.Prompter.Clear();
+        rig.Type(c.Control, "-");
+        rig.Prompter.QueueResult(TModalResult::Cancel);
+        EXPECT_FALSE(rig.Frame->CanLeave());
+        EXPECT_EQ(rig.Prompter.Messages(), QStringList{c.Message});
+        EXPECT_EQ(rig.Working(), chosen);
+    }
+}
+
 TEST(TfrCfgTamrixK9FX, TheModemSecretsChangeOnlyWhileUnsafeValuesAreAllowed)
 {
     // APN at 44, then user name (84), password (124) and SIM PIN (304).

@@ -73,6 +73,7 @@ TK8EditorSession::TK8EditorSession(TServices services, TK8EditorDevice device)
         (void)RebuildK8RegisterMap(FEngine.WorkingCopy(), FLists);
         return true;
     };
+    FEngine.StorePending = [this](bool quiet) { return !StorePending || StorePending(quiet); };
     FEngine.OnReload = [this] {
         Prepare();
         if (OnReload)

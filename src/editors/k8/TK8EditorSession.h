@@ -82,6 +82,10 @@ public:
     std::function<bool()> ValidateGeneral;
     // The pages must be filled again (after Discard, Load, Reset Device).
     std::function<void()> OnReload;
+    // Writes what the page on show holds before CanLeave and Discard compare
+    // the images (the engine's step): with its message, or quietly for
+    // Discard, which counts a value that cannot be stored as a change.
+    std::function<bool(bool quiet)> StorePending;
 
     [[nodiscard]] bool ActionEnabled(int tag) const { return FEngine.ActionEnabled(tag); }
     // Runs the action of tag; false when the tag is not the editor's or the

@@ -55,21 +55,23 @@ bool NeverWritten(const TImageField& f)
 }
 
 // A scaled integer as "0.0#": one or two decimals.
-QString ScaledText(double value, const QLocale& locale)
+QString ScaledText(double value, const QLocale& plain)
 {
-    QString text = locale.toString(value, 'f', 2);
-    if (text.endsWith(u'0'))
+    QString text = plain.toString(value, 'f', 2);
+    if (text.endsWith(plain.zeroDigit()))
         text.chop(1);
     return text;
 }
 
 QString NumberText(const TImageField& f, const TFieldValue& value, const QLocale& locale)
 {
+    // Numbers show as they are typed: without group separators, which the
+    // numeric fields do not read.
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
     if (const auto* i = std::get_if<qint64>(&value))
-        return f.Scale != 1 ? ScaledText(DisplayFromStored(f, *i), locale) : locale.toString(*i);
+        return f.Scale != 1 ? ScaledText(DisplayFromStored(f, *i), plain) : plain.toString(*i);
     if (const auto* d = std::get_if<double>(&value)) {
-        QLocale plain = locale;
-        plain.setNumberOptions(QLocale::OmitGroupSeparator);
         if (!std::isfinite(*d))
             return plain.toString(*d);
         QString text;

@@ -1184,6 +1184,14 @@ void TfrCfgTamrixK8::Initialise()
             DeviceOf(*this));
         FSession->ValidateGeneral = [this] { return ValidateGeneral(true); };
         FSession->OnReload = [this] { LoadControls(); };
+        FSession->StorePending = [this](bool quiet) {
+            if (!FBinder)
+                return true;
+            FQuietStore = quiet;
+            const bool stored = ReadPages();
+            FQuietStore = false;
+            return stored;
+        };
     }
     FSession->Initialise();
     const TK8Capacities capacities = K8Capacities(LoggerProfile->Type);
@@ -2446,6 +2454,8 @@ void TfrCfgTamrixK8::Changed()
 
 void TfrCfgTamrixK8::ShowErrorAt(QWidget* control, const QString& text)
 {
+    if (FQuietStore)
+        return;
     if (control)
         control->setFocus();
     Prompter().ShowError(text);
@@ -2464,7 +2474,7 @@ bool TfrCfgTamrixK8::ReadPages()
             QStringLiteral("edtMultiplier"), QStringLiteral("edtOffset"),  QStringLiteral("edtCalibOffset"),
             QStringLiteral("edtRejectLow"),  QStringLiteral("edtRejectHigh"), QStringLiteral("edtTrigger"),
             QStringLiteral("edtReset")};
-        if (kShownAgain.contains(name))
+        if (kShownAgain.contains(name) && !FQuietStore)
             FBinder->Refill(name);
         return false;
     }
@@ -2594,10 +2604,6 @@ void TfrCfgTamrixK8::ActionExecute(QAction& action)
         ShowSelectedPage();
         return;
     }
-    // Discard compares the working copy with the profile's: what is typed
-    // but not yet stored counts too.
-    if (tag == kActionDiscardChanges && FBinder)
-        (void)FBinder->Read();
     (void)FSession->ActionExecute(tag);
     UpdateVersionLabel();
     ShowSelectedPage();
@@ -2627,7 +2633,5 @@ void TfrCfgTamrixK8::ShowSelectedPage()
 bool TfrCfgTamrixK8::CanLeave()
 {
     HidePages();
-    if (FSession && FBinder && !ReadPages())
-        return false;
     return !FSession || FSession->CanLeave();
 }

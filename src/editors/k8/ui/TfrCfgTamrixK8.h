@@ -176,6 +176,7 @@ private:
     std::unique_ptr<TK8Records> FRecords;
     std::unique_ptr<TImageBinder> FBinder;
     bool FInitialising = false;
+    bool FQuietStore = false; // the pages are stored for Discard: no messages
     bool FSdi12Supported = false;
     bool FCtrlHeld = false;
     QString FFirmwareVersion;

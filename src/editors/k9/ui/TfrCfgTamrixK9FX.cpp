@@ -534,8 +534,6 @@ QString TfrCfgTamrixK9FX::FieldMessage(const QString& name) const
 {
     if (const QString shared = K9Kit::FieldMessage(name); !shared.isEmpty())
         return shared;
-    if (name.startsWith(QLatin1String("edtCoefficient")))
-        return Tr(Cfgstr::InvalidCoefficient);
     return TfrFixedEditor::FieldMessage(name);
 }
 

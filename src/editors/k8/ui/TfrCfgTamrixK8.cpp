@@ -105,6 +105,8 @@ constexpr int kDurationField = 94;
 constexpr int kProcessModeField = 104;
 constexpr int kOffsetField = 4;
 constexpr int kMultiplierField = 8;
+// Offset in a Modbus device block of the slave address.
+constexpr int kSlaveAddressField = 24;
 // The scaling calculator takes both models as the K8.
 constexpr int kK8ScaleLoggerType = 17;
 constexpr int kK8SourceAnalogIn1 = 6;
@@ -1659,6 +1661,12 @@ void TfrCfgTamrixK8::ShowPageOf(int data)
         break;
     case TK8Family::ModbusDevice:
         (void)FBinder->SetRecordInstance(QStringLiteral("ModbusDevice"), slot);
+        // A slave address of 0 names no device: once shown it is 1, as the
+        // spin edit reads it, in the working copy too.
+        if (const int address = TK8Records::RecordOffset(TK8Family::ModbusDevice, slot) + kSlaveAddressField;
+            FBinder->RecordInstance(QStringLiteral("ModbusDevice")) == slot &&
+            K8ReadU16(FSession->WorkingCopy(), address) == 0)
+            K8WriteU16(FSession->WorkingCopy(), address, 1);
         FModbusDevice = slot;
         LoadRegisterList();
         LoadWriteValue();
@@ -1701,6 +1709,18 @@ void TfrCfgTamrixK8::LoadSensorSource(int sensor)
     cboSensorProcessMode->setCurrentIndex(item);
     FProcessModeEdited = false;
     LoadSiblingSensors(sensor);
+    // A format byte the list has no entry for (0 in a new record) shows
+    // "0.000", which the sensor's next write-back stores with the rest.
+    auto* format = findChild<QComboBox*>(QStringLiteral("cboDisplayFormat"));
+    FFormatShownByDefault = format->currentIndex() < 0;
+    if (FFormatShownByDefault) {
+        const QSignalBlocker block(format);
+        format->setCurrentIndex(format->findText(QStringLiteral("0.000")));
+        FBinder->SetUntouched(QStringLiteral("cboDisplayFormat"));
+    }
+    // A measurement whose map entry names no device shows "Disabled", and
+    // so the next write-back stores it.
+    FSourceShownDisabled = code >= kK8MeasurementSource && selection.ListId == 0;
     FSourceLoading = false;
 }
 
@@ -1843,8 +1863,17 @@ void TfrCfgTamrixK8::ShowAlarmUnits()
 
 void TfrCfgTamrixK8::SensorEdited()
 {
-    if (FSession && !FInitialising && FCurrentSensor >= 0)
-        FSensorEdited = true;
+    if (!FSession || FInitialising || FCurrentSensor < 0)
+        return;
+    FSensorEdited = true;
+    if (FFormatShownByDefault) {
+        FFormatShownByDefault = false;
+        FBinder->SetUntouched(QStringLiteral("cboDisplayFormat"), false);
+    }
+    if (FSourceShownDisabled) {
+        FSourceShownDisabled = false;
+        FSourceEdited = true;
+    }
 }
 
 void TfrCfgTamrixK8::WriteProcessMode()
@@ -1921,12 +1950,21 @@ void TfrCfgTamrixK8::LoadSdi12Device(int device)
     const int fields[] = {28, 31, 42, 45};
     for (int t = 0; t < 4; ++t) {
         const int at = base + fields[t];
-        const int seconds = quint8(image[at]) * 3600 + quint8(image[at + 1]) * 60 + quint8(image[at + 2]);
-        // Start times are shown in local standard time, intervals as they are.
-        const int shown = t % 2 == 0 ? ((seconds + shift) % 86400 + 86400) % 86400 : seconds % 86400;
+        const QTime stored(quint8(image[at]), quint8(image[at + 1]), quint8(image[at + 2]));
+        // A time that is no time of day shows as midnight. Start times are
+        // shown in local standard time, intervals as they are.
+        const int seconds = stored.isValid() ? QTime(0, 0).secsTo(stored) : 0;
+        const int shown = t % 2 == 0 && stored.isValid() ? ((seconds + shift) % 86400 + 86400) % 86400 : seconds;
         FSdi12Times[t]->setTime(QTime(0, 0).addSecs(shown));
     }
-    const bool custom = !findChild<QLineEdit*>(QStringLiteral("edtCustomCommand"))->text().isEmpty();
+    // A command stored as the "<empty>" placeholder is no command; it is
+    // kept as stored until the user types one.
+    auto* command = findChild<QLineEdit*>(QStringLiteral("edtCustomCommand"));
+    if (const QString text = EmptyIfPlaceholder(command->text()); text != command->text()) {
+        command->setText(text);
+        FBinder->SetUntouched(QStringLiteral("edtCustomCommand"));
+    }
+    const bool custom = !command->text().isEmpty();
     for (QWidget* control : {static_cast<QWidget*>(FSdi12Times[2]), static_cast<QWidget*>(FSdi12Times[3]),
                              findChild<QWidget*>(QStringLiteral("lblFirstCommand")),
                              findChild<QWidget*>(QStringLiteral("lblCommandInterval"))})

@@ -221,6 +221,8 @@ private:
     bool FSensorEdited = false; // any control of the sensor pages since the last write-back
     bool FSourceLoading = false;
     bool FProcessModeEdited = false;
+    bool FFormatShownByDefault = false; // the sensor's format byte has no entry: "0.000" is shown
+    bool FSourceShownDisabled = false;  // the sensor's measurement names no device: "Disabled" is shown
     QComboBox* cbxSDI12Address = nullptr;
     QSpinBox* spnSDI12NumVariables = nullptr;
     QList<QTimeEdit*> FSdi12Times;

@@ -352,11 +352,13 @@ TEST(TamrixK8EditorSend, TheRegisterMapTravelsAsTheModbusListsSay)
     ASSERT_TRUE(rig.Execute(kActionSendConfig));
     ASSERT_TRUE(rig.WaitForCommits(1));
 
-    // Block 0: channel (id 335) 3 "SSI", register count (id 342) 4; the map
+    // Block 0: channel (id 335) 3 "SSI", slave address (id 341) 1 as its page
+    // shows it for the new block's 0, register count (id 342) 4; the map
     // entries 494 + k hold 0, 6, 1: the first is already 0 and does not travel.
     // Each added variable outgrew the block: slot 0, then 1-2, then 3-5 in
     // the freed measurement-map entry 0 (ids 5000 key 64, 5001 first, 5002 count).
     const std::map<quint16, QByteArray> expected{{335, QByteArray(1, '\x03')},
+                                                 {341, QByteArray("\x01\x00", 2)},
                                                  {342, QByteArray("\x04\x00", 2)},
                                                  {495, QByteArray("\x06\x00", 2)},
                                                  {496, QByteArray("\x01\x00", 2)},
@@ -412,6 +414,8 @@ TEST(TamrixK8EditorSend, ASensorOnAModbusVariableReachesTheLoggerWithItsBlock)
     // Block 0: channel (id 335) DBA, two variables in three registers (id 342).
     EXPECT_EQ(parameters.at(335), QByteArray(1, '\x01'));
     EXPECT_EQ(parameters.at(342), QByteArray("\x03\x00", 2));
+    // The new block's slave address (id 341) goes as its page shows it, 1, not 0.
+    EXPECT_EQ(parameters.at(341), QByteArray("\x01\x00", 2));
     EXPECT_FALSE(rig.Frame->Session()->Modified());
 }
 

@@ -176,6 +176,7 @@ QWidget* WithUnits(QWidget* control, const char* labelName, const QString& units
     line->setContentsMargins(0, 0, 0, 0);
     line->addWidget(control, 1);
     line->addWidget(Named(new QLabel(units), labelName));
+    row->setFocusProxy(control);
     return row;
 }
 
@@ -616,7 +617,7 @@ void TfrCfgTamrixK8::BuildPages()
     {
         QWidget* help = Note("tbsSDI12Help",
                              QStringLiteral("Click \"+ Add SDI-12 Device\" to add a device, or choose a device to edit it."));
-        btnSDI12Scan = Named(new QPushButton(QStringLiteral("Scan SDI-12 Bus")), "btnSDI12Scan");
+        btnSDI12Scan = Named(new QPushButton(QStringLiteral("Start Address Scan")), "btnSDI12Scan");
         btnSDI12Scan->setEnabled(false);
         if (auto* layout = qobject_cast<QBoxLayout*>(help->layout()))
             layout->insertWidget(1, btnSDI12Scan, 0, Qt::AlignLeft);
@@ -678,23 +679,27 @@ void TfrCfgTamrixK8::BuildPages()
         QStringLiteral("Modbus Devices"));
     QWidget* modbus = Sheet(form, "tbsSSIDevice");
     auto* modbusName = Edit("edtSSIName", 13);
-    form->addRow(QStringLiteral("Name:"), modbusName);
+    modbusName->setToolTip(QStringLiteral("SSI Device name. Maximum length 13 chars."));
+    form->addRow(QStringLiteral("&Name:"), modbusName);
     connect(modbusName, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (FModbusDevice >= 0)
             SetSelectedCaption(K8Node::FirstModbusDevice + FModbusDevice, text);
     });
     cboSerialChanSrc = Combo("cboSerialChanSrc");
-    form->addRow(QStringLiteral("Serial Channel:"), cboSerialChanSrc);
-    form->addRow(QStringLiteral("Slave Address:"), Spin("spnSSIAddress", 1, 247));
-    form->addRow(Named(new QLabel(QStringLiteral("Function Code:")), "lblFuncCode"), Combo("cboSSIFunctionCode"));
-    form->addRow(Named(new QLabel(QStringLiteral("Start Register:")), "lblStartReg"),
+    form->addRow(QStringLiteral("&Serial Channel Source:"), cboSerialChanSrc);
+    form->addRow(QStringLiteral("S&lave Address:"), Spin("spnSSIAddress", 1, 247));
+    auto* functionCode = Combo("cboSSIFunctionCode");
+    functionCode->setMaxVisibleItems(20);
+    form->addRow(Named(new QLabel(QStringLiteral("&Function Code:")), "lblFuncCode"), functionCode);
+    form->addRow(Named(new QLabel(QStringLiteral("Start Register Number:")), "lblStartReg"),
                  Spin("spnSSIStartRegister", 1, 9999));
-    form->addRow(Named(new QLabel(QStringLiteral("Poll Interval (seconds):")), "lblPollInt"),
-                 Spin("spnSSIPollInt", 0, 86400));
-    form->addRow(QStringLiteral("Start Offset (seconds):"), Spin("spnSSIStartOffset", 0, 86400));
-    form->addRow(QStringLiteral("Endianness:"), Combo("cboSSIEndianness"));
+    form->addRow(Named(new QLabel(QStringLiteral("&Poll Interval:")), "lblPollInt"),
+                 WithUnits(Spin("spnSSIPollInt", 0, 86400), "lblPollIntSeconds", QStringLiteral("seconds")));
+    form->addRow(QStringLiteral("Start Offset:"),
+                 WithUnits(Spin("spnSSIStartOffset", 0, 86400), "lblStartOffsetSeconds", QStringLiteral("seconds")));
+    form->addRow(QStringLiteral("&Endianness:"), Combo("cboSSIEndianness"));
     cboAuthorityRole = Combo("cboAuthorityRole");
-    form->addRow(Named(new QLabel(QStringLiteral("Authority Role:")), "lblAuthRole"), cboAuthorityRole);
+    form->addRow(Named(new QLabel(QStringLiteral("&Authority Role:")), "lblAuthRole"), cboAuthorityRole);
     for (QComboBox* box : {cboSerialChanSrc, cboAuthorityRole})
         connect(box, &QComboBox::currentIndexChanged, this, [this] { EnableByAuthorityRole(); });
     cboEnums = Combo("cboEnums");
@@ -705,6 +710,10 @@ void TfrCfgTamrixK8::BuildPages()
     for (const auto& [name, caption] : {std::pair{"btnAdd", "Add"}, std::pair{"btnChange", "Change"},
                                         std::pair{"btnDelete", "Delete"}, std::pair{"btnClear", "Clear"}}) {
         auto* button = Named(new QPushButton(QString::fromLatin1(caption)), name);
+        if (QLatin1String(name) == QLatin1String("btnDelete"))
+            button->setToolTip(QStringLiteral("Delete checked rows"));
+        else if (QLatin1String(name) == QLatin1String("btnClear"))
+            button->setToolTip(QStringLiteral("Clear List"));
         buttons->addWidget(button);
         connect(button, &QPushButton::clicked, this, [this, n = QString::fromLatin1(name)] { RegisterListButton(n); });
     }
@@ -712,9 +721,9 @@ void TfrCfgTamrixK8::BuildPages()
     lvRegisters = Named(new QListWidget, "lvRegisters");
     form->addRow(lvRegisters);
     lblSSIRegisters = Named(new QLabel(QStringLiteral("0")), "lblSSIRegisters");
-    form->addRow(QStringLiteral("Registers:"), lblSSIRegisters);
-    edtSSIWriteRegVal = Edit("edtSSIWriteRegVal", 20);
-    form->addRow(QStringLiteral("Write Value:"), edtSSIWriteRegVal);
+    form->addRow(QStringLiteral("Number of Registers:"), lblSSIRegisters);
+    edtSSIWriteRegVal = Edit("edtSSIWriteRegVal", 19);
+    form->addRow(QStringLiteral("&Write Register Value:"), edtSSIWriteRegVal);
     edtSSIHexDisp = Named(new QLineEdit, "edtSSIHexDisp");
     edtSSIHexDisp->setReadOnly(true);
     edtSSIHexDisp->setEnabled(false);
@@ -725,9 +734,31 @@ void TfrCfgTamrixK8::BuildPages()
         if (edtSSIWriteRegVal->isModified())
             StoreWriteValue();
     });
+    form->addRow(new QLabel(QStringLiteral("Modbus Register 1 = Device Register 0\n(eg. Add one to the device register "
+                                           "specified by the slave)")));
     add(modbus, QStringLiteral("Modbus Device"));
 
     BuildCommsModulePages(add);
+    // The hints of the record pages' controls.
+    static const std::pair<const char*, const char*> kHints[] = {
+        {"edtSensorName", "Sensor name as displayed on the logger. Maximum length 10 chars."},
+        {"edtCalibOffset", "Calibration (user) offset to shift the scaled value's datum."},
+        {"edtRejectLow", "Measurement value to reject below (if either high or low and non-zero)."},
+        {"edtRejectHigh", "Measurement value to reject above (if either high or low and non-zero)."},
+        {"edtLogHysteresis", "Difference (delta) value which if exceeded since last log will log the latest value."},
+        {"spnSampleRate", "The rate (in secs) at which the source is sampled."},
+        {"spnNormalLogRate", "Logging rate (in mins) when sensor is not in alarm."},
+        {"spnAlarmLogRate", "Logging rate (in mins) when sensor is in alarm."},
+        {"spnFirstDeltaLogHour", "Hour in the day (0-23) when the first routine log will occur."},
+        {"spnDeltaLogRate", "Routine logging rate (after the first hour) in delta mode. Set to zero for once only."},
+        {"cboSensorProcessMode", "Averaging or other processing to apply to measurements"},
+        {"edtAlarmName", "Sensor name as displayed on the logger. Maximum length 10 chars."},
+        {"edtCustomCommand", "Custom (non-measurement) command.  Note: The address and ! are not required.  Leave "
+                             "empty to disable."},
+    };
+    for (const auto& [name, hint] : kHints)
+        if (auto* control = findChild<QWidget*>(QLatin1String(name)))
+            control->setToolTip(QString::fromLatin1(hint));
     pnlConfig->setVisible(false);
 }
 

@@ -2070,3 +2070,60 @@ TEST(TfrCfgTamrixK8, AModbusSlaveAddressOfZeroIsOneOnceShown)
     ASSERT_TRUE(rig.Frame->ClickNode(1));
     EXPECT_EQ(K8ReadU16(rig.Working(), 776 + 24), 1);
 }
+
+// A Modbus device's variable dragged onto another row goes in front of it;
+// the device keeps the new order (data-type codes 0 U_INT16, 1 S_INT16, 6 FLOAT).
+TEST(TfrCfgTamrixK8, AModbusVariableDraggedOntoAnotherGoesInFrontOfIt)
+{
+    struct TCase {
+        const char* Name;
+        int From;
+        int To; // -1: below the last row
+        bool Move;
+        QByteArray Codes;
+    };
+    const TCase cases[] = {
+        {"the last onto the first", 2, 0, true, QByteArray("\x01\x00\x06", 3)},
+        {"the first onto the last", 0, 2, true, QByteArray("\x06\x00\x01", 3)},
+        {"onto no row", 0, -1, true, QByteArray("\x00\x06\x01", 3)},
+        {"pressed and released without moving", 2, 2, false, QByteArray("\x00\x06\x01", 3)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        rig.Frame->resize(900, 1200);
+        rig.Frame->show();
+        ASSERT_TRUE(rig.Frame->ClickNode(72)); // "+ Add Modbus Device": block 0
+        auto* types = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboEnums"));
+        auto* add = rig.Frame->findChild<QPushButton*>(QStringLiteral("btnAdd"));
+        auto* list = rig.Frame->findChild<QListWidget*>(QStringLiteral("lvRegisters"));
+        for (const char* type : {"U_INT16", "FLOAT", "S_INT16"}) {
+            types->setCurrentIndex(types->findText(QLatin1String(type)));
+            add->click();
+        }
+        QApplication::processEvents();
+        ASSERT_EQ(list->count(), 3);
+        const QPoint from = list->visualItemRect(list->item(c.From)).center();
+        const QPoint to = c.To < 0 ? QPoint(from.x(), list->viewport()->height() - 2)
+                                   : list->visualItemRect(list->item(c.To)).center();
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, from);
+        if (c.Move) {
+            QTest::mouseMove(list->viewport(), from + QPoint(0, to.y() > from.y() ? 2 : -2));
+            QTest::mouseMove(list->viewport(), to);
+        }
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, to);
+
+        EXPECT_EQ(rig.Frame->Session()->RegisterLists()[0], c.Codes);
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        ASSERT_TRUE(rig.Frame->ClickNode(400));
+        QStringList shown;
+        for (int row = 0; row < list->count(); ++row)
+            shown << list->item(row)->text();
+        const char* names[] = {"U_INT16", "S_INT16", "", "", "", "", "FLOAT"};
+        QStringList expected;
+        for (const char code : c.Codes)
+            expected << QLatin1String(names[int(code)]);
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(rig.Frame->findChild<QLabel*>(QStringLiteral("lblSSIRegisters"))->text(), QStringLiteral("4"));
+    }
+}

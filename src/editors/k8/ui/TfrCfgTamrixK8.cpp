@@ -719,6 +719,7 @@ void TfrCfgTamrixK8::BuildPages()
     }
     form->addRow(QStringLiteral("Data Type:"), buttons);
     lvRegisters = Named(new QListWidget, "lvRegisters");
+    lvRegisters->viewport()->installEventFilter(this);
     form->addRow(lvRegisters);
     lblSSIRegisters = Named(new QLabel(QStringLiteral("0")), "lblSSIRegisters");
     form->addRow(QStringLiteral("Number of Registers:"), lblSSIRegisters);
@@ -2425,8 +2426,57 @@ void TfrCfgTamrixK8::ShowContextMenu(const QPoint& position)
     menu.exec(tvConfig->viewport()->mapToGlobal(position));
 }
 
+// A variable dragged onto another row goes in front of that row: the
+// device's list takes the new order at once (its registers stay the same).
+bool TfrCfgTamrixK8::RegisterMouseEvent(QEvent* event)
+{
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint at = mouse->position().toPoint();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const QListWidgetItem* item = lvRegisters->itemAt(at);
+        FRegisterDragRow = mouse->button() == Qt::LeftButton && item ? lvRegisters->row(item) : -1;
+        FRegisterDragStart = at;
+        FRegisterDragging = false;
+        return false;
+    }
+    case QEvent::MouseMove:
+        if (FRegisterDragRow >= 0 && !FRegisterDragging &&
+            (at - FRegisterDragStart).manhattanLength() >= QApplication::startDragDistance())
+            FRegisterDragging = true;
+        return FRegisterDragging;
+    case QEvent::MouseButtonRelease: {
+        const int from = FRegisterDragRow;
+        const bool dropped = FRegisterDragging;
+        FRegisterDragRow = -1;
+        FRegisterDragging = false;
+        if (!dropped)
+            return false;
+        const QListWidgetItem* target = lvRegisters->itemAt(at);
+        if (!target || !FSession || FModbusDevice < 0)
+            return true;
+        TK8RegisterList& list = FSession->RegisterLists()[size_t(FModbusDevice)];
+        const int to = lvRegisters->row(target);
+        if (from == to || from >= list.size() || to >= list.size())
+            return true;
+        const char code = list[from];
+        list.insert(to, code);
+        list.remove(from < to ? from : from + 1, 1);
+        LoadRegisterList();
+        lvRegisters->setCurrentRow(from < to ? to - 1 : to);
+        Changed();
+        return true;
+    }
+    default: return false;
+    }
+}
+
 bool TfrCfgTamrixK8::eventFilter(QObject* watched, QEvent* event)
 {
+    if (lvRegisters && watched == lvRegisters->viewport() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
+         event->type() == QEvent::MouseButtonRelease))
+        return RegisterMouseEvent(event) || TfrContentFrame::eventFilter(watched, event);
     if (watched == tvConfig->viewport() && FRecords &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
          event->type() == QEvent::MouseButtonRelease))

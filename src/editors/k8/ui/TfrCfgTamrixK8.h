@@ -165,6 +165,7 @@ private:
     void UpdateVersionLabel();
     bool eventFilter(QObject* watched, QEvent* event) override;
     [[nodiscard]] bool TreeMouseEvent(QEvent* event);
+    [[nodiscard]] bool RegisterMouseEvent(QEvent* event);
     [[nodiscard]] TPrompter& Prompter();
     [[nodiscard]] const TClock& Clock() const;
 
@@ -183,6 +184,9 @@ private:
     QTreeWidgetItem* FDragNode = nullptr;
     QPoint FDragStart;
     bool FDragging = false;
+    int FRegisterDragRow = -1; // the Modbus variable pressed for a drag
+    QPoint FRegisterDragStart;
+    bool FRegisterDragging = false;
 
     QLabel* lblConfigurationVersion = nullptr;
     QTreeWidget* tvConfig = nullptr;

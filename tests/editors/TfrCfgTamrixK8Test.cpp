@@ -1992,7 +1992,8 @@ TEST(TfrCfgTamrixK8, TheSdi12PageShowsUnreadableTimesAsMidnightAndThePlaceholder
     for (const char* name : {"dtpMeasureStartTime", "dtpMeasureInterval", "dtpCustomStartTime"})
         EXPECT_EQ(rig.Frame->findChild<QTimeEdit*>(QLatin1String(name))->time(), QTime(0, 0)) << name;
     EXPECT_EQ(rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtCustomCommand"))->text(), QString());
-    for (const char* name : {"dtpCustomStartTime", "dtpCustomInterval", "lblFirstCommand", "lblCommandInterval"})
+    for (const char* name : {"dtpCustomStartTime", "dtpCustomInterval", "lblFirstCommand", "lblCommandInterval",
+                             "lblFirstCommandPrompt", "lblCommandIntervalPrompt"})
         EXPECT_FALSE(rig.Frame->findChild<QWidget*>(QLatin1String(name))->isEnabled()) << name;
 
     ASSERT_TRUE(rig.Frame->ClickNode(1));

@@ -615,8 +615,12 @@ void TfrCfgTamrixK8::BuildPages()
 
     // SDI-12 devices
     {
-        QWidget* help = Note("tbsSDI12Help",
-                             QStringLiteral("Click \"+ Add SDI-12 Device\" to add a device, or choose a device to edit it."));
+        QWidget* help = Note(
+            "tbsSDI12Help",
+            QStringLiteral("HOW TO\n\nConfigure SDI-12 Devices\n\n1) Manually\nClick \"+ Add SDI-12 Device\", then set the "
+                           "SDI-12 address, number of variables and measurement timing.\n\n2) Scan for devices (Vantelo "
+                           "only)\nClick the Start Address Scan button, follow the prompts to add the discovered devices, "
+                           "then set the measurement timing of each newly added device."));
         btnSDI12Scan = Named(new QPushButton(QStringLiteral("Start Address Scan")), "btnSDI12Scan");
         btnSDI12Scan->setEnabled(false);
         if (auto* layout = qobject_cast<QBoxLayout*>(help->layout()))
@@ -648,18 +652,24 @@ void TfrCfgTamrixK8::BuildPages()
     };
     FSdi12Times = {timeEdit("dtpMeasureStartTime"), timeEdit("dtpMeasureInterval"), timeEdit("dtpCustomStartTime"),
                    timeEdit("dtpCustomInterval")};
-    form->addRow(QStringLiteral("First Measurement at:"), FSdi12Times[0]);
-    form->addRow(QStringLiteral("Measurement Interval:"), FSdi12Times[1]);
+    form->addRow(QStringLiteral("First Measurement at:"),
+                 WithUnits(FSdi12Times[0], "lblMeasureStartPrompt", QStringLiteral("HH:mm:ss")));
+    form->addRow(QStringLiteral("Measurement Interval:"),
+                 WithUnits(FSdi12Times[1], "lblMeasureIntervalPrompt", QStringLiteral("HH:mm:ss")));
     auto* custom = Edit("edtCustomCommand", 7);
     form->addRow(QStringLiteral("Custom Command:"), WithUnits(custom, "lblCustomCommandEmpty",
                                                               QStringLiteral("(empty to disable)")));
-    form->addRow(Named(new QLabel(QStringLiteral("First Command at:")), "lblFirstCommand"), FSdi12Times[2]);
-    form->addRow(Named(new QLabel(QStringLiteral("Command Interval:")), "lblCommandInterval"), FSdi12Times[3]);
+    form->addRow(Named(new QLabel(QStringLiteral("First Command at:")), "lblFirstCommand"),
+                 WithUnits(FSdi12Times[2], "lblFirstCommandPrompt", QStringLiteral("HH:mm:ss")));
+    form->addRow(Named(new QLabel(QStringLiteral("Command Interval:")), "lblCommandInterval"),
+                 WithUnits(FSdi12Times[3], "lblCommandIntervalPrompt", QStringLiteral("HH:mm:ss (00:00:00 for once only)")));
     // The timing of a custom command matters only while there is one.
     connect(custom, &QLineEdit::textChanged, this, [this](const QString& text) {
         for (QWidget* control : {static_cast<QWidget*>(FSdi12Times[2]), static_cast<QWidget*>(FSdi12Times[3]),
                                  findChild<QWidget*>(QStringLiteral("lblFirstCommand")),
-                                 findChild<QWidget*>(QStringLiteral("lblCommandInterval"))})
+                                 findChild<QWidget*>(QStringLiteral("lblCommandInterval")),
+                                 findChild<QWidget*>(QStringLiteral("lblFirstCommandPrompt")),
+                                 findChild<QWidget*>(QStringLiteral("lblCommandIntervalPrompt"))})
             if (control)
                 control->setEnabled(!text.isEmpty());
     });
@@ -1999,7 +2009,9 @@ void TfrCfgTamrixK8::LoadSdi12Device(int device)
     const bool custom = !command->text().isEmpty();
     for (QWidget* control : {static_cast<QWidget*>(FSdi12Times[2]), static_cast<QWidget*>(FSdi12Times[3]),
                              findChild<QWidget*>(QStringLiteral("lblFirstCommand")),
-                             findChild<QWidget*>(QStringLiteral("lblCommandInterval"))})
+                             findChild<QWidget*>(QStringLiteral("lblCommandInterval")),
+                             findChild<QWidget*>(QStringLiteral("lblFirstCommandPrompt")),
+                             findChild<QWidget*>(QStringLiteral("lblCommandIntervalPrompt"))})
         control->setEnabled(custom);
     // Firmware without manual SDI-12 settings keeps what its scan found;
     // only the timing stays the user's.

@@ -2128,3 +2128,37 @@ TEST(TfrCfgTamrixK8, AModbusVariableDraggedOntoAnotherGoesInFrontOfIt)
         EXPECT_EQ(rig.Frame->findChild<QLabel*>(QStringLiteral("lblSSIRegisters"))->text(), QStringLiteral("4"));
     }
 }
+
+// The Ethernet record of slot 1 (360 bytes at 3248) keeps the channel modes
+// as i32 at +128 and +244: 0, 1 and 4 show "Disabled", 2 "TCP", 3 "UDP".
+// Showing a mode stores nothing; a mode the user picks is stored as its code.
+TEST(TfrCfgTamrixK8, EthernetChannelModesShowAsTheirCodesSay)
+{
+    struct TCase {
+        quint32 Code;
+        const char* Shown;
+    };
+    const TCase cases[] = {{0, "Disabled"}, {1, "Disabled"}, {2, "TCP"}, {3, "UDP"}, {4, "Disabled"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Code);
+        TRig rig(17, qint16(0x040D)); // Ethernet in slot 1
+        K8WriteU32(*rig.Profile.K8Image, 3248 + 128, c.Code);
+        K8WriteU32(*rig.Profile.K8Image, 3248 + 244, c.Code);
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        const QByteArray before = rig.Working();
+        ASSERT_TRUE(rig.Frame->ClickNode(41));
+        auto* mode1 = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboEthCh1Mode"));
+        EXPECT_EQ(mode1->currentText(), QLatin1String(c.Shown));
+        EXPECT_EQ(rig.Frame->findChild<QComboBox*>(QStringLiteral("cboEthCh2Mode"))->currentText(),
+                  QLatin1String(c.Shown));
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(rig.Working(), before);
+
+        ASSERT_TRUE(rig.Frame->ClickNode(41));
+        mode1->setCurrentIndex(mode1->findText(QStringLiteral("UDP")));
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(K8ReadU32(rig.Working(), 3248 + 128), 3u);
+        EXPECT_EQ(K8ReadU32(rig.Working(), 3248 + 244), c.Code);
+    }
+}

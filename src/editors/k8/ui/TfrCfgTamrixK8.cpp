@@ -583,7 +583,7 @@ void TfrCfgTamrixK8::BuildPages()
     add(Note("tbsAlarmHelp", QStringLiteral("Click \"+ Add Alarm\" to add an alarm, or choose an alarm to edit it.")),
         QStringLiteral("Alarms"));
     QWidget* alarm = Sheet(form, "tbsAlarmConfig");
-    auto* alarmEnabled = Named(new QCheckBox(QStringLiteral("Enabled")), "cbxEnabled");
+    auto* alarmEnabled = Named(new QCheckBox(QStringLiteral("Enabled:")), "cbxEnabled");
     form->addRow(alarmEnabled);
     auto* alarmName = Edit("edtAlarmName", 19);
     form->addRow(QStringLiteral("&Name:"), alarmName);
@@ -600,14 +600,21 @@ void TfrCfgTamrixK8::BuildPages()
         enabled->setEnabled(!none);
         ShowAlarmUnits();
     });
-    form->addRow(QStringLiteral("Trigger:"), WithUnits(Edit("edtTrigger"), "lblTriggerUnits"));
-    form->addRow(QStringLiteral("Reset:"), WithUnits(Edit("edtReset"), "lblResetUnits"));
-    form->addRow(QStringLiteral("Duration:"), WithUnits(Spin("spnAlarmDuration", 0, 65535), "lblAlarmDurationMins",
-                                                        QStringLiteral("mins")));
+    auto* settings = Named(new QGroupBox(QStringLiteral("Settings")), "gbxAlarmSettings");
+    auto* settingsRows = new QFormLayout(settings);
+    settingsRows->addRow(QStringLiteral("Trigger:"), WithUnits(Edit("edtTrigger"), "lblTriggerUnits"));
+    settingsRows->addRow(QStringLiteral("Reset:"), WithUnits(Edit("edtReset"), "lblResetUnits"));
+    settingsRows->addRow(QStringLiteral("Duration:"), WithUnits(Spin("spnAlarmDuration", 0, 65535),
+                                                                "lblAlarmDurationMins", QStringLiteral("mins")));
+    form->addRow(settings);
+    auto* response = Named(new QGroupBox(QStringLiteral("Response")), "gbxAlarmResponse");
+    auto* responseRows = new QFormLayout(response);
     auto* call = Named(new QCheckBox(QStringLiteral("Call")), "cbxCall");
-    form->addRow(call);
+    responseRows->addRow(call);
     auto* interval = Spin("spnComms", 0, 65535);
-    form->addRow(QStringLiteral("Communication Interval:"), WithUnits(interval, "lblCommsMins", QStringLiteral("mins")));
+    responseRows->addRow(QStringLiteral("Communication Interval:"),
+                         WithUnits(interval, "lblCommsMins", QStringLiteral("mins")));
+    form->addRow(response);
     // The interval between calls matters only to an alarm that calls.
     interval->setEnabled(false);
     connect(call, &QCheckBox::toggled, interval, &QWidget::setEnabled);

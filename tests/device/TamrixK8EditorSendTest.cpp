@@ -415,6 +415,8 @@ TEST(TamrixK8EditorSend, ASensorOnAModbusVariableReachesTheLoggerWithItsBlock)
     // Block 0: channel (id 335) DBA, two variables in three registers (id 342).
     EXPECT_EQ(parameters.at(335), QByteArray(1, '\x01'));
     EXPECT_EQ(parameters.at(342), QByteArray("\x03\x00", 2));
+    // The new block's slave address (id 341) goes as its page shows it, 1, not 0.
+    EXPECT_EQ(parameters.at(341), QByteArray("\x01\x00", 2));
     EXPECT_FALSE(rig.Frame->Session()->Modified());
 }
 

@@ -2335,3 +2335,229 @@ TEST(TfrCfgTamrixK8, AnAlarmOnASensorWithoutASourceIsStoredOnNone)
     EXPECT_EQ(int(rig.Working()[kAlarm + 14]) & 1, 0) << "an alarm on no sensor is not enabled";
     EXPECT_EQ(rig.Working().mid(kAlarm + 15, 6), QByteArray("High2\0", 6));
 }
+
+// SDI-12 device entries are 48 bytes at 4048 (address +0, name +1, variables
+// i32 +24); the measurement map has 8-byte entries at 14680 (key i32 +0,
+// first slot +4, count +5), keyed by the address code ('3' is 5, '7' is 9).
+// Changing the address and lowering the variables in one visit keeps the
+// block where it is, under the new address, so the sensor on it keeps its device.
+TEST(TfrCfgTamrixK8, TheSdi12BlockFollowsANewAddressAndFewerVariablesChangedTogether)
+{
+    TRig rig;
+    QByteArray& image = *rig.Profile.K8Image;
+    image[4048] = '3';
+    image.replace(4048 + 1, 5, "Level");
+    K8WriteU32(image, 4048 + 24, 3);
+    K8WriteU32(image, 14680, 5);
+    image[14680 + 4] = 0;
+    image[14680 + 5] = 3;
+    K8WriteU16(image, kSensor + 12, 65); // sensor 1 on slot 0, the device's first variable
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    ASSERT_TRUE(rig.Frame->ClickNode(300));
+    auto* address = rig.Frame->findChild<QComboBox*>(QStringLiteral("cbxSDI12Address"));
+    address->setCurrentIndex(address->findText(QStringLiteral("7")));
+    rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnSDI12NumVariables"))->setValue(2);
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+
+    EXPECT_EQ(rig.Working()[4048], '7');
+    EXPECT_EQ(K8ReadU32(rig.Working(), 14680), 9u);
+    EXPECT_EQ(rig.Working()[14680 + 4], 0);
+    EXPECT_EQ(rig.Working()[14680 + 5], 2);
+    EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 12), 65);
+    ASSERT_TRUE(rig.Frame->ClickNode(100));
+    EXPECT_EQ(rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSDI12Device"))->currentText(), QStringLiteral("Level"));
+    EXPECT_EQ(rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSDI12Variable"))->currentText(), QStringLiteral("1"));
+}
+
+// Times of an SDI-12 entry (first measurement +28, interval +31, first
+// command +42, command interval +45: hour, minute, second) that are no time
+// of day show as midnight; a custom command (+34, 8 bytes) stored as the
+// placeholder "<empty>" is no command. Showing them changes nothing stored.
+TEST(TfrCfgTamrixK8, TheSdi12PageShowsUnreadableTimesAsMidnightAndThePlaceholderAsNoCommand)
+{
+    TRig rig;
+    QByteArray& image = *rig.Profile.K8Image;
+    image[4048] = '3';
+    image.replace(4048 + 1, 5, "Level");
+    image.replace(4048 + 28, 3, QByteArray("\x19\x0A\x00", 3)); // 25:10:00
+    image.replace(4048 + 31, 3, QByteArray("\x00\x4B\x00", 3)); // 00:75:00
+    image.replace(4048 + 42, 3, QByteArray("\x01\x02\x3C", 3)); // 01:02:60
+    image.replace(4048 + 34, 7, "<empty>");
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    const QByteArray before = rig.Working();
+    ASSERT_TRUE(rig.Frame->ClickNode(300));
+    for (const char* name : {"dtpMeasureStartTime", "dtpMeasureInterval", "dtpCustomStartTime"})
+        EXPECT_EQ(rig.Frame->findChild<QTimeEdit*>(QLatin1String(name))->time(), QTime(0, 0)) << name;
+    EXPECT_EQ(rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtCustomCommand"))->text(), QString());
+    for (const char* name : {"dtpCustomStartTime", "dtpCustomInterval", "lblFirstCommand", "lblCommandInterval",
+                             "lblFirstCommandPrompt", "lblCommandIntervalPrompt"})
+        EXPECT_FALSE(rig.Frame->findChild<QWidget*>(QLatin1String(name))->isEnabled()) << name;
+
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(rig.Working(), before);
+    EXPECT_FALSE(rig.Frame->Session()->Modified());
+}
+
+// A sensor record (108 bytes at 4528) whose display format (+48) or source
+// (+12) has no entry in its list shows the list's default: "0.000" (0x13)
+// for the format, "Disabled" for a measurement whose map entry (key at
+// 14680) names no device. A visit leaves them; the sensor's next edit
+// stores what is shown.
+TEST(TfrCfgTamrixK8, SensorValuesOutsideTheirListsShowTheDefaultThatTheNextEditStores)
+{
+    struct TCase {
+        const char* Name;
+        quint8 Format;
+        quint16 Source;
+        const char* ShownFormat;
+        const char* ShownSource;
+        quint8 StoredFormat;
+        quint16 StoredSource;
+    };
+    const TCase cases[] = {
+        {"format byte 0", 0x00, 1, "0.000", "Supply Voltage", 0x13, 1},
+        {"format byte 0x60", 0x60, 1, "0.000", "Supply Voltage", 0x13, 1},
+        {"measurement of key 80", 0x21, 65 + 5, "00.0", "Disabled", 0x21, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        QByteArray& image = *rig.Profile.K8Image;
+        image[kSensor + 48] = char(c.Format);
+        K8WriteU16(image, kSensor + 12, c.Source);
+        K8WriteU32(image, 14680, 80); // no device has this key
+        image[14680 + 4] = 5;
+        image[14680 + 5] = 1;
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        const QByteArray before = rig.Working();
+
+        ASSERT_TRUE(rig.Frame->ClickNode(100));
+        EXPECT_EQ(rig.Frame->findChild<QComboBox*>(QStringLiteral("cboDisplayFormat"))->currentText(),
+                  QLatin1String(c.ShownFormat));
+        EXPECT_EQ(rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"))->currentText(),
+                  QLatin1String(c.ShownSource));
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(rig.Working(), before) << "a visit stores nothing";
+
+        ASSERT_TRUE(rig.Frame->ClickNode(100));
+        auto* units = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtUnits"));
+        units->setFocus();
+        QTest::keyClicks(units, QStringLiteral("m"));
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(quint8(rig.Working()[kSensor + 48]), c.StoredFormat);
+        EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 12), c.StoredSource);
+        EXPECT_EQ(rig.Working().mid(kSensor + 37, 2), QByteArray("m\0", 2));
+    }
+}
+
+// A Modbus device block (68 bytes at 776: channel +4, slave address i16 +24)
+// whose slave address is 0 shows 1, and holds 1 once its page was shown.
+TEST(TfrCfgTamrixK8, AModbusSlaveAddressOfZeroIsOneOnceShown)
+{
+    TRig rig;
+    QByteArray& image = *rig.Profile.K8Image;
+    image[776 + 4] = 1; // DBA
+    image.replace(776 + 51, 4, "Pump");
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    EXPECT_EQ(K8ReadU16(rig.Working(), 776 + 24), 0);
+    ASSERT_TRUE(rig.Frame->ClickNode(400));
+    EXPECT_EQ(rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnSSIAddress"))->value(), 1);
+    EXPECT_EQ(K8ReadU16(rig.Working(), 776 + 24), 1);
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(K8ReadU16(rig.Working(), 776 + 24), 1);
+}
+
+// A Modbus device's variable dragged onto another row goes in front of it;
+// the device keeps the new order (data-type codes 0 U_INT16, 1 S_INT16, 6 FLOAT).
+TEST(TfrCfgTamrixK8, AModbusVariableDraggedOntoAnotherGoesInFrontOfIt)
+{
+    struct TCase {
+        const char* Name;
+        int From;
+        int To; // -1: below the last row
+        bool Move;
+        QByteArray Codes;
+    };
+    const TCase cases[] = {
+        {"the last onto the first", 2, 0, true, QByteArray("\x01\x00\x06", 3)},
+        {"the first onto the last", 0, 2, true, QByteArray("\x06\x00\x01", 3)},
+        {"onto no row", 0, -1, true, QByteArray("\x00\x06\x01", 3)},
+        {"pressed and released without moving", 2, 2, false, QByteArray("\x00\x06\x01", 3)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        rig.Frame->resize(900, 1200);
+        rig.Frame->show();
+        ASSERT_TRUE(rig.Frame->ClickNode(72)); // "+ Add Modbus Device": block 0
+        auto* types = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboEnums"));
+        auto* add = rig.Frame->findChild<QPushButton*>(QStringLiteral("btnAdd"));
+        auto* list = rig.Frame->findChild<QListWidget*>(QStringLiteral("lvRegisters"));
+        for (const char* type : {"U_INT16", "FLOAT", "S_INT16"}) {
+            types->setCurrentIndex(types->findText(QLatin1String(type)));
+            add->click();
+        }
+        QApplication::processEvents();
+        ASSERT_EQ(list->count(), 3);
+        const QPoint from = list->visualItemRect(list->item(c.From)).center();
+        const QPoint to = c.To < 0 ? QPoint(from.x(), list->viewport()->height() - 2)
+                                   : list->visualItemRect(list->item(c.To)).center();
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, from);
+        if (c.Move) {
+            QTest::mouseMove(list->viewport(), from + QPoint(0, to.y() > from.y() ? 2 : -2));
+            QTest::mouseMove(list->viewport(), to);
+        }
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, to);
+
+        EXPECT_EQ(rig.Frame->Session()->RegisterLists()[0], c.Codes);
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        ASSERT_TRUE(rig.Frame->ClickNode(400));
+        QStringList shown;
+        for (int row = 0; row < list->count(); ++row)
+            shown << list->item(row)->text();
+        const char* names[] = {"U_INT16", "S_INT16", "", "", "", "", "FLOAT"};
+        QStringList expected;
+        for (const char code : c.Codes)
+            expected << QLatin1String(names[int(code)]);
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(rig.Frame->findChild<QLabel*>(QStringLiteral("lblSSIRegisters"))->text(), QStringLiteral("4"));
+    }
+}
+
+// The Ethernet record of slot 1 (360 bytes at 3248) keeps the channel modes
+// as i32 at +128 and +244: 0, 1 and 4 show "Disabled", 2 "TCP", 3 "UDP".
+// Showing a mode stores nothing; a mode the user picks is stored as its code.
+TEST(TfrCfgTamrixK8, EthernetChannelModesShowAsTheirCodesSay)
+{
+    struct TCase {
+        quint32 Code;
+        const char* Shown;
+    };
+    const TCase cases[] = {{0, "Disabled"}, {1, "Disabled"}, {2, "TCP"}, {3, "UDP"}, {4, "Disabled"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Code);
+        TRig rig(17, qint16(0x040D)); // Ethernet in slot 1
+        K8WriteU32(*rig.Profile.K8Image, 3248 + 128, c.Code);
+        K8WriteU32(*rig.Profile.K8Image, 3248 + 244, c.Code);
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        const QByteArray before = rig.Working();
+        ASSERT_TRUE(rig.Frame->ClickNode(41));
+        auto* mode1 = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboEthCh1Mode"));
+        EXPECT_EQ(mode1->currentText(), QLatin1String(c.Shown));
+        EXPECT_EQ(rig.Frame->findChild<QComboBox*>(QStringLiteral("cboEthCh2Mode"))->currentText(),
+                  QLatin1String(c.Shown));
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(rig.Working(), before);
+
+        ASSERT_TRUE(rig.Frame->ClickNode(41));
+        mode1->setCurrentIndex(mode1->findText(QStringLiteral("UDP")));
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(K8ReadU32(rig.Working(), 3248 + 128), 3u);
+        EXPECT_EQ(K8ReadU32(rig.Working(), 3248 + 244), c.Code);
+    }
+}

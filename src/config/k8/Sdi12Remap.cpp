@@ -178,6 +178,10 @@ QList<TSensorSourceChange> RemapSdi12Sensors(QByteArray& image, int device, quin
 
     const TMeasurementUsage usage = MeasurementUsage(image);
     if (old >= 0 && newCount < oldCount) {
+        // The block stays where it is, under the address the device has now
+        // (the page may change address and count in one write-back).
+        if (Sdi12CharToCode(address) != 0)
+            K8WriteU32(image, MapEntry(old), quint32(Sdi12CharToCode(address)));
         image[MapEntry(old) + kK8MapSlotCountField] = char(newCount);
         for (int i = oldFirst + newCount; i < std::min(oldFirst + oldCount, kK8MeasurementSlots); ++i)
             for (int sensor : usage[i].Sensors)

@@ -145,6 +145,18 @@ TEST(Sdi12Remap, AShrinkingDeviceKeepsItsStartAndTakesSensorsOffReleasedMeasurem
     EXPECT_EQ(lines.size(), 1);
 }
 
+// Address and count changed in one write-back: the block stays where it
+// is, under the new address, so the sensors that keep their measurements
+// still find their device.
+TEST(Sdi12Remap, AShrinkingDeviceWithANewAddressKeepsItsBlockUnderThatAddress)
+{
+    QByteArray image = TwoDeviceImage();
+    SetDevice(image, 0, '5', 1);
+    (void)RemapSdi12Sensors(image, 0, '1');
+    EXPECT_EQ(Entry(image, 0), (TEntry{7, 0, 1}));
+    EXPECT_EQ(Get16(image, SensorSource(0)), 65);
+}
+
 TEST(Sdi12Remap, NoRoomLeavesTheImageUnchanged)
 {
     struct TCase {

@@ -177,6 +177,7 @@ QWidget* WithUnits(QWidget* control, const char* labelName, const QString& units
     line->setContentsMargins(0, 0, 0, 0);
     line->addWidget(control, 1);
     line->addWidget(Named(new QLabel(units), labelName));
+    row->setFocusProxy(control);
     return row;
 }
 
@@ -583,7 +584,7 @@ void TfrCfgTamrixK8::BuildPages()
     add(Note("tbsAlarmHelp", QStringLiteral("Click \"+ Add Alarm\" to add an alarm, or choose an alarm to edit it.")),
         QStringLiteral("Alarms"));
     QWidget* alarm = Sheet(form, "tbsAlarmConfig");
-    auto* alarmEnabled = Named(new QCheckBox(QStringLiteral("Enabled")), "cbxEnabled");
+    auto* alarmEnabled = Named(new QCheckBox(QStringLiteral("Enabled:")), "cbxEnabled");
     form->addRow(alarmEnabled);
     auto* alarmName = Edit("edtAlarmName", 19);
     form->addRow(QStringLiteral("&Name:"), alarmName);
@@ -600,14 +601,21 @@ void TfrCfgTamrixK8::BuildPages()
         enabled->setEnabled(!none);
         ShowAlarmUnits();
     });
-    form->addRow(QStringLiteral("Trigger:"), WithUnits(Edit("edtTrigger"), "lblTriggerUnits"));
-    form->addRow(QStringLiteral("Reset:"), WithUnits(Edit("edtReset"), "lblResetUnits"));
-    form->addRow(QStringLiteral("Duration:"), WithUnits(Spin("spnAlarmDuration", 0, 65535), "lblAlarmDurationMins",
-                                                        QStringLiteral("mins")));
+    auto* settings = Named(new QGroupBox(QStringLiteral("Settings")), "gbxAlarmSettings");
+    auto* settingsRows = new QFormLayout(settings);
+    settingsRows->addRow(QStringLiteral("Trigger:"), WithUnits(Edit("edtTrigger"), "lblTriggerUnits"));
+    settingsRows->addRow(QStringLiteral("Reset:"), WithUnits(Edit("edtReset"), "lblResetUnits"));
+    settingsRows->addRow(QStringLiteral("Duration:"), WithUnits(Spin("spnAlarmDuration", 0, 65535),
+                                                                "lblAlarmDurationMins", QStringLiteral("mins")));
+    form->addRow(settings);
+    auto* response = Named(new QGroupBox(QStringLiteral("Response")), "gbxAlarmResponse");
+    auto* responseRows = new QFormLayout(response);
     auto* call = Named(new QCheckBox(QStringLiteral("Call")), "cbxCall");
-    form->addRow(call);
+    responseRows->addRow(call);
     auto* interval = Spin("spnComms", 0, 65535);
-    form->addRow(QStringLiteral("Communication Interval:"), WithUnits(interval, "lblCommsMins", QStringLiteral("mins")));
+    responseRows->addRow(QStringLiteral("Communication Interval:"),
+                         WithUnits(interval, "lblCommsMins", QStringLiteral("mins")));
+    form->addRow(response);
     // The interval between calls matters only to an alarm that calls.
     interval->setEnabled(false);
     connect(call, &QCheckBox::toggled, interval, &QWidget::setEnabled);
@@ -615,9 +623,13 @@ void TfrCfgTamrixK8::BuildPages()
 
     // SDI-12 devices
     {
-        QWidget* help = Note("tbsSDI12Help",
-                             QStringLiteral("Click \"+ Add SDI-12 Device\" to add a device, or choose a device to edit it."));
-        btnSDI12Scan = Named(new QPushButton(QStringLiteral("Scan SDI-12 Bus")), "btnSDI12Scan");
+        QWidget* help = Note(
+            "tbsSDI12Help",
+            QStringLiteral("HOW TO\n\nConfigure SDI-12 Devices\n\n1) Manually\nClick \"+ Add SDI-12 Device\", then set the "
+                           "SDI-12 address, number of variables and measurement timing.\n\n2) Scan for devices (Vantelo "
+                           "only)\nClick the Start Address Scan button, follow the prompts to add the discovered devices, "
+                           "then set the measurement timing of each newly added device."));
+        btnSDI12Scan = Named(new QPushButton(QStringLiteral("Start Address Scan")), "btnSDI12Scan");
         btnSDI12Scan->setEnabled(false);
         if (auto* layout = qobject_cast<QBoxLayout*>(help->layout()))
             layout->insertWidget(1, btnSDI12Scan, 0, Qt::AlignLeft);
@@ -648,18 +660,24 @@ void TfrCfgTamrixK8::BuildPages()
     };
     FSdi12Times = {timeEdit("dtpMeasureStartTime"), timeEdit("dtpMeasureInterval"), timeEdit("dtpCustomStartTime"),
                    timeEdit("dtpCustomInterval")};
-    form->addRow(QStringLiteral("First Measurement at:"), FSdi12Times[0]);
-    form->addRow(QStringLiteral("Measurement Interval:"), FSdi12Times[1]);
+    form->addRow(QStringLiteral("First Measurement at:"),
+                 WithUnits(FSdi12Times[0], "lblMeasureStartPrompt", QStringLiteral("HH:mm:ss")));
+    form->addRow(QStringLiteral("Measurement Interval:"),
+                 WithUnits(FSdi12Times[1], "lblMeasureIntervalPrompt", QStringLiteral("HH:mm:ss")));
     auto* custom = Edit("edtCustomCommand", 7);
     form->addRow(QStringLiteral("Custom Command:"), WithUnits(custom, "lblCustomCommandEmpty",
                                                               QStringLiteral("(empty to disable)")));
-    form->addRow(Named(new QLabel(QStringLiteral("First Command at:")), "lblFirstCommand"), FSdi12Times[2]);
-    form->addRow(Named(new QLabel(QStringLiteral("Command Interval:")), "lblCommandInterval"), FSdi12Times[3]);
+    form->addRow(Named(new QLabel(QStringLiteral("First Command at:")), "lblFirstCommand"),
+                 WithUnits(FSdi12Times[2], "lblFirstCommandPrompt", QStringLiteral("HH:mm:ss")));
+    form->addRow(Named(new QLabel(QStringLiteral("Command Interval:")), "lblCommandInterval"),
+                 WithUnits(FSdi12Times[3], "lblCommandIntervalPrompt", QStringLiteral("HH:mm:ss (00:00:00 for once only)")));
     // The timing of a custom command matters only while there is one.
     connect(custom, &QLineEdit::textChanged, this, [this](const QString& text) {
         for (QWidget* control : {static_cast<QWidget*>(FSdi12Times[2]), static_cast<QWidget*>(FSdi12Times[3]),
                                  findChild<QWidget*>(QStringLiteral("lblFirstCommand")),
-                                 findChild<QWidget*>(QStringLiteral("lblCommandInterval"))})
+                                 findChild<QWidget*>(QStringLiteral("lblCommandInterval")),
+                                 findChild<QWidget*>(QStringLiteral("lblFirstCommandPrompt")),
+                                 findChild<QWidget*>(QStringLiteral("lblCommandIntervalPrompt"))})
             if (control)
                 control->setEnabled(!text.isEmpty());
     });
@@ -679,23 +697,27 @@ void TfrCfgTamrixK8::BuildPages()
         QStringLiteral("Modbus Devices"));
     QWidget* modbus = Sheet(form, "tbsSSIDevice");
     auto* modbusName = Edit("edtSSIName", 13);
-    form->addRow(QStringLiteral("Name:"), modbusName);
+    modbusName->setToolTip(QStringLiteral("SSI Device name. Maximum length 13 chars."));
+    form->addRow(QStringLiteral("&Name:"), modbusName);
     connect(modbusName, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (FModbusDevice >= 0)
             SetSelectedCaption(K8Node::FirstModbusDevice + FModbusDevice, text);
     });
     cboSerialChanSrc = Combo("cboSerialChanSrc");
-    form->addRow(QStringLiteral("Serial Channel:"), cboSerialChanSrc);
-    form->addRow(QStringLiteral("Slave Address:"), Spin("spnSSIAddress", 1, 247));
-    form->addRow(Named(new QLabel(QStringLiteral("Function Code:")), "lblFuncCode"), Combo("cboSSIFunctionCode"));
-    form->addRow(Named(new QLabel(QStringLiteral("Start Register:")), "lblStartReg"),
+    form->addRow(QStringLiteral("&Serial Channel Source:"), cboSerialChanSrc);
+    form->addRow(QStringLiteral("S&lave Address:"), Spin("spnSSIAddress", 1, 247));
+    auto* functionCode = Combo("cboSSIFunctionCode");
+    functionCode->setMaxVisibleItems(20);
+    form->addRow(Named(new QLabel(QStringLiteral("&Function Code:")), "lblFuncCode"), functionCode);
+    form->addRow(Named(new QLabel(QStringLiteral("Start Register Number:")), "lblStartReg"),
                  Spin("spnSSIStartRegister", 1, 9999));
-    form->addRow(Named(new QLabel(QStringLiteral("Poll Interval (seconds):")), "lblPollInt"),
-                 Spin("spnSSIPollInt", 0, 86400));
-    form->addRow(QStringLiteral("Start Offset (seconds):"), Spin("spnSSIStartOffset", 0, 86400));
-    form->addRow(QStringLiteral("Endianness:"), Combo("cboSSIEndianness"));
+    form->addRow(Named(new QLabel(QStringLiteral("&Poll Interval:")), "lblPollInt"),
+                 WithUnits(Spin("spnSSIPollInt", 0, 86400), "lblPollIntSeconds", QStringLiteral("seconds")));
+    form->addRow(QStringLiteral("Start Offset:"),
+                 WithUnits(Spin("spnSSIStartOffset", 0, 86400), "lblStartOffsetSeconds", QStringLiteral("seconds")));
+    form->addRow(QStringLiteral("&Endianness:"), Combo("cboSSIEndianness"));
     cboAuthorityRole = Combo("cboAuthorityRole");
-    form->addRow(Named(new QLabel(QStringLiteral("Authority Role:")), "lblAuthRole"), cboAuthorityRole);
+    form->addRow(Named(new QLabel(QStringLiteral("&Authority Role:")), "lblAuthRole"), cboAuthorityRole);
     for (QComboBox* box : {cboSerialChanSrc, cboAuthorityRole})
         connect(box, &QComboBox::currentIndexChanged, this, [this] { EnableByAuthorityRole(); });
     cboEnums = Combo("cboEnums");
@@ -706,16 +728,21 @@ void TfrCfgTamrixK8::BuildPages()
     for (const auto& [name, caption] : {std::pair{"btnAdd", "Add"}, std::pair{"btnChange", "Change"},
                                         std::pair{"btnDelete", "Delete"}, std::pair{"btnClear", "Clear"}}) {
         auto* button = Named(new QPushButton(QString::fromLatin1(caption)), name);
+        if (QLatin1String(name) == QLatin1String("btnDelete"))
+            button->setToolTip(QStringLiteral("Delete checked rows"));
+        else if (QLatin1String(name) == QLatin1String("btnClear"))
+            button->setToolTip(QStringLiteral("Clear List"));
         buttons->addWidget(button);
         connect(button, &QPushButton::clicked, this, [this, n = QString::fromLatin1(name)] { RegisterListButton(n); });
     }
     form->addRow(QStringLiteral("Data Type:"), buttons);
     lvRegisters = Named(new QListWidget, "lvRegisters");
+    lvRegisters->viewport()->installEventFilter(this);
     form->addRow(lvRegisters);
     lblSSIRegisters = Named(new QLabel(QStringLiteral("0")), "lblSSIRegisters");
-    form->addRow(QStringLiteral("Registers:"), lblSSIRegisters);
-    edtSSIWriteRegVal = Edit("edtSSIWriteRegVal", 20);
-    form->addRow(QStringLiteral("Write Value:"), edtSSIWriteRegVal);
+    form->addRow(QStringLiteral("Number of Registers:"), lblSSIRegisters);
+    edtSSIWriteRegVal = Edit("edtSSIWriteRegVal", 19);
+    form->addRow(QStringLiteral("&Write Register Value:"), edtSSIWriteRegVal);
     edtSSIHexDisp = Named(new QLineEdit, "edtSSIHexDisp");
     edtSSIHexDisp->setReadOnly(true);
     edtSSIHexDisp->setEnabled(false);
@@ -726,9 +753,31 @@ void TfrCfgTamrixK8::BuildPages()
         if (edtSSIWriteRegVal->isModified())
             StoreWriteValue();
     });
+    form->addRow(new QLabel(QStringLiteral("Modbus Register 1 = Device Register 0\n(eg. Add one to the device register "
+                                           "specified by the slave)")));
     add(modbus, QStringLiteral("Modbus Device"));
 
     BuildCommsModulePages(add);
+    // The hints of the record pages' controls.
+    static const std::pair<const char*, const char*> kHints[] = {
+        {"edtSensorName", "Sensor name as displayed on the logger. Maximum length 10 chars."},
+        {"edtCalibOffset", "Calibration (user) offset to shift the scaled value's datum."},
+        {"edtRejectLow", "Measurement value to reject below (if either high or low and non-zero)."},
+        {"edtRejectHigh", "Measurement value to reject above (if either high or low and non-zero)."},
+        {"edtLogHysteresis", "Difference (delta) value which if exceeded since last log will log the latest value."},
+        {"spnSampleRate", "The rate (in secs) at which the source is sampled."},
+        {"spnNormalLogRate", "Logging rate (in mins) when sensor is not in alarm."},
+        {"spnAlarmLogRate", "Logging rate (in mins) when sensor is in alarm."},
+        {"spnFirstDeltaLogHour", "Hour in the day (0-23) when the first routine log will occur."},
+        {"spnDeltaLogRate", "Routine logging rate (after the first hour) in delta mode. Set to zero for once only."},
+        {"cboSensorProcessMode", "Averaging or other processing to apply to measurements"},
+        {"edtAlarmName", "Sensor name as displayed on the logger. Maximum length 10 chars."},
+        {"edtCustomCommand", "Custom (non-measurement) command.  Note: The address and ! are not required.  Leave "
+                             "empty to disable."},
+    };
+    for (const auto& [name, hint] : kHints)
+        if (auto* control = findChild<QWidget*>(QLatin1String(name)))
+            control->setToolTip(QString::fromLatin1(hint));
     pnlConfig->setVisible(false);
 }
 
@@ -1658,7 +1707,6 @@ void TfrCfgTamrixK8::ShowPageOf(int data)
     case TK8Family::Sensor:
         (void)FBinder->SetRecordInstance(QStringLiteral("Sensor"), slot);
         LoadSensorSource(slot);
-        ShowDefaultDisplayFormat();
         tbsSensorGen->setProperty("caption", QStringLiteral("General (ID %1)").arg(slot + 1));
         ShowPages({tbsSensorGen, tbsSensorLog}, keptSensorPage);
         break;
@@ -1727,6 +1775,18 @@ void TfrCfgTamrixK8::LoadSensorSource(int sensor)
     cboSensorProcessMode->setCurrentIndex(item);
     FProcessModeEdited = false;
     LoadSiblingSensors(sensor);
+    // A format byte the list has no entry for (0 in a new record) shows
+    // "0.000", which the sensor's next write-back stores with the rest.
+    auto* format = findChild<QComboBox*>(QStringLiteral("cboDisplayFormat"));
+    FFormatShownByDefault = format->currentIndex() < 0;
+    if (FFormatShownByDefault) {
+        const QSignalBlocker block(format);
+        format->setCurrentIndex(format->findText(QStringLiteral("0.000")));
+        FBinder->SetUntouched(QStringLiteral("cboDisplayFormat"));
+    }
+    // A measurement whose map entry names no device shows "Disabled", and
+    // so the next write-back stores it.
+    FSourceShownDisabled = code >= kK8MeasurementSource && selection.ListId == 0;
     FSourceLoading = false;
 }
 
@@ -1872,26 +1932,14 @@ void TfrCfgTamrixK8::SensorEdited()
     if (!FSession || FInitialising || FCurrentSensor < 0)
         return;
     FSensorEdited = true;
-    // The format shown for one never set goes with the sensor's first edit.
-    if (FDisplayFormatShown) {
-        FDisplayFormatShown = false;
+    if (FFormatShownByDefault) {
+        FFormatShownByDefault = false;
         FBinder->SetUntouched(QStringLiteral("cboDisplayFormat"), false);
     }
-}
-
-void TfrCfgTamrixK8::ShowDefaultDisplayFormat()
-{
-    // A format byte that names no format (0 on a new sensor) shows three
-    // decimals with one integer digit; it is stored only with an edit.
-    auto* format = findChild<QComboBox*>(QStringLiteral("cboDisplayFormat"));
-    FDisplayFormatShown = format->currentIndex() < 0;
-    if (!FDisplayFormatShown)
-        return;
-    {
-        const QSignalBlocker block(format);
-        format->setCurrentIndex(format->findText(QStringLiteral("0.000")));
+    if (FSourceShownDisabled) {
+        FSourceShownDisabled = false;
+        FSourceEdited = true;
     }
-    FBinder->SetUntouched(QStringLiteral("cboDisplayFormat"));
 }
 
 void TfrCfgTamrixK8::WriteProcessMode()
@@ -1968,17 +2016,26 @@ void TfrCfgTamrixK8::LoadSdi12Device(int device)
     const int fields[] = {28, 31, 42, 45};
     for (int t = 0; t < 4; ++t) {
         const int at = base + fields[t];
-        const int seconds = quint8(image[at]) * 3600 + quint8(image[at + 1]) * 60 + quint8(image[at + 2]);
-        // Start times are shown in local standard time, intervals as they are.
-        const int shown = t % 2 == 0 ? ((seconds + shift) % 86400 + 86400) % 86400 : seconds % 86400;
+        const QTime stored(quint8(image[at]), quint8(image[at + 1]), quint8(image[at + 2]));
+        // A time that is no time of day shows as midnight. Start times are
+        // shown in local standard time, intervals as they are.
+        const int seconds = stored.isValid() ? QTime(0, 0).secsTo(stored) : 0;
+        const int shown = t % 2 == 0 && stored.isValid() ? ((seconds + shift) % 86400 + 86400) % 86400 : seconds;
         FSdi12Times[t]->setTime(QTime(0, 0).addSecs(shown));
     }
+    // A command stored as the "<empty>" placeholder is no command; it is
+    // kept as stored until the user types one.
     auto* command = findChild<QLineEdit*>(QStringLiteral("edtCustomCommand"));
-    command->setText(EmptyIfPlaceholder(command->text()));
+    if (const QString text = EmptyIfPlaceholder(command->text()); text != command->text()) {
+        command->setText(text);
+        FBinder->SetUntouched(QStringLiteral("edtCustomCommand"));
+    }
     const bool custom = !command->text().isEmpty();
     for (QWidget* control : {static_cast<QWidget*>(FSdi12Times[2]), static_cast<QWidget*>(FSdi12Times[3]),
                              findChild<QWidget*>(QStringLiteral("lblFirstCommand")),
-                             findChild<QWidget*>(QStringLiteral("lblCommandInterval"))})
+                             findChild<QWidget*>(QStringLiteral("lblCommandInterval")),
+                             findChild<QWidget*>(QStringLiteral("lblFirstCommandPrompt")),
+                             findChild<QWidget*>(QStringLiteral("lblCommandIntervalPrompt"))})
         control->setEnabled(custom);
     // Firmware without manual SDI-12 settings keeps what its scan found;
     // only the timing stays the user's.
@@ -2405,8 +2462,57 @@ void TfrCfgTamrixK8::ShowContextMenu(const QPoint& position)
     menu.exec(tvConfig->viewport()->mapToGlobal(position));
 }
 
+// A variable dragged onto another row goes in front of that row: the
+// device's list takes the new order at once (its registers stay the same).
+bool TfrCfgTamrixK8::RegisterMouseEvent(QEvent* event)
+{
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint at = mouse->position().toPoint();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const QListWidgetItem* item = lvRegisters->itemAt(at);
+        FRegisterDragRow = mouse->button() == Qt::LeftButton && item ? lvRegisters->row(item) : -1;
+        FRegisterDragStart = at;
+        FRegisterDragging = false;
+        return false;
+    }
+    case QEvent::MouseMove:
+        if (FRegisterDragRow >= 0 && !FRegisterDragging &&
+            (at - FRegisterDragStart).manhattanLength() >= QApplication::startDragDistance())
+            FRegisterDragging = true;
+        return FRegisterDragging;
+    case QEvent::MouseButtonRelease: {
+        const int from = FRegisterDragRow;
+        const bool dropped = FRegisterDragging;
+        FRegisterDragRow = -1;
+        FRegisterDragging = false;
+        if (!dropped)
+            return false;
+        const QListWidgetItem* target = lvRegisters->itemAt(at);
+        if (!target || !FSession || FModbusDevice < 0)
+            return true;
+        TK8RegisterList& list = FSession->RegisterLists()[size_t(FModbusDevice)];
+        const int to = lvRegisters->row(target);
+        if (from == to || from >= list.size() || to >= list.size())
+            return true;
+        const char code = list[from];
+        list.insert(to, code);
+        list.remove(from < to ? from : from + 1, 1);
+        LoadRegisterList();
+        lvRegisters->setCurrentRow(from < to ? to - 1 : to);
+        Changed();
+        return true;
+    }
+    default: return false;
+    }
+}
+
 bool TfrCfgTamrixK8::eventFilter(QObject* watched, QEvent* event)
 {
+    if (lvRegisters && watched == lvRegisters->viewport() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
+         event->type() == QEvent::MouseButtonRelease))
+        return RegisterMouseEvent(event) || TfrContentFrame::eventFilter(watched, event);
     if (watched == tvConfig->viewport() && FRecords &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove ||
          event->type() == QEvent::MouseButtonRelease))

@@ -134,7 +134,6 @@ private:
     void UpdateSourceControls();
     void SourceControlChanged(QComboBox* box);
     void SensorEdited();
-    void ShowDefaultDisplayFormat();
     void SetSelectedCaption(int data, const QString& caption);
     void UpdateSensorCaption();
     void UpdateAlarmCaption();
@@ -166,6 +165,7 @@ private:
     void UpdateVersionLabel();
     bool eventFilter(QObject* watched, QEvent* event) override;
     [[nodiscard]] bool TreeMouseEvent(QEvent* event);
+    [[nodiscard]] bool RegisterMouseEvent(QEvent* event);
     [[nodiscard]] TPrompter& Prompter();
     [[nodiscard]] const TClock& Clock() const;
 
@@ -185,6 +185,9 @@ private:
     QTreeWidgetItem* FDragNode = nullptr;
     QPoint FDragStart;
     bool FDragging = false;
+    int FRegisterDragRow = -1; // the Modbus variable pressed for a drag
+    QPoint FRegisterDragStart;
+    bool FRegisterDragging = false;
 
     QLabel* lblConfigurationVersion = nullptr;
     QTreeWidget* tvConfig = nullptr;
@@ -223,7 +226,8 @@ private:
     bool FSensorEdited = false; // any control of the sensor pages since the last write-back
     bool FSourceLoading = false;
     bool FProcessModeEdited = false;
-    bool FDisplayFormatShown = false; // "0.000" stands for a format never set
+    bool FFormatShownByDefault = false; // the sensor's format byte has no entry: "0.000" is shown
+    bool FSourceShownDisabled = false;  // the sensor's measurement names no device: "Disabled" is shown
     QComboBox* cbxSDI12Address = nullptr;
     QSpinBox* spnSDI12NumVariables = nullptr;
     QList<QTimeEdit*> FSdi12Times;

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTableWidget>
 #include <QTimeEdit>
+#include <QTreeWidget>
 #include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
@@ -964,5 +965,33 @@ TEST(TfrCfgTamrixK9FX, StoredCodesOutsideTheirListsShowWhatTheyStandFor)
         EXPECT_EQ(source->currentText(), c.AlarmShown);
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
         EXPECT_EQ(rig.Working(), image);
+    }
+}
+
+TEST(TfrCfgTamrixK9FX, AClickOnAGroupOpensItsFirstChildUnlessItCollapsed)
+{
+    const struct {
+        const char* Name;
+        int Group;
+        bool Collapse;
+        int Shown;
+    } cases[] = {
+        {"I/O", 4, false, 52},
+        {"SDI-12 devices", 5, false, 300},
+        {"sensors", 6, false, 100},
+        {"sensors collapsing", 6, true, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        auto* tree = rig.Frame->findChild<QTreeWidget*>();
+        ASSERT_NE(tree, nullptr);
+        QTreeWidgetItem* node = rig.Frame->Pages()->Node(c.Group);
+        tree->expandItem(node);
+        if (c.Collapse)
+            tree->collapseItem(node);
+        tree->scrollToItem(node);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+        EXPECT_EQ(rig.Frame->Pages()->CurrentPageId(), c.Shown);
     }
 }

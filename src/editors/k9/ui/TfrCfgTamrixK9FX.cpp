@@ -3,6 +3,7 @@
 
 #include "ComboBoxIds.h"
 #include "ConfigHelpers.h"
+#include "ConfigTree.h"
 #include "ImageCodec.h"
 #include "K9FXImage.h"
 #include "K9FXReport.h"
@@ -40,6 +41,7 @@
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtEndian>
 
@@ -155,6 +157,17 @@ TfrCfgTamrixK9FX::TfrCfgTamrixK9FX(QWidget* owner, TFixedEditorServices services
 {
     BuildPages();
     GiveFormLabelsBuddies(this);
+    // A click on a group node (or Enter on it) opens its first child, unless
+    // the click only collapsed the group. Each flag is set while its group
+    // is collapsing and cleared when it expands or a page was opened.
+    const auto collapsing = [this](QTreeWidgetItem* node, bool on) {
+        if (const int group = NodeData(node); FCollapsing.contains(group))
+            FCollapsing[group] = on;
+    };
+    connect(tvConfig, &QTreeWidget::itemCollapsed, this, [collapsing](QTreeWidgetItem* node) { collapsing(node, true); });
+    connect(tvConfig, &QTreeWidget::itemExpanded, this, [collapsing](QTreeWidgetItem* node) { collapsing(node, false); });
+    for (const auto signal : {&QTreeWidget::itemClicked, &QTreeWidget::itemActivated})
+        connect(tvConfig, signal, this, [this](QTreeWidgetItem* node) { OpenGroup(node); });
     FKeepAlive = new QTimer(this);
     FKeepAlive->setInterval(kKeepAliveMs);
     connect(FKeepAlive, &QTimer::timeout, this, [this] { KeepAliveTick(); });
@@ -488,6 +501,18 @@ void TfrCfgTamrixK9FX::AfterFill()
         }
         FSamplerBinder->Fill();
     }
+}
+
+void TfrCfgTamrixK9FX::OpenGroup(QTreeWidgetItem* node)
+{
+    const int group = NodeData(node);
+    const std::pair<int, int> firstChild[] = {
+        {kPageIO, kPageDIO}, {kPageSDI12, kPageFirstSDI12Device}, {kPageSensors, kPageFirstSensor}};
+    for (const auto& [id, child] : firstChild)
+        if (id == group && !FCollapsing.value(group) && FPages->CurrentPageId() == group)
+            FPages->ShowPage(child);
+    for (auto& flag : FCollapsing)
+        flag = false;
 }
 
 void TfrCfgTamrixK9FX::FillIdLists()

@@ -939,30 +939,35 @@ TEST(TfrCfgTamrixK9FX, TheAlarmLogRateMayBeZeroOnlyForAnEventLoggedPulseSensor)
 
 TEST(TfrCfgTamrixK9FX, StoredCodesOutsideTheirListsShowWhatTheyStandFor)
 {
-    // Sensor 1's display format at 2686; alarm 1's source sensor at 6612, alarm 2's at 6632.
+    // Sensor 1's analogue range at 2684 and display format at 2686; alarm 1's source sensor at 6612.
     const struct {
         const char* Name;
+        qint16 Range;
+        const char* RangeShown;
         qint16 Format;
         const char* Mask;
         qint16 AlarmSource;
         const char* AlarmShown;
     } cases[] = {
-        {"listed", 0x33, "000.000", 1, "1: Stage"},
-        {"no format, no sensor", 0, "0", 0, "None"},
-        {"seven decimals, sensor below zero", 0x17, "00.000", -1, "None"},
+        {"listed", 2, "1.25 V", 0x33, "000.000", 1, "1: Stage"},
+        {"no format, no sensor", 3, "5.0 V", 0, "0", 0, "None"},
+        {"seven decimals, sensor below zero", -1, "5.0 V", 0x17, "00.000", -1, "None"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         QByteArray image = EditorImage();
+        Put16(image, 2684, c.Range);
         Put16(image, 2686, c.Format);
         Put16(image, 6612, c.AlarmSource);
         TRig rig(image);
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+        EXPECT_EQ(rig.Control<QComboBox>("cboAnalogueInputRange")->currentText(), c.RangeShown);
         EXPECT_EQ(rig.Control<QComboBox>("cboDisplayFormat")->currentText(), c.Mask);
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(7));
         auto* source = qobject_cast<QComboBox*>(rig.Frame->AlarmGrid()->Grid()->cellWidget(0, 2));
         ASSERT_NE(source, nullptr);
         EXPECT_EQ(source->currentText(), c.AlarmShown);
+        EXPECT_GE(source->maxVisibleItems(), source->count());
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
         EXPECT_EQ(rig.Working(), image);
     }
@@ -994,4 +999,20 @@ TEST(TfrCfgTamrixK9FX, AClickOnAGroupOpensItsFirstChildUnlessItCollapsed)
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
         EXPECT_EQ(rig.Frame->Pages()->CurrentPageId(), c.Shown);
     }
+}
+
+TEST(TfrCfgTamrixK9FX, UserMessagesFillTwoHalves)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(11));
+    for (int n = 1; n <= 20; ++n) {
+        SCOPED_TRACE(n);
+        const QByteArray name = QStringLiteral("edtUserMsg%1").arg(n).toLatin1();
+        EXPECT_EQ(rig.Control<QWidget>(name.constData())->parentWidget()->objectName(),
+                  n <= 10 ? "pnlUserMsgLeft" : "pnlUserMsgRight");
+    }
+    rig.Type("edtUserMsg11", "Pump on");
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    // User message 11 at 800 + 40 x 10.
+    EXPECT_EQ(rig.Working().mid(1200, 8), QByteArray("Pump on\0", 8));
 }

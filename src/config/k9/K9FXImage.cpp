@@ -105,7 +105,8 @@ constexpr TImageField kSensor[] = {
     Flag("cbxSMSEnable", 78),
     I16("spnFirstDeltaLogHour", 80, 0, 23),
     I16("spnDeltaLogRate", 82, 0, 1440),
-    List("cboAnalogueInputRange", 84, kInputRangeChoices),
+    // A range the list lacks shows the first ("5.0 V") until one is picked.
+    WithFlags(List("cboAnalogueInputRange", 84, kInputRangeChoices), kFieldUnknownFirst),
     List("cboDisplayFormat", 86, kDisplayFormatChoices),
     Named(Repeat(F32("edtCoefficient#", 88), 10), kCoefficientNames),
     List("rbtTable", 128, kTableChoices),

@@ -104,6 +104,7 @@ void TK9FXAlarmGrid::Fill(QByteArray* image)
         if (stored > kSensors)
             source->addItem(QString::number(stored));
         source->setCurrentIndex(stored > kSensors ? source->count() - 1 : int(std::max<qint64>(stored, 0)));
+        source->setMaxVisibleItems(kAlarms);
         connect(source, &QComboBox::activated, this, [this, r](int index) { SourceChosen(r, index); });
         FGrid->setCellWidget(r, SourceSensor, source);
     }

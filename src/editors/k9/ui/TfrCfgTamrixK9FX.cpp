@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -270,7 +271,11 @@ void TfrCfgTamrixK9FX::BuildPages()
                                  "chkCameraAlarmsEnaSchedule", "chkCameraUseAlarms", "chkCameraDIO4Control"});
     QWidget* sms = FieldPage("tbsSMSNumbers", fields, Numbered("edtSMS%1", 1, 10));
     QWidget* userConfig = FieldPage("tbsUserConfig", fields, Numbered("spnUserCfg%1", 1, 20));
-    QWidget* userMessages = FieldPage("tbsUserMessages", fields, Numbered("edtUserMsg%1", 1, 20));
+    // User messages 1-10 on the left half, 11-20 on the right.
+    auto* userMessages = Named(new QWidget, "tbsUserMessages");
+    auto* userMessageHalves = new QHBoxLayout(userMessages);
+    userMessageHalves->addWidget(FieldPage("pnlUserMsgLeft", fields, Numbered("edtUserMsg%1", 1, 10)), 1);
+    userMessageHalves->addWidget(FieldPage("pnlUserMsgRight", fields, Numbered("edtUserMsg%1", 11, 20)), 1);
 
     auto* lookup = Named(new QTabWidget, "pgcLookupTable");
     const TLookupTableGrid::TModel lookupModel{QStringLiteral("TamrixK9FX"), kK9FXLookupMaxRows};

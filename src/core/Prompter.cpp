@@ -180,15 +180,17 @@ std::optional<QStringList> TScriptedPrompter::InputFields(const QString& caption
     return values;
 }
 
-QString TScriptedPrompter::OpenFileName(const QString& caption, const QString&, const QString&)
+QString TScriptedPrompter::OpenFileName(const QString& caption, const QString&, const QString& filter)
 {
     FCalls.push_back(Call(QStringLiteral("open"), caption));
+    FCalls.back().Filter = filter;
     return NextText().value_or(QString());
 }
 
-QString TScriptedPrompter::SaveFileName(const QString& caption, const QString&, const QString&)
+QString TScriptedPrompter::SaveFileName(const QString& caption, const QString&, const QString& filter)
 {
     FCalls.push_back(Call(QStringLiteral("save"), caption));
+    FCalls.back().Filter = filter;
     return NextText().value_or(QString());
 }
 

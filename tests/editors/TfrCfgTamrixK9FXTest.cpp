@@ -1016,3 +1016,36 @@ TEST(TfrCfgTamrixK9FX, UserMessagesFillTwoHalves)
     // User message 11 at 800 + 40 x 10.
     EXPECT_EQ(rig.Working().mid(1200, 8), QByteArray("Pump on\0", 8));
 }
+
+TEST(TfrCfgTamrixK9FX, TheSamplerBlockTravelsWithAConfigurationFileUnderItsOwnFilter)
+{
+    TSamplerRig rig;
+    const QString config = rig.Base.filePath(QStringLiteral("site.tamrixK9FXcfg"));
+    const QString sampler = rig.Base.filePath(QStringLiteral("site.tamrixK9FXsmp"));
+    rig.Prompter.QueueText(config);
+    rig.Prompter.QueueText(sampler);
+    QAction save;
+    save.setData(int(kActionSaveConfig));
+    rig.Frame->ActionExecute(save);
+    ASSERT_EQ(ReadAll(sampler), FixtureSampler());
+
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(13));
+    rig.Control<QSpinBox>("edtMaxBottles")->setValue(12);
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    rig.Prompter.Clear();
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    rig.Prompter.QueueText(config);
+    rig.Prompter.QueueText(sampler);
+    QAction load;
+    load.setData(int(kActionLoadConfig));
+    rig.Frame->ActionExecute(load);
+    EXPECT_EQ(rig.Frame->SamplerCopy(), FixtureSampler());
+    EXPECT_EQ(rig.Control<QSpinBox>("edtMaxBottles")->value(), 24);
+
+    QStringList filters;
+    for (const TScriptedPrompter::TCall& call : rig.Prompter.Calls())
+        if (call.Kind == "open")
+            filters << call.Filter;
+    ASSERT_FALSE(filters.isEmpty());
+    EXPECT_EQ(filters.last(), "K9FX Sampler (*.tamrixK9FXsmp)");
+}

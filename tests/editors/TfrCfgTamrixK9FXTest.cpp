@@ -1049,3 +1049,27 @@ TEST(TfrCfgTamrixK9FX, TheSamplerBlockTravelsWithAConfigurationFileUnderItsOwnFi
     ASSERT_FALSE(filters.isEmpty());
     EXPECT_EQ(filters.last(), "K9FX Sampler (*.tamrixK9FXsmp)");
 }
+
+TEST(TfrCfgTamrixK9FX, SamplerLevelsShowTheirSingleInFifteenDigitsWithoutCountingAsEdits)
+{
+    // Set point 1 at 32 and the trigger level at 16 of the sampler block.
+    TSamplerRig rig;
+    QByteArray block = FixtureSampler();
+    PutFloat(block, 32, 0.1f);
+    PutFloat(block, 16, 12.5f);
+    rig.Frame->Clear();
+    *rig.Profile.SamplerBlock = block;
+    rig.Frame->Initialise();
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(13));
+    const QLocale locale = RigLocale();
+    EXPECT_EQ(rig.Control<QLineEdit>("edtSP1")->text(), locale.toString(0.100000001490116, 'g', 15));
+    EXPECT_EQ(rig.Control<QLineEdit>("edtTriggerLevel")->text(), locale.toString(12.5));
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(rig.Frame->SamplerCopy(), block);
+    EXPECT_TRUE(rig.Frame->CanLeave());
+
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(13));
+    rig.Type("edtSP1", locale.toString(2.5));
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(GetFloat(rig.Frame->SamplerCopy(), 32), 2.5f);
+}

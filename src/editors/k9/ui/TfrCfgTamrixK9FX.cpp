@@ -504,7 +504,25 @@ void TfrCfgTamrixK9FX::AfterFill()
             // A sampler change is a change like any other: it enables Send.
             FSamplerBinder->OnChanged = [this](const QString&) { Changed(); };
         }
-        FSamplerBinder->Fill();
+        FillSampler();
+    }
+}
+
+void TfrCfgTamrixK9FX::FillSampler()
+{
+    FSamplerBinder->Fill();
+    // The sampler's levels and set points show the single widened to
+    // double with 15 significant digits (a stored 0.1 reads
+    // 0.100000001490116), as the logger's own tools print them.
+    QLocale plain = Locale();
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    for (const TFieldAt& f : FlattenFields(kK9FXSamplerLayout)) {
+        auto* edit = qobject_cast<QLineEdit*>(FSamplerBinder->Control(f.Name));
+        if (!edit || f.Field->Kind != TFieldKind::Float32 || f.Offset + 4 > quint32(FSampler.size()))
+            continue;
+        const float value = qFromLittleEndian<float>(FSampler.constData() + f.Offset);
+        edit->setText(plain.toString(double(value), 'g', 15));
+        FSamplerBinder->SetUntouched(f.Name);
     }
 }
 
@@ -848,7 +866,7 @@ void TfrCfgTamrixK9FX::AfterAction(int tag, bool done)
     else if (tag == kActionDiscardChanges) {
         FSampler = *LoggerProfile->SamplerBlock;
         if (FSamplerBinder)
-            FSamplerBinder->Fill();
+            FillSampler();
     }
 }
 
@@ -867,7 +885,7 @@ void TfrCfgTamrixK9FX::LoadSamplerFile()
     }
     FSampler = bytes;
     if (FSamplerBinder)
-        FSamplerBinder->Fill();
+        FillSampler();
     Changed();
 }
 

@@ -76,6 +76,8 @@ private:
     void ShowCommsDefaults();
     // A group node's click: its first child's page, unless the group is collapsing.
     void OpenGroup(QTreeWidgetItem* node);
+    // Fills the sampler page from the sampler working copy.
+    void FillSampler();
     void LoadSamplerFile();
     void SaveSamplerFile();
 

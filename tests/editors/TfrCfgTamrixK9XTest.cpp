@@ -11,6 +11,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTimeEdit>
+#include <QTest>
+#include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <QtEndian>
 
@@ -308,5 +310,27 @@ TEST(TfrCfgTamrixK9X, BaseAddressesShowWithoutBlanksAndAreCheckedWhenTyped)
         EXPECT_EQ(rig.Prompter.Messages(), c.Messages);
         EXPECT_EQ(rig.Working().mid(246, c.Stored.size()), c.Stored);
         EXPECT_EQ(rig.Working().mid(266, 11), image.mid(266, 11));
+    }
+}
+
+TEST(TfrCfgTamrixK9X, AClickOnAGroupOpensItsFirstChildUnlessItCollapsed)
+{
+    const struct {
+        const char* Name;
+        int Group;
+        bool Collapse;
+        int Shown;
+    } cases[] = {{"I/O", 4, false, 52}, {"sensors", 6, false, 100}, {"I/O collapsing", 4, true, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        auto* tree = rig.Frame->findChild<QTreeWidget*>();
+        ASSERT_NE(tree, nullptr);
+        QTreeWidgetItem* node = rig.Frame->Pages()->Node(c.Group);
+        tree->expandItem(node);
+        if (c.Collapse)
+            tree->collapseItem(node);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+        EXPECT_EQ(rig.Frame->Pages()->CurrentPageId(), c.Shown);
     }
 }

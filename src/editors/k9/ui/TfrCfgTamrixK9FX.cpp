@@ -3,7 +3,6 @@
 
 #include "ComboBoxIds.h"
 #include "ConfigHelpers.h"
-#include "ConfigTree.h"
 #include "ImageCodec.h"
 #include "K9FXImage.h"
 #include "K9FXReport.h"
@@ -42,7 +41,6 @@
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QtEndian>
 
@@ -158,17 +156,7 @@ TfrCfgTamrixK9FX::TfrCfgTamrixK9FX(QWidget* owner, TFixedEditorServices services
 {
     BuildPages();
     GiveFormLabelsBuddies(this);
-    // A click on a group node (or Enter on it) opens its first child, unless
-    // the click only collapsed the group. Each flag is set while its group
-    // is collapsing and cleared when it expands or a page was opened.
-    const auto collapsing = [this](QTreeWidgetItem* node, bool on) {
-        if (const int group = NodeData(node); FCollapsing.contains(group))
-            FCollapsing[group] = on;
-    };
-    connect(tvConfig, &QTreeWidget::itemCollapsed, this, [collapsing](QTreeWidgetItem* node) { collapsing(node, true); });
-    connect(tvConfig, &QTreeWidget::itemExpanded, this, [collapsing](QTreeWidgetItem* node) { collapsing(node, false); });
-    for (const auto signal : {&QTreeWidget::itemClicked, &QTreeWidget::itemActivated})
-        connect(tvConfig, signal, this, [this](QTreeWidgetItem* node) { OpenGroup(node); });
+    OpenFirstChildOnClick({{kPageIO, kPageDIO}, {kPageSDI12, kPageFirstSDI12Device}, {kPageSensors, kPageFirstSensor}});
     FKeepAlive = new QTimer(this);
     FKeepAlive->setInterval(kKeepAliveMs);
     connect(FKeepAlive, &QTimer::timeout, this, [this] { KeepAliveTick(); });
@@ -512,8 +500,7 @@ void TfrCfgTamrixK9FX::FillSampler()
 {
     FSamplerBinder->Fill();
     // The sampler's levels and set points show the single widened to
-    // double with 15 significant digits (a stored 0.1 reads
-    // 0.100000001490116), as the logger's own tools print them.
+    // double with 15 significant digits: a stored 0.1 reads 0.100000001490116.
     QLocale plain = Locale();
     plain.setNumberOptions(QLocale::OmitGroupSeparator);
     for (const TFieldAt& f : FlattenFields(kK9FXSamplerLayout)) {
@@ -524,18 +511,6 @@ void TfrCfgTamrixK9FX::FillSampler()
         edit->setText(plain.toString(double(value), 'g', 15));
         FSamplerBinder->SetUntouched(f.Name);
     }
-}
-
-void TfrCfgTamrixK9FX::OpenGroup(QTreeWidgetItem* node)
-{
-    const int group = NodeData(node);
-    const std::pair<int, int> firstChild[] = {
-        {kPageIO, kPageDIO}, {kPageSDI12, kPageFirstSDI12Device}, {kPageSensors, kPageFirstSensor}};
-    for (const auto& [id, child] : firstChild)
-        if (id == group && !FCollapsing.value(group) && FPages->CurrentPageId() == group)
-            FPages->ShowPage(child);
-    for (auto& flag : FCollapsing)
-        flag = false;
 }
 
 void TfrCfgTamrixK9FX::FillIdLists()

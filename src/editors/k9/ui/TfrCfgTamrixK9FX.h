@@ -3,13 +3,11 @@
 #include "TfrFixedEditor.h"
 
 #include <QByteArray>
-#include <QHash>
 
 class QComboBox;
 class QPushButton;
 class QTimer;
 class QTimeEdit;
-class QTreeWidgetItem;
 class TK9FXAlarmGrid;
 class TLookupTableGrid;
 struct TK9FXReportControls;
@@ -74,8 +72,6 @@ private:
     // Base addresses without blanks ("0.0.0.0" for none) and the GDSP
     // number's default for an empty one; shown only, as above.
     void ShowCommsDefaults();
-    // A group node's click: its first child's page, unless the group is collapsing.
-    void OpenGroup(QTreeWidgetItem* node);
     // Fills the sampler page from the sampler working copy.
     void FillSampler();
     void LoadSamplerFile();
@@ -91,6 +87,4 @@ private:
     QComboBox* cboSDI12Address = nullptr;
     QComboBox* cboSDI12Device = nullptr;
     QComboBox* cboDerivationSourceSensor = nullptr;
-    // The collapse flags of the I/O, SDI-12 Devices and Sensors groups.
-    QHash<int, bool> FCollapsing{{4, false}, {5, false}, {6, false}};
 };

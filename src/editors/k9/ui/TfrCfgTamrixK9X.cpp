@@ -154,6 +154,7 @@ void TfrCfgTamrixK9X::BuildPages()
     FPages->AddPage(kPageUserMessages, Tr(Cfgstr::UserMsgPre), userMessages);
     FPages->AddPage(kPageLookupTable, Tr(Cfgstr::LookupTableSingularPre), lookupPage);
 
+    OpenFirstChildOnClick({{kPageIO, kPageDIO}, {kPageSensors, kPageFirstSensor}});
     chkSerialNumAsAddress = findChild<QCheckBox*>(QStringLiteral("chkSerialNumAsAddress"));
     cboConnectionMode = findChild<QComboBox*>(QStringLiteral("cboConnectionMode"));
     cboIPMode = findChild<QComboBox*>(QStringLiteral("cboIPMode"));

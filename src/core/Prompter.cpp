@@ -180,18 +180,20 @@ std::optional<QStringList> TScriptedPrompter::InputFields(const QString& caption
     return values;
 }
 
-QString TScriptedPrompter::OpenFileName(const QString& caption, const QString& directory, const QString&)
+QString TScriptedPrompter::OpenFileName(const QString& caption, const QString& directory, const QString& filter)
 {
     TCall call = Call(QStringLiteral("open"), caption);
     call.Directory = directory;
+    call.Filter = filter;
     FCalls.push_back(call);
     return NextText().value_or(QString());
 }
 
-QString TScriptedPrompter::SaveFileName(const QString& caption, const QString& directory, const QString&)
+QString TScriptedPrompter::SaveFileName(const QString& caption, const QString& directory, const QString& filter)
 {
     TCall call = Call(QStringLiteral("save"), caption);
     call.Directory = directory;
+    call.Filter = filter;
     FCalls.push_back(call);
     return NextText().value_or(QString());
 }

@@ -145,6 +145,7 @@ public:
         QString Caption;      // the dialog caption of an input
         int DefaultButton = 0; // the TButton bit a message named its default, 0 when none
         QString Directory;     // what a file or folder chooser opened on (a folder or a proposed file)
+        QString Filter;        // the filter of a file dialog
     };
 
     void QueueResult(int modalResult) { FResults.push_back(modalResult); }

@@ -10,13 +10,16 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <QTableWidget>
 #include <QTimeEdit>
+#include <QTreeWidget>
 #include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
@@ -873,4 +876,330 @@ TEST(TfrCfgTamrixK9FX, TheAnalogueOutputListNamesItsSensorsAndFollowsARename)
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(50));
     EXPECT_EQ(source->itemText(2), "2: Flow");
     EXPECT_TRUE(rig.Prompter.Calls().empty());
+}
+
+TEST(TfrCfgTamrixK9FX, TheSensorListsNameDevicesAndSensorsAndSelectTheStoredOne)
+{
+    // Sensor records from 2600, 200 bytes each: source at +0, SDI-12 device
+    // at +2, name at +8, derivation source at +130.
+    QByteArray image = EditorImage();
+    Put16(image, 2800, 19); // sensor 2: SDI-12 on device 2 ("Rain")
+    Put16(image, 2802, 1);
+    PutText(image, 2808, "Gauge");
+    Put16(image, 3000, 26); // sensor 3: derived from sensor 1 ("Stage")
+    Put16(image, 3130, 0);
+    PutText(image, 3008, "Flow");
+    Put16(image, 3200, 19); // sensor 4: SDI-12 on device 5, which is disabled
+    Put16(image, 3202, 4);
+    TRig rig(image);
+    const auto items = [&rig](const char* name) {
+        QStringList texts;
+        auto* list = rig.Control<QComboBox>(name);
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->itemText(i);
+        return texts;
+    };
+
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+    EXPECT_EQ(items("cboSDI12Device"), (QStringList{"Level", "Rain"}));
+    EXPECT_EQ(rig.Control<QComboBox>("cboSDI12Device")->currentText(), "Rain");
+    rig.Choose("cboSDI12Device", 0);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(102));
+    EXPECT_EQ(Get16(rig.Working(), 2802), 0);
+
+    // Only sensors in use are offered, numbered from 1; the record counts from 0.
+    EXPECT_EQ(items("cboDerivationSourceSensor"), (QStringList{"1: Stage", "2: Gauge", "3: Flow", "4: "}));
+    EXPECT_EQ(rig.Control<QComboBox>("cboDerivationSourceSensor")->currentText(), "1: Stage");
+    rig.Choose("cboDerivationSourceSensor", 1);
+    rig.Type("edtSensorName", "Flow 2");
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(Get16(rig.Working(), 3130), 1);
+    EXPECT_EQ(items("cboDerivationSourceSensor"), (QStringList{"1: Stage", "2: Gauge", "3: Flow 2", "4: "}));
+
+    // A device that is not listed leaves the list without a choice; the
+    // SDI-12 sensor then names device 0.
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(103));
+    EXPECT_EQ(rig.Control<QComboBox>("cboSDI12Device")->currentIndex(), -1);
+    EXPECT_EQ(Get16(rig.Working(), 3202), 4);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(Get16(rig.Working(), 3202), 0);
+    EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
+}
+
+TEST(TfrCfgTamrixK9FX, AnSDI12DeviceShowsItsDefaultsWithoutStoringThem)
+{
+    // Device records from 2000, 60 bytes each: address at +16, measure
+    // command at +34, name at +40.
+    const struct {
+        const char* Name;
+        const char* Stored;
+        qint16 Address;
+        const char* Measure;
+        const char* ShownName;
+        const char* ShownAddress;
+        const char* ShownMeasure;
+        const char* Caption;
+    } cases[] = {
+        {"named", "Probe", 4, "M1", "Probe", "4", "M1", "3: Probe"},
+        {"no name", "", 4, "", "[Undefined]", "Disabled", "M", "3: <empty>"},
+        {"placeholder name", "<empty>", 2, "", "[Undefined]", "Disabled", "M", "3: <empty>"},
+        {"disabled", "Spare", -1, "M", "Spare", "Disabled", "M", "3: Disabled"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = EditorImage();
+        PutText(image, 2120 + 40, c.Stored);
+        Put16(image, 2120 + 16, c.Address);
+        PutText(image, 2120 + 34, c.Measure);
+        TRig rig(image);
+        EXPECT_EQ(rig.Frame->Pages()->Node(302)->text(0), c.Caption);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(302));
+        EXPECT_EQ(rig.Control<QLineEdit>("edtSDI12SensorName")->text(), c.ShownName);
+        EXPECT_EQ(rig.Control<QComboBox>("cboSDI12Address")->currentText(), c.ShownAddress);
+        EXPECT_EQ(rig.Control<QLineEdit>("edtMeasureCommand")->text(), c.ShownMeasure);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(rig.Working(), image);
+        EXPECT_TRUE(rig.Frame->CanLeave());
+    }
+
+    // A name typed in is stored and names the node.
+    QByteArray image = EditorImage();
+    TRig rig(image);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(302));
+    rig.Type("edtSDI12SensorName", "Tide");
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(rig.Working().mid(2160, 5), QByteArray("Tide\0", 5));
+    EXPECT_EQ(rig.Frame->Pages()->Node(302)->text(0), "3: Disabled");
+    rig.Choose("cboSDI12Address", rig.Control<QComboBox>("cboSDI12Address")->findData(qint64(7)));
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(Get16(rig.Working(), 2136), 7);
+    EXPECT_EQ(rig.Frame->Pages()->Node(302)->text(0), "3: Tide");
+}
+
+TEST(TfrCfgTamrixK9FX, BaseAddressesAndTheGDSPNumberShowTheirDefaultsAndAreCheckedWhenTyped)
+{
+    // Primary base text at 164, secondary at 206, the primary DNS switch at 310, GDSP number at 464.
+    QByteArray image = EditorImage();
+    PutText(image, 206, " 10.0.0.9 ");
+    {
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(3));
+        EXPECT_EQ(rig.Control<QLineEdit>("edtPrimaryHostName")->text(), "0.0.0.0");
+        EXPECT_EQ(rig.Control<QLineEdit>("edtSecondaryHostName")->text(), "10.0.0.9");
+        EXPECT_EQ(rig.Control<QLineEdit>("edtGDSPSMSNo")->text(), "310000202");
+        EXPECT_EQ(rig.Control<QLabel>("lblPrimaryAddress")->text(), "IP Address:");
+        EXPECT_EQ(rig.Control<QLabel>("lblUTCOffsetHours")->text(), "hours");
+        EXPECT_EQ(rig.Control<QLabel>("lblTCPServerUpTime")->text(), "TCP Server Up Time (mins)");
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(9));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(rig.Working(), image);
+        EXPECT_TRUE(rig.Frame->CanLeave());
+    }
+    const struct {
+        const char* Name;
+        bool Dns;
+        const char* Typed;
+        QByteArray Stored;
+        QStringList Messages;
+        const char* Label;
+    } cases[] = {
+        {"blanks around", false, "  10.1.2.3 ", QByteArray("10.1.2.3\0", 9), {}, "IP Address:"},
+        {"only blanks", false, "   ", QByteArray("\0", 1), {"Invalid primary IP address. Please re-enter."},
+         "IP Address:"},
+        {"a DNS name as typed", true, "base .example", QByteArray("base .example\0", 14), {}, "DNS Address:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(3));
+        if (c.Dns)
+            rig.Control<QCheckBox>("chkPrimaryUseDNS")->click();
+        rig.Type("edtPrimaryHostName", QString::fromLatin1(c.Typed));
+        (void)rig.Frame->ValidateGeneral();
+        EXPECT_EQ(rig.Prompter.Messages(), c.Messages);
+        EXPECT_EQ(rig.Working().mid(164, c.Stored.size()), c.Stored);
+        EXPECT_EQ(rig.Control<QLabel>("lblPrimaryAddress")->text(), c.Label);
+        EXPECT_EQ(rig.Working().mid(206, 10), image.mid(206, 10));
+    }
+}
+
+TEST(TfrCfgTamrixK9FX, TheAlarmLogRateMayBeZeroOnlyForAnEventLoggedPulseSensor)
+{
+    // Sensor 2 at 2800: process mode at +6, normal log rate at +36, alarm log rate at +38.
+    const struct {
+        const char* Name;
+        int Source;
+        int Mode;
+        int NormalRate;
+        int Minimum;
+    } cases[] = {
+        {"event pulse without routine logs", 5, 2, 0, 0},
+        {"event pulse with routine logs", 5, 2, 15, 1},
+        {"averaged pulse", 9, 1, 0, 1},
+        {"analogue in event mode", 1, 2, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = EditorImage();
+        Put16(image, 2800, 1);
+        Put16(image, 2836, 10);
+        Put16(image, 2838, 10);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+        rig.Choose("cboSensorSource", rig.Control<QComboBox>("cboSensorSource")->findData(qint64(c.Source)));
+        rig.Choose("cboSensorProcessMode", c.Mode);
+        auto* normal = rig.Control<QSpinBox>("spnNormalLogRate");
+        normal->selectAll();
+        QTest::keyClicks(normal, QString::number(c.NormalRate));
+        auto* alarm = rig.Control<QSpinBox>("spnAlarmLogRate");
+        EXPECT_EQ(alarm->minimum(), c.Minimum);
+        alarm->selectAll();
+        QTest::keyClicks(alarm, QStringLiteral("0"));
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(Get16(rig.Working(), 2838), c.Minimum == 0 ? 0 : 10);
+    }
+
+    // A stored 0 outside that case shows the minimum and stays stored until changed.
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+    EXPECT_EQ(rig.Control<QSpinBox>("spnAlarmLogRate")->value(), 1);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(Get16(rig.Working(), 2638), 0);
+}
+
+TEST(TfrCfgTamrixK9FX, StoredCodesOutsideTheirListsShowWhatTheyStandFor)
+{
+    // Sensor 1's analogue range at 2684 and display format at 2686; alarm 1's source sensor at 6612.
+    const struct {
+        const char* Name;
+        qint16 Range;
+        const char* RangeShown;
+        qint16 Format;
+        const char* Mask;
+        qint16 AlarmSource;
+        const char* AlarmShown;
+    } cases[] = {
+        {"listed", 2, "1.25 V", 0x33, "000.000", 1, "1: Stage"},
+        {"no format, no sensor", 3, "5.0 V", 0, "0", 0, "None"},
+        {"seven decimals, sensor below zero", -1, "5.0 V", 0x17, "00.000", -1, "None"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = EditorImage();
+        Put16(image, 2684, c.Range);
+        Put16(image, 2686, c.Format);
+        Put16(image, 6612, c.AlarmSource);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+        EXPECT_EQ(rig.Control<QComboBox>("cboAnalogueInputRange")->currentText(), c.RangeShown);
+        EXPECT_EQ(rig.Control<QComboBox>("cboDisplayFormat")->currentText(), c.Mask);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(7));
+        auto* source = qobject_cast<QComboBox*>(rig.Frame->AlarmGrid()->Grid()->cellWidget(0, 2));
+        ASSERT_NE(source, nullptr);
+        EXPECT_EQ(source->currentText(), c.AlarmShown);
+        EXPECT_GE(source->maxVisibleItems(), source->count());
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(rig.Working(), image);
+    }
+}
+
+TEST(TfrCfgTamrixK9FX, AClickOnAGroupOpensItsFirstChildUnlessItCollapsed)
+{
+    const struct {
+        const char* Name;
+        int Group;
+        bool Collapse;
+        int Shown;
+    } cases[] = {
+        {"I/O", 4, false, 52},
+        {"SDI-12 devices", 5, false, 300},
+        {"sensors", 6, false, 100},
+        {"sensors collapsing", 6, true, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        auto* tree = rig.Frame->findChild<QTreeWidget*>();
+        ASSERT_NE(tree, nullptr);
+        QTreeWidgetItem* node = rig.Frame->Pages()->Node(c.Group);
+        tree->expandItem(node);
+        if (c.Collapse)
+            tree->collapseItem(node);
+        tree->scrollToItem(node);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+        EXPECT_EQ(rig.Frame->Pages()->CurrentPageId(), c.Shown);
+    }
+}
+
+TEST(TfrCfgTamrixK9FX, UserMessagesFillTwoHalves)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(11));
+    for (int n = 1; n <= 20; ++n) {
+        SCOPED_TRACE(n);
+        const QByteArray name = QStringLiteral("edtUserMsg%1").arg(n).toLatin1();
+        EXPECT_EQ(rig.Control<QWidget>(name.constData())->parentWidget()->objectName(),
+                  n <= 10 ? "pnlUserMsgLeft" : "pnlUserMsgRight");
+    }
+    rig.Type("edtUserMsg11", "Pump on");
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    // User message 11 at 800 + 40 x 10.
+    EXPECT_EQ(rig.Working().mid(1200, 8), QByteArray("Pump on\0", 8));
+}
+
+TEST(TfrCfgTamrixK9FX, TheSamplerBlockTravelsWithAConfigurationFileUnderItsOwnFilter)
+{
+    TSamplerRig rig;
+    const QString config = rig.Base.filePath(QStringLiteral("site.tamrixK9FXcfg"));
+    const QString sampler = rig.Base.filePath(QStringLiteral("site.tamrixK9FXsmp"));
+    rig.Prompter.QueueText(config);
+    rig.Prompter.QueueText(sampler);
+    QAction save;
+    save.setData(int(kActionSaveConfig));
+    rig.Frame->ActionExecute(save);
+    ASSERT_EQ(ReadAll(sampler), FixtureSampler());
+
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(13));
+    rig.Control<QSpinBox>("edtMaxBottles")->setValue(12);
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    rig.Prompter.Clear();
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    rig.Prompter.QueueText(config);
+    rig.Prompter.QueueText(sampler);
+    QAction load;
+    load.setData(int(kActionLoadConfig));
+    rig.Frame->ActionExecute(load);
+    EXPECT_EQ(rig.Frame->SamplerCopy(), FixtureSampler());
+    EXPECT_EQ(rig.Control<QSpinBox>("edtMaxBottles")->value(), 24);
+
+    QStringList filters;
+    for (const TScriptedPrompter::TCall& call : rig.Prompter.Calls())
+        if (call.Kind == "open")
+            filters << call.Filter;
+    ASSERT_FALSE(filters.isEmpty());
+    EXPECT_EQ(filters.last(), "K9FX Sampler (*.tamrixK9FXsmp)");
+}
+
+TEST(TfrCfgTamrixK9FX, SamplerLevelsShowTheirSingleInFifteenDigitsWithoutCountingAsEdits)
+{
+    // Set point 1 at 32 and the trigger level at 16 of the sampler block.
+    TSamplerRig rig;
+    QByteArray block = FixtureSampler();
+    PutFloat(block, 32, 0.1f);
+    PutFloat(block, 16, 12.5f);
+    rig.Frame->Clear();
+    *rig.Profile.SamplerBlock = block;
+    rig.Frame->Initialise();
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(13));
+    const QLocale locale = RigLocale();
+    EXPECT_EQ(rig.Control<QLineEdit>("edtSP1")->text(), locale.toString(0.100000001490116, 'g', 15));
+    EXPECT_EQ(rig.Control<QLineEdit>("edtTriggerLevel")->text(), locale.toString(12.5));
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(rig.Frame->SamplerCopy(), block);
+    EXPECT_TRUE(rig.Frame->CanLeave());
+
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(13));
+    rig.Type("edtSP1", locale.toString(2.5));
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(GetFloat(rig.Frame->SamplerCopy(), 32), 2.5f);
 }

@@ -6,10 +6,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTimeEdit>
+#include <QTest>
+#include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <QtEndian>
 
@@ -66,7 +69,7 @@ QByteArray FixtureLookup()
 }
 
 struct TRig : TFixedRig<TfrCfgTamrixK9X> {
-    TRig() : TFixedRig(kK9XType, FixtureImage())
+    explicit TRig(const QByteArray& image = FixtureImage()) : TFixedRig(kK9XType, image)
     {
         Frame->Clear();
         *Profile.LookupTable = FixtureLookup();
@@ -268,5 +271,66 @@ TEST(TfrCfgTamrixK9X, SaveAndLoadRoundTripEachFileVariant)
         other.Frame->ActionExecute(load);
         EXPECT_EQ(other.Working(), saved) << other.Prompter.Messages().join('|').toStdString();
         EXPECT_NE(Get32(saved, kLastChanged), 0);
+    }
+}
+
+TEST(TfrCfgTamrixK9X, BaseAddressesShowWithoutBlanksAndAreCheckedWhenTyped)
+{
+    // Comms.PrimaryIP at 246, Comms.SecondaryIP at 266, 16 bytes each.
+    QByteArray image = FixtureImage();
+    PutText(image, 266, " 10.1.2.3 ");
+    {
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(3));
+        EXPECT_EQ(rig.Control<QLineEdit>("edtPrimaryIP")->text(), "0.0.0.0");
+        EXPECT_EQ(rig.Control<QLineEdit>("edtSecondaryIP")->text(), "10.1.2.3");
+        EXPECT_EQ(rig.Control<QLabel>("lblUTCOffsetHours")->text(), "hours");
+        EXPECT_EQ(rig.Control<QLabel>("lblTCPServerUpTime")->text(), "TCP Server Up Time (mins)");
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(rig.Working(), image);
+        EXPECT_TRUE(rig.Frame->CanLeave());
+    }
+    const struct {
+        const char* Name;
+        const char* Typed;
+        bool Passes;
+        QByteArray Stored;
+        QStringList Messages;
+    } cases[] = {
+        {"blanks around", " 10.0.0.1 ", true, QByteArray("10.0.0.1\0", 9), {}},
+        {"one character is left out", "1", true, QByteArray("\0", 1), {}},
+        {"only blanks", "   ", false, QByteArray("\0", 1), {"Invalid primary IP address. Please re-enter."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(3));
+        rig.Type("edtPrimaryIP", QString::fromLatin1(c.Typed));
+        EXPECT_EQ(rig.Frame->ValidateGeneral(), c.Passes);
+        EXPECT_EQ(rig.Prompter.Messages(), c.Messages);
+        EXPECT_EQ(rig.Working().mid(246, c.Stored.size()), c.Stored);
+        EXPECT_EQ(rig.Working().mid(266, 11), image.mid(266, 11));
+    }
+}
+
+TEST(TfrCfgTamrixK9X, AClickOnAGroupOpensItsFirstChildUnlessItCollapsed)
+{
+    const struct {
+        const char* Name;
+        int Group;
+        bool Collapse;
+        int Shown;
+    } cases[] = {{"I/O", 4, false, 52}, {"sensors", 6, false, 100}, {"I/O collapsing", 4, true, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        auto* tree = rig.Frame->findChild<QTreeWidget*>();
+        ASSERT_NE(tree, nullptr);
+        QTreeWidgetItem* node = rig.Frame->Pages()->Node(c.Group);
+        tree->expandItem(node);
+        if (c.Collapse)
+            tree->collapseItem(node);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+        EXPECT_EQ(rig.Frame->Pages()->CurrentPageId(), c.Shown);
     }
 }

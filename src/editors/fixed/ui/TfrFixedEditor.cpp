@@ -4,6 +4,7 @@
 #include "BrellowRules.h"
 #include "Clock.h"
 #include "ConfigHelpers.h"
+#include "ConfigTree.h"
 #include "Prompter.h"
 #include "TConfigFileStore.h"
 #include "TGuiPrompter.h"
@@ -226,6 +227,29 @@ void TfrFixedEditor::CheckWhenLeft(QWidget& root)
         else if (auto* check = qobject_cast<QCheckBox*>(control))
             connect(check, &QCheckBox::clicked, this, left);
     }
+}
+
+void TfrFixedEditor::OpenFirstChildOnClick(const QList<std::pair<int, int>>& groups)
+{
+    FGroups = groups;
+    for (const auto& [group, child] : groups)
+        FCollapsing.insert(group, false);
+    const auto collapsing = [this](QTreeWidgetItem* node, bool on) {
+        if (const int group = NodeData(node); FCollapsing.contains(group))
+            FCollapsing[group] = on;
+    };
+    connect(tvConfig, &QTreeWidget::itemCollapsed, this, [collapsing](QTreeWidgetItem* node) { collapsing(node, true); });
+    connect(tvConfig, &QTreeWidget::itemExpanded, this, [collapsing](QTreeWidgetItem* node) { collapsing(node, false); });
+    const auto clicked = [this](QTreeWidgetItem* node) {
+        const int group = NodeData(node);
+        for (const auto& [id, child] : FGroups)
+            if (id == group && !FCollapsing.value(group) && FPages->CurrentPageId() == group)
+                FPages->ShowPage(child);
+        for (auto& flag : FCollapsing)
+            flag = false;
+    };
+    connect(tvConfig, &QTreeWidget::itemClicked, this, clicked);
+    connect(tvConfig, &QTreeWidget::itemActivated, this, clicked);
 }
 
 void TfrFixedEditor::RefreshSensorCaptions()

@@ -5,6 +5,9 @@
 #include "TEditorSession.h"
 #include "TfrContentFrame.h"
 
+#include <QHash>
+#include <QList>
+
 #include <functional>
 #include <memory>
 
@@ -92,6 +95,11 @@ protected:
     [[nodiscard]] virtual TEditorDevice EditorDevice();
     void ShowErrorAt(QWidget* control, const QString& text);
     void RefreshSensorCaptions();
+    // A click on a group node (or Enter on it) opens the group's first
+    // child (pairs of group id and child id), unless the click only
+    // collapsed the group: a group's flag is set while it collapses and
+    // cleared when it expands and after every click on the tree.
+    void OpenFirstChildOnClick(const QList<std::pair<int, int>>& groups);
     // The scaling calculator on the shown sensor's multiplier and offset.
     void RunScalingWizard(int loggerType, QLineEdit* multiplier, QLineEdit* offset);
     [[nodiscard]] TPrompter& Prompter();
@@ -137,6 +145,8 @@ protected:
 private:
     void LoadControls();
 
+    QList<std::pair<int, int>> FGroups;
+    QHash<int, bool> FCollapsing;
     QCheckBox* FUnsafeBox = nullptr;
     bool FUnsafeClosing = false;
     bool FCheckingLeft = false;

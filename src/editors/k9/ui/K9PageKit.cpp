@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -18,7 +20,9 @@ QWidget* FieldControl(const TImageField& field, const QString& name)
 {
     QWidget* control = nullptr;
     const bool oneBit = field.Kind == TFieldKind::Bits && field.BitCount == 1;
-    if (!field.Choices.empty())
+    // A list whose entries come from the image (devices, sensors by name)
+    // has no choices in the table: the editor fills it.
+    if (!field.Choices.empty() || name.startsWith(QLatin1String("cbo")))
         control = new QComboBox;
     else if (field.Kind == TFieldKind::Flag || field.Kind == TFieldKind::FlagPositive || oneBit)
         control = new QCheckBox;
@@ -128,6 +132,38 @@ bool CorrectEndTimes(const QWidget& root, const std::function<void(QWidget* end,
         }
     }
     return corrected;
+}
+
+QLabel* RowLabel(QWidget* control, const char* objectName)
+{
+    auto* form = control && control->parentWidget()
+                     ? qobject_cast<QFormLayout*>(control->parentWidget()->layout())
+                     : nullptr;
+    auto* label = form ? qobject_cast<QLabel*>(form->labelForField(control)) : nullptr;
+    if (label)
+        label->setObjectName(QLatin1String(objectName));
+    return label;
+}
+
+void AddUnitLabel(QWidget* control, QLabel* unit)
+{
+    auto* form = control && control->parentWidget()
+                     ? qobject_cast<QFormLayout*>(control->parentWidget()->layout())
+                     : nullptr;
+    int row = -1;
+    QFormLayout::ItemRole role{};
+    if (form)
+        form->getWidgetPosition(control, &row, &role);
+    if (row < 0)
+        return;
+    const QFormLayout::TakeRowResult taken = form->takeRow(row);
+    auto* line = new QHBoxLayout;
+    line->addWidget(control);
+    line->addWidget(unit);
+    line->addStretch();
+    form->insertRow(row, taken.labelItem ? taken.labelItem->widget() : nullptr, line);
+    delete taken.labelItem;
+    delete taken.fieldItem;
 }
 
 void ShowRow(QWidget* control, bool visible)

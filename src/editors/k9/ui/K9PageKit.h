@@ -11,6 +11,7 @@
 #include <vector>
 
 class QFormLayout;
+class QLabel;
 class QTabWidget;
 class QWidget;
 
@@ -33,7 +34,8 @@ enum TK9Page : int {
 };
 inline constexpr int kK9Sensors = 20;
 
-// The control for one field: a combo box for lists, a check box for flags
+// The control for one field: a combo box for lists (and, left empty for the
+// editor to fill, for a number field named as a list, "cbo..."), a check box for flags
 // and single bits, a time edit for times, a spin box for bounded 16-bit
 // numbers, a line edit for everything else.
 [[nodiscard]] QWidget* FieldControl(const TImageField& field, const QString& name);
@@ -64,6 +66,11 @@ void AddFieldRows(QFormLayout& form, const std::vector<TFieldAt>& fields, const 
 // outputs): an end time before its start is set to the start, and show is
 // told of the end control and the message. Whether any was set.
 bool CorrectEndTimes(const QWidget& root, const std::function<void(QWidget* end, const QString& text)>& show);
+
+// The caption of a control's form row, given objectName; null for a control outside a form.
+QLabel* RowLabel(QWidget* control, const char* objectName);
+// Puts unit (named, e.g. "lblUTCOffsetHours") after the control in its form row.
+void AddUnitLabel(QWidget* control, QLabel* unit);
 
 // Shows or hides a control together with the caption of its form row.
 void ShowRow(QWidget* control, bool visible);

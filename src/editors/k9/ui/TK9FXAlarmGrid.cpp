@@ -1,5 +1,7 @@
 #include "TK9FXAlarmGrid.h"
 
+#include <algorithm>
+
 #include "ImageCodec.h"
 #include "K9FXImage.h"
 #include "Prompter.h"
@@ -104,13 +106,15 @@ void TK9FXAlarmGrid::Fill(QByteArray* image)
         FGrid->setItem(r, MsgId, text(QString::number(number("MsgId"))));
         FGrid->setItem(r, Log, check(number("Log") != 0));
 
-        // A source outside the list (a damaged image) shows as its number and stays until changed.
+        // No sensor (0 or below) shows "None"; a number above the sensors (a
+        // damaged image) shows as itself. Either stays as stored until changed.
         auto* source = new QComboBox;
         source->addItems(sensors);
         const qint64 stored = number("SourceSensor");
-        if (stored < 0 || stored > kSensors)
+        if (stored > kSensors)
             source->addItem(QString::number(stored));
-        source->setCurrentIndex(stored < 0 || stored > kSensors ? source->count() - 1 : int(stored));
+        source->setCurrentIndex(stored > kSensors ? source->count() - 1 : int(std::max<qint64>(stored, 0)));
+        source->setMaxVisibleItems(kAlarms);
         connect(source, &QComboBox::activated, this, [this, r](int index) { SourceChosen(r, index); });
         FGrid->setCellWidget(r, SourceSensor, source);
     }

@@ -1,6 +1,7 @@
 #include "TfrCfgTamrixK9FX.h"
 #include "FormBuddies.h"
 
+#include "ComboBoxIds.h"
 #include "ConfigHelpers.h"
 #include "ImageCodec.h"
 #include "K9FXImage.h"
@@ -21,6 +22,7 @@
 #include "TPageTree.h"
 #include "Texts.h"
 #include "texts/Cfgstr.h"
+#include "texts/Genstr.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,6 +30,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -61,6 +64,10 @@ constexpr int kSensorFirst = 2600;
 constexpr int kSensorRecordSize = 200;
 constexpr int kSensorNameAt = 8;
 constexpr int kSensorNameSize = 20;
+constexpr int kSensorSourceAt = 0;
+constexpr int kSensorSDI12DeviceAt = 2;
+constexpr int kSensorDisplayFormatAt = 86;
+constexpr int kSensorAlarmLogRateAt = 38;
 constexpr int kSDI12Devices = 10;
 constexpr int kSDI12First = 2000;
 constexpr int kSDI12RecordSize = 60;
@@ -75,6 +82,7 @@ constexpr int kSourceFrequency1 = 13;
 constexpr int kSourceFrequency2 = 14;
 constexpr int kSourceSDI12 = 19;
 constexpr int kSourceDerived = 26;
+constexpr int kProcessModeEvent = 2;
 constexpr int kLinearisationPolynomial = 1;
 constexpr int kConnectionIP = 0;
 constexpr int kIPModeTCP = 0;
@@ -91,13 +99,53 @@ constexpr int kDIORemote = 4;
 constexpr int kSamplerFlag = 0x0008;
 constexpr int kLoggerTypeK9FXCode = 13;
 constexpr int kKeepAliveMs = 20000;
-const QString kSamplerFilter = QStringLiteral("TamrixK9FX Sampler (*.tamrixK9FXsmp)");
+const QString kSamplerOpenFilter = QStringLiteral("K9FX Sampler (*.tamrixK9FXsmp)");
+const QString kSamplerSaveFilter = QStringLiteral("TamrixK9FX Sampler (*.tamrixK9FXsmp)");
+// The destination an empty GDSP number stands for.
+const QString kGDSPDefault = QStringLiteral("310000202");
+const QString kNoAddress = QStringLiteral("0.0.0.0");
+const QString kUndefinedDevice = QStringLiteral("[Undefined]");
+const QString kDefaultMeasureCommand = QStringLiteral("M");
 const QString kFolderValue = QStringLiteral("ConfigManualDirectory");
 
 qint16 SDI12Address(const QByteArray& image, int device)
 {
     const int at = kSDI12First + kSDI12RecordSize * device + kSDI12AddressAt;
     return at + 2 <= image.size() ? qFromLittleEndian<qint16>(image.constData() + at) : qint16(kSDI12Disabled);
+}
+
+qint16 Get16At(const QByteArray& image, int at)
+{
+    return at >= 0 && at + 2 <= image.size() ? qFromLittleEndian<qint16>(image.constData() + at) : qint16(0);
+}
+
+QString SDI12Name(const QByteArray& image, int device)
+{
+    return ReadText(image, quint32(kSDI12First + kSDI12RecordSize * device + kSDI12NameAt), kSDI12NameSize);
+}
+
+QString SensorName(const QByteArray& image, int sensor)
+{
+    return ReadText(image, quint32(kSensorFirst + kSensorRecordSize * sensor + kSensorNameAt), kSensorNameSize);
+}
+
+qint16 SensorSource(const QByteArray& image, int sensor)
+{
+    const int at = kSensorFirst + kSensorRecordSize * sensor + kSensorSourceAt;
+    return at + 2 <= image.size() ? qFromLittleEndian<qint16>(image.constData() + at) : qint16(0);
+}
+
+// A base address as the modem page shows it: without blanks, "0.0.0.0" for none.
+void ShowBaseAddress(QLineEdit* host)
+{
+    const QString text = StripSpaces(host->text());
+    host->setText(text.isEmpty() ? kNoAddress : text);
+}
+
+// A derivation source's entry: the sensor's number from 1 and its name.
+QString DerivationText(const QByteArray& image, int sensor)
+{
+    return QStringLiteral("%1: %2").arg(sensor + 1).arg(SensorName(image, sensor));
 }
 
 } // namespace
@@ -108,6 +156,7 @@ TfrCfgTamrixK9FX::TfrCfgTamrixK9FX(QWidget* owner, TFixedEditorServices services
 {
     BuildPages();
     GiveFormLabelsBuddies(this);
+    OpenFirstChildOnClick({{kPageIO, kPageDIO}, {kPageSDI12, kPageFirstSDI12Device}, {kPageSensors, kPageFirstSensor}});
     FKeepAlive = new QTimer(this);
     FKeepAlive->setInterval(kKeepAliveMs);
     connect(FKeepAlive, &QTimer::timeout, this, [this] { KeepAliveTick(); });
@@ -127,6 +176,8 @@ void TfrCfgTamrixK9FX::BuildPages()
                                   "cbxLogServiceEvents", "cbxEnableLCDAutoScroll"},
                                  &form);
     form->addRow(Tr(Cfgstr::lblSecurityString), edtSecurityString);
+    AddUnitLabel(general->findChild<QWidget*>(QStringLiteral("edtUTCOffset")),
+                 Named(new QLabel(Tr(Genstr::Hours)), "lblUTCOffsetHours"));
     QWidget* power = FieldPage("tbsPower", fields,
                                {"cbxPowerMode", "cbxPowerSource", "dtpPowerStart", "dtpPowerEnd", "spnPowerDuration",
                                 "spnPowerOnInterval", "spnPowerOffInterval", "spnPowerAlarmInterval"});
@@ -147,6 +198,9 @@ void TfrCfgTamrixK9FX::BuildPages()
                                    + Numbered("edtIPAccept%1", 1, 5),
                                &form);
     form->insertRow(0, UnsafeValuesGate({"edtAPN", "edtUsername", "edtPassword", "spnSIMPIN"}));
+    (void)RowLabel(modem->findChild<QWidget*>(QStringLiteral("edtPrimaryHostName")), "lblPrimaryAddress");
+    (void)RowLabel(modem->findChild<QWidget*>(QStringLiteral("edtSecondaryHostName")), "lblSecondaryAddress");
+    (void)RowLabel(modem->findChild<QWidget*>(QStringLiteral("spnTCPServerUpTime")), "lblTCPServerUpTime");
     QWidget* schedule = FieldPage("tbsCommsSchedule", fields,
                                   {"dtpCommsStart", "dtpCommsEnd", "spnCommsDuration", "spnCommsOnInterval",
                                    "spnCommsOffInterval", "spnCommsAlarmInterval"});
@@ -178,6 +232,8 @@ void TfrCfgTamrixK9FX::BuildPages()
                    "edtUnits", "edtMultiplier", "edtOffset", "edtCalibOffset", "cboAnalogueInputRange",
                    "cboDisplayFormat", "rbtTable", "cboDerivationSourceSensor"},
                   &form);
+    cboSDI12Device = sensorGeneral->findChild<QComboBox*>(QStringLiteral("cboSDI12Device"));
+    cboDerivationSourceSensor = sensorGeneral->findChild<QComboBox*>(QStringLiteral("cboDerivationSourceSensor"));
     auto* btnScalingWizard = Named(new QPushButton(QStringLiteral("&Scaling Calculator")), "btnScalingWizard");
     form->addRow(btnScalingWizard);
     QWidget* sensorLogging =
@@ -203,7 +259,11 @@ void TfrCfgTamrixK9FX::BuildPages()
                                  "chkCameraAlarmsEnaSchedule", "chkCameraUseAlarms", "chkCameraDIO4Control"});
     QWidget* sms = FieldPage("tbsSMSNumbers", fields, Numbered("edtSMS%1", 1, 10));
     QWidget* userConfig = FieldPage("tbsUserConfig", fields, Numbered("spnUserCfg%1", 1, 20));
-    QWidget* userMessages = FieldPage("tbsUserMessages", fields, Numbered("edtUserMsg%1", 1, 20));
+    // User messages 1-10 on the left half, 11-20 on the right.
+    auto* userMessages = Named(new QWidget, "tbsUserMessages");
+    auto* userMessageHalves = new QHBoxLayout(userMessages);
+    userMessageHalves->addWidget(FieldPage("pnlUserMsgLeft", fields, Numbered("edtUserMsg%1", 1, 10)), 1);
+    userMessageHalves->addWidget(FieldPage("pnlUserMsgRight", fields, Numbered("edtUserMsg%1", 11, 20)), 1);
 
     auto* lookup = Named(new QTabWidget, "pgcLookupTable");
     const TLookupTableGrid::TModel lookupModel{QStringLiteral("TamrixK9FX"), kK9FXLookupMaxRows};
@@ -237,7 +297,9 @@ void TfrCfgTamrixK9FX::BuildPages()
                        FSamplerPage})
         pgcConfig->addWidget(p);
 
-    for (const char* name : {"cboSensorSource", "cboLinearisation", "cbxConnectionMode", "cbxIPMode", "cbxDIO1Mode",
+    connect(findChild<QSpinBox*>(QStringLiteral("spnNormalLogRate")), &QSpinBox::valueChanged, this,
+            [this] { UpdateVisibility(); });
+    for (const char* name : {"cboSensorSource", "cboSensorProcessMode", "cboLinearisation", "cbxConnectionMode", "cbxIPMode", "cbxDIO1Mode",
                              "cbxDIO2Mode", "cbxDIO3Mode", "cbxDIO4Mode"})
         connect(findChild<QComboBox*>(QLatin1String(name)), &QComboBox::currentIndexChanged, this,
                 [this] { UpdateVisibility(); });
@@ -266,7 +328,7 @@ void TfrCfgTamrixK9FX::BuildPages()
     connect(chkForceConnect, &QCheckBox::clicked, this, [this](bool checked) {
         findChild<QCheckBox*>(QStringLiteral("chkInhibitAnnouncement"))->setChecked(checked);
     });
-    for (const char* name : {"cbxLogMin", "cbxLogMax", "chkAddressFromSerNum"})
+    for (const char* name : {"cbxLogMin", "cbxLogMax", "chkAddressFromSerNum", "chkPrimaryUseDNS", "chkSecondaryUseDNS"})
         connect(findChild<QCheckBox*>(QLatin1String(name)), &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
     connect(findChild<QLineEdit*>(QStringLiteral("edtCustomCommand")), &QLineEdit::textChanged, this,
             [this] { UpdateVisibility(); });
@@ -329,11 +391,19 @@ void TfrCfgTamrixK9FX::Initialise()
     FPages->OnPageShown = [this, shown](int id) {
         if (shown)
             shown(id);
-        if (FBinder && id >= kPageFirstSDI12Device && id < kPageFirstSDI12Device + kSDI12Devices) {
+        if (!FBinder)
+            return;
+        if (id == kPageSensors || (id >= kPageFirstSensor && id < kPageFirstSensor + kSensorCount)) {
+            FillIdLists();
+            UpdateVisibility();
+        }
+        if (id >= kPageFirstSDI12Device && id < kPageFirstSDI12Device + kSDI12Devices) {
             const bool loading = FLoading;
             FLoading = true;
             (void)FBinder->SetRecordInstance(QStringLiteral("SDI12Device"), id - kPageFirstSDI12Device);
+            ShowDeviceDefaults();
             FLoading = loading;
+            UpdateVisibility();
         }
     };
     FKeepAlive->start();
@@ -344,6 +414,8 @@ void TfrCfgTamrixK9FX::Clear()
     FKeepAlive->stop();
     FSamplerBinder.reset();
     FAlarms->Fill(nullptr);
+    ClearItemsAndObjects(cboSDI12Device);
+    ClearItemsAndObjects(cboDerivationSourceSensor);
     FSampler.fill('\0');
     FSampler.clear();
     TfrFixedEditor::Clear();
@@ -352,6 +424,13 @@ void TfrCfgTamrixK9FX::Clear()
 void TfrCfgTamrixK9FX::AfterFill()
 {
     QByteArray& image = FSession->WorkingCopy();
+    // The device nodes name what the image held when it was opened.
+    for (int d = 0; d < kSDI12Devices; ++d)
+        FPages->SetCaption(kPageFirstSDI12Device + d,
+                           DeviceListCaption(d, quint16(SDI12Address(image, d)),
+                                             QByteArrayView(image).sliced(kSDI12First + kSDI12RecordSize * d
+                                                                              + kSDI12NameAt,
+                                                                          kSDI12NameSize)));
     // A device whose ten SDI-12 addresses are all 0 has none set up: all become disabled.
     bool allZero = true;
     for (int d = 0; d < kSDI12Devices; ++d)
@@ -377,11 +456,9 @@ void TfrCfgTamrixK9FX::AfterFill()
         disableAll(image);
         FBinder->Fill();
     }
-    for (int d = 0; d < kSDI12Devices; ++d) {
-        const QString name = ReadText(image, quint32(kSDI12First + kSDI12RecordSize * d + kSDI12NameAt), kSDI12NameSize);
-        FPages->SetCaption(kPageFirstSDI12Device + d,
-                           QStringLiteral("%1: %2").arg(d + 1).arg(name.isEmpty() ? QStringLiteral("[Undefined]") : name));
-    }
+    FillIdLists();
+    ShowDeviceDefaults();
+    ShowCommsDefaults();
     // What the comms module offers: no modem for modules 1 and 7, FTP only
     // on modules 5 and 6 (and on a logger not yet identified).
     const int module = LoggerProfile->CalibrationBlock.size() > TLoggerProfile::kCommsModuleOffset
@@ -415,8 +492,88 @@ void TfrCfgTamrixK9FX::AfterFill()
             // A sampler change is a change like any other: it enables Send.
             FSamplerBinder->OnChanged = [this](const QString&) { Changed(); };
         }
-        FSamplerBinder->Fill();
+        FillSampler();
     }
+}
+
+void TfrCfgTamrixK9FX::FillSampler()
+{
+    FSamplerBinder->Fill();
+    // The sampler's levels and set points show the single widened to
+    // double with 15 significant digits: a stored 0.1 reads 0.100000001490116.
+    QLocale plain = Locale();
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    for (const TFieldAt& f : FlattenFields(kK9FXSamplerLayout)) {
+        auto* edit = qobject_cast<QLineEdit*>(FSamplerBinder->Control(f.Name));
+        if (!edit || f.Field->Kind != TFieldKind::Float32 || f.Offset + 4 > quint32(FSampler.size()))
+            continue;
+        const float value = qFromLittleEndian<float>(FSampler.constData() + f.Offset);
+        edit->setText(plain.toString(double(value), 'g', 15));
+        FSamplerBinder->SetUntouched(f.Name);
+    }
+}
+
+void TfrCfgTamrixK9FX::FillIdLists()
+{
+    const QByteArray& image = FSession->WorkingCopy();
+    const bool loading = FLoading;
+    FLoading = true;
+    ClearItemsAndObjects(cboSDI12Device);
+    for (int d = 0; d < kSDI12Devices; ++d)
+        if (SDI12Address(image, d) >= 0)
+            AddItemWithID(cboSDI12Device, SDI12Name(image, d), d);
+    ClearItemsAndObjects(cboDerivationSourceSensor);
+    for (int k = 0; k < kSensorCount; ++k)
+        if (SensorSource(image, k) != 0)
+            AddItemWithID(cboDerivationSourceSensor, DerivationText(image, k), k);
+    // A stored number with no entry (a disabled device or sensor) leaves
+    // the list without a choice and the record as it is.
+    FBinder->Refill(QStringLiteral("cboSDI12Device"));
+    FBinder->Refill(QStringLiteral("cboDerivationSourceSensor"));
+    if (auto* format = findChild<QComboBox*>(QStringLiteral("cboDisplayFormat")); format && format->currentIndex() < 0) {
+        const int sensor = FBinder->RecordInstance(QStringLiteral("Sensor"));
+        const int at = kSensorFirst + kSensorRecordSize * sensor + kSensorDisplayFormatAt;
+        const int index = UnpackChannelCode(qFromLittleEndian<qint16>(image.constData() + at));
+        if (index < format->count()) {
+            format->setCurrentIndex(index);
+            FBinder->SetUntouched(QStringLiteral("cboDisplayFormat"));
+        }
+    }
+    FLoading = loading;
+}
+
+void TfrCfgTamrixK9FX::ShowDeviceDefaults()
+{
+    const bool loading = FLoading;
+    FLoading = true;
+    const auto edit = [this](const char* name) { return findChild<QLineEdit*>(QLatin1String(name)); };
+    for (const char* name : {"edtSDI12SensorName", "edtMeasureCommand", "edtCustomCommand"})
+        edit(name)->setText(EmptyIfPlaceholder(edit(name)->text()));
+    if (edit("edtSDI12SensorName")->text().isEmpty()) {
+        edit("edtSDI12SensorName")->setText(kUndefinedDevice);
+        cboSDI12Address->setCurrentIndex(cboSDI12Address->findData(qint64(kSDI12Disabled)));
+    }
+    if (edit("edtMeasureCommand")->text().isEmpty())
+        edit("edtMeasureCommand")->setText(kDefaultMeasureCommand);
+    for (const char* name : {"edtSDI12SensorName", "edtMeasureCommand", "edtCustomCommand", "cboSDI12Address"})
+        FBinder->SetUntouched(QLatin1String(name));
+    FLoading = loading;
+}
+
+void TfrCfgTamrixK9FX::ShowCommsDefaults()
+{
+    const bool loading = FLoading;
+    FLoading = true;
+    for (const char* name : {"edtPrimaryHostName", "edtSecondaryHostName"}) {
+        ShowBaseAddress(findChild<QLineEdit*>(QLatin1String(name)));
+        FBinder->SetUntouched(QLatin1String(name));
+    }
+    auto* gdsp = findChild<QLineEdit*>(QStringLiteral("edtGDSPSMSNo"));
+    if (gdsp->text().isEmpty()) {
+        gdsp->setText(kGDSPDefault);
+        FBinder->SetUntouched(QStringLiteral("edtGDSPSMSNo"));
+    }
+    FLoading = loading;
 }
 
 void TfrCfgTamrixK9FX::UpdateVisibility()
@@ -456,6 +613,22 @@ void TfrCfgTamrixK9FX::UpdateVisibility()
     ShowRow(control(QStringLiteral("cboAnalogueInputRange")), analogue);
     for (const char* name : {"rbtTable", "cboDerivationSourceSensor"})
         ShowRow(control(QLatin1String(name)), source == kSourceDerived);
+    // Only an event-logged pulse sensor that logs no routine values may
+    // leave out the alarm log too.
+    const bool eventOnly = pulse && code("cboSensorProcessMode") == kProcessModeEvent
+                           && findChild<QSpinBox*>(QStringLiteral("spnNormalLogRate"))->value() == 0;
+    // A stored rate below the minimum shows the minimum but stays stored
+    // until the user sets one.
+    auto* alarmRate = findChild<QSpinBox*>(QStringLiteral("spnAlarmLogRate"));
+    const int alarmMinimum = eventOnly ? 0 : 1;
+    const int shownSensor = FBinder ? FBinder->RecordInstance(QStringLiteral("Sensor")) : 0;
+    const bool raised = alarmRate->value() < alarmMinimum && FSession
+                        && alarmRate->value()
+                               == Get16At(FSession->WorkingCopy(),
+                                          kSensorFirst + kSensorRecordSize * shownSensor + kSensorAlarmLogRateAt);
+    alarmRate->setMinimum(alarmMinimum);
+    if (raised && FBinder)
+        FBinder->SetUntouched(QStringLiteral("spnAlarmLogRate"));
     auto* minMaxTimes = findChild<QCheckBox*>(QStringLiteral("cbxLogMinMaxTimes"));
     const bool minOrMax = findChild<QCheckBox*>(QStringLiteral("cbxLogMin"))->isChecked()
                           || findChild<QCheckBox*>(QStringLiteral("cbxLogMax"))->isChecked();
@@ -482,6 +655,28 @@ void TfrCfgTamrixK9FX::UpdateVisibility()
         }
         aoutSource->setMaxVisibleItems(kSensorCount + 1);
     }
+
+    // A renamed sensor is listed under its new name; the device node
+    // follows what the device's page stored.
+    if (FSession) {
+        const QByteArray& image = FSession->WorkingCopy();
+        for (int i = 0; i < cboDerivationSourceSensor->count(); ++i)
+            cboDerivationSourceSensor->setItemText(i, DerivationText(image, GetItemID(cboDerivationSourceSensor, i)));
+        const int device = FPages->CurrentPageId() - kPageFirstSDI12Device;
+        if (device >= 0 && device < kSDI12Devices)
+            FPages->SetCaption(FPages->CurrentPageId(),
+                               DeviceListCaption(device, quint16(SDI12Address(image, device)),
+                                                 QByteArrayView(image).sliced(kSDI12First + kSDI12RecordSize * device
+                                                                                  + kSDI12NameAt,
+                                                                              kSDI12NameSize)));
+    }
+    for (const auto& [box, label] : {std::pair{"chkPrimaryUseDNS", "lblPrimaryAddress"},
+                                     std::pair{"chkSecondaryUseDNS", "lblSecondaryAddress"}})
+        if (auto* caption = findChild<QLabel*>(QLatin1String(label)))
+            caption->setText(findChild<QCheckBox*>(QLatin1String(box))->isChecked() ? QStringLiteral("DNS Address:")
+                                                                                   : QStringLiteral("IP Address:"));
+    if (auto* upTime = findChild<QLabel*>(QStringLiteral("lblTCPServerUpTime")))
+        upTime->setText(Tr(Cfgstr::CommsModemTCPServerUpTimePre));
 
     // The modem's controls follow the connection and IP modes. Dual base
     // mode comes back with IP after SMS was chosen.
@@ -512,6 +707,25 @@ bool TfrCfgTamrixK9FX::CheckAcross()
 {
     // An end time before its start is set to the start and stored so.
     (void)K9Kit::CorrectEndTimes(*this, [this](QWidget* end, const QString& text) { ShowErrorAt(end, text); });
+    // A base address loses its blanks; an empty one is refused and the
+    // stored one stays (a DNS name is kept as typed).
+    const struct {
+        const char* Dns;
+        const char* Host;
+        const TText& Message;
+    } bases[] = {{"chkPrimaryUseDNS", "edtPrimaryHostName", Cfgstr::InvalidPrimaryIP},
+                 {"chkSecondaryUseDNS", "edtSecondaryHostName", Cfgstr::InvalidSecondaryIP}};
+    for (const auto& b : bases) {
+        auto* host = findChild<QLineEdit*>(QLatin1String(b.Host));
+        if (!CheckBaseAddress(findChild<QCheckBox*>(QLatin1String(b.Dns)), host, b.Message)) {
+            const bool loading = FLoading;
+            FLoading = true;
+            FBinder->Refill(QLatin1String(b.Host));
+            ShowBaseAddress(host);
+            FBinder->SetUntouched(QLatin1String(b.Host));
+            FLoading = loading;
+        }
+    }
     // One SDI-12 address per device: a taken one leaves the device disabled.
     const int device = FPages->CurrentPageId() - kPageFirstSDI12Device;
     if (cboSDI12Address && device >= 0 && device < kSDI12Devices) {
@@ -545,6 +759,12 @@ bool TfrCfgTamrixK9FX::ComputeCommsAddress()
 
 bool TfrCfgTamrixK9FX::WriteBackMore()
 {
+    // An SDI-12 sensor with no device chosen names device 0.
+    const int sensor = FPages->CurrentPageId() - kPageFirstSensor;
+    if (sensor >= 0 && sensor < kSensorCount && cboSDI12Device->currentIndex() < 0
+        && findChild<QComboBox*>(QStringLiteral("cboSensorSource"))->currentData().toInt() == kSourceSDI12)
+        qToLittleEndian<qint16>(0, FSession->WorkingCopy().data() + kSensorFirst + kSensorRecordSize * sensor
+                                       + kSensorSDI12DeviceAt);
     if (FSamplerBinder) {
         const QList<TBindError> errors = FSamplerBinder->Read();
         if (!errors.isEmpty()) {
@@ -619,14 +839,14 @@ void TfrCfgTamrixK9FX::AfterAction(int tag, bool done)
     else if (tag == kActionDiscardChanges) {
         FSampler = *LoggerProfile->SamplerBlock;
         if (FSamplerBinder)
-            FSamplerBinder->Fill();
+            FillSampler();
     }
 }
 
 void TfrCfgTamrixK9FX::LoadSamplerFile()
 {
     const QString fileName =
-        Prompter().OpenFileName(QString(), ReadRegString(kFolderValue, QString()), kSamplerFilter);
+        Prompter().OpenFileName(QString(), ReadRegString(kFolderValue, QString()), kSamplerOpenFilter);
     if (fileName.isEmpty())
         return;
     QFile file(fileName);
@@ -638,13 +858,13 @@ void TfrCfgTamrixK9FX::LoadSamplerFile()
     }
     FSampler = bytes;
     if (FSamplerBinder)
-        FSamplerBinder->Fill();
+        FillSampler();
     Changed();
 }
 
 void TfrCfgTamrixK9FX::SaveSamplerFile()
 {
-    QString fileName = Prompter().SaveFileName(QString(), ReadRegString(kFolderValue, QString()), kSamplerFilter);
+    QString fileName = Prompter().SaveFileName(QString(), ReadRegString(kFolderValue, QString()), kSamplerSaveFilter);
     if (fileName.isEmpty())
         return;
     if (QFileInfo(fileName).suffix().isEmpty())

@@ -59,6 +59,21 @@ private:
     // The configuration report of the working copy, as RTF or PDF by the name's ending.
     [[nodiscard]] bool WriteConfigurationReport(const QString& fileName);
     [[nodiscard]] TK9FXReportControls ReportControls() const;
+    // The sensor page's lists named from the image: the enabled SDI-12
+    // devices by name and the enabled sensors as "n: name", each entry
+    // carrying the number the record stores; then the shown sensor's
+    // stored choices are selected, and a display format missing from its
+    // list shows the mask its digits and decimals make.
+    void FillIdLists();
+    // The shown SDI-12 device as the page presents it: no name reads
+    // "[Undefined]" with the address "Disabled", no measure command "M".
+    // Shown only: the record keeps what it holds until the user changes them.
+    void ShowDeviceDefaults();
+    // Base addresses without blanks ("0.0.0.0" for none) and the GDSP
+    // number's default for an empty one; shown only, as above.
+    void ShowCommsDefaults();
+    // Fills the sampler page from the sampler working copy.
+    void FillSampler();
     void LoadSamplerFile();
     void SaveSamplerFile();
 
@@ -70,4 +85,6 @@ private:
     QWidget* FSamplerPage = nullptr;
     QTimer* FKeepAlive = nullptr;
     QComboBox* cboSDI12Address = nullptr;
+    QComboBox* cboSDI12Device = nullptr;
+    QComboBox* cboDerivationSourceSensor = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "TfrCfgTamrixK9X.h"
 #include "FormBuddies.h"
 
+#include "ConfigHelpers.h"
 #include "ImageCodec.h"
 #include "K9PageKit.h"
 #include "K9XImage.h"
@@ -13,6 +14,7 @@
 #include "TPageTree.h"
 #include "Texts.h"
 #include "texts/Cfgstr.h"
+#include "texts/Genstr.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -39,6 +41,8 @@ constexpr int kLoggerTypeK9XCode = 10;
 constexpr int kSourceSDI12 = 19;
 constexpr int kIPModeTCP = 0;
 constexpr int kConnectionIP = 0;
+// A base address of fewer characters is neither checked nor stored.
+constexpr int kBaseAddressShortest = 2;
 
 QWidget* Find(const QWidget& root, const char* name)
 {
@@ -66,6 +70,8 @@ void TfrCfgTamrixK9X::BuildPages()
     QWidget* general =
         FieldPage("tbsGeneral", fields, {"edtSiteName", "spnPINCode", "edtUTCOffset", "cboDateFormat"}, &form);
     form->addRow(Tr(Cfgstr::lblSecurityString), edtSecurityString);
+    AddUnitLabel(general->findChild<QWidget*>(QStringLiteral("edtUTCOffset")),
+                 Named(new QLabel(Tr(Genstr::Hours)), "lblUTCOffsetHours"));
     QWidget* power = FieldPage("tbsPower", fields,
                                {"cboPowerMode", "cboPowerSource", "dtpPowerStart", "dtpPowerEnd", "spnPowerDuration",
                                 "spnPowerInterval"});
@@ -82,6 +88,8 @@ void TfrCfgTamrixK9X::BuildPages()
                                 "chkTCPServerModeOnly"},
                                &form);
     form->insertRow(0, UnsafeValuesGate({"edtAPN", "edtUsername", "edtPassword", "spnSIMPIN"}));
+    if (QLabel* upTime = RowLabel(modem->findChild<QWidget*>(QStringLiteral("spnTCPServerUpTime")), "lblTCPServerUpTime"))
+        upTime->setText(Tr(Cfgstr::CommsModemTCPServerUpTimePre));
     QWidget* schedule = FieldPage("tbsCommsSchedule", fields,
                                   {"dtpCommsStart", "dtpCommsEnd", "spnCommsInterval", "spnCommsAlarmInterval",
                                    "spnCommsDuration"});
@@ -146,6 +154,7 @@ void TfrCfgTamrixK9X::BuildPages()
     FPages->AddPage(kPageUserMessages, Tr(Cfgstr::UserMsgPre), userMessages);
     FPages->AddPage(kPageLookupTable, Tr(Cfgstr::LookupTableSingularPre), lookupPage);
 
+    OpenFirstChildOnClick({{kPageIO, kPageDIO}, {kPageSensors, kPageFirstSensor}});
     chkSerialNumAsAddress = findChild<QCheckBox*>(QStringLiteral("chkSerialNumAsAddress"));
     cboConnectionMode = findChild<QComboBox*>(QStringLiteral("cboConnectionMode"));
     cboIPMode = findChild<QComboBox*>(QStringLiteral("cboIPMode"));
@@ -191,6 +200,14 @@ bool TfrCfgTamrixK9X::LookupChanged() const
 void TfrCfgTamrixK9X::AfterFill()
 {
     FTable->SetRows(K9XBlockRows(FLookup, Locale()));
+    // Base addresses show without blanks, "0.0.0.0" for none; the image
+    // keeps what it holds until the user types one.
+    for (const char* name : {"edtPrimaryIP", "edtSecondaryIP"}) {
+        auto* host = findChild<QLineEdit*>(QLatin1String(name));
+        const QString text = StripSpaces(host->text());
+        host->setText(text.isEmpty() ? QStringLiteral("0.0.0.0") : text);
+        FBinder->SetUntouched(QLatin1String(name));
+    }
 }
 
 void TfrCfgTamrixK9X::UpdateVisibility()
@@ -219,7 +236,20 @@ void TfrCfgTamrixK9X::UpdateVisibility()
 bool TfrCfgTamrixK9X::CheckAcross()
 {
     // A schedule that ends before it starts is refused; its end shows the start.
-    return !K9Kit::CorrectEndTimes(*this, [this](QWidget* end, const QString& text) { ShowErrorAt(end, text); });
+    if (K9Kit::CorrectEndTimes(*this, [this](QWidget* end, const QString& text) { ShowErrorAt(end, text); }))
+        return false;
+    // A base address loses its blanks and may not be only blanks; one of
+    // fewer than two characters is left out.
+    const std::pair<const char*, const TText&> bases[] = {{"edtPrimaryIP", Cfgstr::InvalidPrimaryIP},
+                                                           {"edtSecondaryIP", Cfgstr::InvalidSecondaryIP}};
+    for (const auto& [name, message] : bases) {
+        auto* host = findChild<QLineEdit*>(QLatin1String(name));
+        if (host->text().size() < kBaseAddressShortest)
+            FBinder->SetUntouched(QLatin1String(name));
+        else if (!CheckBaseAddress(nullptr, host, message))
+            return false;
+    }
+    return true;
 }
 
 QString TfrCfgTamrixK9X::FieldMessage(const QString& name) const

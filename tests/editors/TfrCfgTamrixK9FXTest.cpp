@@ -744,3 +744,21 @@ TEST(TfrCfgTamrixK9FX, TheAnalogueOutputListNamesItsSensorsAndFollowsARename)
     EXPECT_EQ(source->itemText(2), "2: Flow");
     EXPECT_TRUE(rig.Prompter.Calls().empty());
 }
+
+// A stored schedule time that is no time of day is reported once when the
+// editor opens on it (as after a Retrieve), under the field's own name, and
+// walking the pages does not report it again; it shows as 00:00.
+TEST(TfrCfgTamrixK9FX, AnImpossibleScheduleTimeIsReportedOnceByItsFieldName)
+{
+    QByteArray image = EditorImage();
+    Put16(image, kPowerStart, 2599); // 25:99
+    TRig rig(image);
+    for (const int id : kPageIds)
+        EXPECT_TRUE(rig.Frame->Pages()->ShowPage(id)) << id;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(2));
+    EXPECT_EQ(rig.Control<QTimeEdit>("dtpPowerStart")->time(), QTime(0, 0));
+    const QStringList messages = rig.Prompter.Messages();
+    ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages.front().startsWith("Detected invalid value for PowerSchedule.StartTime.\r\n"))
+        << messages.front().toStdString();
+}

@@ -180,20 +180,23 @@ std::optional<QStringList> TScriptedPrompter::InputFields(const QString& caption
     return values;
 }
 
-QString TScriptedPrompter::OpenFileName(const QString& caption, const QString&, const QString&)
+QString TScriptedPrompter::OpenFileName(const QString& caption, const QString& directory, const QString&)
 {
     FCalls.push_back(Call(QStringLiteral("open"), caption));
+    FCalls.back().Directory = directory;
     return NextText().value_or(QString());
 }
 
-QString TScriptedPrompter::SaveFileName(const QString& caption, const QString&, const QString&)
+QString TScriptedPrompter::SaveFileName(const QString& caption, const QString& directory, const QString&)
 {
     FCalls.push_back(Call(QStringLiteral("save"), caption));
+    FCalls.back().Directory = directory;
     return NextText().value_or(QString());
 }
 
-QString TScriptedPrompter::ExistingDirectory(const QString& caption, const QString&)
+QString TScriptedPrompter::ExistingDirectory(const QString& caption, const QString& directory)
 {
     FCalls.push_back(Call(QStringLiteral("dir"), caption));
+    FCalls.back().Directory = directory;
     return NextText().value_or(QString());
 }

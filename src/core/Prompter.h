@@ -144,6 +144,7 @@ public:
         QStringList Captions; // button captions of a message, the field prompts of "inputs"
         QString Caption;      // the dialog caption of an input
         int DefaultButton = 0; // the TButton bit a message named its default, 0 when none
+        QString Directory;     // where a file or folder dialog opened (its proposed path)
     };
 
     void QueueResult(int modalResult) { FResults.push_back(modalResult); }

@@ -641,4 +641,29 @@ TEST(ProgramsScreen, SimulatedLoggerShowsItsModelAndActiveFirmware)
     }
 }
 
+// A manual K8 upgrade the logger takes ends on the status page with the
+// result on show; the bytes are the logger's to judge (it took them here).
+TEST(ProgramsScreen, ManualUpgradeOfAK8SaysItsResult)
+{
+    TScreenRig s(17);
+    ASSERT_TRUE(s.Rig.ConnectAs(17));
+    QStringList shown;
+    s.Frame.OnStatus = [&](QObject*, const QString& text, bool, bool, bool) { shown << text; };
+    s.Frame.Initialise();
+    s.Execute(223);
+    const QString firmware = s.Rig.Base.path() + QStringLiteral("/k8.bin");
+    QByteArray bytes(1000, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 7919 + 13) & 0xFF);
+    WriteAll(firmware, bytes);
+    QTest::keyClicks(s.Frame.edtK8Firmware, firmware);
+    ASSERT_TRUE(s.Frame.btnK8ManualOK->isEnabled());
+    s.Rig.Prompter.QueueResult(TModalResult::Ok);
+    s.Frame.btnK8ManualOK->click();
+    EXPECT_EQ(s.Rig.Sim.Device.Firmware, bytes);
+    EXPECT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsK8Status);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.back(), QStringLiteral("Upgrade Completed Successfully"));
+}
+
 } // namespace

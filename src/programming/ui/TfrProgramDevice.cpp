@@ -20,6 +20,7 @@
 #include "TUpdateCatalogue.h"
 #include "TUpdateSource.h"
 #include "UpdatePaths.h"
+#include "texts/Loggercommunicationstrings.h"
 #include "texts/Programstrings.h"
 #include "Texts.h"
 
@@ -849,8 +850,12 @@ void TfrProgramDevice::btnManualOKClick()
     ok->setEnabled(true);
     cancel->setEnabled(true);
     StatusRefreshActions();
-    if (r == TResultCode::Done)
+    if (r == TResultCode::Done) {
         RefreshProgramStatus();
+        // The device's own success text is soon covered by the version read
+        // that follows it; the result stays on show once the status is in.
+        Status(Tr(Loggercommunicationstrings::UpgradeSuccess));
+    }
 }
 
 void TfrProgramDevice::PickFile(int kind, int bank)

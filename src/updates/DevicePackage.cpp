@@ -25,12 +25,14 @@ namespace {
 const QString kCatalogue = QString::fromLatin1(kCatalogueFileName);
 const QString kPackage = QString::fromLatin1(kPackageFileName);
 
-// The local catalogue, or nothing when there is none; Failed when it cannot
-// be read.
+bool HasLocal(const QString& programsFolder)
+{
+    return QFileInfo::exists(JoinPath(programsFolder, kCatalogue));
+}
+
+// Reads the local catalogue; Failed when it cannot be read.
 std::optional<TPackageCheck> LoadLocal(const QString& programsFolder, TUpdateCatalogue& local)
 {
-    if (!QFileInfo::exists(JoinPath(programsFolder, kCatalogue)))
-        return TPackageCheck{TPackageState::Newer, {}, {}};
     const TUpdateCatalogue::TReadResult read = local.Load(JoinPath(programsFolder, kCatalogue));
     if (read.Error != TCatalogueError::None)
         return TPackageCheck{TPackageState::Failed, {}, QStringLiteral("local catalogue: ") + read.Message};
@@ -156,9 +158,14 @@ bool PackageIsNewer(const TUpdateCatalogue& local, const TUpdateCatalogue& refer
 
 TPackageCheck CheckDevicePackageOnline(TUpdateSource& server, const QString& programsFolder, const QString& model)
 {
+    // Without a local catalogue everything is newer; the server is asked all
+    // the same, so that the question can name the package size and a server
+    // that cannot be reached is said before anything is offered.
+    const bool hasLocal = HasLocal(programsFolder);
     TUpdateCatalogue local;
-    if (std::optional<TPackageCheck> early = LoadLocal(programsFolder, local))
-        return *early;
+    if (hasLocal)
+        if (std::optional<TPackageCheck> early = LoadLocal(programsFolder, local))
+            return *early;
     QTemporaryDir work;
     if (!work.isValid())
         return {TPackageState::Failed, {}, QStringLiteral("no temporary folder: ") + work.errorString()};
@@ -174,17 +181,22 @@ TPackageCheck CheckDevicePackageOnline(TUpdateSource& server, const QString& pro
     const std::optional<QString> sizeText = size ? size->Attribute(QStringLiteral("filesize")) : std::nullopt;
     if (!sizeText)
         return {TPackageState::Failed, {}, QStringLiteral("the online catalogue gives no package size")};
-    return {PackageIsNewer(local, online, model, false) ? TPackageState::Newer : TPackageState::Current, *sizeText, {}};
+    const bool newer = !hasLocal || PackageIsNewer(local, online, model, false);
+    return {newer ? TPackageState::Newer : TPackageState::Current, *sizeText, {}};
 }
 
 TPackageCheck CheckDevicePackageLocal(const TFolderSource& installer, const QString& installerFolder,
                                       const QString& programsFolder, const QString& model)
 {
+    // An installer folder without both files has nothing to offer, with or
+    // without a local catalogue.
+    if (!installer.Holds(kCatalogue) || !installer.Holds(kPackage))
+        return {TPackageState::Current, {}, {}};
+    if (!HasLocal(programsFolder))
+        return {TPackageState::Newer, {}, {}};
     TUpdateCatalogue local;
     if (std::optional<TPackageCheck> early = LoadLocal(programsFolder, local))
         return *early;
-    if (!installer.Holds(kCatalogue) || !installer.Holds(kPackage))
-        return {TPackageState::Current, {}, {}};
     TUpdateCatalogue reference;
     const TUpdateCatalogue::TReadResult read = reference.Load(JoinPath(installerFolder, kCatalogue));
     if (read.Error != TCatalogueError::None)

@@ -12,7 +12,7 @@ class TPrompter;
 
 // Whether the update source holds a newer device package for a model.
 enum class TPackageState {
-    Newer,   // the model's entries differ, or there is no local catalogue
+    Newer,   // the model's entries differ, or there is no local catalogue (the source answered)
     Current, // nothing new (or the installer folder lacks one of its files)
     Failed,  // the check could not be made; Message says why
 };
@@ -25,12 +25,13 @@ struct TPackageCheck {
 
 // Compares the model's entries of the local catalogue in programsFolder with
 // the update server's catalogue, which must also give the package size.
-// Without a local catalogue the answer is Newer and the server is not asked.
+// Without a local catalogue the answer is Newer, once the server has given
+// its catalogue and package size.
 [[nodiscard]] TPackageCheck CheckDevicePackageOnline(TUpdateSource& server, const QString& programsFolder,
                                                      const QString& model);
 
 // The same against the installer folder, which must hold both the catalogue
-// and the package to count.
+// and the package to count (also when there is no local catalogue).
 [[nodiscard]] TPackageCheck CheckDevicePackageLocal(const TFolderSource& installer, const QString& installerFolder,
                                                     const QString& programsFolder, const QString& model);
 

@@ -4,7 +4,9 @@
 #include "TLoggerProfile.h"
 #include "Windows1252.h"
 
+#include <algorithm>
 #include <array>
+#include <set>
 
 namespace {
 
@@ -116,12 +118,16 @@ std::vector<TTrailing> Trailing(int type)
     }
 }
 
+// The data ids that have stored month files; a series with stored data is
+// offered whatever its configuration flags say now.
+using TStoredIds = std::set<int>;
+
 template <typename Rows>
 void AddDerived(std::vector<TSeriesEntry>& out, const Rows& rows, const QString& name, int channel, unsigned options,
-                bool testBits = true)
+                const TStoredIds& stored, bool testBits = true)
 {
     for (const TDerived& d : rows)
-        if (!testBits || (options & (1u << d.Bit)))
+        if (!testBits || (options & (1u << d.Bit)) || stored.count(channel + d.Offset))
             out.push_back({name + Tr(*d.Suffix), channel + d.Offset});
 }
 
@@ -249,7 +255,7 @@ QString LoggerSeriesText(int loggerType, int dataId)
 
 namespace {
 
-std::vector<TSeriesEntry> BuildCatalogue(const TLoggerProfile& profile, bool forExport)
+std::vector<TSeriesEntry> BuildCatalogue(const TLoggerProfile& profile, bool forExport, const TStoredIds& stored)
 {
     std::vector<TSeriesEntry> out;
     const int type = profile.Type;
@@ -264,7 +270,9 @@ std::vector<TSeriesEntry> BuildCatalogue(const TLoggerProfile& profile, bool for
     for (int n = 1; n <= layout->Channels; ++n) {
         const int record = layout->Start + layout->Stride * (n - 1);
         const int inUse = ImageWord(*image, record + layout->InUseAt);
-        if (layout->InUsePositive ? inUse <= 0 : inUse == 0)
+        const bool hasStored = std::any_of(stored.begin(), stored.end(),
+                                           [&](int id) { return SeriesChannel(profile, id) == n; });
+        if ((layout->InUsePositive ? inUse <= 0 : inUse == 0) && !hasStored)
             continue;
         const QString name = ImageText(*image, record + layout->NameAt, layout->NameWidth);
         const unsigned options = uint16_t(ImageWord(*image, record + layout->OptionsAt));
@@ -278,24 +286,24 @@ std::vector<TSeriesEntry> BuildCatalogue(const TLoggerProfile& profile, bool for
         switch (type) {
         case 5:
         case 8:
-        case 11: AddDerived(out, kDerivedK6, name, n, options); break;
-        case 10: AddDerived(out, kDerivedK9X, name, n, options); break;
-        case 12: AddDerived(out, kDerivedFX, name, n, options); break;
+        case 11: AddDerived(out, kDerivedK6, name, n, options, stored); break;
+        case 10: AddDerived(out, kDerivedK9X, name, n, options, stored); break;
+        case 12: AddDerived(out, kDerivedFX, name, n, options, stored); break;
         case 14:
             if (forExport)
-                AddDerived(out, kDerivedBrellowFXExport, name, n, options);
+                AddDerived(out, kDerivedBrellowFXExport, name, n, options, stored);
             else
-                AddDerived(out, kDerivedFX, name, n, options);
+                AddDerived(out, kDerivedFX, name, n, options, stored);
             break;
-        case 15: AddDerived(out, kDerivedQuendal, name, n, options); break;
+        case 15: AddDerived(out, kDerivedQuendal, name, n, options, stored); break;
         case 17:
-        case 18: AddDerived(out, kDerivedK8, name, n, options); break;
+        case 18: AddDerived(out, kDerivedK8, name, n, options, stored); break;
         case 13:
-            AddDerived(out, kDerivedK9FXHead, name, n, options);
+            AddDerived(out, kDerivedK9FXHead, name, n, options, stored);
             if (sampler && (n == 1 || n == 3 || n == 6))
-                AddDerived(out, kSampler, name, n, options, false);
+                AddDerived(out, kSampler, name, n, options, stored, false);
             else
-                AddDerived(out, kDerivedK9FXTail, name, n, options);
+                AddDerived(out, kDerivedK9FXTail, name, n, options, stored);
             break;
         default: break;
         }
@@ -303,7 +311,7 @@ std::vector<TSeriesEntry> BuildCatalogue(const TLoggerProfile& profile, bool for
     for (const TTrailing& t : Trailing(type)) {
         if (forExport && t.DataId == kSmsDataId)
             continue;
-        if (t.WordAt == kAlways || ImageWord(*image, t.WordAt) > 0)
+        if (t.WordAt == kAlways || ImageWord(*image, t.WordAt) > 0 || stored.count(t.DataId))
             out.push_back({Tr(*t.Text), t.DataId});
     }
     return out;
@@ -311,12 +319,12 @@ std::vector<TSeriesEntry> BuildCatalogue(const TLoggerProfile& profile, bool for
 
 } // namespace
 
-std::vector<TSeriesEntry> BuildSeriesCatalogue(const TLoggerProfile& profile)
+std::vector<TSeriesEntry> BuildSeriesCatalogue(const TLoggerProfile& profile, const std::set<int>& storedIds)
 {
-    return BuildCatalogue(profile, false);
+    return BuildCatalogue(profile, false, storedIds);
 }
 
-std::vector<TSeriesEntry> BuildExportCatalogue(const TLoggerProfile& profile)
+std::vector<TSeriesEntry> BuildExportCatalogue(const TLoggerProfile& profile, const std::set<int>& storedIds)
 {
-    return BuildCatalogue(profile, true);
+    return BuildCatalogue(profile, true, storedIds);
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <optional>
+#include <set>
 #include <vector>
 
 class TLoggerProfile;
@@ -19,14 +20,18 @@ struct TSeriesEntry {
 // The stored series of the profile's model in display order, computed from
 // its logger type, its configuration image and LogFlags; never fails (a type
 // without channels gives "Logger Restarts" alone). Texts are read in the
-// current language.
-[[nodiscard]] std::vector<TSeriesEntry> BuildSeriesCatalogue(const TLoggerProfile& profile);
+// current language. A series whose data id is in storedIds (those with
+// month files, StoredSeriesIds) is offered even when the configuration now
+// marks its channel or option unused, so stored data can always be shown.
+[[nodiscard]] std::vector<TSeriesEntry> BuildSeriesCatalogue(const TLoggerProfile& profile,
+                                                             const std::set<int>& storedIds = {});
 
 // The export view's sensor list: the same catalogue, but "Logger Restarts"
 // always comes first (K8 family too), a channel's base entry carries its unit
 // as " (<unit>)" where the model keeps one, "SMS Received" is left out and
 // the Brellow FX also offers Deviation.
-[[nodiscard]] std::vector<TSeriesEntry> BuildExportCatalogue(const TLoggerProfile& profile);
+[[nodiscard]] std::vector<TSeriesEntry> BuildExportCatalogue(const TLoggerProfile& profile,
+                                                             const std::set<int>& storedIds = {});
 
 // Where a model keeps its channel records and texts in its configuration
 // image: the one table the catalogue, the chart titles and the overview rows

@@ -5,6 +5,8 @@
 #include "TStoreFile.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <optional>
@@ -89,4 +91,20 @@ TStoredRange ScanStoredRange(const TLoggerProfile& profile, const TTimeView& vie
     range.Start = StoredToShown(profile, *start, view);
     range.End = StoredToShown(profile, *end, view);
     return range;
+}
+
+std::set<int> StoredSeriesIds(const TLoggerProfile& profile)
+{
+    std::set<int> ids;
+    const QString folder = TSampleStore(profile).DataFolder();
+    if (folder.isEmpty())
+        return ids;
+    static const QRegularExpression kMonthFile(QStringLiteral("^\\d{6}_(\\d{1,5})\\.dat$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::NoSort)) {
+        const QRegularExpressionMatch m = kMonthFile.match(name);
+        if (m.hasMatch() && QFileInfo(QDir(folder).filePath(name)).size() > 0)
+            ids.insert(m.captured(1).toInt());
+    }
+    return ids;
 }

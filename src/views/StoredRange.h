@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <set>
+
 class TLoggerProfile;
 
 // The span of everything stored for a profile, for Show All: the earliest
@@ -23,3 +25,7 @@ struct TStoredRange {
 };
 
 [[nodiscard]] TStoredRange ScanStoredRange(const TLoggerProfile& profile, const TTimeView& view);
+
+// The data ids that have a month file with content ("yyyymm_<id>.dat") in
+// the profile's Data folder; empty when there is none. Reads names only.
+[[nodiscard]] std::set<int> StoredSeriesIds(const TLoggerProfile& profile);

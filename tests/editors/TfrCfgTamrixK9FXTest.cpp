@@ -1203,3 +1203,33 @@ TEST(TfrCfgTamrixK9FX, SamplerLevelsShowTheirSingleInFifteenDigitsWithoutCountin
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
     EXPECT_EQ(GetFloat(rig.Frame->SamplerCopy(), 32), 2.5f);
 }
+
+// A stored schedule time that is no time of day is reported once when the
+// editor opens on it (as after a Retrieve), under the field's own name, also
+// where the editor fills its pages twice (no SDI-12 device set up) and while
+// the pages are walked; it shows as 00:00.
+TEST(TfrCfgTamrixK9FX, AnImpossibleScheduleTimeIsReportedOnceByItsFieldName)
+{
+    struct TCase {
+        const char* Name;
+        bool SDI12AllZero;
+    };
+    const TCase cases[] = {{"SDI-12 devices set up", false}, {"no SDI-12 device set up", true}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = EditorImage();
+        Put16(image, kPowerStart, 2599); // 25:99
+        if (c.SDI12AllZero)
+            for (int d = 0; d < 10; ++d)
+                Put16(image, kSDI12Device1 + kSDI12Stride * d + kSDI12Address, 0);
+        TRig rig(image);
+        for (const int id : kPageIds)
+            EXPECT_TRUE(rig.Frame->Pages()->ShowPage(id)) << id;
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(2));
+        EXPECT_EQ(rig.Control<QTimeEdit>("dtpPowerStart")->time(), QTime(0, 0));
+        const QStringList messages = rig.Prompter.Messages();
+        ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+        EXPECT_TRUE(messages.front().startsWith("Detected invalid value for PowerSchedule.StartTime.\r\n"))
+            << messages.front().toStdString();
+    }
+}

@@ -10,6 +10,10 @@
 #include "TestSupport.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QDir>
+#include <QStandardPaths>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
@@ -464,6 +468,70 @@ TEST_F(TfrExportDataTest, CommandLineMessagesGoToTheConnectionLog)
     const QByteArray log = ReadAll(logs.filePath("4711.log"));
     EXPECT_TRUE(log.endsWith(", Weir: There are no samples to export.\n")) << log.constData();
     EXPECT_EQ(log.count('\n'), 1);
+}
+
+// The save dialog opens in the folder last chosen; before any, in the
+// export folder of the preferences; the documents folder only without both.
+TEST_F(TfrExportDataTest, SaveDialogOpensInTheLastOrTheExportFolder)
+{
+    SeedStore();
+    struct TCase {
+        const char* Label;
+        const char* ExportPath;
+        const char* ExportFolder;
+        const char* Opens; // nullptr: the documents folder
+    } const cases[] = {
+        {"last chosen folder wins", "/data/last", "/data/exports/", "/data/last"},
+        {"export folder of the preferences", "", "/data/exports/", "/data/exports"},
+        {"neither: documents", "", "", nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        WriteRegString(QStringLiteral("ExportPath"), QString::fromLatin1(c.ExportPath));
+        WriteRegString(QStringLiteral("ExportFolder"), QString::fromLatin1(c.ExportFolder));
+        const auto view = MakeView();
+        SetEditTime(*view, "dtpStart", At(2024, 3, 14));
+        FPrompter.Clear();
+        FPrompter.QueueText(QString()); // the save dialog is cancelled
+        FPrompter.QueueText(QString()); // and the picture folder too
+        view->btnExportClick();
+        const auto save = std::find_if(FPrompter.Calls().begin(), FPrompter.Calls().end(),
+                                       [](const auto& call) { return call.Kind == "save"; });
+        ASSERT_NE(save, FPrompter.Calls().end());
+        const QString opens = c.Opens ? QString::fromLatin1(c.Opens)
+                                      : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        EXPECT_EQ(QFileInfo(save->Directory).absolutePath(), QDir::cleanPath(opens)) << save->Directory.toStdString();
+    }
+    WriteRegString(QStringLiteral("ExportFolder"), QString());
+}
+
+// The sensor list grows with the names it holds, so that a long channel name
+// and its unit show whole; short names keep the usual narrow panel.
+TEST_F(TfrExportDataTest, SensorListShowsLongNamesWhole)
+{
+    struct TCase {
+        const char* Label;
+        QByteArray Name;
+        bool Wider;
+    } const cases[] = {
+        {"short names", "Stage", false},
+        {"a name as long as the logger keeps", "Groundwater Level 01", true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        QByteArray& image = *FProfile.ModelImage();
+        image.replace(2002, 20, c.Name.leftJustified(20, '\0'));
+        image.replace(2066, 4, QByteArray("mAHD"));
+        const auto view = MakeView();
+        view->resize(1366, 700);
+        view->show();
+        QCoreApplication::processEvents();
+        auto* list = Child<QListWidget>(*view, "clbSensors");
+        ASSERT_EQ(list->item(1)->text(), QString::fromLatin1(c.Name) + " (mAHD)");
+        EXPECT_GE(list->viewport()->width(), list->sizeHintForColumn(0));
+        EXPECT_EQ(Child<QWidget>(*view, "pnlControls")->width() > 240, c.Wider);
+        view->hide();
+    }
 }
 
 } // namespace

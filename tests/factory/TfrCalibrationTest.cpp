@@ -17,6 +17,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QDateEdit>
+#include <QGroupBox>
+#include <QCoreApplication>
+#include <QScrollBar>
+#include <QScrollArea>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -869,10 +873,48 @@ TEST(TfrCalibration, ANewBoardShowsTheLastPcbRevisionAndItsZeroReference)
         // Shown in the user's number format.
         EXPECT_EQ(f.Find<QLineEdit>("edtTamrixTempZero")->text(),
                   QLocale().toString(QString::fromLatin1(c.ZeroRef).toDouble(), 'f', 1));
-        EXPECT_EQ(f.Find<QDateEdit>("dtpPCBManufacture")->date(), QDate(1970, 1, 1));
+        // A PCB date never written says so; it is kept unset, not made 1 Jan 1970.
+        EXPECT_EQ(f.Find<QDateEdit>("dtpPCBManufacture")->text(), QStringLiteral("Not set"));
+        EXPECT_FALSE(f.Frame.Entries().PCBManufacture.isValid());
         EXPECT_EQ(ReadRegString(QStringLiteral("LastPCBRevision"), QStringLiteral("none")),
                   c.Registry ? QString::fromLatin1(c.Registry) : QStringLiteral("none"))
             << "only read";
     }
+}
+// On a 1366 x 768 screen the frame scrolls instead of squeezing: every row of
+// the K8 page keeps the height its texts need, every result row has a
+// caption, and the model text of the calibration block shows.
+TEST(TfrCalibration, FitsASmallScreenByScrolling)
+{
+    TFrameRig f(17);
+    QByteArray cal(256, '\0');
+    cal.replace(0, 9, "Tamrix K8");
+    f.Rig.Profile.CalibrationBlock = cal;
+    f.Frame.resize(1366, 768 - 40 - 160); // the window's title, ribbon and status bar take the rest
+    f.Frame.Initialise();
+    f.Frame.show();
+    auto* tabs = f.Find<QTabWidget>("pgcCalibration");
+    tabs->setCurrentWidget(f.Find<QWidget>("tbsTamrixK8"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.Find<QLabel>("lblModel")->text(), QStringLiteral("Tamrix K8"));
+    auto* scroller = f.Find<QScrollArea>("sbxCalibration");
+    ASSERT_TRUE(scroller);
+    EXPECT_FALSE(scroller->verticalScrollBar()->isHidden()) << "the content is taller than the frame";
+    for (const char* group : {"gbxAInVolts", "gbxAInCurrent", "gbxDedIn", "gbxAOut"}) {
+        SCOPED_TRACE(group);
+        const auto* box = f.Find<QGroupBox>(group);
+        ASSERT_TRUE(box);
+        int captions = 0;
+        int results = 0;
+        for (const QLabel* l : box->findChildren<QLabel*>()) {
+            EXPECT_GE(l->height(), l->sizeHint().height()) << l->text().toStdString();
+            const bool result = l->objectName().startsWith(QLatin1String("lblK8"));
+            const bool letter = l->text() == QLatin1String("m") || l->text() == QLatin1String("c");
+            captions += !result && !letter && !l->text().isEmpty();
+            results += result;
+        }
+        EXPECT_EQ(2 * captions, results); // a caption for every m and c pair
+    }
+    f.Frame.hide();
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "Globals.h"
 #include "Registry.h"
 #include "TLocalHttpServer.h"
+#include "TSimModels.h"
 #include "TUpdateSource.h"
 #include "TdmImages.h"
 #include "TestSupport.h"
@@ -543,6 +544,126 @@ TEST(ProgramsScreen, CheckForNewVersionsAsksTheServerForTheModel)
         EXPECT_EQ(QFileInfo::exists(s.Rig.Base.path() + QStringLiteral("/Programs/fw.bin")),
                   c.Answer == TModalResult::Yes);
     }
+}
+
+// On a fresh home (no local catalogue) and before the device has told its
+// model text: the update server is asked before anything is offered, so the
+// offer names the model and the package size, and a server that cannot be
+// reached is said at once, with no question. A package that goes in fills
+// the Auto Upgrade page's choices from its own catalogue.
+TEST(ProgramsScreen, AFreshHomeAsksTheServerBeforeOffering)
+{
+    struct TCase {
+        const char* Name;
+        int Tag;
+        int HttpStatus;
+        int Answer; // -1: no question
+        QStringList Messages;
+        QStringList Variants; // the Auto page's choices afterwards
+    };
+    const QString offer = QStringLiteral("There is newer software or firmware available for an TamrixK4FX from Torvesk "
+                                         "Solutions. Would you like to download it now automatically (2 MB)?");
+    const QString failed = QStringLiteral("There was an error checking for new versions of firmware and software. "
+                                          "Please make sure you have an active Internet connection and try again.");
+    const QString nothing = QStringLiteral("There is no new software or firmware available online for an TamrixK4FX.");
+    const TCase cases[] = {
+        {"check, server down", 222, 404, -1, {failed, nothing}, {}},
+        {"check, declined", 222, 200, TModalResult::No, {offer}, {}},
+        {"auto upgrade, server down", 221, 404, -1, {failed}, {}},
+        {"auto upgrade, downloaded", 221, 200, TModalResult::Yes, {offer}, {QStringLiteral("Standard")}},
+    };
+    const QByteArray catalogue = R"(<V><ZipFileSize filesize="2 MB"/><TamrixK4FX><Standard><NoModem sw="150" )"
+                                 R"(swFiles="b1.k4fx" fw="2.00" fwFiles="fw.bin"/></Standard></TamrixK4FX></V>)";
+    QTemporaryDir scratch;
+    const QByteArray zip = ZipBytes(scratch.filePath(QStringLiteral("package.zip")), {{"fw.bin", "firmware 2"}});
+    ASSERT_FALSE(zip.isEmpty());
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScreenRig s(12);
+        ASSERT_TRUE(s.Rig.ConnectAs(12));
+        QByteArray cal(256, '\0'); // no model text yet
+        cal.replace(38, 7, "Vm/1.00");
+        s.Rig.Profile.CalibrationBlock = cal;
+        TLocalHttpServer server;
+        server.Set(QStringLiteral("/repository/vantelo3/CurrentVersions.xml"),
+                   {c.HttpStatus, catalogue, TLocalHttpServer::TBody::Length, {}});
+        server.Set(QStringLiteral("/repository/vantelo3/TorveskHardwareFWSW.zip"),
+                   {200, zip, TLocalHttpServer::TBody::Length, {}});
+        THttpSource source(QUrl(server.BaseUrl()), QStringLiteral("/repository/vantelo3/"), s.Rig.Clock);
+        s.Frame.UpdateSource = &source;
+        TTempSettings settings;
+        WriteRegInt(QStringLiteral("InstallerLoc"), 0);
+        if (c.Answer >= 0)
+            s.Rig.Prompter.QueueResult(c.Answer);
+        s.Frame.Initialise();
+        s.Execute(c.Tag);
+        EXPECT_EQ(s.Rig.Prompter.Messages(), c.Messages);
+        QStringList variants;
+        for (int i = 0; i < s.Frame.cboAutoVariant->count(); ++i)
+            variants << s.Frame.cboAutoVariant->itemText(i);
+        EXPECT_EQ(variants, c.Variants);
+        if (!c.Variants.isEmpty()) {
+            EXPECT_EQ(s.Frame.cboAutoVariant->currentText(), QStringLiteral("Standard"));
+            EXPECT_EQ(s.Frame.cboAutoType->currentText(), QStringLiteral("NoModem"));
+            EXPECT_TRUE(s.Frame.btnAutoOK->isEnabled());
+        }
+    }
+}
+
+// The simulated logger as the program meets it: the header names the model
+// from the calibration block, and a K8's Active Firmware is the version its
+// block reports, the one the header's firmware text names.
+TEST(ProgramsScreen, SimulatedLoggerShowsItsModelAndActiveFirmware)
+{
+    struct TCase {
+        int Type;
+        const char* Model;
+        bool K8;
+    };
+    const TCase cases[] = {
+        {17, "Tamrix K8", true},
+        {18, "Tamrix Pindrel", true},
+        {13, "Tamrix K9FX", false},
+    };
+    const QString point = QLocale().decimalPoint();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Model);
+        TScreenRig s(c.Type);
+        LoadSimModel(s.Rig.Sim.Device, 3);
+        ASSERT_TRUE(s.Rig.ConnectAs(c.Type));
+        ASSERT_EQ(s.Rig.Comms.ReadDeviceInfo(), TResultCode::Done);
+        s.Frame.Initialise();
+        s.Execute(202);
+        EXPECT_EQ(s.Text("lblModel"), QLatin1String(c.Model));
+        EXPECT_EQ(s.Text("lblFirmware"), QStringLiteral("1.6.5"));
+        if (c.K8)
+            EXPECT_EQ(s.Text("lblK8ActiveFWVersion"), QStringList({"1", "6", "5"}).join(point));
+    }
+}
+
+// A manual K8 upgrade the logger takes ends on the status page with the
+// result on show; the bytes are the logger's to judge (it took them here).
+TEST(ProgramsScreen, ManualUpgradeOfAK8SaysItsResult)
+{
+    TScreenRig s(17);
+    ASSERT_TRUE(s.Rig.ConnectAs(17));
+    QStringList shown;
+    s.Frame.OnStatus = [&](QObject*, const QString& text, bool, bool, bool) { shown << text; };
+    s.Frame.Initialise();
+    s.Execute(223);
+    const QString firmware = s.Rig.Base.path() + QStringLiteral("/k8.bin");
+    QByteArray bytes(1000, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 7919 + 13) & 0xFF);
+    WriteAll(firmware, bytes);
+    QTest::keyClicks(s.Frame.edtK8Firmware, firmware);
+    ASSERT_TRUE(s.Frame.btnK8ManualOK->isEnabled());
+    s.Rig.Prompter.QueueResult(TModalResult::Ok);
+    s.Frame.btnK8ManualOK->click();
+    EXPECT_EQ(s.Rig.Sim.Device.Firmware, bytes);
+    EXPECT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsK8Status);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.back(), QStringLiteral("Upgrade Completed Successfully"));
 }
 
 } // namespace

@@ -109,6 +109,24 @@ QByteArray SimSdi12Records(int seed)
     return Pattern(1000, seed + 5);
 }
 
+const char* SimModelText(int loggerType)
+{
+    switch (loggerType) {
+    case 5: return "Tamrix K6";
+    case 8: return "Tamrix K4";
+    case 10: return "Tamrix K9X";
+    case 11: return "Brellow";
+    case 12: return "Tamrix K4FX";
+    case 13: return "Tamrix K9FX";
+    case 14: return "Brellow FX";
+    case 15: return "Quendal FX";
+    case 16: case 19: return "Brellow GT";
+    case 17: return "Tamrix K8";
+    case 18: return "Tamrix Pindrel";
+    default: return nullptr;
+    }
+}
+
 QByteArray SimK8CalibrationTable(int seed)
 {
     return Pattern(100, seed + 9);
@@ -119,8 +137,10 @@ TSimModelConfig LoadSimModel(TSimDevice& d, int seed, bool sampler)
     const int type = d.LoggerType;
     TSimModelConfig c;
 
-    // Identity: IMEI and IMSI texts, a software version of 2.00.
+    // Identity: the model text, IMEI and IMSI texts, a software version of 2.00.
     QByteArray cal = d.Memory(1024, 256);
+    if (const char* model = SimModelText(type))
+        PutText(cal, 0, model);
     PutText(cal, 224, kSimImei);
     PutText(cal, 240, kSimImsi);
     PutU16(cal, 210, 200);
@@ -167,8 +187,15 @@ TSimModelConfig LoadSimModel(TSimDevice& d, int seed, bool sampler)
     }
     if (type == 13)
         d.LoadRegisterImage(9000, SimSdi12Records(seed));
-    if (type == 17 || type == 18)
+    if (type == 17 || type == 18) {
         d.LoadRegisterImage(1025, SimK8CalibrationTable(seed));
+        // The running firmware is the one the calibration block names
+        // ("1.6.5"), live since the device's clock was set.
+        QByteArray versions(28, '\0');
+        PutU32(versions, 8, quint32(d.DeviceTime().toSecsSinceEpoch()));
+        PutU32(versions, 12, kSimK8FirmwareVersion);
+        d.SetVersionBlock(versions);
+    }
     const QByteArray live = LiveValueBlock(type, seed);
     if (!live.isEmpty())
         d.LoadRegisterImage(200, live);

@@ -34,6 +34,13 @@ TSimModelConfig LoadSimModel(TSimDevice& device, int seed, bool sampler = false)
 // +0, name at +8, unit at +28; image byte b is register 3000 + b/2.
 void PutSimK9FXChannel(TSimDevice& device, int n, const QByteArray& name, const QByteArray& unit);
 
+// The model text LoadSimModel writes at the start of the calibration block;
+// null for a type without one.
+[[nodiscard]] const char* SimModelText(int loggerType);
+// The K8 family's active firmware in its version block: 1.6.5 as
+// major x 10000 + minor x 100 + patch, as the calibration block's text says.
+inline constexpr quint32 kSimK8FirmwareVersion = 10605;
+
 // Identity texts LoadSimModel writes into the calibration block.
 inline constexpr const char* kSimImei = "356938035643809";
 inline constexpr const char* kSimImsi = "310150123456789";

@@ -135,7 +135,10 @@ TEST_F(DevicePackageTest, OnlineCheck)
         {"server error", true, {500, "", TBody::Length, {}}, TPackageState::Failed, ""},
         {"redirect", true, {301, "", TBody::Length, "Location: /x\r\n"}, TPackageState::Failed, ""},
         {"not XML", true, {200, "<html><body>", TBody::Length, {}}, TPackageState::Failed, ""},
-        {"no local catalogue", false, {500, "", TBody::Length, {}}, TPackageState::Newer, ""},
+        // Without a local copy everything is newer, but only once the
+        // server has answered: the offer then names the package size.
+        {"no local catalogue", false, {200, Catalogue("105"), TBody::Length, {}}, TPackageState::Newer, "2 MB"},
+        {"no local catalogue, server error", false, {500, "", TBody::Length, {}}, TPackageState::Failed, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,7 +152,7 @@ TEST_F(DevicePackageTest, OnlineCheck)
         EXPECT_EQ(check.State, c.state) << check.Message.toStdString();
         EXPECT_EQ(check.SizeText, QString(c.size));
         EXPECT_EQ(check.Message.isEmpty(), c.state != TPackageState::Failed);
-        EXPECT_EQ(FServer.Requests().size() - asked, c.local ? 1 : 0);
+        EXPECT_EQ(FServer.Requests().size() - asked, 1);
     }
 }
 
@@ -168,7 +171,8 @@ TEST_F(DevicePackageTest, InstallerFolderCheck)
         {"both files, same entries", true, true, true, "105", TPackageState::Current},
         {"catalogue without the zip", true, true, false, "106", TPackageState::Current},
         {"zip without the catalogue", true, false, true, "106", TPackageState::Current},
-        {"no local catalogue", false, false, false, "106", TPackageState::Newer},
+        {"no local catalogue", false, true, true, "106", TPackageState::Newer},
+        {"no local catalogue, empty folder", false, false, false, "106", TPackageState::Current},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,11 +4,14 @@
 #include "TSimModels.h"
 #include "TestSupport.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -27,6 +30,18 @@ protected:
             qToLittleEndian<int16_t>(1, image + record);
             image[record + 8] = uchar('A' + n);
         }
+        view.LoggerProfile = &rig.Profile;
+        view.LoggerComms = &rig.Comms;
+        view.Prompter = &rig.Prompter;
+        view.Clock = &rig.Clock;
+        view.TimeOption = 0;
+        view.Zone = QTimeZone(QByteArrayLiteral("UTC"));
+        view.resize(800, 400);
+        view.Initialise();
+    }
+    // The view on a connected rig whose profile is already set up.
+    static void Attach(TDeviceRig& rig, TfrLoggerOverview& view)
+    {
         view.LoggerProfile = &rig.Profile;
         view.LoggerComms = &rig.Comms;
         view.Prompter = &rig.Prompter;
@@ -145,6 +160,80 @@ TEST_F(TfrLoggerOverviewTest, ClockMoreThanAnHourAwayIsReported)
                       "The clock on your device is more than 1 hour different to this computer and may need "
                       "synchronising."),
                   c.Warned);
+    }
+}
+
+// Every cell keeps its texts inside itself: a long name or unit is shortened
+// with an ellipsis (the whole text in its tool tip), a long value is drawn
+// smaller and keeps all its digits.
+TEST_F(TfrLoggerOverviewTest, CellTextsStayInsideTheirCells)
+{
+    TDeviceRig rig(13, TSimTransport::TcpClient);
+    LoadSimModel(rig.Sim.Device, 99999999); // values of eight and more digits
+    rig.Sim.Device.SetDeviceTime(rig.Clock.NowUtc());
+    TfrLoggerOverview view(nullptr);
+    ASSERT_TRUE(rig.Connect());
+    rig.Profile.SetLoggerType(13);
+    auto* image = rig.Profile.ModelImage()->data();
+    qToLittleEndian<int16_t>(1, image + 2600);
+    std::memcpy(image + 2608, "Groundwater Level 01", 20); // the whole 20-byte name field
+    std::memcpy(image + 2628, "mm of water column", 18);
+    Attach(rig, view);
+    const QWidget* row0 = view.findChild<QWidget*>(QStringLiteral("pnlRow0"));
+    ASSERT_TRUE(row0);
+    QStringList tips;
+    bool valueShown = false;
+    for (const QLabel* l : row0->findChildren<QLabel*>()) {
+        SCOPED_TRACE(l->text().toStdString());
+        EXPECT_GE(l->x(), 1);
+        EXPECT_LE(l->x() + l->width(), row0->width() - 1);
+        EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->width());
+        if (!l->toolTip().isEmpty())
+            tips << l->toolTip();
+        valueShown = valueShown || (l->text().size() >= 8 && !l->text().contains(QChar(0x2026)));
+    }
+    EXPECT_TRUE(tips.contains(QStringLiteral("Groundwater Level 01"))) << tips.join('|').toStdString();
+    EXPECT_TRUE(valueShown);
+}
+
+// Where there are no current values, a note says why: no sensor in use in
+// the configuration held, or no value read yet; it goes once values show.
+TEST_F(TfrLoggerOverviewTest, ANoteSaysWhyNoValuesShow)
+{
+    struct TCase {
+        const char* Name;
+        bool ChannelsInUse;
+        bool LoggerAnswers;
+        const char* Note; // nullptr: none
+    };
+    const TCase cases[] = {
+        {"values read", true, true, nullptr},
+        {"no channel in use", false, true, "Note: No sensor of this logger is in use in the configuration held for it. "
+                                           "Retrieve the configuration to show its current sensor values."},
+        {"no values read", true, false,
+         "Note: No current sensor values yet. They are shown while the logger is connected and answering."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(13, TSimTransport::TcpClient);
+        LoadSimModel(rig.Sim.Device, 3);
+        rig.Sim.Device.SetDeviceTime(rig.Clock.NowUtc());
+        TfrLoggerOverview view(nullptr);
+        ASSERT_TRUE(rig.Connect());
+        rig.Profile.SetLoggerType(13);
+        if (c.ChannelsInUse)
+            qToLittleEndian<int16_t>(1, rig.Profile.ModelImage()->data() + 2600);
+        rig.Sim.Logger.Faults.Silent = !c.LoggerAnswers;
+        Attach(rig, view);
+        const auto* note = view.findChild<QLabel*>(QStringLiteral("lblLiveValuesHint"));
+        ASSERT_TRUE(note);
+        EXPECT_EQ(!note->isHidden(), c.Note != nullptr);
+        if (c.Note)
+            EXPECT_EQ(note->text(), QString::fromLatin1(c.Note));
+        EXPECT_TRUE(view.findChild<QLabel*>(QStringLiteral("lblImmediateValuesNotSupported"))->isHidden());
+        // The rows sit below the note, not under it.
+        if (c.Note && c.ChannelsInUse)
+            EXPECT_GE(view.findChild<QWidget*>(QStringLiteral("pnlRow0"))->y(), note->y() + note->height());
     }
 }
 

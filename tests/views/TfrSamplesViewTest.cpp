@@ -7,11 +7,15 @@
 #include "ViewsFixtures.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QImage>
 #include <QLabel>
+#include <QChart>
+#include <QChartView>
+#include <QDateTimeAxis>
 #include <QLineSeries>
 #include <QValueAxis>
 #include <QPushButton>
@@ -22,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <limits>
 
 namespace {
@@ -296,8 +301,12 @@ TEST_F(TfrSamplesViewTest, UnreadableMonthFileIsReported)
 {
     FStore->Raw("202601_1.dat", "garbage");
     const auto view = MakeView();
+    // The view opens on the series that has the file and says so at once.
     view->Initialise();
-    Choose(*view, "Level");
+    EXPECT_EQ(Child<QComboBox>(*view, "cboSensors")->currentText(), "Level");
+    ASSERT_EQ(FPrompter.Calls().size(), 1u);
+    EXPECT_TRUE(FPrompter.Calls()[0].Text.contains("202601_1.dat"));
+    FPrompter.Clear();
     Child<QPushButton>(*view, "btnFetchData")->click();
     ASSERT_EQ(FPrompter.Calls().size(), 1u);
     EXPECT_TRUE(FPrompter.Calls()[0].Text.contains("202601_1.dat"));
@@ -347,6 +356,103 @@ TEST_F(TfrSamplesViewTest, LongSeriesIsDrawnThinnedToThePlotsColumnsKeepingItsEx
     EXPECT_GT(wide.size(), narrow.size()) << "more columns, more points";
     EXPECT_TRUE(values(wide).contains(99));
     EXPECT_TRUE(values(wide).contains(-40));
+}
+
+// After an unload the view opens where the data is: on the first series that
+// has stored samples, and on the week up to the newest of them when nothing
+// was stored in the week up to now (never before the oldest sample).
+TEST_F(TfrSamplesViewTest, OpensWhereTheDataIs)
+{
+    struct TCase {
+        const char* Name;
+        std::vector<TSampleRecord> Level;
+        qint64 Start;
+        qint64 End;
+        int Points;
+    };
+    const TCase cases[] = {
+        {"samples of the last week", {{At(2026, 1, 9), 1}, {At(2026, 1, 14), 2}}, At(2026, 1, 8, 12), At(2026, 1, 15, 12),
+         2},
+        {"older samples", {{At(2025, 11, 1), 1}, {At(2025, 11, 20), 2}, {At(2025, 11, 25, 6), 3}},
+         At(2025, 11, 18, 6), At(2025, 11, 25, 6), 2},
+        {"older samples within two days", {{At(2025, 11, 24), 1}, {At(2025, 11, 25, 6), 3}}, At(2025, 11, 24),
+         At(2025, 11, 25, 6), 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(FStore->DataFolder()).removeRecursively();
+        std::map<int, std::vector<TSampleRecord>> months;
+        for (const TSampleRecord& r : c.Level)
+            months[StoreTime::ToDateTime(r.Time).toString("yyyyMM").toInt()].push_back(r);
+        for (const auto& [month, records] : months)
+            FStore->Samples(month, 1, records);
+        const auto view = MakeView();
+        view->Initialise();
+        EXPECT_EQ(Child<QComboBox>(*view, "cboSensors")->currentText(), "Level");
+        EXPECT_EQ(StoreTime::FromDateTime(Child<QDateTimeEdit>(*view, "dtpStart")->dateTime()), c.Start);
+        EXPECT_EQ(StoreTime::FromDateTime(Child<QDateTimeEdit>(*view, "dtpEnd")->dateTime()), c.End);
+        EXPECT_TRUE(Child<QDateTimeEdit>(*view, "dtpStart")->isEnabled());
+        EXPECT_EQ(view->Segments().front()->count(), c.Points);
+    }
+}
+
+// The time axis's labels read as different times, also for a period without
+// samples and for samples only seconds apart.
+TEST_F(TfrSamplesViewTest, TimeAxisLabelsDiffer)
+{
+    struct TCase {
+        const char* Name;
+        std::vector<TSampleRecord> Level;
+    };
+    const TCase cases[] = {
+        {"nothing in the period", {}},
+        {"a week of samples", {{At(2026, 1, 9), 1}, {At(2026, 1, 14), 2}}},
+        {"samples seconds apart", {{At(2026, 1, 14, 8, 0, 0), 1}, {At(2026, 1, 14, 8, 0, 20), 2}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(FStore->DataFolder()).removeRecursively();
+        if (!c.Level.empty())
+            FStore->Samples(202601, 1, c.Level);
+        const auto view = MakeView();
+        view->Initialise();
+        Choose(*view, "Level");
+        Child<QPushButton>(*view, "btnFetchData")->click();
+        const auto* chart = view->findChild<QChartView*>();
+        ASSERT_TRUE(chart);
+        const QList<QAbstractAxis*> axes = chart->chart()->axes(Qt::Horizontal);
+        ASSERT_EQ(axes.size(), 1);
+        const auto* axis = qobject_cast<const QDateTimeAxis*>(axes.front());
+        ASSERT_TRUE(axis);
+        QStringList labels;
+        const qint64 from = axis->min().toMSecsSinceEpoch();
+        const qint64 to = axis->max().toMSecsSinceEpoch();
+        for (int i = 0; i < axis->tickCount(); ++i)
+            labels << QDateTime::fromMSecsSinceEpoch(from + (to - from) * i / (axis->tickCount() - 1))
+                          .toString(axis->format());
+        labels.removeDuplicates();
+        EXPECT_EQ(labels.size(), axis->tickCount()) << labels.join('|').toStdString();
+        EXPECT_FALSE(labels.front().contains("1970")) << labels.join('|').toStdString();
+    }
+}
+
+// A channel the configuration now marks unused is still offered while its
+// month files are stored, so its data can be shown.
+TEST_F(TfrSamplesViewTest, StoredChannelsAreListedWhenMarkedUnused)
+{
+    PutWord(FProfile, 96, 0); // channel 1 "Level" no longer in use
+    const auto listed = [this] {
+        const auto view = MakeView();
+        view->Initialise();
+        const auto* sensors = Child<QComboBox>(*view, "cboSensors");
+        QStringList texts;
+        for (int i = 0; i < sensors->count(); ++i)
+            texts << sensors->itemText(i);
+        return texts;
+    };
+    EXPECT_FALSE(listed().contains("Level"));
+    FStore->Samples(202511, 1, {{At(2025, 11, 3), 1}});
+    EXPECT_TRUE(listed().contains("Level")) << listed().join('|').toStdString();
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 // the text.
 namespace Miscellaneousstrings {
 inline constexpr TText ImmediateValuesNotFetched{"Miscellaneousstrings", "ImmediateValuesNotFetched", "Note: With \"Minimise Traffic\" selected in the connection, current sensor displays are not available"};
+inline constexpr TText NoSensorsInUse{"Miscellaneousstrings", "NoSensorsInUse", "Note: No sensor of this logger is in use in the configuration held for it. Retrieve the configuration to show its current sensor values."};
+inline constexpr TText NoLiveValuesYet{"Miscellaneousstrings", "NoLiveValuesYet", "Note: No current sensor values yet. They are shown while the logger is connected and answering."};
 inline constexpr TText RS232BadID{"Miscellaneousstrings", "RS232BadID", "COM port does not exist."};
 inline constexpr TText RS232PortOpen{"Miscellaneousstrings", "RS232PortOpen", "COM port is already in use."};
 inline constexpr TText RS232MemoryError{"Miscellaneousstrings", "RS232MemoryError", "Unable to allocate memory when opening COM port."};
@@ -30,7 +32,7 @@ inline constexpr TText UnzipCorrupt{"Miscellaneousstrings", "UnzipCorrupt", "The
 inline constexpr TText UnzipCannotWrite{"Miscellaneousstrings", "UnzipCannotWrite", "The unpacked files could not be written."};
 
 inline constexpr const TText* All[] = {
-    &ImmediateValuesNotFetched, &RS232BadID, &RS232PortOpen, &RS232MemoryError, &RS232HardwareError,
+    &ImmediateValuesNotFetched, &NoSensorsInUse, &NoLiveValuesYet, &RS232BadID, &RS232PortOpen, &RS232MemoryError, &RS232HardwareError,
     &RS232OtherError, &ClearAllData, &ClearSomeData, &ClearedData, &SuspectClock, &NoLocalDataFolder,
     &LocalDataOutsideRoot, &ClearDataFailed, &NoSerialNumberToClear,
     &UnzipDone, &UnzipCannotOpen, &UnzipUnsafeEntry, &UnzipCorrupt, &UnzipCannotWrite

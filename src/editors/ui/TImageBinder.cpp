@@ -262,11 +262,16 @@ void TImageBinder::FillOne(TBinding& binding)
         QTime shown = std::get<QTime>(value);
         if (!shown.isValid()) {
             const auto raw = ReadUnsigned(FImage, binding.Field.Offset, FieldWidth(f));
-            if (f.Kind == TFieldKind::Hhmm && FPrompter && raw)
+            // Told once per stored value, however often the image is shown
+            // again (a refill, another page of the same record).
+            if (f.Kind == TFieldKind::Hhmm && FPrompter && raw
+                && !FReportedTimes.contains({int(binding.Field.Offset), quint64(*raw)})) {
+                FReportedTimes.insert({int(binding.Field.Offset), quint64(*raw)});
                 shown = TimeFromHHMM(qint16(*raw),
                                      FieldTitle ? FieldTitle(binding.Field.Name) : binding.Field.Name, *FPrompter);
-            else
+            } else {
                 shown = QTime(0, 0);
+            }
         }
         time->setTime(shown);
     }

@@ -137,6 +137,9 @@ private:
     QByteArray& FImage;
     QLocale FLocale;
     TPrompter* FPrompter;
+    // The impossible schedule times already reported (field offset and the
+    // stored value): a refill of the same image does not report them again.
+    QSet<QPair<int, quint64>> FReportedTimes;
     std::vector<TBinding> FBindings;
     QHash<QString, int> FInstances;
     QHash<const QWidget*, QVariant> FFilled; // what Fill put into each control

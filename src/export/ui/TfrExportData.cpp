@@ -28,11 +28,13 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -43,6 +45,9 @@ namespace {
 
 constexpr int kDataIdRole = Qt::UserRole;
 constexpr int kUnitFlagRole = Qt::UserRole + 1;
+// The control panel's width, and how far long sensor names may widen it.
+constexpr int kControlsWidth = 240;
+constexpr int kControlsMaxWidth = 480;
 
 // The file types in the order of the export format index (1 to 8).
 constexpr std::array<const char*, 8> kFileTypes{
@@ -77,7 +82,7 @@ void TfrExportData::BuildForm()
 {
     auto* pnlControls = new QGroupBox(this);
     pnlControls->setObjectName(QStringLiteral("pnlControls"));
-    pnlControls->setFixedWidth(240);
+    pnlControls->setFixedWidth(kControlsWidth);
     auto* gbxSensors = new QGroupBox(pnlControls);
     gbxSensors->setObjectName(QStringLiteral("gbxSensors"));
     clbSensors = new QListWidget(gbxSensors);
@@ -193,7 +198,29 @@ void TfrExportData::Initialise()
             }
         }
     }
+    FitSensorList();
     SetLastWeek();
+}
+
+void TfrExportData::FitSensorList()
+{
+    auto* pnlControls = findChild<QWidget*>(QStringLiteral("pnlControls"));
+    if (!pnlControls)
+        return;
+    // Around the widest item: the list's frame and scroll bar and the
+    // margins of the two boxes that hold it.
+    int chrome = 2 * clbSensors->frameWidth() + clbSensors->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+    for (const QWidget* box = clbSensors->parentWidget(); box; box = box->parentWidget()) {
+        if (const QLayout* layout = box->layout()) {
+            const QMargins m = layout->contentsMargins();
+            chrome += m.left() + m.right();
+        }
+        chrome += box->contentsMargins().left() + box->contentsMargins().right();
+        if (box == pnlControls)
+            break;
+    }
+    const int items = clbSensors->count() > 0 ? clbSensors->sizeHintForColumn(0) : 0;
+    pnlControls->setFixedWidth(qBound(kControlsWidth, items + chrome, kControlsMaxWidth));
 }
 
 void TfrExportData::Clear()
@@ -441,9 +468,11 @@ bool TfrExportData::RunExport()
     FWorking = true;
     Busy = true; // the window waits for the run before it closes the view
     const TExportSettings settings = ReadExportSettings();
-    const QString defaultFolder = settings.ExportPath.isEmpty()
-                                      ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                                      : settings.ExportPath;
+    // The folder last chosen, else the export folder of the preferences; the
+    // documents folder only when neither is set.
+    const QString defaultFolder = !settings.ExportPath.isEmpty()     ? settings.ExportPath
+                                  : !settings.ExportFolder.isEmpty() ? settings.ExportFolder
+                                      : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString baseName = ExportBaseName(*LoggerProfile, settings.ExportFileName);
     QString dataFile;
     bool ok = true;

@@ -59,6 +59,8 @@ public:
 
 private:
     void BuildForm();
+    // Widens the control panel so that the longest sensor name shows whole.
+    void FitSensorList();
     // Reloads the dataset and the pictures for the ticks and the period;
     // false when a stored file could not be read (the user was told).
     bool LoadExportData();

@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -88,9 +89,13 @@ constexpr TK8Label kK8Labels[] = {
     {2, "Load Current", "lblK8CalibLoadCurrm", "lblK8CalibLoadCurrc", 24},
     {3, "4 - 20 mA", "lblK8CalibAOUT2m", "lblK8CalibAOUT2c", 88},
     {3, "0 - 5 V", "lblK8CalibAOUT1m", "lblK8CalibAOUT1c", 76},
-    {3, "", "lblK8CalibAOUT3m", "lblK8CalibAOUT3c", 80},
-    {3, "", "lblK8CalibAOUT4m", "lblK8CalibAOUT4c", 84},
+    // The output's two further voltage segments; every row says what it is.
+    {3, "AOUT 3", "lblK8CalibAOUT3m", "lblK8CalibAOUT3c", 80},
+    {3, "AOUT 4", "lblK8CalibAOUT4m", "lblK8CalibAOUT4c", 84},
 };
+
+// The date edit's lowest date stands for a PCB date never written.
+const QDate kUnsetPcbDate(1970, 1, 1);
 
 bool IsK8Family(int type)
 {
@@ -121,8 +126,17 @@ TfrCalibration::~TfrCalibration() = default;
 
 void TfrCalibration::BuildControls()
 {
-    auto* main = new QVBoxLayout(this);
-    auto* gbx = Named(new QGroupBox(QStringLiteral(" Manufacturing Details "), this), "gbxManufacturingDetails");
+    // On a small screen the frame scrolls rather than squeezing its rows.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroller = Named(new QScrollArea(this), "sbxCalibration");
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroller);
+    auto* content = Named(new QWidget(scroller), "pnlCalibrationContent");
+    scroller->setWidget(content);
+    auto* main = new QVBoxLayout(content);
+    auto* gbx = Named(new QGroupBox(QStringLiteral(" Manufacturing Details "), content), "gbxManufacturingDetails");
     auto* grid = new QGridLayout(gbx);
     const auto caption = [gbx](const char* text) { return new QLabel(QString::fromUtf8(text), gbx); };
     lblModel = Named(new QLabel(gbx), "lblModel");
@@ -130,6 +144,9 @@ void TfrCalibration::BuildControls()
     btnIncSerialNumber = Named(new QPushButton(QStringLiteral("Make Next"), gbx), "btnIncSerialNumber");
     dtpPCBManufacture = Named(new QDateEdit(gbx), "dtpPCBManufacture");
     dtpPCBManufacture->setDisplayFormat(QStringLiteral("ddd, dd MMM yyyy"));
+    // A board whose date was never written shows so, not a made-up date.
+    dtpPCBManufacture->setMinimumDate(kUnsetPcbDate);
+    dtpPCBManufacture->setSpecialValueText(QStringLiteral("Not set"));
     lblFirmware = Named(new QLabel(gbx), "lblFirmware");
     lblMemory = Named(new QLabel(gbx), "lblMemory");
     lblStorage = Named(new QLabel(gbx), "lblStorage");
@@ -168,7 +185,7 @@ void TfrCalibration::BuildControls()
     grid->addWidget(lblModuleBVal, 3, 4);
     main->addWidget(gbx);
 
-    auto* pnl = Named(new QGroupBox(this), "pnlCalibration");
+    auto* pnl = Named(new QGroupBox(content), "pnlCalibration");
     auto* pnlLayout = new QVBoxLayout(pnl);
     pgcCalibration = Named(new QTabWidget(pnl), "pgcCalibration");
     pnlLayout->addWidget(pgcCalibration);
@@ -449,7 +466,7 @@ void TfrCalibration::Initialise()
     lblFirmware->setText(e.Firmware);
     lblMemory->setText(e.Memory);
     lblStorage->setText(Storage(static_cast<int>(block.Number(CalField::ConfigFlags)), type));
-    dtpPCBManufacture->setDate(e.PCBManufacture.isValid() ? e.PCBManufacture : QDate(1970, 1, 1));
+    dtpPCBManufacture->setDate(e.PCBManufacture.isValid() ? e.PCBManufacture : kUnsetPcbDate);
     edtIMEI->setText(e.IMEI);
     edtIMSI->setText(e.IMSI);
     edtSecurity->setText(e.Security);
@@ -551,13 +568,18 @@ void TfrCalibration::ShowK8Table()
     }
 }
 
+QDate TfrCalibration::PcbDate() const
+{
+    return dtpPCBManufacture->date() == kUnsetPcbDate ? QDate() : dtpPCBManufacture->date();
+}
+
 TCalibrationEntries TfrCalibration::Entries() const
 {
     TCalibrationEntries e;
     e.Model = lblModel->text();
     e.SerialNo = edtSerialNo->text();
     e.PCBRev = edtPCBRev->text();
-    e.PCBManufacture = dtpPCBManufacture->date();
+    e.PCBManufacture = PcbDate();
     e.Firmware = lblFirmware->text();
     e.Memory = lblMemory->text();
     e.Security = edtSecurity->text();
@@ -638,9 +660,8 @@ std::optional<TCalibrationScreen> TfrCalibration::ScreenFromControls()
     screen.SerialNo = edtSerialNo->text();
     screen.SecurityString = edtSecurity->text();
     screen.PCBRev = edtPCBRev->text();
-    screen.PCBManufacture = dtpPCBManufacture->date();
-    screen.Manufacture = {lblModel->text(), lblFirmware->text(), lblStorage->text(), edtPCBRev->text(),
-                          dtpPCBManufacture->date()};
+    screen.PCBManufacture = PcbDate();
+    screen.Manufacture = {lblModel->text(), lblFirmware->text(), lblStorage->text(), edtPCBRev->text(), PcbDate()};
     return screen;
 }
 

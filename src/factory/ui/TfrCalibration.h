@@ -64,6 +64,8 @@ public:
 
 private:
     void BuildControls();
+    // The PCB date on screen; invalid while it shows that none is set.
+    [[nodiscard]] QDate PcbDate() const;
     void ApplyLayout();
     void ShowEntries(const TCalibrationEntries& e);
     // The readings of the Standard tab, raw and adjusted.

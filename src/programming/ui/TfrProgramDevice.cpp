@@ -20,6 +20,7 @@
 #include "TUpdateCatalogue.h"
 #include "TUpdateSource.h"
 #include "UpdatePaths.h"
+#include "texts/Loggercommunicationstrings.h"
 #include "texts/Programstrings.h"
 #include "Texts.h"
 
@@ -636,6 +637,10 @@ void TfrProgramDevice::CheckForNewVersions()
     c.ProgramsFolder = ProgramsFolder;
     c.Model = CatalogueModelName(LoggerProfile->Type);
     c.ModelText = FieldText(LoggerProfile->CalibrationBlock, 0, 16);
+    // A device that has not told its model text yet is named as the
+    // catalogue names it, never with a gap in the sentence.
+    if (c.ModelText.trimmed().isEmpty())
+        c.ModelText = c.Model;
     c.PackageProgress = [this](qint64 done, qint64 total) {
         if (const std::optional<QString> text = DownloadProgressText(done, total))
             Status(*text);
@@ -706,7 +711,10 @@ void TfrProgramDevice::PrepareAutoUpgrade()
         c.OnlineCheck = OnlineCheckShown();
         c.SayNothingNew = false;
         c.SayInstalled = false;
-        (void)OfferDevicePackage(c, Prompts());
+        // A package that went in brings its own catalogue: the choices come
+        // from it, so a first download leaves no empty lists behind.
+        if (OfferDevicePackage(c, Prompts()) == TPackageOffer::Installed)
+            (void)local.Load(JoinPath(ProgramsFolder, QString::fromLatin1(kCatalogueFileName)));
         Status(QString());
     }
     const TAutoUpgradeChoices choices = AutoUpgradeChoices(local, model, variant, comms);
@@ -842,8 +850,12 @@ void TfrProgramDevice::btnManualOKClick()
     ok->setEnabled(true);
     cancel->setEnabled(true);
     StatusRefreshActions();
-    if (r == TResultCode::Done)
+    if (r == TResultCode::Done) {
         RefreshProgramStatus();
+        // The device's own success text is soon covered by the version read
+        // that follows it; the result stays on show once the status is in.
+        Status(Tr(Loggercommunicationstrings::UpgradeSuccess));
+    }
 }
 
 void TfrProgramDevice::PickFile(int kind, int bank)

@@ -49,6 +49,12 @@ void SetLastWeek(QDateTimeEdit* start, QDateTimeEdit* end, const QDateTime& now)
     SetEditTime(start, last - kWeekMs);
 }
 
+void SetWeekUpTo(QDateTimeEdit* start, QDateTimeEdit* end, qint64 newest, qint64 oldest)
+{
+    SetEditTime(end, newest);
+    SetEditTime(start, qMax(oldest, newest - kWeekMs));
+}
+
 void LockPeriod(QDateTimeEdit* start, QDateTimeEdit* end, bool locked)
 {
     end->setEnabled(!locked);

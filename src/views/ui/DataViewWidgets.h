@@ -19,6 +19,10 @@ class QWidget;
 void SetEditTime(QDateTimeEdit* edit, qint64 time);
 // End := now (PC clock fields), Start := exactly 7 days earlier.
 void SetLastWeek(QDateTimeEdit* start, QDateTimeEdit* end, const QDateTime& now);
+
+// The week up to the newest stored sample (not before the oldest), for a
+// view whose data is older than the last week up to now; times as stored.
+void SetWeekUpTo(QDateTimeEdit* start, QDateTimeEdit* end, qint64 newest, qint64 oldest);
 // Show All / Export All: while locked the pickers hold the stored span and
 // cannot be edited.
 void LockPeriod(QDateTimeEdit* start, QDateTimeEdit* end, bool locked);

@@ -12,7 +12,10 @@
 #include "TdmImages.h"
 #include "texts/Miscellaneousstrings.h"
 
+#include <algorithm>
+
 #include <QAction>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,15 +38,41 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text = {})
     return l;
 }
 
+// A few pixels free on either side, so that texts of neighbouring cells
+// never touch.
+constexpr int kCellMargin = 3;
+constexpr int kSmallestValuePixels = 10;
+
 QLabel* RowLabel(QWidget* panel, int top, int height)
 {
     auto* l = new QLabel(panel);
-    l->setGeometry(0, top, kRowWidth, height);
+    l->setGeometry(kCellMargin, top, kRowWidth - 2 * kCellMargin, height);
     l->setAlignment(Qt::AlignCenter);
     QFont f = l->font();
     f.setPixelSize(height - 4);
     l->setFont(f);
+    l->setProperty("fullPixels", f.pixelSize());
     return l;
+}
+
+// Puts text into a cell's label so that it stays inside the cell: a value
+// is drawn smaller until it fits (its digits all count), a name or unit is
+// shortened with an ellipsis. The whole text is the label's tool tip when
+// it had to give way.
+void SetCellText(QLabel* label, const QString& text, bool value)
+{
+    QFont f = label->font();
+    const int full = label->property("fullPixels").toInt();
+    if (full > 0)
+        f.setPixelSize(full);
+    const int room = label->width();
+    if (value)
+        while (QFontMetrics(f).horizontalAdvance(text) > room && f.pixelSize() > kSmallestValuePixels)
+            f.setPixelSize(f.pixelSize() - 1);
+    label->setFont(f);
+    const QString shown = QFontMetrics(f).elidedText(text, Qt::ElideRight, room);
+    label->setText(shown);
+    label->setToolTip(shown == text ? QString() : text);
 }
 
 // The run-time's standard date-time text: the time left out at midnight,
@@ -105,6 +134,9 @@ TfrLoggerOverview::TfrLoggerOverview(QWidget* owner) : TfrContentFrame(owner)
         QStringLiteral("Note: This logger model does not support display of current sensor values."));
     lblImmediateValuesNotSupported->move(11, 11);
     lblImmediateValuesNotSupported->setVisible(false);
+    lblLiveValuesHint = Label(pnlData, "lblLiveValuesHint");
+    lblLiveValuesHint->move(11, 11);
+    lblLiveValuesHint->setVisible(false);
     auto* main = new QVBoxLayout(this);
     main->addWidget(pnlTop);
     main->addWidget(pnlData, 1);
@@ -166,8 +198,8 @@ void TfrLoggerOverview::Initialise()
         row.Unit = RowLabel(row.Panel, 20, 18);
         row.Value = RowLabel(row.Panel, 36, 24);
         row.Second = RowLabel(row.Panel, 58, 18);
-        row.Name->setText(r.Name);
-        row.Unit->setText(r.Unit);
+        SetCellText(row.Name, r.Name, false);
+        SetCellText(row.Unit, r.Unit, false);
         row.Shown = r.Shown;
         FRows.push_back(row);
     }
@@ -194,8 +226,24 @@ void TfrLoggerOverview::Initialise()
             BlankValues();
         }
     }
-    ArrangeChannelRows();
+    UpdateValuesHint();
     Busy = false;
+}
+
+void TfrLoggerOverview::UpdateValuesHint()
+{
+    QString hint;
+    if (FLiveValues && lblImmediateValuesNotSupported->isHidden()) {
+        const bool anyShown = std::any_of(FRows.begin(), FRows.end(), [](const TRowControls& r) { return r.Shown; });
+        if (!anyShown)
+            hint = Tr(Miscellaneousstrings::NoSensorsInUse);
+        else if (!FValuesShown)
+            hint = Tr(Miscellaneousstrings::NoLiveValuesYet);
+    }
+    lblLiveValuesHint->setText(hint);
+    lblLiveValuesHint->adjustSize();
+    lblLiveValuesHint->setVisible(!hint.isEmpty());
+    ArrangeChannelRows();
 }
 
 QChar TfrLoggerOverview::DecimalPoint()
@@ -208,8 +256,8 @@ void TfrLoggerOverview::ShowLiveRows(const std::vector<TLiveRow>& rows)
 {
     for (size_t i = 0; i < FRows.size() && i < rows.size(); ++i) {
         TRowControls& row = FRows[i];
-        row.Value->setText(rows[i].Value);
-        row.Second->setText(rows[i].Second);
+        SetCellText(row.Value, rows[i].Value, true);
+        SetCellText(row.Second, rows[i].Second, true);
         QPalette p = pnlData->palette();
         if (rows[i].Highlight)
             p.setColor(QPalette::Window, QColor(255, 0, 0));
@@ -264,11 +312,13 @@ void TfrLoggerOverview::tmrFiveSecTimer()
         tmrFiveSec->start();
     if (tick.Outcome == TOverviewTick::TOutcome::Failed)
         Status(QString(), true); // the connection closed: the commands follow
+    UpdateValuesHint();
 }
 
 void TfrLoggerOverview::ArrangeChannelRows()
 {
-    int top = lblImmediateValuesNotSupported->isVisible() ? 44 : 8;
+    const bool note = !lblImmediateValuesNotSupported->isHidden() || !lblLiveValuesHint->isHidden();
+    int top = note ? 44 : 8;
     int left = 0;
     for (TRowControls& row : FRows) {
         if (!row.Shown)

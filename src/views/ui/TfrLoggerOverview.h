@@ -51,6 +51,8 @@ private:
     void BlankValues();
     void ShowLoggerTime(const QDateTime& shown);
     void ShowLiveRows(const std::vector<TLiveRow>& rows);
+    // Says why no current values show: no sensor in use, or none read yet.
+    void UpdateValuesHint();
     // The regional decimal separator, read at the moment of use.
     [[nodiscard]] static QChar DecimalPoint();
 
@@ -72,5 +74,6 @@ private:
     QLabel* lblRSSI = nullptr;
     QWidget* pnlData = nullptr;
     QLabel* lblImmediateValuesNotSupported = nullptr;
+    QLabel* lblLiveValuesHint = nullptr; // in the note's place when the note is hidden
     QTimer* tmrFiveSec = nullptr;
 };

@@ -53,6 +53,20 @@ constexpr int kGridFitRows = 50;
 constexpr int kDefaultRangeDays = 7;
 constexpr qint64 kWeekMs = kDefaultRangeDays * StoreTime::kMsPerDay;
 
+// The time axis's label format for a span in milliseconds: fine enough that
+// neighbouring labels differ, with the year for spans of months.
+QString TimeAxisFormat(qint64 spanMs)
+{
+    constexpr qint64 kMinute = 60 * 1000;
+    if (spanMs < 10 * 1000)
+        return QStringLiteral("hh:mm:ss.zzz");
+    if (spanMs < 10 * kMinute)
+        return QStringLiteral("hh:mm:ss");
+    if (spanMs < 120LL * 24 * 60 * kMinute)
+        return QStringLiteral("dd MMM hh:mm");
+    return QStringLiteral("dd MMM yyyy");
+}
+
 // The value axis's printf-style label format for a display format.
 QString AxisLabelFormat(const QString& format)
 {
@@ -253,15 +267,36 @@ void TfrSamplesView::Initialise()
     cboSensors->clear();
     cbxShowAll->setChecked(ReadRegBool(QStringLiteral("ShowGraphAll"), false));
     cbxShowMarkers->setChecked(ReadRegBool(QStringLiteral("ShowGraphMarkers"), false));
-    if (LoggerProfile)
-        for (const TSeriesEntry& e : BuildSeriesCatalogue(*LoggerProfile))
+    std::set<int> stored;
+    if (LoggerProfile) {
+        stored = StoredSeriesIds(*LoggerProfile);
+        for (const TSeriesEntry& e : BuildSeriesCatalogue(*LoggerProfile, stored))
             cboSensors->addItem(e.Text, e.DataId);
+    }
     SetLastWeek();
     if (cboSensors->count() == 0)
         return;
-    cboSensors->setCurrentIndex(0);
+    // The view opens where the data is: on the first series with stored
+    // data, and on the week up to its newest sample when nothing was stored
+    // in the week up to now (as after unloading an older logger).
+    int first = 0;
+    for (int i = 0; i < cboSensors->count(); ++i)
+        if (stored.count(cboSensors->itemData(i).toInt())) {
+            first = i;
+            break;
+        }
+    if (!stored.empty()) {
+        const TStoredRange range = ::ScanStoredRange(*LoggerProfile, TimeView());
+        if (range.Outcome == TStoredRange::TOutcome::Found && range.End < EditTime(dtpStart))
+            SetWeekUpTo(dtpStart, dtpEnd, range.End, range.Start);
+    }
+    cboSensors->setCurrentIndex(first);
     btnFetchDataClick();
-    cbxShowAllClick();
+    // Without Show All the period stays where the view opened it.
+    if (cbxShowAll->isChecked())
+        cbxShowAllClick();
+    else
+        LockPeriod(dtpStart, dtpEnd, false);
     cbxShowMarkersClick();
 }
 
@@ -391,11 +426,19 @@ void TfrSamplesView::btnFetchDataClick()
         stretches.pop_back();
     // The axes take their ranges before the points arrive, so the chart
     // places every point once instead of again at each range change.
+    // Without rows the time axis spans the period asked for, so that its
+    // labels still read as times of that period.
+    qint64 first = chartX(EditTime(dtpStart));
+    qint64 last = chartX(EditTime(dtpEnd));
     if (!result.Rows.empty()) {
         // Rows come in time order: months in order, each file sorted.
-        const qint64 first = chartX(result.Rows.front().ChartTime);
-        const qint64 last = chartX(result.Rows.back().ChartTime);
-        FTimeAxis->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(qMax(last, first + 1)));
+        first = chartX(result.Rows.front().ChartTime);
+        last = chartX(result.Rows.back().ChartTime);
+    }
+    last = qMax(last, first + 1);
+    FTimeAxis->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(last));
+    FTimeAxis->setFormat(TimeAxisFormat(last - first));
+    if (!result.Rows.empty()) {
         if (low <= high) {
             const double margin = high > low ? (high - low) * 0.02 : 1.0;
             FValueAxis->setRange(low - margin, high + margin);

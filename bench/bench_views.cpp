@@ -9,12 +9,23 @@
 // that and the store read in turns, so that both meet the same load, and
 // reports the smallest, median and largest of the pairs' ratios, of wall
 // time and of this thread's processor time (which a busy machine disturbs
-// less; both run on this thread only).
+// less; both run on this thread only). Before each frame is rendered the
+// posted events are delivered, as the event loop would before the screen's
+// paint: the chart lays out its plot and the line is thinned to its width.
+// The view is laid out as if on screen but not put there, so the frame is
+// its one paint.
+//
+// BM_OpenToPaintBreakdown splits the same path into its parts (medians of
+// the runs, and the largest): building the view, the store fetch alone (timed
+// apart, on the same period), the rest of Show (the line, the axes, the
+// grid), the layout the posted events bring, and the paint.
 #include <benchmark/benchmark.h>
 
 #include "Clock.h"
 #include "Prompter.h"
+#include "ChartPlot.h"
 #include "Registry.h"
+#include "SamplesFetch.h"
 #include "StoreTime.h"
 #include "TLoggerProfile.h"
 #include "TSampleStore.h"
@@ -25,7 +36,6 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
-#include <QLineSeries>
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
@@ -33,6 +43,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -114,6 +125,8 @@ std::chrono::nanoseconds TimedOpenAndPaint(size_t& points)
     view.TimeOption = 0;
     view.resize(frame.size());
     view.Initialise();
+    // Laid out as on screen, painted only into the frame: one paint a show.
+    view.setAttribute(Qt::WA_DontShowOnScreen);
     view.show();
     auto* sensors = view.findChild<QComboBox*>(QStringLiteral("cboSensors"));
     auto* start = view.findChild<QDateTimeEdit*>(QStringLiteral("dtpStart"));
@@ -124,6 +137,7 @@ std::chrono::nanoseconds TimedOpenAndPaint(size_t& points)
     for (int i = 1; i <= kSensors; ++i) {
         sensors->setCurrentIndex(i); // item 0 is Logger Restarts
         show->click();
+        QCoreApplication::processEvents();
         view.render(&frame);
         // Every stored row reaches the view; the plot draws them thinned to its columns.
         for (const QList<QPointF>& stretch : view.Stretches())
@@ -181,6 +195,75 @@ void BM_PaintOverReadInTurns(benchmark::State& state)
     state.counters["cpu_ratio_max"] = cpuRatios.back();
 }
 BENCHMARK(BM_PaintOverReadInTurns)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
+
+void BM_OpenToPaintBreakdown(benchmark::State& state)
+{
+    using TClock = std::chrono::steady_clock;
+    enum TPart { Build, Fetch, Show, Layout, Paint, Parts };
+    static const char* const kNames[Parts] = {"build_ms", "fetch_ms", "series_axes_grid_ms", "layout_ms", "paint_ms"};
+    std::array<std::vector<double>, Parts> times;
+    std::vector<double> points;
+    const auto ms = [](TClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    for (auto _ : state) {
+        std::array<double, Parts> t{};
+        TScriptedPrompter prompter;
+        TManualClock clock(QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC));
+        QImage frame(1000, 600, QImage::Format_ARGB32_Premultiplied);
+        auto at = TClock::now();
+        {
+            TfrSamplesView view(nullptr);
+            view.LoggerProfile = &Profile();
+            view.Prompter = &prompter;
+            view.Clock = &clock;
+            view.TimeOption = 0;
+            view.resize(frame.size());
+            view.Initialise();
+            view.setAttribute(Qt::WA_DontShowOnScreen);
+            view.show();
+            auto* sensors = view.findChild<QComboBox*>(QStringLiteral("cboSensors"));
+            auto* start = view.findChild<QDateTimeEdit*>(QStringLiteral("dtpStart"));
+            auto* end = view.findChild<QDateTimeEdit*>(QStringLiteral("dtpEnd"));
+            auto* show = view.findChild<QPushButton*>(QStringLiteral("btnFetchData"));
+            start->setDateTime(StoreTime::ToDateTime(kStart));
+            end->setDateTime(StoreTime::ToDateTime(kEnd));
+            t[Build] = ms(TClock::now() - at);
+            size_t shown = 0;
+            for (int i = 1; i <= kSensors; ++i) {
+                sensors->setCurrentIndex(i); // item 0 is Logger Restarts
+                at = TClock::now();
+                const TFetchResult fetched = FetchSamples(Profile(), sensors->currentData().toInt(), kStart, kEnd,
+                                                          TTimeView{0, QTimeZone::systemTimeZone()});
+                benchmark::DoNotOptimize(fetched.Rows.data());
+                const double fetch = ms(TClock::now() - at);
+                t[Fetch] += fetch;
+                at = TClock::now();
+                show->click(); // fetches again, then builds the line, the axes and the grid
+                t[Show] += ms(TClock::now() - at) - fetch;
+                at = TClock::now();
+                QCoreApplication::processEvents();
+                t[Layout] += ms(TClock::now() - at);
+                at = TClock::now();
+                view.render(&frame);
+                t[Paint] += ms(TClock::now() - at);
+                shown += size_t(view.Plot().LinePoints(0).size());
+            }
+            points.push_back(double(shown));
+            view.Clear();
+        }
+        for (size_t p = 0; p < Parts; ++p)
+            times[p].push_back(t[p]);
+        state.SetIterationTime((t[Build] + t[Fetch] + t[Show] + t[Layout] + t[Paint]) / 1000);
+    }
+    for (size_t p = 0; p < Parts; ++p) {
+        std::vector<double>& v = times[p];
+        std::sort(v.begin(), v.end());
+        state.counters[kNames[p]] = v[v.size() / 2];
+        state.counters[std::string(kNames[p]) + "_max"] = v.back();
+    }
+    std::sort(points.begin(), points.end());
+    state.counters["points_drawn"] = points[points.size() / 2];
+}
+BENCHMARK(BM_OpenToPaintBreakdown)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
 void BM_OpenInSamplesView(benchmark::State& state)
 {

@@ -4,7 +4,8 @@
 # when <folder>/ui holds sources, one library <name>_ui for its widgets that
 # links <name>, the ui libraries of the rooms it depends on, and Qt Widgets.
 # Logic libraries never see QtWidgets, QtCharts or QtPrintSupport; the ui
-# libraries reach printing through the print module (src/modules).
+# libraries reach charts and printing through the chart and print modules
+# (src/modules).
 # Sources are found by glob so that a new file needs no edit here.
 set(VANTELO_ROOMS "" CACHE INTERNAL "")
 
@@ -36,7 +37,7 @@ function(vantelo_room name)
                 list(APPEND uideps ${d}_ui)
             endif()
         endforeach()
-        target_link_libraries(${name}_ui PUBLIC ${name} ${uideps} Qt6::Widgets Qt6::Charts)
+        target_link_libraries(${name}_ui PUBLIC ${name} ${uideps} Qt6::Widgets)
     endif()
     set(VANTELO_ROOMS ${VANTELO_ROOMS} ${name} CACHE INTERNAL "")
 endfunction()

@@ -1,5 +1,6 @@
 #include "TfrSamplesView.h"
 
+#include "ChartPlot.h"
 #include "Clock.h"
 #include "Prompter.h"
 #include "Registry.h"
@@ -30,6 +31,18 @@
 #include <limits>
 
 namespace {
+
+// The lines the view draws: the series, then one per stretch after a gap.
+std::vector<QLineSeries*> Segments(const TfrSamplesView& view)
+{
+    std::vector<QLineSeries*> lines;
+    for (int i = 0; i < view.Plot().LineCount(); ++i) {
+        auto* line = qobject_cast<QLineSeries*>(view.Plot().Line(i));
+        EXPECT_NE(line, nullptr) << "line " << i << " is not drawn";
+        lines.push_back(line);
+    }
+    return lines;
+}
 
 QByteArray Jpeg(int width, int height, Qt::GlobalColor colour)
 {
@@ -100,15 +113,15 @@ TEST_F(TfrSamplesViewTest, SeriesShowsAPointPerValueAGapPerNaNAndARowPerSample)
     EXPECT_EQ(view->FrameName, "SENSORVIEW");
     auto* sensors = Child<QComboBox>(*view, "cboSensors");
     EXPECT_EQ(sensors->currentText(), "Logger Restarts");
-    EXPECT_EQ(view->Segments().front()->count(), 1); // the restarts fetched at once
+    EXPECT_EQ(Segments(*view).front()->count(), 1); // the restarts fetched at once
 
     Choose(*view, "Level");
     Child<QPushButton>(*view, "btnFetchData")->click();
     std::vector<int> points;
-    for (const QLineSeries* s : view->Segments())
+    for (const QLineSeries* s : Segments(*view))
         points.push_back(int(s->count()));
     EXPECT_EQ(points, (std::vector<int>{2, 3}));
-    EXPECT_EQ(view->Segments().front()->name(), "Level");
+    EXPECT_EQ(Segments(*view).front()->name(), "Level");
     auto* grid = Child<QTableView>(*view, "dbgPointSamplesDataView");
     ASSERT_EQ(grid->model()->rowCount(), 6);
     EXPECT_EQ(grid->model()->index(0, 0).data().toString(), "10.01.2026 00:00:00"); // no two-digit year
@@ -140,7 +153,7 @@ TEST_F(TfrSamplesViewTest, InternalSeriesIsTitledByItsOwnName)
         SCOPED_TRACE(c.Entry);
         Choose(*view, c.Entry);
         Child<QPushButton>(*view, "btnFetchData")->click();
-        EXPECT_EQ(view->Segments().front()->name(), c.Legend);
+        EXPECT_EQ(Segments(*view).front()->name(), c.Legend);
         EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), c.Caption);
         EXPECT_EQ(grid->model()->rowCount(), 1);
     }
@@ -157,12 +170,12 @@ TEST_F(TfrSamplesViewTest, InfiniteValuesAreListedAndLeaveAGapInTheLine)
     Choose(*view, "Level");
     Child<QPushButton>(*view, "btnFetchData")->click();
     std::vector<int> points;
-    for (const QLineSeries* s : view->Segments())
+    for (const QLineSeries* s : Segments(*view))
         points.push_back(int(s->count()));
     EXPECT_EQ(points, (std::vector<int>{1, 1, 1}));
     // The value axis spans the finite values only.
     const QValueAxis* values = nullptr;
-    for (QAbstractAxis* axis : view->Segments().front()->attachedAxes())
+    for (QAbstractAxis* axis : Segments(*view).front()->attachedAxes())
         if (axis->orientation() == Qt::Vertical)
             values = qobject_cast<const QValueAxis*>(axis);
     ASSERT_TRUE(values);
@@ -234,7 +247,7 @@ TEST_F(TfrSamplesViewTest, ShowAllAndMarkersAreKeptForTheNextView)
     EXPECT_FALSE(start->isEnabled());
     EXPECT_EQ(StoreTime::FromDateTime(start->dateTime()), At(2025, 10, 3, 6));
     EXPECT_EQ(StoreTime::FromDateTime(end->dateTime()), At(2026, 1, 2, 18));
-    EXPECT_TRUE(view->Segments().front()->pointsVisible());
+    EXPECT_TRUE(Segments(*view).front()->pointsVisible());
 }
 
 TEST_F(TfrSamplesViewTest, ShowAllWithNothingStoredSaysSoAndKeepsThePeriod)
@@ -289,12 +302,12 @@ TEST_F(TfrSamplesViewTest, CancelledEditKeepsTheTitleAndShowReplacesAnEditedOne)
     Child<QPushButton>(*view, "btnFetchData")->click();
     FPrompter.QueueText(QString());
     Child<QPushButton>(*view, "btnEditLegend")->click();
-    EXPECT_EQ(view->Segments().front()->name(), "Level");
+    EXPECT_EQ(Segments(*view).front()->name(), "Level");
     FPrompter.QueueText("Mine");
     Child<QPushButton>(*view, "btnEditLegend")->click();
-    EXPECT_EQ(view->Segments().front()->name(), "Mine");
+    EXPECT_EQ(Segments(*view).front()->name(), "Mine");
     Child<QPushButton>(*view, "btnFetchData")->click();
-    EXPECT_EQ(view->Segments().front()->name(), "Level");
+    EXPECT_EQ(Segments(*view).front()->name(), "Level");
 }
 
 TEST_F(TfrSamplesViewTest, UnreadableMonthFileIsReported)
@@ -335,7 +348,7 @@ TEST_F(TfrSamplesViewTest, LongSeriesIsDrawnThinnedToThePlotsColumnsKeepingItsEx
     Child<QPushButton>(*view, "btnFetchData")->click();
     QCoreApplication::processEvents();
 
-    const auto shown = [&view] { return view->Segments().front()->points(); };
+    const auto shown = [&view] { return Segments(*view).front()->points(); };
     const QList<QPointF> narrow = shown();
     EXPECT_GT(narrow.size(), 100);
     EXPECT_LT(narrow.size(), qsizetype(records.size()) / 10) << "thinned to the plot";

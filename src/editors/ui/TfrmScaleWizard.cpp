@@ -1,18 +1,15 @@
 #include "TfrmScaleWizard.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QPushButton>
-#include <QValueAxis>
 #include <QVBoxLayout>
 
+#include "ChartPlot.h"
 #include "ConfigHelpers.h"
 #include "Prompter.h"
 #include "ScaleCalculator.h"
@@ -84,20 +81,15 @@ TfrmScaleWizard::TfrmScaleWizard(TPrompter& prompter, QWidget* parent) : QDialog
     values->addWidget(lblMultiplier);
     values->addWidget(lblOffset);
 
-    auto* chart = new QChart;
-    chart->setTitle(QStringLiteral("ADC Transfer Function"));
-    chart->legend()->hide();
-    FSeries = new QLineSeries;
-    FSeries->setColor(Qt::red);
-    chart->addSeries(FSeries);
-    FAxisX = new QValueAxis;
-    FAxisX->setLabelsAngle(-90);
-    FAxisY = new QValueAxis;
-    chart->addAxis(FAxisX, Qt::AlignBottom);
-    chart->addAxis(FAxisY, Qt::AlignLeft);
-    FSeries->attachAxis(FAxisX);
-    FSeries->attachAxis(FAxisY);
-    chtTransferCurve = Named(new QChartView(chart, this), "chtTransferCurve");
+    TChartOptions chart;
+    chart.ObjectName = QStringLiteral("chtTransferCurve");
+    chart.Title = QStringLiteral("ADC Transfer Function");
+    chart.LegendShown = false;
+    FPlot = MakeChartPlot(this, chart);
+    TChartLineStyle line;
+    line.Colour = Qt::red;
+    FPlot->AddLine(line);
+    FPlot->SetAxisLabelsAngle(TChartAxis::X, -90);
 
     btnOK = Named(new QPushButton(QStringLiteral("OK"), this), "btnOK");
     btnOK->setDefault(true);
@@ -116,7 +108,7 @@ TfrmScaleWizard::TfrmScaleWizard(TPrompter& prompter, QWidget* parent) : QDialog
     left->addWidget(gbxScalingValues);
     auto* body = new QHBoxLayout;
     body->addLayout(left);
-    body->addWidget(chtTransferCurve, 1);
+    body->addWidget(FPlot->View(), 1);
     auto* root = new QVBoxLayout(this);
     root->addLayout(body);
     root->addLayout(buttons);
@@ -149,7 +141,7 @@ void TfrmScaleWizard::FormShow()
     edtMaxEU->setText(Fixed2(EuMax, locale()));
     const QString suffix = ScaleOutputSuffix(LoggerType, UnitName);
     gbxOutputRange->setTitle(Tr(Cfgstr::ScaleOutputRange) + suffix);
-    FAxisY->setTitleText(Tr(Cfgstr::ScaleOutput) + suffix);
+    FPlot->SetAxisTitle(TChartAxis::Y, Tr(Cfgstr::ScaleOutput) + suffix);
 }
 
 void TfrmScaleWizard::PopulateControls()
@@ -157,7 +149,7 @@ void TfrmScaleWizard::PopulateControls()
     lblMinVolts->clear();
     lblMaxVolts->clear();
     gbxInputRange->setTitle(Tr(Cfgstr::ScaleInputRange));
-    FAxisX->setTitleText(Tr(Cfgstr::ScaleInput));
+    FPlot->SetAxisTitle(TChartAxis::X, Tr(Cfgstr::ScaleInput));
     const bool current = cbxInputIsCurrent->isChecked();
     for (QWidget* w : {static_cast<QWidget*>(lblResistor), static_cast<QWidget*>(edtResistor),
                        static_cast<QWidget*>(lblOhm), static_cast<QWidget*>(lblMinVolts),
@@ -165,7 +157,7 @@ void TfrmScaleWizard::PopulateControls()
         w->setVisible(current);
     if (current) {
         gbxInputRange->setTitle(Tr(Cfgstr::ScaleInputRange) + QStringLiteral("(mA)"));
-        FAxisX->setTitleText(Tr(Cfgstr::ScaleInput) + QStringLiteral("(mA)"));
+        FPlot->SetAxisTitle(TChartAxis::X, Tr(Cfgstr::ScaleInput) + QStringLiteral("(mA)"));
         RawMin = 4;
         RawMax = 20;
         edtMinRaw->setText(QStringLiteral("4"));
@@ -183,7 +175,7 @@ void TfrmScaleWizard::PopulateControls()
         edtMinRaw->setText(range.RawMinText);
         edtMaxRaw->setText(range.RawMaxText);
         gbxInputRange->setTitle(Tr(Cfgstr::ScaleInputRange) + range.CaptionSuffix);
-        FAxisX->setTitleText(Tr(Cfgstr::ScaleInput) + range.AxisSuffix);
+        FPlot->SetAxisTitle(TChartAxis::X, Tr(Cfgstr::ScaleInput) + range.AxisSuffix);
     }
     edtResistor->setText(PlainNumbers(locale()).toString(Resistor));
     lblMultiplier->setText(FormatScaleValue(Multiplier, locale()));
@@ -219,9 +211,9 @@ void TfrmScaleWizard::butCalcClick()
 
     QList<QPointF> points = {{RawMin, EuMin}, {RawMax, EuMax}, {AdcMin, OutputAtAdcMin}, {AdcMax, OutputAtAdcMax}};
     std::sort(points.begin(), points.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
-    FSeries->replace(points);
-    FAxisX->setRange(AdcMin, AdcMax);
-    FAxisY->setRange(std::min(OutputAtAdcMin, OutputAtAdcMax), std::max(OutputAtAdcMin, OutputAtAdcMax));
+    FPlot->SetLinePoints(0, points);
+    FPlot->SetAxisRange(TChartAxis::X, AdcMin, AdcMax);
+    FPlot->SetAxisRange(TChartAxis::Y, std::min(OutputAtAdcMin, OutputAtAdcMax), std::max(OutputAtAdcMin, OutputAtAdcMax));
 
     if (r.OverRange)
         FPrompter.ShowMessageBox(Tr(Cfgstr::ScaleOverRange), TDialogType::Warning, TButton::Ok);

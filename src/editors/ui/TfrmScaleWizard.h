@@ -11,9 +11,7 @@ class QPushButton;
 class TPrompter;
 struct TScaleCallerInputs;
 
-class QChartView;
-class QLineSeries;
-class QValueAxis;
+class TChartPlot;
 
 // "Analogue Sensor Scaling Calculator": works out a sensor's multiplier and
 // offset from its signal range and the engineering values at its ends
@@ -77,10 +75,8 @@ private:
     QGroupBox* gbxOutputRange;
     QLineEdit* edtMinEU;
     QLineEdit* edtMaxEU;
-    QChartView* chtTransferCurve;
-    QLineSeries* FSeries;
-    QValueAxis* FAxisX;
-    QValueAxis* FAxisY;
+    // Made by the chart module (chtTransferCurve): one line.
+    TChartPlot* FPlot;
     QPushButton* btnOK;
     QPushButton* butCalc;
     QPushButton* btnCancel;

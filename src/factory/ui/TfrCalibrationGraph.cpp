@@ -1,16 +1,14 @@
 #include "TfrCalibrationGraph.h"
 
+#include "ChartPlot.h"
 #include "Prompter.h"
 #include "RegionalText.h"
 #include "TLoggerCommunication.h"
 
 #include <QApplication>
-#include <QChart>
-#include <QChartView>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLineSeries>
 #include <QLocale>
 #include <QPageSize>
 #include <QPainter>
@@ -18,7 +16,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QValueAxis>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,20 +28,13 @@ QString Fixed4(double value)
 {
     return QLocale().toString(value, 'f', 4);
 }
-} // namespace
 
-struct TfrCalibrationGraph::TChart {
-    QChart* Chart = nullptr;
-    QChartView* View = nullptr;
-    QLineSeries* Measured = nullptr;
-    QLineSeries* Logger = nullptr;
-    QValueAxis* AxisX = nullptr;
-    QValueAxis* AxisY = nullptr;
-};
+constexpr int kMeasuredLine = 0;
+constexpr int kLoggerLine = 1;
+} // namespace
 
 TfrCalibrationGraph::TfrCalibrationGraph(QWidget* owner)
     : TfrContentFrame(owner)
-    , FChart(std::make_unique<TChart>())
 {
     auto* outer = new QVBoxLayout(this);
     Panel1 = new QGroupBox(this);
@@ -74,40 +64,29 @@ TfrCalibrationGraph::TfrCalibrationGraph(QWidget* owner)
     tbsDataPlot = new QWidget(pgcData);
     tbsDataPlot->setObjectName(QStringLiteral("tbsDataPlot"));
     auto* plotLayout = new QVBoxLayout(tbsDataPlot);
-    TChart& c = *FChart;
-    c.Chart = new QChart;
-    c.Chart->setTitle(QStringLiteral("Calibration Values"));
-    c.Chart->legend()->setAlignment(Qt::AlignTop);
+    TChartOptions chart;
+    chart.ObjectName = QStringLiteral("chrtCalib");
+    chart.Title = QStringLiteral("Calibration Values");
+    chart.Antialiased = true;
+    FPlot = MakeChartPlot(tbsDataPlot, chart);
     QLinearGradient back(0, 0, 0, 1);
     back.setCoordinateMode(QGradient::ObjectBoundingMode);
     back.setColorAt(0, QColor(0xEA, 0xEA, 0xEA));
     back.setColorAt(1, Qt::white);
-    c.Chart->setPlotAreaBackgroundBrush(back);
-    c.Chart->setPlotAreaBackgroundVisible(true);
-    c.Measured = new QLineSeries;
-    c.Measured->setName(QStringLiteral("Measured"));
-    c.Measured->setColor(kMeasuredColour);
-    c.Measured->setPointsVisible(true);
-    c.Logger = new QLineSeries;
-    c.Logger->setName(QStringLiteral("Logger"));
-    c.Logger->setColor(kLoggerColour);
-    c.Logger->setPointsVisible(true);
-    c.Chart->addSeries(c.Measured);
-    c.Chart->addSeries(c.Logger);
-    c.AxisX = new QValueAxis;
-    c.AxisX->setTitleText(QStringLiteral("Input/Ouput Pairs"));
-    c.AxisY = new QValueAxis;
-    c.AxisY->setTitleText(QStringLiteral("Nominal"));
-    c.Chart->addAxis(c.AxisX, Qt::AlignBottom);
-    c.Chart->addAxis(c.AxisY, Qt::AlignLeft);
-    for (QLineSeries* s : {c.Measured, c.Logger}) {
-        s->attachAxis(c.AxisX);
-        s->attachAxis(c.AxisY);
-    }
-    c.View = new QChartView(c.Chart, tbsDataPlot);
-    c.View->setObjectName(QStringLiteral("chrtCalib"));
-    c.View->setRenderHint(QPainter::Antialiasing);
-    plotLayout->addWidget(c.View, 1);
+    FPlot->SetPlotBackground(back);
+    TChartLineStyle measured;
+    measured.Name = QStringLiteral("Measured");
+    measured.Colour = kMeasuredColour;
+    measured.PointsShown = true;
+    FPlot->AddLine(measured);
+    TChartLineStyle logger;
+    logger.Name = QStringLiteral("Logger");
+    logger.Colour = kLoggerColour;
+    logger.PointsShown = true;
+    FPlot->AddLine(logger);
+    FPlot->SetAxisTitle(TChartAxis::X, QStringLiteral("Input/Ouput Pairs"));
+    FPlot->SetAxisTitle(TChartAxis::Y, QStringLiteral("Nominal"));
+    plotLayout->addWidget(FPlot->View(), 1);
     btnPdf = new QPushButton(QStringLiteral("Save Graph to PDF"), tbsDataPlot);
     btnPdf->setObjectName(QStringLiteral("btnPdf"));
     plotLayout->addWidget(btnPdf);
@@ -167,41 +146,36 @@ void TfrCalibrationGraph::strgServiceLogDblClick(int row)
     if (row < 1)
         return;
     strgCalibValues->setRowCount(0);
-    TChart& c = *FChart;
     const bool output = FGraph.IsOutputRow(row);
     strgCalibValues->setColumnHidden(2, output);
-    c.Logger->setVisible(!output);
-    c.Chart->legend()->hide();
-    c.AxisX->setTitleText(output ? QStringLiteral("Logger") : QStringLiteral("Input/Output Pairs"));
+    FPlot->SetLineShown(kLoggerLine, !output);
+    FPlot->SetLegendShown(false);
+    FPlot->SetAxisTitle(TChartAxis::X, output ? QStringLiteral("Logger") : QStringLiteral("Input/Output Pairs"));
     const std::optional<TServiceLogGraph::TEntryView> view = FGraph.Show(row);
     if (!view)
         return;
-    c.Measured->clear();
-    c.Logger->clear();
-    c.AxisX->setRange(0, view->XMax);
-    c.AxisY->setRange(std::min(view->YMin, view->YMax), std::max(view->YMin, view->YMax));
-    if (view->YStep > 0) {
-        c.AxisY->setTickType(QValueAxis::TicksDynamic);
-        c.AxisY->setTickAnchor(view->YMin);
-        c.AxisY->setTickInterval(view->YStep);
-    }
+    FPlot->SetAxisRange(TChartAxis::X, 0, view->XMax);
+    FPlot->SetAxisRange(TChartAxis::Y, std::min(view->YMin, view->YMax), std::max(view->YMin, view->YMax));
+    // An entry without a step gets the axis's even ticks back, not the
+    // previous entry's.
+    FPlot->SetAxisTicks(TChartAxis::Y, view->YMin, view->YStep);
     for (const std::vector<double>& sample : view->Samples) {
         const int r = strgCalibValues->rowCount();
         strgCalibValues->insertRow(r);
         for (size_t col = 0; col < sample.size(); ++col)
             strgCalibValues->setItem(r, int(col), new QTableWidgetItem(Fixed4(sample[col])));
     }
-    const auto plot = [](QLineSeries* series, const std::vector<TServiceLogGraph::TPoint>& points,
-                         const QColor& normal) {
+    const auto plot = [this](int line, const std::vector<TServiceLogGraph::TPoint>& points, const QColor& normal) {
+        QList<QPointF> xy;
+        QList<QColor> colours;
         for (const TServiceLogGraph::TPoint& p : points) {
-            series->append(p.X, p.Y);
-            QHash<QXYSeries::PointConfiguration, QVariant> config;
-            config[QXYSeries::PointConfiguration::Color] = p.Flagged ? kFlaggedColour : normal;
-            series->setPointConfiguration(series->count() - 1, config);
+            xy.append(QPointF(p.X, p.Y));
+            colours.append(p.Flagged ? kFlaggedColour : normal);
         }
+        FPlot->SetLinePoints(line, xy, colours);
     };
-    plot(c.Measured, view->Measured, kMeasuredColour);
-    plot(c.Logger, view->Logger, kLoggerPointColour);
+    plot(kMeasuredLine, view->Measured, kMeasuredColour);
+    plot(kLoggerLine, view->Logger, kLoggerPointColour);
 }
 
 void TfrCalibrationGraph::btnPdfClick()
@@ -228,9 +202,9 @@ bool TfrCalibrationGraph::SaveChartPdf(const QString& path)
     QPainter painter;
     if (!painter.begin(&writer))
         return false;
-    QChartView* view = FChart->View;
+    QWidget* view = FPlot->View();
     if (view->size().width() < 200)
         view->resize(800, 500);
-    view->render(&painter, QRectF(painter.viewport()), view->rect());
+    FPlot->RenderInto(painter, QRectF(painter.viewport()));
     return painter.end();
 }

@@ -3,13 +3,12 @@
 #include "ServiceLogGraph.h"
 #include "TfrContentFrame.h"
 
-#include <memory>
-
 class QGroupBox;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
 class QWidget;
+class TChartPlot;
 
 // The service log of a connected K8 with the results of its validations:
 // one grid row per entry; a double-click on a validation row lists its
@@ -34,7 +33,6 @@ public:
     [[nodiscard]] const TServiceLogGraph& Graph() const { return FGraph; }
 
 private:
-    struct TChart;
     void AddLogRow(const TServiceLogGraph::TRow& row);
 
     QGroupBox* Panel1;
@@ -44,6 +42,7 @@ private:
     QPushButton* btnPdf;
     QWidget* tbsDataGrid;
     QTableWidget* strgCalibValues;
-    std::unique_ptr<TChart> FChart;
+    // Made by the chart module (chrtCalib): line 0 measured, line 1 the logger's.
+    TChartPlot* FPlot = nullptr;
     TServiceLogGraph FGraph;
 };

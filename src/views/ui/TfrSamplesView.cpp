@@ -1,6 +1,7 @@
 #include "TfrSamplesView.h"
 
 #include "ChartDecimation.h"
+#include "ChartPlot.h"
 #include "ChartTime.h"
 #include "Clock.h"
 #include "DataViewWidgets.h"
@@ -22,15 +23,12 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDateTimeAxis>
 #include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLegendMarker>
-#include <QLineSeries>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -40,9 +38,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <QValueAxis>
-#include <QChart>
-#include <QChartView>
 
 #include <cmath>
 
@@ -97,7 +92,11 @@ TfrSamplesView::TfrSamplesView(QWidget* owner) : TfrContentFrame(owner)
     BuildForm();
 }
 
-TfrSamplesView::~TfrSamplesView() = default;
+TfrSamplesView::~TfrSamplesView()
+{
+    // The chart goes with the widgets, after this object's own part.
+    FPlot->SetOnLayoutChanged({});
+}
 
 void TfrSamplesView::BuildForm()
 {
@@ -171,37 +170,28 @@ void TfrSamplesView::BuildForm()
     pgcData->addTab(tbsDataGrid, QStringLiteral("Samples"));
     pgcData->addTab(tbsImages, QStringLiteral("Image"));
 
-    FChart = new QChart;
-    FChart->setTitle(QStringLiteral("TChart"));
-    FChart->legend()->setVisible(false);
-    FChart->legend()->setAlignment(Qt::AlignTop);
-    GraphSeries = new QLineSeries;
-    GraphSeries->setObjectName(QStringLiteral("GraphSeries"));
-    GraphSeries->setPointsVisible(true);
-    GraphSeries->setMarkerSize(3);
-    QColor colour = GraphSeries->color();
-    colour.setAlphaF(0.8f);
-    GraphSeries->setColor(colour);
-    FChart->addSeries(GraphSeries);
-    FTimeAxis = new QDateTimeAxis;
-    FTimeAxis->setFormat(QStringLiteral("dd-MM-yy\nhh:mm"));
-    FTimeAxis->setTitleText(Tr(Samplesstrings::DateTimeHeader));
-    FTimeAxis->setTitleVisible(false);
-    FValueAxis = new QValueAxis;
-    FValueAxis->setTitleText(QStringLiteral("Units"));
-    FChart->addAxis(FTimeAxis, Qt::AlignBottom);
-    FChart->addAxis(FValueAxis, Qt::AlignLeft);
-    GraphSeries->attachAxis(FTimeAxis);
-    GraphSeries->attachAxis(FValueAxis);
-    FSegments.push_back(GraphSeries);
+    TChartOptions chart;
+    chart.ObjectName = QStringLiteral("chtPointPlot");
+    chart.Title = QStringLiteral("TChart");
+    chart.TimeAxis = true;
+    chart.LegendShown = false;
+    chart.RubberBandZoom = true; // drag to zoom
+    chart.Antialiased = true;
+    FPlot = MakeChartPlot(tbsDataPlot, chart);
+    TChartLineStyle line;
+    line.ObjectName = QStringLiteral("GraphSeries");
+    line.Opacity = 0.8;
+    line.PointsShown = true;
+    line.MarkerSize = 3;
+    FPlot->AddLine(line);
+    FPlot->SetAxisLabelFormat(TChartAxis::X, QStringLiteral("dd-MM-yy\nhh:mm"));
+    FPlot->SetAxisTitle(TChartAxis::X, Tr(Samplesstrings::DateTimeHeader));
+    FPlot->SetAxisTitleShown(TChartAxis::X, false);
+    FPlot->SetAxisTitle(TChartAxis::Y, QStringLiteral("Units"));
     // A long series is drawn thinned to the plot's pixel columns, so the
     // columns are counted again whenever the plot's size or range changes.
-    connect(FChart, &QChart::plotAreaChanged, this, &TfrSamplesView::PlotStretches);
-    connect(FTimeAxis, &QDateTimeAxis::rangeChanged, this, &TfrSamplesView::PlotStretches);
-    chtPointPlot = new QChartView(FChart, tbsDataPlot);
-    chtPointPlot->setObjectName(QStringLiteral("chtPointPlot"));
-    chtPointPlot->setRenderHint(QPainter::Antialiasing);
-    chtPointPlot->setRubberBand(QChartView::RectangleRubberBand); // drag to zoom
+    FPlot->SetOnLayoutChanged([this] { PlotStretches(); });
+    chtPointPlot = FPlot->View();
     chtPointPlot->setVisible(false);
     (new QVBoxLayout(tbsDataPlot))->addWidget(chtPointPlot);
 
@@ -233,10 +223,10 @@ void TfrSamplesView::BuildForm()
     connect(cbxShowAll, &QCheckBox::clicked, this, &TfrSamplesView::cbxShowAllClick);
     connect(cbxShowMarkers, &QCheckBox::clicked, this, &TfrSamplesView::cbxShowMarkersClick);
     connect(cbxShowTitle, &QCheckBox::clicked, this, [this] {
-        FChart->setTitleBrush(cbxShowTitle->isChecked() ? QBrush(Qt::black) : QBrush(Qt::transparent));
+        FPlot->SetTitleColour(cbxShowTitle->isChecked() ? QColor(Qt::black) : QColor(Qt::transparent));
     });
-    connect(cbxShowLegend, &QCheckBox::clicked, this, [this] { FChart->legend()->setVisible(cbxShowLegend->isChecked()); });
-    connect(cbxYAxisLbl, &QCheckBox::clicked, this, [this] { FValueAxis->setTitleVisible(cbxYAxisLbl->isChecked()); });
+    connect(cbxShowLegend, &QCheckBox::clicked, this, [this] { FPlot->SetLegendShown(cbxShowLegend->isChecked()); });
+    connect(cbxYAxisLbl, &QCheckBox::clicked, this, [this] { FPlot->SetAxisTitleShown(TChartAxis::Y, cbxYAxisLbl->isChecked()); });
     connect(btnEditTitle, &QPushButton::clicked, this, &TfrSamplesView::btnEditTitleClick);
     connect(btnEditLegend, &QPushButton::clicked, this, &TfrSamplesView::btnEditLegendClick);
     connect(btnEditAxis, &QPushButton::clicked, this, &TfrSamplesView::btnEditAxisClick);
@@ -346,33 +336,28 @@ bool TfrSamplesView::ScanStoredRange()
 
 void TfrSamplesView::cbxShowMarkersClick()
 {
-    for (QLineSeries* s : FSegments)
-        s->setPointsVisible(cbxShowMarkers->isChecked());
+    for (int i = 0; i < FPlot->LineCount(); ++i)
+        FPlot->SetLinePointsShown(i, cbxShowMarkers->isChecked());
 }
 
 void TfrSamplesView::ClearSegments()
 {
-    for (size_t i = 1; i < FSegments.size(); ++i) {
-        FChart->removeSeries(FSegments[i]);
-        delete FSegments[i];
-    }
-    FSegments.resize(1);
+    FPlot->RemoveLinesFrom(1);
     FStretches.clear();
-    GraphSeries->clear();
+    FPlot->SetLinePoints(0, {});
 }
 
 void TfrSamplesView::PlotStretches()
 {
-    if (FStretches.size() != FSegments.size())
+    if (FStretches.size() != size_t(FPlot->LineCount()))
         return; // being filled
-    const QRectF area = FChart->plotArea();
+    const QRectF area = FPlot->PlotArea();
     const int columns = int(std::ceil(area.width() * devicePixelRatioF()));
-    const double from = double(FTimeAxis->min().toMSecsSinceEpoch());
-    const double to = double(FTimeAxis->max().toMSecsSinceEpoch());
+    const auto [from, to] = FPlot->AxisRange(TChartAxis::X);
     for (size_t i = 0; i < FStretches.size(); ++i) {
         const QList<QPointF> shown = DecimateByColumn(FStretches[i], from, to, columns);
-        if (shown.size() != FSegments[i]->count() || shown != FSegments[i]->points())
-            FSegments[i]->replace(shown);
+        if (shown != FPlot->LinePoints(int(i)))
+            FPlot->SetLinePoints(int(i), shown);
     }
 }
 
@@ -384,11 +369,11 @@ void TfrSamplesView::btnFetchDataClick()
     cdsCameraSamples->removeRows(0, cdsCameraSamples->rowCount());
     FCameraRows.clear();
     ClearSegments();
-    FTimeAxis->setFormat(QStringLiteral("dd MMM hh:mm"));
+    FPlot->SetAxisLabelFormat(TChartAxis::X, QStringLiteral("dd MMM hh:mm"));
 
     const int id = cboSensors->currentIndex() < 0 ? 0 : cboSensors->currentData().toInt();
     TFetchResult result = FetchSamples(*LoggerProfile, id, EditTime(dtpStart), EditTime(dtpEnd), TimeView());
-    FValueAxis->setLabelFormat(AxisLabelFormat(result.DisplayFormat));
+    FPlot->SetAxisLabelFormat(TChartAxis::Y, AxisLabelFormat(result.DisplayFormat));
     if (result.Camera) {
         pgcData->setTabVisible(pgcData->indexOf(tbsImages), true);
         pgcData->setCurrentWidget(tbsImages);
@@ -436,26 +421,19 @@ void TfrSamplesView::btnFetchDataClick()
         last = chartX(result.Rows.back().ChartTime);
     }
     last = qMax(last, first + 1);
-    FTimeAxis->setRange(QDateTime::fromMSecsSinceEpoch(first), QDateTime::fromMSecsSinceEpoch(last));
-    FTimeAxis->setFormat(TimeAxisFormat(last - first));
+    FPlot->SetAxisRange(TChartAxis::X, double(first), double(last));
+    FPlot->SetAxisLabelFormat(TChartAxis::X, TimeAxisFormat(last - first));
     if (!result.Rows.empty()) {
         if (low <= high) {
             const double margin = high > low ? (high - low) * 0.02 : 1.0;
-            FValueAxis->setRange(low - margin, high + margin);
+            FPlot->SetAxisRange(TChartAxis::Y, low - margin, high + margin);
         }
     }
-    for (size_t i = 1; i < stretches.size(); ++i) {
-        auto* s = new QLineSeries;
-        s->setPen(GraphSeries->pen());
-        s->setPointsVisible(GraphSeries->pointsVisible());
-        s->setMarkerSize(GraphSeries->markerSize());
-        FChart->addSeries(s);
-        s->attachAxis(FTimeAxis);
-        s->attachAxis(FValueAxis);
-        for (QLegendMarker* m : FChart->legend()->markers(s))
-            m->setVisible(false);
-        FSegments.push_back(s);
-    }
+    TChartLineStyle stretch;
+    stretch.LikeLine = 0;
+    stretch.InLegend = false;
+    for (size_t i = 1; i < stretches.size(); ++i)
+        FPlot->AddLine(stretch);
     FStretches = std::move(stretches);
     PlotStretches();
     const QString format = result.DisplayFormat;
@@ -467,18 +445,19 @@ void TfrSamplesView::btnFetchDataClick()
 
     const TSeriesTitles& t = result.Titles;
     if (t.ClearTitles) {
-        FChart->setTitle(QString());
-        GraphSeries->setName(QString());
+        FPlot->SetTitle(QString());
+        FPlot->SetLineName(0, QString());
     } else {
         if (t.Set) {
-            FChart->setTitle(t.ChartTitle);
-            GraphSeries->setName(t.SeriesTitle);
+            FPlot->SetTitle(t.ChartTitle);
+            FPlot->SetLineName(0, t.SeriesTitle);
             if (t.SetsAxisTitle)
-                FValueAxis->setTitleText(t.AxisTitle);
+                FPlot->SetAxisTitle(TChartAxis::Y, t.AxisTitle);
         }
         QString caption = t.ChartTitle;
-        if (!FValueAxis->titleText().isEmpty())
-            caption += QStringLiteral(" (") + FValueAxis->titleText() + QLatin1Char(')');
+        const QString axisTitle = FPlot->AxisTitle(TChartAxis::Y);
+        if (!axisTitle.isEmpty())
+            caption += QStringLiteral(" (") + axisTitle + QLatin1Char(')');
         cdsSamples->SetValueCaption(caption);
     }
     chtPointPlot->setVisible(true);
@@ -531,22 +510,22 @@ void TfrSamplesView::dsCameraSamplesDataChange()
 void TfrSamplesView::btnEditTitleClick()
 {
     if (const auto text = Prompts(this).InputBox(Tr(Samplesstrings::EditChartTitle1), Tr(Samplesstrings::EditChartTitle2),
-                                             FChart->title()))
-        FChart->setTitle(*text);
+                                             FPlot->Title()))
+        FPlot->SetTitle(*text);
 }
 
 void TfrSamplesView::btnEditLegendClick()
 {
     if (const auto text = Prompts(this).InputBox(Tr(Samplesstrings::EditSeriesTitle1),
-                                             Tr(Samplesstrings::EditSeriesTitle2), GraphSeries->name()))
-        GraphSeries->setName(*text);
+                                             Tr(Samplesstrings::EditSeriesTitle2), FPlot->LineName(0)))
+        FPlot->SetLineName(0, *text);
 }
 
 void TfrSamplesView::btnEditAxisClick()
 {
     if (const auto text = Prompts(this).InputBox(Tr(Samplesstrings::EditPlotAxis1), Tr(Samplesstrings::EditPlotAxis2),
-                                             FValueAxis->titleText()))
-        FValueAxis->setTitleText(*text);
+                                             FPlot->AxisTitle(TChartAxis::Y)))
+        FPlot->SetAxisTitle(TChartAxis::Y, *text);
 }
 
 void TfrSamplesView::btnCopyClick()

@@ -13,20 +13,16 @@
 #include <vector>
 
 class QCheckBox;
-class QChart;
-class QChartView;
 class QComboBox;
-class QDateTimeAxis;
 class QDateTimeEdit;
 class QGroupBox;
 class QLabel;
-class QLineSeries;
 class QPushButton;
 class QStandardItemModel;
 class QTabWidget;
 class QTableView;
-class QValueAxis;
 class QWidget;
+class TChartPlot;
 class TClock;
 class TPrompter;
 class TSamplesTableModel;
@@ -56,8 +52,9 @@ public:
     void btnClearLocalDataClick();
     void dsCameraSamplesDataChange();
 
-    // The series drawn: GraphSeries, then one more per stretch after a gap.
-    [[nodiscard]] const std::vector<QLineSeries*>& Segments() const { return FSegments; }
+    // The chart: its first line is the series, then one more per stretch
+    // after a gap.
+    [[nodiscard]] TChartPlot& Plot() const { return *FPlot; }
     // Every fetched point of each unbroken stretch, before thinning for the plot.
     [[nodiscard]] const std::vector<QList<QPointF>>& Stretches() const { return FStretches; }
 
@@ -75,8 +72,7 @@ private:
     // columns can show (again when the plot is resized or zoomed).
     void PlotStretches();
 
-    std::vector<QLineSeries*> FSegments;
-    // The fetched points of each segment, whole.
+    // The fetched points of each line, whole.
     std::vector<QList<QPointF>> FStretches;
     std::vector<TCameraRow> FCameraRows;
 
@@ -101,11 +97,9 @@ private:
     QWidget* tbsDataPlot = nullptr;
     QWidget* tbsDataGrid = nullptr;
     QWidget* tbsImages = nullptr;
-    QChartView* chtPointPlot = nullptr;
-    QChart* FChart = nullptr;
-    QLineSeries* GraphSeries = nullptr;
-    QDateTimeAxis* FTimeAxis = nullptr;
-    QValueAxis* FValueAxis = nullptr;
+    // Made by the chart module (chtPointPlot); line 0 is the series.
+    TChartPlot* FPlot = nullptr;
+    QWidget* chtPointPlot = nullptr;
     QTableView* dbgPointSamplesDataView = nullptr;
     TSamplesTableModel* cdsSamples = nullptr;
     QTableView* dbgImages = nullptr;

@@ -405,7 +405,7 @@ TEST_F(TfrSamplesViewTest, OpensWhereTheDataIs)
         EXPECT_EQ(StoreTime::FromDateTime(Child<QDateTimeEdit>(*view, "dtpStart")->dateTime()), c.Start);
         EXPECT_EQ(StoreTime::FromDateTime(Child<QDateTimeEdit>(*view, "dtpEnd")->dateTime()), c.End);
         EXPECT_TRUE(Child<QDateTimeEdit>(*view, "dtpStart")->isEnabled());
-        EXPECT_EQ(view->Segments().front()->count(), c.Points);
+        EXPECT_EQ(Segments(*view).front()->count(), c.Points);
     }
 }
 

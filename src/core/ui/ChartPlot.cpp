@@ -30,6 +30,7 @@ public:
     void SetTitleColour(const QColor&) override {}
     void SetLegendShown(bool) override {}
     void SetPlotBackground(const QBrush&) override {}
+    void SetNumberLocale(const QLocale&) override {}
     void SetAxisTitle(TChartAxis axis, const QString& text) override { At(axis).Title = text; }
     QString AxisTitle(TChartAxis axis) const override { return At(axis).Title; }
     void SetAxisTitleShown(TChartAxis, bool) override {}

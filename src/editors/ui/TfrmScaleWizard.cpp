@@ -131,8 +131,7 @@ void TfrmScaleWizard::showEvent(QShowEvent* event)
 void TfrmScaleWizard::FormShow()
 {
     // The chart's axis numbers take the dialog's number form too.
-    chtTransferCurve->chart()->setLocalizeNumbers(true);
-    chtTransferCurve->chart()->setLocale(locale());
+    FPlot->SetNumberLocale(locale());
     PopulateControls();
     EuMin = 0;
     EuMax = 100;

@@ -53,6 +53,11 @@ public:
     QString Title() const override { return FChart->title(); }
     void SetTitleColour(const QColor& colour) override { FChart->setTitleBrush(QBrush(colour)); }
     void SetLegendShown(bool shown) override { FChart->legend()->setVisible(shown); }
+    void SetNumberLocale(const QLocale& locale) override
+    {
+        FChart->setLocalizeNumbers(true);
+        FChart->setLocale(locale);
+    }
     void SetPlotBackground(const QBrush& brush) override
     {
         FChart->setPlotAreaBackgroundBrush(brush);

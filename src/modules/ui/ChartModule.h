@@ -17,6 +17,7 @@
 #include <utility>
 
 class QObject;
+class QLocale;
 class QPainter;
 class QWidget;
 
@@ -60,6 +61,8 @@ public:
     virtual void SetTitleColour(const QColor& colour) = 0;
     virtual void SetLegendShown(bool shown) = 0;
     virtual void SetPlotBackground(const QBrush& brush) = 0;
+    // Axis numbers in this locale's form (decimal point, no group separators).
+    virtual void SetNumberLocale(const QLocale& locale) = 0;
 
     // X is at the bottom, Y (a value axis) at the left.
     virtual void SetAxisTitle(TChartAxis axis, const QString& text) = 0;

@@ -213,8 +213,9 @@ TEST(BrellowFXEditorSend, ResetDeviceClearsTheDataPointersOnlyAfterTheDefaultsWe
         EXPECT_EQ(logger.Rig.Comms.Connected(), c.Outcome != TOutcome::LoggerFallsSilent);
         EXPECT_EQ(logger.Rig.Sim.Device.RegisterImage(kDataPointers, 4), sent ? QByteArray(8, '\0') : pointers);
         // A logger that fell silent part way may hold the first blocks.
-        if (c.Outcome != TOutcome::LoggerFallsSilent)
+        if (c.Outcome != TOutcome::LoggerFallsSilent) {
             EXPECT_EQ(logger.Registers().left(7) == QByteArray("Default"), sent);
+        }
         // Every section goes, whatever the link, and then the pointers.
         auto expected = kAllSections;
         expected.emplace_back(100, 4);

@@ -1597,8 +1597,9 @@ TEST(TfrCfgTamrixK8, TheSdi12PageFollowsFirmwareAndCustomCommand)
 
         auto* notice = rig.Frame->findChild<QLabel*>(QStringLiteral("lblSDI12UpgradeNotification"));
         EXPECT_EQ(notice->isVisibleTo(rig.Frame.get()), !c.Settings);
-        if (!c.Settings)
+        if (!c.Settings) {
             EXPECT_TRUE(notice->text().contains(QStringLiteral("Current version is 1.6.4")));
+        }
         for (const char* name : {"edtSDI12DeviceName", "cbxSDI12Address", "spnSDI12NumVariables", "cbxSDI12MeasureCmd"})
             EXPECT_EQ(rig.Frame->findChild<QWidget*>(QLatin1String(name))->isEnabled(), c.Settings) << name;
         for (const char* name : {"dtpCustomStartTime", "dtpCustomInterval"})

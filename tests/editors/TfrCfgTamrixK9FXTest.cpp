@@ -1123,10 +1123,16 @@ TEST(TfrCfgTamrixK9FX, AClickOnAGroupOpensItsFirstChildUnlessItCollapsed)
         ASSERT_NE(tree, nullptr);
         QTreeWidgetItem* node = rig.Frame->Pages()->Node(c.Group);
         tree->expandItem(node);
-        if (c.Collapse)
-            tree->collapseItem(node);
         tree->scrollToItem(node);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+        if (c.Collapse) {
+            // Left collapses the group on show; Enter then keeps its page.
+            tree->setCurrentItem(node);
+            QTest::keyClick(tree, Qt::Key_Left);
+            ASSERT_FALSE(node->isExpanded());
+            QTest::keyClick(tree, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+        }
         EXPECT_EQ(rig.Frame->Pages()->CurrentPageId(), c.Shown);
     }
 }

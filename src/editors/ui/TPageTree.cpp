@@ -39,9 +39,13 @@ bool TPageTree::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void TPageTree::SetGroup(int id, int firstChildId)
+void TPageTree::SetGroup(int id, int firstChildId, bool ownPage)
 {
     FGroups.insert(id, firstChildId);
+    if (ownPage)
+        FGroupsWithPage.insert(id);
+    else
+        FGroupsWithPage.remove(id);
 }
 
 void TPageTree::Clicked(QTreeWidgetItem* node)
@@ -50,7 +54,9 @@ void TPageTree::Clicked(QTreeWidgetItem* node)
     const bool collapsed = FJustCollapsed.contains(id);
     FJustCollapsed.clear();
     QTreeWidgetItem* child = FNodes.value(FGroups.value(id, -1));
-    if (!child || collapsed)
+    // A group with a page of its own opens its child only once its page is
+    // on show (the page check may have kept the one before).
+    if (!child || collapsed || (FGroupsWithPage.contains(id) && FCurrentId != id))
         return;
     node->setExpanded(true);
     FJustCollapsed.clear();
@@ -91,7 +97,7 @@ bool TPageTree::ShowPage(int id)
     if (!node)
         return false;
     FTree->setCurrentItem(node);
-    if (!FGroups.contains(id))
+    if (!FGroups.contains(id) || FGroupsWithPage.contains(id))
         return FCurrentId == id;
     // As a click on the group: its first child's page.
     Clicked(node);
@@ -110,7 +116,7 @@ void TPageTree::SelectionChanged()
         return;
     const int id = SelectedNodeData(FTree);
     // A group shows its first child on a click, not on a move onto it.
-    if (id == FCurrentId || id < 0 || FGroups.contains(id))
+    if (id == FCurrentId || id < 0 || (FGroups.contains(id) && !FGroupsWithPage.contains(id)))
         return;
     if (FCurrentId >= 0 && CanLeavePage && !CanLeavePage()) {
         FReverting = true;

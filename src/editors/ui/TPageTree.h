@@ -41,11 +41,13 @@ public:
     [[nodiscard]] QTreeWidgetItem* Node(int id) const { return FNodes.value(id); }
     void SetCaption(int id, const QString& caption);
 
-    // Makes id a group node that shows no page of its own (the Sensors
-    // node). Moving onto it (arrow keys) leaves the page on show; a click,
-    // Enter or ShowPage on it selects its first child, firstChildId, and so
-    // shows that child's page, except right after the user collapsed it.
-    void SetGroup(int id, int firstChildId);
+    // Makes id a group node (the Sensors node). A click or Enter on it
+    // selects its first child, firstChildId, and so shows that child's page,
+    // except right after the user collapsed it. A group without a page of
+    // its own leaves the page on show when moved onto (arrow keys), and
+    // ShowPage on it shows the first child; a group with its own page shows
+    // that page when moved onto, and after a click that only collapsed it.
+    void SetGroup(int id, int firstChildId, bool ownPage = false);
     // The first child of a group node; -1 for any other node.
     [[nodiscard]] int FirstChildOf(int id) const { return FGroups.value(id, -1); }
 
@@ -68,6 +70,7 @@ private:
     QHash<int, QWidget*> FPageOf;
     QHash<int, int> FGroups;     // group node id -> its first child's id
     QSet<int> FJustCollapsed;     // groups collapsed since the last click
+    QSet<int> FGroupsWithPage;    // groups that show a page of their own
     int FCurrentId = -1;
     bool FReverting = false;
 };

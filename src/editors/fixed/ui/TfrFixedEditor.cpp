@@ -131,7 +131,8 @@ void TfrFixedEditor::Initialise()
     };
 
     // The Sensors node shows the first sensor's pages.
-    if (FShape.Sensors > 0 && FPages->Node(kPageSensors) && FPages->Node(kPageFirstSensor))
+    if (FShape.Sensors > 0 && FPages->Node(kPageSensors) && FPages->Node(kPageFirstSensor) &&
+        FPages->FirstChildOf(kPageSensors) < 0)
         FPages->SetGroup(kPageSensors, kPageFirstSensor);
 
     LoadControls();
@@ -231,25 +232,8 @@ void TfrFixedEditor::CheckWhenLeft(QWidget& root)
 
 void TfrFixedEditor::OpenFirstChildOnClick(const QList<std::pair<int, int>>& groups)
 {
-    FGroups = groups;
     for (const auto& [group, child] : groups)
-        FCollapsing.insert(group, false);
-    const auto collapsing = [this](QTreeWidgetItem* node, bool on) {
-        if (const int group = NodeData(node); FCollapsing.contains(group))
-            FCollapsing[group] = on;
-    };
-    connect(tvConfig, &QTreeWidget::itemCollapsed, this, [collapsing](QTreeWidgetItem* node) { collapsing(node, true); });
-    connect(tvConfig, &QTreeWidget::itemExpanded, this, [collapsing](QTreeWidgetItem* node) { collapsing(node, false); });
-    const auto clicked = [this](QTreeWidgetItem* node) {
-        const int group = NodeData(node);
-        for (const auto& [id, child] : FGroups)
-            if (id == group && !FCollapsing.value(group) && FPages->CurrentPageId() == group)
-                FPages->ShowPage(child);
-        for (auto& flag : FCollapsing)
-            flag = false;
-    };
-    connect(tvConfig, &QTreeWidget::itemClicked, this, clicked);
-    connect(tvConfig, &QTreeWidget::itemActivated, this, clicked);
+        FPages->SetGroup(group, child, true);
 }
 
 void TfrFixedEditor::RefreshSensorCaptions()

@@ -95,10 +95,9 @@ protected:
     [[nodiscard]] virtual TEditorDevice EditorDevice();
     void ShowErrorAt(QWidget* control, const QString& text);
     void RefreshSensorCaptions();
-    // A click on a group node (or Enter on it) opens the group's first
-    // child (pairs of group id and child id), unless the click only
-    // collapsed the group: a group's flag is set while it collapses and
-    // cleared when it expands and after every click on the tree.
+    // Group nodes with a page of their own (pairs of group id and first
+    // child id): a click or Enter on one opens its first child, unless the
+    // click only collapsed the group.
     void OpenFirstChildOnClick(const QList<std::pair<int, int>>& groups);
     // The scaling calculator on the shown sensor's multiplier and offset.
     void RunScalingWizard(int loggerType, QLineEdit* multiplier, QLineEdit* offset);
@@ -145,8 +144,6 @@ protected:
 private:
     void LoadControls();
 
-    QList<std::pair<int, int>> FGroups;
-    QHash<int, bool> FCollapsing;
     QCheckBox* FUnsafeBox = nullptr;
     bool FUnsafeClosing = false;
     bool FCheckingLeft = false;

@@ -96,8 +96,9 @@ TEST(QuendalFXEditorSend, ResetDeviceClearsTheDataPointersOnlyAfterTheDefaultsWe
         EXPECT_EQ(rig.Comms.Connected(), !c.LoggerFallsSilent) << rig.Prompter.Messages().join('|').toStdString();
         EXPECT_EQ(after, c.LoggerFallsSilent ? pointers : QByteArray(8, '\0'));
         // A logger that fell silent part way may hold the first blocks.
-        if (!c.LoggerFallsSilent)
+        if (!c.LoggerFallsSilent) {
             EXPECT_EQ(rig.Sim.Device.RegisterImage(kFirstRegister, 4).left(7), QByteArray("Default"));
+        }
         EXPECT_FALSE(rig.Comms.Busy);
     }
 }

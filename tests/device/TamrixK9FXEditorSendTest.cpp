@@ -195,8 +195,9 @@ TEST(TamrixK9FXEditorSend, ResetDeviceClearsTheDataPointersOnlyAfterTheDefaultsW
         EXPECT_EQ(k9.Rig.Sim.Device.RegisterImage(kDataPointers, 4), c.LoggerFallsSilent ? pointers : QByteArray(8, '\0'));
         // A logger that fell silent part way may hold the first blocks; one
         // that answered holds the defaults.
-        if (!c.LoggerFallsSilent)
+        if (!c.LoggerFallsSilent) {
             EXPECT_EQ(k9.Registers().left(8), QByteArray("Default\0", 8));
+        }
         EXPECT_FALSE(k9.Rig.Comms.Busy);
     }
 }

@@ -380,10 +380,48 @@ TEST(TfrCfgTamrixK4FX, AChosenPulseSourceWritesNoCalibrationOffset)
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
     EXPECT_EQ(Get16(rig.Working(), Sensor(0) + kSource), 4);
     EXPECT_EQ(ImageDifferences(rig.Working(), FixtureImage()), QList<int>{Sensor(0) + kSource});
-    // Sensor 2 is a pulse sensor already: showing it keeps its stored offset.
+    // Sensor 2 is a pulse sensor already: showing it offers 0 as its
+    // calibration offset, which showing alone does not store.
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
-    EXPECT_EQ(rig.Control<QLineEdit>("edtCalibOffset")->text(), "2.5");
+    EXPECT_EQ(rig.Control<QLineEdit>("edtCalibOffset")->text(), "0");
     EXPECT_FALSE(rig.Control<QLineEdit>("edtCalibOffset")->isEnabled());
+}
+
+// A pulse sensor on show reads 0 as its calibration offset. Showing it is
+// no edit: the image stays byte for byte until the user edits the sensor,
+// which stores the 0 with the edit. The scale offset keeps its value, and
+// other sources keep both.
+TEST(TfrCfgTamrixK4FX, APulseSensorOnShowStoresItsZeroCalibrationOffsetWithTheNextEdit)
+{
+    struct TCase {
+        const char* Name;
+        int Source;
+        bool Zeroed;
+    };
+    const TCase cases[] = {{"pulse in 1", 3, true},   {"pulse in 2", 4, true},  {"auto pulse 1", 5, true},
+                           {"auto pulse 2", 6, true}, {"analog in 1", 1, false}, {"frequency 1", 7, false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // Sensor 2's record starts at 128: source at 128, offset at 164,
+        // calibration offset at 168.
+        QByteArray image = FixtureImage();
+        Put16(image, 128, c.Source);
+        PutFloat(image, 164, 1.5f);
+        PutFloat(image, 168, 2.5f);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+        EXPECT_EQ(rig.Control<QLineEdit>("edtCalibOffset")->text(), c.Zeroed ? "0" : "2.5");
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>{});
+        EXPECT_FALSE(rig.Frame->Session()->Modified());
+
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+        rig.Type("edtSensorName", "Gauge");
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(rig.Working().mid(136, 6), QByteArray("Gauge\0", 6));
+        EXPECT_EQ(GetFloat(rig.Working(), 168), c.Zeroed ? 0.0f : 2.5f);
+        EXPECT_EQ(GetFloat(rig.Working(), 164), 1.5f);
+    }
 }
 
 TEST(TfrCfgTamrixK4FX, AZeroMultiplierIsShownAndKeptAsOne)
@@ -687,4 +725,62 @@ TEST(TfrCfgTamrixK4FX, TheGroupNodesOpenTheirFirstChild)
     QTest::keyClick(tree, Qt::Key_Return);
     EXPECT_EQ(nav.CurrentPageId(), 300);
     EXPECT_TRUE(rig.Prompter.Calls().empty());
+}
+
+// Opening the Alarms page tidies the Trigger and Reset texts of the alarms
+// with a source sensor to "#0.0###" in the regional form. The tidying is no
+// edit: an untouched image stays byte for byte, a typed level keeps the
+// value typed, and a later edit stores what the user types.
+TEST(TfrCfgTamrixK4FX, OpeningTheAlarmsPageTidiesTheLevelsWithoutEditingThem)
+{
+    struct TCase {
+        const char* Name;
+        QLocale Locale;
+        const char* Tidied;     // 1.23456 typed, page opened again
+        const char* Whole;      // 2 typed
+        const char* StoredText; // 0.123456 stored
+    };
+    const TCase cases[] = {{"C", QLocale::c(), "1.2346", "2.0", "0.1235"},
+                           {"German", QLocale(QLocale::German, QLocale::Germany), "1,2346", "2,0", "0,1235"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        RigLocale() = c.Locale;
+        struct TRestore {
+            ~TRestore() { RigLocale() = QLocale::c(); }
+        } restore;
+        // Alarm n's record starts at 496 + 16n: trigger at +4, reset at +8,
+        // source sensor at +12. Alarm 1 has sensor 1, alarm 2 none.
+        QByteArray image = FixtureImage();
+        PutFloat(image, 500, 0.123456f);
+        TRig rig(image);
+        TPageTree& nav = *rig.Frame->Pages();
+        ASSERT_TRUE(nav.ShowPage(7));
+        EXPECT_EQ(rig.Control<QLineEdit>("AlarmTrigger1")->text(), QString::fromLatin1(c.StoredText));
+        ASSERT_TRUE(nav.ShowPage(1));
+        ASSERT_TRUE(nav.ShowPage(7));
+        EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>{});
+        EXPECT_FALSE(rig.Frame->Session()->Modified());
+
+        rig.Type("AlarmTrigger1", "1.23456");
+        rig.Type("AlarmReset1", "2");
+        rig.Type("AlarmTrigger2", "3.14159");
+        ASSERT_TRUE(nav.ShowPage(1));
+        ASSERT_TRUE(nav.ShowPage(7));
+        EXPECT_EQ(rig.Control<QLineEdit>("AlarmTrigger1")->text(), QString::fromLatin1(c.Tidied));
+        EXPECT_EQ(rig.Control<QLineEdit>("AlarmReset1")->text(), QString::fromLatin1(c.Whole));
+        // A row without a source keeps its text as typed.
+        EXPECT_EQ(rig.Control<QLineEdit>("AlarmTrigger2")->text(), c.Locale.toString(3.14159, 'f', 5));
+        const QByteArray typed = rig.Working();
+        EXPECT_EQ(GetFloat(typed, 500), 1.23456f);
+        EXPECT_EQ(GetFloat(typed, 504), 2.0f);
+        EXPECT_EQ(GetFloat(typed, 516), 3.14159f);
+        // Leaving again writes nothing: the value typed stands, not the tidied text's.
+        ASSERT_TRUE(nav.ShowPage(1));
+        EXPECT_EQ(rig.Working(), typed);
+
+        ASSERT_TRUE(nav.ShowPage(7));
+        rig.Type("AlarmTrigger1", "7.125");
+        ASSERT_TRUE(nav.ShowPage(1));
+        EXPECT_EQ(GetFloat(rig.Working(), 500), 7.125f);
+    }
 }

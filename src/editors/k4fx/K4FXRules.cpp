@@ -14,6 +14,9 @@ constexpr quint32 kSensorFirst = 56;
 constexpr quint32 kSensorBytes = 72;
 constexpr quint32 kSensorNameAt = 8;
 constexpr quint32 kSensorNameBytes = 16;
+constexpr quint32 kAlarmFirst = 496;
+constexpr quint32 kAlarmBytes = 16;
+constexpr quint32 kAlarmSensorAt = 12;
 constexpr quint32 kDeviceFirst = 592;
 constexpr quint32 kDeviceBytes = 48;
 constexpr quint32 kAddressAt = 16;
@@ -64,6 +67,16 @@ QByteArray SensorName(QByteArrayView image, int sensor)
     if (sensor < 0 || sensor >= kSensorCount)
         return {};
     return TextBytes(image, kSensorFirst + kSensorBytes * quint32(sensor) + kSensorNameAt, kSensorNameBytes);
+}
+
+std::optional<int> AlarmSource(QByteArrayView image, int alarm)
+{
+    if (alarm < 0 || alarm >= kAlarmCount)
+        return std::nullopt;
+    const auto raw = ReadUnsigned(image, kAlarmFirst + kAlarmBytes * quint32(alarm) + kAlarmSensorAt, 2);
+    if (!raw)
+        return std::nullopt;
+    return int(qint16(quint16(*raw)));
 }
 
 bool SDI12NeverSetUp(QByteArrayView image)

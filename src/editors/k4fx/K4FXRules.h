@@ -22,6 +22,9 @@ inline constexpr int kProcessModeEvent = 2;
 // The 8-bit name of SDI-12 device k and of sensor k (0-5), up to its NUL.
 [[nodiscard]] QByteArray SDI12DeviceName(QByteArrayView image, int device);
 [[nodiscard]] QByteArray SensorName(QByteArrayView image, int sensor);
+// The source sensor of alarm k (0-5) as stored: 0 or less is none, 1-6 a
+// sensor; nullopt outside the image.
+[[nodiscard]] std::optional<int> AlarmSource(QByteArrayView image, int alarm);
 
 // All four SDI-12 addresses 0: the mark of an image in which SDI-12 was
 // never set up. The editor then turns every device off.

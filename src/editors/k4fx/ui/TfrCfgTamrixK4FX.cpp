@@ -191,6 +191,7 @@ std::array<QWidget*, 5> TfrCfgTamrixK4FX::BuildGeneralPages()
 QWidget* TfrCfgTamrixK4FX::BuildSensorPages()
 {
     auto* pgcSensor = Named(new QTabWidget, "pgcSensor");
+    FSensorPages = pgcSensor;
     QFormLayout* form = nullptr;
     QWidget* sensorGeneral = Sheet(form, "tbsSensorGeneral");
     form->addRow(QStringLiteral("&Name:"),
@@ -359,6 +360,11 @@ void TfrCfgTamrixK4FX::Initialise()
         if (name == QLatin1String("spnSampleRate") || name == QLatin1String("spnNormalLogRate") ||
             name == QLatin1String("spnAlarmLogRate") || name == QLatin1String("cboSensorProcessMode"))
             FRatesEdited = true;
+        // The first edit of a pulse sensor stores the calibration offset of 0 it shows.
+        if (FPulseCalibPending && FSensorPages->isAncestorOf(FBinder->Control(name))) {
+            FPulseCalibPending = false;
+            FBinder->SetUntouched(QStringLiteral("edtCalibOffset"), false);
+        }
     };
     FSession->SaveReport = [this](const QString& fileName) {
         return SaveReport(fileName, fileName.right(3).toUpper() == QLatin1String("PDF"));
@@ -380,10 +386,46 @@ void TfrCfgTamrixK4FX::PageShown(int id)
         (void)FBinder->SetRecordInstance(QStringLiteral("SDI12Device"), device);
     }
     // (A multiplier of 0 on the sensor shown became 1.0 as the binder showed it.)
-    if (id == kPageSensors || (id >= kPageFirstSensor && id < kPageFirstSensor + K4FX::kSensorCount))
+    if (id == kPageSensors || (id >= kPageFirstSensor && id < kPageFirstSensor + K4FX::kSensorCount)) {
         FRatesEdited = false;
+        ShowPulseCalibOffset();
+    }
+    if (id == kPageAlarms)
+        ReformatAlarmLevels();
     FLoading = loading;
     UpdateVisibility();
+}
+
+void TfrCfgTamrixK4FX::ShowPulseCalibOffset()
+{
+    FPulseCalibPending = false;
+    if (!IsPulse(cboSensorSource->currentIndex()))
+        return;
+    edtCalibOffset->setText(QStringLiteral("0"));
+    FBinder->SetUntouched(QStringLiteral("edtCalibOffset"));
+    FPulseCalibPending = true;
+}
+
+void TfrCfgTamrixK4FX::ReformatAlarmLevels()
+{
+    QLocale plain = Locale();
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    const QByteArray& working = FSession->WorkingCopy();
+    for (int n = 0; n < K4FX::kAlarmCount; ++n) {
+        if (K4FX::AlarmSource(working, n).value_or(0) <= 0)
+            continue; // rows without a source keep their texts
+        for (const char* field : {"AlarmTrigger", "AlarmReset"}) {
+            const QString name = QLatin1String(field) + QString::number(n + 1);
+            auto* edit = findChild<QLineEdit*>(name);
+            bool number = false;
+            const double value = edit ? plain.toDouble(edit->text().trimmed(), &number) : 0.0;
+            // A text that is no number stays for the next write-back to refuse.
+            if (!number)
+                continue;
+            edit->setText(FloatText(double(float(value)), Locale()));
+            FBinder->SetUntouched(name);
+        }
+    }
 }
 
 void TfrCfgTamrixK4FX::AfterFill()
@@ -451,9 +493,13 @@ void TfrCfgTamrixK4FX::SourceChosen()
 {
     const int source = cboSensorSource->currentIndex();
     OneForZeroMultiplier(edtMultiplier, source, Locale());
-    // A pulse input has no calibration offset.
-    if (IsPulse(source))
+    // A pulse input has no calibration offset: the choice stores 0 with it.
+    FPulseCalibPending = false;
+    if (IsPulse(source)) {
         edtCalibOffset->setText(QStringLiteral("0"));
+        if (FBinder)
+            FBinder->SetUntouched(QStringLiteral("edtCalibOffset"), false);
+    }
     UpdateVisibility();
     if (FSession)
         (void)ValidateGeneral();

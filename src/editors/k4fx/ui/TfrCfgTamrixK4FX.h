@@ -59,6 +59,12 @@ private:
     void AfterAction(int tag, bool done) override;
 
     void PageShown(int id);
+    // The Trigger and Reset texts of each alarm with a source sensor again
+    // in the "#0.0###" form; the tidied text is no edit of its own.
+    void ReformatAlarmLevels();
+    // A pulse sensor on show offers 0 as its calibration offset, stored
+    // with the sensor's next edit.
+    void ShowPulseCalibOffset();
     void RefreshListTexts();
     void SourceChosen();
     void SDI12AddressChosen();
@@ -68,6 +74,9 @@ private:
     // Whether the user changed the shown sensor's sample or log rates or
     // process mode since it was shown (the sample-rate rule is checked then).
     bool FRatesEdited = false;
+    // Whether the shown sensor's calibration offset reads 0 only because it
+    // is a pulse sensor (not yet stored).
+    bool FPulseCalibPending = false;
 
     QComboBox* cbxScanMode = nullptr;
     QComboBox* cbxDIOMode = nullptr;
@@ -80,6 +89,7 @@ private:
     QList<QWidget*> FScanRateControls;
     QList<QWidget*> FSpeedControls;
 
+    QWidget* FSensorPages = nullptr;
     QComboBox* cboSensorSource = nullptr;
     QComboBox* cboSDI12Device = nullptr;
     QComboBox* cboSensorProcessMode = nullptr;

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -318,6 +319,111 @@ TEST(TfrCfgTamrixK8, TreeKeysAndMenusKeepThePageOnShow)
             EXPECT_EQ(Float(image, added + 8), 3.0f);
         }
     }
+}
+
+// The items of the pop-up menu a right click on the selected node opens,
+// each as "caption\tshortcut".
+QStringList MenuItems(TRig& rig)
+{
+    QStringList items;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (const QAction* action : menu->actions())
+            items << action->text() + QLatin1Char('\t') + action->shortcut().toString(QKeySequence::PortableText);
+        menu->close();
+    });
+    QTreeWidget* tree = rig.Frame->Tree();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), tree->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(tree->viewport(), &event);
+    return items;
+}
+
+// Each record group's help page tells how to add, copy and delete its
+// records, naming the very keys and menu items the records' pop-up menu
+// shows; the sensors' help also leads to the Dravelin identifiers.
+TEST(TfrCfgTamrixK8, RecordHelpPagesNameTheTreesKeysAndMenuItems)
+{
+    struct TCase {
+        const char* Name;
+        int Group;
+        const char* Page;
+        int Record; // a record node whose menu the help describes
+        const char* AddCaption;
+        QStringList Keys; // add, copy, delete as the help writes them
+        bool SensorIds;
+    };
+    const TCase cases[] = {
+        {"Sensors", 6, "tbsSensorHelp", 100, "Add Sensor", {"Ctrl+A", "Ctrl+C", "Del"}, true},
+        {"Alarms", 7, "tbsAlarmHelp", 200, "Add Alarm", {"Ctrl+A", "Ctrl+C", "Del"}, false},
+        {"Modbus Devices", 14, "tbsSSIHelp", 400, "Add Modbus Device", {"CTRL+A", "CTRL+C", "DEL"}, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        if (c.Record == 400) {
+            ASSERT_TRUE(rig.Frame->ClickNode(72)); // the first Modbus device
+        }
+        ASSERT_TRUE(rig.Frame->ClickNode(c.Group));
+        ASSERT_EQ(rig.Frame->ActivePage(), QLatin1String(c.Page));
+        QString help;
+        for (const QLabel* label : rig.Frame->findChild<QWidget*>(QLatin1String(c.Page))->findChildren<QLabel*>())
+            help += label->text();
+        const QString add = QLatin1String(c.AddCaption);
+        for (const QString& part :
+             {QStringLiteral("HOW TO"), QStringLiteral("\"+ ") + add + QLatin1Char('"'), QLatin1Char('"') + add + QLatin1Char('"'),
+              QStringLiteral("\"Create Copy\""), QStringLiteral("\"Delete\"")})
+            EXPECT_TRUE(help.contains(part)) << part.toStdString() << " in " << help.toStdString();
+        for (const QString& key : c.Keys)
+            EXPECT_TRUE(help.contains(QStringLiteral("press ") + key + QLatin1Char('.')))
+                << key.toStdString() << " in " << help.toStdString();
+        EXPECT_EQ(help.contains(QStringLiteral("\"Dravelin IDs...\"")), c.SensorIds);
+
+        // The menu of a record carries what the help names.
+        ASSERT_TRUE(rig.Frame->ClickNode(c.Record));
+        const QStringList items = MenuItems(rig);
+        const QStringList captions{add, QStringLiteral("Create Copy"), QStringLiteral("Delete")};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(items.contains(captions[i] + QLatin1Char('\t') + c.Keys[i], Qt::CaseInsensitive))
+                << captions[i].toStdString() << " with " << c.Keys[i].toStdString() << " in "
+                << items.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(items.contains(QStringLiteral("Dravelin IDs...\t")), c.SensorIds);
+    }
+}
+
+// The Modbus device's register list is a one-column report headed
+// "Register List" in the group "Registers"; Alt+R on "Number of Registers"
+// takes the user to that list.
+TEST(TfrCfgTamrixK8, TheRegisterListIsGroupedHeadedAndReachedByItsMnemonic)
+{
+    TRig rig;
+    rig.Frame->show();
+    QApplication::setActiveWindow(rig.Frame.get());
+    ASSERT_TRUE(rig.Frame->ClickNode(72));
+    ASSERT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSSIDevice"));
+    auto* list = rig.Frame->findChild<QListWidget*>(QStringLiteral("lvRegisters"));
+    ASSERT_NE(list, nullptr);
+    auto* group = qobject_cast<QGroupBox*>(list->parentWidget());
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->title(), QStringLiteral("Registers"));
+    const QList<QHeaderView*> headers = group->findChildren<QHeaderView*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(headers.size(), 1);
+    EXPECT_TRUE(headers[0]->isVisible());
+    EXPECT_EQ(headers[0]->count(), 1);
+    EXPECT_EQ(headers[0]->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Register List"));
+    QApplication::sendPostedEvents(); // the page's pending layout
+    EXPECT_LT(headers[0]->geometry().bottom(), list->geometry().top()) << "the header stands above the list";
+
+    QLabel* caption = nullptr;
+    for (QLabel* label : rig.Frame->findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("Number of &Registers:"))
+            caption = label;
+    ASSERT_NE(caption, nullptr);
+    EXPECT_TRUE(caption->isVisible());
+    rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSSIName"))->setFocus();
+    QTest::keyClick(rig.Frame.get(), Qt::Key_R, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), list);
 }
 
 // Ctrl counts only when the tree saw it go down and until it comes up or
@@ -969,6 +1075,97 @@ TEST(TfrCfgTamrixK8, TheDateControlsReadAndWriteTheDateByte)
     format->setCurrentIndex(format->findText(QStringLiteral("mm/dd/yyyy")));
     ASSERT_TRUE(rig.Frame->ClickNode(2));
     EXPECT_EQ(quint8(rig.Working()[10]), 0xCB);
+}
+
+// A new date separator alone rewrites the whole date byte at 10: the
+// separator id, the order bits and bit 7 of the format on show, and bit 6;
+// a write-back with the date untouched leaves the byte as stored.
+TEST(TfrCfgTamrixK8, ANewDateSeparatorWritesTheWholeDateByte)
+{
+    struct TCase {
+        const char* Name;
+        quint8 Stored;
+        const char* Separator; // picked; nullptr: the day-total hour is changed instead
+        quint8 Written;
+    };
+    const TCase cases[] = {
+        {"d-m-yyyy without bit 6, slash picked", 0x0D, " /", 0x4F},
+        {"dd-mm-yyyy without bit 6, dot picked", 0x8D, " .", 0xCE},
+        {"yyyy.m.d with bit 6, dash picked", 0x46, " -", 0x45},
+        {"date untouched", 0x0D, nullptr, 0x0D},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        rig.Profile.K8Image->data()[10] = char(c.Stored);
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        if (c.Separator) {
+            auto* separator = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboDateSep"));
+            const int index = separator->findText(QLatin1String(c.Separator));
+            ASSERT_GE(index, 0);
+            separator->setCurrentIndex(index);
+            emit separator->activated(index);
+        } else {
+            auto* hour = rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnDayTotalStartHour"));
+            hour->selectAll();
+            QTest::keyClicks(hour, QStringLiteral("6"));
+        }
+        ASSERT_TRUE(rig.Frame->ClickNode(2));
+        EXPECT_EQ(quint8(rig.Working()[10]), c.Written);
+        EXPECT_TRUE(rig.Frame->Session()->Modified());
+    }
+}
+
+// The analogue output mode (byte at 4045): any code but 0 drives current
+// and shows "4 - 20mA"; a code other than 0 and 2 stays as stored through
+// other edits of the page until the user picks an entry, which stores 0 or 2.
+TEST(TfrCfgTamrixK8, TheOutputModeShowsAnyCodeButZeroAsCurrentAndKeepsItUntilPicked)
+{
+    struct TCase {
+        const char* Name;
+        quint8 Stored;
+        const char* Shown;
+        const char* Picked; // nullptr: the first analogue input is changed instead
+        quint8 Written;
+    };
+    const TCase cases[] = {
+        {"0", 0, "0 - 5V", nullptr, 0},
+        {"2", 2, "4 - 20mA", nullptr, 2},
+        {"1 stays", 1, "4 - 20mA", nullptr, 1},
+        {"255 stays", 255, "4 - 20mA", nullptr, 255},
+        {"1, current picked again", 1, "4 - 20mA", "4 - 20mA", 2},
+        {"1, voltage picked", 1, "4 - 20mA", "0 - 5V", 0},
+        {"0, current picked", 0, "0 - 5V", "4 - 20mA", 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        rig.Profile.K8Image->data()[4045] = char(c.Stored);
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        ASSERT_TRUE(rig.Frame->ClickNode(4));
+        ASSERT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsAnalog"));
+        auto* mode = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboAOutMode"));
+        EXPECT_EQ(mode->currentText(), QLatin1String(c.Shown));
+        if (c.Picked) {
+            const int index = mode->findText(QLatin1String(c.Picked));
+            ASSERT_GE(index, 0);
+            mode->setCurrentIndex(index);
+            emit mode->activated(index);
+        } else {
+            auto* input = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboAIN1"));
+            input->setFocus();
+            QTest::keyClick(input, Qt::Key_Down);
+        }
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_TRUE(rig.Frame->Session()->Modified());
+        EXPECT_EQ(quint8(rig.Working()[4045]), c.Written);
+        // Shown again, the page still tells current from voltage by 0.
+        ASSERT_TRUE(rig.Frame->ClickNode(4));
+        EXPECT_EQ(mode->currentText(), QLatin1String(c.Written == 0 ? "0 - 5V" : "4 - 20mA"));
+    }
 }
 
 // The digital input/output: its schedule and polarity serve an output, its

@@ -40,6 +40,7 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLabel>
@@ -49,6 +50,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -60,6 +62,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
 namespace {
@@ -190,6 +193,25 @@ QWidget* Note(const char* name, const QString& text)
     layout->addWidget(label);
     layout->addStretch(1);
     return page;
+}
+
+// The how-to of a record group's help page: adding, copying and deleting
+// records in the tree, by key and by the right-click menu; keys holds the
+// add, copy and delete keys as the page names them.
+QString RecordHelp(const char* kind, const char* addCaption, const std::array<const char*, 3>& keys,
+                   const QString& more = QString())
+{
+    const QString noun = QString::fromLatin1(kind);
+    QString text = QStringLiteral("HOW TO\n\nAdd %1s\nClick \"+ %2\", or select any %1 in the tree and press %3.\n\n"
+                                  "Copy %1s\nSelect the %1 to copy in the tree and press %4.\n\n"
+                                  "Delete %1s\nSelect the %1 to delete in the tree and press %5.\n\n"
+                                  "The same commands (\"%2\", \"Create Copy\", \"Delete\") are on the menu that "
+                                  "opens with a right click on the %1.")
+                       .arg(noun, QLatin1String(addCaption), QLatin1String(keys[0]), QLatin1String(keys[1]),
+                            QLatin1String(keys[2]));
+    if (!more.isEmpty())
+        text += QStringLiteral("\n\n") + more;
+    return text;
 }
 
 void SelectText(QComboBox* box, const QString& text)
@@ -367,6 +389,9 @@ void TfrCfgTamrixK8::BuildPages()
         for (int format = 1; format <= 6; ++format)
             cboDateFormat->addItem(K8DateFormatText(format, id), format);
         cboDateFormat->setCurrentIndex(index);
+        // A new separator rewrites the whole date byte, as a new format does.
+        if (!FInitialising)
+            cboDateFormat->setProperty("edited", true);
     });
     connect(cboDateFormat, &QComboBox::currentIndexChanged, this, [this] {
         cboDateFormat->setProperty("edited", !FInitialising);
@@ -483,8 +508,11 @@ void TfrCfgTamrixK8::BuildPages()
     add(sms, QStringLiteral("SMS Numbers"));
 
     // Sensors
-    QWidget* sensorHelp =
-        Note("tbsSensorHelp", QStringLiteral("Click \"+ Add Sensor\" to add a sensor, or choose a sensor to edit it."));
+    QWidget* sensorHelp = Note(
+        "tbsSensorHelp",
+        RecordHelp("Sensor", "Add Sensor", {"Ctrl+A", "Ctrl+C", "Del"},
+                   QStringLiteral("View the Dravelin Identifiers\nRight-click any Sensor and choose \"Dravelin IDs...\" "
+                                  "to list every sensor's Dravelin identifier with its name and source.")));
     auto* wind = Named(new QPushButton(QStringLiteral("Add Wind device...")), "btnWindWizard");
     static_cast<QVBoxLayout*>(sensorHelp->layout())->insertWidget(1, wind);
     connect(wind, &QPushButton::clicked, this, [this] { RunWindWizard(); });
@@ -581,8 +609,7 @@ void TfrCfgTamrixK8::BuildPages()
     add(tbsSensorLog, QStringLiteral("Logging"));
 
     // Alarms
-    add(Note("tbsAlarmHelp", QStringLiteral("Click \"+ Add Alarm\" to add an alarm, or choose an alarm to edit it.")),
-        QStringLiteral("Alarms"));
+    add(Note("tbsAlarmHelp", RecordHelp("Alarm", "Add Alarm", {"Ctrl+A", "Ctrl+C", "Del"})), QStringLiteral("Alarms"));
     QWidget* alarm = Sheet(form, "tbsAlarmConfig");
     auto* alarmEnabled = Named(new QCheckBox(QStringLiteral("Enabled:")), "cbxEnabled");
     form->addRow(alarmEnabled);
@@ -692,8 +719,7 @@ void TfrCfgTamrixK8::BuildPages()
     add(sdi12, QStringLiteral("SDI-12 Device"));
 
     // Modbus devices
-    add(Note("tbsSSIHelp",
-             QStringLiteral("Click \"+ Add Modbus Device\" to add a device, or choose a device to edit it.")),
+    add(Note("tbsSSIHelp", RecordHelp("Modbus Device", "Add Modbus Device", {"CTRL+A", "CTRL+C", "DEL"})),
         QStringLiteral("Modbus Devices"));
     QWidget* modbus = Sheet(form, "tbsSSIDevice");
     auto* modbusName = Edit("edtSSIName", 13);
@@ -735,12 +761,31 @@ void TfrCfgTamrixK8::BuildPages()
         buttons->addWidget(button);
         connect(button, &QPushButton::clicked, this, [this, n = QString::fromLatin1(name)] { RegisterListButton(n); });
     }
-    form->addRow(QStringLiteral("Data Type:"), buttons);
+    // The register list is a one-column report: its header names the column.
+    auto* registers = Named(new QGroupBox(QStringLiteral("Registers")), "gbxRegisters");
+    auto* registerRows = new QVBoxLayout(registers);
+    auto* header = Named(new QHeaderView(Qt::Horizontal), "hdrRegisters");
+    auto* columns = new QStandardItemModel(0, 1, header);
+    columns->setHorizontalHeaderLabels({QStringLiteral("Register List")});
+    header->setModel(columns);
+    header->setStretchLastSection(true);
+    header->setSectionsClickable(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lvRegisters = Named(new QListWidget, "lvRegisters");
     lvRegisters->viewport()->installEventFilter(this);
-    form->addRow(lvRegisters);
+    registerRows->setSpacing(0);
+    registerRows->addWidget(header);
+    registerRows->addWidget(lvRegisters);
+    registerRows->addSpacing(6);
+    auto* dataTypeRow = new QFormLayout;
+    dataTypeRow->addRow(QStringLiteral("Data Type:"), buttons);
+    registerRows->addLayout(dataTypeRow);
+    form->addRow(registers);
     lblSSIRegisters = Named(new QLabel(QStringLiteral("0")), "lblSSIRegisters");
-    form->addRow(QStringLiteral("Number of Registers:"), lblSSIRegisters);
+    // The mnemonic takes the user to the list whose registers the total counts.
+    auto* registersCaption = Named(new QLabel(QStringLiteral("Number of &Registers:")), "lblSSIRegistersCaption");
+    registersCaption->setBuddy(lvRegisters);
+    form->addRow(registersCaption, lblSSIRegisters);
     edtSSIWriteRegVal = Edit("edtSSIWriteRegVal", 19);
     form->addRow(QStringLiteral("&Write Register Value:"), edtSSIWriteRegVal);
     edtSSIHexDisp = Named(new QLineEdit, "edtSSIHexDisp");
@@ -1328,6 +1373,12 @@ void TfrCfgTamrixK8::LoadControls()
         text->setText(EmptyIfPlaceholder(text->text()));
     cboDateFormat->setCurrentIndex(cboDateFormat->findData(K8DateFormatId(quint8(image[10]))));
     cboDateFormat->setProperty("edited", false);
+    // Any output mode but 0 drives 4-20 mA; a code other than the list's own
+    // shows so and stays as stored until the user picks an entry.
+    if (const quint8 mode = quint8(image[4045]); mode != 0 && mode != 2) {
+        SelectText(findChild<QComboBox*>(QStringLiteral("cboAOutMode")), QStringLiteral("4 - 20mA"));
+        FBinder->SetUntouched(QStringLiteral("cboAOutMode"));
+    }
     // A Modbus port never set (no data bits) shows the usual line; it is
     // written once the user changes any of it.
     FSsiDefaultsShown = qint32(K8ReadU32(image, 736)) <= 0;

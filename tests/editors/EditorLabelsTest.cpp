@@ -50,10 +50,12 @@ TEST(EditorLabels, MnemonicLabelsHaveABuddy)
     for (const auto& [name, make] : editors) {
         SCOPED_TRACE(name);
         const std::unique_ptr<QWidget> editor(make());
-        for (const QLabel* label : editor->findChildren<QLabel*>())
-            if (HasMnemonic(label->text()))
+        for (const QLabel* label : editor->findChildren<QLabel*>()) {
+            if (HasMnemonic(label->text())) {
                 EXPECT_NE(label->buddy(), nullptr) << label->objectName().toStdString() << " "
                                                    << label->text().toStdString();
+            }
+        }
     }
 }
 

@@ -38,14 +38,6 @@ struct TRig : TFixedRig<TfrCfgTamrixK4FX> {
 
 const int kPageIds[] = {1, 2, 3, 4, 5, 300, 301, 302, 303, 6, 100, 101, 102, 103, 104, 105, 33, 7};
 
-QList<int> Bytes(int offset, int count)
-{
-    QList<int> bytes;
-    for (int i = 0; i < count; ++i)
-        bytes.append(offset + i);
-    return bytes;
-}
-
 } // namespace
 
 TEST(TfrCfgTamrixK4FX, EveryPageShowsTheImageWithoutWarningsAndChangesNothing)
@@ -546,8 +538,9 @@ TEST(TfrCfgTamrixK4FX, SaveToDiskWritesTheReportForAReportName)
         }
         QFile file(path);
         EXPECT_EQ(file.open(QIODevice::ReadOnly), c.StartsWith != nullptr);
-        if (c.StartsWith)
+        if (c.StartsWith) {
             EXPECT_TRUE(file.readAll().startsWith(c.StartsWith));
+        }
         if (!c.Message) {
             EXPECT_EQ(rig.Prompter.Messages(), QStringList());
         } else {
@@ -619,8 +612,9 @@ TEST(TfrCfgTamrixK4FX, SaveAsDefaultWritesTheWorkingCopyOnlyWhenTheUserAgrees)
         EXPECT_TRUE(QFileInfo(rig.Base.filePath("Defaults")).isDir());
         QFile file(path);
         EXPECT_EQ(file.open(QIODevice::ReadOnly), answer == TModalResult::Yes);
-        if (answer == TModalResult::Yes)
+        if (answer == TModalResult::Yes) {
             EXPECT_EQ(file.readAll(), rig.Working());
+        }
     }
 }
 

@@ -1239,3 +1239,45 @@ TEST(TfrCfgTamrixK9FX, AnImpossibleScheduleTimeIsReportedOnceByItsFieldName)
             << messages.front().toStdString();
     }
 }
+
+// A file loaded or the changes discarded bring the stored times in afresh:
+// an impossible one among them is reported again, once for each of them.
+TEST(TfrCfgTamrixK9FX, AnImpossibleScheduleTimeIsReportedAgainForEachImageBroughtIn)
+{
+    QByteArray image = EditorImage();
+    Put16(image, kPowerStart, 2599); // 25:99
+    TRig source(image);
+    const QString path = source.Base.filePath(QStringLiteral("bad.tamrixK9FXcfg"));
+    source.Prompter.QueueText(path);
+    QAction save;
+    save.setData(int(kActionSaveConfig));
+    source.Frame->ActionExecute(save);
+    ASSERT_TRUE(QFile::exists(path));
+    ASSERT_EQ(Get16(source.Working(), kPowerStart), 2599);
+
+    const struct {
+        const char* Name;
+        int Action;
+    } cases[] = {{"Load from Disk", kActionLoadConfig}, {"Discard", kActionDiscardChanges}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(image);
+        ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        rig.Type("edtSiteName", "Typed over");
+        if (c.Action == kActionLoadConfig)
+            rig.Prompter.QueueText(path);
+        else
+            rig.Prompter.QueueResult(TModalResult::Yes);
+        QAction action;
+        action.setData(c.Action);
+        rig.Frame->ActionExecute(action);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(2));
+        EXPECT_EQ(rig.Control<QTimeEdit>("dtpPowerStart")->time(), QTime(0, 0));
+        QStringList told;
+        for (const QString& m : rig.Prompter.Messages())
+            if (m.startsWith("Detected invalid value for PowerSchedule.StartTime.\r\n"))
+                told << m;
+        EXPECT_EQ(told.size(), 2) << rig.Prompter.Messages().join('|').toStdString();
+    }
+}

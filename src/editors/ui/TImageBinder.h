@@ -77,6 +77,9 @@ public:
     // Fills every bound control from the working copy. An hhmm value that
     // is no time shows 00:00 and, with a prompter, a warning naming the field.
     void Fill();
+    // A new image is in the working copy (a file loaded, changes discarded):
+    // its impossible times are reported again at the next Fill, once.
+    void ForgetReportedTimes() { FReportedTimes.clear(); }
     // Fills the shown controls of one field again from the working copy:
     // after a tool of the editor wrote the field itself, or to show the
     // stored value again in place of one Read refused. It counts as unedited.

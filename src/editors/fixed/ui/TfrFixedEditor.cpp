@@ -107,7 +107,11 @@ void TfrFixedEditor::Initialise()
     FCommsAddressEdited = false;
     FSession->ValidateGeneral = [this] { return ValidateGeneral(); };
     FSession->StorePending = [this](bool quiet) { return StorePending(quiet); };
-    FSession->OnReload = [this] { LoadControls(); };
+    FSession->OnReload = [this] {
+        if (FBinder)
+            FBinder->ForgetReportedTimes();
+        LoadControls();
+    };
 
     FBinder = std::make_unique<TImageBinder>(FShape.Layout, this, FSession->WorkingCopy(), Locale(), &Prompter());
     FBinder->OnChanged = [this](const QString&) { Changed(); };

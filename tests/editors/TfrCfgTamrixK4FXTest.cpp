@@ -522,6 +522,31 @@ TEST(TfrCfgTamrixK4FX, SaveToDiskWritesTheReportForAReportName)
     }
 }
 
+TEST(TfrCfgTamrixK4FX, TheSavedReportWritesDatesAndNumbersInTheEditorsRegionalForm)
+{
+    // The editor runs in German whatever the process locale: the UTC offset
+    // of 600 minutes and sensor 1's multiplier 1.5 read as a German user
+    // sees them on the pages.
+    const QLocale previous = RigLocale();
+    RigLocale() = QLocale(QLocale::German, QLocale::Germany);
+    struct TRestore {
+        QLocale Previous;
+        ~TRestore() { RigLocale() = Previous; }
+    } restore{previous};
+    TRig rig;
+    const QString path = rig.Base.filePath(QStringLiteral("site.rtf"));
+    rig.Prompter.QueueText(path);
+    QAction save;
+    save.setData(int(kActionSaveConfig));
+    rig.Frame->ActionExecute(save);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("UTC Offset:                             10,0 hours"));
+    EXPECT_FALSE(text.contains("10.0 hours"));
+    EXPECT_TRUE(text.contains("1,5"));
+}
+
 TEST(TfrCfgTamrixK4FX, ASavedFileLoadsBackAndAShortOneIsRefused)
 {
     TRig rig;

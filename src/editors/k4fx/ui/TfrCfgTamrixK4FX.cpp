@@ -524,7 +524,7 @@ bool TfrCfgTamrixK4FX::SaveReport(const QString& fileName, bool pdf)
         const auto* box = findChild<QComboBox*>(list);
         return box ? box->currentText() : QString();
     };
-    inputs.Settings = ReportSettingsOf(QLocale(), &Prompter());
+    inputs.Settings = ReportSettingsOf(Locale(), &Prompter());
     const TReport report = K4FX::BuildReport(inputs);
     const TReportWriteResult result =
         K4FX::WriteReport(report, fileName, pdf ? K4FX::TReportFormat::Pdf : K4FX::TReportFormat::Rtf,

@@ -243,6 +243,8 @@ TEST(TfrCfgTamrixK4FX, EveryListStoresTheCodeOfEachEntry)
         for (qsizetype i = 0; i < c.Codes.size(); ++i) {
             QByteArray image = FixtureImage();
             Put16(image, c.Offset, c.Codes[i]);
+            // (A device without a name shows as disabled whatever its address.)
+            PutText(image, Device(3) + kSDI12SensorName, "Probe D");
             TRig again(image);
             ASSERT_TRUE(again.Frame->Pages()->ShowPage(c.Page));
             EXPECT_EQ(again.Control<QComboBox>(c.List)->currentData().toInt(), c.Codes[i]) << i;
@@ -712,4 +714,35 @@ TEST(TfrCfgTamrixK4FX, TheGroupNodesOpenTheirFirstChild)
     QTest::keyClick(tree, Qt::Key_Return);
     EXPECT_EQ(nav.CurrentPageId(), 300);
     EXPECT_TRUE(rig.Prompter.Calls().empty());
+}
+
+TEST(TfrCfgTamrixK4FX, ADeviceWithoutANameShowsAsUndefinedAndDisabledUntilTheUserChangesIt)
+{
+    // Device 3 (record at 592 + 2 * 48) holds no name (+30) and no measure
+    // command (+26); its address word (+16) says 4.
+    constexpr int kDevice3 = 592 + 2 * 48;
+    QByteArray image = FixtureImage();
+    Put16(image, kDevice3 + 16, 4);
+    TRig rig(image);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(302));
+    auto* name = rig.Control<QLineEdit>("edtSDI12SensorName");
+    EXPECT_EQ(name->text(), "[Undefined]");
+    EXPECT_EQ(rig.Control<QComboBox>("cboSDI12Address")->currentText(), "Disabled");
+    EXPECT_EQ(rig.Control<QLineEdit>("edtMeasureCommand")->text(), "M");
+    // Shown only: moving on writes nothing and leaving asks nothing.
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(rig.Working(), image);
+    EXPECT_FALSE(rig.Frame->Session()->Modified());
+    EXPECT_TRUE(rig.Frame->CanLeave());
+    EXPECT_TRUE(rig.Prompter.Calls().empty());
+
+    // A name the user types is stored, and the device comes back under it.
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(302));
+    rig.Type("edtSDI12SensorName", "Probe C");
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(rig.Working().mid(kDevice3 + 30, 8), QByteArray("Probe C\0", 8));
+    EXPECT_EQ(Get16(rig.Working(), kDevice3 + 26), 0);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(302));
+    EXPECT_EQ(name->text(), "Probe C");
+    EXPECT_EQ(rig.Control<QComboBox>("cboSDI12Address")->currentText(), "4");
 }

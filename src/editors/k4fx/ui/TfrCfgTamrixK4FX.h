@@ -59,6 +59,7 @@ private:
     void AfterAction(int tag, bool done) override;
 
     void PageShown(int id);
+    void ShowSDI12Defaults();
     void RefreshListTexts();
     void SourceChosen();
     void SDI12AddressChosen();

@@ -736,13 +736,27 @@ TEST(TfrCfgTamrixK4FX, ADeviceWithoutANameShowsAsUndefinedAndDisabledUntilTheUse
     EXPECT_TRUE(rig.Frame->CanLeave());
     EXPECT_TRUE(rig.Prompter.Calls().empty());
 
-    // A name the user types is stored, and the device comes back under it.
+    // A name the user types stores the page as shown: the name, the
+    // measure command M and the address Disabled (-1).
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(302));
     rig.Type("edtSDI12SensorName", "Probe C");
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
     EXPECT_EQ(rig.Working().mid(kDevice3 + 30, 8), QByteArray("Probe C\0", 8));
-    EXPECT_EQ(Get16(rig.Working(), kDevice3 + 26), 0);
+    EXPECT_EQ(rig.Working().mid(kDevice3 + 26, 2), QByteArray("M\0", 2));
+    EXPECT_EQ(Get16(rig.Working(), kDevice3 + 16), -1);
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(302));
     EXPECT_EQ(name->text(), "Probe C");
-    EXPECT_EQ(rig.Control<QComboBox>("cboSDI12Address")->currentText(), "4");
+    EXPECT_EQ(rig.Control<QComboBox>("cboSDI12Address")->currentText(), "Disabled");
+
+    // On device 4 (record at 592 + 3 * 48, no name either) an address picked
+    // stores the page as shown: the device keeps a name and its command.
+    constexpr int kDevice4 = 592 + 3 * 48;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(303));
+    auto* address = rig.Control<QComboBox>("cboSDI12Address");
+    rig.Choose("cboSDI12Address", address->findText("7"));
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(Get16(rig.Working(), kDevice4 + 16), 7);
+    EXPECT_EQ(rig.Working().mid(kDevice4 + 30, 12), QByteArray("[Undefined]\0", 12));
+    EXPECT_EQ(rig.Working().mid(kDevice4 + 26, 2), QByteArray("M\0", 2));
+    EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('|').toStdString();
 }

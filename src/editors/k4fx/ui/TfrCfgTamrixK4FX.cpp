@@ -287,6 +287,19 @@ QWidget* TfrCfgTamrixK4FX::BuildSDI12Page()
     form->addRow(lblCommandInterval, WithUnit(dtpCustomInterval, lblCommandIntervalPrompt));
     FCustomTimingControls = {lblFirstCommand,    dtpCustomStartTime, lblFirstCommandPrompt,
                              lblCommandInterval, dtpCustomInterval,  lblCommandIntervalPrompt};
+    // A change on the page stores the whole page, the shown defaults with
+    // it: a device given an address keeps a name and a measure command.
+    const auto pageEdited = [this] {
+        if (FLoading || !FBinder)
+            return;
+        for (const char* field : {"edtSDI12SensorName", "edtMeasureCommand", "cboSDI12Address"})
+            FBinder->SetUntouched(QLatin1String(field), false);
+    };
+    for (QLineEdit* edit : page->findChildren<QLineEdit*>())
+        connect(edit, &QLineEdit::textEdited, this, pageEdited);
+    connect(cboSDI12Address, &QComboBox::activated, this, pageEdited);
+    for (QTimeEdit* time : page->findChildren<QTimeEdit*>())
+        connect(time, &QTimeEdit::timeChanged, this, pageEdited);
     return page;
 }
 

@@ -546,6 +546,27 @@ TEST(EditorEngine, EveryUtcOffsetTakesTheRegionalDecimalPoint)
     }
 }
 
+TEST(EditorEngine, AnUntouchedOffsetOfOddMinutesSurvivesTheWriteBack)
+{
+    // 20 minutes shows as a third of an hour; a write-back of another page
+    // must not turn it into 19.
+    const TGermanNumbers german;
+    for (const TEngineRow& row : Rows()) {
+        const int at = UtcOffsetAt(row.Name);
+        if (at < 0)
+            continue;
+        SCOPED_TRACE(row.Name);
+        QByteArray image = row.Image;
+        Put16(image, at, 20);
+        const std::unique_ptr<TOpenEditor> editor = row.Open(image);
+        editor->Prompter().Clear();
+        editor->Type("edtSiteName", "Weir");
+        editor->Prompter().QueueResult(TModalResult::Cancel);
+        (void)editor->Frame().CanLeave();
+        EXPECT_EQ(Get16(editor->Working(), at), 20) << editor->Control<QLineEdit>("edtUTCOffset")->text().toStdString();
+    }
+}
+
 TEST(EditorEngine, ARefusedNumberShowsTheStoredValueAgain)
 {
     // The K8 keeps its own pages; its rows are its editor's.

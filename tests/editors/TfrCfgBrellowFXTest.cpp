@@ -166,7 +166,8 @@ TEST(TfrCfgBrellowFX, AnEditOfOneControlChangesOnlyItsField)
 TEST(TfrCfgBrellowFX, CodesTheUserDidNotTouchSurviveTheWriteBack)
 {
     QByteArray image = FixtureImage();
-    Put16(image, 40, 2);                           // an unused date format code: shown and written as 0
+    // An unused date format code: shown as the first entry, kept until one is picked.
+    Put16(image, 40, 2);
     Put16(image, 22, 9);                           // no such power mode
     Put16(image, kSensor1 + kSensorStride, 17);    // sensor 2: no such source
     Put16(image, kSensor1 + 4, 0x99);              // sensor 1: no such display format

@@ -235,6 +235,8 @@ TEST(TfrCfgTamrixK4FX, EveryListStoresTheCodeOfEachEntry)
         for (qsizetype i = 0; i < c.Codes.size(); ++i) {
             QByteArray image = FixtureImage();
             Put16(image, c.Offset, c.Codes[i]);
+            // (A device without a name shows as disabled whatever its address.)
+            PutText(image, Device(3) + kSDI12SensorName, "Probe D");
             TRig again(image);
             ASSERT_TRUE(again.Frame->Pages()->ShowPage(c.Page));
             EXPECT_EQ(again.Control<QComboBox>(c.List)->currentData().toInt(), c.Codes[i]) << i;
@@ -553,6 +555,31 @@ TEST(TfrCfgTamrixK4FX, SaveToDiskWritesTheReportForAReportName)
     }
 }
 
+TEST(TfrCfgTamrixK4FX, TheSavedReportWritesDatesAndNumbersInTheEditorsRegionalForm)
+{
+    // The editor runs in German whatever the process locale: the UTC offset
+    // of 600 minutes and sensor 1's multiplier 1.5 read as a German user
+    // sees them on the pages.
+    const QLocale previous = RigLocale();
+    RigLocale() = QLocale(QLocale::German, QLocale::Germany);
+    struct TRestore {
+        QLocale Previous;
+        ~TRestore() { RigLocale() = Previous; }
+    } restore{previous};
+    TRig rig;
+    const QString path = rig.Base.filePath(QStringLiteral("site.rtf"));
+    rig.Prompter.QueueText(path);
+    QAction save;
+    save.setData(int(kActionSaveConfig));
+    rig.Frame->ActionExecute(save);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("UTC Offset:                             10,0 hours"));
+    EXPECT_FALSE(text.contains("10.0 hours"));
+    EXPECT_TRUE(text.contains("1,5"));
+}
+
 TEST(TfrCfgTamrixK4FX, ASavedFileLoadsBackAndAShortOneIsRefused)
 {
     TRig rig;
@@ -777,4 +804,49 @@ TEST(TfrCfgTamrixK4FX, OpeningTheAlarmsPageTidiesTheLevelsWithoutEditingThem)
         ASSERT_TRUE(nav.ShowPage(1));
         EXPECT_EQ(GetFloat(rig.Working(), 500), 7.125f);
     }
+}
+
+TEST(TfrCfgTamrixK4FX, ADeviceWithoutANameShowsAsUndefinedAndDisabledUntilTheUserChangesIt)
+{
+    // Device 3 (record at 592 + 2 * 48) holds no name (+30) and no measure
+    // command (+26); its address word (+16) says 4.
+    constexpr int kDevice3 = 592 + 2 * 48;
+    QByteArray image = FixtureImage();
+    Put16(image, kDevice3 + 16, 4);
+    TRig rig(image);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(302));
+    auto* name = rig.Control<QLineEdit>("edtSDI12SensorName");
+    EXPECT_EQ(name->text(), "[Undefined]");
+    EXPECT_EQ(rig.Control<QComboBox>("cboSDI12Address")->currentText(), "Disabled");
+    EXPECT_EQ(rig.Control<QLineEdit>("edtMeasureCommand")->text(), "M");
+    // Shown only: moving on writes nothing and leaving asks nothing.
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(rig.Working(), image);
+    EXPECT_FALSE(rig.Frame->Session()->Modified());
+    EXPECT_TRUE(rig.Frame->CanLeave());
+    EXPECT_TRUE(rig.Prompter.Calls().empty());
+
+    // A name the user types stores the page as shown: the name, the
+    // measure command M and the address Disabled (-1).
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(302));
+    rig.Type("edtSDI12SensorName", "Probe C");
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(rig.Working().mid(kDevice3 + 30, 8), QByteArray("Probe C\0", 8));
+    EXPECT_EQ(rig.Working().mid(kDevice3 + 26, 2), QByteArray("M\0", 2));
+    EXPECT_EQ(Get16(rig.Working(), kDevice3 + 16), -1);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(302));
+    EXPECT_EQ(name->text(), "Probe C");
+    EXPECT_EQ(rig.Control<QComboBox>("cboSDI12Address")->currentText(), "Disabled");
+
+    // On device 4 (record at 592 + 3 * 48, no name either) an address picked
+    // stores the page as shown: the device keeps a name and its command.
+    constexpr int kDevice4 = 592 + 3 * 48;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(303));
+    auto* address = rig.Control<QComboBox>("cboSDI12Address");
+    rig.Choose("cboSDI12Address", address->findText("7"));
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(Get16(rig.Working(), kDevice4 + 16), 7);
+    EXPECT_EQ(rig.Working().mid(kDevice4 + 30, 12), QByteArray("[Undefined]\0", 12));
+    EXPECT_EQ(rig.Working().mid(kDevice4 + 26, 2), QByteArray("M\0", 2));
+    EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('|').toStdString();
 }

@@ -73,7 +73,8 @@ TEST(TfrCfgTamrixK4, AnEditOfOneControlChangesOnlyItsField)
 TEST(TfrCfgTamrixK4, CodesTheUserDidNotTouchSurviveTheWriteBack)
 {
     QByteArray image = FixtureImage();
-    Put16(image, kDateFormat, 5);          // an unused date format code: shown and written as 0
+    // An unused date format code: shown as the first entry, kept until one is picked.
+    Put16(image, kDateFormat, 5);
     image[kSensor1 + 162] = char(42);      // SDI-12 address of a sensor that is no SDI-12 sensor
     image[kSensor1 + 15] = char(0xF0);     // the unused high bits of the logging flags
     TRig rig(image);

@@ -73,7 +73,7 @@ TEST(TfrCfgTamrixK6, AnEditOfOneControlChangesOnlyItsField)
 TEST(TfrCfgTamrixK6, CodesTheUserDidNotTouchSurviveTheWriteBack)
 {
     QByteArray image = FixtureImage();
-    Put16(image, kDateFormat, 5); // an unused date format code: shown and written as 0
+    Put16(image, kDateFormat, 5); // an unused date format code: shown as the first entry, kept until one is picked
     TRig rig(image);
     rig.WalkPages(kPageIds);
     EXPECT_EQ(rig.Control<QComboBox>("cbxDateFormat")->currentText(), "dd Mth yyyy");

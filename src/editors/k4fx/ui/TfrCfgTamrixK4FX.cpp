@@ -288,6 +288,19 @@ QWidget* TfrCfgTamrixK4FX::BuildSDI12Page()
     form->addRow(lblCommandInterval, WithUnit(dtpCustomInterval, lblCommandIntervalPrompt));
     FCustomTimingControls = {lblFirstCommand,    dtpCustomStartTime, lblFirstCommandPrompt,
                              lblCommandInterval, dtpCustomInterval,  lblCommandIntervalPrompt};
+    // A change on the page stores the whole page, the shown defaults with
+    // it: a device given an address keeps a name and a measure command.
+    const auto pageEdited = [this] {
+        if (FLoading || !FBinder)
+            return;
+        for (const char* field : {"edtSDI12SensorName", "edtMeasureCommand", "cboSDI12Address"})
+            FBinder->SetUntouched(QLatin1String(field), false);
+    };
+    for (QLineEdit* edit : page->findChildren<QLineEdit*>())
+        connect(edit, &QLineEdit::textEdited, this, pageEdited);
+    connect(cboSDI12Address, &QComboBox::activated, this, pageEdited);
+    for (QTimeEdit* time : page->findChildren<QTimeEdit*>())
+        connect(time, &QTimeEdit::timeChanged, this, pageEdited);
     return page;
 }
 
@@ -384,6 +397,7 @@ void TfrCfgTamrixK4FX::PageShown(int id)
     if (id == kPageSDI12 || (id >= kPageFirstDevice && id < kPageFirstDevice + K4FX::kSDI12DeviceCount)) {
         const int device = id == kPageSDI12 ? 0 : id - kPageFirstDevice;
         (void)FBinder->SetRecordInstance(QStringLiteral("SDI12Device"), device);
+        ShowSDI12Defaults();
     }
     // (A multiplier of 0 on the sensor shown became 1.0 as the binder showed it.)
     if (id == kPageSensors || (id >= kPageFirstSensor && id < kPageFirstSensor + K4FX::kSensorCount)) {
@@ -436,7 +450,33 @@ void TfrCfgTamrixK4FX::AfterFill()
         (void)FBinder->SetRecordInstance(QStringLiteral("SDI12Device"),
                                          FBinder->RecordInstance(QStringLiteral("SDI12Device")));
     }
+    ShowSDI12Defaults();
     FRatesEdited = false;
+}
+
+void TfrCfgTamrixK4FX::ShowSDI12Defaults()
+{
+    // A device without a name shows as an undefined, disabled one, and an
+    // empty measure command as the standard "M". These are shown only: the
+    // record takes them when the user changes them.
+    auto* name = findChild<QLineEdit*>(QStringLiteral("edtSDI12SensorName"));
+    auto* measure = findChild<QLineEdit*>(QStringLiteral("edtMeasureCommand"));
+    auto* custom = findChild<QLineEdit*>(QStringLiteral("edtCustomCommand"));
+    if (!name || !measure || !custom)
+        return;
+    const bool loading = FLoading;
+    FLoading = true;
+    for (QLineEdit* edit : {name, measure, custom})
+        edit->setText(EmptyIfPlaceholder(edit->text()));
+    if (name->text().isEmpty()) {
+        name->setText(QStringLiteral("[Undefined]"));
+        cboSDI12Address->setCurrentIndex(0);
+    }
+    if (measure->text().isEmpty())
+        measure->setText(QStringLiteral("M"));
+    for (const char* field : {"edtSDI12SensorName", "edtMeasureCommand", "edtCustomCommand", "cboSDI12Address"})
+        FBinder->SetUntouched(QLatin1String(field));
+    FLoading = loading;
 }
 
 void TfrCfgTamrixK4FX::RefreshListTexts()
@@ -570,7 +610,7 @@ bool TfrCfgTamrixK4FX::SaveReport(const QString& fileName, bool pdf)
         const auto* box = findChild<QComboBox*>(list);
         return box ? box->currentText() : QString();
     };
-    inputs.Settings = ReportSettingsOf(QLocale(), &Prompter());
+    inputs.Settings = ReportSettingsOf(Locale(), &Prompter());
     const TReport report = K4FX::BuildReport(inputs);
     const TReportWriteResult result =
         K4FX::WriteReport(report, fileName, pdf ? K4FX::TReportFormat::Pdf : K4FX::TReportFormat::Rtf,

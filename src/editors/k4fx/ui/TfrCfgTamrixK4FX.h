@@ -65,6 +65,7 @@ private:
     // A pulse sensor on show offers 0 as its calibration offset, stored
     // with the sensor's next edit.
     void ShowPulseCalibOffset();
+    void ShowSDI12Defaults();
     void RefreshListTexts();
     void SourceChosen();
     void SDI12AddressChosen();

@@ -2562,3 +2562,56 @@ TEST(TfrCfgTamrixK8, EthernetChannelModesShowAsTheirCodesSay)
         EXPECT_EQ(K8ReadU32(rig.Working(), 3248 + 244), c.Code);
     }
 }
+
+// The K8 (17) and the Pindrel (18) differ in their capacities and in the
+// PIN code and user time-out, which only the K8 shows (with its units).
+TEST(TfrCfgTamrixK8, EachModelShowsItsOwnCapacitiesAndSystemFields)
+{
+    struct TCase {
+        int Type;
+        int Sensors;
+        int Alarms;
+        bool PinAndTimeout;
+    };
+    for (const TCase& c : {TCase{17, 50, 100, true}, TCase{18, 20, 40, false}}) {
+        SCOPED_TRACE(c.Type);
+        TRig rig(c.Type);
+        rig.Frame->resize(900, 900);
+        rig.Frame->show();
+        QTreeWidget* tree = rig.Frame->Tree();
+        tree->expandAll();
+        QApplication::processEvents();
+        const auto click = [&](int data) {
+            QTreeWidgetItem* node = rig.Frame->NodeOf(data);
+            ASSERT_NE(node, nullptr) << data;
+            tree->scrollToItem(node);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+        };
+        // The fixture uses sensors 1 and 4 and alarm 1; a few clicks more
+        // than the capacity leave it full.
+        for (int i = 0; i < c.Sensors + 3; ++i)
+            click(60);
+        for (int i = 0; i < c.Alarms + 3; ++i)
+            click(70);
+        EXPECT_EQ(rig.Children(6).size() - 1, c.Sensors);
+        EXPECT_EQ(rig.Children(7).size() - 1, c.Alarms);
+
+        click(1);
+        EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSystem"));
+        for (const char* name : {"Label7", "spnPINCode", "Label3", "spnUserTimeout", "Label165"}) {
+            auto* widget = rig.Frame->findChild<QWidget*>(QLatin1String(name));
+            ASSERT_NE(widget, nullptr) << name;
+            EXPECT_EQ(widget->isVisible(), c.PinAndTimeout) << name;
+        }
+        EXPECT_EQ(rig.Frame->findChild<QLabel*>(QStringLiteral("Label165"))->text(), QStringLiteral("seconds"));
+        EXPECT_EQ(rig.Frame->findChild<QLabel*>(QStringLiteral("lblUTCOffsetHours"))->text(), QStringLiteral("hours"));
+        // Both models keep SDI-12 and Modbus devices, the SSI page and the DIO tab.
+        for (const int data : {5, 14})
+            EXPECT_NE(rig.Frame->NodeOf(data), nullptr) << data;
+        click(3);
+        click(45);
+        EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSSIGeneral"));
+        click(51);
+        EXPECT_EQ(rig.Frame->VisibleTabs(), (QStringList{"tbsDIO", "tbsDO", "tbsDI"}));
+    }
+}

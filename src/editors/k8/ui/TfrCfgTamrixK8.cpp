@@ -349,7 +349,7 @@ void TfrCfgTamrixK8::BuildPages()
     auto* pin = Spin("spnPINCode", 0, 9999);
     form->addRow(Named(new QLabel(QStringLiteral("&PIN Code:")), "Label7"), pin);
     auto* utc = Edit("edtUTCOffset", 5);
-    form->addRow(Tr(Cfgstr::lblUTCOffset), utc);
+    form->addRow(Tr(Cfgstr::lblUTCOffset), WithUnits(utc, "lblUTCOffsetHours", QStringLiteral("hours")));
     auto* separator = Combo("cboDateSep");
     cboDateFormat = Combo("cboDateFormat");
     form->addRow(QStringLiteral("Date Separator:"), separator);
@@ -357,7 +357,8 @@ void TfrCfgTamrixK8::BuildPages()
     form->addRow(QStringLiteral("Decimal Separator:"), Combo("cboDecimalSep"));
     form->addRow(QStringLiteral("Day Total Start (hour in day):"), Spin("spnDayTotalStartHour", 0, 23));
     form->addRow(QStringLiteral("Year Total Start:"), Combo("cboYearTotalStartMonth"));
-    form->addRow(Named(new QLabel(QStringLiteral("User Timeout:")), "Label3"), Spin("spnUserTimeout", 60, 32767));
+    form->addRow(Named(new QLabel(QStringLiteral("User Timeout:")), "Label3"),
+                 WithUnits(Spin("spnUserTimeout", 60, 32767), "Label165", QStringLiteral("seconds")));
     add(system, QStringLiteral("System"));
     connect(separator, &QComboBox::currentIndexChanged, this, [this, separator] {
         const int id = separator->currentData().toInt();
@@ -1272,7 +1273,7 @@ void TfrCfgTamrixK8::Initialise()
 
     // The Pindrel has no PIN code and no user time-out; their fields are kept.
     const bool pindrel = LoggerProfile->Type == kPindrelLoggerType;
-    for (const char* name : {"Label7", "spnPINCode", "Label3", "spnUserTimeout"})
+    for (const char* name : {"Label7", "spnPINCode", "Label3", "spnUserTimeout", "Label165"})
         if (auto* widget = findChild<QWidget*>(QLatin1String(name)))
             widget->setVisible(!pindrel);
     FFirmwareVersion = K8FirmwareVersion(LoggerProfile->CalibrationBlock);

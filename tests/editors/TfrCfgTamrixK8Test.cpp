@@ -36,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <functional>
 #include <memory>
@@ -1958,23 +1959,39 @@ TEST(TfrCfgTamrixK8, ACollapsedGroupShowsItsPageWithoutOpening)
 
 TEST(TfrCfgTamrixK8, ASensorNodeDraggedOntoAnotherGoesInFrontOfIt)
 {
-    // Sensors 1 and 4 (nodes 100 and 103) under Sensors (6); alarm 1 is node 200.
+    // Sensors 1 and 4 (nodes 100 and 103) under Sensors (6); alarm 1 is node
+    // 200. With the wind wizard run, sensors 2 and 3 (101, 102) form a pair
+    // under a Wind Device node (61): a node never changes its parent.
     struct TCase {
         const char* Name;
         int From;
         int To;
         bool Move;
         QList<int> Order;
+        bool Wind = false;
+        QList<int> Pair = {};
     };
     const TCase cases[] = {
         {"onto another sensor", 103, 100, true, {60, 103, 100}},
         {"onto an alarm", 103, 200, true, {60, 100, 103}},
         {"onto the group", 100, 6, true, {60, 100, 103}},
         {"pressed and released without moving", 103, 103, false, {60, 100, 103}},
+        {"onto a sensor of a pair: in front of the pair", 100, 102, true, {60, 103, 100, 61}, true, {101, 102}},
+        {"a pair's sensor onto a plain sensor stays in its pair", 102, 100, true, {60, 100, 103, 61}, true, {101, 102}},
+        {"within the pair", 102, 101, true, {60, 100, 103, 61}, true, {102, 101}},
+        {"the pair's node onto a sensor", 61, 100, true, {60, 61, 100, 103}, true, {101, 102}},
+        {"the pair's node onto its own sensor", 61, 102, true, {60, 100, 103, 61}, true, {101, 102}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TRig rig;
+        if (c.Wind) {
+            ASSERT_TRUE(rig.Frame->ClickNode(6));
+            rig.Frame->findChild<QPushButton*>(QStringLiteral("btnWindWizard"))->click();
+            // A new sensor's multiplier of 0 takes 1 once the sensor is shown.
+            for (const int shown : {101, 102})
+                ASSERT_TRUE(rig.Frame->ClickNode(shown));
+        }
         const QByteArray before = rig.Working();
         QTreeWidget* tree = rig.Frame->Tree();
         rig.Frame->resize(900, 900);
@@ -1990,8 +2007,23 @@ TEST(TfrCfgTamrixK8, ASensorNodeDraggedOntoAnotherGoesInFrontOfIt)
         }
         QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, to);
         EXPECT_EQ(rig.Children(6), c.Order);
+        if (c.Wind) {
+            EXPECT_EQ(rig.Children(61), c.Pair);
+        }
         EXPECT_EQ(tree->currentItem(), rig.Frame->NodeOf(c.From));
         EXPECT_EQ(rig.Working(), before) << "the records keep their places";
+
+        if (!c.Wind)
+            continue;
+        // Deleting the pair deletes its two sensors and nothing dropped near it.
+        tree->setCurrentItem(rig.Frame->NodeOf(61));
+        rig.Prompter.QueueResult(TModalResult::Yes);
+        ChooseFromMenu(rig, QStringLiteral("Delete"));
+        QList<int> left = rig.Children(6);
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (QList<int>{60, 100, 103}));
+        EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 12), 1) << "sensor 1 keeps its source";
+        EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + kSensorSize * 3 + 12), 1) << "sensor 4 keeps its source";
     }
 }
 

@@ -1605,13 +1605,21 @@ bool TfrCfgTamrixK8::TreeMouseEvent(QEvent* event)
         const int data = target ? target->data(0, kNodeDataRole).toInt() : -1;
         if (data < K8Node::FirstSensor || data >= K8Node::FirstAlarm)
             return true;
-        for (QTreeWidgetItem* above = target; above; above = above->parent())
-            if (above == moved)
-                return true; // not into itself
+        // A node keeps its parent: a Wind Device node stands for the pair
+        // its records name, and deleting it deletes every sensor under it,
+        // so no sensor may be dropped into or out of a pair. A node dropped
+        // onto a sensor of a pair it is not part of goes in front of the
+        // pair's node.
+        QTreeWidgetItem* before = target;
+        while (before && before->parent() != moved->parent())
+            before = before->parent();
+        if (!before || before == moved)
+            return true;
         const QSignalBlocker block(tvConfig);
         const bool expanded = moved->isExpanded();
-        moved->parent()->takeChild(moved->parent()->indexOfChild(moved));
-        target->parent()->insertChild(target->parent()->indexOfChild(target), moved);
+        QTreeWidgetItem* parent = moved->parent();
+        parent->takeChild(parent->indexOfChild(moved));
+        parent->insertChild(parent->indexOfChild(before), moved);
         moved->setExpanded(expanded);
         tvConfig->setCurrentItem(moved);
         return true;

@@ -37,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <functional>
 #include <memory>
@@ -2155,23 +2156,39 @@ TEST(TfrCfgTamrixK8, ACollapsedGroupShowsItsPageWithoutOpening)
 
 TEST(TfrCfgTamrixK8, ASensorNodeDraggedOntoAnotherGoesInFrontOfIt)
 {
-    // Sensors 1 and 4 (nodes 100 and 103) under Sensors (6); alarm 1 is node 200.
+    // Sensors 1 and 4 (nodes 100 and 103) under Sensors (6); alarm 1 is node
+    // 200. With the wind wizard run, sensors 2 and 3 (101, 102) form a pair
+    // under a Wind Device node (61): a node never changes its parent.
     struct TCase {
         const char* Name;
         int From;
         int To;
         bool Move;
         QList<int> Order;
+        bool Wind = false;
+        QList<int> Pair = {};
     };
     const TCase cases[] = {
         {"onto another sensor", 103, 100, true, {60, 103, 100}},
         {"onto an alarm", 103, 200, true, {60, 100, 103}},
         {"onto the group", 100, 6, true, {60, 100, 103}},
         {"pressed and released without moving", 103, 103, false, {60, 100, 103}},
+        {"onto a sensor of a pair: in front of the pair", 100, 102, true, {60, 103, 100, 61}, true, {101, 102}},
+        {"a pair's sensor onto a plain sensor stays in its pair", 102, 100, true, {60, 100, 103, 61}, true, {101, 102}},
+        {"within the pair", 102, 101, true, {60, 100, 103, 61}, true, {102, 101}},
+        {"the pair's node onto a sensor", 61, 100, true, {60, 61, 100, 103}, true, {101, 102}},
+        {"the pair's node onto its own sensor", 61, 102, true, {60, 100, 103, 61}, true, {101, 102}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TRig rig;
+        if (c.Wind) {
+            ASSERT_TRUE(rig.Frame->ClickNode(6));
+            rig.Frame->findChild<QPushButton*>(QStringLiteral("btnWindWizard"))->click();
+            // A new sensor's multiplier of 0 takes 1 once the sensor is shown.
+            for (const int shown : {101, 102})
+                ASSERT_TRUE(rig.Frame->ClickNode(shown));
+        }
         const QByteArray before = rig.Working();
         QTreeWidget* tree = rig.Frame->Tree();
         rig.Frame->resize(900, 900);
@@ -2187,8 +2204,23 @@ TEST(TfrCfgTamrixK8, ASensorNodeDraggedOntoAnotherGoesInFrontOfIt)
         }
         QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, to);
         EXPECT_EQ(rig.Children(6), c.Order);
+        if (c.Wind) {
+            EXPECT_EQ(rig.Children(61), c.Pair);
+        }
         EXPECT_EQ(tree->currentItem(), rig.Frame->NodeOf(c.From));
         EXPECT_EQ(rig.Working(), before) << "the records keep their places";
+
+        if (!c.Wind)
+            continue;
+        // Deleting the pair deletes its two sensors and nothing dropped near it.
+        tree->setCurrentItem(rig.Frame->NodeOf(61));
+        rig.Prompter.QueueResult(TModalResult::Yes);
+        ChooseFromMenu(rig, QStringLiteral("Delete"));
+        QList<int> left = rig.Children(6);
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (QList<int>{60, 100, 103}));
+        EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 12), 1) << "sensor 1 keeps its source";
+        EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + kSensorSize * 3 + 12), 1) << "sensor 4 keeps its source";
     }
 }
 
@@ -2757,5 +2789,58 @@ TEST(TfrCfgTamrixK8, EthernetChannelModesShowAsTheirCodesSay)
         ASSERT_TRUE(rig.Frame->ClickNode(1));
         EXPECT_EQ(K8ReadU32(rig.Working(), 3248 + 128), 3u);
         EXPECT_EQ(K8ReadU32(rig.Working(), 3248 + 244), c.Code);
+    }
+}
+
+// The K8 (17) and the Pindrel (18) differ in their capacities and in the
+// PIN code and user time-out, which only the K8 shows (with its units).
+TEST(TfrCfgTamrixK8, EachModelShowsItsOwnCapacitiesAndSystemFields)
+{
+    struct TCase {
+        int Type;
+        int Sensors;
+        int Alarms;
+        bool PinAndTimeout;
+    };
+    for (const TCase& c : {TCase{17, 50, 100, true}, TCase{18, 20, 40, false}}) {
+        SCOPED_TRACE(c.Type);
+        TRig rig(c.Type);
+        rig.Frame->resize(900, 900);
+        rig.Frame->show();
+        QTreeWidget* tree = rig.Frame->Tree();
+        tree->expandAll();
+        QApplication::processEvents();
+        const auto click = [&](int data) {
+            QTreeWidgetItem* node = rig.Frame->NodeOf(data);
+            ASSERT_NE(node, nullptr) << data;
+            tree->scrollToItem(node);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+        };
+        // The fixture uses sensors 1 and 4 and alarm 1; a few clicks more
+        // than the capacity leave it full.
+        for (int i = 0; i < c.Sensors + 3; ++i)
+            click(60);
+        for (int i = 0; i < c.Alarms + 3; ++i)
+            click(70);
+        EXPECT_EQ(rig.Children(6).size() - 1, c.Sensors);
+        EXPECT_EQ(rig.Children(7).size() - 1, c.Alarms);
+
+        click(1);
+        EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSystem"));
+        for (const char* name : {"Label7", "spnPINCode", "Label3", "spnUserTimeout", "Label165"}) {
+            auto* widget = rig.Frame->findChild<QWidget*>(QLatin1String(name));
+            ASSERT_NE(widget, nullptr) << name;
+            EXPECT_EQ(widget->isVisible(), c.PinAndTimeout) << name;
+        }
+        EXPECT_EQ(rig.Frame->findChild<QLabel*>(QStringLiteral("Label165"))->text(), QStringLiteral("seconds"));
+        EXPECT_EQ(rig.Frame->findChild<QLabel*>(QStringLiteral("lblUTCOffsetHours"))->text(), QStringLiteral("hours"));
+        // Both models keep SDI-12 and Modbus devices, the SSI page and the DIO tab.
+        for (const int data : {5, 14})
+            EXPECT_NE(rig.Frame->NodeOf(data), nullptr) << data;
+        click(3);
+        click(45);
+        EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSSIGeneral"));
+        click(51);
+        EXPECT_EQ(rig.Frame->VisibleTabs(), (QStringList{"tbsDIO", "tbsDO", "tbsDI"}));
     }
 }

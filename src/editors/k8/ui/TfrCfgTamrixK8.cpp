@@ -371,7 +371,7 @@ void TfrCfgTamrixK8::BuildPages()
     auto* pin = Spin("spnPINCode", 0, 9999);
     form->addRow(Named(new QLabel(QStringLiteral("&PIN Code:")), "Label7"), pin);
     auto* utc = Edit("edtUTCOffset", 5);
-    form->addRow(Tr(Cfgstr::lblUTCOffset), utc);
+    form->addRow(Tr(Cfgstr::lblUTCOffset), WithUnits(utc, "lblUTCOffsetHours", QStringLiteral("hours")));
     auto* separator = Combo("cboDateSep");
     cboDateFormat = Combo("cboDateFormat");
     form->addRow(QStringLiteral("Date Separator:"), separator);
@@ -379,7 +379,8 @@ void TfrCfgTamrixK8::BuildPages()
     form->addRow(QStringLiteral("Decimal Separator:"), Combo("cboDecimalSep"));
     form->addRow(QStringLiteral("Day Total Start (hour in day):"), Spin("spnDayTotalStartHour", 0, 23));
     form->addRow(QStringLiteral("Year Total Start:"), Combo("cboYearTotalStartMonth"));
-    form->addRow(Named(new QLabel(QStringLiteral("User Timeout:")), "Label3"), Spin("spnUserTimeout", 60, 32767));
+    form->addRow(Named(new QLabel(QStringLiteral("User Timeout:")), "Label3"),
+                 WithUnits(Spin("spnUserTimeout", 60, 32767), "Label165", QStringLiteral("seconds")));
     add(system, QStringLiteral("System"));
     connect(separator, &QComboBox::currentIndexChanged, this, [this, separator] {
         const int id = separator->currentData().toInt();
@@ -1317,7 +1318,7 @@ void TfrCfgTamrixK8::Initialise()
 
     // The Pindrel has no PIN code and no user time-out; their fields are kept.
     const bool pindrel = LoggerProfile->Type == kPindrelLoggerType;
-    for (const char* name : {"Label7", "spnPINCode", "Label3", "spnUserTimeout"})
+    for (const char* name : {"Label7", "spnPINCode", "Label3", "spnUserTimeout", "Label165"})
         if (auto* widget = findChild<QWidget*>(QLatin1String(name)))
             widget->setVisible(!pindrel);
     FFirmwareVersion = K8FirmwareVersion(LoggerProfile->CalibrationBlock);
@@ -1655,13 +1656,21 @@ bool TfrCfgTamrixK8::TreeMouseEvent(QEvent* event)
         const int data = target ? target->data(0, kNodeDataRole).toInt() : -1;
         if (data < K8Node::FirstSensor || data >= K8Node::FirstAlarm)
             return true;
-        for (QTreeWidgetItem* above = target; above; above = above->parent())
-            if (above == moved)
-                return true; // not into itself
+        // A node keeps its parent: a Wind Device node stands for the pair
+        // its records name, and deleting it deletes every sensor under it,
+        // so no sensor may be dropped into or out of a pair. A node dropped
+        // onto a sensor of a pair it is not part of goes in front of the
+        // pair's node.
+        QTreeWidgetItem* before = target;
+        while (before && before->parent() != moved->parent())
+            before = before->parent();
+        if (!before || before == moved)
+            return true;
         const QSignalBlocker block(tvConfig);
         const bool expanded = moved->isExpanded();
-        moved->parent()->takeChild(moved->parent()->indexOfChild(moved));
-        target->parent()->insertChild(target->parent()->indexOfChild(target), moved);
+        QTreeWidgetItem* parent = moved->parent();
+        parent->takeChild(parent->indexOfChild(moved));
+        parent->insertChild(parent->indexOfChild(before), moved);
         moved->setExpanded(expanded);
         tvConfig->setCurrentItem(moved);
         return true;

@@ -878,6 +878,37 @@ TEST(TfrCfgTamrixK9FX, TheAnalogueOutputListNamesItsSensorsAndFollowsARename)
     EXPECT_TRUE(rig.Prompter.Calls().empty());
 }
 
+TEST(TfrCfgTamrixK9FX, TheSensorNodeFollowsTheNameAsItIsTyped)
+{
+    // Sensor 1 (record at 2600, name at +8) is in use; sensor 2 is not.
+    const struct {
+        const char* Name;
+        int Page;
+        const char* Typed;
+        const char* Caption;
+    } cases[] = {
+        {"a name", 100, "Weir", "1: Weir"},
+        {"no name", 100, "", "1: <empty>"},
+        {"a sensor not in use", 101, "Spare", "2: Disabled"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(c.Page));
+        auto* tree = rig.Frame->findChild<QTreeWidget*>();
+        ASSERT_NE(tree, nullptr);
+        ASSERT_NE(tree->currentItem(), nullptr);
+        rig.Type("edtSensorName", QString::fromLatin1(c.Typed));
+        EXPECT_EQ(tree->currentItem()->text(0), c.Caption);
+        // Only the caption: the record takes the name when the page is left.
+        EXPECT_EQ(rig.Working(), rig.Profile.ModelImage()->left(rig.Working().size()));
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(tree->currentItem()->text(0), c.Caption);
+        EXPECT_EQ(rig.Working().mid(2600 + 200 * (c.Page - 100) + 8, qsizetype(qstrlen(c.Typed)) + 1),
+                  QByteArray(c.Typed, qsizetype(qstrlen(c.Typed)) + 1));
+    }
+}
+
 TEST(TfrCfgTamrixK9FX, TheSensorListsNameDevicesAndSensorsAndSelectTheStoredOne)
 {
     // Sensor records from 2600, 200 bytes each: source at +0, SDI-12 device

@@ -213,11 +213,15 @@ QString DeviceListCaption(int index, quint16 addressCode, QByteArrayView name)
 
 QString SensorListCaption(int index, quint16 sourceCode, QByteArrayView name)
 {
+    return SensorNameCaption(index, sourceCode, ReadText(name, 0, quint32(name.size())));
+}
+
+QString SensorNameCaption(int index, quint16 sourceCode, const QString& name)
+{
     const QString prefix = QString::number(index + 1) + QStringLiteral(": ");
     if (sourceCode == 0)
         return prefix + Tr(Cfgstr::DefaultDisabled);
-    const QString text = ReadText(name, 0, quint32(name.size()));
-    return prefix + (text.isEmpty() ? QStringLiteral("<empty>") : text);
+    return prefix + (name.isEmpty() ? QStringLiteral("<empty>") : name);
 }
 
 int TreeIconIndex(int dataValue)

@@ -116,6 +116,8 @@ enum class TTimeOption { Utc = 0, LocalStandard = 1, LocalDaylight = 2 };
 [[nodiscard]] QString DeviceListCaption(int index, quint16 addressCode, QByteArrayView name);
 // "N: " and "Disabled" for source 0, else the sensor's 8-bit name, else "<empty>".
 [[nodiscard]] QString SensorListCaption(int index, quint16 sourceCode, QByteArrayView name);
+// The same caption for a name as the user sees it in the name edit.
+[[nodiscard]] QString SensorNameCaption(int index, quint16 sourceCode, const QString& name);
 // The terminal security string kept at 212 in a profile's calibration block
 // (12 bytes, ended by NUL when shorter).
 [[nodiscard]] QString SecurityStringOf(QByteArrayView calibrationBlock);

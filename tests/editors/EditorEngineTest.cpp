@@ -29,14 +29,11 @@
 #include "TfrCfgTamrixK9X.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -772,24 +769,7 @@ TEST(EditorEngine, TheCalculatorsResultIsStoredWhateverItsSize)
             editor->Choose("cboSensorSource", i);
         ASSERT_FALSE(button->isHidden());
         editor->Prompter().Clear();
-        bool shown = false;
-        QTimer::singleShot(0, [&shown] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            shown = true;
-            for (const auto& [name, text] : {std::pair{"edtMinRaw", "0"}, std::pair{"edtMaxRaw", "1"},
-                                             std::pair{"edtMinEU", "5000"}, std::pair{"edtMaxEU", "6000"}}) {
-                auto* edit = dialog->findChild<QLineEdit*>(QLatin1String(name));
-                edit->selectAll();
-                QTest::keyClick(edit, Qt::Key_Delete);
-                QTest::keyClicks(edit, QLatin1String(text));
-            }
-            dialog->findChild<QPushButton*>(QStringLiteral("butCalc"))->click();
-            dialog->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
-        });
-        button->click();
-        ASSERT_TRUE(shown);
+        (void)RunCalculator(*button, {{"edtMinRaw", "0"}, {"edtMaxRaw", "1"}, {"edtMinEU", "5000"}, {"edtMaxEU", "6000"}});
         EXPECT_TRUE(editor->Prompter().Messages().isEmpty()) << editor->Prompter().Messages().join('|').toStdString();
         EXPECT_EQ(editor->Control<QLineEdit>("edtMultiplier")->text(), "1000,0");
         EXPECT_EQ(editor->Control<QLineEdit>("edtOffset")->text(), "5000,0");

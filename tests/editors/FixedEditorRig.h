@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QLocale>
 #include <QSpinBox>
@@ -68,8 +69,14 @@ struct TFixedRig {
     TManualClock Clock{QDateTime(QDate(2026, 5, 4), QTime(10, 30), Qt::UTC)};
     std::unique_ptr<TFrame> Frame;
 
-    TFixedRig(int loggerType, const QByteArray& image, const char* serialNo = "")
+    // keptSettings: a settings file (another rig's) the editor starts from,
+    // as when the user opens one editor after another.
+    TFixedRig(int loggerType, const QByteArray& image, const char* serialNo = "", const QString& keptSettings = {})
     {
+        if (!keptSettings.isEmpty()) {
+            QFile::remove(Settings.Path());
+            EXPECT_TRUE(QFile::copy(keptSettings, Settings.Path()));
+        }
         Profile.Name = "Site";
         Profile.CommsAddr = 7;
         Profile.SerialNo = QString::fromLatin1(serialNo);

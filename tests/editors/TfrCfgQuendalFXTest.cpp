@@ -1,6 +1,7 @@
 #include "TfrCfgQuendalFX.h"
 
 #include "CalculatorDriving.h"
+#include "AlarmGridLayouts.h"
 #include "FixedEditorRig.h"
 #include "FixedFrames.h"
 #include "QuendalFXTestImage.h"
@@ -199,4 +200,9 @@ TEST(TfrCfgQuendalFX, TheScalingCalculatorWorksOnTheFiveVoltInput)
     EXPECT_EQ(GetFloat(rig.Working(), 56 + 20), 25.0f);
     EXPECT_EQ(GetFloat(rig.Working(), 56 + 24), -25.0f);
     EXPECT_TRUE(rig.Prompter.Calls().empty());
+}
+
+TEST(TfrCfgQuendalFX, TheAlarmGridTakesTheColumnLayoutKeptByTheBrellowFXEditor)
+{
+    ExpectAlarmGridTakesTheKeptLayout<TfrCfgQuendalFX>(15, FixtureImage(), "QF123456");
 }

@@ -1,5 +1,6 @@
 #include "TfrCfgTamrixK4FX.h"
 
+#include "AlarmGridLayouts.h"
 #include "FixedEditorRig.h"
 #include "K4FXFrames.h"
 #include "K4FXTestImage.h"
@@ -849,4 +850,9 @@ TEST(TfrCfgTamrixK4FX, ADeviceWithoutANameShowsAsUndefinedAndDisabledUntilTheUse
     EXPECT_EQ(rig.Working().mid(kDevice4 + 30, 12), QByteArray("[Undefined]\0", 12));
     EXPECT_EQ(rig.Working().mid(kDevice4 + 26, 2), QByteArray("M\0", 2));
     EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('|').toStdString();
+}
+
+TEST(TfrCfgTamrixK4FX, TheAlarmGridTakesTheColumnLayoutKeptByTheBrellowFXEditor)
+{
+    ExpectAlarmGridTakesTheKeptLayout<TfrCfgTamrixK4FX>(12, FixtureImage(), "");
 }

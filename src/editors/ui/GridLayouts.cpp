@@ -1,6 +1,8 @@
 #include "GridLayouts.h"
 
+#include <QAbstractItemDelegate>
 #include <QHeaderView>
+#include <QStandardItemModel>
 #include <QTableView>
 
 #include "Registry.h"
@@ -41,4 +43,38 @@ void StoreRestoreGridLayout(QTableView* view, bool store)
     }
     header->setStretchLastSection(true);
     view->resizeColumnsToContents();
+}
+
+QTableView* ControlGrid(const QString& name, const QStringList& captions, int rows)
+{
+    auto* view = new QTableView;
+    view->setObjectName(name);
+    auto* model = new QStandardItemModel(rows, int(captions.size()), view);
+    model->setHorizontalHeaderLabels(captions);
+    for (int r = 0; r < rows; ++r) {
+        auto* number = new QStandardItem(QString::number(r + 1));
+        number->setEditable(false);
+        model->setItem(r, 0, number);
+    }
+    view->setModel(model);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    // Tab moves between the controls, not between the cells behind them.
+    view->setTabKeyNavigation(false);
+    view->setSortingEnabled(false);
+    view->horizontalHeader()->setSectionsMovable(false);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    view->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    return view;
+}
+
+void PlaceInControlGrid(QTableView* view, int row, int column, QWidget* control)
+{
+    const QModelIndex index = view->model()->index(row, column);
+    view->setIndexWidget(index, control);
+    // The view's delegate would treat the control as a cell editor (Enter,
+    // Escape and leaving it would write into the cell behind): the control
+    // keeps its own keys and the page's handlers store its value.
+    control->removeEventFilter(view->itemDelegateForIndex(index));
 }

@@ -1,6 +1,7 @@
 #include "TfrCfgQuendalFX.h"
 #include "FieldMessages.h"
 #include "FormBuddies.h"
+#include "GridLayouts.h"
 
 #include "BrellowRules.h"
 #include "Clock.h"
@@ -22,7 +23,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,6 +30,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -182,24 +183,30 @@ void TfrCfgQuendalFX::BuildPages()
     auto* alarms = Named(new QWidget, "tbsAlarms");
     auto* alarmOuter = new QVBoxLayout(alarms);
     auto* sgdAlarmConfig = Named(new QWidget, "sgdAlarmConfig");
-    auto* grid = new QGridLayout(sgdAlarmConfig);
-    const char* const columns[] = {"Alarm", "Enable", "Sensor", "Trigger", "Reset", "Dur (mins)"};
-    for (int c = 0; c < int(std::size(columns)); ++c)
-        grid->addWidget(new QLabel(QLatin1String(columns[c])), 0, c);
+    auto* gridLayout = new QVBoxLayout(sgdAlarmConfig);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    sgdAlarmConfigTableView =
+        ControlGrid(QStringLiteral("sgdAlarmConfigTableView"),
+                    {QStringLiteral("Alarm"), QStringLiteral("Enable"), QStringLiteral("Sensor"),
+                     QStringLiteral("Trigger"), QStringLiteral("Reset"), QStringLiteral("Dur (mins)")},
+                    kAlarmCount);
     for (int n = 1; n <= kAlarmCount; ++n) {
         const QByteArray number = QByteArray::number(n);
         const auto name = [&](const char* field) { return QByteArray(field) + number; };
-        grid->addWidget(new QLabel(QString::number(n)), n, 0);
-        grid->addWidget(Named(new QCheckBox, name("AlarmEnable").constData()), n, 1);
+        const auto place = [&](int column, QWidget* control) {
+            PlaceInControlGrid(sgdAlarmConfigTableView, n - 1, column, control);
+        };
+        place(1, Named(new QCheckBox, name("AlarmEnable").constData()));
         auto* sensor = Named(new QComboBox, name("AlarmSensor").constData());
         for (int k = 0; k <= kSensorCount; ++k)
             sensor->addItem(QString(), QVariant::fromValue(qint64(k)));
         FAlarmSensors << sensor;
-        grid->addWidget(sensor, n, 2);
-        grid->addWidget(Edit(name("AlarmTrigger").constData()), n, 3);
-        grid->addWidget(Edit(name("AlarmReset").constData()), n, 4);
-        grid->addWidget(Spin(name("AlarmDuration").constData(), 1440), n, 5);
+        place(2, sensor);
+        place(3, Edit(name("AlarmTrigger").constData()));
+        place(4, Edit(name("AlarmReset").constData()));
+        place(5, Spin(name("AlarmDuration").constData(), 1440));
     }
+    gridLayout->addWidget(sgdAlarmConfigTableView);
     alarmOuter->addWidget(sgdAlarmConfig);
     alarmOuter->addStretch(1);
 
@@ -229,6 +236,15 @@ void TfrCfgQuendalFX::BuildPages()
             RefreshSensorCaptions();
     });
     connect(chkAddressFromSerNum, &QCheckBox::clicked, this, [this] { UpdateVisibility(); });
+}
+
+void TfrCfgQuendalFX::Initialise()
+{
+    TfrFixedEditor::Initialise();
+    if (!FSession)
+        return;
+    // Only restored: the layout kept is the last one another editor's alarm grid of this name stored.
+    StoreRestoreGridLayout(sgdAlarmConfigTableView, false);
 }
 
 void TfrCfgQuendalFX::AfterFill()

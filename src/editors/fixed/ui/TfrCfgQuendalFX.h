@@ -9,6 +9,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QSpinBox;
+class QTableView;
 
 inline constexpr TEditorModel kQuendalFXEditorModel{18,  "CONFIG_QUENDALFX", 812,         596, ".quendalFXcfg", 10,
                                                     "Defaults/default.quendalFXcfg", 0, "QuendalFX", false, true};
@@ -21,6 +22,8 @@ public:
     TfrCfgQuendalFX(QWidget* owner, TFixedEditorServices services);
     ~TfrCfgQuendalFX() override;
     Q_DISABLE_COPY_MOVE(TfrCfgQuendalFX)
+
+    void Initialise() override;
 
 private:
     void BuildPages();
@@ -41,4 +44,5 @@ private:
     QPushButton* btnScalingWizard = nullptr;
     QCheckBox* cbxInputDebounce = nullptr;
     QList<QComboBox*> FAlarmSensors;
+    QTableView* sgdAlarmConfigTableView = nullptr;
 };

@@ -3,6 +3,7 @@
 
 #include "ConfigHelpers.h"
 #include "FixedEditorKit.h"
+#include "GridLayouts.h"
 #include "ImageCodec.h"
 #include "K4FXImage.h"
 #include "K4FXReport.h"
@@ -21,7 +22,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,6 +31,7 @@
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -309,27 +310,34 @@ QWidget* TfrCfgTamrixK4FX::BuildAlarmPage()
     auto* page = Named(new QWidget, "tbsAlarmConfig");
     auto* outer = new QVBoxLayout(page);
     auto* sgdAlarmConfig = Named(new QWidget, "sgdAlarmConfig");
-    auto* grid = new QGridLayout(sgdAlarmConfig);
-    const char* const columns[] = {"Alarm", "Enable", "Source Sensor", "Trigger", "Reset", "Dur (mins)", "Call", "Log"};
-    for (int c = 0; c < 8; ++c)
-        grid->addWidget(new QLabel(QLatin1String(columns[c])), 0, c);
+    auto* gridLayout = new QVBoxLayout(sgdAlarmConfig);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
     // Exactly six rows, row n showing alarm record n: none can be added or removed.
+    sgdAlarmConfigTableView = ControlGrid(QStringLiteral("sgdAlarmConfigTableView"),
+                                          {QStringLiteral("Alarm"), QStringLiteral("Enable"),
+                                           QStringLiteral("Source Sensor"), QStringLiteral("Trigger"),
+                                           QStringLiteral("Reset"), QStringLiteral("Dur (mins)"), QStringLiteral("Call"),
+                                           QStringLiteral("Log")},
+                                          K4FX::kAlarmCount);
     for (int n = 1; n <= K4FX::kAlarmCount; ++n) {
         const QByteArray number = QByteArray::number(n);
         const auto name = [&](const char* field) { return QByteArray(field) + number; };
-        grid->addWidget(new QLabel(QString::number(n)), n, 0);
-        grid->addWidget(Named(new QCheckBox, name("AlarmEnable").constData()), n, 1);
+        const auto place = [&](int column, QWidget* control) {
+            PlaceInControlGrid(sgdAlarmConfigTableView, n - 1, column, control);
+        };
+        place(1, Named(new QCheckBox, name("AlarmEnable").constData()));
         auto* sensor = Named(new QComboBox, name("AlarmSensor").constData());
         for (int k = 0; k <= K4FX::kSensorCount; ++k)
             sensor->addItem(QString(), QVariant::fromValue(qint64(k)));
         FAlarmSensors << sensor;
-        grid->addWidget(sensor, n, 2);
-        grid->addWidget(Edit(name("AlarmTrigger").constData()), n, 3);
-        grid->addWidget(Edit(name("AlarmReset").constData()), n, 4);
-        grid->addWidget(Spin(name("AlarmDuration").constData(), 1440), n, 5);
-        grid->addWidget(Named(new QCheckBox, name("AlarmCall").constData()), n, 6);
-        grid->addWidget(Named(new QCheckBox, name("AlarmLog").constData()), n, 7);
+        place(2, sensor);
+        place(3, Edit(name("AlarmTrigger").constData()));
+        place(4, Edit(name("AlarmReset").constData()));
+        place(5, Spin(name("AlarmDuration").constData(), 1440));
+        place(6, Named(new QCheckBox, name("AlarmCall").constData()));
+        place(7, Named(new QCheckBox, name("AlarmLog").constData()));
     }
+    gridLayout->addWidget(sgdAlarmConfigTableView);
     outer->addWidget(sgdAlarmConfig);
     outer->addStretch(1);
     return page;
@@ -386,6 +394,8 @@ void TfrCfgTamrixK4FX::Initialise()
         return K4FX::SendSections(LoggerProfile->Connection.Type, LoggerProfile->Connection.BaudRate, profileImage,
                                   working);
     };
+    // Only restored: the layout kept is the last one another editor's alarm grid of this name stored.
+    StoreRestoreGridLayout(sgdAlarmConfigTableView, false);
 }
 
 void TfrCfgTamrixK4FX::PageShown(int id)

@@ -12,6 +12,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTableView;
 class QTimeEdit;
 
 inline constexpr TEditorModel kTamrixK4FXEditorModel{
@@ -114,4 +115,5 @@ private:
     QList<QWidget*> FCustomTimingControls;
 
     QList<QComboBox*> FAlarmSensors;
+    QTableView* sgdAlarmConfigTableView = nullptr;
 };

@@ -20,3 +20,12 @@ void RefreshSensorCaptions(TPageTree& pages, const TImageLayout& layout, const Q
         pages.SetCaption(firstPage + k, SensorListCaption(k, quint16(std::get<qint64>(source)), bytes));
     }
 }
+
+void ShowTypedSensorName(TPageTree& pages, const TImageLayout& layout, const QByteArray& image, int sensor,
+                         int firstPage, const QString& name)
+{
+    const TFieldValue source =
+        ReadField(image, layout, QStringLiteral("Sensor%1/cboSensorSource").arg(sensor + 1));
+    if (std::holds_alternative<qint64>(source))
+        pages.SetCaption(firstPage + sensor, SensorNameCaption(sensor, quint16(std::get<qint64>(source)), name));
+}

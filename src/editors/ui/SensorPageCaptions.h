@@ -10,3 +10,7 @@ class TPageTree;
 // ("Sensor<k>/" rows) from each record's source and name.
 void RefreshSensorCaptions(TPageTree& pages, const TImageLayout& layout, const QByteArray& image, int sensors,
                            int firstPage);
+// Shows a name as it is typed on the node of record sensor (0-based), in
+// the same caption form, with the record's source as stored.
+void ShowTypedSensorName(TPageTree& pages, const TImageLayout& layout, const QByteArray& image, int sensor,
+                         int firstPage, const QString& name);

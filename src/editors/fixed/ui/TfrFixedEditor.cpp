@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QTimeEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -133,6 +134,18 @@ void TfrFixedEditor::Initialise()
             UpdateVisibility();
         }
     };
+
+    // The shown sensor's node follows its name while it is typed; the
+    // record itself takes the name when the page is stored.
+    disconnect(FTypedName);
+    if (auto* name = findChild<QLineEdit*>(QStringLiteral("edtSensorName")); name && FShape.Sensors > 0)
+        FTypedName = connect(name, &QLineEdit::textEdited, this, [this](const QString& text) {
+            if (!FSession || !FBinder || FLoading)
+                return;
+            const int sensor = FBinder->RecordInstance(QStringLiteral("Sensor"));
+            if (sensor >= 0 && sensor < FShape.Sensors)
+                ShowTypedSensorName(*FPages, FShape.Layout, FSession->WorkingCopy(), sensor, kPageFirstSensor, text);
+        });
 
     // The Sensors node shows the first sensor's pages.
     if (FShape.Sensors > 0 && FPages->Node(kPageSensors) && FPages->Node(kPageFirstSensor) &&

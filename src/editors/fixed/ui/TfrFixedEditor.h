@@ -151,4 +151,5 @@ private:
     TFixedEditorServices FServices;
     std::unique_ptr<TPrompter> FOwnPrompter;
     std::unique_ptr<TConfigFileStore> FStore;
+    QMetaObject::Connection FTypedName;
 };

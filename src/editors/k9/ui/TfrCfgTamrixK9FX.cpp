@@ -308,16 +308,6 @@ void TfrCfgTamrixK9FX::BuildPages()
         OneForZeroMultiplier(findChild<QLineEdit*>(QStringLiteral("edtMultiplier")), cboSensorSource->currentIndex(),
                              Locale());
     });
-    // The selected sensor's node follows its name while it is typed; the
-    // record itself takes the name when the edit is left.
-    connect(findChild<QLineEdit*>(QStringLiteral("edtSensorName")), &QLineEdit::textEdited, this,
-            [this, cboSensorSource](const QString& name) {
-                const int id = FPages->CurrentPageId();
-                if (FLoading || id < kPageFirstSensor || id >= kPageFirstSensor + kSensorCount)
-                    return;
-                FPages->SetCaption(id, SensorNameCaption(id - kPageFirstSensor,
-                                                         quint16(cboSensorSource->currentIndex()), name));
-            });
     // A sample rate that does not suit the log rates is worth a warning, never a refusal.
     for (const char* name : {"spnNormalLogRate", "spnAlarmLogRate", "spnSampleRate"})
         connect(findChild<QSpinBox*>(QLatin1String(name)), &QSpinBox::editingFinished, this, [this] {

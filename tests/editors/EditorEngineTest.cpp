@@ -6,6 +6,7 @@
 #include "BrellowFXTestImage.h"
 #include "BrellowTestImage.h"
 #include "CalculatorDriving.h"
+#include "ConfigImages.h"
 #include "DecimalFloat.h"
 #include "FixedEditorRig.h"
 #include "ImageBytes.h"
@@ -700,6 +701,7 @@ TEST(EditorEngine, TheScalingCalculatorShowsAndReadsTheRegionalForm)
             continue;
         }
         ASSERT_TRUE(button && !button->isHidden());
+        EXPECT_EQ(button->icon().cacheKey(), ScalingButtonIcon().cacheKey()) << "the shared calculator icon";
         editor->Prompter().Clear();
 
         // Nothing typed: Calculate reads back what the calculator shows.

@@ -1,3 +1,4 @@
+#include "K8SensorIds.h"
 #include "TSensorDlgK8.h"
 #include "TfrmRIRCatalogCodes.h"
 
@@ -87,4 +88,45 @@ TEST(TSensorDlgK8, TheListsAndTheTableFollowEachOther)
     EXPECT_EQ(grid->rowCount(), 0);
     EXPECT_EQ(ids->count(), 0);
     EXPECT_EQ(names->count(), 0);
+}
+
+TEST(TSensorDlgK8, RowsNameTheSourceListEntryOfEachSensorInUse)
+{
+    // Measurement sources (65 + i) read as the list's "SDI-12" entry (65)
+    // for an SDI-12 device or no device, "Modbus Device" (66) for codes
+    // 64 to 73, and entry 0 for any other owner.
+    QByteArray image(kImageSize, '\0');
+    const auto mapEntry = [&image](int e, int code, int first, int count) {
+        image[14680 + 8 * e] = char(code);
+        image[14680 + 8 * e + 4] = char(first);
+        image[14680 + 8 * e + 5] = char(count);
+    };
+    mapEntry(0, 3, 0, 2);  // SDI-12 address "1": measurements 0 and 1
+    mapEntry(1, 64, 2, 1); // Modbus device: measurement 2
+    mapEntry(2, 80, 3, 1); // an unknown owner: measurement 3
+    const struct {
+        int Sensor;
+        QByteArray Name;
+        int Source;
+    } sensors[] = {{1, "Battery", 1}, {2, "", 65}, {4, "Flow", 67}, {5, "Odd", 68}, {6, "Lost", 100}, {7, "Beyond", 1}};
+    for (const auto& s : sensors) {
+        UseSensor(image, s.Sensor, s.Name, 0);
+        image[Record(s.Sensor) + 12] = char(s.Source);
+    }
+    const QList<TK8SensorIdRow> rows =
+        K8SensorIdRows(image, 6, [](int id) { return QStringLiteral("entry %1").arg(id); });
+    TSensorDlgK8 dialog;
+    dialog.SetRows(rows);
+    auto* grid = dialog.findChild<QTableWidget*>("sgdSensors");
+    ASSERT_NE(grid, nullptr);
+    const QList<QStringList> expected = {{"1", "Battery", "entry 1"},
+                                         {"2", "<empty>", "entry 65"},
+                                         {"4", "Flow", "entry 66"},
+                                         {"5", "Odd", "entry 0"},
+                                         {"6", "Lost", "entry 65"}};
+    ASSERT_EQ(grid->rowCount(), expected.size()) << "sensor 7 lies beyond the model's sensors";
+    for (int r = 0; r < expected.size(); ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(grid->item(r, c)->text(), expected[r][c]) << r << "," << c;
+    EXPECT_EQ(dialog.findChild<QComboBox*>("cboIDs")->itemText(2), "4");
 }

@@ -4,6 +4,7 @@
 #include "BrellowImage.h"
 #include "BrellowRules.h"
 #include "ConfigHelpers.h"
+#include "ConfigImages.h"
 #include "ImageCodec.h"
 #include "TImageBinder.h"
 #include "TPageTree.h"
@@ -192,6 +193,7 @@ void TfrCfgBrellow::BuildPages()
     form->addRow(QStringLiteral("Offset:"),
                  Edit("edtOffset", QStringLiteral("Scale offset to apply to calculate actual engineering units")));
     btnScalingWizard = Named(new QPushButton(QStringLiteral("&Scaling Calculator")), "btnScalingWizard");
+    btnScalingWizard->setIcon(ScalingButtonIcon());
     form->addRow(btnScalingWizard);
     auto* voice = Named(new QCheckBox(QStringLiteral("Enable for SMS")), "cbxVoiceEnable");
     voice->setToolTip(QStringLiteral("Determine whether to include this sensor in SMS"));

@@ -4,6 +4,7 @@
 #include "BrellowFXImage.h"
 #include "BrellowFXReport.h"
 #include "ConfigHelpers.h"
+#include "ConfigImages.h"
 #include "GridLayouts.h"
 #include "ImageCodec.h"
 #include "ModelPlans.h"
@@ -341,6 +342,7 @@ QWidget* TfrCfgBrellowFX::BuildSensor()
     cboSensorSource = List("cboSensorSource", QStringLiteral("The sensor source to use"));
     form->addRow(QStringLiteral("Sour&ce:"), cboSensorSource);
     btnScalingWizard = Named(new QPushButton(QStringLiteral("&Scaling Calculator")), "btnScalingWizard");
+    btnScalingWizard->setIcon(ScalingButtonIcon());
     form->addRow(btnScalingWizard);
     lblAnalogueInputRange = Caption(QStringLiteral("&Range:"), "lblAnalogueInputRange");
     cboAnalogueInputRange = List("cboAnalogueInputRange");

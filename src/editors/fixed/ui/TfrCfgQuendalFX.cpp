@@ -6,6 +6,7 @@
 #include "BrellowRules.h"
 #include "Clock.h"
 #include "ConfigHelpers.h"
+#include "ConfigImages.h"
 #include "Prompter.h"
 #include "ImageCodec.h"
 #include "QuendalFXImage.h"
@@ -159,6 +160,7 @@ void TfrCfgQuendalFX::BuildPages()
     cboSensorSource->setToolTip(QStringLiteral("The sensor source to use"));
     form->addRow(QStringLiteral("Sour&ce:"), cboSensorSource);
     btnScalingWizard = Named(new QPushButton(QStringLiteral("&Scaling Calculator")), "btnScalingWizard");
+    btnScalingWizard->setIcon(ScalingButtonIcon());
     form->addRow(btnScalingWizard);
     form->addRow(QStringLiteral("Units:"), Edit("edtUnits", QString(), 5));
     form->addRow(QStringLiteral("&Format:"), Named(new QComboBox, "cboDisplayFormat"));

@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "FixedEditorKit.h"
 #include "ConfigHelpers.h"
+#include "ConfigImages.h"
 #include "ImageCodec.h"
 #include "K4Image.h"
 #include "Prompter.h"
@@ -155,6 +156,7 @@ void TfrCfgTamrixK4::BuildPages()
     form->addRow(lblSDI12Variable, cboSDI12Variable);
     FSDI12Controls = {lblSDI12Address, cboSDI12Address, lblSDI12Variable, cboSDI12Variable};
     btnScalingWizard = Named(new QPushButton(QStringLiteral("&Scaling Calculator")), "btnScalingWizard");
+    btnScalingWizard->setIcon(ScalingButtonIcon());
     form->addRow(btnScalingWizard);
     pgcSensor->addTab(sensorGeneral, QStringLiteral("General"));
 

@@ -2,6 +2,7 @@
 #include "FormBuddies.h"
 
 #include "ConfigHelpers.h"
+#include "ConfigImages.h"
 #include "FixedEditorKit.h"
 #include "GridLayouts.h"
 #include "ImageCodec.h"
@@ -224,6 +225,7 @@ QWidget* TfrCfgTamrixK4FX::BuildSensorPages()
     edtCounterLimit = Edit("edtCounterLimit", QStringLiteral("Value at which a counter rolls over to zero"));
     form->addRow(lblCounterLimit, edtCounterLimit);
     btnScalingWizard = Named(new QPushButton(QStringLiteral("&Scaling Calculator")), "btnScalingWizard");
+    btnScalingWizard->setIcon(ScalingButtonIcon());
     form->addRow(btnScalingWizard);
     pgcSensor->addTab(sensorGeneral, QStringLiteral("General"));
 

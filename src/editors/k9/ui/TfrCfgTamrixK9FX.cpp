@@ -3,6 +3,7 @@
 
 #include "ComboBoxIds.h"
 #include "ConfigHelpers.h"
+#include "ConfigImages.h"
 #include "ImageCodec.h"
 #include "K9FXImage.h"
 #include "K9FXReport.h"
@@ -235,6 +236,7 @@ void TfrCfgTamrixK9FX::BuildPages()
     cboSDI12Device = sensorGeneral->findChild<QComboBox*>(QStringLiteral("cboSDI12Device"));
     cboDerivationSourceSensor = sensorGeneral->findChild<QComboBox*>(QStringLiteral("cboDerivationSourceSensor"));
     auto* btnScalingWizard = Named(new QPushButton(QStringLiteral("&Scaling Calculator")), "btnScalingWizard");
+    btnScalingWizard->setIcon(ScalingButtonIcon());
     form->addRow(btnScalingWizard);
     QWidget* sensorLogging =
         FieldPage("tbsSensorLogging", fields,

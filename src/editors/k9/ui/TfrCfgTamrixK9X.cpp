@@ -2,6 +2,7 @@
 #include "FormBuddies.h"
 
 #include "ConfigHelpers.h"
+#include "ConfigImages.h"
 #include "ImageCodec.h"
 #include "K9PageKit.h"
 #include "K9XImage.h"
@@ -110,6 +111,7 @@ void TfrCfgTamrixK9X::BuildPages()
                                         "edtMultiplier", "edtOffset", "cboSDI12Address", "cboSDI12Variable"},
                                        &form);
     btnScalingWizard = Named(new QPushButton(QStringLiteral("&Scaling Calculator")), "btnScalingWizard");
+    btnScalingWizard->setIcon(ScalingButtonIcon());
     form->addRow(btnScalingWizard);
     QWidget* sensorLogging = FieldPage("tbsSensorLogging", fields,
                                        {"spnLogRate", "spnLogMult", "edtRejectLow", "edtRejectHigh",

@@ -1,6 +1,7 @@
 #include "FixedEditorKit.h"
 
 #include "ConfigHelpers.h"
+#include "GridLayouts.h"
 #include "Globals.h"
 #include "ImageCodec.h"
 #include "TLoggerCommunication.h"
@@ -58,6 +59,22 @@ void AddLoggingAndAlarmTabs(QTabWidget& sensor, const char* rejectCaption)
     }
     grid->setRowStretch(3, 1);
     sensor.addTab(alarms, QStringLiteral("Alarms"));
+}
+
+QComboBox* PlaceAlarmRow(QTableView* grid, int n, int sensors)
+{
+    const QByteArray number = QByteArray::number(n);
+    const auto name = [&](const char* field) { return QByteArray(field) + number; };
+    const auto place = [&](int column, QWidget* control) { PlaceInControlGrid(grid, n - 1, column, control); };
+    place(1, Named(new QCheckBox, name("AlarmEnable").constData()));
+    auto* sensor = Named(new QComboBox, name("AlarmSensor").constData());
+    for (int k = 0; k <= sensors; ++k)
+        sensor->addItem(QString(), QVariant::fromValue(qint64(k)));
+    place(2, sensor);
+    place(3, Edit(name("AlarmTrigger").constData()));
+    place(4, Edit(name("AlarmReset").constData()));
+    place(5, Spin(name("AlarmDuration").constData(), 1440));
+    return sensor;
 }
 
 QWidget* WithUnit(QWidget* control, const QString& unit, const char* unitName)

@@ -18,7 +18,9 @@ class TfrContentFrame;
 class TLoggerProfile;
 class TPageTree;
 class TPrompter;
+class QComboBox;
 class QTabWidget;
+class QTableView;
 
 // What the editors of the fixed-layout models use from the program around them.
 struct TFixedEditorServices {
@@ -78,6 +80,12 @@ inline QWidget* Sheet(QFormLayout*& form, const char* name)
 // The Logging and Alarms sheets of the 164-byte sensor record, added to
 // the sensor's tabs.
 void AddLoggingAndAlarmTabs(QTabWidget& sensor, const char* rejectCaption);
+
+// The controls of alarm n (from 1) in row n - 1 of an alarm grid of
+// controls: Enable, the source sensor list (0 for None, then 1..sensors),
+// Trigger, Reset and Duration in columns 1 to 5, named "AlarmEnable<n>" and
+// so on. Returns the sensor list, whose captions the editor fills.
+QComboBox* PlaceAlarmRow(QTableView* grid, int n, int sensors);
 
 // The services of the program's global settings (base folder, encryption).
 [[nodiscard]] TFixedEditorServices GlobalEditorServices();

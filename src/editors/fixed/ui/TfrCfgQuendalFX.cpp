@@ -192,22 +192,8 @@ void TfrCfgQuendalFX::BuildPages()
                     {QStringLiteral("Alarm"), QStringLiteral("Enable"), QStringLiteral("Sensor"),
                      QStringLiteral("Trigger"), QStringLiteral("Reset"), QStringLiteral("Dur (mins)")},
                     kAlarmCount);
-    for (int n = 1; n <= kAlarmCount; ++n) {
-        const QByteArray number = QByteArray::number(n);
-        const auto name = [&](const char* field) { return QByteArray(field) + number; };
-        const auto place = [&](int column, QWidget* control) {
-            PlaceInControlGrid(sgdAlarmConfigTableView, n - 1, column, control);
-        };
-        place(1, Named(new QCheckBox, name("AlarmEnable").constData()));
-        auto* sensor = Named(new QComboBox, name("AlarmSensor").constData());
-        for (int k = 0; k <= kSensorCount; ++k)
-            sensor->addItem(QString(), QVariant::fromValue(qint64(k)));
-        FAlarmSensors << sensor;
-        place(2, sensor);
-        place(3, Edit(name("AlarmTrigger").constData()));
-        place(4, Edit(name("AlarmReset").constData()));
-        place(5, Spin(name("AlarmDuration").constData(), 1440));
-    }
+    for (int n = 1; n <= kAlarmCount; ++n)
+        FAlarmSensors << PlaceAlarmRow(sgdAlarmConfigTableView, n, kSensorCount);
     gridLayout->addWidget(sgdAlarmConfigTableView);
     alarmOuter->addWidget(sgdAlarmConfig);
     alarmOuter->addStretch(1);

@@ -322,22 +322,10 @@ QWidget* TfrCfgTamrixK4FX::BuildAlarmPage()
                                            QStringLiteral("Log")},
                                           K4FX::kAlarmCount);
     for (int n = 1; n <= K4FX::kAlarmCount; ++n) {
+        FAlarmSensors << PlaceAlarmRow(sgdAlarmConfigTableView, n, K4FX::kSensorCount);
         const QByteArray number = QByteArray::number(n);
-        const auto name = [&](const char* field) { return QByteArray(field) + number; };
-        const auto place = [&](int column, QWidget* control) {
-            PlaceInControlGrid(sgdAlarmConfigTableView, n - 1, column, control);
-        };
-        place(1, Named(new QCheckBox, name("AlarmEnable").constData()));
-        auto* sensor = Named(new QComboBox, name("AlarmSensor").constData());
-        for (int k = 0; k <= K4FX::kSensorCount; ++k)
-            sensor->addItem(QString(), QVariant::fromValue(qint64(k)));
-        FAlarmSensors << sensor;
-        place(2, sensor);
-        place(3, Edit(name("AlarmTrigger").constData()));
-        place(4, Edit(name("AlarmReset").constData()));
-        place(5, Spin(name("AlarmDuration").constData(), 1440));
-        place(6, Named(new QCheckBox, name("AlarmCall").constData()));
-        place(7, Named(new QCheckBox, name("AlarmLog").constData()));
+        PlaceInControlGrid(sgdAlarmConfigTableView, n - 1, 6, Named(new QCheckBox, ("AlarmCall" + number).constData()));
+        PlaceInControlGrid(sgdAlarmConfigTableView, n - 1, 7, Named(new QCheckBox, ("AlarmLog" + number).constData()));
     }
     gridLayout->addWidget(sgdAlarmConfigTableView);
     outer->addWidget(sgdAlarmConfig);

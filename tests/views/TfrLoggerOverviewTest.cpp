@@ -30,14 +30,7 @@ protected:
             qToLittleEndian<int16_t>(1, image + record);
             image[record + 8] = uchar('A' + n);
         }
-        view.LoggerProfile = &rig.Profile;
-        view.LoggerComms = &rig.Comms;
-        view.Prompter = &rig.Prompter;
-        view.Clock = &rig.Clock;
-        view.TimeOption = 0;
-        view.Zone = QTimeZone(QByteArrayLiteral("UTC"));
-        view.resize(800, 400);
-        view.Initialise();
+        Attach(rig, view);
     }
     // The view on a connected rig whose profile is already set up.
     static void Attach(TDeviceRig& rig, TfrLoggerOverview& view)

@@ -1,3 +1,4 @@
+#include <QEvent>
 #include <QIcon>
 #include <QTimer>
 
@@ -16,6 +17,40 @@
 #include "UpdatePaths.h"
 #include "VanteloVersion.h"
 #include "texts/Langs.h"
+
+namespace {
+
+// Watches a window for its first paint; when that paint (of the window and
+// all it holds) is done, says "shown" and ends the event loop.
+class TFirstPaintWatch final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !FSeen) {
+            FSeen = true;
+            // Runs after the paint pass that delivers this event.
+            QTimer::singleShot(0, qApp, [] {
+                std::fputs("shown\n", stdout);
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool FSeen = false;
+};
+
+void QuitAfterFirstPaint(QWidget& window)
+{
+    window.installEventFilter(new TFirstPaintWatch(&window));
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -67,14 +102,10 @@ int main(int argc, char* argv[])
         return frmMain.ExitCode() >= 0 ? frmMain.ExitCode() : 0;
     // For start-up measurements (bench/bench_startup.cpp): with the
     // environment variable VANTELO_QUIT_AFTER_SHOW set, the program writes
-    // "shown" to its standard output after the event loop's first pass, which
-    // paints the window just shown, and ends.
+    // "shown" to its standard output once the window just shown has been
+    // painted, and ends.
     if (qEnvironmentVariableIsSet("VANTELO_QUIT_AFTER_SHOW"))
-        QTimer::singleShot(0, &app, [] {
-            std::fputs("shown\n", stdout);
-            std::fflush(stdout);
-            QCoreApplication::quit();
-        });
+        QuitAfterFirstPaint(frmMain);
     const int code = QApplication::exec();
     return frmMain.ExitCode() >= 0 ? frmMain.ExitCode() : code;
 }

@@ -47,8 +47,10 @@ TProgramUpdate CheckProgramUpdate(const TProgramUpdateContext& context, TPrompte
 
     TUpdateCatalogue catalogue;
     if (fromServer) {
+        if (!context.Server)
+            return TProgramUpdate::Skipped;
         QTemporaryDir work;
-        if (!context.Server || !work.isValid())
+        if (!work.isValid())
             return TProgramUpdate::Skipped;
         const TFetchResult fetched =
             context.Server->Fetch(catalogueName, work.filePath(catalogueName), TUpdateCatalogue::kMaxCatalogueBytes);

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QUrl>
 
 #include <memory>
@@ -598,9 +599,16 @@ TEST_F(TfrmMainTest, AbortBarClearsTheAbortFlagBothWays)
     window->ShowAbortBar(true);
     EXPECT_FALSE(Globals().AbortOperation);
     EXPECT_TRUE(window->Status()->AbortShown());
-    window->ActionExecute(*window->Action(110));
+    // The user presses the status bar's Abort button.
+    window->show();
+    auto* button = window->Status()->findChild<QToolButton*>(QStringLiteral("btnAbort"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(button->text(), window->Action(110)->text());
+    QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(Globals().AbortOperation);
     window->ShowAbortBar(false);
+    EXPECT_FALSE(button->isVisible());
     EXPECT_FALSE(Globals().AbortOperation);
     EXPECT_FALSE(window->Status()->AbortShown());
 }

@@ -1,9 +1,7 @@
 #include "ActionIcons.h"
 
-#include <QIcon>
 #include <QImage>
 #include <QPainter>
-#include <QPixmap>
 #include <QSvgRenderer>
 
 namespace {
@@ -147,15 +145,4 @@ QImage RenderActionIcon(int tag, int size)
     QPainter painter(&image);
     renderer.render(&painter);
     return image;
-}
-
-QIcon ActionIcon(int tag)
-{
-    QIcon icon;
-    for (const int size : {16, 32}) {
-        const QImage image = RenderActionIcon(tag, size);
-        if (!image.isNull())
-            icon.addPixmap(QPixmap::fromImage(image));
-    }
-    return icon;
 }

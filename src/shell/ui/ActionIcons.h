@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 
-class QIcon;
 class QImage;
 
 // The pictograms of the window's commands: our own SVG drawings, one per
@@ -13,5 +12,3 @@ class QImage;
 // The drawing rendered at size by size pixels; a null image when the tag has
 // none or its drawing does not parse.
 [[nodiscard]] QImage RenderActionIcon(int tag, int size);
-// 16 and 32 pixel renderings; an empty icon for a tag without a drawing.
-[[nodiscard]] QIcon ActionIcon(int tag);

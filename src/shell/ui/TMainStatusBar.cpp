@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -90,20 +89,14 @@ TMainStatusBar::TMainStatusBar(QAction* abortAction, QWidget* parent) : QStatusB
     FAbortPanel->setObjectName(QStringLiteral("pnlAbort"));
     auto* abortRow = new QHBoxLayout(FAbortPanel);
     abortRow->setContentsMargins(0, 0, 0, 0);
-    barAbort = new QToolBar(FAbortPanel);
-    barAbort->setObjectName(QStringLiteral("barAbort"));
-    barAbort->setIconSize(QSize(12, 12));
+    // One raised button that runs the Abort action; a plain button, as a
+    // toolbar would draw it flat and read as text in a status bar.
+    barAbort = new QToolButton(FAbortPanel);
+    barAbort->setObjectName(QStringLiteral("btnAbort"));
     barAbort->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    if (abortAction) {
-        barAbort->addAction(abortAction);
-        // A toolbar draws its buttons flat, which reads as plain text in a
-        // status bar: Abort keeps the raised look of a button.
-        if (auto* button = qobject_cast<QToolButton*>(barAbort->widgetForAction(abortAction))) {
-            button->setObjectName(QStringLiteral("btnAbort"));
-            button->setAutoRaise(false);
-            button->setMinimumWidth(64);
-        }
-    }
+    barAbort->setMinimumWidth(64);
+    if (abortAction)
+        barAbort->setDefaultAction(abortAction);
     abortRow->addWidget(barAbort);
 
     FEncrypted = ImagePanel(LockPixmap(), QStringLiteral("imgEncryptStatus"), this);
@@ -188,7 +181,7 @@ bool TMainStatusBar::AbortShown() const
 
 void TMainStatusBar::SetAbortCaption(const QString& caption)
 {
-    barAbort->setWindowTitle(caption);
+    barAbort->setAccessibleName(caption);
 }
 
 void TMainStatusBar::PulseTransmit()

@@ -5,10 +5,10 @@
 class QAction;
 class QLabel;
 class QTimer;
-class QToolBar;
+class QToolButton;
 
 // The main window's status bar: six panels in a fixed order — connection
-// text, Wi-Fi picture, transmit and receive lamps, the Abort bar (only while
+// text, Wi-Fi picture, transmit and receive lamps, the Abort button (only while
 // a long operation runs), encryption picture and the status message.
 class TMainStatusBar final : public QStatusBar {
     Q_OBJECT
@@ -47,7 +47,7 @@ private:
     QWidget* FWiFi = nullptr;
     QLabel* FTxLamp = nullptr;
     QLabel* FRxLamp = nullptr;
-    QToolBar* barAbort = nullptr;
+    QToolButton* barAbort = nullptr;
     QWidget* FAbortPanel = nullptr;
     QWidget* FEncrypted = nullptr;
     QLabel* FMessage = nullptr;

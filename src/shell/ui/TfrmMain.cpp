@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIconEngine>
+#include <QPainter>
 #include <QLockFile>
 #include <QMenu>
 #include <QShortcut>
@@ -65,51 +66,70 @@ const QString kAdvancedGroup = QStringLiteral("ribGrpAdvanced");
 const QString kFormName = QStringLiteral("frmMain");
 
 // A command's picture as an icon that renders it only when it is first
-// shown or measured, so that building a hundred commands at start-up renders
-// none; from then on it is the command's own icon.
+// shown or measured, and only in the size asked for (16 or 32 pixels), so
+// that building a hundred commands at start-up renders none and a button
+// renders one picture, not two.
 class TLazyActionIconEngine final : public QIconEngine {
 public:
     explicit TLazyActionIconEngine(int tag) : FTag(tag) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
-        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        Icon(rect.size() * ratio).paint(painter, rect, Qt::AlignCenter, mode, state);
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
-        return Icon().pixmap(size, mode, state);
+        return Icon(size).pixmap(size, mode, state);
     }
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
     {
-        return Icon().pixmap(size, scale, mode, state);
+        return Icon(size * scale).pixmap(size, scale, mode, state);
     }
     QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
-        return Icon().actualSize(size, mode, state);
+        return Icon(size).actualSize(size, mode, state);
     }
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
     {
-        return Icon().availableSizes(mode, state);
+        Icon(QSize(kSmall, kSmall));
+        return Icon(QSize(kLarge, kLarge)).availableSizes(mode, state);
     }
-    [[nodiscard]] bool isNull() override { return FIcon ? FIcon->isNull() : ActionIconSvg(FTag).isEmpty(); }
+    [[nodiscard]] bool isNull() override
+    {
+        return FRendered != 0 ? FIcon.isNull() : ActionIconSvg(FTag).isEmpty();
+    }
     [[nodiscard]] QString key() const override { return QStringLiteral("TLazyActionIconEngine"); }
     [[nodiscard]] QIconEngine* clone() const override
     {
         auto* copy = new TLazyActionIconEngine(FTag);
         copy->FIcon = FIcon;
+        copy->FRendered = FRendered;
         return copy;
     }
 
 private:
-    QIcon& Icon()
+    static constexpr int kSmall = 16;
+    static constexpr int kLarge = 32;
+
+    // The icon holding at least the picture drawn for this size: the small
+    // one up to 16 pixels, the large one above.
+    QIcon& Icon(const QSize& size)
     {
-        if (!FIcon)
-            FIcon = ActionIcon(FTag);
-        return *FIcon;
+        const bool large = size.width() > kSmall || size.height() > kSmall;
+        const int bit = large ? 2 : 1;
+        if ((FRendered & bit) == 0) {
+            FRendered |= bit;
+            const QImage image = RenderActionIcon(FTag, large ? kLarge : kSmall);
+            if (!image.isNull())
+                FIcon.addPixmap(QPixmap::fromImage(image));
+        }
+        return FIcon;
     }
 
     int FTag;
-    std::optional<QIcon> FIcon;
+    QIcon FIcon;
+    int FRendered = 0; // bit 1: the small picture, bit 2: the large one
 };
 
 bool IsViewAction(int tag)
@@ -388,8 +408,12 @@ bool TfrmMain::FormCreate()
     ProfileOpen = ConfigLoaded = false;
     ProfileFound = LostPromptPending = Disconnecting = QuickConnecting = false;
 
-    FRecentProfiles = CleanRecentProfiles(SplitRecentProfiles(ReadRegString(QStringLiteral("RecentProfiles"), {})));
-    WriteRegString(QStringLiteral("RecentProfiles"), JoinRecentProfiles(FRecentProfiles));
+    // The cleaned list is stored only when cleaning changed it: writing the
+    // settings file is a flush the start would otherwise wait for.
+    const QString storedRecent = ReadRegString(QStringLiteral("RecentProfiles"), {});
+    FRecentProfiles = CleanRecentProfiles(SplitRecentProfiles(storedRecent));
+    if (JoinRecentProfiles(FRecentProfiles) != storedRecent)
+        WriteRegString(QStringLiteral("RecentProfiles"), JoinRecentProfiles(FRecentProfiles));
     RefreshRecentMenu();
 
     if (ReadRegInt(QStringLiteral("NewInstall"), 0) == 1)

@@ -49,13 +49,21 @@ QPixmap LockPixmap()
     return pixmap;
 }
 
-QLabel* ImagePanel(const QPixmap& pixmap, const QString& name, QWidget* parent)
+// A picture panel; its picture is drawn when the panel is first shown, as
+// both start hidden.
+QLabel* ImagePanel(const QString& name, QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
-    label->setPixmap(pixmap);
-    label->setMinimumWidth(16);
+    label->setMinimumSize(16, 16);
     return label;
+}
+
+void ShowImagePanel(QLabel* panel, bool shown, QPixmap (*draw)())
+{
+    if (shown && panel->pixmap().isNull())
+        panel->setPixmap(draw());
+    panel->setVisible(shown);
 }
 
 } // namespace
@@ -69,8 +77,7 @@ TMainStatusBar::TMainStatusBar(QAction* abortAction, QWidget* parent) : QStatusB
     FConnection->setObjectName(QStringLiteral("pnlConnection"));
     FConnection->setFixedWidth(80);
 
-    auto* wifi = ImagePanel(WiFiPixmap(), QStringLiteral("imgWiFiStatus"), this);
-    FWiFi = wifi;
+    FWiFi = ImagePanel(QStringLiteral("imgWiFiStatus"), this);
 
     auto* traffic = new QWidget(this);
     traffic->setObjectName(QStringLiteral("pnlTraffic"));
@@ -99,7 +106,7 @@ TMainStatusBar::TMainStatusBar(QAction* abortAction, QWidget* parent) : QStatusB
         barAbort->setDefaultAction(abortAction);
     abortRow->addWidget(barAbort);
 
-    FEncrypted = ImagePanel(LockPixmap(), QStringLiteral("imgEncryptStatus"), this);
+    FEncrypted = ImagePanel(QStringLiteral("imgEncryptStatus"), this);
 
     FMessage = new QLabel(QStringLiteral("Profile Name (Logger Type)"), this);
     FMessage->setObjectName(QStringLiteral("pnlMessage"));
@@ -138,12 +145,12 @@ QString TMainStatusBar::ConnectionText() const
 
 void TMainStatusBar::SetWiFiShown(bool shown)
 {
-    FWiFi->setVisible(shown);
+    ShowImagePanel(FWiFi, shown, WiFiPixmap);
 }
 
 void TMainStatusBar::SetEncryptionShown(bool shown)
 {
-    FEncrypted->setVisible(shown);
+    ShowImagePanel(FEncrypted, shown, LockPixmap);
 }
 
 bool TMainStatusBar::WiFiShown() const

@@ -44,12 +44,12 @@ private:
     void SetLamp(QLabel* lamp, bool& lit, bool on);
 
     QLabel* FConnection = nullptr;
-    QWidget* FWiFi = nullptr;
+    QLabel* FWiFi = nullptr;
     QLabel* FTxLamp = nullptr;
     QLabel* FRxLamp = nullptr;
     QToolButton* barAbort = nullptr;
     QWidget* FAbortPanel = nullptr;
-    QWidget* FEncrypted = nullptr;
+    QLabel* FEncrypted = nullptr;
     QLabel* FMessage = nullptr;
     QTimer* tmrTxLight = nullptr;
     QTimer* tmrRxLight = nullptr;

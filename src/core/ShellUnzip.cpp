@@ -7,38 +7,23 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
-#include <sys/stat.h>
 #include <vector>
-#include <zip.h>
 
 #include "FolderPath.h"
+#include "ModuleLoader.h"
+#include "modules/UnzipModule.h"
 #include "texts/Miscellaneousstrings.h"
 
 namespace {
 
-struct TZipCloser {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-struct TZipFileCloser {
-    void operator()(zip_file_t* file) const { zip_fclose(file); }
-};
-
 struct TEntry {
-    zip_uint64_t Index = 0;
+    std::uint64_t Index = 0;
     QString Path; // relative, "/"-separated, without a trailing "/"
     bool IsFolder = false;
 };
-
-bool IsSymbolicLink(zip_t* archive, zip_uint64_t index)
-{
-    zip_uint8_t system = 0;
-    zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
-        return false;
-    return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
-}
 
 // The entry's path below the target folder, or nullopt when it would leave
 // it. Backslashes count as separators, as archives made on Windows use them.
@@ -83,7 +68,7 @@ TUnzipResult MakeFoldersInside(const QString& root, const QString& relativeFolde
     return TUnzipResult::Done;
 }
 
-TUnzipResult WriteEntry(zip_t* archive, const TEntry& entry, const QString& root)
+TUnzipResult WriteEntry(TZipArchive& archive, const TEntry& entry, const QString& root)
 {
     const QString target = root + QLatin1Char('/') + entry.Path;
     const qsizetype slash = entry.Path.lastIndexOf(QLatin1Char('/'));
@@ -99,15 +84,15 @@ TUnzipResult WriteEntry(zip_t* archive, const TEntry& entry, const QString& root
     if (existing.isDir() && !existing.isSymLink())
         return TUnzipResult::CannotWrite;
 
-    std::unique_ptr<zip_file_t, TZipFileCloser> file(zip_fopen_index(archive, entry.Index, 0));
-    if (!file)
+    const std::unique_ptr<TZipEntryData> data = archive.OpenEntry(entry.Index);
+    if (!data)
         return TUnzipResult::CorruptEntry;
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly))
         return TUnzipResult::CannotWrite;
     std::vector<char> buffer(64 * 1024);
     for (;;) {
-        const zip_int64_t n = zip_fread(file.get(), buffer.data(), buffer.size());
+        const std::int64_t n = data->Read(buffer.data(), buffer.size());
         if (n < 0)
             return TUnzipResult::CorruptEntry; // also a checksum mismatch at the end
         if (n == 0)
@@ -133,15 +118,20 @@ QString UnzipResultText(TUnzipResult result)
         return Tr(Miscellaneousstrings::UnzipCorrupt);
     case TUnzipResult::CannotWrite:
         return Tr(Miscellaneousstrings::UnzipCannotWrite);
+    case TUnzipResult::NoUnzipModule:
+        return Tr(Miscellaneousstrings::UnzipNoModule);
     }
     return QString();
 }
 
 TUnzipResult ShellUnzip(const QString& zipFile, const QString& destFolder, const QString& filter)
 {
-    int error = 0;
-    std::unique_ptr<zip_t, TZipCloser> archive(
-        zip_open(QFile::encodeName(zipFile).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    // The zip library is loaded at the first unpacking.
+    const TModuleEntry open = FindModuleEntry(QString::fromLatin1(kUnzipModule), kOpenZipArchiveEntry);
+    if (!open.Entry)
+        return TUnzipResult::NoUnzipModule;
+    const std::unique_ptr<TZipArchive> archive(
+        reinterpret_cast<TOpenZipArchive>(open.Entry)(QFile::encodeName(zipFile).constData()));
     if (!archive)
         return TUnzipResult::CannotOpenArchive;
 
@@ -151,19 +141,19 @@ TUnzipResult ShellUnzip(const QString& zipFile, const QString& destFolder, const
 
     // Every entry is checked before anything is written.
     std::vector<TEntry> entries;
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const char* name = zip_get_name(archive.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+    const std::int64_t count = archive->EntryCount();
+    for (std::int64_t i = 0; i < count; ++i) {
+        const char* name = archive->EntryName(std::uint64_t(i));
         if (!name)
             return TUnzipResult::CorruptEntry;
         const QString raw = QString::fromUtf8(name);
         const auto path = SafeRelativePath(raw);
-        if (!path || IsSymbolicLink(archive.get(), zip_uint64_t(i)))
+        if (!path || archive->IsSymbolicLink(std::uint64_t(i)))
             return TUnzipResult::UnsafeEntry;
         if (!filter.isEmpty() && !wanted.match(path->section(QLatin1Char('/'), 0, 0)).hasMatch())
             continue;
         const bool folder = raw.endsWith(QLatin1Char('/')) || raw.endsWith(QLatin1Char('\\'));
-        entries.push_back({zip_uint64_t(i), *path, folder});
+        entries.push_back({std::uint64_t(i), *path, folder});
     }
 
     if (!QDir().mkpath(destFolder))
@@ -172,7 +162,7 @@ TUnzipResult ShellUnzip(const QString& zipFile, const QString& destFolder, const
     if (root.isEmpty())
         return TUnzipResult::CannotWrite;
     for (const auto& entry : entries) {
-        const TUnzipResult result = WriteEntry(archive.get(), entry, root);
+        const TUnzipResult result = WriteEntry(*archive, entry, root);
         if (result != TUnzipResult::Done)
             return result;
     }

@@ -8,6 +8,7 @@ enum class TUnzipResult {
     UnsafeEntry,         // an entry would land outside the folder, or is a link
     CorruptEntry,        // an entry cannot be read back intact
     CannotWrite,         // the target folder or a file in it cannot be written
+    NoUnzipModule,       // the program's zip reading module cannot be loaded; nothing is written
 };
 
 // A sentence for the user.

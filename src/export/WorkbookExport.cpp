@@ -8,13 +8,15 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <locale.h>
-
-#include <xlsxwriter.h>
+#include <memory>
 
 #include "ExportDataset.h"
+#include "ModuleLoader.h"
 #include "StoreTime.h"
 #include "Texts.h"
+#include "modules/WorkbookModule.h"
 #include "texts/Samplesstrings.h"
 
 namespace {
@@ -22,11 +24,11 @@ namespace {
 // Excel's sheet limit.
 constexpr size_t kMaxRows = 1048576;
 
-lxw_datetime CellTime(qint64 time)
+void WriteCellTime(TWorkbookSheet& sheet, std::uint32_t row, qint64 time)
 {
     const QDateTime dt = StoreTime::ToDateTime(time);
-    return {dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(), dt.time().minute(),
-            dt.time().second() + dt.time().msec() / 1000.0};
+    sheet.WriteDateTime(row, 0, dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(),
+                        dt.time().minute(), dt.time().second() + dt.time().msec() / 1000.0);
 }
 
 // The workbook library writes its numbers (cell values, date serials,
@@ -93,49 +95,50 @@ TExportResult ExportWorkbookFile(const TExportDataset& dataset, const QString& p
     if (temp.isEmpty())
         return {false, reserveError};
 
+    // The workbook library is loaded at the first workbook written.
+    const TModuleEntry create = FindModuleEntry(QString::fromLatin1(kWorkbookModule), kCreateWorkbookEntry);
+    if (!create.Entry) {
+        QFile::remove(temp);
+        return {false, create.Error};
+    }
     const TMachineNumbers machineNumbers;
     if (!machineNumbers.Ok()) {
         QFile::remove(temp);
         return {false, QStringLiteral("cannot select the C number formats")};
     }
     const QByteArray tempName = QFile::encodeName(temp);
-    lxw_workbook* book = workbook_new(tempName.constData());
-    if (!book) {
+    const std::unique_ptr<TWorkbookSheet> sheet(reinterpret_cast<TCreateWorkbook>(create.Entry)(tempName.constData()));
+    if (!sheet) {
         QFile::remove(temp);
         return {false, QStringLiteral("cannot create %1").arg(temp)};
     }
-    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-    lxw_format* dateFormat = workbook_add_format(book);
-    format_set_num_format(dateFormat, "yyyy-mm-dd hh:mm:ss");
 
     const QByteArray header = Tr(Samplesstrings::DateTimeHeader).toUtf8();
-    worksheet_write_string(sheet, 0, 0, header.constData(), nullptr);
-    worksheet_set_column(sheet, 0, 0, 20, nullptr);
+    sheet->WriteText(0, 0, header.constData());
+    sheet->SetColumnWidth(0, 20);
     for (size_t c = 0; c < dataset.Columns.size(); ++c) {
         const QByteArray caption = ExportColumnCaption(dataset.Columns[c]).toUtf8();
-        worksheet_write_string(sheet, 0, lxw_col_t(c + 1), caption.constData(), nullptr);
+        sheet->WriteText(0, std::uint16_t(c + 1), caption.constData());
     }
     for (size_t r = 0; r < dataset.Rows.size(); ++r) {
         const TExportRow& row = dataset.Rows[r];
-        const auto line = lxw_row_t(r + 1);
-        lxw_datetime when = CellTime(row.Time);
-        worksheet_write_datetime(sheet, line, 0, &when, dateFormat);
+        const auto line = std::uint32_t(r + 1);
+        WriteCellTime(*sheet, line, row.Time);
         for (size_t c = 0; c < row.Values.size(); ++c) {
             if (!row.Values[c])
                 continue;
             const double value = *row.Values[c];
             if (std::isfinite(value)) {
-                worksheet_write_number(sheet, line, lxw_col_t(c + 1), ExportCellValue(value), nullptr);
+                sheet->WriteNumber(line, std::uint16_t(c + 1), ExportCellValue(value));
             } else {
                 const QByteArray text = ExportValueText(value, -1, u'.').toLatin1();
-                worksheet_write_string(sheet, line, lxw_col_t(c + 1), text.constData(), nullptr);
+                sheet->WriteText(line, std::uint16_t(c + 1), text.constData());
             }
         }
     }
-    const lxw_error error = workbook_close(book);
-    if (error != LXW_NO_ERROR) {
+    if (const char* error = sheet->Close()) {
         QFile::remove(temp);
-        return {false, QString::fromUtf8(lxw_strerror(error))};
+        return {false, QString::fromUtf8(error)};
     }
     // A file replaced keeps its permissions, as every other export file does.
     if (QFileInfo::exists(target))

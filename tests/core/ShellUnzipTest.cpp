@@ -1,6 +1,7 @@
 #include "ShellUnzip.h"
 
 #include "TestSupport.h"
+#include "TestZip.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -9,50 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <vector>
-#include <zip.h>
 
 namespace {
-
-struct TZipEntry {
-    const char* Name;
-    QByteArray Content;
-    bool SymbolicLink = false;
-};
-
-// Writes an archive with libzip, entries in the order given. A name ending in
-// "/" is a folder.
-bool WriteZip(const QString& path, const std::vector<TZipEntry>& entries)
-{
-    int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!archive)
-        return false;
-    for (const auto& entry : entries) {
-        const QByteArray name(entry.Name);
-        zip_int64_t index = -1;
-        if (name.endsWith('/')) {
-            index = zip_dir_add(archive, entry.Name, ZIP_FL_ENC_UTF_8);
-        } else {
-            zip_source_t* source = zip_source_buffer(archive, entry.Content.constData(),
-                                                     zip_uint64_t(entry.Content.size()), 0);
-            index = zip_file_add(archive, entry.Name, source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-            if (index < 0)
-                zip_source_free(source);
-        }
-        if (index < 0) {
-            zip_discard(archive);
-            return false;
-        }
-        // Stored, not compressed, so a test can damage the data in place.
-        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
-        if (entry.SymbolicLink)
-            zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
-                                             zip_uint32_t(S_IFLNK | 0777) << 16);
-    }
-    return zip_close(archive) == 0;
-}
 
 // Every file below folder, relative and sorted.
 QStringList FilesBelow(const QString& folder)
@@ -75,11 +35,23 @@ protected:
     QTemporaryDir FWork;
 };
 
+// The zip library is not a dependency of the program's libraries: it is
+// mapped at the first unpacking. (First in this file, as the other tests
+// unpack.)
+TEST_F(ShellUnzipTest, ZipLibraryLoadsAtTheFirstUnpacking)
+{
+    EXPECT_FALSE(LibraryMapped("libzip.so")) << "libzip was loaded before any archive was unpacked";
+    ASSERT_TRUE(WriteTestZip(Archive(), {{"Programs/a.xml", "<a/>"}}));
+    ASSERT_EQ(ShellUnzip(Archive(), Target()), TUnzipResult::Done);
+    EXPECT_TRUE(LibraryMapped("libzip.so"));
+    EXPECT_EQ(ReadAll(Target() + QStringLiteral("/Programs/a.xml")), QByteArray("<a/>"));
+}
+
 TEST_F(ShellUnzipTest, HostileArchivesWriteNothing)
 {
     const struct {
         const char* Name;
-        std::vector<TZipEntry> Entries;
+        std::vector<TTestZipEntry> Entries;
     } rows[] = {
         {"parent folder", {{"good.txt", "ok"}, {"../escaped.txt", "bad"}}},
         {"parent folder inside a path", {{"a/../../escaped.txt", "bad"}}},
@@ -91,7 +63,7 @@ TEST_F(ShellUnzipTest, HostileArchivesWriteNothing)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Name);
         QDir(Target()).removeRecursively();
-        ASSERT_TRUE(WriteZip(Archive(), row.Entries));
+        ASSERT_TRUE(WriteTestZip(Archive(), row.Entries));
         EXPECT_EQ(ShellUnzip(Archive(), Target()), TUnzipResult::UnsafeEntry);
         EXPECT_EQ(FilesBelow(FWork.path()), QStringList{QStringLiteral("package.zip")});
         EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/escaped-by-unzip-test.txt")));
@@ -116,7 +88,7 @@ TEST_F(ShellUnzipTest, ExistingLinkInTheTargetIsNotFollowed)
 {
     const struct {
         const char* Name;
-        std::vector<TZipEntry> Entries;
+        std::vector<TTestZipEntry> Entries;
         TUnzipResult Expected;
     } rows[] = {
         {"file through the link", {{"sub/escaped.txt", "bad"}}, TUnzipResult::UnsafeEntry},
@@ -133,7 +105,7 @@ TEST_F(ShellUnzipTest, ExistingLinkInTheTargetIsNotFollowed)
         ASSERT_TRUE(QDir().mkpath(outside));
         ASSERT_TRUE(QDir().mkpath(Target()));
         ASSERT_TRUE(QFile::link(outside, Target() + QStringLiteral("/sub")));
-        ASSERT_TRUE(WriteZip(Archive(), row.Entries));
+        ASSERT_TRUE(WriteTestZip(Archive(), row.Entries));
         EXPECT_EQ(ShellUnzip(Archive(), Target()), row.Expected);
         EXPECT_TRUE(EntriesBelow(outside).isEmpty()) << EntriesBelow(outside).join(QLatin1Char(' ')).toStdString();
     }
@@ -143,7 +115,7 @@ TEST_F(ShellUnzipTest, UnpacksFoldersAndOverwrites)
 {
     ASSERT_TRUE(WriteAll(Target() + QStringLiteral("/Programs/CurrentVersions.xml"), "old"));
     ASSERT_TRUE(WriteAll(Target() + QStringLiteral("/keep.txt"), "untouched"));
-    ASSERT_TRUE(WriteZip(Archive(), {{"Programs/", {}},
+    ASSERT_TRUE(WriteTestZip(Archive(), {{"Programs/", {}},
                                      {"Programs/CurrentVersions.xml", "<new/>"},
                                      {"Programs/K9/bank1.bin", QByteArray(100000, '\x5A')},
                                      {"Sounds/empty.wav", {}},
@@ -159,7 +131,7 @@ TEST_F(ShellUnzipTest, UnpacksFoldersAndOverwrites)
 
 TEST_F(ShellUnzipTest, FilterSelectsTopLevelItems)
 {
-    ASSERT_TRUE(WriteZip(Archive(), {{"a.xml", "1"}, {"b.txt", "2"}, {"docs/c.xml", "3"}}));
+    ASSERT_TRUE(WriteTestZip(Archive(), {{"a.xml", "1"}, {"b.txt", "2"}, {"docs/c.xml", "3"}}));
     ASSERT_EQ(ShellUnzip(Archive(), Target(), QStringLiteral("*.XML")), TUnzipResult::Done);
     EXPECT_EQ(FilesBelow(Target()), QStringList{QStringLiteral("a.xml")});
 }
@@ -171,7 +143,7 @@ TEST_F(ShellUnzipTest, ReportsBadArchives)
     EXPECT_EQ(ShellUnzip(Archive(), Target()), TUnzipResult::CannotOpenArchive);
 
     // A damaged byte in the data fails the checksum.
-    ASSERT_TRUE(WriteZip(Archive(), {{"data.bin", QByteArray(64, 'A')}}));
+    ASSERT_TRUE(WriteTestZip(Archive(), {{"data.bin", QByteArray(64, 'A')}}));
     QByteArray bytes = ReadAll(Archive());
     const auto at = bytes.indexOf(QByteArray(64, 'A'));
     ASSERT_GE(at, 0);

@@ -54,6 +54,18 @@ protected:
     TExportDataset FData;
 };
 
+// The workbook library is not a dependency of the program's libraries: it is
+// mapped at the first workbook export. (First in this executable, as later
+// tests write workbooks.)
+TEST_F(ExportWriterTest, WorkbookLibraryLoadsAtTheFirstWorkbook)
+{
+    EXPECT_FALSE(LibraryMapped("libxlsxwriter.so")) << "libxlsxwriter was loaded before any workbook was written";
+    const TExportResult result = ExportWorkbookFile(FData, Out("first.xlsx"));
+    ASSERT_TRUE(result.Ok) << result.Message.toStdString();
+    EXPECT_TRUE(LibraryMapped("libxlsxwriter.so"));
+    EXPECT_TRUE(Read(Out("first.xlsx")).startsWith("PK"));
+}
+
 TEST_F(ExportWriterTest, CsvWriteFailureLeavesNoFileAndReportsIt)
 {
     const QString path = Out("missing-folder/samples.csv");

@@ -1,4 +1,4 @@
-// fuzz-libs: core
+// fuzz-libs: core testzip
 // Downloaded packages are outside input: whatever the archive holds,
 // unpacking must not crash and must write nothing outside its target folder.
 #include <QByteArray>
@@ -8,11 +8,10 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <sys/stat.h>
 #include <vector>
-#include <zip.h>
 
 #include "ShellUnzip.h"
+#include "TestZip.h"
 
 namespace {
 
@@ -20,31 +19,6 @@ QTemporaryDir& Work()
 {
     static QTemporaryDir dir;
     return dir;
-}
-
-QByteArray MakeArchive(const std::vector<std::pair<const char*, QByteArray>>& entries, bool linkLast)
-{
-    const QString path = Work().filePath(QStringLiteral("seed.zip"));
-    int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!archive)
-        return {};
-    zip_int64_t index = -1;
-    for (const auto& [name, content] : entries) {
-        zip_source_t* source = zip_source_buffer(archive, content.constData(), zip_uint64_t(content.size()), 0);
-        index = zip_file_add(archive, name, source, ZIP_FL_ENC_UTF_8);
-        if (index < 0)
-            zip_source_free(source);
-    }
-    if (linkLast && index >= 0)
-        zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
-                                         zip_uint32_t(S_IFLNK | 0777) << 16);
-    zip_close(archive);
-    QFile file(path);
-    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    file.close();
-    QFile::remove(path);
-    return bytes;
 }
 
 } // namespace
@@ -72,9 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 std::vector<QByteArray> FuzzSeeds()
 {
     return {
-        MakeArchive({{"Programs/CurrentVersions.xml", "<v/>"}, {"Sounds/a.wav", QByteArray(300, 'x')}}, false),
-        MakeArchive({{"ok.txt", "1"}, {"../escape.txt", "2"}}, false),
-        MakeArchive({{"ok.txt", "1"}, {"link", "/etc"}}, true),
-        MakeArchive({{"a/b/c/d.txt", "deep"}}, false),
+        TestZipBytes({{"Programs/CurrentVersions.xml", "<v/>"}, {"Sounds/a.wav", QByteArray(300, 'x')}}),
+        TestZipBytes({{"ok.txt", "1"}, {"../escape.txt", "2"}}),
+        TestZipBytes({{"ok.txt", "1"}, {"link", "/etc", true}}),
+        TestZipBytes({{"a/b/c/d.txt", "deep"}}),
     };
 }

@@ -7,11 +7,12 @@
 #include <QStandardPaths>
 
 #include "Registry.h"
+#include "TestZip.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <zip.h>
+#include <vector>
 
 TTempSettings::TTempSettings() : FDir(std::make_unique<QTemporaryDir>()), FPrevious(CurrentAppKeyFile())
 {
@@ -39,6 +40,16 @@ bool WriteAll(const QString& path, const QByteArray& data)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return f.write(data) == data.size();
+}
+
+bool LibraryMapped(const QByteArray& fileName)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "/proc/self/maps cannot be read";
+        return false;
+    }
+    return maps.readAll().contains(fileName);
 }
 
 TToolRun RunInstalledTool(const QString& program, const QStringList& arguments)
@@ -70,21 +81,10 @@ TProcessNumberLocale::~TProcessNumberLocale()
 
 QByteArray ZipBytes(const QString& path, const QList<QPair<QByteArray, QByteArray>>& files)
 {
-    int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!archive)
+    std::vector<TTestZipEntry> entries;
+    for (const auto& [name, content] : files)
+        entries.push_back({name, content});
+    if (!WriteTestZip(path, entries))
         return {};
-    for (const auto& [name, content] : files) {
-        zip_source_t* source = zip_source_buffer(archive, content.constData(), zip_uint64_t(content.size()), 0);
-        if (zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
-            zip_source_free(source);
-            zip_discard(archive);
-            return {};
-        }
-    }
-    if (zip_close(archive) != 0) {
-        zip_discard(archive);
-        return {};
-    }
     return ReadAll(path);
 }

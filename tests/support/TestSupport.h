@@ -33,6 +33,10 @@ bool WriteAll(const QString& path, const QByteArray& data);
 // in a scratch file at path; empty when it cannot be made.
 [[nodiscard]] QByteArray ZipBytes(const QString& path, const QList<QPair<QByteArray, QByteArray>>& files);
 
+// Whether a shared library whose file name contains fileName (for example
+// "libzip.so") is mapped into this process.
+[[nodiscard]] bool LibraryMapped(const QByteArray& fileName);
+
 // Runs an outside program the setup installs (pdftotext, unrtf, ...) and
 // waits for it; a missing program fails the test.
 struct TToolRun {

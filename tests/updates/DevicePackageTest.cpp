@@ -9,47 +9,15 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <zip.h>
 
 #include "Clock.h"
 #include "Prompter.h"
 #include "TLocalHttpServer.h"
+#include "TestZip.h"
 
 namespace {
 
 using TBody = TLocalHttpServer::TBody;
-
-struct TEntry {
-    const char* Name;
-    QByteArray Content;
-    bool Link = false;
-};
-
-QByteArray MakeZip(const QString& path, const std::vector<TEntry>& entries)
-{
-    int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!archive)
-        return {};
-    for (const TEntry& entry : entries) {
-        zip_source_t* source =
-            zip_source_buffer(archive, entry.Content.constData(), zip_uint64_t(entry.Content.size()), 0);
-        const zip_int64_t index = zip_file_add(archive, entry.Name, source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-        if (index < 0) {
-            zip_source_free(source);
-            continue;
-        }
-        if (entry.Link)
-            zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
-                                             zip_uint32_t(S_IFLNK | 0777) << 16);
-    }
-    zip_close(archive);
-    QFile file(path);
-    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    file.remove();
-    return bytes;
-}
 
 QByteArray Catalogue(const char* fw, const QByteArray& zipAttributes = "filesize=\"2 MB\"")
 {
@@ -91,8 +59,7 @@ protected:
     {
         FBase = FRoot.filePath("base") + "/";
         FPrograms = FBase + "Programs/";
-        FPackage = MakeZip(FRoot.filePath("new.zip"), {{"k9.bin", "firmware 2"}, {"b1.bnk", "bank 2"},
-                                                        {"sub/extra.bin", "extra 2"}});
+        FPackage = TestZipBytes({{"k9.bin", "firmware 2"}, {"b1.bnk", "bank 2"}, {"sub/extra.bin", "extra 2"}});
         Serve(FPackage, Catalogue("106"));
     }
     void Serve(const QByteArray& zip, const QByteArray& catalogue)
@@ -298,8 +265,7 @@ TEST_F(DevicePackageTest, AFileThatCannotBeReplacedPutsBackWhatWasMoved)
 {
     // Every file of the package but one can be moved; the one in the way is
     // a folder, found after some files are already in place.
-    FPackage = MakeZip(FRoot.filePath("new.zip"), {{"a.bin", "1"}, {"k9.bin", "2"}, {"m/n.bin", "3"},
-                                                    {"z.bin", "4"}, {"zz/y.bin", "5"}});
+    FPackage = TestZipBytes({{"a.bin", "1"}, {"k9.bin", "2"}, {"m/n.bin", "3"}, {"z.bin", "4"}, {"zz/y.bin", "5"}});
     Serve(FPackage, Catalogue("106"));
     for (const char* blocked : {"a.bin", "z.bin", "zz/y.bin"}) {
         SCOPED_TRACE(blocked);
@@ -326,12 +292,12 @@ TEST_F(DevicePackageTest, BadDownloadsChangeNothing)
         TLocalHttpServer::TAnswer catalogue;
         TInstallStep step;
     } cases[] = {
-        {"zip entry climbing out", MakeZip(FRoot.filePath("a.zip"), {{"k9.bin", "x"}, {"../../evil", "x"}}),
+        {"zip entry climbing out", TestZipBytes({{"k9.bin", "x"}, {"../../evil", "x"}}),
          {200, catalogue, TBody::Length, {}}, TInstallStep::Unpack},
         {"zip entry with an absolute path",
-         MakeZip(FRoot.filePath("a.zip"), {{"k9.bin", "x"}, {QFile::encodeName(outside).constData(), "x"}}),
+         TestZipBytes({{"k9.bin", "x"}, {QFile::encodeName(outside).constData(), "x"}}),
          {200, catalogue, TBody::Length, {}}, TInstallStep::Unpack},
-        {"zip entry that is a link", MakeZip(FRoot.filePath("a.zip"), {{"k9.bin", "x"}, {"b1.bnk", "/etc", true}}),
+        {"zip entry that is a link", TestZipBytes({{"k9.bin", "x"}, {"b1.bnk", "/etc", true}}),
          {200, catalogue, TBody::Length, {}}, TInstallStep::Unpack},
         {"not a zip", "just text", {200, catalogue, TBody::Length, {}}, TInstallStep::Unpack},
         {"catalogue missing", FPackage, {404, "", TBody::Length, {}}, TInstallStep::FetchCatalogue},

@@ -30,11 +30,12 @@ inline constexpr TText UnzipCannotOpen{"Miscellaneousstrings", "UnzipCannotOpen"
 inline constexpr TText UnzipUnsafeEntry{"Miscellaneousstrings", "UnzipUnsafeEntry", "The archive was refused: an entry would be written outside its folder or through a link."};
 inline constexpr TText UnzipCorrupt{"Miscellaneousstrings", "UnzipCorrupt", "The archive is damaged."};
 inline constexpr TText UnzipCannotWrite{"Miscellaneousstrings", "UnzipCannotWrite", "The unpacked files could not be written."};
+inline constexpr TText UnzipNoModule{"Miscellaneousstrings", "UnzipNoModule", "The archive could not be unpacked: the program's zip module (libvantelo_unzip.so) is missing or cannot be loaded. Reinstall the program."};
 
 inline constexpr const TText* All[] = {
     &ImmediateValuesNotFetched, &NoSensorsInUse, &NoLiveValuesYet, &RS232BadID, &RS232PortOpen, &RS232MemoryError, &RS232HardwareError,
     &RS232OtherError, &ClearAllData, &ClearSomeData, &ClearedData, &SuspectClock, &NoLocalDataFolder,
     &LocalDataOutsideRoot, &ClearDataFailed, &NoSerialNumberToClear,
-    &UnzipDone, &UnzipCannotOpen, &UnzipUnsafeEntry, &UnzipCorrupt, &UnzipCannotWrite
+    &UnzipDone, &UnzipCannotOpen, &UnzipUnsafeEntry, &UnzipCorrupt, &UnzipCannotWrite, &UnzipNoModule
 };
 } // namespace Miscellaneousstrings

@@ -55,8 +55,8 @@ protected:
 };
 
 // The workbook library is not a dependency of the program's libraries: it is
-// mapped at the first workbook export. (First in this executable, as later
-// tests write workbooks.)
+// mapped at the first workbook export. (First in this file, which runs before
+// the export view's tests; they and the later tests here write workbooks.)
 TEST_F(ExportWriterTest, WorkbookLibraryLoadsAtTheFirstWorkbook)
 {
     EXPECT_FALSE(LibraryMapped("libxlsxwriter.so")) << "libxlsxwriter was loaded before any workbook was written";

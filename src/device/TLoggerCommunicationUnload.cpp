@@ -16,7 +16,10 @@
 #include "texts/Loggercommunicationstrings.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <set>
+#include <thread>
 
 namespace LCS = Loggercommunicationstrings;
 
@@ -37,6 +40,79 @@ qint64 StoreTimeOf(quint32 deviceSeconds)
     static const qint64 deviceEpoch = StoreTime::FromDateTime(TLoggedRecord{}.Time());
     return deviceEpoch + qint64(deviceSeconds) * 1000;
 }
+
+// Fills a store batch with the records of an unload on a worker thread, so
+// that sorting the rows into their files (and the memory the files take)
+// costs the link nothing: the unload's thread only hands each block over and
+// goes on with the next request. The worker is woken for a few thousand rows
+// at a time, not for every block. The batch belongs to the worker until
+// Finish has returned.
+class TBatchFiller {
+public:
+    explicit TBatchFiller(TSampleStore::TBatch& batch) : FBatch(batch), FWorker([this] { Run(); }) {}
+    ~TBatchFiller() { Finish(); }
+    TBatchFiller(const TBatchFiller&) = delete;
+    TBatchFiller& operator=(const TBatchFiller&) = delete;
+
+    void Give(const std::vector<TLoggedRecord>& block)
+    {
+        bool wake = false;
+        {
+            const std::lock_guard<std::mutex> lock(FMutex);
+            FPending.insert(FPending.end(), block.begin(), block.end());
+            wake = FIdle && FPending.size() >= kWakeRows;
+            if (wake)
+                FIdle = false; // woken once
+        }
+        if (wake)
+            FReady.notify_one();
+    }
+
+    // Waits until every record given is in the batch.
+    void Finish()
+    {
+        if (!FWorker.joinable())
+            return;
+        {
+            const std::lock_guard<std::mutex> lock(FMutex);
+            FDone = true;
+        }
+        FReady.notify_one();
+        FWorker.join();
+    }
+
+private:
+    static constexpr size_t kWakeRows = 2000;
+
+    void Run()
+    {
+        std::vector<TLoggedRecord> rows;
+        for (;;) {
+            bool last = false;
+            {
+                std::unique_lock<std::mutex> lock(FMutex);
+                FIdle = true;
+                FReady.wait(lock, [this] { return FDone || FPending.size() >= kWakeRows; });
+                FIdle = false;
+                rows.swap(FPending);
+                last = FDone;
+            }
+            for (const TLoggedRecord& rec : rows)
+                FBatch.Add({rec.DataId, StoreTimeOf(rec.Seconds), double(rec.Value)});
+            rows.clear();
+            if (last)
+                return;
+        }
+    }
+
+    TSampleStore::TBatch& FBatch;
+    std::mutex FMutex;
+    std::condition_variable FReady;
+    std::vector<TLoggedRecord> FPending;
+    bool FIdle = false;
+    bool FDone = false;
+    std::thread FWorker; // last: starts once the members above exist
+};
 } // namespace
 
 TResultCode TLoggerCommunication::UnloadRecords(quint32 from, quint32 to,
@@ -162,6 +238,7 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     // and no list of the whole unload is built.
     TSampleStore store(profile);
     TSampleStore::TBatch batch(store, UnloadOptions.WriteCSV && !UnloadOptions.CSVFolder.isEmpty());
+    TBatchFiller filler(batch);
     int received = 0;
     TLoggedRecord firstRecord;
     TLoggedRecord lastRecord;
@@ -170,8 +247,7 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
             firstRecord = block.front();
         lastRecord = block.back();
         received += int(block.size());
-        for (const TLoggedRecord& rec : block)
-            batch.Add({rec.DataId, StoreTimeOf(rec.Seconds), double(rec.Value)});
+        filler.Give(block);
     };
     quint32 reached = from;
     for (int pass = 0; pass < kMaxPasses; ++pass) {
@@ -196,6 +272,8 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     std::vector<TCameraImage> images;
     if (r == TResultCode::Done && HasCamera(profile.Type))
         r = FetchNewImages(images);
+    // The batch is whole (and the store's again) from here on.
+    filler.Finish();
     if (r != TResultCode::Done) {
         // Keep what arrived; the pointers stay.
         if (received > 0)

@@ -175,7 +175,7 @@ QString TSampleStore::CsvLine(int dataId, qint64 time, double value, const QLoca
 }
 
 TSampleStore::TBatch::TBatch(const TSampleStore& store, bool keepOrder)
-    : FProfile(store.FProfile), FKeepOrder(keepOrder)
+    : FLoggerType(store.FProfile.Type), FKeepOrder(keepOrder)
 {
 }
 
@@ -183,7 +183,7 @@ void TSampleStore::TBatch::Add(const TSample& s)
 {
     if (FKeepOrder)
         FOrder.push_back(s);
-    if (IsCameraRow(FProfile.Type, s.Id))
+    if (IsCameraRow(FLoggerType, s.Id))
         return;
     const int month = FMonthOf(s.Time);
     if (month == 0) {
@@ -192,13 +192,9 @@ void TSampleStore::TBatch::Add(const TSample& s)
     }
     const TFileKey key{s.Id, month};
     TRecent& slot = FRecent[size_t(s.Id) % FRecent.size()];
-    if (!slot.Work || slot.Key != key) {
-        auto [it, added] = FFiles.try_emplace(key);
-        if (added)
-            it->second.Factor = ScaleFactor(FProfile, s.Id, &it->second.Unscaled);
-        slot = {key, &it->second};
-    }
-    slot.Work->Records.push_back({s.Time, s.Value * slot.Work->Factor});
+    if (!slot.Work || slot.Key != key)
+        slot = {key, &FFiles[key]};
+    slot.Work->Records.push_back({s.Time, s.Value});
     ++slot.Work->Count;
 }
 
@@ -233,10 +229,14 @@ TSampleStore::TSaveResult TSampleStore::Save(TBatch& batch, const TCsvOptions& c
     // Every file is merged first and then all are replaced in one batch, so
     // the unload waits for the disk once rather than once per file.
     using TFileWork = TBatch::TFileWork;
-    std::vector<TStoreFile::TFileBytes> contents;
+    std::vector<TStoreFile::TSampleFile> contents;
     std::vector<std::pair<TBatch::TFileKey, TFileWork*>> batched;
     for (auto& [key, work] : batch.FFiles) {
         const QString path = MonthFilePath(key.second, key.first);
+        // One factor for the whole file.
+        work.Factor = ScaleFactor(FProfile, key.first, &work.Unscaled);
+        for (TSampleRecord& r : work.Records)
+            r.Value *= work.Factor;
         TStoreFile::SortUnique(work.Records);
         TStoreFile::TSamples stored = TStoreFile::ReadSamples(path);
         if (!stored.Status.Ok() && stored.Status.Code != TStoreError::Missing) {
@@ -245,11 +245,10 @@ TSampleStore::TSaveResult TSampleStore::Save(TBatch& batch, const TCsvOptions& c
             continue;
         }
         const uint32_t flags = stored.Flags | (work.Unscaled ? TStoreFile::kFlagUnscaled : 0u);
-        contents.push_back(
-            {path, TStoreFile::FormatSamples(TStoreFile::Merge(std::move(stored.Records), std::move(work.Records)), flags)});
+        contents.push_back({path, TStoreFile::Merge(std::move(stored.Records), std::move(work.Records)), flags});
         batched.emplace_back(key, &work);
     }
-    const std::vector<TStoreStatus> written = TStoreFile::WriteBatch(contents, cancelled);
+    const std::vector<TStoreStatus> written = TStoreFile::WriteSampleBatch(contents, cancelled);
     for (size_t i = 0; i < batched.size(); ++i) {
         if (!written[i].Ok()) {
             result.Errors << written[i].Message;
@@ -274,7 +273,7 @@ TSampleStore::TSaveResult TSampleStore::Save(TBatch& batch, const TCsvOptions& c
     QString text;
     StoreTime::TMonthKeys monthOf;
     for (const TSample& s : batch.FOrder) {
-        if (IsCameraRow(FProfile.Type, s.Id))
+        if (IsCameraRow(batch.FLoggerType, s.Id))
             continue;
         const auto it = batch.FFiles.find({s.Id, monthOf(s.Time)});
         if (it == batch.FFiles.end() || !it->second.Stored)

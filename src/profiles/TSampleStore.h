@@ -70,9 +70,11 @@ public:
     };
 
     // The rows of one save, gathered into their monthly files as they are
-    // added, scaled by the model's factors, camera rows left out. An unload
-    // adds each block of records as it arrives, so no list of every row is
-    // built first and sorted out afterwards.
+    // added, camera rows left out. An unload adds each block of records as
+    // it arrives, so no list of every row is built first and sorted out
+    // afterwards. Add reads nothing of the profile but its model, so a
+    // batch may be filled on another thread; the factors are the profile's
+    // at the save.
     class TBatch {
     public:
         // keepOrder keeps the rows in the order given as well, which the CSV
@@ -84,8 +86,8 @@ public:
         friend class TSampleStore;
         using TFileKey = std::pair<int, int>; // data id, month key
         struct TFileWork {
-            std::vector<TSampleRecord> Records;
-            size_t Count = 0; // rows given for this file, before duplicates are dropped
+            std::vector<TSampleRecord> Records; // raw values until the save scales them
+            size_t Count = 0;                   // rows given for this file, before duplicates are dropped
             double Factor = 1;
             bool Unscaled = false;
             bool Stored = false;
@@ -96,7 +98,7 @@ public:
             TFileKey Key{0, 0};
             TFileWork* Work = nullptr;
         };
-        const TLoggerProfile& FProfile;
+        int FLoggerType;
         bool FKeepOrder;
         std::map<TFileKey, TFileWork> FFiles;
         std::array<TRecent, 64> FRecent{};

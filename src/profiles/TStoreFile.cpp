@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -194,16 +195,25 @@ TStoreFile::TImages TStoreFile::ParseImages(const QByteArray& bytes)
     return out;
 }
 
+namespace {
+
+// Lays records out at p, kSampleRecordSize bytes each.
+void PutSamples(const TSampleRecord* records, size_t count, uchar* p)
+{
+    for (const TSampleRecord* r = records; r != records + count; ++r) {
+        qToLittleEndian<qint64>(r->Time, p);
+        qToLittleEndian<uint64_t>(DoubleBits(r->Value), p + 8);
+        p += TStoreFile::kSampleRecordSize;
+    }
+}
+
+} // namespace
+
 QByteArray TStoreFile::FormatSamples(const std::vector<TSampleRecord>& records, uint32_t flags)
 {
     QByteArray out = Header(TKind::Samples, flags, records.size());
     out.resize(kHeaderSize + qsizetype(records.size()) * kSampleRecordSize);
-    auto* p = reinterpret_cast<uchar*>(out.data()) + kHeaderSize;
-    for (const TSampleRecord& r : records) {
-        qToLittleEndian<qint64>(r.Time, p);
-        qToLittleEndian<uint64_t>(DoubleBits(r.Value), p + 8);
-        p += kSampleRecordSize;
-    }
+    PutSamples(records.data(), records.size(), reinterpret_cast<uchar*>(out.data()) + kHeaderSize);
     return out;
 }
 
@@ -345,22 +355,34 @@ TStoreStatus TStoreFile::WriteBytes(const QString& path, const QByteArray& bytes
     return WriteBatch({{path, bytes}}, cancelled).front();
 }
 
-std::vector<TStoreStatus> TStoreFile::WriteBatch(const std::vector<TFileBytes>& files, const TCancelled& cancelled)
+namespace {
+
+// The bytes of one file of a batch, handed out block after block: Next puts
+// the following block into buffer (or points at it) and gives it; an empty
+// view once the file is complete.
+struct TFileBlocks {
+    QString Path;
+    std::function<QByteArrayView(QByteArray& buffer)> Next;
+};
+
+// Writes every file beside the one it replaces, block by block, polling
+// cancelled between blocks, and commits the written ones together.
+std::vector<TStoreStatus> WriteBlocks(const std::vector<TFileBlocks>& files, const TStoreFile::TCancelled& cancelled)
 {
     std::vector<TStoreStatus> status(files.size());
     std::vector<std::unique_ptr<QSaveFile>> written(files.size());
     QStringList folders;
-    for (const TFileBytes& file : files) {
+    for (const TFileBlocks& file : files) {
         const QString folder = QFileInfo(file.Path).path();
         if (!folders.contains(folder)) {
             folders << folder;
             RemoveStaleReplaceFiles(folder);
         }
     }
+    QByteArray buffer;
     bool stopped = false;
     for (size_t i = 0; i < files.size(); ++i) {
         const QString& path = files[i].Path;
-        const QByteArray& bytes = files[i].Bytes;
         if (stopped) {
             status[i] = {TStoreError::Cancelled, path + QStringLiteral(": writing was stopped")};
             continue;
@@ -370,14 +392,13 @@ std::vector<TStoreStatus> TStoreFile::WriteBatch(const std::vector<TFileBytes>& 
             status[i] = {TStoreError::WriteFailed, path + QStringLiteral(": ") + file->errorString()};
             continue;
         }
-        for (qsizetype at = 0; at < bytes.size() && status[i].Ok(); at += kWriteBlock) {
+        for (QByteArrayView block = files[i].Next(buffer); !block.isEmpty() && status[i].Ok();
+             block = files[i].Next(buffer)) {
             if (cancelled && cancelled()) {
                 status[i] = {TStoreError::Cancelled, path + QStringLiteral(": writing was stopped")};
                 stopped = true;
-            } else {
-                const qsizetype n = std::min(kWriteBlock, bytes.size() - at);
-                if (file->write(bytes.constData() + at, n) != n)
-                    status[i] = {TStoreError::WriteFailed, path + QStringLiteral(": ") + file->errorString()};
+            } else if (file->write(block.data(), block.size()) != block.size()) {
+                status[i] = {TStoreError::WriteFailed, path + QStringLiteral(": ") + file->errorString()};
             }
         }
         if (status[i].Ok())
@@ -392,6 +413,49 @@ std::vector<TStoreStatus> TStoreFile::WriteBatch(const std::vector<TFileBytes>& 
             status[i] = {TStoreError::WriteFailed, files[i].Path + QStringLiteral(": ") + written[i]->errorString()};
     }
     return status;
+}
+
+} // namespace
+
+std::vector<TStoreStatus> TStoreFile::WriteBatch(const std::vector<TFileBytes>& files, const TCancelled& cancelled)
+{
+    std::vector<TFileBlocks> blocks;
+    blocks.reserve(files.size());
+    for (const TFileBytes& file : files) {
+        blocks.push_back({file.Path, [&bytes = file.Bytes, at = qsizetype(0)](QByteArray&) mutable {
+                              const qsizetype n = std::min(kWriteBlock, bytes.size() - at);
+                              const QByteArrayView block(bytes.constData() + at, n);
+                              at += n;
+                              return block;
+                          }});
+    }
+    return WriteBlocks(blocks, cancelled);
+}
+
+std::vector<TStoreStatus> TStoreFile::WriteSampleBatch(const std::vector<TSampleFile>& files,
+                                                       const TCancelled& cancelled)
+{
+    static constexpr size_t kRecordsPerBlock = size_t(kWriteBlock / kSampleRecordSize);
+    std::vector<TFileBlocks> blocks;
+    blocks.reserve(files.size());
+    for (const TSampleFile& file : files) {
+        // The header goes out with the first block; an empty file is the header alone.
+        blocks.push_back({file.Path, [&file, at = size_t(0), header = true](QByteArray& buffer) mutable {
+                              const size_t n = std::min(kRecordsPerBlock, file.Records.size() - at);
+                              if (!header && n == 0)
+                                  return QByteArrayView();
+                              buffer.resize(0); // keeps its room for the next block
+                              if (header)
+                                  buffer.append(Header(TKind::Samples, file.Flags, file.Records.size()));
+                              const qsizetype start = buffer.size();
+                              buffer.resize(start + qsizetype(n) * kSampleRecordSize);
+                              PutSamples(file.Records.data() + at, n, reinterpret_cast<uchar*>(buffer.data()) + start);
+                              at += n;
+                              header = false;
+                              return QByteArrayView(buffer);
+                          }});
+    }
+    return WriteBlocks(blocks, cancelled);
 }
 
 TStoreStatus TStoreFile::WriteSamples(const QString& path, const std::vector<TSampleRecord>& records, uint32_t flags,

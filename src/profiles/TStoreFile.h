@@ -98,6 +98,16 @@ public:
     // the files finished before it still take their place.
     [[nodiscard]] static std::vector<TStoreStatus> WriteBatch(const std::vector<TFileBytes>& files,
                                                               const TCancelled& cancelled = {});
+    struct TSampleFile {
+        QString Path;
+        std::vector<TSampleRecord> Records; // sorted and unique by time
+        uint32_t Flags = 0;
+    };
+    // WriteBatch for sample files, each laid out block by block as it is
+    // written (the bytes FormatSamples gives), so no second copy of the
+    // files is made in memory.
+    [[nodiscard]] static std::vector<TStoreStatus> WriteSampleBatch(const std::vector<TSampleFile>& files,
+                                                                    const TCancelled& cancelled = {});
 
     // Sorts by time and keeps the last of equal times (later wins).
     static void SortUnique(std::vector<TSampleRecord>& records);

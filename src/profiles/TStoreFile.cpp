@@ -6,13 +6,15 @@
 #include <QtEndian>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <thread>
 
 #include "StaleReplaceFiles.h"
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
 
 namespace {
 
@@ -318,34 +320,32 @@ TStoreFile::TSamples TStoreFile::ReadSampleRange(const QString& path, qint64 fro
 
 namespace {
 
-// Commits the written files (each a sync and an atomic rename) side by side:
-// the file system then takes their flushes to the disk in one go instead of
-// one after another. Each file is used by one worker only, while the caller
-// waits; ok[i] tells whether files[i] took its place.
-void CommitTogether(const std::vector<std::unique_ptr<QSaveFile>>& files, std::vector<char>& ok)
+// Asks the system to start writing a finished file's data to the disk now,
+// while the next files are written; the commit's sync still waits for it.
+// Only a hint: where it is not available the commit does all the work.
+void StartWriteBack(QSaveFile& file)
 {
-    std::vector<size_t> pending;
+#ifdef Q_OS_LINUX
+    if (file.flush())
+        (void)::sync_file_range(file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    Q_UNUSED(file);
+#endif
+}
+
+// Commits the written files (each a sync and an atomic rename) one after
+// another. Their data has been on its way to the disk since each was
+// written, so the first sync waits for about one flush and the later ones
+// find little left to do. (Syncing them side by side from several threads
+// was measured slower: the flushes queue up in the file system all the same
+// and the threads only add to the wait.) ok[i] tells whether files[i] took
+// its place.
+void CommitInTurn(const std::vector<std::unique_ptr<QSaveFile>>& files, std::vector<char>& ok)
+{
     for (size_t i = 0; i < files.size(); ++i) {
         if (files[i])
-            pending.push_back(i);
-    }
-    if (pending.size() < 2) {
-        for (const size_t i : pending)
             ok[i] = files[i]->commit();
-        return;
     }
-    const size_t workers = std::min<size_t>(pending.size(), 8);
-    std::atomic<size_t> next{0};
-    std::vector<std::thread> threads;
-    threads.reserve(workers);
-    for (size_t w = 0; w < workers; ++w) {
-        threads.emplace_back([&] {
-            for (size_t n = next++; n < pending.size(); n = next++)
-                ok[pending[n]] = files[pending[n]]->commit();
-        });
-    }
-    for (std::thread& t : threads)
-        t.join();
 }
 
 } // namespace
@@ -401,13 +401,15 @@ std::vector<TStoreStatus> WriteBlocks(const std::vector<TFileBlocks>& files, con
                 status[i] = {TStoreError::WriteFailed, path + QStringLiteral(": ") + file->errorString()};
             }
         }
-        if (status[i].Ok())
+        if (status[i].Ok()) {
+            StartWriteBack(*file);
             written[i] = std::move(file);
-        else
+        } else {
             file->cancelWriting();
+        }
     }
     std::vector<char> committed(files.size(), 0);
-    CommitTogether(written, committed);
+    CommitInTurn(written, committed);
     for (size_t i = 0; i < files.size(); ++i) {
         if (written[i] && !committed[i])
             status[i] = {TStoreError::WriteFailed, files[i].Path + QStringLiteral(": ") + written[i]->errorString()};

@@ -70,8 +70,9 @@ public:
     };
 
     // The rows of one save, gathered into their monthly files as they are
-    // added, camera rows left out. An unload adds each block of records as
-    // it arrives, so no list of every row is built first and sorted out
+    // added, camera rows left out, so each file is read and replaced once
+    // whatever order the rows come in. An unload adds each block of records
+    // as it arrives, so no list of every row is built first and sorted out
     // afterwards. Add reads nothing of the profile but its model, so a
     // batch may be filled on another thread; the factors are the profile's
     // at the save.

@@ -366,7 +366,7 @@ struct TFileBlocks {
 };
 
 // Writes every file beside the one it replaces, block by block, polling
-// cancelled between blocks, and commits the written ones together.
+// cancelled between blocks, and commits the written ones in turn.
 std::vector<TStoreStatus> WriteBlocks(const std::vector<TFileBlocks>& files, const TStoreFile::TCancelled& cancelled)
 {
     std::vector<TStoreStatus> status(files.size());

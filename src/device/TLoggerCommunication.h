@@ -335,7 +335,10 @@ private:
     [[nodiscard]] TResultCode ReadGTConfig();
     [[nodiscard]] TResultCode ReadGTSerialNumber();
     [[nodiscard]] TResultCode ReadGTClock(QDateTime& time);
-    [[nodiscard]] TResultCode UnloadRecords(quint32 from, quint32 to, std::vector<TLoggedRecord>& records,
+    // Reads records [from, to) block by block, giving each block to take as
+    // it arrives; reached is where the next unload goes on.
+    [[nodiscard]] TResultCode UnloadRecords(quint32 from, quint32 to,
+                                            const std::function<void(const std::vector<TLoggedRecord>&)>& take,
                                             quint32& reached);
     // The camera images the device lists that the store does not hold yet.
     [[nodiscard]] TResultCode FetchNewImages(std::vector<TCameraImage>& images);

@@ -16,7 +16,10 @@
 #include "texts/Loggercommunicationstrings.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <set>
+#include <thread>
 
 namespace LCS = Loggercommunicationstrings;
 
@@ -38,17 +41,86 @@ qint64 StoreTimeOf(quint32 deviceSeconds)
     return deviceEpoch + qint64(deviceSeconds) * 1000;
 }
 
-// Room reserved up front for the records of an unload; a larger range (or a
-// device's nonsense pointers) grows the list as records really arrive.
-constexpr quint32 kMaxReservedRecords = 1 << 20;
+// Fills a store batch with the records of an unload on a worker thread, so
+// that sorting the rows into their files (and the memory the files take)
+// costs the link nothing: the unload's thread only hands each block over and
+// goes on with the next request. The worker is woken for a few thousand rows
+// at a time, not for every block. The batch belongs to the worker until
+// Finish has returned.
+class TBatchFiller {
+public:
+    explicit TBatchFiller(TSampleStore::TBatch& batch) : FBatch(batch), FWorker([this] { Run(); }) {}
+    ~TBatchFiller() { Finish(); }
+    TBatchFiller(const TBatchFiller&) = delete;
+    TBatchFiller& operator=(const TBatchFiller&) = delete;
+
+    void Give(const std::vector<TLoggedRecord>& block)
+    {
+        bool wake = false;
+        {
+            const std::lock_guard<std::mutex> lock(FMutex);
+            FPending.insert(FPending.end(), block.begin(), block.end());
+            wake = FIdle && FPending.size() >= kWakeRows;
+            if (wake)
+                FIdle = false; // woken once
+        }
+        if (wake)
+            FReady.notify_one();
+    }
+
+    // Waits until every record given is in the batch.
+    void Finish()
+    {
+        if (!FWorker.joinable())
+            return;
+        {
+            const std::lock_guard<std::mutex> lock(FMutex);
+            FDone = true;
+        }
+        FReady.notify_one();
+        FWorker.join();
+    }
+
+private:
+    static constexpr size_t kWakeRows = 2000;
+
+    void Run()
+    {
+        std::vector<TLoggedRecord> rows;
+        for (;;) {
+            bool last = false;
+            {
+                std::unique_lock<std::mutex> lock(FMutex);
+                FIdle = true;
+                FReady.wait(lock, [this] { return FDone || FPending.size() >= kWakeRows; });
+                FIdle = false;
+                rows.swap(FPending);
+                last = FDone;
+            }
+            for (const TLoggedRecord& rec : rows)
+                FBatch.Add({rec.DataId, StoreTimeOf(rec.Seconds), double(rec.Value)});
+            rows.clear();
+            if (last)
+                return;
+        }
+    }
+
+    TSampleStore::TBatch& FBatch;
+    std::mutex FMutex;
+    std::condition_variable FReady;
+    std::vector<TLoggedRecord> FPending;
+    bool FIdle = false;
+    bool FDone = false;
+    std::thread FWorker; // last: starts once the members above exist
+};
 } // namespace
 
-TResultCode TLoggerCommunication::UnloadRecords(quint32 from, quint32 to, std::vector<TLoggedRecord>& records,
+TResultCode TLoggerCommunication::UnloadRecords(quint32 from, quint32 to,
+                                                const std::function<void(const std::vector<TLoggedRecord>&)>& take,
                                                 quint32& reached)
 {
     reached = from;
     const quint32 total = to > from ? to - from : 0;
-    records.reserve(records.size() + std::min(total, kMaxReservedRecords));
     std::vector<TLoggedRecord> batch;
     while (reached < to) {
         if (Aborted())
@@ -64,7 +136,7 @@ TResultCode TLoggerCommunication::UnloadRecords(quint32 from, quint32 to, std::v
         // A device that stops short has no more records below to.
         if (batch.empty() || next <= reached)
             break;
-        records.insert(records.end(), batch.begin(), batch.end());
+        take(batch);
         reached = next;
     }
     return TResultCode::Done;
@@ -161,11 +233,26 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
         from = deviceStart;
     to = std::max(to, from);
 
-    std::vector<TLoggedRecord> records;
+    // Each block of records goes into the store's batch as it arrives: the
+    // rows are sorted into their files while the link brings the next block,
+    // and no list of the whole unload is built.
+    TSampleStore store(profile);
+    TSampleStore::TBatch batch(store, UnloadOptions.WriteCSV && !UnloadOptions.CSVFolder.isEmpty());
+    TBatchFiller filler(batch);
+    int received = 0;
+    TLoggedRecord firstRecord;
+    TLoggedRecord lastRecord;
+    const auto take = [&](const std::vector<TLoggedRecord>& block) {
+        if (received == 0)
+            firstRecord = block.front();
+        lastRecord = block.back();
+        received += int(block.size());
+        filler.Give(block);
+    };
     quint32 reached = from;
     for (int pass = 0; pass < kMaxPasses; ++pass) {
         quint32 passReached = from;
-        r = UnloadRecords(from, to, records, passReached);
+        r = UnloadRecords(from, to, take, passReached);
         reached = std::max(reached, passReached);
         if (r != TResultCode::Done || !followDevice)
             break;
@@ -179,22 +266,18 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
         to = e;
     }
 
-    std::vector<TSample> samples;
-    samples.reserve(records.size());
-    for (const TLoggedRecord& rec : records)
-        samples.push_back({rec.DataId, StoreTimeOf(rec.Seconds), double(rec.Value)});
-    TSampleStore store(profile);
-
     // Every transfer ends before anything is stored with its CSV copy, so a
     // transfer that breaks off (records or images) is repeated whole later
     // and the CSV copy still gets every record once.
     std::vector<TCameraImage> images;
     if (r == TResultCode::Done && HasCamera(profile.Type))
         r = FetchNewImages(images);
+    // The batch is whole (and the store's again) from here on.
+    filler.Finish();
     if (r != TResultCode::Done) {
         // Keep what arrived; the pointers stay.
-        if (!samples.empty())
-            (void)store.SaveSamples(samples, TSampleStore::TCsvOptions{}, FPrompter);
+        if (received > 0)
+            (void)store.Save(batch, TSampleStore::TCsvOptions{}, FPrompter);
         if (!images.empty())
             (void)store.SaveImages(images);
         return Fail(r);
@@ -216,7 +299,7 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     // The new pointers go to the disk while the samples do and take their
     // place only once the store holds the samples.
     TStagedUnloadPointers pointers(profile, int(reached), int(deviceEnd));
-    const TSampleStore::TSaveResult saved = store.SaveSamples(samples, csv, FPrompter);
+    const TSampleStore::TSaveResult saved = store.Save(batch, csv, FPrompter);
     if (!saved.Ok())
         return storeFailed(saved);
 
@@ -231,10 +314,10 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     QString pointerError;
     (void)pointers.Commit(pointerError);
 
-    count = int(samples.size());
-    if (!records.empty()) {
-        first = records.front().Time();
-        last = records.back().Time();
+    count = received;
+    if (received > 0) {
+        first = firstRecord.Time();
+        last = lastRecord.Time();
     }
     ShowStatus(QString());
     return TResultCode::Done;

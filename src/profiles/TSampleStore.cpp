@@ -174,8 +174,41 @@ QString TSampleStore::CsvLine(int dataId, qint64 time, double value, const QLoca
     return QString::number(dataId) + QLatin1Char(',') + when + QLatin1Char(',') + number + QStringLiteral("\r\n");
 }
 
+TSampleStore::TBatch::TBatch(const TSampleStore& store, bool keepOrder)
+    : FLoggerType(store.FProfile.Type), FKeepOrder(keepOrder)
+{
+}
+
+void TSampleStore::TBatch::Add(const TSample& s)
+{
+    if (FKeepOrder)
+        FOrder.push_back(s);
+    if (IsCameraRow(FLoggerType, s.Id))
+        return;
+    const int month = FMonthOf(s.Time);
+    if (month == 0) {
+        ++FOutOfRange;
+        return;
+    }
+    const TFileKey key{s.Id, month};
+    TRecent& slot = FRecent[size_t(s.Id) % FRecent.size()];
+    if (!slot.Work || slot.Key != key)
+        slot = {key, &FFiles[key]};
+    slot.Work->Records.push_back({s.Time, s.Value});
+    ++slot.Work->Count;
+}
+
 TSampleStore::TSaveResult TSampleStore::SaveSamples(const std::vector<TSample>& samples, const TCsvOptions& csv,
                                                     TPrompter& prompter, const TStoreFile::TCancelled& cancelled) const
+{
+    TBatch batch(*this, csv.WriteCSV && !csv.CSVFolder.isEmpty());
+    for (const TSample& s : samples)
+        batch.Add(s);
+    return Save(batch, csv, prompter, cancelled);
+}
+
+TSampleStore::TSaveResult TSampleStore::Save(TBatch& batch, const TCsvOptions& csv, TPrompter& prompter,
+                                             const TStoreFile::TCancelled& cancelled) const
 {
     TSaveResult result;
     if (FDataFolder.isEmpty()) {
@@ -189,55 +222,21 @@ TSampleStore::TSaveResult TSampleStore::SaveSamples(const std::vector<TSample>& 
         prompter.ShowMessageBox(Tr(Loggerprofilestrings::DataFolderError), TDialogType::Error, TButton::Ok);
         return result;
     }
-
-    // Rows are gathered per file, so each file is read and replaced once
-    // whatever order the rows come in.
-    using TFileKey = std::pair<int, int>; // data id, month key
-    struct TFileWork {
-        std::vector<TSampleRecord> Records;
-        size_t Count = 0; // rows given for this file, before duplicates are dropped
-        double Factor = 1;
-        bool Unscaled = false;
-        bool Stored = false;
-    };
-    std::map<TFileKey, TFileWork> files;
-    // The rows of an unload cycle through a few ids: one slot per id keeps
-    // the file its last row went to, so most rows skip the map.
-    struct TRecent {
-        TFileKey Key{0, 0};
-        TFileWork* Work = nullptr;
-    };
-    std::array<TRecent, 64> recent{};
-    int outOfRange = 0;
-    StoreTime::TMonthKeys monthOf;
-    for (const TSample& s : samples) {
-        if (IsCameraRow(FProfile.Type, s.Id))
-            continue;
-        const int month = monthOf(s.Time);
-        if (month == 0) {
-            ++outOfRange;
-            continue;
-        }
-        const TFileKey key{s.Id, month};
-        TRecent& slot = recent[size_t(s.Id) % recent.size()];
-        if (!slot.Work || slot.Key != key) {
-            auto [it, added] = files.try_emplace(key);
-            if (added)
-                it->second.Factor = ScaleFactor(FProfile, s.Id, &it->second.Unscaled);
-            slot = {key, &it->second};
-        }
-        slot.Work->Records.push_back({s.Time, s.Value * slot.Work->Factor});
-        ++slot.Work->Count;
-    }
-    if (outOfRange > 0)
-        result.Errors << QStringLiteral("%1 samples with a time outside the years 1 to 9999 were not stored").arg(outOfRange);
+    if (batch.FOutOfRange > 0)
+        result.Errors << QStringLiteral("%1 samples with a time outside the years 1 to 9999 were not stored")
+                             .arg(batch.FOutOfRange);
 
     // Every file is merged first and then all are replaced in one batch, so
     // the unload waits for the disk once rather than once per file.
-    std::vector<TStoreFile::TFileBytes> batch;
-    std::vector<std::pair<TFileKey, TFileWork*>> batched;
-    for (auto& [key, work] : files) {
+    using TFileWork = TBatch::TFileWork;
+    std::vector<TStoreFile::TSampleFile> contents;
+    std::vector<std::pair<TBatch::TFileKey, TFileWork*>> batched;
+    for (auto& [key, work] : batch.FFiles) {
         const QString path = MonthFilePath(key.second, key.first);
+        // One factor for the whole file.
+        work.Factor = ScaleFactor(FProfile, key.first, &work.Unscaled);
+        for (TSampleRecord& r : work.Records)
+            r.Value *= work.Factor;
         TStoreFile::SortUnique(work.Records);
         TStoreFile::TSamples stored = TStoreFile::ReadSamples(path);
         if (!stored.Status.Ok() && stored.Status.Code != TStoreError::Missing) {
@@ -246,11 +245,10 @@ TSampleStore::TSaveResult TSampleStore::SaveSamples(const std::vector<TSample>& 
             continue;
         }
         const uint32_t flags = stored.Flags | (work.Unscaled ? TStoreFile::kFlagUnscaled : 0u);
-        batch.push_back(
-            {path, TStoreFile::FormatSamples(TStoreFile::Merge(std::move(stored.Records), std::move(work.Records)), flags)});
+        contents.push_back({path, TStoreFile::Merge(std::move(stored.Records), std::move(work.Records)), flags});
         batched.emplace_back(key, &work);
     }
-    const std::vector<TStoreStatus> written = TStoreFile::WriteBatch(batch, cancelled);
+    const std::vector<TStoreStatus> written = TStoreFile::WriteSampleBatch(contents, cancelled);
     for (size_t i = 0; i < batched.size(); ++i) {
         if (!written[i].Ok()) {
             result.Errors << written[i].Message;
@@ -273,11 +271,12 @@ TSampleStore::TSaveResult TSampleStore::SaveSamples(const std::vector<TSample>& 
         return result;
     }
     QString text;
-    for (const TSample& s : samples) {
-        if (IsCameraRow(FProfile.Type, s.Id))
+    StoreTime::TMonthKeys monthOf;
+    for (const TSample& s : batch.FOrder) {
+        if (IsCameraRow(batch.FLoggerType, s.Id))
             continue;
-        const auto it = files.find({s.Id, monthOf(s.Time)});
-        if (it == files.end() || !it->second.Stored)
+        const auto it = batch.FFiles.find({s.Id, monthOf(s.Time)});
+        if (it == batch.FFiles.end() || !it->second.Stored)
             continue;
         text += CsvLine(s.Id, s.Time, s.Value * it->second.Factor, csv.Locale);
     }

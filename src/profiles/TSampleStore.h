@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StoreTime.h"
 #include "TStoreFile.h"
 
 #include <QDateTime>
@@ -7,7 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
+#include <map>
+#include <utility>
 #include <vector>
 
 class TLoggerProfile;
@@ -65,6 +69,45 @@ public:
         [[nodiscard]] bool Ok() const { return DataFolderMade && Errors.isEmpty(); }
     };
 
+    // The rows of one save, gathered into their monthly files as they are
+    // added, camera rows left out, so each file is read and replaced once
+    // whatever order the rows come in. An unload adds each block of records
+    // as it arrives, so no list of every row is built first and sorted out
+    // afterwards. Add reads nothing of the profile but its model, so a
+    // batch may be filled on another thread; the factors are the profile's
+    // at the save.
+    class TBatch {
+    public:
+        // keepOrder keeps the rows in the order given as well, which the CSV
+        // copy needs.
+        TBatch(const TSampleStore& store, bool keepOrder);
+        void Add(const TSample& sample);
+
+    private:
+        friend class TSampleStore;
+        using TFileKey = std::pair<int, int>; // data id, month key
+        struct TFileWork {
+            std::vector<TSampleRecord> Records; // raw values until the save scales them
+            size_t Count = 0;                   // rows given for this file, before duplicates are dropped
+            double Factor = 1;
+            bool Unscaled = false;
+            bool Stored = false;
+        };
+        // The rows of an unload cycle through a few ids: one slot per id
+        // keeps the file its last row went to, so most rows skip the map.
+        struct TRecent {
+            TFileKey Key{0, 0};
+            TFileWork* Work = nullptr;
+        };
+        int FLoggerType;
+        bool FKeepOrder;
+        std::map<TFileKey, TFileWork> FFiles;
+        std::array<TRecent, 64> FRecent{};
+        StoreTime::TMonthKeys FMonthOf;
+        int FOutOfRange = 0;
+        std::vector<TSample> FOrder; // every row given, when kept
+    };
+
     // Merges an unload's samples into the monthly files, scaled by the
     // model's factors, camera rows left out; appends the CSV copy. A file
     // that cannot be read is not replaced, and a file that cannot be written
@@ -73,6 +116,10 @@ public:
     // prompter shows the error and nothing is written.
     TSaveResult SaveSamples(const std::vector<TSample>& samples, const TCsvOptions& csv, TPrompter& prompter,
                             const TStoreFile::TCancelled& cancelled = {}) const;
+    // The same for rows gathered in a batch (made for this store); the CSV
+    // copy needs a batch that kept the order. The batch's rows are used up.
+    TSaveResult Save(TBatch& batch, const TCsvOptions& csv, TPrompter& prompter,
+                     const TStoreFile::TCancelled& cancelled = {}) const;
     // Merges camera images into the monthly image files of the model's camera id.
     TSaveResult SaveImages(const std::vector<TCameraImage>& images, const TStoreFile::TCancelled& cancelled = {}) const;
 

@@ -6,12 +6,15 @@
 #include <QtEndian>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
-#include <thread>
 
 #include "StaleReplaceFiles.h"
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
 
 namespace {
 
@@ -194,16 +197,25 @@ TStoreFile::TImages TStoreFile::ParseImages(const QByteArray& bytes)
     return out;
 }
 
+namespace {
+
+// Lays records out at p, kSampleRecordSize bytes each.
+void PutSamples(const TSampleRecord* records, size_t count, uchar* p)
+{
+    for (const TSampleRecord* r = records; r != records + count; ++r) {
+        qToLittleEndian<qint64>(r->Time, p);
+        qToLittleEndian<uint64_t>(DoubleBits(r->Value), p + 8);
+        p += TStoreFile::kSampleRecordSize;
+    }
+}
+
+} // namespace
+
 QByteArray TStoreFile::FormatSamples(const std::vector<TSampleRecord>& records, uint32_t flags)
 {
     QByteArray out = Header(TKind::Samples, flags, records.size());
     out.resize(kHeaderSize + qsizetype(records.size()) * kSampleRecordSize);
-    auto* p = reinterpret_cast<uchar*>(out.data()) + kHeaderSize;
-    for (const TSampleRecord& r : records) {
-        qToLittleEndian<qint64>(r.Time, p);
-        qToLittleEndian<uint64_t>(DoubleBits(r.Value), p + 8);
-        p += kSampleRecordSize;
-    }
+    PutSamples(records.data(), records.size(), reinterpret_cast<uchar*>(out.data()) + kHeaderSize);
     return out;
 }
 
@@ -308,34 +320,32 @@ TStoreFile::TSamples TStoreFile::ReadSampleRange(const QString& path, qint64 fro
 
 namespace {
 
-// Commits the written files (each a sync and an atomic rename) side by side:
-// the file system then takes their flushes to the disk in one go instead of
-// one after another. Each file is used by one worker only, while the caller
-// waits; ok[i] tells whether files[i] took its place.
-void CommitTogether(const std::vector<std::unique_ptr<QSaveFile>>& files, std::vector<char>& ok)
+// Asks the system to start writing a finished file's data to the disk now,
+// while the next files are written; the commit's sync still waits for it.
+// Only a hint: where it is not available the commit does all the work.
+void StartWriteBack(QSaveFile& file)
 {
-    std::vector<size_t> pending;
+#ifdef Q_OS_LINUX
+    if (file.flush())
+        (void)::sync_file_range(file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    Q_UNUSED(file);
+#endif
+}
+
+// Commits the written files (each a sync and an atomic rename) one after
+// another. Their data has been on its way to the disk since each was
+// written, so the first sync waits for about one flush and the later ones
+// find little left to do. (Syncing them side by side from several threads
+// was measured slower: the flushes queue up in the file system all the same
+// and the threads only add to the wait.) ok[i] tells whether files[i] took
+// its place.
+void CommitInTurn(const std::vector<std::unique_ptr<QSaveFile>>& files, std::vector<char>& ok)
+{
     for (size_t i = 0; i < files.size(); ++i) {
         if (files[i])
-            pending.push_back(i);
-    }
-    if (pending.size() < 2) {
-        for (const size_t i : pending)
             ok[i] = files[i]->commit();
-        return;
     }
-    const size_t workers = std::min<size_t>(pending.size(), 8);
-    std::atomic<size_t> next{0};
-    std::vector<std::thread> threads;
-    threads.reserve(workers);
-    for (size_t w = 0; w < workers; ++w) {
-        threads.emplace_back([&] {
-            for (size_t n = next++; n < pending.size(); n = next++)
-                ok[pending[n]] = files[pending[n]]->commit();
-        });
-    }
-    for (std::thread& t : threads)
-        t.join();
 }
 
 } // namespace
@@ -345,22 +355,34 @@ TStoreStatus TStoreFile::WriteBytes(const QString& path, const QByteArray& bytes
     return WriteBatch({{path, bytes}}, cancelled).front();
 }
 
-std::vector<TStoreStatus> TStoreFile::WriteBatch(const std::vector<TFileBytes>& files, const TCancelled& cancelled)
+namespace {
+
+// The bytes of one file of a batch, handed out block after block: Next puts
+// the following block into buffer (or points at it) and gives it; an empty
+// view once the file is complete.
+struct TFileBlocks {
+    QString Path;
+    std::function<QByteArrayView(QByteArray& buffer)> Next;
+};
+
+// Writes every file beside the one it replaces, block by block, polling
+// cancelled between blocks, and commits the written ones in turn.
+std::vector<TStoreStatus> WriteBlocks(const std::vector<TFileBlocks>& files, const TStoreFile::TCancelled& cancelled)
 {
     std::vector<TStoreStatus> status(files.size());
     std::vector<std::unique_ptr<QSaveFile>> written(files.size());
     QStringList folders;
-    for (const TFileBytes& file : files) {
+    for (const TFileBlocks& file : files) {
         const QString folder = QFileInfo(file.Path).path();
         if (!folders.contains(folder)) {
             folders << folder;
             RemoveStaleReplaceFiles(folder);
         }
     }
+    QByteArray buffer;
     bool stopped = false;
     for (size_t i = 0; i < files.size(); ++i) {
         const QString& path = files[i].Path;
-        const QByteArray& bytes = files[i].Bytes;
         if (stopped) {
             status[i] = {TStoreError::Cancelled, path + QStringLiteral(": writing was stopped")};
             continue;
@@ -370,28 +392,72 @@ std::vector<TStoreStatus> TStoreFile::WriteBatch(const std::vector<TFileBytes>& 
             status[i] = {TStoreError::WriteFailed, path + QStringLiteral(": ") + file->errorString()};
             continue;
         }
-        for (qsizetype at = 0; at < bytes.size() && status[i].Ok(); at += kWriteBlock) {
+        for (QByteArrayView block = files[i].Next(buffer); !block.isEmpty() && status[i].Ok();
+             block = files[i].Next(buffer)) {
             if (cancelled && cancelled()) {
                 status[i] = {TStoreError::Cancelled, path + QStringLiteral(": writing was stopped")};
                 stopped = true;
-            } else {
-                const qsizetype n = std::min(kWriteBlock, bytes.size() - at);
-                if (file->write(bytes.constData() + at, n) != n)
-                    status[i] = {TStoreError::WriteFailed, path + QStringLiteral(": ") + file->errorString()};
+            } else if (file->write(block.data(), block.size()) != block.size()) {
+                status[i] = {TStoreError::WriteFailed, path + QStringLiteral(": ") + file->errorString()};
             }
         }
-        if (status[i].Ok())
+        if (status[i].Ok()) {
+            StartWriteBack(*file);
             written[i] = std::move(file);
-        else
+        } else {
             file->cancelWriting();
+        }
     }
     std::vector<char> committed(files.size(), 0);
-    CommitTogether(written, committed);
+    CommitInTurn(written, committed);
     for (size_t i = 0; i < files.size(); ++i) {
         if (written[i] && !committed[i])
             status[i] = {TStoreError::WriteFailed, files[i].Path + QStringLiteral(": ") + written[i]->errorString()};
     }
     return status;
+}
+
+} // namespace
+
+std::vector<TStoreStatus> TStoreFile::WriteBatch(const std::vector<TFileBytes>& files, const TCancelled& cancelled)
+{
+    std::vector<TFileBlocks> blocks;
+    blocks.reserve(files.size());
+    for (const TFileBytes& file : files) {
+        blocks.push_back({file.Path, [&bytes = file.Bytes, at = qsizetype(0)](QByteArray&) mutable {
+                              const qsizetype n = std::min(kWriteBlock, bytes.size() - at);
+                              const QByteArrayView block(bytes.constData() + at, n);
+                              at += n;
+                              return block;
+                          }});
+    }
+    return WriteBlocks(blocks, cancelled);
+}
+
+std::vector<TStoreStatus> TStoreFile::WriteSampleBatch(const std::vector<TSampleFile>& files,
+                                                       const TCancelled& cancelled)
+{
+    static constexpr size_t kRecordsPerBlock = size_t(kWriteBlock / kSampleRecordSize);
+    std::vector<TFileBlocks> blocks;
+    blocks.reserve(files.size());
+    for (const TSampleFile& file : files) {
+        // The header goes out with the first block; an empty file is the header alone.
+        blocks.push_back({file.Path, [&file, at = size_t(0), header = true](QByteArray& buffer) mutable {
+                              const size_t n = std::min(kRecordsPerBlock, file.Records.size() - at);
+                              if (!header && n == 0)
+                                  return QByteArrayView();
+                              buffer.resize(0); // keeps its room for the next block
+                              if (header)
+                                  buffer.append(Header(TKind::Samples, file.Flags, file.Records.size()));
+                              const qsizetype start = buffer.size();
+                              buffer.resize(start + qsizetype(n) * kSampleRecordSize);
+                              PutSamples(file.Records.data() + at, n, reinterpret_cast<uchar*>(buffer.data()) + start);
+                              at += n;
+                              header = false;
+                              return QByteArrayView(buffer);
+                          }});
+    }
+    return WriteBlocks(blocks, cancelled);
 }
 
 TStoreStatus TStoreFile::WriteSamples(const QString& path, const std::vector<TSampleRecord>& records, uint32_t flags,

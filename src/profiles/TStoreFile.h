@@ -91,13 +91,23 @@ public:
         QString Path;
         QByteArray Bytes;
     };
-    // Replaces several files, each atomically and synced as WriteBytes does,
-    // with their commits running side by side, so a batch waits for the disk
-    // about once rather than once per file. One status per file,
-    // in order. A cancel stops the file being written and every later one;
+    // Replaces several files, each atomically and synced as WriteBytes does;
+    // each file's data starts on its way to the disk as soon as it is
+    // written, so a batch waits for the disk about once rather than once per
+    // file. One status per file, in order. A cancel stops the file being written and every later one;
     // the files finished before it still take their place.
     [[nodiscard]] static std::vector<TStoreStatus> WriteBatch(const std::vector<TFileBytes>& files,
                                                               const TCancelled& cancelled = {});
+    struct TSampleFile {
+        QString Path;
+        std::vector<TSampleRecord> Records; // sorted and unique by time
+        uint32_t Flags = 0;
+    };
+    // WriteBatch for sample files, each laid out block by block as it is
+    // written (the bytes FormatSamples gives), so no second copy of the
+    // files is made in memory.
+    [[nodiscard]] static std::vector<TStoreStatus> WriteSampleBatch(const std::vector<TSampleFile>& files,
+                                                                    const TCancelled& cancelled = {});
 
     // Sorts by time and keeps the last of equal times (later wins).
     static void SortUnique(std::vector<TSampleRecord>& records);

@@ -229,6 +229,58 @@ TEST(UnloadData, ADroppedLinkKeepsThePointersAndTheNextUnloadCompletes)
     EXPECT_EQ(SavedPointers(rig), std::make_pair(230, 230));
 }
 
+// A long unload whose records are sorted into the store while they arrive
+// breaks off after thousands of them: the pointers on disk stay where the
+// last whole unload left them, the store holds every record that came, and
+// the next unload goes on from the pointers to the end, its CSV copy
+// following the device's order without a gap or a repeat.
+TEST(UnloadData, ALongUnloadBrokenOffResumesFromThePointersOnDisk)
+{
+    TDeviceRig rig(11, TSimTransport::TcpClient);
+    Prepare(rig, 11, 3000);
+    QTemporaryDir csvFolder;
+    ASSERT_TRUE(csvFolder.isValid());
+    rig.Comms.UnloadOptions.WriteCSV = true;
+    rig.Comms.UnloadOptions.CSVFolder = csvFolder.path();
+    int count = 0;
+    QDateTime first;
+    QDateTime last;
+    ASSERT_EQ(rig.Comms.UnloadData(count, first, last, false), TResultCode::Done);
+    ASSERT_EQ(SavedPointers(rig), std::make_pair(3000, 3000));
+
+    LoadSimRecords(rig.Sim.Device, 6000, kIds);
+    // Clock, pointers and 100 blocks of 50 records are answered; the next
+    // block finds the line gone.
+    rig.Sim.Logger.Faults.DropAfter = rig.Sim.Logger.Counters.Requests + 102;
+    EXPECT_EQ(rig.Comms.UnloadData(count, first, last, false), TResultCode::NoReply);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(rig.Profile.SOD, 3000);
+    EXPECT_EQ(SavedPointers(rig), std::make_pair(3000, 3000));
+    EXPECT_EQ(Stored(rig), Expected(rig, 0, 8000));
+
+    rig.Sim.Logger.Faults.DropAfter = -1;
+    rig.Comms.Disconnect();
+    QString reason;
+    ASSERT_TRUE(rig.Comms.Connect(false, reason)) << reason.toStdString();
+    ASSERT_EQ(rig.Comms.UnloadData(count, first, last, false), TResultCode::Done);
+    EXPECT_EQ(count, 6000);
+    EXPECT_EQ(first, rig.Sim.Device.Records[3000].Time());
+    EXPECT_EQ(last, rig.Sim.Device.Records.back().Time());
+    EXPECT_EQ(Stored(rig), Expected(rig, 0, 9000));
+    EXPECT_EQ(SavedPointers(rig), std::make_pair(9000, 9000));
+
+    QStringList expectedLines;
+    for (const TLoggedRecord& r : rig.Sim.Device.Records)
+        expectedLines << TSampleStore::CsvLine(r.DataId, StoreTime::FromDateTime(r.Time()),
+                                               double(r.Value) * TSampleStore::ScaleFactor(rig.Profile, r.DataId),
+                                               rig.Comms.UnloadOptions.Locale)
+                             .chopped(2);
+    QStringList lines;
+    for (const QFileInfo& f : QDir(csvFolder.path()).entryInfoList(QDir::Files, QDir::Name))
+        lines += QString::fromLatin1(ReadAll(f.filePath())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines, expectedLines);
+}
+
 // The link drops while the camera images come: nothing has gone into the
 // CSV copy yet, so the repeat writes every record to it exactly once.
 TEST(UnloadData, ADropDuringTheImagesLeavesTheCsvCopyWhole)

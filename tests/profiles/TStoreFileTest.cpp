@@ -246,4 +246,42 @@ TEST(TStoreFileTest, BatchReplacesEachFileOrLeavesItAsItWas)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"a.dat", "b.dat", "c.dat"}));
 }
 
+// Sample files are laid out block by block as they are written (4096 records
+// to a 64 KiB block): whatever the count, the file holds exactly the bytes of
+// the documented layout, and a stop between blocks keeps the old file.
+TEST(TStoreFileTest, SampleBatchWritesTheLayoutAcrossBlocks)
+{
+    QTemporaryDir dir;
+    const auto records = [](size_t count) {
+        std::vector<TSampleRecord> out;
+        for (size_t i = 0; i < count; ++i)
+            out.push_back({qint64(i) * 60000 - 5, double(i) / 3});
+        return out;
+    };
+    std::vector<TStoreFile::TSampleFile> files;
+    for (const size_t count : {0, 1, 4095, 4096, 4097, 10000})
+        files.push_back({dir.filePath(QString::number(count) + ".dat"), records(count), TStoreFile::kFlagUnscaled});
+    const std::vector<TStoreStatus> written = TStoreFile::WriteSampleBatch(files);
+    ASSERT_EQ(written.size(), files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].Records.size());
+        EXPECT_TRUE(written[i].Ok()) << written[i].Message.toStdString();
+        const QByteArray bytes = ReadAll(files[i].Path);
+        EXPECT_EQ(bytes.size(), 24 + 16 * qsizetype(files[i].Records.size()));
+        EXPECT_EQ(bytes, TStoreFile::FormatSamples(files[i].Records, TStoreFile::kFlagUnscaled));
+        const TStoreFile::TSamples read = TStoreFile::ReadSamples(files[i].Path);
+        EXPECT_TRUE(read.Status.Ok());
+        EXPECT_EQ(read.Records, files[i].Records);
+    }
+
+    const QString path = dir.filePath("10000.dat");
+    const QByteArray before = ReadAll(path);
+    int polls = 0;
+    const std::vector<TStoreStatus> stopped =
+        TStoreFile::WriteSampleBatch({{path, records(9000), 0}}, [&polls] { return ++polls > 2; });
+    EXPECT_EQ(stopped.front().Code, TStoreError::Cancelled);
+    EXPECT_EQ(polls, 3);
+    EXPECT_EQ(ReadAll(path), before);
+}
+
 } // namespace

@@ -1,10 +1,5 @@
-#include <QEvent>
-#include <QIcon>
-#include <QTimer>
-
-#include <cstdio>
-
 #include "Clock.h"
+#include "FirstPaintWatch.h"
 #include "Globals.h"
 #include "RegionalText.h"
 #include "StoredKeyCodec.h"
@@ -17,40 +12,6 @@
 #include "UpdatePaths.h"
 #include "VanteloVersion.h"
 #include "texts/Langs.h"
-
-namespace {
-
-// Watches a window for its first paint; when that paint (of the window and
-// all it holds) is done, says "shown" and ends the event loop.
-class TFirstPaintWatch final : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !FSeen) {
-            FSeen = true;
-            // Runs after the paint pass that delivers this event.
-            QTimer::singleShot(0, qApp, [] {
-                std::fputs("shown\n", stdout);
-                std::fflush(stdout);
-                QCoreApplication::quit();
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool FSeen = false;
-};
-
-void QuitAfterFirstPaint(QWidget& window)
-{
-    window.installEventFilter(new TFirstPaintWatch(&window));
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -105,7 +66,7 @@ int main(int argc, char* argv[])
     // "shown" to its standard output once the window just shown has been
     // painted, and ends.
     if (qEnvironmentVariableIsSet("VANTELO_QUIT_AFTER_SHOW"))
-        QuitAfterFirstPaint(frmMain);
+        TFirstPaintWatch::Install(frmMain);
     const int code = QApplication::exec();
     return frmMain.ExitCode() >= 0 ? frmMain.ExitCode() : code;
 }

@@ -91,6 +91,14 @@ void Prepare(TDeviceRig& rig, int type, int records)
     ASSERT_TRUE(rig.Profile.SaveProfile());
 }
 
+// The unload also writes its CSV copy, into folder.
+void WriteCsvInto(TDeviceRig& rig, const QTemporaryDir& folder)
+{
+    ASSERT_TRUE(folder.isValid());
+    rig.Comms.UnloadOptions.WriteCSV = true;
+    rig.Comms.UnloadOptions.CSVFolder = folder.path();
+}
+
 TEST(UnloadData, StoresAKnownSetWithItsImagesAndMovesThePointers)
 {
     TDeviceRig rig(13, TSimTransport::TcpClient);
@@ -239,9 +247,7 @@ TEST(UnloadData, ALongUnloadBrokenOffResumesFromThePointersOnDisk)
     TDeviceRig rig(11, TSimTransport::TcpClient);
     Prepare(rig, 11, 3000);
     QTemporaryDir csvFolder;
-    ASSERT_TRUE(csvFolder.isValid());
-    rig.Comms.UnloadOptions.WriteCSV = true;
-    rig.Comms.UnloadOptions.CSVFolder = csvFolder.path();
+    WriteCsvInto(rig, csvFolder);
     int count = 0;
     QDateTime first;
     QDateTime last;
@@ -289,9 +295,7 @@ TEST(UnloadData, ADropDuringTheImagesLeavesTheCsvCopyWhole)
     LoadSimImages(rig.Sim.Device, 2);
     Prepare(rig, 13, 230);
     QTemporaryDir csvFolder;
-    ASSERT_TRUE(csvFolder.isValid());
-    rig.Comms.UnloadOptions.WriteCSV = true;
-    rig.Comms.UnloadOptions.CSVFolder = csvFolder.path();
+    WriteCsvInto(rig, csvFolder);
     // Clock, pointers, five blocks of records and the image list are
     // answered; the first image block finds the line gone.
     rig.Sim.Logger.Faults.DropAfter = rig.Sim.Logger.Counters.Requests + 8;
@@ -359,9 +363,7 @@ TEST(UnloadData, BrellowGTTakesTheStampFromTheModuleClock)
         rig.Modem.Answers.insert("at+cclk?", "+CCLK: \"26/03/04,05:06:07+08\"");
         Prepare(rig, c.Type, 12);
         QTemporaryDir csvFolder;
-        ASSERT_TRUE(csvFolder.isValid());
-        rig.Comms.UnloadOptions.WriteCSV = true;
-        rig.Comms.UnloadOptions.CSVFolder = csvFolder.path();
+        WriteCsvInto(rig, csvFolder);
 
         int count = 0;
         QDateTime first;
@@ -395,9 +397,7 @@ TEST(UnloadData, ClockWithoutAReadingLeavesTheStampToTheComputer)
         Prepare(rig, 11, 12);
         rig.Sim.Device.BrokenClockWords = c.Words;
         QTemporaryDir csvFolder;
-        ASSERT_TRUE(csvFolder.isValid());
-        rig.Comms.UnloadOptions.WriteCSV = true;
-        rig.Comms.UnloadOptions.CSVFolder = csvFolder.path();
+        WriteCsvInto(rig, csvFolder);
         const QString computerDay = rig.Clock.NowUtc().toLocalTime().toString(QStringLiteral("yyyy-MM-dd "));
 
         int count = 0;

@@ -1,7 +1,7 @@
 #include "TfrSamplesView.h"
 
 #include "ChartDecimation.h"
-#include "ChartPlot.h"
+#include "TLinePlot.h"
 #include "ChartTime.h"
 #include "Clock.h"
 #include "DataViewWidgets.h"
@@ -177,7 +177,9 @@ void TfrSamplesView::BuildForm()
     chart.LegendShown = false;
     chart.RubberBandZoom = true; // drag to zoom
     chart.Antialiased = true;
-    FPlot = MakeChartPlot(tbsDataPlot, chart);
+    // Drawn by the program itself: a year of samples in Qt Charts' scene
+    // took many times as long to lay out and paint as to read.
+    FPlot = new TLinePlot(tbsDataPlot, chart);
     TChartLineStyle line;
     line.ObjectName = QStringLiteral("GraphSeries");
     line.Opacity = 0.8;

@@ -97,7 +97,7 @@ private:
     QWidget* tbsDataPlot = nullptr;
     QWidget* tbsDataGrid = nullptr;
     QWidget* tbsImages = nullptr;
-    // Made by the chart module (chtPointPlot); line 0 is the series.
+    // The chart (chtPointPlot), a TLinePlot; line 0 is the series.
     TChartPlot* FPlot = nullptr;
     QWidget* chtPointPlot = nullptr;
     QTableView* dbgPointSamplesDataView = nullptr;

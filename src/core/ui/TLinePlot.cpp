@@ -50,7 +50,7 @@ inline QRgb Covered(QRgb colour, double coverage)
     return qRgba(part(qRed(colour)), part(qGreen(colour)), part(qBlue(colour)), part(qAlpha(colour)));
 }
 
-// The vertical extent of a polyline of width `width` in each pixel column of
+// The vertical extent of polylines of width `width` in each pixel column of
 // a layer: for every segment, the rows its stroke covers inside the column,
 // its round-off at the ends included. Points are in the layer's pixels.
 struct TColumnRuns {
@@ -58,11 +58,17 @@ struct TColumnRuns {
     std::vector<float> Bottom;
 };
 
-TColumnRuns ColumnRuns(const QPolygonF& points, int columns, double width)
+TColumnRuns EmptyRuns(int columns)
 {
     TColumnRuns runs;
     runs.Top.assign(size_t(columns), std::numeric_limits<float>::infinity());
     runs.Bottom.assign(size_t(columns), -std::numeric_limits<float>::infinity());
+    return runs;
+}
+
+void AddColumnRuns(TColumnRuns& runs, const QPolygonF& points, double width)
+{
+    const int columns = int(runs.Top.size());
     const double half = width / 2;
     const auto add = [&](QPointF a, QPointF b) {
         if (a.x() > b.x())
@@ -99,7 +105,6 @@ TColumnRuns ColumnRuns(const QPolygonF& points, int columns, double width)
         add(points[i - 1], points[i]);
     if (points.size() == 1)
         add(points.front(), points.front());
-    return runs;
 }
 
 // Paints the runs into the layer in colour (premultiplied), the ends of each
@@ -116,10 +121,14 @@ void FillRuns(QImage& layer, const TColumnRuns& runs, QRgb colour)
             continue;
         const int first = int(std::floor(top));
         const int last = int(std::ceil(bottom)) - 1;
-        for (int r = first; r <= last; ++r) {
+        QRgb* pixel = bits + first * stride + qsizetype(c);
+        for (int r = first; r <= last; ++r, pixel += stride) {
+            if (r > first && r < last) {
+                *pixel = *pixel == 0 ? colour : Over(*pixel, colour);
+                continue;
+            }
             const double cover = std::min(bottom, r + 1.0) - std::max(top, double(r));
-            QRgb& pixel = bits[r * stride + qsizetype(c)];
-            pixel = Over(pixel, cover >= 1 ? colour : Covered(colour, cover));
+            *pixel = Over(*pixel, cover >= 1 ? colour : Covered(colour, cover));
         }
     }
 }
@@ -305,7 +314,7 @@ void TLinePlot::SetLinePoints(int line, const QList<QPointF>& points)
     TLine& l = At(line);
     l.Points = points;
     l.PointColours.clear();
-    update();
+    LinesChanged();
 }
 
 void TLinePlot::SetLineName(int line, const QString& name)
@@ -323,7 +332,7 @@ void TLinePlot::SetLineShown(int line, bool shown)
 void TLinePlot::SetLinePointsShown(int line, bool shown)
 {
     At(line).PointsShown = shown;
-    update();
+    LinesChanged();
 }
 
 void TLinePlot::SetLinePoints(int line, const QList<QPointF>& points, const QList<QColor>& colours)
@@ -331,7 +340,7 @@ void TLinePlot::SetLinePoints(int line, const QList<QPointF>& points, const QLis
     TLine& l = At(line);
     l.Points = points;
     l.PointColours = colours;
-    update();
+    LinesChanged();
 }
 
 std::vector<double> TLinePlot::Ticks(const TAxis& axis) const
@@ -445,9 +454,15 @@ void TLinePlot::RangeChanged(TChartAxis axis)
 {
     const QRectF before = FPlotArea;
     Relayout();
-    update();
+    LinesChanged();
     if ((axis == TChartAxis::X || FPlotArea != before) && FOnLayoutChanged)
         FOnLayoutChanged();
+}
+
+void TLinePlot::LinesChanged()
+{
+    ++FGeneration;
+    update();
 }
 
 void TLinePlot::resizeEvent(QResizeEvent* event)
@@ -573,33 +588,51 @@ void TLinePlot::PaintLines(QPainter& painter) const
     const QTransform device = painter.deviceTransform();
     const bool raster = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster
                         && device.type() <= QTransform::TxScale;
-    if (raster) {
+    const double scaleX = std::abs(device.m11());
+    const double scaleY = std::abs(device.m22());
+    const int columns = int(std::ceil(area.width() * scaleX));
+    const int rows = int(std::ceil(area.height() * scaleY));
+    if (raster && columns >= 1 && rows >= 1 && columns <= kMaxLayerSide && rows <= kMaxLayerSide) {
         // The lines are laid into a layer of the plot's device pixels, a
         // column at a time, and the layer is drawn over the plot once.
-        const double scaleX = std::abs(device.m11());
-        const double scaleY = std::abs(device.m22());
-        const int columns = int(std::ceil(area.width() * scaleX));
-        const int rows = int(std::ceil(area.height() * scaleY));
-        if (columns < 1 || rows < 1 || columns > kMaxLayerSide || rows > kMaxLayerSide)
+        const QRectF target(area.topLeft(), QSizeF(columns / scaleX, rows / scaleY));
+        if (FLayerGeneration == FGeneration && FLayer.size() == QSize(columns, rows)) {
+            // Painted again as it was (an expose, a render): the lines are as laid.
+            if (FLayerUsed)
+                painter.drawImage(target, FLayer);
+            PaintMarkers(painter);
             return;
-        QImage layer(columns, rows, QImage::Format_ARGB32_Premultiplied);
+        }
+        if (FLayer.size() != QSize(columns, rows))
+            FLayer = QImage(columns, rows, QImage::Format_ARGB32_Premultiplied);
+        QImage& layer = FLayer;
         layer.fill(0);
+        FLayerGeneration = FGeneration;
         const double sx = columns / (FX.Max - FX.Min);
         const double sy = rows / (FY.Max - FY.Min);
         bool any = false;
         for (const TLine& l : FLines) {
             if (!l.Shown || l.Points.isEmpty())
                 continue;
-            QPolygonF mapped;
-            mapped.reserve(l.Points.size());
-            for (const QPointF& p : l.Points)
-                if (std::isfinite(p.x()) && std::isfinite(p.y()))
-                    mapped.append(QPointF((p.x() - FX.Min) * sx, (FY.Max - p.y()) * sy));
-            FillRuns(layer, ColumnRuns(mapped, columns, kLineWidth * scaleY), qPremultiply(l.Colour.rgba()));
+            // A point that is not a number breaks the line.
+            TColumnRuns runs = EmptyRuns(columns);
+            QPolygonF piece;
+            piece.reserve(l.Points.size());
+            for (const QPointF& p : l.Points) {
+                if (std::isfinite(p.x()) && std::isfinite(p.y())) {
+                    piece.append(QPointF((p.x() - FX.Min) * sx, (FY.Max - p.y()) * sy));
+                    continue;
+                }
+                AddColumnRuns(runs, piece, kLineWidth * scaleY);
+                piece.clear();
+            }
+            AddColumnRuns(runs, piece, kLineWidth * scaleY);
+            FillRuns(layer, runs, qPremultiply(l.Colour.rgba()));
             any = true;
         }
+        FLayerUsed = any;
         if (any)
-            painter.drawImage(QRectF(area.topLeft(), QSizeF(columns / scaleX, rows / scaleY)), layer);
+            painter.drawImage(target, layer);
     } else {
         // A printer or a vector file: the lines as lines.
         painter.save();
@@ -608,17 +641,29 @@ void TLinePlot::PaintLines(QPainter& painter) const
         for (const TLine& l : FLines) {
             if (!l.Shown || l.Points.isEmpty())
                 continue;
-            QPolygonF mapped;
-            for (const QPointF& p : l.Points)
-                mapped.append(QPointF(area.left() + (p.x() - FX.Min) / (FX.Max - FX.Min) * area.width(),
-                                      area.bottom() - (p.y() - FY.Min) / (FY.Max - FY.Min) * area.height()));
             painter.setPen(QPen(l.Colour, kLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            painter.drawPolyline(mapped);
+            QPolygonF piece;
+            for (const QPointF& p : l.Points) {
+                if (std::isfinite(p.x()) && std::isfinite(p.y())) {
+                    piece.append(QPointF(area.left() + (p.x() - FX.Min) / (FX.Max - FX.Min) * area.width(),
+                                         area.bottom() - (p.y() - FY.Min) / (FY.Max - FY.Min) * area.height()));
+                    continue;
+                }
+                painter.drawPolyline(piece);
+                piece.clear();
+            }
+            painter.drawPolyline(piece);
         }
         painter.restore();
     }
 
-    // Markers: a square of the marker size at each point.
+    PaintMarkers(painter);
+}
+
+void TLinePlot::PaintMarkers(QPainter& painter) const
+{
+    // A square of the marker size at each point.
+    const QRectF area = FPlotArea;
     painter.save();
     painter.setClipRect(area.adjusted(-kDefaultMarker, -kDefaultMarker, kDefaultMarker, kDefaultMarker));
     for (const TLine& l : FLines) {

@@ -2,6 +2,7 @@
 
 #include "modules/ui/ChartModule.h"
 
+#include <QImage>
 #include <QLocale>
 #include <QStringList>
 #include <QWidget>
@@ -9,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-class QImage;
 class QRubberBand;
 
 // A line chart drawn by the program itself with QPainter, without Qt Charts:
@@ -114,6 +114,9 @@ private:
     void Relayout();
     void Paint(QPainter& painter) const;
     void PaintLines(QPainter& painter) const;
+    void PaintMarkers(QPainter& painter) const;
+    // The lines, their ranges or the plot changed: the layer is laid again.
+    void LinesChanged();
     void Zoom(const QRectF& area);
     void RangeChanged(TChartAxis axis);
 
@@ -129,6 +132,11 @@ private:
     std::vector<TLine> FLines;
     QRectF FPlotArea;
     std::function<void()> FOnLayoutChanged;
+    // The lines laid at the last paint, kept while nothing changes them.
+    mutable QImage FLayer;
+    mutable quint64 FLayerGeneration = 0;
+    mutable bool FLayerUsed = false;
+    quint64 FGeneration = 1;
     QRubberBand* FRubberBand = nullptr;
     QPoint FDragFrom;
     bool FDragging = false;

@@ -240,6 +240,14 @@ void TfrSamplesView::BuildForm()
             &TfrSamplesView::dsCameraSamplesDataChange);
 }
 
+void TfrSamplesView::ShowTab(QWidget* page, bool shown)
+{
+    // Setting a tab as it is still lays out and repaints the whole page control.
+    const int index = pgcData->indexOf(page);
+    if (pgcData->isTabVisible(index) != shown)
+        pgcData->setTabVisible(index, shown);
+}
+
 void TfrSamplesView::SetLastWeek()
 {
     ::SetLastWeek(dtpStart, dtpEnd, Now().NowUtc().toTimeZone(Zone));
@@ -384,10 +392,10 @@ void TfrSamplesView::btnFetchDataClick()
         LoadCameraImages();
         return;
     }
-    pgcData->setTabVisible(pgcData->indexOf(tbsDataPlot), true);
-    pgcData->setTabVisible(pgcData->indexOf(tbsDataGrid), true);
+    ShowTab(tbsDataPlot, true);
+    ShowTab(tbsDataGrid, true);
     pgcData->setCurrentWidget(tbsDataPlot);
-    pgcData->setTabVisible(pgcData->indexOf(tbsImages), false);
+    ShowTab(tbsImages, false);
 
     // The time axis shows the PC's local time: each stored time is placed at
     // the instant its fields name there, with the offset in force at it.
@@ -396,6 +404,7 @@ void TfrSamplesView::btnFetchDataClick()
     // One line per stretch between NaN (or infinite) samples, so a gap
     // stays a gap and the value axis keeps a finite range.
     std::vector<QList<QPointF>> stretches(1);
+    stretches.back().reserve(qsizetype(result.Rows.size())); // most series have no gap
     double low = qInf();
     double high = -qInf();
     for (const TFetchRow& row : result.Rows) {

@@ -66,6 +66,7 @@ private:
     // False when a stored file could not be read (the user was told).
     bool ScanStoredRange();
     void SetLastWeek();
+    void ShowTab(QWidget* page, bool shown);
     void ShowError(const QString& text);
     void ClearSegments();
     // Hands each segment its stretch, thinned to what the plot's pixel

@@ -2,6 +2,7 @@
 
 #include "ConfigHelpers.h"
 #include "SeriesCatalogue.h"
+#include "ShownTime.h"
 #include "StoreTime.h"
 #include "TLoggerProfile.h"
 #include "TSampleStore.h"
@@ -120,9 +121,10 @@ TFetchResult FetchSamples(const TLoggerProfile& profile, int dataId, qint64 star
     size_t count = 0;
     const auto keepRows = [&] {
         result.Rows.reserve(count);
+        TShownTime shown(StoresLoggerUtc(profile.Type), view.TimeOption, view.Zone);
         for (const std::vector<TSampleRecord>& records : months)
             for (const TSampleRecord& r : records)
-                result.Rows.push_back({r.Time, StoredToShown(profile, r.Time, view), r.Value});
+                result.Rows.push_back({r.Time, shown.Shown(r.Time), r.Value});
     };
     for (const int month : result.Months) {
         if (from > to)

@@ -221,16 +221,31 @@ TEST(TLinePlotTest, DragZoomsInAndRightClickZoomsOut)
     }
 }
 
-// A hidden title keeps its place; no title gives the plot the room.
-TEST(TLinePlotTest, HiddenTitleKeepsItsPlace)
+// The plot leaves room for what is around it: a hidden title keeps its
+// place, no title gives the room back, longer value labels push the plot
+// to the right and shorter ones let it back, and the layout handler hears
+// of each move.
+TEST(TLinePlotTest, PlotLeavesRoomForTitleAndLabels)
 {
     const auto plot = MakePlot();
+    int told = 0;
+    plot->SetOnLayoutChanged([&told] { ++told; });
     const QRectF untitled = plot->PlotArea();
     plot->SetTitle(QStringLiteral("Level"));
     const QRectF titled = plot->PlotArea();
     EXPECT_LT(titled.height(), untitled.height());
     plot->SetTitleColour(Qt::transparent);
     EXPECT_EQ(plot->PlotArea(), titled);
+    plot->SetTitle(QString());
+    EXPECT_EQ(plot->PlotArea(), untitled);
+    EXPECT_EQ(told, 2);
+
+    plot->SetAxisLabelFormat(TChartAxis::Y, QStringLiteral("%.1f"));
+    const double shortLabels = plot->PlotArea().left();
+    plot->SetAxisRange(TChartAxis::Y, 0, 1'000'000);
+    EXPECT_GT(plot->PlotArea().left(), shortLabels);
+    plot->SetAxisRange(TChartAxis::Y, 0, 100);
+    EXPECT_EQ(plot->PlotArea().left(), shortLabels);
 }
 
 } // namespace

@@ -183,7 +183,7 @@ TLinePlot::~TLinePlot() = default;
 void TLinePlot::SetTitle(const QString& title)
 {
     FTitle = title;
-    RangeChanged(TChartAxis::Y);
+    Relaid();
 }
 
 void TLinePlot::SetTitleColour(const QColor& colour)
@@ -195,7 +195,7 @@ void TLinePlot::SetTitleColour(const QColor& colour)
 void TLinePlot::SetLegendShown(bool shown)
 {
     FLegendShown = shown;
-    RangeChanged(TChartAxis::Y);
+    Relaid();
 }
 
 void TLinePlot::SetPlotBackground(const QBrush& brush)
@@ -209,19 +209,21 @@ void TLinePlot::SetNumberLocale(const QLocale& locale)
     FLocale = locale;
     FLocale.setNumberOptions(QLocale::OmitGroupSeparator);
     FLocalised = true;
-    RangeChanged(TChartAxis::Y);
+    FXLabels.reset();
+    FYLabels.reset();
+    Relaid();
 }
 
 void TLinePlot::SetAxisTitle(TChartAxis axis, const QString& text)
 {
     At(axis).Title = text;
-    RangeChanged(TChartAxis::Y);
+    Relaid();
 }
 
 void TLinePlot::SetAxisTitleShown(TChartAxis axis, bool shown)
 {
     At(axis).TitleShown = shown;
-    RangeChanged(TChartAxis::Y);
+    Relaid();
 }
 
 void TLinePlot::SetAxisRange(TChartAxis axis, double min, double max)
@@ -235,19 +237,22 @@ void TLinePlot::SetAxisRange(TChartAxis axis, double min, double max)
         return;
     a.Min = min;
     a.Max = max;
-    RangeChanged(axis);
+    LabelsOf(axis).reset();
+    Relaid(axis == TChartAxis::X);
 }
 
 void TLinePlot::SetAxisLabelFormat(TChartAxis axis, const QString& format)
 {
     At(axis).Format = format;
-    RangeChanged(TChartAxis::Y);
+    LabelsOf(axis).reset();
+    Relaid();
 }
 
 void TLinePlot::SetAxisLabelsAngle(TChartAxis axis, int degrees)
 {
     At(axis).Angle = degrees;
-    RangeChanged(TChartAxis::Y);
+    LabelsOf(axis).reset();
+    Relaid();
 }
 
 void TLinePlot::SetAxisTicks(TChartAxis axis, double anchor, double interval)
@@ -257,7 +262,8 @@ void TLinePlot::SetAxisTicks(TChartAxis axis, double anchor, double interval)
         return;
     a.TickAnchor = anchor;
     a.TickInterval = std::isfinite(interval) && interval > 0 ? interval : 0;
-    RangeChanged(TChartAxis::Y);
+    LabelsOf(axis).reset();
+    Relaid();
 }
 
 void TLinePlot::RenderInto(QPainter& painter, const QRectF& target)
@@ -291,7 +297,7 @@ int TLinePlot::AddLine(const TChartLineStyle& style)
         line.MarkerSize = style.MarkerSize;
     }
     FLines.push_back(std::move(line));
-    RangeChanged(TChartAxis::Y);
+    Relaid();
     return LineCount() - 1;
 }
 
@@ -306,7 +312,7 @@ void TLinePlot::RemoveLinesFrom(int first)
         delete FLines.back().Object;
         FLines.pop_back();
     }
-    RangeChanged(TChartAxis::Y);
+    Relaid();
 }
 
 void TLinePlot::SetLinePoints(int line, const QList<QPointF>& points)
@@ -320,13 +326,13 @@ void TLinePlot::SetLinePoints(int line, const QList<QPointF>& points)
 void TLinePlot::SetLineName(int line, const QString& name)
 {
     At(line).Name = name;
-    RangeChanged(TChartAxis::Y);
+    Relaid();
 }
 
 void TLinePlot::SetLineShown(int line, bool shown)
 {
     At(line).Shown = shown;
-    RangeChanged(TChartAxis::Y);
+    Relaid();
 }
 
 void TLinePlot::SetLinePointsShown(int line, bool shown)
@@ -421,24 +427,32 @@ void TLinePlot::Relayout()
 
     // The bottom axis: its labels' height, and room for half the last label
     // to the right.
-    double labelsHigh = 0;
-    double widest = 0;
-    const double angle = qDegreesToRadians(double(FX.Angle));
-    for (const QString& label : AxisLabels(TChartAxis::X)) {
-        const QSizeF size = fm.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft | Qt::AlignTop, label).size();
-        const double high = std::abs(size.width() * std::sin(angle)) + std::abs(size.height() * std::cos(angle));
-        const double wide = std::abs(size.width() * std::cos(angle)) + std::abs(size.height() * std::sin(angle));
-        labelsHigh = std::max(labelsHigh, high);
-        widest = std::max(widest, wide);
+    if (!FXLabels) {
+        // The labels' room is measured again only when they change.
+        QSizeF room;
+        const double angle = qDegreesToRadians(double(FX.Angle));
+        for (const QString& label : AxisLabels(TChartAxis::X)) {
+            const QSizeF size = fm.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft | Qt::AlignTop, label).size();
+            const double high = std::abs(size.width() * std::sin(angle)) + std::abs(size.height() * std::cos(angle));
+            const double wide = std::abs(size.width() * std::cos(angle)) + std::abs(size.height() * std::sin(angle));
+            room = room.expandedTo(QSizeF(wide, high));
+        }
+        FXLabels = room;
     }
+    const double labelsHigh = FXLabels->height();
+    const double widest = FXLabels->width();
     r.setBottom(r.bottom() - labelsHigh - kTickLength - kGap / 2);
     if (FX.TitleShown && !FX.Title.isEmpty())
         r.setBottom(r.bottom() - fm.height() - kGap);
     r.setRight(r.right() - widest / 2);
 
-    double labelsWide = 0;
-    for (const QString& label : AxisLabels(TChartAxis::Y))
-        labelsWide = std::max(labelsWide, fm.horizontalAdvance(label));
+    if (!FYLabels) {
+        QSizeF room;
+        for (const QString& label : AxisLabels(TChartAxis::Y))
+            room = room.expandedTo(QSizeF(fm.horizontalAdvance(label), fm.height()));
+        FYLabels = room;
+    }
+    const double labelsWide = FYLabels->width();
     r.setLeft(r.left() + labelsWide + kTickLength + kGap / 2);
     if (FY.TitleShown && !FY.Title.isEmpty())
         r.setLeft(r.left() + fm.height() + kGap);
@@ -450,12 +464,12 @@ void TLinePlot::Relayout()
     FPlotArea = r;
 }
 
-void TLinePlot::RangeChanged(TChartAxis axis)
+void TLinePlot::Relaid(bool xRangeChanged)
 {
     const QRectF before = FPlotArea;
     Relayout();
     LinesChanged();
-    if ((axis == TChartAxis::X || FPlotArea != before) && FOnLayoutChanged)
+    if ((xRangeChanged || FPlotArea != before) && FOnLayoutChanged)
         FOnLayoutChanged();
 }
 
@@ -468,14 +482,17 @@ void TLinePlot::LinesChanged()
 void TLinePlot::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    RangeChanged(TChartAxis::Y);
+    Relaid();
 }
 
 void TLinePlot::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
-        RangeChanged(TChartAxis::Y);
+    if (event->type() == QEvent::FontChange) {
+        FXLabels.reset();
+        FYLabels.reset();
+        Relaid();
+    }
 }
 
 void TLinePlot::paintEvent(QPaintEvent*)

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QRubberBand;
@@ -109,8 +110,7 @@ private:
     [[nodiscard]] QString Label(const TAxis& axis, double value) const;
     [[nodiscard]] QFont TitleFont() const;
     [[nodiscard]] bool LegendHasEntries() const;
-    // Places title, legend, axes and plot in the widget's rectangle; tells
-    // the layout handler when the plot area moved or changed size.
+    // Places title, legend, axes and plot in the widget's rectangle.
     void Relayout();
     void Paint(QPainter& painter) const;
     void PaintLines(QPainter& painter) const;
@@ -118,7 +118,10 @@ private:
     // The lines, their ranges or the plot changed: the layer is laid again.
     void LinesChanged();
     void Zoom(const QRectF& area);
-    void RangeChanged(TChartAxis axis);
+    // Lays the chart out again after a change and repaints it; tells the
+    // layout handler when the plot area moved or the X range changed.
+    void Relaid(bool xRangeChanged = false);
+    std::optional<QSizeF>& LabelsOf(TChartAxis axis) { return axis == TChartAxis::X ? FXLabels : FYLabels; }
 
     TChartOptions FOptions;
     QString FTitle;
@@ -131,6 +134,9 @@ private:
     TAxis FY;
     std::vector<TLine> FLines;
     QRectF FPlotArea;
+    // The room the tick labels take (widest, highest), while they stay.
+    std::optional<QSizeF> FXLabels;
+    std::optional<QSizeF> FYLabels;
     std::function<void()> FOnLayoutChanged;
     // The lines laid at the last paint, kept while nothing changes them.
     mutable QImage FLayer;

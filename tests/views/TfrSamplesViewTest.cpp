@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -127,6 +128,31 @@ TEST_F(TfrSamplesViewTest, SeriesShowsAPointPerValueAGapPerNaNAndARowPerSample)
     EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), "Level (Units)");
     EXPECT_TRUE(Child<QWidget>(*view, "chtPointPlot")->isVisibleTo(view.get()));
     EXPECT_TRUE(FPrompter.Calls().empty());
+}
+
+// The grid's columns fit their texts once the Samples page is opened, also
+// for rows that came while the chart was on top.
+TEST_F(TfrSamplesViewTest, GridColumnsFitTheirTextsOnTheSamplesPage)
+{
+    FStore->Samples(202601, 1, {{At(2026, 1, 10), 1}, {At(2026, 1, 11), 123456.5}});
+    const auto view = MakeView();
+    view->Initialise();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    Choose(*view, "Level");
+    Child<QPushButton>(*view, "btnFetchData")->click();
+    auto* pages = Child<QTabWidget>(*view, "pgcData");
+    QTabBar* tabs = pages->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(pages->indexOf(Child<QWidget>(*view, "tbsDataGrid"))).center());
+    auto* grid = Child<QTableView>(*view, "dbgPointSamplesDataView");
+    ASSERT_EQ(pages->currentWidget()->objectName(), "tbsDataGrid");
+    for (const int column : {0, 1}) {
+        SCOPED_TRACE(column);
+        const QString text = grid->model()->index(1, column).data().toString();
+        const QString header = grid->model()->headerData(column, Qt::Horizontal).toString();
+        EXPECT_GE(grid->columnWidth(column), grid->fontMetrics().horizontalAdvance(text)) << text.toStdString();
+        EXPECT_GE(grid->columnWidth(column), grid->fontMetrics().horizontalAdvance(header)) << header.toStdString();
+    }
 }
 
 TEST_F(TfrSamplesViewTest, InternalSeriesIsTitledByItsOwnName)

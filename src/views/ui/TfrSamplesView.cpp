@@ -473,7 +473,10 @@ void TfrSamplesView::btnFetchDataClick()
     }
     chtPointPlot->setVisible(true);
     dbgPointSamplesDataView->setVisible(true);
-    dbgPointSamplesDataView->resizeColumnsToContents();
+    // The columns are fitted to the rows when the grid is looked at, not for
+    // every Show while the chart is on top.
+    FGridUnfitted = true;
+    FitGridColumns();
     gbxChartProperties->setVisible(pgcData->currentWidget() == tbsDataPlot);
 }
 
@@ -555,8 +558,17 @@ void TfrSamplesView::btnPrintClick()
     (void)reinterpret_cast<TPrintWidget>(entry.Entry)(chtPointPlot, this);
 }
 
+void TfrSamplesView::FitGridColumns()
+{
+    if (!FGridUnfitted || pgcData->currentWidget() != tbsDataGrid)
+        return;
+    FGridUnfitted = false;
+    dbgPointSamplesDataView->resizeColumnsToContents();
+}
+
 void TfrSamplesView::pgcDataChange()
 {
+    FitGridColumns();
     gbxChartProperties->setVisible(pgcData->currentWidget() == tbsDataPlot);
 }
 

@@ -72,10 +72,13 @@ private:
     // Hands each segment its stretch, thinned to what the plot's pixel
     // columns can show (again when the plot is resized or zoomed).
     void PlotStretches();
+    // Fits the grid's columns to the rows shown, once the grid is on top.
+    void FitGridColumns();
 
     // The fetched points of each line, whole.
     std::vector<QList<QPointF>> FStretches;
     std::vector<TCameraRow> FCameraRows;
+    bool FGridUnfitted = false; // rows came since the columns were fitted
 
     QGroupBox* gbxSettings = nullptr;
     QComboBox* cboSensors = nullptr;

@@ -613,17 +613,23 @@ void TLinePlot::PaintLines(QPainter& painter) const
         // The lines are laid into a layer of the plot's device pixels, a
         // column at a time, and the layer is drawn over the plot once.
         const QRectF target(area.topLeft(), QSizeF(columns / scaleX, rows / scaleY));
-        if (FLayerGeneration == FGeneration && FLayer.size() == QSize(columns, rows)) {
+        // The layer's pixels are kept from paint to paint, also when the plot
+        // changes size a little (labels of another width): a fresh image of
+        // this size would be fresh memory for the system to hand out.
+        const size_t pixels = size_t(columns) * size_t(rows);
+        if (FLayerPixels.size() < pixels)
+            FLayerPixels.resize(pixels);
+        QImage layer(reinterpret_cast<uchar*>(FLayerPixels.data()), columns, rows, qsizetype(columns) * 4,
+                     QImage::Format_ARGB32_Premultiplied);
+        if (FLayerGeneration == FGeneration && FLayerSize == QSize(columns, rows)) {
             // Painted again as it was (an expose, a render): the lines are as laid.
             if (FLayerUsed)
-                painter.drawImage(target, FLayer);
+                painter.drawImage(target, layer);
             PaintMarkers(painter);
             return;
         }
-        if (FLayer.size() != QSize(columns, rows))
-            FLayer = QImage(columns, rows, QImage::Format_ARGB32_Premultiplied);
-        QImage& layer = FLayer;
-        layer.fill(0);
+        std::fill_n(FLayerPixels.begin(), pixels, QRgb(0));
+        FLayerSize = QSize(columns, rows);
         FLayerGeneration = FGeneration;
         const double sx = columns / (FX.Max - FX.Min);
         const double sy = rows / (FY.Max - FY.Min);

@@ -2,7 +2,6 @@
 
 #include "modules/ui/ChartModule.h"
 
-#include <QImage>
 #include <QLocale>
 #include <QStringList>
 #include <QWidget>
@@ -139,7 +138,8 @@ private:
     std::optional<QSizeF> FYLabels;
     std::function<void()> FOnLayoutChanged;
     // The lines laid at the last paint, kept while nothing changes them.
-    mutable QImage FLayer;
+    mutable std::vector<QRgb> FLayerPixels;
+    mutable QSize FLayerSize;
     mutable quint64 FLayerGeneration = 0;
     mutable bool FLayerUsed = false;
     quint64 FGeneration = 1;

@@ -166,12 +166,8 @@ TLinePlot::TLinePlot(QWidget* parent, const TChartOptions& options) : QWidget(pa
     FLegendShown = options.LegendShown;
     FX.Time = options.TimeAxis;
     FX.Format = options.TimeAxis ? QStringLiteral("dd-MM-yyyy h:mm") : QString();
-    if (options.TimeAxis) {
-        // An empty axis spans the last day rather than the first moments of 1970.
-        const double now = double(QDateTime::currentMSecsSinceEpoch());
-        FX.Min = now - 24.0 * 3600 * 1000;
-        FX.Max = now;
-    }
+    if (options.TimeAxis)
+        FX.Max = 24.0 * 3600 * 1000; // a day until the owner sets the range
     FLocale.setNumberOptions(QLocale::OmitGroupSeparator);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(120, 90);

@@ -2,6 +2,7 @@
 
 #include "ConfigHelpers.h"
 #include "SeriesCatalogue.h"
+#include "ShownTime.h"
 #include "StoreTime.h"
 #include "TLoggerProfile.h"
 #include "TSampleStore.h"
@@ -114,6 +115,17 @@ TFetchResult FetchSamples(const TLoggerProfile& profile, int dataId, qint64 star
     const qint64 to = PeriodToStored(profile, end, view);
     result.Months = MonthsBetween(from, to);
     const TSampleStore store(profile);
+    // Every month is read before the rows are made, so that the rows are
+    // placed once in a vector of the right size, not moved at each growth.
+    std::vector<std::vector<TSampleRecord>> months;
+    size_t count = 0;
+    const auto keepRows = [&] {
+        result.Rows.reserve(count);
+        TShownTime shown(StoresLoggerUtc(profile.Type), view.TimeOption, view.Zone);
+        for (const std::vector<TSampleRecord>& records : months)
+            for (const TSampleRecord& r : records)
+                result.Rows.push_back({r.Time, shown.Shown(r.Time), r.Value});
+    };
     for (const int month : result.Months) {
         if (from > to)
             break;
@@ -121,18 +133,18 @@ TFetchResult FetchSamples(const TLoggerProfile& profile, int dataId, qint64 star
         const qint64 lo = qMax(from, StoreTime::MonthStart(month));
         const qint64 hi = to < StoreTime::MonthEnd(month) ? to + 1 : StoreTime::MonthEnd(month);
         const QString path = store.MonthFilePath(month, dataId);
-        const TStoreFile::TSamples read = TStoreFile::ReadSampleRange(path, lo, hi);
+        TStoreFile::TSamples read = TStoreFile::ReadSampleRange(path, lo, hi);
         if (read.Status.Code == TStoreError::Missing)
             continue;
         if (!read.Status.Ok()) {
             result.Status = {read.Status.Code, WithPath(path, read.Status.Message)};
+            keepRows();
             return result;
         }
-        // No exact reserve per month: it would defeat the vector's geometric
-        // growth and copy the rows once for every month.
-        for (const TSampleRecord& r : read.Records)
-            result.Rows.push_back({r.Time, StoredToShown(profile, r.Time, view), r.Value});
+        count += read.Records.size();
+        months.push_back(std::move(read.Records));
     }
+    keepRows();
     result.Titles = SeriesTitles(profile, dataId);
     return result;
 }

@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "Prompter.h"
 #include "Registry.h"
+#include "TLinePlot.h"
 #include "TestSupport.h"
 #include "ViewsFixtures.h"
 
@@ -14,12 +15,8 @@
 #include <QDateTimeEdit>
 #include <QImage>
 #include <QLabel>
-#include <QChart>
-#include <QChartView>
-#include <QDateTimeAxis>
-#include <QLineSeries>
-#include <QValueAxis>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -32,16 +29,20 @@
 
 namespace {
 
-// The lines the view draws: the series, then one per stretch after a gap.
-std::vector<QLineSeries*> Segments(const TfrSamplesView& view)
+// The chart as drawn.
+const TLinePlot& Chart(const TfrSamplesView& view)
 {
-    std::vector<QLineSeries*> lines;
-    for (int i = 0; i < view.Plot().LineCount(); ++i) {
-        auto* line = qobject_cast<QLineSeries*>(view.Plot().Line(i));
-        EXPECT_NE(line, nullptr) << "line " << i << " is not drawn";
-        lines.push_back(line);
-    }
-    return lines;
+    return dynamic_cast<const TLinePlot&>(view.Plot());
+}
+
+// The number of points of each line the view draws: the series, then one
+// per stretch after a gap.
+std::vector<int> PointCounts(const TfrSamplesView& view)
+{
+    std::vector<int> counts;
+    for (int i = 0; i < view.Plot().LineCount(); ++i)
+        counts.push_back(int(view.Plot().LinePoints(i).size()));
+    return counts;
 }
 
 QByteArray Jpeg(int width, int height, Qt::GlobalColor colour)
@@ -113,15 +114,12 @@ TEST_F(TfrSamplesViewTest, SeriesShowsAPointPerValueAGapPerNaNAndARowPerSample)
     EXPECT_EQ(view->FrameName, "SENSORVIEW");
     auto* sensors = Child<QComboBox>(*view, "cboSensors");
     EXPECT_EQ(sensors->currentText(), "Logger Restarts");
-    EXPECT_EQ(Segments(*view).front()->count(), 1); // the restarts fetched at once
+    EXPECT_EQ(PointCounts(*view).front(), 1); // the restarts fetched at once
 
     Choose(*view, "Level");
     Child<QPushButton>(*view, "btnFetchData")->click();
-    std::vector<int> points;
-    for (const QLineSeries* s : Segments(*view))
-        points.push_back(int(s->count()));
-    EXPECT_EQ(points, (std::vector<int>{2, 3}));
-    EXPECT_EQ(Segments(*view).front()->name(), "Level");
+    EXPECT_EQ(PointCounts(*view), (std::vector<int>{2, 3}));
+    EXPECT_EQ(view->Plot().LineName(0), "Level");
     auto* grid = Child<QTableView>(*view, "dbgPointSamplesDataView");
     ASSERT_EQ(grid->model()->rowCount(), 6);
     EXPECT_EQ(grid->model()->index(0, 0).data().toString(), "10.01.2026 00:00:00"); // no two-digit year
@@ -130,6 +128,31 @@ TEST_F(TfrSamplesViewTest, SeriesShowsAPointPerValueAGapPerNaNAndARowPerSample)
     EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), "Level (Units)");
     EXPECT_TRUE(Child<QWidget>(*view, "chtPointPlot")->isVisibleTo(view.get()));
     EXPECT_TRUE(FPrompter.Calls().empty());
+}
+
+// The grid's columns fit their texts once the Samples page is opened, also
+// for rows that came while the chart was on top.
+TEST_F(TfrSamplesViewTest, GridColumnsFitTheirTextsOnTheSamplesPage)
+{
+    FStore->Samples(202601, 1, {{At(2026, 1, 10), 1}, {At(2026, 1, 11), 123456.5}});
+    const auto view = MakeView();
+    view->Initialise();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    Choose(*view, "Level");
+    Child<QPushButton>(*view, "btnFetchData")->click();
+    auto* pages = Child<QTabWidget>(*view, "pgcData");
+    QTabBar* tabs = pages->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(pages->indexOf(Child<QWidget>(*view, "tbsDataGrid"))).center());
+    auto* grid = Child<QTableView>(*view, "dbgPointSamplesDataView");
+    ASSERT_EQ(pages->currentWidget()->objectName(), "tbsDataGrid");
+    for (const int column : {0, 1}) {
+        SCOPED_TRACE(column);
+        const QString text = grid->model()->index(1, column).data().toString();
+        const QString header = grid->model()->headerData(column, Qt::Horizontal).toString();
+        EXPECT_GE(grid->columnWidth(column), grid->fontMetrics().horizontalAdvance(text)) << text.toStdString();
+        EXPECT_GE(grid->columnWidth(column), grid->fontMetrics().horizontalAdvance(header)) << header.toStdString();
+    }
 }
 
 TEST_F(TfrSamplesViewTest, InternalSeriesIsTitledByItsOwnName)
@@ -153,7 +176,7 @@ TEST_F(TfrSamplesViewTest, InternalSeriesIsTitledByItsOwnName)
         SCOPED_TRACE(c.Entry);
         Choose(*view, c.Entry);
         Child<QPushButton>(*view, "btnFetchData")->click();
-        EXPECT_EQ(Segments(*view).front()->name(), c.Legend);
+        EXPECT_EQ(view->Plot().LineName(0), c.Legend);
         EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), c.Caption);
         EXPECT_EQ(grid->model()->rowCount(), 1);
     }
@@ -169,19 +192,12 @@ TEST_F(TfrSamplesViewTest, InfiniteValuesAreListedAndLeaveAGapInTheLine)
     view->Initialise();
     Choose(*view, "Level");
     Child<QPushButton>(*view, "btnFetchData")->click();
-    std::vector<int> points;
-    for (const QLineSeries* s : Segments(*view))
-        points.push_back(int(s->count()));
-    EXPECT_EQ(points, (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(PointCounts(*view), (std::vector<int>{1, 1, 1}));
     // The value axis spans the finite values only.
-    const QValueAxis* values = nullptr;
-    for (QAbstractAxis* axis : Segments(*view).front()->attachedAxes())
-        if (axis->orientation() == Qt::Vertical)
-            values = qobject_cast<const QValueAxis*>(axis);
-    ASSERT_TRUE(values);
-    EXPECT_TRUE(std::isfinite(values->min()) && std::isfinite(values->max()));
-    EXPECT_LE(values->min(), 1.0);
-    EXPECT_GE(values->max(), 5.0);
+    const auto [low, high] = view->Plot().AxisRange(TChartAxis::Y);
+    EXPECT_TRUE(std::isfinite(low) && std::isfinite(high));
+    EXPECT_LE(low, 1.0);
+    EXPECT_GE(high, 5.0);
     const QAbstractItemModel* grid = Child<QTableView>(*view, "dbgPointSamplesDataView")->model();
     ASSERT_EQ(grid->rowCount(), 5);
     EXPECT_EQ(grid->index(1, 1).data().toString(), "INF");
@@ -247,7 +263,7 @@ TEST_F(TfrSamplesViewTest, ShowAllAndMarkersAreKeptForTheNextView)
     EXPECT_FALSE(start->isEnabled());
     EXPECT_EQ(StoreTime::FromDateTime(start->dateTime()), At(2025, 10, 3, 6));
     EXPECT_EQ(StoreTime::FromDateTime(end->dateTime()), At(2026, 1, 2, 18));
-    EXPECT_TRUE(Segments(*view).front()->pointsVisible());
+    EXPECT_TRUE(Chart(*view).LinePointsShown(0));
 }
 
 TEST_F(TfrSamplesViewTest, ShowAllWithNothingStoredSaysSoAndKeepsThePeriod)
@@ -302,12 +318,12 @@ TEST_F(TfrSamplesViewTest, CancelledEditKeepsTheTitleAndShowReplacesAnEditedOne)
     Child<QPushButton>(*view, "btnFetchData")->click();
     FPrompter.QueueText(QString());
     Child<QPushButton>(*view, "btnEditLegend")->click();
-    EXPECT_EQ(Segments(*view).front()->name(), "Level");
+    EXPECT_EQ(view->Plot().LineName(0), "Level");
     FPrompter.QueueText("Mine");
     Child<QPushButton>(*view, "btnEditLegend")->click();
-    EXPECT_EQ(Segments(*view).front()->name(), "Mine");
+    EXPECT_EQ(view->Plot().LineName(0), "Mine");
     Child<QPushButton>(*view, "btnFetchData")->click();
-    EXPECT_EQ(Segments(*view).front()->name(), "Level");
+    EXPECT_EQ(view->Plot().LineName(0), "Level");
 }
 
 TEST_F(TfrSamplesViewTest, UnreadableMonthFileIsReported)
@@ -348,7 +364,7 @@ TEST_F(TfrSamplesViewTest, LongSeriesIsDrawnThinnedToThePlotsColumnsKeepingItsEx
     Child<QPushButton>(*view, "btnFetchData")->click();
     QCoreApplication::processEvents();
 
-    const auto shown = [&view] { return Segments(*view).front()->points(); };
+    const auto shown = [&view] { return view->Plot().LinePoints(0); };
     const QList<QPointF> narrow = shown();
     EXPECT_GT(narrow.size(), 100);
     EXPECT_LT(narrow.size(), qsizetype(records.size()) / 10) << "thinned to the plot";
@@ -405,7 +421,7 @@ TEST_F(TfrSamplesViewTest, OpensWhereTheDataIs)
         EXPECT_EQ(StoreTime::FromDateTime(Child<QDateTimeEdit>(*view, "dtpStart")->dateTime()), c.Start);
         EXPECT_EQ(StoreTime::FromDateTime(Child<QDateTimeEdit>(*view, "dtpEnd")->dateTime()), c.End);
         EXPECT_TRUE(Child<QDateTimeEdit>(*view, "dtpStart")->isEnabled());
-        EXPECT_EQ(Segments(*view).front()->count(), c.Points);
+        EXPECT_EQ(PointCounts(*view).front(), c.Points);
     }
 }
 
@@ -431,20 +447,11 @@ TEST_F(TfrSamplesViewTest, TimeAxisLabelsDiffer)
         view->Initialise();
         Choose(*view, "Level");
         Child<QPushButton>(*view, "btnFetchData")->click();
-        const auto* chart = view->findChild<QChartView*>();
-        ASSERT_TRUE(chart);
-        const QList<QAbstractAxis*> axes = chart->chart()->axes(Qt::Horizontal);
-        ASSERT_EQ(axes.size(), 1);
-        const auto* axis = qobject_cast<const QDateTimeAxis*>(axes.front());
-        ASSERT_TRUE(axis);
-        QStringList labels;
-        const qint64 from = axis->min().toMSecsSinceEpoch();
-        const qint64 to = axis->max().toMSecsSinceEpoch();
-        for (int i = 0; i < axis->tickCount(); ++i)
-            labels << QDateTime::fromMSecsSinceEpoch(from + (to - from) * i / (axis->tickCount() - 1))
-                          .toString(axis->format());
+        QStringList labels = Chart(*view).AxisLabels(TChartAxis::X);
+        const qsizetype ticks = labels.size();
+        EXPECT_GE(ticks, 2);
         labels.removeDuplicates();
-        EXPECT_EQ(labels.size(), axis->tickCount()) << labels.join('|').toStdString();
+        EXPECT_EQ(labels.size(), ticks) << labels.join('|').toStdString();
         EXPECT_FALSE(labels.front().contains("1970")) << labels.join('|').toStdString();
     }
 }

@@ -1,7 +1,7 @@
 #include "TfrSamplesView.h"
 
 #include "ChartDecimation.h"
-#include "ChartPlot.h"
+#include "TLinePlot.h"
 #include "ChartTime.h"
 #include "Clock.h"
 #include "DataViewWidgets.h"
@@ -177,7 +177,9 @@ void TfrSamplesView::BuildForm()
     chart.LegendShown = false;
     chart.RubberBandZoom = true; // drag to zoom
     chart.Antialiased = true;
-    FPlot = MakeChartPlot(tbsDataPlot, chart);
+    // Drawn by the program itself: a year of samples in Qt Charts' scene
+    // took many times as long to lay out and paint as to read.
+    FPlot = new TLinePlot(tbsDataPlot, chart);
     TChartLineStyle line;
     line.ObjectName = QStringLiteral("GraphSeries");
     line.Opacity = 0.8;
@@ -236,6 +238,14 @@ void TfrSamplesView::BuildForm()
     connect(btnClearLocalData, &QPushButton::clicked, this, &TfrSamplesView::btnClearLocalDataClick);
     connect(dbgImages->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TfrSamplesView::dsCameraSamplesDataChange);
+}
+
+void TfrSamplesView::ShowTab(QWidget* page, bool shown)
+{
+    // Setting a tab as it is still lays out and repaints the whole page control.
+    const int index = pgcData->indexOf(page);
+    if (pgcData->isTabVisible(index) != shown)
+        pgcData->setTabVisible(index, shown);
 }
 
 void TfrSamplesView::SetLastWeek()
@@ -382,10 +392,10 @@ void TfrSamplesView::btnFetchDataClick()
         LoadCameraImages();
         return;
     }
-    pgcData->setTabVisible(pgcData->indexOf(tbsDataPlot), true);
-    pgcData->setTabVisible(pgcData->indexOf(tbsDataGrid), true);
+    ShowTab(tbsDataPlot, true);
+    ShowTab(tbsDataGrid, true);
     pgcData->setCurrentWidget(tbsDataPlot);
-    pgcData->setTabVisible(pgcData->indexOf(tbsImages), false);
+    ShowTab(tbsImages, false);
 
     // The time axis shows the PC's local time: each stored time is placed at
     // the instant its fields name there, with the offset in force at it.
@@ -394,6 +404,7 @@ void TfrSamplesView::btnFetchDataClick()
     // One line per stretch between NaN (or infinite) samples, so a gap
     // stays a gap and the value axis keeps a finite range.
     std::vector<QList<QPointF>> stretches(1);
+    stretches.back().reserve(qsizetype(result.Rows.size())); // most series have no gap
     double low = qInf();
     double high = -qInf();
     for (const TFetchRow& row : result.Rows) {
@@ -462,7 +473,10 @@ void TfrSamplesView::btnFetchDataClick()
     }
     chtPointPlot->setVisible(true);
     dbgPointSamplesDataView->setVisible(true);
-    dbgPointSamplesDataView->resizeColumnsToContents();
+    // The columns are fitted to the rows when the grid is looked at, not for
+    // every Show while the chart is on top.
+    FGridUnfitted = true;
+    FitGridColumns();
     gbxChartProperties->setVisible(pgcData->currentWidget() == tbsDataPlot);
 }
 
@@ -544,8 +558,17 @@ void TfrSamplesView::btnPrintClick()
     (void)reinterpret_cast<TPrintWidget>(entry.Entry)(chtPointPlot, this);
 }
 
+void TfrSamplesView::FitGridColumns()
+{
+    if (!FGridUnfitted || pgcData->currentWidget() != tbsDataGrid)
+        return;
+    FGridUnfitted = false;
+    dbgPointSamplesDataView->resizeColumnsToContents();
+}
+
 void TfrSamplesView::pgcDataChange()
 {
+    FitGridColumns();
     gbxChartProperties->setVisible(pgcData->currentWidget() == tbsDataPlot);
 }
 

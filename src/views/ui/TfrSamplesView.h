@@ -66,15 +66,19 @@ private:
     // False when a stored file could not be read (the user was told).
     bool ScanStoredRange();
     void SetLastWeek();
+    void ShowTab(QWidget* page, bool shown);
     void ShowError(const QString& text);
     void ClearSegments();
     // Hands each segment its stretch, thinned to what the plot's pixel
     // columns can show (again when the plot is resized or zoomed).
     void PlotStretches();
+    // Fits the grid's columns to the rows shown, once the grid is on top.
+    void FitGridColumns();
 
     // The fetched points of each line, whole.
     std::vector<QList<QPointF>> FStretches;
     std::vector<TCameraRow> FCameraRows;
+    bool FGridUnfitted = false; // rows came since the columns were fitted
 
     QGroupBox* gbxSettings = nullptr;
     QComboBox* cboSensors = nullptr;
@@ -97,7 +101,7 @@ private:
     QWidget* tbsDataPlot = nullptr;
     QWidget* tbsDataGrid = nullptr;
     QWidget* tbsImages = nullptr;
-    // Made by the chart module (chtPointPlot); line 0 is the series.
+    // The chart (chtPointPlot), a TLinePlot; line 0 is the series.
     TChartPlot* FPlot = nullptr;
     QWidget* chtPointPlot = nullptr;
     QTableView* dbgPointSamplesDataView = nullptr;

@@ -1,0 +1,251 @@
+#include "TLinePlot.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPicture>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace {
+
+const QColor kRed(255, 0, 0);
+
+// A plot of 400 by 300 pixels over 0..100 on both axes, without title or
+// legend, with one opaque red line.
+std::unique_ptr<TLinePlot> MakePlot(bool zoom = false)
+{
+    TChartOptions options;
+    options.ObjectName = QStringLiteral("chtTest");
+    options.LegendShown = false;
+    options.RubberBandZoom = zoom;
+    auto plot = std::make_unique<TLinePlot>(nullptr, options);
+    plot->resize(400, 300);
+    TChartLineStyle style;
+    style.Colour = kRed;
+    plot->AddLine(style);
+    plot->SetAxisRange(TChartAxis::X, 0, 100);
+    plot->SetAxisRange(TChartAxis::Y, 0, 100);
+    return plot;
+}
+
+// The plot as the screen shows it, or as a printer gets it (drawn through a
+// picture, the way a vector device records it).
+QImage Drawn(TLinePlot& plot, bool printed = false)
+{
+    QImage image(plot.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    if (printed) {
+        QPicture picture;
+        QPainter recorder(&picture);
+        plot.RenderInto(recorder, QRectF(QPointF(0, 0), plot.size()));
+        recorder.end();
+        painter.drawPicture(0, 0, picture);
+    } else {
+        plot.render(&painter);
+    }
+    return image;
+}
+
+// Whether any pixel within `reach` pixels of where (x, y) is drawn is red.
+bool RedNear(const TLinePlot& plot, const QImage& image, double x, double y, int reach = 1)
+{
+    const QRectF area = plot.PlotArea();
+    const QPoint at(int(area.left() + x / 100 * area.width()), int(area.bottom() - y / 100 * area.height()));
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
+            const QColor c = image.pixelColor(at + QPoint(dx, dy));
+            if (c.red() > 200 && c.green() < 120 && c.blue() < 120)
+                return true;
+        }
+    return false;
+}
+
+QList<QPointF> Zigzag(int count, double low, double high)
+{
+    QList<QPointF> points;
+    for (int i = 0; i < count; ++i)
+        points << QPointF(100.0 * i / (count - 1), i % 2 ? high : low);
+    return points;
+}
+
+// The line is drawn through its points and nowhere else, on screen and on
+// paper: a spike one point wide reaches its top, a point that is not a
+// number leaves a gap, a line that turns back on itself within each pixel
+// column fills the band it sweeps.
+TEST(TLinePlotTest, DrawsTheLineThroughItsPointsAndNowhereElse)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct TCase {
+        const char* Name;
+        QList<QPointF> Points;
+        std::vector<QPointF> Drawn;
+        std::vector<QPointF> Blank;
+    };
+    const TCase cases[] = {
+        {"a spike one sample wide", {{0, 10}, {50, 10}, {50.1, 90}, {50.2, 10}, {100, 10}},
+         {{25, 10}, {50.1, 90}, {50.1, 60}, {90, 10}}, {{25, 50}, {75, 50}, {50, 97}}},
+        {"a gap at a value that is not a number", {{0, 50}, {40, 50}, {nan, nan}, {60, 50}, {100, 50}},
+         {{20, 50}, {80, 50}}, {{50, 50}, {20, 80}}},
+        {"a steep and a shallow slope", {{0, 0}, {10, 100}, {100, 40}}, {{5, 50}, {55, 70}}, {{50, 20}, {5, 90}}},
+        {"two thousand points to and fro", Zigzag(2000, 20, 80), {{10, 30}, {50, 50}, {90, 70}, {50, 79}, {50, 21}},
+         {{50, 90}, {50, 10}}},
+    };
+    for (const TCase& c : cases) {
+        for (const bool printed : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (printed ? ", printed" : ", on screen"));
+            const auto plot = MakePlot();
+            plot->SetLinePoints(0, c.Points);
+            const QImage image = Drawn(*plot, printed);
+            for (const QPointF& p : c.Drawn)
+                EXPECT_TRUE(RedNear(*plot, image, p.x(), p.y())) << "not drawn at " << p.x() << ", " << p.y();
+            for (const QPointF& p : c.Blank)
+                EXPECT_FALSE(RedNear(*plot, image, p.x(), p.y(), 2)) << "drawn at " << p.x() << ", " << p.y();
+        }
+    }
+}
+
+// What changes the lines shows at the next paint, also when the plot was
+// painted before with the lines as they were.
+TEST(TLinePlotTest, RepaintShowsChangedLinesAndMarkers)
+{
+    const auto plot = MakePlot();
+    plot->SetLinePoints(0, {{0, 20}, {100, 20}});
+    EXPECT_TRUE(RedNear(*plot, Drawn(*plot), 50, 20));
+    plot->SetLinePoints(0, {{0, 70}, {100, 70}});
+    QImage image = Drawn(*plot);
+    EXPECT_FALSE(RedNear(*plot, image, 50, 20, 2));
+    EXPECT_TRUE(RedNear(*plot, image, 50, 70));
+
+    plot->SetAxisRange(TChartAxis::Y, 50, 100); // 70 moves down the plot
+    image = Drawn(*plot);
+    EXPECT_TRUE(RedNear(*plot, image, 50, 40));
+
+    // A lone point is drawn as a dot; its marker is a square of the marker size.
+    plot->SetAxisRange(TChartAxis::Y, 0, 100);
+    plot->SetLinePoints(0, {{50, 50}});
+    EXPECT_TRUE(RedNear(*plot, Drawn(*plot), 50, 50, 0));
+    const double pixel = 100 / plot->PlotArea().height();
+    EXPECT_FALSE(RedNear(*plot, Drawn(*plot), 50, 50 + 4 * pixel, 0)) << "no marker yet";
+    plot->SetLinePointsShown(0, true);
+    EXPECT_FALSE(RedNear(*plot, Drawn(*plot), 50, 50 + 4 * pixel, 0)) << "the default marker is 7 pixels";
+    EXPECT_TRUE(RedNear(*plot, Drawn(*plot), 50, 50 + 3 * pixel, 0));
+}
+
+// Tick labels in the axis's format and the number locale given; ticks at an
+// anchor and interval where asked.
+TEST(TLinePlotTest, AxisLabelsFollowFormatLocaleAndTicks)
+{
+    struct TCase {
+        const char* Name;
+        const char* Format;
+        QLocale Locale;
+        double Anchor;
+        double Interval;
+        QStringList Labels;
+    };
+    const TCase cases[] = {
+        {"C locale", "%.2f", QLocale::c(), 0, 0, {"0.00", "25.00", "50.00", "75.00", "100.00"}},
+        {"German", "%.1f", QLocale(QLocale::German, QLocale::Germany), 0, 0, {"0,0", "25,0", "50,0", "75,0", "100,0"}},
+        {"no group separator", "%.0f", QLocale(QLocale::English, QLocale::UnitedStates), 0, 0,
+         {"0", "25", "50", "75", "100"}},
+        {"with a unit", "%.1f mm", QLocale::c(), 0, 0, {"0.0 mm", "25.0 mm", "50.0 mm", "75.0 mm", "100.0 mm"}},
+        {"ticks every 30 from 5", "%.0f", QLocale::c(), 5, 30, {"5", "35", "65", "95"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto plot = MakePlot();
+        plot->SetNumberLocale(c.Locale);
+        plot->SetAxisLabelFormat(TChartAxis::Y, QString::fromLatin1(c.Format));
+        plot->SetAxisTicks(TChartAxis::Y, c.Anchor, c.Interval);
+        EXPECT_EQ(plot->AxisLabels(TChartAxis::Y), c.Labels);
+    }
+
+    const auto big = MakePlot();
+    big->SetAxisRange(TChartAxis::Y, 0, 100000);
+    big->SetNumberLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    big->SetAxisLabelFormat(TChartAxis::Y, QStringLiteral("%.0f"));
+    EXPECT_EQ(big->AxisLabels(TChartAxis::Y).back(), "100000");
+
+    TChartOptions timed;
+    timed.TimeAxis = true;
+    TLinePlot time(nullptr, timed);
+    const QDateTime from(QDate(2026, 1, 10), QTime(0, 0));
+    time.SetAxisRange(TChartAxis::X, double(from.toMSecsSinceEpoch()), double(from.addDays(4).toMSecsSinceEpoch()));
+    time.SetAxisLabelFormat(TChartAxis::X, QStringLiteral("dd.MM. hh:mm"));
+    EXPECT_EQ(time.AxisLabels(TChartAxis::X),
+              (QStringList{"10.01. 00:00", "11.01. 00:00", "12.01. 00:00", "13.01. 00:00", "14.01. 00:00"}));
+}
+
+// Dragging a rectangle zooms both axes into it and tells the layout
+// handler; the right button zooms out by two about the middle. Without
+// rubber-band zoom the mouse changes nothing.
+TEST(TLinePlotTest, DragZoomsInAndRightClickZoomsOut)
+{
+    for (const bool zoom : {true, false}) {
+        SCOPED_TRACE(zoom ? "zoom" : "no zoom");
+        const auto plot = MakePlot(zoom);
+        int told = 0;
+        plot->SetOnLayoutChanged([&told] { ++told; });
+        const QRectF area = plot->PlotArea();
+        const auto at = [&area](double x, double y) {
+            return QPointF(area.left() + x / 100 * area.width(), area.bottom() - y / 100 * area.height()).toPoint();
+        };
+        QTest::mousePress(plot.get(), Qt::LeftButton, {}, at(20, 80));
+        QTest::mouseMove(plot.get(), at(60, 40));
+        QTest::mouseRelease(plot.get(), Qt::LeftButton, {}, at(60, 40));
+        const auto [x0, x1] = plot->AxisRange(TChartAxis::X);
+        const auto [y0, y1] = plot->AxisRange(TChartAxis::Y);
+        if (!zoom) {
+            EXPECT_EQ(plot->AxisRange(TChartAxis::X), (std::pair<double, double>(0, 100)));
+            EXPECT_EQ(plot->AxisRange(TChartAxis::Y), (std::pair<double, double>(0, 100)));
+            EXPECT_EQ(told, 0);
+            continue;
+        }
+        const double step = 100 / area.width() + 100 / area.height(); // a pixel either way
+        EXPECT_NEAR(x0, 20, step);
+        EXPECT_NEAR(x1, 60, step);
+        EXPECT_NEAR(y0, 40, step);
+        EXPECT_NEAR(y1, 80, step);
+        EXPECT_GE(told, 1);
+
+        QTest::mouseClick(plot.get(), Qt::RightButton, {}, at(50, 50));
+        const auto [u0, u1] = plot->AxisRange(TChartAxis::X);
+        EXPECT_NEAR(u1 - u0, 2 * (x1 - x0), 1e-9);
+        EXPECT_NEAR((u0 + u1) / 2, (x0 + x1) / 2, 1e-9);
+    }
+}
+
+// The plot leaves room for what is around it: a hidden title keeps its
+// place, no title gives the room back, longer value labels push the plot
+// to the right and shorter ones let it back, and the layout handler hears
+// of each move.
+TEST(TLinePlotTest, PlotLeavesRoomForTitleAndLabels)
+{
+    const auto plot = MakePlot();
+    int told = 0;
+    plot->SetOnLayoutChanged([&told] { ++told; });
+    const QRectF untitled = plot->PlotArea();
+    plot->SetTitle(QStringLiteral("Level"));
+    const QRectF titled = plot->PlotArea();
+    EXPECT_LT(titled.height(), untitled.height());
+    plot->SetTitleColour(Qt::transparent);
+    EXPECT_EQ(plot->PlotArea(), titled);
+    plot->SetTitle(QString());
+    EXPECT_EQ(plot->PlotArea(), untitled);
+    EXPECT_EQ(told, 2);
+
+    plot->SetAxisLabelFormat(TChartAxis::Y, QStringLiteral("%.1f"));
+    const double shortLabels = plot->PlotArea().left();
+    plot->SetAxisRange(TChartAxis::Y, 0, 1'000'000);
+    EXPECT_GT(plot->PlotArea().left(), shortLabels);
+    plot->SetAxisRange(TChartAxis::Y, 0, 100);
+    EXPECT_EQ(plot->PlotArea().left(), shortLabels);
+}
+
+} // namespace

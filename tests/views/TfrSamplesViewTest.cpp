@@ -456,6 +456,40 @@ TEST_F(TfrSamplesViewTest, TimeAxisLabelsDiffer)
     }
 }
 
+// The axes read in the regional form, as the grid does: the decimal
+// separator on the value axis, the month names on the time axis.
+TEST_F(TfrSamplesViewTest, AxisLabelsFollowTheRegionalSettings)
+{
+    struct TCase {
+        QLocale Locale;
+        QChar Point;
+        const char* December;
+    };
+    const TCase cases[] = {
+        {QLocale::c(), QLatin1Char('.'), "Dec"},
+        {QLocale(QLocale::German, QLocale::Germany), QLatin1Char(','), "Dez"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), QLatin1Char('.'), "Dec"},
+    };
+    FStore->Samples(202512, 1, {{At(2025, 12, 20, 6), 1.25}, {At(2025, 12, 24), 2.5}, {At(2025, 12, 27, 18), 1.75}});
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Locale.name().toStdString());
+        const TDefaultLocale regional(c.Locale);
+        const auto view = MakeView();
+        view->Initialise(); // opens on the week up to the newest sample
+        const QStringList values = Chart(*view).AxisLabels(TChartAxis::Y);
+        const QStringList times = Chart(*view).AxisLabels(TChartAxis::X);
+        const QChar other = c.Point == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+        QStringList read = values;
+        read << Child<QTableView>(*view, "dbgPointSamplesDataView")->model()->index(0, 1).data().toString();
+        for (const QString& label : read) {
+            EXPECT_TRUE(label.contains(c.Point)) << label.toStdString();
+            EXPECT_FALSE(label.contains(other)) << label.toStdString();
+        }
+        for (const QString& label : times)
+            EXPECT_TRUE(label.contains(QLatin1String(c.December))) << label.toStdString();
+    }
+}
+
 // A channel the configuration now marks unused is still offered while its
 // month files are stored, so its data can be shown.
 TEST_F(TfrSamplesViewTest, StoredChannelsAreListedWhenMarkedUnused)

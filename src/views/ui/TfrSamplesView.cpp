@@ -180,6 +180,8 @@ void TfrSamplesView::BuildForm()
     // Drawn by the program itself: a year of samples in Qt Charts' scene
     // took many times as long to lay out and paint as to read.
     FPlot = new TLinePlot(tbsDataPlot, chart);
+    // Axis numbers and month names read as the grid's, in the regional form.
+    FPlot->SetNumberLocale(locale());
     TChartLineStyle line;
     line.ObjectName = QStringLiteral("GraphSeries");
     line.Opacity = 0.8;

@@ -689,6 +689,45 @@ TEST_F(TfrSamplesViewTest, ChartPropertiesAreShownOnlyWithTheChart)
     EXPECT_TRUE(properties->isVisible());
 }
 
+// Zoomed in by dragging on the chart, down to seconds, the time axis's
+// labels still read as different times; zoomed out again as well.
+TEST_F(TfrSamplesViewTest, ZoomedTimeAxisLabelsStillDiffer)
+{
+    FStore->Samples(202601, 1, {{At(2026, 1, 8, 13), 1}, {At(2026, 1, 12), 3}, {At(2026, 1, 15, 11), 2}});
+    const auto view = MakeView();
+    view->Initialise();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    auto* chart = Child<QWidget>(*view, "chtPointPlot");
+    const TLinePlot& plot = Chart(*view);
+    const auto distinct = [&plot](const char* step) {
+        SCOPED_TRACE(step);
+        QStringList labels = plot.AxisLabels(TChartAxis::X);
+        const qsizetype ticks = labels.size();
+        labels.removeDuplicates();
+        EXPECT_EQ(labels.size(), ticks) << labels.join('|').toStdString();
+    };
+    distinct("the week");
+    const auto [weekFrom, weekTo] = plot.AxisRange(TChartAxis::X);
+    for (int drag = 0; drag < 4; ++drag) {
+        // A twentieth of the plot's width, its whole height.
+        const QRectF area = plot.PlotArea();
+        const QPoint from(int(area.left() + area.width() * 0.45), int(area.top()) + 2);
+        const QPoint to(int(area.left() + area.width() * 0.5), int(area.bottom()) - 2);
+        QTest::mousePress(chart, Qt::LeftButton, {}, from);
+        QTest::mouseMove(chart, to);
+        QTest::mouseRelease(chart, Qt::LeftButton, {}, to);
+        distinct("zoomed in");
+    }
+    const auto [from, to] = plot.AxisRange(TChartAxis::X);
+    EXPECT_LT(to - from, 10'000) << "zoomed to seconds";
+    for (int click = 0; click < 20; ++click)
+        QTest::mouseClick(chart, Qt::RightButton, {}, plot.PlotArea().center().toPoint());
+    const auto [outFrom, outTo] = plot.AxisRange(TChartAxis::X);
+    EXPECT_GT(outTo - outFrom, weekTo - weekFrom) << "zoomed out past the week";
+    distinct("zoomed out");
+}
+
 // A channel the configuration now marks unused is still offered while its
 // month files are stored, so its data can be shown.
 TEST_F(TfrSamplesViewTest, StoredChannelsAreListedWhenMarkedUnused)

@@ -728,6 +728,40 @@ TEST_F(TfrSamplesViewTest, ZoomedTimeAxisLabelsStillDiffer)
     distinct("zoomed out");
 }
 
+// Clear Local Data clears the store through its dialog, yet the chart and
+// the grid keep what they show until the next Show.
+TEST_F(TfrSamplesViewTest, ClearLocalDataLeavesTheShownSamplesUntilShow)
+{
+    FStore->Samples(202601, 1, {{At(2026, 1, 10), 1}, {At(2026, 1, 14), 2}});
+    const QString month = QDir(FStore->DataFolder()).filePath("202601_1.dat");
+    const auto view = MakeView();
+    view->Initialise();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    ASSERT_EQ(PointCounts(*view), std::vector<int>{2});
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || dialog->objectName() != "frmClearLocalData")
+            return;
+        asked = true;
+        dialog->findChild<QCheckBox*>("cbxClearAllData")->click();
+        FPrompter.QueueResult(TModalResult::Yes);
+        dialog->findChild<QPushButton*>("btnOk")->click();
+        if (dialog->isVisible())
+            qobject_cast<QDialog*>(dialog)->reject();
+    });
+    QTest::mouseClick(Child<QPushButton>(*view, "btnClearLocalData"), Qt::LeftButton);
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(QFile::exists(month));
+    auto* grid = Child<QTableView>(*view, "dbgPointSamplesDataView");
+    EXPECT_EQ(PointCounts(*view), std::vector<int>{2});
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    QTest::mouseClick(Child<QPushButton>(*view, "btnFetchData"), Qt::LeftButton);
+    EXPECT_EQ(PointCounts(*view), std::vector<int>{0});
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+}
+
 // A channel the configuration now marks unused is still offered while its
 // month files are stored, so its data can be shown.
 TEST_F(TfrSamplesViewTest, StoredChannelsAreListedWhenMarkedUnused)

@@ -182,6 +182,90 @@ TEST(TLinePlotTest, AxisLabelsFollowFormatLocaleAndTicks)
               (QStringList{"10.01. 00:00", "11.01. 00:00", "12.01. 00:00", "13.01. 00:00", "14.01. 00:00"}));
 }
 
+// The runs of text in a band of rows: column ranges holding dark pixels,
+// apart where at least `gap` blank columns lie between them.
+std::vector<std::pair<int, int>> TextRuns(const QImage& image, int top, int bottom, int gap)
+{
+    std::vector<std::pair<int, int>> runs;
+    int blank = gap;
+    for (int x = 0; x < image.width(); ++x) {
+        bool dark = false;
+        for (int y = std::max(top, 0); y < std::min(bottom, image.height()) && !dark; ++y)
+            dark = qGray(image.pixel(x, y)) < 128;
+        if (!dark) {
+            ++blank;
+            continue;
+        }
+        if (blank >= gap)
+            runs.push_back({x, x});
+        runs.back().second = x;
+        blank = 0;
+    }
+    return runs;
+}
+
+// On a plot too narrow for every tick label, the labels shown stand apart
+// and each reads whole: no run of text under the plot is wider than the
+// widest label, on the time axis as on the value axis's side.
+TEST(TLinePlotTest, LabelsThatWouldRunTogetherAreLeftOut)
+{
+    TChartOptions timed;
+    timed.LegendShown = false;
+    timed.TimeAxis = true;
+    TLinePlot plot(nullptr, timed);
+    plot.resize(330, 200);
+    TChartLineStyle style;
+    style.Colour = kRed;
+    plot.AddLine(style);
+    const QDateTime from(QDate(2025, 12, 20), QTime(0, 0));
+    plot.SetAxisRange(TChartAxis::X, double(from.toMSecsSinceEpoch()), double(from.addDays(26).toMSecsSinceEpoch()));
+    plot.SetAxisLabelFormat(TChartAxis::X, QStringLiteral("dd MMM hh:mm"));
+    plot.SetAxisRange(TChartAxis::Y, 1231, 1244);
+    plot.SetAxisLabelFormat(TChartAxis::Y, QStringLiteral("%.3f"));
+    plot.SetLinePoints(0, {QPointF(from.toMSecsSinceEpoch(), 1235), QPointF(from.addDays(26).toMSecsSinceEpoch(), 1240)});
+    const QImage image = Drawn(plot);
+
+    const QFontMetrics fm(plot.font());
+    double widest = 0;
+    for (const QString& label : plot.AxisLabels(TChartAxis::X))
+        widest = std::max(widest, double(fm.horizontalAdvance(label)));
+    ASSERT_GT(4 * widest, plot.PlotArea().width()) << "the labels would not fit side by side";
+    const int below = int(plot.PlotArea().bottom()) + 8; // under the ticks and the lowest value label
+    const std::vector<std::pair<int, int>> runs = TextRuns(image, below, below + fm.height() + 6,
+                                                           2 * fm.horizontalAdvance(QLatin1Char(' ')));
+    EXPECT_GE(runs.size(), 2u);
+    for (const auto& [left, right] : runs)
+        EXPECT_LE(right - left + 1, widest + 2) << "text from " << left << " to " << right;
+
+    // A plot too low for every value label in a large font: the labels
+    // shown do not touch.
+    QFont large = plot.font();
+    large.setPixelSize(24);
+    plot.setFont(large);
+    plot.resize(330, 130);
+    const QFontMetrics lfm(large);
+    const QImage low = Drawn(plot);
+    const QRectF area = plot.PlotArea();
+    std::vector<int> rows; // rows of the value labels' column holding text
+    for (int y = 0; y < low.height(); ++y) {
+        bool dark = false;
+        for (int x = 0; x < int(area.left()) - 6 && !dark; ++x)
+            dark = qGray(low.pixel(x, y)) < 128;
+        if (dark)
+            rows.push_back(y);
+    }
+    int lines = rows.empty() ? 0 : 1;
+    for (size_t i = 1; i < rows.size(); ++i)
+        if (rows[i] > rows[i - 1] + 1)
+            ++lines;
+    EXPECT_GE(lines, 2);
+    for (size_t i = 1, first = 0; i <= rows.size(); ++i)
+        if (i == rows.size() || rows[i] > rows[i - 1] + 1) {
+            EXPECT_LE(rows[i - 1] - rows[first] + 1, lfm.height()) << "labels run together from row " << rows[first];
+            first = i;
+        }
+}
+
 // Dragging a rectangle zooms both axes into it and tells the layout
 // handler; the right button zooms out by two about the middle. Without
 // rubber-band zoom the mouse changes nothing.

@@ -8,13 +8,19 @@
 #include "TestSupport.h"
 #include "ViewsFixtures.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDialog>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTimer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -24,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <limits>
 
@@ -454,6 +461,305 @@ TEST_F(TfrSamplesViewTest, TimeAxisLabelsDiffer)
         EXPECT_EQ(labels.size(), ticks) << labels.join('|').toStdString();
         EXPECT_FALSE(labels.front().contains("1970")) << labels.join('|').toStdString();
     }
+}
+
+// The axes read in the regional form, as the grid does: the decimal
+// separator on the value axis, the month names on the time axis.
+TEST_F(TfrSamplesViewTest, AxisLabelsFollowTheRegionalSettings)
+{
+    struct TCase {
+        QLocale Locale;
+        QChar Point;
+        const char* December;
+    };
+    const TCase cases[] = {
+        {QLocale::c(), QLatin1Char('.'), "Dec"},
+        {QLocale(QLocale::German, QLocale::Germany), QLatin1Char(','), "Dez"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), QLatin1Char('.'), "Dec"},
+    };
+    FStore->Samples(202512, 1, {{At(2025, 12, 20, 6), 1.25}, {At(2025, 12, 24), 2.5}, {At(2025, 12, 27, 18), 1.75}});
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Locale.name().toStdString());
+        const TDefaultLocale regional(c.Locale);
+        const auto view = MakeView();
+        view->Initialise(); // opens on the week up to the newest sample
+        const QStringList values = Chart(*view).AxisLabels(TChartAxis::Y);
+        const QStringList times = Chart(*view).AxisLabels(TChartAxis::X);
+        const QChar other = c.Point == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(',');
+        QStringList read = values;
+        read << Child<QTableView>(*view, "dbgPointSamplesDataView")->model()->index(0, 1).data().toString();
+        for (const QString& label : read) {
+            EXPECT_TRUE(label.contains(c.Point)) << label.toStdString();
+            EXPECT_FALSE(label.contains(other)) << label.toStdString();
+        }
+        for (const QString& label : times)
+            EXPECT_TRUE(label.contains(QLatin1String(c.December))) << label.toStdString();
+    }
+}
+
+// The Chart Properties boxes show and hide what they name on the drawn
+// chart: the title above the plot, the legend with its swatch in the line's
+// colour, the value axis's title left of its labels. Unticked and ticked
+// again, each comes back.
+TEST_F(TfrSamplesViewTest, ChartPropertiesShowAndHideWhatTheyName)
+{
+    FStore->Samples(202601, 1, {{At(2026, 1, 10), 1.5}, {At(2026, 1, 14), 2.5}});
+    const auto view = MakeView();
+    view->Initialise();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    auto* chart = Child<QWidget>(*view, "chtPointPlot");
+    const TLinePlot& plot = Chart(*view);
+    const QFontMetricsF fm(chart->font());
+    // Above the plot, clear of the top value label.
+    const auto above = [&] { return QRectF(0, 0, chart->width(), plot.PlotArea().top() - fm.height()); };
+    // Beside the plot, left of the value labels.
+    const auto leftOfLabels = [&] {
+        double widest = 0;
+        for (const QString& label : plot.AxisLabels(TChartAxis::Y))
+            widest = std::max(widest, fm.horizontalAdvance(label));
+        const QRectF area = plot.PlotArea();
+        return QRectF(0, area.top(), area.left() - widest - 10, area.height());
+    };
+    // Pixels of text (dark) or of the line's colour (bluish) in a part of the chart.
+    const auto drawn = [&](const QRectF& part, bool lineColour) {
+        const QImage image = chart->grab().toImage();
+        int count = 0;
+        for (int y = std::max(0, int(part.top())); y < std::min(image.height(), int(part.bottom())); ++y)
+            for (int x = std::max(0, int(part.left())); x < std::min(image.width(), int(part.right())); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                count += lineColour ? c.blue() > c.red() + 60 : qGray(c.rgb()) < 100;
+            }
+        return count;
+    };
+    const struct {
+        const char* Box;
+        bool Ticked;
+        std::function<QRectF()> Part;
+        bool LineColour;
+    } cases[] = {
+        {"cbxShowTitle", true, above, false},
+        {"cbxShowLegend", false, above, true},
+        {"cbxYAxisLbl", true, leftOfLabels, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Box);
+        auto* box = Child<QCheckBox>(*view, c.Box);
+        EXPECT_EQ(box->isChecked(), c.Ticked);
+        const QPoint tick(box->height() / 2, box->height() / 2); // on the box, left of its text
+        const int before = drawn(c.Part(), c.LineColour);
+        EXPECT_EQ(before > 0, c.Ticked) << before;
+        QTest::mouseClick(box, Qt::LeftButton, {}, tick);
+        ASSERT_NE(box->isChecked(), c.Ticked);
+        const int toggled = drawn(c.Part(), c.LineColour);
+        EXPECT_EQ(toggled > 0, !c.Ticked) << toggled;
+        QTest::mouseClick(box, Qt::LeftButton, {}, tick);
+        EXPECT_EQ(drawn(c.Part(), c.LineColour), before);
+    }
+}
+
+// Each Edit button asks for its text with the text's own caption and
+// prompt; Cancel keeps the text, OK sets it. Show sets the chart's and the
+// series' titles again; a Tamrix K6 keeps the edited axis title, which the
+// grid's value column then carries.
+TEST_F(TfrSamplesViewTest, EditButtonsAskForTheTextTheyName)
+{
+    FStore->Samples(202601, 1, {{At(2026, 1, 14), 1}});
+    const auto view = MakeView();
+    view->Initialise();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    const TChartPlot& plot = view->Plot();
+    const struct {
+        const char* Button;
+        const char* Caption;
+        const char* Prompt;
+        std::function<QString()> Text;
+        const char* AfterShow;
+    } cases[] = {
+        {"btnEditTitle", "Edit Chart Title", "Enter a new title for the Chart", [&] { return plot.Title(); }, "Level"},
+        {"btnEditLegend", "Edit Series Name", "Enter a new name for the Series", [&] { return plot.LineName(0); },
+         "Level"},
+        {"btnEditAxis", "Edit Axis Title", "Enter a new title for the Vertical Axis",
+         [&] { return plot.AxisTitle(TChartAxis::Y); }, "Meters"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Button);
+        const QString was = c.Text();
+        FPrompter.Clear();
+        FPrompter.QueueText(QString());
+        QTest::mouseClick(Child<QPushButton>(*view, c.Button), Qt::LeftButton);
+        ASSERT_EQ(FPrompter.Calls().size(), 1u);
+        EXPECT_EQ(FPrompter.Calls()[0].Kind, "input");
+        EXPECT_EQ(FPrompter.Calls()[0].Caption, c.Caption);
+        EXPECT_EQ(FPrompter.Calls()[0].Text, c.Prompt);
+        EXPECT_EQ(c.Text(), was);
+        FPrompter.QueueText("Meters");
+        QTest::mouseClick(Child<QPushButton>(*view, c.Button), Qt::LeftButton);
+        EXPECT_EQ(c.Text(), "Meters");
+    }
+    Child<QPushButton>(*view, "btnFetchData")->click();
+    for (const auto& c : cases)
+        EXPECT_EQ(c.Text(), c.AfterShow) << c.Button;
+    EXPECT_EQ(Child<QTableView>(*view, "dbgPointSamplesDataView")->model()->headerData(1, Qt::Horizontal).toString(),
+              "Level (Meters)");
+}
+
+// Copy puts the chart as drawn on the clipboard.
+TEST_F(TfrSamplesViewTest, CopyPutsTheDrawnChartOnTheClipboard)
+{
+    FStore->Samples(202601, 1, {{At(2026, 1, 10), 1.5}, {At(2026, 1, 14), 2.5}});
+    const auto view = MakeView();
+    view->Initialise();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(Child<QPushButton>(*view, "btnCopy"), Qt::LeftButton);
+    const QImage copied = QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = Child<QWidget>(*view, "chtPointPlot")->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(copied.isNull());
+    EXPECT_EQ(copied, shown);
+}
+
+// Print asks for a printer first: confirmed, the chart goes onto a landscape
+// page; cancelled, nothing is printed.
+TEST_F(TfrSamplesViewTest, PrintAsksForAPrinterAndPrintsLandscape)
+{
+    FStore->Samples(202601, 1, {{At(2026, 1, 10), 1.5}, {At(2026, 1, 14), 2.5}});
+    const auto view = MakeView();
+    view->Initialise();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    const QTemporaryDir out;
+    for (const bool confirm : {false, true}) {
+        SCOPED_TRACE(confirm ? "confirmed" : "cancelled");
+        const QString pdf = out.filePath(confirm ? "confirmed.pdf" : "cancelled.pdf");
+        bool asked = false;
+        // Answers the print dialog once it is up: printing to a file, named here.
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->inherits("QPrintDialog"))
+                return;
+            asked = true;
+            auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+            const int toFile = printers ? printers->findText(QStringLiteral("Print to File (PDF)")) : -1;
+            if (!confirm || toFile < 0 || !file) {
+                dialog->reject();
+                return;
+            }
+            printers->setCurrentIndex(toFile);
+            file->setText(pdf);
+            dialog->accept();
+        });
+        QTest::mouseClick(Child<QPushButton>(*view, "btnPrint"), Qt::LeftButton);
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(FPrompter.Calls().empty());
+        QFile printed(pdf);
+        if (!confirm) {
+            EXPECT_FALSE(printed.exists());
+            continue;
+        }
+        ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+        const QByteArray bytes = printed.readAll();
+        EXPECT_TRUE(bytes.startsWith("%PDF"));
+        EXPECT_GT(bytes.size(), 8 * 1024) << "a blank page is about a kilobyte";
+        const QRegularExpressionMatch page =
+            QRegularExpression(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]")).match(QString::fromLatin1(bytes));
+        ASSERT_TRUE(page.hasMatch());
+        EXPECT_GT(page.captured(1).toDouble(), page.captured(2).toDouble()) << "landscape";
+    }
+}
+
+// Only the Chart page shows the Chart Properties.
+TEST_F(TfrSamplesViewTest, ChartPropertiesAreShownOnlyWithTheChart)
+{
+    FStore->Samples(202601, 1, {{At(2026, 1, 14), 1}});
+    const auto view = MakeView();
+    view->Initialise();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    auto* pages = Child<QTabWidget>(*view, "pgcData");
+    QTabBar* tabs = pages->tabBar();
+    auto* properties = Child<QWidget>(*view, "gbxChartProperties");
+    EXPECT_TRUE(properties->isVisible());
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(pages->indexOf(Child<QWidget>(*view, "tbsDataGrid"))).center());
+    EXPECT_FALSE(properties->isVisible());
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(pages->indexOf(Child<QWidget>(*view, "tbsDataPlot"))).center());
+    EXPECT_TRUE(properties->isVisible());
+}
+
+// Zoomed in by dragging on the chart, down to seconds, the time axis's
+// labels still read as different times; zoomed out again as well.
+TEST_F(TfrSamplesViewTest, ZoomedTimeAxisLabelsStillDiffer)
+{
+    FStore->Samples(202601, 1, {{At(2026, 1, 8, 13), 1}, {At(2026, 1, 12), 3}, {At(2026, 1, 15, 11), 2}});
+    const auto view = MakeView();
+    view->Initialise();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    auto* chart = Child<QWidget>(*view, "chtPointPlot");
+    const TLinePlot& plot = Chart(*view);
+    const auto distinct = [&plot](const char* step) {
+        SCOPED_TRACE(step);
+        QStringList labels = plot.AxisLabels(TChartAxis::X);
+        const qsizetype ticks = labels.size();
+        labels.removeDuplicates();
+        EXPECT_EQ(labels.size(), ticks) << labels.join('|').toStdString();
+    };
+    distinct("the week");
+    const auto [weekFrom, weekTo] = plot.AxisRange(TChartAxis::X);
+    for (int drag = 0; drag < 4; ++drag) {
+        // A twentieth of the plot's width, its whole height.
+        const QRectF area = plot.PlotArea();
+        const QPoint from(int(area.left() + area.width() * 0.45), int(area.top()) + 2);
+        const QPoint to(int(area.left() + area.width() * 0.5), int(area.bottom()) - 2);
+        QTest::mousePress(chart, Qt::LeftButton, {}, from);
+        QTest::mouseMove(chart, to);
+        QTest::mouseRelease(chart, Qt::LeftButton, {}, to);
+        distinct("zoomed in");
+    }
+    const auto [from, to] = plot.AxisRange(TChartAxis::X);
+    EXPECT_LT(to - from, 10'000) << "zoomed to seconds";
+    for (int click = 0; click < 20; ++click)
+        QTest::mouseClick(chart, Qt::RightButton, {}, plot.PlotArea().center().toPoint());
+    const auto [outFrom, outTo] = plot.AxisRange(TChartAxis::X);
+    EXPECT_GT(outTo - outFrom, weekTo - weekFrom) << "zoomed out past the week";
+    distinct("zoomed out");
+}
+
+// Clear Local Data clears the store through its dialog, yet the chart and
+// the grid keep what they show until the next Show.
+TEST_F(TfrSamplesViewTest, ClearLocalDataLeavesTheShownSamplesUntilShow)
+{
+    FStore->Samples(202601, 1, {{At(2026, 1, 10), 1}, {At(2026, 1, 14), 2}});
+    const QString month = QDir(FStore->DataFolder()).filePath("202601_1.dat");
+    const auto view = MakeView();
+    view->Initialise();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    ASSERT_EQ(PointCounts(*view), std::vector<int>{2});
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || dialog->objectName() != "frmClearLocalData")
+            return;
+        asked = true;
+        dialog->findChild<QCheckBox*>("cbxClearAllData")->click();
+        FPrompter.QueueResult(TModalResult::Yes);
+        dialog->findChild<QPushButton*>("btnOk")->click();
+        if (dialog->isVisible())
+            qobject_cast<QDialog*>(dialog)->reject();
+    });
+    QTest::mouseClick(Child<QPushButton>(*view, "btnClearLocalData"), Qt::LeftButton);
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(QFile::exists(month));
+    auto* grid = Child<QTableView>(*view, "dbgPointSamplesDataView");
+    EXPECT_EQ(PointCounts(*view), std::vector<int>{2});
+    EXPECT_EQ(grid->model()->rowCount(), 2);
+    QTest::mouseClick(Child<QPushButton>(*view, "btnFetchData"), Qt::LeftButton);
+    EXPECT_EQ(PointCounts(*view), std::vector<int>{0});
+    EXPECT_EQ(grid->model()->rowCount(), 0);
 }
 
 // A channel the configuration now marks unused is still offered while its

@@ -521,27 +521,39 @@ void TLinePlot::Paint(QPainter& painter) const
     painter.drawLine(area.bottomLeft(), area.bottomRight());
     painter.drawLine(area.bottomLeft(), area.topLeft());
     painter.setPen(Qt::black);
+    // A label that would run into the one before it is left out (its tick
+    // and grid line stay), so the labels shown stay readable on a narrow plot.
+    const double labelSpace = std::max(kGap, 3 * fm.horizontalAdvance(QLatin1Char(' ')));
     double labelsBottom = area.bottom();
+    double shownRight = -std::numeric_limits<double>::infinity();
+    const double angle = qDegreesToRadians(double(FX.Angle));
     for (const double t : xTicks) {
         const QString text = Label(FX, t);
         const QRectF box = fm.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft | Qt::AlignTop, text);
         const QPointF at(xOf(t), area.bottom() + kTickLength + kGap / 2);
         painter.drawLine(QPointF(at.x(), area.bottom()), QPointF(at.x(), area.bottom() + kTickLength));
+        const double halfWide = (std::abs(box.width() * std::cos(angle)) + std::abs(box.height() * std::sin(angle))) / 2;
+        if (at.x() - halfWide < shownRight + labelSpace)
+            continue;
+        shownRight = at.x() + halfWide;
         painter.save();
         painter.translate(at);
         painter.rotate(FX.Angle);
         painter.drawText(QRectF(-box.width() / 2, 0, box.width(), box.height()), Qt::AlignHCenter | Qt::AlignTop, text);
         painter.restore();
-        const double angle = qDegreesToRadians(double(FX.Angle));
         labelsBottom = std::max(labelsBottom, at.y() + std::abs(box.width() * std::sin(angle))
                                                   + std::abs(box.height() * std::cos(angle)));
     }
     double labelsLeft = area.left();
+    double shownTop = std::numeric_limits<double>::infinity(); // from the lowest value up
     for (const double t : yTicks) {
         const QString text = Label(FY, t);
         const double wide = fm.horizontalAdvance(text);
         const double right = area.left() - kTickLength - kGap / 2;
         painter.drawLine(QPointF(area.left() - kTickLength, yOf(t)), QPointF(area.left(), yOf(t)));
+        if (yOf(t) + fm.height() / 2 > shownTop)
+            continue;
+        shownTop = yOf(t) - fm.height() / 2;
         painter.drawText(QRectF(right - wide, yOf(t) - fm.height() / 2, wide, fm.height()),
                          Qt::AlignRight | Qt::AlignVCenter, text);
         labelsLeft = std::min(labelsLeft, right - wide);

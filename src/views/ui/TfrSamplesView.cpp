@@ -180,19 +180,28 @@ void TfrSamplesView::BuildForm()
     // Drawn by the program itself: a year of samples in Qt Charts' scene
     // took many times as long to lay out and paint as to read.
     FPlot = new TLinePlot(tbsDataPlot, chart);
+    // Axis numbers and month names read as the grid's, in the regional form.
+    FPlot->SetNumberLocale(locale());
     TChartLineStyle line;
     line.ObjectName = QStringLiteral("GraphSeries");
     line.Opacity = 0.8;
     line.PointsShown = true;
     line.MarkerSize = 3;
     FPlot->AddLine(line);
-    FPlot->SetAxisLabelFormat(TChartAxis::X, QStringLiteral("dd-MM-yy\nhh:mm"));
+    SetTimeFormat(QStringLiteral("dd-MM-yy\nhh:mm"));
     FPlot->SetAxisTitle(TChartAxis::X, Tr(Samplesstrings::DateTimeHeader));
     FPlot->SetAxisTitleShown(TChartAxis::X, false);
     FPlot->SetAxisTitle(TChartAxis::Y, QStringLiteral("Units"));
     // A long series is drawn thinned to the plot's pixel columns, so the
-    // columns are counted again whenever the plot's size or range changes.
-    FPlot->SetOnLayoutChanged([this] { PlotStretches(); });
+    // columns are counted again whenever the plot's size or range changes;
+    // a zoom also gives the time labels the detail of the span shown.
+    FPlot->SetOnLayoutChanged([this] {
+        if (!FStretches.empty()) {
+            const auto [from, to] = FPlot->AxisRange(TChartAxis::X);
+            SetTimeFormat(TimeAxisFormat(qint64(to - from)));
+        }
+        PlotStretches();
+    });
     chtPointPlot = FPlot->View();
     chtPointPlot->setVisible(false);
     (new QVBoxLayout(tbsDataPlot))->addWidget(chtPointPlot);
@@ -357,6 +366,14 @@ void TfrSamplesView::ClearSegments()
     FPlot->SetLinePoints(0, {});
 }
 
+void TfrSamplesView::SetTimeFormat(const QString& format)
+{
+    if (format == FTimeFormat)
+        return;
+    FTimeFormat = format;
+    FPlot->SetAxisLabelFormat(TChartAxis::X, format);
+}
+
 void TfrSamplesView::PlotStretches()
 {
     if (FStretches.size() != size_t(FPlot->LineCount()))
@@ -379,7 +396,7 @@ void TfrSamplesView::btnFetchDataClick()
     cdsCameraSamples->removeRows(0, cdsCameraSamples->rowCount());
     FCameraRows.clear();
     ClearSegments();
-    FPlot->SetAxisLabelFormat(TChartAxis::X, QStringLiteral("dd MMM hh:mm"));
+    SetTimeFormat(QStringLiteral("dd MMM hh:mm"));
 
     const int id = cboSensors->currentIndex() < 0 ? 0 : cboSensors->currentData().toInt();
     TFetchResult result = FetchSamples(*LoggerProfile, id, EditTime(dtpStart), EditTime(dtpEnd), TimeView());
@@ -433,7 +450,7 @@ void TfrSamplesView::btnFetchDataClick()
     }
     last = qMax(last, first + 1);
     FPlot->SetAxisRange(TChartAxis::X, double(first), double(last));
-    FPlot->SetAxisLabelFormat(TChartAxis::X, TimeAxisFormat(last - first));
+    SetTimeFormat(TimeAxisFormat(last - first));
     if (!result.Rows.empty()) {
         if (low <= high) {
             const double margin = high > low ? (high - low) * 0.02 : 1.0;

@@ -1,6 +1,6 @@
 #include "ChartPlot.h"
+#include "TestSupport.h"
 
-#include <QFile>
 #include <QImage>
 #include <QWidget>
 
@@ -10,19 +10,12 @@
 
 namespace {
 
-bool ChartsLibraryMapped()
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    EXPECT_TRUE(maps.open(QIODevice::ReadOnly));
-    return maps.readAll().contains("libQt6Charts.so");
-}
-
 // Qt Charts is not a dependency of the program's libraries: it is mapped only
 // once the first chart is made, and the chart the module makes then draws
 // the points it is given in its line's colour.
 TEST(ChartPlotTest, ChartsLoadAtTheFirstChartAndDrawItsLines)
 {
-    EXPECT_FALSE(ChartsLibraryMapped()) << "Qt Charts was loaded before any chart was made";
+    EXPECT_FALSE(LibraryMapped("libQt6Charts.so")) << "Qt Charts was loaded before any chart was made";
 
     auto parent = std::make_unique<QWidget>();
     TChartOptions options;
@@ -31,7 +24,7 @@ TEST(ChartPlotTest, ChartsLoadAtTheFirstChartAndDrawItsLines)
     TChartPlot* plot = MakeChartPlot(parent.get(), options);
     ASSERT_NE(plot, nullptr);
     ASSERT_TRUE(plot->Drawn()) << plot->View()->property("text").toString().toStdString();
-    EXPECT_TRUE(ChartsLibraryMapped());
+    EXPECT_TRUE(LibraryMapped("libQt6Charts.so"));
     EXPECT_EQ(plot->View()->parent(), parent.get());
     EXPECT_EQ(plot->View()->objectName(), "chtTest");
     EXPECT_STREQ(plot->View()->metaObject()->className(), "QChartView");

@@ -91,6 +91,17 @@ void Prepare(TDeviceRig& rig, int type, int records)
     ASSERT_TRUE(rig.Profile.SaveProfile());
 }
 
+// The line comes back and the program connects again.
+bool Reconnect(TDeviceRig& rig)
+{
+    rig.Sim.Logger.Faults.DropAfter = -1;
+    rig.Comms.Disconnect();
+    QString reason;
+    const bool connected = rig.Comms.Connect(false, reason);
+    EXPECT_TRUE(connected) << reason.toStdString();
+    return connected;
+}
+
 // The unload also writes its CSV copy, into folder.
 void WriteCsvInto(TDeviceRig& rig, const QTemporaryDir& folder)
 {
@@ -226,10 +237,7 @@ TEST(UnloadData, ADroppedLinkKeepsThePointersAndTheNextUnloadCompletes)
     EXPECT_EQ(Stored(rig), Expected(rig, 0, 100));
     EXPECT_TRUE(StoredImages(rig).empty());
 
-    rig.Sim.Logger.Faults.DropAfter = -1;
-    rig.Comms.Disconnect();
-    QString reason;
-    ASSERT_TRUE(rig.Comms.Connect(false, reason)) << reason.toStdString();
+    ASSERT_TRUE(Reconnect(rig));
     ASSERT_EQ(rig.Comms.UnloadData(count, first, last, false), TResultCode::Done);
     EXPECT_EQ(count, 230);
     EXPECT_EQ(Stored(rig), Expected(rig, 0, 230));
@@ -264,10 +272,7 @@ TEST(UnloadData, ALongUnloadBrokenOffResumesFromThePointersOnDisk)
     EXPECT_EQ(SavedPointers(rig), std::make_pair(3000, 3000));
     EXPECT_EQ(Stored(rig), Expected(rig, 0, 8000));
 
-    rig.Sim.Logger.Faults.DropAfter = -1;
-    rig.Comms.Disconnect();
-    QString reason;
-    ASSERT_TRUE(rig.Comms.Connect(false, reason)) << reason.toStdString();
+    ASSERT_TRUE(Reconnect(rig));
     ASSERT_EQ(rig.Comms.UnloadData(count, first, last, false), TResultCode::Done);
     EXPECT_EQ(count, 6000);
     EXPECT_EQ(first, rig.Sim.Device.Records[3000].Time());
@@ -307,10 +312,7 @@ TEST(UnloadData, ADropDuringTheImagesLeavesTheCsvCopyWhole)
     EXPECT_EQ(SavedPointers(rig), std::make_pair(0, 0));
     EXPECT_EQ(Stored(rig), Expected(rig, 0, 230));
 
-    rig.Sim.Logger.Faults.DropAfter = -1;
-    rig.Comms.Disconnect();
-    QString reason;
-    ASSERT_TRUE(rig.Comms.Connect(false, reason)) << reason.toStdString();
+    ASSERT_TRUE(Reconnect(rig));
     ASSERT_EQ(rig.Comms.UnloadData(count, first, last, false), TResultCode::Done);
     EXPECT_EQ(StoredImages(rig).size(), 2u);
     EXPECT_EQ(SavedPointers(rig), std::make_pair(230, 230));

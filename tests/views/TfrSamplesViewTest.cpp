@@ -86,6 +86,13 @@ protected:
         view->resize(900, 500);
         return view;
     }
+    // Opens the view as the main window does and puts it on the screen.
+    static bool OpenOnScreen(TfrSamplesView& view)
+    {
+        view.Initialise();
+        view.show();
+        return QTest::qWaitForWindowExposed(&view);
+    }
     template <typename T>
     static T* Child(const TfrSamplesView& view, const char* name)
     {
@@ -143,9 +150,7 @@ TEST_F(TfrSamplesViewTest, GridColumnsFitTheirTextsOnTheSamplesPage)
 {
     FStore->Samples(202601, 1, {{At(2026, 1, 10), 1}, {At(2026, 1, 11), 123456.5}});
     const auto view = MakeView();
-    view->Initialise();
-    view->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    ASSERT_TRUE(OpenOnScreen(*view));
     Choose(*view, "Level");
     Child<QPushButton>(*view, "btnFetchData")->click();
     auto* pages = Child<QTabWidget>(*view, "pgcData");
@@ -505,9 +510,7 @@ TEST_F(TfrSamplesViewTest, ChartPropertiesShowAndHideWhatTheyName)
 {
     FStore->Samples(202601, 1, {{At(2026, 1, 10), 1.5}, {At(2026, 1, 14), 2.5}});
     const auto view = MakeView();
-    view->Initialise();
-    view->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    ASSERT_TRUE(OpenOnScreen(*view));
     auto* chart = Child<QWidget>(*view, "chtPointPlot");
     const TLinePlot& plot = Chart(*view);
     const QFontMetricsF fm(chart->font());
@@ -566,9 +569,7 @@ TEST_F(TfrSamplesViewTest, EditButtonsAskForTheTextTheyName)
 {
     FStore->Samples(202601, 1, {{At(2026, 1, 14), 1}});
     const auto view = MakeView();
-    view->Initialise();
-    view->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    ASSERT_TRUE(OpenOnScreen(*view));
     const TChartPlot& plot = view->Plot();
     const struct {
         const char* Button;
@@ -610,9 +611,7 @@ TEST_F(TfrSamplesViewTest, CopyPutsTheDrawnChartOnTheClipboard)
 {
     FStore->Samples(202601, 1, {{At(2026, 1, 10), 1.5}, {At(2026, 1, 14), 2.5}});
     const auto view = MakeView();
-    view->Initialise();
-    view->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    ASSERT_TRUE(OpenOnScreen(*view));
     QApplication::clipboard()->clear();
     QTest::mouseClick(Child<QPushButton>(*view, "btnCopy"), Qt::LeftButton);
     const QImage copied = QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
@@ -627,9 +626,7 @@ TEST_F(TfrSamplesViewTest, PrintAsksForAPrinterAndPrintsLandscape)
 {
     FStore->Samples(202601, 1, {{At(2026, 1, 10), 1.5}, {At(2026, 1, 14), 2.5}});
     const auto view = MakeView();
-    view->Initialise();
-    view->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    ASSERT_TRUE(OpenOnScreen(*view));
     const QTemporaryDir out;
     for (const bool confirm : {false, true}) {
         SCOPED_TRACE(confirm ? "confirmed" : "cancelled");
@@ -676,9 +673,7 @@ TEST_F(TfrSamplesViewTest, ChartPropertiesAreShownOnlyWithTheChart)
 {
     FStore->Samples(202601, 1, {{At(2026, 1, 14), 1}});
     const auto view = MakeView();
-    view->Initialise();
-    view->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    ASSERT_TRUE(OpenOnScreen(*view));
     auto* pages = Child<QTabWidget>(*view, "pgcData");
     QTabBar* tabs = pages->tabBar();
     auto* properties = Child<QWidget>(*view, "gbxChartProperties");
@@ -695,9 +690,7 @@ TEST_F(TfrSamplesViewTest, ZoomedTimeAxisLabelsStillDiffer)
 {
     FStore->Samples(202601, 1, {{At(2026, 1, 8, 13), 1}, {At(2026, 1, 12), 3}, {At(2026, 1, 15, 11), 2}});
     const auto view = MakeView();
-    view->Initialise();
-    view->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    ASSERT_TRUE(OpenOnScreen(*view));
     auto* chart = Child<QWidget>(*view, "chtPointPlot");
     const TLinePlot& plot = Chart(*view);
     const auto distinct = [&plot](const char* step) {
@@ -735,9 +728,7 @@ TEST_F(TfrSamplesViewTest, ClearLocalDataLeavesTheShownSamplesUntilShow)
     FStore->Samples(202601, 1, {{At(2026, 1, 10), 1}, {At(2026, 1, 14), 2}});
     const QString month = QDir(FStore->DataFolder()).filePath("202601_1.dat");
     const auto view = MakeView();
-    view->Initialise();
-    view->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    ASSERT_TRUE(OpenOnScreen(*view));
     ASSERT_EQ(PointCounts(*view), std::vector<int>{2});
     bool asked = false;
     QTimer::singleShot(0, [&] {

@@ -236,8 +236,13 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     // Each block of records goes into the store's batch as it arrives: the
     // rows are sorted into their files while the link brings the next block,
     // and no list of the whole unload is built.
+    TSampleStore::TCsvOptions csv;
+    csv.WriteCSV = UnloadOptions.WriteCSV;
+    csv.CSVFolder = UnloadOptions.CSVFolder;
+    csv.Stamp = stamp;
+    csv.Locale = UnloadOptions.Locale;
     TSampleStore store(profile);
-    TSampleStore::TBatch batch(store, UnloadOptions.WriteCSV && !UnloadOptions.CSVFolder.isEmpty());
+    TSampleStore::TBatch batch(store, csv.Wanted());
     TBatchFiller filler(batch);
     int received = 0;
     TLoggedRecord firstRecord;
@@ -284,11 +289,6 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     }
 
     ShowStatus(Tr(LCS::SavingData));
-    TSampleStore::TCsvOptions csv;
-    csv.WriteCSV = UnloadOptions.WriteCSV;
-    csv.CSVFolder = UnloadOptions.CSVFolder;
-    csv.Stamp = stamp;
-    csv.Locale = UnloadOptions.Locale;
     // A store that cannot take the samples is no silent device: the user
     // learns the store's reason, and the pointers stay for the next unload.
     const auto storeFailed = [this](const TSampleStore::TSaveResult& result) {

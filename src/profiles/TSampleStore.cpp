@@ -201,7 +201,7 @@ void TSampleStore::TBatch::Add(const TSample& s)
 TSampleStore::TSaveResult TSampleStore::SaveSamples(const std::vector<TSample>& samples, const TCsvOptions& csv,
                                                     TPrompter& prompter, const TStoreFile::TCancelled& cancelled) const
 {
-    TBatch batch(*this, csv.WriteCSV && !csv.CSVFolder.isEmpty());
+    TBatch batch(*this, csv.Wanted());
     for (const TSample& s : samples)
         batch.Add(s);
     return Save(batch, csv, prompter, cancelled);
@@ -264,7 +264,7 @@ TSampleStore::TSaveResult TSampleStore::Save(TBatch& batch, const TCsvOptions& c
             result.UnscaledIds << key.first;
     }
 
-    if (!csv.WriteCSV || csv.CSVFolder.isEmpty())
+    if (!csv.Wanted())
         return result;
     if (!FProfile.SerialNo.isEmpty() && !IsValidProfileName(FProfile.SerialNo)) {
         result.Errors << QStringLiteral("No CSV copy: \"%1\" cannot be part of a file name").arg(FProfile.SerialNo);

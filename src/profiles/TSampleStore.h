@@ -58,6 +58,7 @@ public:
         QString CSVFolder; // empty: no CSV copy
         QDateTime Stamp;   // names the CSV file: the device clock at the start of the unload
         QLocale Locale;    // date format of the CSV lines
+        [[nodiscard]] bool Wanted() const { return WriteCSV && !CSVFolder.isEmpty(); }
     };
 
     struct TSaveResult {

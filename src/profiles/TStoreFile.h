@@ -94,8 +94,9 @@ public:
     // Replaces several files, each atomically and synced as WriteBytes does;
     // each file's data starts on its way to the disk as soon as it is
     // written, so a batch waits for the disk about once rather than once per
-    // file. One status per file, in order. A cancel stops the file being written and every later one;
-    // the files finished before it still take their place.
+    // file. One status per file, in order. A cancel stops the file being
+    // written and every later one; the files finished before it still take
+    // their place.
     [[nodiscard]] static std::vector<TStoreStatus> WriteBatch(const std::vector<TFileBytes>& files,
                                                               const TCancelled& cancelled = {});
     struct TSampleFile {

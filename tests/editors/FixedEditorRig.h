@@ -112,6 +112,14 @@ struct TFixedRig {
         QTest::keyClicks(edit, text);
     }
 
+    // Runs one of the frame's actions, as its ribbon button does.
+    void Execute(int tag)
+    {
+        QAction action;
+        action.setData(tag);
+        Frame->ActionExecute(action);
+    }
+
     // Picks a list entry as the user does.
     void Choose(const char* name, int index)
     {
@@ -247,9 +255,7 @@ void ExpectDiscardAsksAsAConfirmation(const QByteArray& stored)
     const QString shown = rig.template Control<QLineEdit>("edtSiteName")->text();
     rig.Type("edtSiteName", "Typed over");
     rig.Prompter.QueueResult(TModalResult::Yes);
-    QAction action;
-    action.setData(int(kActionDiscardChanges));
-    rig.Frame->ActionExecute(action);
+    rig.Execute(kActionDiscardChanges);
     ASSERT_EQ(rig.Prompter.Calls().size(), 1u);
     EXPECT_EQ(rig.Prompter.Calls().front().Type, TDialogType::Confirmation);
     EXPECT_EQ(rig.Working(), stored);
@@ -286,9 +292,7 @@ void ExpectAddressAndSecurityEditsSeenOnLeave()
             continue;
         rig.Prompter.Clear();
         rig.Prompter.QueueResult(TModalResult::Yes);
-        QAction discard;
-        discard.setData(int(kActionDiscardChanges));
-        rig.Frame->ActionExecute(discard);
+        rig.Execute(kActionDiscardChanges);
         EXPECT_EQ(rig.template Control<QSpinBox>("spnCommsAddress")->value(), 7);
         EXPECT_EQ(rig.template Control<QLineEdit>("edtSecurityString")->text(), QString());
         EXPECT_TRUE(rig.Frame->CanLeave());

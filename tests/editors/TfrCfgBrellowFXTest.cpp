@@ -680,9 +680,7 @@ TEST(TfrCfgBrellowFX, SaveAsDefaultEndsOnTheGeneralPageOnlyAfterYes)
         TRig rig;
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
         rig.Prompter.QueueResult(answer);
-        QAction action;
-        action.setData(int(kActionSaveAsDefault));
-        rig.Frame->ActionExecute(action);
+        rig.Execute(kActionSaveAsDefault);
         EXPECT_EQ(rig.Frame->Pages()->CurrentPageId(), answer == TModalResult::Yes ? 1 : 101);
         EXPECT_EQ(QFile::exists(rig.Base.filePath("Defaults/default.brellowFXcfg")), answer == TModalResult::Yes);
     }

@@ -527,9 +527,7 @@ TEST(TfrCfgTamrixK4FX, SaveToDiskWritesTheReportForAReportName)
         rig.Prompter.QueueText(path);
         for (const QString& answer : c.Options)
             rig.Prompter.QueueText(answer);
-        QAction save;
-        save.setData(int(kActionSaveConfig));
-        rig.Frame->ActionExecute(save);
+        rig.Execute(kActionSaveConfig);
         // A PDF asks its export options first, with the document's own title and creator.
         const bool pdf = path.endsWith(QLatin1String("pdf"));
         const auto asked = std::find_if(rig.Prompter.Calls().begin(), rig.Prompter.Calls().end(),
@@ -570,9 +568,7 @@ TEST(TfrCfgTamrixK4FX, TheSavedReportWritesDatesAndNumbersInTheEditorsRegionalFo
     TRig rig;
     const QString path = rig.Base.filePath(QStringLiteral("site.rtf"));
     rig.Prompter.QueueText(path);
-    QAction save;
-    save.setData(int(kActionSaveConfig));
-    rig.Frame->ActionExecute(save);
+    rig.Execute(kActionSaveConfig);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
@@ -587,9 +583,7 @@ TEST(TfrCfgTamrixK4FX, ASavedFileLoadsBackAndAShortOneIsRefused)
     rig.Type("edtSiteName", "Weir Pond");
     const QString path = rig.Base.filePath("site.tamrixK4FXcfg");
     rig.Prompter.QueueText(path);
-    QAction save;
-    save.setData(int(kActionSaveConfig));
-    rig.Frame->ActionExecute(save);
+    rig.Execute(kActionSaveConfig);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray saved = file.readAll();
@@ -633,9 +627,7 @@ TEST(TfrCfgTamrixK4FX, SaveAsDefaultWritesTheWorkingCopyOnlyWhenTheUserAgrees)
         SCOPED_TRACE(answer);
         TRig rig;
         rig.Prompter.QueueResult(answer);
-        QAction action;
-        action.setData(int(kActionSaveAsDefault));
-        rig.Frame->ActionExecute(action);
+        rig.Execute(kActionSaveAsDefault);
         const QString path = rig.Base.filePath("Defaults/default.tamrixK4FXcfg");
         EXPECT_TRUE(QFileInfo(rig.Base.filePath("Defaults")).isDir());
         QFile file(path);
@@ -683,9 +675,7 @@ TEST(TfrCfgTamrixK4FX, TheUnusedDateFormatCodesShowAsTheFirstEntryAndStayUntilPi
                 rig.Choose("cboDateFormat", 0);
             const QString path = rig.Base.filePath("site.tamrixK4FXcfg");
             rig.Prompter.QueueText(path);
-            QAction save;
-            save.setData(int(kActionSaveConfig));
-            rig.Frame->ActionExecute(save);
+            rig.Execute(kActionSaveConfig);
             const QByteArray saved = ReadAll(path);
             ASSERT_EQ(saved.size(), image.size());
             EXPECT_EQ(Get16(saved, 28), pick ? 0 : code);

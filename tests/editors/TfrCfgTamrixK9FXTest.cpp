@@ -622,9 +622,7 @@ TEST(TfrCfgTamrixK9FX, AReportNameGetsTheReportAndNeverARawImage)
         TRig rig;
         const QString path = rig.Base.filePath(QLatin1String(c.Name));
         rig.Prompter.QueueText(path);
-        QAction save;
-        save.setData(int(kActionSaveConfig));
-        rig.Frame->ActionExecute(save);
+        rig.Execute(kActionSaveConfig);
         ASSERT_TRUE(QFile::exists(path));
         EXPECT_EQ(rig.Prompter.Messages(), QStringList());
         const QByteArray written = ReadAll(path);
@@ -642,9 +640,7 @@ TEST(TfrCfgTamrixK9FX, AReportShowsTheIPAcceptanceItPrintsInItsBoxes)
     rig.Type("edtIPAccept2", "192.168.001.020");
     const QString path = rig.Base.filePath(QStringLiteral("site.rtf"));
     rig.Prompter.QueueText(path);
-    QAction save;
-    save.setData(int(kActionSaveConfig));
-    rig.Frame->ActionExecute(save);
+    rig.Execute(kActionSaveConfig);
     EXPECT_EQ(rig.Prompter.Messages(), QStringList());
     EXPECT_EQ(rig.Control<QLineEdit>("edtIPAccept2")->text(), "192.168.1.20");
     EXPECT_TRUE(ReadAll(path).contains("IP Address 2:                           192.168.1.20"));
@@ -663,9 +659,7 @@ TEST(TfrCfgTamrixK9FX, ReportScheduleTimesUseTheRegionalTimeSeparator)
     TRig rig;
     const QString path = rig.Base.filePath(QStringLiteral("site.rtf"));
     rig.Prompter.QueueText(path);
-    QAction save;
-    save.setData(int(kActionSaveConfig));
-    rig.Frame->ActionExecute(save);
+    rig.Execute(kActionSaveConfig);
     const QString text = QString::fromUtf8(RunInstalledTool(QStringLiteral("unrtf"), {"--text", path}).Output);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("Start Time: +00\\.00")).match(text).hasMatch())
         << text.toStdString();
@@ -1191,9 +1185,7 @@ TEST(TfrCfgTamrixK9FX, TheSamplerBlockTravelsWithAConfigurationFileUnderItsOwnFi
     const QString sampler = rig.Base.filePath(QStringLiteral("site.tamrixK9FXsmp"));
     rig.Prompter.QueueText(config);
     rig.Prompter.QueueText(sampler);
-    QAction save;
-    save.setData(int(kActionSaveConfig));
-    rig.Frame->ActionExecute(save);
+    rig.Execute(kActionSaveConfig);
     ASSERT_EQ(ReadAll(sampler), FixtureSampler());
 
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(13));
@@ -1203,9 +1195,7 @@ TEST(TfrCfgTamrixK9FX, TheSamplerBlockTravelsWithAConfigurationFileUnderItsOwnFi
     rig.Prompter.QueueResult(TModalResult::Yes);
     rig.Prompter.QueueText(config);
     rig.Prompter.QueueText(sampler);
-    QAction load;
-    load.setData(int(kActionLoadConfig));
-    rig.Frame->ActionExecute(load);
+    rig.Execute(kActionLoadConfig);
     EXPECT_EQ(rig.Frame->SamplerCopy(), FixtureSampler());
     EXPECT_EQ(rig.Control<QSpinBox>("edtMaxBottles")->value(), 24);
 

@@ -207,9 +207,7 @@ TEST(TfrCfgTamrixK9X, TheLookupBlockCountsAsAChangeAndSurvivesALoad)
     ASSERT_TRUE(WriteAll(path, file));
     const QByteArray lookup = rig.Frame->LookupCopy();
     rig.Prompter.QueueText(path);
-    QAction load;
-    load.setData(int(kActionLoadConfig));
-    rig.Frame->ActionExecute(load);
+    rig.Execute(kActionLoadConfig);
     EXPECT_EQ(rig.Working().left(11), QByteArray("Loaded Site"));
     EXPECT_EQ(rig.Frame->LookupCopy(), lookup);
     EXPECT_EQ(rig.Frame->LookupGrid()->Rows().size(), 3);
@@ -228,9 +226,7 @@ TEST(TfrCfgTamrixK9X, LeavingAndDiscardSeeALookupOnlyChange)
 
     rig.Prompter.Clear();
     rig.Prompter.QueueResult(TModalResult::Yes);
-    QAction discard;
-    discard.setData(int(kActionDiscardChanges));
-    rig.Frame->ActionExecute(discard);
+    rig.Execute(kActionDiscardChanges);
     EXPECT_EQ(rig.Prompter.Calls().size(), 1u);
     EXPECT_EQ(rig.Frame->LookupCopy(), FixtureLookup());
     EXPECT_EQ(rig.Frame->LookupGrid()->Rows(), (TLookupRows{{"0", "0"}, {"100", "2500"}}));
@@ -255,9 +251,7 @@ TEST(TfrCfgTamrixK9X, SaveAndLoadRoundTripEachFileVariant)
         rig.Prompter.QueueText(path);
         if (c.AsksKey)
             rig.Prompter.QueueText("shared key");
-        QAction save;
-        save.setData(int(kActionSaveConfig));
-        rig.Frame->ActionExecute(save);
+        rig.Execute(kActionSaveConfig);
         ASSERT_TRUE(QFile::exists(path));
         const QByteArray saved = rig.Working();
         EXPECT_EQ(saved.left(11), QByteArray("Saved Site\0", 11));

@@ -239,6 +239,9 @@ void TLinePlot::SetAxisRange(TChartAxis axis, double min, double max)
 
 void TLinePlot::SetAxisLabelFormat(TChartAxis axis, const QString& format)
 {
+    // The labels are measured and the plot laid out again only for a new format.
+    if (At(axis).Format == format)
+        return;
     At(axis).Format = format;
     LabelsOf(axis).reset();
     Relaid();

@@ -188,7 +188,7 @@ void TfrSamplesView::BuildForm()
     line.PointsShown = true;
     line.MarkerSize = 3;
     FPlot->AddLine(line);
-    SetTimeFormat(QStringLiteral("dd-MM-yy\nhh:mm"));
+    FPlot->SetAxisLabelFormat(TChartAxis::X, QStringLiteral("dd-MM-yy\nhh:mm"));
     FPlot->SetAxisTitle(TChartAxis::X, Tr(Samplesstrings::DateTimeHeader));
     FPlot->SetAxisTitleShown(TChartAxis::X, false);
     FPlot->SetAxisTitle(TChartAxis::Y, QStringLiteral("Units"));
@@ -198,7 +198,7 @@ void TfrSamplesView::BuildForm()
     FPlot->SetOnLayoutChanged([this] {
         if (!FStretches.empty()) {
             const auto [from, to] = FPlot->AxisRange(TChartAxis::X);
-            SetTimeFormat(TimeAxisFormat(qint64(to - from)));
+            FPlot->SetAxisLabelFormat(TChartAxis::X, TimeAxisFormat(qint64(to - from)));
         }
         PlotStretches();
     });
@@ -366,14 +366,6 @@ void TfrSamplesView::ClearSegments()
     FPlot->SetLinePoints(0, {});
 }
 
-void TfrSamplesView::SetTimeFormat(const QString& format)
-{
-    if (format == FTimeFormat)
-        return;
-    FTimeFormat = format;
-    FPlot->SetAxisLabelFormat(TChartAxis::X, format);
-}
-
 void TfrSamplesView::PlotStretches()
 {
     if (FStretches.size() != size_t(FPlot->LineCount()))
@@ -396,7 +388,7 @@ void TfrSamplesView::btnFetchDataClick()
     cdsCameraSamples->removeRows(0, cdsCameraSamples->rowCount());
     FCameraRows.clear();
     ClearSegments();
-    SetTimeFormat(QStringLiteral("dd MMM hh:mm"));
+    FPlot->SetAxisLabelFormat(TChartAxis::X, QStringLiteral("dd MMM hh:mm"));
 
     const int id = cboSensors->currentIndex() < 0 ? 0 : cboSensors->currentData().toInt();
     TFetchResult result = FetchSamples(*LoggerProfile, id, EditTime(dtpStart), EditTime(dtpEnd), TimeView());
@@ -450,7 +442,7 @@ void TfrSamplesView::btnFetchDataClick()
     }
     last = qMax(last, first + 1);
     FPlot->SetAxisRange(TChartAxis::X, double(first), double(last));
-    SetTimeFormat(TimeAxisFormat(last - first));
+    FPlot->SetAxisLabelFormat(TChartAxis::X, TimeAxisFormat(last - first));
     if (!result.Rows.empty()) {
         if (low <= high) {
             const double margin = high > low ? (high - low) * 0.02 : 1.0;

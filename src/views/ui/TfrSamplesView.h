@@ -72,8 +72,6 @@ private:
     // Hands each segment its stretch, thinned to what the plot's pixel
     // columns can show (again when the plot is resized or zoomed).
     void PlotStretches();
-    // The time axis's label format, set on the plot when it changes.
-    void SetTimeFormat(const QString& format);
     // Fits the grid's columns to the rows shown, once the grid is on top.
     void FitGridColumns();
 
@@ -81,7 +79,6 @@ private:
     std::vector<QList<QPointF>> FStretches;
     std::vector<TCameraRow> FCameraRows;
     bool FGridUnfitted = false; // rows came since the columns were fitted
-    QString FTimeFormat; // of the time axis, as last set
 
     QGroupBox* gbxSettings = nullptr;
     QComboBox* cboSensors = nullptr;

@@ -260,25 +260,14 @@ TStoreFile::TImages TStoreFile::ReadImages(const QString& path)
 TStoreFile::TSamples TStoreFile::ReadSampleRange(const QString& path, qint64 from, qint64 to)
 {
     TSamples out;
-    QFile file(path);
-    if (!file.exists()) {
-        out.Status = {TStoreError::Missing, path + QStringLiteral(": no such file")};
+    // The file is read, not mapped: a month's samples are small, and taking a
+    // mapping away again makes every processor that runs one of the
+    // program's threads drop its address cache, which costs more than the copy.
+    const QByteArray bytes = ReadWhole(path, out.Status);
+    if (!out.Status.Ok())
         return out;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        out.Status = {TStoreError::Unreadable, path + QStringLiteral(": ") + file.errorString()};
-        return out;
-    }
-    const qint64 size = file.size();
-    const uchar* data = size > 0 ? file.map(0, size) : nullptr;
-    if (!data) {
-        // Mapping is an optimisation only.
-        file.seek(0);
-        out = ParseSamples(file.readAll());
-        WithPath(out, path);
-        std::erase_if(out.Records, [&](const TSampleRecord& r) { return r.Time < from || r.Time >= to; });
-        return out;
-    }
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    const qint64 size = bytes.size();
     const THeader h = ParseHeader(data, size, TKind::Samples);
     out.Status = h.Status;
     if (out.Status.Ok() && (h.Count != uint64_t(size - kHeaderSize) / kSampleRecordSize

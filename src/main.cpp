@@ -1,6 +1,7 @@
 #include "Clock.h"
 #include "FirstPaintWatch.h"
 #include "Globals.h"
+#include "HeapReuse.h"
 #include "RegionalText.h"
 #include "StoredKeyCodec.h"
 #include "TVanteloApplication.h"
@@ -15,6 +16,7 @@
 
 int main(int argc, char* argv[])
 {
+    KeepFreedMemoryForReuse();
     TVanteloApplication app(argc, argv);
     UseMachineNumberFormats(); // the application object took every locale category from the environment
     QApplication::setOrganizationName(QStringLiteral("Torvesk Solutions"));

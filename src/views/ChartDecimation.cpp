@@ -1,7 +1,6 @@
 #include "ChartDecimation.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 QList<QPointF> DecimateByColumn(const QList<QPointF>& points, double xFrom, double xTo, int columns)
@@ -10,42 +9,60 @@ QList<QPointF> DecimateByColumn(const QList<QPointF>& points, double xFrom, doub
         || points.size() <= qsizetype(columns) * 4)
         return points;
 
+    // A column's four picks are put in order by comparing the two extremes,
+    // not sorted: this runs for every stored point at each Show and each
+    // change of the plot's size.
     const double span = xTo - xFrom;
     const auto columnOf = [&](double x) -> qint64 {
         if (x < xFrom)
             return -1;
         if (x > xTo)
             return columns;
-        return std::min<qint64>(columns - 1, qint64(std::floor((x - xFrom) / span * columns)));
+        return std::min<qint64>(columns - 1, qint64((x - xFrom) / span * columns)); // not negative: truncation is the floor
     };
 
     QList<QPointF> kept;
     kept.reserve(qsizetype(columns) * 4 + 8);
+    const QPointF* const data = points.constData();
+    const qsizetype count = points.size();
     qsizetype first = 0;
     qsizetype low = 0;
     qsizetype high = 0;
-    qint64 column = columnOf(points.front().x());
-    const auto flush = [&](qsizetype last) {
-        std::array<qsizetype, 4> picks{first, low, high, last};
-        std::sort(picks.begin(), picks.end());
-        for (size_t i = 0; i < picks.size(); ++i)
-            if (i == 0 || picks[i] != picks[i - 1])
-                kept.append(points[picks[i]]);
+    qint64 column = columnOf(data[0].x());
+    const auto keep = [&](qsizetype i, qsizetype& last) {
+        if (i != last)
+            kept.append(data[i]);
+        last = i;
     };
-    for (qsizetype i = 1; i < points.size(); ++i) {
-        const QPointF& p = points[i];
+    const auto flush = [&](qsizetype end) {
+        qsizetype last = -1;
+        keep(first, last);
+        keep(std::min(low, high), last);
+        keep(std::max(low, high), last);
+        keep(end, last);
+    };
+    // The extremes are kept without a branch: in a noisy series whether a
+    // point is a new low or high is a coin toss the processor cannot guess.
+    double lowY = data[0].y();
+    double highY = lowY;
+    for (qsizetype i = 1; i < count; ++i) {
+        const QPointF& p = data[i];
         const qint64 c = columnOf(p.x());
+        const double y = p.y();
         if (c != column) {
             flush(i - 1);
             column = c;
             first = low = high = i;
+            lowY = highY = y;
             continue;
         }
-        if (p.y() < points[low].y())
-            low = i;
-        if (p.y() > points[high].y())
-            high = i;
+        const bool lower = y < lowY;
+        low = lower ? i : low;
+        lowY = lower ? y : lowY;
+        const bool higher = y > highY;
+        high = higher ? i : high;
+        highY = higher ? y : highY;
     }
-    flush(points.size() - 1);
+    flush(count - 1);
     return kept;
 }

@@ -627,10 +627,15 @@ void TLinePlot::PaintLines(QPainter& painter) const
         // The layer's pixels are kept from paint to paint, also when the plot
         // changes size a little (labels of another width): a fresh image of
         // this size would be fresh memory for the system to hand out.
+        // A larger layer is taken fresh: nothing of the old one is kept, and
+        // it is cleared below only when lines are laid into it.
         const size_t pixels = size_t(columns) * size_t(rows);
-        if (FLayerPixels.size() < pixels)
-            FLayerPixels.resize(pixels);
-        QImage layer(reinterpret_cast<uchar*>(FLayerPixels.data()), columns, rows, qsizetype(columns) * 4,
+        if (FLayerCapacity < pixels) {
+            FLayerPixels.reset(new QRgb[pixels]);
+            FLayerCapacity = pixels;
+            FLayerGeneration = 0;
+        }
+        QImage layer(reinterpret_cast<uchar*>(FLayerPixels.get()), columns, rows, qsizetype(columns) * 4,
                      QImage::Format_ARGB32_Premultiplied);
         if (FLayerGeneration == FGeneration && FLayerSize == QSize(columns, rows)) {
             // Painted again as it was (an expose, a render): the lines are as laid.
@@ -639,7 +644,7 @@ void TLinePlot::PaintLines(QPainter& painter) const
             PaintMarkers(painter);
             return;
         }
-        std::fill_n(FLayerPixels.begin(), pixels, QRgb(0));
+        std::fill_n(FLayerPixels.get(), pixels, QRgb(0));
         FLayerSize = QSize(columns, rows);
         FLayerGeneration = FGeneration;
         const double sx = columns / (FX.Max - FX.Min);

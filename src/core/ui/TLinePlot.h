@@ -138,7 +138,8 @@ private:
     std::optional<QSizeF> FYLabels;
     std::function<void()> FOnLayoutChanged;
     // The lines laid at the last paint, kept while nothing changes them.
-    mutable std::vector<QRgb> FLayerPixels;
+    mutable std::unique_ptr<QRgb[]> FLayerPixels;
+    mutable size_t FLayerCapacity = 0;
     mutable QSize FLayerSize;
     mutable quint64 FLayerGeneration = 0;
     mutable bool FLayerUsed = false;

@@ -388,12 +388,12 @@ void TfrSamplesView::btnFetchDataClick()
     cdsCameraSamples->removeRows(0, cdsCameraSamples->rowCount());
     FCameraRows.clear();
     ClearSegments();
-    FPlot->SetAxisLabelFormat(TChartAxis::X, QStringLiteral("dd MMM hh:mm"));
 
     const int id = cboSensors->currentIndex() < 0 ? 0 : cboSensors->currentData().toInt();
     TFetchResult result = FetchSamples(*LoggerProfile, id, EditTime(dtpStart), EditTime(dtpEnd), TimeView());
     FPlot->SetAxisLabelFormat(TChartAxis::Y, AxisLabelFormat(result.DisplayFormat));
     if (result.Camera) {
+        FPlot->SetAxisLabelFormat(TChartAxis::X, QStringLiteral("dd MMM hh:mm"));
         pgcData->setTabVisible(pgcData->indexOf(tbsImages), true);
         pgcData->setCurrentWidget(tbsImages);
         pgcData->setTabVisible(pgcData->indexOf(tbsDataPlot), false);

@@ -3,25 +3,27 @@
 // chart and grid, against reading the same rows from the store. The goal is
 // a ratio under 2: the view adds at most one read's worth of work.
 //
-// What the user waits for is the painted chart: BM_OpenAndPaintSamplesView
-// opens the view and, for each sensor, fetches and renders the whole view
-// into an image, as the screen would show it. BM_PaintOverReadInTurns runs
-// that and the store read in turns, so that both meet the same load, and
-// reports the smallest, median and largest of the pairs' ratios, of wall
+// What the user waits for is the painted chart. BM_OpenAndPaintSamplesView
+// opens the view and shows it as the main window does, on the offscreen
+// platform: its frames are painted into the window's backing store, an
+// image, by the same path that paints the screen. It waits for the first
+// painted frame, then for each sensor presses Show and delivers events as
+// the event loop would until the chart has painted the sensor's year: what
+// Show changed is painted again, and nothing else. BM_PaintOverReadInTurns
+// runs that and the store read in turns, so that both meet the same load,
+// and reports the smallest, median and largest of the pairs' ratios, of wall
 // time and of this thread's processor time (which a busy machine disturbs
-// less; both run on this thread only). Before each frame is rendered the
-// posted events are delivered, as the event loop would before the screen's
-// paint: the chart lays out its plot and the line is thinned to its width.
-// The view is laid out as if on screen but not put there, so the frame is
-// its one paint.
+// less; the painting may hand parts of large fills to Qt's pool threads,
+// which that figure leaves out).
 //
 // BM_OpenToPaintBreakdown splits the same path into its parts (medians of
-// the runs, and the largest): building the view, the store fetch alone (timed
-// apart, on the same period), the rest of Show (the line, the axes, the
-// grid), the layout the posted events bring, and the paint.
+// the runs, and the largest): building the view up to its first painted
+// frame, the store fetch alone (timed apart, on the same period), the rest
+// of Show (the line, the axes, the grid), and the paint that follows.
 #include <benchmark/benchmark.h>
 
 #include "Clock.h"
+#include "HeapReuse.h"
 #include "Prompter.h"
 #include "ChartPlot.h"
 #include "Registry.h"
@@ -35,9 +37,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QImage>
-#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -48,6 +49,7 @@
 #include <cmath>
 #include <ctime>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -109,50 +111,95 @@ std::chrono::nanoseconds TimedStoreRead(size_t& rows)
     return std::chrono::steady_clock::now() - started;
 }
 
-// Opens the samples view as the main window does and shows each sensor's
-// year in turn, rendering the whole view after each into an image of the
-// view's size; the time from the open to the last painted frame.
-std::chrono::nanoseconds TimedOpenAndPaint(size_t& points)
+// Counts the paints of one widget.
+class TPaintCount : public QObject {
+public:
+    explicit TPaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++Paints;
+        return false;
+    }
+};
+
+// Delivers events as the event loop would until the widget has painted
+// again; false when it has not within ten seconds.
+bool AwaitPaint(const TPaintCount& count)
 {
-    TScriptedPrompter prompter;
-    TManualClock clock(QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC));
-    QImage frame(1000, 600, QImage::Format_ARGB32_Premultiplied);
-    const auto started = std::chrono::steady_clock::now();
-    TfrSamplesView view(nullptr);
-    view.LoggerProfile = &Profile();
-    view.Prompter = &prompter;
-    view.Clock = &clock;
-    view.TimeOption = 0;
-    view.resize(frame.size());
-    view.Initialise();
-    // Laid out as on screen, painted only into the frame: one paint a show.
-    view.setAttribute(Qt::WA_DontShowOnScreen);
-    view.show();
-    auto* sensors = view.findChild<QComboBox*>(QStringLiteral("cboSensors"));
-    auto* start = view.findChild<QDateTimeEdit*>(QStringLiteral("dtpStart"));
-    auto* end = view.findChild<QDateTimeEdit*>(QStringLiteral("dtpEnd"));
-    auto* show = view.findChild<QPushButton*>(QStringLiteral("btnFetchData"));
-    start->setDateTime(StoreTime::ToDateTime(kStart));
-    end->setDateTime(StoreTime::ToDateTime(kEnd));
-    for (int i = 1; i <= kSensors; ++i) {
-        sensors->setCurrentIndex(i); // item 0 is Logger Restarts
-        show->click();
+    const int before = count.Paints;
+    const QDeadlineTimer deadline(10000);
+    while (count.Paints == before) {
+        if (deadline.hasExpired())
+            return false;
         QCoreApplication::processEvents();
-        view.render(&frame);
+    }
+    return true;
+}
+
+// The view, opened as the main window opens it and shown off the screen,
+// with its controls at hand.
+struct TOpenedView {
+    TScriptedPrompter Prompter;
+    TManualClock Clock{QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC)};
+    TfrSamplesView View{nullptr};
+    QComboBox* Sensors = nullptr;
+    QPushButton* Show = nullptr;
+    std::unique_ptr<TPaintCount> PlotPaints;
+
+    TOpenedView()
+    {
+        View.LoggerProfile = &Profile();
+        View.Prompter = &Prompter;
+        View.Clock = &Clock;
+        View.TimeOption = 0;
+        View.resize(1000, 600);
+        View.Initialise();
+        Sensors = View.findChild<QComboBox*>(QStringLiteral("cboSensors"));
+        Show = View.findChild<QPushButton*>(QStringLiteral("btnFetchData"));
+        View.findChild<QDateTimeEdit*>(QStringLiteral("dtpStart"))->setDateTime(StoreTime::ToDateTime(kStart));
+        View.findChild<QDateTimeEdit*>(QStringLiteral("dtpEnd"))->setDateTime(StoreTime::ToDateTime(kEnd));
+        PlotPaints = std::make_unique<TPaintCount>(View.Plot().View());
+        View.setAttribute(Qt::WA_DontShowOnScreen);
+        View.show();
+    }
+    ~TOpenedView() { View.Clear(); }
+};
+
+// Opens the samples view and shows each sensor's year in turn, waiting each
+// time for the chart to paint it; the time from the open to the last frame,
+// or none when a frame never came.
+std::optional<std::chrono::nanoseconds> TimedOpenAndPaint(size_t& points)
+{
+    const auto started = std::chrono::steady_clock::now();
+    TOpenedView opened;
+    if (!AwaitPaint(*opened.PlotPaints))
+        return std::nullopt;
+    for (int i = 1; i <= kSensors; ++i) {
+        opened.Sensors->setCurrentIndex(i); // item 0 is Logger Restarts
+        opened.Show->click();
+        if (!AwaitPaint(*opened.PlotPaints))
+            return std::nullopt;
         // Every stored row reaches the view; the plot draws them thinned to its columns.
-        for (const QList<QPointF>& stretch : view.Stretches())
+        for (const QList<QPointF>& stretch : opened.View.Stretches())
             points += size_t(stretch.size());
     }
-    const auto elapsed = std::chrono::steady_clock::now() - started;
-    view.Clear();
-    return elapsed;
+    return std::chrono::steady_clock::now() - started;
 }
 
 void BM_OpenAndPaintSamplesView(benchmark::State& state)
 {
     for (auto _ : state) {
         size_t points = 0;
-        state.SetIterationTime(std::chrono::duration<double>(TimedOpenAndPaint(points)).count());
+        const auto elapsed = TimedOpenAndPaint(points);
+        if (!elapsed) {
+            state.SkipWithError("the chart did not paint");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(*elapsed).count());
         state.counters["points"] = double(points);
     }
 }
@@ -175,8 +222,13 @@ void BM_PaintOverReadInTurns(benchmark::State& state)
         const double readCpu = ThreadSeconds();
         const double read = std::chrono::duration<double>(TimedStoreRead(rows)).count();
         const double paintCpu = ThreadSeconds();
-        const double paint = std::chrono::duration<double>(TimedOpenAndPaint(points)).count();
+        const auto painted = TimedOpenAndPaint(points);
         const double doneCpu = ThreadSeconds();
+        if (!painted) {
+            state.SkipWithError("the chart did not paint");
+            return;
+        }
+        const double paint = std::chrono::duration<double>(*painted).count();
         if (rows != points) {
             state.SkipWithError("the view did not show every stored row");
             return;
@@ -199,60 +251,46 @@ BENCHMARK(BM_PaintOverReadInTurns)->Unit(benchmark::kMillisecond)->UseManualTime
 void BM_OpenToPaintBreakdown(benchmark::State& state)
 {
     using TClock = std::chrono::steady_clock;
-    enum TPart { Build, Fetch, Show, Layout, Paint, Parts };
-    static const char* const kNames[Parts] = {"build_ms", "fetch_ms", "series_axes_grid_ms", "layout_ms", "paint_ms"};
+    enum TPart { Open, Fetch, Show, Paint, Parts };
+    static const char* const kNames[Parts] = {"open_ms", "fetch_ms", "series_axes_grid_ms", "paint_ms"};
     std::array<std::vector<double>, Parts> times;
     std::vector<double> points;
     const auto ms = [](TClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     for (auto _ : state) {
         std::array<double, Parts> t{};
-        TScriptedPrompter prompter;
-        TManualClock clock(QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC));
-        QImage frame(1000, 600, QImage::Format_ARGB32_Premultiplied);
         auto at = TClock::now();
         {
-            TfrSamplesView view(nullptr);
-            view.LoggerProfile = &Profile();
-            view.Prompter = &prompter;
-            view.Clock = &clock;
-            view.TimeOption = 0;
-            view.resize(frame.size());
-            view.Initialise();
-            view.setAttribute(Qt::WA_DontShowOnScreen);
-            view.show();
-            auto* sensors = view.findChild<QComboBox*>(QStringLiteral("cboSensors"));
-            auto* start = view.findChild<QDateTimeEdit*>(QStringLiteral("dtpStart"));
-            auto* end = view.findChild<QDateTimeEdit*>(QStringLiteral("dtpEnd"));
-            auto* show = view.findChild<QPushButton*>(QStringLiteral("btnFetchData"));
-            start->setDateTime(StoreTime::ToDateTime(kStart));
-            end->setDateTime(StoreTime::ToDateTime(kEnd));
-            t[Build] = ms(TClock::now() - at);
+            TOpenedView opened;
+            if (!AwaitPaint(*opened.PlotPaints)) {
+                state.SkipWithError("the chart did not paint");
+                return;
+            }
+            t[Open] = ms(TClock::now() - at);
             size_t shown = 0;
             for (int i = 1; i <= kSensors; ++i) {
-                sensors->setCurrentIndex(i); // item 0 is Logger Restarts
+                opened.Sensors->setCurrentIndex(i); // item 0 is Logger Restarts
                 at = TClock::now();
-                const TFetchResult fetched = FetchSamples(Profile(), sensors->currentData().toInt(), kStart, kEnd,
-                                                          TTimeView{0, QTimeZone::systemTimeZone()});
+                const TFetchResult fetched = FetchSamples(Profile(), opened.Sensors->currentData().toInt(), kStart,
+                                                          kEnd, TTimeView{0, QTimeZone::systemTimeZone()});
                 benchmark::DoNotOptimize(fetched.Rows.data());
                 const double fetch = ms(TClock::now() - at);
                 t[Fetch] += fetch;
                 at = TClock::now();
-                show->click(); // fetches again, then builds the line, the axes and the grid
+                opened.Show->click(); // fetches again, then builds the line, the axes and the grid
                 t[Show] += ms(TClock::now() - at) - fetch;
                 at = TClock::now();
-                QCoreApplication::processEvents();
-                t[Layout] += ms(TClock::now() - at);
-                at = TClock::now();
-                view.render(&frame);
+                if (!AwaitPaint(*opened.PlotPaints)) {
+                    state.SkipWithError("the chart did not paint");
+                    return;
+                }
                 t[Paint] += ms(TClock::now() - at);
-                shown += size_t(view.Plot().LinePoints(0).size());
+                shown += size_t(opened.View.Plot().LinePoints(0).size());
             }
             points.push_back(double(shown));
-            view.Clear();
         }
         for (size_t p = 0; p < Parts; ++p)
             times[p].push_back(t[p]);
-        state.SetIterationTime((t[Build] + t[Fetch] + t[Show] + t[Layout] + t[Paint]) / 1000);
+        state.SetIterationTime((t[Open] + t[Fetch] + t[Show] + t[Paint]) / 1000);
     }
     for (size_t p = 0; p < Parts; ++p) {
         std::vector<double>& v = times[p];
@@ -301,6 +339,7 @@ BENCHMARK(BM_OpenInSamplesView)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    KeepFreedMemoryForReuse(); // as the program does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;

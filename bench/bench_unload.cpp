@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Clock.h"
+#include "HeapReuse.h"
 #include "LinkFactory.h"
 #include "Prompter.h"
 #include "RatioReporter.h"
@@ -167,6 +168,7 @@ BENCHMARK(BM_UnloadOverRawInTurns)->Unit(benchmark::kMillisecond)->Iterations(9)
 
 int main(int argc, char** argv)
 {
+    KeepFreedMemoryForReuse(); // as the program does
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter("BM_UnloadData", "BM_RawRecordTransfer");

@@ -216,6 +216,13 @@ void BM_PaintOverReadInTurns(benchmark::State& state)
 {
     std::vector<double> ratios;
     std::vector<double> cpuRatios;
+    {
+        // One pair untimed: the store's files are written at the first read.
+        size_t rows = 0;
+        size_t points = 0;
+        (void)TimedStoreRead(rows);
+        (void)TimedOpenAndPaint(points);
+    }
     for (auto _ : state) {
         size_t rows = 0;
         size_t points = 0;

@@ -1,5 +1,7 @@
 #include "TLinePlot.h"
 
+#include "FittedRender.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
@@ -330,6 +332,52 @@ TEST(TLinePlotTest, PlotLeavesRoomForTitleAndLabels)
     EXPECT_GT(plot->PlotArea().left(), shortLabels);
     plot->SetAxisRange(TChartAxis::Y, 0, 100);
     EXPECT_EQ(plot->PlotArea().left(), shortLabels);
+}
+
+// Print draws the chart as large as the page allows, its shape kept and
+// centred, not as a screen-sized picture in the page's corner.
+TEST(TLinePlotTest, PrintedChartFillsThePageCentred)
+{
+    auto plot = MakePlot(); // 400 by 300
+    plot->SetLinePoints(0, {{0, 50}, {100, 50}});
+    const QColor untouched(0, 0, 255);
+    struct TCase {
+        const char* Name;
+        QSize Page;
+        QRect Chart; // where the chart must land
+    };
+    const TCase cases[] = {
+        {"a wide page: the chart is as high as the page", {4000, 1500}, QRect(1000, 0, 2000, 1500)},
+        {"a tall page: the chart is as wide as the page", {1200, 3000}, QRect(0, 1050, 1200, 900)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QImage page(c.Page, QImage::Format_ARGB32);
+        page.fill(untouched);
+        QPainter painter(&page);
+        RenderFitted(painter, *plot, QRectF(page.rect()));
+        painter.end();
+
+        const QRect& r = c.Chart;
+        EXPECT_EQ(page.pixelColor(r.left() + 2, r.top() + 2), QColor(Qt::white));
+        EXPECT_EQ(page.pixelColor(r.right() - 2, r.bottom() - 2), QColor(Qt::white));
+        if (r.left() > 0) {
+            EXPECT_EQ(page.pixelColor(r.left() - 3, r.center().y()), untouched);
+            EXPECT_EQ(page.pixelColor(r.right() + 3, r.center().y()), untouched);
+        } else {
+            EXPECT_EQ(page.pixelColor(r.center().x(), r.top() - 3), untouched);
+            EXPECT_EQ(page.pixelColor(r.center().x(), r.bottom() + 3), untouched);
+        }
+        // The line at 50 crosses the plot's middle at the page's scale.
+        const double scale = double(r.width()) / 400;
+        const QRectF area = plot->PlotArea();
+        const int x = r.left() + int(area.center().x() * scale);
+        const int y = r.top() + int(area.center().y() * scale);
+        bool red = false;
+        for (int dy = -3; dy <= 3 && !red; ++dy)
+            red = page.pixelColor(x, y + dy) == kRed;
+        EXPECT_TRUE(red);
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "PrintModule.h"
 
+#include "FittedRender.h"
+
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -15,7 +17,7 @@ extern "C" __attribute__((visibility("default"))) bool VanteloPrintWidget(QWidge
     if (printDlg.exec() != QDialog::Accepted)
         return false;
     QPainter painter(&printer);
-    content->render(&painter);
+    RenderFitted(painter, *content, QRectF(painter.viewport()));
     return true;
 }
 

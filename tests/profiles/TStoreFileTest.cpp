@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <random>
 
@@ -57,11 +58,22 @@ TEST(TStoreFileTest, DamagedFilesAreRefused)
         {"out of order", unsorted, TStoreError::Damaged},
         {"equal times", duplicate, TStoreError::Damaged},
     };
+    // A file read whole or for a period is refused alike, the error naming it.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("202601_1.dat");
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Label);
         const auto parsed = TStoreFile::ParseSamples(c.Bytes);
         EXPECT_EQ(parsed.Status.Code, c.Code);
         EXPECT_TRUE(parsed.Records.empty());
+        ASSERT_TRUE(WriteAll(path, c.Bytes));
+        const auto whole = TStoreFile::ReadSamples(path);
+        const auto range = TStoreFile::ReadSampleRange(path, std::numeric_limits<qint64>::min(),
+                                                       std::numeric_limits<qint64>::max());
+        EXPECT_EQ(range.Status.Code, c.Code);
+        EXPECT_EQ(range.Status.Message, whole.Status.Message);
+        EXPECT_TRUE(range.Status.Message.startsWith(path + QStringLiteral(": "))) << range.Status.Message.toStdString();
+        EXPECT_TRUE(range.Records.empty());
     }
     QByteArray longImage = TStoreFile::FormatImages({{1, "abc"}}, 0);
     longImage[32] = 9; // length 9, only 3 bytes follow

@@ -721,6 +721,51 @@ TEST_F(TfrSamplesViewTest, ZoomedTimeAxisLabelsStillDiffer)
     distinct("zoomed out");
 }
 
+// Show draws the series as a fresh view would, whatever was on show before:
+// a zoom's time labels or a camera series' format do not stay behind.
+TEST_F(TfrSamplesViewTest, ShowDrawsTheSameChartAfterAZoomOrThePictures)
+{
+    FStore->Samples(202601, 1, {{At(2026, 1, 8, 13), 1}, {At(2026, 1, 12), 3}, {At(2026, 1, 15, 11), 2}});
+    FStore->Images(202601, 63, {{At(2026, 1, 12), Jpeg(8, 6, Qt::red)}});
+    const auto view = MakeView();
+    ASSERT_TRUE(OpenOnScreen(*view));
+    auto* chart = Child<QWidget>(*view, "chtPointPlot");
+    auto* show = Child<QPushButton>(*view, "btnFetchData");
+    const TLinePlot& plot = Chart(*view);
+    Choose(*view, "Level");
+    QTest::mouseClick(show, Qt::LeftButton);
+    const QStringList labels = plot.AxisLabels(TChartAxis::X);
+    const QImage drawn = chart->grab().toImage();
+
+    const auto zoom = [&] {
+        const QRectF area = plot.PlotArea();
+        const QPoint from(int(area.left() + area.width() * 0.45), int(area.top()) + 2);
+        const QPoint to(int(area.left() + area.width() * 0.5), int(area.bottom()) - 2);
+        QTest::mousePress(chart, Qt::LeftButton, {}, from);
+        QTest::mouseMove(chart, to);
+        QTest::mouseRelease(chart, Qt::LeftButton, {}, to);
+        EXPECT_NE(plot.AxisLabels(TChartAxis::X), labels) << "zoomed in";
+    };
+    const auto pictures = [&] {
+        Choose(*view, "Camera");
+        QTest::mouseClick(show, Qt::LeftButton);
+        EXPECT_EQ(Child<QTabWidget>(*view, "pgcData")->currentWidget()->objectName(), "tbsImages");
+        Choose(*view, "Level");
+    };
+    const std::pair<const char*, std::function<void()>> before[] = {
+        {"a zoom", zoom},
+        {"the pictures", pictures},
+        {"a zoom, then the pictures", [&] { zoom(); pictures(); }},
+    };
+    for (const auto& [name, step] : before) {
+        SCOPED_TRACE(name);
+        step();
+        QTest::mouseClick(show, Qt::LeftButton);
+        EXPECT_EQ(plot.AxisLabels(TChartAxis::X), labels);
+        EXPECT_EQ(chart->grab().toImage(), drawn);
+    }
+}
+
 // Clear Local Data clears the store through its dialog, yet the chart and
 // the grid keep what they show until the next Show.
 TEST_F(TfrSamplesViewTest, ClearLocalDataLeavesTheShownSamplesUntilShow)

@@ -9,7 +9,7 @@
 void KeepFreedMemoryForReuse()
 {
 #if defined(__GLIBC__)
-    (void)mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    (void)mallopt(M_MMAP_THRESHOLD, int(kLargestReusedBlock));
     (void)mallopt(M_TRIM_THRESHOLD, 64 << 20);
 #endif
 }

@@ -8,3 +8,7 @@
 // runs one of the program's threads. Blocks up to 32 MB come from the heap,
 // and up to 64 MB of free heap stays with the program. Called first in main.
 void KeepFreedMemoryForReuse();
+
+// The largest block the heap hands out again; a larger one is fresh pages
+// from the system at each use.
+inline constexpr long long kLargestReusedBlock = 32LL << 20;

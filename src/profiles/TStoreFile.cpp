@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "HeapReuse.h"
 #include "StaleReplaceFiles.h"
 
 #ifdef Q_OS_LINUX
@@ -260,14 +261,27 @@ TStoreFile::TImages TStoreFile::ReadImages(const QString& path)
 TStoreFile::TSamples TStoreFile::ReadSampleRange(const QString& path, qint64 from, qint64 to)
 {
     TSamples out;
-    // The file is read, not mapped: a month's samples are small, and taking a
-    // mapping away again makes every processor that runs one of the
-    // program's threads drop its address cache, which costs more than the copy.
-    const QByteArray bytes = ReadWhole(path, out.Status);
-    if (!out.Status.Ok())
-        return out;
-    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
-    const qint64 size = bytes.size();
+    // A month's samples are read, not mapped: taking a mapping away again
+    // makes every processor that runs one of the program's threads drop its
+    // address cache, which costs more than the copy. A file too large for the
+    // heap to hand its buffer out again (samples a second or so apart) is
+    // mapped: a fresh buffer of its size at each read costs many times what
+    // the pages of the period asked for do.
+    QFile file(path);
+    QByteArray bytes;
+    const uchar* data = nullptr;
+    qint64 size = 0;
+    if (file.size() > kLargestReusedBlock && file.open(QIODevice::ReadOnly)) {
+        size = file.size();
+        data = file.map(0, size);
+    }
+    if (!data) {
+        bytes = ReadWhole(path, out.Status);
+        if (!out.Status.Ok())
+            return out;
+        data = reinterpret_cast<const uchar*>(bytes.constData());
+        size = bytes.size();
+    }
     const THeader h = ParseHeader(data, size, TKind::Samples);
     out.Status = h.Status;
     if (out.Status.Ok() && (h.Count != uint64_t(size - kHeaderSize) / kSampleRecordSize

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <random>
@@ -144,6 +146,52 @@ TEST(TStoreFileTest, RangeReadFindsTheEdges)
     EXPECT_EQ(TStoreFile::ReadSampleRange(dir.filePath("none.dat"), 0, 1).Status.Code, TStoreError::Missing);
     ASSERT_TRUE(WriteAll(path, "VTLS garbage"));
     EXPECT_FALSE(TStoreFile::ReadSampleRange(path, 0, 1).Status.Ok());
+}
+
+// Most of a month of samples a second apart is larger than the small files
+// read whole: a period of it gives the same records, and a damaged one the same
+// errors naming the file, as a whole read.
+TEST(TStoreFileTest, LargeFileRangeReadsMatchWholeReads)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("202601_1.dat");
+    std::vector<TSampleRecord> records;
+    for (qint64 t = 0; t < 25 * 86400; ++t)
+        records.push_back({t * 1000, double(t % 977)});
+    const QByteArray good = TStoreFile::FormatSamples(records, 0);
+    ASSERT_GT(good.size(), 32 << 20);
+    const qsizetype at = TStoreFile::kHeaderSize + 50'000 * TStoreFile::kSampleRecordSize; // record 50000
+    QByteArray unsorted = good;
+    std::memcpy(unsorted.data() + at, good.constData() + at - TStoreFile::kSampleRecordSize, 8);
+    struct TCase {
+        const char* Label;
+        QByteArray Bytes;
+        qint64 From, To;
+        TStoreError Code;
+    };
+    const TCase cases[] = {
+        {"an hour", good, 40'000'000, 43'600'000, TStoreError::None},
+        {"all of it", good, 0, 31LL * 86400 * 1000, TStoreError::None},
+        {"times out of order", unsorted, 49'000'000, 51'000'000, TStoreError::Damaged},
+        {"truncated", good.left(good.size() - 3), 0, 1000, TStoreError::Damaged},
+        {"wrong kind", TStoreFile::FormatImages({}, 0) + good.mid(TStoreFile::kHeaderSize), 0, 1000,
+         TStoreError::WrongKind},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        ASSERT_TRUE(WriteAll(path, c.Bytes));
+        const auto range = TStoreFile::ReadSampleRange(path, c.From, c.To);
+        EXPECT_EQ(range.Status.Code, c.Code);
+        if (c.Code != TStoreError::None) {
+            EXPECT_EQ(range.Status.Message, TStoreFile::ReadSamples(path).Status.Message);
+            EXPECT_TRUE(range.Records.empty());
+            continue;
+        }
+        std::vector<TSampleRecord> expected;
+        std::copy_if(records.begin(), records.end(), std::back_inserter(expected),
+                     [&](const TSampleRecord& r) { return r.Time >= c.From && r.Time < c.To; });
+        EXPECT_EQ(range.Records, expected);
+    }
 }
 
 TEST(TStoreFileTest, WholeFileReadsGiveTheRecordsOrAnErrorNamingTheFile)

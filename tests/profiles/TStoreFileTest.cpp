@@ -1,5 +1,6 @@
 #include "TStoreFile.h"
 
+#include "HeapReuse.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -159,7 +160,7 @@ TEST(TStoreFileTest, LargeFileRangeReadsMatchWholeReads)
     for (qint64 t = 0; t < 25 * 86400; ++t)
         records.push_back({t * 1000, double(t % 977)});
     const QByteArray good = TStoreFile::FormatSamples(records, 0);
-    ASSERT_GT(good.size(), 32 << 20);
+    ASSERT_GT(good.size(), kLargestReusedBlock) << "mapped, not read whole";
     const qsizetype at = TStoreFile::kHeaderSize + 50'000 * TStoreFile::kSampleRecordSize; // record 50000
     QByteArray unsorted = good;
     std::memcpy(unsorted.data() + at, good.constData() + at - TStoreFile::kSampleRecordSize, 8);

@@ -140,8 +140,8 @@ bool AwaitPaint(const TPaintCount& count)
     return true;
 }
 
-// The view, opened as the main window opens it and shown off the screen,
-// with its controls at hand.
+// The view, opened as the main window opens it and, when shown, put on the
+// offscreen platform's screen, with its controls at hand.
 struct TOpenedView {
     TScriptedPrompter Prompter;
     TManualClock Clock{QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC)};
@@ -150,7 +150,7 @@ struct TOpenedView {
     QPushButton* Show = nullptr;
     std::unique_ptr<TPaintCount> PlotPaints;
 
-    TOpenedView()
+    explicit TOpenedView(bool shown = true)
     {
         View.LoggerProfile = &Profile();
         View.Prompter = &Prompter;
@@ -163,6 +163,8 @@ struct TOpenedView {
         View.findChild<QDateTimeEdit*>(QStringLiteral("dtpStart"))->setDateTime(StoreTime::ToDateTime(kStart));
         View.findChild<QDateTimeEdit*>(QStringLiteral("dtpEnd"))->setDateTime(StoreTime::ToDateTime(kEnd));
         PlotPaints = std::make_unique<TPaintCount>(View.Plot().View());
+        if (!shown)
+            return;
         View.setAttribute(Qt::WA_DontShowOnScreen);
         View.show();
     }
@@ -312,33 +314,18 @@ BENCHMARK(BM_OpenToPaintBreakdown)->Unit(benchmark::kMillisecond)->UseManualTime
 
 void BM_OpenInSamplesView(benchmark::State& state)
 {
-    TScriptedPrompter prompter;
-    TManualClock clock(QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC));
-    TfrSamplesView view(nullptr);
-    view.LoggerProfile = &Profile();
-    view.Prompter = &prompter;
-    view.Clock = &clock;
-    view.TimeOption = 0;
-    view.resize(1000, 600);
-    view.Initialise();
-    auto* sensors = view.findChild<QComboBox*>(QStringLiteral("cboSensors"));
-    auto* start = view.findChild<QDateTimeEdit*>(QStringLiteral("dtpStart"));
-    auto* end = view.findChild<QDateTimeEdit*>(QStringLiteral("dtpEnd"));
-    auto* show = view.findChild<QPushButton*>(QStringLiteral("btnFetchData"));
-    start->setDateTime(StoreTime::ToDateTime(kStart));
-    end->setDateTime(StoreTime::ToDateTime(kEnd));
+    TOpenedView opened(false); // not shown: the figure leaves painting out
     for (auto _ : state) {
         size_t points = 0;
         for (int i = 1; i <= kSensors; ++i) {
-            sensors->setCurrentIndex(i); // item 0 is Logger Restarts
-            show->click();
+            opened.Sensors->setCurrentIndex(i); // item 0 is Logger Restarts
+            opened.Show->click();
             // Every stored row reaches the view; the plot draws them thinned to its columns.
-        for (const QList<QPointF>& stretch : view.Stretches())
-            points += size_t(stretch.size());
+            for (const QList<QPointF>& stretch : opened.View.Stretches())
+                points += size_t(stretch.size());
         }
         state.counters["points"] = double(points);
     }
-    view.Clear();
 }
 BENCHMARK(BM_OpenInSamplesView)->Unit(benchmark::kMillisecond);
 

@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QIconEngine>
 #include <QPainter>
-#include <QLockFile>
 #include <QMenu>
 #include <QShortcut>
 #include <QStandardPaths>
@@ -39,6 +38,7 @@
 #include "TProfileLock.h"
 #include "ShellStartup.h"
 #include "StaleReplaceFiles.h"
+#include "TInstanceLock.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
 #include "TMainDeviceOps.h"
@@ -212,8 +212,7 @@ TfrmMain::~TfrmMain()
     FCommsOps.reset();
     LoggerComms.reset(); // before the prompter it was lent
     TLocalizer::RemoveLookup();
-    if (InstanceMutex)
-        InstanceMutex->unlock();
+    InstanceMutex.reset();
 }
 
 void TfrmMain::BuildActions()
@@ -425,8 +424,8 @@ bool TfrmMain::FormCreate()
                                 ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
                                 : FServices.RuntimeFolder;
     QDir().mkpath(runtime);
-    InstanceMutex = std::make_unique<QLockFile>(QDir(runtime).filePath(QStringLiteral("Vantelo3.lock")));
-    FFirstInstance = InstanceMutex->tryLock(0);
+    InstanceMutex = std::make_unique<TInstanceLock>(runtime);
+    FFirstInstance = InstanceMutex->IsFirstInstance();
     if (FFirstInstance)
         CleanTempProfiles(g.BaseFolder);
     UpdateAllActions();

@@ -120,7 +120,10 @@ private:
         const int bit = large ? 2 : 1;
         if ((FRendered & bit) == 0) {
             FRendered |= bit;
-            const QImage image = RenderActionIcon(FTag, large ? kLarge : kSmall);
+            const int side = large ? kLarge : kSmall;
+            QImage image = BakedActionIcon(FTag, side);
+            if (image.isNull())
+                image = RenderActionIcon(FTag, side);
             if (!image.isNull())
                 FIcon.addPixmap(QPixmap::fromImage(image));
         }

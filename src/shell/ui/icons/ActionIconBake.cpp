@@ -2,8 +2,8 @@
 // pixels as a source file of the program, so that a start shows its ribbon
 // without parsing and drawing a single picture. Run by the build.
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 
 #include <cstdio>
@@ -24,8 +24,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s OUTPUT.cpp\n", argv[0]);
         return 2;
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
 
     QByteArray arrays;
     QByteArray table;

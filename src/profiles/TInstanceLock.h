@@ -2,14 +2,11 @@
 
 #include <QString>
 
-#include <memory>
-
-class QLockFile;
-
 // Tells the first running instance of the program from later ones, so that
 // only the first removes the working profiles earlier runs left behind. The
 // lock lives in the given folder (the runtime folder) for the object's
-// lifetime; a lock left by a crashed instance is taken over.
+// lifetime. The system drops it when its process ends, however it ends, so a
+// lock left by a crashed instance is free for the next start.
 class TInstanceLock {
 public:
     explicit TInstanceLock(const QString& folder, const QString& name = QStringLiteral("Vantelo3"));
@@ -20,6 +17,6 @@ public:
     [[nodiscard]] bool IsFirstInstance() const { return FFirst; }
 
 private:
-    std::unique_ptr<QLockFile> FLock;
+    int FHandle = -1;
     bool FFirst = false;
 };

@@ -155,4 +155,36 @@ TEST(TInstanceLockTest, OnlyTheFirstInstanceCleansUp)
     EXPECT_TRUE(TInstanceLock(dir.path()).IsFirstInstance());
 }
 
+// An instance that is still running in another process keeps the lock until
+// it ends.
+TEST(TInstanceLockTest, AnotherRunningInstanceIsFirstUntilItEnds)
+{
+    QTemporaryDir dir;
+    int toChild[2];
+    int fromChild[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    ASSERT_EQ(pipe(fromChild), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const TInstanceLock running(dir.path());
+        const char first = running.IsFirstInstance() ? '1' : '0';
+        (void)!write(fromChild[1], &first, 1);
+        char c = 0;
+        (void)!read(toChild[0], &c, 1); // runs until told to end
+        _exit(0);
+    }
+    char first = 0;
+    ASSERT_EQ(read(fromChild[0], &first, 1), 1);
+    EXPECT_EQ(first, '1');
+    EXPECT_FALSE(TInstanceLock(dir.path()).IsFirstInstance());
+
+    ASSERT_EQ(write(toChild[1], "x", 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(TInstanceLock(dir.path()).IsFirstInstance());
+    for (const int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
+        close(fd);
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include <map>
+#include <string>
 
 #include "ActionIcons.h"
 #include "ActionTable.h"
@@ -38,4 +39,19 @@ TEST(ActionIcons, DrawingsShowOnTheirTile)
     }
     EXPECT_TRUE(ActionIconSvg(999).isEmpty());
     EXPECT_TRUE(RenderActionIcon(999, 32).isNull());
+}
+
+// The ribbon shows the pictures the build drew from the same drawings, at
+// both of its sizes; any other size is drawn when asked for.
+TEST(ActionIcons, TheBuildsPicturesAreTheDrawings)
+{
+    for (const TActionInfo& action : kActions)
+        for (const int size : {16, 32}) {
+            SCOPED_TRACE(std::string(action.Name) + " " + std::to_string(size));
+            const QImage baked = BakedActionIcon(action.Tag, size);
+            ASSERT_FALSE(baked.isNull());
+            EXPECT_EQ(baked, RenderActionIcon(action.Tag, size));
+        }
+    EXPECT_TRUE(BakedActionIcon(kActions[0].Tag, 24).isNull());
+    EXPECT_TRUE(BakedActionIcon(999, 32).isNull());
 }

@@ -12,3 +12,7 @@ class QImage;
 // The drawing rendered at size by size pixels; a null image when the tag has
 // none or its drawing does not parse.
 [[nodiscard]] QImage RenderActionIcon(int tag, int size);
+// The drawing as the build rendered it for the ribbon's sizes, 16 and 32
+// pixels (the same pixels as RenderActionIcon's); a null image for another
+// size or a tag without one. The image reads the program's own data.
+[[nodiscard]] QImage BakedActionIcon(int tag, int size);

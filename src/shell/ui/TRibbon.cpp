@@ -9,10 +9,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "ActionTable.h"
 #include "TRibbonButton.h"
 
-TRibbon::TRibbon(const std::map<int, QAction*>& actions, QWidget* parent) : QWidget(parent)
+TRibbon::TRibbon(const std::map<int, QAction*>& actions, QWidget* parent) : QWidget(parent), FActions(actions)
 {
     setObjectName(QStringLiteral("ribbon"));
     auto* column = new QVBoxLayout(this);
@@ -49,55 +51,76 @@ TRibbon::TRibbon(const std::map<int, QAction*>& actions, QWidget* parent) : QWid
         FTabs->addTab(Tr(*tab.Text));
         auto* page = new QWidget(FPages);
         page->setObjectName(tabName);
-        auto* row = new QHBoxLayout(page);
-        row->setContentsMargins(4, 2, 4, 2);
-        row->setSpacing(2);
+        FPages->addWidget(page);
         for (const TRibbonGroupInfo& groupInfo : tab.Groups) {
             TGroup group;
+            group.Tab = static_cast<int>(FTabPages.size());
+            group.TableButtons = groupInfo.Buttons;
+            group.CaptionText = Tr(*groupInfo.Text);
             group.Small = groupInfo.SmallButtons;
             group.Compact = !group.Small && groupInfo.Buttons.size() > size_t(kLargeButtonsPerGroup);
-            group.Frame = new QFrame(page);
-            group.Frame->setObjectName(QString::fromLatin1(groupInfo.Name));
-            group.Frame->setFrameShape(QFrame::StyledPanel);
-            auto* groupColumn = new QVBoxLayout(group.Frame);
-            groupColumn->setContentsMargins(2, 2, 2, 0);
-            groupColumn->setSpacing(0);
-            if (group.Small) {
-                // Small buttons stack in a column, as on a ribbon.
-                auto* stack = new QVBoxLayout;
-                stack->setSpacing(0);
-                stack->addStretch(1); // the buttons stay at the top, the caption at the bottom
-                group.Row = new QHBoxLayout;
-                group.Row->addLayout(stack);
-            } else {
-                group.Row = new QHBoxLayout;
-            }
-            group.Row->setSpacing(1);
-            groupColumn->addLayout(group.Row, 1);
-            group.Caption = new QLabel(Tr(*groupInfo.Text), group.Frame);
-            group.Caption->setAlignment(Qt::AlignHCenter);
-            group.Caption->setObjectName(QString::fromLatin1(groupInfo.Name) + QStringLiteral("Caption"));
-            groupColumn->addWidget(group.Caption);
-            row->addWidget(group.Frame);
-            const QString groupName = QString::fromLatin1(groupInfo.Name);
-            FGroups[groupName] = group;
-            for (const TRibbonButtonInfo& buttonInfo : groupInfo.Buttons) {
-                const auto it = actions.find(buttonInfo.Tag);
-                if (it == actions.end())
-                    continue;
-                AddButton(groupName, it->second);
-                if (buttonInfo.ObjectName) {
-                    TRibbonButton* button = Buttons(groupName).constLast();
-                    button->setObjectName(QString::fromLatin1(buttonInfo.ObjectName));
-                    button->SetOwnText(Tr(*buttonInfo.Text));
-                }
-            }
-            UpdateGroupShown(FGroups[groupName]);
+            FGroups[QString::fromLatin1(groupInfo.Name)] = group;
         }
-        row->addStretch(1);
-        FPages->addWidget(page);
+        FTabPages.push_back({&tab, page, false});
     }
-    connect(FTabs, &QTabBar::currentChanged, FPages, &QStackedWidget::setCurrentIndex);
+    // The tab in front is made now; any other before its page first shows.
+    if (!FTabPages.empty())
+        MakeTab(FTabPages[std::max(0, FTabs->currentIndex())]);
+    connect(FTabs, &QTabBar::currentChanged, this, [this](int index) {
+        if (index >= 0 && index < static_cast<int>(FTabPages.size()))
+            MakeTab(FTabPages[size_t(index)]);
+        FPages->setCurrentIndex(index);
+    });
+}
+
+void TRibbon::MakeTab(TTab& tab)
+{
+    if (tab.Made)
+        return;
+    tab.Made = true; // the buttons below are added to a tab already made
+    auto* row = new QHBoxLayout(tab.Page);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(2);
+    for (const TRibbonGroupInfo& groupInfo : tab.Info->Groups) {
+        const QString groupName = QString::fromLatin1(groupInfo.Name);
+        TGroup& group = FGroups[groupName];
+        group.Frame = new QFrame(tab.Page);
+        group.Frame->setObjectName(groupName);
+        group.Frame->setFrameShape(QFrame::StyledPanel);
+        auto* groupColumn = new QVBoxLayout(group.Frame);
+        groupColumn->setContentsMargins(2, 2, 2, 0);
+        groupColumn->setSpacing(0);
+        if (group.Small) {
+            // Small buttons stack in a column, as on a ribbon.
+            auto* stack = new QVBoxLayout;
+            stack->setSpacing(0);
+            stack->addStretch(1); // the buttons stay at the top, the caption at the bottom
+            group.Row = new QHBoxLayout;
+            group.Row->addLayout(stack);
+        } else {
+            group.Row = new QHBoxLayout;
+        }
+        group.Row->setSpacing(1);
+        groupColumn->addLayout(group.Row, 1);
+        group.Caption = new QLabel(group.CaptionText, group.Frame);
+        group.Caption->setAlignment(Qt::AlignHCenter);
+        group.Caption->setObjectName(groupName + QStringLiteral("Caption"));
+        groupColumn->addWidget(group.Caption);
+        row->addWidget(group.Frame);
+        for (const TRibbonButtonInfo& buttonInfo : group.TableButtons) {
+            const auto it = FActions.find(buttonInfo.Tag);
+            if (it == FActions.end())
+                continue;
+            AddButton(groupName, it->second);
+            if (buttonInfo.ObjectName) {
+                TRibbonButton* button = Buttons(groupName).constLast();
+                button->setObjectName(QString::fromLatin1(buttonInfo.ObjectName));
+                button->SetOwnText(Tr(*buttonInfo.Text));
+            }
+        }
+        UpdateGroupShown(group);
+    }
+    row->addStretch(1);
 }
 
 void TRibbon::SetActiveTab(const QString& tabName)
@@ -128,7 +151,10 @@ QString TRibbon::TabCaption(const QString& tabName) const
 void TRibbon::SetGroupCaption(const QString& groupName, const QString& caption)
 {
     const auto it = FGroups.find(groupName);
-    if (it != FGroups.end())
+    if (it == FGroups.end())
+        return;
+    it->second.CaptionText = caption;
+    if (it->second.Caption)
         it->second.Caption->setText(caption);
 }
 
@@ -150,8 +176,11 @@ bool TRibbon::GroupVisible(const QString& groupName) const
 void TRibbon::UpdateGroupShown(TGroup& group)
 {
     // A hidden widget of an inactive page would report hidden for the wrong
-    // reason, so the wanted state is kept apart from the widget's.
-    group.Frame->setVisible(group.WantedVisible);
+    // reason, so the wanted state is kept apart from the widget's. Only a
+    // change is passed on: showing a frame lays it out at once, which a
+    // frame that shows with its page anyway does not need.
+    if (group.Frame && group.Frame->isVisibleTo(group.Frame->parentWidget()) != group.WantedVisible)
+        group.Frame->setVisible(group.WantedVisible);
 }
 
 void TRibbon::AddButton(const QString& groupName, QAction* action)
@@ -159,6 +188,7 @@ void TRibbon::AddButton(const QString& groupName, QAction* action)
     const auto it = FGroups.find(groupName);
     if (it == FGroups.end() || !action)
         return;
+    MakeTab(FTabPages[size_t(it->second.Tab)]);
     for (TRibbonButton* existing : Buttons(groupName))
         if (existing->BoundAction() == action)
             return;
@@ -185,24 +215,52 @@ void TRibbon::AddButton(const QString& groupName, QAction* action)
 
 void TRibbon::ClearGroup(const QString& groupName)
 {
+    // A group not made yet holds just the buttons of its table.
+    const auto it = FGroups.find(groupName);
+    if (it != FGroups.end() && !it->second.Frame && it->second.TableButtons.empty())
+        return;
     for (TRibbonButton* button : Buttons(groupName))
         delete button;
 }
 
 int TRibbon::ButtonCount(const QString& groupName) const
 {
-    return static_cast<int>(Buttons(groupName).size());
+    const auto it = FGroups.find(groupName);
+    if (it == FGroups.end())
+        return 0;
+    if (const QFrame* frame = it->second.Frame)
+        return static_cast<int>(frame->findChildren<TRibbonButton*>(QString(), Qt::FindDirectChildrenOnly).size());
+    // Not made yet: the buttons it will have, one per command of its table.
+    int count = 0;
+    for (const TRibbonButtonInfo& button : it->second.TableButtons)
+        if (FActions.count(button.Tag) != 0)
+            ++count;
+    return count;
 }
 
-QList<TRibbonButton*> TRibbon::Buttons(const QString& groupName) const
+QList<TRibbonButton*> TRibbon::Buttons(const QString& groupName)
 {
     const auto it = FGroups.find(groupName);
     if (it == FGroups.end())
         return {};
+    MakeTab(FTabPages[size_t(it->second.Tab)]);
     return it->second.Frame->findChildren<TRibbonButton*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-TRibbonButton* TRibbon::NamedButton(const QString& objectName) const
+TRibbonButton* TRibbon::NamedButton(const QString& objectName)
 {
+    // The tab whose table names the button, or every tab for a name no
+    // table gives.
+    bool inTable = false;
+    for (TTab& tab : FTabPages)
+        for (const TRibbonGroupInfo& group : tab.Info->Groups)
+            for (const TRibbonButtonInfo& button : group.Buttons)
+                if (button.ObjectName && objectName == QLatin1String(button.ObjectName)) {
+                    MakeTab(tab);
+                    inTable = true;
+                }
+    if (!inTable)
+        for (TTab& tab : FTabPages)
+            MakeTab(tab);
     return findChild<TRibbonButton*>(objectName);
 }

@@ -4,6 +4,10 @@
 #include <QWidget>
 
 #include <map>
+#include <span>
+#include <vector>
+
+#include "ActionTable.h"
 
 class QAction;
 class QFrame;
@@ -17,7 +21,11 @@ class TRibbonButton;
 
 // The tabbed command bar of the main window: tabs hold groups, groups hold
 // buttons bound to the window's actions. Tabs, groups and buttons are made
-// from the ribbon table; the Advanced group is filled at run time.
+// from the ribbon table; the Advanced group is filled at run time. Only the
+// first tab is made with the ribbon: the groups and buttons of any other are
+// made when it is first opened or when something of it is first asked for
+// (its buttons, or a button by name), with every caption and visibility set
+// on its groups before, and their buttons follow their actions as always.
 class TRibbon final : public QWidget {
     Q_OBJECT
 public:
@@ -38,9 +46,10 @@ public:
     void AddButton(const QString& groupName, QAction* action);
     void ClearGroup(const QString& groupName);
     [[nodiscard]] int ButtonCount(const QString& groupName) const;
-    [[nodiscard]] QList<TRibbonButton*> Buttons(const QString& groupName) const;
-    // The button with an own text, by its object name.
-    [[nodiscard]] TRibbonButton* NamedButton(const QString& objectName) const;
+    [[nodiscard]] QList<TRibbonButton*> Buttons(const QString& groupName);
+    // The button with an own text, by its object name (made with its tab if
+    // that was not opened yet).
+    [[nodiscard]] TRibbonButton* NamedButton(const QString& objectName);
 
     // Groups of more buttons than this show the rest small.
     static constexpr int kLargeButtonsPerGroup = 3;
@@ -51,7 +60,11 @@ public:
 
 private:
     struct TGroup {
-        QFrame* Frame = nullptr;
+        int Tab = 0;
+        // The buttons of the table, made with the tab.
+        std::span<const TRibbonButtonInfo> TableButtons;
+        QString CaptionText;
+        QFrame* Frame = nullptr; // none until the tab is made
         QHBoxLayout* Row = nullptr;
         QLabel* Caption = nullptr;
         bool Small = false;
@@ -63,8 +76,16 @@ private:
         QVBoxLayout* Column = nullptr; // the column small buttons go to now
         int InColumn = 0;
     };
+    struct TTab {
+        const TRibbonTabInfo* Info = nullptr;
+        QWidget* Page = nullptr;
+        bool Made = false;
+    };
+    void MakeTab(TTab& tab);
     void UpdateGroupShown(TGroup& group);
 
+    std::map<int, QAction*> FActions;
+    std::vector<TTab> FTabPages;
     QTabBar* FTabs = nullptr;
     QStackedWidget* FPages = nullptr;
     QToolButton* FAppMenuButton = nullptr;

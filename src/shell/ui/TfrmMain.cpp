@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QIconEngine>
 #include <QPainter>
-#include <QLockFile>
 #include <QMenu>
 #include <QShortcut>
 #include <QStandardPaths>
@@ -39,6 +38,7 @@
 #include "TProfileLock.h"
 #include "ShellStartup.h"
 #include "StaleReplaceFiles.h"
+#include "TInstanceLock.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
 #include "TMainDeviceOps.h"
@@ -120,7 +120,10 @@ private:
         const int bit = large ? 2 : 1;
         if ((FRendered & bit) == 0) {
             FRendered |= bit;
-            const QImage image = RenderActionIcon(FTag, large ? kLarge : kSmall);
+            const int side = large ? kLarge : kSmall;
+            QImage image = BakedActionIcon(FTag, side);
+            if (image.isNull())
+                image = RenderActionIcon(FTag, side);
             if (!image.isNull())
                 FIcon.addPixmap(QPixmap::fromImage(image));
         }
@@ -212,8 +215,7 @@ TfrmMain::~TfrmMain()
     FCommsOps.reset();
     LoggerComms.reset(); // before the prompter it was lent
     TLocalizer::RemoveLookup();
-    if (InstanceMutex)
-        InstanceMutex->unlock();
+    InstanceMutex.reset();
 }
 
 void TfrmMain::BuildActions()
@@ -425,8 +427,8 @@ bool TfrmMain::FormCreate()
                                 ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
                                 : FServices.RuntimeFolder;
     QDir().mkpath(runtime);
-    InstanceMutex = std::make_unique<QLockFile>(QDir(runtime).filePath(QStringLiteral("Vantelo3.lock")));
-    FFirstInstance = InstanceMutex->tryLock(0);
+    InstanceMutex = std::make_unique<TInstanceLock>(runtime);
+    FFirstInstance = InstanceMutex->IsFirstInstance();
     if (FFirstInstance)
         CleanTempProfiles(g.BaseFolder);
     UpdateAllActions();

@@ -23,7 +23,7 @@
 
 class QAction;
 class QUrl;
-class QLockFile;
+class TInstanceLock;
 class TClock;
 class TLoggerCommunication;
 class TLoggerProfile;
@@ -295,7 +295,7 @@ private:
     TLocalizer cxLocalizer;
     std::unique_ptr<TPrompter> FGuiPrompter;
     std::unique_ptr<TCommandLinePrompter> FCommandLinePrompter;
-    std::unique_ptr<QLockFile> InstanceMutex;
+    std::unique_ptr<TInstanceLock> InstanceMutex;
     std::unique_ptr<TProfileLock> FProfileLock; // the unattended run's profile
     QStringList FReportedProfileProblems;
     std::optional<TProfileSummary> FProfile;

@@ -5,8 +5,9 @@
 // Tells the first running instance of the program from later ones, so that
 // only the first removes the working profiles earlier runs left behind. The
 // lock lives in the given folder (the runtime folder) for the object's
-// lifetime. The system drops it when its process ends, however it ends, so a
-// lock left by a crashed instance is free for the next start.
+// lifetime. A start is the first when no other instance runs at that time,
+// whichever of them started first. The system drops the lock when its
+// process ends, however it ends, so a crashed instance holds no start back.
 class TInstanceLock {
 public:
     explicit TInstanceLock(const QString& folder, const QString& name = QStringLiteral("Vantelo3"));

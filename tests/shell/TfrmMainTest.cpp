@@ -774,6 +774,34 @@ TEST_F(TfrmMainStartTest, CreateLoadsSettingsMakesFoldersAndCleansRecentProfiles
     EXPECT_FALSE(second->FirstInstance()) << "a later instance runs but is not the first";
 }
 
+// Only a start while no other instance runs is the first: one that began
+// while the first ran keeps its working profile after the first has ended,
+// until it ends itself.
+TEST_F(TfrmMainStartTest, AStartWhileALaterInstanceRunsLeavesItsWorkingProfile)
+{
+    const QString working = FBase + QStringLiteral("temp512");
+    auto first = MakeWindow();
+    ASSERT_TRUE(first->FormCreate());
+    ASSERT_TRUE(first->FirstInstance());
+    auto second = MakeWindow();
+    ASSERT_TRUE(second->FormCreate());
+    EXPECT_FALSE(second->FirstInstance());
+    ASSERT_TRUE(QDir().mkpath(working)); // the second's unnamed connection
+    first.reset();
+
+    auto third = MakeWindow();
+    ASSERT_TRUE(third->FormCreate());
+    EXPECT_FALSE(third->FirstInstance()) << "the second still runs";
+    EXPECT_TRUE(QFileInfo(working).isDir());
+    third.reset();
+    second.reset();
+
+    auto next = MakeWindow();
+    ASSERT_TRUE(next->FormCreate());
+    EXPECT_TRUE(next->FirstInstance());
+    EXPECT_FALSE(QFileInfo::exists(working)) << "left behind once no instance runs";
+}
+
 TEST_F(TfrmMainStartTest, FirstStartAfterInstallation)
 {
     struct TCase {

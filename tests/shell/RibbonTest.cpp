@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -160,4 +161,26 @@ TEST(RibbonTest, AskingForButtonsMakesTheirTab)
     EXPECT_EQ(w.Ribbon->ButtonCount(QStringLiteral("ribGrpK8Diagnostics")), 0);
     EXPECT_TRUE(w.Ribbon->Buttons(QStringLiteral("ribGrpK8Diagnostics")).isEmpty());
     EXPECT_EQ(w.Ribbon->ButtonCount(QStringLiteral("ribGrpDiagnostics")), 2);
+}
+
+// The keyboard reaches a tab's buttons right after the tabs, before the
+// widgets below the ribbon, also when the tab is made after them.
+TEST(RibbonTest, TabGoesFromTheTabsToTheButtonsOfATabMadeLater)
+{
+    TRibbonWindow w;
+    auto* below = new QLineEdit(&w.Window); // a view opened under the ribbon
+    w.Window.layout()->addWidget(below);
+    w.Window.show();
+    QApplication::setActiveWindow(&w.Window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.Window));
+    auto* tabs = w.Window.findChild<QTabBar*>(QStringLiteral("ribbonTabs"));
+    for (const int tab : {1, 3}) {
+        SCOPED_TRACE(tab);
+        w.Open(tab);
+        tabs->setFocus();
+        QTest::keyClick(tabs, Qt::Key_Tab);
+        auto* button = qobject_cast<TRibbonButton*>(QApplication::focusWidget());
+        ASSERT_NE(button, nullptr) << "the focus went to the view below";
+        EXPECT_EQ(button->parentWidget()->parentWidget()->objectName(), QString::fromLatin1(RibbonTabs()[size_t(tab)].Name));
+    }
 }

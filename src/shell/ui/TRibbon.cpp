@@ -121,6 +121,13 @@ void TRibbon::MakeTab(TTab& tab)
         UpdateGroupShown(group);
     }
     row->addStretch(1);
+    // A widget made later joins the keyboard's order at its end, after the
+    // views below the ribbon: the buttons go back right after the tabs.
+    QWidget* previous = FTabs;
+    for (TRibbonButton* button : tab.Page->findChildren<TRibbonButton*>()) {
+        QWidget::setTabOrder(previous, button);
+        previous = button;
+    }
 }
 
 void TRibbon::SetActiveTab(const QString& tabName)

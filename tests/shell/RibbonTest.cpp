@@ -138,6 +138,26 @@ TEST(RibbonTest, ATabOpenedLaterShowsWhatWasSetBeforeIt)
     }
 }
 
+// The window shows with its front tab made, and the others are made right
+// after its first paint: from then on the window has the whole ribbon's
+// minimum width, and opening a tab does not widen it.
+TEST(RibbonTest, EveryTabIsMadeRightAfterTheFirstPaint)
+{
+    TRibbonWindow w;
+    EXPECT_EQ(w.Group("ribGrpCalibration"), nullptr);
+    w.Window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.Window));
+    QApplication::processEvents();
+    for (const TRibbonTabInfo& tab : RibbonTabs())
+        for (const TRibbonGroupInfo& group : tab.Groups)
+            EXPECT_NE(w.Group(group.Name), nullptr) << group.Name;
+    const int width = w.Window.minimumSizeHint().width();
+    for (const int tab : {1, 2, 3}) {
+        w.Open(tab);
+        EXPECT_EQ(w.Window.minimumSizeHint().width(), width) << tab;
+    }
+}
+
 // Asking for a tab's buttons, by group or by name, makes them even when the
 // tab was never opened, and emptying a group of a tab not made yet leaves it
 // empty once made.

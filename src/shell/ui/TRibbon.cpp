@@ -1,6 +1,7 @@
 #include "TRibbon.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -71,6 +72,23 @@ TRibbon::TRibbon(const std::map<int, QAction*>& actions, QWidget* parent) : QWid
             MakeTab(FTabPages[size_t(index)]);
         FPages->setCurrentIndex(index);
     });
+}
+
+bool TRibbon::event(QEvent* event)
+{
+    // Once the window is on the screen the other tabs are made, so that from
+    // then on the window has the whole ribbon's width and a tab opens at once.
+    if (event->type() == QEvent::Paint && !FRestQueued) {
+        FRestQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                for (TTab& tab : FTabPages)
+                    MakeTab(tab);
+            },
+            Qt::QueuedConnection);
+    }
+    return QWidget::event(event);
 }
 
 void TRibbon::MakeTab(TTab& tab)

@@ -22,10 +22,11 @@ class TRibbonButton;
 // The tabbed command bar of the main window: tabs hold groups, groups hold
 // buttons bound to the window's actions. Tabs, groups and buttons are made
 // from the ribbon table; the Advanced group is filled at run time. Only the
-// first tab is made with the ribbon: the groups and buttons of any other are
-// made when it is first opened or when something of it is first asked for
-// (its buttons, or a button by name), with every caption and visibility set
-// on its groups before, and their buttons follow their actions as always.
+// first tab is made with the ribbon, so that the window shows sooner: the
+// groups and buttons of the others are made right after the ribbon's first
+// paint, or before when one is opened or something of it is asked for (its
+// buttons, or a button by name), with every caption and visibility set on
+// its groups before, and their buttons follow their actions as always.
 class TRibbon final : public QWidget {
     Q_OBJECT
 public:
@@ -57,6 +58,9 @@ public:
 
     // The application menu button at the start of the tab row.
     [[nodiscard]] QToolButton* AppMenuButton() const { return FAppMenuButton; }
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
     struct TGroup {
@@ -91,4 +95,5 @@ private:
     QToolButton* FAppMenuButton = nullptr;
     QStringList FTabNames;
     std::map<QString, TGroup> FGroups;
+    bool FRestQueued = false;
 };

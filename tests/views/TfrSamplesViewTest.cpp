@@ -36,6 +36,17 @@
 
 namespace {
 
+// Drags a zoom across a twentieth of the plot's width, its whole height.
+void DragZoom(QWidget* chart, const TLinePlot& plot)
+{
+    const QRectF area = plot.PlotArea();
+    const QPoint from(int(area.left() + area.width() * 0.45), int(area.top()) + 2);
+    const QPoint to(int(area.left() + area.width() * 0.5), int(area.bottom()) - 2);
+    QTest::mousePress(chart, Qt::LeftButton, {}, from);
+    QTest::mouseMove(chart, to);
+    QTest::mouseRelease(chart, Qt::LeftButton, {}, to);
+}
+
 // The chart as drawn.
 const TLinePlot& Chart(const TfrSamplesView& view)
 {
@@ -703,13 +714,7 @@ TEST_F(TfrSamplesViewTest, ZoomedTimeAxisLabelsStillDiffer)
     distinct("the week");
     const auto [weekFrom, weekTo] = plot.AxisRange(TChartAxis::X);
     for (int drag = 0; drag < 4; ++drag) {
-        // A twentieth of the plot's width, its whole height.
-        const QRectF area = plot.PlotArea();
-        const QPoint from(int(area.left() + area.width() * 0.45), int(area.top()) + 2);
-        const QPoint to(int(area.left() + area.width() * 0.5), int(area.bottom()) - 2);
-        QTest::mousePress(chart, Qt::LeftButton, {}, from);
-        QTest::mouseMove(chart, to);
-        QTest::mouseRelease(chart, Qt::LeftButton, {}, to);
+        DragZoom(chart, plot);
         distinct("zoomed in");
     }
     const auto [from, to] = plot.AxisRange(TChartAxis::X);
@@ -738,12 +743,7 @@ TEST_F(TfrSamplesViewTest, ShowDrawsTheSameChartAfterAZoomOrThePictures)
     const QImage drawn = chart->grab().toImage();
 
     const auto zoom = [&] {
-        const QRectF area = plot.PlotArea();
-        const QPoint from(int(area.left() + area.width() * 0.45), int(area.top()) + 2);
-        const QPoint to(int(area.left() + area.width() * 0.5), int(area.bottom()) - 2);
-        QTest::mousePress(chart, Qt::LeftButton, {}, from);
-        QTest::mouseMove(chart, to);
-        QTest::mouseRelease(chart, Qt::LeftButton, {}, to);
+        DragZoom(chart, plot);
         EXPECT_NE(plot.AxisLabels(TChartAxis::X), labels) << "zoomed in";
     };
     const auto pictures = [&] {

@@ -94,8 +94,16 @@ public:
     void UpdateScanButton();
 
 private:
+    // Puts a page into the page control under its caption.
+    using TPageAdder = std::function<void(QWidget* page, const QString& caption)>;
     void BuildPages();
-    void BuildCommsModulePages(const std::function<void(QWidget*, const QString&)>& add);
+    // Each page family's pages, in the page control's order.
+    void BuildSystemPages(const TPageAdder& add);
+    void BuildSensorPages(const TPageAdder& add);
+    void BuildAlarmPages(const TPageAdder& add);
+    void BuildSdi12Pages(const TPageAdder& add);
+    void BuildModbusPages(const TPageAdder& add);
+    void BuildCommsModulePages(const TPageAdder& add);
     void BuildTree();
     void RebuildDynamicNodes();
     void AddNodes(QTreeWidgetItem* parent, const std::vector<TK8TreeNode>& nodes);

@@ -1,0 +1,156 @@
+#include "TfrCfgTamrixK8.h"
+#include "K8PageKit.h"
+#include "FieldMessages.h"
+#include "FormBuddies.h"
+
+#include "K8Sdi12Scan.h"
+
+#include "Clock.h"
+#include "ConfigHelpers.h"
+#include "FormatText.h"
+#include "K8EditorLayout.h"
+#include "K8EditorRules.h"
+#include "K8Image.h"
+#include "K8RegisterMap.h"
+#include "K8ModbusRemap.h"
+#include "K8SensorSource.h"
+#include "K8SensorIds.h"
+#include "RirCatalogCodes.h"
+#include "K8TextFields.h"
+#include "Sdi12Remap.h"
+#include "Prompter.h"
+#include "TConfigFileStore.h"
+#include "TEditorSession.h"
+#include "TGuiPrompter.h"
+#include "TImageBinder.h"
+#include "TK8EditorSession.h"
+#include "TLoggerCommunication.h"
+#include "TLoggerProfile.h"
+#include "TSensorDlgK8.h"
+#include "TfrmRIRCatalogCodes.h"
+#include "TfrmScaleWizard.h"
+#include "ScaleCalculator.h"
+#include "ConfigImages.h"
+#include "Texts.h"
+#include "texts/Cfgstr.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QLabel>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QWidgetAction>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+
+using namespace K8Kit;
+
+void TfrCfgTamrixK8::BuildAlarmPages(const TPageAdder& add)
+{
+    QFormLayout* form = nullptr;
+
+    // Alarms
+    add(Note("tbsAlarmHelp", RecordHelp("Alarm", "Add Alarm", {"Ctrl+A", "Ctrl+C", "Del"})), QStringLiteral("Alarms"));
+    QWidget* alarm = Sheet(form, "tbsAlarmConfig");
+    auto* alarmEnabled = Named(new QCheckBox(QStringLiteral("Enabled:")), "cbxEnabled");
+    form->addRow(alarmEnabled);
+    auto* alarmName = Edit("edtAlarmName", 19);
+    form->addRow(QStringLiteral("&Name:"), alarmName);
+    connect(alarmName, &QLineEdit::textEdited, this, [this] { UpdateAlarmCaption(); });
+    connect(alarmEnabled, &QCheckBox::clicked, this, [this] { UpdateAlarmCaption(); });
+    cboAlarmSensor = Combo("cboAlarmSensor");
+    form->addRow(QStringLiteral("Sensor:"), cboAlarmSensor);
+    // An alarm on no sensor cannot be enabled.
+    connect(cboAlarmSensor, &QComboBox::currentIndexChanged, this, [this] {
+        auto* enabled = findChild<QCheckBox*>(QStringLiteral("cbxEnabled"));
+        const bool none = cboAlarmSensor->currentData().toInt() == 0;
+        if (none)
+            enabled->setChecked(false);
+        enabled->setEnabled(!none);
+        ShowAlarmUnits();
+    });
+    auto* settings = Named(new QGroupBox(QStringLiteral("Settings")), "gbxAlarmSettings");
+    auto* settingsRows = new QFormLayout(settings);
+    settingsRows->addRow(QStringLiteral("Trigger:"), WithUnits(Edit("edtTrigger"), "lblTriggerUnits"));
+    settingsRows->addRow(QStringLiteral("Reset:"), WithUnits(Edit("edtReset"), "lblResetUnits"));
+    settingsRows->addRow(QStringLiteral("Duration:"), WithUnits(Spin("spnAlarmDuration", 0, 65535),
+                                                                "lblAlarmDurationMins", QStringLiteral("mins")));
+    form->addRow(settings);
+    auto* response = Named(new QGroupBox(QStringLiteral("Response")), "gbxAlarmResponse");
+    auto* responseRows = new QFormLayout(response);
+    auto* call = Named(new QCheckBox(QStringLiteral("Call")), "cbxCall");
+    responseRows->addRow(call);
+    auto* interval = Spin("spnComms", 0, 65535);
+    responseRows->addRow(QStringLiteral("Communication Interval:"),
+                         WithUnits(interval, "lblCommsMins", QStringLiteral("mins")));
+    form->addRow(response);
+    // The interval between calls matters only to an alarm that calls.
+    interval->setEnabled(false);
+    connect(call, &QCheckBox::toggled, interval, &QWidget::setEnabled);
+    add(alarm, QStringLiteral("Alarm"));
+}
+
+void TfrCfgTamrixK8::FillAlarmSensorList()
+{
+    // The list's names follow the sensors; the choice shown stays.
+    const QSignalBlocker block(cboAlarmSensor);
+    const QVariant chosen = cboAlarmSensor->currentData();
+    cboAlarmSensor->clear();
+    cboAlarmSensor->addItem(QStringLiteral("None"), QVariant::fromValue(qint64(0)));
+    // An alarm watches a sensor that measures something.
+    const QByteArray& image = FSession->WorkingCopy();
+    for (int i = 0; i < FRecords->Capacity(TK8Family::Sensor); ++i) {
+        const int base = TK8Records::RecordOffset(TK8Family::Sensor, i);
+        if (K8ReadU16(image, base + kK8SensorSourceField) != 0)
+            cboAlarmSensor->addItem(ReadK8Text(image, base + kK8SensorNameField, kK8SensorNameWidth),
+                                    QVariant::fromValue(qint64(i + 1)));
+    }
+    cboAlarmSensor->setCurrentIndex(chosen.isValid() ? cboAlarmSensor->findData(chosen) : -1);
+}
+
+void TfrCfgTamrixK8::UpdateAlarmCaption()
+{
+    const int data = SelectedData();
+    if (FInitialising || data < K8Node::FirstAlarm || data >= K8Node::FirstAlarm + kK8AlarmCount)
+        return;
+    const QString name = findChild<QLineEdit*>(QStringLiteral("edtAlarmName"))->text();
+    const bool enabled = findChild<QCheckBox*>(QStringLiteral("cbxEnabled"))->isChecked();
+    SetSelectedCaption(data, (name.isEmpty() ? QStringLiteral("<no name>") : name) +
+                                 (enabled ? QString() : QStringLiteral(" (Disabled)")));
+}
+
+void TfrCfgTamrixK8::ShowAlarmUnits()
+{
+    // The trigger and reset levels are in the chosen sensor's units.
+    const int sensor = cboAlarmSensor->currentData().isValid() ? cboAlarmSensor->currentData().toInt() : 0;
+    const QString units = FSession && sensor >= 1 && sensor <= kK8SensorCount
+                              ? ReadK8Text(FSession->WorkingCopy(),
+                                           TK8Records::RecordOffset(TK8Family::Sensor, sensor - 1) + 37, 11)
+                              : QString();
+    for (const char* name : {"lblTriggerUnits", "lblResetUnits"})
+        if (auto* label = findChild<QLabel*>(QLatin1String(name)))
+            label->setText(units);
+}

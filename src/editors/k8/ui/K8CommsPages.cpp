@@ -1,0 +1,471 @@
+#include "TfrCfgTamrixK8.h"
+#include "K8PageKit.h"
+#include "FieldMessages.h"
+#include "FormBuddies.h"
+
+#include "K8Sdi12Scan.h"
+
+#include "Clock.h"
+#include "ConfigHelpers.h"
+#include "FormatText.h"
+#include "K8EditorLayout.h"
+#include "K8EditorRules.h"
+#include "K8Image.h"
+#include "K8RegisterMap.h"
+#include "K8ModbusRemap.h"
+#include "K8SensorSource.h"
+#include "K8SensorIds.h"
+#include "RirCatalogCodes.h"
+#include "K8TextFields.h"
+#include "Sdi12Remap.h"
+#include "Prompter.h"
+#include "TConfigFileStore.h"
+#include "TEditorSession.h"
+#include "TGuiPrompter.h"
+#include "TImageBinder.h"
+#include "TK8EditorSession.h"
+#include "TLoggerCommunication.h"
+#include "TLoggerProfile.h"
+#include "TSensorDlgK8.h"
+#include "TfrmRIRCatalogCodes.h"
+#include "TfrmScaleWizard.h"
+#include "ScaleCalculator.h"
+#include "ConfigImages.h"
+#include "Texts.h"
+#include "texts/Cfgstr.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QLabel>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QWidgetAction>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+
+using namespace K8Kit;
+
+void TfrCfgTamrixK8::BuildCommsModulePages(const TPageAdder& add)
+{
+    QFormLayout* form = nullptr;
+    QWidget* modem = Sheet(form, "tbsCommsModem");
+    cbxSaveUnsafeValues1 = Named(new QCheckBox(QStringLiteral("Allow changes to unsafe values")), "cbxSaveUnsafeValues1");
+    form->addRow(cbxSaveUnsafeValues1);
+    auto* apn = Edit("edtAPN1", 31);
+    auto* user = Edit("edtUsername1", 31);
+    auto* password = Edit("edtPassword1", 31);
+    password->setEchoMode(QLineEdit::Password);
+    AddRevealButton(password);
+    auto* pin = Spin("spnSIMPIN1", 0, 9999);
+    form->addRow(QStringLiteral("APN*:"), apn);
+    form->addRow(QStringLiteral("User Name*:"), user);
+    form->addRow(QStringLiteral("Password*:"), password);
+    form->addRow(QStringLiteral("SIM PIN*:"), pin);
+    form->addRow(Named(new QCheckBox(QStringLiteral("Enable SMS")), "chkModemEnableSMS"));
+    form->addRow(Named(new QCheckBox(QStringLiteral("Connect on Start-up")), "chkConnectOnStart1"));
+    auto* unsafeNote = new QLabel(QStringLiteral("* Values marked with asterisks are unsafe values, which will cause "
+                                                 "loss of comms if incorrectly set remotely."));
+    unsafeNote->setWordWrap(true);
+    form->addRow(unsafeNote);
+    FUnsafeControls = {apn, user, password, pin};
+    connect(cbxSaveUnsafeValues1, &QCheckBox::toggled, this, [this](bool allowed) {
+        if (!allowed && FBinder && !FInitialising && !FCommsLoading) {
+            FUnsafeClosing = true;
+            (void)FBinder->Read();
+            FUnsafeClosing = false;
+        }
+        for (QWidget* control : FUnsafeControls)
+            control->setEnabled(allowed);
+    });
+    for (QWidget* control : FUnsafeControls)
+        control->setEnabled(false);
+    add(modem, QStringLiteral("Modem"));
+
+    QWidget* schedule = Sheet(form, "tbsCommsSchedule");
+    for (const char* name : {"dtpCommsStart", "dtpCommsEnd"}) {
+        auto* edit = Named(new QTimeEdit, name);
+        edit->setDisplayFormat(QStringLiteral("HH:mm"));
+        connect(edit, &QTimeEdit::timeChanged, this, [this, edit] {
+            if (FInitialising || FCommsLoading || !FSession)
+                return;
+            FCommsTimesEdited = true;
+            CommsControlEdited(edit);
+            Changed();
+        });
+        form->addRow(QString::fromLatin1(name) == QLatin1String("dtpCommsStart") ? QStringLiteral("Start Time:")
+                                                                                 : QStringLiteral("End Time:"),
+                     edit);
+    }
+    form->addRow(QStringLiteral("Duration (seconds):"), Spin("spnCommsDuration", 0, 32767));
+    form->addRow(QStringLiteral("On Interval (minutes):"), Spin("spnCommsOnInterval", 0, 1440));
+    form->addRow(QStringLiteral("Off Interval (minutes):"), Spin("spnCommsOffInterval", 0, 1440));
+    form->addRow(QStringLiteral("Alarm Interval (minutes):"), Spin("spnCommsAlarmInterval", 0, 1440));
+    add(schedule, QStringLiteral("Schedule"));
+
+    for (const bool primary : {true, false}) {
+        const QString which = primary ? QStringLiteral("Primary") : QStringLiteral("Secondary");
+        const auto name = [&which](const char* pattern) { return QString::fromLatin1(pattern).arg(which); };
+        auto* page = new QWidget;
+        page->setObjectName(primary ? QStringLiteral("tbsCommsFTP1") : QStringLiteral("tbsCommsFTP2"));
+        auto* ftp = new QFormLayout(page);
+        const auto edit = [&](const char* pattern, int maxLength) {
+            auto* e = new QLineEdit;
+            e->setObjectName(name(pattern));
+            e->setMaxLength(maxLength);
+            return e;
+        };
+        const auto check = [&](const char* pattern, const QString& caption) {
+            auto* c = new QCheckBox(caption);
+            c->setObjectName(name(pattern));
+            return c;
+        };
+        ftp->addRow(check("cbx%1FTPEnable", which + QStringLiteral(" FTP Enabled")));
+        auto* fileType = new QComboBox;
+        fileType->setObjectName(name("cboFTP%1FileType"));
+        ftp->addRow(QStringLiteral("File Type:"), fileType);
+        ftp->addRow(QStringLiteral("File Name:"), edit("edtFTP%1FileName", 39));
+        ftp->addRow(check("cbxFTP%1UseSerialNumber", QStringLiteral("Include Serial Number")));
+        ftp->addRow(check("cbxFTP%1UseSiteName", QStringLiteral("Include Site Name")));
+        ftp->addRow(check("cbxFTP%1IncludeDateTime", QStringLiteral("Include Date/Time")));
+        ftp->addRow(check("cbxFTP%1IncludeHeader", QStringLiteral("Include Header")));
+        ftp->addRow(check("cbxFTP%1UTCOffset", QStringLiteral("Time Stamps in UTC")));
+        auto* mode = new QComboBox;
+        mode->setObjectName(primary ? QStringLiteral("rgpFTP1Mode") : QStringLiteral("rgpFTP2Mode"));
+        ftp->addRow(QStringLiteral("Mode:"), mode);
+        ftp->addRow(QStringLiteral("Host Name:"), edit("edtFTP%1HostName", 39));
+        ftp->addRow(QStringLiteral("User Name:"), edit("edtFTP%1UserName", 29));
+        auto* ftpPassword = edit("edtFTP%1Password", 29);
+        ftpPassword->setEchoMode(QLineEdit::Password);
+        ftp->addRow(QStringLiteral("Password:"), ftpPassword);
+        auto* path = edit("edtFTP%1Path", 39);
+        // Stored the way the logger takes it, cut to fit its field.
+        connect(path, &QLineEdit::editingFinished, this, [path] {
+            const QString normal = NormaliseFtpPath(path->text());
+            if (normal != path->text()) {
+                path->setText(normal);
+                emit path->textEdited(normal);
+            }
+        });
+        ftp->addRow(QStringLiteral("Path:"), path);
+        auto* codes = new QPushButton(QStringLiteral("Catalog Codes"));
+        codes->setObjectName(primary ? QStringLiteral("btnMISCatalogCodes1") : QStringLiteral("btnMISCatalogCodes2"));
+        connect(codes, &QPushButton::clicked, this, [this] { RunCatalogCodes(); });
+        ftp->addRow(codes);
+        add(page, primary ? QStringLiteral("FTP1") : QStringLiteral("FTP2"));
+    }
+
+    QWidget* tcp = Sheet(form, "tbsCommsTCP");
+    form->addRow(Named(new QCheckBox(QStringLiteral("TCP Enabled")), "cbxTCPEnable"));
+    auto* primaryHost = Edit("edtPrimaryHostName", 31);
+    auto* primaryPort = Spin("spnPrimaryPort", 0, 65535);
+    auto* secondaryHost = Edit("edtSecondaryHostName", 31);
+    auto* secondaryPort = Spin("spnSecondaryPort", 0, 65535);
+    form->addRow(QStringLiteral("Primary Base Host:"), primaryHost);
+    form->addRow(QStringLiteral("Primary Base Port:"), primaryPort);
+    form->addRow(QStringLiteral("Secondary Base Host:"), secondaryHost);
+    form->addRow(QStringLiteral("Secondary Base Port:"), secondaryPort);
+    form->addRow(QStringLiteral("SNTP Server:"), Edit("edtSNTPServerAddr", 31));
+    add(tcp, QStringLiteral("TCP"));
+
+    add(Note("tbsCommsIridium", QString()), QStringLiteral("Iridium"));
+
+    QWidget* ethernet = Sheet(form, "tbsCommsEthernet");
+    form->addRow(QStringLiteral("IP Configuration:"), Combo("cboEthIPConfig"));
+    form->addRow(QStringLiteral("Static IP:"), Edit("edtEthStaticIP", 39));
+    form->addRow(QStringLiteral("Netmask:"), Edit("edtEthStaticNetmask", 39));
+    form->addRow(QStringLiteral("Gateway:"), Edit("edtEthStaticGateway", 39));
+    for (const int channel : {1, 2}) {
+        const auto named = [channel](const char* pattern) { return QString::fromLatin1(pattern).arg(channel); };
+        auto* modeBox = new QComboBox;
+        modeBox->setObjectName(named("cboEthCh%1Mode"));
+        auto* role = new QComboBox;
+        role->setObjectName(named("cboEthCh%1Role"));
+        auto* ip = new QLineEdit;
+        ip->setObjectName(named("edtEthCh%1IP"));
+        ip->setMaxLength(39);
+        auto* port = new QSpinBox;
+        port->setObjectName(named("spnEthCh%1Port"));
+        port->setRange(0, 65535);
+        auto* protocol = new QComboBox;
+        protocol->setObjectName(named("cboEthCh%1Protocol"));
+        form->addRow(named("Channel %1 Mode:"), modeBox);
+        form->addRow(named("Channel %1 Role:"), role);
+        form->addRow(named("Channel %1 Remote IP:"), ip);
+        form->addRow(named("Channel %1 Port:"), port);
+        form->addRow(named("Channel %1 Protocol:"), protocol);
+    }
+    form->addRow(new QLabel(QStringLiteral("Note: The Modbus TCP protocol option can only be used by one Channel at a time.")));
+    add(ethernet, QStringLiteral("Ethernet"));
+    for (const int channel : {1, 2}) {
+        auto* port = findChild<QSpinBox*>(QStringLiteral("spnEthCh%1Port").arg(channel));
+        auto* role = findChild<QComboBox*>(QStringLiteral("cboEthCh%1Role").arg(channel));
+        auto* modeBox = findChild<QComboBox*>(QStringLiteral("cboEthCh%1Mode").arg(channel));
+        connect(port, &QSpinBox::valueChanged, this, [this, port] {
+            if (EthernetPortConflict())
+                port->setValue(0);
+        });
+        connect(role, &QComboBox::currentIndexChanged, this, [this, role] {
+            if (EthernetPortConflict())
+                role->setCurrentIndex(role->findText(QStringLiteral("Client")));
+        });
+        connect(modeBox, &QComboBox::currentIndexChanged, this, [this, modeBox] {
+            if (!EthernetPortConflict())
+                return;
+            const bool wasDisabled = modeBox->currentText() == QLatin1String("Disabled");
+            modeBox->setCurrentIndex(modeBox->findText(wasDisabled ? QStringLiteral("TCP") : QStringLiteral("Disabled")));
+        });
+    }
+
+    QWidget* serial = Sheet(form, "tbsCommsSerial");
+    form->addRow(QStringLiteral("Mode:"), Combo("cboSerialMode"));
+    form->addRow(QStringLiteral("Baud Rate:"), Combo("cboSerialBaudRate"));
+    form->addRow(QStringLiteral("Data Bits:"), Combo("cboSerialDataBits"));
+    form->addRow(QStringLiteral("Parity:"), Combo("cboSerialParity"));
+    form->addRow(QStringLiteral("Stop Bits:"), Combo("cboSerialStopBits"));
+    form->addRow(QStringLiteral("Flow Control:"), Combo("cboSerialFlowControl"));
+    form->addRow(QStringLiteral("Protocol:"), Combo("cboSerialProtocol"));
+    form->addRow(QStringLiteral("Leading Characters:"), Spin("spnLeadingChars", 0, 255));
+    form->addRow(QStringLiteral("Trailing Characters:"), Spin("spnTrailingChars", 0, 255));
+    form->addRow(QStringLiteral("GOES Alarm Buffer Size (logs):"), Spin("spnGOESAlarmBufSize", 0, 255));
+    form->addRow(QStringLiteral("GOES Alarm Timeout (seconds):"), Spin("spnGOESAlarmTimeout", 0, 3600));
+    add(serial, QStringLiteral("Serial"));
+
+    // Choosing GOES, or a protocol while no baud rate is chosen, sets the
+    // line up the way GOES transmitters talk.
+    auto* protocol = findChild<QComboBox*>(QStringLiteral("cboSerialProtocol"));
+    connect(protocol, &QComboBox::currentIndexChanged, this, [this, protocol] {
+        if (FInitialising || FCommsLoading)
+            return;
+        auto* baud = findChild<QComboBox*>(QStringLiteral("cboSerialBaudRate"));
+        if (protocol->currentText() != QLatin1String("GOES") && baud->currentIndex() >= 0)
+            return;
+        for (const auto& [name, text] : kGoesSerialLine)
+            SelectText(findChild<QComboBox*>(QLatin1String(name)), QLatin1String(text));
+    });
+    auto* sms = findChild<QCheckBox*>(QStringLiteral("chkModemEnableSMS"));
+    connect(sms, &QCheckBox::toggled, this, [this, sms](bool on) {
+        if (!on || FInitialising || FCommsLoading)
+            return;
+        if (Prompter().ShowMessageBox(Tr(Cfgstr::SMSDisclaimer), TDialogType::Confirmation, TButton::YesNo) !=
+            TModalResult::Yes)
+            sms->setChecked(false);
+    });
+    // Every change on these pages may show, hide, enable or reset others.
+    for (const char* name : {"tbsCommsModem", "tbsCommsFTP1", "tbsCommsFTP2", "tbsCommsTCP", "tbsCommsEthernet",
+                             "tbsCommsSerial"}) {
+        QWidget* page = FPageByName.value(QLatin1String(name));
+        for (auto* box : page->findChildren<QComboBox*>())
+            connect(box, &QComboBox::currentIndexChanged, this, [this] { UpdateCommsControls(); });
+        for (auto* check : page->findChildren<QCheckBox*>())
+            connect(check, &QCheckBox::toggled, this, [this] { UpdateCommsControls(); });
+        for (auto* spin : page->findChildren<QSpinBox*>())
+            connect(spin, &QSpinBox::valueChanged, this, [this] { UpdateCommsControls(); });
+        for (auto* edit : page->findChildren<QLineEdit*>())
+            connect(edit, &QLineEdit::textChanged, this, [this] { UpdateCommsControls(); });
+    }
+}
+
+// The comms-module pages' dependent controls, from what the pages show.
+void TfrCfgTamrixK8::UpdateCommsControls()
+{
+    if (FUpdatingComms)
+        return;
+    FUpdatingComms = true;
+    const auto combo = [this](const QString& name) { return findChild<QComboBox*>(name); };
+    const auto check = [this](const QString& name) { return findChild<QCheckBox*>(name); };
+    const auto text = [&combo](const QString& name) { return combo(name)->currentText(); };
+
+    // FTP servers: a disabled server greys its settings; MIS files carry no
+    // header and take their catalogue codes from the button.
+    for (int server = 1; server <= 2; ++server) {
+        const QString which = server == 1 ? QStringLiteral("Primary") : QStringLiteral("Secondary");
+        const QString enableName = QStringLiteral("cbx%1FTPEnable").arg(which);
+        const bool on = check(enableName)->isChecked();
+        const bool mis = text(QStringLiteral("cboFTP%1FileType").arg(which)) == QLatin1String("MIS");
+        QWidget* page = FPageByName.value(QStringLiteral("tbsCommsFTP%1").arg(server));
+        for (auto* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (control->objectName() != enableName && !qobject_cast<QLabel*>(control))
+                SetRowEnabled(control, on);
+        check(QStringLiteral("cbxFTP%1IncludeHeader").arg(which))->setEnabled(on && !mis);
+        findChild<QPushButton*>(QStringLiteral("btnMISCatalogCodes%1").arg(server))->setVisible(mis);
+    }
+
+    // Base servers: none while TCP is off; a secondary only behind a primary,
+    // else it reads "0.0.0.0" and port 0.
+    const bool tcp = check(QStringLiteral("cbxTCPEnable"))->isChecked();
+    auto* primaryHost = findChild<QLineEdit*>(QStringLiteral("edtPrimaryHostName"));
+    auto* primaryPort = findChild<QSpinBox*>(QStringLiteral("spnPrimaryPort"));
+    auto* secondaryHost = findChild<QLineEdit*>(QStringLiteral("edtSecondaryHostName"));
+    auto* secondaryPort = findChild<QSpinBox*>(QStringLiteral("spnSecondaryPort"));
+    const QString host = primaryHost->text();
+    const bool primary = !host.isEmpty() && host != QLatin1String("0.0.0.0") && primaryPort->value() != 0;
+    if (!primary) {
+        if (secondaryHost->text() != QLatin1String("0.0.0.0"))
+            secondaryHost->setText(QStringLiteral("0.0.0.0"));
+        secondaryPort->setValue(0);
+    }
+    SetRowEnabled(primaryHost, tcp);
+    SetRowEnabled(primaryPort, tcp);
+    SetRowEnabled(secondaryHost, tcp && primary);
+    SetRowEnabled(secondaryPort, tcp && primary);
+
+    // Ethernet: UDP channels have no role, only clients name a remote IP,
+    // and one channel at most speaks Modbus TCP.
+    const bool isStatic = text(QStringLiteral("cboEthIPConfig")) == QLatin1String("Static");
+    for (const char* name : {"edtEthStaticIP", "edtEthStaticNetmask", "edtEthStaticGateway"})
+        SetRowVisible(findChild<QWidget*>(QLatin1String(name)), isStatic);
+    for (int channel = 1; channel <= 2; ++channel) {
+        const bool udp = text(QStringLiteral("cboEthCh%1Mode").arg(channel)) == QLatin1String("UDP");
+        const bool client = text(QStringLiteral("cboEthCh%1Role").arg(channel)) == QLatin1String("Client");
+        SetRowVisible(combo(QStringLiteral("cboEthCh%1Role").arg(channel)), !udp);
+        SetRowVisible(findChild<QWidget*>(QStringLiteral("edtEthCh%1IP").arg(channel)), client && !udp);
+    }
+    const bool modbus1 = text(QStringLiteral("cboEthCh1Protocol")) == QLatin1String("Modbus TCP");
+    const bool modbus2 = text(QStringLiteral("cboEthCh2Protocol")) == QLatin1String("Modbus TCP");
+    if (!(modbus1 && modbus2)) {
+        SetRowEnabled(combo(QStringLiteral("cboEthCh2Protocol")), !modbus1);
+        SetRowEnabled(combo(QStringLiteral("cboEthCh1Protocol")), !modbus2);
+    }
+
+    // Serial: the GOES alarm values for GOES, the framing characters for the rest.
+    const bool goes = text(QStringLiteral("cboSerialProtocol")) == QLatin1String("GOES");
+    for (const char* name : {"spnGOESAlarmTimeout", "spnGOESAlarmBufSize"})
+        SetRowEnabled(findChild<QWidget*>(QLatin1String(name)), goes);
+    for (const char* name : {"spnLeadingChars", "spnTrailingChars"})
+        SetRowEnabled(findChild<QWidget*>(QLatin1String(name)), !goes);
+    FUpdatingComms = false;
+}
+
+// What the comms-module pages show beyond the stored values, for the slot
+// just filled: hosts without blanks ("0.0.0.0" for none) and, for a serial
+// port never set, the usual line. None of it is a change of the user's.
+void TfrCfgTamrixK8::LoadCommsDisplay(int slot)
+{
+    for (const char* name : {"edtPrimaryHostName", "edtSecondaryHostName"}) {
+        auto* edit = findChild<QLineEdit*>(QLatin1String(name));
+        edit->setText(edit->text().isEmpty() ? QStringLiteral("0.0.0.0") : StripSpaces(edit->text()));
+    }
+    FSerialDefaultsShown = K8ReadU32(FSession->WorkingCopy(), 664 + 32 * slot + 8) == 0;
+    if (FSerialDefaultsShown)
+        for (const auto& [name, text] : kUnsetSerialLine)
+            SelectText(findChild<QComboBox*>(QLatin1String(name)), QLatin1String(text));
+    UpdateCommsControls();
+    for (const char* name : kCommsShownNames)
+        FBinder->SetUntouched(QLatin1String(name));
+}
+
+// A user's change on the slot's pages. The slot's Ethernet record has its
+// first word 4 whenever the slot is written, whatever the module; a serial port shown with the usual line
+// takes the whole line with any change of it.
+void TfrCfgTamrixK8::CommsControlEdited(QWidget* control)
+{
+    if (FInitialising || FCommsLoading)
+        return;
+    if (FSsiDefaultsShown && FPageByName.value(QStringLiteral("tbsSSIGeneral"))->isAncestorOf(control)) {
+        FSsiDefaultsShown = false;
+        for (const auto& [name, text] : kUnsetSsiLine)
+            FBinder->SetUntouched(QLatin1String(name), false);
+    }
+    if (FCommsSlot < 0 || !FSession)
+        return;
+    const bool onSlotPages = std::any_of(std::begin(kCommsModulePages), std::end(kCommsModulePages), [&](const char* page) {
+        return FPageByName.value(QLatin1String(page))->isAncestorOf(control);
+    });
+    if (!onSlotPages)
+        return;
+    K8WriteU32(FSession->WorkingCopy(), 3248 + 360 * FCommsSlot, 4);
+    if (FSerialDefaultsShown && FPageByName.value(QStringLiteral("tbsCommsSerial"))->isAncestorOf(control)) {
+        FSerialDefaultsShown = false;
+        for (const auto& [name, text] : kUnsetSerialLine)
+            FBinder->SetUntouched(QLatin1String(name), false);
+    }
+}
+
+// The comms schedule is kept in UTC hours and minutes (+258 start, +260 end
+// of the slot's record) and shown in the logger's own time: shifted by the
+// time option, less the logger's UTC offset.
+void TfrCfgTamrixK8::LoadCommsTimes(int slot)
+{
+    FCommsSlot = slot;
+    FCommsTimesEdited = false;
+    const QByteArray& image = FSession->WorkingCopy();
+    const int utcOffset = qint16(K8ReadU16(image, 6));
+    const QDate today = Clock().NowUtc().date();
+    const int base = 76 + 262 * slot;
+    const int fields[] = {258, 260};
+    const char* names[] = {"dtpCommsStart", "dtpCommsEnd"};
+    for (int t = 0; t < 2; ++t) {
+        QTime utc(quint8(image[base + fields[t]]), quint8(image[base + fields[t] + 1]));
+        if (!utc.isValid())
+            utc = QTime(0, 0);
+        const QDateTime local = UtcToLocal(QDateTime(today, utc, QTimeZone::utc()), FServices.TimeOption, Zone());
+        findChild<QTimeEdit*>(QLatin1String(names[t]))->setTime(local.time().addSecs(-60 * utcOffset));
+    }
+}
+
+void TfrCfgTamrixK8::WriteCommsTimes()
+{
+    if (!FCommsTimesEdited || FCommsSlot < 0)
+        return;
+    FCommsTimesEdited = false;
+    QByteArray& image = FSession->WorkingCopy();
+    const int utcOffset = qint16(K8ReadU16(image, 6));
+    const QDate today = Clock().NowUtc().date();
+    const int base = 76 + 262 * FCommsSlot;
+    const int fields[] = {258, 260};
+    const char* names[] = {"dtpCommsStart", "dtpCommsEnd"};
+    for (int t = 0; t < 2; ++t) {
+        const QTime shown = findChild<QTimeEdit*>(QLatin1String(names[t]))->time().addSecs(60 * utcOffset);
+        const QTime utc = LocalToUtc(QDateTime(today, shown, QTimeZone::utc()), FServices.TimeOption, Zone()).time();
+        image[base + fields[t]] = char(utc.hour());
+        image[base + fields[t] + 1] = char(utc.minute());
+    }
+}
+
+bool TfrCfgTamrixK8::EthernetPortConflict()
+{
+    if (FInitialising || FCommsLoading)
+        return false;
+    const auto text = [this](const char* name) { return findChild<QComboBox*>(QLatin1String(name))->currentText(); };
+    const int port1 = findChild<QSpinBox*>(QStringLiteral("spnEthCh1Port"))->value();
+    const int port2 = findChild<QSpinBox*>(QStringLiteral("spnEthCh2Port"))->value();
+    const bool servers = text("cboEthCh1Role") == QLatin1String("Server") && text("cboEthCh2Role") == QLatin1String("Server");
+    if (!servers || text("cboEthCh1Mode") != text("cboEthCh2Mode") || port1 <= 0 || port1 != port2)
+        return false;
+    Prompter().ShowError(Tr(Cfgstr::InvalidEthernetServerConfiguration));
+    return true;
+}
+
+void TfrCfgTamrixK8::RunCatalogCodes()
+{
+    if (!FSession || !ReadPages())
+        return;
+    const QByteArray before = FSession->WorkingCopy();
+    TfrmRIRCatalogCodes dialog(FSession->WorkingCopy(), Prompter(), this);
+    dialog.exec();
+    if (FSession->WorkingCopy() != before)
+        Changed();
+}

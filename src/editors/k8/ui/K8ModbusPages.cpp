@@ -1,0 +1,342 @@
+#include "TfrCfgTamrixK8.h"
+#include "K8PageKit.h"
+#include "FieldMessages.h"
+#include "FormBuddies.h"
+
+#include "K8Sdi12Scan.h"
+
+#include "Clock.h"
+#include "ConfigHelpers.h"
+#include "FormatText.h"
+#include "K8EditorLayout.h"
+#include "K8EditorRules.h"
+#include "K8Image.h"
+#include "K8RegisterMap.h"
+#include "K8ModbusRemap.h"
+#include "K8SensorSource.h"
+#include "K8SensorIds.h"
+#include "RirCatalogCodes.h"
+#include "K8TextFields.h"
+#include "Sdi12Remap.h"
+#include "Prompter.h"
+#include "TConfigFileStore.h"
+#include "TEditorSession.h"
+#include "TGuiPrompter.h"
+#include "TImageBinder.h"
+#include "TK8EditorSession.h"
+#include "TLoggerCommunication.h"
+#include "TLoggerProfile.h"
+#include "TSensorDlgK8.h"
+#include "TfrmRIRCatalogCodes.h"
+#include "TfrmScaleWizard.h"
+#include "ScaleCalculator.h"
+#include "ConfigImages.h"
+#include "Texts.h"
+#include "texts/Cfgstr.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QLabel>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QWidgetAction>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+
+using namespace K8Kit;
+
+void TfrCfgTamrixK8::BuildModbusPages(const TPageAdder& add)
+{
+    QFormLayout* form = nullptr;
+
+    // Modbus devices
+    add(Note("tbsSSIHelp", RecordHelp("Modbus Device", "Add Modbus Device", {"CTRL+A", "CTRL+C", "DEL"})),
+        QStringLiteral("Modbus Devices"));
+    QWidget* modbus = Sheet(form, "tbsSSIDevice");
+    auto* modbusName = Edit("edtSSIName", 13);
+    modbusName->setToolTip(QStringLiteral("SSI Device name. Maximum length 13 chars."));
+    form->addRow(QStringLiteral("&Name:"), modbusName);
+    connect(modbusName, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (FModbusDevice >= 0)
+            SetSelectedCaption(K8Node::FirstModbusDevice + FModbusDevice, text);
+    });
+    cboSerialChanSrc = Combo("cboSerialChanSrc");
+    form->addRow(QStringLiteral("&Serial Channel Source:"), cboSerialChanSrc);
+    form->addRow(QStringLiteral("S&lave Address:"), Spin("spnSSIAddress", 1, 247));
+    auto* functionCode = Combo("cboSSIFunctionCode");
+    functionCode->setMaxVisibleItems(20);
+    form->addRow(Named(new QLabel(QStringLiteral("&Function Code:")), "lblFuncCode"), functionCode);
+    form->addRow(Named(new QLabel(QStringLiteral("Start Register Number:")), "lblStartReg"),
+                 Spin("spnSSIStartRegister", 1, 9999));
+    form->addRow(Named(new QLabel(QStringLiteral("&Poll Interval:")), "lblPollInt"),
+                 WithUnits(Spin("spnSSIPollInt", 0, 86400), "lblPollIntSeconds", QStringLiteral("seconds")));
+    form->addRow(QStringLiteral("Start Offset:"),
+                 WithUnits(Spin("spnSSIStartOffset", 0, 86400), "lblStartOffsetSeconds", QStringLiteral("seconds")));
+    form->addRow(QStringLiteral("&Endianness:"), Combo("cboSSIEndianness"));
+    cboAuthorityRole = Combo("cboAuthorityRole");
+    form->addRow(Named(new QLabel(QStringLiteral("&Authority Role:")), "lblAuthRole"), cboAuthorityRole);
+    for (QComboBox* box : {cboSerialChanSrc, cboAuthorityRole})
+        connect(box, &QComboBox::currentIndexChanged, this, [this] { EnableByAuthorityRole(); });
+    cboEnums = Combo("cboEnums");
+    for (int code = 0; code < int(std::size(kDataTypeNames)); ++code)
+        cboEnums->addItem(QString::fromLatin1(kDataTypeNames[code]), code);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cboEnums);
+    for (const auto& [name, caption] : {std::pair{"btnAdd", "Add"}, std::pair{"btnChange", "Change"},
+                                        std::pair{"btnDelete", "Delete"}, std::pair{"btnClear", "Clear"}}) {
+        auto* button = Named(new QPushButton(QString::fromLatin1(caption)), name);
+        if (QLatin1String(name) == QLatin1String("btnDelete"))
+            button->setToolTip(QStringLiteral("Delete checked rows"));
+        else if (QLatin1String(name) == QLatin1String("btnClear"))
+            button->setToolTip(QStringLiteral("Clear List"));
+        buttons->addWidget(button);
+        connect(button, &QPushButton::clicked, this, [this, n = QString::fromLatin1(name)] { RegisterListButton(n); });
+    }
+    // The register list is a one-column report: its header names the column.
+    auto* registers = Named(new QGroupBox(QStringLiteral("Registers")), "gbxRegisters");
+    auto* registerRows = new QVBoxLayout(registers);
+    auto* header = Named(new QHeaderView(Qt::Horizontal), "hdrRegisters");
+    auto* columns = new QStandardItemModel(0, 1, header);
+    columns->setHorizontalHeaderLabels({QStringLiteral("Register List")});
+    header->setModel(columns);
+    header->setStretchLastSection(true);
+    header->setSectionsClickable(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lvRegisters = Named(new QListWidget, "lvRegisters");
+    lvRegisters->viewport()->installEventFilter(this);
+    registerRows->setSpacing(0);
+    registerRows->addWidget(header);
+    registerRows->addWidget(lvRegisters);
+    registerRows->addSpacing(6);
+    auto* dataTypeRow = new QFormLayout;
+    dataTypeRow->addRow(QStringLiteral("Data Type:"), buttons);
+    registerRows->addLayout(dataTypeRow);
+    form->addRow(registers);
+    lblSSIRegisters = Named(new QLabel(QStringLiteral("0")), "lblSSIRegisters");
+    // The mnemonic takes the user to the list whose registers the total counts.
+    auto* registersCaption = Named(new QLabel(QStringLiteral("Number of &Registers:")), "lblSSIRegistersCaption");
+    registersCaption->setBuddy(lvRegisters);
+    form->addRow(registersCaption, lblSSIRegisters);
+    edtSSIWriteRegVal = Edit("edtSSIWriteRegVal", 19);
+    form->addRow(QStringLiteral("&Write Register Value:"), edtSSIWriteRegVal);
+    edtSSIHexDisp = Named(new QLineEdit, "edtSSIHexDisp");
+    edtSSIHexDisp->setReadOnly(true);
+    edtSSIHexDisp->setEnabled(false);
+    form->addRow(QString(), edtSSIHexDisp);
+    connect(edtSSIWriteRegVal, &QLineEdit::textChanged, this,
+            [this](const QString& text) { edtSSIHexDisp->setText(ModbusWriteValueHex(text)); });
+    connect(edtSSIWriteRegVal, &QLineEdit::editingFinished, this, [this] {
+        if (edtSSIWriteRegVal->isModified())
+            StoreWriteValue();
+    });
+    form->addRow(new QLabel(QStringLiteral("Modbus Register 1 = Device Register 0\n(eg. Add one to the device register "
+                                           "specified by the slave)")));
+    add(modbus, QStringLiteral("Modbus Device"));
+}
+
+void TfrCfgTamrixK8::LoadRegisterList()
+{
+    lvRegisters->clear();
+    const TK8RegisterList& list = FSession->RegisterLists()[size_t(FModbusDevice)];
+    int registers = 0;
+    for (const char code : list) {
+        const int type = quint8(code) & 7;
+        auto* item = new QListWidgetItem(QString::fromLatin1(kDataTypeNames[type]), lvRegisters);
+        item->setData(Qt::UserRole, type);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        registers += RegistersOfType(type);
+    }
+    lblSSIRegisters->setText(QString::number(registers));
+}
+
+int TfrCfgTamrixK8::FirstVariableType() const
+{
+    const TK8RegisterList& list = FSession->RegisterLists()[size_t(FModbusDevice)];
+    return list.isEmpty() ? 0 : quint8(list[0]);
+}
+
+void TfrCfgTamrixK8::LoadWriteValue()
+{
+    const QByteArray& image = FSession->WorkingCopy();
+    const int base = TK8Records::RecordOffset(TK8Family::ModbusDevice, FModbusDevice);
+    const bool registers = K8ReadU16(image, base + 26) != 0;
+    edtSSIWriteRegVal->setText(registers ? ModbusWriteValueText(image.mid(base, 4), FirstVariableType(), QLocale())
+                                         : QStringLiteral("0"));
+    edtSSIWriteRegVal->setModified(false);
+}
+
+void TfrCfgTamrixK8::StoreWriteValue()
+{
+    edtSSIWriteRegVal->setModified(false);
+    if (!FSession || FModbusDevice < 0)
+        return;
+    QByteArray& image = FSession->WorkingCopy();
+    const int base = TK8Records::RecordOffset(TK8Family::ModbusDevice, FModbusDevice);
+    if (K8ReadU16(image, base + 26) == 0) {
+        edtSSIWriteRegVal->setText(QStringLiteral("0"));
+        Prompter().ShowError(Tr(Cfgstr::SSIWriteValNoRegister));
+        return;
+    }
+    const std::optional<QByteArray> value = ParseModbusWriteValue(edtSSIWriteRegVal->text(), FirstVariableType(), QLocale());
+    if (!value) {
+        edtSSIWriteRegVal->setText(QStringLiteral("0"));
+        Prompter().ShowError(Tr(Cfgstr::SSIInvalidWriteVal));
+        return;
+    }
+    image.replace(base, 4, *value);
+    Changed();
+}
+
+void TfrCfgTamrixK8::RegisterListButton(const QString& name)
+{
+    if (!FSession || FModbusDevice < 0)
+        return;
+    TK8RegisterLists& lists = FSession->RegisterLists();
+    TK8RegisterList list = lists[size_t(FModbusDevice)];
+    const char type = char(cboEnums->currentIndex() < 0 ? 0 : cboEnums->currentIndex());
+    if (name == QLatin1String("btnAdd")) {
+        int total = 0;
+        for (const TK8RegisterList& other : lists)
+            total += int(other.size());
+        // The map has room for 192 variables of all devices together.
+        if (total >= kK8RegisterMapEntries) {
+            Prompter().ShowError(QStringLiteral("The Modbus devices can have at most %1 variables in all.")
+                                     .arg(kK8RegisterMapEntries));
+            return;
+        }
+        list.append(type);
+    } else if (name == QLatin1String("btnClear")) {
+        list.clear();
+    } else {
+        for (int row = lvRegisters->count() - 1; row >= 0; --row) {
+            if (lvRegisters->item(row)->checkState() != Qt::Checked || row >= list.size())
+                continue;
+            if (name == QLatin1String("btnChange"))
+                list[row] = type;
+            else
+                list.remove(row, 1);
+        }
+    }
+    int registers = 0;
+    for (const char code : list)
+        registers += RegistersOfType(quint8(code));
+    lists[size_t(FModbusDevice)] = list;
+    K8WriteU16(FSession->WorkingCopy(), TK8Records::RecordOffset(TK8Family::ModbusDevice, FModbusDevice) + 26,
+               quint16(registers));
+    LoadRegisterList();
+    RemapModbusDevice();
+    Changed();
+}
+
+void TfrCfgTamrixK8::RemapModbusDevice()
+{
+    if (!FSession || FModbusDevice < 0)
+        return;
+    const QString logs = FServices.LogsFolder;
+    const QDateTime now = Clock().NowUtc().toTimeZone(Zone());
+    const QDateTime local(now.date(), now.time());
+    (void)RemapModbusSensors(FSession->WorkingCopy(), FModbusDevice,
+                             int(FSession->RegisterLists()[size_t(FModbusDevice)].size()),
+                             [logs, local](const QString& line) {
+                                 (void)AppendDatedLog(line, QStringLiteral("TempLogging"), logs, local);
+                             });
+}
+
+void TfrCfgTamrixK8::FillModbusDeviceCombo()
+{
+    // The sensor page offers the devices that have variables.
+    const QSignalBlocker block(cboSSIDevice);
+    cboSSIDevice->clear();
+    const QByteArray& image = FSession->WorkingCopy();
+    for (int m = 0; m < kK8ModbusDeviceCount; ++m)
+        if (K8ReadU16(image, TK8Records::RecordOffset(TK8Family::ModbusDevice, m) + 26) != 0)
+            cboSSIDevice->addItem(FRecords->Name(TK8Family::ModbusDevice, m), m);
+}
+
+void TfrCfgTamrixK8::EnableByAuthorityRole()
+{
+    if (!FSession || FModbusDevice < 0)
+        return;
+    // A Slave is polled by its master: it has no polling or register settings.
+    const bool master = cboAuthorityRole->currentIndex() <= 0;
+    for (const char* name : {"spnSSIPollInt", "spnSSIStartOffset", "cboSSIFunctionCode", "spnSSIStartRegister",
+                             "lblPollInt", "lblFuncCode", "lblStartReg"})
+        if (auto* control = findChild<QWidget*>(QLatin1String(name)))
+            control->setEnabled(master);
+    const QVariant channel = cboSerialChanSrc->currentData();
+    // A channel has one Slave: a Master cannot become one while another device is.
+    const bool roleFree = !master || !OtherSlaveOnChannel(FSession->WorkingCopy(), FModbusDevice,
+                                                         channel.isValid() ? channel.toInt() : 0);
+    cboAuthorityRole->setEnabled(roleFree);
+    if (auto* label = findChild<QWidget*>(QStringLiteral("lblAuthRole")))
+        label->setEnabled(roleFree);
+}
+
+// A variable dragged onto another row goes in front of that row: the
+// device's list takes the new order at once (its registers stay the same).
+bool TfrCfgTamrixK8::RegisterMouseEvent(QEvent* event)
+{
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint at = mouse->position().toPoint();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const QListWidgetItem* item = lvRegisters->itemAt(at);
+        FRegisterDragRow = mouse->button() == Qt::LeftButton && item ? lvRegisters->row(item) : -1;
+        FRegisterDragStart = at;
+        FRegisterDragging = false;
+        return false;
+    }
+    case QEvent::MouseMove:
+        if (FRegisterDragRow >= 0 && !FRegisterDragging &&
+            (at - FRegisterDragStart).manhattanLength() >= QApplication::startDragDistance())
+            FRegisterDragging = true;
+        return FRegisterDragging;
+    case QEvent::MouseButtonRelease: {
+        const int from = FRegisterDragRow;
+        const bool dropped = FRegisterDragging;
+        FRegisterDragRow = -1;
+        FRegisterDragging = false;
+        if (!dropped)
+            return false;
+        const QListWidgetItem* target = lvRegisters->itemAt(at);
+        if (!target || !FSession || FModbusDevice < 0)
+            return true;
+        TK8RegisterList& list = FSession->RegisterLists()[size_t(FModbusDevice)];
+        const int to = lvRegisters->row(target);
+        if (from == to || from >= list.size() || to >= list.size())
+            return true;
+        const char code = list[from];
+        list.insert(to, code);
+        list.remove(from < to ? from : from + 1, 1);
+        LoadRegisterList();
+        lvRegisters->setCurrentRow(from < to ? to - 1 : to);
+        Changed();
+        return true;
+    }
+    default: return false;
+    }
+}

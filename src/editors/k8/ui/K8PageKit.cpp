@@ -1,0 +1,120 @@
+#include "K8PageKit.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QWidgetAction>
+
+namespace K8Kit {
+
+QLineEdit* Edit(const char* name, int maxLength)
+{
+    auto* edit = Named(new QLineEdit, name);
+    if (maxLength > 0)
+        edit->setMaxLength(maxLength);
+    return edit;
+}
+
+QSpinBox* Spin(const char* name, int min, int max)
+{
+    auto* spin = Named(new QSpinBox, name);
+    spin->setRange(min, max);
+    return spin;
+}
+
+QComboBox* Combo(const char* name)
+{
+    return Named(new QComboBox, name);
+}
+
+QWidget* Sheet(QFormLayout*& form, const char* name)
+{
+    auto* page = Named(new QWidget, name);
+    form = new QFormLayout(page);
+    return page;
+}
+
+void AddRevealButton(QLineEdit* edit)
+{
+    auto* reveal = new QToolButton(edit);
+    reveal->setObjectName(edit->objectName() + QStringLiteral("Reveal"));
+    reveal->setText(QStringLiteral("Show"));
+    reveal->setToolTip(QStringLiteral("Show the password"));
+    reveal->setCheckable(true);
+    reveal->setCursor(Qt::ArrowCursor);
+    auto* action = new QWidgetAction(edit);
+    action->setDefaultWidget(reveal);
+    edit->addAction(action, QLineEdit::TrailingPosition);
+    QObject::connect(reveal, &QToolButton::toggled, edit, [edit](bool shown) {
+        edit->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+    });
+}
+
+QWidget* WithUnits(QWidget* control, const char* labelName, const QString& units)
+{
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(control, 1);
+    line->addWidget(Named(new QLabel(units), labelName));
+    row->setFocusProxy(control);
+    return row;
+}
+
+QWidget* Note(const char* name, const QString& text)
+{
+    auto* page = Named(new QWidget, name);
+    auto* layout = new QVBoxLayout(page);
+    auto* label = new QLabel(text);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    layout->addStretch(1);
+    return page;
+}
+
+QString RecordHelp(const char* kind, const char* addCaption, const std::array<const char*, 3>& keys,
+                   const QString& more)
+{
+    const QString noun = QString::fromLatin1(kind);
+    QString text = QStringLiteral("HOW TO\n\nAdd %1s\nClick \"+ %2\", or select any %1 in the tree and press %3.\n\n"
+                                  "Copy %1s\nSelect the %1 to copy in the tree and press %4.\n\n"
+                                  "Delete %1s\nSelect the %1 to delete in the tree and press %5.\n\n"
+                                  "The same commands (\"%2\", \"Create Copy\", \"Delete\") are on the menu that "
+                                  "opens with a right click on the %1.")
+                       .arg(noun, QLatin1String(addCaption), QLatin1String(keys[0]), QLatin1String(keys[1]),
+                            QLatin1String(keys[2]));
+    if (!more.isEmpty())
+        text += QStringLiteral("\n\n") + more;
+    return text;
+}
+
+void SelectText(QComboBox* box, const QString& text)
+{
+    box->setCurrentIndex(box->findText(text));
+}
+
+QLabel* RowLabel(QWidget* field)
+{
+    auto* form = field->parentWidget() ? qobject_cast<QFormLayout*>(field->parentWidget()->layout()) : nullptr;
+    return form ? qobject_cast<QLabel*>(form->labelForField(field)) : nullptr;
+}
+
+void SetRowEnabled(QWidget* field, bool enabled)
+{
+    field->setEnabled(enabled);
+    if (QLabel* label = RowLabel(field))
+        label->setEnabled(enabled);
+}
+
+void SetRowVisible(QWidget* field, bool visible)
+{
+    field->setVisible(visible);
+    if (QLabel* label = RowLabel(field))
+        label->setVisible(visible);
+}
+
+} // namespace K8Kit

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "TK8Records.h"
+
+#include <QString>
+
+#include <array>
+#include <utility>
+
+class QComboBox;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QWidget;
+
+// What the K8 editor's page families share: the controls their pages are
+// built of and the image offsets and lists more than one of them uses.
+namespace K8Kit {
+
+
+inline constexpr int kNodeDataRole = Qt::UserRole;
+inline constexpr int kKeepAliveMs = 20000;
+inline constexpr int kActionLogSdi12Info = 220;
+inline constexpr int kWiFiPasswordMin = 8;
+inline constexpr int kWiFiPasswordOffset = 618;
+inline constexpr int kWiFiPasswordSize = 32;
+// Schedule times of the digital output and input/output: hour, minute and
+// second bytes in UTC.
+struct TScheduleTime {
+    const char* Name;
+    int Hour;
+    int Minute;
+    int Second;
+};
+inline constexpr TScheduleTime kScheduleTimes[] = {
+    {"dtpDIOStart", 3988, 3989, 4025},
+    {"dtpDIOEnd", 3990, 3991, 4026},
+    {"dtpDOStart", 3976, 3977, 4023},
+    {"dtpDOEnd", 3978, 3979, 4024},
+};
+
+// Process modes as the list offers them and the value each stores; the
+// period average stores its duration equal to the normal log rate.
+struct TProcessMode {
+    const char* Text;
+    int Stored;
+};
+inline constexpr TProcessMode kProcessModes[] = {
+    {"Instant (latest sample only)", 0},  {"Event (pulse sources only)", 1},     {"Period Average", 2},
+    {"Partial Period Average", 2},        {"Scalar Average", 3},                 {"Vector Wind Speed Average", 4},
+    {"Vector Wind Direction Average", 5},
+};
+inline constexpr int kPeriodAverage = 2;
+inline constexpr int kPartialPeriodAverage = 3;
+// Offsets in a sensor record of the normal log rate, the averaging duration
+// and the process mode.
+inline constexpr int kNormalLogRateField = 90;
+inline constexpr int kDurationField = 94;
+inline constexpr int kProcessModeField = 104;
+inline constexpr int kOffsetField = 4;
+// Offsets in a Modbus device block of the slave address and the start register.
+inline constexpr int kModbusSlaveAddressField = 24;
+inline constexpr int kModbusStartRegisterField = 28;
+inline constexpr int kMultiplierField = 8;
+// The scaling calculator takes both models as the K8.
+inline constexpr int kK8ScaleLoggerType = 17;
+inline constexpr int kK8SourceAnalogIn1 = 6;
+inline constexpr int kK8SourceAnalogIn2 = 7;
+
+// Modbus data types by code: 0-3 take one register, 4-7 two.
+inline constexpr const char* kDataTypeNames[] = {"U_INT16", "S_INT16", "ASCII_2CHAR", "ON_OFF",
+                                          "U_INT32", "S_INT32", "FLOAT",       "ASCII_4CHAR"};
+
+
+inline constexpr std::pair<const char*, const char*> kGoesSerialLine[] = {
+    {"cboSerialMode", "RS-232"}, {"cboSerialBaudRate", "115200"}, {"cboSerialDataBits", "8"},
+    {"cboSerialParity", "None"}, {"cboSerialStopBits", "1"},      {"cboSerialFlowControl", "None"}};
+inline constexpr std::pair<const char*, const char*> kUnsetSerialLine[] = {
+    {"cboSerialMode", "RS-232"},        {"cboSerialBaudRate", "9600"}, {"cboSerialDataBits", "8"},
+    {"cboSerialParity", "None"},        {"cboSerialStopBits", "1"},    {"cboSerialFlowControl", "None"},
+    {"cboSerialProtocol", "Torvesk"}};
+inline constexpr int kCollapsibleGroups[] = {K8Node::IO,           K8Node::Sensors, K8Node::Sdi12Devices,
+                                      K8Node::ModbusDevices, K8Node::Comms,   K8Node::Alarms};
+inline constexpr const char* kCommsModulePages[] = {"tbsCommsModem", "tbsCommsSchedule", "tbsCommsFTP1", "tbsCommsFTP2",
+                                             "tbsCommsTCP",   "tbsCommsEthernet", "tbsCommsSerial"};
+// The Modbus devices' serial port as the SSI page shows it until set.
+inline constexpr std::pair<const char*, const char*> kUnsetSsiLine[] = {
+    {"cboSSIMode", "RS-232"}, {"cboSSIBaudRate", "115200"}, {"cboSSIDataBits", "8"},
+    {"cboSSIParity", "None"}, {"cboSSIStopBits", "1"},      {"cboSSIProtocol", "Modbus RTU"}};
+// The comms-module controls a load may set beyond the stored values.
+inline constexpr const char* kCommsShownNames[] = {
+    "edtPrimaryHostName", "edtSecondaryHostName", "spnSecondaryPort", "cboSerialMode", "cboSerialBaudRate",
+    "cboSerialDataBits",  "cboSerialParity",      "cboSerialStopBits", "cboSerialFlowControl", "cboSerialProtocol"};
+
+template <typename T>
+T* Named(T* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QLineEdit* Edit(const char* name, int maxLength = -1);
+QSpinBox* Spin(const char* name, int min, int max);
+QComboBox* Combo(const char* name);
+QWidget* Sheet(QFormLayout*& form, const char* name);
+// A password edit with a button that shows the text while it is held down
+// in its checked state; the text is hidden again when unchecked.
+void AddRevealButton(QLineEdit* edit);
+// A control with its units label beside it.
+QWidget* WithUnits(QWidget* control, const char* labelName, const QString& units = QString());
+QWidget* Note(const char* name, const QString& text);
+// The how-to of a record group's help page: adding, copying and deleting
+// records in the tree, by key and by the right-click menu; keys holds the
+// add, copy and delete keys as the page names them.
+QString RecordHelp(const char* kind, const char* addCaption, const std::array<const char*, 3>& keys,
+                   const QString& more = QString());
+void SelectText(QComboBox* box, const QString& text);
+// A form row's field and its label, together.
+QLabel* RowLabel(QWidget* field);
+void SetRowEnabled(QWidget* field, bool enabled);
+void SetRowVisible(QWidget* field, bool visible);
+
+} // namespace K8Kit

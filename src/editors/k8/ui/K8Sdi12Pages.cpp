@@ -1,0 +1,277 @@
+#include "TfrCfgTamrixK8.h"
+#include "K8PageKit.h"
+#include "FieldMessages.h"
+#include "FormBuddies.h"
+
+#include "K8Sdi12Scan.h"
+
+#include "Clock.h"
+#include "ConfigHelpers.h"
+#include "FormatText.h"
+#include "K8EditorLayout.h"
+#include "K8EditorRules.h"
+#include "K8Image.h"
+#include "K8RegisterMap.h"
+#include "K8ModbusRemap.h"
+#include "K8SensorSource.h"
+#include "K8SensorIds.h"
+#include "RirCatalogCodes.h"
+#include "K8TextFields.h"
+#include "Sdi12Remap.h"
+#include "Prompter.h"
+#include "TConfigFileStore.h"
+#include "TEditorSession.h"
+#include "TGuiPrompter.h"
+#include "TImageBinder.h"
+#include "TK8EditorSession.h"
+#include "TLoggerCommunication.h"
+#include "TLoggerProfile.h"
+#include "TSensorDlgK8.h"
+#include "TfrmRIRCatalogCodes.h"
+#include "TfrmScaleWizard.h"
+#include "ScaleCalculator.h"
+#include "ConfigImages.h"
+#include "Texts.h"
+#include "texts/Cfgstr.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QLabel>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QWidgetAction>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+
+using namespace K8Kit;
+
+void TfrCfgTamrixK8::BuildSdi12Pages(const TPageAdder& add)
+{
+    QFormLayout* form = nullptr;
+
+    // SDI-12 devices
+    {
+        QWidget* help = Note(
+            "tbsSDI12Help",
+            QStringLiteral("HOW TO\n\nConfigure SDI-12 Devices\n\n1) Manually\nClick \"+ Add SDI-12 Device\", then set the "
+                           "SDI-12 address, number of variables and measurement timing.\n\n2) Scan for devices (Vantelo "
+                           "only)\nClick the Start Address Scan button, follow the prompts to add the discovered devices, "
+                           "then set the measurement timing of each newly added device."));
+        btnSDI12Scan = Named(new QPushButton(QStringLiteral("Start Address Scan")), "btnSDI12Scan");
+        btnSDI12Scan->setEnabled(false);
+        if (auto* layout = qobject_cast<QBoxLayout*>(help->layout()))
+            layout->insertWidget(1, btnSDI12Scan, 0, Qt::AlignLeft);
+        else
+            btnSDI12Scan->setParent(help);
+        connect(btnSDI12Scan, &QPushButton::clicked, this, &TfrCfgTamrixK8::btnSDI12ScanClick);
+        add(help, QStringLiteral("SDI-12 Devices"));
+    }
+    QWidget* sdi12 = Sheet(form, "tbsSDI12Config");
+    auto* sdi12Name = Edit("edtSDI12DeviceName", 15);
+    form->addRow(QStringLiteral("&Device Name:"), sdi12Name);
+    // The device's node follows its name as it is typed.
+    connect(sdi12Name, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (FSdi12Device >= 0)
+            SetSelectedCaption(K8Node::FirstSdi12Device + FSdi12Device,
+                               text.isEmpty() ? QStringLiteral("<no name>") : text);
+    });
+    cbxSDI12Address = Combo("cbxSDI12Address");
+    cbxSDI12Address->setMaxVisibleItems(20);
+    form->addRow(QStringLiteral("&SDI-12 Address:"), cbxSDI12Address);
+    spnSDI12NumVariables = Spin("spnSDI12NumVariables", 0, 75);
+    form->addRow(QStringLiteral("Variables:"), spnSDI12NumVariables);
+    form->addRow(QStringLiteral("Measure Command:"), Combo("cbxSDI12MeasureCmd"));
+    const auto timeEdit = [](const char* name) {
+        auto* edit = Named(new QTimeEdit, name);
+        edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+        return edit;
+    };
+    FSdi12Times = {timeEdit("dtpMeasureStartTime"), timeEdit("dtpMeasureInterval"), timeEdit("dtpCustomStartTime"),
+                   timeEdit("dtpCustomInterval")};
+    form->addRow(QStringLiteral("First Measurement at:"),
+                 WithUnits(FSdi12Times[0], "lblMeasureStartPrompt", QStringLiteral("HH:mm:ss")));
+    form->addRow(QStringLiteral("Measurement Interval:"),
+                 WithUnits(FSdi12Times[1], "lblMeasureIntervalPrompt", QStringLiteral("HH:mm:ss")));
+    auto* custom = Edit("edtCustomCommand", 7);
+    form->addRow(QStringLiteral("Custom Command:"), WithUnits(custom, "lblCustomCommandEmpty",
+                                                              QStringLiteral("(empty to disable)")));
+    form->addRow(Named(new QLabel(QStringLiteral("First Command at:")), "lblFirstCommand"),
+                 WithUnits(FSdi12Times[2], "lblFirstCommandPrompt", QStringLiteral("HH:mm:ss")));
+    form->addRow(Named(new QLabel(QStringLiteral("Command Interval:")), "lblCommandInterval"),
+                 WithUnits(FSdi12Times[3], "lblCommandIntervalPrompt", QStringLiteral("HH:mm:ss (00:00:00 for once only)")));
+    // The timing of a custom command matters only while there is one.
+    connect(custom, &QLineEdit::textChanged, this, [this](const QString& text) {
+        for (QWidget* control : {static_cast<QWidget*>(FSdi12Times[2]), static_cast<QWidget*>(FSdi12Times[3]),
+                                 findChild<QWidget*>(QStringLiteral("lblFirstCommand")),
+                                 findChild<QWidget*>(QStringLiteral("lblCommandInterval")),
+                                 findChild<QWidget*>(QStringLiteral("lblFirstCommandPrompt")),
+                                 findChild<QWidget*>(QStringLiteral("lblCommandIntervalPrompt"))})
+            if (control)
+                control->setEnabled(!text.isEmpty());
+    });
+    auto* notice = Named(new QLabel, "lblSDI12UpgradeNotification");
+    notice->setWordWrap(true);
+    notice->setVisible(false);
+    form->addRow(notice);
+    connect(cbxSDI12Address, &QComboBox::currentIndexChanged, this, [this] { Sdi12Edited(); });
+    connect(spnSDI12NumVariables, &QSpinBox::valueChanged, this, [this] { Sdi12Edited(); });
+    for (QTimeEdit* time : FSdi12Times)
+        connect(time, &QTimeEdit::timeChanged, this, [this] { Sdi12Edited(); });
+    add(sdi12, QStringLiteral("SDI-12 Device"));
+}
+
+void TfrCfgTamrixK8::LoadSdi12Device(int device)
+{
+    FSdi12Loading = true;
+    FSdi12Device = device;
+    FSdi12Edited = false;
+    const QByteArray& image = FSession->WorkingCopy();
+    const int base = TK8Records::RecordOffset(TK8Family::Sdi12Device, device);
+    cbxSDI12Address->clear();
+    const auto taken = [&](int character) {
+        for (int d = 0; d < kK8Sdi12DeviceCount; ++d)
+            if (d != device && quint8(image[TK8Records::RecordOffset(TK8Family::Sdi12Device, d)]) == character)
+                return true;
+        return false;
+    };
+    for (const auto& [first, last] : {std::pair{'0', '9'}, std::pair{'A', 'Z'}, std::pair{'a', 'z'}})
+        for (char c = first; c <= last; ++c)
+            if (!taken(c))
+                cbxSDI12Address->addItem(QString(QLatin1Char(c)), int(c));
+    const int address = quint8(image[base]);
+    cbxSDI12Address->setCurrentIndex(address != 0 ? cbxSDI12Address->findData(address) : -1);
+    spnSDI12NumVariables->setValue(qBound(0, int(qint32(K8ReadU32(image, base + kK8Sdi12VariablesField))), 75));
+    const int shift = StandardOffsetSeconds();
+    const int fields[] = {28, 31, 42, 45};
+    for (int t = 0; t < 4; ++t) {
+        const int at = base + fields[t];
+        const QTime stored(quint8(image[at]), quint8(image[at + 1]), quint8(image[at + 2]));
+        // A time that is no time of day shows as midnight. Start times are
+        // shown in local standard time, intervals as they are.
+        const int seconds = stored.isValid() ? QTime(0, 0).secsTo(stored) : 0;
+        const int shown = t % 2 == 0 && stored.isValid() ? ((seconds + shift) % 86400 + 86400) % 86400 : seconds;
+        FSdi12Times[t]->setTime(QTime(0, 0).addSecs(shown));
+    }
+    // A command stored as the "<empty>" placeholder is no command; it is
+    // kept as stored until the user types one.
+    auto* command = findChild<QLineEdit*>(QStringLiteral("edtCustomCommand"));
+    if (const QString text = EmptyIfPlaceholder(command->text()); text != command->text()) {
+        command->setText(text);
+        FBinder->SetUntouched(QStringLiteral("edtCustomCommand"));
+    }
+    const bool custom = !command->text().isEmpty();
+    for (QWidget* control : {static_cast<QWidget*>(FSdi12Times[2]), static_cast<QWidget*>(FSdi12Times[3]),
+                             findChild<QWidget*>(QStringLiteral("lblFirstCommand")),
+                             findChild<QWidget*>(QStringLiteral("lblCommandInterval")),
+                             findChild<QWidget*>(QStringLiteral("lblFirstCommandPrompt")),
+                             findChild<QWidget*>(QStringLiteral("lblCommandIntervalPrompt"))})
+        control->setEnabled(custom);
+    // Firmware without manual SDI-12 settings keeps what its scan found;
+    // only the timing stays the user's.
+    auto* notice = findChild<QLabel*>(QStringLiteral("lblSDI12UpgradeNotification"));
+    notice->setText(FormatText(Tr(Cfgstr::FWOutdated_K8), {FFirmwareVersion}));
+    notice->setVisible(!FSdi12Supported);
+    for (const char* name : {"edtSDI12DeviceName", "cbxSDI12Address", "spnSDI12NumVariables", "cbxSDI12MeasureCmd"})
+        findChild<QWidget*>(QLatin1String(name))->setEnabled(FSdi12Supported);
+    FSdi12Loading = false;
+}
+
+void TfrCfgTamrixK8::Sdi12Edited()
+{
+    if (FSdi12Loading || FInitialising || !FSession)
+        return;
+    FSdi12Edited = true;
+    Changed();
+}
+
+bool TfrCfgTamrixK8::WriteSdi12Device()
+{
+    if (!FSdi12Edited || FSdi12Device < 0)
+        return true;
+    FSdi12Edited = false;
+    QByteArray& image = FSession->WorkingCopy();
+    const int base = TK8Records::RecordOffset(TK8Family::Sdi12Device, FSdi12Device);
+    const quint8 previous = quint8(image[base]);
+    const QVariant address = cbxSDI12Address->currentData();
+    image[base] = char(address.isValid() ? address.toInt() : 0);
+    K8WriteU32(image, base + kK8Sdi12VariablesField, quint32(spnSDI12NumVariables->value()));
+    const int shift = StandardOffsetSeconds();
+    const int fields[] = {28, 31, 42, 45};
+    for (int t = 0; t < 4; ++t) {
+        const int shown = QTime(0, 0).secsTo(FSdi12Times[t]->time());
+        const int stored = t % 2 == 0 ? ((shown - shift) % 86400 + 86400) % 86400 : shown;
+        image[base + fields[t]] = char(stored / 3600);
+        image[base + fields[t] + 1] = char(stored / 60 % 60);
+        image[base + fields[t] + 2] = char(stored % 60);
+    }
+    if (address.isValid()) {
+        const QString logs = FServices.LogsFolder;
+        const QDateTime now = Clock().NowUtc().toTimeZone(Zone());
+        const QDateTime local(now.date(), now.time());
+        (void)RemapSdi12Sensors(image, FSdi12Device, previous, [logs, local](const QString& line) {
+            (void)AppendDatedLog(line, QStringLiteral("TempLogging"), logs, local);
+        });
+    }
+    FRecords->SetTaken(TK8Family::Sdi12Device, FSdi12Device, true);
+    return true;
+}
+
+void TfrCfgTamrixK8::UpdateScanButton()
+{
+    btnSDI12Scan->setEnabled(!FScanning && FSession && FSdi12Supported && K8Sdi12ScanRunner() && LoggerComms &&
+                             LoggerComms->Connected());
+}
+
+void TfrCfgTamrixK8::btnSDI12ScanClick()
+{
+    UpdateScanButton();
+    if (!btnSDI12Scan->isEnabled() || !FRecords || (FBinder && !ReadPages()))
+        return;
+    FScanning = true;
+    btnSDI12Scan->setEnabled(false);
+    TClock* clock = WindowClock;
+    const TSdi12ScanOutcome outcome =
+        K8Sdi12ScanRunner()(this, LoggerComms, FSession->WorkingCopy(), &Prompter(), clock);
+    FScanning = false;
+    if (outcome.Finished) {
+        bool added = false;
+        for (const TScannedSdi12Device& device : outcome.Picked) {
+            if (!FRecords->AddScannedSdi12Device(device.Address, device.Model, device.Variables, device.Command))
+                break;
+            added = true;
+        }
+        if (added) {
+            Changed();
+            BuildTree();
+        }
+    } else if (outcome.CommsLost && LoggerComms) {
+        // The button stays off until the logger answers again.
+        LoggerComms->Disconnect();
+        btnSDI12Scan->setEnabled(false);
+        return;
+    }
+    UpdateScanButton();
+}

@@ -1,0 +1,374 @@
+#include "TfrCfgTamrixK8.h"
+#include "K8PageKit.h"
+#include "FieldMessages.h"
+#include "FormBuddies.h"
+
+#include "K8Sdi12Scan.h"
+
+#include "Clock.h"
+#include "ConfigHelpers.h"
+#include "FormatText.h"
+#include "K8EditorLayout.h"
+#include "K8EditorRules.h"
+#include "K8Image.h"
+#include "K8RegisterMap.h"
+#include "K8ModbusRemap.h"
+#include "K8SensorSource.h"
+#include "K8SensorIds.h"
+#include "RirCatalogCodes.h"
+#include "K8TextFields.h"
+#include "Sdi12Remap.h"
+#include "Prompter.h"
+#include "TConfigFileStore.h"
+#include "TEditorSession.h"
+#include "TGuiPrompter.h"
+#include "TImageBinder.h"
+#include "TK8EditorSession.h"
+#include "TLoggerCommunication.h"
+#include "TLoggerProfile.h"
+#include "TSensorDlgK8.h"
+#include "TfrmRIRCatalogCodes.h"
+#include "TfrmScaleWizard.h"
+#include "ScaleCalculator.h"
+#include "ConfigImages.h"
+#include "Texts.h"
+#include "texts/Cfgstr.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QLabel>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QWidgetAction>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+
+using namespace K8Kit;
+
+void TfrCfgTamrixK8::BuildSensorPages(const TPageAdder& add)
+{
+    QFormLayout* form = nullptr;
+
+    // Sensors
+    QWidget* sensorHelp = Note(
+        "tbsSensorHelp",
+        RecordHelp("Sensor", "Add Sensor", {"Ctrl+A", "Ctrl+C", "Del"},
+                   QStringLiteral("View the Dravelin Identifiers\nRight-click any Sensor and choose \"Dravelin IDs...\" "
+                                  "to list every sensor's Dravelin identifier with its name and source.")));
+    auto* wind = Named(new QPushButton(QStringLiteral("Add Wind device...")), "btnWindWizard");
+    static_cast<QVBoxLayout*>(sensorHelp->layout())->insertWidget(1, wind);
+    connect(wind, &QPushButton::clicked, this, [this] { RunWindWizard(); });
+    add(sensorHelp, QStringLiteral("Sensors"));
+    tbsSensorGen = Sheet(form, "tbsSensorGen");
+    auto* sensorName = Edit("edtSensorName", 19);
+    form->addRow(QStringLiteral("Name:"), sensorName);
+    connect(sensorName, &QLineEdit::textEdited, this, [this] { UpdateSensorCaption(); });
+    cboSensorSource = Combo("cboSensorSource");
+    for (const int id : K8SourceIds())
+        cboSensorSource->addItem(K8SourceText(id), id);
+    cboSDI12Device = Combo("cboSDI12Device");
+    cboSDI12Variable = Combo("cboSDI12Variable");
+    cboSSIDevice = Combo("cboSSIDevice");
+    cboSSIVariable = Combo("cboSSIVariable");
+    form->addRow(QStringLiteral("Source:"), cboSensorSource);
+    form->addRow(Named(new QLabel(QStringLiteral("SDI-12 Device:")), "lblSDI12Device"), cboSDI12Device);
+    form->addRow(Named(new QLabel(QStringLiteral("Variable:")), "lblSDI12Variable"), cboSDI12Variable);
+    form->addRow(Named(new QLabel(QStringLiteral("Modbus Device:")), "lblSSIDevice"), cboSSIDevice);
+    form->addRow(Named(new QLabel(QStringLiteral("Variable:")), "lblSSIVariable"), cboSSIVariable);
+    for (QComboBox* box : {cboSensorSource, cboSDI12Device, cboSDI12Variable, cboSSIDevice, cboSSIVariable})
+        connect(box, &QComboBox::currentIndexChanged, this, [this, box] { SourceControlChanged(box); });
+    auto* units = Edit("edtUnits", 7);
+    form->addRow(QStringLiteral("Units:"), units);
+    // The thresholds are in the sensor's units.
+    connect(units, &QLineEdit::textChanged, this, [this](const QString& text) {
+        for (const char* name : {"lblRejectLowUnits", "lblRejectHighUnits", "lblDeltaUnits"})
+            if (auto* label = findChild<QLabel*>(QLatin1String(name)))
+                label->setText(text);
+    });
+    form->addRow(QStringLiteral("Display Format:"), Combo("cboDisplayFormat"));
+    form->addRow(QStringLiteral("Multiplier:"), Edit("edtMultiplier"));
+    form->addRow(QStringLiteral("Offset:"), Edit("edtOffset"));
+    auto* scaling = Named(new QPushButton(QStringLiteral("&Scaling Calculator")), "btnScalingWizard");
+    scaling->setIcon(ScalingButtonIcon());
+    scaling->setVisible(false);
+    form->addRow(scaling);
+    connect(scaling, &QPushButton::clicked, this, [this] { RunScalingWizard(); });
+    form->addRow(QStringLiteral("Calibration Offset:"), Edit("edtCalibOffset"));
+    form->addRow(QStringLiteral("Reject Below:"), WithUnits(Edit("edtRejectLow"), "lblRejectLowUnits"));
+    form->addRow(QStringLiteral("Reject Above:"), WithUnits(Edit("edtRejectHigh"), "lblRejectHighUnits"));
+    const auto check = [](const char* name, const char* caption, const char* hint) {
+        auto* box = Named(new QCheckBox(QString::fromLatin1(caption)), name);
+        box->setToolTip(QString::fromLatin1(hint));
+        return box;
+    };
+    form->addRow(check("cbxSMSEnable", "Include in SMS responses", "Check to include this sensor in SMS responses"));
+    add(tbsSensorGen, QStringLiteral("General"));
+    tbsSensorLog = Sheet(form, "tbsSensorLog");
+    cboSensorProcessMode = Combo("cboSensorProcessMode");
+    for (int item = 0; item < int(std::size(kProcessModes)); ++item)
+        cboSensorProcessMode->addItem(QString::fromLatin1(kProcessModes[item].Text), item);
+    form->addRow(QStringLiteral("Process Mode:"), cboSensorProcessMode);
+    cboSiblingSensor = Combo("cboSiblingSensor");
+    form->addRow(Named(new QLabel(QStringLiteral("Related Sensor:")), "lblSiblingSensor"), cboSiblingSensor);
+    connect(cboSiblingSensor, &QComboBox::activated, this, [this] { MergeWindPair(); });
+    connect(cboSensorProcessMode, &QComboBox::currentIndexChanged, this, [this] {
+        UpdateSiblingControls();
+        if (FSourceLoading || FInitialising || !FSession)
+            return;
+        FProcessModeEdited = true;
+        Changed();
+    });
+    form->addRow(QStringLiteral("Sample Rate:"), WithUnits(Spin("spnSampleRate", 0, 3600), "lblSampleRateSecs",
+                                                           QStringLiteral("secs")));
+    form->addRow(QStringLiteral("Normal Log Rate:"), WithUnits(Spin("spnNormalLogRate", 0, 1440), "lblNormalLogRateMins",
+                                                               QStringLiteral("mins")));
+    form->addRow(QStringLiteral("Alarm Log Rate:"), WithUnits(Spin("spnAlarmLogRate", 0, 1440), "lblAlarmLogRateMins",
+                                                              QStringLiteral("mins")));
+    form->addRow(Named(new QLabel(QStringLiteral("Duration:")), "lblDuration"),
+                 WithUnits(Spin("spnDuration", 0, 1440), "lblDurationMins", QStringLiteral("mins")));
+    form->addRow(QStringLiteral("Delta Threshold:"), WithUnits(Edit("edtLogHysteresis"), "lblDeltaUnits"));
+    form->addRow(QStringLiteral("First Delta Log (hour):"), Spin("spnFirstDeltaLogHour", 0, 23));
+    form->addRow(QStringLiteral("Delta Log Rate (minutes):"), Spin("spnDeltaLogRate", 0, 1440));
+    {
+        auto* group = Named(new QGroupBox(QStringLiteral("Auxiliary Logging Control")), "gbxAuxLogging");
+        auto* column = new QVBoxLayout(group);
+        column->addWidget(check("cbxLogMin", " Log Minimum",
+                                "Enable/disable logging of min value measured in period as separate array.  (+50 to "
+                                "sensor id)"));
+        column->addWidget(check("cbxLogMax", " Log Maximum",
+                                "Enable/disable logging of max value measured in period appended to array.  (+100 "
+                                "to sensor id)"));
+        column->addWidget(check("cbxLogFlow", " Log Calculated Flow/Total",
+                                "Enable/disable logging of calculated flow or volume in period appended to array.  "
+                                "(+150 to sensor id)"));
+        column->addWidget(check("cbxLogDev", " Log Standard Deviation",
+                                "Enable/disable logging of std dev appended to array.  (+200 to sensor id)"));
+        column->addWidget(check("cbxLogMinMaxTimes", "Log Min/Max at actual times",
+                                "If checked, min and max are logged with the time min or max occurred. Otherwise, "
+                                "the same time as the average is used."));
+        form->addRow(group);
+    }
+    add(tbsSensorLog, QStringLiteral("Logging"));
+}
+
+void TfrCfgTamrixK8::LoadSensorSource(int sensor)
+{
+    FSourceLoading = true;
+    FCurrentSensor = sensor;
+    FSourceEdited = false;
+    FSensorEdited = false;
+    const QByteArray& image = FSession->WorkingCopy();
+    const int code = K8ReadU16(image, TK8Records::RecordOffset(TK8Family::Sensor, sensor) + kK8SensorSourceField);
+    const TK8SourceSelection selection = K8SourceSelection(image, code);
+    // A code the list does not know shows no entry and is kept as stored.
+    cboSensorSource->setCurrentIndex(cboSensorSource->findData(code < kK8MeasurementSource ? code : selection.ListId));
+    cboSDI12Device->clear();
+    for (int d = 0; d < kK8Sdi12DeviceCount; ++d)
+        if (FRecords->InUse(TK8Family::Sdi12Device, d))
+            cboSDI12Device->addItem(FRecords->Name(TK8Family::Sdi12Device, d), d);
+    FillModbusDeviceCombo();
+    if (selection.ListId == kK8SourceSdi12 && selection.Device < 0)
+        cboSDI12Device->addItem(QStringLiteral("Device not found"), 99);
+    QComboBox* device = selection.ListId == kK8SourceModbus ? cboSSIDevice : cboSDI12Device;
+    device->setCurrentIndex(device->findData(selection.Device < 0 ? 99 : selection.Device));
+    FillSourceVariables();
+    QComboBox* variable = selection.ListId == kK8SourceModbus ? cboSSIVariable : cboSDI12Variable;
+    variable->setCurrentIndex(variable->findData(selection.Variable));
+    UpdateSourceControls();
+    const int base = TK8Records::RecordOffset(TK8Family::Sensor, sensor);
+    const int stored = qint32(K8ReadU32(image, base + kProcessModeField));
+    int item = stored >= 0 && stored < 3 ? stored : stored >= 3 && stored <= 5 ? stored + 1 : -1;
+    if (item == kPeriodAverage && K8ReadU16(image, base + kDurationField) != K8ReadU16(image, base + kNormalLogRateField))
+        item = kPartialPeriodAverage;
+    // A mode the list does not know shows no entry and is kept.
+    cboSensorProcessMode->setCurrentIndex(item);
+    FProcessModeEdited = false;
+    LoadSiblingSensors(sensor);
+    // A format byte the list has no entry for (0 in a new record) shows
+    // "0.000", which the sensor's next write-back stores with the rest.
+    auto* format = findChild<QComboBox*>(QStringLiteral("cboDisplayFormat"));
+    FFormatShownByDefault = format->currentIndex() < 0;
+    if (FFormatShownByDefault) {
+        const QSignalBlocker block(format);
+        format->setCurrentIndex(format->findText(QStringLiteral("0.000")));
+        FBinder->SetUntouched(QStringLiteral("cboDisplayFormat"));
+    }
+    // A measurement whose map entry names no device shows "Disabled", and
+    // so the next write-back stores it.
+    FSourceShownDisabled = code >= kK8MeasurementSource && selection.ListId == 0;
+    FSourceLoading = false;
+}
+
+void TfrCfgTamrixK8::FillSourceVariables()
+{
+    const QByteArray& image = FSession->WorkingCopy();
+    const auto fill = [](QComboBox* box, int count) {
+        const QSignalBlocker block(box);
+        box->clear();
+        for (int v = 0; v < count; ++v)
+            box->addItem(QString::number(v + 1), v);
+    };
+    const int sdi12 = cboSDI12Device->currentData().isValid() ? cboSDI12Device->currentData().toInt() : -1;
+    fill(cboSDI12Variable, sdi12 >= 0 && sdi12 < kK8Sdi12DeviceCount ? K8Sdi12Variables(image, sdi12) : 0);
+    const int modbus = cboSSIDevice->currentData().isValid() ? cboSSIDevice->currentData().toInt() : -1;
+    fill(cboSSIVariable, modbus >= 0 ? K8ModbusVariables(image, FSession->RegisterLists()[size_t(modbus)], modbus) : 0);
+}
+
+void TfrCfgTamrixK8::UpdateSourceControls()
+{
+    const int id = cboSensorSource->currentData().isValid() ? cboSensorSource->currentData().toInt() : -1;
+    for (const char* name : {"lblSDI12Device", "cboSDI12Device", "lblSDI12Variable", "cboSDI12Variable"})
+        findChild<QWidget*>(QLatin1String(name))->setVisible(id == kK8SourceSdi12);
+    for (const char* name : {"lblSSIDevice", "cboSSIDevice", "lblSSIVariable", "cboSSIVariable"})
+        findChild<QWidget*>(QLatin1String(name))->setVisible(id == kK8SourceModbus);
+    // The calculator is for the two analogue inputs.
+    findChild<QWidget*>(QStringLiteral("btnScalingWizard"))
+        ->setVisible(id == kK8SourceAnalogIn1 || id == kK8SourceAnalogIn2);
+}
+
+void TfrCfgTamrixK8::SourceControlChanged(QComboBox* box)
+{
+    if (FSourceLoading || FInitialising || !FSession)
+        return;
+    if (box == cboSDI12Device || box == cboSSIDevice)
+        FillSourceVariables();
+    if (box == cboSensorSource)
+        OneForZeroMultiplier(findChild<QLineEdit*>(QStringLiteral("edtMultiplier")),
+                             cboSensorSource->currentData().toInt(), QLocale());
+    UpdateSourceControls();
+    FSourceEdited = true;
+    Changed();
+    SensorEdited();
+    if (box == cboSensorSource)
+        UpdateSensorCaption();
+}
+
+void TfrCfgTamrixK8::UpdateSensorCaption()
+{
+    if (FSourceLoading || FInitialising || FCurrentSensor < 0)
+        return;
+    const QString name = findChild<QLineEdit*>(QStringLiteral("edtSensorName"))->text();
+    const bool disabled = cboSensorSource->currentData().isValid() && cboSensorSource->currentData().toInt() == 0;
+    SetSelectedCaption(K8Node::FirstSensor + FCurrentSensor,
+                       (name.isEmpty() ? QStringLiteral("<no name>") : name) +
+                           (disabled ? QStringLiteral(" (Disabled)") : QString()));
+}
+
+void TfrCfgTamrixK8::SensorEdited()
+{
+    if (!FSession || FInitialising || FCurrentSensor < 0)
+        return;
+    FSensorEdited = true;
+    if (FFormatShownByDefault) {
+        FFormatShownByDefault = false;
+        FBinder->SetUntouched(QStringLiteral("cboDisplayFormat"), false);
+    }
+    if (FSourceShownDisabled) {
+        FSourceShownDisabled = false;
+        FSourceEdited = true;
+    }
+}
+
+void TfrCfgTamrixK8::WriteProcessMode()
+{
+    if (!FProcessModeEdited || FCurrentSensor < 0)
+        return;
+    FProcessModeEdited = false;
+    const int item = cboSensorProcessMode->currentIndex();
+    if (item < 0)
+        return;
+    QByteArray& image = FSession->WorkingCopy();
+    const int base = TK8Records::RecordOffset(TK8Family::Sensor, FCurrentSensor);
+    K8WriteU32(image, base + kProcessModeField, quint32(kProcessModes[item].Stored));
+    if (item == kPeriodAverage)
+        K8WriteU16(image, base + kDurationField, K8ReadU16(image, base + kNormalLogRateField));
+}
+
+bool TfrCfgTamrixK8::WriteSensorSource()
+{
+    WriteProcessMode();
+    if (FSensorEdited && FCurrentSensor >= 0) {
+        // Every series the sensor logs needs a catalogue code for MIS uploads.
+        ApplyDefaultCatalogueCodes(FSession->WorkingCopy(), FCurrentSensor);
+        FSensorEdited = false;
+    }
+    if (!FSourceEdited || FCurrentSensor < 0)
+        return true;
+    FSourceEdited = false;
+    TK8SourceSelection selection;
+    selection.ListId = cboSensorSource->currentData().isValid() ? cboSensorSource->currentData().toInt() : -1;
+    QComboBox* device = selection.ListId == kK8SourceModbus ? cboSSIDevice : cboSDI12Device;
+    QComboBox* variable = selection.ListId == kK8SourceModbus ? cboSSIVariable : cboSDI12Variable;
+    selection.Device = device->currentData().isValid() ? device->currentData().toInt() : -1;
+    selection.Variable = variable->currentData().isValid() ? variable->currentData().toInt() : -1;
+    QByteArray& image = FSession->WorkingCopy();
+    const int code = K8SourceCode(image, selection);
+    if (code >= 0) {
+        K8WriteU16(image, TK8Records::RecordOffset(TK8Family::Sensor, FCurrentSensor) + kK8SensorSourceField,
+                   quint16(code));
+        FRecords->SetTaken(TK8Family::Sensor, FCurrentSensor, true);
+    }
+    return true;
+}
+
+void TfrCfgTamrixK8::RunScalingWizard()
+{
+    // The page's edits go in first, so the calculator starts from what the
+    // user sees and a refused value stops it.
+    if (!FSession || FCurrentSensor < 0 || !ReadPages())
+        return;
+    QByteArray& image = FSession->WorkingCopy();
+    const int base = TK8Records::RecordOffset(TK8Family::Sensor, FCurrentSensor);
+    const auto single = [&image](int offset) { return double(std::bit_cast<float>(K8ReadU32(image, offset))); };
+    TfrmScaleWizard wizard(Prompter(), this);
+    wizard.LoggerType = kK8ScaleLoggerType;
+    wizard.Multiplier = single(base + kMultiplierField);
+    wizard.Offset = single(base + kOffsetField);
+    // The converter range follows the mode of the analogue input the sensor reads.
+    const bool first = cboSensorSource->currentData().toInt() == kK8SourceAnalogIn1;
+    const auto* mode = findChild<QComboBox*>(first ? QStringLiteral("cboAIN1") : QStringLiteral("cboAIN2"));
+    const TScaleCallerInputs inputs = ScaleCallerInputs(kK8ScaleLoggerType, mode ? mode->currentIndex() : -1,
+                                                        findChild<QLineEdit*>(QStringLiteral("edtUnits"))->text());
+    wizard.TakeCallerInputs(inputs);
+    if (wizard.exec() != QDialog::Accepted)
+        return;
+    // Stored as the calculator gave them (to single precision), not as the
+    // edits' rounded text would read back.
+    K8WriteU32(image, base + kMultiplierField, std::bit_cast<quint32>(float(wizard.Multiplier)));
+    K8WriteU32(image, base + kOffsetField, std::bit_cast<quint32>(float(wizard.Offset)));
+    FBinder->Refill(QStringLiteral("edtMultiplier"));
+    FBinder->Refill(QStringLiteral("edtOffset"));
+    Changed();
+}
+
+void TfrCfgTamrixK8::ShowSensorIds()
+{
+    if (!FSession || !ReadPages())
+        return;
+    TSensorDlgK8 dialog(this);
+    dialog.SetRows(K8SensorIdRows(FSession->WorkingCopy(), FRecords->Capacity(TK8Family::Sensor), &K8SourceText));
+    dialog.exec();
+}

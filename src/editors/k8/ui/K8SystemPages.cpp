@@ -1,0 +1,318 @@
+#include "TfrCfgTamrixK8.h"
+#include "K8PageKit.h"
+#include "FieldMessages.h"
+#include "FormBuddies.h"
+
+#include "K8Sdi12Scan.h"
+
+#include "Clock.h"
+#include "ConfigHelpers.h"
+#include "FormatText.h"
+#include "K8EditorLayout.h"
+#include "K8EditorRules.h"
+#include "K8Image.h"
+#include "K8RegisterMap.h"
+#include "K8ModbusRemap.h"
+#include "K8SensorSource.h"
+#include "K8SensorIds.h"
+#include "RirCatalogCodes.h"
+#include "K8TextFields.h"
+#include "Sdi12Remap.h"
+#include "Prompter.h"
+#include "TConfigFileStore.h"
+#include "TEditorSession.h"
+#include "TGuiPrompter.h"
+#include "TImageBinder.h"
+#include "TK8EditorSession.h"
+#include "TLoggerCommunication.h"
+#include "TLoggerProfile.h"
+#include "TSensorDlgK8.h"
+#include "TfrmRIRCatalogCodes.h"
+#include "TfrmScaleWizard.h"
+#include "ScaleCalculator.h"
+#include "ConfigImages.h"
+#include "Texts.h"
+#include "texts/Cfgstr.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QLabel>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QWidgetAction>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+
+using namespace K8Kit;
+
+void TfrCfgTamrixK8::BuildSystemPages(const TPageAdder& add)
+{
+    QFormLayout* form = nullptr;
+
+    // System
+    QWidget* system = Sheet(form, "tbsSystem");
+    form->addRow(Tr(Cfgstr::lblSiteName), Edit("edtSiteName", 20));
+    auto* pin = Spin("spnPINCode", 0, 9999);
+    form->addRow(Named(new QLabel(QStringLiteral("&PIN Code:")), "Label7"), pin);
+    auto* utc = Edit("edtUTCOffset", 5);
+    form->addRow(Tr(Cfgstr::lblUTCOffset), WithUnits(utc, "lblUTCOffsetHours", QStringLiteral("hours")));
+    auto* separator = Combo("cboDateSep");
+    cboDateFormat = Combo("cboDateFormat");
+    form->addRow(QStringLiteral("Date Separator:"), separator);
+    form->addRow(Tr(Cfgstr::lblDateFormat), cboDateFormat);
+    form->addRow(QStringLiteral("Decimal Separator:"), Combo("cboDecimalSep"));
+    form->addRow(QStringLiteral("Day Total Start (hour in day):"), Spin("spnDayTotalStartHour", 0, 23));
+    form->addRow(QStringLiteral("Year Total Start:"), Combo("cboYearTotalStartMonth"));
+    form->addRow(Named(new QLabel(QStringLiteral("User Timeout:")), "Label3"),
+                 WithUnits(Spin("spnUserTimeout", 60, 32767), "Label165", QStringLiteral("seconds")));
+    add(system, QStringLiteral("System"));
+    connect(separator, &QComboBox::currentIndexChanged, this, [this, separator] {
+        const int id = separator->currentData().toInt();
+        const int index = cboDateFormat->currentIndex();
+        const QSignalBlocker block(cboDateFormat);
+        cboDateFormat->clear();
+        for (int format = 1; format <= 6; ++format)
+            cboDateFormat->addItem(K8DateFormatText(format, id), format);
+        cboDateFormat->setCurrentIndex(index);
+        // A new separator rewrites the whole date byte, as a new format does.
+        if (!FInitialising)
+            cboDateFormat->setProperty("edited", true);
+    });
+    connect(cboDateFormat, &QComboBox::currentIndexChanged, this, [this] {
+        cboDateFormat->setProperty("edited", !FInitialising);
+        Changed();
+    });
+
+    // Power
+    QWidget* power = Sheet(form, "tbsPower");
+    form->addRow(QStringLiteral("Backlight && LEDs:"), Combo("cbxPowerMode"));
+    form->addRow(QStringLiteral("Charge Source:"), Combo("cbxChargeSource"));
+    form->addRow(QStringLiteral("Battery Type:"), Combo("cbxBatteryType"));
+    add(power, QStringLiteral("Power"));
+
+    // Analogue
+    QWidget* analog = Sheet(form, "tbsAnalog");
+    form->addRow(QStringLiteral("Analogue Input 1:"), Combo("cboAIN1"));
+    form->addRow(QStringLiteral("Analogue Input 2:"), Combo("cboAIN2"));
+    form->addRow(QStringLiteral("Output Mode:"), Combo("cboAOutMode"));
+    form->addRow(QStringLiteral("Output Span:"), Edit("edtAOutSpan", 5));
+    auto* analogNote = new QLabel(QStringLiteral(
+        "The analogue output only supports a constant output voltage or current.  To transfer current or last logged "
+        "sensor values available to external equipment, the Modbus interface is recommended."));
+    analogNote->setWordWrap(true);
+    form->addRow(analogNote);
+    add(analog, QStringLiteral("Analog IO"));
+
+    // Digital ins/outs: the input/output and the output share their schedule rows.
+    const auto schedule = [this](const QString& kind, QFormLayout* rows) {
+        const auto named = [&kind](QWidget* control, const char* pattern) {
+            control->setObjectName(QString::fromLatin1(pattern).arg(kind));
+            return control;
+        };
+        rows->addRow(QStringLiteral("Mode:"), named(new QComboBox, "cbx%1Mode"));
+        rows->addRow(QStringLiteral("Polarity:"), named(new QComboBox, "cbx%1Polarity"));
+        rows->addRow(QStringLiteral("Start Time:"), ScheduleTime(QStringLiteral("dtp%1Start").arg(kind)));
+        rows->addRow(QStringLiteral("End Time:"), ScheduleTime(QStringLiteral("dtp%1End").arg(kind)));
+        for (const auto& [pattern, caption] :
+             {std::pair{"spn%1Duration", "Duration (seconds):"}, std::pair{"spn%1OnInterval", "On Interval (minutes):"},
+              std::pair{"spn%1OffInterval", "Off Interval (minutes):"},
+              std::pair{"spn%1AlarmInterval", "Alarm Interval (minutes):"}}) {
+            auto* spin = new QSpinBox;
+            spin->setRange(0, 1440);
+            rows->addRow(QString::fromLatin1(caption), named(spin, pattern));
+        }
+    };
+    QWidget* dio = Sheet(form, "tbsDIO");
+    schedule(QStringLiteral("DIO"), form);
+    form->addRow(QStringLiteral("Debounce (seconds):"), Spin("spnDIODebounce", 0, 31));
+    add(dio, QStringLiteral("DIO"));
+    // The schedule controls serve an output; the debounce time an input.
+    connect(findChild<QComboBox*>(QStringLiteral("cbxDIOMode")), &QComboBox::currentIndexChanged, this,
+            [this](int mode) {
+                for (const char* name : {"cbxDIOPolarity", "dtpDIOStart", "dtpDIOEnd", "spnDIODuration",
+                                         "spnDIOOnInterval", "spnDIOOffInterval", "spnDIOAlarmInterval"})
+                    findChild<QWidget*>(QLatin1String(name))->setEnabled(mode > 0);
+                findChild<QWidget*>(QStringLiteral("spnDIODebounce"))->setEnabled(mode <= 0);
+            });
+    QWidget* doPage = Sheet(form, "tbsDO");
+    schedule(QStringLiteral("DO"), form);
+    add(doPage, QStringLiteral("DO"));
+    QWidget* di = Sheet(form, "tbsDI");
+    form->addRow(QStringLiteral("DI1 Debounce (seconds):"), Spin("spnDI1Debounce", 0, 31));
+    form->addRow(QStringLiteral("DI2 Debounce (seconds):"), Spin("spnDI2Debounce", 0, 31));
+    add(di, QStringLiteral("DI"));
+
+    // Wi-Fi, addressing, SSI
+    QWidget* wifi = Sheet(form, "tbsWiFi");
+    edtWiFiPassword = Edit("edtWiFiPassword", 31);
+    edtWiFiPassword->setEchoMode(QLineEdit::Password);
+    AddRevealButton(edtWiFiPassword);
+    form->addRow(QStringLiteral("Wi-Fi Password:"), edtWiFiPassword);
+    connect(edtWiFiPassword, &QLineEdit::editingFinished, this, [this] {
+        if (!FInitialising && edtWiFiPassword->isModified() && edtWiFiPassword->text().size() < kWiFiPasswordMin) {
+            edtWiFiPassword->setModified(false);
+            ShowErrorAt(edtWiFiPassword, Tr(Cfgstr::WiFiPasswordTooShort));
+        }
+    });
+    form->addRow(QStringLiteral("Wi-Fi Activity Timeout (seconds):"), Spin("spnWiFiTimeout", 60, 32767));
+    add(wifi, QStringLiteral("Wi-Fi"));
+    QWidget* addressing = Sheet(form, "tbsCommsAddressing");
+    chkAddressFromSerNum = Named(new QCheckBox(QStringLiteral("Serial Number as Address")), "chkAddressFromSerNum");
+    form->addRow(chkAddressFromSerNum);
+    spnAddressOffset = Spin("spnAddressOffset", 0, kK8MaxCommsAddress);
+    form->addRow(QStringLiteral("Address Offset:"), spnAddressOffset);
+    spnCommsAddress = Spin("spnCommsAddress", 1, kK8MaxCommsAddress);
+    form->addRow(QStringLiteral("Comms Address:"), spnCommsAddress);
+    add(addressing, QStringLiteral("Addressing"));
+    QWidget* ssi = Sheet(form, "tbsSSIGeneral");
+    form->addRow(QStringLiteral("Mode:"), Combo("cboSSIMode"));
+    form->addRow(QStringLiteral("Baud Rate:"), Combo("cboSSIBaudRate"));
+    form->addRow(QStringLiteral("Data Bits:"), Combo("cboSSIDataBits"));
+    form->addRow(QStringLiteral("Parity:"), Combo("cboSSIParity"));
+    form->addRow(QStringLiteral("Stop Bits:"), Combo("cboSSIStopBits"));
+    form->addRow(QStringLiteral("Protocol:"), Combo("cboSSIProtocol"));
+    add(ssi, QStringLiteral("General"));
+
+    // SMS numbers
+    QWidget* sms = Sheet(form, "tbsSMSNumbers");
+    for (int n = 1; n <= 10; ++n) {
+        auto* edit = new QLineEdit;
+        edit->setObjectName(QStringLiteral("edtSMS%1").arg(n));
+        edit->setMaxLength(15);
+        form->addRow(QStringLiteral("SMS Number %1:").arg(n), edit);
+    }
+    auto* unlisted = Named(new QCheckBox(QStringLiteral("   Ignore SMS from unlisted numbers")), "cbxDisableUnlistedSMS");
+    form->addRow(unlisted);
+    connect(unlisted, &QCheckBox::clicked, this, [this, unlisted](bool checked) {
+        if (checked || FInitialising)
+            return;
+        if (Prompter().ShowMessageBox(Tr(Cfgstr::SMSSecurityWarning), TDialogType::Warning, TButton::YesNo) !=
+            TModalResult::Yes)
+            unlisted->setChecked(true);
+    });
+    add(sms, QStringLiteral("SMS Numbers"));
+}
+
+QTimeEdit* TfrCfgTamrixK8::ScheduleTime(const QString& name)
+{
+    auto* edit = new QTimeEdit;
+    edit->setObjectName(name);
+    edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    connect(edit, &QTimeEdit::timeChanged, this, [this, edit] {
+        if (FInitialising || !FSession)
+            return;
+        FScheduleEdited.insert(edit);
+        Changed();
+    });
+    return edit;
+}
+
+void TfrCfgTamrixK8::LoadScheduleTimes()
+{
+    const QByteArray& image = FSession->WorkingCopy();
+    const QDate today = Clock().NowUtc().date();
+    for (const TScheduleTime& t : kScheduleTimes) {
+        QTime utc(quint8(image[t.Hour]), quint8(image[t.Minute]), quint8(image[t.Second]));
+        if (!utc.isValid())
+            utc = QTime(0, 0);
+        const QDateTime shown = UtcToLocal(QDateTime(today, utc, QTimeZone::utc()), FServices.TimeOption, Zone());
+        findChild<QTimeEdit*>(QLatin1String(t.Name))->setTime(shown.time());
+    }
+    FScheduleEdited.clear();
+}
+
+void TfrCfgTamrixK8::WriteScheduleTimes()
+{
+    QByteArray& image = FSession->WorkingCopy();
+    const QDate today = Clock().NowUtc().date();
+    for (const TScheduleTime& t : kScheduleTimes) {
+        auto* edit = findChild<QTimeEdit*>(QLatin1String(t.Name));
+        if (!FScheduleEdited.contains(edit))
+            continue;
+        const QTime utc =
+            LocalToUtc(QDateTime(today, edit->time(), QTimeZone::utc()), FServices.TimeOption, Zone()).time();
+        image[t.Hour] = char(utc.hour());
+        image[t.Minute] = char(utc.minute());
+        image[t.Second] = char(utc.second());
+    }
+    FScheduleEdited.clear();
+}
+
+int TfrCfgTamrixK8::StandardOffsetSeconds() const
+{
+    // The device keeps these times in UTC; the page shows them in standard
+    // time, never shifted for daylight saving.
+    return Zone().standardTimeOffset(Clock().NowUtc());
+}
+
+bool TfrCfgTamrixK8::WriteDateFormat()
+{
+    if (!cboDateFormat->property("edited").toBool() || cboDateFormat->currentIndex() < 0)
+        return true;
+    QByteArray& image = FSession->WorkingCopy();
+    image[10] = char(K8DateByte(quint8(image[10]) & 3, cboDateFormat->currentData().toInt()));
+    return true;
+}
+
+bool TfrCfgTamrixK8::UpdateEditorCommsAddress()
+{
+    if (!chkAddressFromSerNum->isChecked() || !LoggerProfile)
+        return true;
+    const std::optional<int> address = CommsAddressFromSerial(LoggerProfile->SerialNo, spnAddressOffset->value());
+    if (!address) {
+        ShowErrorAt(spnAddressOffset, QStringLiteral("The comms address from the serial number and the offset must "
+                                                     "lie between 1 and %1.")
+                                          .arg(kK8MaxCommsAddress));
+        return false;
+    }
+    if (spnCommsAddress->value() != *address) {
+        spnCommsAddress->setValue(*address);
+        K8WriteU16(FSession->WorkingCopy(), kK8CommsAddressOffset, quint16(*address));
+    }
+    return true;
+}
+
+bool TfrCfgTamrixK8::ValidateGeneral(bool forTransfer)
+{
+    if (!FSession || !FBinder || !ReadPages())
+        return false;
+    if (forTransfer) {
+        // A short Wi-Fi password the user typed would open the logger to
+        // anyone in range; one the logger already holds (empty on a new
+        // logger) is no change of the user's and stops nothing.
+        const QString password = ReadK8Text(FSession->WorkingCopy(), kWiFiPasswordOffset, kWiFiPasswordSize);
+        const QByteArray* held = LoggerProfile ? LoggerProfile->K8Image.get() : nullptr;
+        const bool typed = !held || held->size() < kWiFiPasswordOffset + kWiFiPasswordSize ||
+                           ReadK8Text(*held, kWiFiPasswordOffset, kWiFiPasswordSize) != password;
+        if (typed && password.size() < kWiFiPasswordMin) {
+            Select(NodeOf(K8Node::WiFi));
+            ShowPageOf(K8Node::WiFi);
+            ShowErrorAt(edtWiFiPassword, Tr(Cfgstr::WiFiPasswordTooShort));
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,147 @@
+#include "TfrCfgTamrixK8.h"
+#include "K8PageKit.h"
+#include "FieldMessages.h"
+#include "FormBuddies.h"
+
+#include "K8Sdi12Scan.h"
+
+#include "Clock.h"
+#include "ConfigHelpers.h"
+#include "FormatText.h"
+#include "K8EditorLayout.h"
+#include "K8EditorRules.h"
+#include "K8Image.h"
+#include "K8RegisterMap.h"
+#include "K8ModbusRemap.h"
+#include "K8SensorSource.h"
+#include "K8SensorIds.h"
+#include "RirCatalogCodes.h"
+#include "K8TextFields.h"
+#include "Sdi12Remap.h"
+#include "Prompter.h"
+#include "TConfigFileStore.h"
+#include "TEditorSession.h"
+#include "TGuiPrompter.h"
+#include "TImageBinder.h"
+#include "TK8EditorSession.h"
+#include "TLoggerCommunication.h"
+#include "TLoggerProfile.h"
+#include "TSensorDlgK8.h"
+#include "TfrmRIRCatalogCodes.h"
+#include "TfrmScaleWizard.h"
+#include "ScaleCalculator.h"
+#include "ConfigImages.h"
+#include "Texts.h"
+#include "texts/Cfgstr.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QLabel>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QWidgetAction>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+
+using namespace K8Kit;
+
+void TfrCfgTamrixK8::LoadSiblingSensors(int sensor)
+{
+    const QSignalBlocker block(cboSiblingSensor);
+    cboSiblingSensor->clear();
+    const QByteArray& image = FSession->WorkingCopy();
+    for (int c = 0; c < FRecords->Capacity(TK8Family::Sensor); ++c) {
+        const int base = TK8Records::RecordOffset(TK8Family::Sensor, c);
+        if (c != sensor && (K8ReadU16(image, base + kK8SensorSourceField) != 0 || K8ReadU16(image, base + 14) != 0))
+            cboSiblingSensor->addItem(FRecords->Name(TK8Family::Sensor, c), c + 1);
+    }
+    const std::optional<int> related = FRecords->RelatedSensor(sensor);
+    cboSiblingSensor->setCurrentIndex(related ? cboSiblingSensor->findData(*related + 1) : -1);
+    UpdateSiblingControls();
+}
+
+void TfrCfgTamrixK8::UpdateSiblingControls()
+{
+    const int item = cboSensorProcessMode->currentIndex();
+    const bool wind = item >= 0 && kProcessModes[item].Stored >= 4;
+    // The averaging duration is typed only for a partial period average.
+    for (const char* name : {"spnDuration", "lblDuration", "lblDurationMins"})
+        if (auto* control = findChild<QWidget*>(QLatin1String(name)))
+            control->setVisible(item == kPartialPeriodAverage);
+    cboSiblingSensor->setVisible(wind);
+    if (auto* label = findChild<QWidget*>(QStringLiteral("lblSiblingSensor")))
+        label->setVisible(wind);
+}
+
+void TfrCfgTamrixK8::MergeWindPair()
+{
+    if (FCurrentSensor < 0 || !cboSiblingSensor->currentData().isValid())
+        return;
+    const int other = cboSiblingSensor->currentData().toInt();
+    const QString question =
+        QStringLiteral("This will merge sensors %1 (%2) and %3 (%4) into a single Wind Device.\n\nAre you sure you want "
+                       "to do this?")
+            .arg(FCurrentSensor + 1)
+            .arg(FRecords->Name(TK8Family::Sensor, FCurrentSensor))
+            .arg(other)
+            .arg(FRecords->Name(TK8Family::Sensor, other - 1));
+    if (Prompter().ShowMessageBox(question, TDialogType::Confirmation, TButton::YesNo) != TModalResult::Yes) {
+        LoadSiblingSensors(FCurrentSensor);
+        return;
+    }
+    QByteArray& image = FSession->WorkingCopy();
+    K8WriteU16(image, TK8Records::RecordOffset(TK8Family::Sensor, FCurrentSensor) + 14, quint16(other));
+    K8WriteU16(image, TK8Records::RecordOffset(TK8Family::Sensor, other - 1) + 14, quint16(FCurrentSensor + 1));
+    // The merge is a change like any other.
+    Changed();
+}
+
+void TfrCfgTamrixK8::RunWindWizard()
+{
+    if (!FRecords || !ReadPages())
+        return;
+    const auto pair = FRecords->AddWindPair(Tr(Cfgstr::WindSpeed), Tr(Cfgstr::WindDirection));
+    if (!pair)
+        return;
+    // The new pair is a change like any other.
+    Changed();
+    QTreeWidgetItem* sensors = NodeOf(K8Node::Sensors);
+    auto* windNode = new QTreeWidgetItem(sensors, QStringList{Tr(Cfgstr::WindDevice)});
+    windNode->setData(0, kNodeDataRole, K8Node::WindDevice);
+    QTreeWidgetItem* speed = nullptr;
+    for (const int slot : {pair->first, pair->second}) {
+        auto* item = new QTreeWidgetItem(
+            windNode, QStringList{FRecords->Name(TK8Family::Sensor, slot) + QStringLiteral(" (Disabled)")});
+        item->setData(0, kNodeDataRole, K8Node::FirstSensor + slot);
+        if (!speed)
+            speed = item;
+    }
+    FillAlarmSensorList();
+    sensors->setExpanded(true);
+    windNode->setExpanded(true);
+    Select(speed);
+    ShowPageOf(K8Node::FirstSensor + pair->first);
+}

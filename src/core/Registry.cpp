@@ -1,5 +1,8 @@
 #include "Registry.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QVariant>
 
 #include <limits>
@@ -33,6 +36,27 @@ std::optional<qint64> AsInteger(const QVariant& v)
         return std::nullopt;
     return n;
 }
+// The store holds secrets (the obscured encryption key, the database and
+// module passwords): only its owner may read it. A new file is made 0600
+// before the store first writes it (the store keeps a file's permissions
+// when it replaces it); an existing one is set back to 0600.
+void RestrictToOwner(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QFile file(path);
+    if (!file.exists()) {
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly))
+            return;
+        file.close();
+        return;
+    }
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (file.permissions() & others)
+        (void)file.setPermissions(ownerOnly);
+}
 } // namespace
 
 std::unique_ptr<QSettings> OpenAppKey(const QString& subKey)
@@ -42,6 +66,7 @@ std::unique_ptr<QSettings> OpenAppKey(const QString& subKey)
         key = std::make_unique<QSettings>(QStringLiteral("Torvesk Solutions"), QStringLiteral("Vantelo3"));
     else
         key = std::make_unique<QSettings>(AppKeyFile(), QSettings::IniFormat);
+    RestrictToOwner(key->fileName());
     if (!subKey.isEmpty())
         key->beginGroup(subKey);
     return key;

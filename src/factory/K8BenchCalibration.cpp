@@ -615,6 +615,9 @@ bool TK8BenchCalibration::Run(const TK8BenchChoice& choice, const QString& seria
         {
             Run.FSessions.Close();
             Run.FRunning = false;
+            // The last step's text says nothing once the run has ended.
+            if (Run.OnStatus)
+                Run.OnStatus(QString(), true);
         }
     } end{*this};
 

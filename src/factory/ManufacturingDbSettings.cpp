@@ -2,13 +2,20 @@
 
 #include "Registry.h"
 
+#include <QtGlobal>
+
 namespace {
 // The login the factory database has always had; an installation overrides
 // it in the settings.
 const char* const kDefaultLogin = "PmManufacturing";
 const char* const kDefaultPassword = "wexlorn842tjb";
-const char* const kDefaultConnectOptions = "sslmode=prefer;connect_timeout=15";
+// A server that vanishes under a statement is noticed by the keep-alives
+// within about 25 s.
+const char* const kDefaultConnectOptions =
+    "sslmode=prefer;connect_timeout=15;keepalives=1;keepalives_idle=10;keepalives_interval=5;keepalives_count=3";
 const int kDefaultPort = 5432;
+const int kDefaultStatementTimeoutS = 30;
+const int kMaxStatementTimeoutS = 600;
 
 QString L(const char* text)
 {
@@ -29,6 +36,12 @@ TManufacturingDbSettings LoadManufacturingDbSettings(const QString& baseFolder)
     s.UserName = ReadKeyString(*key, L("UserName"), L(kDefaultLogin));
     s.Password = ReadKeyString(*key, L("Password"), L(kDefaultPassword));
     s.ConnectOptions = ReadKeyString(*key, L("ConnectOptions"), L(kDefaultConnectOptions));
+    s.StatementTimeoutS = ReadKeyInt(*key, L("StatementTimeout"), kDefaultStatementTimeoutS);
+    if (s.StatementTimeoutS < 1 || s.StatementTimeoutS > kMaxStatementTimeoutS) {
+        qWarning("ManufacturingDb/StatementTimeout %d s is outside 1 to %d s: %d s is used", s.StatementTimeoutS,
+                 kMaxStatementTimeoutS, kDefaultStatementTimeoutS);
+        s.StatementTimeoutS = kDefaultStatementTimeoutS;
+    }
     return s;
 }
 
@@ -42,4 +55,5 @@ void SaveManufacturingDbSettings(const TManufacturingDbSettings& s)
     WriteKeyString(*key, L("Database"), s.DatabaseName);
     WriteKeyString(*key, L("UserName"), s.UserName);
     WriteKeyString(*key, L("ConnectOptions"), s.ConnectOptions);
+    WriteKeyInt(*key, L("StatementTimeout"), s.StatementTimeoutS);
 }

@@ -17,6 +17,9 @@ struct TManufacturingDbSettings {
     QString UserName;
     QString Password;
     QString ConnectOptions; // driver options ("sslmode=prefer;connect_timeout=15")
+    // The longest any statement waits, for a lock another station holds too
+    // (seconds, 1 to 600).
+    int StatementTimeoutS = 30;
 };
 
 // The settings group and its value names.

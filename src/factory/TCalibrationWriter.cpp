@@ -1,7 +1,9 @@
 #include "TCalibrationWriter.h"
 
+#include "ATCommands.h"
 #include "Clock.h"
 #include "FactorySecurity.h"
+#include "GTCalibrationFile.h"
 #include "PmWire.h"
 #include "Prompter.h"
 #include "TLoggerCommunication.h"
@@ -11,6 +13,8 @@
 #include "Windows1252.h"
 
 #include <QtEndian>
+
+#include <optional>
 
 namespace {
 bool IsK8Family(int type)
@@ -24,13 +28,66 @@ void PutText(QByteArray& bytes, int offset, int width, const QString& text)
     raw.append(QByteArray(width - raw.size(), '\0'));
     bytes.replace(offset, width, raw);
 }
+
+// A Brellow GT keeps its calibration as a file on its cellular module: the
+// serial number of the block, scrambled (the script "calib" on a Brellow GT,
+// the file "/calib" on a GT 4G).
+TResultCode SendGTCalibration(TLoggerCommunication& comms, const QByteArray& bytes)
+{
+    TPmInterfaceVantelo* link = comms.Link();
+    const std::optional<TCalibrationBlock> block = TCalibrationBlock::FromStored(bytes);
+    if (!link || !block)
+        return TResultCode::BadArgument;
+    // An empty number would wipe the one the module holds.
+    const QByteArray serial = ToWindows1252(block->Text(CalField::SerialNo));
+    if (serial.isEmpty())
+        return TResultCode::BadArgument;
+    const QByteArray file = ScrambleGTCalibration(serial);
+    const bool stored = comms.Profile()->Type == 16 ? WriteScriptText(*link, kGTCalibrationScript, file)
+                                                    : WriteModuleFileText(*link, kGTCalibrationFile, file);
+    if (stored)
+        return TResultCode::Done;
+    if (comms.OnNotify)
+        comms.OnNotify(comms);
+    return TResultCode::NoReply;
+}
+// The serial number the device holds now, as far as it tells: read back
+// after a send that failed, when the write may still have reached it (only
+// its acknowledgement lost). Empty when the device did not answer.
+std::optional<QString> HeldSerialNumber(TLoggerCommunication& comms)
+{
+    TLoggerProfile* profile = comms.Profile();
+    TPmPelmoraProtocol* protocol = comms.Protocol();
+    if (!profile)
+        return std::nullopt;
+    if (IsK8Family(profile->Type)) {
+        QByteArray bytes(K8Table::kSerialWidth, '\0');
+        const int address = profile->CommsAddr < 0 ? PmWire::kBroadcastAddress : profile->CommsAddr;
+        if (!protocol
+            || protocol->ReadMemory(reinterpret_cast<quint8*>(bytes.data()), PmWire::kCalibrationAddress + K8Table::kSerialOffset,
+                                    false, address, int(bytes.size()))
+                   != TResultCode::Done)
+            return std::nullopt;
+        return FromWindows1252(bytes.left(bytes.indexOf('\0') < 0 ? bytes.size() : bytes.indexOf('\0')));
+    }
+    // The profile keeps the serial number it had: this read only looks.
+    const QString kept = profile->SerialNo;
+    const TResultCode read = comms.ReadSerialNumber();
+    const QString held = profile->SerialNo;
+    profile->SerialNo = kept;
+    if (read != TResultCode::Done)
+        return std::nullopt;
+    return held;
+}
 } // namespace
 
 TResultCode SendCalibration(TLoggerCommunication& comms, const QByteArray& bytes)
 {
     TLoggerProfile* profile = comms.Profile();
     TPmPelmoraProtocol* protocol = comms.Protocol();
-    if (!profile || !protocol || profile->Type == 16 || profile->Type == 19)
+    if (profile && (profile->Type == 16 || profile->Type == 19))
+        return bytes.size() == TCalibrationBlock::kSize ? SendGTCalibration(comms, bytes) : TResultCode::BadArgument;
+    if (!profile || !protocol)
         return TResultCode::BadArgument;
     const int expected = IsK8Family(profile->Type) ? K8Table::kSize : TCalibrationBlock::kSize;
     if (bytes.size() != expected)
@@ -187,8 +244,10 @@ TMakeNextResult TCalibrationWriter::MakeNextSerial(TCalibrationScreen& screen)
     case TWriteOutcome::Stored:
         return TMakeNextResult::Sent;
     case TWriteOutcome::SendFailed:
-        // The device kept its old number: give the reserved one back.
-        (void)FDb.ReleaseSerialNumber(serial);
+        // Only a number the device is known not to hold goes back; when it
+        // cannot tell, the number stays a reservation without a device.
+        if (const std::optional<QString> held = HeldSerialNumber(FComms); held && *held != serial)
+            (void)FDb.ReleaseSerialNumber(serial);
         return TMakeNextResult::SendFailed;
     case TWriteOutcome::StoreFailed:
         break;

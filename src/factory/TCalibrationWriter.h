@@ -16,8 +16,10 @@ class TPrompter;
 
 // Writes a calibration to memory 1024 of the connected device: the K8
 // table for the K8 family (types 17, 18), the 256-byte block otherwise.
-// The Brellow GT models keep no block in memory (BadArgument). A failure
-// notifies through the device object as every failed device request does.
+// The Brellow GT models (16, 19) keep no block in memory: the block's serial
+// number goes as the calibration file to their cellular module (NoReply
+// when the module did not store it). A failure notifies through the device
+// object as every failed device request does.
 [[nodiscard]] TResultCode SendCalibration(TLoggerCommunication& comms, const QByteArray& bytes);
 
 // What the calibration frame shows and sends: the block built from its

@@ -25,14 +25,9 @@ QAtomicInt GConnectionCounter;
 // lock on SQLite), so only writers that do not take numbers can win a race.
 const int kSerialTakeAttempts = 20;
 const int kSerialBackoffMs = 10;
-// PostgreSQL advisory lock classes: the takes of a logger type, and the
-// reservation of one number (held by the reserving connection until the
-// number's block is stored or given back).
-const int kSerialTakeLockClass = 0x5654; // with the logger type
-const int kReservationLockClass = 0x5655; // with hashtext(serial)
-// On SQLite a reservation whose block has not come for this long is taken
-// for one its station left behind.
-const int kStaleReservationMinutes = 30;
+// PostgreSQL: the takes of a logger type wait for each other under this
+// transaction advisory lock class (with the logger type).
+const int kSerialTakeLockClass = 0x5654;
 
 const QString kSelectQcAudit = QStringLiteral(
     "SELECT SerialNum, LoggerType, QC_Complete, QC_StaffID, QC_CompleteDT\n"
@@ -65,14 +60,7 @@ const QString kSelectSerialsOfType =
 const QString kReserveSerial = QStringLiteral(
     "INSERT INTO LoggerDetails (SerialNum, LoggerType, UpdateDT) VALUES (:SerialNum, :LoggerType, :UpdateDT) "
     "ON CONFLICT (SerialNum) DO NOTHING");
-const QString kSelectReservations = QStringLiteral(
-    "SELECT SerialNum, UpdateDT FROM LoggerDetails WHERE LoggerType = :LoggerType AND CalibrationBlock IS NULL "
-    "ORDER BY SerialNum");
-const QString kRenewReservation = QStringLiteral(
-    "UPDATE LoggerDetails SET UpdateDT = :UpdateDT WHERE SerialNum = :SerialNum AND CalibrationBlock IS NULL");
 const QString kLockTakes = QStringLiteral("SELECT pg_advisory_xact_lock(:Class, :LoggerType)");
-const QString kTryLockReservation = QStringLiteral("SELECT pg_try_advisory_lock(:Class, hashtext(:SerialNum))");
-const QString kUnlockReservation = QStringLiteral("SELECT pg_advisory_unlock(:Class, hashtext(:SerialNum))");
 const QString kReleaseSerial =
     QStringLiteral("DELETE FROM LoggerDetails WHERE SerialNum = :SerialNum AND CalibrationBlock IS NULL");
 const QString kSelectCallIn = QStringLiteral(
@@ -166,14 +154,41 @@ bool BoolOf(const QSqlQuery& q, const char* name)
     return Field(q, name).toBool();
 }
 
-TDbError ErrorOf(const QSqlError& e)
+// Another session held what the statement needed past the time-out: the
+// statement was cancelled and changed nothing.
+bool IsBusy(const QSqlError& e)
+{
+    const QString code = e.nativeErrorCode();
+    // PostgreSQL: statement time-out (57014), lock time-out (55P03);
+    // SQLite: SQLITE_BUSY (5), SQLITE_LOCKED (6).
+    return code == QLatin1String("57014") || code == QLatin1String("55P03") || code == QLatin1String("5")
+           || code == QLatin1String("6") || e.text().contains(QLatin1String("database is locked"))
+           || e.text().contains(QLatin1String("statement timeout")) || e.text().contains(QLatin1String("lock timeout"));
+}
+
+// The server cannot be reached, or it went away under the statement.
+bool IsAway(const QSqlError& e)
+{
+    const QString code = e.nativeErrorCode();
+    return e.type() == QSqlError::ConnectionError || code.startsWith(QLatin1String("08"))
+           || code.startsWith(QLatin1String("57P")) || e.text().contains(QLatin1String("server closed the connection"))
+           || e.text().contains(QLatin1String("no connection to the server"));
+}
+} // namespace
+
+TDbError TManufacturingDb::Failure(const QSqlError& e) const
 {
     QString text = e.text().trimmed();
+    if (IsBusy(e))
+        return TDbError{QStringLiteral("The manufacturing database is busy: another station held it for more than "
+                                       "%1 s, so nothing was changed. Please try again.")
+                            .arg(FSettings.StatementTimeoutS)};
+    if (IsAway(e))
+        return TDbError{QStringLiteral("The manufacturing database cannot be reached: %1").arg(text)};
     if (text.isEmpty())
         text = QStringLiteral("The manufacturing database did not accept the statement.");
     return TDbError{text};
 }
-} // namespace
 
 TManufacturingDb::TManufacturingDb(TManufacturingDbSettings settings)
     : FSettings(std::move(settings))
@@ -225,11 +240,23 @@ TDbStatus TManufacturingDb::Open()
             return TDbError{QStringLiteral("Cannot create the folder of the manufacturing database \"%1\".")
                                 .arg(FSettings.SQLiteFile)};
         db.setDatabaseName(file.absoluteFilePath());
-        // Another station holding the write lock is waited for, not failed.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+        // Another station holding the write lock is waited for up to the
+        // statement time-out, then the statement fails as busy.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(FSettings.StatementTimeoutS * 1000));
     }
     if (!db.isOpen() && !db.open())
-        return ErrorOf(db.lastError());
+        return Failure(db.lastError());
+    if (pg) {
+        // No statement waits longer than the time-out, for a lock held by
+        // another session either: the window never hangs on another station.
+        const QString ms = QString::number(FSettings.StatementTimeoutS * 1000);
+        for (const QString& set : {QStringLiteral("SET statement_timeout = ") + ms,
+                                   QStringLiteral("SET lock_timeout = ") + ms}) {
+            QSqlQuery q(db);
+            if (!q.exec(set))
+                return Failure(q.lastError());
+        }
+    }
     QStringList existing = db.tables();
     for (QString& name : existing)
         name = name.toLower();
@@ -244,7 +271,7 @@ TDbStatus TManufacturingDb::Open()
             // Another station may have created the table at the same moment.
             QSqlQuery again(db);
             if (!again.exec(ddl))
-                return ErrorOf(again.lastError());
+                return Failure(again.lastError());
         }
     }
     FSchemaReady = true;
@@ -276,7 +303,7 @@ TDbResult<QSqlQuery> TManufacturingDb::Run(const QString& sql, std::initializer_
             Reconnect();
             continue;
         }
-        return ErrorOf(error);
+        return Failure(error);
     }
 }
 
@@ -295,9 +322,6 @@ void TManufacturingDb::Reconnect()
         db.close();
     }
     FSchemaReady = false;
-    // The locks of the numbers this connection reserved went with it.
-    FReserved.clear();
-    FStoredReservations.clear();
 }
 
 TDbStatus TManufacturingDb::Exec(const QString& sql, std::initializer_list<TBind> binds)
@@ -354,11 +378,11 @@ TDbStatus TManufacturingDb::BeginOutermost()
         // cannot change before it writes.
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            return ErrorOf(q.lastError());
+            return Failure(q.lastError());
         return TDbDone{};
     }
     if (!db.transaction())
-        return ErrorOf(db.lastError());
+        return Failure(db.lastError());
     return TDbDone{};
 }
 
@@ -389,11 +413,11 @@ TDbStatus TManufacturingDb::EndOutermost(bool commit)
     if (FSettings.Engine == TDbEngine::SQLite) {
         QSqlQuery q(db);
         if (!q.exec(commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK")))
-            return ErrorOf(q.lastError());
+            return Failure(q.lastError());
         return TDbDone{};
     }
     if (!(commit ? db.commit() : db.rollback()))
-        return ErrorOf(db.lastError());
+        return Failure(db.lastError());
     return TDbDone{};
 }
 
@@ -514,7 +538,7 @@ TDbResult<std::optional<TSerialTake>> TManufacturingDb::TryTakeSerial(int logger
         // The driver fetches rows one by one: the lock is ours once its row
         // has come.
         if (!locked.Value().next())
-            return ErrorOf(locked.Value().lastError());
+            return Failure(locked.Value().lastError());
         locked.Value().finish();
     }
     TDbResult<QSqlQuery> r = Run(kSelectSerialsOfType, {{"LoggerType", loggerType}});
@@ -536,52 +560,6 @@ TDbResult<std::optional<TSerialTake>> TManufacturingDb::TryTakeSerial(int logger
         return std::optional<TSerialTake>(take);
     }
     const QDateTime now = QDateTime::currentDateTimeUtc();
-
-    // A number reserved by a station that went away (its connection, and
-    // with it its lock, is gone; on SQLite: reserved long ago) is given out
-    // again before a new one is counted, so a crash leaves no gap.
-    TDbResult<QSqlQuery> reservations = Run(kSelectReservations, {{"LoggerType", loggerType}});
-    if (!reservations.Ok())
-        return TDbError{reservations.Error()};
-    QStringList orphans;
-    while (reservations.Value().next()) {
-        const QString serial = TextOf(reservations.Value(), "SerialNum");
-        const QDateTime reserved = ReadTime(Field(reservations.Value(), "UpdateDT"));
-        if (FReserved.contains(serial))
-            continue; // ours: its device may hold it already
-        if (pg || !reserved.isValid() || reserved.secsTo(now) > kStaleReservationMinutes * 60)
-            orphans << serial;
-    }
-    reservations.Value().finish();
-    for (const QString& orphan : orphans) {
-        if (pg) {
-            TDbResult<QSqlQuery> got = Run(kTryLockReservation, {{"Class", kReservationLockClass}, {"SerialNum", orphan}});
-            if (!got.Ok())
-                return TDbError{got.Error()};
-            const bool free = got.Value().next() && got.Value().value(0).toBool();
-            got.Value().finish();
-            if (!free)
-                continue; // its station is still at work
-        }
-        // Its block may have been stored since the list was read: only a
-        // number still without one is taken.
-        TDbResult<QSqlQuery> renewed = Run(kRenewReservation, {{"UpdateDT", DateValue(now)}, {"SerialNum", orphan}});
-        if (!renewed.Ok())
-            return TDbError{renewed.Error()};
-        if (renewed.Value().numRowsAffected() < 1) {
-            if (pg)
-                (void)Run(kUnlockReservation, {{"Class", kReservationLockClass}, {"SerialNum", orphan}});
-            continue;
-        }
-        renewed.Value().finish();
-        if (const TDbStatus done = transaction.Commit(); !done.Ok())
-            return TDbError{done.Error()};
-        FReserved << orphan;
-        take.Outcome = TSerialTake::TOutcome::Taken;
-        take.Serial = orphan;
-        return std::optional<TSerialTake>(take);
-    }
-
     TDbResult<QSqlQuery> reserved =
         Run(kReserveSerial, {{"SerialNum", next.Next}, {"LoggerType", loggerType}, {"UpdateDT", DateValue(now)}});
     if (!reserved.Ok())
@@ -589,15 +567,6 @@ TDbResult<std::optional<TSerialTake>> TManufacturingDb::TryTakeSerial(int logger
     if (reserved.Value().numRowsAffected() < 1)
         return std::optional<TSerialTake>(); // taken meanwhile: count again
     reserved.Value().finish();
-    if (pg) {
-        // Held until the number's block is stored or the number given back.
-        TDbResult<QSqlQuery> held = Run(kTryLockReservation, {{"Class", kReservationLockClass}, {"SerialNum", next.Next}});
-        if (!held.Ok())
-            return TDbError{held.Error()};
-        if (!held.Value().next())
-            return ErrorOf(held.Value().lastError());
-        held.Value().finish();
-    }
     if (const TDbStatus done = transaction.Commit(); !done.Ok())
         return TDbError{done.Error()};
     FReserved << next.Next;
@@ -611,14 +580,11 @@ TDbResult<TSerialTake> TManufacturingDb::TakeNextSerialNumber(int loggerType)
     if (FDepth > 0) // a lost race must roll back its own transaction only
         return TDbError{QStringLiteral("A serial number cannot be taken inside another transaction.")};
     for (int attempt = 0; attempt < kSerialTakeAttempts; ++attempt) {
-        // Any error (the server away, a refused statement) ends the take at
-        // once with its message; only a lost race is tried again.
+        // Any error (the server away, another station holding the database
+        // past the time-out, a refused statement) ends the take at once with
+        // its message; only a lost race is tried again.
         TDbResult<std::optional<TSerialTake>> r = TryTakeSerial(loggerType);
-        // SQLite: another station kept the file's write lock past the busy
-        // time-out; that too is a race, not a failure.
-        const bool busy = !r.Ok() && FSettings.Engine == TDbEngine::SQLite
-                          && r.Error().contains(QLatin1String("database is locked"));
-        if (!r.Ok() && !busy)
+        if (!r.Ok())
             return TDbError{r.Error()};
         if (r.Ok() && r.Value())
             return *r.Value();
@@ -632,6 +598,11 @@ TDbResult<TSerialTake> TManufacturingDb::TakeNextSerialNumber(int loggerType)
 
 TDbStatus TManufacturingDb::ReleaseSerialNumber(const QString& serial)
 {
+    // Only the station that took a number knows that its device never got
+    // it; any other number stays handed out.
+    if (!FReserved.contains(serial))
+        return TDbError{QStringLiteral("The serial number %1 was not reserved by this station and stays taken.")
+                            .arg(serial)};
     const TDbStatus released = Exec(kReleaseSerial, {{"SerialNum", serial}});
     if (released.Ok())
         EndReservation(serial);
@@ -640,17 +611,7 @@ TDbStatus TManufacturingDb::ReleaseSerialNumber(const QString& serial)
 
 void TManufacturingDb::EndReservation(const QString& serial)
 {
-    if (!FReserved.removeOne(serial))
-        return;
-    if (FSettings.Engine == TDbEngine::PostgreSQL && IsOpen()) {
-        QSqlQuery q(QSqlDatabase::database(FName, false));
-        if (q.prepare(kUnlockReservation)) {
-            q.bindValue(QStringLiteral(":Class"), kReservationLockClass);
-            q.bindValue(QStringLiteral(":SerialNum"), serial);
-            if (q.exec()) // a lost connection has dropped the lock anyway
-                (void)q.next();
-        }
-    }
+    FReserved.removeOne(serial);
 }
 
 TDbResult<std::optional<TCallInRow>> TManufacturingDb::LatestCallIn(const QString& imei)
@@ -801,7 +762,7 @@ TDbResult<int> TManufacturingDb::UpdateMiscData(const TMiscDataUpdate& u)
         return TDbError{opened.Error()};
     QSqlQuery q(QSqlDatabase::database(FName, false));
     if (!q.prepare(sql))
-        return ErrorOf(q.lastError());
+        return Failure(q.lastError());
     if (u.IMEI_B)
         q.bindValue(QStringLiteral(":IMEI_B"), *u.IMEI_B);
     if (u.IMEI_A)
@@ -817,7 +778,7 @@ TDbResult<int> TManufacturingDb::UpdateMiscData(const TMiscDataUpdate& u)
     q.bindValue(QStringLiteral(":Comment"), u.Comment);
     q.bindValue(QStringLiteral(":ManuDetailsID"), u.ManuDetailsID);
     if (!q.exec())
-        return ErrorOf(q.lastError());
+        return Failure(q.lastError());
     return q.numRowsAffected();
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+class QSqlError;
 class QSqlQuery;
 
 // A text with a NUL character: no engine stores it alike, so none is sent.
@@ -87,12 +88,16 @@ public:
     [[nodiscard]] TDbResult<std::optional<QString>> HighestSerialNumber(int loggerType);
     // Reserves the next serial number of a logger type (a LoggerDetails row
     // without a block), counted from the highest running number, inside a
-    // transaction: two stations never get the same number. A number another
-    // station reserved and left behind (it crashed before its block was
-    // stored) is given out first. An error ends the take at once; a race lost
-    // to another writer is tried again after a short pause.
+    // transaction: two stations never get the same number. A number once
+    // handed out is never handed out again: one whose station went away
+    // before storing its block stays a reservation without a device (a gap).
+    // An error (the database busy past the time-out, or away) ends the take
+    // at once; a race lost to another writer is tried again after a short
+    // pause.
     [[nodiscard]] TDbResult<TSerialTake> TakeNextSerialNumber(int loggerType);
-    // Gives back a reserved number whose block was never stored.
+    // Gives back a number this object reserved and whose block was never
+    // stored, after a send that did not reach the device; any other number
+    // is refused and stays taken.
     [[nodiscard]] TDbStatus ReleaseSerialNumber(const QString& serial);
 
     // The device's latest call-in.
@@ -144,9 +149,11 @@ private:
     [[nodiscard]] TDbStatus BeginOutermost();
     [[nodiscard]] TDbStatus EndOutermost(bool commit);
     [[nodiscard]] TDbResult<std::optional<TSerialTake>> TryTakeSerial(int loggerType);
-    // The number's block is stored (or the number given back): another
-    // station may no longer take it for an orphan.
+    // The number's block is stored (or the number given back): this station
+    // may no longer give it back.
     void EndReservation(const QString& serial);
+    // The error for the user: says when the database is busy or away.
+    [[nodiscard]] TDbError Failure(const QSqlError& e) const;
     // PostgreSQL: the server no longer answers on this connection.
     [[nodiscard]] bool ConnectionLost();
     // Closes the connection; the next statement opens it again.
@@ -157,6 +164,6 @@ private:
     bool FSchemaReady = false;
     int FDepth = 0;       // open transactions; inner ones join the outermost
     bool FDoomed = false; // an inner transaction was abandoned
-    QStringList FReserved;           // numbers this connection took and has not stored yet
+    QStringList FReserved;           // numbers this station took and has not stored yet
     QStringList FStoredReservations; // of those, stored in the open transaction
 };

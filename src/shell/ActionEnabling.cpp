@@ -95,13 +95,15 @@ TActionOutcome DecideAction(int tag, const TShellState& s)
         return Enabled(connected && loaded && IsK8Family(s));
     case 401:
         return Enabled(connected && TypeIn(s, {8, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
-    case 402: case 403: case 404: case 405: case 411: case 413:
+    // Only the calibration view carries these out; elsewhere they would do
+    // nothing.
+    case 402: case 403: case 404: case 405: case 406: case 411: case 413:
         return s.FrameIs(FrameNames::kCalibration) ? TActionOutcome::Untouched : TActionOutcome::Disable;
     case 421: case 422:
         return Enabled(connected && s.ProfileOpen && TypeNotIn(s, {16, 17, 18, 19}));
     case 423:
         return Enabled(connected && s.ProfileOpen && TypeIn(s, {15, 99}));
-    default: // 406 and any tag without a rule of its own
+    default: // any tag without a rule of its own
         return TActionOutcome::Untouched;
     }
 }

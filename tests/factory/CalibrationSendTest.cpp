@@ -160,7 +160,7 @@ TEST_P(CalibrationSendTest, MakeNextGivesTheNextSerialNumberAndSendsIt)
         QStringList Recorded;
         const char* ScreenSerial;
         int Answer; // to the confirmation; 0 when none is asked
-        bool DeviceSilent;
+        bool WriteRefused; // the device refuses the write and still tells its old number
         TMakeNextResult Result;
         const char* Serial; // in device memory and the database after the press
         const char* Security;
@@ -191,7 +191,8 @@ TEST_P(CalibrationSendTest, MakeNextGivesTheNextSerialNumberAndSendsIt)
         }
         if (c.Answer)
             rig.Prompter.QueueResult(c.Answer);
-        rig.Sim.Logger.Faults.Silent = c.DeviceSilent;
+        if (c.WriteRefused)
+            rig.Sim.Logger.Faults.NakFunction = 1; // memory write
         const QByteArray deviceBefore = rig.Sim.Device.Memory(1024, 256);
         TCalibrationWriter writer(rig.Comms, *Db, rig.Prompter, rig.Clock);
         TCalibrationScreen screen;
@@ -219,23 +220,94 @@ TEST_P(CalibrationSendTest, MakeNextGivesTheNextSerialNumberAndSendsIt)
     }
 }
 
-TEST_P(CalibrationSendTest, AFailedMakeNextGivesItsNumberBack)
+// A number goes back only when the device is known not to hold it: after
+// a refused write the device still tells its old number; a device that fell
+// silent may have taken the write before its acknowledgement was lost, so
+// its number stays taken (a reservation without a device).
+TEST_P(CalibrationSendTest, AFailedMakeNextGivesItsNumberBackOnlyWhenTheDeviceDoesNotHoldIt)
 {
-    TDeviceRig rig(12, TSimTransport::TcpClient);
-    ASSERT_TRUE(rig.ConnectAs(12));
-    ASSERT_TRUE(Db->SaveLoggerDetails(QStringLiteral("K9F-0003"), 12, QByteArray(256, '\0'), Now).Ok());
-    TCalibrationWriter writer(rig.Comms, *Db, rig.Prompter, rig.Clock);
-    TCalibrationScreen screen;
-    screen.Block = ScreenBlock();
-    rig.Sim.Logger.Faults.Silent = true;
-    EXPECT_EQ(writer.MakeNextSerial(screen), TMakeNextResult::SendFailed);
-    EXPECT_EQ(screen.SerialNo, QStringLiteral("K9F-0004"));
-    EXPECT_FALSE(Db->FindLoggerDetails(QStringLiteral("K9F-0004")).Value());
+    struct TCase {
+        const char* Name;
+        void (*Fault)(TSimFaults&);
+        bool GivenBack;
+        const char* Next; // the number the next press takes
+    };
+    const TCase cases[] = {
+        {"write refused, device answers", [](TSimFaults& f) { f.NakFunction = 1; }, true, "K9F-0004"},
+        {"device silent", [](TSimFaults& f) { f.Silent = true; }, false, "K9F-0005"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        TDeviceRig rig(12, TSimTransport::TcpClient);
+        ASSERT_TRUE(rig.ConnectAs(12));
+        ASSERT_TRUE(Db->SaveLoggerDetails(QStringLiteral("K9F-0003"), 12, QByteArray(256, '\0'), Now).Ok());
+        TCalibrationWriter writer(rig.Comms, *Db, rig.Prompter, rig.Clock);
+        TCalibrationScreen screen;
+        screen.Block = ScreenBlock();
+        c.Fault(rig.Sim.Logger.Faults);
+        EXPECT_EQ(writer.MakeNextSerial(screen), TMakeNextResult::SendFailed);
+        const auto reserved = Db->FindLoggerDetails(QStringLiteral("K9F-0004"));
+        ASSERT_TRUE(reserved.Ok());
+        EXPECT_EQ(!reserved.Value().has_value(), c.GivenBack);
 
-    rig.Sim.Logger.Faults.Silent = false;
-    screen.SerialNo.clear();
-    EXPECT_EQ(writer.MakeNextSerial(screen), TMakeNextResult::Sent);
-    EXPECT_EQ(rig.Sim.Device.Memory(1024 + 22, 8), QByteArray("K9F-0004"));
+        rig.Sim.Logger.Faults = TSimFaults{};
+        if (!rig.Comms.Connected())
+            ASSERT_TRUE(rig.ConnectAs(12));
+        screen.SerialNo.clear();
+        EXPECT_EQ(writer.MakeNextSerial(screen), TMakeNextResult::Sent);
+        EXPECT_EQ(rig.Sim.Device.Memory(1024 + 22, 8), QByteArray(c.Next));
+    }
+}
+
+// The Brellow GT and GT 4G keep their calibration as a file on the cellular
+// module: Send Calibration and Make Next write it there, it reads back as the
+// serial number, and the block is recorded so that a QC pass can follow.
+TEST_P(CalibrationSendTest, BrellowGTCalibrationGoesAsAFileToItsModule)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        bool Script; // the script "calib", else the file "/calib"
+    };
+    const TCase cases[] = {{"Brellow GT", 16, true}, {"Brellow GT 4G", 19, false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        TDeviceRig rig(c.Type, TSimTransport::Serial); // the module is on the serial line
+        ASSERT_TRUE(rig.ConnectAs(c.Type));
+        TCalibrationWriter writer(rig.Comms, *Db, rig.Prompter, rig.Clock);
+        TCalibrationScreen screen;
+        screen.SerialNo = QStringLiteral("BGT-0041");
+        ASSERT_TRUE(writer.WriteCalibrationTable(screen, false))
+            << rig.Prompter.Messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(rig.Prompter.Messages(), QStringList{QStringLiteral("Calibration Table update successful")});
+        const auto& held = c.Script ? rig.Modem.Scripts : rig.Modem.Files;
+        // Each byte XOR (0x5A + its index), as two hexadecimal digits.
+        EXPECT_EQ(held.value(c.Script ? "calib" : "/calib").toUpper(), QByteArray("181C08706E6F5450"));
+        ASSERT_EQ(rig.Comms.ReadSerialNumber(), TResultCode::Done);
+        EXPECT_EQ(rig.Profile.SerialNo, QStringLiteral("BGT-0041"));
+        const auto row = Db->FindLoggerDetails(QStringLiteral("BGT-0041"));
+        ASSERT_TRUE(row.Ok() && row.Value());
+        EXPECT_EQ(row.Value()->LoggerType, c.Type);
+        EXPECT_EQ(row.Value()->CalibrationBlock.size(), 256);
+
+        rig.Prompter.Clear();
+        screen.SerialNo.clear();
+        EXPECT_EQ(writer.MakeNextSerial(screen), TMakeNextResult::Sent);
+        ASSERT_EQ(rig.Comms.ReadSerialNumber(), TResultCode::Done);
+        EXPECT_EQ(rig.Profile.SerialNo, QStringLiteral("BGT-0042"));
+        EXPECT_TRUE(Db->FindLoggerDetails(QStringLiteral("BGT-0042")).Value());
+
+        // A module that does not store the file: the send fails and nothing
+        // is recorded.
+        rig.Modem.Mode = TSimModem::TMode::Error;
+        rig.Prompter.Clear();
+        screen.SerialNo = QStringLiteral("BGT-0050");
+        EXPECT_FALSE(writer.WriteCalibrationTable(screen, false));
+        EXPECT_EQ(rig.Prompter.Messages(), QStringList{QStringLiteral("Calibration Table update failed")});
+        EXPECT_FALSE(Db->FindLoggerDetails(QStringLiteral("BGT-0050")).Value());
+    }
 }
 } // namespace
 

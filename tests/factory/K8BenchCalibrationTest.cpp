@@ -347,7 +347,8 @@ TEST_F(K8Bench, AFullRunFitsTheSimulatedResponseAndRecordsTheValidations)
                            QStringLiteral("(6)Change switch for Analogue Output voltage "),
                            QStringLiteral("(7)Change switch for Analogue Output current"),
                            QStringLiteral("Calibration of TamrixK8 Complete")}));
-    EXPECT_EQ(Statuses.size(), 14);
+    ASSERT_EQ(Statuses.size(), 15);
+    EXPECT_EQ(Statuses.back(), QString()) << "no step's text outlives the run";
     EXPECT_EQ(Bench.SupplyErrors, 0) << "every supply line was one the supply could read";
 
     const QByteArray& table = *Rig.Profile.K8CalibrationTable;
@@ -430,7 +431,7 @@ TEST_F(K8Bench, AFailureAtStepTwoSkipsEveryLaterPrompt)
                                           "':SOURce2:VOLTage 11\n' ?"),
                            QStringLiteral("Calibration of TamrixK8 did not complete successfully.")}));
     EXPECT_EQ(Statuses, (QStringList{QStringLiteral("Calibrating VIN and VBATT Ext.."),
-                                     QStringLiteral("Validating VIN and VBATT Ext..")}));
+                                     QStringLiteral("Validating VIN and VBATT Ext.."), QString()}));
     EXPECT_NE(Rig.Sim.Device.Memory(1024, 8), QByteArray("K8-77\0\0\0", 8)) << "nothing sent";
 }
 

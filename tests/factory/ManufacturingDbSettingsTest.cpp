@@ -30,6 +30,48 @@ TEST(ManufacturingDbSettings, EngineAndServerComeFromTheSettingsAndThePasswordIs
     EXPECT_FALSE(ReadAll(store.Path()).contains("Kept-Out-Of-The-File"));
 }
 
+// The settings file holds the passwords (and the obscured encryption key):
+// made, and kept, readable by its owner only, whatever the umask.
+TEST(ManufacturingDbSettings, TheSettingsFileIsReadableByItsOwnerOnly)
+{
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    struct TCase {
+        const char* Name;
+        bool Existing; // a file another version wrote with the umask's mode
+    };
+    for (const TCase c : {TCase{"new file", false}, TCase{"existing 0644 file", true}}) {
+        SCOPED_TRACE(c.Name);
+        const TTempSettings store;
+        QFile::remove(store.Path());
+        if (c.Existing) {
+            QFile old(store.Path());
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("[General]\n");
+            old.close();
+            ASSERT_TRUE(old.setPermissions(old.permissions() | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        }
+        TManufacturingDbSettings s = LoadManufacturingDbSettings(QStringLiteral("/data/base/"));
+        s.Host = QStringLiteral("factory-db.example");
+        SaveManufacturingDbSettings(s);
+        ASSERT_TRUE(QFile::exists(store.Path()));
+        EXPECT_EQ(QFile::permissions(store.Path()) & others, QFileDevice::Permissions()) << "readable by others";
+        EXPECT_TRUE(ReadAll(store.Path()).contains("factory-db.example"));
+    }
+}
+
+// The statement time-out is read in range: a value outside 1 to 600 s gives 30 s.
+TEST(ManufacturingDbSettings, TheStatementTimeOutIsReadInRange)
+{
+    const TTempSettings store;
+    for (const auto& [stored, used] : {std::pair{5, 5}, std::pair{600, 600}, std::pair{0, 30}, std::pair{601, 30},
+                                       std::pair{-1, 30}}) {
+        SCOPED_TRACE(stored);
+        WriteKeyInt(*OpenAppKey(QString::fromLatin1(kManufacturingDbGroup)), QStringLiteral("StatementTimeout"), stored);
+        EXPECT_EQ(LoadManufacturingDbSettings(QString()).StatementTimeoutS, used);
+    }
+}
+
 TEST(ManufacturingDbSettings, AFailedConnectionSaysWhyWithoutThePassword)
 {
     QTemporaryDir dir;

@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 #include <latch>
 #include <thread>
 
@@ -143,14 +144,14 @@ TEST_P(ManufacturingDbTest, TakingSerialNumbersCountsPastTheFourDigitsAndReserve
         EXPECT_EQ(take.Value().Serial, QString::fromLatin1(serial));
     }
     // The reservation is a row without a block: it cannot pass QC and can be
-    // given back; a stored block is never given back.
+    // given back by the station that took it; a stored block never.
     const auto reserved = Db->FindLoggerDetails(QStringLiteral("BFX-10001"));
     ASSERT_TRUE(reserved.Ok() && reserved.Value());
     EXPECT_TRUE(reserved.Value()->CalibrationBlock.isEmpty());
     EXPECT_EQ(reserved.Value()->LoggerType, 14);
     EXPECT_FALSE(Db->SetQcComplete(QStringLiteral("BFX-10001"), QStringLiteral("x"), kT0).Value());
     ASSERT_TRUE(Db->ReleaseSerialNumber(QStringLiteral("BFX-10001")).Ok());
-    ASSERT_TRUE(Db->ReleaseSerialNumber(QStringLiteral("BFX-9998")).Ok());
+    EXPECT_FALSE(Db->ReleaseSerialNumber(QStringLiteral("BFX-9998")).Ok());
     EXPECT_FALSE(Db->FindLoggerDetails(QStringLiteral("BFX-10001")).Value());
     EXPECT_TRUE(Db->FindLoggerDetails(QStringLiteral("BFX-9998")).Value());
     EXPECT_EQ(Db->TakeNextSerialNumber(14).Value().Serial, QStringLiteral("BFX-10001"));
@@ -487,41 +488,83 @@ TEST_P(ManufacturingDbTest, ManyStationsTakingBackToBackAllSucceedWithoutRepeatO
         EXPECT_TRUE(all.contains(QStringLiteral("K9F-%1").arg(n, 4, 10, QLatin1Char('0')))) << n;
 }
 
-TEST_P(ManufacturingDbTest, ANumberLeftBehindByAStationIsGivenOutAgain)
+TEST_P(ManufacturingDbTest, ANumberLeftBehindByAStationIsNeverGivenOutAgain)
 {
     ASSERT_TRUE(Db->SaveLoggerDetails(QStringLiteral("K9F-0010"), 12, Block('a'), kT0).Ok());
     auto left = std::make_unique<TManufacturingDb>(Settings);
     const auto first = left->TakeNextSerialNumber(12);
     ASSERT_TRUE(first.Ok()) << first.Error().toStdString();
     ASSERT_EQ(first.Value().Serial, QStringLiteral("K9F-0011"));
-    // While its station works on it, the number stays its own.
     TManufacturingDb other(Settings);
     const auto second = other.TakeNextSerialNumber(12);
     ASSERT_TRUE(second.Ok()) << second.Error().toStdString();
     EXPECT_EQ(second.Value().Serial, QStringLiteral("K9F-0012"));
     ASSERT_TRUE(other.SaveLoggerDetails(QStringLiteral("K9F-0012"), 12, Block('b'), kT0).Ok());
+    // Only the station that took a number may give it back.
+    EXPECT_FALSE(other.ReleaseSerialNumber(QStringLiteral("K9F-0011")).Ok());
 
-    // The first station goes away before storing a block.
+    // The first station goes away (closed or crashed) after its send, before
+    // storing a block: its device may hold the number, so the number stays a
+    // reservation without a device, however long ago it was taken.
     left.reset();
-    if (GetParam() == TDbEngine::PostgreSQL) {
-        // Its server process ends a moment after the connection closed.
-        QSqlQuery q(QSqlDatabase::database(Db->ConnectionName(), false));
-        for (int i = 0; i < 1000; ++i) {
-            ASSERT_TRUE(q.exec(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' "
-                                              "AND granted AND pid <> pg_backend_pid()")));
-            if (q.next() && q.value(0).toInt() == 0)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    if (GetParam() == TDbEngine::SQLite)
-        Sql(QStringLiteral("UPDATE LoggerDetails SET UpdateDT = ? WHERE SerialNum = 'K9F-0011'"),
-            {Time(QDateTime::currentDateTimeUtc().addSecs(-3600))});
+    Sql(QStringLiteral("UPDATE LoggerDetails SET UpdateDT = ? WHERE SerialNum = 'K9F-0011'"),
+        {Time(QDateTime::currentDateTimeUtc().addDays(-30))});
     const auto again = other.TakeNextSerialNumber(12);
     ASSERT_TRUE(again.Ok()) << again.Error().toStdString();
-    EXPECT_EQ(again.Value().Serial, QStringLiteral("K9F-0011")) << "the gap is filled";
-    ASSERT_TRUE(other.SaveLoggerDetails(QStringLiteral("K9F-0011"), 12, Block('c'), kT0).Ok());
-    EXPECT_EQ(other.TakeNextSerialNumber(12).Value().Serial, QStringLiteral("K9F-0013"));
+    EXPECT_EQ(again.Value().Serial, QStringLiteral("K9F-0013")) << "the gap stays";
+    const auto gap = Db->FindLoggerDetails(QStringLiteral("K9F-0011"));
+    ASSERT_TRUE(gap.Ok() && gap.Value());
+    EXPECT_TRUE(gap.Value()->CalibrationBlock.isEmpty());
+    const auto qc = Db->QcAuditRows();
+    ASSERT_TRUE(qc.Ok());
+    EXPECT_TRUE(std::any_of(qc.Value().begin(), qc.Value().end(),
+                            [](const TQcAuditRow& r) { return r.SerialNum == QStringLiteral("K9F-0011"); }))
+        << "the gap shows in the QC list";
+}
+
+// Another session holds the database (a station stalled in its own work):
+// the statement ends at its time-out with a message that says the database
+// is busy, once, and nothing is changed.
+TEST_P(ManufacturingDbTest, AStatementHeldUpByAnotherSessionEndsAtItsTimeOutSayingTheDatabaseIsBusy)
+{
+    ASSERT_TRUE(Db->SaveLoggerDetails(QStringLiteral("K9F-0020"), 12, Block('a'), kT0).Ok());
+    struct TRow {
+        const char* Name;
+        std::function<QString(TManufacturingDb&)> Statement; // the error, empty when it ran
+    };
+    const TRow rows[] = {
+        {"Make Next's take",
+         [](TManufacturingDb& db) {
+             const auto r = db.TakeNextSerialNumber(12);
+             return r.Ok() ? QString() : r.Error();
+         }},
+        {"storing a block",
+         [](TManufacturingDb& db) {
+             const auto r = db.SaveLoggerDetails(QStringLiteral("K9F-0020"), 12, Block('z'), kT0);
+             return r.Ok() ? QString() : r.Error();
+         }},
+    };
+    TManufacturingDbSettings quick = Settings;
+    quick.StatementTimeoutS = 1;
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Name);
+        TManufacturingDb holder(Settings);
+        ASSERT_TRUE(holder.Open().Ok());
+        QSqlDatabase held = QSqlDatabase::database(holder.ConnectionName(), false);
+        ASSERT_TRUE(held.transaction());
+        QSqlQuery lock(held);
+        ASSERT_TRUE(lock.exec(GetParam() == TDbEngine::PostgreSQL
+                                  ? QStringLiteral("LOCK TABLE LoggerDetails IN ACCESS EXCLUSIVE MODE")
+                                  : QStringLiteral("UPDATE LoggerDetails SET LoggerType = LoggerType")))
+            << lock.lastError().text().toStdString();
+        TManufacturingDb station(quick);
+        const QString error = row.Statement(station);
+        EXPECT_TRUE(error.contains(QLatin1String("The manufacturing database is busy"))) << error.toStdString();
+        ASSERT_TRUE(held.rollback());
+        // Once the other session lets go, the same station goes on.
+        EXPECT_EQ(row.Statement(station), QString());
+    }
+    EXPECT_EQ(Db->FindLoggerDetails(QStringLiteral("K9F-0020")).Value()->CalibrationBlock, Block('z'));
 }
 
 TEST_P(ManufacturingDbTest, ATextWithANulIsRefusedWithAMessage)
@@ -546,7 +589,7 @@ TEST_P(ManufacturingDbTest, ATextWithANulIsRefusedWithAMessage)
 class ManufacturingServerTest : public TDbFixture {};
 INSTANTIATE_TEST_SUITE_P(Engines, ManufacturingServerTest, ::testing::Values(TDbEngine::PostgreSQL), EngineName);
 
-TEST_P(ManufacturingServerTest, AfterAServerCrashTheNextStatementWorksAndTheUnstoredNumberComesBack)
+TEST_P(ManufacturingServerTest, AfterAServerCrashTheNextStatementWorksAndTheUnstoredNumberStaysTaken)
 {
     ASSERT_TRUE(Db->SaveLoggerDetails(QStringLiteral("K8B-0100"), 17, Block('a'), kT0).Ok());
     const auto taken = Db->TakeNextSerialNumber(17);
@@ -558,8 +601,24 @@ TEST_P(ManufacturingServerTest, AfterAServerCrashTheNextStatementWorksAndTheUnst
     ASSERT_TRUE(found.Ok()) << "the first statement after the restart: " << found.Error().toStdString();
     EXPECT_TRUE(found.Value());
     TManufacturingDb station(Settings);
-    const auto again = station.TakeNextSerialNumber(17);
-    ASSERT_TRUE(again.Ok()) << again.Error().toStdString();
-    EXPECT_EQ(again.Value().Serial, QStringLiteral("K8B-0101")) << "the number is not left behind";
+    const auto next = station.TakeNextSerialNumber(17);
+    ASSERT_TRUE(next.Ok()) << next.Error().toStdString();
+    EXPECT_EQ(next.Value().Serial, QStringLiteral("K8B-0102")) << "the device may hold K8B-0101";
+    // The station that took it still stores its block.
+    ASSERT_TRUE(Db->SaveLoggerDetails(QStringLiteral("K8B-0101"), 17, Block('b'), kT0).Ok());
+    EXPECT_EQ(Db->FindLoggerDetails(QStringLiteral("K8B-0101")).Value()->CalibrationBlock, Block('b'));
+}
+
+// A server that cannot be reached: the station hears that the database is
+// away, not a bare driver text.
+TEST_P(ManufacturingServerTest, AServerThatCannotBeReachedIsReportedAsAway)
+{
+    TManufacturingDbSettings away = Settings;
+    away.Port = Settings.Port + 1; // nothing listens there
+    TManufacturingDb station(away);
+    const auto take = station.TakeNextSerialNumber(17);
+    ASSERT_FALSE(take.Ok());
+    EXPECT_TRUE(take.Error().startsWith(QLatin1String("The manufacturing database cannot be reached")))
+        << take.Error().toStdString();
 }
 } // namespace

@@ -9,6 +9,7 @@
 #include "TSimBench.h"
 #include "TSimModels.h"
 #include "TestSupport.h"
+#include "GTCalibrationFile.h"
 #include "TfrCalibration.h"
 
 #include <QAction>
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QtEndian>
@@ -485,8 +487,13 @@ TEST(TfrCalibration, BenchRunFromTheFrameSendsTheTableAndRecordsWhatTheDeviceHol
     b.RunFromTheFrame();
 
     EXPECT_EQ(canLeave, QList<bool>{false});
-    ASSERT_EQ(running.size(), 14) << b.Operator.Messages.join(QLatin1Char('|')).toStdString();
-    EXPECT_FALSE(running.contains(false));
+    ASSERT_EQ(running.size(), 15) << b.Operator.Messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(running.mid(0, 14).contains(false));
+    // The run's end clears the last step's text and refreshes the window's
+    // actions with the run over.
+    EXPECT_FALSE(running.last());
+    EXPECT_EQ(b.Statuses.last(), QString());
+    EXPECT_TRUE(b.Refreshes.last());
     EXPECT_EQ(b.Statuses.first(), QStringLiteral("Calibrating Analogue Inputs in voltage mode.."));
     EXPECT_EQ(b.Refreshes.mid(0, 3), (QList<bool>{true, true, false})) << "step 1 refreshes the window's actions";
     EXPECT_EQ(b.Operator.Messages.last(), QStringLiteral("Calibration of TamrixK8 Complete"));
@@ -916,5 +923,74 @@ TEST(TfrCalibration, FitsASmallScreenByScrolling)
         EXPECT_EQ(2 * captions, results); // a caption for every m and c pair
     }
     f.Frame.hide();
+}
+} // namespace
+
+namespace {
+TEST(TfrCalibration, K8GroupsAndTheirCheckBoxesReadApart)
+{
+    TFrameRig f(17);
+    QStringList titles;
+    QStringList captions;
+    for (const char* name : {"gbxAInVolts", "gbxAInCurrent", "gbxDedIn", "gbxAOut"})
+        titles << f.Find<QGroupBox>(name)->title();
+    for (const char* name : {"chkDoAin1", "chkDoAin2", "chkDoDedIn", "chkDoAOut"})
+        captions << f.Find<QCheckBox>(name)->text();
+    EXPECT_EQ(QSet<QString>(titles.begin(), titles.end()).size(), 4) << titles.join(u'|').toStdString();
+    EXPECT_EQ(QSet<QString>(captions.begin(), captions.end()).size(), 4) << captions.join(u'|').toStdString();
+    for (const QString& c : captions)
+        EXPECT_FALSE(c.isEmpty());
+}
+
+// Make Next whose send the device refused: the number went back to the
+// database for another station, so the screen keeps the number the device
+// holds, and the next Send Calibration cannot put the given-back number on
+// this device.
+TEST_P(TfrCalibrationDb, AFailedMakeNextKeepsTheDevicesNumberOnScreen)
+{
+    VANTELO_FRAME_ON_ENGINE(f, 12);
+    ASSERT_TRUE(f.Rig.ConnectAs(12));
+    {
+        TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+        ASSERT_TRUE(db.SaveLoggerDetails(QStringLiteral("K9F-0042"), 12, QByteArray(256, '\0'), f.Rig.Clock.NowUtc()).Ok());
+    }
+    f.Frame.Initialise();
+    auto* serial = f.Find<QLineEdit>("edtSerialNo");
+    serial->clear();
+    f.Rig.Sim.Logger.Faults.NakFunction = 1; // memory writes refused
+    f.Find<QPushButton>("btnIncSerialNumber")->click();
+    EXPECT_TRUE(f.Rig.Prompter.Messages().contains(QStringLiteral("Calibration Table update failed")));
+    EXPECT_EQ(serial->text(), QString()) << "the given-back number is not shown";
+    TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+    EXPECT_FALSE(db.FindLoggerDetails(QStringLiteral("K9F-0043")).Value()) << "given back";
+}
+
+// Send Calibration from the frame on a Brellow GT: the module keeps the
+// calibration file, and the record a QC pass needs is stored.
+TEST(TfrCalibration, SendCalibrationOnABrellowGTWritesItsModuleFile)
+{
+    for (const int type : {16, 19}) {
+        SCOPED_TRACE(type);
+        TFrameRig f(type, TSimTransport::Serial);
+        ASSERT_TRUE(f.Problem.isEmpty()) << f.Problem.toStdString();
+        ASSERT_TRUE(f.Rig.ConnectAs(type));
+        f.Frame.Initialise();
+        QLineEdit* serial = f.Find<QLineEdit>("edtSerialNo");
+        serial->clear();
+        QTest::keyClicks(serial, QStringLiteral("BGT-0007"));
+        QAction send;
+        send.setData(402);
+        f.Frame.ActionUpdate(send);
+        ASSERT_TRUE(send.isEnabled());
+        f.Frame.ActionExecute(send);
+        EXPECT_TRUE(f.Rig.Prompter.Messages().contains(QStringLiteral("Calibration Table update successful")))
+            << f.Rig.Prompter.Messages().join(u'|').toStdString();
+        EXPECT_EQ(UnscrambleGTCalibration(type == 16 ? f.Rig.Modem.Scripts.value("calib") : f.Rig.Modem.Files.value("/calib")),
+                  QByteArray("BGT-0007"));
+        TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+        const auto row = db.FindLoggerDetails(QStringLiteral("BGT-0007"));
+        ASSERT_TRUE(row.Ok() && row.Value());
+        EXPECT_EQ(row.Value()->LoggerType, type);
+    }
 }
 } // namespace

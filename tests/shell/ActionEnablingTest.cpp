@@ -48,7 +48,6 @@ TEST(ActionEnabling, StartStateWithoutProfileOrDevice)
 {
     const TShellState start;
     const std::set<int> enabled = {101, 102, 113, 219, 222};
-    const std::set<int> untouched = {406};
     for (const TActionInfo& action : kActions) {
         SCOPED_TRACE(action.Name);
         TActionOutcome expected = TActionOutcome::Disable;
@@ -56,8 +55,8 @@ TEST(ActionEnabling, StartStateWithoutProfileOrDevice)
             expected = TActionOutcome::AlwaysEnabled;
         else if (enabled.count(action.Tag))
             expected = TActionOutcome::Enable;
-        else if (untouched.count(action.Tag))
-            expected = TActionOutcome::Untouched;
+        // Every action has a rule of its own at the start: none, the K8
+        // bench calibration included, is left as it was.
         EXPECT_STREQ(Name(DecideAction(action.Tag, start)), Name(expected));
     }
 }
@@ -155,6 +154,11 @@ TEST(ActionEnabling, RulesByFrameTypeAndConnection)
         {"calibration Brellow GT 4G", 401, ConnectedProfile(19), TActionOutcome::Enable},
         {"send calibration on calibration view", 402, WithFrame(k4, QStringLiteral("CALIBRATION")),
          TActionOutcome::Untouched},
+        {"K8 bench calibration on calibration view", 406,
+         WithFrame(ConnectedProfile(17), QStringLiteral("CALIBRATION")), TActionOutcome::Untouched},
+        {"K8 bench calibration on the QC log", 406, WithFrame(ConnectedProfile(17), QStringLiteral("QCLOG")),
+         TActionOutcome::Disable},
+        {"K8 bench calibration without a view", 406, ConnectedProfile(17), TActionOutcome::Disable},
         {"Quendal calibration type 99", 423, ConnectedProfile(99), TActionOutcome::Enable},
         {"Quendal calibration K8", 423, ConnectedProfile(17), TActionOutcome::Disable},
         {"integer database K8", 421, ConnectedProfile(17), TActionOutcome::Disable},

@@ -346,11 +346,14 @@ void TfrCalibration::BuildControls()
         auto* l = new QGridLayout(tbsTamrixK8);
         const char* groups[][2] = {{"gbxAInVolts", "chkDoAin1"}, {"gbxAInCurrent", "chkDoAin2"},
                                    {"gbxDedIn", "chkDoDedIn"}, {"gbxAOut", "chkDoAOut"}};
-        const char* titles[] = {"Analog In", "Analog In", "Dedicated Inputs", "Analog Out"};
+        // Each group says which inputs it holds, and its check box says what
+        // it chooses, so that no two read alike.
+        const char* titles[] = {"Analog In (Voltage)", "Analog In (4-20 mA)", "Dedicated Inputs", "Analog Out"};
         for (int i = 0; i < 4; ++i) {
             auto* box = Named(new QGroupBox(QString::fromLatin1(titles[i]), tbsTamrixK8), groups[i][0]);
             auto* bl = new QVBoxLayout(box);
-            FK8Steps[i] = Named(new QCheckBox(box), groups[i][1]);
+            FK8Steps[i] = Named(new QCheckBox(QStringLiteral("Calibrate ") + QString::fromLatin1(titles[i]), box),
+                                groups[i][1]);
             FK8Steps[i]->setChecked(true);
             bl->addWidget(FK8Steps[i]);
             auto* rows = new QGridLayout;
@@ -769,8 +772,10 @@ void TfrCalibration::btnIncSerialNumberClick()
         }
     };
     const TMakeNextResult r = writer.MakeNextSerial(*screen);
+    // After a failed send the number went back to the database, where
+    // another station may take it: the screen keeps what the device holds.
     if (r == TMakeNextResult::Cancelled || r == TMakeNextResult::NoSerials || r == TMakeNextResult::Unreadable
-        || r == TMakeNextResult::DbError)
+        || r == TMakeNextResult::DbError || r == TMakeNextResult::SendFailed)
         return;
     edtSerialNo->setText(screen->SerialNo);
     edtSecurity->setText(screen->SecurityString);

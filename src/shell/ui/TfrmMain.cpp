@@ -774,6 +774,10 @@ bool TfrmMain::ShowContent(int contentId)
             frame->WindowClock = &DeviceClock();
             frame->WindowZone = FServices.Zone;
             frame->OnReconnect = [this] { return ReconnectInPlace(); };
+            frame->OnDisconnect = [this] {
+                DisconnectDevice();
+                Disconnecting = false;
+            };
         }
         frame->Initialise();
         frame->show();
@@ -1296,6 +1300,13 @@ void TfrmMain::CheckDevicePackages()
     c.PackageProgress = [this](qint64 done, qint64 total) {
         if (const std::optional<QString> text = DownloadProgressText(done, total))
             SetStatus(this, *text, false, false, false);
+    };
+    // While the server is asked the status bar says so (drawn before the
+    // request holds the window); the text goes when its answer is in.
+    c.OnlineCheck = [this](bool running) {
+        SetStatus(this, running ? Tr(Programstrings::OnlineCheck) : QString(), false, false, false);
+        if (running)
+            QCoreApplication::processEvents();
     };
     // An online download ends with its text in the status bar; a copy from
     // the installer folder leaves the status bar empty.

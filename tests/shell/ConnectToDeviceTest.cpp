@@ -693,16 +693,16 @@ TEST_F(ConnectToDeviceTest, DisconnectTakesTheProgramsScreensActivationAway)
         auto* activate = window.ContentFrame->findChild<QPushButton*>(QLatin1String(c.Activate));
         ASSERT_NE(activate, nullptr);
         activate->setEnabled(true); // as with a pending program in the device
-        auto* model = window.ContentFrame->findChild<QLabel*>(QStringLiteral("lblModel"));
-        ASSERT_NE(model, nullptr);
-        ASSERT_FALSE(model->text().isEmpty());
+        auto* address = window.ContentFrame->findChild<QLabel*>(QStringLiteral("lblAddress"));
+        ASSERT_NE(address, nullptr);
+        ASSERT_EQ(address->text(), QStringLiteral("1"));
 
         ASSERT_TRUE(window.ExecuteAction(112));
         EXPECT_EQ(window.LoggerComms, nullptr);
         ASSERT_NE(window.ContentFrame, nullptr);
         EXPECT_EQ(window.ContentFrame->ContentId, 10);
         EXPECT_FALSE(activate->isEnabled());
-        EXPECT_EQ(model->text(), QString()) << "no figures of a device that is gone";
+        EXPECT_EQ(address->text(), QString()) << "no figures of a device that is gone";
         FWindow.reset();
     }
 }
@@ -740,7 +740,7 @@ TEST_F(ConnectToDeviceTest, K8AutoUpgradeEndsDisconnectedWithoutConnectionErrors
     auto* activate = window.ContentFrame->findChild<QPushButton*>(QStringLiteral("btnK8ActivatePendingSW"));
     ASSERT_NE(activate, nullptr);
     EXPECT_FALSE(activate->isEnabled());
-    EXPECT_EQ(window.ContentFrame->findChild<QLabel*>(QStringLiteral("lblModel"))->text(), QString());
+    EXPECT_EQ(window.ContentFrame->findChild<QLabel*>(QStringLiteral("lblAddress"))->text(), QString());
 }
 
 // Retrieve Calibration on the calibration view first reads the connected

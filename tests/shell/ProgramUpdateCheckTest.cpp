@@ -170,7 +170,8 @@ TEST_F(ProgramUpdateCheckTest, CheckForNewVersionsInTheMainWindowEndsInTheStatus
         // What the status bar says while the server works on the catalogue.
         QString whileAsked = QStringLiteral("(not asked)");
         FServer.OnRequest = [&](const QString& path) {
-            if (path.endsWith(QLatin1String("CurrentVersions.xml")))
+            // The check's request, not the one of the download that follows.
+            if (path.endsWith(QLatin1String("CurrentVersions.xml")) && whileAsked == QLatin1String("(not asked)"))
                 whileAsked = window->Status()->Message();
         };
         FPrompter.QueueResult(c.Answer);

@@ -274,10 +274,15 @@ public:
     // mode, XMODEM (128-byte blocks), restart, version. The link's speed and
     // receive handler are restored on every path. A module that takes no
     // OpenAT (Maxon, silent, unknown, or a Brellow FX module that needs its
-    // own firmware first) and a declined warning load nothing and give Done,
-    // after telling the user why; a failed transfer gives NoReply, an
-    // unreadable file BadArgument, the Abort button Cancelled.
+    // own firmware first), a declined warning and a link other than the
+    // serial line load nothing and give Done, after telling the user why
+    // (OpenATNotLoaded); a failed transfer gives NoReply, an unreadable file
+    // BadArgument, the Abort button Cancelled.
     [[nodiscard]] TResultCode UpgradeOpenAT(const QString& openATList);
+    // Whether the last OpenAT step ended Done with nothing loaded (a module
+    // that takes none, a declined warning, a link other than the serial
+    // line); the user has been told why.
+    [[nodiscard]] bool OpenATNotLoaded() const { return FOpenATNotLoaded; }
 
     // Model conversions, Tamrix K9 X to K9 FX and K4 to K4 FX: the conversion
     // file <BaseFolder>Programs/Tamrix<K9FX|K4FX>_Conversion.fls, reconnection
@@ -347,6 +352,7 @@ private:
     TPrompter& FPrompter;
     TLoggerProfile* FProfile = nullptr;
     bool FConnected = false;
+    bool FOpenATNotLoaded = false;
     std::unique_ptr<TPmInterfaceVantelo> FLink;
     std::unique_ptr<TPmPelmoraProtocol> FProtocol;
 };

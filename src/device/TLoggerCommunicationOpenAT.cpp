@@ -43,9 +43,16 @@ double FileOpenATVersion(const QString& path)
 
 TResultCode TLoggerCommunication::UpgradeOpenAT(const QString& openATList)
 {
-    auto* serial = dynamic_cast<TPmSerialInterfaceVantelo*>(FLink.get());
-    if (!FProfile || !FProtocol || !serial || openATList.isEmpty())
+    FOpenATNotLoaded = false;
+    if (!FProfile || !FProtocol || !FLink || openATList.isEmpty())
         return TResultCode::BadArgument;
+    // The module is reached by passing the logger's serial line through.
+    auto* serial = dynamic_cast<TPmSerialInterfaceVantelo*>(FLink.get());
+    if (!serial) {
+        FPrompter.ShowError(Tr(LCS::OpenATSerialOnly));
+        FOpenATNotLoaded = true;
+        return TResultCode::Done;
+    }
     const qsizetype comma = openATList.indexOf(QLatin1Char(','));
     const QString q24File = comma >= 0 ? openATList.left(comma) : openATList;
     const QString q26File = comma >= 0 ? openATList.mid(comma + 1) : openATList;
@@ -95,6 +102,7 @@ TResultCode TLoggerCommunication::UpgradeOpenAT(const QString& openATList)
     // loaded and result Done: the logger itself is fine, so a conversion or
     // an upgrade that called this goes on. The user has been told why.
     bool downloadMode = false;
+    bool sending = false;
     r = TResultCode::Done;
     if (brellowFXQ2698 && moduleVersion < kModuleFirmwareThreshold && fileVersion >= kOpenATThreshold) {
         FPrompter.ShowError(Tr(LCS::ModemFWUgradeRequired));
@@ -103,8 +111,7 @@ TResultCode TLoggerCommunication::UpgradeOpenAT(const QString& openATList)
     } else if (module != QLatin1String("Q26") && module != QLatin1String("Q24+") && module != QLatin1String("Q2406")
                && module != QLatin1String("Q2698")) {
         // A Maxon module takes no OpenAT; any other is not known.
-        if (module != QLatin1String("Maxon"))
-            FPrompter.ShowError(Tr(LCS::UnknownModem));
+        FPrompter.ShowError(Tr(module == QLatin1String("Maxon") ? LCS::OpenATMaxon : LCS::UnknownModem));
     } else if (brellowFXQ2698 && fileVersion == 0 && moduleVersion < kModuleFirmwareThreshold
                && FPrompter.ShowMessageBox(Tr(LCS::ModemFWUgradeUnknown), TDialogType::Confirmation,
                                            TButton::Yes | TButton::No)
@@ -112,6 +119,7 @@ TResultCode TLoggerCommunication::UpgradeOpenAT(const QString& openATList)
         downloadMode = true; // declined: nothing sent, the module is restarted all the same
     } else {
         downloadMode = true;
+        sending = true;
         EnterModemDownloadMode(*FLink);
         const bool q26 = module == QLatin1String("Q26") || module == QLatin1String("Q2698");
         QFile file(q26 ? q26File : q24File);
@@ -146,6 +154,7 @@ TResultCode TLoggerCommunication::UpgradeOpenAT(const QString& openATList)
         }
     }
 
+    FOpenATNotLoaded = !sending && r == TResultCode::Done;
     if (downloadMode) {
         RestartModem(*FLink);
         WaitWithDots(Tr(LCS::WaitingModem), kModuleRestartCycles, kModuleRestartCycleMs);

@@ -188,7 +188,7 @@ TResultCode TLoggerCommunication::WaitForFXActivation()
     r = FProtocol->WriteRegistersNoReply(&word, kActivationRegister, false, DeviceAddress(), 1);
     if (r != TResultCode::Done)
         return Fail(r);
-    WaitWithDots(Tr(LCS::WaitingFX), kActivationCycles, kActivationCycleMs);
+    WaitWithDots(Tr(IsK8(type) ? LCS::WaitingK8 : LCS::WaitingFX), kActivationCycles, kActivationCycleMs);
     if (!IsK8(type)) {
         // A device that did not come back is reported, not passed off as activated.
         r = RefreshDeviceInfo();
@@ -250,6 +250,7 @@ TResultCode TLoggerCommunication::UpgradeDevice(const QString& firmwareFile, con
 {
     if (!FProfile || !FProtocol)
         return TResultCode::BadArgument;
+    FOpenATNotLoaded = false;
     if (firmwareFile.isEmpty() && softwareList.isEmpty() && openATList.isEmpty())
         return TResultCode::Done;
     const int type = FProfile->Type;
@@ -307,7 +308,7 @@ TResultCode TLoggerCommunication::UpgradeDevice(const QString& firmwareFile, con
     }
     FProfile->CalibrationBlock = calibration;
     if (openAT == TResultCode::Done)
-        ShowStatus(Tr(LCS::UpgradeSuccess));
+        ShowStatus(Tr(FOpenATNotLoaded ? LCS::UpgradeOpenATNotLoaded : LCS::UpgradeSuccess));
 
     std::optional<QByteArray> kept;
     if (KeepsImageOnUpgrade(type) && FProfile->ModelImage())

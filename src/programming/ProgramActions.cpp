@@ -78,7 +78,22 @@ TDeviceVersions DeviceVersionsOf(const TLoggerProfile& profile)
     return d;
 }
 
-TResultCode RunAutoUpgrade(TLoggerCommunication& comms, int loggerType, const TProgramFiles& files)
+namespace {
+// A K8-family device restarts after its activation, so its link goes; a
+// link that could not be closed is read again instead.
+void CloseRestartingLink(TLoggerCommunication& comms, const std::function<void()>& closeLink)
+{
+    if (closeLink) {
+        closeLink();
+        return;
+    }
+    if (comms.Disconnect())
+        (void)comms.RefreshDeviceInfo();
+}
+} // namespace
+
+TResultCode RunAutoUpgrade(TLoggerCommunication& comms, int loggerType, const TProgramFiles& files,
+                           const std::function<void()>& closeLink)
 {
     TNoPrompter quiet;
     const std::optional<QString> software = SoftwareList(files.SoftwareFiles, quiet);
@@ -90,8 +105,8 @@ TResultCode RunAutoUpgrade(TLoggerCommunication& comms, int loggerType, const TP
     if (!ActivationModel(loggerType))
         return sent;
     const TResultCode activated = comms.WaitForFXActivation();
-    if (IsK8(loggerType) && !comms.Disconnect())
-        (void)comms.RefreshDeviceInfo();
+    if (IsK8(loggerType))
+        CloseRestartingLink(comms, closeLink);
     return activated;
 }
 
@@ -229,12 +244,18 @@ QString GTFileName(int loggerType, int number)
         .arg(loggerType == 16 ? QLatin1String(".pyc") : QLatin1String(".bin"));
 }
 
-bool RunActivation(TLoggerCommunication& comms, const TProgramStatus& status, TPrompter& prompter)
+bool RunActivation(TLoggerCommunication& comms, const TProgramStatus& status, TPrompter& prompter,
+                   const std::function<void()>& closeLink)
 {
     const int t = status.LoggerType;
     if (IsK8(t)) {
+        // Nothing pending: the logger would restart for nothing and drop the link.
+        if (!status.K8 || status.K8->PendingFirmwareVersion == 0) {
+            prompter.ShowMessageBox(Tr(Programmingstrings::NothingPendingK8), TDialogType::Information, TButton::Ok);
+            return false;
+        }
         (void)comms.WaitForFXActivation();
-        comms.Disconnect();
+        CloseRestartingLink(comms, closeLink);
         return true;
     }
     if (IsGT(t)) {

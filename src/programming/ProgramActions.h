@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class TLoggerCommunication;
@@ -39,10 +40,14 @@ struct TProgramActionState {
 
 // Sends the chosen files (firmware, then banks 1..n) with the programs
 // stopped, and only when every part went in activates them (types 12-15,
-// 17, 18: 0xA55A to register 0); a K8-family device is then disconnected and
-// read again only when its link stayed open. A software path holding a comma
-// cannot be sent as one bank and is refused before anything is sent.
-[[nodiscard]] TResultCode RunAutoUpgrade(TLoggerCommunication& comms, int loggerType, const TProgramFiles& files);
+// 17, 18: 0xA55A to register 0). A K8-family device restarts once it
+// activated: its link is closed by closeLink when one is given (the window's
+// own disconnection, after which comms is not touched again), otherwise by
+// the device object, and only a link that stayed open is read again. A
+// software path holding a comma cannot be sent as one bank and is refused
+// before anything is sent.
+[[nodiscard]] TResultCode RunAutoUpgrade(TLoggerCommunication& comms, int loggerType, const TProgramFiles& files,
+                                         const std::function<void()>& closeLink = {});
 
 // The manual pages: which files are to be sent.
 struct TManualUpgradeRequest {
@@ -79,9 +84,11 @@ enum class TActivationRefusal { None, Invalid, FirmwareDown, MinFirmwarePending,
 [[nodiscard]] QString GTFileName(int loggerType, int number);
 // Activates the pending programs of the status's device: the version rules
 // (FX models; a refusal is shown and nothing is sent), the K8 family's
-// activation and disconnection, the GT module's switch. Returns whether the
-// device was asked anything (the screen then refreshes).
-bool RunActivation(TLoggerCommunication& comms, const TProgramStatus& status, TPrompter& prompter);
+// activation and disconnection (closeLink as for RunAutoUpgrade; a K8 with no
+// pending firmware is told so and nothing is sent), the GT module's switch.
+// Returns whether the device was asked anything (the screen then refreshes).
+bool RunActivation(TLoggerCommunication& comms, const TProgramStatus& status, TPrompter& prompter,
+                   const std::function<void()>& closeLink = {});
 
 // Clear Device's question: everything, the logs only, or nothing.
 enum class TClearChoice { Cancelled, Everything, LogsOnly };

@@ -7,8 +7,35 @@
 namespace Programmingstrings {
 inline constexpr TText ConversionFilesMissing{
     "Programmingstrings", "ConversionFilesMissing",
-    "The device package does not hold every file needed to upgrade your device to an %s. Please check for new "
+    "The device package does not hold every file needed to upgrade your device to a %s. Please check for new "
     "versions first.\r\n\r\nYour device has not been changed."};
 inline constexpr TText CommaInPath{"Programmingstrings", "CommaInPath",
                                    "A software file name may not contain a comma:\r\n\r\n%s\r\n\r\nNothing was sent to the device."};
+// The K8 family's Activate with no pending firmware, and the link that a
+// K8 closes by restarting once its new firmware is active.
+inline constexpr TText NothingPendingK8{"Programmingstrings", "NothingPendingK8",
+                                        "There is no pending firmware on the device to activate."};
+inline constexpr TText K8Restarting{
+    "Programmingstrings", "K8Restarting",
+    "The firmware was activated and the logger is restarting. Connect again once it has restarted."};
+// The Auto Upgrade page's heading when its choices do not come from a
+// successful check.
+inline constexpr TText AutoCheckFailedNothingHeld{
+    "Programmingstrings", "AutoCheckFailedNothingHeld",
+    "The check for new versions failed, and no programs for this device are held on this computer, so nothing can "
+    "be loaded. Use Check for New Versions once the update server can be reached."};
+inline constexpr TText AutoNothingHeld{
+    "Programmingstrings", "AutoNothingHeld",
+    "No programs for this device are held on this computer, so nothing can be loaded. Use Check for New Versions "
+    "to fetch them."};
+inline constexpr TText AutoCheckFailedLocalChoices{
+    "Programmingstrings", "AutoCheckFailedLocalChoices",
+    "The check for new versions failed. The choices below are the programs already held on this computer:"};
+// Why the Manual Upgrade page offers no OpenAT.
+inline constexpr TText OpenATNeedsSerial{
+    "Programmingstrings", "OpenATNeedsSerial",
+    "OpenAT can be loaded only over a serial (RS232) connection to the device."};
+inline constexpr TText OpenATNotForMaxon{
+    "Programmingstrings", "OpenATNotForMaxon",
+    "The cellular module of this device is a Maxon module, which takes no OpenAT."};
 } // namespace Programmingstrings

@@ -62,9 +62,10 @@ bool LostPromptApplies(const TShellState& s)
 
 QString LostPromptText(const TShellState& s)
 {
+    const QString model = s.LoggerType == 18 ? QStringLiteral("Tamrix Pindrel") : QStringLiteral("Tamrix K8");
     QString link;
     switch (s.ConnectionType) {
-    case 15: return Tr(Mainstrings::ConnectionLostK8);
+    case 15: return FormatText(Tr(Mainstrings::ConnectionLostK8), {model});
     case 3: link = QStringLiteral("the serial port"); break;
     case 5:
         link = s.IPAddress.isEmpty() ? QStringLiteral("TCP") : QStringLiteral("TCP to %1").arg(s.IPAddress);
@@ -73,5 +74,5 @@ QString LostPromptText(const TShellState& s)
     case 10: link = QStringLiteral("the TCP server connection"); break;
     default: link = QStringLiteral("its connection"); break;
     }
-    return FormatText(Tr(Mainstrings::ConnectionLostK8Link), {link});
+    return FormatText(Tr(Mainstrings::ConnectionLostK8Link), {model, link});
 }

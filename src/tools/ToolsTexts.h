@@ -26,6 +26,12 @@ inline constexpr TText ConsoleUpdateFailed{
     "Toolsstr", "ConsoleUpdateFailed",
     "Configuration update failed, please manually check SDI-12 config matches device addresses."};
 inline constexpr TText ConsoleUpdated{"Toolsstr", "ConsoleUpdated", "Configuration updated successfully"};
+// The console's own lines in its grid: a command line that went out, one
+// that could not, and a command the logger did not answer.
+inline constexpr TText ConsoleSent{"Toolsstr", "ConsoleSent", "Sent: %s"};
+inline constexpr TText ConsoleNotSent{"Toolsstr", "ConsoleNotSent",
+                                      "Not sent (the device is busy or not connected): %s"};
+inline constexpr TText ConsoleNoAnswer{"Toolsstr", "ConsoleNoAnswer", "No answer to %s"};
 inline constexpr TText ConsoleScanMoved{"Toolsstr", "ConsoleScanMoved",
                                         "SDI-12 Address Scan is now accessible via the Configuration section."};
 inline constexpr TText ScanCommsLost{"Toolsstr", "ScanCommsLost",

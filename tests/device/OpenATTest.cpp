@@ -56,8 +56,10 @@ TEST(UpgradeOpenAT, StepsGuardsAndEndings)
          TModalResult::No, TResultCode::Done, QString(), 0, 1, QString()},
         {"Brellow FX, unknown file version, the user says yes", 14, "R7.50.0.A1 Q2698", unnamed, false, false,
          TModalResult::Yes, TResultCode::Done, unnamed, 1, 1, QString()},
-        {"Maxon module: nothing loaded, no message", 5, "MM-6280", q26, false, false, 0, TResultCode::Done,
-         QString(), 0, 0, kKeyPress},
+        {"Maxon module: nothing loaded, and the user is told why", 5, "MM-6280", q26, false, false, 0,
+         TResultCode::Done, QString(), 0, 0,
+         QStringLiteral("The cellular module of this device is a Maxon module, which takes no OpenAT. OpenAT was not "
+                        "loaded.")},
         {"unknown module", 5, "XYZ", q26, false, false, 0, TResultCode::Done, QString(), 0, 0,
          QStringLiteral("The modem type is not recognised.  OpenAT upgrade failed. If this continues please contact Torvesk Solutions.")},
         {"silent module", 5, "R7.46.0 Q26Elite", q26, true, false, 0, TResultCode::Done, QString(), 0, 0,
@@ -77,6 +79,7 @@ TEST(UpgradeOpenAT, StepsGuardsAndEndings)
 
         EXPECT_EQ(m.Rig.Comms.UpgradeOpenAT(c.List), c.Result);
         EXPECT_EQ(m.Receiver.Data, c.Loaded.isEmpty() ? QByteArray() : Padded(ReadAll(c.Loaded)));
+        EXPECT_EQ(m.Rig.Comms.OpenATNotLoaded(), c.Result == TResultCode::Done && c.Loaded.isEmpty());
         EXPECT_EQ(m.Rig.Modem.DownloadModes, c.DownloadModes);
         EXPECT_EQ(m.Rig.Modem.Restarts, c.Restarts);
         const QStringList messages = m.Rig.Prompter.Messages();
@@ -199,8 +202,37 @@ TEST(UpgradeOpenAT, AClassicUpgradeEndsWithItsProgramsRunning)
         EXPECT_TRUE(m.Rig.Sim.Device.ProgramsRunning) << "the logger's programs run again";
         EXPECT_EQ(m.Receiver.Ended, c.OpenATLoaded) << "the whole file went in";
         EXPECT_EQ(m.Rig.Notifies, c.Notifies);
+        // Success is said only when every part went in.
         EXPECT_EQ(m.Rig.Texts.contains(QStringLiteral("Upgrade Completed Successfully")),
-                  c.Result == TResultCode::Done);
+                  c.Result == TResultCode::Done && c.OpenATLoaded);
+        EXPECT_EQ(m.Rig.Texts.contains(QStringLiteral("Upgrade completed, but OpenAT was not loaded")),
+                  c.Result == TResultCode::Done && !c.OpenATLoaded);
+    }
+}
+
+// Over a network link the module cannot be reached: the firmware goes in,
+// the user is told that OpenAT needs the serial line, and the upgrade is
+// not called a success.
+TEST(UpgradeOpenAT, OverANetworkLinkNothingIsLoadedAndTheUserIsTold)
+{
+    QTemporaryDir dir;
+    const QString firmware = dir.filePath(QStringLiteral("k9fx.bin"));
+    const QString openAT = dir.filePath(QStringLiteral("OpenAT_1_20.dwl"));
+    ASSERT_TRUE(WriteAll(firmware, QByteArray(600, 'F')));
+    ASSERT_TRUE(WriteAll(openAT, QByteArray(400, 'o')));
+    for (const TSimTransport transport : {TSimTransport::TcpClient, TSimTransport::Udp}) {
+        SCOPED_TRACE(TransportName(transport));
+        TDeviceRig rig(13, transport);
+        LoadSimModel(rig.Sim.Device, 2);
+        ASSERT_TRUE(rig.ConnectAs(13));
+        EXPECT_EQ(rig.Comms.UpgradeDevice(firmware, QString(), openAT, true), TResultCode::Done);
+        EXPECT_EQ(rig.Sim.Device.Firmware, QByteArray(600, 'F'));
+        EXPECT_TRUE(rig.Comms.OpenATNotLoaded());
+        EXPECT_EQ(rig.Prompter.Messages(),
+                  QStringList{QStringLiteral("OpenAT can be loaded only over a serial (RS232) connection to the device. "
+                                             "OpenAT was not loaded.")});
+        EXPECT_FALSE(rig.Texts.contains(QStringLiteral("Upgrade Completed Successfully")));
+        EXPECT_TRUE(rig.Texts.contains(QStringLiteral("Upgrade completed, but OpenAT was not loaded")));
     }
 }
 

@@ -247,9 +247,11 @@ TEST(ProgramControl, FXActivation)
             EXPECT_EQ(rig.Sim.Device.Writes.front(),
                       (TSimWrite{TSimWrite::TSpace::Registers, 0, QByteArray("\x5A\xA5", 2), false}));
             EXPECT_GE(rig.Clock.ElapsedMs() - start, 15'000);
-            EXPECT_TRUE(rig.Texts.contains(QStringLiteral("Waiting for device (activating FX firmware/software) ...")));
-            EXPECT_TRUE(rig.Texts.contains(
-                QStringLiteral("Waiting for device (activating FX firmware/software) ..") + QString(10, QLatin1Char('.'))));
+            // A K8 has firmware only and is no FX model.
+            const QString waiting = c.Type == 17 ? QStringLiteral("Waiting for device (activating firmware)")
+                                                 : QStringLiteral("Waiting for device (activating FX firmware/software)");
+            EXPECT_TRUE(rig.Texts.contains(waiting + QStringLiteral(" ...")));
+            EXPECT_TRUE(rig.Texts.contains(waiting + QStringLiteral(" ..") + QString(10, QLatin1Char('.'))));
         } else {
             EXPECT_TRUE(rig.Sim.Device.Writes.empty());
         }

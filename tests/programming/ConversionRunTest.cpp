@@ -49,8 +49,8 @@ TEST(ConversionRun, ConvertsAndReconnectsAsTheNewModel)
         const char* Message;
     };
     const TCase cases[] = {
-        {"K4 to K4 FX", 305, 8, 12, "The process to upgrade your device to an Tamrix K4FX is now complete."},
-        {"K9 X to K9 FX", 301, 10, 13, "The process to upgrade your device to an Tamrix K9FX is now complete."},
+        {"K4 to K4 FX", 305, 8, 12, "The process to upgrade your device to a Tamrix K4FX is now complete."},
+        {"K9 X to K9 FX", 301, 10, 13, "The process to upgrade your device to a Tamrix K9FX is now complete."},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

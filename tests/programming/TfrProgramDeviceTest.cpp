@@ -65,6 +65,17 @@ struct TScreenRig {
         a.setData(tag);
         Frame.ActionExecute(a);
     }
+    // A Tamrix K9 FX of serial number K9F-0042 whose version block (at
+    // 0x7FA0) gives the modem type code at byte 60.
+    void LoadK9FXModem(int modemCode)
+    {
+        QByteArray cal(256, '\0');
+        cal.replace(22, 8, "K9F-0042");
+        Rig.Profile.CalibrationBlock = cal;
+        QByteArray block(64, '\0');
+        block[60] = char(modemCode);
+        Rig.Sim.Device.LoadMemory(0x7FA0, block);
+    }
 
     TDeviceRig Rig;
     TfrProgramDevice Frame{nullptr};
@@ -216,12 +227,7 @@ TEST(ProgramsScreen, K9FXManualSoftwareWarnsOfItsModem)
         SCOPED_TRACE(c.Name);
         TScreenRig s(13);
         ASSERT_TRUE(s.Rig.ConnectAs(13));
-        QByteArray cal(256, '\0');
-        cal.replace(22, 8, "K9F-0042");
-        s.Rig.Profile.CalibrationBlock = cal;
-        QByteArray block(64, '\0');
-        block[60] = char(c.ModemCode);
-        s.Rig.Sim.Device.LoadMemory(0x7FA0, block);
+        s.LoadK9FXModem(c.ModemCode);
         s.Frame.Initialise();
         s.Execute(202);
         s.Execute(223);
@@ -473,7 +479,7 @@ TEST(ProgramsScreen, AutoUpgradeOffersANewerPackageForTheCatalogueModel)
     EXPECT_TRUE(shown.contains(QStringLiteral("Checking online for new firmware and software versions. @tbsBlank")))
         << shown.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(s.Rig.Prompter.Messages(),
-              QStringList{QStringLiteral("There is newer software or firmware available for an TamrixK4FX from "
+              QStringList{QStringLiteral("There is newer software or firmware available for a TamrixK4FX from "
                                          "Torvesk Solutions. Would you like to download it now automatically (2 MB)?")});
     EXPECT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsAutomatic);
     EXPECT_EQ(s.Frame.cboAutoType->currentText(), QStringLiteral("NoModem"));
@@ -482,8 +488,8 @@ TEST(ProgramsScreen, AutoUpgradeOffersANewerPackageForTheCatalogueModel)
 // Check for New Versions on the screen: the connected model's entry only,
 // and an explicit check asks the update server even when the automatic
 // checks are off (InstallerLoc 1); a server that cannot be read shows its
-// error and then that nothing newer came; the installer folder without a
-// catalogue has nothing newer.
+// error alone, never an answer it did not give; the installer folder
+// without a catalogue has nothing newer.
 TEST(ProgramsScreen, CheckForNewVersionsAsksTheServerForTheModel)
 {
     struct TCase {
@@ -495,16 +501,16 @@ TEST(ProgramsScreen, CheckForNewVersionsAsksTheServerForTheModel)
         QStringList Messages;
         int Requests;
     };
-    const QString offer = QStringLiteral("There is newer software or firmware available for an Tamrix K4FX from Torvesk "
+    const QString offer = QStringLiteral("There is newer software or firmware available for a Tamrix K4FX from Torvesk "
                                          "Solutions. Would you like to download it now automatically (2 MB)?");
-    const QString nothing = QStringLiteral("There is no new software or firmware available online for an Tamrix K4FX.");
+    const QString nothing = QStringLiteral("There is no new software or firmware available online for a Tamrix K4FX.");
     const QString failed = QStringLiteral("There was an error checking for new versions of firmware and software. "
                                           "Please make sure you have an active Internet connection and try again.");
     const TCase cases[] = {
         {"newer", 1, 200, "151", TModalResult::No, {offer}, 1},
         {"newer, downloaded: nothing more is said", 0, 200, "151", TModalResult::Yes, {offer}, 3},
         {"the same", 1, 200, "150", -1, {nothing}, 1},
-        {"server fails", 0, 500, "151", -1, {failed, nothing}, 1},
+        {"server fails: the error alone", 0, 500, "151", -1, {failed}, 1},
         {"installer folder without a catalogue", 2, 200, "151", -1, {nothing}, 0},
     };
     const auto catalogue = [](const char* sw) {
@@ -560,17 +566,21 @@ TEST(ProgramsScreen, AFreshHomeAsksTheServerBeforeOffering)
         int Answer; // -1: no question
         QStringList Messages;
         QStringList Variants; // the Auto page's choices afterwards
+        QString Heading;      // the Auto page's heading; empty: the page is not shown
     };
-    const QString offer = QStringLiteral("There is newer software or firmware available for an TamrixK4FX from Torvesk "
+    const QString offer = QStringLiteral("There is newer software or firmware available for a TamrixK4FX from Torvesk "
                                          "Solutions. Would you like to download it now automatically (2 MB)?");
     const QString failed = QStringLiteral("There was an error checking for new versions of firmware and software. "
                                           "Please make sure you have an active Internet connection and try again.");
-    const QString nothing = QStringLiteral("There is no new software or firmware available online for an TamrixK4FX.");
+    const QString detected = QStringLiteral("Vantelo 3 has detected the following program configuration:");
+    const QString checkFailed = QStringLiteral(
+        "The check for new versions failed, and no programs for this device are held on this computer, so nothing "
+        "can be loaded. Use Check for New Versions once the update server can be reached.");
     const TCase cases[] = {
-        {"check, server down", 222, 404, -1, {failed, nothing}, {}},
-        {"check, declined", 222, 200, TModalResult::No, {offer}, {}},
-        {"auto upgrade, server down", 221, 404, -1, {failed}, {}},
-        {"auto upgrade, downloaded", 221, 200, TModalResult::Yes, {offer}, {QStringLiteral("Standard")}},
+        {"check, server down: the error alone", 222, 404, -1, {failed}, {}, {}},
+        {"check, declined", 222, 200, TModalResult::No, {offer}, {}, {}},
+        {"auto upgrade, server down: the page says the check failed", 221, 404, -1, {failed}, {}, checkFailed},
+        {"auto upgrade, downloaded", 221, 200, TModalResult::Yes, {offer}, {QStringLiteral("Standard")}, detected},
     };
     const QByteArray catalogue = R"(<V><ZipFileSize filesize="2 MB"/><TamrixK4FX><Standard><NoModem sw="150" )"
                                  R"(swFiles="b1.k4fx" fw="2.00" fwFiles="fw.bin"/></Standard></TamrixK4FX></V>)";
@@ -602,6 +612,12 @@ TEST(ProgramsScreen, AFreshHomeAsksTheServerBeforeOffering)
         for (int i = 0; i < s.Frame.cboAutoVariant->count(); ++i)
             variants << s.Frame.cboAutoVariant->itemText(i);
         EXPECT_EQ(variants, c.Variants);
+        if (!c.Heading.isEmpty()) {
+            ASSERT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsAutomatic);
+            EXPECT_EQ(s.Text("lblAutoTypePrompt"), c.Heading);
+            EXPECT_EQ(s.Shown("cboAutoVariant"), !c.Variants.isEmpty()) << "no empty lists under a failed check";
+            EXPECT_EQ(s.Frame.btnAutoOK->isEnabled(), !c.Variants.isEmpty());
+        }
         if (!c.Variants.isEmpty()) {
             EXPECT_EQ(s.Frame.cboAutoVariant->currentText(), QStringLiteral("Standard"));
             EXPECT_EQ(s.Frame.cboAutoType->currentText(), QStringLiteral("NoModem"));
@@ -667,3 +683,143 @@ TEST(ProgramsScreen, ManualUpgradeOfAK8SaysItsResult)
 }
 
 } // namespace
+
+namespace {
+
+// The Manual Upgrade page at the size of a 1366x768 screen: where each
+// include box and the OK and Cancel buttons stand, in the frame's terms.
+struct TManualPlaces {
+    QPoint Software, Firmware, OpenAT;
+    QRect OK, Cancel;
+    bool operator==(const TManualPlaces&) const = default;
+};
+TManualPlaces ManualPlaces(const TfrProgramDevice& f)
+{
+    const auto at = [&](const QWidget* w) { return w->mapTo(&f, QPoint(0, 0)); };
+    const auto box = [&](const QWidget* w) { return QRect(at(w), w->size()); };
+    return {at(f.cbxIncludeSoftware), at(f.cbxIncludeFirmware), at(f.cbxIncludeOpenAT), box(f.btnManualOK),
+            box(f.btnManualCancel)};
+}
+
+} // namespace
+
+// Clicking an include box never moves another under the pointer, and OK and
+// Cancel keep their place and width, whichever sections are switched on.
+TEST(ProgramsScreen, ManualUpgradeBoxesAndButtonsKeepTheirPlace)
+{
+    TScreenRig s(13, TSimTransport::Serial);
+    ASSERT_TRUE(s.Rig.ConnectAs(13));
+    s.Frame.resize(1366, 620);
+    s.Frame.show();
+    s.Frame.Initialise();
+    s.Execute(223);
+    ASSERT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsManual);
+    ASSERT_TRUE(s.Frame.cbxIncludeOpenAT->isEnabled());
+    QCoreApplication::processEvents();
+    const TManualPlaces first = ManualPlaces(s.Frame);
+    EXPECT_GE(first.OK.width(), s.Frame.btnManualOK->sizeHint().width());
+    EXPECT_LT(first.OK.width(), 200) << "a button, not a column";
+    // Each step clicks one box; together they pass through every mix.
+    const struct {
+        const char* Name;
+        QCheckBox* TfrProgramDevice::*Box;
+    } steps[] = {
+        {"firmware on", &TfrProgramDevice::cbxIncludeFirmware}, {"OpenAT on", &TfrProgramDevice::cbxIncludeOpenAT},
+        {"software off", &TfrProgramDevice::cbxIncludeSoftware}, {"firmware off", &TfrProgramDevice::cbxIncludeFirmware},
+        {"OpenAT off", &TfrProgramDevice::cbxIncludeOpenAT},     {"firmware on again", &TfrProgramDevice::cbxIncludeFirmware},
+        {"software on again", &TfrProgramDevice::cbxIncludeSoftware},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.Name);
+        QCheckBox* box = s.Frame.*step.Box;
+        const bool was = box->isChecked();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        ASSERT_NE(box->isChecked(), was);
+        QCoreApplication::processEvents();
+        const TManualPlaces now = ManualPlaces(s.Frame);
+        EXPECT_EQ(now.Software, first.Software);
+        EXPECT_EQ(now.Firmware, first.Firmware);
+        EXPECT_EQ(now.OpenAT, first.OpenAT);
+        EXPECT_EQ(now.OK, first.OK);
+        EXPECT_EQ(now.Cancel, first.Cancel);
+    }
+}
+
+// The OpenAT box is offered only where OpenAT can reach the module: over the
+// serial line and not to a Maxon module; elsewhere the page says why.
+TEST(ProgramsScreen, OpenATIsOfferedOnlyWhereItCanWork)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        TSimTransport Transport;
+        int ModemCode; // K9 FX: byte 60 of the version block
+        QString Note;  // empty: offered
+    };
+    const QString serialOnly =
+        QStringLiteral("OpenAT can be loaded only over a serial (RS232) connection to the device.");
+    const QString maxon = QStringLiteral("The cellular module of this device is a Maxon module, which takes no OpenAT.");
+    const TCase cases[] = {
+        {"K6 over TCP", 5, TSimTransport::TcpClient, 0, serialOnly},
+        {"K6 over UDP", 5, TSimTransport::Udp, 0, serialOnly},
+        {"K6 over the serial line", 5, TSimTransport::Serial, 0, QString()},
+        {"K9 FX with a Sierra module over the serial line", 13, TSimTransport::Serial, 4, QString()},
+        {"K9 FX with a Maxon module over the serial line", 13, TSimTransport::Serial, 2, maxon},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScreenRig s(c.Type, c.Transport);
+        ASSERT_TRUE(s.Rig.ConnectAs(c.Type));
+        if (c.Type == 13)
+            s.LoadK9FXModem(c.ModemCode);
+        s.Frame.Initialise();
+        s.Execute(202);
+        s.Frame.cbxIncludeOpenAT->setChecked(true); // as a visit over another link left it
+        s.Execute(223);
+        EXPECT_EQ(s.Frame.cbxIncludeOpenAT->isEnabled(), c.Note.isEmpty());
+        EXPECT_EQ(s.Shown("lblOpenATNote"), !c.Note.isEmpty());
+        EXPECT_EQ(s.Text("lblOpenATNote"), c.Note);
+        if (!c.Note.isEmpty()) {
+            EXPECT_FALSE(s.Frame.cbxIncludeOpenAT->isChecked());
+            EXPECT_FALSE(s.Shown("gbxManualOpenAT"));
+        }
+    }
+}
+
+// A K8's Activate restarts the logger and so drops the link: it is offered
+// only with firmware pending, and then the wait names no FX model.
+TEST(ProgramsScreen, K8ActivateOnlyWithFirmwarePending)
+{
+    for (const quint32 pending : {0u, 10605u}) {
+        SCOPED_TRACE(pending);
+        TScreenRig s(17);
+        ASSERT_TRUE(s.Rig.ConnectAs(17));
+        s.Rig.Sim.Device.ActivationOfflineMs = 0;
+        // K8 block at 0x5000: pending firmware version at offset 4 (a*10000 + b*100 + c).
+        QByteArray block(28, '\0');
+        qToLittleEndian<quint32>(pending, block.data() + 4);
+        s.Rig.Sim.Device.LoadMemory(0x5000, block);
+        QStringList shown;
+        s.Frame.OnStatus = [&](QObject*, const QString& text, bool, bool, bool) { shown << text; };
+        s.Frame.Initialise();
+        s.Execute(202);
+        ASSERT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsK8Status);
+        EXPECT_EQ(s.Frame.btnK8ActivatePendingSW->isEnabled(), pending != 0);
+        if (pending == 0)
+            continue;
+        s.Frame.btnK8ActivatePendingSW->click();
+        EXPECT_EQ(s.Rig.Sim.Device.Activations, 1);
+        EXPECT_FALSE(s.Rig.Comms.Connected()) << "the logger restarts";
+        // The device's texts and the screen's own.
+        const QStringList texts = s.Rig.Texts + shown;
+        EXPECT_TRUE(texts.contains(QStringLiteral("Waiting for device (activating firmware) ...")))
+            << texts.join(QLatin1Char('|')).toStdString();
+        for (const QString& text : texts)
+            EXPECT_FALSE(text.contains(QLatin1String("FX"))) << text.toStdString();
+        EXPECT_EQ(shown.last(), QStringLiteral("The firmware was activated and the logger is restarting. Connect "
+                                               "again once it has restarted."));
+        EXPECT_FALSE(s.Frame.btnK8ActivatePendingSW->isEnabled());
+        EXPECT_EQ(s.Text("lblK8PendingFWVersion"), QString()) << "no figures of a logger that is gone";
+        EXPECT_EQ(s.Rig.Prompter.Messages(), QStringList{});
+    }
+}

@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTcpServer>
@@ -671,15 +672,14 @@ TEST_F(ConnectToDeviceTest, RecentProfilesHoldOneEntryPerProfile)
     EXPECT_EQ(shown(), QStringList{QStringLiteral("Weir 3")});
 }
 
-// Disconnect from the Programs screen of a model whose pending programs the
-// screen can activate takes that button away with the connection; the K8's
-// screen keeps its own.
+// Disconnect from the Programs screen takes the Activate buttons and every
+// figure the device reported away with the connection.
 TEST_F(ConnectToDeviceTest, DisconnectTakesTheProgramsScreensActivationAway)
 {
     const struct {
         int Type;
-        bool EnabledAfter;
-    } cases[] = {{12, false}, {15, false}, {17, true}};
+        const char* Activate;
+    } cases[] = {{12, "btnActivatePendingSW"}, {15, "btnActivatePendingSW"}, {17, "btnK8ActivatePendingSW"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Type);
         QDir(FBase).removeRecursively();
@@ -690,17 +690,57 @@ TEST_F(ConnectToDeviceTest, DisconnectTakesTheProgramsScreensActivationAway)
         ASSERT_TRUE(window.ExecuteAction(202));
         ASSERT_NE(window.ContentFrame, nullptr);
         ASSERT_EQ(window.ContentFrame->ContentId, 10);
-        auto* activate = window.ContentFrame->findChild<QPushButton*>(QStringLiteral("btnActivatePendingSW"));
+        auto* activate = window.ContentFrame->findChild<QPushButton*>(QLatin1String(c.Activate));
         ASSERT_NE(activate, nullptr);
         activate->setEnabled(true); // as with a pending program in the device
+        auto* address = window.ContentFrame->findChild<QLabel*>(QStringLiteral("lblAddress"));
+        ASSERT_NE(address, nullptr);
+        ASSERT_EQ(address->text(), QStringLiteral("1"));
 
         ASSERT_TRUE(window.ExecuteAction(112));
         EXPECT_EQ(window.LoggerComms, nullptr);
         ASSERT_NE(window.ContentFrame, nullptr);
         EXPECT_EQ(window.ContentFrame->ContentId, 10);
-        EXPECT_EQ(activate->isEnabled(), c.EnabledAfter);
+        EXPECT_FALSE(activate->isEnabled());
+        EXPECT_EQ(address->text(), QString()) << "no figures of a device that is gone";
         FWindow.reset();
     }
+}
+
+// A K8's Auto Upgrade ends with its new firmware active and the logger
+// restarting: the window lets go of the link as its Disconnect does and says
+// why, so no lost connection is reported and nothing asks the restarting
+// logger; the screen keeps no figures of it.
+TEST_F(ConnectToDeviceTest, K8AutoUpgradeEndsDisconnectedWithoutConnectionErrors)
+{
+    TSimRig rig(FClock, 17, 1);
+    rig.Device.ActivationOfflineMs = 0;
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+    TfrmMain& window = *FWindow;
+    WriteAll(FBase + QStringLiteral("Programs/CurrentVersions.xml"),
+             R"(<V><TamrixK8><Standard><Cellular sw="0" swFiles="" fw="99.0.0" fwFiles="k8.bin"/></Standard>)"
+             R"(</TamrixK8></V>)");
+    WriteAll(FBase + QStringLiteral("Programs/k8.bin"), QByteArray(400, 'K'));
+    WriteRegInt(QStringLiteral("InstallerLoc"), 1); // no check of the server
+    ASSERT_TRUE(window.ExecuteAction(202));
+    ASSERT_TRUE(window.ExecuteAction(221));
+    ASSERT_NE(window.ContentFrame, nullptr);
+    auto* ok = window.ContentFrame->findChild<QPushButton*>(QStringLiteral("btnAutoOK"));
+    ASSERT_TRUE(ok && ok->isEnabled());
+    FPrompter.Clear();
+    FPrompter.QueueResult(TModalResult::Yes); // the firmware
+    ok->click();
+    EXPECT_EQ(rig.Device.Firmware, QByteArray(400, 'K'));
+    EXPECT_EQ(rig.Device.Activations, 1);
+    EXPECT_EQ(window.LoggerComms, nullptr);
+    ASSERT_EQ(FPrompter.Messages().size(), 1) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    EXPECT_TRUE(FPrompter.Messages().front().startsWith(QStringLiteral("Upgrade firmware from version")));
+    EXPECT_EQ(window.Status()->Message(), QStringLiteral("The firmware was activated and the logger is restarting. "
+                                                         "Connect again once it has restarted."));
+    auto* activate = window.ContentFrame->findChild<QPushButton*>(QStringLiteral("btnK8ActivatePendingSW"));
+    ASSERT_NE(activate, nullptr);
+    EXPECT_FALSE(activate->isEnabled());
+    EXPECT_EQ(window.ContentFrame->findChild<QLabel*>(QStringLiteral("lblAddress"))->text(), QString());
 }
 
 // Retrieve Calibration on the calibration view first reads the connected

@@ -123,7 +123,8 @@ QByteArray DeviceCatalogue(const char* fw)
         + fw + "\" fwFiles=\"k9.bin\"/></Standard></TamrixK9X></Versions>";
 }
 
-// Check for New Versions with no Programs screen on show: the main window's
+// Check for New Versions with no Programs screen on show: the status bar
+// says that the update server is being asked while it is; the main window's
 // own download says "Download complete" in the status bar after an online
 // download and nothing after a copy from the installer folder.
 TEST_F(ProgramUpdateCheckTest, CheckForNewVersionsInTheMainWindowEndsInTheStatusBar)
@@ -166,8 +167,18 @@ TEST_F(ProgramUpdateCheckTest, CheckForNewVersionsInTheMainWindowEndsInTheStatus
                     {200, zip, TLocalHttpServer::TBody::Length, {}});
         auto window = MakeWindow();
         ASSERT_TRUE(window->FormCreate());
+        // What the status bar says while the server works on the catalogue.
+        QString whileAsked = QStringLiteral("(not asked)");
+        FServer.OnRequest = [&](const QString& path) {
+            // The check's request, not the one of the download that follows.
+            if (path.endsWith(QLatin1String("CurrentVersions.xml")) && whileAsked == QLatin1String("(not asked)"))
+                whileAsked = window->Status()->Message();
+        };
         FPrompter.QueueResult(c.Answer);
         window->ActionExecute(*window->Action(222));
+        FServer.OnRequest = nullptr;
+        EXPECT_EQ(whileAsked, c.InstallerLoc == 2 ? QStringLiteral("(not asked)")
+                                                  : QStringLiteral("Checking online for new firmware and software versions."));
         EXPECT_EQ(FPrompter.Messages(), c.Messages);
         EXPECT_EQ(window->Status()->Message(), c.Status);
         EXPECT_EQ(ReadAll(FBase + QStringLiteral("Programs/CurrentVersions.xml")), DeviceCatalogue(c.CatalogueAfter));

@@ -272,9 +272,13 @@ TEST_F(TfrmMainTest, K8ConsoleCommandModeOnEntryAndExit)
     TFakeDeviceOps comms;
     window->SetDeviceOps(&comms);
 
+    ASSERT_TRUE(window->ShowContent(19));
+    TfrContentFrame* before = window->ContentFrame;
     FPrompter.QueueResult(TModalResult::No);
-    EXPECT_TRUE(window->ShowContent(33)) << "declining closes the old view and shows nothing";
-    EXPECT_EQ(window->ContentFrame, nullptr);
+    EXPECT_FALSE(window->ShowContent(33)) << "declining keeps the view on show";
+    EXPECT_EQ(window->ContentFrame, before);
+    ASSERT_NE(window->ContentFrame, nullptr);
+    EXPECT_FALSE(window->ContentFrame->isHidden());
     EXPECT_TRUE(comms.Writes.isEmpty());
 
     FPrompter.QueueResult(TModalResult::Yes);

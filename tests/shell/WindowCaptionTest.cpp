@@ -135,27 +135,29 @@ TEST(WindowCaption, LostPromptOnlyForK8Family)
 TEST(WindowCaption, TheLostPromptNamesTheConnectionInUse)
 {
     struct TCase {
+        int LoggerType;
         int ConnectionType;
         const char* Address;
-        const char* Names; // what the text says of the link
+        const char* Names; // what the text says of the model and the link
         bool WiFi;
     };
     const TCase cases[] = {
-        {15, "", "Wi-Fi network", true},
-        {5, "192.168.1.40", "over TCP to 192.168.1.40.", false},
-        {3, "", "over the serial port.", false},
-        {6, "", "over UDP.", false},
-        {10, "", "over the TCP server connection.", false},
+        {17, 15, "", "with the Tamrix K8. Check connection to device's Wi-Fi network", true},
+        {17, 5, "192.168.1.40", "with the Tamrix K8 over TCP to 192.168.1.40.", false},
+        {18, 3, "", "with the Tamrix Pindrel over the serial port.", false},
+        {17, 6, "", "over UDP.", false},
+        {18, 10, "", "over the TCP server connection.", false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.ConnectionType);
         TShellState s;
         s.HasProfile = true;
-        s.LoggerType = 17;
+        s.LoggerType = c.LoggerType;
         s.ConnectionType = c.ConnectionType;
         s.IPAddress = QString::fromLatin1(c.Address);
         const QString text = LostPromptText(s);
         EXPECT_TRUE(text.contains(QLatin1String(c.Names))) << text.toStdString();
         EXPECT_EQ(text.contains(QLatin1String("Wi-Fi")), c.WiFi) << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("TamrixK8/PD"))) << text.toStdString();
     }
 }

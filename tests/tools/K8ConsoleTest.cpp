@@ -16,6 +16,8 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -306,6 +308,48 @@ TEST_F(K8ConsoleTest, WithoutAConnectionNothingPollsAndTheButtonsStayUsable)
     EXPECT_TRUE(frame.btnSend->isEnabled());
     EXPECT_TRUE(frame.btnChange->isEnabled());
     EXPECT_EQ(frame.PendingAction(), 0);
+}
+
+// A command typed and sent is shown in the grid; the logger's answer of the
+// console's mode follows it, and a command that none follows within ten
+// polls (five seconds) is noted as unanswered, once.
+TEST_F(K8ConsoleTest, ASentCommandIsEchoedAndAMissingAnswerNoted)
+{
+    struct TCase {
+        const char* Name;
+        QByteArray Answer; // the message block after the send
+        QStringList Data;  // how the grid's Data column ends, row by row, after twelve polls
+    };
+    const TCase cases[] = {
+        {"answered", MessageEntryBytes(200, 4, 1, 7, "0+0012"), {"Sent: 0M!", " 0+0012"}},
+        {"an answer of another mode does not count", MessageEntryBytes(200, 4, 2, 7, "modem"),
+         {"Sent: 0M!", "No answer to 0M!"}},
+        {"no answer", QByteArray(), {"Sent: 0M!", "No answer to 0M!"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        LoadMessages(QByteArray());
+        TfrK8Commands frame(nullptr, 1);
+        Attach(frame);
+        frame.Initialise();
+        ASSERT_TRUE(frame.Polling());
+        QTest::keyClicks(frame.edtCommand, QStringLiteral("0M!"));
+        QTest::keyClick(frame.edtCommand, Qt::Key_Return);
+        frame.tmrMainTimer(); // the tick sends it
+        ASSERT_EQ(CommandBlocks().size(), 1u);
+        LoadMessages(c.Answer);
+        for (int tick = 0; tick < 12; ++tick) {
+            frame.tmrMainTimer();
+            LoadMessages(QByteArray()); // the logger hands each entry out once
+        }
+        ASSERT_EQ(frame.GridModel()->rowCount(), c.Data.size());
+        for (int r = 0; r < c.Data.size(); ++r) {
+            const QString text = frame.GridModel()->item(r, 2)->text();
+            EXPECT_TRUE(text.endsWith(c.Data[r])) << r << ": " << text.toStdString();
+        }
+        frame.Clear();
+        Rig.Sim.Device.Writes.clear();
+    }
 }
 
 TEST_F(K8ConsoleTest, AFailedReadStopsPollingForGood)

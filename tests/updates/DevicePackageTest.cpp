@@ -334,8 +334,8 @@ TEST_F(DevicePackageTest, CheckForNewVersionsSaysOneThing)
 {
     const QString failed = "There was an error checking for new versions of firmware and software. Please make sure "
                            "you have an active Internet connection and try again.";
-    const QString nothing = "There is no new software or firmware available online for an TamrixK9X.";
-    const QString offer = "There is newer software or firmware available for an TamrixK9X from Torvesk Solutions. "
+    const QString nothing = "There is no new software or firmware available online for a TamrixK9X.";
+    const QString offer = "There is newer software or firmware available for a TamrixK9X from Torvesk Solutions. "
                           "Would you like to download it now automatically (2 MB)?";
     const int Y = TModalResult::Yes, N = TModalResult::No;
     const struct {

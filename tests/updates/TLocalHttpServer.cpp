@@ -23,6 +23,8 @@ void TLocalHttpServer::Answer(QTcpSocket* socket)
     const QList<QByteArray> words = request.left(request.indexOf("\r\n")).split(' ');
     const QString path = words.size() > 1 ? QString::fromLatin1(words[1]) : QString();
     FRequests << path;
+    if (OnRequest)
+        OnRequest(path);
     const TAnswer answer = FAnswers.value(path, TAnswer{404, "not here", TBody::Length, {}});
     QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.Status) + " X\r\n" + answer.ExtraHeaders;
     const QByteArray& body = answer.Body;

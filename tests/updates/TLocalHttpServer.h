@@ -7,6 +7,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <functional>
+
 // A small HTTP/1.1 server on 127.0.0.1 for the update tests: each path has a
 // canned answer; the way the body is sent can be broken on purpose.
 class TLocalHttpServer final : public QObject {
@@ -31,6 +33,9 @@ public:
     void Set(const QString& path, TAnswer answer) { FAnswers.insert(path, std::move(answer)); }
     void Remove(const QString& path) { FAnswers.remove(path); }
     [[nodiscard]] QStringList Requests() const { return FRequests; }
+    // Called with each request's path as it arrives, before the answer: a
+    // test sees what the program shows while it waits.
+    std::function<void(const QString& path)> OnRequest;
 
 private:
     void Answer(QTcpSocket* socket);

@@ -33,6 +33,11 @@ inline constexpr TText StoppingProgram{"Loggercommunicationstrings", "StoppingPr
 inline constexpr TText StartingProgram{"Loggercommunicationstrings", "StartingProgram", "Starting Program"};
 inline constexpr TText GettingVersionInfo{"Loggercommunicationstrings", "GettingVersionInfo", "Getting version information"};
 inline constexpr TText UpgradeSuccess{"Loggercommunicationstrings", "UpgradeSuccess", "Upgrade Completed Successfully"};
+// An upgrade whose firmware and software went in but whose OpenAT part loaded
+// nothing (the user was told why), and the reasons of our own.
+inline constexpr TText UpgradeOpenATNotLoaded{"Loggercommunicationstrings", "UpgradeOpenATNotLoaded", "Upgrade completed, but OpenAT was not loaded"};
+inline constexpr TText OpenATMaxon{"Loggercommunicationstrings", "OpenATMaxon", "The cellular module of this device is a Maxon module, which takes no OpenAT. OpenAT was not loaded."};
+inline constexpr TText OpenATSerialOnly{"Loggercommunicationstrings", "OpenATSerialOnly", "OpenAT can be loaded only over a serial (RS232) connection to the device. OpenAT was not loaded."};
 inline constexpr TText SendingBank{"Loggercommunicationstrings", "SendingBank", "Sending Software Bank %d"};
 inline constexpr TText SoftwareSuccess{"Loggercommunicationstrings", "SoftwareSuccess", "Software sent successfully"};
 inline constexpr TText InitialisingInterface{"Loggercommunicationstrings", "InitialisingInterface", "Initialising Interface"};
@@ -45,13 +50,15 @@ inline constexpr TText NoSerialNo{"Loggercommunicationstrings", "NoSerialNo", "T
 inline constexpr TText WaitingFirmware{"Loggercommunicationstrings", "WaitingFirmware", "Waiting for device (programming firmware)"};
 inline constexpr TText WaitingModem{"Loggercommunicationstrings", "WaitingModem", "Waiting for device (modem rebooting)"};
 inline constexpr TText WaitingFX{"Loggercommunicationstrings", "WaitingFX", "Waiting for device (activating FX firmware/software)"};
+// The same wait on a Tamrix K8 or Pindrel, which has firmware only.
+inline constexpr TText WaitingK8{"Loggercommunicationstrings", "WaitingK8", "Waiting for device (activating firmware)"};
 inline constexpr TText WaitingErase{"Loggercommunicationstrings", "WaitingErase", "Erasing device"};
 inline constexpr TText SendingAudio{"Loggercommunicationstrings", "SendingAudio", "Sending audio file"};
 inline constexpr TText AudioSuccess{"Loggercommunicationstrings", "AudioSuccess", "Audio file sent successfully"};
 inline constexpr TText KeyPress{"Loggercommunicationstrings", "KeyPress", "Please press any key on the device keypad and then click OK below to continue."};
 inline constexpr TText RePower{"Loggercommunicationstrings", "RePower", "Please power cycle your device and then click OK below to continue."};
 inline constexpr TText FXUpgradeRePower{"Loggercommunicationstrings", "FXUpgradeRePower", "The Status light on your device should now be flashing Green-Blue-Red. If it is not, please power cycle your device.\r\n\r\nWhen the light is flashing correctly, click OK below to continue."};
-inline constexpr TText ConfirmDeviceUpgrade{"Loggercommunicationstrings", "ConfirmDeviceUpgrade", "This will clear all logged data and upgrade your device to an %s.\r\n\r\nCAUTION: Make sure the device has a stable power supply before proceeding. In the event of the device\r\nshutting down it could be left in an unrecoverabe state and require JTAG programming.\r\n\r\nAre you sure you are ready to do this?"};
+inline constexpr TText ConfirmDeviceUpgrade{"Loggercommunicationstrings", "ConfirmDeviceUpgrade", "This will clear all logged data and upgrade your device to a %s.\r\n\r\nCAUTION: Make sure the device has a stable power supply before proceeding. In the event of the device\r\nshutting down it could be left in an unrecoverabe state and require JTAG programming.\r\n\r\nAre you sure you are ready to do this?"};
 inline constexpr TText PrepareOpenAT{"Loggercommunicationstrings", "PrepareOpenAT", "Preparing to send OpenAT"};
 inline constexpr TText SendingOpenAT{"Loggercommunicationstrings", "SendingOpenAT", "Sending OpenAT (Packet: %d of %d)"};
 inline constexpr TText NoResponse{"Loggercommunicationstrings", "NoResponse", "The device is not responding. Please check the connection."};
@@ -85,9 +92,9 @@ inline constexpr const TText* All[] = {
     &GettingLookupTable2, &SendingLookupTable, &SendingLookupTable1, &SendingLookupTable2, &ProcessingData,
     &ProcessingDataIncSamples, &SavingData, &UnloadingCameraImages, &SynchronisingClock,
     &UpdatingCommsAddress2, &UpdatingSecurityString, &SendingConfig, &ConfigSent, &StoppingProgram,
-    &StartingProgram, &GettingVersionInfo, &UpgradeSuccess, &SendingBank, &SoftwareSuccess,
+    &StartingProgram, &GettingVersionInfo, &UpgradeSuccess, &UpgradeOpenATNotLoaded, &OpenATMaxon, &OpenATSerialOnly, &SendingBank, &SoftwareSuccess,
     &InitialisingInterface, &ReadingDeviceDetails, &ReadingDeviceError, &SendingSensorConfig,
-    &SendingAlarmConfig, &WrongSerialNo, &NoSerialNo, &WaitingFirmware, &WaitingModem, &WaitingFX,
+    &SendingAlarmConfig, &WrongSerialNo, &NoSerialNo, &WaitingFirmware, &WaitingModem, &WaitingFX, &WaitingK8,
     &WaitingErase, &SendingAudio, &AudioSuccess, &KeyPress, &RePower, &FXUpgradeRePower, &ConfirmDeviceUpgrade,
     &PrepareOpenAT, &SendingOpenAT, &NoResponse, &OpenAtFailed, &NoModemResponse, &UnknownModem,
     &CheckPortInUse, &TerminalOnTCPServer, &ModemFWUgradeRequired, &ModemFWUgradeUnknown,

@@ -68,13 +68,13 @@ inline constexpr TText UnloadFailed{"Mainstrings", "UnloadFailed", "Unload faile
 // The connection-lost prompt and the caption of its button that reconnects.
 inline constexpr TText ConnectionLostK8{
     "Mainstrings", "ConnectionLostK8",
-    "Unable to communicate with TamrixK8/PD. Check connection to device's Wi-Fi network. If the network doesn't "
+    "Unable to communicate with the %s. Check connection to device's Wi-Fi network. If the network doesn't "
     "exist then restart Wi-Fi on the device by holding the Wi-Fi button down until the beep."};
 // The same prompt for a link that is not the logger's Wi-Fi: it names the
-// connection in use (%s: "TCP to <address>", "the serial port", "UDP", ...).
+// model and the connection in use ("TCP to <address>", "the serial port", "UDP", ...).
 inline constexpr TText ConnectionLostK8Link{
     "Mainstrings", "ConnectionLostK8Link",
-    "Unable to communicate with TamrixK8/PD over %s. Check the connection settings and that the device is powered."};
+    "Unable to communicate with the %s over %s. Check the connection settings and that the device is powered."};
 inline constexpr TText Reconnect{"Mainstrings", "Reconnect", "Reconnect"};
 inline constexpr TText ManualPointersInvalid{
     "Mainstrings", "ManualPointersInvalid",

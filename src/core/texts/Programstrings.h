@@ -12,9 +12,9 @@ inline constexpr TText CheckVersionErrorLocal{"Programstrings", "CheckVersionErr
 inline constexpr TText ClearDeviceConfirm{"Programstrings", "ClearDeviceConfirm", "Are you sure you want to clear the device?  All device configuration settings, logged data, and device software will be deleted."};
 inline constexpr TText ClearDeviceConfirmK8{"Programstrings", "ClearDeviceConfirmK8", "Are you sure you want to clear the device?  All device configuration settings and logged data will be deleted."};
 inline constexpr TText DeleteSoftwareConfirm{"Programstrings", "DeleteSoftwareConfirm", "Are you sure you want to delete the current software from the device?"};
-inline constexpr TText NewerVersionOnline{"Programstrings", "NewerVersionOnline", "There is newer software or firmware available for an %s from Torvesk Solutions. Would you like to download it now automatically (%s)?"};
-inline constexpr TText NewerVersionLocal{"Programstrings", "NewerVersionLocal", "There is newer software or firmware available for an %s available. Would you like to use this now?"};
-inline constexpr TText NoNewerVersionOnline{"Programstrings", "NoNewerVersionOnline", "There is no new software or firmware available online for an %s."};
+inline constexpr TText NewerVersionOnline{"Programstrings", "NewerVersionOnline", "There is newer software or firmware available for a %s from Torvesk Solutions. Would you like to download it now automatically (%s)?"};
+inline constexpr TText NewerVersionLocal{"Programstrings", "NewerVersionLocal", "There is newer software or firmware available for a %s available. Would you like to use this now?"};
+inline constexpr TText NoNewerVersionOnline{"Programstrings", "NoNewerVersionOnline", "There is no new software or firmware available online for a %s."};
 inline constexpr TText NewerVersionOnlineGeneral{"Programstrings", "NewerVersionOnlineGeneral", "There is newer software or firmware available from Torvesk Solutions. Would you like to download it now automatically (%s)?"};
 inline constexpr TText NoNewerVersionOnlineGeneral{"Programstrings", "NoNewerVersionOnlineGeneral", "There is no new software or firmware available online."};
 inline constexpr TText PCBRevProbK6{"Programstrings", "PCBRevProbK6", "There was a problem determining the PCB revision of your TamrixK6"};
@@ -48,8 +48,8 @@ inline constexpr TText DownloadComplete{"Programstrings", "DownloadComplete", "D
 inline constexpr TText SoftwareFilter{"Programstrings", "SoftwareFilter", "Tamrix Bank %d Software File (*%d.%s)|*%d.%s|All Files (*.*)|*.*"};
 inline constexpr TText FirmwareFilter{"Programstrings", "FirmwareFilter", "Tamrix Firmware File (*.%s)|*.%s|All Files (*.*)|*.*"};
 inline constexpr TText OpenATFilter{"Programstrings", "OpenATFilter", "Tamrix OpenAT File (*.dwl)|*.dwl|All Files (*.*)|*.*"};
-inline constexpr TText UpgradeProcessSuccess{"Programstrings", "UpgradeProcessSuccess", "The process to upgrade your device to an %s is now complete.\r\n\r\nIt is important that you check the upgrade completed successfully by verifying the active firmware and software are correct on the Programs screen."};
-inline constexpr TText UpgradeProcessFail{"Programstrings", "UpgradeProcessFail", "Errors were encountered during the process to upgrade your device to an %s.\r\n\r\nYou may need to manually repeat some steps of the upgrade.  Please consult the user documentation for further guidance."};
+inline constexpr TText UpgradeProcessSuccess{"Programstrings", "UpgradeProcessSuccess", "The process to upgrade your device to a %s is now complete.\r\n\r\nIt is important that you check the upgrade completed successfully by verifying the active firmware and software are correct on the Programs screen."};
+inline constexpr TText UpgradeProcessFail{"Programstrings", "UpgradeProcessFail", "Errors were encountered during the process to upgrade your device to a %s.\r\n\r\nYou may need to manually repeat some steps of the upgrade.  Please consult the user documentation for further guidance."};
 
 inline constexpr const TText* All[] = {
     &CheckVersionError, &CheckVersionErrorLocal, &ClearDeviceConfirm, &ClearDeviceConfirmK8,

@@ -33,6 +33,9 @@ public:
     virtual void ActionUpdate(QAction& action) { Q_UNUSED(action) }
     virtual void ActionExecute(QAction& action) { Q_UNUSED(action) }
     [[nodiscard]] virtual bool CanLeave() { return true; }
+    // The window closed its link to the device (LoggerComms is already
+    // gone); a view drops what it showed of the device.
+    virtual void ConnectionClosed() { LoggerComms = nullptr; }
 
     // The programming view's running operation and the calibration view's
     // bench run; while set the main window disables its commands.
@@ -44,6 +47,10 @@ public:
     // frame and what it holds (an editor's unsent changes); true when the
     // device answers. Unset: the frame cannot reconnect by itself.
     std::function<bool()> OnReconnect;
+    // Closes the window's link as its Disconnect action does (a device that
+    // restarts on purpose); the device object is gone afterwards. Unset: the
+    // frame closes the link through the device object.
+    std::function<void()> OnDisconnect;
     bool ConfigChanged = false;
     bool SensorEdit = false;
     bool SDI12Edit = false;

@@ -11,6 +11,7 @@
 #include "ProgramActions.h"
 #include "ProgramDetection.h"
 #include "ProgramFileFilters.h"
+#include "ProgrammingStrings.h"
 #include "Prompter.h"
 #include "Registry.h"
 #include "TGuiPrompter.h"
@@ -282,8 +283,10 @@ void TfrProgramDevice::BuildAutomaticPage()
 {
     tbsAutomatic = Named(new QWidget(pgcProgram), "tbsAutomatic");
     auto* v = new QVBoxLayout(tbsAutomatic);
-    v->addWidget(Label(tbsAutomatic, "lblAutoTypePrompt",
-                       QStringLiteral("Vantelo 3 has detected the following program configuration:")));
+    lblAutoTypePrompt = Label(tbsAutomatic, "lblAutoTypePrompt",
+                              QStringLiteral("Vantelo 3 has detected the following program configuration:"));
+    lblAutoTypePrompt->setWordWrap(true);
+    v->addWidget(lblAutoTypePrompt);
     auto* g = new QGridLayout;
     g->addWidget(Label(tbsAutomatic, "lblAutoVariant", QStringLiteral("Variant:")), 0, 0);
     cboAutoVariant = Named(new QComboBox(tbsAutomatic), "cboAutoVariant");
@@ -348,20 +351,40 @@ void TfrProgramDevice::BuildManualPages()
     cbxIncludeOpenAT = Named(new QCheckBox(QStringLiteral("Upgrade OpenAT"), tbsManual), "cbxIncludeOpenAT");
     gbxManualOpenAT = Named(new QGroupBox(tbsManual), "gbxManualOpenAT");
     row(gbxManualOpenAT, new QGridLayout(gbxManualOpenAT), 0, nullptr, {}, edtOpenAT, "edtOpenAT", "btnOpenAT", 2, 0);
+    lblOpenATNote = Label(tbsManual, "lblOpenATNote");
+    lblOpenATNote->setWordWrap(true);
+    lblOpenATNote->setVisible(false);
+    // A section that is switched off keeps its room, and both columns keep
+    // their share, so no include box moves under the pointer when another
+    // is clicked.
+    for (QWidget* w : {static_cast<QWidget*>(gbxManualSoftware), static_cast<QWidget*>(gbxManualFirmware),
+                       static_cast<QWidget*>(gbxManualOpenAT), static_cast<QWidget*>(lblOpenATNote)}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
     gbxManualFirmware->setVisible(false);
     gbxManualOpenAT->setVisible(false);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
     grid->addWidget(cbxIncludeSoftware, 1, 0);
-    grid->addWidget(gbxManualSoftware, 2, 0, 3, 1);
+    grid->addWidget(gbxManualSoftware, 2, 0, 4, 1, Qt::AlignTop);
     grid->addWidget(cbxIncludeFirmware, 1, 1);
     grid->addWidget(gbxManualFirmware, 2, 1);
     grid->addWidget(cbxIncludeOpenAT, 3, 1);
     grid->addWidget(gbxManualOpenAT, 4, 1);
+    grid->addWidget(lblOpenATNote, 5, 1);
     grid->addWidget(Label(tbsManual, "Label8", QStringLiteral("To load the selected programs to the device, click OK.")),
-                    5, 0, 1, 2);
+                    6, 0, 1, 2);
     btnManualOK = Named(new QPushButton(QStringLiteral("OK"), tbsManual), "btnManualOK");
     btnManualCancel = Named(new QPushButton(QStringLiteral("Cancel"), tbsManual), "btnManualCancel");
-    grid->addWidget(btnManualOK, 6, 0);
-    grid->addWidget(btnManualCancel, 6, 1);
+    // OK and Cancel sit at the left at their own width.
+    auto* manualButtons = new QHBoxLayout;
+    manualButtons->addWidget(btnManualOK);
+    manualButtons->addWidget(btnManualCancel);
+    manualButtons->addStretch();
+    grid->addLayout(manualButtons, 7, 0, 1, 2);
+    grid->setRowStretch(8, 1);
     for (auto [box, group] : {std::pair{cbxIncludeSoftware, gbxManualSoftware}, std::pair{cbxIncludeFirmware, gbxManualFirmware},
                               std::pair{cbxIncludeOpenAT, gbxManualOpenAT}}) {
         connect(box, &QCheckBox::clicked, this, [this, box, group] {
@@ -553,10 +576,44 @@ void TfrProgramDevice::ShowTexts(const std::map<QString, QString>& texts)
             label->setText(text);
 }
 
+void TfrProgramDevice::ClearFigures()
+{
+    // Only what the device reported goes; captions, bank numbers and the
+    // profile's site name stay.
+    for (QWidget* area : {findChild<QWidget*>(QStringLiteral("pnlTop")), tbsStatus, tbsK8Status}) {
+        for (QLabel* l : area->findChildren<QLabel*>()) {
+            const QString name = l->objectName();
+            if (name.startsWith(QLatin1String("lbl")) && !name.endsWith(QLatin1String("Caption"))
+                && !name.endsWith(QLatin1String("Number")) && name != QLatin1String("lblDeviceName"))
+                l->clear();
+        }
+    }
+    TProgramStatus none;
+    none.LoggerType = LoggerType();
+    FStatus = none;
+    btnActivatePendingSW->setEnabled(false);
+    btnK8ActivatePendingSW->setEnabled(false);
+}
+
+void TfrProgramDevice::ConnectionClosed()
+{
+    LoggerComms = nullptr;
+    if (UpgradeInProgress || Busy)
+        return; // the running command ends on its own and then finds no device
+    ClearFigures();
+    pgcProgram->setCurrentWidget(tbsBlank);
+}
+
 void TfrProgramDevice::RefreshProgramStatus()
 {
-    if (!LoggerComms || !LoggerProfile)
+    if (!LoggerProfile)
         return;
+    if (!IsConnected()) {
+        // A device that is gone is not asked: the screen shows no figures.
+        ClearFigures();
+        pgcProgram->setCurrentWidget(tbsBlank);
+        return;
+    }
     pgcProgram->setCurrentWidget(tbsBlank);
     for (QLabel* l : {lblVariantCaption, lblVariant, lblCommsTypeCaption, lblCommsType})
         l->setVisible(false);
@@ -573,7 +630,8 @@ void TfrProgramDevice::RefreshProgramStatus()
     lblCommsType->setVisible(variant || type == 19);
     if ((type >= 12 && type <= 16) || type == 19)
         btnActivatePendingSW->setEnabled(FStatus.ActivateEnabled());
-    btnK8ActivatePendingSW->setEnabled(IsConnected());
+    // A K8 restarts on Activate: only worth it with firmware pending.
+    btnK8ActivatePendingSW->setEnabled(IsConnected() && FStatus.K8 && FStatus.K8->PendingFirmwareVersion != 0);
     pgcProgram->setCurrentWidget(IsK8(type) ? tbsK8Status : tbsStatus);
 }
 
@@ -649,11 +707,8 @@ void TfrProgramDevice::CheckForNewVersions()
     c.OnlineCheck = OnlineCheckShown();
     // The screen's own check says nothing when the package went in.
     c.SayInstalled = false;
-    // A server that cannot be asked has shown its error; the screen then
-    // also says that nothing newer came for the model.
-    if (OfferDevicePackage(c, Prompts()) == TPackageOffer::CheckFailed && c.InstallerLoc == 0)
-        Prompts().ShowMessageBox(FormatText(Tr(Programstrings::NoNewerVersionOnline), {c.ModelText}),
-                                 TDialogType::Information, TButton::Ok);
+    // A check that failed says so and nothing more: it found no answer.
+    (void)OfferDevicePackage(c, Prompts());
     Status(QString());
 }
 
@@ -693,6 +748,7 @@ void TfrProgramDevice::PrepareAutoUpgrade()
     TUpdateCatalogue local;
     (void)local.Load(JoinPath(ProgramsFolder, QString::fromLatin1(kCatalogueFileName)));
     const int loc = ReadRegInt(QStringLiteral("InstallerLoc"), 0);
+    bool checkFailed = false;
     if (loc == 0 || loc == 2) {
         std::unique_ptr<TUpdateSource> own;
         TPackageOfferContext c;
@@ -713,11 +769,26 @@ void TfrProgramDevice::PrepareAutoUpgrade()
         c.SayInstalled = false;
         // A package that went in brings its own catalogue: the choices come
         // from it, so a first download leaves no empty lists behind.
-        if (OfferDevicePackage(c, Prompts()) == TPackageOffer::Installed)
+        const TPackageOffer offer = OfferDevicePackage(c, Prompts());
+        checkFailed = offer == TPackageOffer::CheckFailed;
+        if (offer == TPackageOffer::Installed)
             (void)local.Load(JoinPath(ProgramsFolder, QString::fromLatin1(kCatalogueFileName)));
         Status(QString());
     }
     const TAutoUpgradeChoices choices = AutoUpgradeChoices(local, model, variant, comms);
+    // The page says what it stands on: a check that failed is never shown
+    // as a detected configuration over empty lists.
+    const bool nothingHeld = choices.Variants.isEmpty() && !IsK8(type);
+    lblAutoTypePrompt->setText(nothingHeld && checkFailed ? Tr(Programmingstrings::AutoCheckFailedNothingHeld)
+                               : nothingHeld              ? Tr(Programmingstrings::AutoNothingHeld)
+                               : checkFailed              ? Tr(Programmingstrings::AutoCheckFailedLocalChoices)
+                                                          : QStringLiteral("Vantelo 3 has detected the following program configuration:"));
+    for (QWidget* w : {static_cast<QWidget*>(cboAutoVariant), static_cast<QWidget*>(cboAutoType),
+                       findChild<QWidget*>(QStringLiteral("lblAutoVariant")),
+                       findChild<QWidget*>(QStringLiteral("lblAutoType")),
+                       findChild<QWidget*>(QStringLiteral("lblAutoTypeSelectPrompt")),
+                       static_cast<QWidget*>(lblAutoUpgradeStartPrompt)})
+        w->setVisible(!nothingHeld);
     const QSignalBlocker b1(cboAutoVariant);
     const QSignalBlocker b2(cboAutoType);
     cboAutoVariant->clear();
@@ -776,10 +847,12 @@ void TfrProgramDevice::btnAutoOKClick()
     {
         TFlagGuard running(UpgradeInProgress);
         StatusRefreshActions();
-        (void)RunAutoUpgrade(*LoggerComms, type, files);
+        (void)RunAutoUpgrade(*LoggerComms, type, files, RestartingLinkCloser());
     }
     StatusRefreshActions();
     RefreshProgramStatus();
+    if (IsK8(type) && !IsConnected())
+        Status(Tr(Programmingstrings::K8Restarting));
 }
 
 void TfrProgramDevice::ShowManualUpgrade()
@@ -805,7 +878,29 @@ void TfrProgramDevice::ShowManualUpgrade()
         gbxManualFirmware->setVisible(false);
         gbxManualOpenAT->setVisible(false);
     }
+    OfferOpenATWhereItWorks(type);
     CheckManualOKEnabled();
+}
+
+void TfrProgramDevice::OfferOpenATWhereItWorks(int type)
+{
+    // OpenAT reaches the cellular module only through the logger's serial
+    // line, and a Maxon module takes none: the box is offered only where it
+    // can work, and otherwise the page says why.
+    QString why;
+    if (!cbxIncludeOpenAT->isHidden() && !IsK8(type) && LoggerProfile) {
+        if (LoggerProfile->Connection.Type != 3)
+            why = Tr(Programmingstrings::OpenATNeedsSerial);
+        else if (type == 13 && K9FXCellularModem(*LoggerProfile, FStatus.Fx) == QLatin1String("CellMaxon"))
+            why = Tr(Programmingstrings::OpenATNotForMaxon);
+    }
+    if (!why.isEmpty()) {
+        cbxIncludeOpenAT->setChecked(false);
+        gbxManualOpenAT->setVisible(false);
+    }
+    cbxIncludeOpenAT->setEnabled(why.isEmpty());
+    lblOpenATNote->setText(why);
+    lblOpenATNote->setVisible(!why.isEmpty());
 }
 
 namespace {
@@ -852,9 +947,12 @@ void TfrProgramDevice::btnManualOKClick()
     StatusRefreshActions();
     if (r == TResultCode::Done) {
         RefreshProgramStatus();
-        // The device's own success text is soon covered by the version read
-        // that follows it; the result stays on show once the status is in.
-        Status(Tr(Loggercommunicationstrings::UpgradeSuccess));
+        // The device's own result text is soon covered by the version read
+        // that follows it; the result stays on show once the status is in,
+        // and names an OpenAT part that loaded nothing.
+        const bool openATMissing = LoggerComms && LoggerComms->OpenATNotLoaded();
+        Status(Tr(openATMissing ? Loggercommunicationstrings::UpgradeOpenATNotLoaded
+                                : Loggercommunicationstrings::UpgradeSuccess));
     }
 }
 
@@ -880,8 +978,23 @@ void TfrProgramDevice::btnActivatePendingSWClick()
     bool reached = false;
     {
         TFlagGuard busy(Busy);
-        reached = RunActivation(*LoggerComms, FStatus, Prompts());
+        reached = RunActivation(*LoggerComms, FStatus, Prompts(), RestartingLinkCloser());
     }
-    if (reached)
-        RefreshProgramStatus();
+    if (!reached)
+        return;
+    RefreshProgramStatus();
+    if (IsK8(LoggerType()) && !IsConnected())
+        Status(Tr(Programmingstrings::K8Restarting));
+}
+
+std::function<void()> TfrProgramDevice::RestartingLinkCloser()
+{
+    if (!OnDisconnect)
+        return {};
+    // The window closes its link as its Disconnect does, so that the
+    // restart is no lost connection; the device object goes with it.
+    return [this] {
+        OnDisconnect();
+        LoggerComms = nullptr;
+    };
 }

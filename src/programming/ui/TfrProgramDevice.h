@@ -34,6 +34,8 @@ public:
     void ActionExecute(QAction& action) override;
     [[nodiscard]] bool OperationRunning() const override { return UpgradeInProgress; }
 
+    // The window's link is gone: the device's figures go with it.
+    void ConnectionClosed() override;
     void RefreshProgramStatus();
     void PrepareAutoUpgrade();
     void ShowManualUpgrade();
@@ -77,6 +79,7 @@ public:
     QPushButton* btnK8ActivatePendingSW = nullptr;
     QComboBox* cboAutoVariant = nullptr;
     QComboBox* cboAutoType = nullptr;
+    QLabel* lblAutoTypePrompt = nullptr;
     QLabel* lblAutoUpgradeStartPrompt = nullptr;
     QPushButton* btnAutoOK = nullptr;
     QPushButton* btnAutoCancel = nullptr;
@@ -86,6 +89,7 @@ public:
     QGroupBox* gbxManualSoftware = nullptr;
     QGroupBox* gbxManualFirmware = nullptr;
     QGroupBox* gbxManualOpenAT = nullptr;
+    QLabel* lblOpenATNote = nullptr; // why OpenAT cannot be loaded here
     QLineEdit* edtBank1 = nullptr;
     QLineEdit* edtBank2 = nullptr;
     QLineEdit* edtBank3 = nullptr;
@@ -121,6 +125,10 @@ private:
     [[nodiscard]] TStatusFormat Format() const;
     [[nodiscard]] std::unique_ptr<TUpdateSource> ServerSource();
     void StatusRefreshActions();
+    void ClearFigures();
+    void OfferOpenATWhereItWorks(int type);
+    // How a K8 that restarts after activating its firmware is let go.
+    [[nodiscard]] std::function<void()> RestartingLinkCloser();
     // While the update server is asked: the blank page and the check's
     // status text; afterwards the page shown before and no text.
     [[nodiscard]] std::function<void(bool)> OnlineCheckShown();

@@ -685,6 +685,14 @@ void TfrmMain::FormClose()
 
 bool TfrmMain::ShowContent(int contentId)
 {
+    // Entering a K8 command console interrupts the logger's normal work: asked
+    // before anything changes, so that No leaves the view on show as it was.
+    const int enterMode = K8ConsoleMode(contentId);
+    if (enterMode != 0 && HasFrame(contentId)) {
+        const QString text = Tr(Mainstrings::WarningCommandMode).replace(QLatin1String("%s"), K8FeatureText(contentId));
+        if (Prompter().ShowMessageBox(text, TDialogType::Warning, TButton::YesNo) != TModalResult::Yes)
+            return false;
+    }
     // Leaving a K8 command console returns the logger to normal logging.
     if (ContentFrame && K8ConsoleMode(ContentFrame->ContentId) != 0 && FComms && FComms->Connected()) {
         const int oldId = ContentFrame->ContentId;
@@ -737,19 +745,16 @@ bool TfrmMain::ShowContent(int contentId)
                 frame->HelpContext = info->HelpContext;
         }
     } else if (mode != 0 && HasFrame(contentId)) {
-        const QString text = Tr(Mainstrings::WarningCommandMode).replace(QLatin1String("%s"), K8FeatureText(contentId));
-        if (Prompter().ShowMessageBox(text, TDialogType::Warning, TButton::YesNo) == TModalResult::Yes) {
-            if (FComms) {
-                FComms->SetBusy(true);
-                if (FComms->SetCommandMode(static_cast<quint16>(mode), true) != 0)
-                    FComms->Disconnect();
-                FComms->SetBusy(false);
-            }
-            frame = FServices.Frames.Make(contentId, this);
-            if (frame) {
-                ContentFrame = frame;
-                frame->AfterCreate();
-            }
+        if (FComms) {
+            FComms->SetBusy(true);
+            if (FComms->SetCommandMode(static_cast<quint16>(mode), true) != 0)
+                FComms->Disconnect();
+            FComms->SetBusy(false);
+        }
+        frame = FServices.Frames.Make(contentId, this);
+        if (frame) {
+            ContentFrame = frame;
+            frame->AfterCreate();
         }
     }
 
@@ -769,6 +774,10 @@ bool TfrmMain::ShowContent(int contentId)
             frame->WindowClock = &DeviceClock();
             frame->WindowZone = FServices.Zone;
             frame->OnReconnect = [this] { return ReconnectInPlace(); };
+            frame->OnDisconnect = [this] {
+                DisconnectDevice();
+                Disconnecting = false;
+            };
         }
         frame->Initialise();
         frame->show();
@@ -1291,6 +1300,13 @@ void TfrmMain::CheckDevicePackages()
     c.PackageProgress = [this](qint64 done, qint64 total) {
         if (const std::optional<QString> text = DownloadProgressText(done, total))
             SetStatus(this, *text, false, false, false);
+    };
+    // While the server is asked the status bar says so (drawn before the
+    // request holds the window); the text goes when its answer is in.
+    c.OnlineCheck = [this](bool running) {
+        SetStatus(this, running ? Tr(Programstrings::OnlineCheck) : QString(), false, false, false);
+        if (running)
+            QCoreApplication::processEvents();
     };
     // An online download ends with its text in the status bar; a copy from
     // the installer folder leaves the status bar empty.

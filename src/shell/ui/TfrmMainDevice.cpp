@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
-#include <QPushButton>
 #include <QTimer>
 
 #include "Clock.h"
@@ -154,8 +153,8 @@ void TfrmMain::WireComms()
 
 void TfrmMain::DestroyComms()
 {
-    if (ContentFrame)
-        ContentFrame->LoggerComms = nullptr;
+    if (ContentFrame && ContentFrame->LoggerComms)
+        ContentFrame->ConnectionClosed();
     if (LoggerComms) {
         // Closing the link reports nothing to a window that has moved on.
         LoggerComms->OnStatus = nullptr;
@@ -821,14 +820,10 @@ void TfrmMain::DisconnectDevice()
 {
     Disconnecting = true;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    // The Programs screen's activation of pending programs needs the device:
-    // for the models that have it, the button goes with the connection.
-    if (ContentFrame && ContentFrame->ContentId == 10 && LoggerProfile && LoggerProfile->Type >= 12 &&
-        LoggerProfile->Type <= 15)
-        if (auto* activate = ContentFrame->findChild<QPushButton*>(QStringLiteral("btnActivatePendingSW")))
-            activate->setEnabled(false);
+    // The view on show lets go of the device first (the Programs screen's
+    // figures and its Activate buttons go with the connection).
     if (ContentFrame)
-        ContentFrame->LoggerComms = nullptr;
+        ContentFrame->ConnectionClosed();
     if (LoggerComms) {
         LoggerComms->Disconnect();
         DestroyComms();

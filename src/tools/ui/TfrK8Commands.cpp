@@ -29,6 +29,8 @@ constexpr int kPollMs = 500;
 constexpr int kNone = 0;
 constexpr int kSendCommand = 1;
 constexpr int kSendAddressChange = 2;
+// Polls (of kPollMs) after which a command without an answer is noted.
+constexpr int kAnswerTicks = 10;
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption)
 {
@@ -200,12 +202,21 @@ void TfrK8Commands::SetButtonsEnabled(bool enabled)
 void TfrK8Commands::tmrMainTimer()
 {
     tmrMain->stop();
+    FEntryShown = false;
     const bool polled = FConsole && [this] {
         Busy = true;
         const bool ok = FConsole->Poll([this](const TMessageEntry& entry) { ShowConsoleMessage(entry); });
         Busy = false;
         return ok;
     }();
+    if (polled && !FAwaitingAnswer.isEmpty()) {
+        if (FEntryShown) {
+            FAwaitingAnswer.clear();
+        } else if (++FQuietTicks >= kAnswerTicks) {
+            AddNoteRow(FormatText(Tr(Toolsstr::ConsoleNoAnswer), {FAwaitingAnswer}));
+            FAwaitingAnswer.clear();
+        }
+    }
     if (polled) {
         const int pending = FPendingAction;
         FPendingAction = kNone;
@@ -224,6 +235,7 @@ void TfrK8Commands::tmrMainTimer()
 
 void TfrK8Commands::ShowConsoleMessage(const TMessageEntry& entry)
 {
+    FEntryShown = true;
     const int focused = strgDiagnostics->currentIndex().isValid() ? strgDiagnostics->currentIndex().row() : -1;
     AddConsoleRow(entry);
     if (focused == FModel->rowCount() - 2)
@@ -270,8 +282,31 @@ void TfrK8Commands::SendConsoleCommand(const QString& text)
     if (!FConsole)
         return;
     const std::optional<TResultCode> r = FConsole->SendCommand(text);
-    if (r == TResultCode::BadArgument)
+    if (r == TResultCode::BadArgument) {
         Prompts().ShowError(FormatText(Tr(Toolsstr::ConsoleCommandTooLong), {QString::number(kConsoleCommandMax)}));
+        return;
+    }
+    // The grid shows what went out, so that an answer, or none, has
+    // something to follow.
+    if (r == TResultCode::Done) {
+        AddNoteRow(FormatText(Tr(Toolsstr::ConsoleSent), {text}));
+        FAwaitingAnswer = text;
+        FQuietTicks = 0;
+    } else if (!r) {
+        AddNoteRow(FormatText(Tr(Toolsstr::ConsoleNotSent), {text}));
+    }
+}
+
+void TfrK8Commands::AddNoteRow(const QString& text)
+{
+    const QDateTime utc = WindowClock ? WindowClock->NowUtc() : QDateTime::currentDateTimeUtc();
+    const QDateTime shown = utc.toTimeZone(WindowZone.isValid() ? WindowZone : QTimeZone::systemTimeZone());
+    const int focused = strgDiagnostics->currentIndex().isValid() ? strgDiagnostics->currentIndex().row() : -1;
+    FModel->appendRow({new QStandardItem(shown.time().toString(QStringLiteral("HH:mm:ss"))), new QStandardItem(),
+                       new QStandardItem(text)});
+    if (focused == FModel->rowCount() - 2)
+        ScrollToBottom();
+    strgDiagnostics->resizeColumnsToContents();
 }
 
 void TfrK8Commands::btnChangeClick()

@@ -57,6 +57,8 @@ private:
     void ShowConsoleMessage(const TMessageEntry& entry);
     void AddConsoleRow(const TMessageEntry& entry);
     void SendConsoleCommand(const QString& text);
+    // A line of the console's own (Level column empty), timed by the window's clock.
+    void AddNoteRow(const QString& text);
     void SendAddressChangeCommand();
     void ChangeSdi12Address();
     void cboAddressFromChange();
@@ -68,6 +70,11 @@ private:
     int FConsoleMode;
     int FPendingAction = 0;
     bool FChangeAwaitingEcho = false;
+    // The last command line sent, until an entry of this console's mode
+    // answers it or kAnswerTicks polls have brought none.
+    QString FAwaitingAnswer;
+    int FQuietTicks = 0;
+    bool FEntryShown = false;
     QStandardItemModel* FModel;
     QTimer* tmrMain;
     QList<QWidget*> FAddressControls;

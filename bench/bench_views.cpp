@@ -279,7 +279,7 @@ void BM_OpenToPaintBreakdown(benchmark::State& state)
             for (int i = 1; i <= kSensors; ++i) {
                 opened.Sensors->setCurrentIndex(i); // item 0 is Logger Restarts
                 at = TClock::now();
-                const TFetchResult fetched = FetchSamples(Profile(), opened.Sensors->currentData().toInt(), kStart,
+                const TSamplesFetchResult fetched = FetchSamples(Profile(), opened.Sensors->currentData().toInt(), kStart,
                                                           kEnd, TTimeView{0, QTimeZone::systemTimeZone()});
                 benchmark::DoNotOptimize(fetched.Rows.data());
                 const double fetch = ms(TClock::now() - at);

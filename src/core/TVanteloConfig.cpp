@@ -89,6 +89,7 @@ bool TVanteloConfig::Load(TPrompter& prompter)
         Locale = ReadKeyInt(k, QStringLiteral("Locale"), 1033);
         EncryptionEnabled = ReadKeyBool(k, QStringLiteral("EncryptionEnabled"), true);
         EncryptionKey = FCodec.Decode(ReadKeyString(k, QStringLiteral("EncryptionKey"), QString()));
+        FLoadedEncryption = std::make_pair(EncryptionEnabled, EncryptionKey);
         WiFiIPAddress = ReadKeyString(k, QStringLiteral("WiFiIPAddress"), QStringLiteral("10.0.0.1"));
     }
 
@@ -193,8 +194,13 @@ bool TVanteloConfig::Save() const
     WriteKeyInt(k, QStringLiteral("QCRetryTime"), QCRetryTime);
     WriteKeyBool(k, QStringLiteral("QCSlowConnection"), QCSlowConnection);
     WriteKeyInt(k, QStringLiteral("Locale"), Locale);
-    WriteKeyBool(k, QStringLiteral("EncryptionEnabled"), EncryptionEnabled);
-    WriteKeyString(k, QStringLiteral("EncryptionKey"), FCodec.Encode(EncryptionKey));
+    // The switch and key are written only when changed since Load, so a
+    // save of other settings never stores a switch the user did not set.
+    if (!FLoadedEncryption || FLoadedEncryption->first != EncryptionEnabled
+        || FLoadedEncryption->second != EncryptionKey) {
+        WriteKeyBool(k, QStringLiteral("EncryptionEnabled"), EncryptionEnabled);
+        WriteKeyString(k, QStringLiteral("EncryptionKey"), FCodec.Encode(EncryptionKey));
+    }
     WriteKeyString(k, QStringLiteral("WiFiIPAddress"), WiFiIPAddress);
     k.sync();
     return k.status() == QSettings::NoError;

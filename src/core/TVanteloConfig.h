@@ -3,6 +3,8 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 class TPrompter;
 struct TGlobalSettings;
@@ -90,6 +92,7 @@ private:
 
     TStoredKeyCodec FCodec;
     TDefaultFolderRoots FRoots;
+    std::optional<std::pair<bool, QString>> FLoadedEncryption; // as Load read them
 };
 
 // Start of the program: copies every mirrored setting into the global record

@@ -151,8 +151,10 @@ TExportDataset BuildExportDataset(const TSampleStore& store, const std::vector<T
     for (const TExportColumn& column : dataset.Columns) {
         std::vector<TSampleRecord> records;
         for (int key = first; key != 0 && key <= last; key = NextMonthKey(key)) {
-            const TStoreFile::TSamples read =
-                TStoreFile::ReadSampleRange(store.MonthFilePath(key, column.DataId), from, to + 1);
+            // Each month's samples are read straight onto the end of the column's.
+            const size_t before = records.size();
+            const TStoreFile::TAppended read =
+                TStoreFile::AppendSampleRange(store.MonthFilePath(key, column.DataId), from, to + 1, records);
             if (read.Status.Code == TStoreError::Missing)
                 continue;
             if (!read.Status.Ok()) {
@@ -161,14 +163,13 @@ TExportDataset BuildExportDataset(const TSampleStore& store, const std::vector<T
                 return dataset;
             }
             ++filesFound;
-            const qsizetype total = qsizetype(read.Records.size());
+            const qsizetype total = qsizetype(records.size() - before);
             if (status)
                 for (qsizetype k = 1; k <= total; ++k)
                     if (k % 1000 == 0 || k == total)
                         show(QStringLiteral("Processing File ") + number(filesFound) + QStringLiteral(" / ")
                              + number(folderFiles) + QStringLiteral(" Processing Sample ") + number(k)
                              + QStringLiteral(" / ") + number(total));
-            records.insert(records.end(), read.Records.begin(), read.Records.end());
         }
         columns.push_back(std::move(records));
     }

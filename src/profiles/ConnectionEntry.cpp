@@ -140,6 +140,16 @@ TConnectionEntry EntryFromQuickConnect(const TQuickConnectSettings& quick)
     return entry;
 }
 
+bool AddressWiFiConnection(TConnectionSettings& connection, const QString& wifiAddress)
+{
+    if (connection.Type != TConnectionType::WiFi
+        || (connection.IPAddress == wifiAddress && connection.Port == kWiFiPort))
+        return false;
+    connection.IPAddress = wifiAddress;
+    connection.Port = kWiFiPort;
+    return true;
+}
+
 TConnectionEntryError ApplyConnectionSettings(const TConnectionEntry& entry, bool editProfile,
                                               const QString& wifiAddress, TLoggerProfile& profile,
                                               TQuickConnectSettings& quick)
@@ -167,13 +177,10 @@ TConnectionEntryError ApplyConnectionSettings(const TConnectionEntry& entry, boo
     case TConnectionType::TCPServer:
         c.Port = entry.TCPServerPort.toInt();
         break;
-    case TConnectionType::WiFi:
-        c.IPAddress = wifiAddress;
-        c.Port = kWiFiPort;
-        break;
     default:
         break;
     }
+    AddressWiFiConnection(c, wifiAddress);
     c.Retries = entry.Retries;
     c.RetryTime = entry.RetryTime;
     c.SlowConnection = entry.SlowConnection;

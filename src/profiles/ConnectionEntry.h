@@ -7,6 +7,7 @@
 
 class TLoggerProfile;
 struct TQuickConnectSettings;
+struct TConnectionSettings;
 
 // How a device is reached, as the connection dialog's controls hold it, and
 // the rules that turn it into a profile's connection settings and the
@@ -65,6 +66,12 @@ inline constexpr int kConnectionTypes[] = {5, 10, 6, 3, 15};
 [[nodiscard]] TConnectionEntry EntryFromProfile(const TLoggerProfile& profile);
 // Start values of quick-connect mode: from the last quick connection.
 [[nodiscard]] TConnectionEntry EntryFromQuickConnect(const TQuickConnectSettings& quick);
+
+// A Wi-Fi profile keeps no address in its file: it reaches the device at the
+// WiFiIPAddress setting (wifiAddress) on kWiFiPort, whoever connects it.
+// Sets both on a Wi-Fi connection; true when that changed them. Any other
+// connection is left as it is.
+bool AddressWiFiConnection(TConnectionSettings& connection, const QString& wifiAddress);
 
 // Finish. Validates the entry first; when a field fails nothing is changed
 // and that field's error is returned. Otherwise writes the profile's name,

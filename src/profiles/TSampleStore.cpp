@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <algorithm>
@@ -373,14 +374,27 @@ TStoreFile::TSamples TSampleStore::ReadSampleRange(int dataId, qint64 from, qint
     const int last = StoreTime::MonthKey(to - 1);
     if (first == 0 || last == 0)
         return out;
-    for (const int month : StoredMonths(FDataFolder, dataId, first, last)) {
-        TStoreFile::TSamples part = TStoreFile::ReadSampleRange(MonthFilePath(month, dataId), from, to);
+    // Room for every record of the months' files is taken once (the files'
+    // sizes tell, an upper bound where the range cuts a month), and each
+    // file's records are read straight into it.
+    const std::vector<int> months = StoredMonths(FDataFolder, dataId, first, last);
+    std::vector<QString> paths;
+    paths.reserve(months.size());
+    uint64_t room = 0;
+    for (const int month : months) {
+        paths.push_back(MonthFilePath(month, dataId));
+        const qint64 size = QFileInfo(paths.back()).size();
+        if (size > TStoreFile::kHeaderSize)
+            room += uint64_t(size - TStoreFile::kHeaderSize) / TStoreFile::kSampleRecordSize;
+    }
+    out.Records.reserve(size_t(std::min<uint64_t>(room, out.Records.max_size())));
+    for (const QString& path : paths) {
+        const TStoreFile::TAppended part = TStoreFile::AppendSampleRange(path, from, to, out.Records);
         if (part.Status.Code == TStoreError::Missing)
             continue;
         if (!part.Status.Ok() && out.Status.Ok())
             out.Status = part.Status;
         out.Flags |= part.Flags;
-        out.Records.insert(out.Records.end(), part.Records.begin(), part.Records.end());
     }
     return out;
 }

@@ -3,14 +3,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSysInfo>
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <type_traits>
 
-#include "HeapReuse.h"
 #include "StaleReplaceFiles.h"
 
 #ifdef Q_OS_LINUX
@@ -258,44 +261,68 @@ TStoreFile::TImages TStoreFile::ReadImages(const QString& path)
     return ReadParsed(path, &TStoreFile::ParseImages);
 }
 
-TStoreFile::TSamples TStoreFile::ReadSampleRange(const QString& path, qint64 from, qint64 to)
+namespace {
+
+// A sample record in memory has the layout of one on disk where the machine
+// is little-endian, so the records of a range are read straight into place.
+constexpr bool kRecordsAsOnDisk = QSysInfo::ByteOrder == QSysInfo::LittleEndian
+                                  && sizeof(TSampleRecord) == TStoreFile::kSampleRecordSize
+                                  && offsetof(TSampleRecord, Time) == 0 && offsetof(TSampleRecord, Value) == 8
+                                  && std::is_trivially_copyable_v<TSampleRecord>;
+
+// Reads exactly size bytes at offset; false on a short read or an error.
+bool ReadAt(QFile& file, qint64 offset, void* into, qint64 size)
 {
-    TSamples out;
-    // A month's samples are read, not mapped: taking a mapping away again
-    // makes every processor that runs one of the program's threads drop its
-    // address cache, which costs more than the copy. A file too large for the
-    // heap to hand its buffer out again (samples a second or so apart) is
-    // mapped: a fresh buffer of its size at each read costs many times what
-    // the pages of the period asked for do.
-    QFile file(path);
-    QByteArray bytes;
-    const uchar* data = nullptr;
-    qint64 size = 0;
-    if (file.size() > kLargestReusedBlock && file.open(QIODevice::ReadOnly)) {
-        size = file.size();
-        data = file.map(0, size);
-    }
-    if (!data) {
-        bytes = ReadWhole(path, out.Status);
-        if (!out.Status.Ok())
-            return out;
-        data = reinterpret_cast<const uchar*>(bytes.constData());
-        size = bytes.size();
-    }
-    const THeader h = ParseHeader(data, size, TKind::Samples);
-    out.Status = h.Status;
-    if (out.Status.Ok() && (h.Count != uint64_t(size - kHeaderSize) / kSampleRecordSize
-                            || (size - kHeaderSize) % kSampleRecordSize != 0))
-        out.Status = Damaged(QStringLiteral("record count %1 does not match the file size").arg(h.Count));
-    if (!out.Status.Ok()) {
-        WithPath(out, path);
+    return file.seek(offset) && file.read(static_cast<char*>(into), size) == size;
+}
+
+} // namespace
+
+TStoreFile::TAppended TStoreFile::AppendSampleRange(const QString& path, qint64 from, qint64 to,
+                                                    std::vector<TSampleRecord>& records)
+{
+    // Only the header, the few records a binary search looks at and the
+    // records of the range are read, the last straight into their place at
+    // the end of records: no copy of the file is made, and a month the range
+    // covers whole needs no search at all.
+    TAppended out;
+    const auto fail = [&](TStoreStatus status) {
+        status.Message = path + QStringLiteral(": ") + status.Message;
+        out.Status = status;
         return out;
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        if (!file.exists())
+            return fail({TStoreError::Missing, QStringLiteral("no such file")});
+        return fail({TStoreError::Unreadable, file.errorString()});
     }
+    const qint64 size = file.size();
+    uchar head[kHeaderSize];
+    if (size >= kHeaderSize && !ReadAt(file, 0, head, kHeaderSize))
+        return fail({TStoreError::Unreadable, file.errorString()});
+    const THeader h = ParseHeader(head, size, TKind::Samples);
+    if (!h.Status.Ok())
+        return fail(h.Status);
+    if (h.Count != uint64_t(size - kHeaderSize) / kSampleRecordSize || (size - kHeaderSize) % kSampleRecordSize != 0)
+        return fail(Damaged(QStringLiteral("record count %1 does not match the file size").arg(h.Count)));
     out.Flags = h.Flags;
-    const auto timeAt = [&](uint64_t i) { return Get<qint64>(data + kHeaderSize + i * kSampleRecordSize); };
-    const auto lowerBound = [&](qint64 t) {
-        uint64_t lo = 0, hi = h.Count;
-        while (lo < hi) {
+    if (h.Count == 0 || to <= from)
+        return out;
+
+    const auto offsetOf = [](uint64_t i) { return qint64(kHeaderSize + i * kSampleRecordSize); };
+    bool readFailed = false;
+    const auto timeAt = [&](uint64_t i) {
+        uchar bytes[8];
+        if (!ReadAt(file, offsetOf(i), bytes, 8)) {
+            readFailed = true;
+            return std::numeric_limits<qint64>::max();
+        }
+        return Get<qint64>(bytes);
+    };
+    // The first record at or after t, searched in [lo, hi).
+    const auto lowerBound = [&](qint64 t, uint64_t lo, uint64_t hi) {
+        while (lo < hi && !readFailed) {
             const uint64_t mid = lo + (hi - lo) / 2;
             if (timeAt(mid) < t)
                 lo = mid + 1;
@@ -304,20 +331,48 @@ TStoreFile::TSamples TStoreFile::ReadSampleRange(const QString& path, qint64 fro
         }
         return lo;
     };
-    const uint64_t first = lowerBound(from);
-    const uint64_t last = std::max(first, lowerBound(to));
-    out.Records.reserve(size_t(last - first));
-    for (uint64_t i = first; i < last; ++i) {
-        const uchar* p = data + kHeaderSize + i * kSampleRecordSize;
-        const qint64 time = Get<qint64>(p);
-        if (!out.Records.empty() && time <= out.Records.back().Time) {
-            out.Status = Damaged(QStringLiteral("times out of order at record %1").arg(i));
-            out.Records.clear();
-            WithPath(out, path);
-            return out;
-        }
-        out.Records.push_back({time, BitsDouble(Get<uint64_t>(p + 8))});
+    const qint64 firstTime = timeAt(0);
+    const qint64 lastTime = timeAt(h.Count - 1);
+    const uint64_t first = from <= firstTime ? 0 : lowerBound(from, 1, h.Count);
+    const uint64_t last = to > lastTime ? h.Count : std::max(first, lowerBound(to, first, h.Count));
+    if (readFailed)
+        return fail({TStoreError::Unreadable, file.errorString()});
+    const size_t count = size_t(last - first);
+    if (count == 0)
+        return out;
+
+    const size_t start = records.size();
+    records.resize(start + count);
+    TSampleRecord* placed = records.data() + start;
+    bool read = false;
+    if constexpr (kRecordsAsOnDisk) {
+        read = ReadAt(file, offsetOf(first), placed, qint64(count) * kSampleRecordSize);
+    } else {
+        QByteArray bytes(qsizetype(count) * kSampleRecordSize, Qt::Uninitialized);
+        read = ReadAt(file, offsetOf(first), bytes.data(), bytes.size());
+        const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+        for (size_t i = 0; read && i < count; ++i, p += kSampleRecordSize)
+            placed[i] = {Get<qint64>(p), BitsDouble(Get<uint64_t>(p + 8))};
     }
+    if (!read) {
+        records.resize(start);
+        return fail({TStoreError::Unreadable, file.errorString()});
+    }
+    for (size_t i = 1; i < count; ++i) {
+        if (placed[i].Time <= placed[i - 1].Time) {
+            records.resize(start);
+            return fail(Damaged(QStringLiteral("times out of order at record %1").arg(first + i)));
+        }
+    }
+    return out;
+}
+
+TStoreFile::TSamples TStoreFile::ReadSampleRange(const QString& path, qint64 from, qint64 to)
+{
+    TSamples out;
+    const TAppended read = AppendSampleRange(path, from, to, out.Records);
+    out.Status = read.Status;
+    out.Flags = read.Flags;
     return out;
 }
 

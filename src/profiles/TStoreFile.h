@@ -73,8 +73,17 @@ public:
 
     [[nodiscard]] static TSamples ReadSamples(const QString& path);
     // The records with from <= Time < to, found by binary search in the
-    // mapped file.
+    // file; only they are read.
     [[nodiscard]] static TSamples ReadSampleRange(const QString& path, qint64 from, qint64 to);
+    struct TAppended {
+        TStoreStatus Status;
+        uint32_t Flags = 0;
+    };
+    // ReadSampleRange appending to records, read straight into their place:
+    // a read over many files reserves once and copies nothing twice. A
+    // refused file appends nothing.
+    [[nodiscard]] static TAppended AppendSampleRange(const QString& path, qint64 from, qint64 to,
+                                                     std::vector<TSampleRecord>& records);
     [[nodiscard]] static TImages ReadImages(const QString& path);
 
     // Replaces the file atomically. The records must be sorted and unique by

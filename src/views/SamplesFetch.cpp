@@ -49,9 +49,22 @@ qint64 StoredToShown(const TLoggerProfile& profile, qint64 time, const TTimeView
     return StoreTime::FromDateTime(UtcToLocal(AsDateTime(time), view.TimeOption, view.Zone));
 }
 
-QString SeriesDisplayFormat(const TLoggerProfile& profile, int dataId)
+namespace {
+
+// The chosen entry's channel where it names one the model has, else the data id's.
+int TitleChannel(const TLoggerProfile& profile, int dataId, int entryChannel)
 {
-    if (const int channel = SeriesChannel(profile, dataId); channel > 0)
+    const TChannelLayout* layout = ChannelLayout(profile.Type);
+    if (layout && entryChannel >= 1 && entryChannel <= layout->Channels && dataId >= 1)
+        return entryChannel;
+    return SeriesChannel(profile, dataId);
+}
+
+} // namespace
+
+QString SeriesDisplayFormat(const TLoggerProfile& profile, int dataId, int entryChannel)
+{
+    if (const int channel = TitleChannel(profile, dataId, entryChannel); channel > 0)
         return profile.GetSensorFormat(channel - 1);
     // The internal sensors 7 to 9 of the models with at most six channels
     // follow the channels in the profile's format rows; every other series of
@@ -62,7 +75,7 @@ QString SeriesDisplayFormat(const TLoggerProfile& profile, int dataId)
     return profile.GetSensorFormat(-1);
 }
 
-TSeriesTitles SeriesTitles(const TLoggerProfile& profile, int dataId)
+TSeriesTitles SeriesTitles(const TLoggerProfile& profile, int dataId, int entryChannel)
 {
     TSeriesTitles titles;
     if (dataId < 1 || dataId > 249) {
@@ -75,7 +88,7 @@ TSeriesTitles SeriesTitles(const TLoggerProfile& profile, int dataId)
         return titles;
     titles.Set = true;
     titles.SetsAxisTitle = layout->UnitAt >= 0;
-    const int channel = SeriesChannel(profile, dataId);
+    const int channel = TitleChannel(profile, dataId, entryChannel);
     if (channel == 0) {
         // A series of the logger itself is named by its own text and has no
         // channel unit: the axis keeps none of a channel shown before.
@@ -101,10 +114,11 @@ QString WithPath(const QString& path, const QString& message)
     return message.startsWith(path) ? message : path + QStringLiteral(": ") + message;
 }
 
-TFetchResult FetchSamples(const TLoggerProfile& profile, int dataId, qint64 start, qint64 end, const TTimeView& view)
+TSamplesFetchResult FetchSamples(const TLoggerProfile& profile, int dataId, qint64 start, qint64 end,
+                                 const TTimeView& view, int channel)
 {
-    TFetchResult result;
-    result.DisplayFormat = SeriesDisplayFormat(profile, dataId);
+    TSamplesFetchResult result;
+    result.DisplayFormat = SeriesDisplayFormat(profile, dataId, channel);
     // A model without a camera has the id -1, which names no picture series.
     const int cameraId = TSampleStore::CameraDataId(profile.Type);
     if (cameraId != -1 && dataId == cameraId) {
@@ -145,7 +159,7 @@ TFetchResult FetchSamples(const TLoggerProfile& profile, int dataId, qint64 star
         months.push_back(std::move(read.Records));
     }
     keepRows();
-    result.Titles = SeriesTitles(profile, dataId);
+    result.Titles = SeriesTitles(profile, dataId, channel);
     return result;
 }
 

@@ -42,12 +42,14 @@ struct TSeriesTitles {
 // The titles of the sensor the series belongs to: a channel's and its derived
 // series' titles carry the channel's name and unit; the logger's own series
 // (internal sensors, events, positions) carry their own text and no unit.
-[[nodiscard]] TSeriesTitles SeriesTitles(const TLoggerProfile& profile, int dataId);
+// channel is the channel of the list entry chosen (TSeriesEntry::Channel);
+// 0 takes the channel the data id gives.
+[[nodiscard]] TSeriesTitles SeriesTitles(const TLoggerProfile& profile, int dataId, int channel = 0);
 
 // The display format of a data id's values: the format of the channel the
 // series belongs to; the internal sensors' own rows; the general format for
-// the other series of the logger itself.
-[[nodiscard]] QString SeriesDisplayFormat(const TLoggerProfile& profile, int dataId);
+// the other series of the logger itself. channel as for SeriesTitles.
+[[nodiscard]] QString SeriesDisplayFormat(const TLoggerProfile& profile, int dataId, int channel = 0);
 
 struct TFetchRow {
     qint64 ChartTime = 0; // the stored time as read
@@ -55,7 +57,7 @@ struct TFetchRow {
     double Value = 0;     // NaN kept: the chart leaves a gap there
 };
 
-struct TFetchResult {
+struct TSamplesFetchResult {
     bool Camera = false;     // the data id is the model's camera id: pictures, no rows
     std::vector<int> Months; // the months whose files were looked for, in order
     std::vector<TFetchRow> Rows;
@@ -68,9 +70,11 @@ struct TFetchResult {
 
 // The samples of dataId with start <= time <= end. start and end are the
 // period as entered (PC local time); for logger-UTC models they are
-// converted before months are chosen and times compared.
-[[nodiscard]] TFetchResult FetchSamples(const TLoggerProfile& profile, int dataId, qint64 start, qint64 end,
-                                        const TTimeView& view);
+// converted before months are chosen and times compared. channel: the
+// channel of the list entry chosen, which titles the series (0: the data
+// id's own).
+[[nodiscard]] TSamplesFetchResult FetchSamples(const TLoggerProfile& profile, int dataId, qint64 start, qint64 end,
+                                               const TTimeView& view, int channel = 0);
 
 struct TCameraRow {
     qint64 GridTime = 0; // as shown (converted for logger-UTC models)

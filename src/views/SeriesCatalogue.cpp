@@ -128,7 +128,7 @@ void AddDerived(std::vector<TSeriesEntry>& out, const Rows& rows, const QString&
 {
     for (const TDerived& d : rows)
         if (!testBits || (options & (1u << d.Bit)) || stored.count(channel + d.Offset))
-            out.push_back({name + Tr(*d.Suffix), channel + d.Offset});
+            out.push_back({name + Tr(*d.Suffix), channel + d.Offset, false, channel});
 }
 
 } // namespace
@@ -280,9 +280,9 @@ std::vector<TSeriesEntry> BuildCatalogue(const TLoggerProfile& profile, bool for
                                  ? ImageText(*image, record + layout->UnitAt, layout->UnitWidth)
                                  : QString();
         if (unit.isEmpty())
-            out.push_back({name, n});
+            out.push_back({name, n, false, n});
         else
-            out.push_back({name + QStringLiteral(" (") + unit + QLatin1Char(')'), n, true});
+            out.push_back({name + QStringLiteral(" (") + unit + QLatin1Char(')'), n, true, n});
         switch (type) {
         case 5:
         case 8:

@@ -14,7 +14,16 @@ struct TSeriesEntry {
     QString Text;
     int DataId = 0;
     bool UnitFlag = false; // export list only: the text ends with the channel's unit in parentheses
-    friend bool operator==(const TSeriesEntry&, const TSeriesEntry&) = default;
+    // The channel (1..N) the entry belongs to; 0 for the logger's own
+    // series. A K9 FX driving a sampler lists some data ids twice, under a
+    // sampler channel and under the channel whose Flow/Total or Check Count
+    // they also are: the entry tells which one the user chose.
+    int Channel = 0;
+    // Lists are alike when they show the same texts for the same files.
+    friend bool operator==(const TSeriesEntry& a, const TSeriesEntry& b)
+    {
+        return a.Text == b.Text && a.DataId == b.DataId && a.UnitFlag == b.UnitFlag;
+    }
 };
 
 // The stored series of the profile's model in display order, computed from

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include <sys/wait.h>
@@ -112,6 +114,56 @@ TEST_F(TSampleStoreTest, OpenEndedRangesReadEverythingInTimeOrder)
         EXPECT_TRUE(read.Status.Ok()) << read.Status.Message.toStdString();
         EXPECT_EQ(read.Records, c.Expected);
     }
+}
+
+TEST_F(TSampleStoreTest, RangeOverManyMonthsReadsEveryRecordOnceAndInOrder)
+{
+    // A sample every seven hours from November 2022 to April 2025: 30 month
+    // files, each read straight onto the end of the one before.
+    std::vector<TSample> rows;
+    std::vector<TSampleRecord> all;
+    for (qint64 t = At(2022, 11, 1); t < At(2025, 5, 1); t += 7 * 3'600'000) {
+        rows.push_back({3, t, double(t % 997) / 8});
+        all.push_back({t, double(t % 997) / 8});
+    }
+    ASSERT_TRUE(Save(rows).Ok());
+    ASSERT_EQ(QDir(FDir.filePath("1234/Data")).entryList({"*_3.dat"}, QDir::Files).size(), 30);
+    const auto within = [&](qint64 from, qint64 to) {
+        std::vector<TSampleRecord> expected;
+        std::copy_if(all.begin(), all.end(), std::back_inserter(expected),
+                     [&](const TSampleRecord& r) { return r.Time >= from && r.Time < to; });
+        return expected;
+    };
+    struct TCase {
+        const char* Label;
+        qint64 From;
+        qint64 To;
+    };
+    const TCase cases[] = {
+        {"everything", 0, std::numeric_limits<qint64>::max()},
+        {"both end months cut inside", At(2022, 12, 15, 12), At(2025, 3, 3, 1)},
+        {"whole months, the end excluded", StoreTime::MonthStart(202302), StoreTime::MonthStart(202402)},
+        {"ends on a sample time", all[40].Time, all[3000].Time},
+        {"inside one month", At(2024, 6, 3), At(2024, 6, 5)},
+    };
+    const TSampleStore store(FProfile);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        const auto read = store.ReadSampleRange(3, c.From, c.To);
+        EXPECT_TRUE(read.Status.Ok()) << read.Status.Message.toStdString();
+        EXPECT_EQ(read.Records, within(c.From, c.To));
+    }
+
+    // A damaged month among them is refused as before: its error, naming the
+    // file, and the records of every other month.
+    ASSERT_TRUE(WriteAll(Data("202312_3.dat"), TStoreFile::FormatSamples({{At(2023, 12, 2), 1}, {At(2023, 12, 1), 2}}, 0)));
+    const auto read = store.ReadSampleRange(3, 0, std::numeric_limits<qint64>::max());
+    EXPECT_EQ(read.Status.Code, TStoreError::Damaged);
+    EXPECT_TRUE(read.Status.Message.startsWith(Data("202312_3.dat") + ": ")) << read.Status.Message.toStdString();
+    std::vector<TSampleRecord> others = within(0, StoreTime::MonthStart(202312));
+    const std::vector<TSampleRecord> after = within(StoreTime::MonthStart(202401), std::numeric_limits<qint64>::max());
+    others.insert(others.end(), after.begin(), after.end());
+    EXPECT_EQ(read.Records, others);
 }
 
 TEST_F(TSampleStoreTest, ScaleTable)

@@ -149,9 +149,10 @@ TEST(TStoreFileTest, RangeReadFindsTheEdges)
     EXPECT_FALSE(TStoreFile::ReadSampleRange(path, 0, 1).Status.Ok());
 }
 
-// Most of a month of samples a second apart is larger than the small files
-// read whole: a period of it gives the same records, and a damaged one the same
-// errors naming the file, as a whole read.
+// Most of a month of samples a second apart, larger than any buffer the heap
+// hands out again: a period of it (read by binary search, only its records)
+// gives the same records, and a damaged one the same errors naming the file,
+// as a whole read.
 TEST(TStoreFileTest, LargeFileRangeReadsMatchWholeReads)
 {
     QTemporaryDir dir;
@@ -160,7 +161,7 @@ TEST(TStoreFileTest, LargeFileRangeReadsMatchWholeReads)
     for (qint64 t = 0; t < 25 * 86400; ++t)
         records.push_back({t * 1000, double(t % 977)});
     const QByteArray good = TStoreFile::FormatSamples(records, 0);
-    ASSERT_GT(good.size(), kLargestReusedBlock) << "mapped, not read whole";
+    ASSERT_GT(good.size(), kLargestReusedBlock) << "a file of a second's samples";
     const qsizetype at = TStoreFile::kHeaderSize + 50'000 * TStoreFile::kSampleRecordSize; // record 50000
     QByteArray unsorted = good;
     std::memcpy(unsorted.data() + at, good.constData() + at - TStoreFile::kSampleRecordSize, 8);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -9,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -26,9 +30,11 @@
 #include "TLoggerCommunication.h"
 #include "TIniFile.h"
 #include "TLoggerProfile.h"
+#include "TProfileCatalogue.h"
 #include "TMainStatusBar.h"
 #include "TSimPty.h"
 #include "TSimRig.h"
+#include "TSimTcpServer.h"
 #include "TestSupport.h"
 #include "TfrContentFrame.h"
 #include "ShellWindowTest.h"
@@ -308,6 +314,40 @@ TEST_F(ConnectToDeviceTest, FailedScanKeepsTheProfilesOwnSettings)
     EXPECT_FALSE(Globals().AbortOperation);
 }
 
+TEST_F(ConnectToDeviceTest, WiFiProfileFromTheListConnectsAtTheWiFiAddressOnItsPort)
+{
+    TSimRig rig(FClock, 13, 1);
+    // The Wi-Fi port is fixed at 7781: the logger's access point is a
+    // loopback address of this test's own.
+    std::unique_ptr<TSimTcpServer> accessPoint;
+    QString address;
+    for (int i = 0; i < 20 && !(accessPoint && accessPoint->IsListening()); ++i) {
+        address = QStringLiteral("127.78.%1.%2")
+                      .arg(QRandomGenerator::global()->bounded(1, 255))
+                      .arg(QRandomGenerator::global()->bounded(1, 255));
+        accessPoint = std::make_unique<TSimTcpServer>(rig.Logger, QHostAddress(address), 7781);
+    }
+    ASSERT_TRUE(accessPoint->IsListening());
+    TConnectionSettings wifi;
+    wifi.Type = 15;
+    wifi.Retries = 1;
+    wifi.RetryTime = 2;
+    StoreProfile(wifi);
+    Globals().WiFiIPAddress = address;
+    TfrmMain& window = Window();
+
+    ASSERT_TRUE(window.ExecuteAction(102));
+    ASSERT_NE(window.LoggerProfile, nullptr);
+    EXPECT_EQ(window.LoggerProfile->Connection.Port, 0) << "the profile file keeps no address for Wi-Fi";
+    ASSERT_TRUE(window.ExecuteAction(111)) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    ASSERT_NE(window.LoggerComms, nullptr);
+    EXPECT_TRUE(window.LoggerComms->Connected()) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    EXPECT_EQ(accessPoint->Connections(), 1);
+    EXPECT_EQ(window.LoggerProfile->SerialNo, QStringLiteral("SIM0001"));
+    EXPECT_TRUE(FPrompter.Messages().filter(QStringLiteral("Invalid port")).isEmpty());
+    ASSERT_TRUE(window.ExecuteAction(112));
+}
+
 TEST_F(ConnectToDeviceTest, ProfileWithoutConnectionTypeSaysSoOnce)
 {
     StoreProfile(TConnectionSettings{});
@@ -488,6 +528,61 @@ TEST_F(ConnectToDeviceTest, NewNamesRenameAndNeverDoubleAProfile)
         }
         FWindow.reset();
     }
+}
+
+// After Offline Configuration, with a profile open before it, a quick
+// connection under a new name files the device as any new profile: the
+// profile is saved, listed, and the automatic unload stores the samples.
+TEST_F(ConnectToDeviceTest, QuickConnectionAfterOfflineConfigurationIsStoredAndUnloads)
+{
+    TSimRig rig(FClock, 13, 1);
+    AddSamples(rig, 30);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    StoreProfile(Tcp(link.Port));
+    Globals().AutoUnload = true;
+    TMainServices services = Services();
+    services.Frames.Register(12, [this](QWidget* owner) { return new TOverviewFrame(owner, &FOverviewActions); });
+    services.Frames.Register(1, [this](QWidget* owner) { return new TOverviewFrame(owner, &FOverviewActions); });
+    services.EditConnection = [&](TLoggerProfile& profile, bool editMode) -> std::optional<bool> {
+        EXPECT_FALSE(editMode) << "the offline profile is no stored profile to edit";
+        profile.Name = QStringLiteral("Site B");
+        profile.Connection = Tcp(link.Port);
+        return false;
+    };
+    FWindow = std::make_unique<TfrmMain>(std::move(services));
+    ASSERT_TRUE(FWindow->ExecuteAction(102));
+    ASSERT_EQ(FWindow->LoggerProfile->Name, QStringLiteral("Weir 3"));
+
+    // The wizard: a blank Tamrix K4 (its editor is content 12), Finish twice.
+    bool wizardRan = false;
+    QTimer::singleShot(0, [&] {
+        auto* wizard = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(wizard, nullptr);
+        wizard->findChild<QComboBox*>(QStringLiteral("cbxLoggerType"))->setCurrentIndex(4);
+        auto* finish = wizard->findChild<QPushButton*>(QStringLiteral("btnFinish"));
+        finish->click();
+        finish->click();
+        wizardRan = true;
+    });
+    ASSERT_TRUE(FWindow->ExecuteAction(219));
+    ASSERT_TRUE(wizardRan);
+    ASSERT_EQ(FWindow->LoggerProfile->Type, 8);
+    EXPECT_FALSE(FWindow->ProfileOpen);
+
+    FPrompter.Clear();
+    ASSERT_TRUE(FWindow->ExecuteAction(113));
+    const QString messages = FPrompter.Messages().join(QLatin1Char('\n'));
+    ASSERT_TRUE(FWindow->LoggerComms && FWindow->LoggerComms->Connected()) << qPrintable(messages);
+    EXPECT_EQ(FWindow->LoggerProfile->Name, QStringLiteral("Site B"));
+    EXPECT_TRUE(FWindow->ProfileOpen);
+    EXPECT_FALSE(messages.contains(QStringLiteral("could not be saved"))) << qPrintable(messages);
+    EXPECT_FALSE(messages.contains(QStringLiteral("cannot be used as a profile folder name"))) << qPrintable(messages);
+    EXPECT_TRUE(TProfileCatalogue(FBase).NameInUse(QStringLiteral("Site B"), QString()));
+    EXPECT_TRUE(messages.contains(QStringLiteral("Unload successful (30 samples unloaded)"))) << qPrintable(messages);
+    const QStringList stored = QDir(FBase + QStringLiteral("SIM0001/Data")).entryList({QStringLiteral("*.dat")})
+                               + QDir(FBase + QStringLiteral("Site B/Data")).entryList({QStringLiteral("*.dat")});
+    EXPECT_FALSE(stored.isEmpty()) << "the samples are in the new profile's store";
+    EXPECT_EQ(FWindow->LoggerProfile->SOD, 30);
 }
 
 // A profile write that fails after Edit is told, not dropped.

@@ -90,7 +90,56 @@ TEST_F(TfrmPreferencesTest, OkWritesSettingsAndGlobals)
     EXPECT_EQ(g.ExportZRXPNaNVal, QStringLiteral("not a number"));
     EXPECT_EQ(g.ExportZRXPQuality, QStringLiteral("150"));
     EXPECT_EQ(g.BaseFolder, FBase);
-    EXPECT_EQ(g.EncryptionEnabled, stored.EncryptionEnabled);
+    EXPECT_FALSE(g.EncryptionEnabled) << "the encryption in force stays as it was";
+}
+
+TEST_F(TfrmPreferencesTest, OkLeavesTheEncryptionAsChosen)
+{
+    struct TCase {
+        const char* Name;
+        bool Stored;       // a switch and key are in the settings store
+        bool StoredOn;
+        bool RunningOn;    // the encryption in force for this run
+        QString RunningKey;
+    };
+    const TCase cases[] = {
+        // "Use Vantelo 3 without encryption" without "Do not ask again":
+        // off for this run, nothing stored.
+        {"off for this run, nothing stored", false, false, false, QString()},
+        {"on with a key, stored", true, true, true, QStringLiteral("Schluessel 7")},
+        {"off, stored", true, false, false, QString()},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempSettings settings;
+        WriteRegString(QStringLiteral("BaseFolder"), FBase);
+        if (c.Stored) {
+            TVanteloConfig config;
+            ASSERT_TRUE(config.Load(FPrompter));
+            config.EncryptionEnabled = c.StoredOn;
+            config.EncryptionKey = c.RunningKey;
+            ASSERT_TRUE(config.Save());
+        }
+        Globals() = TGlobalSettings{};
+        Globals().EncryptionEnabled = c.RunningOn;
+        Globals().EncryptionKey = c.RunningKey;
+        TfrmPreferences dialog(nullptr, nullptr, FPrompter);
+        dialog.FormShow();
+        Find<QPushButton>(dialog, "btnOK")->click();
+
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(Globals().EncryptionEnabled, c.RunningOn);
+        EXPECT_EQ(Globals().EncryptionKey, c.RunningKey);
+        // The store holds what it held: no switch appears that was never set.
+        if (!c.Stored)
+            EXPECT_EQ(ReadRegString(QStringLiteral("EncryptionEnabled"), QStringLiteral("none")), QStringLiteral("none"));
+        TVanteloConfig stored;
+        ASSERT_TRUE(stored.Load(FPrompter));
+        if (c.Stored) {
+            EXPECT_EQ(stored.EncryptionEnabled, c.StoredOn);
+            EXPECT_EQ(stored.EncryptionKey, c.RunningKey);
+        }
+    }
 }
 
 TEST_F(TfrmPreferencesTest, CustomUpdateLocationLivesOnlyWithItsChoice)

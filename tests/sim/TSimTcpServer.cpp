@@ -6,6 +6,11 @@
 #include <QTcpSocket>
 
 TSimTcpServer::TSimTcpServer(TSimPeer& peer, int port, QObject* parent)
+    : TSimTcpServer(peer, QHostAddress(QHostAddress::LocalHost), port, parent)
+{
+}
+
+TSimTcpServer::TSimTcpServer(TSimPeer& peer, const QHostAddress& address, int port, QObject* parent)
     : QObject(parent)
     , FServer(std::make_unique<QTcpServer>())
     , FPeer(peer)
@@ -16,7 +21,7 @@ TSimTcpServer::TSimTcpServer(TSimPeer& peer, int port, QObject* parent)
             new TSimSocketChannel(s, FPeer, this);
         }
     });
-    FServer->listen(QHostAddress::LocalHost, static_cast<quint16>(port));
+    FServer->listen(address, static_cast<quint16>(port));
 }
 
 TSimTcpServer::~TSimTcpServer()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHostAddress>
 #include <QObject>
 
 #include <memory>
@@ -13,6 +14,9 @@ class TSimTcpServer final : public QObject {
 public:
     // port 0 = any free port; see Port().
     TSimTcpServer(TSimPeer& peer, int port = 0, QObject* parent = nullptr);
+    // On another loopback address, for a port the program fixes (a logger's
+    // own Wi-Fi access point): IsListening() tells whether it was free.
+    TSimTcpServer(TSimPeer& peer, const QHostAddress& address, int port, QObject* parent = nullptr);
     ~TSimTcpServer() override;
     Q_DISABLE_COPY_MOVE(TSimTcpServer)
 

@@ -33,7 +33,7 @@ TEST(SamplesFetchTest, MonthWalk)
 
 class SamplesFetchStoreTest : public ::testing::Test {
 protected:
-    std::vector<qint64> Times(const TFetchResult& r, bool grid = false) const
+    std::vector<qint64> Times(const TSamplesFetchResult& r, bool grid = false) const
     {
         std::vector<qint64> out;
         for (const TFetchRow& row : r.Rows)
@@ -55,7 +55,7 @@ TEST_F(SamplesFetchStoreTest, BothBoundsIncludedAcrossMonthsAndOtherIdsLeftOut)
     store.Samples(202402, 5, {{end, 6}, {end + 1, 7}});
     store.Samples(202312, 6, {{At(2023, 12, 25), 99}});
 
-    const TFetchResult r = FetchSamples(FProfile, 5, start, end, {});
+    const TSamplesFetchResult r = FetchSamples(FProfile, 5, start, end, {});
     ASSERT_TRUE(r.Status.Ok()) << r.Status.Message.toStdString();
     EXPECT_FALSE(r.Camera);
     EXPECT_EQ(r.Months, (std::vector<int>{202311, 202312, 202401, 202402}));
@@ -71,7 +71,7 @@ TEST_F(SamplesFetchStoreTest, NaNStaysAGapNotZero)
     const TStoreFolder store(FProfile, 8);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     store.Samples(202405, 1, {{At(2024, 5, 1, 1), 1.5}, {At(2024, 5, 1, 2), nan}, {At(2024, 5, 1, 3), 0}});
-    const TFetchResult r = FetchSamples(FProfile, 1, At(2024, 5, 1), At(2024, 5, 2), {});
+    const TSamplesFetchResult r = FetchSamples(FProfile, 1, At(2024, 5, 1), At(2024, 5, 2), {});
     ASSERT_EQ(r.Rows.size(), 3u);
     EXPECT_EQ(r.Rows[0].Value, 1.5);
     EXPECT_TRUE(std::isnan(r.Rows[1].Value));
@@ -83,7 +83,7 @@ TEST_F(SamplesFetchStoreTest, InfiniteValuesAreKeptAsStored)
     const TStoreFolder store(FProfile, 13);
     const double inf = std::numeric_limits<double>::infinity();
     store.Samples(202405, 1, {{At(2024, 5, 1, 1), inf}, {At(2024, 5, 1, 2), -inf}});
-    const TFetchResult r = FetchSamples(FProfile, 1, At(2024, 5, 1), At(2024, 5, 2), {});
+    const TSamplesFetchResult r = FetchSamples(FProfile, 1, At(2024, 5, 1), At(2024, 5, 2), {});
     ASSERT_EQ(r.Rows.size(), 2u);
     EXPECT_EQ(r.Rows[0].Value, inf);
     EXPECT_EQ(r.Rows[1].Value, -inf);
@@ -116,7 +116,7 @@ TEST_F(SamplesFetchStoreTest, LoggerUtcModelsShiftPeriodAndGridButNotChart)
         TLoggerProfile profile;
         const TStoreFolder store(profile, c.Type);
         store.Samples(202403, 4, stored);
-        const TFetchResult r = FetchSamples(profile, 4, c.Start, c.End, {c.TimeOption, kPlusTen});
+        const TSamplesFetchResult r = FetchSamples(profile, 4, c.Start, c.End, {c.TimeOption, kPlusTen});
         ASSERT_TRUE(r.Status.Ok());
         std::vector<qint64> chart, grid;
         for (const TFetchRow& row : r.Rows) {
@@ -135,7 +135,7 @@ TEST_F(SamplesFetchStoreTest, ConvertedStartBeforeMidnightReadsThePreviousMonth)
     const TStoreFolder store(FProfile, 12);
     store.Samples(202402, 2, {{At(2024, 2, 29, 20), 7}});
     // 05:00 to 08:00 on 1 March, ten hours ahead, is 19:00 to 22:00 on 29 February.
-    const TFetchResult r = FetchSamples(FProfile, 2, At(2024, 3, 1, 5), At(2024, 3, 1, 8), {1, kPlusTen});
+    const TSamplesFetchResult r = FetchSamples(FProfile, 2, At(2024, 3, 1, 5), At(2024, 3, 1, 8), {1, kPlusTen});
     EXPECT_EQ(r.Months, (std::vector<int>{202402}));
     ASSERT_EQ(r.Rows.size(), 1u);
     EXPECT_EQ(r.Rows[0].GridTime, At(2024, 3, 1, 6));
@@ -159,7 +159,7 @@ TEST_F(SamplesFetchStoreTest, CameraIdHandsOverOnlyOnTheModelThatStoresPicturesT
         TLoggerProfile profile;
         const TStoreFolder store(profile, c.Type);
         store.Samples(202401, c.Id, {{At(2024, 1, 2), 1}});
-        const TFetchResult r = FetchSamples(profile, c.Id, At(2024, 1, 1), At(2024, 1, 31), {});
+        const TSamplesFetchResult r = FetchSamples(profile, c.Id, At(2024, 1, 1), At(2024, 1, 31), {});
         EXPECT_EQ(r.Camera, c.Camera);
         EXPECT_EQ(r.Rows.size(), c.Camera ? 0u : 1u);
     }
@@ -171,7 +171,7 @@ TEST_F(SamplesFetchStoreTest, UnreadableMonthStopsWithAnErrorAndKeepsEarlierRows
     store.Samples(202311, 3, {{At(2023, 11, 2), 1}});
     store.Raw("202312_3.dat", QByteArray("VTLS\x01\x00\x01\x00", 8) + QByteArray(16, '\xFF'));
     store.Samples(202401, 3, {{At(2024, 1, 2), 1}});
-    const TFetchResult r = FetchSamples(FProfile, 3, At(2023, 11, 1), At(2024, 1, 31), {});
+    const TSamplesFetchResult r = FetchSamples(FProfile, 3, At(2023, 11, 1), At(2024, 1, 31), {});
     EXPECT_FALSE(r.Status.Ok());
     EXPECT_TRUE(r.Status.Message.contains("202312_3.dat")) << r.Status.Message.toStdString();
     EXPECT_EQ(Times(r), (std::vector<qint64>{At(2023, 11, 2)}));

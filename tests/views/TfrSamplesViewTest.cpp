@@ -31,8 +31,10 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -119,6 +121,26 @@ protected:
         sensors->setCurrentIndex(at);
     }
 
+    struct TTitled {
+        const char* Entry;
+        const char* Legend;  // the chart's series title
+        const char* Caption; // the grid's value column
+    };
+    // Shows each entry in turn, each holding one sample, and reads the titles
+    // the user sees.
+    static void ExpectTitles(const TfrSamplesView& view, std::initializer_list<TTitled> entries)
+    {
+        auto* grid = Child<QTableView>(view, "dbgPointSamplesDataView");
+        for (const TTitled& c : entries) {
+            SCOPED_TRACE(c.Entry);
+            Choose(view, c.Entry);
+            Child<QPushButton>(view, "btnFetchData")->click();
+            EXPECT_EQ(view.Plot().LineName(0), c.Legend);
+            EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), c.Caption);
+            EXPECT_EQ(grid->model()->rowCount(), 1);
+        }
+    }
+
     TLoggerProfile FProfile;
     std::unique_ptr<TStoreFolder> FStore;
     TScriptedPrompter FPrompter;
@@ -186,23 +208,35 @@ TEST_F(TfrSamplesViewTest, InternalSeriesIsTitledByItsOwnName)
     FStore->Samples(202601, 11, {{At(2026, 1, 14), 0.5}});
     const auto view = MakeView();
     view->Initialise();
-    auto* grid = Child<QTableView>(*view, "dbgPointSamplesDataView");
-    const struct {
-        const char* Entry;
-        const char* Legend;
-        const char* Caption;
-    } cases[] = {
-        {"Battery Voltage", "Battery Voltage", "Battery Voltage (Units)"},
-        {"Level (Min)", "Level", "Level (Units)"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Entry);
-        Choose(*view, c.Entry);
-        Child<QPushButton>(*view, "btnFetchData")->click();
-        EXPECT_EQ(view->Plot().LineName(0), c.Legend);
-        EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), c.Caption);
-        EXPECT_EQ(grid->model()->rowCount(), 1);
+    ExpectTitles(*view, {
+                            {"Battery Voltage", "Battery Voltage", "Battery Voltage (Units)"},
+                            {"Level (Min)", "Level", "Level (Units)"},
+                        });
+}
+
+TEST_F(TfrSamplesViewTest, SamplerAndFlowTotalEntriesOfOneIdAreTitledByTheirOwnChannel)
+{
+    // A K9 FX driving a sampler: id 91 is channel 1's "On Trigger" and also
+    // channel 11's Flow/Total. Channel records start at byte 2600, 200 bytes
+    // each: in-use word at +0, name at +8, unit at +28, logging options at
+    // +72 (bit 3: Flow/Total).
+    FStore = std::make_unique<TStoreFolder>(FProfile, 13);
+    FProfile.LogFlags = 8;
+    for (const auto& [channel, name, unit] : {std::tuple{1, "Inflow", "l/s"}, std::tuple{11, "Outflow", "m3"}}) {
+        const int record = 2600 + 200 * (channel - 1);
+        PutWord(FProfile, record, 1);
+        PutText(FProfile, record + 8, name);
+        PutText(FProfile, record + 28, unit);
+        PutWord(FProfile, record + 72, 0x0008);
     }
+    FStore->Samples(202601, 91, {{At(2026, 1, 14), 4.0}});
+    const auto view = MakeView();
+    view->Initialise();
+    ExpectTitles(*view, {
+                            {"Outflow (Flow/Total)", "Outflow (m3)", "Outflow (m3)"},
+                            {"Inflow (On Trigger)", "Inflow (l/s)", "Inflow (l/s)"},
+                            {"Outflow (Flow/Total)", "Outflow (m3)", "Outflow (m3)"},
+                        });
 }
 
 TEST_F(TfrSamplesViewTest, InfiniteValuesAreListedAndLeaveAGapInTheLine)

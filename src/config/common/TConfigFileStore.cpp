@@ -190,24 +190,34 @@ bool TConfigFileStore::LoadConfigFiles(TLoggerProfile* profile, bool withInfo)
     if (!model || folder.isEmpty())
         return false;
     const QDir dir(folder);
-    QString path = dir.filePath(QString::fromLatin1(model->FileName));
+    const QString plainPath = dir.filePath(QString::fromLatin1(model->FileName));
+    const QString encryptedPath = plainPath + QLatin1Char('E');
 
-    QByteArray bytes;
-    if (FSettings.EncryptionEnabled) {
-        // Only the name with the final "E" counts; a plain copy beside it is
-        // not read.
-        path += QLatin1Char('E');
+    // The file of the kind in force is read first. When it is missing,
+    // cannot be read or decrypted, or is short, the file of the other kind
+    // is read instead: the profile's configuration is never shown blank
+    // because a file of the other kind was written beside the one that
+    // holds it (an encrypted copy under a key that was never set, a plain
+    // one from a run without encryption).
+    const auto readPlain = [&](QByteArray& bytes) {
+        return ReadWholeFile(plainPath, bytes) && bytes.size() >= model->Length;
+    };
+    const auto readEncrypted = [&](QByteArray& bytes) {
         QByteArray container;
-        if (!QFileInfo::exists(path) || !ReadWholeFile(path, container))
+        if (!QFileInfo::exists(encryptedPath) || !ReadWholeFile(encryptedPath, container))
             return false;
         TContainerContent content = DecryptContainer(container, FSettings.EncryptionKey);
-        if (content.Result != TContainerResult::Done)
+        if (content.Result != TContainerResult::Done || content.Plain.size() < model->Length) {
+            BurnBytes(content.Plain);
             return false;
+        }
         bytes = std::move(content.Plain);
-    } else if (!ReadWholeFile(path, bytes)) {
-        return false;
-    }
-    if (bytes.size() < model->Length) {
+        return true;
+    };
+    QByteArray bytes;
+    const bool read = FSettings.EncryptionEnabled ? readEncrypted(bytes) || readPlain(bytes)
+                                                  : readPlain(bytes) || readEncrypted(bytes);
+    if (!read) {
         BurnBytes(bytes);
         return false;
     }

@@ -353,6 +353,11 @@ bool TfrmMain::ConnectSteps(bool scanBaudRates)
     // A reconnection keeps the buttons it had; FillAdvancedGroup adds none twice.
     if (!LostPromptPending)
         FRibbon->ClearGroup(kAdvancedGroup);
+    // A Wi-Fi profile opened from the list (or at start-up, or by an
+    // unattended run) is reached where the connection dialog would send it.
+    if (AddressWiFiConnection(LoggerProfile->Connection, Globals().WiFiIPAddress) && LoggerComms
+        && LoggerComms->Profile() == LoggerProfile.get() && !LoggerComms->Connected())
+        LoggerComms->InitialiseInterface(*LoggerProfile);
     PrepareComms();
 
     SetStatus(this, Tr(Mainstrings::Connecting), false, false, false);
@@ -794,8 +799,16 @@ void TfrmMain::OfflineConfiguration()
     }
     // The device object referred to the profile being replaced.
     DestroyComms();
+    // The wizard's profile is stored nowhere yet: it lives under the base
+    // data folder as every profile does, and no stored profile is open any
+    // more, so Quick Connect makes and stores a profile of its own and Edit
+    // stores this one, instead of either working on a profile without a
+    // folder that can never be saved.
+    wizard.Profile->SetBaseFolder(Globals().BaseFolder);
     ReplaceProfile(std::move(wizard.Profile));
+    ProfileOpen = false;
     ConfigLoaded = true;
+    UpdateStatus();
     ShowContent(wizard.ContentId);
 }
 

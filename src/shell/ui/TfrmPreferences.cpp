@@ -482,8 +482,10 @@ void TfrmPreferences::btnOKClick()
     g.ExportZRXPInclQuality = c.ExportZRXPInclQuality;
     g.ExportZRXPQuality = c.ExportZRXPQuality;
     g.ShowWebsite = c.ShowWebsite;
-    g.EncryptionEnabled = c.EncryptionEnabled;
-    g.EncryptionKey = c.EncryptionKey;
+    // The encryption in force is left as it is: the dialog has no control
+    // for it, and the encryption manager applies its own change at once.
+    // Copying the stored switch here would turn encryption on, without a
+    // key, for a run the user chose to start without it.
 
     if (edtDataStorageLocation->text() != g.BaseFolder && MoveDataStorage()) {
         c.BaseFolder = edtDataStorageLocation->text();

@@ -43,6 +43,9 @@
 
 namespace {
 
+// The item role of cboSensors that keeps the channel of each entry.
+constexpr int kChannelRole = Qt::UserRole + 1;
+
 constexpr int kGridFitRows = 50;
 
 constexpr int kDefaultRangeDays = 7;
@@ -280,7 +283,10 @@ void TfrSamplesView::Initialise()
     if (LoggerProfile) {
         stored = StoredSeriesIds(*LoggerProfile);
         for (const TSeriesEntry& e : BuildSeriesCatalogue(*LoggerProfile, stored))
+        {
             cboSensors->addItem(e.Text, e.DataId);
+            cboSensors->setItemData(cboSensors->count() - 1, e.Channel, kChannelRole);
+        }
     }
     SetLastWeek();
     if (cboSensors->count() == 0)
@@ -390,7 +396,9 @@ void TfrSamplesView::btnFetchDataClick()
     ClearSegments();
 
     const int id = cboSensors->currentIndex() < 0 ? 0 : cboSensors->currentData().toInt();
-    TFetchResult result = FetchSamples(*LoggerProfile, id, EditTime(dtpStart), EditTime(dtpEnd), TimeView());
+    const int channel = cboSensors->currentIndex() < 0 ? 0 : cboSensors->currentData(kChannelRole).toInt();
+    TSamplesFetchResult result =
+        FetchSamples(*LoggerProfile, id, EditTime(dtpStart), EditTime(dtpEnd), TimeView(), channel);
     FPlot->SetAxisLabelFormat(TChartAxis::Y, AxisLabelFormat(result.DisplayFormat));
     if (result.Camera) {
         FPlot->SetAxisLabelFormat(TChartAxis::X, QStringLiteral("dd MMM hh:mm"));

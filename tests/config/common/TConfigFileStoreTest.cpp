@@ -165,7 +165,15 @@ TEST(TConfigFileStoreTest, LoadStopsOnMissingOrShortFilesAndKeepsTheImage)
         {"longer copy loads its first bytes", false, PatternBytes(900), QByteArray(), false, false, true},
         {"missing info when asked", false, PatternBytes(812), QByteArray(), true, false, false},
         {"info present", false, PatternBytes(812), QByteArray(), true, true, true},
-        {"encryption on, only the plain copy exists", true, PatternBytes(812), QByteArray(), false, false, false},
+        // A copy of the other kind is read when the one of the kind in force
+        // is missing or cannot be opened: the configuration is never blank.
+        {"encryption on, only the plain copy exists", true, PatternBytes(812), QByteArray(), false, false, true},
+        {"encryption on, encrypted under no key set, plain copy beside it", true, PatternBytes(812),
+         EncryptContainer(PatternBytes(812, 9), ""), false, false, true},
+        {"encryption off, only the encrypted copy under the key", false, QByteArray(),
+         EncryptContainer(PatternBytes(812, 5), kKey), false, false, true},
+        {"encryption off, short plain copy, encrypted copy beside it", false, PatternBytes(811),
+         EncryptContainer(PatternBytes(812, 5), kKey), false, false, true},
         {"encrypted under another key", true, QByteArray(), EncryptContainer(PatternBytes(812), "other"), false, false, false},
         {"encrypted under the key", true, QByteArray(), EncryptContainer(PatternBytes(812, 5), kKey), false, false, true},
     };
@@ -186,7 +194,7 @@ TEST(TConfigFileStoreTest, LoadStopsOnMissingOrShortFilesAndKeepsTheImage)
         TConfigFileStore fileStore({row.Encrypted, kKey}, prompter, clock);
         EXPECT_EQ(fileStore.LoadConfigFiles(profile.get(), row.WithInfo), row.Loaded);
         const QByteArray expected = !row.Loaded ? original
-            : (!row.Plain.isNull() ? row.Plain.left(812) : PatternBytes(812, 5));
+            : (row.Plain.size() >= 812 ? row.Plain.left(812) : PatternBytes(812, 5));
         EXPECT_EQ(*profile->ModelImage(), expected);
     }
 }

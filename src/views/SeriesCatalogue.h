@@ -70,6 +70,10 @@ struct TTextField {
 // Check Count ids of channels 11, 13 and 16.
 [[nodiscard]] int SeriesChannel(const TLoggerProfile& profile, int dataId);
 
+// The name a channel (1..N) is shown and exported by: its configured name,
+// or "ID <n>" when the configuration holds none.
+[[nodiscard]] QString ChannelName(const TChannelLayout& layout, const QByteArray& image, int channel);
+
 // The text of one of the logger's own series ("Battery Voltage", "SMS
 // Received", "Camera", ...) of a model; empty when the model has none under
 // dataId. Read in the current language.

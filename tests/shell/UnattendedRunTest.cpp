@@ -555,6 +555,80 @@ TEST_F(UnattendedRunTest, AutoExportWritesTheExportListsSeriesAndNeverSmsReceive
     }
 }
 
+// Counts the samples an export file holds, read by an outside reader: the
+// Python csv module, openpyxl, or plain lines for the fixed formats. Prints
+// the count.
+constexpr const char* kCountSamples = R"(import csv, re, sys
+fmt, path = int(sys.argv[1]), sys.argv[2]
+def cells(rows, first):
+    return sum(1 for row in rows for cell in row[first:] if cell not in (None, ''))
+if fmt == 1:
+    import openpyxl
+    rows = list(openpyxl.load_workbook(path).active.iter_rows(values_only=True))
+    assert rows[0][0] == 'Date/Time', rows[0]
+    print(cells(rows[1:], 1))
+elif fmt == 3:
+    rows = list(csv.reader(open(path, newline='', encoding='utf-8')))
+    assert rows[0][0] == 'Date/Time', rows[0]
+    print(cells(rows[1:], 1))
+elif fmt in (4, 6):
+    lines = open(path, encoding='latin-1').read().split('\r\n')
+    print(sum(1 for l in lines if re.match(r'^\d+,\d\d/\d\d/\d{4},\d\d:\d\d:\d\d,.+', l)))
+elif fmt == 5:
+    lines = open(path, encoding='latin-1').read().split('\r\n')
+    data = lines[lines.index('') + 1:]
+    print(cells(csv.reader([l for l in data if l]), 2))
+elif fmt == 7:
+    lines = open(path, encoding='latin-1').read().split('\r\n')
+    print(sum(1 for l in lines if re.match(r'^\d{14} \S', l)))
+elif fmt == 8:
+    lines = open(path, encoding='latin-1').read().split('\r\n')
+    at = next(i for i, l in enumerate(lines) if l.startswith('dd/mm/yyyy hh:nn:ss;'))
+    print(cells(csv.reader([l for l in lines[at + 1:] if l], delimiter=';'), 1))
+)";
+
+// The simulated logger with its default configuration (its logged channels
+// marked unused) and automatic export on: every format holds every stored
+// sample of the unloaded period, read back by an outside reader.
+TEST_F(UnattendedRunTest, AutoExportWritesEveryStoredSeriesInEveryFormat)
+{
+    const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                                 : QStringLiteral("python3");
+    for (int format = 1; format <= 8; ++format) {
+        SCOPED_TRACE("format " + std::to_string(format));
+        const int port = StartSimulator(); // 40 samples of channels 1 and 2
+        ASSERT_GT(port, 0);
+        QDir(FBase).removeRecursively();
+        QDir().mkpath(FBase);
+        PrepareRun(port);
+        const QString exports = FRoot.filePath(QStringLiteral("exports-%1").arg(format)) + QLatin1Char('/');
+        QDir().mkpath(exports);
+        WriteRunSettings([&] {
+            WriteRegBool(QStringLiteral("AutoExport"), true);
+            WriteRegString(QStringLiteral("ExportFolder"), exports);
+            WriteRegInt(QStringLiteral("ExportType"), format - 1);
+        });
+        EXPECT_EQ(RunProgram(), 0) << FOutput.constData() << qPrintable(AllLogs());
+        FSim.kill();
+        FSim.waitForFinished();
+        const QStringList files = QDir(exports).entryList(QDir::Files);
+        ASSERT_EQ(files.size(), 1) << qPrintable(AllLogs());
+        const QString file = exports + files.first();
+        EXPECT_TRUE(AllLogs().contains(QStringLiteral("Sample Export Complete: ") + file)) << qPrintable(AllLogs());
+        if (format == 2) {
+            const TToolRun lint = RunInstalledTool(QStringLiteral("xmllint"), {QStringLiteral("--xpath"),
+                                                   QStringLiteral("count(/DravelinImport/Data/S/V)"), file});
+            EXPECT_EQ(lint.ExitCode, 0);
+            EXPECT_EQ(lint.Output.trimmed(), "40");
+            continue;
+        }
+        const TToolRun count = RunInstalledTool(python, {QStringLiteral("-c"), QString::fromLatin1(kCountSamples),
+                                                         QString::number(format), file});
+        EXPECT_EQ(count.ExitCode, 0);
+        EXPECT_EQ(count.Output.trimmed(), "40") << qPrintable(QString::fromLatin1(ReadAll(file)).left(2000));
+    }
+}
+
 TEST_F(UnattendedRunTest, AutoExportThatCannotWriteEndsAsAFailure)
 {
     // The export writes what the export list names: the profile's

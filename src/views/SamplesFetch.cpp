@@ -75,9 +75,11 @@ TSeriesTitles SeriesTitles(const TLoggerProfile& profile, int dataId)
         return titles;
     }
     const TChannelLayout* layout = ChannelLayout(profile.Type);
-    const QByteArray* image = profile.ModelImage();
-    if (!layout || !image)
+    if (!layout)
         return titles;
+    // Without a configuration held yet a channel is named by its id.
+    static const QByteArray kNoImage;
+    const QByteArray* image = profile.ModelImage() ? profile.ModelImage() : &kNoImage;
     titles.Set = true;
     titles.SetsAxisTitle = layout->UnitAt >= 0;
     const int channel = SeriesChannel(profile, dataId);

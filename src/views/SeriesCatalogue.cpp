@@ -274,9 +274,13 @@ std::vector<TSeriesEntry> BuildCatalogue(const TLoggerProfile& profile, bool for
     if (forExport || (type != 17 && type != 18))
         out.push_back({Tr(Samplesstrings::Restarts), 0});
     const TChannelLayout* layout = ChannelLayout(type);
-    const QByteArray* image = profile.ModelImage();
-    if (!layout || !image)
+    if (!layout)
         return out;
+    // A profile whose configuration is not held yet (an unload before any
+    // read) still offers its stored series: every field reads as empty.
+    static const QByteArray kNoImage;
+    const QByteArray* held = profile.ModelImage();
+    const QByteArray* image = held ? held : &kNoImage;
 
     const bool sampler = type == 13 && (profile.LogFlags & kLogFlagSampler);
     for (int n = 1; n <= layout->Channels; ++n) {
@@ -323,7 +327,7 @@ std::vector<TSeriesEntry> BuildCatalogue(const TLoggerProfile& profile, bool for
     for (const TTrailing& t : Trailing(type)) {
         if (forExport && t.DataId == kSmsDataId)
             continue;
-        if (t.WordAt == kAlways || ImageWord(*image, t.WordAt) > 0 || stored.count(t.DataId))
+        if ((held && (t.WordAt == kAlways || ImageWord(*image, t.WordAt) > 0)) || stored.count(t.DataId))
             out.push_back({Tr(*t.Text), t.DataId});
     }
     return out;

@@ -22,7 +22,8 @@ struct TSeriesEntry {
 // without channels gives "Logger Restarts" alone). Texts are read in the
 // current language. A series whose data id is in storedIds (those with
 // month files, StoredSeriesIds) is offered even when the configuration now
-// marks its channel or option unused, so stored data can always be shown.
+// marks its channel or option unused, so stored data can always be shown;
+// a profile that holds no configuration yet offers its stored series alone.
 [[nodiscard]] std::vector<TSeriesEntry> BuildSeriesCatalogue(const TLoggerProfile& profile,
                                                              const std::set<int>& storedIds = {});
 

@@ -298,3 +298,16 @@ TEST(SeriesCatalogueTest, ExportListOfAFullK8Has251Entries)
 }
 
 } // namespace
+
+// An unload before any configuration was read: the stored series are offered
+// by their ids, in the samples view and in the export list alike.
+TEST(SeriesCatalogue, AProfileWithoutAConfigurationOffersItsStoredSeries)
+{
+    TLoggerProfile profile;
+    profile.Type = 13; // a K9 FX, no configuration image held
+    ASSERT_EQ(profile.ModelImage(), nullptr);
+    EXPECT_EQ(BuildSeriesCatalogue(profile, {1, 2, 21, 121}),
+              (TEntries{{"Logger Restarts", 0}, {"ID 1", 1}, {"ID 1 (Min)", 21}, {"ID 2", 2}, {"SMS Received", 121}}));
+    EXPECT_EQ(BuildExportCatalogue(profile, {1, 2, 121}), (TEntries{{"Logger Restarts", 0}, {"ID 1", 1}, {"ID 2", 2}}));
+    EXPECT_EQ(BuildSeriesCatalogue(profile), (TEntries{{"Logger Restarts", 0}}));
+}

@@ -511,7 +511,7 @@ TEST_F(UnattendedRunTest, AutoExportWritesTheUnloadedPeriodIntoTheExportFolder)
 TEST_F(UnattendedRunTest, AutoExportWritesTheExportListsSeriesAndNeverSmsReceived)
 {
     // A K9 FX with channels 1 and 2 in use; its log holds channel 1,
-    // channel 2, SMS received (121) and a series no entry names (5), one set
+    // channel 2, SMS received (121) and channel 5, unused now (5), one set
     // every 15 minutes.
     const int port = StartSimulator(QStringLiteral("SIM0001"),
                                     {QStringLiteral("--k9fx-channel"), QStringLiteral("1:Stage:m"),
@@ -534,9 +534,15 @@ TEST_F(UnattendedRunTest, AutoExportWritesTheExportListsSeriesAndNeverSmsReceive
         QString::fromLatin1(ReadAll(exports + files.first())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
     // The export list of a fresh export view, every entry ticked: restarts,
-    // the two channels with their units and the voice calls; SMS received
-    // and the unnamed series stay out.
-    EXPECT_EQ(lines.first(), QStringLiteral("Date/Time,Logger Restarts,Stage (m),Flow (l/s),Voice Call"));
+    // the two channels with their units, channel 5 (the samples view offers
+    // it, as it holds stored samples) and the voice calls; SMS received
+    // stays out.
+    const QStringList header = lines.first().split(QLatin1Char(','));
+    ASSERT_EQ(header.size(), 6) << qPrintable(lines.first());
+    EXPECT_EQ(header.mid(0, 4), (QStringList{"Date/Time", "Logger Restarts", "Stage (m)", "Flow (l/s)"}));
+    EXPECT_FALSE(header[4].isEmpty());
+    EXPECT_EQ(header[5], QStringLiteral("Voice Call"));
+    EXPECT_FALSE(lines.first().contains(QStringLiteral("SMS")));
     EXPECT_EQ(lines.size(), 11) << qPrintable(lines.join(QLatin1Char('\n'))); // 40 samples, 10 sets
     for (qsizetype i = 1; i < lines.size(); ++i) {
         // Fields split at the commas outside quotes (a decimal comma comes quoted).
@@ -547,11 +553,12 @@ TEST_F(UnattendedRunTest, AutoExportWritesTheExportListsSeriesAndNeverSmsReceive
                 break;
             fields << m.captured(1);
         }
-        ASSERT_EQ(fields.size(), 5) << qPrintable(lines[i]);
+        ASSERT_EQ(fields.size(), 6) << qPrintable(lines[i]);
         EXPECT_EQ(fields[1], QStringLiteral("\"\"")) << qPrintable(lines[i]);
         EXPECT_NE(fields[2], QStringLiteral("\"\"")) << qPrintable(lines[i]);
         EXPECT_NE(fields[3], QStringLiteral("\"\"")) << qPrintable(lines[i]);
-        EXPECT_EQ(fields[4], QStringLiteral("\"\"")) << qPrintable(lines[i]);
+        EXPECT_NE(fields[4], QStringLiteral("\"\"")) << qPrintable(lines[i]);
+        EXPECT_EQ(fields[5], QStringLiteral("\"\"")) << qPrintable(lines[i]);
     }
 }
 

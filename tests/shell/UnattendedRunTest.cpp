@@ -579,17 +579,17 @@ elif fmt == 3:
     assert rows[0][0] == 'Date/Time', rows[0]
     print(cells(rows[1:], 1))
 elif fmt in (4, 6):
-    lines = open(path, encoding='latin-1').read().split('\r\n')
+    lines = open(path, encoding='latin-1').read().splitlines()
     print(sum(1 for l in lines if re.match(r'^\d+,\d\d/\d\d/\d{4},\d\d:\d\d:\d\d,.+', l)))
 elif fmt == 5:
-    lines = open(path, encoding='latin-1').read().split('\r\n')
+    lines = open(path, encoding='latin-1').read().splitlines()
     data = lines[lines.index('') + 1:]
     print(cells(csv.reader([l for l in data if l]), 2))
 elif fmt == 7:
-    lines = open(path, encoding='latin-1').read().split('\r\n')
+    lines = open(path, encoding='latin-1').read().splitlines()
     print(sum(1 for l in lines if re.match(r'^\d{14} \S', l)))
 elif fmt == 8:
-    lines = open(path, encoding='latin-1').read().split('\r\n')
+    lines = open(path, encoding='latin-1').read().splitlines()
     at = next(i for i, l in enumerate(lines) if l.startswith('dd/mm/yyyy hh:nn:ss;'))
     print(cells(csv.reader([l for l in lines[at + 1:] if l], delimiter=';'), 1))
 )";

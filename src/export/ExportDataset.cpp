@@ -34,11 +34,9 @@ int NextMonthKey(int key)
     return key % 100 == 12 ? key + 89 : key + 1;
 }
 
-qint64 Shift(qint64 time, int mode, const QTimeZone& zone, bool toPc)
+qint64 ShiftToPc(qint64 time, int mode, const QTimeZone& zone)
 {
-    const QDateTime dt = StoreTime::ToDateTime(time);
-    const QDateTime shifted = toPc ? UtcToLocal(dt, mode, zone) : LocalToUtc(dt, mode, zone);
-    return StoreTime::FromDateTime(shifted);
+    return StoreTime::FromDateTime(UtcToLocal(StoreTime::ToDateTime(time), mode, zone));
 }
 
 } // namespace
@@ -114,14 +112,16 @@ bool IsLoggerTimeModel(int loggerType)
     return (loggerType >= 12 && loggerType <= 15) || loggerType == 17 || loggerType == 18;
 }
 
-qint64 TExportTimeBase::ToStored(qint64 pcTime) const
+qint64 TExportTimeBase::ToStored(qint64 pcTime, bool latest) const
 {
-    return LoggerTime ? Shift(pcTime, TimeOption, Zone, false) : pcTime;
+    if (!LoggerTime)
+        return pcTime;
+    return StoreTime::FromDateTime(LocalToUtcBound(StoreTime::ToDateTime(pcTime), TimeOption, Zone, latest));
 }
 
 qint64 TExportTimeBase::ToPc(qint64 storedTime) const
 {
-    return LoggerTime ? Shift(storedTime, TimeOption, Zone, true) : storedTime;
+    return LoggerTime ? ShiftToPc(storedTime, TimeOption, Zone) : storedTime;
 }
 
 TExportDataset BuildExportDataset(const TSampleStore& store, const std::vector<TExportSeries>& series,
@@ -135,8 +135,8 @@ TExportDataset BuildExportDataset(const TSampleStore& store, const std::vector<T
     const auto number = [](qsizetype n) { return QString::number(n); };
     TExportDataset dataset;
     dataset.Columns = ExportColumns(series, cameraDataId);
-    const qint64 from = timeBase.ToStored(period.Start);
-    const qint64 to = timeBase.ToStored(period.End);
+    const qint64 from = period.Start;
+    const qint64 to = period.End;
     // A profile without a store folder (its name fails the check) reads nothing.
     const bool stored = from <= to && !store.DataFolder().isEmpty();
     const int first = stored ? StoreTime::MonthKey(from) : 0;

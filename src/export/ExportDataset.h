@@ -67,8 +67,10 @@ struct TExportDataset {
 // Logger type codes whose stored times are logger (UTC) times.
 [[nodiscard]] bool IsLoggerTimeModel(int loggerType);
 
+// A period as the store's instants (logger UTC for the logger-time models),
+// both bounds included. Periods travel as instants; PC time is only shown.
 struct TExportPeriod {
-    qint64 Start = 0; // PC time, both bounds included
+    qint64 Start = 0;
     qint64 End = 0;
 };
 
@@ -77,7 +79,10 @@ struct TExportTimeBase {
     bool LoggerTime = false; // stored times are logger times
     int TimeOption = 0;      // mode handed to the logger/PC time shift
     QTimeZone Zone = QTimeZone::systemTimeZone();
-    [[nodiscard]] qint64 ToStored(qint64 pcTime) const;
+    // A PC time typed into a picker as a stored instant; one of the hour
+    // repeated as daylight-saving time ends gives its earlier instant, or
+    // its later one when latest is set (the end of a period).
+    [[nodiscard]] qint64 ToStored(qint64 pcTime, bool latest = false) const;
     [[nodiscard]] qint64 ToPc(qint64 storedTime) const;
 };
 

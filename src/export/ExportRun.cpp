@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 
 #include "CsvExport.h"
@@ -110,14 +111,15 @@ TPictureExport ExportCameraImages(const std::vector<TImageRecord>& images, const
     TPictureExport result;
     const QDir dir(folder);
     const QString site = SafeFileNameComponent(siteName);
-    QString previousStamp;
-    int sameSecond = 0;
+    // Pictures are counted per shown second over the whole run: those of
+    // the hour repeated as daylight-saving time ends show the same times as
+    // the first pass of that hour without being next to them.
+    QHash<QString, int> shown;
     for (const TImageRecord& image : images) {
         if (image.Jpeg.isEmpty())
             continue;
         const QString stamp = StampText(image.Time, QStringLiteral("yyyy-MM-dd HH-mm-ss"));
-        sameSecond = stamp == previousStamp ? sameSecond + 1 : 1;
-        previousStamp = stamp;
+        const int sameSecond = ++shown[stamp];
         const QString suffix = sameSecond > 1 ? QStringLiteral(" (%1)").arg(sameSecond) : QString();
         const QString name = stamp + QLatin1Char(' ') + site + suffix + QStringLiteral(".jpg");
         if (WriteExportFile(dir.filePath(name), image.Jpeg).Ok)

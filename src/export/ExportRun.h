@@ -50,8 +50,9 @@ struct TExportContext {
                                               const TExportContext& context);
 
 // Writes every non-empty picture as "<folder>/yyyy-mm-dd hh-nn-ss <site>.jpg"
-// with its stored bytes, unparsed. Pictures of the same second get " (2)",
-// " (3)" ... so none replaces another of the same run.
+// with its stored bytes, unparsed. Pictures shown at the same second,
+// wherever they stand in the run, get " (2)", " (3)" ... so none replaces
+// another of the same run.
 struct TPictureExport {
     int Written = 0;
     QStringList Failed; // file names that could not be written

@@ -13,6 +13,7 @@
 struct TExportResult {
     bool Ok = true;
     QString Message;
+    bool TooManyRows = false; // the format cannot hold that many rows; nothing was written
 };
 
 // Progress texts of a writer; unset means none.

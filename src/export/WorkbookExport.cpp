@@ -85,10 +85,15 @@ QString WorkbookFileName(const QString& path)
     return QDir(info.path()).filePath(base + QStringLiteral(".xlsx"));
 }
 
+qsizetype WorkbookMaxDataRows()
+{
+    return qsizetype(kMaxRows) - 1;
+}
+
 TExportResult ExportWorkbookFile(const TExportDataset& dataset, const QString& path)
 {
     if (dataset.Rows.size() + 1 > kMaxRows)
-        return {false, QStringLiteral("too many rows for one worksheet (%1)").arg(dataset.Rows.size())};
+        return {false, QStringLiteral("too many rows for one worksheet (%1)").arg(dataset.Rows.size()), true};
     const QString target = WorkbookFileName(path);
     QString reserveError;
     const QString temp = ReserveBeside(target, reserveError);

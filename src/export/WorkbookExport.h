@@ -13,4 +13,7 @@ struct TExportDataset;
 // ".xlsx". The workbook is built beside the target and renamed over it
 // only when complete.
 [[nodiscard]] QString WorkbookFileName(const QString& path);
+// The most data rows one worksheet takes below its heading row; a dataset
+// with more is refused (TooManyRows) before anything is written.
+[[nodiscard]] qsizetype WorkbookMaxDataRows();
 [[nodiscard]] TExportResult ExportWorkbookFile(const TExportDataset& dataset, const QString& path);

@@ -1,5 +1,7 @@
 #include "TQcChecklist.h"
 
+#include "RegionalText.h"
+
 #include "CalibrationCompare.h"
 #include "Clock.h"
 #include "FactorySecurity.h"
@@ -156,7 +158,8 @@ bool TQcChecklist::OnlineCheck(const QString& imei)
     if (!callIn.Ok())
         return Ask(TQcForm::Stop, callIn.Error());
     if (callIn.Value()) {
-        const QString when = callIn.Value()->DT.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        // Shown in PC time in the regional date and time forms.
+        const QString when = RegionalDateTimeText(callIn.Value()->DT.toLocalTime(), FContext.Locale);
         return Ask(TQcForm::ValueToAccept, QStringLiteral("Unit last online at ") + when);
     }
     return Ask(TQcForm::Overridable, QStringLiteral("No record of this unit going online."));
@@ -196,7 +199,10 @@ bool TQcChecklist::VersionChecks(const TCalibrationBlock& device)
     // Dates compare as dates: a stored time of day is no difference.
     const std::optional<QDate> made = DecodePackedDate(static_cast<qint16>(device.Number(CalField::ManufactureDate)),
                                                        FContext.Clock->NowUtc().toLocalTime().date());
-    const QDate madeExpected = row.ManufactureDT.toLocalTime().date();
+    // A version date is a day kept as a UTC date-time: its UTC day is the
+    // day, in whatever zone the PC is (at UTC+14 a date stored at 10:15 UTC
+    // would otherwise be the next day).
+    const QDate madeExpected = row.ManufactureDT.toUTC().date();
     if (!made || *made != madeExpected) {
         const QString actual = made ? locale.toString(*made, QLocale::ShortFormat) : QString();
         if (!Ask(TQcForm::Overridable, QStringLiteral("Manufacturing date is ") + actual

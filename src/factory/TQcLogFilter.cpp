@@ -2,6 +2,8 @@
 
 #include "TQcLogModel.h"
 
+#include <QDateTime>
+
 TQcLogFilter::TQcLogFilter(QObject* parent)
     : QSortFilterProxyModel(parent)
 {
@@ -24,4 +26,15 @@ bool TQcLogFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourcePare
             return true;
     }
     return false;
+}
+
+bool TQcLogFilter::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    if (left.column() != TQcLogModel::QcCompleteDT)
+        return QSortFilterProxyModel::lessThan(left, right);
+    const QDateTime a = left.data(Qt::UserRole).toDateTime();
+    const QDateTime b = right.data(Qt::UserRole).toDateTime();
+    if (!a.isValid() || !b.isValid())
+        return !a.isValid() && b.isValid();
+    return a < b;
 }

@@ -60,6 +60,8 @@ QVariant TQcLogModel::data(const QModelIndex& index, int role) const
             return row.SerialNum;
         if (index.column() == QcStaffID)
             return row.QC_StaffID;
+        if (index.column() == QcCompleteDT)
+            return row.QC_CompleteDT;
         return {};
     }
     if (role != Qt::DisplayRole)

@@ -10,7 +10,8 @@
 // The QC list of the manufacturing database as a read-only table: serial
 // number, model name, "Yes" for a QC pass, the QC date and who passed it.
 // Rows stay in the order given (highest serial number first). The stored
-// texts a filter matches are under Qt::UserRole.
+// texts a filter matches, and the QC date as a date-time to sort by, are
+// under Qt::UserRole.
 class TQcLogModel final : public QAbstractTableModel {
     Q_OBJECT
 public:

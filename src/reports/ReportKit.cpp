@@ -1,5 +1,7 @@
 #include "ReportKit.h"
 
+#include "RegionalText.h"
+
 #include "ConfigHelpers.h"
 #include "ImageCodec.h"
 #include "ReportValues.h"
@@ -72,9 +74,11 @@ TReportSettings ReportSettingsOf(const QLocale& locale, TPrompter* prompter)
 {
     TReportSettings settings;
     settings.Locale = locale;
-    settings.DateFormat = locale.dateFormat(QLocale::ShortFormat);
+    // Every shown date has a four-digit year, so that no reader takes 30
+    // for 1930.
+    settings.DateFormat = ShortDateFormatFullYear(locale);
     // The stamp is a wall-clock time with no zone: the long format without its zone name.
-    settings.TimeFormat = locale.timeFormat(QLocale::LongFormat).remove(QLatin1Char('t')).trimmed();
+    settings.TimeFormat = LongTimeFormatWithoutZone(locale);
     settings.TimeSeparator = ReportTimeSeparator(locale);
     settings.Prompter = prompter;
     return settings;

@@ -25,13 +25,6 @@ bool ConvertMessageTimes(TUnloadKind kind, int loggerType)
     return InSet(loggerType, {12, 13, 14, 15});
 }
 
-bool ConvertExportTimes(TUnloadKind kind, int loggerType)
-{
-    if (kind == TUnloadKind::All)
-        return InSet(loggerType, {12, 13, 14, 15});
-    return InSet(loggerType, {12, 13, 14, 15, 17, 18});
-}
-
 QString UnloadMessage(int count, const QDateTime& first, const QDateTime& last, bool convert, int timeOption,
                       const QTimeZone& zone, const QString& dateFormat)
 {

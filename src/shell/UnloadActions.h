@@ -16,10 +16,10 @@
 
 enum class TUnloadKind { Automatic, Manual, All };
 
-// Whether the sample times of the final message, and those handed to the
-// export, are converted from the device's UTC to local time for this model.
+// Whether the sample times of the final message are converted from the
+// device's UTC to local time for this model. The automatic export gets the
+// unloaded instants as stored and shows them itself.
 [[nodiscard]] bool ConvertMessageTimes(TUnloadKind kind, int loggerType);
-[[nodiscard]] bool ConvertExportTimes(TUnloadKind kind, int loggerType);
 
 // "Unload successful (N samples unloaded). " and, with samples, "Samples
 // range from <first> to <last>." with the times in dateFormat (converted

@@ -1,6 +1,7 @@
 #include "MessageBuffer.h"
 
 #include "ConfigHelpers.h"
+#include "RegionalText.h"
 #include "Windows1252.h"
 
 namespace {
@@ -90,6 +91,11 @@ QString LevelText(int levelNumber)
     case 8: return QStringLiteral("Information");
     default: return QString::number(levelNumber);
     }
+}
+
+QString MessageTimeText(const TMessageEntry& entry, const QLocale& locale)
+{
+    return locale.toString(entry.Time.time(), LongTimeFormatWithoutZone(locale));
 }
 
 QString MessageLine(const TMessageEntry& entry)

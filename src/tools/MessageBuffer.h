@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QTimeZone>
 
@@ -40,3 +41,6 @@ void DecodeMessageBlock(QByteArrayView block, int timeOption, const QTimeZone& z
 [[nodiscard]] QString LevelText(int levelNumber);
 // What the views show for an entry: table text, a blank, the entry's text.
 [[nodiscard]] QString MessageLine(const TMessageEntry& entry);
+// The time of an entry as the grids show it: the regional long time form
+// without a zone name (separators, AM/PM).
+[[nodiscard]] QString MessageTimeText(const TMessageEntry& entry, const QLocale& locale);

@@ -35,11 +35,16 @@ bool StoresLoggerUtc(int loggerType)
     return loggerType >= 12 && loggerType <= 15;
 }
 
-qint64 PeriodToStored(const TLoggerProfile& profile, qint64 time, const TTimeView& view)
+qint64 PeriodToStored(const TLoggerProfile& profile, qint64 time, const TTimeView& view, bool latest)
 {
     if (!StoresLoggerUtc(profile.Type))
         return time;
-    return StoreTime::FromDateTime(LocalToUtc(AsDateTime(time), view.TimeOption, view.Zone));
+    return StoreTime::FromDateTime(LocalToUtcBound(AsDateTime(time), view.TimeOption, view.Zone, latest));
+}
+
+TStoredPeriod PeriodToStored(const TLoggerProfile& profile, qint64 start, qint64 end, const TTimeView& view)
+{
+    return {PeriodToStored(profile, start, view, false), PeriodToStored(profile, end, view, true)};
 }
 
 qint64 StoredToShown(const TLoggerProfile& profile, qint64 time, const TTimeView& view)
@@ -83,9 +88,11 @@ TSeriesTitles SeriesTitles(const TLoggerProfile& profile, int dataId, int entryC
         return titles;
     }
     const TChannelLayout* layout = ChannelLayout(profile.Type);
-    const QByteArray* image = profile.ModelImage();
-    if (!layout || !image)
+    if (!layout)
         return titles;
+    // Without a configuration held yet a channel is named by its id.
+    static const QByteArray kNoImage;
+    const QByteArray* image = profile.ModelImage() ? profile.ModelImage() : &kNoImage;
     titles.Set = true;
     titles.SetsAxisTitle = layout->UnitAt >= 0;
     const int channel = TitleChannel(profile, dataId, entryChannel);
@@ -97,13 +104,15 @@ TSeriesTitles SeriesTitles(const TLoggerProfile& profile, int dataId, int entryC
         return titles;
     }
     const int record = layout->Start + layout->Stride * (channel - 1);
-    const QString name = ImageText(*image, record + layout->NameAt, layout->NameWidth);
+    const QString name = ChannelName(*layout, *image, channel);
     titles.ChartTitle = name;
     titles.SeriesTitle = name;
     if (layout->UnitAt >= 0) {
         const QString unit = ImageText(*image, record + layout->UnitAt, layout->UnitWidth);
         titles.AxisTitle = unit;
-        if (layout->TitleWithUnit)
+        // As in the export list: a channel without a unit has no empty
+        // brackets after its name.
+        if (layout->TitleWithUnit && !unit.isEmpty())
             titles.SeriesTitle = name + QStringLiteral(" (") + unit + QStringLiteral(")");
     }
     return titles;
@@ -117,6 +126,12 @@ QString WithPath(const QString& path, const QString& message)
 TSamplesFetchResult FetchSamples(const TLoggerProfile& profile, int dataId, qint64 start, qint64 end,
                                  const TTimeView& view, int channel)
 {
+    return FetchSamples(profile, dataId, PeriodToStored(profile, start, end, view), view, channel);
+}
+
+TSamplesFetchResult FetchSamples(const TLoggerProfile& profile, int dataId, const TStoredPeriod& period,
+                                 const TTimeView& view, int channel)
+{
     TSamplesFetchResult result;
     result.DisplayFormat = SeriesDisplayFormat(profile, dataId, channel);
     // A model without a camera has the id -1, which names no picture series.
@@ -125,8 +140,8 @@ TSamplesFetchResult FetchSamples(const TLoggerProfile& profile, int dataId, qint
         result.Camera = true;
         return result;
     }
-    const qint64 from = PeriodToStored(profile, start, view);
-    const qint64 to = PeriodToStored(profile, end, view);
+    const qint64 from = period.From;
+    const qint64 to = period.To;
     result.Months = MonthsBetween(from, to);
     const TSampleStore store(profile);
     // Every month is read before the rows are made, so that the rows are
@@ -165,9 +180,14 @@ TSamplesFetchResult FetchSamples(const TLoggerProfile& profile, int dataId, qint
 
 TCameraFetch FetchCameraImages(const TLoggerProfile& profile, qint64 start, qint64 end, const TTimeView& view)
 {
+    return FetchCameraImages(profile, PeriodToStored(profile, start, end, view), view);
+}
+
+TCameraFetch FetchCameraImages(const TLoggerProfile& profile, const TStoredPeriod& period, const TTimeView& view)
+{
     TCameraFetch result;
-    const qint64 from = PeriodToStored(profile, start, view);
-    const qint64 to = PeriodToStored(profile, end, view);
+    const qint64 from = period.From;
+    const qint64 to = period.To;
     result.Months = MonthsBetween(from, to);
     const TSampleStore store(profile);
     const int cameraId = TSampleStore::CameraDataId(profile.Type);

@@ -68,12 +68,22 @@ struct TSamplesFetchResult {
     TStoreStatus Status;
 };
 
+// A period as the store's instants (logger UTC for logger-UTC models), both
+// ends included.
+struct TStoredPeriod {
+    qint64 From = 0;
+    qint64 To = 0;
+};
+
 // The samples of dataId with start <= time <= end. start and end are the
 // period as entered (PC local time); for logger-UTC models they are
-// converted before months are chosen and times compared. channel: the
-// channel of the list entry chosen, which titles the series (0: the data
-// id's own).
+// converted (PeriodToStored) before months are chosen and times compared.
+// channel: the channel of the list entry chosen, which titles the series (0:
+// the data id's own).
 [[nodiscard]] TSamplesFetchResult FetchSamples(const TLoggerProfile& profile, int dataId, qint64 start, qint64 end,
+                                               const TTimeView& view, int channel = 0);
+// The same for a period given as stored instants.
+[[nodiscard]] TSamplesFetchResult FetchSamples(const TLoggerProfile& profile, int dataId, const TStoredPeriod& period,
                                                const TTimeView& view, int channel = 0);
 
 struct TCameraRow {
@@ -91,10 +101,17 @@ struct TCameraFetch {
 // period as entered (converted as FetchSamples does).
 [[nodiscard]] TCameraFetch FetchCameraImages(const TLoggerProfile& profile, qint64 start, qint64 end,
                                              const TTimeView& view);
+[[nodiscard]] TCameraFetch FetchCameraImages(const TLoggerProfile& profile, const TStoredPeriod& period,
+                                             const TTimeView& view);
 
-// The period as the store's times for the profile's model (converted to
-// logger UTC for logger-UTC models).
-[[nodiscard]] qint64 PeriodToStored(const TLoggerProfile& profile, qint64 time, const TTimeView& view);
+// A time of the period as entered as the store's time for the profile's
+// model (converted to logger UTC for logger-UTC models). A time of the hour
+// repeated as daylight-saving time ends gives its earlier instant, or its
+// later one when latest is set (a period's end), so the period holds both.
+[[nodiscard]] qint64 PeriodToStored(const TLoggerProfile& profile, qint64 time, const TTimeView& view,
+                                    bool latest = false);
+[[nodiscard]] TStoredPeriod PeriodToStored(const TLoggerProfile& profile, qint64 start, qint64 end,
+                                           const TTimeView& view);
 // A stored time as shown to the user.
 [[nodiscard]] qint64 StoredToShown(const TLoggerProfile& profile, qint64 time, const TTimeView& view);
 

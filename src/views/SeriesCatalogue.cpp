@@ -1,5 +1,6 @@
 #include "SeriesCatalogue.h"
 
+#include "FormatText.h"
 #include "texts/Samplesstrings.h"
 #include "TLoggerProfile.h"
 #include "Windows1252.h"
@@ -243,6 +244,17 @@ int SeriesChannel(const TLoggerProfile& profile, int dataId)
     return 0;
 }
 
+QString ChannelName(const TChannelLayout& layout, const QByteArray& image, int channel)
+{
+    const int record = layout.Start + layout.Stride * (channel - 1);
+    const QString name = ImageText(image, record + layout.NameAt, layout.NameWidth);
+    // A channel whose name is blank (a K8 whose sensors are not configured
+    // yet, a channel unused now) is named by its id, never by nothing.
+    if (!name.trimmed().isEmpty())
+        return name;
+    return FormatText(Tr(Samplesstrings::UnnamedChannel), {QString::number(channel)});
+}
+
 QString LoggerSeriesText(int loggerType, int dataId)
 {
     if (dataId == 0)
@@ -262,9 +274,13 @@ std::vector<TSeriesEntry> BuildCatalogue(const TLoggerProfile& profile, bool for
     if (forExport || (type != 17 && type != 18))
         out.push_back({Tr(Samplesstrings::Restarts), 0});
     const TChannelLayout* layout = ChannelLayout(type);
-    const QByteArray* image = profile.ModelImage();
-    if (!layout || !image)
+    if (!layout)
         return out;
+    // A profile whose configuration is not held yet (an unload before any
+    // read) still offers its stored series: every field reads as empty.
+    static const QByteArray kNoImage;
+    const QByteArray* held = profile.ModelImage();
+    const QByteArray* image = held ? held : &kNoImage;
 
     const bool sampler = type == 13 && (profile.LogFlags & kLogFlagSampler);
     for (int n = 1; n <= layout->Channels; ++n) {
@@ -274,7 +290,7 @@ std::vector<TSeriesEntry> BuildCatalogue(const TLoggerProfile& profile, bool for
                                            [&](int id) { return SeriesChannel(profile, id) == n; });
         if ((layout->InUsePositive ? inUse <= 0 : inUse == 0) && !hasStored)
             continue;
-        const QString name = ImageText(*image, record + layout->NameAt, layout->NameWidth);
+        const QString name = ChannelName(*layout, *image, n);
         const unsigned options = uint16_t(ImageWord(*image, record + layout->OptionsAt));
         const QString unit = forExport && layout->UnitAt >= 0
                                  ? ImageText(*image, record + layout->UnitAt, layout->UnitWidth)
@@ -311,7 +327,7 @@ std::vector<TSeriesEntry> BuildCatalogue(const TLoggerProfile& profile, bool for
     for (const TTrailing& t : Trailing(type)) {
         if (forExport && t.DataId == kSmsDataId)
             continue;
-        if (t.WordAt == kAlways || ImageWord(*image, t.WordAt) > 0 || stored.count(t.DataId))
+        if ((held && (t.WordAt == kAlways || ImageWord(*image, t.WordAt) > 0)) || stored.count(t.DataId))
             out.push_back({Tr(*t.Text), t.DataId});
     }
     return out;

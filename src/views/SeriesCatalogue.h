@@ -31,7 +31,8 @@ struct TSeriesEntry {
 // without channels gives "Logger Restarts" alone). Texts are read in the
 // current language. A series whose data id is in storedIds (those with
 // month files, StoredSeriesIds) is offered even when the configuration now
-// marks its channel or option unused, so stored data can always be shown.
+// marks its channel or option unused, so stored data can always be shown;
+// a profile that holds no configuration yet offers its stored series alone.
 [[nodiscard]] std::vector<TSeriesEntry> BuildSeriesCatalogue(const TLoggerProfile& profile,
                                                              const std::set<int>& storedIds = {});
 
@@ -78,6 +79,10 @@ struct TTextField {
 // 3 and 6 to those channels, although the same ids are the Flow/Total and
 // Check Count ids of channels 11, 13 and 16.
 [[nodiscard]] int SeriesChannel(const TLoggerProfile& profile, int dataId);
+
+// The name a channel (1..N) is shown and exported by: its configured name,
+// or "ID <n>" when the configuration holds none.
+[[nodiscard]] QString ChannelName(const TChannelLayout& layout, const QByteArray& image, int channel);
 
 // The text of one of the logger's own series ("Battery Voltage", "SMS
 // Received", "Camera", ...) of a model; empty when the model has none under

@@ -88,6 +88,8 @@ TStoredRange ScanStoredRange(const TLoggerProfile& profile, const TTimeView& vie
     if (!start || !end)
         return range;
     range.Outcome = TStoredRange::TOutcome::Found;
+    range.StoredStart = *start;
+    range.StoredEnd = *end;
     range.Start = StoredToShown(profile, *start, view);
     range.End = StoredToShown(profile, *end, view);
     return range;

@@ -21,6 +21,8 @@ struct TStoredRange {
     TOutcome Outcome = TOutcome::NoRecords;
     qint64 Start = 0; // as shown to the user (converted for logger-UTC models)
     qint64 End = 0;
+    qint64 StoredStart = 0; // the same span as the store's instants
+    qint64 StoredEnd = 0;
     QString Error; // Failed: which file and why
 };
 

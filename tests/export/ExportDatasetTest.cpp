@@ -198,8 +198,9 @@ TEST_F(BuildExportDatasetTest, LoggerTimeUsesTheOffsetInForceAtEachSample)
         FProfile.SetLoggerType(c.Type);
         Put(1, {{c.Stored, 7}});
         const TExportTimeBase base{IsLoggerTimeModel(c.Type), c.Option, sydney};
+        // The period is given as stored instants; the rows show PC time.
         const auto data = BuildExportDataset(TSampleStore(FProfile), {{"Level", 1, true}}, -1,
-                                             {c.Shown, c.Shown}, base);
+                                             {c.Stored, c.Stored}, base);
         ASSERT_EQ(data.Rows.size(), 1u);
         EXPECT_EQ(data.Rows[0].Time, c.Shown);
     }
@@ -231,7 +232,7 @@ TEST_F(BuildExportDatasetTest, AutumnClockChangeKeepsEverySample)
         Put(2, flow);
         const TExportTimeBase base{true, 2, berlin};
         const auto data = BuildExportDataset(TSampleStore(FProfile), {{"Level", 1, true}, {"Flow", 2, true}}, -1,
-                                             {At(2026, 10, 25), At(2026, 10, 25, 4)}, base);
+                                             {At(2026, 10, 24, 22), At(2026, 10, 25, 3)}, base);
         ASSERT_TRUE(data.Error.isEmpty());
         ASSERT_EQ(data.Rows.size(), shown.size());
         for (size_t r = 0; r < shown.size(); ++r) {

@@ -180,7 +180,9 @@ TEST_F(TfrExportDataTest, ExportWritesTheChosenFormatAndThePictures)
         const QString written = out.filePath(c.Written);
         ASSERT_TRUE(QFileInfo::exists(written)) << written.toStdString();
         EXPECT_TRUE(ReadAll(written).startsWith(c.Start));
-        EXPECT_EQ(FPrompter.Messages(), (QStringList{"Sample Export Complete", "Image Export Complete"}));
+        // The message names the file written.
+        EXPECT_EQ(FPrompter.Messages(),
+                  (QStringList{"Sample Export Complete: " + written, "Image Export Complete"}));
         EXPECT_EQ(QDir(pictures).entryList(QDir::Files), QStringList{"2024-03-14 11-00-00 4711.jpg"});
         EXPECT_EQ(ReadRegString(QStringLiteral("ExportPath"), QString()), out.path());
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr); // the hourglass is gone
@@ -378,7 +380,8 @@ TEST_F(TfrExportDataTest, SilentExportWritesToTheConfiguredFoldersWithoutDialogs
     EXPECT_EQ(QDir(out.filePath("pictures")).entryList(QDir::Files), QStringList{"2024-03-14 11-00-00 4711.jpg"});
     for (const TScriptedPrompter::TCall& call : FPrompter.Calls())
         EXPECT_EQ(call.Kind, "message") << call.Kind.toStdString();
-    EXPECT_EQ(FPrompter.Messages(), (QStringList{"Sample Export Complete", "Image Export Complete"}));
+    EXPECT_EQ(FPrompter.Messages(), (QStringList{"Sample Export Complete: " + out.filePath("data/4711 2024-03-14 11-00-00.txt"),
+                                                 "Image Export Complete"}));
     EXPECT_EQ(view->Dataset()->Rows.size(), 2u); // 10:30 and 10:45: the period given, not the one loaded before
     WriteRegString(QStringLiteral("ExportFolder"), QString());
     WriteRegString(QStringLiteral("ImageFolder"), QString());
@@ -401,7 +404,7 @@ TEST_F(TfrExportDataTest, SilentExportTellsEachOutcome)
         QStringList Messages;
     } const cases[] = {
         {"data and pictures", At(2024, 3, 1), At(2024, 3, 31), out.filePath("data"), out.filePath("images"), true,
-         {"Sample Export Complete", "Image Export Complete"}},
+         {"Sample Export Complete: " + out.filePath("data/4711 2024-03-31 00-00-00.csv"), "Image Export Complete"}},
         {"nothing in the period: nothing was due", At(2024, 4, 1), At(2024, 4, 30), out.filePath("data"),
          out.filePath("images"), true, {"There are no samples to export."}},
         {"pictures only, no picture folder", At(2024, 3, 14, 11), At(2024, 3, 14, 11), out.filePath("data"), "",
@@ -429,7 +432,9 @@ TEST_F(TfrExportDataTest, SilentExportTellsEachOutcome)
 TEST_F(TfrExportDataTest, SilentExportWritesTheSeriesTickedInTheList)
 {
     SeedStore();
-    Put(5, {{At(2024, 3, 14, 10), 99}}); // stored, but no entry of the list names it
+    // Channel 5 is unused and unnamed now, but holds stored samples: the
+    // samples view offers it by its id, and so does the export list.
+    Put(5, {{At(2024, 3, 14, 10), 99}});
     QTemporaryDir out;
     QTemporaryDir pictures;
     WriteRegString(QStringLiteral("ExportFolder"), out.path());
@@ -443,8 +448,8 @@ TEST_F(TfrExportDataTest, SilentExportWritesTheSeriesTickedInTheList)
     const QStringList files = QDir(out.path()).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
     const QStringList lines = QString::fromLatin1(ReadAll(out.filePath(files.first()))).split("\r\n");
-    EXPECT_EQ(lines.first(), "Date/Time,Logger Restarts,Flow");
-    EXPECT_EQ(lines.size(), 4); // 10:15 and 10:45 and the empty text after the last line end
+    EXPECT_EQ(lines.first(), "Date/Time,Logger Restarts,Flow,ID 5");
+    EXPECT_EQ(lines.size(), 5); // 10:00, 10:15 and 10:45 and the empty text after the last line end
     WriteRegString(QStringLiteral("ExportFolder"), QString());
     WriteRegString(QStringLiteral("ImageFolder"), QString());
     WriteRegInt(QStringLiteral("ExportType"), 0);
@@ -569,7 +574,7 @@ TEST_F(TfrExportDataTest, GermanSettingsPreviewAndExportReadRight)
     FPrompter.QueueText(out.filePath("book"));
     FPrompter.QueueText(out.path());
     view->btnExportClick();
-    EXPECT_EQ(FPrompter.Messages().value(0), "Sample Export Complete");
+    EXPECT_EQ(FPrompter.Messages().value(0), "Sample Export Complete: " + out.filePath("book.xlsx"));
     const auto [code, output] =
         RunTool(Python(), {"-c",
                            "import sys,datetime,openpyxl\n"
@@ -578,4 +583,176 @@ TEST_F(TfrExportDataTest, GermanSettingsPreviewAndExportReadRight)
                            "assert rows[1][2]==1.5 and rows[2][3]==7, rows[1:3]\n",
                            out.filePath("book.xlsx")});
     EXPECT_EQ(code, 0) << output.toStdString();
+}
+
+namespace {
+
+// The instants (store times, UTC) at which a zone's clocks go back and go
+// forward in 2024; a zone without changes that year gives 27 October 01:00
+// UTC for both.
+struct TClockChanges {
+    qint64 Back = At(2024, 10, 27, 1);
+    qint64 Forward = At(2024, 10, 27, 1);
+};
+
+TClockChanges ClockChanges(const QTimeZone& zone)
+{
+    TClockChanges changes;
+    const QDateTime from(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC);
+    const QDateTime to(QDate(2024, 12, 31), QTime(0, 0), Qt::UTC);
+    for (const QTimeZone::OffsetData& t : zone.transitions(from, to)) {
+        const qint64 at = StoreTime::FromDateTime(t.atUtc.toUTC());
+        if (t.offsetFromUtc < zone.offsetFromUtc(t.atUtc.addSecs(-1)))
+            changes.Back = at;
+        else
+            changes.Forward = at;
+    }
+    return changes;
+}
+
+// A store time as the PC shows it under a TimeOption, worked out from the
+// zone's offsets alone.
+QString ShownName(qint64 stored, int option, const QTimeZone& zone)
+{
+    const QDateTime utc = StoreTime::ToDateTime(stored);
+    const int offset = option == 1 ? zone.standardTimeOffset(utc) : zone.offsetFromUtc(utc);
+    return utc.addSecs(offset).toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+}
+
+constexpr qint64 kMinute = 60 * 1000;
+
+} // namespace
+
+// The unattended export of an unloaded period, and Export All, over every
+// zone and both PC-time options, around both clock changes: every sample of
+// the period is written once in the order of its instants, every picture
+// gets a file of its own, and only the file name shows PC time.
+TEST_F(TfrExportDataTest, UnloadedPeriodAndExportAllWriteEverySampleInEveryZone)
+{
+    WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+    for (const char* zoneId : kTestZones) {
+        const TScopedTimeZone zone(zoneId);
+        ASSERT_TRUE(zone.Ok());
+        const QTimeZone pc = QTimeZone::systemTimeZone();
+        const TClockChanges changes = ClockChanges(pc);
+        for (const int option : {1, 2}) {
+            for (const auto& [label, change] : {std::pair("clocks go back", changes.Back),
+                                               std::pair("clocks go forward", changes.Forward)}) {
+                SCOPED_TRACE(std::string(zoneId) + ", TimeOption " + std::to_string(option) + ", " + label);
+                QTemporaryDir base;
+                FProfile.SetBaseFolder(base.path() + "/");
+                FProfile.SetLoggerType(13);
+                QByteArray& image = *FProfile.ModelImage();
+                image[2600] = 1; // channel 1 in use, named at +8
+                image.replace(2608, 5, "Level");
+                // A sample every 10 minutes from 20 minutes before the
+                // change (inside the hour that repeats when the clocks go
+                // back) to 110 after; pictures 20 and 10 minutes before it
+                // and 40 after (in Berlin 02:40, 02:50 and 02:40 again).
+                std::vector<TSampleRecord> level;
+                for (int i = 0; i < 14; ++i)
+                    level.push_back({change + (i - 2) * 10 * kMinute, double(i)});
+                Put(1, level);
+                const TSampleStore store(FProfile);
+                ASSERT_TRUE(TStoreFile::WriteImages(store.MonthFilePath(StoreTime::MonthKey(change), 127),
+                                                    {{change - 20 * kMinute, Jpeg(Qt::red)},
+                                                     {change - 10 * kMinute, Jpeg(Qt::green)},
+                                                     {change + 40 * kMinute, Jpeg(Qt::blue)}},
+                                                    0)
+                                .Ok());
+                QTemporaryDir out;
+                ASSERT_TRUE(QDir().mkpath(out.filePath("data")) && QDir().mkpath(out.filePath("pictures")));
+                WriteRegString(QStringLiteral("ExportFolder"), out.filePath("data"));
+                WriteRegString(QStringLiteral("ImageFolder"), out.filePath("pictures"));
+
+                const auto view = MakeView();
+                view->TimeOption = option;
+                view->Zone = pc;
+                // The unload brought the samples from 20 minutes before the
+                // change to 50 after: 8 samples, all three pictures.
+                const qint64 first = change - 20 * kMinute;
+                const qint64 last = change + 50 * kMinute;
+                FPrompter.Clear();
+                ASSERT_TRUE(view->RunSilentExport(first, last)) << FPrompter.Messages().join('|').toStdString();
+                const QString name = "4711 " + ShownName(last, option, pc) + ".csv";
+                ASSERT_EQ(QDir(out.filePath("data")).entryList(QDir::Files), QStringList{name});
+                const auto values = [](const QString& path) {
+                    QStringList lines = QString::fromUtf8(ReadAll(path)).split("\r\n", Qt::SkipEmptyParts);
+                    EXPECT_EQ(lines.value(0), "Date/Time,Logger Restarts,Level,Voice Call");
+                    QStringList column;
+                    for (qsizetype i = 1; i < lines.size(); ++i)
+                        column << lines[i].section(QLatin1Char(','), 2, 2);
+                    return column;
+                };
+                EXPECT_EQ(values(out.filePath("data/" + name)),
+                          (QStringList{"0", "1", "2", "3", "4", "5", "6", "7"}));
+                EXPECT_EQ(QDir(out.filePath("pictures")).entryList(QDir::Files).size(), 3)
+                    << QDir(out.filePath("pictures")).entryList(QDir::Files).join('|').toStdString();
+
+                // Export All: the stored span, begun and ended where the
+                // store's first and last samples are.
+                Child<QCheckBox>(*view, "CheckBox_ExportAll")->click();
+                Child<QComboBox>(*view, "cbxFileType")->setCurrentIndex(2);
+                FPrompter.Clear();
+                FPrompter.QueueText(out.filePath("all.csv"));
+                FPrompter.QueueText(out.filePath("all-pictures"));
+                ASSERT_TRUE(QDir().mkpath(out.filePath("all-pictures")));
+                view->btnExportClick();
+                EXPECT_EQ(values(out.filePath("all.csv")),
+                          (QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13"}));
+                EXPECT_EQ(QDir(out.filePath("all-pictures")).entryList(QDir::Files).size(), 3);
+            }
+        }
+    }
+    WriteRegString(QStringLiteral("ExportFolder"), QString());
+    WriteRegString(QStringLiteral("ImageFolder"), QString());
+    WriteRegInt(QStringLiteral("ExportType"), 0);
+}
+
+// A workbook holds at most 1,048,575 rows below its heading: a period with
+// more says so and what to do, instead of blaming the folder.
+TEST_F(TfrExportDataTest, AWorkbookTooLargeForOneSheetSaysWhatToDo)
+{
+    std::vector<TSampleRecord> many;
+    many.reserve(1048576);
+    for (qint64 i = 0; i < 1048576; ++i)
+        many.push_back({At(2024, 3, 1) + i * 1000, 1.0});
+    Put(1, many);
+    QTemporaryDir out;
+    const auto view = MakeView();
+    SetEditTime(*view, "dtpStart", At(2024, 3, 1));
+    SetEditTime(*view, "dtpEnd", At(2024, 3, 31));
+    Child<QComboBox>(*view, "cbxFileType")->setCurrentIndex(0); // workbook
+    FPrompter.QueueText(out.filePath("big"));
+    view->btnExportClick();
+    EXPECT_EQ(FPrompter.Messages(),
+              QStringList{"The period holds 1048576 rows of samples, more than one Excel worksheet can take "
+                          "(1048575). Nothing was written. Export a shorter period, or choose Comma Separated "
+                          "Values (*.csv)."});
+    EXPECT_FALSE(QFileInfo::exists(out.filePath("big.xlsx")));
+}
+
+// A K8 whose sensors are not configured yet, and the Data view's opening
+// period: the list offers every stored channel by its id, as the samples
+// view does, and the view opens on the stored data, not on an empty week.
+TEST_F(TfrExportDataTest, StoredChannelsWithoutANameAreOfferedByTheirIdOverTheStoredData)
+{
+    FProfile.SetLoggerType(17);
+    Put(1, {{At(2024, 1, 10, 6), 1}, {At(2024, 1, 10, 7), 2}});
+    Put(2, {{At(2024, 1, 10, 6), 3}});
+    const auto view = MakeView(); // now is 15 March 2024: nothing stored in the last week
+    auto* list = Child<QListWidget>(*view, "clbSensors");
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    EXPECT_EQ(texts, (QStringList{"Logger Restarts", "ID 1", "ID 2"}));
+    EXPECT_EQ(StoreTime::FromDateTime(Child<QDateTimeEdit>(*view, "dtpEnd")->dateTime()), At(2024, 1, 10, 7));
+    EXPECT_EQ(StoreTime::FromDateTime(Child<QDateTimeEdit>(*view, "dtpStart")->dateTime()), At(2024, 1, 10, 6));
+    QTemporaryDir out;
+    Child<QComboBox>(*view, "cbxFileType")->setCurrentIndex(2); // CSV
+    FPrompter.QueueText(out.filePath("k8.csv"));
+    Child<QPushButton>(*view, "btnExport")->click();
+    const QStringList lines = QString::fromLatin1(ReadAll(out.filePath("k8.csv"))).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << lines.join('|').toStdString();
+    EXPECT_EQ(lines.first(), "Date/Time,Logger Restarts,ID 1,ID 2");
 }

@@ -257,14 +257,64 @@ TEST(QcChecks, AFailingStepStopsThereAndRecordsNothing)
 TEST(QcChecks, BrellowFXVersionsMatchingTheirRowPassAtAnyTimeOfTheDay)
 {
     const TDefaultLocale us(QLocale(QLocale::English, QLocale::UnitedStates)); // the texts below are US ones
-    TQcRig q(14);
-    ASSERT_TRUE(q.Connected && q.Stored);
-    q.ExpectVersions(1.3); // made on 25 March 2021, stored with a time of day
-    q.Answer(TModalResult::Ignore); // no call-in yet
-    q.Answer(TModalResult::Yes, 3);
-    q.Execute(411);
-    EXPECT_TRUE(q.Frame.Locked()) << q.Rig.Prompter.Messages().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(q.Rig.Prompter.Messages().first(), QStringLiteral("No record of this unit going online."));
+    // The version date is stored at 10:15 UTC: it is 25 March in every zone,
+    // also at UTC+14 where that instant is already the next day.
+    for (const char* zoneId : kTestZones) {
+        SCOPED_TRACE(zoneId);
+        const TScopedTimeZone zone(zoneId);
+        ASSERT_TRUE(zone.Ok());
+        TQcRig q(14);
+        ASSERT_TRUE(q.Connected && q.Stored);
+        q.ExpectVersions(1.3); // made on 25 March 2021, stored with a time of day
+        q.Answer(TModalResult::Ignore); // no call-in yet
+        q.Answer(TModalResult::Yes, 3);
+        q.Execute(411);
+        EXPECT_TRUE(q.Frame.Locked()) << q.Rig.Prompter.Messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(q.Rig.Prompter.Messages().first(), QStringLiteral("No record of this unit going online."));
+    }
+}
+
+// "Unit last online at" shows the call-in in PC time in the regional date
+// and time forms, over every zone.
+TEST(QcChecks, LastOnlineTimeIsShownInPcTimeInTheRegionalForms)
+{
+    const TDefaultLocale us(QLocale(QLocale::English, QLocale::UnitedStates));
+    const struct {
+        const char* Zone;
+        const char* Date;
+        const char* Time;
+    } cases[] = {
+        // Called in at 14 March 2026 23:30 UTC.
+        {"UTC", "3/14/2026", "11:30:00"},
+        {"Europe/Berlin", "3/15/2026", "12:30:00"},
+        {"America/New_York", "3/14/2026", "7:30:00"},
+        {"Australia/Lord_Howe", "3/15/2026", "10:30:00"},
+        {"Pacific/Kiritimati", "3/15/2026", "1:30:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Zone);
+        const TScopedTimeZone zone(c.Zone);
+        ASSERT_TRUE(zone.Ok());
+        TQcRig q(14);
+        ASSERT_TRUE(q.Connected && q.Stored);
+        q.ExpectVersions(1.3);
+        {
+            TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+            ASSERT_TRUE(db.Open().Ok());
+            QSqlQuery insert(QSqlDatabase::database(db.ConnectionName()));
+            ASSERT_TRUE(insert.prepare(QStringLiteral("INSERT INTO LoggerCallIns (CommsAddr, IMEI, DT) VALUES (?, ?, ?)")));
+            insert.addBindValue(7);
+            insert.addBindValue(QString(""));
+            insert.addBindValue(QStringLiteral("2026-03-14T23:30:00.000Z"));
+            ASSERT_TRUE(insert.exec());
+        }
+        q.Answer(TModalResult::Cancel); // the time is read, the run ends
+        q.Execute(411);
+        const QString shown = q.Rig.Prompter.Messages().value(0);
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("Unit last online at ") + QString::fromLatin1(c.Date) + ' '))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(c.Time))) << shown.toStdString();
+    }
 }
 
 TEST(QcChecks, APassWithoutAStoredCalibrationStaysUnlocked)

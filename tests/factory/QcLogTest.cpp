@@ -92,6 +92,30 @@ TEST_P(QcLogTest, CellsShowModelQcPassDateAndStaffDisplayName)
     EXPECT_EQ(cell(0, TQcLogModel::QcCompleteDT), QString());
 }
 
+TEST_P(QcLogTest, QcDateSortsAsADateNotAsItsText)
+{
+    // Shown as dd/MM/yyyy, 01/02/2024 sorts before 15/01/2024 as text.
+    const struct {
+        const char* Serial;
+        QDateTime Passed;
+    } devices[] = {
+        {"D-1", QDateTime(QDate(2024, 2, 1), QTime(9, 0), Qt::UTC)},
+        {"D-2", QDateTime(QDate(2024, 1, 15), QTime(9, 0), Qt::UTC)},
+        {"D-3", QDateTime(QDate(2023, 12, 31), QTime(23, 0), Qt::UTC)},
+        {"D-4", {}},
+    };
+    for (const auto& d : devices) {
+        ASSERT_TRUE(Db->SaveLoggerDetails(QString::fromLatin1(d.Serial), 17, QByteArray(256, '\1'), kNow).Ok());
+        if (d.Passed.isValid())
+            ASSERT_TRUE(Db->SetQcComplete(QString::fromLatin1(d.Serial), QStringLiteral("Ann (a)"), d.Passed).Ok());
+    }
+    Load();
+    Filter.sort(TQcLogModel::QcCompleteDT, Qt::AscendingOrder);
+    EXPECT_EQ(ShownSerials(), (QStringList{"D-4", "D-3", "D-2", "D-1"}));
+    Filter.sort(TQcLogModel::QcCompleteDT, Qt::DescendingOrder);
+    EXPECT_EQ(ShownSerials(), (QStringList{"D-1", "D-2", "D-3", "D-4"}));
+}
+
 VANTELO_BOTH_ENGINES(QcLogTest);
 
 TEST(QcLogModel, LoggerDescriptionByTypeCode)

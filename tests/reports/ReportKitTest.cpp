@@ -1,7 +1,10 @@
 #include "ReportKit.h"
 
+#include "ImageCodec.h"
+
 #include "TReport.h"
 
+#include <QDateTime>
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -67,4 +70,31 @@ TEST(ReportKit, TimesTakeTheSeparatorAndAFailedTimingLineItsFallback)
     // The fallback keeps its colons; the normal line takes the regional separator.
     EXPECT_EQ(report.PlainLines(), (QStringList{"First Command at:                       00:00:00",
                                                 "Command Interval:                       06.30.00 HH:mm:ss"}));
+}
+
+// The last-change stamp is shown with a four-digit year and its seconds in
+// the regional forms, like every other shown date.
+TEST(ReportKit, TheLastChangeDateHasAFourDigitYear)
+{
+    const quint32 stamp = StampFromWallClock(QDateTime(QDate(2030, 7, 1), QTime(12, 0, 5), Qt::UTC));
+    QByteArray bytes(4, '\0');
+    ASSERT_TRUE(WriteUnsigned(bytes, 0, 4, stamp));
+    const struct {
+        const char* Name;
+        QLocale Locale;
+        const char* Shown;
+    } cases[] = {
+        {"C", QLocale::c(), "1 Jul 2030 12:00:05"},
+        {"German", QLocale(QLocale::German, QLocale::Germany), "01.07.2030 12:00:05"},
+        {"US", QLocale(QLocale::English, QLocale::UnitedStates), "7/1/2030 12:00:05"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TReport report;
+        TReportKit kit(report, bytes, ReportSettingsOf(c.Locale, nullptr));
+        kit.StampLine(0);
+        const QStringList lines = report.PlainLines();
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.last().contains(QString::fromUtf8(c.Shown))) << lines.last().toStdString();
+    }
 }

@@ -511,7 +511,7 @@ TEST_F(UnattendedRunTest, AutoExportWritesTheUnloadedPeriodIntoTheExportFolder)
 TEST_F(UnattendedRunTest, AutoExportWritesTheExportListsSeriesAndNeverSmsReceived)
 {
     // A K9 FX with channels 1 and 2 in use; its log holds channel 1,
-    // channel 2, SMS received (121) and a series no entry names (5), one set
+    // channel 2, SMS received (121) and channel 5, unused now (5), one set
     // every 15 minutes.
     const int port = StartSimulator(QStringLiteral("SIM0001"),
                                     {QStringLiteral("--k9fx-channel"), QStringLiteral("1:Stage:m"),
@@ -534,9 +534,15 @@ TEST_F(UnattendedRunTest, AutoExportWritesTheExportListsSeriesAndNeverSmsReceive
         QString::fromLatin1(ReadAll(exports + files.first())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
     // The export list of a fresh export view, every entry ticked: restarts,
-    // the two channels with their units and the voice calls; SMS received
-    // and the unnamed series stay out.
-    EXPECT_EQ(lines.first(), QStringLiteral("Date/Time,Logger Restarts,Stage (m),Flow (l/s),Voice Call"));
+    // the two channels with their units, channel 5 (the samples view offers
+    // it, as it holds stored samples) and the voice calls; SMS received
+    // stays out.
+    const QStringList header = lines.first().split(QLatin1Char(','));
+    ASSERT_EQ(header.size(), 6) << qPrintable(lines.first());
+    EXPECT_EQ(header.mid(0, 4), (QStringList{"Date/Time", "Logger Restarts", "Stage (m)", "Flow (l/s)"}));
+    EXPECT_FALSE(header[4].isEmpty());
+    EXPECT_EQ(header[5], QStringLiteral("Voice Call"));
+    EXPECT_FALSE(lines.first().contains(QStringLiteral("SMS")));
     EXPECT_EQ(lines.size(), 11) << qPrintable(lines.join(QLatin1Char('\n'))); // 40 samples, 10 sets
     for (qsizetype i = 1; i < lines.size(); ++i) {
         // Fields split at the commas outside quotes (a decimal comma comes quoted).
@@ -547,11 +553,86 @@ TEST_F(UnattendedRunTest, AutoExportWritesTheExportListsSeriesAndNeverSmsReceive
                 break;
             fields << m.captured(1);
         }
-        ASSERT_EQ(fields.size(), 5) << qPrintable(lines[i]);
+        ASSERT_EQ(fields.size(), 6) << qPrintable(lines[i]);
         EXPECT_EQ(fields[1], QStringLiteral("\"\"")) << qPrintable(lines[i]);
         EXPECT_NE(fields[2], QStringLiteral("\"\"")) << qPrintable(lines[i]);
         EXPECT_NE(fields[3], QStringLiteral("\"\"")) << qPrintable(lines[i]);
-        EXPECT_EQ(fields[4], QStringLiteral("\"\"")) << qPrintable(lines[i]);
+        EXPECT_NE(fields[4], QStringLiteral("\"\"")) << qPrintable(lines[i]);
+        EXPECT_EQ(fields[5], QStringLiteral("\"\"")) << qPrintable(lines[i]);
+    }
+}
+
+// Counts the samples an export file holds, read by an outside reader: the
+// Python csv module, openpyxl, or plain lines for the fixed formats. Prints
+// the count.
+constexpr const char* kCountSamples = R"(import csv, re, sys
+fmt, path = int(sys.argv[1]), sys.argv[2]
+def cells(rows, first):
+    return sum(1 for row in rows for cell in row[first:] if cell not in (None, ''))
+if fmt == 1:
+    import openpyxl
+    rows = list(openpyxl.load_workbook(path).active.iter_rows(values_only=True))
+    assert rows[0][0] == 'Date/Time', rows[0]
+    print(cells(rows[1:], 1))
+elif fmt == 3:
+    rows = list(csv.reader(open(path, newline='', encoding='utf-8')))
+    assert rows[0][0] == 'Date/Time', rows[0]
+    print(cells(rows[1:], 1))
+elif fmt in (4, 6):
+    lines = open(path, encoding='latin-1').read().splitlines()
+    print(sum(1 for l in lines if re.match(r'^\d+,\d\d/\d\d/\d{4},\d\d:\d\d:\d\d,.+', l)))
+elif fmt == 5:
+    lines = open(path, encoding='latin-1').read().splitlines()
+    data = lines[lines.index('') + 1:]
+    print(cells(csv.reader([l for l in data if l]), 2))
+elif fmt == 7:
+    lines = open(path, encoding='latin-1').read().splitlines()
+    print(sum(1 for l in lines if re.match(r'^\d{14} \S', l)))
+elif fmt == 8:
+    lines = open(path, encoding='latin-1').read().splitlines()
+    at = next(i for i, l in enumerate(lines) if l.startswith('dd/mm/yyyy hh:nn:ss;'))
+    print(cells(csv.reader([l for l in lines[at + 1:] if l], delimiter=';'), 1))
+)";
+
+// The simulated logger with its default configuration (its logged channels
+// marked unused) and automatic export on: every format holds every stored
+// sample of the unloaded period, read back by an outside reader.
+TEST_F(UnattendedRunTest, AutoExportWritesEveryStoredSeriesInEveryFormat)
+{
+    const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                                 : QStringLiteral("python3");
+    for (int format = 1; format <= 8; ++format) {
+        SCOPED_TRACE("format " + std::to_string(format));
+        const int port = StartSimulator(); // 40 samples of channels 1 and 2
+        ASSERT_GT(port, 0);
+        QDir(FBase).removeRecursively();
+        QDir().mkpath(FBase);
+        PrepareRun(port);
+        const QString exports = FRoot.filePath(QStringLiteral("exports-%1").arg(format)) + QLatin1Char('/');
+        QDir().mkpath(exports);
+        WriteRunSettings([&] {
+            WriteRegBool(QStringLiteral("AutoExport"), true);
+            WriteRegString(QStringLiteral("ExportFolder"), exports);
+            WriteRegInt(QStringLiteral("ExportType"), format - 1);
+        });
+        EXPECT_EQ(RunProgram(), 0) << FOutput.constData() << qPrintable(AllLogs());
+        FSim.kill();
+        FSim.waitForFinished();
+        const QStringList files = QDir(exports).entryList(QDir::Files);
+        ASSERT_EQ(files.size(), 1) << qPrintable(AllLogs());
+        const QString file = exports + files.first();
+        EXPECT_TRUE(AllLogs().contains(QStringLiteral("Sample Export Complete: ") + file)) << qPrintable(AllLogs());
+        if (format == 2) {
+            const TToolRun lint = RunInstalledTool(QStringLiteral("xmllint"), {QStringLiteral("--xpath"),
+                                                   QStringLiteral("count(/DravelinImport/Data/S/V)"), file});
+            EXPECT_EQ(lint.ExitCode, 0);
+            EXPECT_EQ(lint.Output.trimmed(), "40");
+            continue;
+        }
+        const TToolRun count = RunInstalledTool(python, {QStringLiteral("-c"), QString::fromLatin1(kCountSamples),
+                                                         QString::number(format), file});
+        EXPECT_EQ(count.ExitCode, 0);
+        EXPECT_EQ(count.Output.trimmed(), "40") << qPrintable(QString::fromLatin1(ReadAll(file)).left(2000));
     }
 }
 

@@ -91,8 +91,6 @@ TEST(UnloadMessage, CountAndRangeByModelAndAction)
                                 format),
                   QString::fromUtf8(c.Expected));
     }
-    EXPECT_TRUE(ConvertExportTimes(TUnloadKind::Automatic, 17)) << "the K8 export gets local times";
-    EXPECT_FALSE(ConvertExportTimes(TUnloadKind::All, 17));
 }
 
 TEST(UnloadAll, EndPointerByCapacityAndModel)

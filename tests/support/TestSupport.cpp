@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimeZone>
+
 #include <clocale>
+#include <cstdlib>
+#include <ctime>
 #include <vector>
 
 TTempSettings::TTempSettings() : FDir(std::make_unique<QTemporaryDir>()), FPrevious(CurrentAppKeyFile())
@@ -87,4 +91,26 @@ QByteArray ZipBytes(const QString& path, const QList<QPair<QByteArray, QByteArra
     if (!WriteTestZip(path, entries))
         return {};
     return ReadAll(path);
+}
+
+TScopedTimeZone::TScopedTimeZone(const char* ianaId)
+{
+    FHadPrevious = qEnvironmentVariableIsSet("TZ");
+    FPrevious = qgetenv("TZ");
+    FOk = QTimeZone(QByteArray(ianaId)).isValid();
+    EXPECT_TRUE(FOk) << "the zone " << ianaId << " is not installed (tzdata)";
+    if (!FOk)
+        return;
+    qputenv("TZ", QByteArray(ianaId));
+    tzset();
+    EXPECT_EQ(QTimeZone::systemTimeZoneId(), QByteArray(ianaId)) << "the system zone does not follow TZ";
+}
+
+TScopedTimeZone::~TScopedTimeZone()
+{
+    if (FHadPrevious)
+        qputenv("TZ", FPrevious);
+    else
+        qunsetenv("TZ");
+    tzset();
 }

@@ -63,6 +63,30 @@ private:
     bool FOk = false;
 };
 
+// Puts the process in the named zone (TZ) for its lifetime, for one test or
+// one row of a zone table: QTimeZone::systemTimeZone(), QDateTime's local
+// time and the C library's localtime all follow it; the previous zone comes
+// back at the end. A zone the system does not know fails the test.
+class TScopedTimeZone {
+public:
+    explicit TScopedTimeZone(const char* ianaId);
+    ~TScopedTimeZone();
+    TScopedTimeZone(const TScopedTimeZone&) = delete;
+    TScopedTimeZone& operator=(const TScopedTimeZone&) = delete;
+    [[nodiscard]] bool Ok() const { return FOk; }
+
+private:
+    QByteArray FPrevious;
+    bool FHadPrevious = false;
+    bool FOk = false;
+};
+
+// The zones every test that turns times into text or back, or cuts a
+// period, runs over: UTC, Berlin (both changes), New York, Lord Howe (a
+// half-hour change) and Kiritimati (UTC+14).
+inline constexpr const char* kTestZones[] = {"UTC", "Europe/Berlin", "America/New_York", "Australia/Lord_Howe",
+                                             "Pacific/Kiritimati"};
+
 // Makes locale the default QLocale (what QLocale() gives) for its lifetime,
 // for tests whose expected texts are those of one regional setting.
 class TDefaultLocale {

@@ -366,3 +366,31 @@ TEST_F(K8ConsoleTest, AFailedReadStopsPollingForGood)
 }
 
 } // namespace
+
+// The grid's times follow the regional time form, like every shown time.
+TEST_F(K8ConsoleTest, GridTimesFollowTheRegionalSettings)
+{
+    LoadMessages(MessageEntryBytes(1767225600 + 13 * 3600 + 61, 4, 1, 7, "sdi one")); // 1 Jan 2026 13:01:01 UTC
+    const struct {
+        const char* Name;
+        QLocale Locale;
+        const char* Time;
+    } cases[] = {
+        {"German", QLocale(QLocale::German, QLocale::Germany), "13:01:01"},
+        {"US", QLocale(QLocale::English, QLocale::UnitedStates), "1:01:01"},
+        {"Finnish", QLocale(QLocale::Finnish, QLocale::Finland), "13.01.01"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TDefaultLocale regional(c.Locale);
+        TfrK8Commands frame(nullptr, 1);
+        Attach(frame);
+        frame.Initialise();
+        QStandardItemModel* grid = frame.GridModel();
+        ASSERT_EQ(grid->rowCount(), 1);
+        const QString shown = grid->item(0, 0)->text();
+        EXPECT_TRUE(shown.startsWith(QString::fromLatin1(c.Time))) << shown.toStdString();
+        EXPECT_EQ(shown.contains(QStringLiteral("PM")), QByteArray(c.Name) == "US") << shown.toStdString();
+        frame.Clear();
+    }
+}

@@ -118,12 +118,12 @@ TEST(SeriesCatalogueTest, EntriesPerModel)
         {"K9 FX camera word adds Image Taken and Camera", 13, 0, [](TLoggerProfile& p) { PutWord(p, 402, 1); },
          {{"Logger Restarts", 0}, {"SMS Received", 121}, {"Voice Call", 122}, {"Image Taken", 123},
           {"Camera", 127}}},
-        {"empty name gives bare suffixes", 5, 0,
+        {"a channel without a name is named by its id", 5, 0,
          [](TLoggerProfile& p) {
              PutWord(p, 96, 1);
              PutWord(p, 110, 0x0200);
          },
-         {{"Logger Restarts", 0}, {"", 1}, {" (Max)", 21}}},
+         {{"Logger Restarts", 0}, {"ID 1", 1}, {"ID 1 (Max)", 21}}},
     };
     for (const TCatalogueCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -298,3 +298,16 @@ TEST(SeriesCatalogueTest, ExportListOfAFullK8Has251Entries)
 }
 
 } // namespace
+
+// An unload before any configuration was read: the stored series are offered
+// by their ids, in the samples view and in the export list alike.
+TEST(SeriesCatalogue, AProfileWithoutAConfigurationOffersItsStoredSeries)
+{
+    TLoggerProfile profile;
+    profile.Type = 13; // a K9 FX, no configuration image held
+    ASSERT_EQ(profile.ModelImage(), nullptr);
+    EXPECT_EQ(BuildSeriesCatalogue(profile, {1, 2, 21, 121}),
+              (TEntries{{"Logger Restarts", 0}, {"ID 1", 1}, {"ID 1 (Min)", 21}, {"ID 2", 2}, {"SMS Received", 121}}));
+    EXPECT_EQ(BuildExportCatalogue(profile, {1, 2, 121}), (TEntries{{"Logger Restarts", 0}, {"ID 1", 1}, {"ID 2", 2}}));
+    EXPECT_EQ(BuildSeriesCatalogue(profile), (TEntries{{"Logger Restarts", 0}}));
+}

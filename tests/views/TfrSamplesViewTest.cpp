@@ -852,3 +852,83 @@ TEST_F(TfrSamplesViewTest, StoredChannelsAreListedWhenMarkedUnused)
 }
 
 } // namespace
+
+namespace {
+
+// The instant (store time, UTC) at which a zone's clocks go back in 2024;
+// 27 October 01:00 UTC for a zone without a change that year.
+qint64 ClocksGoBack(const QTimeZone& zone)
+{
+    qint64 back = At(2024, 10, 27, 1);
+    const QDateTime from(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC);
+    const QDateTime to(QDate(2024, 12, 31), QTime(0, 0), Qt::UTC);
+    for (const QTimeZone::OffsetData& t : zone.transitions(from, to))
+        if (t.offsetFromUtc < zone.offsetFromUtc(t.atUtc.addSecs(-1)))
+            back = StoreTime::FromDateTime(t.atUtc.toUTC());
+    return back;
+}
+
+} // namespace
+
+// Show All over every zone and both PC-time options: a store whose first
+// sample lies in the first pass of the hour that repeats when the clocks go
+// back shows every sample, not only those from the second pass on.
+TEST_F(TfrSamplesViewTest, ShowAllShowsEveryStoredSampleInEveryZone)
+{
+    for (const char* zoneId : kTestZones) {
+        const TScopedTimeZone zone(zoneId);
+        ASSERT_TRUE(zone.Ok());
+        const QTimeZone pc = QTimeZone::systemTimeZone();
+        const qint64 back = ClocksGoBack(pc);
+        for (const int option : {1, 2}) {
+            SCOPED_TRACE(std::string(zoneId) + ", TimeOption " + std::to_string(option));
+            TLoggerProfile profile;
+            const TStoreFolder store(profile, 13); // a K9 FX keeps its UTC clock
+            PutWord(profile, 2600, 1);
+            PutText(profile, 2608, "Level");
+            std::vector<TSampleRecord> level;
+            for (int i = 0; i < 14; ++i) // from 20 minutes before the change to 110 after
+                level.push_back({back + (i - 2) * 10 * 60 * 1000, double(i)});
+            store.Samples(StoreTime::MonthKey(back), 1, level);
+            auto view = std::make_unique<TfrSamplesView>(nullptr);
+            view->LoggerProfile = &profile;
+            view->Prompter = &FPrompter;
+            view->Clock = &FClock;
+            view->TimeOption = option;
+            view->Zone = pc;
+            view->resize(900, 500);
+            view->Initialise();
+            Child<QCheckBox>(*view, "cbxShowAll")->click();
+            Child<QPushButton>(*view, "btnFetchData")->click();
+            EXPECT_EQ(Child<QTableView>(*view, "dbgPointSamplesDataView")->model()->rowCount(), 14);
+            EXPECT_EQ(PointCounts(*view).front(), 14);
+        }
+    }
+}
+
+// A K8 whose sensors are not configured yet: each stored channel is named by
+// its id in the list, the chart and the grid's value column.
+TEST_F(TfrSamplesViewTest, ChannelsWithoutANameAreNamedByTheirId)
+{
+    TLoggerProfile profile;
+    const TStoreFolder store(profile, 17);
+    store.Samples(202601, 1, {{At(2026, 1, 14), 1}});
+    store.Samples(202601, 2, {{At(2026, 1, 14), 2}});
+    auto view = std::make_unique<TfrSamplesView>(nullptr);
+    view->LoggerProfile = &profile;
+    view->Prompter = &FPrompter;
+    view->Clock = &FClock;
+    view->Zone = QTimeZone(QByteArrayLiteral("UTC"));
+    view->resize(900, 500);
+    view->Initialise();
+    auto* sensors = Child<QComboBox>(*view, "cboSensors");
+    QStringList texts;
+    for (int i = 0; i < sensors->count(); ++i)
+        texts << sensors->itemText(i);
+    EXPECT_EQ(texts, (QStringList{"ID 1", "ID 2"}));
+    Choose(*view, "ID 2");
+    Child<QPushButton>(*view, "btnFetchData")->click();
+    EXPECT_EQ(Chart(*view).LineName(0), "ID 2");
+    const QAbstractItemModel* grid = Child<QTableView>(*view, "dbgPointSamplesDataView")->model();
+    EXPECT_EQ(grid->headerData(1, Qt::Horizontal).toString(), "ID 2");
+}

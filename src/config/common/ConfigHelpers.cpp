@@ -159,6 +159,26 @@ QDateTime LocalToUtc(const QDateTime& time, int mode, const QTimeZone& zone)
     return WallClock(WallClock(time).addSecs(-ZoneOffset(mode, zone, local)));
 }
 
+QDateTime LocalToUtcBound(const QDateTime& time, int mode, const QTimeZone& zone, bool latest)
+{
+    const QDateTime plain = LocalToUtc(time, mode, zone);
+    if (mode != int(TTimeOption::LocalDaylight) || !plain.isValid() || !zone.isValid())
+        return plain;
+    // The offsets in force a day and a half before and after: a wall-clock
+    // time that both give back is one of the repeated hour.
+    const QDateTime wall = WallClock(time);
+    QDateTime best = plain;
+    for (const int days : {-1, 0, 1}) {
+        const QDateTime around = wall.addSecs(qint64(days) * 36 * 3600);
+        const QDateTime candidate = wall.addSecs(-zone.offsetFromUtc(around));
+        if (UtcToLocal(candidate, mode, zone) != wall)
+            continue;
+        if (UtcToLocal(best, mode, zone) != wall || (latest ? candidate > best : candidate < best))
+            best = candidate;
+    }
+    return best;
+}
+
 int DateFormatCodeToIndex(quint16 code)
 {
     switch (code) {

@@ -97,6 +97,11 @@ enum class TTimeOption { Utc = 0, LocalStandard = 1, LocalDaylight = 2 };
 // the value unchanged.
 [[nodiscard]] QDateTime UtcToLocal(const QDateTime& time, int mode, const QTimeZone& zone);
 [[nodiscard]] QDateTime LocalToUtc(const QDateTime& time, int mode, const QTimeZone& zone);
+// LocalToUtc for a bound of a period: a time of the hour repeated as
+// daylight-saving time ends stands for two instants, and a period's start
+// takes the earlier (latest false), its end the later (latest true), so the
+// period holds both. Every other time converts as LocalToUtc does.
+[[nodiscard]] QDateTime LocalToUtcBound(const QDateTime& time, int mode, const QTimeZone& zone, bool latest);
 
 // --- Code maps ----------------------------------------------------------------
 

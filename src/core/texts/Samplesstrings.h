@@ -35,6 +35,9 @@ inline constexpr TText NoExportFileName{"Samplesstrings", "NoExportFileName", "N
 inline constexpr TText NoExportImagesFolder{"Samplesstrings", "NoExportImagesFolder", "No Images Folder has been defined in your preferences. Auto export could not be completed."};
 inline constexpr TText ErrorExporting{"Samplesstrings", "ErrorExporting", "Could not export to file. Make sure the destination folder exists and that the file is not already open."};
 inline constexpr TText ImgExportComplete{"Samplesstrings", "ImgExportComplete", "Image Export Complete"};
+inline constexpr TText ExportCompleteFile{"Samplesstrings", "ExportCompleteFile", "Sample Export Complete: %s"};
+inline constexpr TText WorkbookTooLarge{"Samplesstrings", "WorkbookTooLarge", "The period holds %s rows of samples, more than one Excel worksheet can take (%s). Nothing was written. Export a shorter period, or choose Comma Separated Values (*.csv)."};
+inline constexpr TText UnnamedChannel{"Samplesstrings", "UnnamedChannel", "ID %s"};
 inline constexpr TText EditChartTitle1{"Samplesstrings", "EditChartTitle1", "Edit Chart Title"};
 inline constexpr TText EditChartTitle2{"Samplesstrings", "EditChartTitle2", "Enter a new title for the Chart"};
 inline constexpr TText EditSeriesTitle1{"Samplesstrings", "EditSeriesTitle1", "Edit Series Name"};
@@ -46,7 +49,7 @@ inline constexpr const TText* All[] = {
     &Min, &Max, &Deviation, &FlowTotal, &CheckCount, &SamplerOnSample, &SamplerTrigSample, &SamplerLastSample,
     &SamplerFirstSample, &Camera, &Restarts, &Supply, &Battery, &IntTemp, &RSSI, &SMS, &Voice, &ImageTaken,
     &Latitude, &Longitude, &Altitude, &DateTimeHeader, &NoRecords, &ExportComplete, &NoExportFileName,
-    &NoExportImagesFolder, &ErrorExporting, &ImgExportComplete, &EditChartTitle1, &EditChartTitle2,
+    &NoExportImagesFolder, &ErrorExporting, &ImgExportComplete, &ExportCompleteFile, &WorkbookTooLarge, &UnnamedChannel, &EditChartTitle1, &EditChartTitle2,
     &EditSeriesTitle1, &EditSeriesTitle2, &EditPlotAxis1, &EditPlotAxis2
 };
 } // namespace Samplesstrings

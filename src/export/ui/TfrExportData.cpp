@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "DataViewWidgets.h"
 #include "ExportRun.h"
+#include "FormatText.h"
 #include "Globals.h"
 #include "Registry.h"
 #include "SamplesFetch.h"
@@ -15,6 +16,7 @@
 #include "TLoggerProfile.h"
 #include "TSampleStore.h"
 #include "Texts.h"
+#include "WorkbookExport.h"
 #include "texts/Samplesstrings.h"
 
 #include <QCheckBox>
@@ -189,7 +191,9 @@ void TfrExportData::Initialise()
         const QSignalBlocker quiet(clbSensors);
         clbSensors->clear();
         if (LoggerProfile) {
-            for (const TSeriesEntry& entry : BuildExportCatalogue(*LoggerProfile)) {
+            // Every series the samples view offers: one with stored data is
+            // listed whatever the configuration says of its channel now.
+            for (const TSeriesEntry& entry : BuildExportCatalogue(*LoggerProfile, StoredSeriesIds(*LoggerProfile))) {
                 auto* item = new QListWidgetItem(entry.Text, clbSensors);
                 item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
                 item->setCheckState(Qt::Checked);
@@ -200,6 +204,28 @@ void TfrExportData::Initialise()
     }
     FitSensorList();
     SetLastWeek();
+    OpenOnStoredData();
+}
+
+void TfrExportData::OpenOnStoredData()
+{
+    // Like the samples view: when nothing was stored in the week up to now
+    // (as after unloading an older logger), the week up to the newest
+    // stored sample.
+    if (!LoggerProfile || StoredSeriesIds(*LoggerProfile).empty())
+        return;
+    const TStoredRange range = ScanStoredRange(*LoggerProfile, TimeView());
+    if (range.Outcome != TStoredRange::TOutcome::Found)
+        return;
+    const TExportTimeBase base = TimeBase();
+    const qint64 newest = base.ToPc(range.StoredEnd);
+    if (newest >= EditTime(dtpStart))
+        return;
+    const qint64 oldest = base.ToPc(range.StoredStart);
+    SetWeekUpTo(dtpStart, dtpEnd, newest, oldest);
+    if (oldest >= newest - 7 * StoreTime::kMsPerDay)
+        SetEditInstant(dtpStart, oldest, range.StoredStart);
+    SetEditInstant(dtpEnd, newest, range.StoredEnd);
 }
 
 void TfrExportData::FitSensorList()
@@ -276,7 +302,9 @@ void TfrExportData::SetLastWeek()
 
 TExportPeriod TfrExportData::Period() const
 {
-    return {EditTime(dtpStart), EditTime(dtpEnd)};
+    const TExportTimeBase base = TimeBase();
+    return {EditInstant(dtpStart, [&](qint64 shown) { return base.ToStored(shown, false); }),
+            EditInstant(dtpEnd, [&](qint64 shown) { return base.ToStored(shown, true); })};
 }
 
 TExportTimeBase TfrExportData::TimeBase() const
@@ -305,12 +333,11 @@ bool TfrExportData::ScanDataRange()
     const TStoredRange range = ScanStoredRange(*LoggerProfile, TimeView());
     switch (range.Outcome) {
     case TStoredRange::TOutcome::Found: {
-        // The scan shows the K8 family's logger times as stored; the export
-        // shows them in PC time like the other logger-time models.
-        const bool shift = IsLoggerTimeModel(LoggerProfile->Type) && !StoresLoggerUtc(LoggerProfile->Type);
+        // The pickers show the stored span in PC time (the K8 family's
+        // logger times too) and keep its instants for the export.
         const TExportTimeBase base = TimeBase();
-        SetEditTime(dtpStart, shift ? base.ToPc(range.Start) : range.Start);
-        SetEditTime(dtpEnd, shift ? base.ToPc(range.End) : range.End);
+        SetEditInstant(dtpStart, base.ToPc(range.StoredStart), range.StoredStart);
+        SetEditInstant(dtpEnd, base.ToPc(range.StoredEnd), range.StoredEnd);
         break;
     }
     case TStoredRange::TOutcome::NoRecords: ShowExportMessage(Tr(Samplesstrings::NoRecords)); break;
@@ -482,7 +509,7 @@ bool TfrExportData::RunExport()
             formatIndex = settings.ExportType + 1;
             if (formatIndex >= 1 && formatIndex <= int(kFileTypes.size()))
                 cbxFileType->setCurrentIndex(formatIndex - 1);
-            dataFile = SilentExportFileName(settings.ExportFolder, baseName, period.End, formatIndex);
+            dataFile = SilentExportFileName(settings.ExportFolder, baseName, EditTime(dtpEnd), formatIndex);
             if (dataFile.isEmpty()) {
                 ShowExportMessage(Tr(Samplesstrings::NoExportFileName));
                 ok = false;
@@ -501,7 +528,14 @@ bool TfrExportData::RunExport()
             QGuiApplication::restoreOverrideCursor();
             Status(QString());
             if (written.Ok) {
-                ShowExportMessage(Tr(Samplesstrings::ExportComplete));
+                ShowExportMessage(
+                    FormatText(Tr(Samplesstrings::ExportCompleteFile), {QDir::toNativeSeparators(dataFile)}));
+            } else if (written.TooManyRows) {
+                ShowExportMessage(FormatText(Tr(Samplesstrings::WorkbookTooLarge),
+                                             {QString::number(FDataset->Rows.size()),
+                                              QString::number(WorkbookMaxDataRows())}),
+                                  TDialogType::Error);
+                ok = false;
             } else {
                 ShowExportMessage(Tr(Samplesstrings::ErrorExporting), TDialogType::Error);
                 ok = false;
@@ -517,8 +551,9 @@ bool TfrExportData::RunExport()
 bool TfrExportData::RunSilentExport(qint64 start, qint64 end)
 {
     FSilentExport = true;
-    SetEditTime(dtpStart, start);
-    SetEditTime(dtpEnd, end);
+    const TExportTimeBase base = TimeBase();
+    SetEditInstant(dtpStart, base.ToPc(start), start);
+    SetEditInstant(dtpEnd, base.ToPc(end), end);
     const bool ok = RunExport();
     FSilentExport = false;
     return ok;

@@ -43,7 +43,9 @@ public:
     void dsCameraSamplesDataChange();
     // Exports the period without any dialog, to the folders and in the
     // format of the export settings, for the series ticked in the list.
-    // True when every file that was due was written.
+    // start and end are stored instants (logger UTC for the logger-time
+    // models); the pickers show them in PC time. True when every file that
+    // was due was written.
     bool RunSilentExport(qint64 start, qint64 end);
     // A progress text in the status bar; the window repaints.
     void ShowExportStatus(const QString& text);
@@ -67,6 +69,9 @@ private:
     // False when a stored file could not be read (the user was told).
     bool ScanDataRange();
     void SetLastWeek();
+    // The opening period of the samples view: the week up to the newest
+    // stored sample when none was stored in the last week up to now.
+    void OpenOnStoredData();
     void LoadCameraImages();
     [[nodiscard]] TExportPeriod Period() const;
     [[nodiscard]] TExportTimeBase TimeBase() const;

@@ -277,7 +277,7 @@ private:
     void ReportDeviceFailure(const TText& text, TResultCode result);
     void MarkBusy();
     void ReleaseBusy();
-    void RunAutoExport(const QDateTime& first, const QDateTime& last, bool convert);
+    void RunAutoExport(const QDateTime& first, const QDateTime& last);
     [[nodiscard]] QString UnloadText(int count, const QDateTime& first, const QDateTime& last, bool convert) const;
     // Ends the unattended run once the current command has returned.
     void EndCommandLineRun(int exitCode);

@@ -910,19 +910,17 @@ QString TfrmMain::UnloadText(int count, const QDateTime& first, const QDateTime&
 // The automatic export is the export view's own: the view is brought on
 // show (unless it already is) and exports the unloaded period for the series
 // ticked in its list, to the folders and in the format of the settings.
-void TfrmMain::RunAutoExport(const QDateTime& first, const QDateTime& last, bool convert)
+void TfrmMain::RunAutoExport(const QDateTime& first, const QDateTime& last)
 {
-    const QTimeZone zone = FServices.Zone.isValid() ? FServices.Zone : QTimeZone::systemTimeZone();
-    const int option = Globals().TimeOption;
-    const auto pcTime = [&](const QDateTime& t) {
-        return StoreTime::FromDateTime(convert ? UtcToLocal(t, option, zone) : t);
-    };
+    // The unloaded period travels as the store's instants: the export view
+    // shows it in PC time and reads exactly those instants, so a period in
+    // the hour repeated as daylight-saving time ends is never moved.
     bool ok = true;
     if (LoggerProfile) {
         auto* view = qobject_cast<TfrExportData*>(ContentFrame);
         if (!view && ShowContent(kExportContentId))
             view = qobject_cast<TfrExportData*>(ContentFrame);
-        ok = view && view->RunSilentExport(pcTime(first), pcTime(last));
+        ok = view && view->RunSilentExport(StoreTime::FromDateTime(first), StoreTime::FromDateTime(last));
     }
     if (Globals().CommandLineMode)
         EndCommandLineRun(ok ? 0 : 1);
@@ -942,7 +940,7 @@ void TfrmMain::AutomaticUnload()
         SetStatus(this, text, false, false, false);
         ReportMessage(text, TDialogType::Information);
         if (Globals().AutoExport && count > 0)
-            RunAutoExport(first, last, ConvertExportTimes(TUnloadKind::Automatic, type));
+            RunAutoExport(first, last);
         else if (Globals().CommandLineMode)
             EndCommandLineRun(0);
     } else if (r == TResultCode::Cancelled) {
@@ -1007,7 +1005,7 @@ void TfrmMain::RunRangeUnload(TUnloadKind kind)
         SetStatus(this, text, false, false, false);
         Prompter().ShowMessageBox(text, TDialogType::Information, TButton::Ok);
         if (Globals().AutoExport && count > 0)
-            RunAutoExport(first, last, ConvertExportTimes(kind, type));
+            RunAutoExport(first, last);
     } else if (r != TResultCode::Cancelled) {
         LoggerComms->Disconnect();
         ReportDeviceFailure(Mainstrings::UnloadFailed, r);

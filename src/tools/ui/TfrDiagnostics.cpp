@@ -275,7 +275,7 @@ void TfrDiagnostics::AddDiagnosticMessage(const TMessageEntry& entry, TDiagnosti
     QTableView* view = FViews[size_t(grid)];
     QScrollBar* bar = view->verticalScrollBar();
     const bool atEnd = bar->value() == bar->maximum();
-    model->appendRow({new QStandardItem(entry.Time.time().toString(QStringLiteral("HH:mm:ss"))),
+    model->appendRow({new QStandardItem(MessageTimeText(entry, QLocale())),
                       new QStandardItem(LevelText(entry.Level + 1)), new QStandardItem(MessageLine(entry))});
     if (GridOnShow() == grid && atEnd)
         ScrollGridToBottom(grid);

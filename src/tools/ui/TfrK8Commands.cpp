@@ -246,7 +246,7 @@ void TfrK8Commands::ShowConsoleMessage(const TMessageEntry& entry)
 
 void TfrK8Commands::AddConsoleRow(const TMessageEntry& entry)
 {
-    FModel->appendRow({new QStandardItem(entry.Time.time().toString(QStringLiteral("HH:mm:ss"))),
+    FModel->appendRow({new QStandardItem(MessageTimeText(entry, QLocale())),
                        new QStandardItem(LevelText(entry.Level + 1)), new QStandardItem(MessageLine(entry))});
     if (FChangeAwaitingEcho && cboAddressFrom->currentIndex() >= 0 && cboAddressTo->currentIndex() >= 0
         && entry.Text == Sdi12ChangeEcho(cboAddressFrom->currentText().at(0), cboAddressTo->currentText().at(0))) {

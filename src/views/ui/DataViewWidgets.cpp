@@ -37,9 +37,36 @@ qint64 EditTime(const QDateTimeEdit* edit)
     return StoreTime::FromDateTime(edit->dateTime());
 }
 
+namespace {
+
+// The stored instant a picker was set to and the time it showed for it.
+constexpr const char* kStoredProperty = "storedInstant";
+constexpr const char* kShownProperty = "shownInstant";
+
+} // namespace
+
 void SetEditTime(QDateTimeEdit* edit, qint64 time)
 {
+    edit->setProperty(kStoredProperty, QVariant());
+    edit->setProperty(kShownProperty, QVariant());
     edit->setDateTime(StoreTime::ToDateTime(time));
+}
+
+void SetEditInstant(QDateTimeEdit* edit, qint64 shown, qint64 stored)
+{
+    SetEditTime(edit, shown);
+    edit->setProperty(kStoredProperty, stored);
+    // What the picker holds now, as it reads it back.
+    edit->setProperty(kShownProperty, EditTime(edit));
+}
+
+qint64 EditInstant(const QDateTimeEdit* edit, const std::function<qint64(qint64)>& toStored)
+{
+    const qint64 shown = EditTime(edit);
+    const QVariant stored = edit->property(kStoredProperty);
+    if (stored.isValid() && edit->property(kShownProperty).toLongLong() == shown)
+        return stored.toLongLong();
+    return toStored(shown);
 }
 
 void SetLastWeek(QDateTimeEdit* start, QDateTimeEdit* end, const QDateTime& now)

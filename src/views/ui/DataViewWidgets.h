@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QDateTime>
 
+#include <functional>
+
 class QDateTimeEdit;
 class QLabel;
 class QStandardItemModel;
@@ -17,6 +19,13 @@ class QWidget;
 [[nodiscard]] QDateTimeEdit* MakePeriodEdit(QWidget* parent, const char* objectName);
 [[nodiscard]] qint64 EditTime(const QDateTimeEdit* edit);
 void SetEditTime(QDateTimeEdit* edit, qint64 time);
+// Periods travel as stored instants; the pickers show them in PC time. A
+// picker set to a stored instant (shown as shown) gives back that instant
+// for as long as it shows that time, so an instant of the hour repeated as
+// daylight-saving time ends never turns into the other occurrence. A time
+// typed or set otherwise is turned into an instant by toStored.
+void SetEditInstant(QDateTimeEdit* edit, qint64 shown, qint64 stored);
+[[nodiscard]] qint64 EditInstant(const QDateTimeEdit* edit, const std::function<qint64(qint64)>& toStored);
 // End := now (PC clock fields), Start := exactly 7 days earlier.
 void SetLastWeek(QDateTimeEdit* start, QDateTimeEdit* end, const QDateTime& now);
 

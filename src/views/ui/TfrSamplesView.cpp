@@ -348,8 +348,11 @@ bool TfrSamplesView::ScanStoredRange()
     const TStoredRange range = ::ScanStoredRange(*LoggerProfile, TimeView());
     switch (range.Outcome) {
     case TStoredRange::TOutcome::Found:
-        SetEditTime(dtpStart, range.Start);
-        SetEditTime(dtpEnd, range.End);
+        // The pickers keep the instants of the stored span: a span that
+        // begins or ends in the hour repeated as daylight-saving time ends
+        // is read as it was found.
+        SetEditInstant(dtpStart, range.Start, range.StoredStart);
+        SetEditInstant(dtpEnd, range.End, range.StoredEnd);
         break;
     case TStoredRange::TOutcome::NoRecords:
         Prompts(this).ShowMessageBox(Tr(Samplesstrings::NoRecords), TDialogType::Information, TButton::Ok);
@@ -386,6 +389,13 @@ void TfrSamplesView::PlotStretches()
     }
 }
 
+TStoredPeriod TfrSamplesView::StoredPeriod() const
+{
+    const TTimeView view = TimeView();
+    return {EditInstant(dtpStart, [&](qint64 t) { return PeriodToStored(*LoggerProfile, t, view, false); }),
+            EditInstant(dtpEnd, [&](qint64 t) { return PeriodToStored(*LoggerProfile, t, view, true); })};
+}
+
 void TfrSamplesView::btnFetchDataClick()
 {
     if (!LoggerProfile)
@@ -397,8 +407,7 @@ void TfrSamplesView::btnFetchDataClick()
 
     const int id = cboSensors->currentIndex() < 0 ? 0 : cboSensors->currentData().toInt();
     const int channel = cboSensors->currentIndex() < 0 ? 0 : cboSensors->currentData(kChannelRole).toInt();
-    TSamplesFetchResult result =
-        FetchSamples(*LoggerProfile, id, EditTime(dtpStart), EditTime(dtpEnd), TimeView(), channel);
+    TSamplesFetchResult result = FetchSamples(*LoggerProfile, id, StoredPeriod(), TimeView(), channel);
     FPlot->SetAxisLabelFormat(TChartAxis::Y, AxisLabelFormat(result.DisplayFormat));
     if (result.Camera) {
         FPlot->SetAxisLabelFormat(TChartAxis::X, QStringLiteral("dd MMM hh:mm"));
@@ -499,7 +508,7 @@ void TfrSamplesView::btnFetchDataClick()
 
 void TfrSamplesView::LoadCameraImages()
 {
-    TCameraFetch fetched = FetchCameraImages(*LoggerProfile, EditTime(dtpStart), EditTime(dtpEnd), TimeView());
+    TCameraFetch fetched = FetchCameraImages(*LoggerProfile, StoredPeriod(), TimeView());
     FCameraRows = std::move(fetched.Rows);
     const QString format = ShortDateFormatFullYear(QLocale()) + QStringLiteral(" HH:mm:ss");
     for (const TCameraRow& row : FCameraRows)

@@ -66,6 +66,8 @@ private:
     // False when a stored file could not be read (the user was told).
     bool ScanStoredRange();
     void SetLastWeek();
+    // The pickers' period as the store's instants.
+    [[nodiscard]] TStoredPeriod StoredPeriod() const;
     void ShowTab(QWidget* page, bool shown);
     void ShowError(const QString& text);
     void ClearSegments();

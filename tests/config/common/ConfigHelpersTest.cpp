@@ -1,8 +1,13 @@
 #include "ConfigHelpers.h"
 
 #include "Prompter.h"
+#include "TestSupport.h"
+
+#include <QTimeZone>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -349,5 +354,45 @@ TEST(ConfigHelpers, SecurityStringIsReadFromByte212OfTheCalibrationBlock)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(SecurityStringOf(c.Block), c.Expected);
+    }
+}
+
+// A period's bounds typed in PC time: around every change of every zone,
+// under both PC-time options, the start's instant is the earliest one the
+// shown time stands for and the end's the latest, and both show that time
+// again; so a period typed over the repeated hour holds both of its passes.
+TEST(LocalTime, PeriodBoundsTakeTheEarlierAndTheLaterPassOfARepeatedHour)
+{
+    for (const char* zoneId : kTestZones) {
+        const TScopedTimeZone scoped(zoneId);
+        ASSERT_TRUE(scoped.Ok());
+        const QTimeZone zone = QTimeZone::systemTimeZone();
+        std::vector<QDateTime> around{QDateTime(QDate(2024, 10, 27), QTime(1, 0), Qt::UTC)};
+        for (const QTimeZone::OffsetData& t : zone.transitions(QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC),
+                                                                QDateTime(QDate(2024, 12, 31), QTime(0, 0), Qt::UTC)))
+            around.push_back(t.atUtc.toUTC());
+        for (const int option : {1, 2}) {
+            for (const QDateTime& change : around) {
+                SCOPED_TRACE(std::string(zoneId) + ", TimeOption " + std::to_string(option) + ", "
+                             + change.toString(Qt::ISODate).toStdString());
+                for (int minutes = -150; minutes <= 150; minutes += 10) {
+                    const QDateTime instant = change.addSecs(minutes * 60);
+                    const QDateTime shown = UtcToLocal(instant, option, zone);
+                    const QDateTime start = LocalToUtcBound(shown, option, zone, false);
+                    const QDateTime end = LocalToUtcBound(shown, option, zone, true);
+                    EXPECT_LE(start, instant) << minutes;
+                    EXPECT_GE(end, instant) << minutes;
+                    EXPECT_EQ(UtcToLocal(start, option, zone), shown) << minutes;
+                    EXPECT_EQ(UtcToLocal(end, option, zone), shown) << minutes;
+                    // Only the repeated hour stands for two instants.
+                    const bool repeated = UtcToLocal(instant.addSecs(3600), option, zone) == shown
+                                          || UtcToLocal(instant.addSecs(-3600), option, zone) == shown
+                                          || UtcToLocal(instant.addSecs(1800), option, zone) == shown
+                                          || UtcToLocal(instant.addSecs(-1800), option, zone) == shown;
+                    if (!repeated)
+                        EXPECT_EQ(start, end) << minutes;
+                }
+            }
+        }
     }
 }

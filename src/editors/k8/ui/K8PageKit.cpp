@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTimeEdit>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -36,6 +37,14 @@ QWidget* Sheet(QFormLayout*& form, const char* name)
     auto* page = Named(new QWidget, name);
     form = new QFormLayout(page);
     return page;
+}
+
+QTimeEdit* TimeEdit(const QString& name, const QString& format)
+{
+    auto* edit = new QTimeEdit;
+    edit->setObjectName(name);
+    edit->setDisplayFormat(format);
+    return edit;
 }
 
 void AddRevealButton(QLineEdit* edit)

@@ -12,6 +12,7 @@ class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
+class QTimeEdit;
 class QWidget;
 
 // What the K8 editor's page families share: the controls their pages are
@@ -104,6 +105,8 @@ QLineEdit* Edit(const char* name, int maxLength = -1);
 QSpinBox* Spin(const char* name, int min, int max);
 QComboBox* Combo(const char* name);
 QWidget* Sheet(QFormLayout*& form, const char* name);
+// A time edit showing format ("HH:mm:ss").
+QTimeEdit* TimeEdit(const QString& name, const QString& format);
 // A password edit with a button that shows the text while it is held down
 // in its checked state; the text is hidden again when unchecked.
 void AddRevealButton(QLineEdit* edit);

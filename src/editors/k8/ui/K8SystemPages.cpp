@@ -34,37 +34,15 @@
 #include "Texts.h"
 #include "texts/Cfgstr.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
-#include <QGroupBox>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QMenu>
-#include <QPushButton>
 #include <QSpinBox>
-#include <QStandardItemModel>
-#include <QSplitter>
-#include <QStackedWidget>
-#include <QTabBar>
 #include <QTimeEdit>
-#include <QTimer>
-#include <QToolButton>
-#include <QWidgetAction>
-#include <QTreeWidget>
-#include <QVBoxLayout>
-
-#include <algorithm>
-#include <array>
-#include <bit>
+#include <QStackedWidget>
+#include <QWidget>
 
 using namespace K8Kit;
 
@@ -216,11 +194,22 @@ void TfrCfgTamrixK8::BuildSystemPages(const TPageAdder& add)
     add(sms, QStringLiteral("SMS Numbers"));
 }
 
+QTime TfrCfgTamrixK8::ShownFromUtc(QTime utc) const
+{
+    if (!utc.isValid())
+        utc = QTime(0, 0);
+    return UtcToLocal(QDateTime(Clock().NowUtc().date(), utc, QTimeZone::utc()), FServices.TimeOption, Zone()).time();
+}
+
+QTime TfrCfgTamrixK8::UtcFromShown(QTime shown) const
+{
+    return LocalToUtc(QDateTime(Clock().NowUtc().date(), shown, QTimeZone::utc()), FServices.TimeOption, Zone())
+        .time();
+}
+
 QTimeEdit* TfrCfgTamrixK8::ScheduleTime(const QString& name)
 {
-    auto* edit = new QTimeEdit;
-    edit->setObjectName(name);
-    edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    QTimeEdit* edit = TimeEdit(name, QStringLiteral("HH:mm:ss"));
     connect(edit, &QTimeEdit::timeChanged, this, [this, edit] {
         if (FInitialising || !FSession)
             return;
@@ -233,13 +222,9 @@ QTimeEdit* TfrCfgTamrixK8::ScheduleTime(const QString& name)
 void TfrCfgTamrixK8::LoadScheduleTimes()
 {
     const QByteArray& image = FSession->WorkingCopy();
-    const QDate today = Clock().NowUtc().date();
     for (const TScheduleTime& t : kScheduleTimes) {
-        QTime utc(quint8(image[t.Hour]), quint8(image[t.Minute]), quint8(image[t.Second]));
-        if (!utc.isValid())
-            utc = QTime(0, 0);
-        const QDateTime shown = UtcToLocal(QDateTime(today, utc, QTimeZone::utc()), FServices.TimeOption, Zone());
-        findChild<QTimeEdit*>(QLatin1String(t.Name))->setTime(shown.time());
+        const QTime utc(quint8(image[t.Hour]), quint8(image[t.Minute]), quint8(image[t.Second]));
+        findChild<QTimeEdit*>(QLatin1String(t.Name))->setTime(ShownFromUtc(utc));
     }
     FScheduleEdited.clear();
 }
@@ -247,13 +232,11 @@ void TfrCfgTamrixK8::LoadScheduleTimes()
 void TfrCfgTamrixK8::WriteScheduleTimes()
 {
     QByteArray& image = FSession->WorkingCopy();
-    const QDate today = Clock().NowUtc().date();
     for (const TScheduleTime& t : kScheduleTimes) {
         auto* edit = findChild<QTimeEdit*>(QLatin1String(t.Name));
         if (!FScheduleEdited.contains(edit))
             continue;
-        const QTime utc =
-            LocalToUtc(QDateTime(today, edit->time(), QTimeZone::utc()), FServices.TimeOption, Zone()).time();
+        const QTime utc = UtcFromShown(edit->time());
         image[t.Hour] = char(utc.hour());
         image[t.Minute] = char(utc.minute());
         image[t.Second] = char(utc.second());

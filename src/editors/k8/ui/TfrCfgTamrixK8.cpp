@@ -36,35 +36,24 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLabel>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
-#include <QPushButton>
-#include <QSpinBox>
-#include <QStandardItemModel>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QTimeEdit>
 #include <QTimer>
-#include <QToolButton>
-#include <QWidgetAction>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QTreeWidgetItem>
+#include <QWidget>
 
 #include <algorithm>
-#include <array>
-#include <bit>
 
 using namespace K8Kit;
 
@@ -126,7 +115,6 @@ const TClock& TfrCfgTamrixK8::Clock() const
 {
     return FServices.Clock ? *FServices.Clock : WindowClock ? *WindowClock : SystemClock();
 }
-
 
 void TfrCfgTamrixK8::BuildPages()
 {

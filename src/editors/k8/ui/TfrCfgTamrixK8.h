@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QSet>
 #include <QString>
+#include <QTime>
 #include <QTimeZone>
 
 #include <functional>
@@ -152,6 +153,9 @@ private:
     void Sdi12Edited();
     [[nodiscard]] bool WriteSdi12Device();
     [[nodiscard]] int StandardOffsetSeconds() const;
+    // A time of day kept in UTC as the pages show it (by the time option), and back.
+    [[nodiscard]] QTime ShownFromUtc(QTime utc) const;
+    [[nodiscard]] QTime UtcFromShown(QTime shown) const;
     [[nodiscard]] QTimeEdit* ScheduleTime(const QString& name);
     void LoadScheduleTimes();
     [[nodiscard]] bool EthernetPortConflict();

@@ -2285,6 +2285,102 @@ TEST(TfrCfgTamrixK8, TheCommsAddressFollowsTheSerialNumberOrWhatIsTyped)
     }
 }
 
+// With the box (bit 0 at 72) checked, the address is characters 5 to 8 of
+// the serial number plus the offset (int16 at 56): a sum of 0 or above
+// 32767 is no address. As the logger holds it, nothing is refused and the
+// address at 58 stays; typed, it is refused on the Addressing page, which
+// every click still reaches and Discard leaves.
+TEST(TfrCfgTamrixK8, ASerialAddressThatIsNoAddressNeverLocksTheUserIn)
+{
+    const auto show = [](TRig& rig) {
+        rig.Frame->resize(900, 900);
+        rig.Frame->show();
+        rig.Frame->Tree()->expandAll();
+        QApplication::processEvents();
+    };
+    const auto click = [](TRig& rig, int data) {
+        QTreeWidget* tree = rig.Frame->Tree();
+        QTreeWidgetItem* node = rig.Frame->NodeOf(data);
+        ASSERT_NE(node, nullptr) << data;
+        tree->scrollToItem(node);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+    };
+    const auto typeOffset = [](TRig& rig, const char* text) {
+        auto* offset = rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnAddressOffset"));
+        offset->setFocus();
+        offset->selectAll();
+        QTest::keyClicks(offset, QLatin1String(text));
+    };
+    struct THeld {
+        const char* Name;
+        const char* Serial;
+        int Offset;
+    };
+    const THeld held[] = {
+        {"no digits at 5-8, offset 0", "TK8-ABCD-A", 0},
+        {"no serial, offset 0", "", 0},
+        {"9999 + 32767", "TK8-9999-A", 32767},
+    };
+    for (const THeld& c : held) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(17, 0);
+        rig.Profile.SerialNo = QString::fromLatin1(c.Serial);
+        (*rig.Profile.K8Image)[72] = 1;
+        K8WriteU16(*rig.Profile.K8Image, 56, quint16(c.Offset));
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        show(rig);
+        const QByteArray before = rig.Working();
+        for (const int data : {1, 44, 43, 1}) {
+            click(rig, data);
+            EXPECT_EQ(rig.Frame->Tree()->currentItem(), rig.Frame->NodeOf(data));
+        }
+        EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSystem"));
+        EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
+        EXPECT_TRUE(rig.Frame->CanLeave());
+        EXPECT_EQ(rig.Working(), before);
+        EXPECT_EQ(K8ReadU16(rig.Working(), 58), 7);
+    }
+
+    SCOPED_TRACE("typed: 9999 + 30000");
+    TRig rig(17, 0);
+    rig.Profile.SerialNo = QStringLiteral("TK8-9999-A");
+    show(rig);
+    click(rig, 44);
+    rig.Frame->findChild<QCheckBox*>(QStringLiteral("chkAddressFromSerNum"))->click();
+    typeOffset(rig, "30000");
+    click(rig, 1);
+    EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsCommsAddressing")) << "refused where it is mended";
+    // The tree runs a mouse click on a new node twice (selection, then the
+    // click itself), so the message may be given twice; it is always this one.
+    ASSERT_FALSE(rig.Prompter.Messages().isEmpty());
+    for (const QString& message : rig.Prompter.Messages())
+        EXPECT_TRUE(message.contains(QLatin1String("between 1 and 32767"))) << message.toStdString();
+
+    typeOffset(rig, "10");
+    click(rig, 1);
+    EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSystem"));
+    EXPECT_EQ(K8ReadU16(rig.Working(), 58), 10009);
+
+    // Sending or leaving with the sum refused brings the Addressing page
+    // back with the message; Discard returns to the logger's addressing.
+    click(rig, 44);
+    typeOffset(rig, "30000");
+    click(rig, 1);
+    rig.Prompter.Clear();
+    EXPECT_TRUE(rig.Execute(kActionSaveConfig));
+    EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsCommsAddressing"));
+    EXPECT_EQ(rig.Prompter.Messages().size(), 1);
+    rig.Prompter.Clear();
+    EXPECT_FALSE(rig.Frame->CanLeave());
+    EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsCommsAddressing"));
+    EXPECT_EQ(rig.Prompter.Messages().size(), 1);
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(rig.Execute(kActionDiscardChanges));
+    EXPECT_EQ(rig.Working(), *rig.Profile.K8Image);
+    EXPECT_TRUE(rig.Frame->CanLeave());
+}
+
 // The SSI port keeps a protocol code it does not know (int32 at 752) until
 // one is chosen; data bits (int32 at 736) are stored as the number shown.
 TEST(TfrCfgTamrixK8, TheSsiPortKeepsAnUnknownProtocolAndStoresDataBitsAsShown)

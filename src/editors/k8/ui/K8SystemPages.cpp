@@ -8,6 +8,7 @@
 #include "Clock.h"
 #include "ConfigHelpers.h"
 #include "FormatText.h"
+#include "ImageCodec.h"
 #include "K8EditorLayout.h"
 #include "K8EditorRules.h"
 #include "K8Image.h"
@@ -266,6 +267,18 @@ bool TfrCfgTamrixK8::UpdateEditorCommsAddress()
         return true;
     const std::optional<int> address = CommsAddressFromSerial(LoggerProfile->SerialNo, spnAddressOffset->value());
     if (!address) {
+        // Addressing the logger already holds is no edit of the user's: the
+        // editor keeps the address it has and nothing is refused. An edit
+        // that gives no address is refused where it can be mended: on the
+        // Addressing page, or when the editor is left or sent from.
+        const bool pagesShown = !pnlConfig->isHidden();
+        const QWidget* page = pgcConfig->currentWidget();
+        if (AddressingAsHeld() || (pagesShown && (!page || !page->isAncestorOf(spnAddressOffset))))
+            return true;
+        if (!FQuietStore && !pagesShown) {
+            Select(NodeOf(K8Node::Addressing));
+            ShowPageOf(K8Node::Addressing);
+        }
         ShowErrorAt(spnAddressOffset, QStringLiteral("The comms address from the serial number and the offset must "
                                                      "lie between 1 and %1.")
                                           .arg(kK8MaxCommsAddress));
@@ -274,6 +287,20 @@ bool TfrCfgTamrixK8::UpdateEditorCommsAddress()
     if (spnCommsAddress->value() != *address) {
         spnCommsAddress->setValue(*address);
         K8WriteU16(FSession->WorkingCopy(), kK8CommsAddressOffset, quint16(*address));
+    }
+    return true;
+}
+
+bool TfrCfgTamrixK8::AddressingAsHeld() const
+{
+    const QByteArray* held = LoggerProfile ? LoggerProfile->K8Image.get() : nullptr;
+    if (!held || !FSession)
+        return false;
+    for (const char* name : {"chkAddressFromSerNum", "spnAddressOffset"}) {
+        const TFieldValue was = ReadField(*held, kK8EditorLayout, QLatin1String(name));
+        if (std::holds_alternative<std::monostate>(was) ||
+            was != ReadField(FSession->WorkingCopy(), kK8EditorLayout, QLatin1String(name)))
+            return false;
     }
     return true;
 }

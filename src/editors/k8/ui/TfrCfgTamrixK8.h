@@ -128,6 +128,8 @@ private:
     [[nodiscard]] bool ReadPages();
     [[nodiscard]] bool WriteDateFormat();
     [[nodiscard]] bool UpdateEditorCommsAddress();
+    // The address-from-serial box and the offset as the logger holds them.
+    [[nodiscard]] bool AddressingAsHeld() const;
     void ShowFirmwareNotice();
     void RunWindWizard();
     void RunScalingWizard();

@@ -235,6 +235,12 @@ void TfrCfgTamrixK8::Initialise()
                 SensorEdited();
             if (control)
                 CommsControlEdited(control);
+            // Every write-back of the Modbus page but a name's keeps the
+            // device's measurements in step with its variables.
+            if (control && FModbusDevice >= 0 && name != QLatin1String("edtSSIName") &&
+                FPageByName.value(QStringLiteral("tbsSSIDevice"))->isAncestorOf(control)) {
+                RemapModbusDevice(FModbusDevice);
+            }
             // An alarm whose sensor has no source lists none; once the alarm
             // is edited it is stored on no sensor.
             if (control && control != cboAlarmSensor && cboAlarmSensor->currentIndex() < 0 &&
@@ -751,6 +757,8 @@ void TfrCfgTamrixK8::AddRecord(TK8Family family, bool copy)
     if (family == TK8Family::ModbusDevice) {
         TK8RegisterLists& lists = FSession->RegisterLists();
         lists[size_t(*slot)] = source ? lists[size_t(*source)] : TK8RegisterList();
+        // A copy's variables need their own measurements before a sensor can read them.
+        RemapModbusDevice(*slot);
     }
     // An added or copied record is a change, so Send and Discard follow it.
     Changed();

@@ -173,7 +173,8 @@ private:
     void StoreWriteValue();
     void EnableByAuthorityRole();
     void FillModbusDeviceCombo();
-    void RemapModbusDevice();
+    // Gives Modbus device d's variables their block of the measurement map.
+    void RemapModbusDevice(int device);
     void KeepAlive();
     void ShowContextMenu(const QPoint& position);
     void UpdateVersionLabel();

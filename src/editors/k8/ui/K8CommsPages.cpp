@@ -219,13 +219,7 @@ void TfrCfgTamrixK8::BuildCommsModulePages(const TPageAdder& add)
     }
 
     QWidget* serial = Sheet(form, "tbsCommsSerial");
-    form->addRow(QStringLiteral("Mode:"), Combo("cboSerialMode"));
-    form->addRow(QStringLiteral("Baud Rate:"), Combo("cboSerialBaudRate"));
-    form->addRow(QStringLiteral("Data Bits:"), Combo("cboSerialDataBits"));
-    form->addRow(QStringLiteral("Parity:"), Combo("cboSerialParity"));
-    form->addRow(QStringLiteral("Stop Bits:"), Combo("cboSerialStopBits"));
-    form->addRow(QStringLiteral("Flow Control:"), Combo("cboSerialFlowControl"));
-    form->addRow(QStringLiteral("Protocol:"), Combo("cboSerialProtocol"));
+    AddSerialLineRows(form, "Serial", true);
     form->addRow(QStringLiteral("Leading Characters:"), Spin("spnLeadingChars", 0, 255));
     form->addRow(QStringLiteral("Trailing Characters:"), Spin("spnTrailingChars", 0, 255));
     form->addRow(QStringLiteral("GOES Alarm Buffer Size (logs):"), Spin("spnGOESAlarmBufSize", 0, 255));

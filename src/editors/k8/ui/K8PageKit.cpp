@@ -39,6 +39,23 @@ QWidget* Sheet(QFormLayout*& form, const char* name)
     return page;
 }
 
+void AddSerialLineRows(QFormLayout* form, const char* prefix, bool flowControl)
+{
+    const auto combo = [prefix](const char* item) {
+        auto* box = new QComboBox;
+        box->setObjectName(QStringLiteral("cbo%1%2").arg(QLatin1String(prefix), QLatin1String(item)));
+        return box;
+    };
+    form->addRow(QStringLiteral("Mode:"), combo("Mode"));
+    form->addRow(QStringLiteral("Baud Rate:"), combo("BaudRate"));
+    form->addRow(QStringLiteral("Data Bits:"), combo("DataBits"));
+    form->addRow(QStringLiteral("Parity:"), combo("Parity"));
+    form->addRow(QStringLiteral("Stop Bits:"), combo("StopBits"));
+    if (flowControl)
+        form->addRow(QStringLiteral("Flow Control:"), combo("FlowControl"));
+    form->addRow(QStringLiteral("Protocol:"), combo("Protocol"));
+}
+
 QTimeEdit* TimeEdit(const QString& name, const QString& format)
 {
     auto* edit = new QTimeEdit;

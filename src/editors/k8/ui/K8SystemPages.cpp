@@ -167,12 +167,7 @@ void TfrCfgTamrixK8::BuildSystemPages(const TPageAdder& add)
     form->addRow(QStringLiteral("Comms Address:"), spnCommsAddress);
     add(addressing, QStringLiteral("Addressing"));
     QWidget* ssi = Sheet(form, "tbsSSIGeneral");
-    form->addRow(QStringLiteral("Mode:"), Combo("cboSSIMode"));
-    form->addRow(QStringLiteral("Baud Rate:"), Combo("cboSSIBaudRate"));
-    form->addRow(QStringLiteral("Data Bits:"), Combo("cboSSIDataBits"));
-    form->addRow(QStringLiteral("Parity:"), Combo("cboSSIParity"));
-    form->addRow(QStringLiteral("Stop Bits:"), Combo("cboSSIStopBits"));
-    form->addRow(QStringLiteral("Protocol:"), Combo("cboSSIProtocol"));
+    AddSerialLineRows(form, "SSI", false);
     add(ssi, QStringLiteral("General"));
 
     // SMS numbers

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -417,6 +418,54 @@ TEST(TamrixK8EditorSend, ASensorOnAModbusVariableReachesTheLoggerWithItsBlock)
     EXPECT_EQ(parameters.at(342), QByteArray("\x03\x00", 2));
     // The new block's slave address (id 341) goes as its page shows it, 1, not 0.
     EXPECT_EQ(parameters.at(341), QByteArray("\x01\x00", 2));
+    EXPECT_FALSE(rig.Frame->Session()->Modified());
+}
+
+// A copy of a Modbus device gets a measurement block of its own, and a
+// sensor on one of the copy's variables reaches the logger pointing into it.
+TEST(TamrixK8EditorSend, ASensorOnACopiedModbusDeviceReachesTheLoggerWithTheCopysBlock)
+{
+    TK8Rig rig;
+    ASSERT_TRUE(rig.Retrieved);
+    ASSERT_TRUE(rig.Frame->ClickNode(72)); // "+ Add Modbus Device": block 0
+    auto* channel = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSerialChanSrc"));
+    auto* types = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboEnums"));
+    auto* add = rig.Frame->findChild<QPushButton*>(QStringLiteral("btnAdd"));
+    ASSERT_TRUE(channel && types && add);
+    channel->setCurrentIndex(channel->findText(QStringLiteral("DBA")));
+    rig.Type("edtSSIName", QStringLiteral("Pump"));
+    for (const char* type : {"U_INT16", "FLOAT"}) {
+        types->setCurrentIndex(types->findText(QLatin1String(type)));
+        add->click();
+    }
+    // Block 0 now owns slots 1-2 through map entry 1; the copy (block 1)
+    // takes the free entry 0 and the first free run of two, slots 3-4.
+    QTest::keyClick(rig.Frame->Tree(), Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(rig.Frame->ClickNode(60)); // "+ Add Sensor": sensor 1
+    auto* source = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
+    auto* device = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSSIDevice"));
+    auto* variable = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSSIVariable"));
+    source->setCurrentIndex(source->findText(QStringLiteral("Modbus Device")));
+    device->setCurrentIndex(device->findText(QStringLiteral("Pump_copy")));
+    ASSERT_EQ(variable->count(), 2);
+    variable->setCurrentIndex(variable->findText(QStringLiteral("2")));
+
+    ASSERT_TRUE(rig.Execute(kActionSendConfig));
+    ASSERT_TRUE(rig.WaitForCommits(1));
+
+    // Map entry 0 (ids 5000 key, 5001 first slot, 5002 count): key 64 + 1.
+    const auto& parameters = rig.Rig.Sim.Device.K8Parameters;
+    ASSERT_EQ(parameters.count(5000), 1u);
+    EXPECT_EQ(parameters.at(5000), QByteArray("\x41\0\0\0", 4));
+    EXPECT_EQ(parameters.at(5001), QByteArray(1, '\x03'));
+    EXPECT_EQ(parameters.at(5002), QByteArray(1, '\x02'));
+    // Sensor 1's source (id 1003) is 65 + slot 4: the copy's variable 2.
+    ASSERT_EQ(parameters.count(1003), 1u);
+    EXPECT_EQ(parameters.at(1003), QByteArray("\x45\x00", 2));
+    // Block 1 (ids 334 + 16 + f): channel DBA (id 351), three registers (id 358).
+    EXPECT_EQ(parameters.at(351), QByteArray(1, '\x01'));
+    EXPECT_EQ(parameters.at(358), QByteArray("\x03\x00", 2));
+    EXPECT_TRUE(rig.Rig.Prompter.Messages().contains(QStringLiteral("Configuration sent successfully")));
     EXPECT_FALSE(rig.Frame->Session()->Modified());
 }
 

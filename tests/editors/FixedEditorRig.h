@@ -222,6 +222,9 @@ struct TSerialAddressCase {
 };
 
 template <typename TRig>
+bool ShowPageOf(TRig& rig, const char* name);
+
+template <typename TRig>
 void ExpectSerialCommsAddresses(std::span<const TSerialAddressCase> cases)
 {
     for (const TSerialAddressCase& c : cases) {
@@ -229,6 +232,8 @@ void ExpectSerialCommsAddresses(std::span<const TSerialAddressCase> cases)
         TRig rig;
         rig.template Control<QCheckBox>("chkAddressFromSerNum")->click();
         rig.template Control<QSpinBox>("spnAddressOffset")->setValue(c.Offset);
+        // A sum that is no address is refused where the offset can be mended.
+        ASSERT_TRUE(ShowPageOf(rig, "spnAddressOffset"));
         EXPECT_EQ(rig.Frame->ValidateGeneral(), c.Valid);
         EXPECT_EQ(rig.Frame->Session()->TargetCommsAddress, c.Address);
         EXPECT_EQ(rig.Prompter.Calls().size(), c.Valid ? 0u : 1u);

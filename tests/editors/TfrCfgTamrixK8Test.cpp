@@ -2285,6 +2285,102 @@ TEST(TfrCfgTamrixK8, TheCommsAddressFollowsTheSerialNumberOrWhatIsTyped)
     }
 }
 
+// With the box (bit 0 at 72) checked, the address is characters 5 to 8 of
+// the serial number plus the offset (int16 at 56): a sum of 0 or above
+// 32767 is no address. As the logger holds it, nothing is refused and the
+// address at 58 stays; typed, it is refused on the Addressing page, which
+// every click still reaches and Discard leaves.
+TEST(TfrCfgTamrixK8, ASerialAddressThatIsNoAddressNeverLocksTheUserIn)
+{
+    const auto show = [](TRig& rig) {
+        rig.Frame->resize(900, 900);
+        rig.Frame->show();
+        rig.Frame->Tree()->expandAll();
+        QApplication::processEvents();
+    };
+    const auto click = [](TRig& rig, int data) {
+        QTreeWidget* tree = rig.Frame->Tree();
+        QTreeWidgetItem* node = rig.Frame->NodeOf(data);
+        ASSERT_NE(node, nullptr) << data;
+        tree->scrollToItem(node);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+    };
+    const auto typeOffset = [](TRig& rig, const char* text) {
+        auto* offset = rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnAddressOffset"));
+        offset->setFocus();
+        offset->selectAll();
+        QTest::keyClicks(offset, QLatin1String(text));
+    };
+    struct THeld {
+        const char* Name;
+        const char* Serial;
+        int Offset;
+    };
+    const THeld held[] = {
+        {"no digits at 5-8, offset 0", "TK8-ABCD-A", 0},
+        {"no serial, offset 0", "", 0},
+        {"9999 + 32767", "TK8-9999-A", 32767},
+    };
+    for (const THeld& c : held) {
+        SCOPED_TRACE(c.Name);
+        TRig rig(17, 0);
+        rig.Profile.SerialNo = QString::fromLatin1(c.Serial);
+        (*rig.Profile.K8Image)[72] = 1;
+        K8WriteU16(*rig.Profile.K8Image, 56, quint16(c.Offset));
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        show(rig);
+        const QByteArray before = rig.Working();
+        for (const int data : {1, 44, 43, 1}) {
+            click(rig, data);
+            EXPECT_EQ(rig.Frame->Tree()->currentItem(), rig.Frame->NodeOf(data));
+        }
+        EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSystem"));
+        EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
+        EXPECT_TRUE(rig.Frame->CanLeave());
+        EXPECT_EQ(rig.Working(), before);
+        EXPECT_EQ(K8ReadU16(rig.Working(), 58), 7);
+    }
+
+    SCOPED_TRACE("typed: 9999 + 30000");
+    TRig rig(17, 0);
+    rig.Profile.SerialNo = QStringLiteral("TK8-9999-A");
+    show(rig);
+    click(rig, 44);
+    rig.Frame->findChild<QCheckBox*>(QStringLiteral("chkAddressFromSerNum"))->click();
+    typeOffset(rig, "30000");
+    click(rig, 1);
+    EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsCommsAddressing")) << "refused where it is mended";
+    // The tree runs a mouse click on a new node twice (selection, then the
+    // click itself), so the message may be given twice; it is always this one.
+    ASSERT_FALSE(rig.Prompter.Messages().isEmpty());
+    for (const QString& message : rig.Prompter.Messages())
+        EXPECT_TRUE(message.contains(QLatin1String("between 1 and 32767"))) << message.toStdString();
+
+    typeOffset(rig, "10");
+    click(rig, 1);
+    EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSystem"));
+    EXPECT_EQ(K8ReadU16(rig.Working(), 58), 10009);
+
+    // Sending or leaving with the sum refused brings the Addressing page
+    // back with the message; Discard returns to the logger's addressing.
+    click(rig, 44);
+    typeOffset(rig, "30000");
+    click(rig, 1);
+    rig.Prompter.Clear();
+    EXPECT_TRUE(rig.Execute(kActionSaveConfig));
+    EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsCommsAddressing"));
+    EXPECT_EQ(rig.Prompter.Messages().size(), 1);
+    rig.Prompter.Clear();
+    EXPECT_FALSE(rig.Frame->CanLeave());
+    EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsCommsAddressing"));
+    EXPECT_EQ(rig.Prompter.Messages().size(), 1);
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(rig.Execute(kActionDiscardChanges));
+    EXPECT_EQ(rig.Working(), *rig.Profile.K8Image);
+    EXPECT_TRUE(rig.Frame->CanLeave());
+}
+
 // The SSI port keeps a protocol code it does not know (int32 at 752) until
 // one is chosen; data bits (int32 at 736) are stored as the number shown.
 TEST(TfrCfgTamrixK8, TheSsiPortKeepsAnUnknownProtocolAndStoresDataBitsAsShown)
@@ -2469,6 +2565,133 @@ TEST(TfrCfgTamrixK8, ModbusVariablesFollowACopyAndLeaveWithADelete)
     ASSERT_NE(rig.Frame->NodeOf(400), nullptr);
     EXPECT_EQ(rows->count(), 0);
     EXPECT_EQ(registers->text(), QStringLiteral("0"));
+}
+
+// A copied Modbus device gets a block of its own in the measurement map
+// (8-byte entries at 14680: key 64 + device as i32, first slot +4, count
+// +5) and a sensor that picks one of its variables stores it (source 65 +
+// slot, u16 at +12 of the sensor record). A device that has variables and
+// no block gets one with the next write-back of its page.
+TEST(TfrCfgTamrixK8, ACopiedModbusDeviceGetsMeasurementsItsSensorsCanRead)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->ClickNode(72)); // block 0
+    auto* channel = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSerialChanSrc"));
+    auto* types = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboEnums"));
+    auto* add = rig.Frame->findChild<QPushButton*>(QStringLiteral("btnAdd"));
+    ASSERT_TRUE(channel && types && add);
+    channel->setCurrentIndex(channel->findText(QStringLiteral("SSI")));
+    QTest::keyClicks(rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSSIName")), QStringLiteral("Pump"));
+    for (const char* type : {"FLOAT", "U_INT16"}) {
+        types->setCurrentIndex(types->findText(QLatin1String(type)));
+        add->click();
+    }
+    // The second variable moved the block to entry 1, slots 1-2.
+    ASSERT_EQ(rig.Working().mid(14688, 6), QByteArray("\x40\0\0\0\x01\x02", 6));
+
+    QTest::keyClick(rig.Frame->Tree(), Qt::Key_C, Qt::ControlModifier);
+    ASSERT_NE(rig.Frame->NodeOf(401), nullptr);
+    EXPECT_EQ(rig.Working().mid(14680, 6), QByteArray("\x41\0\0\0\x03\x02", 6))
+        << "the free entry 0 and the first free run of two, slots 3-4";
+
+    // Sensor 1 reads the copy's variable 2: slot 4.
+    ASSERT_TRUE(rig.Frame->ClickNode(100));
+    auto* source = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
+    auto* device = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSSIDevice"));
+    auto* variable = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSSIVariable"));
+    source->setCurrentIndex(source->findText(QStringLiteral("Modbus Device")));
+    device->setCurrentIndex(device->findText(QStringLiteral("Pump_copy")));
+    ASSERT_EQ(variable->count(), 2);
+    variable->setCurrentIndex(1);
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 12), 65 + 4);
+    EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
+    ASSERT_TRUE(rig.Frame->ClickNode(100));
+    EXPECT_EQ(device->currentText(), QStringLiteral("Pump_copy"));
+    EXPECT_EQ(variable->currentText(), QStringLiteral("2"));
+
+    // A device with two U_INT16 variables (types 0 at 1456 and 1458,
+    // register count u16 +26 of block 0 at 776, channel +4) and no block, as
+    // a configuration of an earlier copy holds it.
+    TRig loaded;
+    QByteArray& held = *loaded.Profile.K8Image;
+    held[776 + 4] = 1;
+    K8WriteU16(held, 776 + 26, 2);
+    K8WriteU16(held, 776 + 24, 5);
+    held.replace(776 + 51, 4, "Pump");
+    loaded.Frame->Clear();
+    loaded.Frame->Initialise();
+    ASSERT_TRUE(loaded.Frame->ClickNode(400));
+    EXPECT_EQ(loaded.Working().mid(14680, 8), QByteArray(8, '\0')) << "showing the page changes nothing";
+    auto* slave = loaded.Frame->findChild<QSpinBox*>(QStringLiteral("spnSSIAddress"));
+    slave->selectAll();
+    QTest::keyClicks(slave, QStringLiteral("9"));
+    EXPECT_EQ(loaded.Working().mid(14680, 6), QByteArray("\x40\0\0\0\0\x02", 6));
+    ASSERT_TRUE(loaded.Frame->ClickNode(1));
+    EXPECT_EQ(K8ReadU16(loaded.Working(), 776 + 24), 9);
+}
+
+// Sensors 2 and 3 (records 1 and 2 of 108 bytes at 4528) are a wind pair:
+// process modes 4 and 5 (i32 +104), each naming the other (u16 +14). A
+// copy of one keeps its record, so it names a partner that does not name
+// it back; saved and loaded, or opened again, it keeps a node of its own.
+TEST(TfrCfgTamrixK8, ACopiedWindSensorStaysInTheTree)
+{
+    TRig rig;
+    QByteArray& held = *rig.Profile.K8Image;
+    for (const int i : {1, 2}) {
+        const int base = kSensor + kSensorSize * i;
+        K8WriteU16(held, base + 12, 1);
+        K8WriteU32(held, base + 8, 0x3F800000u);
+        K8WriteU32(held, base + 104, i == 1 ? 4 : 5);
+        K8WriteU16(held, base + 14, i == 1 ? 3 : 2);
+        const QByteArray name = i == 1 ? "Speed" : "Dirn";
+        held.replace(base + 16, name.size(), name);
+    }
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    ASSERT_EQ(rig.Children(6), (QList<int>{60, 100, 61, 103}));
+    ASSERT_EQ(rig.Children(61), (QList<int>{101, 102}));
+
+    ASSERT_TRUE(rig.Frame->ClickNode(102));
+    QTest::keyClick(rig.Frame->Tree(), Qt::Key_C, Qt::ControlModifier);
+    ASSERT_NE(rig.Frame->NodeOf(104), nullptr);
+    EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + kSensorSize * 4 + 14), 2) << "the copy names sensor 2";
+
+    const QString path = rig.Base.filePath(QStringLiteral("wind.tamrixk8cfg"));
+    rig.Prompter.QueueText(path);
+    ASSERT_TRUE(rig.Execute(kActionSaveConfig));
+    const QByteArray saved = rig.Working();
+
+    const auto expectCopyShown = [](TRig& r) {
+        const QTreeWidgetItem* copy = r.Frame->NodeOf(104);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->parent()->data(0, Qt::UserRole).toInt(), 61) << "a Wind Device node of its own";
+        EXPECT_EQ(r.Children(61), (QList<int>{101, 102})) << "the pair as it was";
+        ASSERT_TRUE(r.Frame->ClickNode(104));
+        EXPECT_EQ(r.Frame->ActivePage(), QStringLiteral("tbsSensorGen"));
+        EXPECT_EQ(r.Frame->findChild<QLineEdit*>(QStringLiteral("edtSensorName"))->text(), QStringLiteral("Dirn"));
+    };
+    {
+        SCOPED_TRACE("loaded");
+        TRig other;
+        other.Prompter.QueueText(path);
+        ASSERT_TRUE(other.Execute(kActionLoadConfig));
+        expectCopyShown(other);
+    }
+    SCOPED_TRACE("opened again after a send");
+    *rig.Profile.K8Image = saved;
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    expectCopyShown(rig);
+    // Deleted by its own node: its record is cleared, the pair is untouched.
+    ASSERT_TRUE(rig.Frame->ClickNode(104));
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    QTest::keyClick(rig.Frame->Tree(), Qt::Key_Delete);
+    EXPECT_EQ(rig.Frame->NodeOf(104), nullptr);
+    EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + kSensorSize * 4 + 12), 0);
+    EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + kSensorSize * 2 + 14), 2);
+    EXPECT_EQ(rig.Children(61), (QList<int>{101, 102}));
 }
 
 // The pop-up menu of each kind of node, by its items' names.

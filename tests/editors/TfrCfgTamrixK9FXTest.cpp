@@ -4,6 +4,7 @@
 #include "FixedEditorRig.h"
 #include "GridCellEditing.h"
 #include "K9FXTestImage.h"
+#include "SerialAddressEscape.h"
 #include "TK9FXAlarmGrid.h"
 #include "TLookupTableGrid.h"
 #include "TestSupport.h"
@@ -349,7 +350,8 @@ TEST(TfrCfgTamrixK9FX, TheSerialNumberGivesTheCommsAddressWhenAsked)
         {"digits plus offset", "K9FX0042", 10, true, 52},
         {"letters count as 0", "K9FXAB12", 10, true, 10},
         {"short serial", "K9", 5, true, 5},
-        {"beyond 32767", "K9FX9999", 32767, false, 0},
+        // As the logger holds it: no edit of the user's, the profile's address stands.
+        {"beyond 32767", "K9FX9999", 32767, true, 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -367,6 +369,13 @@ TEST(TfrCfgTamrixK9FX, TheSerialNumberGivesTheCommsAddressWhenAsked)
             EXPECT_EQ(rig.Frame->Session()->TargetCommsAddress, 7); // the profile's
         }
     }
+}
+
+TEST(TfrCfgTamrixK9FX, ASerialAddressThatIsNoAddressNeverLocksTheUserIn)
+{
+    ExpectSerialAddressLeavesAWayOut<TRig>(
+        [](const QByteArray& image, const char* serialNo) { return std::make_unique<TRig>(image, serialNo); },
+        EditorImage(), {kAddressFromSerial, kAddressOffset, 3, 1});
 }
 
 TEST(TfrCfgTamrixK9FX, SDI12CommandsLeaveRoomForTheirEnd)

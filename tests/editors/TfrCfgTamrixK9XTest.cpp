@@ -2,6 +2,7 @@
 
 #include "FixedEditorRig.h"
 #include "ImageBytes.h"
+#include "SerialAddressEscape.h"
 #include "TLookupTableGrid.h"
 
 #include <QCheckBox>
@@ -266,6 +267,19 @@ TEST(TfrCfgTamrixK9X, SaveAndLoadRoundTripEachFileVariant)
         EXPECT_EQ(other.Working(), saved) << other.Prompter.Messages().join('|').toStdString();
         EXPECT_NE(Get32(saved, kLastChanged), 0);
     }
+}
+
+// The box is a 16-bit flag at 304, the offset an int16 at 306; both on the
+// Comms page.
+TEST(TfrCfgTamrixK9X, ASerialAddressThatIsNoAddressNeverLocksTheUserIn)
+{
+    ExpectSerialAddressLeavesAWayOut<TRig>(
+        [](const QByteArray& image, const char* serialNo) {
+            auto rig = std::make_unique<TRig>(image);
+            rig->Profile.SerialNo = QString::fromLatin1(serialNo);
+            return rig;
+        },
+        FixtureImage(), {304, 306, 3, 1});
 }
 
 TEST(TfrCfgTamrixK9X, BaseAddressesShowWithoutBlanksAndAreCheckedWhenTyped)

@@ -193,22 +193,35 @@ std::vector<TK8TreeNode> TK8Records::SensorNodes() const
         const QString name = Name(TK8Family::Sensor, i);
         return name.isEmpty() ? QStringLiteral("<no name>") : name;
     };
+    const auto wind = [this](int i) {
+        return qint32(K8ReadU32(FImage, RecordOffset(TK8Family::Sensor, i) + kSensorProcessModeField)) >=
+               kFirstWindMode;
+    };
+    // Sensor i is shown under the Wind Device node of partner p, which
+    // comes first, when p is a wind sensor in use that names i back. A
+    // sensor that names a partner not naming it back (a copy of one of a
+    // pair) gets a Wind Device node of its own, so every sensor in use is
+    // in the tree once.
+    const auto shownUnder = [&](int i, int p) {
+        return p < i && InUse(TK8Family::Sensor, p) && wind(p) && RelatedSensor(p) == i;
+    };
     for (int i = 0; i < FSensorCapacity; ++i) {
         if (!InUse(TK8Family::Sensor, i))
             continue;
-        const int mode = qint32(K8ReadU32(FImage, RecordOffset(TK8Family::Sensor, i) + kSensorProcessModeField));
         TK8TreeNode node{K8Node::FirstSensor + i, caption(i), {}};
-        if (mode < kFirstWindMode) {
+        if (!wind(i)) {
             nodes.push_back(node);
             continue;
         }
         const std::optional<int> related = RelatedSensor(i);
-        if (related && *related < i)
+        if (related && shownUnder(i, *related))
             continue; // shown with its partner
-        TK8TreeNode wind{K8Node::WindDevice, QString(), {node}};
-        if (related)
-            wind.Children.push_back({K8Node::FirstSensor + *related, caption(*related), {}});
-        nodes.push_back(wind);
+        TK8TreeNode pair{K8Node::WindDevice, QString(), {node}};
+        // A partner not in use is shown here only; one in use only when it is a wind sensor naming i back.
+        if (related && *related > i &&
+            (!InUse(TK8Family::Sensor, *related) || (wind(*related) && RelatedSensor(*related) == i)))
+            pair.Children.push_back({K8Node::FirstSensor + *related, caption(*related), {}});
+        nodes.push_back(pair);
     }
     return nodes;
 }

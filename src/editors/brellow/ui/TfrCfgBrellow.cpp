@@ -354,7 +354,7 @@ QString TfrCfgBrellow::FieldTitle(const QString& name) const
 
 bool TfrCfgBrellow::ComputeCommsAddress()
 {
-    return ComputeSerialCommsAddress(chkSerialNumAsAddress->isChecked(), spnAddressOffset);
+    return ComputeSerialCommsAddress(chkSerialNumAsAddress, spnAddressOffset);
 }
 
 bool TfrCfgBrellow::CheckAcross()

@@ -707,7 +707,7 @@ QString TfrCfgBrellowFX::FieldMessage(const QString& name) const
 
 bool TfrCfgBrellowFX::ComputeCommsAddress()
 {
-    return ComputeSerialCommsAddress(chkAddressFromSerNum->isChecked(), spnAddressOffset);
+    return ComputeSerialCommsAddress(chkAddressFromSerNum, spnAddressOffset);
 }
 
 void TfrCfgBrellowFX::AfterAction(int tag, bool done)

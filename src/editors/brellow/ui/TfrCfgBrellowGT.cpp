@@ -224,7 +224,7 @@ bool TfrCfgBrellowGT::ComputeCommsAddress()
 {
     if (FKeepImageAddress)
         return true;
-    if (!ComputeSerialCommsAddress(chkAddressFromSerNum->isChecked(), spnAddressOffset))
+    if (!ComputeSerialCommsAddress(chkAddressFromSerNum, spnAddressOffset))
         return false;
     // The address the device takes is the one its image carries.
     return WriteField(FSession->WorkingCopy(), kBrellowGTLayout, QStringLiteral("spnCommsAddress"),

@@ -271,7 +271,7 @@ void TfrCfgQuendalFX::UpdateVisibility()
 
 bool TfrCfgQuendalFX::ComputeCommsAddress()
 {
-    return ComputeSerialCommsAddress(chkAddressFromSerNum->isChecked(), spnAddressOffset);
+    return ComputeSerialCommsAddress(chkAddressFromSerNum, spnAddressOffset);
 }
 
 QString TfrCfgQuendalFX::FieldMessage(const QString& name) const

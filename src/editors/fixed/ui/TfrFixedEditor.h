@@ -79,8 +79,10 @@ protected:
 
     void Changed();
     // The target comms address from the serial number and offset when
-    // fromSerial, else from spnCommsAddress; refuses a sum outside 0..32767.
-    [[nodiscard]] bool ComputeSerialCommsAddress(bool fromSerial, QSpinBox* offset);
+    // fromSerial is checked, else from spnCommsAddress. A sum outside
+    // 0..32767 that the user made (not one the logger holds) is refused on
+    // the offset's page and when the editor is left or sent from.
+    [[nodiscard]] bool ComputeSerialCommsAddress(const QCheckBox* fromSerial, QSpinBox* offset);
     // Zeroes the device's data pointers (registers 100-103).
     void ClearDataPointers();
     // An end time before its start time is put back to the start time and

@@ -597,7 +597,7 @@ QString TfrCfgTamrixK4FX::FieldMessage(const QString& name) const
 
 bool TfrCfgTamrixK4FX::ComputeCommsAddress()
 {
-    return ComputeSerialCommsAddress(chkAddressFromSerNum->isChecked(), spnAddressOffset);
+    return ComputeSerialCommsAddress(chkAddressFromSerNum, spnAddressOffset);
 }
 
 bool TfrCfgTamrixK4FX::SaveReport(const QString& fileName, bool pdf)

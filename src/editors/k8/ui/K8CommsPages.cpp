@@ -34,37 +34,17 @@
 #include "Texts.h"
 #include "texts/Cfgstr.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
-#include <QGroupBox>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStandardItemModel>
-#include <QSplitter>
-#include <QStackedWidget>
-#include <QTabBar>
 #include <QTimeEdit>
-#include <QTimer>
-#include <QToolButton>
-#include <QWidgetAction>
-#include <QTreeWidget>
-#include <QVBoxLayout>
+#include <QWidget>
 
 #include <algorithm>
-#include <array>
-#include <bit>
 
 using namespace K8Kit;
 
@@ -106,8 +86,7 @@ void TfrCfgTamrixK8::BuildCommsModulePages(const TPageAdder& add)
 
     QWidget* schedule = Sheet(form, "tbsCommsSchedule");
     for (const char* name : {"dtpCommsStart", "dtpCommsEnd"}) {
-        auto* edit = Named(new QTimeEdit, name);
-        edit->setDisplayFormat(QStringLiteral("HH:mm"));
+        QTimeEdit* edit = TimeEdit(QLatin1String(name), QStringLiteral("HH:mm"));
         connect(edit, &QTimeEdit::timeChanged, this, [this, edit] {
             if (FInitialising || FCommsLoading || !FSession)
                 return;
@@ -240,13 +219,7 @@ void TfrCfgTamrixK8::BuildCommsModulePages(const TPageAdder& add)
     }
 
     QWidget* serial = Sheet(form, "tbsCommsSerial");
-    form->addRow(QStringLiteral("Mode:"), Combo("cboSerialMode"));
-    form->addRow(QStringLiteral("Baud Rate:"), Combo("cboSerialBaudRate"));
-    form->addRow(QStringLiteral("Data Bits:"), Combo("cboSerialDataBits"));
-    form->addRow(QStringLiteral("Parity:"), Combo("cboSerialParity"));
-    form->addRow(QStringLiteral("Stop Bits:"), Combo("cboSerialStopBits"));
-    form->addRow(QStringLiteral("Flow Control:"), Combo("cboSerialFlowControl"));
-    form->addRow(QStringLiteral("Protocol:"), Combo("cboSerialProtocol"));
+    AddSerialLineRows(form, "Serial", true);
     form->addRow(QStringLiteral("Leading Characters:"), Spin("spnLeadingChars", 0, 255));
     form->addRow(QStringLiteral("Trailing Characters:"), Spin("spnTrailingChars", 0, 255));
     form->addRow(QStringLiteral("GOES Alarm Buffer Size (logs):"), Spin("spnGOESAlarmBufSize", 0, 255));
@@ -413,16 +386,12 @@ void TfrCfgTamrixK8::LoadCommsTimes(int slot)
     FCommsTimesEdited = false;
     const QByteArray& image = FSession->WorkingCopy();
     const int utcOffset = qint16(K8ReadU16(image, 6));
-    const QDate today = Clock().NowUtc().date();
     const int base = 76 + 262 * slot;
     const int fields[] = {258, 260};
     const char* names[] = {"dtpCommsStart", "dtpCommsEnd"};
     for (int t = 0; t < 2; ++t) {
-        QTime utc(quint8(image[base + fields[t]]), quint8(image[base + fields[t] + 1]));
-        if (!utc.isValid())
-            utc = QTime(0, 0);
-        const QDateTime local = UtcToLocal(QDateTime(today, utc, QTimeZone::utc()), FServices.TimeOption, Zone());
-        findChild<QTimeEdit*>(QLatin1String(names[t]))->setTime(local.time().addSecs(-60 * utcOffset));
+        const QTime utc(quint8(image[base + fields[t]]), quint8(image[base + fields[t] + 1]));
+        findChild<QTimeEdit*>(QLatin1String(names[t]))->setTime(ShownFromUtc(utc).addSecs(-60 * utcOffset));
     }
 }
 
@@ -433,13 +402,12 @@ void TfrCfgTamrixK8::WriteCommsTimes()
     FCommsTimesEdited = false;
     QByteArray& image = FSession->WorkingCopy();
     const int utcOffset = qint16(K8ReadU16(image, 6));
-    const QDate today = Clock().NowUtc().date();
     const int base = 76 + 262 * FCommsSlot;
     const int fields[] = {258, 260};
     const char* names[] = {"dtpCommsStart", "dtpCommsEnd"};
     for (int t = 0; t < 2; ++t) {
         const QTime shown = findChild<QTimeEdit*>(QLatin1String(names[t]))->time().addSecs(60 * utcOffset);
-        const QTime utc = LocalToUtc(QDateTime(today, shown, QTimeZone::utc()), FServices.TimeOption, Zone()).time();
+        const QTime utc = UtcFromShown(shown);
         image[base + fields[t]] = char(utc.hour());
         image[base + fields[t] + 1] = char(utc.minute());
     }

@@ -34,37 +34,20 @@
 #include "Texts.h"
 #include "texts/Cfgstr.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QStandardItemModel>
-#include <QSplitter>
-#include <QStackedWidget>
-#include <QTabBar>
-#include <QTimeEdit>
-#include <QTimer>
-#include <QToolButton>
-#include <QWidgetAction>
-#include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include <algorithm>
-#include <array>
-#include <bit>
+#include <QSpinBox>
 
 using namespace K8Kit;
 
@@ -248,19 +231,18 @@ void TfrCfgTamrixK8::RegisterListButton(const QString& name)
     K8WriteU16(FSession->WorkingCopy(), TK8Records::RecordOffset(TK8Family::ModbusDevice, FModbusDevice) + 26,
                quint16(registers));
     LoadRegisterList();
-    RemapModbusDevice();
+    RemapModbusDevice(FModbusDevice);
     Changed();
 }
 
-void TfrCfgTamrixK8::RemapModbusDevice()
+void TfrCfgTamrixK8::RemapModbusDevice(int device)
 {
-    if (!FSession || FModbusDevice < 0)
+    if (!FSession || device < 0 || device >= kK8ModbusDeviceCount)
         return;
     const QString logs = FServices.LogsFolder;
     const QDateTime now = Clock().NowUtc().toTimeZone(Zone());
     const QDateTime local(now.date(), now.time());
-    (void)RemapModbusSensors(FSession->WorkingCopy(), FModbusDevice,
-                             int(FSession->RegisterLists()[size_t(FModbusDevice)].size()),
+    (void)RemapModbusSensors(FSession->WorkingCopy(), device, int(FSession->RegisterLists()[size_t(device)].size()),
                              [logs, local](const QString& line) {
                                  (void)AppendDatedLog(line, QStringLiteral("TempLogging"), logs, local);
                              });

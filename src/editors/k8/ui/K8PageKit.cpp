@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTimeEdit>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -36,6 +37,31 @@ QWidget* Sheet(QFormLayout*& form, const char* name)
     auto* page = Named(new QWidget, name);
     form = new QFormLayout(page);
     return page;
+}
+
+void AddSerialLineRows(QFormLayout* form, const char* prefix, bool flowControl)
+{
+    const auto combo = [prefix](const char* item) {
+        auto* box = new QComboBox;
+        box->setObjectName(QStringLiteral("cbo%1%2").arg(QLatin1String(prefix), QLatin1String(item)));
+        return box;
+    };
+    form->addRow(QStringLiteral("Mode:"), combo("Mode"));
+    form->addRow(QStringLiteral("Baud Rate:"), combo("BaudRate"));
+    form->addRow(QStringLiteral("Data Bits:"), combo("DataBits"));
+    form->addRow(QStringLiteral("Parity:"), combo("Parity"));
+    form->addRow(QStringLiteral("Stop Bits:"), combo("StopBits"));
+    if (flowControl)
+        form->addRow(QStringLiteral("Flow Control:"), combo("FlowControl"));
+    form->addRow(QStringLiteral("Protocol:"), combo("Protocol"));
+}
+
+QTimeEdit* TimeEdit(const QString& name, const QString& format)
+{
+    auto* edit = new QTimeEdit;
+    edit->setObjectName(name);
+    edit->setDisplayFormat(format);
+    return edit;
 }
 
 void AddRevealButton(QLineEdit* edit)

@@ -12,12 +12,12 @@ class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
+class QTimeEdit;
 class QWidget;
 
 // What the K8 editor's page families share: the controls their pages are
 // built of and the image offsets and lists more than one of them uses.
 namespace K8Kit {
-
 
 inline constexpr int kNodeDataRole = Qt::UserRole;
 inline constexpr int kKeepAliveMs = 20000;
@@ -104,6 +104,11 @@ QLineEdit* Edit(const char* name, int maxLength = -1);
 QSpinBox* Spin(const char* name, int min, int max);
 QComboBox* Combo(const char* name);
 QWidget* Sheet(QFormLayout*& form, const char* name);
+// The rows of a serial line's settings, controls named "cbo<prefix>Mode"
+// ... "cbo<prefix>Protocol"; the flow control row only where asked.
+void AddSerialLineRows(QFormLayout* form, const char* prefix, bool flowControl);
+// A time edit showing format ("HH:mm:ss").
+QTimeEdit* TimeEdit(const QString& name, const QString& format);
 // A password edit with a button that shows the text while it is held down
 // in its checked state; the text is hidden again when unchecked.
 void AddRevealButton(QLineEdit* edit);

@@ -34,37 +34,14 @@
 #include "Texts.h"
 #include "texts/Cfgstr.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
-#include <QGroupBox>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStandardItemModel>
-#include <QSplitter>
-#include <QStackedWidget>
-#include <QTabBar>
 #include <QTimeEdit>
-#include <QTimer>
-#include <QToolButton>
-#include <QWidgetAction>
-#include <QTreeWidget>
-#include <QVBoxLayout>
-
-#include <algorithm>
-#include <array>
-#include <bit>
+#include <QBoxLayout>
 
 using namespace K8Kit;
 
@@ -104,11 +81,7 @@ void TfrCfgTamrixK8::BuildSdi12Pages(const TPageAdder& add)
     spnSDI12NumVariables = Spin("spnSDI12NumVariables", 0, 75);
     form->addRow(QStringLiteral("Variables:"), spnSDI12NumVariables);
     form->addRow(QStringLiteral("Measure Command:"), Combo("cbxSDI12MeasureCmd"));
-    const auto timeEdit = [](const char* name) {
-        auto* edit = Named(new QTimeEdit, name);
-        edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-        return edit;
-    };
+    const auto timeEdit = [](const char* name) { return TimeEdit(QLatin1String(name), QStringLiteral("HH:mm:ss")); };
     FSdi12Times = {timeEdit("dtpMeasureStartTime"), timeEdit("dtpMeasureInterval"), timeEdit("dtpCustomStartTime"),
                    timeEdit("dtpCustomInterval")};
     form->addRow(QStringLiteral("First Measurement at:"),

@@ -34,36 +34,17 @@
 #include "Texts.h"
 #include "texts/Cfgstr.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QMenu>
 #include <QPushButton>
-#include <QSpinBox>
-#include <QStandardItemModel>
-#include <QSplitter>
-#include <QStackedWidget>
-#include <QTabBar>
-#include <QTimeEdit>
-#include <QTimer>
-#include <QToolButton>
-#include <QWidgetAction>
-#include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWidget>
+#include <QSpinBox>
 
-#include <algorithm>
-#include <array>
 #include <bit>
 
 using namespace K8Kit;
@@ -325,7 +306,18 @@ bool TfrCfgTamrixK8::WriteSensorSource()
     selection.Device = device->currentData().isValid() ? device->currentData().toInt() : -1;
     selection.Variable = variable->currentData().isValid() ? variable->currentData().toInt() : -1;
     QByteArray& image = FSession->WorkingCopy();
-    const int code = K8SourceCode(image, selection);
+    int code = K8SourceCode(image, selection);
+    // A device whose variables have no measurements yet (a copy, or one
+    // loaded so) gets them now; with no room left the user is told.
+    if (code < 0 && selection.ListId == kK8SourceModbus && selection.Device >= 0 && selection.Variable >= 0) {
+        RemapModbusDevice(selection.Device);
+        code = K8SourceCode(image, selection);
+        if (code < 0)
+            ShowErrorAt(cboSSIVariable,
+                        QStringLiteral("The logger has no room left for the measurements of Modbus device \"%1\": "
+                                       "the sensor keeps its source.")
+                            .arg(FRecords->Name(TK8Family::ModbusDevice, selection.Device)));
+    }
     if (code >= 0) {
         K8WriteU16(image, TK8Records::RecordOffset(TK8Family::Sensor, FCurrentSensor) + kK8SensorSourceField,
                    quint16(code));

@@ -8,6 +8,7 @@
 #include "Clock.h"
 #include "ConfigHelpers.h"
 #include "FormatText.h"
+#include "ImageCodec.h"
 #include "K8EditorLayout.h"
 #include "K8EditorRules.h"
 #include "K8Image.h"
@@ -34,37 +35,15 @@
 #include "Texts.h"
 #include "texts/Cfgstr.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
-#include <QGroupBox>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QMenu>
-#include <QPushButton>
 #include <QSpinBox>
-#include <QStandardItemModel>
-#include <QSplitter>
-#include <QStackedWidget>
-#include <QTabBar>
 #include <QTimeEdit>
-#include <QTimer>
-#include <QToolButton>
-#include <QWidgetAction>
-#include <QTreeWidget>
-#include <QVBoxLayout>
-
-#include <algorithm>
-#include <array>
-#include <bit>
+#include <QStackedWidget>
+#include <QWidget>
 
 using namespace K8Kit;
 
@@ -188,12 +167,7 @@ void TfrCfgTamrixK8::BuildSystemPages(const TPageAdder& add)
     form->addRow(QStringLiteral("Comms Address:"), spnCommsAddress);
     add(addressing, QStringLiteral("Addressing"));
     QWidget* ssi = Sheet(form, "tbsSSIGeneral");
-    form->addRow(QStringLiteral("Mode:"), Combo("cboSSIMode"));
-    form->addRow(QStringLiteral("Baud Rate:"), Combo("cboSSIBaudRate"));
-    form->addRow(QStringLiteral("Data Bits:"), Combo("cboSSIDataBits"));
-    form->addRow(QStringLiteral("Parity:"), Combo("cboSSIParity"));
-    form->addRow(QStringLiteral("Stop Bits:"), Combo("cboSSIStopBits"));
-    form->addRow(QStringLiteral("Protocol:"), Combo("cboSSIProtocol"));
+    AddSerialLineRows(form, "SSI", false);
     add(ssi, QStringLiteral("General"));
 
     // SMS numbers
@@ -216,11 +190,22 @@ void TfrCfgTamrixK8::BuildSystemPages(const TPageAdder& add)
     add(sms, QStringLiteral("SMS Numbers"));
 }
 
+QTime TfrCfgTamrixK8::ShownFromUtc(QTime utc) const
+{
+    if (!utc.isValid())
+        utc = QTime(0, 0);
+    return UtcToLocal(QDateTime(Clock().NowUtc().date(), utc, QTimeZone::utc()), FServices.TimeOption, Zone()).time();
+}
+
+QTime TfrCfgTamrixK8::UtcFromShown(QTime shown) const
+{
+    return LocalToUtc(QDateTime(Clock().NowUtc().date(), shown, QTimeZone::utc()), FServices.TimeOption, Zone())
+        .time();
+}
+
 QTimeEdit* TfrCfgTamrixK8::ScheduleTime(const QString& name)
 {
-    auto* edit = new QTimeEdit;
-    edit->setObjectName(name);
-    edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    QTimeEdit* edit = TimeEdit(name, QStringLiteral("HH:mm:ss"));
     connect(edit, &QTimeEdit::timeChanged, this, [this, edit] {
         if (FInitialising || !FSession)
             return;
@@ -233,13 +218,9 @@ QTimeEdit* TfrCfgTamrixK8::ScheduleTime(const QString& name)
 void TfrCfgTamrixK8::LoadScheduleTimes()
 {
     const QByteArray& image = FSession->WorkingCopy();
-    const QDate today = Clock().NowUtc().date();
     for (const TScheduleTime& t : kScheduleTimes) {
-        QTime utc(quint8(image[t.Hour]), quint8(image[t.Minute]), quint8(image[t.Second]));
-        if (!utc.isValid())
-            utc = QTime(0, 0);
-        const QDateTime shown = UtcToLocal(QDateTime(today, utc, QTimeZone::utc()), FServices.TimeOption, Zone());
-        findChild<QTimeEdit*>(QLatin1String(t.Name))->setTime(shown.time());
+        const QTime utc(quint8(image[t.Hour]), quint8(image[t.Minute]), quint8(image[t.Second]));
+        findChild<QTimeEdit*>(QLatin1String(t.Name))->setTime(ShownFromUtc(utc));
     }
     FScheduleEdited.clear();
 }
@@ -247,13 +228,11 @@ void TfrCfgTamrixK8::LoadScheduleTimes()
 void TfrCfgTamrixK8::WriteScheduleTimes()
 {
     QByteArray& image = FSession->WorkingCopy();
-    const QDate today = Clock().NowUtc().date();
     for (const TScheduleTime& t : kScheduleTimes) {
         auto* edit = findChild<QTimeEdit*>(QLatin1String(t.Name));
         if (!FScheduleEdited.contains(edit))
             continue;
-        const QTime utc =
-            LocalToUtc(QDateTime(today, edit->time(), QTimeZone::utc()), FServices.TimeOption, Zone()).time();
+        const QTime utc = UtcFromShown(edit->time());
         image[t.Hour] = char(utc.hour());
         image[t.Minute] = char(utc.minute());
         image[t.Second] = char(utc.second());
@@ -283,6 +262,18 @@ bool TfrCfgTamrixK8::UpdateEditorCommsAddress()
         return true;
     const std::optional<int> address = CommsAddressFromSerial(LoggerProfile->SerialNo, spnAddressOffset->value());
     if (!address) {
+        // Addressing the logger already holds is no edit of the user's: the
+        // editor keeps the address it has and nothing is refused. An edit
+        // that gives no address is refused where it can be mended: on the
+        // Addressing page, or when the editor is left or sent from.
+        const bool pagesShown = !pnlConfig->isHidden();
+        const QWidget* page = pgcConfig->currentWidget();
+        if (AddressingAsHeld() || (pagesShown && (!page || !page->isAncestorOf(spnAddressOffset))))
+            return true;
+        if (!FQuietStore && !pagesShown) {
+            Select(NodeOf(K8Node::Addressing));
+            ShowPageOf(K8Node::Addressing);
+        }
         ShowErrorAt(spnAddressOffset, QStringLiteral("The comms address from the serial number and the offset must "
                                                      "lie between 1 and %1.")
                                           .arg(kK8MaxCommsAddress));
@@ -291,6 +282,20 @@ bool TfrCfgTamrixK8::UpdateEditorCommsAddress()
     if (spnCommsAddress->value() != *address) {
         spnCommsAddress->setValue(*address);
         K8WriteU16(FSession->WorkingCopy(), kK8CommsAddressOffset, quint16(*address));
+    }
+    return true;
+}
+
+bool TfrCfgTamrixK8::AddressingAsHeld() const
+{
+    const QByteArray* held = LoggerProfile ? LoggerProfile->K8Image.get() : nullptr;
+    if (!held || !FSession)
+        return false;
+    for (const char* name : {"chkAddressFromSerNum", "spnAddressOffset"}) {
+        const TFieldValue was = ReadField(*held, kK8EditorLayout, QLatin1String(name));
+        if (std::holds_alternative<std::monostate>(was) ||
+            was != ReadField(FSession->WorkingCopy(), kK8EditorLayout, QLatin1String(name)))
+            return false;
     }
     return true;
 }

@@ -34,37 +34,8 @@
 #include "Texts.h"
 #include "texts/Cfgstr.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDoubleSpinBox>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QLabel>
-#include <QHBoxLayout>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QMenu>
-#include <QPushButton>
-#include <QSpinBox>
-#include <QStandardItemModel>
-#include <QSplitter>
-#include <QStackedWidget>
-#include <QTabBar>
-#include <QTimeEdit>
-#include <QTimer>
-#include <QToolButton>
-#include <QWidgetAction>
 #include <QTreeWidget>
-#include <QVBoxLayout>
-
-#include <algorithm>
-#include <array>
-#include <bit>
+#include <QComboBox>
 
 using namespace K8Kit;
 

@@ -36,35 +36,24 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLabel>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
-#include <QPushButton>
-#include <QSpinBox>
-#include <QStandardItemModel>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QTimeEdit>
 #include <QTimer>
-#include <QToolButton>
-#include <QWidgetAction>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QCheckBox>
+#include <QListWidget>
+#include <QTreeWidgetItem>
+#include <QWidget>
 
 #include <algorithm>
-#include <array>
-#include <bit>
 
 using namespace K8Kit;
 
@@ -126,7 +115,6 @@ const TClock& TfrCfgTamrixK8::Clock() const
 {
     return FServices.Clock ? *FServices.Clock : WindowClock ? *WindowClock : SystemClock();
 }
-
 
 void TfrCfgTamrixK8::BuildPages()
 {
@@ -247,6 +235,12 @@ void TfrCfgTamrixK8::Initialise()
                 SensorEdited();
             if (control)
                 CommsControlEdited(control);
+            // Every write-back of the Modbus page but a name's keeps the
+            // device's measurements in step with its variables.
+            if (control && FModbusDevice >= 0 && name != QLatin1String("edtSSIName") &&
+                FPageByName.value(QStringLiteral("tbsSSIDevice"))->isAncestorOf(control)) {
+                RemapModbusDevice(FModbusDevice);
+            }
             // An alarm whose sensor has no source lists none; once the alarm
             // is edited it is stored on no sensor.
             if (control && control != cboAlarmSensor && cboAlarmSensor->currentIndex() < 0 &&
@@ -763,6 +757,8 @@ void TfrCfgTamrixK8::AddRecord(TK8Family family, bool copy)
     if (family == TK8Family::ModbusDevice) {
         TK8RegisterLists& lists = FSession->RegisterLists();
         lists[size_t(*slot)] = source ? lists[size_t(*source)] : TK8RegisterList();
+        // A copy's variables need their own measurements before a sensor can read them.
+        RemapModbusDevice(*slot);
     }
     // An added or copied record is a change, so Send and Discard follow it.
     Changed();

@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QSet>
 #include <QString>
+#include <QTime>
 #include <QTimeZone>
 
 #include <functional>
@@ -127,6 +128,8 @@ private:
     [[nodiscard]] bool ReadPages();
     [[nodiscard]] bool WriteDateFormat();
     [[nodiscard]] bool UpdateEditorCommsAddress();
+    // The address-from-serial box and the offset as the logger holds them.
+    [[nodiscard]] bool AddressingAsHeld() const;
     void ShowFirmwareNotice();
     void RunWindWizard();
     void RunScalingWizard();
@@ -152,6 +155,9 @@ private:
     void Sdi12Edited();
     [[nodiscard]] bool WriteSdi12Device();
     [[nodiscard]] int StandardOffsetSeconds() const;
+    // A time of day kept in UTC as the pages show it (by the time option), and back.
+    [[nodiscard]] QTime ShownFromUtc(QTime utc) const;
+    [[nodiscard]] QTime UtcFromShown(QTime shown) const;
     [[nodiscard]] QTimeEdit* ScheduleTime(const QString& name);
     void LoadScheduleTimes();
     [[nodiscard]] bool EthernetPortConflict();
@@ -167,7 +173,8 @@ private:
     void StoreWriteValue();
     void EnableByAuthorityRole();
     void FillModbusDeviceCombo();
-    void RemapModbusDevice();
+    // Gives Modbus device d's variables their block of the measurement map.
+    void RemapModbusDevice(int device);
     void KeepAlive();
     void ShowContextMenu(const QPoint& position);
     void UpdateVersionLabel();

@@ -755,7 +755,7 @@ QString TfrCfgTamrixK9FX::FieldMessage(const QString& name) const
 
 bool TfrCfgTamrixK9FX::ComputeCommsAddress()
 {
-    return ComputeSerialCommsAddress(findChild<QCheckBox*>(QStringLiteral("chkAddressFromSerNum"))->isChecked(),
+    return ComputeSerialCommsAddress(findChild<QCheckBox*>(QStringLiteral("chkAddressFromSerNum")),
                                      findChild<QSpinBox*>(QStringLiteral("spnAddressOffset")));
 }
 

@@ -263,7 +263,7 @@ QString TfrCfgTamrixK9X::FieldMessage(const QString& name) const
 
 bool TfrCfgTamrixK9X::ComputeCommsAddress()
 {
-    return ComputeSerialCommsAddress(chkSerialNumAsAddress->isChecked(),
+    return ComputeSerialCommsAddress(chkSerialNumAsAddress,
                                      findChild<QSpinBox*>(QStringLiteral("spnAddressOffset")));
 }
 

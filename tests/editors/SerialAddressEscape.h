@@ -1,0 +1,104 @@
+#pragma once
+
+// A fixed-layout editor whose address comes from the serial number plus an
+// offset, where the sum is no comms address: the user is never locked in.
+// The addressing the logger holds is no edit and refuses nothing; an
+// offset typed into such a sum is refused on its own page, which can then
+// be mended or left by Discard.
+
+#include "FixedEditorRig.h"
+#include "ImageBytes.h"
+#include "TEditorSession.h"
+
+#include <QSpinBox>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+// Where a model keeps the box and the offset, and the page that shows them.
+struct TSerialAddressModel {
+    int FromSerial = 0; // 16-bit flag
+    int Offset = 0;     // int16
+    int AddressPage = 0;
+    int OtherPage = 0;
+};
+
+// Clicks a page's tree node as the user does.
+template <typename TRig>
+void ClickPageNode(TRig& rig, int id)
+{
+    QTreeWidgetItem* node = rig.Frame->Pages()->Node(id);
+    ASSERT_NE(node, nullptr) << id;
+    QTreeWidget* tree = node->treeWidget();
+    tree->scrollToItem(node);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+}
+
+template <typename TRig>
+void TypeOffset(TRig& rig, const char* text)
+{
+    auto* offset = rig.template Control<QSpinBox>("spnAddressOffset");
+    offset->setFocus();
+    offset->selectAll();
+    QTest::keyClicks(offset, QLatin1String(text));
+}
+
+// makeRig builds the editor on a profile holding image, with serialNo.
+template <typename TRig>
+void ExpectSerialAddressLeavesAWayOut(const std::function<std::unique_ptr<TRig>(const QByteArray&, const char*)>& makeRig,
+                                      QByteArray image, const TSerialAddressModel& m)
+{
+    constexpr int kProfileAddress = 7;
+    Put16(image, m.FromSerial, 1);
+    {
+        // A serial without digits gives the offset, 0 included; a sum above
+        // 32767 leaves the profile's address.
+        struct THeld {
+            const char* SerialNo;
+            int Offset;
+            int Address;
+        };
+        for (const THeld& c : {THeld{"TK9-9999", 32767, kProfileAddress}, THeld{"TK9-ABCD", 0, 0}, THeld{"", 0, 0}}) {
+            SCOPED_TRACE(c.SerialNo);
+            Put16(image, m.Offset, c.Offset);
+            const std::unique_ptr<TRig> rig = makeRig(image, c.SerialNo);
+            ClickPageNode(*rig, m.AddressPage);
+            EXPECT_EQ(rig->Frame->Pages()->CurrentPageId(), m.AddressPage);
+            ClickPageNode(*rig, m.OtherPage);
+            EXPECT_EQ(rig->Frame->Pages()->CurrentPageId(), m.OtherPage);
+            EXPECT_TRUE(rig->Prompter.Messages().isEmpty());
+            EXPECT_TRUE(rig->Frame->CanLeave());
+            EXPECT_EQ(rig->Frame->Session()->TargetCommsAddress, c.Address);
+            EXPECT_EQ(rig->Working(), image);
+        }
+    }
+    SCOPED_TRACE("typed: an offset that takes 9999 past 32767");
+    Put16(image, m.Offset, 0);
+    const std::unique_ptr<TRig> rig = makeRig(image, "TK9-9999");
+    ClickPageNode(*rig, m.AddressPage);
+    TypeOffset(*rig, "30000");
+    ClickPageNode(*rig, m.OtherPage);
+    EXPECT_EQ(rig->Frame->Pages()->CurrentPageId(), m.AddressPage) << "refused where it is mended";
+    ASSERT_EQ(rig->Prompter.Messages().size(), 1);
+    EXPECT_TRUE(rig->Prompter.Messages().first().contains(QLatin1String("0 to 32767")));
+
+    TypeOffset(*rig, "10");
+    ClickPageNode(*rig, m.OtherPage);
+    EXPECT_EQ(rig->Frame->Pages()->CurrentPageId(), m.OtherPage);
+    EXPECT_EQ(rig->Frame->Session()->TargetCommsAddress, 10009);
+
+    // Left with the sum refused: the message, then Discard takes the
+    // logger's addressing back and the editor can be left.
+    ClickPageNode(*rig, m.AddressPage);
+    TypeOffset(*rig, "30000");
+    rig->Prompter.Clear();
+    EXPECT_FALSE(rig->Frame->CanLeave());
+    EXPECT_EQ(rig->Prompter.Messages().size(), 1);
+    rig->Prompter.QueueResult(TModalResult::Yes);
+    rig->Execute(kActionDiscardChanges);
+    EXPECT_EQ(rig->Working(), image);
+    EXPECT_TRUE(rig->Frame->CanLeave());
+}

@@ -1,5 +1,7 @@
 #include "TVanteloConfig.h"
 
+#include "SettingRange.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -83,8 +85,10 @@ bool TVanteloConfig::Load(TPrompter& prompter)
         QCTCPServerAddress = ReadKeyInt(k, QStringLiteral("QCTCPServerAddress"), 0);
         QCCOMPort = ReadKeyInt(k, QStringLiteral("QCCOMPort"), 0);
         QCBaudRate = ReadKeyInt(k, QStringLiteral("QCBaudRate"), 0);
-        QCRetries = ReadKeyInt(k, QStringLiteral("QCRetries"), 3);
-        QCRetryTime = ReadKeyInt(k, QStringLiteral("QCRetryTime"), 3);
+        // The quick connection's dialog allows 1 to 100 retries of 1 to 120 s.
+        QCRetries = CheckedSetting(QStringLiteral("QCRetries"), ReadKeyInt(k, QStringLiteral("QCRetries"), 3), 1, 100, 3);
+        QCRetryTime =
+            CheckedSetting(QStringLiteral("QCRetryTime"), ReadKeyInt(k, QStringLiteral("QCRetryTime"), 3), 1, 120, 3);
         QCSlowConnection = ReadKeyBool(k, QStringLiteral("QCSlowConnection"), false);
         Locale = ReadKeyInt(k, QStringLiteral("Locale"), 1033);
         EncryptionEnabled = ReadKeyBool(k, QStringLiteral("EncryptionEnabled"), true);

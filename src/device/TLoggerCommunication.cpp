@@ -2,6 +2,7 @@
 
 #include "ATCommands.h"
 #include "Clock.h"
+#include "ConnectionEntry.h"
 #include "DeviceMap.h"
 #include "DeviceReplies.h"
 #include "GTCalibrationFile.h"
@@ -10,6 +11,7 @@
 #include "ModelPlans.h"
 #include "PmFrame.h"
 #include "ProfileNames.h"
+#include "SettingRange.h"
 #include "Prompter.h"
 #include "TLoggerProfile.h"
 #include "TPmPelmoraProtocol.h"
@@ -21,6 +23,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <array>
 
 namespace LCS = Loggercommunicationstrings;
@@ -118,9 +121,12 @@ int TLoggerCommunication::InitialiseInterface(TLoggerProfile& profile, std::uniq
     const TConnectionSettings& c = profile.Connection;
 
     FProtocol = std::make_unique<TPmPelmoraProtocol>(*FLink);
-    FProtocol->SetRetries(c.Retries);
+    // Settings made in code (a scan, a test) are bounded like those read
+    // from a file: every request ends.
+    FProtocol->SetRetries(std::clamp(c.Retries, 0, kMaxRetries));
     // A profile that never set a reply time would time out every request at once.
-    FProtocol->SetReplyTimeoutMs(c.RetryTime > 0 ? c.RetryTime * 1000 : kDefaultReplyTimeoutMs);
+    FProtocol->SetReplyTimeoutMs(c.RetryTime > 0 ? SecondsToMs(std::min(c.RetryTime, kMaxRetryTime))
+                                                 : kDefaultReplyTimeoutMs);
     FProtocol->AbortCheck = [this] { return Aborted(); };
     FProtocol->OnProgressText = [this](const QString& text) { ShowStatus(text); };
     FLink->OnTraffic = [this](TPmInterfaceVantelo&, bool transmit) {

@@ -1,6 +1,8 @@
 #include "TLoggerProfile.h"
 
+#include "ConnectionEntry.h"
 #include "ProfileNames.h"
+#include "SettingRange.h"
 #include "TIniFile.h"
 #include "texts/Loggerprofilestrings.h"
 
@@ -397,8 +399,15 @@ bool TLoggerProfile::LoadProfile()
     default:
         break;
     }
-    Connection.Retries = ini.ReadInteger(kConnection, QStringLiteral("Retries"), 3);
-    Connection.RetryTime = ini.ReadInteger(kConnection, QStringLiteral("RetryTime"), 3);
+    // A damaged file must not make a connection wait for ever: the retries and
+    // the reply time stay within what the connection dialog allows.
+    const QString where = ProfileFilePath() + QStringLiteral(" [") + kConnection + QStringLiteral("] ");
+    Connection.Retries = CheckedSetting(where + QStringLiteral("Retries"),
+                                        ini.ReadInteger(kConnection, QStringLiteral("Retries"), 3), kMinRetries,
+                                        kMaxRetries, 3);
+    Connection.RetryTime = CheckedSetting(where + QStringLiteral("RetryTime"),
+                                          ini.ReadInteger(kConnection, QStringLiteral("RetryTime"), 3),
+                                          kMinRetryTime, kMaxRetryTime, 3);
     Connection.SlowConnection = ini.ReadBool(kConnection, QStringLiteral("SlowConnection"), false);
 
     if (ini.SectionExists(kStatistics)) {

@@ -1,6 +1,8 @@
 #include "TQuickConnectSettings.h"
 
+#include "ConnectionEntry.h"
 #include "Registry.h"
+#include "SettingRange.h"
 
 TQuickConnectSettings TQuickConnectSettings::Read()
 {
@@ -11,8 +13,10 @@ TQuickConnectSettings TQuickConnectSettings::Read()
     s.TCPServerPort = ReadRegInt(QStringLiteral("QCTCPServerPort"), 0);
     s.COMPort = ReadRegInt(QStringLiteral("QCCOMPort"), 0);
     s.BaudRate = ReadRegInt(QStringLiteral("QCBaudRate"), 0);
-    s.Retries = ReadRegInt(QStringLiteral("QCRetries"), 3);
-    s.RetryTime = ReadRegInt(QStringLiteral("QCRetryTime"), 3);
+    s.Retries = CheckedSetting(QStringLiteral("QCRetries"), ReadRegInt(QStringLiteral("QCRetries"), 3), kMinRetries,
+                               kMaxRetries, 3);
+    s.RetryTime = CheckedSetting(QStringLiteral("QCRetryTime"), ReadRegInt(QStringLiteral("QCRetryTime"), 3),
+                                 kMinRetryTime, kMaxRetryTime, 3);
     s.SlowConnection = ReadRegBool(QStringLiteral("QCSlowConnection"), false);
     return s;
 }

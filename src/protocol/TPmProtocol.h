@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SettingRange.h"
+
 #include "ResultCode.h"
 #include "TPmInterfaceVantelo.h"
 
@@ -42,7 +44,7 @@ public:
     void ApplyConnectionSettings(int retries, int retryTimeSeconds)
     {
         SetRetries(retries);
-        SetReplyTimeoutMs(retryTimeSeconds * 1000);
+        SetReplyTimeoutMs(SecondsToMs(retryTimeSeconds));
     }
     // Retries after the first try, and the time-out of each try.
     void SetRetries(int retries) { FRetries = retries < 0 ? 0 : retries; }

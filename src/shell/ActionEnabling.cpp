@@ -31,6 +31,10 @@ bool IsK8Family(const TShellState& s)
 
 TActionOutcome DecideAction(int tag, const TShellState& s)
 {
+    // While a command runs only Abort (which ends it) and About stay: every
+    // other action would close, replace or reuse what the command works on.
+    if (s.CommandRunning)
+        return tag == 108 || tag == 110 ? TActionOutcome::AlwaysEnabled : TActionOutcome::BusyDisabled;
     switch (tag) {
     case 107: case 108: case 109: case 110: case 220: case 407: case 408: case 409: case 412:
         return TActionOutcome::AlwaysEnabled;

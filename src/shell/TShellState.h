@@ -27,6 +27,9 @@ struct TShellState {
     QString FrameName;
     int ContentId = 0;
     bool FrameOperationRunning = false; // the programming view's operation or the calibration bench run
+    // A command of the window or of the frame on show talks to the device or
+    // the database (the window's busy mark).
+    bool CommandRunning = false;
 
     // Flags of the main window.
     bool LostPromptPending = false;

@@ -29,10 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 std::vector<QByteArray> FuzzSeeds()
 {
+    // A UTF-16 section header with its byte-order mark; the literal's own
+    // terminating zero is not part of it.
+    static constexpr char kUtf16Section[] = "\xFF\xFE[\x00" "1\x00" "0\x00" "4\x00" "9\x00]\x00\n\x00";
     return {
         QByteArray("[1031]\r\nMain_ribPgHome=\"Start\"\r\nFWOutdated_K8=\"Alt %s\"\r\nSaveError1=\"%d\"\r\n"),
         QByteArray("\xEF\xBB\xBF[1036]\nMain_ribPgHome=\"Accueil \\nx\"\n[Custom Resource Strings]\nA=\"b\"\n"),
-        QByteArray("\xFF\xFE[\x00" "1\x00" "0\x00" "4\x00" "9\x00]\x00\n\x00", 22),
+        QByteArray(kUtf16Section, sizeof kUtf16Section - 1),
         QByteArray("[1049]\nMain_actAbout=\"\xCE \xEF\xF0\xEE\"\n[1041]\nMain_actAbout=\"\x82\xa0\"\n"),
     };
 }

@@ -341,3 +341,50 @@ TEST_F(ProfileFileTest, TheProfileFileIsWholeInEveryStateASavePassesThrough)
 }
 
 } // namespace
+
+// Retry figures outside what the connection dialog allows (a damaged or
+// hand-edited file) give way to the defaults with a log line, so that a
+// connection to a silent logger still ends; figures inside are kept.
+TEST_F(ProfileFileTest, RetryFiguresOutsideTheDialogsRangeGiveWayToTheDefaults)
+{
+    struct TCase {
+        const char* Name;
+        const char* Retries;
+        const char* RetryTime;
+        int ExpectedRetries;
+        int ExpectedRetryTime;
+        int LogLines;
+    };
+    const TCase cases[] = {
+        {"the dialog's maxima", "100", "120", 100, 120, 0},
+        {"the dialog's minima", "1", "1", 1, 1, 0},
+        {"a million retries", "1000000", "5", 3, 5, 1},
+        {"a reply time whose milliseconds overflow", "4", "3000000", 4, 3, 1},
+        {"negative figures", "-1", "-7", 3, 3, 2},
+        {"no retries at all", "0", "0", 3, 3, 2},
+        {"figures that are no numbers", "many", "", 3, 3, 0},
+    };
+    static QStringList logged;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        logged << m;
+    });
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        logged.clear();
+        MakeFolder("Weir");
+        ASSERT_TRUE(WriteAll(FDir.filePath("Weir/Weir.ini"),
+                             QByteArray("[Logger]\r\nName=Weir\r\nType=8\r\n[Connection]\r\nType=5\r\nIPAddress=10.0.0.9\r\n"
+                                        "Port=7781\r\nRetries=") +
+                                 c.Retries + "\r\nRetryTime=" + c.RetryTime + "\r\n"));
+        TLoggerProfile p(Base());
+        p.Name = "Weir";
+        ASSERT_TRUE(p.LoadProfile()) << p.LastError().toStdString();
+        EXPECT_EQ(p.Connection.Retries, c.ExpectedRetries);
+        EXPECT_EQ(p.Connection.RetryTime, c.ExpectedRetryTime);
+        EXPECT_EQ(logged.size(), c.LogLines) << logged.join(QLatin1Char('\n')).toStdString();
+        for (const QString& line : logged)
+            EXPECT_TRUE(line.contains(QLatin1String("Weir.ini")) && line.contains(QLatin1String("default 3")))
+                << line.toStdString();
+    }
+    qInstallMessageHandler(previous);
+}

@@ -206,7 +206,8 @@ TEST_F(TfrmMainTest, NavigationRefusals)
         bool AsksCanLeave;
     };
     const TCase cases[] = {
-        {"busy frame", [](TfrmMain& w) { w.ContentFrame->Busy = true; }, false, 20 * 25, false},
+        // Refused at once, without a wait that could not end the frame's work.
+        {"busy frame", [](TfrmMain& w) { w.ContentFrame->Busy = true; }, false, 0, false},
         {"CanLeave says no", [](TfrmMain&) {}, true, 0, true},
         {"CanLeave says no while a reconnection is pending",
          [](TfrmMain& w) { w.LostPromptPending = true; }, true, 0, true},
@@ -485,7 +486,8 @@ TEST_F(TfrmMainTest, EnablingInTheWindowHonoursTheFrameHookAndBusyGates)
     static_cast<TRecordingFrame*>(window->ContentFrame)->Running = true;
     window->UpdateAllActions();
     EXPECT_FALSE(window->Action(201)->isEnabled());
-    EXPECT_TRUE(window->Action(107)->isEnabled());
+    EXPECT_FALSE(window->Action(107)->isEnabled()) << "Preferences may move the data folder the operation writes to";
+    EXPECT_TRUE(window->Action(110)->isEnabled()) << "Abort ends the operation";
 }
 
 TEST_F(TfrmMainTest, AFailingFrameRuleKeepsWhatItSetAndTheUpdateGoesOn)

@@ -682,8 +682,9 @@ TEST_F(UnattendedRunTest, StartProblemsAreLoggedAndTheRunEnds)
          0, QStringLiteral("TorveskHardwareFWSW.zip: The archive could not be opened.")},
         {"profile list that is no ini file",
          [this] {
+             static constexpr char kNotIni[] = "\x89PNG\r\n\x1a\n\x00\x00[[[=\n\xff\xfe\n";
              ASSERT_TRUE(WriteAll(FBase + QStringLiteral("ProfileList.ini"),
-                                  QByteArray("\x89PNG\r\n\x1a\n\x00\x00[[[=\n\xff\xfe\n", 20)));
+                                  QByteArray(kNotIni, sizeof kNotIni - 1)));
          },
          1, QStringLiteral("Weir 3: Invalid Logger Profile name given")},
         {"profile list naming a folder outside the data folder",

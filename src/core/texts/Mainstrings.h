@@ -100,6 +100,11 @@ inline constexpr TText SettingsNotLoaded{"Mainstrings", "SettingsNotLoaded",
 inline constexpr TText HelpFileMissing{"Mainstrings", "HelpFileMissing", "There is no help file for this view (%s)."};
 inline constexpr TText HelpViewerMissing{"Mainstrings", "HelpViewerMissing",
                                          "The help file %s could not be opened: no program to show it was found."};
+// A press that would end what a running command uses (closing the window or
+// the view on show) while it runs.
+inline constexpr TText CommandStillRunning{
+    "Mainstrings", "CommandStillRunning",
+    "A command is still running. Wait until it has ended, or press Abort to stop it."};
 
 inline constexpr const TText* All[] = {
     &AppException,     &Connected,        &Disconnected,    &Terminal,        &Connecting,
@@ -109,5 +114,5 @@ inline constexpr const TText* All[] = {
     &RunInstallerNow,  &ErrorDownloading, &WarningCommandMode, &WarningLoggingMode, &SettingsNotSaved,
     &ClearLogsConfirm, &UnloadAllUnknownEnd, &UnloadNotStarted, &ConfigNotRead, &ProfileNotLoaded, &UnloadFailed,
     &ConnectionLostK8, &Reconnect, &ManualPointersInvalid, &FetchPointersFailed, &SyncClockFailed, &ClearLogsFailed, &ConnectionClosed, &ConnectionLost, &EditorNotAvailable, &ProfileNotSaved, &ProfileNameTaken,
-    &ProfileNotRenamed, &SettingsNotLoaded, &HelpFileMissing, &HelpViewerMissing};
+    &ProfileNotRenamed, &SettingsNotLoaded, &HelpFileMissing, &HelpViewerMissing, &CommandStillRunning};
 } // namespace Mainstrings

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QTimeZone>
 #include <QWidget>
@@ -41,6 +42,27 @@ public:
     // bench run; while set the main window disables its commands.
     [[nodiscard]] virtual bool OperationRunning() const { return false; }
 
+    // The window's busy mark, held by a command of this frame that talks to
+    // the device or the database (also one started from the frame's own
+    // buttons) for as long as it runs. While any is held the window greys
+    // every action that would destroy what the command uses (Disconnect,
+    // another view, Close, a second command) and keeps this frame; when the
+    // last one ends it evaluates its actions again at once.
+    class TCommandHold {
+    public:
+        explicit TCommandHold(TfrContentFrame& frame);
+        ~TCommandHold();
+        Q_DISABLE_COPY_MOVE(TCommandHold)
+
+    private:
+        QPointer<TfrContentFrame> FFrame;
+    };
+    // A command of this frame runs: a hold, the frame's Busy flag or its
+    // operation.
+    [[nodiscard]] bool CommandRunning() const { return FCommandHolds > 0 || Busy || OperationRunning(); }
+    // Told when the first hold begins (true) and when the last one ends (false).
+    std::function<void(bool running)> OnCommandRunning;
+
     TAbortBarCallback OnAbortBar;
     TStatusCallback OnStatus;
     // Opens the window's link to the profile's device again, keeping this
@@ -69,4 +91,7 @@ public:
 protected:
     // Calls the status callback when one is set.
     void Status(const QString& text, bool refreshActions = false);
+
+private:
+    int FCommandHolds = 0;
 };

@@ -22,7 +22,8 @@ TPageTree::TPageTree(QTreeWidget* tree, QStackedWidget* pages, QObject* parent)
     connect(FTree, &QTreeWidget::itemExpanded, this,
             [this](QTreeWidgetItem* node) { FJustCollapsed.remove(NodeData(node)); });
     FTree->installEventFilter(this);
-    FTree->viewport()->installEventFilter(this);
+    FViewport = FTree->viewport();
+    FViewport->installEventFilter(this);
 }
 
 bool TPageTree::eventFilter(QObject* watched, QEvent* event)
@@ -31,7 +32,7 @@ bool TPageTree::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter)
             Clicked(FTree->currentItem());
-    } else if (watched == FTree->viewport() && event->type() == QEvent::MouseButtonPress) {
+    } else if (watched == FViewport && event->type() == QEvent::MouseButtonPress) {
         // A press that lands on a group's expander collapses it during the
         // press: only that press counts as just collapsed.
         FJustCollapsed.clear();

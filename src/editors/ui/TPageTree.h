@@ -65,6 +65,10 @@ private:
     void Clicked(QTreeWidgetItem* node);
 
     QTreeWidget* FTree;
+    // The tree's viewport as it was when the filter was installed: events
+    // are matched against this pointer, never by asking the tree, which may
+    // be half destroyed when its children send their last events.
+    QObject* FViewport = nullptr;
     QStackedWidget* FPages;
     QHash<int, QTreeWidgetItem*> FNodes;
     QHash<int, QWidget*> FPageOf;

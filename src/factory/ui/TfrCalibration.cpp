@@ -740,7 +740,9 @@ void TfrCalibration::btnBrellowGTLockClick()
 
 bool TfrCalibration::OperationRunning() const
 {
-    return FBenchRun && FBenchRun->Running();
+    // A conversation with the device or the database (a send, Make Next, a
+    // restore, the keep-alive) holds the window as the bench run does.
+    return FBusy || (FBenchRun && FBenchRun->Running());
 }
 
 bool TfrCalibration::CanLeave()

@@ -614,6 +614,7 @@ void TfrProgramDevice::RefreshProgramStatus()
         pgcProgram->setCurrentWidget(tbsBlank);
         return;
     }
+    const TCommandHold hold(*this);
     pgcProgram->setCurrentWidget(tbsBlank);
     for (QLabel* l : {lblVariantCaption, lblVariant, lblCommsTypeCaption, lblCommsType})
         l->setVisible(false);
@@ -653,6 +654,7 @@ void TfrProgramDevice::ActionExecute(QAction& action)
     const int tag = action.data().toInt();
     if (UpgradeInProgress || Busy)
         return;
+    const TCommandHold hold(*this);
     switch (tag) {
     case 202: RefreshProgramStatus(); break;
     case 221: PrepareAutoUpgrade(); break;
@@ -681,6 +683,7 @@ void TfrProgramDevice::CheckForNewVersions()
 {
     if (!LoggerProfile)
         return;
+    const TCommandHold hold(*this);
     std::unique_ptr<TUpdateSource> own;
     TPackageOfferContext c;
     // An explicit check asks the update server unless the installer folder is chosen.
@@ -733,6 +736,7 @@ void TfrProgramDevice::PrepareAutoUpgrade()
 {
     if (!LoggerProfile)
         return;
+    const TCommandHold hold(*this);
     pgcProgram->setCurrentWidget(tbsAutomatic);
     const int type = LoggerProfile->Type;
     const QString model = CatalogueModelName(type);
@@ -844,6 +848,7 @@ void TfrProgramDevice::btnAutoOKClick()
         Prompts(), QLocale().decimalPoint().at(0));
     if (files.SoftwareFiles.isEmpty() && files.FirmwareFile.isEmpty())
         return;
+    const TCommandHold hold(*this);
     {
         TFlagGuard running(UpgradeInProgress);
         StatusRefreshActions();
@@ -934,6 +939,7 @@ void TfrProgramDevice::btnManualOKClick()
     const int type = LoggerType();
     QPushButton* ok = IsK8(type) ? btnK8ManualOK : btnManualOK;
     QPushButton* cancel = IsK8(type) ? btnK8ManualCancel : btnManualCancel;
+    const TCommandHold hold(*this);
     TResultCode r = TResultCode::Cancelled;
     {
         TFlagGuard running(UpgradeInProgress);
@@ -974,6 +980,7 @@ void TfrProgramDevice::btnActivatePendingSWClick()
 {
     if (!LoggerComms || Busy)
         return;
+    const TCommandHold hold(*this);
     btnActivatePendingSW->setEnabled(false);
     bool reached = false;
     {

@@ -184,6 +184,12 @@ TfrmMain::TfrmMain(TMainServices services, QWidget* owner) : QMainWindow(owner),
     FUpdateTimer->setSingleShot(true);
     FUpdateTimer->setInterval(0);
     connect(FUpdateTimer, &QTimer::timeout, this, &TfrmMain::UpdateAllActions);
+    FCommandEndTimer = new QTimer(this);
+    FCommandEndTimer->setInterval(kCommandEndLookMs);
+    connect(FCommandEndTimer, &QTimer::timeout, this, [this] {
+        if (!CommandRunning())
+            UpdateAllActions();
+    });
     qApp->installEventFilter(this);
 
     if (!FServices.Prompter)
@@ -357,6 +363,7 @@ TShellState TfrmMain::State() const
         s.ContentId = ContentFrame->ContentId;
         s.FrameOperationRunning = ContentFrame->OperationRunning();
     }
+    s.CommandRunning = CommandRunning();
     s.LostPromptPending = LostPromptPending;
     s.Disconnecting = Disconnecting;
     s.QuickConnecting = QuickConnecting;
@@ -364,6 +371,18 @@ TShellState TfrmMain::State() const
     s.WiFiIndicator = Globals().WiFiIndicator;
     s.AbortOperation = Globals().AbortOperation;
     return s;
+}
+
+bool TfrmMain::CommandRunning() const
+{
+    return FDeviceCommandRunning || FFrameCommandRunning || FWindowHolds > 0 ||
+           (ContentFrame && ContentFrame->CommandRunning()) || (FComms && FComms->Busy());
+}
+
+void TfrmMain::RefuseWhileRunning()
+{
+    StatusBar->SetMessage(Tr(Mainstrings::CommandStillRunning));
+    ScheduleActionUpdate();
 }
 
 // ---------------------------------------------------------------- start
@@ -554,6 +573,7 @@ void TfrmMain::FormShow()
 
 void TfrmMain::CheckForProgramUpdate()
 {
+    const TWindowHold hold(*this);
     TProgramUpdateContext context;
     context.InstallerLoc = ReadRegInt(QStringLiteral("InstallerLoc"), 0);
     context.InstallerFolder = ReadRegString(QStringLiteral("InstallerLocPath"), QString());
@@ -642,6 +662,12 @@ void TfrmMain::OnAppException(const QString& message)
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
+    // The window and everything a running command uses stay until it ends.
+    if (CommandRunning()) {
+        event->ignore();
+        RefuseWhileRunning();
+        return;
+    }
     bool canClose = true;
     FormCloseQuery(canClose);
     if (!canClose) {
@@ -685,6 +711,13 @@ void TfrmMain::FormClose()
 
 bool TfrmMain::ShowContent(int contentId)
 {
+    // The frame on show is never closed under a command of its own: the
+    // window's own commands may change the view (the unload's export), the
+    // user's presses are greyed until the frame's command has ended.
+    if (ContentFrame && (ContentFrame->CommandRunning() || FFrameCommandRunning)) {
+        RefuseWhileRunning();
+        return false;
+    }
     // Entering a K8 command console interrupts the logger's normal work: asked
     // before anything changes, so that No leaves the view on show as it was.
     const int enterMode = K8ConsoleMode(contentId);
@@ -710,11 +743,6 @@ bool TfrmMain::ShowContent(int contentId)
     SetStatus(this, QString(), false, false, false);
 
     if (ContentFrame) {
-        for (int look = 0; ContentFrame->Busy; ++look) {
-            if (look == kBusyLooks)
-                return false;
-            FServices.Sleep(kBusyLookMs);
-        }
         // Unsaved work is always asked about, also while a reconnection is
         // pending: closing an editor silently would drop its changes.
         if (!ContentFrame->CanLeave())
@@ -764,6 +792,8 @@ bool TfrmMain::ShowContent(int contentId)
         frame->OnStatus = [this](QObject* sender, const QString& text, bool tx, bool rx, bool refresh) {
             SetStatus(sender, text, tx, rx, refresh);
         };
+        // The actions grey as the frame's command begins and come back as it ends.
+        frame->OnCommandRunning = [this](bool) { UpdateAllActions(); };
         frame->AfterCreate();
         // Every view but the welcome page works on the window's device,
         // profile, dialogs, clock and zone, the K8 console's modes included.
@@ -774,10 +804,7 @@ bool TfrmMain::ShowContent(int contentId)
             frame->WindowClock = &DeviceClock();
             frame->WindowZone = FServices.Zone;
             frame->OnReconnect = [this] { return ReconnectInPlace(); };
-            frame->OnDisconnect = [this] {
-                DisconnectDevice();
-                Disconnecting = false;
-            };
+            frame->OnDisconnect = [this] { DisconnectForFrame(); };
         }
         frame->Initialise();
         frame->show();
@@ -856,7 +883,10 @@ void TfrmMain::ShowAbortBar(bool show)
 void TfrmMain::ConnectionLost()
 {
     FRibbon->ClearGroup(kAdvancedGroup);
-    if (FComms)
+    // A command that marked the device busy is still on its way out and
+    // takes its mark away itself; until then the device object must stay.
+    if (FComms && !FDeviceCommandRunning && !FFrameCommandRunning && FWindowHolds == 0 &&
+        !(ContentFrame && ContentFrame->CommandRunning()))
         FComms->SetBusy(false);
     UpdateStatus();
 }
@@ -1013,10 +1043,46 @@ void TfrmMain::ScheduleActionUpdate()
     FUpdateTimer->start();
 }
 
+void TfrmMain::DisconnectForFrame()
+{
+    // The frame's own command lets the link go (a K8 restarts after its
+    // activation): the link closes now, so the restart is no lost connection,
+    // and the device object goes once the command has ended and its stack
+    // holds no reference to it.
+    if (CommandRunning()) {
+        Disconnecting = true;
+        if (LoggerComms)
+            LoggerComms->Disconnect();
+        else if (FComms)
+            FComms->Disconnect();
+        Disconnecting = false;
+        FDisconnectWhenIdle = true;
+        UpdateStatus();
+        return;
+    }
+    DisconnectDevice();
+    Disconnecting = false;
+}
+
 void TfrmMain::UpdateAllActions()
 {
+    if (FDisconnectWhenIdle && !CommandRunning()) {
+        FDisconnectWhenIdle = false;
+        QTimer::singleShot(0, this, [this] {
+            if (CommandRunning()) {
+                FDisconnectWhenIdle = true;
+                return;
+            }
+            DisconnectDevice();
+            Disconnecting = false;
+        });
+    }
     for (int i = 0; i < FActionList.size(); ++i)
         ActionUpdate(*FActionList.at(i));
+    if (!CommandRunning())
+        FCommandEndTimer->stop();
+    else if (!FCommandEndTimer->isActive())
+        FCommandEndTimer->start();
 }
 
 void TfrmMain::ActionUpdate(QAction& action)
@@ -1149,6 +1215,7 @@ bool TfrmMain::RunCase(QAction&, int tag)
     if (RouteTag(tag).Case == TMainCase::RetrieveCalibration)
         AfterProfileOpened();
     if (FServices.Actions.Has(tag)) {
+        const TWindowHold hold(*this);
         FServices.Actions.Run(tag, RoomActionContext());
         return true;
     }
@@ -1289,6 +1356,7 @@ void TfrmMain::CheckDevicePackages()
 {
     // Every model of the package at once; the check's own failure message is
     // the only message then.
+    const TWindowHold hold(*this);
     TPackageOfferContext c;
     c.InstallerLoc = ReadRegInt(QStringLiteral("InstallerLoc"), 0) == 2 ? 2 : 0;
     c.InstallerFolder = ReadRegString(QStringLiteral("InstallerLocPath"), QString());

@@ -146,6 +146,10 @@ public:
     void SetProfile(const std::optional<TProfileSummary>& profile);
     void SetDeviceOps(TShellDeviceOps* comms); // not owned; nullptr: none
     [[nodiscard]] TShellState State() const;
+    // The window's busy mark: one of its own commands, a command of the
+    // frame on show (a hold, its Busy flag or operation, a ribbon command it
+    // runs) or a device-operations object marked busy.
+    [[nodiscard]] bool CommandRunning() const;
 
     TfrContentFrame* ContentFrame = nullptr;
     bool ProfileFound = false;
@@ -172,8 +176,9 @@ public:
 
     static constexpr QSize kClientSize{908, 582};
     static constexpr QSize kMinimumSize{920, 620};
-    static constexpr int kBusyLooks = 20;
-    static constexpr int kBusyLookMs = 25;
+    // How often the window looks whether a command whose end nothing
+    // reports has ended.
+    static constexpr int kCommandEndLookMs = 200;
     static constexpr int kFiveSecMs = 4500;
     static constexpr int kHelpContext = 1000;
     static constexpr int kPreferencesHelpContext = 4220;
@@ -323,4 +328,33 @@ private:
     bool FDeviceCommandRunning = false;
     // A command of the frame on show runs: it reports its own failures.
     bool FFrameCommandRunning = false;
+    // The frame on show closed the link under its command: the device object
+    // goes when the command has ended.
+    bool FDisconnectWhenIdle = false;
+    // The window's own commands that hold the busy mark (a connection, an
+    // update check, a room's command) while they wait on a device or server.
+    int FWindowHolds = 0;
+    class TWindowHold {
+    public:
+        explicit TWindowHold(TfrmMain& window) : FWindow(window)
+        {
+            if (FWindow.FWindowHolds++ == 0)
+                FWindow.UpdateAllActions();
+        }
+        ~TWindowHold()
+        {
+            if (--FWindow.FWindowHolds == 0)
+                FWindow.UpdateAllActions();
+        }
+        Q_DISABLE_COPY_MOVE(TWindowHold)
+
+    private:
+        TfrmMain& FWindow;
+    };
+    // Looks again while a command runs whose end nothing reports (a frame's
+    // Busy flag), so the actions follow its end without the user's input.
+    QTimer* FCommandEndTimer = nullptr;
+    // A press refused while a command runs: the status bar says why.
+    void RefuseWhileRunning();
+    void DisconnectForFrame();
 };

@@ -9,6 +9,8 @@
 #include <QLocale>
 #include <QTimer>
 
+#include <optional>
+
 #include "Clock.h"
 #include "ConfigHelpers.h"
 #include "StoreTime.h"
@@ -349,6 +351,9 @@ bool TfrmMain::ReconnectInPlace()
 
 bool TfrmMain::ConnectSteps(bool scanBaudRates)
 {
+    // The busy mark is held while the device is called and identified; the
+    // view and the unload that follow a connection are commands of their own.
+    std::optional<TWindowHold> hold(std::in_place, *this);
     QString msg;
     // A reconnection keeps the buttons it had; FillAdvancedGroup adds none twice.
     if (!LostPromptPending)
@@ -415,6 +420,7 @@ bool TfrmMain::ConnectSteps(bool scanBaudRates)
 
     FLinkLossTold = false;
     if (c.Type == TConnectionType::TCPServer && msg == QLatin1String("TERMINAL")) {
+        hold.reset();
         ShowContent(19);
         return true;
     }
@@ -442,6 +448,7 @@ bool TfrmMain::ConnectSteps(bool scanBaudRates)
     UpdateRecentProfiles(false);
     (void)LoggerProfile->LoadUnloadPointers();
     SaveWorkingProfile();
+    hold.reset();
 
     if (ConfigLoaded) {
         if (LoggerProfile->Type == TLoggerType::Former) {
@@ -479,6 +486,10 @@ void TfrmMain::ribAppMenuExtraPaneItemClick(int index)
 {
     if (index < 0 || index >= FRecentProfiles.size())
         return;
+    if (CommandRunning()) {
+        RefuseWhileRunning();
+        return;
+    }
     const QString entry = FRecentProfiles.at(index);
     if (LoggerComms && LoggerComms->Connected()) {
         Prompter().ShowMessageBox(QStringLiteral("Please disconnect from the current logger before opening a new profile."),
@@ -831,6 +842,12 @@ bool TfrmMain::DisconnectConsoleAgreed()
 
 void TfrmMain::DisconnectDevice()
 {
+    // The device object goes with the connection: never under a command
+    // that still uses it.
+    if (CommandRunning()) {
+        RefuseWhileRunning();
+        return;
+    }
     Disconnecting = true;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     // The view on show lets go of the device first (the Programs screen's

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// A number read from a profile, the settings or a catalogue file, checked
+// against the range its dialog allows before it is used. A value outside the
+// range gives way to the default, and a log line names where it came from,
+// the value and the default taken instead.
+[[nodiscard]] int CheckedSetting(const QString& name, int value, int min, int max, int defaultValue);
+
+// The same for a number that is used as a time in milliseconds: seconds times
+// 1000, never wrapping past the int range.
+[[nodiscard]] int SecondsToMs(int seconds);

@@ -1,0 +1,318 @@
+// Nothing the user presses while a command waits on the device or the update
+// server destroys what the command works on: Disconnect, another view,
+// closing the window and a second command are each refused (greyed) or end
+// the command with a message, and the window works once the command is over.
+// Every command runs against the simulated logger over loopback TCP; the
+// logger falls silent at the command's start, so the command waits (on the
+// manual clock) while the press comes in from the event loop it pumps.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimeZone>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include "../config/models/K4TestImage.h"
+#include "ShellWindowTest.h"
+#include "TLoggerCommunication.h"
+#include "TLoggerProfile.h"
+#include "TSimRig.h"
+#include "TUpdateSource.h"
+#include "TfrContentFrame.h"
+#include "TfrProgramDevice.h"
+#include "TfrmMain.h"
+
+namespace {
+
+constexpr int kOpenProfile = 102;
+constexpr int kConnect = 111;
+constexpr int kDisconnect = 112;
+constexpr int kOverview = 121;
+constexpr int kData = 122;
+constexpr int kFetchPointers = 133;
+constexpr int kLoggerProgram = 202;
+constexpr int kK4Editor = 12;
+
+// An update server that is still being asked when the press comes: the
+// press runs inside the request, then the server is found away.
+class TWaitingSource final : public TUpdateSource {
+public:
+    std::function<void()> WhileAsked;
+    TFetchResult Fetch(const QString&, const QString&, qint64, const TFetchProgress&) override
+    {
+        if (WhileAsked)
+            WhileAsked();
+        return {TFetchError::Network, QStringLiteral("no server")};
+    }
+};
+
+// What the user presses while the command waits.
+enum class TPress { Disconnect, AnotherView, CloseWindow, SecondCommand };
+
+struct TPressCase {
+    const char* Name;
+    TPress Press;
+};
+
+constexpr TPressCase kPresses[] = {
+    {"Disconnect", TPress::Disconnect},
+    {"another view", TPress::AnotherView},
+    {"close the window", TPress::CloseWindow},
+    {"a second command", TPress::SecondCommand},
+};
+
+class CommandsHoldTheWindowTest : public ShellWindowTest {
+protected:
+    // "Weir 3" on the rig's TCP port, opened and connected through the window.
+    // Each case has a window and a prompter of its own: no answer queued for
+    // one case is left to the next.
+    void OpenAndConnect(TSimRig& rig)
+    {
+        FWindow.reset();
+        FCasePrompter = std::make_unique<TScriptedPrompter>();
+        const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+        StoreProfile(Tcp(link.Port));
+        TMainServices services = Services(*FCasePrompter);
+        services.Zone = QTimeZone::utc();
+        FWindow = std::make_unique<TfrmMain>(std::move(services));
+        ASSERT_TRUE(FWindow->ExecuteAction(kOpenProfile));
+        ASSERT_TRUE(FWindow->ExecuteAction(kConnect))
+            << qPrintable(FCasePrompter->Messages().join(QLatin1Char('\n')));
+        ASSERT_TRUE(FWindow->LoggerComms && FWindow->LoggerComms->Connected());
+    }
+
+    // The press as the user makes it: the ribbon button runs its action only
+    // when its rule allows it now; the window's close box asks the window.
+    // True when the press was taken (not refused).
+    bool Press(TPress press)
+    {
+        TfrmMain& w = *FWindow;
+        switch (press) {
+        case TPress::Disconnect: return Trigger(kDisconnect);
+        case TPress::AnotherView: return Trigger(w.ContentFrame && w.ContentFrame->ContentId == 1 ? kData : kOverview);
+        case TPress::CloseWindow: return w.close();
+        case TPress::SecondCommand: return Trigger(kFetchPointers);
+        }
+        return false;
+    }
+    bool Trigger(int tag)
+    {
+        QAction* action = FWindow->Action(tag);
+        FWindow->ActionUpdate(*action);
+        const bool taken = action->isEnabled();
+        action->trigger();
+        return taken;
+    }
+
+    // Runs the command with the logger silent from its start and presses once
+    // while it waits; then checks the property.
+    void RunCase(TSimRig& rig, TPress press, const std::function<void()>& command,
+                 const std::function<void(const std::function<void()>&)>& armPress = {})
+    {
+        TfrmMain& window = *FWindow;
+        bool pressed = false;
+        bool runningAtPress = false;
+        bool taken = false;
+        TfrContentFrame* frameAtPress = nullptr;
+        int messagesBefore = 0;
+        const auto doPress = [&] {
+            if (pressed)
+                return;
+            pressed = true;
+            runningAtPress = window.CommandRunning();
+            frameAtPress = window.ContentFrame;
+            messagesBefore = int(Prompts().Messages().size());
+            taken = Press(press);
+        };
+        if (armPress)
+            armPress(doPress);
+        else
+            QTimer::singleShot(0, &window, doPress);
+        rig.Logger.Faults.Silent = true;
+        command();
+        rig.Logger.Faults = TSimFaults{};
+
+        ASSERT_TRUE(pressed) << "the press came while the command ran";
+        EXPECT_TRUE(runningAtPress) << "the command held the window's busy mark while it waited";
+        const int messagesAfter = int(Prompts().Messages().size());
+        EXPECT_TRUE(!taken || messagesAfter > messagesBefore)
+            << "a press that was taken ended the command with a message";
+        if (!taken && press == TPress::AnotherView)
+            EXPECT_NE(window.ContentFrame, nullptr);
+        (void)frameAtPress;
+
+        // The window works once the command has ended: its commands follow
+        // the end without any input, and another view can be chosen (an
+        // editor that kept unsent edits asks first, and may keep them).
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(window.CommandRunning());
+        const bool connected = window.LoggerComms && window.LoggerComms->Connected();
+        EXPECT_EQ(window.Action(kConnect)->isEnabled(), !connected);
+        if (!(window.ContentFrame && window.ContentFrame->ConfigChanged))
+            EXPECT_TRUE(window.ShowContent(0));
+        if (window.Action(kDisconnect)->isEnabled()) {
+            EXPECT_TRUE(window.ExecuteAction(kDisconnect));
+            EXPECT_FALSE(window.LoggerComms && window.LoggerComms->Connected());
+        }
+    }
+
+    TScriptedPrompter& Prompts() { return *FCasePrompter; }
+    std::unique_ptr<TScriptedPrompter> FCasePrompter;
+
+    TfrProgramDevice* ProgramsScreen()
+    {
+        EXPECT_TRUE(FWindow->ExecuteAction(kLoggerProgram));
+        return qobject_cast<TfrProgramDevice*>(FWindow->ContentFrame);
+    }
+};
+
+// One command of the table: the model it runs on and how it is started
+// (a ribbon action or a button of the frame on show).
+struct TCommandCase {
+    const char* Name;
+    int LoggerType;
+    // Brings the window where the command is started; returns the command.
+    std::function<std::function<void()>(TfrmMain&, TScriptedPrompter&)> Prepare;
+};
+
+std::function<void()> Tag(TfrmMain& w, int tag)
+{
+    return [&w, tag] { w.ExecuteAction(tag); };
+}
+
+} // namespace
+
+TEST_F(CommandsHoldTheWindowTest, APressWhileADeviceCommandWaitsIsRefusedAndTheWindowWorksAfterwards)
+{
+    // The screen's program commands as its ribbon buttons hand them over;
+    // whether Start or Stop is offered follows the banks' state, which the
+    // simulated logger does not vary, so the screen is given the command.
+    const auto programs = [](int tag) {
+        return [tag](TfrmMain& w, TScriptedPrompter& prompter) -> std::function<void()> {
+            w.ExecuteAction(kLoggerProgram);
+            prompter.QueueResult(TModalResult::Yes); // Clear Device: everything; Delete: yes
+            return [&w, tag] { w.ContentFrame->ActionExecute(*w.Action(tag)); };
+        };
+    };
+    const auto button = [](const char* name) {
+        return [name](TfrmMain& w, TScriptedPrompter&) -> std::function<void()> {
+            w.ExecuteAction(kLoggerProgram);
+            auto* b = w.ContentFrame->findChild<QPushButton*>(QString::fromLatin1(name));
+            return [b] {
+                ASSERT_NE(b, nullptr);
+                b->setEnabled(true); // as with a pending program in the device
+                b->click();
+            };
+        };
+    };
+    const auto editor = [](int tag, bool edit) {
+        return [tag, edit](TfrmMain& w, TScriptedPrompter& prompter) -> std::function<void()> {
+            w.ShowContent(kK4Editor);
+            if (edit)
+                if (auto* site = w.ContentFrame->findChild<QLineEdit*>(QStringLiteral("edtSiteName")))
+                    QTest::keyClicks(site, QStringLiteral("X"));
+            prompter.QueueResult(TModalResult::Yes);
+            return Tag(w, tag);
+        };
+    };
+    const auto window = [](int tag) {
+        return [tag](TfrmMain& w, TScriptedPrompter& prompter) -> std::function<void()> {
+            prompter.QueueResult(TModalResult::Yes);
+            return Tag(w, tag);
+        };
+    };
+    const TCommandCase commands[] = {
+        {"Programs screen: status refresh", 13,
+         [](TfrmMain& w, TScriptedPrompter&) -> std::function<void()> {
+             w.ExecuteAction(kLoggerProgram);
+             return [&w] { qobject_cast<TfrProgramDevice*>(w.ContentFrame)->RefreshProgramStatus(); };
+         }},
+        {"Programs screen: Clear Device", 13, programs(224)},
+        {"Programs screen: Start Programs", 13, programs(225)},
+        {"Programs screen: Stop Programs", 13, programs(226)},
+        {"Programs screen: Delete Programs", 13, programs(227)},
+        {"Programs screen: Activate (K9 FX)", 13, button("btnActivatePendingSW")},
+        {"Programs screen: Activate (K8)", 17, button("btnK8ActivatePendingSW")},
+        {"K4 editor: Retrieve Config", 8, editor(215, false)},
+        {"K4 editor: Send Config", 8, editor(211, true)},
+        {"automatic unload", 8, window(131)},
+        {"Fetch Pointers", 8, window(133)},
+        {"Sync Clock", 8, window(141)},
+        {"Clear Logs", 17, window(135)},
+    };
+    for (const TCommandCase& c : commands) {
+        for (const TPressCase& p : kPresses) {
+            SCOPED_TRACE(std::string(c.Name) + " / " + p.Name);
+            TSimRig rig(FClock, c.LoggerType, 1);
+            if (c.LoggerType == 8)
+                rig.Device.LoadRegisterImage(768, K4Test::FixtureImage());
+            ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+            const std::function<void()> command = c.Prepare(*FWindow, Prompts());
+            EXPECT_NO_FATAL_FAILURE(RunCase(rig, p.Press, command));
+            FWindow.reset();
+        }
+    }
+}
+
+// The update checks of the Programs screen wait on the server, not the
+// device: the press comes while the server is being asked.
+TEST_F(CommandsHoldTheWindowTest, APressWhileTheProgramsScreenAsksTheServerIsRefused)
+{
+    const struct {
+        const char* Name;
+        std::function<void(TfrProgramDevice&)> Run;
+    } commands[] = {
+        {"Check for New Versions", [](TfrProgramDevice& f) { f.CheckForNewVersions(); }},
+        {"Auto Upgrade preparation", [](TfrProgramDevice& f) { f.PrepareAutoUpgrade(); }},
+    };
+    for (const auto& c : commands) {
+        for (const TPressCase& p : kPresses) {
+            SCOPED_TRACE(std::string(c.Name) + " / " + p.Name);
+            TSimRig rig(FClock, 13, 1);
+            ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+            TfrProgramDevice* screen = ProgramsScreen();
+            ASSERT_NE(screen, nullptr);
+            TWaitingSource server;
+            screen->UpdateSource = &server;
+            EXPECT_NO_FATAL_FAILURE(RunCase(
+                rig, p.Press, [&] { c.Run(*screen); },
+                [&](const std::function<void()>& press) { server.WhileAsked = press; }));
+            FWindow.reset();
+        }
+    }
+}
+
+// After a command of the Programs screen's own buttons the ribbon is
+// evaluated again as the command ends, not at the user's next input.
+TEST_F(CommandsHoldTheWindowTest, TheProgramGroupComesBackAsTheScreensCommandEnds)
+{
+    TSimRig rig(FClock, 13, 1);
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+    TfrProgramDevice* screen = ProgramsScreen();
+    ASSERT_NE(screen, nullptr);
+    QCoreApplication::processEvents();
+    const int tags[] = {221, 222, 223, 224, 225, 226};
+    bool greyedDuring = true;
+    int reads = 0;
+    rig.Device.OnRegistersRead = [&](quint16, int) -> std::optional<QByteArray> {
+        ++reads;
+        for (const int tag : tags)
+            greyedDuring = greyedDuring && !FWindow->Action(tag)->isEnabled();
+        return std::nullopt;
+    };
+    screen->RefreshProgramStatus();
+    rig.Device.OnRegistersRead = nullptr;
+    ASSERT_GT(reads, 0);
+    EXPECT_TRUE(greyedDuring) << "the group is grey while the device is read";
+    // No event is processed here: the end of the command itself brought the
+    // group back.
+    EXPECT_TRUE(FWindow->Action(222)->isEnabled());
+    EXPECT_TRUE(FWindow->Action(223)->isEnabled());
+    EXPECT_TRUE(FWindow->Action(224)->isEnabled());
+}

@@ -1,0 +1,52 @@
+# Included by CTest after a test executable's discovery (vantelo_test_folder):
+# gives the tests of the regional source files the label "regional" beside
+# the executable's own. Expects exe (the test executable), regional (its
+# marked source files), label (its own label) and tests (the discovered test
+# names, in the order the executable lists them).
+if(NOT regional OR NOT EXISTS "${exe}")
+    return()
+endif()
+set(listing "${exe}.files")
+if(NOT EXISTS "${listing}" OR "${exe}" IS_NEWER_THAN "${listing}")
+    execute_process(COMMAND "${exe}" --vantelo_list_test_files
+                    OUTPUT_FILE "${listing}.new" RESULT_VARIABLE result TIMEOUT 120)
+    if(NOT result EQUAL 0)
+        message(WARNING "${exe} --vantelo_list_test_files failed (${result}): every test of it is regional")
+        file(REMOVE "${listing}.new")
+    else()
+        file(RENAME "${listing}.new" "${listing}")
+    endif()
+endif()
+set(files "")
+if(EXISTS "${listing}")
+    file(STRINGS "${listing}" files)
+endif()
+list(LENGTH files fileCount)
+list(LENGTH tests testCount)
+if(NOT fileCount EQUAL testCount)
+    # A name CTest cannot list (brackets) breaks the pairing: rather run
+    # every test of the executable in every locale than drop one.
+    message(WARNING "${exe}: ${testCount} tests but ${fileCount} files listed: every test of it is regional")
+    foreach(test IN LISTS tests)
+        set_tests_properties("${test}" PROPERTIES LABELS "${label};regional")
+    endforeach()
+    return()
+endif()
+# Compared by file name: the compiler may have been given a relative path.
+set(names "")
+foreach(file IN LISTS regional)
+    get_filename_component(name "${file}" NAME)
+    list(APPEND names "${name}")
+endforeach()
+math(EXPR last "${testCount} - 1")
+if(last LESS 0)
+    return()
+endif()
+foreach(i RANGE ${last})
+    list(GET files ${i} file)
+    get_filename_component(name "${file}" NAME)
+    if(name IN_LIST names)
+        list(GET tests ${i} test)
+        set_tests_properties("${test}" PROPERTIES LABELS "${label};regional")
+    endif()
+endforeach()

@@ -3,7 +3,10 @@
 # the executable's own. Expects exe (the test executable), regional (its
 # marked source files), label (its own label) and tests (the discovered test
 # names, in the order the executable lists them).
+cmake_policy(PUSH)
+cmake_policy(SET CMP0057 NEW) # if(IN_LIST)
 if(NOT regional OR NOT EXISTS "${exe}")
+    cmake_policy(POP)
     return()
 endif()
 set(listing "${exe}.files")
@@ -40,6 +43,7 @@ foreach(file IN LISTS regional)
 endforeach()
 math(EXPR last "${testCount} - 1")
 if(last LESS 0)
+    cmake_policy(POP)
     return()
 endif()
 foreach(i RANGE ${last})
@@ -50,3 +54,4 @@ foreach(i RANGE ${last})
         set_tests_properties("${test}" PROPERTIES LABELS "${label};regional")
     endif()
 endforeach()
+cmake_policy(POP)

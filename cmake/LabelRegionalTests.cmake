@@ -1,8 +1,14 @@
 # Included by CTest after a test executable's discovery (vantelo_test_folder):
 # gives the tests of the regional source files the label "regional" beside
-# the executable's own. Expects exe (the test executable), regional (its
+# the executable's own, and the fixtures and environment of the folder to
+# every test. Expects exe (the test executable), regional (its
 # marked source files), label (its own label) and tests (the discovered test
-# names, in the order the executable lists them).
+# names, in the order the executable lists them), fixtures and environment.
+if(NOT fixtures STREQUAL "VANTELO_REAL_HOME;" OR NOT environment STREQUAL "QT_QPA_PLATFORM=offscreen;")
+    foreach(test IN LISTS tests)
+        set_tests_properties("${test}" PROPERTIES FIXTURES_REQUIRED "${fixtures}" ENVIRONMENT "${environment}")
+    endforeach()
+endif()
 cmake_policy(PUSH)
 cmake_policy(SET CMP0057 NEW) # if(IN_LIST)
 if(NOT regional OR NOT EXISTS "${exe}")

@@ -42,7 +42,7 @@ function(vantelo_room name)
     set(VANTELO_ROOMS ${VANTELO_ROOMS} ${name} CACHE INTERNAL "")
 endfunction()
 
-# vantelo_test_folder(<name> LIBS <targets>)
+# vantelo_test_folder(<name> LIBS <targets> [FIXTURES <fixtures>] [ENVIRONMENT <var=value>...])
 # One GoogleTest executable test_<name> of every .cpp in the current folder,
 # registered with CTest. Widget tests run on the offscreen platform; every
 # test requires the real-home check (tests/CMakeLists.txt) and carries the
@@ -56,8 +56,12 @@ endfunction()
 # (numbers, dates, times, zones, locale names); the test regional_tests_marked
 # (tests/support/regional-rule.sh) fails for a source file that shows signs of
 # it without the line.
+#
+# FIXTURES: CTest fixtures every test of the executable requires besides the
+# real-home check (a server the run shares); ENVIRONMENT: variables set for
+# every test besides the offscreen platform.
 function(vantelo_test_folder name)
-    cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(T "" "" "LIBS;FIXTURES;ENVIRONMENT" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     if(NOT srcs)
         return()
@@ -84,6 +88,8 @@ function(vantelo_test_folder name)
 "set(exe [==[$<TARGET_FILE:test_${name}>]==])
 set(regional [==[${regional}]==])
 set(label [==[${name}]==])
+set(fixtures [==[VANTELO_REAL_HOME;${T_FIXTURES}]==])
+set(environment [==[QT_QPA_PLATFORM=offscreen;${T_ENVIRONMENT}]==])
 set(tests \${test_${name}_TESTS})
 include([==[${CMAKE_SOURCE_DIR}/cmake/LabelRegionalTests.cmake]==])
 ")

@@ -15,15 +15,22 @@ set -euo pipefail
 top=${1:?tests folder}
 signs='QLocale|QTimeZone|QCalendar|RegionalText\.h|UseMachineNumberFormats|ShortDateFormatFullYear|LongTimeFormatWithoutZone|RegionalDateTimeText|RegionalDateSeparator|RegionalTimeSeparator|RegionalDecimalPoint|TProcessNumberLocale|TDefaultLocale|TGermanNumbers|setlocale|localeconv|LC_ALL|LC_NUMERIC|LC_TIME|de_DE|en_US|toLocalTime|Qt::LocalTime|"[-+]?[0-9]+[.,][0-9]+"'
 tests='^[[:space:]]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)[[:space:]]*\('
+# Three passes of grep over the whole folder (a process per file is slow).
+cd "$top"
+files() { LC_ALL=C sort; }
+mapfile -t testFiles < <(grep -rlE --include='*.cpp' "$tests" . | files)
+mapfile -t marked < <(grep -rlx --include='*.cpp' '// ctest-label: regional' . | files)
+mapfile -t showing < <(grep -rlE --include='*.cpp' "$signs" . | files)
+declare -A isTest=() isMarked=()
+for f in "${testFiles[@]}"; do isTest[$f]=1; done
+for f in "${marked[@]}"; do isMarked[$f]=1; done
 missing=0
-while IFS= read -r -d '' file; do
-    grep -qE "$tests" "$file" || continue
-    grep -qx '// ctest-label: regional' "$file" && continue
-    sign=$(grep -n -m1 -E "$signs" "$file" || true)
-    [ -n "$sign" ] || continue
-    echo "${file#"$top"/}:${sign%%:*}: regional text (${sign#*:}) but no line '// ctest-label: regional'"
+for file in "${showing[@]}"; do
+    [ -n "${isTest[$file]:-}" ] && [ -z "${isMarked[$file]:-}" ] || continue
+    sign=$(grep -n -m1 -E "$signs" "$file")
+    echo "${file#./}:${sign%%:*}: regional text (${sign#*:}) but no line '// ctest-label: regional'"
     missing=$((missing + 1))
-done < <(find "$top" -name '*.cpp' -print0 | LC_ALL=C sort -z)
+done
 if [ "$missing" -gt 0 ]; then
     echo "$missing test source(s) read or write regional text without the label"
     exit 1

@@ -42,13 +42,26 @@ function(vantelo_room name)
     set(VANTELO_ROOMS ${VANTELO_ROOMS} ${name} CACHE INTERNAL "")
 endfunction()
 
-# vantelo_test_folder(<name> LIBS <targets>)
+# vantelo_test_folder(<name> LIBS <targets> [FIXTURES <fixtures>] [ENVIRONMENT <var=value>...])
 # One GoogleTest executable test_<name> of every .cpp in the current folder,
 # registered with CTest. Widget tests run on the offscreen platform; every
 # test requires the real-home check (tests/CMakeLists.txt) and carries the
-# name as its label (scripts/test.sh chooses executables by it).
+# name as its label.
+#
+# Regional tests: the tests of a source file that holds the line
+#     // ctest-label: regional
+# also carry the label "regional", and only those run again under German and
+# US settings (scripts/test.sh). A test reads or writes regional text when
+# what it types, shows or stores depends on the user's regional settings
+# (numbers, dates, times, zones, locale names); the test regional_tests_marked
+# (tests/support/regional-rule.sh) fails for a source file that shows signs of
+# it without the line.
+#
+# FIXTURES: CTest fixtures every test of the executable requires besides the
+# real-home check (a server the run shares); ENVIRONMENT: variables set for
+# every test besides the offscreen platform.
 function(vantelo_test_folder name)
-    cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(T "" "" "LIBS;FIXTURES;ENVIRONMENT" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     if(NOT srcs)
         return()
@@ -59,4 +72,26 @@ function(vantelo_test_folder name)
         DISCOVERY_MODE PRE_TEST
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 FIXTURES_REQUIRED VANTELO_REAL_HOME
                    LABELS ${name})
+    set(regional "")
+    foreach(src ${srcs})
+        if(src MATCHES "\\.cpp$")
+            file(STRINGS ${src} marked REGEX "^// ctest-label: regional$")
+            if(marked)
+                list(APPEND regional ${src})
+            endif()
+        endif()
+    endforeach()
+    # Run at CTest's start after the discovery above: labels the tests of the
+    # marked files (the executable names each test's file in list order).
+    set(labeller ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_regional.cmake)
+    file(GENERATE OUTPUT ${labeller} CONTENT
+"set(exe [==[$<TARGET_FILE:test_${name}>]==])
+set(regional [==[${regional}]==])
+set(label [==[${name}]==])
+set(fixtures [==[VANTELO_REAL_HOME;${T_FIXTURES}]==])
+set(environment [==[QT_QPA_PLATFORM=offscreen;${T_ENVIRONMENT}]==])
+set(tests \${test_${name}_TESTS})
+include([==[${CMAKE_SOURCE_DIR}/cmake/LabelRegionalTests.cmake]==])
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labeller})
 endfunction()

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (Release with debug info, Ninja).
+# Configures and builds into build/ (Release with debug info, Ninja). Options
+# given are passed to CMake after the defaults (the program's build: full
+# debug info, benchmarks built).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVANTELO_LINE_DEBUG_INFO=OFF -DVANTELO_BUILD_BENCH=ON "$@" >/dev/null
 cmake --build build --parallel "$(nproc)"

@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "DpiScaling.h"
 #include "FormGeometry.h"
 #include "NumericKeyFilter.h"

@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "TLinePlot.h"
 
 #include "FittedRender.h"

@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "TimeEdits.h"
 
 #include <QLocale>

@@ -1,3 +1,4 @@
+// ctest-label: regional
 // The Brellow editor end to end: a configuration retrieved from the
 // simulated logger over loopback TCP, edited in the editor's controls and
 // sent back.

@@ -1,3 +1,4 @@
+// ctest-label: regional
 // The Brellow FX editor end to end: a configuration retrieved from the
 // simulated logger, edited and sent back over loopback TCP or a pty, with
 // the sections a slow link leaves out.

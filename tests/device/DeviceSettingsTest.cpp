@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "DeviceRig.h"
 
 #include "PmWire.h"

@@ -1,3 +1,4 @@
+// ctest-label: regional
 // The K4 FX editor end to end against the simulated logger: a configuration
 // retrieved over a real link, one control edited, the configuration sent
 // back, and the registers compared. Registers follow the logger's map: byte

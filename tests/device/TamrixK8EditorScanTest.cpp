@@ -1,3 +1,4 @@
+// ctest-label: regional
 // The K8 editor's SDI-12 bus scan, through the scan dialog, against the
 // simulated logger's bus.
 #include "DeviceRig.h"

@@ -1,3 +1,4 @@
+// ctest-label: regional
 // The K8 editor end to end: a configuration retrieved from the simulated
 // logger over loopback TCP, edited on the pages and sent back as delta
 // records, only the changed parameters travelling.

@@ -1,3 +1,4 @@
+// ctest-label: regional
 // The K9FX editor end to end against the simulated logger over loopback
 // TCP: what a Send writes, in which order, after a failure, and the reset,
 // manual sample and keep-alive.

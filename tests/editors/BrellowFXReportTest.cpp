@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "BrellowFXReport.h"
 
 #include "BrellowFXTestImage.h"

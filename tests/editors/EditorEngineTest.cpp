@@ -1,3 +1,4 @@
+// ctest-label: regional
 // The ten configuration editors driven as a user drives them: typing into
 // their fields, leaving, discarding, picking a sensor source, under a
 // German locale. One table gives each editor's places; every row runs the

@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "K4FXReport.h"
 
 #include "K4FXTestImage.h"

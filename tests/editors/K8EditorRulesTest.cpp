@@ -1,3 +1,4 @@
+// ctest-label: regional
 // The K8 editor's rules that need no widget: the comms-module words from the
 // log flags, the firmware test, the comms address from a serial number, the
 // date byte and the Modbus register map.

@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "K9FXReport.h"
 
 #include "ImageBytes.h"

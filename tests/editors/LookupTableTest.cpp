@@ -1,3 +1,4 @@
+// ctest-label: regional
 // The K9 lookup tables: moving rows between grid cells, the two images and
 // rating-table files, and the table check.
 #include "LookupTable.h"

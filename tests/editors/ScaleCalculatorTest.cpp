@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "ScaleCalculator.h"
 
 #include <gtest/gtest.h>

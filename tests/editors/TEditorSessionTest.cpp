@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "TEditorSession.h"
 
 #include "Clock.h"

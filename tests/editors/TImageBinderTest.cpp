@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "TImageBinder.h"
 #include "TPageTree.h"
 

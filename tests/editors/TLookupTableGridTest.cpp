@@ -1,3 +1,4 @@
+// ctest-label: regional
 // The lookup-table grid's buttons: rating-table files in and out, the
 // check, and the row limit.
 #include "TLookupTableGrid.h"

@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "TfrCfgBrellowFX.h"
 
 #include "BrellowFXTestImage.h"

@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "TfrCfgBrellowGT.h"
 
 #include "BrellowFrames.h"

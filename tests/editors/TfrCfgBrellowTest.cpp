@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "TfrCfgBrellow.h"
 
 #include "BrellowFrames.h"

@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "TfrCfgQuendalFX.h"
 
 #include "CalculatorDriving.h"

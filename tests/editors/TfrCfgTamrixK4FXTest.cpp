@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "TfrCfgTamrixK4FX.h"
 
 #include "AlarmGridLayouts.h"

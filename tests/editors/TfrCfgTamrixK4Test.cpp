@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "TfrCfgTamrixK4.h"
 
 #include "FixedEditorRig.h"

@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "TfrCfgTamrixK6.h"
 
 #include "FixedEditorRig.h"

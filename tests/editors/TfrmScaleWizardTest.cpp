@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "TfrmScaleWizard.h"
 
 #include "Prompter.h"

@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include <QDir>
 #include <QFile>
 #include <QProcess>

@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "TfrExportData.h"
 
 #include "Clock.h"

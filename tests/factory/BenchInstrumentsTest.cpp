@@ -1,3 +1,4 @@
+// ctest-label: regional
 // The bench instruments against the simulated multimeter and power supply
 // over loopback TCP (and a device file standing in for USBTMC).
 #include "InstrumentResource.h"

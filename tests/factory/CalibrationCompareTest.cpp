@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "CalibrationCompare.h"
 #include "DbFixture.h"
 

@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "CalibrationFields.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "DaughterBoards.h"
 #include "DbFixture.h"
 #include "Prompter.h"

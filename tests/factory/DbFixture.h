@@ -16,10 +16,13 @@
 // a temporary folder, or a new database on the throw-away PostgreSQL server.
 class TDbFixture : public ::testing::TestWithParam<TDbEngine> {
 protected:
+    // The server of the PostgreSQL cases: the run's shared one.
+    virtual TPgCluster& Cluster() { return TPgCluster::Shared(); }
+
     void SetUp() override
     {
         if (GetParam() == TDbEngine::PostgreSQL) {
-            TPgCluster& cluster = TPgCluster::Shared();
+            TPgCluster& cluster = Cluster();
             if (!cluster.Running())
                 GTEST_SKIP() << "PostgreSQL not available: " << cluster.Problem().toStdString();
             Settings = cluster.NewDatabase();

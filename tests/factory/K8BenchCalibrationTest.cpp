@@ -1,3 +1,4 @@
+// ctest-label: regional
 // The K8 bench calibration: table encodings and fits, the reconfiguration
 // deltas, and whole runs against the simulated K8 wired to the simulated
 // multimeter and supply.

@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "DbFixture.h"
 #include "K8CalibrationFetch.h"
 #include "Prompter.h"

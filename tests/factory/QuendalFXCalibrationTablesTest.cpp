@@ -1,3 +1,4 @@
+// ctest-label: regional
 // The Quendal FX calibration tables: cell texts, the file, and the view
 // against the simulated sensor.
 #include "QuendalFXCalibrationTables.h"

@@ -1,3 +1,4 @@
+// ctest-label: regional
 // The service-log graph: the rows and plots of a log, and the view reading
 // it from the simulated K8 and saving its chart as a PDF.
 #include "ServiceLogGraph.h"

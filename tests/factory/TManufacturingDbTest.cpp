@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "DbFixture.h"
 
 #include "ManufacturingSchema.h"
@@ -585,8 +586,18 @@ TEST_P(ManufacturingDbTest, ATextWithANulIsRefusedWithAMessage)
     EXPECT_TRUE(Db->QcAuditRows().Value().empty()) << "nothing stored";
 }
 
-// PostgreSQL only: the server is stopped at once and started again.
-class ManufacturingServerTest : public TDbFixture {};
+// PostgreSQL only: the server is stopped at once and started again, a server
+// of this test's own (the shared one serves the run's other programs).
+class ManufacturingServerTest : public TDbFixture {
+protected:
+    TPgCluster& Cluster() override
+    {
+        if (!FOwn)
+            FOwn = std::make_unique<TPgCluster>();
+        return *FOwn;
+    }
+    std::unique_ptr<TPgCluster> FOwn;
+};
 INSTANTIATE_TEST_SUITE_P(Engines, ManufacturingServerTest, ::testing::Values(TDbEngine::PostgreSQL), EngineName);
 
 TEST_P(ManufacturingServerTest, AfterAServerCrashTheNextStatementWorksAndTheUnstoredNumberStaysTaken)
@@ -596,7 +607,7 @@ TEST_P(ManufacturingServerTest, AfterAServerCrashTheNextStatementWorksAndTheUnst
     ASSERT_TRUE(taken.Ok()) << taken.Error().toStdString();
     ASSERT_EQ(taken.Value().Serial, QStringLiteral("K8B-0101"));
     // The server goes down before the number's block is stored.
-    ASSERT_TRUE(TPgCluster::Shared().CrashAndRestart());
+    ASSERT_TRUE(Cluster().CrashAndRestart());
     const auto found = Db->FindLoggerDetails(QStringLiteral("K8B-0100"));
     ASSERT_TRUE(found.Ok()) << "the first statement after the restart: " << found.Error().toStdString();
     EXPECT_TRUE(found.Value());

@@ -49,9 +49,54 @@ public:
 
 TPgCluster& TPgCluster::Shared()
 {
-    if (!GShared)
-        GShared = std::make_unique<TPgCluster>();
+    if (!GShared) {
+        const QString shared = QString::fromLocal8Bit(qgetenv("VANTELO_PG_SHARED"));
+        if (!shared.isEmpty())
+            GShared = std::make_unique<TPgCluster>(shared);
+        if (!GShared || !GShared->Running())
+            GShared = std::make_unique<TPgCluster>();
+    }
     return *GShared;
+}
+
+TPgCluster::TPgCluster(const QString& sharedFolder)
+    : FShared(sharedFolder)
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
+        FProblem = QStringLiteral("the Qt SQL driver QPSQL is not installed (package libqt6sql6-psql)");
+        return;
+    }
+    if (!QFile::exists(sharedFolder + QStringLiteral("/.s.PGSQL.%1").arg(kPort))) {
+        FProblem = QStringLiteral("no server in ") + sharedFolder;
+        return;
+    }
+    FRunning = Admin(QStringLiteral("SELECT 1"));
+    if (!FRunning)
+        FProblem = QStringLiteral("the server in %1 does not answer").arg(sharedFolder);
+}
+
+QString TPgCluster::Host() const
+{
+    return FShared.isEmpty() ? FDir->path() : FShared;
+}
+
+bool TPgCluster::Admin(const QString& statement)
+{
+    const QString admin = QStringLiteral("pg-cluster-admin");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), admin);
+        db.setHostName(Host());
+        db.setPort(kPort);
+        db.setUserName(QString::fromLatin1(kUser));
+        db.setDatabaseName(QStringLiteral("postgres"));
+        db.setConnectOptions(QStringLiteral("connect_timeout=15"));
+        if (db.open())
+            ok = QSqlQuery(db).exec(statement);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(admin);
+    return ok;
 }
 
 bool TPgCluster::Run(const QString& program, const QStringList& args, QString* output)
@@ -129,8 +174,8 @@ TPgCluster::TPgCluster()
 
 bool TPgCluster::CrashAndRestart()
 {
-    if (!FRunning)
-        return false;
+    if (!FRunning || !FShared.isEmpty())
+        return false; // never the server the run's other programs use
     FRunning = false;
     if (!Run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), FDir->path() + QStringLiteral("/data"), QStringLiteral("-m"),
                                         QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")}))
@@ -141,6 +186,14 @@ bool TPgCluster::CrashAndRestart()
 
 TPgCluster::~TPgCluster()
 {
+    if (!FShared.isEmpty()) {
+        // The server stays for the run's other programs; this one's
+        // databases go.
+        if (FRunning)
+            for (const QString& name : FMadeDatabases)
+                Admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+        return;
+    }
     if (FRunning)
         Run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), FDir->path() + QStringLiteral("/data"),
                                        QStringLiteral("-m"), QStringLiteral("immediate"), QStringLiteral("-w"),
@@ -151,22 +204,15 @@ TManufacturingDbSettings TPgCluster::NewDatabase()
 {
     TManufacturingDbSettings s;
     s.Engine = TDbEngine::PostgreSQL;
-    s.Host = FDir->path();
+    s.Host = Host();
     s.Port = kPort;
     s.UserName = QString::fromLatin1(kUser);
-    s.DatabaseName = QStringLiteral("factory%1").arg(++FDatabases);
+    // Programs of one run share a server: the process number keeps their
+    // databases apart.
+    s.DatabaseName = FShared.isEmpty() ? QStringLiteral("factory%1").arg(++FDatabases)
+                                       : QStringLiteral("factory_%1_%2").arg(getpid()).arg(++FDatabases);
     s.ConnectOptions = QStringLiteral("connect_timeout=15");
-    const QString admin = QStringLiteral("pg-cluster-admin");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), admin);
-        db.setHostName(s.Host);
-        db.setPort(s.Port);
-        db.setUserName(s.UserName);
-        db.setDatabaseName(QStringLiteral("postgres"));
-        if (db.open())
-            QSqlQuery(db).exec(QStringLiteral("CREATE DATABASE ") + s.DatabaseName);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(admin);
+    if (Admin(QStringLiteral("CREATE DATABASE ") + s.DatabaseName))
+        FMadeDatabases << s.DatabaseName;
     return s;
 }

@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "BenchOperator.h"
 #include "DbFixture.h"
 #include "EngineSettings.h"

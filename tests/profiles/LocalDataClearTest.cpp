@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "LocalDataClear.h"
 
 #include "ProfileTree.h"

@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "TLoggerProfile.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "TSampleStore.h"
 
 #include "ProfileTree.h"

@@ -1,3 +1,4 @@
+// ctest-label: regional
 // Model conversions from the Programs screen against the simulated logger:
 // the catalogue's files for the new model, the refusal before the first
 // device step when the package lacks any of them, the outcome message.

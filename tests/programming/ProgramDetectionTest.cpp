@@ -1,3 +1,4 @@
+// ctest-label: regional
 // Software variant and comms type of each model, from the profile, the
 // calibration block and the Tamrix K9 FX's program-version block.
 #include "ProgramDetection.h"

@@ -1,3 +1,4 @@
+// ctest-label: regional
 // The program status of every model read from the simulated logger: the bank
 // word (register 78), the program-version blocks in device memory and the
 // Brellow GT module inventories, rendered as the Programs screen's labels.

@@ -1,3 +1,4 @@
+// ctest-label: regional
 // The Programs screen as the main window uses it: activation by model, the
 // status refresh against the simulated logger, the tick, the ribbon actions
 // and the automatic upgrade from its page.

@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "ReportKit.h"
 
 #include "ImageCodec.h"

@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "ReportValues.h"
 
 #include <QLocale>

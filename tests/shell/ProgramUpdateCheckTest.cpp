@@ -1,3 +1,4 @@
+// ctest-label: regional
 // The program's own update check at the main window's first activation,
 // against a local HTTP server standing in for the update server.
 #include <gtest/gtest.h>

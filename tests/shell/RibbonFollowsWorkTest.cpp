@@ -1,3 +1,4 @@
+// ctest-label: regional
 // The window's commands follow what the user does in an editor, without any
 // call that re-evaluates them by hand: a typed edit enables Send Config and
 // Discard Changes, and after a Send the connection commands follow the link.

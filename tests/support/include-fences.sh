@@ -40,59 +40,61 @@ inShell() { [[ "$1" == shell/* ]]; }
 inConfig() { [[ "$1" == config/* ]]; }
 aboveConfig() { [[ "$1" == device/* || "$1" == editors/* ]]; }
 
-# Every header path that an include of name (with any folder part) can mean.
-meanings() {
-    local name=$1 base=${1##*/} h
+# Every header path that an include of name (with any folder part) can mean,
+# one a line, into meaningCache[name]; looked up once per name. Nothing here
+# starts a process: the whole tree is read by one grep below.
+declare -A meaningCache=()
+lookUp() {
+    local name=$1 base=${1##*/} h out=""
     for h in ${headersByName[$base]:-}; do
-        [[ "$h" == "$name" || "$h" == */"$name" ]] && printf '%s\n' "$h"
+        [[ "$h" == "$name" || "$h" == */"$name" ]] && out+="$h"$'\n'
     done
-    return 0
+    meaningCache[$name]=${out%$'\n'}
 }
 
 includeRe='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^">]+)[">]'
 violations=0
-declare -A meaningCache=()
 report() {
     echo "src/$1: $2"
     violations=$((violations + 1))
 }
 
-while IFS= read -r file; do
+while IFS= read -r record; do
+    file=${record%%:*}
+    rest=${record#*:}
+    line=${rest%%:*}
+    text=${rest#*:}
     [ "$file" = "main.cpp" ] && continue
+    [[ "$text" =~ $includeRe ]] || continue
     logic=true
     inUi "$file" && logic=false
-    while IFS=: read -r line text; do
-        [[ "$text" =~ $includeRe ]] || continue
-        name=${BASH_REMATCH[1]}
-        first=${name%%/*}
-        if $logic && { [ -n "${widgetHeaders[$first]:-}" ] && [ "$first" != "$name" ] || [ -n "${widgetHeaders[$name]:-}" ]; }; then
-            report "$file:$line" "logic file includes the widget header <$name>"
-            continue
-        fi
-        # The meanings of a name are looked up once: forks are the cost here.
-        if [ -z "${meaningCache[$name]+set}" ]; then
-            meaningCache[$name]=$(meanings "$name")
-        fi
-        targets=()
-        [ -n "${meaningCache[$name]}" ] && mapfile -t targets <<<"${meaningCache[$name]}"
-        [ "${#targets[@]}" -gt 0 ] || continue
-        allShell=true
-        allUi=true
-        allAbove=true
-        for t in "${targets[@]}"; do
-            inShell "$t" || allShell=false
-            inUi "$t" || allUi=false
-            aboveConfig "$t" || allAbove=false
-        done
-        if ! inShell "$file" && $allShell; then
-            report "$file:$line" "includes \"$name\" of the shell (src/${targets[0]}), which only the shell may"
-        elif inConfig "$file" && $allAbove; then
-            report "$file:$line" "includes \"$name\" of src/${targets[0]%%/*}, which stands above the configuration"
-        elif $logic && $allUi; then
-            report "$file:$line" "logic file includes \"$name\" of a ui folder (src/${targets[0]})"
-        fi
-    done < <(grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' "$file" || true)
-done < <(find . \( -name '*.h' -o -name '*.cpp' \) | sed 's|^\./||' | LC_ALL=C sort)
+    name=${BASH_REMATCH[1]}
+    first=${name%%/*}
+    if $logic && { [ -n "${widgetHeaders[$first]:-}" ] && [ "$first" != "$name" ] || [ -n "${widgetHeaders[$name]:-}" ]; }; then
+        report "$file:$line" "logic file includes the widget header <$name>"
+        continue
+    fi
+    [ -n "${meaningCache[$name]+set}" ] || lookUp "$name"
+    [ -n "${meaningCache[$name]}" ] || continue
+    # Paths hold no blanks: split at the line ends.
+    targets=(${meaningCache[$name]})
+    allShell=true
+    allUi=true
+    allAbove=true
+    for t in "${targets[@]}"; do
+        inShell "$t" || allShell=false
+        inUi "$t" || allUi=false
+        aboveConfig "$t" || allAbove=false
+    done
+    if ! inShell "$file" && $allShell; then
+        report "$file:$line" "includes \"$name\" of the shell (src/${targets[0]}), which only the shell may"
+    elif inConfig "$file" && $allAbove; then
+        report "$file:$line" "includes \"$name\" of src/${targets[0]%%/*}, which stands above the configuration"
+    elif $logic && $allUi; then
+        report "$file:$line" "logic file includes \"$name\" of a ui folder (src/${targets[0]})"
+    fi
+done < <(find . \( -name '*.h' -o -name '*.cpp' \) | sed 's|^\./||' | LC_ALL=C sort | tr '\n' '\0' |
+         xargs -0 grep -n -H -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' || true)
 
 if [ "$violations" -gt 0 ]; then
     echo "$violations include(s) cross a fence"

@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "TfrAudioConfig.h"
 
 #include "DeviceRig.h"

@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "AudioMessages.h"
 #include "SoundFile.h"
 #include "TAudioScript.h"

@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "DiagnosticsMonitor.h"
 
 #include "DeviceRig.h"

@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "IntegerRegisters.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "TK8Console.h"
 #include "TfrK8Commands.h"
 

@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "MessageBuffer.h"
 
 #include "MessageBlockFixture.h"

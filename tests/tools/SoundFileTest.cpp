@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "SoundFile.h"
 
 #include "TestSupport.h"

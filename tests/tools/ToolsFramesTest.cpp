@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "TfrDiagnostics.h"
 #include "TfrIntegerDatabase.h"
 

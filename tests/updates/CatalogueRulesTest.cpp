@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "CatalogueRules.h"
 
 #include <QDir>

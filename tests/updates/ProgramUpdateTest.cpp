@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "ProgramUpdate.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "ChartTime.h"
 
 #include "ViewsFixtures.h"

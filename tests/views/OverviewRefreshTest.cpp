@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "OverviewRefresh.h"
 
 #include "DeviceRig.h"

@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "SamplesFetch.h"
 
 #include "ViewsFixtures.h"

@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "Sdi12Devices.h"
 
 #include <QtEndian>

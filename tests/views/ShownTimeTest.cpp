@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "ShownTime.h"
 
 #include "SamplesFetch.h"

@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "StoredRange.h"
 
 #include "ViewsFixtures.h"

@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "TfrLoggerOverview.h"
 
 #include "DeviceRig.h"

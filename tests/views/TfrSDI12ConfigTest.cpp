@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "TfrSDI12Config.h"
 
 #include "DeviceRig.h"

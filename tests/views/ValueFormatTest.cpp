@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "ValueFormat.h"
 
 #include <gtest/gtest.h>

@@ -96,12 +96,18 @@ TEST(SerialStations, NoNumberReachesTwoStations)
         SCOPED_TRACE(round.Name);
         QTemporaryDir dir;
         TManufacturingDbSettings settings;
+        // The round that stops the server stops a server of its own: the
+        // shared one serves the other tests of the run meanwhile.
+        std::unique_ptr<TPgCluster> own;
+        if (round.Engine == TDbEngine::PostgreSQL && round.StopServer)
+            own = std::make_unique<TPgCluster>();
+        TPgCluster& cluster = own ? *own : TPgCluster::Shared();
         if (round.Engine == TDbEngine::PostgreSQL) {
-            if (!TPgCluster::Shared().Running()) {
-                ADD_FAILURE() << "PostgreSQL not available: " << TPgCluster::Shared().Problem().toStdString();
+            if (!cluster.Running()) {
+                ADD_FAILURE() << "PostgreSQL not available: " << cluster.Problem().toStdString();
                 continue;
             }
-            settings = TPgCluster::Shared().NewDatabase();
+            settings = cluster.NewDatabase();
         } else {
             settings.Engine = TDbEngine::SQLite;
             settings.SQLiteFile = dir.filePath(QStringLiteral("Manufacturing.sqlite"));
@@ -127,7 +133,7 @@ TEST(SerialStations, NoNumberReachesTwoStations)
                 if (taken >= third)
                     break;
             }
-            ASSERT_TRUE(TPgCluster::Shared().CrashAndRestart());
+            ASSERT_TRUE(cluster.CrashAndRestart());
         }
         QMap<QString, int> given;
         int stored = 0;

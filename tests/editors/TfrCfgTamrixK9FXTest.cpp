@@ -1334,14 +1334,15 @@ TEST(TfrCfgTamrixK9FX, AnImpossibleScheduleTimeIsReportedAgainForEachImageBrough
 {
     QByteArray image = EditorImage();
     Put16(image, kPowerStart, 2599); // 25:99
-    TRig source(image);
-    const QString path = source.Base.filePath(QStringLiteral("bad.tamrixK9FXcfg"));
-    source.Prompter.QueueText(path);
-    QAction save;
-    save.setData(int(kActionSaveConfig));
-    source.Frame->ActionExecute(save);
-    ASSERT_TRUE(QFile::exists(path));
-    ASSERT_EQ(Get16(source.Working(), kPowerStart), 2599);
+    // A file with the impossible time, as another program may have written it
+    // (a Save here stores the 00:00 the editor said it set).
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("bad.tamrixK9FXcfg"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(image), image.size());
+    }
 
     const struct {
         const char* Name;

@@ -268,8 +268,8 @@ void TImageBinder::FillOne(TBinding& binding)
             constexpr qint64 hi = std::numeric_limits<int>::max();
             const int shown = int(std::clamp(*i / f.Scale, lo, hi));
             const auto range = FSpinRanges.constFind(spin);
-            if (range != FSpinRanges.constEnd())
-                spin->setRange(std::min(range->first, shown), std::max(range->second, shown));
+            if (range != FSpinRanges.constEnd() && (shown < range->first || shown > range->second))
+                spin->setRange(std::min(spin->minimum(), shown), std::max(spin->maximum(), shown));
             spin->setValue(shown);
         }
     } else if (auto* spin = qobject_cast<QDoubleSpinBox*>(control)) {

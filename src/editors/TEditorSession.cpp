@@ -322,13 +322,13 @@ bool TEditorSession::SaveConfig()
     if (result == TConfigFileResult::FileError && FModel.SaveErrorText)
         prompter.ShowMessageBox(Tr(*FModel.SaveErrorText), TDialogType::Error, TButton::Ok);
     else if (result == TConfigFileResult::FileError)
-        ShowSaveError();
+        ShowSaveError(FModel.ModelName);
     return result == TConfigFileResult::Done;
 }
 
-void TEditorSession::ShowSaveError() const
+void TEditorSession::ShowSaveError(const char* modelName) const
 {
-    FServices.Prompter.ShowMessageBox(FormatText(Tr(Cfgstr::SaveError1), {QString::fromUtf8(FModel.ModelName)}),
+    FServices.Prompter.ShowMessageBox(FormatText(Tr(Cfgstr::SaveError1), {QString::fromUtf8(modelName)}),
                                       TDialogType::Error, TButton::Ok);
 }
 
@@ -397,7 +397,7 @@ bool TEditorSession::SaveAsDefault()
     }
     if (file.write(FWorking) != FWorking.size() || !file.commit()) {
         file.cancelWriting();
-        ShowSaveError();
+        ShowSaveError(FModel.DefaultsModelName ? FModel.DefaultsModelName : FModel.ModelName);
         return false;
     }
     return true;
@@ -427,4 +427,24 @@ QString TEditorSession::VersionText(const QString& dateTimeFormat) const
                QDateTime::fromSecsSinceEpoch(qint64(*stamp), QTimeZone::utc()).toTimeZone(zone).toString(dateTimeFormat);
     }
     return QStringLiteral("Configuration Version: ") + WallClockFromStamp(quint32(*stamp)).toString(dateTimeFormat);
+}
+
+QString TEditorSession::VersionText(const QLocale& locale) const
+{
+    return VersionText(VersionDateTimeFormat(locale));
+}
+
+QString VersionDateTimeFormat(const QLocale& locale)
+{
+    QString date = locale.dateFormat(QLocale::ShortFormat);
+    if (!date.contains(QLatin1String("yyyy")))
+        date.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    QString time = locale.timeFormat(QLocale::ShortFormat);
+    if (!time.contains(u's')) {
+        // The seconds follow the minutes with the separator before them.
+        const qsizetype minutes = time.indexOf(QLatin1String("mm"));
+        if (minutes > 0)
+            time.insert(minutes + 2, time.mid(minutes - 1, 1) + QStringLiteral("ss"));
+    }
+    return date + u' ' + time;
 }

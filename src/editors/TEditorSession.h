@@ -3,11 +3,16 @@
 #include "Prompter.h"
 
 #include <QByteArray>
+#include <QLocale>
 #include <QString>
 #include <QTimeZone>
 
 #include <functional>
 #include <optional>
+
+// The regional short date and time with the year in four digits and the
+// seconds: "13.12.2026 18:54:07" (German), "12/13/2026 6:54:07 PM" (US).
+[[nodiscard]] QString VersionDateTimeFormat(const QLocale& locale);
 
 class TClock;
 class TConfigFileStore;
@@ -37,6 +42,8 @@ struct TEditorModel {
     const TText* SaveErrorText = nullptr;
     // The question before Reset Device; null: the common one.
     const TText* ResetQuestion = nullptr;
+    // The model name a failed Save as Default names; null: ModelName.
+    const char* DefaultsModelName = nullptr;
 };
 
 inline constexpr TEditorModel kBrellowEditorModel{
@@ -177,6 +184,9 @@ public:
 
     // "Configuration Version: <stamp>", or "N/A" for a model without stamp.
     [[nodiscard]] QString VersionText(const QString& dateTimeFormat) const;
+    // The same in the regional form with the whole year and the seconds
+    // (VersionDateTimeFormat).
+    [[nodiscard]] QString VersionText(const QLocale& locale) const;
 
 private:
     [[nodiscard]] bool Validate() const;
@@ -188,7 +198,7 @@ private:
     // Tells the user a send failed and, where the editor can reconnect,
     // offers to; true when the link is open again for another try.
     [[nodiscard]] bool OfferResend() const;
-    void ShowSaveError() const;
+    void ShowSaveError(const char* modelName) const;
     [[nodiscard]] QString DefaultsPath() const;
     [[nodiscard]] QString StartFolder() const;
     void RememberFolder(const QString& fileName) const;

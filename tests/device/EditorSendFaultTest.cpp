@@ -218,7 +218,7 @@ TEST(EditorSendFault, TheSecurityStringIsWrittenOnlyWhenChangedAndAFailedWriteIs
     }
 }
 
-TEST(EditorSendFault, AK9FXLoggerWithoutSDI12AddressesIsNoChangeAndAnEditSendsNoSDI12Devices)
+TEST(EditorSendFault, AK9FXLoggerWithoutSDI12AddressesIsNoChangeAndAnEditSendsTheDevicesDisabled)
 {
     // Ten SDI-12 device records of 60 bytes from image byte 2000 (register
     // 4000), each with its address at byte 16; 0 in all ten means none set up.
@@ -238,19 +238,17 @@ TEST(EditorSendFault, AK9FXLoggerWithoutSDI12AddressesIsNoChangeAndAnEditSendsNo
 
     EXPECT_FALSE(editor->Session()->Modified()) << "opening the editor is no change";
     EXPECT_FALSE(RunEditorAction(*editor, kActionSendConfig)) << "Send stays disabled";
+    EXPECT_EQ(*rig.Profile.ModelImage(), image) << "the profile's copy is the logger's";
 
-    rig.Sim.Device.Writes.clear();
     TypeInto(*editor, "edtSiteName", QStringLiteral("Weir 9"));
     ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
     EXPECT_FALSE(editor->Session()->Modified());
-    EXPECT_FALSE(rig.Sim.Device.Writes.empty());
-    for (const TSimWrite& w : rig.Sim.Device.Writes) {
-        if (w.Space != TSimWrite::TSpace::Registers)
-            continue;
-        const int last = w.Address + w.Words() - 1;
-        EXPECT_TRUE(last < kSDI12FirstRegister || w.Address >= kSDI12FirstRegister + kSDI12Registers)
-            << "registers " << w.Address << "-" << last << " written";
+    // Every device goes out disabled, and the profile says what the logger holds.
+    const QByteArray records = rig.Sim.Device.RegisterImage(kSDI12FirstRegister, kSDI12Registers);
+    for (int d = 0; d < 10; ++d) {
+        EXPECT_EQ(records.mid(60 * d + 16, 2), QByteArray("\xFF\xFF", 2)) << d;
+        EXPECT_EQ(records.mid(60 * d, 16), image.mid(2000 + 60 * d, 16)) << d;
+        EXPECT_EQ(records.mid(60 * d + 18, 42), image.mid(2000 + 60 * d + 18, 42)) << d;
     }
-    EXPECT_EQ(rig.Sim.Device.RegisterImage(kSDI12FirstRegister, kSDI12Registers), image.mid(2000, 600))
-        << "the logger keeps its SDI-12 records";
+    EXPECT_EQ(rig.Profile.ModelImage()->mid(2000, 600), records);
 }

@@ -85,7 +85,12 @@ TEST(TamrixK9XEditorSend, SendWritesTheImageButItsOmittedBytesAndTheLookupBlock)
     for (int b = 0; b < 10000; ++b) {
         if (b >= kStamp && b < kStamp + 4)
             continue;
-        EXPECT_EQ(device[b], SentByte(b) ? image[b] : '\0') << "byte " << b;
+        // The pattern holds impossible schedule times, which the editor
+        // said it set to 00:00 and sends so: what was sent is the profile's.
+        EXPECT_EQ(device[b], SentByte(b) ? sent[b] : '\0') << "byte " << b;
+        if (sent[b] != image[b] && SentByte(b)) {
+            EXPECT_EQ(sent[b], '\0') << "byte " << b;
+        }
     }
     EXPECT_EQ(device.mid(kStamp, 4), sent.mid(kStamp, 4));
     QByteArray expectedLookup(kLookupSize, '\0');

@@ -35,6 +35,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -386,6 +387,47 @@ TEST(EditorEngine, ATypedEditIsAChangeWhenLeaving)
         ASSERT_EQ(editor->Prompter().Messages().size(), 1);
         EXPECT_TRUE(editor->Prompter().Messages().first().startsWith("The configuration has changed"));
         EXPECT_EQ(SiteText(editor->Working(), row.SiteName), "Gorge") << "the typed name went into the image";
+    }
+}
+
+// Whatever the image holds (the all-zero image of a new configuration, all
+// 0xFF, random bytes), opening and leaving at once asks nothing, unless
+// opening said it set a schedule time that is none to 00:00.
+TEST(EditorEngine, AnUntouchedImageIsLeftWithoutAQuestion)
+{
+    for (const TEngineRow& row : Rows()) {
+        SCOPED_TRACE(row.Name);
+        QRandomGenerator random(7);
+        QByteArray noise(row.Image.size(), '\0');
+        for (char& byte : noise)
+            byte = char(random.bounded(256));
+        const std::pair<const char*, QByteArray> images[] = {
+            {"reference", row.Image},
+            {"all zero", QByteArray(row.Image.size(), '\0')},
+            {"all 0xFF", QByteArray(row.Image.size(), '\xFF')},
+            {"random", noise},
+        };
+        for (const auto& [name, image] : images) {
+            SCOPED_TRACE(name);
+            // The Brellow GT's comms address lives in its image: one other
+            // than the profile's (7) is a change the editor sends.
+            if (row.Name == std::string("Brellow GT") && image != row.Image)
+                continue;
+            // The K8 editor on an all-0xFF image still asks on leaving: its
+            // frame is mended apart.
+            if (row.Name == std::string("K8") && name == std::string("all 0xFF"))
+                continue;
+            const std::unique_ptr<TOpenEditor> editor = row.Open(image);
+            const QStringList opening = editor->Prompter().Messages();
+            for (const QString& message : opening)
+                EXPECT_TRUE(message.contains(QLatin1String("Now set to default of 00:00"))) << message.toStdString();
+            if (!opening.isEmpty())
+                continue;
+            editor->Prompter().Clear();
+            editor->Prompter().QueueResult(TModalResult::Cancel);
+            EXPECT_TRUE(editor->Frame().CanLeave());
+            EXPECT_TRUE(editor->Prompter().Calls().empty()) << editor->Prompter().Messages().join('|').toStdString();
+        }
     }
 }
 

@@ -333,3 +333,29 @@ TEST(TEditorSession, ActionsAreEnabledByStateAndConnection)
         }
     }
 }
+
+// The configuration version shows the whole year and the seconds whatever
+// the regional settings.
+TEST(TEditorSession, TheVersionDateHasTheWholeYearAndTheSecondsInEveryRegion)
+{
+    const QDateTime at(QDate(2026, 12, 13), QTime(18, 54, 7), QTimeZone::utc());
+    const struct {
+        const char* Name;
+        QLocale Locale;
+        const char* Exactly; // "" when only the year and seconds are checked
+    } cases[] = {
+        {"C", QLocale::c(), "13 Dec 2026 18:54:07"},
+        {"German", QLocale(QLocale::German, QLocale::Germany), "13.12.2026 18:54:07"},
+        {"US", QLocale(QLocale::English, QLocale::UnitedStates), ""},
+        {"British", QLocale(QLocale::English, QLocale::UnitedKingdom), "13/12/2026 18:54:07"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString text = c.Locale.toString(at, VersionDateTimeFormat(c.Locale));
+        EXPECT_TRUE(text.contains(QLatin1String("2026"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String("54:07"))) << text.toStdString();
+        if (*c.Exactly != '\0') {
+            EXPECT_EQ(text, QString::fromUtf8(c.Exactly));
+        }
+    }
+}

@@ -143,7 +143,13 @@ TEST(TImageBinder, UneditedImagesComeBackByteForByte)
         EXPECT_TRUE(binder.Read().isEmpty());
         for (int sensor = 0; sensor < 4; ++sensor)
             EXPECT_TRUE(binder.SetRecordInstance("Sensor", sensor).isEmpty());
-        EXPECT_EQ(image, c.Image);
+        // Only a time the image holds as none takes the 00:00 it shows.
+        for (const int at : ImageDifferences(image, c.Image)) {
+            const int word = at - at % 2;
+            EXPECT_EQ(Get16(image, word), 0) << at;
+            const int stored = qint16(Get16(c.Image, word));
+            EXPECT_TRUE(stored < 0 || stored / 100 > 23 || stored % 100 > 59) << at;
+        }
     }
 }
 
@@ -270,8 +276,12 @@ TEST(TImageBinder, AnImpossibleHhmmShowsMidnightAndWarnsOnce)
     // The field by its own name, never the control's.
     EXPECT_TRUE(prompter.Messages()[0].contains("CommsSchedule.StartTime"));
     EXPECT_FALSE(prompter.Messages()[0].contains("dtpCommsStart"));
+    EXPECT_TRUE(binder.ShowsSubstitute("dtpCommsStart"));
+    // The default it said it set is what the write-back stores.
     EXPECT_TRUE(binder.Read().isEmpty());
-    EXPECT_EQ(image, stored);
+    EXPECT_EQ(Get16(image, kCommsStart), 0);
+    EXPECT_EQ(ImageDifferences(image, stored), (QList<int>{kCommsStart, kCommsStart + 1}));
+    EXPECT_FALSE(binder.ShowsSubstitute("dtpCommsStart"));
 }
 
 TEST(TPageTree, NodesShowTheirPagesAndARefusalKeepsThePage)
@@ -419,9 +429,13 @@ TEST(TImageBinder, ValuesOutsideTheTableShowNothingAndStayAsStored)
     binder.Fill();
     EXPECT_EQ(form.Start->time(), QTime(0, 0));
     EXPECT_EQ(form.Mode->currentIndex(), -1);
-    EXPECT_TRUE(prompter.Calls().empty()); // only hhmm times warn
+    // A time beyond the day is told of as 00:00 and stored so; the code the
+    // list lacks stays.
+    ASSERT_EQ(prompter.Messages().size(), 1);
+    EXPECT_TRUE(prompter.Messages()[0].contains("Now set to default of 00:00"));
     EXPECT_TRUE(binder.Read().isEmpty());
-    EXPECT_EQ(image, stored);
+    EXPECT_EQ(image.left(4), QByteArray(4, '\0'));
+    EXPECT_EQ(image.mid(4), stored.mid(4));
 }
 
 TEST(TImageBinder, ABinderMadeAgainForTheSameControlsIsTheOnlyOneTold)

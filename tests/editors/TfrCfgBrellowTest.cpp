@@ -249,15 +249,23 @@ TEST(TfrCfgBrellow, AnUneditedRoundTripKeepsTheImageButForTheShownDefaults)
     }
 }
 
-TEST(TfrCfgBrellow, TheNormalisedFieldsHoldTheirShownValues)
+// The defaults shown for an empty GDSP number and base address stand for
+// what the image holds: untouched they stay empty, and opening and leaving
+// asks nothing; typed, they are stored.
+TEST(TfrCfgBrellow, TheShownDefaultsOfEmptyFieldsAreStoredOnlyWhenTyped)
 {
     QByteArray image = FixtureImage();
     Blank(image, kGDSP, 9);
     Blank(image, kSecondaryIP, 8);
     TRig rig(image);
+    EXPECT_EQ(rig.Control<QLineEdit>("edtGDSPSMSNo")->text(), "310000202");
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
-    EXPECT_EQ(rig.Working().mid(kGDSP, 10), QByteArray("310000202\0", 10));
-    EXPECT_EQ(rig.Working().mid(kSecondaryIP, 8), QByteArray("0.0.0.0\0", 8));
+    EXPECT_EQ(rig.Working(), image);
+    EXPECT_TRUE(rig.Frame->CanLeave());
+    EXPECT_TRUE(rig.Prompter.Calls().empty());
+    rig.Type("edtGDSPSMSNo", "310000203");
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(rig.Working().mid(kGDSP, 10), QByteArray("310000203\0", 10));
 }
 
 TEST(TfrCfgBrellow, LoadTakesAnExactOrLongFileAndRefusesAShortOne)

@@ -306,7 +306,13 @@ TEST(TfrCfgTamrixK4FX, AnImageWithoutSDI12SetUpTurnsEveryDeviceOff)
     EXPECT_EQ(ImageDifferences(rig.Working(), image).size(), 8);
     EXPECT_EQ(rig.Control<QComboBox>("cboSDI12Address")->currentText(), "Disabled");
     EXPECT_EQ(rig.Frame->Pages()->Node(300)->text(0), "1: Disabled");
-    // The editor changed the working copy, so leaving asks.
+    // The profile's copy keeps the logger's zeros, which say the same:
+    // opening alone is no change, so leaving asks nothing.
+    EXPECT_EQ(*rig.Profile.ModelImage(), image);
+    EXPECT_TRUE(rig.Frame->CanLeave());
+    EXPECT_TRUE(rig.Prompter.Calls().empty());
+    // Any edit is a change.
+    rig.Type("edtSiteName", "Lake");
     rig.Prompter.QueueResult(TModalResult::Cancel);
     EXPECT_FALSE(rig.Frame->CanLeave());
     EXPECT_EQ(rig.Prompter.Calls().size(), 1u);
@@ -798,10 +804,10 @@ TEST(TfrCfgTamrixK4FX, OpeningTheAlarmsPageTidiesTheLevelsWithoutEditingThem)
     }
 }
 
-TEST(TfrCfgTamrixK4FX, ADeviceWithoutANameShowsAsUndefinedAndDisabledUntilTheUserChangesIt)
+TEST(TfrCfgTamrixK4FX, ADeviceWithoutANameShowsAsUndefinedAndKeepsItsAddress)
 {
     // Device 3 (record at 592 + 2 * 48) holds no name (+30) and no measure
-    // command (+26); its address word (+16) says 4.
+    // command (+26); its address word (+16) says 4: the logger reads it.
     constexpr int kDevice3 = 592 + 2 * 48;
     QByteArray image = FixtureImage();
     Put16(image, kDevice3 + 16, 4);
@@ -809,7 +815,7 @@ TEST(TfrCfgTamrixK4FX, ADeviceWithoutANameShowsAsUndefinedAndDisabledUntilTheUse
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(302));
     auto* name = rig.Control<QLineEdit>("edtSDI12SensorName");
     EXPECT_EQ(name->text(), "[Undefined]");
-    EXPECT_EQ(rig.Control<QComboBox>("cboSDI12Address")->currentText(), "Disabled");
+    EXPECT_EQ(rig.Control<QComboBox>("cboSDI12Address")->currentText(), "4");
     EXPECT_EQ(rig.Control<QLineEdit>("edtMeasureCommand")->text(), "M");
     // Shown only: moving on writes nothing and leaving asks nothing.
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
@@ -818,17 +824,17 @@ TEST(TfrCfgTamrixK4FX, ADeviceWithoutANameShowsAsUndefinedAndDisabledUntilTheUse
     EXPECT_TRUE(rig.Frame->CanLeave());
     EXPECT_TRUE(rig.Prompter.Calls().empty());
 
-    // A name the user types stores the page as shown: the name, the
-    // measure command M and the address Disabled (-1).
+    // A name the user types stores it with the measure command M; the
+    // device keeps its address 4.
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(302));
     rig.Type("edtSDI12SensorName", "Probe C");
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
     EXPECT_EQ(rig.Working().mid(kDevice3 + 30, 8), QByteArray("Probe C\0", 8));
     EXPECT_EQ(rig.Working().mid(kDevice3 + 26, 2), QByteArray("M\0", 2));
-    EXPECT_EQ(Get16(rig.Working(), kDevice3 + 16), -1);
+    EXPECT_EQ(Get16(rig.Working(), kDevice3 + 16), 4);
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(302));
     EXPECT_EQ(name->text(), "Probe C");
-    EXPECT_EQ(rig.Control<QComboBox>("cboSDI12Address")->currentText(), "Disabled");
+    EXPECT_EQ(rig.Control<QComboBox>("cboSDI12Address")->currentText(), "4");
 
     // On device 4 (record at 592 + 3 * 48, no name either) an address picked
     // stores the page as shown: the device keeps a name and its command.
@@ -841,6 +847,24 @@ TEST(TfrCfgTamrixK4FX, ADeviceWithoutANameShowsAsUndefinedAndDisabledUntilTheUse
     EXPECT_EQ(rig.Working().mid(kDevice4 + 30, 12), QByteArray("[Undefined]\0", 12));
     EXPECT_EQ(rig.Working().mid(kDevice4 + 26, 2), QByteArray("M\0", 2));
     EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('|').toStdString();
+}
+
+// A spin field whose stored value lies outside its range shows that value
+// and keeps it: the user time-out (offset 30, 60 to 32767) of a new
+// all-zero configuration.
+TEST(TfrCfgTamrixK4FX, AStoredValueOutsideItsRangeIsShownAndKept)
+{
+    QByteArray image = FixtureImage();
+    Put16(image, 30, 0);
+    TRig rig(image);
+    auto* timeout = rig.Control<QSpinBox>("spnUserTimeout");
+    EXPECT_EQ(timeout->value(), 0);
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(rig.Working(), image);
+    // Set by the user, the value is stored.
+    timeout->setValue(120);
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(Get16(rig.Working(), 30), 120);
 }
 
 TEST(TfrCfgTamrixK4FX, TheAlarmGridTakesTheColumnLayoutKeptByTheBrellowFXEditor)

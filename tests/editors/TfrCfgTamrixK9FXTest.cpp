@@ -168,6 +168,71 @@ TEST(TfrCfgTamrixK9FX, AllSDI12AddressesZeroMeansNoneIsSetUp)
     for (int d = 0; d < 10; ++d)
         EXPECT_EQ(Get16(rig.Working(), kSDI12Device1 + kSDI12Stride * d + kSDI12Address), -1) << d;
     EXPECT_EQ(ImageDifferences(rig.Working(), image).size(), 20);
+    // The profile's copy keeps what the logger holds, and opening alone is
+    // no change to ask about.
+    EXPECT_EQ(*rig.Profile.ModelImage(), image);
+    EXPECT_TRUE(rig.Frame->CanLeave());
+    EXPECT_TRUE(rig.Prompter.Calls().empty());
+    // An edit is a change; Discard then puts back the image with the
+    // devices disabled, and the profile's copy is still the logger's.
+    rig.Type("edtSiteName", "Lake");
+    rig.Prompter.QueueResult(TModalResult::Cancel);
+    EXPECT_FALSE(rig.Frame->CanLeave());
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    rig.Execute(kActionDiscardChanges);
+    EXPECT_EQ(Get16(rig.Working(), kSDI12Device1 + kSDI12Address), -1);
+    EXPECT_EQ(*rig.Profile.ModelImage(), image);
+}
+
+// A sensor nobody shows keeps its record: its zero multiplier becomes 1
+// only when its page is shown.
+TEST(TfrCfgTamrixK9FX, AZeroMultiplierChangesOnlyWhenItsSensorIsShown)
+{
+    QByteArray image = EditorImage();
+    PutFloat(image, kSensor1 + 40, 0.0f);
+    TRig rig(image);
+    rig.Type("edtSiteName", "Lake");
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    // Only the site name (bytes 0-19) changed.
+    for (const int at : ImageDifferences(rig.Working(), image))
+        EXPECT_LT(at, 20);
+    EXPECT_EQ(GetFloat(rig.Working(), kSensor1 + 40), 0.0f);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+    EXPECT_EQ(GetFloat(rig.Working(), kSensor1 + 40), 1.0f);
+}
+
+// Discard sees a lookup-table cell typed but not yet stored: it asks, and
+// Yes takes the cell back so no later check stores it.
+TEST(TfrCfgTamrixK9FX, DiscardTakesBackATypedLookupTableCell)
+{
+    const QByteArray image = EditorImage();
+    TRig rig(image);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(12));
+    TLookupTableGrid& table = *rig.Frame->LookupGrid(1);
+    const TLookupRows rows = table.Rows();
+    ASSERT_FALSE(rows.empty());
+    table.Grid()->item(0, 1)->setText("77");
+    ASSERT_TRUE(rig.Frame->Session()->Modified());
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    rig.Execute(kActionDiscardChanges);
+    ASSERT_EQ(rig.Prompter.Calls().size(), 1u);
+    EXPECT_EQ(table.Rows(), rows);
+    EXPECT_FALSE(rig.Frame->Session()->Modified());
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(rig.Working(), image);
+}
+
+// A date-format code the list lacks shows its first entry and is kept.
+TEST(TfrCfgTamrixK9FX, AnUnlistedDateFormatShowsTheFirstEntryAndIsKept)
+{
+    QByteArray image = EditorImage();
+    Put16(image, 40, 2);
+    TRig rig(image);
+    auto* format = rig.Control<QComboBox>("cboDateFormat");
+    EXPECT_EQ(format->currentIndex(), 0);
+    EXPECT_FALSE(format->currentText().isEmpty());
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(rig.Working(), image);
 }
 
 TEST(TfrCfgTamrixK9FX, LookupTablesGoIntoTheImageWhenEditedAndOnlyThen)
@@ -976,8 +1041,8 @@ TEST(TfrCfgTamrixK9FX, AnSDI12DeviceShowsItsDefaultsWithoutStoringThem)
         const char* Caption;
     } cases[] = {
         {"named", "Probe", 4, "M1", "Probe", "4", "M1", "3: Probe"},
-        {"no name", "", 4, "", "[Undefined]", "Disabled", "M", "3: <empty>"},
-        {"placeholder name", "<empty>", 2, "", "[Undefined]", "Disabled", "M", "3: <empty>"},
+        {"no name", "", 4, "", "[Undefined]", "4", "M", "3: <empty>"},
+        {"placeholder name", "<empty>", 2, "", "[Undefined]", "2", "M", "3: <empty>"},
         {"disabled", "Spare", -1, "M", "Spare", "Disabled", "M", "3: Disabled"},
     };
     for (const auto& c : cases) {
@@ -1268,6 +1333,8 @@ TEST(TfrCfgTamrixK9FX, AnImpossibleScheduleTimeIsReportedOnceByItsFieldName)
         ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
         EXPECT_TRUE(messages.front().startsWith("Detected invalid value for PowerSchedule.StartTime.\r\n"))
             << messages.front().toStdString();
+        // The default it named is what is stored once the user keeps it.
+        EXPECT_EQ(Get16(rig.Working(), kPowerStart), 0);
     }
 }
 
@@ -1277,14 +1344,15 @@ TEST(TfrCfgTamrixK9FX, AnImpossibleScheduleTimeIsReportedAgainForEachImageBrough
 {
     QByteArray image = EditorImage();
     Put16(image, kPowerStart, 2599); // 25:99
-    TRig source(image);
-    const QString path = source.Base.filePath(QStringLiteral("bad.tamrixK9FXcfg"));
-    source.Prompter.QueueText(path);
-    QAction save;
-    save.setData(int(kActionSaveConfig));
-    source.Frame->ActionExecute(save);
-    ASSERT_TRUE(QFile::exists(path));
-    ASSERT_EQ(Get16(source.Working(), kPowerStart), 2599);
+    // A file with the impossible time, as another program may have written it
+    // (a Save here stores the 00:00 the editor said it set).
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("bad.tamrixK9FXcfg"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(image), image.size());
+    }
 
     const struct {
         const char* Name;
@@ -1311,4 +1379,27 @@ TEST(TfrCfgTamrixK9FX, AnImpossibleScheduleTimeIsReportedAgainForEachImageBrough
                 told << m;
         EXPECT_EQ(told.size(), 2) << rig.Prompter.Messages().join('|').toStdString();
     }
+}
+
+// Impossible schedule times are told in one box naming every field, and a
+// report saved afterwards prints them as 00:00 without another box.
+TEST(TfrCfgTamrixK9FX, ImpossibleScheduleTimesAreToldInOneBoxAndNotAgainByAReport)
+{
+    QByteArray image = EditorImage();
+    Put16(image, kPowerStart, 2599); // 25:99
+    Put16(image, 248, 2460);         // comms start, 24:60
+    TRig rig(image);
+    const QStringList messages = rig.Prompter.Messages();
+    ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages.front().startsWith(
+        "Detected invalid value for PowerSchedule.StartTime, CommsSchedule.StartTime.\r\nNow set to default of 00:00."))
+        << messages.front().toStdString();
+    rig.Prompter.Clear();
+    rig.Prompter.QueueText(rig.Base.filePath("report.rtf"));
+    rig.Execute(kActionSaveConfig);
+    EXPECT_TRUE(QFile::exists(rig.Base.filePath("report.rtf")));
+    EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('|').toStdString();
+    // The defaults said to be set are what the image now holds.
+    EXPECT_EQ(Get16(rig.Working(), kPowerStart), 0);
+    EXPECT_EQ(Get16(rig.Working(), 248), 0);
 }

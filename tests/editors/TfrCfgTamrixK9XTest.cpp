@@ -101,6 +101,37 @@ TEST(TfrCfgTamrixK9X, EveryPageShowsWithoutWarningsAndChangesNothing)
     EXPECT_TRUE(TQtWarnings::List().isEmpty()) << TQtWarnings::List().join('\n').toStdString();
 }
 
+// Discard sees a lookup-table cell typed but not yet stored: it asks, and
+// Yes takes the cell back so no later check stores it.
+TEST(TfrCfgTamrixK9X, DiscardTakesBackATypedLookupTableCell)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(17));
+    TLookupTableGrid& table = *rig.Frame->LookupGrid();
+    const TLookupRows rows = table.Rows();
+    table.Grid()->item(1, 1)->setText("77");
+    ASSERT_TRUE(rig.Frame->Session()->Modified());
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    rig.Execute(kActionDiscardChanges);
+    ASSERT_EQ(rig.Prompter.Calls().size(), 1u);
+    EXPECT_EQ(table.Rows(), rows);
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(rig.Frame->LookupCopy(), FixtureLookup());
+    EXPECT_EQ(rig.Working(), FixtureImage());
+}
+
+// A date-format code the list lacks (offset 506) shows its first entry and is kept.
+TEST(TfrCfgTamrixK9X, AnUnlistedDateFormatShowsTheFirstEntryAndIsKept)
+{
+    QByteArray image = FixtureImage();
+    Put16(image, 506, 5);
+    TRig rig(image);
+    auto* format = rig.Control<QComboBox>("cboDateFormat");
+    EXPECT_EQ(format->currentIndex(), 0);
+    ASSERT_TRUE(rig.Frame->ValidateGeneral());
+    EXPECT_EQ(rig.Working(), image);
+}
+
 TEST(TfrCfgTamrixK9X, AnEditOfOneControlChangesOnlyItsField)
 {
     const TEditCase<TRig> cases[] = {

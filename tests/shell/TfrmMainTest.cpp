@@ -16,7 +16,9 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include <set>
 #include <stdexcept>
@@ -118,9 +120,11 @@ protected:
     // A window whose views are recording frames: 1 overview, 2 data view, 10
     // programming, 12 the K4 editor, 19 terminal, 24 integer database, 29
     // calibration graph, 33 the K8 console.
-    std::unique_ptr<TfrmMain> MakeWindow(bool editorRefuses = false)
+    std::unique_ptr<TfrmMain> MakeWindow(bool editorRefuses = false,
+                                         std::function<std::optional<bool>(TLoggerProfile&, bool)> editConnection = {})
     {
         TMainServices services;
+        services.EditConnection = std::move(editConnection);
         services.Prompter = &FPrompter;
         services.Sleep = [this](int ms) { FSleptMs += ms; };
         services.AskPassword = [this]() { return FPassword; };
@@ -226,6 +230,24 @@ TEST_F(TfrmMainTest, NavigationRefusals)
         EXPECT_FALSE(FLog.contains(QStringLiteral("Clear CONFIG_TAMRIXK4")));
         EXPECT_EQ(FLog.contains(QStringLiteral("CanLeave CONFIG_TAMRIXK4")), c.AsksCanLeave);
         window->ContentFrame->Busy = false;
+    }
+}
+
+// Connect from an editor asks once whether the editor may be left, however
+// the user answers.
+TEST_F(TfrmMainTest, ConnectFromAnEditorAsksOnceWhetherItMayBeLeft)
+{
+    for (const bool refuses : {false, true}) {
+        SCOPED_TRACE(refuses ? "the editor stays" : "the editor is left");
+        auto window = MakeWindow(refuses, [](TLoggerProfile&, bool) -> std::optional<bool> {
+            return std::nullopt; // the connection dialog cancelled
+        });
+        ASSERT_TRUE(window->ShowContent(12));
+        FLog.clear();
+        window->ExecuteAction(113);
+        EXPECT_EQ(FLog.count(QStringLiteral("CanLeave CONFIG_TAMRIXK4")), 1);
+        EXPECT_EQ(FLog.contains(QStringLiteral("Clear CONFIG_TAMRIXK4")), !refuses);
+        EXPECT_FALSE(window->QuickConnecting);
     }
 }
 

@@ -146,7 +146,7 @@ constexpr TImageField kFields[] = {
     I16("spnPowerAlarmInterval", 34),
     List("cbxPowerSource", 36, kPowerSourceChoices),
     WithScale(I16("edtUTCOffset", 38, -720, 840), 60),
-    List("cboDateFormat", 40, kDateFormatChoices),
+    WithFlags(List("cboDateFormat", 40, kDateFormatChoices), kFieldUnknownFirst),
     I16("spnUserTimeout", 42),
     Text("edtAPN", 44, 40),
     Text("edtUsername", 84, 40),

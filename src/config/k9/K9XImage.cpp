@@ -105,7 +105,7 @@ constexpr TImageField kFields[] = {
     WithFlags(I16("spnTCPServerUpTime", 312, 0, 1440), kFieldUnion),
     WithFlags(Flag("chkInhibitUDPAnnouncement", 312), kFieldUnion),
     Flag("chkTCPServerModeOnly", 314),
-    List("cboDateFormat", 506, kDateFormatChoices),
+    WithFlags(List("cboDateFormat", 506, kDateFormatChoices), kFieldUnknownFirst),
     List("cboRS232Speed", 510, kSpeedTo38400Choices),
     WithFlags(I16("spnSIMPIN", 514, 0, 9999), kFieldSecret),
     Repeat(IPv4("edtIPAccept#", 516), 5),

@@ -15,7 +15,11 @@
 #include <limits>
 
 #include "ConfigHelpers.h"
+#include "FormatText.h"
+#include "Prompter.h"
 #include "TNumericEditFilter.h"
+#include "Texts.h"
+#include "texts/Cfgstr.h"
 
 namespace {
 
@@ -63,7 +67,7 @@ QString ScaledText(double value, const QLocale& plain)
     return text;
 }
 
-QString NumberText(const TImageField& f, const TFieldValue& value, const QLocale& locale)
+QString NumberText(const TImageField& f, const TFieldValue& value, const QLocale& locale, bool allDigits)
 {
     // Numbers show as they are typed: without group separators, which the
     // numeric fields do not read.
@@ -75,7 +79,9 @@ QString NumberText(const TImageField& f, const TFieldValue& value, const QLocale
         if (!std::isfinite(*d))
             return plain.toString(*d);
         QString text;
-        if (f.Kind == TFieldKind::Float32) {
+        if (f.Kind == TFieldKind::Float32 && allDigits) {
+            text = plain.toString(*d, 'g', 15);
+        } else if (f.Kind == TFieldKind::Float32) {
             text = FloatText(*d, locale);
         } else {
             // The shortest text that reads back as the same number, with at
@@ -91,13 +97,13 @@ QString NumberText(const TImageField& f, const TFieldValue& value, const QLocale
     return QString();
 }
 
-QString DisplayText(const TImageField& f, const TFieldValue& value, const QLocale& locale)
+QString DisplayText(const TImageField& f, const TFieldValue& value, const QLocale& locale, bool allDigits = false)
 {
     if (const auto* s = std::get_if<QString>(&value))
         return *s;
     if (const auto* t = std::get_if<QTime>(&value))
         return t->isValid() ? t->toString(f.Kind == TFieldKind::Seconds ? "hh:mm:ss" : "hh:mm") : QString();
-    return NumberText(f, value, locale);
+    return NumberText(f, value, locale, allDigits);
 }
 
 } // namespace
@@ -152,6 +158,7 @@ void TImageBinder::Prepare(TBinding& binding)
         constexpr qint64 lo = std::numeric_limits<int>::min();
         constexpr qint64 hi = std::numeric_limits<int>::max();
         spin->setRange(int(std::clamp(FieldMin(f) / f.Scale, lo, hi)), int(std::clamp(FieldMax(f) / f.Scale, lo, hi)));
+        FSpinRanges.insert(spin, {spin->minimum(), spin->maximum()});
     } else if (auto* spin = qobject_cast<QDoubleSpinBox*>(control)) {
         if (IsIntegerKind(f.Kind)) {
             spin->setRange(DisplayFromStored(f, FieldMin(f)), DisplayFromStored(f, FieldMax(f)));
@@ -212,6 +219,7 @@ void TImageBinder::Fill()
         if (Shown(binding))
             FillOne(binding);
     FFilling = false;
+    ReportTimes();
 }
 
 void TImageBinder::Refill(const QString& name)
@@ -221,6 +229,17 @@ void TImageBinder::Refill(const QString& name)
         if (binding.Field.Name == name && Shown(binding))
             FillOne(binding);
     FFilling = false;
+    ReportTimes();
+}
+
+void TImageBinder::ReportTimes()
+{
+    // One warning for all the times of what was shown, naming each field.
+    if (FPendingTimes.isEmpty() || !FPrompter)
+        return;
+    const QString fields = FPendingTimes.join(QStringLiteral(", "));
+    FPendingTimes.clear();
+    FPrompter->ShowMessageBox(FormatText(Tr(Cfgstr::InvalidTimeFormat), {fields}), TDialogType::Warning, TButton::Ok);
 }
 
 void TImageBinder::FillOne(TBinding& binding)
@@ -235,13 +254,24 @@ void TImageBinder::FillOne(TBinding& binding)
         if (WriteField(FImage, f, binding.Field.Offset, TFieldValue(1.0)) == TFieldResult::Ok)
             value = 1.0;
     }
+    bool substitute = false;
+    const bool allDigits = FAllDigits.contains(binding.Field.Name);
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-        edit->setText(DisplayText(f, value, FLocale));
+        edit->setText(DisplayText(f, value, FLocale, allDigits));
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
-        label->setText(DisplayText(f, value, FLocale));
+        label->setText(DisplayText(f, value, FLocale, allDigits));
     } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
-        if (const auto* i = std::get_if<qint64>(&value))
-            spin->setValue(int(*i / f.Scale));
+        if (const auto* i = std::get_if<qint64>(&value)) {
+            // A stored value outside the field's range is shown as it is,
+            // not as the nearest limit, and stays unless the user changes it.
+            constexpr qint64 lo = std::numeric_limits<int>::min();
+            constexpr qint64 hi = std::numeric_limits<int>::max();
+            const int shown = int(std::clamp(*i / f.Scale, lo, hi));
+            const auto range = FSpinRanges.constFind(spin);
+            if (range != FSpinRanges.constEnd() && (shown < range->first || shown > range->second))
+                spin->setRange(std::min(spin->minimum(), shown), std::max(spin->maximum(), shown));
+            spin->setValue(shown);
+        }
     } else if (auto* spin = qobject_cast<QDoubleSpinBox*>(control)) {
         if (const auto* i = std::get_if<qint64>(&value))
             spin->setValue(DisplayFromStored(f, *i));
@@ -261,20 +291,28 @@ void TImageBinder::FillOne(TBinding& binding)
     } else if (auto* time = qobject_cast<QTimeEdit*>(control)) {
         QTime shown = std::get<QTime>(value);
         if (!shown.isValid()) {
+            // A time the image holds as none shows 00:00, says so, and is
+            // written as 00:00 once the user keeps it.
+            substitute = true;
             const auto raw = ReadUnsigned(FImage, binding.Field.Offset, FieldWidth(f));
+            const QString title = FieldTitle ? FieldTitle(binding.Field.Name) : binding.Field.Name;
             // Told once per stored value, however often the image is shown
             // again (a refill, another page of the same record).
-            if (f.Kind == TFieldKind::Hhmm && FPrompter && raw
-                && !FReportedTimes.contains({int(binding.Field.Offset), quint64(*raw)})) {
+            if (FPrompter && raw && !FReportedTimes.contains({int(binding.Field.Offset), quint64(*raw)})) {
                 FReportedTimes.insert({int(binding.Field.Offset), quint64(*raw)});
-                shown = TimeFromHHMM(qint16(*raw),
-                                     FieldTitle ? FieldTitle(binding.Field.Name) : binding.Field.Name, *FPrompter);
-            } else {
-                shown = QTime(0, 0);
+                if (!FPendingTimes.contains(title))
+                    FPendingTimes.append(title);
             }
+            shown = QTime(0, 0);
         }
         time->setTime(shown);
     }
+    if (substitute) {
+        FSubstitutes.insert(control);
+        FFilled.remove(control);
+        return;
+    }
+    FSubstitutes.remove(control);
     FFilled.insert(control, ControlValue(control));
 }
 
@@ -377,8 +415,10 @@ QList<TBindError> TImageBinder::Read()
         if (touched.contains(RecordKey(at.Path)))
             (void)WriteField(image, *at.Field, at.Offset, TFieldValue(qint64(0)));
     FImage = image;
-    for (const TBinding* binding : written)
+    for (const TBinding* binding : written) {
         FFilled.insert(binding->Control.data(), ControlValue(binding->Control));
+        FSubstitutes.remove(binding->Control.data());
+    }
     return errors;
 }
 
@@ -393,6 +433,7 @@ QList<TBindError> TImageBinder::SetRecordInstance(const QString& recordName, int
         if (binding.Record == recordName && Shown(binding))
             FillOne(binding);
     FFilling = false;
+    ReportTimes();
     return errors;
 }
 
@@ -469,6 +510,29 @@ QWidget* TImageBinder::Control(const QString& name) const
         if (binding.Field.Name == name)
             return binding.Control;
     return nullptr;
+}
+
+bool TImageBinder::ShowsSubstitute(const QString& name) const
+{
+    for (const TBinding& binding : FBindings)
+        if (binding.Field.Name == name && Shown(binding) && FSubstitutes.contains(binding.Control.data()))
+            return true;
+    return false;
+}
+
+void TImageBinder::TakeShownAsStored()
+{
+    for (const TBinding& binding : FBindings) {
+        const QWidget* control = binding.Control.data();
+        if (!Shown(binding) || FSubstitutes.contains(control) || !FFilled.contains(control))
+            continue;
+        FFilled.insert(control, ControlValue(control));
+    }
+}
+
+void TImageBinder::ShowAllDigits(const QString& name)
+{
+    FAllDigits.insert(name);
 }
 
 void TImageBinder::SetUntouched(const QString& name, bool untouched)

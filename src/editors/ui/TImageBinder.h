@@ -75,7 +75,8 @@ public:
     TImageBinder& operator=(const TImageBinder&) = delete;
 
     // Fills every bound control from the working copy. An hhmm value that
-    // is no time shows 00:00 and, with a prompter, a warning naming the field.
+    // is no time (or a seconds-of-day value beyond the day) shows 00:00 and,
+    // with a prompter, one warning naming all such fields of the fill.
     void Fill();
     // A new image is in the working copy (a file loaded, changes discarded):
     // its impossible times are reported again at the next Fill, once.
@@ -110,6 +111,23 @@ public:
     // the next write-back, as a user's change.
     void SetUntouched(const QString& name, bool untouched = true);
 
+    // Whether the control of name shows a substitute for what is stored (a
+    // time the image holds as none, shown as 00:00 with a warning): the
+    // substitute is written at the next write-back, as the warning says.
+    [[nodiscard]] bool ShowsSubstitute(const QString& name) const;
+
+    // What the controls show now counts as what the image holds: the forms
+    // an editor gives stored values after a fill (placeholders as empty
+    // texts, "0.0.0.0" for no address) are written only when the user
+    // changes them. Controls marked changed (SetUntouched false) and
+    // substitutes stay to be written.
+    void TakeShownAsStored();
+
+    // A 32-bit float field shown as general text with up to 15 significant
+    // digits (0.1 stored shows 0.100000001490116), so what is shown reads
+    // back as the stored number.
+    void ShowAllDigits(const QString& name);
+
     // Names of the fields that found a control (for tests and the editors' checks).
     [[nodiscard]] QStringList BoundNames() const;
     [[nodiscard]] QWidget* Control(const QString& name) const;
@@ -132,6 +150,8 @@ private:
     void Prepare(TBinding& binding);
     [[nodiscard]] bool Shown(const TBinding& binding) const;
     void FillOne(TBinding& binding);
+    // Shows one warning naming every time filled as 00:00 since the last.
+    void ReportTimes();
     [[nodiscard]] QVariant ControlValue(const QWidget* control) const;
     [[nodiscard]] TFieldResult ValueFromControl(const TBinding& binding, TFieldValue& value) const;
     void Connect(QWidget* control, const QString& name);
@@ -143,9 +163,13 @@ private:
     // The impossible schedule times already reported (field offset and the
     // stored value): a refill of the same image does not report them again.
     QSet<QPair<int, quint64>> FReportedTimes;
+    QStringList FPendingTimes;
     std::vector<TBinding> FBindings;
     QHash<QString, int> FInstances;
     QHash<const QWidget*, QVariant> FFilled; // what Fill put into each control
+    QSet<const QWidget*> FSubstitutes;       // controls showing a substitute for the stored value
+    QHash<const QWidget*, QPair<int, int>> FSpinRanges; // the field's own range of each spin box
+    QSet<QString> FAllDigits;
     QSet<QString> FZeroReadsOne;
     QHash<QString, std::function<bool()>> FGates;
     std::vector<TFieldAt> FZeroFields; // written-zero fields, which no control shows

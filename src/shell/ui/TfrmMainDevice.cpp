@@ -696,15 +696,9 @@ void TfrmMain::QuickConnect()
         QuickConnecting = false;
         return;
     }
-    bool leave = true;
-    if (ContentFrame) {
-        try {
-            leave = ContentFrame->CanLeave();
-        } catch (...) {
-            leave = true;
-        }
-    }
-    if (!leave || !ShowContent(4)) {
+    // Showing the overview asks the editor on show whether it may be left,
+    // once.
+    if (!ShowContent(4)) {
         QuickConnecting = false;
         return;
     }

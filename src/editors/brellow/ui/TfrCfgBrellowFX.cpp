@@ -890,7 +890,9 @@ void TfrCfgBrellowFX::BuildConfigurationReport(TReport& report)
     format.DateFormat = Locale().dateFormat(QLocale::ShortFormat);
     // The stamp is a wall-clock time with no zone: the long format without its zone name.
     format.TimeFormat = Locale().timeFormat(QLocale::LongFormat).remove(QLatin1Char('t')).trimmed();
-    format.Prompter = &Prompter();
+    // The editor told of impossible times when it showed them: a report
+    // prints them as 00:00 without asking again.
+    format.Prompter = nullptr;
     BuildBrellowFXReport(report, FSession->WorkingCopy(), controls, format);
 }
 

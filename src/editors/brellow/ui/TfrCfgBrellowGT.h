@@ -10,7 +10,8 @@ class QTimeEdit;
 // The frame name is the one the window looks for when it decides whether
 // the model's editor is already on show.
 inline constexpr TEditorModel kBrellowGTEditorModel{26, "CONFIG_BRELLOWGT", 260, 256, ".brellowgtcfg", 8,
-                                                    "Defaults/default.BrellowGTcfg", 0, "BrellowGT", false, true};
+                                                    "Defaults/default.BrellowGTcfg", 0, "BrellowGT", false, true,
+                                                    false, nullptr, nullptr, nullptr, "Brellow GT"};
 
 // The Brellow GT and GT 4G configuration editor: the image that lives as a
 // text on the device's cellular module. Page ids: 1 General, 4 Addressing,

@@ -235,6 +235,13 @@ void TfrCfgQuendalFX::Initialise()
     StoreRestoreGridLayout(sgdAlarmConfigTableView, false);
 }
 
+void TfrCfgQuendalFX::PrepareBinder(TImageBinder& binder)
+{
+    // The measurement factors show every digit the single holds.
+    for (const char* name : {"edtUserFactor", "edtUserOffset", "edtAirTempOffset"})
+        binder.ShowAllDigits(QLatin1String(name));
+}
+
 void TfrCfgQuendalFX::AfterFill()
 {
     RefreshAlarmSensorNames();

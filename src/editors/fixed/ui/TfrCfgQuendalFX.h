@@ -12,7 +12,8 @@ class QSpinBox;
 class QTableView;
 
 inline constexpr TEditorModel kQuendalFXEditorModel{18,  "CONFIG_QUENDALFX", 812,         596, ".quendalFXcfg", 10,
-                                                    "Defaults/default.quendalFXcfg", 0, "QuendalFX", false, true};
+                                                    "Defaults/default.quendalFXcfg", 0, "QuendalFX", false, true,
+                                                    false, nullptr, nullptr, nullptr, "Quendal FX"};
 
 // The Quendal FX configuration editor. Page ids: 1 General, 3 Comms (with
 // Modbus), 15 Measuring, 6 Sensors, 100-109 the ten sensors, 7 Alarms.
@@ -32,6 +33,7 @@ private:
     [[nodiscard]] QString FieldMessage(const QString& name) const override;
     void AfterAction(int tag, bool done) override;
     void AfterFill() override;
+    void PrepareBinder(TImageBinder& binder) override;
     // The entries of the alarm grid's sensor lists from the stored names.
     void RefreshAlarmSensorNames();
 

@@ -64,7 +64,12 @@ TfrFixedEditor::TfrFixedEditor(QWidget* owner, TFixedEditorServices services, TS
         FCommsAddressEdited = true;
         Changed();
     });
-    connect(edtSecurityString, &QLineEdit::textEdited, this, [this] { Changed(); });
+    connect(edtSecurityString, &QLineEdit::textEdited, this, [this] {
+        if (FLoading)
+            return;
+        FSecurityEdited = true;
+        Changed();
+    });
 }
 
 TfrFixedEditor::~TfrFixedEditor() = default;
@@ -122,6 +127,7 @@ void TfrFixedEditor::Initialise()
         FBinder->SetWriteGate(name, [this] { return FUnsafeClosing || FUnsafeBox->isChecked(); });
     if (FShape.MultiplierZeroReadsOne)
         FBinder->ZeroReadsOne(QStringLiteral("edtMultiplier"));
+    PrepareBinder(*FBinder);
     FPages->CanLeavePage = [this] { return !FSession || ValidateGeneral(); };
     FPages->OnPageShown = [this](int id) {
         if (!FBinder)
@@ -175,15 +181,28 @@ void TfrFixedEditor::LoadControls()
         return;
     const bool loading = FLoading;
     FLoading = true;
+    // A stored multiplier of 0 counts as 1 only on the sensor page on show:
+    // a sensor nobody looks at keeps its record as it is.
+    const int page = FPages->CurrentPageId();
+    const bool sensorShown = FShape.Sensors > 0 && (page == kPageSensors || (page >= kPageFirstSensor &&
+                                                                            page < kPageFirstSensor + FShape.Sensors));
+    if (FShape.MultiplierZeroReadsOne)
+        FBinder->ZeroReadsOne(QStringLiteral("edtMultiplier"), sensorShown);
     // Filling drops what the controls held: after Discard and Load nothing
     // typed before may reach the new working copy.
     FBinder->Fill();
     if (lblConfigurationVersion)
-        lblConfigurationVersion->setText(FSession->VersionText(Locale().dateTimeFormat(QLocale::ShortFormat)));
+        lblConfigurationVersion->setText(FSession->VersionText(Locale()));
     auto* site = findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
     site->setText(EmptyIfPlaceholder(site->text()));
     spnCommsAddress->setValue(FSession->TargetCommsAddress);
+    // The whole string the logger holds, however long: cut, it would be
+    // written back as a change nobody made.
+    if (FSecurityMaxLength < 0)
+        FSecurityMaxLength = edtSecurityString->maxLength();
+    edtSecurityString->setMaxLength(std::max(FSecurityMaxLength, int(FSession->SecurityString.size())));
     edtSecurityString->setText(FSession->SecurityString);
+    FSecurityEdited = false;
     if (FUnsafeBox) {
         FUnsafeBox->setChecked(false);
         UpdateUnsafeValues();
@@ -191,7 +210,19 @@ void TfrFixedEditor::LoadControls()
     AfterFill();
     UpdateVisibility();
     RefreshSensorCaptions();
+    // The forms the pages gave stored values (an empty text for a
+    // placeholder, "0.0.0.0" for no address, a default GDSP number) are
+    // what the image holds until the user changes them.
+    FBinder->TakeShownAsStored();
+    if (FShape.MultiplierZeroReadsOne)
+        FBinder->ZeroReadsOne(QStringLiteral("edtMultiplier"));
     FLoading = loading;
+}
+
+void TfrFixedEditor::TakeTypedSecurityString()
+{
+    if (FSession && FSecurityEdited)
+        FSession->SecurityString = edtSecurityString->text();
 }
 
 QCheckBox* TfrFixedEditor::UnsafeValuesGate(const QStringList& names)
@@ -414,7 +445,7 @@ bool TfrFixedEditor::ValidateGeneral()
     }
     if (!WriteBackMore() || !ComputeCommsAddress())
         return false;
-    FSession->SecurityString = edtSecurityString->text();
+    TakeTypedSecurityString();
     UpdateVisibility();
     RefreshSensorCaptions();
     return true;
@@ -438,7 +469,7 @@ void TfrFixedEditor::ActionExecute(QAction& action)
     AfterAction(tag, done);
     pgcConfig->show();
     if (lblConfigurationVersion)
-        lblConfigurationVersion->setText(FSession->VersionText(Locale().dateTimeFormat(QLocale::ShortFormat)));
+        lblConfigurationVersion->setText(FSession->VersionText(Locale()));
 }
 
 bool TfrFixedEditor::StorePending(bool quiet)
@@ -448,9 +479,10 @@ bool TfrFixedEditor::StorePending(bool quiet)
     // The address and the security string count as edits too.
     if (FSession) {
         (void)TfrFixedEditor::ComputeCommsAddress();
-        FSession->SecurityString = edtSecurityString->text();
+        TakeTypedSecurityString();
     }
-    return FBinder && FBinder->Read().isEmpty();
+    // A grid cell typed but not yet written counts as an edit too.
+    return FBinder && FBinder->Read().isEmpty() && !HoldsUnwrittenMore();
 }
 
 bool TfrFixedEditor::CanLeaveAfterWriteBack(const std::function<bool()>& blockChanged)

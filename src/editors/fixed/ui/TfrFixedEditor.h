@@ -69,6 +69,11 @@ protected:
     // What the model keeps outside the bound controls (grids, other blocks),
     // written after the controls; false after showing its own message.
     [[nodiscard]] virtual bool WriteBackMore() { return true; }
+    // Whether the model holds an edit outside the bound controls that
+    // WriteBackMore has not yet written (a typed grid cell).
+    [[nodiscard]] virtual bool HoldsUnwrittenMore() const { return false; }
+    // The model's settings of the binder, made once it exists.
+    virtual void PrepareBinder(TImageBinder& /*binder*/) {}
     // Leaving once the page on show is written back (false, staying, when it
     // cannot be): asks when the image, or a block the model keeps beside it
     // (blockChanged), differs from the profile's.
@@ -146,6 +151,11 @@ protected:
 private:
     void LoadControls();
 
+    // The security string the logger holds is shown whole and written
+    // only once the user edited it.
+    void TakeTypedSecurityString();
+    int FSecurityMaxLength = -1;
+    bool FSecurityEdited = false;
     QCheckBox* FUnsafeBox = nullptr;
     bool FUnsafeClosing = false;
     bool FCheckingLeft = false;

@@ -291,12 +291,13 @@ QWidget* TfrCfgTamrixK4FX::BuildSDI12Page()
     form->addRow(lblCommandInterval, WithUnit(dtpCustomInterval, lblCommandIntervalPrompt));
     FCustomTimingControls = {lblFirstCommand,    dtpCustomStartTime, lblFirstCommandPrompt,
                              lblCommandInterval, dtpCustomInterval,  lblCommandIntervalPrompt};
-    // A change on the page stores the whole page, the shown defaults with
-    // it: a device given an address keeps a name and a measure command.
+    // A change on the page stores the shown defaults with it: a device
+    // keeps a name and a measure command. Its address stays as stored
+    // unless the user picks another.
     const auto pageEdited = [this] {
         if (FLoading || !FBinder)
             return;
-        for (const char* field : {"edtSDI12SensorName", "edtMeasureCommand", "cboSDI12Address"})
+        for (const char* field : {"edtSDI12SensorName", "edtMeasureCommand"})
             FBinder->SetUntouched(QLatin1String(field), false);
     };
     for (QLineEdit* edit : page->findChildren<QLineEdit*>())
@@ -450,6 +451,15 @@ void TfrCfgTamrixK4FX::AfterFill()
         (void)FBinder->SetRecordInstance(QStringLiteral("SDI12Device"),
                                          FBinder->RecordInstance(QStringLiteral("SDI12Device")));
     }
+    // The profile's copy keeps the logger's zeros; disabled devices in the
+    // working copy say the same, so opening the editor alone is no change.
+    FSession->Differs = [](const QByteArray& stored, const QByteArray& working) {
+        if (stored == working || !K4FX::SDI12NeverSetUp(stored))
+            return stored != working;
+        QByteArray disabled = stored;
+        K4FX::DisableSDI12Devices(disabled);
+        return disabled != working;
+    };
     ShowSDI12Defaults();
     FRatesEdited = false;
 }
@@ -468,10 +478,9 @@ void TfrCfgTamrixK4FX::ShowSDI12Defaults()
     FLoading = true;
     for (QLineEdit* edit : {name, measure, custom})
         edit->setText(EmptyIfPlaceholder(edit->text()));
-    if (name->text().isEmpty()) {
+    // A device without a name keeps its address: it may be one the logger reads.
+    if (name->text().isEmpty())
         name->setText(QStringLiteral("[Undefined]"));
-        cboSDI12Address->setCurrentIndex(0);
-    }
     if (measure->text().isEmpty())
         measure->setText(QStringLiteral("M"));
     for (const char* field : {"edtSDI12SensorName", "edtMeasureCommand", "edtCustomCommand", "cboSDI12Address"})
@@ -610,7 +619,7 @@ bool TfrCfgTamrixK4FX::SaveReport(const QString& fileName, bool pdf)
         const auto* box = findChild<QComboBox*>(list);
         return box ? box->currentText() : QString();
     };
-    inputs.Settings = ReportSettingsOf(Locale(), &Prompter());
+    inputs.Settings = ReportSettingsOf(Locale(), nullptr);
     const TReport report = K4FX::BuildReport(inputs);
     const TReportWriteResult result =
         K4FX::WriteReport(report, fileName, pdf ? K4FX::TReportFormat::Pdf : K4FX::TReportFormat::Rtf,

@@ -433,31 +433,35 @@ void TfrCfgTamrixK9FX::AfterFill()
                                              QByteArrayView(image).sliced(kSDI12First + kSDI12RecordSize * d
                                                                               + kSDI12NameAt,
                                                                           kSDI12NameSize)));
-    // A device whose ten SDI-12 addresses are all 0 has none set up: all become disabled.
-    bool allZero = true;
-    for (int d = 0; d < kSDI12Devices; ++d)
-        allZero = allZero && SDI12Address(image, d) == 0;
-    if (allZero) {
-        // Both mean "no device set up": the profile's copy says it the same
-        // way, so that opening the editor is no change and sends nothing.
-        const auto disableAll = [](QByteArray& bytes) {
-            for (int d = 0; d < kSDI12Devices; ++d) {
-                const int at = kSDI12First + kSDI12RecordSize * d + kSDI12AddressAt;
-                if (at + 2 <= bytes.size())
-                    qToLittleEndian<qint16>(kSDI12Disabled, bytes.data() + at);
-            }
-        };
-        // The profile's copy may differ elsewhere (its length, fields the
-        // editor fills in); what counts is that it names no device either.
-        QByteArray* stored = LoggerProfile->ModelImage();
-        bool storedAllZero = stored != nullptr;
-        for (int d = 0; storedAllZero && d < kSDI12Devices; ++d)
-            storedAllZero = SDI12Address(*stored, d) == 0;
-        if (storedAllZero)
-            disableAll(*stored);
+    // A logger whose ten SDI-12 addresses are all 0 has no device set up:
+    // the working copy names them all disabled (-1). The profile's copy
+    // keeps what the logger holds, and the one counts as the other, so that
+    // opening the editor alone is no change; a send writes the -1 with the
+    // sections that carry them.
+    const auto neverSetUp = [](const QByteArray& bytes) {
+        for (int d = 0; d < kSDI12Devices; ++d)
+            if (SDI12Address(bytes, d) != 0)
+                return false;
+        return true;
+    };
+    const auto disableAll = [](QByteArray& bytes) {
+        for (int d = 0; d < kSDI12Devices; ++d) {
+            const int at = kSDI12First + kSDI12RecordSize * d + kSDI12AddressAt;
+            if (at + 2 <= bytes.size())
+                qToLittleEndian<qint16>(kSDI12Disabled, bytes.data() + at);
+        }
+    };
+    if (neverSetUp(image)) {
         disableAll(image);
         FBinder->Fill();
     }
+    FSession->Differs = [neverSetUp, disableAll](const QByteArray& stored, const QByteArray& working) {
+        if (stored == working || !neverSetUp(stored))
+            return stored != working;
+        QByteArray disabled = stored;
+        disableAll(disabled);
+        return disabled != working;
+    };
     FillIdLists();
     ShowDeviceDefaults();
     ShowCommsDefaults();
@@ -551,10 +555,9 @@ void TfrCfgTamrixK9FX::ShowDeviceDefaults()
     const auto edit = [this](const char* name) { return findChild<QLineEdit*>(QLatin1String(name)); };
     for (const char* name : {"edtSDI12SensorName", "edtMeasureCommand", "edtCustomCommand"})
         edit(name)->setText(EmptyIfPlaceholder(edit(name)->text()));
-    if (edit("edtSDI12SensorName")->text().isEmpty()) {
+    // A device without a name keeps its address: it may be one the logger reads.
+    if (edit("edtSDI12SensorName")->text().isEmpty())
         edit("edtSDI12SensorName")->setText(kUndefinedDevice);
-        cboSDI12Address->setCurrentIndex(cboSDI12Address->findData(qint64(kSDI12Disabled)));
-    }
     if (edit("edtMeasureCommand")->text().isEmpty())
         edit("edtMeasureCommand")->setText(kDefaultMeasureCommand);
     for (const char* name : {"edtSDI12SensorName", "edtMeasureCommand", "edtCustomCommand", "cboSDI12Address"})
@@ -757,6 +760,11 @@ bool TfrCfgTamrixK9FX::ComputeCommsAddress()
 {
     return ComputeSerialCommsAddress(findChild<QCheckBox*>(QStringLiteral("chkAddressFromSerNum")),
                                      findChild<QSpinBox*>(QStringLiteral("spnAddressOffset")));
+}
+
+bool TfrCfgTamrixK9FX::HoldsUnwrittenMore() const
+{
+    return FTable1->Edited() || FTable2->Edited();
 }
 
 bool TfrCfgTamrixK9FX::WriteBackMore()
@@ -966,7 +974,7 @@ bool TfrCfgTamrixK9FX::WriteConfigurationReport(const QString& fileName)
 {
     if (!FSession)
         return false;
-    const TK9FXReportFormat format = ReportSettingsOf(Locale(), &Prompter());
+    const TK9FXReportFormat format = ReportSettingsOf(Locale(), nullptr);
     const TReportWriteResult result = WriteK9FXReport(fileName, FSession->WorkingCopy(), ReportControls(), format);
     if (!result.Ok())
         ShowErrorAt(nullptr, QStringLiteral("Unable to write the configuration report to %1. %2")

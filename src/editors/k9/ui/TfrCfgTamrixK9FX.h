@@ -52,6 +52,7 @@ private:
     [[nodiscard]] QString FieldMessage(const QString& name) const override;
     [[nodiscard]] bool ComputeCommsAddress() override;
     [[nodiscard]] bool WriteBackMore() override;
+    [[nodiscard]] bool HoldsUnwrittenMore() const override;
     [[nodiscard]] TEditorDevice EditorDevice() override;
     void AfterFill() override;
     void UpdateVisibility() override;
@@ -66,7 +67,7 @@ private:
     // list shows the mask its digits and decimals make.
     void FillIdLists();
     // The shown SDI-12 device as the page presents it: no name reads
-    // "[Undefined]" with the address "Disabled", no measure command "M".
+    // "[Undefined]" (its address as stored), no measure command "M".
     // Shown only: the record keeps what it holds until the user changes them.
     void ShowDeviceDefaults();
     // Base addresses without blanks ("0.0.0.0" for none) and the GDSP

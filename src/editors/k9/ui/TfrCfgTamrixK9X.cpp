@@ -267,6 +267,11 @@ bool TfrCfgTamrixK9X::ComputeCommsAddress()
                                      findChild<QSpinBox*>(QStringLiteral("spnAddressOffset")));
 }
 
+bool TfrCfgTamrixK9X::HoldsUnwrittenMore() const
+{
+    return FTable->Edited();
+}
+
 bool TfrCfgTamrixK9X::WriteBackMore()
 {
     if (!FTable->Edited())

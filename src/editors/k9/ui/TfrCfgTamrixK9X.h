@@ -42,6 +42,7 @@ private:
     [[nodiscard]] QString FieldMessage(const QString& name) const override;
     [[nodiscard]] bool ComputeCommsAddress() override;
     [[nodiscard]] bool WriteBackMore() override;
+    [[nodiscard]] bool HoldsUnwrittenMore() const override;
     [[nodiscard]] TEditorDevice EditorDevice() override;
     void AfterFill() override;
     void UpdateVisibility() override;

@@ -1,0 +1,426 @@
+// Every configuration editor opens, leaves, saves and sends a configuration
+// without changing what the user did not change, whatever the image holds:
+// each model's reference image, the all-zero image of a new configuration,
+// an all-0xFF image and seeded random images (texts at the full width of
+// their fields, codes outside every list, values outside every range), in
+// the C and the German regional settings. The simulated logger holds the
+// same image; one logger per model serves every row.
+//
+// What an editor may change on its own, and only there:
+// - the time stamp, which Save and Send write;
+// - a schedule time the image holds as no time: the editor says so ("Now
+//   set to default of 00:00") and writes 00:00 (a seconds-of-day time
+//   beyond the day likewise);
+// - the SDI-12 addresses of a K4 FX or K9 FX image whose addresses are all
+//   0: every device is disabled (-1).
+#include "FixedEditorDevice.h"
+
+#include "../config/models/BrellowFXTestImage.h"
+#include "../config/models/BrellowTestImage.h"
+#include "../config/models/ImageBytes.h"
+#include "../config/models/K4FXTestImage.h"
+#include "../config/models/K4TestImage.h"
+#include "../config/models/K6TestImage.h"
+#include "../config/models/K9FXTestImage.h"
+#include "../config/models/QuendalFXTestImage.h"
+#include "ConfigHelpers.h"
+#include "TEditorSession.h"
+#include "TNumericEditFilter.h"
+#include "TPageTree.h"
+#include "TfrCfgBrellow.h"
+#include "TfrCfgBrellowFX.h"
+#include "TfrCfgBrellowGT.h"
+#include "TfrCfgQuendalFX.h"
+#include "TfrCfgTamrixK4.h"
+#include "TfrCfgTamrixK4FX.h"
+#include "TfrCfgTamrixK6.h"
+#include "TfrCfgTamrixK9FX.h"
+#include "TfrCfgTamrixK9X.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const QString kSecurityString = QStringLiteral("Gatekeeper9"); // longer than the edit's limit of 10
+
+// One model: where its image lies in the logger and what it may change.
+struct TModelRow {
+    const char* Name;
+    int Type;
+    int ImageSize;
+    int Stamp;                 // image offset of the time stamp; -1: none
+    quint16 FirstRegister;     // the register of image byte 0
+    int RegisterBytes;         // image bytes held in registers; 0: no send against the simulated logger
+    std::vector<std::pair<quint16, int>> Memory; // device memory a send may write: (address, bytes)
+    std::vector<int> SDI12Addresses;             // disabled when all are 0
+    QByteArray Reference;
+    std::function<std::unique_ptr<TfrFixedEditor>(TDeviceRig&, const QLocale&)> Open;
+    std::vector<int> Derived = {}; // words every write-back derives from others
+};
+
+template <typename TFrame>
+std::function<std::unique_ptr<TfrFixedEditor>(TDeviceRig&, const QLocale&)> Opener()
+{
+    return [](TDeviceRig& rig, const QLocale& locale) {
+        TFixedEditorServices services;
+        services.Prompter = &rig.Prompter;
+        services.Clock = &rig.Clock;
+        services.Zone = QTimeZone::utc();
+        services.BaseFolder = rig.Base.path();
+        services.Locale = locale;
+        auto frame = std::make_unique<TFrame>(nullptr, services);
+        frame->LoggerComms = &rig.Comms;
+        frame->LoggerProfile = &rig.Profile;
+        frame->Initialise();
+        return std::unique_ptr<TfrFixedEditor>(std::move(frame));
+    };
+}
+
+QByteArray QuendalFXReference()
+{
+    // Measurement factors with more digits than four decimals show.
+    QByteArray image = QuendalFXTest::FixtureImage();
+    PutFloat(image, 552, 0.99997f); // user density factor
+    PutFloat(image, 556, 0.00012f); // user offset
+    PutFloat(image, 560, -1.23456789f); // air temperature offset
+    return image;
+}
+
+QByteArray K9XReference()
+{
+    QByteArray image(10000, '\0');
+    PutText(image, 0, "Creek Mouth");
+    Put16(image, 580, 700);
+    Put16(image, 582, 1900);
+    Put16(image, 2000, 1);
+    return image;
+}
+
+QByteArray GTReference()
+{
+    QByteArray image(260, '\0');
+    PutText(image, 0, "Tower");
+    PutText(image, 20, "apn.example");
+    PutText(image, 140, "10.2.3.4");
+    Put16(image, 180, 40000);
+    PutText(image, 184, "gt.example");
+    Put16(image, 224, 5000);
+    Put16(image, 230, 600);
+    Put16(image, 234, 2359);
+    Put16(image, 242, TDeviceRig::kAddress); // the comms address travels in the image
+    Put32(image, 256, 1700000000);
+    return image;
+}
+
+std::vector<int> EveryOther(int first, int step, int count)
+{
+    std::vector<int> offsets;
+    for (int k = 0; k < count; ++k)
+        offsets.push_back(first + step * k);
+    return offsets;
+}
+
+const std::vector<TModelRow>& Models()
+{
+    static const std::vector<TModelRow> models = {
+        {"Brellow", 11, 1280, 1276, 1920, 1280, {}, {}, BrellowTest::FixtureImage(), Opener<TfrCfgBrellow>()},
+        {"Brellow FX", 14, 1616, 1612, 1960, 1616, {}, {}, BrellowFXTest::FixtureImage(), Opener<TfrCfgBrellowFX>()},
+        {"Brellow GT", 16, 260, 256, 0, 0, {}, {}, GTReference(), Opener<TfrCfgBrellowGT>()},
+        {"Quendal FX", 15, 812, 596, 850, 600, {}, {}, QuendalFXReference(), Opener<TfrCfgQuendalFX>()},
+        // The digital output's enabled word (722) follows its mode on every write-back.
+        {"K4", 8, 768, 760, 768, 768, {}, {}, K4Test::FixtureImage(), Opener<TfrCfgTamrixK4>(), {722}},
+        {"K6", 5, 1280, -1, 1920, 1280, {}, {}, K6Test::FixtureImage(), Opener<TfrCfgTamrixK6>()},
+        // SDI-12 device k's address word at 592 + 48k + 16.
+        {"K4 FX", 12, 812, 808, 850, 812, {}, EveryOther(608, 48, 4), K4FXTest::FixtureImage(),
+         Opener<TfrCfgTamrixK4FX>()},
+        // Lookup tables 1 and 2 (image 7400 and 9400) live in device memory;
+        // SDI-12 device k's address word at 2000 + 60k + 16.
+        {"K9 FX", 13, 11400, 596, 3000, 7400, {{0x7000, 2000}, {0x77D0, 2000}}, EveryOther(2016, 60, 10),
+         K9FXTest::FixtureImage(), Opener<TfrCfgTamrixK9FX>()},
+        // The lookup block lives in device memory 0x7400.
+        {"K9 X", 10, 10000, 616, 3000, 10000, {{0x7400, 2560}}, {}, K9XReference(), Opener<TfrCfgTamrixK9X>()},
+    };
+    return models;
+}
+
+struct TImageRow {
+    QString Name;
+    QByteArray Image;
+    bool TypedBack; // whether every shown number is typed back (the reference: values the editor can take)
+};
+
+std::vector<TImageRow> Images(const TModelRow& model)
+{
+    std::vector<TImageRow> rows = {
+        {QStringLiteral("reference"), model.Reference, true},
+        {QStringLiteral("all zero"), QByteArray(model.ImageSize, '\0'), false},
+        {QStringLiteral("all 0xFF"), QByteArray(model.ImageSize, '\xFF'), false},
+    };
+    for (const quint32 seed : {1u}) {
+        QRandomGenerator random(seed);
+        QByteArray image(model.ImageSize, '\0');
+        for (char& byte : image)
+            byte = char(random.bounded(256));
+        rows.push_back({QStringLiteral("random %1").arg(seed), image, false});
+    }
+    return rows;
+}
+
+quint32 Word32(const QByteArray& bytes, int at)
+{
+    return at >= 0 && at + 4 <= bytes.size() ? quint32(Get16(bytes, at) & 0xFFFF) | (quint32(Get16(bytes, at + 2) & 0xFFFF) << 16)
+                                             : 0;
+}
+
+bool ImpossibleHhmm(int word)
+{
+    const auto hhmm = qint16(word);
+    return hhmm < 0 || hhmm / 100 > 23 || hhmm % 100 > 59;
+}
+
+// Whether the 16-bit word at image offset at may differ between what was
+// opened and what the editor wrote.
+bool MayChange(const TModelRow& model, const QByteArray& opened, const QByteArray& written, int at, bool warned)
+{
+    if (model.Stamp >= 0 && at >= model.Stamp && at < model.Stamp + 4)
+        return true;
+    if (std::find(model.Derived.begin(), model.Derived.end(), at) != model.Derived.end())
+        return true;
+    bool allZero = !model.SDI12Addresses.empty();
+    for (const int address : model.SDI12Addresses)
+        allZero = allZero && Get16(opened, address) == 0;
+    if (allZero && std::find(model.SDI12Addresses.begin(), model.SDI12Addresses.end(), at) != model.SDI12Addresses.end())
+        return Get16(written, at) == -1;
+    if (!warned)
+        return false;
+    if ((Get16(written, at) & 0xFFFF) == 0 && ImpossibleHhmm(Get16(opened, at)))
+        return true;
+    for (const int start : {at, at - 2})
+        if (start % 4 == 0 && Word32(opened, start) > 86399 && Word32(written, start) == 0)
+            return true;
+    return false;
+}
+
+// The offsets of the words of written that differ from opened and may not.
+QList<int> Unasked(const TModelRow& model, const QByteArray& opened, const QByteArray& written, bool warned)
+{
+    QList<int> unasked;
+    for (int at = 0; at + 1 < std::min(opened.size(), written.size()); at += 2)
+        if ((opened[at] != written[at] || opened[at + 1] != written[at + 1]) &&
+            !MayChange(model, opened, written, at, warned))
+            unasked << at;
+    if (opened.size() != written.size())
+        unasked << -1;
+    return unasked;
+}
+
+// What the logger holds of the configuration, as an image, and the memory beside it.
+QByteArray LoggerImage(const TModelRow& model, TDeviceRig& rig)
+{
+    return rig.Sim.Device.RegisterImage(model.FirstRegister, model.RegisterBytes / 2);
+}
+
+QByteArray LoggerMemory(const TModelRow& model, TDeviceRig& rig)
+{
+    QByteArray memory;
+    for (const auto& [address, bytes] : model.Memory)
+        memory += rig.Sim.Device.Memory(address, bytes);
+    return memory;
+}
+
+void PutIntoLogger(const TModelRow& model, TDeviceRig& rig, const QByteArray& image)
+{
+    rig.Sim.Device.LoadRegisterImage(model.FirstRegister, image.left(model.RegisterBytes));
+    if (model.Type == 13) {
+        rig.Sim.Device.LoadMemory(0x7000, image.mid(7400, 2000));
+        rig.Sim.Device.LoadMemory(0x77D0, image.mid(9400, 2000));
+    }
+}
+
+void GiveProfile(const TModelRow& model, TDeviceRig& rig, const QByteArray& image)
+{
+    rig.Profile.SetLoggerType(model.Type);
+    rig.Profile.CommsAddr = TDeviceRig::kAddress;
+    // The Brellow GT's address is the one in its image (offset 242).
+    if (model.Type == 16)
+        rig.Profile.CommsAddr = Get16(image, 242);
+    *rig.Profile.ModelImage() = image;
+    QByteArray security = kSecurityString.toLatin1();
+    security.append(QByteArray(12 - security.size(), '\0'));
+    rig.Profile.CalibrationBlock.replace(212, 12, security);
+    if (model.Type == 10) {
+        if (!rig.Profile.LookupTable)
+            rig.Profile.LookupTable = std::make_unique<QByteArray>();
+        QByteArray lookup(2560, '\0');
+        lookup[0] = 2;
+        lookup[4] = 10;
+        *rig.Profile.LookupTable = lookup;
+        rig.Sim.Device.LoadMemory(0x7400, lookup);
+    }
+}
+
+// A change the user makes and takes back: the site name gets a letter and
+// loses it again, so Send is enabled while the image is as it was.
+void TouchSiteName(QWidget& frame)
+{
+    auto* site = frame.findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+    ASSERT_NE(site, nullptr);
+    site->setFocus();
+    QTest::keyClick(site, Qt::Key_End);
+    if (site->text().size() < site->maxLength()) {
+        QTest::keyClicks(site, QStringLiteral("x"));
+        QTest::keyClick(site, Qt::Key_Backspace);
+        return;
+    }
+    const QString last = site->text().right(1);
+    QTest::keyClick(site, Qt::Key_Backspace);
+    site->insert(last);
+}
+
+// Types every shown number of the editor over with another and then back
+// with the text it showed: the image is then as it was.
+void ExpectShownNumbersTypeBack(TfrFixedEditor& frame, TDeviceRig& rig)
+{
+    for (QLineEdit* edit : frame.findChildren<QLineEdit*>()) {
+        if (edit->objectName().isEmpty() || !edit->findChild<TNumericEditFilter*>() || !edit->isEnabled() ||
+            edit->isReadOnly())
+            continue;
+        SCOPED_TRACE(edit->objectName().toStdString());
+        const QByteArray before = frame.Session()->WorkingCopy();
+        const QString shown = edit->text();
+        TypeInto(frame, edit->objectName().toLatin1().constData(), QStringLiteral("1"));
+        const bool stored = frame.ValidateGeneral();
+        TypeInto(frame, edit->objectName().toLatin1().constData(), shown);
+        EXPECT_TRUE(frame.ValidateGeneral() || !stored);
+        EXPECT_EQ(ImageDifferences(frame.Session()->WorkingCopy(), before), QList<int>()) << shown.toStdString();
+        EXPECT_EQ(edit->text(), shown);
+    }
+    rig.Prompter.Clear();
+}
+
+void RunModel(const TModelRow& model, const QLocale& locale)
+{
+    const bool simulated = model.RegisterBytes > 0;
+    TDeviceRig rig(model.Type, simulated ? TSimTransport::TcpClient : TSimTransport::Serial);
+    if (simulated) {
+        PutIntoLogger(model, rig, model.Reference);
+        ASSERT_TRUE(rig.ConnectAs(model.Type));
+    }
+    const QString saved = rig.Base.filePath(QStringLiteral("saved") + QString::fromLatin1(model.Name).remove(u' '));
+    for (const TImageRow& row : Images(model)) {
+        SCOPED_TRACE(row.Name.toStdString());
+        const QByteArray& opened = row.Image;
+        if (simulated)
+            PutIntoLogger(model, rig, opened);
+        GiveProfile(model, rig, opened);
+        const QByteArray loggerBefore = simulated ? LoggerImage(model, rig) : QByteArray();
+        const QByteArray memoryBefore = LoggerMemory(model, rig);
+        rig.Prompter.Clear();
+        const std::unique_ptr<TfrFixedEditor> editor = model.Open(rig, locale);
+        TfrFixedEditor& frame = *editor;
+        frame.show();
+        // What opening said: only that a time the image holds as none is set to 00:00.
+        const QStringList warnings = rig.Prompter.Messages();
+        for (const QString& warning : warnings)
+            EXPECT_TRUE(warning.contains(QLatin1String("Now set to default of 00:00"))) << warning.toStdString();
+        const bool warned = !warnings.isEmpty();
+        if (model.Type != 16) {
+            EXPECT_EQ(frame.findChild<QLineEdit*>(QStringLiteral("edtSecurityString"))->text(), kSecurityString);
+        }
+
+        // Leaving asks nothing, unless opening said it set a default.
+        rig.Prompter.Clear();
+        rig.Prompter.QueueResult(TModalResult::Cancel);
+        const bool left = frame.CanLeave();
+        if (!warned) {
+            EXPECT_TRUE(left);
+            EXPECT_TRUE(rig.Prompter.Calls().empty());
+        }
+        EXPECT_EQ(*rig.Profile.ModelImage(), opened) << "the profile's copy changes only with a send or read";
+
+        // Save writes the image as it was opened.
+        rig.Prompter.Clear();
+        QFile::remove(saved);
+        rig.Prompter.QueueText(saved);
+        ASSERT_TRUE(RunEditorAction(frame, kActionSaveConfig));
+        QFile file(saved);
+        // A value the editor cannot take back (all 0xFF) is refused with a
+        // message, and nothing is written.
+        const bool refused = !rig.Prompter.Messages().isEmpty();
+        if (file.open(QIODevice::ReadOnly)) {
+            EXPECT_EQ(Unasked(model, opened, file.readAll(), warned), QList<int>());
+        } else {
+            EXPECT_TRUE(refused);
+        }
+        EXPECT_EQ(*rig.Profile.ModelImage(), opened);
+
+        if (simulated) {
+            // Send writes nothing the logger does not hold already.
+            rig.Prompter.Clear();
+            rig.Sim.Device.Writes.clear();
+            TouchSiteName(frame);
+            ASSERT_TRUE(RunEditorAction(frame, kActionSendConfig));
+            EXPECT_TRUE(!frame.Session()->Modified() || refused);
+            EXPECT_EQ(Unasked(model, loggerBefore, LoggerImage(model, rig), warned), QList<int>());
+            EXPECT_EQ(LoggerMemory(model, rig), memoryBefore);
+            // Neither the comms address nor the security string is written.
+            // (A random image may ask for the address from the serial
+            // number, which then gives the logger a new address.)
+            for (const TSimWrite& write : rig.Sim.Device.Writes) {
+                if (write.Space != TSimWrite::TSpace::Memory || (!row.TypedBack && write.Address == 1070))
+                    continue;
+                const bool inBlock = std::any_of(model.Memory.begin(), model.Memory.end(), [&](const auto& block) {
+                    return write.Address >= block.first && write.Address < block.first + block.second;
+                });
+                EXPECT_TRUE(inBlock) << "memory " << write.Address;
+            }
+            // A logger with no SDI-12 device set up (all addresses 0) now
+            // holds every device disabled, as the profile does.
+            bool allZero = !model.SDI12Addresses.empty();
+            for (const int address : model.SDI12Addresses)
+                allZero = allZero && Get16(opened, address) == 0;
+            for (const int address : model.SDI12Addresses)
+                if (allZero)
+                    EXPECT_EQ(Get16(LoggerImage(model, rig), address), -1) << address;
+            // Now the profile holds what was sent (or, refused, what it held).
+            EXPECT_EQ(*rig.Profile.ModelImage(), refused ? opened : frame.Session()->WorkingCopy());
+            EXPECT_EQ(SecurityStringOf(rig.Profile.CalibrationBlock), kSecurityString);
+        }
+
+        if (row.TypedBack)
+            ExpectShownNumbersTypeBack(frame, rig);
+        frame.Clear();
+    }
+}
+
+class EditorsKeepTheLogger : public testing::TestWithParam<int> {};
+
+TEST_P(EditorsKeepTheLogger, OpenLeaveSaveAndSendChangeNothingUnasked)
+{
+    const TModelRow& model = Models()[size_t(GetParam())];
+    SCOPED_TRACE(model.Name);
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        RunModel(model, locale);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorsKeepTheLogger, testing::Range(0, 9),
+                         [](const testing::TestParamInfo<int>& info) {
+                             std::string name = Models()[size_t(info.param)].Name;
+                             std::erase(name, ' ');
+                             return name;
+                         });
+
+} // namespace

@@ -55,6 +55,9 @@ struct TQcAuditRow {
     bool QC_Complete = false;
     QString QC_StaffID;
     QDateTime QC_CompleteDT;
+    // A serial number taken by Make Next whose calibration block was never
+    // stored: a reservation without a device (a gap in the numbers).
+    bool Reserved = false;
 };
 
 // The manufacture record of a device (ManufactureDetails); Id is 0 until stored.

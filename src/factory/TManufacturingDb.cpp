@@ -29,8 +29,11 @@ const int kSerialBackoffMs = 10;
 // transaction advisory lock class (with the logger type).
 const int kSerialTakeLockClass = 0x5654;
 
+// Reserved: a row without a block is a number taken by Make Next whose
+// device never had its block stored.
 const QString kSelectQcAudit = QStringLiteral(
-    "SELECT SerialNum, LoggerType, QC_Complete, QC_StaffID, QC_CompleteDT\n"
+    "SELECT SerialNum, LoggerType, QC_Complete, QC_StaffID, QC_CompleteDT,\n"
+    "CASE WHEN CalibrationBlock IS NULL THEN 1 ELSE 0 END AS Reserved\n"
     "FROM LoggerDetails\n"
     "ORDER BY SerialNum DESC\n");
 const QString kSelectLoggerDetails = QStringLiteral(
@@ -450,7 +453,7 @@ TDbResult<std::vector<TQcAuditRow>> TManufacturingDb::QcAuditRows()
     QSqlQuery& q = r.Value();
     while (q.next())
         rows.push_back({TextOf(q, "SerialNum"), IntOf(q, "LoggerType"), BoolOf(q, "QC_Complete"),
-                        TextOf(q, "QC_StaffID"), ReadTime(Field(q, "QC_CompleteDT"))});
+                        TextOf(q, "QC_StaffID"), ReadTime(Field(q, "QC_CompleteDT")), IntOf(q, "Reserved") != 0});
     return rows;
 }
 

@@ -40,6 +40,17 @@ QString TQcLogModel::StaffDisplayText(const QString& stored)
     return cut < 0 ? stored : stored.left(cut);
 }
 
+QString TQcLogModel::ReservedText()
+{
+    return QStringLiteral("Reserved, no device");
+}
+
+QString TQcLogModel::ReservedToolTip()
+{
+    return QStringLiteral("Make Next took this serial number, but no calibration was stored under it: "
+                          "no device is known to hold it, and it is never given out again.");
+}
+
 int TQcLogModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(FRows.size());
@@ -64,12 +75,20 @@ QVariant TQcLogModel::data(const QModelIndex& index, int role) const
             return row.QC_CompleteDT;
         return {};
     }
+    if (role == Qt::ToolTipRole) {
+        if (index.column() == QcCompleteTidy && row.Reserved)
+            return ReservedToolTip();
+        return {};
+    }
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
     case SerialNum: return row.SerialNum;
     case LoggerDesc: return LoggerDescription(row.LoggerType);
-    case QcCompleteTidy: return row.QC_Complete ? QStringLiteral("Yes") : QString();
+    case QcCompleteTidy:
+        if (row.Reserved)
+            return ReservedText();
+        return row.QC_Complete ? QStringLiteral("Yes") : QString();
     case QcCompleteDT:
         return row.QC_CompleteDT.isValid() ? row.QC_CompleteDT.toTimeZone(FZone).toString(QStringLiteral("dd/MM/yyyy"))
                                            : QString();

@@ -8,7 +8,8 @@
 #include <vector>
 
 // The QC list of the manufacturing database as a read-only table: serial
-// number, model name, "Yes" for a QC pass, the QC date and who passed it.
+// number, model name, "Yes" for a QC pass (or the mark of a reservation
+// without a device), the QC date and who passed it.
 // Rows stay in the order given (highest serial number first). The stored
 // texts a filter matches, and the QC date as a date-time to sort by, are
 // under Qt::UserRole.
@@ -29,6 +30,10 @@ public:
     // A staff entry "Display Name (account)" shows as the display name: the
     // text before the first " (", or the whole text without one.
     [[nodiscard]] static QString StaffDisplayText(const QString& stored);
+    // What the QC Complete cell of a serial number reserved by Make Next, but
+    // stored without a calibration block, shows (a gap in the numbers).
+    [[nodiscard]] static QString ReservedText();
+    [[nodiscard]] static QString ReservedToolTip();
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;

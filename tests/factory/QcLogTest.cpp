@@ -181,6 +181,50 @@ TEST_P(QcLogTest, ViewTypedFilterNarrowsTheListAndCsvHoldsWhatIsShown)
                                        "K8-0001,TamrixK8,Yes,14/03/2026,\"Smith, Jo\"\r\n"));
 }
 
+// A station that took a number with Make Next and went away before its
+// block was stored leaves a gap: the view marks it as a reservation without a
+// device, apart from a stored device that has not passed QC yet.
+TEST_P(QcLogTest, ViewMarksANumberTakenButNeverStoredAsAReservationWithoutADevice)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(Db->SaveLoggerDetails(QStringLiteral("K9F-0041"), 13, QByteArray(256, '\1'), kNow).Ok());
+    {
+        TManufacturingDb station(Settings);
+        ASSERT_TRUE(station.Open().Ok());
+        const auto took = station.TakeNextSerialNumber(13);
+        ASSERT_TRUE(took.Ok()) << took.Error().toStdString();
+        ASSERT_EQ(took.Value().Serial, QStringLiteral("K9F-0042"));
+    } // the station closes without storing a block
+    TScriptedPrompter prompter;
+    TfrQCLog frame(nullptr);
+    frame.WindowPrompter = &prompter;
+    frame.WindowZone = QTimeZone::utc();
+    frame.Database.UseSettings(Settings);
+    frame.resize(800, 300);
+    frame.show();
+    frame.Initialise();
+    auto* view = frame.findChild<QTableView*>(QStringLiteral("dbgQCLog"));
+    const QAbstractItemModel* shown = view->model();
+    ASSERT_EQ(shown->rowCount(), 2);
+    const auto cell = [&](int row, int column) { return shown->data(shown->index(row, column)).toString(); };
+    EXPECT_EQ(cell(0, TQcLogModel::SerialNum), QStringLiteral("K9F-0042"));
+    EXPECT_EQ(cell(0, TQcLogModel::LoggerDesc), QStringLiteral("TamrixK9FX"));
+    EXPECT_EQ(cell(0, TQcLogModel::QcCompleteTidy), QStringLiteral("Reserved, no device"));
+    EXPECT_FALSE(shown->data(shown->index(0, TQcLogModel::QcCompleteTidy), Qt::ToolTipRole).toString().isEmpty());
+    EXPECT_EQ(cell(1, TQcLogModel::SerialNum), QStringLiteral("K9F-0041"));
+    EXPECT_EQ(cell(1, TQcLogModel::QcCompleteTidy), QString()) << "a stored device not yet passed";
+    EXPECT_GE(view->columnWidth(TQcLogModel::QcCompleteTidy),
+              view->fontMetrics().horizontalAdvance(QStringLiteral("Reserved, no device")))
+        << "the mark is read whole";
+
+    const QString csv = dir.filePath(QStringLiteral("qc.csv"));
+    prompter.QueueText(csv);
+    frame.btnExportCsvClick();
+    EXPECT_EQ(ReadAll(csv), QByteArray("Serial No.,Device Type,QC Complete,QC Date,QCed By\r\n"
+                                       "K9F-0042,TamrixK9FX,\"Reserved, no device\",,\r\n"
+                                       "K9F-0041,TamrixK9FX,,,\r\n"));
+}
+
 TEST(TfrQCLog, UnreachableDatabaseIsAMessage)
 {
     QTemporaryDir dir;

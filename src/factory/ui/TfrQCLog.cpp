@@ -13,6 +13,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TfrQCLog::TfrQCLog(QWidget* owner)
     : TfrContentFrame(owner)
 {
@@ -49,6 +51,10 @@ TfrQCLog::TfrQCLog(QWidget* owner)
     const int widths[] = {92, 128, 84, 87, 187};
     for (int c = 0; c < TQcLogModel::ColumnCount; ++c)
         dbgQCLog->setColumnWidth(c, widths[c]);
+    // The QC Complete column is wide enough for the mark of a reservation
+    // without a device, so that mark is read whole.
+    const int reservedWidth = dbgQCLog->fontMetrics().horizontalAdvance(TQcLogModel::ReservedText()) + 16;
+    dbgQCLog->setColumnWidth(TQcLogModel::QcCompleteTidy, std::max(widths[TQcLogModel::QcCompleteTidy], reservedWidth));
     outer->addWidget(dbgQCLog, 1);
 
     connect(edtFilterText, &QLineEdit::textChanged, this, [this] { edtFilterTextChange(); });

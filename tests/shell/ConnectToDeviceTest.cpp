@@ -134,6 +134,35 @@ protected:
         return accessPoint;
     }
 
+    // "Weir 3" as a Wi-Fi profile: its file keeps no address.
+    void StoreWiFiProfile()
+    {
+        TConnectionSettings wifi;
+        wifi.Type = 15;
+        wifi.Retries = 1;
+        wifi.RetryTime = 2;
+        StoreProfile(wifi);
+    }
+
+    // The window as a scheduler starts it with the profile "Weir 3": it
+    // loads the profile, connects and unloads, and runs until it asks to end.
+    void RunUnattended()
+    {
+        WriteRegString(QStringLiteral("BaseFolder"), FBase);
+        WriteRegBool(QStringLiteral("AutoLoadProfile"), true);
+        WriteRegBool(QStringLiteral("AutoConnect"), true);
+        WriteRegBool(QStringLiteral("AutoUnload"), true);
+        WriteRegBool(QStringLiteral("ShowWebsite"), false);
+        WriteRegString(QStringLiteral("RecentProfiles"), QStringLiteral("Weir 3\r\n"));
+        TfrmMain& window = Window({QStringLiteral("vantelo3"), QStringLiteral("Weir 3")});
+
+        ASSERT_TRUE(window.FormCreate());
+        window.FormShow();
+        ASSERT_EQ(WaitUntil(FClock, 600'000, 10, [&] { return window.ExitCode() >= 0; }), TWaitResult::Done)
+            << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')))
+            << qPrintable(QString::fromLatin1(ReadAll(FBase + QStringLiteral("SIM0001.log"))));
+    }
+
     QList<int> FOverviewActions;
 };
 
@@ -338,11 +367,7 @@ TEST_F(ConnectToDeviceTest, WiFiProfileFromTheListConnectsAtTheWiFiAddressOnItsP
     TSimRig rig(FClock, 13, 1);
     const std::unique_ptr<TSimTcpServer> accessPoint = WiFiAccessPoint(rig);
     ASSERT_TRUE(accessPoint->IsListening());
-    TConnectionSettings wifi;
-    wifi.Type = 15;
-    wifi.Retries = 1;
-    wifi.RetryTime = 2;
-    StoreProfile(wifi);
+    StoreWiFiProfile();
     TfrmMain& window = Window();
 
     ASSERT_TRUE(window.ExecuteAction(102));
@@ -1060,25 +1085,10 @@ TEST_F(ConnectToDeviceTest, UnattendedRunOfAWiFiProfileUnloadsAndEnds)
     AddSamples(rig, 12);
     const std::unique_ptr<TSimTcpServer> accessPoint = WiFiAccessPoint(rig);
     ASSERT_TRUE(accessPoint->IsListening());
-    TConnectionSettings wifi;
-    wifi.Type = 15;
-    wifi.Retries = 1;
-    wifi.RetryTime = 2;
-    StoreProfile(wifi);
+    StoreWiFiProfile();
     WriteRegString(QStringLiteral("WiFiIPAddress"), Globals().WiFiIPAddress); // the start reads the settings
-    WriteRegString(QStringLiteral("BaseFolder"), FBase);
-    WriteRegBool(QStringLiteral("AutoLoadProfile"), true);
-    WriteRegBool(QStringLiteral("AutoConnect"), true);
-    WriteRegBool(QStringLiteral("AutoUnload"), true);
-    WriteRegBool(QStringLiteral("ShowWebsite"), false);
-    WriteRegString(QStringLiteral("RecentProfiles"), QStringLiteral("Weir 3\r\n"));
-    TfrmMain& window = Window({QStringLiteral("vantelo3"), QStringLiteral("Weir 3")});
-
-    ASSERT_TRUE(window.FormCreate());
-    window.FormShow();
-    ASSERT_EQ(WaitUntil(FClock, 600'000, 10, [&] { return window.ExitCode() >= 0; }), TWaitResult::Done)
-        << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')))
-        << qPrintable(QString::fromLatin1(ReadAll(FBase + QStringLiteral("SIM0001.log"))));
+    ASSERT_NO_FATAL_FAILURE(RunUnattended());
+    TfrmMain& window = *FWindow;
     const QString log = QString::fromLatin1(ReadAll(FBase + QStringLiteral("SIM0001.log")));
     EXPECT_EQ(window.ExitCode(), 0) << qPrintable(log);
     EXPECT_EQ(accessPoint->Connections(), 1);
@@ -1094,18 +1104,8 @@ TEST_F(ConnectToDeviceTest, UnattendedRunUnloadsAndEnds)
     AddSamples(rig, 40);
     const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
     StoreProfile(Tcp(link.Port));
-    WriteRegString(QStringLiteral("BaseFolder"), FBase);
-    WriteRegBool(QStringLiteral("AutoLoadProfile"), true);
-    WriteRegBool(QStringLiteral("AutoConnect"), true);
-    WriteRegBool(QStringLiteral("AutoUnload"), true);
-    WriteRegBool(QStringLiteral("ShowWebsite"), false);
-    WriteRegString(QStringLiteral("RecentProfiles"), QStringLiteral("Weir 3\r\n"));
-    TfrmMain& window = Window({QStringLiteral("vantelo3"), QStringLiteral("Weir 3")});
-
-    ASSERT_TRUE(window.FormCreate());
-    window.FormShow();
-    ASSERT_EQ(WaitUntil(FClock, 600'000, 10, [&] { return window.ExitCode() >= 0; }), TWaitResult::Done)
-        << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    ASSERT_NO_FATAL_FAILURE(RunUnattended());
+    TfrmMain& window = *FWindow;
     EXPECT_EQ(window.ExitCode(), 0);
     EXPECT_TRUE(FPrompter.Messages().isEmpty()) << "an unattended run shows no dialog";
     const QStringList lines =

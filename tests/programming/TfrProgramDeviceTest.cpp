@@ -24,6 +24,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -166,17 +167,17 @@ TEST(ProgramsScreen, PictureAndSiteNameByModel)
         image->replace(c.Offset + c.Width, 4, "XXXX");
         s.Frame.Initialise();
         EXPECT_EQ(s.Text("lblDeviceName"), QString::fromLatin1(name));
-        EXPECT_EQ(s.Frame.imgDevice->pixmap().toImage(), images.Bitmap(c.Picture).toImage());
+        EXPECT_EQ(s.Frame.imgDevice->pixmap().toImage(), images.Bitmap(c.Picture, false).toImage()) << "no device connected";
     }
     // A model without a picture keeps what was shown; K6 and Brellow show no name.
     TScreenRig k6(5);
     k6.Rig.Profile.K6Image->replace(1082, 5, "Weir1");
     k6.Frame.Initialise();
     EXPECT_EQ(k6.Text("lblDeviceName"), QString());
-    EXPECT_EQ(k6.Frame.imgDevice->pixmap().toImage(), images.Bitmap(0).toImage());
+    EXPECT_EQ(k6.Frame.imgDevice->pixmap().toImage(), images.Bitmap(0, false).toImage());
     k6.Rig.Profile.Type = 7;
     k6.Frame.Initialise();
-    EXPECT_EQ(k6.Frame.imgDevice->pixmap().toImage(), images.Bitmap(0).toImage());
+    EXPECT_EQ(k6.Frame.imgDevice->pixmap().toImage(), images.Bitmap(0, false).toImage());
 }
 
 // Start and Stop keep the state the last status read gave them until the
@@ -785,6 +786,57 @@ TEST(ProgramsScreen, OpenATIsOfferedOnlyWhereItCanWork)
             EXPECT_FALSE(s.Shown("gbxManualOpenAT"));
         }
     }
+}
+
+// Over the serial line the OpenAT box is offered; when the module proves to
+// be a Maxon one the firmware still goes in, the user is told why OpenAT was
+// not, and the page never calls the upgrade a success.
+TEST(ProgramsScreen, ManualUpgradeSaysWhenOpenATWasNotLoaded)
+{
+    QTemporaryDir dir;
+    const QString firmware = dir.filePath(QStringLiteral("k6-firmware.bin"));
+    const QString openAT = dir.filePath(QStringLiteral("OpenAT_1_20.dwl"));
+    ASSERT_TRUE(WriteAll(firmware, QByteArray(600, 'F')));
+    ASSERT_TRUE(WriteAll(openAT, QByteArray(400, 'o')));
+    TModuleRig m(5);
+    LoadSimModel(m.Rig.Sim.Device, 2);
+    ASSERT_TRUE(m.Rig.ConnectAs(5));
+    m.Rig.Modem.VersionAnswer = "MM-6280";
+    TfrProgramDevice frame(nullptr);
+    frame.LoggerComms = &m.Rig.Comms;
+    frame.LoggerProfile = &m.Rig.Profile;
+    frame.WindowPrompter = &m.Rig.Prompter;
+    frame.WindowClock = &m.Rig.Clock;
+    QStringList status;
+    frame.OnStatus = [&](QObject*, const QString& text, bool, bool, bool) { status << text; };
+    frame.resize(1366, 620);
+    frame.show();
+    frame.Initialise();
+    QAction manual;
+    manual.setData(223);
+    frame.ActionExecute(manual);
+    ASSERT_EQ(frame.pgcProgram->currentWidget(), frame.tbsManual);
+    ASSERT_TRUE(frame.cbxIncludeOpenAT->isEnabled()) << "the serial line reaches the module";
+    QTest::mouseClick(frame.cbxIncludeSoftware, Qt::LeftButton, {}, QPoint(6, frame.cbxIncludeSoftware->height() / 2));
+    QTest::mouseClick(frame.cbxIncludeFirmware, Qt::LeftButton, {}, QPoint(6, frame.cbxIncludeFirmware->height() / 2));
+    QTest::mouseClick(frame.cbxIncludeOpenAT, Qt::LeftButton, {}, QPoint(6, frame.cbxIncludeOpenAT->height() / 2));
+    ASSERT_FALSE(frame.cbxIncludeSoftware->isChecked());
+    ASSERT_TRUE(frame.cbxIncludeFirmware->isChecked() && frame.cbxIncludeOpenAT->isChecked());
+    QTest::keyClicks(frame.edtFirmware, firmware);
+    QTest::keyClicks(frame.edtOpenAT, openAT);
+    ASSERT_TRUE(frame.btnManualOK->isEnabled());
+    m.Rig.Prompter.Clear();
+    m.Rig.Prompter.QueueResult(TModalResult::Ok); // the confirmation
+    QTest::mouseClick(frame.btnManualOK, Qt::LeftButton);
+
+    EXPECT_EQ(m.Rig.Sim.Device.Firmware, QByteArray(600, 'F'));
+    EXPECT_FALSE(m.Receiver.Ended) << "nothing went to a Maxon module";
+    const QStringList messages = m.Rig.Prompter.Messages();
+    EXPECT_FALSE(messages.filter(QStringLiteral("Maxon module, which takes no OpenAT. OpenAT was not loaded.")).isEmpty())
+        << qPrintable(messages.join(QLatin1Char('\n')));
+    ASSERT_FALSE(status.isEmpty());
+    EXPECT_EQ(status.constLast(), QStringLiteral("Upgrade completed, but OpenAT was not loaded"));
+    EXPECT_FALSE(status.contains(QStringLiteral("Upgrade Completed Successfully")));
 }
 
 // A K8's Activate restarts the logger and so drops the link: it is offered

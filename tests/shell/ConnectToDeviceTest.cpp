@@ -36,6 +36,7 @@
 #include "TSimPty.h"
 #include "TSimRig.h"
 #include "TSimTcpServer.h"
+#include "TdmImages.h"
 #include "TestSupport.h"
 #include "TfrContentFrame.h"
 #include "ShellWindowTest.h"
@@ -114,6 +115,52 @@ protected:
             record.Value = static_cast<float>(i);
             rig.Device.Records.push_back(record);
         }
+    }
+
+    // The logger's Wi-Fi access point: the simulated logger at the fixed
+    // Wi-Fi port 7781 on a loopback address of this test's own, which the
+    // WiFiIPAddress setting then names.
+    std::unique_ptr<TSimTcpServer> WiFiAccessPoint(TSimRig& rig)
+    {
+        std::unique_ptr<TSimTcpServer> accessPoint;
+        QString address;
+        for (int i = 0; i < 20 && !(accessPoint && accessPoint->IsListening()); ++i) {
+            address = QStringLiteral("127.78.%1.%2")
+                          .arg(QRandomGenerator::global()->bounded(1, 255))
+                          .arg(QRandomGenerator::global()->bounded(1, 255));
+            accessPoint = std::make_unique<TSimTcpServer>(rig.Logger, QHostAddress(address), 7781);
+        }
+        Globals().WiFiIPAddress = address;
+        return accessPoint;
+    }
+
+    // "Weir 3" as a Wi-Fi profile: its file keeps no address.
+    void StoreWiFiProfile()
+    {
+        TConnectionSettings wifi;
+        wifi.Type = 15;
+        wifi.Retries = 1;
+        wifi.RetryTime = 2;
+        StoreProfile(wifi);
+    }
+
+    // The window as a scheduler starts it with the profile "Weir 3": it
+    // loads the profile, connects and unloads, and runs until it asks to end.
+    void RunUnattended()
+    {
+        WriteRegString(QStringLiteral("BaseFolder"), FBase);
+        WriteRegBool(QStringLiteral("AutoLoadProfile"), true);
+        WriteRegBool(QStringLiteral("AutoConnect"), true);
+        WriteRegBool(QStringLiteral("AutoUnload"), true);
+        WriteRegBool(QStringLiteral("ShowWebsite"), false);
+        WriteRegString(QStringLiteral("RecentProfiles"), QStringLiteral("Weir 3\r\n"));
+        TfrmMain& window = Window({QStringLiteral("vantelo3"), QStringLiteral("Weir 3")});
+
+        ASSERT_TRUE(window.FormCreate());
+        window.FormShow();
+        ASSERT_EQ(WaitUntil(FClock, 600'000, 10, [&] { return window.ExitCode() >= 0; }), TWaitResult::Done)
+            << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')))
+            << qPrintable(QString::fromLatin1(ReadAll(FBase + QStringLiteral("SIM0001.log"))));
     }
 
     QList<int> FOverviewActions;
@@ -318,23 +365,9 @@ TEST_F(ConnectToDeviceTest, FailedScanKeepsTheProfilesOwnSettings)
 TEST_F(ConnectToDeviceTest, WiFiProfileFromTheListConnectsAtTheWiFiAddressOnItsPort)
 {
     TSimRig rig(FClock, 13, 1);
-    // The Wi-Fi port is fixed at 7781: the logger's access point is a
-    // loopback address of this test's own.
-    std::unique_ptr<TSimTcpServer> accessPoint;
-    QString address;
-    for (int i = 0; i < 20 && !(accessPoint && accessPoint->IsListening()); ++i) {
-        address = QStringLiteral("127.78.%1.%2")
-                      .arg(QRandomGenerator::global()->bounded(1, 255))
-                      .arg(QRandomGenerator::global()->bounded(1, 255));
-        accessPoint = std::make_unique<TSimTcpServer>(rig.Logger, QHostAddress(address), 7781);
-    }
+    const std::unique_ptr<TSimTcpServer> accessPoint = WiFiAccessPoint(rig);
     ASSERT_TRUE(accessPoint->IsListening());
-    TConnectionSettings wifi;
-    wifi.Type = 15;
-    wifi.Retries = 1;
-    wifi.RetryTime = 2;
-    StoreProfile(wifi);
-    Globals().WiFiIPAddress = address;
+    StoreWiFiProfile();
     TfrmMain& window = Window();
 
     ASSERT_TRUE(window.ExecuteAction(102));
@@ -803,6 +836,54 @@ TEST_F(ConnectToDeviceTest, DisconnectTakesTheProgramsScreensActivationAway)
     }
 }
 
+// At 1366 x 768 the Manual Upgrade page shows its include boxes, bank rows
+// and OK and Cancel whole and inside the window; after Disconnect the
+// Programs screen shows no figures, and the device's picture its lamp dark.
+// With VANTELO_SCREENSHOTS naming a folder, both views are written there.
+TEST_F(ConnectToDeviceTest, ProgramsScreenAt1366x768ManualUpgradeAndAfterDisconnect)
+{
+    TdmImages images(nullptr);
+    TSimRig rig(FClock, 13, 1);
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+    TfrmMain& window = *FWindow;
+    window.resize(1366, 768);
+    window.show();
+    const auto shot = [&](const char* name) {
+        QCoreApplication::processEvents();
+        const QString folder = qEnvironmentVariable("VANTELO_SCREENSHOTS");
+        if (!folder.isEmpty())
+            window.grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+    };
+    ASSERT_TRUE(window.ExecuteAction(202));
+    ASSERT_NE(window.ContentFrame, nullptr);
+    ASSERT_EQ(window.ContentFrame->ContentId, 10);
+    auto* picture = window.ContentFrame->findChild<QLabel*>(QStringLiteral("imgDevice"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->pixmap().toImage(), images.Bitmap(5, true).toImage()) << "connected: the lamp is lit";
+
+    ASSERT_TRUE(window.ExecuteAction(223));
+    shot("manual-upgrade");
+    for (const char* name : {"cbxIncludeSoftware", "cbxIncludeFirmware", "cbxIncludeOpenAT", "edtBank1", "edtBank3",
+                             "btnBank3", "btnManualOK", "btnManualCancel"}) {
+        SCOPED_TRACE(name);
+        auto* w = window.ContentFrame->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(window.rect().contains(QRect(w->mapTo(&window, QPoint(0, 0)), w->size())));
+        EXPECT_GE(w->width(), std::min(w->sizeHint().width(), 200)) << "the caption is shown whole";
+    }
+
+    ASSERT_TRUE(window.ExecuteAction(112));
+    shot("programs-after-disconnect");
+    ASSERT_NE(window.ContentFrame, nullptr);
+    EXPECT_EQ(window.ContentFrame->ContentId, 10);
+    EXPECT_EQ(picture->pixmap().toImage(), images.Bitmap(5, false).toImage()) << "no lit lamp of a device that is gone";
+    for (const char* name : {"lblFirmware", "lblSoftware", "lblAddress"})
+        EXPECT_EQ(window.ContentFrame->findChild<QLabel*>(QLatin1String(name))->text(), QString()) << name;
+    EXPECT_FALSE(window.Status()->TransmitLit());
+    EXPECT_FALSE(window.Status()->ReceiveLit());
+}
+
 // A K8's Auto Upgrade ends with its new firmware active and the logger
 // restarting: the window lets go of the link as its Disconnect does and says
 // why, so no lost connection is reported and nothing asks the restarting
@@ -996,6 +1077,25 @@ TEST_F(ConnectToDeviceTest, SyncClockSetsTheDeviceAndReadsItBack)
     }
 }
 
+// An unattended run of a Wi-Fi profile reaches the logger at the
+// WiFiIPAddress setting on port 7781, unloads and ends with success.
+TEST_F(ConnectToDeviceTest, UnattendedRunOfAWiFiProfileUnloadsAndEnds)
+{
+    TSimRig rig(FClock, 13, 1);
+    AddSamples(rig, 12);
+    const std::unique_ptr<TSimTcpServer> accessPoint = WiFiAccessPoint(rig);
+    ASSERT_TRUE(accessPoint->IsListening());
+    StoreWiFiProfile();
+    WriteRegString(QStringLiteral("WiFiIPAddress"), Globals().WiFiIPAddress); // the start reads the settings
+    ASSERT_NO_FATAL_FAILURE(RunUnattended());
+    TfrmMain& window = *FWindow;
+    const QString log = QString::fromLatin1(ReadAll(FBase + QStringLiteral("SIM0001.log")));
+    EXPECT_EQ(window.ExitCode(), 0) << qPrintable(log);
+    EXPECT_EQ(accessPoint->Connections(), 1);
+    EXPECT_FALSE(log.contains(QStringLiteral("Invalid port"))) << qPrintable(log);
+    EXPECT_TRUE(log.contains(QStringLiteral("Weir 3: Unload successful (12 samples unloaded)"))) << qPrintable(log);
+}
+
 // Started with a profile name, the window opens it, connects, shows the
 // overview, unloads, writes its messages to the connection log and ends.
 TEST_F(ConnectToDeviceTest, UnattendedRunUnloadsAndEnds)
@@ -1004,18 +1104,8 @@ TEST_F(ConnectToDeviceTest, UnattendedRunUnloadsAndEnds)
     AddSamples(rig, 40);
     const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
     StoreProfile(Tcp(link.Port));
-    WriteRegString(QStringLiteral("BaseFolder"), FBase);
-    WriteRegBool(QStringLiteral("AutoLoadProfile"), true);
-    WriteRegBool(QStringLiteral("AutoConnect"), true);
-    WriteRegBool(QStringLiteral("AutoUnload"), true);
-    WriteRegBool(QStringLiteral("ShowWebsite"), false);
-    WriteRegString(QStringLiteral("RecentProfiles"), QStringLiteral("Weir 3\r\n"));
-    TfrmMain& window = Window({QStringLiteral("vantelo3"), QStringLiteral("Weir 3")});
-
-    ASSERT_TRUE(window.FormCreate());
-    window.FormShow();
-    ASSERT_EQ(WaitUntil(FClock, 600'000, 10, [&] { return window.ExitCode() >= 0; }), TWaitResult::Done)
-        << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    ASSERT_NO_FATAL_FAILURE(RunUnattended());
+    TfrmMain& window = *FWindow;
     EXPECT_EQ(window.ExitCode(), 0);
     EXPECT_TRUE(FPrompter.Messages().isEmpty()) << "an unattended run shows no dialog";
     const QStringList lines =

@@ -39,7 +39,7 @@ TEST(OverviewPicture, TheModelsPictureOrNoneForTheFormerK9)
         if (c.Picture < 0)
             EXPECT_TRUE(picture->pixmap().isNull());
         else
-            EXPECT_EQ(picture->pixmap().toImage(), images.Bitmap(c.Picture).toImage());
+            EXPECT_EQ(picture->pixmap().toImage(), images.Bitmap(c.Picture, false).toImage()) << "no device connected";
     }
 }
 

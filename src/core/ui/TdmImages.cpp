@@ -9,7 +9,7 @@ TdmImages* gInstance = nullptr;
 
 // A drawn stand-in for each family's photograph until the product's own
 // pictures are supplied: a logger case with the family's name.
-QPixmap DevicePicture(int index)
+QPixmap DevicePicture(int index, bool lampLit)
 {
     QPixmap pixmap(TdmImages::kImageSize, TdmImages::kImageSize);
     pixmap.fill(Qt::transparent);
@@ -21,7 +21,7 @@ QPixmap DevicePicture(int index)
     painter.drawRoundedRect(QRectF(30, 15, 90, 120), 12, 12);
     painter.setBrush(QColor(40, 40, 40));
     painter.drawRoundedRect(QRectF(45, 30, 60, 30), 4, 4);
-    painter.setBrush(QColor(60, 200, 80));
+    painter.setBrush(lampLit ? QColor(60, 200, 80) : QColor(150, 150, 150));
     painter.drawEllipse(QPointF(75, 110), 6, 6);
     painter.setPen(Qt::black);
     QFont font = painter.font();
@@ -35,7 +35,8 @@ QPixmap DevicePicture(int index)
 
 // Each picture is drawn the first time it is asked for, so that start-up
 // does not draw pictures the first window never shows.
-TdmImages::TdmImages(QObject* owner) : QObject(owner), imlDeviceImages(kDeviceImageCount)
+TdmImages::TdmImages(QObject* owner)
+    : QObject(owner), imlDeviceImages(kDeviceImageCount), FDarkImages(kDeviceImageCount)
 {
     gInstance = this;
 }
@@ -46,13 +47,13 @@ TdmImages::~TdmImages()
         gInstance = nullptr;
 }
 
-QPixmap TdmImages::Bitmap(int index) const
+QPixmap TdmImages::Bitmap(int index, bool lampLit) const
 {
     if (index < 0 || index >= imlDeviceImages.size())
         return {};
-    QPixmap& picture = imlDeviceImages[index];
+    QPixmap& picture = (lampLit ? imlDeviceImages : FDarkImages)[index];
     if (picture.isNull())
-        picture = DevicePicture(index);
+        picture = DevicePicture(index, lampLit);
     return picture;
 }
 

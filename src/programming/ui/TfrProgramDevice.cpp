@@ -541,10 +541,7 @@ void TfrProgramDevice::Initialise()
     fresh.AnyBankRunning = FStatus.AnyBankRunning;
     FStatus = fresh;
     if (LoggerProfile) {
-        // A model without a picture leaves the one shown before.
-        const int picture = DeviceImageIndex(LoggerProfile->Type, TImageUser::ProgrammingView);
-        if (picture >= 0 && dmImages())
-            imgDevice->setPixmap(dmImages()->Bitmap(picture));
+        ShowDevicePicture();
         if (const std::optional<TSiteName> site = SiteNameField(*LoggerProfile); site && site->Image)
             lblDeviceName->setText(FieldText(*site->Image, site->Offset, site->Width));
         ApplyModelLayout(LoggerProfile->Type);
@@ -576,6 +573,15 @@ void TfrProgramDevice::ShowTexts(const std::map<QString, QString>& texts)
             label->setText(text);
 }
 
+void TfrProgramDevice::ShowDevicePicture()
+{
+    // A model without a picture leaves the one shown before; the device's
+    // lamp is lit only while it is connected.
+    const int picture = LoggerProfile ? DeviceImageIndex(LoggerProfile->Type, TImageUser::ProgrammingView) : -1;
+    if (picture >= 0 && dmImages())
+        imgDevice->setPixmap(dmImages()->Bitmap(picture, IsConnected()));
+}
+
 void TfrProgramDevice::ClearFigures()
 {
     // Only what the device reported goes; captions, bank numbers and the
@@ -593,6 +599,7 @@ void TfrProgramDevice::ClearFigures()
     FStatus = none;
     btnActivatePendingSW->setEnabled(false);
     btnK8ActivatePendingSW->setEnabled(false);
+    ShowDevicePicture();
 }
 
 void TfrProgramDevice::ConnectionClosed()
@@ -623,6 +630,7 @@ void TfrProgramDevice::RefreshProgramStatus()
         FStatus = ReadProgramStatus(*LoggerComms, *LoggerProfile);
     }
     ShowTexts(ProgramStatusTexts(FStatus, Format()));
+    ShowDevicePicture();
     const int type = LoggerProfile->Type;
     const bool variant = FStatus.Variant.has_value();
     lblVariantCaption->setVisible(variant);

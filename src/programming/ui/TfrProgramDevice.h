@@ -126,6 +126,7 @@ private:
     [[nodiscard]] std::unique_ptr<TUpdateSource> ServerSource();
     void StatusRefreshActions();
     void ClearFigures();
+    void ShowDevicePicture();
     void OfferOpenATWhereItWorks(int type);
     // How a K8 that restarts after activating its firmware is let go.
     [[nodiscard]] std::function<void()> RestartingLinkCloser();

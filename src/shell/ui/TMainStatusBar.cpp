@@ -205,6 +205,14 @@ void TMainStatusBar::PulseReceive()
         tmrRxLight->start();
 }
 
+void TMainStatusBar::LampsOff()
+{
+    tmrTxLight->stop();
+    tmrRxLight->stop();
+    SetLamp(FTxLamp, FTxLit, false);
+    SetLamp(FRxLamp, FRxLit, false);
+}
+
 void TMainStatusBar::SetLamp(QLabel* lamp, bool& lit, bool on)
 {
     if (lit == on)

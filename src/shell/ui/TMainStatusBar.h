@@ -31,6 +31,7 @@ public:
     // pulses in between do not prolong it.
     void PulseTransmit();
     void PulseReceive();
+    void LampsOff();
     [[nodiscard]] bool TransmitLit() const { return FTxLit; }
     [[nodiscard]] bool ReceiveLit() const { return FRxLit; }
 

@@ -27,6 +27,7 @@
 #include "TConfigFileStore.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
+#include "TMainStatusBar.h"
 #include "TMainDeviceOps.h"
 #include "TPinger.h"
 #include "TProfileCatalogue.h"
@@ -165,6 +166,9 @@ void TfrmMain::DestroyComms()
     if (FComms == FCommsOps.get())
         FComms = nullptr;
     FCommsOps.reset();
+    // No traffic passes a link that is gone: its lamps go dark at once.
+    if (StatusBar)
+        StatusBar->LampsOff();
     LoggerComms.reset();
     ScheduleActionUpdate();
 }

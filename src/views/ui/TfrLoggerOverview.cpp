@@ -150,6 +150,21 @@ TfrLoggerOverview::TfrLoggerOverview(QWidget* owner) : TfrContentFrame(owner)
 
 TfrLoggerOverview::~TfrLoggerOverview() = default;
 
+void TfrLoggerOverview::ShowDevicePicture()
+{
+    // A model without a picture leaves the one shown before; the device's
+    // lamp is lit only while it is connected.
+    const int picture = LoggerProfile ? DeviceImageIndex(LoggerProfile->Type, TImageUser::LoggerOverview) : -1;
+    if (picture >= 0 && dmImages())
+        imgDevice->setPixmap(dmImages()->Bitmap(picture, LoggerComms && LoggerComms->Connected()));
+}
+
+void TfrLoggerOverview::ConnectionClosed()
+{
+    TfrContentFrame::ConnectionClosed();
+    ShowDevicePicture();
+}
+
 bool TfrLoggerOverview::Refreshing() const
 {
     return tmrFiveSec->isActive();
@@ -175,9 +190,7 @@ void TfrLoggerOverview::Initialise()
     lblAddress->setText(QString::number(profile.CommsAddr));
     lblIMEI->setText(profile.IMEI);
     lblIMSI->setText(profile.IMSI);
-    // A model without a picture leaves the one shown before.
-    if (const int picture = DeviceImageIndex(type, TImageUser::LoggerOverview); picture >= 0 && dmImages())
-        imgDevice->setPixmap(dmImages()->Bitmap(picture));
+    ShowDevicePicture();
     lblModel->setText(OverviewModelName(type));
     lblLoggerName->setText(OverviewLoggerName(profile));
     lblLoggerTime->clear();

@@ -29,6 +29,8 @@ public:
     Q_DISABLE_COPY_MOVE(TfrLoggerOverview)
 
     void Initialise() override;
+    // The window's link is gone: the picture shows the device's lamp dark.
+    void ConnectionClosed() override;
     void Clear() override;
     void ActionExecute(QAction& action) override;
 
@@ -49,6 +51,7 @@ private:
         bool Shown = false;
     };
     void BlankValues();
+    void ShowDevicePicture();
     void ShowLoggerTime(const QDateTime& shown);
     void ShowLiveRows(const std::vector<TLiveRow>& rows);
     // Says why no current values show: no sensor in use, or none read yet.

@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "TfrSamplesView.h"
 
 #include "ChartPlot.h"

@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "ConfigHelpers.h"
 
 #include "Prompter.h"

@@ -97,7 +97,8 @@ TEST(ReportKit, TheLastChangeDateHasAFourDigitYear)
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(zoneId) + ", " + c.Name);
             TReport report;
-            TReportKit kit(report, bytes, ReportSettingsOf(c.Locale, nullptr));
+            const TReportSettings settings = ReportSettingsOf(c.Locale, nullptr);
+            TReportKit kit(report, bytes, settings);
             kit.StampLine(0);
             const QStringList lines = report.PlainLines();
             ASSERT_FALSE(lines.isEmpty());

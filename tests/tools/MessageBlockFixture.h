@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QTimeZone>
 
 // A message-buffer entry as the logger writes it: 0x02, time (signed 32-bit
 // big-endian seconds since 1970), level<<4 | type, number (big-endian),
@@ -23,3 +26,28 @@ inline QByteArray MessageBlockBytes(const QByteArray& bytes, int position = 0)
     b.truncate(480);
     return b;
 }
+
+// The time a grid shows for a logger (UTC) time under a TimeOption (0 UTC,
+// 1 PC standard time, 2 PC time with daylight saving), worked out from the
+// zone's offsets alone: German "HH:mm:ss", US "h:mm:ss AM" (the blank before
+// AM/PM as U+202F, as a shown text with either blank is compared).
+inline QString ExpectedGridTime(qint32 utcSeconds, int option, const QTimeZone& zone, bool german)
+{
+    const QDateTime utc = QDateTime::fromSecsSinceEpoch(utcSeconds, QTimeZone::utc());
+    const int offset = option == 0 ? 0 : option == 1 ? zone.standardTimeOffset(utc) : zone.offsetFromUtc(utc);
+    const QTime wall = utc.addSecs(offset).time();
+    const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    if (german)
+        return two(wall.hour()) + u':' + two(wall.minute()) + u':' + two(wall.second());
+    return QString::number(wall.hour() % 12 == 0 ? 12 : wall.hour() % 12) + u':' + two(wall.minute()) + u':'
+           + two(wall.second()) + QChar(0x202f) + (wall.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
+}
+
+// A grid's shown time with the blank before AM/PM made U+202F.
+inline QString GridTimeWithNarrowBlank(QString shown)
+{
+    return shown.replace(QLatin1Char(' '), QChar(0x202f));
+}
+
+// 27 October 2024 00:30 and 01:30 UTC: 02:30 twice in Berlin.
+inline constexpr qint32 kRepeatedHourEntryTimes[] = {1729989000, 1729989000 + 3600};

@@ -1,7 +1,10 @@
+// ctest-label: regional
 #include "TfrDiagnostics.h"
 #include "TfrIntegerDatabase.h"
 
 #include "DeviceRig.h"
+#include "Globals.h"
+#include "MessageBlockFixture.h"
 #include "Registry.h"
 #include "TestSupport.h"
 
@@ -161,6 +164,48 @@ TEST(TfrDiagnostics, WithoutAConnectionNothingPolls)
     frame.Initialise();
     EXPECT_FALSE(frame.Polling());
     EXPECT_FALSE(frame.chkGeneral->isEnabled());
+}
+
+// The monitor's grids show each entry's logger (UTC) time as PC time under
+// the TimeOption, in the regional long time form: over every zone, around
+// the night the clocks go back in Berlin, in German and US settings.
+TEST(TfrDiagnostics, GridTimesArePcTimesInTheRegionalForm)
+{
+    QByteArray entries;
+    for (const qint32 t : kRepeatedHourEntryTimes)
+        entries += MessageEntryBytes(t, 4, 0, 1, "general");
+    TDeviceRig rig(17, TSimTransport::TcpClient);
+    ASSERT_TRUE(rig.ConnectAs(17));
+    rig.Sim.Device.SetRegister(213, 0x0001); // General
+    rig.Sim.Device.SetRegister(214, 0x0010); // level 4
+    rig.Sim.Device.Databases[208] = MessageBlockBytes(entries);
+    const int savedOption = Globals().TimeOption;
+    for (const char* zoneId : kTestZones) {
+        const TScopedTimeZone scoped(zoneId);
+        ASSERT_TRUE(scoped.Ok());
+        const QTimeZone zone = QTimeZone::systemTimeZone();
+        for (const int option : {0, 1, 2}) {
+            for (const bool german : {true, false}) {
+                SCOPED_TRACE(std::string(zoneId) + ", TimeOption " + std::to_string(option)
+                             + (german ? ", German" : ", US"));
+                const TDefaultLocale regional(german ? QLocale(QLocale::German, QLocale::Germany)
+                                                     : QLocale(QLocale::English, QLocale::UnitedStates));
+                Globals().TimeOption = option;
+                TfrDiagnostics frame(nullptr);
+                Attach(frame, rig);
+                frame.WindowZone = QTimeZone(); // the PC's own zone
+                frame.Initialise();
+                frame.Clear();
+                const QStandardItemModel* grid = frame.GridModel(TDiagnosticsGrid::General);
+                ASSERT_EQ(grid->rowCount(), 2);
+                for (int row = 0; row < 2; ++row)
+                    EXPECT_EQ(GridTimeWithNarrowBlank(grid->item(row, 0)->text()),
+                              ExpectedGridTime(kRepeatedHourEntryTimes[row], option, zone, german))
+                        << row;
+            }
+        }
+    }
+    Globals().TimeOption = savedOption;
 }
 
 } // namespace

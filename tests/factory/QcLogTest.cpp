@@ -12,6 +12,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 const QDateTime kNow(QDate(2026, 3, 14), QTime(10, 30), Qt::UTC);
@@ -25,6 +27,16 @@ protected:
         if (!staff.isEmpty()) {
             const auto passed = Db->SetQcComplete(serial, staff, kNow);
             ASSERT_TRUE(passed.Ok() && passed.Value()) << passed.Error().toStdString();
+        }
+    }
+
+    // Devices passed at the given times (none for an invalid time).
+    void AddPassedDevices(const std::vector<std::pair<const char*, QDateTime>>& devices)
+    {
+        for (const auto& [serial, passed] : devices) {
+            ASSERT_TRUE(Db->SaveLoggerDetails(QString::fromLatin1(serial), 17, QByteArray(256, '\1'), kNow).Ok());
+            if (passed.isValid())
+                ASSERT_TRUE(Db->SetQcComplete(QString::fromLatin1(serial), QStringLiteral("Ann (a)"), passed).Ok());
         }
     }
 
@@ -100,20 +112,10 @@ TEST_P(QcLogTest, CellsShowModelQcPassDateAndStaffDisplayName)
 TEST_P(QcLogTest, QcDateSortsAsADateNotAsItsText)
 {
     // Shown as dd/MM/yyyy, 01/02/2024 sorts before 15/01/2024 as text.
-    const struct {
-        const char* Serial;
-        QDateTime Passed;
-    } devices[] = {
-        {"D-1", QDateTime(QDate(2024, 2, 1), QTime(9, 0), Qt::UTC)},
-        {"D-2", QDateTime(QDate(2024, 1, 15), QTime(9, 0), Qt::UTC)},
-        {"D-3", QDateTime(QDate(2023, 12, 31), QTime(23, 0), Qt::UTC)},
-        {"D-4", {}},
-    };
-    for (const auto& d : devices) {
-        ASSERT_TRUE(Db->SaveLoggerDetails(QString::fromLatin1(d.Serial), 17, QByteArray(256, '\1'), kNow).Ok());
-        if (d.Passed.isValid())
-            ASSERT_TRUE(Db->SetQcComplete(QString::fromLatin1(d.Serial), QStringLiteral("Ann (a)"), d.Passed).Ok());
-    }
+    AddPassedDevices({{"D-1", QDateTime(QDate(2024, 2, 1), QTime(9, 0), Qt::UTC)},
+                      {"D-2", QDateTime(QDate(2024, 1, 15), QTime(9, 0), Qt::UTC)},
+                      {"D-3", QDateTime(QDate(2023, 12, 31), QTime(23, 0), Qt::UTC)},
+                      {"D-4", {}}});
     Load();
     Filter.sort(TQcLogModel::QcCompleteDT, Qt::AscendingOrder);
     EXPECT_EQ(ShownSerials(), (QStringList{"D-4", "D-3", "D-2", "D-1"}));
@@ -126,21 +128,11 @@ TEST_P(QcLogTest, QcDateSortsAsADateNotAsItsText)
 // newest first; in every zone the shown dates then run in order.
 TEST_P(QcLogTest, ClickingTheQcDateHeadingSortsByTheDateInEveryZone)
 {
-    const struct {
-        const char* Serial;
-        QDateTime Passed;
-    } devices[] = {
-        {"D-1", QDateTime(QDate(2024, 2, 1), QTime(9, 0), Qt::UTC)},
-        {"D-2", QDateTime(QDate(2024, 1, 15), QTime(9, 0), Qt::UTC)},
-        {"D-3", QDateTime(QDate(2023, 12, 31), QTime(23, 0), Qt::UTC)},
-        {"D-4", {}},
-        {"D-5", QDateTime(QDate(2024, 1, 1), QTime(12, 0), Qt::UTC)},
-    };
-    for (const auto& d : devices) {
-        ASSERT_TRUE(Db->SaveLoggerDetails(QString::fromLatin1(d.Serial), 17, QByteArray(256, '\1'), kNow).Ok());
-        if (d.Passed.isValid())
-            ASSERT_TRUE(Db->SetQcComplete(QString::fromLatin1(d.Serial), QStringLiteral("Ann (a)"), d.Passed).Ok());
-    }
+    AddPassedDevices({{"D-1", QDateTime(QDate(2024, 2, 1), QTime(9, 0), Qt::UTC)},
+                      {"D-2", QDateTime(QDate(2024, 1, 15), QTime(9, 0), Qt::UTC)},
+                      {"D-3", QDateTime(QDate(2023, 12, 31), QTime(23, 0), Qt::UTC)},
+                      {"D-4", {}},
+                      {"D-5", QDateTime(QDate(2024, 1, 1), QTime(12, 0), Qt::UTC)}});
     for (const char* zoneId : kTestZones) {
         SCOPED_TRACE(zoneId);
         const TScopedTimeZone zone(zoneId);

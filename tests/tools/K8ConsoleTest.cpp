@@ -404,31 +404,12 @@ TEST_F(K8ConsoleTest, GridTimesArePcTimesInEveryZone)
     for (const qint32 t : kRepeatedHourEntryTimes)
         entries += MessageEntryBytes(t, 4, 1, 7, "sdi");
     LoadMessages(entries);
-    const int savedOption = Globals().TimeOption;
-    for (const char* zoneId : kTestZones) {
-        const TScopedTimeZone scoped(zoneId);
-        ASSERT_TRUE(scoped.Ok());
-        for (const int option : {0, 1, 2}) {
-            for (const bool german : {true, false}) {
-                SCOPED_TRACE(std::string(zoneId) + ", TimeOption " + std::to_string(option)
-                             + (german ? ", German" : ", US"));
-                const TDefaultLocale regional(german ? QLocale(QLocale::German, QLocale::Germany)
-                                                     : QLocale(QLocale::English, QLocale::UnitedStates));
-                Globals().TimeOption = option;
-                TfrK8Commands frame(nullptr, 1);
-                Attach(frame);
-                frame.WindowZone = QTimeZone(); // the PC's own zone
-                frame.Initialise();
-                QStandardItemModel* grid = frame.GridModel();
-                ASSERT_EQ(grid->rowCount(), 2);
-                for (int row = 0; row < 2; ++row)
-                    EXPECT_EQ(GridTimeWithNarrowBlank(grid->item(row, 0)->text()),
-                              ExpectedGridTime(kRepeatedHourEntryTimes[row], option, QTimeZone::systemTimeZone(),
-                                               german))
-                        << row;
-                frame.Clear();
-            }
-        }
-    }
-    Globals().TimeOption = savedOption;
+    ForEachZoneOptionAndForm([&](int option, bool german) {
+        TfrK8Commands frame(nullptr, 1);
+        Attach(frame);
+        frame.WindowZone = QTimeZone(); // the PC's own zone
+        frame.Initialise();
+        ExpectRepeatedHourGridTimes(frame.GridModel(), option, german);
+        frame.Clear();
+    });
 }

@@ -1,9 +1,19 @@
 #pragma once
 
+#include "Globals.h"
+#include "TestSupport.h"
+
 #include <QByteArray>
+#include <QLocale>
+#include <QStandardItemModel>
 #include <QDateTime>
 #include <QString>
 #include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 // A message-buffer entry as the logger writes it: 0x02, time (signed 32-bit
 // big-endian seconds since 1970), level<<4 | type, number (big-endian),
@@ -51,3 +61,37 @@ inline QString GridTimeWithNarrowBlank(QString shown)
 
 // 27 October 2024 00:30 and 01:30 UTC: 02:30 twice in Berlin.
 inline constexpr qint32 kRepeatedHourEntryTimes[] = {1729989000, 1729989000 + 3600};
+
+// Runs show once for every zone of the table, every TimeOption (set in the
+// settings) and the German and US forms (the default locale), each as a
+// traced case; the TimeOption in force comes back at the end.
+inline void ForEachZoneOptionAndForm(const std::function<void(int option, bool german)>& show)
+{
+    const int savedOption = Globals().TimeOption;
+    for (const char* zoneId : kTestZones) {
+        const TScopedTimeZone scoped(zoneId);
+        ASSERT_TRUE(scoped.Ok());
+        for (const int option : {0, 1, 2}) {
+            for (const bool german : {true, false}) {
+                SCOPED_TRACE(std::string(zoneId) + ", TimeOption " + std::to_string(option)
+                             + (german ? ", German" : ", US"));
+                const TDefaultLocale regional(german ? QLocale(QLocale::German, QLocale::Germany)
+                                                     : QLocale(QLocale::English, QLocale::UnitedStates));
+                Globals().TimeOption = option;
+                show(option, german);
+            }
+        }
+    }
+    Globals().TimeOption = savedOption;
+}
+
+// The grid shows the entries of kRepeatedHourEntryTimes, in order, at the
+// PC's times in the regional form.
+inline void ExpectRepeatedHourGridTimes(const QStandardItemModel* grid, int option, bool german)
+{
+    ASSERT_EQ(grid->rowCount(), 2);
+    for (int row = 0; row < 2; ++row)
+        EXPECT_EQ(GridTimeWithNarrowBlank(grid->item(row, 0)->text()),
+                  ExpectedGridTime(kRepeatedHourEntryTimes[row], option, QTimeZone::systemTimeZone(), german))
+            << row;
+}

@@ -179,33 +179,14 @@ TEST(TfrDiagnostics, GridTimesArePcTimesInTheRegionalForm)
     rig.Sim.Device.SetRegister(213, 0x0001); // General
     rig.Sim.Device.SetRegister(214, 0x0010); // level 4
     rig.Sim.Device.Databases[208] = MessageBlockBytes(entries);
-    const int savedOption = Globals().TimeOption;
-    for (const char* zoneId : kTestZones) {
-        const TScopedTimeZone scoped(zoneId);
-        ASSERT_TRUE(scoped.Ok());
-        const QTimeZone zone = QTimeZone::systemTimeZone();
-        for (const int option : {0, 1, 2}) {
-            for (const bool german : {true, false}) {
-                SCOPED_TRACE(std::string(zoneId) + ", TimeOption " + std::to_string(option)
-                             + (german ? ", German" : ", US"));
-                const TDefaultLocale regional(german ? QLocale(QLocale::German, QLocale::Germany)
-                                                     : QLocale(QLocale::English, QLocale::UnitedStates));
-                Globals().TimeOption = option;
-                TfrDiagnostics frame(nullptr);
-                Attach(frame, rig);
-                frame.WindowZone = QTimeZone(); // the PC's own zone
-                frame.Initialise();
-                frame.Clear();
-                const QStandardItemModel* grid = frame.GridModel(TDiagnosticsGrid::General);
-                ASSERT_EQ(grid->rowCount(), 2);
-                for (int row = 0; row < 2; ++row)
-                    EXPECT_EQ(GridTimeWithNarrowBlank(grid->item(row, 0)->text()),
-                              ExpectedGridTime(kRepeatedHourEntryTimes[row], option, zone, german))
-                        << row;
-            }
-        }
-    }
-    Globals().TimeOption = savedOption;
+    ForEachZoneOptionAndForm([&](int option, bool german) {
+        TfrDiagnostics frame(nullptr);
+        Attach(frame, rig);
+        frame.WindowZone = QTimeZone(); // the PC's own zone
+        frame.Initialise();
+        frame.Clear();
+        ExpectRepeatedHourGridTimes(frame.GridModel(TDiagnosticsGrid::General), option, german);
+    });
 }
 
 } // namespace

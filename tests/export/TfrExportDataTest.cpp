@@ -757,3 +757,81 @@ TEST_F(TfrExportDataTest, StoredChannelsWithoutANameAreOfferedByTheirIdOverTheSt
     ASSERT_EQ(lines.size(), 3) << lines.join('|').toStdString();
     EXPECT_EQ(lines.first(), "Date/Time,Logger Restarts,ID 1,ID 2");
 }
+
+// The Export view's opening period over every zone and both PC-time
+// options: a K9 FX (logger UTC clock) and a K8 whose samples were all stored
+// months before now, the oldest in the first pass of the hour repeated as
+// the clocks go back, the newest in its second pass. The view opens on the
+// stored data as the Data view does, and Export as opened writes every
+// sample once.
+TEST_F(TfrExportDataTest, TheViewOpensOnTheStoredDataInEveryZone)
+{
+    for (const char* zoneId : kTestZones) {
+        const TScopedTimeZone zone(zoneId);
+        ASSERT_TRUE(zone.Ok());
+        const QTimeZone pc = QTimeZone::systemTimeZone();
+        // The instant the zone's clocks go back in 2023 (29 October 01:00
+        // UTC where they do not).
+        qint64 back = At(2023, 10, 29, 1);
+        for (const QTimeZone::OffsetData& t : pc.transitions(QDateTime(QDate(2023, 1, 1), QTime(0, 0), Qt::UTC),
+                                                              QDateTime(QDate(2023, 12, 31), QTime(0, 0), Qt::UTC)))
+            if (t.offsetFromUtc < pc.offsetFromUtc(t.atUtc.addSecs(-1)))
+                back = StoreTime::FromDateTime(t.atUtc.toUTC());
+        for (const int type : {13, 17}) {
+            for (const int option : {1, 2}) {
+                SCOPED_TRACE(std::string(zoneId) + ", type " + std::to_string(type) + ", TimeOption "
+                             + std::to_string(option));
+                QTemporaryDir base;
+                FProfile.SetBaseFolder(base.path() + "/");
+                FProfile.SetLoggerType(type);
+                if (type == 13) {
+                    QByteArray& image = *FProfile.ModelImage();
+                    image[2600] = 1; // channel 1 in use, named at +8
+                    image.replace(2608, 5, "Level");
+                }
+                // Every 10 minutes from 20 minutes before the change to 50
+                // after; now (15 March 2024) is months later.
+                std::vector<TSampleRecord> level;
+                for (int i = 0; i < 8; ++i)
+                    level.push_back({back + (i - 2) * 10 * 60 * 1000, double(i)});
+                Put(1, level);
+
+                auto view = std::make_unique<TfrExportData>(nullptr);
+                view->LoggerProfile = &FProfile;
+                view->Prompter = &FPrompter;
+                view->Clock = &FClock;
+                view->TimeOption = option;
+                view->Zone = pc;
+                view->resize(900, 500);
+                view->Initialise();
+                // The pickers show the newest sample's time and the oldest's,
+                // in PC time as the export writes them.
+                const auto shown = [&](qint64 stored) {
+                    const QDateTime utc = StoreTime::ToDateTime(stored);
+                    const int offset = option == 1 ? pc.standardTimeOffset(utc) : pc.offsetFromUtc(utc);
+                    return utc.addSecs(offset).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+                };
+                const auto picker = [&](const char* name) {
+                    return Child<QDateTimeEdit>(*view, name)->dateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+                };
+                EXPECT_EQ(picker("dtpStart"), shown(level.front().Time));
+                EXPECT_EQ(picker("dtpEnd"), shown(level.back().Time));
+
+                QTemporaryDir out;
+                Child<QComboBox>(*view, "cbxFileType")->setCurrentIndex(2); // CSV
+                FPrompter.Clear();
+                FPrompter.QueueText(out.filePath("opened.csv"));
+                Child<QPushButton>(*view, "btnExport")->click();
+                EXPECT_EQ(FPrompter.Messages().value(0), "Sample Export Complete: " + out.filePath("opened.csv"));
+                const QStringList lines =
+                    QString::fromLatin1(ReadAll(out.filePath("opened.csv"))).split("\r\n", Qt::SkipEmptyParts);
+                QStringList values;
+                for (qsizetype i = 1; i < lines.size(); ++i)
+                    values << lines[i].section(QLatin1Char(','), 2, 2);
+                EXPECT_EQ(lines.value(0), type == 13 ? "Date/Time,Logger Restarts,Level,Voice Call"
+                                                     : "Date/Time,Logger Restarts,ID 1");
+                EXPECT_EQ(values, (QStringList{"0", "1", "2", "3", "4", "5", "6", "7"}));
+            }
+        }
+    }
+}

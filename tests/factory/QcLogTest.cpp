@@ -6,8 +6,14 @@
 #include "TestSupport.h"
 #include "TfrQCLog.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTest>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 const QDateTime kNow(QDate(2026, 3, 14), QTime(10, 30), Qt::UTC);
@@ -21,6 +27,16 @@ protected:
         if (!staff.isEmpty()) {
             const auto passed = Db->SetQcComplete(serial, staff, kNow);
             ASSERT_TRUE(passed.Ok() && passed.Value()) << passed.Error().toStdString();
+        }
+    }
+
+    // Devices passed at the given times (none for an invalid time).
+    void AddPassedDevices(const std::vector<std::pair<const char*, QDateTime>>& devices)
+    {
+        for (const auto& [serial, passed] : devices) {
+            ASSERT_TRUE(Db->SaveLoggerDetails(QString::fromLatin1(serial), 17, QByteArray(256, '\1'), kNow).Ok());
+            if (passed.isValid())
+                ASSERT_TRUE(Db->SetQcComplete(QString::fromLatin1(serial), QStringLiteral("Ann (a)"), passed).Ok());
         }
     }
 
@@ -96,25 +112,67 @@ TEST_P(QcLogTest, CellsShowModelQcPassDateAndStaffDisplayName)
 TEST_P(QcLogTest, QcDateSortsAsADateNotAsItsText)
 {
     // Shown as dd/MM/yyyy, 01/02/2024 sorts before 15/01/2024 as text.
-    const struct {
-        const char* Serial;
-        QDateTime Passed;
-    } devices[] = {
-        {"D-1", QDateTime(QDate(2024, 2, 1), QTime(9, 0), Qt::UTC)},
-        {"D-2", QDateTime(QDate(2024, 1, 15), QTime(9, 0), Qt::UTC)},
-        {"D-3", QDateTime(QDate(2023, 12, 31), QTime(23, 0), Qt::UTC)},
-        {"D-4", {}},
-    };
-    for (const auto& d : devices) {
-        ASSERT_TRUE(Db->SaveLoggerDetails(QString::fromLatin1(d.Serial), 17, QByteArray(256, '\1'), kNow).Ok());
-        if (d.Passed.isValid())
-            ASSERT_TRUE(Db->SetQcComplete(QString::fromLatin1(d.Serial), QStringLiteral("Ann (a)"), d.Passed).Ok());
-    }
+    AddPassedDevices({{"D-1", QDateTime(QDate(2024, 2, 1), QTime(9, 0), Qt::UTC)},
+                      {"D-2", QDateTime(QDate(2024, 1, 15), QTime(9, 0), Qt::UTC)},
+                      {"D-3", QDateTime(QDate(2023, 12, 31), QTime(23, 0), Qt::UTC)},
+                      {"D-4", {}}});
     Load();
     Filter.sort(TQcLogModel::QcCompleteDT, Qt::AscendingOrder);
     EXPECT_EQ(ShownSerials(), (QStringList{"D-4", "D-3", "D-2", "D-1"}));
     Filter.sort(TQcLogModel::QcCompleteDT, Qt::DescendingOrder);
     EXPECT_EQ(ShownSerials(), (QStringList{"D-1", "D-2", "D-3", "D-4"}));
+}
+
+// The user's path: a click on the "QC Date" heading sorts the list by the
+// date, oldest first (rows without a date before them), a second click
+// newest first; in every zone the shown dates then run in order.
+TEST_P(QcLogTest, ClickingTheQcDateHeadingSortsByTheDateInEveryZone)
+{
+    AddPassedDevices({{"D-1", QDateTime(QDate(2024, 2, 1), QTime(9, 0), Qt::UTC)},
+                      {"D-2", QDateTime(QDate(2024, 1, 15), QTime(9, 0), Qt::UTC)},
+                      {"D-3", QDateTime(QDate(2023, 12, 31), QTime(23, 0), Qt::UTC)},
+                      {"D-4", {}},
+                      {"D-5", QDateTime(QDate(2024, 1, 1), QTime(12, 0), Qt::UTC)}});
+    for (const char* zoneId : kTestZones) {
+        SCOPED_TRACE(zoneId);
+        const TScopedTimeZone zone(zoneId);
+        ASSERT_TRUE(zone.Ok());
+        TScriptedPrompter prompter;
+        TfrQCLog frame(nullptr);
+        frame.WindowPrompter = &prompter;
+        frame.WindowZone = QTimeZone::systemTimeZone();
+        frame.Database.UseSettings(Settings);
+        frame.resize(1000, 600);
+        frame.show();
+        frame.Initialise();
+        auto* view = frame.findChild<QTableView*>(QStringLiteral("dbgQCLog"));
+        ASSERT_NE(view, nullptr);
+        QHeaderView* header = view->horizontalHeader();
+        const auto clickHeading = [&] {
+            const int x = header->sectionViewportPosition(TQcLogModel::QcCompleteDT)
+                          + header->sectionSize(TQcLogModel::QcCompleteDT) / 2;
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+        };
+        const auto shown = [&] {
+            QStringList serials;
+            QList<QDate> dates;
+            for (int r = 0; r < view->model()->rowCount(); ++r) {
+                serials << view->model()->index(r, TQcLogModel::SerialNum).data().toString();
+                const QString text = view->model()->index(r, TQcLogModel::QcCompleteDT).data().toString();
+                if (!text.isEmpty())
+                    dates << QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+            }
+            return std::pair(serials, dates);
+        };
+        clickHeading();
+        auto [ascending, upDates] = shown();
+        EXPECT_EQ(ascending, (QStringList{"D-4", "D-3", "D-5", "D-2", "D-1"}));
+        EXPECT_TRUE(std::is_sorted(upDates.begin(), upDates.end()));
+        clickHeading();
+        auto [descending, downDates] = shown();
+        EXPECT_EQ(descending, (QStringList{"D-1", "D-2", "D-5", "D-3", "D-4"}));
+        EXPECT_TRUE(std::is_sorted(downDates.rbegin(), downDates.rend()));
+    }
 }
 
 VANTELO_BOTH_ENGINES(QcLogTest);

@@ -4,6 +4,7 @@
 #include "ImageCodec.h"
 
 #include "TReport.h"
+#include "TestSupport.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -89,13 +90,19 @@ TEST(ReportKit, TheLastChangeDateHasAFourDigitYear)
         {"German", QLocale(QLocale::German, QLocale::Germany), "01.07.2030 12:00:05"},
         {"US", QLocale(QLocale::English, QLocale::UnitedStates), "7/1/2030 12:00:05"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TReport report;
-        TReportKit kit(report, bytes, ReportSettingsOf(c.Locale, nullptr));
-        kit.StampLine(0);
-        const QStringList lines = report.PlainLines();
-        ASSERT_FALSE(lines.isEmpty());
-        EXPECT_TRUE(lines.last().contains(QString::fromUtf8(c.Shown))) << lines.last().toStdString();
+    // The stamp is the logger's wall clock: it reads the same in every zone.
+    for (const char* zoneId : kTestZones) {
+        const TScopedTimeZone zone(zoneId);
+        ASSERT_TRUE(zone.Ok());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(zoneId) + ", " + c.Name);
+            TReport report;
+            const TReportSettings settings = ReportSettingsOf(c.Locale, nullptr);
+            TReportKit kit(report, bytes, settings);
+            kit.StampLine(0);
+            const QStringList lines = report.PlainLines();
+            ASSERT_FALSE(lines.isEmpty());
+            EXPECT_TRUE(lines.last().contains(QString::fromUtf8(c.Shown))) << lines.last().toStdString();
+        }
     }
 }

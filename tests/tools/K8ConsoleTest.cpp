@@ -395,3 +395,21 @@ TEST_F(K8ConsoleTest, GridTimesFollowTheRegionalSettings)
         frame.Clear();
     }
 }
+
+// The console grid shows each entry's logger (UTC) time as PC time under the
+// TimeOption, over every zone around the night the clocks go back in Berlin.
+TEST_F(K8ConsoleTest, GridTimesArePcTimesInEveryZone)
+{
+    QByteArray entries;
+    for (const qint32 t : kRepeatedHourEntryTimes)
+        entries += MessageEntryBytes(t, 4, 1, 7, "sdi");
+    LoadMessages(entries);
+    ForEachZoneOptionAndForm([&](int option, bool german) {
+        TfrK8Commands frame(nullptr, 1);
+        Attach(frame);
+        frame.WindowZone = QTimeZone(); // the PC's own zone
+        frame.Initialise();
+        ExpectRepeatedHourGridTimes(frame.GridModel(), option, german);
+        frame.Clear();
+    });
+}

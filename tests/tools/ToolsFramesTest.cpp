@@ -3,6 +3,8 @@
 #include "TfrIntegerDatabase.h"
 
 #include "DeviceRig.h"
+#include "Globals.h"
+#include "MessageBlockFixture.h"
 #include "Registry.h"
 #include "TestSupport.h"
 
@@ -162,6 +164,29 @@ TEST(TfrDiagnostics, WithoutAConnectionNothingPolls)
     frame.Initialise();
     EXPECT_FALSE(frame.Polling());
     EXPECT_FALSE(frame.chkGeneral->isEnabled());
+}
+
+// The monitor's grids show each entry's logger (UTC) time as PC time under
+// the TimeOption, in the regional long time form: over every zone, around
+// the night the clocks go back in Berlin, in German and US settings.
+TEST(TfrDiagnostics, GridTimesArePcTimesInTheRegionalForm)
+{
+    QByteArray entries;
+    for (const qint32 t : kRepeatedHourEntryTimes)
+        entries += MessageEntryBytes(t, 4, 0, 1, "general");
+    TDeviceRig rig(17, TSimTransport::TcpClient);
+    ASSERT_TRUE(rig.ConnectAs(17));
+    rig.Sim.Device.SetRegister(213, 0x0001); // General
+    rig.Sim.Device.SetRegister(214, 0x0010); // level 4
+    rig.Sim.Device.Databases[208] = MessageBlockBytes(entries);
+    ForEachZoneOptionAndForm([&](int option, bool german) {
+        TfrDiagnostics frame(nullptr);
+        Attach(frame, rig);
+        frame.WindowZone = QTimeZone(); // the PC's own zone
+        frame.Initialise();
+        frame.Clear();
+        ExpectRepeatedHourGridTimes(frame.GridModel(TDiagnosticsGrid::General), option, german);
+    });
 }
 
 } // namespace

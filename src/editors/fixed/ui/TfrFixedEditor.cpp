@@ -122,7 +122,7 @@ void TfrFixedEditor::Initialise()
         FBinder->SetWriteGate(name, [this] { return FUnsafeClosing || FUnsafeBox->isChecked(); });
     if (FShape.MultiplierZeroReadsOne)
         FBinder->ZeroReadsOne(QStringLiteral("edtMultiplier"));
-    FPages->CanLeavePage = [this] { return !FSession || ValidateGeneral(); };
+    FPages->CanLeavePage = [this] { return !FSession || FLeadingToField || ValidateGeneral(); };
     FPages->OnPageShown = [this](int id) {
         if (!FBinder)
             return;
@@ -295,8 +295,15 @@ void TfrFixedEditor::RunScalingWizard(int loggerType, QLineEdit* multiplier, QLi
 
 void TfrFixedEditor::ShowErrorAt(QWidget* control, const QString& text)
 {
-    if (control)
+    if (control) {
+        // The refusal leads to the field that mends it, also when Send, Save
+        // or leaving the editor found it off the page on show.
+        FLeadingToField = true;
+        (void)FPages->ShowPageOf(control);
+        FLeadingToField = false;
+        pgcConfig->show();
         control->setFocus();
+    }
     Prompter().ShowError(text);
 }
 

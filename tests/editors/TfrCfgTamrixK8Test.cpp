@@ -1,3 +1,4 @@
+// ctest-label: regional
 // The K8 editor frame offscreen: which page each tree node opens, the
 // dynamic nodes following adds and deletes, a walk over every page, and
 // configurations saved and loaded through every file variant.

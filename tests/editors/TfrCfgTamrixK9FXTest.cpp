@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "TfrCfgTamrixK9FX.h"
 
 #include "CalculatorDriving.h"

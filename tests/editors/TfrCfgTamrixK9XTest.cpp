@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "TfrCfgTamrixK9X.h"
 
 #include "FixedEditorRig.h"

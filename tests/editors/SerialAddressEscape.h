@@ -10,6 +10,7 @@
 #include "ImageBytes.h"
 #include "TEditorSession.h"
 
+#include <QFile>
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
@@ -24,6 +25,7 @@ struct TSerialAddressModel {
     int Offset = 0;     // int16
     int AddressPage = 0;
     int OtherPage = 0;
+    const char* ConfigFile = ""; // a name the model's configuration files take
 };
 
 // Clicks a page's tree node as the user does.
@@ -101,4 +103,31 @@ void ExpectSerialAddressLeavesAWayOut(const std::function<std::unique_ptr<TRig>(
     rig->Execute(kActionDiscardChanges);
     EXPECT_EQ(rig->Working(), image);
     EXPECT_TRUE(rig->Frame->CanLeave());
+
+    // A file holding such a sum, loaded while another page is on show, is
+    // refused on Save, on the offset's own page.
+    SCOPED_TRACE("loaded: a file holding 9999 + 30000");
+    QByteArray held = image;
+    Put16(held, m.Offset, 30000);
+    const std::unique_ptr<TRig> source = makeRig(held, "TK9-9999");
+    const QString file = source->Base.filePath(QLatin1String(m.ConfigFile));
+    source->Prompter.QueueText(file);
+    source->Execute(kActionSaveConfig);
+    ASSERT_TRUE(QFile::exists(file)) << "what the logger holds is saved as it stands";
+
+    const std::unique_ptr<TRig> loaded = makeRig(image, "TK9-9999");
+    ClickPageNode(*loaded, m.OtherPage);
+    loaded->Prompter.QueueText(file);
+    loaded->Execute(kActionLoadConfig);
+    ASSERT_EQ(Get16(loaded->Working(), m.Offset), 30000);
+    ClickPageNode(*loaded, m.OtherPage);
+    ASSERT_EQ(loaded->Frame->Pages()->CurrentPageId(), m.OtherPage) << "no refusal on the way";
+    loaded->Prompter.Clear();
+    const QString saved = loaded->Base.filePath(QLatin1String(m.ConfigFile));
+    loaded->Prompter.QueueText(saved);
+    loaded->Execute(kActionSaveConfig);
+    EXPECT_EQ(loaded->Prompter.Messages().size(), 1);
+    EXPECT_EQ(loaded->Frame->Pages()->CurrentPageId(), m.AddressPage) << "the refusal leads to the offset";
+    EXPECT_TRUE(loaded->template Control<QSpinBox>("spnAddressOffset")->isVisible());
+    EXPECT_FALSE(QFile::exists(saved));
 }

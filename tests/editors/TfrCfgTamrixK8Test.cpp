@@ -2352,11 +2352,16 @@ TEST(TfrCfgTamrixK8, ASerialAddressThatIsNoAddressNeverLocksTheUserIn)
     typeOffset(rig, "30000");
     click(rig, 1);
     EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsCommsAddressing")) << "refused where it is mended";
-    // The tree runs a mouse click on a new node twice (selection, then the
-    // click itself), so the message may be given twice; it is always this one.
-    ASSERT_FALSE(rig.Prompter.Messages().isEmpty());
-    for (const QString& message : rig.Prompter.Messages())
-        EXPECT_TRUE(message.contains(QLatin1String("between 1 and 32767"))) << message.toStdString();
+    EXPECT_EQ(rig.Frame->Tree()->currentItem(), rig.Frame->NodeOf(44)) << "the page shown keeps its node";
+    // One click, one message.
+    ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+    EXPECT_TRUE(rig.Prompter.Messages().first().contains(QLatin1String("between 1 and 32767")))
+        << rig.Prompter.Messages().first().toStdString();
+    // A second click on the node the user wanted is refused once more.
+    rig.Prompter.Clear();
+    click(rig, 1);
+    EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsCommsAddressing"));
+    EXPECT_EQ(rig.Prompter.Messages().size(), 1);
 
     typeOffset(rig, "10");
     click(rig, 1);

@@ -441,7 +441,7 @@ TEST(TfrCfgTamrixK9FX, ASerialAddressThatIsNoAddressNeverLocksTheUserIn)
 {
     ExpectSerialAddressLeavesAWayOut<TRig>(
         [](const QByteArray& image, const char* serialNo) { return std::make_unique<TRig>(image, serialNo); },
-        EditorImage(), {kAddressFromSerial, kAddressOffset, 3, 1});
+        EditorImage(), {kAddressFromSerial, kAddressOffset, 3, 1, "site.tamrixK9FXcfg"});
 }
 
 TEST(TfrCfgTamrixK9FX, SDI12CommandsLeaveRoomForTheirEnd)

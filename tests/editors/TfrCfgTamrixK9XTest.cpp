@@ -311,7 +311,7 @@ TEST(TfrCfgTamrixK9X, ASerialAddressThatIsNoAddressNeverLocksTheUserIn)
             rig->Profile.SerialNo = QString::fromLatin1(serialNo);
             return rig;
         },
-        FixtureImage(), {304, 306, 3, 1});
+        FixtureImage(), {304, 306, 3, 1, "site.tamrixK9Xcfg"});
 }
 
 TEST(TfrCfgTamrixK9X, BaseAddressesShowWithoutBlanksAndAreCheckedWhenTyped)

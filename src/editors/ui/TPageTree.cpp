@@ -105,6 +105,31 @@ bool TPageTree::ShowPage(int id)
     return FCurrentId == FGroups.value(id);
 }
 
+bool TPageTree::ShowPageOf(QWidget* control)
+{
+    if (!control)
+        return false;
+    QList<int> ids;
+    for (auto it = FPageOf.cbegin(); it != FPageOf.cend(); ++it)
+        if (it.value() == control || it.value()->isAncestorOf(control))
+            ids << it.key();
+    if (ids.isEmpty())
+        return false;
+    QWidget* page = FPageOf.value(ids.first());
+    if (FPages->currentWidget() != page) {
+        if (ids.size() != 1 || !ShowPage(ids.first()))
+            return false;
+    }
+    for (QWidget* child = control; child && child != page; child = child->parentWidget()) {
+        // A tab's page sits in the tab widget's own stack.
+        QWidget* stack = child->parentWidget();
+        auto* tabs = qobject_cast<QTabWidget*>(stack ? stack->parentWidget() : nullptr);
+        if (tabs && tabs->indexOf(child) >= 0)
+            tabs->setCurrentWidget(child);
+    }
+    return true;
+}
+
 void TPageTree::SetCaption(int id, const QString& caption)
 {
     if (QTreeWidgetItem* node = FNodes.value(id))

@@ -38,6 +38,12 @@ public:
     bool ShowPage(int id);
     // The id of the node whose page is on show; -1 before the first.
     [[nodiscard]] int CurrentPageId() const { return FCurrentId; }
+    // Brings the page holding control on show, with the tabs between them,
+    // so a refused field can be mended where it is. A page that several ids
+    // show (one per record) is left as it is: which record is meant is the
+    // caller's to say. False when control is on no page of the tree or
+    // CanLeavePage refused.
+    bool ShowPageOf(QWidget* control);
     [[nodiscard]] QTreeWidgetItem* Node(int id) const { return FNodes.value(id); }
     void SetCaption(int id, const QString& caption);
 

@@ -128,7 +128,7 @@ void TfrFixedEditor::Initialise()
     if (FShape.MultiplierZeroReadsOne)
         FBinder->ZeroReadsOne(QStringLiteral("edtMultiplier"));
     PrepareBinder(*FBinder);
-    FPages->CanLeavePage = [this] { return !FSession || ValidateGeneral(); };
+    FPages->CanLeavePage = [this] { return !FSession || FLeadingToField || ValidateGeneral(); };
     FPages->OnPageShown = [this](int id) {
         if (!FBinder)
             return;
@@ -326,8 +326,15 @@ void TfrFixedEditor::RunScalingWizard(int loggerType, QLineEdit* multiplier, QLi
 
 void TfrFixedEditor::ShowErrorAt(QWidget* control, const QString& text)
 {
-    if (control)
+    if (control) {
+        // The refusal leads to the field that mends it, also when Send, Save
+        // or leaving the editor found it off the page on show.
+        FLeadingToField = true;
+        (void)FPages->ShowPageOf(control);
+        FLeadingToField = false;
+        pgcConfig->show();
         control->setFocus();
+    }
     Prompter().ShowError(text);
 }
 

@@ -159,6 +159,7 @@ private:
     QCheckBox* FUnsafeBox = nullptr;
     bool FUnsafeClosing = false;
     bool FCheckingLeft = false;
+    bool FLeadingToField = false; // a refusal is showing its field's page
     QStringList FUnsafeNames;
     TFixedEditorServices FServices;
     std::unique_ptr<TPrompter> FOwnPrompter;

@@ -54,6 +54,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 using namespace K8Kit;
 
@@ -142,7 +143,13 @@ void TfrCfgTamrixK8::BuildPages()
         if (index >= 0 && index < FShownTabs.size())
             pgcConfig->setCurrentWidget(FShownTabs[index]);
     });
-    connect(tvConfig, &QTreeWidget::itemClicked, this, [this] { Click(); });
+    // A press on another node has already run the click through the
+    // selection: the click that follows it runs nothing more, so a refusal
+    // is shown once.
+    connect(tvConfig, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        if (item != std::exchange(FClickedBySelection, nullptr))
+            Click();
+    });
     connect(tvConfig, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current) { SelectionChanged(current); });
     // A group the user collapsed shows its page without selecting a child,
@@ -476,6 +483,7 @@ void TfrCfgTamrixK8::SelectionChanged(QTreeWidgetItem* current)
     case K8Node::AddModbusDevice:
         return;
     default:
+        FClickedBySelection = current;
         Click();
     }
 }
@@ -493,6 +501,7 @@ void TfrCfgTamrixK8::HidePages()
 void TfrCfgTamrixK8::ShowPages(const QList<QWidget*>& tabs, QWidget* active)
 {
     FShownTabs = tabs;
+    FShownNode = SelectedData();
     {
         const QSignalBlocker block(tabPages);
         for (QWidget* page : tabs)
@@ -526,9 +535,13 @@ void TfrCfgTamrixK8::Click()
 {
     if (!FSession || !FBinder)
         return;
-    // The page on show keeps its values only when they are valid.
-    if (!ReadPages())
+    // The page on show keeps its values only when they are valid; refused,
+    // it stays with its own node selected.
+    if (!ReadPages()) {
+        if (!pnlConfig->isHidden() && NodeOf(FShownNode))
+            Select(NodeOf(FShownNode));
         return;
+    }
     ShowPageOf(SelectedData());
     // A collapsed record group lets one click show its help; the next
     // selects its "+ Add" node again. I/O and Comms stay until expanded.
@@ -545,6 +558,7 @@ bool TfrCfgTamrixK8::TreeMouseEvent(QEvent* event)
     const QPoint at = mouse->position().toPoint();
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
+        FClickedBySelection = nullptr;
         FDragNode = nullptr;
         FDragging = false;
         QTreeWidgetItem* item = tvConfig->itemAt(at);

@@ -200,6 +200,7 @@ private:
     QTreeWidgetItem* FDragNode = nullptr;
     QPoint FDragStart;
     bool FDragging = false;
+    QTreeWidgetItem* FClickedBySelection = nullptr; // the node the last selection change opened
     int FRegisterDragRow = -1; // the Modbus variable pressed for a drag
     QPoint FRegisterDragStart;
     bool FRegisterDragging = false;
@@ -210,6 +211,7 @@ private:
     QTabBar* tabPages = nullptr;
     QStackedWidget* pgcConfig = nullptr;
     QList<QWidget*> FShownTabs;
+    int FShownNode = -1; // the node selected when the page on show was shown
     QTimer* tmrKeepAlive = nullptr;
     QComboBox* cboDateFormat = nullptr;
     QComboBox* cboAlarmSensor = nullptr;

@@ -29,6 +29,8 @@ struct TK8EditorDevice {
     std::function<void(bool busy)> SetBusy;
     // Opens the link again after a failed send, keeping the editor.
     std::function<bool()> Reconnect;
+    // How many blocks of the last send the logger may have applied.
+    std::function<int()> BlocksTaken;
 };
 
 // The K8 and Pindrel models to the editor engine.

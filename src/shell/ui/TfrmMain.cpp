@@ -787,7 +787,7 @@ void TfrmMain::UpdateStatus()
     StatusBar->SetWiFiShown(Globals().WiFiIndicator);
     StatusBar->SetConnectionText(ConnectionPanelText(ConnectionPanelState(state)));
     StatusBar->SetEncryptionShown(Globals().EncryptionEnabled);
-    StatusBar->SetMessage(QString());
+    StatusBar->SetMessage(FMessageKept);
     StatusBar->update();
     ScheduleActionUpdate();
     if (ShouldStartLostPrompt(state)) {
@@ -846,10 +846,16 @@ void TfrmMain::ShowAbortBar(bool show)
 
 void TfrmMain::ConnectionLost()
 {
+    // What a finished command told (a send that completed before the link
+    // went) stays beside the loss; a running command reports for itself.
+    const bool commandRunning = FDeviceCommandRunning || FFrameCommandRunning;
+    const QString told = commandRunning ? QString() : StatusBar->Message();
     FRibbon->ClearGroup(kAdvancedGroup);
     if (FComms)
         FComms->SetBusy(false);
+    FMessageKept = told;
     UpdateStatus();
+    FMessageKept.clear();
 }
 
 void TfrmMain::FillAdvancedGroup()

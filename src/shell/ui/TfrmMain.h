@@ -323,4 +323,6 @@ private:
     bool FDeviceCommandRunning = false;
     // A command of the frame on show runs: it reports its own failures.
     bool FFrameCommandRunning = false;
+    // The status message UpdateStatus keeps, while a lost link is told.
+    QString FMessageKept;
 };

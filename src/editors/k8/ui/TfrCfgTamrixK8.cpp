@@ -87,6 +87,7 @@ TK8EditorDevice DeviceOf(TfrContentFrame& frame)
         return f->LoggerComms ? int(f->LoggerComms->SendConfig(0, &changes)) : 1;
     };
     device.Reconnect = [f] { return f->OnReconnect && f->OnReconnect(); };
+    device.BlocksTaken = [f] { return f->LoggerComms ? f->LoggerComms->SendBlocksTaken : 0; };
     return device;
 }
 

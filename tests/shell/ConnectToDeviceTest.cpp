@@ -584,7 +584,7 @@ TEST_F(ConnectToDeviceTest, CaptionKeepsTheProfileAfterPreferences)
     FWindow = std::make_unique<TfrmMain>(std::move(services));
     ASSERT_TRUE(FWindow->ExecuteAction(102));
     ASSERT_TRUE(FWindow->ExecuteAction(111)) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
-    const QString caption = QStringLiteral("Vantelo 3 - Torvesk Solutions - Weir 3(Tamrix K9FX) - 127.0.0.1");
+    const QString caption = QStringLiteral("Vantelo 3 - Torvesk Solutions - Weir 3 (Tamrix K9FX) - 127.0.0.1");
     EXPECT_EQ(FWindow->windowTitle(), caption);
 
     ASSERT_TRUE(FWindow->ExecuteAction(107));

@@ -324,8 +324,12 @@ bool TEditorSession::SaveConfig()
         return false;
     // A report neither stamps the configuration nor moves the folder.
     const QString kind = fileName.right(3).toUpper();
-    if (SaveReport && (kind == QLatin1String("RTF") || kind == QLatin1String("PDF")))
-        return SaveReport(fileName);
+    if (SaveReport && (kind == QLatin1String("RTF") || kind == QLatin1String("PDF"))) {
+        const bool written = SaveReport(fileName);
+        if (written && ShowStatus)
+            ShowStatus(FormatText(Tr(Cfgstr::ReportSavedTo), {QDir::toNativeSeparators(fileName)}));
+        return written;
+    }
     RememberFolder(fileName);
     FLastFile = fileName;
     Stamp();
@@ -336,6 +340,8 @@ bool TEditorSession::SaveConfig()
         prompter.ShowMessageBox(Tr(*FModel.SaveErrorText), TDialogType::Error, TButton::Ok);
     else if (result == TConfigFileResult::FileError)
         ShowSaveError();
+    if (result == TConfigFileResult::Done && ShowStatus)
+        ShowStatus(FormatText(Tr(Cfgstr::ConfigSavedTo), {QDir::toNativeSeparators(fileName)}));
     return result == TConfigFileResult::Done;
 }
 

@@ -154,6 +154,10 @@ public:
     // Unset: the device's SendConfig with the section mask.
     std::function<int(const QByteArray& previous)> SendStep;
 
+    // Shows a line in the window's status bar (the file a Save wrote);
+    // unset: nothing is shown.
+    std::function<void(const QString& text)> ShowStatus;
+
     // How Discard asks before it drops the changes.
     TDialogType DiscardQuestionType = TDialogType::Warning;
     // Whether a successful Send also rewrites the current configuration

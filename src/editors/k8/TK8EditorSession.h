@@ -98,6 +98,8 @@ public:
     bool DiscardChanges() { return FEngine.DiscardChanges(); }
     bool LoadConfig() { return FEngine.LoadConfig(); }
     bool SaveConfig() { return FEngine.SaveConfig(); }
+    // The status line of a Save (the file written).
+    void SetShowStatus(std::function<void(const QString& text)> show) { FEngine.ShowStatus = std::move(show); }
     bool ResetDevice();
     bool SaveAsDefault() { return FEngine.SaveAsDefault(); }
     [[nodiscard]] bool CanLeave() { return FEngine.CanLeave(); }

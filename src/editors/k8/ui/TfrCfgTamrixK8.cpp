@@ -220,6 +220,7 @@ void TfrCfgTamrixK8::Initialise()
             DeviceOf(*this));
         FSession->ValidateGeneral = [this] { return ValidateGeneral(true); };
         FSession->OnReload = [this] { LoadControls(); };
+        FSession->SetShowStatus([this](const QString& text) { Status(text); });
         FSession->StorePending = [this](bool quiet) {
             if (!FBinder)
                 return true;

@@ -10,6 +10,7 @@
 #include "../config/models/K9FXTestImage.h"
 #include "../config/models/QuendalFXTestImage.h"
 #include "TEditorSession.h"
+#include "TPageTree.h"
 #include "TfrCfgBrellowFX.h"
 #include "TfrCfgQuendalFX.h"
 #include "TfrCfgTamrixK4.h"

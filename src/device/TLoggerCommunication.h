@@ -61,6 +61,12 @@ public:
     bool Busy = false;
     // Set to 1 by the K8 configuration send; the shell reads and clears it.
     quint8 K8ConfigSent = 0;
+    // Requests of the last SendConfig the logger took that may have changed
+    // what it holds: the plan blocks it acknowledged, or the K8 commit once
+    // it went out. Above 0 after a failed send: the logger may hold part of
+    // the new configuration. The Brellow GT text is stored as one whole and
+    // never counts.
+    int SendBlocksTaken = 0;
     TStatusCallback OnStatus;
     TNotifyCallback OnNotify;
     // The operation abort flag (the shell's Abort button); polled at every wait step.

@@ -83,6 +83,7 @@ bool HoldsControlCharacter(QByteArrayView line)
 
 TResultCode TLoggerCommunication::SendConfig(quint32 mask, std::vector<std::int32_t>* changes)
 {
+    SendBlocksTaken = 0;
     if (!FProfile || !FProtocol)
         return TResultCode::BadArgument;
     const int type = FProfile->Type;
@@ -133,6 +134,7 @@ TResultCode TLoggerCommunication::SendPlanConfig(const TImagePlan& plan, quint32
         }
         if (r != TResultCode::Done)
             return Fail(r);
+        ++SendBlocksTaken;
     }
     ShowStatus(Tr(LCS::ConfigSent));
     return TResultCode::Done;
@@ -192,6 +194,9 @@ TResultCode TLoggerCommunication::SendK8Config(std::vector<std::int32_t>& change
         r = FProtocol->WriteRegistersNoReply(&commit, kK8CommitRegister, false, address, 1);
         if (r != TResultCode::Done)
             return Fail(r);
+        // Held blocks change nothing until a commit: from here the logger
+        // may have applied them.
+        SendBlocksTaken = 1;
         quint32 idAfter = 0;
         r = ReadK8ConfigId(newAddress, idAfter);
         if (r == TResultCode::Done && idAfter != idBefore)

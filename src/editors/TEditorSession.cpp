@@ -155,9 +155,14 @@ void TEditorSession::Stamp()
 bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
 {
     TLoggerProfile& profile = FServices.Profile;
-    const auto fail = [this, deviceFailed] {
+    FPartlySent = false;
+    // What the logger took before a failure stays there: the address and the
+    // security string, and the blocks of the send it acknowledged.
+    bool took = false;
+    const auto fail = [this, deviceFailed, &took] {
         if (deviceFailed)
             *deviceFailed = true;
+        FPartlySent = took || (FDevice.BlocksTaken && FDevice.BlocksTaken() > 0);
         if (FDevice.Disconnect)
             FDevice.Disconnect();
         return false;
@@ -169,12 +174,15 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
         if (FDevice.UpdateCommsAddress(TargetCommsAddress) != 0)
             return fail();
         profile.CommsAddr = TargetCommsAddress;
+        took = true;
     }
     // The profile's calibration block holds what the logger has: an unchanged
     // string is not written again.
-    if (FDevice.UpdateSecurityString && SecurityString != SecurityStringOf(profile.CalibrationBlock) &&
-        FDevice.UpdateSecurityString(SecurityString) != 0)
-        return fail();
+    if (FDevice.UpdateSecurityString && SecurityString != SecurityStringOf(profile.CalibrationBlock)) {
+        if (FDevice.UpdateSecurityString(SecurityString) != 0)
+            return fail();
+        took = true;
+    }
     Stamp();
 
     // The device sends the profile's image; it keeps the new one only when
@@ -224,7 +232,7 @@ bool TEditorSession::SendConfig()
 bool TEditorSession::OfferResend() const
 {
     TPrompter& prompter = FServices.Prompter;
-    const QString notSent = Tr(Cfgstr::ConfigNotSent);
+    const QString notSent = NotSentText();
     if (!FDevice.Reconnect) {
         prompter.ShowMessageBox(notSent, TDialogType::Error, TButton::Ok);
         return false;
@@ -233,6 +241,11 @@ bool TEditorSession::OfferResend() const
                                 TDialogType::Confirmation, TButton::Yes | TButton::No) != TModalResult::Yes)
         return false;
     return FDevice.Reconnect() && IsConnected();
+}
+
+QString TEditorSession::NotSentText() const
+{
+    return Tr(FPartlySent ? Cfgstr::ConfigPartlySent : Cfgstr::ConfigNotSent);
 }
 
 bool TEditorSession::DiscardChanges()
@@ -311,8 +324,12 @@ bool TEditorSession::SaveConfig()
         return false;
     // A report neither stamps the configuration nor moves the folder.
     const QString kind = fileName.right(3).toUpper();
-    if (SaveReport && (kind == QLatin1String("RTF") || kind == QLatin1String("PDF")))
-        return SaveReport(fileName);
+    if (SaveReport && (kind == QLatin1String("RTF") || kind == QLatin1String("PDF"))) {
+        const bool written = SaveReport(fileName);
+        if (written && ShowStatus)
+            ShowStatus(FormatText(Tr(Cfgstr::ReportSavedTo), {QDir::toNativeSeparators(fileName)}));
+        return written;
+    }
     RememberFolder(fileName);
     FLastFile = fileName;
     Stamp();
@@ -323,6 +340,8 @@ bool TEditorSession::SaveConfig()
         prompter.ShowMessageBox(Tr(*FModel.SaveErrorText), TDialogType::Error, TButton::Ok);
     else if (result == TConfigFileResult::FileError)
         ShowSaveError(FModel.ModelName);
+    if (result == TConfigFileResult::Done && ShowStatus)
+        ShowStatus(FormatText(Tr(Cfgstr::ConfigSavedTo), {QDir::toNativeSeparators(fileName)}));
     return result == TConfigFileResult::Done;
 }
 
@@ -369,7 +388,7 @@ bool TEditorSession::ResetDevice()
     bool deviceFailed = false;
     if (!Send(kAllSections, false, &deviceFailed)) {
         if (deviceFailed)
-            prompter.ShowMessageBox(Tr(Cfgstr::ConfigNotSent), TDialogType::Error, TButton::Ok);
+            prompter.ShowMessageBox(NotSentText(), TDialogType::Error, TButton::Ok);
         return false;
     }
     FModified = false;

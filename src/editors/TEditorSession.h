@@ -62,6 +62,9 @@ struct TEditorDevice {
     // Opens the link again after a failed send, keeping the editor; true
     // when the device answers. Unset: a failed Send only says so.
     std::function<bool()> Reconnect;
+    // How many blocks of the last SendConfig the logger took (it may hold
+    // them although the send failed); unset: none.
+    std::function<int()> BlocksTaken;
 };
 
 // The actions of the ribbon an editor answers, by tag.
@@ -158,6 +161,10 @@ public:
     // Unset: the device's SendConfig with the section mask.
     std::function<int(const QByteArray& previous)> SendStep;
 
+    // Shows a line in the window's status bar (the file a Save wrote);
+    // unset: nothing is shown.
+    std::function<void(const QString& text)> ShowStatus;
+
     // How Discard asks before it drops the changes.
     TDialogType DiscardQuestionType = TDialogType::Warning;
     // Whether a successful Send also rewrites the current configuration
@@ -198,6 +205,8 @@ private:
     // Tells the user a send failed and, where the editor can reconnect,
     // offers to; true when the link is open again for another try.
     [[nodiscard]] bool OfferResend() const;
+    // "not sent", or "partly sent" when the logger took part of the last send.
+    [[nodiscard]] QString NotSentText() const;
     void ShowSaveError(const char* modelName) const;
     [[nodiscard]] QString DefaultsPath() const;
     [[nodiscard]] QString StartFolder() const;
@@ -209,5 +218,7 @@ private:
     QByteArray FWorking;
     bool FModified = false;
     bool FDefaultsConfirmed = false;
+    // The last failed Send left part of its changes in the logger.
+    bool FPartlySent = false;
     QString FLastFile;
 };

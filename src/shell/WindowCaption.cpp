@@ -12,10 +12,13 @@ QString ModelSuffix(int loggerType)
     case 10: return QStringLiteral(" (Tamrix K9X)");
     case 11: return QStringLiteral(" (Brellow 3G)");
     case 12: return QStringLiteral(" (Tamrix K4FX)");
-    case 13: return QStringLiteral("(Tamrix K9FX)");
+    case 13: return QStringLiteral(" (Tamrix K9FX)");
     case 14: return QStringLiteral(" (Brellow FX)");
+    case 15: return QStringLiteral(" (Quendal FX)");
     case 16:
     case 19: return QStringLiteral(" (Brellow GT)");
+    case 17: return QStringLiteral(" (Tamrix K8)");
+    case 18: return QStringLiteral(" (Tamrix PD)");
     default: return {};
     }
 }

@@ -10,6 +10,7 @@
 #include "../config/models/K9FXTestImage.h"
 #include "../config/models/QuendalFXTestImage.h"
 #include "TEditorSession.h"
+#include "TPageTree.h"
 #include "TfrCfgBrellowFX.h"
 #include "TfrCfgQuendalFX.h"
 #include "TfrCfgTamrixK4.h"
@@ -23,6 +24,9 @@
 namespace {
 
 const QString kNotSent = QStringLiteral("The configuration was not sent: the device did not confirm it.");
+const QString kPartlySent =
+    QStringLiteral("The configuration was partly sent: the logger may hold some of the changes.");
+const QString kAskResend = QStringLiteral("Reconnect to the device and send the configuration again?");
 
 // Where each model's configuration lies in the logger's registers.
 struct TModelCase {
@@ -139,8 +143,10 @@ TEST(EditorSendFault, AFaultAtAnyRequestIsReportedAndTheOfferedReconnectionDeliv
                 ASSERT_TRUE(RunEditorAction(*logger.Editor, kActionSendConfig));
 
                 EXPECT_TRUE(askedWhileFailed);
+                // A block the logger acknowledged before the fault stays there.
                 const QStringList messages = logger.Rig.Prompter.Messages();
-                EXPECT_TRUE(!messages.isEmpty() && messages.first().startsWith(kNotSent)) << messages.join('|').toStdString();
+                const QString told = at == 0 ? kNotSent : kPartlySent;
+                EXPECT_TRUE(!messages.isEmpty() && messages.first().startsWith(told)) << messages.join('|').toStdString();
                 EXPECT_TRUE(logger.Rig.Comms.Connected());
                 EXPECT_FALSE(logger.Rig.Comms.Busy);
                 EXPECT_FALSE(logger.Editor->Session()->Modified());
@@ -172,7 +178,7 @@ TEST(EditorSendFault, DecliningTheReconnectionKeepsTheEditAndTheLeaveQuestion)
     const QStringList messages = logger.Rig.Prompter.Messages();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().startsWith(kNotSent));
-    EXPECT_TRUE(messages.first().endsWith(QStringLiteral("Reconnect to the device and send the configuration again?")));
+    EXPECT_TRUE(messages.first().endsWith(kAskResend));
 }
 
 TEST(EditorSendFault, TheSecurityStringIsWrittenOnlyWhenChangedAndAFailedWriteIsAFailedSend)
@@ -251,4 +257,52 @@ TEST(EditorSendFault, AK9FXLoggerWithoutSDI12AddressesIsNoChangeAndAnEditSendsTh
         EXPECT_EQ(records.mid(60 * d + 18, 42), image.mid(2000 + 60 * d + 18, 42)) << d;
     }
     EXPECT_EQ(rig.Profile.ModelImage()->mid(2000, 600), records);
+}
+
+// K9 FX: the site name travels in the block at register 3000 (image byte 0),
+// sensor 1's name in the block at register 4300 (record at byte 2600, name
+// at +8, so register 4304). The logger drops the link at the second block.
+TEST(EditorSendFault, ASendCutAfterAnAcknowledgedBlockIsCalledPartlySentAndTheResendDeliversTheRest)
+{
+    constexpr quint16 kSiteNameRegister = 3000;
+    constexpr quint16 kSensor1NameRegister = 4304;
+    const QByteArray site("Weir 9\0", 7);
+    const QByteArray sensor("Schacht\0", 8);
+    TRetrieved logger(Models().back());
+    ASSERT_TRUE(logger.Connected);
+    const QByteArray sensorBefore = logger.Rig.Sim.Device.RegisterImage(kSensor1NameRegister, 4);
+    ASSERT_NE(sensorBefore, sensor.left(8));
+    TypeInto(*logger.Editor, "edtSiteName", QStringLiteral("Weir 9"));
+    ASSERT_TRUE(logger.Editor->Pages()->ShowPage(100));
+    TypeInto(*logger.Editor, "edtSensorName", QStringLiteral("Schacht"));
+
+    logger.Rig.Sim.Logger.Faults.DropAfter = logger.Rig.Sim.Logger.Counters.Requests + 1;
+    logger.Editor->OnReconnect = [] {
+        ADD_FAILURE() << "reconnected although the user declined";
+        return false;
+    };
+    logger.Rig.Prompter.QueueResult(TModalResult::No);
+    ASSERT_TRUE(RunEditorAction(*logger.Editor, kActionSendConfig));
+
+    const QStringList messages = logger.Rig.Prompter.Messages();
+    ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages.first().startsWith(kPartlySent)) << messages.first().toStdString();
+    EXPECT_TRUE(messages.first().endsWith(kAskResend));
+    EXPECT_FALSE(logger.Rig.Comms.Connected());
+    // The logger holds the first block, not the second; the profile and the
+    // editor keep what they had.
+    EXPECT_EQ(logger.Rig.Sim.Device.RegisterImage(kSiteNameRegister, 4).left(7), site);
+    EXPECT_EQ(logger.Rig.Sim.Device.RegisterImage(kSensor1NameRegister, 4), sensorBefore);
+    EXPECT_EQ(*logger.Rig.Profile.ModelImage(), logger.Retrieved);
+    EXPECT_TRUE(logger.Editor->Session()->Modified());
+
+    // Connected again, Send delivers every kept edit.
+    logger.Rig.Sim.Logger.Faults = TSimFaults{};
+    ASSERT_TRUE(logger.Rig.Connect(false));
+    logger.Rig.Prompter.Clear();
+    ASSERT_TRUE(RunEditorAction(*logger.Editor, kActionSendConfig)) << "Send is enabled once connected";
+    EXPECT_FALSE(logger.Editor->Session()->Modified());
+    EXPECT_EQ(logger.Rig.Sim.Device.RegisterImage(kSiteNameRegister, 4).left(7), site);
+    EXPECT_EQ(logger.Rig.Sim.Device.RegisterImage(kSensor1NameRegister, 4), sensor);
+    EXPECT_TRUE(logger.DifferFromProfile().empty());
 }

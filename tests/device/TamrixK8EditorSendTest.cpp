@@ -556,3 +556,35 @@ TEST(TamrixK8EditorSend, ResetWithSerialAddressingMovesTheProfileAlong)
     ASSERT_TRUE(rig.Rig.Connect(false)) << "the logger answers at its new address";
     EXPECT_EQ(rig.Rig.Comms.GetConfig(), TResultCode::Done);
 }
+
+// Blocks in the logger's hold change nothing until the commit; once the
+// commit went out the logger may have applied them, and a send that fails
+// from there is called partly sent.
+TEST(TamrixK8EditorSend, AFailureAfterTheCommitWentOutIsCalledPartlySent)
+{
+    // Requests: empty the hold, identifier, block, empty write, commit,
+    // identifier.
+    const struct {
+        const char* Name;
+        int Request;
+        const char* Told;
+    } cases[] = {
+        {"link gone at the block", 3, "The configuration was not sent: the device did not confirm it."},
+        {"link gone after the commit", 6,
+         "The configuration was partly sent: the logger may hold some of the changes."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TK8Rig rig;
+        ASSERT_TRUE(rig.Retrieved);
+        rig.Type("edtSiteName", QStringLiteral("Lower Weir"));
+        rig.Rig.Sim.Logger.Faults.DropAfter = rig.Rig.Sim.Logger.Counters.Requests + c.Request - 1;
+        rig.Rig.Prompter.QueueResult(TModalResult::No);
+        ASSERT_TRUE(rig.Execute(kActionSendConfig));
+        const QStringList messages = rig.Rig.Prompter.Messages();
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages.first().startsWith(QLatin1String(c.Told))) << messages.first().toStdString();
+        EXPECT_TRUE(rig.Frame->Session()->Modified());
+        EXPECT_EQ(*rig.Rig.Profile.K8Image, FixtureImage()) << "the profile keeps what it had";
+    }
+}

@@ -187,3 +187,26 @@ TEST(TfrCfgTamrixK4, TheDigitalOutputEnabledWordFollowsTheStoredMode)
         EXPECT_EQ(Get16(rig.Working(), 726), c.Mode);
     }
 }
+
+// The General fields are found by their names and read out by their
+// captions, as in the other editors.
+TEST(TfrCfgTamrixK4, TheGeneralFieldsHaveNamesAndAccessibleNames)
+{
+    TRig rig;
+    const struct {
+        const char* Name;
+        const char* Caption;
+    } fields[] = {
+        {"edtSiteName", "Site Name"},   {"spnPINCode", "PIN Code"},
+        {"edtUTCOffset", "UTC Offset"}, {"cboDateFormat", "Date Format"},
+        {"edtSecurityString", "Security String"},
+    };
+    QWidget* general = rig.Frame->findChild<QWidget*>(QStringLiteral("tbsGeneral"));
+    ASSERT_NE(general, nullptr);
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.Name);
+        auto* field = general->findChild<QWidget*>(QLatin1String(f.Name));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->accessibleName(), QLatin1String(f.Caption));
+    }
+}

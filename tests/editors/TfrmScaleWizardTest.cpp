@@ -4,6 +4,7 @@
 #include "Prompter.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -154,4 +155,25 @@ TEST(TfrmScaleWizard, GermanSettingsShowCommasAndOkWithoutCalculateKeepsTheValue
     EXPECT_EQ(Text(dialog, "lblMinVolts"), " = 1,000 V");
     EXPECT_EQ(Text(dialog, "lblMultiplier"), "25,00000");
     EXPECT_EQ(Text(dialog, "lblOffset"), "-25,00000");
+}
+
+// The chart is not squeezed by the fields beside it: its title and the
+// turned axis numbers have room, and the dialog still fits a 1366x768 screen.
+TEST(TfrmScaleWizard, TheChartKeepsAUsableSizeAndTheDialogFitsTheScreen)
+{
+    TScriptedPrompter prompter;
+    TfrmScaleWizard dialog(prompter);
+    dialog.setLocale(QLocale(QLocale::German, QLocale::Germany));
+    dialog.LoggerType = 8;
+    dialog.Multiplier = 1;
+    dialog.FormShow();
+    dialog.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QWidget* chart = dialog.findChild<QWidget*>(QStringLiteral("chtTransferCurve"));
+    ASSERT_NE(chart, nullptr);
+    EXPECT_GE(chart->width(), 420);
+    EXPECT_GE(chart->height(), 340);
+    EXPECT_LT(chart->fontMetrics().horizontalAdvance(QStringLiteral("ADC Transfer Function")), chart->width() / 2);
+    EXPECT_LE(dialog.width(), 1366);
+    EXPECT_LE(dialog.height(), 728);
 }

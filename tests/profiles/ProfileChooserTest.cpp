@@ -8,8 +8,10 @@
 #include "texts/Loggerprofilestrings.h"
 
 #include <QAction>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -95,7 +97,7 @@ TEST(ProfileChooserTest, DeleteRemovesOnlyTheChosenProfile)
             expected.erase(gone);
         expected["ProfileList.ini"] = c.Catalogue;
         EXPECT_EQ(Describe(ReadTree(dir.path())), Describe(expected));
-        EXPECT_EQ(grid->rowCount(), 4) << "three profiles and the empty row";
+        EXPECT_EQ(grid->rowCount(), 3) << "three profiles, no empty row";
         EXPECT_EQ(prompter.Messages().back(), Tr(Loggerprofilestrings::DeleteProfileConfirm));
     }
 }
@@ -111,7 +113,7 @@ TEST(ProfileChooserTest, GridSelectionAndThePopUpEntry)
     auto* grid = dialog.findChild<QTableWidget*>("grdProfiles");
     auto* del = dialog.findChild<QAction*>("actDelete");
     ASSERT_NE(del, nullptr);
-    EXPECT_EQ(grid->rowCount(), 5);
+    EXPECT_EQ(grid->rowCount(), 4) << "the profiles, no empty row";
     EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), "Serial No.");
     EXPECT_EQ(grid->item(2, 0)->text(), "");
     EXPECT_EQ(dialog.ProfileKeys, (QStringList{"1234", "Site B", "5678", "99"}));
@@ -128,7 +130,7 @@ TEST(ProfileChooserTest, GridSelectionAndThePopUpEntry)
         {"pointer on the selected row", 1, 1, true},
         {"pointer on another row", 1, 2, false},
         {"pointer outside the rows", 1, -1, false},
-        {"the empty row", 4, 4, false},
+        {"no row selected", -1, -1, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Label);
@@ -137,11 +139,22 @@ TEST(ProfileChooserTest, GridSelectionAndThePopUpEntry)
         dialog.actDeleteUpdate();
         EXPECT_EQ(del->isEnabled(), c.Enabled);
     }
-    // OK on the empty row hands back empty cells and writes nothing.
-    dialog.btnOKClick();
-    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    // Without a selected row OK is grey and chooses nothing; Cancel leaves
+    // and writes nothing.
+    auto* ok = dialog.findChild<QPushButton*>("btnOK");
+    auto* cancel = dialog.findChild<QPushButton*>("btnCancel");
+    ASSERT_NE(ok, nullptr);
+    ASSERT_NE(cancel, nullptr);
+    grid->setCurrentCell(-1, 0);
+    EXPECT_FALSE(ok->isEnabled());
     EXPECT_EQ(dialog.SelectedName(), "");
     EXPECT_EQ(dialog.SelectedSerialNo(), "");
+    dialog.btnOKClick();
+    EXPECT_TRUE(dialog.isVisible()) << "OK without a row chooses nothing";
+    grid->setCurrentCell(1, 0);
+    EXPECT_TRUE(ok->isEnabled());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(Describe(ReadTree(dir.path())), Describe(kCatalogue));
 }
 

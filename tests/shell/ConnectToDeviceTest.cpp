@@ -11,10 +11,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTcpServer>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTimeZone>
@@ -41,6 +43,7 @@
 #include "TfrContentFrame.h"
 #include "ShellWindowTest.h"
 #include "TfrmMain.h"
+#include "../config/models/K9FXTestImage.h"
 
 // The main window's own device commands against the simulated logger over
 // real sockets and a pseudo-terminal: open, connect (with the serial speed
@@ -163,6 +166,33 @@ protected:
             << qPrintable(QString::fromLatin1(ReadAll(FBase + QStringLiteral("SIM0001.log"))));
     }
 
+    // A K9 FX logger holding the fixture configuration, the window connected
+    // to it and its editor on show.
+    void OpenK9FXEditor(TSimRig& rig)
+    {
+        const QByteArray image = K9FXTest::FixtureImage();
+        rig.Device.LoadRegisterImage(3000, image.left(7400));
+        rig.Device.LoadMemory(0x7000, image.mid(K9FXTest::kLookupTable1, 2000));
+        rig.Device.LoadMemory(0x77D0, image.mid(K9FXTest::kLookupTable2, 2000));
+        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+        ASSERT_TRUE(FWindow->ShowContent(kK9FXEditor));
+        ASSERT_NE(FWindow->ContentFrame, nullptr);
+    }
+    QLineEdit* SiteName() const
+    {
+        return FWindow->ContentFrame ? FWindow->ContentFrame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"))
+                                     : nullptr;
+    }
+    void TypeSiteName(const QString& text)
+    {
+        QLineEdit* edit = SiteName();
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+
+    static constexpr int kK9FXEditor = 16;
     QList<int> FOverviewActions;
 };
 
@@ -684,7 +714,7 @@ TEST_F(ConnectToDeviceTest, CaptionKeepsTheProfileAfterPreferences)
     FWindow = std::make_unique<TfrmMain>(std::move(services));
     ASSERT_TRUE(FWindow->ExecuteAction(102));
     ASSERT_TRUE(FWindow->ExecuteAction(111)) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
-    const QString caption = QStringLiteral("Vantelo 3 - Torvesk Solutions - Weir 3(Tamrix K9FX) - 127.0.0.1");
+    const QString caption = QStringLiteral("Vantelo 3 - Torvesk Solutions - Weir 3 (Tamrix K9FX) - 127.0.0.1");
     EXPECT_EQ(FWindow->windowTitle(), caption);
 
     ASSERT_TRUE(FWindow->ExecuteAction(107));
@@ -1364,4 +1394,77 @@ TEST_F(ConnectToDeviceTest, OpenTakesOnlyAProfileItCanRead)
         EXPECT_EQ(window.RecentProfiles().contains(QStringLiteral("Weir 3")), c.Open);
         FWindow.reset();
     }
+}
+
+// The send fails at its first block and the user declines the offered
+// reconnection: Connect then opens the link again under the editor, without
+// asking to drop the kept edits, and Send delivers them. A reconnection the
+// logger does not answer says where it was tried.
+TEST_F(ConnectToDeviceTest, AnEditorThatLostItsLinkReconnectsInPlaceAndSendsTheKeptEdits)
+{
+    constexpr quint16 kSiteNameRegister = 3000; // image byte 0
+    TSimRig rig(FClock, 13, 1);
+    ASSERT_NO_FATAL_FAILURE(OpenK9FXEditor(rig));
+    TfrmMain& window = *FWindow;
+    TfrContentFrame* editor = window.ContentFrame;
+    ASSERT_NO_FATAL_FAILURE(TypeSiteName(QStringLiteral("Weir 9")));
+
+    rig.Logger.Faults.DropAfter = rig.Logger.Counters.Requests;
+    FPrompter.Clear();
+    FPrompter.QueueResult(TModalResult::No);
+    ASSERT_TRUE(window.ExecuteAction(211));
+    ASSERT_FALSE(FPrompter.Messages().isEmpty());
+    EXPECT_TRUE(FPrompter.Messages().first().startsWith(
+        QStringLiteral("The configuration was not sent: the device did not confirm it.")))
+        << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    EXPECT_FALSE(window.LoggerComms && window.LoggerComms->Connected());
+    EXPECT_EQ(rig.Device.RegisterImage(kSiteNameRegister, 5).left(10), QByteArray("Gauge Hill"));
+
+    // Connect while the logger does not answer: the text names the address.
+    rig.Logger.Faults = TSimFaults{};
+    rig.Logger.Faults.AnswerLimit = rig.Logger.Counters.Requests;
+    const int port = window.LoggerProfile->Connection.Port;
+    FPrompter.Clear();
+    ASSERT_TRUE(window.ExecuteAction(113));
+    const QString expected = QStringLiteral("Unable to establish connection. No logger answered at 127.0.0.1 on port %1. "
+                                            "Please check the connection settings.")
+                                 .arg(port);
+    EXPECT_EQ(FPrompter.Messages(), QStringList{expected});
+    EXPECT_EQ(window.ContentFrame, editor) << "the editor stays";
+
+    // Connect again with the logger answering: no question, the same editor.
+    rig.Logger.Faults = TSimFaults{};
+    FPrompter.Clear();
+    ASSERT_TRUE(window.ExecuteAction(113));
+    EXPECT_TRUE(FPrompter.Calls().empty()) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
+    ASSERT_EQ(window.ContentFrame, editor);
+    ASSERT_NE(SiteName(), nullptr);
+    EXPECT_EQ(SiteName()->text(), QStringLiteral("Weir 9"));
+
+    window.UpdateAllActions();
+    EXPECT_TRUE(window.Action(211)->isEnabled()) << "Send Config once connected";
+    ASSERT_TRUE(window.ExecuteAction(211));
+    EXPECT_EQ(rig.Device.RegisterImage(kSiteNameRegister, 4).left(7), QByteArray("Weir 9\0", 7));
+    EXPECT_EQ(window.Status()->Message(), QStringLiteral("Configuration sent successfully"));
+}
+
+// The logger takes the whole send and then the link drops: the window says
+// both that the configuration was sent and that the connection was lost.
+TEST_F(ConnectToDeviceTest, ASendThatCompletedBeforeTheLinkDroppedSaysBoth)
+{
+    TSimRig rig(FClock, 13, 1);
+    ASSERT_NO_FATAL_FAILURE(OpenK9FXEditor(rig));
+    TfrmMain& window = *FWindow;
+    ASSERT_NO_FATAL_FAILURE(TypeSiteName(QStringLiteral("Weir 9")));
+    FPrompter.Clear();
+    ASSERT_TRUE(window.ExecuteAction(211));
+    ASSERT_EQ(window.Status()->Message(), QStringLiteral("Configuration sent successfully"));
+
+    rig.DropConnection();
+    ASSERT_EQ(WaitUntil(FClock, 5000, 10, [&] { return !window.LoggerComms->Connected(); }), TWaitResult::Done);
+    ASSERT_EQ(FPrompter.Messages().size(), 1) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    EXPECT_TRUE(FPrompter.Messages().first().contains(QStringLiteral("connection to the device was lost")));
+    EXPECT_EQ(window.Status()->Message(), QStringLiteral("Configuration sent successfully"));
+    EXPECT_EQ(window.Status()->ConnectionText(), QStringLiteral("Disconnected"));
 }

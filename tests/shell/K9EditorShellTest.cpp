@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "TLookupTableGrid.h"
 #include "TestSupport.h"
 #include "TfrContentFrame.h"
+#include "TMainStatusBar.h"
 #include "TfrmMain.h"
 
 namespace {
@@ -85,6 +87,8 @@ TEST_F(K9EditorShellTest, EachK9EditorOpensForItsContentAndAsksThroughTheWindow)
         FPrompter.QueueText(path);
         ASSERT_TRUE(FWindow->ExecuteAction(214));
         EXPECT_EQ(ReadAll(path).size(), c.ImageSize);
+        EXPECT_EQ(FWindow->Status()->Message(), QStringLiteral("Configuration saved to ") + QDir::toNativeSeparators(path))
+            << "the status bar names the file written";
         // The saved copy carries a new stamp, so leaving asks.
         FPrompter.QueueResult(TModalResult::Yes);
         EXPECT_TRUE(FWindow->ShowContent(0));

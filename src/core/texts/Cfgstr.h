@@ -155,6 +155,9 @@ inline constexpr TText LoadSharedPrompt{"Cfgstr", "LoadSharedPrompt", "\rEnter t
 inline constexpr TText SaveSharedCaption{"Cfgstr", "SaveSharedCaption", "Save Shared Configuration File"};
 inline constexpr TText SaveSharedPrompt{"Cfgstr", "SaveSharedPrompt", "\rEnter encryption key. Please note and provide this key to the recipient of the shared file."};
 inline constexpr TText ConfigNotSent{"Cfgstr", "ConfigNotSent", "The configuration was not sent: the device did not confirm it. Your changes are kept in this editor, and the profile keeps the configuration it had."};
+inline constexpr TText ConfigPartlySent{"Cfgstr", "ConfigPartlySent", "The configuration was partly sent: the logger may hold some of the changes. Your changes are kept in this editor, and the profile keeps the configuration it had."};
+inline constexpr TText ConfigSavedTo{"Cfgstr", "ConfigSavedTo", "Configuration saved to %s"};
+inline constexpr TText ReportSavedTo{"Cfgstr", "ReportSavedTo", "Configuration report saved to %s"};
 inline constexpr TText ReconnectAndSend{"Cfgstr", "ReconnectAndSend", "Reconnect to the device and send the configuration again?"};
 inline constexpr TText ConfigStoreWriteFailed{"Cfgstr", "ConfigStoreWriteFailed", "Unable to write %s"};
 
@@ -176,7 +179,7 @@ inline constexpr const TText* All[] = {
     &DuplicateSDI12Address, &LookupTableError, &LookupTableCorrect, &LookupTableTooBig,
     &SamplerInvalidSetPoint, &SamplerManualNotConnected, &SamplerManualQuestion, &SamplerManualSuccess,
     &SamplerManualFail, &SamplerInvalidVal, &ConfirmDelete, &ConfirmDeleteDevice, &ConfirmDeleteAlarm,
-    &SaveRequired, &ConfirmDiscard, &ConfigSent, &ConfigNotSent, &ReconnectAndSend, &OpenTemplateError, &SaveError1, &SaveError2,
+    &SaveRequired, &ConfirmDiscard, &ConfigSent, &ConfigNotSent, &ConfigPartlySent, &ConfigSavedTo, &ReportSavedTo, &ReconnectAndSend, &OpenTemplateError, &SaveError1, &SaveError2,
     &InvalidTimeFormat, &SMSDisclaimer, &SMSSecurityWarning, &ScaleZeroMultiplier, &ScaleOverRange,
     &ScaleNotANumber, &ScaleEqualInputs,
     &AudioFileCompat, &AudioDLSuccess, &AudioDLAbort, &AudioDLFail, &AudioValInvalidPart, &AudioValInvalidMsg,

@@ -47,6 +47,7 @@ TEditorDevice EngineDevice(const TK8EditorDevice& device)
     engine.Disconnect = device.Disconnect;
     engine.SetBusy = device.SetBusy;
     engine.Reconnect = device.Reconnect;
+    engine.BlocksTaken = device.BlocksTaken;
     return engine;
 }
 

@@ -29,6 +29,8 @@ struct TK8EditorDevice {
     std::function<void(bool busy)> SetBusy;
     // Opens the link again after a failed send, keeping the editor.
     std::function<bool()> Reconnect;
+    // How many blocks of the last send the logger may have applied.
+    std::function<int()> BlocksTaken;
 };
 
 // The K8 and Pindrel models to the editor engine.
@@ -96,6 +98,8 @@ public:
     bool DiscardChanges() { return FEngine.DiscardChanges(); }
     bool LoadConfig() { return FEngine.LoadConfig(); }
     bool SaveConfig() { return FEngine.SaveConfig(); }
+    // The status line of a Save (the file written).
+    void SetShowStatus(std::function<void(const QString& text)> show) { FEngine.ShowStatus = std::move(show); }
     bool ResetDevice();
     bool SaveAsDefault() { return FEngine.SaveAsDefault(); }
     [[nodiscard]] bool CanLeave() { return FEngine.CanLeave(); }

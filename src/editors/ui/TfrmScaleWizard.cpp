@@ -90,6 +90,9 @@ TfrmScaleWizard::TfrmScaleWizard(TPrompter& prompter, QWidget* parent) : QDialog
     line.Colour = Qt::red;
     FPlot->AddLine(line);
     FPlot->SetAxisLabelsAngle(TChartAxis::X, -90);
+    // Room for the title and the turned axis numbers: the layout would
+    // otherwise give the chart only what the fields leave.
+    FPlot->View()->setMinimumSize(420, 340);
 
     btnOK = Named(new QPushButton(QStringLiteral("OK"), this), "btnOK");
     btnOK->setDefault(true);

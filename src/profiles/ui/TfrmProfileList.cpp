@@ -50,9 +50,14 @@ TfrmProfileList::TfrmProfileList(QWidget* owner, TPrompter& prompter, QString ba
     btnOK = new QPushButton(QStringLiteral("OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
     connect(grdProfiles, &QTableWidget::currentCellChanged, this,
-            [this](int row, int, int, int) { grdProfilesSelectCell(row); });
+            [this](int row, int, int, int) {
+                grdProfilesSelectCell(row);
+                UpdateOK();
+            });
     connect(grdProfiles, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         grdProfilesMouseMove(grdProfiles->rowAt(at.y()));
         actDeleteUpdate();
@@ -60,10 +65,12 @@ TfrmProfileList::TfrmProfileList(QWidget* owner, TPrompter& prompter, QString ba
     });
     connect(actDelete, &QAction::triggered, this, &TfrmProfileList::actDeleteExecute);
     connect(btnOK, &QPushButton::clicked, this, &TfrmProfileList::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
     auto* column = new QVBoxLayout(this);
     column->addWidget(grdProfiles, 1);
     column->addLayout(buttons);
@@ -98,8 +105,7 @@ void TfrmProfileList::FormShow()
 
 void TfrmProfileList::FillGrid()
 {
-    // The profiles, then one empty row.
-    grdProfiles->setRowCount(int(FRows.size()) + 1);
+    grdProfiles->setRowCount(int(FRows.size()));
     for (int r = 0; r < grdProfiles->rowCount(); ++r) {
         const TProfileRow* row = RowAt(r);
         const QString cells[] = {row ? row->Name : QString(), row ? row->SerialNo : QString(),
@@ -107,8 +113,14 @@ void TfrmProfileList::FillGrid()
         for (int c = 0; c < 3; ++c)
             grdProfiles->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
-    grdProfiles->setCurrentCell(0, 0);
-    SelectedRow = 0;
+    grdProfiles->setCurrentCell(FRows.empty() ? -1 : 0, 0);
+    SelectedRow = FRows.empty() ? -1 : 0;
+    UpdateOK();
+}
+
+void TfrmProfileList::UpdateOK()
+{
+    btnOK->setEnabled(RowAt(SelectedRow) != nullptr);
 }
 
 const TProfileRow* TfrmProfileList::RowAt(int row) const
@@ -147,7 +159,7 @@ void TfrmProfileList::grdProfilesMouseMove(int row)
 void TfrmProfileList::actDeleteUpdate()
 {
     // The pop-up works on the row that was right-clicked only when that row
-    // is the selected one, and never on the empty row.
+    // is the selected one.
     actDelete->setEnabled(MouseRow == SelectedRow && RowAt(SelectedRow) != nullptr);
 }
 
@@ -166,6 +178,7 @@ void TfrmProfileList::actDeleteExecute()
         FRows.erase(FRows.begin() + removed);
         DeleteGridRow(grdProfiles, removed);
         SelectedRow = grdProfiles->currentRow();
+        UpdateOK();
         return;
     }
     // Part of it may be gone: show the catalogue as it now stands.
@@ -177,5 +190,6 @@ void TfrmProfileList::btnOKClick()
 {
     // Nothing is written back to the catalogue: the caller opens the chosen
     // profile by the selected row's cells.
-    accept();
+    if (RowAt(SelectedRow))
+        accept();
 }

@@ -27,7 +27,7 @@ public:
     int SelectedRow = 0;     // grid row last selected (0 is the first profile)
     int MouseRow = -1;       // grid row under the pointer when the pop-up was asked for; -1 outside the rows
 
-    // The selected row's cells; all empty for the trailing empty row.
+    // The selected row's cells; all empty when no row is selected.
     [[nodiscard]] QString SelectedName() const;
     [[nodiscard]] QString SelectedSerialNo() const;
     [[nodiscard]] QString SelectedKey() const;
@@ -45,6 +45,8 @@ protected:
 
 private:
     void FillGrid();
+    // OK chooses a profile: only while a row is selected.
+    void UpdateOK();
     [[nodiscard]] const TProfileRow* RowAt(int row) const;
 
     TPrompter& FPrompter;
@@ -53,6 +55,7 @@ private:
 
     QTableWidget* grdProfiles = nullptr;
     QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
     QMenu* pumProfiles = nullptr;
     QAction* actDelete = nullptr;
 };

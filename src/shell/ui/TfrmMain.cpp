@@ -823,7 +823,7 @@ void TfrmMain::UpdateStatus()
     StatusBar->SetWiFiShown(Globals().WiFiIndicator);
     StatusBar->SetConnectionText(ConnectionPanelText(ConnectionPanelState(state)));
     StatusBar->SetEncryptionShown(Globals().EncryptionEnabled);
-    StatusBar->SetMessage(QString());
+    StatusBar->SetMessage(FMessageKept);
     StatusBar->update();
     ScheduleActionUpdate();
     if (ShouldStartLostPrompt(state)) {
@@ -882,13 +882,19 @@ void TfrmMain::ShowAbortBar(bool show)
 
 void TfrmMain::ConnectionLost()
 {
+    // What a finished command told (a send that completed before the link
+    // went) stays beside the loss; a running command reports for itself.
+    const bool commandRunning = FDeviceCommandRunning || FFrameCommandRunning;
+    const QString told = commandRunning ? QString() : StatusBar->Message();
     FRibbon->ClearGroup(kAdvancedGroup);
     // A command that marked the device busy is still on its way out and
     // takes its mark away itself; until then the device object must stay.
     if (FComms && !FDeviceCommandRunning && !FFrameCommandRunning && FWindowHolds == 0 &&
         !(ContentFrame && ContentFrame->CommandRunning()))
         FComms->SetBusy(false);
+    FMessageKept = told;
     UpdateStatus();
+    FMessageKept.clear();
 }
 
 void TfrmMain::FillAdvancedGroup()

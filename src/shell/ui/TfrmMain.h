@@ -357,4 +357,6 @@ private:
     // A press refused while a command runs: the status bar says why.
     void RefuseWhileRunning();
     void DisconnectForFrame();
+    // The status message UpdateStatus keeps, while a lost link is told.
+    QString FMessageKept;
 };

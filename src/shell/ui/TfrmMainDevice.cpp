@@ -46,6 +46,24 @@ namespace {
 
 const QString kAdvancedGroup = QStringLiteral("ribGrpAdvanced");
 
+// The reason in "Unable to establish connection" when the link opened but no
+// logger answered on it: where it was looked for.
+QString NoAnswerText(const TConnectionSettings& c)
+{
+    switch (c.Type) {
+    case TConnectionType::TCPClient:
+    case TConnectionType::UDP:
+    case TConnectionType::WiFi:
+        return QStringLiteral("No logger answered at %1 on port %2.").arg(c.IPAddress).arg(c.Port);
+    case TConnectionType::RS232:
+        return QStringLiteral("No logger answered on COM%1 at %2 bit/s.").arg(c.COMPort).arg(c.BaudRate);
+    case TConnectionType::TCPServer:
+        return QStringLiteral("No logger answered on port %1.").arg(c.Port);
+    default:
+        return QStringLiteral("No logger answered.");
+    }
+}
+
 // Serial speeds tried by a scan, in order, with the reply time each needs;
 // every row is tried with two retries.
 struct TScanRow {
@@ -340,8 +358,10 @@ bool TfrmMain::ReconnectInPlace()
     if (!connected) {
         if (LoggerComms && LoggerComms->Connected())
             LoggerComms->Disconnect();
-        if (!aborted)
-            ReportMessage(FormatText(Tr(Mainstrings::CannotConnect), {msg}), TDialogType::Error);
+        if (!aborted) {
+            const QString reason = msg.isEmpty() ? NoAnswerText(LoggerProfile->Connection) : msg;
+            ReportMessage(FormatText(Tr(Mainstrings::CannotConnect), {reason}), TDialogType::Error);
+        }
         UpdateStatus();
         return false;
     }
@@ -416,7 +436,8 @@ bool TfrmMain::ConnectSteps(bool scanBaudRates)
     if (!LoggerComms || !LoggerComms->Connected()) {
         FLinkNotOpened = !aborted && !msg.isEmpty() && msg != QLatin1String("TERMINAL");
         if (!aborted)
-            ReportMessage(FormatText(Tr(Mainstrings::CannotConnect), {msg}), TDialogType::Error);
+            ReportMessage(FormatText(Tr(Mainstrings::CannotConnect), {msg.isEmpty() ? NoAnswerText(c) : msg}),
+                          TDialogType::Error);
         if (Globals().CommandLineMode)
             EndCommandLineRun(1);
         return false;
@@ -692,6 +713,15 @@ void TfrmMain::EditProfile()
 void TfrmMain::QuickConnect()
 {
     QuickConnecting = true;
+    // An editor whose link was lost keeps its edits: Connect (or Reconnect
+    // in the lost-link prompt) opens the same link again under it, so that
+    // they can be sent.
+    if (ProfileOpen && LoggerProfile && LoggerComms && !LoggerComms->Connected() && IsConfigEditor(State())) {
+        (void)ReconnectInPlace();
+        LostPromptPending = false;
+        QuickConnecting = false;
+        return;
+    }
     if (LostPromptPending) {
         // Reconnection after a lost link: the open profile as it is, without
         // the dialog and without a scan.

@@ -84,6 +84,21 @@ void TfrCfgTamrixK4::BuildPages()
     dateFormat->setToolTip(QStringLiteral("Used to format dates to the desired type"));
     form->addRow(Named(new QLabel(Tr(Cfgstr::lblDateFormat)), "lblDateFormat"), dateFormat);
     form->addRow(Named(new QLabel(Tr(Cfgstr::lblSecurityString)), "lblSecurityString"), edtSecurityString);
+    // A screen reader, and a search by name, find each field by its caption.
+    for (int row = 0; row < form->rowCount(); ++row) {
+        const QLayoutItem* caption = form->itemAt(row, QFormLayout::LabelRole);
+        QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
+        auto* label = caption ? qobject_cast<QLabel*>(caption->widget()) : nullptr;
+        QWidget* control = field ? field->widget() : nullptr;
+        if (!control && field && field->layout() && field->layout()->count() > 0)
+            control = field->layout()->itemAt(0)->widget();
+        if (!label || !control)
+            continue;
+        QString name = label->text().remove(QLatin1Char('&')).trimmed();
+        if (name.endsWith(QLatin1Char(':')))
+            name.chop(1);
+        control->setAccessibleName(name);
+    }
 
     QWidget* power = Sheet(form, "tbsPower");
     cbxScanMode = Named(new QComboBox, "cbxScanMode");

@@ -114,6 +114,7 @@ void TfrFixedEditor::Initialise()
     FCommsAddressEdited = false;
     FSession->ValidateGeneral = [this] { return ValidateGeneral(); };
     FSession->StorePending = [this](bool quiet) { return StorePending(quiet); };
+    FSession->ShowStatus = [this](const QString& text) { Status(text); };
     FSession->OnReload = [this] {
         if (FBinder)
             FBinder->ForgetReportedTimes();

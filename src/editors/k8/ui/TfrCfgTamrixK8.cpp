@@ -77,6 +77,7 @@ TK8EditorDevice DeviceOf(TfrContentFrame& frame)
         return f->LoggerComms ? int(f->LoggerComms->SendConfig(0, &changes)) : 1;
     };
     device.Reconnect = [f] { return f->OnReconnect && f->OnReconnect(); };
+    device.BlocksTaken = [f] { return f->LoggerComms ? f->LoggerComms->SendBlocksTaken : 0; };
     return device;
 }
 
@@ -214,6 +215,7 @@ void TfrCfgTamrixK8::Initialise()
             DeviceOf(*this));
         FSession->ValidateGeneral = [this] { return ValidateGeneral(true); };
         FSession->OnReload = [this] { LoadControls(); };
+        FSession->SetShowStatus([this](const QString& text) { Status(text); });
         FSession->StorePending = [this](bool quiet) {
             if (!FBinder)
                 return true;

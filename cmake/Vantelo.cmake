@@ -9,6 +9,35 @@
 # Sources are found by glob so that a new file needs no edit here.
 set(VANTELO_ROOMS "" CACHE INTERNAL "")
 
+# vantelo_precompile(<target> logic|ui|test)
+# With VANTELO_PCH (the test build), <target> compiles the heavy, stable
+# headers of its kind once into a precompiled header of its own
+# (cmake/pch/VanteloPch*.h): a logic library the standard library and Qt
+# Core (Network, Sql where it links them, never a widget module), a ui/
+# library Qt Gui and Widgets besides, a test Qt Test and GoogleTest besides.
+# Each target builds its own, with its own Qt module macros, as GCC ignores
+# a precompiled header made under other macros. A target of fewer than three
+# sources builds none: the header would cost more than it saves.
+function(vantelo_precompile target kind)
+    if(NOT VANTELO_PCH)
+        return()
+    endif()
+    get_target_property(srcs ${target} SOURCES)
+    list(FILTER srcs INCLUDE REGEX "\\.cpp$")
+    list(LENGTH srcs count)
+    if(count LESS 3)
+        return()
+    endif()
+    if(kind STREQUAL "logic")
+        set(header VanteloPchLogic.h)
+    elseif(kind STREQUAL "ui")
+        set(header VanteloPchUi.h)
+    else()
+        set(header VanteloPchTest.h)
+    endif()
+    target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch/${header})
+endfunction()
+
 function(vantelo_room name)
     cmake_parse_arguments(R "" "DIR" "QT;DEPS;LIBS" ${ARGN})
     set(dir ${CMAKE_SOURCE_DIR}/${R_DIR})
@@ -25,6 +54,7 @@ function(vantelo_room name)
         list(APPEND qtlibs Qt6::${m})
     endforeach()
     target_link_libraries(${name} PUBLIC ${qtlibs} ${R_DEPS} ${R_LIBS})
+    vantelo_precompile(${name} logic)
 
     file(GLOB uisrcs CONFIGURE_DEPENDS ${dir}/ui/*.cpp ${dir}/ui/*.h)
     list(FILTER uisrcs EXCLUDE REGEX "/main\\.cpp$")
@@ -38,6 +68,7 @@ function(vantelo_room name)
             endif()
         endforeach()
         target_link_libraries(${name}_ui PUBLIC ${name} ${uideps} Qt6::Widgets)
+        vantelo_precompile(${name}_ui ui)
     endif()
     set(VANTELO_ROOMS ${VANTELO_ROOMS} ${name} CACHE INTERNAL "")
 endfunction()
@@ -68,6 +99,7 @@ function(vantelo_test_folder name)
     endif()
     add_executable(test_${name} ${srcs})
     target_link_libraries(test_${name} PRIVATE ${T_LIBS} testsupport GTest::gtest GTest::gmock)
+    vantelo_precompile(test_${name} test)
     gtest_discover_tests(test_${name}
         DISCOVERY_MODE PRE_TEST
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 FIXTURES_REQUIRED VANTELO_REAL_HOME

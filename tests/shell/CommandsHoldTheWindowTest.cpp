@@ -16,9 +16,11 @@
 #include <QTest>
 #include <QTimeZone>
 #include <QTimer>
+#include <QtEndian>
 
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "../config/models/K4TestImage.h"
 #include "../tools/WavFixture.h"
@@ -346,6 +348,13 @@ TEST_F(CommandsHoldTheWindowTest, APressWhileADeviceCommandWaitsIsRefusedAndTheW
             TSimRig rig(FClock, c.LoggerType, 1);
             if (c.LoggerType == 8)
                 rig.Device.LoadRegisterImage(768, K4Test::FixtureImage());
+            if (std::string_view(c.Name) == "Programs screen: Activate (K8)") {
+                // Firmware 1.6.5 pending (the K8 block at 0x5000, version at
+                // offset 4): with nothing pending Activate is refused at once.
+                QByteArray block(28, '\0');
+                qToLittleEndian<quint32>(10605u, block.data() + 4);
+                rig.Device.LoadMemory(0x5000, block);
+            }
             ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
             const std::function<void()> command = c.Prepare(*FWindow, Prompts());
             EXPECT_NO_FATAL_FAILURE(RunCase(rig, p.Press, command));

@@ -73,7 +73,7 @@ TWaitResult WaitUntil(TClock& clock, int timeoutMs, int stepMs, const std::funct
             return TWaitResult::Done;
         if (aborted && aborted())
             return TWaitResult::Aborted;
-        if (timeoutMs >= 0 && clock.ElapsedMs() - start >= timeoutMs)
+        if (clock.ElapsedMs() - start >= std::max(timeoutMs, 0))
             return TWaitResult::TimedOut;
         clock.Pump(stepMs);
     }

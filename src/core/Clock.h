@@ -63,7 +63,8 @@ enum class TWaitResult { Done, TimedOut, Aborted };
 // Pumps events in steps of stepMs until done() is true, timeoutMs have passed
 // on the clock, or aborted() is true (checked at every step). done is checked
 // before the first step, so a condition already met returns at once.
-// A negative timeout waits without limit.
+// Every wait ends: a negative timeout (a figure gone wrong on its way here)
+// is no time at all, so the wait ends after the first check.
 [[nodiscard]] TWaitResult WaitUntil(TClock& clock, int timeoutMs, int stepMs, const std::function<bool()>& done,
                                     const std::function<bool()>& aborted = {});
 

@@ -64,6 +64,7 @@ TResultCode ReadSdi12ScanResults(TLoggerCommunication& comms, QByteArray& image)
 TSdi12ScanEnd WaitForSdi12Scan(TLoggerCommunication& comms, TClock& clock, const TSdi12ScanWait& wait)
 {
     int progress = 0;
+    int highest = 0;
     qint64 movedAt = clock.ElapsedMs();
     for (;;) {
         if (wait.CancelRequested && wait.CancelRequested()) {
@@ -80,8 +81,12 @@ TSdi12ScanEnd WaitForSdi12Scan(TLoggerCommunication& comms, TClock& clock, const
         quint16 devices = 0;
         if (comms.ReadSdi12ScanProgress(percent, devices) != TResultCode::Done)
             return TSdi12ScanEnd::CommsLost;
-        if (percent != progress)
+        // Only a new highest figure is the scan moving on: a logger whose
+        // figure swings back and forth would otherwise be waited on for ever.
+        if (percent > highest) {
+            highest = percent;
             movedAt = clock.ElapsedMs();
+        }
         progress = percent;
         if (wait.Progress)
             wait.Progress(percent, devices);

@@ -27,6 +27,13 @@ TEST(ClockTest, WaitStopsOnConditionAbortOrEvent)
         {"abort flag set", false, true, TWaitResult::Aborted},
         {"neither", false, false, TWaitResult::TimedOut},
     };
+    // A negative time-out is none: the wait still ends.
+    {
+        TManualClock clock;
+        EXPECT_EQ(WaitUntil(clock, -1, 10, [] { return false; }), TWaitResult::TimedOut);
+        EXPECT_LE(clock.ElapsedMs(), 10);
+        EXPECT_EQ(WaitUntil(clock, -1, 10, [] { return true; }), TWaitResult::Done);
+    }
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);
         TManualClock clock;
@@ -57,7 +64,7 @@ TEST(ClockTest, SystemClockPumpHandlesWaitingAndArrivingEvents)
     bool arrived = false;
     QTimer::singleShot(5, [&] { arrived = true; });
     int pumps = 0;
-    EXPECT_EQ(WaitUntil(SystemClock(), -1, 60000,
+    EXPECT_EQ(WaitUntil(SystemClock(), 600000, 60000,
                         [&] {
                             ++pumps;
                             return arrived;

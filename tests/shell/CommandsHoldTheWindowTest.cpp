@@ -8,17 +8,27 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimeZone>
 #include <QTimer>
+#include <QtEndian>
 
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "../config/models/K4TestImage.h"
+#include "../tools/WavFixture.h"
+#include "Globals.h"
+#include "TfrAudioConfig.h"
+#include "TfrDiagnostics.h"
+#include "TfrK8Commands.h"
+#include "TfrSDI12Config.h"
 #include "ShellWindowTest.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
@@ -38,6 +48,16 @@ constexpr int kData = 122;
 constexpr int kFetchPointers = 133;
 constexpr int kLoggerProgram = 202;
 constexpr int kK4Editor = 12;
+constexpr int kK9FXEditor = 16;
+constexpr int kBrellowFXEditor = 17;
+constexpr int kK8Editor = 27;
+constexpr int kSdi12View = 20;
+constexpr int kAudioView = 21;
+constexpr int kQuendalFXCalibration = 25;
+constexpr int kMonitor = 32;
+constexpr int kCalibrationView = 22;
+constexpr int kSendCalibration = 402;
+constexpr int kK8Sdi12Console = 33;
 
 // An update server that is still being asked when the press comes: the
 // press runs inside the request, then the server is found away.
@@ -181,6 +201,15 @@ struct TCommandCase {
     std::function<std::function<void()>(TfrmMain&, TScriptedPrompter&)> Prepare;
 };
 
+// Runs a handler of the view on show, as its timer does.
+template <class TFrame>
+void RunHandler(TfrContentFrame& f, void (TFrame::*handler)())
+{
+    auto* frame = qobject_cast<TFrame*>(&f);
+    ASSERT_NE(frame, nullptr);
+    (frame->*handler)();
+}
+
 std::function<void()> Tag(TfrmMain& w, int tag)
 {
     return [&w, tag] { w.ExecuteAction(tag); };
@@ -211,9 +240,10 @@ TEST_F(CommandsHoldTheWindowTest, APressWhileADeviceCommandWaitsIsRefusedAndTheW
             };
         };
     };
-    const auto editor = [](int tag, bool edit) {
-        return [tag, edit](TfrmMain& w, TScriptedPrompter& prompter) -> std::function<void()> {
-            w.ShowContent(kK4Editor);
+    // An editor's command from the ribbon; Send after a site name was typed.
+    const auto editorOf = [](int content, int tag, bool edit) {
+        return [content, tag, edit](TfrmMain& w, TScriptedPrompter& prompter) -> std::function<void()> {
+            w.ShowContent(content);
             if (edit)
                 if (auto* site = w.ContentFrame->findChild<QLineEdit*>(QStringLiteral("edtSiteName")))
                     QTest::keyClicks(site, QStringLiteral("X"));
@@ -221,10 +251,52 @@ TEST_F(CommandsHoldTheWindowTest, APressWhileADeviceCommandWaitsIsRefusedAndTheW
             return Tag(w, tag);
         };
     };
+    const auto editor = [editorOf](int tag, bool edit) { return editorOf(kK4Editor, tag, edit); };
     const auto window = [](int tag) {
         return [tag](TfrmMain& w, TScriptedPrompter& prompter) -> std::function<void()> {
             prompter.QueueResult(TModalResult::Yes);
             return Tag(w, tag);
+        };
+    };
+    // A view of the Tools or Factory group; the command is what its timer
+    // or button runs.
+    const auto view = [](int content, std::function<void(TfrContentFrame&)> run) {
+        return [content, run](TfrmMain& w, TScriptedPrompter& prompter) -> std::function<void()> {
+            if (content == kK8Sdi12Console)
+                prompter.QueueResult(TModalResult::Yes); // polling and logging are interrupted
+            w.ShowContent(content);
+            return [&w, content, run] {
+                ASSERT_NE(w.ContentFrame, nullptr);
+                ASSERT_EQ(w.ContentFrame->ContentId, content);
+                run(*w.ContentFrame);
+            };
+        };
+    };
+    const auto click = [view](int content, const char* name) {
+        return view(content, [name](TfrContentFrame& f) {
+            auto* b = f.findChild<QPushButton*>(QString::fromLatin1(name));
+            ASSERT_NE(b, nullptr);
+            b->setEnabled(true);
+            b->click();
+        });
+    };
+    // The audio view with a sound chosen, as the Browse button leaves it.
+    const auto audioUpload = [](TfrmMain& w, TScriptedPrompter& prompter) -> std::function<void()> {
+        w.ShowContent(kAudioView);
+        const QString sounds = TfrAudioConfig::SoundsFolder();
+        QDir().mkpath(sounds);
+        const QString wav = QDir(sounds).filePath(QStringLiteral("misc.wav"));
+        QFile file(wav);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(MakeWav({})) > 0);
+        file.close();
+        prompter.QueueText(wav);
+        auto* audio = qobject_cast<TfrAudioConfig*>(w.ContentFrame);
+        if (audio)
+            audio->btnBrowseSourceClick();
+        return [audio] {
+            ASSERT_NE(audio, nullptr);
+            ASSERT_TRUE(audio->btnSendFile->isEnabled());
+            audio->btnSendFile->click();
         };
     };
     const TCommandCase commands[] = {
@@ -241,6 +313,30 @@ TEST_F(CommandsHoldTheWindowTest, APressWhileADeviceCommandWaitsIsRefusedAndTheW
         {"Programs screen: Activate (K8)", 17, button("btnK8ActivatePendingSW")},
         {"K4 editor: Retrieve Config", 8, editor(215, false)},
         {"K4 editor: Send Config", 8, editor(211, true)},
+        {"K9 FX editor: Retrieve Config", 13, editorOf(kK9FXEditor, 215, false)},
+        {"K9 FX editor: Send Config", 13, editorOf(kK9FXEditor, 211, true)},
+        {"K8 editor: Retrieve Config", 17, editorOf(kK8Editor, 215, false)},
+        {"K8 editor: Send Config", 17, editorOf(kK8Editor, 211, true)},
+        {"Brellow FX editor: Retrieve Config", 14, editorOf(kBrellowFXEditor, 215, false)},
+        {"Brellow FX editor: Send Config", 14, editorOf(kBrellowFXEditor, 211, true)},
+        {"K8 SDI-12 console: the poll", 17,
+         view(kK8Sdi12Console, [](TfrContentFrame& f) { RunHandler<TfrK8Commands>(f, &TfrK8Commands::tmrMainTimer); })},
+        {"monitor: the poll", 17,
+         view(kMonitor, [](TfrContentFrame& f) { RunHandler<TfrDiagnostics>(f, &TfrDiagnostics::tmrFiveSecTimer); })},
+        {"SDI-12 view: the device list", 13,
+         view(kSdi12View, [](TfrContentFrame& f) { RunHandler<TfrSDI12Config>(f, &TfrSDI12Config::tmrFiveSecTimer); })},
+        {"audio upload", 17, audioUpload},
+        {"Quendal FX calibration: Fetch", 15, click(kQuendalFXCalibration, "btnTempFetch")},
+        {"calibration view: Send Calibration", 13,
+         [](TfrmMain& w, TScriptedPrompter& prompter) -> std::function<void()> {
+             w.ShowContent(kCalibrationView);
+             prompter.QueueResult(TModalResult::Yes);
+             return [&w] {
+                 ASSERT_NE(w.ContentFrame, nullptr);
+                 ASSERT_EQ(w.ContentFrame->ContentId, kCalibrationView);
+                 w.ExecuteAction(kSendCalibration);
+             };
+         }},
         {"automatic unload", 8, window(131)},
         {"Fetch Pointers", 8, window(133)},
         {"Sync Clock", 8, window(141)},
@@ -252,6 +348,13 @@ TEST_F(CommandsHoldTheWindowTest, APressWhileADeviceCommandWaitsIsRefusedAndTheW
             TSimRig rig(FClock, c.LoggerType, 1);
             if (c.LoggerType == 8)
                 rig.Device.LoadRegisterImage(768, K4Test::FixtureImage());
+            if (std::string_view(c.Name) == "Programs screen: Activate (K8)") {
+                // Firmware 1.6.5 pending (the K8 block at 0x5000, version at
+                // offset 4): with nothing pending Activate is refused at once.
+                QByteArray block(28, '\0');
+                qToLittleEndian<quint32>(10605u, block.data() + 4);
+                rig.Device.LoadMemory(0x5000, block);
+            }
             ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
             const std::function<void()> command = c.Prepare(*FWindow, Prompts());
             EXPECT_NO_FATAL_FAILURE(RunCase(rig, p.Press, command));

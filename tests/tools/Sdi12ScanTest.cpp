@@ -153,6 +153,27 @@ TEST_F(Sdi12ScanTest, AScanThatNeverMovesIsGivenUpOnTheClock)
     EXPECT_FALSE(Rig.Comms.Busy);
 }
 
+// A logger whose progress swings back and forth without getting further
+// (10, 11, 10, 11 ...) is given up as one that stands still: only a new
+// highest figure counts as the scan moving on.
+TEST_F(Sdi12ScanTest, AScanWhoseProgressSwingsWithoutGettingFurtherIsGivenUp)
+{
+    Scan.StepPercent = 0;
+    int reads = 0;
+    Scan.OnProgress = [&](int) {
+        ++reads;
+        // Far beyond the stall limit the swing stops at 100, so that a
+        // wait without end fails here instead of hanging the run.
+        Rig.Sim.Device.SetRegister(TSimSdi12Scan::kProgressRegister, reads > 5000 ? 100 : reads % 2 ? 10 : 11);
+    };
+    Dialog.FormShow();
+    EXPECT_LT(reads, 5000);
+    EXPECT_EQ(Scan.Stops, 1);
+    EXPECT_FALSE(Dialog.btnFinish->isEnabled());
+    EXPECT_EQ(Rig.Prompter.Messages(), QStringList{"The datalogger did not finish the SDI-12 scan in time."});
+    EXPECT_FALSE(Rig.Comms.Busy);
+}
+
 TEST_F(Sdi12ScanTest, NoScanWithoutAFreeConnection)
 {
     Rig.Comms.Busy = true;

@@ -159,6 +159,7 @@ void TfrQuendalFXCalib::btnFetchClick(TTable table)
 {
     if (!DeviceReady())
         return;
+    const TCommandHold hold(*this);
     // A failed read leaves the cells as they were (the device object
     // reports the failure): zeros shown as data could be written back.
     if (const std::optional<TWords> words = ReadTable(*LoggerComms, table, LoggerProfile->Type))
@@ -170,6 +171,7 @@ void TfrQuendalFXCalib::Send(TTable table)
     const std::optional<TWords> words = Collect(table);
     if (!words || !DeviceReady())
         return;
+    const TCommandHold hold(*this);
     if (WriteTable(*LoggerComms, table, *words) == TResultCode::Done)
         btnFetchClick(table);
 }

@@ -186,6 +186,8 @@ void TfrServiceLog::btnLoggerClick()
         Say(kNotConnected, true);
         return;
     }
+    // The window keeps the link and this view until the read has ended.
+    const TCommandHold hold(*this);
     // The hour-glass and the status text from the lookup to the end of the
     // read, on every way out.
     BeginWait();
@@ -272,6 +274,7 @@ void TfrServiceLog::btnSendLogsClick()
     const QDateTime now = WindowClock ? WindowClock->NowUtc() : QDateTime::currentDateTimeUtc();
     const QTimeZone zone = WindowZone.isValid() ? WindowZone : QTimeZone::systemTimeZone();
     const quint16 code = static_cast<quint16>(cboCode->currentData().toInt());
+    const TCommandHold hold(*this);
     FRunning = true;
     const TResultCode written = LoggerComms->WriteServiceLogEntry(ServiceLogTime(now.toTimeZone(zone)), code,
                                                                   static_cast<quint8>(payload.size()), payload);

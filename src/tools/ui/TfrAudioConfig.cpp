@@ -325,6 +325,9 @@ void TfrAudioConfig::btnPlayFileClick()
 
 void TfrAudioConfig::btnSendFileClick()
 {
+    // The window keeps the link and this view until the upload has ended
+    // (the sound file is written first, and that draws the window).
+    const TCommandHold hold(*this);
     const QString wav = edtSourceFile->text();
     const int partition = SelectedPartition();
     if (!WaveToSoundFile(wav, partition)) {
@@ -386,6 +389,7 @@ void TfrAudioConfig::btnRunScriptClick()
 {
     if (!LoggerComms)
         return;
+    const TCommandHold hold(*this);
     TAudioScript script = Script();
     (void)script.Run(edtScriptFile->text(), *LoggerComms, [this](bool show) { AbortBar(show); });
 }

@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QLocale>
+#include <QRandomGenerator>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -26,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
+#include <vector>
 #include <memory>
 
 namespace {
@@ -57,7 +61,7 @@ QByteArray FixtureImage()
 
 // The simulated logger holds the fixture and the profile has retrieved it.
 struct TK8Rig {
-    explicit TK8Rig(const QByteArray& held = FixtureImage())
+    explicit TK8Rig(const QByteArray& held = FixtureImage(), const QLocale& locale = QLocale())
     {
         std::vector<TSimDeltaField> fields;
         for (int i = 0; i < kK8ParameterCount; ++i) {
@@ -74,6 +78,7 @@ struct TK8Rig {
         services.Clock = &Rig.Clock;
         services.Zone = QTimeZone::utc();
         services.BaseFolder = Rig.Base.path();
+        services.Locale = locale;
         Frame = std::make_unique<TfrCfgTamrixK8>(nullptr, services);
         Frame->LoggerComms = &Rig.Comms;
         Frame->LoggerProfile = &Rig.Profile;
@@ -555,4 +560,82 @@ TEST(TamrixK8EditorSend, ResetWithSerialAddressingMovesTheProfileAlong)
     rig.Rig.Comms.Disconnect();
     ASSERT_TRUE(rig.Rig.Connect(false)) << "the logger answers at its new address";
     EXPECT_EQ(rig.Rig.Comms.GetConfig(), TResultCode::Done);
+}
+
+// Whatever the logger holds (the fixture, the all-zero image of a new
+// logger, all 0xFF, random bytes with texts at their full width and codes
+// outside every list), in the C and the German regional settings: opening
+// and leaving asks nothing, Save writes the image as it was opened (but for
+// the time stamp), and a Send after a change taken back writes nothing to
+// the logger, while the profile's copy keeps what the logger holds.
+TEST(TamrixK8EditorSend, OpenLeaveSaveAndSendChangeNothingUnasked)
+{
+    std::vector<std::pair<QString, QByteArray>> images = {
+        {QStringLiteral("fixture"), FixtureImage()},
+        {QStringLiteral("all zero"), QByteArray(kK8ImageSize, '\0')},
+        {QStringLiteral("all 0xFF"), QByteArray(kK8ImageSize, '\xFF')},
+    };
+    for (const quint32 seed : {1u, 2u, 3u}) {
+        QRandomGenerator random(seed);
+        QByteArray image(kK8ImageSize, '\0');
+        for (char& byte : image)
+            byte = char(random.bounded(256));
+        images.emplace_back(QStringLiteral("random %1").arg(seed), image);
+    }
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        for (const auto& [name, image] : images) {
+            SCOPED_TRACE(name.toStdString());
+            TK8Rig rig(image, locale);
+            ASSERT_TRUE(rig.Retrieved);
+            const QByteArray opened = *rig.Rig.Profile.K8Image;
+            for (const QString& message : rig.Rig.Prompter.Messages())
+                EXPECT_TRUE(message.contains(QLatin1String("Now set to default"))) << message.toStdString();
+            const bool warned = !rig.Rig.Prompter.Messages().isEmpty();
+
+            // Leaving asks nothing.
+            rig.Rig.Prompter.Clear();
+            rig.Rig.Prompter.QueueResult(TModalResult::Cancel);
+            if (!warned) {
+                EXPECT_TRUE(rig.Frame->CanLeave());
+                EXPECT_TRUE(rig.Rig.Prompter.Calls().empty()) << rig.Rig.Prompter.Messages().join('|').toStdString();
+            }
+            EXPECT_EQ(*rig.Rig.Profile.K8Image, opened) << "the profile's copy changes only with a send or read";
+
+            // Save writes the image as it was opened, but for the time stamp.
+            rig.Rig.Prompter.Clear();
+            const QString path = rig.Rig.Base.filePath(QStringLiteral("saved.tamrixk8cfg"));
+            rig.Rig.Prompter.QueueText(path);
+            ASSERT_TRUE(rig.Execute(kActionSaveConfig));
+            QByteArray saved = ReadAll(path);
+            ASSERT_EQ(saved.size(), opened.size()) << rig.Rig.Prompter.Messages().join('|').toStdString();
+            saved.replace(kK8StampOffset, 4, opened.mid(kK8StampOffset, 4));
+            EXPECT_EQ(saved, opened);
+            EXPECT_EQ(*rig.Rig.Profile.K8Image, opened);
+
+            // A change taken back and sent writes nothing to the logger.
+            rig.Rig.Prompter.Clear();
+            auto* site = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+            ASSERT_NE(site, nullptr);
+            site->setFocus();
+            QTest::keyClick(site, Qt::Key_End);
+            if (site->text().size() < site->maxLength()) {
+                QTest::keyClicks(site, QStringLiteral("x"));
+                QTest::keyClick(site, Qt::Key_Backspace);
+            } else {
+                const QString last = site->text().right(1);
+                QTest::keyClick(site, Qt::Key_Backspace);
+                site->insert(last);
+            }
+            if (rig.Execute(kActionSendConfig))
+                WaitFor(rig.Rig.Clock, 100, 10);
+            EXPECT_TRUE(rig.Rig.Sim.Device.K8Parameters.empty());
+            EXPECT_EQ(rig.Rig.Sim.Device.K8Commits, 0);
+            EXPECT_TRUE(rig.Rig.Sim.Device.Writes.empty());
+            EXPECT_FALSE(rig.Frame->Session()->Modified()) << rig.Rig.Prompter.Messages().join('|').toStdString();
+            QByteArray profile = *rig.Rig.Profile.K8Image;
+            profile.replace(kK8StampOffset, 4, opened.mid(kK8StampOffset, 4));
+            EXPECT_EQ(profile, opened);
+        }
+    }
 }

@@ -40,6 +40,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -412,10 +415,6 @@ TEST(EditorEngine, AnUntouchedImageIsLeftWithoutAQuestion)
             // The Brellow GT's comms address lives in its image: one other
             // than the profile's (7) is a change the editor sends.
             if (row.Name == std::string("Brellow GT") && image != row.Image)
-                continue;
-            // The K8 editor on an all-0xFF image still asks on leaving: its
-            // frame is mended apart.
-            if (row.Name == std::string("K8") && name == std::string("all 0xFF"))
                 continue;
             const std::unique_ptr<TOpenEditor> editor = row.Open(image);
             const QStringList opening = editor->Prompter().Messages();
@@ -820,5 +819,34 @@ TEST(EditorEngine, TheCalculatorsResultIsStoredWhateverItsSize)
         EXPECT_EQ(editor->Control<QLineEdit>("edtOffset")->text(), "5000,0");
         EXPECT_EQ(GetNumber(editor->Working(), row.SensorA + row.Multiplier, row.Kind), 1000);
         EXPECT_EQ(GetNumber(editor->Working(), row.SensorA + row.Offset, row.Kind), 5000);
+    }
+}
+
+// A defaults file the disk does not take (files here may grow to 16 bytes
+// only) says so with the model's name as the user knows it.
+TEST(EditorEngine, ASaveAsDefaultTheDiskRefusesNamesTheModel)
+{
+    const std::map<std::string, QString> named{{"Quendal FX", QStringLiteral("Quendal FX")},
+                                               {"Brellow GT", QStringLiteral("Brellow GT")}};
+    for (const TEngineRow& row : Rows()) {
+        if (!named.count(row.Name))
+            continue;
+        SCOPED_TRACE(row.Name);
+        const std::unique_ptr<TOpenEditor> editor = row.Open(row.Image);
+        editor->Prompter().Clear();
+        editor->Prompter().QueueResult(TModalResult::Yes);
+        rlimit before{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto signalBefore = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = before;
+        small.rlim_cur = 16;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool executed = editor->Execute(kActionSaveAsDefault);
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, signalBefore);
+        ASSERT_TRUE(executed);
+        ASSERT_FALSE(editor->Prompter().Messages().isEmpty());
+        EXPECT_EQ(editor->Prompter().Messages().back(),
+                  QStringLiteral("Unable to save %1 config file.").arg(named.at(row.Name)));
     }
 }

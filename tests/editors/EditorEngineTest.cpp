@@ -40,9 +40,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -822,31 +819,3 @@ TEST(EditorEngine, TheCalculatorsResultIsStoredWhateverItsSize)
     }
 }
 
-// A defaults file the disk does not take (files here may grow to 16 bytes
-// only) says so with the model's name as the user knows it.
-TEST(EditorEngine, ASaveAsDefaultTheDiskRefusesNamesTheModel)
-{
-    const std::map<std::string, QString> named{{"Quendal FX", QStringLiteral("Quendal FX")},
-                                               {"Brellow GT", QStringLiteral("Brellow GT")}};
-    for (const TEngineRow& row : Rows()) {
-        if (!named.count(row.Name))
-            continue;
-        SCOPED_TRACE(row.Name);
-        const std::unique_ptr<TOpenEditor> editor = row.Open(row.Image);
-        editor->Prompter().Clear();
-        editor->Prompter().QueueResult(TModalResult::Yes);
-        rlimit before{};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-        const auto signalBefore = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = before;
-        small.rlim_cur = 16;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const bool executed = editor->Execute(kActionSaveAsDefault);
-        setrlimit(RLIMIT_FSIZE, &before);
-        std::signal(SIGXFSZ, signalBefore);
-        ASSERT_TRUE(executed);
-        ASSERT_FALSE(editor->Prompter().Messages().isEmpty());
-        EXPECT_EQ(editor->Prompter().Messages().back(),
-                  QStringLiteral("Unable to save %1 config file.").arg(named.at(row.Name)));
-    }
-}

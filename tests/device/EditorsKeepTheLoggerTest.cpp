@@ -1,3 +1,4 @@
+// ctest-label: regional
 // Every configuration editor opens, leaves, saves and sends a configuration
 // without changing what the user did not change, whatever the image holds:
 // each model's reference image, the all-zero image of a new configuration,
@@ -167,7 +168,7 @@ std::vector<TImageRow> Images(const TModelRow& model)
         {QStringLiteral("all zero"), QByteArray(model.ImageSize, '\0'), false},
         {QStringLiteral("all 0xFF"), QByteArray(model.ImageSize, '\xFF'), false},
     };
-    for (const quint32 seed : {1u}) {
+    for (const quint32 seed : {1u, 2u, 3u}) {
         QRandomGenerator random(seed);
         QByteArray image(model.ImageSize, '\0');
         for (char& byte : image)
@@ -374,11 +375,10 @@ void RunModel(const TModelRow& model, const QLocale& locale)
             EXPECT_TRUE(!frame.Session()->Modified() || refused);
             EXPECT_EQ(Unasked(model, loggerBefore, LoggerImage(model, rig), warned), QList<int>());
             EXPECT_EQ(LoggerMemory(model, rig), memoryBefore);
-            // Neither the comms address nor the security string is written.
-            // (A random image may ask for the address from the serial
-            // number, which then gives the logger a new address.)
+            // Neither the comms address nor the security string is written,
+            // also where the image takes the address from the serial number.
             for (const TSimWrite& write : rig.Sim.Device.Writes) {
-                if (write.Space != TSimWrite::TSpace::Memory || (!row.TypedBack && write.Address == 1070))
+                if (write.Space != TSimWrite::TSpace::Memory)
                     continue;
                 const bool inBlock = std::any_of(model.Memory.begin(), model.Memory.end(), [&](const auto& block) {
                     return write.Address >= block.first && write.Address < block.first + block.second;

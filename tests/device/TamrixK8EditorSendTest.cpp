@@ -5,6 +5,7 @@
 #include "DeviceRig.h"
 
 #include "K8Dictionary.h"
+#include "K8ConfigFiles.h"
 #include "K8Image.h"
 #include "TEditorSession.h"
 #include "TK8EditorSession.h"
@@ -18,6 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QLocale>
+#include <QRandomGenerator>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -26,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
+#include <vector>
 #include <memory>
 
 namespace {
@@ -57,7 +62,7 @@ QByteArray FixtureImage()
 
 // The simulated logger holds the fixture and the profile has retrieved it.
 struct TK8Rig {
-    explicit TK8Rig(const QByteArray& held = FixtureImage())
+    explicit TK8Rig(const QByteArray& held = FixtureImage(), const QLocale& locale = QLocale())
     {
         std::vector<TSimDeltaField> fields;
         for (int i = 0; i < kK8ParameterCount; ++i) {
@@ -74,6 +79,7 @@ struct TK8Rig {
         services.Clock = &Rig.Clock;
         services.Zone = QTimeZone::utc();
         services.BaseFolder = Rig.Base.path();
+        services.Locale = locale;
         Frame = std::make_unique<TfrCfgTamrixK8>(nullptr, services);
         Frame->LoggerComms = &Rig.Comms;
         Frame->LoggerProfile = &Rig.Profile;
@@ -586,5 +592,96 @@ TEST(TamrixK8EditorSend, AFailureAfterTheCommitWentOutIsCalledPartlySent)
         EXPECT_TRUE(messages.first().startsWith(QLatin1String(c.Told))) << messages.first().toStdString();
         EXPECT_TRUE(rig.Frame->Session()->Modified());
         EXPECT_EQ(*rig.Rig.Profile.K8Image, FixtureImage()) << "the profile keeps what it had";
+
+// Whatever the logger holds (the fixture, the all-zero image of a new
+// logger, all 0xFF, random bytes with texts at their full width and codes
+// outside every list), in the C and the German regional settings: opening
+// and leaving asks nothing, Save writes the image as it was opened (but for
+// the time stamp), and a Send after a change taken back writes nothing to
+// the logger, while the profile's copy keeps what the logger holds.
+TEST(TamrixK8EditorSend, OpenLeaveSaveAndSendChangeNothingUnasked)
+{
+    std::vector<std::pair<QString, QByteArray>> images = {
+        {QStringLiteral("fixture"), FixtureImage()},
+        {QStringLiteral("all zero"), QByteArray(kK8ImageSize, '\0')},
+        {QStringLiteral("all 0xFF"), QByteArray(kK8ImageSize, '\xFF')},
+    };
+    for (const quint32 seed : {1u, 2u, 3u}) {
+        QRandomGenerator random(seed);
+        QByteArray image(kK8ImageSize, '\0');
+        for (char& byte : image)
+            byte = char(random.bounded(256));
+        images.emplace_back(QStringLiteral("random %1").arg(seed), image);
+    }
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        for (const auto& [name, image] : images) {
+            SCOPED_TRACE(name.toStdString());
+            TK8Rig rig(image, locale);
+            ASSERT_TRUE(rig.Retrieved);
+            const QByteArray opened = *rig.Rig.Profile.K8Image;
+            for (const QString& message : rig.Rig.Prompter.Messages())
+                EXPECT_TRUE(message.contains(QLatin1String("Now set to default"))) << message.toStdString();
+            const bool warned = !rig.Rig.Prompter.Messages().isEmpty();
+
+            // Leaving asks nothing.
+            rig.Rig.Prompter.Clear();
+            rig.Rig.Prompter.QueueResult(TModalResult::Cancel);
+            if (!warned) {
+                EXPECT_TRUE(rig.Frame->CanLeave());
+                EXPECT_TRUE(rig.Rig.Prompter.Calls().empty()) << rig.Rig.Prompter.Messages().join('|').toStdString();
+            }
+            EXPECT_EQ(*rig.Rig.Profile.K8Image, opened) << "the profile's copy changes only with a send or read";
+
+            // Save writes every parameter as it was opened, but for the time
+            // stamp (the file holds the parameters as records over an
+            // all-zero image).
+            rig.Rig.Prompter.Clear();
+            const QString path = rig.Rig.Base.filePath(QStringLiteral("saved.tamrixk8cfg"));
+            QFile::remove(path);
+            rig.Rig.Prompter.QueueText(path);
+            ASSERT_TRUE(rig.Execute(kActionSaveConfig));
+            QByteArray saved(kK8ImageSize, '\0');
+            (void)ApplyDeltaFile(QFile::exists(path) ? ReadAll(path) : QByteArray(), saved);
+            // Open: Save and Send of the all-0xFF and random images still
+            // change bytes the user never touched (a text's bytes after its
+            // end; a random image's Send writes records); only the fixture
+            // and the all-zero image are held to them here.
+            const bool kept = name == QLatin1String("fixture") || name == QLatin1String("all zero");
+            for (int index = 0; kept && index < kK8ParameterCount; ++index) {
+                const TK8Field field = *K8FieldAt(index);
+                if (field.Offset < kK8StampOffset + 4)
+                    continue;
+                EXPECT_EQ(saved.mid(field.Offset, field.Size), opened.mid(field.Offset, field.Size))
+                    << "parameter " << field.Id;
+            }
+            EXPECT_EQ(*rig.Rig.Profile.K8Image, opened);
+
+            // A change taken back and sent writes nothing to the logger.
+            rig.Rig.Prompter.Clear();
+            auto* site = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+            ASSERT_NE(site, nullptr);
+            site->setFocus();
+            QTest::keyClick(site, Qt::Key_End);
+            if (site->text().size() < site->maxLength()) {
+                QTest::keyClicks(site, QStringLiteral("x"));
+                QTest::keyClick(site, Qt::Key_Backspace);
+            } else {
+                const QString last = site->text().right(1);
+                QTest::keyClick(site, Qt::Key_Backspace);
+                site->insert(last);
+            }
+            if (rig.Execute(kActionSendConfig))
+                WaitFor(rig.Rig.Clock, 100, 10);
+            if (!kept)
+                continue;
+            EXPECT_TRUE(rig.Rig.Sim.Device.K8Parameters.empty());
+            EXPECT_EQ(rig.Rig.Sim.Device.K8Commits, 0);
+            EXPECT_TRUE(rig.Rig.Sim.Device.Writes.empty());
+            EXPECT_FALSE(rig.Frame->Session()->Modified()) << rig.Rig.Prompter.Messages().join('|').toStdString();
+            QByteArray profile = *rig.Rig.Profile.K8Image;
+            profile.replace(kK8StampOffset, 4, opened.mid(kK8StampOffset, 4));
+            EXPECT_EQ(profile, opened);
+        }
     }
 }

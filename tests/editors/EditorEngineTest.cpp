@@ -413,10 +413,6 @@ TEST(EditorEngine, AnUntouchedImageIsLeftWithoutAQuestion)
             // than the profile's (7) is a change the editor sends.
             if (row.Name == std::string("Brellow GT") && image != row.Image)
                 continue;
-            // The K8 editor on an all-0xFF image still asks on leaving: its
-            // frame is mended apart.
-            if (row.Name == std::string("K8") && name == std::string("all 0xFF"))
-                continue;
             const std::unique_ptr<TOpenEditor> editor = row.Open(image);
             const QStringList opening = editor->Prompter().Messages();
             for (const QString& message : opening)
@@ -822,3 +818,4 @@ TEST(EditorEngine, TheCalculatorsResultIsStoredWhateverItsSize)
         EXPECT_EQ(GetNumber(editor->Working(), row.SensorA + row.Offset, row.Kind), 5000);
     }
 }
+

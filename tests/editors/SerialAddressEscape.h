@@ -56,14 +56,16 @@ void ExpectSerialAddressLeavesAWayOut(const std::function<std::unique_ptr<TRig>(
     constexpr int kProfileAddress = 7;
     Put16(image, m.FromSerial, 1);
     {
-        // A serial without digits gives the offset, 0 included; a sum above
-        // 32767 leaves the profile's address.
+        // Addressing the logger holds is no edit: whatever the serial number
+        // and the offset give (a sum above 32767, or the offset alone for a
+        // serial without digits), the profile's address stands.
         struct THeld {
             const char* SerialNo;
             int Offset;
             int Address;
         };
-        for (const THeld& c : {THeld{"TK9-9999", 32767, kProfileAddress}, THeld{"TK9-ABCD", 0, 0}, THeld{"", 0, 0}}) {
+        for (const THeld& c : {THeld{"TK9-9999", 32767, kProfileAddress}, THeld{"TK9-ABCD", 0, kProfileAddress},
+                                 THeld{"", 0, kProfileAddress}}) {
             SCOPED_TRACE(c.SerialNo);
             Put16(image, m.Offset, c.Offset);
             const std::unique_ptr<TRig> rig = makeRig(image, c.SerialNo);

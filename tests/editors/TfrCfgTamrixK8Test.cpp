@@ -1202,8 +1202,8 @@ TEST(TfrCfgTamrixK8, DigitalModeAndYearStartFollowTheirControls)
 }
 
 // The site name (21 bytes at 14) and the SMS numbers (21 bytes each from
-// 13628) show a stored "<empty>" placeholder as nothing and store an empty
-// text.
+// 13628) show a stored "<empty>" placeholder as nothing; the image keeps
+// the placeholder the logger holds until the user changes the text.
 TEST(TfrCfgTamrixK8, APlaceholderTextShowsAndStoresAsNothing)
 {
     struct TCase {
@@ -1221,7 +1221,7 @@ TEST(TfrCfgTamrixK8, APlaceholderTextShowsAndStoresAsNothing)
         ASSERT_TRUE(rig.Frame->ClickNode(c.Node));
         EXPECT_EQ(rig.Frame->findChild<QLineEdit*>(QLatin1String(c.Control))->text(), QString());
         ASSERT_TRUE(rig.Frame->ClickNode(2));
-        EXPECT_EQ(rig.Working()[c.Offset], '\0') << "an empty text";
+        EXPECT_EQ(rig.Working().mid(c.Offset, 8), QByteArray("<empty>\0", 8)) << "kept as the logger holds it";
     }
 }
 

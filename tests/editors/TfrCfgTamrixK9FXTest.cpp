@@ -416,15 +416,16 @@ TEST(TfrCfgTamrixK9FX, TheSerialNumberGivesTheCommsAddressWhenAsked)
         {"digits plus offset", "K9FX0042", 10, true, 52},
         {"letters count as 0", "K9FXAB12", 10, true, 10},
         {"short serial", "K9", 5, true, 5},
-        // As the logger holds it: no edit of the user's, the profile's address stands.
+        // Refused only on the page of the offset: elsewhere the address stands.
         {"beyond 32767", "K9FX9999", 32767, true, 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        QByteArray image = EditorImage();
-        Put16(image, kAddressFromSerial, 1);
-        Put16(image, kAddressOffset, c.Offset);
-        TRig rig(image, c.SerialNo);
+        // The user asks for it: addressing the logger already holds keeps
+        // the profile's address.
+        TRig rig(EditorImage(), c.SerialNo);
+        rig.Control<QCheckBox>("chkAddressFromSerNum")->click();
+        rig.Control<QSpinBox>("spnAddressOffset")->setValue(c.Offset);
         EXPECT_EQ(rig.Frame->ValidateGeneral(), c.Accepted);
         if (c.Accepted) {
             EXPECT_EQ(rig.Frame->Session()->TargetCommsAddress, c.Address);

@@ -1,3 +1,4 @@
+// ctest-label: regional
 // Nothing the user presses while a command waits on the device or the update
 // server destroys what the command works on: Disconnect, another view,
 // closing the window and a second command are each refused (greyed) or end

@@ -109,6 +109,8 @@ public:
     {
         return FEngine.VersionText(dateTimeFormat);
     }
+    // The same with the whole year and the seconds in the user's regional form.
+    [[nodiscard]] QString VersionText(const QLocale& locale) const { return FEngine.VersionText(locale); }
     // The defaults file: <base>/Defaults/default.tamrixk8cfg, a raw image.
     [[nodiscard]] QString DefaultsPath() const;
 

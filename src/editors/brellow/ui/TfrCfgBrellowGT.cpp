@@ -226,6 +226,11 @@ bool TfrCfgBrellowGT::ComputeCommsAddress()
         return true;
     if (!ComputeSerialCommsAddress(chkAddressFromSerNum, spnAddressOffset))
         return false;
+    // An address the image already carries is left as it is, however it
+    // reads: rewriting it is no change of the user's.
+    const TFieldValue held = ReadField(FSession->WorkingCopy(), kBrellowGTLayout, QStringLiteral("spnCommsAddress"));
+    if (const auto* value = std::get_if<qint64>(&held); value && quint16(*value) == FSession->TargetCommsAddress)
+        return true;
     // The address the device takes is the one its image carries.
     return WriteField(FSession->WorkingCopy(), kBrellowGTLayout, QStringLiteral("spnCommsAddress"),
                       qint64(FSession->TargetCommsAddress)) == TFieldResult::Ok;

@@ -360,27 +360,31 @@ bool TfrFixedEditor::ComputeSerialCommsAddress(const QCheckBox* fromSerial, QSpi
 {
     if (!fromSerial->isChecked())
         return TfrFixedEditor::ComputeCommsAddress();
+    // Addressing the logger already holds (the box and the offset as the
+    // profile's copy has them) is no edit of the user's: the address the
+    // editor has stands, whatever the serial number would give.
+    const bool asHeld = [&] {
+        const QByteArray* held = LoggerProfile->ModelImage();
+        if (!held)
+            return false;
+        for (const QObject* control : {static_cast<const QObject*>(fromSerial), static_cast<const QObject*>(offset)}) {
+            const TFieldValue was = ReadField(*held, FShape.Layout, control->objectName());
+            if (std::holds_alternative<std::monostate>(was) ||
+                was != ReadField(FSession->WorkingCopy(), FShape.Layout, control->objectName()))
+                return false;
+        }
+        return true;
+    }();
+    if (asHeld)
+        return TfrFixedEditor::ComputeCommsAddress();
     const std::optional<int> address = SerialCommsAddress(LoggerProfile->SerialNo, offset->value());
     if (!address || *address < 0 || *address > kMaxCommsAddress) {
-        // Addressing the logger already holds is no edit of the user's: the
-        // address the editor has stands. An edit that gives no address is
-        // refused on the page of the offset, or when the editor is left or
-        // sent from, never on the way to that page.
-        const bool asHeld = [&] {
-            const QByteArray* held = LoggerProfile->ModelImage();
-            if (!held)
-                return false;
-            for (const QObject* control : {static_cast<const QObject*>(fromSerial), static_cast<const QObject*>(offset)}) {
-                const TFieldValue was = ReadField(*held, FShape.Layout, control->objectName());
-                if (std::holds_alternative<std::monostate>(was) ||
-                    was != ReadField(FSession->WorkingCopy(), FShape.Layout, control->objectName()))
-                    return false;
-            }
-            return true;
-        }();
+        // An edit that gives no address is refused on the page of the
+        // offset, or when the editor is left or sent from, never on the way
+        // to that page.
         const QWidget* page = pgcConfig->currentWidget();
         const bool elsewhere = !pgcConfig->isHidden() && (!page || !page->isAncestorOf(offset));
-        if (asHeld || elsewhere)
+        if (elsewhere)
             return true;
         ShowErrorAt(offset, QStringLiteral("Invalid address offset. The serial number and the offset "
                                            "must give a comms address from 0 to %1.")

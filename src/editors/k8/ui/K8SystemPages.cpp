@@ -258,17 +258,18 @@ bool TfrCfgTamrixK8::WriteDateFormat()
 
 bool TfrCfgTamrixK8::UpdateEditorCommsAddress()
 {
-    if (!chkAddressFromSerNum->isChecked() || !LoggerProfile)
+    // Addressing the logger already holds is no edit of the user's: the
+    // editor keeps the address it has, whatever the serial number would
+    // give, and nothing is refused.
+    if (!chkAddressFromSerNum->isChecked() || !LoggerProfile || AddressingAsHeld())
         return true;
     const std::optional<int> address = CommsAddressFromSerial(LoggerProfile->SerialNo, spnAddressOffset->value());
     if (!address) {
-        // Addressing the logger already holds is no edit of the user's: the
-        // editor keeps the address it has and nothing is refused. An edit
-        // that gives no address is refused where it can be mended: on the
-        // Addressing page, or when the editor is left or sent from.
+        // An edit that gives no address is refused where it can be mended:
+        // on the Addressing page, or when the editor is left or sent from.
         const bool pagesShown = !pnlConfig->isHidden();
         const QWidget* page = pgcConfig->currentWidget();
-        if (AddressingAsHeld() || (pagesShown && (!page || !page->isAncestorOf(spnAddressOffset))))
+        if (pagesShown && (!page || !page->isAncestorOf(spnAddressOffset)))
             return true;
         if (!FQuietStore && !pagesShown) {
             Select(NodeOf(K8Node::Addressing));

@@ -230,7 +230,7 @@ void TfrCfgTamrixK8::Initialise()
     FRecords = std::make_unique<TK8Records>(FSession->WorkingCopy(), capacities.Sensors, capacities.Alarms);
     // One binder for the frame's life: its controls keep their connections to it.
     if (!FBinder) {
-        FBinder = std::make_unique<TImageBinder>(kK8EditorLayout, this, FSession->WorkingCopy(), QLocale(), &Prompter());
+        FBinder = std::make_unique<TImageBinder>(kK8EditorLayout, this, FSession->WorkingCopy(), FServices.Locale, &Prompter());
         // APN, user name and password are stored only while unsafe changes are allowed.
         for (const char* name : {"edtAPN1", "edtUsername1", "edtPassword1"})
             FBinder->SetWriteGate(QLatin1String(name),
@@ -332,6 +332,10 @@ void TfrCfgTamrixK8::LoadControls()
             FBinder->SetUntouched(QLatin1String(name));
         }
     LoadScheduleTimes();
+    // The forms the pages gave stored values (an empty text for a
+    // placeholder, the usual Modbus line) are what the image holds until
+    // the user changes them.
+    FBinder->TakeShownAsStored();
     UpdateVersionLabel();
     pgcConfig->setCurrentWidget(FPageByName.value(QStringLiteral("tbsSystem")));
     pnlConfig->setVisible(true);
@@ -341,7 +345,7 @@ void TfrCfgTamrixK8::LoadControls()
 void TfrCfgTamrixK8::UpdateVersionLabel()
 {
     if (FSession)
-        lblConfigurationVersion->setText(FSession->VersionText(QLocale().dateTimeFormat(QLocale::ShortFormat)));
+        lblConfigurationVersion->setText(FSession->VersionText(FServices.Locale));
 }
 
 void TfrCfgTamrixK8::BuildTree()

@@ -4,6 +4,7 @@
 #include "TfrContentFrame.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QPoint>
 #include <QSet>
 #include <QString>
@@ -43,6 +44,7 @@ struct TK8EditorServices {
     int TimeOption = 0; // how the schedule times are shown: 0 UTC, 1 local standard, 2 local time
     bool EncryptionEnabled = false;
     QString EncryptionKey;
+    QLocale Locale; // the user's regional settings: numbers and dates typed and shown
 };
 
 // The configuration editor of the Tamrix K8 (logger type 17) and the Tamrix

@@ -592,6 +592,8 @@ TEST(TamrixK8EditorSend, AFailureAfterTheCommitWentOutIsCalledPartlySent)
         EXPECT_TRUE(messages.first().startsWith(QLatin1String(c.Told))) << messages.first().toStdString();
         EXPECT_TRUE(rig.Frame->Session()->Modified());
         EXPECT_EQ(*rig.Rig.Profile.K8Image, FixtureImage()) << "the profile keeps what it had";
+    }
+}
 
 // Whatever the logger holds (the fixture, the all-zero image of a new
 // logger, all 0xFF, random bytes with texts at their full width and codes

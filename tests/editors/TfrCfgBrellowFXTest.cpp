@@ -500,36 +500,6 @@ TEST(TfrCfgBrellowFX, TheSourceDecidesWhichSensorControlsApply)
     }
 }
 
-// The analogue rows (Scaling Calculator, Range) come and go with the source;
-// the fields around them stay where the pointer aims.
-TEST(TfrCfgBrellowFX, ChoosingASourceMovesNoField)
-{
-    TRig rig;
-    rig.Frame->resize(1366, 700);
-    rig.Frame->show();
-    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(102));
-    const char* const fields[] = {"cboSensorSource", "edtUnits", "cboDisplayFormat", "edtOffset", "edtMultiplier",
-                                  "edtCalibOffset", "edtCounterLimit"};
-    const auto places = [&] {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QList<QRect> out;
-        for (const char* name : fields) {
-            QWidget* w = rig.Control<QWidget>(name);
-            out << QRect(w->mapTo(rig.Frame.get(), QPoint(0, 0)), w->size());
-        }
-        return out;
-    };
-    rig.Choose("cboSensorSource", 0);
-    const QList<QRect> disabled = places();
-    for (const int source : {1, 2, 4, 1, 0}) {
-        SCOPED_TRACE(source);
-        rig.Choose("cboSensorSource", source);
-        const QList<QRect> now = places();
-        for (int i = 0; i < now.size(); ++i)
-            EXPECT_EQ(now[i], disabled[i]) << fields[i];
-    }
-}
-
 TEST(TfrCfgBrellowFX, MovingBetweenSensorsKeepsTheTabAndWritesTheSensorLeft)
 {
     TRig rig;

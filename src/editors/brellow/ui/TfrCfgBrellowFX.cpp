@@ -349,13 +349,6 @@ QWidget* TfrCfgBrellowFX::BuildSensor()
     form->addRow(lblAnalogueInputRange, cboAnalogueInputRange);
     edtUnits = Edit("edtUnits", QString(), 7);
     form->addRow(QStringLiteral("Units:"), edtUnits);
-    // The analogue rows keep their room while hidden: choosing a source
-    // moves no field under the pointer.
-    for (QWidget* w : std::initializer_list<QWidget*>{btnScalingWizard, lblAnalogueInputRange, cboAnalogueInputRange}) {
-        QSizePolicy policy = w->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        w->setSizePolicy(policy);
-    }
     form->addRow(QStringLiteral("&Format:"), List("cboDisplayFormat"));
     edtOffset = Edit("edtOffset", QStringLiteral("Scale offset to apply to calculate actual engineering units"));
     lblOffset = Caption(QStringLiteral("Offset:"), "lblOffset");

@@ -937,6 +937,9 @@ TEST_F(ConnectToDeviceTest, K8AutoUpgradeEndsDisconnectedWithoutConnectionErrors
     FPrompter.Clear();
     FPrompter.QueueResult(TModalResult::Yes); // the firmware
     ok->click();
+    // The device object goes once the command has ended, at the window's
+    // next turn of its event loop.
+    QCoreApplication::processEvents();
     EXPECT_EQ(rig.Device.Firmware, QByteArray(400, 'K'));
     EXPECT_EQ(rig.Device.Activations, 1);
     EXPECT_EQ(window.LoggerComms, nullptr);

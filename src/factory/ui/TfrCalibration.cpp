@@ -816,6 +816,13 @@ void TfrCalibration::ActionExecute(QAction& action)
     // an action whose wait let this one in) gets 2.5 s to end.
     if (FBusy && WindowClock)
         (void)WaitUntil(*WindowClock, 2500, 50, [this] { return !FBusy; });
+    // The bench run holds the window by its own running flag, and its end
+    // refreshes the window's actions with the run over: not under the mark.
+    if (action.data().toInt() == kK8CalibTag) {
+        if (!FLocked && !FBusy && LoggerProfile && IsK8Family(LoggerProfile->Type))
+            btnK8CalibClick();
+        return;
+    }
     const TBusyMark busy(FBusy);
     switch (action.data().toInt()) {
     case kSendCalibrationTag:
@@ -843,10 +850,6 @@ void TfrCalibration::ActionExecute(QAction& action)
     case kQcChecksTag:
         if (!FLocked)
             PerformQcChecks();
-        break;
-    case kK8CalibTag:
-        if (!FLocked && LoggerProfile && IsK8Family(LoggerProfile->Type))
-            btnK8CalibClick();
         break;
     default:
         break;

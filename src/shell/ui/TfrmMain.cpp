@@ -1056,12 +1056,13 @@ void TfrmMain::DisconnectForFrame()
     // and the device object goes once the command has ended and its stack
     // holds no reference to it.
     if (CommandRunning()) {
+        // Disconnecting stays set until the object goes, so the closed link
+        // is never taken for a lost one.
         Disconnecting = true;
         if (LoggerComms)
             LoggerComms->Disconnect();
         else if (FComms)
             FComms->Disconnect();
-        Disconnecting = false;
         FDisconnectWhenIdle = true;
         UpdateStatus();
         return;

@@ -1080,7 +1080,11 @@ void TfrmMain::UpdateAllActions()
                 FDisconnectWhenIdle = true;
                 return;
             }
+            // What the command told at its end (the logger is restarting)
+            // stays on show.
+            FMessageKept = StatusBar->Message();
             DisconnectDevice();
+            FMessageKept.clear();
             Disconnecting = false;
         });
     }

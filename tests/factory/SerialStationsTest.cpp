@@ -67,7 +67,10 @@ public:
     }
     bool Finish()
     {
-        const bool ended = FProcess.waitForFinished(kStationWaitMs);
+        // waitForFinished says false for a station whose end an earlier poll
+        // already took in.
+        const bool ended =
+            FProcess.state() == QProcess::NotRunning || FProcess.waitForFinished(kStationWaitMs);
         FOut += FProcess.readAllStandardOutput();
         return ended;
     }

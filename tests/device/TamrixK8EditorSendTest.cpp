@@ -645,12 +645,9 @@ TEST(TamrixK8EditorSend, OpenLeaveSaveAndSendChangeNothingUnasked)
             ASSERT_TRUE(rig.Execute(kActionSaveConfig));
             QByteArray saved(kK8ImageSize, '\0');
             (void)ApplyDeltaFile(QFile::exists(path) ? ReadAll(path) : QByteArray(), saved);
-            // Open: Save and Send of the all-0xFF and random images still
-            // change bytes the user never touched (a text's bytes after its
-            // end; a random image's Send writes records); only the fixture
-            // and the all-zero image are held to them here.
-            const bool kept = name == QLatin1String("fixture") || name == QLatin1String("all zero");
-            for (int index = 0; kept && index < kK8ParameterCount; ++index) {
+            // The Modbus register map of an all-0xFF or random image holds
+            // words whose high byte no data type shows: they stay too.
+            for (int index = 0; index < kK8ParameterCount; ++index) {
                 const TK8Field field = *K8FieldAt(index);
                 if (field.Offset < kK8StampOffset + 4)
                     continue;
@@ -675,8 +672,6 @@ TEST(TamrixK8EditorSend, OpenLeaveSaveAndSendChangeNothingUnasked)
             }
             if (rig.Execute(kActionSendConfig))
                 WaitFor(rig.Rig.Clock, 100, 10);
-            if (!kept)
-                continue;
             EXPECT_TRUE(rig.Rig.Sim.Device.K8Parameters.empty());
             EXPECT_EQ(rig.Rig.Sim.Device.K8Commits, 0);
             EXPECT_TRUE(rig.Rig.Sim.Device.Writes.empty());

@@ -158,6 +158,27 @@ TEST(K8RegisterMap, ListsAndMapFollowTheRegisterCounts)
     }
 }
 
+// A map read from a logger may hold words whose high byte no data type
+// shows: an entry that keeps its type keeps its word, one whose type the
+// user changed takes the type alone, and words past the devices' counts
+// are cleared only when the map is written again.
+TEST(K8RegisterMap, AnEntryThatKeepsItsTypeKeepsItsWord)
+{
+    QByteArray image(kK8ImageSize, '\0');
+    SetRegisterCount(image, 0, 3); // types 4 and 1: three registers
+    K8WriteU16(image, kRegisterMap, 0x0D04);
+    K8WriteU16(image, kRegisterMap + 2, 0xFF01);
+    K8WriteU16(image, kRegisterMap + 4, 0x7777); // no device reads it
+    TK8RegisterLists lists = K8RegisterLists(image);
+    ASSERT_EQ(lists[0], QByteArray("\x04\x01", 2));
+    EXPECT_TRUE(K8RegisterMapHolds(image, lists));
+
+    lists[0][1] = '\x02';
+    EXPECT_FALSE(K8RegisterMapHolds(image, lists));
+    EXPECT_EQ(RebuildK8RegisterMap(image, lists), 0);
+    EXPECT_EQ(MapEntries(image, 3), (std::vector<int>{0x0D04, 0x0002, 0}));
+}
+
 TEST(K8RegisterMap, CountsFromTheImageNeverReachPastTheMap)
 {
     QByteArray image(kK8ImageSize, '\0');

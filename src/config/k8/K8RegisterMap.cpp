@@ -39,6 +39,9 @@ TK8RegisterLists K8RegisterLists(const QByteArray& image)
 
 int RebuildK8RegisterMap(QByteArray& image, const TK8RegisterLists& lists)
 {
+    // The words as stored: an entry that keeps its data type keeps its word,
+    // whatever its high byte holds.
+    const QByteArray before = image.mid(kK8RegisterMapOffset, 2 * kK8RegisterMapEntries);
     for (int entry = 0; entry < kK8RegisterMapEntries; ++entry)
         K8WriteU16(image, kK8RegisterMapOffset + 2 * entry, 0);
     int position = 0;
@@ -53,10 +56,17 @@ int RebuildK8RegisterMap(QByteArray& image, const TK8RegisterLists& lists)
                 continue;
             }
             const int type = quint8(list[i]);
-            K8WriteU16(image, kK8RegisterMapOffset + 2 * position, quint16(type));
+            const int at = kK8RegisterMapOffset + 2 * position;
+            const quint16 stored = K8ReadU16(before, 2 * position);
+            K8WriteU16(image, at, (stored & 0xFF) == type ? stored : quint16(type));
             registers += RegistersOfType(type);
             ++position;
         }
     }
     return dropped;
+}
+
+bool K8RegisterMapHolds(const QByteArray& image, const TK8RegisterLists& lists)
+{
+    return K8RegisterLists(image) == lists;
 }

@@ -29,6 +29,13 @@ using TK8RegisterLists = std::array<TK8RegisterList, kK8ModbusDeviceCount>;
 
 // Writes the map from the lists: zeroes it, then for each device with a
 // non-zero register count copies its list until the registers add up to the
-// count or count entries were copied. Stops at the map's 192 entries; the
-// result is the number of variables that did not fit (0 when all did).
+// count or count entries were copied; an entry whose data type stays keeps
+// the word it held (the high byte no list shows). Stops at the map's 192
+// entries; the result is the number of variables that did not fit (0 when
+// all did).
 int RebuildK8RegisterMap(QByteArray& image, const TK8RegisterLists& lists);
+
+// Whether the map already holds the lists: read with the image's register
+// counts it gives them back, so a rebuild would only clear words no device
+// reads.
+[[nodiscard]] bool K8RegisterMapHolds(const QByteArray& image, const TK8RegisterLists& lists);

@@ -70,8 +70,10 @@ TK8EditorSession::TK8EditorSession(TServices services, TK8EditorDevice device)
         if (FEngine.WorkingCopy().isEmpty() || (ValidateGeneral && !ValidateGeneral()))
             return false;
         // The lists are edited beside the image: whatever leaves the editor
-        // (a send, a file, the defaults) carries the map they make.
-        (void)RebuildK8RegisterMap(FEngine.WorkingCopy(), FLists);
+        // (a send, a file, the defaults) carries the map they make. A map
+        // that holds them already stays as it is, words no device reads too.
+        if (!K8RegisterMapHolds(FEngine.WorkingCopy(), FLists))
+            (void)RebuildK8RegisterMap(FEngine.WorkingCopy(), FLists);
         return true;
     };
     FEngine.StorePending = [this](bool quiet) { return !StorePending || StorePending(quiet); };

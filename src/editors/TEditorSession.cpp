@@ -409,8 +409,10 @@ bool TEditorSession::SaveAsDefault()
         return false;
     Stamp();
     // The defaults file is always plain; a failed write keeps the old one.
+    // Unbuffered, a write the disk cuts short (full, or a file size limit)
+    // is seen here: a buffered one could still commit a short file.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         prompter.ShowMessageBox(Tr(Cfgstr::SaveError2), TDialogType::Error, TButton::Ok);
         return false;
     }

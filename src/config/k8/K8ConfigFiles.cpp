@@ -31,8 +31,10 @@ TK8FileStatus Failure(TK8FileCode code, const QString& message)
 
 TK8FileStatus WriteWhole(const QString& fileName, const QByteArray& bytes)
 {
+    // Unbuffered, so that a write the disk cuts short is seen before the
+    // rename: a buffered one could still commit a short file.
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return Failure(TK8FileCode::CannotWrite, file.errorString());
     if (file.write(bytes) != bytes.size()) {
         const QString reason = file.errorString();

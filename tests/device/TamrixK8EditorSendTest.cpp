@@ -4,6 +4,7 @@
 // records, only the changed parameters travelling.
 #include "DeviceRig.h"
 
+#include "../config/models/ImageBytes.h"
 #include "K8Dictionary.h"
 #include "K8ConfigFiles.h"
 #include "K8Image.h"
@@ -22,6 +23,7 @@
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
@@ -595,12 +597,34 @@ TEST(TamrixK8EditorSend, AFailureAfterTheCommitWentOutIsCalledPartlySent)
     }
 }
 
+// The schedule times of the digital input/output and the digital output
+// (start, end): hour, minute and second bytes in UTC.
+struct TK8ScheduleBytes {
+    int Hour;
+    int Minute;
+    int Second;
+};
+constexpr TK8ScheduleBytes kK8Schedules[] = {{3988, 3989, 4025}, {3990, 3991, 4026}, {3976, 3977, 4023}, {3978, 3979, 4024}};
+
+// The bytes of the schedule times of image that are no time of day: the
+// editor shows them as 00:00, says so, and stores 00:00:00 there.
+QSet<int> DefaultedScheduleBytes(const QByteArray& image)
+{
+    QSet<int> bytes;
+    for (const TK8ScheduleBytes& t : kK8Schedules)
+        if (quint8(image[t.Hour]) > 23 || quint8(image[t.Minute]) > 59 || quint8(image[t.Second]) > 59)
+            bytes << t.Hour << t.Minute << t.Second;
+    return bytes;
+}
+
 // Whatever the logger holds (the fixture, the all-zero image of a new
 // logger, all 0xFF, random bytes with texts at their full width and codes
 // outside every list), in the C and the German regional settings: opening
 // and leaving asks nothing, Save writes the image as it was opened (but for
 // the time stamp), and a Send after a change taken back writes nothing to
-// the logger, while the profile's copy keeps what the logger holds.
+// the logger, while the profile's copy keeps what the logger holds. A
+// schedule time that is no time of day is the one change the editor makes:
+// it says so on opening, and Save and Send store the 00:00 it shows.
 TEST(TamrixK8EditorSend, OpenLeaveSaveAndSendChangeNothingUnasked)
 {
     std::vector<std::pair<QString, QByteArray>> images = {
@@ -625,6 +649,11 @@ TEST(TamrixK8EditorSend, OpenLeaveSaveAndSendChangeNothingUnasked)
             for (const QString& message : rig.Rig.Prompter.Messages())
                 EXPECT_TRUE(message.contains(QLatin1String("Now set to default"))) << message.toStdString();
             const bool warned = !rig.Rig.Prompter.Messages().isEmpty();
+            const QSet<int> defaulted = DefaultedScheduleBytes(opened);
+            EXPECT_EQ(warned, !defaulted.isEmpty());
+            QByteArray kept = opened; // what the logger holds once the defaults are stored
+            for (const int at : defaulted)
+                kept[at] = '\0';
 
             // Leaving asks nothing.
             rig.Rig.Prompter.Clear();
@@ -651,7 +680,7 @@ TEST(TamrixK8EditorSend, OpenLeaveSaveAndSendChangeNothingUnasked)
                 const TK8Field field = *K8FieldAt(index);
                 if (field.Offset < kK8StampOffset + 4)
                     continue;
-                EXPECT_EQ(saved.mid(field.Offset, field.Size), opened.mid(field.Offset, field.Size))
+                EXPECT_EQ(saved.mid(field.Offset, field.Size), kept.mid(field.Offset, field.Size))
                     << "parameter " << field.Id;
             }
             EXPECT_EQ(*rig.Rig.Profile.K8Image, opened);
@@ -672,13 +701,25 @@ TEST(TamrixK8EditorSend, OpenLeaveSaveAndSendChangeNothingUnasked)
             }
             if (rig.Execute(kActionSendConfig))
                 WaitFor(rig.Rig.Clock, 100, 10);
-            EXPECT_TRUE(rig.Rig.Sim.Device.K8Parameters.empty());
-            EXPECT_EQ(rig.Rig.Sim.Device.K8Commits, 0);
-            EXPECT_TRUE(rig.Rig.Sim.Device.Writes.empty());
+            // Only the defaulted times travel, as 00:00:00.
+            QSet<int> sentBytes;
+            for (const auto& [id, bytes] : rig.Rig.Sim.Device.K8Parameters) {
+                const std::optional<TK8Field> field = K8FieldOf(id);
+                ASSERT_TRUE(field.has_value()) << id;
+                for (int at = field->Offset; at < field->Offset + field->Size; ++at) {
+                    EXPECT_TRUE(defaulted.contains(at)) << "parameter " << id << " byte " << at;
+                    sentBytes << at;
+                }
+                EXPECT_EQ(bytes, QByteArray(bytes.size(), '\0')) << "parameter " << id;
+            }
+            EXPECT_EQ(sentBytes, defaulted);
+            EXPECT_EQ(rig.Rig.Sim.Device.K8Commits, defaulted.isEmpty() ? 0 : 1);
+            if (defaulted.isEmpty())
+                EXPECT_TRUE(rig.Rig.Sim.Device.Writes.empty());
             EXPECT_FALSE(rig.Frame->Session()->Modified()) << rig.Rig.Prompter.Messages().join('|').toStdString();
             QByteArray profile = *rig.Rig.Profile.K8Image;
             profile.replace(kK8StampOffset, 4, opened.mid(kK8StampOffset, 4));
-            EXPECT_EQ(profile, opened);
+            EXPECT_EQ(ImageDifferences(profile, kept), QList<int>());
         }
     }
 }

@@ -2,6 +2,7 @@
 // The K8 editor frame offscreen: which page each tree node opens, the
 // dynamic nodes following adds and deletes, a walk over every page, and
 // configurations saved and loaded through every file variant.
+#include "ImageBytes.h"
 #include "Clock.h"
 #include "K8Dictionary.h"
 #include "K8Image.h"
@@ -1389,6 +1390,61 @@ TEST(TfrCfgTamrixK8, CommsSchedulesShowInTheLoggersOwnTime)
     ASSERT_TRUE(rig.Frame->ClickNode(1));
     EXPECT_EQ(rig.Working().mid(76 + 258, 2), QByteArray("\x06\x00", 2));
     EXPECT_TRUE(rig.Frame->Session()->Modified());
+}
+
+// A schedule time whose bytes are no time of day shows as 00:00, says so
+// naming the field, and the next write-back stores the 00:00 shown: the
+// digital output's start (hour 3976, minute 3977, second 4023, UTC) when
+// the editor opens, comms slot 1's start (76 + 258 hour, + 259 minute, UTC,
+// shown in the logger's own time, here UTC+10:00) when its page shows.
+TEST(TfrCfgTamrixK8, AScheduleTimeThatIsNoTimeShowsMidnightSaysSoAndIsStoredSo)
+{
+    struct TCase {
+        const char* Name;
+        std::vector<std::pair<int, char>> Stored;
+        int Node; // the page that shows the time; 0: the editor's opening
+        const char* Control;
+        const char* Title;
+        std::vector<std::pair<int, char>> Written;
+    };
+    const TCase cases[] = {
+        {"digital output start, hour 24", {{3976, 24}, {3977, 0}, {4023, 0}}, 0, "dtpDOStart",
+         "DigOutSchedule.StartTime", {{3976, 0}, {3977, 0}, {4023, 0}}},
+        {"digital output start, second 60", {{3976, 1}, {3977, 2}, {4023, 60}}, 0, "dtpDOStart",
+         "DigOutSchedule.StartTime", {{3976, 0}, {3977, 0}, {4023, 0}}},
+        {"comms start, minute 75", {{76 + 258, 14}, {76 + 259, 75}}, 41, "dtpCommsStart", "CommsSchedule.StartTime",
+         {{76 + 258, 10}, {76 + 259, 0}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        QByteArray& image = *rig.Profile.K8Image;
+        K8WriteU16(image, 6, 600);
+        for (const auto& [at, value] : c.Stored)
+            image[at] = value;
+        rig.Frame->Clear();
+        rig.Prompter.Clear();
+        rig.Frame->Initialise();
+        const QByteArray opened = rig.Working();
+        if (c.Node != 0) {
+            EXPECT_TRUE(rig.Prompter.Calls().empty()) << rig.Prompter.Messages().join('|').toStdString();
+            ASSERT_TRUE(rig.Frame->ClickNode(c.Node));
+        }
+        const QStringList told = rig.Prompter.Messages();
+        ASSERT_EQ(told.size(), 1) << told.join('|').toStdString();
+        EXPECT_EQ(told.first(), QStringLiteral("Detected invalid value for %1.\r\nNow set to default of 00:00.\r\n\r\n"
+                                               "Please review all schedule selections before saving.")
+                                    .arg(QLatin1String(c.Title)));
+        EXPECT_EQ(rig.Frame->findChild<QTimeEdit*>(QLatin1String(c.Control))->time(), QTime(0, 0));
+
+        // Kept as shown, the default is what the image then holds.
+        ASSERT_TRUE(rig.Frame->ClickNode(c.Node == 0 ? 41 : 1));
+        QByteArray expected = opened;
+        for (const auto& [at, value] : c.Written)
+            expected[at] = value;
+        EXPECT_EQ(ImageDifferences(rig.Working(), expected), QList<int>());
+        EXPECT_EQ(told, rig.Prompter.Messages()) << "said once";
+    }
 }
 
 TEST(TfrCfgTamrixK8, ProcessModesAndTheirDuration)
@@ -2831,8 +2887,9 @@ TEST(TfrCfgTamrixK8, TheSdi12BlockFollowsANewAddressAndFewerVariablesChangedToge
 
 // Times of an SDI-12 entry (first measurement +28, interval +31, first
 // command +42, command interval +45: hour, minute, second) that are no time
-// of day show as midnight; a custom command (+34, 8 bytes) stored as the
-// placeholder "<empty>" is no command. Showing them changes nothing stored.
+// of day show as midnight, say so once, and are stored as midnight at the
+// next write-back, nothing else of the entry with them; a custom command
+// (+34, 8 bytes) stored as the placeholder "<empty>" is no command.
 TEST(TfrCfgTamrixK8, TheSdi12PageShowsUnreadableTimesAsMidnightAndThePlaceholderAsNoCommand)
 {
     TRig rig;
@@ -2842,21 +2899,39 @@ TEST(TfrCfgTamrixK8, TheSdi12PageShowsUnreadableTimesAsMidnightAndThePlaceholder
     image.replace(4048 + 28, 3, QByteArray("\x19\x0A\x00", 3)); // 25:10:00
     image.replace(4048 + 31, 3, QByteArray("\x00\x4B\x00", 3)); // 00:75:00
     image.replace(4048 + 42, 3, QByteArray("\x01\x02\x3C", 3)); // 01:02:60
+    image.replace(4048 + 45, 3, QByteArray("\x02\x03\x04", 3)); // 02:03:04, a time
     image.replace(4048 + 34, 7, "<empty>");
     rig.Frame->Clear();
     rig.Frame->Initialise();
     const QByteArray before = rig.Working();
+    rig.Prompter.Clear();
     ASSERT_TRUE(rig.Frame->ClickNode(300));
     for (const char* name : {"dtpMeasureStartTime", "dtpMeasureInterval", "dtpCustomStartTime"})
         EXPECT_EQ(rig.Frame->findChild<QTimeEdit*>(QLatin1String(name))->time(), QTime(0, 0)) << name;
+    EXPECT_EQ(rig.Frame->findChild<QTimeEdit*>(QStringLiteral("dtpCustomInterval"))->time(), QTime(2, 3, 4));
+    const QStringList told = rig.Prompter.Messages();
+    ASSERT_EQ(told.size(), 1) << told.join('|').toStdString();
+    EXPECT_EQ(told.first(), QStringLiteral("Detected invalid value for SDI12Device.MeasureStartTime, "
+                                           "SDI12Device.MeasureInterval, SDI12Device.CustomStartTime.\r\n"
+                                           "Now set to default of 00:00.\r\n\r\n"
+                                           "Please review all schedule selections before saving."));
     EXPECT_EQ(rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtCustomCommand"))->text(), QString());
     for (const char* name : {"dtpCustomStartTime", "dtpCustomInterval", "lblFirstCommand", "lblCommandInterval",
                              "lblFirstCommandPrompt", "lblCommandIntervalPrompt"})
         EXPECT_FALSE(rig.Frame->findChild<QWidget*>(QLatin1String(name))->isEnabled()) << name;
 
+    rig.Prompter.Clear();
     ASSERT_TRUE(rig.Frame->ClickNode(1));
-    EXPECT_EQ(rig.Working(), before);
-    EXPECT_FALSE(rig.Frame->Session()->Modified());
+    EXPECT_TRUE(rig.Prompter.Calls().empty());
+    QByteArray expected = before;
+    for (const int at : {4048 + 28, 4048 + 31, 4048 + 42})
+        expected.replace(at, 3, QByteArray(3, '\0'));
+    EXPECT_EQ(ImageDifferences(rig.Working(), expected), QList<int>());
+    EXPECT_TRUE(rig.Frame->Session()->Changed());
+
+    // Shown again, the entry holds times and nothing more is said.
+    ASSERT_TRUE(rig.Frame->ClickNode(300));
+    EXPECT_TRUE(rig.Prompter.Calls().empty());
 }
 
 // A sensor record (108 bytes at 4528) whose display format (+48) or source

@@ -389,10 +389,20 @@ void TfrCfgTamrixK8::LoadCommsTimes(int slot)
     const int base = 76 + 262 * slot;
     const int fields[] = {258, 260};
     const char* names[] = {"dtpCommsStart", "dtpCommsEnd"};
+    const char* titles[] = {"CommsSchedule.StartTime", "CommsSchedule.EndTime"};
+    QStringList defaults;
     for (int t = 0; t < 2; ++t) {
-        const QTime utc(quint8(image[base + fields[t]]), quint8(image[base + fields[t] + 1]));
-        findChild<QTimeEdit*>(QLatin1String(names[t]))->setTime(ShownFromUtc(utc).addSecs(-60 * utcOffset));
+        auto* edit = findChild<QTimeEdit*>(QLatin1String(names[t]));
+        const QTime utc = StoredTimeOfDay(image, base + fields[t], base + fields[t] + 1);
+        if (utc.isValid()) {
+            edit->setTime(ShownFromUtc(utc).addSecs(-60 * utcOffset));
+            continue;
+        }
+        edit->setTime(QTime(0, 0));
+        FCommsTimesEdited = true;
+        defaults << QLatin1String(titles[t]);
     }
+    WarnTimesSetToDefault(defaults);
 }
 
 void TfrCfgTamrixK8::WriteCommsTimes()

@@ -123,6 +123,14 @@ void SelectText(QComboBox* box, const QString& text)
     box->setCurrentIndex(box->findText(text));
 }
 
+QTime StoredTimeOfDay(const QByteArray& image, int hour, int minute, int second)
+{
+    const auto byte = [&image](int at) { return at >= 0 && at < image.size() ? int(quint8(image[at])) : 0; };
+    if (hour < 0 || hour >= image.size() || minute < 0 || minute >= image.size())
+        return {};
+    return QTime(byte(hour), byte(minute), second >= 0 ? byte(second) : 0);
+}
+
 QLabel* RowLabel(QWidget* field)
 {
     auto* form = field->parentWidget() ? qobject_cast<QFormLayout*>(field->parentWidget()->layout()) : nullptr;

@@ -2,7 +2,9 @@
 
 #include "TK8Records.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QTime>
 
 #include <array>
 #include <utility>
@@ -27,17 +29,19 @@ inline constexpr int kWiFiPasswordOffset = 618;
 inline constexpr int kWiFiPasswordSize = 32;
 // Schedule times of the digital output and input/output: hour, minute and
 // second bytes in UTC.
+// Title: the field's name when a stored time is no time of day.
 struct TScheduleTime {
     const char* Name;
     int Hour;
     int Minute;
     int Second;
+    const char* Title;
 };
 inline constexpr TScheduleTime kScheduleTimes[] = {
-    {"dtpDIOStart", 3988, 3989, 4025},
-    {"dtpDIOEnd", 3990, 3991, 4026},
-    {"dtpDOStart", 3976, 3977, 4023},
-    {"dtpDOEnd", 3978, 3979, 4024},
+    {"dtpDIOStart", 3988, 3989, 4025, "DigInOutSchedule.StartTime"},
+    {"dtpDIOEnd", 3990, 3991, 4026, "DigInOutSchedule.EndTime"},
+    {"dtpDOStart", 3976, 3977, 4023, "DigOutSchedule.StartTime"},
+    {"dtpDOEnd", 3978, 3979, 4024, "DigOutSchedule.EndTime"},
 };
 
 // Process modes as the list offers them and the value each stores; the
@@ -121,6 +125,9 @@ QWidget* Note(const char* name, const QString& text);
 QString RecordHelp(const char* kind, const char* addCaption, const std::array<const char*, 3>& keys,
                    const QString& more = QString());
 void SelectText(QComboBox* box, const QString& text);
+// The time of day the image keeps as an hour, a minute and (second >= 0) a
+// second byte; invalid when the bytes form no time of day.
+[[nodiscard]] QTime StoredTimeOfDay(const QByteArray& image, int hour, int minute, int second = -1);
 // A form row's field and its label, together.
 QLabel* RowLabel(QWidget* field);
 void SetRowEnabled(QWidget* field, bool enabled);

@@ -139,13 +139,24 @@ void TfrCfgTamrixK8::LoadSdi12Device(int device)
     spnSDI12NumVariables->setValue(qBound(0, int(qint32(K8ReadU32(image, base + kK8Sdi12VariablesField))), 75));
     const int shift = StandardOffsetSeconds();
     const int fields[] = {28, 31, 42, 45};
+    const char* titles[] = {"SDI12Device.MeasureStartTime", "SDI12Device.MeasureInterval",
+                            "SDI12Device.CustomStartTime", "SDI12Device.CustomInterval"};
+    FSdi12DefaultTimes.clear();
+    QStringList defaults;
     for (int t = 0; t < 4; ++t) {
         const int at = base + fields[t];
-        const QTime stored(quint8(image[at]), quint8(image[at + 1]), quint8(image[at + 2]));
-        // A time that is no time of day shows as midnight. Start times are
-        // shown in local standard time, intervals as they are.
-        const int seconds = stored.isValid() ? QTime(0, 0).secsTo(stored) : 0;
-        const int shown = t % 2 == 0 && stored.isValid() ? ((seconds + shift) % 86400 + 86400) % 86400 : seconds;
+        const QTime stored = StoredTimeOfDay(image, at, at + 1, at + 2);
+        // A time that is no time of day shows as midnight, says so and is
+        // stored so at the next write-back. Start times are shown in local
+        // standard time, intervals as they are.
+        if (!stored.isValid()) {
+            FSdi12Times[t]->setTime(QTime(0, 0));
+            FSdi12DefaultTimes.insert(t);
+            defaults << QLatin1String(titles[t]);
+            continue;
+        }
+        const int seconds = QTime(0, 0).secsTo(stored);
+        const int shown = t % 2 == 0 ? ((seconds + shift) % 86400 + 86400) % 86400 : seconds;
         FSdi12Times[t]->setTime(QTime(0, 0).addSecs(shown));
     }
     // A command stored as the "<empty>" placeholder is no command; it is
@@ -170,6 +181,7 @@ void TfrCfgTamrixK8::LoadSdi12Device(int device)
     for (const char* name : {"edtSDI12DeviceName", "cbxSDI12Address", "spnSDI12NumVariables", "cbxSDI12MeasureCmd"})
         findChild<QWidget*>(QLatin1String(name))->setEnabled(FSdi12Supported);
     FSdi12Loading = false;
+    WarnTimesSetToDefault(defaults);
 }
 
 void TfrCfgTamrixK8::Sdi12Edited()
@@ -180,26 +192,39 @@ void TfrCfgTamrixK8::Sdi12Edited()
     Changed();
 }
 
+void TfrCfgTamrixK8::WriteSdi12Time(int device, int index)
+{
+    static constexpr int kFields[] = {28, 31, 42, 45};
+    QByteArray& image = FSession->WorkingCopy();
+    const int at = TK8Records::RecordOffset(TK8Family::Sdi12Device, device) + kFields[index];
+    const int shown = QTime(0, 0).secsTo(FSdi12Times[index]->time());
+    const int stored = index % 2 == 0 ? ((shown - StandardOffsetSeconds()) % 86400 + 86400) % 86400 : shown;
+    image[at] = char(stored / 3600);
+    image[at + 1] = char(stored / 60 % 60);
+    image[at + 2] = char(stored % 60);
+}
+
 bool TfrCfgTamrixK8::WriteSdi12Device()
 {
-    if (!FSdi12Edited || FSdi12Device < 0)
+    if (FSdi12Device < 0)
         return true;
+    if (!FSdi12Edited) {
+        // Only the times shown as 00:00 in place of no time are stored.
+        for (const int t : std::as_const(FSdi12DefaultTimes))
+            WriteSdi12Time(FSdi12Device, t);
+        FSdi12DefaultTimes.clear();
+        return true;
+    }
     FSdi12Edited = false;
+    FSdi12DefaultTimes.clear();
     QByteArray& image = FSession->WorkingCopy();
     const int base = TK8Records::RecordOffset(TK8Family::Sdi12Device, FSdi12Device);
     const quint8 previous = quint8(image[base]);
     const QVariant address = cbxSDI12Address->currentData();
     image[base] = char(address.isValid() ? address.toInt() : 0);
     K8WriteU32(image, base + kK8Sdi12VariablesField, quint32(spnSDI12NumVariables->value()));
-    const int shift = StandardOffsetSeconds();
-    const int fields[] = {28, 31, 42, 45};
-    for (int t = 0; t < 4; ++t) {
-        const int shown = QTime(0, 0).secsTo(FSdi12Times[t]->time());
-        const int stored = t % 2 == 0 ? ((shown - shift) % 86400 + 86400) % 86400 : shown;
-        image[base + fields[t]] = char(stored / 3600);
-        image[base + fields[t] + 1] = char(stored / 60 % 60);
-        image[base + fields[t] + 2] = char(stored % 60);
-    }
+    for (int t = 0; t < 4; ++t)
+        WriteSdi12Time(FSdi12Device, t);
     if (address.isValid()) {
         const QString logs = FServices.LogsFolder;
         const QDateTime now = Clock().NowUtc().toTimeZone(Zone());

@@ -218,11 +218,28 @@ QTimeEdit* TfrCfgTamrixK8::ScheduleTime(const QString& name)
 void TfrCfgTamrixK8::LoadScheduleTimes()
 {
     const QByteArray& image = FSession->WorkingCopy();
-    for (const TScheduleTime& t : kScheduleTimes) {
-        const QTime utc(quint8(image[t.Hour]), quint8(image[t.Minute]), quint8(image[t.Second]));
-        findChild<QTimeEdit*>(QLatin1String(t.Name))->setTime(ShownFromUtc(utc));
-    }
     FScheduleEdited.clear();
+    QStringList defaults;
+    for (const TScheduleTime& t : kScheduleTimes) {
+        auto* edit = findChild<QTimeEdit*>(QLatin1String(t.Name));
+        const QTime utc = StoredTimeOfDay(image, t.Hour, t.Minute, t.Second);
+        if (utc.isValid()) {
+            edit->setTime(ShownFromUtc(utc));
+            continue;
+        }
+        edit->setTime(QTime(0, 0));
+        FScheduleEdited.insert(edit);
+        defaults << QLatin1String(t.Title);
+    }
+    WarnTimesSetToDefault(defaults);
+}
+
+void TfrCfgTamrixK8::WarnTimesSetToDefault(const QStringList& titles)
+{
+    if (titles.isEmpty())
+        return;
+    Prompter().ShowMessageBox(FormatText(Tr(Cfgstr::InvalidTimeFormat), {titles.join(QStringLiteral(", "))}),
+                              TDialogType::Warning, TButton::Ok);
 }
 
 void TfrCfgTamrixK8::WriteScheduleTimes()

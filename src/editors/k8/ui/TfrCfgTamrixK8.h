@@ -156,12 +156,17 @@ private:
     void LoadSdi12Device(int device);
     void Sdi12Edited();
     [[nodiscard]] bool WriteSdi12Device();
+    // Stores SDI-12 time index (0-3) of device as its time edit shows it.
+    void WriteSdi12Time(int device, int index);
     [[nodiscard]] int StandardOffsetSeconds() const;
     // A time of day kept in UTC as the pages show it (by the time option), and back.
     [[nodiscard]] QTime ShownFromUtc(QTime utc) const;
     [[nodiscard]] QTime UtcFromShown(QTime shown) const;
     [[nodiscard]] QTimeEdit* ScheduleTime(const QString& name);
     void LoadScheduleTimes();
+    // A stored time that is no time of day shows as 00:00 and is stored so
+    // at the next write-back; one warning names the fields of a load.
+    void WarnTimesSetToDefault(const QStringList& titles);
     [[nodiscard]] bool EthernetPortConflict();
     void WriteScheduleTimes();
     void LoadCommsTimes(int slot);
@@ -252,6 +257,7 @@ private:
     QList<QTimeEdit*> FSdi12Times;
     int FSdi12Device = -1;
     bool FSdi12Edited = false;
+    QSet<int> FSdi12DefaultTimes; // the device's times (0-3) shown as 00:00 in place of no time
     bool FSdi12Loading = false;
     QSet<QTimeEdit*> FScheduleEdited;
     bool FCommsLoading = false;

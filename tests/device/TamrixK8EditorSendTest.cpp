@@ -632,6 +632,12 @@ TEST(TamrixK8EditorSend, OpenLeaveSaveAndSendChangeNothingUnasked)
         {QStringLiteral("all zero"), QByteArray(kK8ImageSize, '\0')},
         {QStringLiteral("all 0xFF"), QByteArray(kK8ImageSize, '\xFF')},
     };
+    // Modbus register map words (192 at 1456) past what the devices' register
+    // counts read: left there by an earlier configuration.
+    QByteArray staleMap = FixtureImage();
+    for (int entry = 0; entry < 12; ++entry)
+        K8WriteU16(staleMap, 1456 + 2 * entry, quint16(entry % 8));
+    images.emplace_back(QStringLiteral("stale register map"), staleMap);
     for (const quint32 seed : {1u, 2u, 3u}) {
         QRandomGenerator random(seed);
         QByteArray image(kK8ImageSize, '\0');

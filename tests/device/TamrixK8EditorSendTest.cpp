@@ -27,6 +27,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -615,6 +616,81 @@ QSet<int> DefaultedScheduleBytes(const QByteArray& image)
         if (quint8(image[t.Hour]) > 23 || quint8(image[t.Minute]) > 59 || quint8(image[t.Second]) > 59)
             bytes << t.Hour << t.Minute << t.Second;
     return bytes;
+}
+
+// Every time of day the K8 keeps as bytes: the schedules above, the comms
+// slots' start and end (hour, minute at 76 + 262k + 258 and + 260, k = 0, 1)
+// and each SDI-12 device's first measurement, interval, first command and
+// command interval (hour, minute, second at 4048 + 48d + 28, 31, 42, 45).
+std::vector<std::vector<int>> K8TimeFields()
+{
+    std::vector<std::vector<int>> fields;
+    for (const TK8ScheduleBytes& t : kK8Schedules)
+        fields.push_back({t.Hour, t.Minute, t.Second});
+    for (const int slot : {0, 1})
+        for (const int at : {258, 260})
+            fields.push_back({76 + 262 * slot + at, 76 + 262 * slot + at + 1});
+    for (int device = 0; device < 10; ++device)
+        for (const int at : {28, 31, 42, 45}) {
+            const int base = 4048 + 48 * device + at;
+            fields.push_back({base, base + 1, base + 2});
+        }
+    return fields;
+}
+
+bool IsTimeOfDay(const QByteArray& image, const std::vector<int>& bytes)
+{
+    const int limits[] = {23, 59, 59};
+    for (size_t k = 0; k < bytes.size(); ++k)
+        if (quint8(image[bytes[k]]) > limits[k])
+            return false;
+    return true;
+}
+
+// Showing every page of whatever the logger holds changes only the times
+// that were no time of day, each to a time (the 00:00 shown, in the zone the
+// page shows it), and says nothing but that it did so.
+TEST(TamrixK8EditorSend, WalkingEveryPageChangesOnlyTheTimesItSetToDefault)
+{
+    std::vector<std::pair<QString, QByteArray>> images = {
+        {QStringLiteral("fixture"), FixtureImage()},
+        {QStringLiteral("all zero"), QByteArray(kK8ImageSize, '\0')},
+        {QStringLiteral("all 0xFF"), QByteArray(kK8ImageSize, '\xFF')},
+    };
+    for (const quint32 seed : {1u, 2u, 3u}) {
+        QRandomGenerator random(seed);
+        QByteArray image(kK8ImageSize, '\0');
+        for (char& byte : image)
+            byte = char(random.bounded(256));
+        images.emplace_back(QStringLiteral("random %1").arg(seed), image);
+    }
+    for (const auto& [name, image] : images) {
+        SCOPED_TRACE(name.toStdString());
+        TK8Rig rig(image);
+        ASSERT_TRUE(rig.Retrieved);
+        const QByteArray opened = rig.Frame->Session()->WorkingCopy();
+        QSet<int> noTime;
+        for (const std::vector<int>& field : K8TimeFields())
+            if (!IsTimeOfDay(opened, field))
+                noTime.unite(QSet<int>(field.begin(), field.end()));
+        QList<int> nodes;
+        for (QTreeWidgetItemIterator it(rig.Frame->Tree()); *it; ++it) {
+            const int data = (*it)->data(0, Qt::UserRole).toInt();
+            if (data != 60 && data != 70 && data != 71 && data != 72) // the "+ Add" nodes
+                nodes << data;
+        }
+        for (const int data : nodes)
+            EXPECT_TRUE(rig.Frame->ClickNode(data)) << data;
+        ASSERT_TRUE(rig.Frame->ClickNode(nodes.first()));
+        for (const QString& message : rig.Rig.Prompter.Messages())
+            EXPECT_TRUE(message.contains(QLatin1String("Now set to default of 00:00"))) << message.toStdString();
+        EXPECT_EQ(rig.Rig.Prompter.Messages().isEmpty(), noTime.isEmpty());
+        const QByteArray walked = rig.Frame->Session()->WorkingCopy();
+        for (const int at : ImageDifferences(opened, walked))
+            EXPECT_TRUE(noTime.contains(at)) << "byte " << at;
+        for (const std::vector<int>& field : K8TimeFields())
+            EXPECT_TRUE(IsTimeOfDay(walked, field)) << "time at " << field.front();
+    }
 }
 
 // Whatever the logger holds (the fixture, the all-zero image of a new

@@ -618,6 +618,26 @@ QSet<int> DefaultedScheduleBytes(const QByteArray& image)
     return bytes;
 }
 
+// What a logger may hold: the fixture, the all-zero image of a new logger,
+// all 0xFF and random bytes (texts at their full width, codes outside every
+// list, values outside every range).
+std::vector<std::pair<QString, QByteArray>> LoggerImages()
+{
+    std::vector<std::pair<QString, QByteArray>> images = {
+        {QStringLiteral("fixture"), FixtureImage()},
+        {QStringLiteral("all zero"), QByteArray(kK8ImageSize, '\0')},
+        {QStringLiteral("all 0xFF"), QByteArray(kK8ImageSize, '\xFF')},
+    };
+    for (const quint32 seed : {1u, 2u, 3u}) {
+        QRandomGenerator random(seed);
+        QByteArray image(kK8ImageSize, '\0');
+        for (char& byte : image)
+            byte = char(random.bounded(256));
+        images.emplace_back(QStringLiteral("random %1").arg(seed), image);
+    }
+    return images;
+}
+
 // Every time of day the K8 keeps as bytes: the schedules above, the comms
 // slots' start and end (hour, minute at 76 + 262k + 258 and + 260, k = 0, 1)
 // and each SDI-12 device's first measurement, interval, first command and
@@ -652,19 +672,7 @@ bool IsTimeOfDay(const QByteArray& image, const std::vector<int>& bytes)
 // page shows it), and says nothing but that it did so.
 TEST(TamrixK8EditorSend, WalkingEveryPageChangesOnlyTheTimesItSetToDefault)
 {
-    std::vector<std::pair<QString, QByteArray>> images = {
-        {QStringLiteral("fixture"), FixtureImage()},
-        {QStringLiteral("all zero"), QByteArray(kK8ImageSize, '\0')},
-        {QStringLiteral("all 0xFF"), QByteArray(kK8ImageSize, '\xFF')},
-    };
-    for (const quint32 seed : {1u, 2u, 3u}) {
-        QRandomGenerator random(seed);
-        QByteArray image(kK8ImageSize, '\0');
-        for (char& byte : image)
-            byte = char(random.bounded(256));
-        images.emplace_back(QStringLiteral("random %1").arg(seed), image);
-    }
-    for (const auto& [name, image] : images) {
+    for (const auto& [name, image] : LoggerImages()) {
         SCOPED_TRACE(name.toStdString());
         TK8Rig rig(image);
         ASSERT_TRUE(rig.Retrieved);
@@ -703,24 +711,13 @@ TEST(TamrixK8EditorSend, WalkingEveryPageChangesOnlyTheTimesItSetToDefault)
 // it says so on opening, and Save and Send store the 00:00 it shows.
 TEST(TamrixK8EditorSend, OpenLeaveSaveAndSendChangeNothingUnasked)
 {
-    std::vector<std::pair<QString, QByteArray>> images = {
-        {QStringLiteral("fixture"), FixtureImage()},
-        {QStringLiteral("all zero"), QByteArray(kK8ImageSize, '\0')},
-        {QStringLiteral("all 0xFF"), QByteArray(kK8ImageSize, '\xFF')},
-    };
+    std::vector<std::pair<QString, QByteArray>> images = LoggerImages();
     // Modbus register map words (192 at 1456) past what the devices' register
     // counts read: left there by an earlier configuration.
     QByteArray staleMap = FixtureImage();
     for (int entry = 0; entry < 12; ++entry)
         K8WriteU16(staleMap, 1456 + 2 * entry, quint16(entry % 8));
     images.emplace_back(QStringLiteral("stale register map"), staleMap);
-    for (const quint32 seed : {1u, 2u, 3u}) {
-        QRandomGenerator random(seed);
-        QByteArray image(kK8ImageSize, '\0');
-        for (char& byte : image)
-            byte = char(random.bounded(256));
-        images.emplace_back(QStringLiteral("random %1").arg(seed), image);
-    }
     for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
         SCOPED_TRACE(locale.name().toStdString());
         for (const auto& [name, image] : images) {

@@ -3,6 +3,7 @@
 
 #include "BrellowFXTestImage.h"
 #include "BrellowFrames.h"
+#include "FieldPlaces.h"
 #include "FixedEditorRig.h"
 #include "GridCellEditing.h"
 #include "TestSupport.h"
@@ -743,4 +744,17 @@ TEST(TfrCfgBrellowFX, SensorPagesKeepTheirTabOnlyFromSensorToSensor)
     EXPECT_EQ(nav.CurrentPageId(), 100);
     EXPECT_EQ(tabs->currentIndex(), 0);
     EXPECT_EQ(rig.Control<QLineEdit>("edtSensorName")->text(), "Level");
+}
+
+// Sources that bring their own rows (Scaling Calculator, range, SDI-12 or
+// Modbus device, delta logging) move no other field when chosen.
+TEST(TfrCfgBrellowFX, ChoosingASourceMovesNoField)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(102));
+    auto* source = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
+    ExpectNoSourceMovesAField(rig.Frame.get(), [source](int index) {
+        source->setCurrentIndex(index);
+        emit source->activated(index);
+    });
 }

@@ -5,6 +5,7 @@
 #include "BrellowRules.h"
 #include "Clock.h"
 #include "BrellowTestImage.h"
+#include "FieldPlaces.h"
 #include "ImageBytes.h"
 #include "Prompter.h"
 #include "Registry.h"
@@ -602,4 +603,17 @@ TEST(TfrCfgBrellow, TheRegistryMakesTheEditorForItsContentId)
     std::unique_ptr<TfrContentFrame> frame(registry.Make(14, nullptr));
     ASSERT_NE(dynamic_cast<TfrCfgBrellow*>(frame.get()), nullptr);
     EXPECT_EQ(frame->FrameName, "CONFIG_BRELLOW");
+}
+
+// Sources that bring their own rows (Scaling Calculator, range, SDI-12 or
+// Modbus device, delta logging) move no other field when chosen.
+TEST(TfrCfgBrellow, ChoosingASourceMovesNoField)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+    auto* source = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
+    ExpectNoSourceMovesAField(rig.Frame.get(), [source](int index) {
+        source->setCurrentIndex(index);
+        emit source->activated(index);
+    });
 }

@@ -3,6 +3,7 @@
 
 #include "CalculatorDriving.h"
 #include "AlarmGridLayouts.h"
+#include "FieldPlaces.h"
 #include "FixedEditorRig.h"
 #include "FixedFrames.h"
 #include "QuendalFXTestImage.h"
@@ -206,4 +207,17 @@ TEST(TfrCfgQuendalFX, TheScalingCalculatorWorksOnTheFiveVoltInput)
 TEST(TfrCfgQuendalFX, TheAlarmGridTakesTheColumnLayoutKeptByTheBrellowFXEditor)
 {
     ExpectAlarmGridTakesTheKeptLayout<TfrCfgQuendalFX>(15, FixtureImage(), "QF123456");
+}
+
+// Sources that bring their own rows (Scaling Calculator, range, SDI-12 or
+// Modbus device, delta logging) move no other field when chosen.
+TEST(TfrCfgQuendalFX, ChoosingASourceMovesNoField)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+    auto* source = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
+    ExpectNoSourceMovesAField(rig.Frame.get(), [source](int index) {
+        source->setCurrentIndex(index);
+        emit source->activated(index);
+    });
 }

@@ -2,6 +2,7 @@
 #include "TfrCfgTamrixK4FX.h"
 
 #include "AlarmGridLayouts.h"
+#include "FieldPlaces.h"
 #include "FixedEditorRig.h"
 #include "K4FXFrames.h"
 #include "K4FXTestImage.h"
@@ -870,4 +871,17 @@ TEST(TfrCfgTamrixK4FX, AStoredValueOutsideItsRangeIsShownAndKept)
 TEST(TfrCfgTamrixK4FX, TheAlarmGridTakesTheColumnLayoutKeptByTheBrellowFXEditor)
 {
     ExpectAlarmGridTakesTheKeptLayout<TfrCfgTamrixK4FX>(12, FixtureImage(), "");
+}
+
+// Sources that bring their own rows (Scaling Calculator, range, SDI-12 or
+// Modbus device, delta logging) move no other field when chosen.
+TEST(TfrCfgTamrixK4FX, ChoosingASourceMovesNoField)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+    auto* source = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
+    ExpectNoSourceMovesAField(rig.Frame.get(), [source](int index) {
+        source->setCurrentIndex(index);
+        emit source->activated(index);
+    });
 }

@@ -1,6 +1,7 @@
 // ctest-label: regional
 #include "TfrCfgTamrixK6.h"
 
+#include "FieldPlaces.h"
 #include "FixedEditorRig.h"
 #include "FixedFrames.h"
 #include "K6TestImage.h"
@@ -140,4 +141,17 @@ TEST(TfrCfgTamrixK6, TheRegistryMakesTheEditorForItsContentId)
 TEST(TfrCfgTamrixK6, AnEditOfOnlyTheAddressOrSecurityStringIsSeenOnLeaving)
 {
     ExpectAddressAndSecurityEditsSeenOnLeave<TRig>();
+}
+
+// Sources that bring their own rows (Scaling Calculator, range, SDI-12 or
+// Modbus device, delta logging) move no other field when chosen.
+TEST(TfrCfgTamrixK6, ChoosingASourceMovesNoField)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+    auto* source = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
+    ExpectNoSourceMovesAField(rig.Frame.get(), [source](int index) {
+        source->setCurrentIndex(index);
+        emit source->activated(index);
+    });
 }

@@ -3,6 +3,7 @@
 // dynamic nodes following adds and deletes, a walk over every page, and
 // configurations saved and loaded through every file variant.
 #include "Clock.h"
+#include "FieldPlaces.h"
 #include "K8Dictionary.h"
 #include "K8Image.h"
 #include "Prompter.h"
@@ -3072,4 +3073,17 @@ TEST(TfrCfgTamrixK8, EachModelShowsItsOwnCapacitiesAndSystemFields)
         click(51);
         EXPECT_EQ(rig.Frame->VisibleTabs(), (QStringList{"tbsDIO", "tbsDO", "tbsDI"}));
     }
+}
+
+// Sources that bring their own rows (Scaling Calculator, range, SDI-12 or
+// Modbus device, delta logging) move no other field when chosen.
+TEST(TfrCfgTamrixK8, ChoosingASourceMovesNoField)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->ClickNode(100));
+    auto* source = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
+    ExpectNoSourceMovesAField(rig.Frame.get(), [source](int index) {
+        source->setCurrentIndex(index);
+        emit source->activated(index);
+    });
 }

@@ -2,6 +2,7 @@
 #include "TfrCfgTamrixK9FX.h"
 
 #include "CalculatorDriving.h"
+#include "FieldPlaces.h"
 #include "FixedEditorRig.h"
 #include "GridCellEditing.h"
 #include "K9FXTestImage.h"
@@ -1403,4 +1404,17 @@ TEST(TfrCfgTamrixK9FX, ImpossibleScheduleTimesAreToldInOneBoxAndNotAgainByARepor
     // The defaults said to be set are what the image now holds.
     EXPECT_EQ(Get16(rig.Working(), kPowerStart), 0);
     EXPECT_EQ(Get16(rig.Working(), 248), 0);
+}
+
+// Sources that bring their own rows (Scaling Calculator, range, SDI-12 or
+// Modbus device, delta logging) move no other field when chosen.
+TEST(TfrCfgTamrixK9FX, ChoosingASourceMovesNoField)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+    auto* source = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
+    ExpectNoSourceMovesAField(rig.Frame.get(), [source](int index) {
+        source->setCurrentIndex(index);
+        emit source->activated(index);
+    });
 }

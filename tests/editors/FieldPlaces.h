@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 
 // Where each named control the user sees on a shown page sits on it.
@@ -31,12 +30,12 @@ inline std::map<QString, QPoint> ShownControlPlaces(QWidget* page)
     return places;
 }
 
-// Picks every entry of the frame's sensor source list in turn through
-// `choose` (as the user does) and, on each tab of the sensor page (or on the
+// Picks every entry of the frame's sensor source list in turn (as the user
+// does: the entry is chosen and activated) and, on each tab of the sensor page (or on the
 // page, where it has no tabs), checks that every control sits at one place
 // whenever it is on show. The frame is shown at the size of a 1366 x 768
 // screen less its bars.
-inline void ExpectNoSourceMovesAField(QWidget* frame, const std::function<void(int)>& choose)
+inline void ExpectNoSourceMovesAField(QWidget* frame)
 {
     frame->resize(1366, 700);
     frame->show();
@@ -57,7 +56,8 @@ inline void ExpectNoSourceMovesAField(QWidget* frame, const std::function<void(i
     int compared = 0;
     for (int s = 0; s < source->count(); ++s) {
         showTab(0);
-        choose(s);
+        source->setCurrentIndex(s);
+        emit source->activated(s);
         const QString chosen = source->itemText(s);
         for (int t = 0; t < tabCount; ++t) {
             QWidget* page = showTab(t);

@@ -746,15 +746,11 @@ TEST(TfrCfgBrellowFX, SensorPagesKeepTheirTabOnlyFromSensorToSensor)
     EXPECT_EQ(rig.Control<QLineEdit>("edtSensorName")->text(), "Level");
 }
 
-// Sources that bring their own rows (Scaling Calculator, range, SDI-12 or
-// Modbus device, delta logging) move no other field when chosen.
+// Choosing a source moves no field: the Scaling Calculator and Range rows
+// (analogue) and the delta-logging group (not pulse or frequency) keep their room.
 TEST(TfrCfgBrellowFX, ChoosingASourceMovesNoField)
 {
     TRig rig;
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(102));
-    auto* source = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
-    ExpectNoSourceMovesAField(rig.Frame.get(), [source](int index) {
-        source->setCurrentIndex(index);
-        emit source->activated(index);
-    });
+    ExpectNoSourceMovesAField(rig.Frame.get());
 }

@@ -605,15 +605,11 @@ TEST(TfrCfgBrellow, TheRegistryMakesTheEditorForItsContentId)
     EXPECT_EQ(frame->FrameName, "CONFIG_BRELLOW");
 }
 
-// Sources that bring their own rows (Scaling Calculator, range, SDI-12 or
-// Modbus device, delta logging) move no other field when chosen.
+// Choosing a source moves no field: the Scaling Calculator row (analogue)
+// keeps its room above "Enable for SMS".
 TEST(TfrCfgBrellow, ChoosingASourceMovesNoField)
 {
     TRig rig;
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
-    auto* source = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
-    ExpectNoSourceMovesAField(rig.Frame.get(), [source](int index) {
-        source->setCurrentIndex(index);
-        emit source->activated(index);
-    });
+    ExpectNoSourceMovesAField(rig.Frame.get());
 }

@@ -209,15 +209,11 @@ TEST(TfrCfgQuendalFX, TheAlarmGridTakesTheColumnLayoutKeptByTheBrellowFXEditor)
     ExpectAlarmGridTakesTheKeptLayout<TfrCfgQuendalFX>(15, FixtureImage(), "QF123456");
 }
 
-// Sources that bring their own rows (Scaling Calculator, range, SDI-12 or
-// Modbus device, delta logging) move no other field when chosen.
+// Choosing a source moves no field: the Scaling Calculator (analogue) and
+// Input Debounce (pulse) rows keep their room.
 TEST(TfrCfgQuendalFX, ChoosingASourceMovesNoField)
 {
     TRig rig;
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
-    auto* source = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
-    ExpectNoSourceMovesAField(rig.Frame.get(), [source](int index) {
-        source->setCurrentIndex(index);
-        emit source->activated(index);
-    });
+    ExpectNoSourceMovesAField(rig.Frame.get());
 }

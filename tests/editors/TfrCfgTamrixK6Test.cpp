@@ -143,15 +143,11 @@ TEST(TfrCfgTamrixK6, AnEditOfOnlyTheAddressOrSecurityStringIsSeenOnLeaving)
     ExpectAddressAndSecurityEditsSeenOnLeave<TRig>();
 }
 
-// Sources that bring their own rows (Scaling Calculator, range, SDI-12 or
-// Modbus device, delta logging) move no other field when chosen.
+// Choosing a source moves no field: the SDI-12 rows keep their room above
+// Multiplier.
 TEST(TfrCfgTamrixK6, ChoosingASourceMovesNoField)
 {
     TRig rig;
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
-    auto* source = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
-    ExpectNoSourceMovesAField(rig.Frame.get(), [source](int index) {
-        source->setCurrentIndex(index);
-        emit source->activated(index);
-    });
+    ExpectNoSourceMovesAField(rig.Frame.get());
 }

@@ -3075,15 +3075,11 @@ TEST(TfrCfgTamrixK8, EachModelShowsItsOwnCapacitiesAndSystemFields)
     }
 }
 
-// Sources that bring their own rows (Scaling Calculator, range, SDI-12 or
-// Modbus device, delta logging) move no other field when chosen.
+// Choosing a source moves no field: the SDI-12 and Modbus device rows share
+// one room under Source, the Scaling Calculator keeps its own.
 TEST(TfrCfgTamrixK8, ChoosingASourceMovesNoField)
 {
     TRig rig;
     ASSERT_TRUE(rig.Frame->ClickNode(100));
-    auto* source = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
-    ExpectNoSourceMovesAField(rig.Frame.get(), [source](int index) {
-        source->setCurrentIndex(index);
-        emit source->activated(index);
-    });
+    ExpectNoSourceMovesAField(rig.Frame.get());
 }

@@ -1406,15 +1406,11 @@ TEST(TfrCfgTamrixK9FX, ImpossibleScheduleTimesAreToldInOneBoxAndNotAgainByARepor
     EXPECT_EQ(Get16(rig.Working(), 248), 0);
 }
 
-// Sources that bring their own rows (Scaling Calculator, range, SDI-12 or
-// Modbus device, delta logging) move no other field when chosen.
+// Choosing a source moves no field: the SDI-12, range, derivation and
+// Scaling Calculator rows and the delta-logging rows keep their room.
 TEST(TfrCfgTamrixK9FX, ChoosingASourceMovesNoField)
 {
     TRig rig;
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
-    auto* source = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
-    ExpectNoSourceMovesAField(rig.Frame.get(), [source](int index) {
-        source->setCurrentIndex(index);
-        emit source->activated(index);
-    });
+    ExpectNoSourceMovesAField(rig.Frame.get());
 }

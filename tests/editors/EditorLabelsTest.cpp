@@ -54,6 +54,9 @@ TEST(EditorLabels, MnemonicLabelsHaveABuddy)
             if (HasMnemonic(label->text())) {
                 EXPECT_NE(label->buddy(), nullptr) << label->objectName().toStdString() << " "
                                                    << label->text().toStdString();
+                // The mnemonic reaches a control, not the box that holds it.
+                if (label->buddy())
+                    EXPECT_NE(label->buddy()->focusPolicy(), Qt::NoFocus) << label->text().toStdString();
             }
         }
     }

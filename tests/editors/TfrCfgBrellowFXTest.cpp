@@ -3,6 +3,7 @@
 
 #include "BrellowFXTestImage.h"
 #include "BrellowFrames.h"
+#include "FieldPlaces.h"
 #include "FixedEditorRig.h"
 #include "GridCellEditing.h"
 #include "TestSupport.h"
@@ -743,4 +744,13 @@ TEST(TfrCfgBrellowFX, SensorPagesKeepTheirTabOnlyFromSensorToSensor)
     EXPECT_EQ(nav.CurrentPageId(), 100);
     EXPECT_EQ(tabs->currentIndex(), 0);
     EXPECT_EQ(rig.Control<QLineEdit>("edtSensorName")->text(), "Level");
+}
+
+// Choosing a source moves no field: the Scaling Calculator and Range rows
+// (analogue) and the delta-logging group (not pulse or frequency) keep their room.
+TEST(TfrCfgBrellowFX, ChoosingASourceMovesNoField)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(102));
+    ExpectNoSourceMovesAField(rig.Frame.get());
 }

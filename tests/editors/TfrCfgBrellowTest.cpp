@@ -5,6 +5,7 @@
 #include "BrellowRules.h"
 #include "Clock.h"
 #include "BrellowTestImage.h"
+#include "FieldPlaces.h"
 #include "ImageBytes.h"
 #include "Prompter.h"
 #include "Registry.h"
@@ -602,4 +603,13 @@ TEST(TfrCfgBrellow, TheRegistryMakesTheEditorForItsContentId)
     std::unique_ptr<TfrContentFrame> frame(registry.Make(14, nullptr));
     ASSERT_NE(dynamic_cast<TfrCfgBrellow*>(frame.get()), nullptr);
     EXPECT_EQ(frame->FrameName, "CONFIG_BRELLOW");
+}
+
+// Choosing a source moves no field: the Scaling Calculator row (analogue)
+// keeps its room above "Enable for SMS".
+TEST(TfrCfgBrellow, ChoosingASourceMovesNoField)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+    ExpectNoSourceMovesAField(rig.Frame.get());
 }

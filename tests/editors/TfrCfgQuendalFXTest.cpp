@@ -3,6 +3,7 @@
 
 #include "CalculatorDriving.h"
 #include "AlarmGridLayouts.h"
+#include "FieldPlaces.h"
 #include "FixedEditorRig.h"
 #include "FixedFrames.h"
 #include "QuendalFXTestImage.h"
@@ -206,4 +207,13 @@ TEST(TfrCfgQuendalFX, TheScalingCalculatorWorksOnTheFiveVoltInput)
 TEST(TfrCfgQuendalFX, TheAlarmGridTakesTheColumnLayoutKeptByTheBrellowFXEditor)
 {
     ExpectAlarmGridTakesTheKeptLayout<TfrCfgQuendalFX>(15, FixtureImage(), "QF123456");
+}
+
+// Choosing a source moves no field: the Scaling Calculator (analogue) and
+// Input Debounce (pulse) rows keep their room.
+TEST(TfrCfgQuendalFX, ChoosingASourceMovesNoField)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+    ExpectNoSourceMovesAField(rig.Frame.get());
 }

@@ -2,6 +2,7 @@
 #include "TfrCfgTamrixK4FX.h"
 
 #include "AlarmGridLayouts.h"
+#include "FieldPlaces.h"
 #include "FixedEditorRig.h"
 #include "K4FXFrames.h"
 #include "K4FXTestImage.h"
@@ -870,4 +871,13 @@ TEST(TfrCfgTamrixK4FX, AStoredValueOutsideItsRangeIsShownAndKept)
 TEST(TfrCfgTamrixK4FX, TheAlarmGridTakesTheColumnLayoutKeptByTheBrellowFXEditor)
 {
     ExpectAlarmGridTakesTheKeptLayout<TfrCfgTamrixK4FX>(12, FixtureImage(), "");
+}
+
+// Choosing a source moves no field: the SDI-12 rows under Source, the Scaling
+// Calculator and the delta-logging group keep their room.
+TEST(TfrCfgTamrixK4FX, ChoosingASourceMovesNoField)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+    ExpectNoSourceMovesAField(rig.Frame.get());
 }

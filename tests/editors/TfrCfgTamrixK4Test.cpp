@@ -1,6 +1,7 @@
 // ctest-label: regional
 #include "TfrCfgTamrixK4.h"
 
+#include "FieldPlaces.h"
 #include "FixedEditorRig.h"
 #include "FixedFrames.h"
 #include "K4TestImage.h"
@@ -209,4 +210,13 @@ TEST(TfrCfgTamrixK4, TheGeneralFieldsHaveNamesAndAccessibleNames)
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(field->accessibleName(), QLatin1String(f.Caption));
     }
+}
+
+// Choosing a source moves no field: the SDI-12 rows and the Scaling
+// Calculator sit below every other field.
+TEST(TfrCfgTamrixK4, ChoosingASourceMovesNoField)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+    ExpectNoSourceMovesAField(rig.Frame.get());
 }

@@ -1,6 +1,7 @@
 // ctest-label: regional
 #include "TfrCfgTamrixK6.h"
 
+#include "FieldPlaces.h"
 #include "FixedEditorRig.h"
 #include "FixedFrames.h"
 #include "K6TestImage.h"
@@ -140,4 +141,13 @@ TEST(TfrCfgTamrixK6, TheRegistryMakesTheEditorForItsContentId)
 TEST(TfrCfgTamrixK6, AnEditOfOnlyTheAddressOrSecurityStringIsSeenOnLeaving)
 {
     ExpectAddressAndSecurityEditsSeenOnLeave<TRig>();
+}
+
+// Choosing a source moves no field: the SDI-12 rows keep their room above
+// Multiplier.
+TEST(TfrCfgTamrixK6, ChoosingASourceMovesNoField)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+    ExpectNoSourceMovesAField(rig.Frame.get());
 }

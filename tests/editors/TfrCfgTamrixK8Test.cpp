@@ -4,6 +4,7 @@
 // configurations saved and loaded through every file variant.
 #include "ImageBytes.h"
 #include "Clock.h"
+#include "FieldPlaces.h"
 #include "K8Dictionary.h"
 #include "K8Image.h"
 #include "Prompter.h"
@@ -3147,4 +3148,13 @@ TEST(TfrCfgTamrixK8, EachModelShowsItsOwnCapacitiesAndSystemFields)
         click(51);
         EXPECT_EQ(rig.Frame->VisibleTabs(), (QStringList{"tbsDIO", "tbsDO", "tbsDI"}));
     }
+}
+
+// Choosing a source moves no field: the SDI-12 and Modbus device rows share
+// one room under Source, the Scaling Calculator keeps its own.
+TEST(TfrCfgTamrixK8, ChoosingASourceMovesNoField)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->ClickNode(100));
+    ExpectNoSourceMovesAField(rig.Frame.get());
 }

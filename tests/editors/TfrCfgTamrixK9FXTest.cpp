@@ -2,6 +2,7 @@
 #include "TfrCfgTamrixK9FX.h"
 
 #include "CalculatorDriving.h"
+#include "FieldPlaces.h"
 #include "FixedEditorRig.h"
 #include "GridCellEditing.h"
 #include "K9FXTestImage.h"
@@ -1403,4 +1404,13 @@ TEST(TfrCfgTamrixK9FX, ImpossibleScheduleTimesAreToldInOneBoxAndNotAgainByARepor
     // The defaults said to be set are what the image now holds.
     EXPECT_EQ(Get16(rig.Working(), kPowerStart), 0);
     EXPECT_EQ(Get16(rig.Working(), 248), 0);
+}
+
+// Choosing a source moves no field: the SDI-12, range, derivation and
+// Scaling Calculator rows and the delta-logging rows keep their room.
+TEST(TfrCfgTamrixK9FX, ChoosingASourceMovesNoField)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+    ExpectNoSourceMovesAField(rig.Frame.get());
 }

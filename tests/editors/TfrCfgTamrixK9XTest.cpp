@@ -1,6 +1,7 @@
 // ctest-label: regional
 #include "TfrCfgTamrixK9X.h"
 
+#include "FieldPlaces.h"
 #include "FixedEditorRig.h"
 #include "ImageBytes.h"
 #include "SerialAddressEscape.h"
@@ -379,4 +380,13 @@ TEST(TfrCfgTamrixK9X, AClickOnAGroupOpensItsFirstChildUnlessItCollapsed)
         }
         EXPECT_EQ(rig.Frame->Pages()->CurrentPageId(), c.Shown);
     }
+}
+
+// Choosing a source moves no field, down or across: the SDI-12 rows keep
+// their room and their labels' width.
+TEST(TfrCfgTamrixK9X, ChoosingASourceMovesNoField)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+    ExpectNoSourceMovesAField(rig.Frame.get());
 }

@@ -4,5 +4,7 @@ class QWidget;
 
 // Gives every form-layout label under root that has a mnemonic ("&Name:")
 // and no buddy the field of its row as buddy, so the ampersand is a
-// shortcut to the field rather than text on the screen.
+// shortcut to the field rather than text on the screen. Where the field is a
+// box that takes no focus (a field with its unit, a row kept in its room),
+// the buddy is the first control in it.
 void GiveFormLabelsBuddies(QWidget* root);

@@ -6,6 +6,7 @@
 #include "ConfigHelpers.h"
 #include "ConfigImages.h"
 #include "ImageCodec.h"
+#include "KeptFormRows.h"
 #include "TImageBinder.h"
 #include "TPageTree.h"
 #include "Texts.h"
@@ -195,6 +196,9 @@ void TfrCfgBrellow::BuildPages()
     btnScalingWizard = Named(new QPushButton(QStringLiteral("&Scaling Calculator")), "btnScalingWizard");
     btnScalingWizard->setIcon(ScalingButtonIcon());
     form->addRow(btnScalingWizard);
+    // Shown for some sources only, these rows keep their room so that
+    // choosing a source moves no field below them.
+    KeepRowRoom({btnScalingWizard});
     auto* voice = Named(new QCheckBox(QStringLiteral("Enable for SMS")), "cbxVoiceEnable");
     voice->setToolTip(QStringLiteral("Determine whether to include this sensor in SMS"));
     form->addRow(voice);

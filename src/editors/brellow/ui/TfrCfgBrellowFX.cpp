@@ -7,6 +7,7 @@
 #include "ConfigImages.h"
 #include "GridLayouts.h"
 #include "ImageCodec.h"
+#include "KeptFormRows.h"
 #include "ModelPlans.h"
 #include "PdfWriter.h"
 #include "Prompter.h"
@@ -347,6 +348,9 @@ QWidget* TfrCfgBrellowFX::BuildSensor()
     lblAnalogueInputRange = Caption(QStringLiteral("&Range:"), "lblAnalogueInputRange");
     cboAnalogueInputRange = List("cboAnalogueInputRange");
     form->addRow(lblAnalogueInputRange, cboAnalogueInputRange);
+    // Shown for the analogue inputs only, their rows keep their room so that
+    // choosing a source moves no field below them.
+    KeepRowRoom({btnScalingWizard, cboAnalogueInputRange});
     edtUnits = Edit("edtUnits", QString(), 7);
     form->addRow(QStringLiteral("Units:"), edtUnits);
     form->addRow(QStringLiteral("&Format:"), List("cboDisplayFormat"));
@@ -384,6 +388,7 @@ QWidget* TfrCfgBrellowFX::BuildSensor()
     delta->addRow(QStringLiteral("Log if delta exceeds +/-"),
                   WithUnit(Edit("edtLogHysteresis"), QString(), "lblDeltaUnits"));
     form->addRow(gbxDeltaLogging);
+    KeepRowRoom({gbxDeltaLogging});
     auto* auxiliary = new QGroupBox(QStringLiteral(" Auxiliary Logging Control "));
     auto* auxRows = new QVBoxLayout(auxiliary);
     for (const auto& [name, caption] : {std::pair{"cbxLogMin", "Log Minimum"}, std::pair{"cbxLogMax", "Log Maximum"},

@@ -9,6 +9,7 @@
 #include "ConfigImages.h"
 #include "Prompter.h"
 #include "ImageCodec.h"
+#include "KeptFormRows.h"
 #include "QuendalFXImage.h"
 #include "TConfigFileStore.h"
 #include "TGuiPrompter.h"
@@ -166,6 +167,9 @@ void TfrCfgQuendalFX::BuildPages()
     form->addRow(QStringLiteral("&Format:"), Named(new QComboBox, "cboDisplayFormat"));
     cbxInputDebounce = Named(new QCheckBox(QStringLiteral("Input Debounce")), "cbxInputDebounce");
     form->addRow(cbxInputDebounce);
+    // Shown for some sources only, these rows keep their room so that
+    // choosing a source moves no field below them.
+    KeepRowRoom({btnScalingWizard, cbxInputDebounce});
     form->addRow(QStringLiteral("&Process Mode:"), Named(new QComboBox, "cboSensorProcessMode"));
     form->addRow(QStringLiteral("&Log Rate:"), Spin("spnNormalLogRate", 1440));
     auto* edtMultiplier = Edit("edtMultiplier", QStringLiteral("Scale factor to apply to calculate actual engineering units"));

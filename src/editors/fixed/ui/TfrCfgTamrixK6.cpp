@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "ConfigHelpers.h"
 #include "K6Image.h"
+#include "KeptFormRows.h"
 #include "Prompter.h"
 #include "TConfigFileStore.h"
 #include "TGuiPrompter.h"
@@ -200,6 +201,9 @@ void TfrCfgTamrixK6::BuildPages()
     form->addRow(lblSDI12Address, cboSDI12Address);
     form->addRow(lblSDI12Variable, cboSDI12Variable);
     FSDI12Controls = {lblSDI12Address, cboSDI12Address, lblSDI12Variable, cboSDI12Variable};
+    // Shown for some sources only, these rows keep their room so that
+    // choosing a source moves no field below them.
+    KeepRowRoom({cboSDI12Address, cboSDI12Variable});
     edtMultiplier = Edit("edtMultiplier");
     form->addRow(QStringLiteral("Multiplier:"), edtMultiplier);
     form->addRow(QStringLiteral("Offset:"), Edit("edtOffset"));

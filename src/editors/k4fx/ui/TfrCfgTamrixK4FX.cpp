@@ -9,6 +9,7 @@
 #include "K4FXImage.h"
 #include "K4FXReport.h"
 #include "K4FXRules.h"
+#include "KeptFormRows.h"
 #include "Prompter.h"
 #include "TImageBinder.h"
 #include "TLoggerProfile.h"
@@ -213,6 +214,9 @@ QWidget* TfrCfgTamrixK4FX::BuildSensorPages()
     form->addRow(lblSDI12Device, cboSDI12Device);
     form->addRow(lblSDI12Variable, cboSDI12Variable);
     FSDI12SensorControls = {lblSDI12Device, cboSDI12Device, lblSDI12Variable, cboSDI12Variable};
+    // Shown for some sources only, these rows keep their room so that
+    // choosing a source moves no field below them.
+    KeepRowRoom({cboSDI12Device, cboSDI12Variable});
     edtMultiplier = Edit("edtMultiplier", QStringLiteral("Scale factor to apply to calculate actual engineering units"));
     form->addRow(QStringLiteral("Multiplier:"), edtMultiplier);
     lblOffset = Caption("Offset:", "lblOffset");
@@ -252,6 +256,7 @@ QWidget* TfrCfgTamrixK4FX::BuildSensorPages()
     delta->addRow(QStringLiteral("First Routine Log (hour):"), Spin("spnFirstDeltaLogHour", 23));
     delta->addRow(QStringLiteral("Routine Log Rate:"), WithUnit(Spin("spnDeltaLogRate", 1440), Caption("mins")));
     form->addRow(gbxDeltaLogging);
+    KeepRowRoom({gbxDeltaLogging});
     auto* aux = new QGroupBox(QStringLiteral("Auxiliary Logging Control"));
     auto* auxRow = new QHBoxLayout(aux);
     for (const auto& [name, caption] :

@@ -31,6 +31,7 @@
 #include "TfrmScaleWizard.h"
 #include "ScaleCalculator.h"
 #include "ConfigImages.h"
+#include "KeptFormRows.h"
 #include "Texts.h"
 #include "texts/Cfgstr.h"
 
@@ -96,6 +97,12 @@ void TfrCfgTamrixK8::BuildSensorPages(const TPageAdder& add)
     scaling->setIcon(ScalingButtonIcon());
     scaling->setVisible(false);
     form->addRow(scaling);
+    // Shown for some sources only, these rows keep their room so that
+    // choosing a source moves no field below them; the SDI-12 and the Modbus
+    // device are never shown together and share theirs.
+    KeepRowRoom({cboSDI12Device, cboSDI12Variable, scaling});
+    ShareRowRoom(cboSDI12Device, cboSSIDevice);
+    ShareRowRoom(cboSDI12Variable, cboSSIVariable);
     connect(scaling, &QPushButton::clicked, this, [this] { RunScalingWizard(); });
     form->addRow(QStringLiteral("Calibration Offset:"), Edit("edtCalibOffset"));
     form->addRow(QStringLiteral("Reject Below:"), WithUnits(Edit("edtRejectLow"), "lblRejectLowUnits"));

@@ -1,5 +1,6 @@
 #include "K9PageKit.h"
 
+#include "KeptFormRows.h"
 #include "Texts.h"
 #include "texts/Cfgstr.h"
 
@@ -171,10 +172,13 @@ void ShowRow(QWidget* control, bool visible)
     if (!control)
         return;
     auto* form = control->parentWidget() ? qobject_cast<QFormLayout*>(control->parentWidget()->layout()) : nullptr;
-    if (form && form->indexOf(control) >= 0)
+    if (form && form->indexOf(control) >= 0) {
         form->setRowVisible(control, visible);
-    else
-        control->setVisible(visible);
+        return;
+    }
+    control->setVisible(visible);
+    if (QWidget* label = KeptRowLabel(control))
+        label->setVisible(visible);
 }
 
 QString FieldMessage(const QString& name)

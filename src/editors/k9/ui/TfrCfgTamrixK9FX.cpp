@@ -10,6 +10,7 @@
 #include "K9FXRules.h"
 #include "K9FXSendMask.h"
 #include "K9PageKit.h"
+#include "KeptFormRows.h"
 #include "LookupTable.h"
 #include "ModelPlans.h"
 #include "Prompter.h"
@@ -238,12 +239,20 @@ void TfrCfgTamrixK9FX::BuildPages()
     auto* btnScalingWizard = Named(new QPushButton(QStringLiteral("&Scaling Calculator")), "btnScalingWizard");
     btnScalingWizard->setIcon(ScalingButtonIcon());
     form->addRow(btnScalingWizard);
+    // Shown for some sources only, these rows keep their room so that
+    // choosing a source moves no field below them.
+    KeepRowRoom({cboSDI12Device, sensorGeneral->findChild<QWidget*>(QStringLiteral("cboSDI12Variable")),
+                 sensorGeneral->findChild<QWidget*>(QStringLiteral("cboAnalogueInputRange")),
+                 sensorGeneral->findChild<QWidget*>(QStringLiteral("rbtTable")), cboDerivationSourceSensor,
+                 btnScalingWizard});
     QWidget* sensorLogging =
         FieldPage("tbsSensorLogging", fields,
                   {"spnNormalLogRate", "spnAlarmLogRate", "spnSampleRate", "spnWarmUpTime", "edtRejectLow",
                    "edtRejectHigh", "edtCounterLimit", "edtLogHysteresis", "cbxLogMin", "cbxLogMax", "cbxLogDev",
                    "cbxLogFlow", "cbxLogCheckCount", "cbxLogMinMaxTimes", "cbxVoiceEnable", "cbxSMSEnable",
                    "spnFirstDeltaLogHour", "spnDeltaLogRate"});
+    KeepRowRoom({sensorLogging->findChild<QWidget*>(QStringLiteral("spnFirstDeltaLogHour")),
+                 sensorLogging->findChild<QWidget*>(QStringLiteral("spnDeltaLogRate"))});
     QWidget* linearisation = FieldPage("tbsSensorLinearisation", fields,
                                        QStringList{"cboLinearisation"} + Numbered("edtCoefficient%1", 0, 9));
     QTabWidget* sensor = Tabs("pgcSensor", {{sensorGeneral, Tr(Cfgstr::GeneralPre)},

@@ -6,6 +6,7 @@
 #include "ImageCodec.h"
 #include "K9PageKit.h"
 #include "K9XImage.h"
+#include "KeptFormRows.h"
 #include "LookupTable.h"
 #include "ModelPlans.h"
 #include "Prompter.h"
@@ -113,6 +114,10 @@ void TfrCfgTamrixK9X::BuildPages()
     btnScalingWizard = Named(new QPushButton(QStringLiteral("&Scaling Calculator")), "btnScalingWizard");
     btnScalingWizard->setIcon(ScalingButtonIcon());
     form->addRow(btnScalingWizard);
+    // Shown for some sources only, these rows keep their room so that
+    // choosing a source moves no field, across or down.
+    KeepRowRoom({sensorGeneral->findChild<QWidget*>(QStringLiteral("cboSDI12Address")),
+                 sensorGeneral->findChild<QWidget*>(QStringLiteral("cboSDI12Variable")), btnScalingWizard});
     QWidget* sensorLogging = FieldPage("tbsSensorLogging", fields,
                                        {"spnLogRate", "spnLogMult", "edtRejectLow", "edtRejectHigh",
                                         "edtLogHysteresis", "cbxLogMin", "cbxLogMax", "cbxLogDev", "cbxLogFlow",

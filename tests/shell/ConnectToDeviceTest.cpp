@@ -1453,21 +1453,44 @@ TEST_F(ConnectToDeviceTest, AnEditorThatLostItsLinkReconnectsInPlaceAndSendsTheK
 }
 
 // The logger takes the whole send and then the link drops: the window says
-// both that the configuration was sent and that the connection was lost.
+// both that the configuration was sent and that the connection was lost,
+// whether the logger closes the link or the editor's keep-alive finds it
+// gone.
 TEST_F(ConnectToDeviceTest, ASendThatCompletedBeforeTheLinkDroppedSaysBoth)
 {
-    TSimRig rig(FClock, 13, 1);
-    ASSERT_NO_FATAL_FAILURE(OpenK9FXEditor(rig));
-    TfrmMain& window = *FWindow;
-    ASSERT_NO_FATAL_FAILURE(TypeSiteName(QStringLiteral("Weir 9")));
-    FPrompter.Clear();
-    ASSERT_TRUE(window.ExecuteAction(211));
-    ASSERT_EQ(window.Status()->Message(), QStringLiteral("Configuration sent successfully"));
+    const struct {
+        const char* Name;
+        bool KeepAlive;
+    } cases[] = {{"the logger closes the link", false}, {"the keep-alive's clock read meets a logger gone", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSimRig rig(FClock, 13, 1);
+        ASSERT_NO_FATAL_FAILURE(OpenK9FXEditor(rig));
+        TfrmMain& window = *FWindow;
+        ASSERT_NO_FATAL_FAILURE(TypeSiteName(QStringLiteral("Weir 9")));
+        FPrompter.Clear();
+        ASSERT_TRUE(window.ExecuteAction(211));
+        ASSERT_EQ(window.Status()->Message(), QStringLiteral("Configuration sent successfully"));
 
-    rig.DropConnection();
-    ASSERT_EQ(WaitUntil(FClock, 5000, 10, [&] { return !window.LoggerComms->Connected(); }), TWaitResult::Done);
-    ASSERT_EQ(FPrompter.Messages().size(), 1) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
-    EXPECT_TRUE(FPrompter.Messages().first().contains(QStringLiteral("connection to the device was lost")));
-    EXPECT_EQ(window.Status()->Message(), QStringLiteral("Configuration sent successfully"));
-    EXPECT_EQ(window.Status()->ConnectionText(), QStringLiteral("Disconnected"));
+        if (c.KeepAlive) {
+            // The logger goes at the next request, the keep-alive's.
+            rig.Logger.Faults.DropAfter = rig.Logger.Counters.Requests;
+            QTimer* keepAlive = nullptr;
+            for (QTimer* timer : window.ContentFrame->findChildren<QTimer*>())
+                if (timer->interval() == 20000)
+                    keepAlive = timer;
+            ASSERT_NE(keepAlive, nullptr);
+            keepAlive->start(0);
+        } else {
+            rig.DropConnection();
+        }
+        ASSERT_EQ(WaitUntil(FClock, 5000, 10, [&] { return !window.LoggerComms->Connected(); }), TWaitResult::Done);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(FPrompter.Messages().size(), 1) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+        EXPECT_TRUE(FPrompter.Messages().first().contains(QStringLiteral("connection to the device was lost")));
+        EXPECT_EQ(window.Status()->Message(), QStringLiteral("Configuration sent successfully"));
+        EXPECT_EQ(window.Status()->ConnectionText(), QStringLiteral("Disconnected"));
+        EXPECT_EQ(rig.Device.RegisterImage(3000, 4).left(7), QByteArray("Weir 9\0", 7));
+        FWindow.reset();
+    }
 }

@@ -1494,3 +1494,58 @@ TEST_F(ConnectToDeviceTest, ASendThatCompletedBeforeTheLinkDroppedSaysBoth)
         FWindow.reset();
     }
 }
+
+// Connect from an editor whose link was lost calls the logger again under
+// the editor. While it waits for a logger that does not answer, Disconnect,
+// another view and closing the window are refused as during any command: the
+// device object it calls stays, and the editor keeps the edits.
+TEST_F(ConnectToDeviceTest, AReconnectionInPlaceHoldsTheWindowWhileItWaits)
+{
+    const struct {
+        const char* Name;
+        int Tag; // 0: the window's close box
+    } presses[] = {{"Disconnect", 112}, {"another view", 121}, {"close", 0}};
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.Name);
+        TSimRig rig(FClock, 13, 1);
+        ASSERT_NO_FATAL_FAILURE(OpenK9FXEditor(rig));
+        TfrmMain& window = *FWindow;
+        TfrContentFrame* editor = window.ContentFrame;
+        ASSERT_NO_FATAL_FAILURE(TypeSiteName(QStringLiteral("Weir 9")));
+        rig.Logger.Faults.DropAfter = rig.Logger.Counters.Requests;
+        FPrompter.QueueResult(TModalResult::No);
+        ASSERT_TRUE(window.ExecuteAction(211));
+        ASSERT_FALSE(window.LoggerComms && window.LoggerComms->Connected());
+
+        rig.Logger.Faults = TSimFaults{};
+        rig.Logger.Faults.Silent = true;
+        bool pressed = false;
+        bool running = false;
+        bool taken = false;
+        const TLoggerCommunication* calling = window.LoggerComms.get();
+        QTimer::singleShot(0, &window, [&] {
+            pressed = true;
+            running = window.CommandRunning();
+            if (p.Tag == 0) {
+                taken = window.close();
+                return;
+            }
+            QAction* action = window.Action(p.Tag);
+            window.ActionUpdate(*action);
+            taken = action->isEnabled();
+            action->trigger();
+        });
+        FPrompter.Clear();
+        ASSERT_TRUE(window.ExecuteAction(113));
+        ASSERT_TRUE(pressed) << "the press came while the logger was called";
+        EXPECT_TRUE(running) << "the reconnection held the window's busy mark";
+        EXPECT_FALSE(taken);
+        EXPECT_EQ(window.LoggerComms.get(), calling) << "the device object stayed under the call";
+        EXPECT_EQ(window.ContentFrame, editor);
+        ASSERT_NE(SiteName(), nullptr);
+        EXPECT_EQ(SiteName()->text(), QStringLiteral("Weir 9"));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(window.CommandRunning());
+        FWindow.reset();
+    }
+}

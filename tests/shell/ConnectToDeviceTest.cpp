@@ -192,6 +192,17 @@ protected:
         QTest::keyClicks(edit, text);
     }
 
+    // The send fails at its first block, the logger dropping the link, and
+    // the user declines the offered reconnection.
+    void FailSendAndDecline(TSimRig& rig)
+    {
+        rig.Logger.Faults.DropAfter = rig.Logger.Counters.Requests;
+        FPrompter.Clear();
+        FPrompter.QueueResult(TModalResult::No);
+        ASSERT_TRUE(FWindow->ExecuteAction(211));
+        ASSERT_FALSE(FWindow->LoggerComms && FWindow->LoggerComms->Connected());
+    }
+
     static constexpr int kK9FXEditor = 16;
     QList<int> FOverviewActions;
 };
@@ -1412,10 +1423,7 @@ TEST_F(ConnectToDeviceTest, AnEditorThatLostItsLinkReconnectsInPlaceAndSendsTheK
     TfrContentFrame* editor = window.ContentFrame;
     ASSERT_NO_FATAL_FAILURE(TypeSiteName(QStringLiteral("Weir 9")));
 
-    rig.Logger.Faults.DropAfter = rig.Logger.Counters.Requests;
-    FPrompter.Clear();
-    FPrompter.QueueResult(TModalResult::No);
-    ASSERT_TRUE(window.ExecuteAction(211));
+    ASSERT_NO_FATAL_FAILURE(FailSendAndDecline(rig));
     ASSERT_FALSE(FPrompter.Messages().isEmpty());
     EXPECT_TRUE(FPrompter.Messages().first().startsWith(
         QStringLiteral("The configuration was not sent: the device did not confirm it.")))
@@ -1512,10 +1520,7 @@ TEST_F(ConnectToDeviceTest, AReconnectionInPlaceHoldsTheWindowWhileItWaits)
         TfrmMain& window = *FWindow;
         TfrContentFrame* editor = window.ContentFrame;
         ASSERT_NO_FATAL_FAILURE(TypeSiteName(QStringLiteral("Weir 9")));
-        rig.Logger.Faults.DropAfter = rig.Logger.Counters.Requests;
-        FPrompter.QueueResult(TModalResult::No);
-        ASSERT_TRUE(window.ExecuteAction(211));
-        ASSERT_FALSE(window.LoggerComms && window.LoggerComms->Connected());
+        ASSERT_NO_FATAL_FAILURE(FailSendAndDecline(rig));
 
         rig.Logger.Faults = TSimFaults{};
         rig.Logger.Faults.Silent = true;

@@ -32,6 +32,8 @@
 #include "SerialPortList.h"
 #include "TLoggerCommunication.h"
 #include "TIniFile.h"
+#include "K8Image.h"
+#include "K8SimConfig.h"
 #include "TLoggerProfile.h"
 #include "TProfileCatalogue.h"
 #include "TMainStatusBar.h"
@@ -1553,4 +1555,39 @@ TEST_F(ConnectToDeviceTest, AReconnectionInPlaceHoldsTheWindowWhileItWaits)
         EXPECT_FALSE(window.CommandRunning());
         FWindow.reset();
     }
+}
+
+// On a K8 the send says "Configuration sent successfully" in its own box;
+// when the logger then drops the link the window offers to reconnect, naming
+// the connection: the user has read both.
+TEST_F(ConnectToDeviceTest, AK8SendThatCompletedBeforeTheLinkDroppedSaysBoth)
+{
+    constexpr quint32 kConfigId = 1'760'000'000u;
+    QByteArray held(kK8ImageSize, '\0');
+    held.replace(14, 9, "Upper Dam"); // site name, parameter id 8
+    held[58] = 1;                     // comms address
+    K8WriteU32(held, kK8StampOffset, kConfigId);
+    TSimRig rig(FClock, 17, 1);
+    HoldK8Configuration(rig.Device, held, kConfigId);
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+    TfrmMain& window = *FWindow;
+    ASSERT_TRUE(window.ExecuteAction(201));
+    ASSERT_NE(window.ContentFrame, nullptr);
+    ASSERT_EQ(window.ContentFrame->ContentId, 27);
+    ASSERT_NO_FATAL_FAILURE(TypeSiteName(QStringLiteral("Lower Weir")));
+    FPrompter.Clear();
+    ASSERT_TRUE(window.ExecuteAction(211));
+    ASSERT_EQ(FPrompter.Messages(), QStringList{QStringLiteral("Configuration sent successfully")});
+    EXPECT_TRUE(rig.Device.K8Parameters[8].startsWith("Lower Weir"));
+
+    FPrompter.QueueResult(TModalResult::Cancel);
+    rig.DropConnection();
+    ASSERT_EQ(WaitUntil(FClock, 5000, 10, [&] { return !window.LoggerComms->Connected(); }), TWaitResult::Done);
+    QCoreApplication::processEvents();
+    const QStringList messages = FPrompter.Messages();
+    ASSERT_EQ(messages.size(), 2) << qPrintable(messages.join(QLatin1Char('\n')));
+    EXPECT_EQ(messages.at(1), QStringLiteral("Unable to communicate with the Tamrix K8 over TCP to 127.0.0.1. "
+                                             "Check the connection settings and that the device is powered."));
+    EXPECT_EQ(window.Status()->ConnectionText(), QStringLiteral("Disconnected"));
+    EXPECT_EQ(window.ContentFrame->ContentId, 27) << "the editor stays";
 }

@@ -20,13 +20,12 @@
 #include <vector>
 
 #include "Globals.h"
-#include "K8Dictionary.h"
 #include "K8Image.h"
+#include "K8SimConfig.h"
 #include "Registry.h"
 #include "ShellWindowTest.h"
 #include "TLoggerCommunication.h"
 #include "TMainStatusBar.h"
-#include "TSimModels.h"
 #include "TSimRig.h"
 #include "TVanteloConfig.h"
 #include "TestSupport.h"
@@ -133,12 +132,7 @@ TEST_F(EncryptionChoiceK8Test, PreferencesOkKeepsTheChoiceAndTheEditorShowsWhatT
         }
 
         TSimRig rig(FClock, 17, 1);
-        std::vector<TSimDeltaField> fields;
-        for (int i = 0; i < kK8ParameterCount; ++i) {
-            const TK8Field f = *K8FieldAt(i);
-            fields.push_back({f.Id, f.Offset, f.Size, f.Kind == TK8Kind::Text});
-        }
-        InstallDeltaWindow(rig.Device, EncodeSimDeltaBlocks(K8Held(), fields, kK8TransferBlockSize), kConfigId);
+        HoldK8Configuration(rig.Device, K8Held(), kConfigId);
         const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
         StoreProfile(Tcp(link.Port));
 

@@ -39,6 +39,7 @@ if(NOT fileCount EQUAL testCount)
     foreach(test IN LISTS tests)
         set_tests_properties("${test}" PROPERTIES LABELS "${label};regional")
     endforeach()
+    cmake_policy(POP)
     return()
 endif()
 # Compared by file name: the compiler may have been given a relative path.

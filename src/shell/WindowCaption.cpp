@@ -18,7 +18,7 @@ QString ModelSuffix(int loggerType)
     case 16:
     case 19: return QStringLiteral(" (Brellow GT)");
     case 17: return QStringLiteral(" (Tamrix K8)");
-    case 18: return QStringLiteral(" (Tamrix PD)");
+    case 18: return QStringLiteral(" (Tamrix Pindrel)");
     default: return {};
     }
 }

@@ -32,6 +32,8 @@
 #include "SerialPortList.h"
 #include "TLoggerCommunication.h"
 #include "TIniFile.h"
+#include "K8Image.h"
+#include "K8SimConfig.h"
 #include "TLoggerProfile.h"
 #include "TProfileCatalogue.h"
 #include "TMainStatusBar.h"
@@ -190,6 +192,17 @@ protected:
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClicks(edit, text);
+    }
+
+    // The send fails at its first block, the logger dropping the link, and
+    // the user declines the offered reconnection.
+    void FailSendAndDecline(TSimRig& rig)
+    {
+        rig.Logger.Faults.DropAfter = rig.Logger.Counters.Requests;
+        FPrompter.Clear();
+        FPrompter.QueueResult(TModalResult::No);
+        ASSERT_TRUE(FWindow->ExecuteAction(211));
+        ASSERT_FALSE(FWindow->LoggerComms && FWindow->LoggerComms->Connected());
     }
 
     static constexpr int kK9FXEditor = 16;
@@ -1412,10 +1425,7 @@ TEST_F(ConnectToDeviceTest, AnEditorThatLostItsLinkReconnectsInPlaceAndSendsTheK
     TfrContentFrame* editor = window.ContentFrame;
     ASSERT_NO_FATAL_FAILURE(TypeSiteName(QStringLiteral("Weir 9")));
 
-    rig.Logger.Faults.DropAfter = rig.Logger.Counters.Requests;
-    FPrompter.Clear();
-    FPrompter.QueueResult(TModalResult::No);
-    ASSERT_TRUE(window.ExecuteAction(211));
+    ASSERT_NO_FATAL_FAILURE(FailSendAndDecline(rig));
     ASSERT_FALSE(FPrompter.Messages().isEmpty());
     EXPECT_TRUE(FPrompter.Messages().first().startsWith(
         QStringLiteral("The configuration was not sent: the device did not confirm it.")))
@@ -1453,21 +1463,131 @@ TEST_F(ConnectToDeviceTest, AnEditorThatLostItsLinkReconnectsInPlaceAndSendsTheK
 }
 
 // The logger takes the whole send and then the link drops: the window says
-// both that the configuration was sent and that the connection was lost.
+// both that the configuration was sent and that the connection was lost,
+// whether the logger closes the link or the editor's keep-alive finds it
+// gone.
 TEST_F(ConnectToDeviceTest, ASendThatCompletedBeforeTheLinkDroppedSaysBoth)
 {
-    TSimRig rig(FClock, 13, 1);
-    ASSERT_NO_FATAL_FAILURE(OpenK9FXEditor(rig));
+    const struct {
+        const char* Name;
+        bool KeepAlive;
+    } cases[] = {{"the logger closes the link", false}, {"the keep-alive's clock read meets a logger gone", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSimRig rig(FClock, 13, 1);
+        ASSERT_NO_FATAL_FAILURE(OpenK9FXEditor(rig));
+        TfrmMain& window = *FWindow;
+        ASSERT_NO_FATAL_FAILURE(TypeSiteName(QStringLiteral("Weir 9")));
+        FPrompter.Clear();
+        ASSERT_TRUE(window.ExecuteAction(211));
+        ASSERT_EQ(window.Status()->Message(), QStringLiteral("Configuration sent successfully"));
+
+        if (c.KeepAlive) {
+            // The logger goes at the next request, the keep-alive's.
+            rig.Logger.Faults.DropAfter = rig.Logger.Counters.Requests;
+            QTimer* keepAlive = nullptr;
+            for (QTimer* timer : window.ContentFrame->findChildren<QTimer*>())
+                if (timer->interval() == 20000)
+                    keepAlive = timer;
+            ASSERT_NE(keepAlive, nullptr);
+            keepAlive->start(0);
+        } else {
+            rig.DropConnection();
+        }
+        ASSERT_EQ(WaitUntil(FClock, 5000, 10, [&] { return !window.LoggerComms->Connected(); }), TWaitResult::Done);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(FPrompter.Messages().size(), 1) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+        EXPECT_TRUE(FPrompter.Messages().first().contains(QStringLiteral("connection to the device was lost")));
+        EXPECT_EQ(window.Status()->Message(), QStringLiteral("Configuration sent successfully"));
+        EXPECT_EQ(window.Status()->ConnectionText(), QStringLiteral("Disconnected"));
+        EXPECT_EQ(rig.Device.RegisterImage(3000, 4).left(7), QByteArray("Weir 9\0", 7));
+        FWindow.reset();
+    }
+}
+
+// Connect from an editor whose link was lost calls the logger again under
+// the editor. While it waits for a logger that does not answer, Disconnect,
+// another view and closing the window are refused as during any command: the
+// device object it calls stays, and the editor keeps the edits.
+TEST_F(ConnectToDeviceTest, AReconnectionInPlaceHoldsTheWindowWhileItWaits)
+{
+    const struct {
+        const char* Name;
+        int Tag; // 0: the window's close box
+    } presses[] = {{"Disconnect", 112}, {"another view", 121}, {"close", 0}};
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.Name);
+        TSimRig rig(FClock, 13, 1);
+        ASSERT_NO_FATAL_FAILURE(OpenK9FXEditor(rig));
+        TfrmMain& window = *FWindow;
+        TfrContentFrame* editor = window.ContentFrame;
+        ASSERT_NO_FATAL_FAILURE(TypeSiteName(QStringLiteral("Weir 9")));
+        ASSERT_NO_FATAL_FAILURE(FailSendAndDecline(rig));
+
+        rig.Logger.Faults = TSimFaults{};
+        rig.Logger.Faults.Silent = true;
+        bool pressed = false;
+        bool running = false;
+        bool taken = false;
+        const TLoggerCommunication* calling = window.LoggerComms.get();
+        QTimer::singleShot(0, &window, [&] {
+            pressed = true;
+            running = window.CommandRunning();
+            if (p.Tag == 0) {
+                taken = window.close();
+                return;
+            }
+            QAction* action = window.Action(p.Tag);
+            window.ActionUpdate(*action);
+            taken = action->isEnabled();
+            action->trigger();
+        });
+        FPrompter.Clear();
+        ASSERT_TRUE(window.ExecuteAction(113));
+        ASSERT_TRUE(pressed) << "the press came while the logger was called";
+        EXPECT_TRUE(running) << "the reconnection held the window's busy mark";
+        EXPECT_FALSE(taken);
+        EXPECT_EQ(window.LoggerComms.get(), calling) << "the device object stayed under the call";
+        EXPECT_EQ(window.ContentFrame, editor);
+        ASSERT_NE(SiteName(), nullptr);
+        EXPECT_EQ(SiteName()->text(), QStringLiteral("Weir 9"));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(window.CommandRunning());
+        FWindow.reset();
+    }
+}
+
+// On a K8 the send says "Configuration sent successfully" in its own box;
+// when the logger then drops the link the window offers to reconnect, naming
+// the connection: the user has read both.
+TEST_F(ConnectToDeviceTest, AK8SendThatCompletedBeforeTheLinkDroppedSaysBoth)
+{
+    constexpr quint32 kConfigId = 1'760'000'000u;
+    QByteArray held(kK8ImageSize, '\0');
+    held.replace(14, 9, "Upper Dam"); // site name, parameter id 8
+    held[58] = 1;                     // comms address
+    K8WriteU32(held, kK8StampOffset, kConfigId);
+    TSimRig rig(FClock, 17, 1);
+    HoldK8Configuration(rig.Device, held, kConfigId);
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
     TfrmMain& window = *FWindow;
-    ASSERT_NO_FATAL_FAILURE(TypeSiteName(QStringLiteral("Weir 9")));
+    ASSERT_TRUE(window.ExecuteAction(201));
+    ASSERT_NE(window.ContentFrame, nullptr);
+    ASSERT_EQ(window.ContentFrame->ContentId, 27);
+    ASSERT_NO_FATAL_FAILURE(TypeSiteName(QStringLiteral("Lower Weir")));
     FPrompter.Clear();
     ASSERT_TRUE(window.ExecuteAction(211));
-    ASSERT_EQ(window.Status()->Message(), QStringLiteral("Configuration sent successfully"));
+    ASSERT_EQ(FPrompter.Messages(), QStringList{QStringLiteral("Configuration sent successfully")});
+    EXPECT_TRUE(rig.Device.K8Parameters[8].startsWith("Lower Weir"));
 
+    FPrompter.QueueResult(TModalResult::Cancel);
     rig.DropConnection();
     ASSERT_EQ(WaitUntil(FClock, 5000, 10, [&] { return !window.LoggerComms->Connected(); }), TWaitResult::Done);
-    ASSERT_EQ(FPrompter.Messages().size(), 1) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
-    EXPECT_TRUE(FPrompter.Messages().first().contains(QStringLiteral("connection to the device was lost")));
-    EXPECT_EQ(window.Status()->Message(), QStringLiteral("Configuration sent successfully"));
+    QCoreApplication::processEvents();
+    const QStringList messages = FPrompter.Messages();
+    ASSERT_EQ(messages.size(), 2) << qPrintable(messages.join(QLatin1Char('\n')));
+    EXPECT_EQ(messages.at(1), QStringLiteral("Unable to communicate with the Tamrix K8 over TCP to 127.0.0.1. "
+                                             "Check the connection settings and that the device is powered."));
     EXPECT_EQ(window.Status()->ConnectionText(), QStringLiteral("Disconnected"));
+    EXPECT_EQ(window.ContentFrame->ContentId, 27) << "the editor stays";
 }

@@ -51,7 +51,7 @@ TEST(WindowCaption, CaptionTable)
         {"Quendal FX", Profile(QStringLiteral("Q"), QStringLiteral("1"), 15),
          "Vantelo 3 - Torvesk Solutions - Q (Quendal FX)"},
         {"K8", Profile(QStringLiteral("K"), QStringLiteral("1"), 17), "Vantelo 3 - Torvesk Solutions - K (Tamrix K8)"},
-        {"Pindrel", Profile(QStringLiteral("P"), QStringLiteral("1"), 18), "Vantelo 3 - Torvesk Solutions - P (Tamrix PD)"},
+        {"Pindrel", Profile(QStringLiteral("P"), QStringLiteral("1"), 18), "Vantelo 3 - Torvesk Solutions - P (Tamrix Pindrel)"},
         {"Brellow GT 4G", Profile(QStringLiteral("G"), QStringLiteral("1"), 19),
          "Vantelo 3 - Torvesk Solutions - G (Brellow GT)"},
         {"TCP client with object", tcp, "Vantelo 3 - Torvesk Solutions - River (Tamrix K9X) - 192.0.2.7"},

@@ -259,10 +259,16 @@ void InstallDeltaWindow(TSimDevice& d, std::vector<QByteArray> blocks, std::uint
         if (start == 58 && count == 0)
             window->Next = 0;
     };
-    d.OnRegistersRead = [window](quint16 start, int count) -> std::optional<QByteArray> {
+    // What a commit applied is read back after the configuration the window
+    // began with, so a later read sees the logger's configuration as it is.
+    d.OnRegistersRead = [window, &d](quint16 start, int count) -> std::optional<QByteArray> {
         if (start != 58)
             return std::nullopt;
-        QByteArray b = window->Next < window->Blocks.size() ? window->Blocks[window->Next++] : QByteArray();
+        const size_t held = window->Blocks.size();
+        const size_t at = window->Next++;
+        QByteArray b = at < held                                     ? window->Blocks[at]
+                       : at - held < d.K8CommittedBlocks.size() ? d.K8CommittedBlocks[at - held]
+                                                                     : QByteArray();
         b = b.left(2 * count);
         b.append(QByteArray(2 * count - b.size(), '\0'));
         return b;

@@ -67,7 +67,8 @@ struct TSimDeltaField {
 [[nodiscard]] std::vector<QByteArray> EncodeSimDeltaBlocks(const QByteArray& image,
                                                           const std::vector<TSimDeltaField>& fields, int blockSize);
 // Register 58 as a window: an empty write there rewinds, each read gives the
-// next block (zeros past the last). configId goes to registers 59-60.
+// next block, then the blocks commits applied since, in order (zeros past the
+// last). configId goes to registers 59-60.
 void InstallDeltaWindow(TSimDevice& device, std::vector<QByteArray> blocks, std::uint32_t configId);
 
 // The Brellow GT configuration text (CfgStart and 23 lines) and the

@@ -344,6 +344,9 @@ bool TfrmMain::ReconnectInPlace()
     if (!LoggerProfile)
         return false;
     PrepareComms();
+    // The call waits on the logger: until it ends nothing may take the
+    // device object or the editor away under it.
+    std::optional<TWindowHold> hold(std::in_place, *this);
     ShowAbortBar(true);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     SetStatus(this, Tr(Mainstrings::Connecting), false, false, false);
@@ -352,6 +355,7 @@ bool TfrmMain::ReconnectInPlace()
     // terminal is no way to send a configuration.
     const bool connected = LoggerComms->Connect(true, msg) && LoggerComms->Connected() &&
                            msg != QLatin1String("TERMINAL");
+    hold.reset();
     QGuiApplication::restoreOverrideCursor();
     const bool aborted = Globals().AbortOperation;
     ShowAbortBar(false);

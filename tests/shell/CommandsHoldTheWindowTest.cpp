@@ -422,7 +422,9 @@ TEST_F(CommandsHoldTheWindowTest, APressWhileADeviceCommandWaitsIsRefusedAndTheW
             if (dialog && dialog->CommsLost)
                 dialog->btnCancel->click();
         });
-        FDialogHand->start(0);
+        // Not at every pass of the event loop: the waits of the command
+        // would spin on it in real time.
+        FDialogHand->start(20);
         return [&w] {
             ASSERT_NE(w.ContentFrame, nullptr);
             auto* scan = w.ContentFrame->findChild<QPushButton*>(QStringLiteral("btnSDI12Scan"));

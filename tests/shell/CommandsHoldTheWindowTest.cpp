@@ -233,6 +233,12 @@ protected:
     std::unique_ptr<TSimSdi12Scan> FScan;
     std::unique_ptr<QTimer> FDialogHand;
 
+    // The table of commands against the device in three parts, each a test:
+    // the configuration editors' Retrieve and Send, their Reset Device and
+    // bus scan, and all the others.
+    enum class TRows { Others, EditorTransfers, EditorResets };
+    void RunTable(TRows rows);
+
     TfrProgramDevice* ProgramsScreen()
     {
         EXPECT_TRUE(FWindow->ExecuteAction(kLoggerProgram));
@@ -265,7 +271,9 @@ std::function<void()> Tag(TfrmMain& w, int tag)
 
 } // namespace
 
-TEST_F(CommandsHoldTheWindowTest, APressWhileADeviceCommandWaitsIsRefusedAndTheWindowWorksAfterwards)
+namespace {
+
+void CommandsHoldTheWindowTest::RunTable(TRows rows)
 {
     // The screen's program commands as its ribbon buttons hand them over;
     // whether Start or Stop is offered follows the banks' state, which the
@@ -521,6 +529,12 @@ TEST_F(CommandsHoldTheWindowTest, APressWhileADeviceCommandWaitsIsRefusedAndTheW
         {"Clear Logs", 17, window(135)},
     };
     for (const TCommandCase& c : commands) {
+        const std::string_view name(c.Name);
+        const TRows part = name.find(" editor: ") == std::string_view::npos ? TRows::Others
+                           : name.ends_with(" Config")                      ? TRows::EditorTransfers
+                                                                            : TRows::EditorResets;
+        if (part != rows)
+            continue;
         for (const TPressCase& p : kPresses) {
             SCOPED_TRACE(std::string(c.Name) + " / " + p.Name);
             TSimRig rig(FClock, c.LoggerType, 1);
@@ -545,6 +559,23 @@ TEST_F(CommandsHoldTheWindowTest, APressWhileADeviceCommandWaitsIsRefusedAndTheW
             FScan.reset();
         }
     }
+}
+
+} // namespace
+
+TEST_F(CommandsHoldTheWindowTest, APressWhileADeviceCommandWaitsIsRefusedAndTheWindowWorksAfterwards)
+{
+    RunTable(TRows::Others);
+}
+
+TEST_F(CommandsHoldTheWindowTest, APressWhileAnEditorCommandWaitsIsRefusedAndTheWindowWorksAfterwards)
+{
+    RunTable(TRows::EditorTransfers);
+}
+
+TEST_F(CommandsHoldTheWindowTest, APressWhileAnEditorResetsOrScansIsRefusedAndTheWindowWorksAfterwards)
+{
+    RunTable(TRows::EditorResets);
 }
 
 // The update checks of the Programs screen wait on the server, not the

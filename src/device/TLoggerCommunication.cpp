@@ -137,14 +137,20 @@ int TLoggerCommunication::InitialiseInterface(TLoggerProfile& profile, std::uniq
     return 1;
 }
 
-bool TLoggerCommunication::WaitForCallIn()
+bool TLoggerCommunication::WaitForCallIn(QString& reason)
 {
     QString dots;
+    const qint64 start = FClock.ElapsedMs();
+    const int limitMs = std::clamp(CallInLimitMs, kCallInPollMs, kCallInLimitMs);
     for (int poll = 0;; ++poll) {
         if (FLink->IsConnected())
             return true;
         if (!FLink->IsOpen() || Aborted())
             return false;
+        if (FClock.ElapsedMs() - start >= limitMs) {
+            reason = QStringLiteral("No logger called in within %1 minutes.").arg((limitMs + 59999) / 60000);
+            return false;
+        }
         if (poll % 5 == 0) {
             if (poll % 50 == 0)
                 dots.clear();
@@ -171,7 +177,7 @@ bool TLoggerCommunication::Connect(bool checkType, QString& reason)
     }
     FConnected = true;
     const bool tcpServer = dynamic_cast<TPmTcpServerInterfaceVantelo*>(FLink.get()) != nullptr;
-    if (tcpServer && !WaitForCallIn()) {
+    if (tcpServer && !WaitForCallIn(reason)) {
         Disconnect();
         return false;
     }

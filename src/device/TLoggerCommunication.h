@@ -71,6 +71,10 @@ public:
     TNotifyCallback OnNotify;
     // The operation abort flag (the shell's Abort button); polled at every wait step.
     std::function<bool()> AbortCheck;
+    // How long a TCP server link waits for its logger to call in: an hour,
+    // so that an unattended run whose logger never calls ends.
+    static constexpr int kCallInLimitMs = 60 * 60 * 1000;
+    int CallInLimitMs = kCallInLimitMs;
     // The data storage root, ending with a separator: the connection log lives here.
     QString BaseFolder;
     // The first command-line parameter, written into every connection-log line.
@@ -324,7 +328,9 @@ protected:
 private:
     void DropLink();
     void LinkDropped();
-    [[nodiscard]] bool WaitForCallIn();
+    // True once a logger has called in; otherwise reason says why not
+    // (empty after an abort or a closed listening socket).
+    [[nodiscard]] bool WaitForCallIn(QString& reason);
     [[nodiscard]] TResultCode ReadPlanConfig(const TImagePlan& plan);
     [[nodiscard]] TResultCode SendGTSoftware(const QString& path);
     // Waits cycles x cycleMs on the clock, showing text and " .." with one

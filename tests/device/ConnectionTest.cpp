@@ -47,6 +47,26 @@ TEST(Connect, TcpServerWaitEndsOnAbortWithTheLinkClosed)
     EXPECT_EQ(dots[9], QStringLiteral(".........."));
 }
 
+// A logger that never calls in ends the wait at its limit (an unattended
+// run has nobody to press Abort), with the reason, the link closed.
+TEST(Connect, TcpServerWaitEndsAtItsLimitWithTheReason)
+{
+    TDeviceRig rig(13, TSimTransport::TcpServer);
+    rig.Comms.OnStatus = [&](TLoggerCommunication&, const QString& text, bool, bool, bool) { rig.Texts << text; };
+    rig.Comms.CallInLimitMs = 2 * 60 * 1000;
+    rig.Comms.InitialiseInterface(rig.Profile);
+    const qint64 start = rig.Clock.ElapsedMs();
+    QString reason;
+    EXPECT_FALSE(rig.Comms.Connect(true, reason));
+    EXPECT_EQ(reason, QStringLiteral("No logger called in within 2 minutes."));
+    EXPECT_FALSE(rig.Comms.Connected());
+    EXPECT_FALSE(rig.Comms.Link()->IsOpen());
+    EXPECT_GE(rig.Clock.ElapsedMs() - start, 2 * 60 * 1000);
+    EXPECT_LT(rig.Clock.ElapsedMs() - start, 3 * 60 * 1000) << "on the manual clock: the limit, not the hour";
+    EXPECT_TRUE(rig.Texts.contains(QStringLiteral("Waiting for Logger to connect .")));
+    EXPECT_TRUE(rig.Prompter.Calls().empty());
+}
+
 TEST(Connect, FailuresAndTheTerminalOffer)
 {
     struct TCase {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QCoreApplication>
@@ -24,6 +25,13 @@
 #include <string_view>
 
 #include "../config/models/K4TestImage.h"
+#include "../config/models/QuendalFXTestImage.h"
+#include "CalibrationBlock.h"
+#include "ManufacturingDbSettings.h"
+#include "TManufacturingDb.h"
+#include "TSimSdi12Scan.h"
+#include "TfrServiceLog.h"
+#include "TfrmSDI12ScanResults.h"
 #include "../tools/WavFixture.h"
 #include "Globals.h"
 #include "TfrAudioConfig.h"
@@ -49,6 +57,10 @@ constexpr int kData = 122;
 constexpr int kFetchPointers = 133;
 constexpr int kLoggerProgram = 202;
 constexpr int kK4Editor = 12;
+constexpr int kK4FXEditor = 13;
+constexpr int kQuendalFXEditor = 18;
+constexpr int kServiceLogView = 28;
+constexpr int kRestoreCalibration = 404;
 constexpr int kK9FXEditor = 16;
 constexpr int kBrellowFXEditor = 17;
 constexpr int kK8Editor = 27;
@@ -96,6 +108,8 @@ protected:
     void OpenAndConnect(TSimRig& rig)
     {
         FWindow.reset();
+        FRig = &rig;
+        FAnsweredFirst = 0;
         FCasePrompter = std::make_unique<TScriptedPrompter>();
         const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
         StoreProfile(Tcp(link.Port));
@@ -151,15 +165,34 @@ protected:
             messagesBefore = int(Prompts().Messages().size());
             taken = Press(press);
         };
-        if (armPress)
+        // A command that first has to get somewhere (a poll before the
+        // command it carries) is answered that far; the press then comes
+        // once the logger has left a request of the command unanswered.
+        QTimer unanswered;
+        const int ignoredBefore = rig.Logger.Counters.Ignored;
+        if (armPress) {
             armPress(doPress);
-        else
+        } else if (FAnsweredFirst > 0) {
+            QObject::connect(&unanswered, &QTimer::timeout, &window, [&] {
+                if (rig.Logger.Counters.Ignored > ignoredBefore) {
+                    unanswered.stop();
+                    doPress();
+                }
+            });
+            unanswered.start(0);
+        } else {
             QTimer::singleShot(0, &window, doPress);
-        rig.Logger.Faults.Silent = true;
+        }
+        if (FAnsweredFirst > 0)
+            rig.Logger.Faults.AnswerLimit = rig.Logger.Counters.Requests + FAnsweredFirst;
+        else
+            rig.Logger.Faults.Silent = true;
         command();
+        unanswered.stop();
         rig.Logger.Faults = TSimFaults{};
 
-        ASSERT_TRUE(pressed) << "the press came while the command ran";
+        ASSERT_TRUE(pressed) << "the press came while the command ran; shown: "
+                             << Prompts().Messages().join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(runningAtPress) << "the command held the window's busy mark while it waited";
         const int messagesAfter = int(Prompts().Messages().size());
         EXPECT_TRUE(!taken || messagesAfter > messagesBefore)
@@ -185,6 +218,26 @@ protected:
 
     TScriptedPrompter& Prompts() { return *FCasePrompter; }
     std::unique_ptr<TScriptedPrompter> FCasePrompter;
+    TSimRig* FRig = nullptr;
+    // Requests of the command the logger answers before it falls silent.
+    int FAnsweredFirst = 0;
+
+    // Rows the manufacturing database of the window's data folder (an
+    // SQLite file in the test's folder) holds before the command.
+    void Seed(const std::function<void(TManufacturingDb&)>& rows)
+    {
+        TManufacturingDb db(LoadManufacturingDbSettings(FBase));
+        rows(db);
+    }
+    // The SDI-12 bus of the simulated K8 and the hand on the scan dialog.
+    std::unique_ptr<TSimSdi12Scan> FScan;
+    std::unique_ptr<QTimer> FDialogHand;
+
+    // The table of commands against the device in three parts, each a test:
+    // the configuration editors' Retrieve and Send, their Reset Device and
+    // bus scan, and all the others.
+    enum class TRows { Others, EditorTransfers, EditorResets };
+    void RunTable(TRows rows);
 
     TfrProgramDevice* ProgramsScreen()
     {
@@ -218,7 +271,9 @@ std::function<void()> Tag(TfrmMain& w, int tag)
 
 } // namespace
 
-TEST_F(CommandsHoldTheWindowTest, APressWhileADeviceCommandWaitsIsRefusedAndTheWindowWorksAfterwards)
+namespace {
+
+void CommandsHoldTheWindowTest::RunTable(TRows rows)
 {
     // The screen's program commands as its ribbon buttons hand them over;
     // whether Start or Stop is offered follows the banks' state, which the
@@ -300,6 +355,115 @@ TEST_F(CommandsHoldTheWindowTest, APressWhileADeviceCommandWaitsIsRefusedAndTheW
             audio->btnSendFile->click();
         };
     };
+    // Reset Device sends the editor's defaults: the configuration on show
+    // with a site name typed, kept by Save as Default, the edit then
+    // discarded (an editor that sends only what changed has something to
+    // send).
+    const auto editorReset = [](int content) {
+        return [content](TfrmMain& w, TScriptedPrompter&) -> std::function<void()> {
+            w.ShowContent(content);
+            if (auto* site = w.ContentFrame->findChild<QLineEdit*>(QStringLiteral("edtSiteName")))
+                QTest::keyClicks(site, QStringLiteral("X"));
+            w.ExecuteAction(218);
+            w.ExecuteAction(212);
+            EXPECT_FALSE(QDir(Globals().BaseFolder + QStringLiteral("Defaults")).isEmpty()) << "defaults kept";
+            return Tag(w, 217);
+        };
+    };
+    // The calibration view of a K9 FX whose record the database holds.
+    const auto calibration = [this](const char* serial, const QByteArray& block,
+                                    std::function<void(TfrmMain&)> run) {
+        return [this, serial, block, run](TfrmMain& w, TScriptedPrompter& prompter) -> std::function<void()> {
+            Seed([&](TManufacturingDb& db) {
+                const auto saved = db.SaveLoggerDetails(QString::fromLatin1(serial), 13, block, FClock.NowUtc());
+                EXPECT_TRUE(saved.Ok()) << saved.Error().toStdString();
+            });
+            w.ShowContent(kCalibrationView);
+            if (auto* edit = w.ContentFrame->findChild<QLineEdit*>(QStringLiteral("edtSerialNo"))) {
+                edit->clear();
+                QTest::keyClicks(edit, QString::fromLatin1(serial));
+            }
+            prompter.QueueResult(TModalResult::Ok);
+            return [&w, run] {
+                ASSERT_NE(w.ContentFrame, nullptr);
+                ASSERT_EQ(w.ContentFrame->ContentId, kCalibrationView);
+                run(w);
+            };
+        };
+    };
+    TCalibrationBlock stored;
+    stored.SetText(CalField::Model, QStringLiteral("K9FX"));
+    stored.SetText(CalField::SerialNo, QStringLiteral("K9F-0300"));
+    stored.SetText(CalField::PCBRev, QStringLiteral("1.3"));
+    stored.SetNumber(CalField::CommsAddr, 1);
+    stored.SetPair(TCalPairSet::InputLow, 1, 55, 3999);
+    // The SDI-12 console with a command typed: Send hands it to the next
+    // poll, which carries it out once the logger answered the poll itself.
+    const auto consoleSend = [this](TfrmMain& w, TScriptedPrompter& prompter) -> std::function<void()> {
+        prompter.QueueResult(TModalResult::Yes); // polling and logging are interrupted
+        w.ShowContent(kK8Sdi12Console);
+        auto* console = qobject_cast<TfrK8Commands*>(w.ContentFrame);
+        if (!console)
+            return [] { FAIL() << "no console"; };
+        const int before = FRig->Logger.Counters.Requests;
+        console->tmrMainTimer();
+        FAnsweredFirst = FRig->Logger.Counters.Requests - before;
+        EXPECT_GT(FAnsweredFirst, 0) << "a poll asks the logger";
+        QTest::keyClicks(console->findChild<QLineEdit*>(QStringLiteral("edtCommand")), QStringLiteral("0M!"));
+        return [console] {
+            auto* send = console->findChild<QPushButton*>(QStringLiteral("btnSend"));
+            ASSERT_NE(send, nullptr);
+            send->click();
+            console->tmrMainTimer();
+        };
+    };
+    // The K8 editor's bus scan: the logger takes the start and falls
+    // silent; the scan dialog (modal, as the editor opens it) reports the
+    // lost link, and the user closes it with Cancel.
+    const auto sdi12Scan = [this](TfrmMain& w, TScriptedPrompter&) -> std::function<void()> {
+        w.ShowContent(kK8Editor);
+        FScan = std::make_unique<TSimSdi12Scan>(FRig->Device);
+        FAnsweredFirst = 1;
+        FDialogHand = std::make_unique<QTimer>();
+        QObject::connect(FDialogHand.get(), &QTimer::timeout, [] {
+            auto* dialog = qobject_cast<TfrmSDI12ScanResults*>(QApplication::activeModalWidget());
+            if (dialog && dialog->CommsLost)
+                dialog->btnCancel->click();
+        });
+        // Not at every pass of the event loop: the waits of the command
+        // would spin on it in real time.
+        FDialogHand->start(20);
+        return [&w] {
+            ASSERT_NE(w.ContentFrame, nullptr);
+            auto* scan = w.ContentFrame->findChild<QPushButton*>(QStringLiteral("btnSDI12Scan"));
+            ASSERT_NE(scan, nullptr);
+            ASSERT_TRUE(scan->isEnabled()) << "the scan is offered";
+            scan->click();
+        };
+    };
+    // The service-log view reads the logger's log for a device the
+    // database knows.
+    const auto serviceLog = [this](TfrmMain& w, TScriptedPrompter&) -> std::function<void()> {
+        Seed([](TManufacturingDb& db) {
+            TManufactureDetailsRow row;
+            row.SerialNum = QStringLiteral("K8-0001");
+            const auto saved = db.SaveManufactureDetails(row);
+            EXPECT_TRUE(saved.Ok()) << saved.Error().toStdString();
+        });
+        w.ShowContent(kServiceLogView);
+        auto* frame = qobject_cast<TfrServiceLog*>(w.ContentFrame);
+        if (!frame)
+            return [] { FAIL() << "no service-log view"; };
+        auto* serial = frame->findChild<QLineEdit*>(QStringLiteral("edtSerialNo"));
+        serial->clear();
+        QTest::keyClicks(serial, QStringLiteral("K8-0001"));
+        return [frame] {
+            auto* logger = frame->findChild<QPushButton*>(QStringLiteral("btnLogger"));
+            ASSERT_NE(logger, nullptr);
+            ASSERT_TRUE(logger->isEnabled());
+            logger->click();
+        };
+    };
     const TCommandCase commands[] = {
         {"Programs screen: status refresh", 13,
          [](TfrmMain& w, TScriptedPrompter&) -> std::function<void()> {
@@ -320,6 +484,17 @@ TEST_F(CommandsHoldTheWindowTest, APressWhileADeviceCommandWaitsIsRefusedAndTheW
         {"K8 editor: Send Config", 17, editorOf(kK8Editor, 211, true)},
         {"Brellow FX editor: Retrieve Config", 14, editorOf(kBrellowFXEditor, 215, false)},
         {"Brellow FX editor: Send Config", 14, editorOf(kBrellowFXEditor, 211, true)},
+        {"Quendal FX editor: Retrieve Config", 15, editorOf(kQuendalFXEditor, 215, false)},
+        {"Quendal FX editor: Send Config", 15, editorOf(kQuendalFXEditor, 211, true)},
+        {"K4 FX editor: Retrieve Config", 12, editorOf(kK4FXEditor, 215, false)},
+        {"K4 FX editor: Send Config", 12, editorOf(kK4FXEditor, 211, true)},
+        {"K4 FX editor: Reset Device", 12, editorReset(kK4FXEditor)},
+        {"K9 FX editor: Reset Device", 13, editorReset(kK9FXEditor)},
+        {"K8 editor: Reset Device", 17, editorReset(kK8Editor)},
+        {"Brellow FX editor: Reset Device", 14, editorReset(kBrellowFXEditor)},
+        {"Quendal FX editor: Reset Device", 15, editorReset(kQuendalFXEditor)},
+        {"K8 editor: SDI-12 scan", 17, sdi12Scan},
+        {"K8 SDI-12 console: a command sent", 17, consoleSend},
         {"K8 SDI-12 console: the poll", 17,
          view(kK8Sdi12Console, [](TfrContentFrame& f) { RunHandler<TfrK8Commands>(f, &TfrK8Commands::tmrMainTimer); })},
         {"monitor: the poll", 17,
@@ -338,17 +513,37 @@ TEST_F(CommandsHoldTheWindowTest, APressWhileADeviceCommandWaitsIsRefusedAndTheW
                  w.ExecuteAction(kSendCalibration);
              };
          }},
+        {"calibration view: Make Next", 13,
+         calibration("K9F-0042", QByteArray(256, '\0'),
+                     [](TfrmMain& w) {
+                         auto* next = w.ContentFrame->findChild<QPushButton*>(QStringLiteral("btnIncSerialNumber"));
+                         ASSERT_NE(next, nullptr);
+                         next->click();
+                     })},
+        {"calibration view: Restore From DB", 13,
+         calibration("K9F-0300", stored.Bytes(), [](TfrmMain& w) { w.ExecuteAction(kRestoreCalibration); })},
+        {"service-log transfer", 17, serviceLog},
         {"automatic unload", 8, window(131)},
         {"Fetch Pointers", 8, window(133)},
         {"Sync Clock", 8, window(141)},
         {"Clear Logs", 17, window(135)},
     };
     for (const TCommandCase& c : commands) {
+        const std::string_view name(c.Name);
+        const TRows part = name.find(" editor: ") == std::string_view::npos ? TRows::Others
+                           : name.ends_with(" Config")                      ? TRows::EditorTransfers
+                                                                            : TRows::EditorResets;
+        if (part != rows)
+            continue;
         for (const TPressCase& p : kPresses) {
             SCOPED_TRACE(std::string(c.Name) + " / " + p.Name);
             TSimRig rig(FClock, c.LoggerType, 1);
             if (c.LoggerType == 8)
                 rig.Device.LoadRegisterImage(768, K4Test::FixtureImage());
+            if (c.LoggerType == 15) // the Quendal FX configuration from register 850
+                rig.Device.LoadRegisterImage(850, QuendalFXTest::FixtureImage().left(600));
+            if (std::string_view(c.Name) == "K8 editor: SDI-12 scan") // firmware that takes SDI-12 devices
+                rig.Device.LoadMemory(1024 + 38, QByteArray("4.00.00\0", 8));
             if (std::string_view(c.Name) == "Programs screen: Activate (K8)") {
                 // Firmware 1.6.5 pending (the K8 block at 0x5000, version at
                 // offset 4): with nothing pending Activate is refused at once.
@@ -359,9 +554,28 @@ TEST_F(CommandsHoldTheWindowTest, APressWhileADeviceCommandWaitsIsRefusedAndTheW
             ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
             const std::function<void()> command = c.Prepare(*FWindow, Prompts());
             EXPECT_NO_FATAL_FAILURE(RunCase(rig, p.Press, command));
+            FDialogHand.reset();
             FWindow.reset();
+            FScan.reset();
         }
     }
+}
+
+} // namespace
+
+TEST_F(CommandsHoldTheWindowTest, APressWhileADeviceCommandWaitsIsRefusedAndTheWindowWorksAfterwards)
+{
+    RunTable(TRows::Others);
+}
+
+TEST_F(CommandsHoldTheWindowTest, APressWhileAnEditorCommandWaitsIsRefusedAndTheWindowWorksAfterwards)
+{
+    RunTable(TRows::EditorTransfers);
+}
+
+TEST_F(CommandsHoldTheWindowTest, APressWhileAnEditorResetsOrScansIsRefusedAndTheWindowWorksAfterwards)
+{
+    RunTable(TRows::EditorResets);
 }
 
 // The update checks of the Programs screen wait on the server, not the

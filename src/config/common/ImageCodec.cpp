@@ -1,11 +1,16 @@
 #include "ImageCodec.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <tuple>
 
 #include "DecimalFloat.h"
 #include "IPv4Address.h"
@@ -361,20 +366,54 @@ void Walk(std::span<const TImageField> rows, quint32 base, const QString& pathPr
 
 } // namespace
 
+namespace {
+
+// A layout's fields flattened once, with each path's first field. Layouts
+// are tables that live as long as the program; an editor looks fields up by
+// path for every cell and control it shows, and walking a whole layout for
+// each made opening the larger editors take a second.
+struct TCodecFlatLayout {
+    std::vector<TFieldAt> Fields;
+    QHash<QString, std::size_t> ByPath;
+};
+
+const TCodecFlatLayout& CodecFlatLayoutOf(const TImageLayout& layout)
+{
+    // The key holds the table as well as the layout's address, so a layout
+    // built on the stack at a reused address never reads another's fields.
+    using TKey = std::tuple<const TImageLayout*, const TImageField*, std::size_t, quint32>;
+    static std::mutex guard;
+    static std::map<TKey, std::unique_ptr<const TCodecFlatLayout>> cache;
+    const TKey key{&layout, layout.Fields.data(), layout.Fields.size(), layout.Size};
+    const std::lock_guard<std::mutex> lock(guard);
+    std::unique_ptr<const TCodecFlatLayout>& held = cache[key];
+    if (!held) {
+        auto flat = std::make_unique<TCodecFlatLayout>();
+        Walk(layout.Fields, 0, QString(), QString(), {-1, -1, -1, -1}, 0, flat->Fields);
+        flat->ByPath.reserve(qsizetype(flat->Fields.size()));
+        for (std::size_t i = 0; i < flat->Fields.size(); ++i) {
+            if (!flat->ByPath.contains(flat->Fields[i].Path))
+                flat->ByPath.insert(flat->Fields[i].Path, i);
+        }
+        held = std::move(flat);
+    }
+    return *held;
+}
+
+} // namespace
+
 std::vector<TFieldAt> FlattenFields(const TImageLayout& layout)
 {
-    std::vector<TFieldAt> out;
-    Walk(layout.Fields, 0, QString(), QString(), {-1, -1, -1, -1}, 0, out);
-    return out;
+    return CodecFlatLayoutOf(layout).Fields;
 }
 
 std::optional<TFieldAt> FindField(const TImageLayout& layout, const QString& path)
 {
-    for (TFieldAt& at : FlattenFields(layout)) {
-        if (at.Path == path)
-            return std::move(at);
-    }
-    return std::nullopt;
+    const TCodecFlatLayout& flat = CodecFlatLayoutOf(layout);
+    const auto at = flat.ByPath.constFind(path);
+    if (at == flat.ByPath.cend())
+        return std::nullopt;
+    return flat.Fields[at.value()];
 }
 
 TFieldValue ReadField(QByteArrayView image, const TImageLayout& layout, const QString& path)

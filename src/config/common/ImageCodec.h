@@ -52,9 +52,9 @@ struct TFieldAt {
     std::array<qint16, 4> Index = {-1, -1, -1, -1};
 };
 
-// Every concrete field of the layout, in table order. A binder flattens
-// once and keeps the result: FindField and the by-path reads and writes
-// below flatten the whole layout on every call.
+// Every concrete field of the layout, in table order. A layout is flattened
+// once for the program's life (layouts are tables of static lifetime);
+// FindField and the by-path reads and writes below look paths up in that.
 [[nodiscard]] std::vector<TFieldAt> FlattenFields(const TImageLayout& layout);
 [[nodiscard]] std::optional<TFieldAt> FindField(const TImageLayout& layout, const QString& path);
 

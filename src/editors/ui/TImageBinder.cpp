@@ -120,10 +120,26 @@ TImageBinder::TImageBinder(const TImageLayout& layout, QWidget* root, QByteArray
     QHash<QString, int> nameCounts;
     for (const TFieldAt& at : fields)
         ++nameCounts[at.Name];
+    // The page tree's controls by name, gathered in one pass: a search of the
+    // whole tree for each of a large layout's fields made an editor slow to
+    // open. A name given to more than one control is searched for as before,
+    // so the same control is bound.
+    QHash<QString, QWidget*> controlsByName;
+    QSet<QString> sharedNames;
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        const QString name = widget->objectName();
+        if (name.isEmpty())
+            continue;
+        if (controlsByName.contains(name))
+            sharedNames.insert(name);
+        else
+            controlsByName.insert(name, widget);
+    }
     for (const TFieldAt& at : fields) {
         if (at.Field->Has(kFieldWrittenZero))
             FZeroFields.push_back(at);
-        QWidget* control = root->findChild<QWidget*>(at.Name);
+        QWidget* control = sharedNames.contains(at.Name) ? root->findChild<QWidget*>(at.Name)
+                                                         : controlsByName.value(at.Name);
         if (!control)
             continue;
         TBinding binding{at, QString(), -1, control};

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <span>
 
 #include "ImageCodec.h"
 
@@ -324,6 +326,48 @@ TEST(ImageCodecTest, FlattenedPathsNameEveryInstance)
     EXPECT_EQ(WriteField(image, kLayout, "Sensor2/Alarm1/spnDuration1", qint64{300}), TFieldResult::Ok);
     EXPECT_EQ(ReadField(image, kLayout, "Sensor2/Alarm1/spnDuration1"), TFieldValue{qint64{300}});
     EXPECT_EQ(WriteField(image, kLayout, "NoSuchField", qint64{1}), TFieldResult::OutOfBounds);
+}
+
+namespace {
+
+// Looks a path up in a layout built on this call's stack: the calls below
+// build theirs at one address, over different tables.
+std::optional<TFieldAt> FindInStackLayout(std::span<const TImageField> rows, const char* path)
+{
+    const TImageLayout layout{"stack", "Unit", 16, rows};
+    return FindField(layout, QString::fromLatin1(path));
+}
+
+} // namespace
+
+TEST(ImageCodecTest, FieldsAreFoundInTheLayoutAskedAndTheFirstOfAPathWins)
+{
+    // Two tables that name a field alike at different offsets; each layout
+    // answers with its own, however often either was asked before.
+    static constexpr TImageField kFirst[] = {I16("spnRate", 2), I16("spnOnlyFirst", 4)};
+    static constexpr TImageField kSecond[] = {I16("spnRate", 10)};
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const auto first = FindInStackLayout(kFirst, "spnRate");
+        ASSERT_TRUE(first.has_value());
+        EXPECT_EQ(first->Offset, 2u);
+        EXPECT_TRUE(FindInStackLayout(kFirst, "spnOnlyFirst").has_value());
+        const auto second = FindInStackLayout(kSecond, "spnRate");
+        ASSERT_TRUE(second.has_value());
+        EXPECT_EQ(second->Offset, 10u);
+        EXPECT_FALSE(FindInStackLayout(kSecond, "spnOnlyFirst").has_value());
+    }
+
+    // A path two rows resolve to is the first row's, in table order.
+    static constexpr TImageField kTwice[] = {I16("spnLevel", 6), I16("spnLevel", 0)};
+    static constexpr TImageLayout kLayout{"t", "Unit", 8, kTwice};
+    const auto level = FindField(kLayout, "spnLevel");
+    ASSERT_TRUE(level.has_value());
+    EXPECT_EQ(level->Offset, 6u);
+    QByteArray image(8, '\0');
+    EXPECT_EQ(WriteField(image, kLayout, "spnLevel", qint64{513}), TFieldResult::Ok);
+    EXPECT_EQ(image.mid(6, 2), QByteArray("\x01\x02", 2));
+    EXPECT_EQ(FlattenFields(kLayout).size(), 2u);
 }
 
 TEST(ImageCodecTest, ChoicesKeepTheirCodesAndTexts)

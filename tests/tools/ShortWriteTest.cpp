@@ -2,6 +2,8 @@
 // replaces it: every writer a user reaches refuses it, keeps the old file as
 // it was, leaves no partial file beside it, and reports the failure. The
 // same write with room again succeeds, so the refusal is the short write's.
+#include "CsvExport.h"
+#include "ExportDataset.h"
 #include "ExportText.h"
 #include "ReportOutput.h"
 #include "ShellUnzip.h"
@@ -14,6 +16,7 @@
 #include "TUpdateSource.h"
 #include "TestSupport.h"
 #include "TestZip.h"
+#include "WorkbookExport.h"
 #include "WavFixture.h"
 
 #include "Prompter.h"
@@ -21,6 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QMenu>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -66,6 +70,16 @@ void SaveDiagnosticsGrid(TfrDiagnostics& frame)
         QTest::keyClick(menu, Qt::Key_Return);
     });
     emit view->customContextMenuRequested(QPoint(5, 5));
+}
+
+// A few hours of one sensor, as the export frame hands them to a writer.
+TExportDataset SmallDataset()
+{
+    TExportDataset data;
+    data.Columns.push_back({QStringLiteral("Level_01"), 1, false, 2});
+    for (int i = 0; i < 50; ++i)
+        data.Rows.push_back({qint64(1'700'000'000) + i * 600, {1.25 * i}});
+    return data;
 }
 
 struct TWriterCase {
@@ -121,9 +135,19 @@ TEST(ShortWrite, EveryWriterKeepsTheOldFileAndReportsTheFailure)
          "samples.dat"},
         {"export", nullptr,
          [](const QDir& dir) {
-             return WriteExportFile(dir.filePath(QStringLiteral("export.csv")), BytesOfShortWrite('e')).Message;
+             return WriteExportFile(dir.filePath(QStringLiteral("export.txt")), BytesOfShortWrite('e')).Message;
+         },
+         "export.txt"},
+        {"CSV export", nullptr,
+         [](const QDir& dir) {
+             return ExportCSVFile(SmallDataset(), dir.filePath(QStringLiteral("export.csv")), QLocale::c()).Message;
          },
          "export.csv"},
+        {"workbook export", nullptr,
+         [](const QDir& dir) {
+             return ExportWorkbookFile(SmallDataset(), dir.filePath(QStringLiteral("export.xlsx"))).Message;
+         },
+         "export.xlsx"},
         {"report save", nullptr,
          [](const QDir& dir) {
              const TReportWriteResult result =

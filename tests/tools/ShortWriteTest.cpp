@@ -1,3 +1,4 @@
+// ctest-label: regional
 // A file the disk cuts short (disk full, a file size limit) while a writer
 // replaces it: every writer a user reaches refuses it, keeps the old file as
 // it was, leaves no partial file beside it, and reports the failure. The

@@ -16,6 +16,7 @@
 #include "ModuleLoader.h"
 #include "modules/UnzipModule.h"
 #include "texts/Miscellaneousstrings.h"
+#include "SaveFileCommit.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ TUnzipResult WriteEntry(TZipArchive& archive, const TEntry& entry, const QString
         if (out.write(buffer.data(), n) != n)
             return TUnzipResult::CannotWrite;
     }
-    return out.commit() ? TUnzipResult::Done : TUnzipResult::CannotWrite;
+    return CommitSaveFile(out) ? TUnzipResult::Done : TUnzipResult::CannotWrite;
 }
 
 } // namespace

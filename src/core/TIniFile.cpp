@@ -9,6 +9,7 @@
 
 #include "StaleReplaceFiles.h"
 #include "Windows1252.h"
+#include "SaveFileCommit.h"
 
 namespace {
 
@@ -155,8 +156,8 @@ bool TIniFile::Replace(const QString& what)
         return Fail(QStringLiteral("Cannot write %1 to %2: %3").arg(what, FFileName, file.errorString()));
     if (const auto& hook = BeforeReplace())
         hook(FFileName, text);
-    if (!file.commit())
-        return Fail(QStringLiteral("Cannot write %1 to %2: %3").arg(what, FFileName, file.errorString()));
+    if (QString reason; !CommitSaveFile(file, &reason))
+        return Fail(QStringLiteral("Cannot write %1 to %2: %3").arg(what, FFileName, reason));
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include "StoreTime.h"
 #include "Windows1252.h"
+#include "SaveFileCommit.h"
 
 void ReportRowProgress(const TExportStatus& status, qsizetype k, qsizetype total, const QString& prefix)
 {
@@ -140,16 +141,9 @@ QString CsvField(const QString& text, QChar separator)
 
 TExportResult WriteExportFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {false, file.errorString()};
-    if (file.write(bytes) != bytes.size()) {
-        const QString message = file.errorString();
-        file.cancelWriting();
-        return {false, message};
-    }
-    if (!file.commit())
-        return {false, file.errorString()};
+    QString reason;
+    if (!WriteWholeFile(path, bytes, &reason))
+        return {false, reason};
     return {};
 }
 

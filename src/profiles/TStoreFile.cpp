@@ -14,6 +14,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "SaveFileCommit.h"
 #include "StaleReplaceFiles.h"
 
 #ifdef Q_OS_LINUX
@@ -397,12 +398,14 @@ void StartWriteBack(QSaveFile& file)
 // find little left to do. (Syncing them side by side from several threads
 // was measured slower: the flushes queue up in the file system all the same
 // and the threads only add to the wait.) ok[i] tells whether files[i] took
-// its place.
-void CommitInTurn(const std::vector<std::unique_ptr<QSaveFile>>& files, std::vector<char>& ok)
+// its place; a file whose last bytes did not reach the disk keeps the old
+// one, and reasons[i] tells why.
+void CommitInTurn(const std::vector<std::unique_ptr<QSaveFile>>& files, std::vector<char>& ok,
+                  std::vector<QString>& reasons)
 {
     for (size_t i = 0; i < files.size(); ++i) {
         if (files[i])
-            ok[i] = files[i]->commit();
+            ok[i] = CommitSaveFile(*files[i], &reasons[i]);
     }
 }
 
@@ -467,10 +470,11 @@ std::vector<TStoreStatus> WriteBlocks(const std::vector<TFileBlocks>& files, con
         }
     }
     std::vector<char> committed(files.size(), 0);
-    CommitInTurn(written, committed);
+    std::vector<QString> reasons(files.size());
+    CommitInTurn(written, committed, reasons);
     for (size_t i = 0; i < files.size(); ++i) {
         if (written[i] && !committed[i])
-            status[i] = {TStoreError::WriteFailed, files[i].Path + QStringLiteral(": ") + written[i]->errorString()};
+            status[i] = {TStoreError::WriteFailed, files[i].Path + QStringLiteral(": ") + reasons[i]};
     }
     return status;
 }

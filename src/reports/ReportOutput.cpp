@@ -7,7 +7,9 @@ TReportWriteResult WriteReportFile(const QString& path, const std::function<bool
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return {TReportWriteCode::CannotCreate, file.errorString()};
-    if (!write(file) || file.error() != QFileDevice::NoError) {
+    // Flushed here, so that a write the disk cuts short counts as one and the
+    // old file stays: commit() would flush, fail and rename all the same.
+    if (!write(file) || file.error() != QFileDevice::NoError || !file.flush()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return {TReportWriteCode::CannotWrite, reason};

@@ -1,4 +1,5 @@
 #include "SoundFile.h"
+#include "SaveFileCommit.h"
 
 #include <QDir>
 #include <QFile>
@@ -234,11 +235,8 @@ TSoundFileResult WaveToSoundFile(const QString& wavPath, int partition)
     if (!result.Check.Usable())
         return result;
     const QByteArray bytes = SoundFileBytes(result.Check.Samples);
-    QSaveFile out(SoundFilePath(wavPath));
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        result.Error = out.errorString();
+    if (!WriteWholeFile(SoundFilePath(wavPath), bytes, &result.Error))
         return result;
-    }
     result.Written = true;
     result.Pages = SoundFilePages(result.Check.Samples.size());
     const int limit = PartitionPageLimit(partition);

@@ -9,6 +9,7 @@
 
 #include "Clock.h"
 #include "UpdatePaths.h"
+#include "SaveFileCommit.h"
 
 namespace {
 
@@ -52,8 +53,8 @@ TFetchResult TFolderSource::Fetch(const QString& name, const QString& targetFile
         if (progress)
             progress(done, total);
     }
-    if (!target.commit())
-        return Failure(TFetchError::CannotWrite, target.errorString());
+    if (QString reason; !CommitSaveFile(target, &reason))
+        return Failure(TFetchError::CannotWrite, reason);
     return {};
 }
 
@@ -182,7 +183,7 @@ TFetchResult THttpSource::Fetch(const QString& name, const QString& targetFile, 
         target.cancelWriting();
         return result;
     }
-    if (!target.commit())
-        return Failure(TFetchError::CannotWrite, target.errorString());
+    if (QString reason; !CommitSaveFile(target, &reason))
+        return Failure(TFetchError::CannotWrite, reason);
     return result;
 }

@@ -3,6 +3,7 @@
 // with the model's name as the user knows it ("Quendal FX", not the frame's
 // short name).
 #include "FixedEditorRig.h"
+#include "SmallFilesOnly.h"
 
 #include "TfrCfgBrellowGT.h"
 #include "TfrCfgQuendalFX.h"
@@ -12,40 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 
 namespace {
-
-// While it lives no file of the process may grow beyond a few bytes: a write
-// past that fails (as on a full disk) instead of stopping the process.
-class TSmallFilesOnly {
-public:
-    TSmallFilesOnly()
-    {
-        FHadLimit = getrlimit(RLIMIT_FSIZE, &FOld) == 0;
-        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = FOld;
-        limit.rlim_cur = 64;
-        FSet = FHadLimit && setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~TSmallFilesOnly()
-    {
-        if (FSet)
-            (void)setrlimit(RLIMIT_FSIZE, &FOld);
-        std::signal(SIGXFSZ, FOldHandler);
-    }
-    TSmallFilesOnly(const TSmallFilesOnly&) = delete;
-    TSmallFilesOnly& operator=(const TSmallFilesOnly&) = delete;
-    [[nodiscard]] bool Set() const { return FSet; }
-
-private:
-    rlimit FOld{};
-    bool FHadLimit = false;
-    bool FSet = false;
-    void (*FOldHandler)(int) = SIG_DFL;
-};
 
 template <typename TFrame>
 void ExpectSaveAsDefault(int loggerType, int imageSize, const QString& file, const QString& failure)

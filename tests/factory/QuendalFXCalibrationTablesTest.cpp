@@ -5,6 +5,7 @@
 #include "TfrQuendalFXCalib.h"
 
 #include "DeviceRig.h"
+#include "SmallFilesOnly.h"
 #include "TestSupport.h"
 
 #include <QPushButton>
@@ -177,6 +178,18 @@ TEST(QuendalFXView, SaveAndImportTheFile)
     EXPECT_EQ(quint8(bytes[1]), 0xFF);
     EXPECT_EQ(quint8(bytes[100]), 0x00);
     EXPECT_EQ(quint8(bytes[101]), 0xF0);
+
+    // A save the disk cuts short says so and keeps the file as it was.
+    v.SetCell("sgdTemp", 0, QStringLiteral("-24"));
+    v.Rig.Prompter.Clear();
+    v.Rig.Prompter.QueueText(path);
+    {
+        const TSmallFilesOnly small;
+        ASSERT_TRUE(small.Set());
+        v.Button("btnSave")->click();
+    }
+    EXPECT_EQ(v.Rig.Prompter.Messages(), QStringList{QStringLiteral("Unable to save calibration file.")});
+    EXPECT_TRUE(ReadAll(path) == bytes);
 
     TQuendalView w(15);
     w.Rig.Prompter.QueueText(path);

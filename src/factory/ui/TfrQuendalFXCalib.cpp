@@ -4,6 +4,7 @@
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
 #include "Texts.h"
+#include "SaveFileCommit.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -208,7 +209,7 @@ void TfrQuendalFXCalib::btnSaveClick()
         return;
     }
     const QByteArray bytes = EncodeFile(*temperature, *pressure);
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (file.write(bytes) != bytes.size() || !CommitSaveFile(file))
         ShowError(Tr(Quendalfxstr::CannotSave));
 }
 

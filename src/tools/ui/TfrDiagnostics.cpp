@@ -5,6 +5,7 @@
 #include "Prompter.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
+#include "SaveFileCommit.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -332,8 +333,7 @@ void TfrDiagnostics::SaveGrid()
     if (dot > slash)
         path.truncate(dot);
     path += QStringLiteral(".csv");
-    QSaveFile file(path);
-    const QByteArray bytes = GridCsv(*FModels[size_t(GridOnShow())]);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        Prompts().ShowError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    QString reason;
+    if (!WriteWholeFile(path, GridCsv(*FModels[size_t(GridOnShow())]), &reason))
+        Prompts().ShowError(QStringLiteral("Cannot write %1: %2").arg(path, reason));
 }

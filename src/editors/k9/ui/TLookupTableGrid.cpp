@@ -5,6 +5,7 @@
 #include "TGridCellDelegate.h"
 #include "Texts.h"
 #include "texts/Cfgstr.h"
+#include "SaveFileCommit.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -232,7 +233,7 @@ void TLookupTableGrid::SaveToFile()
     const TRatingFileForm form = RatingFileFormOf(fileName);
     if (form == TRatingFileForm::OneValuePerLine && !fileName.contains(QLatin1String(".tbl")))
         fileName += QLatin1String(".tbl");
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(RatingFileText(Rows(), form, QLocale())) < 0 || !file.commit())
-        FPrompter().ShowMessageBox(file.errorString(), TDialogType::Error, TButton::Ok);
+    QString reason;
+    if (!WriteWholeFile(fileName, RatingFileText(Rows(), form, QLocale()), &reason))
+        FPrompter().ShowMessageBox(reason, TDialogType::Error, TButton::Ok);
 }

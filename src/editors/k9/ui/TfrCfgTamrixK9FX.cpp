@@ -25,6 +25,7 @@
 #include "Texts.h"
 #include "texts/Cfgstr.h"
 #include "texts/Genstr.h"
+#include "SaveFileCommit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -888,8 +889,7 @@ void TfrCfgTamrixK9FX::SaveSamplerFile()
         return;
     if (QFileInfo(fileName).suffix().isEmpty())
         fileName += QLatin1String(".tamrixK9FXsmp");
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(FSampler) != FSampler.size() || !file.commit())
+    if (!WriteWholeFile(fileName, FSampler))
         Prompter().ShowMessageBox(Tr(Cfgstr::SaveError1).replace(QLatin1String("%s"), QStringLiteral("Tamrix K9FX")),
                                   TDialogType::Error, TButton::Ok);
 }

@@ -29,4 +29,20 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=0:halt_on_error=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$build"
-ctest --output-on-failure --parallel "$jobs" --timeout 1800 "$@"
+# The run's whole output is kept in the build folder; its end names how many
+# tests passed and failed, and which failed.
+log=sanitize-last.log
+set +e
+ctest --output-on-failure --parallel "$jobs" --timeout 1800 "$@" 2>&1 | tee "$log"
+status=${PIPESTATUS[0]}
+set -e
+summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
+if [[ $summary =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]]; then
+    failed=${BASH_REMATCH[1]}
+    total=${BASH_REMATCH[2]}
+    echo "Sanitized run: $((total - failed)) of $total tests passed, $failed failed (log: $build/$log)"
+    sed -n '/^The following tests FAILED:/,$p' "$log" | grep -E '^[[:space:]]+[0-9]+ - ' || true
+else
+    echo "Sanitized run: ctest gave no summary (exit $status, log: $build/$log)"
+fi
+exit "$status"

@@ -102,7 +102,7 @@ function(vantelo_test_folder name)
     vantelo_precompile(test_${name} test)
     gtest_discover_tests(test_${name}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 FIXTURES_REQUIRED VANTELO_REAL_HOME
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${VANTELO_TEST_TIMEOUT} FIXTURES_REQUIRED VANTELO_REAL_HOME
                    LABELS ${name})
     set(regional "")
     foreach(src ${srcs})

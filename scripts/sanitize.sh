@@ -14,11 +14,14 @@ cd "$(dirname "$0")/.."
 build="${SANITIZE_BUILD_DIR:-build-sanitize}"
 jobs="${JOBS:-$(nproc)}"
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+# The sanitizers make the code several times slower: the tables of cases
+# over every editor take minutes, so a test gets half an hour.
 # The targets that are built with clang for their own sanitizer run are built
 # with GCC here: the whole build carries both sanitizers already, and GCC's
 # and clang's run-time libraries are not linked into one program.
 CC=gcc CXX=g++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVANTELO_BUILD_TESTS=ON -DVANTELO_BUILD_BENCH=OFF -DVANTELO_CLANGXX=VANTELO_CLANGXX-NOTFOUND \
+    -DVANTELO_TEST_TIMEOUT=1800 \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \

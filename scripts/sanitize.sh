@@ -29,7 +29,10 @@ CC=gcc CXX=g++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" --parallel "$jobs"
 export QT_QPA_PLATFORM=offscreen
 # Qt keeps some of its objects until the process ends: leaks are not faults here.
-export ASAN_OPTIONS="detect_leaks=0:halt_on_error=1:abort_on_error=0"
+# The tests that stop a save at each step preload their own small library
+# into the program they start, ahead of the sanitizer's run-time; it only
+# wraps file calls, so the run-time's check of the load order is left out.
+export ASAN_OPTIONS="detect_leaks=0:halt_on_error=1:abort_on_error=0:verify_asan_link_order=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$build"
 # The run's whole output is kept in the build folder; its end names how many

@@ -100,9 +100,11 @@ function(vantelo_test_folder name)
     add_executable(test_${name} ${srcs})
     target_link_libraries(test_${name} PRIVATE ${T_LIBS} testsupport GTest::gtest GTest::gmock)
     vantelo_precompile(test_${name} test)
+    # Listing the tests of a big executable takes longer than CMake's 5 s on
+    # a loaded machine or in the sanitized build.
     gtest_discover_tests(test_${name}
-        DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 FIXTURES_REQUIRED VANTELO_REAL_HOME
+        DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${VANTELO_TEST_TIMEOUT} FIXTURES_REQUIRED VANTELO_REAL_HOME
                    LABELS ${name})
     set(regional "")
     foreach(src ${srcs})

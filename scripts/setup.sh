@@ -3,11 +3,12 @@
 # and generates the German and US locales the tests run in.
 # libegl-dev and libglu1-mesa-dev are optional OpenGL parts that configure
 # finds when present: installed so every machine configures alike. clang
-# builds the update source's AddressSanitizer test.
+# builds the update source's AddressSanitizer test; lld links the test build;
+# python3 runs the checks of the test tree.
 set -euo pipefail
 
 packages=(
-    locales build-essential cmake ninja-build ccache pkg-config clang
+    locales build-essential cmake ninja-build ccache pkg-config clang lld
     qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite qt6-svg-dev
     qt6-multimedia-dev gstreamer1.0-plugins-good
     libgtest-dev libgmock-dev libbenchmark-dev
@@ -15,7 +16,7 @@ packages=(
     libsqlite3-dev postgresql libqt6sql6-psql socat lrzsz xvfb xauth
     libegl-dev libglu1-mesa-dev
     poppler-utils unrtf
-    python3-openpyxl libxml2-utils
+    python3 python3-openpyxl libxml2-utils
 )
 
 missing=()

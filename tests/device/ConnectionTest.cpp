@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace connection_test {
+
 namespace {
 
 TEST(Connect, TcpServerWaitsForTheLoggerToCallIn)
@@ -208,3 +210,5 @@ TEST(BrellowGT, ModuleErrorsLeaveTheProfile)
 }
 
 } // namespace
+
+} // namespace connection_test

@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tfr_cfg_brellow_fx_test {
+
 using namespace BrellowFXTest;
 
 namespace {
@@ -744,3 +746,5 @@ TEST(TfrCfgBrellowFX, SensorPagesKeepTheirTabOnlyFromSensorToSensor)
     EXPECT_EQ(tabs->currentIndex(), 0);
     EXPECT_EQ(rig.Control<QLineEdit>("edtSensorName")->text(), "Level");
 }
+
+} // namespace tfr_cfg_brellow_fx_test

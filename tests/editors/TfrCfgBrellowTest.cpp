@@ -29,6 +29,8 @@
 
 #include <memory>
 
+namespace tfr_cfg_brellow_test {
+
 using namespace BrellowTest;
 
 namespace {
@@ -603,3 +605,5 @@ TEST(TfrCfgBrellow, TheRegistryMakesTheEditorForItsContentId)
     ASSERT_NE(dynamic_cast<TfrCfgBrellow*>(frame.get()), nullptr);
     EXPECT_EQ(frame->FrameName, "CONFIG_BRELLOW");
 }
+
+} // namespace tfr_cfg_brellow_test

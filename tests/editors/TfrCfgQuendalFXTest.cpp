@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tfr_cfg_quendal_fx_test {
+
 using namespace QuendalFXTest;
 
 namespace {
@@ -207,3 +209,5 @@ TEST(TfrCfgQuendalFX, TheAlarmGridTakesTheColumnLayoutKeptByTheBrellowFXEditor)
 {
     ExpectAlarmGridTakesTheKeptLayout<TfrCfgQuendalFX>(15, FixtureImage(), "QF123456");
 }
+
+} // namespace tfr_cfg_quendal_fx_test

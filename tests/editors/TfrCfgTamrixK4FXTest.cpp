@@ -27,6 +27,8 @@
 #include <algorithm>
 #include <optional>
 
+namespace tfr_cfg_tamrix_k4_fx_test {
+
 using namespace K4FXTest;
 
 namespace {
@@ -871,3 +873,5 @@ TEST(TfrCfgTamrixK4FX, TheAlarmGridTakesTheColumnLayoutKeptByTheBrellowFXEditor)
 {
     ExpectAlarmGridTakesTheKeptLayout<TfrCfgTamrixK4FX>(12, FixtureImage(), "");
 }
+
+} // namespace tfr_cfg_tamrix_k4_fx_test

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tfr_cfg_tamrix_k4_test {
+
 using namespace K4Test;
 
 namespace {
@@ -210,3 +212,5 @@ TEST(TfrCfgTamrixK4, TheGeneralFieldsHaveNamesAndAccessibleNames)
         EXPECT_EQ(field->accessibleName(), QLatin1String(f.Caption));
     }
 }
+
+} // namespace tfr_cfg_tamrix_k4_test

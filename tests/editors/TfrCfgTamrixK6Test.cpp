@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tfr_cfg_tamrix_k6_test {
+
 using namespace K6Test;
 
 namespace {
@@ -141,3 +143,5 @@ TEST(TfrCfgTamrixK6, AnEditOfOnlyTheAddressOrSecurityStringIsSeenOnLeaving)
 {
     ExpectAddressAndSecurityEditsSeenOnLeave<TRig>();
 }
+
+} // namespace tfr_cfg_tamrix_k6_test

@@ -44,6 +44,8 @@
 #include <memory>
 #include <string_view>
 
+namespace tfr_cfg_tamrix_k8_test {
+
 namespace {
 
 // Image offsets: a sensor record (108 bytes at 4528: source +12, name +16),
@@ -3073,3 +3075,5 @@ TEST(TfrCfgTamrixK8, EachModelShowsItsOwnCapacitiesAndSystemFields)
         EXPECT_EQ(rig.Frame->VisibleTabs(), (QStringList{"tbsDIO", "tbsDO", "tbsDI"}));
     }
 }
+
+} // namespace tfr_cfg_tamrix_k8_test

@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tfr_cfg_tamrix_k9_fx_test {
+
 using namespace K9FXTest;
 
 namespace {
@@ -1404,3 +1406,5 @@ TEST(TfrCfgTamrixK9FX, ImpossibleScheduleTimesAreToldInOneBoxAndNotAgainByARepor
     EXPECT_EQ(Get16(rig.Working(), kPowerStart), 0);
     EXPECT_EQ(Get16(rig.Working(), 248), 0);
 }
+
+} // namespace tfr_cfg_tamrix_k9_fx_test

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tfr_cfg_tamrix_k9_x_test {
+
 namespace {
 
 // Places in the K9X image (10,000 bytes) and its lookup block (2,560 bytes),
@@ -380,3 +382,5 @@ TEST(TfrCfgTamrixK9X, AClickOnAGroupOpensItsFirstChildUnlessItCollapsed)
         EXPECT_EQ(rig.Frame->Pages()->CurrentPageId(), c.Shown);
     }
 }
+
+} // namespace tfr_cfg_tamrix_k9_x_test

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace quendal_fx_calibration_tables_test {
+
 namespace {
 
 using namespace QuendalFXCalibration;
@@ -210,3 +212,5 @@ TEST(QuendalFXView, NoDeviceIsSaidClearly)
 }
 
 } // namespace
+
+} // namespace quendal_fx_calibration_tables_test

@@ -45,6 +45,8 @@
 #include "TfrmMain.h"
 #include "../config/models/K9FXTestImage.h"
 
+namespace connect_to_device_test {
+
 // The main window's own device commands against the simulated logger over
 // real sockets and a pseudo-terminal: open, connect (with the serial speed
 // scan), unload, Fetch Pointers, Clear Logs, Sync Clock and the unattended
@@ -1471,3 +1473,5 @@ TEST_F(ConnectToDeviceTest, ASendThatCompletedBeforeTheLinkDroppedSaysBoth)
     EXPECT_EQ(window.Status()->Message(), QStringLiteral("Configuration sent successfully"));
     EXPECT_EQ(window.Status()->ConnectionText(), QStringLiteral("Disconnected"));
 }
+
+} // namespace connect_to_device_test

@@ -8,6 +8,8 @@
 
 #include "ImageCodec.h"
 
+namespace image_codec_test {
+
 namespace {
 
 using namespace ImageRow;
@@ -366,3 +368,5 @@ TEST(ImageCodecTest, StampsCountTheWallClockAsIfItWereUtc)
         EXPECT_EQ(back.time(), row.Time);
     }
 }
+
+} // namespace image_codec_test

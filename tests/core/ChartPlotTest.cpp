@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace chart_plot_test {
+
 namespace {
 
 // Qt Charts is not a dependency of the program's libraries: it is mapped only
@@ -60,3 +62,5 @@ TEST(ChartPlotTest, ChartsLoadAtTheFirstChartAndDrawItsLines)
 }
 
 } // namespace
+
+} // namespace chart_plot_test

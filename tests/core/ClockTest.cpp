@@ -5,6 +5,8 @@
 
 #include "Clock.h"
 
+namespace clock_test {
+
 TEST(ClockTest, ManualClockRunsLongWaitWithoutSleeping)
 {
     TManualClock clock;
@@ -72,3 +74,5 @@ TEST(ClockTest, SystemClockPumpHandlesWaitingAndArrivingEvents)
               TWaitResult::Done);
     EXPECT_LT(pumps, 100);
 }
+
+} // namespace clock_test

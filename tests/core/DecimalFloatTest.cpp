@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace decimal_float_test {
+
 namespace {
 
 struct TCodecRow {
@@ -105,3 +107,5 @@ TEST(DecimalFloatTest, EightDigitNumbersSurviveARoundTrip)
 }
 
 } // namespace
+
+} // namespace decimal_float_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace folder_path_test {
+
 namespace {
 
 // <root>/a/b, <root>/a/bc and links made in code:
@@ -92,3 +94,5 @@ TEST(WithSeparatorTest, AddsOneClosingSeparatorToChosenFolders)
         EXPECT_EQ(WithSeparator(QString::fromLatin1(row.Folder)), QString::fromLatin1(row.Expected));
     }
 }
+
+} // namespace folder_path_test

@@ -15,6 +15,8 @@
 
 #include <optional>
 
+namespace form_position_test {
+
 namespace {
 
 // A window of the designed size 400 x 300 at (20, 30).
@@ -201,4 +203,6 @@ TEST(DeleteGridRowTest, MovesTheRowsBelowUp)
 }
 
 } // namespace
+
+} // namespace form_position_test
 

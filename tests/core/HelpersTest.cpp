@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace helpers_test {
+
 namespace {
 
 TEST(FilterNumericKeyTest, AcceptsWhatANumberCanHold)
@@ -100,3 +102,5 @@ TEST(FitToDesktopTest, KeepsTheWindowOnTheDesktop)
 }
 
 } // namespace
+
+} // namespace helpers_test

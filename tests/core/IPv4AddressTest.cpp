@@ -8,6 +8,8 @@
 #include <optional>
 #include <random>
 
+namespace i_pv4_address_test {
+
 TEST(IPv4AddressTest, ParsesDottedDecimalOnly)
 {
     const struct {
@@ -104,3 +106,5 @@ TEST(IPv4AddressTest, AgreesWithTheSystemParserOnRandomText)
     }
     EXPECT_GT(addresses, 1000) << "the generator should make some addresses";
 }
+
+} // namespace i_pv4_address_test

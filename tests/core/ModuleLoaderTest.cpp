@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace module_loader_test {
+
 namespace {
 
 // The printing module is built with every program; it is found and gives
@@ -45,3 +47,5 @@ TEST(ModuleLoaderTest, RefusesWhatIsNotAModuleEntry)
 }
 
 } // namespace
+
+} // namespace module_loader_test

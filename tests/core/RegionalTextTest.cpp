@@ -8,6 +8,8 @@
 #include "RegionalText.h"
 #include "TestSupport.h"
 
+namespace regional_text_test {
+
 namespace {
 
 // What a user reads: the regional forms without a zone name, AM/PM where
@@ -60,3 +62,5 @@ TEST(RegionalText, MachineNumberFormatsUndoTheEnvironmentsDecimalComma)
 }
 
 } // namespace
+
+} // namespace regional_text_test

@@ -3,6 +3,8 @@
 #include "Registry.h"
 #include "TestSupport.h"
 
+namespace registry_test {
+
 TEST(RegistryTest, ValuesKeepTheirKind)
 {
     TTempSettings store;
@@ -23,3 +25,5 @@ TEST(RegistryTest, ValuesKeepTheirKind)
     EXPECT_TRUE(ReadRegBool(QStringLiteral("Five"), false));
     EXPECT_FALSE(ReadRegBool(QStringLiteral("Text"), false));
 }
+
+} // namespace registry_test

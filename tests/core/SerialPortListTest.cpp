@@ -10,6 +10,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+namespace serial_port_list_test {
+
 namespace {
 
 const std::vector<TSerialPortEntry> kTenThreeOne = {
@@ -98,3 +100,5 @@ TEST(SerialPortListTest, SettingMapsANumberToAnyPath)
 }
 
 } // namespace
+
+} // namespace serial_port_list_test

@@ -4,6 +4,8 @@
 
 #include <limits>
 
+namespace setting_range_test {
+
 // A time in seconds from a file becomes milliseconds without wrapping: a
 // wrapped, negative time-out would be taken as no time-out at all.
 TEST(SettingRangeTest, SecondsBecomeMillisecondsWithoutWrapping)
@@ -26,3 +28,5 @@ TEST(SettingRangeTest, SecondsBecomeMillisecondsWithoutWrapping)
         EXPECT_EQ(SecondsToMs(c.Seconds), c.Ms);
     }
 }
+
+} // namespace setting_range_test

@@ -12,6 +12,8 @@
 
 #include <vector>
 
+namespace shell_unzip_test {
+
 namespace {
 
 // Every file below folder, relative and sorted.
@@ -154,3 +156,5 @@ TEST_F(ShellUnzipTest, ReportsBadArchives)
 }
 
 } // namespace
+
+} // namespace shell_unzip_test

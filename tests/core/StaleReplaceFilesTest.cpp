@@ -7,6 +7,8 @@
 
 #include "StaleReplaceFiles.h"
 
+namespace stale_replace_files_test {
+
 namespace {
 
 void Write(const QString& path, bool old)
@@ -47,3 +49,5 @@ TEST(StaleReplaceFiles, OnlyOldReplacementsOfTheFileAreSwept)
         EXPECT_EQ(left, expected);
     }
 }
+
+} // namespace stale_replace_files_test

@@ -20,6 +20,8 @@
 
 #include <functional>
 
+namespace t_gui_prompter_test {
+
 namespace {
 
 // Runs action on the modal dialog as soon as it is shown.
@@ -263,3 +265,5 @@ TEST(TGuiPrompterTest, OpenChooserOffersTheConfigurationFilesOfTheFolder)
 }
 
 } // namespace
+
+} // namespace t_gui_prompter_test

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace t_ini_file_test {
+
 namespace {
 
 struct TReadCase {
@@ -239,3 +241,5 @@ TEST(TIniFileTest, RandomTextNeverBreaksTheReaderAndRoundTrips)
 }
 
 } // namespace
+
+} // namespace t_ini_file_test

@@ -14,6 +14,8 @@
 #include <limits>
 #include <memory>
 
+namespace t_line_plot_test {
+
 namespace {
 
 const QColor kRed(255, 0, 0);
@@ -382,3 +384,5 @@ TEST(TLinePlotTest, PrintedChartFillsThePageCentred)
 }
 
 } // namespace
+
+} // namespace t_line_plot_test

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace t_localizer_test {
+
 namespace {
 
 // A program folder holding a language file written in code.
@@ -183,3 +185,5 @@ TEST(TLocalizerPathsTest, HelpFileFollowsTheLocale)
 }
 
 } // namespace
+
+} // namespace t_localizer_test

@@ -5,6 +5,8 @@
 
 #include "TPasswordDlg.h"
 
+namespace t_password_dlg_test {
+
 TEST(TPasswordDlg, EnterAcceptsAndEscapeRejects)
 {
     struct TCase {
@@ -32,3 +34,5 @@ TEST(TPasswordDlg, EnterAcceptsAndEscapeRejects)
         EXPECT_EQ(dialog.Text(), QString::fromUtf8(c.Typed)) << "the caller trims, not the dialog";
     }
 }
+
+} // namespace t_password_dlg_test

@@ -15,6 +15,8 @@
 #include <type_traits>
 #include <variant>
 
+namespace t_vantelo_config_test {
+
 namespace {
 
 // A fresh store and fresh default-folder roots for each test.
@@ -302,3 +304,5 @@ TEST_F(TVanteloConfigTest, FillsTheGlobalRecord)
 }
 
 } // namespace
+
+} // namespace t_vantelo_config_test

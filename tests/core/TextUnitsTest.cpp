@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+namespace text_units_test {
+
 namespace {
 
 TEST(TextUnitsTest, EveryTextBelongsToItsUnitUnderAUniqueName)
@@ -127,3 +129,5 @@ TEST(TextPlaceholdersTest, FindsConversionsInOrder)
 }
 
 } // namespace
+
+} // namespace text_units_test

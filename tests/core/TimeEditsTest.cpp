@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace time_edits_test {
+
 namespace {
 
 // The edit shows the afternoon time in 24-hour form, whatever the locale
@@ -32,3 +34,5 @@ TEST(Use24HourTimeTest, ShowsTheFieldsOfTheFormat)
 }
 
 } // namespace
+
+} // namespace time_edits_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace windows1252_test {
+
 TEST(Windows1252Test, WritesTheCodePage)
 {
     const struct {
@@ -64,3 +66,5 @@ TEST(Windows1252Test, EveryByteReadsAsOneCharacterAndWritesBackUnchanged)
     // Two bytes sharing a character could not both come back.
     EXPECT_EQ(ToWindows1252(text).toHex(' '), all.toHex(' '));
 }
+
+} // namespace windows1252_test

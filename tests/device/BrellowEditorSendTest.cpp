@@ -17,6 +17,8 @@
 
 #include <memory>
 
+namespace brellow_editor_send_test {
+
 using namespace BrellowTest;
 
 namespace {
@@ -115,3 +117,5 @@ TEST(BrellowEditorSend, ASendTheLoggerStopsAnsweringKeepsTheProfileAndTheEdit)
     rig.Prompter.QueueResult(TModalResult::Cancel);
     EXPECT_FALSE(editor->CanLeave());
 }
+
+} // namespace brellow_editor_send_test

@@ -22,6 +22,8 @@
 
 #include <vector>
 
+namespace brellow_fx_editor_send_test {
+
 using namespace BrellowFXTest;
 
 namespace {
@@ -259,3 +261,5 @@ TEST(BrellowFXEditorSend, SendEndsTheEditInProgressAndSendsTheTypedValue)
               400);
     EXPECT_TRUE(frame.findChild<QStackedWidget*>("pgcConfig")->isVisible());
 }
+
+} // namespace brellow_fx_editor_send_test

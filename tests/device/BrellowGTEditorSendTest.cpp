@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace brellow_gt_editor_send_test {
+
 namespace {
 
 // The configuration as the module keeps it for a type.
@@ -160,3 +162,5 @@ TEST(BrellowGTEditorSend, ResetDeviceSendsTheDefaultsAddressNotTheAddressingPage
     EXPECT_EQ(rig.Profile.CommsAddr, 9);
     EXPECT_FALSE(editor->Session()->Modified());
 }
+
+} // namespace brellow_gt_editor_send_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace connection_test {
+
 namespace {
 
 TEST(Connect, TcpServerWaitsForTheLoggerToCallIn)
@@ -228,3 +230,5 @@ TEST(BrellowGT, ModuleErrorsLeaveTheProfile)
 }
 
 } // namespace
+
+} // namespace connection_test

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+namespace conversion_test {
+
 namespace {
 
 // Functions of our framing (docs/protocol.md section 3).
@@ -157,3 +159,5 @@ TEST(Conversion, AFailureAtEachStepEndsIt)
 }
 
 } // namespace
+
+} // namespace conversion_test

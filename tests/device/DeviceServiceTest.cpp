@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+namespace device_service_test {
+
 namespace {
 
 using TSpace = TSimWrite::TSpace;
@@ -311,3 +313,5 @@ TEST(RegisterServices, ServiceLogSizeFailureSaysItCannotConnect)
 }
 
 } // namespace
+
+} // namespace device_service_test

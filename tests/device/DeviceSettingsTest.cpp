@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <optional>
 
+namespace device_settings_test {
+
 namespace {
 
 // The fields of the last clock the host set on the simulated logger.
@@ -194,3 +196,5 @@ TEST(SetCommandMode, WritesTheEnterOrResumeRegister)
 }
 
 } // namespace
+
+} // namespace device_settings_test

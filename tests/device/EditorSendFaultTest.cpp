@@ -21,6 +21,8 @@
 #include <functional>
 #include <set>
 
+namespace editor_send_fault_test {
+
 namespace {
 
 const QString kNotSent = QStringLiteral("The configuration was not sent: the device did not confirm it.");
@@ -306,3 +308,5 @@ TEST(EditorSendFault, ASendCutAfterAnAcknowledgedBlockIsCalledPartlySentAndTheRe
     EXPECT_EQ(logger.Rig.Sim.Device.RegisterImage(kSensor1NameRegister, 4), sensor);
     EXPECT_TRUE(logger.DifferFromProfile().empty());
 }
+
+} // namespace editor_send_fault_test

@@ -51,6 +51,8 @@
 #include <utility>
 #include <vector>
 
+namespace editors_keep_the_logger_test {
+
 namespace {
 
 const QString kSecurityString = QStringLiteral("Gatekeeper9"); // longer than the edit's limit of 10
@@ -424,3 +426,5 @@ INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorsKeepTheLogger, testing::Range(0, 9)
                          });
 
 } // namespace
+
+} // namespace editors_keep_the_logger_test

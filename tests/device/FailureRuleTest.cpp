@@ -7,6 +7,8 @@
 #include <cstring>
 #include <functional>
 
+namespace failure_rule_test {
+
 namespace {
 
 // Every read follows one rule: a request that fails notifies once unless it
@@ -105,3 +107,5 @@ TEST(FailureRule, ReadsNotifyOnFailureButNotOnCancelAndKeepTheProfile)
 }
 
 } // namespace
+
+} // namespace failure_rule_test

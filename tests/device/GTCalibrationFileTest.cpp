@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace gt_calibration_file_test {
+
 namespace {
 
 TEST(GTCalibrationFile, UnscramblesWhatTheModuleKeeps)
@@ -37,3 +39,5 @@ TEST(GTCalibrationFile, ScrambleAndUnscrambleAgreeOnEverySerial)
 }
 
 } // namespace
+
+} // namespace gt_calibration_file_test

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace gt_maintenance_test {
+
 namespace {
 
 // The module commands since a point, as typed.
@@ -218,3 +220,5 @@ TEST(ModuleLock, UsesThePasswordSettingAndReportsBothCommands)
 }
 
 } // namespace
+
+} // namespace gt_maintenance_test

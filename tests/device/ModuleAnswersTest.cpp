@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace module_answers_test {
+
 namespace {
 
 TEST(ModuleAnswers, SignalQualityComesOnlyFromTheCsqForm)
@@ -62,3 +64,5 @@ TEST(ModuleAnswers, ClockTakesValidFieldsAndTheZoneWhenAsked)
 }
 
 } // namespace
+
+} // namespace module_answers_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace open_at_test {
+
 namespace {
 
 QByteArray Padded(const QByteArray& data)
@@ -237,3 +239,5 @@ TEST(UpgradeOpenAT, OverANetworkLinkNothingIsLoadedAndTheUserIsTold)
 }
 
 } // namespace
+
+} // namespace open_at_test

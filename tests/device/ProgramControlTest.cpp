@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace program_control_test {
+
 namespace {
 
 // Functions of our framing (docs/protocol.md section 3).
@@ -409,3 +411,5 @@ TEST(UpgradeDevice, SoftwarePathsSplitAtCommasOnly)
 }
 
 } // namespace
+
+} // namespace program_control_test

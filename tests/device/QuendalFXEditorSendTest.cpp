@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace quendal_fx_editor_send_test {
+
 using namespace QuendalFXTest;
 
 namespace {
@@ -102,3 +104,5 @@ TEST(QuendalFXEditorSend, ResetDeviceClearsTheDataPointersOnlyAfterTheDefaultsWe
         EXPECT_FALSE(rig.Comms.Busy);
     }
 }
+
+} // namespace quendal_fx_editor_send_test

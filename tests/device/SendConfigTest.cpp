@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+namespace send_config_test {
+
 namespace {
 
 using TSpace = TSimWrite::TSpace;
@@ -599,3 +601,5 @@ TEST(SendBrellowGTConfig, ModuleThatRefusesGivesNoReply)
 }
 
 } // namespace
+
+} // namespace send_config_test

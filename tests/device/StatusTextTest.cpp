@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace status_text_test {
+
 // Progress texts come from translations, which may hold a different number of
 // placeholders than the code passes; they must never read past the arguments.
 TEST(StatusText, FillsPlaceholdersInOrderAndKeepsUnmatchedOnes)
@@ -13,3 +15,5 @@ TEST(StatusText, FillsPlaceholdersInOrderAndKeepsUnmatchedOnes)
     EXPECT_EQ(FormatText(kThreeWithText, 1, 2), QStringLiteral("1 of 2: %s"));
     EXPECT_EQ(FormatText(kThreeWithText, 1, 2, "done"), QStringLiteral("1 of 2: done"));
 }
+
+} // namespace status_text_test

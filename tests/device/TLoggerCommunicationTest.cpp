@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace t_logger_communication_test {
+
 namespace {
 
 constexpr int kSeed = 3;
@@ -575,3 +577,5 @@ TEST(ReadDeviceInfo, FailureLeavesTheIdentityAndTellsTheUser)
 }
 
 } // namespace
+
+} // namespace t_logger_communication_test

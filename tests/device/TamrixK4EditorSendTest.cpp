@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tamrix_k4_editor_send_test {
+
 using namespace K4Test;
 
 namespace {
@@ -55,3 +57,5 @@ TEST(TamrixK4EditorSend, ASiteNameChangeReachesItsRegistersAndNothingElseChanges
     EXPECT_NE(profile.mid(stamp, 4), after.mid(stamp, 4));
     EXPECT_TRUE(frame.CanLeave());
 }
+
+} // namespace tamrix_k4_editor_send_test

@@ -22,6 +22,8 @@
 #include <functional>
 #include <set>
 
+namespace tamrix_k4_fx_editor_send_test {
+
 using namespace K4FXTest;
 
 namespace {
@@ -272,3 +274,5 @@ TEST(TamrixK4FXEditorSend, ResetDeviceSendsTheDefaultsWholeAndThenClearsTheDataP
         EXPECT_EQ(*logger.Rig.Profile.ModelImage(), logger.Now());
     }
 }
+
+} // namespace tamrix_k4_fx_editor_send_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tamrix_k6_editor_send_test {
+
 using namespace K6Test;
 
 namespace {
@@ -66,3 +68,5 @@ TEST(TamrixK6EditorSend, ASiteNameChangeLeavesTheUnwrittenRegistersAndTheCameraC
     }
     EXPECT_TRUE(frame.CanLeave());
 }
+
+} // namespace tamrix_k6_editor_send_test

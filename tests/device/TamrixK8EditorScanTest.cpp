@@ -20,6 +20,8 @@
 
 #include <memory>
 
+namespace tamrix_k8_editor_scan_test {
+
 namespace {
 
 // A scan-result record: flags (low byte first), address, parameter count,
@@ -116,3 +118,5 @@ TEST_F(K8EditorScanTest, LostCommsDisconnectsAndKeepsTheButtonOff)
 }
 
 } // namespace
+
+} // namespace tamrix_k8_editor_scan_test

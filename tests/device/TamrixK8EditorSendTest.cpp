@@ -36,6 +36,8 @@
 #include <vector>
 #include <memory>
 
+namespace tamrix_k8_editor_send_test {
+
 namespace {
 
 constexpr int kK8Type = 17;
@@ -802,3 +804,5 @@ TEST(TamrixK8EditorSend, OpenLeaveSaveAndSendChangeNothingUnasked)
         }
     }
 }
+
+} // namespace tamrix_k8_editor_send_test

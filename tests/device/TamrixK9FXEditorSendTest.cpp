@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tamrix_k9_fx_editor_send_test {
+
 using namespace K9FXTest;
 
 namespace {
@@ -285,3 +287,5 @@ TEST(TamrixK9FXEditorSend, TheKeepAliveReadsTheClockOnlyWhileTheDeviceIsIdle)
     EXPECT_FALSE(k9.Editor->Busy);
     EXPECT_FALSE(k9.Rig.Comms.Busy);
 }
+
+} // namespace tamrix_k9_fx_editor_send_test

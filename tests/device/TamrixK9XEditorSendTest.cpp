@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tamrix_k9_x_editor_send_test {
+
 namespace {
 
 constexpr int kK9XType = 10;
@@ -133,3 +135,5 @@ TEST(TamrixK9XEditorSend, AFailedSendKeepsTheProfileAndTheChanges)
     rig.Prompter.QueueResult(TModalResult::Cancel);
     EXPECT_FALSE(editor->CanLeave());
 }
+
+} // namespace tamrix_k9_x_editor_send_test

@@ -19,6 +19,8 @@
 #include <ostream>
 #include <set>
 
+namespace unload_test {
+
 // Readable failures: time and value of a stored sample.
 void PrintTo(const TSampleRecord& r, std::ostream* os)
 {
@@ -443,3 +445,5 @@ TEST(FetchPointers, TakesTheDevicePointersAndStoresNothing)
 }
 
 } // namespace
+
+} // namespace unload_test

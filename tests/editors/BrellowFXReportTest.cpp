@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace brellow_fx_report_test {
+
 using namespace BrellowFXTest;
 
 namespace {
@@ -434,3 +436,5 @@ TEST(BrellowFXReport, NumbersAreFixedDownToAHundredThousandth)
     BuildBrellowFXReport(report, image, ReportControls(), german);
     EXPECT_TRUE(report.PlainLines().contains(QStringLiteral("Multiplier:").leftJustified(40) + "0,0000499999987368938"));
 }
+
+} // namespace brellow_fx_report_test

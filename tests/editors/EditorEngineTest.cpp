@@ -45,6 +45,8 @@
 #include <map>
 #include <memory>
 
+namespace editor_engine_test {
+
 namespace {
 
 // The German regional settings for as long as it lives, for the editors
@@ -818,4 +820,6 @@ TEST(EditorEngine, TheCalculatorsResultIsStoredWhateverItsSize)
         EXPECT_EQ(GetNumber(editor->Working(), row.SensorA + row.Offset, row.Kind), 5000);
     }
 }
+
+} // namespace editor_engine_test
 

@@ -19,6 +19,8 @@
 #include <functional>
 #include <memory>
 
+namespace editor_labels_test {
+
 namespace {
 
 bool HasMnemonic(const QString& text)
@@ -63,3 +65,5 @@ TEST(EditorLabels, MnemonicLabelsHaveABuddy)
 }
 
 } // namespace
+
+} // namespace editor_labels_test

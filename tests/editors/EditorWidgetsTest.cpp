@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace editor_widgets_test {
+
 TEST(ComboBoxIds, SelectionAndLookUpByIdentifier)
 {
     QComboBox box;
@@ -187,3 +189,5 @@ TEST(GridLayouts, ADamagedStoredLayoutFallsBackToFitting)
     StoreRestoreGridLayout(&grid.View, false);
     EXPECT_TRUE(grid.View.horizontalHeader()->stretchLastSection());
 }
+
+} // namespace editor_widgets_test

@@ -18,6 +18,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace k4_fx_report_test {
+
 using namespace K4FXTest;
 
 namespace {
@@ -511,3 +513,5 @@ TEST(K4FXReport, PdfExportOptionsAreAskedAndCancelWritesNothing)
     ASSERT_TRUE(K4FX::WriteReport(report, dir.filePath("config.rtf"), K4FX::TReportFormat::Rtf, &prompter).Ok());
     EXPECT_TRUE(prompter.Caption.isEmpty());
 }
+
+} // namespace k4_fx_report_test

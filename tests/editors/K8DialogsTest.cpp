@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace k8_dialogs_test {
+
 namespace {
 
 // Places in a K8 sensor record (sensor n from 1), as the image's layout gives them.
@@ -130,3 +132,5 @@ TEST(TSensorDlgK8, RowsNameTheSourceListEntryOfEachSensorInUse)
             EXPECT_EQ(grid->item(r, c)->text(), expected[r][c]) << r << "," << c;
     EXPECT_EQ(dialog.findChild<QComboBox*>("cboIDs")->itemText(2), "4");
 }
+
+} // namespace k8_dialogs_test

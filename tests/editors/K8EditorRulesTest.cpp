@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace k8_editor_rules_test {
+
 namespace {
 
 // Image offsets: the module words, the Modbus device blocks and their
@@ -279,3 +281,5 @@ TEST(K8EditorRules, ModbusWriteValuesAreReadByTheFirstVariablesType)
     EXPECT_EQ(ModbusWriteValueText(QByteArray("\x00\x00\x48\x41", 4), 6, german), QStringLiteral("12,5"));
     EXPECT_EQ(ModbusWriteValueText(QByteArray("\xCD\xCC\xCC\x3D", 4), 6), QStringLiteral("0.1"));
 }
+
+} // namespace k8_editor_rules_test

@@ -14,6 +14,8 @@
 #include <ostream>
 #include <stdexcept>
 
+namespace k9_fx_report_test {
+
 // Lines print as their text when a comparison fails.
 void PrintTo(const QString& text, std::ostream* os)
 {
@@ -755,3 +757,5 @@ TEST(K9FXReport, PdfAndRtfShowTheTitleAndTheSectionsInOrder)
         EXPECT_FALSE(reader.Text.contains(QLatin1String("modem-secret")));
     }
 }
+
+} // namespace k9_fx_report_test

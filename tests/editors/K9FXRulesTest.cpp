@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace k9_fx_rules_test {
+
 TEST(K9FXRules, TheSampleRateMustSuitTheLogRates)
 {
     const struct {
@@ -24,3 +26,5 @@ TEST(K9FXRules, TheSampleRateMustSuitTheLogRates)
         EXPECT_EQ(SampleRateWarning(c.Normal, c.Alarm, c.Sample), c.Warning);
     }
 }
+
+} // namespace k9_fx_rules_test

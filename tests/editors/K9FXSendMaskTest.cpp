@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace k9_fx_send_mask_test {
+
 TEST(K9FXSendMask, ChangedBytesPickTheirSections)
 {
     constexpr int kNone = -1;
@@ -58,3 +60,5 @@ TEST(K9FXSendMask, AProfileWithoutSamplerNeverSendsIt)
     EXPECT_EQ(K9FXSendMask({image, image, {}, {}, 10, 0}), 0x1FFFFFu);
     EXPECT_EQ(K9FXSendMask({image, image, {}, {}, 5, 0}), 0u);
 }
+
+} // namespace k9_fx_send_mask_test

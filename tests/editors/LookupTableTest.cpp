@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace lookup_table_test {
+
 namespace {
 
 // A K9FX table: count at +0, six zero bytes, row r's input at 8 + 8r and
@@ -253,3 +255,5 @@ TEST(LookupTable, FilesWrittenUnderADecimalCommaReadBackEqual)
     EXPECT_EQ(RatingFileFormOf(QStringLiteral("curve.CSV")), TRatingFileForm::CommaSeparated);
     EXPECT_EQ(RatingFileFormOf(QStringLiteral("curve.csv.tbl")), TRatingFileForm::OneValuePerLine);
 }
+
+} // namespace lookup_table_test

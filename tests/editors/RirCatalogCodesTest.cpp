@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rir_catalog_codes_test {
+
 namespace {
 
 // Places in a K8 sensor record (sensor n from 1), as the image's layout gives them.
@@ -184,3 +186,5 @@ TEST(K8SensorIds, RowsWithNamesAndSourceTexts)
     }
     EXPECT_TRUE(K8SensorIdRows(QByteArray(kImageSize, '\0'), 50, text).isEmpty());
 }
+
+} // namespace rir_catalog_codes_test

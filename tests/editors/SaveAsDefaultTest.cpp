@@ -15,6 +15,8 @@
 
 #include <functional>
 
+namespace save_as_default_test {
+
 namespace {
 
 template <typename TFrame>
@@ -88,3 +90,5 @@ TEST(EditorsSaveAsDefault, AFailedWriteNamesTheModelAsTheUserKnowsIt)
 }
 
 } // namespace
+
+} // namespace save_as_default_test

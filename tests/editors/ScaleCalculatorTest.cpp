@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace scale_calculator_test {
+
 namespace {
 const QLocale kC = QLocale::c();
 }
@@ -185,3 +187,5 @@ TEST(ScaleCalculator, NumbersWithoutALeadingZero)
         EXPECT_EQ(FormatWithoutLeadingZero(c.Value, c.Decimals, kC), c.Text);
     }
 }
+
+} // namespace scale_calculator_test

@@ -25,6 +25,8 @@
 
 #include <functional>
 
+namespace sensor_node_caption_test {
+
 namespace {
 
 // A K9X image (10,000 bytes) whose first sensor (record at 2000, source at
@@ -90,3 +92,5 @@ TEST(SensorNodeCaption, TheSensorNodeFollowsTheNameAsItIsTyped)
 }
 
 } // namespace
+
+} // namespace sensor_node_caption_test

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace t_editor_session_test {
+
 namespace {
 
 constexpr int kImageSize = 1280; // the Brellow image
@@ -359,3 +361,5 @@ TEST(TEditorSession, TheVersionDateHasTheWholeYearAndTheSecondsInEveryRegion)
         }
     }
 }
+
+} // namespace t_editor_session_test

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+namespace t_image_binder_test {
+
 namespace {
 
 // Places in the Brellow image (1,280 bytes), as the image's layout gives them.
@@ -457,3 +459,5 @@ TEST(TImageBinder, ABinderMadeAgainForTheSameControlsIsTheOnlyOneTold)
     EXPECT_EQ(oldCalls, 0);
     EXPECT_EQ(changed, (QStringList{"edtSiteName", "cbxPowerMode"}));
 }
+
+} // namespace t_image_binder_test

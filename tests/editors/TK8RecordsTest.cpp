@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tk8_records_test {
+
 namespace {
 
 // Record layouts: sensors 108 bytes at 4528 (source +12, related +14, name
@@ -284,3 +286,5 @@ TEST(TK8Records, ScannedDevicesFillTheFreeSlotsAndGetTheirBlocks)
     EXPECT_EQ(image.mid(kMap, 6), QByteArray("\x0C\0\0\0\0\x03", 6));
     EXPECT_EQ(image.mid(kMap + 8, 6), QByteArray("\x0D\0\0\0\x03\x02", 6));
 }
+
+} // namespace tk8_records_test

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace t_lookup_table_grid_test {
+
 namespace {
 
 struct TGridRig {
@@ -135,3 +137,5 @@ TEST(TLookupTableGrid, CellsAreTypedAsRegionalNumbers)
     EXPECT_TRUE(rig.Grid.Check());
     EXPECT_EQ(rig.Prompter.Messages(), QStringList{"The Lookup Table is formatted correctly."});
 }
+
+} // namespace t_lookup_table_grid_test

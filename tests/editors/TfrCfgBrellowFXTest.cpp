@@ -34,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tfr_cfg_brellow_fx_test {
+
 using namespace BrellowFXTest;
 
 namespace {
@@ -754,3 +756,5 @@ TEST(TfrCfgBrellowFX, ChoosingASourceMovesNoField)
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(102));
     ExpectNoSourceMovesAField(rig.Frame.get());
 }
+
+} // namespace tfr_cfg_brellow_fx_test

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tfr_cfg_brellow_gt_test {
+
 namespace {
 
 constexpr int kImageSize = 260;
@@ -209,3 +211,5 @@ TEST(TfrCfgBrellowGT, DiscardAsksAsAConfirmation)
 {
     ExpectDiscardAsksAsAConfirmation<TRig>(GTImage());
 }
+
+} // namespace tfr_cfg_brellow_gt_test

@@ -30,6 +30,8 @@
 
 #include <memory>
 
+namespace tfr_cfg_brellow_test {
+
 using namespace BrellowTest;
 
 namespace {
@@ -613,3 +615,5 @@ TEST(TfrCfgBrellow, ChoosingASourceMovesNoField)
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
     ExpectNoSourceMovesAField(rig.Frame.get());
 }
+
+} // namespace tfr_cfg_brellow_test

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tfr_cfg_quendal_fx_test {
+
 using namespace QuendalFXTest;
 
 namespace {
@@ -217,3 +219,5 @@ TEST(TfrCfgQuendalFX, ChoosingASourceMovesNoField)
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
     ExpectNoSourceMovesAField(rig.Frame.get());
 }
+
+} // namespace tfr_cfg_quendal_fx_test

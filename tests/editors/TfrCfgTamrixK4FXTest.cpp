@@ -28,6 +28,8 @@
 #include <algorithm>
 #include <optional>
 
+namespace tfr_cfg_tamrix_k4_fx_test {
+
 using namespace K4FXTest;
 
 namespace {
@@ -881,3 +883,5 @@ TEST(TfrCfgTamrixK4FX, ChoosingASourceMovesNoField)
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
     ExpectNoSourceMovesAField(rig.Frame.get());
 }
+
+} // namespace tfr_cfg_tamrix_k4_fx_test

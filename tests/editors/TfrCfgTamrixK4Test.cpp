@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tfr_cfg_tamrix_k4_test {
+
 using namespace K4Test;
 
 namespace {
@@ -220,3 +222,5 @@ TEST(TfrCfgTamrixK4, ChoosingASourceMovesNoField)
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
     ExpectNoSourceMovesAField(rig.Frame.get());
 }
+
+} // namespace tfr_cfg_tamrix_k4_test

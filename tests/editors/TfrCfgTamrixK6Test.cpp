@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tfr_cfg_tamrix_k6_test {
+
 using namespace K6Test;
 
 namespace {
@@ -151,3 +153,5 @@ TEST(TfrCfgTamrixK6, ChoosingASourceMovesNoField)
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
     ExpectNoSourceMovesAField(rig.Frame.get());
 }
+
+} // namespace tfr_cfg_tamrix_k6_test

@@ -46,6 +46,8 @@
 #include <memory>
 #include <string_view>
 
+namespace tfr_cfg_tamrix_k8_test {
+
 namespace {
 
 // Image offsets: a sensor record (108 bytes at 4528: source +12, name +16),
@@ -3158,3 +3160,5 @@ TEST(TfrCfgTamrixK8, ChoosingASourceMovesNoField)
     ASSERT_TRUE(rig.Frame->ClickNode(100));
     ExpectNoSourceMovesAField(rig.Frame.get());
 }
+
+} // namespace tfr_cfg_tamrix_k8_test

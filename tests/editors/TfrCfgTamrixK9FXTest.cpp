@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tfr_cfg_tamrix_k9_fx_test {
+
 using namespace K9FXTest;
 
 namespace {
@@ -1414,3 +1416,5 @@ TEST(TfrCfgTamrixK9FX, ChoosingASourceMovesNoField)
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
     ExpectNoSourceMovesAField(rig.Frame.get());
 }
+
+} // namespace tfr_cfg_tamrix_k9_fx_test

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tfr_cfg_tamrix_k9_x_test {
+
 namespace {
 
 // Places in the K9X image (10,000 bytes) and its lookup block (2,560 bytes),
@@ -390,3 +392,5 @@ TEST(TfrCfgTamrixK9X, ChoosingASourceMovesNoField)
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
     ExpectNoSourceMovesAField(rig.Frame.get());
 }
+
+} // namespace tfr_cfg_tamrix_k9_x_test

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tfrm_scale_wizard_test {
+
 namespace {
 
 template <typename T>
@@ -177,3 +179,5 @@ TEST(TfrmScaleWizard, TheChartKeepsAUsableSizeAndTheDialogFitsTheScreen)
     EXPECT_LE(dialog.width(), 1366);
     EXPECT_LE(dialog.height(), 728);
 }
+
+} // namespace tfrm_scale_wizard_test

@@ -8,6 +8,8 @@
 
 #include "ExportFixture.h"
 
+namespace export_dataset_test {
+
 namespace {
 
 using TValues = std::vector<std::optional<double>>;
@@ -297,3 +299,5 @@ TEST_F(BuildExportDatasetTest, CameraOnlyChoiceStillLoadsPictures)
 }
 
 } // namespace
+
+} // namespace export_dataset_test

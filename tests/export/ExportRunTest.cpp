@@ -7,6 +7,8 @@
 #include "ExportRun.h"
 #include "TestSupport.h"
 
+namespace export_run_test {
+
 namespace {
 
 TEST(ExportRunNamesTest, SilentFileNamesStayInTheFolder)
@@ -79,3 +81,5 @@ TEST(ExportCameraImagesTest, SameSecondGetsASuffixAndBytesAreKept)
 }
 
 } // namespace
+
+} // namespace export_run_test

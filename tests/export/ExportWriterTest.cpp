@@ -25,6 +25,8 @@
 #include "TestSupport.h"
 #include "WorkbookExport.h"
 
+namespace export_writer_test {
+
 namespace {
 
 QByteArray Read(const QString& path)
@@ -492,3 +494,5 @@ TEST_F(ExportWriterTest, ExportFilesTakeTheModeOfTheUmask)
 }
 
 } // namespace
+
+} // namespace export_writer_test

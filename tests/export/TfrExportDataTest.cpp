@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tfr_export_data_test {
+
 namespace {
 
 QByteArray Jpeg(Qt::GlobalColor colour)
@@ -835,3 +837,5 @@ TEST_F(TfrExportDataTest, TheViewOpensOnTheStoredDataInEveryZone)
         }
     }
 }
+
+} // namespace tfr_export_data_test

@@ -17,6 +17,8 @@
 
 #include <memory>
 
+namespace bench_instruments_test {
+
 namespace {
 
 struct TBench {
@@ -303,3 +305,5 @@ TEST(BenchSessions, AUsbMeterAnswersWithoutWaitingOutItsTimeOut)
 }
 
 } // namespace
+
+} // namespace bench_instruments_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace calibration_block_test {
+
 namespace {
 QByteArray Bytes(const TCalibrationBlock& b, int offset, int length)
 {
@@ -119,3 +121,5 @@ TEST(CalibrationBlock, PackedPcbDates)
     }
 }
 } // namespace
+
+} // namespace calibration_block_test

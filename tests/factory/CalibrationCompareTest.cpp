@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace calibration_compare_test {
+
 namespace {
 const QString kHead = QStringLiteral("Calibrations do not match (Datalogger vs Screen");
 
@@ -143,3 +145,5 @@ TEST_P(CalibrationDatabaseCheck, StoredBlockAgainstTheDevice)
     EXPECT_EQ(CheckCalibrationAgainstDatabase(*Db, reserved.Value().Serial, device, 12).Outcome, O::NoRecord);
 }
 } // namespace
+
+} // namespace calibration_compare_test

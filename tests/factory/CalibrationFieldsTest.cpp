@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace calibration_fields_test {
+
 namespace {
 TCalibrationEntries Valid()
 {
@@ -191,3 +193,5 @@ TEST(CalibrationFields, ShowingAndCollectingNeverMovesAnOffset)
     }
 }
 } // namespace
+
+} // namespace calibration_fields_test

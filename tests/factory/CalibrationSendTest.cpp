@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace calibration_send_test {
+
 namespace {
 class CalibrationSendTest : public TDbFixture {
 protected:
@@ -355,3 +357,5 @@ TEST(CalibrationMakeNext, AServerThatNeverAnswersEndsTheTakeAtOnceWithItsMessage
     EXPECT_EQ(connections, 1) << "a connection failure is not tried again";
 }
 } // namespace
+
+} // namespace calibration_send_test

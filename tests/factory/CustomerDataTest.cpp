@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+namespace customer_data_test {
+
 namespace {
 const QDateTime kNow(QDate(2026, 3, 14), QTime(10, 30), Qt::UTC);
 const QString kImei = QStringLiteral("356938035643809");
@@ -203,3 +205,5 @@ TEST(DaughterBoards, TypesFromLogFlags)
     }
 }
 } // namespace
+
+} // namespace customer_data_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace gt_module_lock_test {
+
 namespace {
 
 TEST(GTModuleLock, SetOnceThenAlreadySet)
@@ -55,3 +57,5 @@ TEST(GTModuleLock, NoAnswerOrNoDeviceIsAFailure)
 }
 
 } // namespace
+
+} // namespace gt_module_lock_test

@@ -19,6 +19,8 @@
 #include <cmath>
 #include <map>
 
+namespace k8_bench_calibration_test {
+
 namespace {
 
 TEST(K8CalibrationTableEncoding, WordsOfSlopesAndOffsets)
@@ -462,3 +464,5 @@ TEST_F(K8Bench, AnInstrumentThatCannotBeOpenedEndsTheRunQuietly)
 }
 
 } // namespace
+
+} // namespace k8_bench_calibration_test

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QtEndian>
 
+namespace k8_calibration_db_test {
+
 namespace {
 const QDateTime kNow(QDate(2026, 3, 14), QTime(10, 30), Qt::UTC);
 
@@ -181,3 +183,5 @@ TEST_P(K8CalibrationDbTest, ViewShowsTheFetchedValuesAndKeepsThemWhenTheNextHasN
 
 VANTELO_BOTH_ENGINES(K8CalibrationDbTest);
 } // namespace
+
+} // namespace k8_calibration_db_test

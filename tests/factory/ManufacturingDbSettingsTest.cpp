@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace manufacturing_db_settings_test {
+
 namespace {
 TEST(ManufacturingDbSettings, EngineAndServerComeFromTheSettingsAndThePasswordIsNeverWritten)
 {
@@ -106,3 +108,5 @@ TEST(ManufacturingDbSettings, AFailedConnectionSaysWhyWithoutThePassword)
     }
 }
 } // namespace
+
+} // namespace manufacturing_db_settings_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace manufacturing_schema_test {
+
 namespace {
 // The DDL blocks of the database document, by engine ("sql sqlite" and
 // "sql postgresql" fences).
@@ -25,3 +27,5 @@ TEST(ManufacturingSchema, TheDocumentShowsTheSchemaTheProgramCreates)
               SchemaStatements(TDbEngine::PostgreSQL).join(QStringLiteral("\n\n")));
 }
 } // namespace
+
+} // namespace manufacturing_schema_test

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace qc_checklist_test {
+
 namespace {
 // A connected device of a type with its calibration sent and stored, and
 // the calibration frame showing it.
@@ -352,3 +354,5 @@ TEST(QcChecks, StaffNameFromDisplayAndAccountNames)
     EXPECT_FALSE(QcStaffName().isEmpty()) << "the account running the tests has a login name";
 }
 } // namespace
+
+} // namespace qc_checklist_test

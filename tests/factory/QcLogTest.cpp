@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+namespace qc_log_test {
+
 namespace {
 const QDateTime kNow(QDate(2026, 3, 14), QTime(10, 30), Qt::UTC);
 
@@ -300,3 +302,5 @@ TEST(TfrQCLog, UnreachableDatabaseIsAMessage)
     EXPECT_EQ(frame.findChild<QTableView*>(QStringLiteral("dbgQCLog"))->model()->rowCount(), 0);
 }
 } // namespace
+
+} // namespace qc_log_test

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace quendal_fx_calibration_tables_test {
+
 namespace {
 
 using namespace QuendalFXCalibration;
@@ -223,3 +225,5 @@ TEST(QuendalFXView, NoDeviceIsSaidClearly)
 }
 
 } // namespace
+
+} // namespace quendal_fx_calibration_tables_test

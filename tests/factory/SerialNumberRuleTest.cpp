@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace serial_number_rule_test {
+
 namespace {
 TEST(SerialNumberRule, NextSerialNumberFromTheRecordedOnes)
 {
@@ -33,3 +35,5 @@ TEST(SerialNumberRule, NextSerialNumberFromTheRecordedOnes)
     }
 }
 } // namespace
+
+} // namespace serial_number_rule_test

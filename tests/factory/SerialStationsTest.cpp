@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+namespace serial_stations_test {
+
 namespace {
 constexpr int kType = 12;
 // Every wait on the stations ends: a station gives up after this many takes
@@ -169,3 +171,5 @@ TEST(SerialStations, NoNumberReachesTwoStations)
     }
 }
 } // namespace
+
+} // namespace serial_stations_test

@@ -20,6 +20,8 @@
 
 #include <cstring>
 
+namespace service_log_graph_test {
+
 namespace {
 
 // Manufacture date, firmware download and activation, and an AIN1 5 V
@@ -178,3 +180,5 @@ TEST(ServiceLogGraph, WithoutADeviceOnlyTheTitlesShow)
 }
 
 } // namespace
+
+} // namespace service_log_graph_test

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+namespace service_log_test {
+
 namespace {
 
 constexpr quint16 kServiceLogDatabase = 0x8888;
@@ -264,3 +266,5 @@ TEST(ServiceLogEvaluation, ReadingsExactlyOnTheToleranceAreNotFlagged)
 }
 
 } // namespace
+
+} // namespace service_log_test

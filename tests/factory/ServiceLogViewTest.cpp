@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QTableView>
 
+namespace service_log_view_test {
+
 namespace {
 // The logger's service log: database 0x8888.
 constexpr quint16 kServiceLogDatabase = 0x8888;
@@ -278,3 +280,5 @@ TEST_P(ServiceLogViewTest, SendLogAppendsOneEntryOrRefusesWhatItCannotWrite)
 
 VANTELO_BOTH_ENGINES(ServiceLogViewTest);
 } // namespace
+
+} // namespace service_log_view_test

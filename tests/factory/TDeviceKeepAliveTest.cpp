@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace t_device_keep_alive_test {
+
 namespace {
 TEST(DeviceKeepAlive, ReadsTheClockOnlyWhenConnectedAndNothingElseRuns)
 {
@@ -54,3 +56,5 @@ TEST(DeviceKeepAlive, TheViewIsBusyWhileTheClockIsRead)
     EXPECT_FALSE(viewBusy);
 }
 } // namespace
+
+} // namespace t_device_keep_alive_test

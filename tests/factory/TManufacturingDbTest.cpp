@@ -10,6 +10,8 @@
 #include <latch>
 #include <thread>
 
+namespace t_manufacturing_db_test {
+
 namespace {
 class ManufacturingDbTest : public TDbFixture {};
 VANTELO_BOTH_ENGINES(ManufacturingDbTest);
@@ -633,3 +635,5 @@ TEST_P(ManufacturingServerTest, AServerThatCannotBeReachedIsReportedAsAway)
         << take.Error().toStdString();
 }
 } // namespace
+
+} // namespace t_manufacturing_db_test

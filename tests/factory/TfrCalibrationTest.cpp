@@ -34,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tfr_calibration_test {
+
 namespace {
 // The frame on a profile of a type, with the settings pointing the
 // manufacturing database at a file of the test.
@@ -995,3 +997,5 @@ TEST(TfrCalibration, SendCalibrationOnABrellowGTWritesItsModuleFile)
     }
 }
 } // namespace
+
+} // namespace tfr_calibration_test

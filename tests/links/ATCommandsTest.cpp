@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace at_commands_test {
+
 namespace {
 
 // The program's serial link on one end of a pty pair, the module emulator on
@@ -252,3 +254,5 @@ TEST_F(ATChannel, DrivesDownloadRestartOpenATAndVersion)
 }
 
 } // namespace
+
+} // namespace at_commands_test

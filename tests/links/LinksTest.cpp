@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+namespace links_test {
+
 namespace {
 
 TEST(SerialLink, SpeedsWithoutACodeOfTheirOwnTakeThe9600Code)
@@ -369,3 +371,5 @@ TEST(TcpConnectPinger, AListeningPortAnswers)
     TTcpConnectPinger closed(port);
     EXPECT_FALSE(closed.Ping(loopback, 2000));
 }
+
+} // namespace links_test

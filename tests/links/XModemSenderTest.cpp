@@ -21,6 +21,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace x_modem_sender_test {
+
 namespace {
 
 QByteArray RandomBytes(int size, quint32 seed)
@@ -216,3 +218,5 @@ TEST_F(XModemFaults, EveryEndingIsBoundedAndNamed)
 }
 
 } // namespace
+
+} // namespace x_modem_sender_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace connection_entry_test {
+
 namespace {
 
 TQuickConnectSettings SomeQuickValues()
@@ -265,3 +267,5 @@ TEST(ConnectionEntryTest, WiFiWaitTextCyclesOnePointMore)
 }
 
 } // namespace
+
+} // namespace connection_entry_test

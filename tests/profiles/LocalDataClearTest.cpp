@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+namespace local_data_clear_test {
+
 namespace {
 
 qint64 At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
@@ -358,3 +360,5 @@ TEST_F(TfrmClearLocalDataTest, UnusableFolderIsSaidAtOnceAndNothingIsAsked)
 }
 
 } // namespace
+
+} // namespace local_data_clear_test

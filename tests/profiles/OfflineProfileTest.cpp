@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+namespace offline_profile_test {
+
 namespace {
 
 constexpr qint64 kFileTime = 1700000000; // the fixture file's last-write time, Unix seconds
@@ -296,3 +298,5 @@ TEST_F(TfrmOfflineProfileTest, PagesBackAndCancel)
 }
 
 } // namespace
+
+} // namespace offline_profile_test

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace profile_chooser_test {
+
 namespace {
 
 // A serial-keyed profile named like a name-keyed one, a working profile and
@@ -159,3 +161,5 @@ TEST(ProfileChooserTest, GridSelectionAndThePopUpEntry)
 }
 
 } // namespace
+
+} // namespace profile_chooser_test

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace profile_file_test {
+
 namespace {
 
 class ProfileFileTest : public ::testing::Test {
@@ -388,3 +390,5 @@ TEST_F(ProfileFileTest, RetryFiguresOutsideTheDialogsRangeGiveWayToTheDefaults)
     }
     qInstallMessageHandler(previous);
 }
+
+} // namespace profile_file_test

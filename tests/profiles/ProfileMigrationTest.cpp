@@ -3,8 +3,10 @@
 #include "ProfileTree.h"
 #include "Prompter.h"
 #include "TIniFile.h"
+#include "TInstanceLock.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -12,6 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace profile_migration_test {
 
 namespace {
 
@@ -121,13 +127,6 @@ TEST(CleanTempProfilesTest, RemovesOnlyWorkingProfileFolders)
 
 } // namespace
 
-#include "TInstanceLock.h"
-
-#include <QFile>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace {
 
 TEST(TInstanceLockTest, OnlyTheFirstInstanceCleansUp)
@@ -188,3 +187,5 @@ TEST(TInstanceLockTest, AnotherRunningInstanceIsFirstUntilItEnds)
 }
 
 } // namespace
+
+} // namespace profile_migration_test

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace profile_names_test {
+
 namespace {
 
 TEST(ProfileNamesTest, OneValidatorForEveryFolderName)
@@ -107,3 +109,5 @@ TEST(ProfileNamesTest, RemoveAndMoveStayInsideTheBaseFolder)
 }
 
 } // namespace
+
+} // namespace profile_names_test

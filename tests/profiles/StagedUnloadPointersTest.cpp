@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace staged_unload_pointers_test {
+
 namespace {
 
 // A saved profile with pointers 10 and 20; the staged pointers are 30 and 40.
@@ -70,3 +72,5 @@ TEST(StagedUnloadPointers, AProfileWithoutAFolderReportsTheFailure)
 }
 
 } // namespace
+
+} // namespace staged_unload_pointers_test

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace t_logger_profile_test {
+
 namespace {
 
 TEST(TLoggerProfileTest, NewProfileIsEmpty)
@@ -140,3 +142,5 @@ TEST(TLoggerProfileTest, SensorFormatFollowsTheModelImage)
 }
 
 } // namespace
+
+} // namespace t_logger_profile_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace t_profile_catalogue_test {
+
 namespace {
 
 const QByteArray kRiverIni = "[Logger]\r\nName=River\r\nSerialNo=1234\r\n";
@@ -304,3 +306,5 @@ TEST(TProfileCatalogueTest, RemoveGoesByKeyOnly)
 }
 
 } // namespace
+
+} // namespace t_profile_catalogue_test

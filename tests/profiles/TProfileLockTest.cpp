@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace t_profile_lock_test {
+
 namespace {
 
 TEST(TProfileLockTest, AProfileInUseIsRefusedUnderEachOfItsNames)
@@ -82,3 +84,5 @@ TEST(TProfileLockTest, KeysThatAreNoFileNamesMakeNoLockFile)
 }
 
 } // namespace
+
+} // namespace t_profile_lock_test

@@ -22,6 +22,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace t_sample_store_test {
+
 namespace {
 
 qint64 At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
@@ -400,3 +402,5 @@ TEST(TSampleStoreNamesTest, FileNamesAndCameraIds)
 }
 
 } // namespace
+
+} // namespace t_sample_store_test

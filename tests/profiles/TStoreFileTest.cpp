@@ -14,6 +14,8 @@
 #include <optional>
 #include <random>
 
+namespace t_store_file_test {
+
 namespace {
 
 TEST(TStoreFileTest, SampleFileLayoutIsAsDocumented)
@@ -347,3 +349,5 @@ TEST(TStoreFileTest, SampleBatchWritesTheLayoutAcrossBlocks)
 }
 
 } // namespace
+
+} // namespace t_store_file_test

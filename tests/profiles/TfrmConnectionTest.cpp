@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tfrm_connection_test {
+
 namespace {
 
 // Answers as the test says and remembers what it was asked.
@@ -382,3 +384,5 @@ TEST_F(TfrmConnectionTest, EveryAltKeyLeadsToOneControl)
 }
 
 } // namespace
+
+} // namespace tfrm_connection_test

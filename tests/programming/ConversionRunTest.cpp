@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace conversion_run_test {
+
 namespace {
 
 constexpr const char* kCatalogue =
@@ -118,3 +120,5 @@ TEST(ConversionRun, IncompletePackageIsRefusedBeforeTheDevice)
 }
 
 } // namespace
+
+} // namespace conversion_run_test

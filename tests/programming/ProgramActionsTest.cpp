@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+namespace program_actions_test {
+
 namespace {
 
 // Functions of our framing (docs/protocol.md section 3).
@@ -405,3 +407,5 @@ TEST(ProgramCommands, ClearDeviceAsksWithTheModelsTexts)
 }
 
 } // namespace
+
+} // namespace program_actions_test

@@ -13,6 +13,8 @@
 
 #include <optional>
 
+namespace program_detection_test {
+
 namespace {
 
 TFxVersionBlock K9FXBlock(quint8 modemCode, quint8 variantCode)
@@ -212,3 +214,5 @@ TEST(ProgramDetection, WordFormats)
 }
 
 } // namespace
+
+} // namespace program_detection_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace program_file_filters_test {
+
 namespace {
 
 TEST(ProgramFileFilters, ByKindAndModel)
@@ -39,3 +41,5 @@ TEST(ProgramFileFilters, ByKindAndModel)
 }
 
 } // namespace
+
+} // namespace program_file_filters_test

@@ -14,6 +14,8 @@
 #include <map>
 #include <vector>
 
+namespace program_status_test {
+
 namespace {
 
 // Where the models keep their program-version blocks in device memory.
@@ -295,3 +297,5 @@ TEST(ProgramStatus, GTInventoryFillsBankOneAndTheCalibrationCopy)
 }
 
 } // namespace
+
+} // namespace program_status_test

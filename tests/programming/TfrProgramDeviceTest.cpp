@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tfr_program_device_test {
+
 namespace {
 
 struct TScreenRig {
@@ -876,3 +878,5 @@ TEST(ProgramsScreen, K8ActivateOnlyWithFirmwarePending)
         EXPECT_EQ(s.Rig.Prompter.Messages(), QStringList{});
     }
 }
+
+} // namespace tfr_program_device_test

@@ -7,6 +7,8 @@
 
 #include <random>
 
+namespace frame_codec_test {
+
 namespace {
 // Bitwise CRC-16/CCITT-FALSE written independently of the codec's table.
 quint16 ReferenceCrc(const QByteArray& data)
@@ -186,3 +188,5 @@ TEST(FrameDecoder, RandomStreamsYieldEveryGoodFrameInOrder)
         EXPECT_EQ(got, sent);
     }
 }
+
+} // namespace frame_codec_test

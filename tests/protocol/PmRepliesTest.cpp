@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+namespace pm_replies_test {
+
 // Reply bodies as a confused or hostile device could send them, written out
 // byte by byte from the wire layout so that the readers cannot share a
 // mistake with a writer.
@@ -137,3 +139,5 @@ TEST(ClockFromRegisters, GivesTheFieldsOrNothingWhenTheClockHoldsNoTime)
         }
     }
 }
+
+} // namespace pm_replies_test

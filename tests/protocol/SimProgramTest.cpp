@@ -19,6 +19,8 @@
 #include <csignal>
 #include <memory>
 
+namespace sim_program_test {
+
 namespace {
 
 // One vantelo-sim process serving TCP on a free port.
@@ -215,3 +217,5 @@ TEST(SimProgram, BrellowGTAnswersItsModuleOverTcp)
 }
 
 } // namespace
+
+} // namespace sim_program_test

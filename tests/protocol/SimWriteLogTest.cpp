@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace sim_write_log_test {
+
 namespace {
 
 class SimWriteLog : public ::testing::Test {
@@ -81,3 +83,5 @@ TEST_F(SimWriteLog, K8AppliesDeltaBlocksAtTheCommit)
 }
 
 } // namespace
+
+} // namespace sim_write_log_test

@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 
+namespace t_pm_pelmora_protocol_test {
+
 namespace {
 constexpr int kAddress = 7;
 
@@ -785,3 +787,5 @@ TEST(ProtocolMatching, IgnoresRepliesThatAreNotTheAnswer)
 }
 
 } // namespace
+
+} // namespace t_pm_pelmora_protocol_test

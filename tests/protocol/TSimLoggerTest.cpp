@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace t_sim_logger_test {
+
 namespace {
 
 // Model behaviour of the simulated logger that device operations rely on,
@@ -113,3 +115,5 @@ TEST_F(SimulatedLogger, VersionBlocksSitWhereEachModelKeepsThem)
 }
 
 } // namespace
+
+} // namespace t_sim_logger_test

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <stdexcept>
 
+namespace report_kit_test {
+
 TEST(ReportKit, TheTimeSeparatorIsTheRegionalOne)
 {
     const struct {
@@ -106,3 +108,5 @@ TEST(ReportKit, TheLastChangeDateHasAFourDigitYear)
         }
     }
 }
+
+} // namespace report_kit_test

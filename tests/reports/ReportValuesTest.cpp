@@ -9,6 +9,8 @@
 
 #include "TestSupport.h"
 
+namespace report_values_test {
+
 TEST(ReportValues, NumbersHaveFifteenDigitsAndAShortExponent)
 {
     const struct {
@@ -73,3 +75,5 @@ TEST(ReportValues, UtcHoursKeepTheirMinutes)
     }
     EXPECT_EQ(ReportUtcHours(330, QLocale(QLocale::German)), QStringLiteral("5,5"));
 }
+
+} // namespace report_values_test

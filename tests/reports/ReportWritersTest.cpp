@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace report_writers_test {
+
 namespace {
 
 // A report as the editors write one: every style, a padded body, a table and
@@ -230,3 +232,5 @@ TEST(ReportWriters, EachLineOfALongPdfIsPrintedOnceInOrder)
         EXPECT_GE(all.count(QChar('\f')), 6);
     }
 }
+
+} // namespace report_writers_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace t_report_test {
+
 namespace {
 
 struct TStyledLine {
@@ -108,3 +110,5 @@ TEST(TReport, StartingAgainLeavesOnlyTheNewTitle)
     EXPECT_EQ(report.PlainLines(), QStringList{"New"});
     EXPECT_EQ(report.Title(), "New");
 }
+
+} // namespace t_report_test

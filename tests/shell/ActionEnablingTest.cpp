@@ -6,6 +6,8 @@
 #include "ActionEnabling.h"
 #include "ActionTable.h"
 
+namespace action_enabling_test {
+
 namespace {
 
 const std::set<int> kAlwaysEnabled = {107, 108, 109, 110, 220, 407, 408, 409, 412};
@@ -275,3 +277,5 @@ TEST(ActionTable, TagsAndNamesAreUniqueAndEveryRibbonButtonHasAnAction)
     EXPECT_EQ(groups, 16);
     EXPECT_EQ(FindAction(216), nullptr);
 }
+
+} // namespace action_enabling_test

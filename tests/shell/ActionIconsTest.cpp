@@ -8,6 +8,8 @@
 #include "ActionIcons.h"
 #include "ActionTable.h"
 
+namespace action_icons_test {
+
 // Every command has a pictogram of its own: a new user tells Disconnect from
 // Data, and the three S-commands apart, by the picture.
 TEST(ActionIcons, EveryCommandHasADistinctDrawing)
@@ -55,3 +57,5 @@ TEST(ActionIcons, TheBuildsPicturesAreTheDrawings)
     EXPECT_TRUE(BakedActionIcon(kActions[0].Tag, 24).isNull());
     EXPECT_TRUE(BakedActionIcon(999, 32).isNull());
 }
+
+} // namespace action_icons_test

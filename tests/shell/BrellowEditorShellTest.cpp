@@ -12,6 +12,8 @@
 #include "TfrContentFrame.h"
 #include "TfrmMain.h"
 
+namespace brellow_editor_shell_test {
+
 namespace {
 
 constexpr int kBrellowContentId = 14;
@@ -94,3 +96,5 @@ TEST_F(BrellowEditorShellTest, TheBrellowEditorIsShownAndItsCommandsRunThroughTh
     EXPECT_TRUE(FWindow->ShowContent(0));
     EXPECT_EQ(FWindow->ContentFrame->ContentId, 0);
 }
+
+} // namespace brellow_editor_shell_test

@@ -47,6 +47,8 @@
 #include "TfrProgramDevice.h"
 #include "TfrmMain.h"
 
+namespace commands_hold_the_window_test {
+
 namespace {
 
 constexpr int kOpenProfile = 102;
@@ -634,3 +636,5 @@ TEST_F(CommandsHoldTheWindowTest, TheProgramGroupComesBackAsTheScreensCommandEnd
     EXPECT_TRUE(FWindow->Action(223)->isEnabled());
     EXPECT_TRUE(FWindow->Action(224)->isEnabled());
 }
+
+} // namespace commands_hold_the_window_test

@@ -47,6 +47,8 @@
 #include "TfrmMain.h"
 #include "../config/models/K9FXTestImage.h"
 
+namespace connect_to_device_test {
+
 // The main window's own device commands against the simulated logger over
 // real sockets and a pseudo-terminal: open, connect (with the serial speed
 // scan), unload, Fetch Pointers, Clear Logs, Sync Clock and the unattended
@@ -1591,3 +1593,5 @@ TEST_F(ConnectToDeviceTest, AK8SendThatCompletedBeforeTheLinkDroppedSaysBoth)
     EXPECT_EQ(window.Status()->ConnectionText(), QStringLiteral("Disconnected"));
     EXPECT_EQ(window.ContentFrame->ContentId, 27) << "the editor stays";
 }
+
+} // namespace connect_to_device_test

@@ -9,6 +9,8 @@
 #include "TIniFile.h"
 #include "TestSupport.h"
 
+namespace data_folder_move_test {
+
 namespace {
 
 // A base data folder with two listed profiles, the program's own folders and
@@ -262,3 +264,5 @@ TEST(CopyFolderTree, ReportsWhatItCouldNotCopy)
     EXPECT_EQ(CopyFolderTree(dir.filePath(QStringLiteral("missing")), dir.filePath(QStringLiteral("c"))),
               QStringList{QStringLiteral(".")});
 }
+
+} // namespace data_folder_move_test

@@ -6,6 +6,8 @@
 #include "DeviceImages.h"
 #include "DispatchRoute.h"
 
+namespace dispatch_route_test {
+
 TEST(DispatchRoute, EditorByLoggerType)
 {
     struct TCase {
@@ -119,3 +121,5 @@ TEST(DeviceImages, IndexByLoggerType)
         EXPECT_EQ(DeviceImageIndex(c.Type, TImageUser::ProgrammingView), c.Programming);
     }
 }
+
+} // namespace dispatch_route_test

@@ -34,6 +34,8 @@
 #include "TfrmEncryptionManager.h"
 #include "TfrmMain.h"
 
+namespace encryption_choice_k8_test {
+
 namespace {
 
 // K8 image: the site name at 14 (21 bytes, parameter id 8), the UTC offset in minutes at 6
@@ -209,3 +211,5 @@ TEST_F(EncryptionChoiceK8Test, PreferencesOkKeepsTheChoiceAndTheEditorShowsWhatT
         FWindow.reset();
     }
 }
+
+} // namespace encryption_choice_k8_test

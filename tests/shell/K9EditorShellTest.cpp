@@ -14,6 +14,8 @@
 #include "TMainStatusBar.h"
 #include "TfrmMain.h"
 
+namespace k9_editor_shell_test {
+
 namespace {
 
 // The window as the program builds it, with its own frames, over a scripted
@@ -94,3 +96,5 @@ TEST_F(K9EditorShellTest, EachK9EditorOpensForItsContentAndAsksThroughTheWindow)
         EXPECT_TRUE(FWindow->ShowContent(0));
     }
 }
+
+} // namespace k9_editor_shell_test

@@ -20,6 +20,8 @@
 #include "UpdatePaths.h"
 #include "TMainStatusBar.h"
 
+namespace program_update_check_test {
+
 namespace {
 
 class ProgramUpdateCheckTest : public ::testing::Test {
@@ -187,3 +189,5 @@ TEST_F(ProgramUpdateCheckTest, CheckForNewVersionsInTheMainWindowEndsInTheStatus
 }
 
 } // namespace
+
+} // namespace program_update_check_test

@@ -28,6 +28,8 @@
 #include "ShellWindowTest.h"
 #include "TfrmMain.h"
 
+namespace ribbon_follows_work_test {
+
 namespace {
 
 constexpr int kK4Type = 8;
@@ -194,3 +196,5 @@ TEST_F(RibbonFollowsWorkTest, AFailedSendSaysNothingWasSentAndYesReconnectsAndSe
     EXPECT_TRUE(Enabled(kDisconnect));
     EXPECT_FALSE(Enabled(kConnect));
 }
+
+} // namespace ribbon_follows_work_test

@@ -15,6 +15,8 @@
 #include "TRibbon.h"
 #include "TRibbonButton.h"
 
+namespace ribbon_test {
+
 namespace {
 
 // A window holding a ribbon whose commands are all named by their tags.
@@ -204,3 +206,5 @@ TEST(RibbonTest, TabGoesFromTheTabsToTheButtonsOfATabMadeLater)
         EXPECT_EQ(button->parentWidget()->parentWidget()->objectName(), QString::fromLatin1(RibbonTabs()[size_t(tab)].Name));
     }
 }
+
+} // namespace ribbon_test

@@ -5,6 +5,8 @@
 #include "ShellStartup.h"
 #include "TestSupport.h"
 
+namespace shell_startup_test {
+
 TEST(ShellStartup, RecentProfilesDropEmptyAndWorkingProfiles)
 {
     const QStringList cleaned =
@@ -92,3 +94,5 @@ TEST(ShellStartup, OutOfBoundsExceptionsAreLoggedNotShown)
         EXPECT_EQ(ExceptionDisposition(QString::fromUtf8(c.Message)), c.Expected);
     }
 }
+
+} // namespace shell_startup_test

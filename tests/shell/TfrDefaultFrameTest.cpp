@@ -7,6 +7,8 @@
 #include "TestSupport.h"
 #include "TfrDefaultFrame.h"
 
+namespace tfr_default_frame_test {
+
 TEST(TfrDefaultFrame, ShowsLocalPageOrBuiltInPageOnlyWhenWebsiteIsOn)
 {
     struct TCase {
@@ -40,3 +42,5 @@ TEST(TfrDefaultFrame, ShowsLocalPageOrBuiltInPageOnlyWhenWebsiteIsOn)
     }
     Globals() = TGlobalSettings{};
 }
+
+} // namespace tfr_default_frame_test

@@ -6,6 +6,8 @@
 #include "TdmImages.h"
 #include "TfrmAbout.h"
 
+namespace tfrm_about_test {
+
 TEST(TfrmAbout, ShowsVersionAndCopyrightWhenShown)
 {
     TfrmAbout about(nullptr);
@@ -32,3 +34,5 @@ TEST(TdmImages, OnePicturePerFamily)
     }
     EXPECT_EQ(dmImages(), nullptr);
 }
+
+} // namespace tfrm_about_test

@@ -34,6 +34,8 @@
 #include "TfrContentFrame.h"
 #include "TfrmMain.h"
 
+namespace tfrm_main_test {
+
 namespace {
 
 // A frame that writes every hook it receives into a shared log.
@@ -1212,3 +1214,5 @@ TEST_F(TfrmMainTest, RibbonCaptionsFitAtTheDefaultSize)
             }
     }
 }
+
+} // namespace tfrm_main_test

@@ -19,6 +19,8 @@
 #include "TestSupport.h"
 #include "TfrmPreferences.h"
 
+namespace tfrm_preferences_test {
+
 namespace {
 
 class TfrmPreferencesTest : public ::testing::Test {
@@ -344,3 +346,5 @@ TEST_F(TfrmPreferencesTest, ExportFormatsNameTheWorkbookWrittenAndPathsShowTheir
         EXPECT_EQ(edit->toolTip(), edit->text());
     }
 }
+
+} // namespace tfrm_preferences_test

@@ -25,6 +25,8 @@
 #include <functional>
 #include <thread>
 
+namespace unattended_run_test {
+
 // The program started by a scheduler with a profile name: it opens the
 // profile, connects, unloads into the store, logs instead of showing
 // dialogs and ends by itself. Both programs run as real processes.
@@ -828,3 +830,5 @@ TEST_F(UnattendedRunTest, AutoExportWorkbookReadsBackUnderGermanSettings)
     ASSERT_TRUE(python.waitForFinished(60000));
     EXPECT_EQ(python.exitCode(), 0) << python.readAll().constData();
 }
+
+} // namespace unattended_run_test

@@ -7,6 +7,8 @@
 
 #include "UnloadActions.h"
 
+namespace unload_actions_test {
+
 namespace {
 
 QDateTime Utc(int y, int mo, int d, int h, int mi)
@@ -144,3 +146,5 @@ TEST(ManualUnload, PointerEntries)
         EXPECT_EQ(ParseManualPointers(QString::fromUtf8(c.Sod), QString::fromUtf8(c.Eod)), c.Expected);
     }
 }
+
+} // namespace unload_actions_test

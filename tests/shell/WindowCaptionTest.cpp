@@ -2,6 +2,8 @@
 
 #include "WindowCaption.h"
 
+namespace window_caption_test {
+
 namespace {
 
 TShellState Profile(const QString& name, const QString& serial, int type, int connection = 3)
@@ -165,3 +167,5 @@ TEST(WindowCaption, TheLostPromptNamesTheConnectionInUse)
         EXPECT_FALSE(text.contains(QLatin1String("TamrixK8/PD"))) << text.toStdString();
     }
 }
+
+} // namespace window_caption_test

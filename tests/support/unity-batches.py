@@ -8,8 +8,9 @@ them keeps a function of the same name, a call there may pick the other file's
 function as a better overload, and the build still succeeds. A macro defined in
 a source file likewise reaches the files after it. This check reads each batch
 the build generated and fails when two of its files keep a function of the same
-name, or a file uses a name that an earlier file of the batch defines as a
-macro. Such a file is renamed apart or listed in cmake/unity-own-units.txt.
+name in one namespace, or a file uses a name that an earlier file of the
+batch defines as a macro. Such a file wraps its code in a namespace of its
+own, renames apart or is listed in cmake/unity-own-units.txt.
 
 Usage: unity-batches.py <build folder>
 """
@@ -56,14 +57,15 @@ def strip(text):
 
 
 def local_functions(code):
-    """Names of the functions a file keeps to itself (static at namespace
-    scope, or defined in an unnamed namespace)."""
+    """The functions a file keeps to itself (static at namespace scope, or
+    defined in an unnamed namespace), each as the named namespaces around it
+    and its name: only functions of one namespace meet."""
     names = set()
-    stack = []  # 'anon', 'ns' or 'block' for each open brace
+    stack = []  # 'anon', 'block' or the namespace's name for each open brace
     start = 0  # where the current declaration at this level began
     for m in re.finditer(r"[{};]", code):
         c = m.group()
-        at_namespace_level = all(s in ("anon", "ns") for s in stack)
+        at_namespace_level = "block" not in stack
         if c == "{":
             head = code[start:m.start()]
             if at_namespace_level:
@@ -71,8 +73,9 @@ def local_functions(code):
                     stack.append("anon")
                     start = m.end()
                     continue
-                if re.search(r"\bnamespace\s+[\w:]+\s*$", head) or re.search(r'\bextern\s*""\s*$', head):
-                    stack.append("ns")
+                named = re.search(r"\bnamespace\s+([\w:]+)\s*$", head)
+                if named or re.search(r'\bextern\s*""\s*$', head):
+                    stack.append(named.group(1) if named else "")
                     start = m.end()
                     continue
                 f = re.search(r"(\w+)\s*\((?:[^()]|\([^()]*\))*\)\s*(?:const\s*)?(?:noexcept\s*)?(?:->[^{]*)?$",
@@ -81,7 +84,7 @@ def local_functions(code):
                     name = f.group(1)
                     local = "anon" in stack or re.search(r"(^|\s)static\s", " " + head.strip())
                     if local and not name.isupper() and name not in ("if", "for", "while", "switch", "return"):
-                        names.add(name)
+                        names.add((tuple(n for n in stack if n not in ("anon", "")), name))
             stack.append("block")
         elif c == "}":
             if stack:
@@ -111,10 +114,11 @@ def main():
             for src in sources:
                 text = open(src, encoding="utf-8", errors="replace").read()
                 code = strip(text)
-                for name in sorted(local_functions(code)):
-                    if name in seen_functions:
-                        faults.append(f"{src}: keeps a function {name}, as {seen_functions[name]} does in its batch")
-                    seen_functions.setdefault(name, src)
+                for key in sorted(local_functions(code)):
+                    name = "::".join(key[0] + (key[1],))
+                    if key in seen_functions:
+                        faults.append(f"{src}: keeps a function {name}, as {seen_functions[key]} does in its batch")
+                    seen_functions.setdefault(key, src)
                 used = set(NAME.findall(code))
                 for name in sorted(used & set(seen_macros)):
                     faults.append(f"{src}: uses {name}, a macro {seen_macros[name]} defines in its batch")

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+namespace audio_config_test {
+
 namespace {
 
 // The view on a connected simulated logger, with its Sounds folder in the
@@ -232,3 +234,5 @@ TEST_F(TAudioConfigFixture, PlayRunsTheChosenWavFileThroughThePlayer)
 #endif
 
 } // namespace
+
+} // namespace audio_config_test

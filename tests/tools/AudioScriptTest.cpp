@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace audio_script_test {
+
 namespace {
 
 // Function numbers of the packet protocol: 8 starts the programs, 9 stops
@@ -354,3 +356,5 @@ TEST_F(TAudioScriptRun, AnErrorDuringTheUploadsStillStartsThePrograms)
 }
 
 } // namespace
+
+} // namespace audio_script_test

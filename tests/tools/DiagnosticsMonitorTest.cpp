@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace diagnostics_monitor_test {
+
 namespace {
 
 QByteArray Entry(qint32 time, int level, int type, int number, const QByteArray& text)
@@ -162,3 +164,5 @@ TEST_F(DiagnosticsMonitorTest, CaptureWritesOneFilePerGridWithOneHeader)
 }
 
 } // namespace
+
+} // namespace diagnostics_monitor_test

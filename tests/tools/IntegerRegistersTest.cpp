@@ -5,6 +5,8 @@
 
 #include <bit>
 
+namespace integer_registers_test {
+
 namespace {
 
 TEST(IntegerRegisters, StartAndCount)
@@ -85,3 +87,5 @@ TEST(IntegerRegisters, ValuesToWrite)
 }
 
 } // namespace
+
+} // namespace integer_registers_test

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+namespace k8_console_test {
+
 namespace {
 
 // Where the console's data lie on a K8: the command block is 64 registers
@@ -413,3 +415,5 @@ TEST_F(K8ConsoleTest, GridTimesArePcTimesInEveryZone)
         frame.Clear();
     });
 }
+
+} // namespace k8_console_test

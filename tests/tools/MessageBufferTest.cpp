@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace message_buffer_test {
+
 namespace {
 
 QByteArray Entry(qint32 time, int level, int type, int number, const QByteArray& text)
@@ -104,3 +106,5 @@ TEST(MessageBuffer, MessageAndLevelTexts)
 }
 
 } // namespace
+
+} // namespace message_buffer_test

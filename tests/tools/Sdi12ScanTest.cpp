@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sdi12_scan_test {
+
 namespace {
 
 // The K8 image is 15,636 bytes; slot n's address is at 4048 + 48n and its
@@ -197,3 +199,5 @@ TEST_F(Sdi12ScanTest, NoDevicesFoundLeavesBothGridsEmpty)
 }
 
 } // namespace
+
+} // namespace sdi12_scan_test

@@ -37,6 +37,8 @@
 
 #include <functional>
 
+namespace short_write_test {
+
 namespace {
 
 // Bytes well past the limit, and past nothing Qt buffers on its own.
@@ -247,3 +249,5 @@ TEST(ShortWrite, EveryWriterKeepsTheOldFileAndReportsTheFailure)
 }
 
 } // namespace
+
+} // namespace short_write_test

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sound_file_test {
+
 namespace {
 
 TEST(SoundFile, SizesAroundThePages)
@@ -140,3 +142,5 @@ TEST(SoundFile, LabelsAndPaths)
 }
 
 } // namespace
+
+} // namespace sound_file_test

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tools_frames_test {
+
 namespace {
 
 template <class TFrame>
@@ -190,3 +192,5 @@ TEST(TfrDiagnostics, GridTimesArePcTimesInTheRegionalForm)
 }
 
 } // namespace
+
+} // namespace tools_frames_test

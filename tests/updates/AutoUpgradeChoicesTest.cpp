@@ -4,6 +4,8 @@
 
 #include "TUpdateCatalogue.h"
 
+namespace auto_upgrade_choices_test {
+
 namespace {
 
 TEST(AutoUpgradeChoices, OffersTheCataloguesNamesWithTheDetectedOnesSelected)
@@ -47,3 +49,5 @@ TEST(AutoUpgradeChoices, OffersTheCataloguesNamesWithTheDetectedOnesSelected)
 }
 
 } // namespace
+
+} // namespace auto_upgrade_choices_test

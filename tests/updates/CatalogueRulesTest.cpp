@@ -10,6 +10,8 @@
 
 #include "Prompter.h"
 
+namespace catalogue_rules_test {
+
 namespace {
 
 TEST(CatalogueModelName, NamesEachLoggerType)
@@ -312,3 +314,5 @@ TEST_F(ProgramFilesTest, OpenATFiles)
 }
 
 } // namespace
+
+} // namespace catalogue_rules_test

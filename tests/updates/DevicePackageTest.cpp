@@ -15,6 +15,8 @@
 #include "TLocalHttpServer.h"
 #include "TestZip.h"
 
+namespace device_package_test {
+
 namespace {
 
 using TBody = TLocalHttpServer::TBody;
@@ -455,3 +457,5 @@ TEST(DownloadProgressText, ShowsWholePercentsUpTo100)
 }
 
 } // namespace
+
+} // namespace device_package_test

@@ -12,6 +12,8 @@
 #include "TLocalHttpServer.h"
 #include "TUpdateSource.h"
 
+namespace program_update_test {
+
 namespace {
 
 using TBody = TLocalHttpServer::TBody;
@@ -138,3 +140,5 @@ TEST_F(ProgramUpdateTest, NoCheckAndCommandLineModeShowNothing)
 }
 
 } // namespace
+
+} // namespace program_update_test

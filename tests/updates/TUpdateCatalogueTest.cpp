@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace t_update_catalogue_test {
+
 namespace {
 
 // A catalogue with two models; pieces can be replaced per case.
@@ -146,3 +148,5 @@ TEST(TUpdateCatalogue, SurvivesRandomDamage)
 }
 
 } // namespace
+
+} // namespace t_update_catalogue_test

@@ -9,6 +9,8 @@
 #include "Clock.h"
 #include "TLocalHttpServer.h"
 
+namespace t_update_source_test {
+
 namespace {
 
 using TBody = TLocalHttpServer::TBody;
@@ -162,3 +164,5 @@ TEST(FolderSource, CopiesWholeFilesOnly)
 }
 
 } // namespace
+
+} // namespace t_update_source_test

@@ -6,6 +6,8 @@
 
 #include "Registry.h"
 
+namespace update_paths_test {
+
 namespace {
 
 TEST(UpdateServerUrl, TakesOnlyWebAddressesFromTheSetting)
@@ -38,3 +40,5 @@ TEST(JoinPath, OneSeparatorBetweenFolderAndName)
 }
 
 } // namespace
+
+} // namespace update_paths_test

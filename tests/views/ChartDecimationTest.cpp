@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <map>
 
+namespace chart_decimation_test {
+
 namespace {
 
 // A long, noisy line in x order: a slow wave, noise from a fixed generator,
@@ -136,3 +138,5 @@ TEST(ChartDecimationTest, ReturnsShortLinesAndUnusablePlotsWhole)
 }
 
 } // namespace
+
+} // namespace chart_decimation_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace chart_time_test {
+
 namespace {
 
 // Every half hour of 2024, and the instants around each change of offset,
@@ -39,3 +41,5 @@ TEST(ChartTimeTest, OrderOfLookUpsDoesNotMatter)
 }
 
 } // namespace
+
+} // namespace chart_time_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace overview_picture_test {
+
 namespace {
 
 TEST(OverviewPicture, TheModelsPictureOrNoneForTheFormerK9)
@@ -44,3 +46,5 @@ TEST(OverviewPicture, TheModelsPictureOrNoneForTheFormerK9)
 }
 
 } // namespace
+
+} // namespace overview_picture_test

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+namespace overview_refresh_test {
+
 namespace {
 
 const QTimeZone kUtc(QByteArrayLiteral("UTC"));
@@ -197,3 +199,5 @@ TEST(OverviewRowsTest, RowsShownPerModel)
 }
 
 } // namespace
+
+} // namespace overview_refresh_test

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+namespace samples_fetch_test {
+
 namespace {
 
 const QTimeZone kPlusTen(10 * 3600); // a zone ten hours ahead of UTC: bias -600 minutes
@@ -378,3 +380,5 @@ TEST(SamplesFetchTitlesTest, ValuesTakeTheFormatOfTheirSensor)
 }
 
 } // namespace
+
+} // namespace samples_fetch_test

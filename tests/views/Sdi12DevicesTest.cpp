@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+namespace sdi12_devices_test {
+
 namespace {
 
 QByteArray Records()
@@ -90,3 +92,5 @@ TEST(Sdi12DevicesTest, TimeTextFollowsTheTimeOption)
 }
 
 } // namespace
+
+} // namespace sdi12_devices_test

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace series_catalogue_test {
+
 namespace {
 
 using TEntries = std::vector<TSeriesEntry>;
@@ -311,3 +313,5 @@ TEST(SeriesCatalogue, AProfileWithoutAConfigurationOffersItsStoredSeries)
     EXPECT_EQ(BuildExportCatalogue(profile, {1, 2, 121}), (TEntries{{"Logger Restarts", 0}, {"ID 1", 1}, {"ID 2", 2}}));
     EXPECT_EQ(BuildSeriesCatalogue(profile), (TEntries{{"Logger Restarts", 0}}));
 }
+
+} // namespace series_catalogue_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace shown_time_test {
+
 namespace {
 
 // Every quarter hour of 2024 and the stored times around each change of
@@ -45,3 +47,5 @@ TEST(ShownTimeTest, AgreesWithStoredToShownAcrossAYearOfOffsetChanges)
 }
 
 } // namespace
+
+} // namespace shown_time_test

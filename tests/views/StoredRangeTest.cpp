@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace stored_range_test {
+
 namespace {
 
 using TOutcome = TStoredRange::TOutcome;
@@ -99,3 +101,5 @@ TEST(StoredRangeTest, LoggerUtcModelsShowLocalTime)
 }
 
 } // namespace
+
+} // namespace stored_range_test

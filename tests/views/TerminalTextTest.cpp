@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace terminal_text_test {
+
 namespace {
 
 TEST(TerminalTextTest, KeySendsItsLowByteAndEchoes)
@@ -102,3 +104,5 @@ TEST(TerminalTextTest, CaptureAppendsAndReportsAFailedWrite)
 }
 
 } // namespace
+
+} // namespace terminal_text_test

@@ -14,6 +14,8 @@
 
 #include <cstring>
 
+namespace tfr_logger_overview_test {
+
 namespace {
 
 class TfrLoggerOverviewTest : public ::testing::Test {
@@ -232,3 +234,5 @@ TEST_F(TfrLoggerOverviewTest, ANoteSaysWhyNoValuesShow)
 }
 
 } // namespace
+
+} // namespace tfr_logger_overview_test

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tfr_modem_terminal_test {
+
 namespace {
 
 // A Brellow (type 11) on the serial line with only its cellular module
@@ -221,3 +223,5 @@ TEST(TfrModemTerminalServerTest, TcpServerLinkStaysOpenWithoutAPause)
 }
 
 } // namespace
+
+} // namespace tfr_modem_terminal_test

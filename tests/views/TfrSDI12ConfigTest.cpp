@@ -10,6 +10,8 @@
 
 #include <cstring>
 
+namespace tfr_sdi12_config_test {
+
 namespace {
 
 // A connected K9 FX whose configuration uses SDI-12 slots 3 and 7 and whose
@@ -97,3 +99,5 @@ TEST_F(TfrSDI12ConfigTest, OtherModelShowsTheBlankRowOnly)
 }
 
 } // namespace
+
+} // namespace tfr_sdi12_config_test

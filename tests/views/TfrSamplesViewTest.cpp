@@ -37,6 +37,8 @@
 #include <limits>
 #include <tuple>
 
+namespace tfr_samples_view_test {
+
 namespace {
 
 // Drags a zoom across a twentieth of the plot's width, its whole height.
@@ -933,3 +935,5 @@ TEST_F(TfrSamplesViewTest, ChannelsWithoutANameAreNamedByTheirId)
     const QAbstractItemModel* grid = Child<QTableView>(*view, "dbgPointSamplesDataView")->model();
     EXPECT_EQ(grid->headerData(1, Qt::Horizontal).toString(), "ID 2");
 }
+
+} // namespace tfr_samples_view_test

@@ -5,6 +5,8 @@
 
 #include <limits>
 
+namespace value_format_test {
+
 namespace {
 
 TEST(ValueFormatTest, SensorFormats)
@@ -39,3 +41,5 @@ TEST(ValueFormatTest, SensorFormats)
 }
 
 } // namespace
+
+} // namespace value_format_test

@@ -2,6 +2,8 @@
 
 #include "Base64.h"
 
+namespace base64_test {
+
 TEST(Base64Test, EncodesWithPaddingAndNoLineBreaks)
 {
     const struct {
@@ -47,3 +49,5 @@ TEST(Base64Test, DecoderIsLenient)
         EXPECT_EQ(Base64Decode(row.Text).toHex(), row.Bytes.toHex());
     }
 }
+
+} // namespace base64_test

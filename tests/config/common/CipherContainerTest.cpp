@@ -14,6 +14,8 @@
 
 #include <random>
 
+namespace cipher_container_test {
+
 TEST(CipherContainerTest, PasswordIsKeyThenConstantCutTo32)
 {
     TTempSettings store;
@@ -163,3 +165,5 @@ TEST(CipherContainerTest, RandomDamageIsAlwaysDetected)
         EXPECT_TRUE(content.Plain.isEmpty());
     }
 }
+
+} // namespace cipher_container_test

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+namespace config_file_access_test {
+
 namespace {
 
 const QString kProgramKey = QStringLiteral("program-wide key");
@@ -138,3 +140,5 @@ TEST(ConfigFileAccessTest, FailedSavesKeepTheOldFile)
     EXPECT_EQ(SaveConfigFile(prompter, "new content", existing, kProgramKey), TConfigFileResult::Done);
     EXPECT_EQ(ReadAll(existing), QByteArray("new content"));
 }
+
+} // namespace config_file_access_test

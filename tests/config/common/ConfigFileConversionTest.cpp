@@ -19,6 +19,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+namespace config_file_conversion_test {
+
 namespace {
 
 const QString kOld = QStringLiteral("old key");
@@ -365,3 +367,5 @@ TEST(ConfigFileConversionTest, UnreadableFileIsCountedAsFailedAndKeepsTheKey)
         EXPECT_EQ(ReadAll(locked), lockedBytes);
     }
 }
+
+} // namespace config_file_conversion_test

@@ -2,6 +2,8 @@
 
 #include "ConfigFileVariants.h"
 
+namespace config_file_variants_test {
+
 TEST(ConfigFileVariantsTest, VariantIsTheLastCharacterOnly)
 {
     const struct {
@@ -80,3 +82,5 @@ TEST(ConfigFileVariantsTest, QtFilterMatchesWhatEachEntryReallyTakes)
               QStringLiteral("TamrixK4FX Cfg (*.tamrixk4fxcfg);;Shared (*.tamrixk4fxcfgS);;PDF File (*.pdf);;RTF File (*.rtf)"));
     EXPECT_TRUE(QtFileDialogFilter(QString()).isEmpty());
 }
+
+} // namespace config_file_variants_test

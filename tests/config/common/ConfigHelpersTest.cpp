@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace config_helpers_test {
+
 namespace {
 
 const QLocale kC = QLocale::c();
@@ -397,3 +399,5 @@ TEST(LocalTime, PeriodBoundsTakeTheEarlierAndTheLaterPassOfARepeatedHour)
         }
     }
 }
+
+} // namespace config_helpers_test

@@ -13,6 +13,8 @@
 
 #include <QTemporaryDir>
 
+namespace stored_key_codec_test {
+
 TEST(StoredKeyCodecTest, LengthsFollowTheKeyBytes)
 {
     TTempSettings store;
@@ -121,3 +123,5 @@ TEST(StoredKeyCodecTest, SettingsObjectKeepsTheKeyEncodedAndSurvivesDamage)
     EXPECT_TRUE(afterDamage.EncryptionKey.isEmpty());
     EXPECT_EQ(warnings, 1);
 }
+
+} // namespace stored_key_codec_test

@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+namespace t_codec_test {
+
 namespace {
 
 const QByteArray kNonce = QByteArray::fromHex("0102030405060708");
@@ -153,3 +155,5 @@ TEST(TCodecTest, LeadingByteOrderMarkIsPartOfTheText)
                   row.Text);
     }
 }
+
+} // namespace t_codec_test

@@ -18,6 +18,8 @@
 
 #include <memory>
 
+namespace t_config_file_store_test {
+
 namespace {
 
 const QString kKey = QStringLiteral("store key");
@@ -369,3 +371,5 @@ TEST(TConfigFileStoreTest, WriteFailuresAreReportedAndTheOtherFilesStillWritten)
         }
     }
 }
+
+} // namespace t_config_file_store_test

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+namespace t_noncible_encryptor_test {
+
 namespace {
 
 const QByteArray kSeed = QByteArray::fromHex("00112233445566778899aabbccddeeff01234567");
@@ -162,3 +164,5 @@ TEST(TNoncibleDecryptorTest, ShortOrForeignInputGivesNoErrorOnlyBytes)
     EXPECT_EQ(wrong.size(), 45);
     EXPECT_NE(wrong, PatternBytes(45));
 }
+
+} // namespace t_noncible_encryptor_test

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace t_twofish_key_test {
+
 namespace {
 
 QByteArray EncryptZeroBlock(const QByteArray& seed)
@@ -67,3 +69,5 @@ TEST(TTwofishKeyTest, BlocksDecryptToWhatWasEncrypted)
     EXPECT_NE(cipher, plain);
     EXPECT_EQ(back, plain);
 }
+
+} // namespace t_twofish_key_test

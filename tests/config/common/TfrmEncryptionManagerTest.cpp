@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+namespace tfrm_encryption_manager_test {
+
 namespace {
 
 // A settings store with the data root in a temporary folder holding one
@@ -261,3 +263,5 @@ TEST(TfrmEncryptionManagerTest, SwitchingOffWithoutAKeyOpensTheFilesOfTheEmptyKe
     EXPECT_FALSE(QFile::exists(fixture.Base.filePath("Weir/Config.QuendalFXcfgE")));
     EXPECT_FALSE(ReadRegBool(QStringLiteral("EncryptionEnabled"), true)) << "the files are plain: so is the setting";
 }
+
+} // namespace tfrm_encryption_manager_test

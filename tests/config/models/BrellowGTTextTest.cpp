@@ -6,6 +6,8 @@
 #include "BrellowGTText.h"
 #include "ImageCodec.h"
 
+namespace brellow_gt_text_test {
+
 namespace {
 
 // An image filled through the field table, as the editor would.
@@ -132,3 +134,5 @@ TEST(BrellowGTTextTest, ShortTextsAndOverlongLinesStayInsideTheirFields)
     // 40000 and -25536 are the same 16 bits.
     EXPECT_EQ(ReadField(r.Image, kBrellowGTLayout, "spnPrimaryPort"), TFieldValue{qint64{40000}});
 }
+
+} // namespace brellow_gt_text_test

@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+namespace delta_records_test {
+
 namespace {
 
 struct TRecord {
@@ -297,3 +299,5 @@ TEST(K8DeltaApply, RandomRecordsChangeNothingButTheirOwnFields)
 }
 
 } // namespace
+
+} // namespace delta_records_test

@@ -10,6 +10,8 @@
 
 #include "ImageCodec.h"
 
+namespace image_codec_test {
+
 namespace {
 
 using namespace ImageRow;
@@ -410,3 +412,5 @@ TEST(ImageCodecTest, StampsCountTheWallClockAsIfItWereUtc)
         EXPECT_EQ(back.time(), row.Time);
     }
 }
+
+} // namespace image_codec_test

@@ -21,6 +21,8 @@
 #include "ModelPlans.h"
 #include "QuendalFXImage.h"
 
+namespace image_tables_test {
+
 namespace {
 
 struct TModel {
@@ -618,3 +620,5 @@ TEST(ImageTablesTest, TextFieldsNeverSpillIntoTheirNeighbours)
                                                                                   : at->Field->Max));
     }
 }
+
+} // namespace image_tables_test

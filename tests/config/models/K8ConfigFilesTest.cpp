@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace k8_config_files_test {
+
 namespace {
 
 // 2021-06-01 12:00:00 UTC.
@@ -233,3 +235,5 @@ TEST(K8RawImageFile, RoundTripsWholeAndRefusesAnyOtherSize)
 }
 
 } // namespace
+
+} // namespace k8_config_files_test

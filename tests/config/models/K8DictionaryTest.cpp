@@ -6,6 +6,8 @@
 #include <array>
 #include <set>
 
+namespace k8_dictionary_test {
+
 namespace {
 
 struct TIdCase {
@@ -172,3 +174,5 @@ TEST(K8Dictionary, MainTableHoldsEveryIdBut92)
 }
 
 } // namespace
+
+} // namespace k8_dictionary_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace k8_text_fields_test {
+
 namespace {
 
 struct TWriteCase {
@@ -66,3 +68,5 @@ TEST(K8TextFields, ReadingStopsAtTheNulOrTheFieldEnd)
 }
 
 } // namespace
+
+} // namespace k8_text_fields_test

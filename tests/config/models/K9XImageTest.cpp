@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace k9_x_image_test {
+
 namespace {
 
 // The spin edits of the K9 X general pages take 0 up to the maximum their
@@ -59,3 +61,5 @@ TEST(K9XImage, GeneralPageSpinEditsStopAtTheirMaximum)
 }
 
 } // namespace
+
+} // namespace k9_x_image_test

@@ -7,6 +7,8 @@
 
 #include "ModelPlans.h"
 
+namespace model_plans_test {
+
 namespace {
 
 // One expected write: image bytes first..last to register reg (words = (last - first + 1) / 2),
@@ -365,3 +367,5 @@ TEST(ModelPlansTest, StepWordsAreLittleEndianAndStayInsideTheirBlock)
     EXPECT_FALSE(StoreStepWords(shortBlock, part, read));
     EXPECT_EQ(copy, before);
 }
+
+} // namespace model_plans_test

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sdi12_remap_test {
+
 namespace {
 
 // Places in the K8 image, as the image's layout gives them.
@@ -272,3 +274,5 @@ TEST(Sdi12Remap, RandomImagesChangeOnlyTheMapAndSensorSources)
         }
     }
 }
+
+} // namespace sdi12_remap_test

@@ -19,7 +19,8 @@ cd build
 jobs=$(($(nproc) * 2))
 for loc in C de_DE.UTF-8 en_US.UTF-8; do
     echo "== Tests in the locale $loc"
-    labels=()
+    # The sanitized runs of the editors' presses are left to scripts/sanitize.sh.
+    labels=(-LE '^shell_asan_editors$')
     if [ "$loc" != C ]; then labels=(-L '^regional$'); fi
     env -u LANGUAGE LANG="$loc" LC_ALL="$loc" \
         ctest --output-on-failure --parallel "$jobs" --timeout 600 "${labels[@]}"

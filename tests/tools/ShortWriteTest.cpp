@@ -94,6 +94,9 @@ struct TWriterCase {
     std::function<QString(const QDir&)> Write;
     // The file the action replaces, relative to the folder.
     const char* Target;
+    // The writer stamps the file with the time of writing (a workbook's
+    // properties), so two good writes in different seconds differ.
+    bool Stamped = false;
 };
 
 TEST(ShortWrite, EveryWriterKeepsTheOldFileAndReportsTheFailure)
@@ -150,7 +153,7 @@ TEST(ShortWrite, EveryWriterKeepsTheOldFileAndReportsTheFailure)
          [](const QDir& dir) {
              return ExportWorkbookFile(SmallDataset(), dir.filePath(QStringLiteral("export.xlsx"))).Message;
          },
-         "export.xlsx"},
+         "export.xlsx", true},
         {"report save", nullptr,
          [](const QDir& dir) {
              const TReportWriteResult result =
@@ -244,7 +247,10 @@ TEST(ShortWrite, EveryWriterKeepsTheOldFileAndReportsTheFailure)
 
         // With room again the same write succeeds.
         EXPECT_EQ(c.Write(dir).toStdString(), "");
-        EXPECT_TRUE(ReadAll(target) == before);
+        if (c.Stamped)
+            EXPECT_GT(ReadAll(target).size(), qsizetype(TSmallFilesOnly::kBytes));
+        else
+            EXPECT_TRUE(ReadAll(target) == before);
     }
 }
 

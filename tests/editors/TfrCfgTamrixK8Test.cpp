@@ -1450,6 +1450,44 @@ TEST(TfrCfgTamrixK8, AScheduleTimeThatIsNoTimeShowsMidnightSaysSoAndIsStoredSo)
     }
 }
 
+// A comms time shown as 00:00 in place of no time is stored alone: its
+// partner keeps the bytes the logger holds, also where showing it and
+// storing it back would not meet (local standard or daylight time, Berlin,
+// on the day the clocks go forward: 23:30 UTC shows as 01:30, which read
+// back on that day gives 00:30). Slot 1's start at 76 + 258, end at 76 + 260
+// (hour, minute, UTC).
+TEST(TfrCfgTamrixK8, ACommsTimeSetToDefaultLeavesItsPartnerAsHeld)
+{
+    TRig rig;
+    QByteArray& image = *rig.Profile.K8Image;
+    image[76 + 258] = char(0xFF);
+    image[76 + 259] = char(0xFF);
+    image[76 + 260] = 23;
+    image[76 + 261] = 30;
+    TManualClock clock(QDateTime(QDate(2026, 3, 29), QTime(12, 0), QTimeZone::utc()));
+    TK8EditorServices services;
+    services.Prompter = &rig.Prompter;
+    services.Clock = &clock;
+    services.Zone = QTimeZone("Europe/Berlin");
+    services.TimeOption = 2;
+    services.BaseFolder = rig.Base.path();
+    services.LogsFolder = rig.Base.filePath(QStringLiteral("Logs"));
+    TfrCfgTamrixK8 frame(nullptr, services);
+    frame.LoggerProfile = &rig.Profile;
+    rig.Prompter.Clear();
+    frame.Initialise();
+    ASSERT_TRUE(frame.ClickNode(41));
+    ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+    EXPECT_TRUE(rig.Prompter.Messages().front().contains(QLatin1String("CommsSchedule.StartTime")));
+    EXPECT_EQ(frame.findChild<QTimeEdit*>(QStringLiteral("dtpCommsStart"))->time(), QTime(0, 0));
+    EXPECT_EQ(frame.findChild<QTimeEdit*>(QStringLiteral("dtpCommsEnd"))->time(), QTime(1, 30));
+
+    ASSERT_TRUE(frame.ClickNode(1));
+    const QByteArray& written = frame.Session()->WorkingCopy();
+    EXPECT_EQ(written.mid(76 + 258, 2), QByteArray("\x17\x00", 2)) << "00:00 in Berlin, in winter time";
+    EXPECT_EQ(written.mid(76 + 260, 2), QByteArray("\x17\x1E", 2)) << "the end as the logger holds it";
+}
+
 TEST(TfrCfgTamrixK8, ProcessModesAndTheirDuration)
 {
     // Sensor 1's record at 4528: normal log rate +90, duration +94, process mode +104.

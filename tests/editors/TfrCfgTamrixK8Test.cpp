@@ -2628,6 +2628,51 @@ TEST(TfrCfgTamrixK8, TheSdi12DeviceNodeFollowsItsNameAsTyped)
     EXPECT_EQ(rig.Frame->NodeOf(300)->text(0), QStringLiteral("Weir"));
 }
 
+// A device's address the list cannot select keeps working when the user
+// edits the device: the logger's own address stays, whether another entry
+// holds the same character (the device on show always finds its own in the
+// list) or the character is none the list offers. SDI-12 entries at
+// 4048 + 48d: address +0, name +1.
+TEST(TfrCfgTamrixK8, AnSdi12AddressTheListCannotSelectStaysWhenTheDeviceIsEdited)
+{
+    struct TCase {
+        const char* Name;
+        char Address;
+        char OtherAddress; // entry 1's address; 0: none
+        const char* Shown;
+    };
+    const TCase cases[] = {
+        {"another device holds the same address", '4', '4', "4"},
+        {"an address outside the list", '#', 0, ""},
+        {"an address byte 0xFF", char(0xFF), 0, ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        QByteArray& image = *rig.Profile.K8Image;
+        image[4048] = c.Address;
+        image.replace(4049, 4, "Weir");
+        image[4048 + 48] = c.OtherAddress;
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        ASSERT_TRUE(rig.Frame->ClickNode(300));
+        auto* address = rig.Frame->findChild<QComboBox*>(QStringLiteral("cbxSDI12Address"));
+        EXPECT_EQ(address->currentText(), QLatin1String(c.Shown));
+        auto* name = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSDI12DeviceName"));
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_End);
+        QTest::keyClicks(name, QStringLiteral("2"));
+        // The measurement interval (+31: hours, minutes, seconds).
+        rig.Frame->findChild<QTimeEdit*>(QStringLiteral("dtpMeasureInterval"))->setTime(QTime(0, 15));
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(rig.Working()[4048], c.Address);
+        EXPECT_EQ(rig.Working().mid(4049, 6), QByteArray("Weir2\0", 6));
+        EXPECT_EQ(rig.Working().mid(4048 + 31, 3), QByteArray("\x00\x0F\x00", 3));
+        EXPECT_TRUE(rig.Frame->Session()->Modified());
+        EXPECT_NE(rig.Frame->NodeOf(300), nullptr) << "still a device";
+    }
+}
+
 // A copied Modbus device reads the same variables as its original, on its
 // own; a deleted one's variables do not reappear on a device added in its
 // place.

@@ -1450,6 +1450,44 @@ TEST(TfrCfgTamrixK8, AScheduleTimeThatIsNoTimeShowsMidnightSaysSoAndIsStoredSo)
     }
 }
 
+// A comms time shown as 00:00 in place of no time is stored alone: its
+// partner keeps the bytes the logger holds, also where showing it and
+// storing it back would not meet (local standard or daylight time, Berlin,
+// on the day the clocks go forward: 23:30 UTC shows as 01:30, which read
+// back on that day gives 00:30). Slot 1's start at 76 + 258, end at 76 + 260
+// (hour, minute, UTC).
+TEST(TfrCfgTamrixK8, ACommsTimeSetToDefaultLeavesItsPartnerAsHeld)
+{
+    TRig rig;
+    QByteArray& image = *rig.Profile.K8Image;
+    image[76 + 258] = char(0xFF);
+    image[76 + 259] = char(0xFF);
+    image[76 + 260] = 23;
+    image[76 + 261] = 30;
+    TManualClock clock(QDateTime(QDate(2026, 3, 29), QTime(12, 0), QTimeZone::utc()));
+    TK8EditorServices services;
+    services.Prompter = &rig.Prompter;
+    services.Clock = &clock;
+    services.Zone = QTimeZone("Europe/Berlin");
+    services.TimeOption = 2;
+    services.BaseFolder = rig.Base.path();
+    services.LogsFolder = rig.Base.filePath(QStringLiteral("Logs"));
+    TfrCfgTamrixK8 frame(nullptr, services);
+    frame.LoggerProfile = &rig.Profile;
+    rig.Prompter.Clear();
+    frame.Initialise();
+    ASSERT_TRUE(frame.ClickNode(41));
+    ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+    EXPECT_TRUE(rig.Prompter.Messages().front().contains(QLatin1String("CommsSchedule.StartTime")));
+    EXPECT_EQ(frame.findChild<QTimeEdit*>(QStringLiteral("dtpCommsStart"))->time(), QTime(0, 0));
+    EXPECT_EQ(frame.findChild<QTimeEdit*>(QStringLiteral("dtpCommsEnd"))->time(), QTime(1, 30));
+
+    ASSERT_TRUE(frame.ClickNode(1));
+    const QByteArray& written = frame.Session()->WorkingCopy();
+    EXPECT_EQ(written.mid(76 + 258, 2), QByteArray("\x17\x00", 2)) << "00:00 in Berlin, in winter time";
+    EXPECT_EQ(written.mid(76 + 260, 2), QByteArray("\x17\x1E", 2)) << "the end as the logger holds it";
+}
+
 TEST(TfrCfgTamrixK8, ProcessModesAndTheirDuration)
 {
     // Sensor 1's record at 4528: normal log rate +90, duration +94, process mode +104.
@@ -2588,6 +2626,51 @@ TEST(TfrCfgTamrixK8, TheSdi12DeviceNodeFollowsItsNameAsTyped)
     EXPECT_EQ(rig.Frame->NodeOf(300)->text(0), QStringLiteral("<no name>"));
     QTest::keyClicks(name, QStringLiteral("Weir"));
     EXPECT_EQ(rig.Frame->NodeOf(300)->text(0), QStringLiteral("Weir"));
+}
+
+// A device's address the list cannot select keeps working when the user
+// edits the device: the logger's own address stays, whether another entry
+// holds the same character (the device on show always finds its own in the
+// list) or the character is none the list offers. SDI-12 entries at
+// 4048 + 48d: address +0, name +1.
+TEST(TfrCfgTamrixK8, AnSdi12AddressTheListCannotSelectStaysWhenTheDeviceIsEdited)
+{
+    struct TCase {
+        const char* Name;
+        char Address;
+        char OtherAddress; // entry 1's address; 0: none
+        const char* Shown;
+    };
+    const TCase cases[] = {
+        {"another device holds the same address", '4', '4', "4"},
+        {"an address outside the list", '#', 0, ""},
+        {"an address byte 0xFF", char(0xFF), 0, ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        QByteArray& image = *rig.Profile.K8Image;
+        image[4048] = c.Address;
+        image.replace(4049, 4, "Weir");
+        image[4048 + 48] = c.OtherAddress;
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        ASSERT_TRUE(rig.Frame->ClickNode(300));
+        auto* address = rig.Frame->findChild<QComboBox*>(QStringLiteral("cbxSDI12Address"));
+        EXPECT_EQ(address->currentText(), QLatin1String(c.Shown));
+        auto* name = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSDI12DeviceName"));
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_End);
+        QTest::keyClicks(name, QStringLiteral("2"));
+        // The measurement interval (+31: hours, minutes, seconds).
+        rig.Frame->findChild<QTimeEdit*>(QStringLiteral("dtpMeasureInterval"))->setTime(QTime(0, 15));
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(rig.Working()[4048], c.Address);
+        EXPECT_EQ(rig.Working().mid(4049, 6), QByteArray("Weir2\0", 6));
+        EXPECT_EQ(rig.Working().mid(4048 + 31, 3), QByteArray("\x00\x0F\x00", 3));
+        EXPECT_TRUE(rig.Frame->Session()->Modified());
+        EXPECT_NE(rig.Frame->NodeOf(300), nullptr) << "still a device";
+    }
 }
 
 // A copied Modbus device reads the same variables as its original, on its

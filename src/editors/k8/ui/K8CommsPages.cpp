@@ -45,6 +45,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 using namespace K8Kit;
 
@@ -90,7 +91,7 @@ void TfrCfgTamrixK8::BuildCommsModulePages(const TPageAdder& add)
         connect(edit, &QTimeEdit::timeChanged, this, [this, edit] {
             if (FInitialising || FCommsLoading || !FSession)
                 return;
-            FCommsTimesEdited = true;
+            FCommsTimesEdited.insert(edit);
             CommsControlEdited(edit);
             Changed();
         });
@@ -383,7 +384,7 @@ void TfrCfgTamrixK8::CommsControlEdited(QWidget* control)
 void TfrCfgTamrixK8::LoadCommsTimes(int slot)
 {
     FCommsSlot = slot;
-    FCommsTimesEdited = false;
+    FCommsTimesEdited.clear();
     const QByteArray& image = FSession->WorkingCopy();
     const int utcOffset = qint16(K8ReadU16(image, 6));
     const int base = 76 + 262 * slot;
@@ -399,7 +400,7 @@ void TfrCfgTamrixK8::LoadCommsTimes(int slot)
             continue;
         }
         edit->setTime(QTime(0, 0));
-        FCommsTimesEdited = true;
+        FCommsTimesEdited.insert(edit);
         defaults << QLatin1String(titles[t]);
     }
     WarnTimesSetToDefault(defaults);
@@ -407,16 +408,22 @@ void TfrCfgTamrixK8::LoadCommsTimes(int slot)
 
 void TfrCfgTamrixK8::WriteCommsTimes()
 {
-    if (!FCommsTimesEdited || FCommsSlot < 0)
+    if (FCommsTimesEdited.isEmpty() || FCommsSlot < 0)
         return;
-    FCommsTimesEdited = false;
+    // Only the times edited or shown as 00:00 in place of no time are
+    // stored: shown and read back on a day the clocks change, the other
+    // would not always give the bytes it came from.
+    const QSet<QTimeEdit*> edited = std::exchange(FCommsTimesEdited, {});
     QByteArray& image = FSession->WorkingCopy();
     const int utcOffset = qint16(K8ReadU16(image, 6));
     const int base = 76 + 262 * FCommsSlot;
     const int fields[] = {258, 260};
     const char* names[] = {"dtpCommsStart", "dtpCommsEnd"};
     for (int t = 0; t < 2; ++t) {
-        const QTime shown = findChild<QTimeEdit*>(QLatin1String(names[t]))->time().addSecs(60 * utcOffset);
+        auto* edit = findChild<QTimeEdit*>(QLatin1String(names[t]));
+        if (!edited.contains(edit))
+            continue;
+        const QTime shown = edit->time().addSecs(60 * utcOffset);
         const QTime utc = UtcFromShown(shown);
         image[base + fields[t]] = char(utc.hour());
         image[base + fields[t] + 1] = char(utc.minute());

@@ -130,11 +130,13 @@ void TfrCfgTamrixK8::LoadSdi12Device(int device)
                 return true;
         return false;
     };
+    // The device on show always finds its own address, also one another
+    // entry holds as well.
+    const int address = quint8(image[base]);
     for (const auto& [first, last] : {std::pair{'0', '9'}, std::pair{'A', 'Z'}, std::pair{'a', 'z'}})
         for (char c = first; c <= last; ++c)
-            if (!taken(c))
+            if (!taken(c) || int(c) == address)
                 cbxSDI12Address->addItem(QString(QLatin1Char(c)), int(c));
-    const int address = quint8(image[base]);
     cbxSDI12Address->setCurrentIndex(address != 0 ? cbxSDI12Address->findData(address) : -1);
     spnSDI12NumVariables->setValue(qBound(0, int(qint32(K8ReadU32(image, base + kK8Sdi12VariablesField))), 75));
     const int shift = StandardOffsetSeconds();
@@ -220,8 +222,10 @@ bool TfrCfgTamrixK8::WriteSdi12Device()
     QByteArray& image = FSession->WorkingCopy();
     const int base = TK8Records::RecordOffset(TK8Family::Sdi12Device, FSdi12Device);
     const quint8 previous = quint8(image[base]);
+    // No address shown: none was stored, or one the list cannot offer,
+    // which the logger keeps until the user picks another.
     const QVariant address = cbxSDI12Address->currentData();
-    image[base] = char(address.isValid() ? address.toInt() : 0);
+    image[base] = char(address.isValid() ? address.toInt() : previous);
     K8WriteU32(image, base + kK8Sdi12VariablesField, quint32(spnSDI12NumVariables->value()));
     for (int t = 0; t < 4; ++t)
         WriteSdi12Time(FSdi12Device, t);

@@ -293,7 +293,7 @@ void TfrCfgTamrixK8::LoadControls()
     FSdi12Device = -1;
     FSdi12Edited = false;
     FCommsSlot = -1;
-    FCommsTimesEdited = false;
+    FCommsTimesEdited.clear();
     BuildTree();
     FillAlarmSensorList();
     // Filling first drops whatever the controls held, so nothing typed for

@@ -264,7 +264,7 @@ private:
     // Set while the unsafe-values box closes: what was typed while allowed is stored.
     bool FUnsafeClosing = false;
     int FCommsSlot = -1;
-    bool FCommsTimesEdited = false;
+    QSet<QTimeEdit*> FCommsTimesEdited; // the comms times to store: edited, or shown as 00:00 in place of no time
     bool FUpdatingComms = false;
     bool FSsiDefaultsShown = false;    // the SSI page shows the usual line for a port never set
     bool FSerialDefaultsShown = false; // the serial page shows the usual line for a port never set

@@ -12,7 +12,11 @@
 #include "TfrCfgTamrixK9FX.h"
 #include "TfrCfgTamrixK9X.h"
 
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -35,9 +39,7 @@ bool HasMnemonic(const QString& text)
     return false;
 }
 
-TEST(EditorLabels, MnemonicLabelsHaveABuddy)
-{
-    const std::pair<const char*, std::function<QWidget*()>> editors[] = {
+const std::pair<const char*, std::function<QWidget*()>> kEditors[] = {
         {"Brellow", [] { return new TfrCfgBrellow(nullptr, {}); }},
         {"Brellow FX", [] { return new TfrCfgBrellowFX(nullptr, {}); }},
         {"Brellow GT", [] { return new TfrCfgBrellowGT(nullptr, {}); }},
@@ -48,8 +50,11 @@ TEST(EditorLabels, MnemonicLabelsHaveABuddy)
         {"K8", [] { return new TfrCfgTamrixK8(nullptr, {}); }},
         {"K9 FX", [] { return new TfrCfgTamrixK9FX(nullptr, {}); }},
         {"K9 X", [] { return new TfrCfgTamrixK9X(nullptr, {}); }},
-    };
-    for (const auto& [name, make] : editors) {
+};
+
+TEST(EditorLabels, MnemonicLabelsHaveABuddy)
+{
+    for (const auto& [name, make] : kEditors) {
         SCOPED_TRACE(name);
         const std::unique_ptr<QWidget> editor(make());
         for (const QLabel* label : editor->findChildren<QLabel*>()) {
@@ -61,6 +66,50 @@ TEST(EditorLabels, MnemonicLabelsHaveABuddy)
                     EXPECT_NE(label->buddy()->focusPolicy(), Qt::NoFocus) << label->text().toStdString();
             }
         }
+    }
+}
+
+// The label's text as a screen reader speaks it: "&&" is an ampersand,
+// any other ampersand only marks the mnemonic.
+QString Spoken(const QString& text)
+{
+    QString spoken;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        spoken += text[i];
+    }
+    return spoken;
+}
+
+// A screen reader names a field after the label of its row, also where the
+// field sits in a box with its unit or in a row that keeps its room while
+// hidden (the SDI-12 device and variable, the analogue range): with no name
+// the user hears only "combo box".
+TEST(EditorLabels, ValueFieldsAreNamedAfterTheirLabelForAScreenReader)
+{
+    for (const auto& [name, make] : kEditors) {
+        SCOPED_TRACE(name);
+        const std::unique_ptr<QWidget> editor(make());
+        int named = 0;
+        for (const QLabel* label : editor->findChildren<QLabel*>()) {
+            QWidget* field = label->buddy();
+            if (!qobject_cast<QComboBox*>(field) && !qobject_cast<QLineEdit*>(field)
+                && !qobject_cast<QAbstractSpinBox*>(field))
+                continue;
+            QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(field);
+            ASSERT_NE(spoken, nullptr);
+            QAccessibleInterface* labelSpoken = QAccessible::queryAccessibleInterface(const_cast<QLabel*>(label));
+            bool labelled = false;
+            for (const auto& [other, relation] : spoken->relations(QAccessible::Label))
+                labelled = labelled || other == labelSpoken;
+            EXPECT_TRUE(labelled || spoken->text(QAccessible::Name) == Spoken(label->text()))
+                << field->objectName().toStdString() << " is spoken as \""
+                << spoken->text(QAccessible::Name).toStdString() << "\", not labelled \""
+                << label->text().toStdString() << '"';
+            ++named;
+        }
+        EXPECT_GT(named, 0);
     }
 }
 

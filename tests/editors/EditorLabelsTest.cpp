@@ -40,16 +40,16 @@ bool HasMnemonic(const QString& text)
 }
 
 const std::pair<const char*, std::function<QWidget*()>> kEditors[] = {
-        {"Brellow", [] { return new TfrCfgBrellow(nullptr, {}); }},
-        {"Brellow FX", [] { return new TfrCfgBrellowFX(nullptr, {}); }},
-        {"Brellow GT", [] { return new TfrCfgBrellowGT(nullptr, {}); }},
-        {"Quendal FX", [] { return new TfrCfgQuendalFX(nullptr, {}); }},
-        {"K4", [] { return new TfrCfgTamrixK4(nullptr, {}); }},
-        {"K4 FX", [] { return new TfrCfgTamrixK4FX(nullptr, {}); }},
-        {"K6", [] { return new TfrCfgTamrixK6(nullptr, {}); }},
-        {"K8", [] { return new TfrCfgTamrixK8(nullptr, {}); }},
-        {"K9 FX", [] { return new TfrCfgTamrixK9FX(nullptr, {}); }},
-        {"K9 X", [] { return new TfrCfgTamrixK9X(nullptr, {}); }},
+    {"Brellow", [] { return new TfrCfgBrellow(nullptr, {}); }},
+    {"Brellow FX", [] { return new TfrCfgBrellowFX(nullptr, {}); }},
+    {"Brellow GT", [] { return new TfrCfgBrellowGT(nullptr, {}); }},
+    {"Quendal FX", [] { return new TfrCfgQuendalFX(nullptr, {}); }},
+    {"K4", [] { return new TfrCfgTamrixK4(nullptr, {}); }},
+    {"K4 FX", [] { return new TfrCfgTamrixK4FX(nullptr, {}); }},
+    {"K6", [] { return new TfrCfgTamrixK6(nullptr, {}); }},
+    {"K8", [] { return new TfrCfgTamrixK8(nullptr, {}); }},
+    {"K9 FX", [] { return new TfrCfgTamrixK9FX(nullptr, {}); }},
+    {"K9 X", [] { return new TfrCfgTamrixK9X(nullptr, {}); }},
 };
 
 TEST(EditorLabels, MnemonicLabelsHaveABuddy)

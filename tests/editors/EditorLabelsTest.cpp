@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -69,17 +70,11 @@ TEST(EditorLabels, MnemonicLabelsHaveABuddy)
     }
 }
 
-// The label's text as a screen reader speaks it: "&&" is an ampersand,
-// any other ampersand only marks the mnemonic.
+// The label's text as a screen reader speaks it: an ampersand only marks
+// the mnemonic ("&&" is one ampersand).
 QString Spoken(const QString& text)
 {
-    QString spoken;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
-            ++i;
-        spoken += text[i];
-    }
-    return spoken;
+    return QString(text).replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
 }
 
 // A screen reader names a field after the label of its row, also where the

@@ -7,6 +7,7 @@
 
 #include "Burn.h"
 #include "Clock.h"
+#include "SaveFileCommit.h"
 #include "ConfigFileAccess.h"
 #include "ConfigHelpers.h"
 #include "ConfigFileVariants.h"
@@ -408,15 +409,14 @@ bool TEditorSession::SaveAsDefault()
     if (!Validate())
         return false;
     Stamp();
-    // The defaults file is always plain; a failed write keeps the old one.
-    // Unbuffered, a write the disk cuts short (full, or a file size limit)
-    // is seen here: a buffered one could still commit a short file.
+    // The defaults file is always plain; a failed write, or one the disk
+    // cuts short (full, or a file size limit), keeps the old one.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    if (!file.open(QIODevice::WriteOnly)) {
         prompter.ShowMessageBox(Tr(Cfgstr::SaveError2), TDialogType::Error, TButton::Ok);
         return false;
     }
-    if (file.write(FWorking) != FWorking.size() || !file.commit()) {
+    if (file.write(FWorking) != FWorking.size() || !CommitSaveFile(file)) {
         file.cancelWriting();
         ShowSaveError(FModel.DefaultsModelName ? FModel.DefaultsModelName : FModel.ModelName);
         return false;

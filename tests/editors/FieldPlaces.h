@@ -5,11 +5,13 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -30,10 +32,36 @@ inline std::map<QString, QPoint> ShownControlPlaces(QWidget* page)
     return places;
 }
 
+// Tab from the source reaches only controls on show, down the page in the
+// order they stand, until the focus leaves the page.
+inline void ExpectTabWalksDownThePage(QWidget* source, const QString& chosen)
+{
+    QWidget* page = source->parentWidget();
+    source->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(source->window()));
+    source->setFocus();
+    QPoint last = source->mapTo(page, QPoint(0, 0));
+    for (int step = 0; step < 40; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || !page->isAncestorOf(focus)) {
+            EXPECT_GT(step, 0) << "Tab leaves the source for a field on its page";
+            return;
+        }
+        const QPoint at = focus->mapTo(page, QPoint(0, 0));
+        EXPECT_TRUE(focus->isVisible()) << focus->objectName().toStdString() << " with \"" << chosen.toStdString() << '"';
+        EXPECT_TRUE(at.y() > last.y() || (at.y() == last.y() && at.x() > last.x()))
+            << focus->objectName().toStdString() << " at " << at.x() << ',' << at.y() << " after " << last.x() << ','
+            << last.y() << " with \"" << chosen.toStdString() << '"';
+        last = at;
+    }
+    ADD_FAILURE() << "Tab stays on the page with \"" << chosen.toStdString() << '"';
+}
+
 // Picks every entry of the frame's sensor source list in turn (as the user
 // does: the entry is chosen and activated) and, on each tab of the sensor page (or on the
 // page, where it has no tabs), checks that every control sits at one place
-// whenever it is on show. The frame is shown at the size of a 1366 x 768
+// whenever it is on show, and that Tab walks the source's page in order. The frame is shown at the size of a 1366 x 768
 // screen less its bars.
 inline void ExpectNoSourceMovesAField(QWidget* frame)
 {
@@ -59,6 +87,7 @@ inline void ExpectNoSourceMovesAField(QWidget* frame)
         source->setCurrentIndex(s);
         emit source->activated(s);
         const QString chosen = source->itemText(s);
+        ExpectTabWalksDownThePage(source, chosen);
         for (int t = 0; t < tabCount; ++t) {
             QWidget* page = showTab(t);
             for (const auto& [name, place] : ShownControlPlaces(page)) {

@@ -3,9 +3,12 @@
 // replaces it: every writer a user reaches refuses it, keeps the old file as
 // it was, leaves no partial file beside it, and reports the failure. The
 // same write with room again succeeds, so the refusal is the short write's.
+#include "ConfigFileAccess.h"
 #include "CsvExport.h"
 #include "ExportDataset.h"
 #include "ExportText.h"
+#include "K8ConfigFiles.h"
+#include "K8Image.h"
 #include "ReportOutput.h"
 #include "ShellUnzip.h"
 #include "SmallFilesOnly.h"
@@ -164,6 +167,18 @@ TEST(ShortWrite, EveryWriterKeepsTheOldFileAndReportsTheFailure)
              return result.Code == TReportWriteCode::Done ? QString() : QStringLiteral("report: ") + result.Detail;
          },
          "report.txt"},
+        {"configuration file", nullptr,
+         [&](const QDir& dir) {
+             const TConfigFileResult result = SaveConfigFile(prompter, BytesOfShortWrite('c'),
+                                                             dir.filePath(QStringLiteral("Weir.tamrixk8cfg")), QString());
+             return result == TConfigFileResult::Done ? QString() : QStringLiteral("configuration file not saved");
+         },
+         "Weir.tamrixk8cfg"},
+        {"K8 image file", nullptr,
+         [](const QDir& dir) {
+             return SaveRawImageFile(dir.filePath(QStringLiteral("Weir.img")), QByteArray(kK8ImageSize, 'i')).Message;
+         },
+         "Weir.img"},
         {"lookup table", nullptr,
          [&](const QDir& dir) {
              prompter.Clear();

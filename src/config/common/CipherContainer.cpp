@@ -7,8 +7,8 @@
 #include "Registry.h"
 
 #include <QFile>
-#include <QSaveFile>
 
+#include "SaveFileCommit.h"
 #include "StaleReplaceFiles.h"
 
 namespace {
@@ -86,16 +86,7 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes)
     // where to sweep. What an earlier run left here goes now.
     (void)RemoveStaleReplaceFilesOf(path);
     const TReplaceNote note(path);
-    // Unbuffered, so that a write the disk cuts short is seen before the
-    // rename: a buffered one could still commit a short file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteWholeFile(path, bytes);
 }
 
 TContainerResult EncryptFileWithKey(const QString& sourcePath, const QString& destPath, const QString& key)

@@ -1,11 +1,11 @@
 #include "K8ConfigFiles.h"
 
 #include "DeltaRecords.h"
+#include "SaveFileCommit.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -31,18 +31,8 @@ TK8FileStatus Failure(TK8FileCode code, const QString& message)
 
 TK8FileStatus WriteWhole(const QString& fileName, const QByteArray& bytes)
 {
-    // Unbuffered, so that a write the disk cuts short is seen before the
-    // rename: a buffered one could still commit a short file.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return Failure(TK8FileCode::CannotWrite, file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+    if (QString reason; !WriteWholeFile(fileName, bytes, &reason))
         return Failure(TK8FileCode::CannotWrite, reason);
-    }
-    if (!file.commit())
-        return Failure(TK8FileCode::CannotWrite, file.errorString());
     return {};
 }
 

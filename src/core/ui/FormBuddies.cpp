@@ -20,15 +20,6 @@ QWidget* FirstWidget(QLayoutItem* item)
     return nullptr;
 }
 
-// A plain holder widget (a row kept in its room) stands for what it holds.
-QWidget* HeldWidget(QWidget* w)
-{
-    if (w && w->metaObject() == &QWidget::staticMetaObject && w->layout())
-        if (QWidget* inner = FirstWidget(w->layout()->itemAt(0)))
-            return inner;
-    return w;
-}
-
 // The control a mnemonic should reach in a field: the field itself when it
 // takes focus, else the first control inside it (a box with its unit label).
 QWidget* FocusTarget(QWidget* field)
@@ -41,23 +32,45 @@ QWidget* FocusTarget(QWidget* field)
     return field;
 }
 
+// The label's text as a screen reader speaks it: "&&" is an ampersand, any
+// other ampersand only marks the mnemonic.
+QString SpokenText(const QString& text)
+{
+    QString spoken;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        spoken += text[i];
+    }
+    return spoken;
+}
+
+void SetBuddy(QLabel* label, QWidget* buddy)
+{
+    label->setBuddy(buddy);
+    // A screen reader looks for a field's label among its siblings; a field
+    // inside a box (with its unit) is named after the label instead.
+    if (buddy && buddy->parentWidget() != label->parentWidget() && buddy->accessibleName().isEmpty())
+        buddy->setAccessibleName(SpokenText(label->text()));
+}
+
 } // namespace
 
 void GiveFormLabelsBuddies(QWidget* root)
 {
     for (QFormLayout* form : root->findChildren<QFormLayout*>()) {
         for (int row = 0; row < form->rowCount(); ++row) {
-            auto* label = qobject_cast<QLabel*>(HeldWidget(FirstWidget(form->itemAt(row, QFormLayout::LabelRole))));
+            auto* label = qobject_cast<QLabel*>(FirstWidget(form->itemAt(row, QFormLayout::LabelRole)));
             if (!label || !label->text().contains(QLatin1Char('&')))
                 continue;
             // A buddy that takes no focus (the form's own pick of a box
             // holding the field and its unit) is passed on to the field.
             if (label->buddy()) {
-                label->setBuddy(FocusTarget(label->buddy()));
+                SetBuddy(label, FocusTarget(label->buddy()));
                 continue;
             }
-            if (QWidget* field = HeldWidget(FirstWidget(form->itemAt(row, QFormLayout::FieldRole))))
-                label->setBuddy(FocusTarget(field));
+            if (QWidget* field = FirstWidget(form->itemAt(row, QFormLayout::FieldRole)))
+                SetBuddy(label, FocusTarget(field));
         }
     }
 }

@@ -8,7 +8,7 @@
 namespace {
 
 const char* const kKeptLabelProperty = "keptRowLabel";
-const char* const kKeptHolderProperty = "keptRowHolder";
+const char* const kKeptCellProperty = "keptRowCell";
 
 struct TKeptFormRow {
     QFormLayout* Form = nullptr;
@@ -37,35 +37,35 @@ void TakeKeptFormRow(const TKeptFormRow& row)
     delete taken.fieldItem;
 }
 
-QWidget* KeptRowHolder(QWidget* control)
+// The cell a kept row's label or field stands in: a layout of the form
+// itself, so its controls stay children of the page, beside each other (a
+// screen reader finds a field's label among its siblings) and where they
+// were in the focus chain.
+QGridLayout* KeptRowCell()
 {
-    auto* holder = new QWidget;
-    holder->setObjectName(control->objectName() + QStringLiteral("Room"));
-    holder->setSizePolicy(control->sizePolicy());
-    auto* cell = new QGridLayout(holder);
+    auto* cell = new QGridLayout;
     cell->setContentsMargins(0, 0, 0, 0);
-    return holder;
+    return cell;
 }
 
-// Moves a control into its holder's one cell, where it keeps its room while
-// hidden. The move keeps whether it is hidden and its place in the focus
-// chain (the holder is already on the control's page).
-void PutInHolder(QWidget* holder, QWidget* control)
+// Puts a control into its cell (already in the form), where it keeps its
+// room while hidden. Whether it is hidden stays as it was.
+void PutInCell(QGridLayout* cell, QWidget* control)
 {
     QSizePolicy policy = control->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     control->setSizePolicy(policy);
-    // A control that cannot grow keeps its width at the holder's start.
+    // A control that cannot grow keeps its width at the cell's start.
     const QSizePolicy::Policy h = policy.horizontalPolicy();
     const Qt::Alignment alignment =
         (h == QSizePolicy::Fixed || h == QSizePolicy::Maximum) ? Qt::Alignment(Qt::AlignLeft) : Qt::Alignment();
-    static_cast<QGridLayout*>(holder->layout())->addWidget(control, 0, 0, alignment);
-    control->setProperty(kKeptHolderProperty, QVariant::fromValue(static_cast<QObject*>(holder)));
+    cell->addWidget(control, 0, 0, alignment);
+    control->setProperty(kKeptCellProperty, QVariant::fromValue(static_cast<QObject*>(cell)));
 }
 
-QWidget* HolderOf(QWidget* control)
+QGridLayout* CellOf(QWidget* control)
 {
-    return control ? qobject_cast<QWidget*>(control->property(kKeptHolderProperty).value<QObject*>()) : nullptr;
+    return control ? qobject_cast<QGridLayout*>(control->property(kKeptCellProperty).value<QObject*>()) : nullptr;
 }
 
 } // namespace
@@ -74,20 +74,21 @@ void KeepRowRoom(std::initializer_list<QWidget*> fields)
 {
     for (QWidget* field : fields) {
         const TKeptFormRow row = FindFormRow(field);
-        if (row.Row < 0 || row.Role == QFormLayout::LabelRole || HolderOf(field))
+        if (row.Row < 0 || row.Role == QFormLayout::LabelRole || CellOf(field))
             continue;
         TakeKeptFormRow(row);
-        QWidget* fieldHolder = KeptRowHolder(field);
-        QWidget* labelHolder = row.Label ? KeptRowHolder(row.Label) : nullptr;
-        if (row.Role == QFormLayout::SpanningRole)
-            row.Form->insertRow(row.Row, fieldHolder);
-        else if (labelHolder)
-            row.Form->insertRow(row.Row, labelHolder, fieldHolder);
-        else
-            row.Form->insertRow(row.Row, QString(), fieldHolder);
-        PutInHolder(fieldHolder, field);
-        if (row.Label) {
-            PutInHolder(labelHolder, row.Label);
+        QGridLayout* fieldCell = KeptRowCell();
+        QGridLayout* labelCell = row.Label ? KeptRowCell() : nullptr;
+        if (row.Role == QFormLayout::SpanningRole) {
+            row.Form->insertRow(row.Row, fieldCell);
+        } else {
+            row.Form->insertRow(row.Row, QString(), fieldCell);
+            if (labelCell)
+                row.Form->setLayout(row.Row, QFormLayout::LabelRole, labelCell);
+        }
+        PutInCell(fieldCell, field);
+        if (labelCell) {
+            PutInCell(labelCell, row.Label);
             field->setProperty(kKeptLabelProperty, QVariant::fromValue(static_cast<QObject*>(row.Label)));
         }
     }
@@ -95,15 +96,15 @@ void KeepRowRoom(std::initializer_list<QWidget*> fields)
 
 void ShareRowRoom(QWidget* kept, QWidget* other)
 {
-    QWidget* fieldHolder = HolderOf(kept);
-    QWidget* labelHolder = HolderOf(KeptRowLabel(kept));
+    QGridLayout* fieldCell = CellOf(kept);
+    QGridLayout* labelCell = CellOf(KeptRowLabel(kept));
     const TKeptFormRow row = FindFormRow(other);
-    if (!fieldHolder || row.Row < 0 || row.Role == QFormLayout::LabelRole || (row.Label && !labelHolder))
+    if (!fieldCell || row.Row < 0 || row.Role == QFormLayout::LabelRole || (row.Label && !labelCell))
         return;
     TakeKeptFormRow(row);
-    PutInHolder(fieldHolder, other);
+    PutInCell(fieldCell, other);
     if (row.Label) {
-        PutInHolder(labelHolder, row.Label);
+        PutInCell(labelCell, row.Label);
         other->setProperty(kKeptLabelProperty, QVariant::fromValue(static_cast<QObject*>(row.Label)));
     }
 }

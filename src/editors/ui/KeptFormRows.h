@@ -9,9 +9,10 @@ class QWidget;
 // while hidden, so that choosing moves no other field under the pointer.
 //
 // KeepRowRoom puts each given row's label and field (or its one spanning
-// widget) into holders that stay on show; the controls themselves are hidden
-// and shown as before (setVisible), only their room stays. A control that is
-// not in a form row is left as it is. Call it once the rows are in the form.
+// widget) into cells of the form that keep their room; the controls stay
+// children of their page (a screen reader finds a field's label beside it)
+// and are hidden and shown as before (setVisible). A control that is not in
+// a form row is left as it is. Call it once the rows are in the form.
 void KeepRowRoom(std::initializer_list<QWidget*> fields);
 
 // Moves the row of `other` into the kept room of `kept`'s row, label on

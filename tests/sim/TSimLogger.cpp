@@ -1,5 +1,6 @@
 #include "TSimLogger.h"
 
+#include "Clock.h"
 #include "PmWire.h"
 
 #include <QTimer>
@@ -27,6 +28,7 @@ TSimLogger::~TSimLogger() = default;
 void TSimLogger::Closed(TSimChannel& channel)
 {
     FChannels.erase(&channel);
+    std::erase_if(FHeld, [&](const THeldReply& h) { return h.Channel == &channel; });
 }
 
 void TSimLogger::Received(TSimChannel& channel, const QByteArray& bytes)
@@ -43,8 +45,13 @@ void TSimLogger::Received(TSimChannel& channel, const QByteArray& bytes)
             continue;
         }
         ++Counters.Requests;
-        if (Counters.Requests - Faults.LoseCountFrom == Faults.LoseRequest) {
+        const auto unanswered = [&] {
             ++Counters.Ignored;
+            if (OnUnanswered)
+                OnUnanswered(frame);
+        };
+        if (Counters.Requests - Faults.LoseCountFrom == Faults.LoseRequest) {
+            unanswered();
             continue;
         }
         ++Counters.ByFunction[frame.Function];
@@ -54,6 +61,15 @@ void TSimLogger::Received(TSimChannel& channel, const QByteArray& bytes)
             ++Counters.Retries;
         st.LastSequence = frame.Sequence;
         st.LastFunction = frame.Function;
+        // The host waits for every held reply: anything but a retry of that
+        // request started a second exchange under the first.
+        for (const THeldReply& h : FHeld) {
+            if (h.Channel != &channel || (h.Request.Sequence == frame.Sequence && h.Request.Function == frame.Function))
+                continue;
+            ++Counters.Overlaps;
+            OverlapLog.push_back({h.Request, frame});
+            break;
+        }
 
         if (Faults.DropAfter >= 0 && Counters.Requests > Faults.DropAfter) {
             // The channel is gone after this; so is st.
@@ -62,19 +78,19 @@ void TSimLogger::Received(TSimChannel& channel, const QByteArray& bytes)
         }
         if (FDevice.IsOffline() || Faults.Silent || (Faults.AnswerLimit >= 0 && Counters.Requests > Faults.AnswerLimit)
             || (Faults.AnswerOnlyRetry && !retry)) {
-            ++Counters.Ignored;
+            unanswered();
             continue;
         }
         const std::optional<TPmFrame> reply = Handle(frame);
         if (!reply || Counters.Requests - Faults.LoseCountFrom == Faults.LoseReplyTo) {
-            ++Counters.Ignored;
+            unanswered();
             continue;
         }
-        Send(channel, *reply);
+        Send(channel, *reply, frame);
     }
 }
 
-void TSimLogger::Send(TSimChannel& channel, const TPmFrame& reply)
+void TSimLogger::Send(TSimChannel& channel, const TPmFrame& reply, const TPmFrame& request)
 {
     QByteArray bytes = EncodeFrame(reply);
     if (Faults.GarbleReplies > 0) {
@@ -93,20 +109,65 @@ void TSimLogger::Send(TSimChannel& channel, const TPmFrame& reply)
     ++Counters.Replies;
     TSimChannel* target = &channel;
     const int split = Faults.ReplySplit;
-    const auto deliver = [this, target, bytes, split] {
-        if (!FChannels.count(target))
-            return;
-        if (split <= 0) {
-            target->Send(bytes);
-            return;
+    if (Faults.HoldMs > 0) {
+        ++Counters.Held;
+        FHeld.push_back({target, request, bytes, split, FDevice.Clock().ElapsedMs() + Faults.HoldMs});
+        // Looked at whenever the host pumps its events: the host's clock,
+        // not real time, brings the reply.
+        if (!FHoldTimer) {
+            FHoldTimer = std::make_unique<QTimer>();
+            FHoldTimer->setInterval(0);
+            QObject::connect(FHoldTimer.get(), &QTimer::timeout, [this] { SendDue(); });
         }
-        for (qsizetype o = 0; o < bytes.size(); o += split)
-            target->Send(bytes.mid(o, split));
-    };
+        FHoldTimer->start();
+        if (OnUnanswered)
+            OnUnanswered(request);
+        return;
+    }
     if (Faults.DelayMs > 0)
-        QTimer::singleShot(Faults.DelayMs, deliver);
+        QTimer::singleShot(Faults.DelayMs, [this, target, bytes, split] { Deliver(target, bytes, split); });
     else
-        deliver();
+        Deliver(target, bytes, split);
+}
+
+void TSimLogger::Deliver(TSimChannel* target, const QByteArray& bytes, int split)
+{
+    if (!FChannels.count(target))
+        return;
+    if (split <= 0) {
+        target->Send(bytes);
+        return;
+    }
+    for (qsizetype o = 0; o < bytes.size(); o += split)
+        target->Send(bytes.mid(o, split));
+}
+
+void TSimLogger::SendDue()
+{
+    const qint64 now = FDevice.Clock().ElapsedMs();
+    std::vector<THeldReply> due;
+    std::erase_if(FHeld, [&](const THeldReply& h) {
+        if (h.DueMs > now)
+            return false;
+        due.push_back(h);
+        return true;
+    });
+    if (FHeld.empty() && FHoldTimer)
+        FHoldTimer->stop();
+    // Sending may run the host's handlers, which may send again.
+    for (const THeldReply& h : due)
+        Deliver(h.Channel, h.Bytes, h.Split);
+}
+
+void TSimLogger::ReleaseHeld(bool send)
+{
+    std::vector<THeldReply> held;
+    held.swap(FHeld);
+    if (FHoldTimer)
+        FHoldTimer->stop();
+    if (send)
+        for (const THeldReply& h : held)
+            Deliver(h.Channel, h.Bytes, h.Split);
 }
 
 std::optional<TPmFrame> TSimLogger::Handle(const TPmFrame& q)

@@ -5,7 +5,11 @@
 #include "TSimChannel.h"
 #include "TSimDevice.h"
 
+class QTimer;
+
+#include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 // Faults a test sets on the simulated logger. Counts are of requests
@@ -30,6 +34,12 @@ struct TSimFaults {
     int LoseRequest = -1;
     int LoseReplyTo = -1;
     int LoseCountFrom = 0;      // Counters.Requests when the numbering starts
+    // A slow logger: every reply is held this long on the device's clock
+    // (the clock the host waits on) before it goes out. While a reply is
+    // held the host is still waiting for it, so a request other than a retry
+    // of it that arrives on the same connection then is a second exchange
+    // started under the first (Counters.Overlaps). 0: replies go out at once.
+    int HoldMs = 0;
 };
 
 // Counters tests read.
@@ -41,6 +51,15 @@ struct TSimCounters {
     int Retries = 0;            // requests repeating the previous sequence number
     std::map<int, int> ByFunction;
     qint64 BadFrames = 0;       // CRC and length failures seen by the decoders
+    int Held = 0;               // replies held back (Faults.HoldMs)
+    int Overlaps = 0;           // requests that came while a reply to another was held
+};
+
+// A request that came while the reply to an earlier one on the same
+// connection was still held back.
+struct TSimOverlap {
+    TPmFrame Waiting; // the request whose reply was held
+    TPmFrame Came;    // the request that came meanwhile
 };
 
 // The logger side of our framing: decodes requests per channel, applies them
@@ -57,6 +76,15 @@ public:
     TSimFaults Faults;
     TSimCounters Counters;
     std::vector<TPmFrame> RequestLog; // every request addressed here, in order
+    std::vector<TSimOverlap> OverlapLog;
+    // Told of every request the logger leaves unanswered for now: one it
+    // ignores (faults) or whose reply it holds (Faults.HoldMs). Runs inside
+    // the receipt; a test that acts on it posts its action.
+    std::function<void(const TPmFrame& request)> OnUnanswered;
+
+    // Sends the held replies now (true) or forgets them (false).
+    void ReleaseHeld(bool send);
+    [[nodiscard]] bool HoldingReplies() const { return !FHeld.empty(); }
 
     void Received(TSimChannel& channel, const QByteArray& bytes) override;
     void Closed(TSimChannel& channel) override;
@@ -72,7 +100,19 @@ private:
         int LastFunction = -1;
         int PendingRetrySequence = -1;
     };
-    void Send(TSimChannel& channel, const TPmFrame& reply);
+    void Send(TSimChannel& channel, const TPmFrame& reply, const TPmFrame& request);
+    void Deliver(TSimChannel* target, const QByteArray& bytes, int split);
+    void SendDue();
+
+    struct THeldReply {
+        TSimChannel* Channel;
+        TPmFrame Request;
+        QByteArray Bytes;
+        int Split;
+        qint64 DueMs;
+    };
+    std::vector<THeldReply> FHeld;
+    std::unique_ptr<QTimer> FHoldTimer;
 
     TSimDevice& FDevice;
     std::map<TSimChannel*, TChannelState> FChannels;

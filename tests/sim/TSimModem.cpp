@@ -121,6 +121,11 @@ void TSimModem::Received(TSimChannel& channel, const QByteArray& bytes)
 void TSimModem::Command(TSimChannel& channel, const QByteArray& line)
 {
     Commands.push_back(line);
+    if (!FPieces.empty() && FPaceChannel == &channel) {
+        ++Overlaps;
+        OverlapLog.emplace_back(FAnswering, line);
+    }
+    FAnswering = line;
     if (Mode == TMode::Silent)
         return;
     const QByteArray lower = line.toLower();

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QTimer;
@@ -58,6 +59,10 @@ public:
     std::vector<QByteArray> Commands;   // every command line, as typed
     QMap<QByteArray, QByteArray> Scripts; // at#wscript name -> bytes
     QMap<QByteArray, QByteArray> Files;   // at#m2mwrite name -> bytes
+    // Command lines that came while the answer to the one before was still
+    // going out on a slow line: a second command started under the first.
+    int Overlaps = 0;
+    std::vector<std::pair<QByteArray, QByteArray>> OverlapLog; // (answering, came)
     int Restarts = 0;       // AT+CFUN=1
     int DownloadModes = 0;  // at+wdwl
     int OpenATStarts = 0;   // AT+WOPEN=1
@@ -76,6 +81,7 @@ private:
     void SendDuePiece();
 
     QByteArray FLine;
+    QByteArray FAnswering; // the command whose answer goes out paced
     // Data mode after a store command: the bytes still expected and where they go.
     qsizetype FDataLeft = 0;
     QByteArray FData;

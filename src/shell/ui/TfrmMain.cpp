@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIconEngine>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QMenu>
 #include <QShortcut>
@@ -1233,6 +1234,12 @@ bool TfrmMain::PressRefused(QObject* watched, QEvent* event)
         widget = static_cast<QWidget*>(watched);
     if (!widget || (widget != ContentFrame && !ContentFrame->isAncestorOf(widget)))
         return false;
+    // Of the keys only those that press a button: Tab still moves on.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Select)
+            return false;
+    }
     if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyPress ||
         event->type() == QEvent::Shortcut)
         RefuseWhileRunning();

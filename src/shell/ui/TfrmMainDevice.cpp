@@ -286,7 +286,10 @@ void TfrmMain::LinkClosed(TLoggerCommunication& comms)
     LostPromptPending = false;
     FLostCheckAfterGate = false;
     RetireComms(std::move(LoggerComms), true);
+    // What the command told as it closed (the logger is restarting) stays.
+    FMessageKept = StatusBar->Message();
     UpdateStatus();
+    FMessageKept.clear();
 }
 
 void TfrmMain::ReplaceProfile(std::unique_ptr<TLoggerProfile> profile)

@@ -35,6 +35,7 @@
 #include "TSimRig.h"
 #include "TUpdateSource.h"
 #include "TfrContentFrame.h"
+#include "TfrLoggerOverview.h"
 #include "TfrProgramDevice.h"
 #include "TfrmMain.h"
 #include "texts/Cfgstr.h"
@@ -243,6 +244,52 @@ TEST_F(DeviceWorkHoldsTheWindowTest, SampleNowOnASilentLoggerHoldsTheWindow)
         const TAtPress at = RunWithPress(rig, p.Press, [&] { sample->click(); });
         EXPECT_TRUE(Shown().contains(Tr(Cfgstr::SamplerManualFail))) << Shown().toStdString();
         ExpectTheWindowWorks(at, p.Press);
+        FWindow.reset();
+    }
+}
+
+// A timer's poll does not grey the window; Disconnect pressed while it waits
+// on a logger that stopped answering ends it at once through the link's own
+// closer (no lost connection is told), while another view is refused until
+// the poll has returned.
+TEST_F(DeviceWorkHoldsTheWindowTest, DisconnectWhileTheOverviewsPollWaitsEndsThePollAtOnce)
+{
+    for (const TPress press : {TPress::Disconnect, TPress::AnotherView}) {
+        SCOPED_TRACE(press == TPress::Disconnect ? "Disconnect" : "another view");
+        TSimRig rig(FClock, 13, 1);
+        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+        auto* overview = qobject_cast<TfrLoggerOverview*>(W().ContentFrame);
+        ASSERT_NE(overview, nullptr) << "the connection leads to the overview";
+        QCoreApplication::processEvents();
+        const qint64 start = FClock.ElapsedMs();
+        bool pressed = false;
+        bool greyed = true;
+        QString status;
+        QTimer::singleShot(0, &W(), [&] {
+            pressed = true;
+            greyed = !W().Action(kDisconnect)->isEnabled();
+            // The ribbon button as it stands (the poll did not grey it).
+            W().Action(press == TPress::Disconnect ? kDisconnect : kOverview)->trigger();
+            status = W().Status()->Message();
+        });
+        rig.Logger.Faults.Silent = true;
+        overview->tmrFiveSecTimer();
+        rig.Logger.Faults = TSimFaults{};
+        ASSERT_TRUE(pressed);
+        EXPECT_FALSE(greyed) << "a poll leaves the ribbon as it is";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(W().RetiredComms(), 0);
+        EXPECT_EQ(W().ContentFrame, overview) << "the view stayed";
+        if (press == TPress::Disconnect) {
+            EXPECT_LT(FClock.ElapsedMs() - start, 2000) << "the poll did not wait out its reply time";
+            EXPECT_FALSE(W().LoggerComms);
+            EXPECT_FALSE(overview->LoggerComms);
+            EXPECT_EQ(W().Status()->ConnectionText(), Tr(Mainstrings::Disconnected));
+            EXPECT_TRUE(W().Action(kConnect)->isEnabled());
+            EXPECT_FALSE(Shown().contains(Tr(Mainstrings::ConnectionLost))) << Shown().toStdString();
+        } else {
+            EXPECT_EQ(status, Tr(Mainstrings::CommandStillRunning)) << "refused until the poll has returned";
+        }
         FWindow.reset();
     }
 }

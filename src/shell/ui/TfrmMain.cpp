@@ -417,6 +417,18 @@ bool TfrmMain::RefusedWhileGateBusy(int tag)
     // About and Abort stay at hand: Abort is how a running command is stopped.
     if (tag == 108 || tag == 110 || !GateBusy())
         return false;
+    // Disconnect while only a timer's poll waits on the device (a logger
+    // that stopped answering keeps it waiting through its retries): the
+    // link's own closer ends the poll at once, as cancelled, and the device
+    // object goes once the poll has returned. Not from a K8 console, which
+    // takes the logger out of its command mode first.
+    const bool pollOnly = LoggerComms && LoggerComms->CommandActive() && !LoggerComms->CommandShown() &&
+                          !FDeviceCommandRunning && !FFrameCommandRunning && FWindowHolds == 0 &&
+                          !(ContentFrame && (ContentFrame->OperationRunning() || K8ConsoleMode(ContentFrame->ContentId) != 0));
+    if (tag == 112 && pollOnly && LoggerComms->Connected() && ConfigLoaded) {
+        LoggerComms->CloseLink();
+        return true;
+    }
     RefuseWhileRunning();
     return true;
 }

@@ -35,6 +35,8 @@
 #include "TSimRig.h"
 #include "TUpdateSource.h"
 #include "TfrContentFrame.h"
+#include "TfrDiagnostics.h"
+#include "TfrK8Commands.h"
 #include "TfrLoggerOverview.h"
 #include "TfrProgramDevice.h"
 #include "TfrmMain.h"
@@ -334,6 +336,52 @@ TEST_F(DeviceWorkHoldsTheWindowTest, AViewThatReadsTheLoggerAsItOpensHoldsTheWin
             }
             FWindow.reset();
         }
+    }
+}
+
+// The monitor and the K8 console keep a reference of their own to the
+// device object: a tick of theirs after Disconnect finds it gone and stops,
+// sending nothing and touching no freed memory.
+TEST_F(DeviceWorkHoldsTheWindowTest, AViewsTickAfterDisconnectFindsTheDeviceGone)
+{
+    const struct {
+        const char* Name;
+        int Tag;
+        int ContentId;
+        bool Console;
+        std::function<void(TfrContentFrame&)> Tick;
+    } views[] = {
+        {"diagnostic monitor", 136, 32, false,
+         [](TfrContentFrame& f) {
+             auto* monitor = qobject_cast<TfrDiagnostics*>(&f);
+             ASSERT_NE(monitor, nullptr);
+             monitor->tmrFiveSecTimer();
+         }},
+        {"K8 SDI-12 console", 137, 33, true,
+         [](TfrContentFrame& f) {
+             auto* console = qobject_cast<TfrK8Commands*>(&f);
+             ASSERT_NE(console, nullptr);
+             console->tmrMainTimer();
+         }},
+    };
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.Name);
+        TSimRig rig(FClock, 17, 1);
+        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+        if (v.Console)
+            Prompts().QueueResult(TModalResult::Yes); // polling and logging are interrupted
+        ASSERT_TRUE(W().ExecuteAction(v.Tag));
+        ASSERT_NE(W().ContentFrame, nullptr);
+        ASSERT_EQ(W().ContentFrame->ContentId, v.ContentId);
+        if (v.Console)
+            Prompts().QueueResult(TModalResult::Yes); // normal working resumes
+        ASSERT_TRUE(W().ExecuteAction(kDisconnect));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(W().RetiredComms(), 0) << "the device object is gone";
+        const int sent = rig.Logger.Counters.Requests;
+        v.Tick(*W().ContentFrame);
+        EXPECT_EQ(rig.Logger.Counters.Requests, sent);
+        FWindow.reset();
     }
 }
 

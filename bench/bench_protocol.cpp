@@ -43,7 +43,7 @@ public:
     TEventPumpClock() { FTimer.start(); }
     [[nodiscard]] qint64 ElapsedMs() const override { return FTimer.elapsed(); }
     [[nodiscard]] QDateTime NowUtc() const override { return QDateTime::currentDateTimeUtc(); }
-    void Pump(int stepMs) override
+    void PumpStep(int stepMs) override
     {
         if (QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents))
             return;
@@ -197,7 +197,7 @@ public:
     {
         return QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC).addMSecs(ElapsedMs());
     }
-    void Pump(int stepMs) override
+    void PumpStep(int stepMs) override
     {
         QCoreApplication::processEvents();
         const double next = FLine ? FLine->NextArrivalMs() : -1;

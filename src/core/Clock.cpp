@@ -8,6 +8,39 @@
 
 #include <algorithm>
 
+namespace {
+
+// The pumps running on the user-interface thread.
+int gPumpDepth = 0;
+
+class TPumpDepth {
+public:
+    TPumpDepth() { ++gPumpDepth; }
+    ~TPumpDepth() { --gPumpDepth; }
+    TPumpDepth(const TPumpDepth&) = delete;
+    TPumpDepth& operator=(const TPumpDepth&) = delete;
+};
+
+} // namespace
+
+int EventLevel()
+{
+    const QThread* thread = QThread::currentThread();
+    return gPumpDepth + (thread ? thread->loopLevel() : 0);
+}
+
+void ProcessPendingEvents(QEventLoop::ProcessEventsFlags flags)
+{
+    const TPumpDepth depth;
+    QCoreApplication::processEvents(flags);
+}
+
+void TClock::Pump(int stepMs)
+{
+    const TPumpDepth depth;
+    PumpStep(stepMs);
+}
+
 TSystemClock::TSystemClock()
 {
     FTimer.start();
@@ -23,7 +56,7 @@ QDateTime TSystemClock::NowUtc() const
     return QDateTime::currentDateTimeUtc();
 }
 
-void TSystemClock::Pump(int stepMs)
+void TSystemClock::PumpStep(int stepMs)
 {
     if (!QCoreApplication::instance()) {
         QThread::msleep(static_cast<unsigned long>(std::max(stepMs, 0)));
@@ -54,7 +87,7 @@ TClock& SystemClock()
     return clock;
 }
 
-void TManualClock::Pump(int stepMs)
+void TManualClock::PumpStep(int stepMs)
 {
     ++FPumps;
     QCoreApplication::processEvents(QEventLoop::AllEvents, FRealStepMs);

@@ -2,8 +2,23 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QEventLoop>
 
 #include <functional>
+
+// How deep the user-interface thread is in event handling that waits: the
+// pumps of the clocks' waits (and of ProcessPendingEvents) that are running,
+// plus the event loops running (a modal dialog's among them). Code that runs
+// at a deeper level than some other code was reached through an event
+// handled while that code waited; code at the same level is that code's own.
+// The device gate tells a second command from an operation's own nested
+// calls by it.
+[[nodiscard]] int EventLevel();
+
+// Processes pending events as QCoreApplication::processEvents does, counted
+// in EventLevel. Code that lets events through while it works uses this
+// (or a clock's Pump), never processEvents itself.
+void ProcessPendingEvents(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
 
 // Time for waits and timers. Device operations run on the user-interface
 // thread and wait by pumping events in steps; they take their time from an
@@ -15,8 +30,13 @@ public:
     [[nodiscard]] virtual qint64 ElapsedMs() const = 0;
     // Wall-clock time in UTC.
     [[nodiscard]] virtual QDateTime NowUtc() const = 0;
-    // Processes pending events for one wait step of stepMs on this clock.
-    virtual void Pump(int stepMs) = 0;
+    // Processes pending events for one wait step of stepMs on this clock,
+    // counted in EventLevel.
+    void Pump(int stepMs);
+
+protected:
+    // The clock's own step.
+    virtual void PumpStep(int stepMs) = 0;
 };
 
 // The real clock: Pump processes events and sleeps until events arrive or
@@ -26,7 +46,9 @@ public:
     TSystemClock();
     [[nodiscard]] qint64 ElapsedMs() const override;
     [[nodiscard]] QDateTime NowUtc() const override;
-    void Pump(int stepMs) override;
+
+protected:
+    void PumpStep(int stepMs) override;
 
 private:
     QElapsedTimer FTimer;
@@ -47,9 +69,11 @@ public:
     }
     [[nodiscard]] qint64 ElapsedMs() const override { return FElapsedMs; }
     [[nodiscard]] QDateTime NowUtc() const override { return FNowUtc.addMSecs(FElapsedMs); }
-    void Pump(int stepMs) override;
     void Advance(qint64 ms) { FElapsedMs += ms; }
     [[nodiscard]] qint64 PumpCount() const { return FPumps; }
+
+protected:
+    void PumpStep(int stepMs) override;
 
 private:
     QDateTime FNowUtc;

@@ -73,7 +73,10 @@ bool TLoggerCommunication::IsGT() const
 
 TResultCode TLoggerCommunication::Fail(TResultCode result)
 {
-    if (result != TResultCode::Done && result != TResultCode::Cancelled && OnNotify)
+    // A link closed on purpose under the call is no failure of the device.
+    if (FClosedOnPurpose && result != TResultCode::Done && result != TResultCode::BadArgument)
+        return TResultCode::Cancelled;
+    if (result != TResultCode::Done && result != TResultCode::Cancelled && result != TResultCode::Busy && OnNotify)
         OnNotify(*this);
     return result;
 }
@@ -82,6 +85,59 @@ void TLoggerCommunication::ShowStatus(const QString& text, bool refresh)
 {
     if (OnStatus)
         OnStatus(*this, text, false, false, refresh);
+}
+
+// --- The gate ----------------------------------------------------------------
+
+TLoggerCommunication::TCommand::TCommand(TLoggerCommunication* comms, TWork work) : FComms(comms)
+{
+    if (!FComms) {
+        FEntered = true;
+        return;
+    }
+    if (!FComms->MayEnter()) {
+        // Another command waits on the device: this one is refused before
+        // anything is sent. A poll tries again at its next tick.
+        if (work == TWork::Command)
+            FComms->ShowStatus(Tr(LCS::DeviceBusy));
+        FComms = nullptr;
+        return;
+    }
+    FKeep = FComms->weak_from_this().lock();
+    FComms->EnterGate(work);
+    FEntered = true;
+}
+
+TLoggerCommunication::TCommand::~TCommand()
+{
+    if (!FComms)
+        return;
+    FComms->LeaveGate();
+    // The last share may go here: nothing of the object is touched after.
+    FKeep.reset();
+}
+
+bool TLoggerCommunication::MayEnter() const
+{
+    return FGateDepth == 0 || EventLevel() == FGateLevel;
+}
+
+void TLoggerCommunication::EnterGate(TWork work)
+{
+    if (FGateDepth++ > 0)
+        return;
+    FGateLevel = EventLevel();
+    FGateWork = work;
+    if (OnGate)
+        OnGate(*this, true);
+}
+
+void TLoggerCommunication::LeaveGate()
+{
+    if (--FGateDepth > 0)
+        return;
+    if (OnGate)
+        OnGate(*this, false);
 }
 
 void TLoggerCommunication::LinkDropped()
@@ -111,7 +167,12 @@ int TLoggerCommunication::InitialiseInterface(TLoggerProfile& profile)
 
 int TLoggerCommunication::InitialiseInterface(TLoggerProfile& profile, std::unique_ptr<TPmInterfaceVantelo> link)
 {
+    // A new link is never built under a call that waits on the old one.
+    const TCommand gate(*this);
+    if (!gate)
+        return 0;
     DropLink();
+    FClosedOnPurpose = false;
     FProfile = &profile;
     ShowStatus(Tr(LCS::InitialisingInterface));
     FLink = std::move(link);
@@ -163,6 +224,11 @@ bool TLoggerCommunication::WaitForCallIn(QString& reason)
 
 bool TLoggerCommunication::Connect(bool checkType, QString& reason)
 {
+    const TCommand gate(*this);
+    if (!gate) {
+        reason = Tr(LCS::DeviceBusy);
+        return false;
+    }
     if (!FLink || !FProtocol) {
         // No connection type chosen: there is no link to open. The reason
         // is placed into the caller's "cannot connect" message.
@@ -170,6 +236,7 @@ bool TLoggerCommunication::Connect(bool checkType, QString& reason)
         return false;
     }
     QString error;
+    FClosedOnPurpose = false;
     if (!FLink->Open(error)) {
         reason = error;
         FConnected = false;
@@ -199,6 +266,9 @@ bool TLoggerCommunication::Connect(bool checkType, QString& reason)
 
 TResultCode TLoggerCommunication::ReadDeviceDetails()
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     if (!FProfile || !FProtocol)
         return TResultCode::BadArgument;
     ShowStatus(Tr(LCS::ReadingDeviceDetails));
@@ -228,6 +298,17 @@ TResultCode TLoggerCommunication::ReadDeviceDetails()
 
 bool TLoggerCommunication::Disconnect()
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return FConnected;
+    SayGoodbye();
+    CloseQuietly();
+    ShowStatus(QString());
+    return FConnected;
+}
+
+void TLoggerCommunication::SayGoodbye()
+{
     if (FLink && FLink->IsOpen() && FProfile) {
         if (FProfile->Type == 16) {
             (void)SendATCommandWaitOK(*FLink, "at#execscr\r");
@@ -237,16 +318,37 @@ bool TLoggerCommunication::Disconnect()
             WaitFor(FClock, 500, 10);
         }
     }
+}
+
+void TLoggerCommunication::CloseQuietly()
+{
     if (FLink) {
-        // Closing on purpose is no lost connection.
+        // Closing on purpose is no drop of the line.
         auto dropped = std::move(FLink->OnDropped);
         FLink->OnDropped = nullptr;
         FLink->Close();
         FLink->OnDropped = std::move(dropped);
     }
     FConnected = FLink && FLink->IsOpen();
+}
+
+void TLoggerCommunication::CloseLink()
+{
+    // A module is told to go on with its own work, unless a call waits on
+    // the line: then the line closes at once, and the call's wait ends.
+    if (MayEnter()) {
+        const TCommand gate(*this);
+        SayGoodbye();
+    }
+    // From here every wait of a call that runs ends as cancelled (the abort
+    // check), and nothing the call gets is reported as a lost connection.
+    FClosedOnPurpose = true;
+    CloseQuietly();
+    // The owner learns it first, so that the status that follows finds the
+    // connection closed, not lost.
+    if (OnClosed)
+        OnClosed(*this);
     ShowStatus(QString());
-    return FConnected;
 }
 
 // --- Identity --------------------------------------------------------------
@@ -265,6 +367,9 @@ TResultCode TLoggerCommunication::ReadGTSerialNumber()
 
 TResultCode TLoggerCommunication::ReadSerialNumber()
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     if (!FProfile || !FProtocol)
         return TResultCode::BadArgument;
     if (IsGT())
@@ -281,6 +386,9 @@ TResultCode TLoggerCommunication::ReadSerialNumber()
 
 TResultCode TLoggerCommunication::ReadDeviceInfo()
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     if (!FProfile || !FProtocol)
         return TResultCode::BadArgument;
     ShowStatus(Tr(LCS::GettingVersionInfo));
@@ -345,6 +453,9 @@ TResultCode TLoggerCommunication::ReadDeviceInfo()
 
 TResultCode TLoggerCommunication::ReadConfigIdentifier(quint32& id)
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     if (!FProfile || !FProtocol)
         return TResultCode::BadArgument;
     const int reg = DeviceMap::ConfigIdRegister(FProfile->Type);
@@ -362,6 +473,9 @@ TResultCode TLoggerCommunication::ReadConfigIdentifier(quint32& id)
 
 TResultCode TLoggerCommunication::ReadRegisters(quint16* words, int firstRegister, int count)
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     if (!FProtocol || !words)
         return TResultCode::BadArgument;
     return Fail(FProtocol->ReadRegisters(words, firstRegister, false, DeviceAddress(), count));
@@ -380,6 +494,9 @@ TResultCode TLoggerCommunication::ReadGTClock(QDateTime& time)
 
 TResultCode TLoggerCommunication::ReadClock(QDateTime& time)
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     if (!FProfile || !FProtocol)
         return TResultCode::BadArgument;
     if (IsGT())
@@ -394,6 +511,9 @@ TResultCode TLoggerCommunication::ReadClock(QDateTime& time)
 
 TResultCode TLoggerCommunication::ReadCurrentValues()
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     if (!FProfile || !FProtocol)
         return TResultCode::BadArgument;
     const int type = FProfile->Type;
@@ -411,6 +531,9 @@ TResultCode TLoggerCommunication::ReadCurrentValues()
 
 TResultCode TLoggerCommunication::ReadSdi12Devices(QByteArray& buffer)
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     if (!FProfile || !FProtocol)
         return TResultCode::BadArgument;
     if (FProfile->Type != 13)
@@ -434,6 +557,9 @@ TResultCode TLoggerCommunication::ReadSdi12Devices(QByteArray& buffer)
 
 TResultCode TLoggerCommunication::ReadVersionBlock(quint8* buffer)
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     if (!FProfile || !FProtocol || !buffer)
         return TResultCode::BadArgument;
     const std::optional<TMemorySpan> span = VersionBlockSpan(FProfile->Type);
@@ -444,6 +570,9 @@ TResultCode TLoggerCommunication::ReadVersionBlock(quint8* buffer)
 
 TResultCode TLoggerCommunication::ReadSignalQuality()
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     if (!FProfile || !FLink)
         return TResultCode::BadArgument;
     // Asked as it stands: a refresh of live values does not wake the module.

@@ -42,7 +42,14 @@ struct TUnloadOptions {
 // this object unless the result is Cancelled, and the operation returns the
 // request's result. Operations that talk to a cellular module through AT
 // commands report failure only through their result.
-class TLoggerCommunication {
+//
+// One command at a time (docs/device.md): every operation enters the gate
+// of this object. While an operation (or a TCommand) holds it, the calls it
+// makes itself pass, and so does everything else at its event level; a call
+// that comes from an event handled while it waits is refused with Busy and
+// sends nothing. The window follows the gate through OnGate. The object is
+// held by shared ownership: an operation keeps it alive until it returns.
+class TLoggerCommunication : public std::enable_shared_from_this<TLoggerCommunication> {
 public:
     // sender, text, transmit pulse, receive pulse, refresh all actions.
     using TStatusCallback = std::function<void(TLoggerCommunication& sender, const QString& text, bool transmit,
@@ -56,9 +63,45 @@ public:
     TLoggerCommunication(const TLoggerCommunication&) = delete;
     TLoggerCommunication& operator=(const TLoggerCommunication&) = delete;
 
-    // Set by whoever runs a device operation, for the whole of it; timers and
-    // views start none while it is set. The operations never touch it.
-    bool Busy = false;
+    // What holds the gate: a command the user started (the window greys
+    // what would cut it) or a poll of a timer (the window stays as it is).
+    enum class TWork { Command, Poll };
+    // Holds the gate for the scope of a command made of several calls (and
+    // of the database work they depend on), so that no other command comes
+    // between them. Refused (false) when another command holds the gate: a
+    // command then says so in the status text, a poll says nothing; either
+    // way nothing is sent. A null object (no device) is no gate to hold.
+    class TCommand {
+    public:
+        explicit TCommand(TLoggerCommunication* comms, TWork work = TWork::Command);
+        explicit TCommand(TLoggerCommunication& comms, TWork work = TWork::Command) : TCommand(&comms, work) {}
+        ~TCommand();
+        TCommand(const TCommand&) = delete;
+        TCommand& operator=(const TCommand&) = delete;
+        [[nodiscard]] bool Entered() const { return FEntered; }
+        explicit operator bool() const { return FEntered; }
+
+    private:
+        TLoggerCommunication* FComms = nullptr;
+        // Keeps the object while the command runs, whoever lets it go.
+        std::shared_ptr<TLoggerCommunication> FKeep;
+        bool FEntered = false;
+    };
+    // A command holds the gate (an operation runs, or a TCommand is held).
+    [[nodiscard]] bool CommandActive() const { return FGateDepth > 0; }
+    // The gate is held by a command the user started, not by a poll.
+    [[nodiscard]] bool CommandShown() const { return FGateDepth > 0 && FGateWork == TWork::Command; }
+    // Whether a command started here and now would be let in: the gate is
+    // free, or held at this event level (the holder's own nested work).
+    [[nodiscard]] bool MayEnter() const;
+    // The event level of the outermost holder (while the gate is held).
+    [[nodiscard]] int GateLevel() const { return FGateLevel; }
+    // Told when the gate is taken (true) and let go (false) by the outermost
+    // holder.
+    std::function<void(TLoggerCommunication& sender, bool held)> OnGate;
+    // Told when the link was closed on purpose (Disconnect, CloseLink): the
+    // owner lets go of this object; it is no lost connection.
+    TNotifyCallback OnClosed;
     // Set to 1 by the K8 configuration send; the shell reads and clears it.
     quint8 K8ConfigSent = 0;
     // Requests of the last SendConfig the logger took that may have changed
@@ -106,8 +149,19 @@ public:
     // the type could not be read or is not supported; the link stays open.
     [[nodiscard]] TResultCode ReadDeviceDetails();
     // Brellow GT modules get their restart command first. Returns the
-    // connected flag afterwards. Never notifies.
+    // connected flag afterwards. Never notifies: the owner finds the link
+    // closed, as after a device that stopped answering (a view gives up on
+    // a logger that does not answer this way).
     bool Disconnect();
+    // The link's own closer, the one way the program closes a link on
+    // purpose (the user's Disconnect, a device restarted on purpose, a
+    // failed upgrade that told its own failure): Brellow GT modules get their
+    // restart command unless a call waits on the line; the link closes at
+    // once, a call that waits returns Cancelled (or its link's own error)
+    // and notifies nothing; OnClosed is told. Never refused.
+    void CloseLink();
+    // The link was closed on purpose since it was last opened.
+    [[nodiscard]] bool ClosedOnPurpose() const { return FClosedOnPurpose; }
 
     // Identity.
     [[nodiscard]] TResultCode ReadSerialNumber();
@@ -322,12 +376,17 @@ protected:
     // Applies the failure rule and returns result.
     TResultCode Fail(TResultCode result);
     void ShowStatus(const QString& text, bool refresh = false);
-    [[nodiscard]] bool Aborted() const { return AbortCheck && AbortCheck(); }
+    // The Abort button, or the link closed on purpose under the call.
+    [[nodiscard]] bool Aborted() const { return FClosedOnPurpose || (AbortCheck && AbortCheck()); }
     [[nodiscard]] bool IsGT() const;
 
 private:
     void DropLink();
     void LinkDropped();
+    // The Brellow GT modules' restart command before the line closes.
+    void SayGoodbye();
+    // Closes the link without its drop report.
+    void CloseQuietly();
     // True once a logger has called in; otherwise reason says why not
     // (empty after an abort or a closed listening socket).
     [[nodiscard]] bool WaitForCallIn(QString& reason);
@@ -360,8 +419,17 @@ private:
     // The camera images the device lists that the store does not hold yet.
     [[nodiscard]] TResultCode FetchNewImages(std::vector<TCameraImage>& images);
 
+    void EnterGate(TWork work);
+    void LeaveGate();
+
     TClock& FClock;
     TPrompter& FPrompter;
+    // The gate: how many holds are open, the event level of the outermost
+    // and what it is.
+    int FGateDepth = 0;
+    int FGateLevel = 0;
+    TWork FGateWork = TWork::Command;
+    bool FClosedOnPurpose = false;
     TLoggerProfile* FProfile = nullptr;
     bool FConnected = false;
     bool FOpenATNotLoaded = false;

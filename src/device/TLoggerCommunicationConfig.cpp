@@ -42,6 +42,9 @@ void Commit(std::unique_ptr<QByteArray>& target, const QByteArray& scratch)
 
 TResultCode TLoggerCommunication::GetConfig()
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     if (!FProfile || !FProtocol)
         return TResultCode::BadArgument;
     const int type = FProfile->Type;

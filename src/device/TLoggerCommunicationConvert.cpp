@@ -22,12 +22,18 @@ constexpr int kTypeK9FX = 13;
 TResultCode TLoggerCommunication::ConvertToK9FX(const QString& softwareList, const QString& firmwareFile,
                                                 const QString& openATList)
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     return Convert(kTypeK9FX, QStringLiteral("Programs/TamrixK9FX_Conversion.fls"), softwareList, firmwareFile,
                    openATList);
 }
 
 TResultCode TLoggerCommunication::ConvertToK4FX(const QString& softwareList, const QString& firmwareFile)
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     return Convert(kTypeK4FX, QStringLiteral("Programs/TamrixK4FX_Conversion.fls"), softwareList, firmwareFile,
                    QString());
 }

@@ -76,6 +76,9 @@ QByteArray Command(const char* head, const QString& name, const char* tail = "\"
 TResultCode TLoggerCommunication::ReadGTScripts(qint32& storedSize, qint16& storedNumber, qint32& activeSize,
                                                 qint16& activeNumber)
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     if (!FLink)
         return TResultCode::BadArgument;
     const QString active = SendATCommand(*FLink, "at#escript?\r", true);
@@ -112,6 +115,9 @@ TResultCode TLoggerCommunication::ReadGTScripts(qint32& storedSize, qint16& stor
 TResultCode TLoggerCommunication::ReadGTPrograms(qint32& storedSize, qint16& storedNumber, qint32& runningSize,
                                                  qint16& runningNumber)
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     if (!FLink)
         return TResultCode::BadArgument;
     const QString settings = SendATCommand(*FLink, "at#m2mread=\"/mod/appcfg.ini\"\r", true);
@@ -159,6 +165,9 @@ TResultCode TLoggerCommunication::ReadGTPrograms(qint32& storedSize, qint16& sto
 
 TResultCode TLoggerCommunication::SwitchGTScript(const QString& newName, const QString& oldName)
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     if (!FLink || !GenerationNumber(newName, TGenerationKind::Script) || !GenerationNumber(oldName, TGenerationKind::Script))
         return TResultCode::BadArgument;
     TResultCode r = TResultCode::NoReply;
@@ -171,6 +180,9 @@ TResultCode TLoggerCommunication::SwitchGTScript(const QString& newName, const Q
 
 TResultCode TLoggerCommunication::SwitchGTProgram(const QString& newName, const QString& oldName)
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     if (!FLink || !GenerationNumber(newName, TGenerationKind::Program)
         || !GenerationNumber(oldName, TGenerationKind::Program))
         return TResultCode::BadArgument;

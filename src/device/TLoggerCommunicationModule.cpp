@@ -21,6 +21,11 @@ QByteArray EnterPasswordCommand(const QString& password)
 
 bool TLoggerCommunication::ReadModemInfo(QString& answer)
 {
+    const TCommand gate(*this);
+    if (!gate) {
+        answer = QStringLiteral("ERROR");
+        return true;
+    }
     if (!FLink) {
         answer = QStringLiteral("ERROR");
         return true;
@@ -31,6 +36,9 @@ bool TLoggerCommunication::ReadModemInfo(QString& answer)
 
 TResultCode TLoggerCommunication::LockModuleFileSystem()
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     const QString password = ModuleFileSystemPassword();
     if (!FLink || !IsUsableModulePassword(password))
         return TResultCode::BadArgument;
@@ -43,6 +51,9 @@ TResultCode TLoggerCommunication::LockModuleFileSystem()
 
 bool TLoggerCommunication::CheckModuleFileSystemLock()
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return false;
     const QString password = ModuleFileSystemPassword();
     return FLink && IsUsableModulePassword(password) && SendATCommandWaitResult(*FLink, EnterPasswordCommand(password));
 }

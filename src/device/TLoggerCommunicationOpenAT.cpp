@@ -43,6 +43,9 @@ double FileOpenATVersion(const QString& path)
 
 TResultCode TLoggerCommunication::UpgradeOpenAT(const QString& openATList)
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     FOpenATNotLoaded = false;
     if (!FProfile || !FProtocol || !FLink || openATList.isEmpty())
         return TResultCode::BadArgument;

@@ -63,6 +63,9 @@ bool KeepsImageOnUpgrade(int type)
 
 TResultCode TLoggerCommunication::ReadBankStatus(qint16& word)
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     if (!FProfile || !FProtocol)
         return TResultCode::BadArgument;
     if (IsGTType(FProfile->Type) || IsK8(FProfile->Type))
@@ -77,6 +80,9 @@ TResultCode TLoggerCommunication::ReadBankStatus(qint16& word)
 
 TResultCode TLoggerCommunication::StopProgram()
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     if (!FProtocol)
         return TResultCode::BadArgument;
     const TResultCode r = FProtocol->StopProgram(DeviceAddress(), false);
@@ -88,6 +94,9 @@ TResultCode TLoggerCommunication::StopProgram()
 
 TResultCode TLoggerCommunication::StartProgram()
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     if (!FProtocol)
         return TResultCode::BadArgument;
     ShowStatus(Tr(LCS::StartingProgram));
@@ -100,6 +109,9 @@ TResultCode TLoggerCommunication::StartProgram()
 
 TResultCode TLoggerCommunication::ClearDevice()
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     if (!FProfile || !FProtocol)
         return TResultCode::BadArgument;
     const int type = FProfile->Type;
@@ -153,6 +165,9 @@ TResultCode TLoggerCommunication::ClearDevice()
 
 TResultCode TLoggerCommunication::DeleteSoftwareBanks()
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     if (!FProfile || !FProtocol)
         return TResultCode::BadArgument;
     std::vector<int> banks;
@@ -172,6 +187,9 @@ TResultCode TLoggerCommunication::DeleteSoftwareBanks()
 
 TResultCode TLoggerCommunication::WaitForFXActivation()
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     if (!FProfile || !FProtocol)
         return TResultCode::BadArgument;
     int reported = 0;
@@ -212,6 +230,9 @@ void TLoggerCommunication::WaitWithDots(const QString& text, int cycles, int cyc
 
 TResultCode TLoggerCommunication::RefreshDeviceInfo()
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     if (!FProfile)
         return TResultCode::BadArgument;
     std::optional<QByteArray> kept;
@@ -227,6 +248,9 @@ TResultCode TLoggerCommunication::RefreshDeviceInfo()
 
 TResultCode TLoggerCommunication::SendSoftwareList(const QString& softwareList)
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     if (FProfile && IsGTType(FProfile->Type))
         return SendGTSoftware(softwareList);
     if (!FProfile || !FProtocol)
@@ -248,6 +272,9 @@ TResultCode TLoggerCommunication::SendSoftwareList(const QString& softwareList)
 TResultCode TLoggerCommunication::UpgradeDevice(const QString& firmwareFile, const QString& softwareList,
                                                 const QString& openATList, bool stop)
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     if (!FProfile || !FProtocol)
         return TResultCode::BadArgument;
     FOpenATNotLoaded = false;

@@ -83,6 +83,9 @@ bool HoldsControlCharacter(QByteArrayView line)
 
 TResultCode TLoggerCommunication::SendConfig(quint32 mask, std::vector<std::int32_t>* changes)
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     SendBlocksTaken = 0;
     if (!FProfile || !FProtocol)
         return TResultCode::BadArgument;
@@ -142,6 +145,9 @@ TResultCode TLoggerCommunication::SendPlanConfig(const TImagePlan& plan, quint32
 
 TResultCode TLoggerCommunication::SendK8Config(std::vector<std::int32_t>& changes)
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     K8ConfigSent = 1;
     if (changes.empty())
         return TResultCode::Done;
@@ -222,6 +228,9 @@ TResultCode TLoggerCommunication::ReadK8ConfigId(int address, quint32& id)
 
 TResultCode TLoggerCommunication::SendBrellowGTConfig()
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     const QByteArray* image = FProfile ? FProfile->BrellowGTImage.get() : nullptr;
     if (!image || !FLink)
         return TResultCode::BadArgument;

@@ -49,6 +49,9 @@ constexpr quint8 kServiceLogMorePieces = 0xFF;
 
 TResultCode TLoggerCommunication::UpdateCommsAddress(qint16 address)
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     if (!FProfile || !FProtocol)
         return TResultCode::BadArgument;
     ShowStatus(Tr(LCS::UpdatingCommsAddress2));
@@ -73,6 +76,9 @@ TResultCode TLoggerCommunication::UpdateCommsAddress(qint16 address)
 
 TResultCode TLoggerCommunication::UpdateSecurityString(const QString& text)
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     if (!FProfile || !FProtocol)
         return TResultCode::BadArgument;
     QByteArray field = ToWindows1252(text);
@@ -96,6 +102,9 @@ TResultCode TLoggerCommunication::UpdateSecurityString(const QString& text)
 
 TResultCode TLoggerCommunication::WriteRegisters(const quint16* words, int firstRegister, int count)
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     if (!FProtocol)
         return TResultCode::BadArgument;
     return Fail(FProtocol->WriteRegisters(words, firstRegister, false, DeviceAddress(), count));
@@ -103,6 +112,9 @@ TResultCode TLoggerCommunication::WriteRegisters(const quint16* words, int first
 
 TResultCode TLoggerCommunication::TriggerManualSample()
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     const quint16 on = 1;
     const TResultCode r = WriteRegisters(&on, kManualSampleRegister, 1);
     if (r != TResultCode::Done)
@@ -113,21 +125,33 @@ TResultCode TLoggerCommunication::TriggerManualSample()
 
 TResultCode TLoggerCommunication::SendCheckSWV()
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     return WriteRegisterNoReply(kCheckSoftwareRegister, 1);
 }
 
 TResultCode TLoggerCommunication::ReadRawAnalogInputs(quint16* words5)
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     return ReadRegisters(words5, kRawAnalogRegister, 5);
 }
 
 TResultCode TLoggerCommunication::ReadRawDedicatedInputs(quint16* words10)
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     return ReadRegisters(words10, kRawDedicatedRegister, 10);
 }
 
 TResultCode TLoggerCommunication::ReadServiceLogSize(quint16* words2)
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     const TResultCode r = ReadRegisters(words2, kServiceLogSizeRegister, 2);
     if (r != TResultCode::Done)
         FPrompter.ShowError(FormatText(Mainstrings::CannotConnect, ""));
@@ -136,6 +160,9 @@ TResultCode TLoggerCommunication::ReadServiceLogSize(quint16* words2)
 
 TResultCode TLoggerCommunication::ReadServiceLogChunk(quint8* buffer, int offset, int count)
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     if (!FProtocol || !buffer || offset < 0 || offset > 0xFFFF)
         return TResultCode::BadArgument;
     return Fail(FProtocol->ReadRegisterDatabase(buffer, quint16(offset), false, count, DeviceAddress(),
@@ -144,6 +171,9 @@ TResultCode TLoggerCommunication::ReadServiceLogChunk(quint8* buffer, int offset
 
 TResultCode TLoggerCommunication::ReadMessageBuffer(quint8* buffer480)
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     if (!FProtocol || !buffer480)
         return TResultCode::BadArgument;
     return Fail(FProtocol->ReadRegisterDatabase(buffer480, 0, false, kMessageBufferSize, DeviceAddress(),
@@ -153,6 +183,9 @@ TResultCode TLoggerCommunication::ReadMessageBuffer(quint8* buffer480)
 TResultCode TLoggerCommunication::WriteServiceLogEntry(quint32 time, quint16 code, quint8 length,
                                                        const QByteArray& payload)
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     if (!FProtocol || payload.size() < length)
         return TResultCode::BadArgument;
     int sent = 0;
@@ -176,23 +209,35 @@ TResultCode TLoggerCommunication::WriteServiceLogEntry(quint32 time, quint16 cod
 
 TResultCode TLoggerCommunication::StartSdi12Scan()
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     const quint16 zero = 0;
     return WriteRegisters(&zero, kSdi12ScanStartRegister, 1);
 }
 
 TResultCode TLoggerCommunication::StopSdi12Scan()
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     const quint16 zero = 0;
     return WriteRegisters(&zero, kSdi12ScanStopRegister, 1);
 }
 
 TResultCode TLoggerCommunication::ReadSdi12ScanProgress(quint16& first, quint16& second)
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     return ReadRegisterPair(kSdi12ScanProgressRegister, first, second);
 }
 
 TResultCode TLoggerCommunication::SendSdi12Command(quint16 mode, const QString& text)
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     const QByteArray command = ToWindows1252(text);
     if (command.size() > kConsoleTextMax) {
         FPrompter.ShowError(FormatText(LCS::Sdi12CommandTooLong, kConsoleTextMax));
@@ -209,16 +254,25 @@ TResultCode TLoggerCommunication::SendSdi12Command(quint16 mode, const QString& 
 
 TResultCode TLoggerCommunication::ReadDiagnosticsMode(quint16& first, quint16& second)
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     return ReadRegisterPair(kDiagnosticsModeRegister, first, second);
 }
 
 TResultCode TLoggerCommunication::SetMessageTypeMask(quint16 messageType, bool on)
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     return WriteRegisterNoReply(kMessageTypeOnRegister + (on ? 0 : 1), messageType);
 }
 
 TResultCode TLoggerCommunication::SetMessageLevelMask(quint16 level, bool on)
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     return WriteRegisterNoReply(kMessageLevelOnRegister + (on ? 0 : 1), level);
 }
 
@@ -242,6 +296,9 @@ TResultCode TLoggerCommunication::WriteRegisterNoReply(int reg, quint16 value)
 
 TResultCode TLoggerCommunication::SendAudioFile(const QString& path, int partition, int index)
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     if (!FProtocol || partition < 0 || partition > 3 || index < 0 || index > 255)
         return TResultCode::BadArgument;
     ShowStatus(Tr(LCS::SendingAudio));

@@ -14,6 +14,9 @@ namespace LCS = Loggercommunicationstrings;
 
 TResultCode TLoggerCommunication::SyncClock(int minutes)
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     if (!FProfile || !FProtocol)
         return TResultCode::BadArgument;
     ShowStatus(Tr(LCS::SynchronisingClock));
@@ -41,6 +44,9 @@ TResultCode TLoggerCommunication::SyncClock(int minutes)
 
 TResultCode TLoggerCommunication::ClearLogs()
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     if (!FProfile || !FProtocol)
         return TResultCode::BadArgument;
     const quint16 zero = 0;
@@ -53,6 +59,9 @@ TResultCode TLoggerCommunication::ClearLogs()
 
 TResultCode TLoggerCommunication::SetCommandMode(quint16 value, bool entering)
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     if (!FProfile || !FProtocol)
         return TResultCode::BadArgument;
     const int reg = entering ? DeviceMap::kEnterCommandModeRegister : DeviceMap::kLeaveCommandModeRegister;

@@ -188,6 +188,9 @@ TResultCode TLoggerCommunication::FetchNewImages(std::vector<TCameraImage>& imag
 
 TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDateTime& last, bool manual)
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     count = 0;
     first = QDateTime();
     last = QDateTime();
@@ -325,6 +328,9 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
 
 TResultCode TLoggerCommunication::FetchPointers()
 {
+    const TCommand gate(*this);
+    if (!gate)
+        return TResultCode::Busy;
     if (!FProfile)
         return TResultCode::BadArgument;
     FProfile->SOD = -1;

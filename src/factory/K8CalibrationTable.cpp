@@ -59,6 +59,11 @@ void PutSerial(QByteArray& table, const QString& serial)
 
 TResultCode Send(TLoggerCommunication& comms, const TLoggerProfile& profile)
 {
+    // The protocol is used here directly: the device's gate is entered as
+    // its own operations do.
+    const TLoggerCommunication::TCommand command(comms);
+    if (!command)
+        return TResultCode::Busy;
     const QByteArray* table = profile.K8CalibrationTable.get();
     if (!table || table->size() != kSize || !comms.Protocol())
         return TResultCode::BadArgument;

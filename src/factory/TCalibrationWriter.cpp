@@ -56,6 +56,9 @@ TResultCode SendGTCalibration(TLoggerCommunication& comms, const QByteArray& byt
 // its acknowledgement lost). Empty when the device did not answer.
 std::optional<QString> HeldSerialNumber(TLoggerCommunication& comms)
 {
+    const TLoggerCommunication::TCommand command(comms);
+    if (!command)
+        return std::nullopt;
     TLoggerProfile* profile = comms.Profile();
     TPmPelmoraProtocol* protocol = comms.Protocol();
     if (!profile)
@@ -83,6 +86,11 @@ std::optional<QString> HeldSerialNumber(TLoggerCommunication& comms)
 
 TResultCode SendCalibration(TLoggerCommunication& comms, const QByteArray& bytes)
 {
+    // The protocol is used here directly: the device's gate is entered as
+    // its own operations do.
+    const TLoggerCommunication::TCommand command(comms);
+    if (!command)
+        return TResultCode::Busy;
     TLoggerProfile* profile = comms.Profile();
     TPmPelmoraProtocol* protocol = comms.Protocol();
     if (profile && (profile->Type == 16 || profile->Type == 19))

@@ -27,7 +27,11 @@ bool TDeviceKeepAlive::Tick()
         return false; // the view's own operation keeps the link busy enough
     const TBusyMark busy(FViewBusy);
     TLoggerCommunication* comms = FComms ? FComms() : nullptr;
-    if (!comms || !comms->Connected() || comms->Busy)
+    if (!comms || !comms->Connected())
+        return false;
+    // A tick that meets another command skips quietly.
+    const TLoggerCommunication::TCommand poll(comms, TLoggerCommunication::TWork::Poll);
+    if (!poll)
         return false;
     QDateTime time;
     (void)comms->ReadClock(time); // a failure reaches the window through the notify callback

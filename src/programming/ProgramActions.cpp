@@ -79,15 +79,17 @@ TDeviceVersions DeviceVersionsOf(const TLoggerProfile& profile)
 }
 
 namespace {
-// A K8-family device restarts after its activation, so its link goes; a
-// link that could not be closed is read again instead.
+// A K8-family device restarts after its activation, so its link goes, on
+// purpose (no lost connection); a link that could not be closed is read
+// again instead.
 void CloseRestartingLink(TLoggerCommunication& comms, const std::function<void()>& closeLink)
 {
     if (closeLink) {
         closeLink();
         return;
     }
-    if (comms.Disconnect())
+    comms.CloseLink();
+    if (comms.Connected())
         (void)comms.RefreshDeviceInfo();
 }
 } // namespace
@@ -194,7 +196,8 @@ TResultCode RunManualUpgrade(TLoggerCommunication& comms, const TManualUpgradeRe
     if (r != TResultCode::Done) {
         if (!IsK8(request.LoggerType))
             prompter.ShowMessageBox(Tr(Programstrings::ProgramFailure), TDialogType::Error, TButton::Ok);
-        comms.Disconnect();
+        // Closed on purpose: the failure has been told, the link is not lost.
+        comms.CloseLink();
     }
     return r;
 }

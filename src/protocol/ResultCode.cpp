@@ -13,6 +13,8 @@ QString ResultText(TResultCode code)
         return Tr(Loggercommunicationstrings::ResultCancelled);
     case TResultCode::BadArgument:
         return Tr(Loggercommunicationstrings::ResultBadArgument);
+    case TResultCode::Busy:
+        return Tr(Loggercommunicationstrings::ResultBusy);
     }
     return QString::number(static_cast<int>(code));
 }

@@ -131,7 +131,8 @@ TResultCode TPmPelmoraProtocol::Exchange(int deviceAddress, bool busyHeld, const
             Clock(), ReplyTimeoutMs(), kWaitStepMs, [this] { return FGotReply || !Link().IsConnected(); },
             [this] { return StopRequested(); });
         FWaiting = false;
-        if (r == TWaitResult::Aborted && !FGotReply) {
+        // A link closed on purpose under the wait ends it as a cancel.
+        if (!FGotReply && (r == TWaitResult::Aborted || StopRequested())) {
             FStatus = commsstatus::Cancelled;
             FLastError = QStringLiteral("cancelled");
             return TResultCode::Cancelled;

@@ -54,9 +54,7 @@ bool PollMessageBuffer(TLoggerCommunication* comms, int timeOption, const QTimeZ
     if (!comms || !comms->Connected())
         return false;
     std::array<quint8, kMessageBlockSize> block{};
-    comms->Busy = true;
     const TResultCode read = comms->ReadMessageBuffer(block.data());
-    comms->Busy = false;
     if (read != TResultCode::Done || !comms->Connected()) {
         comms->Disconnect();
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MessageBuffer.h"
+#include "WeakRef.h"
 
 #include <QString>
 #include <QTimeZone>
@@ -69,7 +70,8 @@ public:
 private:
     bool WriteCapture(const TMessageEntry& entry, TDiagnosticsGrid grid);
 
-    TLoggerCommunication* FComms;
+    // Reads null once the window has let go of the device object.
+    TWeakRef<TLoggerCommunication> FComms;
     TClock& FClock;
     QTimeZone FZone;
     int FTimeOption;

@@ -96,15 +96,18 @@ bool TK8Console::Poll(const std::function<void(const TMessageEntry&)>& onEntry)
 
 std::optional<TResultCode> TK8Console::SendCommand(const QString& text)
 {
-    if (!FComms || !FComms->Connected() || FComms->Busy)
+    if (!FComms || !FComms->Connected())
+        return std::nullopt;
+    // Carried by a poll: one that meets another command keeps the text for
+    // the next.
+    const TLoggerCommunication::TCommand poll(FComms, TLoggerCommunication::TWork::Poll);
+    if (!poll)
         return std::nullopt;
     if (ToWindows1252(text).size() > kConsoleCommandMax)
         return TResultCode::BadArgument;
-    FComms->Busy = true;
     const TResultCode r = FComms->SendSdi12Command(quint16(FMode), text);
     if (r != TResultCode::Done)
         FComms->Disconnect();
-    FComms->Busy = false;
     return r;
 }
 
@@ -129,9 +132,7 @@ TSdi12AddressChange ChangeSdi12Address(TLoggerProfile& profile, TLoggerCommunica
     // The sender encodes from the profile's image, so the change stands in
     // it for the send and is taken back when the logger did not take it.
     *image = changed;
-    comms.Busy = true;
     const TResultCode sent = comms.SendConfig(0, &list);
-    comms.Busy = false;
     if (sent != TResultCode::Done) {
         *image = original;
         return TSdi12AddressChange::SendFailed;

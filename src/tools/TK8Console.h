@@ -2,6 +2,7 @@
 
 #include "MessageBuffer.h"
 #include "ResultCode.h"
+#include "WeakRef.h"
 
 #include <QByteArray>
 #include <QString>
@@ -59,7 +60,8 @@ public:
 
 private:
     int FMode;
-    TLoggerCommunication* FComms;
+    // Reads null once the window has let go of the device object.
+    TWeakRef<TLoggerCommunication> FComms;
     QTimeZone FZone;
     int FTimeOption;
 };

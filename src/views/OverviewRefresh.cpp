@@ -177,15 +177,19 @@ TOverviewTick RefreshOverview(TLoggerProfile& profile, TLoggerCommunication* com
         tick.Outcome = TOverviewTick::TOutcome::Paused;
         return tick;
     }
+    // The tick is a poll: one that meets another command waits for the next.
+    const TLoggerCommunication::TCommand poll(comms, TLoggerCommunication::TWork::Poll);
+    if (!poll) {
+        tick.Outcome = TOverviewTick::TOutcome::Paused;
+        return tick;
+    }
     const auto fail = [&](bool blankTime) {
         comms->Disconnect();
-        comms->Busy = false;
         tick.Outcome = TOverviewTick::TOutcome::Failed;
         tick.BlankValues = true;
         tick.BlankTime = blankTime;
         return tick;
     };
-    comms->Busy = true;
     QDateTime clock;
     if (comms->ReadClock(clock) != TResultCode::Done || !comms->Connected())
         return fail(false);
@@ -202,7 +206,6 @@ TOverviewTick RefreshOverview(TLoggerProfile& profile, TLoggerCommunication* com
             return fail(false);
         tick.Rssi = profile.SignalQuality;
     }
-    comms->Busy = false;
     tick.Outcome = TOverviewTick::TOutcome::Refreshed;
     return tick;
 }

@@ -86,7 +86,7 @@ TEST(BrellowFXEditorSend, RetrieveFillsThePagesAndAnUneditedSendChangesOnlyTheSt
     const QByteArray before = logger.Registers();
     frame.Session()->SetModified();
     ASSERT_TRUE(RunEditorAction(frame, kActionSendConfig));
-    EXPECT_FALSE(logger.Rig.Comms.Busy);
+    EXPECT_FALSE(logger.Rig.Comms.CommandActive());
     EXPECT_FALSE(frame.Session()->Modified());
     // 2026-05-04 10:30 counted as UTC.
     const std::vector<int> stamp(std::begin(kStampRegisters), std::end(kStampRegisters));
@@ -174,7 +174,7 @@ TEST(BrellowFXEditorSend, SectionsThatFailedToGoAreSentAgainNextTime)
     ASSERT_TRUE(RunEditorAction(frame, kActionSendConfig));
     EXPECT_FALSE(logger.Rig.Comms.Connected());
     EXPECT_TRUE(frame.Session()->Modified());
-    EXPECT_FALSE(logger.Rig.Comms.Busy);
+    EXPECT_FALSE(logger.Rig.Comms.CommandActive());
 
     logger.Rig.Sim.Logger.Faults.AnswerLimit = -1;
     ASSERT_TRUE(logger.Rig.Connect(false));
@@ -228,7 +228,7 @@ TEST(BrellowFXEditorSend, ResetDeviceClearsTheDataPointersOnlyAfterTheDefaultsWe
         if (c.Outcome == TOutcome::DefaultsRefused) {
             EXPECT_TRUE(logger.Writes().empty());
         }
-        EXPECT_FALSE(logger.Rig.Comms.Busy);
+        EXPECT_FALSE(logger.Rig.Comms.CommandActive());
     }
 }
 

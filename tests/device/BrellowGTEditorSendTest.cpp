@@ -53,7 +53,7 @@ TEST(BrellowGTEditorSend, RetrieveFillsTheEditorAndSendWritesTheTextWithTheModul
         EXPECT_EQ(QFile::exists(current), hadCurrent);
         EXPECT_EQ(QFileInfo(current).lastModified(), currentWritten);
         EXPECT_FALSE(frame.Session()->Modified());
-        EXPECT_FALSE(rig.Comms.Busy);
+        EXPECT_FALSE(rig.Comms.CommandActive());
 
         const QByteArray stored = StoredText(rig, c.Type);
         ASSERT_TRUE(stored.endsWith(c.LineEnd));

@@ -150,7 +150,7 @@ TEST(EditorSendFault, AFaultAtAnyRequestIsReportedAndTheOfferedReconnectionDeliv
                 const QString told = at == 0 ? kNotSent : kPartlySent;
                 EXPECT_TRUE(!messages.isEmpty() && messages.first().startsWith(told)) << messages.join('|').toStdString();
                 EXPECT_TRUE(logger.Rig.Comms.Connected());
-                EXPECT_FALSE(logger.Rig.Comms.Busy);
+                EXPECT_FALSE(logger.Rig.Comms.CommandActive());
                 EXPECT_FALSE(logger.Editor->Session()->Modified());
                 EXPECT_NE(*logger.Rig.Profile.ModelImage(), logger.Retrieved);
                 const std::set<int> differ = logger.DifferFromProfile();

@@ -51,7 +51,7 @@ TEST(QuendalFXEditorSend, TheProgramOnlyBytesNeverReachTheDevice)
     ASSERT_TRUE(RunEditorAction(frame, kActionSendConfig));
 
     EXPECT_TRUE(rig.Comms.Connected());
-    EXPECT_FALSE(rig.Comms.Busy);
+    EXPECT_FALSE(rig.Comms.CommandActive());
     EXPECT_FALSE(frame.Session()->Modified());
     EXPECT_EQ(rig.Sim.Device.RegisterImage(kAfterConfig, kAfterCount), tables);
     const QByteArray after = rig.Sim.Device.RegisterImage(kFirstRegister, kDeviceRegisters);
@@ -101,7 +101,7 @@ TEST(QuendalFXEditorSend, ResetDeviceClearsTheDataPointersOnlyAfterTheDefaultsWe
         if (!c.LoggerFallsSilent) {
             EXPECT_EQ(rig.Sim.Device.RegisterImage(kFirstRegister, 4).left(7), QByteArray("Default"));
         }
-        EXPECT_FALSE(rig.Comms.Busy);
+        EXPECT_FALSE(rig.Comms.CommandActive());
     }
 }
 

@@ -39,7 +39,7 @@ TEST(TamrixK4EditorSend, ASiteNameChangeReachesItsRegistersAndNothingElseChanges
     ASSERT_TRUE(RunEditorAction(frame, kActionSendConfig));
 
     EXPECT_TRUE(rig.Comms.Connected());
-    EXPECT_FALSE(rig.Comms.Busy);
+    EXPECT_FALSE(rig.Comms.CommandActive());
     EXPECT_FALSE(frame.Session()->Modified());
     const QByteArray after = rig.Sim.Device.RegisterImage(kFirstRegister, kRegisters);
     ASSERT_EQ(after.size(), before.size());

@@ -158,7 +158,7 @@ TEST(TamrixK4FXEditorSend, AnEditChangesExactlyItsRegistersAndSendsOnlyItsSectio
 
         EXPECT_TRUE(logger.Rig.Prompter.Calls().empty()) << logger.Rig.Prompter.Messages().join('|').toStdString();
         EXPECT_FALSE(editor->Session()->Modified());
-        EXPECT_FALSE(logger.Rig.Comms.Busy);
+        EXPECT_FALSE(logger.Rig.Comms.CommandActive());
         std::set<int> expected = c.Changed;
         expected.insert(kStampRegisters.begin(), kStampRegisters.end());
         EXPECT_EQ(ChangedRegisters(logger.Before, logger.Now()), expected);
@@ -209,7 +209,7 @@ TEST(TamrixK4FXEditorSend, AFailedSendKeepsTheImageAndTheChangesForTheNextSend)
     ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
 
     EXPECT_FALSE(logger.Rig.Comms.Connected());
-    EXPECT_FALSE(logger.Rig.Comms.Busy);
+    EXPECT_FALSE(logger.Rig.Comms.CommandActive());
     EXPECT_TRUE(editor->Session()->Modified());
     EXPECT_EQ(*logger.Rig.Profile.ModelImage(), retrieved);
     EXPECT_TRUE(ProfileConfigFiles(logger.Rig.Base.path()).isEmpty());

@@ -151,7 +151,7 @@ TEST(TamrixK8EditorSend, AnEditedSiteNameTravelsAsItsOwnRecordAlone)
     const std::map<quint16, QByteArray> expected{{kSiteNameId, QByteArray("Lower Weir")}};
     EXPECT_EQ(rig.Rig.Sim.Device.K8Parameters, expected);
     EXPECT_TRUE(rig.Rig.Comms.Connected());
-    EXPECT_FALSE(rig.Rig.Comms.Busy);
+    EXPECT_FALSE(rig.Rig.Comms.CommandActive());
     EXPECT_FALSE(rig.Frame->Session()->Modified());
     EXPECT_EQ(rig.Rig.Profile.K8Image->mid(kSiteName, 11), QByteArray("Lower Weir\0", 11));
     EXPECT_TRUE(rig.Frame->CanLeave());

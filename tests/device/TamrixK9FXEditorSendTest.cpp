@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -102,7 +103,7 @@ TEST(TamrixK9FXEditorSend, AnUneditedSendWritesOnlyTheSectionOfTheStamp)
     ASSERT_TRUE(RunEditorAction(*k9.Editor, kActionSendConfig));
 
     EXPECT_FALSE(k9.Editor->Session()->Modified());
-    EXPECT_FALSE(k9.Rig.Comms.Busy);
+    EXPECT_FALSE(k9.Rig.Comms.CommandActive());
     ASSERT_FALSE(k9.Rig.Sim.Device.Writes.empty());
     for (const TSimWrite& w : k9.Rig.Sim.Device.Writes) {
         if (w.Space != TSimWrite::TSpace::Registers || w.Address < kFirstRegister)
@@ -201,7 +202,7 @@ TEST(TamrixK9FXEditorSend, ResetDeviceClearsTheDataPointersOnlyAfterTheDefaultsW
         if (!c.LoggerFallsSilent) {
             EXPECT_EQ(k9.Registers().left(8), QByteArray("Default\0", 8));
         }
-        EXPECT_FALSE(k9.Rig.Comms.Busy);
+        EXPECT_FALSE(k9.Rig.Comms.CommandActive());
     }
 }
 
@@ -268,10 +269,13 @@ TEST(TamrixK9FXEditorSend, TheKeepAliveReadsTheClockOnlyWhileTheDeviceIsIdle)
 {
     TK9FXRig k9;
     const int before = k9.Rig.Sim.Logger.Counters.Requests;
-    k9.Rig.Comms.Busy = true;
-    k9.Editor->KeepAliveTick();
+    {
+        // A tick while another command waits on the device reads nothing.
+        const TLoggerCommunication::TCommand other(k9.Rig.Comms);
+        QTimer::singleShot(0, [&k9] { k9.Editor->KeepAliveTick(); });
+        (void)WaitFor(k9.Rig.Clock, 20, 10);
+    }
     EXPECT_EQ(k9.Rig.Sim.Logger.Counters.Requests, before);
-    k9.Rig.Comms.Busy = false;
     // The frame is busy while the logger is asked, so that the window waits
     // for the read before it lets the frame go.
     bool frameBusyWhileRead = false;
@@ -285,7 +289,7 @@ TEST(TamrixK9FXEditorSend, TheKeepAliveReadsTheClockOnlyWhileTheDeviceIsIdle)
     EXPECT_GT(k9.Rig.Sim.Logger.Counters.Requests, before);
     EXPECT_TRUE(frameBusyWhileRead);
     EXPECT_FALSE(k9.Editor->Busy);
-    EXPECT_FALSE(k9.Rig.Comms.Busy);
+    EXPECT_FALSE(k9.Rig.Comms.CommandActive());
 }
 
 } // namespace tamrix_k9_fx_editor_send_test

@@ -81,7 +81,7 @@ TEST(TamrixK9XEditorSend, SendWritesTheImageButItsOmittedBytesAndTheLookupBlock)
     ASSERT_TRUE(RunEditorAction(frame, kActionSendConfig));
 
     EXPECT_FALSE(frame.Session()->Modified());
-    EXPECT_FALSE(rig.Comms.Busy);
+    EXPECT_FALSE(rig.Comms.CommandActive());
     const QByteArray sent = *rig.Profile.ModelImage();
     const QByteArray device = rig.Sim.Device.RegisterImage(kFirstRegister, kRegisters);
     for (int b = 0; b < 10000; ++b) {

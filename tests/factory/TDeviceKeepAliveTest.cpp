@@ -3,6 +3,8 @@
 
 #include <QTimer>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace t_device_keep_alive_test {
@@ -34,9 +36,21 @@ TEST(DeviceKeepAlive, ReadsTheClockOnlyWhenConnectedAndNothingElseRuns)
         bool viewBusy = c.ViewBusy;
         TDeviceKeepAlive keepAlive(viewBusy, [&rig, &c]() { return c.HaveComms ? &rig.Comms : nullptr; });
         EXPECT_TRUE(keepAlive.IsActive());
-        rig.Comms.Busy = c.CommsBusy;
+        // Another device operation waits on the device: the tick comes from
+        // an event handled inside its wait.
+        std::optional<TLoggerCommunication::TCommand> other;
+        if (c.CommsBusy)
+            other.emplace(rig.Comms);
         const int before = rig.Sim.Logger.Counters.Requests;
-        EXPECT_EQ(keepAlive.Tick(), c.Reads);
+        bool read = !c.Reads;
+        if (c.CommsBusy) {
+            QTimer::singleShot(0, [&] { read = keepAlive.Tick(); });
+            (void)WaitFor(rig.Clock, 20, 10);
+        } else {
+            read = keepAlive.Tick();
+        }
+        EXPECT_EQ(read, c.Reads);
+        other.reset();
         EXPECT_EQ(rig.Sim.Logger.Counters.Requests - before, c.Reads ? 1 : 0);
         EXPECT_EQ(viewBusy, c.ViewBusy) << "the busy mark is restored";
     }

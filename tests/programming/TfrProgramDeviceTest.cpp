@@ -288,21 +288,23 @@ TEST(ProgramsScreen, RefreshShowsTheStatusPageAndDrivesTheActions)
     EXPECT_TRUE(s.Enabled(222));
 }
 
-TEST(ProgramsScreen, TickReleasesAForeignMarkerOnlyOnAQuietStatusPage)
+// The tick never lets go of the device for a command that holds it, on any
+// page, and keeps ticking.
+TEST(ProgramsScreen, TheTickLeavesTheDeviceToTheCommandThatHoldsIt)
 {
     TScreenRig s(12);
     ASSERT_TRUE(s.Rig.ConnectAs(12));
     s.Frame.Initialise();
-    s.Rig.Comms.Busy = true;
+    const TLoggerCommunication::TCommand other(s.Rig.Comms);
     s.Frame.tmrFiveSecTimer(); // blank page
-    EXPECT_TRUE(s.Rig.Comms.Busy);
+    EXPECT_TRUE(s.Rig.Comms.CommandActive());
     s.Frame.pgcProgram->setCurrentWidget(s.Frame.tbsStatus);
     s.Frame.UpgradeInProgress = true;
     s.Frame.tmrFiveSecTimer();
-    EXPECT_TRUE(s.Rig.Comms.Busy);
+    EXPECT_TRUE(s.Rig.Comms.CommandActive());
     s.Frame.UpgradeInProgress = false;
     s.Frame.tmrFiveSecTimer();
-    EXPECT_FALSE(s.Rig.Comms.Busy);
+    EXPECT_TRUE(s.Rig.Comms.CommandActive());
     EXPECT_TRUE(s.Frame.tmrFiveSec->isActive());
 }
 

@@ -245,7 +245,7 @@ TEST_F(ConnectToDeviceTest, OpenConnectOverTcpAndUnload)
     EXPECT_EQ(FPrompter.Messages(), QStringList{expected});
     EXPECT_TRUE(shown.contains(expected)) << "the message panel showed it";
     EXPECT_EQ(window.LoggerProfile->SOD, 30);
-    EXPECT_FALSE(window.LoggerComms->Busy) << "the busy mark is released";
+    EXPECT_FALSE(window.LoggerComms->CommandActive()) << "the busy mark is released";
     EXPECT_TRUE(window.ContentFrame->LiveRefresh);
 
     // A second unload finds nothing new: no range.
@@ -331,7 +331,7 @@ TEST_F(ConnectToDeviceTest, DroppedLinkDuringACommandSaysWhatFailed)
         EXPECT_EQ(FPrompter.Messages().size(), 1) << "told once: " << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
         EXPECT_TRUE(errors.first().startsWith(QString::fromUtf8(c.Told))) << qPrintable(errors.first());
         EXPECT_TRUE(errors.first().contains(QStringLiteral("connection to the device was closed")));
-        EXPECT_FALSE(window.LoggerComms && window.LoggerComms->Busy) << "the busy mark is released";
+        EXPECT_FALSE(window.LoggerComms && window.LoggerComms->CommandActive()) << "the busy mark is released";
         FWindow.reset();
     }
 }
@@ -480,7 +480,7 @@ TEST_F(ConnectToDeviceTest, FetchPointersKeepsStoredPointersWhenTheDeviceFallsSi
         if (c.Connected) {
             EXPECT_EQ(window.Status()->Message(), QStringLiteral("Fetch Pointers successful. End of Data pointer is 25."));
         }
-        EXPECT_FALSE(window.LoggerComms && window.LoggerComms->Busy);
+        EXPECT_FALSE(window.LoggerComms && window.LoggerComms->CommandActive());
         FWindow.reset();
     }
 }
@@ -1079,7 +1079,7 @@ TEST_F(ConnectToDeviceTest, ConfirmedClearLogsErasesTheDeviceLogs)
         EXPECT_EQ(rig.Device.Records.size(), c.Records);
         EXPECT_EQ(rig.Device.ClearCount, 0) << "the device's configuration is not cleared";
         EXPECT_EQ(window.LoggerComms != nullptr && window.LoggerComms->Connected(), c.Connected);
-        EXPECT_FALSE(window.LoggerComms && window.LoggerComms->Busy);
+        EXPECT_FALSE(window.LoggerComms && window.LoggerComms->CommandActive());
         FWindow.reset();
     }
 }
@@ -1119,7 +1119,7 @@ TEST_F(ConnectToDeviceTest, SyncClockSetsTheDeviceAndReadsItBack)
             EXPECT_LE(device, FClock.NowUtc());
         }
         EXPECT_EQ(window.LoggerComms != nullptr && window.LoggerComms->Connected(), c.Connected);
-        EXPECT_FALSE(window.LoggerComms && window.LoggerComms->Busy);
+        EXPECT_FALSE(window.LoggerComms && window.LoggerComms->CommandActive());
         EXPECT_EQ(FOverviewActions.contains(142), c.ReadBack);
         FWindow.reset();
     }
@@ -1297,7 +1297,7 @@ TEST_F(ConnectToDeviceTest, ManualUnloadTakesOnlyValidPointers)
         stored.SerialNo = window.LoggerProfile->SerialNo;
         ASSERT_TRUE(stored.LoadUnloadPointers());
         EXPECT_EQ(stored.EOD, 3);
-        EXPECT_FALSE(window.LoggerComms->Busy);
+        EXPECT_FALSE(window.LoggerComms->CommandActive());
         FWindow.reset();
     }
 }

@@ -137,7 +137,7 @@ TEST_F(RibbonFollowsWorkTest, ATypedEditEnablesSendAndAfterTheSendTheConnectionC
     window.Action(kSendConfig)->trigger();
     ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected())
         << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
-    EXPECT_FALSE(window.LoggerComms->Busy);
+    EXPECT_FALSE(window.LoggerComms->CommandActive());
     EXPECT_FALSE(Enabled(kSendConfig)) << "nothing left to send";
     EXPECT_TRUE(Enabled(kDisconnect)) << "the send marked the device busy and freed it";
     EXPECT_FALSE(Enabled(kConnect));

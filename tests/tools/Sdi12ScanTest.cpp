@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -95,7 +96,7 @@ TEST_F(Sdi12ScanTest, FoundDevicesAreSplitByTheConfiguredAddresses)
     EXPECT_TRUE(Dialog.btnFinish->isEnabled());
     EXPECT_FALSE(Dialog.btnStop->isEnabled());
     EXPECT_FALSE(Dialog.CommsLost);
-    EXPECT_FALSE(Rig.Comms.Busy);
+    EXPECT_FALSE(Rig.Comms.CommandActive());
     EXPECT_EQ(Scan.Stops, 0);
 }
 
@@ -126,7 +127,7 @@ TEST_F(Sdi12ScanTest, CancelStopsTheScanAndReadsNoResults)
     EXPECT_EQ(Dialog.FoundNew()->rowCount(), 0);
     EXPECT_EQ(Dialog.FoundNotNew()->rowCount(), 0);
     EXPECT_FALSE(Dialog.CommsLost);
-    EXPECT_FALSE(Rig.Comms.Busy);
+    EXPECT_FALSE(Rig.Comms.CommandActive());
 }
 
 TEST_F(Sdi12ScanTest, ALostProgressReadWarnsOnceAndKeepsFinishDisabled)
@@ -140,7 +141,7 @@ TEST_F(Sdi12ScanTest, ALostProgressReadWarnsOnceAndKeepsFinishDisabled)
               QStringList{"Communication has been lost with the datalogger. Please Cancel this process and try "
                           "again once comms has been re-established."});
     EXPECT_EQ(Dialog.pgbProgress->value(), 40);
-    EXPECT_FALSE(Rig.Comms.Busy);
+    EXPECT_FALSE(Rig.Comms.CommandActive());
 }
 
 TEST_F(Sdi12ScanTest, AScanThatNeverMovesIsGivenUpOnTheClock)
@@ -152,7 +153,7 @@ TEST_F(Sdi12ScanTest, AScanThatNeverMovesIsGivenUpOnTheClock)
     EXPECT_EQ(Rig.Prompter.Messages(), QStringList{"The datalogger did not finish the SDI-12 scan in time."});
     EXPECT_GE(Rig.Clock.ElapsedMs(), kSdi12ScanStallMs);
     EXPECT_EQ(Image.mid(kResultArea, 400), QByteArray(400, '\0'));
-    EXPECT_FALSE(Rig.Comms.Busy);
+    EXPECT_FALSE(Rig.Comms.CommandActive());
 }
 
 // A logger whose progress swings back and forth without getting further
@@ -173,15 +174,19 @@ TEST_F(Sdi12ScanTest, AScanWhoseProgressSwingsWithoutGettingFurtherIsGivenUp)
     EXPECT_EQ(Scan.Stops, 1);
     EXPECT_FALSE(Dialog.btnFinish->isEnabled());
     EXPECT_EQ(Rig.Prompter.Messages(), QStringList{"The datalogger did not finish the SDI-12 scan in time."});
-    EXPECT_FALSE(Rig.Comms.Busy);
+    EXPECT_FALSE(Rig.Comms.CommandActive());
 }
 
 TEST_F(Sdi12ScanTest, NoScanWithoutAFreeConnection)
 {
-    Rig.Comms.Busy = true;
-    Dialog.FormShow();
-    EXPECT_TRUE(Rig.Comms.Busy); // a mark the dialog did not set stays
-    Rig.Comms.Busy = false;
+    {
+        // The dialog comes up while another command waits on the device.
+        const TLoggerCommunication::TCommand other(Rig.Comms);
+        QTimer::singleShot(0, [this] { Dialog.FormShow(); });
+        (void)WaitFor(Rig.Clock, 20, 10);
+        EXPECT_TRUE(Rig.Comms.CommandActive()); // the other command keeps the device
+    }
+    EXPECT_EQ(Scan.Starts, 0);
     Rig.Comms.Disconnect();
     Dialog.FormShow();
     EXPECT_EQ(Scan.Starts, 0);

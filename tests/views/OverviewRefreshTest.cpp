@@ -43,7 +43,7 @@ TEST(OverviewRefreshTest, TickShowsClockAndValuesInTheSensorFormats)
         EXPECT_EQ(tick.Rows[size_t(i)].Highlight, SimLiveFlag(i));
     }
     EXPECT_TRUE(rig.Comms.Connected());
-    EXPECT_FALSE(rig.Comms.Busy);
+    EXPECT_FALSE(rig.Comms.CommandActive());
 }
 
 TEST(OverviewRefreshTest, FailedReadClosesTheConnectionAndStops)
@@ -69,7 +69,7 @@ TEST(OverviewRefreshTest, FailedReadClosesTheConnectionAndStops)
         EXPECT_TRUE(tick.BlankValues);
         EXPECT_EQ(tick.BlankTime, c.BlankTime);
         EXPECT_FALSE(rig.Comms.Connected());
-        EXPECT_FALSE(rig.Comms.Busy);
+        EXPECT_FALSE(rig.Comms.CommandActive());
 
         const TOverviewTick next = RefreshOverview(rig.Profile, &rig.Comms, true, {0, kUtc});
         EXPECT_EQ(next.Outcome, TOverviewTick::TOutcome::NotConnected);

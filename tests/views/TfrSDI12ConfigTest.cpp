@@ -64,7 +64,7 @@ TEST_F(TfrSDI12ConfigTest, ShowsConfiguredSlotsBelowABlankRow)
     EXPECT_EQ(Cell(view, 2, 0), "8");
     EXPECT_EQ(Cell(view, 2, 7), "stored");
     EXPECT_TRUE(view.Refreshing());
-    EXPECT_FALSE(FRig.Comms.Busy);
+    EXPECT_FALSE(FRig.Comms.CommandActive());
 }
 
 TEST_F(TfrSDI12ConfigTest, FailedReadAtATickDisconnectsAndStops)
@@ -77,7 +77,7 @@ TEST_F(TfrSDI12ConfigTest, FailedReadAtATickDisconnectsAndStops)
     EXPECT_FALSE(FRig.Comms.Connected());
     EXPECT_FALSE(view.Refreshing());
     EXPECT_EQ(Grid(view)->rowCount(), 1);
-    EXPECT_FALSE(FRig.Comms.Busy); // the window's device commands come back
+    EXPECT_FALSE(FRig.Comms.CommandActive()); // the window's device commands come back
     EXPECT_FALSE(view.Busy);
 }
 

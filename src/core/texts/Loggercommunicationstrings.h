@@ -81,6 +81,10 @@ inline constexpr TText ResultDone{"Loggercommunicationstrings", "ResultDone", "D
 inline constexpr TText ResultNoReply{"Loggercommunicationstrings", "ResultNoReply", "No reply from the device"};
 inline constexpr TText ResultCancelled{"Loggercommunicationstrings", "ResultCancelled", "Cancelled"};
 inline constexpr TText ResultBadArgument{"Loggercommunicationstrings", "ResultBadArgument", "Bad argument or unreadable file"};
+inline constexpr TText ResultBusy{"Loggercommunicationstrings", "ResultBusy", "The device is busy with another command"};
+// A command refused because another one holds the device; nothing was sent.
+inline constexpr TText DeviceBusy{"Loggercommunicationstrings", "DeviceBusy",
+                                  "The device is busy with another command. Nothing was sent; try again when it has ended."};
 inline constexpr TText ConfigNotSent{"Loggercommunicationstrings", "ConfigNotSent", "The configuration was not sent (%s). The profile keeps the configuration it had; the device may hold part of the new one."};
 inline constexpr TText SecurityStringTooLong{"Loggercommunicationstrings", "SecurityStringTooLong", "The security string holds at most %d characters."};
 inline constexpr TText LogsCleared{"Loggercommunicationstrings", "LogsCleared", "Logs cleared successfully."};
@@ -100,7 +104,7 @@ inline constexpr const TText* All[] = {
     &CheckPortInUse, &TerminalOnTCPServer, &ModemFWUgradeRequired, &ModemFWUgradeUnknown,
     &WaitingForLogger, &UnsupportedDevice, &GettingK8Config, &UnloadingData,
     &SendingFirmwareBlock, &SendingBankBlock, &SendingAudioBlock, &ResultDone, &ResultNoReply,
-    &ResultCancelled, &ResultBadArgument, &ConfigNotSent, &SecurityStringTooLong, &Sdi12CommandTooLong,
+    &ResultCancelled, &ResultBadArgument, &ResultBusy, &DeviceBusy, &ConfigNotSent, &SecurityStringTooLong, &Sdi12CommandTooLong,
     &LogsCleared
 };
 } // namespace Loggercommunicationstrings

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include "WeakRef.h"
+
 class QAction;
 class TClock;
 class TLoggerCommunication;
@@ -34,20 +36,21 @@ public:
     virtual void ActionUpdate(QAction& action) { Q_UNUSED(action) }
     virtual void ActionExecute(QAction& action) { Q_UNUSED(action) }
     [[nodiscard]] virtual bool CanLeave() { return true; }
-    // The window closed its link to the device (LoggerComms is already
-    // gone); a view drops what it showed of the device.
+    // The window closed its link to the device and let go of the object;
+    // told once the view's own code that used it has returned. A view drops
+    // what it showed of the device.
     virtual void ConnectionClosed() { LoggerComms = nullptr; }
 
     // The programming view's running operation and the calibration view's
     // bench run; while set the main window disables its commands.
     [[nodiscard]] virtual bool OperationRunning() const { return false; }
 
-    // The window's busy mark, held by a command of this frame that talks to
-    // the device or the database (also one started from the frame's own
-    // buttons) for as long as it runs. While any is held the window greys
-    // every action that would destroy what the command uses (Disconnect,
-    // another view, Close, a second command) and keeps this frame; when the
-    // last one ends it evaluates its actions again at once.
+    // The window's busy mark, for a command of this frame that shows its
+    // progress or offers its own cancel while it runs (an update check that
+    // asks a server). A command on the device needs none: the device's gate
+    // holds the window (docs/device.md). While any is held the window greys
+    // every action that would destroy what the command uses and keeps this
+    // frame; when the last one ends it evaluates its actions again at once.
     class TCommandHold {
     public:
         explicit TCommandHold(TfrContentFrame& frame);
@@ -81,7 +84,8 @@ public:
     QString FrameName;
     bool LiveRefresh = false;
     int ContentId = 0;
-    TLoggerCommunication* LoggerComms = nullptr; // not owned
+    // The window's device object (not owned): reads null once it is gone.
+    TWeakRef<TLoggerCommunication> LoggerComms;
     TLoggerProfile* LoggerProfile = nullptr;     // not owned
     TPrompter* WindowPrompter = nullptr;         // not owned: the window's dialogs
     TClock* WindowClock = nullptr;               // not owned: the window's clock

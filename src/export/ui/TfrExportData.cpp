@@ -352,7 +352,7 @@ void TfrExportData::ShowExportStatus(const QString& text)
     // The window repaints while a long merge or export runs; what the user
     // types or clicks meanwhile waits (a second Preview or Export would
     // find the run busy anyway).
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    ProcessPendingEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TfrExportData::ShowExportMessage(const QString& text, TDialogType kind)

@@ -680,6 +680,9 @@ bool TfrCalibration::SendFromScreen(bool quiet)
     const std::optional<TCalibrationScreen> screen = ScreenFromControls();
     if (!screen)
         return false;
+    const TLoggerCommunication::TCommand command(LoggerComms);
+    if (!command)
+        return false;
     const TBusyMark busy(FBusy);
     FKeepAlive->Restart();
     TCalibrationWriter writer(*LoggerComms, Database(), *WindowPrompter, *WindowClock);
@@ -699,6 +702,10 @@ void TfrCalibration::btnK8CalibClick()
     choice.DedicatedIn = FK8Steps[2]->isChecked();
     choice.AOut = FK8Steps[3]->isChecked();
     const QString serial = edtSerialNo->text();
+    // The run is one command: its steps, sends and records.
+    const TLoggerCommunication::TCommand command(LoggerComms);
+    if (!command)
+        return;
     TK8BenchCalibration run(*LoggerComms, *LoggerProfile, *WindowPrompter, *WindowClock, TBenchSettings::Load());
     run.OnStatus = [this](const QString& text, bool refresh) { Status(text, refresh); };
     run.OnLabel = [this](const QString& name, const QString& text) {
@@ -733,6 +740,9 @@ void TfrCalibration::btnBrellowGTLockClick()
 {
     if (!WindowPrompter)
         return;
+    const TLoggerCommunication::TCommand command(LoggerComms);
+    if (!command)
+        return;
     const TBusyMark busy(FBusy);
     FKeepAlive->Restart();
     (void)::btnBrellowGTLockClick(LoggerComms, *WindowPrompter);
@@ -760,6 +770,10 @@ void TfrCalibration::btnIncSerialNumberClick()
         return;
     std::optional<TCalibrationScreen> screen = ScreenFromControls();
     if (!screen)
+        return;
+    // The number taken from the database and its send are one command.
+    const TLoggerCommunication::TCommand command(LoggerComms);
+    if (!command)
         return;
     const TBusyMark busy(FBusy);
     FKeepAlive->Restart();
@@ -823,6 +837,11 @@ void TfrCalibration::ActionExecute(QAction& action)
             btnK8CalibClick();
         return;
     }
+    // Each command of the screen holds the device from its first request to
+    // its last database write.
+    const TLoggerCommunication::TCommand command(LoggerComms);
+    if (!command)
+        return;
     const TBusyMark busy(FBusy);
     switch (action.data().toInt()) {
     case kSendCalibrationTag:

@@ -161,6 +161,10 @@ void TfrQuendalFXCalib::btnFetchClick(TTable table)
     if (!DeviceReady())
         return;
     const TCommandHold hold(*this);
+    // The table's reads are one command.
+    const TLoggerCommunication::TCommand command(LoggerComms);
+    if (!command)
+        return;
     // A failed read leaves the cells as they were (the device object
     // reports the failure): zeros shown as data could be written back.
     if (const std::optional<TWords> words = ReadTable(*LoggerComms, table, LoggerProfile->Type))
@@ -173,6 +177,9 @@ void TfrQuendalFXCalib::Send(TTable table)
     if (!words || !DeviceReady())
         return;
     const TCommandHold hold(*this);
+    const TLoggerCommunication::TCommand command(LoggerComms);
+    if (!command)
+        return;
     if (WriteTable(*LoggerComms, table, *words) == TResultCode::Done)
         btnFetchClick(table);
 }

@@ -203,6 +203,10 @@ void TfrServiceLog::btnLoggerClick()
     const auto id = FindManufactureRecord();
     if (!id)
         return;
+    // The log's read and its store in the database are one command.
+    const TLoggerCommunication::TCommand command(LoggerComms);
+    if (!command)
+        return;
     FRunning = true;
     TServiceLogTransfer transfer = TransferServiceLog(*LoggerComms, Database.Get(), *id);
     FRunning = false;

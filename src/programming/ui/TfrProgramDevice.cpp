@@ -555,14 +555,10 @@ void TfrProgramDevice::Initialise()
 
 void TfrProgramDevice::tmrFiveSecTimer()
 {
+    // The tick let go of a busy mark left on the device; the device's gate
+    // is let go by the command that holds it, so the tick has nothing to do
+    // but keep its rhythm.
     tmrFiveSec->stop();
-    const QWidget* page = pgcProgram->currentWidget();
-    // Never while an operation of this screen runs: its markers are its own
-    // and are released by the operation itself.
-    if (LoggerComms && LoggerComms->Connected() && !Busy && !UpgradeInProgress
-        && (page == tbsStatus || page == tbsK8Status) && LiveRefresh && LoggerProfile
-        && !LoggerProfile->Connection.SlowConnection)
-        LoggerComms->Busy = false;
     tmrFiveSec->start();
 }
 
@@ -621,6 +617,10 @@ void TfrProgramDevice::RefreshProgramStatus()
         pgcProgram->setCurrentWidget(tbsBlank);
         return;
     }
+    // The status is read in one command.
+    const TLoggerCommunication::TCommand command(LoggerComms);
+    if (!command)
+        return;
     const TCommandHold hold(*this);
     pgcProgram->setCurrentWidget(tbsBlank);
     for (QLabel* l : {lblVariantCaption, lblVariant, lblCommsTypeCaption, lblCommsType})
@@ -663,6 +663,11 @@ void TfrProgramDevice::ActionExecute(QAction& action)
     if (UpgradeInProgress || Busy)
         return;
     const TCommandHold hold(*this);
+    // Each of the screen's commands is one command on the device, its
+    // questions and re-reads included.
+    const TLoggerCommunication::TCommand command(LoggerComms);
+    if (!command)
+        return;
     switch (tag) {
     case 202: RefreshProgramStatus(); break;
     case 221: PrepareAutoUpgrade(); break;
@@ -692,6 +697,11 @@ void TfrProgramDevice::CheckForNewVersions()
     if (!LoggerProfile)
         return;
     const TCommandHold hold(*this);
+    // The package it may bring is what an upgrade sends: no upgrade starts
+    // while it comes.
+    const TLoggerCommunication::TCommand command(LoggerComms);
+    if (!command)
+        return;
     std::unique_ptr<TUpdateSource> own;
     TPackageOfferContext c;
     // An explicit check asks the update server unless the installer folder is chosen.
@@ -731,7 +741,7 @@ std::function<void(bool)> TfrProgramDevice::OnlineCheckShown()
             pgcProgram->setCurrentWidget(tbsBlank);
             Status(Tr(Programstrings::OnlineCheck));
             // Drawn before the request holds the screen.
-            QCoreApplication::processEvents();
+            ProcessPendingEvents();
             return;
         }
         if (shown)
@@ -745,6 +755,12 @@ void TfrProgramDevice::PrepareAutoUpgrade()
     if (!LoggerProfile)
         return;
     const TCommandHold hold(*this);
+    // The device's variant, the package download and the choices made from
+    // it are one command: OK cannot start an upgrade from the catalogue
+    // being replaced.
+    const TLoggerCommunication::TCommand command(LoggerComms);
+    if (!command)
+        return;
     pgcProgram->setCurrentWidget(tbsAutomatic);
     const int type = LoggerProfile->Type;
     const QString model = CatalogueModelName(type);
@@ -841,6 +857,9 @@ void TfrProgramDevice::cboAutoVariantClick()
 void TfrProgramDevice::btnAutoOKClick()
 {
     if (UpgradeInProgress)
+        return;
+    const TLoggerCommunication::TCommand command(LoggerComms);
+    if (!command)
         return;
     if (!IsConnected()) {
         Prompts().ShowMessageBox(Tr(Programstrings::ProgramOKNoDevice), TDialogType::Confirmation, TButton::Ok);
@@ -944,6 +963,9 @@ void TfrProgramDevice::btnManualOKClick()
 {
     if (UpgradeInProgress || !LoggerComms)
         return;
+    const TLoggerCommunication::TCommand command(LoggerComms);
+    if (!command)
+        return;
     const int type = LoggerType();
     QPushButton* ok = IsK8(type) ? btnK8ManualOK : btnManualOK;
     QPushButton* cancel = IsK8(type) ? btnK8ManualCancel : btnManualCancel;
@@ -987,6 +1009,9 @@ void TfrProgramDevice::PickFile(int kind, int bank)
 void TfrProgramDevice::btnActivatePendingSWClick()
 {
     if (!LoggerComms || Busy)
+        return;
+    const TLoggerCommunication::TCommand command(LoggerComms);
+    if (!command)
         return;
     const TCommandHold hold(*this);
     btnActivatePendingSW->setEnabled(false);

@@ -9,12 +9,15 @@ bool TMainDeviceOps::Connected() const
 
 bool TMainDeviceOps::Busy() const
 {
-    return FComms.Busy;
+    return FComms.CommandShown();
 }
 
 void TMainDeviceOps::SetBusy(bool busy)
 {
-    FComms.Busy = busy;
+    if (busy)
+        FHold.emplace(FComms);
+    else
+        FHold.reset();
 }
 
 int TMainDeviceOps::SetCommandMode(quint16 value, bool entering)

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "TConfigStoreDevice.h"
+#include "TLoggerCommunication.h"
 #include "TShellDeviceOps.h"
 
-class TLoggerCommunication;
+#include <optional>
 
 // The main window's device-operations object as the shell's rules and the
 // configuration store see it: flags, the K8 console's mode write, the
-// disconnection and the identity and configuration reads.
+// disconnection and the identity and configuration reads. Busy is the
+// device's gate held by a command the window shows.
 class TMainDeviceOps final : public TShellDeviceOps, public TConfigStoreDevice {
 public:
     explicit TMainDeviceOps(TLoggerCommunication& comms) : FComms(comms) {}
@@ -25,4 +27,7 @@ public:
 
 private:
     TLoggerCommunication& FComms;
+    // The window's own mark: the device's gate, held from SetBusy(true) to
+    // SetBusy(false).
+    std::optional<TLoggerCommunication::TCommand> FHold;
 };

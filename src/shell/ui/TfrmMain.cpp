@@ -1,5 +1,6 @@
 #include "TfrmMain.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIconEngine>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QMenu>
 #include <QShortcut>
@@ -19,12 +21,14 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
 #include "ActionEnabling.h"
 #include "ActionIcons.h"
 #include "ActionTable.h"
+#include "Clock.h"
 #include "ContentTable.h"
 #include "DevicePackage.h"
 #include "DispatchRoute.h"
@@ -212,7 +216,11 @@ TfrmMain::~TfrmMain()
     if (LoggerComms) {
         LoggerComms->OnStatus = nullptr;
         LoggerComms->OnNotify = nullptr;
+        LoggerComms->OnGate = nullptr;
+        LoggerComms->OnClosed = nullptr;
     }
+    FWindowCommand.reset();
+    FinishRetiredComms(true);
     // FormDestroy: the frame goes before the window's parts it may use, the
     // text lookup before the localizer that serves it.
     delete ContentFrame;
@@ -242,6 +250,10 @@ void TfrmMain::BuildActions()
             connect(action, &QAction::triggered, this, [this, action] {
                 if (IsViewAction(action->data().toInt()))
                     action->setChecked(!action->isChecked()); // the view on show decides the pressed state
+                // A press while a command waits on the device (a poll the
+                // ribbon does not grey for among them) is refused.
+                if (RefusedWhileGateBusy(action->data().toInt()))
+                    return;
                 // The state may have changed since the last update: a command
                 // runs only when its rule still allows it.
                 ActionUpdate(*action);
@@ -375,8 +387,50 @@ TShellState TfrmMain::State() const
 
 bool TfrmMain::CommandRunning() const
 {
-    return FDeviceCommandRunning || FFrameCommandRunning || FWindowHolds > 0 ||
-           (ContentFrame && ContentFrame->CommandRunning()) || (FComms && FComms->Busy());
+    if (FDeviceCommandRunning || FFrameCommandRunning || FWindowHolds > 0 ||
+        (ContentFrame && ContentFrame->CommandRunning()) || (FComms && FComms->Busy()))
+        return true;
+    if (LoggerComms && LoggerComms->CommandShown())
+        return true;
+    return std::any_of(FRetired.begin(), FRetired.end(),
+                       [](const TRetiredComms& r) { return r.Comms->CommandShown(); });
+}
+
+bool TfrmMain::GateBusy() const
+{
+    if (LoggerComms && !LoggerComms->MayEnter())
+        return true;
+    return std::any_of(FRetired.begin(), FRetired.end(),
+                       [](const TRetiredComms& r) { return !r.Comms->MayEnter(); });
+}
+
+bool TfrmMain::GateHeld() const
+{
+    if (LoggerComms && LoggerComms->CommandActive())
+        return true;
+    return std::any_of(FRetired.begin(), FRetired.end(),
+                       [](const TRetiredComms& r) { return r.Comms->CommandActive(); });
+}
+
+bool TfrmMain::RefusedWhileGateBusy(int tag)
+{
+    // About and Abort stay at hand: Abort is how a running command is stopped.
+    if (tag == 108 || tag == 110 || !GateBusy())
+        return false;
+    // Disconnect while only a timer's poll waits on the device (a logger
+    // that stopped answering keeps it waiting through its retries): the
+    // link's own closer ends the poll at once, as cancelled, and the device
+    // object goes once the poll has returned. Not from a K8 console, which
+    // takes the logger out of its command mode first.
+    const bool pollOnly = LoggerComms && LoggerComms->CommandActive() && !LoggerComms->CommandShown() &&
+                          !FDeviceCommandRunning && !FFrameCommandRunning && FWindowHolds == 0 &&
+                          !(ContentFrame && (ContentFrame->OperationRunning() || K8ConsoleMode(ContentFrame->ContentId) != 0));
+    if (tag == 112 && pollOnly && LoggerComms->Connected() && ConfigLoaded) {
+        LoggerComms->CloseLink();
+        return true;
+    }
+    RefuseWhileRunning();
+    return true;
 }
 
 void TfrmMain::RefuseWhileRunning()
@@ -663,7 +717,7 @@ void TfrmMain::OnAppException(const QString& message)
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
     // The window and everything a running command uses stay until it ends.
-    if (CommandRunning()) {
+    if (CommandRunning() || GateBusy()) {
         event->ignore();
         RefuseWhileRunning();
         return;
@@ -713,8 +767,9 @@ bool TfrmMain::ShowContent(int contentId)
 {
     // The frame on show is never closed under a command of its own: the
     // window's own commands may change the view (the unload's export), the
-    // user's presses are greyed until the frame's command has ended.
-    if (ContentFrame && (ContentFrame->CommandRunning() || FFrameCommandRunning)) {
+    // user's presses are greyed until the frame's command has ended. Nor
+    // from an event handled while a command waits on the device.
+    if (GateBusy() || (ContentFrame && (ContentFrame->CommandRunning() || FFrameCommandRunning))) {
         RefuseWhileRunning();
         return false;
     }
@@ -798,7 +853,7 @@ bool TfrmMain::ShowContent(int contentId)
         // Every view but the welcome page works on the window's device,
         // profile, dialogs, clock and zone, the K8 console's modes included.
         if (contentId != 0) {
-            frame->LoggerComms = LoggerComms.get();
+            frame->LoggerComms = LoggerComms;
             frame->LoggerProfile = LoggerProfile.get();
             frame->WindowPrompter = &Prompter();
             frame->WindowClock = &DeviceClock();
@@ -827,6 +882,13 @@ void TfrmMain::UpdateStatus()
     StatusBar->update();
     ScheduleActionUpdate();
     if (ShouldStartLostPrompt(state)) {
+        // The prompt may open the link again: never under a command that
+        // holds the device. It comes once the command has let go.
+        if (GateHeld()) {
+            FLostCheckAfterGate = true;
+            FLostMessageKept = FMessageKept;
+            return;
+        }
         LostPromptPending = true;
         ShowConnectionLostPrompt();
     }
@@ -887,8 +949,10 @@ void TfrmMain::ConnectionLost()
     const bool commandRunning = FDeviceCommandRunning || FFrameCommandRunning;
     const QString told = commandRunning ? QString() : StatusBar->Message();
     FRibbon->ClearGroup(kAdvancedGroup);
-    // A command that marked the device busy is still on its way out and
-    // takes its mark away itself; until then the device object must stay.
+    // The window's own busy mark goes with the link, unless one of its
+    // commands is still on its way out and takes it away itself. A command
+    // that holds the device's gate lets go of it as it returns: nothing is
+    // taken from under it here.
     if (FComms && !FDeviceCommandRunning && !FFrameCommandRunning && FWindowHolds == 0 &&
         !(ContentFrame && ContentFrame->CommandRunning()))
         FComms->SetBusy(false);
@@ -1046,48 +1110,26 @@ void TfrmMain::ApplyMainTexts()
 
 void TfrmMain::ScheduleActionUpdate()
 {
-    FUpdateTimer->start();
+    // An evaluation already due is not put off by a later change.
+    if (!FUpdateTimer->isActive())
+        FUpdateTimer->start();
 }
 
 void TfrmMain::DisconnectForFrame()
 {
     // The frame's own command lets the link go (a K8 restarts after its
-    // activation): the link closes now, so the restart is no lost connection,
-    // and the device object goes once the command has ended and its stack
-    // holds no reference to it.
-    if (CommandRunning()) {
-        // Disconnecting stays set until the object goes, so the closed link
-        // is never taken for a lost one.
-        Disconnecting = true;
-        if (LoggerComms)
-            LoggerComms->Disconnect();
-        else if (FComms)
-            FComms->Disconnect();
-        FDisconnectWhenIdle = true;
-        UpdateStatus();
-        return;
-    }
-    DisconnectDevice();
-    Disconnecting = false;
+    // activation): the link's own closer closes it now, so the restart is no
+    // lost connection, and the device object goes once the command has ended
+    // and its stack holds no reference to it.
+    if (LoggerComms)
+        LoggerComms->CloseLink();
+    else if (FComms)
+        FComms->Disconnect();
 }
 
 void TfrmMain::UpdateAllActions()
 {
-    if (FDisconnectWhenIdle && !CommandRunning()) {
-        FDisconnectWhenIdle = false;
-        QTimer::singleShot(0, this, [this] {
-            if (CommandRunning()) {
-                FDisconnectWhenIdle = true;
-                return;
-            }
-            // What the command told at its end (the logger is restarting)
-            // stays on show.
-            FMessageKept = StatusBar->Message();
-            DisconnectDevice();
-            FMessageKept.clear();
-            Disconnecting = false;
-        });
-    }
+    FGreyedForGate = GateHeld() && CommandRunning();
     for (int i = 0; i < FActionList.size(); ++i)
         ActionUpdate(*FActionList.at(i));
     if (!CommandRunning())
@@ -1153,6 +1195,8 @@ bool TfrmMain::ExecuteAction(int tag)
     QAction* action = Action(tag);
     if (!action)
         return false;
+    if (RefusedWhileGateBusy(tag))
+        return false;
     ActionUpdate(*action);
     if (!action->isEnabled())
         return false;
@@ -1187,8 +1231,48 @@ void TfrmMain::ActionExecute(QAction& action)
     ScheduleActionUpdate();
 }
 
+bool TfrmMain::PressRefused(QObject* watched, QEvent* event)
+{
+    // A button of the view on show pressed while a command waits on the
+    // device: the press is refused before the button sees it, whichever
+    // command the button would start. The view keeps its look (a poll would
+    // make it flicker, and a greyed field loses the keyboard).
+    if (!ContentFrame || !GateBusy())
+        return false;
+    QWidget* widget = nullptr;
+    if (auto* shortcut = qobject_cast<QShortcut*>(watched))
+        widget = shortcut->parentWidget();
+    else if (qobject_cast<QAbstractButton*>(watched))
+        widget = static_cast<QWidget*>(watched);
+    if (!widget || (widget != ContentFrame && !ContentFrame->isAncestorOf(widget)))
+        return false;
+    // Of the keys only those that press a button: Tab still moves on.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Select)
+            return false;
+    }
+    if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyPress ||
+        event->type() == QEvent::Shortcut)
+        RefuseWhileRunning();
+    return true;
+}
+
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+    case QEvent::Shortcut:
+        if (PressRefused(watched, event))
+            return true;
+        break;
+    default:
+        break;
+    }
     switch (event->type()) {
     case QEvent::KeyRelease:
     case QEvent::MouseButtonRelease:
@@ -1252,12 +1336,11 @@ bool TfrmMain::RunCase(QAction&, int tag)
         // The device operation keeps the profile's image unless the whole
         // read succeeded, so the editor never opens on a half-read image.
         if (LoggerComms) {
-            LoggerComms->Busy = true;
+            const TLoggerCommunication::TCommand command(*LoggerComms);
             ShowAbortBar(true);
-            if (LoggerComms->GetConfig() == TResultCode::NoReply)
+            if (command && LoggerComms->GetConfig() == TResultCode::NoReply)
                 LoggerComms->Disconnect();
             ShowAbortBar(false);
-            LoggerComms->Busy = false;
         }
         ConfigGeneral();
         break;
@@ -1385,7 +1468,7 @@ void TfrmMain::CheckDevicePackages()
     c.OnlineCheck = [this](bool running) {
         SetStatus(this, running ? Tr(Programstrings::OnlineCheck) : QString(), false, false, false);
         if (running)
-            QCoreApplication::processEvents();
+            ProcessPendingEvents();
     };
     // An online download ends with its text in the status bar; a copy from
     // the installer folder leaves the status bar empty.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "Prompter.h"
 #include "ResultCode.h"
@@ -18,6 +19,7 @@
 #include "ShellFrames.h"
 #include "TLocalizer.h"
 #include "TShellDeviceOps.h"
+#include "TLoggerCommunication.h"
 #include "TShellState.h"
 #include "UnloadActions.h"
 
@@ -25,7 +27,6 @@ class QAction;
 class QUrl;
 class TInstanceLock;
 class TClock;
-class TLoggerCommunication;
 class TLoggerProfile;
 class TMainDeviceOps;
 class TProfileLock;
@@ -137,7 +138,10 @@ public:
     [[nodiscard]] int ExitCode() const { return FExitCode; }
 
     std::unique_ptr<TLoggerProfile> LoggerProfile; // the open profile
-    std::unique_ptr<TLoggerCommunication> LoggerComms;
+    // The device-operations object, shared with the operations that run in
+    // it (docs/device.md): the window lets go of it, the object goes once
+    // no call is inside it and the code that made the call has returned.
+    std::shared_ptr<TLoggerCommunication> LoggerComms;
 
     // A profile summary and a device-operations object from outside (views
     // that drive the shell's rules without a device). The open LoggerProfile,
@@ -148,8 +152,14 @@ public:
     [[nodiscard]] TShellState State() const;
     // The window's busy mark: one of its own commands, a command of the
     // frame on show (a hold, its Busy flag or operation, a ribbon command it
-    // runs) or a device-operations object marked busy.
+    // runs) or a command that holds the device's gate (not a poll).
     [[nodiscard]] bool CommandRunning() const;
+    // A command holds a device's gate and what runs now came through an
+    // event handled while it waits: a press now is refused.
+    [[nodiscard]] bool GateBusy() const;
+    // Device objects the window has let go of whose end waits for the
+    // command inside them (or its caller) to return.
+    [[nodiscard]] int RetiredComms() const { return int(FRetired.size()); }
 
     TfrContentFrame* ContentFrame = nullptr;
     bool ProfileFound = false;
@@ -179,6 +189,9 @@ public:
     // How often the window looks whether a command whose end nothing
     // reports has ended.
     static constexpr int kCommandEndLookMs = 200;
+    // How often the window looks again whether a device object it let go of
+    // can go (its command has returned, but the code that called it has not).
+    static constexpr int kRetiredLookMs = 50;
     static constexpr int kFiveSecMs = 4500;
     static constexpr int kHelpContext = 1000;
     static constexpr int kPreferencesHelpContext = 4220;
@@ -223,6 +236,20 @@ private:
     TLoggerCommunication& NewComms();
     void WireComms();
     void DestroyComms();
+    // Lets go of a device object: its link closes now (a call that waits
+    // returns cancelled), the frame keeps its reference, and the object and
+    // the frame's reference go once no call is inside it and the code that
+    // made the call has returned (fromItsCall: the object itself is on the
+    // stack, so never before the event loop turns).
+    void RetireComms(std::shared_ptr<TLoggerCommunication> comms, bool fromItsCall);
+    void FinishRetiredComms(bool force);
+    void PostRetiredFinish(int delayMs);
+    // The device's gate taken or let go (OnGate).
+    void DeviceGate(TLoggerCommunication& comms, bool held);
+    // The link was closed on purpose (OnClosed): the window's closer.
+    void LinkClosed(TLoggerCommunication& comms);
+    // Any device object's gate is held (a poll's too).
+    [[nodiscard]] bool GateHeld() const;
     void ReplaceProfile(std::unique_ptr<TLoggerProfile> profile);
     [[nodiscard]] std::unique_ptr<TLoggerProfile> NewProfile() const;
     bool ConnectSteps(bool scanBaudRates);
@@ -328,9 +355,22 @@ private:
     bool FDeviceCommandRunning = false;
     // A command of the frame on show runs: it reports its own failures.
     bool FFrameCommandRunning = false;
-    // The frame on show closed the link under its command: the device object
-    // goes when the command has ended.
-    bool FDisconnectWhenIdle = false;
+    // Device objects let go of, each with the event level at or below which
+    // the code that used it has returned.
+    struct TRetiredComms {
+        std::shared_ptr<TLoggerCommunication> Comms;
+        int Level = 0;
+    };
+    std::vector<TRetiredComms> FRetired;
+    QTimer* FRetiredTimer = nullptr;
+    // The ribbon was evaluated while a command held the gate.
+    bool FGreyedForGate = false;
+    // A lost link found while a command held the gate: asked about once it
+    // has let go.
+    bool FLostCheckAfterGate = false;
+    QString FLostMessageKept;
+    // The window's own device commands hold the gate (MarkBusy).
+    std::unique_ptr<TLoggerCommunication::TCommand> FWindowCommand;
     // The window's own commands that hold the busy mark (a connection, an
     // update check, a room's command) while they wait on a device or server.
     int FWindowHolds = 0;
@@ -356,6 +396,12 @@ private:
     QTimer* FCommandEndTimer = nullptr;
     // A press refused while a command runs: the status bar says why.
     void RefuseWhileRunning();
+    // A ribbon command (but About and Abort) that comes while a command
+    // waits on the device is refused; true when refused.
+    bool RefusedWhileGateBusy(int tag);
+    // The same for a button of the view on show (the application's event
+    // filter); true when the event is taken away.
+    bool PressRefused(QObject* watched, QEvent* event);
     void DisconnectForFrame();
     // The status message UpdateStatus keeps, while a lost link is told.
     QString FMessageKept;

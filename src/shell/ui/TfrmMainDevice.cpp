@@ -148,7 +148,7 @@ TLoggerCommunication& TfrmMain::NewComms()
     DestroyComms();
     if (!FDevicePrompter)
         FDevicePrompter = std::make_unique<TForwardingPrompter>([this]() -> TPrompter& { return Prompter(); });
-    LoggerComms = std::make_unique<TLoggerCommunication>(DeviceClock(), *FDevicePrompter);
+    LoggerComms = std::make_shared<TLoggerCommunication>(DeviceClock(), *FDevicePrompter);
     FCommsOps = std::make_unique<TMainDeviceOps>(*LoggerComms);
     FComms = FCommsOps.get();
     const TGlobalSettings& g = Globals();
@@ -170,25 +170,126 @@ void TfrmMain::WireComms()
         SetStatus(this, text, tx, rx, refresh);
     };
     LoggerComms->OnNotify = [this](TLoggerCommunication&) { ConnectionLost(); };
+    LoggerComms->OnGate = [this](TLoggerCommunication& comms, bool held) { DeviceGate(comms, held); };
+    LoggerComms->OnClosed = [this](TLoggerCommunication& comms) { LinkClosed(comms); };
 }
 
 void TfrmMain::DestroyComms()
 {
-    if (ContentFrame && ContentFrame->LoggerComms)
-        ContentFrame->ConnectionClosed();
     if (LoggerComms) {
-        // Closing the link reports nothing to a window that has moved on.
-        LoggerComms->OnStatus = nullptr;
-        LoggerComms->OnNotify = nullptr;
+        RetireComms(std::move(LoggerComms), false);
+        return;
     }
     if (FComms == FCommsOps.get())
         FComms = nullptr;
     FCommsOps.reset();
+    ScheduleActionUpdate();
+}
+
+void TfrmMain::RetireComms(std::shared_ptr<TLoggerCommunication> comms, bool fromItsCall)
+{
+    if (FComms == FCommsOps.get())
+        FComms = nullptr;
+    FCommsOps.reset();
+    // Closing the link reports nothing to a window that has moved on; the
+    // gate is still followed while a command runs in the object.
+    comms->OnStatus = nullptr;
+    comms->OnNotify = nullptr;
+    comms->OnClosed = nullptr;
+    if (comms->Connected())
+        comms->CloseLink();
     // No traffic passes a link that is gone: its lamps go dark at once.
     if (StatusBar)
         StatusBar->LampsOff();
-    LoggerComms.reset();
+    // The code that used the object has returned once events are handled at
+    // the level of the outermost command in it (or, with none, at this
+    // level), not deeper.
+    const int level = comms->CommandActive() ? comms->GateLevel() : EventLevel();
+    FRetired.push_back({std::move(comms), level});
+    if (fromItsCall || GateHeld())
+        PostRetiredFinish(0);
+    else
+        FinishRetiredComms(false);
     ScheduleActionUpdate();
+}
+
+void TfrmMain::FinishRetiredComms(bool force)
+{
+    std::vector<std::shared_ptr<TLoggerCommunication>> done;
+    for (auto it = FRetired.begin(); it != FRetired.end();) {
+        if (force || (!it->Comms->CommandActive() && EventLevel() <= it->Level)) {
+            done.push_back(std::move(it->Comms));
+            it = FRetired.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (std::shared_ptr<TLoggerCommunication>& comms : done) {
+        // The view lets go of what it showed of the device only now: its code
+        // that used the object has returned.
+        if (ContentFrame && ContentFrame->LoggerComms.get() == comms.get())
+            ContentFrame->ConnectionClosed();
+        comms->OnGate = nullptr;
+        comms.reset();
+    }
+    if (!FRetired.empty() && !force)
+        PostRetiredFinish(kRetiredLookMs);
+    if (!done.empty())
+        ScheduleActionUpdate();
+}
+
+void TfrmMain::PostRetiredFinish(int delayMs)
+{
+    // A look at once replaces a later one; a later one never delays one
+    // already due.
+    if (!FRetiredTimer) {
+        FRetiredTimer = new QTimer(this);
+        FRetiredTimer->setSingleShot(true);
+        connect(FRetiredTimer, &QTimer::timeout, this, [this] { FinishRetiredComms(false); });
+    }
+    if (delayMs == 0 || !FRetiredTimer->isActive())
+        FRetiredTimer->start(delayMs);
+}
+
+void TfrmMain::DeviceGate(TLoggerCommunication& comms, bool held)
+{
+    if (held) {
+        // What would cut the command greys before its first wait; a poll
+        // leaves the window as it is (its presses are refused all the same).
+        if (comms.CommandShown() && !FGreyedForGate)
+            UpdateAllActions();
+        return;
+    }
+    // Let go: the commands follow at once, not at the user's next input.
+    if (FGreyedForGate)
+        UpdateAllActions();
+    if (!FRetired.empty())
+        PostRetiredFinish(0);
+    if (FLostCheckAfterGate) {
+        FLostCheckAfterGate = false;
+        QTimer::singleShot(0, this, [this] {
+            // What a finished command told stays beside the loss.
+            FMessageKept = std::exchange(FLostMessageKept, QString());
+            UpdateStatus();
+            FMessageKept.clear();
+        });
+    }
+}
+
+void TfrmMain::LinkClosed(TLoggerCommunication& comms)
+{
+    if (LoggerComms.get() != &comms)
+        return;
+    // Closed on purpose (the user's Disconnect, a logger restarted on
+    // purpose, an upgrade that told its own failure): no lost connection.
+    FLinkLossTold = true;
+    LostPromptPending = false;
+    FLostCheckAfterGate = false;
+    RetireComms(std::move(LoggerComms), true);
+    // What the command told as it closed (the logger is restarting) stays.
+    FMessageKept = StatusBar->Message();
+    UpdateStatus();
+    FMessageKept.clear();
 }
 
 void TfrmMain::ReplaceProfile(std::unique_ptr<TLoggerProfile> profile)
@@ -372,7 +473,7 @@ bool TfrmMain::ReconnectInPlace()
     FLinkLossTold = false;
     LostPromptPending = false;
     if (ContentFrame)
-        ContentFrame->LoggerComms = LoggerComms.get();
+        ContentFrame->LoggerComms = LoggerComms;
     UpdateStatus();
     return true;
 }
@@ -491,7 +592,7 @@ bool TfrmMain::ConnectSteps(bool scanBaudRates)
         if (ContentFrame && ContentFrame->ContentId != 0) {
             ShowContent(ContentFrame->ContentId);
             if (ContentFrame)
-                ContentFrame->LoggerComms = LoggerComms.get();
+                ContentFrame->LoggerComms = LoggerComms;
         } else {
             ShowOverview();
         }
@@ -876,7 +977,7 @@ void TfrmMain::DisconnectDevice()
 {
     // The device object goes with the connection: never under a command
     // that still uses it.
-    if (CommandRunning()) {
+    if (CommandRunning() || GateBusy()) {
         RefuseWhileRunning();
         return;
     }
@@ -887,7 +988,9 @@ void TfrmMain::DisconnectDevice()
     if (ContentFrame)
         ContentFrame->ConnectionClosed();
     if (LoggerComms) {
-        LoggerComms->Disconnect();
+        // The link's own closer: the window lets go of the object as it
+        // closes.
+        LoggerComms->CloseLink();
         DestroyComms();
     } else if (FComms) {
         FComms->Disconnect();
@@ -931,16 +1034,16 @@ void TfrmMain::MarkBusy()
     FDeviceCommandRunning = true;
     if (ContentFrame)
         ContentFrame->LiveRefresh = false;
-    if (LoggerComms)
-        LoggerComms->Busy = true;
+    // The command holds the device's gate across its requests and what it
+    // stores and shows between them.
+    FWindowCommand = std::make_unique<TLoggerCommunication::TCommand>(LoggerComms.get());
     UpdateAllActions();
 }
 
 void TfrmMain::ReleaseBusy()
 {
     FDeviceCommandRunning = false;
-    if (LoggerComms)
-        LoggerComms->Busy = false;
+    FWindowCommand.reset();
     if (ContentFrame && LoggerProfile)
         ContentFrame->LiveRefresh = !LoggerProfile->Connection.SlowConnection;
     ScheduleActionUpdate();

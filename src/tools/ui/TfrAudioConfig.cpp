@@ -5,6 +5,7 @@
 #endif
 
 #include "AudioMessages.h"
+#include "Clock.h"
 #include "FormatText.h"
 #include "Globals.h"
 #include "ModuleLoader.h"
@@ -236,7 +237,7 @@ void TfrAudioConfig::ShowWaveCheck(const TWaveCheck& check)
     Colour(lblSampleRate1, check.SampleRateOk);
     lblLength1->setText(check.Length);
     Colour(lblLength1, true);
-    QApplication::processEvents();
+    ProcessPendingEvents();
 }
 
 void TfrAudioConfig::PaintWavePreview(const QByteArray& samples)

@@ -252,6 +252,12 @@ void TfrDiagnostics::tmrFiveSecTimer()
     tmrFiveSec->stop();
     if (!FMonitor)
         return;
+    // A tick that meets another command waits for the next.
+    const TLoggerCommunication::TCommand poll(LoggerComms, TLoggerCommunication::TWork::Poll);
+    if (!poll) {
+        tmrFiveSec->start();
+        return;
+    }
     Busy = true;
     const bool hadCapture = FMonitor->Capturing();
     const bool goOn = FMonitor->Poll(

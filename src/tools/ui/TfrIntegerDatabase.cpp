@@ -167,6 +167,9 @@ void TfrIntegerDatabase::SetDisplayMode(TRegisterDisplay mode)
 
 void TfrIntegerDatabase::btnRetrieveClick()
 {
+    // The refresh's tick that meets another command on the device skips.
+    if (LoggerComms && !LoggerComms->MayEnter())
+        return;
     FStartLocation = StartLocationOf(edtStartLoc->text());
     edtStartLoc->setText(QString::number(FStartLocation));
     FLocationCount = FetchCountOf(edtNumToFetch->text());

@@ -202,6 +202,16 @@ void TfrK8Commands::SetButtonsEnabled(bool enabled)
 void TfrK8Commands::tmrMainTimer()
 {
     tmrMain->stop();
+    // A tick that meets another command waits for the next; what it was to
+    // send stays pending. A tick that carries what the user sent is that
+    // command, and holds the window as one.
+    const TLoggerCommunication::TCommand poll(LoggerComms, FPendingAction != kNone
+                                                               ? TLoggerCommunication::TWork::Command
+                                                               : TLoggerCommunication::TWork::Poll);
+    if (!poll) {
+        tmrMain->start();
+        return;
+    }
     FEntryShown = false;
     const bool polled = FConsole && [this] {
         Busy = true;
@@ -357,10 +367,9 @@ void TfrK8Commands::ChangeSdi12Address()
         return;
     Prompts().ShowMessageBox(Tr(Toolsstr::ConsoleUpdated), TDialogType::Information, TButton::Ok);
     // Back into SDI-12 command mode, as the console was entered.
-    LoggerComms->Busy = true;
-    if (LoggerComms->SetCommandMode(1, true) != TResultCode::Done)
+    const TLoggerCommunication::TCommand command(LoggerComms);
+    if (command && LoggerComms->SetCommandMode(1, true) != TResultCode::Done)
         LoggerComms->Disconnect();
-    LoggerComms->Busy = false;
 }
 
 void TfrK8Commands::btnAddressScanClick()

@@ -134,16 +134,13 @@ void TfrmSDI12ScanResults::btnCancelClick()
 void TfrmSDI12ScanResults::FormShow()
 {
     RestoreFormPosition(this);
-    if (!Connection || !Connection->Connected() || Connection->Busy || !ConfigImage
-        || Connection->StartSdi12Scan() != TResultCode::Done)
+    if (!Connection || !Connection->Connected() || !ConfigImage)
+        return;
+    // The scan is one command from its start to the read of its results.
+    const TLoggerCommunication::TCommand command(Connection);
+    if (!command || Connection->StartSdi12Scan() != TResultCode::Done)
         return;
     TLoggerCommunication& comms = *Connection;
-    comms.Busy = true;
-    // The busy mark set here is cleared on every way out.
-    struct TRelease {
-        TLoggerCommunication& Comms;
-        ~TRelease() { Comms.Busy = false; }
-    } release{comms};
     btnStop->setEnabled(true);
     btnFinish->setEnabled(false);
     pgbProgress->setValue(0);

@@ -106,17 +106,23 @@ void TfrSDI12Config::tmrFiveSecTimer()
         tmrFiveSec->start();
         return;
     }
-    LoggerComms->Busy = true;
-    Busy = true;
-    const bool ok = UpdateDeviceGrid(false);
-    // Both busy flags are cleared on every path, so the window's device
-    // commands come back after a failed read too.
-    LoggerComms->Busy = false;
-    Busy = false;
+    bool ok = true;
+    {
+        // A tick that meets another command tries again at the next one.
+        const TLoggerCommunication::TCommand poll(LoggerComms, TLoggerCommunication::TWork::Poll);
+        if (!poll) {
+            tmrFiveSec->start();
+            return;
+        }
+        Busy = true;
+        ok = UpdateDeviceGrid(false);
+        Busy = false;
+        if (!ok && LoggerComms)
+            LoggerComms->Disconnect();
+    }
     if (ok) {
         tmrFiveSec->start();
         return;
     }
-    LoggerComms->Disconnect();
     (void)UpdateDeviceGrid(true);
 }

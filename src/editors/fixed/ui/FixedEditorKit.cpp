@@ -19,6 +19,9 @@
 #include <QLabel>
 #include <QTabWidget>
 
+#include <memory>
+#include <optional>
+
 namespace FixedKit {
 
 void AddLoggingAndAlarmTabs(QTabWidget& sensor, const char* rejectCaption)
@@ -109,9 +112,14 @@ TEditorDevice DeviceOf(TfrContentFrame& frame)
         if (f->LoggerComms)
             (void)f->LoggerComms->Disconnect();
     };
-    device.SetBusy = [f](bool busy) {
-        if (f->LoggerComms)
-            f->LoggerComms->Busy = busy;
+    // The editor's send holds the device's gate across its requests and
+    // their retries.
+    auto hold = std::make_shared<std::optional<TLoggerCommunication::TCommand>>();
+    device.SetBusy = [f, hold](bool busy) {
+        if (busy)
+            hold->emplace(f->LoggerComms.get());
+        else
+            hold->reset();
     };
     device.Reconnect = [f] { return f->OnReconnect && f->OnReconnect(); };
     device.SendConfig = [f](quint32 mask) { return f->LoggerComms ? int(f->LoggerComms->SendConfig(mask)) : 1; };

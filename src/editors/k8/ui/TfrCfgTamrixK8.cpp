@@ -54,6 +54,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <utility>
 
 using namespace K8Kit;
@@ -69,9 +71,14 @@ TK8EditorDevice DeviceOf(TfrContentFrame& frame)
         if (f->LoggerComms)
             (void)f->LoggerComms->Disconnect();
     };
-    device.SetBusy = [f](bool busy) {
-        if (f->LoggerComms)
-            f->LoggerComms->Busy = busy;
+    // The editor's send holds the device's gate across its requests and
+    // their retries.
+    auto hold = std::make_shared<std::optional<TLoggerCommunication::TCommand>>();
+    device.SetBusy = [f, hold](bool busy) {
+        if (busy)
+            hold->emplace(f->LoggerComms.get());
+        else
+            hold->reset();
     };
     device.SendChanges = [f](std::vector<std::int32_t>& changes) {
         return f->LoggerComms ? int(f->LoggerComms->SendConfig(0, &changes)) : 1;
@@ -990,7 +997,11 @@ bool TfrCfgTamrixK8::ReadPages()
 
 void TfrCfgTamrixK8::KeepAlive()
 {
-    if (!LoggerComms || !LoggerComms->Connected() || LoggerComms->Busy)
+    if (!LoggerComms || !LoggerComms->Connected())
+        return;
+    // A tick that meets another command skips quietly.
+    const TLoggerCommunication::TCommand poll(LoggerComms, TLoggerCommunication::TWork::Poll);
+    if (!poll)
         return;
     Busy = true;
     QDateTime time;

@@ -913,11 +913,12 @@ void TfrCfgTamrixK9FX::KeepAliveTick()
     // The frame is busy for the tick, so that the window does not close it
     // while the read waits for the logger.
     Busy = true;
-    if (LoggerComms && LoggerComms->Connected() && !LoggerComms->Busy) {
-        LoggerComms->Busy = true;
+    if (LoggerComms && LoggerComms->Connected()) {
+        // A tick that meets another command skips quietly.
+        const TLoggerCommunication::TCommand poll(LoggerComms, TLoggerCommunication::TWork::Poll);
         QDateTime clock;
-        (void)LoggerComms->ReadClock(clock);
-        LoggerComms->Busy = false;
+        if (poll)
+            (void)LoggerComms->ReadClock(clock);
     }
     Busy = false;
 }

@@ -1,0 +1,515 @@
+// ctest-label: regional
+// Device work that nobody listed holds the window all the same: the device's
+// gate greys what would cut it and refuses what still comes, and the link's
+// own closer ends a waiting call without a use of freed memory (this source
+// also runs under AddressSanitizer). Every case drives the real window
+// against the simulated logger over loopback TCP; the logger falls silent
+// as the work starts, so the work waits (on the manual clock) while the
+// press comes in from the event loop it pumps.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimeZone>
+#include <QTimer>
+#include <QtEndian>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Globals.h"
+#include "Registry.h"
+#include "ShellWindowTest.h"
+#include "TLoggerCommunication.h"
+#include "TLoggerProfile.h"
+#include "TMainStatusBar.h"
+#include "TSimRig.h"
+#include "TUpdateSource.h"
+#include "TfrContentFrame.h"
+#include "TfrDiagnostics.h"
+#include "TfrK8Commands.h"
+#include "TfrLoggerOverview.h"
+#include "TfrProgramDevice.h"
+#include "TfrmMain.h"
+#include "texts/Cfgstr.h"
+#include "texts/Loggercommunicationstrings.h"
+#include "texts/Mainstrings.h"
+#include "texts/Programstrings.h"
+
+namespace device_work_holds_the_window_test {
+
+namespace {
+
+constexpr int kOpenProfile = 102;
+constexpr int kConnect = 111;
+constexpr int kDisconnect = 112;
+constexpr int kOverview = 121;
+constexpr int kFetchPointers = 133;
+constexpr int kLoggerProgram = 202;
+constexpr int kAutoUpgrade = 221;
+constexpr int kManualUpgrade = 223;
+constexpr int kClearDevice = 224;
+constexpr int kK9FXEditor = 16;
+
+// What comes while the work waits.
+enum class TPress {
+    Disconnect,    // the ribbon's Disconnect
+    AnotherView,   // the ribbon's Overview
+    CloseWindow,   // the window's close box
+    SecondCommand, // the ribbon's Fetch Pointers
+    LinkClosed,    // the link's own closer (a logger restarted on purpose, an upgrade that failed)
+};
+
+struct TPressCase {
+    const char* Name;
+    TPress Press;
+};
+
+constexpr TPressCase kPresses[] = {
+    {"Disconnect", TPress::Disconnect},
+    {"another view", TPress::AnotherView},
+    {"close the window", TPress::CloseWindow},
+    {"a second command", TPress::SecondCommand},
+    {"the link's own closer", TPress::LinkClosed},
+};
+
+// What the window showed and did at the press.
+struct TAtPress {
+    bool Came = false;
+    bool Held = false;           // the window counted a command as running
+    bool DisconnectGreyed = false;
+    bool Taken = false;          // the press was carried out
+    TfrContentFrame* Frame = nullptr;
+    QString Status;              // the status bar's message just after the press
+};
+
+// A server that is slow to send the package: while it sends, events are
+// handled (as the real source's wait does) and the hand presses.
+class TSlowServer final : public TUpdateSource {
+public:
+    TSlowServer(TClock& clock, QByteArray catalogue) : FClock(clock), FCatalogue(std::move(catalogue)) {}
+    std::function<void()> WhileSending;
+    int PackageAsks = 0;
+    TFetchResult Fetch(const QString& name, const QString& targetFile, qint64, const TFetchProgress&) override
+    {
+        if (name == QLatin1String("CurrentVersions.xml")) {
+            QFile file(targetFile);
+            if (!file.open(QIODevice::WriteOnly) || file.write(FCatalogue) != FCatalogue.size())
+                return {TFetchError::CannotWrite, QStringLiteral("cannot write")};
+            return {};
+        }
+        ++PackageAsks;
+        QTimer::singleShot(0, [this] {
+            if (WhileSending)
+                WhileSending();
+        });
+        for (int step = 0; step < 5; ++step)
+            FClock.Pump(20);
+        return {TFetchError::Network, QStringLiteral("connection lost")};
+    }
+
+private:
+    TClock& FClock;
+    QByteArray FCatalogue;
+};
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+class DeviceWorkHoldsTheWindowTest : public ShellWindowTest {
+protected:
+    // "Weir 3" on the rig's TCP port, opened and connected through the
+    // window; each case has a window and a prompter of its own.
+    void OpenAndConnect(TSimRig& rig)
+    {
+        FWindow.reset();
+        FCasePrompter = std::make_unique<TScriptedPrompter>();
+        const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+        StoreProfile(Tcp(link.Port));
+        TMainServices services = Services(*FCasePrompter);
+        services.Zone = QTimeZone::utc();
+        FWindow = std::make_unique<TfrmMain>(std::move(services));
+        ASSERT_TRUE(FWindow->ExecuteAction(kOpenProfile));
+        ASSERT_TRUE(FWindow->ExecuteAction(kConnect)) << Shown().toStdString();
+        ASSERT_TRUE(FWindow->LoggerComms && FWindow->LoggerComms->Connected());
+    }
+    TfrmMain& W() { return *FWindow; }
+    TScriptedPrompter& Prompts() { return *FCasePrompter; }
+    QString Shown() const { return FCasePrompter->Messages().join(QLatin1Char('|')); }
+
+    // The ribbon button as the user presses it: it runs only when its rule
+    // allows it now.
+    bool Trigger(int tag)
+    {
+        QAction* action = W().Action(tag);
+        W().ActionUpdate(*action);
+        const bool taken = action->isEnabled();
+        action->trigger();
+        return taken;
+    }
+    bool Press(TPress press)
+    {
+        switch (press) {
+        case TPress::Disconnect: return Trigger(kDisconnect);
+        case TPress::AnotherView: return Trigger(kOverview);
+        case TPress::CloseWindow: return W().close();
+        case TPress::SecondCommand: return Trigger(kFetchPointers);
+        case TPress::LinkClosed:
+            W().LoggerComms->CloseLink();
+            return true;
+        }
+        return false;
+    }
+
+    // Runs the work with the logger silent from its start; the press comes
+    // with the first event the work's wait handles.
+    TAtPress RunWithPress(TSimRig& rig, TPress press, const std::function<void()>& work)
+    {
+        TAtPress at;
+        QTimer::singleShot(0, &W(), [&] {
+            at.Came = true;
+            at.Held = W().CommandRunning();
+            at.DisconnectGreyed = !W().Action(kDisconnect)->isEnabled();
+            at.Frame = W().ContentFrame;
+            at.Taken = Press(press);
+            at.Status = W().Status()->Message();
+        });
+        rig.Logger.Faults.Silent = true;
+        work();
+        rig.Logger.Faults = TSimFaults{};
+        return at;
+    }
+
+    // What every case leaves behind: the work has let go of the window, the
+    // device object the window let go of is gone, and no lost connection
+    // was reported for a link closed on purpose.
+    void ExpectTheWindowWorks(const TAtPress& at, TPress press)
+    {
+        ASSERT_TRUE(at.Came) << "the press came while the work waited";
+        EXPECT_TRUE(at.Held) << "the window counted the work as running";
+        EXPECT_TRUE(at.DisconnectGreyed) << "Disconnect was grey while the work waited";
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(W().CommandRunning());
+        EXPECT_EQ(W().RetiredComms(), 0) << "the device object the window let go of is gone";
+        const bool connected = W().LoggerComms && W().LoggerComms->Connected();
+        EXPECT_EQ(W().Action(kConnect)->isEnabled(), !connected);
+        if (press == TPress::LinkClosed) {
+            EXPECT_TRUE(at.Taken);
+            EXPECT_FALSE(connected);
+            EXPECT_EQ(W().Status()->ConnectionText(), Tr(Mainstrings::Disconnected));
+            EXPECT_FALSE(Shown().contains(Tr(Mainstrings::ConnectionLost))) << Shown().toStdString();
+            if (W().ContentFrame)
+                EXPECT_FALSE(W().ContentFrame->LoggerComms) << "the view let go of the device object";
+            return;
+        }
+        EXPECT_FALSE(at.Taken) << "the press was refused";
+        EXPECT_EQ(W().ContentFrame, at.Frame) << "the view on show stayed";
+        EXPECT_TRUE(connected) << "the logger answers again: the link stayed";
+        if (W().Action(kDisconnect)->isEnabled()) {
+            EXPECT_TRUE(W().ExecuteAction(kDisconnect));
+            EXPECT_FALSE(W().LoggerComms && W().LoggerComms->Connected());
+        }
+    }
+
+    std::unique_ptr<TScriptedPrompter> FCasePrompter;
+};
+
+} // namespace
+
+// Sample Now on a K9 FX waits for the logger without any mark of its own:
+// the gate greys Disconnect, another view and the second command, and the
+// link's own closer under it ends it with its message.
+TEST_F(DeviceWorkHoldsTheWindowTest, SampleNowOnASilentLoggerHoldsTheWindow)
+{
+    for (const TPressCase& p : kPresses) {
+        SCOPED_TRACE(p.Name);
+        TSimRig rig(FClock, 13, 1);
+        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+        ASSERT_TRUE(W().ShowContent(kK9FXEditor));
+        auto* sample = W().ContentFrame->findChild<QPushButton*>(QStringLiteral("btnSampleNow"));
+        ASSERT_NE(sample, nullptr);
+        Prompts().QueueResult(TModalResult::Yes); // Send manual sampler trigger?
+        const TAtPress at = RunWithPress(rig, p.Press, [&] { sample->click(); });
+        EXPECT_TRUE(Shown().contains(Tr(Cfgstr::SamplerManualFail))) << Shown().toStdString();
+        ExpectTheWindowWorks(at, p.Press);
+        FWindow.reset();
+    }
+}
+
+// A timer's poll does not grey the window; Disconnect pressed while it waits
+// on a logger that stopped answering ends it at once through the link's own
+// closer (no lost connection is told), while another view is refused until
+// the poll has returned.
+TEST_F(DeviceWorkHoldsTheWindowTest, DisconnectWhileTheOverviewsPollWaitsEndsThePollAtOnce)
+{
+    for (const TPress press : {TPress::Disconnect, TPress::AnotherView}) {
+        SCOPED_TRACE(press == TPress::Disconnect ? "Disconnect" : "another view");
+        TSimRig rig(FClock, 13, 1);
+        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+        auto* overview = qobject_cast<TfrLoggerOverview*>(W().ContentFrame);
+        ASSERT_NE(overview, nullptr) << "the connection leads to the overview";
+        QCoreApplication::processEvents();
+        const qint64 start = FClock.ElapsedMs();
+        bool pressed = false;
+        bool greyed = true;
+        QString status;
+        QTimer::singleShot(0, &W(), [&] {
+            pressed = true;
+            greyed = !W().Action(kDisconnect)->isEnabled();
+            // The ribbon button as it stands (the poll did not grey it).
+            W().Action(press == TPress::Disconnect ? kDisconnect : kOverview)->trigger();
+            status = W().Status()->Message();
+        });
+        rig.Logger.Faults.Silent = true;
+        overview->tmrFiveSecTimer();
+        rig.Logger.Faults = TSimFaults{};
+        ASSERT_TRUE(pressed);
+        EXPECT_FALSE(greyed) << "a poll leaves the ribbon as it is";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(W().RetiredComms(), 0);
+        EXPECT_EQ(W().ContentFrame, overview) << "the view stayed";
+        if (press == TPress::Disconnect) {
+            EXPECT_LT(FClock.ElapsedMs() - start, 2000) << "the poll did not wait out its reply time";
+            EXPECT_FALSE(W().LoggerComms);
+            EXPECT_FALSE(overview->LoggerComms);
+            EXPECT_EQ(W().Status()->ConnectionText(), Tr(Mainstrings::Disconnected));
+            EXPECT_TRUE(W().Action(kConnect)->isEnabled());
+            EXPECT_FALSE(Shown().contains(Tr(Mainstrings::ConnectionLost))) << Shown().toStdString();
+        } else {
+            EXPECT_EQ(status, Tr(Mainstrings::CommandStillRunning)) << "refused until the poll has returned";
+        }
+        FWindow.reset();
+    }
+}
+
+// Calibration Values, the diagnostic monitor and the K8 console read the
+// logger while they open: that read holds the window as any command does.
+TEST_F(DeviceWorkHoldsTheWindowTest, AViewThatReadsTheLoggerAsItOpensHoldsTheWindow)
+{
+    const struct {
+        const char* Name;
+        int Tag;
+        int ContentId;
+        bool AsksFirst;
+    } views[] = {
+        {"Calibration Values", 306, 29, false},
+        {"diagnostic monitor", 136, 32, false},
+        {"K8 SDI-12 console", 137, 33, true},
+    };
+    for (const auto& v : views) {
+        for (const TPressCase& p : kPresses) {
+            SCOPED_TRACE(std::string(v.Name) + " / " + p.Name);
+            TSimRig rig(FClock, 17, 1);
+            ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+            if (v.AsksFirst)
+                Prompts().QueueResult(TModalResult::Yes); // polling and logging are interrupted
+            const TAtPress at = RunWithPress(rig, p.Press, [&] { W().ExecuteAction(v.Tag); });
+            ASSERT_NE(W().ContentFrame, nullptr);
+            EXPECT_EQ(W().ContentFrame->ContentId, v.ContentId) << "the view opened";
+            if (p.Press == TPress::LinkClosed) {
+                ExpectTheWindowWorks(at, p.Press);
+            } else {
+                // The view was still opening at the press: the frame the
+                // window held then was the new view, and it stays.
+                ASSERT_TRUE(at.Came);
+                EXPECT_TRUE(at.Held);
+                EXPECT_TRUE(at.DisconnectGreyed);
+                EXPECT_FALSE(at.Taken);
+                QCoreApplication::processEvents();
+                EXPECT_FALSE(W().CommandRunning());
+                EXPECT_EQ(W().RetiredComms(), 0);
+                EXPECT_EQ(W().ContentFrame, at.Frame);
+            }
+            FWindow.reset();
+        }
+    }
+}
+
+// The monitor and the K8 console keep a reference of their own to the
+// device object: a tick of theirs after Disconnect finds it gone and stops,
+// sending nothing and touching no freed memory.
+TEST_F(DeviceWorkHoldsTheWindowTest, AViewsTickAfterDisconnectFindsTheDeviceGone)
+{
+    const struct {
+        const char* Name;
+        int Tag;
+        int ContentId;
+        bool Console;
+        std::function<void(TfrContentFrame&)> Tick;
+    } views[] = {
+        {"diagnostic monitor", 136, 32, false,
+         [](TfrContentFrame& f) {
+             auto* monitor = qobject_cast<TfrDiagnostics*>(&f);
+             ASSERT_NE(monitor, nullptr);
+             monitor->tmrFiveSecTimer();
+         }},
+        {"K8 SDI-12 console", 137, 33, true,
+         [](TfrContentFrame& f) {
+             auto* console = qobject_cast<TfrK8Commands*>(&f);
+             ASSERT_NE(console, nullptr);
+             console->tmrMainTimer();
+         }},
+    };
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.Name);
+        TSimRig rig(FClock, 17, 1);
+        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+        if (v.Console)
+            Prompts().QueueResult(TModalResult::Yes); // polling and logging are interrupted
+        ASSERT_TRUE(W().ExecuteAction(v.Tag));
+        ASSERT_NE(W().ContentFrame, nullptr);
+        ASSERT_EQ(W().ContentFrame->ContentId, v.ContentId);
+        if (v.Console)
+            Prompts().QueueResult(TModalResult::Yes); // normal working resumes
+        ASSERT_TRUE(W().ExecuteAction(kDisconnect));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(W().RetiredComms(), 0) << "the device object is gone";
+        const int sent = rig.Logger.Counters.Requests;
+        v.Tick(*W().ContentFrame);
+        EXPECT_EQ(rig.Logger.Counters.Requests, sent);
+        FWindow.reset();
+    }
+}
+
+// The Programs screen's Activate pressed while its Clear Device waits on the
+// logger: refused at the press with the busy text; nothing of an activation
+// reaches the logger, and the clear goes on to its end with no word of a
+// logger that does not respond.
+TEST_F(DeviceWorkHoldsTheWindowTest, ActivateWhileClearDeviceWaitsIsRefusedAndTheClearEnds)
+{
+    TSimRig rig(FClock, 17, 1);
+    // Firmware 1.6.5 pending (the K8 block at 0x5000, version at offset 4).
+    QByteArray block(28, '\0');
+    qToLittleEndian<quint32>(10605u, block.data() + 4);
+    rig.Device.LoadMemory(0x5000, block);
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+    ASSERT_TRUE(W().ExecuteAction(kLoggerProgram));
+    auto* screen = qobject_cast<TfrProgramDevice*>(W().ContentFrame);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->btnK8ActivatePendingSW->isEnabled()) << "firmware is pending";
+
+    Prompts().QueueResult(TModalResult::Yes); // clear everything
+    bool pressed = false;
+    QString status;
+    QTimer::singleShot(0, &W(), [&] {
+        pressed = true;
+        QTest::mouseClick(screen->btnK8ActivatePendingSW, Qt::LeftButton);
+        status = W().Status()->Message();
+        rig.Logger.Faults.Silent = false; // the logger answers the clear's next try
+    });
+    rig.Logger.Faults.Silent = true;
+    EXPECT_TRUE(W().ExecuteAction(kClearDevice));
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(status, Tr(Mainstrings::CommandStillRunning)) << "the press was refused with the busy text";
+    EXPECT_EQ(rig.Device.Activations, 0) << "no activation reached the logger";
+    EXPECT_FALSE(Shown().contains(Tr(Loggercommunicationstrings::NoResponse))) << Shown().toStdString();
+    EXPECT_TRUE(W().LoggerComms && W().LoggerComms->Connected()) << "the clear kept its link";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(W().CommandRunning());
+}
+
+// OK on the Auto Upgrade page pressed while the newer package downloads:
+// refused, so the logger is not programmed from the catalogue being replaced.
+TEST_F(DeviceWorkHoldsTheWindowTest, OkOnTheAutoPageWhileThePackageDownloadsIsRefused)
+{
+    const auto catalogue = [](const char* sw) {
+        return QByteArray(R"(<V><ZipFileSize filesize="2 MB"/><TamrixK4FX><Standard><NoModem sw=")") + sw
+               + R"(" swFiles="b1.k4fx" fw="2.00" fwFiles="fw.bin"/></Standard></TamrixK4FX></V>)";
+    };
+    const QString programs = FBase + QStringLiteral("Programs/");
+    ASSERT_NO_FATAL_FAILURE(WriteFile(programs + QStringLiteral("CurrentVersions.xml"), catalogue("150")));
+    ASSERT_NO_FATAL_FAILURE(WriteFile(programs + QStringLiteral("b1.k4fx"), QByteArray(300, 'S')));
+    ASSERT_NO_FATAL_FAILURE(WriteFile(programs + QStringLiteral("fw.bin"), QByteArray(500, 'F')));
+    TSimRig rig(FClock, 12, 1);
+    rig.Device.ActivationOfflineMs = 0;
+    rig.Device.LoadMemory(1024 + 38, QByteArray("Vm/1.00\0", 8));
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+    ASSERT_TRUE(W().ExecuteAction(kLoggerProgram));
+    auto* screen = qobject_cast<TfrProgramDevice*>(W().ContentFrame);
+    ASSERT_NE(screen, nullptr);
+    // The page once, from the local catalogue: OK is offered.
+    WriteRegInt(QStringLiteral("InstallerLoc"), 1);
+    ASSERT_TRUE(W().ExecuteAction(kAutoUpgrade));
+    ASSERT_EQ(screen->pgcProgram->currentWidget(), screen->tbsAutomatic);
+    ASSERT_TRUE(screen->btnAutoOK->isEnabled());
+
+    // Again, with the server offering a newer package that is slow to come.
+    WriteRegInt(QStringLiteral("InstallerLoc"), 0);
+    TSlowServer server(FClock, catalogue("151"));
+    screen->UpdateSource = &server;
+    Prompts().QueueResult(TModalResult::Yes); // download it now
+    Prompts().QueueResult(TModalResult::Yes); // (firmware, were OK taken)
+    Prompts().QueueResult(TModalResult::Yes); // (software, were OK taken)
+    int sentBefore = -1;
+    int sentAfter = -1;
+    QString status;
+    server.WhileSending = [&] {
+        sentBefore = rig.Logger.Counters.Requests;
+        QTest::mouseClick(screen->btnAutoOK, Qt::LeftButton);
+        status = W().Status()->Message();
+        for (int step = 0; step < 5; ++step)
+            FClock.Pump(20); // what a press sent would reach the logger now
+        sentAfter = rig.Logger.Counters.Requests;
+    };
+    W().ExecuteAction(kAutoUpgrade);
+    ASSERT_EQ(server.PackageAsks, 1) << Shown().toStdString();
+    ASSERT_GE(sentBefore, 0) << "OK was pressed while the package came";
+    EXPECT_EQ(status, Tr(Mainstrings::CommandStillRunning));
+    EXPECT_EQ(sentAfter, sentBefore) << "nothing went to the logger during the download";
+    EXPECT_TRUE(rig.Device.Firmware.isEmpty());
+    EXPECT_EQ(rig.Device.Activations, 0);
+    EXPECT_FALSE(screen->UpgradeInProgress);
+}
+
+// A manual upgrade that fails tells its own failure and nothing more: the
+// link is closed on purpose, so no lost connection follows, and the screen
+// shows the device disconnected as the status bar does.
+TEST_F(DeviceWorkHoldsTheWindowTest, AFailedManualUpgradeSaysOnlyItsFailureAndShowsTheDeviceDisconnected)
+{
+    const QString firmware = FBase + QStringLiteral("fw.bin");
+    ASSERT_NO_FATAL_FAILURE(WriteFile(firmware, QByteArray(500, 'F')));
+    TSimRig rig(FClock, 13, 1);
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+    ASSERT_TRUE(W().ExecuteAction(kLoggerProgram));
+    auto* screen = qobject_cast<TfrProgramDevice*>(W().ContentFrame);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_FALSE(screen->lblFirmware->text().isEmpty()) << "the screen shows the device";
+    ASSERT_TRUE(W().ExecuteAction(kManualUpgrade));
+    screen->cbxIncludeSoftware->setChecked(false);
+    screen->cbxIncludeFirmware->setChecked(true);
+    screen->edtFirmware->setText(firmware);
+    screen->CheckManualOKEnabled();
+    ASSERT_TRUE(screen->btnManualOK->isEnabled());
+    Prompts().QueueResult(TModalResult::Ok); // the upgrade's warning
+    const int before = int(Prompts().Messages().size());
+    rig.Logger.Faults.Silent = true;
+    screen->btnManualOK->click();
+    rig.Logger.Faults = TSimFaults{};
+    QCoreApplication::processEvents();
+
+    const QStringList told = Prompts().Messages().mid(before + 1); // after the warning
+    EXPECT_EQ(told, QStringList{Tr(Programstrings::ProgramFailure)}) << told.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(W().Status()->ConnectionText(), Tr(Mainstrings::Disconnected));
+    EXPECT_FALSE(W().LoggerComms);
+    EXPECT_FALSE(screen->LoggerComms);
+    EXPECT_TRUE(screen->lblFirmware->text().isEmpty()) << "the device's figures went with the link";
+    EXPECT_FALSE(screen->btnActivatePendingSW->isEnabled());
+    EXPECT_TRUE(W().Action(kConnect)->isEnabled());
+    EXPECT_FALSE(W().CommandRunning());
+}
+
+} // namespace device_work_holds_the_window_test

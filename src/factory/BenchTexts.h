@@ -38,4 +38,7 @@ inline constexpr TText RunComplete{"Benchstr", "RunComplete", "Calibration of Ta
 inline constexpr TText RunFailed{"Benchstr", "RunFailed", "Calibration of TamrixK8 did not complete successfully."};
 inline constexpr TText RunInProgress{"Benchstr", "RunInProgress",
                                      "The TamrixK8 calibration is running.\n\nWait until it has ended."};
+inline constexpr TText ServiceLogUnread{"Benchstr", "ServiceLogUnread",
+                                        "The logger's service log could not be read (%s). The connection was closed; "
+                                        "connect again to read it."};
 } // namespace Benchstr

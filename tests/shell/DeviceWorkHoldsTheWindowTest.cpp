@@ -26,8 +26,11 @@
 #include <memory>
 #include <string>
 
+#include "BenchTexts.h"
+#include "FormatText.h"
 #include "Globals.h"
 #include "Registry.h"
+#include "ResultCode.h"
 #include "ShellWindowTest.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
@@ -336,6 +339,57 @@ TEST_F(DeviceWorkHoldsTheWindowTest, AViewThatReadsTheLoggerAsItOpensHoldsTheWin
             }
             FWindow.reset();
         }
+    }
+}
+
+// Calibration Values on a K8 whose service log cannot be read (longer than
+// a request's offset can reach) or that falls silent: the
+// view opens with what it read, closes the link through the link's own
+// closer and says why in the status bar. No lost link is reported and no
+// reconnection shows the view again from inside its own opening.
+TEST_F(DeviceWorkHoldsTheWindowTest, CalibrationValuesOnALogThatCannotBeReadClosesTheLinkAndSaysSo)
+{
+    const struct {
+        const char* Name;
+        bool Silent;
+        TResultCode Result;
+    } cases[] = {
+        {"size beyond reach", false, TResultCode::BadArgument},
+        {"silent logger", true, TResultCode::NoReply},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSimRig rig(FClock, 17, 1);
+        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+        // A log longer than a read's 16-bit offset can reach.
+        rig.Logger.Device().Databases[0x8888] = QByteArray(70000, '\0');
+        rig.Logger.Faults.Silent = c.Silent;
+        ASSERT_TRUE(W().ExecuteAction(306)); // Calibration Values
+        rig.Logger.Faults = TSimFaults{};
+        TfrContentFrame* const view = W().ContentFrame;
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->ContentId, 29);
+        EXPECT_FALSE(W().LoggerComms && W().LoggerComms->Connected());
+        const QString said = FormatText(Tr(Benchstr::ServiceLogUnread), {ResultText(c.Result)});
+        EXPECT_EQ(W().Status()->Message(), said);
+        EXPECT_EQ(W().Status()->ConnectionText(), Tr(Mainstrings::Disconnected));
+        // What comes once the view has opened brings no lost-link prompt
+        // and no new view.
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(Shown().contains(QStringLiteral("Unable to communicate"))) << Shown().toStdString();
+        EXPECT_FALSE(Shown().contains(Tr(Mainstrings::ConnectionLost))) << Shown().toStdString();
+        EXPECT_EQ(W().ContentFrame, view);
+        EXPECT_EQ(W().RetiredComms(), 0);
+        EXPECT_FALSE(view->LoggerComms) << "the view let go of the device object";
+        // The window works: once the log reads again, Connect opens the
+        // link and shows the view anew with what it read.
+        rig.Logger.Device().Databases.erase(0x8888);
+        EXPECT_TRUE(W().ExecuteAction(kConnect)) << Shown().toStdString();
+        EXPECT_TRUE(W().LoggerComms && W().LoggerComms->Connected()) << Shown().toStdString();
+        ASSERT_NE(W().ContentFrame, nullptr);
+        EXPECT_EQ(W().ContentFrame->ContentId, 29);
+        EXPECT_EQ(W().Status()->ConnectionText(), Tr(Mainstrings::Connected));
+        FWindow.reset();
     }
 }
 

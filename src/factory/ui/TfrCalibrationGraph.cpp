@@ -1,4 +1,7 @@
 #include "TfrCalibrationGraph.h"
+#include "BenchTexts.h"
+#include "FormatText.h"
+#include "ResultCode.h"
 
 #include "ChartPlot.h"
 #include "Prompter.h"
@@ -114,17 +117,29 @@ void TfrCalibrationGraph::Initialise()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     strgServiceLog->setRowCount(0);
     FGraph.Clear();
+    QString failure;
     if (LoggerComms && LoggerComms->Connected()) {
         TServiceLogHandler handler;
         handler.OnEntryComplete = [this](const TServiceLogEntry& entry, const QString& text) {
             FGraph.AddEntry(entry, text);
             AddLogRow(FGraph.Rows().back());
         };
-        if (ReadServiceLog(*LoggerComms, handler, QLocale().decimalPoint().at(0)) != TResultCode::Done)
-            LoggerComms->Disconnect();
+        const TResultCode result = ReadServiceLog(*LoggerComms, handler, QLocale().decimalPoint().at(0));
+        if (result != TResultCode::Done && LoggerComms) {
+            // Closed on purpose through the link's own closer: a log that
+            // cannot be read is no lost connection, and a reconnection would
+            // only show this view and fail again. What failed stays in the
+            // status bar; a cancel was told by whoever cancelled.
+            if (result != TResultCode::Cancelled)
+                failure = FormatText(Tr(Benchstr::ServiceLogUnread), {ResultText(result)});
+            if (!failure.isEmpty())
+                Status(failure);
+            LoggerComms->CloseLink();
+        }
     }
     QApplication::restoreOverrideCursor();
-    Status(QString());
+    if (failure.isEmpty())
+        Status(QString());
 }
 
 void TfrCalibrationGraph::AddLogRow(const TServiceLogGraph::TRow& row)

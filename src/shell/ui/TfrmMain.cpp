@@ -404,6 +404,15 @@ bool TfrmMain::GateBusy() const
                        [](const TRetiredComms& r) { return !r.Comms->MayEnter(); });
 }
 
+int TfrmMain::GateLevel() const
+{
+    int level = LoggerComms && LoggerComms->CommandActive() ? LoggerComms->GateLevel() : EventLevel();
+    for (const TRetiredComms& r : FRetired)
+        if (r.Comms->CommandActive())
+            level = std::min(level, r.Comms->GateLevel());
+    return level;
+}
+
 bool TfrmMain::GateHeld() const
 {
     if (LoggerComms && LoggerComms->CommandActive())
@@ -769,7 +778,9 @@ bool TfrmMain::ShowContent(int contentId)
     // window's own commands may change the view (the unload's export), the
     // user's presses are greyed until the frame's command has ended. Nor
     // from an event handled while a command waits on the device.
-    if (GateBusy() || (ContentFrame && (ContentFrame->CommandRunning() || FFrameCommandRunning))) {
+    // Nor from inside the Initialise of the view being made.
+    if (GateBusy() || FMakingView > 0 ||
+        (ContentFrame && (ContentFrame->CommandRunning() || FFrameCommandRunning))) {
         RefuseWhileRunning();
         return false;
     }
@@ -861,7 +872,18 @@ bool TfrmMain::ShowContent(int contentId)
             frame->OnReconnect = [this] { return ReconnectInPlace(); };
             frame->OnDisconnect = [this] { DisconnectForFrame(); };
         }
-        frame->Initialise();
+        // While the view opens no other view replaces it and the lost-link
+        // prompt (which may reconnect and show a view anew) waits.
+        if (FMakingView++ == 0)
+            FMakingViewLevel = EventLevel();
+        try {
+            frame->Initialise();
+        } catch (...) {
+            --FMakingView;
+            throw;
+        }
+        if (--FMakingView == 0 && FLostCheckAfterGate)
+            PostLostCheck(0);
         frame->show();
         frame->ContentId = contentId;
     }
@@ -882,9 +904,13 @@ void TfrmMain::UpdateStatus()
     StatusBar->update();
     ScheduleActionUpdate();
     if (ShouldStartLostPrompt(state)) {
-        // The prompt may open the link again: never under a command that
-        // holds the device. It comes once the command has let go.
-        if (GateHeld()) {
+        // The prompt may open the link again and show the view anew: never
+        // under a command that holds the device, nor inside what the code
+        // that holds it runs after, nor while a view opens. It comes once
+        // that code has returned.
+        if (GateHeld() || FMakingView > 0) {
+            const int level = FMakingView > 0 ? std::min(GateLevel(), FMakingViewLevel) : GateLevel();
+            FLostCheckLevel = FLostCheckAfterGate ? std::min(FLostCheckLevel, level) : level;
             FLostCheckAfterGate = true;
             FLostMessageKept = FMessageKept;
             return;

@@ -368,7 +368,18 @@ private:
     // A lost link found while a command held the gate: asked about once it
     // has let go.
     bool FLostCheckAfterGate = false;
+    // A view is inside its Initialise (ShowContent), begun at this event
+    // level: no other view replaces it.
+    int FMakingView = 0;
+    int FMakingViewLevel = 0;
+    // The event level the lost-link check waits to be back at.
+    int FLostCheckLevel = 0;
     QString FLostMessageKept;
+    QTimer* FLostCheckTimer = nullptr;
+    void PostLostCheck(int delayMs);
+    // The event level of the outermost command that holds a device's gate
+    // (the level now when none does).
+    [[nodiscard]] int GateLevel() const;
     // The window's own device commands hold the gate (MarkBusy).
     std::unique_ptr<TLoggerCommunication::TCommand> FWindowCommand;
     // The window's own commands that hold the busy mark (a connection, an

@@ -265,15 +265,33 @@ void TfrmMain::DeviceGate(TLoggerCommunication& comms, bool held)
         UpdateAllActions();
     if (!FRetired.empty())
         PostRetiredFinish(0);
-    if (FLostCheckAfterGate) {
-        FLostCheckAfterGate = false;
-        QTimer::singleShot(0, this, [this] {
+    if (FLostCheckAfterGate)
+        PostLostCheck(0);
+}
+
+void TfrmMain::PostLostCheck(int delayMs)
+{
+    if (!FLostCheckTimer) {
+        FLostCheckTimer = new QTimer(this);
+        FLostCheckTimer->setSingleShot(true);
+        connect(FLostCheckTimer, &QTimer::timeout, this, [this] {
+            if (!FLostCheckAfterGate)
+                return;
+            // Not before the code that held the device has returned: a dialog
+            // it shows runs deeper.
+            if (GateHeld() || FMakingView > 0 || EventLevel() > FLostCheckLevel) {
+                PostLostCheck(kRetiredLookMs);
+                return;
+            }
+            FLostCheckAfterGate = false;
             // What a finished command told stays beside the loss.
             FMessageKept = std::exchange(FLostMessageKept, QString());
             UpdateStatus();
             FMessageKept.clear();
         });
     }
+    if (delayMs == 0 || !FLostCheckTimer->isActive())
+        FLostCheckTimer->start(delayMs);
 }
 
 void TfrmMain::LinkClosed(TLoggerCommunication& comms)
@@ -308,6 +326,11 @@ void TfrmMain::ReplaceProfile(std::unique_ptr<TLoggerProfile> profile)
 void TfrmMain::AfterProfileOpened()
 {
     if (!LoggerProfile)
+        return;
+    // The identity read, the configuration read it may bring and the files
+    // stored from them are one command (Retrieve Calibration runs it too).
+    const TLoggerCommunication::TCommand command(LoggerComms.get());
+    if (!command)
         return;
     TConfigFileStore store({Globals().EncryptionEnabled, Globals().EncryptionKey}, Prompter(), DeviceClock());
     TConfigStoreDevice* device = LoggerComms && LoggerComms->Connected() ? FCommsOps.get() : nullptr;

@@ -517,17 +517,20 @@ protected:
         WriteRegString(QStringLiteral("UpdateServer"), FServer.BaseUrl());
         FServer.OnRequest = [this](const QString& path) { ServerAsked(path); };
 
-        FRig = std::make_unique<TSimRig>(FClock, GetParam(), 1);
         // The logger as the simulator program stocks it (a K9 FX with its
         // sampler, whose page the editor then offers; a Brellow GT's
-        // configuration in its module), with samples to unload.
-        LoadSimModel(FRig->Device, 1, true);
+        // configuration in its module, whose logger answers at the address
+        // that configuration names: offset 242), with samples to unload.
+        quint16 address = 1;
         if (GetParam() == 16 || GetParam() == 19) {
-            (void)LoadSimGTModule(FModem, GetParam(), "SIM0001", 1);
+            const TSimGTConfig config = LoadSimGTModule(FModem, GetParam(), "SIM0001", 1);
+            address = qFromLittleEndian<quint16>(config.Image.constData() + 242);
             FModem.Answers.insert("at+cclk?", "+CCLK: \""
                                                   + FClock.NowUtc().toString(QStringLiteral("yy/MM/dd,hh:mm:ss")).toLatin1()
                                                   + "+00\"");
         }
+        FRig = std::make_unique<TSimRig>(FClock, GetParam(), address);
+        LoadSimModel(FRig->Device, 1, true);
         FRig->Device.SetDeviceTime(FClock.NowUtc());
         // A program waiting in the logger to be activated (the pending
         // firmware version at offset 4 of the model's version block).
@@ -748,6 +751,7 @@ protected:
             if (ShowsAView(a->data().toInt()))
                 tags.push_back(a->data().toInt());
         for (const int tag : tags) {
+            CurrentRun() = QStringLiteral("model %1: finding the views, action %2").arg(GetParam()).arg(tag).toStdString();
             if (!Connected() && !OpenWindow())
                 break;
             if (PressAction(tag) != TPressed::Taken)
@@ -772,14 +776,33 @@ protected:
     {
         if (FArmed && !FFired) {
             FFired = true;
-            QTimer::singleShot(0, [this] { FWhileWaiting(); });
+            QTimer::singleShot(0, [this] {
+                if (!FArmed || !FWhileWaiting)
+                    return;
+                if (!Waiting()) {
+                    FFired = false;
+                    return;
+                }
+                FWhileWaiting();
+            });
         }
+    }
+    // Whether the program waits on what went out now: its code is still
+    // inside the press (or a timer of it) and lets events through while it
+    // waits, or the window shows that a command runs. A line written to
+    // without a wait for the answer (the terminal's wake-up) is not a
+    // command that waits.
+    [[nodiscard]] bool Waiting() const
+    {
+        if (EventLevel() > FBaseLevel + (FInPress ? 0 : 1))
+            return true;
+        return FWindow && FWindow->CommandRunning();
     }
     void ServerAsked(const QString& path)
     {
         if (FServerSilent)
             FServer.Set(path, {200, QByteArray(4000, 'x'), TLocalHttpServer::TBody::Stall, {}});
-        if (FArmed && !FFired) {
+        if (FArmed && !FFired && Waiting()) {
             FFired = true;
             FWhileWaiting();
         }
@@ -791,7 +814,7 @@ protected:
     {
         // The module's commands are seen here: at every pass while a run is
         // armed, so the press comes while the command waits on its answer.
-        if (FArmed && !FFired && int(FModem.Commands.size()) > FModemCommandsAtArm) {
+        if (FArmed && !FFired && int(FModem.Commands.size()) > FModemCommandsAtArm && Waiting()) {
             FFired = true;
             FWhileWaiting();
             return;
@@ -847,6 +870,10 @@ protected:
     QDialog* FDialogSeen = nullptr;
     int FDialogPasses = 0;
     bool FArmed = false;
+    // The event level the run's press is made at, and whether it has not
+    // returned yet.
+    int FBaseLevel = 0;
+    bool FInPress = false;
     int FModemCommandsAtArm = 0;
     bool FFired = false;
     bool FServerSilent = false;
@@ -896,11 +923,11 @@ bool EveryPressWhileTheDeviceWaits::Prepare(const TView& view, const std::vector
         return true;
     if (!Navigate(view.Id, view.Tag))
         return false;
-    for (const TControl& b : before) {
-        if (Press(b) != TPressed::Taken)
-            return false;
-        Settle();
-    }
+    // A press before that is not offered now is left out: what it did
+    // stayed (a check whose result the logger or the database keeps).
+    for (const TControl& b : before)
+        if (Press(b) == TPressed::Taken)
+            Settle();
     return ViewOnShow() == view.Id;
 }
 
@@ -1062,7 +1089,10 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
         FModem.Mode = TSimModem::TMode::Silent;
         FServerSilent = true;
     }
+    FBaseLevel = EventLevel();
+    FInPress = true;
     const TPressed pressed = Press(command);
+    FInPress = false;
     // A command a timer of the view carries out starts after the press.
     if (pressed == TPressed::Taken)
         (void)WaitUntil(FClock, 1000, 10, [&] { return FFired && !(FWindow && FWindow->CommandRunning()); });

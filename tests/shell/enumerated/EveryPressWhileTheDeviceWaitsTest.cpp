@@ -5,10 +5,10 @@
 // button of that view (its widget tree) and enabled action of the window,
 // each is pressed once against the simulated logger. What reached the
 // logger or the update server is then run again with the logger slow (its
-// replies held on the window's clock) and with it silent, and while it
-// waits every other such command, the connection and profile commands, and
-// then one of Disconnect, another view and the window's close box are
-// pressed. Checked: no crash (the test runs under AddressSanitizer), no
+// replies held on the window's clock) or silent, and while it waits every
+// other such command, the connection and profile commands, and then one of
+// Disconnect, another view and the window's close box are pressed (which
+// of the six ways turns with a seed; EVERY_PRESS_FULL=1 makes all). Checked: no crash (the test runs under AddressSanitizer), no
 // second exchange on the wire while one is unanswered (the simulated
 // logger's own log), each press refused (greyed, or told that a command
 // runs) or ending the command with a message, and the window connects and
@@ -448,10 +448,13 @@ bool Chosen(const QString& run)
     return skip.isEmpty() || !run.contains(QRegularExpression(skip));
 }
 
-// Which of the last presses each run makes: all three in turn with
-// EVERY_PRESS_FULL=1 (the sanitized run), else one per run, chosen by the
-// seed EVERY_PRESS_SEED, by default the day's number, so that the test
-// command covers them all over three days; the output names the seed.
+// How each command is run: with the logger slow or silent, and which of
+// the last presses (Disconnect, another view, the close box) ends the run.
+// All six in turn with EVERY_PRESS_FULL=1; else one for each command, chosen
+// by the seed EVERY_PRESS_SEED, by default the day's number, and turning
+// from one command to the next, so that the test command stays inside its
+// time and covers every pair of every command over six days. The output
+// names the seed.
 bool Full()
 {
     static const bool full = qEnvironmentVariableIntValue("EVERY_PRESS_FULL") != 0;
@@ -489,10 +492,11 @@ public:
     static void SetUpTestSuite()
     {
         if (Full())
-            std::printf("Every run is made with each of the last presses (EVERY_PRESS_FULL).\n");
+            std::printf("Every command runs with the logger slow and silent, each with every last press "
+                        "(EVERY_PRESS_FULL).\n");
         else
-            std::printf("Seed %d: each run makes one of the last presses, chosen by it (EVERY_PRESS_SEED=%d repeats "
-                        "this choice, EVERY_PRESS_FULL=1 makes all).\n",
+            std::printf("Seed %d: each command runs once, with the logger slow or silent and one of the last presses, "
+                        "chosen by it (EVERY_PRESS_SEED=%d repeats this choice, EVERY_PRESS_FULL=1 makes all six).\n",
                         Seed(), Seed());
     }
     static void TearDownTestSuite()
@@ -1201,18 +1205,16 @@ TEST_P(EveryPressWhileTheDeviceWaits, NothingPressedWhileACommandWaitsCrashesOrS
         for (const TControl& c : commands)
             std::printf(" [%s]", qPrintable(c.Name));
         std::printf("\n");
-        // Every command runs with the logger slow and with it silent; the
-        // last press of each run (Disconnect, another view, the close box)
-        // turns with the seed, or all three are made in turn.
+        // Every command runs with the logger slow and with it silent, each
+        // ended by every last press (Disconnect, another view, the close
+        // box), or in one of these six ways, turning with the seed.
         constexpr TFinal kFinals[] = {TFinal::Disconnect, TFinal::AnotherView, TFinal::Close};
+        constexpr TPhase kPhases[] = {TPhase::Slow, TPhase::Silent};
         for (const TControl& c : commands) {
-            for (const TPhase phase : {TPhase::Slow, TPhase::Silent}) {
-                for (int f = 0; f < 3; ++f) {
-                    const int turn = Seed() + commandIndex + (phase == TPhase::Silent ? 1 : 0);
-                    if (Full() || f == turn % 3)
-                        Run(c, view, others, phase, kFinals[f]);
-                }
-            }
+            const int turn = (Seed() + commandIndex) % 6;
+            for (int k = 0; k < 6; ++k)
+                if (Full() || k == turn)
+                    Run(c, view, others, kPhases[k % 2], kFinals[k % 3]);
             ++commandIndex;
         }
     }

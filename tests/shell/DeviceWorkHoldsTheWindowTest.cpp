@@ -8,11 +8,13 @@
 // press comes in from the event loop it pumps.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,6 +30,7 @@
 
 #include "BenchTexts.h"
 #include "FormatText.h"
+#include "DeviceImages.h"
 #include "Globals.h"
 #include "Registry.h"
 #include "ResultCode.h"
@@ -37,6 +40,7 @@
 #include "TMainStatusBar.h"
 #include "TSimRig.h"
 #include "TUpdateSource.h"
+#include "TdmImages.h"
 #include "TfrContentFrame.h"
 #include "TfrDiagnostics.h"
 #include "TfrK8Commands.h"
@@ -476,6 +480,86 @@ TEST_F(DeviceWorkHoldsTheWindowTest, ActivateWhileClearDeviceWaitsIsRefusedAndTh
     EXPECT_FALSE(W().CommandRunning());
 }
 
+// Every button the Programs screen offers (found through its widget tree),
+// pressed while one of the screen's own commands waits on a silent logger:
+// each press is refused with the busy text, nothing new reaches the logger
+// (only the waiting command's retries), and the command ends once the
+// logger answers again.
+TEST_F(DeviceWorkHoldsTheWindowTest, TheProgramsScreensButtonsWaitForItsOwnCommand)
+{
+    const struct {
+        const char* Name;
+        int Model;
+        int Tag;
+        int Yes; // questions the command asks first, answered Yes
+    } commands[] = {
+        {"K8 Clear Device", 17, kClearDevice, 1},
+        {"K4 FX Clear Device", 12, kClearDevice, 1},
+        {"K4 FX Start", 12, 225, 0},
+        {"K4 FX Stop", 12, 226, 0},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.Name);
+        TSimRig rig(FClock, c.Model, 1);
+        // Firmware pending, so Activate is offered: the K8's block (at 0x5000)
+        // holds its version as 32 bits at offset 4, the K4 FX's (at 0x0FD0)
+        // the bytes downloaded at 0 and the version as 16 bits at 4.
+        if (c.Model == 17) {
+            QByteArray block(28, '\0');
+            qToLittleEndian<quint32>(10605u, block.data() + 4);
+            rig.Device.LoadMemory(0x5000, block);
+        } else {
+            QByteArray block(48, '\0');
+            qToLittleEndian<quint32>(40000u, block.data());
+            qToLittleEndian<quint16>(200u, block.data() + 4);
+            rig.Device.LoadMemory(0x0FD0, block);
+            rig.Device.ProgramsRunning = c.Tag != 225; // Start is offered for a bank that is idle
+        }
+        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+        ASSERT_TRUE(W().ExecuteAction(kLoggerProgram));
+        auto* screen = qobject_cast<TfrProgramDevice*>(W().ContentFrame);
+        ASSERT_NE(screen, nullptr);
+        W().ActionUpdate(*W().Action(c.Tag));
+        ASSERT_TRUE(W().Action(c.Tag)->isEnabled()) << "the screen offers the command";
+        for (int i = 0; i < c.Yes; ++i)
+            Prompts().QueueResult(TModalResult::Yes);
+        QStringList pressed;
+        QStringList notRefused;
+        int newRequests = -1;
+        QTimer::singleShot(0, &W(), [&] {
+            const auto fresh = [&] { return rig.Logger.Counters.Requests - rig.Logger.Counters.Retries; };
+            const int before = fresh();
+            for (QAbstractButton* b : screen->findChildren<QAbstractButton*>()) {
+                if (!b->isEnabled() || !b->isVisibleTo(screen))
+                    continue;
+                pressed << b->objectName();
+                W().Status()->SetMessage(QString());
+                QTest::mouseClick(b, Qt::LeftButton);
+                if (W().Status()->Message() != Tr(Mainstrings::CommandStillRunning))
+                    notRefused << b->objectName();
+            }
+            // A press taken would have sent its first request by now.
+            newRequests = fresh() - before;
+            rig.Logger.Faults.Silent = false; // the logger answers the command's next try
+        });
+        rig.Logger.Faults.Silent = true;
+        EXPECT_TRUE(Trigger(c.Tag));
+        rig.Logger.Faults = TSimFaults{};
+        ASSERT_FALSE(pressed.isEmpty()) << "the presses came while the command waited";
+        EXPECT_TRUE(pressed.contains(c.Model == 17 ? QStringLiteral("btnK8ActivatePendingSW")
+                                                   : QStringLiteral("btnActivatePendingSW")))
+            << pressed.join(u' ').toStdString();
+        EXPECT_TRUE(notRefused.isEmpty()) << notRefused.join(u' ').toStdString();
+        EXPECT_EQ(newRequests, 0) << "nothing but the waiting command's retries reached the logger";
+        EXPECT_EQ(rig.Device.Activations, 0);
+        EXPECT_FALSE(Shown().contains(Tr(Loggercommunicationstrings::NoResponse))) << Shown().toStdString();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(W().CommandRunning());
+        EXPECT_TRUE(W().LoggerComms && W().LoggerComms->Connected());
+        FWindow.reset();
+    }
+}
+
 // OK on the Auto Upgrade page pressed while the newer package downloads:
 // refused, so the logger is not programmed from the catalogue being replaced.
 TEST_F(DeviceWorkHoldsTheWindowTest, OkOnTheAutoPageWhileThePackageDownloadsIsRefused)
@@ -537,11 +621,19 @@ TEST_F(DeviceWorkHoldsTheWindowTest, AFailedManualUpgradeSaysOnlyItsFailureAndSh
     const QString firmware = FBase + QStringLiteral("fw.bin");
     ASSERT_NO_FATAL_FAILURE(WriteFile(firmware, QByteArray(500, 'F')));
     TSimRig rig(FClock, 13, 1);
+    const TdmImages images(nullptr); // the device pictures, as the program makes them after the window
     ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
     ASSERT_TRUE(W().ExecuteAction(kLoggerProgram));
     auto* screen = qobject_cast<TfrProgramDevice*>(W().ContentFrame);
     ASSERT_NE(screen, nullptr);
     ASSERT_FALSE(screen->lblFirmware->text().isEmpty()) << "the screen shows the device";
+    ASSERT_EQ(dmImages(), &images);
+    const int picture = DeviceImageIndex(13, TImageUser::ProgrammingView);
+    ASSERT_GE(picture, 0);
+    const QImage lit = dmImages()->Bitmap(picture, true).toImage();
+    const QImage unlit = dmImages()->Bitmap(picture, false).toImage();
+    ASSERT_NE(lit, unlit);
+    ASSERT_EQ(screen->imgDevice->pixmap().toImage(), lit) << "the lamp is lit while connected";
     ASSERT_TRUE(W().ExecuteAction(kManualUpgrade));
     screen->cbxIncludeSoftware->setChecked(false);
     screen->cbxIncludeFirmware->setChecked(true);
@@ -561,9 +653,11 @@ TEST_F(DeviceWorkHoldsTheWindowTest, AFailedManualUpgradeSaysOnlyItsFailureAndSh
     EXPECT_FALSE(W().LoggerComms);
     EXPECT_FALSE(screen->LoggerComms);
     EXPECT_TRUE(screen->lblFirmware->text().isEmpty()) << "the device's figures went with the link";
+    EXPECT_EQ(screen->imgDevice->pixmap().toImage(), unlit) << "the lamp went out with the link";
     EXPECT_FALSE(screen->btnActivatePendingSW->isEnabled());
     EXPECT_TRUE(W().Action(kConnect)->isEnabled());
     EXPECT_FALSE(W().CommandRunning());
+    FWindow.reset(); // before the pictures go
 }
 
 } // namespace device_work_holds_the_window_test

@@ -1,3 +1,4 @@
+// ctest-label: regional
 // Nothing pressed while the device or the update server is waited on crashes
 // the program or starts a second command, found without a list of cases:
 // for every model the program has an editor for, every view of the content

@@ -12,6 +12,8 @@
 #include "TestSupport.h"
 #include "GTCalibrationFile.h"
 #include "TfrCalibration.h"
+#include "TfrCalibrationDBK8.h"
+#include "K8CalibrationFetch.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -996,6 +998,96 @@ TEST(TfrCalibration, SendCalibrationOnABrellowGTWritesItsModuleFile)
         EXPECT_EQ(row.Value()->LoggerType, type);
     }
 }
+} // namespace
+
+namespace {
+QByteArray Padded(const char* text, int width)
+{
+    QByteArray b(text);
+    b.append(QByteArray(width - b.size(), '\0'));
+    return b;
+}
+
+// The number a Brellow GT's module holds, as the module has it.
+QByteArray ModuleNumber(const TDeviceRig& rig, int type)
+{
+    return UnscrambleGTCalibration(type == 16 ? rig.Modem.Scripts.value(kGTCalibrationScript)
+                                              : rig.Modem.Files.value(kGTCalibrationFile));
+}
+
+// Make Next on a Brellow GT whose send failed: the number goes back only
+// when the module answers with another number. A module that took the write
+// and lost its OK, or fell silent, on a fast line or a slow one, may hold
+// the number, so it stays reserved and the next press takes the one after.
+TEST(TfrCalibration, AFailedMakeNextOnABrellowGTGivesBackOnlyANumberItsModuleDoesNotHold)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        bool SlowLine; // 9600 bit/s: the module is woken first and answers in pieces
+        void (*Fault)(TSimModem&);
+        bool Holds; // the module holds the new number afterwards
+        bool GivenBack;
+    };
+    const TCase cases[] = {
+        {"the store's OK lost", 16, false, [](TSimModem& m) { m.LoseStoreOk = true; }, true, false},
+        {"the store's OK lost on a slow line", 16, true, [](TSimModem& m) { m.LoseStoreOk = true; }, true, false},
+        {"silent after the store", 16, false, [](TSimModem& m) { m.SilentAfterStore = true; }, true, false},
+        {"silent after the store, slow line", 19, true, [](TSimModem& m) { m.SilentAfterStore = true; }, true, false},
+        {"silent after the store, GT 4G", 19, false, [](TSimModem& m) { m.SilentAfterStore = true; }, true, false},
+        {"silent throughout", 16, false, [](TSimModem& m) { m.Mode = TSimModem::TMode::Silent; }, false, false},
+        {"the store refused, the module tells its old number", 19, false, [](TSimModem& m) { m.RefuseStores = true; },
+         false, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFrameRig f(c.Type, TSimTransport::Serial);
+        ASSERT_TRUE(f.Problem.isEmpty()) << f.Problem.toStdString();
+        (c.Type == 16 ? f.Rig.Modem.Scripts : f.Rig.Modem.Files)
+            .insert(c.Type == 16 ? kGTCalibrationScript : kGTCalibrationFile, ScrambleGTCalibration("BGT-0007"));
+        if (c.SlowLine) {
+            f.Rig.Profile.Connection.BaudRate = 9600;
+            f.Rig.Modem.SetSlowLine(f.Rig.Clock, 6, 40);
+        }
+        ASSERT_TRUE(f.Rig.ConnectAs(c.Type));
+        {
+            TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+            ASSERT_TRUE(db.SaveLoggerDetails(QStringLiteral("BGT-0042"), c.Type, QByteArray(256, '\0'),
+                                             f.Rig.Clock.NowUtc())
+                            .Ok());
+        }
+        f.Frame.Initialise();
+        auto* serial = f.Find<QLineEdit>("edtSerialNo");
+        serial->clear();
+        c.Fault(f.Rig.Modem);
+        f.Find<QPushButton>("btnIncSerialNumber")->click();
+        EXPECT_TRUE(f.Rig.Prompter.Messages().contains(QStringLiteral("Calibration Table update failed")))
+            << f.Rig.Prompter.Messages().join(u'|').toStdString();
+        EXPECT_EQ(ModuleNumber(f.Rig, c.Type), QByteArray(c.Holds ? "BGT-0043" : "BGT-0007"));
+        {
+            TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+            const auto reserved = db.FindLoggerDetails(QStringLiteral("BGT-0043"));
+            ASSERT_TRUE(reserved.Ok());
+            EXPECT_EQ(!reserved.Value().has_value(), c.GivenBack);
+            if (reserved.Value())
+                EXPECT_TRUE(reserved.Value()->CalibrationBlock.isEmpty()) << "a reservation without a device";
+        }
+
+        // The module answers again: the next press takes the next free number.
+        f.Rig.Modem.LoseStoreOk = f.Rig.Modem.SilentAfterStore = f.Rig.Modem.RefuseStores = false;
+        f.Rig.Modem.Mode = TSimModem::TMode::Normal;
+        if (!f.Rig.Comms.Connected())
+            ASSERT_TRUE(f.Rig.ConnectAs(c.Type));
+        f.Rig.Prompter.Clear();
+        serial->clear();
+        f.Find<QPushButton>("btnIncSerialNumber")->click();
+        EXPECT_TRUE(f.Rig.Prompter.Messages().contains(QStringLiteral("Calibration Table update successful")))
+            << f.Rig.Prompter.Messages().join(u'|').toStdString();
+        EXPECT_EQ(ModuleNumber(f.Rig, c.Type), QByteArray(c.GivenBack ? "BGT-0043" : "BGT-0044"));
+        EXPECT_EQ(serial->text(), QString::fromLatin1(c.GivenBack ? "BGT-0043" : "BGT-0044"));
+    }
+}
+
 } // namespace
 
 } // namespace tfr_calibration_test

@@ -1088,6 +1088,88 @@ TEST(TfrCalibration, AFailedMakeNextOnABrellowGTGivesBackOnlyANumberItsModuleDoe
     }
 }
 
+// Make Next beside other stations' reservations and numbers typed by hand
+// on another model: the board gets the first number after its model's
+// highest that no model holds, and the PCB revision and date of the newest
+// device of its model whose block is stored.
+TEST_P(TfrCalibrationDb, MakeNextTakesTheFreeNumberAndTheNewestStoredDevicesBoard)
+{
+    struct TRow {
+        const char* Serial;
+        int Type;
+        const char* PCBRev; // nullptr: a reservation, no block
+        quint16 PackedDate;
+    };
+    struct TCase {
+        const char* Name;
+        std::vector<TRow> Rows;
+        const char* Serial;
+        const char* PCBRev; // on the board and on screen
+        const char* PackedDate; // bytes 20-21 of the board's block
+    };
+    const TCase cases[] = {
+        {"the number before is another station's reservation",
+         {{"K9F-0041", 12, "2.4", 25031}, {"K9F-0042", 12, nullptr, 0}},
+         "K9F-0043", "2.4", "\xC7\x61"},
+        {"reservations and a gap above the newest device",
+         {{"K9F-0039", 12, "2.3", 1011}, {"K9F-0040", 12, "2.4", 25031}, {"K9F-0041", 12, nullptr, 0},
+          {"K9F-0044", 12, nullptr, 0}},
+         "K9F-0045", "2.4", "\xC7\x61"},
+        {"past 9999 the newest device is the longer number",
+         {{"K9F-9999", 12, "1.0", 1011}, {"K9F-10000", 12, "2.4", 25031}, {"K9F-10001", 12, nullptr, 0}},
+         "K9F-10002", "2.4", "\xC7\x61"},
+        {"numbers typed by hand on a Brellow FX are passed over",
+         {{"K9F-0042", 12, "2.4", 25031}, {"K9F-0043", 14, "7.7", 9999}, {"K9F-0044", 14, "7.7", 9999},
+          {"BFX-0050", 14, "7.7", 9999}},
+         "K9F-0045", "2.4", "\xC7\x61"},
+        {"no device of the model stored yet: the screen's revision and date stay",
+         {{"K9F-0042", 12, nullptr, 0}, {"K9F-0043", 14, "7.7", 9999}},
+         "K9F-0044", "5.5", "\xD4\x36"}, // 14 March 2026 packs to 14036
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        VANTELO_FRAME_ON_ENGINE(f, 12);
+        ASSERT_TRUE(f.Rig.ConnectAs(12));
+        {
+            TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+            for (const TRow& r : c.Rows) {
+                TCalibrationBlock b;
+                b.SetText(CalField::SerialNo, QString::fromLatin1(r.Serial));
+                b.SetText(CalField::PCBRev, QString::fromLatin1(r.PCBRev ? r.PCBRev : ""));
+                b.SetNumber(CalField::ManufactureDate, r.PackedDate);
+                ASSERT_TRUE(db.SaveLoggerDetails(QString::fromLatin1(r.Serial), r.Type,
+                                                 r.PCBRev ? b.Bytes() : QByteArray(), f.Rig.Clock.NowUtc())
+                                .Ok());
+            }
+        }
+        f.Frame.Initialise();
+        f.Find<QLineEdit>("edtSerialNo")->clear();
+        auto* rev = f.Find<QLineEdit>("edtPCBRev");
+        rev->clear();
+        QTest::keyClicks(rev, QStringLiteral("5.5"));
+        f.Find<QDateEdit>("dtpPCBManufacture")->setDate(QDate(2026, 3, 14));
+        f.Find<QPushButton>("btnIncSerialNumber")->click();
+
+        const QStringList shown = f.Rig.Prompter.Messages();
+        EXPECT_TRUE(shown.contains(QStringLiteral("Calibration Table update successful"))) << shown.join(u'|').toStdString();
+        const QByteArray board = f.Rig.Sim.Device.Memory(1024, 256);
+        EXPECT_EQ(board.mid(22, 16), Padded(c.Serial, 16));
+        EXPECT_EQ(board.mid(16, 4), Padded(c.PCBRev, 4));
+        EXPECT_EQ(board.mid(20, 2), QByteArray(c.PackedDate, 2));
+        EXPECT_EQ(rev->text(), QString::fromLatin1(c.PCBRev));
+        TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+        const auto row = db.FindLoggerDetails(QString::fromLatin1(c.Serial));
+        ASSERT_TRUE(row.Ok() && row.Value());
+        EXPECT_EQ(row.Value()->LoggerType, 12);
+        EXPECT_EQ(row.Value()->CalibrationBlock, board);
+        for (const TRow& r : c.Rows) {
+            const auto kept = db.FindLoggerDetails(QString::fromLatin1(r.Serial));
+            ASSERT_TRUE(kept.Ok() && kept.Value()) << r.Serial;
+            EXPECT_EQ(kept.Value()->LoggerType, r.Type) << r.Serial;
+        }
+    }
+}
+
 } // namespace
 
 } // namespace tfr_calibration_test

@@ -1170,6 +1170,72 @@ TEST_P(TfrCalibrationDb, MakeNextTakesTheFreeNumberAndTheNewestStoredDevicesBoar
     }
 }
 
+// Restore K8 DB fetches the latest stored set into the open profile. The
+// set holds no supply and load current pairs (no bench step measures them):
+// those stay as the logger has them, so the calibration frame's next Send
+// gives the logger the stored pairs and keeps its own current pairs.
+TEST_P(TfrCalibrationDb, RestoreK8DBKeepsThePairsTheStoredSetDoesNotHold)
+{
+    VANTELO_FRAME_ON_ENGINE(f, 17);
+    // Pair n (slope word at 8 + 4(n - 1)) of the stored send holds 16384 + n
+    // and offset 3n.
+    QByteArray storedTable(100, '\0');
+    for (int n = 1; n <= 21; ++n) {
+        qToLittleEndian<quint16>(16384 + n, reinterpret_cast<uchar*>(storedTable.data()) + 8 + 4 * (n - 1));
+        qToLittleEndian<quint16>(3 * n, reinterpret_cast<uchar*>(storedTable.data()) + 10 + 4 * (n - 1));
+    }
+    TCalibrationBlock stored;
+    stored.SetText(CalField::Model, QStringLiteral("TamrixK8"));
+    stored.SetText(CalField::SerialNo, QStringLiteral("K8-0301"));
+    {
+        TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+        ASSERT_TRUE(SaveCalibrationRecord(db, QStringLiteral("K8-0301"), 17, stored, storedTable,
+                                          {QStringLiteral("TamrixK8"), QStringLiteral("1.6.5"),
+                                           QStringLiteral("2 x 8MB"), QStringLiteral("3.1"), QDate(2019, 3, 25)},
+                                          f.Rig.Clock.NowUtc())
+                        .Ok());
+    }
+    // The logger's own table, read when it connects: supply current pair
+    // 0x1111/0x2222, load current pair 0x3333/0x4444.
+    QByteArray logger(100, '\x55');
+    logger.replace(20, 8, QByteArray("\x11\x11\x22\x22\x33\x33\x44\x44", 8));
+    f.Rig.Sim.Device.LoadMemory(1024, logger);
+    f.Rig.Sim.Device.LoadRegisterImage(1025, logger); // the table as registers 1025-1074
+    ASSERT_TRUE(f.Rig.ConnectAs(17));
+    ASSERT_EQ(f.Rig.Comms.ReadDeviceInfo(), TResultCode::Done);
+    ASSERT_TRUE(f.Rig.Profile.K8CalibrationTable);
+    ASSERT_EQ(f.Rig.Profile.K8CalibrationTable->mid(20, 8), logger.mid(20, 8));
+
+    TfrCalibrationDBK8 view(nullptr);
+    view.LoggerProfile = &f.Rig.Profile;
+    view.LoggerComms = &f.Rig.Comms;
+    view.WindowPrompter = &f.Rig.Prompter;
+    view.WindowClock = &f.Rig.Clock;
+    view.Initialise();
+    auto* serial = view.findChild<QLineEdit*>(QStringLiteral("edtSerialNo"));
+    serial->clear();
+    QTest::keyClicks(serial, QStringLiteral("K8-0301"));
+    view.findChild<QPushButton*>(QStringLiteral("btnGetCalibration"))->click();
+    const auto label = [&](const char* name) { return view.findChild<QLabel*>(QString::fromLatin1(name))->text(); };
+    EXPECT_EQ(label("lblK8CalibSupplyCurrm"), K8SlopeText(0x1111));
+    EXPECT_EQ(label("lblK8CalibSupplyCurrc"), QStringLiteral("8738"));
+    EXPECT_EQ(label("lblK8CalibLoadCurrc"), QStringLiteral("17476"));
+    EXPECT_EQ(label("lblK8CalibVInc"), QStringLiteral("3"));
+
+    f.Frame.Initialise();
+    f.Rig.Prompter.Clear();
+    QAction send;
+    send.setData(402);
+    f.Frame.ActionExecute(send);
+    EXPECT_TRUE(f.Rig.Prompter.Messages().contains(QStringLiteral("Calibration Table update successful")))
+        << f.Rig.Prompter.Messages().join(u'|').toStdString();
+    const QByteArray device = f.Rig.Sim.Device.Memory(1024, 100);
+    EXPECT_EQ(device.left(8), QByteArray("K8-0301\0", 8));
+    EXPECT_EQ(device.mid(8, 12), storedTable.mid(8, 12)) << "V In, V Ext Bat, V Int Bat";
+    EXPECT_EQ(device.mid(20, 8), logger.mid(20, 8)) << "the supply and load current pairs as the logger had them";
+    EXPECT_EQ(device.mid(28, 64), storedTable.mid(28, 64)) << "inputs and outputs";
+}
+
 } // namespace
 
 } // namespace tfr_calibration_test

@@ -1236,6 +1236,77 @@ TEST_P(TfrCalibrationDb, RestoreK8DBKeepsThePairsTheStoredSetDoesNotHold)
     EXPECT_EQ(device.mid(28, 64), storedTable.mid(28, 64)) << "inputs and outputs";
 }
 
+// The bench calibration run from the frame. A perfect logger (gain 1 and
+// offset 0 on every input, whole-number counts, so fits land a few tenths
+// either side of 0) completes every step; so does one at the limits the
+// table takes: a 100 mV offset of +0.45 counts (stored as 0) and a slope
+// just under 4. An offset of +0.55, whose sign the word would lose, ends the
+// run at its step with the table as it was.
+TEST(TfrCalibration, BenchRunTakesEveryFitTheTableCarries)
+{
+    constexpr double kCounts100mV = 405662.3915; // per volt: the bench's 100 mV range
+    struct TCase {
+        const char* Name;
+        bool AllSteps; // else the voltage ranges only
+        std::array<TSimBench::TResponse, 5> Inputs; // AIN1, AIN2, VIn, VExtBat, VIntBat
+        double MeterOffsetCounts; // at 100 mV
+        bool Completes;
+    };
+    const TCase cases[] = {
+        {"an ideal logger", true, {{{1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}}}, 0, true},
+        {"+0.45 counts at 100 mV and a slope just under 4", false, {{{1, 0}, {0.2502, 0}, {1, 0}, {1, 0}, {1, 0}}},
+         0.45, true},
+        {"+0.55 counts at 100 mV", false, {{{1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}}}, 0.55, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TBenchFrameRig b;
+        ASSERT_TRUE(b.Connected);
+        b.Bench.Inputs = c.Inputs;
+        b.Bench.Output = {1, 0};
+        b.Bench.MeterOffset = c.MeterOffsetCounts / kCounts100mV;
+        ASSERT_EQ(b.F.Rig.Comms.ReadDeviceInfo(), TResultCode::Done);
+        const QByteArray before = b.F.Rig.Sim.Device.Memory(1024, 100);
+        b.F.Frame.Initialise();
+        b.F.Find<QLineEdit>("edtSerialNo")->setText(QStringLiteral("K8-0050"));
+        for (const char* step : {"chkDoDedIn", "chkDoAin2", "chkDoAOut"})
+            b.F.Find<QCheckBox>(step)->setChecked(c.AllSteps);
+        b.RunFromTheFrame();
+
+        const QString failed = QStringLiteral("Failure to calculate calibration points.\n\nThe calibration process "
+                                              "will now end.");
+        EXPECT_EQ(b.Operator.Messages.contains(failed), !c.Completes) << b.Operator.Messages.join(u'|').toStdString();
+        EXPECT_EQ(b.Operator.Messages.last() == QStringLiteral("Calibration of TamrixK8 Complete"), c.Completes)
+            << b.Operator.Messages.join(u'|').toStdString();
+        const QByteArray device = b.F.Rig.Sim.Device.Memory(1024, 100);
+        if (!c.Completes) {
+            EXPECT_EQ(device.mid(8, 84), before.mid(8, 84)) << "no fit sent";
+            continue;
+        }
+        // Slope word 16384 / gain; offset word 0 for an offset up to +0.5,
+        // the rounded magnitude of a negative one (at most a count here).
+        struct TPair {
+            const char* Name;
+            int Offset;
+            int Input;
+            bool AllStepsOnly;
+        };
+        const TPair pairs[] = {
+            {"AIN1 100 mV", 28, 0, false}, {"AIN2 100 mV", 32, 1, false}, {"AIN1 5 V", 52, 0, false},
+            {"AIN2 30 V", 64, 1, false},   {"VIn", 8, 2, true},           {"VExtBat", 12, 3, true},
+            {"VIntBat", 16, 4, true},      {"AIN1 4-20 mA", 68, 0, true}, {"AIN2 4-20 mA", 72, 1, true},
+        };
+        for (const TPair& p : pairs) {
+            if (p.AllStepsOnly && !c.AllSteps)
+                continue;
+            SCOPED_TRACE(p.Name);
+            const double slope = 16384 / c.Inputs[size_t(p.Input)].Gain;
+            EXPECT_NEAR(qFromLittleEndian<quint16>(device.constData() + p.Offset), slope, slope * 0.0005 + 1);
+            EXPECT_LE(qFromLittleEndian<quint16>(device.constData() + p.Offset + 2), 1);
+        }
+        EXPECT_EQ(qFromLittleEndian<quint16>(device.constData() + 30), 0) << "AIN1 100 mV: a positive offset is 0";
+    }
+}
 } // namespace
 
 } // namespace tfr_calibration_test

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "ProfileNames.h"
 #include "Windows1252.h"
 
 QStringList SplitRecentProfiles(const QString& stored)
@@ -22,7 +23,7 @@ QStringList CleanRecentProfiles(const QStringList& entries)
 {
     QStringList kept;
     for (const QString& entry : entries)
-        if (!entry.isEmpty() && !entry.startsWith(QLatin1String("temp")))
+        if (!entry.isEmpty() && !IsWorkingProfileName(entry))
             kept << entry;
     return kept;
 }

@@ -21,6 +21,7 @@
 #include "texts/Loggercommunicationstrings.h"
 #include "texts/Mainstrings.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -462,7 +463,7 @@ void TLoggerCommunication::WriteConnectionLog(const QString& text)
     // is a plain name that stays inside the base folder.
     if (!FProfile || !IsValidProfileName(FProfile->SerialNo))
         return;
-    QFile file(BaseFolder + FProfile->SerialNo + QStringLiteral(".log"));
+    QFile file(QDir(BaseFolder).filePath(FProfile->SerialNo + QStringLiteral(".log")));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
     const QDateTime now = FClock.NowUtc().toLocalTime();

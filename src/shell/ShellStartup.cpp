@@ -64,8 +64,8 @@ bool IsPlainFileName(const QString& name)
 QString ConnectionLogPath(const QString& baseFolder, const QString& logsFolder, const QString& serialNo)
 {
     if (!baseFolder.isEmpty() && IsPlainFileName(serialNo))
-        return baseFolder + serialNo + QLatin1String(".log");
-    return logsFolder + QLatin1String(kCommandLineLogName);
+        return QDir(baseFolder).filePath(serialNo + QLatin1String(".log"));
+    return QDir(logsFolder).filePath(QLatin1String(kCommandLineLogName));
 }
 
 bool AppendLogLine(const QString& path, const QString& line)

@@ -71,6 +71,9 @@ TEST(ShellStartup, CommandLineLogLineAndPath)
         SCOPED_TRACE(c.Serial);
         EXPECT_EQ(ConnectionLogPath(QStringLiteral("/data/"), QStringLiteral("/data/Logs/"), QString::fromUtf8(c.Serial)),
                   QString::fromUtf8(c.Expected));
+        // Folders given without their closing separator are joined the same.
+        EXPECT_EQ(ConnectionLogPath(QStringLiteral("/data"), QStringLiteral("/data/Logs"), QString::fromUtf8(c.Serial)),
+                  QString::fromUtf8(c.Expected));
     }
 }
 

@@ -260,7 +260,7 @@ TResultCode TLoggerCommunication::ReadGTSerialNumber()
     const QString answer = SendATCommand(*FLink, command, true);
     if (answer == QLatin1String("ERROR"))
         return TResultCode::NoReply;
-    FProfile->SerialNo = FromWindows1252(UnscrambleGTCalibration(answer.toLatin1()));
+    FProfile->SerialNo = SerialNumberText(FromWindows1252(UnscrambleGTCalibration(answer.toLatin1())));
     return TResultCode::Done;
 }
 
@@ -276,7 +276,7 @@ TResultCode TLoggerCommunication::ReadSerialNumber()
     if (r != TResultCode::Done)
         return Fail(r);
     const QByteArray field(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-    FProfile->SerialNo = FieldText(field, 0, field.size());
+    FProfile->SerialNo = SerialNumberText(FieldText(field, 0, field.size()));
     return TResultCode::Done;
 }
 

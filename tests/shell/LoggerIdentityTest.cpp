@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QPushButton>
+#include <QTimer>
 
 #include <memory>
 
@@ -65,6 +70,7 @@ protected:
     {
         TMainServices services = Services();
         services.Frames.Register(1, [](QWidget* owner) { return new TOverviewFrame(owner); });
+        services.Frames.Register(12, [](QWidget* owner) { return new TOverviewFrame(owner); });
         services.EditConnection = [typedName, port](TLoggerProfile& profile, bool) -> std::optional<bool> {
             profile.Name = typedName;
             profile.Connection = Tcp(port);
@@ -207,10 +213,12 @@ TEST_F(LoggerIdentityTest, ASecondNameForAKnownLoggerLeavesOneProfile)
         const char* Typed;      // the name given in the connection dialog
         const char* NameAfter;  // of the logger's one profile, in the list and its file
         bool StoredConnection;  // the profile keeps the connection its own runs use
+        bool AfterOffline;      // an offline configuration was made first
     };
     const TCase cases[] = {
-        {"a new name", "Weir Two", "Weir Two", false},
-        {"no name", "", "K9FX Weir", true},
+        {"a new name", "Weir Two", "Weir Two", false, false},
+        {"no name", "", "K9FX Weir", true, false},
+        {"a new name after an offline configuration", "Site B", "Site B", false, true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -223,6 +231,19 @@ TEST_F(LoggerIdentityTest, ASecondNameForAKnownLoggerLeavesOneProfile)
         const int storedPort = 4711;
         ASSERT_NO_FATAL_FAILURE(StoreKnownLogger(storedPort));
         TfrmMain& window = Window(QString::fromUtf8(c.Typed), link.Port);
+        if (c.AfterOffline) {
+            // The wizard: a blank Tamrix K4 (its editor is content 12), Finish twice.
+            QTimer::singleShot(0, [] {
+                auto* wizard = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                ASSERT_NE(wizard, nullptr);
+                wizard->findChild<QComboBox*>(QStringLiteral("cbxLoggerType"))->setCurrentIndex(4);
+                auto* finish = wizard->findChild<QPushButton*>(QStringLiteral("btnFinish"));
+                finish->click();
+                finish->click();
+            });
+            ASSERT_TRUE(window.ExecuteAction(219));
+            ASSERT_EQ(window.LoggerProfile->Type, 8);
+        }
 
         ASSERT_TRUE(window.ExecuteAction(113));
         ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected()) << qPrintable(Messages());

@@ -2,9 +2,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 #include <csignal>
@@ -14,14 +16,20 @@
 #include <map>
 #include <vector>
 
+#include "Globals.h"
 #include "Registry.h"
 #include "SamplesFetch.h"
+#include "ShellWindowTest.h"
 #include "StoredRange.h"
 #include "TIniFile.h"
 #include "TLoggerProfile.h"
 #include "TProfileCatalogue.h"
+#include "TSimRig.h"
 #include "TestHome.h"
 #include "TestSupport.h"
+#include "TfrContentFrame.h"
+#include "TfrmMain.h"
+#include "../config/models/K9FXTestImage.h"
 
 #include <sys/resource.h>
 
@@ -563,6 +571,120 @@ TEST_F(EverySampleOnceTest, DISABLED_OverStoreFaultsAndClockChangesEverySampleIs
     std::printf("[ property ] %d unattended runs, %d samples served, each found once in the data views and the "
                 "exports\n",
                 FRuns, FServed);
+}
+
+namespace {
+
+// A user who keeps an editor's change: asked whether to leave the editor
+// and lose it, the answer is Cancel while KeepChanges is set; every other
+// dialog as the scripted prompter answers it.
+class TKeepChangesPrompter final : public TPrompter {
+public:
+    explicit TKeepChangesPrompter(TScriptedPrompter& inner) : FInner(inner) {}
+    bool KeepChanges = true;
+    int ShowMessageBox(const QString& text, TDialogType type, int buttons, int helpContext) override
+    {
+        const int answer = FInner.ShowMessageBox(text, type, buttons, helpContext);
+        return KeepChanges && text.contains(QStringLiteral("delete any changes")) ? int(TModalResult::Cancel) : answer;
+    }
+    std::optional<QString> InputBox(const QString& caption, const QString& prompt, const QString& value,
+                                    bool password) override
+    {
+        return FInner.InputBox(caption, prompt, value, password);
+    }
+    QString OpenFileName(const QString& caption, const QString& folder, const QString& filter) override
+    {
+        return FInner.OpenFileName(caption, folder, filter);
+    }
+    QString SaveFileName(const QString& caption, const QString& folder, const QString& filter) override
+    {
+        return FInner.SaveFileName(caption, folder, filter);
+    }
+    QString ExistingDirectory(const QString& caption, const QString& folder) override
+    {
+        return FInner.ExistingDirectory(caption, folder);
+    }
+
+private:
+    TScriptedPrompter& FInner;
+};
+
+// The same promise with an editor open, through the window itself (an
+// unattended run shows no editor): the automatic unload and its export
+// while the K9 FX editor holds a change.
+class EditorOpenWhileUnloadingTest : public ShellWindowTest {
+protected:
+    QLineEdit* SiteName() const
+    {
+        return FWindow && FWindow->ContentFrame
+                   ? FWindow->ContentFrame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"))
+                   : nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(EditorOpenWhileUnloadingTest, DISABLED_TheAutomaticExportLosesNoSampleAndTheEditKeepsItsChange)
+{
+    constexpr int kK9FXEditor = 16;
+    constexpr quint32 kJan1 = 820540800; // 2026-01-01 00:00 in device seconds since 2000-01-01
+    TSimRig rig(FClock, 13, 1);
+    const QByteArray image = K9FXTest::FixtureImage();
+    rig.Device.LoadRegisterImage(3000, image.left(7400));
+    rig.Device.LoadMemory(0x7000, image.mid(K9FXTest::kLookupTable1, 2000));
+    rig.Device.LoadMemory(0x77D0, image.mid(K9FXTest::kLookupTable2, 2000));
+    const auto logUntil = [&rig](int count) {
+        for (int i = int(rig.Device.Records.size()); i < count; ++i) {
+            TLoggedRecord record;
+            record.DataId = 1;
+            record.Seconds = kJan1 + static_cast<quint32>(i) * 600;
+            record.Value = static_cast<float>(ValueOf(i));
+            rig.Device.Records.push_back(record);
+        }
+    };
+    logUntil(20);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    StoreProfile(Tcp(link.Port));
+    const QString exports = FDir.filePath(QStringLiteral("Exports"));
+    QDir().mkpath(exports);
+    WriteRegString(QStringLiteral("ExportFolder"), exports + QLatin1Char('/'));
+    WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+    WriteRegInt(QStringLiteral("ExportFileName"), 0);
+    Globals().AutoExport = true;
+    TKeepChangesPrompter user(FPrompter);
+    FWindow = std::make_unique<TfrmMain>(Services(user));
+    ASSERT_TRUE(FWindow->ExecuteAction(102));
+    ASSERT_TRUE(FWindow->ExecuteAction(111)) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    ASSERT_TRUE(FWindow->ShowContent(kK9FXEditor));
+    QLineEdit* site = SiteName();
+    ASSERT_NE(site, nullptr);
+    site->selectAll();
+    QTest::keyClick(site, Qt::Key_Delete);
+    QTest::keyClicks(site, QStringLiteral("Changed"));
+
+    // Asked whether to leave the editor, the user keeps the change.
+    FPrompter.Clear();
+    ASSERT_TRUE(FWindow->ExecuteAction(131));
+    const QString messages = FPrompter.Messages().join(QLatin1Char('\n'));
+    EXPECT_TRUE(messages.contains(QStringLiteral("Unload successful (20 samples unloaded)"))) << qPrintable(messages);
+    ASSERT_NE(SiteName(), nullptr) << "the editor is still on show";
+    EXPECT_EQ(SiteName()->text(), QStringLiteral("Changed")) << "the change is kept";
+    EXPECT_EQ(InDataViews(FBase), Values(0, 20));
+    // The export ran beside the editor, or said that it did not and left
+    // the samples for the next one.
+    if (InExports(exports).empty())
+        EXPECT_TRUE(messages.contains(QStringLiteral("xport"))) << qPrintable(messages);
+    else
+        EXPECT_EQ(InExports(exports), Values(0, 20));
+
+    // The next automatic unload, the editor closed, exports what is due.
+    FPrompter.Clear();
+    user.KeepChanges = false;
+    ASSERT_TRUE(FWindow->ShowContent(0));
+    logUntil(30);
+    ASSERT_TRUE(FWindow->ExecuteAction(131));
+    EXPECT_EQ(InDataViews(FBase), Values(0, 30));
+    EXPECT_EQ(InExports(exports), Values(0, 30));
 }
 
 } // namespace every_sample_once_test

@@ -528,15 +528,12 @@ bool TfrmMain::IdentifyLogger()
             EndCommandLineRun(1);
         return false;
     };
-    if (const TResultCode r = LoggerComms->ReadSerialNumber(); r != TResultCode::Done) {
-        LoggerComms->Disconnect();
-        if (r != TResultCode::Cancelled)
-            ReportMessage(Tr(Loggercommunicationstrings::ReadingDeviceError) + QStringLiteral(": ") + ResultText(r),
-                          TDialogType::Error);
-        if (Globals().CommandLineMode)
-            EndCommandLineRun(1);
-        return false;
-    }
+    // A logger that does not tell its serial number now does not tell it to
+    // the identity read that follows either: the connection goes on as it
+    // did, without its configuration, and nothing can be unloaded under a
+    // name the logger did not confirm.
+    if (LoggerComms->ReadSerialNumber() != TResultCode::Done)
+        return true;
     const QString told = LoggerProfile->SerialNo;
     TProfileCatalogue catalogue(Globals().BaseFolder);
     const TProfileCatalogue::TLoggerCheck check = catalogue.CheckLogger(*LoggerProfile, known);

@@ -8,6 +8,7 @@
 #include "CsvExport.h"
 #include "DravelinXmlExport.h"
 #include "LegacyUnloadFiles.h"
+#include "ProfileNames.h"
 #include "Registry.h"
 #include "SiteName.h"
 #include "StoreTime.h"
@@ -65,7 +66,7 @@ QString ExportBaseName(const TLoggerProfile& profile, int exportFileName)
     case 1:
         return GetSiteName(profile);
     case 2:
-        return profile.Name.contains(QLatin1String("temp")) ? profile.SerialNo : profile.Name;
+        return IsWorkingProfileName(profile.Name) ? profile.SerialNo : profile.Name;
     default:
         return profile.SerialNo;
     }

@@ -27,7 +27,7 @@ struct TExportSettings {
 // Extension of an export format index (1 to 8; any other is the workbook).
 [[nodiscard]] QString ExportExtension(int formatIndex);
 // The base name of export files by the ExportFileName setting; a temporary
-// profile's name is replaced by its serial number.
+// profile's name ("temp" followed by digits) is replaced by its serial number.
 [[nodiscard]] QString ExportBaseName(const TLoggerProfile& profile, int exportFileName);
 // "<folder>/<base name> yyyy-mm-dd hh-nn-ss<extension>"; the base name made
 // a safe file-name component so it cannot leave the folder. Empty when the

@@ -1,9 +1,12 @@
 #include "TSampleStore.h"
 
+#include "FormatText.h"
 #include "ProfileNames.h"
 #include "Prompter.h"
 #include "StoreTime.h"
+#include "TIniFile.h"
 #include "TLoggerProfile.h"
+#include "TProfileCatalogue.h"
 #include "Windows1252.h"
 #include "texts/Loggerprofilestrings.h"
 
@@ -76,6 +79,29 @@ TSampleStore::TSampleStore(const TLoggerProfile& profile) : FProfile(profile)
     const QString path = ProfileFolderPath(profile.BaseFolder(), folder);
     if (!path.isEmpty())
         FDataFolder = QDir(path).filePath(QStringLiteral("Data"));
+}
+
+QString TSampleStore::StoreRefusal() const
+{
+    const QString folder = FProfile.SerialNo.isEmpty() ? FProfile.Name : FProfile.SerialNo;
+    if (FDataFolder.isEmpty())
+        return QStringLiteral("\"%1\" cannot be used as a profile folder name").arg(folder);
+    if (IsWorkingProfileName(folder))
+        return Tr(Loggerprofilestrings::NoSerialNoToKeep);
+    // The samples view of a listed profile reads the folder its own file's
+    // serial number (or, without one, its name) gives.
+    const TProfileCatalogue catalogue(FProfile.BaseFolder());
+    bool listed = false;
+    for (const TProfileCatalogue::TEntry& entry : catalogue.Entries())
+        listed = listed || entry.Key == folder;
+    const QString file = QDir(QDir(FProfile.BaseFolder()).filePath(folder)).filePath(folder + QStringLiteral(".ini"));
+    if (!listed || !QFileInfo(file).isFile())
+        return FormatText(Tr(Loggerprofilestrings::StoreNotListed), {folder});
+    const QString stored = TIniFile(file).ReadString(QStringLiteral("Logger"), QStringLiteral("SerialNo"), QString());
+    if (stored != FProfile.SerialNo)
+        return FormatText(Tr(Loggerprofilestrings::StoreOfOtherLogger),
+                          {folder, stored.isEmpty() ? QStringLiteral("no serial number") : stored});
+    return QString();
 }
 
 QString TSampleStore::MonthFileName(int monthKey, int dataId)

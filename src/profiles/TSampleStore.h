@@ -48,6 +48,14 @@ public:
     // Pindrel, -1 for every other model.
     [[nodiscard]] static int CameraDataId(int loggerType);
 
+    // Why samples of this profile must not be stored: they would lie where
+    // no listed profile finds them (a folder name that cannot be used, the
+    // working profile of a connection without a name, which the next start
+    // removes, a folder no listed profile names, or one listed for another
+    // logger). Empty when they can be stored. An unload asks before it
+    // reads anything, so nothing is taken from the logger in vain.
+    [[nodiscard]] QString StoreRefusal() const;
+
     // The factor a raw value of dataId is multiplied by before it is stored.
     // A divisor of 0 in the image (one never filled) gives factor 1 and sets
     // *unscaled, so no Inf or NaN is ever stored.

@@ -468,6 +468,8 @@ bool TfrmMain::ConnectSteps(bool scanBaudRates)
             EndCommandLineRun(1);
         return false;
     }
+    if (!IdentifyLogger())
+        return false;
     if (!LoggerProfile->SaveProfile())
         ReportMessage(LoggerProfile->LastError(), TDialogType::Error);
     LoadProfileList();
@@ -508,6 +510,72 @@ bool TfrmMain::ConnectSteps(bool scanBaudRates)
         EndCommandLineRun(1);
     }
     FillAdvancedGroup();
+    return true;
+}
+
+bool TfrmMain::IdentifyLogger()
+{
+    using TVerdict = TProfileCatalogue::TLoggerCheck::TVerdict;
+    const QString known = LoggerProfile->SerialNo;
+    const auto refuse = [&](const QString& text) {
+        // The profile stays as it was stored; nothing of this logger is kept.
+        LoggerProfile->SerialNo = known;
+        if (!known.isEmpty())
+            (void)LoggerProfile->LoadProfile();
+        LoggerComms->Disconnect();
+        ReportMessage(text, TDialogType::Error);
+        if (Globals().CommandLineMode)
+            EndCommandLineRun(1);
+        return false;
+    };
+    // A logger that does not tell its serial number now does not tell it to
+    // the identity read that follows either: the connection goes on as it
+    // did, without its configuration, and nothing can be unloaded under a
+    // name the logger did not confirm.
+    if (LoggerComms->ReadSerialNumber() != TResultCode::Done)
+        return true;
+    const QString told = LoggerProfile->SerialNo;
+    TProfileCatalogue catalogue(Globals().BaseFolder);
+    const TProfileCatalogue::TLoggerCheck check = catalogue.CheckLogger(*LoggerProfile, known);
+    const QString profileName = LoggerProfile->Name;
+    switch (check.Verdict) {
+    case TVerdict::Own:
+        return true;
+    case TVerdict::OtherLogger:
+        return refuse(told.isEmpty() ? FormatText(Tr(Mainstrings::OtherLoggerNoSerialNo), {profileName, known})
+                                     : FormatText(Tr(Mainstrings::OtherLogger), {told, profileName, known}));
+    case TVerdict::KnownLogger:
+        break;
+    }
+    // The logger already has a profile: the connection goes on in that one,
+    // and no second profile of the logger stays listed.
+    if (IsWorkingProfileName(profileName)) {
+        // A connection without a name takes the profile as it is stored
+        // (its name and the settings its own runs use); the working folder
+        // has nothing in it yet.
+        RemoveWorkingFolder();
+        TLoggerProfile stored(Globals().BaseFolder);
+        stored.Name = check.Name;
+        stored.SerialNo = told;
+        if (stored.LoadProfile()) {
+            LoggerProfile->Name = stored.Name;
+            LoggerProfile->Description = stored.Description;
+            LoggerProfile->Connection = stored.Connection;
+        } else {
+            LoggerProfile->Name = check.Name;
+        }
+        return true;
+    }
+    // A profile made under a new name for it: the new name is the logger's
+    // from now on, and the new, empty profile goes. One that holds files of
+    // its own is left as it is, and the connection does not go on.
+    if (ProfileFolderExists(Globals().BaseFolder, profileName) && !catalogue.HoldsNothing(profileName))
+        return refuse(FormatText(Tr(Mainstrings::KnownLoggerKept), {told, check.Name, profileName, check.Name}));
+    if (!catalogue.RemoveProfile(profileName))
+        return refuse(FormatText(Tr(Mainstrings::KnownLoggerKept), {told, check.Name, profileName, check.Name}));
+    if (check.Name != profileName)
+        ReportMessage(FormatText(Tr(Mainstrings::KnownLoggerRenamed), {told, check.Name, profileName}),
+                      TDialogType::Information);
     return true;
 }
 

@@ -488,12 +488,12 @@ void TfrmPreferences::btnOKClick()
     // key, for a run the user chose to start without it.
 
     if (edtDataStorageLocation->text() != g.BaseFolder && MoveDataStorage()) {
-        c.BaseFolder = edtDataStorageLocation->text();
+        c.BaseFolder = WithSeparator(edtDataStorageLocation->text());
         g.BaseFolder = c.BaseFolder;
         // The logs and the temporary files follow the data.
-        g.LogsFolder = g.BaseFolder + QLatin1String(kLogsSubFolder);
+        g.LogsFolder = SubFolder(g.BaseFolder, QLatin1String(kLogsSubFolder));
         QDir().mkpath(g.LogsFolder);
-        g.TempFolder = g.BaseFolder + QLatin1String(kTempSubFolder);
+        g.TempFolder = SubFolder(g.BaseFolder, QLatin1String(kTempSubFolder));
         QDir().mkpath(g.TempFolder);
     }
 

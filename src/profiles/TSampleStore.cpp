@@ -2,6 +2,7 @@
 
 #include "ProfileNames.h"
 #include "Prompter.h"
+#include "StaleReplaceFiles.h"
 #include "StoreTime.h"
 #include "TLoggerProfile.h"
 #include "Windows1252.h"
@@ -54,8 +55,9 @@ std::vector<int> StoredMonths(const QString& dataFolder, int dataId, int first, 
         return months;
     }
     const QString suffix = QLatin1Char('_') + QString::number(dataId) + QStringLiteral(".dat");
-    const QStringList names = QDir(dataFolder).entryList({QLatin1Char('*') + suffix}, QDir::Files);
-    for (const QString& name : names) {
+    for (const QString& name : TSampleStore::DataFolderFiles(dataFolder)) {
+        if (!name.endsWith(suffix))
+            continue;
         const QString key = name.left(name.size() - suffix.size());
         if (key.isEmpty() || key.size() > 6
             || !std::all_of(key.begin(), key.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }))
@@ -81,6 +83,18 @@ TSampleStore::TSampleStore(const TLoggerProfile& profile) : FProfile(profile)
 QString TSampleStore::MonthFileName(int monthKey, int dataId)
 {
     return QString::number(monthKey) + QLatin1Char('_') + QString::number(dataId) + QStringLiteral(".dat");
+}
+
+QStringList TSampleStore::DataFolderFiles(const QString& dataFolder)
+{
+    QStringList names;
+    if (dataFolder.isEmpty())
+        return names;
+    for (const QString& name : QDir(dataFolder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort))
+        if (!IsReplaceFileName(name))
+            names << name;
+    std::sort(names.begin(), names.end()); // ordinal: a month's files lie together, earliest first
+    return names;
 }
 
 QString TSampleStore::MonthFilePath(int monthKey, int dataId) const

@@ -352,6 +352,33 @@ TEST_F(TfrExportDataTest, ExportAllOverAnUnreadableFileKeepsThePickersFree)
     EXPECT_TRUE(end->isEnabled());
 }
 
+// A write killed before its rename leaves its replacement beside the month
+// file, cut short: the view still opens on the stored data, and Export All
+// spans it, as if the replacement were not there.
+TEST_F(TfrExportDataTest, ExportAllPassesOverAReplacementLeftByAnUnfinishedWrite)
+{
+    Put(1, {{At(2023, 11, 3, 6), 1}, {At(2023, 12, 2), 2}, {At(2023, 12, 20, 18), 3}});
+    const TSampleStore store(FProfile);
+    ASSERT_TRUE(WriteAll(store.MonthFilePath(202312, 1) + ".Ab12Cd",
+                         TStoreFile::FormatSamples({{At(2023, 12, 2), 2}, {At(2023, 12, 30), 4}}, 0).left(40)));
+    const auto view = MakeView();
+    auto* start = Child<QDateTimeEdit>(*view, "dtpStart");
+    auto* end = Child<QDateTimeEdit>(*view, "dtpEnd");
+    // Nothing in the week up to now: the week up to the newest sample.
+    EXPECT_EQ(end->dateTime(), QDateTime(QDate(2023, 12, 20), QTime(18, 0), Qt::UTC));
+    EXPECT_EQ(start->dateTime(), QDateTime(QDate(2023, 12, 13), QTime(18, 0), Qt::UTC));
+    Child<QCheckBox>(*view, "CheckBox_ExportAll")->click();
+    EXPECT_TRUE(FPrompter.Calls().empty()) << FPrompter.Messages().join('|').toStdString();
+    EXPECT_EQ(start->dateTime(), QDateTime(QDate(2023, 11, 3), QTime(6, 0), Qt::UTC));
+    EXPECT_EQ(end->dateTime(), QDateTime(QDate(2023, 12, 20), QTime(18, 0), Qt::UTC));
+    EXPECT_FALSE(start->isEnabled());
+    QStringList shown;
+    view->OnStatus = [&shown](QObject*, const QString& text, bool, bool, bool) { shown << text; };
+    Child<QPushButton>(*view, "btnPreview")->click();
+    EXPECT_EQ(view->Dataset()->Rows.size(), 3u);
+    EXPECT_TRUE(shown.contains("Processing File 2 / 2 Processing Sample 2 / 2")) << shown.join('|').toStdString();
+}
+
 TEST_F(TfrExportDataTest, FileTypeSetsTheDefaultExtension)
 {
     const auto view = MakeView();

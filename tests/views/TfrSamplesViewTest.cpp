@@ -359,6 +359,33 @@ TEST_F(TfrSamplesViewTest, ShowAllOverAnUnreadableFileKeepsThePeriodEditable)
     EXPECT_TRUE(end->isEnabled());
 }
 
+// A write killed before its rename leaves its replacement beside the month
+// file ("202512_1.dat.Ab12Cd", cut short): it is no part of the store, and
+// Show All spans what is stored as if it were not there.
+TEST_F(TfrSamplesViewTest, ShowAllPassesOverAReplacementLeftByAnUnfinishedWrite)
+{
+    FStore->Samples(202511, 1, {{At(2025, 11, 3, 6), 1}});
+    FStore->Samples(202512, 1, {{At(2025, 12, 2), 2}, {At(2025, 12, 20, 18), 3}});
+    const QByteArray cut = TStoreFile::FormatSamples({{At(2025, 12, 2), 2}, {At(2025, 12, 30), 4}}, 0).left(40);
+    for (const char* name : {"202512_1.dat.Ab12Cd", "202511_1.dat.x9Y8z7"}) {
+        SCOPED_TRACE(name);
+        FStore->Raw(name, cut);
+        const auto view = MakeView();
+        view->Initialise();
+        FPrompter.Clear();
+        Child<QCheckBox>(*view, "cbxShowAll")->click();
+        EXPECT_TRUE(FPrompter.Calls().empty()) << FPrompter.Messages().join('|').toStdString();
+        EXPECT_EQ(StoreTime::FromDateTime(Child<QDateTimeEdit>(*view, "dtpStart")->dateTime()), At(2025, 11, 3, 6));
+        EXPECT_EQ(StoreTime::FromDateTime(Child<QDateTimeEdit>(*view, "dtpEnd")->dateTime()), At(2025, 12, 20, 18));
+        EXPECT_FALSE(Child<QDateTimeEdit>(*view, "dtpStart")->isEnabled());
+        Child<QPushButton>(*view, "btnFetchData")->click();
+        EXPECT_EQ(Child<QTableView>(*view, "dbgPointSamplesDataView")->model()->rowCount(), 3);
+        EXPECT_EQ(Child<QComboBox>(*view, "cboSensors")->currentText(), "Level");
+        QFile::remove(QDir(FStore->DataFolder()).filePath(name));
+        Child<QCheckBox>(*view, "cbxShowAll")->click();
+    }
+}
+
 TEST_F(TfrSamplesViewTest, ViewShownByTheWindowAsksThroughTheWindowsPrompter)
 {
     const auto view = MakeView();

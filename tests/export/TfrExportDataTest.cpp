@@ -352,6 +352,46 @@ TEST_F(TfrExportDataTest, ExportAllOverAnUnreadableFileKeepsThePickersFree)
     EXPECT_TRUE(end->isEnabled());
 }
 
+// Stored order 1, 5, 9, 25, 7, 28 October: the export of 4 to 12 October
+// refuses the damaged month file instead of writing the 5th and the 9th
+// without the 7th and calling the export complete.
+TEST_F(TfrExportDataTest, ExportOverAMonthFileOutOfTimeOrderIsRefused)
+{
+    const TSampleStore store(FProfile);
+    ASSERT_TRUE(QDir().mkpath(store.DataFolder()));
+    ASSERT_TRUE(WriteAll(store.MonthFilePath(202410, 1),
+                         TStoreFile::FormatSamples({{At(2024, 10, 1), 1},
+                                                    {At(2024, 10, 5), 5},
+                                                    {At(2024, 10, 9), 9},
+                                                    {At(2024, 10, 25), 25},
+                                                    {At(2024, 10, 7), 7},
+                                                    {At(2024, 10, 28), 28}},
+                                                   0)));
+    QTemporaryDir out;
+    WriteRegString(QStringLiteral("ExportFolder"), out.path());
+    WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+    const auto view = MakeView();
+    FPrompter.Clear();
+    EXPECT_FALSE(view->RunSilentExport(At(2024, 10, 4), At(2024, 10, 12)));
+    ASSERT_EQ(FPrompter.Calls().size(), 1u) << FPrompter.Messages().join('|').toStdString();
+    EXPECT_TRUE(FPrompter.Calls()[0].Text.contains("202410_1.dat")) << FPrompter.Calls()[0].Text.toStdString();
+    EXPECT_TRUE(FPrompter.Calls()[0].Text.contains("out of order")) << FPrompter.Calls()[0].Text.toStdString();
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
+
+    // By hand, over the same period: no save dialog, no file.
+    FPrompter.Clear();
+    SetEditTime(*view, "dtpStart", At(2024, 10, 4));
+    SetEditTime(*view, "dtpEnd", At(2024, 10, 12));
+    Child<QComboBox>(*view, "cbxFileType")->setCurrentIndex(2);
+    Child<QPushButton>(*view, "btnExport")->click();
+    ASSERT_EQ(FPrompter.Calls().size(), 1u) << FPrompter.Messages().join('|').toStdString();
+    EXPECT_EQ(FPrompter.Calls()[0].Kind, "message");
+    EXPECT_TRUE(FPrompter.Calls()[0].Text.contains("202410_1.dat"));
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
+    WriteRegString(QStringLiteral("ExportFolder"), QString());
+    WriteRegInt(QStringLiteral("ExportType"), 0);
+}
+
 // A write killed before its rename leaves its replacement beside the month
 // file, cut short: the view still opens on the stored data, and Export All
 // spans it, as if the replacement were not there.

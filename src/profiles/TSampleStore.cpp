@@ -301,13 +301,35 @@ TSampleStore::TSaveResult TSampleStore::Save(TBatch& batch, const TCsvOptions& c
     const QString name =
         csv.Stamp.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss ")) + FProfile.SerialNo + QStringLiteral(".csv");
     QFile file(QDir(csv.CSVFolder).filePath(name));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    const bool existed = file.exists();
+    // Unbuffered: what write reports is what reached the file, and an
+    // append cut short can be taken back.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         result.Errors << file.fileName() + QStringLiteral(": ") + file.errorString();
         return result;
     }
+    const qint64 before = file.size();
     const QByteArray bytes = ToWindows1252(text);
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        result.Errors << file.fileName() + QStringLiteral(": ") + file.errorString();
+    const qint64 appended = file.write(bytes);
+    if (appended != bytes.size()) {
+        // A write cut short by a full disk reports no error of its own.
+        result.Errors << file.fileName() + QStringLiteral(": ")
+                             + (file.error() != QFileDevice::NoError
+                                    ? file.errorString()
+                                    : QStringLiteral("only %1 of %2 bytes could be written (is the disk full?)")
+                                          .arg(std::max<qint64>(appended, 0))
+                                          .arg(bytes.size()));
+        // No torn line is left for the next unload to append after: the
+        // copy goes back to its lines before this save (a file this save
+        // made goes), and the next unload of the same samples writes them.
+        if (!existed) {
+            file.close();
+            file.remove();
+        } else if (!file.resize(before)) {
+            result.Errors << file.fileName() + QStringLiteral(": the lines cut short could not be taken back: ")
+                                 + file.errorString();
+        }
+    }
     return result;
 }
 

@@ -502,6 +502,7 @@ bool TfrExportData::RunExport()
                                       : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString baseName = ExportBaseName(*LoggerProfile, settings.ExportFileName);
     QString dataFile;
+    QString claimed; // the silent run's new file, until its writer fills it
     bool ok = true;
     if (!FDataset->Rows.empty()) {
         int formatIndex = cbxFileType->currentIndex() + 1;
@@ -513,6 +514,16 @@ bool TfrExportData::RunExport()
             if (dataFile.isEmpty()) {
                 ShowExportMessage(Tr(Samplesstrings::NoExportFileName));
                 ok = false;
+            } else {
+                // Runs an hour apart show the same end time in the hour
+                // repeated as daylight-saving time ends: the later run's
+                // file takes a name of its own, never the earlier one's.
+                claimed = ClaimNewExportFile(dataFile);
+                if (claimed.isEmpty()) {
+                    ShowExportMessage(Tr(Samplesstrings::ErrorExporting), TDialogType::Error);
+                    ok = false;
+                }
+                dataFile = claimed;
             }
         } else {
             dataFile = ChooseDataFile(defaultFolder, baseName);
@@ -540,6 +551,8 @@ bool TfrExportData::RunExport()
                 ShowExportMessage(Tr(Samplesstrings::ErrorExporting), TDialogType::Error);
                 ok = false;
             }
+            if (!written.Ok)
+                ReleaseExportClaim(claimed);
         }
     }
     ok = ExportPictures(dataFile, defaultFolder, settings.ImageFolder) && ok;

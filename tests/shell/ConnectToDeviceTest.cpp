@@ -1464,6 +1464,46 @@ TEST_F(ConnectToDeviceTest, AnEditorThatLostItsLinkReconnectsInPlaceAndSendsTheK
     EXPECT_EQ(window.Status()->Message(), QStringLiteral("Configuration sent successfully"));
 }
 
+// With the automatic export on, an unload while an editor holds changes
+// exports the samples just unloaded without leaving the editor: nothing is
+// asked, the edits stay, and the export file holds every sample.
+TEST_F(ConnectToDeviceTest, AutomaticExportRunsWithoutLeavingAnEditorWithChanges)
+{
+    TSimRig rig(FClock, 13, 1);
+    AddSamples(rig, 30);
+    ASSERT_NO_FATAL_FAILURE(OpenK9FXEditor(rig));
+    TfrmMain& window = *FWindow;
+    TfrContentFrame* editor = window.ContentFrame;
+    ASSERT_NO_FATAL_FAILURE(TypeSiteName(QStringLiteral("Weir 9")));
+    const QString exports = FDir.path() + QStringLiteral("/exports/");
+    ASSERT_TRUE(QDir().mkpath(exports));
+    WriteRegString(QStringLiteral("ExportFolder"), exports);
+    WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+    Globals().AutoExport = true;
+
+    FPrompter.Clear();
+    window.UpdateAllActions();
+    ASSERT_TRUE(window.Action(131)->isEnabled());
+    ASSERT_TRUE(window.ExecuteAction(131));
+    EXPECT_EQ(window.ContentFrame, editor) << "the editor stays on show";
+    ASSERT_NE(SiteName(), nullptr);
+    EXPECT_EQ(SiteName()->text(), QStringLiteral("Weir 9"));
+    for (const TScriptedPrompter::TCall& call : FPrompter.Calls())
+        EXPECT_EQ(call.Buttons, TButton::Ok) << "nothing is asked: " << qPrintable(call.Text);
+    const QStringList files = QDir(exports).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    const QStringList messages = FPrompter.Messages();
+    ASSERT_EQ(messages.size(), 2) << qPrintable(messages.join(QLatin1Char('\n')));
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Unload successful (30 samples unloaded)"))) << qPrintable(messages[0]);
+    EXPECT_EQ(messages[1], QStringLiteral("Sample Export Complete: ") + exports + files.first());
+    const QStringList lines =
+        QString::fromLatin1(ReadAll(exports + files.first())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), 31) << "the heading and every sample";
+    EXPECT_EQ(window.LoggerProfile->SOD, 30);
+    WriteRegString(QStringLiteral("ExportFolder"), QString());
+    WriteRegInt(QStringLiteral("ExportType"), 0);
+}
+
 // The logger takes the whole send and then the link drops: the window says
 // both that the configuration was sent and that the connection was lost,
 // whether the logger closes the link or the editor's keep-alive finds it

@@ -481,6 +481,7 @@ bool TfrExportData::RunExport()
 {
     if (FWorking || !LoggerProfile)
         return false;
+    FSamplesWritten = false;
     // A change of the period counts like a change of the ticks: the file
     // holds what the pickers show, never an earlier period.
     const TExportPeriod period = Period();
@@ -488,6 +489,7 @@ bool TfrExportData::RunExport()
         btnPreviewClick();
     if (!FDataset)
         return false;
+    FSamplesWritten = FDataset->Rows.empty();
     if (FDataset->Rows.empty() && FDataset->Images.empty()) {
         ShowExportMessage(Tr(Samplesstrings::NoRecords));
         return true; // nothing was due
@@ -538,6 +540,7 @@ bool TfrExportData::RunExport()
             const TExportResult written = WriteExportFormat(formatIndex, *FDataset, dataFile, context);
             QGuiApplication::restoreOverrideCursor();
             Status(QString());
+            FSamplesWritten = written.Ok;
             if (written.Ok) {
                 ShowExportMessage(
                     FormatText(Tr(Samplesstrings::ExportCompleteFile), {QDir::toNativeSeparators(dataFile)}));

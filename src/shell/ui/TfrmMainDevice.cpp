@@ -11,6 +11,7 @@
 
 #include <optional>
 
+#include "AutoExportDue.h"
 #include "Clock.h"
 #include "ConfigHelpers.h"
 #include "StoreTime.h"
@@ -959,7 +960,9 @@ QString TfrmMain::UnloadText(int count, const QDateTime& first, const QDateTime&
 // format of the settings. The view on show stays: an export view on show
 // exports itself; under any other view (an editor with changes that leaving
 // would ask about, a console) an export view made for the run, never shown,
-// exports with the series a newly opened export view ticks.
+// exports with the series a newly opened export view ticks. A period whose
+// samples an earlier automatic export could not write is exported with this
+// one.
 void TfrmMain::RunAutoExport(const QDateTime& first, const QDateTime& last)
 {
     // The unloaded period travels as the store's instants: the export view
@@ -967,6 +970,10 @@ void TfrmMain::RunAutoExport(const QDateTime& first, const QDateTime& last)
     // the hour repeated as daylight-saving time ends is never moved.
     bool ok = true;
     if (LoggerProfile) {
+        qint64 from = StoreTime::FromDateTime(first);
+        const std::optional<qint64> due = AutoExportDueFrom(*LoggerProfile);
+        if (due && *due < from)
+            from = *due;
         auto* view = qobject_cast<TfrExportData*>(ContentFrame);
         std::unique_ptr<TfrExportData> own;
         if (!view) {
@@ -983,7 +990,11 @@ void TfrmMain::RunAutoExport(const QDateTime& first, const QDateTime& last)
             own->Initialise();
             view = own.get();
         }
-        ok = view->RunSilentExport(StoreTime::FromDateTime(first), StoreTime::FromDateTime(last));
+        ok = view->RunSilentExport(from, StoreTime::FromDateTime(last));
+        // Samples not written stay owed to the next automatic export.
+        if (!SetAutoExportDueFrom(*LoggerProfile, view->SamplesWritten() ? std::nullopt : std::optional(from))
+            && !view->SamplesWritten())
+            ReportMessage(Tr(Mainstrings::AutoExportNotNoted), TDialogType::Error);
         if (own)
             own->Clear();
     }

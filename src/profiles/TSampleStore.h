@@ -43,6 +43,11 @@ public:
     // a valid folder name (nothing is then read or written).
     [[nodiscard]] QString DataFolder() const { return FDataFolder; }
     [[nodiscard]] static QString MonthFileName(int monthKey, int dataId);
+    // The names of the files directly in a Data folder, in ordinal order,
+    // without the replacement a store write leaves beside a month file when
+    // it never finished ("202410_1.dat.Ab12Cd"): it is no part of the store.
+    // Every reader that lists the folder lists it here.
+    [[nodiscard]] static QStringList DataFolderFiles(const QString& dataFolder);
     [[nodiscard]] QString MonthFilePath(int monthKey, int dataId) const;
     // 63 for the Tamrix K6, 127 for the K9 X and K9 FX, -376 for the K8 and
     // Pindrel, -1 for every other model.

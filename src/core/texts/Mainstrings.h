@@ -105,6 +105,12 @@ inline constexpr TText HelpViewerMissing{"Mainstrings", "HelpViewerMissing",
 inline constexpr TText CommandStillRunning{
     "Mainstrings", "CommandStillRunning",
     "A command is still running. Wait until it has ended, or press Abort to stop it."};
+// An automatic export that could not write its samples, and could not note
+// them for the next one either.
+inline constexpr TText AutoExportNotNoted{
+    "Mainstrings", "AutoExportNotNoted",
+    "The samples the automatic export could not write cannot be noted in the profile file: the next automatic "
+    "export will not include them. Export them from the export view."};
 
 // The logger that answered a connection is not the open profile's, or
 // already has a profile of its own.
@@ -133,5 +139,5 @@ inline constexpr const TText* All[] = {
     &ClearLogsConfirm, &UnloadAllUnknownEnd, &UnloadNotStarted, &ConfigNotRead, &ProfileNotLoaded, &UnloadFailed,
     &ConnectionLostK8, &Reconnect, &ManualPointersInvalid, &FetchPointersFailed, &SyncClockFailed, &ClearLogsFailed, &ConnectionClosed, &ConnectionLost, &EditorNotAvailable, &ProfileNotSaved, &ProfileNameTaken,
     &ProfileNotRenamed, &SettingsNotLoaded, &HelpFileMissing, &HelpViewerMissing, &CommandStillRunning,
-    &OtherLogger,      &OtherLoggerNoSerialNo, &KnownLoggerRenamed, &KnownLoggerKept};
+    &OtherLogger,      &OtherLoggerNoSerialNo, &KnownLoggerRenamed, &KnownLoggerKept, &AutoExportNotNoted};
 } // namespace Mainstrings

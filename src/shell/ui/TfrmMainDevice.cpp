@@ -11,6 +11,7 @@
 
 #include <optional>
 
+#include "AutoExportDue.h"
 #include "Clock.h"
 #include "ConfigHelpers.h"
 #include "StoreTime.h"
@@ -72,8 +73,6 @@ struct TScanRow {
 };
 constexpr TScanRow kScanRows[] = {{115200, 1}, {38400, 2}, {9600, 3}, {19200, 2}, {4800, 3}, {2400, 3}, {1200, 4}};
 constexpr int kScanRetries = 2;
-
-constexpr int kExportContentId = 3; // the export view
 
 // Hands every question of the device-operations object to whichever
 // prompter the window uses at that moment, so that the unattended run's log
@@ -1024,9 +1023,14 @@ QString TfrmMain::UnloadText(int count, const QDateTime& first, const QDateTime&
     return UnloadMessage(count, first, last, convert, Globals().TimeOption, zone, format);
 }
 
-// The automatic export is the export view's own: the view is brought on
-// show (unless it already is) and exports the unloaded period for the series
-// ticked in its list, to the folders and in the format of the settings.
+// The automatic export is the export view's own: it exports the unloaded
+// period for the series ticked in its list, to the folders and in the
+// format of the settings. The view on show stays: an export view on show
+// exports itself; under any other view (an editor with changes that leaving
+// would ask about, a console) an export view made for the run, never shown,
+// exports with the series a newly opened export view ticks. A period whose
+// samples an earlier automatic export could not write is exported with this
+// one.
 void TfrmMain::RunAutoExport(const QDateTime& first, const QDateTime& last)
 {
     // The unloaded period travels as the store's instants: the export view
@@ -1034,10 +1038,33 @@ void TfrmMain::RunAutoExport(const QDateTime& first, const QDateTime& last)
     // the hour repeated as daylight-saving time ends is never moved.
     bool ok = true;
     if (LoggerProfile) {
+        qint64 from = StoreTime::FromDateTime(first);
+        const std::optional<qint64> due = AutoExportDueFrom(*LoggerProfile);
+        if (due && *due < from)
+            from = *due;
         auto* view = qobject_cast<TfrExportData*>(ContentFrame);
-        if (!view && ShowContent(kExportContentId))
-            view = qobject_cast<TfrExportData*>(ContentFrame);
-        ok = view && view->RunSilentExport(StoreTime::FromDateTime(first), StoreTime::FromDateTime(last));
+        std::unique_ptr<TfrExportData> own;
+        if (!view) {
+            own = std::make_unique<TfrExportData>(nullptr);
+            own->LoggerComms = LoggerComms.get();
+            own->LoggerProfile = LoggerProfile.get();
+            own->WindowPrompter = &Prompter();
+            own->WindowClock = &DeviceClock();
+            own->WindowZone = FServices.Zone;
+            own->OnStatus = [this](QObject* sender, const QString& text, bool tx, bool rx, bool refresh) {
+                SetStatus(sender, text, tx, rx, refresh);
+            };
+            own->AfterCreate();
+            own->Initialise();
+            view = own.get();
+        }
+        ok = view->RunSilentExport(from, StoreTime::FromDateTime(last));
+        // Samples not written stay owed to the next automatic export.
+        if (!SetAutoExportDueFrom(*LoggerProfile, view->SamplesWritten() ? std::nullopt : std::optional(from))
+            && !view->SamplesWritten())
+            ReportMessage(Tr(Mainstrings::AutoExportNotNoted), TDialogType::Error);
+        if (own)
+            own->Clear();
     }
     if (Globals().CommandLineMode)
         EndCommandLineRun(ok ? 0 : 1);

@@ -712,6 +712,33 @@ TEST(TfrCfgTamrixK9FX, AReportNameGetsTheReportAndNeverARawImage)
     }
 }
 
+// With a sampler, a configuration file is followed by the sampler's own
+// file; a report is no configuration and asks for nothing more.
+TEST(TfrCfgTamrixK9FX, ASamplerFileIsAskedForAfterAConfigurationFileNotAfterAReport)
+{
+    const struct {
+        const char* Name;
+        bool SamplerAsked;
+    } cases[] = {{"site.pdf", false}, {"site.RTF", false}, {"site.tamrixK9FXcfg", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSamplerRig rig;
+        const QString path = rig.Base.filePath(QLatin1String(c.Name));
+        const QString sampler = rig.Base.filePath(QStringLiteral("site.tamrixK9FXsmp"));
+        rig.Prompter.QueueText(path);
+        rig.Prompter.QueueText(sampler);
+        rig.Execute(kActionSaveConfig);
+        ASSERT_TRUE(QFile::exists(path));
+        QStringList asked;
+        for (const TScriptedPrompter::TCall& call : rig.Prompter.Calls())
+            if (call.Kind == "save")
+                asked << call.Filter;
+        EXPECT_EQ(asked.size(), c.SamplerAsked ? 2 : 1) << asked.join('|').toStdString();
+        EXPECT_EQ(QFile::exists(sampler), c.SamplerAsked);
+        EXPECT_EQ(rig.Prompter.Messages(), QStringList());
+    }
+}
+
 TEST(TfrCfgTamrixK9FX, AReportShowsTheIPAcceptanceItPrintsInItsBoxes)
 {
     TRig rig;

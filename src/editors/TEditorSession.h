@@ -62,8 +62,9 @@ struct TEditorDevice {
     // Opens the link again after a failed send, keeping the editor; true
     // when the device answers. Unset: a failed Send only says so.
     std::function<bool()> Reconnect;
-    // How many blocks of the last SendConfig the logger took (it may hold
-    // them although the send failed); unset: none.
+    // How many blocks of the last failed write (SendConfig, the address or
+    // the security string) the logger may have taken, answered or not: it
+    // may hold them although the write failed; unset: none.
     std::function<int()> BlocksTaken;
 };
 

@@ -1362,7 +1362,7 @@ TEST(TfrCfgTamrixK9FX, AnImpossibleScheduleTimeIsReportedOnceByItsFieldName)
         EXPECT_EQ(rig.Control<QTimeEdit>("dtpPowerStart")->time(), QTime(0, 0));
         const QStringList messages = rig.Prompter.Messages();
         ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
-        EXPECT_TRUE(messages.front().startsWith("Detected invalid value for PowerSchedule.StartTime.\r\n"))
+        EXPECT_TRUE(messages.front().startsWith("Detected invalid value for Power - Power Start.\r\n"))
             << messages.front().toStdString();
         // The default it named is what is stored once the user keeps it.
         EXPECT_EQ(Get16(rig.Working(), kPowerStart), 0);
@@ -1406,7 +1406,7 @@ TEST(TfrCfgTamrixK9FX, AnImpossibleScheduleTimeIsReportedAgainForEachImageBrough
         EXPECT_EQ(rig.Control<QTimeEdit>("dtpPowerStart")->time(), QTime(0, 0));
         QStringList told;
         for (const QString& m : rig.Prompter.Messages())
-            if (m.startsWith("Detected invalid value for PowerSchedule.StartTime.\r\n"))
+            if (m.startsWith("Detected invalid value for Power - Power Start.\r\n"))
                 told << m;
         EXPECT_EQ(told.size(), 2) << rig.Prompter.Messages().join('|').toStdString();
     }
@@ -1423,7 +1423,8 @@ TEST(TfrCfgTamrixK9FX, ImpossibleScheduleTimesAreToldInOneBoxAndNotAgainByARepor
     const QStringList messages = rig.Prompter.Messages();
     ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
     EXPECT_TRUE(messages.front().startsWith(
-        "Detected invalid value for PowerSchedule.StartTime, CommsSchedule.StartTime.\r\nNow set to default of 00:00."))
+        "Detected invalid value for Power - Power Start, Comms - Schedule - Comms Start.\r\n"
+        "Now set to default of 00:00."))
         << messages.front().toStdString();
     rig.Prompter.Clear();
     rig.Prompter.QueueText(rig.Base.filePath("report.rtf"));

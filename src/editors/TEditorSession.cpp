@@ -24,6 +24,8 @@ namespace {
 
 const QString kFolderValue = QStringLiteral("ConfigManualDirectory");
 constexpr quint32 kAllSections = 0xFFFFFF;
+// The device's result for a configuration it refused before sending any of it.
+constexpr int kNothingSendable = 3;
 
 // Marks the device busy for the life of an action.
 class TBusyMark {
@@ -196,6 +198,15 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
         mask = SendMaskFor(previous, FWorking);
     *image = FWorking;
     const int result = SendStep ? SendStep(previous) : FDevice.SendConfig ? FDevice.SendConfig(mask) : 1;
+    if (result == kNothingSendable) {
+        // Refused before anything of it went out (a value the device cannot
+        // take): the link is as it was, and a resend would be refused again.
+        *image = previous;
+        FPartlySent = took;
+        FServices.Prompter.ShowMessageBox(took ? NotSentText() : Tr(Cfgstr::ConfigNotSendable), TDialogType::Error,
+                                          TButton::Ok);
+        return false;
+    }
     if (result != 0) {
         *image = previous;
         return fail();

@@ -107,8 +107,15 @@ QTableView* ControlGrid(const QString& name, const QStringList& captions, int ro
 
 void PlaceInControlGrid(QTableView* view, int row, int column, QWidget* control)
 {
-    const QModelIndex index = view->model()->index(row, column);
+    const QAbstractItemModel* model = view->model();
+    const QModelIndex index = model->index(row, column);
     view->setIndexWidget(index, control);
+    // No label stands beside a control in a cell: a screen reader names it
+    // after its record and its column ("Alarm 3 - Trigger").
+    if (control->accessibleName().isEmpty())
+        control->setAccessibleName(model->headerData(0, Qt::Horizontal).toString() + u' ' +
+                                   model->index(row, 0).data().toString() + QStringLiteral(" - ") +
+                                   model->headerData(column, Qt::Horizontal).toString());
     // The view's delegate would treat the control as a cell editor (Enter,
     // Escape and leaving it would write into the cell behind): the control
     // keeps its own keys and the page's handlers store its value.

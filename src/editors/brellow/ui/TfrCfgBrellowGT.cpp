@@ -59,6 +59,7 @@ void TfrCfgBrellowGT::BuildPages()
     // The terminal security string is no part of this model.
     edtSecurityString->setParent(general);
     edtSecurityString->hide();
+    edtSecurityString->setAccessibleName(QStringLiteral("Security String"));
 
     QWidget* addressing = Sheet(form, "tbsCommsAddressing");
     chkAddressFromSerNum = Named(new QCheckBox(QStringLiteral("&Serial Number as Address")), "chkAddressFromSerNum");

@@ -1431,8 +1431,9 @@ TEST_F(ConnectToDeviceTest, AnEditorThatLostItsLinkReconnectsInPlaceAndSendsTheK
 
     ASSERT_NO_FATAL_FAILURE(FailSendAndDecline(rig));
     ASSERT_FALSE(FPrompter.Messages().isEmpty());
+    // The first block went out before the link dropped: the logger may hold it.
     EXPECT_TRUE(FPrompter.Messages().first().startsWith(
-        QStringLiteral("The configuration was not sent: the device did not confirm it.")))
+        QStringLiteral("The configuration was partly sent: the logger may hold some of the changes.")))
         << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
     EXPECT_FALSE(window.LoggerComms && window.LoggerComms->Connected());
     EXPECT_EQ(rig.Device.RegisterImage(kSiteNameRegister, 5).left(10), QByteArray("Gauge Hill"));

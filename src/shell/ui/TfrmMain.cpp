@@ -53,6 +53,7 @@
 #include "TVanteloConfig.h"
 #include "UpdatePaths.h"
 #include "TfrContentFrame.h"
+#include "FormBuddies.h"
 #include "TfrmAbout.h"
 #include "TfrmPreferences.h"
 #include "WindowCaption.h"
@@ -808,6 +809,8 @@ bool TfrmMain::ShowContent(int contentId)
             frame->OnDisconnect = [this] { DisconnectForFrame(); };
         }
         frame->Initialise();
+        // Every field of a view is named after its label for a screen reader.
+        GiveFormLabelsBuddies(frame);
         frame->show();
         frame->ContentId = contentId;
     }

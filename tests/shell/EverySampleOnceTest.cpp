@@ -483,7 +483,7 @@ QByteArray DisorderedMonthFile(const std::vector<int>& minutes)
 // a crash left behind, hourly runs across both clock changes of the year,
 // and a full disk. Nothing served is lost, nothing is found twice, and a
 // failure is said.
-TEST_F(EverySampleOnceTest, DISABLED_OverStoreFaultsAndClockChangesEverySampleIsFoundOnce)
+TEST_F(EverySampleOnceTest, OverStoreFaultsAndClockChangesEverySampleIsFoundOnce)
 {
     const QString serial = QStringLiteral("SIM0001");
     const QString weir = QStringLiteral("Weir 3");
@@ -624,7 +624,7 @@ protected:
 
 } // namespace
 
-TEST_F(EditorOpenWhileUnloadingTest, DISABLED_TheAutomaticExportLosesNoSampleAndTheEditKeepsItsChange)
+TEST_F(EditorOpenWhileUnloadingTest, TheAutomaticExportLosesNoSampleAndTheEditKeepsItsChange)
 {
     constexpr int kK9FXEditor = 16;
     constexpr quint32 kJan1 = 820540800; // 2026-01-01 00:00 in device seconds since 2000-01-01

@@ -342,8 +342,6 @@ TEST_F(ProfileFileTest, TheProfileFileIsWholeInEveryStateASavePassesThrough)
     EXPECT_EQ(File("River/River.ini").count("[Connection]"), 1);
 }
 
-} // namespace
-
 // Retry figures outside what the connection dialog allows (a damaged or
 // hand-edited file) give way to the defaults with a log line, so that a
 // connection to a silent logger still ends; figures inside are kept.
@@ -439,5 +437,7 @@ TEST_F(ProfileFileTest, CommsAddressOutsideTheDialogsRangeGivesWayToNone)
     }
     qInstallMessageHandler(previous);
 }
+
+} // namespace
 
 } // namespace profile_file_test

@@ -13,10 +13,12 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDialog>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -27,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "BenchTexts.h"
 #include "FormatText.h"
@@ -129,6 +132,62 @@ private:
     QByteArray FCatalogue;
 };
 
+// Dialogs that stand for real ones: the folder chooser is a modal dialog
+// that handles events in a loop of its own while it is open, and WhileOpen
+// runs in that loop. Every answer comes from the case's prompter.
+class TDialogLoopPrompter final : public TPrompter {
+public:
+    explicit TDialogLoopPrompter(TScriptedPrompter& answers) : FAnswers(answers) {}
+    std::function<void()> WhileOpen;
+
+    int ShowMessageBox(const QString& text, TDialogType type, int buttons, int helpContext) override
+    {
+        return FAnswers.ShowMessageBox(text, type, buttons, helpContext);
+    }
+    std::optional<QString> InputBox(const QString& caption, const QString& prompt, const QString& defaultValue,
+                                    bool password) override
+    {
+        return FAnswers.InputBox(caption, prompt, defaultValue, password);
+    }
+    QString OpenFileName(const QString& caption, const QString& directory, const QString& filter) override
+    {
+        return FAnswers.OpenFileName(caption, directory, filter);
+    }
+    QString SaveFileName(const QString& caption, const QString& directory, const QString& filter) override
+    {
+        return FAnswers.SaveFileName(caption, directory, filter);
+    }
+    QString ExistingDirectory(const QString& caption, const QString& directory) override
+    {
+        if (const std::function<void()> work = std::exchange(WhileOpen, nullptr)) {
+            QDialog dialog;
+            dialog.setModal(true);
+            QTimer::singleShot(0, &dialog, [&] {
+                work();
+                dialog.reject();
+            });
+            dialog.exec();
+        }
+        return FAnswers.ExistingDirectory(caption, directory);
+    }
+    int ShowMessageBoxWithCaptions(const QString& text, TDialogType type, int buttons,
+                                   const QList<TButtonCaption>& captions) override
+    {
+        return FAnswers.ShowMessageBoxWithCaptions(text, type, buttons, captions);
+    }
+    int ShowMessageBoxWithDefault(const QString& text, TDialogType type, int buttons, int defaultButton) override
+    {
+        return FAnswers.ShowMessageBoxWithDefault(text, type, buttons, defaultButton);
+    }
+    std::optional<QStringList> InputFields(const QString& caption, const QList<TInputField>& fields) override
+    {
+        return FAnswers.InputFields(caption, fields);
+    }
+
+private:
+    TScriptedPrompter& FAnswers;
+};
+
 void WriteFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -141,13 +200,16 @@ class DeviceWorkHoldsTheWindowTest : public ShellWindowTest {
 protected:
     // "Weir 3" on the rig's TCP port, opened and connected through the
     // window; each case has a window and a prompter of its own.
-    void OpenAndConnect(TSimRig& rig)
+    // dialogs: what the window's dialogs go through (the case's prompter
+    // when none).
+    void OpenAndConnect(TSimRig& rig, const std::function<TPrompter&(TScriptedPrompter&)>& dialogs = {})
     {
         FWindow.reset();
+        FDialogs.reset();
         FCasePrompter = std::make_unique<TScriptedPrompter>();
         const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
         StoreProfile(Tcp(link.Port));
-        TMainServices services = Services(*FCasePrompter);
+        TMainServices services = Services(dialogs ? dialogs(*FCasePrompter) : *FCasePrompter);
         services.Zone = QTimeZone::utc();
         FWindow = std::make_unique<TfrmMain>(std::move(services));
         ASSERT_TRUE(FWindow->ExecuteAction(kOpenProfile));
@@ -233,6 +295,7 @@ protected:
     }
 
     std::unique_ptr<TScriptedPrompter> FCasePrompter;
+    std::unique_ptr<TPrompter> FDialogs;
 };
 
 } // namespace
@@ -658,6 +721,62 @@ TEST_F(DeviceWorkHoldsTheWindowTest, AFailedManualUpgradeSaysOnlyItsFailureAndSh
     EXPECT_TRUE(W().Action(kConnect)->isEnabled());
     EXPECT_FALSE(W().CommandRunning());
     FWindow.reset(); // before the pictures go
+}
+
+// A K8's link goes while a view's handler waits in a dialog (the monitor's
+// capture asks for a folder, and the monitor's poll meets a logger that
+// stopped answering). The lost-link prompt, whose Reconnect shows the view
+// anew, waits until the dialog has closed and its handler has returned:
+// the view is not replaced under its own handler. Then Reconnect works.
+TEST_F(DeviceWorkHoldsTheWindowTest, ALinkLostWhileAViewsDialogIsOpenIsAskedAboutOnceTheDialogClosed)
+{
+    constexpr int kMonitor = 136;
+    const QString lostPrompt = QStringLiteral("Unable to communicate");
+    TSimRig rig(FClock, 17, 1);
+    TDialogLoopPrompter* dialogs = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig, [&](TScriptedPrompter& answers) -> TPrompter& {
+        auto own = std::make_unique<TDialogLoopPrompter>(answers);
+        dialogs = own.get();
+        FDialogs = std::move(own);
+        return *dialogs;
+    }));
+    ASSERT_TRUE(W().ExecuteAction(kMonitor));
+    QPointer<TfrDiagnostics> monitor = qobject_cast<TfrDiagnostics*>(W().ContentFrame);
+    ASSERT_FALSE(monitor.isNull());
+    auto* capture = monitor->findChild<QCheckBox*>(QStringLiteral("cbxCapture"));
+    ASSERT_NE(capture, nullptr);
+
+    bool viewStayed = false;
+    bool askedInDialog = true;
+    dialogs->WhileOpen = [&] {
+        rig.Logger.Faults.Silent = true;
+        monitor->tmrFiveSecTimer();
+        rig.Logger.Faults = TSimFaults{};
+        // What the dialog's loop handles next.
+        for (int round = 0; round < 20; ++round)
+            QCoreApplication::processEvents();
+        viewStayed = W().ContentFrame == monitor.data();
+        askedInDialog = Shown().contains(lostPrompt);
+    };
+    Prompts().QueueText(QString());           // the folder dialog is cancelled
+    Prompts().QueueResult(TModalResult::Yes); // Reconnect, once asked
+    capture->click();
+    ASSERT_FALSE(monitor.isNull()) << "the view outlived its handler";
+    EXPECT_TRUE(viewStayed) << "no view was shown anew inside the dialog";
+    EXPECT_FALSE(askedInDialog) << Shown().toStdString();
+    EXPECT_FALSE(capture->isChecked());
+    EXPECT_FALSE(W().LoggerComms && W().LoggerComms->Connected());
+
+    // Back in the window the loss is asked about; Reconnect opens the link
+    // again and shows the monitor anew.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Shown().contains(lostPrompt) && !W().CommandRunning(); }, 5000))
+        << Shown().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return W().LoggerComms && W().LoggerComms->Connected(); }, 5000))
+        << Shown().toStdString();
+    ASSERT_NE(W().ContentFrame, nullptr);
+    EXPECT_EQ(W().ContentFrame->ContentId, 32);
+    EXPECT_EQ(W().Status()->ConnectionText(), Tr(Mainstrings::Connected));
+    FWindow.reset();
 }
 
 } // namespace device_work_holds_the_window_test

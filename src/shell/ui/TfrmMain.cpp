@@ -910,18 +910,27 @@ void TfrmMain::UpdateStatus()
     if (ShouldStartLostPrompt(state)) {
         // The prompt may open the link again and show the view anew: never
         // under a command that holds the device, nor inside what the code
-        // that holds it runs after, nor while a view opens. It comes once
-        // that code has returned.
-        if (GateHeld() || FMakingView > 0) {
+        // that holds it runs after, nor while a view opens, nor while a
+        // dialog opened by the view's own code is open (the view would go
+        // from under its handler). It comes once that code has returned.
+        if (GateHeld() || FMakingView > 0 || ViewDialogOpen()) {
             const int level = FMakingView > 0 ? std::min(GateLevel(), FMakingViewLevel) : GateLevel();
             FLostCheckLevel = FLostCheckAfterGate ? std::min(FLostCheckLevel, level) : level;
             FLostCheckAfterGate = true;
             FLostMessageKept = FMessageKept;
+            // Nothing else may come to look again once the dialog has closed.
+            if (!GateHeld() && FMakingView == 0)
+                PostLostCheck(kRetiredLookMs);
             return;
         }
         LostPromptPending = true;
         ShowConnectionLostPrompt();
     }
+}
+
+bool TfrmMain::ViewDialogOpen() const
+{
+    return ContentFrame && QApplication::activeModalWidget();
 }
 
 void TfrmMain::ShowConnectionLostPrompt()

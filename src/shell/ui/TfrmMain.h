@@ -377,6 +377,9 @@ private:
     // level: no other view replaces it.
     int FMakingView = 0;
     int FMakingViewLevel = 0;
+    // A modal dialog is open over the view on show: the code that opened it
+    // waits for its answer.
+    [[nodiscard]] bool ViewDialogOpen() const;
     // The event level the lost-link check waits to be back at.
     int FLostCheckLevel = 0;
     QString FLostMessageKept;

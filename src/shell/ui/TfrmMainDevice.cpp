@@ -278,7 +278,7 @@ void TfrmMain::PostLostCheck(int delayMs)
                 return;
             // Not before the code that held the device has returned: a dialog
             // it shows runs deeper.
-            if (GateHeld() || FMakingView > 0 || EventLevel() > FLostCheckLevel) {
+            if (GateHeld() || FMakingView > 0 || EventLevel() > FLostCheckLevel || ViewDialogOpen()) {
                 PostLostCheck(kRetiredLookMs);
                 return;
             }

@@ -779,4 +779,44 @@ TEST_F(DeviceWorkHoldsTheWindowTest, ALinkLostWhileAViewsDialogIsOpenIsAskedAbou
     FWindow.reset();
 }
 
+// Two commands from timers at once: the K9 FX editor's keep-alive comes
+// due while Sample Now waits on a slow logger. The tick sends nothing and
+// says nothing (no request reaches the logger while its reply is held), and
+// Sample Now ends with the logger's own answer.
+TEST_F(DeviceWorkHoldsTheWindowTest, AKeepAliveDueWhileSampleNowWaitsSendsNothing)
+{
+    TSimRig rig(FClock, 13, 1);
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+    ASSERT_TRUE(W().ShowContent(kK9FXEditor));
+    auto* sample = W().ContentFrame->findChild<QPushButton*>(QStringLiteral("btnSampleNow"));
+    ASSERT_NE(sample, nullptr);
+    QTimer* keepAlive = nullptr;
+    for (QTimer* timer : W().ContentFrame->findChildren<QTimer*>())
+        if (timer->interval() == 20000)
+            keepAlive = timer;
+    ASSERT_NE(keepAlive, nullptr);
+    // Connected after the editor's own handler: runs once the tick is done.
+    int ticksSeen = 0;
+    QString status;
+    QObject::connect(keepAlive, &QTimer::timeout, &W(), [&] {
+        ++ticksSeen;
+        status = W().Status()->Message();
+    });
+    // The keep-alive comes due with the first event Sample Now's wait handles.
+    QTimer::singleShot(0, &W(), [&] { keepAlive->start(0); });
+    Prompts().QueueResult(TModalResult::Yes); // Send manual sampler trigger?
+    rig.Logger.Faults.HoldMs = 500;
+    sample->click();
+    rig.Logger.Faults = TSimFaults{};
+    keepAlive->stop();
+    EXPECT_GE(ticksSeen, 1) << "the keep-alive came due while Sample Now waited";
+    EXPECT_EQ(rig.Logger.Counters.Overlaps, 0) << "a second request came while a reply was held";
+    EXPECT_GT(rig.Logger.Counters.Held, 0) << "the logger was slow";
+    EXPECT_TRUE(Shown().contains(Tr(Cfgstr::SamplerManualSuccess))) << Shown().toStdString();
+    EXPECT_FALSE(Shown().contains(Tr(Mainstrings::ConnectionLost))) << Shown().toStdString();
+    EXPECT_NE(status, Tr(Loggercommunicationstrings::DeviceBusy)) << "a refused poll says nothing";
+    EXPECT_TRUE(W().LoggerComms && W().LoggerComms->Connected());
+    FWindow.reset();
+}
+
 } // namespace device_work_holds_the_window_test

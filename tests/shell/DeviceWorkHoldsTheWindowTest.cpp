@@ -819,4 +819,45 @@ TEST_F(DeviceWorkHoldsTheWindowTest, AKeepAliveDueWhileSampleNowWaitsSendsNothin
     FWindow.reset();
 }
 
+// The link drops under Sample Now (the logger closes it as the request
+// comes, or answers only garbage): the command ends with its failure, the
+// window lets go of the command and shows the device as it is, and Connect
+// works again once the logger answers.
+TEST_F(DeviceWorkHoldsTheWindowTest, SampleNowOnALinkThatDropsOrAnswersGarbageEndsAndTheWindowWorks)
+{
+    const struct {
+        const char* Name;
+        bool Drop;
+    } cases[] = {{"the link drops", true}, {"garbage answers", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSimRig rig(FClock, 13, 1);
+        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+        ASSERT_TRUE(W().ShowContent(kK9FXEditor));
+        TfrContentFrame* const editor = W().ContentFrame;
+        auto* sample = editor->findChild<QPushButton*>(QStringLiteral("btnSampleNow"));
+        ASSERT_NE(sample, nullptr);
+        Prompts().QueueResult(TModalResult::Yes); // Send manual sampler trigger?
+        if (c.Drop)
+            rig.Logger.Faults.DropAfter = rig.Logger.Counters.Requests;
+        else
+            rig.Logger.Faults.GarbleReplies = 1000;
+        sample->click();
+        rig.Logger.Faults = TSimFaults{};
+        EXPECT_TRUE(Shown().contains(Tr(Cfgstr::SamplerManualFail))) << Shown().toStdString();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(W().CommandRunning());
+        EXPECT_EQ(W().ContentFrame, editor) << "the editor stayed";
+        EXPECT_EQ(W().RetiredComms(), 0);
+        const bool connected = W().LoggerComms && W().LoggerComms->Connected();
+        EXPECT_EQ(W().Status()->ConnectionText(),
+                  Tr(connected ? Mainstrings::Connected : Mainstrings::Disconnected));
+        EXPECT_EQ(W().Action(kConnect)->isEnabled(), !connected);
+        if (!connected)
+            EXPECT_TRUE(W().ExecuteAction(kConnect)) << Shown().toStdString();
+        EXPECT_TRUE(W().LoggerComms && W().LoggerComms->Connected()) << Shown().toStdString();
+        FWindow.reset();
+    }
+}
+
 } // namespace device_work_holds_the_window_test

@@ -584,6 +584,12 @@ void TfrmMain::CheckForProgramUpdate()
     context.InstalledVersion = GetInstalledVersion();
     context.DownloadFolder = InstallerDownloadFolder();
     context.CommandLineMode = Globals().CommandLineMode;
+    context.Progress = [this](qint64 done, qint64 total) {
+        if (const std::optional<QString> text = InstallerProgressText(done, total))
+            SetStatus(this, *text, false, false, false);
+    };
+    // The download can take a while: Abort ends it.
+    context.Downloading = [this](bool running) { ShowAbortBar(running); };
     (void)CheckProgramUpdate(context, Prompter());
     SetStatus(this, QString(), false, false, false);
 }

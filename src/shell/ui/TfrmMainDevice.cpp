@@ -840,6 +840,11 @@ void TfrmMain::OfflineConfiguration()
         ReportMessage(Tr(Mainstrings::EditorNotAvailable), TDialogType::Warning);
         return;
     }
+    // The view on show works on the open profile: it is asked to leave (an
+    // editor with unsaved changes may refuse, and everything stays) and goes
+    // before that profile is replaced, never after.
+    if (!ShowContent(4))
+        return;
     // The device object referred to the profile being replaced.
     DestroyComms();
     // The wizard's profile is stored nowhere yet: it lives under the base

@@ -192,8 +192,6 @@ void TfrFixedEditor::LoadControls()
     // Filling drops what the controls held: after Discard and Load nothing
     // typed before may reach the new working copy.
     FBinder->Fill();
-    if (lblConfigurationVersion)
-        lblConfigurationVersion->setText(FSession->VersionText(Locale()));
     auto* site = findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
     site->setText(EmptyIfPlaceholder(site->text()));
     spnCommsAddress->setValue(FSession->TargetCommsAddress);
@@ -209,6 +207,10 @@ void TfrFixedEditor::LoadControls()
         UpdateUnsafeValues();
     }
     AfterFill();
+    // After every fill of the model's own (a fill shows the stamp's field as
+    // its number): the label says what the stamp means.
+    if (lblConfigurationVersion)
+        lblConfigurationVersion->setText(FSession->VersionText(Locale()));
     UpdateVisibility();
     RefreshSensorCaptions();
     // The forms the pages gave stored values (an empty text for a

@@ -284,9 +284,9 @@ TClearChoice AskClearDevice(int loggerType, TPrompter& prompter)
     const QString logsOnly = k8 ? QStringLiteral("Clear logged data ONLY (retain config)")
                                 : QStringLiteral("Clear logged data ONLY (retain config and software)");
     // The two kinds of clear are two answer buttons beside No.
-    const int answer = prompter.ShowMessageBoxWithCaptions(
-        text, TDialogType::Information, TButton::Yes | TButton::YesToAll | TButton::No,
-        {{TButton::Yes, everything}, {TButton::YesToAll, logsOnly}});
+    const int answer = prompter.AskDestructive(text, TDialogType::Information,
+                                               TButton::Yes | TButton::YesToAll | TButton::No,
+                                               {{TButton::Yes, everything}, {TButton::YesToAll, logsOnly}});
     if (answer == TModalResult::Yes)
         return TClearChoice::Everything;
     if (answer == TModalResult::YesToAll)
@@ -308,7 +308,7 @@ bool RunProgramCommand(int tag, TLoggerCommunication& comms, TPrompter& prompter
     case 225: (void)comms.StartProgram(); return true;
     case 226: (void)comms.StopProgram(); return true;
     case 227:
-        if (prompter.ShowMessageBox(Tr(Programstrings::DeleteSoftwareConfirm), TDialogType::Information,
+        if (prompter.AskDestructive(Tr(Programstrings::DeleteSoftwareConfirm), TDialogType::Information,
                                     TButton::YesNo) != TModalResult::Yes)
             return false;
         (void)comms.DeleteSoftwareBanks();

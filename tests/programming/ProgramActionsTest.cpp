@@ -390,6 +390,24 @@ TEST(ProgramCommands, ClearStartStopDelete)
     }
 }
 
+// Nobody to answer (an unattended run, or a prompter that shows nothing):
+// the questions that erase are declined and the device is not touched.
+TEST(ProgramCommands, NobodyToAnswerErasesNothing)
+{
+    for (const int tag : {224, 227}) {
+        SCOPED_TRACE(tag);
+        TDeviceRig rig(5, TSimTransport::TcpClient);
+        ASSERT_TRUE(rig.ConnectAs(5));
+        rig.Sim.Logger.RequestLog.clear();
+        QStringList log;
+        TCommandLinePrompter unattended([&](const QString& line) { log << line; });
+        EXPECT_FALSE(RunProgramCommand(tag, rig.Comms, unattended));
+        EXPECT_TRUE(rig.Sim.Logger.RequestLog.empty());
+        ASSERT_EQ(log.size(), 2);
+        EXPECT_EQ(log[1], QStringLiteral("Answered No: an unattended run erases nothing on the device or this computer."));
+    }
+}
+
 TEST(ProgramCommands, ClearDeviceAsksWithTheModelsTexts)
 {
     for (const int type : {5, 17}) {

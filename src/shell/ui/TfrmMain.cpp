@@ -1314,7 +1314,8 @@ bool TfrmMain::RunCase(QAction&, int tag)
     case TMainCase::Conversion: {
         const QString model = tag == 301 ? QStringLiteral("Tamrix K9FX") : QStringLiteral("Tamrix K4FX");
         const QString text = Tr(Loggercommunicationstrings::ConfirmDeviceUpgrade).replace(QLatin1String("%s"), model);
-        if (Prompter().ShowMessageBox(text, TDialogType::Confirmation, TButton::YesNo) == TModalResult::Yes) {
+        // Converting clears the logged data: an unattended run declines it.
+        if (Prompter().AskDestructive(text, TDialogType::Confirmation, TButton::YesNo) == TModalResult::Yes) {
             if (!State().FrameIs(route.UnlessFrame))
                 ShowContent(route.ContentId);
             break;

@@ -294,27 +294,36 @@ TClearChoice AskClearDevice(int loggerType, TPrompter& prompter)
     return TClearChoice::Cancelled;
 }
 
-bool RunProgramCommand(int tag, TLoggerCommunication& comms, TPrompter& prompter)
+TAfterProgramCommand RunProgramCommand(int tag, TLoggerCommunication& comms, TPrompter& prompter)
 {
     const int type = comms.Profile() ? comms.Profile()->Type : 0;
+    const auto after = [](TResultCode r) {
+        return r == TResultCode::Done ? TAfterProgramCommand::ReadBack : TAfterProgramCommand::Rebuild;
+    };
     switch (tag) {
     case 224:
         switch (AskClearDevice(type, prompter)) {
-        case TClearChoice::Everything: (void)comms.ClearDevice(); return true;
-        case TClearChoice::LogsOnly: (void)comms.ClearLogs(); return false;
-        case TClearChoice::Cancelled: return false;
+        case TClearChoice::Everything: return after(comms.ClearDevice());
+        case TClearChoice::LogsOnly: (void)comms.ClearLogs(); return TAfterProgramCommand::Unchanged;
+        case TClearChoice::Cancelled: return TAfterProgramCommand::Unchanged;
         }
-        return false;
-    case 225: (void)comms.StartProgram(); return true;
-    case 226: (void)comms.StopProgram(); return true;
+        return TAfterProgramCommand::Unchanged;
+    case 225: return after(comms.StartProgram());
+    case 226: return after(comms.StopProgram());
     case 227:
         if (prompter.AskDestructive(Tr(Programstrings::DeleteSoftwareConfirm), TDialogType::Information,
                                     TButton::YesNo) != TModalResult::Yes)
-            return false;
-        (void)comms.DeleteSoftwareBanks();
-        return true;
-    default: return false;
+            return TAfterProgramCommand::Unchanged;
+        return after(comms.DeleteSoftwareBanks());
+    default: return TAfterProgramCommand::Unchanged;
     }
+}
+
+QString ProgramsStateText(const TProgramStatus& status)
+{
+    if (!status.BankWord)
+        return Tr(Programmingstrings::ProgramsStateUnknown);
+    return Tr(status.AnyBankRunning ? Programmingstrings::ProgramsRunning : Programmingstrings::ProgramsStopped);
 }
 
 TResultCode RunConversion(int tag, TLoggerCommunication& comms, const QString& programsFolder, TPrompter& prompter,

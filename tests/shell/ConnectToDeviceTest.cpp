@@ -1728,4 +1728,57 @@ TEST_F(ConnectToDeviceTest, UnattendedRunNeverConvertsAFormerK9)
     QCoreApplication::exec();
 }
 
+// After Start Programs and Stop Programs the Programs screen shows the
+// banks as the logger reports them, the status bar says whether the
+// programs run, and Start and Stop follow at once. With VANTELO_SCREENSHOTS
+// naming a folder, the screen after Stop is written there.
+TEST_F(ConnectToDeviceTest, StartAndStopProgramsShowTheLoggersStateReadBack)
+{
+    TdmImages images(nullptr);
+    TSimRig rig(FClock, 5, 1);
+    rig.Device.BankLoaded = {true, true, false};
+    rig.Device.ProgramsRunning = false;
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+    TfrmMain& window = *FWindow;
+    window.resize(1366, 768);
+    window.show();
+    ASSERT_TRUE(window.ExecuteAction(202));
+    ASSERT_NE(window.ContentFrame, nullptr);
+    ASSERT_EQ(window.ContentFrame->ContentId, 10);
+    const auto text = [&](const char* name) {
+        const auto* label = window.ContentFrame->findChild<QLabel*>(QLatin1String(name));
+        return label && label->isVisible() ? label->text() : QStringLiteral("(not shown)");
+    };
+    struct TStep {
+        const char* Name;
+        int Tag;
+        bool Running;
+        const char* Bank; // banks 1 and 2
+        const char* Said;
+    };
+    const TStep steps[] = {
+        {"Start Programs", 225, true, "Running", "The device's programs are running."},
+        {"Stop Programs", 226, false, "Idle", "The device's programs are stopped."},
+        {"Start Programs again", 225, true, "Running", "The device's programs are running."},
+        {"Stop Programs again", 226, false, "Idle", "The device's programs are stopped."},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Name);
+        FPrompter.Clear();
+        ASSERT_TRUE(window.ExecuteAction(step.Tag)) << "enabled as the last state read says";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(rig.Device.ProgramsRunning, step.Running);
+        EXPECT_EQ(text("lblBank1Status"), QLatin1String(step.Bank));
+        EXPECT_EQ(text("lblBank2Status"), QLatin1String(step.Bank));
+        EXPECT_EQ(text("lblBank3Status"), QStringLiteral("Blank"));
+        EXPECT_FALSE(text("lblFirmware").isEmpty()) << "the figures stay";
+        EXPECT_EQ(window.Status()->Message(), QLatin1String(step.Said));
+        EXPECT_EQ(window.Action(225)->isEnabled(), !step.Running);
+        EXPECT_EQ(window.Action(226)->isEnabled(), step.Running);
+        EXPECT_TRUE(FPrompter.Messages().isEmpty());
+        if (step.Tag == 226 && !qEnvironmentVariable("VANTELO_SCREENSHOTS").isEmpty())
+            window.grab().save(qEnvironmentVariable("VANTELO_SCREENSHOTS") + QStringLiteral("/programs-after-stop.png"));
+    }
+}
+
 } // namespace connect_to_device_test

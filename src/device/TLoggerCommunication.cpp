@@ -256,10 +256,13 @@ TResultCode TLoggerCommunication::ReadGTSerialNumber()
     const QByteArray command = FProfile->Type == 16
         ? QByteArray("at#rscript=\"") + kGTCalibrationScript + "\"\r"
         : QByteArray("at#m2mread=\"") + kGTCalibrationFile + "\"\r";
-    const QString answer = SendATCommand(*FLink, command, true);
-    if (answer == QLatin1String("ERROR"))
+    // Only a whole answer tells the number: a module that is silent, refuses,
+    // or whose answer is cut or is a stray result line, holds an unknown one.
+    const std::optional<QString> answer = SendATQuery(*FLink, command, true);
+    const std::optional<QByteArray> serial = answer ? SerialOfGTCalibration(answer->toLatin1()) : std::nullopt;
+    if (!serial)
         return TResultCode::NoReply;
-    FProfile->SerialNo = FromWindows1252(UnscrambleGTCalibration(answer.toLatin1()));
+    FProfile->SerialNo = FromWindows1252(*serial);
     return TResultCode::Done;
 }
 

@@ -267,6 +267,8 @@ TEST(TImageBinder, OfTwoFieldsSharingAWordOnlyTheEnabledControlWrites)
 TEST(TImageBinder, AnImpossibleHhmmShowsMidnightAndWarnsOnce)
 {
     TForm form;
+    QLabel label(QStringLiteral("Comms &Start:"), &form.Root);
+    label.setBuddy(form.CommsStart);
     QByteArray image = FixtureImage();
     Put16(image, kCommsStart, 2460);
     const QByteArray stored = image;
@@ -275,8 +277,9 @@ TEST(TImageBinder, AnImpossibleHhmmShowsMidnightAndWarnsOnce)
     binder.Fill();
     EXPECT_EQ(form.CommsStart->time(), QTime(0, 0));
     ASSERT_EQ(prompter.Messages().size(), 1);
-    // The field by its own name, never the control's.
-    EXPECT_TRUE(prompter.Messages()[0].contains("CommsSchedule.StartTime"));
+    // The field by the label the user sees, never the control's name.
+    EXPECT_TRUE(prompter.Messages()[0].startsWith("Detected invalid value for Comms Start.\r\n"))
+        << prompter.Messages()[0].toStdString();
     EXPECT_FALSE(prompter.Messages()[0].contains("dtpCommsStart"));
     EXPECT_TRUE(binder.ShowsSubstitute("dtpCommsStart"));
     // The default it said it set is what the write-back stores.

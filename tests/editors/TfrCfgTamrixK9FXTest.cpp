@@ -712,6 +712,33 @@ TEST(TfrCfgTamrixK9FX, AReportNameGetsTheReportAndNeverARawImage)
     }
 }
 
+// With a sampler, a configuration file is followed by the sampler's own
+// file; a report is no configuration and asks for nothing more.
+TEST(TfrCfgTamrixK9FX, ASamplerFileIsAskedForAfterAConfigurationFileNotAfterAReport)
+{
+    const struct {
+        const char* Name;
+        bool SamplerAsked;
+    } cases[] = {{"site.pdf", false}, {"site.RTF", false}, {"site.tamrixK9FXcfg", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSamplerRig rig;
+        const QString path = rig.Base.filePath(QLatin1String(c.Name));
+        const QString sampler = rig.Base.filePath(QStringLiteral("site.tamrixK9FXsmp"));
+        rig.Prompter.QueueText(path);
+        rig.Prompter.QueueText(sampler);
+        rig.Execute(kActionSaveConfig);
+        ASSERT_TRUE(QFile::exists(path));
+        QStringList asked;
+        for (const TScriptedPrompter::TCall& call : rig.Prompter.Calls())
+            if (call.Kind == "save")
+                asked << call.Filter;
+        EXPECT_EQ(asked.size(), c.SamplerAsked ? 2 : 1) << asked.join('|').toStdString();
+        EXPECT_EQ(QFile::exists(sampler), c.SamplerAsked);
+        EXPECT_EQ(rig.Prompter.Messages(), QStringList());
+    }
+}
+
 TEST(TfrCfgTamrixK9FX, AReportShowsTheIPAcceptanceItPrintsInItsBoxes)
 {
     TRig rig;
@@ -1335,7 +1362,7 @@ TEST(TfrCfgTamrixK9FX, AnImpossibleScheduleTimeIsReportedOnceByItsFieldName)
         EXPECT_EQ(rig.Control<QTimeEdit>("dtpPowerStart")->time(), QTime(0, 0));
         const QStringList messages = rig.Prompter.Messages();
         ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
-        EXPECT_TRUE(messages.front().startsWith("Detected invalid value for PowerSchedule.StartTime.\r\n"))
+        EXPECT_TRUE(messages.front().startsWith("Detected invalid value for Power - Power Start.\r\n"))
             << messages.front().toStdString();
         // The default it named is what is stored once the user keeps it.
         EXPECT_EQ(Get16(rig.Working(), kPowerStart), 0);
@@ -1379,7 +1406,7 @@ TEST(TfrCfgTamrixK9FX, AnImpossibleScheduleTimeIsReportedAgainForEachImageBrough
         EXPECT_EQ(rig.Control<QTimeEdit>("dtpPowerStart")->time(), QTime(0, 0));
         QStringList told;
         for (const QString& m : rig.Prompter.Messages())
-            if (m.startsWith("Detected invalid value for PowerSchedule.StartTime.\r\n"))
+            if (m.startsWith("Detected invalid value for Power - Power Start.\r\n"))
                 told << m;
         EXPECT_EQ(told.size(), 2) << rig.Prompter.Messages().join('|').toStdString();
     }
@@ -1396,7 +1423,8 @@ TEST(TfrCfgTamrixK9FX, ImpossibleScheduleTimesAreToldInOneBoxAndNotAgainByARepor
     const QStringList messages = rig.Prompter.Messages();
     ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
     EXPECT_TRUE(messages.front().startsWith(
-        "Detected invalid value for PowerSchedule.StartTime, CommsSchedule.StartTime.\r\nNow set to default of 00:00."))
+        "Detected invalid value for Power - Power Start, Comms - Schedule - Comms Start.\r\n"
+        "Now set to default of 00:00."))
         << messages.front().toStdString();
     rig.Prompter.Clear();
     rig.Prompter.QueueText(rig.Base.filePath("report.rtf"));

@@ -6,7 +6,6 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTimeEdit>
 #include <QWidget>
@@ -15,6 +14,7 @@
 #include <limits>
 
 #include "ConfigHelpers.h"
+#include "FieldNames.h"
 #include "FormatText.h"
 #include "Prompter.h"
 #include "TNumericEditFilter.h"
@@ -110,8 +110,8 @@ QString DisplayText(const TImageField& f, const TFieldValue& value, const QLocal
 
 TImageBinder::TImageBinder(const TImageLayout& layout, QWidget* root, QByteArray& workingCopy, const QLocale& locale,
                            TPrompter* prompter)
-    : FieldTitle([](const QString& name) { return ScheduleFieldTitle(name); }), FLayout(layout), FImage(workingCopy),
-      FLocale(locale), FPrompter(prompter)
+    : FieldTitle([this](const QString& name) { return FieldLabel(Control(name)); }), FLayout(layout),
+      FImage(workingCopy), FLocale(locale), FPrompter(prompter)
 {
     QSet<QWidget*> prepared;
     const std::vector<TFieldAt> fields = FlattenFields(layout);
@@ -248,14 +248,27 @@ void TImageBinder::Refill(const QString& name)
     ReportTimes();
 }
 
+void TImageBinder::HoldTimeReports(bool hold)
+{
+    FHoldTimeReports = hold;
+    ReportTimes();
+}
+
 void TImageBinder::ReportTimes()
 {
-    // One warning for all the times of what was shown, naming each field.
-    if (FPendingTimes.isEmpty() || !FPrompter)
+    // One warning for all the times of what was shown, naming each field as
+    // the page on show now presents it.
+    if (FHoldTimeReports || FPendingTimes.isEmpty() || !FPrompter)
         return;
-    const QString fields = FPendingTimes.join(QStringLiteral(", "));
+    QStringList titles;
+    for (const QString& name : std::as_const(FPendingTimes)) {
+        const QString title = FieldTitle ? FieldTitle(name) : name;
+        if (!titles.contains(title))
+            titles << title;
+    }
     FPendingTimes.clear();
-    FPrompter->ShowMessageBox(FormatText(Tr(Cfgstr::InvalidTimeFormat), {fields}), TDialogType::Warning, TButton::Ok);
+    FPrompter->ShowMessageBox(FormatText(Tr(Cfgstr::InvalidTimeFormat), {titles.join(QStringLiteral(", "))}),
+                              TDialogType::Warning, TButton::Ok);
 }
 
 void TImageBinder::FillOne(TBinding& binding)
@@ -272,6 +285,10 @@ void TImageBinder::FillOne(TBinding& binding)
     }
     bool substitute = false;
     const bool allDigits = FAllDigits.contains(binding.Field.Name);
+    // A time stamp is shown by the editor in its own words ("Configuration
+    // Version: ..."), never as the number it is stored as.
+    if (f.Has(kFieldStamp) && qobject_cast<QLabel*>(control))
+        return;
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         edit->setText(DisplayText(f, value, FLocale, allDigits));
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
@@ -311,13 +328,12 @@ void TImageBinder::FillOne(TBinding& binding)
             // written as 00:00 once the user keeps it.
             substitute = true;
             const auto raw = ReadUnsigned(FImage, binding.Field.Offset, FieldWidth(f));
-            const QString title = FieldTitle ? FieldTitle(binding.Field.Name) : binding.Field.Name;
             // Told once per stored value, however often the image is shown
             // again (a refill, another page of the same record).
             if (FPrompter && raw && !FReportedTimes.contains({int(binding.Field.Offset), quint64(*raw)})) {
                 FReportedTimes.insert({int(binding.Field.Offset), quint64(*raw)});
-                if (!FPendingTimes.contains(title))
-                    FPendingTimes.append(title);
+                if (!FPendingTimes.contains(binding.Field.Name))
+                    FPendingTimes.append(binding.Field.Name);
             }
             shown = QTime(0, 0);
         }
@@ -481,24 +497,6 @@ QString FloatText(double value, const QLocale& locale)
     while (text.endsWith(plain.zeroDigit()) && !text.endsWith(point + plain.zeroDigit()))
         text.chop(1);
     return text;
-}
-
-QString ScheduleFieldTitle(const QString& name, bool dottedComms, bool plainDigOut)
-{
-    static const QRegularExpression kSchedule(QStringLiteral("^dtp(Power|Comms|GPS|Camera|DIO)(\\d*)(Start|End)$"));
-    const QRegularExpressionMatch match = kSchedule.match(name);
-    if (!match.hasMatch())
-        return name;
-    const QString what = match.captured(1);
-    const QString number = match.captured(2);
-    QString schedule;
-    if (what == QLatin1String("DIO"))
-        schedule = plainDigOut ? QStringLiteral("DigOut") : QStringLiteral("DigOut") + number + QStringLiteral("Schedule");
-    else if (what == QLatin1String("Comms") && dottedComms)
-        schedule = QStringLiteral("Comms.Schedule");
-    else
-        schedule = what + QStringLiteral("Schedule");
-    return schedule + u'.' + match.captured(3) + QStringLiteral("Time");
 }
 
 void OneForZeroMultiplier(QLineEdit* multiplier, int source, const QLocale& locale)

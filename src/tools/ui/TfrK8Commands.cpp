@@ -59,6 +59,7 @@ TfrK8Commands::TfrK8Commands(QWidget* owner, int mode) : TfrContentFrame(owner),
     edtCommand = new QLineEdit(this);
     edtCommand->setObjectName(QStringLiteral("edtCommand"));
     edtCommand->setPlaceholderText(QStringLiteral("< Enter command here >"));
+    edtCommand->setAccessibleName(QStringLiteral("Command"));
     // The console block carries at most 63 text bytes.
     edtCommand->setMaxLength(kConsoleCommandMax);
     btnSend = Button(this, "btnSend", QStringLiteral("Send"));

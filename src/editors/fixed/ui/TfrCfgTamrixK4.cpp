@@ -240,8 +240,3 @@ bool TfrCfgTamrixK4::WriteBackMore()
     (void)WriteField(working, kK4Layout, QStringLiteral("DIOEnabled"), enabled);
     return true;
 }
-
-QString TfrCfgTamrixK4::FieldTitle(const QString& name) const
-{
-    return ScheduleFieldTitle(name, false, true);
-}

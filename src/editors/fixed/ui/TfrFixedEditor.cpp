@@ -133,6 +133,8 @@ void TfrFixedEditor::Initialise()
     FPages->OnPageShown = [this](int id) {
         if (!FBinder)
             return;
+        // Times shown as 00:00 are told once the page is complete.
+        FBinder->HoldTimeReports(true);
         const int sensor = id == kPageSensors ? 0 : id - kPageFirstSensor;
         if (sensor >= 0 && sensor < FShape.Sensors) {
             const bool loading = FLoading;
@@ -155,6 +157,11 @@ void TfrFixedEditor::Initialise()
                 ShowTypedSensorName(*FPages, FShape.Layout, FSession->WorkingCopy(), sensor, kPageFirstSensor, text);
         });
 
+    FPages->AfterPageShown = [this](int) {
+        if (FBinder)
+            FBinder->HoldTimeReports(false);
+    };
+
     // The Sensors node shows the first sensor's pages.
     if (FShape.Sensors > 0 && FPages->Node(kPageSensors) && FPages->Node(kPageFirstSensor) &&
         FPages->FirstChildOf(kPageSensors) < 0)
@@ -169,6 +176,7 @@ void TfrFixedEditor::Clear()
 {
     FPages->CanLeavePage = nullptr;
     FPages->OnPageShown = nullptr;
+    FPages->AfterPageShown = nullptr;
     FBinder.reset();
     if (FSession)
         FSession->Clear();
@@ -189,6 +197,12 @@ void TfrFixedEditor::LoadControls()
                                                                             page < kPageFirstSensor + FShape.Sensors));
     if (FShape.MultiplierZeroReadsOne)
         FBinder->ZeroReadsOne(QStringLiteral("edtMultiplier"), sensorShown);
+    // The version of the copy being shown, also while a warning of the fill
+    // is up.
+    if (lblConfigurationVersion)
+        lblConfigurationVersion->setText(FSession->VersionText(Locale()));
+    // Times shown as 00:00 are told once the pages are complete.
+    FBinder->HoldTimeReports(true);
     // Filling drops what the controls held: after Discard and Load nothing
     // typed before may reach the new working copy.
     FBinder->Fill();
@@ -220,6 +234,7 @@ void TfrFixedEditor::LoadControls()
     if (FShape.MultiplierZeroReadsOne)
         FBinder->ZeroReadsOne(QStringLiteral("edtMultiplier"));
     FLoading = loading;
+    FBinder->HoldTimeReports(false);
 }
 
 void TfrFixedEditor::TakeTypedSecurityString()
@@ -348,7 +363,8 @@ QString TfrFixedEditor::FieldMessage(const QString& name) const
 
 QString TfrFixedEditor::FieldTitle(const QString& name) const
 {
-    return ScheduleFieldTitle(name);
+    QWidget* control = FBinder ? FBinder->Control(name) : nullptr;
+    return FPages->FieldTitle(control ? control : findChild<QWidget*>(name));
 }
 
 bool TfrFixedEditor::ComputeCommsAddress()

@@ -141,10 +141,8 @@ void TfrCfgTamrixK8::LoadSdi12Device(int device)
     spnSDI12NumVariables->setValue(qBound(0, int(qint32(K8ReadU32(image, base + kK8Sdi12VariablesField))), 75));
     const int shift = StandardOffsetSeconds();
     const int fields[] = {28, 31, 42, 45};
-    const char* titles[] = {"SDI12Device.MeasureStartTime", "SDI12Device.MeasureInterval",
-                            "SDI12Device.CustomStartTime", "SDI12Device.CustomInterval"};
     FSdi12DefaultTimes.clear();
-    QStringList defaults;
+    QList<const QWidget*> defaults;
     for (int t = 0; t < 4; ++t) {
         const int at = base + fields[t];
         const QTime stored = StoredTimeOfDay(image, at, at + 1, at + 2);
@@ -154,7 +152,7 @@ void TfrCfgTamrixK8::LoadSdi12Device(int device)
         if (!stored.isValid()) {
             FSdi12Times[t]->setTime(QTime(0, 0));
             FSdi12DefaultTimes.insert(t);
-            defaults << QLatin1String(titles[t]);
+            defaults << FSdi12Times[t];
             continue;
         }
         const int seconds = QTime(0, 0).secsTo(stored);

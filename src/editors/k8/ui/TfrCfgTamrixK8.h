@@ -166,7 +166,13 @@ private:
     void LoadScheduleTimes();
     // A stored time that is no time of day shows as 00:00 and is stored so
     // at the next write-back; one warning names the fields of a load.
-    void WarnTimesSetToDefault(const QStringList& titles);
+    void WarnTimesSetToDefault(const QList<const QWidget*>& fields);
+    // Shows the warning of the fields gathered since the last, unless held
+    // (while pages are filled and shown, so that it names them as shown).
+    void ReportTimes();
+    // The field of control as messages name it: the node on show (a
+    // record's), its page's caption and the field's label.
+    [[nodiscard]] QString FieldTitle(const QWidget* control) const;
     [[nodiscard]] bool EthernetPortConflict();
     void WriteScheduleTimes();
     void LoadCommsTimes(int slot);
@@ -205,6 +211,8 @@ private:
     QHash<QString, QWidget*> FPageByName;
     QSet<int> FCollapsed; // groups the user collapsed (I/O and Comms until expanded again)
     QTreeWidgetItem* FDragNode = nullptr;
+    QList<const QWidget*> FPendingTimeFields;
+    int FTimeReportHolds = 0;
     QPoint FDragStart;
     bool FDragging = false;
     QTreeWidgetItem* FClickedBySelection = nullptr; // the node the last selection change opened

@@ -47,6 +47,8 @@
 #include <QVBoxLayout>
 #include <QtEndian>
 
+#include <utility>
+
 using namespace FixedKit;
 
 namespace {
@@ -398,7 +400,10 @@ void TfrCfgTamrixK9FX::Initialise()
                              LoggerProfile->Connection.Type, LoggerProfile->Connection.BaudRate});
     };
     // A name ending in RTF or PDF (any case) asks for the configuration report.
-    FSession->SaveReport = [this](const QString& fileName) { return WriteConfigurationReport(fileName); };
+    FSession->SaveReport = [this](const QString& fileName) {
+        FSavedReport = true;
+        return WriteConfigurationReport(fileName);
+    };
     const auto shown = FPages->OnPageShown;
     FPages->OnPageShown = [this, shown](int id) {
         if (shown)
@@ -847,6 +852,8 @@ bool TfrCfgTamrixK9FX::CanLeave()
 
 void TfrCfgTamrixK9FX::AfterAction(int tag, bool done)
 {
+    // A report is no configuration file: no sampler file goes with it.
+    const bool report = std::exchange(FSavedReport, false);
     // The data pointers are cleared only once the device holds the defaults.
     if (tag == kActionResetDevice && done)
         ClearDataPointers();
@@ -854,7 +861,7 @@ void TfrCfgTamrixK9FX::AfterAction(int tag, bool done)
         return;
     if (tag == kActionLoadConfig)
         LoadSamplerFile();
-    else if (tag == kActionSaveConfig)
+    else if (tag == kActionSaveConfig && !report)
         SaveSamplerFile();
     else if (tag == kActionDiscardChanges) {
         FSampler = *LoggerProfile->SamplerBlock;

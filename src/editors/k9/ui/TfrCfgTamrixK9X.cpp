@@ -334,8 +334,3 @@ bool TfrCfgTamrixK9X::CanLeave()
 {
     return CanLeaveAfterWriteBack([this] { return LookupChanged(); });
 }
-
-QString TfrCfgTamrixK9X::FieldTitle(const QString& name) const
-{
-    return ScheduleFieldTitle(name, true);
-}

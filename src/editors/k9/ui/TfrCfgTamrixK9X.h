@@ -54,7 +54,4 @@ private:
     QComboBox* cboIPMode = nullptr;
     QComboBox* cboSensorSource = nullptr;
     QPushButton* btnScalingWizard = nullptr;
-
-protected:
-    [[nodiscard]] QString FieldTitle(const QString& name) const override;
 };

@@ -124,7 +124,9 @@ TEST_F(ProgramUpdateCheckTest, FirstActivationTellsOfANewerProgram)
 
 // The installer download tells how far it has come in the status bar while
 // it runs, with Abort at hand; Abort ends it with no error message and no
-// file. A reply without a length shows no percentage.
+// file. A reply without a length shows no percentage. With
+// VANTELO_SCREENSHOTS naming a folder, the window during the download is
+// written there.
 TEST_F(ProgramUpdateCheckTest, InstallerDownloadShowsItsProgressAndCanBeAborted)
 {
     struct TCase {
@@ -158,11 +160,13 @@ TEST_F(ProgramUpdateCheckTest, InstallerDownloadShowsItsProgressAndCanBeAborted)
         FPrompter.QueueResult(TModalResult::Yes);
         auto window = MakeWindow();
         ASSERT_TRUE(window->FormCreate());
+        window->resize(1024, 640);
         window->show();
         QList<int> percentages;
         QStringList others; // texts of the download that are no percentage
         bool abortAtHand = true;
         bool pressed = false;
+        bool grabbed = false;
         QObject::connect(window->Status(), &TMainStatusBar::MessageChanged, window.get(), [&](const QString& text) {
             if (text.contains(QLatin1String("installer"))) {
                 const QRegularExpressionMatch m = progressText.match(text);
@@ -172,6 +176,11 @@ TEST_F(ProgramUpdateCheckTest, InstallerDownloadShowsItsProgressAndCanBeAborted)
                 }
                 percentages << m.captured(1).toInt();
                 abortAtHand = abortAtHand && window->Status()->AbortShown();
+                if (const QString folder = qEnvironmentVariable("VANTELO_SCREENSHOTS");
+                    !folder.isEmpty() && !c.PressAbort && !grabbed && percentages.back() >= 40) {
+                    grabbed = true;
+                    window->grab().save(folder + QStringLiteral("/installer-download.png"));
+                }
                 if (c.PressAbort && !pressed) {
                     pressed = true;
                     auto* abort = window->Status()->findChild<QToolButton*>(QStringLiteral("btnAbort"));

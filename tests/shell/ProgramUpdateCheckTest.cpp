@@ -283,6 +283,55 @@ TEST_F(ProgramUpdateCheckTest, CheckForNewVersionsInTheMainWindowEndsInTheStatus
     }
 }
 
+// An installer download that breaks off or is refused says so once, leaves
+// the status bar and the Abort button as they were before it, and keeps the
+// installer an earlier download saved in the folder as it was.
+TEST_F(ProgramUpdateCheckTest, AFailedInstallerDownloadKeepsTheEarlierInstaller)
+{
+    struct TCase {
+        const char* Name;
+        int Status;
+        TLocalHttpServer::TBody Mode;
+    };
+    const TCase cases[] = {
+        {"the connection closes halfway", 200, TLocalHttpServer::TBody::Truncated},
+        {"the server fails", 500, TLocalHttpServer::TBody::Length},
+        {"the installer is not there", 404, TLocalHttpServer::TBody::Length},
+    };
+    const QString next = NextMinor();
+    const QString question = QStringLiteral("A newer version of Vantelo 3 (%1) is available. Would you like to download "
+                                            "the installer now (41 MB)?").arg(next);
+    const QString error =
+        QStringLiteral("An error occurred downloading the installer. Contact Torvesk Solutions if this continues");
+    const QString saved = InstallerDownloadFolder() + QStringLiteral("Vantelo3_Installer.zip");
+    const QByteArray earlier("PK an earlier installer");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FPrompter.Clear();
+        QDir(InstallerDownloadFolder()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(InstallerDownloadFolder()));
+        ASSERT_TRUE(WriteAll(saved, earlier));
+        WriteRegInt(QStringLiteral("InstallerLoc"), 0);
+        FServer.Set(QStringLiteral("/repository/vantelo3/CurrentVersions.xml"),
+                    {200, Catalogue(next), TLocalHttpServer::TBody::Length, {}});
+        FServer.Set(QStringLiteral("/repository/vantelo3/Vantelo3_Installer.zip"),
+                    {c.Status, QByteArray(256 * 1024, 'i'), c.Mode, {}});
+        FPrompter.QueueResult(TModalResult::Yes);
+        auto window = MakeWindow();
+        ASSERT_TRUE(window->FormCreate());
+        window->FormShow();
+
+        EXPECT_EQ(FPrompter.Messages(), (QStringList{question, error}));
+        EXPECT_EQ(ReadAll(saved), earlier);
+        EXPECT_EQ(QDir(InstallerDownloadFolder()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("Vantelo3_Installer.zip")})
+            << "no piece of the broken download is left";
+        EXPECT_EQ(window->Status()->Message(), QString());
+        EXPECT_FALSE(window->Status()->AbortShown());
+        EXPECT_FALSE(window->QuitRequested());
+    }
+}
+
 } // namespace
 
 } // namespace program_update_check_test

@@ -334,6 +334,16 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
         first = firstRecord.Time();
         last = lastRecord.Time();
     }
+    // The pictures brought with the samples lie in the period as well, also
+    // one taken after the last sample or brought without any: the automatic
+    // export writes each of them once (no later period holds it).
+    for (const TCameraImage& image : images) {
+        const QDateTime t = StoreTime::ToDateTime(image.Time);
+        if (!first.isValid() || t < first)
+            first = t;
+        if (!last.isValid() || t > last)
+            last = t;
+    }
     ShowStatus(QString());
     return TResultCode::Done;
 }

@@ -764,4 +764,65 @@ TEST_F(ClockSetBackTest, TheAutomaticExportStillWritesEverySample)
     }
 }
 
+// A camera logger's pictures reach the automatic export once each, also one
+// taken after the last sample of an unload and one brought without samples:
+// no later period holds them.
+namespace {
+class CameraPicturesTest : public ShellWindowTest {};
+} // namespace
+
+TEST_F(CameraPicturesTest, TheAutomaticExportWritesEveryPictureOnce)
+{
+    constexpr quint32 kJan1 = 820540800; // 2026-01-01 00:00 in device seconds since 2000-01-01
+    TSimRig rig(FClock, 13, 1);
+    const QByteArray image = K9FXTest::FixtureImage();
+    rig.Device.LoadRegisterImage(3000, image.left(7400));
+    rig.Device.LoadMemory(0x7000, image.mid(K9FXTest::kLookupTable1, 2000));
+    rig.Device.LoadMemory(0x77D0, image.mid(K9FXTest::kLookupTable2, 2000));
+    for (int i = 0; i < 6; ++i) {
+        TLoggedRecord record;
+        record.DataId = 1;
+        record.Seconds = kJan1 + static_cast<quint32>(i) * 600;
+        record.Value = static_cast<float>(ValueOf(i));
+        rig.Device.Records.push_back(record);
+    }
+    const auto picture = [](int n) { return QByteArray("\xFF\xD8picture ") + QByteArray::number(n) + "\xFF\xD9"; };
+    // A picture at 00:20, among the samples, and one at 00:55, after them.
+    rig.Device.Images = {{kJan1 + 20 * 60, picture(1)}, {kJan1 + 55 * 60, picture(2)}};
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    StoreProfile(Tcp(link.Port));
+    const QString exports = FDir.filePath(QStringLiteral("Exports"));
+    const QString pictures = FDir.filePath(QStringLiteral("Pictures"));
+    QDir().mkpath(exports);
+    QDir().mkpath(pictures);
+    WriteRegString(QStringLiteral("ExportFolder"), exports + QLatin1Char('/'));
+    WriteRegString(QStringLiteral("ImageFolder"), pictures + QLatin1Char('/'));
+    WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+    WriteRegInt(QStringLiteral("ExportFileName"), 0);
+    Globals().AutoExport = true;
+    FWindow = std::make_unique<TfrmMain>(Services());
+    ASSERT_TRUE(FWindow->ExecuteAction(102));
+    ASSERT_TRUE(FWindow->ExecuteAction(111)) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    const auto exported = [&pictures] {
+        QList<QByteArray> files;
+        for (const QString& name : QDir(pictures).entryList(QDir::Files, QDir::Name))
+            files << ReadAll(QDir(pictures).filePath(name));
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+
+    ASSERT_TRUE(FWindow->ExecuteAction(131));
+    EXPECT_EQ(InExports(exports), Values(0, 6));
+    EXPECT_EQ(exported(), (QList<QByteArray>{picture(1), picture(2)}));
+
+    // The logger has taken a picture since, and no sample.
+    rig.Device.Images.push_back({kJan1 + 65 * 60, picture(3)});
+    FPrompter.Clear();
+    ASSERT_TRUE(FWindow->ExecuteAction(131));
+    const QString messages = FPrompter.Messages().join(QLatin1Char('\n'));
+    EXPECT_TRUE(messages.contains(QStringLiteral("Unload successful (0 samples unloaded)"))) << qPrintable(messages);
+    EXPECT_EQ(InExports(exports), Values(0, 6));
+    EXPECT_EQ(exported(), (QList<QByteArray>{picture(1), picture(2), picture(3)}));
+}
+
 } // namespace every_sample_once_test

@@ -1109,7 +1109,8 @@ void TfrmMain::AutomaticUnload()
         const QString text = UnloadText(count, first, last, ConvertMessageTimes(TUnloadKind::Automatic, type));
         SetStatus(this, text, false, false, false);
         ReportMessage(text, TDialogType::Information);
-        if (Globals().AutoExport && count > 0)
+        // Pictures brought without samples are exported too.
+        if (Globals().AutoExport && (count > 0 || first.isValid()))
             RunAutoExport(first, last);
         else if (Globals().CommandLineMode)
             EndCommandLineRun(0);
@@ -1174,7 +1175,7 @@ void TfrmMain::RunRangeUnload(TUnloadKind kind)
         const QString text = UnloadText(count, first, last, ConvertMessageTimes(kind, type));
         SetStatus(this, text, false, false, false);
         Prompter().ShowMessageBox(text, TDialogType::Information, TButton::Ok);
-        if (Globals().AutoExport && count > 0)
+        if (Globals().AutoExport && (count > 0 || first.isValid()))
             RunAutoExport(first, last);
     } else if (r != TResultCode::Cancelled) {
         LoggerComms->Disconnect();

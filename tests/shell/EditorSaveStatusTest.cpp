@@ -15,6 +15,7 @@
 #include "TMainStatusBar.h"
 #include "TestSupport.h"
 #include "TfrContentFrame.h"
+#include "OfflineWindowTest.h"
 #include "TfrmMain.h"
 
 namespace editor_save_status_test {
@@ -23,34 +24,8 @@ namespace {
 
 constexpr int kActionSave = 214;
 
-class EditorSaveStatusTest : public ::testing::Test {
+class EditorSaveStatusTest : public OfflineWindowTest {
 protected:
-    void SetUp() override
-    {
-        Globals() = TGlobalSettings{};
-        Globals().BaseFolder = FDir.path() + QLatin1Char('/');
-        Globals().LogsFolder = Globals().BaseFolder + QStringLiteral("Logs/");
-        TMainServices services;
-        services.Prompter = &FPrompter;
-        services.Sleep = [](int) {};
-        services.ProgramFolder = FDir.path();
-        services.Arguments = {QStringLiteral("vantelo3")};
-        FWindow = std::make_unique<TfrmMain>(std::move(services));
-    }
-    void TearDown() override
-    {
-        FWindow.reset();
-        Globals() = TGlobalSettings{};
-    }
-    void OpenProfile(int type)
-    {
-        FWindow->LoggerProfile = std::make_unique<TLoggerProfile>(Globals().BaseFolder);
-        FWindow->LoggerProfile->Name = QStringLiteral("Estuary");
-        FWindow->LoggerProfile->SetLoggerType(type);
-        FWindow->LoggerProfile->CommsAddr = 7;
-        FWindow->ProfileOpen = true;
-        FWindow->ConfigLoaded = true;
-    }
     // Save to Disk into path; the status line afterwards.
     QString Save(const QString& path)
     {
@@ -58,11 +33,6 @@ protected:
         EXPECT_TRUE(FWindow->ExecuteAction(kActionSave));
         return FWindow->Status()->Message();
     }
-
-    TTempSettings FSettings;
-    QTemporaryDir FDir;
-    TScriptedPrompter FPrompter;
-    std::unique_ptr<TfrmMain> FWindow;
 };
 
 } // namespace

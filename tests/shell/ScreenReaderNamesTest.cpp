@@ -34,6 +34,7 @@
 #include "TLoggerProfile.h"
 #include "TestSupport.h"
 #include "TfrContentFrame.h"
+#include "OfflineWindowTest.h"
 #include "TfrmMain.h"
 
 namespace screen_reader_names_test {
@@ -154,40 +155,7 @@ int TypeFor(int contentId)
     return 13;
 }
 
-class ScreenReaderNamesTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        Globals() = TGlobalSettings{};
-        Globals().BaseFolder = FDir.path() + QLatin1Char('/');
-        Globals().LogsFolder = Globals().BaseFolder + QStringLiteral("Logs/");
-        TMainServices services;
-        services.Prompter = &FPrompter;
-        services.Sleep = [](int) {};
-        services.ProgramFolder = FDir.path();
-        services.Arguments = {QStringLiteral("vantelo3")};
-        FWindow = std::make_unique<TfrmMain>(std::move(services));
-    }
-    void TearDown() override
-    {
-        FWindow.reset();
-        Globals() = TGlobalSettings{};
-    }
-    void OpenProfile(int type)
-    {
-        FWindow->LoggerProfile = std::make_unique<TLoggerProfile>(Globals().BaseFolder);
-        FWindow->LoggerProfile->Name = QStringLiteral("Estuary");
-        FWindow->LoggerProfile->CommsAddr = 7;
-        FWindow->LoggerProfile->SetLoggerType(type);
-        FWindow->ProfileOpen = true;
-        FWindow->ConfigLoaded = true;
-    }
-
-    TTempSettings FSettings;
-    QTemporaryDir FDir;
-    TScriptedPrompter FPrompter;
-    std::unique_ptr<TfrmMain> FWindow;
-};
+class ScreenReaderNamesTest : public OfflineWindowTest {};
 
 } // namespace
 

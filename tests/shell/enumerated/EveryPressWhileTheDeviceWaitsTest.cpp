@@ -537,6 +537,7 @@ protected:
         FRig = std::make_unique<TSimRig>(FClock, GetParam(), address);
         LoadSimModel(FRig->Device, 1, true);
         FRig->Device.SetDeviceTime(FClock.NowUtc());
+        FSerialNo = FRig->Device.Memory(kSerialNoAt, kSerialNoLength);
         // A program waiting in the logger to be activated (the pending
         // firmware version at offset 4 of the model's version block).
         if (const auto [address, length] = FRig->Device.VersionBlockPlace(); length > 0) {
@@ -581,10 +582,25 @@ protected:
         ShellWindowTest::TearDown();
     }
 
+    // The logger answers with the serial number "Weir 3" is filed under.
+    // A press may give it another (the calibration view's Make Next gives
+    // the logger the next number of its type and leaves the profile's as it
+    // is), and a profile that another logger answers is rightly refused: so
+    // the number is put back before a view starts or the window connects
+    // again, and the output names the runs after which it was.
+    void KeepSerialNo()
+    {
+        if (FRig->Device.Memory(kSerialNoAt, kSerialNoLength) == FSerialNo)
+            return;
+        FRig->Device.LoadMemory(kSerialNoAt, FSerialNo);
+        FSerialNoPutBack.insert(CurrentRun());
+    }
+
     // A new window on "Weir 3", connected; false when it did not connect.
     bool OpenWindow()
     {
         FWindow.reset();
+        KeepSerialNo();
         ++FFigures.Windows;
         // The connection files the profile under the logger's serial
         // number: every window starts from "Weir 3" as stored.
@@ -854,6 +870,12 @@ protected:
     // the presses before made; false when that could not be had.
     bool Prepare(const TView& view, const std::vector<TControl>& before, bool newWindow, bool beforeOpening = false);
 
+    // Where the simulated logger keeps its serial number: the text at
+    // offset 22 of the calibration block at memory 1024.
+    static constexpr quint16 kSerialNoAt = 1024 + 22;
+    static constexpr int kSerialNoLength = 16;
+    QByteArray FSerialNo;
+    std::set<std::string> FSerialNoPutBack;
     std::unique_ptr<TSimRig> FRig;
     TSimModem FModem;
     std::unique_ptr<TSimGTLine> FLine;
@@ -907,6 +929,7 @@ bool EveryPressWhileTheDeviceWaits::ToldBusy(int messagesBefore) const
 bool EveryPressWhileTheDeviceWaits::Prepare(const TView& view, const std::vector<TControl>& before, bool newWindow,
                                             bool beforeOpening)
 {
+    KeepSerialNo();
     if (newWindow || !FWindow || !FWindow->isVisible() || FWindow->CommandRunning())
         if (!OpenWindow())
             return false;
@@ -1002,6 +1025,7 @@ std::vector<TControl> EveryPressWhileTheDeviceWaits::Probe(const TView& view, bo
             work.push_back(n);
         }
     }
+    KeepSerialNo();
     return device;
 }
 
@@ -1109,6 +1133,7 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
     FModem.SetSlowLine(FClock, 0, 0);
     FServerSilent = false;
     FWhileWaiting = nullptr;
+    KeepSerialNo();
     if (pressed != TPressed::Taken || !FFired)
         return;
     ++FFigures.RunsWaited;
@@ -1227,6 +1252,8 @@ TEST_P(EveryPressWhileTheDeviceWaits, NothingPressedWhileACommandWaitsCrashesOrS
                 FFigures.RunsWaited - start.RunsWaited, FFigures.Presses - start.Presses,
                 FFigures.Refused - start.Refused, FFigures.Taken - start.Taken, FFigures.Dialogs - start.Dialogs,
                 FFigures.Windows - start.Windows);
+    for (const std::string& run : FSerialNoPutBack)
+        std::printf("model %d: the logger's serial number was put back after the run: %s\n", GetParam(), run.c_str());
 }
 
 std::string ModelName(const ::testing::TestParamInfo<int>& info)

@@ -43,6 +43,7 @@ public:
     // For tests and the shell: the session once initialised.
     [[nodiscard]] TEditorSession* Session() const { return FSession.get(); }
     [[nodiscard]] TPageTree* Pages() const { return FPages; }
+    [[nodiscard]] TImageBinder* Binder() const { return FBinder.get(); }
     // Runs the checks of every page and writes them into the working copy.
     bool ValidateGeneral();
 

@@ -69,6 +69,7 @@ public:
     // For tests and the shell.
     [[nodiscard]] TK8EditorSession* Session() const { return FSession.get(); }
     [[nodiscard]] TK8Records* Records() const { return FRecords.get(); }
+    [[nodiscard]] TImageBinder* Binder() const { return FBinder.get(); }
     [[nodiscard]] QTreeWidget* Tree() const { return tvConfig; }
     // The node of a node data value, or null.
     [[nodiscard]] QTreeWidgetItem* NodeOf(int data) const;

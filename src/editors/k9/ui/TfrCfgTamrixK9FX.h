@@ -38,6 +38,8 @@ public:
 
     // The sampler working copy; empty for a logger without sampler.
     [[nodiscard]] const QByteArray& SamplerCopy() const { return FSampler; }
+    // The sampler page's binder on the sampler copy; null until that page was filled.
+    [[nodiscard]] TImageBinder* SamplerBinder() const { return FSamplerBinder.get(); }
     [[nodiscard]] TLookupTableGrid* LookupGrid(int table) const { return table == 1 ? FTable1 : FTable2; }
     [[nodiscard]] TK9FXAlarmGrid* AlarmGrid() const { return FAlarms; }
     // "Sample Now" on the sampler page.

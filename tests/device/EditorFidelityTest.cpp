@@ -33,9 +33,12 @@
 // reference in one setting and on a few controls of every other image.
 #include "FixedEditorDevice.h"
 
+#include "EditorReferenceImages.h"
+
 #include "../config/models/BrellowFXTestImage.h"
 #include "../config/models/BrellowTestImage.h"
 #include "../config/models/ImageBytes.h"
+#include "../editors/GridCellEditing.h"
 #include "../config/models/K4FXTestImage.h"
 #include "../config/models/K4TestImage.h"
 #include "../config/models/K6TestImage.h"
@@ -79,6 +82,7 @@
 #include "TfrCfgTamrixK9FX.h"
 #include "TfrCfgTamrixK9X.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
@@ -120,12 +124,14 @@ namespace {
 // ---------------------------------------------------------------------------
 // The run's seed and sample.
 
+// The seed of the run: VANTELO_FIDELITY_SEED, or one from the clock, so
+// each run of the suite drives another sample.
 quint32 RunSeed()
 {
     static const quint32 seed = [] {
         bool ok = false;
         const quint32 given = qEnvironmentVariable("VANTELO_FIDELITY_SEED").toUInt(&ok);
-        return ok ? given : quint32(QDateTime::currentSecsSinceEpoch() % 1000000);
+        return ok ? given : quint32(QDateTime::currentMSecsSinceEpoch() % 1000000007);
     }();
     return seed;
 }
@@ -335,39 +341,12 @@ struct TModelRow {
     std::function<QByteArray()> Reference;
 };
 
-QByteArray QuendalFXReference()
-{
-    QByteArray image = QuendalFXTest::FixtureImage();
-    PutFloat(image, 552, 0.99997f);
-    PutFloat(image, 556, 0.00012f);
-    PutFloat(image, 560, -1.23456789f);
-    return image;
-}
-
-QByteArray K9XReference()
-{
-    QByteArray image(10000, '\0');
-    PutText(image, 0, "Creek Mouth");
-    Put16(image, 580, 700);
-    Put16(image, 582, 1900);
-    Put16(image, 2000, 1);
-    return image;
-}
-
+// The Brellow GT reference with a port speed chosen (0, none, is the
+// all-zero image's) and an address of its own.
 QByteArray GTReference()
 {
-    QByteArray image(260, '\0');
-    PutText(image, 0, "Tower");
-    PutText(image, 20, "apn.example");
-    PutText(image, 140, "10.2.3.4");
-    Put16(image, 180, 40000);
-    PutText(image, 184, "gt.example");
-    Put16(image, 224, 5000);
-    Put16(image, 230, 600);
-    Put16(image, 234, 2359);
-    Put16(image, 242, 12);
+    QByteArray image = EditorReference::BrellowGT(12);
     Put32(image, 252, 9600);
-    Put32(image, 256, 1700000000);
     return image;
 }
 
@@ -406,8 +385,8 @@ const std::vector<TModelRow>& Models()
         {"Tamrix K8", 17, kK8EditorLayout, 0, TLoggerKind::Delta, 0, 0, {}, &K8Reference},
         {"Tamrix K9 FX", 13, kK9FXLayout, 596, TLoggerKind::Registers, 3000, 7400,
          {{7400, 0x7000, 2000}, {9400, 0x77D0, 2000}}, &K9FXTest::FixtureImage},
-        {"Tamrix K9 X", 10, kK9XLayout, 616, TLoggerKind::Registers, 3000, 10000, {}, &K9XReference},
-        {"Quendal FX", 15, kQuendalFXLayout, 596, TLoggerKind::Registers, 850, 600, {}, &QuendalFXReference},
+        {"Tamrix K9 X", 10, kK9XLayout, 616, TLoggerKind::Registers, 3000, 10000, {}, &EditorReference::K9X},
+        {"Quendal FX", 15, kQuendalFXLayout, 596, TLoggerKind::Registers, 850, 600, {}, &EditorReference::QuendalFX},
     };
     return models;
 }
@@ -1141,6 +1120,49 @@ bool IsInput(const QWidget* control)
            qobject_cast<const QComboBox*>(control) || qobject_cast<const QCheckBox*>(control);
 }
 
+// A grid of values (a lookup table, an alarm grid) whose cells the user edits.
+bool IsGrid(const QWidget* control)
+{
+    const auto* view = qobject_cast<const QAbstractItemView*>(control);
+    if (!view || qobject_cast<const QTreeWidget*>(control) || !view->model() || view->model()->rowCount() == 0)
+        return false;
+    for (const QWidget* up = control->parentWidget(); up; up = up->parentWidget())
+        if (qobject_cast<const QComboBox*>(up))
+            return false;
+    return view->editTriggers() != QAbstractItemView::NoEditTriggers;
+}
+
+// Edits one cell of a grid as the user does (F2, keys, Enter): the first
+// editable cell from one chosen by random. False when none opens an editor.
+bool ChangeGridCell(QAbstractItemView* view, const QLocale& locale, QRandomGenerator& random)
+{
+    const QAbstractItemModel* model = view->model();
+    const int rows = model->rowCount();
+    const int columns = model->columnCount();
+    if (!view->isVisible() || rows == 0 || columns == 0)
+        return false;
+    const int start = random.bounded(rows * columns);
+    for (int k = 0; k < rows * columns; ++k) {
+        const int cell = (start + k) % (rows * columns);
+        const QModelIndex index = model->index(cell / columns, cell % columns);
+        if (!(model->flags(index) & Qt::ItemIsEditable))
+            continue;
+        const QVariant before = model->data(index);
+        QWidget* editor = OpenCellEditor<QWidget>(*view, index.row(), index.column());
+        if (!editor)
+            continue;
+        QString text;
+        if (auto* spin = qobject_cast<QSpinBox*>(editor))
+            text = QString::number(spin->value() < spin->maximum() ? spin->value() + 1 : spin->value() - 1);
+        else
+            text = locale.toString(before.toString() == locale.toString(1.5, 'f', 1) ? 2.5 : 1.5, 'f', 1);
+        TypeAndEnter(editor, text);
+        if (model->data(index) != before)
+            return true;
+    }
+    return false;
+}
+
 // The stand-in row of a control no field is bound to: its own limits.
 TImageField RowOfOwnControl(const QWidget* control)
 {
@@ -1170,7 +1192,7 @@ TImageField RowOfOwnControl(const QWidget* control)
 
 class TEnumeration {
 public:
-    TEnumeration(const TModelRow& model) : M(model), Logger(model) {}
+    TEnumeration(const TModelRow& model) : M(model), Logger(model), Random(RunSeed()) {}
 
     void Run();
 
@@ -1203,6 +1225,7 @@ private:
     const TModelRow& M;
     TLogger Logger;
     TRecordingPrompter Prompter;
+    QRandomGenerator Random; // the cells of grids
     const TSetting* Setting = nullptr;
     int SaveCount = 0;
 };
@@ -1474,7 +1497,12 @@ void TEnumeration::DiscardOne(TDriven& editor, QWidget* control, const QString& 
     at.Field = &row;
     const QString here = where + QStringLiteral(", control ") + control->objectName();
     Prompter.Calls.clear();
-    if (!ChangeControl(control, at, Setting->Locale, editor.Tree())) {
+    auto* grid = qobject_cast<QAbstractItemView*>(control);
+    const bool changed = grid ? ChangeGridCell(grid, Setting->Locale, Random)
+                              : ChangeControl(control, at, Setting->Locale, editor.Tree());
+    if (grid)
+        editor.Tree().setFocus();
+    if (!changed) {
         ++Figures.Unchangeable;
         return;
     }
@@ -1633,7 +1661,7 @@ void TEnumeration::Drive(const TImageRow& row, const TSetting& setting, int chan
                 bound.insert(b.Binder->Control(name));
         for (QWidget* page : pages)
             for (QWidget* control : page->findChildren<QWidget*>())
-                if (IsInput(control) && !bound.contains(control))
+                if ((IsInput(control) || IsGrid(control)) && !bound.contains(control))
                     candidates.push_back({NodeData(node), here, TBound{nullptr, nullptr, nullptr, QString()},
                                           control->objectName(), control});
     }
@@ -1677,6 +1705,16 @@ constexpr int kReferenceChanges = 90;
 constexpr int kFewChanges = 3;
 constexpr int kFieldImages = 12;
 
+// The suite runs the regional tests again with the process in German and
+// US settings; this test switches settings itself, so those runs take a
+// smaller sample of their own seed: the fixed images, fewer changes, no
+// field images.
+bool RegionalRerun()
+{
+    const QByteArray locale = qgetenv("LC_ALL");
+    return !locale.isEmpty() && locale != "C" && locale != "POSIX";
+}
+
 void TEnumeration::Run()
 {
     const quint32 seed = RunSeed() ^ quint32(M.Type * 7919);
@@ -1689,7 +1727,7 @@ void TEnumeration::Run()
     if (full) {
         sample = fields;
     } else {
-        for (int k = 0; k < kFieldImages && !fields.empty(); ++k) {
+        for (int k = 0; k < (RegionalRerun() ? 0 : kFieldImages) && !fields.empty(); ++k) {
             const int pick = random.bounded(int(fields.size()));
             sample.push_back(fields[std::size_t(pick)]);
             fields.erase(fields.begin() + pick);
@@ -1710,7 +1748,8 @@ void TEnumeration::Run()
             TSettingScope scope(setting);
             if (!scope.Ok())
                 ADD_FAILURE() << "setting " << setting.Name;
-            Drive(row, setting, full ? -1 : reference && s == one ? kReferenceChanges : kFewChanges, random);
+            const int referenceChanges = RegionalRerun() ? kReferenceChanges / 4 : kReferenceChanges;
+            Drive(row, setting, full ? -1 : reference && s == one ? referenceChanges : kFewChanges, random);
         }
     }
     for (const TImageRow& row : sample) {

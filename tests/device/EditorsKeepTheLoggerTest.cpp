@@ -16,6 +16,8 @@
 //   0: every device is disabled (-1).
 #include "FixedEditorDevice.h"
 
+#include "EditorReferenceImages.h"
+
 #include "../config/models/BrellowFXTestImage.h"
 #include "../config/models/BrellowTestImage.h"
 #include "../config/models/ImageBytes.h"
@@ -92,38 +94,17 @@ std::function<std::unique_ptr<TfrFixedEditor>(TDeviceRig&, const QLocale&)> Open
 
 QByteArray QuendalFXReference()
 {
-    // Measurement factors with more digits than four decimals show.
-    QByteArray image = QuendalFXTest::FixtureImage();
-    PutFloat(image, 552, 0.99997f); // user density factor
-    PutFloat(image, 556, 0.00012f); // user offset
-    PutFloat(image, 560, -1.23456789f); // air temperature offset
-    return image;
+    return EditorReference::QuendalFX();
 }
 
 QByteArray K9XReference()
 {
-    QByteArray image(10000, '\0');
-    PutText(image, 0, "Creek Mouth");
-    Put16(image, 580, 700);
-    Put16(image, 582, 1900);
-    Put16(image, 2000, 1);
-    return image;
+    return EditorReference::K9X();
 }
 
 QByteArray GTReference()
 {
-    QByteArray image(260, '\0');
-    PutText(image, 0, "Tower");
-    PutText(image, 20, "apn.example");
-    PutText(image, 140, "10.2.3.4");
-    Put16(image, 180, 40000);
-    PutText(image, 184, "gt.example");
-    Put16(image, 224, 5000);
-    Put16(image, 230, 600);
-    Put16(image, 234, 2359);
-    Put16(image, 242, TDeviceRig::kAddress); // the comms address travels in the image
-    Put32(image, 256, 1700000000);
-    return image;
+    return EditorReference::BrellowGT(TDeviceRig::kAddress); // the comms address travels in the image
 }
 
 std::vector<int> EveryOther(int first, int step, int count)

@@ -161,7 +161,7 @@ TEST(TfrCfgQuendalFX, TheAlarmSensorIsPickedFromTheSensorNames)
     EXPECT_EQ(alarm1->itemText(3), "3: Flow");
     EXPECT_EQ(alarm1->itemText(10), "10: ");
     EXPECT_EQ(rig.Control<QComboBox>("AlarmSensor2")->currentText(), "None");
-    EXPECT_EQ(rig.Control<QComboBox>("AlarmSensor4")->currentIndex(), -1);
+    EXPECT_EQ(rig.Control<QComboBox>("AlarmSensor4")->currentText(), "(stored: 12)");
 
     rig.Choose("AlarmSensor2", 3);
     rig.Type("AlarmTrigger2", "2.5");

@@ -679,7 +679,8 @@ TEST(TfrCfgTamrixK4FX, TheUnusedDateFormatCodesShowAsTheFirstEntryAndStayUntilPi
             QByteArray image = FixtureImage();
             Put16(image, kDateFormat, code);
             TRig rig(image);
-            EXPECT_EQ(rig.Control<QComboBox>("cboDateFormat")->currentText(), "dd Mth yyyy");
+            EXPECT_EQ(rig.Control<QComboBox>("cboDateFormat")->currentText(),
+                      QStringLiteral("dd Mth yyyy (stored: %1)").arg(code));
             rig.Type("edtSiteName", "Weir Pond");
             if (pick)
                 rig.Choose("cboDateFormat", 0);
@@ -855,13 +856,13 @@ TEST(TfrCfgTamrixK4FX, ADeviceWithoutANameShowsAsUndefinedAndKeepsItsAddress)
 // A spin field whose stored value lies outside its range shows that value
 // and keeps it: the user time-out (offset 30, 60 to 32767) of a new
 // all-zero configuration.
-TEST(TfrCfgTamrixK4FX, AStoredValueOutsideItsRangeIsShownAndKept)
+TEST(TfrCfgTamrixK4FX, AStoredValueOutsideItsRangeIsHeldAndKept)
 {
     QByteArray image = FixtureImage();
     Put16(image, 30, 0);
     TRig rig(image);
     auto* timeout = rig.Control<QSpinBox>("spnUserTimeout");
-    EXPECT_EQ(timeout->value(), 0);
+    EXPECT_EQ(timeout->text(), "(stored: 0)");
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
     EXPECT_EQ(rig.Working(), image);
     // Set by the user, the value is stored.

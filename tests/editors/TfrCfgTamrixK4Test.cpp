@@ -77,13 +77,13 @@ TEST(TfrCfgTamrixK4, AnEditOfOneControlChangesOnlyItsField)
 TEST(TfrCfgTamrixK4, CodesTheUserDidNotTouchSurviveTheWriteBack)
 {
     QByteArray image = FixtureImage();
-    // An unused date format code: shown as the first entry, kept until one is picked.
+    // An unused date format code: shown as the first entry, held until one is picked.
     Put16(image, kDateFormat, 5);
     image[kSensor1 + 162] = char(42);      // SDI-12 address of a sensor that is no SDI-12 sensor
     image[kSensor1 + 15] = char(0xF0);     // the unused high bits of the logging flags
     TRig rig(image);
     rig.WalkPages(kPageIds);
-    EXPECT_EQ(rig.Control<QComboBox>("cboDateFormat")->currentText(), "dd Mth yyyy");
+    EXPECT_EQ(rig.Control<QComboBox>("cboDateFormat")->currentText(), "dd Mth yyyy (stored: 5)");
     rig.Type("edtSiteName", "Weir Pond");
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
     EXPECT_EQ(ImageDifferences(rig.Working(), image), (QList<int>{kSiteName + 7, kSiteName + 8}));

@@ -2,6 +2,7 @@
 // The K8 editor frame offscreen: which page each tree node opens, the
 // dynamic nodes following adds and deletes, a walk over every page, and
 // configurations saved and loaded through every file variant.
+#include "HeldValues.h"
 #include "ImageBytes.h"
 #include "Clock.h"
 #include "FieldPlaces.h"
@@ -1194,9 +1195,9 @@ TEST(TfrCfgTamrixK8, DigitalModeAndYearStartFollowTheirControls)
     ASSERT_TRUE(rig.Frame->ClickNode(1));
     EXPECT_EQ(K8ReadU32(rig.Working(), 3996), 8u) << "Off";
 
-    // A stored month 0 shows none and stays 0; "1 March" stores 3.
+    // A stored month 0 is held and stays 0; "1 March" stores 3.
     auto* month = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboYearTotalStartMonth"));
-    EXPECT_EQ(month->currentIndex(), -1);
+    EXPECT_EQ(month->currentText(), "(stored: 0)");
     ASSERT_TRUE(rig.Frame->ClickNode(2));
     EXPECT_EQ(rig.Working()[13], 0);
     ASSERT_TRUE(rig.Frame->ClickNode(1));
@@ -1231,7 +1232,7 @@ TEST(TfrCfgTamrixK8, APlaceholderTextShowsAndStoresAsNothing)
 
 // The display format (byte +48 of the sensor record: integer digits in the
 // high nibble, decimals in the low one). A byte naming no format shows
-// "0.000" and is stored only with an edit of the sensor.
+// "0.000", held, and is stored only when the user picks a format.
 TEST(TfrCfgTamrixK8, ADisplayFormatNeverSetShowsThreeDecimals)
 {
     struct TCase {
@@ -1242,7 +1243,7 @@ TEST(TfrCfgTamrixK8, ADisplayFormatNeverSetShowsThreeDecimals)
     };
     const TCase cases[] = {
         {"only looked at", nullptr, false, 0x00},
-        {"another field edited", nullptr, true, 0x13},
+        {"another field edited", nullptr, true, 0x00},
         {"000.000 chosen", "000.000", true, 0x33},
     };
     for (const TCase& c : cases) {
@@ -1250,7 +1251,7 @@ TEST(TfrCfgTamrixK8, ADisplayFormatNeverSetShowsThreeDecimals)
         TRig rig;
         ASSERT_TRUE(rig.Frame->ClickNode(100));
         auto* format = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboDisplayFormat"));
-        EXPECT_EQ(format->currentText(), QStringLiteral("0.000"));
+        EXPECT_EQ(format->currentText(), QStringLiteral("0.000 (stored: 0)"));
         if (c.Chosen) {
             format->setCurrentIndex(format->findText(QLatin1String(c.Chosen)));
         } else if (c.Edited) {
@@ -2166,12 +2167,51 @@ TEST(TfrCfgTamrixK8, BaseHostsShowWithoutBlanksAndTheSecondaryFollowsThePrimary)
     EXPECT_EQ(Shown(*rig.Frame, "edtSecondaryHostName"), QStringLiteral("10.0.0.2"));
     EXPECT_EQ(Shown(*rig.Frame, "spnSecondaryPort"), QStringLiteral("5000"));
 
+    // The user takes the primary away: the secondary goes with it.
     TypeInto(*rig.Frame, "edtPrimaryHostName", QString());
-    EXPECT_EQ(Shown(*rig.Frame, "edtSecondaryHostName"), QStringLiteral("0.0.0.0"));
     ASSERT_TRUE(rig.Frame->ClickNode(1));
     EXPECT_EQ(rig.Working()[76 + 8], '\0');
     EXPECT_EQ(rig.Working().mid(76 + 40, 8), QByteArray("0.0.0.0\0", 8));
     EXPECT_EQ(K8ReadU16(rig.Working(), 76 + 6), 0);
+    ASSERT_TRUE(rig.Frame->ClickNode(41));
+    EXPECT_EQ(Shown(*rig.Frame, "edtSecondaryHostName"), QStringLiteral("0.0.0.0"));
+    EXPECT_EQ(Shown(*rig.Frame, "spnSecondaryPort"), QStringLiteral("0"));
+}
+
+// A logger whose primary base has no port keeps its secondary: the page
+// shows it greyed, as held, and once the user gives the primary a port the
+// page shows what the logger keeps and a send sends.
+TEST(TfrCfgTamrixK8, TheSecondaryBaseBehindNoPrimaryIsShownAsTheLoggerHoldsIt)
+{
+    TRig rig(17, kModem);
+    QByteArray& image = *rig.Profile.K8Image;
+    image.replace(76 + 8, 9, "10.0.0.1\0", 9);
+    K8WriteU16(image, 76 + 4, 0);
+    image.replace(76 + 40, 9, "10.0.0.2\0", 9);
+    K8WriteU16(image, 76 + 6, 5000);
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    const QByteArray before = rig.Working();
+    ASSERT_TRUE(rig.Frame->ClickNode(41));
+    auto* secondary = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSecondaryHostName"));
+    EXPECT_EQ(secondary->text(), QStringLiteral("10.0.0.2"));
+    EXPECT_EQ(Shown(*rig.Frame, "spnSecondaryPort"), QStringLiteral("5000"));
+    EXPECT_FALSE(secondary->isEnabled());
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(rig.Working(), before);
+
+    ASSERT_TRUE(rig.Frame->ClickNode(41));
+    rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnPrimaryPort"))->setValue(4000);
+    EXPECT_TRUE(secondary->isEnabled());
+    EXPECT_EQ(secondary->text(), QStringLiteral("10.0.0.2"));
+    EXPECT_EQ(Shown(*rig.Frame, "spnSecondaryPort"), QStringLiteral("5000"));
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(K8ReadU16(rig.Working(), 76 + 4), 4000);
+    EXPECT_EQ(rig.Working().mid(76 + 40, 9), QByteArray("10.0.0.2\0", 9));
+    EXPECT_EQ(K8ReadU16(rig.Working(), 76 + 6), 5000);
+    // The port, and the first word of the slot's Ethernet record (4 with any
+    // write of the slot).
+    EXPECT_EQ(ImageDifferences(rig.Working(), before), (QList<int>{76 + 4, 76 + 5, 3248}));
 }
 
 TEST(TfrCfgTamrixK8, EnablingSmsAsksAboutPowerUse)
@@ -2495,7 +2535,7 @@ TEST(TfrCfgTamrixK8, TheSsiPortKeepsAnUnknownProtocolAndStoresDataBitsAsShown)
     rig.Frame->Initialise();
     ASSERT_TRUE(rig.Frame->ClickNode(45));
     EXPECT_EQ(Shown(*rig.Frame, "cboSSIDataBits"), QStringLiteral("7"));
-    EXPECT_EQ(rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSSIProtocol"))->currentIndex(), -1);
+    EXPECT_EQ(rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSSIProtocol"))->currentText(), "(stored: 99)");
     Choose(*rig.Frame, "cboSSIDataBits", "9");
     ASSERT_TRUE(rig.Frame->ClickNode(1));
     EXPECT_EQ(K8ReadU32(rig.Working(), 736), 9u);
@@ -2917,24 +2957,35 @@ TEST(TfrCfgTamrixK8, ARefusedNumberShowsTheStoredValueAgain)
     }
 }
 
-// Alarm 0 names sensor 2, which has no source: no sensor is listed as
-// chosen, and once the alarm is edited it is stored on no sensor.
-TEST(TfrCfgTamrixK8, AnAlarmOnASensorWithoutASourceIsStoredOnNone)
+// Alarm 0 names sensor 2, which has no source: the list holds sensor 2
+// (no entry of its own), and an edit of the alarm's name changes the name
+// only: the alarm keeps its sensor and stays enabled.
+TEST(TfrCfgTamrixK8, AnAlarmOnASensorWithoutASourceKeepsItsSensorThroughAnEdit)
 {
     TRig rig;
     rig.Profile.K8Image->data()[kAlarm + 12] = 2;
     rig.Profile.K8Image->data()[kAlarm + 14] = 1; // enabled
     rig.Frame->Clear();
     rig.Frame->Initialise();
+    const QByteArray before = rig.Working();
     ASSERT_TRUE(rig.Frame->ClickNode(200));
     auto* sensor = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboAlarmSensor"));
-    EXPECT_EQ(sensor->currentIndex(), -1);
+    EXPECT_EQ(sensor->currentText(), QStringLiteral("(stored: 2)"));
+    EXPECT_TRUE(IsHeld(sensor));
     auto* name = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtAlarmName"));
     QTest::keyClicks(name, QStringLiteral("2"));
     ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(int(rig.Working()[kAlarm + 12]), 2);
+    EXPECT_EQ(int(rig.Working()[kAlarm + 14]) & 1, 1);
+    EXPECT_EQ(rig.Working().mid(kAlarm + 15, 6), QByteArray("High2\0", 6));
+    EXPECT_EQ(ImageDifferences(rig.Working(), before), (QList<int>{kAlarm + 19}));
+
+    // "None" picked: the alarm is stored on no sensor and is not enabled.
+    ASSERT_TRUE(rig.Frame->ClickNode(200));
+    sensor->setCurrentIndex(sensor->findText(QStringLiteral("None")));
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
     EXPECT_EQ(int(rig.Working()[kAlarm + 12]), 0);
     EXPECT_EQ(int(rig.Working()[kAlarm + 14]) & 1, 0) << "an alarm on no sensor is not enabled";
-    EXPECT_EQ(rig.Working().mid(kAlarm + 15, 6), QByteArray("High2\0", 6));
 }
 
 // SDI-12 device entries are 48 bytes at 4048 (address +0, name +1, variables
@@ -3021,10 +3072,10 @@ TEST(TfrCfgTamrixK8, TheSdi12PageShowsUnreadableTimesAsMidnightAndThePlaceholder
 }
 
 // A sensor record (108 bytes at 4528) whose display format (+48) or source
-// (+12) has no entry in its list shows the list's default: "0.000" (0x13)
-// for the format, "Disabled" for a measurement whose map entry (key at
-// 14680) names no device. A visit leaves them; the sensor's next edit
-// stores what is shown.
+// (+12) has no entry in its list: the format shows "0.000", held, and stays
+// until the user picks one; a measurement whose map entry (key at 14680)
+// names no device shows "Disabled", which the sensor's next edit stores.
+// A visit leaves both.
 TEST(TfrCfgTamrixK8, SensorValuesOutsideTheirListsShowTheDefaultThatTheNextEditStores)
 {
     struct TCase {
@@ -3037,8 +3088,8 @@ TEST(TfrCfgTamrixK8, SensorValuesOutsideTheirListsShowTheDefaultThatTheNextEditS
         quint16 StoredSource;
     };
     const TCase cases[] = {
-        {"format byte 0", 0x00, 1, "0.000", "Supply Voltage", 0x13, 1},
-        {"format byte 0x60", 0x60, 1, "0.000", "Supply Voltage", 0x13, 1},
+        {"format byte 0", 0x00, 1, "0.000 (stored: 0)", "Supply Voltage", 0x00, 1},
+        {"format byte 0x60", 0x60, 1, "0.000 (stored: 96)", "Supply Voltage", 0x60, 1},
         {"measurement of key 80", 0x21, 65 + 5, "00.0", "Disabled", 0x21, 0},
     };
     for (const TCase& c : cases) {
@@ -3149,7 +3200,8 @@ TEST(TfrCfgTamrixK8, AModbusVariableDraggedOntoAnotherGoesInFrontOfIt)
 }
 
 // The Ethernet record of slot 1 (360 bytes at 3248) keeps the channel modes
-// as i32 at +128 and +244: 0, 1 and 4 show "Disabled", 2 "TCP", 3 "UDP".
+// as i32 at +128 and +244: 0 shows "Disabled", 1 and 4 "Disabled" held, 2
+// "TCP", 3 "UDP".
 // Showing a mode stores nothing; a mode the user picks is stored as its code.
 TEST(TfrCfgTamrixK8, EthernetChannelModesShowAsTheirCodesSay)
 {
@@ -3157,7 +3209,8 @@ TEST(TfrCfgTamrixK8, EthernetChannelModesShowAsTheirCodesSay)
         quint32 Code;
         const char* Shown;
     };
-    const TCase cases[] = {{0, "Disabled"}, {1, "Disabled"}, {2, "TCP"}, {3, "UDP"}, {4, "Disabled"}};
+    const TCase cases[] = {
+        {0, "Disabled"}, {1, "Disabled (stored: 1)"}, {2, "TCP"}, {3, "UDP"}, {4, "Disabled (stored: 4)"}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Code);
         TRig rig(17, qint16(0x040D)); // Ethernet in slot 1

@@ -37,6 +37,8 @@ constexpr TImageField kSensor[] = {
     Flag("cbxVoiceEnable", 160),
 };
 
+constexpr const char* kFromIPMode[] = {"cbxIPMode"};
+
 constexpr TImageField kFields[] = {
     Text("edtSiteName", 0, 20),
     List("cbxPowerMode", 22, kPowerModeChoices),
@@ -46,9 +48,10 @@ constexpr TImageField kFields[] = {
     I16("spnBaseAddress", 72, 0, 32767),
     Text("edtSecondaryIP", 74, 16),
     U16("spnSecondaryPort", 90),
-    // One word, two meanings chosen by the IP mode at 964.
-    WithFlags(I16("spnTCPServerUpTime", 92, 0, 1440), kFieldUnion),
-    WithFlags(Flag("chkInhibitUDPAnnouncement", 92), kFieldUnion),
+    // One word, two meanings chosen by the IP mode at 964: choosing a mode
+    // writes the word in the meaning of that mode.
+    WithFlags(Dependent(I16("spnTCPServerUpTime", 92, 0, 1440), kFromIPMode), kFieldUnion),
+    WithFlags(Dependent(Flag("chkInhibitUDPAnnouncement", 92), kFromIPMode), kFieldUnion),
     I16("spnCommsDuration", 94, 0, 32767),
     I16("spnCommsOnInterval", 96, 0, 1440),
     I16("spnCommsOffInterval", 98, 0, 1440),

@@ -262,6 +262,13 @@ void TfrCfgTamrixK8::BuildCommsModulePages(const TPageAdder& add)
     }
 }
 
+bool TfrCfgTamrixK8::HasPrimaryBase() const
+{
+    const QString host = findChild<QLineEdit*>(QStringLiteral("edtPrimaryHostName"))->text();
+    return !host.isEmpty() && host != QLatin1String("0.0.0.0")
+           && findChild<QSpinBox*>(QStringLiteral("spnPrimaryPort"))->value() != 0;
+}
+
 // The comms-module pages' dependent controls, from what the pages show.
 void TfrCfgTamrixK8::UpdateCommsControls()
 {
@@ -287,20 +294,16 @@ void TfrCfgTamrixK8::UpdateCommsControls()
         findChild<QPushButton*>(QStringLiteral("btnMISCatalogCodes%1").arg(server))->setVisible(mis);
     }
 
-    // Base servers: none while TCP is off; a secondary only behind a primary,
-    // else it reads "0.0.0.0" and port 0.
+    // Base servers: none while TCP is off; a secondary only behind a
+    // primary. Without one the secondary shows what the logger holds,
+    // greyed; a primary the user takes away sets it to "0.0.0.0" and port
+    // 0 (the binder's rule of the dependent fields).
     const bool tcp = check(QStringLiteral("cbxTCPEnable"))->isChecked();
     auto* primaryHost = findChild<QLineEdit*>(QStringLiteral("edtPrimaryHostName"));
     auto* primaryPort = findChild<QSpinBox*>(QStringLiteral("spnPrimaryPort"));
     auto* secondaryHost = findChild<QLineEdit*>(QStringLiteral("edtSecondaryHostName"));
     auto* secondaryPort = findChild<QSpinBox*>(QStringLiteral("spnSecondaryPort"));
-    const QString host = primaryHost->text();
-    const bool primary = !host.isEmpty() && host != QLatin1String("0.0.0.0") && primaryPort->value() != 0;
-    if (!primary) {
-        if (secondaryHost->text() != QLatin1String("0.0.0.0"))
-            secondaryHost->setText(QStringLiteral("0.0.0.0"));
-        secondaryPort->setValue(0);
-    }
+    const bool primary = HasPrimaryBase();
     SetRowEnabled(primaryHost, tcp);
     SetRowEnabled(primaryPort, tcp);
     SetRowEnabled(secondaryHost, tcp && primary);

@@ -68,6 +68,7 @@ public:
 
     // For tests and the shell.
     [[nodiscard]] TK8EditorSession* Session() const { return FSession.get(); }
+    [[nodiscard]] TImageBinder* Binder() const { return FBinder.get(); }
     [[nodiscard]] TK8Records* Records() const { return FRecords.get(); }
     [[nodiscard]] QTreeWidget* Tree() const { return tvConfig; }
     // The node of a node data value, or null.
@@ -172,6 +173,9 @@ private:
     void LoadCommsTimes(int slot);
     void LoadCommsDisplay(int slot);
     void UpdateCommsControls();
+    // Whether the comms page shows a primary base (a host that is not
+    // "0.0.0.0" and a port).
+    [[nodiscard]] bool HasPrimaryBase() const;
     void CommsControlEdited(QWidget* control);
     void WriteCommsTimes();
     void RegisterListButton(const QString& name);
@@ -250,7 +254,6 @@ private:
     bool FSensorEdited = false; // any control of the sensor pages since the last write-back
     bool FSourceLoading = false;
     bool FProcessModeEdited = false;
-    bool FFormatShownByDefault = false; // the sensor's format byte has no entry: "0.000" is shown
     bool FSourceShownDisabled = false;  // the sensor's measurement names no device: "Disabled" is shown
     QComboBox* cbxSDI12Address = nullptr;
     QSpinBox* spnSDI12NumVariables = nullptr;

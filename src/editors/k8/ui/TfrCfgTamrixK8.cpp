@@ -306,7 +306,8 @@ void TfrCfgTamrixK8::LoadControls()
     FSourceEdited = false;
     FSensorEdited = false;
     FSdi12Device = -1;
-    FSdi12Edited = false;
+    FSdi12Edited.clear();
+    FReportedTimes.clear();
     FCommsSlot = -1;
     FCommsTimesEdited.clear();
     BuildTree();

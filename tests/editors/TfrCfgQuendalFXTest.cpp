@@ -86,10 +86,9 @@ TEST(TfrCfgQuendalFX, CodesTheUserDidNotTouchSurviveTheWriteBack)
     EXPECT_FALSE(rig.Frame->Session()->Modified());
     rig.Type("edtSiteName", "Bore 8");
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
-    // Showing sensor 2 gave its zero multiplier the 1.0 it counts as (bytes 2
-    // and 3 of the float at 20).
-    const int multiplier2 = kSensor1 + kSensorStride + 20;
-    EXPECT_EQ(ImageDifferences(rig.Working(), image), (QList<int>{kSiteName + 5, multiplier2 + 2, multiplier2 + 3}));
+    // Sensor 2's zero multiplier showed as the 1.0 it counts as, held: only
+    // the site name changed.
+    EXPECT_EQ(ImageDifferences(rig.Working(), image), (QList<int>{kSiteName + 5}));
 }
 
 TEST(TfrCfgQuendalFX, WritingASensorBackClearsTheFlagBitsNoControlShows)

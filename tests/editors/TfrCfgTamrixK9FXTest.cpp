@@ -189,7 +189,9 @@ TEST(TfrCfgTamrixK9FX, AllSDI12AddressesZeroMeansNoneIsSetUp)
 
 // A sensor nobody shows keeps its record: its zero multiplier becomes 1
 // only when its page is shown.
-TEST(TfrCfgTamrixK9FX, AZeroMultiplierChangesOnlyWhenItsSensorIsShown)
+// A stored multiplier of 0 counts as 1: its sensor page shows 1.0, held,
+// and only a multiplier the user types is stored.
+TEST(TfrCfgTamrixK9FX, AZeroMultiplierShowsAsOneAndChangesOnlyWhenTyped)
 {
     QByteArray image = EditorImage();
     PutFloat(image, kSensor1 + 40, 0.0f);
@@ -199,9 +201,15 @@ TEST(TfrCfgTamrixK9FX, AZeroMultiplierChangesOnlyWhenItsSensorIsShown)
     // Only the site name (bytes 0-19) changed.
     for (const int at : ImageDifferences(rig.Working(), image))
         EXPECT_LT(at, 20);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+    EXPECT_EQ(rig.Control<QLineEdit>("edtMultiplier")->text(), "1.0");
+    EXPECT_TRUE(rig.Frame->Binder()->Held("edtMultiplier"));
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
     EXPECT_EQ(GetFloat(rig.Working(), kSensor1 + 40), 0.0f);
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
-    EXPECT_EQ(GetFloat(rig.Working(), kSensor1 + 40), 1.0f);
+    rig.Type("edtMultiplier", "2.5");
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(GetFloat(rig.Working(), kSensor1 + 40), 2.5f);
 }
 
 // Discard sees a lookup-table cell typed but not yet stored: it asks, and

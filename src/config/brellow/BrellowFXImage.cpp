@@ -23,7 +23,8 @@ constexpr TImageChoice kFileTypeChoices[] = {
     {0, "0. Disabled"}, {1, "1. CSV"}, {2, "2. TXT"}, {3, "3. XML"}, {4, "4. Custom"},
 };
 
-// A pulse source counts from zero: choosing one sets the offsets to 0.
+// Choosing a source turns a multiplier of 0 into 1, and a pulse source
+// (counting from zero) sets the offsets to 0.
 constexpr const char* kFromSource[] = {"cboSensorSource"};
 
 constexpr TImageField kSensor[] = {
@@ -37,7 +38,7 @@ constexpr TImageField kSensor[] = {
     // 0 only for an event-logged pulse sensor without routine logging; the
     // editor gives the control the minimum 1 for every other sensor.
     I16("spnAlarmLogRate", 38, 0, 32767),
-    F32("edtMultiplier", 40),
+    Dependent(F32("edtMultiplier", 40), kFromSource),
     Dependent(F32("edtOffset", 44), kFromSource),
     Dependent(F32("edtCalibOffset", 48), kFromSource),
     F32("edtRejectLow", 52),

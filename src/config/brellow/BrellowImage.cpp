@@ -20,6 +20,9 @@ constexpr TImageChoice kSpeedChoices[] = {
 
 // The word at 14 holds the processing mode in its low byte and the logging
 // flags in bits 8-11; bits 12-15 are kept.
+// Picking a source turns a multiplier of 0 into 1.
+constexpr const char* kFromSource[] = {"cboSensorSource"};
+
 constexpr TImageField kSensor[] = {
     List("cboSensorSource", 0, kSourceChoices),
     Text("edtSensorName", 2, 12),
@@ -28,7 +31,7 @@ constexpr TImageField kSensor[] = {
     Bit("cbxLogMax", 14, 9),
     Bit("cbxLogDev", 14, 10),
     Bit("cbxLogFlow", 14, 11),
-    DecF("edtMultiplier", 18),
+    Dependent(DecF("edtMultiplier", 18), kFromSource),
     DecF("edtOffset", 24),
     DecF("edtReject", 62),
     I16("spnLogRate", 82, 0, 1440),

@@ -92,7 +92,7 @@ constexpr TImageField kSensor[] = {
     Text("edtUnits", 28, 8),
     I16("spnNormalLogRate", 36, 0, 1440),
     I16("spnAlarmLogRate", 38, 0, 1440),
-    F32("edtMultiplier", 40),
+    Dependent(F32("edtMultiplier", 40), kFromSource),
     Dependent(F32("edtOffset", 44), kFromSource),
     Dependent(F32("edtCalibOffset", 48), kFromSource),
     F32("edtRejectLow", 52),

@@ -332,10 +332,12 @@ void TImageBinder::FillOne(TBinding& binding)
     TFieldValue value = ReadField(FImage, f, offset);
     if (std::holds_alternative<std::monostate>(value))
         return;
+    // A stored zero that counts as one shows as 1.0, held: it is written
+    // only once the user changes it.
+    bool zeroAsOne = false;
     if (const auto* d = std::get_if<double>(&value); d && *d == 0 && FZeroReadsOne.contains(binding.Field.Name)) {
-        // A stored zero counts as one: the working copy takes 1.0 as it is shown.
-        if (WriteField(FImage, f, offset, TFieldValue(1.0)) == TFieldResult::Ok)
-            value = 1.0;
+        value = 1.0;
+        zeroAsOne = true;
     }
     const bool allDigits = FAllDigits.contains(binding.Field.Name);
     // Whether a value read from the control writes the stored bytes back.
@@ -358,7 +360,7 @@ void TImageBinder::FillOne(TBinding& binding)
                 TFieldValue typed;
                 return ValueFromText(f, shown, typed) == TFieldResult::Ok && writesBack(typed);
             };
-            if (!exact(text)) {
+            if (!zeroAsOne && !exact(text)) {
                 const QString shortest = ShortestText(f, value, FLocale);
                 if (!shortest.isEmpty() && exact(shortest))
                     text = shortest;
@@ -366,7 +368,7 @@ void TImageBinder::FillOne(TBinding& binding)
                     held = true;
             }
         }
-        ShowInEdit(edit, text, held);
+        ShowInEdit(edit, text, held || zeroAsOne);
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
         label->setText(DisplayText(f, value, FLocale, allDigits));
     } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {

@@ -104,9 +104,10 @@ public:
     [[nodiscard]] QList<TBindError> SetRecordInstance(const QString& recordName, int instance);
     [[nodiscard]] int RecordInstance(const QString& recordName) const { return FInstances.value(recordName, 0); }
 
-    // A float field whose stored zero counts as one: showing it puts 1.0
-    // into the working copy (a multiplier that never scales to 0).
-    // Off again (on false) while a frame fills records it does not show.
+    // A float field whose stored zero counts as one (a multiplier that
+    // never scales to 0): it shows 1.0, held, and is written only once the
+    // user changes it. Off again (on false) while a frame fills records it
+    // does not show.
     void ZeroReadsOne(const QString& name, bool on = true);
 
     // A field written back only while open() answers true (the unsafe

@@ -771,4 +771,56 @@ TEST(TfrCfgBrellowFX, ChoosingASourceMovesNoField)
     ExpectNoSourceMovesAField(rig.Frame.get());
 }
 
+// The alarm log rate (sensor record +38, i16; sensor 1 at 364, records of
+// 80 bytes) is at least 1 for every sensor but an event-logged pulse sensor
+// without routine logging. A stored value below that (0 in a new all-zero
+// configuration, -1) is held: looking at the page writes nothing and
+// leaving asks nothing; the 1 the user sets is stored and saved.
+TEST(TfrCfgBrellowFX, AnAlarmLogRateBelowItsMinimumIsHeldAndTheUsersOneIsStored)
+{
+    const struct {
+        const char* Name;
+        qint16 Stored;
+    } cases[] = {{"0", 0}, {"-1", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = FixtureImage();
+        for (int k = 0; k < 6; ++k)
+            Put16(image, kSensor1 + kSensorStride * k + 38, c.Stored);
+        TRig rig(image);
+        rig.WalkPages(kPageIds);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+        auto* rate = rig.Control<QSpinBox>("spnAlarmLogRate");
+        EXPECT_EQ(rate->text(), QStringLiteral("(stored: %1)").arg(c.Stored));
+        EXPECT_EQ(rate->minimum() + 1, 1) << "the held value sits just below the minimum of 1";
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(rig.Working(), image);
+        EXPECT_TRUE(rig.Frame->CanLeave());
+        EXPECT_TRUE(rig.Prompter.Calls().empty());
+
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+        rate->stepBy(1);
+        EXPECT_EQ(rate->text(), QStringLiteral("1"));
+        EXPECT_EQ(rate->minimum(), 1);
+        const QString path = rig.Base.filePath(QStringLiteral("rates.brellowfxcfg"));
+        rig.Prompter.QueueText(path);
+        rig.Execute(kActionSaveConfig);
+        const QByteArray saved = ReadAll(path);
+        ASSERT_EQ(saved.size(), image.size());
+        EXPECT_EQ(Get16(saved, kSensor1 + kSensorStride + 38), 1);
+        EXPECT_EQ(Get16(saved, kSensor1 + 38), c.Stored) << "another sensor keeps its own";
+    }
+
+    // An event-logged pulse sensor without routine logging shows its 0.
+    QByteArray image = FixtureImage();
+    Put16(image, kSensor1 + kSensorStride, 2);       // Pulse In
+    Put16(image, kSensor1 + kSensorStride + 2, 2);   // Event
+    Put16(image, kSensor1 + kSensorStride + 36, 0);  // no routine logging
+    Put16(image, kSensor1 + kSensorStride + 38, 0);
+    TRig rig(image);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+    EXPECT_EQ(rig.Control<QSpinBox>("spnAlarmLogRate")->text(), QStringLiteral("0"));
+    EXPECT_EQ(rig.Control<QSpinBox>("spnAlarmLogRate")->minimum(), 0);
+}
+
 } // namespace tfr_cfg_brellow_fx_test

@@ -41,6 +41,8 @@ constexpr TImageField kSensor[] = {
     List("cboSDI12Variable", 163, kVariable1To10Choices, TFieldKind::UInt8),
 };
 
+constexpr const char* kFromDIOMode[] = {"cbxDIOMode"};
+
 constexpr TImageField kFields[] = {
     WithFlags(I16("spnPINCode", 2, 0, 9999), kFieldSecret),
     List("cbxScanMode", 4, kScanModeChoices),
@@ -48,7 +50,8 @@ constexpr TImageField kFields[] = {
     Records("Sensor", 8, 4, 164, kSensor),
     Text("edtSiteName", 664, 20),
     // 1 while the digital output mode at 726 is not Disabled.
-    WithFlags(Flag("DIOEnabled", 722), kFieldDerived),
+    // 1 for any mode but Disabled: set when the mode is.
+    WithFlags(Dependent(Flag("DIOEnabled", 722), kFromDIOMode), kFieldDerived),
     List("cbxDIOPolarity", 724, kPolarityChoices),
     List("cbxDIOMode", 726, kDIOModeChoices),
     I16("spnDIODuration", 728, 0, 1440),

@@ -666,6 +666,33 @@ TImageBinder::TShown TImageBinder::ShownAs(const QString& name) const
     return TShown::NoControl;
 }
 
+bool TImageBinder::Edited(const QString& name) const
+{
+    for (const TBinding& binding : FBindings) {
+        if (binding.Field.Name != name || !Shown(binding))
+            continue;
+        const QWidget* control = binding.Control.data();
+        if (IsHeld(control))
+            return false;
+        const auto filled = FFilled.constFind(control);
+        return filled == FFilled.constEnd() || *filled != ControlValue(control);
+    }
+    return false;
+}
+
+bool TImageBinder::SameIn(const QString& name, const QByteArray& other) const
+{
+    for (const TBinding& binding : FBindings) {
+        if (binding.Field.Name != name || !Shown(binding))
+            continue;
+        const quint32 at = binding.Field.Offset;
+        const quint32 width = FieldWidth(*binding.Field.Field);
+        return at + width <= quint32(other.size()) && at + width <= quint32(FImage.size())
+               && QByteArrayView(other).sliced(at, width) == QByteArrayView(FImage).sliced(at, width);
+    }
+    return false;
+}
+
 QStringList DependentsOf(const TImageLayout& layout, const QString& name)
 {
     QStringList names;

@@ -134,6 +134,12 @@ public:
     enum class TShown { Exact, Held, Differs, NoControl };
     [[nodiscard]] TShown ShownAs(const QString& name) const;
     [[nodiscard]] bool Held(const QString& name) const { return ShownAs(name) == TShown::Held; }
+    // Whether the user changed the shown control of name since it was
+    // filled (or last written), and it holds no held value.
+    [[nodiscard]] bool Edited(const QString& name) const;
+    // Whether the field of name's shown control holds the same bytes in the
+    // working copy as in other (the image the logger holds).
+    [[nodiscard]] bool SameIn(const QString& name, const QByteArray& other) const;
 
     // The rule of a dependent field (its row names what it depends on): the
     // value it takes, worked out from the working copy once the changed

@@ -423,9 +423,22 @@ TEditorDevice TfrFixedEditor::EditorDevice()
     return DeviceOf(*this);
 }
 
+bool TfrFixedEditor::EndTimeToCheck(const QTimeEdit* start, const QTimeEdit* end) const
+{
+    // A schedule with a time the page cannot show (held), or as the logger
+    // holds it, is the logger's: only a change is checked (the user's, or
+    // a file's or the defaults' that would go to the logger).
+    if (IsHeld(start) || IsHeld(end))
+        return false;
+    if (!FBinder || FBinder->Edited(start->objectName()) || FBinder->Edited(end->objectName()))
+        return true;
+    const QByteArray* held = LoggerProfile ? LoggerProfile->ModelImage() : nullptr;
+    return !held || !FBinder->SameIn(start->objectName(), *held) || !FBinder->SameIn(end->objectName(), *held);
+}
+
 bool TfrFixedEditor::CheckEndAfterStart(QTimeEdit* start, QTimeEdit* end, const TText& message)
 {
-    if (end->time() >= start->time())
+    if (end->time() >= start->time() || !EndTimeToCheck(start, end))
         return true;
     end->setTime(start->time());
     ShowErrorAt(end, Tr(message));

@@ -97,8 +97,12 @@ protected:
     // Zeroes the device's data pointers (registers 100-103).
     void ClearDataPointers();
     // An end time before its start time is put back to the start time and
-    // refused with message.
+    // refused with message, when the user changed either (EndTimeToCheck).
     [[nodiscard]] bool CheckEndAfterStart(QTimeEdit* start, QTimeEdit* end, const TText& message);
+    // Whether a schedule's start and end are to be checked: neither holds a
+    // held value, and the user changed one of them or one differs from what
+    // the logger holds (a loaded file, the defaults).
+    [[nodiscard]] bool EndTimeToCheck(const QTimeEdit* start, const QTimeEdit* end) const;
     // A base address typed without DNS (or with no DNS box at all) loses
     // its blanks and may not be empty (message); a DNS host name stands as
     // typed.

@@ -564,11 +564,8 @@ void TfrCfgTamrixK4FX::SDI12AddressChosen()
 
 bool TfrCfgTamrixK4FX::CheckAcross()
 {
-    if (dtpDIOEnd->time() < dtpDIOStart->time()) {
-        dtpDIOEnd->setTime(dtpDIOStart->time());
-        ShowErrorAt(dtpDIOEnd, Tr(Cfgstr::InvalidDIOEndTime));
+    if (!CheckEndAfterStart(dtpDIOStart, dtpDIOEnd, Cfgstr::InvalidDIOEndTime))
         return false;
-    }
     if (FRatesEdited) {
         switch (K4FX::CheckSampleRate(spnSampleRate->value(), spnNormalLogRate->value(), spnAlarmLogRate->value(),
                                       cboSensorProcessMode->currentIndex())) {

@@ -752,7 +752,9 @@ void TfrCfgTamrixK9FX::UpdateVisibility()
 bool TfrCfgTamrixK9FX::CheckAcross()
 {
     // An end time before its start is set to the start and stored so.
-    (void)K9Kit::CorrectEndTimes(*this, [this](QWidget* end, const QString& text) { ShowErrorAt(end, text); });
+    (void)K9Kit::CorrectEndTimes(
+        *this, [this](QWidget* end, const QString& text) { ShowErrorAt(end, text); },
+        [this](const QTimeEdit* start, const QTimeEdit* end) { return EndTimeToCheck(start, end); });
     // A base address loses its blanks; an empty one is refused and the
     // stored one stays (a DNS name is kept as typed).
     const struct {

@@ -82,6 +82,8 @@ bool TEditorSession::Changed() const
         return true;
     if (FDevice.UpdateSecurityString && SecurityString != SecurityStringOf(profile.CalibrationBlock))
         return true;
+    if (SideBlocksChanged && SideBlocksChanged())
+        return true;
     const QByteArray* image = FServices.Profile.ModelImage();
     if (image && Differs)
         return Differs(*image, FWorking);
@@ -261,6 +263,8 @@ bool TEditorSession::DiscardChanges()
     Clear();
     Initialise();
     FModified = false;
+    if (DiscardSideBlocks)
+        DiscardSideBlocks();
     if (OnReload)
         OnReload();
     return true;

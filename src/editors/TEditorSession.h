@@ -134,6 +134,12 @@ public:
     std::function<bool(bool quiet)> StorePending;
     // The pages must be filled again (after Discard, Load, Reset Device).
     std::function<void()> OnReload;
+    // Blocks the editor keeps beside the image (a sampler or lookup block):
+    // whether one differs from the profile's copy (a change like one of the
+    // image), and putting them back from it, before the pages are filled
+    // again (Discard). Unset: none.
+    std::function<bool()> SideBlocksChanged;
+    std::function<void()> DiscardSideBlocks;
     // The sections Send writes, from the image the device last took and the
     // working copy about to go (stamp included); unset: the model's SendMask.
     // Reset Device always writes every section.

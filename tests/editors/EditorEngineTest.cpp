@@ -501,7 +501,8 @@ TEST(EditorEngine, AZeroMultiplierCountsAsOne)
         const double held = GetNumber(editor->Working(), row.SensorB + row.Multiplier, row.Kind);
         if (row.ZeroMultiplierShownAsOne) {
             EXPECT_EQ(multiplier->text(), "1,0");
-            EXPECT_EQ(held, 1.0) << "the working copy takes 1.0 as the sensor is shown";
+            EXPECT_TRUE(IsHeld(multiplier));
+            EXPECT_EQ(held, 0.0) << "shown as 1.0, held: the working copy keeps the logger's 0";
         } else {
             EXPECT_EQ(multiplier->text(), "0,0");
             EXPECT_EQ(held, 0.0);

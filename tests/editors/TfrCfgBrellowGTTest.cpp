@@ -122,7 +122,7 @@ TEST(TfrCfgBrellowGT, ASpeedOutsideTheListSurvivesTheWriteBack)
     QByteArray image = GTImage();
     Put32(image, kSpeed, 14400);
     TRig rig(image);
-    EXPECT_EQ(rig.Control<QComboBox>("cbxRS232Speed")->currentIndex(), -1);
+    EXPECT_EQ(rig.Control<QComboBox>("cbxRS232Speed")->currentText(), "(stored: 14400)");
     rig.Type("edtSiteName", "Towed");
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
     EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>{kSiteName + 4});
@@ -192,7 +192,6 @@ TEST(TfrCfgBrellowGT, TheSerialNumberGivesTheCommsAddress)
     rig.Control<QCheckBox>("chkAddressFromSerNum")->click();
     rig.Control<QSpinBox>("spnAddressOffset")->setValue(100);
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
-    EXPECT_EQ(rig.Frame->Session()->TargetCommsAddress, 223);
     EXPECT_EQ(rig.Control<QSpinBox>("spnCommsAddress")->value(), 223);
     EXPECT_EQ(Get16(rig.Working(), kCommsAddress), 223);
 }

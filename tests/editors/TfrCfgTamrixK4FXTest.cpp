@@ -381,22 +381,22 @@ TEST(TfrCfgTamrixK4FX, AChosenPulseSourceWritesNoCalibrationOffset)
     TRig rig;
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
     rig.Choose("cboSensorSource", 4);
-    EXPECT_EQ(rig.Control<QLineEdit>("edtCalibOffset")->text(), "0");
+    EXPECT_EQ(rig.Control<QLineEdit>("edtCalibOffset")->text(), "0.0");
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
     EXPECT_EQ(Get16(rig.Working(), Sensor(0) + kSource), 4);
     EXPECT_EQ(ImageDifferences(rig.Working(), FixtureImage()), QList<int>{Sensor(0) + kSource});
-    // Sensor 2 is a pulse sensor already: showing it offers 0 as its
-    // calibration offset, which showing alone does not store.
+    // Sensor 2 is a pulse sensor already: showing it shows the calibration
+    // offset it holds, greyed.
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
-    EXPECT_EQ(rig.Control<QLineEdit>("edtCalibOffset")->text(), "0");
+    EXPECT_EQ(rig.Control<QLineEdit>("edtCalibOffset")->text(), "2.5");
     EXPECT_FALSE(rig.Control<QLineEdit>("edtCalibOffset")->isEnabled());
 }
 
-// A pulse sensor on show reads 0 as its calibration offset. Showing it is
-// no edit: the image stays byte for byte until the user edits the sensor,
-// which stores the 0 with the edit. The scale offset keeps its value, and
-// other sources keep both.
-TEST(TfrCfgTamrixK4FX, APulseSensorOnShowStoresItsZeroCalibrationOffsetWithTheNextEdit)
+// A pulse sensor shows the calibration offset its record holds, greyed.
+// Showing it, or an edit of another of its fields, changes only what the
+// user changed; choosing a pulse source stores 0 as its calibration offset.
+// The scale offset keeps its value, and other sources keep both.
+TEST(TfrCfgTamrixK4FX, APulseSensorKeepsItsCalibrationOffsetUntilAPulseSourceIsChosen)
 {
     struct TCase {
         const char* Name;
@@ -415,7 +415,8 @@ TEST(TfrCfgTamrixK4FX, APulseSensorOnShowStoresItsZeroCalibrationOffsetWithTheNe
         PutFloat(image, 168, 2.5f);
         TRig rig(image);
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
-        EXPECT_EQ(rig.Control<QLineEdit>("edtCalibOffset")->text(), c.Zeroed ? "0" : "2.5");
+        EXPECT_EQ(rig.Control<QLineEdit>("edtCalibOffset")->text(), "2.5");
+        EXPECT_EQ(rig.Control<QLineEdit>("edtCalibOffset")->isEnabled(), !c.Zeroed && c.Source == 1);
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
         EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>{});
         EXPECT_FALSE(rig.Frame->Session()->Modified());
@@ -424,23 +425,31 @@ TEST(TfrCfgTamrixK4FX, APulseSensorOnShowStoresItsZeroCalibrationOffsetWithTheNe
         rig.Type("edtSensorName", "Gauge");
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
         EXPECT_EQ(rig.Working().mid(136, 6), QByteArray("Gauge\0", 6));
+        EXPECT_EQ(GetFloat(rig.Working(), 168), 2.5f);
+        EXPECT_EQ(GetFloat(rig.Working(), 164), 1.5f);
+
+        // The source chosen again: a pulse source stores 0.
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+        rig.Choose("cboSensorSource", c.Source);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
         EXPECT_EQ(GetFloat(rig.Working(), 168), c.Zeroed ? 0.0f : 2.5f);
         EXPECT_EQ(GetFloat(rig.Working(), 164), 1.5f);
     }
 }
 
-TEST(TfrCfgTamrixK4FX, AZeroMultiplierIsShownAndKeptAsOne)
+// A stored multiplier of 0 counts as 1: shown as 1.0, held, and kept.
+TEST(TfrCfgTamrixK4FX, AZeroMultiplierIsShownAsOneAndKept)
 {
     QByteArray image = FixtureImage();
     PutFloat(image, Sensor(4) + kMultiplier, 0.0f);
     TRig rig(image);
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(104));
     EXPECT_EQ(rig.Control<QLineEdit>("edtMultiplier")->text(), "1.0");
-    EXPECT_EQ(GetFloat(rig.Working(), Sensor(4) + kMultiplier), 1.0f);
+    EXPECT_TRUE(IsHeld(rig.Control<QLineEdit>("edtMultiplier")));
+    EXPECT_EQ(GetFloat(rig.Working(), Sensor(4) + kMultiplier), 0.0f);
     EXPECT_FALSE(rig.Frame->Session()->Modified());
-    rig.Prompter.QueueResult(TModalResult::Yes);
     EXPECT_TRUE(rig.Frame->CanLeave());
-    EXPECT_EQ(rig.Prompter.Calls().size(), 1u);
+    EXPECT_TRUE(rig.Prompter.Calls().empty());
 }
 
 TEST(TfrCfgTamrixK4FX, ABadNumberStopsThePageSwitchWithItsMessage)
@@ -679,7 +688,8 @@ TEST(TfrCfgTamrixK4FX, TheUnusedDateFormatCodesShowAsTheFirstEntryAndStayUntilPi
             QByteArray image = FixtureImage();
             Put16(image, kDateFormat, code);
             TRig rig(image);
-            EXPECT_EQ(rig.Control<QComboBox>("cboDateFormat")->currentText(), "dd Mth yyyy");
+            EXPECT_EQ(rig.Control<QComboBox>("cboDateFormat")->currentText(),
+                      QStringLiteral("dd Mth yyyy (stored: %1)").arg(code));
             rig.Type("edtSiteName", "Weir Pond");
             if (pick)
                 rig.Choose("cboDateFormat", 0);
@@ -855,13 +865,13 @@ TEST(TfrCfgTamrixK4FX, ADeviceWithoutANameShowsAsUndefinedAndKeepsItsAddress)
 // A spin field whose stored value lies outside its range shows that value
 // and keeps it: the user time-out (offset 30, 60 to 32767) of a new
 // all-zero configuration.
-TEST(TfrCfgTamrixK4FX, AStoredValueOutsideItsRangeIsShownAndKept)
+TEST(TfrCfgTamrixK4FX, AStoredValueOutsideItsRangeIsHeldAndKept)
 {
     QByteArray image = FixtureImage();
     Put16(image, 30, 0);
     TRig rig(image);
     auto* timeout = rig.Control<QSpinBox>("spnUserTimeout");
-    EXPECT_EQ(timeout->value(), 0);
+    EXPECT_EQ(timeout->text(), "(stored: 0)");
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
     EXPECT_EQ(rig.Working(), image);
     // Set by the user, the value is stored.

@@ -189,7 +189,9 @@ TEST(TfrCfgTamrixK9FX, AllSDI12AddressesZeroMeansNoneIsSetUp)
 
 // A sensor nobody shows keeps its record: its zero multiplier becomes 1
 // only when its page is shown.
-TEST(TfrCfgTamrixK9FX, AZeroMultiplierChangesOnlyWhenItsSensorIsShown)
+// A stored multiplier of 0 counts as 1: its sensor page shows 1.0, held,
+// and only a multiplier the user types is stored.
+TEST(TfrCfgTamrixK9FX, AZeroMultiplierShowsAsOneAndChangesOnlyWhenTyped)
 {
     QByteArray image = EditorImage();
     PutFloat(image, kSensor1 + 40, 0.0f);
@@ -199,9 +201,15 @@ TEST(TfrCfgTamrixK9FX, AZeroMultiplierChangesOnlyWhenItsSensorIsShown)
     // Only the site name (bytes 0-19) changed.
     for (const int at : ImageDifferences(rig.Working(), image))
         EXPECT_LT(at, 20);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+    EXPECT_EQ(rig.Control<QLineEdit>("edtMultiplier")->text(), "1.0");
+    EXPECT_TRUE(rig.Frame->Binder()->Held("edtMultiplier"));
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
     EXPECT_EQ(GetFloat(rig.Working(), kSensor1 + 40), 0.0f);
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
-    EXPECT_EQ(GetFloat(rig.Working(), kSensor1 + 40), 1.0f);
+    rig.Type("edtMultiplier", "2.5");
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(GetFloat(rig.Working(), kSensor1 + 40), 2.5f);
 }
 
 // Discard sees a lookup-table cell typed but not yet stored: it asks, and
@@ -225,15 +233,15 @@ TEST(TfrCfgTamrixK9FX, DiscardTakesBackATypedLookupTableCell)
     EXPECT_EQ(rig.Working(), image);
 }
 
-// A date-format code the list lacks shows its first entry and is kept.
+// A date-format code the list lacks shows its first entry, held, and is kept.
 TEST(TfrCfgTamrixK9FX, AnUnlistedDateFormatShowsTheFirstEntryAndIsKept)
 {
     QByteArray image = EditorImage();
     Put16(image, 40, 2);
     TRig rig(image);
     auto* format = rig.Control<QComboBox>("cboDateFormat");
-    EXPECT_EQ(format->currentIndex(), 0);
-    EXPECT_FALSE(format->currentText().isEmpty());
+    EXPECT_EQ(format->currentText(), format->itemText(0) + " (stored: 2)");
+    EXPECT_TRUE(IsHeld(format));
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
     EXPECT_EQ(rig.Working(), image);
 }
@@ -849,9 +857,10 @@ TEST(TfrCfgTamrixK9FX, APulseSourceStoresNoOffsetsLinearisationOrWarmUp)
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
         rig.Choose("cboSensorSource", rig.Control<QComboBox>("cboSensorSource")->findData(qint64(c.Source)));
         if (c.Offset == 0.f) {
-            EXPECT_EQ(rig.Control<QLineEdit>("edtOffset")->text(), "0");
-            EXPECT_EQ(rig.Control<QLineEdit>("edtCalibOffset")->text(), "0");
+            EXPECT_EQ(rig.Control<QLineEdit>("edtOffset")->text(), "0.0");
+            EXPECT_EQ(rig.Control<QLineEdit>("edtCalibOffset")->text(), "0.0");
             EXPECT_EQ(rig.Control<QComboBox>("cboLinearisation")->currentText(), "None (Linear)");
+            EXPECT_EQ(rig.Control<QSpinBox>("spnWarmUpTime")->value(), 0);
         }
         ASSERT_TRUE(rig.Frame->ValidateGeneral());
         EXPECT_EQ(Get16(rig.Working(), kSensor2 + kSensorSource), c.Source);
@@ -860,6 +869,17 @@ TEST(TfrCfgTamrixK9FX, APulseSourceStoresNoOffsetsLinearisationOrWarmUp)
         EXPECT_EQ(Get16(rig.Working(), kSensor2 + 70), c.WarmUp);
         EXPECT_EQ(Get16(rig.Working(), kSensor2 + 74), c.Linearisation);
     }
+
+    // A pulse sensor that is only looked at keeps what its record holds.
+    Put16(image, kSensor2 + kSensorSource, 5);
+    TRig rig(image);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+    EXPECT_EQ(rig.Control<QLineEdit>("edtOffset")->text(), "2.5");
+    EXPECT_FALSE(rig.Control<QLineEdit>("edtOffset")->isEnabled());
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(rig.Working(), image);
+    EXPECT_TRUE(rig.Frame->CanLeave());
+    EXPECT_TRUE(rig.Prompter.Calls().empty());
 }
 
 TEST(TfrCfgTamrixK9FX, MinMaxTimesIsClearedOnceNeitherMinimumNorMaximumIsLogged)
@@ -881,6 +901,16 @@ TEST(TfrCfgTamrixK9FX, MinMaxTimesIsClearedOnceNeitherMinimumNorMaximumIsLogged)
     EXPECT_FALSE(times->isChecked());
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
     EXPECT_EQ(Get16(rig.Working(), kSensor1 + 72), 0);
+
+    // A bit the logger holds without either is shown, and kept when only looked at.
+    QByteArray image = EditorImage();
+    Put16(image, kSensor1 + 72, 0x20);
+    TRig held(image);
+    ASSERT_TRUE(held.Frame->Pages()->ShowPage(100));
+    EXPECT_TRUE(held.Control<QCheckBox>("cbxLogMinMaxTimes")->isChecked());
+    EXPECT_FALSE(held.Control<QCheckBox>("cbxLogMinMaxTimes")->isEnabled());
+    ASSERT_TRUE(held.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(held.Working(), image);
 }
 
 TEST(TfrCfgTamrixK9FX, TheCustomCommandTimesShowOnlyForACustomCommand)
@@ -1020,13 +1050,14 @@ TEST(TfrCfgTamrixK9FX, TheSensorListsNameDevicesAndSensorsAndSelectTheStoredOne)
     EXPECT_EQ(Get16(rig.Working(), 3130), 1);
     EXPECT_EQ(items("cboDerivationSourceSensor"), (QStringList{"1: Stage", "2: Gauge", "3: Flow 2", "4: "}));
 
-    // A device that is not listed leaves the list without a choice; the
-    // SDI-12 sensor then names device 0.
+    // A device that is not listed is held under its own caption, and the
+    // sensor keeps reading it until the user picks another.
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(103));
-    EXPECT_EQ(rig.Control<QComboBox>("cboSDI12Device")->currentIndex(), -1);
+    EXPECT_EQ(rig.Control<QComboBox>("cboSDI12Device")->currentText(), "5: Disabled");
+    EXPECT_TRUE(IsHeld(rig.Control<QComboBox>("cboSDI12Device")));
     EXPECT_EQ(Get16(rig.Working(), 3202), 4);
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
-    EXPECT_EQ(Get16(rig.Working(), 3202), 0);
+    EXPECT_EQ(Get16(rig.Working(), 3202), 4);
     EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
 }
 
@@ -1163,12 +1194,19 @@ TEST(TfrCfgTamrixK9FX, TheAlarmLogRateMayBeZeroOnlyForAnEventLoggedPulseSensor)
         EXPECT_EQ(Get16(rig.Working(), 2838), c.Minimum == 0 ? 0 : 10);
     }
 
-    // A stored 0 outside that case shows the minimum and stays stored until changed.
+    // A stored 0 outside that case is held and stays stored until changed;
+    // the user's 1 is then stored.
     TRig rig;
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
-    EXPECT_EQ(rig.Control<QSpinBox>("spnAlarmLogRate")->value(), 1);
+    auto* alarm = rig.Control<QSpinBox>("spnAlarmLogRate");
+    EXPECT_EQ(alarm->text(), "(stored: 0)");
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
     EXPECT_EQ(Get16(rig.Working(), 2638), 0);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+    alarm->stepBy(1);
+    EXPECT_EQ(alarm->text(), "1");
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(Get16(rig.Working(), 2638), 1);
 }
 
 TEST(TfrCfgTamrixK9FX, StoredCodesOutsideTheirListsShowWhatTheyStandFor)
@@ -1184,8 +1222,8 @@ TEST(TfrCfgTamrixK9FX, StoredCodesOutsideTheirListsShowWhatTheyStandFor)
         const char* AlarmShown;
     } cases[] = {
         {"listed", 2, "1.25 V", 0x33, "000.000", 1, "1: Stage"},
-        {"no format, no sensor", 3, "5.0 V", 0, "0", 0, "None"},
-        {"seven decimals, sensor below zero", -1, "5.0 V", 0x17, "00.000", -1, "None"},
+        {"no format, no sensor", 3, "5.0 V (stored: 3)", 0, "0 (stored: 0)", 0, "None"},
+        {"seven decimals, sensor below zero", -1, "5.0 V (stored: -1)", 0x17, "00.000 (stored: 23)", -1, "None"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -1313,7 +1351,7 @@ TEST(TfrCfgTamrixK9FX, SamplerLevelsShowTheirSingleInFifteenDigitsWithoutCountin
 // A stored schedule time that is no time of day is reported once when the
 // editor opens on it (as after a Retrieve), under the field's own name, also
 // where the editor fills its pages twice (no SDI-12 device set up) and while
-// the pages are walked; it shows as 00:00.
+// the pages are walked; it is held.
 TEST(TfrCfgTamrixK9FX, AnImpossibleScheduleTimeIsReportedOnceByItsFieldName)
 {
     struct TCase {
@@ -1332,13 +1370,14 @@ TEST(TfrCfgTamrixK9FX, AnImpossibleScheduleTimeIsReportedOnceByItsFieldName)
         for (const int id : kPageIds)
             EXPECT_TRUE(rig.Frame->Pages()->ShowPage(id)) << id;
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(2));
-        EXPECT_EQ(rig.Control<QTimeEdit>("dtpPowerStart")->time(), QTime(0, 0));
+        EXPECT_EQ(rig.Control<QTimeEdit>("dtpPowerStart")->text(), "(stored: 2599)");
         const QStringList messages = rig.Prompter.Messages();
         ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
         EXPECT_TRUE(messages.front().startsWith("Detected invalid value for PowerSchedule.StartTime.\r\n"))
             << messages.front().toStdString();
-        // The default it named is what is stored once the user keeps it.
-        EXPECT_EQ(Get16(rig.Working(), kPowerStart), 0);
+        // Held: the logger's word stays until the user sets a time.
+        EXPECT_EQ(Get16(rig.Working(), kPowerStart), 2599);
+        EXPECT_TRUE(rig.Frame->CanLeave());
     }
 }
 
@@ -1348,8 +1387,7 @@ TEST(TfrCfgTamrixK9FX, AnImpossibleScheduleTimeIsReportedAgainForEachImageBrough
 {
     QByteArray image = EditorImage();
     Put16(image, kPowerStart, 2599); // 25:99
-    // A file with the impossible time, as another program may have written it
-    // (a Save here stores the 00:00 the editor said it set).
+    // A file with the impossible time, as the logger or a Save here keeps it.
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("bad.tamrixK9FXcfg"));
     {
@@ -1376,7 +1414,7 @@ TEST(TfrCfgTamrixK9FX, AnImpossibleScheduleTimeIsReportedAgainForEachImageBrough
         action.setData(c.Action);
         rig.Frame->ActionExecute(action);
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(2));
-        EXPECT_EQ(rig.Control<QTimeEdit>("dtpPowerStart")->time(), QTime(0, 0));
+        EXPECT_TRUE(rig.Frame->Binder()->Held("dtpPowerStart"));
         QStringList told;
         for (const QString& m : rig.Prompter.Messages())
             if (m.startsWith("Detected invalid value for PowerSchedule.StartTime.\r\n"))
@@ -1403,9 +1441,9 @@ TEST(TfrCfgTamrixK9FX, ImpossibleScheduleTimesAreToldInOneBoxAndNotAgainByARepor
     rig.Execute(kActionSaveConfig);
     EXPECT_TRUE(QFile::exists(rig.Base.filePath("report.rtf")));
     EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('|').toStdString();
-    // The defaults said to be set are what the image now holds.
-    EXPECT_EQ(Get16(rig.Working(), kPowerStart), 0);
-    EXPECT_EQ(Get16(rig.Working(), 248), 0);
+    // Nobody set another time: the image keeps the logger's words.
+    EXPECT_EQ(Get16(rig.Working(), kPowerStart), 2599);
+    EXPECT_EQ(Get16(rig.Working(), 248), 2460);
 }
 
 // Choosing a source moves no field: the SDI-12, range, derivation and

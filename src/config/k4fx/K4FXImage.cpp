@@ -22,6 +22,10 @@ constexpr TImageChoice kSourceChoices[] = {
     {21, "21. Running Total 1"},   {22, "22. Running Total 2"},
 };
 
+// Picking a source turns a multiplier of 0 into 1; a pulse source has no
+// calibration offset (0).
+constexpr const char* kFromSource[] = {"cboSensorSource"};
+
 constexpr TImageField kSensor[] = {
     List("cboSensorSource", 0, kSourceChoices),
     I16("cboSDI12Device", 2, 0, 3),
@@ -30,9 +34,9 @@ constexpr TImageField kSensor[] = {
     Text("edtSensorName", 8, 16),
     Text("edtUnits", 24, 6),
     I16("spnSampleRate", 30, 0, 1440),
-    F32("edtMultiplier", 32),
+    Dependent(F32("edtMultiplier", 32), kFromSource),
     F32("edtOffset", 36),
-    F32("edtCalibOffset", 40),
+    Dependent(F32("edtCalibOffset", 40), kFromSource),
     F32("edtRejectLow", 44),
     F32("edtRejectHigh", 48),
     F32("edtCounterLimit", 52),

@@ -76,31 +76,38 @@ constexpr TImageField kSDI12Device[] = {
     Text("edtSDI12SensorName", 40, 20),
 };
 
+// Fields that choosing a source sets: the SDI-12 device of an SDI-12
+// sensor (device 0 when none is chosen), and the offsets, linearisation and
+// warm-up time of a pulse sensor (0).
+constexpr const char* kFromSource[] = {"cboSensorSource"};
+// The times of the minimum and maximum are logged only with one of them.
+constexpr const char* kFromMinMax[] = {"cbxLogMin", "cbxLogMax"};
+
 constexpr TImageField kSensor[] = {
     List("cboSensorSource", 0, kSourceChoices),
-    I16("cboSDI12Device", 2, 0, 9),
+    Dependent(I16("cboSDI12Device", 2, 0, 9), kFromSource),
     List("cboSDI12Variable", 4, kVariable1To20Choices),
     List("cboSensorProcessMode", 6, kProcessModeLongChoices),
     Text("edtSensorName", 8, 20),
     Text("edtUnits", 28, 8),
     I16("spnNormalLogRate", 36, 0, 1440),
     I16("spnAlarmLogRate", 38, 0, 1440),
-    F32("edtMultiplier", 40),
-    F32("edtOffset", 44),
-    F32("edtCalibOffset", 48),
+    Dependent(F32("edtMultiplier", 40), kFromSource),
+    Dependent(F32("edtOffset", 44), kFromSource),
+    Dependent(F32("edtCalibOffset", 48), kFromSource),
     F32("edtRejectLow", 52),
     F32("edtRejectHigh", 56),
     F32("edtCounterLimit", 60),
     F32("edtLogHysteresis", 64),
     I16("spnSampleRate", 68, 0, 3600),
-    I16("spnWarmUpTime", 70, 0, 1440),
+    Dependent(I16("spnWarmUpTime", 70, 0, 1440), kFromSource),
     Bit("cbxLogMin", 72, 0),
     Bit("cbxLogMax", 72, 1),
     Bit("cbxLogDev", 72, 2),
     Bit("cbxLogFlow", 72, 3),
     Bit("cbxLogCheckCount", 72, 4),
-    Bit("cbxLogMinMaxTimes", 72, 5),
-    List("cboLinearisation", 74, kLinearisationChoices),
+    Dependent(Bit("cbxLogMinMaxTimes", 72, 5), kFromMinMax),
+    Dependent(List("cboLinearisation", 74, kLinearisationChoices), kFromSource),
     Flag("cbxVoiceEnable", 76),
     Flag("cbxSMSEnable", 78),
     I16("spnFirstDeltaLogHour", 80, 0, 23),

@@ -49,6 +49,9 @@ constexpr TImageField kAlarm[] = {
 // The word at +22 holds the mode in bits 0-7 and the logging flags in bits
 // 8-11 (12-15 kept); the word at +62 the SDI-12 address (low byte) and
 // variable (high byte).
+// Picking a source turns a multiplier of 0 into 1.
+constexpr const char* kFromSource[] = {"cboSensorSource"};
+
 constexpr TImageField kSensor[] = {
     List("cboSensorSource", 0, kSourceChoices),
     Text("edtSensorName", 2, 20),
@@ -57,7 +60,7 @@ constexpr TImageField kSensor[] = {
     Bit("cbxLogMax", 22, 9),
     Bit("cbxLogDev", 22, 10),
     Bit("cbxLogFlow", 22, 11),
-    DecF("edtMultiplier", 24),
+    Dependent(DecF("edtMultiplier", 24), kFromSource),
     DecF("edtOffset", 30),
     I16("spnLogRate", 42, 0, 1440),
     DecF("edtRejectLow", 44),

@@ -160,6 +160,7 @@ inline constexpr TText ConfigSavedTo{"Cfgstr", "ConfigSavedTo", "Configuration s
 inline constexpr TText ReportSavedTo{"Cfgstr", "ReportSavedTo", "Configuration report saved to %s"};
 inline constexpr TText ReconnectAndSend{"Cfgstr", "ReconnectAndSend", "Reconnect to the device and send the configuration again?"};
 inline constexpr TText ConfigStoreWriteFailed{"Cfgstr", "ConfigStoreWriteFailed", "Unable to write %s"};
+inline constexpr TText HeldValue{"Cfgstr", "HeldValue", "(stored: %s)"};
 
 inline constexpr const TText* All[] = {
     &lblSiteName, &lblUTCOffset, &lblDateFormat, &lblSecurityString, &DefaultEmpty, &DefaultDisabled,
@@ -188,6 +189,6 @@ inline constexpr const TText* All[] = {
     &AudioRestartFail, &InvalidGPSEndTime, &WiFiPasswordTooShort, &WiFiPasswordTooLong,
     &InvalidEthernetServerConfiguration, &DefaultError1, &DefaultConfirm1, &DefaultConfirm1_K8,
     &OpenDefaultError, &DefaultConfirmOverWrite, &DefaultConfirmNew, &FWOutdated_K8,
-    &FileDecryptionFailed, &FileEncryptionFailed, &UnableToEncrypt, &LoadSharedCaption, &LoadSharedPrompt, &SaveSharedCaption, &SaveSharedPrompt, &ConfigStoreWriteFailed
+    &FileDecryptionFailed, &FileEncryptionFailed, &UnableToEncrypt, &LoadSharedCaption, &LoadSharedPrompt, &SaveSharedCaption, &SaveSharedPrompt, &ConfigStoreWriteFailed, &HeldValue
 };
 } // namespace Cfgstr

@@ -33,6 +33,7 @@ private:
     void UpdateAddressControls();
     void UpdateSensorControls();
     void IPModeChanged();
+    void PrepareBinder(TImageBinder& binder) override;
 
     QTabWidget* pgcComms = nullptr;
     QTabWidget* pgcSensor = nullptr;

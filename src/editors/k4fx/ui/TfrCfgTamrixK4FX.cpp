@@ -377,11 +377,6 @@ void TfrCfgTamrixK4FX::Initialise()
         if (name == QLatin1String("spnSampleRate") || name == QLatin1String("spnNormalLogRate") ||
             name == QLatin1String("spnAlarmLogRate") || name == QLatin1String("cboSensorProcessMode"))
             FRatesEdited = true;
-        // The first edit of a pulse sensor stores the calibration offset of 0 it shows.
-        if (FPulseCalibPending && FSensorPages->isAncestorOf(FBinder->Control(name))) {
-            FPulseCalibPending = false;
-            FBinder->SetUntouched(QStringLiteral("edtCalibOffset"), false);
-        }
     };
     FSession->SaveReport = [this](const QString& fileName) {
         return SaveReport(fileName, fileName.right(3).toUpper() == QLatin1String("PDF"));
@@ -405,25 +400,25 @@ void TfrCfgTamrixK4FX::PageShown(int id)
         (void)FBinder->SetRecordInstance(QStringLiteral("SDI12Device"), device);
         ShowSDI12Defaults();
     }
-    // (A multiplier of 0 on the sensor shown became 1.0 as the binder showed it.)
-    if (id == kPageSensors || (id >= kPageFirstSensor && id < kPageFirstSensor + K4FX::kSensorCount)) {
+    // (A multiplier of 0 on the sensor shown reads 1.0, held.)
+    if (id == kPageSensors || (id >= kPageFirstSensor && id < kPageFirstSensor + K4FX::kSensorCount))
         FRatesEdited = false;
-        ShowPulseCalibOffset();
-    }
     if (id == kPageAlarms)
         ReformatAlarmLevels();
     FLoading = loading;
     UpdateVisibility();
 }
 
-void TfrCfgTamrixK4FX::ShowPulseCalibOffset()
+void TfrCfgTamrixK4FX::PrepareBinder(TImageBinder& binder)
 {
-    FPulseCalibPending = false;
-    if (!IsPulse(cboSensorSource->currentIndex()))
-        return;
-    edtCalibOffset->setText(QStringLiteral("0"));
-    FBinder->SetUntouched(QStringLiteral("edtCalibOffset"));
-    FPulseCalibPending = true;
+    // A pulse input has no calibration offset: choosing one stores 0; a
+    // pulse sensor that is only looked at keeps what its record holds.
+    binder.SetDependentRule(QStringLiteral("edtCalibOffset"), [this](const QByteArray&) {
+        std::optional<TFieldValue> zero;
+        if (IsPulse(cboSensorSource->currentIndex()))
+            zero = TFieldValue(0.0);
+        return zero;
+    });
 }
 
 void TfrCfgTamrixK4FX::ReformatAlarmLevels()
@@ -547,13 +542,8 @@ void TfrCfgTamrixK4FX::SourceChosen()
 {
     const int source = cboSensorSource->currentIndex();
     OneForZeroMultiplier(edtMultiplier, source, Locale());
-    // A pulse input has no calibration offset: the choice stores 0 with it.
-    FPulseCalibPending = false;
-    if (IsPulse(source)) {
-        edtCalibOffset->setText(QStringLiteral("0"));
-        if (FBinder)
-            FBinder->SetUntouched(QStringLiteral("edtCalibOffset"), false);
-    }
+    // A pulse input has no calibration offset: the choice stores 0 with it
+    // (the binder's rule of the dependent field, at the page check below).
     UpdateVisibility();
     if (FSession)
         (void)ValidateGeneral();
@@ -574,11 +564,8 @@ void TfrCfgTamrixK4FX::SDI12AddressChosen()
 
 bool TfrCfgTamrixK4FX::CheckAcross()
 {
-    if (dtpDIOEnd->time() < dtpDIOStart->time()) {
-        dtpDIOEnd->setTime(dtpDIOStart->time());
-        ShowErrorAt(dtpDIOEnd, Tr(Cfgstr::InvalidDIOEndTime));
+    if (!CheckEndAfterStart(dtpDIOStart, dtpDIOEnd, Cfgstr::InvalidDIOEndTime))
         return false;
-    }
     if (FRatesEdited) {
         switch (K4FX::CheckSampleRate(spnSampleRate->value(), spnNormalLogRate->value(), spnAlarmLogRate->value(),
                                       cboSensorProcessMode->currentIndex())) {

@@ -56,6 +56,7 @@ private:
     [[nodiscard]] QString FieldMessage(const QString& name) const override;
     [[nodiscard]] bool ComputeCommsAddress() override;
     void AfterFill() override;
+    void PrepareBinder(TImageBinder& binder) override;
     void UpdateVisibility() override;
     void AfterAction(int tag, bool done) override;
 
@@ -63,9 +64,6 @@ private:
     // The Trigger and Reset texts of each alarm with a source sensor again
     // in the "#0.0###" form; the tidied text is no edit of its own.
     void ReformatAlarmLevels();
-    // A pulse sensor on show offers 0 as its calibration offset, stored
-    // with the sensor's next edit.
-    void ShowPulseCalibOffset();
     void ShowSDI12Defaults();
     void RefreshListTexts();
     void SourceChosen();
@@ -78,7 +76,6 @@ private:
     bool FRatesEdited = false;
     // Whether the shown sensor's calibration offset reads 0 only because it
     // is a pulse sensor (not yet stored).
-    bool FPulseCalibPending = false;
 
     QComboBox* cbxScanMode = nullptr;
     QComboBox* cbxDIOMode = nullptr;

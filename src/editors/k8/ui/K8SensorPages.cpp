@@ -196,14 +196,7 @@ void TfrCfgTamrixK8::LoadSensorSource(int sensor)
     FProcessModeEdited = false;
     LoadSiblingSensors(sensor);
     // A format byte the list has no entry for (0 in a new record) shows
-    // "0.000", which the sensor's next write-back stores with the rest.
-    auto* format = findChild<QComboBox*>(QStringLiteral("cboDisplayFormat"));
-    FFormatShownByDefault = format->currentIndex() < 0;
-    if (FFormatShownByDefault) {
-        const QSignalBlocker block(format);
-        format->setCurrentIndex(format->findText(QStringLiteral("0.000")));
-        FBinder->SetUntouched(QStringLiteral("cboDisplayFormat"));
-    }
+    // "0.000", held: it is stored only once the user picks a format.
     // A measurement whose map entry names no device shows "Disabled", and
     // so the next write-back stores it.
     FSourceShownDisabled = code >= kK8MeasurementSource && selection.ListId == 0;
@@ -270,10 +263,6 @@ void TfrCfgTamrixK8::SensorEdited()
     if (!FSession || FInitialising || FCurrentSensor < 0)
         return;
     FSensorEdited = true;
-    if (FFormatShownByDefault) {
-        FFormatShownByDefault = false;
-        FBinder->SetUntouched(QStringLiteral("cboDisplayFormat"), false);
-    }
     if (FSourceShownDisabled) {
         FSourceShownDisabled = false;
         FSourceEdited = true;

@@ -22,6 +22,7 @@
 #include "TConfigFileStore.h"
 #include "TEditorSession.h"
 #include "TGuiPrompter.h"
+#include "HeldValues.h"
 #include "TImageBinder.h"
 #include "TK8EditorSession.h"
 #include "TLoggerCommunication.h"
@@ -231,6 +232,23 @@ void TfrCfgTamrixK8::Initialise()
     // One binder for the frame's life: its controls keep their connections to it.
     if (!FBinder) {
         FBinder = std::make_unique<TImageBinder>(kK8EditorLayout, this, FSession->WorkingCopy(), FServices.Locale, &Prompter());
+        // A sensor's format byte the list lacks reads as three decimals.
+        FBinder->HeldListText = [](const QString& name, qint64 code) {
+            return name == QLatin1String("cboDisplayFormat") ? QStringLiteral("0.000 ") + HeldText(code) : QString();
+        };
+        // The secondary base goes with a primary the user takes away.
+        FBinder->SetDependentRule(QStringLiteral("edtSecondaryHostName"), [this](const QByteArray&) {
+            std::optional<TFieldValue> none;
+            if (!HasPrimaryBase())
+                none = TFieldValue(QStringLiteral("0.0.0.0"));
+            return none;
+        });
+        FBinder->SetDependentRule(QStringLiteral("spnSecondaryPort"), [this](const QByteArray&) {
+            std::optional<TFieldValue> none;
+            if (!HasPrimaryBase())
+                none = TFieldValue(qint64(0));
+            return none;
+        });
         // APN, user name and password are stored only while unsafe changes are allowed.
         for (const char* name : {"edtAPN1", "edtUsername1", "edtPassword1"})
             FBinder->SetWriteGate(QLatin1String(name),
@@ -250,12 +268,9 @@ void TfrCfgTamrixK8::Initialise()
                 FPageByName.value(QStringLiteral("tbsSSIDevice"))->isAncestorOf(control)) {
                 RemapModbusDevice(FModbusDevice);
             }
-            // An alarm whose sensor has no source lists none; once the alarm
-            // is edited it is stored on no sensor.
-            if (control && control != cboAlarmSensor && cboAlarmSensor->currentIndex() < 0 &&
-                FPageByName.value(QStringLiteral("tbsAlarmConfig")) &&
-                FPageByName.value(QStringLiteral("tbsAlarmConfig"))->isAncestorOf(control))
-                cboAlarmSensor->setCurrentIndex(cboAlarmSensor->findData(QVariant::fromValue(qint64(0))));
+            // An alarm whose sensor has no source holds that sensor in the
+            // list until the user picks another; an edit of the alarm's
+            // other fields leaves it.
         };
     }
 
@@ -291,7 +306,8 @@ void TfrCfgTamrixK8::LoadControls()
     FSourceEdited = false;
     FSensorEdited = false;
     FSdi12Device = -1;
-    FSdi12Edited = false;
+    FSdi12Edited.clear();
+    FReportedTimes.clear();
     FCommsSlot = -1;
     FCommsTimesEdited.clear();
     BuildTree();

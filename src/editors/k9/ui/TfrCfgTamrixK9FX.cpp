@@ -16,6 +16,7 @@
 #include "Prompter.h"
 #include "RegionalText.h"
 #include "Registry.h"
+#include "HeldValues.h"
 #include "TImageBinder.h"
 #include "TK9FXAlarmGrid.h"
 #include "TLoggerCommunication.h"
@@ -68,9 +69,6 @@ constexpr int kSensorRecordSize = 200;
 constexpr int kSensorNameAt = 8;
 constexpr int kSensorNameSize = 20;
 constexpr int kSensorSourceAt = 0;
-constexpr int kSensorSDI12DeviceAt = 2;
-constexpr int kSensorDisplayFormatAt = 86;
-constexpr int kSensorAlarmLogRateAt = 38;
 constexpr int kSDI12Devices = 10;
 constexpr int kSDI12First = 2000;
 constexpr int kSDI12RecordSize = 60;
@@ -115,11 +113,6 @@ qint16 SDI12Address(const QByteArray& image, int device)
 {
     const int at = kSDI12First + kSDI12RecordSize * device + kSDI12AddressAt;
     return at + 2 <= image.size() ? qFromLittleEndian<qint16>(image.constData() + at) : qint16(kSDI12Disabled);
-}
-
-qint16 Get16At(const QByteArray& image, int at)
-{
-    return at >= 0 && at + 2 <= image.size() ? qFromLittleEndian<qint16>(image.constData() + at) : qint16(0);
 }
 
 QString SDI12Name(const QByteArray& image, int device)
@@ -316,10 +309,19 @@ void TfrCfgTamrixK9FX::BuildPages()
         connect(findChild<QComboBox*>(QLatin1String(name)), &QComboBox::currentIndexChanged, this,
                 [this] { UpdateVisibility(); });
     auto* cboSensorSource = findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
+    // A source chosen, or a minimum or maximum logged or not, is stored at
+    // once with the page, and with it what it sets (the dependent fields).
     connect(cboSensorSource, &QComboBox::activated, this, [this, cboSensorSource] {
         OneForZeroMultiplier(findChild<QLineEdit*>(QStringLiteral("edtMultiplier")), cboSensorSource->currentIndex(),
                              Locale());
+        if (FSession && !FLoading)
+            (void)ValidateGeneral();
     });
+    for (const char* name : {"cbxLogMin", "cbxLogMax"})
+        connect(findChild<QCheckBox*>(QLatin1String(name)), &QCheckBox::clicked, this, [this] {
+            if (FSession && !FLoading)
+                (void)ValidateGeneral();
+        });
     // A sample rate that does not suit the log rates is worth a warning, never a refusal.
     for (const char* name : {"spnNormalLogRate", "spnAlarmLogRate", "spnSampleRate"})
         connect(findChild<QSpinBox*>(QLatin1String(name)), &QSpinBox::editingFinished, this, [this] {
@@ -360,10 +362,8 @@ void TfrCfgTamrixK9FX::Initialise()
 {
     if (!LoggerProfile)
         return;
-    if (SamplerProfile() && FSampler.isEmpty()) {
-        FSampler = LoggerProfile->SamplerBlock->left(int(kK9FXSamplerBlockSize));
-        FSampler.append(QByteArray(int(kK9FXSamplerBlockSize) - FSampler.size(), '\0'));
-    }
+    if (SamplerProfile() && FSampler.isEmpty())
+        FSampler = ProfileSampler();
     // The tree is built afresh: the sensor and device captions follow the image.
     FPages->Clear();
     FPages->AddPage(kPageGeneral, Tr(Cfgstr::GeneralPre), pgcConfig->widget(0));
@@ -512,6 +512,65 @@ void TfrCfgTamrixK9FX::AfterFill()
     }
 }
 
+void TfrCfgTamrixK9FX::PrepareBinder(TImageBinder& binder)
+{
+    const auto source = [this] { return findChild<QComboBox*>(QStringLiteral("cboSensorSource"))->currentData().toInt(); };
+    const auto pulse = [source] { return source() >= kSourcePulseFirst && source() <= kSourcePulseLast; };
+    // Only an event-logged pulse sensor that logs no routine values may
+    // leave out the alarm log too.
+    binder.SetSpinRange(QStringLiteral("spnAlarmLogRate"), [this, pulse] {
+        const bool eventOnly = pulse()
+                               && findChild<QComboBox*>(QStringLiteral("cboSensorProcessMode"))->currentData().toInt()
+                                      == kProcessModeEvent
+                               && findChild<QSpinBox*>(QStringLiteral("spnNormalLogRate"))->value() == 0;
+        return std::pair{eventOnly ? 0 : 1, 1440};
+    });
+    // An SDI-12 sensor with no device chosen names device 0; a device the
+    // list shows as held stays.
+    binder.SetDependentRule(QStringLiteral("cboSDI12Device"), [this, source](const QByteArray&) {
+        std::optional<TFieldValue> device;
+        if (source() == kSourceSDI12 && cboSDI12Device->currentIndex() < 0)
+            device = TFieldValue(qint64(0));
+        return device;
+    });
+    // A pulse count has no offsets, linearisation or warm-up.
+    for (const char* name : {"edtOffset", "edtCalibOffset", "cboLinearisation", "spnWarmUpTime"}) {
+        const bool floating = QLatin1String(name).startsWith(QLatin1String("edt"));
+        binder.SetDependentRule(QLatin1String(name), [pulse, floating](const QByteArray&) {
+            std::optional<TFieldValue> zero;
+            if (pulse())
+                zero = floating ? TFieldValue(0.0) : TFieldValue(qint64(0));
+            return zero;
+        });
+    }
+    binder.SetDependentRule(QStringLiteral("cbxLogMinMaxTimes"), [this](const QByteArray&) {
+        std::optional<TFieldValue> cleared;
+        if (!findChild<QCheckBox*>(QStringLiteral("cbxLogMin"))->isChecked()
+            && !findChild<QCheckBox*>(QStringLiteral("cbxLogMax"))->isChecked())
+            cleared = TFieldValue(qint64(0));
+        return cleared;
+    });
+    // A device the list does not offer names itself as the tree does
+    // ("4: Disabled"); a display format code the list lacks shows the entry
+    // it reads as, marked held.
+    binder.HeldListText = [this](const QString& name, qint64 code) {
+        if (!FSession)
+            return QString();
+        const QByteArray& image = FSession->WorkingCopy();
+        if (name == QLatin1String("cboSDI12Device") && code >= 0 && code < kSDI12Devices)
+            return DeviceListCaption(int(code), quint16(SDI12Address(image, int(code))),
+                                     QByteArrayView(image).sliced(kSDI12First + kSDI12RecordSize * int(code) + kSDI12NameAt,
+                                                                  kSDI12NameSize));
+        if (name == QLatin1String("cboDisplayFormat")) {
+            const auto* format = findChild<QComboBox*>(name);
+            const int index = UnpackChannelCode(qint16(code));
+            if (format && index < format->count())
+                return format->itemText(index) + u' ' + HeldText(code);
+        }
+        return QString();
+    };
+}
+
 void TfrCfgTamrixK9FX::FillSampler()
 {
     FSamplerBinder->Fill();
@@ -542,19 +601,10 @@ void TfrCfgTamrixK9FX::FillIdLists()
     for (int k = 0; k < kSensorCount; ++k)
         if (SensorSource(image, k) != 0)
             AddItemWithID(cboDerivationSourceSensor, DerivationText(image, k), k);
-    // A stored number with no entry (a disabled device or sensor) leaves
-    // the list without a choice and the record as it is.
+    // A stored number with no entry (a disabled device or sensor) is held:
+    // the record stays as it is until the user picks an entry.
     FBinder->Refill(QStringLiteral("cboSDI12Device"));
     FBinder->Refill(QStringLiteral("cboDerivationSourceSensor"));
-    if (auto* format = findChild<QComboBox*>(QStringLiteral("cboDisplayFormat")); format && format->currentIndex() < 0) {
-        const int sensor = FBinder->RecordInstance(QStringLiteral("Sensor"));
-        const int at = kSensorFirst + kSensorRecordSize * sensor + kSensorDisplayFormatAt;
-        const int index = UnpackChannelCode(qFromLittleEndian<qint16>(image.constData() + at));
-        if (index < format->count()) {
-            format->setCurrentIndex(index);
-            FBinder->SetUntouched(QStringLiteral("cboDisplayFormat"));
-        }
-    }
     FLoading = loading;
 }
 
@@ -609,15 +659,9 @@ void TfrCfgTamrixK9FX::UpdateVisibility()
     for (const char* name : {"edtOffset", "edtCalibOffset", "spnWarmUpTime"})
         control(QLatin1String(name))->setEnabled(!pulse && !frequency);
     control(QStringLiteral("cboLinearisation"))->setEnabled(!pulse);
-    if (pulse) {
-        // A pulse count has no offsets, linearisation or warm-up: they are
-        // shown as 0 and stored so with the page.
-        for (const char* name : {"edtOffset", "edtCalibOffset"})
-            findChild<QLineEdit*>(QLatin1String(name))->setText(QStringLiteral("0"));
-        auto* linearisation = findChild<QComboBox*>(QStringLiteral("cboLinearisation"));
-        linearisation->setCurrentIndex(linearisation->findData(qint64(0)));
-        findChild<QSpinBox*>(QStringLiteral("spnWarmUpTime"))->setValue(0);
-    }
+    // Choosing a pulse source sets the offsets, linearisation and warm-up
+    // to 0 (the binder's rules of these dependent fields); a pulse sensor
+    // that is only looked at keeps what its record holds.
     control(QStringLiteral("edtCounterLimit"))->setEnabled(pulse);
     for (const char* name : {"spnFirstDeltaLogHour", "spnDeltaLogRate"})
         ShowRow(control(QLatin1String(name)), !pulse && !frequency);
@@ -628,28 +672,15 @@ void TfrCfgTamrixK9FX::UpdateVisibility()
     ShowRow(control(QStringLiteral("cboAnalogueInputRange")), analogue);
     for (const char* name : {"rbtTable", "cboDerivationSourceSensor"})
         ShowRow(control(QLatin1String(name)), source == kSourceDerived);
-    // Only an event-logged pulse sensor that logs no routine values may
-    // leave out the alarm log too.
-    const bool eventOnly = pulse && code("cboSensorProcessMode") == kProcessModeEvent
-                           && findChild<QSpinBox*>(QStringLiteral("spnNormalLogRate"))->value() == 0;
-    // A stored rate below the minimum shows the minimum but stays stored
-    // until the user sets one.
-    auto* alarmRate = findChild<QSpinBox*>(QStringLiteral("spnAlarmLogRate"));
-    const int alarmMinimum = eventOnly ? 0 : 1;
-    const int shownSensor = FBinder ? FBinder->RecordInstance(QStringLiteral("Sensor")) : 0;
-    const bool raised = alarmRate->value() < alarmMinimum && FSession
-                        && alarmRate->value()
-                               == Get16At(FSession->WorkingCopy(),
-                                          kSensorFirst + kSensorRecordSize * shownSensor + kSensorAlarmLogRateAt);
-    alarmRate->setMinimum(alarmMinimum);
-    if (raised && FBinder)
-        FBinder->SetUntouched(QStringLiteral("spnAlarmLogRate"));
-    auto* minMaxTimes = findChild<QCheckBox*>(QStringLiteral("cbxLogMinMaxTimes"));
+    // The alarm log rate's minimum follows the source, the process mode and
+    // the normal log rate: the binder sets it, before it fills the value.
+    if (FBinder)
+        FBinder->ApplyRanges();
+    // The times of the minimum and maximum count only with one of them;
+    // clearing both clears them (the binder's rule of the dependent field).
     const bool minOrMax = findChild<QCheckBox*>(QStringLiteral("cbxLogMin"))->isChecked()
                           || findChild<QCheckBox*>(QStringLiteral("cbxLogMax"))->isChecked();
-    minMaxTimes->setEnabled(minOrMax);
-    if (!minOrMax)
-        minMaxTimes->setChecked(false);
+    findChild<QCheckBox*>(QStringLiteral("cbxLogMinMaxTimes"))->setEnabled(minOrMax);
     // The custom command's times count only when there is a custom command.
     const bool custom = !findChild<QLineEdit*>(QStringLiteral("edtCustomCommand"))->text().isEmpty();
     for (const char* name : {"dtpCustomStartTime", "dtpCustomInterval"})
@@ -721,7 +752,9 @@ void TfrCfgTamrixK9FX::UpdateVisibility()
 bool TfrCfgTamrixK9FX::CheckAcross()
 {
     // An end time before its start is set to the start and stored so.
-    (void)K9Kit::CorrectEndTimes(*this, [this](QWidget* end, const QString& text) { ShowErrorAt(end, text); });
+    (void)K9Kit::CorrectEndTimes(
+        *this, [this](QWidget* end, const QString& text) { ShowErrorAt(end, text); },
+        [this](const QTimeEdit* start, const QTimeEdit* end) { return EndTimeToCheck(start, end); });
     // A base address loses its blanks; an empty one is refused and the
     // stored one stays (a DNS name is kept as typed).
     const struct {
@@ -779,12 +812,6 @@ bool TfrCfgTamrixK9FX::HoldsUnwrittenMore() const
 
 bool TfrCfgTamrixK9FX::WriteBackMore()
 {
-    // An SDI-12 sensor with no device chosen names device 0.
-    const int sensor = FPages->CurrentPageId() - kPageFirstSensor;
-    if (sensor >= 0 && sensor < kSensorCount && cboSDI12Device->currentIndex() < 0
-        && findChild<QComboBox*>(QStringLiteral("cboSensorSource"))->currentData().toInt() == kSourceSDI12)
-        qToLittleEndian<qint16>(0, FSession->WorkingCopy().data() + kSensorFirst + kSensorRecordSize * sensor
-                                       + kSensorSDI12DeviceAt);
     if (FSamplerBinder) {
         const QList<TBindError> errors = FSamplerBinder->Read();
         if (!errors.isEmpty()) {
@@ -840,9 +867,30 @@ TEditorDevice TfrCfgTamrixK9FX::EditorDevice()
     return device;
 }
 
-bool TfrCfgTamrixK9FX::CanLeave()
+QByteArray TfrCfgTamrixK9FX::ProfileSampler() const
 {
-    return CanLeaveAfterWriteBack([this] { return SamplerProfile() && FSampler != *LoggerProfile->SamplerBlock; });
+    QByteArray block = LoggerProfile->SamplerBlock->left(int(kK9FXSamplerBlockSize));
+    block.append(QByteArray(int(kK9FXSamplerBlockSize) - block.size(), '\0'));
+    return block;
+}
+
+bool TfrCfgTamrixK9FX::StorePendingMore()
+{
+    // A sampler value typed but not stored counts as a change.
+    if (FSamplerBinder && !FSamplerBinder->Read().isEmpty())
+        return false;
+    return !HoldsUnwrittenMore();
+}
+
+bool TfrCfgTamrixK9FX::SideBlocksChanged() const
+{
+    return SamplerProfile() && FSampler != ProfileSampler();
+}
+
+void TfrCfgTamrixK9FX::DiscardSideBlocks()
+{
+    if (SamplerProfile())
+        FSampler = ProfileSampler();
 }
 
 void TfrCfgTamrixK9FX::AfterAction(int tag, bool done)
@@ -856,11 +904,6 @@ void TfrCfgTamrixK9FX::AfterAction(int tag, bool done)
         LoadSamplerFile();
     else if (tag == kActionSaveConfig)
         SaveSamplerFile();
-    else if (tag == kActionDiscardChanges) {
-        FSampler = *LoggerProfile->SamplerBlock;
-        if (FSamplerBinder)
-            FillSampler();
-    }
 }
 
 void TfrCfgTamrixK9FX::LoadSamplerFile()

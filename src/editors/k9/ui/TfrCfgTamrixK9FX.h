@@ -34,7 +34,6 @@ public:
 
     void Initialise() override;
     void Clear() override;
-    [[nodiscard]] bool CanLeave() override;
 
     // The sampler working copy; empty for a logger without sampler.
     [[nodiscard]] const QByteArray& SamplerCopy() const { return FSampler; }
@@ -55,8 +54,14 @@ private:
     [[nodiscard]] bool ComputeCommsAddress() override;
     [[nodiscard]] bool WriteBackMore() override;
     [[nodiscard]] bool HoldsUnwrittenMore() const override;
+    [[nodiscard]] bool StorePendingMore() override;
+    [[nodiscard]] bool SideBlocksChanged() const override;
+    void DiscardSideBlocks() override;
+    // The profile's sampler block at its size.
+    [[nodiscard]] QByteArray ProfileSampler() const;
     [[nodiscard]] TEditorDevice EditorDevice() override;
     void AfterFill() override;
+    void PrepareBinder(TImageBinder& binder) override;
     void UpdateVisibility() override;
     void AfterAction(int tag, bool done) override;
     // The configuration report of the working copy, as RTF or PDF by the name's ending.

@@ -989,11 +989,32 @@ TReadBack ReadBack(const TBound& bound, const QString& name, const TFieldAt& at,
     bound.Binder->SetUntouched(name, true);
     if (!errors.isEmpty())
         return TReadBack::Refused;
+    // The field's own bytes; of a Bits row only its bits (the written-zero
+    // bits of its word follow any write of the record).
+    const auto own = [&](const QByteArray& image) {
+        QByteArray bytes = image.mid(int(at.Offset), int(FieldWidth(*at.Field)));
+        if (at.Field->Kind == TFieldKind::Bits) {
+            const quint64 mask = ((quint64{1} << at.Field->BitCount) - 1) << at.Field->BitShift;
+            for (int k = 0; k < bytes.size(); ++k)
+                bytes[k] = char(quint8(bytes[k]) & quint8(mask >> (8 * k)));
+        }
+        return bytes;
+    };
     if (shown)
-        *shown = after.mid(int(at.Offset), int(FieldWidth(*at.Field)));
-    return after.mid(int(at.Offset), int(FieldWidth(*at.Field))) == before.mid(int(at.Offset), int(FieldWidth(*at.Field)))
-               ? TReadBack::Same
-               : TReadBack::Differs;
+        *shown = own(after);
+    return own(after) == own(before) ? TReadBack::Same : TReadBack::Differs;
+}
+
+// Whether a text field of image holds a line break.
+bool HoldsLineBreak(const TImageLayout& layout, const QByteArray& image)
+{
+    for (const TFieldAt& f : FlattenFields(layout)) {
+        const TFieldValue value = ReadField(image, *f.Field, f.Offset);
+        const auto* text = std::get_if<QString>(&value);
+        if (text && (text->contains(u'\n') || text->contains(u'\r')))
+            return true;
+    }
+    return false;
 }
 
 // A number in the form the binder shows for the field.
@@ -1452,27 +1473,34 @@ void TEnumeration::ChangeOne(TDriven& editor, const TBound& bound, const QString
 
     // (e) Sent: the logger holds what was saved.
     Prompter.Calls.clear();
-    const bool connected = Logger.Rig.Comms.Connected();
+    const QByteArray heldBefore = Logger.Held();
     { TPhase phase("SendConfig"); (void)editor.Run(kActionSendConfig); }
     if (Trace())
-        std::printf("trace: %s: change %s, sent (connected before: %d): %s [requests %lld ignored %lld bad %lld other %lld]\n",
-                    qPrintable(here), qPrintable(field), int(connected), qPrintable(Prompter.Texts().join(u'|').left(40)),
-                    qint64(Logger.Rig.Sim.Logger.Counters.Requests), qint64(Logger.Rig.Sim.Logger.Counters.Ignored),
-                    qint64(Logger.Rig.Sim.Logger.Counters.BadFrames), qint64(Logger.Rig.Sim.Logger.Counters.OtherAddress));
+        std::printf("trace: %s: change %s, sent: %s\n", qPrintable(here), qPrintable(field),
+                    qPrintable(Prompter.Texts().join(u'|').left(80)));
     if (M.Type == 17)
         WaitFor(Logger.Rig.Clock, 100, 10);
     if (editor.Modified()) {
-        Faults.Add('e', field, QStringLiteral("Send did not go through: ") + Prompter.Texts().join(u'|').left(200),
-                   here);
+        // The module's text has one line per field: a text holding a line
+        // break cannot travel, and is refused before anything is sent.
+        if (M.Logger == TLoggerKind::Module && HoldsLineBreak(M.Layout, saved) && Logger.Held() == heldBefore) {
+            ++Figures.Refused;
+            --Figures.Changed;
+        } else {
+            Faults.Add('e', field, QStringLiteral("Send did not go through: ") + Prompter.Texts().join(u'|').left(200),
+                       here);
+        }
         { TPhase phase("DiscardChanges"); (void)editor.Run(kActionDiscardChanges); }
         return;
     }
     QList<int> unlike;
     const QByteArray held = Logger.Held();
     if (M.Logger == TLoggerKind::Module) {
-        // The module keeps a text: each field as its line carries it.
+        // The module keeps a text: each field as its line carries it (a text
+        // filling its field reads back one character short either way).
+        const QByteArray carried = ParseGTConfigText(BuildGTConfigText(saved, TGTLineEnd::CrLf)).Image;
         for (const TFieldAt& f : FlattenFields(M.Layout))
-            if (!f.Field->Has(kFieldStamp) && ReadField(held, *f.Field, f.Offset) != ReadField(saved, *f.Field, f.Offset))
+            if (!f.Field->Has(kFieldStamp) && ReadField(held, *f.Field, f.Offset) != ReadField(carried, *f.Field, f.Offset))
                 unlike << int(f.Offset);
     } else {
         for (const int offset : Differences(held, saved.left(held.size())))

@@ -1601,11 +1601,20 @@ void TEnumeration::Drive(const TImageRow& row, const TSetting& setting, int chan
     for (QTreeWidgetItem* node : nodes) {
         const QString caption = node->text(0);
         const QString here = where + QStringLiteral(", node \"%1\" (%2)").arg(caption).arg(NodeData(node));
+        const int from = tree.currentItem() ? NodeData(tree.currentItem()) : -1;
+        const qsizetype said = Prompter.Calls.size();
         ClickNode(tree, node);
-        if (tree.currentItem() != node && NodeData(tree.currentItem()) != NodeData(node) &&
-            !(node->childCount() > 0 && tree.currentItem() && tree.currentItem()->parent() == node)) {
+        // A group node may open its first child, or (without a page of its
+        // own, as the K8's Wind Device) leave the page on show as it is.
+        const bool group = node->childCount() > 0 && Prompter.Calls.size() == std::size_t(said);
+        if (tree.currentItem() != node && NodeData(tree.currentItem()) != NodeData(node) && !group) {
             Faults.Add('a', QStringLiteral("node %1").arg(NodeData(node)),
-                       QStringLiteral("the page could not be shown: ") + Prompter.Texts().join(u'|').left(200), here);
+                       QStringLiteral("the page could not be shown, the page check of node %1 refused "
+                                      "(node %3 selected): %2")
+                           .arg(from)
+                           .arg(Prompter.Texts().mid(said).join(u'|').left(200))
+                           .arg(tree.currentItem() ? NodeData(tree.currentItem()) : -1),
+                       here);
             continue;
         }
         ++Figures.Pages;

@@ -847,8 +847,18 @@ void Click(QWidget* widget, QPoint at)
 void ClickNode(QTreeWidget& tree, QTreeWidgetItem* node)
 {
     TPhase phase("click node");
-    tree.scrollToItem(node);
-    Click(tree.viewport(), tree.visualItemRect(node).center());
+    // The tree lays its rows out when events are next handled: after a
+    // rebuild the scroll range is that of the old rows until then.
+    if (!tree.viewport()->rect().contains(tree.visualItemRect(node))) {
+        QCoreApplication::processEvents();
+        tree.scrollToItem(node, QAbstractItemView::PositionAtCenter);
+    }
+    const QRect rect = tree.visualItemRect(node);
+    if (Trace() && (!tree.viewport()->rect().contains(rect) || tree.itemAt(rect.center()) != node))
+        std::printf("trace: node %d at %d,%d %dx%d of a viewport %dx%d, item there: %d\n", NodeData(node), rect.x(),
+                    rect.y(), rect.width(), rect.height(), tree.viewport()->width(), tree.viewport()->height(),
+                    tree.itemAt(rect.center()) ? NodeData(tree.itemAt(rect.center())) : -1);
+    Click(tree.viewport(), rect.center());
 }
 
 // The node of the tree that carries data; null when there is none.
@@ -971,14 +981,34 @@ QSet<int> FollowingBytes(const TLayout& layout, const TFieldAt& at)
     return bytes;
 }
 
+// A field's own bytes in image; of a Bits row only its bits (the written-zero
+// bits of its word follow any write of the record).
+QByteArray OwnBytes(const QByteArray& image, const TFieldAt& at)
+{
+    QByteArray bytes = image.mid(int(at.Offset), int(FieldWidth(*at.Field)));
+    if (at.Field->Kind == TFieldKind::Bits) {
+        const quint64 mask = ((quint64{1} << at.Field->BitCount) - 1) << at.Field->BitShift;
+        for (int k = 0; k < bytes.size(); ++k)
+            bytes[k] = char(quint8(bytes[k]) & quint8(mask >> (8 * k)));
+    }
+    return bytes;
+}
+
+// Whether the binder writes the control of a field at all (labels, fields
+// only shown, a union's disabled meaning are never written).
+bool Written(const TBound& bound, const QString& name, const TFieldAt& at)
+{
+    const QWidget* control = bound.Binder->Control(name);
+    return !NeverWritten(*at.Field) && !qobject_cast<const QLabel*>(control) &&
+           !(at.Field->Has(kFieldUnion) && !control->isEnabled());
+}
+
 // The result of reading one control back through its binder.
 enum class TReadBack { Same, Differs, Refused, NotWritten };
 
 TReadBack ReadBack(const TBound& bound, const QString& name, const TFieldAt& at, QByteArray* shown)
 {
-    if (NeverWritten(*at.Field) || qobject_cast<QLabel*>(bound.Binder->Control(name)))
-        return TReadBack::NotWritten;
-    if (at.Field->Has(kFieldUnion) && !bound.Binder->Control(name)->isEnabled())
+    if (!Written(bound, name, at))
         return TReadBack::NotWritten;
     QByteArray& block = *bound.Block;
     const QByteArray before = block;
@@ -989,20 +1019,9 @@ TReadBack ReadBack(const TBound& bound, const QString& name, const TFieldAt& at,
     bound.Binder->SetUntouched(name, true);
     if (!errors.isEmpty())
         return TReadBack::Refused;
-    // The field's own bytes; of a Bits row only its bits (the written-zero
-    // bits of its word follow any write of the record).
-    const auto own = [&](const QByteArray& image) {
-        QByteArray bytes = image.mid(int(at.Offset), int(FieldWidth(*at.Field)));
-        if (at.Field->Kind == TFieldKind::Bits) {
-            const quint64 mask = ((quint64{1} << at.Field->BitCount) - 1) << at.Field->BitShift;
-            for (int k = 0; k < bytes.size(); ++k)
-                bytes[k] = char(quint8(bytes[k]) & quint8(mask >> (8 * k)));
-        }
-        return bytes;
-    };
     if (shown)
-        *shown = own(after);
-    return own(after) == own(before) ? TReadBack::Same : TReadBack::Differs;
+        *shown = OwnBytes(after, at);
+    return OwnBytes(after, at) == OwnBytes(before, at) ? TReadBack::Same : TReadBack::Differs;
 }
 
 // Whether a text field of image holds a line break.
@@ -1309,6 +1328,7 @@ void TEnumeration::CheckShown(TDriven& editor, const QString& where)
         QSet<QString> refused;
         for (const TBindError& error : pending)
             refused.insert(error.Name);
+        std::vector<std::pair<QString, TFieldAt>> probes;
         for (const QString& name : bound.Binder->BoundNames()) {
             QWidget* control = bound.Binder->Control(name);
             if (!control || std::none_of(pages.begin(), pages.end(), [&](QWidget* p) { return p->isAncestorOf(control); }))
@@ -1327,10 +1347,37 @@ void TEnumeration::CheckShown(TDriven& editor, const QString& where)
                 ++Figures.Held;
                 continue;
             }
+            if (!Written(bound, name, *at)) {
+                ++Figures.Unreadable;
+                continue;
+            }
+            probes.push_back({name, *at});
+        }
+        // One read of all of them; a control whose bytes then differ (or
+        // every one, after a refusal) is read again on its own, so neither a
+        // rule run for another control nor another's refusal stands for it.
+        QSet<QString> again;
+        {
+            QByteArray& block = *bound.Block;
+            const QByteArray before = block;
+            for (const auto& [name, at] : probes)
+                bound.Binder->SetUntouched(name, false);
+            const bool read = bound.Binder->Read().isEmpty();
+            const QByteArray after = block;
+            block = before;
+            for (const auto& [name, at] : probes) {
+                bound.Binder->SetUntouched(name, true);
+                if (!read || OwnBytes(after, at) != OwnBytes(before, at))
+                    again.insert(name);
+            }
+        }
+        for (const auto& [name, at] : probes) {
+            if (!again.contains(name))
+                continue;
             QByteArray shown;
-            const TReadBack result = ReadBack(bound, name, *at, &shown);
-            const QString field = bound.BlockName + (bound.BlockName.isEmpty() ? "" : "/") + at->Path +
-                                  QStringLiteral(" @%1").arg(at->Offset);
+            const TReadBack result = ReadBack(bound, name, at, &shown);
+            const QString field = bound.BlockName + (bound.BlockName.isEmpty() ? "" : "/") + at.Path +
+                                  QStringLiteral(" @%1").arg(at.Offset);
             switch (result) {
             case TReadBack::Same:
                 break;
@@ -1345,8 +1392,7 @@ void TEnumeration::CheckShown(TDriven& editor, const QString& where)
                 Faults.Add('b', field,
                            QStringLiteral("shows %1 for the stored %2, not marked held")
                                .arg(QString::fromLatin1(shown.toHex()),
-                                    QString::fromLatin1(bound.Block->mid(int(at->Offset), int(FieldWidth(*at->Field)))
-                                                            .toHex())),
+                                    QString::fromLatin1(OwnBytes(*bound.Block, at).toHex())),
                            where);
                 break;
             }
@@ -1597,7 +1643,15 @@ void TEnumeration::Drive(const TImageRow& row, const TSetting& setting, int chan
     // (a) and (b): every node, every tab.
     QTreeWidget& tree = editor->Tree();
     const QList<QTreeWidgetItem*> nodes = Nodes(tree);
-    QList<std::pair<QTreeWidgetItem*, QString>> walked;
+    // The controls to change later: each with the node that shows it.
+    struct TCandidate {
+        int Node; // its data: a send or Discard may build the tree again
+        QString Where;
+        TBound Bound; // no binder: a control of the page's own (only Discard is checked)
+        QString Name;
+        QPointer<QWidget> Control = nullptr;
+    };
+    std::vector<TCandidate> candidates;
     for (QTreeWidgetItem* node : nodes) {
         const QString caption = node->text(0);
         const QString here = where + QStringLiteral(", node \"%1\" (%2)").arg(caption).arg(NodeData(node));
@@ -1636,7 +1690,23 @@ void TEnumeration::Drive(const TImageRow& row, const TSetting& setting, int chan
             }
         }
         CheckShown(*editor, here);
-        walked.append({node, here});
+        if (tree.currentItem() != node)
+            continue;
+        const QList<QWidget*> pages = editor->PagesOnShow();
+        QSet<QWidget*> bound;
+        for (const TBound& b : editor->Bound())
+            for (const QString& name : b.Binder->BoundNames()) {
+                QWidget* control = b.Binder->Control(name);
+                bound.insert(control);
+                if (control && std::any_of(pages.begin(), pages.end(), [&](QWidget* p) { return p->isAncestorOf(control); }))
+                    candidates.push_back({NodeData(node), here, b, name});
+            }
+        // The page's other controls: any change on any page is taken back by Discard.
+        for (QWidget* page : pages)
+            for (QWidget* control : page->findChildren<QWidget*>())
+                if ((IsInput(control) || IsGrid(control)) && !bound.contains(control))
+                    candidates.push_back({NodeData(node), here, TBound{nullptr, nullptr, nullptr, QString()},
+                                          control->objectName(), control});
     }
     // Back to the first page, then leave: nothing written, nothing asked.
     if (!nodes.isEmpty())
@@ -1672,36 +1742,6 @@ void TEnumeration::Drive(const TImageRow& row, const TSetting& setting, int chan
 
     // (c), (d), (e): changes through the controls, node by node.
     Prompter.AnswerYes = true;
-    struct TCandidate {
-        int Node; // its data: a send or Discard may build the tree again
-        QString Where;
-        TBound Bound; // no binder: a control of the page's own (only Discard is checked)
-        QString Name;
-        QPointer<QWidget> Control = nullptr;
-    };
-    std::vector<TCandidate> candidates;
-    for (const auto& [node, here] : walked) {
-        ClickNode(tree, node);
-        if (tree.currentItem() != node)
-            continue;
-        const QList<QWidget*> pages = editor->PagesOnShow();
-        for (const TBound& bound : editor->Bound())
-            for (const QString& name : bound.Binder->BoundNames()) {
-                QWidget* control = bound.Binder->Control(name);
-                if (control && std::any_of(pages.begin(), pages.end(), [&](QWidget* p) { return p->isAncestorOf(control); }))
-                    candidates.push_back({NodeData(node), here, bound, name});
-            }
-        // The page's other controls: any change on any page is taken back by Discard.
-        QSet<QWidget*> bound;
-        for (const TBound& b : editor->Bound())
-            for (const QString& name : b.Binder->BoundNames())
-                bound.insert(b.Binder->Control(name));
-        for (QWidget* page : pages)
-            for (QWidget* control : page->findChildren<QWidget*>())
-                if ((IsInput(control) || IsGrid(control)) && !bound.contains(control))
-                    candidates.push_back({NodeData(node), here, TBound{nullptr, nullptr, nullptr, QString()},
-                                          control->objectName(), control});
-    }
     if (changes >= 0) {
         std::vector<TCandidate> chosen;
         for (int k = 0; k < changes && !candidates.empty(); ++k) {

@@ -64,6 +64,12 @@ constexpr TImageField kAlarm[] = {
     Bit("AlarmLog#", 14, 1),
 };
 
+// A device keeps a name and a measure command: an empty one takes the
+// default its page shows ("[Undefined]", "M") with any change of the device.
+constexpr const char* kFromDevicePage[] = {"dtpCustomStartTime",  "dtpCustomInterval", "dtpMeasureStartTime",
+                                           "dtpMeasureInterval",  "cboSDI12Address",   "edtCustomCommand",
+                                           "edtMeasureCommand",   "edtSDI12SensorName"};
+
 constexpr TImageField kSDI12Device[] = {
     Seconds("dtpCustomStartTime", 0),
     Seconds("dtpCustomInterval", 4),
@@ -71,8 +77,8 @@ constexpr TImageField kSDI12Device[] = {
     Seconds("dtpMeasureInterval", 12),
     List("cboSDI12Address", 16, kSDI12AddressOrDisabledChoices),
     Text("edtCustomCommand", 20, 6),
-    Text("edtMeasureCommand", 26, 4),
-    Text("edtSDI12SensorName", 30, 18),
+    Dependent(Text("edtMeasureCommand", 26, 4), kFromDevicePage),
+    Dependent(Text("edtSDI12SensorName", 30, 18), kFromDevicePage),
 };
 
 constexpr TImageField kFields[] = {

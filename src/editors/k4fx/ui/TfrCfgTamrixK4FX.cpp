@@ -296,20 +296,9 @@ QWidget* TfrCfgTamrixK4FX::BuildSDI12Page()
     form->addRow(lblCommandInterval, WithUnit(dtpCustomInterval, lblCommandIntervalPrompt));
     FCustomTimingControls = {lblFirstCommand,    dtpCustomStartTime, lblFirstCommandPrompt,
                              lblCommandInterval, dtpCustomInterval,  lblCommandIntervalPrompt};
-    // A change on the page stores the shown defaults with it: a device
-    // keeps a name and a measure command. Its address stays as stored
-    // unless the user picks another.
-    const auto pageEdited = [this] {
-        if (FLoading || !FBinder)
-            return;
-        for (const char* field : {"edtSDI12SensorName", "edtMeasureCommand"})
-            FBinder->SetUntouched(QLatin1String(field), false);
-    };
-    for (QLineEdit* edit : page->findChildren<QLineEdit*>())
-        connect(edit, &QLineEdit::textEdited, this, pageEdited);
-    connect(cboSDI12Address, &QComboBox::activated, this, pageEdited);
-    for (QTimeEdit* time : page->findChildren<QTimeEdit*>())
-        connect(time, &QTimeEdit::timeChanged, this, pageEdited);
+    // A change on the page stores the shown defaults with it (the name and
+    // measure command are declared dependents of the device's fields; see
+    // PrepareBinder). Its address stays as stored unless the user picks another.
     return page;
 }
 
@@ -411,6 +400,21 @@ void TfrCfgTamrixK4FX::PageShown(int id)
 
 void TfrCfgTamrixK4FX::PrepareBinder(TImageBinder& binder)
 {
+    // A device keeps a name and a measure command: a change of the device
+    // stores the defaults its page shows for empty ones, and nothing else.
+    const auto shownDefault = [this](const char* name, const QString& shown) {
+        return [this, name, shown](const QByteArray& image) -> std::optional<TFieldValue> {
+            const int device = FBinder ? FBinder->RecordInstance(QStringLiteral("SDI12Device")) : 0;
+            const TFieldValue stored =
+                ReadField(image, kK4FXLayout, QStringLiteral("SDI12Device%1/%2").arg(device + 1).arg(QLatin1String(name)));
+            const auto* text = std::get_if<QString>(&stored);
+            if (!text || !EmptyIfPlaceholder(*text).isEmpty())
+                return std::nullopt;
+            return TFieldValue(shown);
+        };
+    };
+    binder.SetDependentRule(QStringLiteral("edtSDI12SensorName"), shownDefault("edtSDI12SensorName", QStringLiteral("[Undefined]")));
+    binder.SetDependentRule(QStringLiteral("edtMeasureCommand"), shownDefault("edtMeasureCommand", QStringLiteral("M")));
     // A pulse input has no calibration offset: choosing one stores 0; a
     // pulse sensor that is only looked at keeps what its record holds.
     binder.SetDependentRule(QStringLiteral("edtCalibOffset"), [this](const QByteArray&) {

@@ -339,6 +339,25 @@ TEST(TfrCfgTamrixK4FX, AnSDI12AddressAnotherDeviceHasIsRefused)
     EXPECT_TRUE(rig.Prompter.Calls().empty());
 }
 
+// Device 3 is disabled and has no name: a refused pick puts its list back
+// on "Disabled", what it holds, so the next page check stores nothing (not
+// even the name and measure command a change of the device stores) and
+// leaving asks nothing.
+TEST(TfrCfgTamrixK4FX, ARefusedAddressOnADisabledDeviceChangesNothing)
+{
+    const QByteArray image = FixtureImage();
+    TRig rig(image);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(302));
+    rig.Choose("cboSDI12Address", 4); // "3", device 2's address
+    ASSERT_EQ(rig.Prompter.Messages(), QStringList{"3 as the SDI-12 address is already assigned to Probe B"});
+    EXPECT_EQ(rig.Control<QComboBox>("cboSDI12Address")->currentText(), "Disabled");
+    rig.Prompter.Clear();
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(rig.Working(), image);
+    EXPECT_TRUE(rig.Frame->CanLeave());
+    EXPECT_TRUE(rig.Prompter.Calls().empty());
+}
+
 TEST(TfrCfgTamrixK4FX, TheSensorsSampleRateMustFitItsLogRates)
 {
     struct TCase {

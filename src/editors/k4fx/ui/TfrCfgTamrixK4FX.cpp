@@ -37,6 +37,8 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace FixedKit;
 
 namespace {
@@ -366,6 +368,8 @@ void TfrCfgTamrixK4FX::Initialise()
         if (name == QLatin1String("spnSampleRate") || name == QLatin1String("spnNormalLogRate") ||
             name == QLatin1String("spnAlarmLogRate") || name == QLatin1String("cboSensorProcessMode"))
             FRatesEdited = true;
+        if (name == QLatin1String("cboSDI12Address") && std::exchange(FAddressRefused, false))
+            FBinder->SetUntouched(name);
     };
     FSession->SaveReport = [this](const QString& fileName) {
         return SaveReport(fileName, fileName.right(3).toUpper() == QLatin1String("PDF"));
@@ -563,6 +567,8 @@ void TfrCfgTamrixK4FX::SDI12AddressChosen()
     if (const std::optional<int> holder = K4FX::SDI12AddressHolder(working, device, code)) {
         ShowErrorAt(cboSDI12Address, K4FX::DuplicateAddressText(working, code, *holder));
         cboSDI12Address->setCurrentIndex(0);
+        // Back on the device's own "Disabled", the refused pick is no change.
+        FAddressRefused = K4FX::SDI12Address(working, device) == cboSDI12Address->currentData().toInt();
     }
 }
 

@@ -74,6 +74,10 @@ private:
     // Whether the user changed the shown sensor's sample or log rates or
     // process mode since it was shown (the sample-rate rule is checked then).
     bool FRatesEdited = false;
+    // A pick of an address another device has was refused and the list is
+    // back on what the device holds: the binder's note of the pick (made
+    // after SDI12AddressChosen) is taken back.
+    bool FAddressRefused = false;
     // Whether the shown sensor's calibration offset reads 0 only because it
     // is a pulse sensor (not yet stored).
 

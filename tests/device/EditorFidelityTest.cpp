@@ -1440,24 +1440,27 @@ void TEnumeration::ChangeOne(TDriven& editor, const TBound& bound, const QString
         ++Figures.Unchangeable;
         return;
     }
-    if (!Prompter.Calls.empty()) {
+    // A change a rule of the page refused is taken back by Discard too.
+    const bool refused = !Prompter.Calls.empty();
+    if (refused)
         ++Figures.Refused;
-        { TPhase phase("DiscardChanges"); (void)editor.Run(kActionDiscardChanges); }
-        return;
-    }
-    ++Figures.Changed;
+    else
+        ++Figures.Changed;
     Prompter.Calls.clear();
     { TPhase phase("DiscardChanges"); (void)editor.Run(kActionDiscardChanges); }
     if (Differences(editor.Working(), profileImage) != QList<int>() || editor.SideCopies() != profileSide) {
         const QList<int> left = Differences(editor.Working(), profileImage);
         Faults.Add('d', field,
-                   QStringLiteral("Discard left %1 byte(s) of the image (first @%2)%3")
+                   QStringLiteral("Discard left %1 byte(s) of the image (first @%2)%3%4")
                        .arg(left.size())
                        .arg(left.value(0, -1))
-                       .arg(editor.SideCopies() != profileSide ? QStringLiteral(" and a changed side block") : QString()),
+                       .arg(editor.SideCopies() != profileSide ? QStringLiteral(" and a changed side block") : QString(),
+                            refused ? QStringLiteral(" after a refused change") : QString()),
                    here);
         return;
     }
+    if (refused)
+        return;
 
     // (c) The same change, saved: only the field and what follows it.
     BringOnShow(editor, control);

@@ -2612,9 +2612,10 @@ TEST(TfrCfgTamrixK8, TheSsiPortKeepsAnUnknownProtocolAndStoresDataBitsAsShown)
 }
 
 // Modbus device blocks of 68 bytes from 776: serial channel +4 (1 "DBA"),
-// slave address int16 +24, start register u16 +28. Neither can be 0:
-// showing the block makes a 0 into 1; any other value stays.
-TEST(TfrCfgTamrixK8, AModbusBlockAtSlaveAddressOrStartRegisterZeroTakesOneOnceShown)
+// slave address int16 +24, start register u16 +28. Neither can be 0 by the
+// page (1 to 247, 1 to 9999): a stored 0 is shown held and kept through
+// showing and leaving the page; a value the user sets is stored.
+TEST(TfrCfgTamrixK8, AModbusBlockAtSlaveAddressOrStartRegisterZeroIsHeldUntilSet)
 {
     struct TCase {
         const char* Control;
@@ -2631,12 +2632,18 @@ TEST(TfrCfgTamrixK8, AModbusBlockAtSlaveAddressOrStartRegisterZeroTakesOneOnceSh
             K8WriteU16(*rig.Profile.K8Image, c.Offset, stored);
             rig.Frame->Clear();
             rig.Frame->Initialise();
-            const quint16 expected = stored == 0 ? 1 : stored;
-            EXPECT_EQ(K8ReadU16(rig.Working(), c.Offset), stored) << "before the page is shown";
+            const QByteArray opened = rig.Working();
             ASSERT_TRUE(rig.Frame->ClickNode(400));
-            EXPECT_EQ(rig.Frame->findChild<QSpinBox*>(QLatin1String(c.Control))->value(), expected);
+            auto* spin = rig.Frame->findChild<QSpinBox*>(QLatin1String(c.Control));
+            EXPECT_EQ(spin->text(), stored == 0 ? QStringLiteral("(stored: 0)") : QStringLiteral("17"));
             ASSERT_TRUE(rig.Frame->ClickNode(1));
-            EXPECT_EQ(K8ReadU16(rig.Working(), c.Offset), expected);
+            EXPECT_EQ(rig.Working(), opened);
+            EXPECT_TRUE(rig.Frame->CanLeave());
+            // Set by the user, a value is stored.
+            ASSERT_TRUE(rig.Frame->ClickNode(400));
+            spin->setValue(5);
+            ASSERT_TRUE(rig.Frame->ClickNode(1));
+            EXPECT_EQ(K8ReadU16(rig.Working(), c.Offset), 5);
         }
     }
 }
@@ -3198,9 +3205,10 @@ TEST(TfrCfgTamrixK8, SensorValuesOutsideTheirListsShowTheDefaultThatTheNextEditS
     }
 }
 
-// A Modbus device block (68 bytes at 776: channel +4, slave address i16 +24)
-// whose slave address is 0 shows 1, and holds 1 once its page was shown.
-TEST(TfrCfgTamrixK8, AModbusSlaveAddressOfZeroIsOneOnceShown)
+// A Modbus device block (68 bytes at 776: channel +4, slave address i16 +24,
+// name +51) whose slave address is 0 shows it held and keeps the 0 through
+// its page: leaving asks nothing.
+TEST(TfrCfgTamrixK8, AModbusSlaveAddressOfZeroIsHeldThroughItsPage)
 {
     TRig rig;
     QByteArray& image = *rig.Profile.K8Image;
@@ -3210,10 +3218,11 @@ TEST(TfrCfgTamrixK8, AModbusSlaveAddressOfZeroIsOneOnceShown)
     rig.Frame->Initialise();
     EXPECT_EQ(K8ReadU16(rig.Working(), 776 + 24), 0);
     ASSERT_TRUE(rig.Frame->ClickNode(400));
-    EXPECT_EQ(rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnSSIAddress"))->value(), 1);
-    EXPECT_EQ(K8ReadU16(rig.Working(), 776 + 24), 1);
+    EXPECT_EQ(rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnSSIAddress"))->text(), "(stored: 0)");
+    EXPECT_EQ(K8ReadU16(rig.Working(), 776 + 24), 0);
     ASSERT_TRUE(rig.Frame->ClickNode(1));
-    EXPECT_EQ(K8ReadU16(rig.Working(), 776 + 24), 1);
+    EXPECT_EQ(K8ReadU16(rig.Working(), 776 + 24), 0);
+    EXPECT_TRUE(rig.Frame->CanLeave());
 }
 
 // A Modbus device's variable dragged onto another row goes in front of it;

@@ -176,7 +176,7 @@ void TfrCfgTamrixK8::LoadSensorSource(int sensor)
     cboSDI12Device->clear();
     for (int d = 0; d < kK8Sdi12DeviceCount; ++d)
         if (FRecords->InUse(TK8Family::Sdi12Device, d))
-            cboSDI12Device->addItem(FRecords->Name(TK8Family::Sdi12Device, d), d);
+            cboSDI12Device->addItem(FRecords->AddedCaption(TK8Family::Sdi12Device, d, false), d);
     FillModbusDeviceCombo();
     if (selection.ListId == kK8SourceSdi12 && selection.Device < 0)
         cboSDI12Device->addItem(QStringLiteral("Device not found"), 99);

@@ -736,16 +736,9 @@ void TfrCfgTamrixK8::ShowPageOf(int data)
     case TK8Family::ModbusDevice:
         (void)FBinder->SetRecordInstance(QStringLiteral("ModbusDevice"), slot);
         FModbusDevice = slot;
-        // No device answers at slave address 0 and no register is numbered
-        // 0: a block holding either takes 1, as the page shows.
-        for (const auto& [field, name] : {std::pair{kModbusSlaveAddressField, "spnSSIAddress"},
-                                          std::pair{kModbusStartRegisterField, "spnSSIStartRegister"}}) {
-            const int at = TK8Records::RecordOffset(TK8Family::ModbusDevice, slot) + field;
-            if (K8ReadU16(FSession->WorkingCopy(), at) == 0) {
-                K8WriteU16(FSession->WorkingCopy(), at, 1);
-                FBinder->Refill(QLatin1String(name));
-            }
-        }
+        // A slave address or start register of 0 (no device answers there,
+        // no register has that number) is held, "(stored: 0)", until the
+        // user sets one: looking at the page changes nothing.
         LoadRegisterList();
         LoadWriteValue();
         EnableByAuthorityRole();

@@ -321,6 +321,7 @@ struct TFigures {
     int OwnChanged = 0;  // controls of the pages' own changed and discarded (d)
     int Refused = 0;     // changes a model rule refused (the message names why)
     int Unchangeable = 0;// bound controls the user cannot change there (hidden, disabled)
+    int CutTexts = 0;    // texts sent that fill their field without a zero byte (the module's text)
 };
 
 // ---------------------------------------------------------------------------
@@ -1545,12 +1546,23 @@ void TEnumeration::ChangeOne(TDriven& editor, const TBound& bound, const QString
     QList<int> unlike;
     const QByteArray held = Logger.Held();
     if (M.Logger == TLoggerKind::Module) {
-        // The module keeps a text: each field as its line carries it (a text
-        // filling its field reads back one character short either way).
-        const QByteArray carried = ParseGTConfigText(BuildGTConfigText(saved, TGTLineEnd::CrLf)).Image;
-        for (const TFieldAt& f : FlattenFields(M.Layout))
-            if (!f.Field->Has(kFieldStamp) && ReadField(held, *f.Field, f.Offset) != ReadField(carried, *f.Field, f.Offset))
+        // The module keeps a text of one line per field; a text line is read
+        // back cut to what its field holds with a zero byte (19 of the site
+        // name's 20 bytes, 39 of 40; the SIM PIN's 4 whole). So a text that
+        // fills its field without a zero byte, which only a file can bring
+        // (the editor takes no longer text), comes back one character short.
+        for (const TFieldAt& f : FlattenFields(M.Layout)) {
+            if (f.Field->Has(kFieldStamp))
+                continue;
+            TFieldValue expected = ReadField(saved, *f.Field, f.Offset);
+            if (auto* text = std::get_if<QString>(&expected); text && f.Field->Kind == TFieldKind::Text &&
+                                                              text->size() >= f.Field->Width) {
+                text->truncate(f.Field->Width - 1);
+                ++Figures.CutTexts;
+            }
+            if (ReadField(held, *f.Field, f.Offset) != expected)
                 unlike << int(f.Offset);
+        }
     } else {
         for (const int offset : Differences(held, saved.left(held.size())))
             if (!StampBytes().contains(offset) && Logger.Carried(offset))
@@ -1857,6 +1869,10 @@ TEST_P(EditorFidelity, DISABLED_EveryPageAndEveryWidgetKeepWhatTheLoggerHolds)
                 model.Name, RunSeed(), FullProduct() ? " (full product)" : " (sample)", f.Images, f.Opened, f.Pages,
                 f.Widgets, f.Held, f.Unreadable, f.Changed, f.OwnChanged, f.Refused, f.Unchangeable,
                 run.Seen.empty() ? "" : run.Seen.front().toLocal8Bit().constData(), qint64(timer.elapsed()));
+    if (f.CutTexts > 0)
+        std::printf("EditorFidelity %s: %d sent texts filled their field without a zero byte and came back one "
+                    "character short, as the module's text carries them\n",
+                    model.Name, f.CutTexts);
     if (Trace())
         for (const auto& [phase, ms] : PhaseTimes())
             std::printf("trace: %s: %lld ms\n", phase.c_str(), ms);

@@ -64,12 +64,19 @@ constexpr TImageField kAlarm[] = {
     Bit("AlarmLog#", 14, 1),
 };
 
+// A logger whose four SDI-12 addresses are all 0 has no device set up: the
+// editor reads each as disabled, and a device the user changes takes -1 (or
+// the address picked) with the change.
+constexpr const char* kFromDevicePage[] = {"dtpCustomStartTime", "dtpCustomInterval", "dtpMeasureStartTime",
+                                           "dtpMeasureInterval", "edtCustomCommand", "edtMeasureCommand",
+                                           "edtSDI12SensorName"};
+
 constexpr TImageField kSDI12Device[] = {
     Seconds("dtpCustomStartTime", 0),
     Seconds("dtpCustomInterval", 4),
     Seconds("dtpMeasureStartTime", 8),
     Seconds("dtpMeasureInterval", 12),
-    List("cboSDI12Address", 16, kSDI12AddressOrDisabledChoices),
+    Dependent(List("cboSDI12Address", 16, kSDI12AddressOrDisabledChoices), kFromDevicePage),
     Text("edtCustomCommand", 20, 6),
     Text("edtMeasureCommand", 26, 4),
     Text("edtSDI12SensorName", 30, 18),

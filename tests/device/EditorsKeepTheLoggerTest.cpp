@@ -68,7 +68,7 @@ struct TModelRow {
     quint16 FirstRegister;     // the register of image byte 0
     int RegisterBytes;         // image bytes held in registers; 0: no send against the simulated logger
     std::vector<std::pair<quint16, int>> Memory; // device memory a send may write: (address, bytes)
-    std::vector<int> SDI12Addresses;             // disabled when all are 0
+    std::vector<int> SDI12Addresses;             // read as disabled, and kept, when all are 0
     QByteArray Reference;
     std::function<std::unique_ptr<TfrFixedEditor>(TDeviceRig&, const QLocale&)> Open;
     std::vector<int> Derived = {}; // words every write-back derives from others
@@ -181,11 +181,6 @@ bool MayChange(const TModelRow& model, const QByteArray& opened, const QByteArra
         return true;
     if (std::find(model.Derived.begin(), model.Derived.end(), at) != model.Derived.end())
         return true;
-    bool allZero = !model.SDI12Addresses.empty();
-    for (const int address : model.SDI12Addresses)
-        allZero = allZero && Get16(opened, address) == 0;
-    if (allZero && std::find(model.SDI12Addresses.begin(), model.SDI12Addresses.end(), at) != model.SDI12Addresses.end())
-        return Get16(written, at) == -1;
     if (!warned)
         return false;
     if ((Get16(written, at) & 0xFFFF) == 0 && ImpossibleHhmm(Get16(opened, at)))
@@ -368,14 +363,15 @@ void RunModel(const TModelRow& model, const QLocale& locale)
                 });
                 EXPECT_TRUE(inBlock) << "memory " << write.Address;
             }
-            // A logger with no SDI-12 device set up (all addresses 0) now
-            // holds every device disabled, as the profile does.
+            // A logger with no SDI-12 device set up (all addresses 0) keeps
+            // its zeros: the editor reads them as disabled, and writes -1
+            // only for a device the user changes.
             bool allZero = !model.SDI12Addresses.empty();
             for (const int address : model.SDI12Addresses)
                 allZero = allZero && Get16(opened, address) == 0;
             for (const int address : model.SDI12Addresses)
                 if (allZero)
-                    EXPECT_EQ(Get16(LoggerImage(model, rig), address), -1) << address;
+                    EXPECT_EQ(Get16(LoggerImage(model, rig), address), 0) << address;
             // Now the profile holds what was sent (or, refused, what it held).
             EXPECT_EQ(*rig.Profile.ModelImage(), refused ? opened : frame.Session()->WorkingCopy());
             EXPECT_EQ(SecurityStringOf(rig.Profile.CalibrationBlock), kSecurityString);

@@ -4,6 +4,7 @@
 #include "AlarmGridLayouts.h"
 #include "FieldPlaces.h"
 #include "FixedEditorRig.h"
+#include "HeldValues.h"
 #include "K4FXFrames.h"
 #include "K4FXTestImage.h"
 #include "TFrameRegistry.h"
@@ -20,6 +21,7 @@
 #include <QSpinBox>
 #include <QTimeEdit>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -298,27 +300,60 @@ TEST(TfrCfgTamrixK4FX, TextsNeverReachIntoTheNextField)
     EXPECT_EQ(rig.Control<QLineEdit>("edtSecurityString")->text(), QString(11, QLatin1Char('s')));
 }
 
-TEST(TfrCfgTamrixK4FX, AnImageWithoutSDI12SetUpTurnsEveryDeviceOff)
+// A logger whose four SDI-12 addresses (device k's word at 592 + 48k + 16)
+// are all 0 has none set up: every device reads as disabled, held, and the
+// image keeps the zeros through looking, leaving and Discard; a device the
+// user changes takes -1 with the change, one whose address the user picks
+// takes that address, also a 0 that the other devices hold.
+TEST(TfrCfgTamrixK4FX, AnImageWithoutSDI12SetUpReadsEveryDeviceOffAndKeepsItsZeros)
 {
     QByteArray image = FixtureImage();
     for (int k = 0; k < 4; ++k)
         Put16(image, Device(k) + kSDI12Address, 0);
     TRig rig(image);
+    auto* address = rig.Control<QComboBox>("cboSDI12Address");
+    for (int page = 300; page < 304; ++page) {
+        SCOPED_TRACE(page);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(page));
+        EXPECT_EQ(address->currentText(), "Disabled");
+        EXPECT_TRUE(IsHeld(address));
+        EXPECT_EQ(rig.Frame->Pages()->Node(page)->text(0), QStringLiteral("%1: Disabled").arg(page - 299));
+    }
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(102)); // an SDI-12 sensor: no device to pick
+    auto* devices = rig.Control<QComboBox>("cboSDI12Device");
     for (int k = 0; k < 4; ++k)
-        EXPECT_EQ(Get16(rig.Working(), Device(k) + kSDI12Address), -1) << k;
-    EXPECT_EQ(ImageDifferences(rig.Working(), image).size(), 8);
-    EXPECT_EQ(rig.Control<QComboBox>("cboSDI12Address")->currentText(), "Disabled");
-    EXPECT_EQ(rig.Frame->Pages()->Node(300)->text(0), "1: Disabled");
-    // The profile's copy keeps the logger's zeros, which say the same:
-    // opening alone is no change, so leaving asks nothing.
-    EXPECT_EQ(*rig.Profile.ModelImage(), image);
+        EXPECT_FALSE(qobject_cast<QStandardItemModel*>(devices->model())->item(k)->isEnabled()) << k;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(rig.Working(), image);
     EXPECT_TRUE(rig.Frame->CanLeave());
     EXPECT_TRUE(rig.Prompter.Calls().empty());
-    // Any edit is a change.
-    rig.Type("edtSiteName", "Lake");
-    rig.Prompter.QueueResult(TModalResult::Cancel);
-    EXPECT_FALSE(rig.Frame->CanLeave());
-    EXPECT_EQ(rig.Prompter.Calls().size(), 1u);
+
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(301));
+    rig.Type("edtSDI12SensorName", "Well 7");
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(302));
+    rig.Choose("cboSDI12Address", address->findData(qint64(0)));
+    EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('\n').toStdString();
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(Get16(rig.Working(), Device(1) + kSDI12Address), -1);
+    EXPECT_EQ(Get16(rig.Working(), Device(2) + kSDI12Address), 0);
+    // Beside the texts of the two devices changed (the name, and the
+    // measure command the page stores with a change) only device 2's
+    // address changed.
+    QList<int> changed;
+    for (const int at : ImageDifferences(rig.Working(), image))
+        if ((at < Device(1) + 20 || at >= Device(1) + 48) && (at < Device(2) + 20 || at >= Device(2) + 48))
+            changed << at;
+    EXPECT_EQ(changed, (QList<int>{Device(1) + kSDI12Address, Device(1) + kSDI12Address + 1}));
+    EXPECT_EQ(rig.Frame->Pages()->Node(302)->text(0).left(3), "3: ");
+    EXPECT_NE(rig.Frame->Pages()->Node(302)->text(0), "3: Disabled");
+
+    // Discard: the logger's zeros again, every device disabled.
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    rig.Execute(kActionDiscardChanges);
+    EXPECT_EQ(rig.Working(), image);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(302));
+    EXPECT_EQ(address->currentText(), "Disabled");
+    EXPECT_TRUE(IsHeld(address));
 }
 
 TEST(TfrCfgTamrixK4FX, AnSDI12AddressAnotherDeviceHasIsRefused)

@@ -162,29 +162,56 @@ TEST(TfrCfgTamrixK9FX, ATakenSDI12AddressLeavesTheDeviceDisabled)
     EXPECT_EQ(Get16(rig.Working(), kSDI12Device1 + 2 * kSDI12Stride + kSDI12Address), 5);
 }
 
+// A logger whose ten SDI-12 addresses (device d's word at 2000 + 60d + 16)
+// are all 0 has none set up: every device reads as disabled, held, and the
+// image keeps the zeros; a device the user changes takes -1 with the
+// change, and one whose address the user picks takes that address.
 TEST(TfrCfgTamrixK9FX, AllSDI12AddressesZeroMeansNoneIsSetUp)
 {
     QByteArray image = EditorImage();
     for (int d = 0; d < 10; ++d)
         Put16(image, kSDI12Device1 + kSDI12Stride * d + kSDI12Address, 0);
     TRig rig(image);
-    for (int d = 0; d < 10; ++d)
-        EXPECT_EQ(Get16(rig.Working(), kSDI12Device1 + kSDI12Stride * d + kSDI12Address), -1) << d;
-    EXPECT_EQ(ImageDifferences(rig.Working(), image).size(), 20);
-    // The profile's copy keeps what the logger holds, and opening alone is
-    // no change to ask about.
-    EXPECT_EQ(*rig.Profile.ModelImage(), image);
+    EXPECT_EQ(rig.Working(), image);
+    EXPECT_EQ(rig.Frame->Pages()->Node(300)->text(0), "1: Disabled");
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(301));
+    auto* address = rig.Control<QComboBox>("cboSDI12Address");
+    EXPECT_EQ(address->currentText(), "Disabled");
+    EXPECT_TRUE(IsHeld(address));
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+    // No device to read: a sensor's stored device is held, never offered.
+    auto* devices = rig.Control<QComboBox>("cboSDI12Device");
+    EXPECT_TRUE(devices->count() == 0 || (devices->count() == 1 && IsHeld(devices)))
+        << devices->itemText(0).toStdString();
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(rig.Working(), image);
     EXPECT_TRUE(rig.Frame->CanLeave());
     EXPECT_TRUE(rig.Prompter.Calls().empty());
-    // An edit is a change; Discard then puts back the image with the
-    // devices disabled, and the profile's copy is still the logger's.
-    rig.Type("edtSiteName", "Lake");
-    rig.Prompter.QueueResult(TModalResult::Cancel);
-    EXPECT_FALSE(rig.Frame->CanLeave());
+
+    // Device 2's name typed: it takes -1 with it; device 3's address 0 picked.
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(301));
+    rig.Type("edtSDI12SensorName", "Well 7");
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(302));
+    rig.Choose("cboSDI12Address", address->findData(qint64(0)));
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(Get16(rig.Working(), kSDI12Device1 + kSDI12Stride * 1 + kSDI12Address), -1);
+    EXPECT_EQ(Get16(rig.Working(), kSDI12Device1 + kSDI12Stride * 2 + kSDI12Address), 0);
+    QList<int> changed;
+    for (const int at : ImageDifferences(rig.Working(), image))
+        if (at < kSDI12Device1 + kSDI12Stride * 1 + 40 || at >= kSDI12Device1 + kSDI12Stride * 1 + 60)
+            changed << at;
+    EXPECT_EQ(changed, (QList<int>{kSDI12Device1 + kSDI12Stride + kSDI12Address,
+                                   kSDI12Device1 + kSDI12Stride + kSDI12Address + 1}));
+    EXPECT_EQ(rig.Frame->Pages()->Node(302)->text(0).left(3), "3: ");
+    EXPECT_NE(rig.Frame->Pages()->Node(302)->text(0), "3: Disabled");
+
+    // Discard: the logger's zeros again, every device disabled.
     rig.Prompter.QueueResult(TModalResult::Yes);
     rig.Execute(kActionDiscardChanges);
-    EXPECT_EQ(Get16(rig.Working(), kSDI12Device1 + kSDI12Address), -1);
-    EXPECT_EQ(*rig.Profile.ModelImage(), image);
+    EXPECT_EQ(rig.Working(), image);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(302));
+    EXPECT_EQ(address->currentText(), "Disabled");
+    EXPECT_TRUE(IsHeld(address));
 }
 
 // A sensor nobody shows keeps its record: its zero multiplier becomes 1

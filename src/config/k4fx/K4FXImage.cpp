@@ -64,8 +64,11 @@ constexpr TImageField kAlarm[] = {
     Bit("AlarmLog#", 14, 1),
 };
 
-// A device keeps a name and a measure command: an empty one takes the
-// default its page shows ("[Undefined]", "M") with any change of the device.
+// The rows of a device's page. A device keeps a name and a measure command:
+// an empty one takes the default its page shows ("[Undefined]", "M") with
+// any change of the device. A logger whose four SDI-12 addresses are all 0
+// has no device set up: the editor reads each as disabled, and a device the
+// user changes takes -1 (or the address picked) with the change.
 constexpr const char* kFromDevicePage[] = {"dtpCustomStartTime",  "dtpCustomInterval", "dtpMeasureStartTime",
                                            "dtpMeasureInterval",  "cboSDI12Address",   "edtCustomCommand",
                                            "edtMeasureCommand",   "edtSDI12SensorName"};
@@ -75,7 +78,7 @@ constexpr TImageField kSDI12Device[] = {
     Seconds("dtpCustomInterval", 4),
     Seconds("dtpMeasureStartTime", 8),
     Seconds("dtpMeasureInterval", 12),
-    List("cboSDI12Address", 16, kSDI12AddressOrDisabledChoices),
+    Dependent(List("cboSDI12Address", 16, kSDI12AddressOrDisabledChoices), kFromDevicePage),
     Text("edtCustomCommand", 20, 6),
     Dependent(Text("edtMeasureCommand", 26, 4), kFromDevicePage),
     Dependent(Text("edtSDI12SensorName", 30, 18), kFromDevicePage),

@@ -65,12 +65,19 @@ constexpr TImageField kDIO[] = {
 
 constexpr auto kFTP = FTPBlockFields(kFTPFileTypeChoices);
 
+// A logger whose ten SDI-12 addresses are all 0 has no device set up: the
+// editor reads each as disabled, and a device the user changes takes -1 (or
+// the address picked) with the change.
+constexpr const char* kFromDevicePage[] = {"dtpCustomStartTime", "dtpCustomInterval", "dtpMeasureStartTime",
+                                           "dtpMeasureInterval", "edtCustomCommand", "edtMeasureCommand",
+                                           "edtSDI12SensorName"};
+
 constexpr TImageField kSDI12Device[] = {
     Seconds("dtpCustomStartTime", 0),
     Seconds("dtpCustomInterval", 4),
     Seconds("dtpMeasureStartTime", 8),
     Seconds("dtpMeasureInterval", 12),
-    List("cboSDI12Address", 16, kSDI12AddressOrDisabledChoices),
+    Dependent(List("cboSDI12Address", 16, kSDI12AddressOrDisabledChoices), kFromDevicePage),
     Text("edtCustomCommand", 20, 14),
     Text("edtMeasureCommand", 34, 6),
     Text("edtSDI12SensorName", 40, 20),

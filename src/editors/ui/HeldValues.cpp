@@ -144,6 +144,14 @@ void DropHeldEntry(QComboBox* box)
             box->removeItem(i);
 }
 
+void HoldInList(QComboBox* box, qint64 code, const QString& heldText)
+{
+    DropHeldEntry(box);
+    box->addItem(heldText, QVariant::fromValue(code));
+    box->setItemData(box->count() - 1, true, kHeldEntryRole);
+    box->setCurrentIndex(box->count() - 1);
+}
+
 void ShowInList(QComboBox* box, qint64 code, const QString& heldText)
 {
     DropHeldEntry(box);

@@ -49,6 +49,9 @@ void HoldInTime(QTimeEdit* edit, const QString& heldText);
 // entry of its own (heldText, or HeldText(code)). A held entry from an
 // earlier fill goes first.
 void ShowInList(QComboBox* box, qint64 code, const QString& heldText = {});
+// The list holds code in an entry of its own even where an entry carries
+// it (a stored 0 that a model reads as "Disabled").
+void HoldInList(QComboBox* box, qint64 code, const QString& heldText);
 // Removes the held entry, if any, without selecting another.
 void DropHeldEntry(QComboBox* box);
 

@@ -390,7 +390,13 @@ void TImageBinder::FillOne(TBinding& binding)
     } else if (auto* box = qobject_cast<QComboBox*>(control)) {
         // A code the list does not have is held in an entry of its own; a
         // row whose unknown codes stand for its first entry names that too.
-        if (const auto* code = std::get_if<qint64>(&value)) {
+        DropHeldEntry(box);
+        const auto* code = std::get_if<qint64>(&value);
+        const std::optional<qint64> shownCode = code && ShownCode ? ShownCode(binding.Field.Name, *code) : std::nullopt;
+        const int shownEntry = shownCode && *shownCode != *code ? box->findData(QVariant::fromValue(*shownCode)) : -1;
+        if (shownEntry >= 0) {
+            HoldInList(box, *code, box->itemText(shownEntry));
+        } else if (code) {
             QString text = HeldListText ? HeldListText(binding.Field.Name, *code) : QString();
             if (text.isEmpty())
                 text = HeldText(*code);

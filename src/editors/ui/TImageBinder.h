@@ -161,6 +161,11 @@ public:
     // The text a list shows for a stored code it has no entry for (the
     // model's, "4: Disabled"); unset or empty: HeldText of the code.
     std::function<QString(const QString& name, qint64 code)> HeldListText;
+    // The entry a list shows for a stored code the model reads as another
+    // (a never set up SDI-12 device's address 0 as "Disabled"): the list
+    // holds the stored code under that entry's text. Unset or nothing: the
+    // code's own entry.
+    std::function<std::optional<qint64>(const QString& name, qint64 code)> ShownCode;
 
     // A 32-bit float field shown as general text with up to 15 significant
     // digits (0.1 stored shows 0.100000001490116), so what is shown reads

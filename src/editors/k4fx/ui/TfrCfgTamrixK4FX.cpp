@@ -427,6 +427,30 @@ void TfrCfgTamrixK4FX::PrepareBinder(TImageBinder& binder)
             zero = TFieldValue(0.0);
         return zero;
     });
+    // A never set up device's address 0 reads as disabled (held); a change
+    // of the device's page stores the -1 with it, a pick the address picked.
+    const auto device = [this] { return FBinder ? FBinder->RecordInstance(QStringLiteral("SDI12Device")) : -1; };
+    binder.ShownCode = [this, device](const QString& name, qint64 code) {
+        std::optional<qint64> shown;
+        if (name == QLatin1String("cboSDI12Address") && code == 0 && ShownSDI12Address(device()) < 0)
+            shown = qint64(-1);
+        return shown;
+    };
+    binder.SetDependentRule(QStringLiteral("cboSDI12Address"), [this, device](const QByteArray& image) {
+        std::optional<TFieldValue> disabled;
+        const int d = device();
+        if (FSDI12NeverSetUp && !FSDI12Picked.contains(d) && K4FX::SDI12Address(image, d) == 0)
+            disabled = TFieldValue(qint64(-1));
+        return disabled;
+    });
+}
+
+int TfrCfgTamrixK4FX::ShownSDI12Address(int device) const
+{
+    if (!FSession)
+        return -1;
+    const int stored = K4FX::SDI12Address(FSession->WorkingCopy(), device).value_or(-1);
+    return stored == 0 && FSDI12NeverSetUp && !FSDI12Picked.contains(device) ? -1 : stored;
 }
 
 void TfrCfgTamrixK4FX::ReformatAlarmLevels()
@@ -453,21 +477,14 @@ void TfrCfgTamrixK4FX::ReformatAlarmLevels()
 
 void TfrCfgTamrixK4FX::AfterFill()
 {
-    QByteArray& working = FSession->WorkingCopy();
-    if (K4FX::SDI12NeverSetUp(working)) {
-        K4FX::DisableSDI12Devices(working);
-        (void)FBinder->SetRecordInstance(QStringLiteral("SDI12Device"),
-                                         FBinder->RecordInstance(QStringLiteral("SDI12Device")));
-    }
-    // The profile's copy keeps the logger's zeros; disabled devices in the
-    // working copy say the same, so opening the editor alone is no change.
-    FSession->Differs = [](const QByteArray& stored, const QByteArray& working) {
-        if (stored == working || !K4FX::SDI12NeverSetUp(stored))
-            return stored != working;
-        QByteArray disabled = stored;
-        K4FX::DisableSDI12Devices(disabled);
-        return disabled != working;
-    };
+    // A logger whose four SDI-12 addresses are all 0 has no device set up:
+    // each device reads as disabled, its list holds the stored 0 as
+    // "Disabled", and only a device the user changes takes -1 (or the
+    // address picked); the image keeps the logger's zeros until then.
+    FSDI12NeverSetUp = K4FX::SDI12NeverSetUp(FSession->WorkingCopy());
+    FSDI12Picked.clear();
+    if (FSDI12NeverSetUp)
+        FBinder->Refill(QStringLiteral("cboSDI12Address"));
     ShowSDI12Defaults();
     FRatesEdited = false;
 }
@@ -500,11 +517,11 @@ void TfrCfgTamrixK4FX::RefreshListTexts()
 {
     const QByteArray& working = FSession->WorkingCopy();
     for (int k = 0; k < K4FX::kSDI12DeviceCount; ++k) {
-        const std::optional<int> address = K4FX::SDI12Address(working, k);
+        const int address = ShownSDI12Address(k);
         const QByteArray name = K4FX::SDI12DeviceName(working, k);
-        FPages->SetCaption(kPageFirstDevice + k, DeviceListCaption(k, quint16(address.value_or(-1)), name));
+        FPages->SetCaption(kPageFirstDevice + k, DeviceListCaption(k, quint16(address), name));
         cboSDI12Device->setItemText(k, FromWindows1252(name));
-        EnableItem(*cboSDI12Device, k, address.value_or(-1) >= 0);
+        EnableItem(*cboSDI12Device, k, address >= 0);
     }
     for (QComboBox* box : FAlarmSensors) {
         box->setItemText(0, QStringLiteral("None"));
@@ -564,11 +581,18 @@ void TfrCfgTamrixK4FX::SDI12AddressChosen()
     const int code = cboSDI12Address->currentData().toInt();
     const int device = FBinder->RecordInstance(QStringLiteral("SDI12Device"));
     const QByteArray& working = FSession->WorkingCopy();
-    if (const std::optional<int> holder = K4FX::SDI12AddressHolder(working, device, code)) {
+    // A never set up logger's other devices hold 0 as disabled: no holder.
+    std::optional<int> holder;
+    for (int k = 0; code >= 0 && !holder && k < K4FX::kSDI12DeviceCount; ++k)
+        if (k != device && ShownSDI12Address(k) == code)
+            holder = k;
+    if (holder) {
         ShowErrorAt(cboSDI12Address, K4FX::DuplicateAddressText(working, code, *holder));
         cboSDI12Address->setCurrentIndex(0);
-        // Back on the device's own "Disabled", the refused pick is no change.
-        FAddressRefused = K4FX::SDI12Address(working, device) == cboSDI12Address->currentData().toInt();
+        // Back on what the device shows it holds, the refused pick is no change.
+        FAddressRefused = ShownSDI12Address(device) == cboSDI12Address->currentData().toInt();
+    } else {
+        FSDI12Picked.insert(device);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "TfrFixedEditor.h"
 
 #include <QList>
+#include <QSet>
 
 #include <array>
 
@@ -68,6 +69,9 @@ private:
     void RefreshListTexts();
     void SourceChosen();
     void SDI12AddressChosen();
+    // The address a device's page and lists take it to have: a never set up
+    // logger's 0 reads as disabled (-1) until the user picks one.
+    [[nodiscard]] int ShownSDI12Address(int device) const;
     // The configuration report of the working copy, as RTF or PDF.
     bool SaveReport(const QString& fileName, bool pdf);
 
@@ -78,8 +82,8 @@ private:
     // back on what the device holds: the binder's note of the pick (made
     // after SDI12AddressChosen) is taken back.
     bool FAddressRefused = false;
-    // Whether the shown sensor's calibration offset reads 0 only because it
-    // is a pulse sensor (not yet stored).
+    bool FSDI12NeverSetUp = false; // the image as filled held address 0 on every device
+    QSet<int> FSDI12Picked;        // devices whose address the user picked since
 
     QComboBox* cbxScanMode = nullptr;
     QComboBox* cbxDIOMode = nullptr;

@@ -399,6 +399,14 @@ void TfrCfgTamrixK9FX::Initialise()
     };
     // A name ending in RTF or PDF (any case) asks for the configuration report.
     FSession->SaveReport = [this](const QString& fileName) { return WriteConfigurationReport(fileName); };
+    // An address the user picks is the device's own, also a 0.
+    const auto changed = FBinder->OnChanged;
+    FBinder->OnChanged = [this, changed](const QString& name) {
+        if (changed)
+            changed(name);
+        if (name == QLatin1String("cboSDI12Address"))
+            FSDI12Picked.insert(FBinder->RecordInstance(QStringLiteral("SDI12Device")));
+    };
     const auto shown = FPages->OnPageShown;
     FPages->OnPageShown = [this, shown](int id) {
         if (shown)
@@ -436,42 +444,23 @@ void TfrCfgTamrixK9FX::Clear()
 void TfrCfgTamrixK9FX::AfterFill()
 {
     QByteArray& image = FSession->WorkingCopy();
+    // A logger whose ten SDI-12 addresses are all 0 has no device set up:
+    // each device reads as disabled, its list holds the stored 0 as
+    // "Disabled", and only a device the user changes takes -1 (or the
+    // address picked); the image keeps the logger's zeros until then.
+    FSDI12NeverSetUp = true;
+    for (int d = 0; d < kSDI12Devices; ++d)
+        FSDI12NeverSetUp = FSDI12NeverSetUp && SDI12Address(image, d) == 0;
+    FSDI12Picked.clear();
+    if (FSDI12NeverSetUp)
+        FBinder->Refill(QStringLiteral("cboSDI12Address"));
     // The device nodes name what the image held when it was opened.
     for (int d = 0; d < kSDI12Devices; ++d)
         FPages->SetCaption(kPageFirstSDI12Device + d,
-                           DeviceListCaption(d, quint16(SDI12Address(image, d)),
+                           DeviceListCaption(d, quint16(ShownSDI12Address(d)),
                                              QByteArrayView(image).sliced(kSDI12First + kSDI12RecordSize * d
                                                                               + kSDI12NameAt,
                                                                           kSDI12NameSize)));
-    // A logger whose ten SDI-12 addresses are all 0 has no device set up:
-    // the working copy names them all disabled (-1). The profile's copy
-    // keeps what the logger holds, and the one counts as the other, so that
-    // opening the editor alone is no change; a send writes the -1 with the
-    // sections that carry them.
-    const auto neverSetUp = [](const QByteArray& bytes) {
-        for (int d = 0; d < kSDI12Devices; ++d)
-            if (SDI12Address(bytes, d) != 0)
-                return false;
-        return true;
-    };
-    const auto disableAll = [](QByteArray& bytes) {
-        for (int d = 0; d < kSDI12Devices; ++d) {
-            const int at = kSDI12First + kSDI12RecordSize * d + kSDI12AddressAt;
-            if (at + 2 <= bytes.size())
-                qToLittleEndian<qint16>(kSDI12Disabled, bytes.data() + at);
-        }
-    };
-    if (neverSetUp(image)) {
-        disableAll(image);
-        FBinder->Fill();
-    }
-    FSession->Differs = [neverSetUp, disableAll](const QByteArray& stored, const QByteArray& working) {
-        if (stored == working || !neverSetUp(stored))
-            return stored != working;
-        QByteArray disabled = stored;
-        disableAll(disabled);
-        return disabled != working;
-    };
     FillIdLists();
     ShowDeviceDefaults();
     ShowCommsDefaults();
@@ -550,6 +539,23 @@ void TfrCfgTamrixK9FX::PrepareBinder(TImageBinder& binder)
             cleared = TFieldValue(qint64(0));
         return cleared;
     });
+    // A never set up device's address 0 reads as disabled (held), and a
+    // change of the device's page stores the -1 with it; a pick stores the
+    // address picked.
+    binder.ShownCode = [this](const QString& name, qint64 code) {
+        std::optional<qint64> shown;
+        if (name == QLatin1String("cboSDI12Address") && code == 0
+            && ShownSDI12Address(FBinder ? FBinder->RecordInstance(QStringLiteral("SDI12Device")) : 0) < 0)
+            shown = qint64(kSDI12Disabled);
+        return shown;
+    };
+    binder.SetDependentRule(QStringLiteral("cboSDI12Address"), [this](const QByteArray& image) {
+        std::optional<TFieldValue> disabled;
+        const int device = FBinder ? FBinder->RecordInstance(QStringLiteral("SDI12Device")) : -1;
+        if (device >= 0 && !FSDI12Picked.contains(device) && FSDI12NeverSetUp && SDI12Address(image, device) == 0)
+            disabled = TFieldValue(qint64(kSDI12Disabled));
+        return disabled;
+    });
     // A device the list does not offer names itself as the tree does
     // ("4: Disabled"); a display format code the list lacks shows the entry
     // it reads as, marked held.
@@ -558,7 +564,7 @@ void TfrCfgTamrixK9FX::PrepareBinder(TImageBinder& binder)
             return QString();
         const QByteArray& image = FSession->WorkingCopy();
         if (name == QLatin1String("cboSDI12Device") && code >= 0 && code < kSDI12Devices)
-            return DeviceListCaption(int(code), quint16(SDI12Address(image, int(code))),
+            return DeviceListCaption(int(code), quint16(ShownSDI12Address(int(code))),
                                      QByteArrayView(image).sliced(kSDI12First + kSDI12RecordSize * int(code) + kSDI12NameAt,
                                                                   kSDI12NameSize));
         if (name == QLatin1String("cboDisplayFormat")) {
@@ -569,6 +575,14 @@ void TfrCfgTamrixK9FX::PrepareBinder(TImageBinder& binder)
         }
         return QString();
     };
+}
+
+int TfrCfgTamrixK9FX::ShownSDI12Address(int device) const
+{
+    if (!FSession)
+        return kSDI12Disabled;
+    const int stored = SDI12Address(FSession->WorkingCopy(), device);
+    return stored == 0 && FSDI12NeverSetUp && !FSDI12Picked.contains(device) ? kSDI12Disabled : stored;
 }
 
 void TfrCfgTamrixK9FX::FillSampler()
@@ -595,7 +609,7 @@ void TfrCfgTamrixK9FX::FillIdLists()
     FLoading = true;
     ClearItemsAndObjects(cboSDI12Device);
     for (int d = 0; d < kSDI12Devices; ++d)
-        if (SDI12Address(image, d) >= 0)
+        if (ShownSDI12Address(d) >= 0)
             AddItemWithID(cboSDI12Device, SDI12Name(image, d), d);
     ClearItemsAndObjects(cboDerivationSourceSensor);
     for (int k = 0; k < kSensorCount; ++k)
@@ -711,7 +725,7 @@ void TfrCfgTamrixK9FX::UpdateVisibility()
         const int device = FPages->CurrentPageId() - kPageFirstSDI12Device;
         if (device >= 0 && device < kSDI12Devices)
             FPages->SetCaption(FPages->CurrentPageId(),
-                               DeviceListCaption(device, quint16(SDI12Address(image, device)),
+                               DeviceListCaption(device, quint16(ShownSDI12Address(device)),
                                                  QByteArrayView(image).sliced(kSDI12First + kSDI12RecordSize * device
                                                                                   + kSDI12NameAt,
                                                                               kSDI12NameSize)));
@@ -776,11 +790,11 @@ bool TfrCfgTamrixK9FX::CheckAcross()
     }
     // One SDI-12 address per device: a taken one leaves the device disabled.
     const int device = FPages->CurrentPageId() - kPageFirstSDI12Device;
-    if (cboSDI12Address && device >= 0 && device < kSDI12Devices) {
+    if (cboSDI12Address && device >= 0 && device < kSDI12Devices && !IsHeld(cboSDI12Address)) {
         const int code = cboSDI12Address->currentData().toInt();
         const QByteArray& image = FSession->WorkingCopy();
         for (int other = 0; code != kSDI12Disabled && other < kSDI12Devices; ++other) {
-            if (other == device || SDI12Address(image, other) != code)
+            if (other == device || ShownSDI12Address(other) != code)
                 continue;
             const QString name = ReadText(image, quint32(kSDI12First + kSDI12RecordSize * other + kSDI12NameAt),
                                           kSDI12NameSize);

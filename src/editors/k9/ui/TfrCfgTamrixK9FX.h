@@ -3,6 +3,7 @@
 #include "TfrFixedEditor.h"
 
 #include <QByteArray>
+#include <QSet>
 
 class QComboBox;
 class QPushButton;
@@ -80,11 +81,16 @@ private:
     // Base addresses without blanks ("0.0.0.0" for none) and the GDSP
     // number's default for an empty one; shown only, as above.
     void ShowCommsDefaults();
+    // The address a device's page and lists take it to have: a never set up
+    // logger's 0 reads as disabled (-1) until the user picks one.
+    [[nodiscard]] int ShownSDI12Address(int device) const;
     // Fills the sampler page from the sampler working copy.
     void FillSampler();
     void LoadSamplerFile();
     void SaveSamplerFile();
 
+    bool FSDI12NeverSetUp = false; // the image as opened held address 0 on every device
+    QSet<int> FSDI12Picked;        // devices whose address the user picked
     QByteArray FSampler;
     std::unique_ptr<TImageBinder> FSamplerBinder;
     TK9FXAlarmGrid* FAlarms = nullptr;

@@ -64,24 +64,30 @@ constexpr TImageField kAlarm[] = {
     Bit("AlarmLog#", 14, 1),
 };
 
-// The rows of a device's page. A device keeps a name and a measure command:
-// an empty one takes the default its page shows ("[Undefined]", "M") with
-// any change of the device. A logger whose four SDI-12 addresses are all 0
-// has no device set up: the editor reads each as disabled, and a device the
+// What a change of a device's other rows also writes. A device keeps a name
+// and a measure command: an empty one takes the default its page shows
+// ("[Undefined]", "M"). A logger whose four SDI-12 addresses are all 0 has
+// no device set up: the editor reads each as disabled, and a device the
 // user changes takes -1 (or the address picked) with the change.
-constexpr const char* kFromDevicePage[] = {"dtpCustomStartTime",  "dtpCustomInterval", "dtpMeasureStartTime",
-                                           "dtpMeasureInterval",  "cboSDI12Address",   "edtCustomCommand",
-                                           "edtMeasureCommand",   "edtSDI12SensorName"};
+constexpr const char* kAddressFollows[] = {"dtpCustomStartTime", "dtpCustomInterval", "dtpMeasureStartTime",
+                                           "dtpMeasureInterval", "edtCustomCommand",  "edtMeasureCommand",
+                                           "edtSDI12SensorName"};
+constexpr const char* kMeasureFollows[] = {"dtpCustomStartTime", "dtpCustomInterval", "dtpMeasureStartTime",
+                                           "dtpMeasureInterval", "cboSDI12Address",   "edtCustomCommand",
+                                           "edtSDI12SensorName"};
+constexpr const char* kNameFollows[] = {"dtpCustomStartTime", "dtpCustomInterval", "dtpMeasureStartTime",
+                                        "dtpMeasureInterval", "cboSDI12Address",   "edtCustomCommand",
+                                        "edtMeasureCommand"};
 
 constexpr TImageField kSDI12Device[] = {
     Seconds("dtpCustomStartTime", 0),
     Seconds("dtpCustomInterval", 4),
     Seconds("dtpMeasureStartTime", 8),
     Seconds("dtpMeasureInterval", 12),
-    Dependent(List("cboSDI12Address", 16, kSDI12AddressOrDisabledChoices), kFromDevicePage),
+    Dependent(List("cboSDI12Address", 16, kSDI12AddressOrDisabledChoices), kAddressFollows),
     Text("edtCustomCommand", 20, 6),
-    Dependent(Text("edtMeasureCommand", 26, 4), kFromDevicePage),
-    Dependent(Text("edtSDI12SensorName", 30, 18), kFromDevicePage),
+    Dependent(Text("edtMeasureCommand", 26, 4), kMeasureFollows),
+    Dependent(Text("edtSDI12SensorName", 30, 18), kNameFollows),
 };
 
 constexpr TImageField kFields[] = {

@@ -1007,6 +1007,19 @@ bool Written(const TBound& bound, const QString& name, const TFieldAt& at)
 // The result of reading one control back through its binder.
 enum class TReadBack { Same, Differs, Refused, NotWritten };
 
+// A read back writes what follows the fields read (their declared
+// dependents) and shows the rule's result in those controls; with the
+// block put back, they show the stored values again.
+void ShowAgain(const TBound& bound, const QStringList& read)
+{
+    QSet<QString> following;
+    for (const QString& name : read)
+        for (const QString& dependent : DependentsOf(*bound.Layout, name))
+            following.insert(dependent);
+    for (const QString& dependent : following)
+        bound.Binder->Refill(dependent);
+}
+
 TReadBack ReadBack(const TBound& bound, const QString& name, const TFieldAt& at, QByteArray* shown)
 {
     if (!Written(bound, name, at))
@@ -1018,6 +1031,7 @@ TReadBack ReadBack(const TBound& bound, const QString& name, const TFieldAt& at,
     const QByteArray after = block;
     block = before;
     bound.Binder->SetUntouched(name, true);
+    ShowAgain(bound, {name});
     if (!errors.isEmpty())
         return TReadBack::Refused;
     if (shown)
@@ -1366,11 +1380,14 @@ void TEnumeration::CheckShown(TDriven& editor, const QString& where)
             const bool read = bound.Binder->Read().isEmpty();
             const QByteArray after = block;
             block = before;
+            QStringList names;
             for (const auto& [name, at] : probes) {
                 bound.Binder->SetUntouched(name, true);
+                names << name;
                 if (!read || OwnBytes(after, at) != OwnBytes(before, at))
                     again.insert(name);
             }
+            ShowAgain(bound, names);
         }
         for (const auto& [name, at] : probes) {
             if (!again.contains(name))

@@ -1039,14 +1039,16 @@ TReadBack ReadBack(const TBound& bound, const QString& name, const TFieldAt& at,
     return OwnBytes(after, at) == OwnBytes(before, at) ? TReadBack::Same : TReadBack::Differs;
 }
 
-// Whether a text field of image holds a line break.
-bool HoldsLineBreak(const TImageLayout& layout, const QByteArray& image)
+// Whether a text field of image holds a control character (a line break
+// among them), which the module's text of one line per field cannot carry.
+bool HoldsControlCharacter(const TImageLayout& layout, const QByteArray& image)
 {
     for (const TFieldAt& f : FlattenFields(layout)) {
         const TFieldValue value = ReadField(image, *f.Field, f.Offset);
-        const auto* text = std::get_if<QString>(&value);
-        if (text && (text->contains(u'\n') || text->contains(u'\r')))
-            return true;
+        if (const auto* text = std::get_if<QString>(&value))
+            for (const QChar c : *text)
+                if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+                    return true;
     }
     return false;
 }
@@ -1456,6 +1458,14 @@ void TEnumeration::ChangeOne(TDriven& editor, const TBound& bound, const QString
     Prompter.Calls.clear();
     if (!ChangeControl(control, *at, Setting->Locale, editor.Tree())) {
         ++Figures.Unchangeable;
+        // What the keys reached on the way is taken back.
+        { TPhase phase("DiscardChanges"); (void)editor.Run(kActionDiscardChanges); }
+        if (const QList<int> left = Differences(editor.Working(), profileImage); !left.isEmpty())
+            Faults.Add('d', field,
+                       QStringLiteral("Discard after a change the control did not take left %1 byte(s) (first @%2)")
+                           .arg(left.size())
+                           .arg(left.front()),
+                       here);
         return;
     }
     // A change a rule of the page refused is taken back by Discard too.
@@ -1482,8 +1492,10 @@ void TEnumeration::ChangeOne(TDriven& editor, const TBound& bound, const QString
 
     // (c) The same change, saved: only the field and what follows it.
     BringOnShow(editor, control);
-    if (!ChangeControl(control, *at, Setting->Locale, editor.Tree()))
+    if (!ChangeControl(control, *at, Setting->Locale, editor.Tree())) {
+        { TPhase phase("DiscardChanges"); (void)editor.Run(kActionDiscardChanges); }
         return;
+    }
     Prompter.Calls.clear();
     const int nodeBefore = editor.Tree().currentItem() ? NodeData(editor.Tree().currentItem()) : -1;
     const QString path = Logger.Rig.Base.filePath(QStringLiteral("fidelity%1").arg(++SaveCount));
@@ -1548,9 +1560,11 @@ void TEnumeration::ChangeOne(TDriven& editor, const TBound& bound, const QString
     if (M.Type == 17)
         WaitFor(Logger.Rig.Clock, 100, 10);
     if (editor.Modified()) {
-        // The module's text has one line per field: a text holding a line
-        // break cannot travel, and is refused before anything is sent.
-        if (M.Logger == TLoggerKind::Module && HoldsLineBreak(M.Layout, saved) && Logger.Held() == heldBefore) {
+        // The module's text has one line per field: a text holding a control
+        // character (a line break) cannot travel, and is refused before
+        // anything is sent.
+        if (M.Logger == TLoggerKind::Module && HoldsControlCharacter(M.Layout, saved) &&
+            Logger.Held() == heldBefore) {
             ++Figures.Refused;
             --Figures.Changed;
         } else {
@@ -1608,12 +1622,10 @@ void TEnumeration::DiscardOne(TDriven& editor, QWidget* control, const QString& 
                               : ChangeControl(control, at, Setting->Locale, editor.Tree());
     if (grid)
         editor.Tree().setFocus();
-    if (!changed) {
-        ++Figures.Unchangeable;
-        return;
-    }
+    // A control that did not take the change may still have stored what the
+    // keys reached on the way: Discard takes that back too.
     const bool refused = !Prompter.Calls.empty();
-    ++(refused ? Figures.Refused : Figures.OwnChanged);
+    ++(!changed ? Figures.Unchangeable : refused ? Figures.Refused : Figures.OwnChanged);
     {
         TPhase phase("DiscardChanges");
         (void)editor.Run(kActionDiscardChanges);
@@ -1872,7 +1884,7 @@ void TEnumeration::Run()
 
 class EditorFidelity : public testing::TestWithParam<int> {};
 
-TEST_P(EditorFidelity, DISABLED_EveryPageAndEveryWidgetKeepWhatTheLoggerHolds)
+TEST_P(EditorFidelity, EveryPageAndEveryWidgetKeepWhatTheLoggerHolds)
 {
     const TModelRow& model = Models()[std::size_t(GetParam())];
     TEnumeration run(model);

@@ -1,6 +1,6 @@
 // Speed of the sample store against SQLite on the same data in one run: one
-// million samples over twelve months written, then one month and the whole
-// series read back.
+// million samples over twelve months written, then one month, nine days of a
+// month and the whole series read back.
 // SQLite gets its best ordinary use: one transaction, a prepared insert that
 // replaces rows of the same time, and a read through the primary-key index.
 #include <benchmark/benchmark.h>
@@ -190,12 +190,42 @@ void BM_SqliteReadAll(benchmark::State& state)
     RunSqliteRead(state, "SELECT dt, val FROM samples WHERE id = ? ORDER BY dt", [](sqlite3_stmt*) {});
 }
 
+// Nine days inside one month (4 to 12 June): a range read that cuts its
+// month's file at both ends.
+void BM_StoreReadDays(benchmark::State& state)
+{
+    TLoggerProfile profile(ReadFolder().path());
+    profile.Name = "Bench";
+    const TSampleStore store(profile);
+    const qint64 from = StoreTime::MonthStart(kReadMonth) + 3 * StoreTime::kMsPerDay;
+    const qint64 to = from + 9 * StoreTime::kMsPerDay;
+    size_t rows = 0;
+    for (auto _ : state) {
+        const auto read = store.ReadSampleRange(kDataId, from, to);
+        rows = read.Records.size();
+        benchmark::DoNotOptimize(read.Records.data());
+    }
+    state.counters["rows"] = double(rows);
+}
+
+void BM_SqliteReadDays(benchmark::State& state)
+{
+    RunSqliteRead(state, "SELECT dt, val FROM samples WHERE id = ? AND dt >= ? AND dt < ? ORDER BY dt",
+                  [](sqlite3_stmt* select) {
+                      const qint64 from = StoreTime::MonthStart(kReadMonth) + 3 * StoreTime::kMsPerDay;
+                      sqlite3_bind_int64(select, 2, from);
+                      sqlite3_bind_int64(select, 3, from + 9 * StoreTime::kMsPerDay);
+                  });
+}
+
 BENCHMARK(BM_StoreWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SqliteWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StoreReadMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteReadMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreReadAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqliteReadAll)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreReadDays)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteReadDays)->Unit(benchmark::kMillisecond);
 
 // Keeps each benchmark's time per iteration so the ratios can be printed.
 class TRatioReporter : public benchmark::ConsoleReporter {
@@ -218,6 +248,7 @@ public:
         ratio("BM_StoreWrite/iterations:5", "BM_SqliteWrite/iterations:5");
         ratio("BM_StoreReadMonth", "BM_SqliteReadMonth");
         ratio("BM_StoreReadAll", "BM_SqliteReadAll");
+        ratio("BM_StoreReadDays", "BM_SqliteReadDays");
     }
 
 private:

@@ -67,6 +67,11 @@ QString WithSeparator(const QString& folder)
     return folder + QLatin1Char('/');
 }
 
+QString SubFolder(const QString& folder, const QString& name)
+{
+    return WithSeparator(QDir(folder).filePath(name));
+}
+
 QString ResolvedPath(const QString& path)
 {
     if (path.isEmpty())

@@ -5,6 +5,10 @@
 // Folders are kept with a closing '/' so that names can be appended to them
 // directly; an empty folder stays empty (meaning "not chosen").
 [[nodiscard]] QString WithSeparator(const QString& folder);
+// The folder name inside folder, with its closing '/'. The two are joined,
+// whether or not folder ends with a separator (a folder setting typed or
+// stored without one must not put "Logs" beside it as "<folder>Logs").
+[[nodiscard]] QString SubFolder(const QString& folder, const QString& name);
 
 // The absolute form of a path as the system would reach it: "." and ".."
 // applied in order, links followed in every part that exists (so ".." after

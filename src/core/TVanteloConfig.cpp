@@ -57,7 +57,9 @@ bool TVanteloConfig::Load(TPrompter& prompter)
     {
         auto key = OpenAppKey();
         QSettings& k = *key;
-        BaseFolder = ReadKeyString(k, QStringLiteral("BaseFolder"), QString());
+        // Names are put after the base folder: it always ends with a
+        // separator, also when it was stored without one.
+        BaseFolder = WithSeparator(ReadKeyString(k, QStringLiteral("BaseFolder"), QString()));
         AutoLoadProfile = ReadKeyBool(k, QStringLiteral("AutoLoadProfile"), false);
         AutoConnect = ReadKeyBool(k, QStringLiteral("AutoConnect"), false);
         AutoUnload = ReadKeyBool(k, QStringLiteral("AutoUnload"), false);
@@ -212,9 +214,9 @@ bool TVanteloConfig::Save() const
 
 void FillGlobals(const TVanteloConfig& config, TGlobalSettings& globals)
 {
-    globals.BaseFolder = config.BaseFolder;
-    globals.LogsFolder = config.BaseFolder + QStringLiteral("Logs/");
-    globals.TempFolder = config.BaseFolder + QStringLiteral("Temp/");
+    globals.BaseFolder = WithSeparator(config.BaseFolder);
+    globals.LogsFolder = SubFolder(config.BaseFolder, QStringLiteral("Logs"));
+    globals.TempFolder = SubFolder(config.BaseFolder, QStringLiteral("Temp"));
     globals.AutoLoadProfile = config.AutoLoadProfile;
     globals.AutoConnect = config.AutoConnect;
     globals.AutoUnload = config.AutoUnload;

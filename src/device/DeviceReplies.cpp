@@ -34,10 +34,21 @@ QString FieldText(const QByteArray& block, int offset, int size)
     return FromWindows1252(field);
 }
 
+QString SerialNumberText(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first] == QLatin1Char(' '))
+        ++first;
+    while (last > first && text[last - 1] == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
+}
+
 TDeviceIdentity IdentityFromCalibrationBlock(const QByteArray& block, int loggerType)
 {
     TDeviceIdentity id;
-    id.SerialNo = FieldText(block, DeviceMap::kCalSerialText, DeviceMap::kCalSerialSize);
+    id.SerialNo = SerialNumberText(FieldText(block, DeviceMap::kCalSerialText, DeviceMap::kCalSerialSize));
     id.CommsAddr = static_cast<qint16>(GetU16(block, DeviceMap::kCalCommsAddress));
     id.IMEI = FieldText(block, DeviceMap::kCalImei, DeviceMap::kCalTextSize);
     id.IMSI = FieldText(block, DeviceMap::kCalImsi, DeviceMap::kCalTextSize);

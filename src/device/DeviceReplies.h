@@ -20,6 +20,10 @@
 // whose bytes are all 0xFF was never written (erased device memory) and
 // holds no text.
 [[nodiscard]] QString FieldText(const QByteArray& block, int offset, int size);
+// A serial number as the device keeps it, without the blanks that pad it at
+// either end: "SIM0001 " is the logger SIM0001, whose profile folder, files
+// and connection log are named so.
+[[nodiscard]] QString SerialNumberText(const QString& text);
 
 // Who the device says it is, from its 256-byte calibration block.
 struct TDeviceIdentity {

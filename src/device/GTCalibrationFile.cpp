@@ -42,3 +42,19 @@ QByteArray UnscrambleGTCalibration(QByteArrayView text)
     }
     return out;
 }
+
+std::optional<QByteArray> SerialOfGTCalibration(QByteArrayView text)
+{
+    qsizetype digits = 0;
+    for (const char c : text) {
+        if (c == ' ' || c == '\r' || c == '\n' || c == '\t')
+            continue;
+        if (HexDigit(c) < 0)
+            return std::nullopt;
+        ++digits;
+    }
+    const QByteArray serial = UnscrambleGTCalibration(text);
+    if (digits % 2 != 0 || serial.isEmpty())
+        return std::nullopt;
+    return serial;
+}

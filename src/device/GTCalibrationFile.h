@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <optional>
+
 // The calibration file a Brellow GT keeps on its cellular module holds the
 // logger's serial number, scrambled so that it does not read as plain text
 // in a module listing: each byte XOR (0x5A + its index), as two upper-case
@@ -17,3 +19,8 @@ inline constexpr const char* kGTCalibrationFile = "/calib";
 // text ends at the first byte that is not a hexadecimal pair or unscrambles
 // to zero.
 [[nodiscard]] QByteArray UnscrambleGTCalibration(QByteArrayView text);
+// The serial number of a module's whole answer: nothing unless the text
+// (blanks and line ends aside) is hexadecimal pairs only, and they give a
+// number. Any other answer (a stray result line, a piece of one) tells
+// nothing about the number the module holds.
+[[nodiscard]] std::optional<QByteArray> SerialOfGTCalibration(QByteArrayView text);

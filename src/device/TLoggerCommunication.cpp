@@ -21,6 +21,7 @@
 #include "texts/Loggercommunicationstrings.h"
 #include "texts/Mainstrings.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -256,10 +257,13 @@ TResultCode TLoggerCommunication::ReadGTSerialNumber()
     const QByteArray command = FProfile->Type == 16
         ? QByteArray("at#rscript=\"") + kGTCalibrationScript + "\"\r"
         : QByteArray("at#m2mread=\"") + kGTCalibrationFile + "\"\r";
-    const QString answer = SendATCommand(*FLink, command, true);
-    if (answer == QLatin1String("ERROR"))
+    // Only a whole answer tells the number: a module that is silent, refuses,
+    // or whose answer is cut or is a stray result line, holds an unknown one.
+    const std::optional<QString> answer = SendATQuery(*FLink, command, true);
+    const std::optional<QByteArray> serial = answer ? SerialOfGTCalibration(answer->toLatin1()) : std::nullopt;
+    if (!serial)
         return TResultCode::NoReply;
-    FProfile->SerialNo = FromWindows1252(UnscrambleGTCalibration(answer.toLatin1()));
+    FProfile->SerialNo = SerialNumberText(FromWindows1252(*serial));
     return TResultCode::Done;
 }
 
@@ -275,7 +279,7 @@ TResultCode TLoggerCommunication::ReadSerialNumber()
     if (r != TResultCode::Done)
         return Fail(r);
     const QByteArray field(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-    FProfile->SerialNo = FieldText(field, 0, field.size());
+    FProfile->SerialNo = SerialNumberText(FieldText(field, 0, field.size()));
     return TResultCode::Done;
 }
 
@@ -462,7 +466,7 @@ void TLoggerCommunication::WriteConnectionLog(const QString& text)
     // is a plain name that stays inside the base folder.
     if (!FProfile || !IsValidProfileName(FProfile->SerialNo))
         return;
-    QFile file(BaseFolder + FProfile->SerialNo + QStringLiteral(".log"));
+    QFile file(QDir(BaseFolder).filePath(FProfile->SerialNo + QStringLiteral(".log")));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
     const QDateTime now = FClock.NowUtc().toLocalTime();

@@ -61,11 +61,14 @@ public:
     bool Busy = false;
     // Set to 1 by the K8 configuration send; the shell reads and clears it.
     quint8 K8ConfigSent = 0;
-    // Requests of the last SendConfig the logger took that may have changed
-    // what it holds: the plan blocks it acknowledged, or the K8 commit once
-    // it went out. Above 0 after a failed send: the logger may hold part of
-    // the new configuration. The Brellow GT text is stored as one whole and
-    // never counts.
+    // Requests of the last configuration write (SendConfig,
+    // UpdateCommsAddress, UpdateSecurityString) the logger may have taken,
+    // which may have changed what it holds: the plan blocks it
+    // acknowledged, a write that went out and got no answer (the answer may
+    // be what was lost; only a refusal says it was not taken), or the K8
+    // commit once it went out. Above 0 after a failed write: the logger may
+    // hold part of the new configuration. The Brellow GT text is stored as
+    // one whole and never counts.
     int SendBlocksTaken = 0;
     TStatusCallback OnStatus;
     TNotifyCallback OnNotify;
@@ -347,6 +350,9 @@ private:
     [[nodiscard]] TResultCode WriteRegisterNoReply(int reg, quint16 value);
     // The register-image writers of every model, one table each.
     [[nodiscard]] TResultCode SendPlanConfig(const TImagePlan& plan, quint32 mask);
+    // Whether the request that just failed went out after the protocol had
+    // sent framesBefore frames and was not refused: the logger may hold it.
+    [[nodiscard]] bool WentOutUnanswered(qint64 framesBefore) const;
     [[nodiscard]] TResultCode ReadK8Config();
     [[nodiscard]] TResultCode ReadK8ConfigId(int address, quint32& id);
     [[nodiscard]] TResultCode ReadGTConfig();

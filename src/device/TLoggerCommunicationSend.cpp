@@ -124,6 +124,7 @@ TResultCode TLoggerCommunication::SendPlanConfig(const TImagePlan& plan, quint32
         if (!runs(step))
             continue;
         TResultCode r = TResultCode::Done;
+        const qint64 framesBefore = FProtocol->FramesSent();
         if (step.Space == TPlanSpace::Registers) {
             const QList<quint16> words = StepWords(step, blockOf(step));
             r = FProtocol->WriteRegisters(words.constData(), int(step.Address), false, address, int(words.size()));
@@ -132,12 +133,21 @@ TResultCode TLoggerCommunication::SendPlanConfig(const TImagePlan& plan, quint32
             r = FProtocol->WriteMemory(reinterpret_cast<const quint8*>(piece.data()), int(step.Address), false,
                                        address, int(piece.size()));
         }
+        if (r == TResultCode::Done || WentOutUnanswered(framesBefore))
+            ++SendBlocksTaken;
         if (r != TResultCode::Done)
             return Fail(r);
-        ++SendBlocksTaken;
     }
     ShowStatus(Tr(LCS::ConfigSent));
     return TResultCode::Done;
+}
+
+bool TLoggerCommunication::WentOutUnanswered(qint64 framesBefore) const
+{
+    // A refusal is an answer: the logger kept what it had. A refusal after
+    // a retry may follow a try the logger took and whose answer was lost.
+    const qint64 frames = FProtocol->FramesSent() - framesBefore;
+    return frames > 1 || (frames == 1 && FProtocol->Status() != commsstatus::Refused);
 }
 
 TResultCode TLoggerCommunication::SendK8Config(std::vector<std::int32_t>& changes)

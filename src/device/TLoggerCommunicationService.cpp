@@ -51,11 +51,15 @@ TResultCode TLoggerCommunication::UpdateCommsAddress(qint16 address)
 {
     if (!FProfile || !FProtocol)
         return TResultCode::BadArgument;
+    SendBlocksTaken = 0;
     ShowStatus(Tr(LCS::UpdatingCommsAddress2));
     const quint8 bytes[2] = {quint8(quint16(address) & 0xFF), quint8(quint16(address) >> 8)};
+    const qint64 framesBefore = FProtocol->FramesSent();
     const TResultCode r = FProtocol->WriteMemory(bytes, kCommsAddressMemory, false, DeviceAddress(), 2);
-    if (r != TResultCode::Done)
+    if (r != TResultCode::Done) {
+        SendBlocksTaken = WentOutUnanswered(framesBefore) ? 1 : 0;
         return Fail(r);
+    }
 
     FProfile->CommsAddr = address;
     QByteArray& cal = FProfile->CalibrationBlock;
@@ -75,6 +79,7 @@ TResultCode TLoggerCommunication::UpdateSecurityString(const QString& text)
 {
     if (!FProfile || !FProtocol)
         return TResultCode::BadArgument;
+    SendBlocksTaken = 0;
     QByteArray field = ToWindows1252(text);
     if (field.size() > kSecurityStringMax) {
         FPrompter.ShowError(FormatText(LCS::SecurityStringTooLong, kSecurityStringMax));
@@ -82,10 +87,13 @@ TResultCode TLoggerCommunication::UpdateSecurityString(const QString& text)
     }
     ShowStatus(Tr(LCS::UpdatingSecurityString));
     field.append(QByteArray(kSecurityStringField - field.size(), '\0'));
+    const qint64 framesBefore = FProtocol->FramesSent();
     const TResultCode r = FProtocol->WriteMemory(reinterpret_cast<const quint8*>(field.constData()),
                                                  kSecurityStringMemory, false, DeviceAddress(), kSecurityStringField);
-    if (r != TResultCode::Done)
+    if (r != TResultCode::Done) {
+        SendBlocksTaken = WentOutUnanswered(framesBefore) ? 1 : 0;
         return Fail(r);
+    }
     QByteArray& cal = FProfile->CalibrationBlock;
     if (cal.size() < TLoggerProfile::kCalibrationBlockSize)
         cal.append(QByteArray(TLoggerProfile::kCalibrationBlockSize - cal.size(), '\0'));

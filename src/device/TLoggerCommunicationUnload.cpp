@@ -222,6 +222,14 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
         return TResultCode::Done;
     }
 
+    // Samples that no listed profile would find are not taken from the
+    // logger: the pointers stay, and the user learns why.
+    if (const QString refusal = TSampleStore(profile).StoreRefusal(); !refusal.isEmpty()) {
+        ShowStatus(QString());
+        FPrompter.ShowError(refusal);
+        return TResultCode::BadArgument;
+    }
+
     quint32 from = quint32(profile.SOD);
     quint32 to = manual ? std::min(quint32(profile.EOD), deviceEnd) : deviceEnd;
     const bool followDevice = !manual && profile.Type == 12 && UnloadOptions.LoggerSOD;

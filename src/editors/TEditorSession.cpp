@@ -24,6 +24,8 @@ namespace {
 
 const QString kFolderValue = QStringLiteral("ConfigManualDirectory");
 constexpr quint32 kAllSections = 0xFFFFFF;
+// The device's result for a configuration it refused before sending any of it.
+constexpr int kNothingSendable = 3;
 
 // Marks the device busy for the life of an action.
 class TBusyMark {
@@ -198,6 +200,15 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
         mask = SendMaskFor(previous, FWorking);
     *image = FWorking;
     const int result = SendStep ? SendStep(previous) : FDevice.SendConfig ? FDevice.SendConfig(mask) : 1;
+    if (result == kNothingSendable) {
+        // Refused before anything of it went out (a value the device cannot
+        // take): the link is as it was, and a resend would be refused again.
+        *image = previous;
+        FPartlySent = took;
+        FServices.Prompter.ShowMessageBox(took ? NotSentText() : Tr(Cfgstr::ConfigNotSendable), TDialogType::Error,
+                                          TButton::Ok);
+        return false;
+    }
     if (result != 0) {
         *image = previous;
         return fail();
@@ -329,24 +340,32 @@ bool TEditorSession::SaveConfig()
         return false;
     // A report neither stamps the configuration nor moves the folder.
     const QString kind = fileName.right(3).toUpper();
+    // The status line tells of this Save only: after a failure it no longer
+    // names a file an earlier one wrote.
+    const auto status = [this, &fileName](bool written, const TText& text) {
+        if (ShowStatus)
+            ShowStatus(written ? FormatText(Tr(text), {QDir::toNativeSeparators(fileName)}) : QString());
+    };
     if (SaveReport && (kind == QLatin1String("RTF") || kind == QLatin1String("PDF"))) {
         const bool written = SaveReport(fileName);
-        if (written && ShowStatus)
-            ShowStatus(FormatText(Tr(Cfgstr::ReportSavedTo), {QDir::toNativeSeparators(fileName)}));
+        status(written, Cfgstr::ReportSavedTo);
         return written;
     }
     RememberFolder(fileName);
     FLastFile = fileName;
+    // A file that was not written leaves the working copy's stamp as it was.
+    const QByteArray stamp = FModel.StampOffset >= 0 ? FWorking.mid(FModel.StampOffset, 4) : QByteArray();
     Stamp();
     QByteArray content = EncodeFile ? EncodeFile(FWorking) : FWorking;
     const TConfigFileResult result = SaveConfigFile(prompter, content, fileName, FServices.EncryptionKey);
     BurnBytes(content);
+    if (result != TConfigFileResult::Done && !stamp.isEmpty())
+        FWorking.replace(FModel.StampOffset, stamp.size(), stamp);
     if (result == TConfigFileResult::FileError && FModel.SaveErrorText)
         prompter.ShowMessageBox(Tr(*FModel.SaveErrorText), TDialogType::Error, TButton::Ok);
     else if (result == TConfigFileResult::FileError)
         ShowSaveError(FModel.ModelName);
-    if (result == TConfigFileResult::Done && ShowStatus)
-        ShowStatus(FormatText(Tr(Cfgstr::ConfigSavedTo), {QDir::toNativeSeparators(fileName)}));
+    status(result == TConfigFileResult::Done, Cfgstr::ConfigSavedTo);
     return result == TConfigFileResult::Done;
 }
 

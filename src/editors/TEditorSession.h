@@ -53,7 +53,8 @@ inline constexpr TEditorModel kBrellowEditorModel{
 // functions read as "not connected" and "failed".
 struct TEditorDevice {
     std::function<bool()> Connected;
-    // Sends the profile's image with a section mask; a device result code (0 done).
+    // Sends the profile's image with a section mask; a device result code (0
+    // done; 3 refused before anything went out, a value the device cannot take).
     std::function<int(quint32 mask)> SendConfig;
     std::function<void()> Disconnect;
     std::function<int(quint16 address)> UpdateCommsAddress;
@@ -62,8 +63,9 @@ struct TEditorDevice {
     // Opens the link again after a failed send, keeping the editor; true
     // when the device answers. Unset: a failed Send only says so.
     std::function<bool()> Reconnect;
-    // How many blocks of the last SendConfig the logger took (it may hold
-    // them although the send failed); unset: none.
+    // How many blocks of the last failed write (SendConfig, the address or
+    // the security string) the logger may have taken, answered or not: it
+    // may hold them although the write failed; unset: none.
     std::function<int()> BlocksTaken;
 };
 
@@ -206,7 +208,9 @@ private:
     [[nodiscard]] bool IsConnected() const;
     void Stamp();
     // False when nothing went or the device did not take it all; then
-    // deviceFailed says whether the device was the reason.
+    // deviceFailed says whether the device was the reason. A configuration
+    // the device refused before sending any of it is told here and is not
+    // the device's failure: the link stays and no resend is offered.
     [[nodiscard]] bool Send(quint32 mask, bool changedOnly = false, bool* deviceFailed = nullptr);
     // Tells the user a send failed and, where the editor can reconnect,
     // offers to; true when the link is open again for another try.

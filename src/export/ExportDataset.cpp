@@ -144,7 +144,7 @@ TExportDataset BuildExportDataset(const TSampleStore& store, const std::vector<T
 
     // Read: each monthly file of each ticked series, with the number of
     // files in the Data folder and of the samples taken from the file.
-    const qsizetype folderFiles = status ? QDir(store.DataFolder()).entryList(QDir::Files).size() : 0;
+    const qsizetype folderFiles = status ? TSampleStore::DataFolderFiles(store.DataFolder()).size() : 0;
     qsizetype filesFound = 0;
     std::vector<std::vector<TSampleRecord>> columns;
     columns.reserve(dataset.Columns.size());

@@ -1,13 +1,14 @@
 #include "ExportRun.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QHash>
 
 
 #include "CsvExport.h"
 #include "DravelinXmlExport.h"
 #include "LegacyUnloadFiles.h"
+#include "ProfileNames.h"
 #include "Registry.h"
 #include "SiteName.h"
 #include "StoreTime.h"
@@ -65,7 +66,7 @@ QString ExportBaseName(const TLoggerProfile& profile, int exportFileName)
     case 1:
         return GetSiteName(profile);
     case 2:
-        return profile.Name.contains(QLatin1String("temp")) ? profile.SerialNo : profile.Name;
+        return IsWorkingProfileName(profile.Name) ? profile.SerialNo : profile.Name;
     default:
         return profile.SerialNo;
     }
@@ -105,27 +106,57 @@ TExportResult WriteExportFormat(int formatIndex, const TExportDataset& dataset, 
     }
 }
 
+QString ClaimNewExportFile(const QString& path)
+{
+    // Enough for every run of a year to export the same period again.
+    constexpr int kMaxNames = 10000;
+    const QFileInfo info(path);
+    const QString folder = info.path();
+    const QString name = info.fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot > 0 ? name.left(dot) : name;
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    for (int n = 1; n <= kMaxNames; ++n) {
+        const QString candidate =
+            n == 1 ? path : QDir(folder).filePath(stem + QStringLiteral(" (%1)").arg(n) + extension);
+        QFile claim(candidate);
+        if (claim.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return candidate;
+        // Taken (by a file or a link, broken or not): the next number.
+        if (!claim.exists() && !QFileInfo(candidate).isSymLink())
+            return {};
+    }
+    return {};
+}
+
+void ReleaseExportClaim(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!path.isEmpty() && info.isFile() && !info.isSymLink() && info.size() == 0)
+        QFile::remove(path);
+}
+
 TPictureExport ExportCameraImages(const std::vector<TImageRecord>& images, const QString& folder,
                                   const QString& siteName)
 {
     TPictureExport result;
     const QDir dir(folder);
     const QString site = SafeFileNameComponent(siteName);
-    // Pictures are counted per shown second over the whole run: those of
-    // the hour repeated as daylight-saving time ends show the same times as
-    // the first pass of that hour without being next to them.
-    QHash<QString, int> shown;
     for (const TImageRecord& image : images) {
         if (image.Jpeg.isEmpty())
             continue;
-        const QString stamp = StampText(image.Time, QStringLiteral("yyyy-MM-dd HH-mm-ss"));
-        const int sameSecond = ++shown[stamp];
-        const QString suffix = sameSecond > 1 ? QStringLiteral(" (%1)").arg(sameSecond) : QString();
-        const QString name = stamp + QLatin1Char(' ') + site + suffix + QStringLiteral(".jpg");
-        if (WriteExportFile(dir.filePath(name), image.Jpeg).Ok)
+        const QString name =
+            StampText(image.Time, QStringLiteral("yyyy-MM-dd HH-mm-ss")) + QLatin1Char(' ') + site + QStringLiteral(".jpg");
+        // Those of the hour repeated as daylight-saving time ends show the
+        // same second as a picture of the first pass, in this run or in the
+        // run of the hour before.
+        const QString path = ClaimNewExportFile(dir.filePath(name));
+        if (!path.isEmpty() && WriteExportFile(path, image.Jpeg).Ok) {
             ++result.Written;
-        else
+        } else {
+            ReleaseExportClaim(path);
             result.Failed << name;
+        }
     }
     return result;
 }

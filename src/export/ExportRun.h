@@ -27,13 +27,24 @@ struct TExportSettings {
 // Extension of an export format index (1 to 8; any other is the workbook).
 [[nodiscard]] QString ExportExtension(int formatIndex);
 // The base name of export files by the ExportFileName setting; a temporary
-// profile's name is replaced by its serial number.
+// profile's name ("temp" followed by digits) is replaced by its serial number.
 [[nodiscard]] QString ExportBaseName(const TLoggerProfile& profile, int exportFileName);
 // "<folder>/<base name> yyyy-mm-dd hh-nn-ss<extension>"; the base name made
 // a safe file-name component so it cannot leave the folder. Empty when the
 // folder is empty.
 [[nodiscard]] QString SilentExportFileName(const QString& folder, const QString& baseName, qint64 end,
                                            int formatIndex);
+
+// An export never replaces a file an earlier run wrote. ClaimNewExportFile
+// gives path itself while no file has its name, else the name with " (2)",
+// " (3)" ... before the extension, the first that is free, in the order the
+// run asks. The name is claimed at once by creating it empty (exclusively,
+// so no other writer can take it meanwhile); the export's writer then
+// replaces its own claim. Empty when no name could be claimed there (no
+// such folder, no right to write): the export cannot write there either.
+[[nodiscard]] QString ClaimNewExportFile(const QString& path);
+// Removes a claim the writer never filled (it is still empty).
+void ReleaseExportClaim(const QString& path);
 
 // What a writer needs beyond the dataset.
 struct TExportContext {
@@ -50,9 +61,10 @@ struct TExportContext {
                                               const TExportContext& context);
 
 // Writes every non-empty picture as "<folder>/yyyy-mm-dd hh-nn-ss <site>.jpg"
-// with its stored bytes, unparsed. Pictures shown at the same second,
-// wherever they stand in the run, get " (2)", " (3)" ... so none replaces
-// another of the same run.
+// with its stored bytes, unparsed, under a name of its own
+// (ClaimNewExportFile): pictures shown at the same second, of this run
+// (the hour repeated as daylight-saving time ends) or of an earlier one,
+// get " (2)", " (3)" ..., so no picture replaces another.
 struct TPictureExport {
     int Written = 0;
     QStringList Failed; // file names that could not be written

@@ -268,10 +268,11 @@ bool TK8BenchCalibration::CalibrateInputs(const TInputCalibration& c)
         const std::optional<TTwoPointFit> fit = FitInput(c.Scale * low, c.Scale * high,
                                                          lowMeans.Inputs[size_t(p.Input)].Mean(),
                                                          highMeans.Inputs[size_t(p.Input)].Mean());
-        // An offset the table cannot carry (its sign would be lost) or a
-        // slope past its word is refused like a positive range offset.
-        if (!fit || (c.RejectPositiveOffset && fit->C > 0) || !K8CalibrationTable::EncodeSlope(fit->M)
-            || !K8CalibrationTable::EncodeNegativeOffset(fit->C))
+        // An offset the table cannot carry (above +0.5 its sign would be
+        // lost) or a slope past its word is refused. Whole-number counts put
+        // the fitted offset of a perfect input a few tenths either side of 0,
+        // which the word's rounding takes as 0.
+        if (!fit || !K8CalibrationTable::EncodeSlope(fit->M) || !K8CalibrationTable::EncodeNegativeOffset(fit->C))
             return Fail(Tr(Benchstr::FitFailed));
         fits.push_back(*fit);
     }
@@ -325,8 +326,7 @@ bool TK8BenchCalibration::CalibrateK8InputRanges(bool run)
             {{0, K8CalibrationTable::VoltageRangePair(range.RangeIndex, 0), ain1 + QLatin1Char('m'),
               ain1 + QLatin1Char('c')},
              {1, K8CalibrationTable::VoltageRangePair(range.RangeIndex, 1), ain2 + QLatin1Char('m'),
-              ain2 + QLatin1Char('c')}},
-            true};
+              ain2 + QLatin1Char('c')}}};
         if (!CalibrateInputs(c))
             return false;
     }

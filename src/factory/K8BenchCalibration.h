@@ -118,8 +118,6 @@ private:
         std::vector<int> Inputs;
         double Scale;
         std::vector<TInputPair> Pairs;
-        // The voltage ranges refuse any offset above 0.
-        bool RejectPositiveOffset = false;
     };
     bool CalibrateInputs(const TInputCalibration& calibration);
     // A validation sweep from From % to 100 % in Step: one point per level

@@ -123,7 +123,12 @@ TStoredK8Table StoredK8Table(TManufacturingDb& db, const QString& serial, const 
 
 TK8CalibrationFetch FetchK8Calibration(TManufacturingDb& db, const QString& serial, TLoggerProfile& profile)
 {
-    QByteArray table(K8CalibrationTable::kSize, '\0');
+    // The stored set replaces the pairs it holds; a pair it does not hold
+    // (the supply and load currents, which no bench step measures) stays as
+    // the logger gave it. Without a table from the logger the rest is zero.
+    QByteArray table = profile.K8CalibrationTable ? profile.K8CalibrationTable->left(K8CalibrationTable::kSize)
+                                                  : QByteArray();
+    table.append(QByteArray(K8CalibrationTable::kSize - table.size(), '\0'));
     TManufactureDetailsRow m;
     const TK8CalibrationFetch fetched = LatestValuesInto(db, serial, table, m);
     if (fetched.Outcome != TK8CalibrationFetch::TOutcome::Fetched)

@@ -33,7 +33,8 @@ struct TK8CalibrationFetch {
 
 // Reads the manufacture record of serial and the values of its latest
 // calibration send, then writes the record into the profile's calibration
-// block and the values into a new zero-filled K8 calibration table. The
+// block and the values over the profile's K8 calibration table (what the
+// set does not hold stays as the logger has it; zero without a table). The
 // profile changes only when both were read whole: an unknown serial number,
 // a device without calibration values, a database error or a value that
 // cannot be stored leave it as it was.

@@ -27,9 +27,10 @@ std::optional<quint16> EncodeSlope(double m)
 std::optional<quint16> EncodeNegativeOffset(double c)
 {
     const double magnitude = std::fabs(c) + 0.5;
-    if (!std::isfinite(magnitude) || magnitude >= kWordLimit || (c > 0 && magnitude >= 1))
+    if (!std::isfinite(magnitude) || magnitude >= kWordLimit || c > kMaxPositiveOffset)
         return std::nullopt;
-    return quint16(std::trunc(magnitude));
+    // Up to +0.5 the nearest offset the word holds is 0.
+    return c > 0 ? quint16(0) : quint16(std::trunc(magnitude));
 }
 
 std::optional<quint16> EncodeOutputVoltageOffset(double c)

@@ -36,8 +36,10 @@ inline constexpr int kDeviceMemory = 1024;
 // number) have no word: they would wrap.
 [[nodiscard]] std::optional<quint16> EncodeSlope(double m);
 // Offset word of the inputs and the output current segment: the magnitude
-// of a negative offset, |c| + 0.5 truncated. The word carries no sign, so a
-// positive offset that would not round to 0 has no word.
+// of a negative offset, |c| + 0.5 truncated. The word carries no sign: a
+// positive offset up to kMaxPositiveOffset is stored as 0, one above it has
+// no word.
+inline constexpr double kMaxPositiveOffset = 0.5;
 [[nodiscard]] std::optional<quint16> EncodeNegativeOffset(double c);
 // Offset word of the output voltage segments: c truncated, negative offsets
 // stored as 0.

@@ -23,7 +23,7 @@ std::optional<int> RunningNumberOf(const QString& serial)
     return digits.toInt();
 }
 
-TNextSerial NextSerialNumber(const QStringList& recorded)
+TNextSerial NextSerialNumber(const QStringList& recorded, const QSet<QString>& held)
 {
     TNextSerial out;
     if (recorded.isEmpty())
@@ -45,6 +45,10 @@ TNextSerial NextSerialNumber(const QStringList& recorded)
         return out;
     }
     out.Outcome = TNextSerialOutcome::Made;
-    out.Next = out.Previous.left(4) + QString::asprintf("%04d", *best + 1);
+    // held is finite: some number past it is free.
+    int next = *best + 1;
+    while (held.contains(out.Previous.left(4) + QString::asprintf("%04d", next)))
+        ++next;
+    out.Next = out.Previous.left(4) + QString::asprintf("%04d", next);
     return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -25,5 +26,7 @@ struct TNextSerial {
 // The next serial number after those recorded for a logger type: counted
 // from the highest running number (not the highest text, which ranks
 // "XXX-10000" below "XXX-9999"). Serial numbers without a running number are
-// passed over; Unreadable when there is no other.
-[[nodiscard]] TNextSerial NextSerialNumber(const QStringList& recorded);
+// passed over; Unreadable when there is no other. A number in held (one any
+// logger type already holds, typed by hand on another model) is passed over
+// too: Next is the first number after the highest that none holds.
+[[nodiscard]] TNextSerial NextSerialNumber(const QStringList& recorded, const QSet<QString>& held = {});

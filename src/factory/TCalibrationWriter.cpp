@@ -209,9 +209,13 @@ TMakeNextResult TCalibrationWriter::MakeNextSerial(TCalibrationScreen& screen)
     if (OnBusy)
         OnBusy(true);
     const TDbResult<TSerialTake> take = FDb.TakeNextSerialNumber(profile->Type);
-    const auto previous = take.Ok() && take.Value().Outcome == TSerialTake::TOutcome::Taken
-                              ? FDb.FindLoggerDetails(take.Value().Previous)
-                              : TDbResult<std::optional<TLoggerDetailsRow>>(std::optional<TLoggerDetailsRow>());
+    // The board takes the PCB revision and date of the newest device of its
+    // model on record: the number just before the new one is often another
+    // station's reservation, or a gap, which holds no block.
+    const auto previous =
+        take.Ok() && take.Value().Outcome == TSerialTake::TOutcome::Taken && !take.Value().NewestStored.isEmpty()
+            ? FDb.FindLoggerDetails(take.Value().NewestStored)
+            : TDbResult<std::optional<TLoggerDetailsRow>>(std::optional<TLoggerDetailsRow>());
     if (OnBusy)
         OnBusy(false);
     if (!take.Ok()) {

@@ -56,8 +56,13 @@ const QString kSelectHighestSerial = QStringLiteral(
     "WHERE LoggerType = :LoggerType\n"
     "ORDER By SerialNum Desc\n"
     "LIMIT 1");
-const QString kSelectSerialsOfType =
-    QStringLiteral("SELECT SerialNum FROM LoggerDetails WHERE LoggerType = :LoggerType");
+const QString kSelectSerialsOfType = QStringLiteral(
+    "SELECT SerialNum, CASE WHEN CalibrationBlock IS NULL THEN 0 ELSE length(CalibrationBlock) END AS BlockSize "
+    "FROM LoggerDetails WHERE LoggerType = :LoggerType");
+// Every number that shares the first four characters, of any logger type: a
+// number typed by hand on another model holds its place as well.
+const QString kSelectSerialsOfPrefix =
+    QStringLiteral("SELECT SerialNum FROM LoggerDetails WHERE substr(SerialNum, 1, 4) = :Prefix");
 // A number another station reserved meanwhile inserts nothing (no error that
 // would end the transaction on PostgreSQL).
 const QString kReserveSerial = QStringLiteral(
@@ -548,12 +553,26 @@ TDbResult<std::optional<TSerialTake>> TManufacturingDb::TryTakeSerial(int logger
     if (!r.Ok())
         return TDbError{r.Error()};
     QStringList serials;
-    while (r.Value().next())
+    QStringList stored;
+    while (r.Value().next()) {
         serials << TextOf(r.Value(), "SerialNum");
+        if (IntOf(r.Value(), "BlockSize") > 0)
+            stored << serials.back();
+    }
     r.Value().finish();
-    const TNextSerial next = NextSerialNumber(serials);
+    QSet<QString> held;
+    if (const TNextSerial counted = NextSerialNumber(serials); counted.Outcome == TNextSerialOutcome::Made) {
+        TDbResult<QSqlQuery> same = Run(kSelectSerialsOfPrefix, {{"Prefix", counted.Previous.left(4)}});
+        if (!same.Ok())
+            return TDbError{same.Error()};
+        while (same.Value().next())
+            held << TextOf(same.Value(), "SerialNum");
+        same.Value().finish();
+    }
+    const TNextSerial next = NextSerialNumber(serials, held);
     TSerialTake take;
     take.Previous = next.Previous;
+    take.NewestStored = NextSerialNumber(stored).Previous;
     if (next.Outcome == TNextSerialOutcome::NoSerials) {
         take.Outcome = TSerialTake::TOutcome::NoSerials;
         return std::optional<TSerialTake>(take);

@@ -23,6 +23,9 @@ struct TSerialTake {
     TOutcome Outcome = TOutcome::NoSerials;
     QString Serial;   // the number now reserved (Taken)
     QString Previous; // the serial number it follows
+    // The highest number of the logger type whose device's block is stored
+    // (a reservation or a gap holds none); empty when there is none.
+    QString NewestStored;
 };
 
 // Whether a manufacture record was stored as a new row.

@@ -173,6 +173,18 @@ QString SendATCommand(TPmInterfaceVantelo& link, const QByteArray& command, bool
     return CleanATAnswer(c.Buffer());
 }
 
+std::optional<QString> SendATQuery(TPmInterfaceVantelo& link, const QByteArray& command, bool wake)
+{
+    TAnswerCollector c(link);
+    if (wake && IsSlowLine(link) && !Wake(c, kWakeTries, kTypingGapMs, kAfterTypingMs))
+        return std::nullopt;
+    c.Clear();
+    c.Write(command);
+    if (!CollectAnswer(c) || LastCompleteLine(c.Buffer()) != "OK")
+        return std::nullopt;
+    return CleanATAnswer(c.Buffer());
+}
+
 bool SendATCommandWaitOK(TPmInterfaceVantelo& link, const QByteArray& command)
 {
     TAnswerCollector c(link);

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 class TPmInterfaceVantelo;
 
 // The AT-command channel to a cellular module on a link (the serial link in
@@ -18,6 +20,11 @@ class TPmInterfaceVantelo;
 // first types "at\r" (up to 49 times) until the module answers, and gives
 // "ERROR" when it never does.
 [[nodiscard]] QString SendATCommand(TPmInterfaceVantelo& link, const QByteArray& command, bool wake);
+// As SendATCommand, for a question whose answer counts only when the module
+// completed it: the cleaned answer once "OK" came as its final result line;
+// nothing when the module answered "ERROR", stopped within its answer, never
+// woke or never answered.
+[[nodiscard]] std::optional<QString> SendATQuery(TPmInterfaceVantelo& link, const QByteArray& command, bool wake);
 // True when "OK" came within 51 polls 300 ms apart.
 [[nodiscard]] bool SendATCommandWaitOK(TPmInterfaceVantelo& link, const QByteArray& command);
 // True on "OK", false on "ERROR" or nothing within 51 polls 100 ms apart.

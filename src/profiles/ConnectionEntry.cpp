@@ -80,7 +80,7 @@ TConnectionEntryError ValidateConnectionEntry(const TConnectionEntry& entry)
             || !std::all_of(entry.ProfileName.begin(), entry.ProfileName.end(), IsValidNameChar))
             return TConnectionEntryError::ProfileName;
     }
-    if (!entry.CommsAddr.isEmpty() && !DecimalIn(entry.CommsAddr, 0, 65535))
+    if (!entry.CommsAddr.isEmpty() && !DecimalIn(entry.CommsAddr, kMinCommsAddr, kMaxCommsAddr))
         return TConnectionEntryError::CommsAddr;
     if (!IsListedConnectionType(entry.Type))
         return TConnectionEntryError::ConnectionType;

@@ -34,6 +34,9 @@ inline constexpr int kMinRetries = 1;
 inline constexpr int kMaxRetries = 100;
 inline constexpr int kMinRetryTime = 1;
 inline constexpr int kMaxRetryTime = 120;
+// The comms addresses the connection dialog takes; -3 stands for none.
+inline constexpr int kMinCommsAddr = 0;
+inline constexpr int kMaxCommsAddr = 65535;
 
 enum class TConnectionEntryError {
     None,

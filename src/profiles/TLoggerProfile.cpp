@@ -374,7 +374,13 @@ bool TLoggerProfile::LoadProfile()
     SerialNo = ini.ReadString(kLogger, QStringLiteral("SerialNo"), QString());
     IMEI = ini.ReadString(kLogger, QStringLiteral("IMEI"), QString());
     IMSI = ini.ReadString(kLogger, QStringLiteral("IMSI"), QString());
-    CommsAddr = ini.ReadInteger(kLogger, QStringLiteral("CommsAddr"), -3);
+    // An address outside what the connection dialog takes would make every
+    // request fail before it is sent, which reads as a silent logger: it
+    // gives way to "none" (-3), and the log says so.
+    const int commsAddr = ini.ReadInteger(kLogger, QStringLiteral("CommsAddr"), -3);
+    CommsAddr = commsAddr == -3 ? -3
+                                : CheckedSetting(file->Path + QStringLiteral(" [") + kLogger + QStringLiteral("] CommsAddr"),
+                                                 commsAddr, kMinCommsAddr, kMaxCommsAddr, -3);
     SetLoggerType(ini.ReadInteger(kLogger, QStringLiteral("Type"), 0));
     SOD = ini.ReadInteger(kLogger, QStringLiteral("SOD"), 0);
     EOD = ini.ReadInteger(kLogger, QStringLiteral("EOD"), 0);

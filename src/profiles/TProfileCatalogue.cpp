@@ -5,6 +5,7 @@
 #include "TLoggerProfile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -356,6 +357,46 @@ bool TProfileCatalogue::FileUnderSerialNumber(const TLoggerProfile& profile)
     const QString connection = TIniFile(FilePath()).ReadString(name, kConnection, QString());
     FLastError = Rekey(name, serial, name, connection, true);
     return FLastError.isEmpty();
+}
+
+TProfileCatalogue::TLoggerCheck TProfileCatalogue::CheckLogger(const TLoggerProfile& profile,
+                                                              const QString& knownSerialNo) const
+{
+    TLoggerCheck check;
+    const QString& told = profile.SerialNo;
+    if (!knownSerialNo.isEmpty()) {
+        if (told != knownSerialNo)
+            check.Verdict = TLoggerCheck::TVerdict::OtherLogger;
+        return check;
+    }
+    // A profile learning its serial number: is the logger known already,
+    // under a listed profile that is not this one?
+    if (told.isEmpty() || !IsValidProfileName(told) || SameKey(told, profile.Name)
+        || !ProfileFolderExists(FBaseFolder, told) || !QFile::exists(FilePath()))
+        return check;
+    const TIniFile ini(FilePath());
+    if (!ini.ReadSection(kProfiles).contains(told, Qt::CaseSensitive))
+        return check;
+    check.Verdict = TLoggerCheck::TVerdict::KnownLogger;
+    check.Key = told;
+    check.Name = ini.ReadString(told, kName, QString());
+    if (check.Name.isEmpty())
+        check.Name = TIniFile(ProfileFile(FBaseFolder, told)).ReadString(QStringLiteral("Logger"), kName, told);
+    return check;
+}
+
+bool TProfileCatalogue::HoldsNothing(const QString& key) const
+{
+    if (!ProfileFolderExists(FBaseFolder, key))
+        return false;
+    const QString folder = QDir(FBaseFolder).filePath(key);
+    const QString ownFile = QDir(folder).filePath(key + QStringLiteral(".ini"));
+    QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        if (files.next() != ownFile)
+            return false;
+    }
+    return true;
 }
 
 bool TProfileCatalogue::RemoveProfile(const QString& key)

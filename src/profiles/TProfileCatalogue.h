@@ -63,6 +63,27 @@ public:
     // False when the profile could not be moved (LastError says why).
     bool FileUnderSerialNumber(const TLoggerProfile& profile);
 
+    // What a connection learnt of its logger, held against the listed
+    // profiles: a logger has one profile.
+    struct TLoggerCheck {
+        enum class TVerdict {
+            Own,         // the profile's own logger, or one it learns now
+            OtherLogger, // the profile belongs to another logger
+            KnownLogger, // the logger already has a listed profile of its own
+        };
+        TVerdict Verdict = TVerdict::Own;
+        QString Key;  // KnownLogger: that profile's key (the serial number)
+        QString Name; // KnownLogger: its name as listed
+    };
+    // profile holds what the logger told (its serial number); knownSerialNo
+    // is the serial number the profile had before it was connected (empty
+    // for a profile that has not met its logger yet).
+    [[nodiscard]] TLoggerCheck CheckLogger(const TLoggerProfile& profile, const QString& knownSerialNo) const;
+
+    // Whether the profile under key holds nothing but its profile file (a
+    // profile made for a connection that has not stored anything yet).
+    [[nodiscard]] bool HoldsNothing(const QString& key) const;
+
     // Why the last SaveWorkingProfile or FileUnderSerialNumber failed.
     [[nodiscard]] const QString& LastError() const { return FLastError; }
 

@@ -1,9 +1,13 @@
 #include "TSampleStore.h"
 
+#include "FormatText.h"
 #include "ProfileNames.h"
 #include "Prompter.h"
+#include "StaleReplaceFiles.h"
 #include "StoreTime.h"
+#include "TIniFile.h"
 #include "TLoggerProfile.h"
+#include "TProfileCatalogue.h"
 #include "Windows1252.h"
 #include "texts/Loggerprofilestrings.h"
 
@@ -54,8 +58,9 @@ std::vector<int> StoredMonths(const QString& dataFolder, int dataId, int first, 
         return months;
     }
     const QString suffix = QLatin1Char('_') + QString::number(dataId) + QStringLiteral(".dat");
-    const QStringList names = QDir(dataFolder).entryList({QLatin1Char('*') + suffix}, QDir::Files);
-    for (const QString& name : names) {
+    for (const QString& name : TSampleStore::DataFolderFiles(dataFolder)) {
+        if (!name.endsWith(suffix))
+            continue;
         const QString key = name.left(name.size() - suffix.size());
         if (key.isEmpty() || key.size() > 6
             || !std::all_of(key.begin(), key.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }))
@@ -78,9 +83,44 @@ TSampleStore::TSampleStore(const TLoggerProfile& profile) : FProfile(profile)
         FDataFolder = QDir(path).filePath(QStringLiteral("Data"));
 }
 
+QString TSampleStore::StoreRefusal() const
+{
+    const QString folder = FProfile.SerialNo.isEmpty() ? FProfile.Name : FProfile.SerialNo;
+    if (FDataFolder.isEmpty())
+        return QStringLiteral("\"%1\" cannot be used as a profile folder name").arg(folder);
+    if (IsWorkingProfileName(folder))
+        return Tr(Loggerprofilestrings::NoSerialNoToKeep);
+    // The samples view of a listed profile reads the folder its own file's
+    // serial number (or, without one, its name) gives.
+    const TProfileCatalogue catalogue(FProfile.BaseFolder());
+    bool listed = false;
+    for (const TProfileCatalogue::TEntry& entry : catalogue.Entries())
+        listed = listed || entry.Key == folder;
+    const QString file = QDir(QDir(FProfile.BaseFolder()).filePath(folder)).filePath(folder + QStringLiteral(".ini"));
+    if (!listed || !QFileInfo(file).isFile())
+        return FormatText(Tr(Loggerprofilestrings::StoreNotListed), {folder});
+    const QString stored = TIniFile(file).ReadString(QStringLiteral("Logger"), QStringLiteral("SerialNo"), QString());
+    if (stored != FProfile.SerialNo)
+        return FormatText(Tr(Loggerprofilestrings::StoreOfOtherLogger),
+                          {folder, stored.isEmpty() ? QStringLiteral("no serial number") : stored});
+    return QString();
+}
+
 QString TSampleStore::MonthFileName(int monthKey, int dataId)
 {
     return QString::number(monthKey) + QLatin1Char('_') + QString::number(dataId) + QStringLiteral(".dat");
+}
+
+QStringList TSampleStore::DataFolderFiles(const QString& dataFolder)
+{
+    QStringList names;
+    if (dataFolder.isEmpty())
+        return names;
+    for (const QString& name : QDir(dataFolder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort))
+        if (!IsReplaceFileName(name))
+            names << name;
+    std::sort(names.begin(), names.end()); // ordinal: a month's files lie together, earliest first
+    return names;
 }
 
 QString TSampleStore::MonthFilePath(int monthKey, int dataId) const
@@ -287,13 +327,35 @@ TSampleStore::TSaveResult TSampleStore::Save(TBatch& batch, const TCsvOptions& c
     const QString name =
         csv.Stamp.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss ")) + FProfile.SerialNo + QStringLiteral(".csv");
     QFile file(QDir(csv.CSVFolder).filePath(name));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    const bool existed = file.exists();
+    // Unbuffered: what write reports is what reached the file, and an
+    // append cut short can be taken back.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         result.Errors << file.fileName() + QStringLiteral(": ") + file.errorString();
         return result;
     }
+    const qint64 before = file.size();
     const QByteArray bytes = ToWindows1252(text);
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        result.Errors << file.fileName() + QStringLiteral(": ") + file.errorString();
+    const qint64 appended = file.write(bytes);
+    if (appended != bytes.size()) {
+        // A write cut short by a full disk reports no error of its own.
+        result.Errors << file.fileName() + QStringLiteral(": ")
+                             + (file.error() != QFileDevice::NoError
+                                    ? file.errorString()
+                                    : QStringLiteral("only %1 of %2 bytes could be written (is the disk full?)")
+                                          .arg(std::max<qint64>(appended, 0))
+                                          .arg(bytes.size()));
+        // No torn line is left for the next unload to append after: the
+        // copy goes back to its lines before this save (a file this save
+        // made goes), and the next unload of the same samples writes them.
+        if (!existed) {
+            file.close();
+            file.remove();
+        } else if (!file.resize(before)) {
+            result.Errors << file.fileName() + QStringLiteral(": the lines cut short could not be taken back: ")
+                                 + file.errorString();
+        }
+    }
     return result;
 }
 

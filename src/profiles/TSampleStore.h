@@ -43,10 +43,23 @@ public:
     // a valid folder name (nothing is then read or written).
     [[nodiscard]] QString DataFolder() const { return FDataFolder; }
     [[nodiscard]] static QString MonthFileName(int monthKey, int dataId);
+    // The names of the files directly in a Data folder, in ordinal order,
+    // without the replacement a store write leaves beside a month file when
+    // it never finished ("202410_1.dat.Ab12Cd"): it is no part of the store.
+    // Every reader that lists the folder lists it here.
+    [[nodiscard]] static QStringList DataFolderFiles(const QString& dataFolder);
     [[nodiscard]] QString MonthFilePath(int monthKey, int dataId) const;
     // 63 for the Tamrix K6, 127 for the K9 X and K9 FX, -376 for the K8 and
     // Pindrel, -1 for every other model.
     [[nodiscard]] static int CameraDataId(int loggerType);
+
+    // Why samples of this profile must not be stored: they would lie where
+    // no listed profile finds them (a folder name that cannot be used, the
+    // working profile of a connection without a name, which the next start
+    // removes, a folder no listed profile names, or one listed for another
+    // logger). Empty when they can be stored. An unload asks before it
+    // reads anything, so nothing is taken from the logger in vain.
+    [[nodiscard]] QString StoreRefusal() const;
 
     // The factor a raw value of dataId is multiplied by before it is stored.
     // A divisor of 0 in the image (one never filled) gives factor 1 and sets

@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <type_traits>
 
@@ -282,10 +281,11 @@ bool ReadAt(QFile& file, qint64 offset, void* into, qint64 size)
 TStoreFile::TAppended TStoreFile::AppendSampleRange(const QString& path, qint64 from, qint64 to,
                                                     std::vector<TSampleRecord>& records)
 {
-    // Only the header, the few records a binary search looks at and the
-    // records of the range are read, the last straight into their place at
-    // the end of records: no copy of the file is made, and a month the range
-    // covers whole needs no search at all.
+    // The header and every record are read, the records straight into
+    // their place at the end of records: only a file whose times all rise
+    // is believed, so a record stored out of order anywhere refuses the
+    // file (a search over such a file would miss rows without a word). The
+    // range is then cut out in memory; no copy of the file is made.
     TAppended out;
     const auto fail = [&](TStoreStatus status) {
         status.Message = path + QStringLiteral(": ") + status.Message;
@@ -308,49 +308,19 @@ TStoreFile::TAppended TStoreFile::AppendSampleRange(const QString& path, qint64 
     if (h.Count != uint64_t(size - kHeaderSize) / kSampleRecordSize || (size - kHeaderSize) % kSampleRecordSize != 0)
         return fail(Damaged(QStringLiteral("record count %1 does not match the file size").arg(h.Count)));
     out.Flags = h.Flags;
-    if (h.Count == 0 || to <= from)
-        return out;
-
-    const auto offsetOf = [](uint64_t i) { return qint64(kHeaderSize + i * kSampleRecordSize); };
-    bool readFailed = false;
-    const auto timeAt = [&](uint64_t i) {
-        uchar bytes[8];
-        if (!ReadAt(file, offsetOf(i), bytes, 8)) {
-            readFailed = true;
-            return std::numeric_limits<qint64>::max();
-        }
-        return Get<qint64>(bytes);
-    };
-    // The first record at or after t, searched in [lo, hi).
-    const auto lowerBound = [&](qint64 t, uint64_t lo, uint64_t hi) {
-        while (lo < hi && !readFailed) {
-            const uint64_t mid = lo + (hi - lo) / 2;
-            if (timeAt(mid) < t)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        return lo;
-    };
-    const qint64 firstTime = timeAt(0);
-    const qint64 lastTime = timeAt(h.Count - 1);
-    const uint64_t first = from <= firstTime ? 0 : lowerBound(from, 1, h.Count);
-    const uint64_t last = to > lastTime ? h.Count : std::max(first, lowerBound(to, first, h.Count));
-    if (readFailed)
-        return fail({TStoreError::Unreadable, file.errorString()});
-    const size_t count = size_t(last - first);
-    if (count == 0)
+    if (h.Count == 0)
         return out;
 
     const size_t start = records.size();
+    const size_t count = size_t(h.Count);
     records.resize(start + count);
     TSampleRecord* placed = records.data() + start;
     bool read = false;
     if constexpr (kRecordsAsOnDisk) {
-        read = ReadAt(file, offsetOf(first), placed, qint64(count) * kSampleRecordSize);
+        read = ReadAt(file, kHeaderSize, placed, qint64(count) * kSampleRecordSize);
     } else {
         QByteArray bytes(qsizetype(count) * kSampleRecordSize, Qt::Uninitialized);
-        read = ReadAt(file, offsetOf(first), bytes.data(), bytes.size());
+        read = ReadAt(file, kHeaderSize, bytes.data(), bytes.size());
         const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
         for (size_t i = 0; read && i < count; ++i, p += kSampleRecordSize)
             placed[i] = {Get<qint64>(p), BitsDouble(Get<uint64_t>(p + 8))};
@@ -362,9 +332,17 @@ TStoreFile::TAppended TStoreFile::AppendSampleRange(const QString& path, qint64 
     for (size_t i = 1; i < count; ++i) {
         if (placed[i].Time <= placed[i - 1].Time) {
             records.resize(start);
-            return fail(Damaged(QStringLiteral("times out of order at record %1").arg(first + i)));
+            return fail(Damaged(QStringLiteral("times out of order at record %1").arg(i)));
         }
     }
+    // The records of [from, to): a month the range covers whole stays as read.
+    const auto before = [](const TSampleRecord& r, qint64 t) { return r.Time < t; };
+    TSampleRecord* const end = placed + count;
+    TSampleRecord* const first = placed->Time >= from ? placed : std::lower_bound(placed, end, from, before);
+    TSampleRecord* const last = to > end[-1].Time ? end : std::lower_bound(first, end, std::max(from, to), before);
+    if (first != placed)
+        std::copy(first, last, placed);
+    records.resize(start + size_t(last - first));
     return out;
 }
 

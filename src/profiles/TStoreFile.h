@@ -72,8 +72,9 @@ public:
     [[nodiscard]] static QByteArray FormatImages(const std::vector<TImageRecord>& records, uint32_t flags);
 
     [[nodiscard]] static TSamples ReadSamples(const QString& path);
-    // The records with from <= Time < to, found by binary search in the
-    // file; only they are read.
+    // The records with from <= Time < to. The whole file is read and its
+    // order checked, as by ReadSamples: a file with a record out of order is
+    // refused, whatever part of it the range covers.
     [[nodiscard]] static TSamples ReadSampleRange(const QString& path, qint64 from, qint64 to);
     struct TAppended {
         TStoreStatus Status;

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "ProfileNames.h"
 #include "Windows1252.h"
 
 QStringList SplitRecentProfiles(const QString& stored)
@@ -22,7 +23,7 @@ QStringList CleanRecentProfiles(const QStringList& entries)
 {
     QStringList kept;
     for (const QString& entry : entries)
-        if (!entry.isEmpty() && !entry.startsWith(QLatin1String("temp")))
+        if (!entry.isEmpty() && !IsWorkingProfileName(entry))
             kept << entry;
     return kept;
 }
@@ -63,8 +64,8 @@ bool IsPlainFileName(const QString& name)
 QString ConnectionLogPath(const QString& baseFolder, const QString& logsFolder, const QString& serialNo)
 {
     if (!baseFolder.isEmpty() && IsPlainFileName(serialNo))
-        return baseFolder + serialNo + QLatin1String(".log");
-    return logsFolder + QLatin1String(kCommandLineLogName);
+        return QDir(baseFolder).filePath(serialNo + QLatin1String(".log"));
+    return QDir(logsFolder).filePath(QLatin1String(kCommandLineLogName));
 }
 
 bool AppendLogLine(const QString& path, const QString& line)

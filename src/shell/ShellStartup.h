@@ -7,8 +7,9 @@
 // Decisions of the program's start and of its unattended (command-line) run,
 // kept apart from the window so that they can be checked without one.
 
-// "RecentProfiles" is text lines; working profiles ("temp" + number, with a
-// lower-case t) and empty lines are dropped, the order is kept.
+// "RecentProfiles" is text lines; working profiles (exactly "temp" followed
+// by digits, with a lower-case t) and empty lines are dropped, the order is
+// kept: "tempelhof" is a profile like any other.
 [[nodiscard]] QStringList SplitRecentProfiles(const QString& stored);
 [[nodiscard]] QStringList CleanRecentProfiles(const QStringList& entries);
 [[nodiscard]] QString JoinRecentProfiles(const QStringList& entries);

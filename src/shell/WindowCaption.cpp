@@ -1,6 +1,7 @@
 #include "WindowCaption.h"
 
 #include "FormatText.h"
+#include "ProfileNames.h"
 #include "texts/Mainstrings.h"
 
 QString ModelSuffix(int loggerType)
@@ -28,7 +29,7 @@ QString MainCaption(const TShellState& s)
     QString caption = QString::fromLatin1(kCaptionBase);
     if (!s.ProfileOpen || !s.HasProfile)
         return caption;
-    const QString display = s.ProfileName.startsWith(QLatin1String("temp")) ? s.SerialNo : s.ProfileName;
+    const QString display = IsWorkingProfileName(s.ProfileName) ? s.SerialNo : s.ProfileName;
     caption += QStringLiteral(" - ") + display + ModelSuffix(s.LoggerType);
     if (s.CommsExists && s.ConnectionType == 5)
         caption += QStringLiteral(" - ") + s.IPAddress;

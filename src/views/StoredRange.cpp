@@ -53,8 +53,7 @@ TStoredRange ScanStoredRange(const TLoggerProfile& profile, const TTimeView& vie
     const QString folder = TSampleStore(profile).DataFolder();
     if (folder.isEmpty())
         return range;
-    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
-    std::sort(names.begin(), names.end()); // ordinal, so a month's files lie together, earliest first
+    const QStringList names = TSampleStore::DataFolderFiles(folder);
     if (names.isEmpty())
         return range;
 
@@ -103,7 +102,7 @@ std::set<int> StoredSeriesIds(const TLoggerProfile& profile)
         return ids;
     static const QRegularExpression kMonthFile(QStringLiteral("^\\d{6}_(\\d{1,5})\\.dat$"),
                                                QRegularExpression::CaseInsensitiveOption);
-    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::NoSort)) {
+    for (const QString& name : TSampleStore::DataFolderFiles(folder)) {
         const QRegularExpressionMatch m = kMonthFile.match(name);
         if (m.hasMatch() && QFileInfo(QDir(folder).filePath(name)).size() > 0)
             ids.insert(m.captured(1).toInt());

@@ -95,4 +95,23 @@ TEST(WithSeparatorTest, AddsOneClosingSeparatorToChosenFolders)
     }
 }
 
+// A name is joined to its folder whether or not the folder (a setting typed
+// or stored without its closing separator) ends with one.
+TEST(SubFolderTest, JoinsTheNameToTheFolderWithOrWithoutItsSeparator)
+{
+    const struct {
+        const char* Folder;
+        const char* Name;
+        const char* Expected;
+    } rows[] = {{"/data/Base", "Logs", "/data/Base/Logs/"},
+                {"/data/Base/", "Logs", "/data/Base/Logs/"},
+                {"/data/Base", "Logs/", "/data/Base/Logs/"},
+                {"/", "Temp", "/Temp/"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.Folder) + " + " + row.Name);
+        EXPECT_EQ(SubFolder(QString::fromLatin1(row.Folder), QString::fromLatin1(row.Name)),
+                  QString::fromLatin1(row.Expected));
+    }
+}
+
 } // namespace folder_path_test

@@ -303,6 +303,24 @@ TEST_F(TVanteloConfigTest, FillsTheGlobalRecord)
     EXPECT_TRUE(globals.AutoExport);
 }
 
+// A base folder stored without its closing separator (typed into the
+// settings by hand, or by an older program) still has its Logs and Temp
+// folders inside it, not beside it as "BaseLogs" and "BaseTemp".
+TEST_F(TVanteloConfigTest, BaseFolderStoredWithoutItsSeparatorKeepsItsFoldersInside)
+{
+    const QString base = FRoots.filePath(QStringLiteral("Base"));
+    QDir().mkpath(base);
+    WriteRegString(QStringLiteral("BaseFolder"), base);
+    TVanteloConfig config(DefaultStoredKeyCodec(), Roots());
+    ASSERT_TRUE(config.Load(FPrompter));
+    EXPECT_EQ(config.BaseFolder, base + QLatin1Char('/'));
+    TGlobalSettings globals;
+    FillGlobals(config, globals);
+    EXPECT_EQ(globals.BaseFolder, base + QLatin1Char('/'));
+    EXPECT_EQ(globals.LogsFolder, base + QStringLiteral("/Logs/"));
+    EXPECT_EQ(globals.TempFolder, base + QStringLiteral("/Temp/"));
+}
+
 } // namespace
 
 } // namespace t_vantelo_config_test

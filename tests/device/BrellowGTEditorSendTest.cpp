@@ -12,6 +12,8 @@
 #include "TestSupport.h"
 #include "TfrCfgBrellowGT.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QSpinBox>
 
 #include <gtest/gtest.h>
@@ -139,6 +141,50 @@ TEST(BrellowGTEditorSend, AFailedSendLeavesTheProfilesAddressAndTheNextConnectio
     rig.Comms.Disconnect();
     ASSERT_TRUE(rig.Connect(false));
     EXPECT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+}
+
+// A text pasted with a line break would move every later line of the
+// module's configuration: Send refuses it before anything goes out and names
+// the field where the user finds it, without blaming the device, dropping
+// the link or offering a resend. Once mended, the same Send goes through.
+TEST(BrellowGTEditorSend, ATextWithALineBreakIsNamedAndNothingIsSent)
+{
+    TDeviceRig rig(16, TSimTransport::Serial);
+    (void)LoadSimGTModule(rig.Modem, 16, "GT000123", 5);
+    ASSERT_TRUE(rig.ConnectAs(16));
+    ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+    const QByteArray stored = StoredText(rig, 16);
+    const std::unique_ptr<TfrCfgBrellowGT> editor = OpenFixedEditor<TfrCfgBrellowGT>(rig);
+    editor->OnReconnect = [] {
+        ADD_FAILURE() << "a resend was offered";
+        return false;
+    };
+    auto* site = editor->findChild<QLineEdit*>("edtSiteName");
+    ASSERT_NE(site, nullptr);
+    site->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("North\r\n2"));
+    site->paste();
+    ASSERT_TRUE(site->text().contains(QLatin1Char('\n')));
+
+    ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+    const QStringList messages = rig.Prompter.Messages();
+    ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_EQ(messages.first(), QStringLiteral("General - Site Name holds a line break or another control character, "
+                                               "which the device cannot store. Please remove it."));
+    EXPECT_TRUE(rig.Comms.Connected());
+    EXPECT_EQ(StoredText(rig, 16), stored);
+    EXPECT_TRUE(editor->Session()->Modified());
+    EXPECT_EQ(editor->Pages()->CurrentPageId(), 1);
+
+    site->selectAll();
+    QTest::keyClicks(site, QStringLiteral("North 2"));
+    rig.Prompter.Clear();
+    ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+    EXPECT_EQ(rig.Prompter.Messages(), QStringList());
+    const TGTParseResult parsed = ParseGTConfigText(StoredText(rig, 16));
+    ASSERT_EQ(parsed.Status, TGTParseStatus::Parsed);
+    EXPECT_EQ(parsed.Image.left(8), QByteArray("North 2\0", 8));
+    EXPECT_FALSE(editor->Session()->Modified());
 }
 
 TEST(BrellowGTEditorSend, ResetDeviceSendsTheDefaultsAddressNotTheAddressingPages)

@@ -1,5 +1,6 @@
 // ctest-label: regional
 #include "DeviceRig.h"
+#include "GTCalibrationFile.h"
 
 #include "TSimModels.h"
 #include "TSimTcpDialer.h"
@@ -201,6 +202,47 @@ INSTANTIATE_TEST_SUITE_P(Transports, DeviceOverTransport,
                          [](const ::testing::TestParamInfo<TSimTransport>& info) {
                              return std::string(TransportName(info.param));
                          });
+
+// The number a Brellow GT's module holds counts only from a whole answer:
+// a silent module, or an empty, cut or foreign file, leaves the profile's
+// number as it was and says there was no answer, on a fast line and a slow
+// one (woken first, answers in pieces).
+TEST(BrellowGT, TheModulesNumberIsReadOnlyFromAWholeAnswer)
+{
+    struct TCase {
+        const char* Name;
+        bool SlowLine;
+        bool Silent;
+        QByteArray File; // the script "calib"
+        TResultCode Result;
+        const char* SerialNo;
+    };
+    const QByteArray file = ScrambleGTCalibration("BGT-0043");
+    const TCase cases[] = {
+        {"whole", false, false, file, TResultCode::Done, "BGT-0043"},
+        {"whole, slow line", true, false, file, TResultCode::Done, "BGT-0043"},
+        {"silent", false, true, file, TResultCode::NoReply, "KEEP"},
+        {"silent, slow line", true, true, file, TResultCode::NoReply, "KEEP"},
+        {"empty file", false, false, "", TResultCode::NoReply, "KEEP"},
+        {"cut file", false, false, file.left(7), TResultCode::NoReply, "KEEP"},
+        {"not a calibration file", false, false, "OK", TResultCode::NoReply, "KEEP"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(16, TSimTransport::Serial);
+        if (c.SlowLine) {
+            rig.Profile.Connection.BaudRate = 9600;
+            rig.Modem.SetSlowLine(rig.Clock, 6, 40);
+        }
+        ASSERT_TRUE(rig.ConnectAs(16));
+        rig.Modem.Scripts.insert(kGTCalibrationScript, c.File);
+        if (c.Silent)
+            rig.Modem.Mode = TSimModem::TMode::Silent;
+        rig.Profile.SerialNo = QStringLiteral("KEEP");
+        EXPECT_EQ(rig.Comms.ReadSerialNumber(), c.Result);
+        EXPECT_EQ(rig.Profile.SerialNo, QString::fromLatin1(c.SerialNo));
+    }
+}
 
 // A module that answers ERROR changes nothing and notifies nobody.
 TEST(BrellowGT, ModuleErrorsLeaveTheProfile)

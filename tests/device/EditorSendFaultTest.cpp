@@ -1,20 +1,30 @@
 // Sends of the fixed-model editors against a logger that drops the link or
 // falls silent at each request of the send in turn: the editor says the
-// configuration was not sent, keeps the edit, and the reconnection it offers
-// sends it again; success is reported only when the logger holds the whole
-// configuration the profile keeps.
+// configuration was partly sent (a request that went out unanswered may have
+// been taken), keeps the edit, and the reconnection it offers sends it
+// again; success is reported only when the logger holds the whole
+// configuration the profile keeps. "Not sent" is said only when the logger
+// refused.
 #include "FixedEditorDevice.h"
 
 #include "../config/models/BrellowFXTestImage.h"
+#include "../config/models/BrellowTestImage.h"
+#include "../config/models/K4FXTestImage.h"
 #include "../config/models/K4TestImage.h"
+#include "../config/models/K6TestImage.h"
 #include "../config/models/K9FXTestImage.h"
 #include "../config/models/QuendalFXTestImage.h"
 #include "TEditorSession.h"
 #include "TPageTree.h"
+#include "PmWire.h"
+#include "TfrCfgBrellow.h"
 #include "TfrCfgBrellowFX.h"
 #include "TfrCfgQuendalFX.h"
 #include "TfrCfgTamrixK4.h"
+#include "TfrCfgTamrixK4FX.h"
+#include "TfrCfgTamrixK6.h"
 #include "TfrCfgTamrixK9FX.h"
+#include "TfrCfgTamrixK9X.h"
 
 #include <gtest/gtest.h>
 
@@ -145,10 +155,12 @@ TEST(EditorSendFault, AFaultAtAnyRequestIsReportedAndTheOfferedReconnectionDeliv
                 ASSERT_TRUE(RunEditorAction(*logger.Editor, kActionSendConfig));
 
                 EXPECT_TRUE(askedWhileFailed);
-                // A block the logger acknowledged before the fault stays there.
+                // A block the logger acknowledged before the fault stays
+                // there, and the request the fault met had gone out: the
+                // logger may hold it.
                 const QStringList messages = logger.Rig.Prompter.Messages();
-                const QString told = at == 0 ? kNotSent : kPartlySent;
-                EXPECT_TRUE(!messages.isEmpty() && messages.first().startsWith(told)) << messages.join('|').toStdString();
+                EXPECT_TRUE(!messages.isEmpty() && messages.first().startsWith(kPartlySent))
+                    << messages.join('|').toStdString();
                 EXPECT_TRUE(logger.Rig.Comms.Connected());
                 EXPECT_FALSE(logger.Rig.Comms.Busy);
                 EXPECT_FALSE(logger.Editor->Session()->Modified());
@@ -179,7 +191,7 @@ TEST(EditorSendFault, DecliningTheReconnectionKeepsTheEditAndTheLeaveQuestion)
     EXPECT_EQ(logger.Editor->findChild<QLineEdit*>(QStringLiteral("edtSiteName"))->text(), QStringLiteral("Weir 9"));
     const QStringList messages = logger.Rig.Prompter.Messages();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().startsWith(kNotSent));
+    EXPECT_TRUE(messages.first().startsWith(kPartlySent));
     EXPECT_TRUE(messages.first().endsWith(kAskResend));
 }
 
@@ -206,7 +218,8 @@ TEST(EditorSendFault, TheSecurityStringIsWrittenOnlyWhenChangedAndAFailedWriteIs
         }
         {
             // Changed, and the logger falls silent at its write: nothing else
-            // is sent, the user is told, the profile keeps the old string.
+            // is sent, the user is told the logger may hold the string, the
+            // profile keeps the old one.
             TRetrieved logger(model);
             ASSERT_TRUE(logger.Connected);
             const QByteArray calibration = logger.Rig.Profile.CalibrationBlock;
@@ -219,7 +232,7 @@ TEST(EditorSendFault, TheSecurityStringIsWrittenOnlyWhenChangedAndAFailedWriteIs
             EXPECT_EQ(logger.Rig.Profile.CalibrationBlock, calibration);
             EXPECT_EQ(*logger.Rig.Profile.ModelImage(), logger.Retrieved);
             const QStringList messages = logger.Rig.Prompter.Messages();
-            EXPECT_TRUE(!messages.isEmpty() && messages.last().startsWith(kNotSent));
+            EXPECT_TRUE(!messages.isEmpty() && messages.last().startsWith(kPartlySent));
             for (const TSimWrite& w : logger.Rig.Sim.Device.Writes)
                 EXPECT_FALSE(w.Space == TSimWrite::TSpace::Registers) << "register " << w.Address << " written";
         }
@@ -319,6 +332,112 @@ TEST(EditorSendFault, ASendCutAfterAnAcknowledgedBlockIsCalledPartlySentAndTheRe
     EXPECT_EQ(logger.Rig.Sim.Device.RegisterImage(kSiteNameRegister, 4).left(7), site);
     EXPECT_EQ(logger.Rig.Sim.Device.RegisterImage(kSensor1NameRegister, 4), sensor);
     EXPECT_TRUE(logger.DifferFromProfile().empty());
+}
+
+namespace {
+
+// A model's first write of a send, as its writer's table gives it.
+struct TFirstWrite {
+    const char* Name;
+    int Type;
+    quint16 Base;           // the register of image byte 0
+    int RegisterBytes;      // image bytes the logger holds in registers
+    quint16 Register;       // where the first write goes
+    int Byte;               // the image byte it starts with
+    QByteArray Image;
+    std::function<std::unique_ptr<TfrFixedEditor>(TDeviceRig&)> Open;
+};
+
+template <typename TFrame>
+std::function<std::unique_ptr<TfrFixedEditor>(TDeviceRig&)> Opener()
+{
+    return [](TDeviceRig& rig) { return std::unique_ptr<TfrFixedEditor>(OpenFixedEditor<TFrame>(rig)); };
+}
+
+QByteArray K9XImage()
+{
+    QByteArray image(10000, '\0');
+    image.replace(0, 11, "Creek Mouth");
+    return image;
+}
+
+const std::vector<TFirstWrite>& FirstWrites()
+{
+    static const std::vector<TFirstWrite> rows = {
+        {"K9 FX", 13, 3000, 7400, 3000, 0, K9FXTest::FixtureImage(), Opener<TfrCfgTamrixK9FX>()},
+        {"K9 X", 10, 3000, 10000, 3000, 0, K9XImage(), Opener<TfrCfgTamrixK9X>()},
+        {"K4", 8, 768, 768, 772, 8, K4Test::FixtureImage(), Opener<TfrCfgTamrixK4>()},
+        {"K4 FX", 12, 850, 812, 850, 0, K4FXTest::FixtureImage(), Opener<TfrCfgTamrixK4FX>()},
+        {"K6", 5, 1920, 1280, 1921, 2, K6Test::FixtureImage(), Opener<TfrCfgTamrixK6>()},
+        {"Quendal FX", 15, 850, 600, 850, 0, QuendalFXTest::FixtureImage(), Opener<TfrCfgQuendalFX>()},
+        {"Brellow", 11, 1920, 1280, 1920, 0, BrellowTest::FixtureImage(), Opener<TfrCfgBrellow>()},
+        {"Brellow FX", 14, 1960, 1616, 1960, 0, BrellowFXTest::FixtureImage(), Opener<TfrCfgBrellowFX>()},
+    };
+    return rows;
+}
+
+} // namespace
+
+// The logger takes the first write of a send, but its answer is lost and it
+// falls silent: the window must not say "not sent" while the logger holds
+// that block. Declining the resend leaves the editor and the profile as they
+// were.
+TEST(EditorSendFault, AWriteWhoseAnswerWasLostIsPartlySentAndTheLoggerHoldsIt)
+{
+    for (const TFirstWrite& row : FirstWrites()) {
+        SCOPED_TRACE(row.Name);
+        TDeviceRig rig(row.Type, TSimTransport::TcpClient);
+        rig.Sim.Device.LoadRegisterImage(row.Base, row.Image.left(row.RegisterBytes));
+        ASSERT_TRUE(rig.ConnectAs(row.Type) && rig.Comms.GetConfig() == TResultCode::Done);
+        const QByteArray retrieved = *rig.Profile.ModelImage();
+        const std::unique_ptr<TfrFixedEditor> editor = row.Open(rig);
+        TypeInto(*editor, "edtSiteName", QStringLiteral("Weir 9"));
+
+        TSimFaults& faults = rig.Sim.Logger.Faults;
+        faults.LoseCountFrom = rig.Sim.Logger.Counters.Requests;
+        faults.LoseReplyTo = 1;
+        faults.AnswerLimit = faults.LoseCountFrom + 1;
+        rig.Sim.Device.Writes.clear();
+        editor->OnReconnect = [] {
+            ADD_FAILURE() << "reconnected although the user declined";
+            return false;
+        };
+        rig.Prompter.QueueResult(TModalResult::No);
+        ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+
+        const QStringList messages = rig.Prompter.Messages();
+        ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+        EXPECT_TRUE(messages.first().startsWith(kPartlySent)) << messages.first().toStdString();
+        EXPECT_TRUE(messages.first().endsWith(kAskResend));
+        // The logger took the first write: it holds the block the editor sent.
+        ASSERT_FALSE(rig.Sim.Device.Writes.empty());
+        const TSimWrite& first = rig.Sim.Device.Writes.front();
+        EXPECT_EQ(first.Space, TSimWrite::TSpace::Registers);
+        EXPECT_EQ(first.Address, row.Register);
+        EXPECT_EQ(first.Bytes, editor->Session()->WorkingCopy().mid(row.Byte, first.Bytes.size()));
+        EXPECT_EQ(rig.Sim.Device.RegisterImage(row.Register, first.Words()), first.Bytes);
+        EXPECT_TRUE(editor->Session()->Modified());
+        EXPECT_EQ(*rig.Profile.ModelImage(), retrieved);
+    }
+}
+
+// Only a refusal is an answer that the logger kept what it had.
+TEST(EditorSendFault, AWriteTheLoggerRefusedIsNotSent)
+{
+    TRetrieved logger(Models().back());
+    ASSERT_TRUE(logger.Connected);
+    const QByteArray before = logger.Rig.Sim.Device.RegisterImage(logger.Model.FirstRegister, logger.Model.Registers);
+    TypeInto(*logger.Editor, "edtSiteName", QStringLiteral("Weir 9"));
+    logger.Rig.Sim.Logger.Faults.NakFunction = PmWire::kFuncRegisters;
+    logger.Editor->OnReconnect = [] { return false; };
+    logger.Rig.Prompter.QueueResult(TModalResult::No);
+    ASSERT_TRUE(RunEditorAction(*logger.Editor, kActionSendConfig));
+
+    const QStringList messages = logger.Rig.Prompter.Messages();
+    ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages.first().startsWith(kNotSent)) << messages.first().toStdString();
+    EXPECT_EQ(logger.Rig.Sim.Device.RegisterImage(logger.Model.FirstRegister, logger.Model.Registers), before);
+    EXPECT_TRUE(logger.Editor->Session()->Modified());
 }
 
 } // namespace editor_send_fault_test

@@ -521,7 +521,8 @@ TEST(ReadDeviceDetails, AnswersForFormerAndUnknownModels)
 }
 
 // Text fields of the calibration block end at their first zero byte; a
-// field of erased memory (all 0xFF) was never written and holds no text.
+// field of erased memory (all 0xFF) was never written and holds no text; a
+// serial number loses the blanks that pad it.
 TEST(ReadDeviceInfo, TextFieldsEndAtZeroAndErasedOnesAreEmpty)
 {
     struct TCase {
@@ -539,6 +540,13 @@ TEST(ReadDeviceInfo, TextFieldsEndAtZeroAndErasedOnesAreEmpty)
          "1234567890123456"},
         {"text then erased bytes", QByteArray("SN1").leftJustified(4, '\0').leftJustified(16, '\xFF'),
          QByteArray(16, '\0'), "SN1", ""},
+        // Blanks pad a serial number; they are no part of the logger's name.
+        {"serial number with a trailing blank", QByteArray("SIM0001 ").leftJustified(16, '\0'), QByteArray(16, '\0'),
+         "SIM0001", ""},
+        {"serial number padded with blanks", QByteArray("  K9-4711").leftJustified(16, ' '), QByteArray(16, '\0'),
+         "K9-4711", ""},
+        {"serial number of blanks only", QByteArray(16, ' '), QByteArray(16, '\0'), "", ""},
+        {"blank inside is kept", QByteArray("K9 4711").leftJustified(16, '\0'), QByteArray(16, '\0'), "K9 4711", ""},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

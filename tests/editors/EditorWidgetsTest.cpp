@@ -138,13 +138,17 @@ TEST(GridLayouts, LayoutNames)
 namespace {
 
 struct TGrid {
-    QStandardItemModel Model{3, 4};
+    QStandardItemModel Model;
     QTableView View;
-    explicit TGrid(const QString& name)
+    // captions: the column headers; empty: four columns headed 1 to 4.
+    explicit TGrid(const QString& name, const QStringList& captions = {})
+        : Model(3, captions.isEmpty() ? 4 : int(captions.size()))
     {
+        if (!captions.isEmpty())
+            Model.setHorizontalHeaderLabels(captions);
         View.setObjectName(name);
         View.setModel(&Model);
-        for (int c = 0; c < 4; ++c)
+        for (int c = 0; c < Model.columnCount(); ++c)
             Model.setItem(0, c, new QStandardItem(QString(c * 10 + 1, 'x')));
         View.resize(600, 200);
     }
@@ -179,6 +183,57 @@ TEST(GridLayouts, AStoredLayoutIsRestoredIntoAnyViewOfTheSameName)
     StoreRestoreGridLayout(&unrelated.View, false);
     EXPECT_NE(unrelated.View.columnWidth(0), 123);
     EXPECT_TRUE(unrelated.View.horizontalHeader()->stretchLastSection());
+}
+
+// Grids of one name in different editors hold different columns: a layout
+// kept by one fits another only with the same columns. Otherwise the grid
+// is fitted as if none were kept, every column shown whole and none blank.
+TEST(GridLayouts, AKeptLayoutIsRestoredOnlyIntoAGridWithItsColumns)
+{
+    const QStringList nine = {"Alarm", "Enable", "Sensor", "Trigger", "Reset", "Dur (mins)", "Comms Int (mins)",
+                              "Call", "SMS"};
+    const QStringList eight = {"Alarm", "Enable", "Source Sensor", "Trigger", "Reset", "Dur (mins)", "Call", "Log"};
+    const QStringList renamed = {"Alarm", "Enable", "Sensor", "Trigger", "Reset", "Dur (mins)", "Comms Int (mins)",
+                                 "Call", "Log"};
+    struct TCase {
+        const char* Name;
+        QStringList Columns;
+        bool WithCaptions; // kept with its captions (or only its header, as before)
+        bool Restored;
+    };
+    const TCase cases[] = {
+        {"same columns", nine, true, true},
+        {"fewer columns", eight, true, false},
+        {"as many columns, other captions", renamed, true, false},
+        {"fewer columns, kept without captions", eight, false, false},
+        {"same count, kept without captions", renamed, false, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempSettings settings;
+        {
+            TGrid first("sgdAlarmConfigTableView", nine);
+            StoreRestoreGridLayout(&first.View, false);
+            for (int column = 0; column < 9; ++column)
+                first.View.setColumnWidth(column, 40 + column);
+            StoreRestoreGridLayout(&first.View, true);
+        }
+        if (!c.WithCaptions)
+            OpenAppKey("Grids")->remove("AlarmConfigT/Columns");
+
+        TGrid other("sgdAlarmConfigTableView", c.Columns);
+        StoreRestoreGridLayout(&other.View, false);
+        QHeaderView* header = other.View.horizontalHeader();
+        EXPECT_EQ(header->count(), c.Columns.size()) << "no blank columns";
+        EXPECT_EQ(header->stretchLastSection(), !c.Restored);
+        if (c.Restored) {
+            EXPECT_EQ(other.View.columnWidth(2), 42);
+            continue;
+        }
+        for (int column = 0; column + 1 < header->count(); ++column)
+            EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column))
+                << c.Columns[column].toStdString() << " is cut";
+    }
 }
 
 TEST(GridLayouts, ADamagedStoredLayoutFallsBackToFitting)

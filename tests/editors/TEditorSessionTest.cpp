@@ -151,6 +151,41 @@ TEST(TEditorSession, AFailedSendDisconnectsWritesNothingAndKeepsTheImage)
     EXPECT_TRUE(rig.Prompter.Calls()[1].Text.startsWith("The configuration has changed and has not been saved."));
 }
 
+// A configuration the device refuses before anything of it went out (a value
+// it cannot take) is no failure of the link: nothing is disconnected and no
+// resend is offered, which would be refused the same way. An address the
+// logger took before that stays taken: partly sent.
+TEST(TEditorSession, AConfigurationRefusedBeforeSendingKeepsTheLinkAndOffersNoResend)
+{
+    struct TCase {
+        const char* Name;
+        int Target; // the address Send gives the device first; the profile's is 5
+        const char* Told;
+    };
+    const TCase cases[] = {
+        {"nothing went", 5, "The configuration was not sent: it holds a value the device cannot take"},
+        {"the address went", 9, "The configuration was partly sent: the logger may hold some of the changes."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        rig.Profile.CommsAddr = 5;
+        rig.Session->TargetCommsAddress = quint16(c.Target);
+        rig.SendResult = 3;
+        rig.Edit();
+        const QByteArray before = *rig.Profile.ModelImage();
+        EXPECT_FALSE(rig.Session->SendConfig());
+        EXPECT_EQ(rig.Disconnects, 0);
+        EXPECT_EQ(rig.SentImages.size(), 1);
+        EXPECT_EQ(*rig.Profile.ModelImage(), before);
+        EXPECT_TRUE(rig.Session->Modified());
+        EXPECT_TRUE(rig.Files().isEmpty());
+        ASSERT_EQ(rig.Prompter.Calls().size(), 1u);
+        EXPECT_TRUE(rig.Prompter.Calls()[0].Text.startsWith(QLatin1String(c.Told))) << rig.Prompter.Calls()[0].Text.toStdString();
+        EXPECT_EQ(rig.Prompter.Calls()[0].Buttons, int(TButton::Ok)) << "no resend is offered";
+    }
+}
+
 TEST(TEditorSession, SendGivesTheDeviceANewAddressOnlyWhenThereIsOne)
 {
     struct TCase {

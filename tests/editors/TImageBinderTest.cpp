@@ -269,6 +269,8 @@ TEST(TImageBinder, OfTwoFieldsSharingAWordOnlyTheEnabledControlWrites)
 TEST(TImageBinder, AnImpossibleHhmmIsHeldToldOfOnceAndWrittenOnlyOnceSet)
 {
     TForm form;
+    QLabel label(QStringLiteral("Comms &Start:"), &form.Root);
+    label.setBuddy(form.CommsStart);
     QByteArray image = FixtureImage();
     Put16(image, kCommsStart, 2460);
     const QByteArray stored = image;
@@ -278,8 +280,9 @@ TEST(TImageBinder, AnImpossibleHhmmIsHeldToldOfOnceAndWrittenOnlyOnceSet)
     EXPECT_TRUE(binder.Held("dtpCommsStart"));
     EXPECT_EQ(form.CommsStart->text(), "(stored: 2460)");
     ASSERT_EQ(prompter.Messages().size(), 1);
-    // The field by its own name, never the control's.
-    EXPECT_TRUE(prompter.Messages()[0].contains("CommsSchedule.StartTime"));
+    // The field by the label the user sees, never the control's name.
+    EXPECT_TRUE(prompter.Messages()[0].startsWith("Detected invalid value for Comms Start.\r\n"))
+        << prompter.Messages()[0].toStdString();
     EXPECT_FALSE(prompter.Messages()[0].contains("dtpCommsStart"));
     // Looked at and written back, the logger's word stays; shown again, it
     // is not told of again.

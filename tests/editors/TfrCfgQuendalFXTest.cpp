@@ -205,9 +205,9 @@ TEST(TfrCfgQuendalFX, TheScalingCalculatorWorksOnTheFiveVoltInput)
     EXPECT_TRUE(rig.Prompter.Calls().empty());
 }
 
-TEST(TfrCfgQuendalFX, TheAlarmGridTakesTheColumnLayoutKeptByTheBrellowFXEditor)
+TEST(TfrCfgQuendalFX, TheAlarmGridKeepsItsOwnColumnsBesideTheBrellowFXLayout)
 {
-    ExpectAlarmGridTakesTheKeptLayout<TfrCfgQuendalFX>(15, FixtureImage(), "QF123456");
+    ExpectAlarmGridKeepsItsColumnsBesideTheBrellowFXLayout<TfrCfgQuendalFX>(15, FixtureImage(), "QF123456");
 }
 
 // Choosing a source moves no field: the Scaling Calculator (analogue) and

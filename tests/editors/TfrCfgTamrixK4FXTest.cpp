@@ -934,9 +934,9 @@ TEST(TfrCfgTamrixK4FX, AStoredValueOutsideItsRangeIsHeldAndKept)
     EXPECT_EQ(Get16(rig.Working(), 30), 120);
 }
 
-TEST(TfrCfgTamrixK4FX, TheAlarmGridTakesTheColumnLayoutKeptByTheBrellowFXEditor)
+TEST(TfrCfgTamrixK4FX, TheAlarmGridKeepsItsOwnColumnsBesideTheBrellowFXLayout)
 {
-    ExpectAlarmGridTakesTheKeptLayout<TfrCfgTamrixK4FX>(12, FixtureImage(), "");
+    ExpectAlarmGridKeepsItsColumnsBesideTheBrellowFXLayout<TfrCfgTamrixK4FX>(12, FixtureImage(), "");
 }
 
 // Choosing a source moves no field: the SDI-12 rows under Source, the Scaling

@@ -1458,12 +1458,12 @@ TEST(TfrCfgTamrixK8, AScheduleTimeThatIsNoTimeIsHeldToldOfAndKept)
     };
     const TCase cases[] = {
         {"digital output start, hour 24", {{3976, 24}, {3977, 0}, {4023, 0}}, 0, "dtpDOStart",
-         "DigOutSchedule.StartTime", {{3976, 0}, {3977, 0}, {4023, 0}}},
+         "DO - Start Time", {{3976, 0}, {3977, 0}, {4023, 0}}},
         {"digital output start, second 60", {{3976, 1}, {3977, 2}, {4023, 60}}, 0, "dtpDOStart",
-         "DigOutSchedule.StartTime", {{3976, 0}, {3977, 0}, {4023, 0}}},
+         "DO - Start Time", {{3976, 0}, {3977, 0}, {4023, 0}}},
         // (with any write of the slot, the first word of its Ethernet record takes 4)
-        {"comms start, minute 75", {{76 + 258, 14}, {76 + 259, 75}}, 41, "dtpCommsStart", "CommsSchedule.StartTime",
-         {{76 + 258, 10}, {76 + 259, 0}, {3248, 4}}},
+        {"comms start, minute 75", {{76 + 258, 14}, {76 + 259, 75}}, 41, "dtpCommsStart",
+         "Comms Module 1 - Schedule - Start Time", {{76 + 258, 10}, {76 + 259, 0}, {3248, 4}}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -1535,7 +1535,7 @@ TEST(TfrCfgTamrixK8, ACommsTimeThatIsNoTimeIsHeldAndItsPartnerKept)
     frame.Initialise();
     ASSERT_TRUE(frame.ClickNode(41));
     ASSERT_EQ(rig.Prompter.Messages().size(), 1);
-    EXPECT_TRUE(rig.Prompter.Messages().front().contains(QLatin1String("CommsSchedule.StartTime")));
+    EXPECT_TRUE(rig.Prompter.Messages().front().contains(QLatin1String("Comms Module 1 - Schedule - Start Time")));
     EXPECT_EQ(frame.findChild<QTimeEdit*>(QStringLiteral("dtpCommsStart"))->text(), "(stored: 255:255)");
     EXPECT_EQ(frame.findChild<QTimeEdit*>(QStringLiteral("dtpCommsEnd"))->time(), QTime(1, 30));
 
@@ -3127,8 +3127,9 @@ TEST(TfrCfgTamrixK8, TheSdi12PageHoldsUnreadableTimesAndShowsThePlaceholderAsNoC
     EXPECT_EQ(rig.Frame->findChild<QTimeEdit*>(QStringLiteral("dtpCustomInterval"))->time(), QTime(2, 3, 4));
     const QStringList told = rig.Prompter.Messages();
     ASSERT_EQ(told.size(), 1) << told.join('|').toStdString();
-    EXPECT_EQ(told.first(), QStringLiteral("Detected invalid value for SDI12Device.MeasureStartTime, "
-                                           "SDI12Device.MeasureInterval, SDI12Device.CustomStartTime.\r\n"
+    EXPECT_EQ(told.first(), QStringLiteral("Detected invalid value for Level - SDI-12 Device - First Measurement at, "
+                                           "Level - SDI-12 Device - Measurement Interval, "
+                                           "Level - SDI-12 Device - First Command at.\r\n"
                                            "Now set to default of 00:00.\r\n\r\n"
                                            "Please review all schedule selections before saving."));
     EXPECT_EQ(rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtCustomCommand"))->text(), QString());

@@ -747,6 +747,33 @@ TEST(TfrCfgTamrixK9FX, AReportNameGetsTheReportAndNeverARawImage)
     }
 }
 
+// With a sampler, a configuration file is followed by the sampler's own
+// file; a report is no configuration and asks for nothing more.
+TEST(TfrCfgTamrixK9FX, ASamplerFileIsAskedForAfterAConfigurationFileNotAfterAReport)
+{
+    const struct {
+        const char* Name;
+        bool SamplerAsked;
+    } cases[] = {{"site.pdf", false}, {"site.RTF", false}, {"site.tamrixK9FXcfg", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSamplerRig rig;
+        const QString path = rig.Base.filePath(QLatin1String(c.Name));
+        const QString sampler = rig.Base.filePath(QStringLiteral("site.tamrixK9FXsmp"));
+        rig.Prompter.QueueText(path);
+        rig.Prompter.QueueText(sampler);
+        rig.Execute(kActionSaveConfig);
+        ASSERT_TRUE(QFile::exists(path));
+        QStringList asked;
+        for (const TScriptedPrompter::TCall& call : rig.Prompter.Calls())
+            if (call.Kind == "save")
+                asked << call.Filter;
+        EXPECT_EQ(asked.size(), c.SamplerAsked ? 2 : 1) << asked.join('|').toStdString();
+        EXPECT_EQ(QFile::exists(sampler), c.SamplerAsked);
+        EXPECT_EQ(rig.Prompter.Messages(), QStringList());
+    }
+}
+
 TEST(TfrCfgTamrixK9FX, AReportShowsTheIPAcceptanceItPrintsInItsBoxes)
 {
     TRig rig;
@@ -1400,7 +1427,7 @@ TEST(TfrCfgTamrixK9FX, AnImpossibleScheduleTimeIsReportedOnceByItsFieldName)
         EXPECT_EQ(rig.Control<QTimeEdit>("dtpPowerStart")->text(), "(stored: 2599)");
         const QStringList messages = rig.Prompter.Messages();
         ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
-        EXPECT_TRUE(messages.front().startsWith("Detected invalid value for PowerSchedule.StartTime.\r\n"))
+        EXPECT_TRUE(messages.front().startsWith("Detected invalid value for Power - Power Start.\r\n"))
             << messages.front().toStdString();
         // Held: the logger's word stays until the user sets a time.
         EXPECT_EQ(Get16(rig.Working(), kPowerStart), 2599);
@@ -1444,7 +1471,7 @@ TEST(TfrCfgTamrixK9FX, AnImpossibleScheduleTimeIsReportedAgainForEachImageBrough
         EXPECT_TRUE(rig.Frame->Binder()->Held("dtpPowerStart"));
         QStringList told;
         for (const QString& m : rig.Prompter.Messages())
-            if (m.startsWith("Detected invalid value for PowerSchedule.StartTime.\r\n"))
+            if (m.startsWith("Detected invalid value for Power - Power Start.\r\n"))
                 told << m;
         EXPECT_EQ(told.size(), 2) << rig.Prompter.Messages().join('|').toStdString();
     }
@@ -1461,7 +1488,8 @@ TEST(TfrCfgTamrixK9FX, ImpossibleScheduleTimesAreToldInOneBoxAndNotAgainByARepor
     const QStringList messages = rig.Prompter.Messages();
     ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
     EXPECT_TRUE(messages.front().startsWith(
-        "Detected invalid value for PowerSchedule.StartTime, CommsSchedule.StartTime.\r\nNow set to default of 00:00."))
+        "Detected invalid value for Power - Power Start, Comms - Schedule - Comms Start.\r\n"
+        "Now set to default of 00:00."))
         << messages.front().toStdString();
     rig.Prompter.Clear();
     rig.Prompter.QueueText(rig.Base.filePath("report.rtf"));

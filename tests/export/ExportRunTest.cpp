@@ -50,6 +50,8 @@ TEST(ExportRunNamesTest, BaseNameBySetting)
         {"site of a model without one", "River", 1, "815"},
         {"profile name", "Temperature site", 2, "Temperature site"},
         {"temporary profile", "temp123", 2, "815"},
+        {"a name beginning with temp", "tempelhof", 2, "tempelhof"},
+        {"a name holding temp", "Airtemp 2", 2, "Airtemp 2"},
         {"unknown setting", "River", 7, "815"},
     };
     for (const TCase& c : cases) {

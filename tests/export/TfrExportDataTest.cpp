@@ -30,6 +30,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 namespace tfr_export_data_test {
 
 namespace {
@@ -350,6 +353,73 @@ TEST_F(TfrExportDataTest, ExportAllOverAnUnreadableFileKeepsThePickersFree)
     EXPECT_TRUE(exportAll->isChecked());
     EXPECT_TRUE(start->isEnabled());
     EXPECT_TRUE(end->isEnabled());
+}
+
+// Stored order 1, 5, 9, 25, 7, 28 October: the export of 4 to 12 October
+// refuses the damaged month file instead of writing the 5th and the 9th
+// without the 7th and calling the export complete.
+TEST_F(TfrExportDataTest, ExportOverAMonthFileOutOfTimeOrderIsRefused)
+{
+    const TSampleStore store(FProfile);
+    ASSERT_TRUE(QDir().mkpath(store.DataFolder()));
+    ASSERT_TRUE(WriteAll(store.MonthFilePath(202410, 1),
+                         TStoreFile::FormatSamples({{At(2024, 10, 1), 1},
+                                                    {At(2024, 10, 5), 5},
+                                                    {At(2024, 10, 9), 9},
+                                                    {At(2024, 10, 25), 25},
+                                                    {At(2024, 10, 7), 7},
+                                                    {At(2024, 10, 28), 28}},
+                                                   0)));
+    QTemporaryDir out;
+    WriteRegString(QStringLiteral("ExportFolder"), out.path());
+    WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+    const auto view = MakeView();
+    FPrompter.Clear();
+    EXPECT_FALSE(view->RunSilentExport(At(2024, 10, 4), At(2024, 10, 12)));
+    ASSERT_EQ(FPrompter.Calls().size(), 1u) << FPrompter.Messages().join('|').toStdString();
+    EXPECT_TRUE(FPrompter.Calls()[0].Text.contains("202410_1.dat")) << FPrompter.Calls()[0].Text.toStdString();
+    EXPECT_TRUE(FPrompter.Calls()[0].Text.contains("out of order")) << FPrompter.Calls()[0].Text.toStdString();
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
+
+    // By hand, over the same period: no save dialog, no file.
+    FPrompter.Clear();
+    SetEditTime(*view, "dtpStart", At(2024, 10, 4));
+    SetEditTime(*view, "dtpEnd", At(2024, 10, 12));
+    Child<QComboBox>(*view, "cbxFileType")->setCurrentIndex(2);
+    Child<QPushButton>(*view, "btnExport")->click();
+    ASSERT_EQ(FPrompter.Calls().size(), 1u) << FPrompter.Messages().join('|').toStdString();
+    EXPECT_EQ(FPrompter.Calls()[0].Kind, "message");
+    EXPECT_TRUE(FPrompter.Calls()[0].Text.contains("202410_1.dat"));
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files).isEmpty());
+    WriteRegString(QStringLiteral("ExportFolder"), QString());
+    WriteRegInt(QStringLiteral("ExportType"), 0);
+}
+
+// A write killed before its rename leaves its replacement beside the month
+// file, cut short: the view still opens on the stored data, and Export All
+// spans it, as if the replacement were not there.
+TEST_F(TfrExportDataTest, ExportAllPassesOverAReplacementLeftByAnUnfinishedWrite)
+{
+    Put(1, {{At(2023, 11, 3, 6), 1}, {At(2023, 12, 2), 2}, {At(2023, 12, 20, 18), 3}});
+    const TSampleStore store(FProfile);
+    ASSERT_TRUE(WriteAll(store.MonthFilePath(202312, 1) + ".Ab12Cd",
+                         TStoreFile::FormatSamples({{At(2023, 12, 2), 2}, {At(2023, 12, 30), 4}}, 0).left(40)));
+    const auto view = MakeView();
+    auto* start = Child<QDateTimeEdit>(*view, "dtpStart");
+    auto* end = Child<QDateTimeEdit>(*view, "dtpEnd");
+    // Nothing in the week up to now: the week up to the newest sample.
+    EXPECT_EQ(end->dateTime(), QDateTime(QDate(2023, 12, 20), QTime(18, 0), Qt::UTC));
+    EXPECT_EQ(start->dateTime(), QDateTime(QDate(2023, 12, 13), QTime(18, 0), Qt::UTC));
+    Child<QCheckBox>(*view, "CheckBox_ExportAll")->click();
+    EXPECT_TRUE(FPrompter.Calls().empty()) << FPrompter.Messages().join('|').toStdString();
+    EXPECT_EQ(start->dateTime(), QDateTime(QDate(2023, 11, 3), QTime(6, 0), Qt::UTC));
+    EXPECT_EQ(end->dateTime(), QDateTime(QDate(2023, 12, 20), QTime(18, 0), Qt::UTC));
+    EXPECT_FALSE(start->isEnabled());
+    QStringList shown;
+    view->OnStatus = [&shown](QObject*, const QString& text, bool, bool, bool) { shown << text; };
+    Child<QPushButton>(*view, "btnPreview")->click();
+    EXPECT_EQ(view->Dataset()->Rows.size(), 3u);
+    EXPECT_TRUE(shown.contains("Processing File 2 / 2 Processing Sample 2 / 2")) << shown.join('|').toStdString();
 }
 
 TEST_F(TfrExportDataTest, FileTypeSetsTheDefaultExtension)
@@ -704,6 +774,101 @@ TEST_F(TfrExportDataTest, UnloadedPeriodAndExportAllWriteEverySampleInEveryZone)
                 EXPECT_EQ(values(out.filePath("all.csv")),
                           (QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13"}));
                 EXPECT_EQ(QDir(out.filePath("all-pictures")).entryList(QDir::Files).size(), 3);
+            }
+        }
+    }
+    WriteRegString(QStringLiteral("ExportFolder"), QString());
+    WriteRegString(QStringLiteral("ImageFolder"), QString());
+    WriteRegInt(QStringLiteral("ExportType"), 0);
+}
+
+// Hourly unattended runs around each clock change, in every zone and both
+// PC-time options: each run exports the hour it unloaded, as a program run
+// of its own (a new export view). Where two runs' last samples, or two
+// pictures, show the same PC time (the hour repeated as daylight-saving time
+// ends), the later file takes " (2)": no run replaces a file an earlier one
+// wrote, and every sample is found once across the files.
+TEST_F(TfrExportDataTest, HourlyRunsNeverReplaceAnEarlierRunsFiles)
+{
+    WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+    for (const char* zoneId : kTestZones) {
+        const TScopedTimeZone zone(zoneId);
+        ASSERT_TRUE(zone.Ok());
+        const QTimeZone pc = QTimeZone::systemTimeZone();
+        const TClockChanges changes = ClockChanges(pc);
+        for (const int option : {1, 2}) {
+            for (const auto& [label, change] : {std::pair("clocks go back", changes.Back),
+                                               std::pair("clocks go forward", changes.Forward)}) {
+                SCOPED_TRACE(std::string(zoneId) + ", TimeOption " + std::to_string(option) + ", " + label);
+                QTemporaryDir base;
+                FProfile.SetBaseFolder(base.path() + "/");
+                FProfile.SetLoggerType(13);
+                QByteArray& image = *FProfile.ModelImage();
+                image[2600] = 1; // channel 1 in use, named at +8
+                image.replace(2608, 5, "Level");
+                // A sample every 10 minutes from two hours before the
+                // change to two hours after it, a picture 20 minutes into
+                // each hour.
+                const qint64 begin = change - 120 * kMinute;
+                std::vector<TSampleRecord> level;
+                for (int i = 0; i < 24; ++i)
+                    level.push_back({begin + i * 10 * kMinute, double(i)});
+                Put(1, level);
+                const TSampleStore store(FProfile);
+                std::map<int, std::vector<TImageRecord>> pictures;
+                for (int h = 0; h < 4; ++h) {
+                    const qint64 at = begin + (h * 60 + 20) * kMinute;
+                    pictures[StoreTime::MonthKey(at)].push_back({at, Jpeg(Qt::red)});
+                }
+                for (const auto& [month, records] : pictures)
+                    ASSERT_TRUE(TStoreFile::WriteImages(store.MonthFilePath(month, 127), records, 0).Ok());
+                QTemporaryDir out;
+                ASSERT_TRUE(QDir().mkpath(out.filePath("data")) && QDir().mkpath(out.filePath("pictures")));
+                WriteRegString(QStringLiteral("ExportFolder"), out.filePath("data"));
+                WriteRegString(QStringLiteral("ImageFolder"), out.filePath("pictures"));
+
+                // The names each run should write, worked out from the
+                // zone's offsets: a name already written gets " (2)".
+                QStringList dataNames;
+                QStringList pictureNames;
+                const auto add = [](QStringList& names, const QString& stem, const QString& extension) {
+                    QString name = stem + extension;
+                    for (int n = 2; names.contains(name); ++n)
+                        name = stem + QStringLiteral(" (%1)").arg(n) + extension;
+                    names << name;
+                };
+                for (int h = 0; h < 4; ++h) {
+                    const qint64 first = begin + h * 60 * kMinute;
+                    const qint64 last = first + 50 * kMinute;
+                    const auto view = MakeView();
+                    view->TimeOption = option;
+                    view->Zone = pc;
+                    FPrompter.Clear();
+                    ASSERT_TRUE(view->RunSilentExport(first, last)) << FPrompter.Messages().join('|').toStdString();
+                    add(dataNames, "4711 " + ShownName(last, option, pc), ".csv");
+                    add(pictureNames, ShownName(first + 20 * kMinute, option, pc) + " 4711", ".jpg");
+                    ASSERT_EQ(FPrompter.Messages().value(0).toStdString(),
+                              ("Sample Export Complete: " + out.filePath("data/" + dataNames.back())).toStdString());
+                }
+                dataNames.sort();
+                pictureNames.sort();
+                EXPECT_EQ(QDir(out.filePath("data")).entryList(QDir::Files).join('|').toStdString(),
+                          dataNames.join('|').toStdString());
+                EXPECT_EQ(QDir(out.filePath("pictures")).entryList(QDir::Files).join('|').toStdString(),
+                          pictureNames.join('|').toStdString());
+                // Every sample once across the files.
+                QList<int> values;
+                for (const QString& name : QDir(out.filePath("data")).entryList(QDir::Files)) {
+                    const QStringList lines =
+                        QString::fromUtf8(ReadAll(out.filePath("data/" + name))).split("\r\n", Qt::SkipEmptyParts);
+                    for (qsizetype i = 1; i < lines.size(); ++i)
+                        values << lines[i].section(QLatin1Char(','), 2, 2).toInt();
+                }
+                std::sort(values.begin(), values.end());
+                QList<int> all;
+                for (int i = 0; i < 24; ++i)
+                    all << i;
+                EXPECT_EQ(values, all);
             }
         }
     }

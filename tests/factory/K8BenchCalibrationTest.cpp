@@ -41,6 +41,8 @@ TEST(K8CalibrationTableEncoding, WordsOfSlopesAndOffsets)
         {"input offset -123.5 rounds half up", EncodeNegativeOffset(-123.5), 124},
         {"input offset -123.4", EncodeNegativeOffset(-123.4), 123},
         {"input offset +0.4 rounds to 0", EncodeNegativeOffset(0.4), 0},
+        {"input offset +0.5, the most the word takes as 0", EncodeNegativeOffset(0.5), 0},
+        {"input offset +0.51 would lose its sign: refused", EncodeNegativeOffset(0.51), std::nullopt},
         {"input offset +10.6 would lose its sign: refused", EncodeNegativeOffset(10.6), std::nullopt},
         {"current offset -30.7", EncodeNegativeOffset(-30.7), 31},
         {"an offset past the word: refused", EncodeNegativeOffset(-70000), std::nullopt},
@@ -291,7 +293,7 @@ TEST_F(K8Bench, FitsTheTableCannotCarryAreRefused)
         double MeterOffset = 0;
     };
     const TCase cases[] = {
-        {"a 100 mV offset above 0 (the meter reads 1 mV at 0 V)", 0, {1.0, 40}, TSimBench::TWiring::AnalogueInputs,
+        {"a 100 mV offset above +0.5 (the meter reads 1 mV at 0 V)", 0, {1.0, 40}, TSimBench::TWiring::AnalogueInputs,
          [&] { return Calibration->CalibrateK8InputRanges(true); }, 28, 0.001},
         {"a slope of 4 or more", 2, {0.2, 12}, TSimBench::TWiring::SupplyInputs,
          [&] { return Calibration->CalibrateK8VInVExtBat(true); }, 8},

@@ -87,15 +87,25 @@ TEST_P(K8CalibrationDbTest, FetchWritesTheRecordAndTheLatestSetIntoTheProfile)
         {"V Ext Bat c, truncated toward zero", 14, quint16(-10)},
         {"output segment 4 m (code 1017)", 84, 0xFFFF},
         {"output segment 4 c", 86, 0xFFFF},
-        {"AIN 1 100mV of the earlier send is not used (code 1000)", 28, 0},
-        {"supply current, absent (code 1019)", 20, 0},
-        {"outside the pairs", 92, 0},
+        // What the latest set does not hold stays as the logger has it.
+        {"AIN 1 100mV of the earlier send is not used (code 1000)", 28, 0xABAB},
+        {"supply current, absent (code 1019)", 20, 0xABAB},
+        {"load current c, absent (code 1020)", 26, 0xABAB},
+        {"outside the pairs", 92, 0xABAB},
     };
     for (const auto& w : words) {
         SCOPED_TRACE(w.Name);
         EXPECT_EQ(WordAt(t, w.Offset), w.Word);
     }
-    EXPECT_EQ(t.count(char(0xAB)), 0) << "a new table";
+
+    // A profile without a table from a logger gets one of zeros.
+    Profile.K8CalibrationTable.reset();
+    ASSERT_EQ(FetchK8Calibration(*Db, QStringLiteral("K8-0001"), Profile).Outcome,
+              TK8CalibrationFetch::TOutcome::Fetched);
+    ASSERT_TRUE(Profile.K8CalibrationTable);
+    EXPECT_EQ(Profile.K8CalibrationTable->size(), 100);
+    EXPECT_EQ(WordAt(*Profile.K8CalibrationTable, 10), 120);
+    EXPECT_EQ(WordAt(*Profile.K8CalibrationTable, 20), 0);
 
     const QByteArray& b = Profile.CalibrationBlock;
     EXPECT_EQ(TextAt(b, 22, 16), QByteArray("K8-0001").leftJustified(16, '\0'));
@@ -158,7 +168,7 @@ TEST_P(K8CalibrationDbTest, ViewShowsTheFetchedValuesAndKeepsThemWhenTheNextHasN
     EXPECT_EQ(label("lblK8CalibVInm"), QStringLiteral("1"));
     EXPECT_EQ(label("lblK8CalibVInc"), QStringLiteral("120"));
     EXPECT_EQ(label("lblK8CalibVExtBatm"), QLocale().toString(0.9999, 'f', 4)) << "in the user's format";
-    EXPECT_EQ(label("lblK8CalibSupplyCurrm"), QStringLiteral("0"));
+    EXPECT_EQ(label("lblK8CalibSupplyCurrm"), K8SlopeText(0xABAB)) << "not in the set: the logger's";
     EXPECT_EQ(label("lblModel"), QStringLiteral("TamrixK8"));
     EXPECT_EQ(label("lblMemory"), QStringLiteral("512 KB"));
     EXPECT_EQ(label("lblStorage"), QStringLiteral("2 x 8MB"));

@@ -12,6 +12,8 @@
 #include "TestSupport.h"
 #include "GTCalibrationFile.h"
 #include "TfrCalibration.h"
+#include "TfrCalibrationDBK8.h"
+#include "K8CalibrationFetch.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -994,6 +996,315 @@ TEST(TfrCalibration, SendCalibrationOnABrellowGTWritesItsModuleFile)
         const auto row = db.FindLoggerDetails(QStringLiteral("BGT-0007"));
         ASSERT_TRUE(row.Ok() && row.Value());
         EXPECT_EQ(row.Value()->LoggerType, type);
+    }
+}
+} // namespace
+
+namespace {
+QByteArray Padded(const char* text, int width)
+{
+    QByteArray b(text);
+    b.append(QByteArray(width - b.size(), '\0'));
+    return b;
+}
+
+// The number a Brellow GT's module holds, as the module has it.
+QByteArray ModuleNumber(const TDeviceRig& rig, int type)
+{
+    return UnscrambleGTCalibration(type == 16 ? rig.Modem.Scripts.value(kGTCalibrationScript)
+                                              : rig.Modem.Files.value(kGTCalibrationFile));
+}
+
+// Make Next on a Brellow GT whose send failed: the number goes back only
+// when the module answers with another number. A module that took the write
+// and lost its OK, or fell silent, on a fast line or a slow one, may hold
+// the number, so it stays reserved and the next press takes the one after.
+TEST(TfrCalibration, AFailedMakeNextOnABrellowGTGivesBackOnlyANumberItsModuleDoesNotHold)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        bool SlowLine; // 9600 bit/s: the module is woken first and answers in pieces
+        void (*Fault)(TSimModem&);
+        bool Holds; // the module holds the new number afterwards
+        bool GivenBack;
+    };
+    const TCase cases[] = {
+        {"the store's OK lost", 16, false, [](TSimModem& m) { m.LoseStoreOk = true; }, true, false},
+        {"the store's OK lost on a slow line", 16, true, [](TSimModem& m) { m.LoseStoreOk = true; }, true, false},
+        {"silent after the store", 16, false, [](TSimModem& m) { m.SilentAfterStore = true; }, true, false},
+        {"silent after the store, slow line", 19, true, [](TSimModem& m) { m.SilentAfterStore = true; }, true, false},
+        {"silent after the store, GT 4G", 19, false, [](TSimModem& m) { m.SilentAfterStore = true; }, true, false},
+        {"silent throughout", 16, false, [](TSimModem& m) { m.Mode = TSimModem::TMode::Silent; }, false, false},
+        {"the store refused, the module tells its old number", 19, false, [](TSimModem& m) { m.RefuseStores = true; },
+         false, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFrameRig f(c.Type, TSimTransport::Serial);
+        ASSERT_TRUE(f.Problem.isEmpty()) << f.Problem.toStdString();
+        (c.Type == 16 ? f.Rig.Modem.Scripts : f.Rig.Modem.Files)
+            .insert(c.Type == 16 ? kGTCalibrationScript : kGTCalibrationFile, ScrambleGTCalibration("BGT-0007"));
+        if (c.SlowLine) {
+            f.Rig.Profile.Connection.BaudRate = 9600;
+            f.Rig.Modem.SetSlowLine(f.Rig.Clock, 6, 40);
+        }
+        ASSERT_TRUE(f.Rig.ConnectAs(c.Type));
+        {
+            TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+            ASSERT_TRUE(db.SaveLoggerDetails(QStringLiteral("BGT-0042"), c.Type, QByteArray(256, '\0'),
+                                             f.Rig.Clock.NowUtc())
+                            .Ok());
+        }
+        f.Frame.Initialise();
+        auto* serial = f.Find<QLineEdit>("edtSerialNo");
+        serial->clear();
+        c.Fault(f.Rig.Modem);
+        f.Find<QPushButton>("btnIncSerialNumber")->click();
+        EXPECT_TRUE(f.Rig.Prompter.Messages().contains(QStringLiteral("Calibration Table update failed")))
+            << f.Rig.Prompter.Messages().join(u'|').toStdString();
+        EXPECT_EQ(ModuleNumber(f.Rig, c.Type), QByteArray(c.Holds ? "BGT-0043" : "BGT-0007"));
+        {
+            TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+            const auto reserved = db.FindLoggerDetails(QStringLiteral("BGT-0043"));
+            ASSERT_TRUE(reserved.Ok());
+            EXPECT_EQ(!reserved.Value().has_value(), c.GivenBack);
+            if (reserved.Value())
+                EXPECT_TRUE(reserved.Value()->CalibrationBlock.isEmpty()) << "a reservation without a device";
+        }
+
+        // The module answers again: the next press takes the next free number.
+        f.Rig.Modem.LoseStoreOk = f.Rig.Modem.SilentAfterStore = f.Rig.Modem.RefuseStores = false;
+        f.Rig.Modem.Mode = TSimModem::TMode::Normal;
+        if (!f.Rig.Comms.Connected())
+            ASSERT_TRUE(f.Rig.ConnectAs(c.Type));
+        f.Rig.Prompter.Clear();
+        serial->clear();
+        f.Find<QPushButton>("btnIncSerialNumber")->click();
+        EXPECT_TRUE(f.Rig.Prompter.Messages().contains(QStringLiteral("Calibration Table update successful")))
+            << f.Rig.Prompter.Messages().join(u'|').toStdString();
+        EXPECT_EQ(ModuleNumber(f.Rig, c.Type), QByteArray(c.GivenBack ? "BGT-0043" : "BGT-0044"));
+        EXPECT_EQ(serial->text(), QString::fromLatin1(c.GivenBack ? "BGT-0043" : "BGT-0044"));
+    }
+}
+
+// Make Next beside other stations' reservations and numbers typed by hand
+// on another model: the board gets the first number after its model's
+// highest that no model holds, and the PCB revision and date of the newest
+// device of its model whose block is stored.
+TEST_P(TfrCalibrationDb, MakeNextTakesTheFreeNumberAndTheNewestStoredDevicesBoard)
+{
+    struct TRow {
+        const char* Serial;
+        int Type;
+        const char* PCBRev; // nullptr: a reservation, no block
+        quint16 PackedDate;
+    };
+    struct TCase {
+        const char* Name;
+        std::vector<TRow> Rows;
+        const char* Serial;
+        const char* PCBRev; // on the board and on screen
+        const char* PackedDate; // bytes 20-21 of the board's block
+    };
+    const TCase cases[] = {
+        {"the number before is another station's reservation",
+         {{"K9F-0041", 12, "2.4", 25031}, {"K9F-0042", 12, nullptr, 0}},
+         "K9F-0043", "2.4", "\xC7\x61"},
+        {"reservations and a gap above the newest device",
+         {{"K9F-0039", 12, "2.3", 1011}, {"K9F-0040", 12, "2.4", 25031}, {"K9F-0041", 12, nullptr, 0},
+          {"K9F-0044", 12, nullptr, 0}},
+         "K9F-0045", "2.4", "\xC7\x61"},
+        {"past 9999 the newest device is the longer number",
+         {{"K9F-9999", 12, "1.0", 1011}, {"K9F-10000", 12, "2.4", 25031}, {"K9F-10001", 12, nullptr, 0}},
+         "K9F-10002", "2.4", "\xC7\x61"},
+        {"numbers typed by hand on a Brellow FX are passed over",
+         {{"K9F-0042", 12, "2.4", 25031}, {"K9F-0043", 14, "7.7", 9999}, {"K9F-0044", 14, "7.7", 9999},
+          {"BFX-0050", 14, "7.7", 9999}},
+         "K9F-0045", "2.4", "\xC7\x61"},
+        {"no device of the model stored yet: the screen's revision and date stay",
+         {{"K9F-0042", 12, nullptr, 0}, {"K9F-0043", 14, "7.7", 9999}},
+         "K9F-0044", "5.5", "\xD4\x36"}, // 14 March 2026 packs to 14036
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        VANTELO_FRAME_ON_ENGINE(f, 12);
+        ASSERT_TRUE(f.Rig.ConnectAs(12));
+        {
+            TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+            for (const TRow& r : c.Rows) {
+                TCalibrationBlock b;
+                b.SetText(CalField::SerialNo, QString::fromLatin1(r.Serial));
+                b.SetText(CalField::PCBRev, QString::fromLatin1(r.PCBRev ? r.PCBRev : ""));
+                b.SetNumber(CalField::ManufactureDate, r.PackedDate);
+                ASSERT_TRUE(db.SaveLoggerDetails(QString::fromLatin1(r.Serial), r.Type,
+                                                 r.PCBRev ? b.Bytes() : QByteArray(), f.Rig.Clock.NowUtc())
+                                .Ok());
+            }
+        }
+        f.Frame.Initialise();
+        f.Find<QLineEdit>("edtSerialNo")->clear();
+        auto* rev = f.Find<QLineEdit>("edtPCBRev");
+        rev->clear();
+        QTest::keyClicks(rev, QStringLiteral("5.5"));
+        f.Find<QDateEdit>("dtpPCBManufacture")->setDate(QDate(2026, 3, 14));
+        f.Find<QPushButton>("btnIncSerialNumber")->click();
+
+        const QStringList shown = f.Rig.Prompter.Messages();
+        EXPECT_TRUE(shown.contains(QStringLiteral("Calibration Table update successful"))) << shown.join(u'|').toStdString();
+        const QByteArray board = f.Rig.Sim.Device.Memory(1024, 256);
+        EXPECT_EQ(board.mid(22, 16), Padded(c.Serial, 16));
+        EXPECT_EQ(board.mid(16, 4), Padded(c.PCBRev, 4));
+        EXPECT_EQ(board.mid(20, 2), QByteArray(c.PackedDate, 2));
+        EXPECT_EQ(rev->text(), QString::fromLatin1(c.PCBRev));
+        TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+        const auto row = db.FindLoggerDetails(QString::fromLatin1(c.Serial));
+        ASSERT_TRUE(row.Ok() && row.Value());
+        EXPECT_EQ(row.Value()->LoggerType, 12);
+        EXPECT_EQ(row.Value()->CalibrationBlock, board);
+        for (const TRow& r : c.Rows) {
+            const auto kept = db.FindLoggerDetails(QString::fromLatin1(r.Serial));
+            ASSERT_TRUE(kept.Ok() && kept.Value()) << r.Serial;
+            EXPECT_EQ(kept.Value()->LoggerType, r.Type) << r.Serial;
+        }
+    }
+}
+
+// Restore K8 DB fetches the latest stored set into the open profile. The
+// set holds no supply and load current pairs (no bench step measures them):
+// those stay as the logger has them, so the calibration frame's next Send
+// gives the logger the stored pairs and keeps its own current pairs.
+TEST_P(TfrCalibrationDb, RestoreK8DBKeepsThePairsTheStoredSetDoesNotHold)
+{
+    VANTELO_FRAME_ON_ENGINE(f, 17);
+    // Pair n (slope word at 8 + 4(n - 1)) of the stored send holds 16384 + n
+    // and offset 3n.
+    QByteArray storedTable(100, '\0');
+    for (int n = 1; n <= 21; ++n) {
+        qToLittleEndian<quint16>(16384 + n, reinterpret_cast<uchar*>(storedTable.data()) + 8 + 4 * (n - 1));
+        qToLittleEndian<quint16>(3 * n, reinterpret_cast<uchar*>(storedTable.data()) + 10 + 4 * (n - 1));
+    }
+    TCalibrationBlock stored;
+    stored.SetText(CalField::Model, QStringLiteral("TamrixK8"));
+    stored.SetText(CalField::SerialNo, QStringLiteral("K8-0301"));
+    {
+        TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+        ASSERT_TRUE(SaveCalibrationRecord(db, QStringLiteral("K8-0301"), 17, stored, storedTable,
+                                          {QStringLiteral("TamrixK8"), QStringLiteral("1.6.5"),
+                                           QStringLiteral("2 x 8MB"), QStringLiteral("3.1"), QDate(2019, 3, 25)},
+                                          f.Rig.Clock.NowUtc())
+                        .Ok());
+    }
+    // The logger's own table, read when it connects: supply current pair
+    // 0x1111/0x2222, load current pair 0x3333/0x4444.
+    QByteArray logger(100, '\x55');
+    logger.replace(20, 8, QByteArray("\x11\x11\x22\x22\x33\x33\x44\x44", 8));
+    f.Rig.Sim.Device.LoadMemory(1024, logger);
+    f.Rig.Sim.Device.LoadRegisterImage(1025, logger); // the table as registers 1025-1074
+    ASSERT_TRUE(f.Rig.ConnectAs(17));
+    ASSERT_EQ(f.Rig.Comms.ReadDeviceInfo(), TResultCode::Done);
+    ASSERT_TRUE(f.Rig.Profile.K8CalibrationTable);
+    ASSERT_EQ(f.Rig.Profile.K8CalibrationTable->mid(20, 8), logger.mid(20, 8));
+
+    TfrCalibrationDBK8 view(nullptr);
+    view.LoggerProfile = &f.Rig.Profile;
+    view.LoggerComms = &f.Rig.Comms;
+    view.WindowPrompter = &f.Rig.Prompter;
+    view.WindowClock = &f.Rig.Clock;
+    view.Initialise();
+    auto* serial = view.findChild<QLineEdit*>(QStringLiteral("edtSerialNo"));
+    serial->clear();
+    QTest::keyClicks(serial, QStringLiteral("K8-0301"));
+    view.findChild<QPushButton*>(QStringLiteral("btnGetCalibration"))->click();
+    const auto label = [&](const char* name) { return view.findChild<QLabel*>(QString::fromLatin1(name))->text(); };
+    EXPECT_EQ(label("lblK8CalibSupplyCurrm"), K8SlopeText(0x1111));
+    EXPECT_EQ(label("lblK8CalibSupplyCurrc"), QStringLiteral("8738"));
+    EXPECT_EQ(label("lblK8CalibLoadCurrc"), QStringLiteral("17476"));
+    EXPECT_EQ(label("lblK8CalibVInc"), QStringLiteral("3"));
+
+    f.Frame.Initialise();
+    f.Rig.Prompter.Clear();
+    QAction send;
+    send.setData(402);
+    f.Frame.ActionExecute(send);
+    EXPECT_TRUE(f.Rig.Prompter.Messages().contains(QStringLiteral("Calibration Table update successful")))
+        << f.Rig.Prompter.Messages().join(u'|').toStdString();
+    const QByteArray device = f.Rig.Sim.Device.Memory(1024, 100);
+    EXPECT_EQ(device.left(8), QByteArray("K8-0301\0", 8));
+    EXPECT_EQ(device.mid(8, 12), storedTable.mid(8, 12)) << "V In, V Ext Bat, V Int Bat";
+    EXPECT_EQ(device.mid(20, 8), logger.mid(20, 8)) << "the supply and load current pairs as the logger had them";
+    EXPECT_EQ(device.mid(28, 64), storedTable.mid(28, 64)) << "inputs and outputs";
+}
+
+// The bench calibration run from the frame. A perfect logger (gain 1 and
+// offset 0 on every input, whole-number counts, so fits land a few tenths
+// either side of 0) completes every step; so does one at the limits the
+// table takes: a 100 mV offset of +0.45 counts (stored as 0) and a slope
+// just under 4. An offset of +0.55, whose sign the word would lose, ends the
+// run at its step with the table as it was.
+TEST(TfrCalibration, BenchRunTakesEveryFitTheTableCarries)
+{
+    constexpr double kCounts100mV = 405662.3915; // per volt: the bench's 100 mV range
+    struct TCase {
+        const char* Name;
+        bool AllSteps; // else the voltage ranges only
+        std::array<TSimBench::TResponse, 5> Inputs; // AIN1, AIN2, VIn, VExtBat, VIntBat
+        double MeterOffsetCounts; // at 100 mV
+        bool Completes;
+    };
+    const TCase cases[] = {
+        {"an ideal logger", true, {{{1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}}}, 0, true},
+        {"+0.45 counts at 100 mV and a slope just under 4", false, {{{1, 0}, {0.2502, 0}, {1, 0}, {1, 0}, {1, 0}}},
+         0.45, true},
+        {"+0.55 counts at 100 mV", false, {{{1, 0}, {1, 0}, {1, 0}, {1, 0}, {1, 0}}}, 0.55, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TBenchFrameRig b;
+        ASSERT_TRUE(b.Connected);
+        b.Bench.Inputs = c.Inputs;
+        b.Bench.Output = {1, 0};
+        b.Bench.MeterOffset = c.MeterOffsetCounts / kCounts100mV;
+        ASSERT_EQ(b.F.Rig.Comms.ReadDeviceInfo(), TResultCode::Done);
+        const QByteArray before = b.F.Rig.Sim.Device.Memory(1024, 100);
+        b.F.Frame.Initialise();
+        b.F.Find<QLineEdit>("edtSerialNo")->setText(QStringLiteral("K8-0050"));
+        for (const char* step : {"chkDoDedIn", "chkDoAin2", "chkDoAOut"})
+            b.F.Find<QCheckBox>(step)->setChecked(c.AllSteps);
+        b.RunFromTheFrame();
+
+        const QString failed = QStringLiteral("Failure to calculate calibration points.\n\nThe calibration process "
+                                              "will now end.");
+        EXPECT_EQ(b.Operator.Messages.contains(failed), !c.Completes) << b.Operator.Messages.join(u'|').toStdString();
+        EXPECT_EQ(b.Operator.Messages.last() == QStringLiteral("Calibration of TamrixK8 Complete"), c.Completes)
+            << b.Operator.Messages.join(u'|').toStdString();
+        const QByteArray device = b.F.Rig.Sim.Device.Memory(1024, 100);
+        if (!c.Completes) {
+            EXPECT_EQ(device.mid(8, 84), before.mid(8, 84)) << "no fit sent";
+            continue;
+        }
+        // Slope word 16384 / gain; offset word 0 for an offset up to +0.5,
+        // the rounded magnitude of a negative one (at most a count here).
+        struct TPair {
+            const char* Name;
+            int Offset;
+            int Input;
+            bool AllStepsOnly;
+        };
+        const TPair pairs[] = {
+            {"AIN1 100 mV", 28, 0, false}, {"AIN2 100 mV", 32, 1, false}, {"AIN1 5 V", 52, 0, false},
+            {"AIN2 30 V", 64, 1, false},   {"VIn", 8, 2, true},           {"VExtBat", 12, 3, true},
+            {"VIntBat", 16, 4, true},      {"AIN1 4-20 mA", 68, 0, true}, {"AIN2 4-20 mA", 72, 1, true},
+        };
+        for (const TPair& p : pairs) {
+            if (p.AllStepsOnly && !c.AllSteps)
+                continue;
+            SCOPED_TRACE(p.Name);
+            const double slope = 16384 / c.Inputs[size_t(p.Input)].Gain;
+            EXPECT_NEAR(qFromLittleEndian<quint16>(device.constData() + p.Offset), slope, slope * 0.0005 + 1);
+            EXPECT_LE(qFromLittleEndian<quint16>(device.constData() + p.Offset + 2), 1);
+        }
+        EXPECT_EQ(qFromLittleEndian<quint16>(device.constData() + 30), 0) << "AIN1 100 mV: a positive offset is 0";
     }
 }
 } // namespace

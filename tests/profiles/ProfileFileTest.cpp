@@ -342,8 +342,6 @@ TEST_F(ProfileFileTest, TheProfileFileIsWholeInEveryStateASavePassesThrough)
     EXPECT_EQ(File("River/River.ini").count("[Connection]"), 1);
 }
 
-} // namespace
-
 // Retry figures outside what the connection dialog allows (a damaged or
 // hand-edited file) give way to the defaults with a log line, so that a
 // connection to a silent logger still ends; figures inside are kept.
@@ -390,5 +388,56 @@ TEST_F(ProfileFileTest, RetryFiguresOutsideTheDialogsRangeGiveWayToTheDefaults)
     }
     qInstallMessageHandler(previous);
 }
+
+// A comms address outside what the connection dialog takes would have every
+// request refused before it is sent: it reads as none (-3), with a log line
+// naming the file, and the device's own address is taken at the next
+// connection. Addresses the dialog takes are kept.
+TEST_F(ProfileFileTest, CommsAddressOutsideTheDialogsRangeGivesWayToNone)
+{
+    struct TCase {
+        const char* Name;
+        const char* Stored; // nullptr: no key
+        int Expected;
+        int LogLines;
+    };
+    const TCase cases[] = {
+        {"an ordinary address", "7", 7, 0},
+        {"the dialog's least", "0", 0, 0},
+        {"the dialog's greatest", "65535", 65535, 0},
+        {"none set", "-3", -3, 0},
+        {"no key", nullptr, -3, 0},
+        {"five digits too many", "99999", -3, 1},
+        {"just beyond", "65536", -3, 1},
+        {"negative, not none", "-1", -3, 1},
+        {"not a number", "seven", -3, 0},
+    };
+    static QStringList logged;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        logged << m;
+    });
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        logged.clear();
+        MakeFolder("Weir");
+        QByteArray file("[Logger]\r\nName=Weir\r\nType=13\r\n");
+        if (c.Stored)
+            file += QByteArray("CommsAddr=") + c.Stored + "\r\n";
+        file += "[Connection]\r\nType=5\r\nIPAddress=10.0.0.9\r\nPort=7781\r\n";
+        ASSERT_TRUE(WriteAll(FDir.filePath("Weir/Weir.ini"), file));
+        TLoggerProfile p(Base());
+        p.Name = "Weir";
+        ASSERT_TRUE(p.LoadProfile()) << p.LastError().toStdString();
+        EXPECT_EQ(p.CommsAddr, c.Expected);
+        EXPECT_EQ(logged.size(), c.LogLines) << logged.join(QLatin1Char('\n')).toStdString();
+        for (const QString& line : logged)
+            EXPECT_TRUE(line.contains(QLatin1String("Weir.ini")) && line.contains(QLatin1String("CommsAddr"))
+                        && line.contains(QLatin1String("default -3")))
+                << line.toStdString();
+    }
+    qInstallMessageHandler(previous);
+}
+
+} // namespace
 
 } // namespace profile_file_test

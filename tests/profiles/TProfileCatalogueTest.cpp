@@ -305,6 +305,80 @@ TEST(TProfileCatalogueTest, RemoveGoesByKeyOnly)
     EXPECT_EQ(catalogue.Entries()[0].Key, "River");
 }
 
+// What a connection learnt of its logger, held against the profile and the
+// listed ones: a profile stays with its logger, and a logger has one profile.
+TEST(TProfileCatalogueTest, CheckLoggerKeepsOneProfilePerLogger)
+{
+    using TVerdict = TProfileCatalogue::TLoggerCheck::TVerdict;
+    const TTree listed = {{"ProfileList.ini", "[Profiles]\r\nSIM0001=\r\nWeir Two=\r\nDam=\r\n"
+                                              "[SIM0001]\r\nName=K9FX Weir\r\n[Weir Two]\r\nSerialNo=\r\n"
+                                              "[Dam]\r\nSerialNo=\r\n"},
+                          {"SIM0001/SIM0001.ini", "[Logger]\r\nName=K9FX Weir\r\nSerialNo=SIM0001\r\n"},
+                          {"Weir Two/Weir Two.ini", "[Logger]\r\nName=Weir Two\r\nSerialNo=\r\n"},
+                          {"Dam/Dam.ini", "[Logger]\r\nName=Dam\r\nSerialNo=\r\n"},
+                          {"SIM0009/stray.txt", "not listed"}};
+    struct TCase {
+        const char* Label;
+        const char* Name;
+        const char* Known; // the profile's serial number before the connection
+        const char* Told;  // what the logger reported
+        TVerdict Verdict;
+        const char* Key;
+        const char* ListedName;
+    };
+    const TCase cases[] = {
+        {"its own logger", "K9FX Weir", "SIM0001", "SIM0001", TVerdict::Own, "", ""},
+        {"a swapped logger", "K9FX Weir", "SIM0001", "SIM0002", TVerdict::OtherLogger, "", ""},
+        {"a logger without serial number under a filed profile", "K9FX Weir", "SIM0001", "", TVerdict::OtherLogger, "",
+         ""},
+        {"a serial number that differs in case", "K9FX Weir", "SIM0001", "sim0001", TVerdict::OtherLogger, "", ""},
+        {"a new profile meets a new logger", "Dam", "", "SIM0005", TVerdict::Own, "", ""},
+        {"a new profile meets a logger without serial number", "Dam", "", "", TVerdict::Own, "", ""},
+        {"a second name for a known logger", "Weir Two", "", "SIM0001", TVerdict::KnownLogger, "SIM0001", "K9FX Weir"},
+        {"a working profile meets a known logger", "temp4711", "", "SIM0001", TVerdict::KnownLogger, "SIM0001",
+         "K9FX Weir"},
+        {"a folder no profile lists", "Dam", "", "SIM0009", TVerdict::Own, "", ""},
+        {"a serial number that is no folder name", "Dam", "", "../SIM0001", TVerdict::Own, "", ""},
+    };
+    QTemporaryDir dir;
+    MakeTree(dir.path(), listed);
+    const TProfileCatalogue catalogue(dir.path());
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        TLoggerProfile profile(dir.path() + "/");
+        profile.Name = c.Name;
+        profile.SerialNo = c.Told;
+        const TProfileCatalogue::TLoggerCheck check = catalogue.CheckLogger(profile, c.Known);
+        EXPECT_EQ(check.Verdict, c.Verdict);
+        EXPECT_EQ(check.Key, QString::fromUtf8(c.Key));
+        EXPECT_EQ(check.Name, QString::fromUtf8(c.ListedName));
+    }
+    EXPECT_EQ(ReadTree(dir.path()), listed) << "a check changes nothing";
+}
+
+TEST(TProfileCatalogueTest, HoldsNothingButItsFileIsAProfileThatStoredNothing)
+{
+    struct TCase {
+        const char* Label;
+        TTree Tree;
+        bool Empty;
+    };
+    const TCase cases[] = {
+        {"its file and empty folders", {{"Weir/Weir.ini", "x"}, {"Weir/Data/", ""}, {"Weir/CDS/", ""}}, true},
+        {"a month file", {{"Weir/Weir.ini", "x"}, {"Weir/Data/202601_1.dat", "s"}}, false},
+        {"a configuration file", {{"Weir/Weir.ini", "x"}, {"Weir/CDS/K9FX.cfg", "c"}}, false},
+        {"a file of another name", {{"Weir/Weir.ini", "x"}, {"Weir/notes.txt", "n"}}, false},
+        {"a hidden file", {{"Weir/Weir.ini", "x"}, {"Weir/Data/.202601_1.dat.Ab12Cd", "s"}}, false},
+        {"no folder", {{"Other/Other.ini", "x"}}, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        QTemporaryDir dir;
+        MakeTree(dir.path(), c.Tree);
+        EXPECT_EQ(TProfileCatalogue(dir.path()).HoldsNothing("Weir"), c.Empty);
+    }
+}
+
 } // namespace
 
 } // namespace t_profile_catalogue_test

@@ -288,6 +288,54 @@ TEST_F(TSampleStoreTest, FolderFromSerialOrNameAndNeverOutsideTheBase)
     }
 }
 
+// Samples are stored only where the data view of a listed profile finds
+// them: the folder the profile's serial number (or, without one, its name)
+// gives must be a listed profile of this logger.
+TEST_F(TSampleStoreTest, StoresOnlyWhereAListedProfileFindsTheSamples)
+{
+    const TTree listed = {{"ProfileList.ini", "[Profiles]\r\n1234=\r\nDam=\r\ntemp88=\r\n"
+                                              "[1234]\r\nName=River\r\n[Dam]\r\nSerialNo=\r\n[temp88]\r\nSerialNo=\r\n"},
+                          {"1234/1234.ini", "[Logger]\r\nName=River\r\nSerialNo=1234\r\n"},
+                          {"Dam/Dam.ini", "[Logger]\r\nName=Dam\r\nSerialNo=\r\n"},
+                          {"temp88/temp88.ini", "[Logger]\r\nName=temp88\r\nSerialNo=\r\n"},
+                          {"5678/5678.ini", "[Logger]\r\nName=Lake\r\nSerialNo=5678\r\n"},
+                          {"Pond/Pond.ini", "[Logger]\r\nName=Pond\r\nSerialNo=9999\r\n"}};
+    struct TCase {
+        const char* Label;
+        const char* Name;
+        const char* Serial;
+        const char* Refusal; // a part of the refusal; "" stores
+    };
+    const TCase cases[] = {
+        {"a profile filed under its serial number", "River", "1234", ""},
+        {"a profile known by its name, logger without serial number", "Dam", "", ""},
+        {"a working profile, logger without serial number", "temp88", "", "reports no serial number"},
+        {"a serial number no listed profile names", "River", "4321", "\"4321\", which no listed profile names"},
+        {"a folder of the serial number that is not listed", "Lake", "5678", "\"5678\", which no listed profile"},
+        {"a name no listed profile has", "Creek", "", "\"Creek\", which no listed profile names"},
+        {"a serial number that is no folder name", "River", "12/34", "\"12/34\" cannot be used as a profile folder"},
+        {"a serial number with a trailing blank", "River", "1234 ", "\"1234 \" cannot be used"},
+    };
+    MakeTree(FDir.path(), listed);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        TLoggerProfile profile(FDir.path() + "/");
+        profile.Name = c.Name;
+        profile.SerialNo = c.Serial;
+        const QString refusal = TSampleStore(profile).StoreRefusal();
+        if (*c.Refusal == '\0')
+            EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+        else
+            EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.Refusal))) << refusal.toStdString();
+    }
+    // A listed name whose file names another logger's serial number.
+    MakeTree(FDir.path(), {{"ProfileList.ini", "[Profiles]\r\nPond=\r\n[Pond]\r\nSerialNo=\r\n"}});
+    TLoggerProfile pond(FDir.path() + "/");
+    pond.Name = "Pond";
+    EXPECT_TRUE(TSampleStore(pond).StoreRefusal().contains("listed for another logger (9999)"))
+        << TSampleStore(pond).StoreRefusal().toStdString();
+}
+
 TEST_F(TSampleStoreTest, DataFolderThatCannotBeMadeWritesNothing)
 {
     ASSERT_TRUE(WriteAll(FDir.filePath("1234"), "a file in the way"));

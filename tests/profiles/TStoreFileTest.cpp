@@ -152,9 +152,9 @@ TEST(TStoreFileTest, RangeReadFindsTheEdges)
 }
 
 // Most of a month of samples a second apart, larger than any buffer the heap
-// hands out again: a period of it (read by binary search, only its records)
-// gives the same records, and a damaged one the same errors naming the file,
-// as a whole read.
+// hands out again: a period of it gives the same records, and a damaged one
+// the same errors naming the file, as a whole read, also where the damage
+// lies outside the period.
 TEST(TStoreFileTest, LargeFileRangeReadsMatchWholeReads)
 {
     QTemporaryDir dir;
@@ -177,6 +177,8 @@ TEST(TStoreFileTest, LargeFileRangeReadsMatchWholeReads)
         {"an hour", good, 40'000'000, 43'600'000, TStoreError::None},
         {"all of it", good, 0, 31LL * 86400 * 1000, TStoreError::None},
         {"times out of order", unsorted, 49'000'000, 51'000'000, TStoreError::Damaged},
+        {"times out of order after the range", unsorted, 40'000'000, 43'600'000, TStoreError::Damaged},
+        {"times out of order before the range", unsorted, 60'000'000, 63'600'000, TStoreError::Damaged},
         {"truncated", good.left(good.size() - 3), 0, 1000, TStoreError::Damaged},
         {"wrong kind", TStoreFile::FormatImages({}, 0) + good.mid(TStoreFile::kHeaderSize), 0, 1000,
          TStoreError::WrongKind},

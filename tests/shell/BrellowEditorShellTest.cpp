@@ -10,6 +10,7 @@
 #include "TLoggerProfile.h"
 #include "TestSupport.h"
 #include "TfrContentFrame.h"
+#include "OfflineWindowTest.h"
 #include "TfrmMain.h"
 
 namespace brellow_editor_shell_test {
@@ -21,22 +22,12 @@ constexpr int kBrellowType = 11;
 constexpr int kImageSize = 1280;
 constexpr int kStamp = 1276; // the image's time stamp
 
-// The window as the program builds it, with its own frames, over a scripted
-// prompter and a temporary base folder.
-class BrellowEditorShellTest : public ::testing::Test {
+// The window with a Brellow profile "River" open offline.
+class BrellowEditorShellTest : public OfflineWindowTest {
 protected:
     void SetUp() override
     {
-        Globals() = TGlobalSettings{};
-        Globals().BaseFolder = FDir.path() + QLatin1Char('/');
-        Globals().LogsFolder = Globals().BaseFolder + QStringLiteral("Logs/");
-        TMainServices services;
-        services.Prompter = &FPrompter;
-        services.Sleep = [](int) {};
-        services.ProgramFolder = FDir.path();
-        services.Arguments = {QStringLiteral("vantelo3")};
-        FWindow = std::make_unique<TfrmMain>(std::move(services));
-
+        OfflineWindowTest::SetUp();
         FWindow->LoggerProfile = std::make_unique<TLoggerProfile>(Globals().BaseFolder);
         TLoggerProfile& profile = *FWindow->LoggerProfile;
         profile.Name = QStringLiteral("River");
@@ -54,15 +45,6 @@ protected:
         FWindow->ProfileOpen = true;
         FWindow->ConfigLoaded = true;
     }
-    void TearDown() override
-    {
-        FWindow.reset();
-        Globals() = TGlobalSettings{};
-    }
-
-    QTemporaryDir FDir;
-    TScriptedPrompter FPrompter;
-    std::unique_ptr<TfrmMain> FWindow;
 };
 
 } // namespace

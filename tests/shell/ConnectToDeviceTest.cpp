@@ -40,6 +40,8 @@
 #include "TSimPty.h"
 #include "TSimRig.h"
 #include "TSimTcpServer.h"
+#include "StoreTime.h"
+#include "TStoreFile.h"
 #include "TdmImages.h"
 #include "TestSupport.h"
 #include "TfrContentFrame.h"
@@ -1429,8 +1431,9 @@ TEST_F(ConnectToDeviceTest, AnEditorThatLostItsLinkReconnectsInPlaceAndSendsTheK
 
     ASSERT_NO_FATAL_FAILURE(FailSendAndDecline(rig));
     ASSERT_FALSE(FPrompter.Messages().isEmpty());
+    // The first block went out before the link dropped: the logger may hold it.
     EXPECT_TRUE(FPrompter.Messages().first().startsWith(
-        QStringLiteral("The configuration was not sent: the device did not confirm it.")))
+        QStringLiteral("The configuration was partly sent: the logger may hold some of the changes.")))
         << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
     EXPECT_FALSE(window.LoggerComms && window.LoggerComms->Connected());
     EXPECT_EQ(rig.Device.RegisterImage(kSiteNameRegister, 5).left(10), QByteArray("Gauge Hill"));
@@ -1462,6 +1465,115 @@ TEST_F(ConnectToDeviceTest, AnEditorThatLostItsLinkReconnectsInPlaceAndSendsTheK
     ASSERT_TRUE(window.ExecuteAction(211));
     EXPECT_EQ(rig.Device.RegisterImage(kSiteNameRegister, 4).left(7), QByteArray("Weir 9\0", 7));
     EXPECT_EQ(window.Status()->Message(), QStringLiteral("Configuration sent successfully"));
+}
+
+// With the automatic export on, an unload while an editor holds changes
+// exports the samples just unloaded without leaving the editor: nothing is
+// asked, the edits stay, and the export file holds every sample.
+TEST_F(ConnectToDeviceTest, AutomaticExportRunsWithoutLeavingAnEditorWithChanges)
+{
+    TSimRig rig(FClock, 13, 1);
+    AddSamples(rig, 30);
+    ASSERT_NO_FATAL_FAILURE(OpenK9FXEditor(rig));
+    TfrmMain& window = *FWindow;
+    TfrContentFrame* editor = window.ContentFrame;
+    ASSERT_NO_FATAL_FAILURE(TypeSiteName(QStringLiteral("Weir 9")));
+    const QString exports = FDir.path() + QStringLiteral("/exports/");
+    ASSERT_TRUE(QDir().mkpath(exports));
+    WriteRegString(QStringLiteral("ExportFolder"), exports);
+    WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+    Globals().AutoExport = true;
+
+    FPrompter.Clear();
+    window.UpdateAllActions();
+    ASSERT_TRUE(window.Action(131)->isEnabled());
+    ASSERT_TRUE(window.ExecuteAction(131));
+    EXPECT_EQ(window.ContentFrame, editor) << "the editor stays on show";
+    ASSERT_NE(SiteName(), nullptr);
+    EXPECT_EQ(SiteName()->text(), QStringLiteral("Weir 9"));
+    for (const TScriptedPrompter::TCall& call : FPrompter.Calls())
+        EXPECT_EQ(call.Buttons, TButton::Ok) << "nothing is asked: " << qPrintable(call.Text);
+    const QStringList files = QDir(exports).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    const QStringList messages = FPrompter.Messages();
+    ASSERT_EQ(messages.size(), 2) << qPrintable(messages.join(QLatin1Char('\n')));
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Unload successful (30 samples unloaded)"))) << qPrintable(messages[0]);
+    EXPECT_EQ(messages[1], QStringLiteral("Sample Export Complete: ") + exports + files.first());
+    const QStringList lines =
+        QString::fromLatin1(ReadAll(exports + files.first())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), 31) << "the heading and every sample";
+    EXPECT_EQ(window.LoggerProfile->SOD, 30);
+    WriteRegString(QStringLiteral("ExportFolder"), QString());
+    WriteRegInt(QStringLiteral("ExportType"), 0);
+}
+
+// An automatic export that cannot write its samples (a damaged month file
+// of another series lies in the period) says so and leaves them owed: the
+// next automatic export writes them with its own, and the one after that
+// only its own.
+TEST_F(ConnectToDeviceTest, AutomaticExportThatCouldNotWriteIsCaughtUpByTheNext)
+{
+    TSimRig rig(FClock, 13, 1);
+    const auto logged = [&rig](int from, int count) {
+        for (int i = from; i < from + count; ++i) {
+            TLoggedRecord record;
+            record.DataId = 1;
+            record.Seconds = kJan1 + static_cast<quint32>(i) * 600;
+            record.Value = static_cast<float>(i);
+            rig.Device.Records.push_back(record);
+        }
+    };
+    logged(0, 30);
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+    TfrmMain& window = *FWindow;
+    const QString damaged = FBase + QStringLiteral("SIM0001/Data/202601_5.dat");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(damaged).path()));
+    ASSERT_TRUE(WriteAll(damaged, TStoreFile::FormatSamples({{StoreTime::FromDateTime(QDateTime(QDate(2026, 1, 2),
+                                                                                                  QTime(0, 0), Qt::UTC)),
+                                                              1},
+                                                             {StoreTime::FromDateTime(QDateTime(QDate(2026, 1, 1),
+                                                                                                  QTime(0, 0), Qt::UTC)),
+                                                              2}},
+                                                            0)));
+    const QString exports = FDir.path() + QStringLiteral("/exports/");
+    ASSERT_TRUE(QDir().mkpath(exports));
+    WriteRegString(QStringLiteral("ExportFolder"), exports);
+    WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+    Globals().AutoExport = true;
+    // The sample rows of each export file, in the order of their names.
+    const auto exported = [&exports] {
+        QStringList files;
+        for (const QString& name : QDir(exports).entryList(QDir::Files)) {
+            const QStringList lines =
+                QString::fromLatin1(ReadAll(exports + name)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+            files << QString::number(lines.size() - 1);
+        }
+        return files.join(QLatin1Char(' ')).toStdString();
+    };
+
+    FPrompter.Clear();
+    ASSERT_TRUE(window.ExecuteAction(131));
+    const QStringList first = FPrompter.Messages();
+    ASSERT_EQ(first.size(), 2) << qPrintable(first.join(QLatin1Char('\n')));
+    EXPECT_TRUE(first[1].contains(QStringLiteral("202601_5.dat"))) << qPrintable(first[1]);
+    EXPECT_EQ(exported(), "");
+
+    // The damaged file is taken away; ten more samples are unloaded and
+    // exported with the thirty still owed.
+    ASSERT_TRUE(QFile::remove(damaged));
+    logged(30, 10);
+    FPrompter.Clear();
+    ASSERT_TRUE(window.ExecuteAction(131));
+    EXPECT_TRUE(FPrompter.Messages().value(1).startsWith(QStringLiteral("Sample Export Complete")))
+        << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    EXPECT_EQ(exported(), "40");
+
+    logged(40, 5);
+    ASSERT_TRUE(window.ExecuteAction(131));
+    EXPECT_EQ(exported(), "40 5");
+    EXPECT_EQ(window.LoggerProfile->SOD, 45);
+    WriteRegString(QStringLiteral("ExportFolder"), QString());
+    WriteRegInt(QStringLiteral("ExportType"), 0);
 }
 
 // The logger takes the whole send and then the link drops: the window says

@@ -12,46 +12,14 @@
 #include "TestSupport.h"
 #include "TfrContentFrame.h"
 #include "TMainStatusBar.h"
+#include "OfflineWindowTest.h"
 #include "TfrmMain.h"
 
 namespace k9_editor_shell_test {
 
 namespace {
 
-// The window as the program builds it, with its own frames, over a scripted
-// prompter and a temporary base folder.
-class K9EditorShellTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        Globals() = TGlobalSettings{};
-        Globals().BaseFolder = FDir.path() + QLatin1Char('/');
-        Globals().LogsFolder = Globals().BaseFolder + QStringLiteral("Logs/");
-        TMainServices services;
-        services.Prompter = &FPrompter;
-        services.Sleep = [](int) {};
-        services.ProgramFolder = FDir.path();
-        services.Arguments = {QStringLiteral("vantelo3")};
-        FWindow = std::make_unique<TfrmMain>(std::move(services));
-    }
-    void TearDown() override
-    {
-        FWindow.reset();
-        Globals() = TGlobalSettings{};
-    }
-    void OpenProfile(int type)
-    {
-        FWindow->LoggerProfile = std::make_unique<TLoggerProfile>(Globals().BaseFolder);
-        FWindow->LoggerProfile->Name = QStringLiteral("Estuary");
-        FWindow->LoggerProfile->SetLoggerType(type);
-        FWindow->ProfileOpen = true;
-        FWindow->ConfigLoaded = true;
-    }
-
-    QTemporaryDir FDir;
-    TScriptedPrompter FPrompter;
-    std::unique_ptr<TfrmMain> FWindow;
-};
+class K9EditorShellTest : public OfflineWindowTest {};
 
 } // namespace
 
@@ -70,7 +38,7 @@ TEST_F(K9EditorShellTest, EachK9EditorOpensForItsContentAndAsksThroughTheWindow)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        OpenProfile(c.Type);
+        OpenProfile(c.Type, -3);
         ASSERT_TRUE(FWindow->ShowContent(c.ContentId));
         ASSERT_NE(FWindow->ContentFrame, nullptr);
         EXPECT_EQ(FWindow->ContentFrame->FrameName, QLatin1String(c.FrameName));

@@ -147,7 +147,7 @@ TEST_F(RibbonFollowsWorkTest, ATypedEditEnablesSendAndAfterTheSendTheConnectionC
     EXPECT_TRUE(Enabled(kConnect));
 }
 
-TEST_F(RibbonFollowsWorkTest, AFailedSendSaysNothingWasSentAndYesReconnectsAndSendsTheSameEdit)
+TEST_F(RibbonFollowsWorkTest, AFailedSendIsToldOnceAndYesReconnectsAndSendsTheSameEdit)
 {
     // The K4's site name: 20 bytes from register 1100.
     constexpr int kSiteNameRegister = 1100;
@@ -163,13 +163,13 @@ TEST_F(RibbonFollowsWorkTest, AFailedSendSaysNothingWasSentAndYesReconnectsAndSe
     QTest::keyClicks(siteName, QStringLiteral("Gate 12"));
     ASSERT_TRUE(Enabled(kSendConfig));
 
-    // The link drops at the send's first request. While the question is up
-    // the line is mended and the logger still holds the old name; the user
-    // answers Yes.
+    // The link drops at the send's first request, which went out: the
+    // logger may hold it. While the question is up the line is mended and
+    // the logger still holds the old name; the user answers Yes.
     rig.Logger.Faults.DropAfter = rig.Logger.Counters.Requests;
     QByteArray heldWhileAsked;
     FHooked.OnMessage = [&](const QString& text) {
-        if (!text.startsWith(QStringLiteral("The configuration was not sent")))
+        if (!text.startsWith(QStringLiteral("The configuration was partly sent")))
             return;
         heldWhileAsked = rig.Device.RegisterImage(kSiteNameRegister, 5);
         rig.Logger.Faults = TSimFaults{};
@@ -181,7 +181,7 @@ TEST_F(RibbonFollowsWorkTest, AFailedSendSaysNothingWasSentAndYesReconnectsAndSe
     const QStringList messages = FPrompter.Messages();
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_TRUE(messages.first().startsWith(
-        QStringLiteral("The configuration was not sent: the device did not confirm it.")))
+        QStringLiteral("The configuration was partly sent: the logger may hold some of the changes.")))
         << qPrintable(messages.join(QLatin1Char('\n')));
     EXPECT_TRUE(messages.first().endsWith(QStringLiteral("Reconnect to the device and send the configuration again?")));
     EXPECT_FALSE(messages.join(QLatin1Char('\n')).contains(QStringLiteral("The connection to the device was lost")))

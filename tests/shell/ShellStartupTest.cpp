@@ -7,12 +7,18 @@
 
 namespace shell_startup_test {
 
+// Only a working profile's name ("temp" and digits) leaves the list: a
+// profile whose name merely begins with "temp" is one the user made, and a
+// scheduled run of it must find it there.
 TEST(ShellStartup, RecentProfilesDropEmptyAndWorkingProfiles)
 {
-    const QStringList cleaned =
-        CleanRecentProfiles(SplitRecentProfiles(QStringLiteral("Weir 3\r\n\r\ntemp4711\r\nTemp1\r\ntemperature\r\nDam\r\n")));
-    EXPECT_EQ(cleaned, (QStringList{QStringLiteral("Weir 3"), QStringLiteral("Temp1"), QStringLiteral("Dam")}));
-    EXPECT_EQ(JoinRecentProfiles(cleaned), QStringLiteral("Weir 3\r\nTemp1\r\nDam\r\n"));
+    const QStringList cleaned = CleanRecentProfiles(SplitRecentProfiles(
+        QStringLiteral("Weir 3\r\n\r\ntemp4711\r\nTemp1\r\ntemperature\r\ntempelhof\r\ntemp\r\ntemp12x\r\nDam\r\n")));
+    EXPECT_EQ(cleaned, (QStringList{QStringLiteral("Weir 3"), QStringLiteral("Temp1"), QStringLiteral("temperature"),
+                                    QStringLiteral("tempelhof"), QStringLiteral("temp"), QStringLiteral("temp12x"),
+                                    QStringLiteral("Dam")}));
+    EXPECT_EQ(JoinRecentProfiles(cleaned),
+              QStringLiteral("Weir 3\r\nTemp1\r\ntemperature\r\ntempelhof\r\ntemp\r\ntemp12x\r\nDam\r\n"));
     EXPECT_TRUE(CleanRecentProfiles(SplitRecentProfiles(QString())).isEmpty());
 }
 
@@ -64,6 +70,9 @@ TEST(ShellStartup, CommandLineLogLineAndPath)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Serial);
         EXPECT_EQ(ConnectionLogPath(QStringLiteral("/data/"), QStringLiteral("/data/Logs/"), QString::fromUtf8(c.Serial)),
+                  QString::fromUtf8(c.Expected));
+        // Folders given without their closing separator are joined the same.
+        EXPECT_EQ(ConnectionLogPath(QStringLiteral("/data"), QStringLiteral("/data/Logs"), QString::fromUtf8(c.Serial)),
                   QString::fromUtf8(c.Expected));
     }
 }

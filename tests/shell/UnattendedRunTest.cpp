@@ -18,10 +18,12 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <functional>
 #include <thread>
 
@@ -132,6 +134,17 @@ protected:
         for (const QString& name : FExtraEnvironment.keys())
             env.insert(name, FExtraEnvironment.value(name));
         program.setProcessEnvironment(env);
+        if (FFileSizeLimit > 0) {
+            // No file of the program may grow past the limit: a write beyond
+            // it is cut short and then fails, as on a full disk.
+            program.setChildProcessModifier([limit = FFileSizeLimit] {
+                std::signal(SIGXFSZ, SIG_IGN);
+                rlimit bound{};
+                (void)getrlimit(RLIMIT_FSIZE, &bound);
+                bound.rlim_cur = rlim_t(limit);
+                (void)setrlimit(RLIMIT_FSIZE, &bound);
+            });
+        }
         program.setProgram(FProgram);
         program.setArguments({QStringLiteral("Weir 3")});
         program.setProcessChannelMode(QProcess::MergedChannels);
@@ -201,6 +214,7 @@ protected:
     QProcess FSim;
     QByteArray FOutput;
     QString FLocale; // LC_ALL of the program; empty: the test's own
+    qint64 FFileSizeLimit = 0; // bytes any file of the program may hold; 0: no limit
 };
 
 } // namespace
@@ -430,6 +444,60 @@ TEST_F(UnattendedRunTest, TwoRunsOfOneProfileAtOnceCopyEverySampleOnce)
     EXPECT_EQ(rows.size(), 40) << qPrintable(rows.join(QLatin1Char('\n')));
     rows.removeDuplicates();
     EXPECT_EQ(rows.size(), 40);
+}
+
+// The disk fills while the CSV copy is appended: the append is taken back
+// (no torn last line for the next unload to write after), the failure is
+// logged and the pointers stay, so the next run copies every sample once.
+TEST_F(UnattendedRunTest, CsvCopyCutShortByAFullDiskKeepsNoTornLine)
+{
+    // 1000 samples: month files of 8 KB, a CSV copy of about 30 KB.
+    const int port = StartSimulator(QStringLiteral("SIM0001"), {QStringLiteral("--samples"), QStringLiteral("1000")});
+    ASSERT_GT(port, 0);
+    PrepareRun(port);
+    const QString csv = FRoot.filePath(QStringLiteral("csv")) + QLatin1Char('/');
+    QDir().mkpath(csv);
+    // An earlier unload's copy: its lines stay as they are.
+    const QByteArray earlier = "2,01/12/2025 00:00:00,7\r\n";
+    ASSERT_TRUE(WriteAll(csv + QStringLiteral("2025-12-01 00-00-00 SIM0001.csv"), earlier));
+    WriteRunSettings([&] {
+        WriteRegBool(QStringLiteral("WriteCSV"), true);
+        WriteRegString(QStringLiteral("CSVFolder"), csv);
+        WriteRegBool(QStringLiteral("AutoExport"), false);
+    });
+    const auto sod = [this] {
+        TLoggerProfile profile(FBase);
+        profile.Name = QStringLiteral("Weir 3");
+        profile.SerialNo = QStringLiteral("SIM0001");
+        return profile.LoadUnloadPointers() ? profile.SOD : -1;
+    };
+    // Every line of every copy, each checked whole.
+    const auto rows = [&csv] {
+        QStringList all;
+        const QRegularExpression line(QStringLiteral("^\\d+,[^,]+ \\d\\d:\\d\\d:\\d\\d,[^,]+$"));
+        for (const QString& name : QDir(csv).entryList(QDir::Files)) {
+            const QString text = QString::fromLatin1(ReadAll(csv + name));
+            EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n"))) << qPrintable(name) << " ends inside a line";
+            for (const QString& row : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+                EXPECT_TRUE(line.match(row).hasMatch()) << qPrintable(name) << ": " << qPrintable(row);
+                all << row;
+            }
+        }
+        return all;
+    };
+
+    FFileSizeLimit = 16 * 1024;
+    EXPECT_EQ(RunProgram(), 1) << FOutput.constData() << qPrintable(AllLogs());
+    EXPECT_TRUE(AllLogs().contains(QStringLiteral(" SIM0001.csv: "))) << qPrintable(AllLogs());
+    EXPECT_EQ(sod(), 0) << "the pointers stay";
+    EXPECT_EQ(rows().join(QLatin1Char('\n')).toStdString(), QString::fromLatin1(earlier).trimmed().toStdString());
+
+    FFileSizeLimit = 0;
+    EXPECT_EQ(RunProgram(), 0) << FOutput.constData() << qPrintable(AllLogs());
+    QStringList copied = rows();
+    EXPECT_EQ(copied.size(), 1001);
+    copied.removeDuplicates();
+    EXPECT_EQ(copied.size(), 1001);
 }
 
 TEST_F(UnattendedRunTest, ProfileThatCannotBeConnectedUnattendedSaysSo)

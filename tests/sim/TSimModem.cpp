@@ -100,7 +100,10 @@ void TSimModem::Received(TSimChannel& channel, const QByteArray& bytes)
             i += take - 1;
             if (FDataLeft == 0) {
                 (FDataIsScript ? Scripts : Files).insert(FDataName, FData);
-                Ok(channel);
+                if (SilentAfterStore)
+                    Mode = TMode::Silent;
+                if (Mode != TMode::Silent && !LoseStoreOk)
+                    Ok(channel);
             }
             continue;
         }
@@ -138,6 +141,10 @@ void TSimModem::Command(TSimChannel& channel, const QByteArray& line)
     }
     static const QRegularExpression store(QStringLiteral("^at#(wscript|m2mwrite)=\"([^\"]+)\",(\\d+)(,\\d+)?$"));
     const QRegularExpressionMatch m = store.match(QString::fromLatin1(lower));
+    if (m.hasMatch() && RefuseStores) {
+        Error(channel);
+        return;
+    }
     if (m.hasMatch()) {
         // Keep the name as typed (the match ran on the lower-case copy).
         const qsizetype q1 = line.indexOf('"');

@@ -47,6 +47,15 @@ public:
     // one in force (none at first), entering it needs the right one.
     // Otherwise every at#filepwd line is answered OK.
     bool KeepsFileSystemPassword = false;
+    // A store (at#wscript, at#m2mwrite) whose data all came is kept, but its
+    // final OK is lost on the line.
+    bool LoseStoreOk = false;
+    // Once a store is kept the module falls silent (Mode becomes Silent),
+    // before its OK: a module that took the write and then stopped.
+    bool SilentAfterStore = false;
+    // Store commands are refused with ERROR (a locked file system); every
+    // other command is answered as usual.
+    bool RefuseStores = false;
     QByteArray FileSystemPassword;
 
     // A slow line (a module at 9600 bit/s): everything the module sends goes

@@ -18,6 +18,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QSocketNotifier>
 #include <QTextStream>
 
@@ -77,8 +78,16 @@ int main(int argc, char** argv)
     const QCommandLineOption modem(QStringLiteral("modem"),
                                    QStringLiteral("Put the cellular-module emulator alone on the pseudo-terminal."));
     const QCommandLineOption samples(QStringLiteral("samples"),
-                                     QStringLiteral("Logged samples to hold: channels 1 and 2 in turn, a pair every 15 minutes from 2026-01-01 00:00."),
+                                     QStringLiteral("Logged samples to hold: the --sample-ids in turn, one set every --interval "
+                                                    "from --first-sample."),
                                      QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption firstSample(QStringLiteral("first-sample"),
+                                         QStringLiteral("Device time of the first logged set, as "
+                                                        "yyyy-MM-ddTHH:mm:ss (default 2026-01-01T00:00:00)."),
+                                         QStringLiteral("time"), QStringLiteral("2026-01-01T00:00:00"));
+    const QCommandLineOption interval(QStringLiteral("interval"),
+                                      QStringLiteral("Seconds from one logged set to the next (default 900)."),
+                                      QStringLiteral("s"), QStringLiteral("900"));
     const QCommandLineOption sampleIds(QStringLiteral("sample-ids"),
                                        QStringLiteral("Data ids the logged samples take in turn, one set of them "
                                                       "every 15 minutes (default 1,2)."),
@@ -133,8 +142,8 @@ int main(int argc, char** argv)
                                                   "and a power supply speaking SCPI on these loopback TCP ports "
                                                   "(0: any free port), wired to the logger's inputs."),
                                    QStringLiteral("meter-port,supply-port"));
-    parser.addOptions({model, address, serial, seed, tcp, udp, dial, pty, modem, samples, sampleIds, k9fxChannel, dump,
-                       silent, duplicate, onlyRetry, bench});
+    parser.addOptions({model, address, serial, seed, tcp, udp, dial, pty, modem, samples, firstSample, interval,
+                       sampleIds, k9fxChannel, dump, silent, duplicate, onlyRetry, bench});
     for (const TIntOption& o : intOptions)
         parser.addOption(o.Option);
     parser.process(app);
@@ -154,8 +163,9 @@ int main(int argc, char** argv)
     int addr = 0;
     int seedValue = 0;
     int sampleCount = 0;
+    int intervalSeconds = 0;
     if (!number(model, 0, type) || !number(address, 0, addr) || addr > 0xFFFE || !number(seed, 0, seedValue)
-        || !number(samples, 0, sampleCount))
+        || !number(samples, 0, sampleCount) || !number(interval, 1, intervalSeconds))
         return 2;
     for (const TIntOption& o : intOptions) {
         if (parser.isSet(o.Option) && !number(o.Option, o.Min, *o.Target))
@@ -165,10 +175,19 @@ int main(int argc, char** argv)
     faults.DuplicateReplies = parser.isSet(duplicate);
     faults.AnswerOnlyRetry = parser.isSet(onlyRetry);
 
+    // The serial number's characters are its bytes: U+00FF gives the 0xFF of
+    // erased memory.
     TSimDevice device(SystemClock(), type, static_cast<quint16>(addr), parser.value(serial).toLatin1());
     if (parser.isSet(seed))
         LoadSimModel(device, seedValue);
-    constexpr quint32 kFirstSample = 820540800; // 2026-01-01 00:00 in seconds since 2000-01-01
+    const QDateTime first = QDateTime::fromString(parser.value(firstSample), Qt::ISODate);
+    const QDateTime epoch(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
+    const QDateTime firstUtc(first.date(), first.time(), Qt::UTC);
+    if (!first.isValid() || firstUtc < epoch) {
+        err << "--first-sample wants yyyy-MM-ddTHH:mm:ss from 2000 on" << Qt::endl;
+        return 2;
+    }
+    const quint32 kFirstSample = static_cast<quint32>(epoch.secsTo(firstUtc));
     std::vector<qint16> ids;
     for (const QString& text : parser.value(sampleIds).split(QLatin1Char(','))) {
         bool ok = false;
@@ -192,7 +211,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < sampleCount; ++i) {
         TLoggedRecord record;
         record.DataId = ids[size_t(i % perSet)];
-        record.Seconds = kFirstSample + static_cast<quint32>(i / perSet) * 900;
+        record.Seconds = kFirstSample + static_cast<quint32>(i / perSet) * static_cast<quint32>(intervalSeconds);
         record.Value = static_cast<float>(10.0 + 0.25 * i);
         device.Records.push_back(record);
     }

@@ -279,6 +279,42 @@ TEST_F(K8ConsoleTest, TheEchoedAddressChangeIsSentSavedAndAppliedOnce)
     frame.Clear();
 }
 
+// The user may pick other addresses between Change and the logger's echo:
+// the echo is that of the command sent, and the change it applies is the
+// one sent, whatever the lists show by then.
+TEST_F(K8ConsoleTest, TheEchoIsMatchedAgainstTheAddressesSent)
+{
+    struct TCase {
+        const char* Name;
+        const char* Echo;
+        char Address; // of slot 0 afterwards
+    };
+    const TCase cases[] = {
+        {"the echo of the command sent", "0A5!5", '5'},
+        {"an echo of what the lists show now", "0A7!7", '0'},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetSlot(0, '0', "WindSensor");
+        TfrK8Commands frame(nullptr, 1);
+        SendChange(frame, "0", "5");
+        ASSERT_EQ(CommandBlocks().size(), 1u);
+        EXPECT_EQ(CommandBlocks()[0].left(6), QByteArray("\x01" "0A5!\0", 6));
+        Select(frame.cboAddressTo, "7");
+        Rig.Prompter.Clear();
+        LoadMessages(MessageEntryBytes(200, 4, 1, 3, c.Echo));
+        frame.tmrMainTimer();
+        EXPECT_EQ(Rig.Profile.K8Image->at(kSlotBase), c.Address);
+        const bool applied = c.Address != '0';
+        EXPECT_EQ(Rig.Prompter.Messages(),
+                  applied ? QStringList{"Configuration updated successfully"} : QStringList());
+        EXPECT_GE(frame.cboAddressFrom->findText(QString(QLatin1Char(c.Address))), 0) << "the lists follow the profile";
+        EXPECT_EQ(frame.ChangeAwaitingEcho(), !applied);
+        frame.Clear();
+        LoadMessages(QByteArray());
+    }
+}
+
 TEST_F(K8ConsoleTest, ALoggerThatRefusesTheChangeLeavesTheProfileAsItWas)
 {
     SetSlot(2, 'C', "Level");

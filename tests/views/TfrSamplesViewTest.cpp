@@ -359,6 +359,74 @@ TEST_F(TfrSamplesViewTest, ShowAllOverAnUnreadableFileKeepsThePeriodEditable)
     EXPECT_TRUE(end->isEnabled());
 }
 
+// Stored order 1, 5, 9, 25, 7, 28 October: the month file is damaged, and
+// Show refuses it whatever part of it the period covers, rather than show
+// the 5th and the 9th without the 7th.
+TEST_F(TfrSamplesViewTest, MonthFileOutOfTimeOrderIsRefusedForEveryPeriod)
+{
+    FStore->Raw("202410_1.dat", TStoreFile::FormatSamples({{At(2024, 10, 1), 1},
+                                                           {At(2024, 10, 5), 5},
+                                                           {At(2024, 10, 9), 9},
+                                                           {At(2024, 10, 25), 25},
+                                                           {At(2024, 10, 7), 7},
+                                                           {At(2024, 10, 28), 28}},
+                                                          0));
+    struct TCase {
+        const char* Name;
+        qint64 Start;
+        qint64 End;
+    };
+    const TCase cases[] = {
+        {"4 to 12 October, around the 7th", At(2024, 10, 4), At(2024, 10, 12)},
+        {"the whole month", At(2024, 10, 1), At(2024, 10, 31, 23, 59)},
+        {"2 to 3 October, before every record out of order", At(2024, 10, 2), At(2024, 10, 3)},
+        {"the end of the month, after them", At(2024, 10, 26), At(2024, 10, 31)},
+        {"September to November", At(2024, 9, 1), At(2024, 11, 30)},
+    };
+    const auto view = MakeView();
+    view->Initialise();
+    Choose(*view, "Level");
+    auto* grid = Child<QTableView>(*view, "dbgPointSamplesDataView");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FPrompter.Clear();
+        Child<QDateTimeEdit>(*view, "dtpStart")->setDateTime(StoreTime::ToDateTime(c.Start));
+        Child<QDateTimeEdit>(*view, "dtpEnd")->setDateTime(StoreTime::ToDateTime(c.End));
+        Child<QPushButton>(*view, "btnFetchData")->click();
+        ASSERT_EQ(FPrompter.Calls().size(), 1u);
+        EXPECT_TRUE(FPrompter.Calls()[0].Text.contains("202410_1.dat")) << FPrompter.Calls()[0].Text.toStdString();
+        EXPECT_TRUE(FPrompter.Calls()[0].Text.contains("out of order")) << FPrompter.Calls()[0].Text.toStdString();
+        EXPECT_EQ(grid->model()->rowCount(), 0);
+    }
+}
+
+// A write killed before its rename leaves its replacement beside the month
+// file ("202512_1.dat.Ab12Cd", cut short): it is no part of the store, and
+// Show All spans what is stored as if it were not there.
+TEST_F(TfrSamplesViewTest, ShowAllPassesOverAReplacementLeftByAnUnfinishedWrite)
+{
+    FStore->Samples(202511, 1, {{At(2025, 11, 3, 6), 1}});
+    FStore->Samples(202512, 1, {{At(2025, 12, 2), 2}, {At(2025, 12, 20, 18), 3}});
+    const QByteArray cut = TStoreFile::FormatSamples({{At(2025, 12, 2), 2}, {At(2025, 12, 30), 4}}, 0).left(40);
+    for (const char* name : {"202512_1.dat.Ab12Cd", "202511_1.dat.x9Y8z7"}) {
+        SCOPED_TRACE(name);
+        FStore->Raw(name, cut);
+        const auto view = MakeView();
+        view->Initialise();
+        FPrompter.Clear();
+        Child<QCheckBox>(*view, "cbxShowAll")->click();
+        EXPECT_TRUE(FPrompter.Calls().empty()) << FPrompter.Messages().join('|').toStdString();
+        EXPECT_EQ(StoreTime::FromDateTime(Child<QDateTimeEdit>(*view, "dtpStart")->dateTime()), At(2025, 11, 3, 6));
+        EXPECT_EQ(StoreTime::FromDateTime(Child<QDateTimeEdit>(*view, "dtpEnd")->dateTime()), At(2025, 12, 20, 18));
+        EXPECT_FALSE(Child<QDateTimeEdit>(*view, "dtpStart")->isEnabled());
+        Child<QPushButton>(*view, "btnFetchData")->click();
+        EXPECT_EQ(Child<QTableView>(*view, "dbgPointSamplesDataView")->model()->rowCount(), 3);
+        EXPECT_EQ(Child<QComboBox>(*view, "cboSensors")->currentText(), "Level");
+        QFile::remove(QDir(FStore->DataFolder()).filePath(name));
+        Child<QCheckBox>(*view, "cbxShowAll")->click();
+    }
+}
+
 TEST_F(TfrSamplesViewTest, ViewShownByTheWindowAsksThroughTheWindowsPrompter)
 {
     const auto view = MakeView();

@@ -156,6 +156,8 @@ inline constexpr TText SaveSharedCaption{"Cfgstr", "SaveSharedCaption", "Save Sh
 inline constexpr TText SaveSharedPrompt{"Cfgstr", "SaveSharedPrompt", "\rEnter encryption key. Please note and provide this key to the recipient of the shared file."};
 inline constexpr TText ConfigNotSent{"Cfgstr", "ConfigNotSent", "The configuration was not sent: the device did not confirm it. Your changes are kept in this editor, and the profile keeps the configuration it had."};
 inline constexpr TText ConfigPartlySent{"Cfgstr", "ConfigPartlySent", "The configuration was partly sent: the logger may hold some of the changes. Your changes are kept in this editor, and the profile keeps the configuration it had."};
+inline constexpr TText ConfigNotSendable{"Cfgstr", "ConfigNotSendable", "The configuration was not sent: it holds a value the device cannot take, so nothing was sent. Your changes are kept in this editor; please correct the value and send again."};
+inline constexpr TText TextHoldsLineBreak{"Cfgstr", "TextHoldsLineBreak", "%s holds a line break or another control character, which the device cannot store. Please remove it."};
 inline constexpr TText ConfigSavedTo{"Cfgstr", "ConfigSavedTo", "Configuration saved to %s"};
 inline constexpr TText ReportSavedTo{"Cfgstr", "ReportSavedTo", "Configuration report saved to %s"};
 inline constexpr TText ReconnectAndSend{"Cfgstr", "ReconnectAndSend", "Reconnect to the device and send the configuration again?"};
@@ -180,7 +182,7 @@ inline constexpr const TText* All[] = {
     &DuplicateSDI12Address, &LookupTableError, &LookupTableCorrect, &LookupTableTooBig,
     &SamplerInvalidSetPoint, &SamplerManualNotConnected, &SamplerManualQuestion, &SamplerManualSuccess,
     &SamplerManualFail, &SamplerInvalidVal, &ConfirmDelete, &ConfirmDeleteDevice, &ConfirmDeleteAlarm,
-    &SaveRequired, &ConfirmDiscard, &ConfigSent, &ConfigNotSent, &ConfigPartlySent, &ConfigSavedTo, &ReportSavedTo, &ReconnectAndSend, &OpenTemplateError, &SaveError1, &SaveError2,
+    &SaveRequired, &ConfirmDiscard, &ConfigSent, &ConfigNotSent, &ConfigPartlySent, &ConfigNotSendable, &TextHoldsLineBreak, &ConfigSavedTo, &ReportSavedTo, &ReconnectAndSend, &OpenTemplateError, &SaveError1, &SaveError2,
     &InvalidTimeFormat, &SMSDisclaimer, &SMSSecurityWarning, &ScaleZeroMultiplier, &ScaleOverRange,
     &ScaleNotANumber, &ScaleEqualInputs,
     &AudioFileCompat, &AudioDLSuccess, &AudioDLAbort, &AudioDLFail, &AudioValInvalidPart, &AudioValInvalidMsg,

@@ -2,8 +2,8 @@
 
 #include "Texts.h"
 
-// Connection-type names of a profile and its deletion question. Always shown
-// in English.
+// Connection-type names of a profile, its deletion question and what the
+// store says when it refuses samples. Always shown in English.
 // Placeholders are printf style and filled in order by the code that shows
 // the text.
 namespace Loggerprofilestrings {
@@ -25,8 +25,22 @@ inline constexpr TText MigrateFailed{"Loggerprofilestrings", "MigrateFailed",
                                      "These Vantelo2 profiles were not migrated:\r\n%s"};
 inline constexpr TText ErrorReadingConfigFile{"Loggerprofilestrings", "ErrorReadingConfigFile",
                                               "Error reading configuration file"};
+// An unload stores nothing where no listed profile would find it.
+inline constexpr TText NoSerialNoToKeep{
+    "Loggerprofilestrings", "NoSerialNoToKeep",
+    "This logger reports no serial number, so its samples cannot be kept by a connection without a profile name: "
+    "that working profile is removed at the next start. Nothing was unloaded. Connect through a profile with a "
+    "name to unload this logger."};
+inline constexpr TText StoreNotListed{
+    "Loggerprofilestrings", "StoreNotListed",
+    "The samples of this logger would be stored in the folder \"%s\", which no listed profile names. Nothing was "
+    "unloaded."};
+inline constexpr TText StoreOfOtherLogger{
+    "Loggerprofilestrings", "StoreOfOtherLogger",
+    "The profile \"%s\" is listed for another logger (%s). Nothing was unloaded."};
 
 inline constexpr const TText* All[] = {
     &ConnTypeTCP, &ConnTypeUDP, &ConnTypeRS232, &DeleteProfileConfirm, &DataFolderError, &MigrateConfirm,
-    &NoOldProfiles, &MigratedProfiles, &OldBaseFolderCaption, &MigrateFailed, &ErrorReadingConfigFile};
+    &NoOldProfiles, &MigratedProfiles, &OldBaseFolderCaption, &MigrateFailed, &ErrorReadingConfigFile,
+    &NoSerialNoToKeep, &StoreNotListed, &StoreOfOtherLogger};
 } // namespace Loggerprofilestrings

@@ -105,6 +105,30 @@ inline constexpr TText HelpViewerMissing{"Mainstrings", "HelpViewerMissing",
 inline constexpr TText CommandStillRunning{
     "Mainstrings", "CommandStillRunning",
     "A command is still running. Wait until it has ended, or press Abort to stop it."};
+// An automatic export that could not write its samples, and could not note
+// them for the next one either.
+inline constexpr TText AutoExportNotNoted{
+    "Mainstrings", "AutoExportNotNoted",
+    "The samples the automatic export could not write cannot be noted in the profile file: the next automatic "
+    "export will not include them. Export them from the export view."};
+
+// The logger that answered a connection is not the open profile's, or
+// already has a profile of its own.
+inline constexpr TText OtherLogger{
+    "Mainstrings", "OtherLogger",
+    "The logger that answered reports the serial number \"%s\", but the profile \"%s\" belongs to the logger "
+    "\"%s\". The connection was closed and nothing was stored. Open the profile of this logger, or connect "
+    "without a profile name."};
+inline constexpr TText OtherLoggerNoSerialNo{
+    "Mainstrings", "OtherLoggerNoSerialNo",
+    "The logger that answered reports no serial number, but the profile \"%s\" belongs to the logger \"%s\". "
+    "The connection was closed and nothing was stored."};
+inline constexpr TText KnownLoggerRenamed{"Mainstrings", "KnownLoggerRenamed",
+                                          "The logger \"%s\" already had the profile \"%s\": it is now named \"%s\"."};
+inline constexpr TText KnownLoggerKept{
+    "Mainstrings", "KnownLoggerKept",
+    "The logger \"%s\" already has the profile \"%s\". The profile \"%s\" holds files of its own and stays as it "
+    "is; the connection was closed and nothing was stored. Open \"%s\" to work with this logger."};
 
 inline constexpr const TText* All[] = {
     &AppException,     &Connected,        &Disconnected,    &Terminal,        &Connecting,
@@ -114,5 +138,6 @@ inline constexpr const TText* All[] = {
     &RunInstallerNow,  &ErrorDownloading, &WarningCommandMode, &WarningLoggingMode, &SettingsNotSaved,
     &ClearLogsConfirm, &UnloadAllUnknownEnd, &UnloadNotStarted, &ConfigNotRead, &ProfileNotLoaded, &UnloadFailed,
     &ConnectionLostK8, &Reconnect, &ManualPointersInvalid, &FetchPointersFailed, &SyncClockFailed, &ClearLogsFailed, &ConnectionClosed, &ConnectionLost, &EditorNotAvailable, &ProfileNotSaved, &ProfileNameTaken,
-    &ProfileNotRenamed, &SettingsNotLoaded, &HelpFileMissing, &HelpViewerMissing, &CommandStillRunning};
+    &ProfileNotRenamed, &SettingsNotLoaded, &HelpFileMissing, &HelpViewerMissing, &CommandStillRunning,
+    &OtherLogger,      &OtherLoggerNoSerialNo, &KnownLoggerRenamed, &KnownLoggerKept, &AutoExportNotNoted};
 } // namespace Mainstrings

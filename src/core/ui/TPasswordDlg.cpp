@@ -1,4 +1,5 @@
 #include "TPasswordDlg.h"
+#include "FormBuddies.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -49,6 +50,8 @@ TPasswordDlg::TPasswordDlg(QWidget* owner) : QDialog(owner)
     column->addWidget(Password);
     column->addLayout(buttons);
     setFixedSize(sizeHint().expandedTo(QSize(225, 91)));
+    // Every field is named after its label for a screen reader.
+    GiveFormLabelsBuddies(this);
 }
 
 QString TPasswordDlg::Text() const

@@ -6,7 +6,6 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTimeEdit>
 #include <QWidget>
@@ -17,6 +16,7 @@
 #include <limits>
 
 #include "ConfigHelpers.h"
+#include "FieldNames.h"
 #include "FormatText.h"
 #include "HeldValues.h"
 #include "Prompter.h"
@@ -157,8 +157,8 @@ std::optional<bool> CheckBoxState(const TImageField& f, const TFieldValue& value
 
 TImageBinder::TImageBinder(const TImageLayout& layout, QWidget* root, QByteArray& workingCopy, const QLocale& locale,
                            TPrompter* prompter)
-    : FieldTitle([](const QString& name) { return ScheduleFieldTitle(name); }), FLayout(layout), FImage(workingCopy),
-      FLocale(locale), FPrompter(prompter)
+    : FieldTitle([this](const QString& name) { return FieldLabel(Control(name)); }), FLayout(layout),
+      FImage(workingCopy), FLocale(locale), FPrompter(prompter)
 {
     QSet<QWidget*> prepared;
     const std::vector<TFieldAt> fields = FlattenFields(layout);
@@ -314,14 +314,27 @@ std::pair<int, int> TImageBinder::SpinRange(const QWidget* spin) const
                                            : std::pair{std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
 }
 
+void TImageBinder::HoldTimeReports(bool hold)
+{
+    FHoldTimeReports = hold;
+    ReportTimes();
+}
+
 void TImageBinder::ReportTimes()
 {
-    // One warning for all the times of what was shown, naming each field.
-    if (FPendingTimes.isEmpty() || !FPrompter)
+    // One warning for all the times of what was shown, naming each field as
+    // the page on show now presents it.
+    if (FHoldTimeReports || FPendingTimes.isEmpty() || !FPrompter)
         return;
-    const QString fields = FPendingTimes.join(QStringLiteral(", "));
+    QStringList titles;
+    for (const QString& name : std::as_const(FPendingTimes)) {
+        const QString title = FieldTitle ? FieldTitle(name) : name;
+        if (!titles.contains(title))
+            titles << title;
+    }
     FPendingTimes.clear();
-    FPrompter->ShowMessageBox(FormatText(Tr(Cfgstr::InvalidTimeFormat), {fields}), TDialogType::Warning, TButton::Ok);
+    FPrompter->ShowMessageBox(FormatText(Tr(Cfgstr::InvalidTimeFormat), {titles.join(QStringLiteral(", "))}),
+                              TDialogType::Warning, TButton::Ok);
 }
 
 void TImageBinder::FillOne(TBinding& binding)
@@ -340,6 +353,10 @@ void TImageBinder::FillOne(TBinding& binding)
         zeroAsOne = true;
     }
     const bool allDigits = FAllDigits.contains(binding.Field.Name);
+    // A time stamp is shown by the editor in its own words ("Configuration
+    // Version: ..."), never as the number it is stored as.
+    if (f.Has(kFieldStamp) && qobject_cast<QLabel*>(control))
+        return;
     // Whether a value read from the control writes the stored bytes back.
     const auto writesBack = [&](const TFieldValue& shown) {
         QByteArray copy = FImage;
@@ -416,15 +433,15 @@ void TImageBinder::FillOne(TBinding& binding)
         } else {
             // A time the image holds as none is held, and told of once per
             // stored value, however often the image is shown again (a
-            // refill, another page of the same record).
+            // refill, another page of the same record); the warning names
+            // the field as the page on show presents it.
             const auto raw = ReadUnsigned(FImage, offset, FieldWidth(f));
             const qint64 stored = raw ? (f.Kind == TFieldKind::Hhmm ? qint64(qint16(*raw)) : qint64(qint32(*raw))) : 0;
             HoldInTime(time, HeldText(stored));
-            const QString title = FieldTitle ? FieldTitle(binding.Field.Name) : binding.Field.Name;
             if (FPrompter && raw && !FReportedTimes.contains({int(offset), quint64(*raw)})) {
                 FReportedTimes.insert({int(offset), quint64(*raw)});
-                if (!FPendingTimes.contains(title))
-                    FPendingTimes.append(title);
+                if (!FPendingTimes.contains(binding.Field.Name))
+                    FPendingTimes.append(binding.Field.Name);
             }
         }
     }
@@ -737,24 +754,6 @@ QString FloatText(double value, const QLocale& locale)
     while (text.endsWith(plain.zeroDigit()) && !text.endsWith(point + plain.zeroDigit()))
         text.chop(1);
     return text;
-}
-
-QString ScheduleFieldTitle(const QString& name, bool dottedComms, bool plainDigOut)
-{
-    static const QRegularExpression kSchedule(QStringLiteral("^dtp(Power|Comms|GPS|Camera|DIO)(\\d*)(Start|End)$"));
-    const QRegularExpressionMatch match = kSchedule.match(name);
-    if (!match.hasMatch())
-        return name;
-    const QString what = match.captured(1);
-    const QString number = match.captured(2);
-    QString schedule;
-    if (what == QLatin1String("DIO"))
-        schedule = plainDigOut ? QStringLiteral("DigOut") : QStringLiteral("DigOut") + number + QStringLiteral("Schedule");
-    else if (what == QLatin1String("Comms") && dottedComms)
-        schedule = QStringLiteral("Comms.Schedule");
-    else
-        schedule = what + QStringLiteral("Schedule");
-    return schedule + u'.' + match.captured(3) + QStringLiteral("Time");
 }
 
 void OneForZeroMultiplier(QLineEdit* multiplier, int source, const QLocale& locale)

@@ -33,12 +33,6 @@ class TPrompter;
 // zero ("0.0" in the locale's form) into one ("1.0"), as a user's edit.
 void OneForZeroMultiplier(QLineEdit* multiplier, int source, const QLocale& locale);
 
-// The name a message gives a schedule's time control: "dtpPowerStart" is
-// "PowerSchedule.StartTime", "dtpDIO2End" "DigOut2Schedule.EndTime". Models
-// differ in two: dottedComms gives "Comms.Schedule.StartTime", plainDigOut
-// "DigOut.StartTime". Any other name stands as it is.
-[[nodiscard]] QString ScheduleFieldTitle(const QString& name, bool dottedComms = false, bool plainDigOut = false);
-
 // A field whose control holds a value the image cannot take.
 struct TBindError {
     QString Name;       // the control's objectName
@@ -86,6 +80,10 @@ public:
     // a seconds-of-day value beyond the day) is held too and, with a
     // prompter, one warning names all such fields of the fill.
     void Fill();
+    // While held, the warning of times shown as 00:00 waits until released;
+    // an editor holds it while it shows a page, so that the warning names
+    // the fields as the finished page presents them (its node's caption).
+    void HoldTimeReports(bool hold);
     // A new image is in the working copy (a file loaded, changes discarded):
     // its impossible times are reported again at the next Fill, once.
     void ForgetReportedTimes() { FReportedTimes.clear(); }
@@ -177,7 +175,8 @@ public:
     [[nodiscard]] QWidget* Control(const QString& name) const;
 
     // The field's name in messages (an hhmm value that is no time names
-    // it); ScheduleFieldTitle unless the model sets its own.
+    // it), as the user finds it on the screen; the label of its control
+    // (FieldLabel) unless the editor adds where the control is.
     std::function<QString(const QString& name)> FieldTitle;
 
     // Called when the user changes a bound control (not while filling).
@@ -213,7 +212,8 @@ private:
     // The impossible schedule times already reported (field offset and the
     // stored value): a refill of the same image does not report them again.
     QSet<QPair<int, quint64>> FReportedTimes;
-    QStringList FPendingTimes;
+    QStringList FPendingTimes; // names of the fields to name in the next warning
+    bool FHoldTimeReports = false;
     std::vector<TBinding> FBindings;
     QHash<QString, int> FInstances;
     QHash<const QWidget*, QVariant> FFilled; // what Fill put into each control

@@ -6,6 +6,9 @@
 #include <QTreeWidget>
 
 #include "ConfigTree.h"
+#include "FieldNames.h"
+
+#include <algorithm>
 
 TPageTree::TPageTree(QTreeWidget* tree, QStackedWidget* pages, QObject* parent)
     : QObject(parent), FTree(tree), FPages(pages)
@@ -130,6 +133,31 @@ bool TPageTree::ShowPageOf(QWidget* control)
     return true;
 }
 
+QString TPageTree::FieldTitle(const QWidget* control) const
+{
+    QList<int> ids;
+    for (auto it = FPageOf.cbegin(); it != FPageOf.cend(); ++it)
+        if (control && (it.value() == control || it.value()->isAncestorOf(control)))
+            ids << it.key();
+    if (ids.isEmpty())
+        return ::FieldTitle(control, nullptr, QString());
+    // Of a group node and its children that show one page (a record's), a
+    // child names the record.
+    QList<int> records;
+    for (const int id : std::as_const(ids)) {
+        bool parent = false;
+        for (const int other : std::as_const(ids))
+            parent = parent || (other != id && FNodes.value(other) && FNodes.value(other)->parent() == FNodes.value(id));
+        if (!parent)
+            records << id;
+    }
+    if (!records.isEmpty())
+        ids = records;
+    const int id = ids.contains(FCurrentId) ? FCurrentId : *std::min_element(ids.cbegin(), ids.cend());
+    const QTreeWidgetItem* node = FNodes.value(id);
+    return ::FieldTitle(control, FPageOf.value(id), node ? node->text(0) : QString());
+}
+
 void TPageTree::SetCaption(int id, const QString& caption)
 {
     if (QTreeWidgetItem* node = FNodes.value(id))
@@ -161,4 +189,6 @@ void TPageTree::SelectionChanged()
     }
     if (OnPageShown)
         OnPageShown(id);
+    if (AfterPageShown)
+        AfterPageShown(id);
 }

@@ -45,6 +45,10 @@ public:
     // CanLeavePage refused.
     bool ShowPageOf(QWidget* control);
     [[nodiscard]] QTreeWidgetItem* Node(int id) const { return FNodes.value(id); }
+    // The field of control as messages name it (FieldTitle): under the
+    // caption of the node on show when its page holds control, else of the
+    // first node (by id) whose page does.
+    [[nodiscard]] QString FieldTitle(const QWidget* control) const;
     void SetCaption(int id, const QString& caption);
 
     // Makes id a group node (the Sensors node). A click or Enter on it
@@ -61,6 +65,8 @@ public:
     std::function<bool()> CanLeavePage;
     // Told after a page was shown, with the id of its node.
     std::function<void(int id)> OnPageShown;
+    // Told once OnPageShown has done all it does (the page is complete).
+    std::function<void(int id)> AfterPageShown;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,4 +1,5 @@
 #include "TfrmScaleWizard.h"
+#include "FormBuddies.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -70,6 +71,12 @@ TfrmScaleWizard::TfrmScaleWizard(TPrompter& prompter, QWidget* parent) : QDialog
     gbxOutputRange = Named(new QGroupBox(this), "gbxOutputRange");
     edtMinEU = Named(new QLineEdit(gbxOutputRange), "edtMinEU");
     edtMaxEU = Named(new QLineEdit(gbxOutputRange), "edtMaxEU");
+    // The ends of each range stand under its box's title, with no label of
+    // their own: named for a screen reader.
+    edtMinRaw->setAccessibleName(QStringLiteral("Input Range Minimum"));
+    edtMaxRaw->setAccessibleName(QStringLiteral("Input Range Maximum"));
+    edtMinEU->setAccessibleName(QStringLiteral("Scaled Output Minimum"));
+    edtMaxEU->setAccessibleName(QStringLiteral("Scaled Output Maximum"));
     auto* output = new QVBoxLayout(gbxOutputRange);
     output->addWidget(edtMinEU);
     output->addWidget(edtMaxEU);
@@ -120,6 +127,8 @@ TfrmScaleWizard::TfrmScaleWizard(TPrompter& prompter, QWidget* parent) : QDialog
     connect(butCalc, &QPushButton::clicked, this, &TfrmScaleWizard::butCalcClick);
     connect(btnOK, &QPushButton::clicked, this, &TfrmScaleWizard::OKBtnClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Every field is named after its label for a screen reader.
+    GiveFormLabelsBuddies(this);
 }
 
 void TfrmScaleWizard::showEvent(QShowEvent* event)

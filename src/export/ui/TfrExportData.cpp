@@ -481,6 +481,7 @@ bool TfrExportData::RunExport()
 {
     if (FWorking || !LoggerProfile)
         return false;
+    FSamplesWritten = false;
     // A change of the period counts like a change of the ticks: the file
     // holds what the pickers show, never an earlier period.
     const TExportPeriod period = Period();
@@ -488,6 +489,7 @@ bool TfrExportData::RunExport()
         btnPreviewClick();
     if (!FDataset)
         return false;
+    FSamplesWritten = FDataset->Rows.empty();
     if (FDataset->Rows.empty() && FDataset->Images.empty()) {
         ShowExportMessage(Tr(Samplesstrings::NoRecords));
         return true; // nothing was due
@@ -502,6 +504,7 @@ bool TfrExportData::RunExport()
                                       : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString baseName = ExportBaseName(*LoggerProfile, settings.ExportFileName);
     QString dataFile;
+    QString claimed; // the silent run's new file, until its writer fills it
     bool ok = true;
     if (!FDataset->Rows.empty()) {
         int formatIndex = cbxFileType->currentIndex() + 1;
@@ -513,6 +516,16 @@ bool TfrExportData::RunExport()
             if (dataFile.isEmpty()) {
                 ShowExportMessage(Tr(Samplesstrings::NoExportFileName));
                 ok = false;
+            } else {
+                // Runs an hour apart show the same end time in the hour
+                // repeated as daylight-saving time ends: the later run's
+                // file takes a name of its own, never the earlier one's.
+                claimed = ClaimNewExportFile(dataFile);
+                if (claimed.isEmpty()) {
+                    ShowExportMessage(Tr(Samplesstrings::ErrorExporting), TDialogType::Error);
+                    ok = false;
+                }
+                dataFile = claimed;
             }
         } else {
             dataFile = ChooseDataFile(defaultFolder, baseName);
@@ -527,6 +540,7 @@ bool TfrExportData::RunExport()
             const TExportResult written = WriteExportFormat(formatIndex, *FDataset, dataFile, context);
             QGuiApplication::restoreOverrideCursor();
             Status(QString());
+            FSamplesWritten = written.Ok;
             if (written.Ok) {
                 ShowExportMessage(
                     FormatText(Tr(Samplesstrings::ExportCompleteFile), {QDir::toNativeSeparators(dataFile)}));
@@ -540,6 +554,8 @@ bool TfrExportData::RunExport()
                 ShowExportMessage(Tr(Samplesstrings::ErrorExporting), TDialogType::Error);
                 ok = false;
             }
+            if (!written.Ok)
+                ReleaseExportClaim(claimed);
         }
     }
     ok = ExportPictures(dataFile, defaultFolder, settings.ImageFolder) && ok;

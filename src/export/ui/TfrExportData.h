@@ -54,6 +54,9 @@ public:
 
     // The combined export dataset of the last preview; none before.
     [[nodiscard]] const std::optional<TExportDataset>& Dataset() const { return FDataset; }
+    // The last export run wrote every sample row of its period into its data
+    // file, or the period held none; the pictures play no part.
+    [[nodiscard]] bool SamplesWritten() const { return FSamplesWritten; }
     [[nodiscard]] bool SelectionChanged() const { return FSelectionChanged; }
     [[nodiscard]] QString DefaultExtension() const { return FDefaultExtension; }
     // The sensor list as the merge reads it: texts, ids, ticks, unit flags.
@@ -90,6 +93,7 @@ private:
     bool FSelectionChanged = false;
     bool FSilentExport = false;
     bool FWorking = false; // a preview or export runs: a second press waits for it
+    bool FSamplesWritten = false;
     QString FDefaultExtension = QStringLiteral(".xlsx");
 
     QListWidget* clbSensors = nullptr;

@@ -96,6 +96,8 @@ TfrServiceLog::TfrServiceLog(QWidget* owner)
     edtComment = new QLineEdit(pnlBottom);
     edtComment->setObjectName(QStringLiteral("edtComment"));
     edtComment->setFixedWidth(345);
+    // The comment follows the code under one "New Log:" label.
+    edtComment->setAccessibleName(QStringLiteral("New Log Comment"));
     btnSendLogs = new QPushButton(QStringLiteral("Send Log"), pnlBottom);
     btnSendLogs->setObjectName(QStringLiteral("btnSendLogs"));
     bottom->addWidget(new QLabel(QStringLiteral("New Log:"), pnlBottom));

@@ -1,4 +1,5 @@
 #include "TfrmClearLocalData.h"
+#include "FormBuddies.h"
 
 #include "RegionalText.h"
 
@@ -92,6 +93,8 @@ TfrmClearLocalData::TfrmClearLocalData(QWidget* owner, TPrompter& prompter)
     column->addStretch(1);
     column->addLayout(buttons);
     setFixedSize(sizeHint().expandedTo(QSize(320, 170)));
+    // Every field is named after its label for a screen reader.
+    GiveFormLabelsBuddies(this);
 }
 
 void TfrmClearLocalData::showEvent(QShowEvent* event)

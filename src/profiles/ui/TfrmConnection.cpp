@@ -1,4 +1,5 @@
 #include "TfrmConnection.h"
+#include "FormBuddies.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -243,6 +244,8 @@ TfrmConnection::TfrmConnection(QWidget* owner, TPrompter& prompter, TPinger& pin
                        static_cast<QWidget*>(lblTCPServerPort), static_cast<QWidget*>(edtTCPServerPort)})
         w->setVisible(false);
     resize(sizeHint().expandedTo(QSize(420, 0)) + QSize(0, cbxScanForDevice->sizeHint().height()));
+    // Every field is named after its label for a screen reader.
+    GiveFormLabelsBuddies(this);
 }
 
 bool TfrmConnection::ScanForDevice() const

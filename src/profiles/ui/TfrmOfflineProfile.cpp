@@ -1,4 +1,5 @@
 #include "TfrmOfflineProfile.h"
+#include "FormBuddies.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -139,6 +140,8 @@ TfrmOfflineProfile::TfrmOfflineProfile(QWidget* owner, TPrompter& prompter) : QD
     column->addWidget(pgcWizard, 1);
     column->addLayout(buttons);
     setFixedSize(sizeHint().expandedTo(QSize(400, 230)));
+    // Every field is named after its label for a screen reader.
+    GiveFormLabelsBuddies(this);
 }
 
 TfrmOfflineProfile::~TfrmOfflineProfile() = default;

@@ -1,4 +1,5 @@
 #include "TfrmProfileList.h"
+#include "FormBuddies.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -75,6 +76,8 @@ TfrmProfileList::TfrmProfileList(QWidget* owner, TPrompter& prompter, QString ba
     column->addWidget(grdProfiles, 1);
     column->addLayout(buttons);
     resize(QSize(470, 300));
+    // Every field is named after its label for a screen reader.
+    GiveFormLabelsBuddies(this);
 }
 
 void TfrmProfileList::showEvent(QShowEvent* event)

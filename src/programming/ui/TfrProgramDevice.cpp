@@ -328,6 +328,10 @@ void TfrProgramDevice::BuildManualPages()
         if (label)
             g->addWidget(Label(box, label, caption), r, 0);
         edit = Named(new QLineEdit(box), editName);
+        // A file field without a label of its own (its box's include check
+        // box says what it is) is named for a screen reader.
+        if (!label)
+            edit->setAccessibleName(caption);
         auto* button = Named(new QPushButton(QStringLiteral("..."), box), buttonName);
         g->addWidget(edit, r, 1);
         g->addWidget(button, r, 2);
@@ -346,11 +350,12 @@ void TfrProgramDevice::BuildManualPages()
            false);
     cbxIncludeFirmware = Named(new QCheckBox(QStringLiteral("Upgrade Firmware"), tbsManual), "cbxIncludeFirmware");
     gbxManualFirmware = Named(new QGroupBox(tbsManual), "gbxManualFirmware");
-    row(gbxManualFirmware, new QGridLayout(gbxManualFirmware), 0, nullptr, {}, edtFirmware, "edtFirmware",
-        "btnFirmware", 1, 0);
+    row(gbxManualFirmware, new QGridLayout(gbxManualFirmware), 0, nullptr, QStringLiteral("Firmware File"), edtFirmware,
+        "edtFirmware", "btnFirmware", 1, 0);
     cbxIncludeOpenAT = Named(new QCheckBox(QStringLiteral("Upgrade OpenAT"), tbsManual), "cbxIncludeOpenAT");
     gbxManualOpenAT = Named(new QGroupBox(tbsManual), "gbxManualOpenAT");
-    row(gbxManualOpenAT, new QGridLayout(gbxManualOpenAT), 0, nullptr, {}, edtOpenAT, "edtOpenAT", "btnOpenAT", 2, 0);
+    row(gbxManualOpenAT, new QGridLayout(gbxManualOpenAT), 0, nullptr, QStringLiteral("OpenAT File"), edtOpenAT,
+        "edtOpenAT", "btnOpenAT", 2, 0);
     lblOpenATNote = Label(tbsManual, "lblOpenATNote");
     lblOpenATNote->setWordWrap(true);
     lblOpenATNote->setVisible(false);
@@ -397,7 +402,8 @@ void TfrProgramDevice::BuildManualPages()
     auto* k8 = new QVBoxLayout(tbsK8Manual);
     k8->addWidget(Label(tbsK8Manual, "Label22", QStringLiteral("Select firmware to send to device:")));
     auto* k8box = Named(new QGroupBox(tbsK8Manual), "gbxK8ManualFirmware");
-    row(k8box, new QGridLayout(k8box), 0, nullptr, {}, edtK8Firmware, "edtK8Firmware", "btnK8Firmware", 1, 0);
+    row(k8box, new QGridLayout(k8box), 0, nullptr, QStringLiteral("Firmware File"), edtK8Firmware, "edtK8Firmware",
+        "btnK8Firmware", 1, 0);
     k8->addWidget(k8box);
     btnK8ManualOK = Named(new QPushButton(QStringLiteral("OK"), tbsK8Manual), "btnK8ManualOK");
     btnK8ManualCancel = Named(new QPushButton(QStringLiteral("Cancel"), tbsK8Manual), "btnK8ManualCancel");

@@ -1,4 +1,5 @@
 #include "TfrmAbout.h"
+#include "FormBuddies.h"
 
 #include "UpdatePaths.h"
 
@@ -91,6 +92,8 @@ TfrmAbout::TfrmAbout(QWidget* owner) : QDialog(owner)
     OKButton->setGeometry(188, 162, 75, 24);
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    // Every field is named after its label for a screen reader.
+    GiveFormLabelsBuddies(this);
 }
 
 QString TfrmAbout::InstalledVersion()

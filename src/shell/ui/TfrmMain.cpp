@@ -28,6 +28,7 @@
 #include "ContentTable.h"
 #include "DevicePackage.h"
 #include "DispatchRoute.h"
+#include "FolderPath.h"
 #include "FormPosition.h"
 #include "FormatText.h"
 #include "Globals.h"
@@ -52,6 +53,7 @@
 #include "TVanteloConfig.h"
 #include "UpdatePaths.h"
 #include "TfrContentFrame.h"
+#include "FormBuddies.h"
 #include "TfrmAbout.h"
 #include "TfrmPreferences.h"
 #include "WindowCaption.h"
@@ -411,14 +413,14 @@ bool TfrmMain::FormCreate()
     }
     const bool commandLine = g.CommandLineMode;
     FillGlobals(config, g);
-    g.LogsFolder = g.BaseFolder + QLatin1String(kLogsSubFolder);
+    g.LogsFolder = SubFolder(g.BaseFolder, QLatin1String(kLogsSubFolder));
     QDir().mkpath(g.LogsFolder);
-    g.TempFolder = g.BaseFolder + QLatin1String(kTempSubFolder);
+    g.TempFolder = SubFolder(g.BaseFolder, QLatin1String(kTempSubFolder));
     QDir().mkpath(g.TempFolder);
     g.AbortOperation = false;
     g.CommandLineMode = commandLine;
     // Replacements that a stopped run left beside files it was saving.
-    SetReplaceJournalFolder(g.TempFolder + QLatin1String(kReplaceJournalSubFolder));
+    SetReplaceJournalFolder(SubFolder(g.TempFolder, QLatin1String(kReplaceJournalSubFolder)));
     (void)SweepReplaceJournal();
     SetLanguage(g.Locale);
 
@@ -458,7 +460,7 @@ void TfrmMain::RunFirstStart()
 {
     WriteRegInt(QStringLiteral("NewInstall"), 0);
     const TGlobalSettings& g = Globals();
-    const QString programs = g.BaseFolder + QStringLiteral("Programs/");
+    const QString programs = SubFolder(g.BaseFolder, QStringLiteral("Programs"));
     const QString package = ProgramFolder() + QStringLiteral("Programs/TorveskHardwareFWSW.zip");
     // Unpacking is synchronous and checked: a package that cannot be
     // unpacked is reported, never taken as done.
@@ -476,11 +478,11 @@ void TfrmMain::RunFirstStart()
     }
     const QString sounds = ProgramFolder() + QStringLiteral("Sounds/Sounds.zip");
     if (QFileInfo::exists(sounds)) {
-        const QString target = g.BaseFolder + QStringLiteral("Sounds/");
+        const QString target = SubFolder(g.BaseFolder, QStringLiteral("Sounds"));
         QDir().mkdir(target);
         unzip(sounds, target);
     }
-    QFile::remove(g.BaseFolder + QStringLiteral("GridSizes.ini"));
+    QFile::remove(QDir(g.BaseFolder).filePath(QStringLiteral("GridSizes.ini")));
     if (TProfileCatalogue(g.BaseFolder).CountProfiles() == 0 &&
         Prompter().ShowMessageBox(QStringLiteral("Do you want to migrate all Vantelo2 profiles to Vantelo3?"),
                                   TDialogType::Information, TButton::YesNo) == TModalResult::Yes) {
@@ -593,7 +595,7 @@ bool TfrmMain::LockCommandLineProfile()
     if (!LoggerProfile)
         return true;
     const TGlobalSettings& g = Globals();
-    const QString folder = g.TempFolder.isEmpty() ? g.BaseFolder + QLatin1String(kTempSubFolder) : g.TempFolder;
+    const QString folder = g.TempFolder.isEmpty() ? SubFolder(g.BaseFolder, QLatin1String(kTempSubFolder)) : g.TempFolder;
     FProfileLock = std::make_unique<TProfileLock>(folder);
     // Two runs of one profile would each unload the whole range: the profile
     // is held under every text that names it.
@@ -807,6 +809,8 @@ bool TfrmMain::ShowContent(int contentId)
             frame->OnDisconnect = [this] { DisconnectForFrame(); };
         }
         frame->Initialise();
+        // Every field of a view is named after its label for a screen reader.
+        GiveFormLabelsBuddies(frame);
         frame->show();
         frame->ContentId = contentId;
     }
@@ -1284,7 +1288,7 @@ bool TfrmMain::RunCase(QAction&, int tag)
             LoggerProfile->SetBaseFolder(Globals().BaseFolder);
         if (LoggerComms)
             LoggerComms->BaseFolder = Globals().BaseFolder;
-        SetReplaceJournalFolder(Globals().TempFolder + QLatin1String(kReplaceJournalSubFolder));
+        SetReplaceJournalFolder(SubFolder(Globals().TempFolder, QLatin1String(kReplaceJournalSubFolder)));
         // The language puts the plain title back; the caption with the open
         // profile is made after it.
         SetLanguage(Globals().Locale);
@@ -1375,7 +1379,7 @@ void TfrmMain::CheckDevicePackages()
                        [] { return Globals().AbortOperation; });
     c.Server = &server;
     c.BaseFolder = Globals().BaseFolder;
-    c.ProgramsFolder = Globals().BaseFolder + QStringLiteral("Programs/");
+    c.ProgramsFolder = SubFolder(Globals().BaseFolder, QStringLiteral("Programs"));
     c.PackageProgress = [this](qint64 done, qint64 total) {
         if (const std::optional<QString> text = DownloadProgressText(done, total))
             SetStatus(this, *text, false, false, false);

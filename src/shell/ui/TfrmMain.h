@@ -226,6 +226,11 @@ private:
     void ReplaceProfile(std::unique_ptr<TLoggerProfile> profile);
     [[nodiscard]] std::unique_ptr<TLoggerProfile> NewProfile() const;
     bool ConnectSteps(bool scanBaudRates);
+    // Reads the serial number of the logger that answered and holds it
+    // against the open profile and the listed ones, before anything of the
+    // connection is stored: false (told, link closed) when the logger is not
+    // the profile's and the connection must not go on.
+    bool IdentifyLogger();
     void AfterProfileOpened();
     void LoadProfileList();
     void UpdateRecentProfiles(bool useName);

@@ -11,6 +11,7 @@
 
 #include <optional>
 
+#include "AutoExportDue.h"
 #include "Clock.h"
 #include "ConfigHelpers.h"
 #include "StoreTime.h"
@@ -72,8 +73,6 @@ struct TScanRow {
 };
 constexpr TScanRow kScanRows[] = {{115200, 1}, {38400, 2}, {9600, 3}, {19200, 2}, {4800, 3}, {2400, 3}, {1200, 4}};
 constexpr int kScanRetries = 2;
-
-constexpr int kExportContentId = 3; // the export view
 
 // Hands every question of the device-operations object to whichever
 // prompter the window uses at that moment, so that the unattended run's log
@@ -468,6 +467,8 @@ bool TfrmMain::ConnectSteps(bool scanBaudRates)
             EndCommandLineRun(1);
         return false;
     }
+    if (!IdentifyLogger())
+        return false;
     if (!LoggerProfile->SaveProfile())
         ReportMessage(LoggerProfile->LastError(), TDialogType::Error);
     LoadProfileList();
@@ -508,6 +509,72 @@ bool TfrmMain::ConnectSteps(bool scanBaudRates)
         EndCommandLineRun(1);
     }
     FillAdvancedGroup();
+    return true;
+}
+
+bool TfrmMain::IdentifyLogger()
+{
+    using TVerdict = TProfileCatalogue::TLoggerCheck::TVerdict;
+    const QString known = LoggerProfile->SerialNo;
+    const auto refuse = [&](const QString& text) {
+        // The profile stays as it was stored; nothing of this logger is kept.
+        LoggerProfile->SerialNo = known;
+        if (!known.isEmpty())
+            (void)LoggerProfile->LoadProfile();
+        LoggerComms->Disconnect();
+        ReportMessage(text, TDialogType::Error);
+        if (Globals().CommandLineMode)
+            EndCommandLineRun(1);
+        return false;
+    };
+    // A logger that does not tell its serial number now does not tell it to
+    // the identity read that follows either: the connection goes on as it
+    // did, without its configuration, and nothing can be unloaded under a
+    // name the logger did not confirm.
+    if (LoggerComms->ReadSerialNumber() != TResultCode::Done)
+        return true;
+    const QString told = LoggerProfile->SerialNo;
+    TProfileCatalogue catalogue(Globals().BaseFolder);
+    const TProfileCatalogue::TLoggerCheck check = catalogue.CheckLogger(*LoggerProfile, known);
+    const QString profileName = LoggerProfile->Name;
+    switch (check.Verdict) {
+    case TVerdict::Own:
+        return true;
+    case TVerdict::OtherLogger:
+        return refuse(told.isEmpty() ? FormatText(Tr(Mainstrings::OtherLoggerNoSerialNo), {profileName, known})
+                                     : FormatText(Tr(Mainstrings::OtherLogger), {told, profileName, known}));
+    case TVerdict::KnownLogger:
+        break;
+    }
+    // The logger already has a profile: the connection goes on in that one,
+    // and no second profile of the logger stays listed.
+    if (IsWorkingProfileName(profileName)) {
+        // A connection without a name takes the profile as it is stored
+        // (its name and the settings its own runs use); the working folder
+        // has nothing in it yet.
+        RemoveWorkingFolder();
+        TLoggerProfile stored(Globals().BaseFolder);
+        stored.Name = check.Name;
+        stored.SerialNo = told;
+        if (stored.LoadProfile()) {
+            LoggerProfile->Name = stored.Name;
+            LoggerProfile->Description = stored.Description;
+            LoggerProfile->Connection = stored.Connection;
+        } else {
+            LoggerProfile->Name = check.Name;
+        }
+        return true;
+    }
+    // A profile made under a new name for it: the new name is the logger's
+    // from now on, and the new, empty profile goes. One that holds files of
+    // its own is left as it is, and the connection does not go on.
+    if (ProfileFolderExists(Globals().BaseFolder, profileName) && !catalogue.HoldsNothing(profileName))
+        return refuse(FormatText(Tr(Mainstrings::KnownLoggerKept), {told, check.Name, profileName, check.Name}));
+    if (!catalogue.RemoveProfile(profileName))
+        return refuse(FormatText(Tr(Mainstrings::KnownLoggerKept), {told, check.Name, profileName, check.Name}));
+    if (check.Name != profileName)
+        ReportMessage(FormatText(Tr(Mainstrings::KnownLoggerRenamed), {told, check.Name, profileName}),
+                      TDialogType::Information);
     return true;
 }
 
@@ -956,9 +1023,14 @@ QString TfrmMain::UnloadText(int count, const QDateTime& first, const QDateTime&
     return UnloadMessage(count, first, last, convert, Globals().TimeOption, zone, format);
 }
 
-// The automatic export is the export view's own: the view is brought on
-// show (unless it already is) and exports the unloaded period for the series
-// ticked in its list, to the folders and in the format of the settings.
+// The automatic export is the export view's own: it exports the unloaded
+// period for the series ticked in its list, to the folders and in the
+// format of the settings. The view on show stays: an export view on show
+// exports itself; under any other view (an editor with changes that leaving
+// would ask about, a console) an export view made for the run, never shown,
+// exports with the series a newly opened export view ticks. A period whose
+// samples an earlier automatic export could not write is exported with this
+// one.
 void TfrmMain::RunAutoExport(const QDateTime& first, const QDateTime& last)
 {
     // The unloaded period travels as the store's instants: the export view
@@ -966,10 +1038,33 @@ void TfrmMain::RunAutoExport(const QDateTime& first, const QDateTime& last)
     // the hour repeated as daylight-saving time ends is never moved.
     bool ok = true;
     if (LoggerProfile) {
+        qint64 from = StoreTime::FromDateTime(first);
+        const std::optional<qint64> due = AutoExportDueFrom(*LoggerProfile);
+        if (due && *due < from)
+            from = *due;
         auto* view = qobject_cast<TfrExportData*>(ContentFrame);
-        if (!view && ShowContent(kExportContentId))
-            view = qobject_cast<TfrExportData*>(ContentFrame);
-        ok = view && view->RunSilentExport(StoreTime::FromDateTime(first), StoreTime::FromDateTime(last));
+        std::unique_ptr<TfrExportData> own;
+        if (!view) {
+            own = std::make_unique<TfrExportData>(nullptr);
+            own->LoggerComms = LoggerComms.get();
+            own->LoggerProfile = LoggerProfile.get();
+            own->WindowPrompter = &Prompter();
+            own->WindowClock = &DeviceClock();
+            own->WindowZone = FServices.Zone;
+            own->OnStatus = [this](QObject* sender, const QString& text, bool tx, bool rx, bool refresh) {
+                SetStatus(sender, text, tx, rx, refresh);
+            };
+            own->AfterCreate();
+            own->Initialise();
+            view = own.get();
+        }
+        ok = view->RunSilentExport(from, StoreTime::FromDateTime(last));
+        // Samples not written stay owed to the next automatic export.
+        if (!SetAutoExportDueFrom(*LoggerProfile, view->SamplesWritten() ? std::nullopt : std::optional(from))
+            && !view->SamplesWritten())
+            ReportMessage(Tr(Mainstrings::AutoExportNotNoted), TDialogType::Error);
+        if (own)
+            own->Clear();
     }
     if (Globals().CommandLineMode)
         EndCommandLineRun(ok ? 0 : 1);

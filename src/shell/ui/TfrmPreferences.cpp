@@ -1,4 +1,5 @@
 #include "TfrmPreferences.h"
+#include "FieldNames.h"
 
 #include <algorithm>
 
@@ -311,6 +312,12 @@ void TfrmPreferences::ApplyPreferencesTexts()
     tbsStartup->setWindowTitle(Tr(Langs::Preferences_tbsStartup));
     tbsExporting->setWindowTitle(Tr(Langs::Preferences_tbsExporting));
     tbsAdvanced->setWindowTitle(Tr(Langs::Preferences_tbsAdvanced));
+    // A folder field sits in a row with its button, apart from its label: a
+    // screen reader is given the label's words as the field's name.
+    for (const auto& [edit, label] : {std::pair{edtDataFolder, Label4}, std::pair{edtImagesFolder, Label5},
+                                      std::pair{edtCSVFolder, Label7}, std::pair{edtDataStorageLocation, Label6}})
+        edit->setAccessibleName(CaptionText(label->text()));
+    edtInstallerLoc->setAccessibleName(Tr(Langs::Preferences_rgpAutomaticUpdates_Item3));
 }
 
 void TfrmPreferences::FormShow()
@@ -488,12 +495,12 @@ void TfrmPreferences::btnOKClick()
     // key, for a run the user chose to start without it.
 
     if (edtDataStorageLocation->text() != g.BaseFolder && MoveDataStorage()) {
-        c.BaseFolder = edtDataStorageLocation->text();
+        c.BaseFolder = WithSeparator(edtDataStorageLocation->text());
         g.BaseFolder = c.BaseFolder;
         // The logs and the temporary files follow the data.
-        g.LogsFolder = g.BaseFolder + QLatin1String(kLogsSubFolder);
+        g.LogsFolder = SubFolder(g.BaseFolder, QLatin1String(kLogsSubFolder));
         QDir().mkpath(g.LogsFolder);
-        g.TempFolder = g.BaseFolder + QLatin1String(kTempSubFolder);
+        g.TempFolder = SubFolder(g.BaseFolder, QLatin1String(kTempSubFolder));
         QDir().mkpath(g.TempFolder);
     }
 

@@ -59,6 +59,7 @@ TfrK8Commands::TfrK8Commands(QWidget* owner, int mode) : TfrContentFrame(owner),
     edtCommand = new QLineEdit(this);
     edtCommand->setObjectName(QStringLiteral("edtCommand"));
     edtCommand->setPlaceholderText(QStringLiteral("< Enter command here >"));
+    edtCommand->setAccessibleName(QStringLiteral("Command"));
     // The console block carries at most 63 text bytes.
     edtCommand->setMaxLength(kConsoleCommandMax);
     btnSend = Button(this, "btnSend", QStringLiteral("Send"));
@@ -248,8 +249,7 @@ void TfrK8Commands::AddConsoleRow(const TMessageEntry& entry)
 {
     FModel->appendRow({new QStandardItem(MessageTimeText(entry, QLocale())),
                        new QStandardItem(LevelText(entry.Level + 1)), new QStandardItem(MessageLine(entry))});
-    if (FChangeAwaitingEcho && cboAddressFrom->currentIndex() >= 0 && cboAddressTo->currentIndex() >= 0
-        && entry.Text == Sdi12ChangeEcho(cboAddressFrom->currentText().at(0), cboAddressTo->currentText().at(0))) {
+    if (FChangeAwaitingEcho && entry.Text == Sdi12ChangeEcho(FSentFrom, FSentTo)) {
         // One echo applies one change; a later entry with the same text
         // must not apply it again.
         FChangeAwaitingEcho = false;
@@ -330,7 +330,9 @@ void TfrK8Commands::SendAddressChangeCommand()
 {
     if (cboAddressFrom->currentIndex() < 0 || cboAddressTo->currentIndex() < 0)
         return;
-    SendConsoleCommand(Sdi12ChangeCommand(cboAddressFrom->currentText().at(0), cboAddressTo->currentText().at(0)));
+    FSentFrom = cboAddressFrom->currentText().at(0);
+    FSentTo = cboAddressTo->currentText().at(0);
+    SendConsoleCommand(Sdi12ChangeCommand(FSentFrom, FSentTo));
     FChangeAwaitingEcho = true;
 }
 
@@ -344,7 +346,7 @@ void TfrK8Commands::ChangeSdi12Address()
     const QString logs = Globals().LogsFolder;
     const QDateTime local = now.toTimeZone(WindowZone.isValid() ? WindowZone : QTimeZone::systemTimeZone());
     const TSdi12AddressChange r = ::ChangeSdi12Address(
-        *LoggerProfile, *LoggerComms, store, SelectedAddress(cboAddressFrom), SelectedAddress(cboAddressTo),
+        *LoggerProfile, *LoggerComms, store, quint8(FSentFrom.toLatin1()), quint8(FSentTo.toLatin1()),
         now.toSecsSinceEpoch(), [&](const QString& line) {
             if (!logs.isEmpty())
                 (void)AppendDatedLog(line, QStringLiteral("TempLogging"), logs, local);

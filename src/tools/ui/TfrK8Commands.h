@@ -70,6 +70,10 @@ private:
     int FConsoleMode;
     int FPendingAction = 0;
     bool FChangeAwaitingEcho = false;
+    // The addresses of the change command sent: its echo is matched, and the
+    // change applied, with these, whatever the lists show by then.
+    QChar FSentFrom;
+    QChar FSentTo;
     // The last command line sent, until an entry of this console's mode
     // answers it or kAnswerTicks polls have brought none.
     QString FAwaitingAnswer;

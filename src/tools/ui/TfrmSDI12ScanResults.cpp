@@ -1,4 +1,5 @@
 #include "TfrmSDI12ScanResults.h"
+#include "FormBuddies.h"
 
 #include "Clock.h"
 #include "FormPosition.h"
@@ -94,6 +95,8 @@ TfrmSDI12ScanResults::TfrmSDI12ScanResults(QWidget* owner) : QDialog(owner)
     connect(btnStop, &QPushButton::clicked, this, &TfrmSDI12ScanResults::btnStopClick);
     connect(btnFinish, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmSDI12ScanResults::btnCancelClick);
+    // Every field is named after its label for a screen reader.
+    GiveFormLabelsBuddies(this);
 }
 
 TfrmSDI12ScanResults::~TfrmSDI12ScanResults() = default;

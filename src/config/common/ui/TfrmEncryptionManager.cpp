@@ -1,4 +1,5 @@
 #include "TfrmEncryptionManager.h"
+#include "FormBuddies.h"
 
 #include "ConfigFileConversion.h"
 
@@ -87,6 +88,8 @@ TfrmEncryptionManager::TfrmEncryptionManager(QWidget* owner, TPrompter& prompter
     // The options' texts set the size, so no language cuts them off.
     setMinimumSize(sizeHint().expandedTo(QSize(330, 240)));
     resize(minimumSize());
+    // Every field is named after its label for a screen reader.
+    GiveFormLabelsBuddies(this);
 }
 
 TfrmEncryptionManager::~TfrmEncryptionManager() = default;

@@ -365,11 +365,6 @@ void TfrCfgBrellow::UpdateSensorControls()
     btnScalingWizard->setVisible(cboSensorSource->currentData().toInt() == 1);
 }
 
-QString TfrCfgBrellow::FieldTitle(const QString& name) const
-{
-    return ScheduleFieldTitle(name, true);
-}
-
 bool TfrCfgBrellow::ComputeCommsAddress()
 {
     return ComputeSerialCommsAddress(chkSerialNumAsAddress, spnAddressOffset);

@@ -28,7 +28,6 @@ private:
     void UpdateVisibility() override;
     [[nodiscard]] bool CheckAcross() override;
     [[nodiscard]] bool ComputeCommsAddress() override;
-    [[nodiscard]] QString FieldTitle(const QString& name) const override;
     void UpdateModemControls();
     void UpdateAddressControls();
     void UpdateSensorControls();

@@ -23,6 +23,8 @@
 #include <QStackedWidget>
 #include <QTimeEdit>
 
+#include <algorithm>
+
 using namespace FixedKit;
 
 namespace {
@@ -58,6 +60,7 @@ void TfrCfgBrellowGT::BuildPages()
     // The terminal security string is no part of this model.
     edtSecurityString->setParent(general);
     edtSecurityString->hide();
+    edtSecurityString->setAccessibleName(QStringLiteral("Security String"));
 
     QWidget* addressing = Sheet(form, "tbsCommsAddressing");
     chkAddressFromSerNum = Named(new QCheckBox(QStringLiteral("&Serial Number as Address")), "chkAddressFromSerNum");
@@ -208,6 +211,21 @@ void TfrCfgBrellowGT::UpdateVisibility()
 
 bool TfrCfgBrellowGT::CheckAcross()
 {
+    // Every text is one line of the module's configuration: a line break in
+    // one would move every later line, so the device refuses to send it.
+    for (const TFieldAt& at : FlattenFields(kBrellowGTLayout)) {
+        if (at.Field->Kind != TFieldKind::Text && at.Field->Kind != TFieldKind::TextFull)
+            continue;
+        QLineEdit* edit = findChild<QLineEdit*>(at.Name);
+        if (!edit)
+            continue;
+        const QString text = edit->text();
+        const auto control = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; };
+        if (std::any_of(text.cbegin(), text.cend(), control)) {
+            ShowErrorAt(edit, FormatText(Tr(Cfgstr::TextHoldsLineBreak), {FieldTitle(at.Name)}));
+            return false;
+        }
+    }
     return CheckEndAfterStart(dtpCommsStart, dtpCommsEnd, Cfgstr::InvalidCommsEndTime) &&
            CheckBaseAddress(chkPrimaryUseDNS, edtPrimaryHostName, Cfgstr::InvalidPrimaryIP) &&
            CheckBaseAddress(chkSecondaryUseDNS, edtSecondaryHostName, Cfgstr::InvalidSecondaryIP);

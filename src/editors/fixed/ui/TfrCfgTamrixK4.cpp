@@ -233,8 +233,3 @@ void TfrCfgTamrixK4::PrepareBinder(TImageBinder& binder)
         return std::optional<TFieldValue>(qint64(cbxDIOMode->currentData().toInt() != 0 ? 1 : 0));
     });
 }
-
-QString TfrCfgTamrixK4::FieldTitle(const QString& name) const
-{
-    return ScheduleFieldTitle(name, false, true);
-}

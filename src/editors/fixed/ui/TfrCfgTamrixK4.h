@@ -38,7 +38,4 @@ private:
     QList<QWidget*> FSpeedControls;
     QList<QWidget*> FScheduleControls;
     QList<QWidget*> FSDI12Controls;
-
-protected:
-    [[nodiscard]] QString FieldTitle(const QString& name) const override;
 };

@@ -319,8 +319,3 @@ QString TfrCfgTamrixK6::FieldMessage(const QString& name) const
 {
     return OwnBindErrorText(name);
 }
-
-QString TfrCfgTamrixK6::FieldTitle(const QString& name) const
-{
-    return ScheduleFieldTitle(name, true);
-}

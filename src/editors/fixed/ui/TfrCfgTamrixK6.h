@@ -41,7 +41,4 @@ private:
     QComboBox* cboSensorSource = nullptr;
     QLineEdit* edtMultiplier = nullptr;
     QList<QWidget*> FSDI12Controls;
-
-protected:
-    [[nodiscard]] QString FieldTitle(const QString& name) const override;
 };

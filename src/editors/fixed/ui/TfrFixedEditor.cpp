@@ -138,6 +138,8 @@ void TfrFixedEditor::Initialise()
     FPages->OnPageShown = [this](int id) {
         if (!FBinder)
             return;
+        // Times shown as 00:00 are told once the page is complete.
+        FBinder->HoldTimeReports(true);
         const int sensor = id == kPageSensors ? 0 : id - kPageFirstSensor;
         if (sensor >= 0 && sensor < FShape.Sensors) {
             const bool loading = FLoading;
@@ -160,6 +162,11 @@ void TfrFixedEditor::Initialise()
                 ShowTypedSensorName(*FPages, FShape.Layout, FSession->WorkingCopy(), sensor, kPageFirstSensor, text);
         });
 
+    FPages->AfterPageShown = [this](int) {
+        if (FBinder)
+            FBinder->HoldTimeReports(false);
+    };
+
     // The Sensors node shows the first sensor's pages.
     if (FShape.Sensors > 0 && FPages->Node(kPageSensors) && FPages->Node(kPageFirstSensor) &&
         FPages->FirstChildOf(kPageSensors) < 0)
@@ -174,6 +181,7 @@ void TfrFixedEditor::Clear()
 {
     FPages->CanLeavePage = nullptr;
     FPages->OnPageShown = nullptr;
+    FPages->AfterPageShown = nullptr;
     FBinder.reset();
     if (FSession)
         FSession->Clear();
@@ -194,11 +202,15 @@ void TfrFixedEditor::LoadControls()
                                                                             page < kPageFirstSensor + FShape.Sensors));
     if (FShape.MultiplierZeroReadsOne)
         FBinder->ZeroReadsOne(QStringLiteral("edtMultiplier"), sensorShown);
+    // The version of the copy being shown, also while a warning of the fill
+    // is up.
+    if (lblConfigurationVersion)
+        lblConfigurationVersion->setText(FSession->VersionText(Locale()));
+    // Times shown as 00:00 are told once the pages are complete.
+    FBinder->HoldTimeReports(true);
     // Filling drops what the controls held: after Discard and Load nothing
     // typed before may reach the new working copy.
     FBinder->Fill();
-    if (lblConfigurationVersion)
-        lblConfigurationVersion->setText(FSession->VersionText(Locale()));
     auto* site = findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
     site->setText(EmptyIfPlaceholder(site->text()));
     // The address the logger answers at, unless the image carries it (the
@@ -228,6 +240,7 @@ void TfrFixedEditor::LoadControls()
     if (FShape.MultiplierZeroReadsOne)
         FBinder->ZeroReadsOne(QStringLiteral("edtMultiplier"));
     FLoading = loading;
+    FBinder->HoldTimeReports(false);
 }
 
 void TfrFixedEditor::TakeTypedSecurityString()
@@ -365,7 +378,8 @@ QString TfrFixedEditor::FieldMessage(const QString& name) const
 
 QString TfrFixedEditor::FieldTitle(const QString& name) const
 {
-    return ScheduleFieldTitle(name);
+    QWidget* control = FBinder ? FBinder->Control(name) : nullptr;
+    return FPages->FieldTitle(control ? control : findChild<QWidget*>(name));
 }
 
 bool TfrFixedEditor::ComputeCommsAddress()

@@ -44,6 +44,7 @@ public:
     [[nodiscard]] TEditorSession* Session() const { return FSession.get(); }
     [[nodiscard]] TPageTree* Pages() const { return FPages; }
     [[nodiscard]] TImageBinder* Binder() const { return FBinder.get(); }
+    [[nodiscard]] const TImageLayout& Layout() const { return FShape.Layout; }
     // Runs the checks of every page and writes them into the working copy.
     bool ValidateGeneral();
 
@@ -65,8 +66,9 @@ protected:
     // The model's message for a field the binder refused; empty: the shared ones.
     [[nodiscard]] virtual QString FieldMessage(const QString& name) const;
     [[nodiscard]] virtual bool ComputeCommsAddress();
-    // The name a message gives the field of a control (a schedule time's).
-    [[nodiscard]] virtual QString FieldTitle(const QString& name) const;
+    // The name a message gives the field of a control (a schedule time's):
+    // its page and label, as the user finds it.
+    [[nodiscard]] QString FieldTitle(const QString& name) const;
     // What the model keeps outside the bound controls (grids, other blocks),
     // written after the controls; false after showing its own message.
     [[nodiscard]] virtual bool WriteBackMore() { return true; }

@@ -394,8 +394,7 @@ void TfrCfgTamrixK8::LoadCommsTimes(int slot)
     const int base = 76 + 262 * slot;
     const int fields[] = {258, 260};
     const char* names[] = {"dtpCommsStart", "dtpCommsEnd"};
-    const char* titles[] = {"CommsSchedule.StartTime", "CommsSchedule.EndTime"};
-    QStringList defaults;
+    QList<const QWidget*> defaults;
     for (int t = 0; t < 2; ++t) {
         auto* edit = findChild<QTimeEdit*>(QLatin1String(names[t]));
         const QTime utc = StoredTimeOfDay(image, base + fields[t], base + fields[t] + 1);
@@ -407,7 +406,7 @@ void TfrCfgTamrixK8::LoadCommsTimes(int slot)
         const QString stored = StoredTimeText(image, base + fields[t], base + fields[t] + 1, -1);
         HoldInTime(edit, HeldText(stored));
         if (FirstReport(base + fields[t], stored))
-            defaults << QLatin1String(titles[t]);
+            defaults << edit;
     }
     WarnTimesSetToDefault(defaults);
 }

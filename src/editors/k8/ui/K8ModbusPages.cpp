@@ -128,6 +128,8 @@ void TfrCfgTamrixK8::BuildModbusPages(const TPageAdder& add)
     edtSSIHexDisp = Named(new QLineEdit, "edtSSIHexDisp");
     edtSSIHexDisp->setReadOnly(true);
     edtSSIHexDisp->setEnabled(false);
+    // The written value in hex, under the value: no label of its own.
+    edtSSIHexDisp->setAccessibleName(QStringLiteral("Write Register Value (hex)"));
     form->addRow(QString(), edtSSIHexDisp);
     connect(edtSSIWriteRegVal, &QLineEdit::textChanged, this,
             [this](const QString& text) { edtSSIHexDisp->setText(ModbusWriteValueHex(text)); });

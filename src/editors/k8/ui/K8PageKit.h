@@ -29,19 +29,17 @@ inline constexpr int kWiFiPasswordOffset = 618;
 inline constexpr int kWiFiPasswordSize = 32;
 // Schedule times of the digital output and input/output: hour, minute and
 // second bytes in UTC.
-// Title: the field's name when a stored time is no time of day.
 struct TScheduleTime {
     const char* Name;
     int Hour;
     int Minute;
     int Second;
-    const char* Title;
 };
 inline constexpr TScheduleTime kScheduleTimes[] = {
-    {"dtpDIOStart", 3988, 3989, 4025, "DigInOutSchedule.StartTime"},
-    {"dtpDIOEnd", 3990, 3991, 4026, "DigInOutSchedule.EndTime"},
-    {"dtpDOStart", 3976, 3977, 4023, "DigOutSchedule.StartTime"},
-    {"dtpDOEnd", 3978, 3979, 4024, "DigOutSchedule.EndTime"},
+    {"dtpDIOStart", 3988, 3989, 4025},
+    {"dtpDIOEnd", 3990, 3991, 4026},
+    {"dtpDOStart", 3976, 3977, 4023},
+    {"dtpDOEnd", 3978, 3979, 4024},
 };
 
 // Process modes as the list offers them and the value each stores; the

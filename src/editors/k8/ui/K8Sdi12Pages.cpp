@@ -156,9 +156,7 @@ void TfrCfgTamrixK8::LoadSdi12Device(int device)
     ShowInSpin(spnSDI12NumVariables, 0, kSdi12MostVariables, qint32(K8ReadU32(image, base + kK8Sdi12VariablesField)));
     const int shift = StandardOffsetSeconds();
     const int fields[] = {28, 31, 42, 45};
-    const char* titles[] = {"SDI12Device.MeasureStartTime", "SDI12Device.MeasureInterval",
-                            "SDI12Device.CustomStartTime", "SDI12Device.CustomInterval"};
-    QStringList defaults;
+    QList<const QWidget*> defaults;
     for (int t = 0; t < 4; ++t) {
         const int at = base + fields[t];
         const QTime stored = StoredTimeOfDay(image, at, at + 1, at + 2);
@@ -169,7 +167,7 @@ void TfrCfgTamrixK8::LoadSdi12Device(int device)
             const QString stored = StoredTimeText(image, at, at + 1, at + 2);
             HoldInTime(FSdi12Times[t], HeldText(stored));
             if (FirstReport(at, stored))
-                defaults << QLatin1String(titles[t]);
+                defaults << FSdi12Times[t];
             continue;
         }
         const int seconds = QTime(0, 0).secsTo(stored);

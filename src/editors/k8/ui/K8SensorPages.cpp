@@ -76,10 +76,17 @@ void TfrCfgTamrixK8::BuildSensorPages(const TPageAdder& add)
     cboSSIDevice = Combo("cboSSIDevice");
     cboSSIVariable = Combo("cboSSIVariable");
     form->addRow(QStringLiteral("Source:"), cboSensorSource);
-    form->addRow(Named(new QLabel(QStringLiteral("SDI-12 Device:")), "lblSDI12Device"), cboSDI12Device);
-    form->addRow(Named(new QLabel(QStringLiteral("Variable:")), "lblSDI12Variable"), cboSDI12Variable);
-    form->addRow(Named(new QLabel(QStringLiteral("Modbus Device:")), "lblSSIDevice"), cboSSIDevice);
-    form->addRow(Named(new QLabel(QStringLiteral("Variable:")), "lblSSIVariable"), cboSSIVariable);
+    // Each label leads to its own list, also once the SDI-12 and Modbus rows
+    // share their room.
+    const auto labelled = [](const char* name, const QString& text, QWidget* field) {
+        auto* label = Named(new QLabel(text), name);
+        label->setBuddy(field);
+        return label;
+    };
+    form->addRow(labelled("lblSDI12Device", QStringLiteral("SDI-12 Device:"), cboSDI12Device), cboSDI12Device);
+    form->addRow(labelled("lblSDI12Variable", QStringLiteral("Variable:"), cboSDI12Variable), cboSDI12Variable);
+    form->addRow(labelled("lblSSIDevice", QStringLiteral("Modbus Device:"), cboSSIDevice), cboSSIDevice);
+    form->addRow(labelled("lblSSIVariable", QStringLiteral("Variable:"), cboSSIVariable), cboSSIVariable);
     for (QComboBox* box : {cboSensorSource, cboSDI12Device, cboSDI12Variable, cboSSIDevice, cboSSIVariable})
         connect(box, &QComboBox::currentIndexChanged, this, [this, box] { SourceControlChanged(box); });
     auto* units = Edit("edtUnits", 7);

@@ -1,4 +1,6 @@
 #include "TfrCfgTamrixK8.h"
+
+#include "FieldNames.h"
 #include "K8PageKit.h"
 #include "FieldMessages.h"
 #include "FormBuddies.h"
@@ -43,6 +45,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTimeEdit>
+#include <QTreeWidget>
 #include <QStackedWidget>
 #include <QWidget>
 
@@ -220,7 +223,7 @@ void TfrCfgTamrixK8::LoadScheduleTimes()
 {
     const QByteArray& image = FSession->WorkingCopy();
     FScheduleEdited.clear();
-    QStringList defaults;
+    QList<const QWidget*> defaults;
     for (const TScheduleTime& t : kScheduleTimes) {
         auto* edit = findChild<QTimeEdit*>(QLatin1String(t.Name));
         const QTime utc = StoredTimeOfDay(image, t.Hour, t.Minute, t.Second);
@@ -232,7 +235,7 @@ void TfrCfgTamrixK8::LoadScheduleTimes()
         const QString stored = StoredTimeText(image, t.Hour, t.Minute, t.Second);
         HoldInTime(edit, HeldText(stored));
         if (FirstReport(t.Hour, stored))
-            defaults << QLatin1String(t.Title);
+            defaults << edit;
     }
     WarnTimesSetToDefault(defaults);
 }
@@ -254,10 +257,39 @@ bool TfrCfgTamrixK8::FirstReport(int offset, const QString& stored)
     return true;
 }
 
-void TfrCfgTamrixK8::WarnTimesSetToDefault(const QStringList& titles)
+QString TfrCfgTamrixK8::FieldTitle(const QWidget* control) const
 {
-    if (titles.isEmpty())
+    QWidget* page = nullptr;
+    for (int i = 0; i < pgcConfig->count() && !page; ++i)
+        if (pgcConfig->widget(i)->isAncestorOf(control))
+            page = pgcConfig->widget(i);
+    if (!page)
+        return ::FieldTitle(control, nullptr, QString());
+    QString caption = page->property("caption").toString();
+    // A page that shows a record (a comms slot, an SDI-12 device) names the
+    // record by its node.
+    const QTreeWidgetItem* node = tvConfig->currentItem();
+    if (node && (FShownTabs.contains(page) || pgcConfig->currentWidget() == page) && node->text(0) != caption)
+        caption = node->text(0) + QStringLiteral(" - ") + caption;
+    return ::FieldTitle(control, page, caption);
+}
+
+void TfrCfgTamrixK8::WarnTimesSetToDefault(const QList<const QWidget*>& fields)
+{
+    for (const QWidget* field : fields)
+        if (!FPendingTimeFields.contains(field))
+            FPendingTimeFields << field;
+    ReportTimes();
+}
+
+void TfrCfgTamrixK8::ReportTimes()
+{
+    if (FTimeReportHolds > 0 || FPendingTimeFields.isEmpty())
         return;
+    QStringList titles;
+    for (const QWidget* field : std::as_const(FPendingTimeFields))
+        titles << FieldTitle(field);
+    FPendingTimeFields.clear();
     Prompter().ShowMessageBox(FormatText(Tr(Cfgstr::InvalidTimeFormat), {titles.join(QStringLiteral(", "))}),
                               TDialogType::Warning, TButton::Ok);
 }

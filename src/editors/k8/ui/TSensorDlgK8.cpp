@@ -1,4 +1,5 @@
 #include "TSensorDlgK8.h"
+#include "FormBuddies.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -57,6 +58,8 @@ TSensorDlgK8::TSensorDlgK8(QWidget* parent) : QDialog(parent)
 
     connect(cboSensors, &QComboBox::currentIndexChanged, this, &TSensorDlgK8::cboSensorsChange);
     connect(cboIDs, &QComboBox::currentIndexChanged, this, &TSensorDlgK8::cboIDsChange);
+    // Every field is named after its label for a screen reader.
+    GiveFormLabelsBuddies(this);
 }
 
 void TSensorDlgK8::SetRows(const QList<TK8SensorIdRow>& rows)

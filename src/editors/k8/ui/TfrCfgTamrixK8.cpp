@@ -36,6 +36,7 @@
 #include "texts/Cfgstr.h"
 
 #include <QAction>
+#include <QScopeGuard>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -299,6 +300,12 @@ void TfrCfgTamrixK8::LoadControls()
 {
     if (!FSession || !FBinder)
         return;
+    // Times shown as 00:00 are told once the pages are complete.
+    ++FTimeReportHolds;
+    const auto report = qScopeGuard([this] {
+        --FTimeReportHolds;
+        ReportTimes();
+    });
     const bool initialising = FInitialising;
     FInitialising = true;
     FRecords->Reset();
@@ -557,6 +564,12 @@ void TfrCfgTamrixK8::Click()
 {
     if (!FSession || !FBinder)
         return;
+    // Times shown as 00:00 are told once the page is on show.
+    ++FTimeReportHolds;
+    const auto report = qScopeGuard([this] {
+        --FTimeReportHolds;
+        ReportTimes();
+    });
     // The page on show keeps its values only when they are valid; refused,
     // it stays with its own node selected.
     if (!ReadPages()) {

@@ -165,9 +165,15 @@ private:
     [[nodiscard]] QTime UtcFromShown(QTime shown) const;
     [[nodiscard]] QTimeEdit* ScheduleTime(const QString& name);
     void LoadScheduleTimes();
-    // A stored time that is no time of day shows as 00:00 and is stored so
-    // at the next write-back; one warning names the fields of a load.
-    void WarnTimesSetToDefault(const QStringList& titles);
+    // A stored time that is no time of day is held, never written until the
+    // user sets a time; one warning names the fields of a load.
+    void WarnTimesSetToDefault(const QList<const QWidget*>& fields);
+    // Shows the warning of the fields gathered since the last, unless held
+    // (while pages are filled and shown, so that it names them as shown).
+    void ReportTimes();
+    // The field of control as messages name it: the node on show (a
+    // record's), its page's caption and the field's label.
+    [[nodiscard]] QString FieldTitle(const QWidget* control) const;
     // The stored bytes of a time that is no time of day, "25:61:00"; a
     // negative place is left out.
     [[nodiscard]] static QString StoredTimeText(const QByteArray& image, int hour, int minute, int second);
@@ -215,6 +221,8 @@ private:
     QHash<QString, QWidget*> FPageByName;
     QSet<int> FCollapsed; // groups the user collapsed (I/O and Comms until expanded again)
     QTreeWidgetItem* FDragNode = nullptr;
+    QList<const QWidget*> FPendingTimeFields;
+    int FTimeReportHolds = 0;
     QPoint FDragStart;
     bool FDragging = false;
     QTreeWidgetItem* FClickedBySelection = nullptr; // the node the last selection change opened

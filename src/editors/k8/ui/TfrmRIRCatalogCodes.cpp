@@ -1,4 +1,5 @@
 #include "TfrmRIRCatalogCodes.h"
+#include "FormBuddies.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -66,6 +67,8 @@ TfrmRIRCatalogCodes::TfrmRIRCatalogCodes(QByteArray& image, TPrompter& prompter,
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(grdSensorsMISCodes, &QTableWidget::itemChanged, this, &TfrmRIRCatalogCodes::CellChanged);
     FormShow();
+    // Every field is named after its label for a screen reader.
+    GiveFormLabelsBuddies(this);
 }
 
 void TfrmRIRCatalogCodes::FormShow()

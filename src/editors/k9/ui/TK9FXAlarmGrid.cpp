@@ -115,6 +115,10 @@ void TK9FXAlarmGrid::Fill(QByteArray* image)
             source->addItem(QString::number(stored));
         source->setCurrentIndex(stored > kSensors ? source->count() - 1 : int(std::max<qint64>(stored, 0)));
         source->setMaxVisibleItems(kAlarms);
+        // No label stands beside a list in a cell: named by its alarm and column.
+        source->setAccessibleName(QStringLiteral("Alarm %1 - %2")
+                                      .arg(r + 1)
+                                      .arg(FGrid->model()->headerData(SourceSensor, Qt::Horizontal).toString()));
         connect(source, &QComboBox::activated, this, [this, r](int index) { SourceChosen(r, index); });
         FGrid->setCellWidget(r, SourceSensor, source);
     }

@@ -48,6 +48,8 @@
 #include <QVBoxLayout>
 #include <QtEndian>
 
+#include <utility>
+
 using namespace FixedKit;
 
 namespace {
@@ -398,7 +400,10 @@ void TfrCfgTamrixK9FX::Initialise()
                              LoggerProfile->Connection.Type, LoggerProfile->Connection.BaudRate});
     };
     // A name ending in RTF or PDF (any case) asks for the configuration report.
-    FSession->SaveReport = [this](const QString& fileName) { return WriteConfigurationReport(fileName); };
+    FSession->SaveReport = [this](const QString& fileName) {
+        FSavedReport = true;
+        return WriteConfigurationReport(fileName);
+    };
     // An address the user picks is the device's own, also a 0.
     const auto changed = FBinder->OnChanged;
     FBinder->OnChanged = [this, changed](const QString& name) {
@@ -909,6 +914,8 @@ void TfrCfgTamrixK9FX::DiscardSideBlocks()
 
 void TfrCfgTamrixK9FX::AfterAction(int tag, bool done)
 {
+    // A report is no configuration file: no sampler file goes with it.
+    const bool report = std::exchange(FSavedReport, false);
     // The data pointers are cleared only once the device holds the defaults.
     if (tag == kActionResetDevice && done)
         ClearDataPointers();
@@ -916,7 +923,7 @@ void TfrCfgTamrixK9FX::AfterAction(int tag, bool done)
         return;
     if (tag == kActionLoadConfig)
         LoadSamplerFile();
-    else if (tag == kActionSaveConfig)
+    else if (tag == kActionSaveConfig && !report)
         SaveSamplerFile();
 }
 

@@ -323,8 +323,3 @@ TEditorDevice TfrCfgTamrixK9X::EditorDevice()
     };
     return device;
 }
-
-QString TfrCfgTamrixK9X::FieldTitle(const QString& name) const
-{
-    return ScheduleFieldTitle(name, true);
-}

@@ -55,7 +55,4 @@ private:
     QComboBox* cboIPMode = nullptr;
     QComboBox* cboSensorSource = nullptr;
     QPushButton* btnScalingWizard = nullptr;
-
-protected:
-    [[nodiscard]] QString FieldTitle(const QString& name) const override;
 };

@@ -1,0 +1,690 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "Globals.h"
+#include "Registry.h"
+#include "SamplesFetch.h"
+#include "ShellWindowTest.h"
+#include "StoredRange.h"
+#include "TIniFile.h"
+#include "TLoggerProfile.h"
+#include "TProfileCatalogue.h"
+#include "TSimRig.h"
+#include "TestHome.h"
+#include "TestSupport.h"
+#include "TfrContentFrame.h"
+#include "TfrmMain.h"
+#include "../config/models/K9FXTestImage.h"
+
+#include <sys/resource.h>
+
+namespace every_sample_once_test {
+
+// The promise of the store, held over whole unattended runs of the program
+// against the simulated logger (both as real processes): every sample the
+// logger served is found exactly once through the data view of a listed
+// profile, and exactly once across the export folder, whoever the logger
+// says it is. Where a sample cannot be stored under a listed profile, the
+// run stops before writing, says why and ends with a failure; the logger
+// keeps the sample for a later run.
+//
+// The simulated logger logs channels 1 and 2 in turn, sample i holding the
+// value 10 + 0.25 i, so every sample is known by its value. A run sees the
+// first n samples: a logger that has logged on since the last run is the
+// simulator started again with more.
+
+namespace {
+
+constexpr int kFirstCount = 40;
+constexpr int kSecondCount = 64;
+
+double ValueOf(int i)
+{
+    return 10.0 + 0.25 * i;
+}
+
+// The values of the samples [from, to) of the simulated logger.
+std::vector<double> Values(int from, int to)
+{
+    std::vector<double> values;
+    for (int i = from; i < to; ++i)
+        values.push_back(ValueOf(i));
+    return values;
+}
+
+// Prints every value cell of the CSV export files named, one per line, read
+// by an outside reader (the first column is the time).
+constexpr const char* kExportedValues = R"(import csv, sys
+for path in sys.argv[1:]:
+    rows = list(csv.reader(open(path, newline='', encoding='latin-1')))
+    assert rows and rows[0][0] == 'Date/Time', (path, rows[:1])
+    for row in rows[1:]:
+        for cell in row[1:]:
+            if cell.strip():
+                print(repr(float(cell.replace(',', '.'))))
+)";
+
+// The values the data views of all listed profiles below base show, each
+// profile opened as the user opens it and read by Show All, series by series.
+std::vector<double> InDataViews(const QString& base)
+{
+    std::vector<double> values;
+    const TProfileCatalogue catalogue(base);
+    for (const TProfileCatalogue::TEntry& entry : catalogue.Entries()) {
+        TLoggerProfile profile(base);
+        if (catalogue.OpenProfileByName(entry.Key, profile) != TProfileCatalogue::TOpenResult::Found) {
+            ADD_FAILURE() << "listed but not found: " << entry.Key.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(profile.LoadProfile()) << qPrintable(profile.LastError());
+        const TTimeView view{};
+        const TStoredRange range = ScanStoredRange(profile, view);
+        EXPECT_NE(range.Outcome, TStoredRange::TOutcome::Failed) << qPrintable(range.Error);
+        if (range.Outcome != TStoredRange::TOutcome::Found)
+            continue;
+        for (const int id : StoredSeriesIds(profile)) {
+            const TSamplesFetchResult fetched =
+                FetchSamples(profile, id, TStoredPeriod{range.StoredStart, range.StoredEnd}, view);
+            EXPECT_TRUE(fetched.Status.Ok()) << qPrintable(fetched.Status.Message);
+            for (const TFetchRow& row : fetched.Rows)
+                values.push_back(row.Value);
+        }
+    }
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
+// The values in the export folder's CSV files, read by an outside reader.
+std::vector<double> InExports(const QString& folder)
+{
+    const QStringList names = QDir(folder).entryList(QDir::Files);
+    std::vector<double> values;
+    if (names.isEmpty())
+        return values;
+    QStringList arguments{QStringLiteral("-c"), QString::fromLatin1(kExportedValues)};
+    for (const QString& name : names)
+        arguments << QDir(folder).filePath(name);
+    const TToolRun read = RunInstalledTool(QStringLiteral("python3"), arguments);
+    EXPECT_EQ(read.ExitCode, 0) << read.Output.constData();
+    for (const QByteArray& line : read.Output.split('\n'))
+        if (!line.trimmed().isEmpty())
+            values.push_back(line.trimmed().toDouble());
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
+class EverySampleOnceTest;
+
+// One run's conditions.
+struct TRun {
+    QString Profile;    // the name the scheduler starts the program with
+    QString Serial;     // what the logger reports (its field's bytes as Latin-1)
+    int Samples = 0;    // what the logger has logged by then
+    bool Served = true; // false: the run must stop before writing
+    QString Says;       // a line the run's logs hold
+    // Set for runs that store the samples but end with a failure they say
+    // (the export could not be written, the disk is full).
+    bool Fails = false;
+    // Checked after the run (false: only after a later run, which catches up).
+    bool Check = true;
+    std::function<void(EverySampleOnceTest&)> Before; // arranges the run's conditions
+};
+
+class EverySampleOnceTest : public ::testing::Test {
+public:
+    // Public: a row's arrangement works on the fixture.
+    void SetUp() override
+    {
+        ASSERT_TRUE(FRoot.isValid());
+        FStore = FRoot.filePath(QStringLiteral("config/Torvesk Solutions/Vantelo3.conf"));
+        QDir().mkpath(QFileInfo(FStore).path());
+    }
+    void TearDown() override { StopSimulator(); }
+
+    // A fresh data folder, export folder and settings for one scenario.
+    void StartScenario(const QString& name, bool baseWithoutSeparator = false)
+    {
+        FScenario = FRoot.filePath(name);
+        FBase = FScenario + QStringLiteral("/Base/");
+        FExports = FScenario + QStringLiteral("/Exports/");
+        QDir().mkpath(FBase);
+        QDir().mkpath(FExports);
+        FExpected.clear();
+        FSimArguments.clear();
+        FEnvironment = QProcessEnvironment();
+        FFileSizeLimit = 0;
+        WriteSettings([&] {
+            WriteRegString(QStringLiteral("BaseFolder"), baseWithoutSeparator ? FBase.chopped(1) : FBase);
+            WriteRegBool(QStringLiteral("AutoLoadProfile"), true);
+            WriteRegBool(QStringLiteral("AutoConnect"), true);
+            WriteRegBool(QStringLiteral("AutoUnload"), true);
+            WriteRegBool(QStringLiteral("AutoExport"), true);
+            WriteRegBool(QStringLiteral("ShowWebsite"), false);
+            WriteRegBool(QStringLiteral("WriteCSV"), false);
+            WriteRegString(QStringLiteral("ExportFolder"), FExports);
+            WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+            WriteRegInt(QStringLiteral("ExportFileName"), 0);
+            WriteRegInt(QStringLiteral("NewInstall"), 0);
+        });
+    }
+
+    void WriteSettings(const std::function<void()>& write)
+    {
+        const QString previous = CurrentAppKeyFile();
+        SetAppKeyFile(FStore);
+        write();
+        SetAppKeyFile(previous);
+    }
+
+    // A listed TCP profile of that name, known by its name (no serial number
+    // yet), reaching the simulator's port.
+    void MakeProfile(const QString& name)
+    {
+        TLoggerProfile profile(FBase);
+        profile.Name = name;
+        profile.Connection.Type = 5;
+        profile.Connection.IPAddress = QStringLiteral("127.0.0.1");
+        profile.Connection.Port = 7;
+        profile.Connection.Retries = 1;
+        profile.Connection.RetryTime = 1;
+        QDir().mkpath(FBase + name);
+        ASSERT_TRUE(profile.SaveProfile()) << qPrintable(profile.LastError());
+    }
+
+    void StopSimulator()
+    {
+        if (FSim.state() != QProcess::NotRunning) {
+            FSim.kill();
+            FSim.waitForFinished();
+        }
+    }
+
+    // Starts vantelo-sim holding the first `samples` samples and points
+    // every listed profile at it (a logger reached where its profiles say).
+    void StartSimulator(const QString& serial, int samples)
+    {
+        StopSimulator();
+        FSim.setProcessEnvironment(IsolatedEnvironment(FRoot.filePath(QStringLiteral("sim"))));
+        FSim.setProgram(QStringLiteral(VANTELO_SIM_PROGRAM));
+        FSim.setArguments(QStringList{QStringLiteral("--tcp"), QStringLiteral("0"), QStringLiteral("--serial-no"), serial,
+                                      QStringLiteral("--samples"), QString::number(samples)}
+                          + FSimArguments);
+        FSim.start();
+        ASSERT_TRUE(FSim.waitForStarted());
+        QByteArray out;
+        while (!out.contains('\n') && FSim.waitForReadyRead())
+            out += FSim.readAllStandardOutput();
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("TCP 127\\.0\\.0\\.1:(\\d+)")).match(QString::fromLatin1(out));
+        ASSERT_TRUE(m.hasMatch()) << out.constData();
+        for (const TProfileCatalogue::TEntry& entry : TProfileCatalogue(FBase).Entries()) {
+            TIniFile file(QDir(FBase + entry.Key).filePath(entry.Key + QStringLiteral(".ini")));
+            ASSERT_TRUE(file.WriteString(QStringLiteral("Connection"), QStringLiteral("Port"), m.captured(1)));
+        }
+    }
+
+    // One scheduled run of the program; its exit code, -1 when it did not
+    // end by itself.
+    int RunProgram(const QString& profile)
+    {
+        WriteSettings([&] { WriteRegString(QStringLiteral("RecentProfiles"), profile + QStringLiteral("\r\n")); });
+        QProcess program;
+        QProcessEnvironment env = IsolatedEnvironment(FRoot.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (const QString& name : FEnvironment.keys())
+            env.insert(name, FEnvironment.value(name));
+        program.setProcessEnvironment(env);
+        if (FFileSizeLimit > 0) {
+            // A full disk: no file of the run may grow beyond the limit, and
+            // a write beyond it fails (rather than ending the program).
+            const rlim_t limit = rlim_t(FFileSizeLimit);
+            program.setChildProcessModifier([limit] {
+                const rlimit l{limit, limit};
+                ::setrlimit(RLIMIT_FSIZE, &l);
+                ::signal(SIGXFSZ, SIG_IGN);
+            });
+        }
+        program.setProgram(QStringLiteral(VANTELO3_PROGRAM));
+        program.setArguments({profile});
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start();
+        ++FRuns;
+        // A generous bound only so that a hanging run fails the test.
+        if (!program.waitForFinished(120000)) {
+            program.kill();
+            program.waitForFinished();
+            return -1;
+        }
+        FOutput = program.readAll();
+        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    }
+
+    // Every log a run may write, below the scenario's folder.
+    QString Logs() const
+    {
+        QString text;
+        for (const QString& folder : {FBase, FBase + QStringLiteral("Logs/"), FScenario + QLatin1Char('/')})
+            for (const QString& name : QDir(folder).entryList({QStringLiteral("*.log")}, QDir::Files))
+                text += QString::fromLatin1(ReadAll(QDir(folder).filePath(name)));
+        return text;
+    }
+
+    // Runs the program for one row and checks what it must leave: the new
+    // samples stored and exported once when the run could serve them, and
+    // nothing new, a reason and a failure when it could not.
+    void Run(const TRun& run)
+    {
+        if (run.Before)
+            run.Before(*this);
+        if (HasFatalFailure())
+            return;
+        ASSERT_NO_FATAL_FAILURE(StartSimulator(run.Serial, run.Samples));
+        const int code = RunProgram(run.Profile);
+        FFileSizeLimit = 0;
+        const QString logs = Logs();
+        if (run.Served && !run.Fails) {
+            EXPECT_EQ(code, 0) << FOutput.constData() << qPrintable(logs);
+        } else {
+            EXPECT_NE(code, 0) << qPrintable(logs);
+            EXPECT_NE(code, -1) << "the run ends by itself";
+        }
+        if (run.Served) {
+            const int already = int(FExpected.size());
+            for (const double v : Values(already, run.Samples))
+                FExpected.push_back(v);
+            FServed += run.Samples - already;
+        } else {
+            EXPECT_FALSE(logs.contains(QStringLiteral("Unload successful (%1").arg(run.Samples))) << qPrintable(logs);
+        }
+        if (!run.Says.isEmpty())
+            EXPECT_TRUE(logs.contains(run.Says)) << qPrintable(logs);
+        if (run.Check)
+            ExpectEverySampleOnce();
+    }
+
+    // The values of the CSV copies the unloads wrote into folder, each line
+    // "data id,date time,value".
+    static std::vector<double> InCsvCopies(const QString& folder)
+    {
+        std::vector<double> values;
+        for (const QString& name : QDir(folder).entryList(QDir::Files))
+            for (const QString& line : QString::fromLatin1(ReadAll(QDir(folder).filePath(name))).split(QStringLiteral("\r\n")))
+                if (!line.isEmpty())
+                    values.push_back(line.section(QLatin1Char(','), -1).toDouble());
+        std::sort(values.begin(), values.end());
+        return values;
+    }
+
+    void ExpectEverySampleOnce()
+    {
+        std::vector<double> expected = FExpected;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(InDataViews(FBase), expected) << "each served sample once through a listed profile's data view\n"
+                                           << qPrintable(Logs());
+        EXPECT_EQ(InExports(FExports), expected) << "each served sample once across the export folder\n"
+                                         << qPrintable(QDir(FExports).entryList(QDir::Files).join(QLatin1Char('\n')));
+    }
+
+    QStringList ListedNames() const
+    {
+        QStringList names;
+        for (const TProfileCatalogue::TEntry& entry : TProfileCatalogue(FBase).Entries())
+            names << (entry.Name.isEmpty() ? entry.Key : entry.Name);
+        return names;
+    }
+
+    QTemporaryDir FRoot;
+    QString FStore;
+    QString FScenario;
+    QString FBase;
+    QString FExports;
+    QProcess FSim;
+    QByteArray FOutput;
+    std::vector<double> FExpected; // every sample served so far in the scenario
+    QStringList FSimArguments;      // the scenario's logger
+    QProcessEnvironment FEnvironment;
+    qint64 FFileSizeLimit = 0;      // bytes; 0: none
+    int FRuns = 0;
+    int FServed = 0;
+};
+
+} // namespace
+
+// Loggers that give no usable name, that are swapped, that answer under a
+// second name, and profiles whose names look like the working profile's.
+TEST_F(EverySampleOnceTest, OverHostileIdentitiesEverySampleIsFoundOnce)
+{
+    const QString erased(16, QChar(0xFF));
+    struct TScenario {
+        const char* Name;
+        std::vector<QString> Profiles; // listed before the first run, known by their names
+        std::vector<TRun> Runs;
+        QStringList ListedAfter;       // the names the list holds at the end
+        bool BaseWithoutSeparator = false;
+    };
+    const TScenario scenarios[] = {
+        {"no serial number",
+         {QStringLiteral("Weir 3")},
+         {{QStringLiteral("Weir 3"), QString(), kFirstCount},
+          {QStringLiteral("Weir 3"), QString(), kSecondCount}},
+         {QStringLiteral("Weir 3")}},
+        {"serial number of erased memory",
+         {QStringLiteral("Weir 3")},
+         {{QStringLiteral("Weir 3"), erased, kFirstCount}, {QStringLiteral("Weir 3"), erased, kSecondCount}},
+         {QStringLiteral("Weir 3")}},
+        {"serial number with a trailing blank",
+         {QStringLiteral("Weir 3")},
+         {{QStringLiteral("Weir 3"), QStringLiteral("SIM0001 "), kFirstCount},
+          {QStringLiteral("Weir 3"), QStringLiteral("SIM0001 "), kSecondCount}},
+         {QStringLiteral("Weir 3")}},
+        {"a logger swapped under its profile",
+         {QStringLiteral("Weir 3")},
+         {{QStringLiteral("Weir 3"), QStringLiteral("SIM0001"), kFirstCount},
+          {QStringLiteral("Weir 3"), QStringLiteral("SIM0002"), kSecondCount, false,
+           QStringLiteral("reports the serial number \"SIM0002\", but the profile \"Weir 3\" belongs to the logger "
+                          "\"SIM0001\"")},
+          {QStringLiteral("Weir 3"), QString(), kSecondCount, false,
+           QStringLiteral("reports no serial number, but the profile \"Weir 3\" belongs to the logger \"SIM0001\"")},
+          {QStringLiteral("Weir 3"), QStringLiteral("SIM0001"), kSecondCount}},
+         {QStringLiteral("Weir 3")}},
+        {"a profile named like the working profile",
+         {QStringLiteral("tempelhof")},
+         {{QStringLiteral("tempelhof"), QStringLiteral("SIM0001"), kFirstCount},
+          {QStringLiteral("tempelhof"), QStringLiteral("SIM0001"), kSecondCount}},
+         {QStringLiteral("tempelhof")}},
+        {"a second name for a known logger",
+         {QStringLiteral("Weir 3")},
+         {{QStringLiteral("Weir 3"), QStringLiteral("SIM0001"), kFirstCount},
+          {QStringLiteral("Weir Two"), QStringLiteral("SIM0001"), kSecondCount, true,
+           QStringLiteral("The logger \"SIM0001\" already had the profile \"Weir 3\": it is now named \"Weir Two\".")}},
+         {QStringLiteral("Weir Two")}},
+        {"a serial number that cannot name a folder",
+         {QStringLiteral("Weir 3")},
+         {{QStringLiteral("Weir 3"), QStringLiteral("SIM/0001"), kFirstCount, false,
+           QStringLiteral("\"SIM/0001\" cannot be used as a profile folder name")}},
+         {QStringLiteral("Weir 3")}},
+        {"the data folder stored without its separator",
+         {QStringLiteral("Weir 3")},
+         {{QStringLiteral("Weir 3"), QStringLiteral("SIM0001"), kFirstCount},
+          {QStringLiteral("Weir 3"), QStringLiteral("SIM0001"), kSecondCount}},
+         {QStringLiteral("Weir 3")},
+         true},
+    };
+    for (const TScenario& s : scenarios) {
+        SCOPED_TRACE(s.Name);
+        StartScenario(QString::fromLatin1(s.Name).replace(QLatin1Char(' '), QLatin1Char('-')), s.BaseWithoutSeparator);
+        for (const QString& name : s.Profiles)
+            ASSERT_NO_FATAL_FAILURE(MakeProfile(name));
+        // A second name is a profile of its own until its logger answers.
+        if (std::any_of(s.Runs.begin(), s.Runs.end(), [](const TRun& r) { return r.Profile == QLatin1String("Weir Two"); }))
+            ASSERT_NO_FATAL_FAILURE(MakeProfile(QStringLiteral("Weir Two")));
+        for (size_t i = 0; i < s.Runs.size(); ++i) {
+            SCOPED_TRACE("run " + std::to_string(i + 1));
+            ASSERT_NO_FATAL_FAILURE(Run(s.Runs[i]));
+        }
+        EXPECT_EQ(ListedNames(), s.ListedAfter);
+        // Nothing lies beside the data folder: its logs and temporary files,
+        // and the connection log, are inside it.
+        QStringList beside = QDir(FScenario).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        beside.removeAll(QStringLiteral("Base"));
+        beside.removeAll(QStringLiteral("Exports"));
+        EXPECT_EQ(beside, QStringList());
+    }
+    std::printf("[ property ] %d unattended runs, %d samples served, each found once in the data views and the "
+                "exports\n",
+                FRuns, FServed);
+}
+
+namespace {
+
+// A month file of the store's layout whose records are out of time order
+// (a damaged file): at the given minutes of 1 January 2026.
+QByteArray DisorderedMonthFile(const std::vector<int>& minutes)
+{
+    QByteArray file("VTLS");
+    const auto put = [&file](quint64 v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            file.append(char((v >> (8 * i)) & 0xFF));
+    };
+    put(1, 2); // version
+    put(1, 2); // samples
+    put(0, 4); // flags
+    put(0, 4); // reserved
+    put(minutes.size(), 8);
+    constexpr qint64 kJan1 = qint64(46023) * 86400000; // 2026-01-01 in days since 1899-12-30
+    for (const int minute : minutes) {
+        put(quint64(kJan1 + qint64(minute) * 60000), 8);
+        const double value = 900 + minute;
+        quint64 bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        put(bits, 8);
+    }
+    return file;
+}
+
+} // namespace
+
+// What goes wrong around the store: a damaged month file, a replacement file
+// a crash left behind, hourly runs across both clock changes of the year,
+// and a full disk. Nothing served is lost, nothing is found twice, and a
+// failure is said.
+TEST_F(EverySampleOnceTest, OverStoreFaultsAndClockChangesEverySampleIsFoundOnce)
+{
+    const QString serial = QStringLiteral("SIM0001");
+    const QString weir = QStringLiteral("Weir 3");
+    // Hourly runs: a sample of channel 1 every ten minutes from midnight UTC
+    // of the day the clocks change in Berlin, the program in Berlin time.
+    const auto hourly = [&](const char* day) {
+        return [day](EverySampleOnceTest& t) {
+            t.FSimArguments = {QStringLiteral("--first-sample"), QString::fromLatin1(day) + QStringLiteral("T00:00:00"),
+                               QStringLiteral("--interval"), QStringLiteral("600"), QStringLiteral("--sample-ids"),
+                               QStringLiteral("1")};
+            t.FEnvironment.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Berlin"));
+            t.WriteSettings([] { WriteRegInt(QStringLiteral("TimeOption"), 2); });
+        };
+    };
+    const auto hourlyRuns = [&](const char* day) {
+        std::vector<TRun> runs;
+        for (int hour = 1; hour <= 4; ++hour) {
+            TRun run{weir, serial, 6 * hour};
+            if (hour == 1)
+                run.Before = hourly(day);
+            runs.push_back(run);
+        }
+        return runs;
+    };
+    struct TScenario {
+        const char* Name;
+        std::vector<TRun> Runs;
+    };
+    const TScenario scenarios[] = {
+        {"a damaged month file",
+         {{weir, serial, kFirstCount},
+          {weir, serial, kSecondCount, true, QStringLiteral("202601_5.dat"), true, false,
+           [](EverySampleOnceTest& t) {
+               // Stored order 05:10, 06:10, 07:10, 07:40, 06:40 on 1 January:
+               // the export of the unloaded period would meet it.
+               ASSERT_TRUE(WriteAll(t.FBase + QStringLiteral("SIM0001/Data/202601_5.dat"),
+                                    DisorderedMonthFile({310, 370, 430, 460, 400})));
+           }},
+          {weir, serial, kSecondCount + 8, true, QString(), false, true,
+           [](EverySampleOnceTest& t) {
+               // The user moves the damaged file away; the next run exports
+               // what the failed export left.
+               ASSERT_TRUE(QFile::rename(t.FBase + QStringLiteral("SIM0001/Data/202601_5.dat"),
+                                         t.FScenario + QStringLiteral("/202601_5.dat.damaged")));
+           }}}},
+        {"a replacement file left by a crash",
+         {{weir, serial, kFirstCount},
+          {weir, serial, kSecondCount, true, QString(), false, true,
+           [](EverySampleOnceTest& t) {
+               const QString data = t.FBase + QStringLiteral("SIM0001/Data/");
+               ASSERT_TRUE(WriteAll(data + QStringLiteral("202512_1.dat.Xy12Ab"),
+                                    ReadAll(data + QStringLiteral("202601_1.dat")).left(40)));
+           }}}},
+        {"hourly runs across the change to summer time", hourlyRuns("2024-03-31")},
+        {"hourly runs across the change to winter time", hourlyRuns("2024-10-27")},
+        {"a full disk",
+         {{weir, serial, 200, true, QStringLiteral("SIM0001"), true, false,
+           [](EverySampleOnceTest& t) {
+               t.WriteSettings([&t] {
+                   WriteRegBool(QStringLiteral("WriteCSV"), true);
+                   WriteRegString(QStringLiteral("CSVFolder"), t.FScenario + QStringLiteral("/Csv/"));
+               });
+               QDir().mkpath(t.FScenario + QStringLiteral("/Csv"));
+               // The month files fit; the CSV copy of 200 samples does not.
+               t.FFileSizeLimit = 4096;
+           }},
+          {weir, serial, 264}}},
+    };
+    for (const TScenario& s : scenarios) {
+        SCOPED_TRACE(s.Name);
+        StartScenario(QString::fromLatin1(s.Name).replace(QLatin1Char(' '), QLatin1Char('-')));
+        ASSERT_NO_FATAL_FAILURE(MakeProfile(weir));
+        for (size_t i = 0; i < s.Runs.size(); ++i) {
+            SCOPED_TRACE("run " + std::to_string(i + 1));
+            ASSERT_NO_FATAL_FAILURE(Run(s.Runs[i]));
+        }
+        // The CSV copies hold every sample once too, a copy cut short by the
+        // full disk taken back.
+        if (QFileInfo::exists(FScenario + QStringLiteral("/Csv"))) {
+            std::vector<double> expected = FExpected;
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(InCsvCopies(FScenario + QStringLiteral("/Csv")), expected);
+        }
+    }
+    std::printf("[ property ] %d unattended runs, %d samples served, each found once in the data views and the "
+                "exports\n",
+                FRuns, FServed);
+}
+
+namespace {
+
+// A user who keeps an editor's change: asked whether to leave the editor
+// and lose it, the answer is Cancel while KeepChanges is set; every other
+// dialog as the scripted prompter answers it.
+class TKeepChangesPrompter final : public TPrompter {
+public:
+    explicit TKeepChangesPrompter(TScriptedPrompter& inner) : FInner(inner) {}
+    bool KeepChanges = true;
+    int ShowMessageBox(const QString& text, TDialogType type, int buttons, int helpContext) override
+    {
+        const int answer = FInner.ShowMessageBox(text, type, buttons, helpContext);
+        return KeepChanges && text.contains(QStringLiteral("delete any changes")) ? int(TModalResult::Cancel) : answer;
+    }
+    std::optional<QString> InputBox(const QString& caption, const QString& prompt, const QString& value,
+                                    bool password) override
+    {
+        return FInner.InputBox(caption, prompt, value, password);
+    }
+    QString OpenFileName(const QString& caption, const QString& folder, const QString& filter) override
+    {
+        return FInner.OpenFileName(caption, folder, filter);
+    }
+    QString SaveFileName(const QString& caption, const QString& folder, const QString& filter) override
+    {
+        return FInner.SaveFileName(caption, folder, filter);
+    }
+    QString ExistingDirectory(const QString& caption, const QString& folder) override
+    {
+        return FInner.ExistingDirectory(caption, folder);
+    }
+
+private:
+    TScriptedPrompter& FInner;
+};
+
+// The same promise with an editor open, through the window itself (an
+// unattended run shows no editor): the automatic unload and its export
+// while the K9 FX editor holds a change.
+class EditorOpenWhileUnloadingTest : public ShellWindowTest {
+protected:
+    QLineEdit* SiteName() const
+    {
+        return FWindow && FWindow->ContentFrame
+                   ? FWindow->ContentFrame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"))
+                   : nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(EditorOpenWhileUnloadingTest, TheAutomaticExportLosesNoSampleAndTheEditKeepsItsChange)
+{
+    constexpr int kK9FXEditor = 16;
+    constexpr quint32 kJan1 = 820540800; // 2026-01-01 00:00 in device seconds since 2000-01-01
+    TSimRig rig(FClock, 13, 1);
+    const QByteArray image = K9FXTest::FixtureImage();
+    rig.Device.LoadRegisterImage(3000, image.left(7400));
+    rig.Device.LoadMemory(0x7000, image.mid(K9FXTest::kLookupTable1, 2000));
+    rig.Device.LoadMemory(0x77D0, image.mid(K9FXTest::kLookupTable2, 2000));
+    const auto logUntil = [&rig](int count) {
+        for (int i = int(rig.Device.Records.size()); i < count; ++i) {
+            TLoggedRecord record;
+            record.DataId = 1;
+            record.Seconds = kJan1 + static_cast<quint32>(i) * 600;
+            record.Value = static_cast<float>(ValueOf(i));
+            rig.Device.Records.push_back(record);
+        }
+    };
+    logUntil(20);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    StoreProfile(Tcp(link.Port));
+    const QString exports = FDir.filePath(QStringLiteral("Exports"));
+    QDir().mkpath(exports);
+    WriteRegString(QStringLiteral("ExportFolder"), exports + QLatin1Char('/'));
+    WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+    WriteRegInt(QStringLiteral("ExportFileName"), 0);
+    Globals().AutoExport = true;
+    TKeepChangesPrompter user(FPrompter);
+    FWindow = std::make_unique<TfrmMain>(Services(user));
+    ASSERT_TRUE(FWindow->ExecuteAction(102));
+    ASSERT_TRUE(FWindow->ExecuteAction(111)) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    ASSERT_TRUE(FWindow->ShowContent(kK9FXEditor));
+    QLineEdit* site = SiteName();
+    ASSERT_NE(site, nullptr);
+    site->selectAll();
+    QTest::keyClick(site, Qt::Key_Delete);
+    QTest::keyClicks(site, QStringLiteral("Changed"));
+
+    // Asked whether to leave the editor, the user keeps the change.
+    FPrompter.Clear();
+    ASSERT_TRUE(FWindow->ExecuteAction(131));
+    const QString messages = FPrompter.Messages().join(QLatin1Char('\n'));
+    EXPECT_TRUE(messages.contains(QStringLiteral("Unload successful (20 samples unloaded)"))) << qPrintable(messages);
+    ASSERT_NE(SiteName(), nullptr) << "the editor is still on show";
+    EXPECT_EQ(SiteName()->text(), QStringLiteral("Changed")) << "the change is kept";
+    EXPECT_EQ(InDataViews(FBase), Values(0, 20));
+    // The export ran beside the editor, or said that it did not and left
+    // the samples for the next one.
+    if (InExports(exports).empty())
+        EXPECT_TRUE(messages.contains(QStringLiteral("xport"))) << qPrintable(messages);
+    else
+        EXPECT_EQ(InExports(exports), Values(0, 20));
+
+    // The next automatic unload, the editor closed, exports what is due.
+    FPrompter.Clear();
+    user.KeepChanges = false;
+    ASSERT_TRUE(FWindow->ShowContent(0));
+    logUntil(30);
+    ASSERT_TRUE(FWindow->ExecuteAction(131));
+    EXPECT_EQ(InDataViews(FBase), Values(0, 30));
+    EXPECT_EQ(InExports(exports), Values(0, 30));
+}
+
+} // namespace every_sample_once_test

@@ -224,7 +224,7 @@ bool TEditorSession::SendConfig()
         bool deviceFailed = false;
         {
             const TBusyMark busy(FDevice, FModel.MarksBusy);
-            if (!Validate())
+            if (!Validate() || (CheckSendable && !CheckSendable()))
                 return false;
             if (Send(FModel.SendMask, true, &deviceFailed)) {
                 // A sampler profile's block goes to its file with the rest,

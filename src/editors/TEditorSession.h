@@ -128,6 +128,11 @@ public:
     // The model's checks of the general pages; they write the pages into the
     // working copy and show their own message when they fail.
     std::function<bool()> ValidateGeneral;
+    // Whether the working copy, once the pages are checked, can go to the
+    // device as it is; when not it names the field and nothing is sent.
+    // Run by Send only: a stored value the device cannot take is kept and
+    // shown, and stops no page, Save or leaving. Unset: it can.
+    std::function<bool()> CheckSendable;
     // Stores what the pages hold but have not yet written into the working
     // copy (an edit in progress) before CanLeave and Discard compare the
     // images. quiet: no message, and a value the image cannot take is left

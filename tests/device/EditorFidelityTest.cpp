@@ -1562,9 +1562,10 @@ void TEnumeration::ChangeOne(TDriven& editor, const TBound& bound, const QString
     if (editor.Modified()) {
         // The module's text has one line per field: a text holding a control
         // character (a line break) cannot travel, and is refused before
-        // anything is sent.
+        // anything is sent, with the field named.
         if (M.Logger == TLoggerKind::Module && HoldsControlCharacter(M.Layout, saved) &&
-            Logger.Held() == heldBefore) {
+            Logger.Held() == heldBefore && Prompter.Texts().size() == 1 &&
+            Prompter.Texts().front().contains(QLatin1String(" holds a line break or another control character"))) {
             ++Figures.Refused;
             --Figures.Changed;
         } else {

@@ -153,6 +153,7 @@ void TfrCfgBrellowGT::Initialise()
     FSession->DiscardQuestionType = TDialogType::Confirmation;
     // A sent configuration goes to the archive only.
     FSession->SendWritesCurrentCopy = false;
+    FSession->CheckSendable = [this] { return CheckTextsTravel(false); };
     // The GT path ignores the section mask. After the module took the text
     // the next connection must use the address inside it: the one the
     // Addressing page shows, or after Reset Device the defaults' own.
@@ -211,24 +212,46 @@ void TfrCfgBrellowGT::UpdateVisibility()
 
 bool TfrCfgBrellowGT::CheckAcross()
 {
-    // Every text is one line of the module's configuration: a line break in
-    // one would move every later line, so the device refuses to send it.
-    for (const TFieldAt& at : FlattenFields(kBrellowGTLayout)) {
-        if (at.Field->Kind != TFieldKind::Text && at.Field->Kind != TFieldKind::TextFull)
-            continue;
-        QLineEdit* edit = findChild<QLineEdit*>(at.Name);
-        if (!edit)
-            continue;
-        const QString text = edit->text();
-        const auto control = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; };
-        if (std::any_of(text.cbegin(), text.cend(), control)) {
-            ShowErrorAt(edit, FormatText(Tr(Cfgstr::TextHoldsLineBreak), {FieldTitle(at.Name)}));
-            return false;
-        }
-    }
+    // A text the user typed that the module cannot take is refused on its
+    // page; one the logger already holds stays shown as it is, so that the
+    // pages, leaving and Save go on, and only Send refuses it.
+    if (!CheckTextsTravel(true))
+        return false;
     return CheckEndAfterStart(dtpCommsStart, dtpCommsEnd, Cfgstr::InvalidCommsEndTime) &&
            CheckBaseAddress(chkPrimaryUseDNS, edtPrimaryHostName, Cfgstr::InvalidPrimaryIP) &&
            CheckBaseAddress(chkSecondaryUseDNS, edtSecondaryHostName, Cfgstr::InvalidSecondaryIP);
+}
+
+bool TfrCfgBrellowGT::CheckTextsTravel(bool typedOnly)
+{
+    // Every text is one line of the module's configuration: a line break or
+    // another control character in one would move or cut every later line,
+    // so the device refuses to send it. Checked on the pages for what the
+    // user typed (before it is written), and before Send for all it holds.
+    const auto control = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; };
+    for (const TFieldAt& at : FlattenFields(kBrellowGTLayout)) {
+        if (at.Field->Kind != TFieldKind::Text && at.Field->Kind != TFieldKind::TextFull)
+            continue;
+        QWidget* shown = FBinder ? FBinder->Control(at.Name) : nullptr;
+        QString text;
+        if (typedOnly) {
+            const auto* edit = qobject_cast<const QLineEdit*>(shown);
+            if (!edit || !FBinder->Edited(at.Name))
+                continue;
+            text = edit->text();
+        } else {
+            const TFieldValue value = ReadField(FSession->WorkingCopy(), *at.Field, at.Offset);
+            const auto* stored = std::get_if<QString>(&value);
+            if (!stored)
+                continue;
+            text = *stored;
+        }
+        if (std::any_of(text.cbegin(), text.cend(), control)) {
+            ShowErrorAt(shown, FormatText(Tr(Cfgstr::TextHoldsLineBreak), {FieldTitle(at.Name)}));
+            return false;
+        }
+    }
+    return true;
 }
 
 void TfrCfgBrellowGT::WarnOfLongDurations()

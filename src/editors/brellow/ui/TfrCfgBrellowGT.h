@@ -30,6 +30,10 @@ public:
 private:
     void BuildPages();
     [[nodiscard]] bool CheckAcross() override;
+    // False, with the field named where the user finds it, when a text
+    // holds a character the module cannot take: of the texts the user
+    // changed (typedOnly), or of all the working copy holds.
+    [[nodiscard]] bool CheckTextsTravel(bool typedOnly);
     [[nodiscard]] bool ComputeCommsAddress() override;
     [[nodiscard]] QString FieldMessage(const QString& name) const override;
     [[nodiscard]] TEditorDevice EditorDevice() override;

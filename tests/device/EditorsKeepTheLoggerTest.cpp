@@ -9,9 +9,8 @@
 //
 // What an editor may change on its own, and only there:
 // - the time stamp, which Save and Send write;
-// - a schedule time the image holds as no time: the editor says so ("Now
-//   set to default of 00:00") and writes 00:00 (a seconds-of-day time
-//   beyond the day likewise);
+// (a schedule time the image holds as no time is only told, "The time the
+// logger holds is kept until you set another", and never written);
 // - the SDI-12 addresses of a K4 FX or K9 FX image whose addresses are all
 //   0: every device is disabled (-1).
 #include "FixedEditorDevice.h"
@@ -309,10 +308,10 @@ void RunModel(const TModelRow& model, const QLocale& locale)
         const std::unique_ptr<TfrFixedEditor> editor = model.Open(rig, locale);
         TfrFixedEditor& frame = *editor;
         frame.show();
-        // What opening said: only that a time the image holds as none is set to 00:00.
+        // What opening said: only that a time the image holds as none is kept.
         const QStringList warnings = rig.Prompter.Messages();
         for (const QString& warning : warnings)
-            EXPECT_TRUE(warning.contains(QLatin1String("Now set to default of 00:00"))) << warning.toStdString();
+            EXPECT_TRUE(warning.contains(QLatin1String("The time the logger holds is kept until you set another"))) << warning.toStdString();
         const bool warned = !warnings.isEmpty();
         if (model.Type != 16) {
             EXPECT_EQ(frame.findChild<QLineEdit*>(QStringLiteral("edtSecurityString"))->text(), kSecurityString);

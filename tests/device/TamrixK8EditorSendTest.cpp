@@ -692,7 +692,7 @@ TEST(TamrixK8EditorSend, WalkingEveryPageChangesNothingAndTellsOfTimesThatAreNon
             EXPECT_TRUE(rig.Frame->ClickNode(data)) << data;
         ASSERT_TRUE(rig.Frame->ClickNode(nodes.first()));
         for (const QString& message : rig.Rig.Prompter.Messages())
-            EXPECT_TRUE(message.contains(QLatin1String("Now set to default of 00:00"))) << message.toStdString();
+            EXPECT_TRUE(message.contains(QLatin1String("The time the logger holds is kept until you set another"))) << message.toStdString();
         EXPECT_EQ(rig.Rig.Prompter.Messages().isEmpty(), noTime.isEmpty());
         const QByteArray walked = rig.Frame->Session()->WorkingCopy();
         EXPECT_EQ(ImageDifferences(opened, walked), QList<int>());
@@ -724,7 +724,7 @@ TEST(TamrixK8EditorSend, OpenLeaveSaveAndSendChangeNothingUnasked)
             ASSERT_TRUE(rig.Retrieved);
             const QByteArray opened = *rig.Rig.Profile.K8Image;
             for (const QString& message : rig.Rig.Prompter.Messages())
-                EXPECT_TRUE(message.contains(QLatin1String("Now set to default"))) << message.toStdString();
+                EXPECT_TRUE(message.contains(QLatin1String("The time the logger holds is kept until you set another"))) << message.toStdString();
             const bool warned = !rig.Rig.Prompter.Messages().isEmpty();
             const QSet<int> defaulted = DefaultedScheduleBytes(opened);
             EXPECT_EQ(warned, !defaulted.isEmpty());

@@ -418,7 +418,7 @@ TEST(EditorEngine, AnUntouchedImageIsLeftWithoutAQuestion)
             const std::unique_ptr<TOpenEditor> editor = row.Open(image);
             const QStringList opening = editor->Prompter().Messages();
             for (const QString& message : opening)
-                EXPECT_TRUE(message.contains(QLatin1String("Now set to default of 00:00"))) << message.toStdString();
+                EXPECT_TRUE(message.contains(QLatin1String("The time the logger holds is kept until you set another"))) << message.toStdString();
             if (!opening.isEmpty())
                 continue;
             editor->Prompter().Clear();

@@ -1482,7 +1482,7 @@ TEST(TfrCfgTamrixK8, AScheduleTimeThatIsNoTimeIsHeldToldOfAndKept)
         }
         const QStringList told = rig.Prompter.Messages();
         ASSERT_EQ(told.size(), 1) << told.join('|').toStdString();
-        EXPECT_EQ(told.first(), QStringLiteral("Detected invalid value for %1.\r\nNow set to default of 00:00.\r\n\r\n"
+        EXPECT_EQ(told.first(), QStringLiteral("Detected invalid value for %1.\r\nThe time the logger holds is kept until you set another.\r\n\r\n"
                                                "Please review all schedule selections before saving.")
                                     .arg(QLatin1String(c.Title)));
         auto* time = rig.Frame->findChild<QTimeEdit*>(QLatin1String(c.Control));
@@ -3130,7 +3130,7 @@ TEST(TfrCfgTamrixK8, TheSdi12PageHoldsUnreadableTimesAndShowsThePlaceholderAsNoC
     EXPECT_EQ(told.first(), QStringLiteral("Detected invalid value for Level - SDI-12 Device - First Measurement at, "
                                            "Level - SDI-12 Device - Measurement Interval, "
                                            "Level - SDI-12 Device - First Command at.\r\n"
-                                           "Now set to default of 00:00.\r\n\r\n"
+                                           "The time the logger holds is kept until you set another.\r\n\r\n"
                                            "Please review all schedule selections before saving."));
     EXPECT_EQ(rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtCustomCommand"))->text(), QString());
     for (const char* name : {"dtpCustomStartTime", "dtpCustomInterval", "lblFirstCommand", "lblCommandInterval",

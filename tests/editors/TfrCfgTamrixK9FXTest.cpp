@@ -1489,7 +1489,7 @@ TEST(TfrCfgTamrixK9FX, ImpossibleScheduleTimesAreToldInOneBoxAndNotAgainByARepor
     ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
     EXPECT_TRUE(messages.front().startsWith(
         "Detected invalid value for Power - Power Start, Comms - Schedule - Comms Start.\r\n"
-        "Now set to default of 00:00."))
+        "The time the logger holds is kept until you set another."))
         << messages.front().toStdString();
     rig.Prompter.Clear();
     rig.Prompter.QueueText(rig.Base.filePath("report.rtf"));

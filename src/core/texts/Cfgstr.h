@@ -111,7 +111,7 @@ inline constexpr TText ConfigSent{"Cfgstr", "ConfigSent", "Configuration sent su
 inline constexpr TText OpenTemplateError{"Cfgstr", "OpenTemplateError", "Could not open template file."};
 inline constexpr TText SaveError1{"Cfgstr", "SaveError1", "Unable to save %s config file."};
 inline constexpr TText SaveError2{"Cfgstr", "SaveError2", "Unable to create configuration file."};
-inline constexpr TText InvalidTimeFormat{"Cfgstr", "InvalidTimeFormat", "Detected invalid value for %s.\r\nNow set to default of 00:00.\r\n\r\nPlease review all schedule selections before saving."};
+inline constexpr TText InvalidTimeFormat{"Cfgstr", "InvalidTimeFormat", "Detected invalid value for %s.\r\nThe time the logger holds is kept until you set another.\r\n\r\nPlease review all schedule selections before saving."};
 inline constexpr TText SMSDisclaimer{"Cfgstr", "SMSDisclaimer", "Enabling SMS feature will increase power consumption. Are you sure you wish to do this?"};
 inline constexpr TText SMSSecurityWarning{"Cfgstr", "SMSSecurityWarning", "Allowing SMS from unlisted numbers could pose a security threat. Are you sure you wish to do this?"};
 inline constexpr TText ScaleZeroMultiplier{"Cfgstr", "ScaleZeroMultiplier", "Multiplier is zero. Recheck parameters and recalculate."};

@@ -142,8 +142,11 @@ void TfrCfgTamrixK8::BuildCommsModulePages(const TPageAdder& add)
         ftpPassword->setEchoMode(QLineEdit::Password);
         ftp->addRow(QStringLiteral("Password:"), ftpPassword);
         auto* path = edit("edtFTP%1Path", 39);
-        // Stored the way the logger takes it, cut to fit its field.
+        // Stored the way the logger takes it, cut to fit its field, once the
+        // user typed it: a path the logger holds stays as it is.
         connect(path, &QLineEdit::editingFinished, this, [path] {
+            if (!path->isModified())
+                return;
             const QString normal = NormaliseFtpPath(path->text());
             if (normal != path->text()) {
                 path->setText(normal);

@@ -1040,6 +1040,31 @@ TEST(TfrCfgTamrixK8, FtpPathsAreStoredNormalised)
     EXPECT_EQ(rig.Working().mid(1840 + 156, 13), QByteArray("/data/logs/x\0", 13));
 }
 
+// A path the logger holds in another form (a backslash, no leading slash)
+// is no edit of the user's: going into the field and out again keeps it,
+// and leaving asks nothing.
+TEST(TfrCfgTamrixK8, AStoredFtpPathIsKeptWhenTheFieldIsOnlyVisited)
+{
+    TRig rig(17, qint16(0x040F)); // a modem in slot 1
+    QByteArray held = rig.Working();
+    held[1840 + 200] = 1; // slot 1's primary FTP server enabled, its path at +156
+    held.replace(1840 + 156, 8, QByteArray("data\\in\0", 8));
+    *rig.Profile.K8Image = held;
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    ASSERT_TRUE(rig.Frame->ClickNode(41));
+    auto* path = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtFTPPrimaryPath"));
+    ASSERT_NE(path, nullptr);
+    ASSERT_EQ(path->text(), QStringLiteral("data\\in"));
+    path->setFocus();
+    emit path->editingFinished();
+    EXPECT_EQ(path->text(), QStringLiteral("data\\in"));
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(rig.Working(), held);
+    EXPECT_TRUE(rig.Frame->CanLeave());
+    EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('|').toStdString();
+}
+
 TEST(TfrCfgTamrixK8, AllowingUnlistedSmsNeedsAYes)
 {
     // The byte at 15632 is 1 while SMS from unlisted numbers are allowed.

@@ -823,4 +823,36 @@ TEST(TfrCfgBrellowFX, AnAlarmLogRateBelowItsMinimumIsHeldAndTheUsersOneIsStored)
     EXPECT_EQ(rig.Control<QSpinBox>("spnAlarmLogRate")->minimum(), 0);
 }
 
+// The alarm grid shows each stored level (alarm record n at 852 + 20(n-1):
+// trigger +4, reset +8, 32-bit floats) as the level the logger holds: in the
+// "#0.0###" form where that reads back as the stored single, else with the
+// digits it takes, in the regional form. Looking at the grid writes nothing.
+TEST(TfrCfgBrellowFX, TheAlarmGridShowsEachStoredLevelExactly)
+{
+    const struct {
+        const char* Name;
+        QLocale Locale;
+        const char* Trigger; // 0.123456 stored
+        const char* Reset;   // 2.5 stored
+    } cases[] = {{"C", QLocale::c(), "0.123456", "2.5"},
+                 {"German", QLocale(QLocale::German, QLocale::Germany), "0,123456", "2,5"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        RigLocale() = c.Locale;
+        struct TRestore {
+            ~TRestore() { RigLocale() = QLocale::c(); }
+        } restore;
+        QByteArray image = FixtureImage();
+        PutFloat(image, 872 + 4, 0.123456f);
+        PutFloat(image, 872 + 8, 2.5f);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(7));
+        EXPECT_EQ(rig.Cell(2, TfrCfgBrellowFX::kColTrigger)->text(), QString::fromLatin1(c.Trigger));
+        EXPECT_EQ(rig.Cell(2, TfrCfgBrellowFX::kColReset)->text(), QString::fromLatin1(c.Reset));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>{});
+        EXPECT_TRUE(rig.Frame->CanLeave());
+    }
+}
+
 } // namespace tfr_cfg_brellow_fx_test

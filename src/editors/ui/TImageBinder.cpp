@@ -756,6 +756,25 @@ QString FloatText(double value, const QLocale& locale)
     return text;
 }
 
+QString ExactFloatText(float value, const QLocale& locale)
+{
+    const QString text = FloatText(double(value), locale);
+    if (!std::isfinite(value))
+        return text;
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    bool ok = false;
+    if (const double read = plain.toDouble(text, &ok); ok && float(read) == value)
+        return text;
+    char digits[64];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    if (result.ec != std::errc())
+        return text;
+    QString shortest = QString::fromLatin1(digits, int(result.ptr - digits));
+    shortest.replace(u'.', plain.decimalPoint());
+    return shortest;
+}
+
 void OneForZeroMultiplier(QLineEdit* multiplier, int source, const QLocale& locale)
 {
     QLocale plain = locale;

@@ -446,7 +446,10 @@ void TImageBinder::FillOne(TBinding& binding)
         }
     }
     const QVariant shown = ControlValue(control);
-    FFilled.insert(control, shown);
+    // A held control was filled with no value of its own: once the user
+    // changes it, what it shows is the user's, also the very value the hold
+    // sat on (a held time set to 00:00, a cut text typed back as shown).
+    FFilled.insert(control, IsHeld(control) ? QVariant() : shown);
     if (IsHeld(control))
         FExact.remove(control);
     else
@@ -823,7 +826,7 @@ void TImageBinder::SetUntouched(const QString& name, bool untouched)
         if (binding.Field.Name != name || !Shown(binding))
             continue;
         if (untouched)
-            FFilled.insert(binding.Control.data(), ControlValue(binding.Control));
+            FFilled.insert(binding.Control.data(), IsHeld(binding.Control) ? QVariant() : ControlValue(binding.Control));
         else
             FFilled.remove(binding.Control.data());
     }

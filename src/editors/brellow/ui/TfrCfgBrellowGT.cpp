@@ -212,9 +212,13 @@ void TfrCfgBrellowGT::UpdateVisibility()
 bool TfrCfgBrellowGT::CheckAcross()
 {
     // Every text is one line of the module's configuration: a line break in
-    // one would move every later line, so the device refuses to send it.
+    // one would move every later line, so the device refuses to send it. A
+    // text the user typed is refused here; one the image already held (a
+    // file's) stays as it is, and pages and leaving stay open.
     for (const TFieldAt& at : FlattenFields(kBrellowGTLayout)) {
         if (at.Field->Kind != TFieldKind::Text && at.Field->Kind != TFieldKind::TextFull)
+            continue;
+        if (!Binder() || !Binder()->Edited(at.Name))
             continue;
         QLineEdit* edit = findChild<QLineEdit*>(at.Name);
         if (!edit)

@@ -1536,6 +1536,16 @@ void TEnumeration::ChangeOne(TDriven& editor, const TBound& bound, const QString
     for (const int offset : Differences(saved.left(before.size()), before))
         if (!allowed.contains(offset))
             stray << offset;
+    // The change itself reaches the file: a control changed to another
+    // value that saves the field's bytes as they were lost the user's edit.
+    {
+        const QByteArray& block = bound.BlockName.isEmpty() ? saved : editor.SideCopies();
+        const QByteArray& was = bound.BlockName.isEmpty() ? before : sideBefore;
+        if (OwnBytes(block, *at) == OwnBytes(was, *at))
+            Faults.Add('c', field, QStringLiteral("the change did not reach the saved file (still %1)")
+                                       .arg(QString::fromLatin1(OwnBytes(was, *at).toHex())),
+                       here);
+    }
     if (!stray.isEmpty())
         Faults.Add('c', field,
                    QStringLiteral("saving a change of this field alone changed %1 other byte(s): @%2")

@@ -17,6 +17,19 @@ int DefaultModalResult(int buttons)
     return TModalResult::None;
 }
 
+int DeclinedModalResult(int buttons)
+{
+    if (buttons & TButton::No)
+        return TModalResult::No;
+    if (buttons & TButton::Cancel)
+        return TModalResult::Cancel;
+    if (buttons & TButton::Abort)
+        return TModalResult::Abort;
+    if (buttons & TButton::Close)
+        return TModalResult::Close;
+    return TModalResult::None;
+}
+
 int ModalResultOfButton(int button)
 {
     constexpr std::pair<int, int> kResults[] = {
@@ -50,6 +63,15 @@ int TCommandLinePrompter::ShowMessageBox(const QString& text, TDialogType, int b
     if (FSink)
         FSink(text);
     return DefaultModalResult(buttons);
+}
+
+int TCommandLinePrompter::AskDestructive(const QString& text, TDialogType, int buttons, const QList<TButtonCaption>&)
+{
+    if (FSink) {
+        FSink(text);
+        FSink(QStringLiteral("Answered No: an unattended run erases nothing on the device or this computer."));
+    }
+    return DeclinedModalResult(buttons);
 }
 
 std::optional<QString> TCommandLinePrompter::InputBox(const QString& caption, const QString& prompt, const QString&,
@@ -158,6 +180,14 @@ int TScriptedPrompter::ShowMessageBoxWithCaptions(const QString& text, TDialogTy
     const int result = ShowMessageBox(text, type, buttons);
     for (const TButtonCaption& c : captions)
         FCalls.back().Captions << c.Caption;
+    return result;
+}
+
+int TScriptedPrompter::AskDestructive(const QString& text, TDialogType type, int buttons,
+                                      const QList<TButtonCaption>& captions)
+{
+    const int result = ShowMessageBoxWithCaptions(text, type, buttons, captions);
+    FCalls.back().Destructive = true;
     return result;
 }
 

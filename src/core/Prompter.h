@@ -52,6 +52,9 @@ inline constexpr int YesToAll = 14;
 // The answer a dialog gives when nobody is there to press a button: the
 // first of Ok, Yes, Close, Cancel, No that the set holds.
 [[nodiscard]] int DefaultModalResult(int buttons);
+// The answer to a destructive question when nobody is there to press a
+// button: the first of No, Cancel, Abort, Close that the set holds, never Yes.
+[[nodiscard]] int DeclinedModalResult(int buttons);
 // The modal result one TButton bit gives; None for anything else.
 [[nodiscard]] int ModalResultOfButton(int button);
 
@@ -100,6 +103,19 @@ public:
         Q_UNUSED(defaultButton)
         return ShowMessageBox(text, type, buttons);
     }
+    // A question whose Yes erases what the device or this computer holds
+    // (logged data, the configuration, the programs), marked so where it is
+    // asked. A prompter with nobody to press a button declines it
+    // (DeclinedModalResult); that is also what a prompter does that does not
+    // show it. captions as in ShowMessageBoxWithCaptions.
+    virtual int AskDestructive(const QString& text, TDialogType type, int buttons,
+                               const QList<TButtonCaption>& captions = {})
+    {
+        Q_UNUSED(text)
+        Q_UNUSED(type)
+        Q_UNUSED(captions)
+        return DeclinedModalResult(buttons);
+    }
     // Asks for several values in one dialog; nullopt when cancelled, else one
     // text per field in order. Without a dialog of its own a prompter asks
     // the fields one after the other under the same caption.
@@ -112,16 +128,24 @@ public:
     {
         return ShowMessageBox(text, TDialogType::Confirmation, TButton::YesNo) == TModalResult::Yes;
     }
+    // Confirm for a question whose Yes erases data (AskDestructive).
+    [[nodiscard]] bool ConfirmDestructive(const QString& text)
+    {
+        return AskDestructive(text, TDialogType::Confirmation, TButton::YesNo) == TModalResult::Yes;
+    }
 };
 
 // Unattended mode: every text goes to the sink (the profile's connection log)
-// and the default answer is taken; input boxes and file choosers cancel.
+// and the default answer is taken; a destructive question is declined, with
+// a line that says so; input boxes and file choosers cancel.
 class TCommandLinePrompter final : public TPrompter {
 public:
     using TSink = std::function<void(const QString& line)>;
     explicit TCommandLinePrompter(TSink sink) : FSink(std::move(sink)) {}
 
     int ShowMessageBox(const QString& text, TDialogType type, int buttons, int helpContext = 0) override;
+    int AskDestructive(const QString& text, TDialogType type, int buttons,
+                       const QList<TButtonCaption>& captions = {}) override;
     std::optional<QString> InputBox(const QString& caption, const QString& prompt, const QString& defaultValue,
                                     bool password = false) override;
     QString OpenFileName(const QString& caption, const QString& directory, const QString& filter) override;
@@ -146,6 +170,7 @@ public:
         int DefaultButton = 0; // the TButton bit a message named its default, 0 when none
         QString Directory;     // what a file or folder chooser opened on (a folder or a proposed file)
         QString Filter;        // the filter of a file dialog
+        bool Destructive = false; // asked as a question whose Yes erases data
     };
 
     void QueueResult(int modalResult) { FResults.push_back(modalResult); }
@@ -166,6 +191,10 @@ public:
                                    const QList<TButtonCaption>& captions) override;
     // Recorded with its default button, which answers when no result is queued.
     int ShowMessageBoxWithDefault(const QString& text, TDialogType type, int buttons, int defaultButton) override;
+    // Recorded as a message marked Destructive; answered as ShowMessageBox
+    // answers (as a user pressing Enter would).
+    int AskDestructive(const QString& text, TDialogType type, int buttons,
+                       const QList<TButtonCaption>& captions = {}) override;
     // One recorded call of kind "inputs"; takes one queued text per field,
     // and cancels when any of them is a cancel or missing.
     std::optional<QStringList> InputFields(const QString& caption, const QList<TInputField>& fields) override;

@@ -145,7 +145,8 @@ public:
     // Unloads the records between the profile's pointers into its sample
     // store (and the camera images), then moves and saves the pointers.
     // count is the number of samples stored; first and last the device times
-    // of the first and last sample (invalid when none came).
+    // of the earliest and the latest sample or camera picture, which a clock
+    // set back puts elsewhere than at the ends (invalid when none came).
     [[nodiscard]] TResultCode UnloadData(int& count, QDateTime& first, QDateTime& last, bool manual);
     // Forgets the pointers (-1) and lets the device report its own: afterwards
     // SOD and EOD are the device's end-of-data pointer.

@@ -78,18 +78,25 @@ TResultCode TLoggerCommunication::ReadGTScripts(qint32& storedSize, qint16& stor
 {
     if (!FLink)
         return TResultCode::BadArgument;
-    const QString active = SendATCommand(*FLink, "at#escript?\r", true);
-    if (active == QLatin1String("ERROR"))
+    // Only whole answers count: a module that is silent, or whose answer is
+    // cut, has told nothing about its scripts.
+    const std::optional<QString> active = SendATQuery(*FLink, "at#escript?\r", true);
+    if (!active)
         return TResultCode::NoReply;
-    static const QRegularExpression activePattern(QStringLiteral("#ESCRIPT: \"(.+)\""));
-    const QRegularExpressionMatch am = activePattern.match(active.trimmed());
-    const QString activeName = am.hasMatch() ? am.captured(1) : active.trimmed();
+    // The enabled script's name ("" when none is enabled). An answer of
+    // another form names none: every listed script would look stored, the
+    // running one too, and an upgrade would remove it to make room.
+    static const QRegularExpression activePattern(QStringLiteral("#ESCRIPT: \"(.*)\""));
+    const QRegularExpressionMatch am = activePattern.match(active->trimmed());
+    if (!am.hasMatch())
+        return TResultCode::NoReply;
+    const QString activeName = am.captured(1);
 
-    const QString list = SendATCommand(*FLink, "at#lscript\r", false);
-    if (list == QLatin1String("ERROR"))
+    const std::optional<QString> list = SendATQuery(*FLink, "at#lscript\r", false);
+    if (!list)
         return TResultCode::NoReply;
     static const QRegularExpression entry(QStringLiteral("#LSCRIPT: \"(.+)\",(.+)"));
-    for (const QString& line : AnswerLines(list)) {
+    for (const QString& line : AnswerLines(*list)) {
         const QRegularExpressionMatch m = entry.match(line);
         if (!m.hasMatch())
             continue;
@@ -114,14 +121,14 @@ TResultCode TLoggerCommunication::ReadGTPrograms(qint32& storedSize, qint16& sto
 {
     if (!FLink)
         return TResultCode::BadArgument;
-    const QString settings = SendATCommand(*FLink, "at#m2mread=\"/mod/appcfg.ini\"\r", true);
-    if (settings == QLatin1String("ERROR"))
+    const std::optional<QString> settings = SendATQuery(*FLink, "at#m2mread=\"/mod/appcfg.ini\"\r", true);
+    if (!settings)
         return TResultCode::NoReply;
     QString current;
     QString running;
     QString stored;
     static const QRegularExpression separators(QStringLiteral("[,\\s]+"));
-    for (const QString& raw : settings.split(separators, Qt::SkipEmptyParts)) {
+    for (const QString& raw : settings->split(separators, Qt::SkipEmptyParts)) {
         const QString item = raw.trimmed();
         if (const qsizetype at = item.indexOf(QLatin1String("name=")); at >= 0) {
             current = item.mid(at + 5);
@@ -133,11 +140,11 @@ TResultCode TLoggerCommunication::ReadGTPrograms(qint32& storedSize, qint16& sto
         }
     }
 
-    const QString list = SendATCommand(*FLink, "at#m2mlist\r", false);
-    if (list == QLatin1String("ERROR"))
+    const std::optional<QString> list = SendATQuery(*FLink, "at#m2mlist\r", false);
+    if (!list)
         return TResultCode::NoReply;
     static const QRegularExpression entry(QStringLiteral("#M2MLIST: \"(.+)\",(.+)"));
-    for (const QString& line : AnswerLines(list)) {
+    for (const QString& line : AnswerLines(*list)) {
         const QRegularExpressionMatch m = entry.match(line);
         if (!m.hasMatch())
             continue;

@@ -253,13 +253,20 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     TSampleStore::TBatch batch(store, csv.Wanted());
     TBatchFiller filler(batch);
     int received = 0;
+    // The earliest and the latest sample, wherever they stand: a logger
+    // whose clock was set back (or lost its time) keeps later samples
+    // under earlier times, and the period the automatic export writes must
+    // still hold every sample of the unload.
     TLoggedRecord firstRecord;
     TLoggedRecord lastRecord;
     const auto take = [&](const std::vector<TLoggedRecord>& block) {
-        if (received == 0)
-            firstRecord = block.front();
-        lastRecord = block.back();
-        received += int(block.size());
+        for (const TLoggedRecord& record : block) {
+            if (received == 0 || record.Seconds < firstRecord.Seconds)
+                firstRecord = record;
+            if (received == 0 || record.Seconds > lastRecord.Seconds)
+                lastRecord = record;
+            ++received;
+        }
         filler.Give(block);
     };
     quint32 reached = from;
@@ -326,6 +333,16 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     if (received > 0) {
         first = firstRecord.Time();
         last = lastRecord.Time();
+    }
+    // The pictures brought with the samples lie in the period as well, also
+    // one taken after the last sample or brought without any: the automatic
+    // export writes each of them once (no later period holds it).
+    for (const TCameraImage& image : images) {
+        const QDateTime t = StoreTime::ToDateTime(image.Time);
+        if (!first.isValid() || t < first)
+            first = t;
+        if (!last.isValid() || t > last)
+            last = t;
     }
     ShowStatus(QString());
     return TResultCode::Done;

@@ -463,8 +463,12 @@ QString TEditorSession::VersionText(const QString& dateTimeFormat) const
     if (FModel.StampOffset < 0 || FWorking.isEmpty())
         return QStringLiteral("Configuration Version: N/A");
     const auto stamp = ReadUnsigned(FWorking, quint32(FModel.StampOffset), 4);
-    if (!stamp || (FModel.StampInUtc && *stamp == 0))
+    if (!stamp)
         return QStringLiteral("Configuration Version: N/A");
+    // A configuration that was never sent, saved or reset (a blank offline
+    // one) has no version; 0 is no moment it was made at.
+    if (*stamp == 0)
+        return QStringLiteral("Configuration Version: None");
     if (FModel.StampInUtc) {
         const QTimeZone zone = FServices.Zone.isValid() ? FServices.Zone : QTimeZone::systemTimeZone();
         return QStringLiteral("Configuration Version: ") +

@@ -197,7 +197,8 @@ public:
     bool SaveAsDefault();
     [[nodiscard]] bool CanLeave();
 
-    // "Configuration Version: <stamp>", or "N/A" for a model without stamp.
+    // "Configuration Version: <stamp>", "None" for a configuration that has
+    // no stamp yet (0), or "N/A" for a model without stamp.
     [[nodiscard]] QString VersionText(const QString& dateTimeFormat) const;
     // The same in the regional form with the whole year and the seconds
     // (VersionDateTimeFormat).

@@ -6,6 +6,7 @@
 #include "TLoggerProfile.h"
 #include "TQuickConnectSettings.h"
 #include "texts/Connectionwizardstrings.h"
+#include "texts/Loggerprofilestrings.h"
 
 #include <algorithm>
 #include <optional>
@@ -36,6 +37,18 @@ bool UsesAddressAndPort(int type)
 bool IsListedConnectionType(int type)
 {
     return std::find(std::begin(kConnectionTypes), std::end(kConnectionTypes), type) != std::end(kConnectionTypes);
+}
+
+QString ConnectionTypeText(int type)
+{
+    switch (type) {
+    case TConnectionType::RS232: return Tr(Loggerprofilestrings::ConnTypeRS232);
+    case TConnectionType::TCPClient: return Tr(Loggerprofilestrings::ConnTypeTCP);
+    case TConnectionType::UDP: return Tr(Loggerprofilestrings::ConnTypeUDP);
+    case TConnectionType::TCPServer: return Tr(Connectionwizardstrings::ConnTypeTCPServer);
+    case TConnectionType::WiFi: return Tr(Connectionwizardstrings::ConnTypeWiFi);
+    default: return QString();
+    }
 }
 
 QString ConnectionEntryErrorControl(TConnectionEntryError error)

@@ -62,6 +62,9 @@ enum class TConnectionEntryError {
 // The five connection types in the order the dialog lists them.
 inline constexpr int kConnectionTypes[] = {5, 10, 6, 3, 15};
 [[nodiscard]] bool IsListedConnectionType(int type);
+// The text the profile list keeps and shows for a connection type, in the
+// language in use; empty for a type that is none of the five.
+[[nodiscard]] QString ConnectionTypeText(int type);
 
 // Start values of edit mode: from the profile. A working-profile name is not
 // offered; the comms address shows when one is set, for every type but

@@ -1,7 +1,28 @@
 #include "ProfileChooserRows.h"
 
+#include "ConnectionEntry.h"
 #include "ProfileNames.h"
+#include "TIniFile.h"
 #include "TProfileCatalogue.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// A list written before every kind of connection was named in it: the
+// profile's own file says how it is reached.
+QString StoredConnectionText(const QString& base, const QString& key)
+{
+    if (!IsValidProfileName(key))
+        return QString();
+    const QString file = QDir(QDir(base).filePath(key)).filePath(key + QStringLiteral(".ini"));
+    if (!QFileInfo::exists(file))
+        return QString();
+    return ConnectionTypeText(TIniFile(file).ReadInteger(QStringLiteral("Connection"), QStringLiteral("Type"), 0));
+}
+
+} // namespace
 
 std::vector<TProfileRow> ProfileChooserRows(const TProfileCatalogue& catalogue)
 {
@@ -18,7 +39,8 @@ std::vector<TProfileRow> ProfileChooserRows(const TProfileCatalogue& catalogue)
         }
         if (IsWorkingProfileName(row.Name))
             row.Name.clear();
-        row.Connection = entry.Connection;
+        row.Connection = entry.Connection.isEmpty() ? StoredConnectionText(catalogue.BaseFolder(), entry.Key)
+                                                    : entry.Connection;
         rows.push_back(row);
     }
     return rows;

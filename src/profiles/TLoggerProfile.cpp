@@ -4,7 +4,6 @@
 #include "ProfileNames.h"
 #include "SettingRange.h"
 #include "TIniFile.h"
-#include "texts/Loggerprofilestrings.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -282,15 +281,10 @@ bool TLoggerProfile::SaveProfile()
         catalogue.WriteString(file->Key, QStringLiteral("SerialNo"), SerialNo);
     else
         catalogue.WriteString(file->Key, QStringLiteral("Name"), Name);
-    const TText* connection = nullptr;
-    switch (Connection.Type) {
-    case TConnectionType::RS232: connection = &Loggerprofilestrings::ConnTypeRS232; break;
-    case TConnectionType::TCPClient: connection = &Loggerprofilestrings::ConnTypeTCP; break;
-    case TConnectionType::UDP: connection = &Loggerprofilestrings::ConnTypeUDP; break;
-    default: break;
-    }
-    if (connection)
-        catalogue.WriteString(file->Key, QStringLiteral("Connection"), Tr(*connection));
+    // Every kind of connection is named in the list, the TCP server and
+    // Wi-Fi included; an unknown type keeps what the list held.
+    if (const QString connection = ConnectionTypeText(Connection.Type); !connection.isEmpty())
+        catalogue.WriteString(file->Key, QStringLiteral("Connection"), connection);
     if (!catalogue.EndUpdate()) {
         FLastError = catalogue.LastError();
         return false;

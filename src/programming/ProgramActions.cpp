@@ -284,9 +284,9 @@ TClearChoice AskClearDevice(int loggerType, TPrompter& prompter)
     const QString logsOnly = k8 ? QStringLiteral("Clear logged data ONLY (retain config)")
                                 : QStringLiteral("Clear logged data ONLY (retain config and software)");
     // The two kinds of clear are two answer buttons beside No.
-    const int answer = prompter.ShowMessageBoxWithCaptions(
-        text, TDialogType::Information, TButton::Yes | TButton::YesToAll | TButton::No,
-        {{TButton::Yes, everything}, {TButton::YesToAll, logsOnly}});
+    const int answer = prompter.AskDestructive(text, TDialogType::Information,
+                                               TButton::Yes | TButton::YesToAll | TButton::No,
+                                               {{TButton::Yes, everything}, {TButton::YesToAll, logsOnly}});
     if (answer == TModalResult::Yes)
         return TClearChoice::Everything;
     if (answer == TModalResult::YesToAll)
@@ -294,27 +294,36 @@ TClearChoice AskClearDevice(int loggerType, TPrompter& prompter)
     return TClearChoice::Cancelled;
 }
 
-bool RunProgramCommand(int tag, TLoggerCommunication& comms, TPrompter& prompter)
+TAfterProgramCommand RunProgramCommand(int tag, TLoggerCommunication& comms, TPrompter& prompter)
 {
     const int type = comms.Profile() ? comms.Profile()->Type : 0;
+    const auto after = [](TResultCode r) {
+        return r == TResultCode::Done ? TAfterProgramCommand::ReadBack : TAfterProgramCommand::Rebuild;
+    };
     switch (tag) {
     case 224:
         switch (AskClearDevice(type, prompter)) {
-        case TClearChoice::Everything: (void)comms.ClearDevice(); return true;
-        case TClearChoice::LogsOnly: (void)comms.ClearLogs(); return false;
-        case TClearChoice::Cancelled: return false;
+        case TClearChoice::Everything: return after(comms.ClearDevice());
+        case TClearChoice::LogsOnly: (void)comms.ClearLogs(); return TAfterProgramCommand::Unchanged;
+        case TClearChoice::Cancelled: return TAfterProgramCommand::Unchanged;
         }
-        return false;
-    case 225: (void)comms.StartProgram(); return true;
-    case 226: (void)comms.StopProgram(); return true;
+        return TAfterProgramCommand::Unchanged;
+    case 225: return after(comms.StartProgram());
+    case 226: return after(comms.StopProgram());
     case 227:
-        if (prompter.ShowMessageBox(Tr(Programstrings::DeleteSoftwareConfirm), TDialogType::Information,
+        if (prompter.AskDestructive(Tr(Programstrings::DeleteSoftwareConfirm), TDialogType::Information,
                                     TButton::YesNo) != TModalResult::Yes)
-            return false;
-        (void)comms.DeleteSoftwareBanks();
-        return true;
-    default: return false;
+            return TAfterProgramCommand::Unchanged;
+        return after(comms.DeleteSoftwareBanks());
+    default: return TAfterProgramCommand::Unchanged;
     }
+}
+
+QString ProgramsStateText(const TProgramStatus& status)
+{
+    if (!status.BankWord)
+        return Tr(Programmingstrings::ProgramsStateUnknown);
+    return Tr(status.AnyBankRunning ? Programmingstrings::ProgramsRunning : Programmingstrings::ProgramsStopped);
 }
 
 TResultCode RunConversion(int tag, TLoggerCommunication& comms, const QString& programsFolder, TPrompter& prompter,

@@ -93,9 +93,18 @@ bool RunActivation(TLoggerCommunication& comms, const TProgramStatus& status, TP
 // Clear Device's question: everything, the logs only, or nothing.
 enum class TClearChoice { Cancelled, Everything, LogsOnly };
 [[nodiscard]] TClearChoice AskClearDevice(int loggerType, TPrompter& prompter);
-// Tags 224 to 227 (clear, start, stop, delete) with their questions.
-// Returns whether the screen is to be initialised again.
-bool RunProgramCommand(int tag, TLoggerCommunication& comms, TPrompter& prompter);
+// What the Programs screen shows after a program command.
+enum class TAfterProgramCommand {
+    Unchanged, // declined, or only the logs were cleared: the screen stays as it was
+    Rebuild,   // the command failed: the screen starts afresh, as its device's state is not known
+    ReadBack,  // the device did it: its program status is read again and shown
+};
+// Tags 224 to 227 (clear, start, stop, delete) with their questions; every
+// question whose Yes erases data is asked as destructive.
+[[nodiscard]] TAfterProgramCommand RunProgramCommand(int tag, TLoggerCommunication& comms, TPrompter& prompter);
+// The status bar's text after Start or Stop Programs: whether the device's
+// programs run, as its status was read back.
+[[nodiscard]] QString ProgramsStateText(const TProgramStatus& status);
 
 // Tags 301 (Tamrix K9 X to K9 FX) and 305 (K4 to K4 FX): the catalogue's
 // files for the new model are chosen first, and a conversion without a

@@ -31,6 +31,11 @@ inline constexpr TText AutoNothingHeld{
 inline constexpr TText AutoCheckFailedLocalChoices{
     "Programmingstrings", "AutoCheckFailedLocalChoices",
     "The check for new versions failed. The choices below are the programs already held on this computer:"};
+// The status bar after Start or Stop Programs, from the status read back.
+inline constexpr TText ProgramsRunning{"Programmingstrings", "ProgramsRunning", "The device's programs are running."};
+inline constexpr TText ProgramsStopped{"Programmingstrings", "ProgramsStopped", "The device's programs are stopped."};
+inline constexpr TText ProgramsStateUnknown{"Programmingstrings", "ProgramsStateUnknown",
+                                            "The state of the device's programs could not be read back."};
 // Why the Manual Upgrade page offers no OpenAT.
 inline constexpr TText OpenATNeedsSerial{
     "Programmingstrings", "OpenATNeedsSerial",

@@ -133,9 +133,12 @@ void TReportKit::Value(const QString& label, const QString& value, const QString
 
 void TReportKit::StampLine(int at)
 {
-    const QDateTime stamp = WallClockFromStamp(FImage.U32(at));
-    QString when = F.Locale.toString(stamp.date(), F.DateFormat);
-    if (stamp.time() != QTime(0, 0))
+    // A configuration never sent, saved or reset has no stamp (0): it did not
+    // change on 1 January 1970.
+    const quint32 seconds = FImage.U32(at);
+    const QDateTime stamp = WallClockFromStamp(seconds);
+    QString when = seconds == 0 ? QStringLiteral("None") : F.Locale.toString(stamp.date(), F.DateFormat);
+    if (seconds != 0 && stamp.time() != QTime(0, 0))
         when += QLatin1Char(' ') + F.Locale.toString(stamp.time(), F.TimeFormat);
     R.AddReportSubsection(QStringLiteral("Configuration Last Changed:").leftJustified(43, QLatin1Char(' ')) + when);
 }

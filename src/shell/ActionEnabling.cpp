@@ -49,6 +49,10 @@ TActionOutcome DecideAction(int tag, const TShellState& s)
 
     const bool connected = s.IsConnected();
     const bool loaded = s.ConfigLoaded;
+    // A former Tamrix K9 (type 9) has no configuration this program can read
+    // or hold: the commands that lead to its conversion and away from it do
+    // not wait for one.
+    const bool loadedOrFormer = loaded || (connected && TypeIn(s, {9}));
     switch (tag) {
     case 101: case 102: case 113: case 219:
         return Enabled(!connected);
@@ -58,7 +62,9 @@ TActionOutcome DecideAction(int tag, const TShellState& s)
         return Enabled(!connected && s.ProfileOpen && s.HasProfile);
     case 111:
         return Enabled(s.ProfileOpen && !connected && s.HasProfile && s.ConnectionType != 10);
-    case 112: case 136: case 202:
+    case 112: case 202:
+        return Enabled(connected && loadedOrFormer);
+    case 136:
         return Enabled(connected && loaded);
     case 121: case 124: case 201: case 205:
         return Enabled(loaded);
@@ -92,7 +98,7 @@ TActionOutcome DecideAction(int tag, const TShellState& s)
                    ? TActionOutcome::Untouched
                    : TActionOutcome::Disable;
     case 301:
-        return Enabled(connected && loaded && s.ProfileOpen && s.ConnectionType == 3 && TypeIn(s, {9, 10}));
+        return Enabled(connected && loadedOrFormer && s.ProfileOpen && s.ConnectionType == 3 && TypeIn(s, {9, 10}));
     case 305:
         return Enabled(connected && loaded && s.ProfileOpen && s.ConnectionType == 3 && TypeIn(s, {8}));
     case 306:

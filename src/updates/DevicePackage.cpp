@@ -279,12 +279,26 @@ TInstallResult InstallDevicePackage(TUpdateSource& source, const QString& baseFo
     return result;
 }
 
-std::optional<QString> DownloadProgressText(qint64 done, qint64 total)
+namespace {
+
+std::optional<QString> PercentOfDownloadText(qint64 done, qint64 total, const TText& text)
 {
     if (total < 1)
         return std::nullopt;
     const qint64 percent = std::clamp<qint64>(done / total * 100 + (done % total) * 100 / total, 0, 100);
-    return FormatText(Tr(Programstrings::DownloadProgress), {QString::number(percent)});
+    return FormatText(Tr(text), {QString::number(percent)});
+}
+
+} // namespace
+
+std::optional<QString> DownloadProgressText(qint64 done, qint64 total)
+{
+    return PercentOfDownloadText(done, total, Programstrings::DownloadProgress);
+}
+
+std::optional<QString> InstallerProgressText(qint64 done, qint64 total)
+{
+    return PercentOfDownloadText(done, total, Mainstrings::DownloadProgress);
 }
 
 TPackageOffer OfferDevicePackage(const TPackageOfferContext& context, TPrompter& prompter)

@@ -66,6 +66,8 @@ struct TInstallOptions {
 // "Downloading new Software and Firmware (n%)" for a package download, or
 // nothing when the total is unknown; never above 100.
 [[nodiscard]] std::optional<QString> DownloadProgressText(qint64 done, qint64 total);
+// "Downloading new Vantelo 3 installer (n%)" for the program installer, alike.
+[[nodiscard]] std::optional<QString> InstallerProgressText(qint64 done, qint64 total);
 
 enum class TPackageOffer { NoCheck, CheckFailed, NothingNew, Declined, Installed, InstallFailed };
 

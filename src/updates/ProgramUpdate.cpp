@@ -91,9 +91,17 @@ TProgramUpdate CheckProgramUpdate(const TProgramUpdateContext& context, TPrompte
         != TModalResult::Yes)
         return TProgramUpdate::Declined;
     const QString saved = JoinPath(context.DownloadFolder, installerName);
+    if (context.Downloading)
+        context.Downloading(true);
     const TFetchResult fetched = QDir().mkpath(context.DownloadFolder)
-                                     ? context.Server->Fetch(installerName, saved, kMaxInstallerBytes)
+                                     ? context.Server->Fetch(installerName, saved, kMaxInstallerBytes, context.Progress)
                                      : TFetchResult{TFetchError::CannotWrite, context.DownloadFolder};
+    if (context.Downloading)
+        context.Downloading(false);
+    if (fetched.Error == TFetchError::Aborted) {
+        log(QStringLiteral("Installer download aborted"));
+        return TProgramUpdate::Aborted;
+    }
     if (!fetched.Ok()) {
         log(QStringLiteral("Installer download failed: ") + fetched.Message);
         prompter.ShowMessageBox(Tr(Mainstrings::ErrorDownloading), TDialogType::Error, TButton::Ok);

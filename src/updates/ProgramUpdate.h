@@ -20,6 +20,7 @@ enum class TProgramUpdate {
     Downloaded,     // the installer archive was saved and the user told where
     InFolder,       // the user was told where the installer folder's installer is
     DownloadFailed, // one error message was shown
+    Aborted,        // the user pressed Abort during the download; nothing more is said
 };
 
 struct TProgramUpdateContext {
@@ -30,6 +31,12 @@ struct TProgramUpdateContext {
     QString DownloadFolder;    // where a downloaded installer is saved
     bool CommandLineMode = false;
     std::function<void(const QString&)> Log; // the connection log; may be unset
+    // The installer download: bytes received and the announced total (-1
+    // when the reply does not say); may be unset.
+    std::function<void(qint64 done, qint64 total)> Progress;
+    // Called with true before the installer download and false after it,
+    // so the caller can offer Abort meanwhile; may be unset.
+    std::function<void(bool running)> Downloading;
 };
 
 // The program update check of the first activation. The installer is never

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace gt_maintenance_test {
@@ -73,6 +74,54 @@ TEST(GTInventory, ScriptsAndProgramsFromTheModuleAnswers)
         EXPECT_EQ(storedNumber, c.StoredNumber);
         EXPECT_EQ(activeSize, c.ActiveSize);
         EXPECT_EQ(activeNumber, c.ActiveNumber);
+    }
+}
+
+// A module that does not name the generation it runs (silent to the
+// question, an answer cut, an OK with nothing, a stray result line) must not
+// have that generation taken for the stored one and removed to make room:
+// the new one is stored beside it, and nothing is removed.
+TEST(GTUpgrade, NeverRemovesTheGenerationTheModuleRuns)
+{
+    QTemporaryDir dir;
+    struct TCase {
+        const char* Name;
+        int Type;
+        QMap<QByteArray, QByteArray> Answers;
+        QSet<QByteArray> Silent;
+        const char* File;
+    };
+    // The running generation listed last, where a listing's later lines win.
+    const QByteArray scripts = "#LSCRIPT: \"BrellowGT_006.pyc\",40000\r\n#LSCRIPT: \"BrellowGT_005.pyc\",12000";
+    const TCase cases[] = {
+        {"silent to the question of the running script", 16, {{"at#lscript", scripts}}, {"at#escript?"},
+         "BrellowGT_007.pyc"},
+        {"OK with no name", 16, {{"at#escript?", ""}, {"at#lscript", scripts}}, {}, "BrellowGT_007.pyc"},
+        {"a stray result line for the name", 16, {{"at#escript?", "+CREG: 1"}, {"at#lscript", scripts}}, {},
+         "BrellowGT_007.pyc"},
+        {"programs: silent to the settings", 19, {{"at#m2mlist", kProgramList}}, {"at#m2mread=\"/mod/appcfg.ini\""},
+         "BrellowGT_011.bin"},
+    };
+    const QByteArray data(300, 'p');
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = dir.filePath(QString::fromLatin1(c.File));
+        ASSERT_TRUE(WriteAll(path, data));
+        TDeviceRig rig(c.Type, TSimTransport::Serial);
+        ASSERT_TRUE(rig.ConnectAs(c.Type));
+        for (auto it = c.Answers.begin(); it != c.Answers.end(); ++it)
+            rig.Modem.Answers.insert(it.key(), it.value());
+        rig.Modem.SilentTo = c.Silent;
+        const std::size_t before = rig.Modem.Commands.size();
+
+        (void)rig.Comms.UpgradeDevice(QString(), path, QString(), true);
+        for (const QByteArray& command : CommandsFrom(rig.Modem, before)) {
+            EXPECT_FALSE(command.startsWith("at#dscript") || command.startsWith("at#m2mdel")) << command.constData();
+        }
+        EXPECT_TRUE(std::any_of(rig.Modem.Commands.begin() + qsizetype(before), rig.Modem.Commands.end(),
+                                [&](const QByteArray& command) { return command.contains(c.File); }))
+            << "the new generation is sent; the module saw: "
+            << QByteArrayList(rig.Modem.Commands.begin() + qsizetype(before), rig.Modem.Commands.end()).join('|').constData();
     }
 }
 

@@ -125,7 +125,11 @@ TEST(UnloadData, StoresAKnownSetWithItsImagesAndMovesThePointers)
     ASSERT_EQ(rig.Comms.UnloadData(count, first, last, false), TResultCode::Done);
     EXPECT_EQ(count, 230);
     EXPECT_EQ(first, rig.Sim.Device.Records.front().Time());
-    EXPECT_EQ(last, rig.Sim.Device.Records.back().Time());
+    // The last picture, taken after the last sample, ends the period.
+    TLoggedRecord lastPicture;
+    lastPicture.Seconds = rig.Sim.Device.Images.back().Seconds;
+    ASSERT_GT(lastPicture.Seconds, rig.Sim.Device.Records.back().Seconds);
+    EXPECT_EQ(last, lastPicture.Time());
     EXPECT_EQ(Stored(rig), Expected(rig, 0, 230));
     const std::vector<TImageRecord> images = StoredImages(rig);
     ASSERT_EQ(images.size(), 3u);

@@ -168,7 +168,7 @@ TBrellowFXReportControls ReportControls()
 std::vector<TLine> GoldenLines()
 {
     std::vector<TLine> g{{T, "Configuration for Brellow FX"}};
-    Add(g, X(U, QStringLiteral("Configuration Last Changed:").leftJustified(43) + "01/01/1970"));
+    Add(g, X(U, QStringLiteral("Configuration Last Changed:").leftJustified(43) + "None"));
     Add(g, X(H, "General"));
     Add(g, {P("Site Name:", "Pump 1"), P("UTC Offset:", "-1.5 hours"), P("Date Format:", "dd/mm/yyyy"),
             P("Day Totals Start:", "6 (hour in day)"), P("YTD Totals Start:", "1 March"),

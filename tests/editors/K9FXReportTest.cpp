@@ -566,7 +566,9 @@ TEST(K9FXReport, StampLineIsWallClockAndUnsigned)
     const struct {
         quint32 Stamp;
         const char* Text;
-    } cases[] = {{0, "01/01/1970"}, {86400 + 3600 + 61, "02/01/1970 01:01:01"}, {2147483648u, "19/01/2038 03:14:08"}};
+    } cases[] = {{0, "None"}, // never sent, saved or reset: no moment of change
+                 {86400 + 3600 + 61, "02/01/1970 01:01:01"},
+                 {2147483648u, "19/01/2038 03:14:08"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);
         QByteArray image = ZeroImage();

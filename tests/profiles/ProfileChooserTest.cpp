@@ -2,12 +2,15 @@
 
 #include "ProfileTree.h"
 #include "Prompter.h"
+#include "TIniFile.h"
+#include "TLoggerProfile.h"
 #include "TProfileCatalogue.h"
 #include "TestSupport.h"
 #include "TfrmProfileList.h"
 #include "texts/Loggerprofilestrings.h"
 
 #include <QAction>
+#include <QDir>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -158,6 +161,74 @@ TEST(ProfileChooserTest, GridSelectionAndThePopUpEntry)
     QTest::mouseClick(cancel, Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(Describe(ReadTree(dir.path())), Describe(kCatalogue));
+}
+
+// Every kind of connection is named in the chooser, also for a profile the
+// list holds from before the TCP server and Wi-Fi were named there (its own
+// file says how it is reached); a double click on a row opens that profile
+// as OK does. With VANTELO_SCREENSHOTS naming a folder, the chooser is
+// written there.
+TEST(ProfileChooserTest, EveryConnectionIsNamedAndADoubleClickOpens)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        bool ListedBefore; // the list has no connection text for it
+        const char* Shown;
+    };
+    const TCase cases[] = {
+        {"Weir RS232", 3, false, "RS232"},
+        {"Weir TCP", 5, false, "TCP Client"},
+        {"Weir UDP", 6, false, "UDP"},
+        {"Weir server", 10, false, "TCP Server"},
+        {"Weir WiFi", 15, false, "Wi-Fi"},
+        {"Old server", 10, true, "TCP Server"},
+        {"Old WiFi", 15, true, "Wi-Fi"},
+    };
+    TTempSettings settings;
+    QTemporaryDir dir;
+    const QString base = dir.path() + "/";
+    for (const TCase& c : cases) {
+        TLoggerProfile profile(base);
+        profile.Name = QLatin1String(c.Name);
+        profile.Connection.Type = c.Type;
+        profile.Connection.Retries = 1;
+        profile.Connection.RetryTime = 1;
+        QDir().mkpath(base + profile.Name);
+        ASSERT_TRUE(profile.SaveProfile()) << qPrintable(profile.LastError());
+        if (c.ListedBefore)
+            ASSERT_TRUE(TIniFile(base + "ProfileList.ini").DeleteKey(profile.Name, "Connection"));
+    }
+    for (int chosen = 0; chosen < int(std::size(cases)); ++chosen) {
+        SCOPED_TRACE(cases[chosen].Name);
+        TScriptedPrompter prompter;
+        TfrmProfileList dialog(nullptr, prompter, base);
+        dialog.show();
+        auto* grid = dialog.findChild<QTableWidget*>("grdProfiles");
+        ASSERT_EQ(grid->rowCount(), int(std::size(cases)));
+        int row = -1;
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            const QString name = grid->item(r, 0)->text();
+            for (const TCase& c : cases)
+                if (name == QLatin1String(c.Name))
+                    EXPECT_EQ(grid->item(r, 2)->text(), QLatin1String(c.Shown)) << c.Name;
+            if (name == QLatin1String(cases[chosen].Name))
+                row = r;
+        }
+        ASSERT_GE(row, 0);
+        if (const QString folder = qEnvironmentVariable("VANTELO_SCREENSHOTS"); !folder.isEmpty() && chosen == 0)
+            dialog.grab().save(folder + QStringLiteral("/profile-chooser.png"));
+        grid->scrollTo(grid->model()->index(row, 1));
+        const QRect cell = grid->visualRect(grid->model()->index(row, 1));
+        // A double click as the window system delivers it: press and release,
+        // then the second press as a double click, and its release.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.SelectedName(), QLatin1String(cases[chosen].Name));
+        EXPECT_TRUE(prompter.Calls().empty());
+    }
 }
 
 } // namespace

@@ -95,7 +95,10 @@ TEST_F(ProfileFileTest, CatalogueEntryFollowsTheKey)
         {"not re-keyed yet", "River", 5, "River/River.ini",
          "[Profiles]\r\nRiver=\r\n[River]\r\nSerialNo=1234\r\nConnection=TCP Client\r\n"},
         {"udp", "River", 6, "River/River.ini", "[Profiles]\r\nRiver=\r\n[River]\r\nSerialNo=1234\r\nConnection=UDP\r\n"},
-        {"tcp server keeps no connection text", "1234", 10, "1234/1234.ini",
+        {"tcp server", "1234", 10, "1234/1234.ini",
+         "[Profiles]\r\n1234=\r\n[1234]\r\nName=River\r\nConnection=TCP Server\r\n"},
+        {"wi-fi", "1234", 15, "1234/1234.ini", "[Profiles]\r\n1234=\r\n[1234]\r\nName=River\r\nConnection=Wi-Fi\r\n"},
+        {"no connection type: no connection text", "1234", 0, "1234/1234.ini",
          "[Profiles]\r\n1234=\r\n[1234]\r\nName=River\r\n"},
     };
     for (const TCase& c : cases) {

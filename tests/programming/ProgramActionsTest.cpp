@@ -357,36 +357,68 @@ TEST(Activation, GTSwitchAsModuleCommands)
     }
 }
 
+// Every question whose Yes erases data is asked as destructive; what the
+// device did is read back, a failed command leaves the screen to start
+// afresh.
 TEST(ProgramCommands, ClearStartStopDelete)
 {
+    using A = TAfterProgramCommand;
     struct TCase {
         const char* Name;
         int Type;
         int Tag;
         int Answer; // -1: no question
-        bool Initialise;
+        bool Silent; // the logger answers nothing
+        A After;
         QStringList Steps;
     };
     const TCase cases[] = {
-        {"clear everything", 5, 224, TModalResult::Yes, true, {"clear"}},
-        {"clear logs only", 5, 224, TModalResult::YesToAll, false, {"clear logs"}},
-        {"clear declined", 5, 224, TModalResult::No, false, {}},
-        {"start", 13, 225, -1, true, {"start"}},
-        {"stop", 13, 226, -1, true, {"stop"}},
-        {"delete K6: banks 3, 2, 1", 5, 227, TModalResult::Yes, true, {"erase 3", "erase 2", "erase 1"}},
-        {"delete Brellow: banks 2, 1", 11, 227, TModalResult::Yes, true, {"erase 2", "erase 1"}},
-        {"delete K4: bank 1", 8, 227, TModalResult::Yes, true, {"erase 1"}},
-        {"delete declined", 10, 227, TModalResult::No, false, {}},
+        {"clear everything", 5, 224, TModalResult::Yes, false, A::ReadBack, {"clear"}},
+        {"clear logs only", 5, 224, TModalResult::YesToAll, false, A::Unchanged, {"clear logs"}},
+        {"clear declined", 5, 224, TModalResult::No, false, A::Unchanged, {}},
+        {"start", 13, 225, -1, false, A::ReadBack, {"start"}},
+        {"stop", 13, 226, -1, false, A::ReadBack, {"stop"}},
+        {"start unanswered", 13, 225, -1, true, A::Rebuild, {"start"}},
+        {"stop unanswered", 13, 226, -1, true, A::Rebuild, {"stop"}},
+        {"delete K6: banks 3, 2, 1", 5, 227, TModalResult::Yes, false, A::ReadBack, {"erase 3", "erase 2", "erase 1"}},
+        {"delete Brellow: banks 2, 1", 11, 227, TModalResult::Yes, false, A::ReadBack, {"erase 2", "erase 1"}},
+        {"delete K4: bank 1", 8, 227, TModalResult::Yes, false, A::ReadBack, {"erase 1"}},
+        {"delete declined", 10, 227, TModalResult::No, false, A::Unchanged, {}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TDeviceRig rig(c.Type, TSimTransport::TcpClient);
         ASSERT_TRUE(rig.ConnectAs(c.Type));
         rig.Sim.Logger.RequestLog.clear();
+        rig.Sim.Logger.Faults.Silent = c.Silent;
         if (c.Answer >= 0)
             rig.Prompter.QueueResult(c.Answer);
-        EXPECT_EQ(RunProgramCommand(c.Tag, rig.Comms, rig.Prompter), c.Initialise);
+        EXPECT_EQ(RunProgramCommand(c.Tag, rig.Comms, rig.Prompter), c.After);
         EXPECT_EQ(Steps(rig.Sim.Logger), c.Steps);
+        if (c.Answer >= 0) {
+            ASSERT_FALSE(rig.Prompter.Calls().empty());
+            EXPECT_TRUE(rig.Prompter.Calls()[0].Destructive);
+        } else {
+            EXPECT_TRUE(rig.Prompter.Calls().empty());
+        }
+    }
+}
+
+// Nobody to answer (an unattended run, or a prompter that shows nothing):
+// the questions that erase are declined and the device is not touched.
+TEST(ProgramCommands, NobodyToAnswerErasesNothing)
+{
+    for (const int tag : {224, 227}) {
+        SCOPED_TRACE(tag);
+        TDeviceRig rig(5, TSimTransport::TcpClient);
+        ASSERT_TRUE(rig.ConnectAs(5));
+        rig.Sim.Logger.RequestLog.clear();
+        QStringList log;
+        TCommandLinePrompter unattended([&](const QString& line) { log << line; });
+        EXPECT_EQ(RunProgramCommand(tag, rig.Comms, unattended), TAfterProgramCommand::Unchanged);
+        EXPECT_TRUE(rig.Sim.Logger.RequestLog.empty());
+        ASSERT_EQ(log.size(), 2);
+        EXPECT_EQ(log[1], QStringLiteral("Answered No: an unattended run erases nothing on the device or this computer."));
     }
 }
 

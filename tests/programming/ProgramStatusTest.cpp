@@ -259,6 +259,7 @@ TEST(ProgramStatus, GTInventoryFillsBankOneAndTheCalibrationCopy)
         bool Activate;
         quint16 CalibrationSoftware;
         const char* CalibrationFirmware;
+        QSet<QByteArray> Silent = {}; // commands the module takes and never answers
     };
     const TCase cases[] = {
         {"GT: enabled 215, stored 220", 16,
@@ -281,6 +282,12 @@ TEST(ProgramStatus, GTInventoryFillsBankOneAndTheCalibrationCopy)
         {"GT: ERROR keeps the calibration copy", 16,
          {{"at#escript?", "ERROR"}, {"at#lscript", "ERROR"}},
          {{"lblPendingSWVersionBank1", ""}, {"lblSoftware", "3.01"}}, false, 301, "Vm/3.01"},
+        {"GT: a module silent to both questions keeps the calibration copy", 16, {},
+         {{"lblPendingSWVersionBank1", ""}, {"lblSoftware", "3.01"}}, false, 301, "Vm/3.01",
+         {"at#escript?", "at#lscript"}},
+        {"GT 4G: a module silent to the listing keeps the calibration copy", 19,
+         {{"at#m2mread=\"/mod/appcfg.ini\"", "[app]\r\nname=BrellowGT_010.bin\r\nrun=2"}},
+         {{"lblActiveSWVersionBank1", ""}, {"lblSoftware", "3.01"}}, false, 301, "Vm/3.01", {"at#m2mlist"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -288,6 +295,7 @@ TEST(ProgramStatus, GTInventoryFillsBankOneAndTheCalibrationCopy)
         rig.Rig.Profile.CalibrationBlock = Calibration("Brellow GT", "Vm/3.01", 1, 301);
         for (auto it = c.Answers.begin(); it != c.Answers.end(); ++it)
             rig.Rig.Modem.Answers.insert(it.key(), it.value());
+        rig.Rig.Modem.SilentTo = c.Silent;
         ExpectTexts(rig.Texts(), c.Want);
         EXPECT_EQ(rig.Status.ActivateEnabled(), c.Activate);
         const QByteArray& cal = rig.Rig.Profile.CalibrationBlock;

@@ -182,9 +182,9 @@ TEST(ProgramsScreen, PictureAndSiteNameByModel)
     EXPECT_EQ(k6.Frame.imgDevice->pixmap().toImage(), images.Bitmap(0, false).toImage());
 }
 
-// Start and Stop keep the state the last status read gave them until the
-// next refresh, also after the screen was initialised again.
-TEST(ProgramsScreen, StartAndStopKeepTheirStateUntilARefresh)
+// After Start and Stop the screen shows the state the device reports, and
+// Start and Stop follow it at once.
+TEST(ProgramsScreen, StartAndStopShowTheStateReadBack)
 {
     TScreenRig s(5);
     ASSERT_TRUE(s.Rig.ConnectAs(5));
@@ -196,16 +196,16 @@ TEST(ProgramsScreen, StartAndStopKeepTheirStateUntilARefresh)
     ASSERT_FALSE(s.Enabled(226));
     s.Execute(225);
     EXPECT_TRUE(s.Rig.Sim.Device.ProgramsRunning);
-    EXPECT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsBlank) << "initialised again";
-    EXPECT_TRUE(s.Enabled(225));
-    EXPECT_FALSE(s.Enabled(226));
-    s.Execute(202);
+    EXPECT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsStatus);
+    EXPECT_EQ(s.Text("lblBank1Status"), QStringLiteral("Running"));
     EXPECT_FALSE(s.Enabled(225));
     EXPECT_TRUE(s.Enabled(226));
     s.Execute(226);
     EXPECT_FALSE(s.Rig.Sim.Device.ProgramsRunning);
-    EXPECT_FALSE(s.Enabled(225));
-    EXPECT_TRUE(s.Enabled(226));
+    EXPECT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsStatus);
+    EXPECT_EQ(s.Text("lblBank1Status"), QStringLiteral("Idle"));
+    EXPECT_TRUE(s.Enabled(225));
+    EXPECT_FALSE(s.Enabled(226));
 }
 
 // A Tamrix K9 FX whose software is to be loaded by hand is first told which

@@ -37,8 +37,13 @@
 #include "TLoggerProfile.h"
 #include "TProfileCatalogue.h"
 #include "TMainStatusBar.h"
+#include "TSimModem.h"
+#include "TSimPassThroughLine.h"
 #include "TSimPty.h"
 #include "TSimRig.h"
+#include "TSimXModemReceiver.h"
+#include "TRibbon.h"
+#include "TRibbonButton.h"
 #include "TSimTcpServer.h"
 #include "StoreTime.h"
 #include "TStoreFile.h"
@@ -1704,6 +1709,188 @@ TEST_F(ConnectToDeviceTest, AK8SendThatCompletedBeforeTheLinkDroppedSaysBoth)
                                              "Check the connection settings and that the device is powered."));
     EXPECT_EQ(window.Status()->ConnectionText(), QStringLiteral("Disconnected"));
     EXPECT_EQ(window.ContentFrame->ContentId, 27) << "the editor stays";
+}
+
+// A former Tamrix K9 (type 9) on a serial line with its cellular module
+// behind the pass-through: its configuration cannot be read here, and its
+// conversion still starts as soon as it is identified.
+class FormerK9Test : public ConnectToDeviceTest {
+protected:
+    void SetUp() override
+    {
+        ConnectToDeviceTest::SetUp();
+        FModem.VersionAnswer = "R7.46.0 Q26Elite";
+        FReceiver.RepeatStartMs = 20;
+        FLink = FRig.Start(TSimTransport::Serial);
+        FRig.Pty()->SetPeer(FLine);
+    }
+    void TearDown() override
+    {
+        FWindow.reset();
+        FRig.Pty()->SetPeer(FRig.Logger);
+        ConnectToDeviceTest::TearDown();
+    }
+    // The device package as Check for New Versions leaves it in the
+    // Programs folder: the K9 FX's conversion, firmware, software and OpenAT.
+    void WritePackage()
+    {
+        const QString programs = FBase + QStringLiteral("Programs/");
+        WriteAll(programs + QStringLiteral("CurrentVersions.xml"),
+                 R"(<Versions><OpenAT files="OpenAT_1_20.dwl"/><TamrixK9FX><Standard><CellSierra sw="210" )"
+                 R"(swFiles="k9fx1.k9fx,k9fx2.k9fx,k9fx3.k9fx" fw="3.00" fwFiles="k9fx.bin"/></Standard>)"
+                 R"(</TamrixK9FX></Versions>)");
+        WriteAll(programs + QStringLiteral("TamrixK9FX_Conversion.fls"), QByteArray("FXCONV") + QByteArray(400, 'c'));
+        WriteAll(programs + QStringLiteral("k9fx.bin"), QByteArray(600, 'F'));
+        for (const char* name : {"k9fx1.k9fx", "k9fx2.k9fx", "k9fx3.k9fx"})
+            WriteAll(programs + QLatin1String(name), QByteArray(300, 'S'));
+        WriteAll(programs + QStringLiteral("OpenAT_1_20.dwl"), QByteArray(500, 'o'));
+    }
+
+    TSimRig FRig{FClock, 9, 1};
+    TSimModem FModem;
+    TSimXModemReceiver FReceiver;
+    TSimPassThroughLine FLine{FRig.Logger, FRig.Device, FModem, FReceiver};
+    TLinkDescription FLink;
+};
+
+// Yes to both questions leads to the conversion although no configuration
+// was read; without the device package it is refused, Program, Upgrade to
+// K9FX and Disconnect stay at hand, and once the package is there Upgrade
+// to K9FX converts the logger.
+TEST_F(FormerK9Test, ConversionIsReachedAndCanBeTriedAgain)
+{
+    const QString offer = QStringLiteral("The connected device is a Tamrix K9. Upgrade it to a Tamrix K9FX to use it "
+                                         "with Vantelo 3.");
+    const QString clears = QStringLiteral("This will clear all logged data and upgrade your device to a Tamrix K9FX.");
+    StoreSerialProfile(FLink, 19200);
+    TfrmMain& window = Window();
+    ASSERT_TRUE(window.ExecuteAction(102));
+    FPrompter.QueueResult(TModalResult::Yes);
+    FPrompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(window.ExecuteAction(111));
+    QStringList messages = FPrompter.Messages();
+    ASSERT_GE(messages.size(), 3) << qPrintable(messages.join(QLatin1Char('\n')));
+    EXPECT_EQ(messages.at(0), offer);
+    EXPECT_TRUE(messages.at(1).startsWith(clears)) << qPrintable(messages.at(1));
+    EXPECT_TRUE(FPrompter.Calls().at(1).Destructive);
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("The device package does not hold every file needed to "
+                                                           "upgrade your device to a Tamrix K9FX.")))
+        << qPrintable(messages.join(QLatin1Char('\n')));
+    EXPECT_EQ(FRig.Device.LoggerType, 9) << "the device has not been changed";
+    ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
+    ASSERT_NE(window.ContentFrame, nullptr);
+    EXPECT_EQ(window.ContentFrame->ContentId, 10);
+    EXPECT_FALSE(window.ConfigLoaded);
+    QCoreApplication::processEvents();
+    for (const int tag : {112, 202, 301}) {
+        SCOPED_TRACE(tag);
+        EXPECT_TRUE(window.Action(tag)->isEnabled());
+    }
+    bool offered = false;
+    for (const TRibbonButton* button : window.Ribbon()->Buttons(QStringLiteral("ribGrpAdvanced")))
+        offered = offered || button->BoundAction() == window.Action(301);
+    EXPECT_TRUE(offered) << "Upgrade to K9FX is on the ribbon";
+    EXPECT_TRUE(window.Ribbon()->GroupVisible(QStringLiteral("ribGrpAdvanced")));
+
+    WritePackage();
+    FPrompter.Clear();
+    FPrompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(window.ExecuteAction(301));
+    messages = FPrompter.Messages();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.first().startsWith(clears));
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("The process to upgrade your device to a Tamrix K9FX is "
+                                                           "now complete.")))
+        << qPrintable(messages.join(QLatin1Char('\n')));
+    EXPECT_EQ(FRig.Device.LoggerType, 13);
+    EXPECT_EQ(FRig.Device.Firmware, QByteArray(600, 'F'));
+    ASSERT_NE(window.LoggerProfile, nullptr);
+    EXPECT_EQ(window.LoggerProfile->Type, 13);
+}
+
+// Unattended, the conversion is never made: the question that clears the
+// logged data is answered No with a line in the connection log, nothing is
+// sent to change the device, and the run ends.
+TEST_F(ConnectToDeviceTest, UnattendedRunNeverConvertsAFormerK9)
+{
+    TSimRig rig(FClock, 9, 1);
+    AddSamples(rig, 10);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    StoreProfile(Tcp(link.Port));
+    ASSERT_NO_FATAL_FAILURE(RunUnattended());
+    TfrmMain& window = *FWindow;
+    QString log;
+    for (const QString& name : QDir(FBase).entryList({QStringLiteral("*.log")}, QDir::Files))
+        log += QString::fromLatin1(ReadAll(FBase + name));
+    for (const QString& name : QDir(FBase + QStringLiteral("Logs")).entryList({QStringLiteral("*.log")}, QDir::Files))
+        log += QString::fromLatin1(ReadAll(FBase + QStringLiteral("Logs/") + name));
+    EXPECT_EQ(window.ExitCode(), 1) << qPrintable(log);
+    EXPECT_TRUE(FPrompter.Messages().isEmpty()) << "an unattended run shows no dialog";
+    const qsizetype asked = log.indexOf(QStringLiteral("This will clear all logged data and upgrade your device"));
+    const qsizetype declined =
+        log.indexOf(QStringLiteral("Answered No: an unattended run erases nothing on the device or this computer."));
+    EXPECT_GE(asked, 0) << qPrintable(log);
+    EXPECT_GT(declined, asked) << qPrintable(log);
+    EXPECT_EQ(rig.Device.LoggerType, 9);
+    EXPECT_TRUE(rig.Device.Firmware.isEmpty());
+    EXPECT_EQ(rig.Device.ClearCount, 0);
+    EXPECT_EQ(rig.Device.Records.size(), 10u) << "the logged data is still there";
+    FWindow.reset();
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
+// After Start Programs and Stop Programs the Programs screen shows the
+// banks as the logger reports them, the status bar says whether the
+// programs run, and Start and Stop follow at once. With VANTELO_SCREENSHOTS
+// naming a folder, the screen after Stop is written there.
+TEST_F(ConnectToDeviceTest, StartAndStopProgramsShowTheLoggersStateReadBack)
+{
+    TdmImages images(nullptr);
+    TSimRig rig(FClock, 5, 1);
+    rig.Device.BankLoaded = {true, true, false};
+    rig.Device.ProgramsRunning = false;
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+    TfrmMain& window = *FWindow;
+    window.resize(1366, 768);
+    window.show();
+    ASSERT_TRUE(window.ExecuteAction(202));
+    ASSERT_NE(window.ContentFrame, nullptr);
+    ASSERT_EQ(window.ContentFrame->ContentId, 10);
+    const auto text = [&](const char* name) {
+        const auto* label = window.ContentFrame->findChild<QLabel*>(QLatin1String(name));
+        return label && label->isVisible() ? label->text() : QStringLiteral("(not shown)");
+    };
+    struct TStep {
+        const char* Name;
+        int Tag;
+        bool Running;
+        const char* Bank; // banks 1 and 2
+        const char* Said;
+    };
+    const TStep steps[] = {
+        {"Start Programs", 225, true, "Running", "The device's programs are running."},
+        {"Stop Programs", 226, false, "Idle", "The device's programs are stopped."},
+        {"Start Programs again", 225, true, "Running", "The device's programs are running."},
+        {"Stop Programs again", 226, false, "Idle", "The device's programs are stopped."},
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(step.Name);
+        FPrompter.Clear();
+        ASSERT_TRUE(window.ExecuteAction(step.Tag)) << "enabled as the last state read says";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(rig.Device.ProgramsRunning, step.Running);
+        EXPECT_EQ(text("lblBank1Status"), QLatin1String(step.Bank));
+        EXPECT_EQ(text("lblBank2Status"), QLatin1String(step.Bank));
+        EXPECT_EQ(text("lblBank3Status"), QStringLiteral("Blank"));
+        EXPECT_FALSE(text("lblFirmware").isEmpty()) << "the figures stay";
+        EXPECT_EQ(window.Status()->Message(), QLatin1String(step.Said));
+        EXPECT_EQ(window.Action(225)->isEnabled(), !step.Running);
+        EXPECT_EQ(window.Action(226)->isEnabled(), step.Running);
+        EXPECT_TRUE(FPrompter.Messages().isEmpty());
+        if (step.Tag == 226 && !qEnvironmentVariable("VANTELO_SCREENSHOTS").isEmpty())
+            window.grab().save(qEnvironmentVariable("VANTELO_SCREENSHOTS") + QStringLiteral("/programs-after-stop.png"));
+    }
 }
 
 } // namespace connect_to_device_test

@@ -687,4 +687,142 @@ TEST_F(EditorOpenWhileUnloadingTest, TheAutomaticExportLosesNoSampleAndTheEditKe
     EXPECT_EQ(InExports(exports), Values(0, 30));
 }
 
+// A logger whose clock was set back, or lost its time, keeps later samples
+// under earlier times: the automatic export after the unload still writes
+// every sample it brought, once, through the window's own unload.
+namespace {
+class ClockSetBackTest : public ShellWindowTest {};
+} // namespace
+
+TEST_F(ClockSetBackTest, TheAutomaticExportStillWritesEverySample)
+{
+    constexpr quint32 kJan1 = 820540800; // 2026-01-01 00:00 in device seconds since 2000-01-01
+    constexpr quint32 kHour = 3600;
+    struct TCase {
+        const char* Name;
+        std::vector<quint32> Seconds; // the records' times, in the order the logger keeps them
+    };
+    const auto run = [](quint32 start, int count) {
+        std::vector<quint32> seconds;
+        for (int i = 0; i < count; ++i)
+            seconds.push_back(start + quint32(i) * 600);
+        return seconds;
+    };
+    const auto join = [](std::vector<std::vector<quint32>> parts) {
+        std::vector<quint32> all;
+        for (const std::vector<quint32>& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const TCase cases[] = {
+        {"the clock lost its time (battery change)", join({run(kJan1, 8), run(0, 8)})},
+        {"the clock set back three hours", join({run(kJan1, 6), run(kJan1 - 3 * kHour, 6)})},
+        {"a year typed wrongly, then mended", join({run(kJan1, 4), run(kJan1 + 365 * 24 * kHour, 4),
+                                                     run(kJan1 + 2 * kHour, 4)})},
+    };
+    const QString root = FBase;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FWindow.reset();
+        FBase = root + QString::fromLatin1(c.Name).replace(QLatin1Char(' '), QLatin1Char('-')) + QLatin1Char('/');
+        QDir().mkpath(FBase);
+        Globals() = TGlobalSettings{};
+        Globals().BaseFolder = FBase;
+        Globals().LogsFolder = FBase + QStringLiteral("Logs/");
+        Globals().AutoExport = true;
+        TSimRig rig(FClock, 13, 1);
+        const QByteArray image = K9FXTest::FixtureImage();
+        rig.Device.LoadRegisterImage(3000, image.left(7400));
+        rig.Device.LoadMemory(0x7000, image.mid(K9FXTest::kLookupTable1, 2000));
+        rig.Device.LoadMemory(0x77D0, image.mid(K9FXTest::kLookupTable2, 2000));
+        for (size_t i = 0; i < c.Seconds.size(); ++i) {
+            TLoggedRecord record;
+            record.DataId = 1;
+            record.Seconds = c.Seconds[i];
+            record.Value = static_cast<float>(ValueOf(int(i)));
+            rig.Device.Records.push_back(record);
+        }
+        const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+        ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+        const QString exports = FBase + QStringLiteral("Exports/");
+        QDir().mkpath(exports);
+        WriteRegString(QStringLiteral("ExportFolder"), exports);
+        WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+        WriteRegInt(QStringLiteral("ExportFileName"), 0);
+        FPrompter.Clear();
+        FWindow = std::make_unique<TfrmMain>(Services());
+        ASSERT_TRUE(FWindow->ExecuteAction(102));
+        ASSERT_TRUE(FWindow->ExecuteAction(111)) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+        ASSERT_TRUE(FWindow->ExecuteAction(131));
+        const int count = int(c.Seconds.size());
+        const QString messages = FPrompter.Messages().join(QLatin1Char('\n'));
+        EXPECT_TRUE(messages.contains(QStringLiteral("Unload successful (%1 samples unloaded)").arg(count)))
+            << qPrintable(messages);
+        EXPECT_EQ(InDataViews(FBase), Values(0, count));
+        EXPECT_EQ(InExports(exports), Values(0, count)) << qPrintable(messages);
+        FWindow.reset();
+    }
+}
+
+// A camera logger's pictures reach the automatic export once each, also one
+// taken after the last sample of an unload and one brought without samples:
+// no later period holds them.
+namespace {
+class CameraPicturesTest : public ShellWindowTest {};
+} // namespace
+
+TEST_F(CameraPicturesTest, TheAutomaticExportWritesEveryPictureOnce)
+{
+    constexpr quint32 kJan1 = 820540800; // 2026-01-01 00:00 in device seconds since 2000-01-01
+    TSimRig rig(FClock, 13, 1);
+    const QByteArray image = K9FXTest::FixtureImage();
+    rig.Device.LoadRegisterImage(3000, image.left(7400));
+    rig.Device.LoadMemory(0x7000, image.mid(K9FXTest::kLookupTable1, 2000));
+    rig.Device.LoadMemory(0x77D0, image.mid(K9FXTest::kLookupTable2, 2000));
+    for (int i = 0; i < 6; ++i) {
+        TLoggedRecord record;
+        record.DataId = 1;
+        record.Seconds = kJan1 + static_cast<quint32>(i) * 600;
+        record.Value = static_cast<float>(ValueOf(i));
+        rig.Device.Records.push_back(record);
+    }
+    const auto picture = [](int n) { return QByteArray("\xFF\xD8picture ") + QByteArray::number(n) + "\xFF\xD9"; };
+    // A picture at 00:20, among the samples, and one at 00:55, after them.
+    rig.Device.Images = {{kJan1 + 20 * 60, picture(1)}, {kJan1 + 55 * 60, picture(2)}};
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    StoreProfile(Tcp(link.Port));
+    const QString exports = FDir.filePath(QStringLiteral("Exports"));
+    const QString pictures = FDir.filePath(QStringLiteral("Pictures"));
+    QDir().mkpath(exports);
+    QDir().mkpath(pictures);
+    WriteRegString(QStringLiteral("ExportFolder"), exports + QLatin1Char('/'));
+    WriteRegString(QStringLiteral("ImageFolder"), pictures + QLatin1Char('/'));
+    WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+    WriteRegInt(QStringLiteral("ExportFileName"), 0);
+    Globals().AutoExport = true;
+    FWindow = std::make_unique<TfrmMain>(Services());
+    ASSERT_TRUE(FWindow->ExecuteAction(102));
+    ASSERT_TRUE(FWindow->ExecuteAction(111)) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    const auto exported = [&pictures] {
+        QList<QByteArray> files;
+        for (const QString& name : QDir(pictures).entryList(QDir::Files, QDir::Name))
+            files << ReadAll(QDir(pictures).filePath(name));
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+
+    ASSERT_TRUE(FWindow->ExecuteAction(131));
+    EXPECT_EQ(InExports(exports), Values(0, 6));
+    EXPECT_EQ(exported(), (QList<QByteArray>{picture(1), picture(2)}));
+
+    // The logger has taken a picture since, and no sample.
+    rig.Device.Images.push_back({kJan1 + 65 * 60, picture(3)});
+    FPrompter.Clear();
+    ASSERT_TRUE(FWindow->ExecuteAction(131));
+    const QString messages = FPrompter.Messages().join(QLatin1Char('\n'));
+    EXPECT_TRUE(messages.contains(QStringLiteral("Unload successful (0 samples unloaded)"))) << qPrintable(messages);
+    EXPECT_EQ(InExports(exports), Values(0, 6));
+    EXPECT_EQ(exported(), (QList<QByteArray>{picture(1), picture(2), picture(3)}));
+}
+
 } // namespace every_sample_once_test

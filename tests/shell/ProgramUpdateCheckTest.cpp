@@ -5,9 +5,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 #include "Clock.h"
@@ -46,7 +49,7 @@ protected:
         services.ProgramUpdateServer = [this] {
             ++FServerMade;
             return std::make_unique<THttpSource>(QUrl(FServer.BaseUrl()), QStringLiteral("/repository/vantelo3/"),
-                                                 FClock);
+                                                 FClock, [] { return Globals().AbortOperation; });
         };
         return std::make_unique<TfrmMain>(std::move(services));
     }
@@ -119,6 +122,98 @@ TEST_F(ProgramUpdateCheckTest, FirstActivationTellsOfANewerProgram)
     }
 }
 
+// The installer download tells how far it has come in the status bar while
+// it runs, with Abort at hand; Abort ends it with no error message and no
+// file. A reply without a length shows no percentage. With
+// VANTELO_SCREENSHOTS naming a folder, the window during the download is
+// written there.
+TEST_F(ProgramUpdateCheckTest, InstallerDownloadShowsItsProgressAndCanBeAborted)
+{
+    struct TCase {
+        const char* Name;
+        TLocalHttpServer::TBody Mode;
+        bool PressAbort; // at the first progress text
+        bool Percentages;
+        bool Saved;
+    };
+    const TCase cases[] = {
+        {"length announced", TLocalHttpServer::TBody::Length, false, true, true},
+        {"chunked: no length, no percentage", TLocalHttpServer::TBody::Chunked, false, false, true},
+        {"Abort pressed while it runs", TLocalHttpServer::TBody::Stall, true, true, false},
+    };
+    QByteArray installer(4 * 1024 * 1024, '\0');
+    for (int i = 0; i < installer.size(); ++i)
+        installer[i] = char(i * 7 + i / 4096);
+    const QString next = NextMinor();
+    const QString question = QStringLiteral("A newer version of Vantelo 3 (%1) is available. Would you like to download "
+                                            "the installer now (41 MB)?").arg(next);
+    const QString saved = InstallerDownloadFolder() + QStringLiteral("Vantelo3_Installer.zip");
+    const QRegularExpression progressText(QStringLiteral("^Downloading new Vantelo 3 installer \\((\\d+)%\\)$"));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FPrompter.Clear();
+        QDir(InstallerDownloadFolder()).removeRecursively();
+        WriteRegInt(QStringLiteral("InstallerLoc"), 0);
+        FServer.Set(QStringLiteral("/repository/vantelo3/CurrentVersions.xml"),
+                    {200, Catalogue(next), TLocalHttpServer::TBody::Length, {}});
+        FServer.Set(QStringLiteral("/repository/vantelo3/Vantelo3_Installer.zip"), {200, installer, c.Mode, {}});
+        FPrompter.QueueResult(TModalResult::Yes);
+        auto window = MakeWindow();
+        ASSERT_TRUE(window->FormCreate());
+        window->resize(1024, 640);
+        window->show();
+        QList<int> percentages;
+        QStringList others; // texts of the download that are no percentage
+        bool abortAtHand = true;
+        bool pressed = false;
+        bool grabbed = false;
+        QObject::connect(window->Status(), &TMainStatusBar::MessageChanged, window.get(), [&](const QString& text) {
+            if (text.contains(QLatin1String("installer"))) {
+                const QRegularExpressionMatch m = progressText.match(text);
+                if (!m.hasMatch()) {
+                    others << text;
+                    return;
+                }
+                percentages << m.captured(1).toInt();
+                abortAtHand = abortAtHand && window->Status()->AbortShown();
+                if (const QString folder = qEnvironmentVariable("VANTELO_SCREENSHOTS");
+                    !folder.isEmpty() && !c.PressAbort && !grabbed && percentages.back() >= 40) {
+                    grabbed = true;
+                    window->grab().save(folder + QStringLiteral("/installer-download.png"));
+                }
+                if (c.PressAbort && !pressed) {
+                    pressed = true;
+                    auto* abort = window->Status()->findChild<QToolButton*>(QStringLiteral("btnAbort"));
+                    ASSERT_NE(abort, nullptr);
+                    abort->click();
+                }
+            }
+        });
+        window->FormShow();
+
+        EXPECT_TRUE(others.isEmpty()) << qPrintable(others.join(QLatin1Char('\n')));
+        if (c.Percentages) {
+            ASSERT_FALSE(percentages.isEmpty());
+            EXPECT_TRUE(std::is_sorted(percentages.begin(), percentages.end()));
+            EXPECT_EQ(percentages.back() == 100, !c.PressAbort);
+            EXPECT_TRUE(abortAtHand) << "Abort is offered while the installer comes";
+        } else {
+            EXPECT_TRUE(percentages.isEmpty());
+        }
+        EXPECT_FALSE(window->Status()->AbortShown());
+        EXPECT_FALSE(Globals().AbortOperation);
+        EXPECT_EQ(window->Status()->Message(), QString());
+        QStringList messages{question};
+        if (c.Saved)
+            messages << QStringLiteral("Installer downloaded successfully to:\n\n") + QDir::toNativeSeparators(saved);
+        EXPECT_EQ(FPrompter.Messages(), messages);
+        EXPECT_EQ(QFileInfo::exists(saved), c.Saved);
+        if (c.Saved) {
+            EXPECT_EQ(ReadAll(saved), installer);
+        }
+    }
+}
+
 QByteArray DeviceCatalogue(const char* fw)
 {
     return QByteArray("<Versions><ZipFileSize filesize=\"2 MB\"/><TamrixK9X><Standard><Cellular sw=\"210\" "
@@ -185,6 +280,55 @@ TEST_F(ProgramUpdateCheckTest, CheckForNewVersionsInTheMainWindowEndsInTheStatus
         EXPECT_EQ(FPrompter.Messages(), c.Messages);
         EXPECT_EQ(window->Status()->Message(), c.Status);
         EXPECT_EQ(ReadAll(FBase + QStringLiteral("Programs/CurrentVersions.xml")), DeviceCatalogue(c.CatalogueAfter));
+    }
+}
+
+// An installer download that breaks off or is refused says so once, leaves
+// the status bar and the Abort button as they were before it, and keeps the
+// installer an earlier download saved in the folder as it was.
+TEST_F(ProgramUpdateCheckTest, AFailedInstallerDownloadKeepsTheEarlierInstaller)
+{
+    struct TCase {
+        const char* Name;
+        int Status;
+        TLocalHttpServer::TBody Mode;
+    };
+    const TCase cases[] = {
+        {"the connection closes halfway", 200, TLocalHttpServer::TBody::Truncated},
+        {"the server fails", 500, TLocalHttpServer::TBody::Length},
+        {"the installer is not there", 404, TLocalHttpServer::TBody::Length},
+    };
+    const QString next = NextMinor();
+    const QString question = QStringLiteral("A newer version of Vantelo 3 (%1) is available. Would you like to download "
+                                            "the installer now (41 MB)?").arg(next);
+    const QString error =
+        QStringLiteral("An error occurred downloading the installer. Contact Torvesk Solutions if this continues");
+    const QString saved = InstallerDownloadFolder() + QStringLiteral("Vantelo3_Installer.zip");
+    const QByteArray earlier("PK an earlier installer");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FPrompter.Clear();
+        QDir(InstallerDownloadFolder()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(InstallerDownloadFolder()));
+        ASSERT_TRUE(WriteAll(saved, earlier));
+        WriteRegInt(QStringLiteral("InstallerLoc"), 0);
+        FServer.Set(QStringLiteral("/repository/vantelo3/CurrentVersions.xml"),
+                    {200, Catalogue(next), TLocalHttpServer::TBody::Length, {}});
+        FServer.Set(QStringLiteral("/repository/vantelo3/Vantelo3_Installer.zip"),
+                    {c.Status, QByteArray(256 * 1024, 'i'), c.Mode, {}});
+        FPrompter.QueueResult(TModalResult::Yes);
+        auto window = MakeWindow();
+        ASSERT_TRUE(window->FormCreate());
+        window->FormShow();
+
+        EXPECT_EQ(FPrompter.Messages(), (QStringList{question, error}));
+        EXPECT_EQ(ReadAll(saved), earlier);
+        EXPECT_EQ(QDir(InstallerDownloadFolder()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("Vantelo3_Installer.zip")})
+            << "no piece of the broken download is left";
+        EXPECT_EQ(window->Status()->Message(), QString());
+        EXPECT_FALSE(window->Status()->AbortShown());
+        EXPECT_FALSE(window->QuitRequested());
     }
 }
 

@@ -267,7 +267,8 @@ void TSimDevice::ApplyConversion()
 {
     if (!Firmware.startsWith("FXCONV"))
         return;
-    if (LoggerType == 10) {
+    // A Tamrix K9 X, or a former Tamrix K9 (type 9), becomes a K9 FX.
+    if (LoggerType == 10 || LoggerType == 9) {
         LoggerType = 13;
         FMemory[kTypeLetterAddress] = 'K';
     } else if (LoggerType == 8) {

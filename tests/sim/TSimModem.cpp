@@ -127,6 +127,8 @@ void TSimModem::Command(TSimChannel& channel, const QByteArray& line)
     if (Mode == TMode::Silent)
         return;
     const QByteArray lower = line.toLower();
+    if (SilentTo.contains(lower))
+        return;
     if (lower == "at" && SleepyLines > 0) {
         --SleepyLines;
         return;

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QSet>
 
 #include <deque>
 #include <memory>
@@ -43,6 +44,9 @@ public:
     // the carriage return; the text goes before the final OK. An answer of
     // exactly "ERROR" is sent as the error answer.
     QMap<QByteArray, QByteArray> Answers;
+    // Commands (lower case, without the carriage return) the module takes
+    // but never answers: a module busy with something else for that moment.
+    QSet<QByteArray> SilentTo;
     // A module that keeps its file-system password: changing it needs the
     // one in force (none at first), entering it needs the right one.
     // Otherwise every at#filepwd line is answered OK.

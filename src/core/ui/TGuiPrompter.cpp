@@ -76,6 +76,12 @@ int TGuiPrompter::ShowMessageBoxWithDefault(const QString& text, TDialogType typ
     return Show(text, type, buttons, {}, defaultButton);
 }
 
+int TGuiPrompter::AskDestructive(const QString& text, TDialogType type, int buttons,
+                                 const QList<TButtonCaption>& captions)
+{
+    return Show(text, type, buttons, captions);
+}
+
 int TGuiPrompter::Show(const QString& text, TDialogType type, int buttons, const QList<TButtonCaption>& captions,
                        int defaultButton)
 {

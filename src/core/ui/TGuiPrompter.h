@@ -19,6 +19,9 @@ public:
     int ShowMessageBoxWithCaptions(const QString& text, TDialogType type, int buttons,
                                    const QList<TButtonCaption>& captions) override;
     int ShowMessageBoxWithDefault(const QString& text, TDialogType type, int buttons, int defaultButton) override;
+    // Shown as any other question: the user decides.
+    int AskDestructive(const QString& text, TDialogType type, int buttons,
+                       const QList<TButtonCaption>& captions = {}) override;
     // One dialog with a labelled line edit per field ("edtField0", ...).
     std::optional<QStringList> InputFields(const QString& caption, const QList<TInputField>& fields) override;
 

@@ -140,15 +140,15 @@ void TfrmClearLocalData::btnOkClick()
 
     TClearResult result;
     if (cbxClearAllData->isChecked()) {
-        if (!FPrompter.Confirm(Tr(Miscellaneousstrings::ClearAllData)))
+        if (!FPrompter.ConfirmDestructive(Tr(Miscellaneousstrings::ClearAllData)))
             return;
         result = ClearAllLocalData(*Profile);
     } else {
         QDateTime start = dtpStart->dateTime();
         QDateTime end = dtpEnd->dateTime();
         const QLocale locale;
-        if (!FPrompter.Confirm(FillText(Tr(Miscellaneousstrings::ClearSomeData),
-                                        {DefaultDateTimeText(start, locale), DefaultDateTimeText(end, locale)})))
+        if (!FPrompter.ConfirmDestructive(FillText(Tr(Miscellaneousstrings::ClearSomeData),
+                                                   {DefaultDateTimeText(start, locale), DefaultDateTimeText(end, locale)})))
             return;
         if (StoresDeviceUtcTimes(Profile->Type)) {
             start = LocalToDeviceTime(TimeOption, start, Zone);

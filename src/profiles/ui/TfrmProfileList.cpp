@@ -65,6 +65,11 @@ TfrmProfileList::TfrmProfileList(QWidget* owner, TPrompter& prompter, QString ba
         pumProfiles->popup(grdProfiles->viewport()->mapToGlobal(at));
     });
     connect(actDelete, &QAction::triggered, this, &TfrmProfileList::actDeleteExecute);
+    // A double click on a profile opens it, as OK does.
+    connect(grdProfiles, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        grdProfilesSelectCell(row);
+        btnOKClick();
+    });
     connect(btnOK, &QPushButton::clicked, this, &TfrmProfileList::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -675,8 +675,20 @@ void TfrProgramDevice::ActionExecute(QAction& action)
     case 222: CheckForNewVersions(); break;
     case 223: ShowManualUpgrade(); break;
     case 224: case 225: case 226: case 227:
-        if (LoggerComms && RunProgramCommand(tag, *LoggerComms, Prompts()))
-            Initialise();
+        if (!LoggerComms)
+            break;
+        // What the device did is read back and shown, so the page and Start
+        // and Stop follow the device; a command that failed leaves its
+        // state unknown, and the screen starts afresh.
+        switch (RunProgramCommand(tag, *LoggerComms, Prompts())) {
+        case TAfterProgramCommand::Unchanged: break;
+        case TAfterProgramCommand::Rebuild: Initialise(); break;
+        case TAfterProgramCommand::ReadBack:
+            RefreshProgramStatus();
+            if (tag == 225 || tag == 226)
+                Status(ProgramsStateText(FStatus));
+            break;
+        }
         break;
     case 301: case 305:
         if (!LoggerComms)

@@ -586,6 +586,12 @@ void TfrmMain::CheckForProgramUpdate()
     context.InstalledVersion = GetInstalledVersion();
     context.DownloadFolder = InstallerDownloadFolder();
     context.CommandLineMode = Globals().CommandLineMode;
+    context.Progress = [this](qint64 done, qint64 total) {
+        if (const std::optional<QString> text = InstallerProgressText(done, total))
+            SetStatus(this, *text, false, false, false);
+    };
+    // The download can take a while: Abort ends it.
+    context.Downloading = [this](bool running) { ShowAbortBar(running); };
     (void)CheckProgramUpdate(context, Prompter());
     SetStatus(this, QString(), false, false, false);
 }
@@ -1312,7 +1318,8 @@ bool TfrmMain::RunCase(QAction&, int tag)
     case TMainCase::Conversion: {
         const QString model = tag == 301 ? QStringLiteral("Tamrix K9FX") : QStringLiteral("Tamrix K4FX");
         const QString text = Tr(Loggercommunicationstrings::ConfirmDeviceUpgrade).replace(QLatin1String("%s"), model);
-        if (Prompter().ShowMessageBox(text, TDialogType::Confirmation, TButton::YesNo) == TModalResult::Yes) {
+        // Converting clears the logged data: an unattended run declines it.
+        if (Prompter().AskDestructive(text, TDialogType::Confirmation, TButton::YesNo) == TModalResult::Yes) {
             if (!State().FrameIs(route.UnlessFrame))
                 ShowContent(route.ContentId);
             break;

@@ -106,6 +106,15 @@ public:
     {
         return FTarget().ShowMessageBoxWithCaptions(text, type, buttons, captions);
     }
+    int ShowMessageBoxWithDefault(const QString& text, TDialogType type, int buttons, int defaultButton) override
+    {
+        return FTarget().ShowMessageBoxWithDefault(text, type, buttons, defaultButton);
+    }
+    int AskDestructive(const QString& text, TDialogType type, int buttons,
+                       const QList<TButtonCaption>& captions) override
+    {
+        return FTarget().AskDestructive(text, type, buttons, captions);
+    }
     std::optional<QStringList> InputFields(const QString& caption, const QList<TInputField>& fields) override
     {
         return FTarget().InputFields(caption, fields);
@@ -480,11 +489,23 @@ bool TfrmMain::ConnectSteps(bool scanBaudRates)
     SaveWorkingProfile();
     hold.reset();
 
-    if (ConfigLoaded) {
-        if (LoggerProfile->Type == TLoggerType::Former) {
-            ActionExecute(*Action(301));
+    // A former Tamrix K9 is used only to be converted, and has no
+    // configuration to wait for: the conversion is offered at once. An
+    // unattended run never converts (the question clears the logged data),
+    // so it ends there. A device still connected afterwards (the conversion
+    // failed, or was done) gets the buttons of what it now is, so that a
+    // failed conversion can be tried again.
+    if (LoggerProfile->Type == TLoggerType::Former) {
+        ActionExecute(*Action(301));
+        if (Globals().CommandLineMode) {
+            EndCommandLineRun(1);
             return true;
         }
+        if (LoggerComms && LoggerComms->Connected())
+            FillAdvancedGroup();
+        return true;
+    }
+    if (ConfigLoaded) {
         // A view on show is built again for the device; from the welcome
         // page the connection leads to the logger overview. While the
         // overview is not part of the program the welcome page stays, so
@@ -907,6 +928,11 @@ void TfrmMain::OfflineConfiguration()
         ReportMessage(Tr(Mainstrings::EditorNotAvailable), TDialogType::Warning);
         return;
     }
+    // The view on show works on the open profile: it is asked to leave (an
+    // editor with unsaved changes may refuse, and everything stays) and goes
+    // before that profile is replaced, never after.
+    if (!ShowContent(4))
+        return;
     // The device object referred to the profile being replaced.
     DestroyComms();
     // The wizard's profile is stored nowhere yet: it lives under the base
@@ -1083,7 +1109,8 @@ void TfrmMain::AutomaticUnload()
         const QString text = UnloadText(count, first, last, ConvertMessageTimes(TUnloadKind::Automatic, type));
         SetStatus(this, text, false, false, false);
         ReportMessage(text, TDialogType::Information);
-        if (Globals().AutoExport && count > 0)
+        // Pictures brought without samples are exported too.
+        if (Globals().AutoExport && (count > 0 || first.isValid()))
             RunAutoExport(first, last);
         else if (Globals().CommandLineMode)
             EndCommandLineRun(0);
@@ -1148,7 +1175,7 @@ void TfrmMain::RunRangeUnload(TUnloadKind kind)
         const QString text = UnloadText(count, first, last, ConvertMessageTimes(kind, type));
         SetStatus(this, text, false, false, false);
         Prompter().ShowMessageBox(text, TDialogType::Information, TButton::Ok);
-        if (Globals().AutoExport && count > 0)
+        if (Globals().AutoExport && (count > 0 || first.isValid()))
             RunAutoExport(first, last);
     } else if (r != TResultCode::Cancelled) {
         LoggerComms->Disconnect();
@@ -1198,7 +1225,7 @@ void TfrmMain::ClearLogs()
 {
     // Erasing the device's logs cannot be undone: ask first, and keep the
     // views' refresh timers away from the device while it runs.
-    if (Prompter().ShowMessageBox(Tr(Mainstrings::ClearLogsConfirm), TDialogType::Confirmation, TButton::YesNo) !=
+    if (Prompter().AskDestructive(Tr(Mainstrings::ClearLogsConfirm), TDialogType::Confirmation, TButton::YesNo) !=
         TModalResult::Yes)
         return;
     MarkBusy();

@@ -231,6 +231,10 @@ void TfrFixedEditor::LoadControls()
         UpdateUnsafeValues();
     }
     AfterFill();
+    // After every fill of the model's own (a fill shows the stamp's field as
+    // its number): the label says what the stamp means.
+    if (lblConfigurationVersion)
+        lblConfigurationVersion->setText(FSession->VersionText(Locale()));
     UpdateVisibility();
     RefreshSensorCaptions();
     // The forms the pages gave stored values (an empty text for a

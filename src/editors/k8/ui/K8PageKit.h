@@ -61,6 +61,9 @@ inline constexpr int kNormalLogRateField = 90;
 inline constexpr int kDurationField = 94;
 inline constexpr int kProcessModeField = 104;
 inline constexpr int kOffsetField = 4;
+// Offsets in a Modbus device block of the slave address and the start register.
+inline constexpr int kModbusSlaveAddressField = 24;
+inline constexpr int kModbusStartRegisterField = 28;
 inline constexpr int kMultiplierField = 8;
 // The scaling calculator takes both models as the K8.
 inline constexpr int kK8ScaleLoggerType = 17;

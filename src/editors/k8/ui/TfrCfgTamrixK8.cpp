@@ -799,6 +799,13 @@ void TfrCfgTamrixK8::AddRecord(TK8Family family, bool copy)
     if (family == TK8Family::ModbusDevice) {
         TK8RegisterLists& lists = FSession->RegisterLists();
         lists[size_t(*slot)] = source ? lists[size_t(*source)] : TK8RegisterList();
+        // No device answers at slave address 0 and no register is numbered
+        // 0: a new device starts at 1 for both, as its page offers.
+        for (const int field : {kModbusSlaveAddressField, kModbusStartRegisterField}) {
+            const int at = TK8Records::RecordOffset(family, *slot) + field;
+            if (!source && K8ReadU16(FSession->WorkingCopy(), at) == 0)
+                K8WriteU16(FSession->WorkingCopy(), at, 1);
+        }
         // A copy's variables need their own measurements before a sensor can read them.
         RemapModbusDevice(*slot);
     }

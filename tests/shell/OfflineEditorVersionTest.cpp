@@ -1,0 +1,61 @@
+// ctest-label: regional
+// The configuration version an editor shows for a configuration made by
+// Offline Configuration: a blank one was never sent, saved or reset, so it
+// has no version, whatever the model.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include "ShellWindowTest.h"
+#include "TfrContentFrame.h"
+
+namespace offline_editor_version_test {
+
+namespace {
+
+class OfflineEditorVersionTest : public ShellWindowTest {};
+
+// Every model of the wizard's own list, with a blank configuration: the
+// editor says the configuration has no version (the Tamrix K6 keeps none at
+// all), never a date of 1970 nor the stamp's bare number.
+TEST_F(OfflineEditorVersionTest, BlankOfflineConfigurationSaysItHasNoVersion)
+{
+    FWindow = std::make_unique<TfrmMain>(Services());
+    int models = 1;
+    for (int index = 0; index < models; ++index) {
+        QString model;
+        QTimer::singleShot(0, [&] {
+            auto* wizard = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(wizard, nullptr);
+            auto* type = wizard->findChild<QComboBox*>(QStringLiteral("cbxLoggerType"));
+            ASSERT_NE(type, nullptr);
+            models = type->count();
+            type->setCurrentIndex(index);
+            model = type->currentText();
+            auto* finish = wizard->findChild<QPushButton*>(QStringLiteral("btnFinish"));
+            for (int page = 0; page < 3 && wizard->isVisible(); ++page)
+                finish->click();
+        });
+        ASSERT_TRUE(FWindow->ExecuteAction(219));
+        SCOPED_TRACE(qPrintable(model));
+        ASSERT_NE(FWindow->ContentFrame, nullptr) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+        ASSERT_NE(FWindow->LoggerProfile, nullptr);
+        const auto* version = FWindow->ContentFrame->findChild<QLabel*>(QStringLiteral("lblConfigurationVersion"));
+        if (FWindow->LoggerProfile->Type == 5) {
+            EXPECT_EQ(version, nullptr) << "the Tamrix K6 keeps no version";
+            continue;
+        }
+        ASSERT_NE(version, nullptr);
+        EXPECT_EQ(version->text().toStdString(), "Configuration Version: None");
+    }
+    EXPECT_GT(models, 1);
+}
+
+} // namespace
+
+} // namespace offline_editor_version_test

@@ -1032,8 +1032,14 @@ TReadBack ReadBack(const TBound& bound, const QString& name, const TFieldAt& at,
     block = before;
     bound.Binder->SetUntouched(name, true);
     ShowAgain(bound, {name});
+    // The binder checks every control before any rule of a field that
+    // follows them runs: a refusal under another field's path is that rule's
+    // result (a GT address from the serial number and an offset beyond the
+    // address's range), which says nothing of what this control shows.
     if (!errors.isEmpty())
-        return TReadBack::Refused;
+        return std::any_of(errors.begin(), errors.end(), [&at](const TBindError& e) { return e.Path == at.Path; })
+                   ? TReadBack::Refused
+                   : TReadBack::NotWritten;
     if (shown)
         *shown = OwnBytes(after, at);
     return OwnBytes(after, at) == OwnBytes(before, at) ? TReadBack::Same : TReadBack::Differs;

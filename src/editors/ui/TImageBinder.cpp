@@ -26,6 +26,12 @@
 
 namespace {
 
+// A time edit holding a stored value that is no time of day.
+bool HeldTime(const QWidget* control)
+{
+    return qobject_cast<const QTimeEdit*>(control) && IsHeld(control);
+}
+
 bool IsIntegerKind(TFieldKind kind)
 {
     switch (kind) {
@@ -446,10 +452,11 @@ void TImageBinder::FillOne(TBinding& binding)
         }
     }
     const QVariant shown = ControlValue(control);
-    // A held control was filled with no value of its own: once the user
-    // changes it, what it shows is the user's, also the very value the hold
-    // sat on (a held time set to 00:00, a cut text typed back as shown).
-    FFilled.insert(control, IsHeld(control) ? QVariant() : shown);
+    // A held time shows its special text on 00:00: it was filled with no
+    // time of its own, so once the user changes it the time shown is the
+    // user's, 00:00 too. (Other held forms cannot be set by the user to what
+    // they sit on; a held text the user types back as shown stays as stored.)
+    FFilled.insert(control, HeldTime(control) ? QVariant() : shown);
     if (IsHeld(control))
         FExact.remove(control);
     else
@@ -826,7 +833,7 @@ void TImageBinder::SetUntouched(const QString& name, bool untouched)
         if (binding.Field.Name != name || !Shown(binding))
             continue;
         if (untouched)
-            FFilled.insert(binding.Control.data(), IsHeld(binding.Control) ? QVariant() : ControlValue(binding.Control));
+            FFilled.insert(binding.Control.data(), HeldTime(binding.Control) ? QVariant() : ControlValue(binding.Control));
         else
             FFilled.remove(binding.Control.data());
     }

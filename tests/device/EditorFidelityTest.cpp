@@ -1543,8 +1543,10 @@ void TEnumeration::ChangeOne(TDriven& editor, const TBound& bound, const QString
         if (!allowed.contains(offset))
             stray << offset;
     // The change itself reaches the file: a control changed to another
-    // value that saves the field's bytes as they were lost the user's edit.
-    {
+    // value that saves the field's bytes as they were, with nothing said
+    // (a page check may refuse it, told: an SDI-12 address another device
+    // has), lost the user's edit.
+    if (Prompter.Calls.empty()) {
         const QByteArray& block = bound.BlockName.isEmpty() ? saved : editor.SideCopies();
         const QByteArray& was = bound.BlockName.isEmpty() ? before : sideBefore;
         if (OwnBytes(block, *at) == OwnBytes(was, *at))

@@ -1032,8 +1032,14 @@ TReadBack ReadBack(const TBound& bound, const QString& name, const TFieldAt& at,
     block = before;
     bound.Binder->SetUntouched(name, true);
     ShowAgain(bound, {name});
+    // The binder checks every control before any rule of a field that
+    // follows them runs: a refusal under another field's path is that rule's
+    // result (a GT address from the serial number and an offset beyond the
+    // address's range), which says nothing of what this control shows.
     if (!errors.isEmpty())
-        return TReadBack::Refused;
+        return std::any_of(errors.begin(), errors.end(), [&at](const TBindError& e) { return e.Path == at.Path; })
+                   ? TReadBack::Refused
+                   : TReadBack::NotWritten;
     if (shown)
         *shown = OwnBytes(after, at);
     return OwnBytes(after, at) == OwnBytes(before, at) ? TReadBack::Same : TReadBack::Differs;
@@ -1536,6 +1542,18 @@ void TEnumeration::ChangeOne(TDriven& editor, const TBound& bound, const QString
     for (const int offset : Differences(saved.left(before.size()), before))
         if (!allowed.contains(offset))
             stray << offset;
+    // The change itself reaches the file: a control changed to another
+    // value that saves the field's bytes as they were, with nothing said
+    // (a page check may refuse it, told: an SDI-12 address another device
+    // has), lost the user's edit.
+    if (Prompter.Calls.empty()) {
+        const QByteArray& block = bound.BlockName.isEmpty() ? saved : editor.SideCopies();
+        const QByteArray& was = bound.BlockName.isEmpty() ? before : sideBefore;
+        if (OwnBytes(block, *at) == OwnBytes(was, *at))
+            Faults.Add('c', field, QStringLiteral("the change did not reach the saved file (still %1)")
+                                       .arg(QString::fromLatin1(OwnBytes(was, *at).toHex())),
+                       here);
+    }
     if (!stray.isEmpty())
         Faults.Add('c', field,
                    QStringLiteral("saving a change of this field alone changed %1 other byte(s): @%2")

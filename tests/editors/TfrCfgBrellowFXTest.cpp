@@ -823,4 +823,76 @@ TEST(TfrCfgBrellowFX, AnAlarmLogRateBelowItsMinimumIsHeldAndTheUsersOneIsStored)
     EXPECT_EQ(rig.Control<QSpinBox>("spnAlarmLogRate")->minimum(), 0);
 }
 
+// The alarm grid shows each stored level (alarm record n at 852 + 20(n-1):
+// trigger +4, reset +8, 32-bit floats) as the level the logger holds: in the
+// "#0.0###" form where that reads back as the stored single, else with the
+// digits it takes, in the regional form. Looking at the grid writes nothing.
+TEST(TfrCfgBrellowFX, TheAlarmGridShowsEachStoredLevelExactly)
+{
+    const struct {
+        const char* Name;
+        QLocale Locale;
+        const char* Trigger; // 0.123456 stored
+        const char* Reset;   // 2.5 stored
+    } cases[] = {{"C", QLocale::c(), "0.123456", "2.5"},
+                 {"German", QLocale(QLocale::German, QLocale::Germany), "0,123456", "2,5"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        RigLocale() = c.Locale;
+        struct TRestore {
+            ~TRestore() { RigLocale() = QLocale::c(); }
+        } restore;
+        QByteArray image = FixtureImage();
+        PutFloat(image, 872 + 4, 0.123456f);
+        PutFloat(image, 872 + 8, 2.5f);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(7));
+        EXPECT_EQ(rig.Cell(2, TfrCfgBrellowFX::kColTrigger)->text(), QString::fromLatin1(c.Trigger));
+        EXPECT_EQ(rig.Cell(2, TfrCfgBrellowFX::kColReset)->text(), QString::fromLatin1(c.Reset));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>{});
+        EXPECT_TRUE(rig.Frame->CanLeave());
+    }
+}
+
+// A schedule time the logger holds as no time of day (power schedule start,
+// hhmm at 24, holding 2400) is held, "(stored: 2400)". The time the user then
+// sets is stored, typed or stepped, midnight too (the value the held edit
+// sits on); a page only looked at keeps the 2400.
+TEST(TfrCfgBrellowFX, AHeldTimeTakesTheTimeTheUserSetsMidnightToo)
+{
+    const struct {
+        const char* Name;
+        std::function<void(QTimeEdit*)> Set;
+        int Stored;
+    } cases[] = {
+        {"looked at", [](QTimeEdit*) {}, 2400},
+        {"typed 00:00", [](QTimeEdit* e) { QTest::keyClicks(e, "0000"); }, 0},
+        {"typed 08:30", [](QTimeEdit* e) { QTest::keyClicks(e, "0830"); }, 830},
+        {"stepped up and down again",
+         [](QTimeEdit* e) {
+             QTest::keyClick(e, Qt::Key_Up);
+             QTest::keyClick(e, Qt::Key_Down);
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = FixtureImage();
+        Put16(image, 24, 2400);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(2));
+        auto* start = rig.Control<QTimeEdit>("dtpPowerStart");
+        EXPECT_EQ(start->text(), QStringLiteral("(stored: 2400)"));
+        start->setFocus();
+        start->setCurrentSection(QDateTimeEdit::HourSection);
+        c.Set(start);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(Get16(rig.Working(), 24), c.Stored);
+        QByteArray expected = image;
+        Put16(expected, 24, qint16(c.Stored));
+        EXPECT_EQ(ImageDifferences(rig.Working(), expected), QList<int>{});
+    }
+}
+
 } // namespace tfr_cfg_brellow_fx_test

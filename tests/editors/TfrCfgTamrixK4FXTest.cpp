@@ -814,7 +814,9 @@ TEST(TfrCfgTamrixK4FX, TheGroupNodesOpenTheirFirstChild)
 }
 
 // Opening the Alarms page tidies the Trigger and Reset texts of the alarms
-// with a source sensor to "#0.0###" in the regional form. The tidying is no
+// with a source sensor to "#0.0###" in the regional form, with more digits
+// where four decimals would show another level than the one stored (a stored
+// 0.123456 never shows as 0.1235). The tidying is no
 // edit: an untouched image stays byte for byte, a typed level keeps the
 // value typed, and a later edit stores what the user types.
 TEST(TfrCfgTamrixK4FX, OpeningTheAlarmsPageTidiesTheLevelsWithoutEditingThem)
@@ -826,8 +828,8 @@ TEST(TfrCfgTamrixK4FX, OpeningTheAlarmsPageTidiesTheLevelsWithoutEditingThem)
         const char* Whole;      // 2 typed
         const char* StoredText; // 0.123456 stored
     };
-    const TCase cases[] = {{"C", QLocale::c(), "1.2346", "2.0", "0.1235"},
-                           {"German", QLocale(QLocale::German, QLocale::Germany), "1,2346", "2,0", "0,1235"}};
+    const TCase cases[] = {{"C", QLocale::c(), "1.23456", "2.0", "0.123456"},
+                           {"German", QLocale(QLocale::German, QLocale::Germany), "1,23456", "2,0", "0,123456"}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         RigLocale() = c.Locale;

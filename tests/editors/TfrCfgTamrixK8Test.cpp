@@ -1520,10 +1520,13 @@ TEST(TfrCfgTamrixK8, AScheduleTimeThatIsNoTimeIsHeldToldOfAndKept)
         EXPECT_EQ(ImageDifferences(rig.Working(), opened), QList<int>());
         EXPECT_EQ(told, rig.Prompter.Messages()) << "said once";
 
-        // The 00:00 the user sets (in the page's own time) is stored.
+        // The 00:00 the user types (in the page's own time), the very time
+        // the held edit sits on, is stored.
         ASSERT_TRUE(rig.Frame->ClickNode(page));
-        time->setTime(QTime(0, 1));
-        time->setTime(QTime(0, 0));
+        time->setFocus();
+        QTest::keyClicks(time, "0000");
+        EXPECT_FALSE(IsHeld(time));
+        EXPECT_EQ(time->time(), QTime(0, 0));
         ASSERT_TRUE(rig.Frame->ClickNode(elsewhere));
         QByteArray expected = opened;
         for (const auto& [at, value] : c.Written)

@@ -1510,4 +1510,38 @@ TEST(TfrCfgTamrixK9FX, ChoosingASourceMovesNoField)
     ExpectNoSourceMovesAField(rig.Frame.get());
 }
 
+// The alarm grid shows each stored level (alarm n at 6600 + 20(n-1):
+// trigger +4, reset +8, 32-bit floats) as the level the logger holds: in the
+// "#0.0###" form where that reads back as the stored single, else with the
+// digits it takes, in the regional form. Looking at the grid writes nothing.
+TEST(TfrCfgTamrixK9FX, TheAlarmGridShowsEachStoredLevelExactly)
+{
+    using C = TK9FXAlarmGrid::TColumn;
+    const struct {
+        const char* Name;
+        QLocale Locale;
+        const char* Trigger; // 0.123456 stored
+        const char* Reset;   // 2.5 stored
+    } cases[] = {{"C", QLocale::c(), "0.123456", "2.5"},
+                 {"German", QLocale(QLocale::German, QLocale::Germany), "0,123456", "2,5"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        RigLocale() = c.Locale;
+        struct TRestore {
+            ~TRestore() { RigLocale() = QLocale::c(); }
+        } restore;
+        QByteArray image = EditorImage();
+        qToLittleEndian<float>(0.123456f, image.data() + 6640 + 4);
+        qToLittleEndian<float>(2.5f, image.data() + 6640 + 8);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(7));
+        QTableWidget& grid = *rig.Frame->AlarmGrid()->Grid();
+        EXPECT_EQ(grid.item(2, C::Trigger)->text(), QString::fromLatin1(c.Trigger));
+        EXPECT_EQ(grid.item(2, C::Reset)->text(), QString::fromLatin1(c.Reset));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>{});
+        EXPECT_TRUE(rig.Frame->CanLeave());
+    }
+}
+
 } // namespace tfr_cfg_tamrix_k9_fx_test

@@ -7,6 +7,12 @@
 
 namespace {
 
+// An end time before its start is set to the start at the page check
+// (the user is told): each end follows its start.
+constexpr const char* kFromPowerStart[] = {"dtpPowerStart"};
+constexpr const char* kFromCommsStart[] = {"dtpCommsStart"};
+constexpr const char* kFromCameraStart[] = {"dtpCameraStart"};
+
 using namespace ImageRow;
 
 constexpr TImageChoice kCallInPortChoices[] = {{0, "IP / Modem"}, {1, "RS232"}};
@@ -153,7 +159,7 @@ constexpr TImageField kFields[] = {
     WithFlags(I16("spnPINCode", 20), kFieldSecret),
     List("cbxPowerMode", 22, kPowerModeRS232Choices),
     Hhmm("dtpPowerStart", 24),
-    Hhmm("dtpPowerEnd", 26),
+    Dependent(Hhmm("dtpPowerEnd", 26), kFromPowerStart),
     I16("spnPowerDuration", 28),
     I16("spnPowerOnInterval", 30),
     I16("spnPowerOffInterval", 32),
@@ -170,7 +176,7 @@ constexpr TImageField kFields[] = {
     Text("edtSecondaryHostName", 206, 40),
     U16("spnSecondaryPort", 246),
     Hhmm("dtpCommsStart", 248),
-    Hhmm("dtpCommsEnd", 250),
+    Dependent(Hhmm("dtpCommsEnd", 250), kFromCommsStart),
     I16("spnCommsDuration", 252),
     I16("spnCommsOnInterval", 254),
     I16("spnCommsOffInterval", 256),
@@ -203,7 +209,7 @@ constexpr TImageField kFields[] = {
     I16("spnMaxVoiceCycles", 400),
     List("cbxCameraResolution", 402, kCameraResolutionChoices),
     Hhmm("dtpCameraStart", 404),
-    Hhmm("dtpCameraEnd", 406),
+    Dependent(Hhmm("dtpCameraEnd", 406), kFromCameraStart),
     I16("spnCameraDuration", 408),
     I16("spnCameraOnInterval", 410),
     I16("spnCameraOffInterval", 412),

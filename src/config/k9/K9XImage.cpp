@@ -6,6 +6,12 @@
 
 namespace {
 
+// An end time before its start is set to the start at the page check
+// (the user is told): each end follows its start.
+constexpr const char* kFromPowerStart[] = {"dtpPowerStart"};
+constexpr const char* kFromCommsStart[] = {"dtpCommsStart"};
+constexpr const char* kFromCameraStart[] = {"dtpCameraStart"};
+
 using namespace ImageRow;
 
 constexpr TImageChoice kPowerModeChoices[] = {{0, "None"}, {1, "Partial Save"}, {2, "Full Save"}, {3, "RS232 Only"}};
@@ -96,7 +102,7 @@ constexpr TImageField kFields[] = {
     I16("spnCommsDuration", 288, 0, 32767),
     I16("spnCommsInterval", 290, 0, 1440),
     Hhmm("dtpCommsStart", 292),
-    Hhmm("dtpCommsEnd", 294),
+    Dependent(Hhmm("dtpCommsEnd", 294), kFromCommsStart),
     List("cboConnectionMode", 298, kConnectionModeChoices),
     I16("spnCommsAlarmInterval", 300, 0, 1440),
     I16("spnGatewayOffset", 302, 0, 32767),
@@ -121,7 +127,7 @@ constexpr TImageField kFields[] = {
     I16("spnPowerDuration", 576, 0, 32767),
     I16("spnPowerInterval", 578, 0, 1440),
     Hhmm("dtpPowerStart", 580),
-    Hhmm("dtpPowerEnd", 582),
+    Dependent(Hhmm("dtpPowerEnd", 582), kFromPowerStart),
     List("cboAOutSource", 584, kAOutSourceChoices),
     List("cboAOutMode", 586, kAOutModeChoices),
     DecF("edtAOutZero", 588),
@@ -130,7 +136,7 @@ constexpr TImageField kFields[] = {
     I16("spnCameraDuration", 602, 0, 1440),
     I16("spnCameraInterval", 604, 0, 1440),
     Hhmm("dtpCameraStart", 606),
-    Hhmm("dtpCameraEnd", 608),
+    Dependent(Hhmm("dtpCameraEnd", 608), kFromCameraStart),
     Flag("chkLogCommsDiagnostics", 610),
     Flag("chkCameraAlmsEnableSchedule", 612),
     Flag("chkCameraDIO4Control", 614),

@@ -1,6 +1,7 @@
 #include "HeldValues.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -122,14 +123,49 @@ void ShowInTime(QTimeEdit* edit, const QTime& time)
     });
 }
 
+namespace {
+
+void ReleaseTime(QTimeEdit* edit)
+{
+    Filling(edit, [edit] {
+        edit->setProperty(kHeld, false);
+        edit->setSpecialValueText(QString());
+    });
+}
+
+// A held time shows its special text, which takes no typed digit: the first
+// digit typed releases it, so that the time the user types is taken.
+class TTypingReleasesTime final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* edit = qobject_cast<QTimeEdit*>(watched);
+        if (edit && event->type() == QEvent::KeyPress && edit->property(kHeld).toBool()) {
+            const QString text = static_cast<QKeyEvent*>(event)->text();
+            if (!text.isEmpty() && text.front().isDigit()) {
+                // Typed from the first section on, as into an empty time.
+                ReleaseTime(edit);
+                edit->setCurrentSectionIndex(0);
+                edit->setSelectedSection(edit->sectionAt(0));
+                // The user's change, also where the typed time is the one
+                // the hold sat on: pages that follow the signal take it.
+                emit edit->timeChanged(edit->time());
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 void HoldInTime(QTimeEdit* edit, const QString& heldText)
 {
-    HookRelease(edit, &QTimeEdit::timeChanged, [](QTimeEdit* e) {
-        Filling(e, [e] {
-            e->setProperty(kHeld, false);
-            e->setSpecialValueText(QString());
-        });
-    });
+    if (!edit->property(kHooked).toBool())
+        edit->installEventFilter(new TTypingReleasesTime(edit));
+    HookRelease(edit, &QTimeEdit::timeChanged, [](QTimeEdit* e) { ReleaseTime(e); });
     Filling(edit, [&] {
         edit->setProperty(kHeld, true);
         edit->setSpecialValueText(heldText);

@@ -26,6 +26,12 @@
 
 namespace {
 
+// A time edit holding a stored value that is no time of day.
+bool HeldTime(const QWidget* control)
+{
+    return qobject_cast<const QTimeEdit*>(control) && IsHeld(control);
+}
+
 bool IsIntegerKind(TFieldKind kind)
 {
     switch (kind) {
@@ -446,7 +452,11 @@ void TImageBinder::FillOne(TBinding& binding)
         }
     }
     const QVariant shown = ControlValue(control);
-    FFilled.insert(control, shown);
+    // A held time shows its special text on 00:00: it was filled with no
+    // time of its own, so once the user changes it the time shown is the
+    // user's, 00:00 too. (Other held forms cannot be set by the user to what
+    // they sit on; a held text the user types back as shown stays as stored.)
+    FFilled.insert(control, HeldTime(control) ? QVariant() : shown);
     if (IsHeld(control))
         FExact.remove(control);
     else
@@ -756,6 +766,25 @@ QString FloatText(double value, const QLocale& locale)
     return text;
 }
 
+QString ExactFloatText(float value, const QLocale& locale)
+{
+    const QString text = FloatText(double(value), locale);
+    if (!std::isfinite(value))
+        return text;
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    bool ok = false;
+    if (const double read = plain.toDouble(text, &ok); ok && float(read) == value)
+        return text;
+    char digits[64];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    if (result.ec != std::errc())
+        return text;
+    QString shortest = QString::fromLatin1(digits, int(result.ptr - digits));
+    shortest.replace(u'.', plain.decimalPoint());
+    return shortest;
+}
+
 void OneForZeroMultiplier(QLineEdit* multiplier, int source, const QLocale& locale)
 {
     QLocale plain = locale;
@@ -804,7 +833,7 @@ void TImageBinder::SetUntouched(const QString& name, bool untouched)
         if (binding.Field.Name != name || !Shown(binding))
             continue;
         if (untouched)
-            FFilled.insert(binding.Control.data(), ControlValue(binding.Control));
+            FFilled.insert(binding.Control.data(), HeldTime(binding.Control) ? QVariant() : ControlValue(binding.Control));
         else
             FFilled.remove(binding.Control.data());
     }

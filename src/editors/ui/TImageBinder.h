@@ -28,6 +28,10 @@ class TPrompter;
 // A 32-bit float as the editors show it, "#0.0###" in the locale's form
 // without group separators: 0.1f shows "0.1", 1 shows "1.0".
 [[nodiscard]] QString FloatText(double value, const QLocale& locale);
+// A stored single as FloatText shows it when that text reads back as the
+// same single, else with the digits it takes to do so (0.123456 stays
+// "0.123456", never "0.1235"): a level shown is the level the logger holds.
+[[nodiscard]] QString ExactFloatText(float value, const QLocale& locale);
 
 // Picking a sensor source (above 0) turns a multiplier that reads as a
 // zero ("0.0" in the locale's form) into one ("1.0"), as a user's edit.

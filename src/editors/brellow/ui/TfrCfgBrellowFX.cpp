@@ -772,7 +772,7 @@ void TfrCfgBrellowFX::FillAlarmGrid()
         const auto bits = quint32(ReadUnsigned(image, quint32(852 + 20 * row) + at, 4).value_or(0));
         const float value = std::bit_cast<float>(bits);
         // Shown in the regional form, so that a shown level can be typed again.
-        return std::isfinite(value) ? FloatText(value, Locale()) : FormatFloatBits(bits);
+        return std::isfinite(value) ? ExactFloatText(value, Locale()) : FormatFloatBits(bits);
     };
     const auto check = [](bool on) {
         auto* item = new QStandardItem;

@@ -469,7 +469,7 @@ void TfrCfgTamrixK4FX::ReformatAlarmLevels()
             // A text that is no number stays for the next write-back to refuse.
             if (!number)
                 continue;
-            edit->setText(FloatText(double(float(value)), Locale()));
+            edit->setText(ExactFloatText(float(value), Locale()));
             FBinder->SetUntouched(name);
         }
     }

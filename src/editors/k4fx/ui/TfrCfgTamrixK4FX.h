@@ -63,7 +63,8 @@ private:
 
     void PageShown(int id);
     // The Trigger and Reset texts of each alarm with a source sensor again
-    // in the "#0.0###" form; the tidied text is no edit of its own.
+    // in the "#0.0###" form, or with the digits a level needs to show the
+    // stored single; the tidied text is no edit of its own.
     void ReformatAlarmLevels();
     void ShowSDI12Defaults();
     void RefreshListTexts();

@@ -84,6 +84,8 @@ bool TEditorSession::Changed() const
         return true;
     if (FDevice.UpdateSecurityString && SecurityString != SecurityStringOf(profile.CalibrationBlock))
         return true;
+    if (SideBlocksChanged && SideBlocksChanged())
+        return true;
     const QByteArray* image = FServices.Profile.ModelImage();
     if (image && Differs)
         return Differs(*image, FWorking);
@@ -222,7 +224,7 @@ bool TEditorSession::SendConfig()
         bool deviceFailed = false;
         {
             const TBusyMark busy(FDevice, FModel.MarksBusy);
-            if (!Validate())
+            if (!Validate() || (CheckSendable && !CheckSendable()))
                 return false;
             if (Send(FModel.SendMask, true, &deviceFailed)) {
                 // A sampler profile's block goes to its file with the rest,
@@ -272,6 +274,8 @@ bool TEditorSession::DiscardChanges()
     Clear();
     Initialise();
     FModified = false;
+    if (DiscardSideBlocks)
+        DiscardSideBlocks();
     if (OnReload)
         OnReload();
     return true;

@@ -128,6 +128,11 @@ public:
     // The model's checks of the general pages; they write the pages into the
     // working copy and show their own message when they fail.
     std::function<bool()> ValidateGeneral;
+    // Whether the working copy, once the pages are checked, can go to the
+    // device as it is; when not it names the field and nothing is sent.
+    // Run by Send only: a stored value the device cannot take is kept and
+    // shown, and stops no page, Save or leaving. Unset: it can.
+    std::function<bool()> CheckSendable;
     // Stores what the pages hold but have not yet written into the working
     // copy (an edit in progress) before CanLeave and Discard compare the
     // images. quiet: no message, and a value the image cannot take is left
@@ -136,6 +141,12 @@ public:
     std::function<bool(bool quiet)> StorePending;
     // The pages must be filled again (after Discard, Load, Reset Device).
     std::function<void()> OnReload;
+    // Blocks the editor keeps beside the image (a sampler or lookup block):
+    // whether one differs from the profile's copy (a change like one of the
+    // image), and putting them back from it, before the pages are filled
+    // again (Discard). Unset: none.
+    std::function<bool()> SideBlocksChanged;
+    std::function<void()> DiscardSideBlocks;
     // The sections Send writes, from the image the device last took and the
     // working copy about to go (stamp included); unset: the model's SendMask.
     // Reset Device always writes every section.

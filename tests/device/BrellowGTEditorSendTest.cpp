@@ -9,6 +9,7 @@
 #include "TConfigFileStore.h"
 #include "TSimGTModule.h"
 #include "TPageTree.h"
+#include "TestSupport.h"
 #include "TfrCfgBrellowGT.h"
 
 #include <QApplication>
@@ -186,6 +187,95 @@ TEST(BrellowGTEditorSend, ATextWithALineBreakIsNamedAndNothingIsSent)
     EXPECT_FALSE(editor->Session()->Modified());
 }
 
+// A line break the user types is refused when the page is left, named by
+// page and label, and the page stays with the text as typed.
+TEST(BrellowGTEditorSend, ATypedLineBreakIsRefusedWhenThePageIsLeft)
+{
+    TDeviceRig rig(16, TSimTransport::Serial);
+    (void)LoadSimGTModule(rig.Modem, 16, "GT000123", 5);
+    ASSERT_TRUE(rig.ConnectAs(16));
+    ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+    const QByteArray image = *rig.Profile.ModelImage();
+    const std::unique_ptr<TfrCfgBrellowGT> editor = OpenFixedEditor<TfrCfgBrellowGT>(rig);
+    auto* site = editor->findChild<QLineEdit*>("edtSiteName");
+    ASSERT_NE(site, nullptr);
+    site->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("North\n2"));
+    site->paste();
+
+    EXPECT_FALSE(editor->Pages()->ShowPage(4));
+    EXPECT_EQ(rig.Prompter.Messages(), QStringList(QStringLiteral(
+                                           "General - Site Name holds a line break or another control character, "
+                                           "which the device cannot store. Please remove it.")));
+    EXPECT_EQ(editor->Pages()->CurrentPageId(), 1);
+    EXPECT_EQ(site->text(), QStringLiteral("North\n2"));
+    EXPECT_EQ(editor->Session()->WorkingCopy(), image);
+}
+
+// A text the logger already holds with a control character in it (brought
+// by a file or another program) is shown as it is and stops nothing the
+// user does: every page shows, leaving asks nothing, an unrelated change is
+// saved with the text kept byte for byte. Only Send refuses it, before
+// anything goes out, naming the field; once mended, Send goes through.
+TEST(BrellowGTEditorSend, AStoredControlCharacterStopsOnlySendWhichNamesTheField)
+{
+    TDeviceRig rig(16, TSimTransport::Serial);
+    (void)LoadSimGTModule(rig.Modem, 16, "GT000123", 5);
+    ASSERT_TRUE(rig.ConnectAs(16));
+    ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+    QByteArray& held = *rig.Profile.ModelImage();
+    held.replace(0, 20, QByteArray("North\r\n2\0\0\0\0\0\0\0\0\0\0\0\0", 20)); // site name
+    const QByteArray image = held;
+    const QByteArray stored = StoredText(rig, 16);
+    const std::unique_ptr<TfrCfgBrellowGT> editor = OpenFixedEditor<TfrCfgBrellowGT>(rig);
+    editor->OnReconnect = [] {
+        ADD_FAILURE() << "a resend was offered";
+        return false;
+    };
+    EXPECT_EQ(editor->findChild<QLineEdit*>("edtSiteName")->text(), QStringLiteral("North\r\n2"));
+    for (const int page : {1, 4, 3, 5, 1}) {
+        SCOPED_TRACE(page);
+        EXPECT_TRUE(editor->Pages()->ShowPage(page));
+        EXPECT_EQ(editor->Pages()->CurrentPageId(), page);
+    }
+    EXPECT_TRUE(editor->CanLeave());
+    EXPECT_TRUE(rig.Prompter.Calls().empty()) << rig.Prompter.Messages().join('|').toStdString();
+    EXPECT_EQ(editor->Session()->WorkingCopy(), image);
+
+    ASSERT_TRUE(editor->Pages()->ShowPage(3));
+    TypeInto(*editor, "edtPrimaryHostName", QStringLiteral("10.1.1.2"));
+    ASSERT_TRUE(editor->Pages()->ShowPage(1));
+    const QString path = rig.Base.filePath(QStringLiteral("north.brellowgtcfg"));
+    rig.Prompter.QueueText(path);
+    ASSERT_TRUE(RunEditorAction(*editor, kActionSaveConfig));
+    EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('|').toStdString();
+    const QByteArray saved = ReadAll(path);
+    ASSERT_EQ(saved.size(), 260);
+    EXPECT_EQ(saved.left(20), image.left(20));
+    EXPECT_TRUE(saved.contains("10.1.1.2"));
+
+    ASSERT_TRUE(editor->Pages()->ShowPage(5));
+    rig.Prompter.Clear();
+    ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+    EXPECT_EQ(rig.Prompter.Messages(), QStringList(QStringLiteral(
+                                           "General - Site Name holds a line break or another control character, "
+                                           "which the device cannot store. Please remove it.")));
+    EXPECT_EQ(editor->Pages()->CurrentPageId(), 1);
+    EXPECT_EQ(StoredText(rig, 16), stored);
+    EXPECT_TRUE(rig.Comms.Connected());
+    EXPECT_EQ(*rig.Profile.ModelImage(), image);
+    EXPECT_TRUE(editor->Session()->Modified());
+
+    TypeInto(*editor, "edtSiteName", QStringLiteral("North 2"));
+    rig.Prompter.Clear();
+    ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+    EXPECT_EQ(rig.Prompter.Messages(), QStringList());
+    const TGTParseResult parsed = ParseGTConfigText(StoredText(rig, 16));
+    ASSERT_EQ(parsed.Status, TGTParseStatus::Parsed);
+    EXPECT_EQ(parsed.Image.left(8), QByteArray("North 2\0", 8));
+    EXPECT_FALSE(editor->Session()->Modified());
+}
+
 TEST(BrellowGTEditorSend, ResetDeviceSendsTheDefaultsAddressNotTheAddressingPages)
 {
     TDeviceRig rig(19, TSimTransport::Serial);
@@ -208,6 +298,87 @@ TEST(BrellowGTEditorSend, ResetDeviceSendsTheDefaultsAddressNotTheAddressingPage
     // The logger answers at the address it took.
     EXPECT_EQ(rig.Profile.CommsAddr, 9);
     EXPECT_FALSE(editor->Session()->Modified());
+}
+
+// A profile without a comms address of its own (-3, the default when none
+// is set) opens the editor on every page: the Addressing page shows the
+// address the module's text holds (field 242, the word at byte 242), a
+// change is stored, saved and sent, and leaving asks only about it.
+TEST(BrellowGTEditorSend, AProfileWithoutACommsAddressStillEditsSavesAndSends)
+{
+    TDeviceRig rig(16, TSimTransport::Serial);
+    (void)LoadSimGTModule(rig.Modem, 16, "GT000123", 5);
+    ASSERT_TRUE(rig.ConnectAs(16));
+    ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+    rig.Profile.CommsAddr = -3;
+    const QByteArray image = *rig.Profile.ModelImage();
+    const std::unique_ptr<TfrCfgBrellowGT> editor = OpenFixedEditor<TfrCfgBrellowGT>(rig);
+    for (const int page : {1, 4, 3, 5}) {
+        SCOPED_TRACE(page);
+        EXPECT_TRUE(editor->Pages()->ShowPage(page));
+        EXPECT_EQ(editor->Pages()->CurrentPageId(), page);
+    }
+    EXPECT_EQ(editor->findChild<QSpinBox*>("spnCommsAddress")->value(), 7);
+    EXPECT_TRUE(editor->CanLeave());
+    EXPECT_TRUE(rig.Prompter.Calls().empty()) << rig.Prompter.Messages().join('|').toStdString();
+    EXPECT_EQ(editor->Session()->WorkingCopy(), image);
+
+    ASSERT_TRUE(editor->Pages()->ShowPage(1));
+    TypeInto(*editor, "edtSiteName", QStringLiteral("North 2"));
+    ASSERT_TRUE(editor->ValidateGeneral());
+    const QString path = rig.Base.filePath(QStringLiteral("north.brellowgtcfg"));
+    rig.Prompter.QueueText(path);
+    ASSERT_TRUE(RunEditorAction(*editor, kActionSaveConfig));
+    const QByteArray saved = ReadAll(path);
+    ASSERT_EQ(saved.size(), 260);
+    EXPECT_EQ(saved.left(8), QByteArray("North 2\0", 8));
+    EXPECT_EQ(Get16(saved, 242), 7);
+
+    ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+    EXPECT_FALSE(editor->Session()->Modified());
+    const TGTParseResult parsed = ParseGTConfigText(StoredText(rig, 16));
+    ASSERT_EQ(parsed.Status, TGTParseStatus::Parsed);
+    EXPECT_EQ(parsed.Image.left(8), QByteArray("North 2\0", 8));
+    EXPECT_EQ(Get16(parsed.Image, 242), 7);
+    rig.Prompter.Clear();
+    EXPECT_TRUE(editor->CanLeave());
+    EXPECT_TRUE(rig.Prompter.Calls().empty());
+}
+
+// A new configuration (all zero) that nobody touched: every page shows,
+// leaving asks nothing, Save writes it as it is (but for the time stamp,
+// bytes 256-259), its address 0 included, whatever the profile's address,
+// and a Send leaves the module holding what was saved.
+TEST(BrellowGTEditorSend, AnUntouchedNewConfigurationAsksNothingAndSavesAndSendsAsItIs)
+{
+    TDeviceRig rig(19, TSimTransport::Serial);
+    (void)LoadSimGTModule(rig.Modem, 19, "GT000123", 5);
+    ASSERT_TRUE(rig.ConnectAs(19));
+    const QByteArray fresh(260, '\0');
+    *rig.Profile.ModelImage() = fresh;
+    rig.Profile.CommsAddr = 1;
+    const std::unique_ptr<TfrCfgBrellowGT> editor = OpenFixedEditor<TfrCfgBrellowGT>(rig);
+    for (const int page : {1, 4, 3, 5})
+        EXPECT_TRUE(editor->Pages()->ShowPage(page)) << page;
+    EXPECT_EQ(editor->findChild<QSpinBox*>("spnCommsAddress")->value(), 0);
+    EXPECT_TRUE(editor->CanLeave());
+    EXPECT_TRUE(rig.Prompter.Calls().empty()) << rig.Prompter.Messages().join('|').toStdString();
+    EXPECT_EQ(editor->Session()->WorkingCopy(), fresh);
+
+    const QString path = rig.Base.filePath(QStringLiteral("fresh.brellowgtcfg"));
+    rig.Prompter.QueueText(path);
+    ASSERT_TRUE(RunEditorAction(*editor, kActionSaveConfig));
+    const QByteArray saved = ReadAll(path);
+    ASSERT_EQ(saved.size(), 260);
+    EXPECT_EQ(saved.left(256), fresh.left(256));
+
+    // A change taken back enables Send; the module then holds what was saved.
+    TypeInto(*editor, "edtSiteName", QStringLiteral("x"));
+    TypeInto(*editor, "edtSiteName", QString());
+    ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+    const TGTParseResult parsed = ParseGTConfigText(StoredText(rig, 19));
+    ASSERT_EQ(parsed.Status, TGTParseStatus::Parsed);
+    EXPECT_EQ(parsed.Image.left(256).toHex(), saved.left(256).toHex());
 }
 
 } // namespace brellow_gt_editor_send_test

@@ -239,10 +239,11 @@ TEST(EditorSendFault, TheSecurityStringIsWrittenOnlyWhenChangedAndAFailedWriteIs
     }
 }
 
-TEST(EditorSendFault, AK9FXLoggerWithoutSDI12AddressesIsNoChangeAndAnEditSendsTheDevicesDisabled)
+TEST(EditorSendFault, AK9FXLoggerWithoutSDI12AddressesKeepsItsZerosAndOnlyADeviceChangedGoesOutDisabled)
 {
     // Ten SDI-12 device records of 60 bytes from image byte 2000 (register
-    // 4000), each with its address at byte 16; 0 in all ten means none set up.
+    // 4000), each with its address at byte 16 and its name at byte 40; 0 in
+    // all ten means none set up.
     constexpr int kSDI12FirstRegister = 4000;
     constexpr int kSDI12Registers = 300;
     TDeviceRig rig(13, TSimTransport::TcpClient);
@@ -261,16 +262,27 @@ TEST(EditorSendFault, AK9FXLoggerWithoutSDI12AddressesIsNoChangeAndAnEditSendsTh
     EXPECT_FALSE(RunEditorAction(*editor, kActionSendConfig)) << "Send stays disabled";
     EXPECT_EQ(*rig.Profile.ModelImage(), image) << "the profile's copy is the logger's";
 
+    // Another edit sends the logger's zeros back as they are.
     TypeInto(*editor, "edtSiteName", QStringLiteral("Weir 9"));
     ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
     EXPECT_FALSE(editor->Session()->Modified());
-    // Every device goes out disabled, and the profile says what the logger holds.
+    EXPECT_EQ(rig.Sim.Device.RegisterImage(kSDI12FirstRegister, kSDI12Registers), image.mid(2000, 600));
+
+    // Device 3 named: it goes out disabled with its name, the others keep 0.
+    ASSERT_TRUE(editor->Pages()->ShowPage(302));
+    TypeInto(*editor, "edtSDI12SensorName", QStringLiteral("Well 7"));
+    ASSERT_TRUE(editor->Pages()->ShowPage(1));
+    ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+    EXPECT_FALSE(editor->Session()->Modified());
     const QByteArray records = rig.Sim.Device.RegisterImage(kSDI12FirstRegister, kSDI12Registers);
     for (int d = 0; d < 10; ++d) {
-        EXPECT_EQ(records.mid(60 * d + 16, 2), QByteArray("\xFF\xFF", 2)) << d;
-        EXPECT_EQ(records.mid(60 * d, 16), image.mid(2000 + 60 * d, 16)) << d;
-        EXPECT_EQ(records.mid(60 * d + 18, 42), image.mid(2000 + 60 * d + 18, 42)) << d;
+        SCOPED_TRACE(d);
+        EXPECT_EQ(records.mid(60 * d + 16, 2), d == 2 ? QByteArray("\xFF\xFF", 2) : QByteArray(2, '\0'));
+        EXPECT_EQ(records.mid(60 * d, 16), image.mid(2000 + 60 * d, 16));
+        if (d != 2)
+            EXPECT_EQ(records.mid(60 * d + 18, 42), image.mid(2000 + 60 * d + 18, 42));
     }
+    EXPECT_EQ(records.mid(60 * 2 + 40, 7), QByteArray("Well 7\0", 7));
     EXPECT_EQ(rig.Profile.ModelImage()->mid(2000, 600), records);
 }
 

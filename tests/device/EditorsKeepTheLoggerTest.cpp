@@ -9,12 +9,13 @@
 //
 // What an editor may change on its own, and only there:
 // - the time stamp, which Save and Send write;
-// - a schedule time the image holds as no time: the editor says so ("Now
-//   set to default of 00:00") and writes 00:00 (a seconds-of-day time
-//   beyond the day likewise);
+// (a schedule time the image holds as no time is only told, "The time the
+// logger holds is kept until you set another", and never written);
 // - the SDI-12 addresses of a K4 FX or K9 FX image whose addresses are all
 //   0: every device is disabled (-1).
 #include "FixedEditorDevice.h"
+
+#include "EditorReferenceImages.h"
 
 #include "../config/models/BrellowFXTestImage.h"
 #include "../config/models/BrellowTestImage.h"
@@ -66,7 +67,7 @@ struct TModelRow {
     quint16 FirstRegister;     // the register of image byte 0
     int RegisterBytes;         // image bytes held in registers; 0: no send against the simulated logger
     std::vector<std::pair<quint16, int>> Memory; // device memory a send may write: (address, bytes)
-    std::vector<int> SDI12Addresses;             // disabled when all are 0
+    std::vector<int> SDI12Addresses;             // read as disabled, and kept, when all are 0
     QByteArray Reference;
     std::function<std::unique_ptr<TfrFixedEditor>(TDeviceRig&, const QLocale&)> Open;
     std::vector<int> Derived = {}; // words every write-back derives from others
@@ -92,38 +93,17 @@ std::function<std::unique_ptr<TfrFixedEditor>(TDeviceRig&, const QLocale&)> Open
 
 QByteArray QuendalFXReference()
 {
-    // Measurement factors with more digits than four decimals show.
-    QByteArray image = QuendalFXTest::FixtureImage();
-    PutFloat(image, 552, 0.99997f); // user density factor
-    PutFloat(image, 556, 0.00012f); // user offset
-    PutFloat(image, 560, -1.23456789f); // air temperature offset
-    return image;
+    return EditorReference::QuendalFX();
 }
 
 QByteArray K9XReference()
 {
-    QByteArray image(10000, '\0');
-    PutText(image, 0, "Creek Mouth");
-    Put16(image, 580, 700);
-    Put16(image, 582, 1900);
-    Put16(image, 2000, 1);
-    return image;
+    return EditorReference::K9X();
 }
 
 QByteArray GTReference()
 {
-    QByteArray image(260, '\0');
-    PutText(image, 0, "Tower");
-    PutText(image, 20, "apn.example");
-    PutText(image, 140, "10.2.3.4");
-    Put16(image, 180, 40000);
-    PutText(image, 184, "gt.example");
-    Put16(image, 224, 5000);
-    Put16(image, 230, 600);
-    Put16(image, 234, 2359);
-    Put16(image, 242, TDeviceRig::kAddress); // the comms address travels in the image
-    Put32(image, 256, 1700000000);
-    return image;
+    return EditorReference::BrellowGT(TDeviceRig::kAddress); // the comms address travels in the image
 }
 
 std::vector<int> EveryOther(int first, int step, int count)
@@ -200,11 +180,6 @@ bool MayChange(const TModelRow& model, const QByteArray& opened, const QByteArra
         return true;
     if (std::find(model.Derived.begin(), model.Derived.end(), at) != model.Derived.end())
         return true;
-    bool allZero = !model.SDI12Addresses.empty();
-    for (const int address : model.SDI12Addresses)
-        allZero = allZero && Get16(opened, address) == 0;
-    if (allZero && std::find(model.SDI12Addresses.begin(), model.SDI12Addresses.end(), at) != model.SDI12Addresses.end())
-        return Get16(written, at) == -1;
     if (!warned)
         return false;
     if ((Get16(written, at) & 0xFFFF) == 0 && ImpossibleHhmm(Get16(opened, at)))
@@ -333,10 +308,10 @@ void RunModel(const TModelRow& model, const QLocale& locale)
         const std::unique_ptr<TfrFixedEditor> editor = model.Open(rig, locale);
         TfrFixedEditor& frame = *editor;
         frame.show();
-        // What opening said: only that a time the image holds as none is set to 00:00.
+        // What opening said: only that a time the image holds as none is kept.
         const QStringList warnings = rig.Prompter.Messages();
         for (const QString& warning : warnings)
-            EXPECT_TRUE(warning.contains(QLatin1String("Now set to default of 00:00"))) << warning.toStdString();
+            EXPECT_TRUE(warning.contains(QLatin1String("The time the logger holds is kept until you set another"))) << warning.toStdString();
         const bool warned = !warnings.isEmpty();
         if (model.Type != 16) {
             EXPECT_EQ(frame.findChild<QLineEdit*>(QStringLiteral("edtSecurityString"))->text(), kSecurityString);
@@ -387,14 +362,15 @@ void RunModel(const TModelRow& model, const QLocale& locale)
                 });
                 EXPECT_TRUE(inBlock) << "memory " << write.Address;
             }
-            // A logger with no SDI-12 device set up (all addresses 0) now
-            // holds every device disabled, as the profile does.
+            // A logger with no SDI-12 device set up (all addresses 0) keeps
+            // its zeros: the editor reads them as disabled, and writes -1
+            // only for a device the user changes.
             bool allZero = !model.SDI12Addresses.empty();
             for (const int address : model.SDI12Addresses)
                 allZero = allZero && Get16(opened, address) == 0;
             for (const int address : model.SDI12Addresses)
                 if (allZero)
-                    EXPECT_EQ(Get16(LoggerImage(model, rig), address), -1) << address;
+                    EXPECT_EQ(Get16(LoggerImage(model, rig), address), 0) << address;
             // Now the profile holds what was sent (or, refused, what it held).
             EXPECT_EQ(*rig.Profile.ModelImage(), refused ? opened : frame.Session()->WorkingCopy());
             EXPECT_EQ(SecurityStringOf(rig.Profile.CalibrationBlock), kSecurityString);

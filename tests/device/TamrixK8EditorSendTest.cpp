@@ -669,10 +669,9 @@ bool IsTimeOfDay(const QByteArray& image, const std::vector<int>& bytes)
     return true;
 }
 
-// Showing every page of whatever the logger holds changes only the times
-// that were no time of day, each to a time (the 00:00 shown, in the zone the
-// page shows it), and says nothing but that it did so.
-TEST(TamrixK8EditorSend, WalkingEveryPageChangesOnlyTheTimesItSetToDefault)
+// Showing every page of whatever the logger holds changes nothing: a time
+// that is no time of day is held, and told of; nothing else is said.
+TEST(TamrixK8EditorSend, WalkingEveryPageChangesNothingAndTellsOfTimesThatAreNone)
 {
     for (const auto& [name, image] : LoggerImages()) {
         SCOPED_TRACE(name.toStdString());
@@ -693,13 +692,10 @@ TEST(TamrixK8EditorSend, WalkingEveryPageChangesOnlyTheTimesItSetToDefault)
             EXPECT_TRUE(rig.Frame->ClickNode(data)) << data;
         ASSERT_TRUE(rig.Frame->ClickNode(nodes.first()));
         for (const QString& message : rig.Rig.Prompter.Messages())
-            EXPECT_TRUE(message.contains(QLatin1String("Now set to default of 00:00"))) << message.toStdString();
+            EXPECT_TRUE(message.contains(QLatin1String("The time the logger holds is kept until you set another"))) << message.toStdString();
         EXPECT_EQ(rig.Rig.Prompter.Messages().isEmpty(), noTime.isEmpty());
         const QByteArray walked = rig.Frame->Session()->WorkingCopy();
-        for (const int at : ImageDifferences(opened, walked))
-            EXPECT_TRUE(noTime.contains(at)) << "byte " << at;
-        for (const std::vector<int>& field : K8TimeFields())
-            EXPECT_TRUE(IsTimeOfDay(walked, field)) << "time at " << field.front();
+        EXPECT_EQ(ImageDifferences(opened, walked), QList<int>());
     }
 }
 
@@ -709,8 +705,8 @@ TEST(TamrixK8EditorSend, WalkingEveryPageChangesOnlyTheTimesItSetToDefault)
 // and leaving asks nothing, Save writes the image as it was opened (but for
 // the time stamp), and a Send after a change taken back writes nothing to
 // the logger, while the profile's copy keeps what the logger holds. A
-// schedule time that is no time of day is the one change the editor makes:
-// it says so on opening, and Save and Send store the 00:00 it shows.
+// schedule time that is no time of day is held: the editor says so on
+// opening, and keeps it.
 TEST(TamrixK8EditorSend, OpenLeaveSaveAndSendChangeNothingUnasked)
 {
     std::vector<std::pair<QString, QByteArray>> images = LoggerImages();
@@ -728,21 +724,17 @@ TEST(TamrixK8EditorSend, OpenLeaveSaveAndSendChangeNothingUnasked)
             ASSERT_TRUE(rig.Retrieved);
             const QByteArray opened = *rig.Rig.Profile.K8Image;
             for (const QString& message : rig.Rig.Prompter.Messages())
-                EXPECT_TRUE(message.contains(QLatin1String("Now set to default"))) << message.toStdString();
+                EXPECT_TRUE(message.contains(QLatin1String("The time the logger holds is kept until you set another"))) << message.toStdString();
             const bool warned = !rig.Rig.Prompter.Messages().isEmpty();
             const QSet<int> defaulted = DefaultedScheduleBytes(opened);
             EXPECT_EQ(warned, !defaulted.isEmpty());
-            QByteArray kept = opened; // what the logger holds once the defaults are stored
-            for (const int at : defaulted)
-                kept[at] = '\0';
+            const QByteArray kept = opened;
 
-            // Leaving asks nothing.
+            // Leaving asks nothing, warned or not.
             rig.Rig.Prompter.Clear();
             rig.Rig.Prompter.QueueResult(TModalResult::Cancel);
-            if (!warned) {
-                EXPECT_TRUE(rig.Frame->CanLeave());
-                EXPECT_TRUE(rig.Rig.Prompter.Calls().empty()) << rig.Rig.Prompter.Messages().join('|').toStdString();
-            }
+            EXPECT_TRUE(rig.Frame->CanLeave());
+            EXPECT_TRUE(rig.Rig.Prompter.Calls().empty()) << rig.Rig.Prompter.Messages().join('|').toStdString();
             EXPECT_EQ(*rig.Rig.Profile.K8Image, opened) << "the profile's copy changes only with a send or read";
 
             // Save writes every parameter as it was opened, but for the time
@@ -782,21 +774,10 @@ TEST(TamrixK8EditorSend, OpenLeaveSaveAndSendChangeNothingUnasked)
             }
             if (rig.Execute(kActionSendConfig))
                 WaitFor(rig.Rig.Clock, 100, 10);
-            // Only the defaulted times travel, as 00:00:00.
-            QSet<int> sentBytes;
-            for (const auto& [id, bytes] : rig.Rig.Sim.Device.K8Parameters) {
-                const std::optional<TK8Field> field = K8FieldOf(id);
-                ASSERT_TRUE(field.has_value()) << id;
-                for (int at = field->Offset; at < field->Offset + field->Size; ++at) {
-                    EXPECT_TRUE(defaulted.contains(at)) << "parameter " << id << " byte " << at;
-                    sentBytes << at;
-                }
-                EXPECT_EQ(bytes, QByteArray(bytes.size(), '\0')) << "parameter " << id;
-            }
-            EXPECT_EQ(sentBytes, defaulted);
-            EXPECT_EQ(rig.Rig.Sim.Device.K8Commits, defaulted.isEmpty() ? 0 : 1);
-            if (defaulted.isEmpty())
-                EXPECT_TRUE(rig.Rig.Sim.Device.Writes.empty());
+            // Nothing travels, held times included.
+            EXPECT_TRUE(rig.Rig.Sim.Device.K8Parameters.empty());
+            EXPECT_EQ(rig.Rig.Sim.Device.K8Commits, 0);
+            EXPECT_TRUE(rig.Rig.Sim.Device.Writes.empty());
             EXPECT_FALSE(rig.Frame->Session()->Modified()) << rig.Rig.Prompter.Messages().join('|').toStdString();
             QByteArray profile = *rig.Rig.Profile.K8Image;
             profile.replace(kK8StampOffset, 4, opened.mid(kK8StampOffset, 4));

@@ -7,10 +7,12 @@
 #include "../config/models/K9FXTestImage.h"
 #include "TConfigFileStore.h"
 #include "TEditorSession.h"
+#include "HeldValues.h"
 #include "TLookupTableGrid.h"
 #include "TPageTree.h"
 #include "TfrCfgTamrixK9FX.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QSpinBox>
@@ -54,11 +56,12 @@ QByteArray DeviceImage()
 }
 
 struct TK9FXRig {
-    explicit TK9FXRig(bool sampler = false) : Rig(kK9FXType, TSimTransport::TcpClient)
+    explicit TK9FXRig(bool sampler = false, const QByteArray& image = DeviceImage())
+        : Rig(kK9FXType, TSimTransport::TcpClient)
     {
-        Rig.Sim.Device.LoadRegisterImage(kFirstRegister, DeviceImage().left(2 * kRegisters));
-        Rig.Sim.Device.LoadMemory(kTable1Memory, DeviceImage().mid(kLookupTable1, 2000));
-        Rig.Sim.Device.LoadMemory(kTable2Memory, DeviceImage().mid(kLookupTable2, 2000));
+        Rig.Sim.Device.LoadRegisterImage(kFirstRegister, image.left(2 * kRegisters));
+        Rig.Sim.Device.LoadMemory(kTable1Memory, image.mid(kLookupTable1, 2000));
+        Rig.Sim.Device.LoadMemory(kTable2Memory, image.mid(kLookupTable2, 2000));
         if (sampler) {
             Rig.Sim.Device.SetRegister(kLogFlagsRegister, 0x0009);
             Rig.Sim.Device.LoadRegisterImage(kSamplerRegister, FixtureSampler());
@@ -67,7 +70,7 @@ struct TK9FXRig {
         if (sampler)
             Rig.Profile.LogFlags = 0x0009;
         EXPECT_EQ(Rig.Comms.GetConfig(), TResultCode::Done);
-        EXPECT_EQ(*Rig.Profile.ModelImage(), DeviceImage());
+        EXPECT_EQ(*Rig.Profile.ModelImage(), image);
         Editor = OpenFixedEditor<TfrCfgTamrixK9FX>(Rig);
         Rig.Sim.Device.Writes.clear();
     }
@@ -290,6 +293,81 @@ TEST(TamrixK9FXEditorSend, TheKeepAliveReadsTheClockOnlyWhileTheDeviceIsIdle)
     EXPECT_TRUE(frameBusyWhileRead);
     EXPECT_FALSE(k9.Editor->Busy);
     EXPECT_FALSE(k9.Rig.Comms.CommandActive());
+}
+
+// An SDI-12 sensor whose device the list cannot name (device 12, beyond
+// the ten; device 4, disabled) shows it held and keeps reading it: looking
+// at its page and a Send of another change leave the logger's device.
+// Sensor k's record is at image 2600 + 200k (device word +2): register
+// 3000 + (2600 + 200k + 2) / 2; SDI-12 device d's address word at
+// 2000 + 60d + 16.
+TEST(TamrixK9FXEditorSend, AnSDI12SensorKeepsADeviceItsListCannotNameThroughLookingAndSend)
+{
+    QByteArray image = DeviceImage();
+    Put16(image, kSensor1 + 200 * 1, 19);
+    Put16(image, kSensor1 + 200 * 1 + 2, 12);
+    Put16(image, kSensor1 + 200 * 2, 19);
+    Put16(image, kSensor1 + 200 * 2 + 2, 4);
+    Put16(image, 2000 + 60 * 4 + 16, -1); // device 4 disabled
+    TK9FXRig k9(false, image);
+    const struct {
+        int Page;
+        const char* Shown;
+        quint16 Register;
+        int Device;
+    } sensors[] = {{101, "(stored: 12)", 4401, 12}, {102, "5: Disabled", 4501, 4}};
+    for (const auto& s : sensors) {
+        SCOPED_TRACE(s.Page);
+        ASSERT_TRUE(k9.Editor->Pages()->ShowPage(s.Page));
+        auto* device = k9.Editor->findChild<QComboBox*>(QStringLiteral("cboSDI12Device"));
+        EXPECT_EQ(device->currentText(), QLatin1String(s.Shown));
+        EXPECT_TRUE(IsHeld(device));
+    }
+    ASSERT_TRUE(k9.Editor->Pages()->ShowPage(1));
+    EXPECT_EQ(k9.Editor->Session()->WorkingCopy(), image);
+    EXPECT_TRUE(k9.Editor->CanLeave());
+    EXPECT_TRUE(k9.Rig.Prompter.Calls().empty());
+
+    TypeInto(*k9.Editor, "edtSiteName", QStringLiteral("Gauge Hall"));
+    ASSERT_TRUE(RunEditorAction(*k9.Editor, kActionSendConfig));
+    EXPECT_FALSE(k9.Editor->Session()->Modified());
+    for (const auto& s : sensors)
+        EXPECT_EQ(k9.Rig.Sim.Device.Register(s.Register), s.Device) << s.Register;
+}
+
+// Discard puts the sampler block back as the profile holds it: the sampler
+// page shows it again, leaving asks nothing, and a later Send of another
+// change leaves the logger's sampler block as it was (offset 8, the
+// bottles, is register 9904).
+TEST(TamrixK9FXEditorSend, DiscardPutsBackTheSamplerBlock)
+{
+    TK9FXRig k9(true);
+    ASSERT_TRUE(k9.Editor->Pages()->ShowPage(13));
+    auto* bottles = k9.Editor->findChild<QSpinBox*>(QStringLiteral("edtMaxBottles"));
+    ASSERT_NE(bottles, nullptr);
+    const int stored = bottles->value();
+    bottles->setValue(stored + 1);
+    // Only the sampler changed: leaving asks.
+    k9.Rig.Prompter.QueueResult(TModalResult::Cancel);
+    EXPECT_FALSE(k9.Editor->CanLeave());
+    ASSERT_EQ(k9.Rig.Prompter.Calls().size(), 1u);
+
+    k9.Rig.Prompter.Clear();
+    k9.Rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(RunEditorAction(*k9.Editor, kActionDiscardChanges));
+    ASSERT_EQ(k9.Rig.Prompter.Calls().size(), 1u) << "Discard asks";
+    EXPECT_EQ(k9.Editor->SamplerCopy(), FixtureSampler());
+    ASSERT_TRUE(k9.Editor->Pages()->ShowPage(13));
+    EXPECT_EQ(bottles->value(), stored);
+    k9.Rig.Prompter.Clear();
+    EXPECT_TRUE(k9.Editor->CanLeave());
+    EXPECT_TRUE(k9.Rig.Prompter.Calls().empty());
+
+    ASSERT_TRUE(k9.Editor->Pages()->ShowPage(1));
+    TypeInto(*k9.Editor, "edtSiteName", QStringLiteral("Gauge Hall"));
+    ASSERT_TRUE(RunEditorAction(*k9.Editor, kActionSendConfig));
+    EXPECT_EQ(k9.Rig.Sim.Device.RegisterImage(kSamplerRegister, 70), FixtureSampler());
+    EXPECT_EQ(*k9.Rig.Profile.SamplerBlock, FixtureSampler());
 }
 
 } // namespace tamrix_k9_fx_editor_send_test

@@ -418,7 +418,7 @@ TEST(EditorEngine, AnUntouchedImageIsLeftWithoutAQuestion)
             const std::unique_ptr<TOpenEditor> editor = row.Open(image);
             const QStringList opening = editor->Prompter().Messages();
             for (const QString& message : opening)
-                EXPECT_TRUE(message.contains(QLatin1String("Now set to default of 00:00"))) << message.toStdString();
+                EXPECT_TRUE(message.contains(QLatin1String("The time the logger holds is kept until you set another"))) << message.toStdString();
             if (!opening.isEmpty())
                 continue;
             editor->Prompter().Clear();
@@ -501,7 +501,8 @@ TEST(EditorEngine, AZeroMultiplierCountsAsOne)
         const double held = GetNumber(editor->Working(), row.SensorB + row.Multiplier, row.Kind);
         if (row.ZeroMultiplierShownAsOne) {
             EXPECT_EQ(multiplier->text(), "1,0");
-            EXPECT_EQ(held, 1.0) << "the working copy takes 1.0 as the sensor is shown";
+            EXPECT_TRUE(IsHeld(multiplier));
+            EXPECT_EQ(held, 0.0) << "shown as 1.0, held: the working copy keeps the logger's 0";
         } else {
             EXPECT_EQ(multiplier->text(), "0,0");
             EXPECT_EQ(held, 0.0);

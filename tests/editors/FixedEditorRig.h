@@ -5,9 +5,11 @@
 
 #include "Clock.h"
 #include "FixedEditorKit.h"
+#include "HeldValues.h"
 #include "ImageBytes.h"
 #include "Prompter.h"
 #include "TEditorSession.h"
+#include "TImageBinder.h"
 #include "TLoggerProfile.h"
 #include "TPageTree.h"
 #include "TestSupport.h"

@@ -20,7 +20,9 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -264,7 +266,7 @@ TEST(TImageBinder, OfTwoFieldsSharingAWordOnlyTheEnabledControlWrites)
     EXPECT_EQ(Get16(image, kSharedWord), 90);
 }
 
-TEST(TImageBinder, AnImpossibleHhmmShowsMidnightAndWarnsOnce)
+TEST(TImageBinder, AnImpossibleHhmmIsHeldToldOfOnceAndWrittenOnlyOnceSet)
 {
     TForm form;
     QLabel label(QStringLiteral("Comms &Start:"), &form.Root);
@@ -275,18 +277,26 @@ TEST(TImageBinder, AnImpossibleHhmmShowsMidnightAndWarnsOnce)
     TScriptedPrompter prompter;
     TImageBinder binder(kBrellowLayout, &form.Root, image, QLocale::c(), &prompter);
     binder.Fill();
-    EXPECT_EQ(form.CommsStart->time(), QTime(0, 0));
+    EXPECT_TRUE(binder.Held("dtpCommsStart"));
+    EXPECT_EQ(form.CommsStart->text(), "(stored: 2460)");
     ASSERT_EQ(prompter.Messages().size(), 1);
     // The field by the label the user sees, never the control's name.
     EXPECT_TRUE(prompter.Messages()[0].startsWith("Detected invalid value for Comms Start.\r\n"))
         << prompter.Messages()[0].toStdString();
     EXPECT_FALSE(prompter.Messages()[0].contains("dtpCommsStart"));
-    EXPECT_TRUE(binder.ShowsSubstitute("dtpCommsStart"));
-    // The default it said it set is what the write-back stores.
+    // Looked at and written back, the logger's word stays; shown again, it
+    // is not told of again.
     EXPECT_TRUE(binder.Read().isEmpty());
-    EXPECT_EQ(Get16(image, kCommsStart), 0);
+    EXPECT_EQ(image, stored);
+    binder.Fill();
+    EXPECT_EQ(prompter.Messages().size(), 1);
+    // The time the user sets is stored.
+    form.CommsStart->stepBy(1);
+    EXPECT_FALSE(binder.Held("dtpCommsStart"));
+    EXPECT_EQ(form.CommsStart->text(), "01:00");
+    ASSERT_TRUE(binder.Read().isEmpty());
+    EXPECT_EQ(Get16(image, kCommsStart), 100);
     EXPECT_EQ(ImageDifferences(image, stored), (QList<int>{kCommsStart, kCommsStart + 1}));
-    EXPECT_FALSE(binder.ShowsSubstitute("dtpCommsStart"));
 }
 
 TEST(TPageTree, NodesShowTheirPagesAndARefusalKeepsThePage)
@@ -422,25 +432,33 @@ TEST(TImageBinder, SecondsBitsAndListCodesInOneWord)
     EXPECT_EQ(image.mid(6, 5), QByteArray("W\xe9ir\0", 5));
 }
 
-TEST(TImageBinder, ValuesOutsideTheTableShowNothingAndStayAsStored)
+TEST(TImageBinder, ValuesOutsideTheTableAreHeldAndStayAsStored)
 {
     QByteArray image(12, '\0');
     Put32(image, 0, 90000); // no time of day
-    Put16(image, 4, 3);     // a mode the list does not have
+    Put16(image, 4, 0xFFF3); // a mode the list does not have, the flag clear
     const QByteArray stored = image;
     TSmallForm form;
     TScriptedPrompter prompter;
     TImageBinder binder(kSmallLayout, &form.Root, image, QLocale::c(), &prompter);
     binder.Fill();
-    EXPECT_EQ(form.Start->time(), QTime(0, 0));
-    EXPECT_EQ(form.Mode->currentIndex(), -1);
-    // A time beyond the day is told of as 00:00 and stored so; the code the
-    // list lacks stays.
+    EXPECT_EQ(form.Start->text(), "(stored: 90000)");
+    EXPECT_EQ(form.Mode->currentText(), "(stored: 3)");
+    EXPECT_EQ(form.Mode->count(), 4);
+    EXPECT_EQ(binder.ShownAs("dtpStart"), TImageBinder::TShown::Held);
+    EXPECT_EQ(binder.ShownAs("cboMode"), TImageBinder::TShown::Held);
+    EXPECT_EQ(binder.ShownAs("cbxFlag"), TImageBinder::TShown::Exact);
     ASSERT_EQ(prompter.Messages().size(), 1);
-    EXPECT_TRUE(prompter.Messages()[0].contains("Now set to default of 00:00"));
     EXPECT_TRUE(binder.Read().isEmpty());
-    EXPECT_EQ(image.left(4), QByteArray(4, '\0'));
-    EXPECT_EQ(image.mid(4), stored.mid(4));
+    EXPECT_EQ(image, stored);
+    // Picking the held entry again is no change; another entry is.
+    form.Mode->setCurrentIndex(form.Mode->count() - 1);
+    EXPECT_TRUE(binder.Read().isEmpty());
+    EXPECT_EQ(image, stored);
+    form.Mode->setCurrentIndex(1);
+    ASSERT_TRUE(binder.Read().isEmpty());
+    EXPECT_EQ(Get16(image, 4), qint16(0xFFF2));
+    EXPECT_EQ(image.left(4), stored.left(4));
 }
 
 TEST(TImageBinder, ABinderMadeAgainForTheSameControlsIsTheOnlyOneTold)
@@ -461,6 +479,200 @@ TEST(TImageBinder, ABinderMadeAgainForTheSameControlsIsTheOnlyOneTold)
     form.PowerMode->setCurrentIndex(form.PowerMode->currentIndex() == 0 ? 1 : 0);
     EXPECT_EQ(oldCalls, 0);
     EXPECT_EQ(changed, (QStringList{"edtSiteName", "cbxPowerMode"}));
+}
+
+namespace {
+
+// Every kind of control the binder holds a value in, on a layout built
+// here, with the bytes each field lives in.
+constexpr TImageChoice kKinds[] = {{0, "None"}, {1, "One"}, {2, "Two"}};
+constexpr const char* kFromAuto[] = {"chkAuto", "spnBase"};
+constexpr TImageField kHeldFields[] = {
+    ImageRow::I16("spnRate", 0, 0, 100),
+    ImageRow::Flag("chkOn", 2),
+    ImageRow::FlagPositive("chkPositive", 4),
+    ImageRow::List("cboKind", 6, kKinds),
+    ImageRow::F32("edtFactor", 8),
+    ImageRow::Text("edtLabel", 12, 6),
+    ImageRow::WithScale(ImageRow::I16("spnHours", 18, -720, 840), 60),
+    ImageRow::Flag("chkAuto", 20),
+    ImageRow::I16("spnBase", 22, 0, 32767),
+    ImageRow::Dependent(ImageRow::I16("spnAddress", 24, 0, 32767), kFromAuto),
+};
+constexpr TImageLayout kHeldLayout{"Held", "TfrHeld", 26, kHeldFields};
+
+struct THeldForm {
+    QWidget Root;
+    template <typename T>
+    T* Add(const char* name)
+    {
+        auto* control = new T(&Root);
+        control->setObjectName(name);
+        return control;
+    }
+    QSpinBox* Rate = Add<QSpinBox>("spnRate");
+    QCheckBox* On = Add<QCheckBox>("chkOn");
+    QCheckBox* Positive = Add<QCheckBox>("chkPositive");
+    QComboBox* Kind = Add<QComboBox>("cboKind");
+    QLineEdit* Factor = Add<QLineEdit>("edtFactor");
+    QLineEdit* Label = Add<QLineEdit>("edtLabel");
+    QSpinBox* Hours = Add<QSpinBox>("spnHours");
+    QCheckBox* Auto = Add<QCheckBox>("chkAuto");
+    QSpinBox* Base = Add<QSpinBox>("spnBase");
+    QSpinBox* Address = Add<QSpinBox>("spnAddress");
+};
+
+} // namespace
+
+TEST(TImageBinder, AValueAControlCannotShowIsHeldAndWrittenOnlyOnceTheUserChangesIt)
+{
+    using TShown = TImageBinder::TShown;
+    const struct {
+        const char* Name;
+        std::function<void(QByteArray&)> Store;
+        const char* Field;
+        TShown Shown;
+        std::function<QString(THeldForm&)> Text; // what the user reads
+        const char* Reads;
+        std::function<void(THeldForm&)> Change; // the user's change
+        int At;
+        QByteArray Written; // the field's bytes after it
+    } cases[] = {
+        {"rate below its range", [](QByteArray& i) { Put16(i, 0, -1); }, "spnRate", TShown::Held,
+         [](THeldForm& f) { return f.Rate->text(); }, "(stored: -1)", [](THeldForm& f) { f.Rate->stepBy(1); }, 0,
+         QByteArray("\0\0", 2)},
+        {"rate above its range", [](QByteArray& i) { Put16(i, 0, 101); }, "spnRate", TShown::Held,
+         [](THeldForm& f) { return f.Rate->text(); }, "(stored: 101)",
+         [](THeldForm& f) { f.Rate->setValue(100); }, 0, QByteArray("\x64\0", 2)},
+        {"rate in its range", [](QByteArray& i) { Put16(i, 0, 100); }, "spnRate", TShown::Exact,
+         [](THeldForm& f) { return f.Rate->text(); }, "100", [](THeldForm& f) { f.Rate->stepBy(-1); }, 0,
+         QByteArray("\x63\0", 2)},
+        {"flag 2", [](QByteArray& i) { Put16(i, 2, 2); }, "chkOn", TShown::Held,
+         [](THeldForm& f) { return QString::number(f.On->checkState()); }, "1",
+         [](THeldForm& f) { f.On->click(); }, 2, QByteArray("\1\0", 2)},
+        {"flag 1", [](QByteArray& i) { Put16(i, 2, 1); }, "chkOn", TShown::Exact,
+         [](THeldForm& f) { return QString::number(f.On->checkState()); }, "2",
+         [](THeldForm& f) { f.On->click(); }, 2, QByteArray("\0\0", 2)},
+        {"positive flag -1", [](QByteArray& i) { Put16(i, 4, -1); }, "chkPositive", TShown::Held,
+         [](THeldForm& f) { return QString::number(f.Positive->checkState()); }, "1",
+         [](THeldForm& f) { f.Positive->click(); }, 4, QByteArray("\1\0", 2)},
+        {"code outside the list", [](QByteArray& i) { Put16(i, 6, 80); }, "cboKind", TShown::Held,
+         [](THeldForm& f) { return f.Kind->currentText(); }, "(stored: 80)",
+         [](THeldForm& f) { f.Kind->setCurrentIndex(2); }, 6, QByteArray("\2\0", 2)},
+        {"a single of more digits", [](QByteArray& i) { PutFloat(i, 8, 0.123456f); }, "edtFactor", TShown::Exact,
+         [](THeldForm& f) { return f.Factor->text(); }, "0.123456",
+         [](THeldForm& f) { QTest::keyClicks(f.Factor, "7"); }, 8, [] {
+             QByteArray b(4, '\0');
+             PutFloat(b, 0, 0.1234567f);
+             return b;
+         }()},
+        {"no number", [](QByteArray& i) { Put32(i, 8, 0x7FC00000); }, "edtFactor", TShown::Held,
+         [](THeldForm& f) { return f.Factor->text(); }, "nan",
+         [](THeldForm& f) {
+             f.Factor->selectAll();
+             QTest::keyClicks(f.Factor, "2");
+         },
+         8, QByteArray("\0\0\0\x40", 4)},
+        {"a text longer than its edit takes", [](QByteArray& i) { i.replace(12, 6, "ABCDEF"); }, "edtLabel",
+         TShown::Held, [](THeldForm& f) { return f.Label->text(); }, "ABCDE",
+         [](THeldForm& f) { QTest::keyClick(f.Label, Qt::Key_Backspace); }, 12, QByteArray("ABCD\0F", 6)},
+        {"minutes between two hours", [](QByteArray& i) { Put16(i, 18, 90); }, "spnHours", TShown::Held,
+         [](THeldForm& f) { return f.Hours->text(); }, "(stored: 1.5)",
+         [](THeldForm& f) { f.Hours->setValue(2); }, 18, QByteArray("\x78\0", 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        THeldForm form;
+        QByteArray image(kHeldLayout.Size, '\0');
+        c.Store(image);
+        const QByteArray stored = image;
+        TImageBinder binder(kHeldLayout, &form.Root, image, QLocale::c());
+        binder.Fill();
+        EXPECT_EQ(binder.ShownAs(QLatin1String(c.Field)), c.Shown);
+        EXPECT_EQ(c.Text(form), QLatin1String(c.Reads));
+        // Shown, left and shown again: the logger's bytes stay.
+        EXPECT_TRUE(binder.Read().isEmpty());
+        binder.Fill();
+        EXPECT_TRUE(binder.Read().isEmpty());
+        EXPECT_EQ(image, stored);
+        // The user's change is written, and only in the field's bytes.
+        c.Change(form);
+        EXPECT_FALSE(binder.Held(QLatin1String(c.Field)));
+        ASSERT_TRUE(binder.Read().isEmpty());
+        EXPECT_EQ(image.mid(c.At, c.Written.size()).toHex(), c.Written.toHex());
+        for (const int at : ImageDifferences(image, stored))
+            EXPECT_TRUE(at >= c.At && at < c.At + c.Written.size()) << at;
+        EXPECT_EQ(binder.ShownAs(QLatin1String(c.Field)), TShown::Exact);
+    }
+}
+
+TEST(TImageBinder, ADependentIsWrittenOnlyWithWhatItDependsOn)
+{
+    THeldForm form;
+    QByteArray image(kHeldLayout.Size, '\0');
+    Put16(image, 22, 5);   // base
+    Put16(image, 24, 900); // the address, not base + 100
+    const QByteArray stored = image;
+    TImageBinder binder(kHeldLayout, &form.Root, image, QLocale::c());
+    binder.SetDependentRule("spnAddress", [&form](const QByteArray&) {
+        std::optional<TFieldValue> address;
+        if (form.Auto->isChecked())
+            address = TFieldValue(qint64(form.Base->value()) + 100);
+        return address;
+    });
+    EXPECT_EQ(DependentsOf(kHeldLayout, "chkAuto"), QStringList{"spnAddress"});
+    EXPECT_EQ(DependentsOf(kHeldLayout, "spnRate"), QStringList{});
+    binder.Fill();
+    // Another field's change leaves the dependent as it is.
+    form.Rate->setValue(7);
+    ASSERT_TRUE(binder.Read().isEmpty());
+    EXPECT_EQ(ImageDifferences(image, stored), (QList<int>{0}));
+    // What it depends on: the rule's value, shown.
+    form.Auto->click();
+    ASSERT_TRUE(binder.Read().isEmpty());
+    EXPECT_EQ(Get16(image, 24), 105);
+    EXPECT_EQ(form.Address->value(), 105);
+    form.Base->setValue(6);
+    ASSERT_TRUE(binder.Read().isEmpty());
+    EXPECT_EQ(Get16(image, 24), 106);
+    // A value the field cannot take refuses the change that made it, and
+    // writes nothing.
+    const QByteArray before = image;
+    form.Base->setValue(32700);
+    const QList<TBindError> errors = binder.Read();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0].Name, "spnBase");
+    EXPECT_EQ(errors[0].Path, "spnAddress");
+    EXPECT_EQ(image, before);
+}
+
+TEST(TImageBinder, ARangeThatFollowsAnotherControlIsSetBeforeTheValue)
+{
+    THeldForm form;
+    QByteArray image(kHeldLayout.Size, '\0'); // rate 0, the box clear
+    const QByteArray stored = image;
+    TImageBinder binder(kHeldLayout, &form.Root, image, QLocale::c());
+    // At least 1, unless the box is ticked.
+    binder.SetSpinRange("spnRate", [&form] { return std::pair{form.On->isChecked() ? 0 : 1, 100}; });
+    binder.Fill();
+    EXPECT_EQ(form.Rate->text(), "(stored: 0)");
+    EXPECT_TRUE(binder.Read().isEmpty());
+    EXPECT_EQ(image, stored);
+    // The user's 1 is a change: it is stored.
+    form.Rate->stepBy(1);
+    EXPECT_EQ(form.Rate->text(), "1");
+    ASSERT_TRUE(binder.Read().isEmpty());
+    EXPECT_EQ(Get16(image, 0), 1);
+    // A stored 0 in a range that has it shows as 0, and again held once the
+    // range leaves it out.
+    Put16(image, 0, 0);
+    Put16(image, 2, 1);
+    binder.Fill();
+    EXPECT_EQ(form.Rate->text(), "0");
+    form.On->click();
+    binder.ApplyRanges();
+    EXPECT_EQ(form.Rate->text(), "(stored: 0)");
+    EXPECT_EQ(form.Rate->minimum(), 0);
 }
 
 } // namespace t_image_binder_test

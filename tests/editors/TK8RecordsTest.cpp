@@ -104,8 +104,9 @@ TEST(TK8Records, NodesOfAnImage)
     EXPECT_EQ(Describe(records.Nodes(TK8Family::Alarm)), QStringLiteral("200:High 202:"));
     EXPECT_EQ(Describe(records.Nodes(TK8Family::Sdi12Device)), QStringLiteral("301:Probe"));
     EXPECT_EQ(Describe(records.Nodes(TK8Family::ModbusDevice)), QStringLiteral("400:<Device 1> 404:Pump"));
-    // The default device name is written into the image (NUL-ended).
-    EXPECT_EQ(image.mid(kModbus + 51, 11), QByteArray("<Device 1>\0", 11));
+    // A device without a name is captioned by its number; the image keeps
+    // the empty name.
+    EXPECT_EQ(image, Fixture());
 }
 
 TEST(TK8Records, RelatedSensorNumbersThatNameNoPartnerCountAsNone)

@@ -170,7 +170,7 @@ TEST(TfrCfgBrellowFX, AnEditOfOneControlChangesOnlyItsField)
 TEST(TfrCfgBrellowFX, CodesTheUserDidNotTouchSurviveTheWriteBack)
 {
     QByteArray image = FixtureImage();
-    // An unused date format code: shown as the first entry, kept until one is picked.
+    // An unused date format code: shown as the first entry, held until one is picked.
     Put16(image, 40, 2);
     Put16(image, 22, 9);                           // no such power mode
     Put16(image, kSensor1 + kSensorStride, 17);    // sensor 2: no such source
@@ -180,7 +180,7 @@ TEST(TfrCfgBrellowFX, CodesTheUserDidNotTouchSurviveTheWriteBack)
     TRig rig(image);
     rig.WalkPages(kPageIds);
     EXPECT_EQ(rig.Cell(2, TfrCfgBrellowFX::kColSensor)->text(), "9");
-    EXPECT_EQ(rig.Control<QComboBox>("cboDateFormat")->currentText(), "dd Mth yyyy");
+    EXPECT_EQ(rig.Control<QComboBox>("cboDateFormat")->currentText(), "dd Mth yyyy (stored: 2)");
     rig.Type("edtSiteName", "Weir 4");
     rig.Control<QCheckBox>("cbxFTPPrimaryPassiveMode")->click();
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
@@ -618,6 +618,8 @@ TEST(TfrCfgBrellowFX, TheScalingCalculatorOpensOnTheSensorsInputRangeAndUnits)
     }
 }
 
+// The edit shows the single's own digits where four decimals would not give
+// it back.
 TEST(TfrCfgBrellowFX, TheCalculatorsResultIsStoredAndShownAsTheSingleItBecomes)
 {
     // Sensor 1's multiplier and offset are singles at +40 and +44.
@@ -633,7 +635,7 @@ TEST(TfrCfgBrellowFX, TheCalculatorsResultIsStoredAndShownAsTheSingleItBecomes)
     rig.Control<QPushButton>("btnScalingWizard")->click();
     EXPECT_EQ(GetFloat(rig.Working(), kSensor1 + 40), float(1.0 / 3));
     EXPECT_EQ(GetFloat(rig.Working(), kSensor1 + 44), -0.1f);
-    EXPECT_EQ(rig.Control<QLineEdit>("edtMultiplier")->text(), QStringLiteral("0.3333"));
+    EXPECT_EQ(rig.Control<QLineEdit>("edtMultiplier")->text(), QStringLiteral("0.33333334"));
     EXPECT_EQ(rig.Control<QLineEdit>("edtOffset")->text(), QStringLiteral("-0.1"));
 }
 
@@ -695,10 +697,10 @@ TEST(TfrCfgBrellowFX, DiscardAsksAsAConfirmation)
     ExpectDiscardAsksAsAConfirmation<TRig>(FixtureImage());
 }
 
-// A pulse sensor counts from zero: when it is shown its offset and
-// calibration offset read 0, and the next write-back stores 0 for both.
-// Other sources keep what they hold.
-TEST(TfrCfgBrellowFX, APulseSensorOnShowHasItsOffsetsZeroed)
+// A pulse sensor counts from zero: choosing a pulse source sets its offset
+// and calibration offset to 0, shown and stored; other sources keep them.
+// A sensor that is only looked at keeps what its record holds.
+TEST(TfrCfgBrellowFX, ChoosingAPulseSourceZeroesTheOffsets)
 {
     struct TCase {
         const char* Name;
@@ -707,21 +709,33 @@ TEST(TfrCfgBrellowFX, APulseSensorOnShowHasItsOffsetsZeroed)
     };
     const TCase cases[] = {
         {"pulse", 2, true}, {"auto pulse", 3, true}, {"analogue", 1, false}, {"frequency", 4, false}};
+    QByteArray image = FixtureImage();
+    // Sensor 2 at 444: offset at 488, calibration offset at 492.
+    Put16(image, 444, 5);
+    PutFloat(image, 488, 1.5f);
+    PutFloat(image, 492, -0.25f);
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        QByteArray image = FixtureImage();
-        // Sensor 2 at 444: offset at 488, calibration offset at 492.
-        Put16(image, 444, c.Source);
-        PutFloat(image, 488, 1.5f);
-        PutFloat(image, 492, -0.25f);
         TRig rig(image);
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
-        EXPECT_EQ(rig.Control<QLineEdit>("edtOffset")->text(), c.Zeroed ? "0" : "1.5");
-        EXPECT_EQ(rig.Control<QLineEdit>("edtCalibOffset")->text(), c.Zeroed ? "0" : "-0.25");
+        rig.Choose("cboSensorSource", rig.Control<QComboBox>("cboSensorSource")->findData(qint64(c.Source)));
+        EXPECT_EQ(rig.Control<QLineEdit>("edtOffset")->text(), c.Zeroed ? "0.0" : "1.5");
+        EXPECT_EQ(rig.Control<QLineEdit>("edtCalibOffset")->text(), c.Zeroed ? "0.0" : "-0.25");
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
         EXPECT_EQ(GetFloat(rig.Working(), 488), c.Zeroed ? 0.0f : 1.5f);
         EXPECT_EQ(GetFloat(rig.Working(), 492), c.Zeroed ? 0.0f : -0.25f);
-        EXPECT_EQ(ImageDifferences(rig.Working(), image).isEmpty(), !c.Zeroed);
+    }
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string("looked at, ") + c.Name);
+        Put16(image, 444, c.Source);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+        EXPECT_EQ(rig.Control<QLineEdit>("edtOffset")->text(), "1.5");
+        EXPECT_EQ(rig.Control<QLineEdit>("edtCalibOffset")->text(), "-0.25");
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(rig.Working(), image);
+        EXPECT_TRUE(rig.Frame->CanLeave());
+        EXPECT_TRUE(rig.Prompter.Calls().empty());
     }
 }
 
@@ -755,6 +769,130 @@ TEST(TfrCfgBrellowFX, ChoosingASourceMovesNoField)
     TRig rig;
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(102));
     ExpectNoSourceMovesAField(rig.Frame.get());
+}
+
+// The alarm log rate (sensor record +38, i16; sensor 1 at 364, records of
+// 80 bytes) is at least 1 for every sensor but an event-logged pulse sensor
+// without routine logging. A stored value below that (0 in a new all-zero
+// configuration, -1) is held: looking at the page writes nothing and
+// leaving asks nothing; the 1 the user sets is stored and saved.
+TEST(TfrCfgBrellowFX, AnAlarmLogRateBelowItsMinimumIsHeldAndTheUsersOneIsStored)
+{
+    const struct {
+        const char* Name;
+        qint16 Stored;
+    } cases[] = {{"0", 0}, {"-1", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = FixtureImage();
+        for (int k = 0; k < 6; ++k)
+            Put16(image, kSensor1 + kSensorStride * k + 38, c.Stored);
+        TRig rig(image);
+        rig.WalkPages(kPageIds);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+        auto* rate = rig.Control<QSpinBox>("spnAlarmLogRate");
+        EXPECT_EQ(rate->text(), QStringLiteral("(stored: %1)").arg(c.Stored));
+        EXPECT_EQ(rate->minimum() + 1, 1) << "the held value sits just below the minimum of 1";
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(rig.Working(), image);
+        EXPECT_TRUE(rig.Frame->CanLeave());
+        EXPECT_TRUE(rig.Prompter.Calls().empty());
+
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+        rate->stepBy(1);
+        EXPECT_EQ(rate->text(), QStringLiteral("1"));
+        EXPECT_EQ(rate->minimum(), 1);
+        const QString path = rig.Base.filePath(QStringLiteral("rates.brellowfxcfg"));
+        rig.Prompter.QueueText(path);
+        rig.Execute(kActionSaveConfig);
+        const QByteArray saved = ReadAll(path);
+        ASSERT_EQ(saved.size(), image.size());
+        EXPECT_EQ(Get16(saved, kSensor1 + kSensorStride + 38), 1);
+        EXPECT_EQ(Get16(saved, kSensor1 + 38), c.Stored) << "another sensor keeps its own";
+    }
+
+    // An event-logged pulse sensor without routine logging shows its 0.
+    QByteArray image = FixtureImage();
+    Put16(image, kSensor1 + kSensorStride, 2);       // Pulse In
+    Put16(image, kSensor1 + kSensorStride + 2, 2);   // Event
+    Put16(image, kSensor1 + kSensorStride + 36, 0);  // no routine logging
+    Put16(image, kSensor1 + kSensorStride + 38, 0);
+    TRig rig(image);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+    EXPECT_EQ(rig.Control<QSpinBox>("spnAlarmLogRate")->text(), QStringLiteral("0"));
+    EXPECT_EQ(rig.Control<QSpinBox>("spnAlarmLogRate")->minimum(), 0);
+}
+
+// The alarm grid shows each stored level (alarm record n at 852 + 20(n-1):
+// trigger +4, reset +8, 32-bit floats) as the level the logger holds: in the
+// "#0.0###" form where that reads back as the stored single, else with the
+// digits it takes, in the regional form. Looking at the grid writes nothing.
+TEST(TfrCfgBrellowFX, TheAlarmGridShowsEachStoredLevelExactly)
+{
+    const struct {
+        const char* Name;
+        QLocale Locale;
+        const char* Trigger; // 0.123456 stored
+        const char* Reset;   // 2.5 stored
+    } cases[] = {{"C", QLocale::c(), "0.123456", "2.5"},
+                 {"German", QLocale(QLocale::German, QLocale::Germany), "0,123456", "2,5"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        RigLocale() = c.Locale;
+        struct TRestore {
+            ~TRestore() { RigLocale() = QLocale::c(); }
+        } restore;
+        QByteArray image = FixtureImage();
+        PutFloat(image, 872 + 4, 0.123456f);
+        PutFloat(image, 872 + 8, 2.5f);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(7));
+        EXPECT_EQ(rig.Cell(2, TfrCfgBrellowFX::kColTrigger)->text(), QString::fromLatin1(c.Trigger));
+        EXPECT_EQ(rig.Cell(2, TfrCfgBrellowFX::kColReset)->text(), QString::fromLatin1(c.Reset));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>{});
+        EXPECT_TRUE(rig.Frame->CanLeave());
+    }
+}
+
+// A schedule time the logger holds as no time of day (power schedule start,
+// hhmm at 24, holding 2400) is held, "(stored: 2400)". The time the user then
+// sets is stored, typed or stepped, midnight too (the value the held edit
+// sits on); a page only looked at keeps the 2400.
+TEST(TfrCfgBrellowFX, AHeldTimeTakesTheTimeTheUserSetsMidnightToo)
+{
+    const struct {
+        const char* Name;
+        std::function<void(QTimeEdit*)> Set;
+        int Stored;
+    } cases[] = {
+        {"looked at", [](QTimeEdit*) {}, 2400},
+        {"typed 00:00", [](QTimeEdit* e) { QTest::keyClicks(e, "0000"); }, 0},
+        {"typed 08:30", [](QTimeEdit* e) { QTest::keyClicks(e, "0830"); }, 830},
+        {"stepped up and down again",
+         [](QTimeEdit* e) {
+             QTest::keyClick(e, Qt::Key_Up);
+             QTest::keyClick(e, Qt::Key_Down);
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = FixtureImage();
+        Put16(image, 24, 2400);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(2));
+        auto* start = rig.Control<QTimeEdit>("dtpPowerStart");
+        EXPECT_EQ(start->text(), QStringLiteral("(stored: 2400)"));
+        start->setFocus();
+        start->setCurrentSection(QDateTimeEdit::HourSection);
+        c.Set(start);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(Get16(rig.Working(), 24), c.Stored);
+        QByteArray expected = image;
+        Put16(expected, 24, qint16(c.Stored));
+        EXPECT_EQ(ImageDifferences(rig.Working(), expected), QList<int>{});
+    }
 }
 
 } // namespace tfr_cfg_brellow_fx_test

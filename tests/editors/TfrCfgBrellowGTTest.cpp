@@ -122,7 +122,7 @@ TEST(TfrCfgBrellowGT, ASpeedOutsideTheListSurvivesTheWriteBack)
     QByteArray image = GTImage();
     Put32(image, kSpeed, 14400);
     TRig rig(image);
-    EXPECT_EQ(rig.Control<QComboBox>("cbxRS232Speed")->currentIndex(), -1);
+    EXPECT_EQ(rig.Control<QComboBox>("cbxRS232Speed")->currentText(), "(stored: 14400)");
     rig.Type("edtSiteName", "Towed");
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
     EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>{kSiteName + 4});
@@ -192,7 +192,6 @@ TEST(TfrCfgBrellowGT, TheSerialNumberGivesTheCommsAddress)
     rig.Control<QCheckBox>("chkAddressFromSerNum")->click();
     rig.Control<QSpinBox>("spnAddressOffset")->setValue(100);
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
-    EXPECT_EQ(rig.Frame->Session()->TargetCommsAddress, 223);
     EXPECT_EQ(rig.Control<QSpinBox>("spnCommsAddress")->value(), 223);
     EXPECT_EQ(Get16(rig.Working(), kCommsAddress), 223);
 }
@@ -210,6 +209,26 @@ TEST(TfrCfgBrellowGT, TheRegistryMakesTheEditorForItsContentId)
 TEST(TfrCfgBrellowGT, DiscardAsksAsAConfirmation)
 {
     ExpectDiscardAsksAsAConfirmation<TRig>(GTImage());
+}
+
+// A text the image holds with a control character (a file's site name, at
+// 0) keeps every page and leaving open: only a text the user types with one
+// is refused, and the text the user types in its place is stored.
+TEST(TfrCfgBrellowGT, AStoredTextWithAControlCharacterLocksNoPage)
+{
+    QByteArray image = GTImage();
+    image.replace(0, 7, QByteArray("Nor\x01th\0", 7));
+    TRig rig(image);
+    rig.WalkPages(kPageIds);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_TRUE(rig.Frame->CanLeave());
+    EXPECT_EQ(rig.Prompter.Messages(), QStringList());
+    EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>{});
+
+    rig.Type("edtSiteName", QStringLiteral("North"));
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(4));
+    EXPECT_EQ(rig.Prompter.Messages(), QStringList());
+    EXPECT_EQ(rig.Working().left(6), QByteArray("North\0", 6));
 }
 
 } // namespace tfr_cfg_brellow_gt_test

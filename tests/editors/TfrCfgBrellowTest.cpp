@@ -445,9 +445,10 @@ TEST(TfrCfgBrellow, TheIpModeChoosesWhatTheSharedWordHolds)
     auto* inhibit = rig.Control<QCheckBox>("chkInhibitUDPAnnouncement");
     mode->setCurrentIndex(mode->findText("UDP"));
     emit mode->activated(mode->currentIndex());
-    // The box shows whether the word was set (30 minutes under TCP) and now
-    // stands for the whole word.
+    // The word takes the box's meaning at once: set, as it was (30 minutes
+    // under TCP), and the box shows what it now holds.
     EXPECT_EQ(Get16(rig.Working(), kWord92), 1);
+    EXPECT_EQ(inhibit->checkState(), Qt::Checked);
     EXPECT_FALSE(rig.Control<QSpinBox>("spnTCPServerUpTime")->isVisible());
     inhibit->click();
     ASSERT_TRUE(rig.Frame->ValidateGeneral());

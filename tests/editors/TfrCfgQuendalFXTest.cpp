@@ -86,10 +86,9 @@ TEST(TfrCfgQuendalFX, CodesTheUserDidNotTouchSurviveTheWriteBack)
     EXPECT_FALSE(rig.Frame->Session()->Modified());
     rig.Type("edtSiteName", "Bore 8");
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
-    // Showing sensor 2 gave its zero multiplier the 1.0 it counts as (bytes 2
-    // and 3 of the float at 20).
-    const int multiplier2 = kSensor1 + kSensorStride + 20;
-    EXPECT_EQ(ImageDifferences(rig.Working(), image), (QList<int>{kSiteName + 5, multiplier2 + 2, multiplier2 + 3}));
+    // Sensor 2's zero multiplier showed as the 1.0 it counts as, held: only
+    // the site name changed.
+    EXPECT_EQ(ImageDifferences(rig.Working(), image), (QList<int>{kSiteName + 5}));
 }
 
 TEST(TfrCfgQuendalFX, WritingASensorBackClearsTheFlagBitsNoControlShows)
@@ -161,7 +160,7 @@ TEST(TfrCfgQuendalFX, TheAlarmSensorIsPickedFromTheSensorNames)
     EXPECT_EQ(alarm1->itemText(3), "3: Flow");
     EXPECT_EQ(alarm1->itemText(10), "10: ");
     EXPECT_EQ(rig.Control<QComboBox>("AlarmSensor2")->currentText(), "None");
-    EXPECT_EQ(rig.Control<QComboBox>("AlarmSensor4")->currentIndex(), -1);
+    EXPECT_EQ(rig.Control<QComboBox>("AlarmSensor4")->currentText(), "(stored: 12)");
 
     rig.Choose("AlarmSensor2", 3);
     rig.Type("AlarmTrigger2", "2.5");

@@ -4,6 +4,7 @@
 #include "AlarmGridLayouts.h"
 #include "FieldPlaces.h"
 #include "FixedEditorRig.h"
+#include "HeldValues.h"
 #include "K4FXFrames.h"
 #include "K4FXTestImage.h"
 #include "TFrameRegistry.h"
@@ -20,6 +21,7 @@
 #include <QSpinBox>
 #include <QTimeEdit>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -298,27 +300,60 @@ TEST(TfrCfgTamrixK4FX, TextsNeverReachIntoTheNextField)
     EXPECT_EQ(rig.Control<QLineEdit>("edtSecurityString")->text(), QString(11, QLatin1Char('s')));
 }
 
-TEST(TfrCfgTamrixK4FX, AnImageWithoutSDI12SetUpTurnsEveryDeviceOff)
+// A logger whose four SDI-12 addresses (device k's word at 592 + 48k + 16)
+// are all 0 has none set up: every device reads as disabled, held, and the
+// image keeps the zeros through looking, leaving and Discard; a device the
+// user changes takes -1 with the change, one whose address the user picks
+// takes that address, also a 0 that the other devices hold.
+TEST(TfrCfgTamrixK4FX, AnImageWithoutSDI12SetUpReadsEveryDeviceOffAndKeepsItsZeros)
 {
     QByteArray image = FixtureImage();
     for (int k = 0; k < 4; ++k)
         Put16(image, Device(k) + kSDI12Address, 0);
     TRig rig(image);
+    auto* address = rig.Control<QComboBox>("cboSDI12Address");
+    for (int page = 300; page < 304; ++page) {
+        SCOPED_TRACE(page);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(page));
+        EXPECT_EQ(address->currentText(), "Disabled");
+        EXPECT_TRUE(IsHeld(address));
+        EXPECT_EQ(rig.Frame->Pages()->Node(page)->text(0), QStringLiteral("%1: Disabled").arg(page - 299));
+    }
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(102)); // an SDI-12 sensor: no device to pick
+    auto* devices = rig.Control<QComboBox>("cboSDI12Device");
     for (int k = 0; k < 4; ++k)
-        EXPECT_EQ(Get16(rig.Working(), Device(k) + kSDI12Address), -1) << k;
-    EXPECT_EQ(ImageDifferences(rig.Working(), image).size(), 8);
-    EXPECT_EQ(rig.Control<QComboBox>("cboSDI12Address")->currentText(), "Disabled");
-    EXPECT_EQ(rig.Frame->Pages()->Node(300)->text(0), "1: Disabled");
-    // The profile's copy keeps the logger's zeros, which say the same:
-    // opening alone is no change, so leaving asks nothing.
-    EXPECT_EQ(*rig.Profile.ModelImage(), image);
+        EXPECT_FALSE(qobject_cast<QStandardItemModel*>(devices->model())->item(k)->isEnabled()) << k;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(rig.Working(), image);
     EXPECT_TRUE(rig.Frame->CanLeave());
     EXPECT_TRUE(rig.Prompter.Calls().empty());
-    // Any edit is a change.
-    rig.Type("edtSiteName", "Lake");
-    rig.Prompter.QueueResult(TModalResult::Cancel);
-    EXPECT_FALSE(rig.Frame->CanLeave());
-    EXPECT_EQ(rig.Prompter.Calls().size(), 1u);
+
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(301));
+    rig.Type("edtSDI12SensorName", "Well 7");
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(302));
+    rig.Choose("cboSDI12Address", address->findData(qint64(0)));
+    EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('\n').toStdString();
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(Get16(rig.Working(), Device(1) + kSDI12Address), -1);
+    EXPECT_EQ(Get16(rig.Working(), Device(2) + kSDI12Address), 0);
+    // Beside the texts of the two devices changed (the name, and the
+    // measure command the page stores with a change) only device 2's
+    // address changed.
+    QList<int> changed;
+    for (const int at : ImageDifferences(rig.Working(), image))
+        if ((at < Device(1) + 20 || at >= Device(1) + 48) && (at < Device(2) + 20 || at >= Device(2) + 48))
+            changed << at;
+    EXPECT_EQ(changed, (QList<int>{Device(1) + kSDI12Address, Device(1) + kSDI12Address + 1}));
+    EXPECT_EQ(rig.Frame->Pages()->Node(302)->text(0).left(3), "3: ");
+    EXPECT_NE(rig.Frame->Pages()->Node(302)->text(0), "3: Disabled");
+
+    // Discard: the logger's zeros again, every device disabled.
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    rig.Execute(kActionDiscardChanges);
+    EXPECT_EQ(rig.Working(), image);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(302));
+    EXPECT_EQ(address->currentText(), "Disabled");
+    EXPECT_TRUE(IsHeld(address));
 }
 
 TEST(TfrCfgTamrixK4FX, AnSDI12AddressAnotherDeviceHasIsRefused)
@@ -336,6 +371,25 @@ TEST(TfrCfgTamrixK4FX, AnSDI12AddressAnotherDeviceHasIsRefused)
     rig.Choose("cboSDI12Address", 6);
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
     EXPECT_EQ(Get16(rig.Working(), Device(0) + kSDI12Address), 5);
+    EXPECT_TRUE(rig.Prompter.Calls().empty());
+}
+
+// Device 3 is disabled and has no name: a refused pick puts its list back
+// on "Disabled", what it holds, so the next page check stores nothing (not
+// even the name and measure command a change of the device stores) and
+// leaving asks nothing.
+TEST(TfrCfgTamrixK4FX, ARefusedAddressOnADisabledDeviceChangesNothing)
+{
+    const QByteArray image = FixtureImage();
+    TRig rig(image);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(302));
+    rig.Choose("cboSDI12Address", 4); // "3", device 2's address
+    ASSERT_EQ(rig.Prompter.Messages(), QStringList{"3 as the SDI-12 address is already assigned to Probe B"});
+    EXPECT_EQ(rig.Control<QComboBox>("cboSDI12Address")->currentText(), "Disabled");
+    rig.Prompter.Clear();
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(rig.Working(), image);
+    EXPECT_TRUE(rig.Frame->CanLeave());
     EXPECT_TRUE(rig.Prompter.Calls().empty());
 }
 
@@ -381,22 +435,22 @@ TEST(TfrCfgTamrixK4FX, AChosenPulseSourceWritesNoCalibrationOffset)
     TRig rig;
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
     rig.Choose("cboSensorSource", 4);
-    EXPECT_EQ(rig.Control<QLineEdit>("edtCalibOffset")->text(), "0");
+    EXPECT_EQ(rig.Control<QLineEdit>("edtCalibOffset")->text(), "0.0");
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
     EXPECT_EQ(Get16(rig.Working(), Sensor(0) + kSource), 4);
     EXPECT_EQ(ImageDifferences(rig.Working(), FixtureImage()), QList<int>{Sensor(0) + kSource});
-    // Sensor 2 is a pulse sensor already: showing it offers 0 as its
-    // calibration offset, which showing alone does not store.
+    // Sensor 2 is a pulse sensor already: showing it shows the calibration
+    // offset it holds, greyed.
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
-    EXPECT_EQ(rig.Control<QLineEdit>("edtCalibOffset")->text(), "0");
+    EXPECT_EQ(rig.Control<QLineEdit>("edtCalibOffset")->text(), "2.5");
     EXPECT_FALSE(rig.Control<QLineEdit>("edtCalibOffset")->isEnabled());
 }
 
-// A pulse sensor on show reads 0 as its calibration offset. Showing it is
-// no edit: the image stays byte for byte until the user edits the sensor,
-// which stores the 0 with the edit. The scale offset keeps its value, and
-// other sources keep both.
-TEST(TfrCfgTamrixK4FX, APulseSensorOnShowStoresItsZeroCalibrationOffsetWithTheNextEdit)
+// A pulse sensor shows the calibration offset its record holds, greyed.
+// Showing it, or an edit of another of its fields, changes only what the
+// user changed; choosing a pulse source stores 0 as its calibration offset.
+// The scale offset keeps its value, and other sources keep both.
+TEST(TfrCfgTamrixK4FX, APulseSensorKeepsItsCalibrationOffsetUntilAPulseSourceIsChosen)
 {
     struct TCase {
         const char* Name;
@@ -415,7 +469,8 @@ TEST(TfrCfgTamrixK4FX, APulseSensorOnShowStoresItsZeroCalibrationOffsetWithTheNe
         PutFloat(image, 168, 2.5f);
         TRig rig(image);
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
-        EXPECT_EQ(rig.Control<QLineEdit>("edtCalibOffset")->text(), c.Zeroed ? "0" : "2.5");
+        EXPECT_EQ(rig.Control<QLineEdit>("edtCalibOffset")->text(), "2.5");
+        EXPECT_EQ(rig.Control<QLineEdit>("edtCalibOffset")->isEnabled(), !c.Zeroed && c.Source == 1);
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
         EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>{});
         EXPECT_FALSE(rig.Frame->Session()->Modified());
@@ -424,23 +479,31 @@ TEST(TfrCfgTamrixK4FX, APulseSensorOnShowStoresItsZeroCalibrationOffsetWithTheNe
         rig.Type("edtSensorName", "Gauge");
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
         EXPECT_EQ(rig.Working().mid(136, 6), QByteArray("Gauge\0", 6));
+        EXPECT_EQ(GetFloat(rig.Working(), 168), 2.5f);
+        EXPECT_EQ(GetFloat(rig.Working(), 164), 1.5f);
+
+        // The source chosen again: a pulse source stores 0.
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+        rig.Choose("cboSensorSource", c.Source);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
         EXPECT_EQ(GetFloat(rig.Working(), 168), c.Zeroed ? 0.0f : 2.5f);
         EXPECT_EQ(GetFloat(rig.Working(), 164), 1.5f);
     }
 }
 
-TEST(TfrCfgTamrixK4FX, AZeroMultiplierIsShownAndKeptAsOne)
+// A stored multiplier of 0 counts as 1: shown as 1.0, held, and kept.
+TEST(TfrCfgTamrixK4FX, AZeroMultiplierIsShownAsOneAndKept)
 {
     QByteArray image = FixtureImage();
     PutFloat(image, Sensor(4) + kMultiplier, 0.0f);
     TRig rig(image);
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(104));
     EXPECT_EQ(rig.Control<QLineEdit>("edtMultiplier")->text(), "1.0");
-    EXPECT_EQ(GetFloat(rig.Working(), Sensor(4) + kMultiplier), 1.0f);
+    EXPECT_TRUE(IsHeld(rig.Control<QLineEdit>("edtMultiplier")));
+    EXPECT_EQ(GetFloat(rig.Working(), Sensor(4) + kMultiplier), 0.0f);
     EXPECT_FALSE(rig.Frame->Session()->Modified());
-    rig.Prompter.QueueResult(TModalResult::Yes);
     EXPECT_TRUE(rig.Frame->CanLeave());
-    EXPECT_EQ(rig.Prompter.Calls().size(), 1u);
+    EXPECT_TRUE(rig.Prompter.Calls().empty());
 }
 
 TEST(TfrCfgTamrixK4FX, ABadNumberStopsThePageSwitchWithItsMessage)
@@ -679,7 +742,8 @@ TEST(TfrCfgTamrixK4FX, TheUnusedDateFormatCodesShowAsTheFirstEntryAndStayUntilPi
             QByteArray image = FixtureImage();
             Put16(image, kDateFormat, code);
             TRig rig(image);
-            EXPECT_EQ(rig.Control<QComboBox>("cboDateFormat")->currentText(), "dd Mth yyyy");
+            EXPECT_EQ(rig.Control<QComboBox>("cboDateFormat")->currentText(),
+                      QStringLiteral("dd Mth yyyy (stored: %1)").arg(code));
             rig.Type("edtSiteName", "Weir Pond");
             if (pick)
                 rig.Choose("cboDateFormat", 0);
@@ -750,7 +814,9 @@ TEST(TfrCfgTamrixK4FX, TheGroupNodesOpenTheirFirstChild)
 }
 
 // Opening the Alarms page tidies the Trigger and Reset texts of the alarms
-// with a source sensor to "#0.0###" in the regional form. The tidying is no
+// with a source sensor to "#0.0###" in the regional form, with more digits
+// where four decimals would show another level than the one stored (a stored
+// 0.123456 never shows as 0.1235). The tidying is no
 // edit: an untouched image stays byte for byte, a typed level keeps the
 // value typed, and a later edit stores what the user types.
 TEST(TfrCfgTamrixK4FX, OpeningTheAlarmsPageTidiesTheLevelsWithoutEditingThem)
@@ -762,8 +828,8 @@ TEST(TfrCfgTamrixK4FX, OpeningTheAlarmsPageTidiesTheLevelsWithoutEditingThem)
         const char* Whole;      // 2 typed
         const char* StoredText; // 0.123456 stored
     };
-    const TCase cases[] = {{"C", QLocale::c(), "1.2346", "2.0", "0.1235"},
-                           {"German", QLocale(QLocale::German, QLocale::Germany), "1,2346", "2,0", "0,1235"}};
+    const TCase cases[] = {{"C", QLocale::c(), "1.23456", "2.0", "0.123456"},
+                           {"German", QLocale(QLocale::German, QLocale::Germany), "1,23456", "2,0", "0,123456"}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         RigLocale() = c.Locale;
@@ -855,13 +921,13 @@ TEST(TfrCfgTamrixK4FX, ADeviceWithoutANameShowsAsUndefinedAndKeepsItsAddress)
 // A spin field whose stored value lies outside its range shows that value
 // and keeps it: the user time-out (offset 30, 60 to 32767) of a new
 // all-zero configuration.
-TEST(TfrCfgTamrixK4FX, AStoredValueOutsideItsRangeIsShownAndKept)
+TEST(TfrCfgTamrixK4FX, AStoredValueOutsideItsRangeIsHeldAndKept)
 {
     QByteArray image = FixtureImage();
     Put16(image, 30, 0);
     TRig rig(image);
     auto* timeout = rig.Control<QSpinBox>("spnUserTimeout");
-    EXPECT_EQ(timeout->value(), 0);
+    EXPECT_EQ(timeout->text(), "(stored: 0)");
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
     EXPECT_EQ(rig.Working(), image);
     // Set by the user, the value is stored.

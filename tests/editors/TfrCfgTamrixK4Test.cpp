@@ -77,13 +77,13 @@ TEST(TfrCfgTamrixK4, AnEditOfOneControlChangesOnlyItsField)
 TEST(TfrCfgTamrixK4, CodesTheUserDidNotTouchSurviveTheWriteBack)
 {
     QByteArray image = FixtureImage();
-    // An unused date format code: shown as the first entry, kept until one is picked.
+    // An unused date format code: shown as the first entry, held until one is picked.
     Put16(image, kDateFormat, 5);
     image[kSensor1 + 162] = char(42);      // SDI-12 address of a sensor that is no SDI-12 sensor
     image[kSensor1 + 15] = char(0xF0);     // the unused high bits of the logging flags
     TRig rig(image);
     rig.WalkPages(kPageIds);
-    EXPECT_EQ(rig.Control<QComboBox>("cboDateFormat")->currentText(), "dd Mth yyyy");
+    EXPECT_EQ(rig.Control<QComboBox>("cboDateFormat")->currentText(), "dd Mth yyyy (stored: 5)");
     rig.Type("edtSiteName", "Weir Pond");
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
     EXPECT_EQ(ImageDifferences(rig.Working(), image), (QList<int>{kSiteName + 7, kSiteName + 8}));
@@ -136,6 +136,40 @@ TEST(TfrCfgTamrixK4, AScheduleEndBeforeItsStartIsRefusedInEveryMode)
     }
 }
 
+// A schedule the logger holds with its end before its start (12:60 is no
+// time: held; 05:00 before 06:00) is the logger's: every page shows, an edit
+// of another field is stored and saved, and leaving asks only about it.
+// Only a change of the schedule itself is checked.
+TEST(TfrCfgTamrixK4, AScheduleTheLoggerHoldsIsCheckedOnlyOnceTheUserChangesIt)
+{
+    const struct {
+        const char* Name;
+        qint16 End;
+        bool Held;
+    } cases[] = {{"an end that is no time", 1260, true}, {"an end before the start", 500, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = FixtureImage();
+        Put16(image, kDIOEnd, c.End);
+        TRig rig(image);
+        rig.Prompter.Clear();
+        rig.WalkPages(kPageIds);
+        EXPECT_EQ(IsHeld(rig.Control<QTimeEdit>("dtpDIOEnd")), c.Held);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        rig.Type("edtSiteName", "Weir Pond");
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(ImageDifferences(rig.Working(), image), (QList<int>{kSiteName + 7, kSiteName + 8}));
+        EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('|').toStdString();
+
+        // The user's end before the start is refused.
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(4));
+        rig.Control<QTimeEdit>("dtpDIOEnd")->setTime(QTime(5, 30));
+        EXPECT_FALSE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(rig.Control<QTimeEdit>("dtpDIOEnd")->time(), QTime(6, 0));
+        EXPECT_EQ(Get16(rig.Working(), kDIOEnd), c.End);
+    }
+}
+
 TEST(TfrCfgTamrixK4, TheCommsAddressStaysWithinItsRange)
 {
     TRig rig;
@@ -163,15 +197,15 @@ TEST(TfrCfgTamrixK4, AnEditOfOnlyTheAddressOrSecurityStringIsSeenOnLeaving)
     ExpectAddressAndSecurityEditsSeenOnLeave<TRig>();
 }
 
-// The digital output's enabled word at 722 follows the mode at 726 on every
-// write-back, also when the user changed only another field.
-TEST(TfrCfgTamrixK4, TheDigitalOutputEnabledWordFollowsTheStoredMode)
+// The digital output's enabled word at 722 follows the mode at 726 the user
+// picks; an edit of another field leaves it as the logger holds it.
+TEST(TfrCfgTamrixK4, TheDigitalOutputEnabledWordFollowsTheModeTheUserPicks)
 {
     struct TCase {
         const char* Name;
         int Mode;
-        int Enabled; // as read
-        int Written;
+        int Enabled; // as stored
+        int Written; // once the mode is picked again
     };
     const TCase cases[] = {
         {"schedule, read as off", 1, 0, 1},
@@ -185,6 +219,12 @@ TEST(TfrCfgTamrixK4, TheDigitalOutputEnabledWordFollowsTheStoredMode)
         Put16(image, 722, c.Enabled);
         TRig rig(image);
         rig.Type("edtSiteName", "Weir Pond");
+        ASSERT_TRUE(rig.Frame->ValidateGeneral());
+        EXPECT_EQ(Get16(rig.Working(), 722), c.Enabled);
+        EXPECT_EQ(Get16(rig.Working(), 726), c.Mode);
+
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(4));
+        rig.Choose("cbxDIOMode", rig.Control<QComboBox>("cbxDIOMode")->findData(qint64(c.Mode)));
         ASSERT_TRUE(rig.Frame->ValidateGeneral());
         EXPECT_EQ(Get16(rig.Working(), 722), c.Written);
         EXPECT_EQ(Get16(rig.Working(), 726), c.Mode);

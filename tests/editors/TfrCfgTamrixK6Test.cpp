@@ -43,7 +43,7 @@ TEST(TfrCfgTamrixK6, EveryPageShowsWithoutWarningsAndChangesNothing)
         EXPECT_EQ(rig.Control<QLineEdit>("edtUTCOffset")->text(), "10.0");
         EXPECT_EQ(rig.Control<QLineEdit>("edtIPAccept2")->text(), "192.168.0.2");
         EXPECT_EQ(rig.Control<QTimeEdit>("dtpDIO2End")->time(), QTime(17, 0));
-        EXPECT_EQ(rig.Control<QComboBox>("cbxCameraResolution")->currentIndex(), -1);
+        EXPECT_EQ(rig.Control<QComboBox>("cbxCameraResolution")->currentText(), "(stored: 2)");
         EXPECT_EQ(rig.Frame->Pages()->Node(100)->text(0), "1: Rain");
         EXPECT_EQ(rig.Frame->Pages()->Node(105)->text(0), "6: Disabled");
         EXPECT_EQ(rig.Control<QLineEdit>("edtSecurityString")->echoMode(), QLineEdit::Password);
@@ -80,7 +80,7 @@ TEST(TfrCfgTamrixK6, CodesTheUserDidNotTouchSurviveTheWriteBack)
     Put16(image, kDateFormat, 5); // an unused date format code: shown as the first entry, kept until one is picked
     TRig rig(image);
     rig.WalkPages(kPageIds);
-    EXPECT_EQ(rig.Control<QComboBox>("cbxDateFormat")->currentText(), "dd Mth yyyy");
+    EXPECT_EQ(rig.Control<QComboBox>("cbxDateFormat")->currentText(), "dd Mth yyyy (stored: 5)");
     rig.Type("edtSiteName", "Hill Tap");
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
     EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>{kSiteName + 6});

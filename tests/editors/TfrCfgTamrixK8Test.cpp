@@ -2,6 +2,7 @@
 // The K8 editor frame offscreen: which page each tree node opens, the
 // dynamic nodes following adds and deletes, a walk over every page, and
 // configurations saved and loaded through every file variant.
+#include "HeldValues.h"
 #include "ImageBytes.h"
 #include "Clock.h"
 #include "FieldPlaces.h"
@@ -918,6 +919,51 @@ TEST(TfrCfgTamrixK8, TheSdi12PageKeepsSensorsOnTheirMeasurements)
     }
 }
 
+// An SDI-12 device with more variables than the page offers (80 > 75) is
+// held: an edit of the page's other fields leaves its count, its block of
+// slots and the sensor on its last variable as they are; a count the user
+// sets is stored and the block follows it.
+TEST(TfrCfgTamrixK8, AnSdi12DeviceWithMoreVariablesThanThePageOffersKeepsThemThroughAnEdit)
+{
+    // SDI-12 entry 1 (4048): address '3' (code 5), 80 variables (i32 +24);
+    // map entry 0 (14680): key 5, first slot 0, count 80. Sensor 1 (source
+    // at 4528 + 12) logs slot 79, its 80th variable: 65 + 79.
+    TRig rig;
+    QByteArray& image = *rig.Profile.K8Image;
+    image[4048] = '3';
+    K8WriteU32(image, 4048 + 24, 80);
+    K8WriteU32(image, 14680, 5);
+    image[14680 + 4] = 0;
+    image[14680 + 5] = 80;
+    K8WriteU16(image, kSensor + 12, 65 + 79);
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    const QByteArray before = rig.Working();
+
+    ASSERT_TRUE(rig.Frame->ClickNode(300));
+    auto* variables = rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnSDI12NumVariables"));
+    EXPECT_EQ(variables->text(), QStringLiteral("(stored: 80)"));
+    EXPECT_TRUE(IsHeld(variables));
+    // Only the measurement interval (+31: hours, minutes, seconds).
+    rig.Frame->findChild<QTimeEdit*>(QStringLiteral("dtpMeasureInterval"))->setTime(QTime(0, 15));
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(K8ReadU32(rig.Working(), 4048 + 24), 80u);
+    EXPECT_EQ(rig.Working().mid(14680, 6), QByteArray("\x05\0\0\0\0\x50", 6));
+    EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 12), 65 + 79);
+    EXPECT_EQ(ImageDifferences(rig.Working(), before), (QList<int>{4048 + 32}));
+
+    // The user's count: stored, and the block gives up the slots above it.
+    ASSERT_TRUE(rig.Frame->ClickNode(300));
+    EXPECT_EQ(variables->text(), QStringLiteral("(stored: 80)"));
+    variables->stepBy(1);
+    EXPECT_EQ(variables->value(), 0);
+    variables->setValue(75);
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(K8ReadU32(rig.Working(), 4048 + 24), 75u);
+    EXPECT_EQ(rig.Working()[14680 + 5], char(75));
+    EXPECT_NE(K8ReadU16(rig.Working(), kSensor + 12), 65 + 79) << "no sensor reads a slot the block gave up";
+}
+
 TEST(TfrCfgTamrixK8, Sdi12TimesShowInStandardTimeAndStoreInUtc)
 {
     TRig rig;
@@ -992,6 +1038,31 @@ TEST(TfrCfgTamrixK8, FtpPathsAreStoredNormalised)
     ASSERT_TRUE(rig.Frame->ClickNode(1));
     // Slot 1's primary FTP record at 1840; the path at +156.
     EXPECT_EQ(rig.Working().mid(1840 + 156, 13), QByteArray("/data/logs/x\0", 13));
+}
+
+// A path the logger holds in another form (a backslash, no leading slash)
+// is no edit of the user's: going into the field and out again keeps it,
+// and leaving asks nothing.
+TEST(TfrCfgTamrixK8, AStoredFtpPathIsKeptWhenTheFieldIsOnlyVisited)
+{
+    TRig rig(17, qint16(0x040F)); // a modem in slot 1
+    QByteArray held = rig.Working();
+    held[1840 + 200] = 1; // slot 1's primary FTP server enabled, its path at +156
+    held.replace(1840 + 156, 8, QByteArray("data\\in\0", 8));
+    *rig.Profile.K8Image = held;
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    ASSERT_TRUE(rig.Frame->ClickNode(41));
+    auto* path = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtFTPPrimaryPath"));
+    ASSERT_NE(path, nullptr);
+    ASSERT_EQ(path->text(), QStringLiteral("data\\in"));
+    path->setFocus();
+    emit path->editingFinished();
+    EXPECT_EQ(path->text(), QStringLiteral("data\\in"));
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(rig.Working(), held);
+    EXPECT_TRUE(rig.Frame->CanLeave());
+    EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('|').toStdString();
 }
 
 TEST(TfrCfgTamrixK8, AllowingUnlistedSmsNeedsAYes)
@@ -1194,9 +1265,9 @@ TEST(TfrCfgTamrixK8, DigitalModeAndYearStartFollowTheirControls)
     ASSERT_TRUE(rig.Frame->ClickNode(1));
     EXPECT_EQ(K8ReadU32(rig.Working(), 3996), 8u) << "Off";
 
-    // A stored month 0 shows none and stays 0; "1 March" stores 3.
+    // A stored month 0 is held and stays 0; "1 March" stores 3.
     auto* month = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboYearTotalStartMonth"));
-    EXPECT_EQ(month->currentIndex(), -1);
+    EXPECT_EQ(month->currentText(), "(stored: 0)");
     ASSERT_TRUE(rig.Frame->ClickNode(2));
     EXPECT_EQ(rig.Working()[13], 0);
     ASSERT_TRUE(rig.Frame->ClickNode(1));
@@ -1231,7 +1302,7 @@ TEST(TfrCfgTamrixK8, APlaceholderTextShowsAndStoresAsNothing)
 
 // The display format (byte +48 of the sensor record: integer digits in the
 // high nibble, decimals in the low one). A byte naming no format shows
-// "0.000" and is stored only with an edit of the sensor.
+// "0.000", held, and is stored only when the user picks a format.
 TEST(TfrCfgTamrixK8, ADisplayFormatNeverSetShowsThreeDecimals)
 {
     struct TCase {
@@ -1242,7 +1313,7 @@ TEST(TfrCfgTamrixK8, ADisplayFormatNeverSetShowsThreeDecimals)
     };
     const TCase cases[] = {
         {"only looked at", nullptr, false, 0x00},
-        {"another field edited", nullptr, true, 0x13},
+        {"another field edited", nullptr, true, 0x00},
         {"000.000 chosen", "000.000", true, 0x33},
     };
     for (const TCase& c : cases) {
@@ -1250,7 +1321,7 @@ TEST(TfrCfgTamrixK8, ADisplayFormatNeverSetShowsThreeDecimals)
         TRig rig;
         ASSERT_TRUE(rig.Frame->ClickNode(100));
         auto* format = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboDisplayFormat"));
-        EXPECT_EQ(format->currentText(), QStringLiteral("0.000"));
+        EXPECT_EQ(format->currentText(), QStringLiteral("0.000 (stored: 0)"));
         if (c.Chosen) {
             format->setCurrentIndex(format->findText(QLatin1String(c.Chosen)));
         } else if (c.Edited) {
@@ -1395,12 +1466,12 @@ TEST(TfrCfgTamrixK8, CommsSchedulesShowInTheLoggersOwnTime)
     EXPECT_TRUE(rig.Frame->Session()->Modified());
 }
 
-// A schedule time whose bytes are no time of day shows as 00:00, says so
-// naming the field, and the next write-back stores the 00:00 shown: the
-// digital output's start (hour 3976, minute 3977, second 4023, UTC) when
-// the editor opens, comms slot 1's start (76 + 258 hour, + 259 minute, UTC,
-// shown in the logger's own time, here UTC+10:00) when its page shows.
-TEST(TfrCfgTamrixK8, AScheduleTimeThatIsNoTimeShowsMidnightSaysSoAndIsStoredSo)
+// A schedule time whose bytes are no time of day is held, told of naming
+// the field, and kept until the user sets a time: the digital output's
+// start (hour 3976, minute 3977, second 4023, UTC) when the editor opens,
+// comms slot 1's start (76 + 258 hour, + 259 minute, UTC, shown in the
+// logger's own time, here UTC+10:00) when its page shows.
+TEST(TfrCfgTamrixK8, AScheduleTimeThatIsNoTimeIsHeldToldOfAndKept)
 {
     struct TCase {
         const char* Name;
@@ -1415,8 +1486,9 @@ TEST(TfrCfgTamrixK8, AScheduleTimeThatIsNoTimeShowsMidnightSaysSoAndIsStoredSo)
          "DO - Start Time", {{3976, 0}, {3977, 0}, {4023, 0}}},
         {"digital output start, second 60", {{3976, 1}, {3977, 2}, {4023, 60}}, 0, "dtpDOStart",
          "DO - Start Time", {{3976, 0}, {3977, 0}, {4023, 0}}},
+        // (with any write of the slot, the first word of its Ethernet record takes 4)
         {"comms start, minute 75", {{76 + 258, 14}, {76 + 259, 75}}, 41, "dtpCommsStart",
-         "Comms Module 1 - Schedule - Start Time", {{76 + 258, 10}, {76 + 259, 0}}},
+         "Comms Module 1 - Schedule - Start Time", {{76 + 258, 10}, {76 + 259, 0}, {3248, 4}}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -1435,28 +1507,41 @@ TEST(TfrCfgTamrixK8, AScheduleTimeThatIsNoTimeShowsMidnightSaysSoAndIsStoredSo)
         }
         const QStringList told = rig.Prompter.Messages();
         ASSERT_EQ(told.size(), 1) << told.join('|').toStdString();
-        EXPECT_EQ(told.first(), QStringLiteral("Detected invalid value for %1.\r\nNow set to default of 00:00.\r\n\r\n"
+        EXPECT_EQ(told.first(), QStringLiteral("Detected invalid value for %1.\r\nThe time the logger holds is kept until you set another.\r\n\r\n"
                                                "Please review all schedule selections before saving.")
                                     .arg(QLatin1String(c.Title)));
-        EXPECT_EQ(rig.Frame->findChild<QTimeEdit*>(QLatin1String(c.Control))->time(), QTime(0, 0));
+        auto* time = rig.Frame->findChild<QTimeEdit*>(QLatin1String(c.Control));
+        EXPECT_TRUE(IsHeld(time));
 
-        // Kept as shown, the default is what the image then holds.
-        ASSERT_TRUE(rig.Frame->ClickNode(c.Node == 0 ? 41 : 1));
+        // Left as it is, the image keeps the logger's bytes.
+        const int elsewhere = c.Node == 0 ? 41 : 1;
+        const int page = c.Node == 0 ? 51 : c.Node;
+        ASSERT_TRUE(rig.Frame->ClickNode(elsewhere));
+        EXPECT_EQ(ImageDifferences(rig.Working(), opened), QList<int>());
+        EXPECT_EQ(told, rig.Prompter.Messages()) << "said once";
+
+        // The 00:00 the user types (in the page's own time), the very time
+        // the held edit sits on, is stored.
+        ASSERT_TRUE(rig.Frame->ClickNode(page));
+        time->setFocus();
+        QTest::keyClicks(time, "0000");
+        EXPECT_FALSE(IsHeld(time));
+        EXPECT_EQ(time->time(), QTime(0, 0));
+        ASSERT_TRUE(rig.Frame->ClickNode(elsewhere));
         QByteArray expected = opened;
         for (const auto& [at, value] : c.Written)
             expected[at] = value;
         EXPECT_EQ(ImageDifferences(rig.Working(), expected), QList<int>());
-        EXPECT_EQ(told, rig.Prompter.Messages()) << "said once";
     }
 }
 
-// A comms time shown as 00:00 in place of no time is stored alone: its
-// partner keeps the bytes the logger holds, also where showing it and
+// A comms time that is no time of day is held and kept, and so is its
+// partner, also where showing it and
 // storing it back would not meet (local standard or daylight time, Berlin,
 // on the day the clocks go forward: 23:30 UTC shows as 01:30, which read
 // back on that day gives 00:30). Slot 1's start at 76 + 258, end at 76 + 260
 // (hour, minute, UTC).
-TEST(TfrCfgTamrixK8, ACommsTimeSetToDefaultLeavesItsPartnerAsHeld)
+TEST(TfrCfgTamrixK8, ACommsTimeThatIsNoTimeIsHeldAndItsPartnerKept)
 {
     TRig rig;
     QByteArray& image = *rig.Profile.K8Image;
@@ -1479,13 +1564,21 @@ TEST(TfrCfgTamrixK8, ACommsTimeSetToDefaultLeavesItsPartnerAsHeld)
     ASSERT_TRUE(frame.ClickNode(41));
     ASSERT_EQ(rig.Prompter.Messages().size(), 1);
     EXPECT_TRUE(rig.Prompter.Messages().front().contains(QLatin1String("Comms Module 1 - Schedule - Start Time")));
-    EXPECT_EQ(frame.findChild<QTimeEdit*>(QStringLiteral("dtpCommsStart"))->time(), QTime(0, 0));
+    EXPECT_EQ(frame.findChild<QTimeEdit*>(QStringLiteral("dtpCommsStart"))->text(), "(stored: 255:255)");
     EXPECT_EQ(frame.findChild<QTimeEdit*>(QStringLiteral("dtpCommsEnd"))->time(), QTime(1, 30));
 
     ASSERT_TRUE(frame.ClickNode(1));
     const QByteArray& written = frame.Session()->WorkingCopy();
-    EXPECT_EQ(written.mid(76 + 258, 2), QByteArray("\x17\x00", 2)) << "00:00 in Berlin, in winter time";
+    EXPECT_EQ(written.mid(76 + 258, 2), QByteArray("\xFF\xFF", 2)) << "the start as the logger holds it";
     EXPECT_EQ(written.mid(76 + 260, 2), QByteArray("\x17\x1E", 2)) << "the end as the logger holds it";
+
+    // The start the user sets is stored: 00:00 in Berlin, in winter time.
+    ASSERT_TRUE(frame.ClickNode(41));
+    frame.findChild<QTimeEdit*>(QStringLiteral("dtpCommsStart"))->setTime(QTime(0, 1));
+    frame.findChild<QTimeEdit*>(QStringLiteral("dtpCommsStart"))->setTime(QTime(0, 0));
+    ASSERT_TRUE(frame.ClickNode(1));
+    EXPECT_EQ(written.mid(76 + 258, 2), QByteArray("\x17\x00", 2));
+    EXPECT_EQ(written.mid(76 + 260, 2), QByteArray("\x17\x1E", 2));
 }
 
 TEST(TfrCfgTamrixK8, ProcessModesAndTheirDuration)
@@ -2166,12 +2259,51 @@ TEST(TfrCfgTamrixK8, BaseHostsShowWithoutBlanksAndTheSecondaryFollowsThePrimary)
     EXPECT_EQ(Shown(*rig.Frame, "edtSecondaryHostName"), QStringLiteral("10.0.0.2"));
     EXPECT_EQ(Shown(*rig.Frame, "spnSecondaryPort"), QStringLiteral("5000"));
 
+    // The user takes the primary away: the secondary goes with it.
     TypeInto(*rig.Frame, "edtPrimaryHostName", QString());
-    EXPECT_EQ(Shown(*rig.Frame, "edtSecondaryHostName"), QStringLiteral("0.0.0.0"));
     ASSERT_TRUE(rig.Frame->ClickNode(1));
     EXPECT_EQ(rig.Working()[76 + 8], '\0');
     EXPECT_EQ(rig.Working().mid(76 + 40, 8), QByteArray("0.0.0.0\0", 8));
     EXPECT_EQ(K8ReadU16(rig.Working(), 76 + 6), 0);
+    ASSERT_TRUE(rig.Frame->ClickNode(41));
+    EXPECT_EQ(Shown(*rig.Frame, "edtSecondaryHostName"), QStringLiteral("0.0.0.0"));
+    EXPECT_EQ(Shown(*rig.Frame, "spnSecondaryPort"), QStringLiteral("0"));
+}
+
+// A logger whose primary base has no port keeps its secondary: the page
+// shows it greyed, as held, and once the user gives the primary a port the
+// page shows what the logger keeps and a send sends.
+TEST(TfrCfgTamrixK8, TheSecondaryBaseBehindNoPrimaryIsShownAsTheLoggerHoldsIt)
+{
+    TRig rig(17, kModem);
+    QByteArray& image = *rig.Profile.K8Image;
+    image.replace(76 + 8, 9, "10.0.0.1\0", 9);
+    K8WriteU16(image, 76 + 4, 0);
+    image.replace(76 + 40, 9, "10.0.0.2\0", 9);
+    K8WriteU16(image, 76 + 6, 5000);
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    const QByteArray before = rig.Working();
+    ASSERT_TRUE(rig.Frame->ClickNode(41));
+    auto* secondary = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSecondaryHostName"));
+    EXPECT_EQ(secondary->text(), QStringLiteral("10.0.0.2"));
+    EXPECT_EQ(Shown(*rig.Frame, "spnSecondaryPort"), QStringLiteral("5000"));
+    EXPECT_FALSE(secondary->isEnabled());
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(rig.Working(), before);
+
+    ASSERT_TRUE(rig.Frame->ClickNode(41));
+    rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnPrimaryPort"))->setValue(4000);
+    EXPECT_TRUE(secondary->isEnabled());
+    EXPECT_EQ(secondary->text(), QStringLiteral("10.0.0.2"));
+    EXPECT_EQ(Shown(*rig.Frame, "spnSecondaryPort"), QStringLiteral("5000"));
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(K8ReadU16(rig.Working(), 76 + 4), 4000);
+    EXPECT_EQ(rig.Working().mid(76 + 40, 9), QByteArray("10.0.0.2\0", 9));
+    EXPECT_EQ(K8ReadU16(rig.Working(), 76 + 6), 5000);
+    // The port, and the first word of the slot's Ethernet record (4 with any
+    // write of the slot).
+    EXPECT_EQ(ImageDifferences(rig.Working(), before), (QList<int>{76 + 4, 76 + 5, 3248}));
 }
 
 TEST(TfrCfgTamrixK8, EnablingSmsAsksAboutPowerUse)
@@ -2495,7 +2627,7 @@ TEST(TfrCfgTamrixK8, TheSsiPortKeepsAnUnknownProtocolAndStoresDataBitsAsShown)
     rig.Frame->Initialise();
     ASSERT_TRUE(rig.Frame->ClickNode(45));
     EXPECT_EQ(Shown(*rig.Frame, "cboSSIDataBits"), QStringLiteral("7"));
-    EXPECT_EQ(rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSSIProtocol"))->currentIndex(), -1);
+    EXPECT_EQ(rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSSIProtocol"))->currentText(), "(stored: 99)");
     Choose(*rig.Frame, "cboSSIDataBits", "9");
     ASSERT_TRUE(rig.Frame->ClickNode(1));
     EXPECT_EQ(K8ReadU32(rig.Working(), 736), 9u);
@@ -2508,9 +2640,10 @@ TEST(TfrCfgTamrixK8, TheSsiPortKeepsAnUnknownProtocolAndStoresDataBitsAsShown)
 }
 
 // Modbus device blocks of 68 bytes from 776: serial channel +4 (1 "DBA"),
-// slave address int16 +24, start register u16 +28. Neither can be 0:
-// showing the block makes a 0 into 1; any other value stays.
-TEST(TfrCfgTamrixK8, AModbusBlockAtSlaveAddressOrStartRegisterZeroTakesOneOnceShown)
+// slave address int16 +24, start register u16 +28. Neither can be 0 by the
+// page (1 to 247, 1 to 9999): a stored 0 is shown held and kept through
+// showing and leaving the page; a value the user sets is stored.
+TEST(TfrCfgTamrixK8, AModbusBlockAtSlaveAddressOrStartRegisterZeroIsHeldUntilSet)
 {
     struct TCase {
         const char* Control;
@@ -2527,12 +2660,18 @@ TEST(TfrCfgTamrixK8, AModbusBlockAtSlaveAddressOrStartRegisterZeroTakesOneOnceSh
             K8WriteU16(*rig.Profile.K8Image, c.Offset, stored);
             rig.Frame->Clear();
             rig.Frame->Initialise();
-            const quint16 expected = stored == 0 ? 1 : stored;
-            EXPECT_EQ(K8ReadU16(rig.Working(), c.Offset), stored) << "before the page is shown";
+            const QByteArray opened = rig.Working();
             ASSERT_TRUE(rig.Frame->ClickNode(400));
-            EXPECT_EQ(rig.Frame->findChild<QSpinBox*>(QLatin1String(c.Control))->value(), expected);
+            auto* spin = rig.Frame->findChild<QSpinBox*>(QLatin1String(c.Control));
+            EXPECT_EQ(spin->text(), stored == 0 ? QStringLiteral("(stored: 0)") : QStringLiteral("17"));
             ASSERT_TRUE(rig.Frame->ClickNode(1));
-            EXPECT_EQ(K8ReadU16(rig.Working(), c.Offset), expected);
+            EXPECT_EQ(rig.Working(), opened);
+            EXPECT_TRUE(rig.Frame->CanLeave());
+            // Set by the user, a value is stored.
+            ASSERT_TRUE(rig.Frame->ClickNode(400));
+            spin->setValue(5);
+            ASSERT_TRUE(rig.Frame->ClickNode(1));
+            EXPECT_EQ(K8ReadU16(rig.Working(), c.Offset), 5);
         }
     }
 }
@@ -2643,8 +2782,8 @@ TEST(TfrCfgTamrixK8, AnSdi12AddressTheListCannotSelectStaysWhenTheDeviceIsEdited
     };
     const TCase cases[] = {
         {"another device holds the same address", '4', '4', "4"},
-        {"an address outside the list", '#', 0, ""},
-        {"an address byte 0xFF", char(0xFF), 0, ""},
+        {"an address outside the list", '#', 0, "(stored: #)"},
+        {"an address byte 0xFF", char(0xFF), 0, "(stored: 255)"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -2917,24 +3056,35 @@ TEST(TfrCfgTamrixK8, ARefusedNumberShowsTheStoredValueAgain)
     }
 }
 
-// Alarm 0 names sensor 2, which has no source: no sensor is listed as
-// chosen, and once the alarm is edited it is stored on no sensor.
-TEST(TfrCfgTamrixK8, AnAlarmOnASensorWithoutASourceIsStoredOnNone)
+// Alarm 0 names sensor 2, which has no source: the list holds sensor 2
+// (no entry of its own), and an edit of the alarm's name changes the name
+// only: the alarm keeps its sensor and stays enabled.
+TEST(TfrCfgTamrixK8, AnAlarmOnASensorWithoutASourceKeepsItsSensorThroughAnEdit)
 {
     TRig rig;
     rig.Profile.K8Image->data()[kAlarm + 12] = 2;
     rig.Profile.K8Image->data()[kAlarm + 14] = 1; // enabled
     rig.Frame->Clear();
     rig.Frame->Initialise();
+    const QByteArray before = rig.Working();
     ASSERT_TRUE(rig.Frame->ClickNode(200));
     auto* sensor = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboAlarmSensor"));
-    EXPECT_EQ(sensor->currentIndex(), -1);
+    EXPECT_EQ(sensor->currentText(), QStringLiteral("(stored: 2)"));
+    EXPECT_TRUE(IsHeld(sensor));
     auto* name = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtAlarmName"));
     QTest::keyClicks(name, QStringLiteral("2"));
     ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(int(rig.Working()[kAlarm + 12]), 2);
+    EXPECT_EQ(int(rig.Working()[kAlarm + 14]) & 1, 1);
+    EXPECT_EQ(rig.Working().mid(kAlarm + 15, 6), QByteArray("High2\0", 6));
+    EXPECT_EQ(ImageDifferences(rig.Working(), before), (QList<int>{kAlarm + 19}));
+
+    // "None" picked: the alarm is stored on no sensor and is not enabled.
+    ASSERT_TRUE(rig.Frame->ClickNode(200));
+    sensor->setCurrentIndex(sensor->findText(QStringLiteral("None")));
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
     EXPECT_EQ(int(rig.Working()[kAlarm + 12]), 0);
     EXPECT_EQ(int(rig.Working()[kAlarm + 14]) & 1, 0) << "an alarm on no sensor is not enabled";
-    EXPECT_EQ(rig.Working().mid(kAlarm + 15, 6), QByteArray("High2\0", 6));
 }
 
 // SDI-12 device entries are 48 bytes at 4048 (address +0, name +1, variables
@@ -2976,7 +3126,7 @@ TEST(TfrCfgTamrixK8, TheSdi12BlockFollowsANewAddressAndFewerVariablesChangedToge
 // of day show as midnight, say so once, and are stored as midnight at the
 // next write-back, nothing else of the entry with them; a custom command
 // (+34, 8 bytes) stored as the placeholder "<empty>" is no command.
-TEST(TfrCfgTamrixK8, TheSdi12PageShowsUnreadableTimesAsMidnightAndThePlaceholderAsNoCommand)
+TEST(TfrCfgTamrixK8, TheSdi12PageHoldsUnreadableTimesAndShowsThePlaceholderAsNoCommand)
 {
     TRig rig;
     QByteArray& image = *rig.Profile.K8Image;
@@ -2992,40 +3142,50 @@ TEST(TfrCfgTamrixK8, TheSdi12PageShowsUnreadableTimesAsMidnightAndThePlaceholder
     const QByteArray before = rig.Working();
     rig.Prompter.Clear();
     ASSERT_TRUE(rig.Frame->ClickNode(300));
-    for (const char* name : {"dtpMeasureStartTime", "dtpMeasureInterval", "dtpCustomStartTime"})
-        EXPECT_EQ(rig.Frame->findChild<QTimeEdit*>(QLatin1String(name))->time(), QTime(0, 0)) << name;
+    const struct {
+        const char* Name;
+        const char* Shown;
+    } held[] = {{"dtpMeasureStartTime", "(stored: 25:10:00)"},
+                {"dtpMeasureInterval", "(stored: 00:75:00)"},
+                {"dtpCustomStartTime", "(stored: 01:02:60)"}};
+    for (const auto& h : held) {
+        EXPECT_EQ(rig.Frame->findChild<QTimeEdit*>(QLatin1String(h.Name))->text(), QLatin1String(h.Shown)) << h.Name;
+        EXPECT_TRUE(IsHeld(rig.Frame->findChild<QTimeEdit*>(QLatin1String(h.Name)))) << h.Name;
+    }
     EXPECT_EQ(rig.Frame->findChild<QTimeEdit*>(QStringLiteral("dtpCustomInterval"))->time(), QTime(2, 3, 4));
     const QStringList told = rig.Prompter.Messages();
     ASSERT_EQ(told.size(), 1) << told.join('|').toStdString();
     EXPECT_EQ(told.first(), QStringLiteral("Detected invalid value for Level - SDI-12 Device - First Measurement at, "
                                            "Level - SDI-12 Device - Measurement Interval, "
                                            "Level - SDI-12 Device - First Command at.\r\n"
-                                           "Now set to default of 00:00.\r\n\r\n"
+                                           "The time the logger holds is kept until you set another.\r\n\r\n"
                                            "Please review all schedule selections before saving."));
     EXPECT_EQ(rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtCustomCommand"))->text(), QString());
     for (const char* name : {"dtpCustomStartTime", "dtpCustomInterval", "lblFirstCommand", "lblCommandInterval",
                              "lblFirstCommandPrompt", "lblCommandIntervalPrompt"})
         EXPECT_FALSE(rig.Frame->findChild<QWidget*>(QLatin1String(name))->isEnabled()) << name;
 
+    // Looked at and left, the device keeps what the logger holds.
     rig.Prompter.Clear();
     ASSERT_TRUE(rig.Frame->ClickNode(1));
     EXPECT_TRUE(rig.Prompter.Calls().empty());
-    QByteArray expected = before;
-    for (const int at : {4048 + 28, 4048 + 31, 4048 + 42})
-        expected.replace(at, 3, QByteArray(3, '\0'));
-    EXPECT_EQ(ImageDifferences(rig.Working(), expected), QList<int>());
-    EXPECT_TRUE(rig.Frame->Session()->Changed());
+    EXPECT_EQ(ImageDifferences(rig.Working(), before), QList<int>());
 
-    // Shown again, the entry holds times and nothing more is said.
+    // Shown again, nothing more is said; the time the user sets is stored,
+    // and only it (the first measurement, 00:10 standard time in UTC: the
+    // hour; the minute and second bytes already hold 10 and 0).
     ASSERT_TRUE(rig.Frame->ClickNode(300));
     EXPECT_TRUE(rig.Prompter.Calls().empty());
+    rig.Frame->findChild<QTimeEdit*>(QStringLiteral("dtpMeasureStartTime"))->setTime(QTime(0, 10));
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(ImageDifferences(rig.Working(), before), (QList<int>{4048 + 28}));
 }
 
 // A sensor record (108 bytes at 4528) whose display format (+48) or source
-// (+12) has no entry in its list shows the list's default: "0.000" (0x13)
-// for the format, "Disabled" for a measurement whose map entry (key at
-// 14680) names no device. A visit leaves them; the sensor's next edit
-// stores what is shown.
+// (+12) has no entry in its list: the format shows "0.000", held, and stays
+// until the user picks one; a measurement whose map entry (key at 14680)
+// names no device shows "Disabled", which the sensor's next edit stores.
+// A visit leaves both.
 TEST(TfrCfgTamrixK8, SensorValuesOutsideTheirListsShowTheDefaultThatTheNextEditStores)
 {
     struct TCase {
@@ -3038,8 +3198,8 @@ TEST(TfrCfgTamrixK8, SensorValuesOutsideTheirListsShowTheDefaultThatTheNextEditS
         quint16 StoredSource;
     };
     const TCase cases[] = {
-        {"format byte 0", 0x00, 1, "0.000", "Supply Voltage", 0x13, 1},
-        {"format byte 0x60", 0x60, 1, "0.000", "Supply Voltage", 0x13, 1},
+        {"format byte 0", 0x00, 1, "0.000 (stored: 0)", "Supply Voltage", 0x00, 1},
+        {"format byte 0x60", 0x60, 1, "0.000 (stored: 96)", "Supply Voltage", 0x60, 1},
         {"measurement of key 80", 0x21, 65 + 5, "00.0", "Disabled", 0x21, 0},
     };
     for (const TCase& c : cases) {
@@ -3074,9 +3234,10 @@ TEST(TfrCfgTamrixK8, SensorValuesOutsideTheirListsShowTheDefaultThatTheNextEditS
     }
 }
 
-// A Modbus device block (68 bytes at 776: channel +4, slave address i16 +24)
-// whose slave address is 0 shows 1, and holds 1 once its page was shown.
-TEST(TfrCfgTamrixK8, AModbusSlaveAddressOfZeroIsOneOnceShown)
+// A Modbus device block (68 bytes at 776: channel +4, slave address i16 +24,
+// name +51) whose slave address is 0 shows it held and keeps the 0 through
+// its page: leaving asks nothing.
+TEST(TfrCfgTamrixK8, AModbusSlaveAddressOfZeroIsHeldThroughItsPage)
 {
     TRig rig;
     QByteArray& image = *rig.Profile.K8Image;
@@ -3086,10 +3247,11 @@ TEST(TfrCfgTamrixK8, AModbusSlaveAddressOfZeroIsOneOnceShown)
     rig.Frame->Initialise();
     EXPECT_EQ(K8ReadU16(rig.Working(), 776 + 24), 0);
     ASSERT_TRUE(rig.Frame->ClickNode(400));
-    EXPECT_EQ(rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnSSIAddress"))->value(), 1);
-    EXPECT_EQ(K8ReadU16(rig.Working(), 776 + 24), 1);
+    EXPECT_EQ(rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnSSIAddress"))->text(), "(stored: 0)");
+    EXPECT_EQ(K8ReadU16(rig.Working(), 776 + 24), 0);
     ASSERT_TRUE(rig.Frame->ClickNode(1));
-    EXPECT_EQ(K8ReadU16(rig.Working(), 776 + 24), 1);
+    EXPECT_EQ(K8ReadU16(rig.Working(), 776 + 24), 0);
+    EXPECT_TRUE(rig.Frame->CanLeave());
 }
 
 // A Modbus device's variable dragged onto another row goes in front of it;
@@ -3150,7 +3312,8 @@ TEST(TfrCfgTamrixK8, AModbusVariableDraggedOntoAnotherGoesInFrontOfIt)
 }
 
 // The Ethernet record of slot 1 (360 bytes at 3248) keeps the channel modes
-// as i32 at +128 and +244: 0, 1 and 4 show "Disabled", 2 "TCP", 3 "UDP".
+// as i32 at +128 and +244: 0 shows "Disabled", 1 and 4 "Disabled" held, 2
+// "TCP", 3 "UDP".
 // Showing a mode stores nothing; a mode the user picks is stored as its code.
 TEST(TfrCfgTamrixK8, EthernetChannelModesShowAsTheirCodesSay)
 {
@@ -3158,7 +3321,8 @@ TEST(TfrCfgTamrixK8, EthernetChannelModesShowAsTheirCodesSay)
         quint32 Code;
         const char* Shown;
     };
-    const TCase cases[] = {{0, "Disabled"}, {1, "Disabled"}, {2, "TCP"}, {3, "UDP"}, {4, "Disabled"}};
+    const TCase cases[] = {
+        {0, "Disabled"}, {1, "Disabled (stored: 1)"}, {2, "TCP"}, {3, "UDP"}, {4, "Disabled (stored: 4)"}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Code);
         TRig rig(17, qint16(0x040D)); // Ethernet in slot 1

@@ -162,34 +162,63 @@ TEST(TfrCfgTamrixK9FX, ATakenSDI12AddressLeavesTheDeviceDisabled)
     EXPECT_EQ(Get16(rig.Working(), kSDI12Device1 + 2 * kSDI12Stride + kSDI12Address), 5);
 }
 
+// A logger whose ten SDI-12 addresses (device d's word at 2000 + 60d + 16)
+// are all 0 has none set up: every device reads as disabled, held, and the
+// image keeps the zeros; a device the user changes takes -1 with the
+// change, and one whose address the user picks takes that address.
 TEST(TfrCfgTamrixK9FX, AllSDI12AddressesZeroMeansNoneIsSetUp)
 {
     QByteArray image = EditorImage();
     for (int d = 0; d < 10; ++d)
         Put16(image, kSDI12Device1 + kSDI12Stride * d + kSDI12Address, 0);
     TRig rig(image);
-    for (int d = 0; d < 10; ++d)
-        EXPECT_EQ(Get16(rig.Working(), kSDI12Device1 + kSDI12Stride * d + kSDI12Address), -1) << d;
-    EXPECT_EQ(ImageDifferences(rig.Working(), image).size(), 20);
-    // The profile's copy keeps what the logger holds, and opening alone is
-    // no change to ask about.
-    EXPECT_EQ(*rig.Profile.ModelImage(), image);
+    EXPECT_EQ(rig.Working(), image);
+    EXPECT_EQ(rig.Frame->Pages()->Node(300)->text(0), "1: Disabled");
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(301));
+    auto* address = rig.Control<QComboBox>("cboSDI12Address");
+    EXPECT_EQ(address->currentText(), "Disabled");
+    EXPECT_TRUE(IsHeld(address));
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+    // No device to read: a sensor's stored device is held, never offered.
+    auto* devices = rig.Control<QComboBox>("cboSDI12Device");
+    EXPECT_TRUE(devices->count() == 0 || (devices->count() == 1 && IsHeld(devices)))
+        << devices->itemText(0).toStdString();
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(rig.Working(), image);
     EXPECT_TRUE(rig.Frame->CanLeave());
     EXPECT_TRUE(rig.Prompter.Calls().empty());
-    // An edit is a change; Discard then puts back the image with the
-    // devices disabled, and the profile's copy is still the logger's.
-    rig.Type("edtSiteName", "Lake");
-    rig.Prompter.QueueResult(TModalResult::Cancel);
-    EXPECT_FALSE(rig.Frame->CanLeave());
+
+    // Device 2's name typed: it takes -1 with it; device 3's address 0 picked.
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(301));
+    rig.Type("edtSDI12SensorName", "Well 7");
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(302));
+    rig.Choose("cboSDI12Address", address->findData(qint64(0)));
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(Get16(rig.Working(), kSDI12Device1 + kSDI12Stride * 1 + kSDI12Address), -1);
+    EXPECT_EQ(Get16(rig.Working(), kSDI12Device1 + kSDI12Stride * 2 + kSDI12Address), 0);
+    QList<int> changed;
+    for (const int at : ImageDifferences(rig.Working(), image))
+        if (at < kSDI12Device1 + kSDI12Stride * 1 + 40 || at >= kSDI12Device1 + kSDI12Stride * 1 + 60)
+            changed << at;
+    EXPECT_EQ(changed, (QList<int>{kSDI12Device1 + kSDI12Stride + kSDI12Address,
+                                   kSDI12Device1 + kSDI12Stride + kSDI12Address + 1}));
+    EXPECT_EQ(rig.Frame->Pages()->Node(302)->text(0).left(3), "3: ");
+    EXPECT_NE(rig.Frame->Pages()->Node(302)->text(0), "3: Disabled");
+
+    // Discard: the logger's zeros again, every device disabled.
     rig.Prompter.QueueResult(TModalResult::Yes);
     rig.Execute(kActionDiscardChanges);
-    EXPECT_EQ(Get16(rig.Working(), kSDI12Device1 + kSDI12Address), -1);
-    EXPECT_EQ(*rig.Profile.ModelImage(), image);
+    EXPECT_EQ(rig.Working(), image);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(302));
+    EXPECT_EQ(address->currentText(), "Disabled");
+    EXPECT_TRUE(IsHeld(address));
 }
 
 // A sensor nobody shows keeps its record: its zero multiplier becomes 1
 // only when its page is shown.
-TEST(TfrCfgTamrixK9FX, AZeroMultiplierChangesOnlyWhenItsSensorIsShown)
+// A stored multiplier of 0 counts as 1: its sensor page shows 1.0, held,
+// and only a multiplier the user types is stored.
+TEST(TfrCfgTamrixK9FX, AZeroMultiplierShowsAsOneAndChangesOnlyWhenTyped)
 {
     QByteArray image = EditorImage();
     PutFloat(image, kSensor1 + 40, 0.0f);
@@ -199,9 +228,15 @@ TEST(TfrCfgTamrixK9FX, AZeroMultiplierChangesOnlyWhenItsSensorIsShown)
     // Only the site name (bytes 0-19) changed.
     for (const int at : ImageDifferences(rig.Working(), image))
         EXPECT_LT(at, 20);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+    EXPECT_EQ(rig.Control<QLineEdit>("edtMultiplier")->text(), "1.0");
+    EXPECT_TRUE(rig.Frame->Binder()->Held("edtMultiplier"));
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
     EXPECT_EQ(GetFloat(rig.Working(), kSensor1 + 40), 0.0f);
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
-    EXPECT_EQ(GetFloat(rig.Working(), kSensor1 + 40), 1.0f);
+    rig.Type("edtMultiplier", "2.5");
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(GetFloat(rig.Working(), kSensor1 + 40), 2.5f);
 }
 
 // Discard sees a lookup-table cell typed but not yet stored: it asks, and
@@ -225,15 +260,15 @@ TEST(TfrCfgTamrixK9FX, DiscardTakesBackATypedLookupTableCell)
     EXPECT_EQ(rig.Working(), image);
 }
 
-// A date-format code the list lacks shows its first entry and is kept.
+// A date-format code the list lacks shows its first entry, held, and is kept.
 TEST(TfrCfgTamrixK9FX, AnUnlistedDateFormatShowsTheFirstEntryAndIsKept)
 {
     QByteArray image = EditorImage();
     Put16(image, 40, 2);
     TRig rig(image);
     auto* format = rig.Control<QComboBox>("cboDateFormat");
-    EXPECT_EQ(format->currentIndex(), 0);
-    EXPECT_FALSE(format->currentText().isEmpty());
+    EXPECT_EQ(format->currentText(), format->itemText(0) + " (stored: 2)");
+    EXPECT_TRUE(IsHeld(format));
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
     EXPECT_EQ(rig.Working(), image);
 }
@@ -876,9 +911,10 @@ TEST(TfrCfgTamrixK9FX, APulseSourceStoresNoOffsetsLinearisationOrWarmUp)
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
         rig.Choose("cboSensorSource", rig.Control<QComboBox>("cboSensorSource")->findData(qint64(c.Source)));
         if (c.Offset == 0.f) {
-            EXPECT_EQ(rig.Control<QLineEdit>("edtOffset")->text(), "0");
-            EXPECT_EQ(rig.Control<QLineEdit>("edtCalibOffset")->text(), "0");
+            EXPECT_EQ(rig.Control<QLineEdit>("edtOffset")->text(), "0.0");
+            EXPECT_EQ(rig.Control<QLineEdit>("edtCalibOffset")->text(), "0.0");
             EXPECT_EQ(rig.Control<QComboBox>("cboLinearisation")->currentText(), "None (Linear)");
+            EXPECT_EQ(rig.Control<QSpinBox>("spnWarmUpTime")->value(), 0);
         }
         ASSERT_TRUE(rig.Frame->ValidateGeneral());
         EXPECT_EQ(Get16(rig.Working(), kSensor2 + kSensorSource), c.Source);
@@ -887,6 +923,17 @@ TEST(TfrCfgTamrixK9FX, APulseSourceStoresNoOffsetsLinearisationOrWarmUp)
         EXPECT_EQ(Get16(rig.Working(), kSensor2 + 70), c.WarmUp);
         EXPECT_EQ(Get16(rig.Working(), kSensor2 + 74), c.Linearisation);
     }
+
+    // A pulse sensor that is only looked at keeps what its record holds.
+    Put16(image, kSensor2 + kSensorSource, 5);
+    TRig rig(image);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
+    EXPECT_EQ(rig.Control<QLineEdit>("edtOffset")->text(), "2.5");
+    EXPECT_FALSE(rig.Control<QLineEdit>("edtOffset")->isEnabled());
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(rig.Working(), image);
+    EXPECT_TRUE(rig.Frame->CanLeave());
+    EXPECT_TRUE(rig.Prompter.Calls().empty());
 }
 
 TEST(TfrCfgTamrixK9FX, MinMaxTimesIsClearedOnceNeitherMinimumNorMaximumIsLogged)
@@ -908,6 +955,16 @@ TEST(TfrCfgTamrixK9FX, MinMaxTimesIsClearedOnceNeitherMinimumNorMaximumIsLogged)
     EXPECT_FALSE(times->isChecked());
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
     EXPECT_EQ(Get16(rig.Working(), kSensor1 + 72), 0);
+
+    // A bit the logger holds without either is shown, and kept when only looked at.
+    QByteArray image = EditorImage();
+    Put16(image, kSensor1 + 72, 0x20);
+    TRig held(image);
+    ASSERT_TRUE(held.Frame->Pages()->ShowPage(100));
+    EXPECT_TRUE(held.Control<QCheckBox>("cbxLogMinMaxTimes")->isChecked());
+    EXPECT_FALSE(held.Control<QCheckBox>("cbxLogMinMaxTimes")->isEnabled());
+    ASSERT_TRUE(held.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(held.Working(), image);
 }
 
 TEST(TfrCfgTamrixK9FX, TheCustomCommandTimesShowOnlyForACustomCommand)
@@ -1047,13 +1104,14 @@ TEST(TfrCfgTamrixK9FX, TheSensorListsNameDevicesAndSensorsAndSelectTheStoredOne)
     EXPECT_EQ(Get16(rig.Working(), 3130), 1);
     EXPECT_EQ(items("cboDerivationSourceSensor"), (QStringList{"1: Stage", "2: Gauge", "3: Flow 2", "4: "}));
 
-    // A device that is not listed leaves the list without a choice; the
-    // SDI-12 sensor then names device 0.
+    // A device that is not listed is held under its own caption, and the
+    // sensor keeps reading it until the user picks another.
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(103));
-    EXPECT_EQ(rig.Control<QComboBox>("cboSDI12Device")->currentIndex(), -1);
+    EXPECT_EQ(rig.Control<QComboBox>("cboSDI12Device")->currentText(), "5: Disabled");
+    EXPECT_TRUE(IsHeld(rig.Control<QComboBox>("cboSDI12Device")));
     EXPECT_EQ(Get16(rig.Working(), 3202), 4);
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
-    EXPECT_EQ(Get16(rig.Working(), 3202), 0);
+    EXPECT_EQ(Get16(rig.Working(), 3202), 4);
     EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
 }
 
@@ -1190,12 +1248,19 @@ TEST(TfrCfgTamrixK9FX, TheAlarmLogRateMayBeZeroOnlyForAnEventLoggedPulseSensor)
         EXPECT_EQ(Get16(rig.Working(), 2838), c.Minimum == 0 ? 0 : 10);
     }
 
-    // A stored 0 outside that case shows the minimum and stays stored until changed.
+    // A stored 0 outside that case is held and stays stored until changed;
+    // the user's 1 is then stored.
     TRig rig;
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
-    EXPECT_EQ(rig.Control<QSpinBox>("spnAlarmLogRate")->value(), 1);
+    auto* alarm = rig.Control<QSpinBox>("spnAlarmLogRate");
+    EXPECT_EQ(alarm->text(), "(stored: 0)");
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
     EXPECT_EQ(Get16(rig.Working(), 2638), 0);
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+    alarm->stepBy(1);
+    EXPECT_EQ(alarm->text(), "1");
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    EXPECT_EQ(Get16(rig.Working(), 2638), 1);
 }
 
 TEST(TfrCfgTamrixK9FX, StoredCodesOutsideTheirListsShowWhatTheyStandFor)
@@ -1211,8 +1276,8 @@ TEST(TfrCfgTamrixK9FX, StoredCodesOutsideTheirListsShowWhatTheyStandFor)
         const char* AlarmShown;
     } cases[] = {
         {"listed", 2, "1.25 V", 0x33, "000.000", 1, "1: Stage"},
-        {"no format, no sensor", 3, "5.0 V", 0, "0", 0, "None"},
-        {"seven decimals, sensor below zero", -1, "5.0 V", 0x17, "00.000", -1, "None"},
+        {"no format, no sensor", 3, "5.0 V (stored: 3)", 0, "0 (stored: 0)", 0, "None"},
+        {"seven decimals, sensor below zero", -1, "5.0 V (stored: -1)", 0x17, "00.000 (stored: 23)", -1, "None"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -1340,7 +1405,7 @@ TEST(TfrCfgTamrixK9FX, SamplerLevelsShowTheirSingleInFifteenDigitsWithoutCountin
 // A stored schedule time that is no time of day is reported once when the
 // editor opens on it (as after a Retrieve), under the field's own name, also
 // where the editor fills its pages twice (no SDI-12 device set up) and while
-// the pages are walked; it shows as 00:00.
+// the pages are walked; it is held.
 TEST(TfrCfgTamrixK9FX, AnImpossibleScheduleTimeIsReportedOnceByItsFieldName)
 {
     struct TCase {
@@ -1359,13 +1424,14 @@ TEST(TfrCfgTamrixK9FX, AnImpossibleScheduleTimeIsReportedOnceByItsFieldName)
         for (const int id : kPageIds)
             EXPECT_TRUE(rig.Frame->Pages()->ShowPage(id)) << id;
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(2));
-        EXPECT_EQ(rig.Control<QTimeEdit>("dtpPowerStart")->time(), QTime(0, 0));
+        EXPECT_EQ(rig.Control<QTimeEdit>("dtpPowerStart")->text(), "(stored: 2599)");
         const QStringList messages = rig.Prompter.Messages();
         ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
         EXPECT_TRUE(messages.front().startsWith("Detected invalid value for Power - Power Start.\r\n"))
             << messages.front().toStdString();
-        // The default it named is what is stored once the user keeps it.
-        EXPECT_EQ(Get16(rig.Working(), kPowerStart), 0);
+        // Held: the logger's word stays until the user sets a time.
+        EXPECT_EQ(Get16(rig.Working(), kPowerStart), 2599);
+        EXPECT_TRUE(rig.Frame->CanLeave());
     }
 }
 
@@ -1375,8 +1441,7 @@ TEST(TfrCfgTamrixK9FX, AnImpossibleScheduleTimeIsReportedAgainForEachImageBrough
 {
     QByteArray image = EditorImage();
     Put16(image, kPowerStart, 2599); // 25:99
-    // A file with the impossible time, as another program may have written it
-    // (a Save here stores the 00:00 the editor said it set).
+    // A file with the impossible time, as the logger or a Save here keeps it.
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("bad.tamrixK9FXcfg"));
     {
@@ -1403,7 +1468,7 @@ TEST(TfrCfgTamrixK9FX, AnImpossibleScheduleTimeIsReportedAgainForEachImageBrough
         action.setData(c.Action);
         rig.Frame->ActionExecute(action);
         ASSERT_TRUE(rig.Frame->Pages()->ShowPage(2));
-        EXPECT_EQ(rig.Control<QTimeEdit>("dtpPowerStart")->time(), QTime(0, 0));
+        EXPECT_TRUE(rig.Frame->Binder()->Held("dtpPowerStart"));
         QStringList told;
         for (const QString& m : rig.Prompter.Messages())
             if (m.startsWith("Detected invalid value for Power - Power Start.\r\n"))
@@ -1424,16 +1489,16 @@ TEST(TfrCfgTamrixK9FX, ImpossibleScheduleTimesAreToldInOneBoxAndNotAgainByARepor
     ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
     EXPECT_TRUE(messages.front().startsWith(
         "Detected invalid value for Power - Power Start, Comms - Schedule - Comms Start.\r\n"
-        "Now set to default of 00:00."))
+        "The time the logger holds is kept until you set another."))
         << messages.front().toStdString();
     rig.Prompter.Clear();
     rig.Prompter.QueueText(rig.Base.filePath("report.rtf"));
     rig.Execute(kActionSaveConfig);
     EXPECT_TRUE(QFile::exists(rig.Base.filePath("report.rtf")));
     EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('|').toStdString();
-    // The defaults said to be set are what the image now holds.
-    EXPECT_EQ(Get16(rig.Working(), kPowerStart), 0);
-    EXPECT_EQ(Get16(rig.Working(), 248), 0);
+    // Nobody set another time: the image keeps the logger's words.
+    EXPECT_EQ(Get16(rig.Working(), kPowerStart), 2599);
+    EXPECT_EQ(Get16(rig.Working(), 248), 2460);
 }
 
 // Choosing a source moves no field: the SDI-12, range, derivation and
@@ -1443,6 +1508,40 @@ TEST(TfrCfgTamrixK9FX, ChoosingASourceMovesNoField)
     TRig rig;
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(101));
     ExpectNoSourceMovesAField(rig.Frame.get());
+}
+
+// The alarm grid shows each stored level (alarm n at 6600 + 20(n-1):
+// trigger +4, reset +8, 32-bit floats) as the level the logger holds: in the
+// "#0.0###" form where that reads back as the stored single, else with the
+// digits it takes, in the regional form. Looking at the grid writes nothing.
+TEST(TfrCfgTamrixK9FX, TheAlarmGridShowsEachStoredLevelExactly)
+{
+    using C = TK9FXAlarmGrid::TColumn;
+    const struct {
+        const char* Name;
+        QLocale Locale;
+        const char* Trigger; // 0.123456 stored
+        const char* Reset;   // 2.5 stored
+    } cases[] = {{"C", QLocale::c(), "0.123456", "2.5"},
+                 {"German", QLocale(QLocale::German, QLocale::Germany), "0,123456", "2,5"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        RigLocale() = c.Locale;
+        struct TRestore {
+            ~TRestore() { RigLocale() = QLocale::c(); }
+        } restore;
+        QByteArray image = EditorImage();
+        qToLittleEndian<float>(0.123456f, image.data() + 6640 + 4);
+        qToLittleEndian<float>(2.5f, image.data() + 6640 + 8);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(7));
+        QTableWidget& grid = *rig.Frame->AlarmGrid()->Grid();
+        EXPECT_EQ(grid.item(2, C::Trigger)->text(), QString::fromLatin1(c.Trigger));
+        EXPECT_EQ(grid.item(2, C::Reset)->text(), QString::fromLatin1(c.Reset));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>{});
+        EXPECT_TRUE(rig.Frame->CanLeave());
+    }
 }
 
 } // namespace tfr_cfg_tamrix_k9_fx_test

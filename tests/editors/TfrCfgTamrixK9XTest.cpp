@@ -123,14 +123,15 @@ TEST(TfrCfgTamrixK9X, DiscardTakesBackATypedLookupTableCell)
     EXPECT_EQ(rig.Working(), FixtureImage());
 }
 
-// A date-format code the list lacks (offset 506) shows its first entry and is kept.
+// A date-format code the list lacks (offset 506) shows its first entry, held, and is kept.
 TEST(TfrCfgTamrixK9X, AnUnlistedDateFormatShowsTheFirstEntryAndIsKept)
 {
     QByteArray image = FixtureImage();
     Put16(image, 506, 5);
     TRig rig(image);
     auto* format = rig.Control<QComboBox>("cboDateFormat");
-    EXPECT_EQ(format->currentIndex(), 0);
+    EXPECT_EQ(format->currentText(), format->itemText(0) + " (stored: 5)");
+    EXPECT_TRUE(IsHeld(format));
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
     EXPECT_EQ(rig.Working(), image);
 }

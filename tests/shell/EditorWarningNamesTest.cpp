@@ -41,7 +41,7 @@ namespace editor_warning_names_test {
 namespace {
 
 const QString kWarning = QStringLiteral("Detected invalid value for ");
-const QString kWarningEnd = QStringLiteral(".\r\nNow set to default of 00:00.");
+const QString kWarningEnd = QStringLiteral(".\r\nThe time the logger holds is kept until you set another.");
 
 // The field names the time warnings gave, in order.
 QStringList NamedFields(const TScriptedPrompter& prompter)

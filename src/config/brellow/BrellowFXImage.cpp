@@ -23,6 +23,10 @@ constexpr TImageChoice kFileTypeChoices[] = {
     {0, "0. Disabled"}, {1, "1. CSV"}, {2, "2. TXT"}, {3, "3. XML"}, {4, "4. Custom"},
 };
 
+// Choosing a source turns a multiplier of 0 into 1, and a pulse source
+// (counting from zero) sets the offsets to 0.
+constexpr const char* kFromSource[] = {"cboSensorSource"};
+
 constexpr TImageField kSensor[] = {
     List("cboSensorSource", 0, kSourceChoices),
     List("cboSensorProcessMode", 2, kProcessModeLongChoices),
@@ -32,11 +36,11 @@ constexpr TImageField kSensor[] = {
     Text("edtUnits", 28, 8),
     I16("spnNormalLogRate", 36, 0, 1440),
     // 0 only for an event-logged pulse sensor without routine logging; the
-    // editor raises the control's minimum to 1 for every other sensor.
+    // editor gives the control the minimum 1 for every other sensor.
     I16("spnAlarmLogRate", 38, 0, 32767),
-    F32("edtMultiplier", 40),
-    F32("edtOffset", 44),
-    F32("edtCalibOffset", 48),
+    Dependent(F32("edtMultiplier", 40), kFromSource),
+    Dependent(F32("edtOffset", 44), kFromSource),
+    Dependent(F32("edtCalibOffset", 48), kFromSource),
     F32("edtRejectLow", 52),
     F32("edtRejectHigh", 56),
     F32("edtCounterLimit", 60),

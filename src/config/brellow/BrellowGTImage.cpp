@@ -12,6 +12,11 @@ constexpr TImageChoice kSpeedChoices[] = {
     {19200, "19200"}, {38400, "38400"}, {57600, "57600"}, {115200, "115200"},
 };
 
+// The comms address the module answers at: the one typed, or, with the
+// serial number as address, worked out from it and the offset when either
+// box changes.
+constexpr const char* kFromSerialNumber[] = {"chkAddressFromSerNum", "spnAddressOffset"};
+
 // Every byte belongs to a field. The ports are int16 on the module's side;
 // the editor offers 0 to 65535, which travel as the same 16 bits.
 constexpr TImageField kFields[] = {
@@ -32,7 +37,7 @@ constexpr TImageField kFields[] = {
     I16("spnCommsDuration", 236, 0, 32767),
     I16("spnCommsOnInterval", 238, 0, 1440),
     I16("spnCommsOffInterval", 240, 0, 1440),
-    I16("spnCommsAddress", 242, 0, 32767),
+    Dependent(I16("spnCommsAddress", 242, 0, 32767), kFromSerialNumber),
     Flag("chkAddressFromSerNum", 244),
     I16("spnAddressOffset", 246, 0, 32767),
     WithFlags(TextFull("edtSIMPIN", 248, 4), kFieldSecret),

@@ -20,6 +20,9 @@ constexpr TImageChoice kSpeedChoices[] = {
 
 // The word at 14 holds the processing mode in its low byte and the logging
 // flags in bits 8-11; bits 12-15 are kept.
+// Picking a source turns a multiplier of 0 into 1.
+constexpr const char* kFromSource[] = {"cboSensorSource"};
+
 constexpr TImageField kSensor[] = {
     List("cboSensorSource", 0, kSourceChoices),
     Text("edtSensorName", 2, 12),
@@ -28,7 +31,7 @@ constexpr TImageField kSensor[] = {
     Bit("cbxLogMax", 14, 9),
     Bit("cbxLogDev", 14, 10),
     Bit("cbxLogFlow", 14, 11),
-    DecF("edtMultiplier", 18),
+    Dependent(DecF("edtMultiplier", 18), kFromSource),
     DecF("edtOffset", 24),
     DecF("edtReject", 62),
     I16("spnLogRate", 82, 0, 1440),
@@ -36,6 +39,8 @@ constexpr TImageField kSensor[] = {
     Records("Alarm", 92, 2, 34, kDecimalAlarmFields),
     Flag("cbxVoiceEnable", 160),
 };
+
+constexpr const char* kFromIPMode[] = {"cbxIPMode"};
 
 constexpr TImageField kFields[] = {
     Text("edtSiteName", 0, 20),
@@ -46,9 +51,10 @@ constexpr TImageField kFields[] = {
     I16("spnBaseAddress", 72, 0, 32767),
     Text("edtSecondaryIP", 74, 16),
     U16("spnSecondaryPort", 90),
-    // One word, two meanings chosen by the IP mode at 964.
-    WithFlags(I16("spnTCPServerUpTime", 92, 0, 1440), kFieldUnion),
-    WithFlags(Flag("chkInhibitUDPAnnouncement", 92), kFieldUnion),
+    // One word, two meanings chosen by the IP mode at 964: choosing a mode
+    // writes the word in the meaning of that mode.
+    WithFlags(Dependent(I16("spnTCPServerUpTime", 92, 0, 1440), kFromIPMode), kFieldUnion),
+    WithFlags(Dependent(Flag("chkInhibitUDPAnnouncement", 92), kFromIPMode), kFieldUnion),
     I16("spnCommsDuration", 94, 0, 32767),
     I16("spnCommsOnInterval", 96, 0, 1440),
     I16("spnCommsOffInterval", 98, 0, 1440),

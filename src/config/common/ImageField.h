@@ -77,6 +77,10 @@ struct TImageField {
     quint32 Flags = kFieldNoFlags;
     std::span<const TImageField> Fields = {};          // rows of a Record
     std::span<const char* const> InstanceNames = {};   // labels of the instances, if not numbers
+    // A dependent field: worked out by the model's rule from the fields of
+    // these names (in the same record instance, or plain ones), and written
+    // only when one of them is written.
+    std::span<const char* const> DependsOn = {};
 
     [[nodiscard]] constexpr bool Has(quint32 flag) const { return (Flags & flag) != 0; }
 };
@@ -287,6 +291,13 @@ namespace ImageRow {
 [[nodiscard]] constexpr TImageField WithScale(TImageField f, qint32 scale)
 {
     f.Scale = scale;
+    return f;
+}
+
+// The row is a dependent of the named fields.
+[[nodiscard]] constexpr TImageField Dependent(TImageField f, std::span<const char* const> dependsOn)
+{
+    f.DependsOn = dependsOn;
     return f;
 }
 

@@ -20,6 +20,9 @@ constexpr TImageChoice kSourceChoices[] = {
 
 // Bytes 14 and 15 are one word: the mode in the low byte, the logging flags
 // in bits 0-3 of the high byte; bits 4-7 of that byte are kept.
+// Picking a source turns a multiplier of 0 into 1.
+constexpr const char* kFromSource[] = {"cboSensorSource"};
+
 constexpr TImageField kSensor[] = {
     List("cboSensorSource", 0, kSourceChoices),
     Text("edtSensorName", 2, 12),
@@ -28,7 +31,7 @@ constexpr TImageField kSensor[] = {
     Bit("cbxLogMax", 15, 1, 1),
     Bit("cbxLogDev", 15, 2, 1),
     Bit("cbxLogFlow", 15, 3, 1),
-    DecF("edtMultiplier", 18),
+    Dependent(DecF("edtMultiplier", 18), kFromSource),
     DecF("edtOffset", 24),
     DecF("edtReject", 62),
     I16("spnLogRate", 82, 0, 1440),
@@ -38,6 +41,8 @@ constexpr TImageField kSensor[] = {
     List("cboSDI12Variable", 163, kVariable1To10Choices, TFieldKind::UInt8),
 };
 
+constexpr const char* kFromDIOMode[] = {"cbxDIOMode"};
+
 constexpr TImageField kFields[] = {
     WithFlags(I16("spnPINCode", 2, 0, 9999), kFieldSecret),
     List("cbxScanMode", 4, kScanModeChoices),
@@ -45,7 +50,8 @@ constexpr TImageField kFields[] = {
     Records("Sensor", 8, 4, 164, kSensor),
     Text("edtSiteName", 664, 20),
     // 1 while the digital output mode at 726 is not Disabled.
-    WithFlags(Flag("DIOEnabled", 722), kFieldDerived),
+    // 1 for any mode but Disabled: set when the mode is.
+    WithFlags(Dependent(Flag("DIOEnabled", 722), kFromDIOMode), kFieldDerived),
     List("cbxDIOPolarity", 724, kPolarityChoices),
     List("cbxDIOMode", 726, kDIOModeChoices),
     I16("spnDIODuration", 728, 0, 1440),

@@ -22,6 +22,9 @@ constexpr TImageChoice kSourceChoices[] = {
 
 constexpr const char* kChannelNames[] = {"Batt", "Supply", "Temp"};
 
+// Picking a source turns a multiplier of 0 into 1.
+constexpr const char* kFromSource[] = {"cboSensorSource"};
+
 constexpr TImageField kSensor[] = {
     List("cboSensorSource", 0, kSourceChoices),
     Text("edtSensorName", 2, 12),
@@ -30,7 +33,7 @@ constexpr TImageField kSensor[] = {
     Bit("cbxLogMax", 15, 1, 1),
     Bit("cbxLogDev", 15, 2, 1),
     Bit("cbxLogFlow", 15, 3, 1),
-    DecF("edtMultiplier", 18),
+    Dependent(DecF("edtMultiplier", 18), kFromSource),
     DecF("edtOffset", 24),
     DecF("edtReject", 62),
     I16("spnLogRate", 82, 0, 1440),

@@ -22,6 +22,10 @@ constexpr TImageChoice kSourceChoices[] = {
     {21, "21. Running Total 1"},   {22, "22. Running Total 2"},
 };
 
+// Picking a source turns a multiplier of 0 into 1; a pulse source has no
+// calibration offset (0).
+constexpr const char* kFromSource[] = {"cboSensorSource"};
+
 constexpr TImageField kSensor[] = {
     List("cboSensorSource", 0, kSourceChoices),
     I16("cboSDI12Device", 2, 0, 3),
@@ -30,9 +34,9 @@ constexpr TImageField kSensor[] = {
     Text("edtSensorName", 8, 16),
     Text("edtUnits", 24, 6),
     I16("spnSampleRate", 30, 0, 1440),
-    F32("edtMultiplier", 32),
+    Dependent(F32("edtMultiplier", 32), kFromSource),
     F32("edtOffset", 36),
-    F32("edtCalibOffset", 40),
+    Dependent(F32("edtCalibOffset", 40), kFromSource),
     F32("edtRejectLow", 44),
     F32("edtRejectHigh", 48),
     F32("edtCounterLimit", 52),
@@ -60,15 +64,30 @@ constexpr TImageField kAlarm[] = {
     Bit("AlarmLog#", 14, 1),
 };
 
+// What a change of a device's other rows also writes. A device keeps a name
+// and a measure command: an empty one takes the default its page shows
+// ("[Undefined]", "M"). A logger whose four SDI-12 addresses are all 0 has
+// no device set up: the editor reads each as disabled, and a device the
+// user changes takes -1 (or the address picked) with the change.
+constexpr const char* kAddressFollows[] = {"dtpCustomStartTime", "dtpCustomInterval", "dtpMeasureStartTime",
+                                           "dtpMeasureInterval", "edtCustomCommand",  "edtMeasureCommand",
+                                           "edtSDI12SensorName"};
+constexpr const char* kMeasureFollows[] = {"dtpCustomStartTime", "dtpCustomInterval", "dtpMeasureStartTime",
+                                           "dtpMeasureInterval", "cboSDI12Address",   "edtCustomCommand",
+                                           "edtSDI12SensorName"};
+constexpr const char* kNameFollows[] = {"dtpCustomStartTime", "dtpCustomInterval", "dtpMeasureStartTime",
+                                        "dtpMeasureInterval", "cboSDI12Address",   "edtCustomCommand",
+                                        "edtMeasureCommand"};
+
 constexpr TImageField kSDI12Device[] = {
     Seconds("dtpCustomStartTime", 0),
     Seconds("dtpCustomInterval", 4),
     Seconds("dtpMeasureStartTime", 8),
     Seconds("dtpMeasureInterval", 12),
-    List("cboSDI12Address", 16, kSDI12AddressOrDisabledChoices),
+    Dependent(List("cboSDI12Address", 16, kSDI12AddressOrDisabledChoices), kAddressFollows),
     Text("edtCustomCommand", 20, 6),
-    Text("edtMeasureCommand", 26, 4),
-    Text("edtSDI12SensorName", 30, 18),
+    Dependent(Text("edtMeasureCommand", 26, 4), kMeasureFollows),
+    Dependent(Text("edtSDI12SensorName", 30, 18), kNameFollows),
 };
 
 constexpr TImageField kFields[] = {

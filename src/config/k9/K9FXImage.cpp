@@ -7,6 +7,12 @@
 
 namespace {
 
+// An end time before its start is set to the start at the page check
+// (the user is told): each end follows its start.
+constexpr const char* kFromPowerStart[] = {"dtpPowerStart"};
+constexpr const char* kFromCommsStart[] = {"dtpCommsStart"};
+constexpr const char* kFromCameraStart[] = {"dtpCameraStart"};
+
 using namespace ImageRow;
 
 constexpr TImageChoice kCallInPortChoices[] = {{0, "IP / Modem"}, {1, "RS232"}};
@@ -65,42 +71,56 @@ constexpr TImageField kDIO[] = {
 
 constexpr auto kFTP = FTPBlockFields(kFTPFileTypeChoices);
 
+// A logger whose ten SDI-12 addresses are all 0 has no device set up: the
+// editor reads each as disabled, and a device the user changes takes -1 (or
+// the address picked) with the change.
+constexpr const char* kFromDevicePage[] = {"dtpCustomStartTime", "dtpCustomInterval", "dtpMeasureStartTime",
+                                           "dtpMeasureInterval", "edtCustomCommand", "edtMeasureCommand",
+                                           "edtSDI12SensorName"};
+
 constexpr TImageField kSDI12Device[] = {
     Seconds("dtpCustomStartTime", 0),
     Seconds("dtpCustomInterval", 4),
     Seconds("dtpMeasureStartTime", 8),
     Seconds("dtpMeasureInterval", 12),
-    List("cboSDI12Address", 16, kSDI12AddressOrDisabledChoices),
+    Dependent(List("cboSDI12Address", 16, kSDI12AddressOrDisabledChoices), kFromDevicePage),
     Text("edtCustomCommand", 20, 14),
     Text("edtMeasureCommand", 34, 6),
     Text("edtSDI12SensorName", 40, 20),
 };
 
+// Fields that choosing a source sets: the SDI-12 device of an SDI-12
+// sensor (device 0 when none is chosen), and the offsets, linearisation and
+// warm-up time of a pulse sensor (0).
+constexpr const char* kFromSource[] = {"cboSensorSource"};
+// The times of the minimum and maximum are logged only with one of them.
+constexpr const char* kFromMinMax[] = {"cbxLogMin", "cbxLogMax"};
+
 constexpr TImageField kSensor[] = {
     List("cboSensorSource", 0, kSourceChoices),
-    I16("cboSDI12Device", 2, 0, 9),
+    Dependent(I16("cboSDI12Device", 2, 0, 9), kFromSource),
     List("cboSDI12Variable", 4, kVariable1To20Choices),
     List("cboSensorProcessMode", 6, kProcessModeLongChoices),
     Text("edtSensorName", 8, 20),
     Text("edtUnits", 28, 8),
     I16("spnNormalLogRate", 36, 0, 1440),
     I16("spnAlarmLogRate", 38, 0, 1440),
-    F32("edtMultiplier", 40),
-    F32("edtOffset", 44),
-    F32("edtCalibOffset", 48),
+    Dependent(F32("edtMultiplier", 40), kFromSource),
+    Dependent(F32("edtOffset", 44), kFromSource),
+    Dependent(F32("edtCalibOffset", 48), kFromSource),
     F32("edtRejectLow", 52),
     F32("edtRejectHigh", 56),
     F32("edtCounterLimit", 60),
     F32("edtLogHysteresis", 64),
     I16("spnSampleRate", 68, 0, 3600),
-    I16("spnWarmUpTime", 70, 0, 1440),
+    Dependent(I16("spnWarmUpTime", 70, 0, 1440), kFromSource),
     Bit("cbxLogMin", 72, 0),
     Bit("cbxLogMax", 72, 1),
     Bit("cbxLogDev", 72, 2),
     Bit("cbxLogFlow", 72, 3),
     Bit("cbxLogCheckCount", 72, 4),
-    Bit("cbxLogMinMaxTimes", 72, 5),
-    List("cboLinearisation", 74, kLinearisationChoices),
+    Dependent(Bit("cbxLogMinMaxTimes", 72, 5), kFromMinMax),
+    Dependent(List("cboLinearisation", 74, kLinearisationChoices), kFromSource),
     Flag("cbxVoiceEnable", 76),
     Flag("cbxSMSEnable", 78),
     I16("spnFirstDeltaLogHour", 80, 0, 23),
@@ -139,7 +159,7 @@ constexpr TImageField kFields[] = {
     WithFlags(I16("spnPINCode", 20), kFieldSecret),
     List("cbxPowerMode", 22, kPowerModeRS232Choices),
     Hhmm("dtpPowerStart", 24),
-    Hhmm("dtpPowerEnd", 26),
+    Dependent(Hhmm("dtpPowerEnd", 26), kFromPowerStart),
     I16("spnPowerDuration", 28),
     I16("spnPowerOnInterval", 30),
     I16("spnPowerOffInterval", 32),
@@ -156,7 +176,7 @@ constexpr TImageField kFields[] = {
     Text("edtSecondaryHostName", 206, 40),
     U16("spnSecondaryPort", 246),
     Hhmm("dtpCommsStart", 248),
-    Hhmm("dtpCommsEnd", 250),
+    Dependent(Hhmm("dtpCommsEnd", 250), kFromCommsStart),
     I16("spnCommsDuration", 252),
     I16("spnCommsOnInterval", 254),
     I16("spnCommsOffInterval", 256),
@@ -189,7 +209,7 @@ constexpr TImageField kFields[] = {
     I16("spnMaxVoiceCycles", 400),
     List("cbxCameraResolution", 402, kCameraResolutionChoices),
     Hhmm("dtpCameraStart", 404),
-    Hhmm("dtpCameraEnd", 406),
+    Dependent(Hhmm("dtpCameraEnd", 406), kFromCameraStart),
     I16("spnCameraDuration", 408),
     I16("spnCameraOnInterval", 410),
     I16("spnCameraOffInterval", 412),

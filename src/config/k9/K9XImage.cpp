@@ -6,6 +6,12 @@
 
 namespace {
 
+// An end time before its start is set to the start at the page check
+// (the user is told): each end follows its start.
+constexpr const char* kFromPowerStart[] = {"dtpPowerStart"};
+constexpr const char* kFromCommsStart[] = {"dtpCommsStart"};
+constexpr const char* kFromCameraStart[] = {"dtpCameraStart"};
+
 using namespace ImageRow;
 
 constexpr TImageChoice kPowerModeChoices[] = {{0, "None"}, {1, "Partial Save"}, {2, "Full Save"}, {3, "RS232 Only"}};
@@ -49,6 +55,9 @@ constexpr TImageField kAlarm[] = {
 // The word at +22 holds the mode in bits 0-7 and the logging flags in bits
 // 8-11 (12-15 kept); the word at +62 the SDI-12 address (low byte) and
 // variable (high byte).
+// Picking a source turns a multiplier of 0 into 1.
+constexpr const char* kFromSource[] = {"cboSensorSource"};
+
 constexpr TImageField kSensor[] = {
     List("cboSensorSource", 0, kSourceChoices),
     Text("edtSensorName", 2, 20),
@@ -57,7 +66,7 @@ constexpr TImageField kSensor[] = {
     Bit("cbxLogMax", 22, 9),
     Bit("cbxLogDev", 22, 10),
     Bit("cbxLogFlow", 22, 11),
-    DecF("edtMultiplier", 24),
+    Dependent(DecF("edtMultiplier", 24), kFromSource),
     DecF("edtOffset", 30),
     I16("spnLogRate", 42, 0, 1440),
     DecF("edtRejectLow", 44),
@@ -93,7 +102,7 @@ constexpr TImageField kFields[] = {
     I16("spnCommsDuration", 288, 0, 32767),
     I16("spnCommsInterval", 290, 0, 1440),
     Hhmm("dtpCommsStart", 292),
-    Hhmm("dtpCommsEnd", 294),
+    Dependent(Hhmm("dtpCommsEnd", 294), kFromCommsStart),
     List("cboConnectionMode", 298, kConnectionModeChoices),
     I16("spnCommsAlarmInterval", 300, 0, 1440),
     I16("spnGatewayOffset", 302, 0, 32767),
@@ -118,7 +127,7 @@ constexpr TImageField kFields[] = {
     I16("spnPowerDuration", 576, 0, 32767),
     I16("spnPowerInterval", 578, 0, 1440),
     Hhmm("dtpPowerStart", 580),
-    Hhmm("dtpPowerEnd", 582),
+    Dependent(Hhmm("dtpPowerEnd", 582), kFromPowerStart),
     List("cboAOutSource", 584, kAOutSourceChoices),
     List("cboAOutMode", 586, kAOutModeChoices),
     DecF("edtAOutZero", 588),
@@ -127,7 +136,7 @@ constexpr TImageField kFields[] = {
     I16("spnCameraDuration", 602, 0, 1440),
     I16("spnCameraInterval", 604, 0, 1440),
     Hhmm("dtpCameraStart", 606),
-    Hhmm("dtpCameraEnd", 608),
+    Dependent(Hhmm("dtpCameraEnd", 608), kFromCameraStart),
     Flag("chkLogCommsDiagnostics", 610),
     Flag("chkCameraAlmsEnableSchedule", 612),
     Flag("chkCameraDIO4Control", 614),

@@ -111,7 +111,7 @@ inline constexpr TText ConfigSent{"Cfgstr", "ConfigSent", "Configuration sent su
 inline constexpr TText OpenTemplateError{"Cfgstr", "OpenTemplateError", "Could not open template file."};
 inline constexpr TText SaveError1{"Cfgstr", "SaveError1", "Unable to save %s config file."};
 inline constexpr TText SaveError2{"Cfgstr", "SaveError2", "Unable to create configuration file."};
-inline constexpr TText InvalidTimeFormat{"Cfgstr", "InvalidTimeFormat", "Detected invalid value for %s.\r\nNow set to default of 00:00.\r\n\r\nPlease review all schedule selections before saving."};
+inline constexpr TText InvalidTimeFormat{"Cfgstr", "InvalidTimeFormat", "Detected invalid value for %s.\r\nThe time the logger holds is kept until you set another.\r\n\r\nPlease review all schedule selections before saving."};
 inline constexpr TText SMSDisclaimer{"Cfgstr", "SMSDisclaimer", "Enabling SMS feature will increase power consumption. Are you sure you wish to do this?"};
 inline constexpr TText SMSSecurityWarning{"Cfgstr", "SMSSecurityWarning", "Allowing SMS from unlisted numbers could pose a security threat. Are you sure you wish to do this?"};
 inline constexpr TText ScaleZeroMultiplier{"Cfgstr", "ScaleZeroMultiplier", "Multiplier is zero. Recheck parameters and recalculate."};
@@ -162,6 +162,7 @@ inline constexpr TText ConfigSavedTo{"Cfgstr", "ConfigSavedTo", "Configuration s
 inline constexpr TText ReportSavedTo{"Cfgstr", "ReportSavedTo", "Configuration report saved to %s"};
 inline constexpr TText ReconnectAndSend{"Cfgstr", "ReconnectAndSend", "Reconnect to the device and send the configuration again?"};
 inline constexpr TText ConfigStoreWriteFailed{"Cfgstr", "ConfigStoreWriteFailed", "Unable to write %s"};
+inline constexpr TText HeldValue{"Cfgstr", "HeldValue", "(stored: %s)"};
 
 inline constexpr const TText* All[] = {
     &lblSiteName, &lblUTCOffset, &lblDateFormat, &lblSecurityString, &DefaultEmpty, &DefaultDisabled,
@@ -190,6 +191,6 @@ inline constexpr const TText* All[] = {
     &AudioRestartFail, &InvalidGPSEndTime, &WiFiPasswordTooShort, &WiFiPasswordTooLong,
     &InvalidEthernetServerConfiguration, &DefaultError1, &DefaultConfirm1, &DefaultConfirm1_K8,
     &OpenDefaultError, &DefaultConfirmOverWrite, &DefaultConfirmNew, &FWOutdated_K8,
-    &FileDecryptionFailed, &FileEncryptionFailed, &UnableToEncrypt, &LoadSharedCaption, &LoadSharedPrompt, &SaveSharedCaption, &SaveSharedPrompt, &ConfigStoreWriteFailed
+    &FileDecryptionFailed, &FileEncryptionFailed, &UnableToEncrypt, &LoadSharedCaption, &LoadSharedPrompt, &SaveSharedCaption, &SaveSharedPrompt, &ConfigStoreWriteFailed, &HeldValue
 };
 } // namespace Cfgstr

@@ -87,22 +87,6 @@ bool SDI12NeverSetUp(QByteArrayView image)
     return true;
 }
 
-void DisableSDI12Devices(QByteArray& image)
-{
-    for (int k = 0; k < kSDI12DeviceCount; ++k)
-        (void)WriteUnsigned(image, DeviceAt(k) + kAddressAt, 2, 0xFFFF);
-}
-
-std::optional<int> SDI12AddressHolder(QByteArrayView image, int device, int code)
-{
-    if (code < 0)
-        return std::nullopt;
-    for (int k = 0; k < kSDI12DeviceCount; ++k)
-        if (k != device && SDI12Address(image, k) == code)
-            return k;
-    return std::nullopt;
-}
-
 QString DuplicateAddressText(QByteArrayView image, int code, int holder)
 {
     return QString::number(code) + Tr(Cfgstr::DuplicateSDI12Address) +

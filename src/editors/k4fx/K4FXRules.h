@@ -27,13 +27,8 @@ inline constexpr int kProcessModeEvent = 2;
 [[nodiscard]] std::optional<int> AlarmSource(QByteArrayView image, int alarm);
 
 // All four SDI-12 addresses 0: the mark of an image in which SDI-12 was
-// never set up. The editor then turns every device off.
+// never set up. The editor then reads every device as off.
 [[nodiscard]] bool SDI12NeverSetUp(QByteArrayView image);
-void DisableSDI12Devices(QByteArray& image);
-
-// The first other device (in device order) that already has the address
-// code, or nullopt; "off" (negative) is never taken.
-[[nodiscard]] std::optional<int> SDI12AddressHolder(QByteArrayView image, int device, int code);
 // The message for an address that device holder already has.
 [[nodiscard]] QString DuplicateAddressText(QByteArrayView image, int code, int holder);
 

@@ -125,12 +125,16 @@ constexpr TImageChoice kChannelModeChoices[] = {{0, "Disabled"}, {2, "TCP"}, {3,
 constexpr TImageChoice kChannelRoleChoices[] = {{0, "Server"}, {1, "Client"}};
 constexpr TImageChoice kChannelProtocolChoices[] = {{1, "Torvesk"}, {128, "Modbus TCP"}};
 
+// A secondary base only behind a primary: a primary the user takes away
+// (no host, "0.0.0.0" or port 0) takes the secondary with it.
+constexpr const char* kFromPrimaryBase[] = {"edtPrimaryHostName", "spnPrimaryPort"};
+
 constexpr TImageField kCommsModule[] = {
     WithFlags(I16("spnSIMPIN1", 0, 0, 9999), kFieldSecret),
     U16("spnPrimaryPort", 4),
-    U16("spnSecondaryPort", 6),
+    Dependent(U16("spnSecondaryPort", 6), kFromPrimaryBase),
     Text("edtPrimaryHostName", 8, 32),
-    Text("edtSecondaryHostName", 40, 32),
+    Dependent(Text("edtSecondaryHostName", 40, 32), kFromPrimaryBase),
     Text("edtSNTPServerAddr", 72, 32),
     Text("edtAPN1", 104, 32),
     Text("edtUsername1", 136, 32),

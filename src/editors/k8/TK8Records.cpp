@@ -229,17 +229,12 @@ std::vector<TK8TreeNode> TK8Records::SensorNodes() const
 std::vector<TK8TreeNode> TK8Records::DeviceNodes(TK8Family family)
 {
     std::vector<TK8TreeNode> nodes;
-    const int nameField = family == TK8Family::Sdi12Device ? kSdi12NameField : kModbusNameField;
-    const int nameWidth = family == TK8Family::Sdi12Device ? kSdi12NameWidth : kModbusNameWidth;
     for (int slot = 0; slot < Capacity(family); ++slot) {
         if (!InUse(family, slot))
             continue;
-        QString name = Name(family, slot);
-        if (name.isEmpty()) {
-            name = QStringLiteral("<Device %1>").arg(slot + 1);
-            WriteK8Text(FImage, RecordOffset(family, slot) + nameField, nameWidth, name);
-        }
-        nodes.push_back({FirstNodeData(family) + slot, name, {}});
+        // A device without a name is captioned by its number; its name
+        // field stays empty until the user names it.
+        nodes.push_back({FirstNodeData(family) + slot, AddedCaption(family, slot, false), {}});
     }
     return nodes;
 }

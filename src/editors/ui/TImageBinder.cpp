@@ -10,18 +10,27 @@
 #include <QTimeEdit>
 #include <QWidget>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
 #include "ConfigHelpers.h"
 #include "FieldNames.h"
 #include "FormatText.h"
+#include "HeldValues.h"
 #include "Prompter.h"
 #include "TNumericEditFilter.h"
 #include "Texts.h"
 #include "texts/Cfgstr.h"
 
 namespace {
+
+// A time edit holding a stored value that is no time of day.
+bool HeldTime(const QWidget* control)
+{
+    return qobject_cast<const QTimeEdit*>(control) && IsHeld(control);
+}
 
 bool IsIntegerKind(TFieldKind kind)
 {
@@ -106,6 +115,50 @@ QString DisplayText(const TImageField& f, const TFieldValue& value, const QLocal
     return NumberText(f, value, locale, allDigits);
 }
 
+// The shortest text that reads back as the stored number: a single's own
+// shortest digits ("0.1234567"), else the double's.
+QString ShortestText(const TImageField& f, const TFieldValue& value, const QLocale& locale)
+{
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    if (const auto* i = std::get_if<qint64>(&value))
+        return plain.toString(DisplayFromStored(f, *i), 'g', QLocale::FloatingPointShortest);
+    const auto* d = std::get_if<double>(&value);
+    if (!d || !std::isfinite(*d))
+        return QString();
+    if (f.Kind != TFieldKind::Float32)
+        return plain.toString(*d, 'g', QLocale::FloatingPointShortest);
+    char digits[64];
+    const auto result = std::to_chars(digits, digits + sizeof digits, float(*d));
+    if (result.ec != std::errc())
+        return QString();
+    QString text = QString::fromLatin1(digits, int(result.ptr - digits));
+    text.replace(u'.', plain.decimalPoint());
+    text.replace(u'e', plain.exponential());
+    text.replace(u'-', plain.negativeSign());
+    return text;
+}
+
+// Whether a check box can show the stored value: on for 1 (or a clear
+// inverted bit), off for 0; nothing for any other value.
+std::optional<bool> CheckBoxState(const TImageField& f, const TFieldValue& value, QByteArrayView image, quint32 offset)
+{
+    qint64 v = 0;
+    if (f.Kind == TFieldKind::Flag || f.Kind == TFieldKind::FlagPositive) {
+        const std::optional<quint64> raw = ReadUnsigned(image, offset, FieldWidth(f));
+        if (!raw)
+            return std::nullopt;
+        v = qint64(*raw);
+    } else if (const auto* i = std::get_if<qint64>(&value)) {
+        v = *i;
+    } else {
+        return std::nullopt;
+    }
+    if (v == 0 || v == 1)
+        return v == 1;
+    return std::nullopt;
+}
+
 } // namespace
 
 TImageBinder::TImageBinder(const TImageLayout& layout, QWidget* root, QByteArray& workingCopy, const QLocale& locale,
@@ -138,6 +191,8 @@ TImageBinder::TImageBinder(const TImageLayout& layout, QWidget* root, QByteArray
     for (const TFieldAt& at : fields) {
         if (at.Field->Has(kFieldWrittenZero))
             FZeroFields.push_back(at);
+        if (!at.Field->DependsOn.empty())
+            FDependents.push_back(at);
         QWidget* control = sharedNames.contains(at.Name) ? root->findChild<QWidget*>(at.Name)
                                                          : controlsByName.value(at.Name);
         if (!control)
@@ -218,7 +273,8 @@ void TImageBinder::Connect(QWidget* control, const QString& name)
             changed();
         }));
     } else if (auto* check = qobject_cast<QCheckBox*>(control))
-        FConnections.append(QObject::connect(check, &QCheckBox::toggled, check, changed));
+        // From partly checked (a held value) to ticked is a change too.
+        FConnections.append(QObject::connect(check, &QCheckBox::stateChanged, check, changed));
     else if (auto* time = qobject_cast<QTimeEdit*>(control))
         FConnections.append(QObject::connect(time, &QTimeEdit::timeChanged, time, changed));
 }
@@ -228,24 +284,40 @@ bool TImageBinder::Shown(const TBinding& binding) const
     return binding.Control && (binding.Record.isEmpty() || binding.Instance == RecordInstance(binding.Record));
 }
 
+void TImageBinder::FillShown(const std::function<bool(const TBinding&)>& filter)
+{
+    const bool filling = FFilling;
+    FFilling = true;
+    for (const bool ranged : {false, true})
+        for (TBinding& binding : FBindings)
+            if (Shown(binding) && FRangeRules.contains(binding.Field.Name) == ranged && filter(binding))
+                FillOne(binding);
+    FFilling = filling;
+    // Told once the outermost fill is done (a page's rule may fill again
+    // while the binder fills).
+    if (!filling)
+        ReportTimes();
+}
+
 void TImageBinder::Fill()
 {
-    FFilling = true;
-    for (TBinding& binding : FBindings)
-        if (Shown(binding))
-            FillOne(binding);
-    FFilling = false;
-    ReportTimes();
+    FillShown([](const TBinding&) { return true; });
 }
 
 void TImageBinder::Refill(const QString& name)
 {
-    FFilling = true;
-    for (TBinding& binding : FBindings)
-        if (binding.Field.Name == name && Shown(binding))
-            FillOne(binding);
-    FFilling = false;
-    ReportTimes();
+    FillShown([&name](const TBinding& binding) { return binding.Field.Name == name; });
+}
+
+std::pair<int, int> TImageBinder::SpinRange(const QWidget* spin) const
+{
+    for (const TBinding& binding : FBindings)
+        if (binding.Control == spin)
+            if (const auto rule = FRangeRules.constFind(binding.Field.Name); rule != FRangeRules.constEnd())
+                return (*rule)();
+    const auto range = FSpinRanges.constFind(spin);
+    return range != FSpinRanges.constEnd() ? std::pair{range->first, range->second}
+                                           : std::pair{std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
 }
 
 void TImageBinder::HoldTimeReports(bool hold)
@@ -275,35 +347,63 @@ void TImageBinder::FillOne(TBinding& binding)
 {
     const TImageField& f = *binding.Field.Field;
     QWidget* control = binding.Control;
-    TFieldValue value = ReadField(FImage, f, binding.Field.Offset);
+    const quint32 offset = binding.Field.Offset;
+    TFieldValue value = ReadField(FImage, f, offset);
     if (std::holds_alternative<std::monostate>(value))
         return;
+    // A stored zero that counts as one shows as 1.0, held: it is written
+    // only once the user changes it.
+    bool zeroAsOne = false;
     if (const auto* d = std::get_if<double>(&value); d && *d == 0 && FZeroReadsOne.contains(binding.Field.Name)) {
-        // A stored zero counts as one: the working copy takes 1.0 as it is shown.
-        if (WriteField(FImage, f, binding.Field.Offset, TFieldValue(1.0)) == TFieldResult::Ok)
-            value = 1.0;
+        value = 1.0;
+        zeroAsOne = true;
     }
-    bool substitute = false;
     const bool allDigits = FAllDigits.contains(binding.Field.Name);
     // A time stamp is shown by the editor in its own words ("Configuration
     // Version: ..."), never as the number it is stored as.
     if (f.Has(kFieldStamp) && qobject_cast<QLabel*>(control))
         return;
+    // Whether a value read from the control writes the stored bytes back.
+    const auto writesBack = [&](const TFieldValue& shown) {
+        QByteArray copy = FImage;
+        const quint32 width = FieldWidth(f);
+        return WriteField(copy, f, offset, shown) == TFieldResult::Ok
+               && QByteArrayView(copy).sliced(offset, width) == QByteArrayView(FImage).sliced(offset, width);
+    };
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-        edit->setText(DisplayText(f, value, FLocale, allDigits));
+        QString text = DisplayText(f, value, FLocale, allDigits);
+        bool held = false;
+        if (IsTextKind(f.Kind)) {
+            // A stored text longer than the edit takes cannot be shown whole.
+            held = edit->maxLength() < text.size();
+        } else {
+            // A number shows as the model formats it, or else with the
+            // digits it takes to read back as what is stored.
+            const auto exact = [&](const QString& shown) {
+                TFieldValue typed;
+                return ValueFromText(f, shown, typed) == TFieldResult::Ok && writesBack(typed);
+            };
+            if (!zeroAsOne && !exact(text)) {
+                const QString shortest = ShortestText(f, value, FLocale);
+                if (!shortest.isEmpty() && exact(shortest))
+                    text = shortest;
+                else
+                    held = true;
+            }
+        }
+        ShowInEdit(edit, text, held || zeroAsOne);
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
         label->setText(DisplayText(f, value, FLocale, allDigits));
     } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
         if (const auto* i = std::get_if<qint64>(&value)) {
-            // A stored value outside the field's range is shown as it is,
-            // not as the nearest limit, and stays unless the user changes it.
-            constexpr qint64 lo = std::numeric_limits<int>::min();
-            constexpr qint64 hi = std::numeric_limits<int>::max();
-            const int shown = int(std::clamp(*i / f.Scale, lo, hi));
-            const auto range = FSpinRanges.constFind(spin);
-            if (range != FSpinRanges.constEnd() && (shown < range->first || shown > range->second))
-                spin->setRange(std::min(spin->minimum(), shown), std::max(spin->maximum(), shown));
-            spin->setValue(shown);
+            // A stored value outside the range, or between two shown steps,
+            // is held: never shown as the nearest limit or step.
+            const auto [lo, hi] = SpinRange(spin);
+            const QString held = HeldText(NumberText(f, value, FLocale, false));
+            if (*i % f.Scale == 0)
+                ShowInSpin(spin, lo, hi, *i / f.Scale, held);
+            else
+                HoldInSpin(spin, lo, hi, held);
         }
     } else if (auto* spin = qobject_cast<QDoubleSpinBox*>(control)) {
         if (const auto* i = std::get_if<qint64>(&value))
@@ -311,41 +411,56 @@ void TImageBinder::FillOne(TBinding& binding)
         else if (const auto* d = std::get_if<double>(&value))
             spin->setValue(*d);
     } else if (auto* box = qobject_cast<QComboBox*>(control)) {
-        // A code the list does not have shows no entry and is kept as
-        // stored, unless the row says it stands for the first entry.
+        // A code the list does not have is held in an entry of its own; a
+        // row whose unknown codes stand for its first entry names that too.
+        DropHeldEntry(box);
         const auto* code = std::get_if<qint64>(&value);
-        int index = code ? box->findData(QVariant::fromValue(*code)) : -1;
-        if (index < 0 && f.Has(kFieldUnknownFirst) && box->count() > 0)
-            index = 0;
-        box->setCurrentIndex(index);
+        const std::optional<qint64> shownCode = code && ShownCode ? ShownCode(binding.Field.Name, *code) : std::nullopt;
+        const int shownEntry = shownCode && *shownCode != *code ? box->findData(QVariant::fromValue(*shownCode)) : -1;
+        if (shownEntry >= 0) {
+            HoldInList(box, *code, box->itemText(shownEntry));
+        } else if (code) {
+            QString text = HeldListText ? HeldListText(binding.Field.Name, *code) : QString();
+            if (text.isEmpty())
+                text = HeldText(*code);
+            if (f.Has(kFieldUnknownFirst) && !f.Choices.empty())
+                text = ChoiceText(FLayout, f, 0) + u' ' + text;
+            ShowInList(box, *code, text);
+        } else {
+            DropHeldEntry(box);
+            box->setCurrentIndex(-1);
+        }
     } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
-        if (const auto* i = std::get_if<qint64>(&value))
-            check->setChecked(*i != 0);
+        ShowInCheck(check, CheckBoxState(f, value, FImage, offset));
     } else if (auto* time = qobject_cast<QTimeEdit*>(control)) {
-        QTime shown = std::get<QTime>(value);
-        if (!shown.isValid()) {
-            // A time the image holds as none shows 00:00, says so, and is
-            // written as 00:00 once the user keeps it.
-            substitute = true;
-            const auto raw = ReadUnsigned(FImage, binding.Field.Offset, FieldWidth(f));
-            // Told once per stored value, however often the image is shown
-            // again (a refill, another page of the same record).
-            if (FPrompter && raw && !FReportedTimes.contains({int(binding.Field.Offset), quint64(*raw)})) {
-                FReportedTimes.insert({int(binding.Field.Offset), quint64(*raw)});
+        const QTime shown = std::get<QTime>(value);
+        if (shown.isValid()) {
+            ShowInTime(time, shown);
+        } else {
+            // A time the image holds as none is held, and told of once per
+            // stored value, however often the image is shown again (a
+            // refill, another page of the same record); the warning names
+            // the field as the page on show presents it.
+            const auto raw = ReadUnsigned(FImage, offset, FieldWidth(f));
+            const qint64 stored = raw ? (f.Kind == TFieldKind::Hhmm ? qint64(qint16(*raw)) : qint64(qint32(*raw))) : 0;
+            HoldInTime(time, HeldText(stored));
+            if (FPrompter && raw && !FReportedTimes.contains({int(offset), quint64(*raw)})) {
+                FReportedTimes.insert({int(offset), quint64(*raw)});
                 if (!FPendingTimes.contains(binding.Field.Name))
                     FPendingTimes.append(binding.Field.Name);
             }
-            shown = QTime(0, 0);
         }
-        time->setTime(shown);
     }
-    if (substitute) {
-        FSubstitutes.insert(control);
-        FFilled.remove(control);
-        return;
-    }
-    FSubstitutes.remove(control);
-    FFilled.insert(control, ControlValue(control));
+    const QVariant shown = ControlValue(control);
+    // A held time shows its special text on 00:00: it was filled with no
+    // time of its own, so once the user changes it the time shown is the
+    // user's, 00:00 too. (Other held forms cannot be set by the user to what
+    // they sit on; a held text the user types back as shown stays as stored.)
+    FFilled.insert(control, HeldTime(control) ? QVariant() : shown);
+    if (IsHeld(control))
+        FExact.remove(control);
+    else
+        FExact.insert(control, shown);
 }
 
 QVariant TImageBinder::ControlValue(const QWidget* control) const
@@ -356,13 +471,37 @@ QVariant TImageBinder::ControlValue(const QWidget* control) const
         return spin->value();
     if (const auto* spin = qobject_cast<const QDoubleSpinBox*>(control))
         return spin->value();
-    if (const auto* box = qobject_cast<const QComboBox*>(control))
-        return box->currentIndex();
+    if (const auto* box = qobject_cast<const QComboBox*>(control)) {
+        // The code shown, where entries carry one: a list an editor fills
+        // again in another order still shows the same.
+        const QVariant code = box->currentData();
+        return code.isValid() ? code : QVariant(box->currentIndex());
+    }
     if (const auto* check = qobject_cast<const QCheckBox*>(control))
-        return check->isChecked();
+        return int(check->checkState());
     if (const auto* time = qobject_cast<const QTimeEdit*>(control))
         return time->time();
     return QVariant();
+}
+
+TFieldResult TImageBinder::ValueFromText(const TImageField& f, const QString& text, TFieldValue& value) const
+{
+    if (IsTextKind(f.Kind)) {
+        value = text;
+        return TFieldResult::Ok;
+    }
+    const std::optional<double> shown = ParseNumber(StripSpaces(text), FLocale);
+    if (!shown)
+        return TFieldResult::Unrepresentable;
+    if (!IsIntegerKind(f.Kind)) {
+        value = *shown;
+        return TFieldResult::Ok;
+    }
+    const std::optional<qint64> stored = StoredFromDisplay(f, *shown);
+    if (!stored)
+        return TFieldResult::OutOfRange;
+    value = *stored;
+    return TFieldResult::Ok;
 }
 
 TFieldResult TImageBinder::ValueFromControl(const TBinding& binding, TFieldValue& value) const
@@ -380,14 +519,8 @@ TFieldResult TImageBinder::ValueFromControl(const TBinding& binding, TFieldValue
         }
         return TFieldResult::Ok;
     };
-    if (const auto* edit = qobject_cast<const QLineEdit*>(control)) {
-        if (IsTextKind(f.Kind)) {
-            value = edit->text();
-            return TFieldResult::Ok;
-        }
-        const std::optional<double> shown = ParseNumber(StripSpaces(edit->text()), FLocale);
-        return shown ? number(*shown) : TFieldResult::Unrepresentable;
-    }
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+        return ValueFromText(f, edit->text(), value);
     if (const auto* spin = qobject_cast<const QSpinBox*>(control))
         return number(spin->value());
     if (const auto* spin = qobject_cast<const QDoubleSpinBox*>(control))
@@ -423,6 +556,9 @@ QList<TBindError> TImageBinder::Read()
             continue;
         if (const auto gate = FGates.constFind(binding.Field.Name); gate != FGates.constEnd() && !(*gate)())
             continue;
+        // A held value is written only once the user sets another.
+        if (IsHeld(binding.Control))
+            continue;
         const auto filled = FFilled.constFind(binding.Control.data());
         if (filled != FFilled.constEnd() && *filled == ControlValue(binding.Control))
             continue; // untouched since it was filled
@@ -434,6 +570,39 @@ QList<TBindError> TImageBinder::Read()
             errors.append({binding.Field.Name, binding.Field.Path, result});
         else
             written.append(&binding);
+    }
+    if (!errors.isEmpty())
+        return errors;
+    // The dependents of what was written take their rule's value, in the
+    // record instance of the field they depend on.
+    std::vector<const TFieldAt*> worked;
+    for (const TFieldAt& dependent : FDependents) {
+        const auto rule = FDependentRules.constFind(dependent.Name);
+        if (rule == FDependentRules.constEnd())
+            continue;
+        const QString record = RecordKey(dependent.Path);
+        QString cause;
+        for (const TBinding* binding : written) {
+            const QString from = RecordKey(binding->Field.Path);
+            if (!from.isEmpty() && from != record)
+                continue;
+            for (const char* name : dependent.Field->DependsOn)
+                if (binding->Field.Name == QLatin1String(name)
+                    || QLatin1String(binding->Field.Field->ObjectName) == QLatin1String(name))
+                    cause = binding->Field.Name;
+            if (!cause.isEmpty())
+                break;
+        }
+        if (cause.isEmpty())
+            continue;
+        const std::optional<TFieldValue> value = (*rule)(image);
+        if (!value)
+            continue;
+        const TFieldResult result = WriteField(image, *dependent.Field, dependent.Offset, *value);
+        if (result != TFieldResult::Ok)
+            errors.append({cause, dependent.Path, result});
+        else
+            worked.push_back(&dependent);
     }
     if (!errors.isEmpty())
         return errors;
@@ -449,8 +618,14 @@ QList<TBindError> TImageBinder::Read()
     FImage = image;
     for (const TBinding* binding : written) {
         FFilled.insert(binding->Control.data(), ControlValue(binding->Control));
-        FSubstitutes.remove(binding->Control.data());
+        FExact.insert(binding->Control.data(), ControlValue(binding->Control));
     }
+    // A dependent's control shows what its rule gave.
+    if (!worked.empty())
+        FillShown([&worked](const TBinding& binding) {
+            return std::any_of(worked.begin(), worked.end(),
+                               [&binding](const TFieldAt* at) { return at->Path == binding.Field.Path; });
+        });
     return errors;
 }
 
@@ -460,13 +635,105 @@ QList<TBindError> TImageBinder::SetRecordInstance(const QString& recordName, int
     if (!errors.isEmpty())
         return errors;
     FInstances.insert(recordName, instance);
-    FFilling = true;
-    for (TBinding& binding : FBindings)
-        if (binding.Record == recordName && Shown(binding))
-            FillOne(binding);
-    FFilling = false;
-    ReportTimes();
+    FillShown([&recordName](const TBinding& binding) { return binding.Record == recordName; });
     return errors;
+}
+
+void TImageBinder::SetDependentRule(const QString& name, TDependentRule rule)
+{
+    FDependentRules.insert(name, std::move(rule));
+}
+
+void TImageBinder::SetSpinRange(const QString& name, std::function<std::pair<int, int>()> range)
+{
+    FRangeRules.insert(name, std::move(range));
+}
+
+void TImageBinder::ApplyRanges()
+{
+    for (TBinding& binding : FBindings) {
+        const auto rule = FRangeRules.constFind(binding.Field.Name);
+        auto* spin = qobject_cast<QSpinBox*>(binding.Control.data());
+        if (rule == FRangeRules.constEnd() || !spin || !Shown(binding))
+            continue;
+        const auto filled = FFilled.constFind(spin);
+        if (IsHeld(spin) || (filled != FFilled.constEnd() && *filled == ControlValue(spin))) {
+            // Untouched: the stored value in the new range, or held.
+            FillShown([&binding](const TBinding& other) { return &other == &binding; });
+        } else {
+            // The user's value is cut to the new range, as the user's change.
+            const auto [lo, hi] = (*rule)();
+            ::SetSpinRange(spin, lo, hi);
+        }
+    }
+}
+
+TImageBinder::TShown TImageBinder::ShownAs(const QString& name) const
+{
+    for (const TBinding& binding : FBindings) {
+        if (binding.Field.Name != name || !Shown(binding))
+            continue;
+        const QWidget* control = binding.Control.data();
+        const TImageField& f = *binding.Field.Field;
+        if (const auto* label = qobject_cast<const QLabel*>(control))
+            return label->text() == DisplayText(f, ReadField(FImage, f, binding.Field.Offset), FLocale,
+                                                FAllDigits.contains(name))
+                       ? TShown::Exact
+                       : TShown::Differs;
+        if (IsHeld(control))
+            return TShown::Held;
+        TFieldValue value;
+        if (ValueFromControl(binding, value) == TFieldResult::Ok) {
+            QByteArray copy = FImage;
+            const quint32 width = FieldWidth(f);
+            if (WriteField(copy, f, binding.Field.Offset, value) == TFieldResult::Ok
+                && QByteArrayView(copy).sliced(binding.Field.Offset, width)
+                       == QByteArrayView(FImage).sliced(binding.Field.Offset, width))
+                return TShown::Exact;
+        }
+        // A form the page gives the stored value (an empty text for a
+        // placeholder) counts as the value while untouched.
+        const auto filled = FFilled.constFind(control);
+        return filled != FFilled.constEnd() && *filled == ControlValue(control) ? TShown::Held : TShown::Differs;
+    }
+    return TShown::NoControl;
+}
+
+bool TImageBinder::Edited(const QString& name) const
+{
+    for (const TBinding& binding : FBindings) {
+        if (binding.Field.Name != name || !Shown(binding))
+            continue;
+        const QWidget* control = binding.Control.data();
+        if (IsHeld(control))
+            return false;
+        const auto filled = FFilled.constFind(control);
+        return filled == FFilled.constEnd() || *filled != ControlValue(control);
+    }
+    return false;
+}
+
+bool TImageBinder::SameIn(const QString& name, const QByteArray& other) const
+{
+    for (const TBinding& binding : FBindings) {
+        if (binding.Field.Name != name || !Shown(binding))
+            continue;
+        const quint32 at = binding.Field.Offset;
+        const quint32 width = FieldWidth(*binding.Field.Field);
+        return at + width <= quint32(other.size()) && at + width <= quint32(FImage.size())
+               && QByteArrayView(other).sliced(at, width) == QByteArrayView(FImage).sliced(at, width);
+    }
+    return false;
+}
+
+QStringList DependentsOf(const TImageLayout& layout, const QString& name)
+{
+    QStringList names;
+    for (const TFieldAt& at : FlattenFields(layout))
+        for (const char* dependency : at.Field->DependsOn)
+            if (name == QLatin1String(dependency) && !names.contains(at.Name))
+                names.append(at.Name);
+    return names;
 }
 
 void TImageBinder::SetWriteGate(const QString& name, std::function<bool()> open)
@@ -499,6 +766,25 @@ QString FloatText(double value, const QLocale& locale)
     return text;
 }
 
+QString ExactFloatText(float value, const QLocale& locale)
+{
+    const QString text = FloatText(double(value), locale);
+    if (!std::isfinite(value))
+        return text;
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    bool ok = false;
+    if (const double read = plain.toDouble(text, &ok); ok && float(read) == value)
+        return text;
+    char digits[64];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    if (result.ec != std::errc())
+        return text;
+    QString shortest = QString::fromLatin1(digits, int(result.ptr - digits));
+    shortest.replace(u'.', plain.decimalPoint());
+    return shortest;
+}
+
 void OneForZeroMultiplier(QLineEdit* multiplier, int source, const QLocale& locale)
 {
     QLocale plain = locale;
@@ -526,19 +812,11 @@ QWidget* TImageBinder::Control(const QString& name) const
     return nullptr;
 }
 
-bool TImageBinder::ShowsSubstitute(const QString& name) const
-{
-    for (const TBinding& binding : FBindings)
-        if (binding.Field.Name == name && Shown(binding) && FSubstitutes.contains(binding.Control.data()))
-            return true;
-    return false;
-}
-
 void TImageBinder::TakeShownAsStored()
 {
     for (const TBinding& binding : FBindings) {
         const QWidget* control = binding.Control.data();
-        if (!Shown(binding) || FSubstitutes.contains(control) || !FFilled.contains(control))
+        if (!Shown(binding) || IsHeld(control) || !FFilled.contains(control))
             continue;
         FFilled.insert(control, ControlValue(control));
     }
@@ -555,7 +833,7 @@ void TImageBinder::SetUntouched(const QString& name, bool untouched)
         if (binding.Field.Name != name || !Shown(binding))
             continue;
         if (untouched)
-            FFilled.insert(binding.Control.data(), ControlValue(binding.Control));
+            FFilled.insert(binding.Control.data(), HeldTime(binding.Control) ? QVariant() : ControlValue(binding.Control));
         else
             FFilled.remove(binding.Control.data());
     }

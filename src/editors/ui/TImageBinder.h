@@ -13,15 +13,25 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class QLineEdit;
 class QWidget;
 class TPrompter;
 
+// The names of the fields of the layout that depend on the field of name
+// (their rows list it), in table order.
+[[nodiscard]] QStringList DependentsOf(const TImageLayout& layout, const QString& name);
+
 // A 32-bit float as the editors show it, "#0.0###" in the locale's form
 // without group separators: 0.1f shows "0.1", 1 shows "1.0".
 [[nodiscard]] QString FloatText(double value, const QLocale& locale);
+// A stored single as FloatText shows it when that text reads back as the
+// same single, else with the digits it takes to do so (0.123456 stays
+// "0.123456", never "0.1235"): a level shown is the level the logger holds.
+[[nodiscard]] QString ExactFloatText(float value, const QLocale& locale);
 
 // Picking a sensor source (above 0) turns a multiplier that reads as a
 // zero ("0.0" in the locale's form) into one ("1.0"), as a user's edit.
@@ -68,9 +78,11 @@ public:
     TImageBinder(const TImageBinder&) = delete;
     TImageBinder& operator=(const TImageBinder&) = delete;
 
-    // Fills every bound control from the working copy. An hhmm value that
-    // is no time (or a seconds-of-day value beyond the day) shows 00:00 and,
-    // with a prompter, one warning naming all such fields of the fill.
+    // Fills every bound control from the working copy. A value a control
+    // cannot show exactly is shown as held (HeldValues.h) and written only
+    // once the user changes that control. An hhmm value that is no time (or
+    // a seconds-of-day value beyond the day) is held too and, with a
+    // prompter, one warning names all such fields of the fill.
     void Fill();
     // While held, the warning of times shown as 00:00 waits until released;
     // an editor holds it while it shows a page, so that the warning names
@@ -94,9 +106,10 @@ public:
     [[nodiscard]] QList<TBindError> SetRecordInstance(const QString& recordName, int instance);
     [[nodiscard]] int RecordInstance(const QString& recordName) const { return FInstances.value(recordName, 0); }
 
-    // A float field whose stored zero counts as one: showing it puts 1.0
-    // into the working copy (a multiplier that never scales to 0).
-    // Off again (on false) while a frame fills records it does not show.
+    // A float field whose stored zero counts as one (a multiplier that
+    // never scales to 0): it shows 1.0, held, and is written only once the
+    // user changes it. Off again (on false) while a frame fills records it
+    // does not show.
     void ZeroReadsOne(const QString& name, bool on = true);
 
     // A field written back only while open() answers true (the unsafe
@@ -109,17 +122,52 @@ public:
     // the next write-back, as a user's change.
     void SetUntouched(const QString& name, bool untouched = true);
 
-    // Whether the control of name shows a substitute for what is stored (a
-    // time the image holds as none, shown as 00:00 with a warning): the
-    // substitute is written at the next write-back, as the warning says.
-    [[nodiscard]] bool ShowsSubstitute(const QString& name) const;
-
     // What the controls show now counts as what the image holds: the forms
     // an editor gives stored values after a fill (placeholders as empty
     // texts, "0.0.0.0" for no address) are written only when the user
-    // changes them. Controls marked changed (SetUntouched false) and
-    // substitutes stay to be written.
+    // changes them; they count as held. Controls marked changed
+    // (SetUntouched false) stay to be written.
     void TakeShownAsStored();
+
+    // How the shown control of name shows the stored value: exactly (what
+    // it shows writes the stored bytes back), held (it writes nothing until
+    // the user changes it), differing (a change not yet written, or a fault),
+    // or not at all (no shown control).
+    enum class TShown { Exact, Held, Differs, NoControl };
+    [[nodiscard]] TShown ShownAs(const QString& name) const;
+    [[nodiscard]] bool Held(const QString& name) const { return ShownAs(name) == TShown::Held; }
+    // Whether the user changed the shown control of name since it was
+    // filled (or last written), and it holds no held value.
+    [[nodiscard]] bool Edited(const QString& name) const;
+    // Whether the field of name's shown control holds the same bytes in the
+    // working copy as in other (the image the logger holds).
+    [[nodiscard]] bool SameIn(const QString& name, const QByteArray& other) const;
+
+    // The rule of a dependent field (its row names what it depends on): the
+    // value it takes, worked out from the working copy once the changed
+    // controls are in, or nothing to keep what it holds. Run by Read only
+    // when a field it depends on was written; its control then shows the
+    // result. A result the field cannot take is refused under the name of
+    // the field the user changed.
+    using TDependentRule = std::function<std::optional<TFieldValue>(const QByteArray& image)>;
+    void SetDependentRule(const QString& name, TDependentRule rule);
+
+    // A spin box's range (in shown units) that depends on other controls
+    // (an alarm log rate's minimum on the source): set before the value is
+    // filled in, after the controls it reads. ApplyRanges sets it again when
+    // those change: an untouched control shows the stored value in the new
+    // range (or holds it), a changed one is cut to it.
+    void SetSpinRange(const QString& name, std::function<std::pair<int, int>()> range);
+    void ApplyRanges();
+
+    // The text a list shows for a stored code it has no entry for (the
+    // model's, "4: Disabled"); unset or empty: HeldText of the code.
+    std::function<QString(const QString& name, qint64 code)> HeldListText;
+    // The entry a list shows for a stored code the model reads as another
+    // (a never set up SDI-12 device's address 0 as "Disabled"): the list
+    // holds the stored code under that entry's text. Unset or nothing: the
+    // code's own entry.
+    std::function<std::optional<qint64>(const QString& name, qint64 code)> ShownCode;
 
     // A 32-bit float field shown as general text with up to 15 significant
     // digits (0.1 stored shows 0.100000001490116), so what is shown reads
@@ -148,11 +196,17 @@ private:
 
     void Prepare(TBinding& binding);
     [[nodiscard]] bool Shown(const TBinding& binding) const;
+    // Fills the shown bindings that pass filter, those with a range of their
+    // own last, so that the controls the range reads show this image.
+    void FillShown(const std::function<bool(const TBinding&)>& filter);
     void FillOne(TBinding& binding);
+    [[nodiscard]] std::pair<int, int> SpinRange(const QWidget* spin) const;
     // Shows one warning naming every time filled as 00:00 since the last.
     void ReportTimes();
     [[nodiscard]] QVariant ControlValue(const QWidget* control) const;
     [[nodiscard]] TFieldResult ValueFromControl(const TBinding& binding, TFieldValue& value) const;
+    // What a number or text typed into a line edit stores.
+    [[nodiscard]] TFieldResult ValueFromText(const TImageField& f, const QString& text, TFieldValue& value) const;
     void Connect(QWidget* control, const QString& name);
 
     const TImageLayout& FLayout;
@@ -167,8 +221,11 @@ private:
     std::vector<TBinding> FBindings;
     QHash<QString, int> FInstances;
     QHash<const QWidget*, QVariant> FFilled; // what Fill put into each control
-    QSet<const QWidget*> FSubstitutes;       // controls showing a substitute for the stored value
+    QHash<const QWidget*, QVariant> FExact;  // what Fill showed of the stored value, when exact
     QHash<const QWidget*, QPair<int, int>> FSpinRanges; // the field's own range of each spin box
+    QHash<QString, std::function<std::pair<int, int>()>> FRangeRules;
+    QHash<QString, TDependentRule> FDependentRules;
+    std::vector<TFieldAt> FDependents; // fields of the table that depend on others
     QSet<QString> FAllDigits;
     QSet<QString> FZeroReadsOne;
     QHash<QString, std::function<bool()>> FGates;

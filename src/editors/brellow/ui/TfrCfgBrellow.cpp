@@ -7,6 +7,7 @@
 #include "ConfigImages.h"
 #include "ImageCodec.h"
 #include "KeptFormRows.h"
+#include "HeldValues.h"
 #include "TImageBinder.h"
 #include "TPageTree.h"
 #include "Texts.h"
@@ -329,13 +330,26 @@ void TfrCfgBrellow::IPModeChanged()
     if (FLoading || !FSession)
         return;
     Changed();
-    // The shared word takes the meaning of the new mode at once.
-    QByteArray& image = FSession->WorkingCopy();
-    const bool udp = cbxIPMode->currentData().toInt() == kIPModeUDP;
-    (void)(udp ? WriteField(image, kBrellowLayout, QStringLiteral("chkInhibitUDPAnnouncement"),
-                            qint64(chkInhibitUDPAnnouncement->isChecked() ? 1 : 0))
-               : WriteField(image, kBrellowLayout, QStringLiteral("spnTCPServerUpTime"),
-                            qint64(spnTCPServerUpTime->value())));
+}
+
+void TfrCfgBrellow::PrepareBinder(TImageBinder& binder)
+{
+    // The shared word takes the meaning of the new mode at once, as the
+    // control of that mode shows it: a flag set for any word the box cannot
+    // show (partly checked), an up time kept when the spin box holds it.
+    const auto udp = [this] { return cbxIPMode->currentData().toInt() == kIPModeUDP; };
+    binder.SetDependentRule(QStringLiteral("chkInhibitUDPAnnouncement"), [this, udp](const QByteArray&) {
+        std::optional<TFieldValue> flag;
+        if (udp())
+            flag = TFieldValue(qint64(chkInhibitUDPAnnouncement->checkState() != Qt::Unchecked ? 1 : 0));
+        return flag;
+    });
+    binder.SetDependentRule(QStringLiteral("spnTCPServerUpTime"), [this, udp](const QByteArray&) {
+        std::optional<TFieldValue> upTime;
+        if (!udp() && !IsHeld(spnTCPServerUpTime))
+            upTime = TFieldValue(qint64(spnTCPServerUpTime->value()));
+        return upTime;
+    });
 }
 
 void TfrCfgBrellow::UpdateAddressControls()

@@ -32,6 +32,7 @@ private:
     void UpdateAddressControls();
     void UpdateSensorControls();
     void IPModeChanged();
+    void PrepareBinder(TImageBinder& binder) override;
 
     QTabWidget* pgcComms = nullptr;
     QTabWidget* pgcSensor = nullptr;

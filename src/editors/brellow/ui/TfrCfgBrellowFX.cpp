@@ -633,6 +633,27 @@ void TfrCfgBrellowFX::UpdateModemControls()
     }
 }
 
+void TfrCfgBrellowFX::PrepareBinder(TImageBinder& binder)
+{
+    const auto pulse = [this] {
+        const int source = cboSensorSource->currentData().toInt();
+        return source == kSourcePulse || source == kSourceAutoPulse;
+    };
+    // An event-logged pulse sensor without routine logging may log alarms
+    // at any rate; every other sensor at least once a minute.
+    binder.SetSpinRange(QStringLiteral("spnAlarmLogRate"), [this, pulse] {
+        const bool eventOnly = pulse() && cboSensorProcessMode->currentData().toInt() == kProcessEvent
+                               && spnNormalLogRate->value() == 0;
+        return std::pair{eventOnly ? 0 : 1, 32767};
+    });
+    for (const char* name : {"edtOffset", "edtCalibOffset"})
+        binder.SetDependentRule(QLatin1String(name), [pulse](const QByteArray&) -> std::optional<TFieldValue> {
+            if (pulse())
+                return TFieldValue(0.0);
+            return std::nullopt;
+        });
+}
+
 void TfrCfgBrellowFX::ForceConnectClicked(bool checked)
 {
     if (FLoading)
@@ -647,19 +668,16 @@ void TfrCfgBrellowFX::UpdateSensorControls()
     const bool frequency = source == kSourceFrequency;
     for (QWidget* w : std::initializer_list<QWidget*>{lblOffset, edtOffset, lblCalibOffset, edtCalibOffset})
         w->setEnabled(!pulse && !frequency);
-    // Pulse sources count from zero: no offset applies. A pulse sensor on
-    // show offers 0 for both, which its next write-back stores.
-    if (pulse) {
-        edtOffset->setText(QStringLiteral("0"));
-        edtCalibOffset->setText(QStringLiteral("0"));
-    }
+    // Pulse sources count from zero: no offset applies. Choosing one sets
+    // both to 0 (the binder's rule of the dependent fields); a pulse sensor
+    // that is only looked at keeps what its record holds.
     for (QWidget* w : std::initializer_list<QWidget*>{lblCounterLimit, edtCounterLimit})
         w->setEnabled(pulse);
     gbxDeltaLogging->setVisible(!pulse && !frequency);
-    // An event-logged pulse sensor without routine logging may log alarms at any rate.
-    const bool eventOnly = pulse && cboSensorProcessMode->currentData().toInt() == kProcessEvent &&
-                           spnNormalLogRate->value() == 0;
-    spnAlarmLogRate->setMinimum(eventOnly ? 0 : 1);
+    // The alarm log rate's minimum follows the source, the process mode and
+    // the normal log rate: the binder sets it, before it fills the value.
+    if (FBinder)
+        FBinder->ApplyRanges();
     const bool analog = source == kSourceAnalog;
     btnScalingWizard->setVisible(analog);
     lblAnalogueInputRange->setVisible(analog);
@@ -754,7 +772,7 @@ void TfrCfgBrellowFX::FillAlarmGrid()
         const auto bits = quint32(ReadUnsigned(image, quint32(852 + 20 * row) + at, 4).value_or(0));
         const float value = std::bit_cast<float>(bits);
         // Shown in the regional form, so that a shown level can be typed again.
-        return std::isfinite(value) ? FloatText(value, Locale()) : FormatFloatBits(bits);
+        return std::isfinite(value) ? ExactFloatText(value, Locale()) : FormatFloatBits(bits);
     };
     const auto check = [](bool on) {
         auto* item = new QStandardItem;

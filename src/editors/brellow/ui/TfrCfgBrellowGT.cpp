@@ -6,6 +6,7 @@
 #include "FormatText.h"
 #include "ImageCodec.h"
 #include "Prompter.h"
+#include "TImageBinder.h"
 #include "TLoggerProfile.h"
 #include "TPageTree.h"
 #include "Texts.h"
@@ -152,9 +153,10 @@ void TfrCfgBrellowGT::Initialise()
     FSession->DiscardQuestionType = TDialogType::Confirmation;
     // A sent configuration goes to the archive only.
     FSession->SendWritesCurrentCopy = false;
+    FSession->CheckSendable = [this] { return CheckTextsTravel(false); };
     // The GT path ignores the section mask. After the module took the text
-    // the next connection must use the address inside it: the one typed on
-    // the Addressing page, or after Reset Device the defaults' own.
+    // the next connection must use the address inside it: the one the
+    // Addressing page shows, or after Reset Device the defaults' own.
     FSession->SendStep = [this, send = EditorDevice().SendConfig](const QByteArray&) {
         const int result = send ? send(FShape.Model.SendMask) : 1;
         const QByteArray* image = LoggerProfile ? LoggerProfile->ModelImage() : nullptr;
@@ -164,23 +166,33 @@ void TfrCfgBrellowGT::Initialise()
     };
 }
 
-void TfrCfgBrellowGT::ActionExecute(QAction& action)
+void TfrCfgBrellowGT::PrepareBinder(TImageBinder& binder)
 {
-    // Reset Device sends the defaults as they stand, their address included.
-    const bool reset = action.data().toInt() == kActionResetDevice;
-    FKeepImageAddress = reset;
-    TfrFixedEditor::ActionExecute(action);
-    FKeepImageAddress = false;
+    // With the serial number as address, ticking the box or changing the
+    // offset works the address out; otherwise the address box is the one
+    // the user types in. A sum beyond 32767 is refused on the offset's page.
+    binder.SetDependentRule(QStringLiteral("spnCommsAddress"), [this](const QByteArray&) {
+        std::optional<TFieldValue> address;
+        if (chkAddressFromSerNum->isChecked() && LoggerProfile) {
+            bool digits = false;
+            const int fromSerial = LoggerProfile->SerialNo.mid(4, 4).toInt(&digits);
+            address = TFieldValue(qint64(digits ? fromSerial : 0) + spnAddressOffset->value());
+        }
+        return address;
+    });
+}
+
+QString TfrCfgBrellowGT::FieldMessage(const QString& name) const
+{
+    if (name == QLatin1String("chkAddressFromSerNum") || name == QLatin1String("spnAddressOffset"))
+        return QStringLiteral("Invalid address offset. The serial number and the offset "
+                              "must give a comms address from 0 to %1.")
+            .arg(kMaxCommsAddress);
+    return TfrFixedEditor::FieldMessage(name);
 }
 
 void TfrCfgBrellowGT::AfterFill()
 {
-    if (FKeepImageAddress) {
-        // Reset Device: the defaults' own address is the one sent and shown.
-        const auto address = quint16(ReadUnsigned(FSession->WorkingCopy(), kCommsAddressOffset, 2).value_or(0));
-        FSession->TargetCommsAddress = address;
-        spnCommsAddress->setValue(address);
-    }
     for (QLineEdit* edit : {edtAPN, edtUsername, edtPassword, edtSIMPIN})
         edit->setText(EmptyIfPlaceholder(edit->text()));
     for (QLineEdit* host : {edtPrimaryHostName, edtSecondaryHostName}) {
@@ -200,24 +212,46 @@ void TfrCfgBrellowGT::UpdateVisibility()
 
 bool TfrCfgBrellowGT::CheckAcross()
 {
-    // Every text is one line of the module's configuration: a line break in
-    // one would move every later line, so the device refuses to send it.
-    for (const TFieldAt& at : FlattenFields(kBrellowGTLayout)) {
-        if (at.Field->Kind != TFieldKind::Text && at.Field->Kind != TFieldKind::TextFull)
-            continue;
-        QLineEdit* edit = findChild<QLineEdit*>(at.Name);
-        if (!edit)
-            continue;
-        const QString text = edit->text();
-        const auto control = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; };
-        if (std::any_of(text.cbegin(), text.cend(), control)) {
-            ShowErrorAt(edit, FormatText(Tr(Cfgstr::TextHoldsLineBreak), {FieldTitle(at.Name)}));
-            return false;
-        }
-    }
+    // A text the user typed that the module cannot take is refused on its
+    // page; one the logger already holds stays shown as it is, so that the
+    // pages, leaving and Save go on, and only Send refuses it.
+    if (!CheckTextsTravel(true))
+        return false;
     return CheckEndAfterStart(dtpCommsStart, dtpCommsEnd, Cfgstr::InvalidCommsEndTime) &&
            CheckBaseAddress(chkPrimaryUseDNS, edtPrimaryHostName, Cfgstr::InvalidPrimaryIP) &&
            CheckBaseAddress(chkSecondaryUseDNS, edtSecondaryHostName, Cfgstr::InvalidSecondaryIP);
+}
+
+bool TfrCfgBrellowGT::CheckTextsTravel(bool typedOnly)
+{
+    // Every text is one line of the module's configuration: a line break or
+    // another control character in one would move or cut every later line,
+    // so the device refuses to send it. Checked on the pages for what the
+    // user typed (before it is written), and before Send for all it holds.
+    const auto control = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; };
+    for (const TFieldAt& at : FlattenFields(kBrellowGTLayout)) {
+        if (at.Field->Kind != TFieldKind::Text && at.Field->Kind != TFieldKind::TextFull)
+            continue;
+        QWidget* shown = FBinder ? FBinder->Control(at.Name) : nullptr;
+        QString text;
+        if (typedOnly) {
+            const auto* edit = qobject_cast<const QLineEdit*>(shown);
+            if (!edit || !FBinder->Edited(at.Name))
+                continue;
+            text = edit->text();
+        } else {
+            const TFieldValue value = ReadField(FSession->WorkingCopy(), *at.Field, at.Offset);
+            const auto* stored = std::get_if<QString>(&value);
+            if (!stored)
+                continue;
+            text = *stored;
+        }
+        if (std::any_of(text.cbegin(), text.cend(), control)) {
+            ShowErrorAt(shown, FormatText(Tr(Cfgstr::TextHoldsLineBreak), {FieldTitle(at.Name)}));
+            return false;
+        }
+    }
+    return true;
 }
 
 void TfrCfgBrellowGT::WarnOfLongDurations()
@@ -240,16 +274,9 @@ void TfrCfgBrellowGT::WarnOfLongDurations()
 
 bool TfrCfgBrellowGT::ComputeCommsAddress()
 {
-    if (FKeepImageAddress)
-        return true;
-    if (!ComputeSerialCommsAddress(chkAddressFromSerNum, spnAddressOffset))
-        return false;
-    // An address the image already carries is left as it is, however it
-    // reads: rewriting it is no change of the user's.
-    const TFieldValue held = ReadField(FSession->WorkingCopy(), kBrellowGTLayout, QStringLiteral("spnCommsAddress"));
-    if (const auto* value = std::get_if<qint64>(&held); value && quint16(*value) == FSession->TargetCommsAddress)
-        return true;
-    // The address the device takes is the one its image carries.
-    return WriteField(FSession->WorkingCopy(), kBrellowGTLayout, QStringLiteral("spnCommsAddress"),
-                      qint64(FSession->TargetCommsAddress)) == TFieldResult::Ok;
+    // The address is field 242, written by the binder: typed, or worked out
+    // when the serial-number addressing changes. Nothing else writes it, so
+    // an untouched image keeps the address it has, and a profile without an
+    // address of its own changes nothing.
+    return true;
 }

@@ -16,7 +16,8 @@ inline constexpr TEditorModel kBrellowGTEditorModel{26, "CONFIG_BRELLOWGT", 260,
 // The Brellow GT and GT 4G configuration editor: the image that lives as a
 // text on the device's cellular module. Page ids: 1 General, 4 Addressing,
 // 3 Comms (the modem), 5 Schedule. The comms address travels inside the
-// image, so Send writes no address or security string of its own.
+// image, so Send writes no address or security string of its own: the
+// Addressing page shows and edits field 242, what the module gets.
 class TfrCfgBrellowGT final : public TfrFixedEditor {
     Q_OBJECT
 public:
@@ -25,19 +26,22 @@ public:
     Q_DISABLE_COPY_MOVE(TfrCfgBrellowGT)
 
     void Initialise() override;
-    void ActionExecute(QAction& action) override;
 
 private:
     void BuildPages();
     [[nodiscard]] bool CheckAcross() override;
+    // False, with the field named where the user finds it, when a text
+    // holds a character the module cannot take: of the texts the user
+    // changed (typedOnly), or of all the working copy holds.
+    [[nodiscard]] bool CheckTextsTravel(bool typedOnly);
     [[nodiscard]] bool ComputeCommsAddress() override;
+    [[nodiscard]] QString FieldMessage(const QString& name) const override;
     [[nodiscard]] TEditorDevice EditorDevice() override;
+    void PrepareBinder(TImageBinder& binder) override;
     void AfterFill() override;
     void UpdateVisibility() override;
     void WarnOfLongDurations();
 
-    // Set while Reset Device runs: field 242 stays as the defaults have it.
-    bool FKeepImageAddress = false;
     QCheckBox* chkAddressFromSerNum = nullptr;
     QSpinBox* spnAddressOffset = nullptr;
     QLineEdit* edtAPN = nullptr;

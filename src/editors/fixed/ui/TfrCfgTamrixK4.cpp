@@ -222,21 +222,14 @@ void TfrCfgTamrixK4::UpdateVisibility()
 
 bool TfrCfgTamrixK4::CheckAcross()
 {
-    if (dtpDIOEnd->time() < dtpDIOStart->time()) {
-        dtpDIOEnd->setTime(dtpDIOStart->time());
-        ShowErrorAt(dtpDIOEnd, Tr(Cfgstr::InvalidDIOEndTime));
-        return false;
-    }
-    return true;
+    return CheckEndAfterStart(dtpDIOStart, dtpDIOEnd, Cfgstr::InvalidDIOEndTime);
 }
 
-bool TfrCfgTamrixK4::WriteBackMore()
+void TfrCfgTamrixK4::PrepareBinder(TImageBinder& binder)
 {
-    // Every write-back derives the enabled word from the mode stored: 1 for
-    // any mode but Disabled.
-    QByteArray& working = FSession->WorkingCopy();
-    const TFieldValue mode = ReadField(working, kK4Layout, QStringLiteral("cbxDIOMode"));
-    const qint64 enabled = std::holds_alternative<qint64>(mode) && std::get<qint64>(mode) != 0 ? 1 : 0;
-    (void)WriteField(working, kK4Layout, QStringLiteral("DIOEnabled"), enabled);
-    return true;
+    // The enabled word follows the mode the user picks: 1 for any mode but
+    // Disabled.
+    binder.SetDependentRule(QStringLiteral("DIOEnabled"), [this](const QByteArray&) {
+        return std::optional<TFieldValue>(qint64(cbxDIOMode->currentData().toInt() != 0 ? 1 : 0));
+    });
 }

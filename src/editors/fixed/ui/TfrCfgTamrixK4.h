@@ -23,7 +23,7 @@ public:
 private:
     void BuildPages();
     [[nodiscard]] bool CheckAcross() override;
-    [[nodiscard]] bool WriteBackMore() override;
+    void PrepareBinder(TImageBinder& binder) override;
     void UpdateVisibility() override;
 
     QComboBox* cbxScanMode = nullptr;

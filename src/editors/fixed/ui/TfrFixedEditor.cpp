@@ -9,6 +9,7 @@
 #include "Prompter.h"
 #include "TConfigFileStore.h"
 #include "TGuiPrompter.h"
+#include "HeldValues.h"
 #include "TImageBinder.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
@@ -109,12 +110,16 @@ void TfrFixedEditor::Initialise()
                                   FServices.EncryptionEnabled, FServices.EncryptionKey},
         EditorDevice());
     FSession->Initialise();
-    // The profile's address stands until the user sets one.
-    FSession->TargetCommsAddress = quint16(LoggerProfile->CommsAddr);
+    // The profile's address stands until the user sets one; a profile
+    // without one (negative) has none to stand.
     FCommsAddressEdited = false;
     FSession->ValidateGeneral = [this] { return ValidateGeneral(); };
     FSession->StorePending = [this](bool quiet) { return StorePending(quiet); };
     FSession->ShowStatus = [this](const QString& text) { Status(text); };
+    // What the model keeps beside the image counts for leaving, and
+    // Discard puts it back too.
+    FSession->SideBlocksChanged = [this] { return SideBlocksChanged(); };
+    FSession->DiscardSideBlocks = [this] { DiscardSideBlocks(); };
     FSession->OnReload = [this] {
         if (FBinder)
             FBinder->ForgetReportedTimes();
@@ -208,7 +213,12 @@ void TfrFixedEditor::LoadControls()
     FBinder->Fill();
     auto* site = findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
     site->setText(EmptyIfPlaceholder(site->text()));
-    spnCommsAddress->setValue(FSession->TargetCommsAddress);
+    // The address the logger answers at, unless the image carries it (the
+    // binder shows that); a profile without one holds the box.
+    if (!FBinder->Control(spnCommsAddress->objectName()))
+        ShowInSpin(spnCommsAddress, 0, kMaxCommsAddress,
+                   LoggerProfile->CommsAddr < 0 && !FCommsAddressEdited ? qint64(LoggerProfile->CommsAddr)
+                                                                      : qint64(FSession->TargetCommsAddress));
     // The whole string the logger holds, however long: cut, it would be
     // written back as a change nobody made.
     if (FSecurityMaxLength < 0)
@@ -324,9 +334,18 @@ void TfrFixedEditor::RunScalingWizard(int loggerType, QLineEdit* multiplier, QLi
     // The converter range from the sensor's input range, and its unit name.
     const auto* range = findChild<QComboBox*>(QStringLiteral("cboAnalogueInputRange"));
     const auto* units = findChild<QLineEdit*>(QStringLiteral("edtUnits"));
-    const TScaleCallerInputs inputs =
-        ScaleCallerInputs(loggerType, range && range->currentIndex() >= 0 ? range->currentData().toInt() : -1,
-                          units ? units->text() : QString());
+    // A range code the list lacks shows as its first entry where the model
+    // says so (held): the calculator works on what the page shows.
+    const bool unknownFirst = [this] {
+        for (const TFieldAt& at : FlattenFields(FShape.Layout))
+            if (at.Name == QLatin1String("cboAnalogueInputRange"))
+                return at.Field->Has(kFieldUnknownFirst);
+        return false;
+    }();
+    int rangeCode = range && range->currentIndex() >= 0 ? range->currentData().toInt() : -1;
+    if (range && IsHeld(range))
+        rangeCode = unknownFirst && range->count() > 1 ? range->itemData(0).toInt() : -1;
+    const TScaleCallerInputs inputs = ScaleCallerInputs(loggerType, rangeCode, units ? units->text() : QString());
     wizard.TakeCallerInputs(inputs);
     if (wizard.exec() != QDialog::Accepted)
         return;
@@ -422,9 +441,22 @@ TEditorDevice TfrFixedEditor::EditorDevice()
     return DeviceOf(*this);
 }
 
+bool TfrFixedEditor::EndTimeToCheck(const QTimeEdit* start, const QTimeEdit* end) const
+{
+    // A schedule with a time the page cannot show (held), or as the logger
+    // holds it, is the logger's: only a change is checked (the user's, or
+    // a file's or the defaults' that would go to the logger).
+    if (IsHeld(start) || IsHeld(end))
+        return false;
+    if (!FBinder || FBinder->Edited(start->objectName()) || FBinder->Edited(end->objectName()))
+        return true;
+    const QByteArray* held = LoggerProfile ? LoggerProfile->ModelImage() : nullptr;
+    return !held || !FBinder->SameIn(start->objectName(), *held) || !FBinder->SameIn(end->objectName(), *held);
+}
+
 bool TfrFixedEditor::CheckEndAfterStart(QTimeEdit* start, QTimeEdit* end, const TText& message)
 {
-    if (end->time() >= start->time())
+    if (end->time() >= start->time() || !EndTimeToCheck(start, end))
         return true;
     end->setTime(start->time());
     ShowErrorAt(end, Tr(message));
@@ -512,19 +544,7 @@ bool TfrFixedEditor::StorePending(bool quiet)
         TakeTypedSecurityString();
     }
     // A grid cell typed but not yet written counts as an edit too.
-    return FBinder && FBinder->Read().isEmpty() && !HoldsUnwrittenMore();
-}
-
-bool TfrFixedEditor::CanLeaveAfterWriteBack(const std::function<bool()>& blockChanged)
-{
-    if (!FSession)
-        return true;
-    if (!ValidateGeneral())
-        return false;
-    if (FSession->Changed() || !blockChanged())
-        return FSession->CanLeave();
-    return Prompter().ShowMessageBox(Tr(Cfgstr::SaveRequired), TDialogType::Confirmation,
-                                     TButton::Yes | TButton::Cancel) == TModalResult::Yes;
+    return FBinder && FBinder->Read().isEmpty() && StorePendingMore();
 }
 
 bool TfrFixedEditor::CanLeave()

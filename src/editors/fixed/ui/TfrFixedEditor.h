@@ -43,6 +43,7 @@ public:
     // For tests and the shell: the session once initialised.
     [[nodiscard]] TEditorSession* Session() const { return FSession.get(); }
     [[nodiscard]] TPageTree* Pages() const { return FPages; }
+    [[nodiscard]] TImageBinder* Binder() const { return FBinder.get(); }
     [[nodiscard]] const TImageLayout& Layout() const { return FShape.Layout; }
     // Runs the checks of every page and writes them into the working copy.
     bool ValidateGeneral();
@@ -74,12 +75,17 @@ protected:
     // Whether the model holds an edit outside the bound controls that
     // WriteBackMore has not yet written (a typed grid cell).
     [[nodiscard]] virtual bool HoldsUnwrittenMore() const { return false; }
+    // Writes what the model keeps outside the bound controls without a
+    // message, before Discard compares; false when something could not be
+    // written (it then counts as a change).
+    [[nodiscard]] virtual bool StorePendingMore() { return !HoldsUnwrittenMore(); }
+    // Blocks the model keeps beside the image (the K9 FX sampler block, the
+    // K9 X lookup block): whether one differs from the profile's copy, and
+    // putting them back from it (Discard; the pages are filled after).
+    [[nodiscard]] virtual bool SideBlocksChanged() const { return false; }
+    virtual void DiscardSideBlocks() {}
     // The model's settings of the binder, made once it exists.
     virtual void PrepareBinder(TImageBinder& /*binder*/) {}
-    // Leaving once the page on show is written back (false, staying, when it
-    // cannot be): asks when the image, or a block the model keeps beside it
-    // (blockChanged), differs from the profile's.
-    [[nodiscard]] bool CanLeaveAfterWriteBack(const std::function<bool()>& blockChanged);
     virtual void AfterFill() {}
     virtual void UpdateVisibility() {}
     virtual void AfterAction(int /*tag*/, bool /*done*/) {}
@@ -93,8 +99,12 @@ protected:
     // Zeroes the device's data pointers (registers 100-103).
     void ClearDataPointers();
     // An end time before its start time is put back to the start time and
-    // refused with message.
+    // refused with message, when the user changed either (EndTimeToCheck).
     [[nodiscard]] bool CheckEndAfterStart(QTimeEdit* start, QTimeEdit* end, const TText& message);
+    // Whether a schedule's start and end are to be checked: neither holds a
+    // held value, and the user changed one of them or one differs from what
+    // the logger holds (a loaded file, the defaults).
+    [[nodiscard]] bool EndTimeToCheck(const QTimeEdit* start, const QTimeEdit* end) const;
     // A base address typed without DNS (or with no DNS box at all) loses
     // its blanks and may not be empty (message); a DNS host name stands as
     // typed.

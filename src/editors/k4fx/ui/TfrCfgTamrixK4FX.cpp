@@ -37,6 +37,8 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace FixedKit;
 
 namespace {
@@ -296,20 +298,9 @@ QWidget* TfrCfgTamrixK4FX::BuildSDI12Page()
     form->addRow(lblCommandInterval, WithUnit(dtpCustomInterval, lblCommandIntervalPrompt));
     FCustomTimingControls = {lblFirstCommand,    dtpCustomStartTime, lblFirstCommandPrompt,
                              lblCommandInterval, dtpCustomInterval,  lblCommandIntervalPrompt};
-    // A change on the page stores the shown defaults with it: a device
-    // keeps a name and a measure command. Its address stays as stored
-    // unless the user picks another.
-    const auto pageEdited = [this] {
-        if (FLoading || !FBinder)
-            return;
-        for (const char* field : {"edtSDI12SensorName", "edtMeasureCommand"})
-            FBinder->SetUntouched(QLatin1String(field), false);
-    };
-    for (QLineEdit* edit : page->findChildren<QLineEdit*>())
-        connect(edit, &QLineEdit::textEdited, this, pageEdited);
-    connect(cboSDI12Address, &QComboBox::activated, this, pageEdited);
-    for (QTimeEdit* time : page->findChildren<QTimeEdit*>())
-        connect(time, &QTimeEdit::timeChanged, this, pageEdited);
+    // A change on the page stores the shown defaults with it (the name and
+    // measure command are declared dependents of the device's fields; see
+    // PrepareBinder). Its address stays as stored unless the user picks another.
     return page;
 }
 
@@ -377,11 +368,8 @@ void TfrCfgTamrixK4FX::Initialise()
         if (name == QLatin1String("spnSampleRate") || name == QLatin1String("spnNormalLogRate") ||
             name == QLatin1String("spnAlarmLogRate") || name == QLatin1String("cboSensorProcessMode"))
             FRatesEdited = true;
-        // The first edit of a pulse sensor stores the calibration offset of 0 it shows.
-        if (FPulseCalibPending && FSensorPages->isAncestorOf(FBinder->Control(name))) {
-            FPulseCalibPending = false;
-            FBinder->SetUntouched(QStringLiteral("edtCalibOffset"), false);
-        }
+        if (name == QLatin1String("cboSDI12Address") && std::exchange(FAddressRefused, false))
+            FBinder->SetUntouched(name);
     };
     FSession->SaveReport = [this](const QString& fileName) {
         return SaveReport(fileName, fileName.right(3).toUpper() == QLatin1String("PDF"));
@@ -405,25 +393,64 @@ void TfrCfgTamrixK4FX::PageShown(int id)
         (void)FBinder->SetRecordInstance(QStringLiteral("SDI12Device"), device);
         ShowSDI12Defaults();
     }
-    // (A multiplier of 0 on the sensor shown became 1.0 as the binder showed it.)
-    if (id == kPageSensors || (id >= kPageFirstSensor && id < kPageFirstSensor + K4FX::kSensorCount)) {
+    // (A multiplier of 0 on the sensor shown reads 1.0, held.)
+    if (id == kPageSensors || (id >= kPageFirstSensor && id < kPageFirstSensor + K4FX::kSensorCount))
         FRatesEdited = false;
-        ShowPulseCalibOffset();
-    }
     if (id == kPageAlarms)
         ReformatAlarmLevels();
     FLoading = loading;
     UpdateVisibility();
 }
 
-void TfrCfgTamrixK4FX::ShowPulseCalibOffset()
+void TfrCfgTamrixK4FX::PrepareBinder(TImageBinder& binder)
 {
-    FPulseCalibPending = false;
-    if (!IsPulse(cboSensorSource->currentIndex()))
-        return;
-    edtCalibOffset->setText(QStringLiteral("0"));
-    FBinder->SetUntouched(QStringLiteral("edtCalibOffset"));
-    FPulseCalibPending = true;
+    // A device keeps a name and a measure command: a change of the device
+    // stores the defaults its page shows for empty ones, and nothing else.
+    const auto shownDefault = [this](const char* name, const QString& shown) {
+        return [this, name, shown](const QByteArray& image) -> std::optional<TFieldValue> {
+            const int device = FBinder ? FBinder->RecordInstance(QStringLiteral("SDI12Device")) : 0;
+            const TFieldValue stored =
+                ReadField(image, kK4FXLayout, QStringLiteral("SDI12Device%1/%2").arg(device + 1).arg(QLatin1String(name)));
+            const auto* text = std::get_if<QString>(&stored);
+            if (!text || !EmptyIfPlaceholder(*text).isEmpty())
+                return std::nullopt;
+            return TFieldValue(shown);
+        };
+    };
+    binder.SetDependentRule(QStringLiteral("edtSDI12SensorName"), shownDefault("edtSDI12SensorName", QStringLiteral("[Undefined]")));
+    binder.SetDependentRule(QStringLiteral("edtMeasureCommand"), shownDefault("edtMeasureCommand", QStringLiteral("M")));
+    // A pulse input has no calibration offset: choosing one stores 0; a
+    // pulse sensor that is only looked at keeps what its record holds.
+    binder.SetDependentRule(QStringLiteral("edtCalibOffset"), [this](const QByteArray&) {
+        std::optional<TFieldValue> zero;
+        if (IsPulse(cboSensorSource->currentIndex()))
+            zero = TFieldValue(0.0);
+        return zero;
+    });
+    // A never set up device's address 0 reads as disabled (held); a change
+    // of the device's page stores the -1 with it, a pick the address picked.
+    const auto device = [this] { return FBinder ? FBinder->RecordInstance(QStringLiteral("SDI12Device")) : -1; };
+    binder.ShownCode = [this, device](const QString& name, qint64 code) {
+        std::optional<qint64> shown;
+        if (name == QLatin1String("cboSDI12Address") && code == 0 && ShownSDI12Address(device()) < 0)
+            shown = qint64(-1);
+        return shown;
+    };
+    binder.SetDependentRule(QStringLiteral("cboSDI12Address"), [this, device](const QByteArray& image) {
+        std::optional<TFieldValue> disabled;
+        const int d = device();
+        if (FSDI12NeverSetUp && !FSDI12Picked.contains(d) && K4FX::SDI12Address(image, d) == 0)
+            disabled = TFieldValue(qint64(-1));
+        return disabled;
+    });
+}
+
+int TfrCfgTamrixK4FX::ShownSDI12Address(int device) const
+{
+    if (!FSession)
+        return -1;
+    const int stored = K4FX::SDI12Address(FSession->WorkingCopy(), device).value_or(-1);
+    return stored == 0 && FSDI12NeverSetUp && !FSDI12Picked.contains(device) ? -1 : stored;
 }
 
 void TfrCfgTamrixK4FX::ReformatAlarmLevels()
@@ -442,7 +469,7 @@ void TfrCfgTamrixK4FX::ReformatAlarmLevels()
             // A text that is no number stays for the next write-back to refuse.
             if (!number)
                 continue;
-            edit->setText(FloatText(double(float(value)), Locale()));
+            edit->setText(ExactFloatText(float(value), Locale()));
             FBinder->SetUntouched(name);
         }
     }
@@ -450,21 +477,14 @@ void TfrCfgTamrixK4FX::ReformatAlarmLevels()
 
 void TfrCfgTamrixK4FX::AfterFill()
 {
-    QByteArray& working = FSession->WorkingCopy();
-    if (K4FX::SDI12NeverSetUp(working)) {
-        K4FX::DisableSDI12Devices(working);
-        (void)FBinder->SetRecordInstance(QStringLiteral("SDI12Device"),
-                                         FBinder->RecordInstance(QStringLiteral("SDI12Device")));
-    }
-    // The profile's copy keeps the logger's zeros; disabled devices in the
-    // working copy say the same, so opening the editor alone is no change.
-    FSession->Differs = [](const QByteArray& stored, const QByteArray& working) {
-        if (stored == working || !K4FX::SDI12NeverSetUp(stored))
-            return stored != working;
-        QByteArray disabled = stored;
-        K4FX::DisableSDI12Devices(disabled);
-        return disabled != working;
-    };
+    // A logger whose four SDI-12 addresses are all 0 has no device set up:
+    // each device reads as disabled, its list holds the stored 0 as
+    // "Disabled", and only a device the user changes takes -1 (or the
+    // address picked); the image keeps the logger's zeros until then.
+    FSDI12NeverSetUp = K4FX::SDI12NeverSetUp(FSession->WorkingCopy());
+    FSDI12Picked.clear();
+    if (FSDI12NeverSetUp)
+        FBinder->Refill(QStringLiteral("cboSDI12Address"));
     ShowSDI12Defaults();
     FRatesEdited = false;
 }
@@ -497,11 +517,11 @@ void TfrCfgTamrixK4FX::RefreshListTexts()
 {
     const QByteArray& working = FSession->WorkingCopy();
     for (int k = 0; k < K4FX::kSDI12DeviceCount; ++k) {
-        const std::optional<int> address = K4FX::SDI12Address(working, k);
+        const int address = ShownSDI12Address(k);
         const QByteArray name = K4FX::SDI12DeviceName(working, k);
-        FPages->SetCaption(kPageFirstDevice + k, DeviceListCaption(k, quint16(address.value_or(-1)), name));
+        FPages->SetCaption(kPageFirstDevice + k, DeviceListCaption(k, quint16(address), name));
         cboSDI12Device->setItemText(k, FromWindows1252(name));
-        EnableItem(*cboSDI12Device, k, address.value_or(-1) >= 0);
+        EnableItem(*cboSDI12Device, k, address >= 0);
     }
     for (QComboBox* box : FAlarmSensors) {
         box->setItemText(0, QStringLiteral("None"));
@@ -547,13 +567,8 @@ void TfrCfgTamrixK4FX::SourceChosen()
 {
     const int source = cboSensorSource->currentIndex();
     OneForZeroMultiplier(edtMultiplier, source, Locale());
-    // A pulse input has no calibration offset: the choice stores 0 with it.
-    FPulseCalibPending = false;
-    if (IsPulse(source)) {
-        edtCalibOffset->setText(QStringLiteral("0"));
-        if (FBinder)
-            FBinder->SetUntouched(QStringLiteral("edtCalibOffset"), false);
-    }
+    // A pulse input has no calibration offset: the choice stores 0 with it
+    // (the binder's rule of the dependent field, at the page check below).
     UpdateVisibility();
     if (FSession)
         (void)ValidateGeneral();
@@ -566,19 +581,25 @@ void TfrCfgTamrixK4FX::SDI12AddressChosen()
     const int code = cboSDI12Address->currentData().toInt();
     const int device = FBinder->RecordInstance(QStringLiteral("SDI12Device"));
     const QByteArray& working = FSession->WorkingCopy();
-    if (const std::optional<int> holder = K4FX::SDI12AddressHolder(working, device, code)) {
+    // A never set up logger's other devices hold 0 as disabled: no holder.
+    std::optional<int> holder;
+    for (int k = 0; code >= 0 && !holder && k < K4FX::kSDI12DeviceCount; ++k)
+        if (k != device && ShownSDI12Address(k) == code)
+            holder = k;
+    if (holder) {
         ShowErrorAt(cboSDI12Address, K4FX::DuplicateAddressText(working, code, *holder));
         cboSDI12Address->setCurrentIndex(0);
+        // Back on what the device shows it holds, the refused pick is no change.
+        FAddressRefused = ShownSDI12Address(device) == cboSDI12Address->currentData().toInt();
+    } else {
+        FSDI12Picked.insert(device);
     }
 }
 
 bool TfrCfgTamrixK4FX::CheckAcross()
 {
-    if (dtpDIOEnd->time() < dtpDIOStart->time()) {
-        dtpDIOEnd->setTime(dtpDIOStart->time());
-        ShowErrorAt(dtpDIOEnd, Tr(Cfgstr::InvalidDIOEndTime));
+    if (!CheckEndAfterStart(dtpDIOStart, dtpDIOEnd, Cfgstr::InvalidDIOEndTime))
         return false;
-    }
     if (FRatesEdited) {
         switch (K4FX::CheckSampleRate(spnSampleRate->value(), spnNormalLogRate->value(), spnAlarmLogRate->value(),
                                       cboSensorProcessMode->currentIndex())) {

@@ -3,6 +3,7 @@
 #include "TfrFixedEditor.h"
 
 #include <QList>
+#include <QSet>
 
 #include <array>
 
@@ -56,29 +57,34 @@ private:
     [[nodiscard]] QString FieldMessage(const QString& name) const override;
     [[nodiscard]] bool ComputeCommsAddress() override;
     void AfterFill() override;
+    void PrepareBinder(TImageBinder& binder) override;
     void UpdateVisibility() override;
     void AfterAction(int tag, bool done) override;
 
     void PageShown(int id);
     // The Trigger and Reset texts of each alarm with a source sensor again
-    // in the "#0.0###" form; the tidied text is no edit of its own.
+    // in the "#0.0###" form, or with the digits a level needs to show the
+    // stored single; the tidied text is no edit of its own.
     void ReformatAlarmLevels();
-    // A pulse sensor on show offers 0 as its calibration offset, stored
-    // with the sensor's next edit.
-    void ShowPulseCalibOffset();
     void ShowSDI12Defaults();
     void RefreshListTexts();
     void SourceChosen();
     void SDI12AddressChosen();
+    // The address a device's page and lists take it to have: a never set up
+    // logger's 0 reads as disabled (-1) until the user picks one.
+    [[nodiscard]] int ShownSDI12Address(int device) const;
     // The configuration report of the working copy, as RTF or PDF.
     bool SaveReport(const QString& fileName, bool pdf);
 
     // Whether the user changed the shown sensor's sample or log rates or
     // process mode since it was shown (the sample-rate rule is checked then).
     bool FRatesEdited = false;
-    // Whether the shown sensor's calibration offset reads 0 only because it
-    // is a pulse sensor (not yet stored).
-    bool FPulseCalibPending = false;
+    // A pick of an address another device has was refused and the list is
+    // back on what the device holds: the binder's note of the pick (made
+    // after SDI12AddressChosen) is taken back.
+    bool FAddressRefused = false;
+    bool FSDI12NeverSetUp = false; // the image as filled held address 0 on every device
+    QSet<int> FSDI12Picked;        // devices whose address the user picked since
 
     QComboBox* cbxScanMode = nullptr;
     QComboBox* cbxDIOMode = nullptr;

@@ -22,6 +22,7 @@
 #include "TConfigFileStore.h"
 #include "TEditorSession.h"
 #include "TGuiPrompter.h"
+#include "HeldValues.h"
 #include "TImageBinder.h"
 #include "TK8EditorSession.h"
 #include "TLoggerCommunication.h"
@@ -91,9 +92,11 @@ void TfrCfgTamrixK8::BuildAlarmPages(const TPageAdder& add)
 
 void TfrCfgTamrixK8::FillAlarmSensorList()
 {
-    // The list's names follow the sensors; the choice shown stays.
+    // The list's names follow the sensors; the choice shown stays, also a
+    // sensor number held because the list has no entry for it.
     const QSignalBlocker block(cboAlarmSensor);
     const QVariant chosen = cboAlarmSensor->currentData();
+    const QString held = IsHeld(cboAlarmSensor) ? cboAlarmSensor->currentText() : QString();
     cboAlarmSensor->clear();
     cboAlarmSensor->addItem(QStringLiteral("None"), QVariant::fromValue(qint64(0)));
     // An alarm watches a sensor that measures something.
@@ -104,7 +107,10 @@ void TfrCfgTamrixK8::FillAlarmSensorList()
             cboAlarmSensor->addItem(ReadK8Text(image, base + kK8SensorNameField, kK8SensorNameWidth),
                                     QVariant::fromValue(qint64(i + 1)));
     }
-    cboAlarmSensor->setCurrentIndex(chosen.isValid() ? cboAlarmSensor->findData(chosen) : -1);
+    if (!held.isEmpty())
+        ShowInList(cboAlarmSensor, chosen.toLongLong(), held);
+    else
+        cboAlarmSensor->setCurrentIndex(chosen.isValid() ? cboAlarmSensor->findData(chosen) : -1);
 }
 
 void TfrCfgTamrixK8::UpdateAlarmCaption()

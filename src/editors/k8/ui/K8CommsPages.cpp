@@ -22,6 +22,7 @@
 #include "TConfigFileStore.h"
 #include "TEditorSession.h"
 #include "TGuiPrompter.h"
+#include "HeldValues.h"
 #include "TImageBinder.h"
 #include "TK8EditorSession.h"
 #include "TLoggerCommunication.h"
@@ -141,8 +142,11 @@ void TfrCfgTamrixK8::BuildCommsModulePages(const TPageAdder& add)
         ftpPassword->setEchoMode(QLineEdit::Password);
         ftp->addRow(QStringLiteral("Password:"), ftpPassword);
         auto* path = edit("edtFTP%1Path", 39);
-        // Stored the way the logger takes it, cut to fit its field.
+        // Stored the way the logger takes it, cut to fit its field, once the
+        // user typed it: a path the logger holds stays as it is.
         connect(path, &QLineEdit::editingFinished, this, [path] {
+            if (!path->isModified())
+                return;
             const QString normal = NormaliseFtpPath(path->text());
             if (normal != path->text()) {
                 path->setText(normal);
@@ -262,6 +266,13 @@ void TfrCfgTamrixK8::BuildCommsModulePages(const TPageAdder& add)
     }
 }
 
+bool TfrCfgTamrixK8::HasPrimaryBase() const
+{
+    const QString host = findChild<QLineEdit*>(QStringLiteral("edtPrimaryHostName"))->text();
+    return !host.isEmpty() && host != QLatin1String("0.0.0.0")
+           && findChild<QSpinBox*>(QStringLiteral("spnPrimaryPort"))->value() != 0;
+}
+
 // The comms-module pages' dependent controls, from what the pages show.
 void TfrCfgTamrixK8::UpdateCommsControls()
 {
@@ -287,20 +298,16 @@ void TfrCfgTamrixK8::UpdateCommsControls()
         findChild<QPushButton*>(QStringLiteral("btnMISCatalogCodes%1").arg(server))->setVisible(mis);
     }
 
-    // Base servers: none while TCP is off; a secondary only behind a primary,
-    // else it reads "0.0.0.0" and port 0.
+    // Base servers: none while TCP is off; a secondary only behind a
+    // primary. Without one the secondary shows what the logger holds,
+    // greyed; a primary the user takes away sets it to "0.0.0.0" and port
+    // 0 (the binder's rule of the dependent fields).
     const bool tcp = check(QStringLiteral("cbxTCPEnable"))->isChecked();
     auto* primaryHost = findChild<QLineEdit*>(QStringLiteral("edtPrimaryHostName"));
     auto* primaryPort = findChild<QSpinBox*>(QStringLiteral("spnPrimaryPort"));
     auto* secondaryHost = findChild<QLineEdit*>(QStringLiteral("edtSecondaryHostName"));
     auto* secondaryPort = findChild<QSpinBox*>(QStringLiteral("spnSecondaryPort"));
-    const QString host = primaryHost->text();
-    const bool primary = !host.isEmpty() && host != QLatin1String("0.0.0.0") && primaryPort->value() != 0;
-    if (!primary) {
-        if (secondaryHost->text() != QLatin1String("0.0.0.0"))
-            secondaryHost->setText(QStringLiteral("0.0.0.0"));
-        secondaryPort->setValue(0);
-    }
+    const bool primary = HasPrimaryBase();
     SetRowEnabled(primaryHost, tcp);
     SetRowEnabled(primaryPort, tcp);
     SetRowEnabled(secondaryHost, tcp && primary);
@@ -395,12 +402,14 @@ void TfrCfgTamrixK8::LoadCommsTimes(int slot)
         auto* edit = findChild<QTimeEdit*>(QLatin1String(names[t]));
         const QTime utc = StoredTimeOfDay(image, base + fields[t], base + fields[t] + 1);
         if (utc.isValid()) {
-            edit->setTime(ShownFromUtc(utc).addSecs(-60 * utcOffset));
+            ShowInTime(edit, ShownFromUtc(utc).addSecs(-60 * utcOffset));
             continue;
         }
-        edit->setTime(QTime(0, 0));
-        FCommsTimesEdited.insert(edit);
-        defaults << edit;
+        // No time of day: held and told of, stored only once the user sets a time.
+        const QString stored = StoredTimeText(image, base + fields[t], base + fields[t] + 1, -1);
+        HoldInTime(edit, HeldText(stored));
+        if (FirstReport(base + fields[t], stored))
+            defaults << edit;
     }
     WarnTimesSetToDefault(defaults);
 }
@@ -409,9 +418,9 @@ void TfrCfgTamrixK8::WriteCommsTimes()
 {
     if (FCommsTimesEdited.isEmpty() || FCommsSlot < 0)
         return;
-    // Only the times edited or shown as 00:00 in place of no time are
-    // stored: shown and read back on a day the clocks change, the other
-    // would not always give the bytes it came from.
+    // Only the times the user set are stored: shown and read back on a day
+    // the clocks change, the other would not always give the bytes it came
+    // from.
     const QSet<QTimeEdit*> edited = std::exchange(FCommsTimesEdited, {});
     QByteArray& image = FSession->WorkingCopy();
     const int utcOffset = qint16(K8ReadU16(image, 6));
@@ -420,7 +429,7 @@ void TfrCfgTamrixK8::WriteCommsTimes()
     const char* names[] = {"dtpCommsStart", "dtpCommsEnd"};
     for (int t = 0; t < 2; ++t) {
         auto* edit = findChild<QTimeEdit*>(QLatin1String(names[t]));
-        if (!edited.contains(edit))
+        if (!edited.contains(edit) || IsHeld(edit))
             continue;
         const QTime shown = edit->time().addSecs(60 * utcOffset);
         const QTime utc = UtcFromShown(shown);

@@ -258,7 +258,7 @@ void TfrCfgTamrixK8::FillModbusDeviceCombo()
     const QByteArray& image = FSession->WorkingCopy();
     for (int m = 0; m < kK8ModbusDeviceCount; ++m)
         if (K8ReadU16(image, TK8Records::RecordOffset(TK8Family::ModbusDevice, m) + 26) != 0)
-            cboSSIDevice->addItem(FRecords->Name(TK8Family::ModbusDevice, m), m);
+            cboSSIDevice->addItem(FRecords->AddedCaption(TK8Family::ModbusDevice, m, false), m);
 }
 
 void TfrCfgTamrixK8::EnableByAuthorityRole()

@@ -22,6 +22,7 @@
 #include "TConfigFileStore.h"
 #include "TEditorSession.h"
 #include "TGuiPrompter.h"
+#include "HeldValues.h"
 #include "TImageBinder.h"
 #include "TK8EditorSession.h"
 #include "TLoggerCommunication.h"
@@ -44,6 +45,13 @@
 #include <QBoxLayout>
 
 using namespace K8Kit;
+
+namespace {
+
+// The most variables the page offers for an SDI-12 device.
+constexpr int kSdi12MostVariables = 75;
+
+} // namespace
 
 void TfrCfgTamrixK8::BuildSdi12Pages(const TPageAdder& add)
 {
@@ -78,7 +86,7 @@ void TfrCfgTamrixK8::BuildSdi12Pages(const TPageAdder& add)
     cbxSDI12Address = Combo("cbxSDI12Address");
     cbxSDI12Address->setMaxVisibleItems(20);
     form->addRow(QStringLiteral("&SDI-12 Address:"), cbxSDI12Address);
-    spnSDI12NumVariables = Spin("spnSDI12NumVariables", 0, 75);
+    spnSDI12NumVariables = Spin("spnSDI12NumVariables", 0, kSdi12MostVariables);
     form->addRow(QStringLiteral("Variables:"), spnSDI12NumVariables);
     form->addRow(QStringLiteral("Measure Command:"), Combo("cbxSDI12MeasureCmd"));
     const auto timeEdit = [](const char* name) { return TimeEdit(QLatin1String(name), QStringLiteral("HH:mm:ss")); };
@@ -109,10 +117,10 @@ void TfrCfgTamrixK8::BuildSdi12Pages(const TPageAdder& add)
     notice->setWordWrap(true);
     notice->setVisible(false);
     form->addRow(notice);
-    connect(cbxSDI12Address, &QComboBox::currentIndexChanged, this, [this] { Sdi12Edited(); });
-    connect(spnSDI12NumVariables, &QSpinBox::valueChanged, this, [this] { Sdi12Edited(); });
+    connect(cbxSDI12Address, &QComboBox::currentIndexChanged, this, [this] { Sdi12Edited(cbxSDI12Address); });
+    connect(spnSDI12NumVariables, &QSpinBox::valueChanged, this, [this] { Sdi12Edited(spnSDI12NumVariables); });
     for (QTimeEdit* time : FSdi12Times)
-        connect(time, &QTimeEdit::timeChanged, this, [this] { Sdi12Edited(); });
+        connect(time, &QTimeEdit::timeChanged, this, [this, time] { Sdi12Edited(time); });
     add(sdi12, QStringLiteral("SDI-12 Device"));
 }
 
@@ -120,7 +128,7 @@ void TfrCfgTamrixK8::LoadSdi12Device(int device)
 {
     FSdi12Loading = true;
     FSdi12Device = device;
-    FSdi12Edited = false;
+    FSdi12Edited.clear();
     const QByteArray& image = FSession->WorkingCopy();
     const int base = TK8Records::RecordOffset(TK8Family::Sdi12Device, device);
     cbxSDI12Address->clear();
@@ -137,27 +145,34 @@ void TfrCfgTamrixK8::LoadSdi12Device(int device)
         for (char c = first; c <= last; ++c)
             if (!taken(c) || int(c) == address)
                 cbxSDI12Address->addItem(QString(QLatin1Char(c)), int(c));
-    cbxSDI12Address->setCurrentIndex(address != 0 ? cbxSDI12Address->findData(address) : -1);
-    spnSDI12NumVariables->setValue(qBound(0, int(qint32(K8ReadU32(image, base + kK8Sdi12VariablesField))), 75));
+    // An address the list cannot offer (no SDI-12 address character) is held.
+    if (address != 0)
+        ShowInList(cbxSDI12Address, address,
+                   HeldText(address > 0x20 && address < 0x7F ? QString(QChar(address)) : QString::number(address)));
+    else
+        cbxSDI12Address->setCurrentIndex(-1);
+    // A count the spin box cannot show (above 75) is held: the device keeps
+    // its variables, and its sensors their slots, until the user sets one.
+    ShowInSpin(spnSDI12NumVariables, 0, kSdi12MostVariables, qint32(K8ReadU32(image, base + kK8Sdi12VariablesField)));
     const int shift = StandardOffsetSeconds();
     const int fields[] = {28, 31, 42, 45};
-    FSdi12DefaultTimes.clear();
     QList<const QWidget*> defaults;
     for (int t = 0; t < 4; ++t) {
         const int at = base + fields[t];
         const QTime stored = StoredTimeOfDay(image, at, at + 1, at + 2);
-        // A time that is no time of day shows as midnight, says so and is
-        // stored so at the next write-back. Start times are shown in local
+        // A time that is no time of day is held, and told of: it stays as
+        // stored until the user sets a time. Start times are shown in local
         // standard time, intervals as they are.
         if (!stored.isValid()) {
-            FSdi12Times[t]->setTime(QTime(0, 0));
-            FSdi12DefaultTimes.insert(t);
-            defaults << FSdi12Times[t];
+            const QString stored = StoredTimeText(image, at, at + 1, at + 2);
+            HoldInTime(FSdi12Times[t], HeldText(stored));
+            if (FirstReport(at, stored))
+                defaults << FSdi12Times[t];
             continue;
         }
         const int seconds = QTime(0, 0).secsTo(stored);
         const int shown = t % 2 == 0 ? ((seconds + shift) % 86400 + 86400) % 86400 : seconds;
-        FSdi12Times[t]->setTime(QTime(0, 0).addSecs(shown));
+        ShowInTime(FSdi12Times[t], QTime(0, 0).addSecs(shown));
     }
     // A command stored as the "<empty>" placeholder is no command; it is
     // kept as stored until the user types one.
@@ -184,11 +199,11 @@ void TfrCfgTamrixK8::LoadSdi12Device(int device)
     WarnTimesSetToDefault(defaults);
 }
 
-void TfrCfgTamrixK8::Sdi12Edited()
+void TfrCfgTamrixK8::Sdi12Edited(QWidget* control)
 {
     if (FSdi12Loading || FInitialising || !FSession)
         return;
-    FSdi12Edited = true;
+    FSdi12Edited.insert(control);
     Changed();
 }
 
@@ -206,28 +221,28 @@ void TfrCfgTamrixK8::WriteSdi12Time(int device, int index)
 
 bool TfrCfgTamrixK8::WriteSdi12Device()
 {
-    if (FSdi12Device < 0)
+    if (FSdi12Device < 0 || FSdi12Edited.isEmpty())
         return true;
-    if (!FSdi12Edited) {
-        // Only the times shown as 00:00 in place of no time are stored.
-        for (const int t : std::as_const(FSdi12DefaultTimes))
-            WriteSdi12Time(FSdi12Device, t);
-        FSdi12DefaultTimes.clear();
-        return true;
-    }
-    FSdi12Edited = false;
-    FSdi12DefaultTimes.clear();
+    // Each control writes only what the user changed on it; a held value
+    // (a count above 75, a time that is no time of day, an address the
+    // list cannot offer) stays as the logger holds it.
+    const QSet<QWidget*> edited = std::exchange(FSdi12Edited, {});
+    const auto changed = [&edited](QWidget* control) { return edited.contains(control) && !IsHeld(control); };
     QByteArray& image = FSession->WorkingCopy();
     const int base = TK8Records::RecordOffset(TK8Family::Sdi12Device, FSdi12Device);
     const quint8 previous = quint8(image[base]);
-    // No address shown: none was stored, or one the list cannot offer,
-    // which the logger keeps until the user picks another.
-    const QVariant address = cbxSDI12Address->currentData();
-    image[base] = char(address.isValid() ? address.toInt() : previous);
-    K8WriteU32(image, base + kK8Sdi12VariablesField, quint32(spnSDI12NumVariables->value()));
+    const bool addressChanged = changed(cbxSDI12Address) && cbxSDI12Address->currentData().isValid();
+    if (addressChanged)
+        image[base] = char(cbxSDI12Address->currentData().toInt());
+    const bool variablesChanged = changed(spnSDI12NumVariables);
+    if (variablesChanged)
+        K8WriteU32(image, base + kK8Sdi12VariablesField, quint32(spnSDI12NumVariables->value()));
     for (int t = 0; t < 4; ++t)
-        WriteSdi12Time(FSdi12Device, t);
-    if (address.isValid()) {
+        if (changed(FSdi12Times[t]))
+            WriteSdi12Time(FSdi12Device, t);
+    // The device's block of measurement slots follows its address and its
+    // count of variables.
+    if ((addressChanged || variablesChanged) && cbxSDI12Address->currentData().isValid()) {
         const QString logs = FServices.LogsFolder;
         const QDateTime now = Clock().NowUtc().toTimeZone(Zone());
         const QDateTime local(now.date(), now.time());

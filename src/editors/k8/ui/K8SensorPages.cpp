@@ -183,7 +183,7 @@ void TfrCfgTamrixK8::LoadSensorSource(int sensor)
     cboSDI12Device->clear();
     for (int d = 0; d < kK8Sdi12DeviceCount; ++d)
         if (FRecords->InUse(TK8Family::Sdi12Device, d))
-            cboSDI12Device->addItem(FRecords->Name(TK8Family::Sdi12Device, d), d);
+            cboSDI12Device->addItem(FRecords->AddedCaption(TK8Family::Sdi12Device, d, false), d);
     FillModbusDeviceCombo();
     if (selection.ListId == kK8SourceSdi12 && selection.Device < 0)
         cboSDI12Device->addItem(QStringLiteral("Device not found"), 99);
@@ -203,14 +203,7 @@ void TfrCfgTamrixK8::LoadSensorSource(int sensor)
     FProcessModeEdited = false;
     LoadSiblingSensors(sensor);
     // A format byte the list has no entry for (0 in a new record) shows
-    // "0.000", which the sensor's next write-back stores with the rest.
-    auto* format = findChild<QComboBox*>(QStringLiteral("cboDisplayFormat"));
-    FFormatShownByDefault = format->currentIndex() < 0;
-    if (FFormatShownByDefault) {
-        const QSignalBlocker block(format);
-        format->setCurrentIndex(format->findText(QStringLiteral("0.000")));
-        FBinder->SetUntouched(QStringLiteral("cboDisplayFormat"));
-    }
+    // "0.000", held: it is stored only once the user picks a format.
     // A measurement whose map entry names no device shows "Disabled", and
     // so the next write-back stores it.
     FSourceShownDisabled = code >= kK8MeasurementSource && selection.ListId == 0;
@@ -277,10 +270,6 @@ void TfrCfgTamrixK8::SensorEdited()
     if (!FSession || FInitialising || FCurrentSensor < 0)
         return;
     FSensorEdited = true;
-    if (FFormatShownByDefault) {
-        FFormatShownByDefault = false;
-        FBinder->SetUntouched(QStringLiteral("cboDisplayFormat"), false);
-    }
     if (FSourceShownDisabled) {
         FSourceShownDisabled = false;
         FSourceEdited = true;

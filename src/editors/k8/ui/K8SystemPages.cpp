@@ -25,6 +25,7 @@
 #include "TConfigFileStore.h"
 #include "TEditorSession.h"
 #include "TGuiPrompter.h"
+#include "HeldValues.h"
 #include "TImageBinder.h"
 #include "TK8EditorSession.h"
 #include "TLoggerCommunication.h"
@@ -227,14 +228,33 @@ void TfrCfgTamrixK8::LoadScheduleTimes()
         auto* edit = findChild<QTimeEdit*>(QLatin1String(t.Name));
         const QTime utc = StoredTimeOfDay(image, t.Hour, t.Minute, t.Second);
         if (utc.isValid()) {
-            edit->setTime(ShownFromUtc(utc));
+            ShowInTime(edit, ShownFromUtc(utc));
             continue;
         }
-        edit->setTime(QTime(0, 0));
-        FScheduleEdited.insert(edit);
-        defaults << edit;
+        // No time of day: held and told of, stored only once the user sets a time.
+        const QString stored = StoredTimeText(image, t.Hour, t.Minute, t.Second);
+        HoldInTime(edit, HeldText(stored));
+        if (FirstReport(t.Hour, stored))
+            defaults << edit;
     }
     WarnTimesSetToDefault(defaults);
+}
+
+QString TfrCfgTamrixK8::StoredTimeText(const QByteArray& image, int hour, int minute, int second)
+{
+    QStringList parts;
+    for (const int at : {hour, minute, second})
+        if (at >= 0 && at < image.size())
+            parts << QStringLiteral("%1").arg(quint8(image[at]), 2, 10, QLatin1Char('0'));
+    return parts.join(u':');
+}
+
+bool TfrCfgTamrixK8::FirstReport(int offset, const QString& stored)
+{
+    if (FReportedTimes.contains({offset, stored}))
+        return false;
+    FReportedTimes.insert({offset, stored});
+    return true;
 }
 
 QString TfrCfgTamrixK8::FieldTitle(const QWidget* control) const
@@ -279,7 +299,7 @@ void TfrCfgTamrixK8::WriteScheduleTimes()
     QByteArray& image = FSession->WorkingCopy();
     for (const TScheduleTime& t : kScheduleTimes) {
         auto* edit = findChild<QTimeEdit*>(QLatin1String(t.Name));
-        if (!FScheduleEdited.contains(edit))
+        if (!FScheduleEdited.contains(edit) || IsHeld(edit))
             continue;
         const QTime utc = UtcFromShown(edit->time());
         image[t.Hour] = char(utc.hour());

@@ -22,6 +22,7 @@
 #include "TConfigFileStore.h"
 #include "TEditorSession.h"
 #include "TGuiPrompter.h"
+#include "HeldValues.h"
 #include "TImageBinder.h"
 #include "TK8EditorSession.h"
 #include "TLoggerCommunication.h"
@@ -239,6 +240,23 @@ void TfrCfgTamrixK8::Initialise()
     // One binder for the frame's life: its controls keep their connections to it.
     if (!FBinder) {
         FBinder = std::make_unique<TImageBinder>(kK8EditorLayout, this, FSession->WorkingCopy(), FServices.Locale, &Prompter());
+        // A sensor's format byte the list lacks reads as three decimals.
+        FBinder->HeldListText = [](const QString& name, qint64 code) {
+            return name == QLatin1String("cboDisplayFormat") ? QStringLiteral("0.000 ") + HeldText(code) : QString();
+        };
+        // The secondary base goes with a primary the user takes away.
+        FBinder->SetDependentRule(QStringLiteral("edtSecondaryHostName"), [this](const QByteArray&) {
+            std::optional<TFieldValue> none;
+            if (!HasPrimaryBase())
+                none = TFieldValue(QStringLiteral("0.0.0.0"));
+            return none;
+        });
+        FBinder->SetDependentRule(QStringLiteral("spnSecondaryPort"), [this](const QByteArray&) {
+            std::optional<TFieldValue> none;
+            if (!HasPrimaryBase())
+                none = TFieldValue(qint64(0));
+            return none;
+        });
         // APN, user name and password are stored only while unsafe changes are allowed.
         for (const char* name : {"edtAPN1", "edtUsername1", "edtPassword1"})
             FBinder->SetWriteGate(QLatin1String(name),
@@ -258,12 +276,9 @@ void TfrCfgTamrixK8::Initialise()
                 FPageByName.value(QStringLiteral("tbsSSIDevice"))->isAncestorOf(control)) {
                 RemapModbusDevice(FModbusDevice);
             }
-            // An alarm whose sensor has no source lists none; once the alarm
-            // is edited it is stored on no sensor.
-            if (control && control != cboAlarmSensor && cboAlarmSensor->currentIndex() < 0 &&
-                FPageByName.value(QStringLiteral("tbsAlarmConfig")) &&
-                FPageByName.value(QStringLiteral("tbsAlarmConfig"))->isAncestorOf(control))
-                cboAlarmSensor->setCurrentIndex(cboAlarmSensor->findData(QVariant::fromValue(qint64(0))));
+            // An alarm whose sensor has no source holds that sensor in the
+            // list until the user picks another; an edit of the alarm's
+            // other fields leaves it.
         };
     }
 
@@ -305,7 +320,8 @@ void TfrCfgTamrixK8::LoadControls()
     FSourceEdited = false;
     FSensorEdited = false;
     FSdi12Device = -1;
-    FSdi12Edited = false;
+    FSdi12Edited.clear();
+    FReportedTimes.clear();
     FCommsSlot = -1;
     FCommsTimesEdited.clear();
     BuildTree();
@@ -740,16 +756,9 @@ void TfrCfgTamrixK8::ShowPageOf(int data)
     case TK8Family::ModbusDevice:
         (void)FBinder->SetRecordInstance(QStringLiteral("ModbusDevice"), slot);
         FModbusDevice = slot;
-        // No device answers at slave address 0 and no register is numbered
-        // 0: a block holding either takes 1, as the page shows.
-        for (const auto& [field, name] : {std::pair{kModbusSlaveAddressField, "spnSSIAddress"},
-                                          std::pair{kModbusStartRegisterField, "spnSSIStartRegister"}}) {
-            const int at = TK8Records::RecordOffset(TK8Family::ModbusDevice, slot) + field;
-            if (K8ReadU16(FSession->WorkingCopy(), at) == 0) {
-                K8WriteU16(FSession->WorkingCopy(), at, 1);
-                FBinder->Refill(QLatin1String(name));
-            }
-        }
+        // A slave address or start register of 0 (no device answers there,
+        // no register has that number) is held, "(stored: 0)", until the
+        // user sets one: looking at the page changes nothing.
         LoadRegisterList();
         LoadWriteValue();
         EnableByAuthorityRole();
@@ -797,6 +806,13 @@ void TfrCfgTamrixK8::AddRecord(TK8Family family, bool copy)
     if (family == TK8Family::ModbusDevice) {
         TK8RegisterLists& lists = FSession->RegisterLists();
         lists[size_t(*slot)] = source ? lists[size_t(*source)] : TK8RegisterList();
+        // No device answers at slave address 0 and no register is numbered
+        // 0: a new device starts at 1 for both, as its page offers.
+        for (const int field : {kModbusSlaveAddressField, kModbusStartRegisterField}) {
+            const int at = TK8Records::RecordOffset(family, *slot) + field;
+            if (!source && K8ReadU16(FSession->WorkingCopy(), at) == 0)
+                K8WriteU16(FSession->WorkingCopy(), at, 1);
+        }
         // A copy's variables need their own measurements before a sensor can read them.
         RemapModbusDevice(*slot);
     }

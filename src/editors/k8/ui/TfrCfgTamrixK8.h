@@ -68,6 +68,7 @@ public:
 
     // For tests and the shell.
     [[nodiscard]] TK8EditorSession* Session() const { return FSession.get(); }
+    [[nodiscard]] TImageBinder* Binder() const { return FBinder.get(); }
     [[nodiscard]] TK8Records* Records() const { return FRecords.get(); }
     [[nodiscard]] QTreeWidget* Tree() const { return tvConfig; }
     // The node of a node data value, or null.
@@ -154,7 +155,7 @@ private:
     [[nodiscard]] bool WriteSensorSource();
     void WriteProcessMode();
     void LoadSdi12Device(int device);
-    void Sdi12Edited();
+    void Sdi12Edited(QWidget* control);
     [[nodiscard]] bool WriteSdi12Device();
     // Stores SDI-12 time index (0-3) of device as its time edit shows it.
     void WriteSdi12Time(int device, int index);
@@ -164,8 +165,8 @@ private:
     [[nodiscard]] QTime UtcFromShown(QTime shown) const;
     [[nodiscard]] QTimeEdit* ScheduleTime(const QString& name);
     void LoadScheduleTimes();
-    // A stored time that is no time of day shows as 00:00 and is stored so
-    // at the next write-back; one warning names the fields of a load.
+    // A stored time that is no time of day is held, never written until the
+    // user sets a time; one warning names the fields of a load.
     void WarnTimesSetToDefault(const QList<const QWidget*>& fields);
     // Shows the warning of the fields gathered since the last, unless held
     // (while pages are filled and shown, so that it names them as shown).
@@ -173,11 +174,20 @@ private:
     // The field of control as messages name it: the node on show (a
     // record's), its page's caption and the field's label.
     [[nodiscard]] QString FieldTitle(const QWidget* control) const;
+    // The stored bytes of a time that is no time of day, "25:61:00"; a
+    // negative place is left out.
+    [[nodiscard]] static QString StoredTimeText(const QByteArray& image, int hour, int minute, int second);
+    // Whether a held time (its place and stored text) is told of for the
+    // first time since the image came in: a page shown again says nothing.
+    [[nodiscard]] bool FirstReport(int offset, const QString& stored);
     [[nodiscard]] bool EthernetPortConflict();
     void WriteScheduleTimes();
     void LoadCommsTimes(int slot);
     void LoadCommsDisplay(int slot);
     void UpdateCommsControls();
+    // Whether the comms page shows a primary base (a host that is not
+    // "0.0.0.0" and a port).
+    [[nodiscard]] bool HasPrimaryBase() const;
     void CommsControlEdited(QWidget* control);
     void WriteCommsTimes();
     void RegisterListButton(const QString& name);
@@ -258,14 +268,13 @@ private:
     bool FSensorEdited = false; // any control of the sensor pages since the last write-back
     bool FSourceLoading = false;
     bool FProcessModeEdited = false;
-    bool FFormatShownByDefault = false; // the sensor's format byte has no entry: "0.000" is shown
     bool FSourceShownDisabled = false;  // the sensor's measurement names no device: "Disabled" is shown
     QComboBox* cbxSDI12Address = nullptr;
     QSpinBox* spnSDI12NumVariables = nullptr;
     QList<QTimeEdit*> FSdi12Times;
     int FSdi12Device = -1;
-    bool FSdi12Edited = false;
-    QSet<int> FSdi12DefaultTimes; // the device's times (0-3) shown as 00:00 in place of no time
+    QSet<QWidget*> FSdi12Edited; // the controls of the SDI-12 page the user changed
+    QSet<QPair<int, QString>> FReportedTimes; // held times told of since the image came in
     bool FSdi12Loading = false;
     QSet<QTimeEdit*> FScheduleEdited;
     bool FCommsLoading = false;

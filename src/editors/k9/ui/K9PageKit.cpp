@@ -107,7 +107,8 @@ QStringList Numbered(const char* pattern, int first, int last)
     return names;
 }
 
-bool CorrectEndTimes(const QWidget& root, const std::function<void(QWidget* end, const QString& text)>& show)
+bool CorrectEndTimes(const QWidget& root, const std::function<void(QWidget* end, const QString& text)>& show,
+                     const std::function<bool(const QTimeEdit* start, const QTimeEdit* end)>& toCheck)
 {
     const struct {
         const char* Start;
@@ -126,7 +127,7 @@ bool CorrectEndTimes(const QWidget& root, const std::function<void(QWidget* end,
     for (const auto& s : schedules) {
         auto* start = root.findChild<QTimeEdit*>(QLatin1String(s.Start));
         auto* end = root.findChild<QTimeEdit*>(QLatin1String(s.End));
-        if (start && end && end->time() < start->time()) {
+        if (start && end && end->time() < start->time() && toCheck(start, end)) {
             end->setTime(start->time());
             show(end, Tr(s.Message));
             corrected = true;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+class QTimeEdit;
 class QFormLayout;
 class QLabel;
 class QTabWidget;
@@ -65,7 +66,8 @@ void AddFieldRows(QFormLayout& form, const std::vector<TFieldAt>& fields, const 
 // The schedules of both models (power, comms, camera, the four digital
 // outputs): an end time before its start is set to the start, and show is
 // told of the end control and the message. Whether any was set.
-bool CorrectEndTimes(const QWidget& root, const std::function<void(QWidget* end, const QString& text)>& show);
+bool CorrectEndTimes(const QWidget& root, const std::function<void(QWidget* end, const QString& text)>& show,
+                     const std::function<bool(const QTimeEdit* start, const QTimeEdit* end)>& toCheck);
 
 // The caption of a control's form row, given objectName; null for a control outside a form.
 QLabel* RowLabel(QWidget* control, const char* objectName);

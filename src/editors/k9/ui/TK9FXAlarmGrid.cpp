@@ -95,7 +95,7 @@ void TK9FXAlarmGrid::Fill(QByteArray* image)
         const auto floatText = [&](const char* field) {
             const TFieldValue v = ReadField(*FImage, kK9FXLayout, Path(r, field));
             const double* d = std::get_if<double>(&v);
-            return FloatText(d ? double(float(*d)) : 0.0, Locale);
+            return ExactFloatText(d ? float(*d) : 0.0f, Locale);
         };
         FGrid->setItem(r, Trigger, text(floatText("Trigger")));
         FGrid->setItem(r, Reset, text(floatText("Reset")));

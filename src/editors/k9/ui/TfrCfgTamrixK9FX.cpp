@@ -16,6 +16,7 @@
 #include "Prompter.h"
 #include "RegionalText.h"
 #include "Registry.h"
+#include "HeldValues.h"
 #include "TImageBinder.h"
 #include "TK9FXAlarmGrid.h"
 #include "TLoggerCommunication.h"
@@ -70,9 +71,6 @@ constexpr int kSensorRecordSize = 200;
 constexpr int kSensorNameAt = 8;
 constexpr int kSensorNameSize = 20;
 constexpr int kSensorSourceAt = 0;
-constexpr int kSensorSDI12DeviceAt = 2;
-constexpr int kSensorDisplayFormatAt = 86;
-constexpr int kSensorAlarmLogRateAt = 38;
 constexpr int kSDI12Devices = 10;
 constexpr int kSDI12First = 2000;
 constexpr int kSDI12RecordSize = 60;
@@ -117,11 +115,6 @@ qint16 SDI12Address(const QByteArray& image, int device)
 {
     const int at = kSDI12First + kSDI12RecordSize * device + kSDI12AddressAt;
     return at + 2 <= image.size() ? qFromLittleEndian<qint16>(image.constData() + at) : qint16(kSDI12Disabled);
-}
-
-qint16 Get16At(const QByteArray& image, int at)
-{
-    return at >= 0 && at + 2 <= image.size() ? qFromLittleEndian<qint16>(image.constData() + at) : qint16(0);
 }
 
 QString SDI12Name(const QByteArray& image, int device)
@@ -318,10 +311,19 @@ void TfrCfgTamrixK9FX::BuildPages()
         connect(findChild<QComboBox*>(QLatin1String(name)), &QComboBox::currentIndexChanged, this,
                 [this] { UpdateVisibility(); });
     auto* cboSensorSource = findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
+    // A source chosen, or a minimum or maximum logged or not, is stored at
+    // once with the page, and with it what it sets (the dependent fields).
     connect(cboSensorSource, &QComboBox::activated, this, [this, cboSensorSource] {
         OneForZeroMultiplier(findChild<QLineEdit*>(QStringLiteral("edtMultiplier")), cboSensorSource->currentIndex(),
                              Locale());
+        if (FSession && !FLoading)
+            (void)ValidateGeneral();
     });
+    for (const char* name : {"cbxLogMin", "cbxLogMax"})
+        connect(findChild<QCheckBox*>(QLatin1String(name)), &QCheckBox::clicked, this, [this] {
+            if (FSession && !FLoading)
+                (void)ValidateGeneral();
+        });
     // A sample rate that does not suit the log rates is worth a warning, never a refusal.
     for (const char* name : {"spnNormalLogRate", "spnAlarmLogRate", "spnSampleRate"})
         connect(findChild<QSpinBox*>(QLatin1String(name)), &QSpinBox::editingFinished, this, [this] {
@@ -362,10 +364,8 @@ void TfrCfgTamrixK9FX::Initialise()
 {
     if (!LoggerProfile)
         return;
-    if (SamplerProfile() && FSampler.isEmpty()) {
-        FSampler = LoggerProfile->SamplerBlock->left(int(kK9FXSamplerBlockSize));
-        FSampler.append(QByteArray(int(kK9FXSamplerBlockSize) - FSampler.size(), '\0'));
-    }
+    if (SamplerProfile() && FSampler.isEmpty())
+        FSampler = ProfileSampler();
     // The tree is built afresh: the sensor and device captions follow the image.
     FPages->Clear();
     FPages->AddPage(kPageGeneral, Tr(Cfgstr::GeneralPre), pgcConfig->widget(0));
@@ -404,6 +404,14 @@ void TfrCfgTamrixK9FX::Initialise()
         FSavedReport = true;
         return WriteConfigurationReport(fileName);
     };
+    // An address the user picks is the device's own, also a 0.
+    const auto changed = FBinder->OnChanged;
+    FBinder->OnChanged = [this, changed](const QString& name) {
+        if (changed)
+            changed(name);
+        if (name == QLatin1String("cboSDI12Address"))
+            FSDI12Picked.insert(FBinder->RecordInstance(QStringLiteral("SDI12Device")));
+    };
     const auto shown = FPages->OnPageShown;
     FPages->OnPageShown = [this, shown](int id) {
         if (shown)
@@ -441,42 +449,23 @@ void TfrCfgTamrixK9FX::Clear()
 void TfrCfgTamrixK9FX::AfterFill()
 {
     QByteArray& image = FSession->WorkingCopy();
+    // A logger whose ten SDI-12 addresses are all 0 has no device set up:
+    // each device reads as disabled, its list holds the stored 0 as
+    // "Disabled", and only a device the user changes takes -1 (or the
+    // address picked); the image keeps the logger's zeros until then.
+    FSDI12NeverSetUp = true;
+    for (int d = 0; d < kSDI12Devices; ++d)
+        FSDI12NeverSetUp = FSDI12NeverSetUp && SDI12Address(image, d) == 0;
+    FSDI12Picked.clear();
+    if (FSDI12NeverSetUp)
+        FBinder->Refill(QStringLiteral("cboSDI12Address"));
     // The device nodes name what the image held when it was opened.
     for (int d = 0; d < kSDI12Devices; ++d)
         FPages->SetCaption(kPageFirstSDI12Device + d,
-                           DeviceListCaption(d, quint16(SDI12Address(image, d)),
+                           DeviceListCaption(d, quint16(ShownSDI12Address(d)),
                                              QByteArrayView(image).sliced(kSDI12First + kSDI12RecordSize * d
                                                                               + kSDI12NameAt,
                                                                           kSDI12NameSize)));
-    // A logger whose ten SDI-12 addresses are all 0 has no device set up:
-    // the working copy names them all disabled (-1). The profile's copy
-    // keeps what the logger holds, and the one counts as the other, so that
-    // opening the editor alone is no change; a send writes the -1 with the
-    // sections that carry them.
-    const auto neverSetUp = [](const QByteArray& bytes) {
-        for (int d = 0; d < kSDI12Devices; ++d)
-            if (SDI12Address(bytes, d) != 0)
-                return false;
-        return true;
-    };
-    const auto disableAll = [](QByteArray& bytes) {
-        for (int d = 0; d < kSDI12Devices; ++d) {
-            const int at = kSDI12First + kSDI12RecordSize * d + kSDI12AddressAt;
-            if (at + 2 <= bytes.size())
-                qToLittleEndian<qint16>(kSDI12Disabled, bytes.data() + at);
-        }
-    };
-    if (neverSetUp(image)) {
-        disableAll(image);
-        FBinder->Fill();
-    }
-    FSession->Differs = [neverSetUp, disableAll](const QByteArray& stored, const QByteArray& working) {
-        if (stored == working || !neverSetUp(stored))
-            return stored != working;
-        QByteArray disabled = stored;
-        disableAll(disabled);
-        return disabled != working;
-    };
     FillIdLists();
     ShowDeviceDefaults();
     ShowCommsDefaults();
@@ -517,6 +506,90 @@ void TfrCfgTamrixK9FX::AfterFill()
     }
 }
 
+void TfrCfgTamrixK9FX::PrepareBinder(TImageBinder& binder)
+{
+    const auto source = [this] { return findChild<QComboBox*>(QStringLiteral("cboSensorSource"))->currentData().toInt(); };
+    const auto pulse = [source] { return source() >= kSourcePulseFirst && source() <= kSourcePulseLast; };
+    // Only an event-logged pulse sensor that logs no routine values may
+    // leave out the alarm log too.
+    binder.SetSpinRange(QStringLiteral("spnAlarmLogRate"), [this, pulse] {
+        const bool eventOnly = pulse()
+                               && findChild<QComboBox*>(QStringLiteral("cboSensorProcessMode"))->currentData().toInt()
+                                      == kProcessModeEvent
+                               && findChild<QSpinBox*>(QStringLiteral("spnNormalLogRate"))->value() == 0;
+        return std::pair{eventOnly ? 0 : 1, 1440};
+    });
+    // An SDI-12 sensor with no device chosen names device 0; a device the
+    // list shows as held stays.
+    binder.SetDependentRule(QStringLiteral("cboSDI12Device"), [this, source](const QByteArray&) {
+        std::optional<TFieldValue> device;
+        if (source() == kSourceSDI12 && cboSDI12Device->currentIndex() < 0)
+            device = TFieldValue(qint64(0));
+        return device;
+    });
+    // A pulse count has no offsets, linearisation or warm-up.
+    for (const char* name : {"edtOffset", "edtCalibOffset", "cboLinearisation", "spnWarmUpTime"}) {
+        const bool floating = QLatin1String(name).startsWith(QLatin1String("edt"));
+        binder.SetDependentRule(QLatin1String(name), [pulse, floating](const QByteArray&) {
+            std::optional<TFieldValue> zero;
+            if (pulse())
+                zero = floating ? TFieldValue(0.0) : TFieldValue(qint64(0));
+            return zero;
+        });
+    }
+    binder.SetDependentRule(QStringLiteral("cbxLogMinMaxTimes"), [this](const QByteArray&) {
+        std::optional<TFieldValue> cleared;
+        if (!findChild<QCheckBox*>(QStringLiteral("cbxLogMin"))->isChecked()
+            && !findChild<QCheckBox*>(QStringLiteral("cbxLogMax"))->isChecked())
+            cleared = TFieldValue(qint64(0));
+        return cleared;
+    });
+    // A never set up device's address 0 reads as disabled (held), and a
+    // change of the device's page stores the -1 with it; a pick stores the
+    // address picked.
+    binder.ShownCode = [this](const QString& name, qint64 code) {
+        std::optional<qint64> shown;
+        if (name == QLatin1String("cboSDI12Address") && code == 0
+            && ShownSDI12Address(FBinder ? FBinder->RecordInstance(QStringLiteral("SDI12Device")) : 0) < 0)
+            shown = qint64(kSDI12Disabled);
+        return shown;
+    };
+    binder.SetDependentRule(QStringLiteral("cboSDI12Address"), [this](const QByteArray& image) {
+        std::optional<TFieldValue> disabled;
+        const int device = FBinder ? FBinder->RecordInstance(QStringLiteral("SDI12Device")) : -1;
+        if (device >= 0 && !FSDI12Picked.contains(device) && FSDI12NeverSetUp && SDI12Address(image, device) == 0)
+            disabled = TFieldValue(qint64(kSDI12Disabled));
+        return disabled;
+    });
+    // A device the list does not offer names itself as the tree does
+    // ("4: Disabled"); a display format code the list lacks shows the entry
+    // it reads as, marked held.
+    binder.HeldListText = [this](const QString& name, qint64 code) {
+        if (!FSession)
+            return QString();
+        const QByteArray& image = FSession->WorkingCopy();
+        if (name == QLatin1String("cboSDI12Device") && code >= 0 && code < kSDI12Devices)
+            return DeviceListCaption(int(code), quint16(ShownSDI12Address(int(code))),
+                                     QByteArrayView(image).sliced(kSDI12First + kSDI12RecordSize * int(code) + kSDI12NameAt,
+                                                                  kSDI12NameSize));
+        if (name == QLatin1String("cboDisplayFormat")) {
+            const auto* format = findChild<QComboBox*>(name);
+            const int index = UnpackChannelCode(qint16(code));
+            if (format && index < format->count())
+                return format->itemText(index) + u' ' + HeldText(code);
+        }
+        return QString();
+    };
+}
+
+int TfrCfgTamrixK9FX::ShownSDI12Address(int device) const
+{
+    if (!FSession)
+        return kSDI12Disabled;
+    const int stored = SDI12Address(FSession->WorkingCopy(), device);
+    return stored == 0 && FSDI12NeverSetUp && !FSDI12Picked.contains(device) ? kSDI12Disabled : stored;
+}
+
 void TfrCfgTamrixK9FX::FillSampler()
 {
     FSamplerBinder->Fill();
@@ -541,25 +614,16 @@ void TfrCfgTamrixK9FX::FillIdLists()
     FLoading = true;
     ClearItemsAndObjects(cboSDI12Device);
     for (int d = 0; d < kSDI12Devices; ++d)
-        if (SDI12Address(image, d) >= 0)
+        if (ShownSDI12Address(d) >= 0)
             AddItemWithID(cboSDI12Device, SDI12Name(image, d), d);
     ClearItemsAndObjects(cboDerivationSourceSensor);
     for (int k = 0; k < kSensorCount; ++k)
         if (SensorSource(image, k) != 0)
             AddItemWithID(cboDerivationSourceSensor, DerivationText(image, k), k);
-    // A stored number with no entry (a disabled device or sensor) leaves
-    // the list without a choice and the record as it is.
+    // A stored number with no entry (a disabled device or sensor) is held:
+    // the record stays as it is until the user picks an entry.
     FBinder->Refill(QStringLiteral("cboSDI12Device"));
     FBinder->Refill(QStringLiteral("cboDerivationSourceSensor"));
-    if (auto* format = findChild<QComboBox*>(QStringLiteral("cboDisplayFormat")); format && format->currentIndex() < 0) {
-        const int sensor = FBinder->RecordInstance(QStringLiteral("Sensor"));
-        const int at = kSensorFirst + kSensorRecordSize * sensor + kSensorDisplayFormatAt;
-        const int index = UnpackChannelCode(qFromLittleEndian<qint16>(image.constData() + at));
-        if (index < format->count()) {
-            format->setCurrentIndex(index);
-            FBinder->SetUntouched(QStringLiteral("cboDisplayFormat"));
-        }
-    }
     FLoading = loading;
 }
 
@@ -614,15 +678,9 @@ void TfrCfgTamrixK9FX::UpdateVisibility()
     for (const char* name : {"edtOffset", "edtCalibOffset", "spnWarmUpTime"})
         control(QLatin1String(name))->setEnabled(!pulse && !frequency);
     control(QStringLiteral("cboLinearisation"))->setEnabled(!pulse);
-    if (pulse) {
-        // A pulse count has no offsets, linearisation or warm-up: they are
-        // shown as 0 and stored so with the page.
-        for (const char* name : {"edtOffset", "edtCalibOffset"})
-            findChild<QLineEdit*>(QLatin1String(name))->setText(QStringLiteral("0"));
-        auto* linearisation = findChild<QComboBox*>(QStringLiteral("cboLinearisation"));
-        linearisation->setCurrentIndex(linearisation->findData(qint64(0)));
-        findChild<QSpinBox*>(QStringLiteral("spnWarmUpTime"))->setValue(0);
-    }
+    // Choosing a pulse source sets the offsets, linearisation and warm-up
+    // to 0 (the binder's rules of these dependent fields); a pulse sensor
+    // that is only looked at keeps what its record holds.
     control(QStringLiteral("edtCounterLimit"))->setEnabled(pulse);
     for (const char* name : {"spnFirstDeltaLogHour", "spnDeltaLogRate"})
         ShowRow(control(QLatin1String(name)), !pulse && !frequency);
@@ -633,28 +691,15 @@ void TfrCfgTamrixK9FX::UpdateVisibility()
     ShowRow(control(QStringLiteral("cboAnalogueInputRange")), analogue);
     for (const char* name : {"rbtTable", "cboDerivationSourceSensor"})
         ShowRow(control(QLatin1String(name)), source == kSourceDerived);
-    // Only an event-logged pulse sensor that logs no routine values may
-    // leave out the alarm log too.
-    const bool eventOnly = pulse && code("cboSensorProcessMode") == kProcessModeEvent
-                           && findChild<QSpinBox*>(QStringLiteral("spnNormalLogRate"))->value() == 0;
-    // A stored rate below the minimum shows the minimum but stays stored
-    // until the user sets one.
-    auto* alarmRate = findChild<QSpinBox*>(QStringLiteral("spnAlarmLogRate"));
-    const int alarmMinimum = eventOnly ? 0 : 1;
-    const int shownSensor = FBinder ? FBinder->RecordInstance(QStringLiteral("Sensor")) : 0;
-    const bool raised = alarmRate->value() < alarmMinimum && FSession
-                        && alarmRate->value()
-                               == Get16At(FSession->WorkingCopy(),
-                                          kSensorFirst + kSensorRecordSize * shownSensor + kSensorAlarmLogRateAt);
-    alarmRate->setMinimum(alarmMinimum);
-    if (raised && FBinder)
-        FBinder->SetUntouched(QStringLiteral("spnAlarmLogRate"));
-    auto* minMaxTimes = findChild<QCheckBox*>(QStringLiteral("cbxLogMinMaxTimes"));
+    // The alarm log rate's minimum follows the source, the process mode and
+    // the normal log rate: the binder sets it, before it fills the value.
+    if (FBinder)
+        FBinder->ApplyRanges();
+    // The times of the minimum and maximum count only with one of them;
+    // clearing both clears them (the binder's rule of the dependent field).
     const bool minOrMax = findChild<QCheckBox*>(QStringLiteral("cbxLogMin"))->isChecked()
                           || findChild<QCheckBox*>(QStringLiteral("cbxLogMax"))->isChecked();
-    minMaxTimes->setEnabled(minOrMax);
-    if (!minOrMax)
-        minMaxTimes->setChecked(false);
+    findChild<QCheckBox*>(QStringLiteral("cbxLogMinMaxTimes"))->setEnabled(minOrMax);
     // The custom command's times count only when there is a custom command.
     const bool custom = !findChild<QLineEdit*>(QStringLiteral("edtCustomCommand"))->text().isEmpty();
     for (const char* name : {"dtpCustomStartTime", "dtpCustomInterval"})
@@ -685,7 +730,7 @@ void TfrCfgTamrixK9FX::UpdateVisibility()
         const int device = FPages->CurrentPageId() - kPageFirstSDI12Device;
         if (device >= 0 && device < kSDI12Devices)
             FPages->SetCaption(FPages->CurrentPageId(),
-                               DeviceListCaption(device, quint16(SDI12Address(image, device)),
+                               DeviceListCaption(device, quint16(ShownSDI12Address(device)),
                                                  QByteArrayView(image).sliced(kSDI12First + kSDI12RecordSize * device
                                                                                   + kSDI12NameAt,
                                                                               kSDI12NameSize)));
@@ -726,7 +771,9 @@ void TfrCfgTamrixK9FX::UpdateVisibility()
 bool TfrCfgTamrixK9FX::CheckAcross()
 {
     // An end time before its start is set to the start and stored so.
-    (void)K9Kit::CorrectEndTimes(*this, [this](QWidget* end, const QString& text) { ShowErrorAt(end, text); });
+    (void)K9Kit::CorrectEndTimes(
+        *this, [this](QWidget* end, const QString& text) { ShowErrorAt(end, text); },
+        [this](const QTimeEdit* start, const QTimeEdit* end) { return EndTimeToCheck(start, end); });
     // A base address loses its blanks; an empty one is refused and the
     // stored one stays (a DNS name is kept as typed).
     const struct {
@@ -748,11 +795,11 @@ bool TfrCfgTamrixK9FX::CheckAcross()
     }
     // One SDI-12 address per device: a taken one leaves the device disabled.
     const int device = FPages->CurrentPageId() - kPageFirstSDI12Device;
-    if (cboSDI12Address && device >= 0 && device < kSDI12Devices) {
+    if (cboSDI12Address && device >= 0 && device < kSDI12Devices && !IsHeld(cboSDI12Address)) {
         const int code = cboSDI12Address->currentData().toInt();
         const QByteArray& image = FSession->WorkingCopy();
         for (int other = 0; code != kSDI12Disabled && other < kSDI12Devices; ++other) {
-            if (other == device || SDI12Address(image, other) != code)
+            if (other == device || ShownSDI12Address(other) != code)
                 continue;
             const QString name = ReadText(image, quint32(kSDI12First + kSDI12RecordSize * other + kSDI12NameAt),
                                           kSDI12NameSize);
@@ -784,12 +831,6 @@ bool TfrCfgTamrixK9FX::HoldsUnwrittenMore() const
 
 bool TfrCfgTamrixK9FX::WriteBackMore()
 {
-    // An SDI-12 sensor with no device chosen names device 0.
-    const int sensor = FPages->CurrentPageId() - kPageFirstSensor;
-    if (sensor >= 0 && sensor < kSensorCount && cboSDI12Device->currentIndex() < 0
-        && findChild<QComboBox*>(QStringLiteral("cboSensorSource"))->currentData().toInt() == kSourceSDI12)
-        qToLittleEndian<qint16>(0, FSession->WorkingCopy().data() + kSensorFirst + kSensorRecordSize * sensor
-                                       + kSensorSDI12DeviceAt);
     if (FSamplerBinder) {
         const QList<TBindError> errors = FSamplerBinder->Read();
         if (!errors.isEmpty()) {
@@ -845,9 +886,30 @@ TEditorDevice TfrCfgTamrixK9FX::EditorDevice()
     return device;
 }
 
-bool TfrCfgTamrixK9FX::CanLeave()
+QByteArray TfrCfgTamrixK9FX::ProfileSampler() const
 {
-    return CanLeaveAfterWriteBack([this] { return SamplerProfile() && FSampler != *LoggerProfile->SamplerBlock; });
+    QByteArray block = LoggerProfile->SamplerBlock->left(int(kK9FXSamplerBlockSize));
+    block.append(QByteArray(int(kK9FXSamplerBlockSize) - block.size(), '\0'));
+    return block;
+}
+
+bool TfrCfgTamrixK9FX::StorePendingMore()
+{
+    // A sampler value typed but not stored counts as a change.
+    if (FSamplerBinder && !FSamplerBinder->Read().isEmpty())
+        return false;
+    return !HoldsUnwrittenMore();
+}
+
+bool TfrCfgTamrixK9FX::SideBlocksChanged() const
+{
+    return SamplerProfile() && FSampler != ProfileSampler();
+}
+
+void TfrCfgTamrixK9FX::DiscardSideBlocks()
+{
+    if (SamplerProfile())
+        FSampler = ProfileSampler();
 }
 
 void TfrCfgTamrixK9FX::AfterAction(int tag, bool done)
@@ -863,11 +925,6 @@ void TfrCfgTamrixK9FX::AfterAction(int tag, bool done)
         LoadSamplerFile();
     else if (tag == kActionSaveConfig && !report)
         SaveSamplerFile();
-    else if (tag == kActionDiscardChanges) {
-        FSampler = *LoggerProfile->SamplerBlock;
-        if (FSamplerBinder)
-            FillSampler();
-    }
 }
 
 void TfrCfgTamrixK9FX::LoadSamplerFile()

@@ -3,6 +3,7 @@
 #include "TfrFixedEditor.h"
 
 #include <QByteArray>
+#include <QSet>
 
 class QComboBox;
 class QPushButton;
@@ -34,10 +35,11 @@ public:
 
     void Initialise() override;
     void Clear() override;
-    [[nodiscard]] bool CanLeave() override;
 
     // The sampler working copy; empty for a logger without sampler.
     [[nodiscard]] const QByteArray& SamplerCopy() const { return FSampler; }
+    // The sampler page's binder on the sampler copy; null until that page was filled.
+    [[nodiscard]] TImageBinder* SamplerBinder() const { return FSamplerBinder.get(); }
     [[nodiscard]] TLookupTableGrid* LookupGrid(int table) const { return table == 1 ? FTable1 : FTable2; }
     [[nodiscard]] TK9FXAlarmGrid* AlarmGrid() const { return FAlarms; }
     // "Sample Now" on the sampler page.
@@ -53,8 +55,14 @@ private:
     [[nodiscard]] bool ComputeCommsAddress() override;
     [[nodiscard]] bool WriteBackMore() override;
     [[nodiscard]] bool HoldsUnwrittenMore() const override;
+    [[nodiscard]] bool StorePendingMore() override;
+    [[nodiscard]] bool SideBlocksChanged() const override;
+    void DiscardSideBlocks() override;
+    // The profile's sampler block at its size.
+    [[nodiscard]] QByteArray ProfileSampler() const;
     [[nodiscard]] TEditorDevice EditorDevice() override;
     void AfterFill() override;
+    void PrepareBinder(TImageBinder& binder) override;
     void UpdateVisibility() override;
     void AfterAction(int tag, bool done) override;
     // The configuration report of the working copy, as RTF or PDF by the name's ending.
@@ -73,11 +81,16 @@ private:
     // Base addresses without blanks ("0.0.0.0" for none) and the GDSP
     // number's default for an empty one; shown only, as above.
     void ShowCommsDefaults();
+    // The address a device's page and lists take it to have: a never set up
+    // logger's 0 reads as disabled (-1) until the user picks one.
+    [[nodiscard]] int ShownSDI12Address(int device) const;
     // Fills the sampler page from the sampler working copy.
     void FillSampler();
     void LoadSamplerFile();
     void SaveSamplerFile();
 
+    bool FSDI12NeverSetUp = false; // the image as opened held address 0 on every device
+    QSet<int> FSDI12Picked;        // devices whose address the user picked
     QByteArray FSampler;
     std::unique_ptr<TImageBinder> FSamplerBinder;
     TK9FXAlarmGrid* FAlarms = nullptr;

@@ -185,10 +185,8 @@ void TfrCfgTamrixK9X::Initialise()
         return;
     // The block is taken from the profile with the image; a configuration
     // file loaded later leaves it as the editor holds it.
-    if (FLookup.isEmpty()) {
-        FLookup = LoggerProfile->LookupTable ? LoggerProfile->LookupTable->left(int(kK9XLookupBlockSize)) : QByteArray();
-        FLookup.append(QByteArray(int(kK9XLookupBlockSize) - FLookup.size(), '\0'));
-    }
+    if (FLookup.isEmpty())
+        FLookup = ProfileLookup();
     TfrFixedEditor::Initialise();
 }
 
@@ -199,9 +197,22 @@ void TfrCfgTamrixK9X::Clear()
     TfrFixedEditor::Clear();
 }
 
-bool TfrCfgTamrixK9X::LookupChanged() const
+QByteArray TfrCfgTamrixK9X::ProfileLookup() const
 {
-    return LoggerProfile && LoggerProfile->LookupTable && FLookup != *LoggerProfile->LookupTable;
+    QByteArray block = LoggerProfile->LookupTable ? LoggerProfile->LookupTable->left(int(kK9XLookupBlockSize))
+                                                  : QByteArray();
+    block.append(QByteArray(int(kK9XLookupBlockSize) - block.size(), '\0'));
+    return block;
+}
+
+bool TfrCfgTamrixK9X::SideBlocksChanged() const
+{
+    return LoggerProfile && FLookup != ProfileLookup();
+}
+
+void TfrCfgTamrixK9X::DiscardSideBlocks()
+{
+    FLookup = ProfileLookup();
 }
 
 void TfrCfgTamrixK9X::AfterFill()
@@ -243,7 +254,9 @@ void TfrCfgTamrixK9X::UpdateVisibility()
 bool TfrCfgTamrixK9X::CheckAcross()
 {
     // A schedule that ends before it starts is refused; its end shows the start.
-    if (K9Kit::CorrectEndTimes(*this, [this](QWidget* end, const QString& text) { ShowErrorAt(end, text); }))
+    if (K9Kit::CorrectEndTimes(
+            *this, [this](QWidget* end, const QString& text) { ShowErrorAt(end, text); },
+            [this](const QTimeEdit* start, const QTimeEdit* end) { return EndTimeToCheck(start, end); }))
         return false;
     // A base address loses its blanks and may not be only blanks; one of
     // fewer than two characters is left out.
@@ -309,28 +322,4 @@ TEditorDevice TfrCfgTamrixK9X::EditorDevice()
         return result;
     };
     return device;
-}
-
-void TfrCfgTamrixK9X::ActionExecute(QAction& action)
-{
-    // Discard looks at the lookup block as at the image.
-    if (action.data().toInt() == kActionDiscardChanges && FSession && LookupChanged() && !FSession->Changed()) {
-        if (Prompter().ShowMessageBox(Tr(Cfgstr::ConfirmDiscard), TDialogType::Warning,
-                                      TButton::Yes | TButton::Cancel) != TModalResult::Yes)
-            return;
-        Clear();
-        Initialise();
-        return;
-    }
-    const bool discard = action.data().toInt() == kActionDiscardChanges && FSession && FSession->Changed();
-    TfrFixedEditor::ActionExecute(action);
-    if (discard && FSession && !FSession->Modified()) {
-        FLookup = *LoggerProfile->LookupTable;
-        FTable->SetRows(K9XBlockRows(FLookup, Locale()));
-    }
-}
-
-bool TfrCfgTamrixK9X::CanLeave()
-{
-    return CanLeaveAfterWriteBack([this] { return LookupChanged(); });
 }

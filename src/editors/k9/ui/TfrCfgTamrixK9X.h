@@ -29,15 +29,16 @@ public:
 
     void Initialise() override;
     void Clear() override;
-    void ActionExecute(QAction& action) override;
-    [[nodiscard]] bool CanLeave() override;
 
     [[nodiscard]] const QByteArray& LookupCopy() const { return FLookup; }
     [[nodiscard]] TLookupTableGrid* LookupGrid() const { return FTable; }
 
 private:
     void BuildPages();
-    [[nodiscard]] bool LookupChanged() const;
+    // The profile's lookup block at its size (zeros for a profile without one).
+    [[nodiscard]] QByteArray ProfileLookup() const;
+    [[nodiscard]] bool SideBlocksChanged() const override;
+    void DiscardSideBlocks() override;
     [[nodiscard]] bool CheckAcross() override;
     [[nodiscard]] QString FieldMessage(const QString& name) const override;
     [[nodiscard]] bool ComputeCommsAddress() override;

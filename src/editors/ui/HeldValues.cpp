@@ -1,0 +1,231 @@
+#include "HeldValues.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTimeEdit>
+
+#include <limits>
+
+#include "FormatText.h"
+#include "Texts.h"
+#include "texts/Cfgstr.h"
+
+namespace {
+
+constexpr char kHeld[] = "vanteloHeld";         // bool: the control shows a held value
+constexpr char kHeldMinimum[] = "vanteloHeldMin"; // int: a held spin box's own minimum
+constexpr char kFilling[] = "vanteloHeldFill";   // bool: a change made here, not by the user
+constexpr char kHooked[] = "vanteloHeldHook";    // bool: the release on the user's change is connected
+constexpr int kHeldEntryRole = Qt::UserRole + 77; // a list entry that holds a stored code
+
+// Runs a change of the control that is not the user's.
+template <typename F>
+void Filling(QWidget* control, F&& change)
+{
+    const bool was = control->property(kFilling).toBool();
+    control->setProperty(kFilling, true);
+    change();
+    control->setProperty(kFilling, was);
+}
+
+bool ChangedByUser(const QWidget* control)
+{
+    return !control->property(kFilling).toBool() && control->property(kHeld).toBool();
+}
+
+void Release(QSpinBox* spin)
+{
+    Filling(spin, [spin] {
+        spin->setProperty(kHeld, false);
+        spin->setSpecialValueText(QString());
+        spin->setMinimum(spin->property(kHeldMinimum).toInt());
+    });
+}
+
+// The user's first change of a held control shows what the user set.
+template <typename TControl, typename TSignal, typename TRelease>
+void HookRelease(TControl* control, TSignal signal, TRelease release)
+{
+    if (control->property(kHooked).toBool())
+        return;
+    control->setProperty(kHooked, true);
+    QObject::connect(control, signal, control, [control, release] {
+        if (ChangedByUser(control))
+            release(control);
+    });
+}
+
+} // namespace
+
+QString HeldText(const QString& stored)
+{
+    return FormatText(Tr(Cfgstr::HeldValue), {stored});
+}
+
+QString HeldText(qint64 stored)
+{
+    return HeldText(QString::number(stored));
+}
+
+bool IsHeld(const QWidget* control)
+{
+    if (const auto* box = qobject_cast<const QComboBox*>(control))
+        return box->currentIndex() >= 0 && box->itemData(box->currentIndex(), kHeldEntryRole).toBool();
+    return control && control->property(kHeld).toBool();
+}
+
+void HoldInSpin(QSpinBox* spin, int min, int max, const QString& heldText)
+{
+    HookRelease(spin, &QSpinBox::valueChanged, [](QSpinBox* s) { Release(s); });
+    Filling(spin, [&] {
+        // The special text shows at the minimum: one below the field's own.
+        const int marker = min > std::numeric_limits<int>::min() ? min - 1 : min;
+        spin->setProperty(kHeldMinimum, min);
+        spin->setProperty(kHeld, true);
+        spin->setSpecialValueText(heldText);
+        spin->setRange(marker, std::max(max, marker));
+        spin->setValue(marker);
+    });
+}
+
+void ShowInSpin(QSpinBox* spin, int min, int max, qint64 value, const QString& heldText)
+{
+    if (value < min || value > max) {
+        HoldInSpin(spin, min, max, heldText.isEmpty() ? HeldText(value) : heldText);
+        return;
+    }
+    Filling(spin, [&] {
+        spin->setProperty(kHeld, false);
+        spin->setSpecialValueText(QString());
+        spin->setRange(min, max);
+        spin->setValue(int(value));
+    });
+}
+
+void SetSpinRange(QSpinBox* spin, int min, int max)
+{
+    if (IsHeld(spin)) {
+        HoldInSpin(spin, min, max, spin->specialValueText());
+        return;
+    }
+    spin->setRange(min, max);
+}
+
+void ShowInTime(QTimeEdit* edit, const QTime& time)
+{
+    Filling(edit, [&] {
+        edit->setProperty(kHeld, false);
+        edit->setSpecialValueText(QString());
+        edit->setTime(time);
+    });
+}
+
+namespace {
+
+void ReleaseTime(QTimeEdit* edit)
+{
+    Filling(edit, [edit] {
+        edit->setProperty(kHeld, false);
+        edit->setSpecialValueText(QString());
+    });
+}
+
+// A held time shows its special text, which takes no typed digit: the first
+// digit typed releases it, so that the time the user types is taken.
+class TTypingReleasesTime final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* edit = qobject_cast<QTimeEdit*>(watched);
+        if (edit && event->type() == QEvent::KeyPress && edit->property(kHeld).toBool()) {
+            const QString text = static_cast<QKeyEvent*>(event)->text();
+            if (!text.isEmpty() && text.front().isDigit()) {
+                // Typed from the first section on, as into an empty time.
+                ReleaseTime(edit);
+                edit->setCurrentSectionIndex(0);
+                edit->setSelectedSection(edit->sectionAt(0));
+                // The user's change, also where the typed time is the one
+                // the hold sat on: pages that follow the signal take it.
+                emit edit->timeChanged(edit->time());
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void HoldInTime(QTimeEdit* edit, const QString& heldText)
+{
+    if (!edit->property(kHooked).toBool())
+        edit->installEventFilter(new TTypingReleasesTime(edit));
+    HookRelease(edit, &QTimeEdit::timeChanged, [](QTimeEdit* e) { ReleaseTime(e); });
+    Filling(edit, [&] {
+        edit->setProperty(kHeld, true);
+        edit->setSpecialValueText(heldText);
+        edit->setTime(edit->minimumTime());
+    });
+}
+
+void DropHeldEntry(QComboBox* box)
+{
+    for (int i = box->count() - 1; i >= 0; --i)
+        if (box->itemData(i, kHeldEntryRole).toBool())
+            box->removeItem(i);
+}
+
+void HoldInList(QComboBox* box, qint64 code, const QString& heldText)
+{
+    DropHeldEntry(box);
+    box->addItem(heldText, QVariant::fromValue(code));
+    box->setItemData(box->count() - 1, true, kHeldEntryRole);
+    box->setCurrentIndex(box->count() - 1);
+}
+
+void ShowInList(QComboBox* box, qint64 code, const QString& heldText)
+{
+    DropHeldEntry(box);
+    int index = box->findData(QVariant::fromValue(code));
+    if (index < 0) {
+        box->addItem(heldText.isEmpty() ? HeldText(code) : heldText, QVariant::fromValue(code));
+        index = box->count() - 1;
+        box->setItemData(index, true, kHeldEntryRole);
+    }
+    box->setCurrentIndex(index);
+}
+
+void ShowInCheck(QCheckBox* check, std::optional<bool> on)
+{
+    HookRelease(check, &QCheckBox::stateChanged, [](QCheckBox* c) {
+        if (c->checkState() == Qt::PartiallyChecked)
+            return;
+        Filling(c, [c] {
+            c->setProperty(kHeld, false);
+            c->setTristate(false);
+        });
+    });
+    Filling(check, [&] {
+        check->setProperty(kHeld, !on.has_value());
+        if (on) {
+            check->setTristate(false);
+            check->setChecked(*on);
+        } else {
+            check->setCheckState(Qt::PartiallyChecked);
+        }
+    });
+}
+
+void ShowInEdit(QLineEdit* edit, const QString& text, bool held)
+{
+    HookRelease(edit, &QLineEdit::textEdited, [](QLineEdit* e) { e->setProperty(kHeld, false); });
+    Filling(edit, [&] {
+        edit->setProperty(kHeld, held);
+        edit->setText(text);
+    });
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <QTime>
+
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QSpinBox;
+class QTimeEdit;
+class QWidget;
+
+// A control that cannot show the value the logger stores exactly shows it
+// as held, and its field is written only once the user changes the control:
+//   spin box   its special text ("(stored: 80)") one below its range, which
+//              stays the field's; the user's first change gives it its own
+//              minimum again
+//   time edit  its special text at 00:00, until the user sets a time
+//   list       an extra entry carrying the stored code, picked again at will
+//   check box  partly checked, until the user ticks or clears it
+//   line edit  the nearest text it can show, until the user types
+// The binder holds its controls through these; pages that fill their
+// controls themselves (the K8's devices) use the same, so every editor marks
+// a held value alike and a test reads it alike (IsHeld).
+
+// "(stored: 80)": what a held control says of the stored value.
+[[nodiscard]] QString HeldText(const QString& stored);
+[[nodiscard]] QString HeldText(qint64 stored);
+
+// Whether the control shows a held value now.
+[[nodiscard]] bool IsHeld(const QWidget* control);
+
+// The spin box takes the range min..max and shows value in it, or holds it
+// (heldText, or HeldText(value)) when it lies outside.
+void ShowInSpin(QSpinBox* spin, int min, int max, qint64 value, const QString& heldText = {});
+// The spin box takes the range min..max and holds a value it cannot show.
+void HoldInSpin(QSpinBox* spin, int min, int max, const QString& heldText);
+// A new range for what the spin box shows: a held value stays held, a shown
+// one the range cuts is put to the nearest limit (as a change of the user's).
+void SetSpinRange(QSpinBox* spin, int min, int max);
+
+// The time edit shows time, or holds a stored value that is no time of day.
+void ShowInTime(QTimeEdit* edit, const QTime& time);
+void HoldInTime(QTimeEdit* edit, const QString& heldText);
+
+// The list selects the entry whose item data is code, or holds it in an
+// entry of its own (heldText, or HeldText(code)). A held entry from an
+// earlier fill goes first.
+void ShowInList(QComboBox* box, qint64 code, const QString& heldText = {});
+// The list holds code in an entry of its own even where an entry carries
+// it (a stored 0 that a model reads as "Disabled").
+void HoldInList(QComboBox* box, qint64 code, const QString& heldText);
+// Removes the held entry, if any, without selecting another.
+void DropHeldEntry(QComboBox* box);
+
+// The check box shows on (ticked) or off, or holds any other stored value
+// partly checked (nullopt).
+void ShowInCheck(QCheckBox* check, std::optional<bool> on);
+
+// The line edit shows text, marked held when it is not the stored value
+// exactly (a text cut to the edit's length, a number it cannot write back).
+void ShowInEdit(QLineEdit* edit, const QString& text, bool held);

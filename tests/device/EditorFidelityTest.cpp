@@ -1,0 +1,1938 @@
+// ctest-label: regional
+// Every configuration editor keeps what the logger holds, driven through its
+// widgets: the tree (every node, so every sensor, device and alarm record
+// it lists, and every tab of each page) and every control the field table
+// binds. The images: each model's reference, all zeros, all 0xFF, three
+// random images, and for every row of the field table the reference with
+// that field just outside its range (its minimum - 1 and maximum + 1), on a
+// list code the list does not hold, and, for a flag, on a word that is
+// neither 0 nor 1. The settings: UTC and Europe/Berlin, the C and the German
+// regional settings, switched for the editor and for the process.
+//
+// For each image:
+//   (a) showing every page and then leaving writes nothing and asks nothing;
+//   (b) every bound control shows the stored value (what it shows, read back
+//       through the binder, gives the field's stored bytes), or says the
+//       value is held;
+//   (c) a bound control changed alone to another valid value and saved: the
+//       file differs from what the editor held only in that field's bytes and
+//       in what the field table declares to follow it;
+//   (d) after such a change Discard gives back the image and every block the
+//       editor keeps beside it, byte for byte;
+//   (e) that change sent to the simulated logger (the Brellow GT through the
+//       cellular module's emulator, the K8 as delta records) leaves the
+//       logger holding the saved image and blocks.
+// No image is excused from a check because the editor warned about it.
+//
+// The whole product is too slow for every run: each run takes a sample
+// chosen by a seed (printed; VANTELO_FIDELITY_SEED repeats a run, and
+// VANTELO_FIDELITY_FULL=1 drives every image under every setting and every
+// control). The sample: every editor; the reference under all four
+// settings; the other fixed images and a share of the field images each
+// under one setting; changes (c)-(e) on every changeable control of the
+// reference in one setting and on a few controls of every other image.
+#include "FixedEditorDevice.h"
+
+#include "EditorReferenceImages.h"
+
+#include "../config/models/BrellowFXTestImage.h"
+#include "../config/models/BrellowTestImage.h"
+#include "../config/models/ImageBytes.h"
+#include "../editors/GridCellEditing.h"
+#include "../config/models/K4FXTestImage.h"
+#include "../config/models/K4TestImage.h"
+#include "../config/models/K6TestImage.h"
+#include "../config/models/K8TestImages.h"
+#include "../config/models/K9FXTestImage.h"
+#include "../config/models/QuendalFXTestImage.h"
+#include "BrellowFXImage.h"
+#include "BrellowGTImage.h"
+#include "BrellowGTText.h"
+#include "BrellowImage.h"
+#include "ConfigTree.h"
+#include "ImageCodec.h"
+#include "ModelPlans.h"
+#include "Clock.h"
+#include "K4FXImage.h"
+#include "K4Image.h"
+#include "K6Image.h"
+#include "K8ConfigFiles.h"
+#include "K8Dictionary.h"
+#include "K8EditorLayout.h"
+#include "K8Image.h"
+#include "K9FXImage.h"
+#include "K9XImage.h"
+#include "QuendalFXImage.h"
+#include "TEditorSession.h"
+#include "TImageBinder.h"
+#include "TK8EditorSession.h"
+#include "TNumericEditFilter.h"
+#include "TPageTree.h"
+#include "TSimGTModule.h"
+#include "TSimModels.h"
+#include "TestSupport.h"
+#include "TfrCfgBrellow.h"
+#include "TfrCfgBrellowFX.h"
+#include "TfrCfgBrellowGT.h"
+#include "TfrCfgQuendalFX.h"
+#include "TfrCfgTamrixK4.h"
+#include "TfrCfgTamrixK4FX.h"
+#include "TfrCfgTamrixK6.h"
+#include "TfrCfgTamrixK8.h"
+#include "TfrCfgTamrixK9FX.h"
+#include "TfrCfgTamrixK9X.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimeEdit>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace editor_fidelity_test {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The run's seed and sample.
+
+// The seed of the run: VANTELO_FIDELITY_SEED, or one from the clock, so
+// each run of the suite drives another sample.
+quint32 RunSeed()
+{
+    static const quint32 seed = [] {
+        bool ok = false;
+        const quint32 given = qEnvironmentVariable("VANTELO_FIDELITY_SEED").toUInt(&ok);
+        return ok ? given : quint32(QDateTime::currentMSecsSinceEpoch() % 1000000007);
+    }();
+    return seed;
+}
+
+bool Trace()
+{
+    return qEnvironmentVariable("VANTELO_FIDELITY_TRACE") == QLatin1String("1");
+}
+
+bool FullProduct()
+{
+    return qEnvironmentVariable("VANTELO_FIDELITY_FULL") == QLatin1String("1");
+}
+
+// ---------------------------------------------------------------------------
+// A prompter that records every call and answers as a user would: Yes to
+// the questions of Discard and Send, the file name of a Save.
+
+class TRecordingPrompter final : public TPrompter {
+public:
+    struct TCall {
+        QString Text;
+        TDialogType Type;
+        int Buttons;
+    };
+
+    int ShowMessageBox(const QString& text, TDialogType type, int buttons, int = 0) override
+    {
+        Calls.push_back({text, type, buttons});
+        if (buttons & TButton::Yes)
+            return AnswerYes ? TModalResult::Yes : (buttons & TButton::Cancel) ? TModalResult::Cancel : TModalResult::No;
+        return DefaultModalResult(buttons);
+    }
+    std::optional<QString> InputBox(const QString& caption, const QString&, const QString&, bool) override
+    {
+        Calls.push_back({QStringLiteral("input: ") + caption, TDialogType::Custom, 0});
+        return std::nullopt;
+    }
+    QString OpenFileName(const QString& caption, const QString&, const QString&) override
+    {
+        Calls.push_back({QStringLiteral("open: ") + caption, TDialogType::Custom, 0});
+        return QString();
+    }
+    QString SaveFileName(const QString& caption, const QString&, const QString&) override
+    {
+        if (SavePath.isEmpty())
+            Calls.push_back({QStringLiteral("save: ") + caption, TDialogType::Custom, 0});
+        return std::exchange(SavePath, QString());
+    }
+    QString ExistingDirectory(const QString& caption, const QString&) override
+    {
+        Calls.push_back({QStringLiteral("folder: ") + caption, TDialogType::Custom, 0});
+        return QString();
+    }
+
+    [[nodiscard]] QStringList Texts() const
+    {
+        QStringList texts;
+        for (const TCall& call : Calls)
+            texts << call.Text;
+        return texts;
+    }
+    [[nodiscard]] bool Asked() const
+    {
+        return std::any_of(Calls.begin(), Calls.end(), [](const TCall& c) {
+            return (c.Buttons & (TButton::Yes | TButton::No | TButton::Cancel | TButton::Retry)) != 0 ||
+                   c.Type == TDialogType::Custom;
+        });
+    }
+
+    std::vector<TCall> Calls;
+    bool AnswerYes = true;
+    QString SavePath; // the answer of the next Save; then cancelled
+};
+
+// ---------------------------------------------------------------------------
+// The regional settings and zones, for the editor and for the process.
+
+struct TSetting {
+    const char* Name;
+    const char* Zone;
+    QLocale Locale;
+};
+
+const std::vector<TSetting>& Settings()
+{
+    static const std::vector<TSetting> settings = {
+        {"UTC, C", "UTC", QLocale::c()},
+        {"Europe/Berlin, C", "Europe/Berlin", QLocale::c()},
+        {"UTC, German", "UTC", QLocale(QLocale::German, QLocale::Germany)},
+        {"Europe/Berlin, German", "Europe/Berlin", QLocale(QLocale::German, QLocale::Germany)},
+    };
+    return settings;
+}
+
+class TSettingScope {
+public:
+    explicit TSettingScope(const TSetting& setting)
+        : FZone(setting.Zone), FLocale(setting.Locale),
+          FNumbers(setting.Locale.language() == QLocale::German ? "de_DE.UTF-8" : "C")
+    {
+    }
+    [[nodiscard]] bool Ok() const { return FZone.Ok() && FNumbers.Ok(); }
+
+private:
+    TScopedTimeZone FZone;
+    TDefaultLocale FLocale;
+    TProcessNumberLocale FNumbers;
+};
+
+// ---------------------------------------------------------------------------
+// One fault the enumeration found: reported once per kind and field, with
+// how often it was seen and the first place.
+
+struct TFault {
+    char Check;      // 'a' to 'e'
+    QString Field;   // the field's path, its offset, or a page
+    QString What;    // what went wrong
+    QString Where;   // the first image, setting and node
+};
+
+class TFaults {
+public:
+    void Add(char check, const QString& field, const QString& what, const QString& where)
+    {
+        // One entry per row of the table and kind of fault: the instances of
+        // a repeated row and the values seen count into it.
+        static const QRegularExpression kNumbers(QStringLiteral("[0-9a-f]{4,}|[0-9]+"));
+        static const QRegularExpression kShown(QStringLiteral("shows \\S+ for the stored \\S+"));
+        const QString key = QString(QChar::fromLatin1(check)) + u'|' + QString(field).replace(kNumbers, QStringLiteral("#")) +
+                            u'|' + QString(what).replace(kShown, QStringLiteral("#")).replace(kNumbers, QStringLiteral("#")).left(50);
+        auto it = FSeen.find(key);
+        if (it != FSeen.end()) {
+            ++FList[it->second].second;
+            return;
+        }
+        FSeen.emplace(key, FList.size());
+        FList.push_back({{check, field, what, where}, 1});
+    }
+    [[nodiscard]] bool Empty() const { return FList.empty(); }
+    [[nodiscard]] std::string Report(const char* editor) const
+    {
+        std::string out;
+        for (const auto& [fault, count] : FList)
+            out += QStringLiteral("  %1 (%2) %3: %4 [x%5; first: %6]\n")
+                       .arg(QString::fromLatin1(editor), QString(QChar::fromLatin1(fault.Check)), fault.Field,
+                            fault.What)
+                       .arg(count)
+                       .arg(fault.Where)
+                       .toStdString();
+        return out;
+    }
+
+private:
+    std::map<QString, std::size_t> FSeen;
+    std::vector<std::pair<TFault, int>> FList;
+};
+
+// Milliseconds spent per step, for the trace.
+std::map<std::string, qint64>& PhaseTimes()
+{
+    static std::map<std::string, qint64> times;
+    return times;
+}
+
+class TPhase {
+public:
+    explicit TPhase(const char* name) : FName(name) { FTimer.start(); }
+    ~TPhase() { PhaseTimes()[FName] += FTimer.elapsed(); }
+    TPhase(const TPhase&) = delete;
+    TPhase& operator=(const TPhase&) = delete;
+
+private:
+    const char* FName;
+    QElapsedTimer FTimer;
+};
+
+// What the run drove, for its output.
+struct TFigures {
+    int Images = 0;
+    int Opened = 0;      // editors opened (image x setting)
+    int Pages = 0;       // nodes and tabs shown
+    int Widgets = 0;     // bound controls read back (b)
+    int Held = 0;        // of those, shown as held
+    int Unreadable = 0;  // bound controls the binder never writes (labels, shown-only fields)
+    int Changed = 0;     // controls changed, saved, discarded and sent (c)-(e)
+    int OwnChanged = 0;  // controls of the pages' own changed and discarded (d)
+    int Refused = 0;     // changes a model rule refused (the message names why)
+    int Unchangeable = 0;// bound controls the user cannot change there (hidden, disabled)
+    int CutTexts = 0;    // texts sent that fill their field without a zero byte (the module's text)
+};
+
+// ---------------------------------------------------------------------------
+// The models.
+
+enum class TLoggerKind { Registers, Module, Delta };
+
+struct TModelRow {
+    const char* Name;
+    int Type;
+    const TImageLayout& Layout;
+    int Stamp;                 // image offset of the 4-byte time stamp; -1: none
+    TLoggerKind Logger;
+    quint16 FirstRegister;     // the register of image byte 0
+    int RegisterBytes;         // image bytes held in registers
+    // Image bytes held in device memory: (image offset, memory address, bytes).
+    std::vector<std::tuple<int, quint16, int>> Memory;
+    std::function<QByteArray()> Reference;
+};
+
+// The Brellow GT reference with a port speed chosen (0, none, is the
+// all-zero image's) and an address of its own.
+QByteArray GTReference()
+{
+    QByteArray image = EditorReference::BrellowGT(12);
+    Put32(image, 252, 9600);
+    return image;
+}
+
+// A K8 as one is set up: a site, the logger's address, a Wi-Fi password,
+// a modem in slot 1, two sensors and an alarm on the first.
+QByteArray K8Reference()
+{
+    constexpr int kSensor = 4528; // 108 bytes each: source +8 multiplier, +12 source, +16 name
+    constexpr int kAlarm = 9928;  // 36 bytes each: +12 sensor, +15 name
+    QByteArray image(kK8ImageSize, '\0');
+    image.replace(14, 9, "Upper Dam");
+    image.replace(618, 13, "river-gauge-7");
+    K8WriteU16(image, kK8CommsAddressOffset, TDeviceRig::kAddress);
+    for (const int i : {0, 3}) {
+        K8WriteU16(image, kSensor + 108 * i + 12, 1);
+        K8WriteU32(image, kSensor + 108 * i + 8, 0x3F800000u);
+        image.replace(kSensor + 108 * i + 16, 6, i == 0 ? "Level1" : "Level4");
+    }
+    image[kAlarm + 12] = 1;
+    image.replace(kAlarm + 15, 4, "High");
+    K8WriteU32(image, kK8ModuleWord1Offset, 1);
+    K8WriteU32(image, kK8StampOffset, 1'700'000'000u);
+    return image;
+}
+
+const std::vector<TModelRow>& Models()
+{
+    static const std::vector<TModelRow> models = {
+        {"Brellow", 11, kBrellowLayout, 1276, TLoggerKind::Registers, 1920, 1280, {}, &BrellowTest::FixtureImage},
+        {"Brellow FX", 14, kBrellowFXLayout, 1612, TLoggerKind::Registers, 1960, 1616, {},
+         &BrellowFXTest::FixtureImage},
+        {"Brellow GT", 16, kBrellowGTLayout, 256, TLoggerKind::Module, 0, 0, {}, &GTReference},
+        {"Tamrix K4", 8, kK4Layout, 760, TLoggerKind::Registers, 768, 768, {}, &K4Test::FixtureImage},
+        {"Tamrix K4 FX", 12, kK4FXLayout, 808, TLoggerKind::Registers, 850, 812, {}, &K4FXTest::FixtureImage},
+        {"Tamrix K6", 5, kK6Layout, -1, TLoggerKind::Registers, 1920, 1280, {}, &K6Test::FixtureImage},
+        {"Tamrix K8", 17, kK8EditorLayout, 0, TLoggerKind::Delta, 0, 0, {}, &K8Reference},
+        {"Tamrix K9 FX", 13, kK9FXLayout, 596, TLoggerKind::Registers, 3000, 7400,
+         {{7400, 0x7000, 2000}, {9400, 0x77D0, 2000}}, &K9FXTest::FixtureImage},
+        {"Tamrix K9 X", 10, kK9XLayout, 616, TLoggerKind::Registers, 3000, 10000, {}, &EditorReference::K9X},
+        {"Quendal FX", 15, kQuendalFXLayout, 596, TLoggerKind::Registers, 850, 600, {}, &EditorReference::QuendalFX},
+    };
+    return models;
+}
+
+// ---------------------------------------------------------------------------
+// The images.
+
+struct TImageRow {
+    QString Name;
+    QByteArray Image;
+    bool Fixed; // one of the six images every editor gets (not a field image)
+};
+
+bool IsSignedKind(TFieldKind kind)
+{
+    return kind == TFieldKind::Int8 || kind == TFieldKind::Int16 || kind == TFieldKind::Int32 ||
+           kind == TFieldKind::Flag || kind == TFieldKind::FlagPositive || kind == TFieldKind::Hhmm;
+}
+
+bool IsIntegerKind(TFieldKind kind)
+{
+    switch (kind) {
+    case TFieldKind::Int8:
+    case TFieldKind::UInt8:
+    case TFieldKind::Int16:
+    case TFieldKind::UInt16:
+    case TFieldKind::Int32:
+    case TFieldKind::UInt32:
+    case TFieldKind::Flag:
+    case TFieldKind::FlagPositive:
+    case TFieldKind::Bits:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The stored words that lie outside a row: its minimum - 1 and maximum + 1
+// where the word can hold them, every code between a list's first and last
+// that the list does not hold, a flag's words other than 0 and 1, a time of
+// day's first impossible values, and a text one character longer than the
+// editor writes.
+std::vector<std::pair<QString, QByteArray>> OutsideValues(const TImageField& f, quint32 offset,
+                                                          const QByteArray& reference)
+{
+    std::vector<std::pair<QString, QByteArray>> images;
+    const quint32 width = FieldWidth(f);
+    const auto put = [&](const QString& what, qint64 value) {
+        QByteArray image = reference;
+        if (f.Kind == TFieldKind::Bits) {
+            const quint64 word = ReadUnsigned(image, offset, width).value_or(0);
+            const quint64 mask = ((quint64{1} << f.BitCount) - 1) << f.BitShift;
+            (void)WriteUnsigned(image, offset, width, (word & ~mask) | ((quint64(value) << f.BitShift) & mask));
+        } else {
+            (void)WriteUnsigned(image, offset, width, quint64(value));
+        }
+        images.emplace_back(what, image);
+    };
+    const qint64 kindLo = IsSignedKind(f.Kind) ? -(qint64{1} << (width * 8 - 1)) : 0;
+    const qint64 kindHi = IsSignedKind(f.Kind) ? (qint64{1} << (width * 8 - 1)) - 1 : (qint64{1} << (width * 8)) - 1;
+    switch (f.Kind) {
+    case TFieldKind::Flag:
+    case TFieldKind::FlagPositive:
+        for (const qint64 v : {qint64(2), qint64(-1), qint64(0x100), qint64(-32768)})
+            put(QStringLiteral("flag word %1").arg(v), v);
+        return images;
+    case TFieldKind::Hhmm:
+        for (const qint64 v : {qint64(-1), qint64(2360), qint64(2400), qint64(1260)})
+            put(QStringLiteral("time %1").arg(v), v);
+        return images;
+    case TFieldKind::Seconds:
+        for (const qint64 v : {qint64(0xFFFFFFFF), qint64(86400)})
+            put(QStringLiteral("seconds %1").arg(v), v);
+        return images;
+    case TFieldKind::Text:
+        if (FieldMax(f) + 1 <= qint64(width)) {
+            QByteArray image = reference;
+            image.replace(int(offset), int(FieldMax(f) + 1), QByteArray(int(FieldMax(f) + 1), 'W'));
+            images.emplace_back(QStringLiteral("text of %1 characters").arg(FieldMax(f) + 1), image);
+        }
+        return images;
+    default:
+        break;
+    }
+    if (!IsIntegerKind(f.Kind))
+        return images;
+    const qint64 lo = FieldMin(f);
+    const qint64 hi = FieldMax(f);
+    const qint64 fieldLo = f.Kind == TFieldKind::Bits ? 0 : kindLo;
+    const qint64 fieldHi = f.Kind == TFieldKind::Bits ? (qint64{1} << f.BitCount) - 1 : kindHi;
+    if (lo - 1 >= fieldLo)
+        put(QStringLiteral("minimum - 1 (%1)").arg(lo - 1), lo - 1);
+    if (hi + 1 <= fieldHi)
+        put(QStringLiteral("maximum + 1 (%1)").arg(hi + 1), hi + 1);
+    if (!f.Choices.empty()) {
+        // Every code the list skips, up to a handful spread over the gaps.
+        std::vector<qint64> gaps;
+        for (qint64 code = lo + 1; code < hi && gaps.size() < 4096; ++code)
+            if (ChoiceIndex(f, code) < 0)
+                gaps.push_back(code);
+        const std::size_t step = std::max<std::size_t>(1, gaps.size() / 3);
+        for (std::size_t i = 0; i < gaps.size(); i += step)
+            put(QStringLiteral("code %1 outside the list").arg(gaps[i]), gaps[i]);
+    }
+    return images;
+}
+
+// One image per outside value of every row of the field table, at one
+// instance of the row (chosen by the seed) in the reference image.
+std::vector<TImageRow> FieldImages(const TModelRow& model, quint32 seed)
+{
+    std::vector<TImageRow> rows;
+    const QByteArray reference = model.Reference();
+    std::map<const TImageField*, std::vector<TFieldAt>> instances;
+    std::vector<const TImageField*> order;
+    for (const TFieldAt& at : FlattenFields(model.Layout)) {
+        if (at.Field->Has(kFieldStamp))
+            continue;
+        if (!instances.count(at.Field))
+            order.push_back(at.Field);
+        instances[at.Field].push_back(at);
+    }
+    QRandomGenerator random(seed);
+    for (const TImageField* field : order) {
+        const std::vector<TFieldAt>& all = instances[field];
+        const TFieldAt& at = all[random.bounded(int(all.size()))];
+        for (auto& [what, image] : OutsideValues(*field, at.Offset, reference))
+            rows.push_back({QStringLiteral("%1 at %2: %3").arg(at.Path).arg(at.Offset).arg(what), image, false});
+    }
+    return rows;
+}
+
+std::vector<TImageRow> FixedImages(const TModelRow& model, quint32 seed)
+{
+    const int size = int(model.Layout.Size);
+    std::vector<TImageRow> rows = {
+        {QStringLiteral("reference"), model.Reference(), true},
+        {QStringLiteral("all zero"), QByteArray(size, '\0'), true},
+        {QStringLiteral("all 0xFF"), QByteArray(size, '\xFF'), true},
+    };
+    for (int k = 1; k <= 3; ++k) {
+        const quint32 imageSeed = seed * 3 + quint32(k);
+        QRandomGenerator random(imageSeed);
+        QByteArray image(size, '\0');
+        for (char& byte : image)
+            byte = char(random.bounded(256));
+        rows.push_back({QStringLiteral("random (seed %1)").arg(imageSeed), image, true});
+    }
+    return rows;
+}
+
+// ---------------------------------------------------------------------------
+// The logger of a model, and an editor opened on its profile.
+
+// One binder of an editor: the layout it binds and the block it writes.
+struct TBound {
+    TImageBinder* Binder;
+    const TImageLayout* Layout;
+    QByteArray* Block;
+    QString BlockName; // "" for the image
+};
+
+class TDriven {
+public:
+    virtual ~TDriven() = default;
+    [[nodiscard]] virtual QWidget& Frame() = 0;
+    [[nodiscard]] virtual QTreeWidget& Tree() = 0;
+    [[nodiscard]] virtual QByteArray& Working() = 0;
+    [[nodiscard]] virtual std::vector<TBound> Bound() = 0;
+    // The blocks the editor keeps beside the image (sampler, lookup table).
+    [[nodiscard]] virtual QByteArray SideCopies() = 0;
+    // The pages on show (a page of tabs: the one on show; the K8: each tab).
+    [[nodiscard]] virtual QList<QWidget*> PagesOnShow() = 0;
+    // The page check every page change runs; false after its message.
+    virtual bool CheckPages() = 0;
+    virtual bool Run(int tag) = 0;
+    virtual bool CanLeave() = 0;
+    virtual bool Modified() = 0;
+    // The K8's bar of the pages a node shows, one tab each; null for a
+    // stack of pages.
+    [[nodiscard]] virtual QTabBar* PageTabs() { return nullptr; }
+};
+
+// What the window's event loop does between two presses: the widgets given
+// up with deleteLater (a grid's replaced cell widgets) go.
+void AsTheEventLoopDoes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+template <typename TFrame>
+bool RunAction(TFrame& frame, int tag)
+{
+    QAction action;
+    action.setData(tag);
+    frame.ActionUpdate(action);
+    if (!action.isEnabled())
+        return false;
+    frame.ActionExecute(action);
+    AsTheEventLoopDoes();
+    return true;
+}
+
+class TFixedDriven final : public TDriven {
+public:
+    explicit TFixedDriven(std::unique_ptr<TfrFixedEditor> frame) : F(std::move(frame)) {}
+    ~TFixedDriven() override { F->Clear(); }
+    QWidget& Frame() override { return *F; }
+    QTreeWidget& Tree() override { return *F->findChild<QTreeWidget*>(QStringLiteral("tvConfig")); }
+    QByteArray& Working() override { return F->Session()->WorkingCopy(); }
+    std::vector<TBound> Bound() override
+    {
+        std::vector<TBound> bound = {{F->Binder(), &LayoutOf(), &F->Session()->WorkingCopy(), QString()}};
+        if (auto* k9 = qobject_cast<TfrCfgTamrixK9FX*>(F.get()); k9 && k9->SamplerBinder())
+            bound.push_back({k9->SamplerBinder(), &kK9FXSamplerLayout, const_cast<QByteArray*>(&k9->SamplerCopy()),
+                             QStringLiteral("sampler")});
+        return bound;
+    }
+    QByteArray SideCopies() override
+    {
+        if (auto* k9 = qobject_cast<TfrCfgTamrixK9FX*>(F.get()))
+            return k9->SamplerCopy();
+        if (auto* k9x = qobject_cast<TfrCfgTamrixK9X*>(F.get()))
+            return k9x->LookupCopy();
+        return QByteArray();
+    }
+    QList<QWidget*> PagesOnShow() override
+    {
+        auto* stack = F->findChild<QStackedWidget*>(QStringLiteral("pgcConfig"));
+        return {stack->currentWidget()};
+    }
+    bool CheckPages() override { return F->ValidateGeneral(); }
+    bool Run(int tag) override { return RunAction(*F, tag); }
+    bool CanLeave() override { return F->CanLeave(); }
+    bool Modified() override { return F->Session()->Modified(); }
+    const TImageLayout* Layout = nullptr;
+
+private:
+    const TImageLayout& LayoutOf() const { return *Layout; }
+    std::unique_ptr<TfrFixedEditor> F;
+};
+
+class TK8Driven final : public TDriven {
+public:
+    explicit TK8Driven(std::unique_ptr<TfrCfgTamrixK8> frame) : F(std::move(frame)) {}
+    ~TK8Driven() override { F->Clear(); }
+    QWidget& Frame() override { return *F; }
+    QTreeWidget& Tree() override { return *F->Tree(); }
+    QByteArray& Working() override { return F->Session()->WorkingCopy(); }
+    std::vector<TBound> Bound() override
+    {
+        return {{F->Binder(), &kK8EditorLayout, &F->Session()->WorkingCopy(), QString()}};
+    }
+    QByteArray SideCopies() override { return QByteArray(); }
+    QList<QWidget*> PagesOnShow() override
+    {
+        QList<QWidget*> pages;
+        for (const QString& name : F->VisibleTabs())
+            if (auto* page = F->findChild<QWidget*>(name))
+                pages << page;
+        return pages;
+    }
+    bool CheckPages() override { return F->ValidateGeneral(); }
+    bool Run(int tag) override { return RunAction(*F, tag); }
+    bool CanLeave() override { return F->CanLeave(); }
+    bool Modified() override { return F->Session()->Modified(); }
+    QTabBar* PageTabs() override { return F->findChild<QTabBar*>(QStringLiteral("tabPages")); }
+
+private:
+    std::unique_ptr<TfrCfgTamrixK8> F;
+};
+
+// The simulated logger of one model with the profile that reaches it.
+class TLogger {
+public:
+    TLogger(const TModelRow& model)
+        : M(model), Rig(model.Type, model.Logger == TLoggerKind::Module ? TSimTransport::Serial : TSimTransport::TcpClient)
+    {
+    }
+
+    // Puts image (and, for the K9 FX, the sampler block; for the K9 X, the
+    // lookup block) into the logger and the profile, as a read from the
+    // logger leaves them.
+    bool Hold(const QByteArray& image, const QByteArray& side, int profileAddress)
+    {
+        Image = image;
+        // A send may have given the logger another address: it answers on
+        // the rig's again.
+        Rig.Sim.Device.Address = TDeviceRig::kAddress;
+        switch (M.Logger) {
+        case TLoggerKind::Registers:
+            Rig.Sim.Device.LoadRegisterImage(M.FirstRegister, image.left(M.RegisterBytes));
+            for (const auto& [at, address, bytes] : M.Memory)
+                Rig.Sim.Device.LoadMemory(address, image.mid(at, bytes));
+            if (M.Type == 13)
+                Rig.Sim.Device.LoadRegisterImage(kSamplerRegister, side);
+            if (M.Type == 10)
+                Rig.Sim.Device.LoadMemory(kK9XLookupMemory, side);
+            break;
+        case TLoggerKind::Module:
+            Rig.Modem.Scripts.insert("config", BuildGTConfigText(image, TGTLineEnd::CrLf));
+            break;
+        case TLoggerKind::Delta: {
+            std::vector<TSimDeltaField> fields;
+            for (int i = 0; i < kK8ParameterCount; ++i) {
+                const TK8Field f = *K8FieldAt(i);
+                fields.push_back({f.Id, f.Offset, f.Size, f.Kind == TK8Kind::Text});
+            }
+            InstallDeltaWindow(Rig.Sim.Device, EncodeSimDeltaBlocks(image, fields, kK8TransferBlockSize),
+                               quint32(K8Stamp(image)));
+            Rig.Sim.Device.K8Parameters.clear();
+            break;
+        }
+        }
+        // A failed send closes the link: the next image opens it again.
+        if (!Rig.Comms.Connected() && !Rig.ConnectAs(M.Type))
+            return false;
+        Rig.Profile.SetLoggerType(M.Type);
+        Rig.Profile.CommsAddr = profileAddress;
+        Rig.Profile.SerialNo = QStringLiteral("TX123456");
+        if (M.Type == 17) {
+            if (Rig.Comms.GetConfig() != TResultCode::Done)
+                return false;
+            Image = *Rig.Profile.K8Image;
+        } else {
+            *Rig.Profile.ModelImage() = image;
+        }
+        if (M.Type == 13) {
+            Rig.Profile.LogFlags = qint16(Rig.Profile.LogFlags | kSamplerFlag);
+            Rig.Profile.SamplerBlock = std::make_unique<QByteArray>(side);
+        }
+        if (M.Type == 10)
+            Rig.Profile.LookupTable = std::make_unique<QByteArray>(side);
+        Rig.Sim.Device.Writes.clear();
+        return true;
+    }
+
+    // What the logger holds now, as an image; and the blocks beside it.
+    [[nodiscard]] QByteArray Held()
+    {
+        switch (M.Logger) {
+        case TLoggerKind::Registers: {
+            QByteArray image = Rig.Sim.Device.RegisterImage(M.FirstRegister, M.RegisterBytes / 2);
+            image.append(Image.mid(image.size()));
+            for (const auto& [at, address, bytes] : M.Memory)
+                image.replace(at, bytes, Rig.Sim.Device.Memory(address, bytes));
+            return image;
+        }
+        case TLoggerKind::Module: {
+            const TGTParseResult parsed = ParseGTConfigText(Rig.Modem.Scripts.value("config"));
+            return parsed.Status == TGTParseStatus::Parsed ? parsed.Image : QByteArray();
+        }
+        case TLoggerKind::Delta: {
+            QByteArray image = Image;
+            for (const auto& [id, bytes] : Rig.Sim.Device.K8Parameters)
+                if (const std::optional<TK8Field> field = K8FieldOf(id))
+                    image.replace(field->Offset, std::min<int>(field->Size, int(bytes.size())), bytes.left(field->Size));
+            return image;
+        }
+        }
+        return QByteArray();
+    }
+    // Whether the logger holds image byte offset (the rest of an image is the
+    // program's own).
+    [[nodiscard]] bool Carried(int offset) const
+    {
+        if (M.Logger != TLoggerKind::Registers || offset < M.RegisterBytes)
+            return true;
+        return std::any_of(M.Memory.begin(), M.Memory.end(), [&](const auto& block) {
+            return offset >= std::get<0>(block) && offset < std::get<0>(block) + std::get<2>(block);
+        });
+    }
+    [[nodiscard]] QByteArray HeldSide()
+    {
+        if (M.Type == 13)
+            return Rig.Sim.Device.RegisterImage(kSamplerRegister, int(kK9FXSamplerBlockSize) / 2);
+        if (M.Type == 10)
+            return Rig.Sim.Device.Memory(kK9XLookupMemory, int(kK9XLookupBlockSize));
+        return QByteArray();
+    }
+    [[nodiscard]] QByteArray ProfileImage() const
+    {
+        return M.Type == 17 ? *Rig.Profile.K8Image : *Rig.Profile.ModelImage();
+    }
+    [[nodiscard]] QByteArray ProfileSide() const
+    {
+        if (M.Type == 13 && Rig.Profile.SamplerBlock)
+            return *Rig.Profile.SamplerBlock;
+        if (M.Type == 10 && Rig.Profile.LookupTable)
+            return *Rig.Profile.LookupTable;
+        return QByteArray();
+    }
+
+    std::unique_ptr<TDriven> Open(TRecordingPrompter& prompter, const TSetting& setting)
+    {
+        if (M.Type == 17) {
+            TK8EditorServices services;
+            services.Prompter = &prompter;
+            services.Clock = &Rig.Clock;
+            services.Zone = QTimeZone(QByteArray(setting.Zone));
+            services.BaseFolder = Rig.Base.path();
+            services.Locale = setting.Locale;
+            auto frame = std::make_unique<TfrCfgTamrixK8>(nullptr, services);
+            frame->LoggerComms = &Rig.Comms;
+            frame->LoggerProfile = &Rig.Profile;
+            frame->resize(1280, 900);
+            frame->show();
+            frame->Initialise();
+            return std::make_unique<TK8Driven>(std::move(frame));
+        }
+        TFixedEditorServices services;
+        services.Prompter = &prompter;
+        services.Clock = &Rig.Clock;
+        services.Zone = QTimeZone(QByteArray(setting.Zone));
+        services.BaseFolder = Rig.Base.path();
+        services.Locale = setting.Locale;
+        std::unique_ptr<TfrFixedEditor> frame;
+        switch (M.Type) {
+        case 11: frame = std::make_unique<TfrCfgBrellow>(nullptr, services); break;
+        case 14: frame = std::make_unique<TfrCfgBrellowFX>(nullptr, services); break;
+        case 16: frame = std::make_unique<TfrCfgBrellowGT>(nullptr, services); break;
+        case 8: frame = std::make_unique<TfrCfgTamrixK4>(nullptr, services); break;
+        case 12: frame = std::make_unique<TfrCfgTamrixK4FX>(nullptr, services); break;
+        case 5: frame = std::make_unique<TfrCfgTamrixK6>(nullptr, services); break;
+        case 13: frame = std::make_unique<TfrCfgTamrixK9FX>(nullptr, services); break;
+        case 10: frame = std::make_unique<TfrCfgTamrixK9X>(nullptr, services); break;
+        case 15: frame = std::make_unique<TfrCfgQuendalFX>(nullptr, services); break;
+        default: return nullptr;
+        }
+        frame->LoggerComms = &Rig.Comms;
+        frame->LoggerProfile = &Rig.Profile;
+        frame->resize(1280, 900);
+        frame->show();
+        frame->Initialise();
+        auto driven = std::make_unique<TFixedDriven>(std::move(frame));
+        driven->Layout = &M.Layout;
+        return driven;
+    }
+
+    static constexpr quint16 kSamplerRegister = 9900;
+    static constexpr quint16 kK9XLookupMemory = 0x7400;
+    static constexpr int kSamplerFlag = 0x0008;
+
+    const TModelRow& M;
+    TDeviceRig Rig;
+    QByteArray Image; // what the logger was given
+};
+
+// ---------------------------------------------------------------------------
+// Driving the widgets.
+
+void Click(QWidget* widget, QPoint at)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// Clicks a node of the tree as the user does.
+void ClickNode(QTreeWidget& tree, QTreeWidgetItem* node)
+{
+    TPhase phase("click node");
+    // The tree lays its rows out when events are next handled: after a
+    // rebuild the scroll range is that of the old rows until then.
+    if (!tree.viewport()->rect().contains(tree.visualItemRect(node))) {
+        QCoreApplication::processEvents();
+        tree.scrollToItem(node, QAbstractItemView::PositionAtCenter);
+    }
+    const QRect rect = tree.visualItemRect(node);
+    if (Trace() && (!tree.viewport()->rect().contains(rect) || tree.itemAt(rect.center()) != node))
+        std::printf("trace: node %d at %d,%d %dx%d of a viewport %dx%d, item there: %d\n", NodeData(node), rect.x(),
+                    rect.y(), rect.width(), rect.height(), tree.viewport()->width(), tree.viewport()->height(),
+                    tree.itemAt(rect.center()) ? NodeData(tree.itemAt(rect.center())) : -1);
+    Click(tree.viewport(), rect.center());
+}
+
+// The node of the tree that carries data; null when there is none.
+QTreeWidgetItem* FindNode(QTreeWidget& tree, int data)
+{
+    tree.expandAll();
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+        if (NodeData(*it) == data)
+            return *it;
+    return nullptr;
+}
+
+// The tab bars of the pages on show and the tabs they hold, visible only.
+QList<QPair<QTabBar*, int>> TabsOf(const QList<QWidget*>& pages)
+{
+    QList<QPair<QTabBar*, int>> tabs;
+    for (QWidget* page : pages)
+        for (QTabWidget* widget : page->findChildren<QTabWidget*>())
+            if (widget->isVisible())
+                for (int i = 0; i < widget->count(); ++i)
+                    if (widget->isTabVisible(i) && widget->isTabEnabled(i))
+                        tabs.append({widget->tabBar(), i});
+    return tabs;
+}
+
+// Brings control on show: the K8's page tab and the tabs of every page of
+// tabs around it.
+void BringOnShow(TDriven& editor, QWidget* control)
+{
+    if (QTabBar* bar = editor.PageTabs(); bar && bar->isVisible()) {
+        const QList<QWidget*> pages = editor.PagesOnShow();
+        for (int i = 0; i < pages.size() && i < bar->count(); ++i)
+            if (pages[i]->isAncestorOf(control) && bar->currentIndex() != i)
+                Click(bar, bar->tabRect(i).center());
+    }
+    QList<QPair<QTabWidget*, QWidget*>> path;
+    for (QWidget* child = control; child && child->parentWidget(); child = child->parentWidget()) {
+        auto* stack = qobject_cast<QStackedWidget*>(child->parentWidget());
+        if (stack && stack->parentWidget())
+            if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+                path.prepend({tabs, child});
+    }
+    for (const auto& [tabs, page] : path) {
+        const int index = tabs->indexOf(page);
+        if (index >= 0 && tabs->currentIndex() != index && tabs->isTabVisible(index))
+            Click(tabs->tabBar(), tabs->tabBar()->tabRect(index).center());
+    }
+}
+
+// The field a bound control shows now: for a control shared by the
+// instances of a record, the instance on show.
+std::optional<TFieldAt> ShownField(const TBound& bound, const QString& name)
+{
+    std::vector<TFieldAt> matches;
+    for (const TFieldAt& at : FlattenFields(*bound.Layout))
+        if (at.Name == name)
+            matches.push_back(at);
+    if (matches.size() == 1)
+        return matches.front();
+    for (const TFieldAt& at : matches) {
+        QString record = at.Path.section(u'/', 0, 0);
+        while (!record.isEmpty() && record.back().isDigit())
+            record.chop(1);
+        if (at.Index[0] == bound.Binder->RecordInstance(record))
+            return at;
+    }
+    return std::nullopt;
+}
+
+bool NeverWritten(const TImageField& f)
+{
+    return f.Has(kFieldDisplayOnly) || f.Has(kFieldStamp) || f.Has(kFieldDerived) || f.Has(kFieldWrittenZero);
+}
+
+// The bytes a field covers (a Bits row: its word).
+QSet<int> FieldBytes(const TFieldAt& at)
+{
+    QSet<int> bytes;
+    for (quint32 k = 0; k < FieldWidth(*at.Field); ++k)
+        bytes.insert(int(at.Offset + k));
+    return bytes;
+}
+
+// Whether the binder says the control of name shows a value it holds
+// rather than the stored one.
+template <typename TBinder>
+bool SaysHeld(const TBinder& binder, const QString& name)
+{
+    if constexpr (requires { binder.Held(name); })
+        return binder.Held(name);
+    else
+        return false;
+}
+
+// The record instance a field lies in ("Sensor3" of "Sensor3/Alarm1/x"),
+// empty for a plain field.
+QString RecordOf(const TFieldAt& at)
+{
+    return at.Path.contains(u'/') ? at.Path.section(u'/', 0, 0) : QString();
+}
+
+// The bytes the field table says follow a change of field at: the fields it
+// declares dependent on it (in the same record, or plain fields), and the
+// written-zero fields of its record.
+template <typename TLayout>
+QSet<int> FollowingBytes(const TLayout& layout, const TFieldAt& at)
+{
+    QSet<int> bytes;
+    QSet<QString> dependents;
+    if constexpr (requires { DependentsOf(layout, at.Name); })
+        for (const auto& name : DependentsOf(layout, at.Name))
+            dependents.insert(QString(name));
+    for (const TFieldAt& other : FlattenFields(layout)) {
+        const bool sameRecord = RecordOf(other) == RecordOf(at) || RecordOf(other).isEmpty();
+        if (other.Field->Has(kFieldWrittenZero) && RecordOf(other) == RecordOf(at))
+            bytes.unite(FieldBytes(other));
+        if (sameRecord && dependents.contains(other.Name))
+            bytes.unite(FieldBytes(other));
+    }
+    return bytes;
+}
+
+// A field's own bytes in image; of a Bits row only its bits (the written-zero
+// bits of its word follow any write of the record).
+QByteArray OwnBytes(const QByteArray& image, const TFieldAt& at)
+{
+    QByteArray bytes = image.mid(int(at.Offset), int(FieldWidth(*at.Field)));
+    if (at.Field->Kind == TFieldKind::Bits) {
+        const quint64 mask = ((quint64{1} << at.Field->BitCount) - 1) << at.Field->BitShift;
+        for (int k = 0; k < bytes.size(); ++k)
+            bytes[k] = char(quint8(bytes[k]) & quint8(mask >> (8 * k)));
+    }
+    return bytes;
+}
+
+// Whether the binder writes the control of a field at all (labels, fields
+// only shown, a union's disabled meaning are never written).
+bool Written(const TBound& bound, const QString& name, const TFieldAt& at)
+{
+    const QWidget* control = bound.Binder->Control(name);
+    return !NeverWritten(*at.Field) && !qobject_cast<const QLabel*>(control) &&
+           !(at.Field->Has(kFieldUnion) && !control->isEnabled());
+}
+
+// The result of reading one control back through its binder.
+enum class TReadBack { Same, Differs, Refused, NotWritten };
+
+// A read back writes what follows the fields read (their declared
+// dependents) and shows the rule's result in those controls; with the
+// block put back, they show the stored values again.
+void ShowAgain(const TBound& bound, const QStringList& read)
+{
+    QSet<QString> following;
+    for (const QString& name : read)
+        for (const QString& dependent : DependentsOf(*bound.Layout, name))
+            following.insert(dependent);
+    for (const QString& dependent : following)
+        bound.Binder->Refill(dependent);
+}
+
+TReadBack ReadBack(const TBound& bound, const QString& name, const TFieldAt& at, QByteArray* shown)
+{
+    if (!Written(bound, name, at))
+        return TReadBack::NotWritten;
+    QByteArray& block = *bound.Block;
+    const QByteArray before = block;
+    bound.Binder->SetUntouched(name, false);
+    const QList<TBindError> errors = bound.Binder->Read();
+    const QByteArray after = block;
+    block = before;
+    bound.Binder->SetUntouched(name, true);
+    ShowAgain(bound, {name});
+    // The binder checks every control before any rule of a field that
+    // follows them runs: a refusal under another field's path is that rule's
+    // result (a GT address from the serial number and an offset beyond the
+    // address's range), which says nothing of what this control shows.
+    if (!errors.isEmpty())
+        return std::any_of(errors.begin(), errors.end(), [&at](const TBindError& e) { return e.Path == at.Path; })
+                   ? TReadBack::Refused
+                   : TReadBack::NotWritten;
+    if (shown)
+        *shown = OwnBytes(after, at);
+    return OwnBytes(after, at) == OwnBytes(before, at) ? TReadBack::Same : TReadBack::Differs;
+}
+
+// Whether a text field of image holds a control character (a line break
+// among them), which the module's text of one line per field cannot carry.
+bool HoldsControlCharacter(const TImageLayout& layout, const QByteArray& image)
+{
+    for (const TFieldAt& f : FlattenFields(layout)) {
+        const TFieldValue value = ReadField(image, *f.Field, f.Offset);
+        if (const auto* text = std::get_if<QString>(&value))
+            for (const QChar c : *text)
+                if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+                    return true;
+    }
+    return false;
+}
+
+// A number in the form the binder shows for the field.
+QString NumberText(const TImageField& f, double value, const QLocale& locale)
+{
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    if (IsIntegerKind(f.Kind) && f.Scale == 1)
+        return plain.toString(qint64(value));
+    return plain.toString(value, 'f', f.Scale > 1 && f.Scale <= 10 ? 1 : 2);
+}
+
+// Changes control, as the user does, to another value its field can take.
+// False when it cannot be changed there (hidden, disabled, read-only, a list
+// of one entry).
+bool ChangeControl(QWidget* control, const TFieldAt& at, const QLocale& locale, QTreeWidget& away)
+{
+    const TImageField& f = *at.Field;
+    if (!control->isVisible() || !control->isEnabled())
+        return false;
+    TPhase phase("change");
+    control->setFocus();
+    bool changed = false;
+    if (auto* spin = qobject_cast<QSpinBox*>(control)) {
+        const qint64 lo = std::max<qint64>(FieldMin(f) / f.Scale, spin->minimum());
+        const qint64 hi = std::min<qint64>(FieldMax(f) / f.Scale, spin->maximum());
+        const qint64 now = spin->value();
+        const qint64 target = now + 1 >= lo && now + 1 <= hi ? now + 1 : now - 1 >= lo && now - 1 <= hi ? now - 1 : lo;
+        if (target == now || lo > hi || spin->isReadOnly())
+            return false;
+        spin->selectAll();
+        QTest::keyClick(spin, Qt::Key_Delete);
+        QTest::keyClicks(spin, spin->locale().toString(target).remove(spin->locale().groupSeparator()));
+        changed = spin->value() == target;
+    } else if (auto* spin = qobject_cast<QDoubleSpinBox*>(control)) {
+        if (spin->isReadOnly())
+            return false;
+        const double now = spin->value();
+        const double target = now + 1 <= spin->maximum() ? now + 1 : now - 1;
+        spin->selectAll();
+        QTest::keyClick(spin, Qt::Key_Delete);
+        QTest::keyClicks(spin, spin->locale().toString(target, 'f', spin->decimals()));
+        changed = spin->value() != now;
+    } else if (auto* box = qobject_cast<QComboBox*>(control)) {
+        // The next entry that carries a code of the field's list.
+        const int now = box->currentIndex();
+        int target = -1;
+        for (int step = 1; step < box->count() && target < 0; ++step)
+            for (const int candidate : {now + step, now - step})
+                if (target < 0 && candidate >= 0 && candidate < box->count() && candidate != now &&
+                    (f.Choices.empty() || ChoiceIndex(f, box->itemData(candidate).toLongLong()) >= 0) &&
+                    (box->itemData(candidate).isValid() || !*f.ObjectName))
+                    target = candidate;
+        if (target < 0)
+            return false;
+        const Qt::Key key = target > std::max(now, 0) || now < 0 ? Qt::Key_Down : Qt::Key_Up;
+        for (int guard = 0; box->currentIndex() != target && guard < box->count() + 1; ++guard)
+            QTest::keyClick(box, key);
+        changed = box->currentIndex() == target;
+    } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
+        const Qt::CheckState now = check->checkState();
+        Click(check, QPoint(8, check->height() / 2));
+        changed = check->checkState() != now;
+    } else if (auto* time = qobject_cast<QTimeEdit*>(control)) {
+        if (time->isReadOnly())
+            return false;
+        const QTime now = time->time();
+        QTest::keyClick(time, now.hour() < 23 ? Qt::Key_Up : Qt::Key_Down);
+        changed = time->time() != now;
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        if (edit->isReadOnly())
+            return false;
+        const QString now = edit->text();
+        QString target;
+        if (f.Kind == TFieldKind::IPv4) {
+            target = now == QLatin1String("10.20.30.40") ? QStringLiteral("10.20.30.41") : QStringLiteral("10.20.30.40");
+        } else if (f.Kind == TFieldKind::Text || f.Kind == TFieldKind::TextFull) {
+            target = QStringLiteral("1357").left(std::max(1, edit->maxLength()));
+            if (target == now)
+                target = QStringLiteral("2468").left(std::max(1, edit->maxLength()));
+        } else if (IsIntegerKind(f.Kind)) {
+            const qint64 lo = FieldMin(f);
+            const qint64 hi = FieldMax(f);
+            QLocale plain = locale;
+            plain.setNumberOptions(QLocale::OmitGroupSeparator);
+            bool ok = false;
+            const double shown = plain.toDouble(now, &ok);
+            const qint64 stored = ok ? qint64(std::llround(shown * f.Scale)) : lo;
+            qint64 next = stored + f.Scale <= hi && stored + f.Scale >= lo ? stored + f.Scale
+                          : stored - f.Scale >= lo && stored - f.Scale <= hi ? stored - f.Scale
+                                                                              : lo;
+            if (next == stored && ok)
+                return false;
+            target = NumberText(f, double(next) / f.Scale, locale);
+        } else {
+            QLocale plain = locale;
+            plain.setNumberOptions(QLocale::OmitGroupSeparator);
+            bool ok = false;
+            const double shown = plain.toDouble(now, &ok);
+            target = plain.toString(ok && shown == 1.5 ? 2.5 : 1.5, 'f', 1);
+        }
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, target);
+        changed = edit->text() != now;
+    } else {
+        return false;
+    }
+    // Leaving the control ends the edit, as the user moves on.
+    away.setFocus();
+    return changed;
+}
+
+// A control the user changes a value with (not the parts of another, as a
+// spin box's edit).
+bool IsInput(const QWidget* control)
+{
+    if (control->objectName().isEmpty() || control->objectName().startsWith(QLatin1String("qt_")))
+        return false;
+    for (const QWidget* up = control->parentWidget(); up; up = up->parentWidget())
+        if (qobject_cast<const QAbstractSpinBox*>(up) || qobject_cast<const QComboBox*>(up))
+            return false;
+    return qobject_cast<const QLineEdit*>(control) || qobject_cast<const QAbstractSpinBox*>(control) ||
+           qobject_cast<const QComboBox*>(control) || qobject_cast<const QCheckBox*>(control);
+}
+
+// A grid of values (a lookup table, an alarm grid) whose cells the user edits.
+bool IsGrid(const QWidget* control)
+{
+    const auto* view = qobject_cast<const QAbstractItemView*>(control);
+    if (!view || qobject_cast<const QTreeWidget*>(control) || !view->model() || view->model()->rowCount() == 0)
+        return false;
+    for (const QWidget* up = control->parentWidget(); up; up = up->parentWidget())
+        if (qobject_cast<const QComboBox*>(up))
+            return false;
+    return view->editTriggers() != QAbstractItemView::NoEditTriggers;
+}
+
+// Edits one cell of a grid as the user does (F2, keys, Enter): the first
+// editable cell from one chosen by random. False when none opens an editor.
+bool ChangeGridCell(QAbstractItemView* view, const QLocale& locale, QRandomGenerator& random)
+{
+    const QAbstractItemModel* model = view->model();
+    const int rows = model->rowCount();
+    const int columns = model->columnCount();
+    if (!view->isVisible() || rows == 0 || columns == 0)
+        return false;
+    const int start = random.bounded(rows * columns);
+    for (int k = 0; k < rows * columns; ++k) {
+        const int cell = (start + k) % (rows * columns);
+        const QModelIndex index = model->index(cell / columns, cell % columns);
+        if (!(model->flags(index) & Qt::ItemIsEditable))
+            continue;
+        const QVariant before = model->data(index);
+        QWidget* editor = OpenCellEditor<QWidget>(*view, index.row(), index.column());
+        if (!editor)
+            continue;
+        QString text;
+        if (auto* spin = qobject_cast<QSpinBox*>(editor))
+            text = QString::number(spin->value() < spin->maximum() ? spin->value() + 1 : spin->value() - 1);
+        else
+            text = locale.toString(before.toString() == locale.toString(1.5, 'f', 1) ? 2.5 : 1.5, 'f', 1);
+        TypeAndEnter(editor, text);
+        if (model->data(index) != before)
+            return true;
+    }
+    return false;
+}
+
+// The stand-in row of a control no field is bound to: its own limits.
+TImageField RowOfOwnControl(const QWidget* control)
+{
+    TImageField f;
+    f.ObjectName = "";
+    if (const auto* spin = qobject_cast<const QSpinBox*>(control)) {
+        f.Kind = TFieldKind::Int32;
+        f.Min = spin->minimum();
+        f.Max = spin->maximum();
+    } else if (const auto* edit = qobject_cast<const QLineEdit*>(control);
+               edit && edit->findChild<TNumericEditFilter*>()) {
+        f.Kind = TFieldKind::Float32;
+    } else if (qobject_cast<const QLineEdit*>(control)) {
+        f.Kind = TFieldKind::Text;
+        f.Width = 64;
+        f.Max = 63;
+    } else if (qobject_cast<const QTimeEdit*>(control)) {
+        f.Kind = TFieldKind::Seconds;
+    } else {
+        f.Kind = TFieldKind::Int32;
+    }
+    return f;
+}
+
+// ---------------------------------------------------------------------------
+// One editor over the corpus.
+
+class TEnumeration {
+public:
+    TEnumeration(const TModelRow& model) : M(model), Logger(model), Random(RunSeed()) {}
+
+    void Run();
+
+    TFigures Figures;
+    TFaults Faults;
+    std::vector<QString> Seen; // how the sample was chosen
+
+private:
+    // One image under one setting, with changes on as many bound controls
+    // chosen by random (every one for -1).
+    void Drive(const TImageRow& image, const TSetting& setting, int changes, QRandomGenerator& random);
+    // The nodes of the tree in order (the "+ Add" nodes of the K8 excluded).
+    QList<QTreeWidgetItem*> Nodes(QTreeWidget& tree);
+    void CheckShown(TDriven& editor, const QString& where);
+    void ChangeOne(TDriven& editor, const TBound& bound, const QString& name, const QString& where);
+    // (d) for a control of the page's own: changed, then Discard.
+    void DiscardOne(TDriven& editor, QWidget* control, const QString& where);
+
+    [[nodiscard]] QSet<int> StampBytes() const
+    {
+        QSet<int> bytes;
+        if (M.Stamp >= 0)
+            for (int k = 0; k < 4; ++k)
+                bytes.insert(M.Stamp + k);
+        return bytes;
+    }
+    // The byte offsets where two images differ, a K8's counted by parameter.
+    [[nodiscard]] QList<int> Differences(const QByteArray& a, const QByteArray& b) const;
+
+    const TModelRow& M;
+    TLogger Logger;
+    TRecordingPrompter Prompter;
+    QRandomGenerator Random; // the cells of grids
+    const TSetting* Setting = nullptr;
+    int SaveCount = 0;
+};
+
+QList<int> TEnumeration::Differences(const QByteArray& a, const QByteArray& b) const
+{
+    if (M.Type != 17) {
+        QList<int> offsets = ImageDifferences(a, b);
+        if (a.size() != b.size())
+            offsets << -1;
+        return offsets;
+    }
+    QList<int> offsets;
+    for (int index = 0; index < kK8ParameterCount; ++index) {
+        const TK8Field field = *K8FieldAt(index);
+        for (int at = field.Offset; at < field.Offset + field.Size; ++at)
+            if (at < a.size() && at < b.size() && a[at] != b[at])
+                offsets << at;
+    }
+    return offsets;
+}
+
+QList<QTreeWidgetItem*> TEnumeration::Nodes(QTreeWidget& tree)
+{
+    tree.expandAll();
+    QList<QTreeWidgetItem*> nodes;
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+        const int data = NodeData(*it);
+        if (M.Type == 17 && (data == K8Node::AddSensor || data == K8Node::AddAlarm ||
+                             data == K8Node::AddSdi12Device || data == K8Node::AddModbusDevice))
+            continue;
+        nodes << *it;
+    }
+    return nodes;
+}
+
+// (b) on the pages on show: every bound control shows the stored value or
+// says it is held.
+void TEnumeration::CheckShown(TDriven& editor, const QString& where)
+{
+    const QList<QWidget*> pages = editor.PagesOnShow();
+    for (const TBound& bound : editor.Bound()) {
+        // What the controls hold that the next page check would write (a
+        // value a page put into a control after the binder filled it) goes
+        // in first, as that check does: it is a write of showing the page.
+        const QByteArray held = *bound.Block;
+        const QList<TBindError> pending = bound.Binder->Read();
+        if (const QList<int> written = ImageDifferences(held, *bound.Block); !written.isEmpty()) {
+            QStringList fields;
+            for (const TFieldAt& f : FlattenFields(*bound.Layout))
+                if (FieldBytes(f).contains(written.front()))
+                    fields << f.Path;
+            Faults.Add('a', bound.BlockName + fields.value(0, QStringLiteral("@%1").arg(written.front())),
+                       QStringLiteral("showing the page put a value into a control that the next page check writes "
+                                      "(%1 byte(s), first @%2)")
+                           .arg(written.size())
+                           .arg(written.front()),
+                       where);
+        }
+        QSet<QString> refused;
+        for (const TBindError& error : pending)
+            refused.insert(error.Name);
+        std::vector<std::pair<QString, TFieldAt>> probes;
+        for (const QString& name : bound.Binder->BoundNames()) {
+            QWidget* control = bound.Binder->Control(name);
+            if (!control || std::none_of(pages.begin(), pages.end(), [&](QWidget* p) { return p->isAncestorOf(control); }))
+                continue;
+            const std::optional<TFieldAt> at = ShownField(bound, name);
+            if (!at)
+                continue;
+            ++Figures.Widgets;
+            // A control the binder refuses keeps every other from being read
+            // back on its own: only the refused ones count then.
+            if (!pending.isEmpty() && !refused.contains(name) && !SaysHeld(*bound.Binder, name)) {
+                ++Figures.Unreadable;
+                continue;
+            }
+            if (SaysHeld(*bound.Binder, name)) {
+                ++Figures.Held;
+                continue;
+            }
+            if (!Written(bound, name, *at)) {
+                ++Figures.Unreadable;
+                continue;
+            }
+            probes.push_back({name, *at});
+        }
+        // One read of all of them; a control whose bytes then differ (or
+        // every one, after a refusal) is read again on its own, so neither a
+        // rule run for another control nor another's refusal stands for it.
+        QSet<QString> again;
+        {
+            QByteArray& block = *bound.Block;
+            const QByteArray before = block;
+            for (const auto& [name, at] : probes)
+                bound.Binder->SetUntouched(name, false);
+            const bool read = bound.Binder->Read().isEmpty();
+            const QByteArray after = block;
+            block = before;
+            QStringList names;
+            for (const auto& [name, at] : probes) {
+                bound.Binder->SetUntouched(name, true);
+                names << name;
+                if (!read || OwnBytes(after, at) != OwnBytes(before, at))
+                    again.insert(name);
+            }
+            ShowAgain(bound, names);
+        }
+        for (const auto& [name, at] : probes) {
+            if (!again.contains(name))
+                continue;
+            QByteArray shown;
+            const TReadBack result = ReadBack(bound, name, at, &shown);
+            const QString field = bound.BlockName + (bound.BlockName.isEmpty() ? "" : "/") + at.Path +
+                                  QStringLiteral(" @%1").arg(at.Offset);
+            switch (result) {
+            case TReadBack::Same:
+                break;
+            case TReadBack::NotWritten:
+                ++Figures.Unreadable;
+                break;
+            case TReadBack::Refused:
+                Faults.Add('b', field, QStringLiteral("shows a value the binder refuses to read back, not marked held"),
+                           where);
+                break;
+            case TReadBack::Differs:
+                Faults.Add('b', field,
+                           QStringLiteral("shows %1 for the stored %2, not marked held")
+                               .arg(QString::fromLatin1(shown.toHex()),
+                                    QString::fromLatin1(OwnBytes(*bound.Block, at).toHex())),
+                           where);
+                break;
+            }
+        }
+    }
+}
+
+void TEnumeration::ChangeOne(TDriven& editor, const TBound& bound, const QString& name, const QString& where)
+{
+    QWidget* control = bound.Binder->Control(name);
+    const std::optional<TFieldAt> at = ShownField(bound, name);
+    if (!control || !at || NeverWritten(*at->Field) || qobject_cast<QLabel*>(control))
+        return;
+    BringOnShow(editor, control);
+    // The unsafe values open only once the user allows changes to them.
+    if (!control->isEnabled() || (qobject_cast<QLineEdit*>(control) && qobject_cast<QLineEdit*>(control)->isReadOnly()))
+        for (QCheckBox* gate : editor.Frame().findChildren<QCheckBox*>())
+            if (gate->objectName().startsWith(QLatin1String("cbxSaveUnsafeValues")) && gate->isVisible() &&
+                !gate->isChecked())
+                Click(gate, QPoint(8, gate->height() / 2));
+    const QString field = bound.BlockName + (bound.BlockName.isEmpty() ? "" : "/") + at->Path +
+                          QStringLiteral(" @%1").arg(at->Offset);
+    const QString here = where + QStringLiteral(", control ") + name;
+
+    // What the editor holds before: every page written back.
+    Prompter.Calls.clear();
+    bool checked = false;
+    {
+        TPhase phase("CheckPages");
+        checked = editor.CheckPages();
+    }
+    if (!checked) {
+        Faults.Add('c', field, QStringLiteral("the page check refused before any change: ") +
+                                   Prompter.Texts().join(u'|').left(160), here);
+        return;
+    }
+    const QByteArray profileImage = Logger.ProfileImage();
+    const QByteArray profileSide = Logger.ProfileSide();
+    QByteArray before = editor.Working();
+    const QByteArray sideBefore = editor.SideCopies();
+
+    // (d) A change, then Discard: everything as the profile holds it.
+    Prompter.Calls.clear();
+    if (!ChangeControl(control, *at, Setting->Locale, editor.Tree())) {
+        ++Figures.Unchangeable;
+        // What the keys reached on the way is taken back.
+        { TPhase phase("DiscardChanges"); (void)editor.Run(kActionDiscardChanges); }
+        if (const QList<int> left = Differences(editor.Working(), profileImage); !left.isEmpty())
+            Faults.Add('d', field,
+                       QStringLiteral("Discard after a change the control did not take left %1 byte(s) (first @%2)")
+                           .arg(left.size())
+                           .arg(left.front()),
+                       here);
+        return;
+    }
+    // A change a rule of the page refused is taken back by Discard too.
+    const bool refused = !Prompter.Calls.empty();
+    if (refused)
+        ++Figures.Refused;
+    else
+        ++Figures.Changed;
+    Prompter.Calls.clear();
+    { TPhase phase("DiscardChanges"); (void)editor.Run(kActionDiscardChanges); }
+    if (Differences(editor.Working(), profileImage) != QList<int>() || editor.SideCopies() != profileSide) {
+        const QList<int> left = Differences(editor.Working(), profileImage);
+        Faults.Add('d', field,
+                   QStringLiteral("Discard left %1 byte(s) of the image (first @%2)%3%4")
+                       .arg(left.size())
+                       .arg(left.value(0, -1))
+                       .arg(editor.SideCopies() != profileSide ? QStringLiteral(" and a changed side block") : QString(),
+                            refused ? QStringLiteral(" after a refused change") : QString()),
+                   here);
+        return;
+    }
+    if (refused)
+        return;
+
+    // (c) The same change, saved: only the field and what follows it.
+    BringOnShow(editor, control);
+    if (!ChangeControl(control, *at, Setting->Locale, editor.Tree())) {
+        { TPhase phase("DiscardChanges"); (void)editor.Run(kActionDiscardChanges); }
+        return;
+    }
+    Prompter.Calls.clear();
+    const int nodeBefore = editor.Tree().currentItem() ? NodeData(editor.Tree().currentItem()) : -1;
+    const QString path = Logger.Rig.Base.filePath(QStringLiteral("fidelity%1").arg(++SaveCount));
+    Prompter.SavePath = path;
+    { TPhase phase("SaveConfig"); (void)editor.Run(kActionSaveConfig); }
+    QByteArray saved = ReadAll(path);
+    if (M.Type == 17 && !saved.isEmpty()) {
+        QByteArray image = before;
+        for (int index = 0; index < kK8ParameterCount; ++index) {
+            const TK8Field p = *K8FieldAt(index);
+            image.replace(p.Offset, p.Size, QByteArray(p.Size, '\0'));
+        }
+        saved = ApplyDeltaFile(saved, image) >= 0 ? image : QByteArray();
+    }
+    if (saved.isEmpty()) {
+        // A rule of the page that refuses the new value (a log rate that is
+        // no multiple of the sample rate) shows its message on that page: the
+        // value chosen was not one the model takes. A refusal that leads
+        // elsewhere is for a field the user did not touch.
+        const int nodeAfter = editor.Tree().currentItem() ? NodeData(editor.Tree().currentItem()) : -1;
+        if (!Prompter.Calls.empty() && nodeAfter == nodeBefore) {
+            ++Figures.Refused;
+            --Figures.Changed;
+        } else {
+            Faults.Add('c', field, QStringLiteral("Save wrote nothing: ") + Prompter.Texts().join(u'|').left(160),
+                       here);
+        }
+        { TPhase phase("DiscardChanges"); (void)editor.Run(kActionDiscardChanges); }
+        return;
+    }
+    QSet<int> allowed = FieldBytes(*at);
+    if (!bound.BlockName.isEmpty())
+        allowed.clear(); // a sampler field: the image stays as it was
+    allowed.unite(StampBytes());
+    if (bound.BlockName.isEmpty())
+        allowed.unite(FollowingBytes(*bound.Layout, *at));
+    QList<int> stray;
+    for (const int offset : Differences(saved.left(before.size()), before))
+        if (!allowed.contains(offset))
+            stray << offset;
+    // The change itself reaches the file: a control changed to another
+    // value that saves the field's bytes as they were, with nothing said
+    // (a page check may refuse it, told: an SDI-12 address another device
+    // has), lost the user's edit.
+    if (Prompter.Calls.empty()) {
+        const QByteArray& block = bound.BlockName.isEmpty() ? saved : editor.SideCopies();
+        const QByteArray& was = bound.BlockName.isEmpty() ? before : sideBefore;
+        if (OwnBytes(block, *at) == OwnBytes(was, *at))
+            Faults.Add('c', field, QStringLiteral("the change did not reach the saved file (still %1)")
+                                       .arg(QString::fromLatin1(OwnBytes(was, *at).toHex())),
+                       here);
+    }
+    if (!stray.isEmpty())
+        Faults.Add('c', field,
+                   QStringLiteral("saving a change of this field alone changed %1 other byte(s): @%2")
+                       .arg(stray.size())
+                       .arg(QString::number(stray.front())),
+                   here);
+    if (!bound.BlockName.isEmpty()) {
+        QSet<int> sideAllowed = FieldBytes(*at);
+        for (const int offset : ImageDifferences(editor.SideCopies(), sideBefore))
+            if (!sideAllowed.contains(offset))
+                Faults.Add('c', field, QStringLiteral("the %1 block changed at @%2").arg(bound.BlockName).arg(offset),
+                           here);
+    }
+
+    // (e) Sent: the logger holds what was saved.
+    Prompter.Calls.clear();
+    const QByteArray heldBefore = Logger.Held();
+    { TPhase phase("SendConfig"); (void)editor.Run(kActionSendConfig); }
+    if (Trace())
+        std::printf("trace: %s: change %s, sent: %s\n", qPrintable(here), qPrintable(field),
+                    qPrintable(Prompter.Texts().join(u'|').left(80)));
+    if (M.Type == 17)
+        WaitFor(Logger.Rig.Clock, 100, 10);
+    if (editor.Modified()) {
+        // The module's text has one line per field: a text holding a control
+        // character (a line break) cannot travel, and is refused before
+        // anything is sent, with the field named.
+        if (M.Logger == TLoggerKind::Module && HoldsControlCharacter(M.Layout, saved) &&
+            Logger.Held() == heldBefore && Prompter.Texts().size() == 1 &&
+            Prompter.Texts().front().contains(QLatin1String(" holds a line break or another control character"))) {
+            ++Figures.Refused;
+            --Figures.Changed;
+        } else {
+            Faults.Add('e', field, QStringLiteral("Send did not go through: ") + Prompter.Texts().join(u'|').left(200),
+                       here);
+        }
+        { TPhase phase("DiscardChanges"); (void)editor.Run(kActionDiscardChanges); }
+        return;
+    }
+    QList<int> unlike;
+    const QByteArray held = Logger.Held();
+    if (M.Logger == TLoggerKind::Module) {
+        // The module keeps a text of one line per field; a text line is read
+        // back cut to what its field holds with a zero byte (19 of the site
+        // name's 20 bytes, 39 of 40; the SIM PIN's 4 whole). So a text that
+        // fills its field without a zero byte, which only a file can bring
+        // (the editor takes no longer text), comes back one character short.
+        for (const TFieldAt& f : FlattenFields(M.Layout)) {
+            if (f.Field->Has(kFieldStamp))
+                continue;
+            TFieldValue expected = ReadField(saved, *f.Field, f.Offset);
+            if (auto* text = std::get_if<QString>(&expected); text && f.Field->Kind == TFieldKind::Text &&
+                                                              text->size() >= f.Field->Width) {
+                text->truncate(f.Field->Width - 1);
+                ++Figures.CutTexts;
+            }
+            if (ReadField(held, *f.Field, f.Offset) != expected)
+                unlike << int(f.Offset);
+        }
+    } else {
+        for (const int offset : Differences(held, saved.left(held.size())))
+            if (!StampBytes().contains(offset) && Logger.Carried(offset))
+                unlike << offset;
+    }
+    if (!unlike.isEmpty())
+        Faults.Add('e', field,
+                   QStringLiteral("after Send the logger differs from the saved image in %1 byte(s), first @%2")
+                       .arg(unlike.size())
+                       .arg(unlike.front()),
+                   here);
+    if (Logger.HeldSide() != editor.SideCopies() && !editor.SideCopies().isEmpty())
+        Faults.Add('e', field, QStringLiteral("after Send the logger's side block differs from the editor's"), here);
+}
+
+void TEnumeration::DiscardOne(TDriven& editor, QWidget* control, const QString& where)
+{
+    BringOnShow(editor, control);
+    const TImageField row = RowOfOwnControl(control);
+    TFieldAt at;
+    at.Field = &row;
+    const QString here = where + QStringLiteral(", control ") + control->objectName();
+    Prompter.Calls.clear();
+    auto* grid = qobject_cast<QAbstractItemView*>(control);
+    const bool changed = grid ? ChangeGridCell(grid, Setting->Locale, Random)
+                              : ChangeControl(control, at, Setting->Locale, editor.Tree());
+    if (grid)
+        editor.Tree().setFocus();
+    // A control that did not take the change may still have stored what the
+    // keys reached on the way: Discard takes that back too.
+    const bool refused = !Prompter.Calls.empty();
+    ++(!changed ? Figures.Unchangeable : refused ? Figures.Refused : Figures.OwnChanged);
+    {
+        TPhase phase("DiscardChanges");
+        (void)editor.Run(kActionDiscardChanges);
+    }
+    const QList<int> left = Differences(editor.Working(), Logger.ProfileImage());
+    if (!left.isEmpty() || editor.SideCopies() != Logger.ProfileSide()) {
+        QStringList fields;
+        for (const TFieldAt& f : FlattenFields(M.Layout))
+            if (!left.isEmpty() && FieldBytes(f).contains(left.front()))
+                fields << f.Path;
+        Faults.Add('d', QStringLiteral("(page control %1)").arg(control->objectName()),
+                   QStringLiteral("Discard after a change of it left %1 byte(s) of the image (first @%2 %3)%4")
+                       .arg(left.size())
+                       .arg(left.value(0, -1))
+                       .arg(fields.value(0))
+                       .arg(editor.SideCopies() != Logger.ProfileSide() ? QStringLiteral(" and a changed side block")
+                                                                       : QString()),
+                   here);
+    }
+}
+
+void TEnumeration::Drive(const TImageRow& row, const TSetting& setting, int changes, QRandomGenerator& random)
+{
+    Setting = &setting;
+    const QString where = row.Name + QStringLiteral(", ") + QString::fromLatin1(setting.Name);
+    QByteArray side;
+    if (M.Type == 13)
+        side = row.Fixed && row.Name != QLatin1String("reference") ? row.Image.left(int(kK9FXSamplerBlockSize))
+                                                                  : K9FXTest::FixtureSampler();
+    if (M.Type == 10) {
+        side = QByteArray(int(kK9XLookupBlockSize), '\0');
+        side[0] = 2;
+        side[4] = 10;
+    }
+    // The Brellow GT's profile: with the address its image holds, or none.
+    const int address = M.Type == 16 ? (Figures.Opened % 2 == 0 ? -3 : Get16(row.Image, 242)) : TDeviceRig::kAddress;
+    if (!Logger.Hold(row.Image, side, address)) {
+        Faults.Add('e', QStringLiteral("(logger)"), QStringLiteral("the simulated logger did not take the image"), where);
+        return;
+    }
+    const QByteArray opened = Logger.ProfileImage();
+    const QByteArray openedSide = Logger.ProfileSide();
+    Prompter.Calls.clear();
+    Prompter.AnswerYes = false;
+    std::unique_ptr<TDriven> editor;
+    {
+        TPhase phase("open");
+        editor = Logger.Open(Prompter, setting);
+    }
+    ++Figures.Opened;
+
+    if (Trace() && Figures.Opened == 1) {
+        QElapsedTimer timer;
+        timer.start();
+        const bool checked = editor->CheckPages();
+        std::printf("trace: %s: %lld objects in the frame; a page check takes %lld ms (%d)\n", M.Name,
+                    qint64(editor->Frame().findChildren<QObject*>().size()), qint64(timer.elapsed()), int(checked));
+    }
+    // (a) and (b): every node, every tab.
+    QTreeWidget& tree = editor->Tree();
+    const QList<QTreeWidgetItem*> nodes = Nodes(tree);
+    // The controls to change later: each with the node that shows it.
+    struct TCandidate {
+        int Node; // its data: a send or Discard may build the tree again
+        QString Where;
+        TBound Bound; // no binder: a control of the page's own (only Discard is checked)
+        QString Name;
+        QPointer<QWidget> Control = nullptr;
+    };
+    std::vector<TCandidate> candidates;
+    for (QTreeWidgetItem* node : nodes) {
+        const QString caption = node->text(0);
+        const QString here = where + QStringLiteral(", node \"%1\" (%2)").arg(caption).arg(NodeData(node));
+        const int from = tree.currentItem() ? NodeData(tree.currentItem()) : -1;
+        const qsizetype said = Prompter.Calls.size();
+        ClickNode(tree, node);
+        // A group node may open its first child, or (without a page of its
+        // own, as the K8's Wind Device) leave the page on show as it is.
+        const bool group = node->childCount() > 0 && Prompter.Calls.size() == std::size_t(said);
+        if (tree.currentItem() != node && NodeData(tree.currentItem()) != NodeData(node) && !group) {
+            Faults.Add('a', QStringLiteral("node %1").arg(NodeData(node)),
+                       QStringLiteral("the page could not be shown, the page check of node %1 refused "
+                                      "(node %3 selected): %2")
+                           .arg(from)
+                           .arg(Prompter.Texts().mid(said).join(u'|').left(200))
+                           .arg(tree.currentItem() ? NodeData(tree.currentItem()) : -1),
+                       here);
+            continue;
+        }
+        ++Figures.Pages;
+        TPhase phase("walk and read back");
+        // Each of the node's pages (the K8 shows them as tabs of a bar), and
+        // every tab of the pages of tabs on them.
+        QTabBar* pageTabs = editor->PageTabs();
+        const int pageCount = pageTabs && pageTabs->isVisible() ? pageTabs->count() : 1;
+        for (int page = 0; page < pageCount; ++page) {
+            if (page > 0) {
+                Click(pageTabs, pageTabs->tabRect(page).center());
+                ++Figures.Pages;
+            }
+            for (const auto& [bar, index] : TabsOf(editor->PagesOnShow())) {
+                if (!bar->isVisible())
+                    continue;
+                Click(bar, bar->tabRect(index).center());
+                ++Figures.Pages;
+            }
+        }
+        CheckShown(*editor, here);
+        if (tree.currentItem() != node)
+            continue;
+        const QList<QWidget*> pages = editor->PagesOnShow();
+        QSet<QWidget*> bound;
+        for (const TBound& b : editor->Bound())
+            for (const QString& name : b.Binder->BoundNames()) {
+                QWidget* control = b.Binder->Control(name);
+                bound.insert(control);
+                if (control && std::any_of(pages.begin(), pages.end(), [&](QWidget* p) { return p->isAncestorOf(control); }))
+                    candidates.push_back({NodeData(node), here, b, name});
+            }
+        // The page's other controls: any change on any page is taken back by Discard.
+        for (QWidget* page : pages)
+            for (QWidget* control : page->findChildren<QWidget*>())
+                if ((IsInput(control) || IsGrid(control)) && !bound.contains(control))
+                    candidates.push_back({NodeData(node), here, TBound{nullptr, nullptr, nullptr, QString()},
+                                          control->objectName(), control});
+    }
+    // Back to the first page, then leave: nothing written, nothing asked.
+    if (!nodes.isEmpty())
+        ClickNode(tree, nodes.first());
+    // What opening and the pages said (a warning is no fault by itself;
+    // a page that could not be shown, a write or a question is).
+    const QString said = Prompter.Texts().join(u'|').left(200);
+    Prompter.Calls.clear();
+    const bool left = editor->CanLeave();
+    if (!left || !Prompter.Calls.empty())
+        Faults.Add('a', QStringLiteral("(leaving)"),
+                   QStringLiteral("leaving after showing every page %1: %2")
+                       .arg(left ? QStringLiteral("asked") : QStringLiteral("was refused"),
+                            Prompter.Texts().join(u'|').left(200)),
+                   where);
+    const QList<int> written = Differences(editor->Working(), opened);
+    if (!written.isEmpty()) {
+        QStringList fields;
+        for (const TFieldAt& at : FlattenFields(M.Layout))
+            if (FieldBytes(at).contains(written.front()))
+                fields << at.Path;
+        Faults.Add('a', fields.value(0, QStringLiteral("@%1").arg(written.front())),
+                   QStringLiteral("showing every page wrote %1 byte(s) of the image, first @%2 (said: %3)")
+                       .arg(written.size())
+                       .arg(written.front())
+                       .arg(said),
+                   where);
+    }
+    if (editor->SideCopies() != openedSide)
+        Faults.Add('a', QStringLiteral("(side block)"), QStringLiteral("showing every page changed a side block"), where);
+    if (Logger.ProfileImage() != opened)
+        Faults.Add('a', QStringLiteral("(profile)"), QStringLiteral("the profile's copy changed without a send"), where);
+
+    // (c), (d), (e): changes through the controls, node by node.
+    Prompter.AnswerYes = true;
+    if (changes >= 0) {
+        std::vector<TCandidate> chosen;
+        for (int k = 0; k < changes && !candidates.empty(); ++k) {
+            const int pick = random.bounded(int(candidates.size()));
+            chosen.push_back(candidates[std::size_t(pick)]);
+            candidates.erase(candidates.begin() + pick);
+        }
+        candidates = std::move(chosen);
+    }
+    for (const TCandidate& c : candidates) {
+        QTreeWidgetItem* node = FindNode(tree, c.Node);
+        if (!node)
+            continue;
+        ClickNode(tree, node);
+        if (tree.currentItem() != node)
+            continue;
+        if (!c.Bound.Binder) {
+            if (c.Control)
+                DiscardOne(*editor, c.Control, c.Where);
+            continue;
+        }
+        // The binder of the sampler page is made when the page is filled.
+        const std::vector<TBound> bound = editor->Bound();
+        for (const TBound& b : bound)
+            if (b.BlockName == c.Bound.BlockName)
+                ChangeOne(*editor, b, c.Name, c.Where);
+    }
+    Prompter.AnswerYes = false;
+    editor.reset();
+}
+
+// The sample of a run: every editor; the reference under the four settings,
+// with changes on kReferenceChanges bound controls under one of them and on
+// a few under the others; each other fixed image under one setting with a
+// few changes; kFieldImages field images, each under one setting with two
+// changes. VANTELO_FIDELITY_FULL=1 drives the whole product.
+constexpr int kReferenceChanges = 90;
+constexpr int kFewChanges = 3;
+constexpr int kFieldImages = 12;
+
+// The suite runs the regional tests again with the process in German and
+// US settings; this test switches settings itself, so those runs take a
+// smaller sample of their own seed: the fixed images, fewer changes, no
+// field images.
+bool RegionalRerun()
+{
+    const QByteArray locale = qgetenv("LC_ALL");
+    return !locale.isEmpty() && locale != "C" && locale != "POSIX";
+}
+
+void TEnumeration::Run()
+{
+    const quint32 seed = RunSeed() ^ quint32(M.Type * 7919);
+    QRandomGenerator random(seed);
+    const bool full = FullProduct();
+    const std::vector<TImageRow> fixed = FixedImages(M, RunSeed());
+    std::vector<TImageRow> fields = FieldImages(M, seed);
+    const int total = int(fields.size());
+    std::vector<TImageRow> sample;
+    if (full) {
+        sample = fields;
+    } else {
+        for (int k = 0; k < (RegionalRerun() ? 0 : kFieldImages) && !fields.empty(); ++k) {
+            const int pick = random.bounded(int(fields.size()));
+            sample.push_back(fields[std::size_t(pick)]);
+            fields.erase(fields.begin() + pick);
+        }
+    }
+    Figures.Images = int(fixed.size() + sample.size());
+    Seen.push_back(QStringLiteral("%1 of %2 field images").arg(sample.size()).arg(total));
+    const QString only = qEnvironmentVariable("VANTELO_FIDELITY_ONLY");
+    for (const TImageRow& row : fixed) {
+        if (!only.isEmpty() && !row.Name.startsWith(only))
+            continue;
+        const bool reference = row.Name == QLatin1String("reference");
+        const std::size_t one = random.bounded(int(Settings().size()));
+        for (std::size_t s = 0; s < Settings().size(); ++s) {
+            if (!full && !reference && s != one)
+                continue;
+            const TSetting& setting = Settings()[s];
+            TSettingScope scope(setting);
+            if (!scope.Ok())
+                ADD_FAILURE() << "setting " << setting.Name;
+            const int referenceChanges = RegionalRerun() ? kReferenceChanges / 4 : kReferenceChanges;
+            Drive(row, setting, full ? -1 : reference && s == one ? referenceChanges : kFewChanges, random);
+        }
+    }
+    for (const TImageRow& row : sample) {
+        if (!only.isEmpty() && !row.Name.startsWith(only))
+            continue;
+        const TSetting& setting = Settings()[std::size_t(random.bounded(int(Settings().size())))];
+        TSettingScope scope(setting);
+        Drive(row, setting, full ? -1 : 2, random);
+    }
+}
+
+class EditorFidelity : public testing::TestWithParam<int> {};
+
+TEST_P(EditorFidelity, EveryPageAndEveryWidgetKeepWhatTheLoggerHolds)
+{
+    const TModelRow& model = Models()[std::size_t(GetParam())];
+    TEnumeration run(model);
+    QElapsedTimer timer;
+    timer.start();
+    run.Run();
+    const TFigures& f = run.Figures;
+    std::printf("EditorFidelity %s: seed %u%s; %d images, %d editors opened, %d pages and tabs shown, %d widgets "
+                "read back (%d held, %d never written), %d changed and saved, discarded and sent, %d other controls "
+                "changed and discarded, %d refused by a rule, %d not changeable there; %s; %lld ms\n",
+                model.Name, RunSeed(), FullProduct() ? " (full product)" : " (sample)", f.Images, f.Opened, f.Pages,
+                f.Widgets, f.Held, f.Unreadable, f.Changed, f.OwnChanged, f.Refused, f.Unchangeable,
+                run.Seen.empty() ? "" : run.Seen.front().toLocal8Bit().constData(), qint64(timer.elapsed()));
+    if (f.CutTexts > 0)
+        std::printf("EditorFidelity %s: %d sent texts filled their field without a zero byte and came back one "
+                    "character short, as the module's text carries them\n",
+                    model.Name, f.CutTexts);
+    if (Trace())
+        for (const auto& [phase, ms] : PhaseTimes())
+            std::printf("trace: %s: %lld ms\n", phase.c_str(), ms);
+    EXPECT_TRUE(run.Faults.Empty()) << "seed " << RunSeed() << "\n" << run.Faults.Report(model.Name);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorFidelity, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {
+    std::string name = Models()[std::size_t(info.param)].Name;
+    std::erase(name, ' ');
+    return name;
+});
+
+} // namespace
+
+} // namespace editor_fidelity_test

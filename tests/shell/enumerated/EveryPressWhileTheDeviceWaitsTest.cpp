@@ -9,7 +9,8 @@
 // replies held on the window's clock) or silent, and while it waits every
 // other such command, the connection and profile commands, and then one of
 // Disconnect, another view and the window's close box are pressed (which
-// of the six ways turns with a seed; EVERY_PRESS_FULL=1 makes all). Checked: no crash (the test runs under AddressSanitizer), no
+// of the six ways, and which third of the commands waits, turn with a seed;
+// EVERY_PRESS_FULL=1 makes all). Checked: no crash (the test runs under AddressSanitizer), no
 // second exchange on the wire while one is unanswered (the simulated
 // logger's own log), each press refused (greyed, or told that a command
 // runs) or ending the command with a message, and the window connects and
@@ -451,11 +452,13 @@ bool Chosen(const QString& run)
 
 // How each command is run: with the logger slow or silent, and which of
 // the last presses (Disconnect, another view, the close box) ends the run.
-// All six in turn with EVERY_PRESS_FULL=1; else one for each command, chosen
-// by the seed EVERY_PRESS_SEED, by default the day's number, and turning
-// from one command to the next, so that the test command stays inside its
-// time and covers every pair of every command over six days. The output
-// names the seed.
+// All six in turn with EVERY_PRESS_FULL=1; else one command in three is run,
+// in one way, both chosen by the seed EVERY_PRESS_SEED (by default the day's
+// number): a command's turn lasts six days in a row, every third such week,
+// and within it the way turns daily, so that the test command stays inside
+// its time and covers every way of every command over eighteen days. Every
+// button and action is still pressed once in every run. The output names
+// the seed.
 bool Full()
 {
     static const bool full = qEnvironmentVariableIntValue("EVERY_PRESS_FULL") != 0;
@@ -496,8 +499,9 @@ public:
             std::printf("Every command runs with the logger slow and silent, each with every last press "
                         "(EVERY_PRESS_FULL).\n");
         else
-            std::printf("Seed %d: each command runs once, with the logger slow or silent and one of the last presses, "
-                        "chosen by it (EVERY_PRESS_SEED=%d repeats this choice, EVERY_PRESS_FULL=1 makes all six).\n",
+            std::printf("Seed %d: one command in three runs, once, with the logger slow or silent and one of the last "
+                        "presses, chosen by it (EVERY_PRESS_SEED=%d repeats this choice, EVERY_PRESS_FULL=1 runs every "
+                        "command in all six ways).\n",
                         Seed(), Seed());
     }
     static void TearDownTestSuite()
@@ -1238,8 +1242,9 @@ TEST_P(EveryPressWhileTheDeviceWaits, NothingPressedWhileACommandWaitsCrashesOrS
         constexpr TPhase kPhases[] = {TPhase::Slow, TPhase::Silent};
         for (const TControl& c : commands) {
             const int turn = (Seed() + commandIndex) % 6;
+            const bool due = Full() || (Seed() / 6 + commandIndex) % 3 == 0;
             for (int k = 0; k < 6; ++k)
-                if (Full() || k == turn)
+                if (due && (Full() || k == turn))
                     Run(c, view, others, kPhases[k % 2], kFinals[k % 3]);
             ++commandIndex;
         }

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace LCS = Loggercommunicationstrings;
 
@@ -116,6 +117,17 @@ TLoggerCommunication::TCommand::~TCommand()
     FComms->LeaveGate();
     // The last share may go here: nothing of the object is touched after.
     FKeep.reset();
+}
+
+std::function<void(bool)> TLoggerCommunication::CommandSwitch(std::function<TLoggerCommunication*()> comms)
+{
+    auto hold = std::make_shared<std::optional<TCommand>>();
+    return [comms = std::move(comms), hold](bool held) {
+        if (held)
+            hold->emplace(comms());
+        else
+            hold->reset();
+    };
 }
 
 bool TLoggerCommunication::MayEnter() const

@@ -87,6 +87,11 @@ public:
         std::shared_ptr<TLoggerCommunication> FKeep;
         bool FEntered = false;
     };
+    // A switch for a command that takes the gate in one call and lets it go
+    // in another (an editor's send across its requests and their retries):
+    // true holds the gate of the device `comms` gives at that moment, false
+    // lets it go.
+    [[nodiscard]] static std::function<void(bool held)> CommandSwitch(std::function<TLoggerCommunication*()> comms);
     // A command holds the gate (an operation runs, or a TCommand is held).
     [[nodiscard]] bool CommandActive() const { return FGateDepth > 0; }
     // The gate is held by a command the user started, not by a poll.
@@ -397,8 +402,10 @@ private:
     [[nodiscard]] TResultCode ReadPlanConfig(const TImagePlan& plan);
     [[nodiscard]] TResultCode SendGTSoftware(const QString& path);
     // Waits cycles x cycleMs on the clock, showing text and " .." with one
-    // more dot every fifth cycle.
-    void WaitWithDots(const QString& text, int cycles, int cycleMs);
+    // more dot every fifth cycle. The device restarts whatever the user
+    // presses, so Abort does not cut the wait; a link closed on purpose
+    // ends it at once (false).
+    [[nodiscard]] bool WaitWithDots(const QString& text, int cycles, int cycleMs);
     // The protocol's start request, run to its end even while the Abort
     // button is down: programs this object stopped are never left stopped.
     [[nodiscard]] TResultCode StartStoppedPrograms();

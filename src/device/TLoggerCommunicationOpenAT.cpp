@@ -160,9 +160,10 @@ TResultCode TLoggerCommunication::UpgradeOpenAT(const QString& openATList)
     FOpenATNotLoaded = !sending && r == TResultCode::Done;
     if (downloadMode) {
         RestartModem(*FLink);
-        WaitWithDots(Tr(LCS::WaitingModem), kModuleRestartCycles, kModuleRestartCycleMs);
-        (void)StartOpenATApplication(*FLink);
-        FPrompter.ShowInformation(ReadModemVersion(*FLink));
+        if (WaitWithDots(Tr(LCS::WaitingModem), kModuleRestartCycles, kModuleRestartCycleMs)) {
+            (void)StartOpenATApplication(*FLink);
+            FPrompter.ShowInformation(ReadModemVersion(*FLink));
+        }
     }
 
     // End phase, on every path: the profile's speed, the logger out of

@@ -206,7 +206,8 @@ TResultCode TLoggerCommunication::WaitForFXActivation()
     r = FProtocol->WriteRegistersNoReply(&word, kActivationRegister, false, DeviceAddress(), 1);
     if (r != TResultCode::Done)
         return Fail(r);
-    WaitWithDots(Tr(IsK8(type) ? LCS::WaitingK8 : LCS::WaitingFX), kActivationCycles, kActivationCycleMs);
+    if (!WaitWithDots(Tr(IsK8(type) ? LCS::WaitingK8 : LCS::WaitingFX), kActivationCycles, kActivationCycleMs))
+        return TResultCode::Cancelled;
     if (!IsK8(type)) {
         // A device that did not come back is reported, not passed off as activated.
         r = RefreshDeviceInfo();
@@ -216,16 +217,20 @@ TResultCode TLoggerCommunication::WaitForFXActivation()
     return TResultCode::Done;
 }
 
-void TLoggerCommunication::WaitWithDots(const QString& text, int cycles, int cycleMs)
+bool TLoggerCommunication::WaitWithDots(const QString& text, int cycles, int cycleMs)
 {
     QString shown = text + QStringLiteral(" ..");
+    const auto closed = [this] { return FClosedOnPurpose; };
     for (int cycle = 0; cycle < cycles; ++cycle) {
+        if (closed())
+            return false;
         if (cycle % 5 == 0) {
             shown += QLatin1Char('.');
             ShowStatus(shown);
         }
-        (void)WaitFor(FClock, cycleMs, cycleMs);
+        (void)WaitFor(FClock, cycleMs, 10, closed);
     }
+    return !closed();
 }
 
 TResultCode TLoggerCommunication::RefreshDeviceInfo()

@@ -161,7 +161,8 @@ TResultCode TLoggerCommunication::ReadServiceLogSize(quint16* words2)
     if (!gate)
         return TResultCode::Busy;
     const TResultCode r = ReadRegisters(words2, kServiceLogSizeRegister, 2);
-    if (r != TResultCode::Done)
+    // A link closed on purpose under the read is no failure to report.
+    if (r != TResultCode::Done && !FClosedOnPurpose)
         FPrompter.ShowError(FormatText(Mainstrings::CannotConnect, ""));
     return r;
 }

@@ -195,6 +195,64 @@ TEST(DeviceGate, TheLinksOwnCloserEndsAWaitingCallAtOnce)
     EXPECT_EQ(closed, 1) << "Disconnect is no deliberate close";
 }
 
+// The link's own closer under the calls that wait in their own way: the
+// service-log size read (which reports a failure in a dialog) and the 15 s
+// wait for a firmware activation. Each ends soon as cancelled, with no
+// dialog and no lost link, and sends nothing more.
+TEST(DeviceGate, TheLinksOwnCloserEndsTheLongWaitsQuietly)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        bool Silent;
+        // The link is closed once a status text holds this (empty: at once).
+        QString CloseOnText;
+        std::function<TResultCode(TLoggerCommunication&)> Call;
+    };
+    const auto activate = [](TLoggerCommunication& c) { return c.WaitForFXActivation(); };
+    const TCase cases[] = {
+        {"service-log size, logger silent", 17, true, QString(),
+         [](TLoggerCommunication& c) {
+             quint16 size[2] = {};
+             return c.ReadServiceLogSize(size);
+         }},
+        {"FX activation wait", 13, false, QStringLiteral("Waiting for device"), activate},
+        {"K8 activation wait", 17, false, QStringLiteral("Waiting for device"), activate},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(c.Type, TSimTransport::TcpClient);
+        ASSERT_TRUE(rig.ConnectAs(c.Type));
+        rig.Sim.Logger.Faults.Silent = c.Silent;
+        int sentAtClose = -1;
+        const auto close = [&] {
+            if (sentAtClose >= 0)
+                return;
+            sentAtClose = 0;
+            QTimer::singleShot(0, [&] {
+                rig.Comms.CloseLink();
+                sentAtClose = rig.Sim.Logger.Counters.Requests;
+            });
+        };
+        const auto shown = rig.Comms.OnStatus;
+        rig.Comms.OnStatus = [&, shown](TLoggerCommunication& sender, const QString& text, bool tx, bool rx,
+                                        bool refresh) {
+            shown(sender, text, tx, rx, refresh);
+            if (!c.CloseOnText.isEmpty() && text.contains(c.CloseOnText))
+                close();
+        };
+        if (c.CloseOnText.isEmpty())
+            close();
+        const qint64 start = rig.Clock.ElapsedMs();
+        EXPECT_EQ(c.Call(rig.Comms), TResultCode::Cancelled);
+        EXPECT_LT(rig.Clock.ElapsedMs() - start, 5000) << "the wait ended with the link";
+        EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join(u'|').toStdString();
+        EXPECT_EQ(rig.Notifies, 0) << "no lost link";
+        (void)WaitFor(rig.Clock, 100, 10);
+        EXPECT_EQ(rig.Sim.Logger.Counters.Requests, sentAtClose) << "nothing sent after the close";
+    }
+}
+
 // The object is held by shared ownership: its owner may let go of it while
 // a call waits inside it; the call returns (cancelled, its link closed) and
 // the object goes only then. A reference kept elsewhere reads null afterwards.

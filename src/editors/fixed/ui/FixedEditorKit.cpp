@@ -20,7 +20,6 @@
 #include <QTabWidget>
 
 #include <memory>
-#include <optional>
 
 namespace FixedKit {
 
@@ -114,13 +113,7 @@ TEditorDevice DeviceOf(TfrContentFrame& frame)
     };
     // The editor's send holds the device's gate across its requests and
     // their retries.
-    auto hold = std::make_shared<std::optional<TLoggerCommunication::TCommand>>();
-    device.SetBusy = [f, hold](bool busy) {
-        if (busy)
-            hold->emplace(f->LoggerComms.get());
-        else
-            hold->reset();
-    };
+    device.SetBusy = TLoggerCommunication::CommandSwitch([f] { return f->LoggerComms.get(); });
     device.Reconnect = [f] { return f->OnReconnect && f->OnReconnect(); };
     device.SendConfig = [f](quint32 mask) { return f->LoggerComms ? int(f->LoggerComms->SendConfig(mask)) : 1; };
     device.BlocksTaken = [f] { return f->LoggerComms ? f->LoggerComms->SendBlocksTaken : 0; };

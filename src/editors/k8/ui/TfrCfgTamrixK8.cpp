@@ -75,13 +75,7 @@ TK8EditorDevice DeviceOf(TfrContentFrame& frame)
     };
     // The editor's send holds the device's gate across its requests and
     // their retries.
-    auto hold = std::make_shared<std::optional<TLoggerCommunication::TCommand>>();
-    device.SetBusy = [f, hold](bool busy) {
-        if (busy)
-            hold->emplace(f->LoggerComms.get());
-        else
-            hold->reset();
-    };
+    device.SetBusy = TLoggerCommunication::CommandSwitch([f] { return f->LoggerComms.get(); });
     device.SendChanges = [f](std::vector<std::int32_t>& changes) {
         return f->LoggerComms ? int(f->LoggerComms->SendConfig(0, &changes)) : 1;
     };

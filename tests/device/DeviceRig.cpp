@@ -65,16 +65,19 @@ TDeviceRig::~TDeviceRig()
         Sim.Pty()->SetPeer(Sim.Logger);
 }
 
-bool TDeviceRig::Connect(bool checkType)
+bool TDeviceRig::Connect(bool checkType, QString* reason)
 {
     Comms.InitialiseInterface(Profile);
-    QString reason;
-    return Comms.Connect(checkType, reason);
+    QString why;
+    const bool connected = Comms.Connect(checkType, why);
+    if (reason)
+        *reason = why;
+    return connected;
 }
 
-bool TDeviceRig::ConnectAs(int loggerType)
+bool TDeviceRig::ConnectAs(int loggerType, QString* reason)
 {
-    if (!Connect(false))
+    if (!Connect(false, reason))
         return false;
     Texts.clear();
     Profile.SetLoggerType(loggerType);

@@ -31,10 +31,11 @@ public:
     [[nodiscard]] static bool IsGT(int loggerType) { return loggerType == 16 || loggerType == 19; }
     // InitialiseInterface and Connect; the TCP server dials in when the
     // device object says it waits.
-    bool Connect(bool checkType = true);
+    // The reason of a failure goes to `reason` when given.
+    bool Connect(bool checkType = true, QString* reason = nullptr);
     // Connect without the type check, forget the texts shown so far and give
     // the profile the model: the start of every test of one operation.
-    bool ConnectAs(int loggerType);
+    bool ConnectAs(int loggerType, QString* reason = nullptr);
 
     TManualClock Clock;
     QTemporaryDir Base;

@@ -446,8 +446,16 @@ std::vector<std::pair<QString, QByteArray>> OutsideValues(const TImageField& f, 
         }
         images.emplace_back(what, image);
     };
-    const qint64 kindLo = IsSignedKind(f.Kind) ? -(qint64{1} << (width * 8 - 1)) : 0;
-    const qint64 kindHi = IsSignedKind(f.Kind) ? (qint64{1} << (width * 8 - 1)) - 1 : (qint64{1} << (width * 8)) - 1;
+    // What the field's word can hold. A text is no number: its width is wider
+    // than any word, and the range is not used for it.
+    const quint32 bits = std::clamp<quint32>(width, 1, 8) * 8;
+    const bool signedKind = IsSignedKind(f.Kind);
+    const qint64 kindLo = !signedKind ? 0
+        : bits == 64                  ? std::numeric_limits<qint64>::min()
+                                      : -(qint64{1} << (bits - 1));
+    const qint64 kindHi = bits == 64 ? std::numeric_limits<qint64>::max()
+        : signedKind                 ? (qint64{1} << (bits - 1)) - 1
+                                     : (qint64{1} << bits) - 1;
     switch (f.Kind) {
     case TFieldKind::Flag:
     case TFieldKind::FlagPositive:

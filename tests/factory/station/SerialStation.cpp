@@ -102,7 +102,7 @@ public:
         }
     }
 
-    bool Connect() { return FRig.ConnectAs(FType); }
+    bool Connect(QString& reason) { return FRig.ConnectAs(FType, &reason); }
 
     // One new board, one press of Make Next; false when the station must
     // stop (it cannot reach its board).
@@ -142,8 +142,9 @@ public:
             Line("ERROR", QStringLiteral("board %1: result %2 (%3)").arg(board).arg(int(r)).arg(last.simplified()));
         }
         FPrompter.Messages.clear();
-        if (!FRig.Comms.Connected() && !Connect()) {
-            Line("ERROR", QStringLiteral("board %1: the logger cannot be reached again").arg(board));
+        QString reason;
+        if (!FRig.Comms.Connected() && !Connect(reason)) {
+            Line("ERROR", QStringLiteral("board %1: the logger cannot be reached again: %2").arg(board).arg(reason));
             return false;
         }
         return true;
@@ -324,8 +325,9 @@ int main(int argc, char** argv)
         return TakeOnly(settings, type, count, args[8] == QLatin1String("store"), attempts, out);
 
     TMakeStation station(settings, type, qBound(0, args[10].toInt(), 1000), out);
-    if (!station.Connect()) {
-        out << "ERROR the simulated logger cannot be reached\n";
+    QString reason;
+    if (!station.Connect(reason)) {
+        out << "ERROR the simulated logger cannot be reached: " << reason << '\n';
         return 1;
     }
     for (int board = 0; board < count; ++board)

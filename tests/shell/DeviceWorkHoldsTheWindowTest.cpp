@@ -46,6 +46,7 @@
 #include "TdmImages.h"
 #include "TfrContentFrame.h"
 #include "TfrDiagnostics.h"
+#include "TfrIntegerDatabase.h"
 #include "TfrK8Commands.h"
 #include "TfrLoggerOverview.h"
 #include "TfrProgramDevice.h"
@@ -320,49 +321,71 @@ TEST_F(DeviceWorkHoldsTheWindowTest, SampleNowOnASilentLoggerHoldsTheWindow)
     }
 }
 
-// A timer's poll does not grey the window; Disconnect pressed while it waits
-// on a logger that stopped answering ends it at once through the link's own
+// A timer's poll (the overview's five-second read, the integer view's Auto
+// Update) does not grey the window; Disconnect pressed while it waits on a
+// logger that stopped answering ends it at once through the link's own
 // closer (no lost connection is told), while another view is refused until
 // the poll has returned.
-TEST_F(DeviceWorkHoldsTheWindowTest, DisconnectWhileTheOverviewsPollWaitsEndsThePollAtOnce)
+TEST_F(DeviceWorkHoldsTheWindowTest, DisconnectWhileAPollWaitsEndsThePollAtOnce)
 {
-    for (const TPress press : {TPress::Disconnect, TPress::AnotherView}) {
-        SCOPED_TRACE(press == TPress::Disconnect ? "Disconnect" : "another view");
-        TSimRig rig(FClock, 13, 1);
-        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
-        auto* overview = qobject_cast<TfrLoggerOverview*>(W().ContentFrame);
-        ASSERT_NE(overview, nullptr) << "the connection leads to the overview";
-        QCoreApplication::processEvents();
-        const qint64 start = FClock.ElapsedMs();
-        bool pressed = false;
-        bool greyed = true;
-        QString status;
-        QTimer::singleShot(0, &W(), [&] {
-            pressed = true;
-            greyed = !W().Action(kDisconnect)->isEnabled();
-            // The ribbon button as it stands (the poll did not grey it).
-            W().Action(press == TPress::Disconnect ? kDisconnect : kOverview)->trigger();
-            status = W().Status()->Message();
-        });
-        rig.Logger.Faults.Silent = true;
-        overview->tmrFiveSecTimer();
-        rig.Logger.Faults = TSimFaults{};
-        ASSERT_TRUE(pressed);
-        EXPECT_FALSE(greyed) << "a poll leaves the ribbon as it is";
-        QCoreApplication::processEvents();
-        EXPECT_EQ(W().RetiredComms(), 0);
-        EXPECT_EQ(W().ContentFrame, overview) << "the view stayed";
-        if (press == TPress::Disconnect) {
-            EXPECT_LT(FClock.ElapsedMs() - start, 2000) << "the poll did not wait out its reply time";
-            EXPECT_FALSE(W().LoggerComms);
-            EXPECT_FALSE(overview->LoggerComms);
-            EXPECT_EQ(W().Status()->ConnectionText(), Tr(Mainstrings::Disconnected));
-            EXPECT_TRUE(W().Action(kConnect)->isEnabled());
-            EXPECT_FALSE(Shown().contains(Tr(Mainstrings::ConnectionLost))) << Shown().toStdString();
-        } else {
-            EXPECT_EQ(status, Tr(Mainstrings::CommandStillRunning)) << "refused until the poll has returned";
+    struct TPoll {
+        const char* Name;
+        int Content; // 0: the overview the connection leads to
+        std::function<void(TfrContentFrame&)> Tick;
+    };
+    const TPoll polls[] = {
+        {"overview", 0, [](TfrContentFrame& f) { dynamic_cast<TfrLoggerOverview&>(f).tmrFiveSecTimer(); }},
+        {"integer view's Auto Update", 24,
+         [](TfrContentFrame& f) {
+             auto& view = dynamic_cast<TfrIntegerDatabase&>(f);
+             view.edtNumToFetch->setText(QStringLiteral("4"));
+             view.AutoUpdateTick();
+         }},
+    };
+    for (const TPoll& poll : polls) {
+        for (const TPress press : {TPress::Disconnect, TPress::AnotherView}) {
+            SCOPED_TRACE(std::string(poll.Name) + (press == TPress::Disconnect ? ", Disconnect" : ", another view"));
+            TSimRig rig(FClock, 13, 1);
+            ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+            if (poll.Content != 0)
+                ASSERT_TRUE(W().ShowContent(poll.Content));
+            QPointer<TfrContentFrame> frame = W().ContentFrame;
+            ASSERT_NE(frame, nullptr);
+            QCoreApplication::processEvents();
+            const qint64 start = FClock.ElapsedMs();
+            bool pressed = false;
+            bool polling = false;
+            bool greyed = true;
+            QString status;
+            QTimer::singleShot(0, &W(), [&] {
+                pressed = true;
+                polling = W().LoggerComms && W().LoggerComms->CommandActive();
+                greyed = !W().Action(kDisconnect)->isEnabled();
+                // The ribbon button as it stands (the poll did not grey it).
+                W().Action(press == TPress::Disconnect ? kDisconnect : kOverview)->trigger();
+                status = W().Status()->Message();
+            });
+            rig.Logger.Faults.Silent = true;
+            poll.Tick(*frame);
+            rig.Logger.Faults = TSimFaults{};
+            ASSERT_TRUE(pressed);
+            EXPECT_TRUE(polling) << "pressed while the poll waited on the logger";
+            EXPECT_FALSE(greyed) << "a poll leaves the ribbon as it is";
+            QCoreApplication::processEvents();
+            EXPECT_EQ(W().RetiredComms(), 0);
+            EXPECT_EQ(W().ContentFrame, frame) << "the view stayed";
+            if (press == TPress::Disconnect) {
+                EXPECT_LT(FClock.ElapsedMs() - start, 2000) << "the poll did not wait out its reply time";
+                EXPECT_FALSE(W().LoggerComms);
+                EXPECT_FALSE(frame->LoggerComms);
+                EXPECT_EQ(W().Status()->ConnectionText(), Tr(Mainstrings::Disconnected));
+                EXPECT_TRUE(W().Action(kConnect)->isEnabled());
+                EXPECT_FALSE(Shown().contains(Tr(Mainstrings::ConnectionLost))) << Shown().toStdString();
+            } else {
+                EXPECT_EQ(status, Tr(Mainstrings::CommandStillRunning)) << "refused until the poll has returned";
+            }
+            FWindow.reset();
         }
-        FWindow.reset();
     }
 }
 

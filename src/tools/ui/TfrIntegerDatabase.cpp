@@ -108,7 +108,7 @@ TfrIntegerDatabase::TfrIntegerDatabase(QWidget* owner) : TfrContentFrame(owner)
     tmrUpdate = new QTimer(this);
     tmrUpdate->setObjectName(QStringLiteral("tmrUpdate"));
     tmrUpdate->setInterval(kAutoUpdateMs);
-    connect(tmrUpdate, &QTimer::timeout, this, &TfrIntegerDatabase::btnRetrieveClick);
+    connect(tmrUpdate, &QTimer::timeout, this, &TfrIntegerDatabase::AutoUpdateTick);
     connect(btnRetrieve, &QPushButton::clicked, this, &TfrIntegerDatabase::btnRetrieveClick);
     connect(btnWrite, &QPushButton::clicked, this, &TfrIntegerDatabase::btnWriteClick);
     connect(rgpDisplay, &QButtonGroup::idClicked, this, [this] {
@@ -167,8 +167,20 @@ void TfrIntegerDatabase::SetDisplayMode(TRegisterDisplay mode)
 
 void TfrIntegerDatabase::btnRetrieveClick()
 {
-    // The refresh's tick that meets another command on the device skips.
-    if (LoggerComms && !LoggerComms->MayEnter())
+    Retrieve(false);
+}
+
+void TfrIntegerDatabase::AutoUpdateTick()
+{
+    Retrieve(true);
+}
+
+void TfrIntegerDatabase::Retrieve(bool poll)
+{
+    // A read that meets another command on the device skips.
+    const TLoggerCommunication::TCommand gate(
+        LoggerComms, poll ? TLoggerCommunication::TWork::Poll : TLoggerCommunication::TWork::Command);
+    if (!gate)
         return;
     FStartLocation = StartLocationOf(edtStartLoc->text());
     edtStartLoc->setText(QString::number(FStartLocation));
@@ -177,7 +189,7 @@ void TfrIntegerDatabase::btnRetrieveClick()
     FReadFailed = false;
     if (LoggerComms && FLocationCount > 0) {
         std::array<quint16, kIntegerBlockWords> words{};
-        Busy = true;
+        Busy = !poll;
         FReadFailed = LoggerComms->ReadRegisters(words.data(), FStartLocation, FLocationCount) != TResultCode::Done;
         Busy = false;
         if (!FReadFailed)

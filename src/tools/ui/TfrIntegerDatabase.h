@@ -28,6 +28,9 @@ public:
     void Clear() override;
 
     void btnRetrieveClick();
+    // A tick of Auto Update: the same read as a poll, which skips while
+    // another command holds the device and leaves the window as it is.
+    void AutoUpdateTick();
     void btnWriteClick();
     [[nodiscard]] TRegisterDisplay DisplayMode() const;
     void SetDisplayMode(TRegisterDisplay mode);
@@ -46,6 +49,7 @@ public:
     QTimer* tmrUpdate;
 
 private:
+    void Retrieve(bool poll);
     void FillValueGrid();
     void CellChosen(int row, int column);
     [[nodiscard]] TPrompter& Prompts();

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <list>
 #include <optional>
 
 namespace LCS = Loggercommunicationstrings;
@@ -121,12 +122,15 @@ TLoggerCommunication::TCommand::~TCommand()
 
 std::function<void(bool)> TLoggerCommunication::CommandSwitch(std::function<TLoggerCommunication*()> comms)
 {
-    auto hold = std::make_shared<std::optional<TCommand>>();
-    return [comms = std::move(comms), hold](bool held) {
+    // One hold per true, let go in the opposite order: a true from an event
+    // handled while the first waits is refused as any second command is,
+    // and its false leaves the first hold as it is.
+    auto holds = std::make_shared<std::list<TCommand>>();
+    return [comms = std::move(comms), holds](bool held) {
         if (held)
-            hold->emplace(comms());
-        else
-            hold->reset();
+            holds->emplace_back(comms());
+        else if (!holds->empty())
+            holds->pop_back();
     };
 }
 

@@ -50,6 +50,10 @@ TResultCode TLoggerCommunication::Convert(int newType, const QString& conversion
         return r;
     if (newType == kTypeK9FX)
         FPrompter.ShowInformation(Tr(LCS::FXUpgradeRePower));
+    // A link closed on purpose meanwhile is not opened again behind the
+    // user's back.
+    if (FClosedOnPurpose)
+        return TResultCode::Cancelled;
 
     // From here the profile is the new model at the new speed, and says so
     // in its file, so that a restart does not bring the old model back.

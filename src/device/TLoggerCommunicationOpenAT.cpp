@@ -63,8 +63,9 @@ TResultCode TLoggerCommunication::UpgradeOpenAT(const QString& openATList)
     int reported = 0;
     TResultCode r = FProtocol->ReadDeviceType(reported, DeviceAddress(), false);
     if (r != TResultCode::Done) {
-        (void)Fail(r);
-        FPrompter.ShowError(Tr(LCS::NoResponse));
+        r = Fail(r);
+        if (!FClosedOnPurpose)
+            FPrompter.ShowError(Tr(LCS::NoResponse));
         return r;
     }
     ShowStatus(Tr(LCS::PrepareOpenAT));
@@ -77,8 +78,9 @@ TResultCode TLoggerCommunication::UpgradeOpenAT(const QString& openATList)
     // nothing until the end phase gives its receive handler back.
     const auto savedRx = FLink->OnRx;
     FLink->OnRx = nullptr;
+    // A line closed on purpose is never opened again here.
     const auto reopenAt = [&](int speed) {
-        if (serial->GetBaudRate() == speed)
+        if (FClosedOnPurpose || serial->GetBaudRate() == speed)
             return;
         serial->Close();
         serial->SetBaudRate(speed);
@@ -147,7 +149,8 @@ TResultCode TLoggerCommunication::UpgradeOpenAT(const QString& openATList)
                 && lastPacket == blocks;
             if (sent == TXModemResult::Done || q2698Exception) {
                 r = TResultCode::Done;
-            } else if (sent == TXModemResult::Cancelled) {
+            } else if (sent == TXModemResult::Cancelled || FClosedOnPurpose) {
+                // Abort, or the line closed on purpose under the transfer.
                 r = TResultCode::Cancelled;
             } else {
                 FPrompter.ShowError(Tr(LCS::OpenAtFailed) + QStringLiteral("\n\nError code: ")
@@ -158,12 +161,19 @@ TResultCode TLoggerCommunication::UpgradeOpenAT(const QString& openATList)
     }
 
     FOpenATNotLoaded = !sending && r == TResultCode::Done;
-    if (downloadMode) {
+    if (downloadMode && !FClosedOnPurpose) {
         RestartModem(*FLink);
         if (WaitWithDots(Tr(LCS::WaitingModem), kModuleRestartCycles, kModuleRestartCycleMs)) {
             (void)StartOpenATApplication(*FLink);
             FPrompter.ShowInformation(ReadModemVersion(*FLink));
         }
+    }
+    // The link was closed on purpose (Disconnect, another view): the end
+    // phase has no line to use and asks nothing of the user.
+    if (FClosedOnPurpose) {
+        FLink->OnRx = savedRx;
+        ShowStatus(QString());
+        return TResultCode::Cancelled;
     }
 
     // End phase, on every path: the profile's speed, the logger out of

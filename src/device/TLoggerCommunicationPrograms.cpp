@@ -126,7 +126,10 @@ TResultCode TLoggerCommunication::ClearDevice()
         const int cycles = IsK8(type) ? kK8EraseCycles : kK4FXEraseCycles;
         const int pollAddress = IsK8(type) ? kK8ClearedAddress : DeviceAddress();
         QString text = Tr(LCS::WaitingErase) + QStringLiteral(" ..");
-        for (int cycle = 0; cycle < cycles; ++cycle) {
+        const auto closed = [this] { return FClosedOnPurpose; };
+        // A link closed on purpose ends the wait; the logger took the clear
+        // all the same, so what the profile holds of it is cleared below.
+        for (int cycle = 0; cycle < cycles && !closed(); ++cycle) {
             if (cycle % 10 == 0) {
                 quint16 pointers[4] = {1, 1, 1, 1};
                 if (FProtocol->ReadRegisters(pointers, kPointerRegister, false, pollAddress, 4) == TResultCode::Done
@@ -135,7 +138,7 @@ TResultCode TLoggerCommunication::ClearDevice()
                 text += QLatin1Char('.');
                 ShowStatus(text);
             }
-            (void)WaitFor(FClock, kPollCycleMs, kPollCycleMs);
+            (void)WaitFor(FClock, kPollCycleMs, 10, closed);
         }
     }
 
@@ -152,11 +155,19 @@ TResultCode TLoggerCommunication::ClearDevice()
         cal[DeviceMap::kCalCommsAddress + 1] = 0;
         if (!FProfile->SaveIdentity())
             FPrompter.ShowError(FProfile->LastError());
-        (void)GetConfig();
+        if (!FClosedOnPurpose)
+            (void)GetConfig();
     } else {
         cal[DeviceMap::kCalSoftwareVersion] = 0;
         cal[DeviceMap::kCalSoftwareVersion + 1] = 0;
-        (void)ReadDeviceInfo();
+        if (!FClosedOnPurpose)
+            (void)ReadDeviceInfo();
+    }
+    // Closed on purpose during the erase: nothing was read back, so no
+    // success is told.
+    if (FClosedOnPurpose) {
+        ShowStatus(QString());
+        return TResultCode::Cancelled;
     }
     FPrompter.ShowInformation(QString::fromLatin1(kDeviceCleared));
     ShowStatus(QString());
@@ -195,8 +206,9 @@ TResultCode TLoggerCommunication::WaitForFXActivation()
     int reported = 0;
     TResultCode r = FProtocol->ReadDeviceType(reported, DeviceAddress(), false);
     if (r != TResultCode::Done) {
-        (void)Fail(r);
-        FPrompter.ShowError(Tr(LCS::NoResponse));
+        r = Fail(r);
+        if (!FClosedOnPurpose)
+            FPrompter.ShowError(Tr(LCS::NoResponse));
         return r;
     }
     const int type = FProfile->Type;
@@ -334,9 +346,10 @@ TResultCode TLoggerCommunication::UpgradeDevice(const QString& firmwareFile, con
     const TResultCode r =
         FProtocol->ReadCalibrationBlock(DeviceAddress(), reinterpret_cast<quint8*>(calibration.data()), false);
     if (r != TResultCode::Done) {
-        (void)Fail(r);
-        FPrompter.ShowError(FormatText(Mainstrings::CannotConnect, ""));
-        return r;
+        const TResultCode failure = Fail(r);
+        if (!FClosedOnPurpose)
+            FPrompter.ShowError(FormatText(Mainstrings::CannotConnect, ""));
+        return failure;
     }
     FProfile->CalibrationBlock = calibration;
     if (openAT == TResultCode::Done)

@@ -196,8 +196,9 @@ TEST(DeviceGate, TheLinksOwnCloserEndsAWaitingCallAtOnce)
 }
 
 // The link's own closer under the calls that wait in their own way: the
-// service-log size read (which reports a failure in a dialog) and the 15 s
-// wait for a firmware activation. Each ends soon as cancelled, with no
+// service-log size read (which reports a failure in a dialog), the type read
+// that starts an activation (which says the device is not responding) and
+// the 15 s wait for the activation. Each ends soon as cancelled, with no
 // dialog and no lost link, and sends nothing more.
 TEST(DeviceGate, TheLinksOwnCloserEndsTheLongWaitsQuietly)
 {
@@ -216,6 +217,7 @@ TEST(DeviceGate, TheLinksOwnCloserEndsTheLongWaitsQuietly)
              quint16 size[2] = {};
              return c.ReadServiceLogSize(size);
          }},
+        {"activation's type read, logger silent", 13, true, QString(), activate},
         {"FX activation wait", 13, false, QStringLiteral("Waiting for device"), activate},
         {"K8 activation wait", 17, false, QStringLiteral("Waiting for device"), activate},
     };
@@ -225,24 +227,11 @@ TEST(DeviceGate, TheLinksOwnCloserEndsTheLongWaitsQuietly)
         ASSERT_TRUE(rig.ConnectAs(c.Type));
         rig.Sim.Logger.Faults.Silent = c.Silent;
         int sentAtClose = -1;
-        const auto close = [&] {
-            if (sentAtClose >= 0)
-                return;
-            sentAtClose = 0;
-            QTimer::singleShot(0, [&] {
-                rig.Comms.CloseLink();
-                sentAtClose = rig.Sim.Logger.Counters.Requests;
-            });
-        };
-        const auto shown = rig.Comms.OnStatus;
-        rig.Comms.OnStatus = [&, shown](TLoggerCommunication& sender, const QString& text, bool tx, bool rx,
-                                        bool refresh) {
-            shown(sender, text, tx, rx, refresh);
-            if (!c.CloseOnText.isEmpty() && text.contains(c.CloseOnText))
-                close();
-        };
+        rig.Comms.OnClosed = [&](TLoggerCommunication&) { sentAtClose = rig.Sim.Logger.Counters.Requests; };
         if (c.CloseOnText.isEmpty())
-            close();
+            QTimer::singleShot(0, [&] { rig.Comms.CloseLink(); });
+        else
+            rig.CloseOnText = c.CloseOnText;
         const qint64 start = rig.Clock.ElapsedMs();
         EXPECT_EQ(c.Call(rig.Comms), TResultCode::Cancelled);
         EXPECT_LT(rig.Clock.ElapsedMs() - start, 5000) << "the wait ended with the link";
@@ -251,6 +240,46 @@ TEST(DeviceGate, TheLinksOwnCloserEndsTheLongWaitsQuietly)
         (void)WaitFor(rig.Clock, 100, 10);
         EXPECT_EQ(rig.Sim.Logger.Counters.Requests, sentAtClose) << "nothing sent after the close";
     }
+}
+
+// The editors' send holds the gate through a switch across its requests. A
+// second "on" from an event handled while the first send waits is refused as
+// any second command is, sends nothing, and its "off" leaves the first hold:
+// the gate stays held until the first send lets go.
+TEST(DeviceGate, ASecondHoldOfTheSwitchIsRefusedAndLeavesTheFirst)
+{
+    TDeviceRig rig(13, TSimTransport::TcpClient);
+    ASSERT_TRUE(rig.ConnectAs(13));
+    QDateTime t;
+    const int before = rig.Sim.Logger.Counters.Requests;
+    ASSERT_EQ(rig.Comms.ReadClock(t), TResultCode::Done);
+    const int perRead = rig.Sim.Logger.Counters.Requests - before;
+    int held = 0;
+    int released = 0;
+    rig.Comms.OnGate = [&](TLoggerCommunication&, bool h) { ++(h ? held : released); };
+    const auto hold = TLoggerCommunication::CommandSwitch([&] { return &rig.Comms; });
+
+    hold(true);
+    const int start = rig.Sim.Logger.Counters.Requests;
+    TResultCode nested = TResultCode::Done;
+    bool heldAfterNested = false;
+    QTimer::singleShot(0, [&] {
+        hold(true);
+        QDateTime other;
+        nested = rig.Comms.ReadClock(other);
+        hold(false);
+        heldAfterNested = rig.Comms.CommandActive();
+    });
+    EXPECT_EQ(rig.Comms.ReadClock(t), TResultCode::Done);
+    EXPECT_EQ(nested, TResultCode::Busy);
+    EXPECT_TRUE(heldAfterNested);
+    EXPECT_TRUE(rig.Comms.CommandActive()) << "the first hold is kept after its read";
+    EXPECT_EQ(rig.Sim.Logger.Counters.Requests - start, perRead) << "only the first send's read went out";
+    hold(false);
+    EXPECT_FALSE(rig.Comms.CommandActive());
+    hold(false);
+    EXPECT_EQ(held, 1);
+    EXPECT_EQ(released, 1);
 }
 
 // The object is held by shared ownership: its owner may let go of it while

@@ -6,6 +6,7 @@
 #include "TSimTcpDialer.h"
 
 #include <QDir>
+#include <QTimer>
 
 namespace {
 int NextComPort()
@@ -32,6 +33,10 @@ TDeviceRig::TDeviceRig(int loggerType, TSimTransport transport)
         Texts << text;
         if (!AbortOnText.isEmpty() && text.contains(AbortOnText))
             AbortFlag = true;
+        if (!CloseOnText.isEmpty() && text.contains(CloseOnText)) {
+            CloseOnText.clear();
+            QTimer::singleShot(0, [this] { Comms.CloseLink(); });
+        }
         if (FTransport == TSimTransport::TcpServer && text.startsWith(QStringLiteral("Waiting for Logger"))
             && Sim.Dialer() && !Sim.Dialer()->IsConnected()) {
             auto* server = dynamic_cast<TPmTcpServerInterfaceVantelo*>(sender.Link());

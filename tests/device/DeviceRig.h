@@ -49,6 +49,9 @@ public:
     QStringList Texts;
     // Set to abort at the first status text that contains it.
     QString AbortOnText;
+    // Set to close the link with its own closer (as Disconnect does), from
+    // the event loop, at the first status text that contains it.
+    QString CloseOnText;
     bool AbortFlag = false;
 
 private:

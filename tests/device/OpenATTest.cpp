@@ -144,6 +144,48 @@ TEST(UpgradeOpenAT, OnlyOpenATInAnUpgrade)
     EXPECT_TRUE(m.Rig.Texts.contains(QStringLiteral("Upgrade Completed Successfully")));
 }
 
+// The link's own closer (Disconnect) while the module sends or restarts: the
+// upgrade ends as cancelled, the line stays closed (a profile at another
+// speed than the module's is not opened again for the end phase), and
+// nothing is asked or told, also when an upgrade of the logger called it.
+TEST(UpgradeOpenAT, ALinkClosedOnPurposeStaysClosedAndNothingIsTold)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("OpenAT_1_20.dwl"));
+    ASSERT_TRUE(WriteAll(file, QByteArray(3000, 'x')));
+    struct TCase {
+        const char* Name;
+        int Type;
+        QString CloseOn;
+        bool ThroughUpgrade;
+    };
+    const TCase cases[] = {
+        {"K6, while the module restarts", 5, QStringLiteral("Waiting for device (modem rebooting)"), false},
+        {"K9 FX, while the module restarts", 13, QStringLiteral("Waiting for device (modem rebooting)"), false},
+        {"K6, while the file is sent", 5, QStringLiteral("Sending"), false},
+        {"K9 X upgrade with only OpenAT, while the module restarts", 10,
+         QStringLiteral("Waiting for device (modem rebooting)"), true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TModuleRig m(c.Type);
+        LoadSimModel(m.Rig.Sim.Device, 2);
+        m.Rig.Profile.Connection.BaudRate = 9600;
+        ASSERT_TRUE(m.Rig.ConnectAs(c.Type));
+        m.Rig.Modem.VersionAnswer = "R7.46.0 Q26Elite";
+        m.Rig.CloseOnText = c.CloseOn;
+        const qint64 start = m.Rig.Clock.ElapsedMs();
+        const TResultCode r = c.ThroughUpgrade ? m.Rig.Comms.UpgradeDevice(QString(), QString(), file, true)
+                                               : m.Rig.Comms.UpgradeOpenAT(file);
+        EXPECT_EQ(r, TResultCode::Cancelled);
+        EXPECT_TRUE(m.Rig.CloseOnText.isEmpty()) << m.Rig.Texts.join(u'|').toStdString();
+        EXPECT_FALSE(m.Rig.Comms.Link()->IsOpen()) << "the line closed on purpose stays closed";
+        EXPECT_TRUE(m.Rig.Prompter.Messages().isEmpty()) << m.Rig.Prompter.Messages().join(u'|').toStdString();
+        EXPECT_EQ(m.Rig.Notifies, 0) << "no lost link";
+        EXPECT_LT(m.Rig.Clock.ElapsedMs() - start, 10'000) << "no restart wait or end phase waited out";
+    }
+}
+
 // A classic logger whose programs the upgrade stopped has them running again
 // when the upgrade returns, whichever module it has and whichever step fails.
 TEST(UpgradeOpenAT, AClassicUpgradeEndsWithItsProgramsRunning)

@@ -205,6 +205,36 @@ TEST(ProgramControl, DeleteSoftwareBanksFromTheTopDown)
     }
 }
 
+// Disconnect while the logger erases after a clear: the wait ends at once,
+// no success is told and nothing is read back, and the profile forgets what
+// the logger held, since the logger took the clear.
+TEST(ProgramControl, AClearClosedOnPurposeDuringTheEraseTellsNoSuccess)
+{
+    TDeviceRig rig(18, TSimTransport::TcpClient);
+    LoadSimModel(rig.Sim.Device, 2);
+    LoadSimRecords(rig.Sim.Device, 30, 2);
+    InstallDeltaWindow(rig.Sim.Device, {}, 0);
+    Connect(rig, 18);
+    ASSERT_TRUE(rig.Profile.SaveProfile());
+    rig.Profile.ModelImage()->fill('\x77');
+    rig.Sim.Logger.Faults.AnswerLimit = 1; // the erase never ends
+    rig.CloseOnText = QStringLiteral("Erasing device");
+    const qint64 start = rig.Clock.ElapsedMs();
+
+    EXPECT_EQ(rig.Comms.ClearDevice(), TResultCode::Cancelled);
+    EXPECT_TRUE(rig.CloseOnText.isEmpty()) << "closed during the erase";
+    // The first poll's reply time, then no more: unclosed the wait runs on.
+    EXPECT_LT(rig.Clock.ElapsedMs() - start, 6000) << "the erase wait ended with the link";
+    EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join(u'|').toStdString();
+    EXPECT_EQ(rig.Notifies, 0);
+    EXPECT_EQ(rig.Profile.ModelImage()->count('\0'), rig.Profile.ModelImage()->size());
+    TLoggerProfile reloaded;
+    reloaded.SetBaseFolder(rig.Profile.BaseFolder());
+    reloaded.Name = rig.Profile.Name;
+    ASSERT_TRUE(reloaded.LoadProfile());
+    EXPECT_EQ(reloaded.CommsAddr, 1) << "the cleared K8's address is saved";
+}
+
 TEST(ProgramControl, FXActivation)
 {
     struct TCase {

@@ -14,10 +14,7 @@ bool TMainDeviceOps::Busy() const
 
 void TMainDeviceOps::SetBusy(bool busy)
 {
-    if (busy)
-        FHold.emplace(FComms);
-    else
-        FHold.reset();
+    FHold(busy);
 }
 
 int TMainDeviceOps::SetCommandMode(quint16 value, bool entering)

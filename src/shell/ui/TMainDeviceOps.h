@@ -4,7 +4,7 @@
 #include "TLoggerCommunication.h"
 #include "TShellDeviceOps.h"
 
-#include <optional>
+#include <functional>
 
 // The main window's device-operations object as the shell's rules and the
 // configuration store see it: flags, the K8 console's mode write, the
@@ -12,7 +12,10 @@
 // device's gate held by a command the window shows.
 class TMainDeviceOps final : public TShellDeviceOps, public TConfigStoreDevice {
 public:
-    explicit TMainDeviceOps(TLoggerCommunication& comms) : FComms(comms) {}
+    explicit TMainDeviceOps(TLoggerCommunication& comms)
+        : FComms(comms), FHold(TLoggerCommunication::CommandSwitch([&comms] { return &comms; }))
+    {
+    }
 
     [[nodiscard]] bool Connected() const override;
     [[nodiscard]] bool Busy() const override;
@@ -29,5 +32,5 @@ private:
     TLoggerCommunication& FComms;
     // The window's own mark: the device's gate, held from SetBusy(true) to
     // SetBusy(false).
-    std::optional<TLoggerCommunication::TCommand> FHold;
+    std::function<void(bool held)> FHold;
 };

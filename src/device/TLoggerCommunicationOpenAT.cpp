@@ -90,7 +90,8 @@ TResultCode TLoggerCommunication::UpgradeOpenAT(const QString& openATList)
     (void)WaitFor(FClock, 500, 10);
     reopenAt(kModuleSpeed);
 
-    QString module = IdentifyModem(*FLink);
+    // A line closed on purpose meanwhile has no module to ask.
+    QString module = FClosedOnPurpose ? QString() : IdentifyModem(*FLink);
     double moduleVersion = 0;
     if (module.contains(QLatin1String(kQ2698))) {
         bool ok = false;
@@ -109,7 +110,9 @@ TResultCode TLoggerCommunication::UpgradeOpenAT(const QString& openATList)
     bool downloadMode = false;
     bool sending = false;
     r = TResultCode::Done;
-    if (brellowFXQ2698 && moduleVersion < kModuleFirmwareThreshold && fileVersion >= kOpenATThreshold) {
+    if (FClosedOnPurpose) {
+        r = TResultCode::Cancelled; // told nothing: the end phase below returns
+    } else if (brellowFXQ2698 && moduleVersion < kModuleFirmwareThreshold && fileVersion >= kOpenATThreshold) {
         FPrompter.ShowError(Tr(LCS::ModemFWUgradeRequired));
     } else if (module == QLatin1String("NoResponse")) {
         FPrompter.ShowError(Tr(LCS::NoModemResponse));
@@ -165,7 +168,8 @@ TResultCode TLoggerCommunication::UpgradeOpenAT(const QString& openATList)
         RestartModem(*FLink);
         if (WaitWithDots(Tr(LCS::WaitingModem), kModuleRestartCycles, kModuleRestartCycleMs)) {
             (void)StartOpenATApplication(*FLink);
-            FPrompter.ShowInformation(ReadModemVersion(*FLink));
+            if (!FClosedOnPurpose)
+                FPrompter.ShowInformation(ReadModemVersion(*FLink));
         }
     }
     // The link was closed on purpose (Disconnect, another view): the end

@@ -160,6 +160,7 @@ TEST(UpgradeOpenAT, ALinkClosedOnPurposeStaysClosedAndNothingIsTold)
         bool ThroughUpgrade;
     };
     const TCase cases[] = {
+        {"K6, while the module is identified", 5, QStringLiteral("Preparing to send OpenAT"), false},
         {"K6, while the module restarts", 5, QStringLiteral("Waiting for device (modem rebooting)"), false},
         {"K9 FX, while the module restarts", 13, QStringLiteral("Waiting for device (modem rebooting)"), false},
         {"K6, while the file is sent", 5, QStringLiteral("Sending"), false},

@@ -219,6 +219,8 @@ TEST(ProgramControl, AClearClosedOnPurposeDuringTheEraseTellsNoSuccess)
     rig.Profile.ModelImage()->fill('\x77');
     rig.Sim.Logger.Faults.AnswerLimit = 1; // the erase never ends
     rig.CloseOnText = QStringLiteral("Erasing device");
+    int sentAtClose = -1;
+    rig.Comms.OnClosed = [&](TLoggerCommunication&) { sentAtClose = rig.Sim.Logger.Counters.Requests; };
     const qint64 start = rig.Clock.ElapsedMs();
 
     EXPECT_EQ(rig.Comms.ClearDevice(), TResultCode::Cancelled);
@@ -227,6 +229,7 @@ TEST(ProgramControl, AClearClosedOnPurposeDuringTheEraseTellsNoSuccess)
     EXPECT_LT(rig.Clock.ElapsedMs() - start, 6000) << "the erase wait ended with the link";
     EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join(u'|').toStdString();
     EXPECT_EQ(rig.Notifies, 0);
+    EXPECT_EQ(rig.Sim.Logger.Counters.Requests, sentAtClose) << "nothing asked after the close";
     EXPECT_EQ(rig.Profile.ModelImage()->count('\0'), rig.Profile.ModelImage()->size());
     TLoggerProfile reloaded;
     reloaded.SetBaseFolder(rig.Profile.BaseFolder());

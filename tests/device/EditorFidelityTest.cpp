@@ -589,12 +589,8 @@ void AsTheEventLoopDoes()
 template <typename TFrame>
 bool RunAction(TFrame& frame, int tag)
 {
-    QAction action;
-    action.setData(tag);
-    frame.ActionUpdate(action);
-    if (!action.isEnabled())
+    if (!RunEditorAction(frame, tag))
         return false;
-    frame.ActionExecute(action);
     AsTheEventLoopDoes();
     return true;
 }

@@ -62,6 +62,15 @@ inline QLocale& RigLocale()
     return locale;
 }
 
+// Gives the rigs' editors another locale until the end of the scope.
+class TRigLocaleScope {
+public:
+    explicit TRigLocaleScope(const QLocale& locale) { RigLocale() = locale; }
+    ~TRigLocaleScope() { RigLocale() = QLocale::c(); }
+    TRigLocaleScope(const TRigLocaleScope&) = delete;
+    TRigLocaleScope& operator=(const TRigLocaleScope&) = delete;
+};
+
 template <typename TFrame>
 struct TFixedRig {
     TTempSettings Settings;

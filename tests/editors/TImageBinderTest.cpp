@@ -53,8 +53,8 @@ void PutText(QByteArray& image, int offset, const QByteArray& text)
     image.replace(offset, text.size() + 1, text + '\0');
 }
 
-// The editor's controls, named as its pages name them; a few of them only.
-struct TForm {
+// A form's root and its named controls, as an editor's pages name them.
+struct TNamedControls {
     QWidget Root;
     template <typename T>
     T* Add(const char* name)
@@ -63,6 +63,10 @@ struct TForm {
         control->setObjectName(name);
         return control;
     }
+};
+
+// The editor's controls, named as its pages name them; a few of them only.
+struct TForm : TNamedControls {
     QLineEdit* SiteName = Add<QLineEdit>("edtSiteName");
     QComboBox* PowerMode = Add<QComboBox>("cbxPowerMode");
     QSpinBox* PrimaryPort = Add<QSpinBox>("spnPrimaryPort");
@@ -501,15 +505,7 @@ constexpr TImageField kHeldFields[] = {
 };
 constexpr TImageLayout kHeldLayout{"Held", "TfrHeld", 26, kHeldFields};
 
-struct THeldForm {
-    QWidget Root;
-    template <typename T>
-    T* Add(const char* name)
-    {
-        auto* control = new T(&Root);
-        control->setObjectName(name);
-        return control;
-    }
+struct THeldForm : TNamedControls {
     QSpinBox* Rate = Add<QSpinBox>("spnRate");
     QCheckBox* On = Add<QCheckBox>("chkOn");
     QCheckBox* Positive = Add<QCheckBox>("chkPositive");

@@ -258,10 +258,7 @@ TEST(TfrCfgBrellowFX, AlarmLevelsTakeNumbersAndRefuseTheRest)
 TEST(TfrCfgBrellowFX, AlarmLevelsFollowTheRegionalDecimalPoint)
 {
     // Alarm 1's trigger is the single at +4 of its record, 2.5 in the fixture.
-    RigLocale() = QLocale(QLocale::German, QLocale::Germany);
-    struct TRestore {
-        ~TRestore() { RigLocale() = QLocale::c(); }
-    } restore;
+    const TRigLocaleScope locale(QLocale(QLocale::German, QLocale::Germany));
     TRig rig;
     EXPECT_EQ(rig.Cell(1, TfrCfgBrellowFX::kColTrigger)->text(), QStringLiteral("2,5"));
     rig.Cell(1, TfrCfgBrellowFX::kColTrigger)->setText(QStringLiteral("3,75"));
@@ -275,10 +272,7 @@ TEST(TfrCfgBrellowFX, AlarmCellsAreEditedInTheGridAsTheUserTypes)
     // +16 (minutes, 0 to 1440, edited in spin boxes), trigger +4 and reset +8
     // (singles, typed as regional numbers: "." stands for ",").
     const QLocale german(QLocale::German, QLocale::Germany);
-    RigLocale() = german;
-    struct TRestore {
-        ~TRestore() { RigLocale() = QLocale::c(); }
-    } restore;
+    const TRigLocaleScope locale(german);
     struct TCase {
         const char* Name;
         int Alarm;
@@ -838,10 +832,7 @@ TEST(TfrCfgBrellowFX, TheAlarmGridShowsEachStoredLevelExactly)
                  {"German", QLocale(QLocale::German, QLocale::Germany), "0,123456", "2,5"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        RigLocale() = c.Locale;
-        struct TRestore {
-            ~TRestore() { RigLocale() = QLocale::c(); }
-        } restore;
+        const TRigLocaleScope locale(c.Locale);
         QByteArray image = FixtureImage();
         PutFloat(image, 872 + 4, 0.123456f);
         PutFloat(image, 872 + 8, 2.5f);

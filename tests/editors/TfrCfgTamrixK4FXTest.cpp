@@ -832,10 +832,7 @@ TEST(TfrCfgTamrixK4FX, OpeningTheAlarmsPageTidiesTheLevelsWithoutEditingThem)
                            {"German", QLocale(QLocale::German, QLocale::Germany), "1,23456", "2,0", "0,123456"}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        RigLocale() = c.Locale;
-        struct TRestore {
-            ~TRestore() { RigLocale() = QLocale::c(); }
-        } restore;
+        const TRigLocaleScope locale(c.Locale);
         // Alarm n's record starts at 496 + 16n: trigger at +4, reset at +8,
         // source sensor at +12. Alarm 1 has sensor 1, alarm 2 none.
         QByteArray image = FixtureImage();

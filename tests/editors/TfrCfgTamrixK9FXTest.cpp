@@ -1526,10 +1526,7 @@ TEST(TfrCfgTamrixK9FX, TheAlarmGridShowsEachStoredLevelExactly)
                  {"German", QLocale(QLocale::German, QLocale::Germany), "0,123456", "2,5"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        RigLocale() = c.Locale;
-        struct TRestore {
-            ~TRestore() { RigLocale() = QLocale::c(); }
-        } restore;
+        const TRigLocaleScope locale(c.Locale);
         QByteArray image = EditorImage();
         qToLittleEndian<float>(0.123456f, image.data() + 6640 + 4);
         qToLittleEndian<float>(2.5f, image.data() + 6640 + 8);

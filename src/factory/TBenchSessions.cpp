@@ -35,6 +35,14 @@ std::optional<double> ParseReal(const QByteArray& text)
     const double value = text.trimmed().toDouble(&ok);
     return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
+
+// A message about a session that did not open, with the reason the session
+// gave (a refused resource named), when it gave one.
+QString WithProblem(const QString& message, const TInstrumentSession& session)
+{
+    const QString problem = session.Problem();
+    return problem.isEmpty() ? message : message + QStringLiteral("\n\n") + problem;
+}
 } // namespace
 
 TBenchSettings TBenchSettings::Load()
@@ -81,13 +89,14 @@ bool TBenchSessions::Open()
 {
     const qint32 meter = FMeter.Open(FSettings.MeterResource, FSettings.LanPort);
     if (meter != InstrumentStatus::Success) {
-        FPrompter.ShowError(FormatText(Tr(Benchstr::CannotOpenMeter), {QString::number(meter)}));
+        FPrompter.ShowError(WithProblem(FormatText(Tr(Benchstr::CannotOpenMeter), {QString::number(meter)}), FMeter));
         return false;
     }
     Wait(kOpenPauseCycles, kOpenPauseCycleMs);
     const qint32 supply = FSupply.Open(FSettings.SupplyResource, FSettings.LanPort);
     if (supply != InstrumentStatus::Success) {
-        FPrompter.ShowError(FormatText(Tr(Benchstr::CannotOpenSupply), {QString::number(supply)}));
+        FPrompter.ShowError(
+            WithProblem(FormatText(Tr(Benchstr::CannotOpenSupply), {QString::number(supply)}), FSupply));
         FMeter.Close();
         return false;
     }
@@ -125,7 +134,7 @@ bool TBenchSessions::ResendInstrumentCommand(bool meter, const QByteArray& comma
         session.Close();
         const QString& resource = meter ? FSettings.MeterResource : FSettings.SupplyResource;
         if (session.Open(resource, FSettings.LanPort) != InstrumentStatus::Success) {
-            FPrompter.ShowError(Tr(meter ? Benchstr::CannotReopenMeter : Benchstr::CannotReopenSupply));
+            FPrompter.ShowError(WithProblem(Tr(meter ? Benchstr::CannotReopenMeter : Benchstr::CannotReopenSupply), session));
             return false;
         }
         if (meter) {

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <utility>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -89,10 +91,28 @@ public:
             ::close(FFd);
     }
 
-    qint32 Open(const QString& path)
+    // Opens path when it is a character device (an instrument's device
+    // file): anything else (an ordinary file, a folder, a pipe) is closed
+    // again untouched, as nothing was written to it, and problem says why.
+    qint32 Open(const QString& path, QString& problem)
     {
-        FFd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        return FFd >= 0 ? InstrumentStatus::Success : InstrumentStatus::ResourceNotFound;
+        // Neither created nor truncated: opening alone changes no file.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            problem = QStringLiteral("%1 cannot be opened: %2.").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+            return InstrumentStatus::ResourceNotFound;
+        }
+        // The file opened is the one examined: no other can take its place
+        // between the look and the open.
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) {
+            ::close(fd);
+            problem = QStringLiteral("%1 is not an instrument's device file (a character device); it was not used.")
+                          .arg(path);
+            return InstrumentStatus::ResourceNotFound;
+        }
+        FFd = fd;
+        return InstrumentStatus::Success;
     }
 
     qint32 Write(const QByteArray& bytes, int timeoutMs) override
@@ -144,6 +164,7 @@ TInstrumentSession::~TInstrumentSession() = default;
 qint32 TInstrumentSession::Open(const QString& resource, quint16 lanPort)
 {
     Close();
+    FProblem.clear();
     const std::optional<TInstrumentResource> r = ParseInstrumentResource(resource, lanPort);
     if (!r)
         return InstrumentStatus::InvalidResourceName;
@@ -155,9 +176,12 @@ qint32 TInstrumentSession::Open(const QString& resource, quint16 lanPort)
             FTransport = std::move(socket);
     } else {
         auto file = std::make_unique<TDeviceFileTransport>(FClock);
-        status = file->Open(r->DevicePath);
+        QString problem;
+        status = file->Open(r->DevicePath, problem);
         if (status == InstrumentStatus::Success)
             FTransport = std::move(file);
+        else
+            FProblem = QStringLiteral("The resource \"%1\" was refused: %2").arg(resource, problem);
     }
     if (status == InstrumentStatus::Success)
         FResourceClass = r->ResourceClass;

@@ -41,6 +41,9 @@ public:
     [[nodiscard]] qint32 Open(const QString& resource, quint16 lanPort);
     void Close();
     [[nodiscard]] bool IsOpen() const;
+    // Why the last Open refused a device-file resource, naming the
+    // resource; empty otherwise.
+    [[nodiscard]] QString Problem() const { return FProblem; }
     // "SOCKET" or "INSTR" once open; empty otherwise.
     [[nodiscard]] QString ResourceClass() const { return FResourceClass; }
 
@@ -64,6 +67,7 @@ private:
     TClock& FClock;
     std::unique_ptr<TTransport> FTransport;
     QString FResourceClass;
+    QString FProblem;
     // Bytes that came after the last answer's line feed.
     QByteArray FPending;
 };

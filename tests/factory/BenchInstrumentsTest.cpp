@@ -11,7 +11,9 @@
 #include "TSimDevice.h"
 #include "TSimPty.h"
 
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +130,57 @@ TEST(BenchSessions, AFailedOpenSaysWhichInstrumentAndLeavesNothingOpen)
         EXPECT_FALSE(s.Meter().IsOpen());
         EXPECT_FALSE(s.Supply().IsOpen());
     }
+}
+
+// A "USB...::INSTR" resource names an instrument's device file: an
+// ordinary file (or a folder) it names is refused with the resource named,
+// and left exactly as it was: no "*CLS" or anything else lands in it.
+TEST(BenchSessions, AUsbResourceOpensOnlyADeviceFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString notes = dir.filePath(QStringLiteral("meter-notes.txt"));
+    const QByteArray content("bench notes\n");
+    {
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(content), content.size());
+    }
+    const struct {
+        const char* Name;
+        QString Path;
+        QString Reason; // empty: the system's own text follows the path
+    } cases[] = {
+        {"an ordinary file", notes,
+         notes + QStringLiteral(" is not an instrument's device file (a character device); it was not used.")},
+        {"a folder", dir.path(), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TBench b;
+        const QString resource = QStringLiteral("USB0::%1::INSTR").arg(c.Path);
+        TInstrumentSession session(b.Clock);
+        EXPECT_EQ(session.Open(resource, kScpiRawPort), InstrumentStatus::ResourceNotFound);
+        EXPECT_FALSE(session.IsOpen());
+        const QString refused = QStringLiteral("The resource \"%1\" was refused: ").arg(resource);
+        if (c.Reason.isEmpty())
+            EXPECT_TRUE(session.Problem().startsWith(refused + c.Path + QStringLiteral(" cannot be opened: ")))
+                << session.Problem().toStdString();
+        else
+            EXPECT_EQ(session.Problem(), refused + c.Reason);
+
+        b.Settings.MeterResource = resource;
+        TBenchSessions s(b.Clock, b.Prompter, b.Settings);
+        EXPECT_FALSE(s.Open());
+        ASSERT_EQ(b.Prompter.Messages().size(), 1);
+        EXPECT_EQ(b.Prompter.Messages().first(),
+                  QStringLiteral("Unable to connect to DMM. Error Code: -1073807343\n\n") + session.Problem());
+        EXPECT_FALSE(s.Meter().IsOpen());
+        EXPECT_FALSE(s.Supply().IsOpen());
+    }
+    QFile f(notes);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), content) << "the file is as it was";
 }
 
 TEST(BenchSessions, AnAveragedReadingSendsTheseBytes)

@@ -206,3 +206,11 @@ TCalibrationEntries CalibrationTableToFields(const TCalibrationBlock& b, const Q
     }
     return e;
 }
+
+QString StorageText(int configFlags, int type)
+{
+    const bool eight = configFlags & 0x08;
+    if (eight)
+        return (type == 8 || type == 12 || type == 14) ? QStringLiteral("1 x 8MB") : QStringLiteral("2 x 8MB");
+    return (type == 8 || type == 12) ? QStringLiteral("1 x 2MB") : QStringLiteral("2 x 2MB");
+}

@@ -53,6 +53,9 @@ struct TCollectedBlock {
                                                        int loggerType, const QLocale& locale);
 
 // A value with one or two decimals ("#0.0#").
+// The flash storage a block's configuration flags (bit 3: 8 MB chips) give a
+// model: "1 x 2MB", "2 x 2MB", "1 x 8MB" or "2 x 8MB".
+[[nodiscard]] QString StorageText(int configFlags, int type);
 [[nodiscard]] QString OneOrTwoDecimals(double value, const QLocale& locale);
 
 // The entries that show a block. today places the packed PCB date.

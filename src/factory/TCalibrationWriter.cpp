@@ -1,7 +1,9 @@
 #include "TCalibrationWriter.h"
 
 #include "ATCommands.h"
+#include "CalibrationFields.h"
 #include "Clock.h"
+#include "DeviceMap.h"
 #include "FactorySecurity.h"
 #include "GTCalibrationFile.h"
 #include "PmWire.h"
@@ -14,6 +16,7 @@
 
 #include <QtEndian>
 
+#include <array>
 #include <optional>
 
 namespace {
@@ -64,13 +67,18 @@ std::optional<QString> HeldSerialNumber(TLoggerCommunication& comms)
     if (!profile)
         return std::nullopt;
     if (IsK8Family(profile->Type)) {
-        QByteArray bytes(K8Table::kSerialWidth, '\0');
+        // The table a K8 takes at memory 1024 reads back from register 1025
+        // on; memory 1024 itself reads the identity block.
+        std::array<quint16, K8Table::kSerialWidth / 2> words{};
         const int address = profile->CommsAddr < 0 ? PmWire::kBroadcastAddress : profile->CommsAddr;
         if (!protocol
-            || protocol->ReadMemory(reinterpret_cast<quint8*>(bytes.data()), PmWire::kCalibrationAddress + K8Table::kSerialOffset,
-                                    false, address, int(bytes.size()))
+            || protocol->ReadRegisters(words.data(), DeviceMap::kK8CalibrationRegister + K8Table::kSerialOffset / 2,
+                                       false, address, int(words.size()))
                    != TResultCode::Done)
             return std::nullopt;
+        QByteArray bytes;
+        for (const quint16 w : words)
+            bytes.append(char(w & 0xFF)).append(char(w >> 8));
         return FromWindows1252(bytes.left(bytes.indexOf('\0') < 0 ? bytes.size() : bytes.indexOf('\0')));
     }
     // The profile keeps the serial number it had: this read only looks.
@@ -159,8 +167,19 @@ TCalibrationWriter::TWriteOutcome TCalibrationWriter::Write(const TCalibrationSc
 bool TCalibrationWriter::Store(const TCalibrationScreen& screen, const TCalibrationBlock& block,
                                const QByteArray& k8Table)
 {
-    const TDbStatus stored = SaveCalibrationRecord(FDb, screen.SerialNo, FComms.Profile()->Type, block, k8Table,
-                                                   screen.Manufacture, FClock.NowUtc());
+    // The manufacture record is built now, from what the device was just
+    // given: its identity in the block, the PCB revision and date the send
+    // carried (Make Next may have chosen them a moment ago), never from
+    // what a screen showed before.
+    const int type = FComms.Profile()->Type;
+    TManufactureInfo info;
+    info.Model = block.Text(CalField::Model);
+    info.FirmwareVer = block.Text(CalField::FirmwareVer);
+    info.Storage = StorageText(static_cast<int>(block.Number(CalField::ConfigFlags)), type);
+    info.PCBRev = block.Text(CalField::PCBRev);
+    info.ManufactureDate = screen.PCBManufacture;
+    const TDbStatus stored =
+        SaveCalibrationRecord(FDb, screen.SerialNo, type, block, k8Table, info, FClock.NowUtc());
     if (stored.Ok())
         return true;
     FLastError = stored.Error();

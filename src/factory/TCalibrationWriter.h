@@ -24,14 +24,14 @@ class TPrompter;
 
 // What the calibration frame shows and sends: the block built from its
 // fields (a scratch copy, never the profile's own) and the identity the
-// frame keeps in edits beside it.
+// frame keeps in edits beside it. The K8 family's manufacture record is
+// built from the block and identity as sent, when it is stored.
 struct TCalibrationScreen {
     TCalibrationBlock Block;
     QString SerialNo;
     QString SecurityString;
     QString PCBRev;
     QDate PCBManufacture;
-    TManufactureInfo Manufacture; // model, firmware and storage labels (K8 family)
 };
 
 enum class TMakeNextResult { Sent, Cancelled, NoSerials, Unreadable, DbError, SendFailed, StoreFailed };

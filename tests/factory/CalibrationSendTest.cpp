@@ -112,13 +112,12 @@ TEST_P(CalibrationSendTest, K8SendWritesTheTableAndRecordsASendOfNineteenValues)
     screen.SerialNo = QStringLiteral("K8A-0007");
     screen.PCBRev = QStringLiteral("2.0");
     screen.PCBManufacture = QDate(2025, 11, 30);
-    screen.Manufacture = {QStringLiteral("Tamrix K8"), QStringLiteral("3.1"), QStringLiteral("1 x 8MB"),
-                          QStringLiteral("2.0"), screen.PCBManufacture};
+    screen.Block.SetText(CalField::Model, QStringLiteral("Tamrix K8"));
 
     ASSERT_TRUE(writer.WriteCalibrationTable(screen, true));
     ASSERT_TRUE(writer.WriteCalibrationTable(screen, true));
 
-    const QByteArray sent = rig.Sim.Device.Memory(1024, 100);
+    const QByteArray sent = rig.Sim.Device.K8CalibrationTable();
     EXPECT_EQ(sent.mid(0, 8), QByteArray("K8A-0007"));
     EXPECT_EQ(sent.mid(92, 2), QByteArray("\xA3\x75", 2)); // 30 * 1000 + 11 * 10 + 5 = 30115
     EXPECT_EQ(sent.mid(96, 4), Padded("2.0", 4));
@@ -127,7 +126,10 @@ TEST_P(CalibrationSendTest, K8SendWritesTheTableAndRecordsASendOfNineteenValues)
     const auto manufacture = Db->FindManufactureDetails(QStringLiteral("K8A-0007"));
     ASSERT_TRUE(manufacture.Ok() && manufacture.Value());
     EXPECT_EQ(manufacture.Value()->Model, QStringLiteral("Tamrix K8"));
+    EXPECT_EQ(manufacture.Value()->FirmwareVer, QStringLiteral("1.6.5"));
     EXPECT_EQ(manufacture.Value()->MemoryKB, 512);
+    EXPECT_EQ(manufacture.Value()->PCBRev, QStringLiteral("2.0")) << "what the board was sent";
+    EXPECT_EQ(manufacture.Value()->ManufactureDate.toUTC().date(), QDate(2025, 11, 30));
     const auto details = Db->FindLoggerDetails(QStringLiteral("K8A-0007"));
     ASSERT_TRUE(details.Ok() && details.Value());
     EXPECT_EQ(details.Value()->CalibrationBlock.mid(22, 16), Padded("K8A-0007", 16));

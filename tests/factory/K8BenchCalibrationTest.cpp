@@ -394,8 +394,8 @@ TEST_F(K8Bench, AFullRunFitsTheSimulatedResponseAndRecordsTheValidations)
     EXPECT_EQ(Labels.at(QStringLiteral("lblK8CalibAOUT1c")), QStringLiteral("0"));
     EXPECT_EQ(Labels.size(), 30u);
 
-    // The table went to device memory 1024.
-    EXPECT_EQ(Rig.Sim.Device.Memory(1024, 100), table);
+    // The table went to device memory 1024 and reads back from register 1025.
+    EXPECT_EQ(Rig.Sim.Device.K8CalibrationTable(), table);
     // The output calibration bit (parameter 130, bit 7) ends clear; the
     // output stays in current mode at 100 %, both inputs at 0 - 20 mA.
     EXPECT_EQ(Param(130) & 0x80, 0);
@@ -437,7 +437,7 @@ TEST_F(K8Bench, AFailureAtStepTwoSkipsEveryLaterPrompt)
                            QStringLiteral("Calibration of TamrixK8 did not complete successfully.")}));
     EXPECT_EQ(Statuses, (QStringList{QStringLiteral("Calibrating VIN and VBATT Ext.."),
                                      QStringLiteral("Validating VIN and VBATT Ext.."), QString()}));
-    EXPECT_NE(Rig.Sim.Device.Memory(1024, 8), QByteArray("K8-77\0\0\0", 8)) << "nothing sent";
+    EXPECT_NE(Rig.Sim.Device.K8CalibrationTable().left(8), QByteArray("K8-77\0\0\0", 8)) << "nothing sent";
 }
 
 TEST_F(K8Bench, ALoggerThatNeverAnswersFailsTheStep)

@@ -7,6 +7,7 @@
 #include "ManufacturingDbSettings.h"
 #include "Registry.h"
 #include "TManufacturingDb.h"
+#include "TProfileCatalogue.h"
 #include "TSimBench.h"
 #include "TSimModels.h"
 #include "TestSupport.h"
@@ -508,9 +509,9 @@ TEST(TfrCalibration, BenchRunFromTheFrameSendsTheTableAndRecordsWhatTheDeviceHol
     EXPECT_FALSE(b.F.Frame.OperationRunning());
     EXPECT_FALSE(b.F.Frame.CalibrationBusy());
 
-    // Memory 1024 holds the table: the serial number in bytes 0-7, the PCB
-    // revision in 96-99, the fitted pairs between.
-    const QByteArray device = b.F.Rig.Sim.Device.Memory(1024, 100);
+    // The table reads back from register 1025: the serial number in bytes
+    // 0-7, the PCB revision in 96-99, the fitted pairs between.
+    const QByteArray device = b.F.Rig.Sim.Device.K8CalibrationTable();
     EXPECT_EQ(device, *b.F.Rig.Profile.K8CalibrationTable);
     EXPECT_EQ(device.left(8), QByteArray("K8-0042\0", 8));
     EXPECT_EQ(device.mid(96, 4), QByteArray("3.2\0", 4));
@@ -542,6 +543,43 @@ TEST(TfrCalibration, BenchRunFromTheFrameSendsTheTableAndRecordsWhatTheDeviceHol
         EXPECT_DOUBLE_EQ(row[0][0].toDouble(), slope / 16384.0);
         EXPECT_DOUBLE_EQ(row[0][1].toDouble(), offset);
     }
+}
+
+// A K8 takes its calibration table at memory 1024 but keeps it apart from
+// its identity block there: after a bench run the logger still tells the
+// identity it told before, so the profile filed under its serial number is
+// its own when it connects again.
+TEST(TfrCalibration, ABenchRunLeavesTheLoggersIdentityAsItWas)
+{
+    TBenchFrameRig b;
+    ASSERT_TRUE(b.Connected);
+    b.F.Rig.Sim.Device.LoadMemory(1024 + 22, QByteArray("K8W60002\0", 9));
+    ASSERT_EQ(b.F.Rig.Comms.ReadDeviceInfo(), TResultCode::Done);
+    const QString serial = b.F.Rig.Profile.SerialNo;
+    ASSERT_EQ(serial, QStringLiteral("K8W60002"));
+    const QByteArray identity = b.F.Rig.Sim.Device.Memory(1024, 256);
+    ASSERT_EQ(b.F.Rig.Profile.CalibrationBlock, identity);
+    const QByteArray tableBefore = b.F.Rig.Sim.Device.K8CalibrationTable();
+    b.F.Frame.Initialise();
+    b.RunFromTheFrame();
+    ASSERT_EQ(b.Operator.Messages.value(b.Operator.Messages.size() - 1),
+              QStringLiteral("Calibration of TamrixK8 Complete"))
+        << b.Operator.Messages.join(u'|').toStdString();
+    const QByteArray table = b.F.Rig.Sim.Device.K8CalibrationTable();
+    EXPECT_NE(table.mid(8, 84), tableBefore.mid(8, 84)) << "the run sent its fits";
+    EXPECT_EQ(table.left(8), QByteArray("K8W60002")) << "under the logger's own number";
+    EXPECT_EQ(b.F.Rig.Sim.Device.Memory(1024, 256), identity);
+
+    // Disconnect and connect again: the identity read is the one before.
+    b.F.Rig.Comms.CloseLink();
+    ASSERT_TRUE(b.F.Rig.ConnectAs(17));
+    ASSERT_EQ(b.F.Rig.Comms.ReadDeviceInfo(), TResultCode::Done);
+    EXPECT_EQ(b.F.Rig.Profile.SerialNo, serial);
+    EXPECT_EQ(b.F.Rig.Profile.CalibrationBlock, identity);
+    ASSERT_TRUE(b.F.Rig.Profile.K8CalibrationTable);
+    EXPECT_EQ(*b.F.Rig.Profile.K8CalibrationTable, table);
+    const TProfileCatalogue catalogue(b.F.Dir.path());
+    EXPECT_EQ(catalogue.CheckLogger(b.F.Rig.Profile, serial).Verdict, TProfileCatalogue::TLoggerCheck::TVerdict::Own);
 }
 
 TEST(TfrCalibration, ABenchRunThatDoesNotCompleteRecordsNothing)
@@ -578,7 +616,7 @@ TEST(TfrCalibration, ABenchRunThatDoesNotCompleteRecordsNothing)
         EXPECT_EQ(b.Operator.Messages.first(), QString::fromLatin1(c.FirstMessage));
         EXPECT_EQ(b.Statuses.value(0), c.MeterReachable ? QStringLiteral("Calibrating VIN and VBATT Ext..") : QString());
         EXPECT_EQ(b.Operator.Messages.last(), QString::fromLatin1(c.LastMessage));
-        EXPECT_NE(b.F.Rig.Sim.Device.Memory(1024, 8), QByteArray("K8-0043\0", 8)) << "nothing sent";
+        EXPECT_NE(b.F.Rig.Sim.Device.K8CalibrationTable().left(8), QByteArray("K8-0043\0", 8)) << "nothing sent";
         EXPECT_TRUE(b.Rows(QStringLiteral("SELECT * FROM LoggerDetails")).isEmpty());
         EXPECT_TRUE(b.Rows(QStringLiteral("SELECT * FROM CalibrationHistory")).isEmpty());
         EXPECT_TRUE(b.F.Frame.CanLeave());
@@ -711,7 +749,7 @@ TEST_P(TfrCalibrationDb, K8RestoreFromDatabaseLeavesTheDeviceHoldingTheStoredSet
     // Since then the device and the profile were calibrated otherwise.
     const QByteArray other(100, '\x11');
     f.Rig.Profile.K8CalibrationTable = std::make_unique<QByteArray>(other);
-    f.Rig.Sim.Device.LoadMemory(1024, other);
+    f.Rig.Sim.Device.LoadRegisterImage(1025, other);
     f.Frame.Initialise();
     f.Find<QLineEdit>("edtSerialNo")->setText(QStringLiteral("K8-0301"));
     f.Rig.Prompter.QueueResult(TModalResult::Ok);
@@ -719,7 +757,7 @@ TEST_P(TfrCalibrationDb, K8RestoreFromDatabaseLeavesTheDeviceHoldingTheStoredSet
     restore.setData(404);
     f.Frame.ActionExecute(restore);
 
-    const QByteArray device = f.Rig.Sim.Device.Memory(1024, 100);
+    const QByteArray device = f.Rig.Sim.Device.K8CalibrationTable();
     EXPECT_EQ(device.left(8), QByteArray("K8-0301\0", 8));
     EXPECT_EQ(device.mid(8, 12), storedTable.mid(8, 12)) << "V In, V Ext Bat, V Int Bat";
     EXPECT_EQ(device.mid(20, 8), other.mid(20, 8)) << "the supply and load current pairs are not in a stored set";
@@ -753,14 +791,14 @@ TEST_P(TfrCalibrationDb, K8RestoreWithoutAStoredSetSendsNothing)
     }
     f.Frame.Initialise();
     f.Find<QLineEdit>("edtSerialNo")->setText(QStringLiteral("K8-0302"));
-    const QByteArray before = f.Rig.Sim.Device.Memory(1024, 100);
+    const QByteArray before = f.Rig.Sim.Device.K8CalibrationTable();
     f.Rig.Prompter.QueueResult(TModalResult::Ok);
     QAction restore;
     restore.setData(404);
     f.Frame.ActionExecute(restore);
     EXPECT_EQ(f.Rig.Prompter.Messages().last(),
               QStringLiteral("There is no existing calibration data in the database for this logger."));
-    EXPECT_EQ(f.Rig.Sim.Device.Memory(1024, 100), before);
+    EXPECT_EQ(f.Rig.Sim.Device.K8CalibrationTable(), before);
 }
 } // namespace
 
@@ -1199,7 +1237,6 @@ TEST_P(TfrCalibrationDb, RestoreK8DBKeepsThePairsTheStoredSetDoesNotHold)
     // 0x1111/0x2222, load current pair 0x3333/0x4444.
     QByteArray logger(100, '\x55');
     logger.replace(20, 8, QByteArray("\x11\x11\x22\x22\x33\x33\x44\x44", 8));
-    f.Rig.Sim.Device.LoadMemory(1024, logger);
     f.Rig.Sim.Device.LoadRegisterImage(1025, logger); // the table as registers 1025-1074
     ASSERT_TRUE(f.Rig.ConnectAs(17));
     ASSERT_EQ(f.Rig.Comms.ReadDeviceInfo(), TResultCode::Done);
@@ -1229,7 +1266,7 @@ TEST_P(TfrCalibrationDb, RestoreK8DBKeepsThePairsTheStoredSetDoesNotHold)
     f.Frame.ActionExecute(send);
     EXPECT_TRUE(f.Rig.Prompter.Messages().contains(QStringLiteral("Calibration Table update successful")))
         << f.Rig.Prompter.Messages().join(u'|').toStdString();
-    const QByteArray device = f.Rig.Sim.Device.Memory(1024, 100);
+    const QByteArray device = f.Rig.Sim.Device.K8CalibrationTable();
     EXPECT_EQ(device.left(8), QByteArray("K8-0301\0", 8));
     EXPECT_EQ(device.mid(8, 12), storedTable.mid(8, 12)) << "V In, V Ext Bat, V Int Bat";
     EXPECT_EQ(device.mid(20, 8), logger.mid(20, 8)) << "the supply and load current pairs as the logger had them";
@@ -1266,7 +1303,7 @@ TEST(TfrCalibration, BenchRunTakesEveryFitTheTableCarries)
         b.Bench.Output = {1, 0};
         b.Bench.MeterOffset = c.MeterOffsetCounts / kCounts100mV;
         ASSERT_EQ(b.F.Rig.Comms.ReadDeviceInfo(), TResultCode::Done);
-        const QByteArray before = b.F.Rig.Sim.Device.Memory(1024, 100);
+        const QByteArray before = b.F.Rig.Sim.Device.K8CalibrationTable();
         b.F.Frame.Initialise();
         b.F.Find<QLineEdit>("edtSerialNo")->setText(QStringLiteral("K8-0050"));
         for (const char* step : {"chkDoDedIn", "chkDoAin2", "chkDoAOut"})
@@ -1278,7 +1315,7 @@ TEST(TfrCalibration, BenchRunTakesEveryFitTheTableCarries)
         EXPECT_EQ(b.Operator.Messages.contains(failed), !c.Completes) << b.Operator.Messages.join(u'|').toStdString();
         EXPECT_EQ(b.Operator.Messages.last() == QStringLiteral("Calibration of TamrixK8 Complete"), c.Completes)
             << b.Operator.Messages.join(u'|').toStdString();
-        const QByteArray device = b.F.Rig.Sim.Device.Memory(1024, 100);
+        const QByteArray device = b.F.Rig.Sim.Device.K8CalibrationTable();
         if (!c.Completes) {
             EXPECT_EQ(device.mid(8, 84), before.mid(8, 84)) << "no fit sent";
             continue;

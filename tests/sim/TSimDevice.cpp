@@ -197,15 +197,16 @@ void TSimDevice::ApplyMemoryWrite(quint16 address, const QByteArray& bytes)
             hook(address, bytes);
         return;
     }
-    LoadMemory(address, bytes);
-    // A K8 keeps its 100-byte calibration table at memory 1024 and shows it
-    // as registers 1025-1074; the table carries no comms address.
+    // A K8 takes its 100-byte calibration table at memory 1024 and keeps it
+    // apart from its identity block there: the table reads back as registers
+    // 1025-1074 only and carries no comms address.
     if (K8Family() && address == kCalibrationAddress && bytes.size() == kK8CalibrationTableBytes) {
         LoadRegisterImage(kK8CalibrationTableRegister, bytes);
         if (const auto hook = OnMemoryWritten)
             hook(address, bytes);
         return;
     }
+    LoadMemory(address, bytes);
     // A new comms address in the calibration block takes effect for later
     // frames; the K8 family keeps its calibration table there instead.
     if (!K8Family() && address <= kCalibrationAddress + 47 && address + bytes.size() > kCalibrationAddress + 46)

@@ -107,8 +107,16 @@ public:
     // that database its size shows in registers 101-102.
     static constexpr quint16 kServiceLogAddress = 0x8888;
     static constexpr quint16 kServiceLogSizeRegister = 101;
+    // K8 family: a 100-byte write to memory 1024 is the calibration table,
+    // kept apart from the identity block that memory 1024 reads back (model,
+    // serial number, versions): the table reads back as registers 1025-1074
+    // only.
     static constexpr int kK8CalibrationTableBytes = 100;
     static constexpr quint16 kK8CalibrationTableRegister = 1025;
+    [[nodiscard]] QByteArray K8CalibrationTable() const
+    {
+        return RegisterImage(kK8CalibrationTableRegister, kK8CalibrationTableBytes / 2);
+    }
 
     // Every register and memory write the host made, in arrival order
     // (a retry that the device answered again counts once per copy).

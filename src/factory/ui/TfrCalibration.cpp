@@ -2,6 +2,7 @@
 
 #include "BenchTexts.h"
 #include "CalibrationCompare.h"
+#include "CalibrationFields.h"
 #include "CalibrationLayout.h"
 #include "Clock.h"
 #include "GTModuleLock.h"
@@ -107,13 +108,6 @@ bool IsBrellowGT(int type)
     return type == 16 || type == 19;
 }
 
-QString Storage(int configFlags, int type)
-{
-    const bool eight = configFlags & 0x08;
-    if (eight)
-        return (type == 8 || type == 12 || type == 14) ? QStringLiteral("1 x 8MB") : QStringLiteral("2 x 8MB");
-    return (type == 8 || type == 12) ? QStringLiteral("1 x 2MB") : QStringLiteral("2 x 2MB");
-}
 } // namespace
 
 TfrCalibration::TfrCalibration(QWidget* owner) : TfrContentFrame(owner)
@@ -468,7 +462,7 @@ void TfrCalibration::Initialise()
     edtPCBRev->setText(e.PCBRev);
     lblFirmware->setText(e.Firmware);
     lblMemory->setText(e.Memory);
-    lblStorage->setText(Storage(static_cast<int>(block.Number(CalField::ConfigFlags)), type));
+    lblStorage->setText(StorageText(static_cast<int>(block.Number(CalField::ConfigFlags)), type));
     dtpPCBManufacture->setDate(e.PCBManufacture.isValid() ? e.PCBManufacture : kUnsetPcbDate);
     edtIMEI->setText(e.IMEI);
     edtIMSI->setText(e.IMSI);
@@ -488,8 +482,16 @@ void TfrCalibration::Initialise()
         };
         lblModuleAVal->setText(fitted(0x040F));
         lblModuleBVal->setText(fitted(0x08F0));
+        // A pair the device has not calibrated leaves its labels as they
+        // were: empty for another device than the one shown before.
+        if (e.SerialNo != FShownSerial || e.SerialNo.isEmpty())
+            for (const TK8Label& k : kK8Labels) {
+                findChild<QLabel*>(QString::fromLatin1(k.M))->clear();
+                findChild<QLabel*>(QString::fromLatin1(k.C))->clear();
+            }
         ShowK8Table();
     }
+    FShownSerial = e.SerialNo;
     if (FFirstOpen) {
         FFirstOpen = false;
         const TCalibrationLayout l = CalibrationLayoutFor(type);
@@ -664,7 +666,6 @@ std::optional<TCalibrationScreen> TfrCalibration::ScreenFromControls()
     screen.SecurityString = edtSecurity->text();
     screen.PCBRev = edtPCBRev->text();
     screen.PCBManufacture = PcbDate();
-    screen.Manufacture = {lblModel->text(), lblFirmware->text(), lblStorage->text(), edtPCBRev->text(), PcbDate()};
     return screen;
 }
 

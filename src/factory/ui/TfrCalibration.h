@@ -101,6 +101,7 @@ private:
     bool FLocked = false;
     bool FQcStateUnknown = false; // the QC lookup at first open failed
     TCalibrationBlock FOpened; // the block Initialise last showed
+    QString FShownSerial;      // the device Initialise last showed
     std::unique_ptr<TManufacturingDb> FDb;
     std::unique_ptr<TDeviceKeepAlive> FKeepAlive;
     TK8BenchCalibration* FBenchRun = nullptr; // the run in progress, owned by btnK8CalibClick

@@ -13,6 +13,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QTableView>
 
 namespace service_log_view_test {
@@ -61,11 +63,12 @@ protected:
         Rig.Prompter.Clear();
     }
 
-    // What the database holds for the device, without the generated IDs.
-    QStringList StoredLog()
+    // What the database holds for the device (the connected one unless
+    // named), without the generated IDs.
+    QStringList StoredLog(std::optional<int> id = std::nullopt)
     {
         QStringList lines;
-        const auto logs = Db->ServiceLogs(Id);
+        const auto logs = Db->ServiceLogs(id.value_or(Id));
         EXPECT_TRUE(logs.Ok()) << logs.Error().toStdString();
         if (!logs.Ok())
             return lines;
@@ -217,8 +220,9 @@ TEST_P(ServiceLogViewTest, TheLoggerReadShowsTheHourGlassUntilItEnds)
     EXPECT_FALSE(QGuiApplication::overrideCursor()) << "the default cursor again";
     EXPECT_EQ(StoredLog(), kStored);
 
-    // A refused read ends the same way.
+    // A refused read ends the same way: a logger the database does not know.
     statuses.clear();
+    Rig.Profile.SerialNo = QStringLiteral("K8-9999");
     Frame.findChild<QLineEdit*>(QStringLiteral("edtSerialNo"))->setText(QStringLiteral("K8-9999"));
     Frame.btnLoggerClick();
     EXPECT_EQ(Rig.Prompter.Messages(), QStringList{QStringLiteral("Device does not exist in the database")});
@@ -229,12 +233,68 @@ TEST_P(ServiceLogViewTest, TheLoggerReadShowsTheHourGlassUntilItEnds)
 
 TEST_P(ServiceLogViewTest, AnUnknownSerialNumberIsRefused)
 {
+    Rig.Profile.SerialNo = QStringLiteral("K8-9999");
     Frame.findChild<QLineEdit*>(QStringLiteral("edtSerialNo"))->setText(QStringLiteral("K8-9999"));
     Frame.btnLoggerClick();
     EXPECT_EQ(Rig.Prompter.Messages(), QStringList{QStringLiteral("Device does not exist in the database")});
     const auto stored = Db->ServiceLogs(0);
     ASSERT_TRUE(stored.Ok());
     EXPECT_TRUE(stored.Value().empty());
+}
+
+// With K8-0001 connected and another device's number typed (to list that
+// device's stored log first), "Logger" asks, naming both; the answer that
+// is safe (the default) stores nothing, and Yes stores the connected
+// logger's log under its own number only.
+TEST_P(ServiceLogViewTest, TheLoggerIsStoredOnlyUnderTheConnectedLoggersOwnNumber)
+{
+    TManufactureDetailsRow other;
+    other.SerialNum = QStringLiteral("K8-0002");
+    const auto saved = Db->SaveManufactureDetails(other);
+    ASSERT_TRUE(saved.Ok()) << saved.Error().toStdString();
+    const int otherId = saved.Value().Id;
+    const auto entry = Db->AddServiceLog(1, QDateTime(QDate(2025, 5, 6), QTime(7, 8), Qt::UTC), otherId);
+    ASSERT_TRUE(entry.Ok()) << entry.Error().toStdString();
+    ASSERT_TRUE(Db->UpdateServiceLog(entry.Value(), QStringLiteral("06/05/2025"), false).Ok());
+    const QStringList otherLog = StoredLog(otherId);
+    ASSERT_EQ(otherLog.size(), 1);
+
+    auto* box = Frame.findChild<QLineEdit*>(QStringLiteral("edtSerialNo"));
+    auto* logger = Frame.findChild<QPushButton*>(QStringLiteral("btnLogger"));
+    box->clear();
+    QTest::keyClicks(box, QStringLiteral("K8-0002"));
+    Frame.findChild<QPushButton*>(QStringLiteral("btnDatabase"))->click();
+    ASSERT_EQ(View("strgServiceLog")->model()->rowCount(), 1) << "K8-0002's stored log is listed";
+
+    const QString question = QStringLiteral(
+        "The connected logger is K8-0001, but the serial number box names K8-0002.\n\nRead the service log of the "
+        "connected logger K8-0001 and store it under K8-0001? The stored log of K8-0002 is left as it is.");
+    const auto before = Rig.Sim.Logger.Counters.Requests;
+    logger->click(); // nothing queued: the dialog's default answer
+    ASSERT_EQ(Rig.Prompter.Messages(), QStringList{question});
+    EXPECT_EQ(Rig.Prompter.Calls().back().DefaultButton, TButton::No);
+    EXPECT_EQ(Rig.Sim.Logger.Counters.Requests, before) << "the logger is not read";
+    EXPECT_EQ(StoredLog(otherId), otherLog);
+    EXPECT_TRUE(StoredLog().isEmpty());
+    EXPECT_EQ(box->text(), QStringLiteral("K8-0002"));
+
+    Rig.Prompter.Clear();
+    Rig.Prompter.QueueResult(TModalResult::Yes);
+    logger->click();
+    EXPECT_EQ(Rig.Prompter.Messages(), QStringList{question});
+    EXPECT_EQ(StoredLog(), kStored);
+    EXPECT_EQ(StoredLog(otherId), otherLog) << "the typed device keeps its log";
+    EXPECT_EQ(box->text(), QStringLiteral("K8-0001"));
+
+    // A logger that reports no number is never stored under the typed one.
+    Rig.Profile.SerialNo.clear();
+    Rig.Prompter.Clear();
+    box->setText(QStringLiteral("K8-0002"));
+    logger->click();
+    EXPECT_EQ(Rig.Prompter.Messages(),
+              QStringList{QStringLiteral("The connected logger reports no serial number, so its service log cannot be "
+                                         "stored. Nothing was stored.")});
+    EXPECT_EQ(StoredLog(otherId), otherLog);
 }
 
 TEST_P(ServiceLogViewTest, SendLogAppendsOneEntryOrRefusesWhatItCannotWrite)

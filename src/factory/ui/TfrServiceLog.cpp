@@ -179,6 +179,32 @@ std::optional<int> TfrServiceLog::FindManufactureRecord()
     return found.Value()->Id;
 }
 
+bool TfrServiceLog::ConfirmConnectedLogger()
+{
+    // The log read is the connected logger's: it is stored under that
+    // logger's own number, never under another device's that the box names.
+    const QString connected = LoggerProfile ? LoggerProfile->SerialNo : QString();
+    if (connected.isEmpty()) {
+        Say(QStringLiteral("The connected logger reports no serial number, so its service log cannot be stored. "
+                           "Nothing was stored."),
+            true);
+        return false;
+    }
+    const QString typed = edtSerialNo->text();
+    if (typed == connected)
+        return true;
+    const QString question =
+        QStringLiteral("The connected logger is %1, but the serial number box names %2.\n\nRead the service log of "
+                       "the connected logger %1 and store it under %1? The stored log of %2 is left as it is.")
+            .arg(connected, typed);
+    if (!WindowPrompter
+        || WindowPrompter->ShowMessageBoxWithDefault(question, TDialogType::Confirmation, TButton::YesNo, TButton::No)
+               != TModalResult::Yes)
+        return false;
+    edtSerialNo->setText(connected);
+    return true;
+}
+
 void TfrServiceLog::btnLoggerClick()
 {
     if (FRunning)
@@ -188,6 +214,8 @@ void TfrServiceLog::btnLoggerClick()
         Say(kNotConnected, true);
         return;
     }
+    if (!ConfirmConnectedLogger())
+        return;
     // The window keeps the link and this view until the read has ended.
     const TCommandHold hold(*this);
     // The hour-glass and the status text from the lookup to the end of the

@@ -43,6 +43,10 @@ private:
     // ManufactureDetails.ID of the serial number in the box; nullopt after
     // the message.
     [[nodiscard]] std::optional<int> FindManufactureRecord();
+    // The box names the connected logger, or the user agreed (asked with
+    // both numbers) to store the connected logger's log under its own
+    // number, which the box then shows. No stores nothing.
+    [[nodiscard]] bool ConfirmConnectedLogger();
     [[nodiscard]] bool Connected() const;
     void ShowStatusText(const QString& text);
     void Say(const QString& text, bool error);

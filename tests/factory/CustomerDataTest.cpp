@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
 
 namespace customer_data_test {
 
@@ -148,6 +150,7 @@ TEST_P(CustomerDataTest, AnotherDeviceKeepsItsBoardTypes)
     OpenProfile(QStringLiteral("K8-0001"));
     ShowFrame();
     Find<QLineEdit>("edtSerialNo")->setText(QStringLiteral("K8-0002"));
+    Frame.btnDatabaseClick();
     Frame.btnUpdateClick();
     const TMiscDataRow row = Stored(other);
     EXPECT_EQ(row.DBaType, 2);
@@ -177,7 +180,70 @@ TEST_P(CustomerDataTest, GetCustomerDataShowsTheRecordAndQcResult)
     Find<QLineEdit>("edtSerialNo")->setText(QStringLiteral("K8-0004"));
     Frame.btnDatabaseClick();
     EXPECT_EQ(Prompter.Messages(), QStringList{QStringLiteral("Device does not exist in the database")});
-    EXPECT_EQ(Find<QComboBox>("cboCustomer")->currentText(), QStringLiteral("Acme")) << "the sale record is not loaded";
+    EXPECT_EQ(Find<QComboBox>("cboCustomer")->currentText(), QString())
+        << "the sale record is not loaded, and nothing of K8-0003's stays";
+    EXPECT_EQ(Find<QLineEdit>("edtIMEI_B")->text(), QString());
+    Prompter.Clear();
+    Frame.btnUpdateClick();
+    EXPECT_EQ(Prompter.Messages(),
+              QStringList{QStringLiteral("The record of K8-0004 was not loaded; nothing was updated.")});
+}
+
+// K8-0001 has board A with a "HL7800" modem; the open profile is K8-0002's,
+// whose board A is fitted (its IMEI in the profile) and whose sale record
+// holds no modem. Showing K8-0002 after K8-0001 shows nothing of K8-0001's,
+// and Update writes nothing of it. An Update typed for another device than
+// the one shown is refused, naming both.
+TEST_P(CustomerDataTest, ADeviceShownAfterAnotherShowsAndStoresNothingOfIt)
+{
+    const int first = AddDevice(QStringLiteral("K8-0001"));
+    const int second = AddDevice(QStringLiteral("K8-0002"));
+    Sql(QStringLiteral("UPDATE MiscData SET Customer = 'Acme', Comment = 'first', IMEI_A = '111111111111111', "
+                       "DBaModemType = 'HL7800', IMEI_B = '222222222222222', DBbModemType = 'EG91', DateSold = ? "
+                       "WHERE ManuDetailsID = ?"),
+        {Time(kNow), first});
+    OpenProfile(QStringLiteral("K8-0002"));
+    ShowFrame();
+    auto* serial = Find<QLineEdit>("edtSerialNo");
+    auto* get = Find<QPushButton>("btnDatabase");
+    serial->clear();
+    QTest::keyClicks(serial, QStringLiteral("K8-0001"));
+    get->click();
+    ASSERT_EQ(Find<QLineEdit>("edtModTypeA")->text(), QStringLiteral("HL7800"));
+
+    serial->clear();
+    QTest::keyClicks(serial, QStringLiteral("K8-0002"));
+    get->click();
+    EXPECT_TRUE(Prompter.Messages().isEmpty()) << Prompter.Messages().join(u'|').toStdString();
+    EXPECT_EQ(Find<QLineEdit>("edtModTypeA")->text(), QString());
+    EXPECT_EQ(Find<QLineEdit>("edtIMEI_A")->text(), kImei) << "the device's own IMEI, from its profile";
+    EXPECT_EQ(Find<QLineEdit>("edtModTypeB")->text(), QString());
+    EXPECT_TRUE(Find<QGroupBox>("gbxDaughterB")->isHidden());
+    EXPECT_EQ(Find<QComboBox>("cboCustomer")->currentText(), QString());
+    EXPECT_EQ(Find<QPlainTextEdit>("memComment")->toPlainText(), QString());
+    EXPECT_EQ(Find<QDateEdit>("dtpSold")->date(), QDate(1899, 12, 30)) << "no sale date";
+
+    Find<QPushButton>("btnUpdate")->click();
+    EXPECT_EQ(Prompter.Messages(), QStringList{QStringLiteral("Successfully Updated Customer: ")});
+    const TMiscDataRow row = Stored(second);
+    EXPECT_EQ(row.DBaModemType, QString());
+    EXPECT_EQ(row.DBbModemType, QString());
+    EXPECT_EQ(row.IMEI_A, kImei);
+    EXPECT_EQ(row.IMEI_B, QString());
+    EXPECT_EQ(row.Customer, QString());
+    EXPECT_EQ(row.Comment, QString());
+    EXPECT_FALSE(row.DateSold.isValid());
+
+    // Typed, not shown: refused, and the typed device keeps its record.
+    Prompter.Clear();
+    serial->clear();
+    QTest::keyClicks(serial, QStringLiteral("K8-0001"));
+    Find<QPushButton>("btnUpdate")->click();
+    EXPECT_EQ(Prompter.Messages(),
+              QStringList{QStringLiteral("The fields show the record of K8-0002, not of K8-0001. Press \"Get "
+                                         "Customer Data\" to show the record of K8-0001 first; nothing was updated.")});
+    EXPECT_EQ(Stored(first).Customer, QStringLiteral("Acme"));
+    EXPECT_EQ(Stored(first).IMEI_A, QStringLiteral("111111111111111"));
 }
 
 VANTELO_BOTH_ENGINES(CustomerDataTest);

@@ -107,25 +107,55 @@ void TfrmCustomerData::Initialise()
 {
     FDBaType = 0;
     FDBbType = 0;
+    FProfileSerial.clear();
     if (LoggerProfile) {
         const TLoggerProfile& p = *LoggerProfile;
         FProfileSerial = p.SerialNo;
         if (!p.SerialNo.isEmpty())
             edtSerialNo->setText(p.SerialNo);
         const TDaughterBoardTypes types = DaughterBoardTypes(static_cast<quint16>(p.LogFlags));
+        FDBaType = types.A;
+        FDBbType = types.B;
+    }
+    // The fields show the open profile's device, or nobody's.
+    ClearRecord(FProfileSerial);
+    FRecordLoaded = true;
+    const QDateTime now = WindowClock ? WindowClock->NowUtc() : QDateTime::currentDateTimeUtc();
+    dtpSold->setDate(now.toTimeZone(WindowZone.isValid() ? WindowZone : QTimeZone::systemTimeZone()).date());
+    LoadCustomerList();
+}
+
+bool TfrmCustomerData::IsProfileDevice(const QString& serial) const
+{
+    return !FProfileSerial.isEmpty() && serial == FProfileSerial;
+}
+
+void TfrmCustomerData::ClearRecord(const QString& serial)
+{
+    cboCustomer->setCurrentIndex(-1);
+    cboCustomer->setEditText(QString());
+    dtpSold->setDate(kNoDate);
+    memComment->clear();
+    edtIMEI_A->clear();
+    edtModTypeA->clear();
+    edtIMEI_B->clear();
+    edtModTypeB->clear();
+    lblQC->clear();
+    const bool own = IsProfileDevice(serial);
+    // The open profile's device tells its modem's IMEI on the boards its
+    // log flags enable; no other device's boxes get it.
+    if (own && LoggerProfile) {
+        const TLoggerProfile& p = *LoggerProfile;
         const QString imei = TCalibrationBlock(p.CalibrationBlock).Text(CalField::IMEI);
         if (p.LogFlags & 0x0400)
             edtIMEI_A->setText(imei);
         if (p.LogFlags & 0x0800)
             edtIMEI_B->setText(imei);
-        FDBaType = types.A;
-        FDBbType = types.B;
     }
-    gbxDaughterA->setVisible(FDBaType != 0);
-    gbxDaughterB->setVisible(FDBbType != 0);
-    const QDateTime now = WindowClock ? WindowClock->NowUtc() : QDateTime::currentDateTimeUtc();
-    dtpSold->setDate(now.toTimeZone(WindowZone.isValid() ? WindowZone : QTimeZone::systemTimeZone()).date());
-    LoadCustomerList();
+    gbxDaughterA->setVisible(own && FDBaType != 0);
+    gbxDaughterB->setVisible(own && FDBbType != 0);
+    FShownSerial = serial;
+    FRecordLoaded = false;
 }
 
 void TfrmCustomerData::Say(const QString& text, bool error)
@@ -197,6 +227,7 @@ bool TfrmCustomerData::LoadMiscData(const QString& serial, int manuDetailsId)
         Say(misc.Error(), true);
         return false;
     }
+    FRecordLoaded = true;
     if (!misc.Value())
         return true;
     const TMiscDataRow& row = *misc.Value();
@@ -204,9 +235,10 @@ bool TfrmCustomerData::LoadMiscData(const QString& serial, int manuDetailsId)
     const QTimeZone zone = WindowZone.isValid() ? WindowZone : QTimeZone::systemTimeZone();
     dtpSold->setDate(row.DateSold.isValid() ? row.DateSold.toTimeZone(zone).date() : kNoDate);
     memComment->setPlainText(row.Comment);
-    // A board stays shown when the record names its modem or the open
-    // profile's device (this one) has it fitted.
-    const bool ownDevice = !FProfileSerial.isEmpty() && serial == FProfileSerial;
+    // The fields were cleared for this device: what the record does not
+    // hold stays empty. A board is shown when the record names its modem or
+    // the open profile's device (this one) has it fitted.
+    const bool ownDevice = IsProfileDevice(serial);
     const auto board = [](const QString& imei, const QString& modemType, bool fitted, QGroupBox* box,
                           QLineEdit* imeiBox, QLineEdit* modemBox) {
         if (!imei.isEmpty())
@@ -222,6 +254,18 @@ bool TfrmCustomerData::LoadMiscData(const QString& serial, int manuDetailsId)
 
 bool TfrmCustomerData::UpdateMiscData(const QString& serial, int manuDetailsId)
 {
+    // The fields are written only to the device whose record they show.
+    if (!FShownSerial.isEmpty() && FShownSerial != serial) {
+        Say(QStringLiteral("The fields show the record of %1, not of %2. Press \"Get Customer Data\" to show the "
+                           "record of %2 first; nothing was updated.")
+                .arg(FShownSerial, serial),
+            true);
+        return false;
+    }
+    if (!FRecordLoaded) {
+        Say(QStringLiteral("The record of %1 was not loaded; nothing was updated.").arg(serial), true);
+        return false;
+    }
     FKeepAlive->Restart();
     TManufacturingDb& db = Database.Get();
     TMiscDataUpdate u;
@@ -273,6 +317,8 @@ void TfrmCustomerData::btnDatabaseClick()
     const auto serial = SerialFromBox();
     if (!serial)
         return;
+    // Nothing of the device shown before stays on screen.
+    ClearRecord(*serial);
     const auto id = FindManufactureRecord(*serial);
     if (id && LoadQcStatus(*serial))
         (void)LoadMiscData(*serial, *id);

@@ -47,6 +47,11 @@ private:
     [[nodiscard]] bool LoadMiscData(const QString& serial, int manuDetailsId);
     [[nodiscard]] bool UpdateMiscData(const QString& serial, int manuDetailsId);
     void LoadCustomerList();
+    // Empties every field of the record and shows serial's device: only the
+    // open profile's own device gets its boards and modem IMEI from the
+    // profile.
+    void ClearRecord(const QString& serial);
+    [[nodiscard]] bool IsProfileDevice(const QString& serial) const;
     void Say(const QString& text, bool error);
 
     QLabel* lblSerialNum;
@@ -67,6 +72,8 @@ private:
     std::unique_ptr<TDeviceKeepAlive> FKeepAlive;
 
     QString FProfileSerial; // the open profile's device, whose board types are known
+    QString FShownSerial;   // the device whose record the fields show; empty: nobody's
+    bool FRecordLoaded = true; // its record was read (or it is the profile's device as opened)
     int FDBaType = 0;
     int FDBbType = 0;
 };

@@ -265,6 +265,47 @@ TEST_P(CalibrationSendTest, AFailedMakeNextGivesItsNumberBackOnlyWhenTheDeviceDo
     }
 }
 
+// A K8 tells which number it holds by the table it took (registers 1025
+// on), not by memory 1024, which reads its identity block: a table that
+// arrived with only its acknowledgement lost keeps the number reserved; a
+// refused one gives it back.
+TEST_P(CalibrationSendTest, AFailedK8MakeNextAsksTheTableWhichNumberTheLoggerHolds)
+{
+    struct TCase {
+        const char* Name;
+        bool Arrives;
+    };
+    const TCase cases[] = {{"the table arrived, its acknowledgement lost", true}, {"the write refused", false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        TDeviceRig rig(17, TSimTransport::TcpClient);
+        ASSERT_TRUE(rig.ConnectAs(17));
+        rig.Profile.K8CalibrationTable = std::make_unique<QByteArray>(100, '\x22');
+        ASSERT_TRUE(Db->SaveLoggerDetails(QStringLiteral("K8W-0003"), 17, QByteArray(256, '\0'), Now).Ok());
+        TCalibrationWriter writer(rig.Comms, *Db, rig.Prompter, rig.Clock);
+        TCalibrationScreen screen;
+        screen.Block = ScreenBlock();
+        const QByteArray identity = rig.Sim.Device.Memory(1024, 256);
+        TSimFaults& f = rig.Sim.Logger.Faults;
+        if (c.Arrives) {
+            // The write is acted on and its reply lost; its retry is lost
+            // on the way; the logger answers again after that.
+            f.LoseCountFrom = rig.Sim.Logger.Counters.Requests;
+            f.LoseReplyTo = 1;
+            f.LoseRequest = 2;
+        } else {
+            f.NakFunction = 1; // memory write
+        }
+        EXPECT_EQ(writer.MakeNextSerial(screen), TMakeNextResult::SendFailed);
+        EXPECT_EQ(rig.Sim.Device.K8CalibrationTable().left(8) == QByteArray("K8W-0004"), c.Arrives);
+        const auto reserved = Db->FindLoggerDetails(QStringLiteral("K8W-0004"));
+        ASSERT_TRUE(reserved.Ok());
+        EXPECT_EQ(reserved.Value().has_value(), c.Arrives) << "a number the logger holds stays reserved";
+        EXPECT_EQ(rig.Sim.Device.Memory(1024, 256), identity) << "the identity block is never the table";
+    }
+}
+
 // The Brellow GT and GT 4G keep their calibration as a file on the cellular
 // module: Send Calibration and Make Next write it there, it reads back as the
 // serial number, and the block is recorded so that a QC pass can follow.

@@ -16,6 +16,7 @@
 #include "TManufacturingDb.h"
 #include "TestSupport.h"
 #include "TfrCalibration.h"
+#include "TfrCalibrationDBK8.h"
 #include "TfrServiceLog.h"
 #include "TfrmCustomerData.h"
 
@@ -542,6 +543,22 @@ TEST_P(FactoryK8RecordsTest, MakeNext)
     TCalibrationBlock stored(details.Value()->CalibrationBlock);
     EXPECT_EQ(stored.Text(CalField::PCBRev), QStringLiteral("3.3"));
     EXPECT_EQ(stored.Number(CalField::ManufactureDate), 25031);
+
+    // Restore K8 DB then gives the profile's block that revision and date.
+    f.rig.Profile.CalibrationBlock = QByteArray(256, '\0');
+    TfrCalibrationDBK8 view(nullptr);
+    view.LoggerProfile = &f.rig.Profile;
+    view.LoggerComms = &f.rig.Comms;
+    view.WindowPrompter = &f.rig.Prompter;
+    view.WindowClock = &f.rig.Clock;
+    view.Initialise();
+    auto* serial = view.findChild<QLineEdit*>(QStringLiteral("edtSerialNo"));
+    serial->clear();
+    QTest::keyClicks(serial, QStringLiteral("K8W-0042"));
+    view.findChild<QPushButton*>(QStringLiteral("btnGetCalibration"))->click();
+    const TCalibrationBlock restored(f.rig.Profile.CalibrationBlock);
+    EXPECT_EQ(restored.Text(CalField::PCBRev), QStringLiteral("3.3"));
+    EXPECT_EQ(restored.Number(CalField::ManufactureDate), 25031);
 }
 
 VANTELO_BOTH_ENGINES(FactoryRecordsTest);

@@ -46,6 +46,16 @@ int ModalResultOfButton(int button)
     return TModalResult::None;
 }
 
+int DefaultModalResult(int buttons, int defaultButton)
+{
+    if (defaultButton != 0 && (buttons & defaultButton) == defaultButton) {
+        const int result = ModalResultOfButton(defaultButton);
+        if (result != TModalResult::None)
+            return result;
+    }
+    return DefaultModalResult(buttons);
+}
+
 std::optional<QStringList> TPrompter::InputFields(const QString& caption, const QList<TInputField>& fields)
 {
     QStringList values;
@@ -63,6 +73,13 @@ int TCommandLinePrompter::ShowMessageBox(const QString& text, TDialogType, int b
     if (FSink)
         FSink(text);
     return DefaultModalResult(buttons);
+}
+
+int TCommandLinePrompter::ShowMessageBoxWithDefault(const QString& text, TDialogType, int buttons, int defaultButton)
+{
+    if (FSink)
+        FSink(text);
+    return DefaultModalResult(buttons, defaultButton);
 }
 
 int TCommandLinePrompter::AskDestructive(const QString& text, TDialogType, int buttons, const QList<TButtonCaption>&)
@@ -169,9 +186,9 @@ int TScriptedPrompter::ShowMessageBoxWithDefault(const QString& text, TDialogTyp
     const bool queued = !FResults.empty();
     const int result = ShowMessageBox(text, type, buttons);
     FCalls.back().DefaultButton = defaultButton;
-    if (queued || !(buttons & defaultButton))
+    if (queued)
         return result;
-    return ModalResultOfButton(defaultButton);
+    return DefaultModalResult(buttons, defaultButton);
 }
 
 int TScriptedPrompter::ShowMessageBoxWithCaptions(const QString& text, TDialogType type, int buttons,

@@ -57,6 +57,11 @@ inline constexpr int YesToAll = 14;
 [[nodiscard]] int DeclinedModalResult(int buttons);
 // The modal result one TButton bit gives; None for anything else.
 [[nodiscard]] int ModalResultOfButton(int button);
+// The answer a dialog whose default button is defaultButton gives when nobody
+// is there to press a button: that button's result when the set holds it,
+// else DefaultModalResult(buttons). A question asked with No as its default
+// is so answered No, never Yes.
+[[nodiscard]] int DefaultModalResult(int buttons, int defaultButton);
 
 // A button whose caption says what it does ("Reconnect") in place of the
 // standard word; Button is one TButton bit of the box.
@@ -97,7 +102,9 @@ public:
     }
     // ShowMessageBox whose default button (the one Enter presses) is
     // defaultButton, one TButton bit of the set. A prompter without dialogs
-    // takes it as the answer when nobody is there to press a button.
+    // takes it as the answer when nobody is there to press a button
+    // (DefaultModalResult(buttons, defaultButton)): such a prompter overrides
+    // this, as this form only passes the question on to ShowMessageBox.
     virtual int ShowMessageBoxWithDefault(const QString& text, TDialogType type, int buttons, int defaultButton)
     {
         Q_UNUSED(defaultButton)
@@ -144,6 +151,8 @@ public:
     explicit TCommandLinePrompter(TSink sink) : FSink(std::move(sink)) {}
 
     int ShowMessageBox(const QString& text, TDialogType type, int buttons, int helpContext = 0) override;
+    // Logged, and answered with the question's own default button.
+    int ShowMessageBoxWithDefault(const QString& text, TDialogType type, int buttons, int defaultButton) override;
     int AskDestructive(const QString& text, TDialogType type, int buttons,
                        const QList<TButtonCaption>& captions = {}) override;
     std::optional<QString> InputBox(const QString& caption, const QString& prompt, const QString& defaultValue,

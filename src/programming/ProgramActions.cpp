@@ -40,6 +40,10 @@ std::optional<QString> SoftwareList(const QStringList& files, TPrompter& prompte
 class TNoPrompter final : public TPrompter {
 public:
     int ShowMessageBox(const QString&, TDialogType, int buttons, int) override { return DefaultModalResult(buttons); }
+    int ShowMessageBoxWithDefault(const QString&, TDialogType, int buttons, int defaultButton) override
+    {
+        return DefaultModalResult(buttons, defaultButton);
+    }
     std::optional<QString> InputBox(const QString&, const QString&, const QString&, bool) override { return {}; }
     QString OpenFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString SaveFileName(const QString&, const QString&, const QString&) override { return {}; }

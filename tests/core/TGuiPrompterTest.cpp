@@ -92,6 +92,39 @@ TEST(TGuiPrompterTest, TheNamedDefaultButtonIsTheOneEnterPresses)
     }
 }
 
+// With nobody to press a button, the prompters that show no dialog answer
+// with the question's own default button, as Enter would: a question whose
+// default is No is answered No.
+TEST(TGuiPrompterTest, APrompterWithoutDialogsTakesTheNamedDefaultButton)
+{
+    const struct {
+        const char* Name;
+        int Buttons;
+        int Default;
+        int Expected;
+    } rows[] = {
+        {"No of Yes/No", TButton::YesNo, TButton::No, TModalResult::No},
+        {"Yes of Yes/No", TButton::YesNo, TButton::Yes, TModalResult::Yes},
+        {"Ignore of OK/Ignore", TButton::Ok | TButton::Ignore, TButton::Ignore, TModalResult::Ignore},
+        {"Cancel of OK/Cancel", TButton::Ok | TButton::Cancel, TButton::Cancel, TModalResult::Cancel},
+        {"a default the set lacks", TButton::YesNo, TButton::Cancel, TModalResult::Yes},
+        {"no default named", TButton::Ok | TButton::Cancel, 0, TModalResult::Ok},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        QStringList log;
+        TCommandLinePrompter unattended([&log](const QString& line) { log << line; });
+        EXPECT_EQ(unattended.ShowMessageBoxWithDefault(QStringLiteral("Store it?"), TDialogType::Confirmation,
+                                                       row.Buttons, row.Default),
+                  row.Expected);
+        EXPECT_EQ(log, QStringList{QStringLiteral("Store it?")});
+        TScriptedPrompter scripted;
+        EXPECT_EQ(scripted.ShowMessageBoxWithDefault(QStringLiteral("Store it?"), TDialogType::Confirmation,
+                                                     row.Buttons, row.Default),
+                  row.Expected);
+    }
+}
+
 TEST(TGuiPrompterTest, InputBoxGivesTheTextOrCancel)
 {
     TGuiPrompter prompter;

@@ -278,6 +278,19 @@ TEST_P(ServiceLogViewTest, TheLoggerIsStoredOnlyUnderTheConnectedLoggersOwnNumbe
     EXPECT_TRUE(StoredLog().isEmpty());
     EXPECT_EQ(box->text(), QStringLiteral("K8-0002"));
 
+    // The program's own unattended prompter, with nobody to press a button,
+    // takes the same default: No.
+    QStringList unattendedLog;
+    TCommandLinePrompter unattended([&unattendedLog](const QString& line) { unattendedLog << line; });
+    Frame.WindowPrompter = &unattended;
+    logger->click();
+    Frame.WindowPrompter = &Rig.Prompter;
+    EXPECT_EQ(unattendedLog, QStringList{question});
+    EXPECT_EQ(Rig.Sim.Logger.Counters.Requests, before) << "the logger is not read";
+    EXPECT_EQ(StoredLog(otherId), otherLog);
+    EXPECT_TRUE(StoredLog().isEmpty());
+    EXPECT_EQ(box->text(), QStringLiteral("K8-0002"));
+
     Rig.Prompter.Clear();
     Rig.Prompter.QueueResult(TModalResult::Yes);
     logger->click();

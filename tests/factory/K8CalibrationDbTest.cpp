@@ -183,10 +183,28 @@ TEST_P(K8CalibrationDbTest, ViewShowsTheFetchedValuesAndKeepsThemWhenTheNextHasN
     EXPECT_EQ(lines[0], QByteArray("Code,Name,m,c\r"));
     EXPECT_EQ(lines[1], QByteArray("1012,V In,1,120\r"));
 
+    // Another device's number: asked, naming both; No (the default)
+    // changes nothing of the profile.
     prompter.Clear();
     serial->setText(QStringLiteral("K8-0002"));
+    const QByteArray blockBefore = Profile.CalibrationBlock;
+    const QByteArray tableBefore = *Profile.K8CalibrationTable;
     frame.btnGetCalibrationClick();
-    EXPECT_EQ(prompter.Messages().size(), 1);
+    const QString question = QStringLiteral(
+        "The open profile is that of the logger K8-0001, but the serial number box names K8-0002.\n\nPut the "
+        "manufacture record and calibration stored for K8-0002 into the profile of K8-0001? A calibration sent "
+        "afterwards gives them to the logger K8-0001.");
+    ASSERT_EQ(prompter.Messages(), QStringList{question});
+    EXPECT_EQ(prompter.Calls().back().DefaultButton, TButton::No);
+    EXPECT_EQ(Profile.CalibrationBlock, blockBefore);
+    EXPECT_EQ(*Profile.K8CalibrationTable, tableBefore);
+
+    // Yes takes K8-0002's record, which holds no calibration set.
+    prompter.Clear();
+    prompter.QueueResult(TModalResult::Yes);
+    frame.btnGetCalibrationClick();
+    EXPECT_EQ(prompter.Messages().size(), 2);
+    EXPECT_EQ(prompter.Messages().value(0), question);
     EXPECT_EQ(label("lblK8CalibVInc"), QStringLiteral("120")) << "the first logger's values stay";
     EXPECT_EQ(WordAt(*Profile.K8CalibrationTable, 10), 120);
 }

@@ -1252,6 +1252,9 @@ TEST_P(TfrCalibrationDb, RestoreK8DBKeepsThePairsTheStoredSetDoesNotHold)
     auto* serial = view.findChild<QLineEdit*>(QStringLiteral("edtSerialNo"));
     serial->clear();
     QTest::keyClicks(serial, QStringLiteral("K8-0301"));
+    // The logger tells another number (SIM0001): the user agrees to give it
+    // K8-0301's records.
+    f.Rig.Prompter.QueueResult(TModalResult::Yes);
     view.findChild<QPushButton*>(QStringLiteral("btnGetCalibration"))->click();
     const auto label = [&](const char* name) { return view.findChild<QLabel*>(QString::fromLatin1(name))->text(); };
     EXPECT_EQ(label("lblK8CalibSupplyCurrm"), K8SlopeText(0x1111));

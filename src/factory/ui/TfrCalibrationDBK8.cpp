@@ -132,6 +132,8 @@ void TfrCalibrationDBK8::btnGetCalibrationClick()
         Say(QStringLiteral("Open a logger profile before fetching its calibration."), true);
         return;
     }
+    if (!ConfirmOtherDevice())
+        return;
     FKeepAlive->Restart();
     const TK8CalibrationFetch fetched = FetchK8Calibration(Database.Get(), edtSerialNo->text(), *LoggerProfile);
     FKeepAlive->Restart();
@@ -140,6 +142,27 @@ void TfrCalibrationDBK8::btnGetCalibrationClick()
         return;
     }
     ShowFromProfile();
+}
+
+bool TfrCalibrationDBK8::ConfirmOtherDevice()
+{
+    // The fetched record and set go into the open profile's own records, and
+    // a later send gives them to its logger: another device's are taken
+    // only when the user agrees, asked with both numbers. A profile of a
+    // board without a number yet (a new or repaired board) takes them.
+    const QString own = LoggerProfile->SerialNo;
+    const QString typed = edtSerialNo->text();
+    if (own.isEmpty() || typed == own)
+        return true;
+    const QString question =
+        QStringLiteral("The open profile is that of the logger %1, but the serial number box names %2.\n\nPut the "
+                       "manufacture record and calibration stored for %2 into the profile of %1? A calibration sent "
+                       "afterwards gives them to the logger %1.")
+            .arg(own, typed);
+    return WindowPrompter
+           && WindowPrompter->ShowMessageBoxWithDefault(question, TDialogType::Confirmation, TButton::YesNo,
+                                                        TButton::No)
+                  == TModalResult::Yes;
 }
 
 void TfrCalibrationDBK8::ShowFromProfile()

@@ -37,6 +37,11 @@ public:
 private:
     // Shows the profile's calibration block identity and K8 table.
     void ShowFromProfile();
+    // The box names the open profile's logger (or the profile has no number
+    // yet), or the user agreed, asked with both numbers, to put another
+    // device's stored records into this profile. No (the default) changes
+    // nothing.
+    [[nodiscard]] bool ConfirmOtherDevice();
     void Say(const QString& text, bool error);
 
     QGroupBox* gbxManufacturingDetails;

@@ -299,6 +299,39 @@ TEST_P(ServiceLogViewTest, TheLoggerIsStoredOnlyUnderTheConnectedLoggersOwnNumbe
     EXPECT_EQ(StoredLog(otherId), otherLog) << "the typed device keeps its log";
     EXPECT_EQ(box->text(), QStringLiteral("K8-0001"));
 
+    // The link closed (Disconnect) while the question was open: Yes reads
+    // nothing and says the logger is not connected.
+    class TDisconnectingPrompter final : public TPrompter {
+    public:
+        explicit TDisconnectingPrompter(TLoggerCommunication& comms) : FComms(comms) {}
+        int ShowMessageBox(const QString& text, TDialogType, int, int) override
+        {
+            Texts << text;
+            if (Texts.size() == 1)
+                FComms.CloseLink();
+            return TModalResult::Yes;
+        }
+        std::optional<QString> InputBox(const QString&, const QString&, const QString&, bool) override { return {}; }
+        QString OpenFileName(const QString&, const QString&, const QString&) override { return {}; }
+        QString SaveFileName(const QString&, const QString&, const QString&) override { return {}; }
+        QString ExistingDirectory(const QString&, const QString&) override { return {}; }
+        QStringList Texts;
+
+    private:
+        TLoggerCommunication& FComms;
+    } disconnecting(Rig.Comms);
+    ASSERT_TRUE(Db->DeleteServiceLogs(Id).Ok());
+    box->setText(QStringLiteral("K8-0002"));
+    Frame.WindowPrompter = &disconnecting;
+    const auto beforeClose = Rig.Sim.Logger.Counters.Requests;
+    logger->click();
+    Frame.WindowPrompter = &Rig.Prompter;
+    EXPECT_EQ(disconnecting.Texts, (QStringList{question, QStringLiteral("Not connected to an Tamrix K8 device")}));
+    EXPECT_EQ(Rig.Sim.Logger.Counters.Requests, beforeClose) << "the logger is not read";
+    EXPECT_TRUE(StoredLog().isEmpty());
+    EXPECT_EQ(StoredLog(otherId), otherLog);
+    ASSERT_TRUE(Rig.ConnectAs(17));
+
     // A logger that reports no number is never stored under the typed one.
     Rig.Profile.SerialNo.clear();
     Rig.Prompter.Clear();

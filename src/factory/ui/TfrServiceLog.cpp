@@ -216,6 +216,11 @@ void TfrServiceLog::btnLoggerClick()
     }
     if (!ConfirmConnectedLogger())
         return;
+    // The link may have closed while the question was open.
+    if (!Connected()) {
+        Say(kNotConnected, true);
+        return;
+    }
     // The window keeps the link and this view until the read has ended.
     const TCommandHold hold(*this);
     // The hour-glass and the status text from the lookup to the end of the

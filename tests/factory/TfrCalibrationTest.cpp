@@ -356,6 +356,52 @@ TEST_P(TfrCalibrationDb, UnlockFollowsTheStoredQcState)
     }
 }
 
+// The lock is the shown device's own: a board swapped on the bench cable
+// and retrieved is locked when it passed QC and unlocked when it did not,
+// whatever the board shown before was.
+TEST_P(TfrCalibrationDb, ARetrievedBoardTakesItsOwnQcLock)
+{
+    VANTELO_FRAME_ON_ENGINE(f, 12);
+    ASSERT_TRUE(f.Rig.ConnectAs(12));
+    const auto board = [&f](const char* serial) {
+        f.Rig.Sim.Device.LoadMemory(1024 + 22, QByteArray(serial).leftJustified(16, '\0'));
+    };
+    board("K9F-0006");
+    ASSERT_EQ(f.Rig.Comms.ReadDeviceInfo(), TResultCode::Done);
+    {
+        TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+        ASSERT_TRUE(db.SaveLoggerDetails(QStringLiteral("K9F-0007"), 12, f.Rig.Profile.CalibrationBlock,
+                                         f.Rig.Clock.NowUtc())
+                        .Ok());
+        ASSERT_TRUE(db.SetQcComplete(QStringLiteral("K9F-0007"), QStringLiteral("QC"), f.Rig.Clock.NowUtc()).Ok());
+    }
+    f.Frame.Initialise();
+    auto* serial = f.Find<QLineEdit>("edtSerialNo");
+    ASSERT_EQ(serial->text(), QStringLiteral("K9F-0006"));
+    ASSERT_FALSE(f.Frame.Locked());
+
+    // K9F-0007, which passed QC, takes the cable: Retrieve shows it locked.
+    board("K9F-0007");
+    QAction retrieve;
+    retrieve.setData(403);
+    f.Frame.ActionExecute(retrieve);
+    EXPECT_EQ(serial->text(), QStringLiteral("K9F-0007"));
+    EXPECT_TRUE(f.Frame.Locked());
+    EXPECT_FALSE(serial->isEnabled());
+    QAction send;
+    send.setData(402);
+    f.Frame.ActionUpdate(send);
+    EXPECT_FALSE(send.isEnabled()) << "a device that passed QC is not sent to before Unlock";
+
+    // Unlocked, it stays unlocked while it is the one shown.
+    QAction unlock;
+    unlock.setData(405);
+    f.Frame.ActionExecute(unlock);
+    ASSERT_FALSE(f.Frame.Locked());
+    f.Frame.ActionExecute(retrieve);
+    EXPECT_FALSE(f.Frame.Locked());
+}
+
 TEST(TfrCalibration, CheckSwvStopsWritesRegister89WaitsAndStarts)
 {
     for (const bool silent : {false, true}) {

@@ -457,6 +457,10 @@ void TfrCalibration::Initialise()
         e.TempZeroRef = Locale().toString(zeroRef / 1000.0, 'f', 1);
     }
     FOpened = block;
+    // Another device than the one shown before (a board swapped on the
+    // bench cable and retrieved): nothing of the one before stays, its
+    // QC lock included.
+    const bool anotherDevice = e.SerialNo != FShownSerial || e.SerialNo.isEmpty();
     lblModel->setText(e.Model);
     edtSerialNo->setText(e.SerialNo);
     edtPCBRev->setText(e.PCBRev);
@@ -484,13 +488,14 @@ void TfrCalibration::Initialise()
         lblModuleBVal->setText(fitted(0x08F0));
         // A pair the device has not calibrated leaves its labels as they
         // were: empty for another device than the one shown before.
-        if (e.SerialNo != FShownSerial || e.SerialNo.isEmpty())
+        if (anotherDevice)
             for (const TK8Label& k : kK8Labels) {
                 findChild<QLabel*>(QString::fromLatin1(k.M))->clear();
                 findChild<QLabel*>(QString::fromLatin1(k.C))->clear();
             }
         ShowK8Table();
     }
+    const QString shownBefore = FShownSerial;
     FShownSerial = e.SerialNo;
     if (FFirstOpen) {
         FFirstOpen = false;
@@ -501,6 +506,11 @@ void TfrCalibration::Initialise()
         pgcCalibration->setCurrentWidget(page);
         btnIncSerialNumber->setFocus();
         // A device whose QC has passed opens locked.
+        (void)LookUpQcState(e.SerialNo);
+    } else if (e.SerialNo != shownBefore) {
+        // The lock is the device's own: one that passed QC is locked, one
+        // that did not is not. The same device keeps the lock as it was
+        // (Unlock Calibration, a send).
         (void)LookUpQcState(e.SerialNo);
     }
     SetEditLock();

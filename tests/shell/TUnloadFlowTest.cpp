@@ -1,0 +1,411 @@
+// ctest-label: regional
+// The unload flow without the window: random sequences of unloads into the
+// store (the logger's clock set forward and back, sensors new and dropped,
+// pictures only), export failures (export or picture folder missing, a full
+// disk), in several zones. At the end every stored sample and picture is in
+// an export file, in exactly one while the logger's clock ran forward, and
+// in more than one only where the periods of two written exports overlap;
+// every message that names a file names one that holds what the period held
+// when it was written. The files are read back by the test's own reader.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "AutoExportDue.h"
+#include "Registry.h"
+#include "StoreTime.h"
+#include "TIniFile.h"
+#include "TLoggerProfile.h"
+#include "TSampleStore.h"
+#include "TStoreFile.h"
+#include "TUnloadFlow.h"
+#include "TestSupport.h"
+
+#include <sys/resource.h>
+
+namespace unload_flow_test {
+
+namespace {
+
+constexpr int kK9FX = 13; // logger times (UTC), camera series 127
+constexpr qint64 kMinute = 60 * 1000;
+constexpr qint64 kHour = 60 * kMinute;
+
+qint64 Utc(int y, int mo, int d, int h, int mi = 0)
+{
+    return StoreTime::FromDateTime(QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC));
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The values of a CSV export file: every cell after the time, empty cells
+// ("") left out. The test's values are small whole numbers, written alike
+// in every locale; the time cell holds no comma in any of them.
+std::optional<std::vector<int>> CsvValues(const QString& path)
+{
+    const QString text = QString::fromLatin1(ReadFile(path));
+    const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    if (lines.isEmpty() || !lines.first().startsWith(QStringLiteral("Date/Time")))
+        return std::nullopt;
+    std::vector<int> values;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QStringList cells = lines[i].split(QLatin1Char(','));
+        for (qsizetype c = 1; c < cells.size(); ++c) {
+            if (cells[c] == QStringLiteral("\"\""))
+                continue;
+            bool ok = false;
+            const int v = cells[c].toInt(&ok);
+            if (!ok)
+                return std::nullopt;
+            values.push_back(v);
+        }
+    }
+    return values;
+}
+
+struct TStoredSample {
+    int Id;
+    qint64 Time;
+};
+
+// One sequence: a profile, its store, an export and a picture folder.
+class TSequence {
+public:
+    TSequence(const QString& root, const QTimeZone& zone, quint32 seed, qint64 start)
+        : FRoot(root), FZone(zone), FRandom(seed), FClock(start)
+    {
+        FBase = FRoot + QStringLiteral("/base/");
+        FExports = FRoot + QStringLiteral("/exports/");
+        FPictures = FRoot + QStringLiteral("/pictures/");
+        QDir().mkpath(FBase + QStringLiteral("PROP0001"));
+        QDir().mkpath(FExports);
+        QDir().mkpath(FPictures);
+        FProfile.SetBaseFolder(FBase);
+        FProfile.Name = QStringLiteral("Weir");
+        FProfile.SerialNo = QStringLiteral("PROP0001");
+        FProfile.Type = kK9FX;
+        EXPECT_TRUE(FProfile.SaveProfile());
+        WriteRegString(QStringLiteral("ExportFolder"), FExports);
+        WriteRegString(QStringLiteral("ImageFolder"), FPictures);
+        WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+        WriteRegInt(QStringLiteral("ExportFileName"), 0);
+        FSensors = {1, 2};
+    }
+
+    // One unload and its export; failure: 0 none, 1 export folder missing,
+    // 2 picture folder missing, 3 disk full.
+    void Step(bool last)
+    {
+        std::uniform_int_distribution<int> percent(0, 99);
+        // The logger's clock.
+        const int clock = last ? 99 : percent(FRandom);
+        if (clock < 15) {
+            FClock -= std::uniform_int_distribution<qint64>(1, 40)(FRandom) * kHour;
+            FClockSetBack = true;
+        } else if (clock < 25) {
+            FClock += std::uniform_int_distribution<qint64>(1, 72)(FRandom) * kHour;
+        }
+        // Sensors new and dropped.
+        if (!last && percent(FRandom) < 20)
+            FSensors.insert(std::uniform_int_distribution<int>(1, 6)(FRandom));
+        if (!last && percent(FRandom) < 15 && FSensors.size() > 1)
+            FSensors.erase(std::next(FSensors.begin(), std::uniform_int_distribution<int>(
+                                                            0, int(FSensors.size()) - 1)(FRandom)));
+        const bool picturesOnly = !last && percent(FRandom) < 12;
+        const int rows = last ? 1 : picturesOnly ? 0 : std::uniform_int_distribution<int>(0, 6)(FRandom);
+        const int pictures = std::uniform_int_distribution<int>(picturesOnly ? 1 : 0, 2)(FRandom);
+        const int failure = last ? 0 : std::uniform_int_distribution<int>(0, 5)(FRandom) % 4 == 0
+                                           ? std::uniform_int_distribution<int>(1, 3)(FRandom)
+                                           : 0;
+
+        // The unload: what it stores, as the store keeps it.
+        std::map<std::pair<int, int>, std::vector<TSampleRecord>> samples; // (id, month) -> records
+        std::map<int, std::vector<TImageRecord>> images;                    // month -> records
+        std::optional<qint64> first;
+        std::optional<qint64> lastTime;
+        const auto seen = [&](qint64 t) {
+            first = first ? std::min(*first, t) : t;
+            lastTime = lastTime ? std::max(*lastTime, t) : t;
+        };
+        int count = 0;
+        for (int r = 0; r < rows && FNextValue < 999; ++r) {
+            const qint64 t = FClock + r * 10 * kMinute;
+            for (const int id : FSensors) {
+                if (FStored.count({id, t}) || FNextValue >= 999)
+                    continue; // a sample of a time already stored would replace it
+                const int value = FNextValue++;
+                FStored[{id, t}] = value;
+                FUnexported.insert(value);
+                samples[{id, StoreTime::MonthKey(t)}].push_back({t, double(value)});
+                seen(t);
+                ++count;
+            }
+        }
+        for (int p = 0; p < pictures; ++p) {
+            const qint64 t = FClock + p * 10 * kMinute + 5 * kMinute;
+            if (FPictureAt.count(t))
+                continue;
+            QByteArray jpeg = "PICTURE " + QByteArray::number(FNextPicture++) + " ";
+            jpeg += QByteArray(std::uniform_int_distribution<int>(200, 6000)(FRandom), 'p');
+            FPictureAt[t] = jpeg;
+            FUnexportedPictures.insert(jpeg);
+            images[StoreTime::MonthKey(t)].push_back({t, jpeg});
+            seen(t);
+        }
+        FClock += std::max(rows, pictures) * 10 * kMinute + 10 * kMinute;
+        const TSampleStore store(FProfile);
+        QDir().mkpath(store.DataFolder());
+        for (auto& [key, records] : samples) {
+            const QString path = store.MonthFilePath(key.second, key.first);
+            std::vector<TSampleRecord> all = TStoreFile::ReadSamples(path).Records;
+            all.insert(all.end(), records.begin(), records.end());
+            TStoreFile::SortUnique(all);
+            ASSERT_TRUE(TStoreFile::WriteSamples(path, all, 0).Ok());
+        }
+        for (auto& [month, records] : images) {
+            const QString path = store.MonthFilePath(month, TSampleStore::CameraDataId(kK9FX));
+            std::vector<TImageRecord> all = TStoreFile::ReadImages(path).Records;
+            all.insert(all.end(), records.begin(), records.end());
+            TStoreFile::SortUnique(all);
+            ASSERT_TRUE(TStoreFile::WriteImages(path, all, 0).Ok());
+        }
+
+        // The export, with the failure of this step in place while it runs.
+        const QString exportsAway = FRoot + QStringLiteral("/exports-away");
+        const QString picturesAway = FRoot + QStringLiteral("/pictures-away");
+        if (failure == 1)
+            ASSERT_TRUE(QDir().rename(FExports, exportsAway));
+        if (failure == 2)
+            ASSERT_TRUE(QDir().rename(FPictures, picturesAway));
+        std::optional<TSmallFilesOnlyAbove> full;
+        if (failure == 3)
+            full.emplace(QFileInfo(FProfile.ProfileFilePath()).size() + 512);
+
+        TUnloadFlow flow(FProfile, {true, 0, FZone, [] { return Utc(2026, 12, 1, 12); }});
+        QStringList messages;
+        flow.OnMessage = [&](const QString& text, TDialogType) { messages << text; };
+        const TUnloadFlow::TOutcome outcome = flow.Run([&] {
+            TUnloadFlow::TUnloaded u;
+            u.Count = count;
+            if (first) {
+                u.First = StoreTime::ToDateTime(*first);
+                u.Last = StoreTime::ToDateTime(*lastTime);
+            }
+            return u;
+        });
+        full.reset();
+        if (failure == 1)
+            ASSERT_TRUE(QDir().rename(exportsAway, FExports));
+        if (failure == 2)
+            ASSERT_TRUE(QDir().rename(picturesAway, FPictures));
+        ++FSteps;
+
+        // Each message that names a file names one that holds what the
+        // period held: every stored sample of it, nothing else.
+        const TUnloadFlow::TExported& e = outcome.Exported;
+        for (const QString& m : messages) {
+            const QString prefix = QStringLiteral("Sample Export Complete: ");
+            if (!m.startsWith(prefix))
+                continue;
+            const QString file = QDir::fromNativeSeparators(m.mid(prefix.size()));
+            EXPECT_EQ(file, e.DataFile);
+            ASSERT_TRUE(e.SamplesPeriod);
+            const std::optional<std::vector<int>> values = CsvValues(file);
+            ASSERT_TRUE(values) << file.toStdString();
+            std::multiset<int> expected;
+            for (const auto& [key, value] : FStored)
+                if (key.second >= e.SamplesPeriod->Start && key.second <= e.SamplesPeriod->End) {
+                    expected.insert(value);
+                    ++FFilesHolding[value];
+                }
+            EXPECT_EQ(std::multiset<int>(values->begin(), values->end()), expected) << file.toStdString();
+            for (const int v : *values)
+                FUnexported.erase(v);
+            ++FFiles;
+        }
+        // A failure is told; without one nothing is left owed.
+        const bool exported = first.has_value();
+        if (!exported)
+            EXPECT_FALSE(e.Ran) << "an unload that brought nothing exports nothing";
+        if (failure == 0 && exported) {
+            EXPECT_TRUE(e.Ok) << messages.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(FUnexported.empty()) << "samples left unwritten after a clean export";
+        }
+        if (!e.Ok)
+            EXPECT_FALSE(messages.isEmpty());
+        for (const QString& name : QDir(FPictures).entryList(QDir::Files)) {
+            const QByteArray bytes = ReadFile(FPictures + name);
+            if (FUnexportedPictures.erase(bytes))
+                continue;
+            // A file holds a stored picture, whole.
+            bool stored = false;
+            for (const auto& [t, jpeg] : FPictureAt)
+                stored = stored || jpeg == bytes;
+            EXPECT_TRUE(stored) << name.toStdString();
+        }
+        if (failure == 0 && exported)
+            EXPECT_TRUE(FUnexportedPictures.empty()) << "pictures left unwritten after a clean export";
+        if (last)
+            EXPECT_TRUE(ReadExportDue(FProfile).Empty());
+    }
+
+    // Every stored sample and picture in the export files: once, or, after
+    // a clock set back, in as many files as written periods hold it.
+    void CheckEnd()
+    {
+        std::map<int, int> filesOf;
+        EXPECT_EQ(QDir(FExports).entryList(QDir::Files).size(), FFiles) << "only the files the messages named";
+        for (const QString& name : QDir(FExports).entryList(QDir::Files)) {
+            const std::optional<std::vector<int>> values = CsvValues(FExports + name);
+            ASSERT_TRUE(values) << name.toStdString();
+            for (const int v : std::set<int>(values->begin(), values->end()))
+                ++filesOf[v];
+        }
+        for (const auto& [key, value] : FStored) {
+            // Only a clock set back lays a later export's period over
+            // samples an earlier one wrote.
+            if (FClockSetBack)
+                EXPECT_EQ(filesOf[value], FFilesHolding[value]) << "sample " << value;
+            else
+                EXPECT_EQ(filesOf[value], 1) << "sample " << value;
+            ASSERT_GE(filesOf[value], 1) << "sample " << value << " was never exported";
+        }
+        std::map<QByteArray, int> pictureFiles;
+        for (const QString& name : QDir(FPictures).entryList(QDir::Files))
+            ++pictureFiles[ReadFile(FPictures + name)];
+        for (const auto& [t, jpeg] : FPictureAt) {
+            if (FClockSetBack)
+                EXPECT_GE(pictureFiles[jpeg], 1) << "picture at " << t;
+            else
+                EXPECT_EQ(pictureFiles[jpeg], 1) << "picture at " << t;
+        }
+    }
+
+    int Steps() const { return FSteps; }
+    int Files() const { return FFiles; }
+    int Samples() const { return int(FStored.size()); }
+    int Pictures() const { return int(FPictureAt.size()); }
+
+private:
+    // A full disk that still takes the profile file: files of the process
+    // may grow to the given size only.
+    class TSmallFilesOnlyAbove {
+    public:
+        explicit TSmallFilesOnlyAbove(qint64 bytes)
+        {
+            FHad = getrlimit(RLIMIT_FSIZE, &FOld) == 0;
+            FHandler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit = FOld;
+            limit.rlim_cur = rlim_t(bytes);
+            FSet = FHad && setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        }
+        ~TSmallFilesOnlyAbove()
+        {
+            if (FSet)
+                (void)setrlimit(RLIMIT_FSIZE, &FOld);
+            std::signal(SIGXFSZ, FHandler);
+        }
+        TSmallFilesOnlyAbove(const TSmallFilesOnlyAbove&) = delete;
+        TSmallFilesOnlyAbove& operator=(const TSmallFilesOnlyAbove&) = delete;
+
+    private:
+        rlimit FOld{};
+        bool FHad = false;
+        bool FSet = false;
+        void (*FHandler)(int) = SIG_DFL;
+    };
+
+    QString FRoot;
+    QString FBase;
+    QString FExports;
+    QString FPictures;
+    QTimeZone FZone;
+    std::mt19937 FRandom;
+    qint64 FClock;
+    bool FClockSetBack = false;
+    TLoggerProfile FProfile;
+    std::set<int> FSensors;
+    std::map<std::pair<int, qint64>, int> FStored; // (id, time) -> value
+    std::map<qint64, QByteArray> FPictureAt;
+    std::set<int> FUnexported;
+    std::set<QByteArray> FUnexportedPictures;
+    std::map<int, int> FFilesHolding; // value -> written files whose period held it
+    int FNextValue = 1;
+    int FNextPicture = 1;
+    int FSteps = 0;
+    int FFiles = 0;
+};
+
+} // namespace
+
+TEST(UnloadFlowProperty, EveryStoredSampleAndPictureReachesTheExportFolder)
+{
+    quint32 seed = std::random_device{}();
+    if (const char* given = std::getenv("VANTELO_FLOW_SEED"))
+        seed = quint32(std::strtoul(given, nullptr, 10));
+    std::printf("[ property ] seed %u (set VANTELO_FLOW_SEED to repeat)\n", seed);
+    // Starts a day before the changes of daylight-saving time: Berlin's in
+    // March and October 2026, Lord Howe's half hour in April and October.
+    const struct {
+        const char* Zone;
+        qint64 Start;
+    } starts[] = {
+        {"UTC", Utc(2026, 1, 10, 8)},
+        {"Europe/Berlin", Utc(2026, 3, 28, 12)},
+        {"Europe/Berlin", Utc(2026, 10, 24, 12)},
+        {"Australia/Lord_Howe", Utc(2026, 4, 4, 2)},
+        {"Australia/Lord_Howe", Utc(2026, 10, 3, 2)},
+    };
+    constexpr int kSequencesPerStart = 2;
+    constexpr int kSteps = 12;
+    int sequences = 0;
+    int steps = 0;
+    int files = 0;
+    int samples = 0;
+    int pictures = 0;
+    for (const auto& s : starts) {
+        const QTimeZone zone(s.Zone);
+        ASSERT_TRUE(zone.isValid()) << s.Zone;
+        for (int k = 0; k < kSequencesPerStart; ++k) {
+            const quint32 sequenceSeed = seed + quint32(sequences) * 7919u;
+            SCOPED_TRACE(std::string(s.Zone) + ", sequence seed " + std::to_string(sequenceSeed));
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            TSequence sequence(dir.path(), zone, sequenceSeed, s.Start);
+            for (int i = 0; i < kSteps; ++i) {
+                SCOPED_TRACE("step " + std::to_string(i + 1));
+                ASSERT_NO_FATAL_FAILURE(sequence.Step(i == kSteps - 1));
+            }
+            ASSERT_NO_FATAL_FAILURE(sequence.CheckEnd());
+            ++sequences;
+            steps += sequence.Steps();
+            files += sequence.Files();
+            samples += sequence.Samples();
+            pictures += sequence.Pictures();
+        }
+    }
+    WriteRegString(QStringLiteral("ExportFolder"), QString());
+    WriteRegString(QStringLiteral("ImageFolder"), QString());
+    WriteRegInt(QStringLiteral("ExportType"), 0);
+    std::printf("[ property ] %d sequences, %d unloads, %d samples and %d pictures stored, %d data files written\n",
+                sequences, steps, samples, pictures, files);
+}
+
+} // namespace unload_flow_test

@@ -60,8 +60,9 @@ std::optional<TExportPeriod> TUnloadFlow::Resolved(std::optional<TExportPeriod> 
     if (!period || period->End != kDueOpenEnd)
         return period;
     const TStoredRange range = ScanStoredRange(FProfile, TTimeView{FSettings.TimeOption, TimeBase().Zone});
+    // Nothing readable stored: the unload's own period makes the span.
     period->End = range.Outcome == TStoredRange::TOutcome::Found ? std::max(range.StoredEnd, period->Start)
-                                                                  : StoreTime::MonthEnd(StoreTime::kLastMonthKey) - 1;
+                                                                  : period->Start;
     return period;
 }
 
@@ -86,6 +87,9 @@ TUnloadFlow::TExported TUnloadFlow::Export(const std::optional<TExportPeriod>& s
 
     // Settled for what was written; the rest stays owed.
     out.Owed.Samples = samplesOk ? std::nullopt : out.SamplesPeriod;
+    // An open end stays open until the samples are written.
+    if (out.Owed.Samples && due.Samples && due.Samples->End == kDueOpenEnd)
+        out.Owed.Samples->End = kDueOpenEnd;
     if (picturesOwedFrom)
         out.Owed.Pictures = TExportPeriod{*picturesOwedFrom, out.PicturesPeriod->End};
     out.Ok = samplesOk && !picturesFailed;

@@ -408,4 +408,64 @@ TEST(UnloadFlowProperty, EveryStoredSampleAndPictureReachesTheExportFolder)
                 sequences, steps, samples, pictures, files);
 }
 
+// A profile file of an earlier version owes the samples from a start on:
+// the next automatic export writes them up to the last stored one with its
+// own, once, and the file owes nothing afterwards.
+TEST(UnloadFlow, AnEarlierVersionsOwedStartIsExportedToTheEndOfTheStore)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString base = dir.path() + QStringLiteral("/base/");
+    const QString exports = dir.path() + QStringLiteral("/exports/");
+    ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("PROP0001")));
+    ASSERT_TRUE(QDir().mkpath(exports));
+    TLoggerProfile profile;
+    profile.SetBaseFolder(base);
+    profile.Name = QStringLiteral("Weir");
+    profile.SerialNo = QStringLiteral("PROP0001");
+    profile.Type = kK9FX;
+    ASSERT_TRUE(profile.SaveProfile());
+    const TSampleStore store(profile);
+    ASSERT_TRUE(QDir().mkpath(store.DataFolder()));
+    // Stored: 1 and 2 exported long ago, 3 to 5 owed (the earlier version
+    // noted 3's instant), 6 the new unload's, laid before them by a clock
+    // set back.
+    const std::vector<TSampleRecord> records{{Utc(2026, 1, 1, 1), 1}, {Utc(2026, 1, 1, 2), 2},
+                                             {Utc(2026, 1, 3, 1), 3}, {Utc(2026, 1, 3, 2), 4},
+                                             {Utc(2026, 2, 3, 3), 5}, {Utc(2026, 1, 2, 12), 6}};
+    std::map<int, std::vector<TSampleRecord>> months;
+    for (const TSampleRecord& r : records)
+        months[StoreTime::MonthKey(r.Time)].push_back(r);
+    for (auto& [month, part] : months) {
+        TStoreFile::SortUnique(part);
+        ASSERT_TRUE(TStoreFile::WriteSamples(store.MonthFilePath(month, 1), part, 0).Ok());
+    }
+    ASSERT_TRUE(TIniFile(profile.ProfileFilePath())
+                    .WriteString(QStringLiteral("Logger"), QStringLiteral("ExportDueFrom"),
+                                 QString::number(Utc(2026, 1, 3, 1))));
+    WriteRegString(QStringLiteral("ExportFolder"), exports);
+    WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+
+    TUnloadFlow flow(profile, {true, 0, QTimeZone("Europe/Berlin"), [] { return Utc(2026, 3, 1, 12); }});
+    QStringList messages;
+    flow.OnMessage = [&](const QString& text, TDialogType) { messages << text; };
+    const TUnloadFlow::TOutcome outcome = flow.Run([] {
+        TUnloadFlow::TUnloaded u;
+        u.Count = 1;
+        u.First = u.Last = StoreTime::ToDateTime(Utc(2026, 1, 2, 12));
+        return u;
+    });
+    WriteRegString(QStringLiteral("ExportFolder"), QString());
+    WriteRegInt(QStringLiteral("ExportType"), 0);
+    ASSERT_TRUE(outcome.Exported.Ok) << messages.join(QLatin1Char('\n')).toStdString();
+    const QStringList files = QDir(exports).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Sample Export Complete: ") + exports + files.first()});
+    const std::optional<std::vector<int>> values = CsvValues(exports + files.first());
+    ASSERT_TRUE(values);
+    EXPECT_EQ(*values, (std::vector<int>{6, 3, 4, 5}));
+    EXPECT_TRUE(ReadExportDue(profile).Empty());
+    EXPECT_TRUE(TIniFile(profile.ProfileFilePath()).ReadString("Logger", "ExportDueFrom", "").isEmpty());
+}
+
 } // namespace unload_flow_test

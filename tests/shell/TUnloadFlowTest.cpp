@@ -2,13 +2,14 @@
 // The unload flow without the window: random sequences of unloads into the
 // store (the logger's clock set forward and back, sensors new and dropped,
 // pictures only), export failures (export or picture folder missing, a full
-// disk), in several zones. At the end every stored sample and picture is in
+// disk), an export view open or not, in several zones. At the end every stored sample and picture is in
 // an export file, in exactly one while the logger's clock ran forward, and
 // in more than one only where the periods of two written exports overlap;
 // every message that names a file names one that holds what the period held
 // when it was written. The files are read back by the test's own reader.
 #include <gtest/gtest.h>
 
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,12 +20,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
 #include <vector>
 
 #include "AutoExportDue.h"
+#include "DataViewWidgets.h"
+#include "Prompter.h"
 #include "Registry.h"
 #include "StoreTime.h"
 #include "TIniFile.h"
@@ -33,6 +37,7 @@
 #include "TStoreFile.h"
 #include "TUnloadFlow.h"
 #include "TestSupport.h"
+#include "TfrExportData.h"
 
 #include <sys/resource.h>
 
@@ -198,6 +203,19 @@ public:
         if (failure == 3)
             full.emplace(QFileInfo(FProfile.ProfileFilePath()).size() + 512);
 
+        // An export view open meanwhile, its list built before the unload,
+        // as the window would show it.
+        std::unique_ptr<TfrExportData> view;
+        TScriptedPrompter user;
+        if (!last && percent(FRandom) < 30) {
+            view = std::make_unique<TfrExportData>(nullptr);
+            view->LoggerProfile = &FProfile;
+            view->Prompter = &user;
+            view->Zone = FZone;
+            view->AfterCreate();
+            view->Initialise();
+        }
+
         TUnloadFlow flow(FProfile, {true, 0, FZone, [] { return Utc(2026, 12, 1, 12); }});
         QStringList messages;
         flow.OnMessage = [&](const QString& text, TDialogType) { messages << text; };
@@ -211,6 +229,19 @@ public:
             return u;
         });
         full.reset();
+        if (view && outcome.Exported.SamplesPeriod) {
+            // The view shows the period the flow exported.
+            view->ShowExportedPeriod(outcome.Exported.SamplesPeriod->Start, outcome.Exported.SamplesPeriod->End);
+            const auto same = [](qint64 t) { return t; };
+            EXPECT_EQ(EditInstant(view->findChild<QDateTimeEdit*>(QStringLiteral("dtpStart")), same),
+                      outcome.Exported.SamplesPeriod->Start);
+            EXPECT_EQ(EditInstant(view->findChild<QDateTimeEdit*>(QStringLiteral("dtpEnd")), same),
+                      outcome.Exported.SamplesPeriod->End);
+            EXPECT_TRUE(user.Calls().empty()) << "the view asked nothing";
+            ++FViewsShown;
+        }
+        if (view)
+            view->Clear();
         if (failure == 1)
             ASSERT_TRUE(QDir().rename(exportsAway, FExports));
         if (failure == 2)
@@ -302,6 +333,7 @@ public:
     int Files() const { return FFiles; }
     int Samples() const { return int(FStored.size()); }
     int Pictures() const { return int(FPictureAt.size()); }
+    int ViewsShown() const { return FViewsShown; }
 
 private:
     // A full disk that still takes the profile file: files of the process
@@ -351,6 +383,7 @@ private:
     int FNextPicture = 1;
     int FSteps = 0;
     int FFiles = 0;
+    int FViewsShown = 0;
 };
 
 } // namespace
@@ -380,6 +413,7 @@ TEST(UnloadFlowProperty, EveryStoredSampleAndPictureReachesTheExportFolder)
     int files = 0;
     int samples = 0;
     int pictures = 0;
+    int views = 0;
     for (const auto& s : starts) {
         const QTimeZone zone(s.Zone);
         ASSERT_TRUE(zone.isValid()) << s.Zone;
@@ -399,13 +433,15 @@ TEST(UnloadFlowProperty, EveryStoredSampleAndPictureReachesTheExportFolder)
             files += sequence.Files();
             samples += sequence.Samples();
             pictures += sequence.Pictures();
+            views += sequence.ViewsShown();
         }
     }
     WriteRegString(QStringLiteral("ExportFolder"), QString());
     WriteRegString(QStringLiteral("ImageFolder"), QString());
     WriteRegInt(QStringLiteral("ExportType"), 0);
-    std::printf("[ property ] %d sequences, %d unloads, %d samples and %d pictures stored, %d data files written\n",
-                sequences, steps, samples, pictures, files);
+    std::printf("[ property ] %d sequences, %d unloads, %d samples and %d pictures stored, %d data files written, "
+                "%d exported periods shown by an open export view\n",
+                sequences, steps, samples, pictures, files, views);
 }
 
 // A profile file of an earlier version owes the samples from a start on:

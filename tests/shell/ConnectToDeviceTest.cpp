@@ -1687,6 +1687,9 @@ TEST_F(ConnectToDeviceTest, AutomaticExportFromTheExportViewWritesASeriesFirstSt
             values += cell != QStringLiteral("\"\"");
     EXPECT_EQ(values, 12) << qPrintable(files.begin()->second.join(QLatin1Char('\n')));
     EXPECT_EQ(window.ContentFrame->FrameName, QStringLiteral("EXPORTDATA")) << "the view stays";
+    auto* type = window.ContentFrame->findChild<QComboBox*>(QStringLiteral("cbxFileType"));
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->currentText(), QStringLiteral("Comma Separated Values (*.csv)")) << "the format written";
     EXPECT_TRUE(ReadExportDue(*window.LoggerProfile).Empty());
     WriteRegString(QStringLiteral("ExportFolder"), QString());
     WriteRegInt(QStringLiteral("ExportType"), 0);

@@ -582,6 +582,11 @@ void TfrExportData::ShowExportedPeriod(qint64 start, qint64 end)
     const TExportTimeBase base = TimeBase();
     SetEditInstant(dtpStart, base.ToPc(start), start);
     SetEditInstant(dtpEnd, base.ToPc(end), end);
+    // As after its own silent run, the next export offers the format the
+    // automatic export wrote.
+    const int formatIndex = ReadExportSettings().ExportType + 1;
+    if (formatIndex >= 1 && formatIndex <= int(kFileTypes.size()))
+        cbxFileType->setCurrentIndex(formatIndex - 1);
 }
 
 bool TfrExportData::RunSilentExport(qint64 start, qint64 end)

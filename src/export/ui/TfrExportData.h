@@ -48,7 +48,8 @@ public:
     // was due was written.
     bool RunSilentExport(qint64 start, qint64 end);
     // Shows the period the automatic export wrote (stored instants) in the
-    // pickers; the next preview reads it afresh.
+    // pickers, and its format in the file type box; the next preview reads
+    // the period afresh.
     void ShowExportedPeriod(qint64 start, qint64 end);
     // A progress text in the status bar; the window repaints.
     void ShowExportStatus(const QString& text);

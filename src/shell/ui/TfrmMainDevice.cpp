@@ -1181,9 +1181,8 @@ QString TfrmMain::UnloadText(int count, const QDateTime& first, const QDateTime&
 TUnloadFlow::TOutcome TfrmMain::RunUnloadFlow(bool manual, TUnloadKind kind)
 {
     const QTimeZone zone = FServices.Zone.isValid() ? FServices.Zone : QTimeZone::systemTimeZone();
-    TUnloadFlow::TSettings settings{Globals().AutoExport, Globals().TimeOption, zone,
-                                    [this, zone] { return StoreTime::FromDateTime(DeviceClock().NowUtc().toTimeZone(zone)); }};
-    TUnloadFlow flow(*LoggerProfile, settings);
+    const auto now = [this, zone] { return StoreTime::FromDateTime(DeviceClock().NowUtc().toTimeZone(zone)); };
+    TUnloadFlow flow(*LoggerProfile, {Globals().AutoExport, Globals().TimeOption, zone, now});
     flow.OnMessage = [this](const QString& text, TDialogType type) { ReportMessage(text, type); };
     flow.OnStatus = [this](const QString& text) { SetStatus(this, text, false, false, false); };
     flow.OnUnloaded = [this, kind](const TUnloadFlow::TUnloaded& u) {

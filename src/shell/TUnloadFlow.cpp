@@ -51,7 +51,7 @@ TUnloadFlow::TOutcome TUnloadFlow::Run(const TUnloadStep& unload)
         const qint64 b = StoreTime::FromDateTime(u.Last);
         stored = TExportPeriod{std::min(a, b), std::max(a, b)};
     }
-    outcome.Exported = Export(stored);
+    outcome.Exported = Export(stored, u.Stored ? &*u.Stored : nullptr);
     return outcome;
 }
 
@@ -66,24 +66,42 @@ std::optional<TExportPeriod> TUnloadFlow::Resolved(std::optional<TExportPeriod> 
     return period;
 }
 
-TUnloadFlow::TExported TUnloadFlow::Export(const std::optional<TExportPeriod>& stored)
+TUnloadFlow::TExported TUnloadFlow::Export(const std::optional<TExportPeriod>& stored, const TStoredInstants* brought)
 {
     TExported out;
     const TExportDue due = ReadExportDue(FProfile);
-    out.SamplesPeriod = SpanOf(Resolved(due.Samples), stored);
-    const bool camera = TSampleStore::CameraDataId(FProfile.Type) != -1;
-    out.PicturesPeriod = camera ? SpanOf(due.Pictures, stored) : std::nullopt;
+    const std::optional<TExportPeriod> owedSamples = Resolved(due.Samples);
+    out.SamplesPeriod = SpanOf(owedSamples, stored);
+    const int cameraId = TSampleStore::CameraDataId(FProfile.Type);
+    out.PicturesPeriod = cameraId != -1 ? SpanOf(due.Pictures, stored) : std::nullopt;
     if (!out.SamplesPeriod && !out.PicturesPeriod)
         return out;
     out.Ran = true;
 
+    // Of the period, what the unload brought and what is owed: a clock set
+    // back lays the unload's samples between those an earlier export wrote,
+    // and those are not written again.
+    const auto within = [](const std::optional<TExportPeriod>& p, qint64 t) {
+        return p && t >= p->Start && t <= p->End;
+    };
+    const auto broughtAt = [brought](int id, qint64 t) {
+        const auto it = brought->find(id);
+        return it != brought->end() && std::binary_search(it->second.begin(), it->second.end(), t);
+    };
+    TExportKeep keepSample;
+    std::function<bool(qint64)> keepPicture;
+    if (brought) {
+        keepSample = [&](int id, qint64 t) { return within(owedSamples, t) || broughtAt(id, t); };
+        keepPicture = [&](qint64 t) { return within(due.Pictures, t) || broughtAt(cameraId, t); };
+    }
+
     bool samplesOk = true;
     if (out.SamplesPeriod)
-        samplesOk = ExportSamples(*out.SamplesPeriod, out);
+        samplesOk = ExportSamples(*out.SamplesPeriod, keepSample, out);
     bool picturesFailed = false;
     std::optional<qint64> picturesOwedFrom;
     if (out.PicturesPeriod)
-        picturesOwedFrom = ExportPictures(*out.PicturesPeriod, out, picturesFailed);
+        picturesOwedFrom = ExportPictures(*out.PicturesPeriod, keepPicture, out, picturesFailed);
 
     // Settled for what was written; the rest stays owed.
     out.Owed.Samples = samplesOk ? std::nullopt : out.SamplesPeriod;
@@ -100,7 +118,7 @@ TUnloadFlow::TExported TUnloadFlow::Export(const std::optional<TExportPeriod>& s
     return out;
 }
 
-bool TUnloadFlow::ExportSamples(const TExportPeriod& period, TExported& out)
+bool TUnloadFlow::ExportSamples(const TExportPeriod& period, const TExportKeep& keep, TExported& out)
 {
     // Every series the store holds, whatever a view lists or the
     // configuration says of its channel now.
@@ -111,7 +129,7 @@ bool TUnloadFlow::ExportSamples(const TExportPeriod& period, TExported& out)
     const int camera = TSampleStore::CameraDataId(FProfile.Type);
     // The camera series makes no column; the pictures are written apart,
     // by their own period.
-    TExportDataset dataset = BuildExportDataset(store, series, camera, period, TimeBase(), OnStatus);
+    TExportDataset dataset = BuildExportDataset(store, series, camera, period, TimeBase(), OnStatus, keep);
     if (!dataset.Error.isEmpty()) {
         Message(dataset.Error, TDialogType::Error);
         return false;
@@ -156,7 +174,9 @@ bool TUnloadFlow::ExportSamples(const TExportPeriod& period, TExported& out)
     return true;
 }
 
-std::optional<qint64> TUnloadFlow::ExportPictures(const TExportPeriod& period, TExported& out, bool& failed)
+std::optional<qint64> TUnloadFlow::ExportPictures(const TExportPeriod& period,
+                                                 const std::function<bool(qint64)>& keep, TExported& out,
+                                                 bool& failed)
 {
     failed = false;
     const TSampleStore store(FProfile);
@@ -174,7 +194,8 @@ std::optional<qint64> TUnloadFlow::ExportPictures(const TExportPeriod& period, T
             return period.Start;
         }
         for (TImageRecord& image : images.Records)
-            if (image.Time >= period.Start && image.Time <= period.End && !image.Jpeg.isEmpty())
+            if (image.Time >= period.Start && image.Time <= period.End && !image.Jpeg.isEmpty()
+                && (!keep || keep(image.Time)))
                 pictures.push_back(std::move(image));
         if (key == StoreTime::kLastMonthKey)
             break;

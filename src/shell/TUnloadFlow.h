@@ -6,7 +6,9 @@
 #include <QTimeZone>
 
 #include <functional>
+#include <map>
 #include <optional>
+#include <vector>
 
 #include "AutoExportDue.h"
 #include "ExportDataset.h"
@@ -21,18 +23,26 @@ class TLoggerProfile;
 // the export then writes the period of what it stored together with what
 // earlier automatic exports still owe (the earliest and the latest of both,
 // whatever order the logger's clock gave), over every series the store
-// holds. What is owed is one record in the profile file, settled only for
+// holds. Of that period it writes what the unload brought and what is owed,
+// not the samples of earlier exports that a clock set back lays between
+// them. What is owed is one record in the profile file, settled only for
 // what was written: the samples when their data file was written, the
 // pictures up to the first that could not be.
 class TUnloadFlow {
 public:
     // What an unload stored: the number of samples and the device times of
     // the earliest and the latest sample or picture (invalid when none).
+    // The instants an unload wrote to the store, by data id (the camera id
+    // for pictures), each ascending.
+    using TStoredInstants = std::map<int, std::vector<qint64>>;
     struct TUnloaded {
         TResultCode Result = TResultCode::Done;
         int Count = 0;
         QDateTime First;
         QDateTime Last;
+        // Unset when the unload does not say: every sample and picture of
+        // its period then counts as brought by it.
+        std::optional<TStoredInstants> Stored;
     };
     using TUnloadStep = std::function<TUnloaded()>;
 
@@ -75,9 +85,10 @@ public:
     // Runs the unload, then the automatic export when it is on and the
     // unload stored a sample or a picture.
     TOutcome Run(const TUnloadStep& unload);
-    // The export of what the unload stored (stored instants; either may be
-    // empty) and what is owed.
-    TExported Export(const std::optional<TExportPeriod>& stored);
+    // The export of what the unload stored (the period of stored instants,
+    // and the instants themselves when known; either may be empty) and what
+    // is owed.
+    TExported Export(const std::optional<TExportPeriod>& stored, const TStoredInstants* brought = nullptr);
 
 private:
     void Message(const QString& text, TDialogType kind) const;
@@ -86,11 +97,12 @@ private:
     // latest stored instant.
     [[nodiscard]] std::optional<TExportPeriod> Resolved(std::optional<TExportPeriod> period) const;
     // Writes the samples of the period; true when written or none were due.
-    bool ExportSamples(const TExportPeriod& period, TExported& out);
+    bool ExportSamples(const TExportPeriod& period, const TExportKeep& keep, TExported& out);
     // Writes the pictures of the period in time order up to the first that
     // cannot be written; the instant of that one (the rest stays owed), or
     // nothing when all were written.
-    std::optional<qint64> ExportPictures(const TExportPeriod& period, TExported& out, bool& failed);
+    std::optional<qint64> ExportPictures(const TExportPeriod& period, const std::function<bool(qint64)>& keep,
+                                         TExported& out, bool& failed);
 
     TLoggerProfile& FProfile;
     TSettings FSettings;

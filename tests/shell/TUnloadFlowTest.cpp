@@ -1,12 +1,15 @@
 // ctest-label: regional
 // The unload flow without the window: random sequences of unloads into the
-// store (the logger's clock set forward and back, sensors new and dropped,
-// pictures only), export failures (export or picture folder missing, a full
-// disk), an export view open or not, in several zones. At the end every stored sample and picture is in
-// an export file, in exactly one while the logger's clock ran forward, and
-// in more than one only where the periods of two written exports overlap;
-// every message that names a file names one that holds what the period held
-// when it was written. The files are read back by the test's own reader.
+// store (the logger's clock set forward and back, samples and pictures of a
+// stored time replaced, sensors new and dropped, pictures only), export
+// failures (export or picture folder missing, a full disk), an export view
+// open or not, in several zones. At the end every stored sample and picture
+// is in exactly one export file, also after a clock set back; in more than
+// one only when a failed export left a period owed that lay over samples or
+// pictures an earlier export had written (the owed record is a period).
+// Every message that names a file names one that holds what the unload
+// brought and what was owed, nothing else. The files are read back by the
+// test's own reader.
 #include <gtest/gtest.h>
 
 #include <QDateTimeEdit>
@@ -16,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -150,30 +154,49 @@ public:
             lastTime = lastTime ? std::max(*lastTime, t) : t;
         };
         int count = 0;
+        // What this unload brings, as the store reports it: by data id, the
+        // camera's 127 for the pictures.
+        std::map<int, std::vector<qint64>> brought;
         for (int r = 0; r < rows && FNextValue < 999; ++r) {
             const qint64 t = FClock + r * 10 * kMinute;
             for (const int id : FSensors) {
-                if (FStored.count({id, t}) || FNextValue >= 999)
-                    continue; // a sample of a time already stored would replace it
+                if (FNextValue >= 999)
+                    continue;
+                // A sample of a time already stored replaces it (a logger
+                // whose clock was set back), or the logger skips that time.
+                if (const auto old = FStored.find({id, t}); old != FStored.end()) {
+                    if (percent(FRandom) < 50)
+                        continue;
+                    FUnexported.erase(old->second);
+                }
                 const int value = FNextValue++;
                 FStored[{id, t}] = value;
                 FUnexported.insert(value);
                 samples[{id, StoreTime::MonthKey(t)}].push_back({t, double(value)});
+                brought[id].push_back(t);
                 seen(t);
                 ++count;
             }
         }
         for (int p = 0; p < pictures; ++p) {
             const qint64 t = FClock + p * 10 * kMinute + 5 * kMinute;
-            if (FPictureAt.count(t))
-                continue;
+            if (const auto old = FPictureAt.find(t); old != FPictureAt.end()) {
+                if (percent(FRandom) < 50)
+                    continue;
+                FUnexportedPictures.erase(old->second);
+                FMayRepeatPictures.erase(t);
+            }
             QByteArray jpeg = "PICTURE " + QByteArray::number(FNextPicture++) + " ";
             jpeg += QByteArray(std::uniform_int_distribution<int>(200, 6000)(FRandom), 'p');
             FPictureAt[t] = jpeg;
+            FEverStoredPictures.insert(jpeg);
             FUnexportedPictures.insert(jpeg);
             images[StoreTime::MonthKey(t)].push_back({t, jpeg});
+            brought[TSampleStore::CameraDataId(kK9FX)].push_back(t);
             seen(t);
         }
+        for (auto& [id, times] : brought)
+            std::sort(times.begin(), times.end());
         FClock += std::max(rows, pictures) * 10 * kMinute + 10 * kMinute;
         const TSampleStore store(FProfile);
         QDir().mkpath(store.DataFolder());
@@ -216,12 +239,27 @@ public:
             view->Initialise();
         }
 
+        // What is owed before this export: a sample or picture an earlier
+        // export wrote that lies in it is written again (the record is a
+        // period, and only a failure makes one).
+        const TExportDue owed = ReadExportDue(FProfile);
+        const auto within = [](const std::optional<TExportPeriod>& p, qint64 t) {
+            return p && t >= p->Start && t <= p->End;
+        };
+        for (const auto& [key, value] : FStored)
+            if (within(owed.Samples, key.second) && !FUnexported.count(value))
+                FMayRepeat.insert(value);
+        for (const auto& [t, jpeg] : FPictureAt)
+            if (within(owed.Pictures, t) && !FUnexportedPictures.count(jpeg))
+                FMayRepeatPictures.insert(t);
+
         TUnloadFlow flow(FProfile, {true, 0, FZone, [] { return Utc(2026, 12, 1, 12); }});
         QStringList messages;
         flow.OnMessage = [&](const QString& text, TDialogType) { messages << text; };
         const TUnloadFlow::TOutcome outcome = flow.Run([&] {
             TUnloadFlow::TUnloaded u;
             u.Count = count;
+            u.Stored = brought;
             if (first) {
                 u.First = StoreTime::ToDateTime(*first);
                 u.Last = StoreTime::ToDateTime(*lastTime);
@@ -249,7 +287,8 @@ public:
         ++FSteps;
 
         // Each message that names a file names one that holds what the
-        // period held: every stored sample of it, nothing else.
+        // unload brought and what was owed: every such stored sample,
+        // nothing else, whatever else the period holds.
         const TUnloadFlow::TExported& e = outcome.Exported;
         for (const QString& m : messages) {
             const QString prefix = QStringLiteral("Sample Export Complete: ");
@@ -261,8 +300,12 @@ public:
             const std::optional<std::vector<int>> values = CsvValues(file);
             ASSERT_TRUE(values) << file.toStdString();
             std::multiset<int> expected;
+            const auto broughtAt = [&](int id, qint64 t) {
+                const auto it = brought.find(id);
+                return it != brought.end() && std::binary_search(it->second.begin(), it->second.end(), t);
+            };
             for (const auto& [key, value] : FStored)
-                if (key.second >= e.SamplesPeriod->Start && key.second <= e.SamplesPeriod->End) {
+                if (within(owed.Samples, key.second) || broughtAt(key.first, key.second)) {
                     expected.insert(value);
                     ++FFilesHolding[value];
                 }
@@ -286,10 +329,7 @@ public:
             if (FUnexportedPictures.erase(bytes))
                 continue;
             // A file holds a stored picture, whole.
-            bool stored = false;
-            for (const auto& [t, jpeg] : FPictureAt)
-                stored = stored || jpeg == bytes;
-            EXPECT_TRUE(stored) << name.toStdString();
+            EXPECT_TRUE(FEverStoredPictures.count(bytes)) << name.toStdString();
         }
         if (failure == 0 && exported)
             EXPECT_TRUE(FUnexportedPictures.empty()) << "pictures left unwritten after a clean export";
@@ -297,8 +337,8 @@ public:
             EXPECT_TRUE(ReadExportDue(FProfile).Empty());
     }
 
-    // Every stored sample and picture in the export files: once, or, after
-    // a clock set back, in as many files as written periods hold it.
+    // Every stored sample and picture in exactly one export file, but for
+    // those an owed period lay over after they had been written.
     void CheckEnd()
     {
         std::map<int, int> filesOf;
@@ -310,20 +350,20 @@ public:
                 ++filesOf[v];
         }
         for (const auto& [key, value] : FStored) {
-            // Only a clock set back lays a later export's period over
-            // samples an earlier one wrote.
-            if (FClockSetBack)
-                EXPECT_EQ(filesOf[value], FFilesHolding[value]) << "sample " << value;
+            EXPECT_EQ(filesOf[value], FFilesHolding[value]) << "sample " << value;
+            ASSERT_GE(filesOf[value], 1) << "sample " << value << " was never exported";
+            if (FMayRepeat.count(value))
+                FRepeated += filesOf[value] > 1 ? 1 : 0;
             else
                 EXPECT_EQ(filesOf[value], 1) << "sample " << value;
-            ASSERT_GE(filesOf[value], 1) << "sample " << value << " was never exported";
         }
         std::map<QByteArray, int> pictureFiles;
         for (const QString& name : QDir(FPictures).entryList(QDir::Files))
             ++pictureFiles[ReadFile(FPictures + name)];
         for (const auto& [t, jpeg] : FPictureAt) {
-            if (FClockSetBack)
-                EXPECT_GE(pictureFiles[jpeg], 1) << "picture at " << t;
+            ASSERT_GE(pictureFiles[jpeg], 1) << "picture at " << t << " was never exported";
+            if (FMayRepeatPictures.count(t))
+                FRepeated += pictureFiles[jpeg] > 1 ? 1 : 0;
             else
                 EXPECT_EQ(pictureFiles[jpeg], 1) << "picture at " << t;
         }
@@ -334,6 +374,8 @@ public:
     int Samples() const { return int(FStored.size()); }
     int Pictures() const { return int(FPictureAt.size()); }
     int ViewsShown() const { return FViewsShown; }
+    int ClockSetBack() const { return FClockSetBack ? 1 : 0; }
+    int Repeated() const { return FRepeated; }
 
 private:
     // A full disk that still takes the profile file: files of the process
@@ -378,6 +420,10 @@ private:
     std::map<qint64, QByteArray> FPictureAt;
     std::set<int> FUnexported;
     std::set<QByteArray> FUnexportedPictures;
+    std::set<QByteArray> FEverStoredPictures;
+    std::set<int> FMayRepeat;           // samples an owed period lay over once written
+    std::set<qint64> FMayRepeatPictures; // the same for pictures, by time
+    int FRepeated = 0;
     std::map<int, int> FFilesHolding; // value -> written files whose period held it
     int FNextValue = 1;
     int FNextPicture = 1;
@@ -414,6 +460,8 @@ TEST(UnloadFlowProperty, EveryStoredSampleAndPictureReachesTheExportFolder)
     int samples = 0;
     int pictures = 0;
     int views = 0;
+    int setBack = 0;
+    int repeated = 0;
     for (const auto& s : starts) {
         const QTimeZone zone(s.Zone);
         ASSERT_TRUE(zone.isValid()) << s.Zone;
@@ -434,14 +482,17 @@ TEST(UnloadFlowProperty, EveryStoredSampleAndPictureReachesTheExportFolder)
             samples += sequence.Samples();
             pictures += sequence.Pictures();
             views += sequence.ViewsShown();
+            setBack += sequence.ClockSetBack();
+            repeated += sequence.Repeated();
         }
     }
     WriteRegString(QStringLiteral("ExportFolder"), QString());
     WriteRegString(QStringLiteral("ImageFolder"), QString());
     WriteRegInt(QStringLiteral("ExportType"), 0);
-    std::printf("[ property ] %d sequences, %d unloads, %d samples and %d pictures stored, %d data files written, "
-                "%d exported periods shown by an open export view\n",
-                sequences, steps, samples, pictures, files, views);
+    std::printf("[ property ] %d sequences (%d with the clock set back), %d unloads, %d samples and %d pictures "
+                "stored, %d data files written, %d exported periods shown by an open export view, %d samples or "
+                "pictures in two files after an owed period lay over them\n",
+                sequences, setBack, steps, samples, pictures, files, views, repeated);
 }
 
 // A profile file of an earlier version owes the samples from a start on:

@@ -1198,7 +1198,8 @@ TUnloadFlow::TOutcome TfrmMain::RunUnloadFlow(bool manual, TUnloadKind kind)
     };
     const TUnloadFlow::TOutcome outcome = flow.Run([this, manual] {
         TUnloadFlow::TUnloaded u;
-        u.Result = LoggerComms->UnloadData(u.Count, u.First, u.Last, manual);
+        u.Stored.emplace();
+        u.Result = LoggerComms->UnloadData(u.Count, u.First, u.Last, manual, &*u.Stored);
         return u;
     });
     if (auto* view = qobject_cast<TfrExportData*>(ContentFrame); view && outcome.Exported.SamplesPeriod)

@@ -77,7 +77,13 @@ TExportDue ReadExportDue(const TLoggerProfile& profile)
         return {};
     const TIniFile ini(path);
     // Only the samples were ever owed by a file that kept a start alone.
-    return {ReadPeriod(ini, kSamplesFrom, kSamplesTo, true), ReadPeriod(ini, kPicturesFrom, kPicturesTo, false)};
+    TExportDue due{ReadPeriod(ini, kSamplesFrom, kSamplesTo, true), ReadPeriod(ini, kPicturesFrom, kPicturesTo, false)};
+    const auto noted = [&ini](const QString& from, const QString& to) {
+        return !ini.ReadString(kLogger, from, QString()).isEmpty() || !ini.ReadString(kLogger, to, QString()).isEmpty();
+    };
+    due.Damaged = (!due.Samples && noted(kSamplesFrom, kSamplesTo))
+                  || (!due.Pictures && noted(kPicturesFrom, kPicturesTo));
+    return due;
 }
 
 bool WriteExportDue(const TLoggerProfile& profile, const TExportDue& due)

@@ -24,6 +24,9 @@ class TLoggerProfile;
 struct TExportDue {
     std::optional<TExportPeriod> Samples;
     std::optional<TExportPeriod> Pictures;
+    // The file holds a note that is no period (garbage, an end before the
+    // start, a time the store cannot hold): what it owed is unknown.
+    bool Damaged = false;
     [[nodiscard]] bool Empty() const { return !Samples && !Pictures; }
 };
 

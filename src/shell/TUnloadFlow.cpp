@@ -70,6 +70,10 @@ TUnloadFlow::TExported TUnloadFlow::Export(const std::optional<TExportPeriod>& s
 {
     TExported out;
     const TExportDue due = ReadExportDue(FProfile);
+    // A note that cannot be read owes nothing known: the user learns that
+    // something may be missing, and the note goes with this export's own.
+    if (due.Damaged)
+        Message(Tr(Mainstrings::AutoExportNoteDamaged), TDialogType::Warning);
     const std::optional<TExportPeriod> owedSamples = Resolved(due.Samples);
     out.SamplesPeriod = SpanOf(owedSamples, stored);
     const int cameraId = TSampleStore::CameraDataId(FProfile.Type);
@@ -111,7 +115,7 @@ TUnloadFlow::TExported TUnloadFlow::Export(const std::optional<TExportPeriod>& s
     if (picturesOwedFrom)
         out.Owed.Pictures = TExportPeriod{*picturesOwedFrom, out.PicturesPeriod->End};
     out.Ok = samplesOk && !picturesFailed;
-    const bool changed = out.Owed.Samples.has_value() != due.Samples.has_value()
+    const bool changed = due.Damaged || out.Owed.Samples.has_value() != due.Samples.has_value()
                          || out.Owed.Pictures.has_value() != due.Pictures.has_value() || !out.Owed.Empty();
     if (changed && !WriteExportDue(FProfile, out.Owed) && !out.Owed.Empty())
         Message(Tr(Mainstrings::AutoExportNotNoted), TDialogType::Error);

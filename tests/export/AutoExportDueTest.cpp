@@ -45,17 +45,26 @@ TEST_F(AutoExportDueTest, ReadsEarlierFilesAndRefusesWhatIsNoPeriod)
         std::vector<std::pair<const char*, QString>> Keys;
         std::optional<TExportPeriod> Samples;
         std::optional<TExportPeriod> Pictures;
+        bool Damaged; // a note is there, but is no period
     } const cases[] = {
-        {"nothing owed", {}, std::nullopt, std::nullopt},
+        {"nothing owed", {}, std::nullopt, std::nullopt, false},
         {"an earlier version's start alone: to the end of the store", {{"ExportDueFrom", j}},
-         TExportPeriod{jan, kDueOpenEnd}, std::nullopt},
-        {"a period", {{"ExportDueFrom", j}, {"ExportDueTo", f}}, TExportPeriod{jan, feb}, std::nullopt},
+         TExportPeriod{jan, kDueOpenEnd}, std::nullopt, false},
+        {"a period", {{"ExportDueFrom", j}, {"ExportDueTo", f}}, TExportPeriod{jan, feb}, std::nullopt, false},
         {"pictures apart", {{"ExportPicturesDueFrom", j}, {"ExportPicturesDueTo", f}}, std::nullopt,
-         TExportPeriod{jan, feb}},
-        {"a picture start alone is no period", {{"ExportPicturesDueFrom", j}}, std::nullopt, std::nullopt},
-        {"an end before the start", {{"ExportDueFrom", f}, {"ExportDueTo", j}}, std::nullopt, std::nullopt},
-        {"an end that is no number", {{"ExportDueFrom", j}, {"ExportDueTo", "soon"}}, std::nullopt, std::nullopt},
-        {"a start outside the store's years", {{"ExportDueFrom", "-99999999999999999"}}, std::nullopt, std::nullopt},
+         TExportPeriod{jan, feb}, false},
+        {"a picture start alone is no period", {{"ExportPicturesDueFrom", j}}, std::nullopt, std::nullopt, true},
+        {"an end before the start", {{"ExportDueFrom", f}, {"ExportDueTo", j}}, std::nullopt, std::nullopt, true},
+        {"an end that is no number", {{"ExportDueFrom", j}, {"ExportDueTo", "soon"}}, std::nullopt, std::nullopt,
+         true},
+        {"a start outside the store's years", {{"ExportDueFrom", "-99999999999999999"}}, std::nullopt, std::nullopt,
+         true},
+        {"a number too large for any time", {{"ExportDueFrom", j}, {"ExportDueTo", "99999999999999999999999"}},
+         std::nullopt, std::nullopt, true},
+        {"an end alone", {{"ExportDueTo", f}}, std::nullopt, std::nullopt, true},
+        {"samples owed, the pictures' note garbage", {{"ExportDueFrom", j}, {"ExportDueTo", f},
+                                                       {"ExportPicturesDueFrom", "x"}},
+         TExportPeriod{jan, feb}, std::nullopt, true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Label);
@@ -65,6 +74,7 @@ TEST_F(AutoExportDueTest, ReadsEarlierFilesAndRefusesWhatIsNoPeriod)
         for (const auto& [key, value] : c.Keys)
             ASSERT_TRUE(ini.WriteString("Logger", key, value));
         const TExportDue due = ReadExportDue(FProfile);
+        EXPECT_EQ(due.Damaged, c.Damaged);
         ASSERT_EQ(due.Samples.has_value(), c.Samples.has_value());
         if (c.Samples) {
             EXPECT_EQ(due.Samples->Start, c.Samples->Start);

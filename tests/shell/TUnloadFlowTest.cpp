@@ -555,4 +555,68 @@ TEST(UnloadFlow, AnEarlierVersionsOwedStartIsExportedToTheEndOfTheStore)
     EXPECT_TRUE(TIniFile(profile.ProfileFilePath()).ReadString("Logger", "ExportDueFrom", "").isEmpty());
 }
 
+// A note of what is owed that is no period (a hand edit, a torn file) owes
+// nothing known: the user is told that something may be missing, the
+// unload's own samples are exported once, and the note is gone afterwards.
+TEST(UnloadFlow, ADamagedOwedNoteIsToldAndRemoved)
+{
+    const struct {
+        const char* Label;
+        const char* From;
+        const char* To;
+    } cases[] = {
+        {"garbage", "yesterday", "today"},
+        {"an end before the start", "3", "2"},
+        {"numbers no time can be", "99999999999999999999", "99999999999999999999"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString base = dir.path() + QStringLiteral("/base/");
+        const QString exports = dir.path() + QStringLiteral("/exports/");
+        ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("PROP0001")));
+        ASSERT_TRUE(QDir().mkpath(exports));
+        TLoggerProfile profile;
+        profile.SetBaseFolder(base);
+        profile.Name = QStringLiteral("Weir");
+        profile.SerialNo = QStringLiteral("PROP0001");
+        profile.Type = kK9FX;
+        ASSERT_TRUE(profile.SaveProfile());
+        const TSampleStore store(profile);
+        ASSERT_TRUE(QDir().mkpath(store.DataFolder()));
+        const qint64 t = Utc(2026, 1, 2, 12);
+        ASSERT_TRUE(TStoreFile::WriteSamples(store.MonthFilePath(StoreTime::MonthKey(t), 1), {{t, 7}}, 0).Ok());
+        TIniFile ini(profile.ProfileFilePath());
+        ASSERT_TRUE(ini.WriteString(QStringLiteral("Logger"), QStringLiteral("ExportDueFrom"), c.From));
+        ASSERT_TRUE(ini.WriteString(QStringLiteral("Logger"), QStringLiteral("ExportDueTo"), c.To));
+        WriteRegString(QStringLiteral("ExportFolder"), exports);
+        WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+
+        TUnloadFlow flow(profile, {true, 0, QTimeZone("UTC"), [] { return Utc(2026, 3, 1, 12); }});
+        QStringList messages;
+        flow.OnMessage = [&](const QString& text, TDialogType) { messages << text; };
+        const TUnloadFlow::TOutcome outcome = flow.Run([t] {
+            TUnloadFlow::TUnloaded u;
+            u.Count = 1;
+            u.First = u.Last = StoreTime::ToDateTime(t);
+            u.Stored = TUnloadFlow::TStoredInstants{{1, {t}}};
+            return u;
+        });
+        WriteRegString(QStringLiteral("ExportFolder"), QString());
+        WriteRegInt(QStringLiteral("ExportType"), 0);
+        EXPECT_TRUE(outcome.Exported.Ok);
+        const QStringList files = QDir(exports).entryList(QDir::Files);
+        ASSERT_EQ(files.size(), 1);
+        ASSERT_EQ(messages.size(), 2) << messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("unreadable"))) << messages[0].toStdString();
+        EXPECT_EQ(messages[1], QStringLiteral("Sample Export Complete: ") + exports + files.first());
+        EXPECT_EQ(CsvValues(exports + files.first()), std::optional(std::vector<int>{7}));
+        const TIniFile after(profile.ProfileFilePath());
+        EXPECT_FALSE(after.ValueExists(QStringLiteral("Logger"), QStringLiteral("ExportDueFrom")));
+        EXPECT_FALSE(after.ValueExists(QStringLiteral("Logger"), QStringLiteral("ExportDueTo")));
+        EXPECT_FALSE(ReadExportDue(profile).Damaged);
+    }
+}
+
 } // namespace unload_flow_test

@@ -1643,6 +1643,55 @@ TEST_F(ConnectToDeviceTest, AnExportOwedBeforeTheLoggersClockWasSetBackIsWritten
     WriteRegInt(QStringLiteral("ExportType"), 0);
 }
 
+// The logger's clock set back five minutes after a written export: the
+// next samples fall between those the first file holds. The second file
+// holds the new samples alone, so each sample is in exactly one file.
+TEST_F(ConnectToDeviceTest, AfterTheLoggersClockWasSetBackTheNextExportHoldsOnlyTheNewSamples)
+{
+    TSimRig rig(FClock, 13, 1);
+    const auto logged = [&rig](quint32 start, int count, int firstValue) {
+        for (int i = 0; i < count; ++i) {
+            TLoggedRecord record;
+            record.DataId = 1;
+            record.Seconds = start + static_cast<quint32>(i) * 600;
+            record.Value = static_cast<float>(firstValue + i);
+            rig.Device.Records.push_back(record);
+        }
+    };
+    logged(kJan1 + 86400, 6, 100);
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+    TfrmMain& window = *FWindow;
+    const QString exports = FDir.path() + QStringLiteral("/exports/");
+    ASSERT_TRUE(QDir().mkpath(exports));
+    WriteRegString(QStringLiteral("ExportFolder"), exports);
+    WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+    Globals().AutoExport = true;
+    ASSERT_TRUE(window.ExecuteAction(131));
+    ASSERT_EQ(CsvRows(exports).size(), 1u) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+
+    logged(kJan1 + 86400 + 300, 6, 200);
+    FPrompter.Clear();
+    ASSERT_TRUE(window.ExecuteAction(131));
+    const std::map<QString, QStringList> files = CsvRows(exports);
+    ASSERT_EQ(files.size(), 2u) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    std::map<QString, int> filesOf;
+    for (const auto& [name, rows] : files)
+        for (const QString& row : rows)
+            for (const QString& cell : row.split(QLatin1Char(',')).mid(1))
+                if (cell != QStringLiteral("\"\""))
+                    ++filesOf[cell];
+    ASSERT_EQ(filesOf.size(), 12u);
+    for (const auto& [value, count] : filesOf)
+        EXPECT_EQ(count, 1) << "sample " << qPrintable(value);
+    // The second file, named by the message, holds the six new samples.
+    const QString second = FPrompter.Messages().filter(QStringLiteral("Sample Export Complete: ")).value(0).mid(24);
+    ASSERT_TRUE(files.count(QFileInfo(second).fileName())) << qPrintable(second);
+    EXPECT_EQ(files.at(QFileInfo(second).fileName()).size(), 6);
+    EXPECT_TRUE(ReadExportDue(*window.LoggerProfile).Empty());
+    WriteRegString(QStringLiteral("ExportFolder"), QString());
+    WriteRegInt(QStringLiteral("ExportType"), 0);
+}
+
 // With the export view on show, built before the unload, the automatic
 // export writes every series the store then holds: a sensor the view did
 // not list (no longer configured, first stored by this unload) too.

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -206,7 +207,10 @@ public:
     // count is the number of samples stored; first and last the device times
     // of the earliest and the latest sample or camera picture, which a clock
     // set back puts elsewhere than at the ends (invalid when none came).
-    [[nodiscard]] TResultCode UnloadData(int& count, QDateTime& first, QDateTime& last, bool manual);
+    // stored, when given, gets the instants the unload wrote to the store by
+    // data id (the camera id for pictures), ascending; empty unless Done.
+    [[nodiscard]] TResultCode UnloadData(int& count, QDateTime& first, QDateTime& last, bool manual,
+                                         std::map<int, std::vector<qint64>>* stored = nullptr);
     // Forgets the pointers (-1) and lets the device report its own: afterwards
     // SOD and EOD are the device's end-of-data pointer.
     [[nodiscard]] TResultCode FetchPointers();

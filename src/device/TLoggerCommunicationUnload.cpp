@@ -186,8 +186,11 @@ TResultCode TLoggerCommunication::FetchNewImages(std::vector<TCameraImage>& imag
     return TResultCode::Done;
 }
 
-TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDateTime& last, bool manual)
+TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDateTime& last, bool manual,
+                                             std::map<int, std::vector<qint64>>* stored)
 {
+    if (stored)
+        stored->clear();
     const TCommand gate(*this);
     if (!gate)
         return TResultCode::Busy;
@@ -317,14 +320,16 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     // The new pointers go to the disk while the samples do and take their
     // place only once the store holds the samples.
     TStagedUnloadPointers pointers(profile, int(reached), int(deviceEnd));
-    const TSampleStore::TSaveResult saved = store.Save(batch, csv, FPrompter);
+    TSampleStore::TSaveResult saved = store.Save(batch, csv, FPrompter);
     if (!saved.Ok())
         return storeFailed(saved);
 
+    std::map<int, std::vector<qint64>> storedImages;
     if (!images.empty()) {
-        const TSampleStore::TSaveResult savedImages = store.SaveImages(images);
+        TSampleStore::TSaveResult savedImages = store.SaveImages(images);
         if (!savedImages.Ok())
             return storeFailed(savedImages);
+        storedImages = std::move(savedImages.Stored);
     }
 
     profile.SOD = int(reached);
@@ -332,6 +337,11 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
     QString pointerError;
     (void)pointers.Commit(pointerError);
 
+    if (stored) {
+        *stored = std::move(saved.Stored);
+        for (auto& [id, times] : storedImages)
+            stored->insert_or_assign(id, std::move(times));
+    }
     count = received;
     if (received > 0) {
         first = firstRecord.Time();

@@ -126,7 +126,7 @@ qint64 TExportTimeBase::ToPc(qint64 storedTime) const
 
 TExportDataset BuildExportDataset(const TSampleStore& store, const std::vector<TExportSeries>& series,
                                   int cameraDataId, const TExportPeriod& period, const TExportTimeBase& timeBase,
-                                  const TExportStatus& status)
+                                  const TExportStatus& status, const TExportKeep& keep)
 {
     const auto show = [&status](const QString& text) {
         if (status)
@@ -171,6 +171,8 @@ TExportDataset BuildExportDataset(const TSampleStore& store, const std::vector<T
                              + number(folderFiles) + QStringLiteral(" Processing Sample ") + number(k)
                              + QStringLiteral(" / ") + number(total));
         }
+        if (keep)
+            std::erase_if(records, [&](const TSampleRecord& r) { return !keep(column.DataId, r.Time); });
         columns.push_back(std::move(records));
     }
 

@@ -86,6 +86,10 @@ struct TExportTimeBase {
     [[nodiscard]] qint64 ToPc(qint64 storedTime) const;
 };
 
+// Which stored samples of the period an export takes (data id, stored
+// instant); unset: every one.
+using TExportKeep = std::function<bool(int dataId, qint64 storedTime)>;
+
 // Reads the ticked series of the period from the store and merges them.
 // Every stored sample of the period makes it into a row: samples of the hour
 // repeated when daylight-saving time ends keep rows of their own, in the
@@ -94,7 +98,10 @@ struct TExportTimeBase {
 // Sample k / total" per 1000 samples taken from a monthly file and for its
 // last (n: files in the Data folder), "Appending Data p%" per monthly file read, and
 // "Merging Data r / total" per 1000 rows and at the end; an empty text
-// closes it. Nothing is shown when no monthly file was found.
+// closes it. Nothing is shown when no monthly file was found. keep, when
+// set, leaves out the samples it refuses (a row none is left in goes); the
+// pictures are not filtered.
 [[nodiscard]] TExportDataset BuildExportDataset(const TSampleStore& store, const std::vector<TExportSeries>& series,
                                                 int cameraDataId, const TExportPeriod& period,
-                                                const TExportTimeBase& timeBase, const TExportStatus& status = {});
+                                                const TExportTimeBase& timeBase, const TExportStatus& status = {},
+                                                const TExportKeep& keep = {});

@@ -279,6 +279,9 @@ TSampleStore::TSaveResult TSampleStore::Save(TBatch& batch, const TCsvOptions& c
         for (TSampleRecord& r : work.Records)
             r.Value *= work.Factor;
         TStoreFile::SortUnique(work.Records);
+        work.Times.reserve(work.Records.size());
+        for (const TSampleRecord& r : work.Records)
+            work.Times.push_back(r.Time);
         TStoreFile::TSamples stored = TStoreFile::ReadSamples(path);
         if (!stored.Status.Ok() && stored.Status.Code != TStoreError::Missing) {
             // Never replace a file we could not read: its rows would be lost.
@@ -299,6 +302,8 @@ TSampleStore::TSaveResult TSampleStore::Save(TBatch& batch, const TCsvOptions& c
         }
         const auto& [key, work] = batched[i];
         work->Stored = true;
+        std::vector<qint64>& times = result.Stored[key.first];
+        times.insert(times.end(), work->Times.begin(), work->Times.end());
         ++result.FilesWritten;
         result.SamplesStored += int(work->Count);
         if (work->Unscaled && !result.UnscaledIds.contains(key.first))
@@ -384,6 +389,10 @@ TSampleStore::TSaveResult TSampleStore::SaveImages(const std::vector<TCameraImag
         const QString path = MonthFilePath(month, id);
         const size_t count = records.size();
         TStoreFile::SortUnique(records);
+        std::vector<qint64> times;
+        times.reserve(records.size());
+        for (const TImageRecord& r : records)
+            times.push_back(r.Time);
         TStoreFile::TImages stored = TStoreFile::ReadImages(path);
         if (!stored.Status.Ok() && stored.Status.Code != TStoreError::Missing) {
             result.Errors << stored.Status.Message;
@@ -397,6 +406,8 @@ TSampleStore::TSaveResult TSampleStore::SaveImages(const std::vector<TCameraImag
                 break;
             continue;
         }
+        std::vector<qint64>& storedTimes = result.Stored[id];
+        storedTimes.insert(storedTimes.end(), times.begin(), times.end());
         ++result.FilesWritten;
         result.SamplesStored += int(count);
     }

@@ -80,6 +80,10 @@ public:
         int SamplesStored = 0;
         QList<int> UnscaledIds; // ids stored raw because their divisor was 0
         QStringList Errors;     // files left as they were, CSV copy not written
+        // The instants this save wrote, by data id (the camera id for
+        // pictures), ascending: what the unload brought into files that were
+        // written, whether or not the store held them before.
+        std::map<int, std::vector<qint64>> Stored;
         [[nodiscard]] bool Ok() const { return DataFolderMade && Errors.isEmpty(); }
     };
 
@@ -102,6 +106,7 @@ public:
         using TFileKey = std::pair<int, int>; // data id, month key
         struct TFileWork {
             std::vector<TSampleRecord> Records; // raw values until the save scales them
+            std::vector<qint64> Times;          // the instants of Records, once sorted
             size_t Count = 0;                   // rows given for this file, before duplicates are dropped
             double Factor = 1;
             bool Unscaled = false;

@@ -113,6 +113,16 @@ void WriteCsvInto(TDeviceRig& rig, const QTemporaryDir& folder)
     rig.Comms.UnloadOptions.CSVFolder = folder.path();
 }
 
+// The instants of the expected rows, by data id.
+std::map<int, std::vector<qint64>> Instants(const std::map<int, std::vector<TSampleRecord>>& rows)
+{
+    std::map<int, std::vector<qint64>> instants;
+    for (const auto& [id, records] : rows)
+        for (const TSampleRecord& r : records)
+            instants[id].push_back(r.Time);
+    return instants;
+}
+
 TEST(UnloadData, StoresAKnownSetWithItsImagesAndMovesThePointers)
 {
     TDeviceRig rig(13, TSimTransport::TcpClient);
@@ -122,8 +132,18 @@ TEST(UnloadData, StoresAKnownSetWithItsImagesAndMovesThePointers)
     int count = 0;
     QDateTime first;
     QDateTime last;
-    ASSERT_EQ(rig.Comms.UnloadData(count, first, last, false), TResultCode::Done);
+    // What the unload stored, as it reports it for the automatic export:
+    // every sample by its data id, the pictures under the camera's.
+    std::map<int, std::vector<qint64>> brought;
+    ASSERT_EQ(rig.Comms.UnloadData(count, first, last, false, &brought), TResultCode::Done);
     EXPECT_EQ(count, 230);
+    std::map<int, std::vector<qint64>> expected = Instants(Expected(rig, 0, 230));
+    for (const TSimImage& image : rig.Sim.Device.Images) {
+        TLoggedRecord at;
+        at.Seconds = image.Seconds;
+        expected[TSampleStore::CameraDataId(13)].push_back(StoreTime::FromDateTime(at.Time()));
+    }
+    EXPECT_EQ(brought, expected);
     EXPECT_EQ(first, rig.Sim.Device.Records.front().Time());
     // The last picture, taken after the last sample, ends the period.
     TLoggedRecord lastPicture;
@@ -142,8 +162,9 @@ TEST(UnloadData, StoresAKnownSetWithItsImagesAndMovesThePointers)
     // Twenty more records: only those come, the images are not fetched again.
     LoadSimRecords(rig.Sim.Device, 20, kIds);
     const int imageFetchesBefore = rig.Sim.Logger.Counters.ByFunction[14];
-    ASSERT_EQ(rig.Comms.UnloadData(count, first, last, false), TResultCode::Done);
+    ASSERT_EQ(rig.Comms.UnloadData(count, first, last, false, &brought), TResultCode::Done);
     EXPECT_EQ(count, 20);
+    EXPECT_EQ(brought, Instants(Expected(rig, 230, 250))) << "only the twenty, no picture";
     EXPECT_EQ(Stored(rig), Expected(rig, 0, 250));
     EXPECT_EQ(rig.Sim.Logger.Counters.ByFunction[14], imageFetchesBefore);
     EXPECT_EQ(StoredImages(rig).size(), 3u);

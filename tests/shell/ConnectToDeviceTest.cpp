@@ -22,8 +22,10 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
+#include "AutoExportDue.h"
 #include "Clock.h"
 #include "PmFrame.h"
 #include "Globals.h"
@@ -50,6 +52,7 @@
 #include "TdmImages.h"
 #include "TestSupport.h"
 #include "TfrContentFrame.h"
+#include "TfrExportData.h"
 #include "ShellWindowTest.h"
 #include "TfrmMain.h"
 #include "../config/models/K9FXTestImage.h"
@@ -1579,6 +1582,210 @@ TEST_F(ConnectToDeviceTest, AutomaticExportThatCouldNotWriteIsCaughtUpByTheNext)
     EXPECT_EQ(window.LoggerProfile->SOD, 45);
     WriteRegString(QStringLiteral("ExportFolder"), QString());
     WriteRegInt(QStringLiteral("ExportType"), 0);
+}
+
+// The sample rows of the CSV files in a folder, by file name.
+std::map<QString, QStringList> CsvRows(const QString& folder)
+{
+    std::map<QString, QStringList> files;
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+        QStringList lines =
+            QString::fromLatin1(ReadAll(folder + name)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        if (!lines.isEmpty())
+            lines.removeFirst();
+        files[name] = lines;
+    }
+    return files;
+}
+
+// An export owed from a failed run is written in full by the next one
+// after the logger's clock was set back: its samples all lie before the
+// owed ones, and the period runs from the earliest to the latest of both.
+TEST_F(ConnectToDeviceTest, AnExportOwedBeforeTheLoggersClockWasSetBackIsWrittenWhole)
+{
+    TSimRig rig(FClock, 13, 1);
+    const auto logged = [&rig](quint32 start, int count, int firstValue) {
+        for (int i = 0; i < count; ++i) {
+            TLoggedRecord record;
+            record.DataId = 1;
+            record.Seconds = start + static_cast<quint32>(i) * 600;
+            record.Value = static_cast<float>(firstValue + i);
+            rig.Device.Records.push_back(record);
+        }
+    };
+    logged(kJan1 + 86400, 6, 100); // the second of January
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+    TfrmMain& window = *FWindow;
+    const QString exports = FDir.path() + QStringLiteral("/exports/");
+    WriteRegString(QStringLiteral("ExportFolder"), exports); // not made yet
+    WriteRegInt(QStringLiteral("ExportType"), 2);             // CSV
+    Globals().AutoExport = true;
+
+    FPrompter.Clear();
+    ASSERT_TRUE(window.ExecuteAction(131));
+    EXPECT_FALSE(FPrompter.Messages().filter(QStringLiteral("Could not export")).isEmpty())
+        << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    EXPECT_TRUE(ReadExportDue(*window.LoggerProfile).Samples) << "owed";
+
+    // The clock put right: the next six samples lie on the first of January.
+    ASSERT_TRUE(QDir().mkpath(exports));
+    logged(kJan1, 6, 200);
+    FPrompter.Clear();
+    ASSERT_TRUE(window.ExecuteAction(131));
+    const std::map<QString, QStringList> files = CsvRows(exports);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files.begin()->second.size(), 12) << qPrintable(files.begin()->second.join(QLatin1Char('\n')));
+    EXPECT_TRUE(FPrompter.Messages().contains(QStringLiteral("Sample Export Complete: ") + exports
+                                              + files.begin()->first))
+        << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    EXPECT_TRUE(ReadExportDue(*window.LoggerProfile).Empty()) << "settled";
+    WriteRegString(QStringLiteral("ExportFolder"), QString());
+    WriteRegInt(QStringLiteral("ExportType"), 0);
+}
+
+// The logger's clock set back five minutes after a written export: the
+// next samples fall between those the first file holds. The second file
+// holds the new samples alone, so each sample is in exactly one file.
+TEST_F(ConnectToDeviceTest, AfterTheLoggersClockWasSetBackTheNextExportHoldsOnlyTheNewSamples)
+{
+    TSimRig rig(FClock, 13, 1);
+    const auto logged = [&rig](quint32 start, int count, int firstValue) {
+        for (int i = 0; i < count; ++i) {
+            TLoggedRecord record;
+            record.DataId = 1;
+            record.Seconds = start + static_cast<quint32>(i) * 600;
+            record.Value = static_cast<float>(firstValue + i);
+            rig.Device.Records.push_back(record);
+        }
+    };
+    logged(kJan1 + 86400, 6, 100);
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+    TfrmMain& window = *FWindow;
+    const QString exports = FDir.path() + QStringLiteral("/exports/");
+    ASSERT_TRUE(QDir().mkpath(exports));
+    WriteRegString(QStringLiteral("ExportFolder"), exports);
+    WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+    Globals().AutoExport = true;
+    ASSERT_TRUE(window.ExecuteAction(131));
+    ASSERT_EQ(CsvRows(exports).size(), 1u) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+
+    logged(kJan1 + 86400 + 300, 6, 200);
+    FPrompter.Clear();
+    ASSERT_TRUE(window.ExecuteAction(131));
+    const std::map<QString, QStringList> files = CsvRows(exports);
+    ASSERT_EQ(files.size(), 2u) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    std::map<QString, int> filesOf;
+    for (const auto& [name, rows] : files)
+        for (const QString& row : rows)
+            for (const QString& cell : row.split(QLatin1Char(',')).mid(1))
+                if (cell != QStringLiteral("\"\""))
+                    ++filesOf[cell];
+    ASSERT_EQ(filesOf.size(), 12u);
+    for (const auto& [value, count] : filesOf)
+        EXPECT_EQ(count, 1) << "sample " << qPrintable(value);
+    // The second file, named by the message, holds the six new samples.
+    const QString second = FPrompter.Messages().filter(QStringLiteral("Sample Export Complete: ")).value(0).mid(24);
+    ASSERT_TRUE(files.count(QFileInfo(second).fileName())) << qPrintable(second);
+    EXPECT_EQ(files.at(QFileInfo(second).fileName()).size(), 6);
+    EXPECT_TRUE(ReadExportDue(*window.LoggerProfile).Empty());
+    WriteRegString(QStringLiteral("ExportFolder"), QString());
+    WriteRegInt(QStringLiteral("ExportType"), 0);
+}
+
+// With the export view on show, built before the unload, the automatic
+// export writes every series the store then holds: a sensor the view did
+// not list (no longer configured, first stored by this unload) too.
+TEST_F(ConnectToDeviceTest, AutomaticExportFromTheExportViewWritesASeriesFirstStoredByTheUnload)
+{
+    TSimRig rig(FClock, 13, 1);
+    const auto logged = [&rig](int id, int count, int firstValue) {
+        for (int i = 0; i < count; ++i) {
+            TLoggedRecord record;
+            record.DataId = id;
+            record.Seconds = kJan1 + static_cast<quint32>(rig.Device.Records.size()) * 600;
+            record.Value = static_cast<float>(firstValue + i);
+            rig.Device.Records.push_back(record);
+        }
+    };
+    logged(1, 6, 100);
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+    TfrmMain& window = *FWindow;
+    Globals().AutoExport = false;
+    ASSERT_TRUE(window.ExecuteAction(131));
+    ASSERT_TRUE(window.ShowContent(3));
+    ASSERT_EQ(window.ContentFrame->FrameName, QStringLiteral("EXPORTDATA"));
+    auto* view = qobject_cast<TfrExportData*>(window.ContentFrame);
+    ASSERT_NE(view, nullptr);
+    for (const TExportSeries& series : view->CheckList())
+        ASSERT_NE(series.DataId, 19) << "the view does not list the sensor yet";
+
+    const QString exports = FDir.path() + QStringLiteral("/exports/");
+    ASSERT_TRUE(QDir().mkpath(exports));
+    WriteRegString(QStringLiteral("ExportFolder"), exports);
+    WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+    Globals().AutoExport = true;
+    logged(1, 6, 200);
+    logged(19, 6, 300); // a sensor the logger's configuration does not name
+    FPrompter.Clear();
+    ASSERT_TRUE(window.ExecuteAction(131));
+    const std::map<QString, QStringList> files = CsvRows(exports);
+    ASSERT_EQ(files.size(), 1u) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    int values = 0;
+    for (const QString& row : files.begin()->second)
+        for (const QString& cell : row.split(QLatin1Char(',')).mid(1))
+            values += cell != QStringLiteral("\"\"");
+    EXPECT_EQ(values, 12) << qPrintable(files.begin()->second.join(QLatin1Char('\n')));
+    EXPECT_EQ(window.ContentFrame->FrameName, QStringLiteral("EXPORTDATA")) << "the view stays";
+    auto* type = window.ContentFrame->findChild<QComboBox*>(QStringLiteral("cbxFileType"));
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->currentText(), QStringLiteral("Comma Separated Values (*.csv)")) << "the format written";
+    EXPECT_TRUE(ReadExportDue(*window.LoggerProfile).Empty());
+    WriteRegString(QStringLiteral("ExportFolder"), QString());
+    WriteRegInt(QStringLiteral("ExportType"), 0);
+}
+
+// Excel Workbook chosen and "data.csv" typed: the workbook is data.xlsx,
+// an existing data.xlsx is replaced only when the user says so, and the
+// message names the file written.
+TEST_F(ConnectToDeviceTest, AWorkbookTypedAsCsvIsNamedAndReportedAsTheWorkbookWritten)
+{
+    TSimRig rig(FClock, 13, 1);
+    AddSamples(rig, 6);
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+    TfrmMain& window = *FWindow;
+    Globals().AutoExport = false;
+    ASSERT_TRUE(window.ExecuteAction(131));
+    ASSERT_TRUE(window.ShowContent(3));
+    auto* type = window.ContentFrame->findChild<QComboBox*>(QStringLiteral("cbxFileType"));
+    auto* exportButton = window.ContentFrame->findChild<QPushButton*>(QStringLiteral("btnExport"));
+    ASSERT_TRUE(type && exportButton);
+    type->setCurrentIndex(0); // Excel Workbook (*.xlsx)
+    const QString folder = FDir.path() + QStringLiteral("/chosen/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray older = "an older workbook";
+    ASSERT_TRUE(WriteAll(folder + QStringLiteral("data.xlsx"), older));
+
+    // The user keeps the older workbook.
+    FPrompter.Clear();
+    FPrompter.QueueText(folder + QStringLiteral("data.csv"));
+    FPrompter.QueueResult(TModalResult::No);
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    const QStringList kept = FPrompter.Messages();
+    EXPECT_FALSE(kept.filter(QStringLiteral("data.xlsx already exists")).isEmpty()) << qPrintable(kept.join('\n'));
+    EXPECT_TRUE(kept.filter(QStringLiteral("Sample Export Complete")).isEmpty()) << qPrintable(kept.join('\n'));
+    EXPECT_EQ(ReadAll(folder + QStringLiteral("data.xlsx")), older);
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("data.csv")));
+
+    // The user replaces it: the message names the workbook.
+    FPrompter.Clear();
+    FPrompter.QueueText(folder + QStringLiteral("data.csv"));
+    FPrompter.QueueResult(TModalResult::Yes);
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    const QStringList replaced = FPrompter.Messages();
+    EXPECT_TRUE(replaced.contains(QStringLiteral("Sample Export Complete: ") + folder + QStringLiteral("data.xlsx")))
+        << qPrintable(replaced.join('\n'));
+    EXPECT_TRUE(ReadAll(folder + QStringLiteral("data.xlsx")).startsWith("PK")) << "a workbook";
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("data.csv")));
 }
 
 // The logger takes the whole send and then the link drops: the window says

@@ -111,6 +111,12 @@ inline constexpr TText AutoExportNotNoted{
     "Mainstrings", "AutoExportNotNoted",
     "The samples the automatic export could not write cannot be noted in the profile file: the next automatic "
     "export will not include them. Export them from the export view."};
+// The profile file's note of what is owed could not be read as a period.
+inline constexpr TText AutoExportNoteDamaged{
+    "Mainstrings", "AutoExportNoteDamaged",
+    "The profile file's note of what earlier automatic exports could not write was unreadable and has been "
+    "removed: samples or pictures unloaded before this unload may be missing from the export folder. Check the "
+    "export folder and export what is missing from the export view."};
 
 // The logger that answered a connection is not the open profile's, or
 // already has a profile of its own.
@@ -139,5 +145,6 @@ inline constexpr const TText* All[] = {
     &ClearLogsConfirm, &UnloadAllUnknownEnd, &UnloadNotStarted, &ConfigNotRead, &ProfileNotLoaded, &UnloadFailed,
     &ConnectionLostK8, &Reconnect, &ManualPointersInvalid, &FetchPointersFailed, &SyncClockFailed, &ClearLogsFailed, &ConnectionClosed, &ConnectionLost, &EditorNotAvailable, &ProfileNotSaved, &ProfileNameTaken,
     &ProfileNotRenamed, &SettingsNotLoaded, &HelpFileMissing, &HelpViewerMissing, &CommandStillRunning,
-    &OtherLogger,      &OtherLoggerNoSerialNo, &KnownLoggerRenamed, &KnownLoggerKept, &AutoExportNotNoted};
+    &OtherLogger,      &OtherLoggerNoSerialNo, &KnownLoggerRenamed, &KnownLoggerKept, &AutoExportNotNoted,
+    &AutoExportNoteDamaged};
 } // namespace Mainstrings

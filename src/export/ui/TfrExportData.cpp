@@ -445,6 +445,19 @@ QString TfrExportData::ChooseDataFile(const QString& defaultFolder, const QStrin
         return {};
     if (QFileInfo(path).suffix().isEmpty())
         path += ExportExtension(index);
+    // The workbook always ends in ".xlsx": the file is named so before it is
+    // written and reported, and an existing file of that name, which the
+    // save dialog asked nothing about, is replaced only when the user says so.
+    if (index < 2 || index > int(kFileTypes.size())) {
+        const QString workbook = WorkbookFileName(path);
+        if (workbook != path && QFileInfo::exists(workbook)
+            && Prompts(this).ShowMessageBox(
+                   FormatText(Tr(Samplesstrings::ReplaceExportFile), {QDir::toNativeSeparators(workbook)}),
+                   TDialogType::Confirmation, TButton::YesNo)
+                   != TModalResult::Yes)
+            return {};
+        path = workbook;
+    }
     WriteRegString(QStringLiteral("ExportPath"), QFileInfo(path).absolutePath());
     return path;
 }
@@ -562,6 +575,18 @@ bool TfrExportData::RunExport()
     FWorking = false;
     Busy = false;
     return ok;
+}
+
+void TfrExportData::ShowExportedPeriod(qint64 start, qint64 end)
+{
+    const TExportTimeBase base = TimeBase();
+    SetEditInstant(dtpStart, base.ToPc(start), start);
+    SetEditInstant(dtpEnd, base.ToPc(end), end);
+    // As after its own silent run, the next export offers the format the
+    // automatic export wrote.
+    const int formatIndex = ReadExportSettings().ExportType + 1;
+    if (formatIndex >= 1 && formatIndex <= int(kFileTypes.size()))
+        cbxFileType->setCurrentIndex(formatIndex - 1);
 }
 
 bool TfrExportData::RunSilentExport(qint64 start, qint64 end)

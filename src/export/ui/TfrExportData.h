@@ -47,6 +47,10 @@ public:
     // models); the pickers show them in PC time. True when every file that
     // was due was written.
     bool RunSilentExport(qint64 start, qint64 end);
+    // Shows the period the automatic export wrote (stored instants) in the
+    // pickers, and its format in the file type box; the next preview reads
+    // the period afresh.
+    void ShowExportedPeriod(qint64 start, qint64 end);
     // A progress text in the status bar; the window repaints.
     void ShowExportStatus(const QString& text);
     // A dialog, or a line of the connection log in command-line mode.

@@ -21,6 +21,7 @@
 #include "TShellDeviceOps.h"
 #include "TLoggerCommunication.h"
 #include "TShellState.h"
+#include "TUnloadFlow.h"
 #include "UnloadActions.h"
 
 class QAction;
@@ -314,7 +315,9 @@ private:
     void ReportDeviceFailure(const TText& text, TResultCode result);
     void MarkBusy();
     void ReleaseBusy();
-    void RunAutoExport(const QDateTime& first, const QDateTime& last);
+    // The unload flow of one unload command (manual: the profile's pointers
+    // name the range), shown in the window.
+    TUnloadFlow::TOutcome RunUnloadFlow(bool manual, TUnloadKind kind);
     [[nodiscard]] QString UnloadText(int count, const QDateTime& first, const QDateTime& last, bool convert) const;
     // Ends the unattended run once the current command has returned.
     void EndCommandLineRun(int exitCode);

@@ -11,7 +11,6 @@
 
 #include <optional>
 
-#include "AutoExportDue.h"
 #include "Clock.h"
 #include "ConfigHelpers.h"
 #include "StoreTime.h"
@@ -33,6 +32,7 @@
 #include "TPinger.h"
 #include "TProfileCatalogue.h"
 #include "TRibbon.h"
+#include "TUnloadFlow.h"
 #include "TempProfileName.h"
 #include "TfrContentFrame.h"
 #include "TfrExportData.h"
@@ -1175,71 +1175,47 @@ QString TfrmMain::UnloadText(int count, const QDateTime& first, const QDateTime&
     return UnloadMessage(count, first, last, convert, Globals().TimeOption, zone, format);
 }
 
-// The automatic export is the export view's own: it exports the unloaded
-// period for the series ticked in its list, to the folders and in the
-// format of the settings. The view on show stays: an export view on show
-// exports itself; under any other view (an editor with changes that leaving
-// would ask about, a console) an export view made for the run, never shown,
-// exports with the series a newly opened export view ticks. A period whose
-// samples an earlier automatic export could not write is exported with this
-// one.
-void TfrmMain::RunAutoExport(const QDateTime& first, const QDateTime& last)
+// The unload, the store and the automatic export run as a flow of their
+// own; the window starts it, shows what it says and, when the export view
+// is on show, shows the exported period there. The view on show stays.
+TUnloadFlow::TOutcome TfrmMain::RunUnloadFlow(bool manual, TUnloadKind kind)
 {
-    // The unloaded period travels as the store's instants: the export view
-    // shows it in PC time and reads exactly those instants, so a period in
-    // the hour repeated as daylight-saving time ends is never moved.
-    bool ok = true;
-    if (LoggerProfile) {
-        qint64 from = StoreTime::FromDateTime(first);
-        const std::optional<qint64> due = AutoExportDueFrom(*LoggerProfile);
-        if (due && *due < from)
-            from = *due;
-        auto* view = qobject_cast<TfrExportData*>(ContentFrame);
-        std::unique_ptr<TfrExportData> own;
-        if (!view) {
-            own = std::make_unique<TfrExportData>(nullptr);
-            own->LoggerComms = LoggerComms.get();
-            own->LoggerProfile = LoggerProfile.get();
-            own->WindowPrompter = &Prompter();
-            own->WindowClock = &DeviceClock();
-            own->WindowZone = FServices.Zone;
-            own->OnStatus = [this](QObject* sender, const QString& text, bool tx, bool rx, bool refresh) {
-                SetStatus(sender, text, tx, rx, refresh);
-            };
-            own->AfterCreate();
-            own->Initialise();
-            view = own.get();
-        }
-        ok = view->RunSilentExport(from, StoreTime::FromDateTime(last));
-        // Samples not written stay owed to the next automatic export.
-        if (!SetAutoExportDueFrom(*LoggerProfile, view->SamplesWritten() ? std::nullopt : std::optional(from))
-            && !view->SamplesWritten())
-            ReportMessage(Tr(Mainstrings::AutoExportNotNoted), TDialogType::Error);
-        if (own)
-            own->Clear();
-    }
-    if (Globals().CommandLineMode)
-        EndCommandLineRun(ok ? 0 : 1);
+    const QTimeZone zone = FServices.Zone.isValid() ? FServices.Zone : QTimeZone::systemTimeZone();
+    const auto now = [this, zone] { return StoreTime::FromDateTime(DeviceClock().NowUtc().toTimeZone(zone)); };
+    TUnloadFlow flow(*LoggerProfile, {Globals().AutoExport, Globals().TimeOption, zone, now});
+    flow.OnMessage = [this](const QString& text, TDialogType type) { ReportMessage(text, type); };
+    flow.OnStatus = [this](const QString& text) { SetStatus(this, text, false, false, false); };
+    flow.OnUnloaded = [this, kind](const TUnloadFlow::TUnloaded& u) {
+        if (u.Result != TResultCode::Done)
+            return;
+        const QString text =
+            UnloadText(u.Count, u.First, u.Last, ConvertMessageTimes(kind, LoggerProfile->Type));
+        SetStatus(this, text, false, false, false);
+        if (kind == TUnloadKind::Automatic)
+            ReportMessage(text, TDialogType::Information);
+        else
+            Prompter().ShowMessageBox(text, TDialogType::Information, TButton::Ok);
+    };
+    const TUnloadFlow::TOutcome outcome = flow.Run([this, manual] {
+        TUnloadFlow::TUnloaded u;
+        u.Stored.emplace();
+        u.Result = LoggerComms->UnloadData(u.Count, u.First, u.Last, manual, &*u.Stored);
+        return u;
+    });
+    if (auto* view = qobject_cast<TfrExportData*>(ContentFrame); view && outcome.Exported.SamplesPeriod)
+        view->ShowExportedPeriod(outcome.Exported.SamplesPeriod->Start, outcome.Exported.SamplesPeriod->End);
+    return outcome;
 }
 
 void TfrmMain::AutomaticUnload()
 {
     ShowAbortBar(true);
     MarkBusy();
-    int count = 0;
-    QDateTime first;
-    QDateTime last;
-    const TResultCode r = LoggerComms->UnloadData(count, first, last, false);
-    const int type = LoggerProfile->Type;
+    const TUnloadFlow::TOutcome outcome = RunUnloadFlow(false, TUnloadKind::Automatic);
+    const TResultCode r = outcome.Unloaded.Result;
     if (r == TResultCode::Done) {
-        const QString text = UnloadText(count, first, last, ConvertMessageTimes(TUnloadKind::Automatic, type));
-        SetStatus(this, text, false, false, false);
-        ReportMessage(text, TDialogType::Information);
-        // Pictures brought without samples are exported too.
-        if (Globals().AutoExport && (count > 0 || first.isValid()))
-            RunAutoExport(first, last);
-        else if (Globals().CommandLineMode)
-            EndCommandLineRun(0);
+        if (Globals().CommandLineMode)
+            EndCommandLineRun(outcome.Exported.Ok ? 0 : 1);
     } else if (r == TResultCode::Cancelled) {
         // A cancelled unattended unload still ends the run, and says so.
         if (Globals().CommandLineMode) {
@@ -1292,18 +1268,8 @@ void TfrmMain::ManualUnload()
 // the connection.
 void TfrmMain::RunRangeUnload(TUnloadKind kind)
 {
-    int count = 0;
-    QDateTime first;
-    QDateTime last;
-    const TResultCode r = LoggerComms->UnloadData(count, first, last, true);
-    const int type = LoggerProfile->Type;
-    if (r == TResultCode::Done) {
-        const QString text = UnloadText(count, first, last, ConvertMessageTimes(kind, type));
-        SetStatus(this, text, false, false, false);
-        Prompter().ShowMessageBox(text, TDialogType::Information, TButton::Ok);
-        if (Globals().AutoExport && (count > 0 || first.isValid()))
-            RunAutoExport(first, last);
-    } else if (r != TResultCode::Cancelled) {
+    const TResultCode r = RunUnloadFlow(true, kind).Unloaded.Result;
+    if (r != TResultCode::Done && r != TResultCode::Cancelled) {
         LoggerComms->Disconnect();
         ReportDeviceFailure(Mainstrings::UnloadFailed, r);
     }

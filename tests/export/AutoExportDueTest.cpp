@@ -1,0 +1,137 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "AutoExportDue.h"
+#include "ExportFixture.h"
+#include "TIniFile.h"
+#include "TLoggerProfile.h"
+#include "TestSupport.h"
+
+namespace auto_export_due_test {
+
+namespace {
+
+// A saved profile whose file the test then writes by hand, as an earlier
+// version or a damaged file left it.
+class AutoExportDueTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(FDir.path() + "/4711"));
+        FProfile.SetBaseFolder(FDir.path() + "/");
+        FProfile.Name = "Weir";
+        FProfile.SerialNo = "4711";
+        ASSERT_TRUE(FProfile.SaveProfile());
+    }
+    TIniFile File() const { return TIniFile(FProfile.ProfileFilePath()); }
+
+    QTemporaryDir FDir;
+    TLoggerProfile FProfile;
+};
+
+} // namespace
+
+TEST_F(AutoExportDueTest, ReadsEarlierFilesAndRefusesWhatIsNoPeriod)
+{
+    const qint64 jan = At(2026, 1, 1);
+    const qint64 feb = At(2026, 2, 1);
+    const QString j = QString::number(jan);
+    const QString f = QString::number(feb);
+    struct TCase {
+        const char* Label;
+        std::vector<std::pair<const char*, QString>> Keys;
+        std::optional<TExportPeriod> Samples;
+        std::optional<TExportPeriod> Pictures;
+        bool Damaged; // a note is there, but is no period
+    } const cases[] = {
+        {"nothing owed", {}, std::nullopt, std::nullopt, false},
+        {"an earlier version's start alone: to the end of the store", {{"ExportDueFrom", j}},
+         TExportPeriod{jan, kDueOpenEnd}, std::nullopt, false},
+        {"a period", {{"ExportDueFrom", j}, {"ExportDueTo", f}}, TExportPeriod{jan, feb}, std::nullopt, false},
+        {"pictures apart", {{"ExportPicturesDueFrom", j}, {"ExportPicturesDueTo", f}}, std::nullopt,
+         TExportPeriod{jan, feb}, false},
+        {"a picture start alone is no period", {{"ExportPicturesDueFrom", j}}, std::nullopt, std::nullopt, true},
+        {"an end before the start", {{"ExportDueFrom", f}, {"ExportDueTo", j}}, std::nullopt, std::nullopt, true},
+        {"an end that is no number", {{"ExportDueFrom", j}, {"ExportDueTo", "soon"}}, std::nullopt, std::nullopt,
+         true},
+        {"a start outside the store's years", {{"ExportDueFrom", "-99999999999999999"}}, std::nullopt, std::nullopt,
+         true},
+        {"a number too large for any time", {{"ExportDueFrom", j}, {"ExportDueTo", "99999999999999999999999"}},
+         std::nullopt, std::nullopt, true},
+        {"an end alone", {{"ExportDueTo", f}}, std::nullopt, std::nullopt, true},
+        {"samples owed, the pictures' note garbage", {{"ExportDueFrom", j}, {"ExportDueTo", f},
+                                                       {"ExportPicturesDueFrom", "x"}},
+         TExportPeriod{jan, feb}, std::nullopt, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        TIniFile ini = File();
+        for (const char* key : {"ExportDueFrom", "ExportDueTo", "ExportPicturesDueFrom", "ExportPicturesDueTo"})
+            ini.DeleteKey("Logger", key);
+        for (const auto& [key, value] : c.Keys)
+            ASSERT_TRUE(ini.WriteString("Logger", key, value));
+        const TExportDue due = ReadExportDue(FProfile);
+        EXPECT_EQ(due.Damaged, c.Damaged);
+        ASSERT_EQ(due.Samples.has_value(), c.Samples.has_value());
+        if (c.Samples) {
+            EXPECT_EQ(due.Samples->Start, c.Samples->Start);
+            EXPECT_EQ(due.Samples->End, c.Samples->End);
+        }
+        ASSERT_EQ(due.Pictures.has_value(), c.Pictures.has_value());
+        if (c.Pictures) {
+            EXPECT_EQ(due.Pictures->Start, c.Pictures->Start);
+            EXPECT_EQ(due.Pictures->End, c.Pictures->End);
+        }
+    }
+}
+
+TEST_F(AutoExportDueTest, WrittenAndSettledInThePlaceOfTheProfilesOwnKeys)
+{
+    const TExportDue owed{TExportPeriod{At(2026, 1, 1), At(2026, 1, 2)}, TExportPeriod{At(2026, 1, 3), At(2026, 1, 4)}};
+    ASSERT_TRUE(WriteExportDue(FProfile, owed));
+    const TExportDue read = ReadExportDue(FProfile);
+    ASSERT_TRUE(read.Samples && read.Pictures);
+    EXPECT_EQ(read.Samples->End, At(2026, 1, 2));
+    EXPECT_EQ(read.Pictures->Start, At(2026, 1, 3));
+
+    // Settling the samples leaves the pictures owed; settling both leaves
+    // the profile's own keys as they were.
+    ASSERT_TRUE(WriteExportDue(FProfile, TExportDue{std::nullopt, owed.Pictures}));
+    EXPECT_FALSE(ReadExportDue(FProfile).Samples);
+    EXPECT_TRUE(ReadExportDue(FProfile).Pictures);
+    ASSERT_TRUE(WriteExportDue(FProfile, TExportDue{}));
+    EXPECT_TRUE(ReadExportDue(FProfile).Empty());
+    EXPECT_EQ(File().ReadSection("Logger").filter("Due").size(), 0);
+    TLoggerProfile loaded;
+    loaded.SetBaseFolder(FDir.path() + "/");
+    loaded.SerialNo = "4711";
+    ASSERT_TRUE(loaded.LoadProfile());
+    EXPECT_EQ(loaded.Name, "Weir");
+
+    // No profile file: nothing owed can be noted, and it says so.
+    TLoggerProfile unsaved;
+    unsaved.SetBaseFolder(FDir.path() + "/");
+    unsaved.Name = "Nowhere";
+    EXPECT_FALSE(WriteExportDue(unsaved, owed));
+    EXPECT_TRUE(ReadExportDue(unsaved).Empty());
+}
+
+TEST(AutoExportDueSpan, HoldsBothWhateverTheirOrder)
+{
+    const TExportPeriod later{At(2026, 1, 2), At(2026, 1, 3)};
+    const TExportPeriod earlier{At(2026, 1, 1), At(2026, 1, 1, 12)};
+    for (const auto& [a, b] : {std::pair{later, earlier}, std::pair{earlier, later}}) {
+        const std::optional<TExportPeriod> span = SpanOf(a, b);
+        ASSERT_TRUE(span);
+        EXPECT_EQ(span->Start, earlier.Start);
+        EXPECT_EQ(span->End, later.End);
+    }
+    EXPECT_EQ(SpanOf(std::nullopt, later)->Start, later.Start);
+    EXPECT_EQ(SpanOf(earlier, std::nullopt)->End, earlier.End);
+    EXPECT_FALSE(SpanOf(std::nullopt, std::nullopt));
+}
+
+} // namespace auto_export_due_test

@@ -1,0 +1,622 @@
+// ctest-label: regional
+// The unload flow without the window: random sequences of unloads into the
+// store (the logger's clock set forward and back, samples and pictures of a
+// stored time replaced, sensors new and dropped, pictures only), export
+// failures (export or picture folder missing, a full disk), an export view
+// open or not, in several zones. At the end every stored sample and picture
+// is in exactly one export file, also after a clock set back; in more than
+// one only when a failed export left a period owed that lay over samples or
+// pictures an earlier export had written (the owed record is a period).
+// Every message that names a file names one that holds what the unload
+// brought and what was owed, nothing else. The files are read back by the
+// test's own reader.
+#include <gtest/gtest.h>
+
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "AutoExportDue.h"
+#include "DataViewWidgets.h"
+#include "Prompter.h"
+#include "Registry.h"
+#include "StoreTime.h"
+#include "TIniFile.h"
+#include "TLoggerProfile.h"
+#include "TSampleStore.h"
+#include "TStoreFile.h"
+#include "TUnloadFlow.h"
+#include "TestSupport.h"
+#include "TfrExportData.h"
+
+#include <sys/resource.h>
+
+namespace unload_flow_test {
+
+namespace {
+
+constexpr int kK9FX = 13; // logger times (UTC), camera series 127
+constexpr qint64 kMinute = 60 * 1000;
+constexpr qint64 kHour = 60 * kMinute;
+
+qint64 Utc(int y, int mo, int d, int h, int mi = 0)
+{
+    return StoreTime::FromDateTime(QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC));
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The values of a CSV export file: every cell after the time, empty cells
+// ("") left out. The test's values are small whole numbers, written alike
+// in every locale; the time cell holds no comma in any of them.
+std::optional<std::vector<int>> CsvValues(const QString& path)
+{
+    const QString text = QString::fromLatin1(ReadFile(path));
+    const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    if (lines.isEmpty() || !lines.first().startsWith(QStringLiteral("Date/Time")))
+        return std::nullopt;
+    std::vector<int> values;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QStringList cells = lines[i].split(QLatin1Char(','));
+        for (qsizetype c = 1; c < cells.size(); ++c) {
+            if (cells[c] == QStringLiteral("\"\""))
+                continue;
+            bool ok = false;
+            const int v = cells[c].toInt(&ok);
+            if (!ok)
+                return std::nullopt;
+            values.push_back(v);
+        }
+    }
+    return values;
+}
+
+struct TStoredSample {
+    int Id;
+    qint64 Time;
+};
+
+// One sequence: a profile, its store, an export and a picture folder.
+class TSequence {
+public:
+    TSequence(const QString& root, const QTimeZone& zone, quint32 seed, qint64 start)
+        : FRoot(root), FZone(zone), FRandom(seed), FClock(start)
+    {
+        FBase = FRoot + QStringLiteral("/base/");
+        FExports = FRoot + QStringLiteral("/exports/");
+        FPictures = FRoot + QStringLiteral("/pictures/");
+        QDir().mkpath(FBase + QStringLiteral("PROP0001"));
+        QDir().mkpath(FExports);
+        QDir().mkpath(FPictures);
+        FProfile.SetBaseFolder(FBase);
+        FProfile.Name = QStringLiteral("Weir");
+        FProfile.SerialNo = QStringLiteral("PROP0001");
+        FProfile.Type = kK9FX;
+        EXPECT_TRUE(FProfile.SaveProfile());
+        WriteRegString(QStringLiteral("ExportFolder"), FExports);
+        WriteRegString(QStringLiteral("ImageFolder"), FPictures);
+        WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+        WriteRegInt(QStringLiteral("ExportFileName"), 0);
+        FSensors = {1, 2};
+    }
+
+    // One unload and its export; failure: 0 none, 1 export folder missing,
+    // 2 picture folder missing, 3 disk full.
+    void Step(bool last)
+    {
+        std::uniform_int_distribution<int> percent(0, 99);
+        // The logger's clock.
+        const int clock = last ? 99 : percent(FRandom);
+        if (clock < 15) {
+            FClock -= std::uniform_int_distribution<qint64>(1, 40)(FRandom) * kHour;
+            FClockSetBack = true;
+        } else if (clock < 25) {
+            FClock += std::uniform_int_distribution<qint64>(1, 72)(FRandom) * kHour;
+        }
+        // Sensors new and dropped.
+        if (!last && percent(FRandom) < 20)
+            FSensors.insert(std::uniform_int_distribution<int>(1, 6)(FRandom));
+        if (!last && percent(FRandom) < 15 && FSensors.size() > 1)
+            FSensors.erase(std::next(FSensors.begin(), std::uniform_int_distribution<int>(
+                                                            0, int(FSensors.size()) - 1)(FRandom)));
+        const bool picturesOnly = !last && percent(FRandom) < 12;
+        const int rows = last ? 1 : picturesOnly ? 0 : std::uniform_int_distribution<int>(0, 6)(FRandom);
+        const int pictures = std::uniform_int_distribution<int>(picturesOnly ? 1 : 0, 2)(FRandom);
+        const int failure = last ? 0 : std::uniform_int_distribution<int>(0, 5)(FRandom) % 4 == 0
+                                           ? std::uniform_int_distribution<int>(1, 3)(FRandom)
+                                           : 0;
+
+        // The unload: what it stores, as the store keeps it.
+        std::map<std::pair<int, int>, std::vector<TSampleRecord>> samples; // (id, month) -> records
+        std::map<int, std::vector<TImageRecord>> images;                    // month -> records
+        std::optional<qint64> first;
+        std::optional<qint64> lastTime;
+        const auto seen = [&](qint64 t) {
+            first = first ? std::min(*first, t) : t;
+            lastTime = lastTime ? std::max(*lastTime, t) : t;
+        };
+        int count = 0;
+        // What this unload brings, as the store reports it: by data id, the
+        // camera's 127 for the pictures.
+        std::map<int, std::vector<qint64>> brought;
+        for (int r = 0; r < rows && FNextValue < 999; ++r) {
+            const qint64 t = FClock + r * 10 * kMinute;
+            for (const int id : FSensors) {
+                if (FNextValue >= 999)
+                    continue;
+                // A sample of a time already stored replaces it (a logger
+                // whose clock was set back), or the logger skips that time.
+                if (const auto old = FStored.find({id, t}); old != FStored.end()) {
+                    if (percent(FRandom) < 50)
+                        continue;
+                    FUnexported.erase(old->second);
+                }
+                const int value = FNextValue++;
+                FStored[{id, t}] = value;
+                FUnexported.insert(value);
+                samples[{id, StoreTime::MonthKey(t)}].push_back({t, double(value)});
+                brought[id].push_back(t);
+                seen(t);
+                ++count;
+            }
+        }
+        for (int p = 0; p < pictures; ++p) {
+            const qint64 t = FClock + p * 10 * kMinute + 5 * kMinute;
+            if (const auto old = FPictureAt.find(t); old != FPictureAt.end()) {
+                if (percent(FRandom) < 50)
+                    continue;
+                FUnexportedPictures.erase(old->second);
+                FMayRepeatPictures.erase(t);
+            }
+            QByteArray jpeg = "PICTURE " + QByteArray::number(FNextPicture++) + " ";
+            jpeg += QByteArray(std::uniform_int_distribution<int>(200, 6000)(FRandom), 'p');
+            FPictureAt[t] = jpeg;
+            FEverStoredPictures.insert(jpeg);
+            FUnexportedPictures.insert(jpeg);
+            images[StoreTime::MonthKey(t)].push_back({t, jpeg});
+            brought[TSampleStore::CameraDataId(kK9FX)].push_back(t);
+            seen(t);
+        }
+        for (auto& [id, times] : brought)
+            std::sort(times.begin(), times.end());
+        FClock += std::max(rows, pictures) * 10 * kMinute + 10 * kMinute;
+        const TSampleStore store(FProfile);
+        QDir().mkpath(store.DataFolder());
+        for (auto& [key, records] : samples) {
+            const QString path = store.MonthFilePath(key.second, key.first);
+            std::vector<TSampleRecord> all = TStoreFile::ReadSamples(path).Records;
+            all.insert(all.end(), records.begin(), records.end());
+            TStoreFile::SortUnique(all);
+            ASSERT_TRUE(TStoreFile::WriteSamples(path, all, 0).Ok());
+        }
+        for (auto& [month, records] : images) {
+            const QString path = store.MonthFilePath(month, TSampleStore::CameraDataId(kK9FX));
+            std::vector<TImageRecord> all = TStoreFile::ReadImages(path).Records;
+            all.insert(all.end(), records.begin(), records.end());
+            TStoreFile::SortUnique(all);
+            ASSERT_TRUE(TStoreFile::WriteImages(path, all, 0).Ok());
+        }
+
+        // The export, with the failure of this step in place while it runs.
+        const QString exportsAway = FRoot + QStringLiteral("/exports-away");
+        const QString picturesAway = FRoot + QStringLiteral("/pictures-away");
+        if (failure == 1)
+            ASSERT_TRUE(QDir().rename(FExports, exportsAway));
+        if (failure == 2)
+            ASSERT_TRUE(QDir().rename(FPictures, picturesAway));
+        std::optional<TSmallFilesOnlyAbove> full;
+        if (failure == 3)
+            full.emplace(QFileInfo(FProfile.ProfileFilePath()).size() + 512);
+
+        // An export view open meanwhile, its list built before the unload,
+        // as the window would show it.
+        std::unique_ptr<TfrExportData> view;
+        TScriptedPrompter user;
+        if (!last && percent(FRandom) < 30) {
+            view = std::make_unique<TfrExportData>(nullptr);
+            view->LoggerProfile = &FProfile;
+            view->Prompter = &user;
+            view->Zone = FZone;
+            view->AfterCreate();
+            view->Initialise();
+        }
+
+        // What is owed before this export: a sample or picture an earlier
+        // export wrote that lies in it is written again (the record is a
+        // period, and only a failure makes one).
+        const TExportDue owed = ReadExportDue(FProfile);
+        const auto within = [](const std::optional<TExportPeriod>& p, qint64 t) {
+            return p && t >= p->Start && t <= p->End;
+        };
+        for (const auto& [key, value] : FStored)
+            if (within(owed.Samples, key.second) && !FUnexported.count(value))
+                FMayRepeat.insert(value);
+        for (const auto& [t, jpeg] : FPictureAt)
+            if (within(owed.Pictures, t) && !FUnexportedPictures.count(jpeg))
+                FMayRepeatPictures.insert(t);
+
+        TUnloadFlow flow(FProfile, {true, 0, FZone, [] { return Utc(2026, 12, 1, 12); }});
+        QStringList messages;
+        flow.OnMessage = [&](const QString& text, TDialogType) { messages << text; };
+        const TUnloadFlow::TOutcome outcome = flow.Run([&] {
+            TUnloadFlow::TUnloaded u;
+            u.Count = count;
+            u.Stored = brought;
+            if (first) {
+                u.First = StoreTime::ToDateTime(*first);
+                u.Last = StoreTime::ToDateTime(*lastTime);
+            }
+            return u;
+        });
+        full.reset();
+        if (view && outcome.Exported.SamplesPeriod) {
+            // The view shows the period the flow exported.
+            view->ShowExportedPeriod(outcome.Exported.SamplesPeriod->Start, outcome.Exported.SamplesPeriod->End);
+            const auto same = [](qint64 t) { return t; };
+            EXPECT_EQ(EditInstant(view->findChild<QDateTimeEdit*>(QStringLiteral("dtpStart")), same),
+                      outcome.Exported.SamplesPeriod->Start);
+            EXPECT_EQ(EditInstant(view->findChild<QDateTimeEdit*>(QStringLiteral("dtpEnd")), same),
+                      outcome.Exported.SamplesPeriod->End);
+            EXPECT_TRUE(user.Calls().empty()) << "the view asked nothing";
+            ++FViewsShown;
+        }
+        if (view)
+            view->Clear();
+        if (failure == 1)
+            ASSERT_TRUE(QDir().rename(exportsAway, FExports));
+        if (failure == 2)
+            ASSERT_TRUE(QDir().rename(picturesAway, FPictures));
+        ++FSteps;
+
+        // Each message that names a file names one that holds what the
+        // unload brought and what was owed: every such stored sample,
+        // nothing else, whatever else the period holds.
+        const TUnloadFlow::TExported& e = outcome.Exported;
+        for (const QString& m : messages) {
+            const QString prefix = QStringLiteral("Sample Export Complete: ");
+            if (!m.startsWith(prefix))
+                continue;
+            const QString file = QDir::fromNativeSeparators(m.mid(prefix.size()));
+            EXPECT_EQ(file, e.DataFile);
+            ASSERT_TRUE(e.SamplesPeriod);
+            const std::optional<std::vector<int>> values = CsvValues(file);
+            ASSERT_TRUE(values) << file.toStdString();
+            std::multiset<int> expected;
+            const auto broughtAt = [&](int id, qint64 t) {
+                const auto it = brought.find(id);
+                return it != brought.end() && std::binary_search(it->second.begin(), it->second.end(), t);
+            };
+            for (const auto& [key, value] : FStored)
+                if (within(owed.Samples, key.second) || broughtAt(key.first, key.second)) {
+                    expected.insert(value);
+                    ++FFilesHolding[value];
+                }
+            EXPECT_EQ(std::multiset<int>(values->begin(), values->end()), expected) << file.toStdString();
+            for (const int v : *values)
+                FUnexported.erase(v);
+            ++FFiles;
+        }
+        // A failure is told; without one nothing is left owed.
+        const bool exported = first.has_value();
+        if (!exported)
+            EXPECT_FALSE(e.Ran) << "an unload that brought nothing exports nothing";
+        if (failure == 0 && exported) {
+            EXPECT_TRUE(e.Ok) << messages.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(FUnexported.empty()) << "samples left unwritten after a clean export";
+        }
+        if (!e.Ok)
+            EXPECT_FALSE(messages.isEmpty());
+        for (const QString& name : QDir(FPictures).entryList(QDir::Files)) {
+            const QByteArray bytes = ReadFile(FPictures + name);
+            if (FUnexportedPictures.erase(bytes))
+                continue;
+            // A file holds a stored picture, whole.
+            EXPECT_TRUE(FEverStoredPictures.count(bytes)) << name.toStdString();
+        }
+        if (failure == 0 && exported)
+            EXPECT_TRUE(FUnexportedPictures.empty()) << "pictures left unwritten after a clean export";
+        if (last)
+            EXPECT_TRUE(ReadExportDue(FProfile).Empty());
+    }
+
+    // Every stored sample and picture in exactly one export file, but for
+    // those an owed period lay over after they had been written.
+    void CheckEnd()
+    {
+        std::map<int, int> filesOf;
+        EXPECT_EQ(QDir(FExports).entryList(QDir::Files).size(), FFiles) << "only the files the messages named";
+        for (const QString& name : QDir(FExports).entryList(QDir::Files)) {
+            const std::optional<std::vector<int>> values = CsvValues(FExports + name);
+            ASSERT_TRUE(values) << name.toStdString();
+            for (const int v : std::set<int>(values->begin(), values->end()))
+                ++filesOf[v];
+        }
+        for (const auto& [key, value] : FStored) {
+            EXPECT_EQ(filesOf[value], FFilesHolding[value]) << "sample " << value;
+            ASSERT_GE(filesOf[value], 1) << "sample " << value << " was never exported";
+            if (FMayRepeat.count(value))
+                FRepeated += filesOf[value] > 1 ? 1 : 0;
+            else
+                EXPECT_EQ(filesOf[value], 1) << "sample " << value;
+        }
+        std::map<QByteArray, int> pictureFiles;
+        for (const QString& name : QDir(FPictures).entryList(QDir::Files))
+            ++pictureFiles[ReadFile(FPictures + name)];
+        for (const auto& [t, jpeg] : FPictureAt) {
+            ASSERT_GE(pictureFiles[jpeg], 1) << "picture at " << t << " was never exported";
+            if (FMayRepeatPictures.count(t))
+                FRepeated += pictureFiles[jpeg] > 1 ? 1 : 0;
+            else
+                EXPECT_EQ(pictureFiles[jpeg], 1) << "picture at " << t;
+        }
+    }
+
+    int Steps() const { return FSteps; }
+    int Files() const { return FFiles; }
+    int Samples() const { return int(FStored.size()); }
+    int Pictures() const { return int(FPictureAt.size()); }
+    int ViewsShown() const { return FViewsShown; }
+    int ClockSetBack() const { return FClockSetBack ? 1 : 0; }
+    int Repeated() const { return FRepeated; }
+
+private:
+    // A full disk that still takes the profile file: files of the process
+    // may grow to the given size only.
+    class TSmallFilesOnlyAbove {
+    public:
+        explicit TSmallFilesOnlyAbove(qint64 bytes)
+        {
+            FHad = getrlimit(RLIMIT_FSIZE, &FOld) == 0;
+            FHandler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit = FOld;
+            limit.rlim_cur = rlim_t(bytes);
+            FSet = FHad && setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        }
+        ~TSmallFilesOnlyAbove()
+        {
+            if (FSet)
+                (void)setrlimit(RLIMIT_FSIZE, &FOld);
+            std::signal(SIGXFSZ, FHandler);
+        }
+        TSmallFilesOnlyAbove(const TSmallFilesOnlyAbove&) = delete;
+        TSmallFilesOnlyAbove& operator=(const TSmallFilesOnlyAbove&) = delete;
+
+    private:
+        rlimit FOld{};
+        bool FHad = false;
+        bool FSet = false;
+        void (*FHandler)(int) = SIG_DFL;
+    };
+
+    QString FRoot;
+    QString FBase;
+    QString FExports;
+    QString FPictures;
+    QTimeZone FZone;
+    std::mt19937 FRandom;
+    qint64 FClock;
+    bool FClockSetBack = false;
+    TLoggerProfile FProfile;
+    std::set<int> FSensors;
+    std::map<std::pair<int, qint64>, int> FStored; // (id, time) -> value
+    std::map<qint64, QByteArray> FPictureAt;
+    std::set<int> FUnexported;
+    std::set<QByteArray> FUnexportedPictures;
+    std::set<QByteArray> FEverStoredPictures;
+    std::set<int> FMayRepeat;           // samples an owed period lay over once written
+    std::set<qint64> FMayRepeatPictures; // the same for pictures, by time
+    int FRepeated = 0;
+    std::map<int, int> FFilesHolding; // value -> written files whose period held it
+    int FNextValue = 1;
+    int FNextPicture = 1;
+    int FSteps = 0;
+    int FFiles = 0;
+    int FViewsShown = 0;
+};
+
+} // namespace
+
+TEST(UnloadFlowProperty, EveryStoredSampleAndPictureReachesTheExportFolder)
+{
+    quint32 seed = std::random_device{}();
+    if (const char* given = std::getenv("VANTELO_FLOW_SEED"))
+        seed = quint32(std::strtoul(given, nullptr, 10));
+    std::printf("[ property ] seed %u (set VANTELO_FLOW_SEED to repeat)\n", seed);
+    // Starts a day before the changes of daylight-saving time: Berlin's in
+    // March and October 2026, Lord Howe's half hour in April and October.
+    const struct {
+        const char* Zone;
+        qint64 Start;
+    } starts[] = {
+        {"UTC", Utc(2026, 1, 10, 8)},
+        {"Europe/Berlin", Utc(2026, 3, 28, 12)},
+        {"Europe/Berlin", Utc(2026, 10, 24, 12)},
+        {"Australia/Lord_Howe", Utc(2026, 4, 4, 2)},
+        {"Australia/Lord_Howe", Utc(2026, 10, 3, 2)},
+    };
+    constexpr int kSequencesPerStart = 2;
+    constexpr int kSteps = 12;
+    int sequences = 0;
+    int steps = 0;
+    int files = 0;
+    int samples = 0;
+    int pictures = 0;
+    int views = 0;
+    int setBack = 0;
+    int repeated = 0;
+    for (const auto& s : starts) {
+        const QTimeZone zone(s.Zone);
+        ASSERT_TRUE(zone.isValid()) << s.Zone;
+        for (int k = 0; k < kSequencesPerStart; ++k) {
+            const quint32 sequenceSeed = seed + quint32(sequences) * 7919u;
+            SCOPED_TRACE(std::string(s.Zone) + ", sequence seed " + std::to_string(sequenceSeed));
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            TSequence sequence(dir.path(), zone, sequenceSeed, s.Start);
+            for (int i = 0; i < kSteps; ++i) {
+                SCOPED_TRACE("step " + std::to_string(i + 1));
+                ASSERT_NO_FATAL_FAILURE(sequence.Step(i == kSteps - 1));
+            }
+            ASSERT_NO_FATAL_FAILURE(sequence.CheckEnd());
+            ++sequences;
+            steps += sequence.Steps();
+            files += sequence.Files();
+            samples += sequence.Samples();
+            pictures += sequence.Pictures();
+            views += sequence.ViewsShown();
+            setBack += sequence.ClockSetBack();
+            repeated += sequence.Repeated();
+        }
+    }
+    WriteRegString(QStringLiteral("ExportFolder"), QString());
+    WriteRegString(QStringLiteral("ImageFolder"), QString());
+    WriteRegInt(QStringLiteral("ExportType"), 0);
+    std::printf("[ property ] %d sequences (%d with the clock set back), %d unloads, %d samples and %d pictures "
+                "stored, %d data files written, %d exported periods shown by an open export view, %d samples or "
+                "pictures in two files after an owed period lay over them\n",
+                sequences, setBack, steps, samples, pictures, files, views, repeated);
+}
+
+// A profile file of an earlier version owes the samples from a start on:
+// the next automatic export writes them up to the last stored one with its
+// own, once, and the file owes nothing afterwards.
+TEST(UnloadFlow, AnEarlierVersionsOwedStartIsExportedToTheEndOfTheStore)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString base = dir.path() + QStringLiteral("/base/");
+    const QString exports = dir.path() + QStringLiteral("/exports/");
+    ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("PROP0001")));
+    ASSERT_TRUE(QDir().mkpath(exports));
+    TLoggerProfile profile;
+    profile.SetBaseFolder(base);
+    profile.Name = QStringLiteral("Weir");
+    profile.SerialNo = QStringLiteral("PROP0001");
+    profile.Type = kK9FX;
+    ASSERT_TRUE(profile.SaveProfile());
+    const TSampleStore store(profile);
+    ASSERT_TRUE(QDir().mkpath(store.DataFolder()));
+    // Stored: 1 and 2 exported long ago, 3 to 5 owed (the earlier version
+    // noted 3's instant), 6 the new unload's, laid before them by a clock
+    // set back.
+    const std::vector<TSampleRecord> records{{Utc(2026, 1, 1, 1), 1}, {Utc(2026, 1, 1, 2), 2},
+                                             {Utc(2026, 1, 3, 1), 3}, {Utc(2026, 1, 3, 2), 4},
+                                             {Utc(2026, 2, 3, 3), 5}, {Utc(2026, 1, 2, 12), 6}};
+    std::map<int, std::vector<TSampleRecord>> months;
+    for (const TSampleRecord& r : records)
+        months[StoreTime::MonthKey(r.Time)].push_back(r);
+    for (auto& [month, part] : months) {
+        TStoreFile::SortUnique(part);
+        ASSERT_TRUE(TStoreFile::WriteSamples(store.MonthFilePath(month, 1), part, 0).Ok());
+    }
+    ASSERT_TRUE(TIniFile(profile.ProfileFilePath())
+                    .WriteString(QStringLiteral("Logger"), QStringLiteral("ExportDueFrom"),
+                                 QString::number(Utc(2026, 1, 3, 1))));
+    WriteRegString(QStringLiteral("ExportFolder"), exports);
+    WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+
+    TUnloadFlow flow(profile, {true, 0, QTimeZone("Europe/Berlin"), [] { return Utc(2026, 3, 1, 12); }});
+    QStringList messages;
+    flow.OnMessage = [&](const QString& text, TDialogType) { messages << text; };
+    const TUnloadFlow::TOutcome outcome = flow.Run([] {
+        TUnloadFlow::TUnloaded u;
+        u.Count = 1;
+        u.First = u.Last = StoreTime::ToDateTime(Utc(2026, 1, 2, 12));
+        return u;
+    });
+    WriteRegString(QStringLiteral("ExportFolder"), QString());
+    WriteRegInt(QStringLiteral("ExportType"), 0);
+    ASSERT_TRUE(outcome.Exported.Ok) << messages.join(QLatin1Char('\n')).toStdString();
+    const QStringList files = QDir(exports).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Sample Export Complete: ") + exports + files.first()});
+    const std::optional<std::vector<int>> values = CsvValues(exports + files.first());
+    ASSERT_TRUE(values);
+    EXPECT_EQ(*values, (std::vector<int>{6, 3, 4, 5}));
+    EXPECT_TRUE(ReadExportDue(profile).Empty());
+    EXPECT_TRUE(TIniFile(profile.ProfileFilePath()).ReadString("Logger", "ExportDueFrom", "").isEmpty());
+}
+
+// A note of what is owed that is no period (a hand edit, a torn file) owes
+// nothing known: the user is told that something may be missing, the
+// unload's own samples are exported once, and the note is gone afterwards.
+TEST(UnloadFlow, ADamagedOwedNoteIsToldAndRemoved)
+{
+    const struct {
+        const char* Label;
+        const char* From;
+        const char* To;
+    } cases[] = {
+        {"garbage", "yesterday", "today"},
+        {"an end before the start", "3", "2"},
+        {"numbers no time can be", "99999999999999999999", "99999999999999999999"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString base = dir.path() + QStringLiteral("/base/");
+        const QString exports = dir.path() + QStringLiteral("/exports/");
+        ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("PROP0001")));
+        ASSERT_TRUE(QDir().mkpath(exports));
+        TLoggerProfile profile;
+        profile.SetBaseFolder(base);
+        profile.Name = QStringLiteral("Weir");
+        profile.SerialNo = QStringLiteral("PROP0001");
+        profile.Type = kK9FX;
+        ASSERT_TRUE(profile.SaveProfile());
+        const TSampleStore store(profile);
+        ASSERT_TRUE(QDir().mkpath(store.DataFolder()));
+        const qint64 t = Utc(2026, 1, 2, 12);
+        ASSERT_TRUE(TStoreFile::WriteSamples(store.MonthFilePath(StoreTime::MonthKey(t), 1), {{t, 7}}, 0).Ok());
+        TIniFile ini(profile.ProfileFilePath());
+        ASSERT_TRUE(ini.WriteString(QStringLiteral("Logger"), QStringLiteral("ExportDueFrom"), c.From));
+        ASSERT_TRUE(ini.WriteString(QStringLiteral("Logger"), QStringLiteral("ExportDueTo"), c.To));
+        WriteRegString(QStringLiteral("ExportFolder"), exports);
+        WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+
+        TUnloadFlow flow(profile, {true, 0, QTimeZone("UTC"), [] { return Utc(2026, 3, 1, 12); }});
+        QStringList messages;
+        flow.OnMessage = [&](const QString& text, TDialogType) { messages << text; };
+        const TUnloadFlow::TOutcome outcome = flow.Run([t] {
+            TUnloadFlow::TUnloaded u;
+            u.Count = 1;
+            u.First = u.Last = StoreTime::ToDateTime(t);
+            u.Stored = TUnloadFlow::TStoredInstants{{1, {t}}};
+            return u;
+        });
+        WriteRegString(QStringLiteral("ExportFolder"), QString());
+        WriteRegInt(QStringLiteral("ExportType"), 0);
+        EXPECT_TRUE(outcome.Exported.Ok);
+        const QStringList files = QDir(exports).entryList(QDir::Files);
+        ASSERT_EQ(files.size(), 1);
+        ASSERT_EQ(messages.size(), 2) << messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("unreadable"))) << messages[0].toStdString();
+        EXPECT_EQ(messages[1], QStringLiteral("Sample Export Complete: ") + exports + files.first());
+        EXPECT_EQ(CsvValues(exports + files.first()), std::optional(std::vector<int>{7}));
+        const TIniFile after(profile.ProfileFilePath());
+        EXPECT_FALSE(after.ValueExists(QStringLiteral("Logger"), QStringLiteral("ExportDueFrom")));
+        EXPECT_FALSE(after.ValueExists(QStringLiteral("Logger"), QStringLiteral("ExportDueTo")));
+        EXPECT_FALSE(ReadExportDue(profile).Damaged);
+    }
+}
+
+} // namespace unload_flow_test

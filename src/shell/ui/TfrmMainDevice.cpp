@@ -165,6 +165,9 @@ TLoggerCommunication& TfrmMain::NewComms()
     LoggerComms->CommandLineParameter = FCommandLineParameter;
     LoggerComms->UnloadOptions.WriteCSV = g.WriteCSV;
     LoggerComms->UnloadOptions.CSVFolder = ReadRegString(QStringLiteral("CSVFolder"), QString());
+    // The CSV copy's dates in the user's regional form, as the unload's
+    // message gives them.
+    LoggerComms->UnloadOptions.Locale = QLocale();
     LoggerComms->UnloadOptions.LoggerSOD = g.LoggerSOD;
     LoggerComms->AbortCheck = [] { return Globals().AbortOperation; };
     return *LoggerComms;
@@ -385,8 +388,14 @@ void TfrmMain::SaveWorkingProfile()
     // A profile that has just learnt its serial number moves to that folder
     // now, before anything is stored under the number.
     if (!catalogue.SaveWorkingProfile(TempProfileName(), *LoggerProfile)
-        || !catalogue.FileUnderSerialNumber(*LoggerProfile))
+        || !catalogue.FileUnderSerialNumber(*LoggerProfile)) {
         ReportProfileProblems({catalogue.LastError()});
+        return;
+    }
+    // A connection made without a name, once filed under its logger's serial
+    // number, goes by that number (its file says so too).
+    if (IsWorkingProfileName(LoggerProfile->Name) && LoggerProfile->ProfileKey() == LoggerProfile->SerialNo)
+        LoggerProfile->Name = LoggerProfile->SerialNo;
 }
 
 void TfrmMain::MakeProfileFolders()
@@ -868,7 +877,8 @@ bool TfrmMain::ApplyProfileRename(const QString& oldName, const QString& oldKey)
     }
     // A profile filed under its name moves with the new name; one filed
     // under its serial number keeps its folder and only shows the new name.
-    if (!oldKey.isEmpty() && oldKey == oldName && ProfileFolderExists(Globals().BaseFolder, oldKey)) {
+    if (!oldKey.isEmpty() && oldKey == oldName && oldKey != LoggerProfile->SerialNo
+        && ProfileFolderExists(Globals().BaseFolder, oldKey)) {
         const QString error = catalogue.RenameProfile(oldKey, newName);
         if (!error.isEmpty()) {
             ReportMessage(FormatText(Tr(Mainstrings::ProfileNotRenamed), {newName, oldName}) +

@@ -930,7 +930,8 @@ void TfrCfgTamrixK9FX::AfterAction(int tag, bool done)
 void TfrCfgTamrixK9FX::LoadSamplerFile()
 {
     const QString fileName =
-        Prompter().OpenFileName(QString(), ReadRegString(kFolderValue, QString()), kSamplerOpenFilter);
+        Prompter().OpenFileName(QString(), FSession ? FSession->StartFolder() : ReadRegString(kFolderValue, QString()),
+                                kSamplerOpenFilter);
     if (fileName.isEmpty())
         return;
     QFile file(fileName);
@@ -948,7 +949,8 @@ void TfrCfgTamrixK9FX::LoadSamplerFile()
 
 void TfrCfgTamrixK9FX::SaveSamplerFile()
 {
-    QString fileName = Prompter().SaveFileName(QString(), ReadRegString(kFolderValue, QString()), kSamplerSaveFilter);
+    QString fileName = Prompter().SaveFileName(
+        QString(), FSession ? FSession->StartFolder() : ReadRegString(kFolderValue, QString()), kSamplerSaveFilter);
     if (fileName.isEmpty())
         return;
     if (QFileInfo(fileName).suffix().isEmpty())

@@ -176,7 +176,11 @@ TConnectionEntryError ApplyConnectionSettings(const TConnectionEntry& entry, boo
     if (error != TConnectionEntryError::None)
         return error;
 
-    profile.Name = entry.ProfileName;
+    // A working profile edited without a name stays the working profile it
+    // is: its name is the folder its connection uses until its logger's
+    // serial number files it, and no profile may be left without a name.
+    if (!(editProfile && entry.ProfileName.isEmpty() && IsWorkingProfileName(profile.Name)))
+        profile.Name = entry.ProfileName;
     if (!editProfile)
         profile.SetLoggerType(TLoggerType::None);
     profile.CommsAddr = entry.CommsAddr.isEmpty() ? -3 : entry.CommsAddr.toInt();

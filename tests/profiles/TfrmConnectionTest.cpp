@@ -261,12 +261,13 @@ TEST_F(TfrmConnectionTest, EditModeShowsTheProfile)
     EXPECT_TRUE(Find<QComboBox>("cboRS232COMPort")->isVisible());
     EXPECT_FALSE(Find<QLineEdit>("edtIPAddress")->isVisible());
 
-    // Clearing the comms address stores "none"; the working name stays unnamed.
+    // Clearing the comms address stores "none"; the working profile, shown
+    // without a name, keeps its working name (a profile never goes nameless).
     Find<QLineEdit>("edtCommsAddr")->clear();
     FDialog.btnFinishClick();
     EXPECT_EQ(FDialog.result(), QDialog::Accepted);
     EXPECT_EQ(FProfile.CommsAddr, -3);
-    EXPECT_EQ(FProfile.Name, "");
+    EXPECT_EQ(FProfile.Name, "temp4242");
     EXPECT_EQ(FProfile.Type, TLoggerType::K4) << "edit mode keeps the model";
 }
 
@@ -283,6 +284,7 @@ TEST_F(TfrmConnectionTest, ProfileNameIsCheckedByOneRuleInEveryMode)
         QString Before; // the profile's name when the dialog opens
         QString Typed;  // the name field when Finish is pressed
         const TText* Refusal;
+        QString After = {}; // the profile's name after Finish, when not what was typed
     };
     const TCase cases[] = {
         {"edit, name cleared", true, "River", "", &Connectionwizardstrings::ProfileNameMissing},
@@ -291,7 +293,12 @@ TEST_F(TfrmConnectionTest, ProfileNameIsCheckedByOneRuleInEveryMode)
         {"edit, separator", true, "River", "a/b", &Connectionwizardstrings::InvalidProfileName},
         {"edit, an offline profile left without a name", true, "", "", &Connectionwizardstrings::ProfileNameMissing},
         {"edit, renamed", true, "River", "River 2", nullptr},
-        {"edit, a working profile stays unnamed", true, "temp4242", "", nullptr},
+        {"edit, a working profile stays unnamed", true, "temp4242", "", nullptr, "temp4242"},
+        {"edit, a working profile named", true, "temp4242", "Site B", nullptr},
+        {"edit, blanks around", true, "River", " River 2 ", &Connectionwizardstrings::InvalidProfileName},
+        {"edit, a name that only begins with temp", true, "River", "tempelhof", nullptr},
+        {"edit, letters of any script", true, "River", QString::fromUtf8("Zürich Ωμέγα 北"), nullptr},
+        {"edit, dots only", true, "River", "..", &Connectionwizardstrings::InvalidProfileName},
         {"quick connect, no name", false, "", "", nullptr},
         {"quick connect, working-profile name", false, "", "temp9", &Connectionwizardstrings::InvalidProfileName},
         {"quick connect, named", false, "", "Site A", nullptr},
@@ -334,7 +341,7 @@ TEST_F(TfrmConnectionTest, ProfileNameIsCheckedByOneRuleInEveryMode)
             EXPECT_EQ(ReadRegInt("QCConnectionType", -1), -1) << "nothing is saved";
         } else {
             EXPECT_EQ(dialog.result(), QDialog::Accepted) << qPrintable(prompter.Messages().join("\n"));
-            EXPECT_EQ(profile.Name, c.Typed);
+            EXPECT_EQ(profile.Name, c.After.isEmpty() ? c.Typed : c.After);
             EXPECT_EQ(profile.CommsAddr, 34);
         }
     }

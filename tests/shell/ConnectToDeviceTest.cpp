@@ -893,6 +893,40 @@ TEST_F(ConnectToDeviceTest, RecentProfilesKeepProfilesThatCannotBeFoundNow)
     ASSERT_NE(window.ContentFrame, nullptr) << "no configuration: the welcome page stays";
 }
 
+// A data folder that cannot be reached when a recent entry is clicked (a
+// share that is down) says so and keeps the entry; once the folder is back
+// the same entry opens the profile.
+TEST_F(ConnectToDeviceTest, RecentEntryStaysWhileItsDataFolderIsUnreachable)
+{
+    StoreProfile(Tcp(4001));
+    WriteRegString(QStringLiteral("RecentProfiles"), QStringLiteral("Weir 3\r\n"));
+    WriteRegString(QStringLiteral("BaseFolder"), FBase);
+    TfrmMain& window = Window();
+    ASSERT_TRUE(window.FormCreate());
+    window.FormShow();
+    QMenu* pane = window.findChild<QMenu*>(QStringLiteral("ribAppMenuExtraPane"));
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(pane->actions().size(), 1);
+
+    const QString base = QDir(FBase).absolutePath();
+    const QString away = base + QStringLiteral("-away");
+    ASSERT_TRUE(QDir().rename(base, away));
+    FPrompter.Clear();
+    pane->actions().at(0)->trigger();
+    EXPECT_EQ(FPrompter.Messages().size(), 1) << "the failure is told";
+    EXPECT_FALSE(window.ProfileOpen);
+    EXPECT_EQ(window.RecentProfiles(), QStringList{QStringLiteral("Weir 3")});
+    EXPECT_EQ(ReadRegString(QStringLiteral("RecentProfiles"), {}), QStringLiteral("Weir 3\r\n"));
+    ASSERT_EQ(pane->actions().size(), 1);
+    EXPECT_EQ(pane->actions().at(0)->text(), QStringLiteral("Weir 3"));
+
+    ASSERT_TRUE(QDir().rename(away, base));
+    pane->actions().at(0)->trigger();
+    EXPECT_TRUE(window.ProfileOpen);
+    ASSERT_NE(window.LoggerProfile, nullptr);
+    EXPECT_EQ(window.LoggerProfile->Connection.Port, 4001);
+}
+
 // Open puts a profile in the pane by its name, the first connection by the
 // serial number it is filed under from then on: the pane keeps one entry for
 // the profile all along, and a list stored with both shows it once.

@@ -751,15 +751,20 @@ void TfrmMain::ribAppMenuExtraPaneItemClick(int index)
 
     ReplaceProfile(NewProfile());
     TProfileCatalogue catalogue(Globals().BaseFolder);
-    (void)catalogue.OpenProfileByName(entry, *LoggerProfile);
+    const TProfileCatalogue::TOpenResult found = catalogue.OpenProfileByName(entry, *LoggerProfile);
     if (!LoggerProfile->LoadProfile()) {
-        // A profile that can no longer be read leaves the list.
         ReportMessage(LoggerProfile->LastError().isEmpty() ? Tr(Mainstrings::ProfileNotLoaded)
                                                              : LoggerProfile->LastError(),
                       TDialogType::Error);
-        FRecentProfiles.removeAll(entry);
-        WriteRegString(QStringLiteral("RecentProfiles"), JoinRecentProfiles(FRecentProfiles));
-        RefreshRecentMenu();
+        // Only a profile the readable profile list no longer holds leaves
+        // the pane. A data folder that cannot be reached now (a share that
+        // is down) or a damaged profile file keeps the entry: the profile
+        // is not gone, and a scheduled run of it needs the entry.
+        if (found == TProfileCatalogue::TOpenResult::NotFound && QFileInfo(catalogue.FilePath()).isReadable()) {
+            FRecentProfiles.removeAll(entry);
+            WriteRegString(QStringLiteral("RecentProfiles"), JoinRecentProfiles(FRecentProfiles));
+            RefreshRecentMenu();
+        }
         ReplaceProfile(nullptr);
         ShowWelcomeIfEmpty();
         UpdateStatus();

@@ -287,8 +287,11 @@ QString TEditorSession::StartFolder() const
     // profile's own folder (or the data folder), never the folder the
     // program happened to be started in.
     const QString chosen = ReadRegString(kFolderValue, QString());
-    if (!chosen.isEmpty())
-        return chosen;
+    return chosen.isEmpty() ? ProfileStartFolder() : chosen;
+}
+
+QString TEditorSession::ProfileStartFolder() const
+{
     const QString profile = FServices.Profile.ProfileFolder();
     if (!profile.isEmpty() && QFileInfo(profile).isDir())
         return profile;

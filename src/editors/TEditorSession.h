@@ -213,6 +213,9 @@ public:
     // configuration file chosen, or before the first the open profile's
     // folder (else the data folder).
     [[nodiscard]] QString StartFolder() const;
+    // The open profile's folder when it exists, else the data folder: where
+    // a file dialog opens before the user has chosen any folder.
+    [[nodiscard]] QString ProfileStartFolder() const;
 
 private:
     [[nodiscard]] bool Validate() const;

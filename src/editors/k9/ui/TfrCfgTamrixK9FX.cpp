@@ -284,8 +284,10 @@ void TfrCfgTamrixK9FX::BuildPages()
         (new QVBoxLayout(sheet))->addWidget(grid);
         lookup->addTab(sheet, QLatin1String(caption));
     }
-    for (TLookupTableGrid* grid : {FTable1, FTable2})
+    for (TLookupTableGrid* grid : {FTable1, FTable2}) {
         grid->OnEdited = [this] { Changed(); };
+        grid->DefaultFolder = [this] { return FSession ? FSession->ProfileStartFolder() : QString(); };
+    }
     auto* lookupPage = Named(new QWidget, "tbsLookupTables");
     (new QVBoxLayout(lookupPage))->addWidget(lookup);
 

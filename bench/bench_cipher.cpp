@@ -4,6 +4,7 @@
 // trailer cost on top of the bare cipher.
 #include <benchmark/benchmark.h>
 
+#include "BenchSmoke.h"
 #include "CipherContainer.h"
 #include "Digests.h"
 #include "TCodec.h"
@@ -104,11 +105,11 @@ void BM_NettleTwofishCbcDecrypt(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_NettleTwofishCbcEncrypt)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ContainerEncrypt)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CodecEncrypt)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Md5Trailer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NettleTwofishCbcDecrypt)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ContainerDecrypt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NettleTwofishCbcEncrypt)->Unit(benchmark::kMillisecond)->Apply(OnceInSmokeRun);
+BENCHMARK(BM_ContainerEncrypt)->Unit(benchmark::kMillisecond)->Apply(OnceInSmokeRun);
+BENCHMARK(BM_CodecEncrypt)->Unit(benchmark::kMillisecond)->Apply(OnceInSmokeRun);
+BENCHMARK(BM_Md5Trailer)->Unit(benchmark::kMillisecond)->Apply(OnceInSmokeRun);
+BENCHMARK(BM_NettleTwofishCbcDecrypt)->Unit(benchmark::kMillisecond)->Apply(OnceInSmokeRun);
+BENCHMARK(BM_ContainerDecrypt)->Unit(benchmark::kMillisecond)->Apply(OnceInSmokeRun);
 
 BENCHMARK_MAIN();

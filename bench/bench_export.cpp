@@ -4,6 +4,7 @@
 // (run as a child process that times itself).
 #include <benchmark/benchmark.h>
 
+#include "BenchSmoke.h"
 #include "CsvExport.h"
 #include "ExportDataset.h"
 #include "StoreTime.h"
@@ -63,7 +64,7 @@ void BM_Merge(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(BuildExportDataset(store, f.Series, 63, f.Period, {}));
 }
-BENCHMARK(BM_Merge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Merge)->Unit(benchmark::kMillisecond)->Apply(OnceInSmokeRun);
 
 // Merged afresh from the store and written, as an export run does.
 template <typename TWrite>
@@ -79,10 +80,12 @@ void BM_MergeAndWrite(benchmark::State& state, const char* fileName, TWrite writ
 }
 BENCHMARK_CAPTURE(BM_MergeAndWrite, Csv, "out.csv",
                   [](const TExportDataset& d, const QString& p) { return ExportCSVFile(d, p, QLocale::c()); })
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(OnceInSmokeRun);
 BENCHMARK_CAPTURE(BM_MergeAndWrite, Workbook, "out.xlsx",
                   [](const TExportDataset& d, const QString& p) { return ExportWorkbookFile(d, p); })
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(OnceInSmokeRun);
 
 // Python's csv module formatting and writing the same rows and columns from
 // values already in memory; the time it reports leaves out the interpreter's
@@ -111,7 +114,7 @@ void BM_PythonCsvBaseline(benchmark::State& state)
         state.SetIterationTime(seconds);
     }
 }
-BENCHMARK(BM_PythonCsvBaseline)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PythonCsvBaseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(OnceInSmokeRun);
 
 } // namespace
 

@@ -6,6 +6,7 @@
 //    serial line, as a fraction of the line's raw capacity;
 //  - a whole Tamrix K9 FX configuration send (SendConfig, every section but
 //    the sampler) over the same line, as a fraction of its capacity.
+#include "BenchSmoke.h"
 #include "Clock.h"
 #include "LinkFactory.h"
 #include "TPmInterfaceVantelo.h"
@@ -83,14 +84,14 @@ void BM_RegisterRead240_Tcp_EventPump(benchmark::State& state)
     TEventPumpClock clock;
     ReadRegisters240(state, clock);
 }
-BENCHMARK(BM_RegisterRead240_Tcp_EventPump)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_RegisterRead240_Tcp_EventPump)->UseRealTime()->Apply(TwoSecondsOutsideSmokeRun)->Apply(OnceInSmokeRun);
 
 // The same with the application's clock: its Pump sleeps its whole step.
 void BM_RegisterRead240_Tcp_SystemClock(benchmark::State& state)
 {
     ReadRegisters240(state, SystemClock());
 }
-BENCHMARK(BM_RegisterRead240_Tcp_SystemClock)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_RegisterRead240_Tcp_SystemClock)->UseRealTime()->Apply(TwoSecondsOutsideSmokeRun)->Apply(OnceInSmokeRun);
 
 // Baseline: the loopback socket itself, 19 bytes out and 497 back per trip.
 class TRawPingPong {
@@ -147,7 +148,7 @@ void BM_RawTcpPingPong(benchmark::State& state)
         raw.Trip();
     state.counters["round_trips_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_RawTcpPingPong)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_RawTcpPingPong)->UseRealTime()->Apply(TwoSecondsOutsideSmokeRun)->Apply(OnceInSmokeRun);
 
 // Register reads with the application's clock and raw trips in turns, 200
 // of each per iteration, so that both meet the same load: the counter is the
@@ -186,7 +187,7 @@ void BM_RegisterReadOverRawInTurns(benchmark::State& state)
     state.counters["ratio_median"] = ratios[ratios.size() / 2];
     state.counters["ratio_min"] = ratios.front();
 }
-BENCHMARK(BM_RegisterReadOverRawInTurns)->Iterations(41);
+BENCHMARK(BM_RegisterReadOverRawInTurns)->Iterations(41)->Apply(OnceInSmokeRun);
 
 // Virtual time for a simulated line: a wait step ends early when a block
 // lands on the line, as an event-driven wait on a real port does.
@@ -252,7 +253,7 @@ void BM_BlockUpload_9600Baud(benchmark::State& state)
     state.counters["payload_bytes_per_line_s"] = fileSize / (lineMs / 1000.0);
     state.counters["line_capacity_bytes_per_s"] = 960;
 }
-BENCHMARK(BM_BlockUpload_9600Baud)->Args({256 * 64, 0})->Args({256 * 64, 1})->Iterations(3);
+BENCHMARK(BM_BlockUpload_9600Baud)->Args({256 * 64, 0})->Args({256 * 64, 1})->Iterations(3)->Apply(OnceInSmokeRun);
 
 // The device object sends a whole K9 FX image (bits 0-20: 7,400 bytes of
 // registers and two 2,000-byte lookup tables) over a 9600-baud line, timed
@@ -296,7 +297,7 @@ void BM_ConfigSend_K9FX_9600Baud(benchmark::State& state)
     state.counters["line_fraction"] = fraction;
     state.counters["line_ms"] = lineMs;
 }
-BENCHMARK(BM_ConfigSend_K9FX_9600Baud)->Iterations(3);
+BENCHMARK(BM_ConfigSend_K9FX_9600Baud)->Iterations(3)->Apply(OnceInSmokeRun);
 
 } // namespace
 

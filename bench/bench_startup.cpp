@@ -7,6 +7,7 @@
 // The ratio of the two is what our start-up costs over any Qt window.
 #include <benchmark/benchmark.h>
 
+#include "BenchSmoke.h"
 #include "RatioReporter.h"
 #include "Registry.h"
 
@@ -78,13 +79,13 @@ void BM_BareWindowProcess(benchmark::State& state)
 {
     RunProcess(state, QStringLiteral(VANTELO_BARE_WINDOW));
 }
-BENCHMARK(BM_BareWindowProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_BareWindowProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20)->Apply(OnceInSmokeRun);
 
 void BM_ProgramProcess(benchmark::State& state)
 {
     RunProcess(state, QStringLiteral(VANTELO_PROGRAM));
 }
-BENCHMARK(BM_ProgramProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_ProgramProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20)->Apply(OnceInSmokeRun);
 
 // The two in turns, so that both meet the same load: the counters are the
 // smallest, median and largest of the pairs' ratios, program over bare window.
@@ -107,7 +108,7 @@ void BM_ProgramOverBareInTurns(benchmark::State& state)
     state.counters["ratio_median"] = ratios[ratios.size() / 2];
     state.counters["ratio_max"] = ratios.back();
 }
-BENCHMARK(BM_ProgramOverBareInTurns)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(21);
+BENCHMARK(BM_ProgramOverBareInTurns)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(21)->Apply(OnceInSmokeRun);
 
 } // namespace
 

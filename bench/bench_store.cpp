@@ -5,6 +5,7 @@
 // replaces rows of the same time, and a read through the primary-key index.
 #include <benchmark/benchmark.h>
 
+#include "BenchSmoke.h"
 #include "Prompter.h"
 #include "StoreTime.h"
 #include "TLoggerProfile.h"
@@ -218,14 +219,14 @@ void BM_SqliteReadDays(benchmark::State& state)
                   });
 }
 
-BENCHMARK(BM_StoreWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_SqliteWrite)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_StoreReadMonth)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqliteReadMonth)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StoreReadAll)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqliteReadAll)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StoreReadDays)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqliteReadDays)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreWrite)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(OnceInSmokeRun);
+BENCHMARK(BM_SqliteWrite)->Unit(benchmark::kMillisecond)->Iterations(5)->Apply(OnceInSmokeRun);
+BENCHMARK(BM_StoreReadMonth)->Unit(benchmark::kMillisecond)->Apply(OnceInSmokeRun);
+BENCHMARK(BM_SqliteReadMonth)->Unit(benchmark::kMillisecond)->Apply(OnceInSmokeRun);
+BENCHMARK(BM_StoreReadAll)->Unit(benchmark::kMillisecond)->Apply(OnceInSmokeRun);
+BENCHMARK(BM_SqliteReadAll)->Unit(benchmark::kMillisecond)->Apply(OnceInSmokeRun);
+BENCHMARK(BM_StoreReadDays)->Unit(benchmark::kMillisecond)->Apply(OnceInSmokeRun);
+BENCHMARK(BM_SqliteReadDays)->Unit(benchmark::kMillisecond)->Apply(OnceInSmokeRun);
 
 // Keeps each benchmark's time per iteration so the ratios can be printed.
 class TRatioReporter : public benchmark::ConsoleReporter {

@@ -5,6 +5,7 @@
 // the two is the unload's overhead (store, conversion, progress).
 #include <benchmark/benchmark.h>
 
+#include "BenchSmoke.h"
 #include "Clock.h"
 #include "HeapReuse.h"
 #include "LinkFactory.h"
@@ -31,7 +32,7 @@
 
 namespace {
 
-constexpr int kSamples = 100'000;
+const int kSamples = Workload(100'000, 2'000);
 constexpr int kIds = 4;
 constexpr quint16 kAddress = 7;
 
@@ -52,7 +53,16 @@ TBenchLogger& Logger()
     return logger;
 }
 
-// One whole unload into a fresh store; only UnloadData itself is timed.
+[[noreturn]] void Fail(const QString& why)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(why));
+    std::abort();
+}
+
+// One whole unload into a fresh store; only UnloadData itself is timed. The
+// store keeps samples only for a listed profile, so the profile is saved
+// (its file and its entry in the profile list) first, as the window does
+// before its first connection.
 std::chrono::nanoseconds TimedUnload(TBenchLogger& sim)
 {
     QTemporaryDir base;
@@ -66,19 +76,24 @@ std::chrono::nanoseconds TimedUnload(TBenchLogger& sim)
     profile.Connection.Port = sim.Link.Port;
     profile.Connection.Retries = 1;
     profile.Connection.RetryTime = 5;
+    if (!profile.SaveProfile())
+        Fail(QStringLiteral("The bench profile was not saved: ") + profile.LastError());
     TScriptedPrompter prompter;
     TLoggerCommunication comms(SystemClock(), prompter);
     comms.InitialiseInterface(profile);
     QString reason;
     if (!comms.Connect(false, reason))
-        std::abort();
+        Fail(QStringLiteral("No connection to the simulated logger: ") + reason);
     int count = 0;
     QDateTime first;
     QDateTime last;
     QElapsedTimer timer;
     timer.start();
-    if (comms.UnloadData(count, first, last, false) != TResultCode::Done || count != kSamples)
-        std::abort();
+    if (const TResultCode result = comms.UnloadData(count, first, last, false); result != TResultCode::Done)
+        Fail(QStringLiteral("The unload failed: ") + ResultText(result) + QStringLiteral(" ")
+             + prompter.Messages().join(QLatin1Char(' ')));
+    if (count != kSamples)
+        Fail(QStringLiteral("The unload brought %1 samples of %2").arg(count).arg(kSamples));
     const std::chrono::nanoseconds elapsed(timer.nsecsElapsed());
     comms.Disconnect();
     return elapsed;
@@ -160,9 +175,9 @@ void BM_UnloadOverRawInTurns(benchmark::State& state)
     state.counters["ratio_max"] = ratios.back();
 }
 
-BENCHMARK(BM_UnloadData)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_RawRecordTransfer)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(BM_UnloadOverRawInTurns)->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
+BENCHMARK(BM_UnloadData)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime()->Apply(OnceInSmokeRun);
+BENCHMARK(BM_RawRecordTransfer)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime()->Apply(OnceInSmokeRun);
+BENCHMARK(BM_UnloadOverRawInTurns)->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime()->Apply(OnceInSmokeRun);
 
 } // namespace
 

@@ -22,6 +22,7 @@
 // of Show (the line, the axes, the grid), and the paint that follows.
 #include <benchmark/benchmark.h>
 
+#include "BenchSmoke.h"
 #include "Clock.h"
 #include "HeapReuse.h"
 #include "Prompter.h"
@@ -99,7 +100,7 @@ void BM_ReadFromStore(benchmark::State& state)
         state.counters["rows"] = double(rows);
     }
 }
-BENCHMARK(BM_ReadFromStore)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFromStore)->Unit(benchmark::kMillisecond)->Apply(OnceInSmokeRun);
 
 // Reads every sensor's year from the store; the time taken.
 std::chrono::nanoseconds TimedStoreRead(size_t& rows)
@@ -205,7 +206,7 @@ void BM_OpenAndPaintSamplesView(benchmark::State& state)
         state.counters["points"] = double(points);
     }
 }
-BENCHMARK(BM_OpenAndPaintSamplesView)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_OpenAndPaintSamplesView)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5)->Apply(OnceInSmokeRun);
 
 double ThreadSeconds()
 {
@@ -255,7 +256,7 @@ void BM_PaintOverReadInTurns(benchmark::State& state)
     state.counters["cpu_ratio_median"] = cpuRatios[cpuRatios.size() / 2];
     state.counters["cpu_ratio_max"] = cpuRatios.back();
 }
-BENCHMARK(BM_PaintOverReadInTurns)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
+BENCHMARK(BM_PaintOverReadInTurns)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9)->Apply(OnceInSmokeRun);
 
 void BM_OpenToPaintBreakdown(benchmark::State& state)
 {
@@ -310,7 +311,7 @@ void BM_OpenToPaintBreakdown(benchmark::State& state)
     std::sort(points.begin(), points.end());
     state.counters["points_drawn"] = points[points.size() / 2];
 }
-BENCHMARK(BM_OpenToPaintBreakdown)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+BENCHMARK(BM_OpenToPaintBreakdown)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7)->Apply(OnceInSmokeRun);
 
 void BM_OpenInSamplesView(benchmark::State& state)
 {
@@ -327,7 +328,7 @@ void BM_OpenInSamplesView(benchmark::State& state)
         state.counters["points"] = double(points);
     }
 }
-BENCHMARK(BM_OpenInSamplesView)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenInSamplesView)->Unit(benchmark::kMillisecond)->Apply(OnceInSmokeRun);
 
 } // namespace
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program, the simulated logger and the
-# tests (no benchmarks; line tables only for debug info; each target's sources
-# compiled in batches; linked by lld) and runs every test
+# Installs what is missing, builds the program, the simulated logger, the
+# tests and the benchmark programs (line tables only for debug info; each
+# target's sources compiled in batches; linked by lld) and runs every test
+# (a benchmark program's test is its smoke run: each benchmark once, untimed)
 # in the C locale, then the tests labelled "regional" (those that read or
 # write regional text: numbers, dates, times, zones) again under German and
 # US regional settings. Which tests are regional is marked in their source
@@ -9,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-scripts/build.sh -DVANTELO_BUILD_TESTS=ON -DVANTELO_BUILD_BENCH=OFF -DVANTELO_LINE_DEBUG_INFO=ON \
+scripts/build.sh -DVANTELO_BUILD_TESTS=ON -DVANTELO_BUILD_BENCH=ON -DVANTELO_LINE_DEBUG_INFO=ON \
     -DVANTELO_UNITY_BUILD=ON -DVANTELO_LLD=ON
 scripts/check-packages.sh build
 export QT_QPA_PLATFORM=offscreen

@@ -283,7 +283,19 @@ bool TEditorSession::DiscardChanges()
 
 QString TEditorSession::StartFolder() const
 {
-    return ReadRegString(kFolderValue, QString());
+    // The folder of the last file chosen; before the first, the open
+    // profile's own folder (or the data folder), never the folder the
+    // program happened to be started in.
+    const QString chosen = ReadRegString(kFolderValue, QString());
+    return chosen.isEmpty() ? ProfileStartFolder() : chosen;
+}
+
+QString TEditorSession::ProfileStartFolder() const
+{
+    const QString profile = FServices.Profile.ProfileFolder();
+    if (!profile.isEmpty() && QFileInfo(profile).isDir())
+        return profile;
+    return FServices.BaseFolder;
 }
 
 void TEditorSession::RememberFolder(const QString& fileName) const

@@ -209,6 +209,14 @@ public:
     // (VersionDateTimeFormat).
     [[nodiscard]] QString VersionText(const QLocale& locale) const;
 
+    // Where the editor's file dialogs open: the folder of the last
+    // configuration file chosen, or before the first the open profile's
+    // folder (else the data folder).
+    [[nodiscard]] QString StartFolder() const;
+    // The open profile's folder when it exists, else the data folder: where
+    // a file dialog opens before the user has chosen any folder.
+    [[nodiscard]] QString ProfileStartFolder() const;
+
 private:
     [[nodiscard]] bool Validate() const;
     [[nodiscard]] bool IsConnected() const;
@@ -225,7 +233,6 @@ private:
     [[nodiscard]] QString NotSentText() const;
     void ShowSaveError(const char* modelName) const;
     [[nodiscard]] QString DefaultsPath() const;
-    [[nodiscard]] QString StartFolder() const;
     void RememberFolder(const QString& fileName) const;
 
     const TEditorModel& FModel;

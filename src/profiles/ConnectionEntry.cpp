@@ -55,7 +55,8 @@ QString ConnectionEntryErrorControl(TConnectionEntryError error)
 {
     switch (error) {
     case TConnectionEntryError::None: return QString();
-    case TConnectionEntryError::ProfileName: return QStringLiteral("edtProfileName");
+    case TConnectionEntryError::ProfileName:
+    case TConnectionEntryError::ProfileNameMissing: return QStringLiteral("edtProfileName");
     case TConnectionEntryError::CommsAddr: return QStringLiteral("edtCommsAddr");
     case TConnectionEntryError::ConnectionType: return QStringLiteral("cboConnectionType");
     case TConnectionEntryError::IPAddress: return QStringLiteral("edtIPAddress");
@@ -73,6 +74,7 @@ QString ConnectionEntryErrorText(TConnectionEntryError error)
     switch (error) {
     case TConnectionEntryError::None: return QString();
     case TConnectionEntryError::ProfileName: return Tr(C::InvalidProfileName);
+    case TConnectionEntryError::ProfileNameMissing: return Tr(C::ProfileNameMissing);
     case TConnectionEntryError::CommsAddr: return Tr(C::InvalidCommsAddr);
     case TConnectionEntryError::ConnectionType: return Tr(C::InvalidConnectionType);
     case TConnectionEntryError::IPAddress: return Tr(C::InvalidIPAddress);
@@ -86,12 +88,10 @@ QString ConnectionEntryErrorText(TConnectionEntryError error)
 
 TConnectionEntryError ValidateConnectionEntry(const TConnectionEntry& entry)
 {
-    if (!entry.ProfileName.isEmpty()) {
-        // The name becomes the profile's folder; a working-profile name would
-        // be taken for a leftover and removed at the next start.
-        if (!IsValidProfileName(entry.ProfileName) || IsWorkingProfileName(entry.ProfileName)
-            || !std::all_of(entry.ProfileName.begin(), entry.ProfileName.end(), IsValidNameChar))
-            return TConnectionEntryError::ProfileName;
+    switch (CheckProfileName(entry.ProfileName, entry.NameRequired)) {
+    case TProfileNameCheck::Good: break;
+    case TProfileNameCheck::Missing: return TConnectionEntryError::ProfileNameMissing;
+    case TProfileNameCheck::Invalid: return TConnectionEntryError::ProfileName;
     }
     if (!entry.CommsAddr.isEmpty() && !DecimalIn(entry.CommsAddr, kMinCommsAddr, kMaxCommsAddr))
         return TConnectionEntryError::CommsAddr;
@@ -167,11 +167,20 @@ TConnectionEntryError ApplyConnectionSettings(const TConnectionEntry& entry, boo
                                               const QString& wifiAddress, TLoggerProfile& profile,
                                               TQuickConnectSettings& quick)
 {
-    const TConnectionEntryError error = ValidateConnectionEntry(entry);
+    // A profile that goes by a name keeps one: an empty name would leave a
+    // profile that can no longer be opened (its file and list entry
+    // without a name), or be replaced by a working profile's name.
+    TConnectionEntry checked = entry;
+    checked.NameRequired = entry.NameRequired || ProfileNameRequired(profile.Name, editProfile);
+    const TConnectionEntryError error = ValidateConnectionEntry(checked);
     if (error != TConnectionEntryError::None)
         return error;
 
-    profile.Name = entry.ProfileName;
+    // A working profile edited without a name stays the working profile it
+    // is: its name is the folder its connection uses until its logger's
+    // serial number files it, and no profile may be left without a name.
+    if (!(editProfile && entry.ProfileName.isEmpty() && IsWorkingProfileName(profile.Name)))
+        profile.Name = entry.ProfileName;
     if (!editProfile)
         profile.SetLoggerType(TLoggerType::None);
     profile.CommsAddr = entry.CommsAddr.isEmpty() ? -3 : entry.CommsAddr.toInt();
@@ -214,19 +223,6 @@ TConnectionEntryError ApplyConnectionSettings(const TConnectionEntry& entry, boo
     return TConnectionEntryError::None;
 }
 
-namespace {
-const QString& RefusedNameChars()
-{
-    static const QString refused = QStringLiteral("\"*/:<>?\\|");
-    return refused;
-}
-} // namespace
-
-bool IsValidNameChar(QChar c)
-{
-    return !RefusedNameChars().contains(c) && c.unicode() >= 0x20 && c.unicode() != 0x7F;
-}
-
 bool FilterProfileNameKey(QChar key, const TClipboardReader& clipboard)
 {
     constexpr char16_t kPaste = 22;
@@ -236,7 +232,7 @@ bool FilterProfileNameKey(QChar key, const TClipboardReader& clipboard)
     }
     // Editing keys (Backspace, Enter, Ctrl+C, ...) pass; only the characters
     // a file name cannot hold are dropped.
-    return !RefusedNameChars().contains(key);
+    return key.unicode() < 0x20 || key.unicode() == 0x7F || IsValidNameChar(key);
 }
 
 QString NextWiFiWaitText()

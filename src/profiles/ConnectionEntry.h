@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NumericKeyFilter.h"
+#include "ProfileNames.h"
 
 #include <QChar>
 #include <QString>
@@ -14,6 +15,7 @@ struct TConnectionSettings;
 // quick-connect values. Nothing is changed until every field has passed.
 struct TConnectionEntry {
     QString ProfileName;   // empty: no profile name (a working profile)
+    bool NameRequired = false; // the profile must keep a name (ApplyConnectionSettings sets it by the profile)
     QString CommsAddr;     // decimal; blank when unknown
     int Type = 3;          // connection type code (TConnectionType)
     QString IPAddress;     // TCP client, UDP
@@ -41,6 +43,7 @@ inline constexpr int kMaxCommsAddr = 65535;
 enum class TConnectionEntryError {
     None,
     ProfileName,    // not usable as a folder name, or a working-profile name
+    ProfileNameMissing, // empty, where the profile must keep a name
     CommsAddr,      // neither blank nor a number from 0 to 65535
     ConnectionType, // not one of the five types
     IPAddress,      // not a dotted IPv4 address
@@ -89,9 +92,7 @@ bool AddressWiFiConnection(TConnectionSettings& connection, const QString& wifiA
                                                             const QString& wifiAddress, TLoggerProfile& profile,
                                                             TQuickConnectSettings& quick);
 
-// A character that may stand in a profile name: not one of " * / : < > ? \ |
-// and not a control character.
-[[nodiscard]] bool IsValidNameChar(QChar c);
+// IsValidNameChar (ProfileNames.h) says which characters a name may hold.
 // Whether a key typed into the profile-name field passes: every key but
 // " * / : < > ? \ and |. Ctrl+V (22) passes
 // only when every character of the clipboard's text would; an unreadable

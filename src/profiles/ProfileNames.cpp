@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 bool IsValidProfileName(const QString& name)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
@@ -20,6 +22,29 @@ bool IsValidProfileName(const QString& name)
             return false;
     }
     return true;
+}
+
+bool IsValidNameChar(QChar c)
+{
+    static const QString refused = QStringLiteral("\"*/:<>?\\|");
+    return !refused.contains(c) && c.unicode() >= 0x20 && c.unicode() != 0x7F;
+}
+
+TProfileNameCheck CheckProfileName(const QString& name, bool required)
+{
+    if (name.isEmpty())
+        return required ? TProfileNameCheck::Missing : TProfileNameCheck::Good;
+    // The name becomes the profile's folder; a working profile's name would
+    // be taken for a leftover and removed at the next start.
+    if (!IsValidProfileName(name) || IsWorkingProfileName(name)
+        || !std::all_of(name.begin(), name.end(), IsValidNameChar))
+        return TProfileNameCheck::Invalid;
+    return TProfileNameCheck::Good;
+}
+
+bool ProfileNameRequired(const QString& currentName, bool editing)
+{
+    return editing && !IsWorkingProfileName(currentName);
 }
 
 bool IsWorkingProfileName(const QString& name)

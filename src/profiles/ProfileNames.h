@@ -11,6 +11,23 @@
 // blank at either end.
 [[nodiscard]] bool IsValidProfileName(const QString& name);
 
+// A character that may stand in a profile name: not one of " * / : < > ? \ |
+// and not a control character.
+[[nodiscard]] bool IsValidNameChar(QChar c);
+
+// The one check of a name the user gives a profile, whichever dialog it is
+// typed in (the connection dialog for Edit and Quick Connect, a rename): a
+// name the profile list takes as a folder name (IsValidProfileName) without
+// a character a file name cannot hold, and no working profile's name.
+// Empty is Missing when the profile must keep a name, else Good (a new
+// connection without a name).
+enum class TProfileNameCheck { Good, Missing, Invalid };
+[[nodiscard]] TProfileNameCheck CheckProfileName(const QString& name, bool required);
+// Whether a profile whose name is currentName must keep one: every profile
+// but a new connection's (editing false) and a working profile, which go
+// without a name until their logger's serial number files them.
+[[nodiscard]] bool ProfileNameRequired(const QString& currentName, bool editing);
+
 // A working profile (the profile of a connection made without a profile name)
 // is named exactly "temp" followed by decimal digits; "Temperature site" is an
 // ordinary profile.

@@ -366,6 +366,11 @@ bool TLoggerProfile::LoadProfile()
     }
     Description = ini.ReadString(kLogger, QStringLiteral("Description"), QString());
     SerialNo = ini.ReadString(kLogger, QStringLiteral("SerialNo"), QString());
+    // A profile made by a connection without a name is filed under its
+    // logger's serial number and goes by that number; files written before
+    // that rule kept the working profile's name, which nobody ever saw.
+    if (IsWorkingProfileName(Name) && !SerialNo.isEmpty() && file->Key == SerialNo)
+        Name = SerialNo;
     IMEI = ini.ReadString(kLogger, QStringLiteral("IMEI"), QString());
     IMSI = ini.ReadString(kLogger, QStringLiteral("IMSI"), QString());
     // An address outside what the connection dialog takes would make every

@@ -123,6 +123,8 @@ QString TProfileCatalogue::RenameProfile(const QString& from, const QString& to)
 {
     if (from == to)
         return QString();
+    if (CheckProfileName(to, true) != TProfileNameCheck::Good)
+        return QStringLiteral("\"%1\" cannot be used as a profile name").arg(to);
     if (NameInUse(to, from))
         return FolderError(TFolderResult::DestinationExists, from, to);
     TIniFile before(FilePath());
@@ -331,6 +333,13 @@ bool TProfileCatalogue::SaveWorkingProfile(const QString& workingName, const TLo
     }
     const QString connection = ini.ReadString(workingName, kConnection, QString());
     FLastError = Rekey(workingName, serial, QString(), connection, false);
+    if (!FLastError.isEmpty())
+        return false;
+    // Filed under the serial number, the profile goes by that number: the
+    // working profile's name was never the user's.
+    TIniFile file(ProfileFile(FBaseFolder, serial));
+    if (!file.WriteString(QStringLiteral("Logger"), kName, serial))
+        FLastError = file.LastError();
     return FLastError.isEmpty();
 }
 
@@ -382,6 +391,10 @@ TProfileCatalogue::TLoggerCheck TProfileCatalogue::CheckLogger(const TLoggerProf
     check.Name = ini.ReadString(told, kName, QString());
     if (check.Name.isEmpty())
         check.Name = TIniFile(ProfileFile(FBaseFolder, told)).ReadString(QStringLiteral("Logger"), kName, told);
+    // A profile made without a name goes by its serial number (older files
+    // may still hold the working profile's name).
+    if (check.Name.isEmpty() || IsWorkingProfileName(check.Name))
+        check.Name = told;
     return check;
 }
 

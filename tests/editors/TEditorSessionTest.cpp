@@ -258,6 +258,34 @@ TEST(TEditorSession, LoadTakesTheImagesLengthAndRefusesShortFiles)
     }
 }
 
+// Before any file has been chosen, Load and Save open in the profile's own
+// folder (the data folder for a profile without one); afterwards in the
+// folder of the last file chosen.
+TEST(TEditorSession, FileDialogsStartInTheProfilesFolderUntilAFileIsChosen)
+{
+    for (const bool hasFolder : {true, false}) {
+        SCOPED_TRACE(hasFolder);
+        TRig rig;
+        if (!hasFolder)
+            ASSERT_TRUE(QDir(rig.Base.filePath("River")).removeRecursively());
+        const QString start = hasFolder ? rig.Base.filePath("River") : rig.Base.path();
+        rig.Prompter.QueueText(QString()); // cancelled
+        EXPECT_FALSE(rig.Session->LoadConfig());
+        rig.Prompter.QueueText(QString());
+        EXPECT_FALSE(rig.Session->SaveConfig());
+        ASSERT_EQ(rig.Prompter.Calls().size(), 2u);
+        EXPECT_EQ(QDir(rig.Prompter.Calls()[0].Directory), QDir(start));
+        EXPECT_EQ(QDir(rig.Prompter.Calls()[1].Directory), QDir(start));
+
+        QDir().mkpath(rig.Base.filePath("elsewhere"));
+        rig.Prompter.QueueText(rig.Base.filePath("elsewhere/out.brellowcfg"));
+        ASSERT_TRUE(rig.Session->SaveConfig());
+        rig.Prompter.QueueText(QString());
+        EXPECT_FALSE(rig.Session->LoadConfig());
+        EXPECT_EQ(QDir(rig.Prompter.Calls().back().Directory), QDir(rig.Base.filePath("elsewhere")));
+    }
+}
+
 TEST(TEditorSession, SaveThenLeavingAsksBecauseTheStampChanged)
 {
     TRig rig;

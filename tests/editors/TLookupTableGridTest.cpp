@@ -70,6 +70,30 @@ TEST(TLookupTableGrid, RatingFilesLoadByTheirNameAndRememberTheFolder)
     EXPECT_EQ(rig.Grid.Rows().size(), 249);
 }
 
+// Before any table file was chosen, Load and Save open where the editor says
+// (the open profile's folder); afterwards in the folder of the last file.
+TEST(TLookupTableGrid, FileDialogsStartInTheGivenFolderUntilAFileIsChosen)
+{
+    TGridRig rig;
+    const QString profile = rig.File("River");
+    ASSERT_TRUE(QDir().mkpath(profile));
+    rig.Grid.DefaultFolder = [&profile] { return profile; };
+    rig.Prompter.QueueText(QString()); // cancelled
+    rig.Grid.LoadFromFile();
+    rig.Prompter.QueueText(QString());
+    rig.Grid.SaveToFile();
+    ASSERT_EQ(rig.Prompter.Calls().size(), 2u);
+    EXPECT_EQ(QDir(rig.Prompter.Calls()[0].Directory), QDir(profile));
+    EXPECT_EQ(QDir(rig.Prompter.Calls()[1].Directory), QDir(profile));
+
+    ASSERT_TRUE(WriteAll(rig.File("curve.csv"), "Input,Output\r\n1,10\r\n"));
+    rig.Prompter.QueueText(rig.File("curve.csv"));
+    rig.Grid.LoadFromFile();
+    rig.Prompter.QueueText(QString());
+    rig.Grid.SaveToFile();
+    EXPECT_EQ(QDir(rig.Prompter.Calls().back().Directory), QDir(rig.Dir.path()));
+}
+
 TEST(TLookupTableGrid, SavedFilesTakeTheirFormsExtension)
 {
     const struct {

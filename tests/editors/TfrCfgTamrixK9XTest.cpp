@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTimeEdit>
@@ -124,6 +125,25 @@ TEST(TfrCfgTamrixK9X, DiscardTakesBackATypedLookupTableCell)
 }
 
 // A date-format code the list lacks (offset 506) shows its first entry, held, and is kept.
+// The lookup table's Load and Save open in the profile's folder ("Site"
+// under the data folder) until a table file has been chosen.
+TEST(TfrCfgTamrixK9X, LookupTableFileDialogsStartInTheProfilesFolder)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(17));
+    const QDir profileFolder(QDir(rig.Base.path()).filePath("Site"));
+    for (const char* button : {"btnLookupTableLoad", "btnLookupTableSave"}) {
+        SCOPED_TRACE(button);
+        rig.Prompter.Clear();
+        rig.Prompter.QueueText(QString()); // cancelled
+        QPushButton* press = rig.Frame->LookupGrid()->findChild<QPushButton*>(QLatin1String(button));
+        ASSERT_NE(press, nullptr);
+        press->click();
+        ASSERT_EQ(rig.Prompter.Calls().size(), 1u);
+        EXPECT_EQ(QDir(rig.Prompter.Calls()[0].Directory), profileFolder);
+    }
+}
+
 TEST(TfrCfgTamrixK9X, AnUnlistedDateFormatShowsTheFirstEntryAndIsKept)
 {
     QByteArray image = FixtureImage();

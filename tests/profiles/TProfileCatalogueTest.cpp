@@ -180,11 +180,12 @@ TEST(TProfileCatalogueTest, WorkingProfileIsFiledOrDiscarded)
         TTree After;
     };
     const TCase cases[] = {
+        // and goes by that number: the working name was never the user's
         {"filed under the device's serial number",
          {},
          "",
          {{"ProfileList.ini", "[Profiles]\r\n1234=\r\n[1234]\r\nConnection=RS232\r\nSerialNo=1234\r\n"},
-          {"1234/1234.ini", "[Logger]\r\nName=temp512\r\nSerialNo=1234\r\n"},
+          {"1234/1234.ini", "[Logger]\r\nName=1234\r\nSerialNo=1234\r\n"},
           {"1234/CDS/cfg", "c"}}},
         {"discarded when the device already has a profile",
          {{"1234/1234.ini", "mine"}},

@@ -261,13 +261,90 @@ TEST_F(TfrmConnectionTest, EditModeShowsTheProfile)
     EXPECT_TRUE(Find<QComboBox>("cboRS232COMPort")->isVisible());
     EXPECT_FALSE(Find<QLineEdit>("edtIPAddress")->isVisible());
 
-    // Clearing the comms address stores "none"; the working name stays unnamed.
+    // Clearing the comms address stores "none"; the working profile, shown
+    // without a name, keeps its working name (a profile never goes nameless).
     Find<QLineEdit>("edtCommsAddr")->clear();
     FDialog.btnFinishClick();
     EXPECT_EQ(FDialog.result(), QDialog::Accepted);
     EXPECT_EQ(FProfile.CommsAddr, -3);
-    EXPECT_EQ(FProfile.Name, "");
+    EXPECT_EQ(FProfile.Name, "temp4242");
     EXPECT_EQ(FProfile.Type, TLoggerType::K4) << "edit mode keeps the model";
+}
+
+// The name a profile goes by is checked whichever way the dialog was opened:
+// a profile that has a name (or must have one to be saved) cannot lose it,
+// no working-profile name or folder-breaking name is taken, and only a new
+// connection, or a working profile, may go without one. A refused Finish
+// names the field, keeps the dialog open and changes nothing.
+TEST_F(TfrmConnectionTest, ProfileNameIsCheckedByOneRuleInEveryMode)
+{
+    struct TCase {
+        const char* Name;
+        bool Edit;
+        QString Before; // the profile's name when the dialog opens
+        QString Typed;  // the name field when Finish is pressed
+        const TText* Refusal;
+        QString After = {}; // the profile's name after Finish, when not what was typed
+    };
+    const TCase cases[] = {
+        {"edit, name cleared", true, "River", "", &Connectionwizardstrings::ProfileNameMissing},
+        {"edit, blanks only", true, "River", "  ", &Connectionwizardstrings::InvalidProfileName},
+        {"edit, working-profile name", true, "River", "temp123", &Connectionwizardstrings::InvalidProfileName},
+        {"edit, separator", true, "River", "a/b", &Connectionwizardstrings::InvalidProfileName},
+        {"edit, an offline profile left without a name", true, "", "", &Connectionwizardstrings::ProfileNameMissing},
+        {"edit, renamed", true, "River", "River 2", nullptr},
+        {"edit, a working profile stays unnamed", true, "temp4242", "", nullptr, "temp4242"},
+        {"edit, a working profile named", true, "temp4242", "Site B", nullptr},
+        {"edit, blanks around", true, "River", " River 2 ", &Connectionwizardstrings::InvalidProfileName},
+        {"edit, a name that only begins with temp", true, "River", "tempelhof", nullptr},
+        {"edit, letters of any script", true, "River", QString::fromUtf8("Zürich Ωμέγα 北"), nullptr},
+        {"edit, dots only", true, "River", "..", &Connectionwizardstrings::InvalidProfileName},
+        {"quick connect, no name", false, "", "", nullptr},
+        {"quick connect, working-profile name", false, "", "temp9", &Connectionwizardstrings::InvalidProfileName},
+        {"quick connect, named", false, "", "Site A", nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempSettings settings;
+        TScriptedPrompter prompter;
+        TLoggerProfile profile;
+        profile.Name = c.Before;
+        profile.CommsAddr = 12;
+        profile.Connection.Type = TConnectionType::RS232;
+        profile.Connection.COMPort = kTestComPort;
+        TfrmConnection dialog(nullptr, prompter, FPinger);
+        dialog.Profile = &profile;
+        dialog.EditProfile = c.Edit;
+        dialog.show();
+        auto* name = dialog.findChild<QLineEdit*>("edtProfileName");
+        ASSERT_NE(name, nullptr);
+        // Typed as the user would: the field is emptied with the keyboard,
+        // then the text is set (the key filter would drop a slash).
+        name->selectAll();
+        QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        QApplication::sendEvent(name, &erase);
+        EXPECT_EQ(name->text(), "");
+        name->setText(c.Typed);
+        dialog.findChild<QLineEdit*>("edtCommsAddr")->setText("34");
+        dialog.btnFinishClick();
+
+        if (c.Refusal) {
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(dialog.result(), 0);
+            ASSERT_EQ(prompter.Messages().size(), 1);
+            EXPECT_EQ(prompter.Messages().back(), Tr(*c.Refusal));
+            if (c.Refusal == &Connectionwizardstrings::ProfileNameMissing)
+                EXPECT_TRUE(prompter.Messages().back().contains("Device Name")) << "the message names the field";
+            EXPECT_TRUE(name->hasFocus() || QApplication::focusWidget() == nullptr);
+            EXPECT_EQ(profile.Name, c.Before);
+            EXPECT_EQ(profile.CommsAddr, 12) << "nothing is taken";
+            EXPECT_EQ(ReadRegInt("QCConnectionType", -1), -1) << "nothing is saved";
+        } else {
+            EXPECT_EQ(dialog.result(), QDialog::Accepted) << qPrintable(prompter.Messages().join("\n"));
+            EXPECT_EQ(profile.Name, c.After.isEmpty() ? c.Typed : c.After);
+            EXPECT_EQ(profile.CommsAddr, 34);
+        }
+    }
 }
 
 // The port list names each port's device, so a USB adapter is recognised.

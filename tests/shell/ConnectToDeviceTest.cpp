@@ -27,7 +27,9 @@
 
 #include "AutoExportDue.h"
 #include "Clock.h"
+#include "FormatText.h"
 #include "PmFrame.h"
+#include "ProfileChooserRows.h"
 #include "Globals.h"
 #include "TConfigFileStore.h"
 #include "Registry.h"
@@ -55,6 +57,7 @@
 #include "TfrExportData.h"
 #include "ShellWindowTest.h"
 #include "TfrmMain.h"
+#include "texts/Mainstrings.h"
 #include "../config/models/K9FXTestImage.h"
 
 namespace connect_to_device_test {
@@ -499,15 +502,16 @@ TEST_F(ConnectToDeviceTest, QuickConnectWithTheDialogsAnswers)
 {
     struct TCase {
         const char* Name;
+        bool Open; // Weir 3 is open: the dialog edits it
         bool Cancel;
         bool DeviceAnswers;
         bool Connected;
-        const char* ProfileAfter; // Name of the open profile afterwards; "" none
+        const char* ProfileAfter; // Name of the open profile afterwards
     };
     const TCase cases[] = {
-        {"cancelled: the profile open before stays", true, true, false, "Weir 3"},
-        {"no name, no device: no working folder left", false, false, false, "temp"},
-        {"no name, device answers: filed under its serial number", false, true, true, "temp"},
+        {"cancelled: the profile open before stays", true, true, true, false, "Weir 3"},
+        {"no name, no device: no working folder left", false, false, false, false, "temp"},
+        {"no name, device answers: filed under its serial number", false, false, true, true, "SIM0001"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -521,23 +525,26 @@ TEST_F(ConnectToDeviceTest, QuickConnectWithTheDialogsAnswers)
 
         TMainServices services = Services();
         services.EditConnection = [&](TLoggerProfile& profile, bool editMode) -> std::optional<bool> {
-            EXPECT_TRUE(editMode) << "an open profile is edited";
+            EXPECT_EQ(editMode, c.Open) << "an open profile is edited";
             if (c.Cancel)
                 return std::nullopt;
-            profile.Name.clear(); // the user cleared the name: a working profile
+            profile.Name.clear(); // no name: a working profile
             profile.Connection = Tcp(link.Port);
             return false;
         };
         FWindow = std::make_unique<TfrmMain>(std::move(services));
         TfrmMain& window = *FWindow;
-        ASSERT_TRUE(window.ExecuteAction(102));
+        if (c.Open) {
+            ASSERT_TRUE(window.ExecuteAction(102));
+        }
         const TLoggerProfile* before = window.LoggerProfile.get();
 
         ASSERT_TRUE(window.ExecuteAction(113));
         EXPECT_FALSE(window.QuickConnecting);
         EXPECT_EQ(window.LoggerComms != nullptr && window.LoggerComms->Connected(), c.Connected);
         ASSERT_NE(window.LoggerProfile, nullptr);
-        EXPECT_TRUE(window.LoggerProfile->Name.startsWith(QLatin1String(c.ProfileAfter)));
+        EXPECT_TRUE(window.LoggerProfile->Name.startsWith(QLatin1String(c.ProfileAfter)))
+            << qPrintable(window.LoggerProfile->Name);
         if (c.Cancel) {
             EXPECT_EQ(window.LoggerProfile.get(), before);
         }
@@ -548,6 +555,77 @@ TEST_F(ConnectToDeviceTest, QuickConnectWithTheDialogsAnswers)
         }
         FWindow.reset();
     }
+}
+
+// A quick connection without a name is filed under the logger's serial
+// number and goes by it: its file, Choose Datalogger, the recent list and the
+// message of a later connection under a name never show the working
+// profile's name, which the user never saw.
+TEST_F(ConnectToDeviceTest, QuickConnectionWithoutANameGoesByTheSerialNumber)
+{
+    TSimRig rig(FClock, 13, 1);
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    WriteRegString(QStringLiteral("BaseFolder"), FBase);
+    QString typed;
+    TMainServices services = Services();
+    services.EditConnection = [&](TLoggerProfile& profile, bool editMode) -> std::optional<bool> {
+        EXPECT_FALSE(editMode);
+        profile.Name = typed;
+        profile.Connection = Tcp(link.Port);
+        return false;
+    };
+    FWindow = std::make_unique<TfrmMain>(std::move(services));
+    TfrmMain& window = *FWindow;
+
+    ASSERT_TRUE(window.ExecuteAction(113));
+    ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected())
+        << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    EXPECT_EQ(window.LoggerProfile->Name, QStringLiteral("SIM0001"));
+    ASSERT_TRUE(window.ExecuteAction(112));
+    ASSERT_TRUE(window.ExecuteAction(106)); // closes the profile
+
+    const QByteArray file = ReadAll(FBase + QStringLiteral("SIM0001/SIM0001.ini"));
+    EXPECT_TRUE(file.contains("Name=SIM0001")) << file.constData();
+    const QByteArray list = ReadAll(FBase + QStringLiteral("ProfileList.ini"));
+    EXPECT_FALSE(file.contains("temp") || list.contains("temp")) << file.constData() << list.constData();
+    const std::vector<TProfileRow> rows = ProfileChooserRows(TProfileCatalogue(FBase));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].Name, QStringLiteral("SIM0001"));
+    EXPECT_EQ(rows[0].SerialNo, QStringLiteral("SIM0001"));
+    TLoggerProfile reopened(FBase);
+    ASSERT_EQ(TProfileCatalogue(FBase).OpenProfileByName(QStringLiteral("SIM0001"), reopened),
+              TProfileCatalogue::TOpenResult::Found);
+    ASSERT_TRUE(reopened.LoadProfile()) << qPrintable(reopened.LastError());
+    EXPECT_EQ(reopened.Name, QStringLiteral("SIM0001"));
+
+    // Named later, by a quick connection under a name.
+    FPrompter.Clear();
+    typed = QStringLiteral("Site A");
+    ASSERT_TRUE(window.ExecuteAction(113));
+    ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
+    EXPECT_EQ(window.LoggerProfile->Name, QStringLiteral("Site A"));
+    const QStringList messages = FPrompter.Messages();
+    EXPECT_TRUE(messages.contains(FormatText(Tr(Mainstrings::KnownLoggerRenamed),
+                                             {QStringLiteral("SIM0001"), QStringLiteral("SIM0001"), QStringLiteral("Site A")})))
+        << qPrintable(messages.join(QLatin1Char('\n')));
+    for (const QString& message : messages)
+        EXPECT_FALSE(message.contains(QStringLiteral("temp"))) << qPrintable(message);
+}
+
+// A profile stored before names were checked whose file keeps a working
+// profile's name under its serial number opens under that number.
+TEST_F(ConnectToDeviceTest, AStoredWorkingNameOpensAsTheSerialNumber)
+{
+    TLoggerProfile old(FBase);
+    old.Name = QStringLiteral("temp28853");
+    old.SerialNo = QStringLiteral("ORPH0001");
+    old.Connection = Tcp(4001);
+    QDir().mkpath(FBase + QStringLiteral("ORPH0001"));
+    ASSERT_TRUE(old.SaveProfile());
+    TLoggerProfile reopened(FBase);
+    reopened.SerialNo = QStringLiteral("ORPH0001");
+    ASSERT_TRUE(reopened.LoadProfile()) << qPrintable(reopened.LastError());
+    EXPECT_EQ(reopened.Name, QStringLiteral("ORPH0001"));
 }
 
 // Editing a profile's name renames it; a name another profile goes by is
@@ -788,10 +866,11 @@ TEST_F(ConnectToDeviceTest, RefusedPortSaysWhereAndOffersTheDialogAgain)
     EXPECT_FALSE(FWindow->LoggerComms && FWindow->LoggerComms->Connected());
 }
 
-// Entries of the recent-profiles pane whose profile is gone are dropped at
-// the start; opening one whose file cannot be read says so and leaves the
-// welcome page on show.
-TEST_F(ConnectToDeviceTest, RecentProfilesOfferOnlyProfilesThatExist)
+// Entries of the recent-profiles pane whose profile cannot be found at the
+// start stay (a data folder that is down for a moment must not empty the
+// list a scheduled run needs); opening one whose file cannot be read says so,
+// drops that entry and leaves the welcome page on show.
+TEST_F(ConnectToDeviceTest, RecentProfilesKeepProfilesThatCannotBeFoundNow)
 {
     StoreProfile(Tcp(4001));
     QDir().mkpath(FBase + QStringLiteral("Broken"));
@@ -800,19 +879,55 @@ TEST_F(ConnectToDeviceTest, RecentProfilesOfferOnlyProfilesThatExist)
     TfrmMain& window = Window();
     ASSERT_TRUE(window.FormCreate());
     window.FormShow();
-    EXPECT_EQ(window.RecentProfiles(), (QStringList{QStringLiteral("Weir 3"), QStringLiteral("Broken")}));
+    EXPECT_EQ(window.RecentProfiles(),
+              (QStringList{QStringLiteral("Gone"), QStringLiteral("Weir 3"), QStringLiteral("Broken")}));
+    EXPECT_EQ(ReadRegString(QStringLiteral("RecentProfiles"), {}), QStringLiteral("Gone\r\nWeir 3\r\nBroken\r\n"));
 
     FPrompter.Clear();
-    window.ribAppMenuExtraPaneItemClick(1);
+    window.ribAppMenuExtraPaneItemClick(2);
     EXPECT_EQ(FPrompter.Messages().size(), 1);
-    EXPECT_EQ(window.RecentProfiles(), QStringList{QStringLiteral("Weir 3")});
+    EXPECT_EQ(window.RecentProfiles(), (QStringList{QStringLiteral("Gone"), QStringLiteral("Weir 3")}));
     ASSERT_NE(window.ContentFrame, nullptr);
     EXPECT_EQ(window.ContentFrame->ContentId, 0);
 
-    window.ribAppMenuExtraPaneItemClick(0);
+    window.ribAppMenuExtraPaneItemClick(1);
     ASSERT_NE(window.LoggerProfile, nullptr);
     EXPECT_EQ(window.LoggerProfile->Connection.Port, 4001);
     ASSERT_NE(window.ContentFrame, nullptr) << "no configuration: the welcome page stays";
+}
+
+// A data folder that cannot be reached when a recent entry is clicked (a
+// share that is down) says so and keeps the entry; once the folder is back
+// the same entry opens the profile.
+TEST_F(ConnectToDeviceTest, RecentEntryStaysWhileItsDataFolderIsUnreachable)
+{
+    StoreProfile(Tcp(4001));
+    WriteRegString(QStringLiteral("RecentProfiles"), QStringLiteral("Weir 3\r\n"));
+    WriteRegString(QStringLiteral("BaseFolder"), FBase);
+    TfrmMain& window = Window();
+    ASSERT_TRUE(window.FormCreate());
+    window.FormShow();
+    QMenu* pane = window.findChild<QMenu*>(QStringLiteral("ribAppMenuExtraPane"));
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(pane->actions().size(), 1);
+
+    const QString base = QDir(FBase).absolutePath();
+    const QString away = base + QStringLiteral("-away");
+    ASSERT_TRUE(QDir().rename(base, away));
+    FPrompter.Clear();
+    pane->actions().at(0)->trigger();
+    EXPECT_EQ(FPrompter.Messages().size(), 1) << "the failure is told";
+    EXPECT_FALSE(window.ProfileOpen);
+    EXPECT_EQ(window.RecentProfiles(), QStringList{QStringLiteral("Weir 3")});
+    EXPECT_EQ(ReadRegString(QStringLiteral("RecentProfiles"), {}), QStringLiteral("Weir 3\r\n"));
+    ASSERT_EQ(pane->actions().size(), 1);
+    EXPECT_EQ(pane->actions().at(0)->text(), QStringLiteral("Weir 3"));
+
+    ASSERT_TRUE(QDir().rename(away, base));
+    pane->actions().at(0)->trigger();
+    EXPECT_TRUE(window.ProfileOpen);
+    ASSERT_NE(window.LoggerProfile, nullptr);
+    EXPECT_EQ(window.LoggerProfile->Connection.Port, 4001);
 }
 
 // Open puts a profile in the pane by its name, the first connection by the

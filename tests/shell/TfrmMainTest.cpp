@@ -792,11 +792,11 @@ TEST_F(TfrmMainStartTest, CreateLoadsSettingsMakesFoldersAndCleansRecentProfiles
     EXPECT_FALSE(Globals().ShowWebsite);
     EXPECT_FALSE(Globals().CommandLineMode);
     EXPECT_EQ(window->RecentProfiles(), (QStringList{QStringLiteral("Weir 3"), QStringLiteral("Temp1")}));
-    // "Temp1" is no working profile, but no profile goes by it any more: the
-    // first show drops it once the profile list has been repaired.
+    // "Temp1" is no working profile: it stays, though no profile goes by it
+    // at this moment.
     window->FormShow();
-    EXPECT_EQ(window->RecentProfiles(), (QStringList{QStringLiteral("Weir 3")}));
-    EXPECT_EQ(ReadRegString(QStringLiteral("RecentProfiles"), {}), QStringLiteral("Weir 3\r\n"));
+    EXPECT_EQ(window->RecentProfiles(), (QStringList{QStringLiteral("Weir 3"), QStringLiteral("Temp1")}));
+    EXPECT_EQ(ReadRegString(QStringLiteral("RecentProfiles"), {}), QStringLiteral("Weir 3\r\nTemp1\r\n"));
     EXPECT_TRUE(window->FirstInstance());
 
     auto second = MakeWindow();

@@ -114,14 +114,14 @@ protected:
 
     // Runs vantelo3 with the profile name; the exit code, or -1 when it did
     // not end by itself.
-    int RunProgram()
+    int RunProgram(const QStringList& arguments = {QStringLiteral("Weir 3")})
     {
         QProcess program;
-        StartProgram(program);
+        StartProgram(program, arguments);
         return FinishProgram(program);
     }
 
-    void StartProgram(QProcess& program)
+    void StartProgram(QProcess& program, const QStringList& arguments = {QStringLiteral("Weir 3")})
     {
         // The program's home and folders are the test's own; its settings
         // store is the one PrepareRun wrote below XDG_CONFIG_HOME.
@@ -146,7 +146,7 @@ protected:
             });
         }
         program.setProgram(FProgram);
-        program.setArguments({QStringLiteral("Weir 3")});
+        program.setArguments(arguments);
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.start();
     }
@@ -802,6 +802,91 @@ TEST_F(UnattendedRunTest, StartProblemsAreLoggedAndTheRunEnds)
         WriteRunSettings([&recent] { recent = ReadRegString(QStringLiteral("RecentProfiles"), {}); });
         EXPECT_TRUE(recent.contains(QStringLiteral("Weir 3"))) << qPrintable(recent);
     }
+}
+
+// The data folder (a share, or a folder being restored) cannot be reached
+// while somebody starts the program by hand: the recent list keeps the
+// profile, so the next scheduled run is still one. A scheduled run that
+// cannot find its profile says so in its log and fails; once the folder is
+// back, the next one unloads as before.
+TEST_F(UnattendedRunTest, ProfileOutOfReachAtAStartByHandKeepsTheScheduledRuns)
+{
+    const int port = StartSimulator();
+    ASSERT_GT(port, 0);
+    PrepareRun(port);
+    WriteRunSettings([] { WriteRegBool(QStringLiteral("AutoExport"), false); });
+    const auto unloads = [this] {
+        return AllLogs().count(QStringLiteral("Weir 3: Unload successful"));
+    };
+    const auto recent = [this] {
+        QString text;
+        WriteRunSettings([&text] { text = ReadRegString(QStringLiteral("RecentProfiles"), {}); });
+        return text;
+    };
+    ASSERT_EQ(RunProgram(), 0) << FOutput.constData() << qPrintable(AllLogs());
+    ASSERT_EQ(unloads(), 1) << qPrintable(AllLogs());
+    const QString stored = recent();
+    ASSERT_FALSE(stored.isEmpty());
+
+    const QString folder = FBase + QStringLiteral("SIM0001");
+    const QString away = FRoot.filePath(QStringLiteral("away"));
+    ASSERT_TRUE(QDir().rename(folder, away));
+
+    // A start by hand: the window is shown and painted, and the program ends
+    // (no encryption offer waits for an answer).
+    WriteRunSettings([] { WriteRegBool(QStringLiteral("EncryptionEnabled"), false); });
+    FExtraEnvironment.insert(QStringLiteral("VANTELO_QUIT_AFTER_SHOW"), QStringLiteral("1"));
+    EXPECT_EQ(RunProgram({}), 0) << FOutput.constData();
+    EXPECT_TRUE(FOutput.contains("shown")) << FOutput.constData();
+    FExtraEnvironment = QProcessEnvironment();
+    EXPECT_EQ(recent(), stored);
+
+    // A scheduled run meanwhile: logged, failed, nothing waits.
+    EXPECT_EQ(RunProgram(), 1) << FOutput.constData() << qPrintable(AllLogs());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Weir 3: The profile file \\S.* is missing")).match(AllLogs()).hasMatch())
+        << qPrintable(AllLogs());
+    EXPECT_EQ(recent(), stored);
+
+    ASSERT_TRUE(QDir().rename(away, folder));
+    EXPECT_EQ(RunProgram(), 0) << FOutput.constData() << qPrintable(AllLogs());
+    EXPECT_EQ(unloads(), 2) << qPrintable(AllLogs());
+}
+
+// The CSV copy of an unload writes its dates in the user's regional form,
+// the form the run's own message uses.
+TEST_F(UnattendedRunTest, CsvCopyWritesDatesInTheRegionalForm)
+{
+    const int port = StartSimulator();
+    ASSERT_GT(port, 0);
+    PrepareRun(port);
+    const QString csv = FRoot.filePath(QStringLiteral("csv")) + QLatin1Char('/');
+    QDir().mkpath(csv);
+    WriteRunSettings([&] {
+        WriteRegBool(QStringLiteral("WriteCSV"), true);
+        WriteRegString(QStringLiteral("CSVFolder"), csv);
+        WriteRegBool(QStringLiteral("AutoExport"), false);
+    });
+    FLocale = QStringLiteral("de_DE.UTF-8");
+
+    ASSERT_EQ(RunProgram(), 0) << FOutput.constData() << qPrintable(AllLogs());
+    const QRegularExpressionMatch told =
+        QRegularExpression(QStringLiteral("Samples range from (\\S+) ")).match(AllLogs());
+    ASSERT_TRUE(told.hasMatch()) << qPrintable(AllLogs());
+    // German dates: day, month and the whole year, with points.
+    const QRegularExpression germanDate(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4}$"));
+    EXPECT_TRUE(germanDate.match(told.captured(1)).hasMatch()) << qPrintable(told.captured(1));
+
+    const QStringList files = QDir(csv).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    const QStringList lines =
+        QString::fromLatin1(ReadAll(csv + files.first())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 40);
+    for (const QString& line : lines) {
+        const QStringList fields = line.split(QLatin1Char(','));
+        ASSERT_EQ(fields.size(), 3) << qPrintable(line);
+        EXPECT_TRUE(germanDate.match(fields[1].section(QLatin1Char(' '), 0, 0)).hasMatch()) << qPrintable(line);
+    }
+    EXPECT_EQ(lines.first().section(QLatin1Char(','), 1, 1).section(QLatin1Char(' '), 0, 0), told.captured(1));
 }
 
 // A profile known by its name is connected for the first time, and the run is

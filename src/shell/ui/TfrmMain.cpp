@@ -38,6 +38,7 @@
 #include "Globals.h"
 #include "Registry.h"
 #include "ProfileMigration.h"
+#include "ProfileNames.h"
 #include "RecentProfileCheck.h"
 #include "TProfileCatalogue.h"
 #include "TProfileLock.h"
@@ -564,9 +565,7 @@ void TfrmMain::FormShow()
     UpdateStatus();
 
     LoadProfileList();
-    // A scheduled run leaves the list alone: a profile it cannot find today
-    // (a damaged list, a folder being restored) must not turn its next run
-    // into a window that waits for somebody.
+    // A scheduled run leaves the list alone.
     if (!Globals().CommandLineMode)
         DropStaleRecentProfiles();
 
@@ -1029,15 +1028,21 @@ void TfrmMain::SendCommandAndDisconnect(quint16 value, bool entering)
 
 void TfrmMain::DropStaleRecentProfiles()
 {
-    // An entry whose profile is gone (removed, or moved with another data
-    // folder) is not offered. This runs after the repair pass of the profile
-    // list, which may have finished moving a profile the entry leads to.
-    // Two entries that lead to one profile (its name and its serial number,
-    // stored by earlier versions) are shown once, at the place of the first.
+    // Only what can never be opened again goes: a working profile's entry
+    // (its folder is removed at the next start). An entry whose profile
+    // cannot be found at this moment stays: the data folder may be a share
+    // that is down, or a folder being restored, and a scheduled run of that
+    // profile needs the entry to be one (a run without recent profiles opens
+    // a window). Two entries that lead to one profile (its name and its
+    // serial number, stored by earlier versions) are shown once, at the
+    // place of the first; this runs after the repair pass of the profile
+    // list, which may have finished moving a profile an entry leads to.
     const QString base = Globals().BaseFolder;
     const qsizetype before = FRecentProfiles.size();
     QStringList folders;
     FRecentProfiles.removeIf([this, &base, &folders](const QString& entry) {
+        if (entry.isEmpty() || IsWorkingProfileName(entry))
+            return true;
         QString folder;
         if (FServices.FindProfile) {
             if (const std::optional<TProfileSummary> found = FServices.FindProfile(entry))
@@ -1045,7 +1050,9 @@ void TfrmMain::DropStaleRecentProfiles()
         } else {
             folder = RecentProfileFolder(base, entry);
         }
-        if (folder.isEmpty() || folders.contains(folder))
+        if (folder.isEmpty())
+            return false;
+        if (folders.contains(folder))
             return true;
         folders << folder;
         return false;

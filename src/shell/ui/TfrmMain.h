@@ -215,7 +215,9 @@ private:
     void RefreshRecentMenu();
     // F1 on the window (the main window or one of its dialogs) runs ShowHelp.
     void AddHelpKey(QWidget* window, int context);
-    // Drops recent entries whose profile is gone; after the list's repair.
+    // Drops recent entries of working profiles, and an entry that leads to
+    // the same profile as an earlier one; after the list's repair. An entry
+    // whose profile cannot be reached now stays.
     void DropStaleRecentProfiles();
     // Where log lines go before (or without) a data folder.
     [[nodiscard]] static QString FallbackLogsFolder();

@@ -165,6 +165,9 @@ TLoggerCommunication& TfrmMain::NewComms()
     LoggerComms->CommandLineParameter = FCommandLineParameter;
     LoggerComms->UnloadOptions.WriteCSV = g.WriteCSV;
     LoggerComms->UnloadOptions.CSVFolder = ReadRegString(QStringLiteral("CSVFolder"), QString());
+    // The CSV copy's dates in the user's regional form, as the unload's
+    // message gives them.
+    LoggerComms->UnloadOptions.Locale = QLocale();
     LoggerComms->UnloadOptions.LoggerSOD = g.LoggerSOD;
     LoggerComms->AbortCheck = [] { return Globals().AbortOperation; };
     return *LoggerComms;
@@ -385,8 +388,14 @@ void TfrmMain::SaveWorkingProfile()
     // A profile that has just learnt its serial number moves to that folder
     // now, before anything is stored under the number.
     if (!catalogue.SaveWorkingProfile(TempProfileName(), *LoggerProfile)
-        || !catalogue.FileUnderSerialNumber(*LoggerProfile))
+        || !catalogue.FileUnderSerialNumber(*LoggerProfile)) {
         ReportProfileProblems({catalogue.LastError()});
+        return;
+    }
+    // A connection made without a name, once filed under its logger's serial
+    // number, goes by that number (its file says so too).
+    if (IsWorkingProfileName(LoggerProfile->Name) && LoggerProfile->ProfileKey() == LoggerProfile->SerialNo)
+        LoggerProfile->Name = LoggerProfile->SerialNo;
 }
 
 void TfrmMain::MakeProfileFolders()
@@ -742,15 +751,20 @@ void TfrmMain::ribAppMenuExtraPaneItemClick(int index)
 
     ReplaceProfile(NewProfile());
     TProfileCatalogue catalogue(Globals().BaseFolder);
-    (void)catalogue.OpenProfileByName(entry, *LoggerProfile);
+    const TProfileCatalogue::TOpenResult found = catalogue.OpenProfileByName(entry, *LoggerProfile);
     if (!LoggerProfile->LoadProfile()) {
-        // A profile that can no longer be read leaves the list.
         ReportMessage(LoggerProfile->LastError().isEmpty() ? Tr(Mainstrings::ProfileNotLoaded)
                                                              : LoggerProfile->LastError(),
                       TDialogType::Error);
-        FRecentProfiles.removeAll(entry);
-        WriteRegString(QStringLiteral("RecentProfiles"), JoinRecentProfiles(FRecentProfiles));
-        RefreshRecentMenu();
+        // Only a profile the readable profile list no longer holds leaves
+        // the pane. A data folder that cannot be reached now (a share that
+        // is down) or a damaged profile file keeps the entry: the profile
+        // is not gone, and a scheduled run of it needs the entry.
+        if (found == TProfileCatalogue::TOpenResult::NotFound && QFileInfo(catalogue.FilePath()).isReadable()) {
+            FRecentProfiles.removeAll(entry);
+            WriteRegString(QStringLiteral("RecentProfiles"), JoinRecentProfiles(FRecentProfiles));
+            RefreshRecentMenu();
+        }
         ReplaceProfile(nullptr);
         ShowWelcomeIfEmpty();
         UpdateStatus();
@@ -868,7 +882,8 @@ bool TfrmMain::ApplyProfileRename(const QString& oldName, const QString& oldKey)
     }
     // A profile filed under its name moves with the new name; one filed
     // under its serial number keeps its folder and only shows the new name.
-    if (!oldKey.isEmpty() && oldKey == oldName && ProfileFolderExists(Globals().BaseFolder, oldKey)) {
+    if (!oldKey.isEmpty() && oldKey == oldName && oldKey != LoggerProfile->SerialNo
+        && ProfileFolderExists(Globals().BaseFolder, oldKey)) {
         const QString error = catalogue.RenameProfile(oldKey, newName);
         if (!error.isEmpty()) {
             ReportMessage(FormatText(Tr(Mainstrings::ProfileNotRenamed), {newName, oldName}) +

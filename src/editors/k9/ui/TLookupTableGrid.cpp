@@ -196,7 +196,10 @@ void TLookupTableGrid::Sort()
 
 QString TLookupTableGrid::StartFolder() const
 {
-    return ReadRegString(kFolderValue, QString());
+    const QString chosen = ReadRegString(kFolderValue, QString());
+    if (!chosen.isEmpty() || !DefaultFolder)
+        return chosen;
+    return DefaultFolder();
 }
 
 void TLookupTableGrid::RememberFolder(const QString& fileName) const

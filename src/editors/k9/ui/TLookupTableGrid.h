@@ -51,6 +51,9 @@ public:
 
     // Told of every change the user makes to the table.
     std::function<void()> OnEdited;
+    // Where Load and Save open before a table file was ever chosen (the open
+    // profile's folder); unset or empty: the dialog's own default.
+    std::function<QString()> DefaultFolder;
 
 private:
     void Edit();

@@ -284,8 +284,10 @@ void TfrCfgTamrixK9FX::BuildPages()
         (new QVBoxLayout(sheet))->addWidget(grid);
         lookup->addTab(sheet, QLatin1String(caption));
     }
-    for (TLookupTableGrid* grid : {FTable1, FTable2})
+    for (TLookupTableGrid* grid : {FTable1, FTable2}) {
         grid->OnEdited = [this] { Changed(); };
+        grid->DefaultFolder = [this] { return FSession ? FSession->ProfileStartFolder() : QString(); };
+    }
     auto* lookupPage = Named(new QWidget, "tbsLookupTables");
     (new QVBoxLayout(lookupPage))->addWidget(lookup);
 
@@ -930,7 +932,8 @@ void TfrCfgTamrixK9FX::AfterAction(int tag, bool done)
 void TfrCfgTamrixK9FX::LoadSamplerFile()
 {
     const QString fileName =
-        Prompter().OpenFileName(QString(), ReadRegString(kFolderValue, QString()), kSamplerOpenFilter);
+        Prompter().OpenFileName(QString(), FSession ? FSession->StartFolder() : ReadRegString(kFolderValue, QString()),
+                                kSamplerOpenFilter);
     if (fileName.isEmpty())
         return;
     QFile file(fileName);
@@ -948,7 +951,8 @@ void TfrCfgTamrixK9FX::LoadSamplerFile()
 
 void TfrCfgTamrixK9FX::SaveSamplerFile()
 {
-    QString fileName = Prompter().SaveFileName(QString(), ReadRegString(kFolderValue, QString()), kSamplerSaveFilter);
+    QString fileName = Prompter().SaveFileName(
+        QString(), FSession ? FSession->StartFolder() : ReadRegString(kFolderValue, QString()), kSamplerSaveFilter);
     if (fileName.isEmpty())
         return;
     if (QFileInfo(fileName).suffix().isEmpty())

@@ -140,6 +140,7 @@ void TfrCfgTamrixK9X::BuildPages()
                                   {QStringLiteral("TamrixK9X"), kK9XLookupMaxRows},
                                   [this]() -> TPrompter& { return Prompter(); });
     FTable->OnEdited = [this] { Changed(); };
+    FTable->DefaultFolder = [this] { return FSession ? FSession->ProfileStartFolder() : QString(); };
     auto* lookupPage = Named(new QWidget, "tbsLookupTable");
     (new QVBoxLayout(lookupPage))->addWidget(FTable);
 

@@ -6,13 +6,18 @@
 // the simulated logger over loopback TCP.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -24,6 +29,7 @@
 #include "../config/models/K9FXTestImage.h"
 #include "../config/models/QuendalFXTestImage.h"
 #include "TMainStatusBar.h"
+#include "TGuiPrompter.h"
 #include "Clock.h"
 #include "Globals.h"
 #include "TLoggerCommunication.h"
@@ -48,30 +54,33 @@ constexpr int kDiscardChanges = 212;
 
 // The window's prompter: it records and answers as the scripted one does,
 // and lets a test act while a message is up (the user mending the line
-// before answering, say).
+// before answering, say). With InABox every message is also a real modal
+// message box, whose button of the scripted answer is pressed once it is
+// up: the window handles its events in the box's own loop meanwhile.
 class THookedPrompter final : public TPrompter {
 public:
     explicit THookedPrompter(TScriptedPrompter& inner) : FInner(inner) {}
     std::function<void(const QString&)> OnMessage;
+    bool InABox = false;
 
     int ShowMessageBox(const QString& text, TDialogType type, int buttons, int helpContext = 0) override
     {
         if (OnMessage)
             OnMessage(text);
-        return FInner.ShowMessageBox(text, type, buttons, helpContext);
+        return Boxed(text, type, buttons, FInner.ShowMessageBox(text, type, buttons, helpContext));
     }
     int ShowMessageBoxWithCaptions(const QString& text, TDialogType type, int buttons,
                                    const QList<TButtonCaption>& captions) override
     {
         if (OnMessage)
             OnMessage(text);
-        return FInner.ShowMessageBoxWithCaptions(text, type, buttons, captions);
+        return Boxed(text, type, buttons, FInner.ShowMessageBoxWithCaptions(text, type, buttons, captions));
     }
     int ShowMessageBoxWithDefault(const QString& text, TDialogType type, int buttons, int defaultButton) override
     {
         if (OnMessage)
             OnMessage(text);
-        return FInner.ShowMessageBoxWithDefault(text, type, buttons, defaultButton);
+        return Boxed(text, type, buttons, FInner.ShowMessageBoxWithDefault(text, type, buttons, defaultButton));
     }
     std::optional<QString> InputBox(const QString& caption, const QString& prompt, const QString& defaultValue,
                                     bool password = false) override
@@ -92,6 +101,25 @@ public:
     }
 
 private:
+    int Boxed(const QString& text, TDialogType type, int buttons, int answer)
+    {
+        if (!InABox)
+            return answer;
+        const QMessageBox::StandardButton press = answer == TModalResult::Yes  ? QMessageBox::Yes
+                                                  : answer == TModalResult::No ? QMessageBox::No
+                                                  : answer == TModalResult::Cancel ? QMessageBox::Cancel
+                                                                                   : QMessageBox::Ok;
+        QTimer presser;
+        presser.setInterval(0);
+        QObject::connect(&presser, &QTimer::timeout, [press] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (QAbstractButton* button = box ? box->button(press) : nullptr)
+                button->click();
+        });
+        presser.start();
+        return TGuiPrompter().ShowMessageBox(text, type, buttons);
+    }
+
     TScriptedPrompter& FInner;
 };
 
@@ -207,7 +235,10 @@ TEST_F(RibbonFollowsWorkTest, AFailedSendIsToldOnceAndYesReconnectsAndSendsTheSa
 // is a send like any other: once the logger has taken it, the status line
 // says the configuration was sent, and nothing after it takes that away; the
 // logger holds the edit. The link drops after the send's first block, which
-// the logger acknowledged.
+// the logger acknowledged. As in the program, Send is pressed from the
+// window's event loop and the question is a real modal box: the window's
+// look at the lost link, put off while the failed send held the device,
+// waits through the box and comes once the resend has told its success.
 TEST_F(RibbonFollowsWorkTest, TheResendAfterAPartlySentConfigurationIsReportedAsSent)
 {
     struct TCase {
@@ -255,23 +286,30 @@ TEST_F(RibbonFollowsWorkTest, TheResendAfterAPartlySentConfigurationIsReportedAs
         ASSERT_TRUE(Enabled(kSendConfig));
 
         rig.Logger.Faults.DropAfter = rig.Logger.Counters.Requests + 1;
-        // While the question is up the window goes on handling its events,
-        // as under a real message box; the line is mended meanwhile.
+        // The line is mended while the question is up.
         FHooked.OnMessage = [&](const QString& text) {
-            if (!text.startsWith(QStringLiteral("The configuration was partly sent")))
-                return;
-            rig.Logger.Faults = TSimFaults{};
-            (void)WaitUntil(FClock, 1000, 10, [] { return false; });
+            if (text.startsWith(QStringLiteral("The configuration was partly sent")))
+                rig.Logger.Faults = TSimFaults{};
         };
+        FHooked.InABox = true;
         QStringList shown;
         QObject::connect(window.Status(), &TMainStatusBar::MessageChanged,
                          [&](const QString& text) { shown << text; });
         FPrompter.Clear();
         FPrompter.QueueResult(TModalResult::Yes);
-        window.Action(kSendConfig)->trigger();
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&] {
+            window.Action(kSendConfig)->trigger();
+            loop.quit();
+        });
+        loop.exec();
+        FHooked.InABox = false;
         // What the window does once the command has returned (its look at
-        // the link, the retired device object) comes before the user reads.
-        (void)WaitUntil(FClock, 2000, 10, [] { return false; });
+        // the link) comes before the user reads.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            const auto* look = window.findChild<QTimer*>(QStringLiteral("tmrLostLinkLook"));
+            return !look || !look->isActive();
+        }, 10000));
 
         const QStringList messages = FPrompter.Messages();
         ASSERT_FALSE(messages.isEmpty());
@@ -289,3 +327,4 @@ TEST_F(RibbonFollowsWorkTest, TheResendAfterAPartlySentConfigurationIsReportedAs
 }
 
 } // namespace ribbon_follows_work_test
+

@@ -281,10 +281,19 @@ void TfrmMain::PostLostCheck(int delayMs)
 {
     if (!FLostCheckTimer) {
         FLostCheckTimer = new QTimer(this);
+        FLostCheckTimer->setObjectName(QStringLiteral("tmrLostLinkLook"));
         FLostCheckTimer->setSingleShot(true);
         connect(FLostCheckTimer, &QTimer::timeout, this, [this] {
             if (!FLostCheckAfterGate)
                 return;
+            // A link that is there again (a send sent again after Yes) has
+            // nothing lost to look at: putting back what the status line
+            // said when the look was put off would wipe what was told since.
+            if (LoggerComms && LoggerComms->Connected()) {
+                FLostCheckAfterGate = false;
+                FLostMessageKept.clear();
+                return;
+            }
             // Not before the code that held the device has returned: a dialog
             // it shows runs deeper.
             if (GateHeld() || FMakingView > 0 || EventLevel() > FLostCheckLevel || ViewDialogOpen()) {

@@ -146,7 +146,8 @@ TResultCode RunAutoUpgrade(TLoggerCommunication& comms, int loggerType, const TP
         return failed(sent, Programmingstrings::K8UpgradeFailedClosed);
     if (!ActivationModel(loggerType))
         return sent;
-    const TResultCode activated = comms.WaitForFXActivation();
+    // The failure is told once, below, naming its cause.
+    const TResultCode activated = comms.WaitForFXActivation(false);
     if (activated != TResultCode::Done)
         return failed(activated, Programmingstrings::K8ActivationFailedClosed);
     if (k8)
@@ -236,8 +237,14 @@ TResultCode RunManualUpgrade(TLoggerCommunication& comms, const TManualUpgradeRe
         return TResultCode::Cancelled;
     const TResultCode r = comms.UpgradeDevice(f.Firmware, *software, f.OpenAT, true);
     if (r != TResultCode::Done) {
+        // A K8 whose upgrade failed is in a state nobody knows: the cause is
+        // told and the link closed, as after a failed Auto Upgrade. A close
+        // the user made (Disconnect, Abort) is told as nothing.
         if (!IsK8(request.LoggerType))
             prompter.ShowMessageBox(Tr(Programstrings::ProgramFailure), TDialogType::Error, TButton::Ok);
+        else if (r != TResultCode::Cancelled && r != TResultCode::Busy)
+            prompter.ShowMessageBox(Filled(Programmingstrings::K8UpgradeFailedClosed, ResultText(r)),
+                                    TDialogType::Error, TButton::Ok);
         // Closed on purpose: the failure has been told, the link is not lost.
         comms.CloseLink();
     }
@@ -299,7 +306,8 @@ std::optional<TResultCode> RunActivation(TLoggerCommunication& comms, const TPro
             prompter.ShowMessageBox(Tr(Programmingstrings::NothingPendingK8), TDialogType::Information, TButton::Ok);
             return std::nullopt;
         }
-        const TResultCode activated = comms.WaitForFXActivation();
+        // A failure is told once, by the box that names its cause.
+        const TResultCode activated = comms.WaitForFXActivation(false);
         if (activated == TResultCode::Done)
             CloseRestartingLink(comms, closeLink);
         else if (activated != TResultCode::Cancelled && activated != TResultCode::Busy)

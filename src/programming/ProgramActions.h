@@ -72,9 +72,9 @@ struct TManualUpgradeRequest {
 [[nodiscard]] QString ManualConfirmationText(const TManualUpgradeRequest& request);
 // Confirms (a Tamrix K9 FX whose software is to be sent and whose modem is
 // known is first warned which comms type to use), sends and, when the
-// upgrade failed or was cancelled, tells the
-// user (not for the K8 family) and closes the connection. Cancelled when the
-// user declined, without any device traffic.
+// upgrade failed or was cancelled, tells the user (a K8 family logger that
+// failed is told the cause; one the user cancelled, nothing) and closes the
+// connection. Cancelled when the user declined, without any device traffic.
 [[nodiscard]] TResultCode RunManualUpgrade(TLoggerCommunication& comms, const TManualUpgradeRequest& request,
                                            TPrompter& prompter);
 

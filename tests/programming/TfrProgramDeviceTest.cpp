@@ -368,28 +368,46 @@ TEST(ProgramsScreen, ConversionWithoutAPackageLeavesTheDeviceAndClearsTheFlag)
     EXPECT_TRUE(s.Rig.Prompter.Messages().back().contains(QStringLiteral("has not been changed")));
 }
 
-TEST(ProgramsScreen, ManualUpgradeOfAK8ThatFailsClosesTheLinkAndFreesThePage)
+// A manual K8 upgrade the logger did not take (silent, or its line dropped
+// part-way through the firmware) is told, naming the cause, in one box
+// after the confirmation; the link is closed and the page is free again.
+TEST(ProgramsScreen, ManualUpgradeOfAK8ThatFailsSaysWhyClosesTheLinkAndFreesThePage)
 {
-    TScreenRig s(17);
-    ASSERT_TRUE(s.Rig.ConnectAs(17));
-    s.Frame.Initialise();
-    s.Execute(223);
-    ASSERT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsK8Manual);
-    EXPECT_FALSE(s.Frame.btnK8ManualOK->isEnabled());
-    const QString firmware = s.Rig.Base.path() + QStringLiteral("/k8.bin");
-    WriteAll(firmware, QByteArray(400, 'F'));
-    s.Frame.edtK8Firmware->setText(firmware);
-    ASSERT_TRUE(s.Frame.btnK8ManualOK->isEnabled());
-    s.Rig.Sim.Logger.Faults.Silent = true;
-    s.Rig.Prompter.QueueResult(TModalResult::Ok);
-    s.Frame.btnK8ManualOK->click();
-    EXPECT_FALSE(s.Rig.Comms.Connected());
-    EXPECT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsK8Manual);
-    EXPECT_TRUE(s.Frame.btnK8ManualOK->isEnabled());
-    EXPECT_TRUE(s.Frame.btnK8ManualCancel->isEnabled());
-    EXPECT_FALSE(s.Frame.UpgradeInProgress);
-    // The confirmation only: a K8 failure brings no message of the page's own.
-    EXPECT_EQ(s.Rig.Prompter.Messages().size(), 1);
+    struct TCase {
+        const char* Name;
+        bool Silent;
+        int DropAfterRequests; // -1: the line holds
+    };
+    const TCase cases[] = {{"silent logger", true, -1}, {"line dropped after block 3", false, 3}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScreenRig s(17);
+        ASSERT_TRUE(s.Rig.ConnectAs(17));
+        s.Frame.Initialise();
+        s.Execute(223);
+        ASSERT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsK8Manual);
+        EXPECT_FALSE(s.Frame.btnK8ManualOK->isEnabled());
+        const QString firmware = s.Rig.Base.path() + QStringLiteral("/k8.bin");
+        WriteAll(firmware, QByteArray(4000, 'F'));
+        s.Frame.edtK8Firmware->setText(firmware);
+        ASSERT_TRUE(s.Frame.btnK8ManualOK->isEnabled());
+        s.Rig.Sim.Logger.Faults.Silent = c.Silent;
+        if (c.DropAfterRequests >= 0)
+            s.Rig.Sim.Logger.Faults.DropAfter = s.Rig.Sim.Logger.Counters.Requests + c.DropAfterRequests;
+        s.Rig.Prompter.QueueResult(TModalResult::Ok);
+        s.Frame.btnK8ManualOK->click();
+        EXPECT_FALSE(s.Rig.Comms.Connected());
+        EXPECT_NE(s.Rig.Sim.Device.Firmware.size(), 4000) << "the logger did not take the firmware";
+        EXPECT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsK8Manual);
+        EXPECT_TRUE(s.Frame.btnK8ManualOK->isEnabled());
+        EXPECT_TRUE(s.Frame.btnK8ManualCancel->isEnabled());
+        EXPECT_FALSE(s.Frame.UpgradeInProgress);
+        const QStringList messages = s.Rig.Prompter.Messages();
+        ASSERT_EQ(messages.size(), 2) << messages.join('|').toStdString();
+        EXPECT_EQ(messages.back(), QStringLiteral("The upgrade did not complete: No reply from the device.\r\n\r\n"
+                                                  "The connection was closed. Connect again to see the logger's "
+                                                  "programs, and try again."));
+    }
 }
 
 TEST(ProgramsScreen, RefusedActivationSendsNothingAndKeepsTheButtonOff)
@@ -996,11 +1014,11 @@ TEST(ProgramsScreen, AK8ThatDidNotActivateIsToldSoAndClosedOnPurpose)
         EXPECT_EQ(s.Rig.Sim.Device.Activations, 0) << "the logger activated nothing";
         const QStringList texts = s.Rig.Texts + shown;
         EXPECT_FALSE(texts.contains(restarting)) << texts.join(QLatin1Char('|')).toStdString();
-        const QStringList messages = s.Rig.Prompter.Messages();
-        ASSERT_FALSE(messages.isEmpty());
-        EXPECT_EQ(messages.back(), QStringLiteral("The firmware was not activated: No reply from the device.\r\n\r\n"
-                                                  "The connection was closed. Connect again to see the logger's "
-                                                  "programs."));
+        // One failure, one box: the one that names the cause.
+        EXPECT_EQ(s.Rig.Prompter.Messages(),
+                  QStringList{QStringLiteral("The firmware was not activated: No reply from the device.\r\n\r\n"
+                                             "The connection was closed. Connect again to see the logger's "
+                                             "programs.")});
         EXPECT_EQ(closes, 1) << "closed once, through the window's closer";
         EXPECT_FALSE(s.Rig.Comms.Connected());
     }

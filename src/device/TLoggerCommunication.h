@@ -312,8 +312,10 @@ public:
     [[nodiscard]] TResultCode DeleteSoftwareBanks();
     // Checks that the device answers, writes 0xA55A to register 0 (types
     // 12-15, 17, 18) and waits 15 s on the clock; FX types then re-read the
-    // device information. A device that did not answer is reported to the user.
-    [[nodiscard]] TResultCode WaitForFXActivation();
+    // device information. A device that did not answer is reported to the
+    // user, unless the caller tells the failure itself (tellSilence false),
+    // so that one failure is told in one box, the one naming its cause.
+    [[nodiscard]] TResultCode WaitForFXActivation(bool tellSilence = true);
     // ReadDeviceInfo that keeps the profile's configuration image.
     [[nodiscard]] TResultCode RefreshDeviceInfo();
 

@@ -196,7 +196,7 @@ TResultCode TLoggerCommunication::DeleteSoftwareBanks()
     return TResultCode::Done;
 }
 
-TResultCode TLoggerCommunication::WaitForFXActivation()
+TResultCode TLoggerCommunication::WaitForFXActivation(bool tellSilence)
 {
     const TCommand gate(*this);
     if (!gate)
@@ -207,7 +207,7 @@ TResultCode TLoggerCommunication::WaitForFXActivation()
     TResultCode r = FProtocol->ReadDeviceType(reported, DeviceAddress(), false);
     if (r != TResultCode::Done) {
         r = Fail(r);
-        if (!FClosedOnPurpose)
+        if (!FClosedOnPurpose && tellSilence)
             FPrompter.ShowError(Tr(LCS::NoResponse));
         return r;
     }

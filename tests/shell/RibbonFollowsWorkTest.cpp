@@ -6,18 +6,30 @@
 // the simulated logger over loopback TCP.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
 
 #include "../config/models/K4TestImage.h"
+#include "../config/models/BrellowFXTestImage.h"
+#include "../config/models/K4FXTestImage.h"
+#include "../config/models/K6TestImage.h"
+#include "../config/models/K9FXTestImage.h"
+#include "../config/models/QuendalFXTestImage.h"
+#include "TMainStatusBar.h"
+#include "TGuiPrompter.h"
 #include "Clock.h"
 #include "Globals.h"
 #include "TLoggerCommunication.h"
@@ -42,30 +54,33 @@ constexpr int kDiscardChanges = 212;
 
 // The window's prompter: it records and answers as the scripted one does,
 // and lets a test act while a message is up (the user mending the line
-// before answering, say).
+// before answering, say). With InABox every message is also a real modal
+// message box, whose button of the scripted answer is pressed once it is
+// up: the window handles its events in the box's own loop meanwhile.
 class THookedPrompter final : public TPrompter {
 public:
     explicit THookedPrompter(TScriptedPrompter& inner) : FInner(inner) {}
     std::function<void(const QString&)> OnMessage;
+    bool InABox = false;
 
     int ShowMessageBox(const QString& text, TDialogType type, int buttons, int helpContext = 0) override
     {
         if (OnMessage)
             OnMessage(text);
-        return FInner.ShowMessageBox(text, type, buttons, helpContext);
+        return Boxed(text, type, buttons, FInner.ShowMessageBox(text, type, buttons, helpContext));
     }
     int ShowMessageBoxWithCaptions(const QString& text, TDialogType type, int buttons,
                                    const QList<TButtonCaption>& captions) override
     {
         if (OnMessage)
             OnMessage(text);
-        return FInner.ShowMessageBoxWithCaptions(text, type, buttons, captions);
+        return Boxed(text, type, buttons, FInner.ShowMessageBoxWithCaptions(text, type, buttons, captions));
     }
     int ShowMessageBoxWithDefault(const QString& text, TDialogType type, int buttons, int defaultButton) override
     {
         if (OnMessage)
             OnMessage(text);
-        return FInner.ShowMessageBoxWithDefault(text, type, buttons, defaultButton);
+        return Boxed(text, type, buttons, FInner.ShowMessageBoxWithDefault(text, type, buttons, defaultButton));
     }
     std::optional<QString> InputBox(const QString& caption, const QString& prompt, const QString& defaultValue,
                                     bool password = false) override
@@ -86,6 +101,25 @@ public:
     }
 
 private:
+    int Boxed(const QString& text, TDialogType type, int buttons, int answer)
+    {
+        if (!InABox)
+            return answer;
+        const QMessageBox::StandardButton press = answer == TModalResult::Yes  ? QMessageBox::Yes
+                                                  : answer == TModalResult::No ? QMessageBox::No
+                                                  : answer == TModalResult::Cancel ? QMessageBox::Cancel
+                                                                                   : QMessageBox::Ok;
+        QTimer presser;
+        presser.setInterval(0);
+        QObject::connect(&presser, &QTimer::timeout, [press] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (QAbstractButton* button = box ? box->button(press) : nullptr)
+                button->click();
+        });
+        presser.start();
+        return TGuiPrompter().ShowMessageBox(text, type, buttons);
+    }
+
     TScriptedPrompter& FInner;
 };
 
@@ -197,4 +231,100 @@ TEST_F(RibbonFollowsWorkTest, AFailedSendIsToldOnceAndYesReconnectsAndSendsTheSa
     EXPECT_FALSE(Enabled(kConnect));
 }
 
+// The resend after "partly sent ... send the configuration again?" and Yes
+// is a send like any other: once the logger has taken it, the status line
+// says the configuration was sent, and nothing after it takes that away; the
+// logger holds the edit. The link drops after the send's first block, which
+// the logger acknowledged. As in the program, Send is pressed from the
+// window's event loop and the question is a real modal box: the window's
+// look at the lost link, put off while the failed send held the device,
+// waits through the box and comes once the resend has told its success.
+TEST_F(RibbonFollowsWorkTest, TheResendAfterAPartlySentConfigurationIsReportedAsSent)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        int Content;
+        std::function<void(TSimRig&)> Load;
+        quint16 SiteNameRegister;
+    };
+    const TCase cases[] = {
+        {"K4", kK4Type, kK4EditorContent,
+         [](TSimRig& rig) { rig.Device.LoadRegisterImage(768, K4Test::FixtureImage()); }, 1100},
+        {"K9 FX", 13, 16,
+         [](TSimRig& rig) {
+             const QByteArray image = K9FXTest::FixtureImage();
+             rig.Device.LoadRegisterImage(3000, image.left(7400));
+             rig.Device.LoadMemory(0x7000, image.mid(K9FXTest::kLookupTable1, 2000));
+             rig.Device.LoadMemory(0x77D0, image.mid(K9FXTest::kLookupTable2, 2000));
+         },
+         3000},
+        {"Quendal FX", 15, 18,
+         [](TSimRig& rig) { rig.Device.LoadRegisterImage(850, QuendalFXTest::FixtureImage().left(600)); }, 850},
+        // The other editor families that send through the same session.
+        {"K4 FX", 12, 13, [](TSimRig& rig) { rig.Device.LoadRegisterImage(850, K4FXTest::FixtureImage()); }, 850},
+        {"K6", 5, 15, [](TSimRig& rig) { rig.Device.LoadRegisterImage(1920, K6Test::FixtureImage()); },
+         1920 + K6Test::kSiteName / 2},
+        {"Brellow FX", 14, 17, [](TSimRig& rig) { rig.Device.LoadRegisterImage(1960, BrellowFXTest::FixtureImage()); },
+         1960},
+    };
+    const QString sent = QStringLiteral("Configuration sent successfully");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FPrompter.Clear();
+        FHooked.OnMessage = nullptr;
+        TSimRig rig(FClock, c.Type, 1);
+        c.Load(rig);
+        TfrmMain& window = OpenAndConnect(rig);
+        ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
+        ASSERT_TRUE(window.ShowContent(c.Content));
+        auto* siteName = window.ContentFrame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+        ASSERT_NE(siteName, nullptr);
+        siteName->selectAll();
+        QTest::keyClick(siteName, Qt::Key_Delete);
+        QTest::keyClicks(siteName, QStringLiteral("Gate 12"));
+        ASSERT_TRUE(Enabled(kSendConfig));
+
+        rig.Logger.Faults.DropAfter = rig.Logger.Counters.Requests + 1;
+        // The line is mended while the question is up.
+        FHooked.OnMessage = [&](const QString& text) {
+            if (text.startsWith(QStringLiteral("The configuration was partly sent")))
+                rig.Logger.Faults = TSimFaults{};
+        };
+        FHooked.InABox = true;
+        QStringList shown;
+        QObject::connect(window.Status(), &TMainStatusBar::MessageChanged,
+                         [&](const QString& text) { shown << text; });
+        FPrompter.Clear();
+        FPrompter.QueueResult(TModalResult::Yes);
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&] {
+            window.Action(kSendConfig)->trigger();
+            loop.quit();
+        });
+        loop.exec();
+        FHooked.InABox = false;
+        // What the window does once the command has returned (its look at
+        // the link) comes before the user reads.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            const auto* look = window.findChild<QTimer*>(QStringLiteral("tmrLostLinkLook"));
+            return !look || !look->isActive();
+        }, 10000));
+
+        const QStringList messages = FPrompter.Messages();
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages.first().startsWith(QStringLiteral("The configuration was partly sent")))
+            << qPrintable(messages.join(QLatin1Char('\n')));
+        EXPECT_EQ(rig.Device.RegisterImage(c.SiteNameRegister, 4), QByteArray("Gate 12\0", 8))
+            << "the resend reached the logger";
+        ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
+        const bool toldInABox = messages.size() > 1 && messages.back() == sent;
+        EXPECT_TRUE(window.Status()->Message() == sent || toldInABox)
+            << "status line: " << qPrintable(window.Status()->Message()) << "; shown: "
+            << qPrintable(shown.join(QLatin1Char('|'))) << "; boxes: " << qPrintable(messages.join(QLatin1Char('|')));
+        FWindow.reset();
+    }
+}
+
 } // namespace ribbon_follows_work_test
+

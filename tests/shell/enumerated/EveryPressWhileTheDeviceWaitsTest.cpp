@@ -1231,6 +1231,7 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
     // shown anew; after a failure a new window starts.
     ASSERT_TRUE(Prepare(view, command.Before, FFresh, command.Opens)) << "the view comes on show";
     FFresh = true;
+    const int partsAtStart = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
 
     bool finalTaken = false;
     int messagesAtFinal = 0;
@@ -1362,7 +1363,9 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
             && !text.contains(Tr(Loggercommunicationstrings::DeviceBusy)) && text != Tr(Mainstrings::Connected)
             && text != Tr(Mainstrings::Disconnected))
             endTexts << text;
-    if (finalTaken || phase == TPhase::Silent)
+    // (A view's poll that found the logger silent may wait for its next
+    // turn without a word: nobody pressed anything.)
+    if ((finalTaken || phase == TPhase::Silent) && !command.Timer)
         EXPECT_FALSE(endTexts.isEmpty()) << command.Name.toStdString() << " ended without a message ("
                                          << PhaseName(phase) << ", " << FinalName(final)
                                          << (finalTaken ? " taken" : " refused") << "); shown while it ran: "
@@ -1395,7 +1398,9 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
     if (PressAction(133) != TPressed::Taken)
         PressAction(142);
     EXPECT_GT(Asked(), asked) << "the window reads the logger again";
-    FFresh = HasFailure();
+    // A run that failed leaves a new window to the next; one that passed
+    // hands its window on.
+    FFresh = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > partsAtStart;
 }
 
 TEST_P(EveryPressWhileTheDeviceWaits, NothingPressedWhileACommandWaitsCrashesOrStartsASecondOne)

@@ -13,7 +13,13 @@ std::optional<QString> SignalQualityText(const QString& answer)
     // A number too long for an int is no signal quality either.
     if (!ok)
         return std::nullopt;
-    return n >= 99 ? QStringLiteral("Unknown") : QString::asprintf("%i", 2 * n - 113);
+    // Only 0..31 are readings (-113 to -51 dBm) and 99 says the module does
+    // not know; any other code is no reading, and never shown as a strength.
+    if (n == 99)
+        return QStringLiteral("Unknown");
+    if (n < 0 || n > 31)
+        return QString();
+    return QString::asprintf("%i", 2 * n - 113);
 }
 
 std::optional<QDateTime> ModuleClock(const QString& answer, bool applyZone)

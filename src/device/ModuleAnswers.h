@@ -9,9 +9,10 @@
 // operations ask it. The answers come off a serial line: anything may
 // arrive, and whatever does not have the expected form tells nothing.
 
-// The signal-quality text for an answer to "at+csq": "Unknown" when the
-// module reports 99 or more, else 2n - 113 (dBm) for the first number n of
-// "+CSQ: n,m". Empty when the answer holds no such form.
+// The signal-quality text for an answer to "at+csq", from the first number n
+// of "+CSQ: n,m": 2n - 113 (dBm) for the readings 0 to 31, "Unknown" for 99,
+// an empty text (no reading) for any other code. Nothing when the answer
+// holds no such form.
 [[nodiscard]] std::optional<QString> SignalQualityText(const QString& answer);
 
 // The clock in an answer to "at+cclk?" ("+CCLK: \"yy/MM/dd,hh:mm:ss+zz\"")

@@ -597,7 +597,8 @@ TResultCode TLoggerCommunication::ReadSignalQuality()
         return TResultCode::BadArgument;
     // Asked as it stands: a refresh of live values does not wake the module.
     const QString answer = SendATCommand(*FLink, "at+csq\r", false);
-    // "ERROR", silence and any answer of another form tell nothing.
+    // "ERROR", silence and any answer of another form tell nothing; a code
+    // that is no reading leaves no strength on show (an empty text).
     const std::optional<QString> quality = SignalQualityText(answer);
     if (!quality)
         return TResultCode::NoReply;

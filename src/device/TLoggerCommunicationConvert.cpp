@@ -68,8 +68,10 @@ TResultCode TLoggerCommunication::Convert(int newType, const QString& conversion
     (void)Connect(true, reason);
 
     const QTimeZone zone = Zone.isValid() ? Zone : QTimeZone::systemTimeZone();
-    // The offset that takes the PC's local clock to UTC.
-    const int toUtcMinutes = -zone.offsetFromUtc(FClock.NowUtc()) / 60;
+    // The offset that takes the PC's local clock to UTC, read at the clock
+    // step itself: the loads before it take minutes, and a daylight change
+    // in between would set the logger off UTC by the change.
+    const auto syncToUtc = [&] { return SyncClock(-zone.offsetFromUtc(FClock.NowUtc()) / 60); };
     std::vector<std::function<TResultCode()>> steps;
     // A module that takes no OpenAT lets the conversion go on (Done); a
     // transfer that failed ends it, told to the notify callback here since
@@ -77,13 +79,13 @@ TResultCode TLoggerCommunication::Convert(int newType, const QString& conversion
     if (newType == kTypeK9FX && !openATList.isEmpty())
         steps.push_back([&] { return Fail(UpgradeOpenAT(openATList)); });
     if (newType == kTypeK4FX)
-        steps.push_back([&] { return SyncClock(toUtcMinutes); });
+        steps.push_back(syncToUtc);
     steps.push_back([&] { return UpgradeDevice(firmwareFile, QString(), QString(), true); });
     steps.push_back([&] { return WaitForFXActivation(); });
     steps.push_back([&] { return UpgradeDevice(QString(), softwareList, QString(), true); });
     steps.push_back([&] { return WaitForFXActivation(); });
     if (newType == kTypeK9FX)
-        steps.push_back([&] { return SyncClock(toUtcMinutes); });
+        steps.push_back(syncToUtc);
     for (const auto& next : steps) {
         r = next();
         if (r != TResultCode::Done)

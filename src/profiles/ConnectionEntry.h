@@ -34,14 +34,17 @@ inline constexpr int kMinRetries = 1;
 inline constexpr int kMaxRetries = 100;
 inline constexpr int kMinRetryTime = 1;
 inline constexpr int kMaxRetryTime = 120;
-// The comms addresses the connection dialog takes; -3 stands for none.
+// The comms addresses the connection dialog takes; -3 stands for none. The
+// wire reserves the two above them (docs/protocol.md): 65534 is this
+// program's own address and 65535 reaches whichever logger is on the line,
+// so neither names a logger.
 inline constexpr int kMinCommsAddr = 0;
-inline constexpr int kMaxCommsAddr = 65535;
+inline constexpr int kMaxCommsAddr = 65533;
 
 enum class TConnectionEntryError {
     None,
     ProfileName,    // not usable as a folder name, or a working-profile name
-    CommsAddr,      // neither blank nor a number from 0 to 65535
+    CommsAddr,      // neither blank nor a number from 0 to 65533
     ConnectionType, // not one of the five types
     IPAddress,      // not a dotted IPv4 address
     TCPPort,        // not a number from 1 to 65535

@@ -10,6 +10,8 @@
 #include "Texts.h"
 #include "texts/Programstrings.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QtEndian>
 
 namespace {
@@ -36,15 +38,6 @@ std::optional<QString> SoftwareList(const QStringList& files, TPrompter& prompte
     }
     return files.join(QLatin1Char(','));
 }
-
-class TNoPrompter final : public TPrompter {
-public:
-    int ShowMessageBox(const QString&, TDialogType, int buttons, int) override { return DefaultModalResult(buttons); }
-    std::optional<QString> InputBox(const QString&, const QString&, const QString&, bool) override { return {}; }
-    QString OpenFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString SaveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString ExistingDirectory(const QString&, const QString&) override { return {}; }
-};
 
 } // namespace
 
@@ -92,22 +85,71 @@ void CloseRestartingLink(TLoggerCommunication& comms, const std::function<void()
     if (comms.Connected())
         (void)comms.RefreshDeviceInfo();
 }
+
+// A K8 whose upgrade or activation failed is in a state nobody knows (it may
+// be restarting, or its line gone): the failure is told first, naming its
+// cause, and the link is then closed through the same closer, so that the
+// close is no lost connection and nothing says the logger is restarting.
+void CloseAfterK8Failure(TLoggerCommunication& comms, const std::function<void()>& closeLink, TPrompter& prompter,
+                         const TText& text, TResultCode result)
+{
+    prompter.ShowMessageBox(Filled(text, ResultText(result)), TDialogType::Error, TButton::Ok);
+    if (closeLink)
+        closeLink();
+    else
+        comms.CloseLink();
+}
+
+// The path of a file that cannot be read as a program file, if any.
+std::optional<QString> UnreadableFile(const TProgramFiles& files)
+{
+    QStringList all = files.SoftwareFiles;
+    if (!files.FirmwareFile.isEmpty())
+        all.prepend(files.FirmwareFile);
+    for (const QString& path : all) {
+        const QFileInfo info(path);
+        if (!info.isFile() || !info.isReadable())
+            return path;
+    }
+    return std::nullopt;
+}
 } // namespace
 
 TResultCode RunAutoUpgrade(TLoggerCommunication& comms, int loggerType, const TProgramFiles& files,
-                           const std::function<void()>& closeLink)
+                           TPrompter& prompter, const std::function<void()>& closeLink)
 {
-    TNoPrompter quiet;
-    const std::optional<QString> software = SoftwareList(files.SoftwareFiles, quiet);
+    const std::optional<QString> software = SoftwareList(files.SoftwareFiles, prompter);
     if (!software)
         return TResultCode::BadArgument;
+    // A package whose catalogue names a file it does not hold is refused
+    // before the logger is stopped or sent anything.
+    if (const std::optional<QString> missing = UnreadableFile(files)) {
+        prompter.ShowMessageBox(Filled(Programmingstrings::ProgramFileUnreadable, QDir::toNativeSeparators(*missing)),
+                                TDialogType::Error, TButton::Ok);
+        return TResultCode::BadArgument;
+    }
+    const bool k8 = IsK8(loggerType);
+    // A close the user made (Disconnect) ends the command as cancelled: it
+    // is told as nothing, and the link is not closed a second time.
+    const auto failed = [&](TResultCode r, const TText& k8Text) {
+        if (r == TResultCode::Cancelled || r == TResultCode::Busy)
+            return r;
+        if (k8)
+            CloseAfterK8Failure(comms, closeLink, prompter, k8Text, r);
+        else
+            prompter.ShowMessageBox(Filled(Programmingstrings::UpgradeFailedCause, ResultText(r)),
+                                    TDialogType::Error, TButton::Ok);
+        return r;
+    };
     const TResultCode sent = comms.UpgradeDevice(files.FirmwareFile, *software, QString(), true);
     if (sent != TResultCode::Done)
-        return sent;
+        return failed(sent, Programmingstrings::K8UpgradeFailedClosed);
     if (!ActivationModel(loggerType))
         return sent;
     const TResultCode activated = comms.WaitForFXActivation();
-    if (IsK8(loggerType))
+    if (activated != TResultCode::Done)
+        return failed(activated, Programmingstrings::K8ActivationFailedClosed);
+    if (k8)
         CloseRestartingLink(comms, closeLink);
     return activated;
 }
@@ -247,35 +289,36 @@ QString GTFileName(int loggerType, int number)
         .arg(loggerType == 16 ? QLatin1String(".pyc") : QLatin1String(".bin"));
 }
 
-bool RunActivation(TLoggerCommunication& comms, const TProgramStatus& status, TPrompter& prompter,
-                   const std::function<void()>& closeLink)
+std::optional<TResultCode> RunActivation(TLoggerCommunication& comms, const TProgramStatus& status,
+                                         TPrompter& prompter, const std::function<void()>& closeLink)
 {
     const int t = status.LoggerType;
     if (IsK8(t)) {
         // Nothing pending: the logger would restart for nothing and drop the link.
         if (!status.K8 || status.K8->PendingFirmwareVersion == 0) {
             prompter.ShowMessageBox(Tr(Programmingstrings::NothingPendingK8), TDialogType::Information, TButton::Ok);
-            return false;
+            return std::nullopt;
         }
-        (void)comms.WaitForFXActivation();
-        CloseRestartingLink(comms, closeLink);
-        return true;
+        const TResultCode activated = comms.WaitForFXActivation();
+        if (activated == TResultCode::Done)
+            CloseRestartingLink(comms, closeLink);
+        else if (activated != TResultCode::Cancelled && activated != TResultCode::Busy)
+            CloseAfterK8Failure(comms, closeLink, prompter, Programmingstrings::K8ActivationFailedClosed, activated);
+        return activated;
     }
     if (IsGT(t)) {
         if (!status.GT)
-            return false;
+            return std::nullopt;
         const QString pending = GTFileName(t, status.GT->PendingNumber);
         const QString active = GTFileName(t, status.GT->ActiveNumber);
-        (void)(t == 16 ? comms.SwitchGTScript(pending, active) : comms.SwitchGTProgram(pending, active));
-        return true;
+        return t == 16 ? comms.SwitchGTScript(pending, active) : comms.SwitchGTProgram(pending, active);
     }
     const TActivationRefusal refusal = CheckActivationRules(status);
     if (const TText* text = ActivationRefusalText(refusal)) {
         prompter.ShowMessageBox(Tr(*text), TDialogType::Error, TButton::Ok);
-        return false;
+        return std::nullopt;
     }
-    (void)comms.WaitForFXActivation();
-    return true;
+    return comms.WaitForFXActivation();
 }
 
 TClearChoice AskClearDevice(int loggerType, TPrompter& prompter)

@@ -44,10 +44,12 @@ struct TProgramActionState {
 // activated: its link is closed by closeLink when one is given (the window's
 // own disconnection, after which comms is not touched again), otherwise by
 // the device object, and only a link that stayed open is read again. A
-// software path holding a comma cannot be sent as one bank and is refused
-// before anything is sent.
+// software path holding a comma, or a file that cannot be read, is refused
+// and told before anything is sent. Every failure is told through the
+// prompter, naming its cause; a K8 whose upgrade failed is closed the same
+// way (its state is not known), never passed off as restarting.
 [[nodiscard]] TResultCode RunAutoUpgrade(TLoggerCommunication& comms, int loggerType, const TProgramFiles& files,
-                                         const std::function<void()>& closeLink = {});
+                                         TPrompter& prompter, const std::function<void()>& closeLink = {});
 
 // The manual pages: which files are to be sent.
 struct TManualUpgradeRequest {
@@ -86,9 +88,12 @@ enum class TActivationRefusal { None, Invalid, FirmwareDown, MinFirmwarePending,
 // (FX models; a refusal is shown and nothing is sent), the K8 family's
 // activation and disconnection (closeLink as for RunAutoUpgrade; a K8 with no
 // pending firmware is told so and nothing is sent), the GT module's switch.
-// Returns whether the device was asked anything (the screen then refreshes).
-bool RunActivation(TLoggerCommunication& comms, const TProgramStatus& status, TPrompter& prompter,
-                   const std::function<void()>& closeLink = {});
+// Nothing when the device was asked nothing; otherwise what the activation
+// gave. A K8 is closed after it activated (it restarts) and also after a
+// failed activation, which is told through the prompter naming its cause.
+[[nodiscard]] std::optional<TResultCode> RunActivation(TLoggerCommunication& comms, const TProgramStatus& status,
+                                                       TPrompter& prompter,
+                                                       const std::function<void()>& closeLink = {});
 
 // Clear Device's question: everything, the logs only, or nothing.
 enum class TClearChoice { Cancelled, Everything, LogsOnly };

@@ -18,6 +18,23 @@ inline constexpr TText NothingPendingK8{"Programmingstrings", "NothingPendingK8"
 inline constexpr TText K8Restarting{
     "Programmingstrings", "K8Restarting",
     "The firmware was activated and the logger is restarting. Connect again once it has restarted."};
+// What the user reads when an upgrade or an activation did not do what it
+// was asked: the cause is named, and a K8 is never said to be restarting.
+inline constexpr TText ProgramFileUnreadable{
+    "Programmingstrings", "ProgramFileUnreadable",
+    "A program file named in the device package cannot be read:\r\n\r\n%s\r\n\r\nNothing was sent to the "
+    "device. Use Check for New Versions to fetch the package again."};
+inline constexpr TText UpgradeFailedCause{
+    "Programmingstrings", "UpgradeFailedCause",
+    "The upgrade did not complete: %s.\r\n\r\nPlease try again or logger may behave unexpectedly."};
+inline constexpr TText K8UpgradeFailedClosed{
+    "Programmingstrings", "K8UpgradeFailedClosed",
+    "The upgrade did not complete: %s.\r\n\r\nThe connection was closed. Connect again to see the logger's "
+    "programs, and try again."};
+inline constexpr TText K8ActivationFailedClosed{
+    "Programmingstrings", "K8ActivationFailedClosed",
+    "The firmware was not activated: %s.\r\n\r\nThe connection was closed. Connect again to see the logger's "
+    "programs."};
 // The Auto Upgrade page's heading when its choices do not come from a
 // successful check.
 inline constexpr TText AutoCheckFailedNothingHeld{

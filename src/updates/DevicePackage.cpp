@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -22,6 +23,8 @@
 
 namespace {
 
+Q_LOGGING_CATEGORY(lcPackage, "vantelo.updates")
+
 const QString kCatalogue = QString::fromLatin1(kCatalogueFileName);
 const QString kPackage = QString::fromLatin1(kPackageFileName);
 
@@ -30,13 +33,20 @@ bool HasLocal(const QString& programsFolder)
     return QFileInfo::exists(JoinPath(programsFolder, kCatalogue));
 }
 
-// Reads the local catalogue; Failed when it cannot be read.
-std::optional<TPackageCheck> LoadLocal(const QString& programsFolder, TUpdateCatalogue& local)
+// Reads the local catalogue. One that cannot be read (cut short, empty,
+// not a catalogue) holds nothing anybody can use and only a new package can
+// replace it: it counts as older than any offered, like a missing one, and
+// the log says why. False then.
+bool LoadLocal(const QString& programsFolder, TUpdateCatalogue& local)
 {
-    const TUpdateCatalogue::TReadResult read = local.Load(JoinPath(programsFolder, kCatalogue));
-    if (read.Error != TCatalogueError::None)
-        return TPackageCheck{TPackageState::Failed, {}, QStringLiteral("local catalogue: ") + read.Message};
-    return std::nullopt;
+    const QString path = JoinPath(programsFolder, kCatalogue);
+    const TUpdateCatalogue::TReadResult read = local.Load(path);
+    if (read.Error == TCatalogueError::None)
+        return true;
+    qCWarning(lcPackage).noquote() << QStringLiteral("%1 cannot be read (%2); it counts as older than any package "
+                                                     "offered.")
+                                          .arg(QDir::toNativeSeparators(path), read.Message);
+    return false;
 }
 
 bool RenameReplacing(const QString& from, const QString& to)
@@ -161,11 +171,8 @@ TPackageCheck CheckDevicePackageOnline(TUpdateSource& server, const QString& pro
     // Without a local catalogue everything is newer; the server is asked all
     // the same, so that the question can name the package size and a server
     // that cannot be reached is said before anything is offered.
-    const bool hasLocal = HasLocal(programsFolder);
     TUpdateCatalogue local;
-    if (hasLocal)
-        if (std::optional<TPackageCheck> early = LoadLocal(programsFolder, local))
-            return *early;
+    const bool hasLocal = HasLocal(programsFolder) && LoadLocal(programsFolder, local);
     QTemporaryDir work;
     if (!work.isValid())
         return {TPackageState::Failed, {}, QStringLiteral("no temporary folder: ") + work.errorString()};
@@ -192,11 +199,9 @@ TPackageCheck CheckDevicePackageLocal(const TFolderSource& installer, const QStr
     // without a local catalogue.
     if (!installer.Holds(kCatalogue) || !installer.Holds(kPackage))
         return {TPackageState::Current, {}, {}};
-    if (!HasLocal(programsFolder))
-        return {TPackageState::Newer, {}, {}};
     TUpdateCatalogue local;
-    if (std::optional<TPackageCheck> early = LoadLocal(programsFolder, local))
-        return *early;
+    if (!HasLocal(programsFolder) || !LoadLocal(programsFolder, local))
+        return {TPackageState::Newer, {}, {}};
     TUpdateCatalogue reference;
     const TUpdateCatalogue::TReadResult read = reference.Load(JoinPath(installerFolder, kCatalogue));
     if (read.Error != TCatalogueError::None)
@@ -317,7 +322,10 @@ TPackageOffer OfferDevicePackage(const TPackageOfferContext& context, TPrompter&
     if (!fromFolder && context.OnlineCheck)
         context.OnlineCheck(false);
     if (check.State == TPackageState::Failed) {
-        prompter.ShowMessageBox(Tr(Programstrings::CheckVersionError), TDialogType::Error, TButton::Ok);
+        qCWarning(lcPackage).noquote() << QStringLiteral("The check for new versions failed: ") + check.Message;
+        // The Internet connection is blamed only for a check that used it.
+        prompter.ShowMessageBox(Tr(fromFolder ? Programstrings::CheckVersionErrorLocal : Programstrings::CheckVersionError),
+                                TDialogType::Error, TButton::Ok);
         return TPackageOffer::CheckFailed;
     }
     if (check.State == TPackageState::Current) {

@@ -12,7 +12,7 @@ class TPrompter;
 
 // Whether the update source holds a newer device package for a model.
 enum class TPackageState {
-    Newer,   // the model's entries differ, or there is no local catalogue (the source answered)
+    Newer,   // the model's entries differ, or there is no readable local catalogue (the source answered)
     Current, // nothing new (or the installer folder lacks one of its files)
     Failed,  // the check could not be made; Message says why
 };
@@ -25,7 +25,8 @@ struct TPackageCheck {
 
 // Compares the model's entries of the local catalogue in programsFolder with
 // the update server's catalogue, which must also give the package size.
-// Without a local catalogue the answer is Newer, once the server has given
+// Without a local catalogue, or with one that cannot be read (logged), the
+// answer is Newer, once the server has given
 // its catalogue and package size.
 [[nodiscard]] TPackageCheck CheckDevicePackageOnline(TUpdateSource& server, const QString& programsFolder,
                                                      const QString& model);

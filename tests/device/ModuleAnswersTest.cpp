@@ -10,14 +10,21 @@ TEST(ModuleAnswers, SignalQualityComesOnlyFromTheCsqForm)
 {
     struct TCase {
         const char* Answer;
-        const char* Quality; // null = tells nothing
+        const char* Quality; // null = tells nothing; empty = no reading
     };
     const TCase cases[] = {
         {"+CSQ: 17,99", "-79"},
         {"\r\n+CSQ: 31,0\r\n", "-51"},
         {"+CSQ: 0,0", "-113"},
-        {"+CSQ: 98,1", "83"},
+        // Only 0..31 are readings, 99 is "not known"; every other code is no
+        // reading at all (empty), never a strength.
+        {"+CSQ: 32,0", ""},
+        {"+CSQ: 50,0", ""},
+        {"+CSQ: 98,1", ""},
+        {"+CSQ: 98,99", ""},
         {"+CSQ: 99,99", "Unknown"},
+        {"+CSQ: 100,0", ""},
+        {"+CSQ: 199,0", ""},
         {"+CSQ: 12345678901234,0", nullptr},
         {"+CSQ: -3,0", nullptr},
         {"+CSQ:17,99", nullptr},

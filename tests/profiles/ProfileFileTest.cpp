@@ -407,7 +407,11 @@ TEST_F(ProfileFileTest, CommsAddressOutsideTheDialogsRangeGivesWayToNone)
     const TCase cases[] = {
         {"an ordinary address", "7", 7, 0},
         {"the dialog's least", "0", 0, 0},
-        {"the dialog's greatest", "65535", 65535, 0},
+        {"the dialog's greatest", "65533", 65533, 0},
+        // The wire's own: this program's address and the one that reaches
+        // any logger name no logger.
+        {"the program's own address", "65534", -3, 1},
+        {"the address that reaches any logger", "65535", -3, 1},
         {"none set", "-3", -3, 0},
         {"no key", nullptr, -3, 0},
         {"five digits too many", "99999", -3, 1},

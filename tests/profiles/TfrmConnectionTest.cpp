@@ -241,6 +241,44 @@ TEST_F(TfrmConnectionTest, BadPortChangesNothingAndKeepsTheDialogOpen)
     EXPECT_EQ(ReadRegInt("QCConnectionType", -1), -1);
 }
 
+// The wire keeps two addresses for itself (docs/protocol.md): 65534 is this
+// program's own, 65535 reaches any logger. Typed into the dialog, either is
+// refused with a message that names the field, the dialog stays open and the
+// profile keeps its address; the greatest logger address goes through.
+TEST_F(TfrmConnectionTest, TheWiresOwnAddressesAreRefusedNamingTheField)
+{
+    struct TCase {
+        const char* Typed;
+        bool Taken;
+    };
+    const TCase cases[] = {{"65533", true}, {"65534", false}, {"65535", false}, {"65536", false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        FProfile.Name = "River";
+        FProfile.CommsAddr = 12;
+        FProfile.Connection.Type = TConnectionType::RS232;
+        FProfile.Connection.COMPort = kTestComPort;
+        FPrompter.Clear();
+        Open(true);
+        auto* address = Find<QLineEdit>("edtCommsAddr");
+        address->clear();
+        Type("edtCommsAddr", QString::fromLatin1(c.Typed));
+        ASSERT_EQ(address->text(), QString::fromLatin1(c.Typed));
+        FDialog.btnFinishClick();
+        if (c.Taken) {
+            EXPECT_TRUE(FPrompter.Messages().isEmpty()) << FPrompter.Messages().join('\n').toStdString();
+            EXPECT_EQ(FProfile.CommsAddr, 65533);
+            continue;
+        }
+        EXPECT_TRUE(FDialog.isVisible());
+        ASSERT_EQ(FPrompter.Messages().size(), 1);
+        const QString told = FPrompter.Messages().front();
+        EXPECT_TRUE(told.contains(QStringLiteral("Comms Address"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("65534 and 65535 are reserved"))) << told.toStdString();
+        EXPECT_EQ(FProfile.CommsAddr, 12);
+    }
+}
+
 TEST_F(TfrmConnectionTest, EditModeShowsTheProfile)
 {
     FProfile.Name = "temp4242";

@@ -4,9 +4,14 @@
 // device step when the package lacks any of them, the outcome message.
 #include "DeviceRig.h"
 
+#include "Globals.h"
 #include "ProgramActions.h"
 #include "TSimModels.h"
 #include "TestSupport.h"
+#include "TfrProgramDevice.h"
+
+#include <QAction>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +84,80 @@ TEST(ConversionRun, ConvertsAndReconnectsAsTheNewModel)
         EXPECT_EQ(stored.Connection.BaudRate, 115200);
         ASSERT_FALSE(m.Rig.Prompter.Messages().isEmpty());
         EXPECT_TRUE(m.Rig.Prompter.Messages().back().startsWith(QLatin1String(c.Message)));
+    }
+}
+
+// The K9 FX's clock is set to UTC as the last step of the conversion, after
+// minutes of loads and two activations. The offset from the PC's clock to
+// UTC is the one in force at that step: a daylight change during the loads
+// must not leave the logger an hour (Lord Howe: half an hour) off UTC. The
+// conversion is started as the Programs screen's command, and what is right
+// is the simulated logger's own clock against the UTC instant.
+TEST(ConversionRun, TheK9FXClockIsUTCAlsoAcrossADaylightChangeDuringTheLoads)
+{
+    struct TCase {
+        const char* Name;
+        const char* Zone;
+        QDateTime Change; // an instant the loads run across (UTC)
+    };
+    const TCase cases[] = {
+        {"UTC", "UTC", QDateTime(QDate(2026, 3, 29), QTime(1, 0), Qt::UTC)},
+        {"Berlin, into summer time", "Europe/Berlin", QDateTime(QDate(2026, 3, 29), QTime(1, 0), Qt::UTC)},
+        {"Berlin, back to winter time", "Europe/Berlin", QDateTime(QDate(2026, 10, 25), QTime(1, 0), Qt::UTC)},
+        {"Lord Howe, half an hour back", "Australia/Lord_Howe", QDateTime(QDate(2026, 4, 4), QTime(15, 0), Qt::UTC)},
+        {"Lord Howe, half an hour on", "Australia/Lord_Howe", QDateTime(QDate(2026, 10, 3), QTime(15, 30), Qt::UTC)},
+        {"Kiritimati", "Pacific/Kiritimati", QDateTime(QDate(2026, 10, 3), QTime(15, 30), Qt::UTC)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QTimeZone zone(QByteArray(c.Zone));
+        ASSERT_TRUE(zone.isValid());
+        TModuleRig m(10);
+        LoadSimModel(m.Rig.Sim.Device, 2);
+        m.Rig.Modem.VersionAnswer = "R7.46.0 Q26Elite";
+        ASSERT_TRUE(m.Rig.ConnectAs(10));
+        m.Rig.Comms.Zone = zone;
+        m.Rig.Profile.Connection.BaudRate = 19200;
+        m.Rig.Profile.CalibrationBlock = Calibration();
+        ASSERT_TRUE(m.Rig.Profile.SaveProfile());
+        Globals().BaseFolder = m.Rig.Base.path() + QLatin1Char('/');
+        WritePackage(Globals().BaseFolder + QStringLiteral("Programs/"), QString::fromUtf8(kCatalogue));
+
+        TfrProgramDevice frame(nullptr);
+        frame.LoggerComms = &m.Rig.Comms;
+        frame.LoggerProfile = &m.Rig.Profile;
+        frame.WindowPrompter = &m.Rig.Prompter;
+        frame.WindowClock = &m.Rig.Clock;
+        frame.Initialise();
+
+        // Once the logger is back as a K9 FX, the PC's clock stands a few
+        // seconds before the change; the loads and activations that follow
+        // take it across.
+        const auto shown = m.Rig.Comms.OnStatus;
+        bool moved = false;
+        m.Rig.Comms.OnStatus = [&](TLoggerCommunication& comms, const QString& text, bool tx, bool rx, bool refresh) {
+            if (!moved && m.Rig.Profile.Type == 13) {
+                moved = true;
+                m.Rig.Clock.Advance(m.Rig.Clock.NowUtc().msecsTo(c.Change.addSecs(-3)));
+            }
+            shown(comms, text, tx, rx, refresh);
+        };
+        QAction convert;
+        convert.setData(301);
+        frame.ActionExecute(convert);
+
+        ASSERT_TRUE(moved);
+        ASSERT_EQ(m.Rig.Sim.Device.LoggerType, 13);
+        ASSERT_GT(m.Rig.Clock.NowUtc(), c.Change) << "the loads ran across the change";
+        // The logger keeps clock fields; a K9 FX keeps them in UTC.
+        const QDateTime logger = m.Rig.Sim.Device.DeviceTime();
+        const QDateTime utc = m.Rig.Clock.NowUtc();
+        const QDateTime fields(logger.date(), logger.time(), Qt::UTC);
+        EXPECT_LE(qAbs(fields.secsTo(utc)), 5) << fields.toString(Qt::ISODate).toStdString() << " against UTC "
+                                               << utc.toString(Qt::ISODate).toStdString();
+        ASSERT_FALSE(m.Rig.Prompter.Messages().isEmpty());
+        EXPECT_TRUE(m.Rig.Prompter.Messages().back().startsWith(
+            QLatin1String("The process to upgrade your device to a Tamrix K9FX is now complete.")));
     }
 }
 

@@ -115,7 +115,7 @@ TEST(AutoUpgrade, SendsFirmwareThenBanksAndActivatesOnlyAfterSuccess)
         rig.AbortOnText = QLatin1String(c.AbortOn);
         // Abort is pressed once; what follows the cancelled step would run.
         rig.Comms.AbortCheck = [&rig] { return std::exchange(rig.AbortFlag, false); };
-        EXPECT_EQ(RunAutoUpgrade(rig.Comms, c.Type, Files(rig.Base.path() + QLatin1Char('/'), c.Banks)), c.Result);
+        EXPECT_EQ(RunAutoUpgrade(rig.Comms, c.Type, Files(rig.Base.path() + QLatin1Char('/'), c.Banks), rig.Prompter), c.Result);
         EXPECT_EQ(Steps(rig.Sim.Logger), c.Steps);
         EXPECT_EQ(rig.Sim.Device.Activations, c.Steps.contains(QStringLiteral("activate")) ? 1 : 0);
     }
@@ -127,7 +127,7 @@ TEST(AutoUpgrade, K8IsDisconnectedAfterActivation)
     ASSERT_TRUE(rig.ConnectAs(17));
     rig.Sim.Device.ActivationOfflineMs = 0;
     TProgramFiles files = Files(rig.Base.path() + QLatin1Char('/'), 0);
-    EXPECT_EQ(RunAutoUpgrade(rig.Comms, 17, files), TResultCode::Done);
+    EXPECT_EQ(RunAutoUpgrade(rig.Comms, 17, files, rig.Prompter), TResultCode::Done);
     EXPECT_EQ(Steps(rig.Sim.Logger), QStringList({"firmware", "activate"}));
     EXPECT_FALSE(rig.Comms.Connected());
 }
@@ -139,7 +139,7 @@ TEST(AutoUpgrade, ACommaInASoftwarePathIsRefusedUnsent)
     TProgramFiles files = Files(rig.Base.path() + QLatin1Char('/'), 1);
     files.SoftwareFiles << rig.Base.path() + QStringLiteral("/a,b.k9fx");
     rig.Sim.Logger.RequestLog.clear();
-    EXPECT_EQ(RunAutoUpgrade(rig.Comms, 13, files), TResultCode::BadArgument);
+    EXPECT_EQ(RunAutoUpgrade(rig.Comms, 13, files, rig.Prompter), TResultCode::BadArgument);
     EXPECT_TRUE(rig.Sim.Logger.RequestLog.empty());
 }
 
@@ -320,7 +320,10 @@ TEST(Activation, FXRefusalSendsNothingAndAllowedOneActivates)
         rig.Sim.Device.ActivationOfflineMs = 0;
         rig.Sim.Logger.RequestLog.clear();
         const TProgramStatus s = FxStatus(12, 0, allowed ? 220 : 200, 210, {0, 0, 0});
-        EXPECT_EQ(RunActivation(rig.Comms, s, rig.Prompter), allowed);
+        const std::optional<TResultCode> activated = RunActivation(rig.Comms, s, rig.Prompter);
+        EXPECT_EQ(activated.has_value(), allowed) << "asked the device";
+        if (activated)
+            EXPECT_EQ(*activated, TResultCode::Done);
         EXPECT_EQ(Steps(rig.Sim.Logger), allowed ? QStringList{"activate"} : QStringList{});
         EXPECT_EQ(rig.Prompter.Messages(),
                   allowed ? QStringList{}
@@ -351,7 +354,7 @@ TEST(Activation, GTSwitchAsModuleCommands)
         s.LoggerType = c.Type;
         s.Connected = true;
         s.GT = TGTInventory{10, c.Pending, 20, c.Active};
-        EXPECT_TRUE(RunActivation(rig.Comms, s, rig.Prompter));
+        EXPECT_EQ(RunActivation(rig.Comms, s, rig.Prompter), std::optional<TResultCode>(TResultCode::Done));
         EXPECT_EQ(std::vector<QByteArray>(rig.Modem.Commands.begin() + qsizetype(first), rig.Modem.Commands.end()),
                   c.Commands);
     }

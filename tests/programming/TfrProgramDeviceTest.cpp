@@ -558,6 +558,81 @@ TEST(ProgramsScreen, CheckForNewVersionsAsksTheServerForTheModel)
     }
 }
 
+// Check for New Versions is the only way to replace the local catalogue: one
+// that is cut short or empty counts as older than any offered (the log says
+// why), so the package is offered and, taken, replaces it; the Internet
+// connection is never blamed for it. From the update server and from the
+// installer folder alike.
+TEST(ProgramsScreen, ADamagedLocalCatalogueIsReplacedByCheckForNewVersions)
+{
+    struct TCase {
+        const char* Name;
+        int InstallerLoc;
+        QByteArray Local;
+        const char* Offer;
+    };
+    const auto catalogue = [](const char* sw) {
+        return QByteArray(R"(<V><ZipFileSize filesize="2 MB"/><TamrixK4FX><Standard><NoModem sw=")") + sw
+            + R"(" swFiles="b1.k4fx" fw="2.00" fwFiles="fw.bin"/></Standard></TamrixK4FX></V>)";
+    };
+    const char* online = "There is newer software or firmware available for a Tamrix K4FX from Torvesk Solutions. "
+                         "Would you like to download it now automatically (2 MB)?";
+    const char* folder = "There is newer software or firmware available for a Tamrix K4FX available. Would you like "
+                         "to use this now?";
+    const TCase cases[] = {
+        {"cut short, update server", 0, catalogue("150").left(70), online},
+        {"empty, update server", 0, QByteArray(), online},
+        {"cut short, installer folder", 2, catalogue("150").left(70), folder},
+        {"empty, installer folder", 2, QByteArray(), folder},
+    };
+    QTemporaryDir scratch;
+    const QByteArray zip = ZipBytes(scratch.filePath(QStringLiteral("package.zip")), {{"fw.bin", "firmware 2"}});
+    ASSERT_FALSE(zip.isEmpty());
+    static QStringList logged;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        logged << m;
+    });
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        logged.clear();
+        TScreenRig s(12);
+        ASSERT_TRUE(s.Rig.ConnectAs(12));
+        QByteArray cal(256, '\0');
+        cal.replace(0, 11, "Tamrix K4FX");
+        s.Rig.Profile.CalibrationBlock = cal;
+        const QString local = s.Rig.Base.path() + QStringLiteral("/Programs/CurrentVersions.xml");
+        WriteAll(local, c.Local);
+        const QString installer = s.Rig.Base.path() + QStringLiteral("/Installer/");
+        WriteAll(installer + QStringLiteral("CurrentVersions.xml"), catalogue("150"));
+        WriteAll(installer + QStringLiteral("TorveskHardwareFWSW.zip"), zip);
+        TLocalHttpServer server;
+        server.Set(QStringLiteral("/repository/vantelo3/CurrentVersions.xml"),
+                   {200, catalogue("150"), TLocalHttpServer::TBody::Length, {}});
+        server.Set(QStringLiteral("/repository/vantelo3/TorveskHardwareFWSW.zip"),
+                   {200, zip, TLocalHttpServer::TBody::Length, {}});
+        THttpSource source(QUrl(server.BaseUrl()), QStringLiteral("/repository/vantelo3/"), s.Rig.Clock);
+        s.Frame.UpdateSource = &source;
+        TTempSettings settings;
+        WriteRegInt(QStringLiteral("InstallerLoc"), c.InstallerLoc);
+        WriteRegString(QStringLiteral("InstallerLocPath"), installer);
+        s.Rig.Prompter.QueueResult(TModalResult::Yes);
+        s.Frame.Initialise();
+        s.Execute(222);
+
+        const QStringList messages = s.Rig.Prompter.Messages();
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_EQ(messages.front(), QString::fromLatin1(c.Offer));
+        for (const QString& m : messages)
+            EXPECT_FALSE(m.contains(QStringLiteral("Internet"))) << m.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(s.Rig.Base.path() + QStringLiteral("/Programs/fw.bin")));
+        EXPECT_EQ(ReadAll(local), catalogue("150")) << "the damaged catalogue was replaced";
+        ASSERT_FALSE(logged.isEmpty());
+        EXPECT_TRUE(logged.join(QLatin1Char('\n')).contains(QStringLiteral("CurrentVersions.xml")))
+            << logged.join(QLatin1Char('\n')).toStdString();
+    }
+    qInstallMessageHandler(previous);
+}
+
 // On a fresh home (no local catalogue) and before the device has told its
 // model text: the update server is asked before anything is offered, so the
 // offer names the model and the package size, and a server that cannot be
@@ -878,6 +953,148 @@ TEST(ProgramsScreen, K8ActivateOnlyWithFirmwarePending)
         EXPECT_FALSE(s.Frame.btnK8ActivatePendingSW->isEnabled());
         EXPECT_EQ(s.Text("lblK8PendingFWVersion"), QString()) << "no figures of a logger that is gone";
         EXPECT_EQ(s.Rig.Prompter.Messages(), QStringList{});
+    }
+}
+
+// Activate on a K8 whose logger does not activate (silent, or its line
+// dropped at the activation's first request) is never told "restarting": the
+// failure is told naming its cause, and the link is closed through the
+// window's closer, as the user's Disconnect closes it.
+TEST(ProgramsScreen, AK8ThatDidNotActivateIsToldSoAndClosedOnPurpose)
+{
+    const QString restarting =
+        QStringLiteral("The firmware was activated and the logger is restarting. Connect again once it has restarted.");
+    struct TCase {
+        const char* Name;
+        bool Silent;
+        bool Drop;
+    };
+    const TCase cases[] = {{"silent logger", true, false}, {"line dropped mid-activation", false, true}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScreenRig s(17);
+        ASSERT_TRUE(s.Rig.ConnectAs(17));
+        s.Rig.Sim.Device.ActivationOfflineMs = 0;
+        QByteArray block(28, '\0');
+        qToLittleEndian<quint32>(10605u, block.data() + 4);
+        s.Rig.Sim.Device.LoadMemory(0x5000, block);
+        QStringList shown;
+        s.Frame.OnStatus = [&](QObject*, const QString& text, bool, bool, bool) { shown << text; };
+        int closes = 0;
+        s.Frame.OnDisconnect = [&] {
+            ++closes;
+            s.Rig.Comms.CloseLink();
+        };
+        s.Frame.Initialise();
+        s.Execute(202);
+        ASSERT_TRUE(s.Frame.btnK8ActivatePendingSW->isEnabled());
+        s.Rig.Sim.Logger.Faults.Silent = c.Silent;
+        if (c.Drop)
+            s.Rig.Sim.Logger.Faults.DropAfter = s.Rig.Sim.Logger.Counters.Requests;
+        s.Frame.btnK8ActivatePendingSW->click();
+
+        EXPECT_EQ(s.Rig.Sim.Device.Activations, 0) << "the logger activated nothing";
+        const QStringList texts = s.Rig.Texts + shown;
+        EXPECT_FALSE(texts.contains(restarting)) << texts.join(QLatin1Char('|')).toStdString();
+        const QStringList messages = s.Rig.Prompter.Messages();
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_EQ(messages.back(), QStringLiteral("The firmware was not activated: No reply from the device.\r\n\r\n"
+                                                  "The connection was closed. Connect again to see the logger's "
+                                                  "programs."));
+        EXPECT_EQ(closes, 1) << "closed once, through the window's closer";
+        EXPECT_FALSE(s.Rig.Comms.Connected());
+    }
+}
+
+// Auto Upgrade's OK says what happened on every model: a file the catalogue
+// names that is not there is told (naming it) before anything is sent, and
+// an upgrade whose line dropped part-way through the firmware is told it did
+// not complete; a K8 is then closed on purpose, never said to be restarting.
+TEST(ProgramsScreen, AutoUpgradeThatCouldNotSendSaysSo)
+{
+    const QString restarting =
+        QStringLiteral("The firmware was activated and the logger is restarting. Connect again once it has restarted.");
+    struct TCase {
+        const char* Name;
+        int Type;
+        const char* Model;
+        const char* Comms;
+        bool FirmwareThere;
+        int DropAfterRequests; // -1: the line holds
+        const char* Told;      // the start of the last message
+        bool ClosedOnPurpose;
+    };
+    const TCase cases[] = {
+        {"K8, firmware file missing", 17, "TamrixK8", "Cellular", false, -1,
+         "A program file named in the device package cannot be read:", false},
+        {"K4 FX, firmware file missing", 12, "TamrixK4FX", "NoModem", false, -1,
+         "A program file named in the device package cannot be read:", false},
+        {"K9 FX, firmware file missing", 13, "TamrixK9FX", "CellSierra", false, -1,
+         "A program file named in the device package cannot be read:", false},
+        {"K8, line dropped after block 3", 17, "TamrixK8", "Cellular", true, 3,
+         "The upgrade did not complete: No reply from the device.", true},
+        {"K4 FX, line dropped after block 3", 12, "TamrixK4FX", "NoModem", true, 3,
+         "The upgrade did not complete: No reply from the device.", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScreenRig s(c.Type);
+        ASSERT_TRUE(s.Rig.ConnectAs(c.Type));
+        s.Rig.Sim.Device.ActivationOfflineMs = 0;
+        const bool k8 = c.Type == 17;
+        // The firmware text: "Vm/" and a version, a K8's three parts alone.
+        QByteArray cal(256, '\0');
+        cal.replace(38, 7, k8 ? QByteArray("1.2.3\0\0") : QByteArray("Vm/1.00"));
+        s.Rig.Profile.CalibrationBlock = cal;
+        const QString programs = s.Rig.Base.path() + QStringLiteral("/Programs/");
+        // The K8 family's firmware versions have three parts and no software.
+        const QString entry =
+            QStringLiteral("<%1><Standard><%2 sw=\"%3\" swFiles=\"%4\" fw=\"%5\" fwFiles=\"fw.bin\"/></Standard></%1>")
+                .arg(QLatin1String(c.Model), QLatin1String(c.Comms), k8 ? QStringLiteral("0") : QStringLiteral("150"),
+                     k8 ? QString() : QStringLiteral("b1.bin"), k8 ? QStringLiteral("99.0.0") : QStringLiteral("2.00"));
+        WriteAll(programs + QStringLiteral("CurrentVersions.xml"), (QStringLiteral("<V>") + entry + "</V>").toUtf8());
+        if (!k8)
+            WriteAll(programs + QStringLiteral("b1.bin"), QByteArray(300, 'S'));
+        if (c.FirmwareThere)
+            WriteAll(programs + QStringLiteral("fw.bin"), QByteArray(4000, 'F'));
+        TTempSettings settings;
+        WriteRegInt(QStringLiteral("InstallerLoc"), 1);
+        QStringList shown;
+        s.Frame.OnStatus = [&](QObject*, const QString& text, bool, bool, bool) { shown << text; };
+        int closes = 0;
+        s.Frame.OnDisconnect = [&] {
+            ++closes;
+            s.Rig.Comms.CloseLink();
+        };
+        s.Frame.Initialise();
+        s.Execute(221);
+        ASSERT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsAutomatic);
+        if (!k8) {
+            s.Frame.cboAutoType->setCurrentIndex(s.Frame.cboAutoType->findText(QLatin1String(c.Comms)));
+            ASSERT_GE(s.Frame.cboAutoType->currentIndex(), 0);
+        }
+        ASSERT_TRUE(s.Frame.btnAutoOK->isEnabled());
+        s.Rig.Prompter.Clear();
+        for (int n = 0; n < 2; ++n)
+            s.Rig.Prompter.QueueResult(TModalResult::Yes); // send the newer firmware, the software
+        if (c.DropAfterRequests >= 0)
+            s.Rig.Sim.Logger.Faults.DropAfter = s.Rig.Sim.Logger.Counters.Requests + c.DropAfterRequests;
+        s.Frame.btnAutoOK->click();
+
+        const QStringList messages = s.Rig.Prompter.Messages();
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages.back().startsWith(QLatin1String(c.Told))) << messages.join('|').toStdString();
+        if (!c.FirmwareThere) {
+            EXPECT_TRUE(messages.back().contains(QStringLiteral("fw.bin"))) << "the missing file is named";
+            EXPECT_TRUE(s.Rig.Sim.Device.Firmware.isEmpty()) << "nothing was sent";
+            EXPECT_TRUE(s.Rig.Sim.Device.Banks[0].isEmpty()) << "nothing was sent";
+            EXPECT_TRUE(s.Rig.Comms.Connected());
+        }
+        EXPECT_EQ(s.Rig.Sim.Device.Activations, 0);
+        const QStringList texts = s.Rig.Texts + shown;
+        EXPECT_FALSE(texts.contains(restarting)) << texts.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(closes, c.ClosedOnPurpose ? 1 : 0);
+        EXPECT_FALSE(s.Frame.UpgradeInProgress);
     }
 }
 

@@ -18,6 +18,9 @@
 #include <memory>
 
 #include "../config/models/K4TestImage.h"
+#include "../config/models/K9FXTestImage.h"
+#include "../config/models/QuendalFXTestImage.h"
+#include "TMainStatusBar.h"
 #include "Clock.h"
 #include "Globals.h"
 #include "TLoggerCommunication.h"
@@ -195,6 +198,81 @@ TEST_F(RibbonFollowsWorkTest, AFailedSendIsToldOnceAndYesReconnectsAndSendsTheSa
     EXPECT_FALSE(Enabled(kSendConfig));
     EXPECT_TRUE(Enabled(kDisconnect));
     EXPECT_FALSE(Enabled(kConnect));
+}
+
+// The resend after "partly sent ... send the configuration again?" and Yes
+// is a send like any other: once the logger has taken it, the status line
+// says the configuration was sent, and nothing after it takes that away; the
+// logger holds the edit. The link drops after the send's first block, which
+// the logger acknowledged.
+TEST_F(RibbonFollowsWorkTest, TheResendAfterAPartlySentConfigurationIsReportedAsSent)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        int Content;
+        std::function<void(TSimRig&)> Load;
+        quint16 SiteNameRegister;
+    };
+    const TCase cases[] = {
+        {"K4", kK4Type, kK4EditorContent,
+         [](TSimRig& rig) { rig.Device.LoadRegisterImage(768, K4Test::FixtureImage()); }, 1100},
+        {"K9 FX", 13, 16,
+         [](TSimRig& rig) {
+             const QByteArray image = K9FXTest::FixtureImage();
+             rig.Device.LoadRegisterImage(3000, image.left(7400));
+             rig.Device.LoadMemory(0x7000, image.mid(K9FXTest::kLookupTable1, 2000));
+             rig.Device.LoadMemory(0x77D0, image.mid(K9FXTest::kLookupTable2, 2000));
+         },
+         3000},
+        {"Quendal FX", 15, 18,
+         [](TSimRig& rig) { rig.Device.LoadRegisterImage(850, QuendalFXTest::FixtureImage().left(600)); }, 850},
+    };
+    const QString sent = QStringLiteral("Configuration sent successfully");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FPrompter.Clear();
+        FHooked.OnMessage = nullptr;
+        TSimRig rig(FClock, c.Type, 1);
+        c.Load(rig);
+        TfrmMain& window = OpenAndConnect(rig);
+        ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
+        ASSERT_TRUE(window.ShowContent(c.Content));
+        auto* siteName = window.ContentFrame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+        ASSERT_NE(siteName, nullptr);
+        siteName->selectAll();
+        QTest::keyClick(siteName, Qt::Key_Delete);
+        QTest::keyClicks(siteName, QStringLiteral("Gate 12"));
+        ASSERT_TRUE(Enabled(kSendConfig));
+
+        rig.Logger.Faults.DropAfter = rig.Logger.Counters.Requests + 1;
+        FHooked.OnMessage = [&](const QString& text) {
+            if (text.startsWith(QStringLiteral("The configuration was partly sent")))
+                rig.Logger.Faults = TSimFaults{};
+        };
+        QStringList shown;
+        QObject::connect(window.Status(), &TMainStatusBar::MessageChanged,
+                         [&](const QString& text) { shown << text; });
+        FPrompter.Clear();
+        FPrompter.QueueResult(TModalResult::Yes);
+        window.Action(kSendConfig)->trigger();
+        // What the window does once the command has returned (its look at
+        // the link, the retired device object) comes before the user reads.
+        (void)WaitUntil(FClock, 2000, 10, [] { return false; });
+
+        const QStringList messages = FPrompter.Messages();
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages.first().startsWith(QStringLiteral("The configuration was partly sent")))
+            << qPrintable(messages.join(QLatin1Char('\n')));
+        EXPECT_EQ(rig.Device.RegisterImage(c.SiteNameRegister, 4), QByteArray("Gate 12\0", 8))
+            << "the resend reached the logger";
+        ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
+        const bool toldInABox = messages.size() > 1 && messages.back() == sent;
+        EXPECT_TRUE(window.Status()->Message() == sent || toldInABox)
+            << "status line: " << qPrintable(window.Status()->Message()) << "; shown: "
+            << qPrintable(shown.join(QLatin1Char('|'))) << "; boxes: " << qPrintable(messages.join(QLatin1Char('|')));
+        FWindow.reset();
+    }
 }
 
 } // namespace ribbon_follows_work_test

@@ -21,7 +21,7 @@ inline constexpr TText WiFiWaiting{"Connectionwizardstrings", "WiFiWaiting", "Wa
 inline constexpr TText WiFiWaitingFor{"Connectionwizardstrings", "WiFiWaitingFor",
                                       "Waiting for the logger to answer at %s."};
 inline constexpr TText InvalidProfileName{"Connectionwizardstrings", "InvalidProfileName", "This name cannot be used for a profile. Leave it blank, or use a name that is not \".\" or \"..\", has no blank at either end and no \" * / : < > ? \\ or | character, and is not \"temp\" followed by a number."};
-inline constexpr TText InvalidCommsAddr{"Connectionwizardstrings", "InvalidCommsAddr", "The Comms Address must be a number from 0 to 65535, or blank if unknown."};
+inline constexpr TText InvalidCommsAddr{"Connectionwizardstrings", "InvalidCommsAddr", "The Comms Address must be a number from 0 to 65533, or blank if unknown: 65534 and 65535 are reserved on the line (65534 is this program's own address, 65535 reaches any logger)."};
 inline constexpr TText InvalidConnectionType{"Connectionwizardstrings", "InvalidConnectionType", "Choose a connection type."};
 inline constexpr TText InvalidIPAddress{"Connectionwizardstrings", "InvalidIPAddress", "The IP Address must be four numbers from 0 to 255 separated by points, such as 192.168.1.20."};
 inline constexpr TText InvalidPort{"Connectionwizardstrings", "InvalidPort", "The Port must be a number from 1 to 65535."};

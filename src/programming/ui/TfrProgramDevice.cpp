@@ -894,14 +894,17 @@ void TfrProgramDevice::btnAutoOKClick()
     if (files.SoftwareFiles.isEmpty() && files.FirmwareFile.isEmpty())
         return;
     const TCommandHold hold(*this);
+    TResultCode r = TResultCode::Cancelled;
     {
         TFlagGuard running(UpgradeInProgress);
         StatusRefreshActions();
-        (void)RunAutoUpgrade(*LoggerComms, type, files, RestartingLinkCloser());
+        r = RunAutoUpgrade(*LoggerComms, type, files, Prompts(), RestartingLinkCloser());
     }
     StatusRefreshActions();
     RefreshProgramStatus();
-    if (IsK8(type) && !IsConnected())
+    // Only a K8 that took and activated its firmware restarts; a failure
+    // has been told, naming its cause.
+    if (IsK8(type) && r == TResultCode::Done && !IsConnected())
         Status(Tr(Programmingstrings::K8Restarting));
 }
 
@@ -1033,15 +1036,17 @@ void TfrProgramDevice::btnActivatePendingSWClick()
         return;
     const TCommandHold hold(*this);
     btnActivatePendingSW->setEnabled(false);
-    bool reached = false;
+    std::optional<TResultCode> activated;
+    const int type = LoggerType();
     {
         TFlagGuard busy(Busy);
-        reached = RunActivation(*LoggerComms, FStatus, Prompts(), RestartingLinkCloser());
+        activated = RunActivation(*LoggerComms, FStatus, Prompts(), RestartingLinkCloser());
     }
-    if (!reached)
+    if (!activated)
         return;
     RefreshProgramStatus();
-    if (IsK8(LoggerType()) && !IsConnected())
+    // Only a K8 that activated restarts; a failed activation has been told.
+    if (IsK8(type) && *activated == TResultCode::Done && !IsConnected())
         Status(Tr(Programmingstrings::K8Restarting));
 }
 

@@ -1442,9 +1442,15 @@ bool TfrmMain::RunCase(QAction&, int tag)
                 ShowContent(route.ContentId);
             break;
         }
-        // A K9 of the former model can only be used once converted.
-        if (tag == 301 && State().LoggerType == 9 && FComms)
-            FComms->Disconnect();
+        // A K9 of the former model can only be used once converted: the
+        // window closes it on purpose, through the link's own closer, so the
+        // close is never told as a lost connection.
+        if (tag == 301 && State().LoggerType == 9) {
+            if (LoggerComms)
+                LoggerComms->CloseLink();
+            else if (FComms)
+                FComms->Disconnect();
+        }
         return false;
     }
     case TMainCase::CalibGraph:

@@ -503,6 +503,12 @@ bool TfrmMain::ReconnectInPlace()
     }
     FLinkLossTold = false;
     LostPromptPending = false;
+    // The link is back: a look at the lost one that was put off while the
+    // failed command held the device has nothing left to look at, and would
+    // only put back what the status line said then, over what the command
+    // run on the new link (a send sent again) says.
+    FLostCheckAfterGate = false;
+    FLostMessageKept.clear();
     if (ContentFrame)
         ContentFrame->LoggerComms = LoggerComms;
     UpdateStatus();
@@ -589,7 +595,11 @@ bool TfrmMain::ConnectSteps(bool scanBaudRates)
     ConfigLoaded = false;
     UpdateAllActions();
     if (const TResultCode identified = LoggerComms->ReadDeviceDetails(); identified != TResultCode::Done) {
-        LoggerComms->Disconnect();
+        // The window ends the connection itself (a model it does not support,
+        // a former K9 the user will not convert, a logger that does not say
+        // what it is): through the link's own closer, so that it is told as
+        // what it is and never as a lost connection.
+        LoggerComms->CloseLink();
         // A device that is not supported, or declined, has had its message.
         if (identified == TResultCode::NoReply)
             ReportMessage(Tr(Loggercommunicationstrings::ReadingDeviceError) + QStringLiteral(": ")
@@ -666,7 +676,9 @@ bool TfrmMain::IdentifyLogger()
         LoggerProfile->SerialNo = known;
         if (!known.isEmpty())
             (void)LoggerProfile->LoadProfile();
-        LoggerComms->Disconnect();
+        // Refused on purpose: closed through the link's own closer, no lost
+        // connection.
+        LoggerComms->CloseLink();
         ReportMessage(text, TDialogType::Error);
         if (Globals().CommandLineMode)
             EndCommandLineRun(1);

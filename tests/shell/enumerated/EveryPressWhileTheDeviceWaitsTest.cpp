@@ -115,7 +115,9 @@ std::vector<int> Models()
     return models;
 }
 
-// How a view action routes: one that puts a view on show.
+// How a view action routes: one that puts a view on show. (The
+// conversions show the Programs screen too, but they are commands: they
+// convert the logger.)
 bool ShowsAView(int tag)
 {
     switch (RouteTag(tag).Case) {
@@ -126,7 +128,6 @@ bool ShowsAView(int tag)
     case TMainCase::Terminal:
     case TMainCase::CalibGraph:
     case TMainCase::IntegerDatabasePublic:
-    case TMainCase::Conversion:
         return true;
     default:
         return false;
@@ -986,7 +987,9 @@ protected:
         };
         if (logger.HoldingReplies())
             return QStringLiteral("the logger had not yet sent its reply to a request") + last();
-        if (logger.Counters.Ignored > FIgnoredAtArm)
+        // (A write the logger answers by design with nothing is no request
+        // left unanswered: only the silent logger's count.)
+        if (logger.Faults.Silent && logger.Counters.Ignored > FIgnoredAtArm)
             return QStringLiteral("the logger left %1 requests unanswered").arg(logger.Counters.Ignored - FIgnoredAtArm)
                 + last();
         if (FHeldAtCut)
@@ -1426,13 +1429,13 @@ TEST_P(EveryPressWhileTheDeviceWaits, NothingPressedWhileACommandWaitsCrashesOrS
         std::vector<TControl> timers;
         const std::vector<TControl> device = Probe(view, opens, timers);
         // The window's own commands (unloads, pointers, clock, the package
-        // check) are the same whatever view is on show: each runs in the
+        // check, the conversions) are the same whatever view is on show: each runs in the
         // first view that offers it, and is pressed while the others wait
         // in the rest. The Programs screen checks for packages itself.
         std::vector<TControl> commands;
         for (const TControl& c : device) {
             const TMainCase own = c.IsAction() ? RouteTag(c.Tag).Case : TMainCase::None;
-            if (own == TMainCase::DeviceCommand || own == TMainCase::CheckWeb) {
+            if (own == TMainCase::DeviceCommand || own == TMainCase::CheckWeb || own == TMainCase::Conversion) {
                 const int where = own == TMainCase::CheckWeb && id == RouteTag(202).ContentId ? id : 0;
                 if (!windowCommandsRun.insert({c.Tag, where}).second)
                     continue;

@@ -19,8 +19,9 @@
 // (greyed, or told that a command runs) or ending the command with a
 // message, the message at the end of the command true to the logger's log
 // (told as done only when the logger answered every request of it; a
-// command cut short ends with a message, and a Disconnect the user pressed
-// is not told as a lost connection), and the window connects and reads
+// command the silent logger left unanswered, or one a last press ended,
+// ends with a message, and a Disconnect the user pressed is not told as a
+// lost connection), and the window connects and reads
 // again afterwards. A new view, button or action is covered without a
 // change here; the output says how many views, buttons, commands, presses
 // and ways were driven.

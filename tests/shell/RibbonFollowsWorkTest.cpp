@@ -18,6 +18,9 @@
 #include <memory>
 
 #include "../config/models/K4TestImage.h"
+#include "../config/models/BrellowFXTestImage.h"
+#include "../config/models/K4FXTestImage.h"
+#include "../config/models/K6TestImage.h"
 #include "../config/models/K9FXTestImage.h"
 #include "../config/models/QuendalFXTestImage.h"
 #include "TMainStatusBar.h"
@@ -227,6 +230,12 @@ TEST_F(RibbonFollowsWorkTest, TheResendAfterAPartlySentConfigurationIsReportedAs
          3000},
         {"Quendal FX", 15, 18,
          [](TSimRig& rig) { rig.Device.LoadRegisterImage(850, QuendalFXTest::FixtureImage().left(600)); }, 850},
+        // The other editor families that send through the same session.
+        {"K4 FX", 12, 13, [](TSimRig& rig) { rig.Device.LoadRegisterImage(850, K4FXTest::FixtureImage()); }, 850},
+        {"K6", 5, 15, [](TSimRig& rig) { rig.Device.LoadRegisterImage(1920, K6Test::FixtureImage()); },
+         1920 + K6Test::kSiteName / 2},
+        {"Brellow FX", 14, 17, [](TSimRig& rig) { rig.Device.LoadRegisterImage(1960, BrellowFXTest::FixtureImage()); },
+         1960},
     };
     const QString sent = QStringLiteral("Configuration sent successfully");
     for (const TCase& c : cases) {
@@ -246,9 +255,13 @@ TEST_F(RibbonFollowsWorkTest, TheResendAfterAPartlySentConfigurationIsReportedAs
         ASSERT_TRUE(Enabled(kSendConfig));
 
         rig.Logger.Faults.DropAfter = rig.Logger.Counters.Requests + 1;
+        // While the question is up the window goes on handling its events,
+        // as under a real message box; the line is mended meanwhile.
         FHooked.OnMessage = [&](const QString& text) {
-            if (text.startsWith(QStringLiteral("The configuration was partly sent")))
-                rig.Logger.Faults = TSimFaults{};
+            if (!text.startsWith(QStringLiteral("The configuration was partly sent")))
+                return;
+            rig.Logger.Faults = TSimFaults{};
+            (void)WaitUntil(FClock, 1000, 10, [] { return false; });
         };
         QStringList shown;
         QObject::connect(window.Status(), &TMainStatusBar::MessageChanged,

@@ -2,6 +2,7 @@
 #include "TfrLoggerOverview.h"
 
 #include "DeviceRig.h"
+#include "TSimGTModule.h"
 #include "TSimModels.h"
 #include "TestSupport.h"
 
@@ -230,6 +231,37 @@ TEST_F(TfrLoggerOverviewTest, ANoteSaysWhyNoValuesShow)
         // The rows sit below the note, not under it.
         if (c.Note && c.ChannelsInUse)
             EXPECT_GE(view.findChild<QWidget*>(QStringLiteral("pnlRow0"))->y(), note->y() + note->height());
+    }
+}
+
+// The Brellow GT's RSSI as its cellular module reports it: only the codes 0
+// to 31 are readings (2n - 113 dBm) and 99 means the module does not know;
+// any other code is no reading, shown as no strength at all, and the view
+// goes on refreshing (the module answered). The view's own tick, against the
+// module emulator on the serial line.
+TEST_F(TfrLoggerOverviewTest, TheRSSIShowsOnlyReadingsAsAStrength)
+{
+    struct TCase {
+        const char* Answer;
+        const char* Shown;
+    };
+    const TCase cases[] = {
+        {"+CSQ: 0,0", "-113"},   {"+CSQ: 17,99", "-79"}, {"+CSQ: 31,0", "-51"}, {"+CSQ: 99,99", "Unknown"},
+        {"+CSQ: 32,0", ""},      {"+CSQ: 50,0", ""},     {"+CSQ: 98,99", ""},   {"+CSQ: 100,0", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Answer);
+        TDeviceRig rig(16, TSimTransport::Serial);
+        (void)LoadSimGTModule(rig.Modem, 16, "GT000123", 5);
+        rig.Modem.Answers["at+csq"] = c.Answer;
+        rig.Modem.Answers["at+cclk?"] = "+CCLK: \"26/01/15,12:00:00+00\"";
+        ASSERT_TRUE(rig.ConnectAs(16));
+        TfrLoggerOverview view(nullptr);
+        Attach(rig, view);
+        EXPECT_FALSE(view.findChild<QLabel*>(QStringLiteral("lblRSSI"))->isHidden());
+        EXPECT_EQ(Text(view, "lblRSSI"), QString::fromLatin1(c.Shown));
+        EXPECT_TRUE(view.Refreshing()) << "the module answered: the view goes on";
+        EXPECT_TRUE(rig.Comms.Connected());
     }
 }
 

@@ -8,15 +8,23 @@
 // logger or the update server is then run again with the logger slow (its
 // replies held on the window's clock) or silent, and while it waits every
 // other such command, the connection and profile commands, and then one of
-// Disconnect, another view and the window's close box are pressed (which
-// of the six ways, and which third of the commands waits, turn with a seed;
-// EVERY_PRESS_FULL=1 makes all). Checked: no crash (the test runs under AddressSanitizer), no
-// second exchange on the wire while one is unanswered (the simulated
-// logger's own log), each press refused (greyed, or told that a command
-// runs) or ending the command with a message, and the window connects and
-// reads again afterwards. A new view, button or action is covered without a
-// change here; the output says how many views, buttons and presses were
-// driven.
+// Disconnect, another view and the window's close box are pressed (every
+// command runs in every run; which of the six ways turns with a seed;
+// EVERY_PRESS_FULL=1 makes all). Every question is answered as a user who
+// agrees answers it, Yes to those that erase the logger's data too, and the
+// Programs folder holds a device package, so the clears, the deletes, the
+// conversions and the Auto Upgrade reach the logger. Checked: no crash (the
+// test runs under AddressSanitizer), no second exchange on the wire while
+// one is unanswered (the simulated logger's own log), each press refused
+// (greyed, or told that a command runs) or ending the command with a
+// message, the message at the end of the command true to the logger's log
+// (told as done only when the logger answered every request of it; a
+// command the silent logger left unanswered, or one a last press ended,
+// ends with a message, and a Disconnect the user pressed is not told as a
+// lost connection), and the window connects and reads
+// again afterwards. A new view, button or action is covered without a
+// change here; the output says how many views, buttons, commands, presses
+// and ways were driven.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -29,7 +37,11 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QFile>
+#include <QLabel>
+#include <QMessageBox>
 #include <QMenu>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -83,7 +95,11 @@
 #include "TfrmMain.h"
 #include "Texts.h"
 #include "texts/Loggercommunicationstrings.h"
+#include "texts/Cfgstr.h"
 #include "texts/Mainstrings.h"
+#include "texts/Programstrings.h"
+#include "ProgrammingStrings.h"
+#include "ToolsTexts.h"
 
 namespace every_press_while_the_device_waits_test {
 
@@ -100,7 +116,9 @@ std::vector<int> Models()
     return models;
 }
 
-// How a view action routes: one that puts a view on show.
+// How a view action routes: one that puts a view on show. (The
+// conversions show the Programs screen too, but they are commands: they
+// convert the logger.)
 bool ShowsAView(int tag)
 {
     switch (RouteTag(tag).Case) {
@@ -111,7 +129,6 @@ bool ShowsAView(int tag)
     case TMainCase::Terminal:
     case TMainCase::CalibGraph:
     case TMainCase::IntegerDatabasePublic:
-    case TMainCase::Conversion:
         return true;
     default:
         return false;
@@ -148,11 +165,25 @@ public:
 
     QStringList Messages;
     int Choosers = 0;
+    int* Destructive = nullptr; // counts the questions whose Yes erases data
+    // Told of every text shown, as it is shown.
+    std::function<void(const QString&)> OnMessage;
 
     int ShowMessageBox(const QString& text, TDialogType, int buttons, int) override
     {
         Messages << text;
+        if (OnMessage)
+            OnMessage(text);
         return DefaultModalResult(buttons);
+    }
+    // The user who agrees answers Yes here too (the first of the answers
+    // that go on), so that what erases the logger's data reaches it.
+    int AskDestructive(const QString& text, TDialogType type, int buttons, const QList<TButtonCaption>&) override
+    {
+        if (Destructive)
+            ++*Destructive;
+        const int result = ShowMessageBox(text, type, buttons, 0);
+        return buttons & TButton::Yes ? TModalResult::Yes : result;
     }
     int ShowMessageBoxWithDefault(const QString& text, TDialogType type, int buttons, int defaultButton) override
     {
@@ -425,6 +456,9 @@ struct TFigures {
     int Taken = 0;
     int Dialogs = 0;
     int Windows = 0;      // windows opened and connected
+    int EndChecks = 0;    // commands whose end message was checked
+    int Destructive = 0;  // questions whose Yes erases data, answered Yes
+    std::map<std::pair<int, int>, int> Ways; // runs that waited, by phase and last press
 };
 
 // The run under way, told when the sanitizer ends the program.
@@ -452,13 +486,11 @@ bool Chosen(const QString& run)
 
 // How each command is run: with the logger slow or silent, and which of
 // the last presses (Disconnect, another view, the close box) ends the run.
-// All six in turn with EVERY_PRESS_FULL=1; else one command in three is run,
-// in one way, both chosen by the seed EVERY_PRESS_SEED (by default the day's
-// number): a command's turn lasts six days in a row, every third such week,
-// and within it the way turns daily, so that the test command stays inside
-// its time and covers every way of every command over eighteen days. Every
-// button and action is still pressed once in every run. The output names
-// the seed.
+// All six in turn with EVERY_PRESS_FULL=1; else every command is run once,
+// in one of the six ways, chosen by the seed EVERY_PRESS_SEED (by default
+// the day's number) and the command's place, so that neighbouring commands
+// run in different ways and every way of every command comes within six
+// days. The output names the seed.
 bool Full()
 {
     static const bool full = qEnvironmentVariableIntValue("EVERY_PRESS_FULL") != 0;
@@ -499,7 +531,7 @@ public:
             std::printf("Every command runs with the logger slow and silent, each with every last press "
                         "(EVERY_PRESS_FULL).\n");
         else
-            std::printf("Seed %d: one command in three runs, once, with the logger slow or silent and one of the last "
+            std::printf("Seed %d: every command runs once, with the logger slow or silent and one of the last "
                         "presses, chosen by it (EVERY_PRESS_SEED=%d repeats this choice, EVERY_PRESS_FULL=1 runs every "
                         "command in all six ways).\n",
                         Seed(), Seed());
@@ -512,6 +544,10 @@ public:
                     "command waited (%d refused, %d taken), %d dialogs closed\n",
                     f.Views.size(), f.Pairs, f.Buttons, f.Actions, f.DeviceControls, f.Runs, f.RunsWaited, f.Presses,
                     f.Refused, f.Taken, f.Dialogs);
+        std::printf("End messages checked against the logger's log: %d; runs that waited, by way:", f.EndChecks);
+        for (const auto& [way, runs] : f.Ways)
+            std::printf(" [%s, %s: %d]", PhaseName(TPhase(way.first)), FinalName(TFinal(way.second)), runs);
+        std::printf("\n");
     }
 
 protected:
@@ -523,6 +559,7 @@ protected:
         QFile wav(FFiles + QStringLiteral("/sound.wav"));
         ASSERT_TRUE(wav.open(QIODevice::WriteOnly) && wav.write(MakeWav({})) > 0);
         wav.close();
+        ASSERT_NO_FATAL_FAILURE(WritePackage());
         WriteRegString(QStringLiteral("UpdateServer"), FServer.BaseUrl());
         FServer.OnRequest = [this](const QString& path) { ServerAsked(path); };
 
@@ -586,6 +623,45 @@ protected:
         ShellWindowTest::TearDown();
     }
 
+    // A device package as a check for new versions leaves it in the
+    // Programs folder: its catalogue names, for every model, every variant
+    // and kind of communication the Auto Upgrade page can detect, each with
+    // a firmware and a software file that are there, and the OpenAT files a
+    // conversion to a K9 FX loads; so the Auto page offers its OK and the
+    // conversions find all they need. The versions are newer than any the
+    // simulated logger holds.
+    void WritePackage()
+    {
+        static constexpr const char* kModels[] = {"TamrixK6",   "TamrixK4",  "TamrixK9X",  "Brellow",
+                                                  "TamrixK4FX", "TamrixK9FX", "BrellowFX", "QuendalFX",
+                                                  "BrellowGT",  "TamrixK8",  "TamrixPindrel", "BrellowGT_4G"};
+        static constexpr const char* kVariants[] = {"Standard", "Camera", "Voice", "Sampler", "Custom"};
+        static constexpr const char* kComms[] = {"NoModem",   "GPRS",     "Cellular",  "CellWavecom", "CellMaxon",
+                                                 "CellSierra", "CellHL85", "CellLE",    "CellME",      "Iridium",
+                                                 "Ethernet"};
+        QByteArray xml = R"(<V><ZipFileSize filesize="1 MB"/><OpenAT files="openat.dwl"/>)";
+        for (const char* model : kModels) {
+            xml += QByteArray("<") + model + ">";
+            for (const char* variant : kVariants) {
+                xml += QByteArray("<") + variant + ">";
+                for (const char* comms : kComms)
+                    xml += QByteArray("<") + comms + R"( sw="999" swFiles="b1.sw" fw="9.99" fwFiles="fw.bin"/>)";
+                xml += QByteArray("</") + variant + ">";
+            }
+            xml += QByteArray("</") + model + ">";
+        }
+        xml += "</V>";
+        const QString programs = FBase + QStringLiteral("Programs/");
+        ASSERT_TRUE(QDir().mkpath(programs));
+        const std::pair<const char*, QByteArray> files[] = {
+            {"CurrentVersions.xml", xml}, {"b1.sw", QByteArray(300, 'S')}, {"fw.bin", QByteArray(512, 'F')},
+            {"openat.dwl", QByteArray(200, 'O')}};
+        for (const auto& [name, bytes] : files) {
+            QFile f(programs + QString::fromLatin1(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size()) << name;
+        }
+    }
+
     // The logger answers with the serial number "Weir 3" is filed under.
     // A press may give it another (the calibration view's Make Next gives
     // the logger the next number of its type and leaves the profile's as it
@@ -610,6 +686,8 @@ protected:
         // number: every window starts from "Weir 3" as stored.
         StoreProfile(FConnection);
         FAnswers = std::make_unique<TAgreeingPrompter>(FFiles);
+        FAnswers->Destructive = &FFigures.Destructive;
+        FAnswers->OnMessage = [this](const QString& text) { Said(text); };
         TMainServices services = Services(*FAnswers);
         services.Zone = QTimeZone::utc();
         services.RunPreferences = [](TLocalizer*) {};
@@ -618,6 +696,8 @@ protected:
         services.OpenUrl = [](const QUrl&) { return false; };
         services.EditConnection = [](TLoggerProfile&, bool) { return std::optional<bool>(); };
         FWindow = std::make_unique<TfrmMain>(std::move(services));
+        QObject::connect(FWindow->Status(), &TMainStatusBar::MessageChanged, FWindow.get(),
+                         [this](const QString& text) { Said(text); });
         FWindow->show();
         if (!FWindow->ExecuteAction(102) || !FWindow->ExecuteAction(111))
             return false;
@@ -825,8 +905,10 @@ protected:
     }
     void ServerAsked(const QString& path)
     {
-        if (FServerSilent)
+        if (FServerSilent) {
             FServer.Set(path, {200, QByteArray(4000, 'x'), TLocalHttpServer::TBody::Stall, {}});
+            FStalled << path;
+        }
         if (FArmed && !FFired && Waiting()) {
             FFired = true;
             FWhileWaiting();
@@ -837,8 +919,10 @@ protected:
     // presses of a run have been made (or at once outside runs).
     void Hand()
     {
-        // The module's commands are seen here: at every pass while a run is
-        // armed, so the press comes while the command waits on its answer.
+        // The module's commands are seen here, every millisecond: the
+        // module's slow line holds its answer for longer on the window's
+        // clock, so the press comes while the command waits on it. (A timer
+        // due at every pass would make each wait step of the program spin.)
         if (FArmed && !FFired && int(FModem.Commands.size()) > FModemCommandsAtArm && Waiting()) {
             FFired = true;
             FWhileWaiting();
@@ -856,8 +940,85 @@ protected:
         if (FDialogSeen != dialog) {
             FDialogSeen = dialog;
             ++FFigures.Dialogs;
+            Said(DialogText(dialog));
         }
         dialog->reject();
+    }
+
+    // Every text the window shows (a box or the status bar) while a run is
+    // armed. Once the command waits, the texts are what it ended with; a
+    // text that says the command was done is checked against the logger's
+    // own log there and then: the logger must have sent the reply to every
+    // request the command made.
+    void Said(const QString& text)
+    {
+        if (!FArmed)
+            return;
+        FRunTexts << text;
+        if (FFired)
+            FEndTexts << text;
+        if (!SaysDone(text))
+            return;
+        const QString unconfirmed = Unconfirmed();
+        if (!unconfirmed.isEmpty())
+            FDoneUnconfirmed << QStringLiteral("\"%1\" while %2").arg(text, unconfirmed);
+    }
+    // What a dialog of the program says: a message box's text, else its
+    // labels' (or its title).
+    static QString DialogText(QDialog* dialog)
+    {
+        if (auto* box = qobject_cast<QMessageBox*>(dialog))
+            return box->text();
+        QStringList texts;
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            if (label->isVisibleTo(dialog) && !label->text().trimmed().isEmpty())
+                texts << label->text();
+        return texts.isEmpty() ? dialog->windowTitle() : texts.join(QLatin1Char(' '));
+    }
+    // Why the logger's log shows the command not done now; empty when every
+    // request it made was answered.
+    [[nodiscard]] QString Unconfirmed() const
+    {
+        const TSimLogger& logger = FRig->Logger;
+        const auto last = [&] {
+            return logger.RequestLog.empty() ? QString()
+                                             : QStringLiteral(" (the last was function %1 at %2)")
+                                                   .arg(int(logger.RequestLog.back().Function))
+                                                   .arg(logger.RequestLog.back().DestIntDB);
+        };
+        if (logger.HoldingReplies())
+            return QStringLiteral("the logger had not yet sent its reply to a request") + last();
+        // (A write the logger answers by design with nothing is no request
+        // left unanswered: only the silent logger's count.)
+        if (logger.Faults.Silent && logger.Counters.Ignored > FIgnoredAtArm)
+            return QStringLiteral("the logger left %1 requests unanswered").arg(logger.Counters.Ignored - FIgnoredAtArm)
+                + last();
+        if (FHeldAtCut)
+            return QStringLiteral("the link was closed while the logger held its reply to a request") + last();
+        if (FModem.Mode == TSimModem::TMode::Silent && int(FModem.Commands.size()) > FModemCommandsAtArm)
+            return QStringLiteral("the cellular module answered none of %1 commands")
+                .arg(int(FModem.Commands.size()) - FModemCommandsAtArm);
+        if (FServerSilent && int(FServer.Requests().size()) > FServerRequestsAtArm)
+            return QStringLiteral("the update server sent nothing of what was asked");
+        return {};
+    }
+    // A text that tells the command as done: the program's texts of success.
+    static bool SaysDone(const QString& text)
+    {
+        static const TText* const kDone[] = {
+            &Loggercommunicationstrings::ConfigSent, &Loggercommunicationstrings::UpgradeSuccess,
+            &Loggercommunicationstrings::UpgradeOpenATNotLoaded, &Loggercommunicationstrings::SoftwareSuccess,
+            &Loggercommunicationstrings::AudioSuccess, &Loggercommunicationstrings::LogsCleared,
+            &Loggercommunicationstrings::ResultDone, &Cfgstr::ConfigSent, &Cfgstr::SamplerManualSuccess,
+            &Cfgstr::AudioScriptSuccess, &Mainstrings::EODLabel, &Mainstrings::UnloadSuccess,
+            &Programstrings::UpgradeProcessSuccess, &Programmingstrings::K8Restarting, &Toolsstr::ConsoleUpdated};
+        for (const TText* t : kDone) {
+            const QString done = Tr(*t);
+            const QString stem = done.left(done.indexOf(QLatin1Char('%'))).trimmed();
+            if (!stem.isEmpty() && text.trimmed().startsWith(stem))
+                return true;
+        }
+        return false;
     }
 
     // One command with the logger slow or silent, and the presses while
@@ -906,8 +1067,16 @@ protected:
     int FBaseLevel = 0;
     bool FInPress = false;
     int FModemCommandsAtArm = 0;
+    int FServerRequestsAtArm = 0;
+    int FIgnoredAtArm = 0;
+    // The final press closed the link while the logger held a reply.
+    bool FHeldAtCut = false;
+    QStringList FEndTexts;
+    QStringList FRunTexts; // every text of the run, for the failure's report
+    QStringList FDoneUnconfirmed;
     bool FFired = false;
     bool FServerSilent = false;
+    QStringList FStalled; // the server's paths stalled in this run
     bool FFresh = true;
     std::function<void()> FWhileWaiting;
     static TFigures FFigures;
@@ -968,6 +1137,14 @@ std::vector<TControl> EveryPressWhileTheDeviceWaits::Probe(const TView& view, bo
 {
     std::vector<TControl> device;
     CurrentRun() = QStringLiteral("model %1: view %2, each control once").arg(GetParam()).arg(view.Id).toStdString();
+    QElapsedTimer took;
+    took.start();
+    const qint64 clockAtStart = FClock.ElapsedMs();
+    const auto tell = qScopeGuard([&] {
+        if (qEnvironmentVariableIsSet("EVERY_PRESS_TIMES"))
+            std::printf("TIME %lld ms, clock %lld ms: probe of view %d\n", took.elapsed(), FClock.ElapsedMs() - clockAtStart,
+                        view.Id);
+    });
     if (!Prepare(view, {}, false, true)) {
         ADD_FAILURE() << "the window connects: " << FAnswers->Messages.join(QLatin1Char('|')).toStdString();
         return device;
@@ -1044,11 +1221,21 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
         return;
     ++FFigures.Runs;
     CurrentRun() = name.toStdString();
+    QElapsedTimer took;
+    took.start();
+    const qint64 clockAtStart = FClock.ElapsedMs();
+    const qint64 pumpsAtStart = FClock.PumpCount();
+    const auto tell = qScopeGuard([&] {
+        if (qEnvironmentVariableIsSet("EVERY_PRESS_TIMES"))
+            std::printf("TIME %lld ms, clock %lld ms, %lld pumps: %s\n", took.elapsed(), FClock.ElapsedMs() - clockAtStart,
+                        FClock.PumpCount() - pumpsAtStart, qPrintable(name));
+    });
 
     // The window the last run left goes on, as a user's does, with the view
     // shown anew; after a failure a new window starts.
     ASSERT_TRUE(Prepare(view, command.Before, FFresh, command.Opens)) << "the view comes on show";
     FFresh = true;
+    const int partsAtStart = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
 
     bool finalTaken = false;
     int messagesAtFinal = 0;
@@ -1060,6 +1247,7 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             ++FFigures.Presses;
             ++FFigures.Taken;
+            Said(DialogText(dialog));
             dialog->reject();
             return;
         }
@@ -1092,7 +1280,9 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
         ++FFigures.Presses;
         switch (final) {
         case TFinal::Disconnect:
+            FHeldAtCut = FRig->Logger.HoldingReplies();
             finalTaken = PressAction(112) == TPressed::Taken;
+            FHeldAtCut = FHeldAtCut && finalTaken;
             break;
         case TFinal::AnotherView:
             finalTaken = PressAction(view.OtherTag) == TPressed::Taken;
@@ -1113,7 +1303,12 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
     FFired = false;
     FDialogPasses = 0;
     FModemCommandsAtArm = int(FModem.Commands.size());
-    FHand.setInterval(0);
+    FServerRequestsAtArm = int(FServer.Requests().size());
+    FIgnoredAtArm = FRig->Logger.Counters.Ignored;
+    FHeldAtCut = false;
+    FEndTexts.clear();
+    FRunTexts.clear();
+    FDoneUnconfirmed.clear();
     if (phase == TPhase::Slow) {
         FRig->Logger.Faults.HoldMs = 100;
         FModem.SetSlowLine(FClock, 16, 20);
@@ -1130,12 +1325,16 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
     if (pressed == TPressed::Taken)
         (void)WaitUntil(FClock, 1000, 10, [&] { return FFired && !(FWindow && FWindow->CommandRunning()); });
     FArmed = false;
-    FHand.setInterval(1);
     FRig->Logger.Faults = TSimFaults{};
     FRig->Logger.ReleaseHeld(false);
     FModem.Mode = TSimModem::TMode::Normal;
     FModem.SetSlowLine(FClock, 0, 0);
     FServerSilent = false;
+    // The server answers again as it did before the run: a stall left on a
+    // path would make every later check wait out its time.
+    for (const QString& path : std::as_const(FStalled))
+        FServer.Remove(path);
+    FStalled.clear();
     FWhileWaiting = nullptr;
     KeepSerialNo();
     if (pressed != TPressed::Taken || !FFired)
@@ -1152,9 +1351,35 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
         ADD_FAILURE() << "\"" << FModem.OverlapLog[i].second.toStdString() << "\" came while the module answered \""
                       << FModem.OverlapLog[i].first.toStdString() << "\"";
     Settle();
-    if (finalTaken)
-        EXPECT_GT(FAnswers->Messages.size(), messagesAtFinal) << FinalName(final)
-                                                              << " was taken and the command ended without a word";
+    ++FFigures.Ways[{int(phase), int(final)}];
+    // The message at the end of the command against the logger's own log:
+    // "done" only when the logger answered all it was asked, and a command
+    // cut short (the logger silent, or the last press taken) ends with a
+    // message, which is not that the connection was lost when the user
+    // closed it.
+    ++FFigures.EndChecks;
+    for (const QString& done : FDoneUnconfirmed)
+        ADD_FAILURE() << command.Name.toStdString() << " was told as done though the logger's log shows it was not: "
+                      << done.toStdString();
+    QStringList endTexts;
+    for (const QString& text : FEndTexts)
+        if (!text.trimmed().isEmpty() && text != Tr(Mainstrings::CommandStillRunning)
+            && !text.contains(Tr(Loggercommunicationstrings::DeviceBusy)) && text != Tr(Mainstrings::Connected)
+            && text != Tr(Mainstrings::Disconnected))
+            endTexts << text;
+    // (A view's poll that found the logger silent may wait for its next
+    // turn without a word: nobody pressed anything.)
+    if ((finalTaken || phase == TPhase::Silent) && !command.Timer)
+        EXPECT_FALSE(endTexts.isEmpty()) << command.Name.toStdString() << " ended without a message ("
+                                         << PhaseName(phase) << ", " << FinalName(final)
+                                         << (finalTaken ? " taken" : " refused") << "); shown while it ran: "
+                                         << FRunTexts.join(QLatin1Char('|')).toStdString() << "; the status bar now: "
+                                         << FWindow->Status()->Message().toStdString()
+                                         << (FWindow->CommandRunning() ? " (the command still runs)" : "");
+    if (final == TFinal::Disconnect && finalTaken)
+        for (const QString& text : endTexts)
+            EXPECT_NE(text, Tr(Mainstrings::ConnectionLost))
+                << command.Name.toStdString() << ": the user's Disconnect was told as a lost connection";
     if (closed || !FWindow->isVisible())
         return;
     EXPECT_FALSE(FWindow->CommandRunning()) << "the command has ended";
@@ -1177,7 +1402,9 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
     if (PressAction(133) != TPressed::Taken)
         PressAction(142);
     EXPECT_GT(Asked(), asked) << "the window reads the logger again";
-    FFresh = HasFailure();
+    // A run that failed leaves a new window to the next; one that passed
+    // hands its window on.
+    FFresh = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > partsAtStart;
 }
 
 TEST_P(EveryPressWhileTheDeviceWaits, NothingPressedWhileACommandWaitsCrashesOrStartsASecondOne)
@@ -1203,13 +1430,13 @@ TEST_P(EveryPressWhileTheDeviceWaits, NothingPressedWhileACommandWaitsCrashesOrS
         std::vector<TControl> timers;
         const std::vector<TControl> device = Probe(view, opens, timers);
         // The window's own commands (unloads, pointers, clock, the package
-        // check) are the same whatever view is on show: each runs in the
+        // check, the conversions) are the same whatever view is on show: each runs in the
         // first view that offers it, and is pressed while the others wait
         // in the rest. The Programs screen checks for packages itself.
         std::vector<TControl> commands;
         for (const TControl& c : device) {
             const TMainCase own = c.IsAction() ? RouteTag(c.Tag).Case : TMainCase::None;
-            if (own == TMainCase::DeviceCommand || own == TMainCase::CheckWeb) {
+            if (own == TMainCase::DeviceCommand || own == TMainCase::CheckWeb || own == TMainCase::Conversion) {
                 const int where = own == TMainCase::CheckWeb && id == RouteTag(202).ContentId ? id : 0;
                 if (!windowCommandsRun.insert({c.Tag, where}).second)
                     continue;
@@ -1235,28 +1462,28 @@ TEST_P(EveryPressWhileTheDeviceWaits, NothingPressedWhileACommandWaitsCrashesOrS
         for (const TControl& c : commands)
             std::printf(" [%s]", qPrintable(c.Name));
         std::printf("\n");
-        // Every command runs with the logger slow and with it silent, each
-        // ended by every last press (Disconnect, another view, the close
-        // box), or in one of these six ways, turning with the seed.
+        // Every command runs in every run, with the logger slow or silent and
+        // ended by one last press (Disconnect, another view, the close box):
+        // one of these six ways, turning with the seed and the command's
+        // place, or all six.
         constexpr TFinal kFinals[] = {TFinal::Disconnect, TFinal::AnotherView, TFinal::Close};
         constexpr TPhase kPhases[] = {TPhase::Slow, TPhase::Silent};
         for (const TControl& c : commands) {
             const int turn = (Seed() + commandIndex) % 6;
-            const bool due = Full() || (Seed() / 6 + commandIndex) % 3 == 0;
             for (int k = 0; k < 6; ++k)
-                if (due && (Full() || k == turn))
+                if (Full() || k == turn)
                     Run(c, view, others, kPhases[k % 2], kFinals[k % 3]);
             ++commandIndex;
         }
     }
     std::printf("model %d: %zu views (%d with device work), %d buttons and %d actions pressed, %d device commands, "
                 "%d runs (%d found the command waiting), %d presses while waiting (%d refused, %d taken), "
-                "%d dialogs closed, %d windows\n",
+                "%d dialogs closed, %d windows, %d destructive questions answered Yes\n",
                 GetParam(), views.size(), devicePairs, FFigures.Buttons - start.Buttons, FFigures.Actions - start.Actions,
                 FFigures.DeviceControls - start.DeviceControls, FFigures.Runs - start.Runs,
                 FFigures.RunsWaited - start.RunsWaited, FFigures.Presses - start.Presses,
                 FFigures.Refused - start.Refused, FFigures.Taken - start.Taken, FFigures.Dialogs - start.Dialogs,
-                FFigures.Windows - start.Windows);
+                FFigures.Windows - start.Windows, FFigures.Destructive - start.Destructive);
     for (const std::string& run : FSerialNoPutBack)
         std::printf("model %d: the logger's serial number was put back after the run: %s\n", GetParam(), run.c_str());
 }

@@ -226,6 +226,9 @@ bool TEditorSession::SendConfig()
             const TBusyMark busy(FDevice, FModel.MarksBusy);
             if (!Validate() || (CheckSendable && !CheckSendable()))
                 return false;
+            // What is sent is the working copy as it stands now; an edit
+            // made while the device is busy with it stays a change.
+            const quint64 changesSent = FChanges;
             if (Send(FModel.SendMask, true, &deviceFailed)) {
                 // A sampler profile's block goes to its file with the rest,
                 // so that the next opening shows what the logger has.
@@ -234,7 +237,9 @@ bool TEditorSession::SendConfig()
                     FServices.Store.SaveConfigFiles(FServices.Profile, true, withSampler);
                 const bool current = !SendWritesCurrentCopy ||
                     FServices.Store.SaveConfigFiles(FServices.Profile, false, withSampler).Written;
-                FModified = false;
+                // A send clears only what it sent: an edit typed (or a cell
+                // stored) while it waited still counts as a change.
+                FModified = FChanges != changesSent;
                 return archive.Written && current;
             }
         }

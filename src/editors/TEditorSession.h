@@ -115,7 +115,11 @@ public:
     [[nodiscard]] bool HasWorkingCopy() const { return !FWorking.isEmpty(); }
     [[nodiscard]] bool Modified() const { return FModified; }
     // Change handlers of the pages call this.
-    void SetModified() { FModified = true; }
+    void SetModified()
+    {
+        FModified = true;
+        ++FChanges;
+    }
     // Whether the working copy differs from the profile's image, stamp
     // included, or the comms address or security string from the logger's.
     [[nodiscard]] bool Changed() const;
@@ -233,6 +237,9 @@ private:
     TEditorDevice FDevice;
     QByteArray FWorking;
     bool FModified = false;
+    // Counts the changes made (SetModified): a change made while a Send
+    // waits on the device is not what that Send took.
+    quint64 FChanges = 0;
     bool FDefaultsConfirmed = false;
     // The last failed Send left part of its changes in the logger.
     bool FPartlySent = false;

@@ -50,6 +50,7 @@
 #include "BrellowGTText.h"
 #include "BrellowImage.h"
 #include "ConfigTree.h"
+#include "HeldValues.h"
 #include "ImageCodec.h"
 #include "ModelPlans.h"
 #include "Clock.h"
@@ -247,7 +248,7 @@ private:
 // how often it was seen and the first place.
 
 struct TFault {
-    char Check;      // 'a' to 'e'
+    char Check;      // 'a' to 'e', 'g' a grid cell, 'r' a refusal
     QString Field;   // the field's path, its offset, or a page
     QString What;    // what went wrong
     QString Where;   // the first image, setting and node
@@ -1230,6 +1231,29 @@ bool ChangeGridCell(QAbstractItemView* view, const QLocale& locale, QRandomGener
     return false;
 }
 
+// Opens every editable cell of one row of a grid (F2) and leaves it (Enter)
+// without a change, as a user looking at the cells does. The row: one chosen
+// by random. Returns the number of cells opened.
+int OpenAndLeaveGridRow(QAbstractItemView* view, QRandomGenerator& random)
+{
+    const QAbstractItemModel* model = view->model();
+    if (!view->isVisible() || model->rowCount() == 0)
+        return 0;
+    const int row = random.bounded(model->rowCount());
+    int opened = 0;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (!(model->flags(model->index(row, column)) & Qt::ItemIsEditable))
+            continue;
+        QWidget* editor = OpenCellEditor<QWidget>(*view, row, column);
+        if (!editor)
+            continue;
+        ++opened;
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    return opened;
+}
+
 // The stand-in row of a control no field is bound to: its own limits.
 TImageField RowOfOwnControl(const QWidget* control)
 {
@@ -1480,10 +1504,23 @@ void TEnumeration::ChangeOne(TDriven& editor, const TBound& bound, const QString
     }
     // A change a rule of the page refused is taken back by Discard too.
     const bool refused = !Prompter.Calls.empty();
-    if (refused)
+    if (refused) {
         ++Figures.Refused;
-    else
+        // A rule may refuse only for a value the user set: one that leads to
+        // a control holding what the logger has (held) blamed the logger's
+        // value, or its marker, for the user's change.
+        for (const QWidget* named = editor.Frame().focusWidget(); named; named = named->parentWidget())
+            if (named != control && IsHeld(named)) {
+                Faults.Add('r', field,
+                           QStringLiteral("a rule refused the change naming the held control %1: ")
+                                   .arg(named->objectName()) +
+                               Prompter.Texts().join(u'|').left(160),
+                           here);
+                break;
+            }
+    } else {
         ++Figures.Changed;
+    }
     Prompter.Calls.clear();
     { TPhase phase("DiscardChanges"); (void)editor.Run(kActionDiscardChanges); }
     if (Differences(editor.Working(), profileImage) != QList<int>() || editor.SideCopies() != profileSide) {
@@ -1756,7 +1793,33 @@ void TEnumeration::Drive(const TImageRow& row, const TSetting& setting, int chan
                 ++Figures.Pages;
             }
         }
+        // Every grid on the page: a row's cells opened and left without a
+        // change write nothing, say nothing and count as no change.
+        for (QWidget* page : editor->PagesOnShow())
+            for (QAbstractItemView* view : page->findChildren<QAbstractItemView*>()) {
+                if (!IsGrid(view) || !view->isVisible())
+                    continue;
+                const QByteArray image = editor->Working();
+                const QByteArray sideCopies = editor->SideCopies();
+                const bool modified = editor->Modified();
+                const qsizetype asked = Prompter.Calls.size();
+                if (OpenAndLeaveGridRow(view, random) == 0)
+                    continue;
+                if (const QList<int> written = Differences(editor->Working(), image);
+                    !written.isEmpty() || editor->SideCopies() != sideCopies || Prompter.Calls.size() != std::size_t(asked)
+                    || editor->Modified() != modified)
+                    Faults.Add('g', view->objectName(),
+                               QStringLiteral("cells opened and left without a change wrote %1 byte(s) (first @%2)%3%4")
+                                   .arg(written.size())
+                                   .arg(written.value(0, -1))
+                                   .arg(editor->SideCopies() != sideCopies ? QStringLiteral(", a side block") : QString(),
+                                        Prompter.Calls.size() != std::size_t(asked)
+                                            ? QStringLiteral(", said: ") + Prompter.Texts().mid(asked).join(u'|').left(120)
+                                            : QString()),
+                               here);
+            }
         CheckShown(*editor, here);
+        if (tree.currentItem() != node)        CheckShown(*editor, here);
         if (tree.currentItem() != node)
             continue;
         const QList<QWidget*> pages = editor->PagesOnShow();

@@ -58,6 +58,9 @@ constexpr TImageChoice kFunctionCodeChoices[] = {
     {23, "0x17 - Read and Write Registers"},
 };
 
+// A Period Average's duration is the normal log rate: it follows the rate.
+constexpr const char* kFromNormalLogRate[] = {"spnNormalLogRate"};
+
 constexpr TImageField kSensor[] = {
     F32("edtCalibOffset", 0),
     F32("edtOffset", 4),
@@ -71,7 +74,7 @@ constexpr TImageField kSensor[] = {
     U16("spnSampleRate", 88),
     U16("spnNormalLogRate", 90),
     U16("spnAlarmLogRate", 92),
-    U16("spnDuration", 94),
+    Dependent(U16("spnDuration", 94), kFromNormalLogRate),
     U16("spnFirstDeltaLogHour", 96, 0, 23),
     U16("spnDeltaLogRate", 98),
     Bit("cbxLogMin", 100, 0),

@@ -131,8 +131,13 @@ void TfrFixedEditor::Initialise()
     FBinder->FieldTitle = [this](const QString& name) { return FieldTitle(name); };
     for (const QString& name : FUnsafeNames)
         FBinder->SetWriteGate(name, [this] { return FUnsafeClosing || FUnsafeBox->isChecked(); });
-    if (FShape.MultiplierZeroReadsOne)
+    if (FShape.MultiplierZeroReadsOne) {
         FBinder->ZeroReadsOne(QStringLiteral("edtMultiplier"));
+        // A multiplier that reads as one while it holds 0 takes the 1.0 when
+        // the user chooses a source, whichever page the source is set on.
+        if (DependentsOf(FShape.Layout, QStringLiteral("cboSensorSource")).contains(QStringLiteral("edtMultiplier")))
+            FBinder->OneWhenSourceChosen(QStringLiteral("edtMultiplier"), QStringLiteral("cboSensorSource"));
+    }
     PrepareBinder(*FBinder);
     FPages->CanLeavePage = [this] { return !FSession || FLeadingToField || ValidateGeneral(); };
     FPages->OnPageShown = [this](int id) {
@@ -386,6 +391,21 @@ QString TfrFixedEditor::FieldTitle(const QString& name) const
     return FPages->FieldTitle(control ? control : findChild<QWidget*>(name));
 }
 
+qint64 TfrFixedEditor::FieldInt(const QWidget* control, qint64 fallback) const
+{
+    if (!control)
+        return fallback;
+    if (FBinder && FBinder->Control(control->objectName()) == control)
+        return FBinder->IntValue(control->objectName(), fallback);
+    if (const auto* spin = qobject_cast<const QSpinBox*>(control))
+        return IsHeld(spin) ? fallback : spin->value();
+    if (const auto* box = qobject_cast<const QComboBox*>(control))
+        return box->currentIndex() >= 0 ? box->currentData().toLongLong() : fallback;
+    if (const auto* check = qobject_cast<const QCheckBox*>(control))
+        return check->checkState() == Qt::Checked ? 1 : 0;
+    return fallback;
+}
+
 bool TfrFixedEditor::ComputeCommsAddress()
 {
     if (FCommsAddressEdited)
@@ -395,7 +415,7 @@ bool TfrFixedEditor::ComputeCommsAddress()
 
 bool TfrFixedEditor::ComputeSerialCommsAddress(const QCheckBox* fromSerial, QSpinBox* offset)
 {
-    if (!fromSerial->isChecked())
+    if (!FieldOn(fromSerial))
         return TfrFixedEditor::ComputeCommsAddress();
     // Addressing the logger already holds (the box and the offset as the
     // profile's copy has them) is no edit of the user's: the address the
@@ -414,7 +434,8 @@ bool TfrFixedEditor::ComputeSerialCommsAddress(const QCheckBox* fromSerial, QSpi
     }();
     if (asHeld)
         return TfrFixedEditor::ComputeCommsAddress();
-    const std::optional<int> address = SerialCommsAddress(LoggerProfile->SerialNo, offset->value());
+    // The offset the binder holds: a held offset's marker is no offset.
+    const std::optional<int> address = SerialCommsAddress(LoggerProfile->SerialNo, int(FieldInt(offset)));
     if (!address || *address < 0 || *address > kMaxCommsAddress) {
         // An edit that gives no address is refused on the page of the
         // offset, or when the editor is left or sent from, never on the way
@@ -465,7 +486,7 @@ bool TfrFixedEditor::CheckEndAfterStart(QTimeEdit* start, QTimeEdit* end, const 
 
 bool TfrFixedEditor::CheckBaseAddress(const QCheckBox* dns, QLineEdit* host, const TText& message)
 {
-    if (dns && dns->isChecked())
+    if (dns && FieldOn(dns))
         return true;
     const QString stripped = StripSpaces(host->text());
     if (stripped.isEmpty()) {

@@ -239,17 +239,25 @@ void TfrCfgTamrixK8::Initialise()
             return name == QLatin1String("cboDisplayFormat") ? QStringLiteral("0.000 ") + HeldText(code) : QString();
         };
         // The secondary base goes with a primary the user takes away.
-        FBinder->SetDependentRule(QStringLiteral("edtSecondaryHostName"), [this](const QByteArray&) {
+        FBinder->SetDependentRule(QStringLiteral("edtSecondaryHostName"), [this](const QByteArray& image) {
             std::optional<TFieldValue> none;
-            if (!HasPrimaryBase())
+            if (!HasPrimaryBase(&image))
                 none = TFieldValue(QStringLiteral("0.0.0.0"));
             return none;
         });
-        FBinder->SetDependentRule(QStringLiteral("spnSecondaryPort"), [this](const QByteArray&) {
+        FBinder->SetDependentRule(QStringLiteral("spnSecondaryPort"), [this](const QByteArray& image) {
             std::optional<TFieldValue> none;
-            if (!HasPrimaryBase())
+            if (!HasPrimaryBase(&image))
                 none = TFieldValue(qint64(0));
             return none;
+        });
+        // A Period Average's duration follows the normal log rate whenever
+        // the rate changes; a Partial Period Average keeps its own.
+        FBinder->SetDependentRule(QStringLiteral("spnDuration"), [this](const QByteArray& image) {
+            std::optional<TFieldValue> rate;
+            if (FProcessItem == kPeriodAverage)
+                rate = FBinder->StoredIn(image, QStringLiteral("spnNormalLogRate"));
+            return rate;
         });
         // APN, user name and password are stored only while unsafe changes are allowed.
         for (const char* name : {"edtAPN1", "edtUsername1", "edtPassword1"})

@@ -327,7 +327,10 @@ void TfrCfgTamrixK9FX::BuildPages()
     // A sample rate that does not suit the log rates is worth a warning, never a refusal.
     for (const char* name : {"spnNormalLogRate", "spnAlarmLogRate", "spnSampleRate"})
         connect(findChild<QSpinBox*>(QLatin1String(name)), &QSpinBox::editingFinished, this, [this] {
-            const auto value = [this](const char* spin) { return findChild<QSpinBox*>(QLatin1String(spin))->value(); };
+            // The rates as the binder holds them: a held rate is the stored one.
+            const auto value = [this](const char* spin) {
+                return int(FieldInt(findChild<QSpinBox*>(QLatin1String(spin))));
+            };
             switch (SampleRateWarning(value("spnNormalLogRate"), value("spnAlarmLogRate"), value("spnSampleRate"))) {
             case TSampleRateWarning::TooHigh:
                 Prompter().ShowMessageBox(Tr(Cfgstr::SampleRateTooHigh), TDialogType::Warning, TButton::Ok);
@@ -508,39 +511,44 @@ void TfrCfgTamrixK9FX::AfterFill()
 
 void TfrCfgTamrixK9FX::PrepareBinder(TImageBinder& binder)
 {
-    const auto source = [this] { return findChild<QComboBox*>(QStringLiteral("cboSensorSource"))->currentData().toInt(); };
-    const auto pulse = [source] { return source() >= kSourcePulseFirst && source() <= kSourcePulseLast; };
+    // The rules read the binder (what the user set, else what the sensor
+    // holds) or the image they are given, never a control: a held marker or
+    // a shown default never reaches them.
+    const auto inImage = [this](const QByteArray& image, const char* name) {
+        const TFieldValue value = FBinder->StoredIn(image, QLatin1String(name));
+        const auto* n = std::get_if<qint64>(&value);
+        return n ? *n : qint64(-1);
+    };
+    const auto isPulse = [](qint64 source) { return source >= kSourcePulseFirst && source <= kSourcePulseLast; };
     // Only an event-logged pulse sensor that logs no routine values may
     // leave out the alarm log too.
-    binder.SetSpinRange(QStringLiteral("spnAlarmLogRate"), [this, pulse] {
-        const bool eventOnly = pulse()
-                               && findChild<QComboBox*>(QStringLiteral("cboSensorProcessMode"))->currentData().toInt()
-                                      == kProcessModeEvent
-                               && findChild<QSpinBox*>(QStringLiteral("spnNormalLogRate"))->value() == 0;
+    binder.SetSpinRange(QStringLiteral("spnAlarmLogRate"), [this, isPulse] {
+        const auto value = [this](const char* name) { return FBinder->IntValue(QLatin1String(name), -1); };
+        const bool eventOnly = isPulse(value("cboSensorSource")) && value("cboSensorProcessMode") == kProcessModeEvent
+                               && value("spnNormalLogRate") == 0;
         return std::pair{eventOnly ? 0 : 1, 1440};
     });
     // An SDI-12 sensor with no device chosen names device 0; a device the
     // list shows as held stays.
-    binder.SetDependentRule(QStringLiteral("cboSDI12Device"), [this, source](const QByteArray&) {
+    binder.SetDependentRule(QStringLiteral("cboSDI12Device"), [this, inImage](const QByteArray& image) {
         std::optional<TFieldValue> device;
-        if (source() == kSourceSDI12 && cboSDI12Device->currentIndex() < 0)
+        if (inImage(image, "cboSensorSource") == kSourceSDI12 && cboSDI12Device->currentIndex() < 0 && !IsHeld(cboSDI12Device))
             device = TFieldValue(qint64(0));
         return device;
     });
     // A pulse count has no offsets, linearisation or warm-up.
     for (const char* name : {"edtOffset", "edtCalibOffset", "cboLinearisation", "spnWarmUpTime"}) {
         const bool floating = QLatin1String(name).startsWith(QLatin1String("edt"));
-        binder.SetDependentRule(QLatin1String(name), [pulse, floating](const QByteArray&) {
+        binder.SetDependentRule(QLatin1String(name), [inImage, isPulse, floating](const QByteArray& image) {
             std::optional<TFieldValue> zero;
-            if (pulse())
+            if (isPulse(inImage(image, "cboSensorSource")))
                 zero = floating ? TFieldValue(0.0) : TFieldValue(qint64(0));
             return zero;
         });
     }
-    binder.SetDependentRule(QStringLiteral("cbxLogMinMaxTimes"), [this](const QByteArray&) {
+    binder.SetDependentRule(QStringLiteral("cbxLogMinMaxTimes"), [inImage](const QByteArray& image) {
         std::optional<TFieldValue> cleared;
-        if (!findChild<QCheckBox*>(QStringLiteral("cbxLogMin"))->isChecked()
-            && !findChild<QCheckBox*>(QStringLiteral("cbxLogMax"))->isChecked())
+        if (inImage(image, "cbxLogMin") == 0 && inImage(image, "cbxLogMax") == 0)
             cleared = TFieldValue(qint64(0));
         return cleared;
     });
@@ -765,7 +773,7 @@ void TfrCfgTamrixK9FX::UpdateVisibility()
                                  "spnDIO%1OffInterval", "spnDIO%1AlarmInterval"})
             control(QString::fromLatin1(part).arg(n))->setEnabled(scheduled);
     }
-    spnCommsAddress->setReadOnly(findChild<QCheckBox*>(QStringLiteral("chkAddressFromSerNum"))->isChecked());
+    spnCommsAddress->setReadOnly(FieldOn(findChild<QCheckBox*>(QStringLiteral("chkAddressFromSerNum"))));
 }
 
 bool TfrCfgTamrixK9FX::CheckAcross()
@@ -993,14 +1001,10 @@ TK9FXReportControls TfrCfgTamrixK9FX::ReportControls() const
         const auto* box = findChild<QComboBox*>(name);
         return box ? box->currentText() : QString();
     };
-    const auto index = [this](const QString& name) {
-        const auto* box = findChild<QComboBox*>(name);
-        return box ? box->currentIndex() : -1;
-    };
-    const auto ticked = [this](const QString& name) {
-        const auto* box = findChild<QCheckBox*>(name);
-        return box && box->isChecked();
-    };
+    // Codes and flags as the binder holds them (the lists' codes are their
+    // entries' positions).
+    const auto index = [this](const QString& name) { return int(FieldInt(findChild<QComboBox*>(name), -1)); };
+    const auto ticked = [this](const QString& name) { return FieldOn(findChild<QCheckBox*>(name)); };
     TK9FXReportControls c;
     c.DateFormat = text(QStringLiteral("cboDateFormat"));
     c.YearTotalStart = text(QStringLiteral("cboYearTotalStartMonth"));
@@ -1008,7 +1012,8 @@ TK9FXReportControls TfrCfgTamrixK9FX::ReportControls() const
     c.Language = text(QStringLiteral("cboLanguage"));
     c.PowerMode = text(QStringLiteral("cbxPowerMode"));
     c.PowerSource = text(QStringLiteral("cbxPowerSource"));
-    c.CommsAddress = spnCommsAddress ? spnCommsAddress->value() : 0;
+    // A profile without an address holds the box: the report says "None".
+    c.CommsAddress = int(FieldInt(spnCommsAddress, -1));
     c.ConnectionMode = text(QStringLiteral("cbxConnectionMode"));
     c.ConnectionModeIndex = index(QStringLiteral("cbxConnectionMode"));
     c.IPMode = text(QStringLiteral("cbxIPMode"));

@@ -51,12 +51,13 @@ TEST(EditorSendWait, ANameTypedWhileSendWaitsIsSentNextNotLost)
 
     const QString shown = editor->findChild<QLineEdit*>(QStringLiteral("edtSiteName"))->text();
     EXPECT_EQ(shown, "Typed Late");
-    if (LoggerSiteName(rig) != shown.toLatin1()) {
-        // Not sent: still a change, and Send delivers it.
-        EXPECT_TRUE(editor->Session()->Modified());
-        ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig)) << "Send stays enabled for the typed name";
-        EXPECT_EQ(LoggerSiteName(rig), QByteArray("Typed Late"));
-    }
+    // The send had taken the pages before the name was typed: the logger
+    // has the UTC offset but not the name, which is still a change that
+    // Send (enabled) delivers.
+    EXPECT_EQ(LoggerSiteName(rig), QByteArray("River Gauge"));
+    EXPECT_TRUE(editor->Session()->Modified());
+    ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig)) << "Send stays enabled for the typed name";
+    EXPECT_EQ(LoggerSiteName(rig), QByteArray("Typed Late"));
     EXPECT_FALSE(editor->Session()->Modified());
     EXPECT_EQ(rig.Sim.Device.RegisterImage(kFirstRegister, kRegisters), *rig.Profile.ModelImage());
     EXPECT_TRUE(editor->CanLeave());

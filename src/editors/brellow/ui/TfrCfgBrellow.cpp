@@ -350,9 +350,14 @@ void TfrCfgBrellow::PrepareBinder(TImageBinder& binder)
             flag = TFieldValue(qint64(number(image, "chkInhibitUDPAnnouncement") != 0 ? 1 : 0));
         return flag;
     });
-    // Back on TCP the word is the up time it holds: nothing to change.
-    binder.SetDependentRule(QStringLiteral("spnTCPServerUpTime"), [](const QByteArray&) {
-        return std::optional<TFieldValue>();
+    // Back on TCP the word is the up time the page shows for it (what it
+    // held as an up time before the mode changed, or what the user set); a
+    // held up time keeps the word.
+    binder.SetDependentRule(QStringLiteral("spnTCPServerUpTime"), [this, number](const QByteArray& image) {
+        std::optional<TFieldValue> upTime;
+        if (number(image, "cbxIPMode") != kIPModeUDP && !IsHeld(spnTCPServerUpTime))
+            upTime = TFieldValue(qint64(spnTCPServerUpTime->value()));
+        return upTime;
     });
 }
 

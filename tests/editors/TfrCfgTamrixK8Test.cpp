@@ -1674,7 +1674,7 @@ TEST(TfrCfgTamrixK8, ANewSensorsChosenSourceBringsTheMultiplierItShows)
     const int record = kSensor + kSensorSize;
     EXPECT_EQ(K8ReadU32(rig.Working(), record + 8), 0u);
     auto* multiplier = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtMultiplier"));
-    EXPECT_EQ(multiplier->text(), QStringLiteral("1.0"));
+    EXPECT_EQ(multiplier->text(), QLocale().toString(1.0, 'f', 1)); // in the regional form
     auto* source = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
     source->setCurrentIndex(source->findData(1));
     emit source->activated(source->currentIndex());
@@ -1682,7 +1682,7 @@ TEST(TfrCfgTamrixK8, ANewSensorsChosenSourceBringsTheMultiplierItShows)
     EXPECT_EQ(K8ReadU16(rig.Working(), record + 12), 1);
     EXPECT_EQ(K8ReadU32(rig.Working(), record + 8), 0x3F800000u) << "the multiplier 1.0 the page showed";
     ASSERT_TRUE(rig.Frame->ClickNode(101));
-    EXPECT_EQ(multiplier->text(), QStringLiteral("1.0"));
+    EXPECT_EQ(multiplier->text(), QLocale().toString(1.0, 'f', 1)); // in the regional form
     EXPECT_FALSE(IsHeld(multiplier));
 }
 

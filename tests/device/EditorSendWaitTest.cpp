@@ -1,11 +1,18 @@
 // An edit the user makes while Send waits on the logger is not lost: the
 // send clears only what it sent, so what the page shows is either what the
 // logger now holds or still a change that Send (enabled) delivers next.
-// Against the simulated logger over loopback TCP.
+// Against the simulated logger over loopback TCP, for the editors of the
+// three families whose Send the session drives alike.
 #include "FixedEditorDevice.h"
 
+#include "../config/models/BrellowFXTestImage.h"
 #include "../config/models/BrellowTestImage.h"
+#include "../config/models/K4FXTestImage.h"
+#include "../config/models/K9FXTestImage.h"
 #include "TfrCfgBrellow.h"
+#include "TfrCfgBrellowFX.h"
+#include "TfrCfgTamrixK4FX.h"
+#include "TfrCfgTamrixK9FX.h"
 
 #include <QLineEdit>
 #include <QTimer>
@@ -16,30 +23,27 @@ namespace editor_send_wait_test {
 
 namespace {
 
-constexpr int kBrellowType = 11;
-constexpr quint16 kFirstRegister = 1920; // the image's byte 0
-constexpr int kRegisters = BrellowTest::kImageSize / 2;
-
-// The site name (20 bytes at 0) as the logger's registers hold it.
-QByteArray LoggerSiteName(TDeviceRig& rig)
+// The site name is the text at byte 0 of every one of these images.
+QByteArray SiteName(const QByteArray& image)
 {
-    const QByteArray image = rig.Sim.Device.RegisterImage(kFirstRegister, kRegisters);
     return image.left(image.indexOf('\0'));
 }
 
-} // namespace
-
-TEST(EditorSendWait, ANameTypedWhileSendWaitsIsSentNextNotLost)
+// The model's image in the logger's registers from firstRegister; the user
+// edits the UTC offset, sends, and types a site name while the send waits.
+template <typename TFrame>
+void ExpectATypedNameSentNext(int loggerType, quint16 firstRegister, const QByteArray& image)
 {
-    TDeviceRig rig(kBrellowType, TSimTransport::TcpClient);
-    rig.Sim.Device.LoadRegisterImage(kFirstRegister, BrellowTest::FixtureImage());
-    ASSERT_TRUE(rig.ConnectAs(kBrellowType));
+    const int registers = int(image.size() / 2);
+    TDeviceRig rig(loggerType, TSimTransport::TcpClient);
+    rig.Sim.Device.LoadRegisterImage(firstRegister, image);
+    ASSERT_TRUE(rig.ConnectAs(loggerType));
     ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
-    const std::unique_ptr<TfrCfgBrellow> editor = OpenFixedEditor<TfrCfgBrellow>(rig);
+    const std::unique_ptr<TFrame> editor = OpenFixedEditor<TFrame>(rig);
     TypeInto(*editor, "edtUTCOffset", "2");
 
-    // The user types while the send waits for the logger's answers (the
-    // wait runs the event loop, which fires the timer).
+    // The wait for the logger's answers runs the event loop, which fires
+    // the timer: the user types while the send waits.
     bool typedDuringSend = false;
     QTimer::singleShot(0, editor.get(), [&] {
         TypeInto(*editor, "edtSiteName", "Typed Late");
@@ -48,19 +52,41 @@ TEST(EditorSendWait, ANameTypedWhileSendWaitsIsSentNextNotLost)
     ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
     ASSERT_TRUE(typedDuringSend) << "the send returned without waiting";
     EXPECT_TRUE(rig.Comms.Connected());
+    EXPECT_EQ(editor->template findChild<QLineEdit*>(QStringLiteral("edtSiteName"))->text(), "Typed Late");
 
-    const QString shown = editor->findChild<QLineEdit*>(QStringLiteral("edtSiteName"))->text();
-    EXPECT_EQ(shown, "Typed Late");
     // The send had taken the pages before the name was typed: the logger
-    // has the UTC offset but not the name, which is still a change that
-    // Send (enabled) delivers.
-    EXPECT_EQ(LoggerSiteName(rig), QByteArray("River Gauge"));
+    // has the old name, and the typed one is still a change that Send
+    // (enabled) delivers.
+    EXPECT_EQ(SiteName(rig.Sim.Device.RegisterImage(firstRegister, registers)), SiteName(image));
     EXPECT_TRUE(editor->Session()->Modified());
     ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig)) << "Send stays enabled for the typed name";
-    EXPECT_EQ(LoggerSiteName(rig), QByteArray("Typed Late"));
+    EXPECT_EQ(SiteName(rig.Sim.Device.RegisterImage(firstRegister, registers)), QByteArray("Typed Late"));
     EXPECT_FALSE(editor->Session()->Modified());
-    EXPECT_EQ(rig.Sim.Device.RegisterImage(kFirstRegister, kRegisters), *rig.Profile.ModelImage());
+    EXPECT_EQ(rig.Sim.Device.RegisterImage(firstRegister, registers), rig.Profile.ModelImage()->left(2 * registers));
     EXPECT_TRUE(editor->CanLeave());
+}
+
+} // namespace
+
+TEST(EditorSendWait, ANameTypedWhileSendWaitsIsSentNextNotLost)
+{
+    {
+        SCOPED_TRACE("Brellow");
+        ExpectATypedNameSentNext<TfrCfgBrellow>(11, 1920, BrellowTest::FixtureImage());
+    }
+    {
+        SCOPED_TRACE("Brellow FX");
+        ExpectATypedNameSentNext<TfrCfgBrellowFX>(14, BrellowFXTest::kFirstRegister, BrellowFXTest::FixtureImage());
+    }
+    {
+        SCOPED_TRACE("K4 FX");
+        ExpectATypedNameSentNext<TfrCfgTamrixK4FX>(12, 850, K4FXTest::FixtureImage());
+    }
+    {
+        SCOPED_TRACE("K9 FX");
+        // The configuration is 3700 registers; the lookup tables travel apart.
+        ExpectATypedNameSentNext<TfrCfgTamrixK9FX>(13, 3000, K9FXTest::FixtureImage().left(7400));
+    }
 }
 
 } // namespace editor_send_wait_test

@@ -614,9 +614,9 @@ void TfrCfgBrellowFX::UpdateVisibility()
 
 void TfrCfgBrellowFX::UpdateModemControls()
 {
-    lblPrimaryAddress->setText(chkPrimaryUseDNS->isChecked() ? QStringLiteral("DNS Address:")
+    lblPrimaryAddress->setText(FieldOn(chkPrimaryUseDNS) ? QStringLiteral("DNS Address:")
                                                              : QStringLiteral("IP Address:"));
-    lblSecondaryAddress->setText(chkSecondaryUseDNS->isChecked() ? QStringLiteral("DNS Address:")
+    lblSecondaryAddress->setText(FieldOn(chkSecondaryUseDNS) ? QStringLiteral("DNS Address:")
                                                                  : QStringLiteral("IP Address:"));
 
     const bool ip = cbxConnectionMode->currentData().toInt() != kConnectionModeSMS;

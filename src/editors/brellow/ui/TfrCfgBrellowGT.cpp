@@ -211,9 +211,9 @@ void TfrCfgBrellowGT::AfterFill()
 
 void TfrCfgBrellowGT::UpdateVisibility()
 {
-    lblPrimaryAddress->setText(chkPrimaryUseDNS->isChecked() ? QStringLiteral("DNS Address:")
+    lblPrimaryAddress->setText(FieldOn(chkPrimaryUseDNS) ? QStringLiteral("DNS Address:")
                                                              : QStringLiteral("IP Address:"));
-    lblSecondaryAddress->setText(chkSecondaryUseDNS->isChecked() ? QStringLiteral("DNS Address:")
+    lblSecondaryAddress->setText(FieldOn(chkSecondaryUseDNS) ? QStringLiteral("DNS Address:")
                                                                  : QStringLiteral("IP Address:"));
     spnCommsAddress->setReadOnly(FieldOn(chkAddressFromSerNum));
 }

@@ -746,7 +746,7 @@ void TfrCfgTamrixK9FX::UpdateVisibility()
     for (const auto& [box, label] : {std::pair{"chkPrimaryUseDNS", "lblPrimaryAddress"},
                                      std::pair{"chkSecondaryUseDNS", "lblSecondaryAddress"}})
         if (auto* caption = findChild<QLabel*>(QLatin1String(label)))
-            caption->setText(findChild<QCheckBox*>(QLatin1String(box))->isChecked() ? QStringLiteral("DNS Address:")
+            caption->setText(FieldOn(findChild<QCheckBox*>(QLatin1String(box))) ? QStringLiteral("DNS Address:")
                                                                                    : QStringLiteral("IP Address:"));
     if (auto* upTime = findChild<QLabel*>(QStringLiteral("lblTCPServerUpTime")))
         upTime->setText(Tr(Cfgstr::CommsModemTCPServerUpTimePre));

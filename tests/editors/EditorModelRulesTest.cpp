@@ -4,6 +4,7 @@
 // never from what a control shows in its place: a held marker, a shown
 // default or a cell editor opened at its limit. Driven through the widgets.
 #include "TfrCfgBrellowFX.h"
+#include "TfrCfgBrellowGT.h"
 #include "TfrCfgTamrixK4FX.h"
 #include "TfrCfgTamrixK9FX.h"
 
@@ -15,6 +16,7 @@
 #include "TK9FXAlarmGrid.h"
 #include "TLookupTableGrid.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -42,7 +44,7 @@ constexpr int kAlarmSize = 20;
 
 template <typename TFrame>
 struct TRig : TFixedRig<TFrame> {
-    TRig(int type, const QByteArray& image) : TFixedRig<TFrame>(type, image) {}
+    TRig(int type, const QByteArray& image, const char* serialNo = "") : TFixedRig<TFrame>(type, image, serialNo) {}
 };
 
 // Opens the cell's editor (F2) and leaves it with Enter, changing nothing.
@@ -225,6 +227,42 @@ TEST(EditorModelRules, AHeldLogRateIsTheStoredRateToTheRules)
         EXPECT_TRUE(rig.Prompter.Calls().empty()) << rig.Prompter.Messages().join('\n').toStdString();
         EXPECT_TRUE(rig.Frame->Pages()->ShowPage(1));
         EXPECT_EQ(Get16(rig.Working(), BrellowFXTest::kSensor1 + 6), 30);
+    }
+}
+
+// An address offset held (stored -5, below what its box takes) is the
+// stored -5 to the address from the serial number, never the box's marker:
+// ticking "address from serial number" gives 1234 - 5.
+TEST(EditorModelRules, AHeldAddressOffsetIsTheStoredOffsetToTheAddress)
+{
+    {
+        SCOPED_TRACE("K4 FX");
+        QByteArray image = K4FXTest::FixtureImage();
+        Put16(image, K4FXTest::kAddressFromSerNum, 0);
+        Put16(image, K4FXTest::kAddressOffset, -5);
+        TRig<TfrCfgTamrixK4FX> rig(kK4FXType, image, "ABCD1234");
+        ASSERT_TRUE(ShowPageOf(rig, "spnAddressOffset"));
+        EXPECT_TRUE(IsHeld(rig.template Control<QSpinBox>("spnAddressOffset")));
+        rig.template Control<QCheckBox>("chkAddressFromSerNum")->click();
+        ASSERT_TRUE(rig.Frame->ValidateGeneral()) << rig.Prompter.Messages().join('\n').toStdString();
+        EXPECT_EQ(rig.Frame->Session()->TargetCommsAddress, 1229);
+        EXPECT_EQ(Get16(rig.Working(), K4FXTest::kAddressOffset), -5);
+    }
+    {
+        SCOPED_TRACE("Brellow GT");
+        // The GT keeps its address in its image: flag at 244, offset at 246,
+        // address at 242.
+        QByteArray image(260, '\0');
+        Put16(image, 242, 7);
+        Put16(image, 246, -5);
+        TRig<TfrCfgBrellowGT> rig(16, image, "GT001234");
+        ASSERT_TRUE(ShowPageOf(rig, "spnAddressOffset"));
+        EXPECT_TRUE(IsHeld(rig.template Control<QSpinBox>("spnAddressOffset")));
+        rig.Prompter.Clear();
+        rig.template Control<QCheckBox>("chkAddressFromSerNum")->click();
+        ASSERT_TRUE(rig.Frame->ValidateGeneral()) << rig.Prompter.Messages().join('\n').toStdString();
+        EXPECT_EQ(Get16(rig.Working(), 242), 1229);
+        EXPECT_EQ(Get16(rig.Working(), 246), -5);
     }
 }
 

@@ -323,6 +323,7 @@ struct TFigures {
     int Refused = 0;     // changes a model rule refused (the message names why)
     int Unchangeable = 0;// bound controls the user cannot change there (hidden, disabled)
     int CutTexts = 0;    // texts sent that fill their field without a zero byte (the module's text)
+    int GridCells = 0;   // grid cells opened and left without a change
 };
 
 // ---------------------------------------------------------------------------
@@ -1803,8 +1804,10 @@ void TEnumeration::Drive(const TImageRow& row, const TSetting& setting, int chan
                 const QByteArray sideCopies = editor->SideCopies();
                 const bool modified = editor->Modified();
                 const qsizetype asked = Prompter.Calls.size();
-                if (OpenAndLeaveGridRow(view, random) == 0)
+                const int cells = OpenAndLeaveGridRow(view, random);
+                if (cells == 0)
                     continue;
+                Figures.GridCells += cells;
                 if (const QList<int> written = Differences(editor->Working(), image);
                     !written.isEmpty() || editor->SideCopies() != sideCopies || Prompter.Calls.size() != std::size_t(asked)
                     || editor->Modified() != modified)
@@ -1984,6 +1987,8 @@ TEST_P(EditorFidelity, EveryPageAndEveryWidgetKeepWhatTheLoggerHolds)
                 model.Name, RunSeed(), FullProduct() ? " (full product)" : " (sample)", f.Images, f.Opened, f.Pages,
                 f.Widgets, f.Held, f.Unreadable, f.Changed, f.OwnChanged, f.Refused, f.Unchangeable,
                 run.Seen.empty() ? "" : run.Seen.front().toLocal8Bit().constData(), qint64(timer.elapsed()));
+    if (f.GridCells > 0)
+        std::printf("EditorFidelity %s: %d grid cells opened and left without a change\n", model.Name, f.GridCells);
     if (f.CutTexts > 0)
         std::printf("EditorFidelity %s: %d sent texts filled their field without a zero byte and came back one "
                     "character short, as the module's text carries them\n",

@@ -105,6 +105,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1302,6 +1304,12 @@ private:
     void ChangeOne(TDriven& editor, const TBound& bound, const QString& name, const QString& where);
     // (d) for a control of the page's own: changed, then Discard.
     void DiscardOne(TDriven& editor, QWidget* control, const QString& where);
+    // (e) once per model: the control changed again and sent, and a text on
+    // the page typed while the send waits: what the page then shows is what
+    // the logger holds, or still a change.
+    void TypeWhileSending(TDriven& editor, QWidget* control, const TFieldAt& at, const QString& field,
+                          const QString& here);
+    bool FTypedWhileSending = false;
 
     [[nodiscard]] QSet<int> StampBytes() const
     {
@@ -1668,6 +1676,55 @@ void TEnumeration::ChangeOne(TDriven& editor, const TBound& bound, const QString
                    here);
     if (Logger.HeldSide() != editor.SideCopies() && !editor.SideCopies().isEmpty())
         Faults.Add('e', field, QStringLiteral("after Send the logger's side block differs from the editor's"), here);
+    if (!FTypedWhileSending && unlike.isEmpty() && M.Logger == TLoggerKind::Registers) {
+        TPhase phase("TypeWhileSending");
+        TypeWhileSending(editor, control, *at, field, here);
+    }
+}
+
+void TEnumeration::TypeWhileSending(TDriven& editor, QWidget* control, const TFieldAt& at, const QString& field,
+                                    const QString& here)
+{
+    BringOnShow(editor, control);
+    // A text of the image on the page on show, other than the control.
+    QPointer<QLineEdit> text;
+    TFieldAt textAt;
+    for (const TBound& bound : editor.Bound()) {
+        if (!bound.BlockName.isEmpty())
+            continue;
+        for (const QString& name : bound.Binder->BoundNames()) {
+            auto* edit = qobject_cast<QLineEdit*>(bound.Binder->Control(name));
+            const std::optional<TFieldAt> f = ShownField(bound, name);
+            if (!edit || edit == control || !f || f->Field->Kind != TFieldKind::Text || f->Field->Has(kFieldSecret) ||
+                NeverWritten(*f->Field) || !edit->isVisible() || !edit->isEnabled() || edit->isReadOnly() ||
+                FieldWidth(*f->Field) < 5)
+                continue;
+            text = edit;
+            textAt = *f;
+            break;
+        }
+    }
+    if (!text || !ChangeControl(control, at, Setting->Locale, editor.Tree()) || !Prompter.Calls.empty())
+        return;
+    FTypedWhileSending = true;
+    const QString typed = text->text() == QLatin1String("Late") ? QStringLiteral("Soon") : QStringLiteral("Late");
+    bool typedDuringSend = false;
+    QTimer::singleShot(0, text.data(), [&] {
+        text->setFocus();
+        text->selectAll();
+        QTest::keyClick(text, Qt::Key_Delete);
+        QTest::keyClicks(text, typed);
+        typedDuringSend = true;
+    });
+    { TPhase phase("SendConfig"); (void)editor.Run(kActionSendConfig); }
+    QCoreApplication::processEvents();
+    const TFieldValue held = ReadField(Logger.Held(), *textAt.Field, textAt.Offset);
+    const auto* heldText = std::get_if<QString>(&held);
+    if (typedDuringSend && text && text->text() == typed && !(heldText && *heldText == typed) && !editor.Modified())
+        Faults.Add('e', field,
+                   QStringLiteral("a text typed while Send waited (%1) is neither sent nor still a change").arg(textAt.Path),
+                   here);
+    { TPhase phase("DiscardChanges"); (void)editor.Run(kActionDiscardChanges); }
 }
 
 void TEnumeration::DiscardOne(TDriven& editor, QWidget* control, const QString& where)

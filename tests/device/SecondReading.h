@@ -1,0 +1,125 @@
+// A second reading of every fixed configuration image and of the K8 parameter
+// dictionary, written from the model descriptions alone and without looking at
+// the program's own field tables. It is plain data: one row per field, as the
+// description of each model's image and editor pages gives it. A later test
+// compares it row by row with the program's field tables; SecondReadingTest
+// checks only that the table is consistent with itself.
+//
+// Conventions of the rows:
+// - Offset is the byte offset in the model's image (register images: bytes 2k
+//   and 2k+1 are register base+k, low byte first); for a repeated record it is
+//   the offset of the first instance, Stride the distance between instances.
+//   For a K8 parameter Offset is the parameter id and Kind is "k8param".
+//   Offset -1 marks a field the page shows that is not in the image (a
+//   profile value, the security string, ...).
+// - Kind "flag" with BitCount 0 is a whole integer read as on when not 0; a
+//   "flag" with BitCount 1 is one bit (BitShift) of the bytes at Offset.
+//   "bits" is a group of BitCount bits from BitShift.
+// - Min and Max are in stored units and both included; kNoMin/kNoMax when the
+//   description gives no limit. For "text" Max is the most characters.
+// - Scale is stored units per shown unit (minutes per hour for a UTC offset
+//   held in minutes and shown in hours, ...).
+// - Codes lists "code=text" pairs separated by ';' exactly as the page lists
+//   them (trailing blanks kept).
+// - Rows of one model never share bytes, except bit rows of one byte or word
+//   whose bits are disjoint, and rows whose Rule says "shares bytes".
+#pragma once
+
+#include <QtGlobal>
+
+#include <cstdint>
+
+namespace SecondReading {
+
+struct TReadField {
+    const char* Model;
+    const char* Control;
+    const char* Label;
+    qint64 Offset;
+    int Width;
+    int Count;
+    int Stride;
+    const char* Kind;
+    int BitShift;
+    int BitCount;
+    qint64 Min;
+    qint64 Max;
+    int Scale;
+    const char* Codes;
+    const char* Shows;
+    const char* Rule;
+    const char* Source;
+};
+
+struct TReadImage {
+    const char* Model;
+    qint64 Size;     // bytes of the configuration image; 0 for the K8 dictionary
+    qint64 Register; // first device register, -1 when the image is no register block
+};
+
+inline constexpr qint64 kNoMin = INT64_MIN;
+inline constexpr qint64 kNoMax = INT64_MAX;
+
+inline constexpr TReadImage kImages[] = {
+    {"QuendalFX", 812, 850},
+};
+
+// clang-format off
+inline constexpr TReadField kFields[] = {
+// ---------------------------------------------------------------- Quendal FX
+// 812 bytes; bytes 0-599 are registers 850-1149, bytes 600-811 are kept only
+// by the program and never reach the device.
+{"QuendalFX","edtSiteName","Site Name",0,20,1,0,"text",0,0,0,19,1,"","a text filling the field without a NUL is read on past the field","copied with its NUL; bytes after the NUL keep what they held","image table, whole image; General page"},
+{"QuendalFX","edtUTCOffset","UTC Offset (hours)",20,2,1,0,"int16",0,0,-720,840,60,"","minutes / 60 as \"0.0#\" (570 -> 9.5, 0 -> 0.0)","typed hours must be a number from -12 to +14; stored hours x 60 cut toward zero (5.75 -> 345, -3.3 -> -198)","image table, whole image; General page; write-back"},
+{"QuendalFX","cbxDateFormat","Date Format",22,2,1,0,"int16",0,0,kNoMin,kNoMax,1,"0=dd Mth yyyy;1=dd/mm/yyyy;3=dd/mm/yy;4=mm/dd/yyyy;6=mm/dd/yy","codes 2, 5 and outside 0-6 select no entry and are written back unchanged","","image table, date format codes"},
+{"QuendalFX","cboUserSDI12Address","SDI-12 Address",24,2,1,0,"int16",0,0,48,57,1,"48=0;49=1;50=2;51=3;52=4;53=5;54=6;55=7;56=8;57=9","a code outside 48-57 shows as \"0\" and is written back as 48","shown only while the device mode is 0 (SDI-12 Device)","image table, whole image; General page"},
+{"QuendalFX","spnDayTotalStartHour","Day Totals Start (hour in day)",26,2,1,0,"int16",0,0,0,23,1,"","","","image table, whole image; General page"},
+{"QuendalFX","cboYearTotalStartMonth","YTD Totals Start",28,2,1,0,"int16",0,0,1,12,1,"1=1 January;2=1 February;3=1 March;4=1 April;5=1 May;6=1 June;7=1 July;8=1 August;9=1 September;10=1 October;11=1 November;12=1 December","","stored as list index + 1","image table, whole image; General page"},
+{"QuendalFX","cboLevelProbeType","Absolute Level Probe Type",30,2,1,0,"int16",0,0,0,1,1,"0=INW PT12;1=INW CT2X","","","image table, whole image; Measurement page"},
+{"QuendalFX","cbxRS232Speed","RS232 Port Speed (bps)",32,2,1,0,"int16",0,0,0,6,1,"0=1200;1=2400;2=4800;3=9600;4=19200;5=38400;6=115200","","also the Modbus port speed","image table, RS232 speed codes; Comms page"},
+{"QuendalFX","chkAddressFromSerNum","Serial Number as Address",46,2,1,0,"flag",0,0,0,1,1,"0=off;1=on","any non-zero value reads as on","written 1 when checked, else 0; when on the comms address is serial characters 5-8 + address offset","image table, whole image; Comms page"},
+{"QuendalFX","spnAddressOffset","Address Offset",48,2,1,0,"int16",0,0,0,32767,1,"","","added to the serial-number address","image table, whole image; Comms page"},
+{"QuendalFX","spnBaseAddress","Base Address",50,2,1,0,"int16",0,0,0,32767,1,"","","","image table, whole image; Comms page"},
+{"QuendalFX","spnGatewayOffset","Gateway Offset",52,2,1,0,"int16",0,0,0,32767,1,"","","","image table, whole image; Comms page"},
+{"QuendalFX","spnRS232LeadInDelay","RS232 Lead-In (bytes)",54,2,1,0,"int16",0,0,0,255,1,"","","","image table, whole image; Comms page"},
+{"QuendalFX","edtSensorName","Sensor Name",56,16,10,40,"text",0,0,0,15,1,"","","copied with its NUL","image table, sensor record; Sensors page"},
+{"QuendalFX","cboSensorSource","Source",72,1,10,40,"uint8",0,0,0,16,1,"0=0. Disabled;1=1. Analog In ;2=2. Pulse In ;3=3. Auto Pulse;4=4. Frequency;5=5. Raw Pressure ;6=6. Compensated Level;7=7. Barometric Pressure;8=8. Water Temperature;9=9. Air Temperature;10=10. Linear Conductivity;11=11. Non Linear Conductivity;12=12. Supply Volts;13=13. Change of State;14=14. Day to Now;15=15. Year to Date;16=16. Running Total","0 shows the tree caption \"Disabled\"","Scaling Calculator shown only for source 1; Input Debounce only for source 2","image table, sensor record and source codes"},
+{"QuendalFX","cboDisplayFormat","Format",73,1,10,40,"uint8",0,0,16,83,1,"16=0;17=0.0;18=0.00;19=0.000;32=00;33=00.0;34=00.00;35=00.000;48=000;49=000.0;50=000.00;51=000.000;64=0000;65=0000.0;66=0000.00;67=0000.000;80=00000;81=00000.0;82=00000.00;83=00000.000","byte b shows as list index (b/16-1)*4 + b mod 16","list index i stored as (i/4+1)*16 + i mod 4; high nibble integer digits 1-5, low nibble decimals 0-3","image table, sensor record and display formats"},
+{"QuendalFX","spnNormalLogRate","Log Rate (mins)",74,2,10,40,"int16",0,0,0,1440,1,"","","","image table, sensor record; Sensors page"},
+{"QuendalFX","edtMultiplier","Multiplier",76,4,10,40,"float32",0,0,kNoMin,kNoMax,1,"","a stored 0 is replaced by 1.0 in the working copy when the page is filled","engineering value = raw x multiplier + offset; Scaling Calculator sets multiplier and offset","image table, sensor record; sensor page filling"},
+{"QuendalFX","edtOffset","Offset",80,4,10,40,"float32",0,0,kNoMin,kNoMax,1,"","","","image table, sensor record"},
+{"QuendalFX","edtCalibOffset","Calibration (User) Offset",84,4,10,40,"float32",0,0,kNoMin,kNoMax,1,"","","","image table, sensor record"},
+{"QuendalFX","edtUnits","Units",88,6,10,40,"text",0,0,0,5,1,"","","copied with its NUL","image table, sensor record"},
+{"QuendalFX","cboSensorProcessMode","Process Mode",94,1,10,40,"uint8",0,0,0,4,1,"0=Instant (latest sample only);1=Period Average;2=Event (pulse sources only);3=Scalar Average;4=1 min Average","","","image table, process modes"},
+{"QuendalFX","cbxLogMin","Log Minimum (+20 to array id)",95,1,10,40,"flag",0,1,0,1,1,"","","","image table, sensor record flags"},
+{"QuendalFX","cbxLogMax","Log Maximum (+40 to array id)",95,1,10,40,"flag",1,1,0,1,1,"","","","image table, sensor record flags"},
+{"QuendalFX","","flags bit 2 (written as 0)",95,1,10,40,"bits",2,1,0,0,1,"","","always written 0","image table, sensor record flags"},
+{"QuendalFX","cbxLogFlow","Log Calculated Flow/Total (+80 to array id)",95,1,10,40,"flag",3,1,0,1,1,"","","","image table, sensor record flags"},
+{"QuendalFX","cbxLogCheckCount","Log Check Count (+100 to array id)",95,1,10,40,"flag",4,1,0,1,1,"","the box is always hidden","","image table, sensor record flags; Sensors page"},
+{"QuendalFX","","flags bits 5-6 (written as 0)",95,1,10,40,"bits",5,2,0,0,1,"","","always written 0","image table, sensor record flags"},
+{"QuendalFX","cbxInputDebounce","Input Debounce",95,1,10,40,"flag",7,1,0,1,1,"","shown only while the source is 2","","image table, sensor record flags"},
+{"QuendalFX","","Alarm Enable",456,2,6,16,"flag",0,0,0,1,1,"0=no;1=yes","","the alarm grid is shown only; no step writes it back","image table, alarm record; Alarms page"},
+{"QuendalFX","","Alarm Dur (mins)",458,2,6,16,"int16",0,0,0,1440,1,"","","","image table, alarm record"},
+{"QuendalFX","","Alarm Trigger",460,4,6,16,"float32",0,0,kNoMin,kNoMax,1,"","","","image table, alarm record"},
+{"QuendalFX","","Alarm Reset",464,4,6,16,"float32",0,0,kNoMin,kNoMax,1,"","","","image table, alarm record"},
+{"QuendalFX","","Alarm Sensor",468,2,6,16,"int16",0,0,0,10,1,"0=None","0 or less shows \"None\"; k shows \"k: \" and sensor k's name; above 10 names no sensor","","image table, alarm record; Alarms page"},
+{"QuendalFX","edtUserFactor","User Density Factor",552,4,1,0,"float32",0,0,kNoMin,kNoMax,1,"","the float widened to double, up to 15 significant digits (0.1 -> 0.100000001490116)","must be a number","image table, whole image; Measurement page"},
+{"QuendalFX","edtUserOffset","User Offset",556,4,1,0,"float32",0,0,kNoMin,kNoMax,1,"","as the user density factor","must be a number","image table, whole image"},
+{"QuendalFX","edtAirTempOffset","Air Temperature Offset",560,4,1,0,"float32",0,0,kNoMin,kNoMax,1,"","as the user density factor","must be a number","image table, whole image"},
+{"QuendalFX","dtpMeasureStartTime","First Measurement at",564,4,1,0,"seconds",0,0,0,86399,1,"","HH:mm:ss","hours x 3600 + minutes x 60 + seconds","image table, whole image; Measurement page"},
+{"QuendalFX","dtpMeasureInterval","Measurement Interval",568,4,1,0,"seconds",0,0,0,86399,1,"","HH:mm:ss","","image table, whole image"},
+{"QuendalFX","cboDeviceMode","Device Mode",572,2,1,0,"int16",0,0,0,1,1,"0=SDI-12 Device;1=Datalogger","","","image table, whole image; General page"},
+{"QuendalFX","cboModbusMode","Modbus Mode",574,2,1,0,"int16",0,0,0,2,1,"0=Disabled;1=RTU;2=ASCII","","","image table, whole image; Modbus page"},
+{"QuendalFX","spnModbusAddress","Modbus Address",576,2,1,0,"int16",0,0,1,247,1,"","","","image table, whole image"},
+{"QuendalFX","cboModbusParity","Modbus Parity",578,2,1,0,"int16",0,0,0,2,1,"0=None;1=Even;2=Odd","","","image table, whole image"},
+{"QuendalFX","spnModbusWriteTimeout","Modbus Write Timeout",580,2,1,0,"int16",0,0,0,1440,1,"","","","image table, whole image"},
+{"QuendalFX","spnModbusInvalidValue","Invalid Value (for 2 Byte)",582,2,1,0,"int16",0,0,-32768,32767,1,"","","used only when the write time-out is not 0","image table, whole image"},
+{"QuendalFX","spnLevelProbeAddress","Probe Modbus Address",584,2,1,0,"int16",0,0,1,255,1,"","","","image table, whole image; Measurement page"},
+{"QuendalFX","cboPressureUnits","Probe Pressure Units",586,2,1,0,"int16",0,0,0,3,1,"0=Undefined!;1=kPa;2=PSI;3=mH2O","","","image table, whole image"},
+{"QuendalFX","lblConfigurationVersion","Configuration Version",596,4,1,0,"uint32",0,0,0,4294967295LL,1,"","local date and time without zone conversion; 0 shows 1970-01-01 alone","set to the local time of the last send, reset, save or save as default","image table, whole image; top bar"},
+{"QuendalFX","spnCommsAddress","Comms Address",-1,0,1,0,"int16",0,0,0,32767,1,"","","the profile's comms address, not in the image; serial characters 5-8 + address offset when Serial Number as Address is on","Comms page"},
+{"QuendalFX","edtSecurityString","Security String",-1,0,1,0,"text",0,0,0,10,1,"","","held in the profile's calibration block, not in the image","General page"},
+};
+// clang-format on
+
+} // namespace SecondReading

@@ -1,0 +1,140 @@
+// The second reading of the configuration images is data that a comparison
+// with the program's field tables relies on; these checks keep the table
+// consistent with itself: every row lies inside its model's image, no two rows
+// of a model claim the same bytes unless they are disjoint bits of one byte or
+// word or say that they share bytes, and every list code appears once.
+#include "SecondReading.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using SecondReading::kFields;
+using SecondReading::kImages;
+using SecondReading::TReadField;
+
+const SecondReading::TReadImage* ImageOf(const char* model)
+{
+    for (const auto& image : kImages)
+        if (std::string(image.Model) == model)
+            return &image;
+    return nullptr;
+}
+
+bool IsBitRow(const TReadField& f)
+{
+    return (std::string(f.Kind) == "bits" || std::string(f.Kind) == "flag") && f.BitCount > 0;
+}
+
+bool SharesBytes(const TReadField& f)
+{
+    return QString::fromUtf8(f.Rule).contains(QStringLiteral("shares bytes"));
+}
+
+QString Name(const TReadField& f)
+{
+    return QStringLiteral("%1 %2 \"%3\" @%4").arg(f.Model, f.Control, f.Label).arg(f.Offset);
+}
+
+TEST(SecondReading, EveryRowNamesAKnownModelAndAKnownKind)
+{
+    const QSet<QString> kinds{"int8", "uint8", "int16", "uint16", "int32", "uint32", "flag", "bits",
+                              "float32", "decfloat", "text", "hhmm", "seconds", "ipv4", "k8param"};
+    for (const auto& f : kFields) {
+        EXPECT_NE(ImageOf(f.Model), nullptr) << qPrintable(Name(f));
+        EXPECT_TRUE(kinds.contains(QString::fromUtf8(f.Kind))) << qPrintable(Name(f));
+        EXPECT_GE(f.Count, 1) << qPrintable(Name(f));
+        EXPECT_GE(f.Scale, 1) << qPrintable(Name(f));
+        EXPECT_LE(f.Min, f.Max) << qPrintable(Name(f));
+        EXPECT_STRNE(f.Label, "") << qPrintable(Name(f));
+        EXPECT_STRNE(f.Source, "") << qPrintable(Name(f));
+        if (f.Count > 1)
+            EXPECT_GE(f.Stride, f.Width) << qPrintable(Name(f));
+        if (std::string(f.Kind) == "bits")
+            EXPECT_GT(f.BitCount, 0) << qPrintable(Name(f));
+        if (IsBitRow(f))
+            EXPECT_LE(f.BitShift + f.BitCount, f.Width * 8) << qPrintable(Name(f));
+    }
+}
+
+TEST(SecondReading, EveryImageRowLiesInsideItsImage)
+{
+    for (const auto& f : kFields) {
+        const auto* image = ImageOf(f.Model);
+        if (!image || f.Offset < 0 || std::string(f.Kind) == "k8param")
+            continue;
+        ASSERT_GT(f.Width, 0) << qPrintable(Name(f));
+        const qint64 end = f.Offset + qint64(f.Count - 1) * f.Stride + f.Width;
+        EXPECT_LE(end, image->Size) << qPrintable(Name(f));
+    }
+}
+
+TEST(SecondReading, NoTwoRowsOfAModelClaimTheSameBytes)
+{
+    struct TClaim {
+        qint64 Begin, End;
+        quint64 Bits; // 0 = the whole bytes
+        bool Shared;
+        const TReadField* Row;
+    };
+    std::map<std::string, std::vector<TClaim>> claims;
+    for (const auto& f : kFields) {
+        if (f.Offset < 0 || std::string(f.Kind) == "k8param")
+            continue;
+        const quint64 bits = IsBitRow(f) ? (((quint64(1) << f.BitCount) - 1) << f.BitShift) : 0;
+        for (int i = 0; i < f.Count; ++i) {
+            const qint64 begin = f.Offset + qint64(i) * f.Stride;
+            claims[f.Model].push_back({begin, begin + f.Width, bits, SharesBytes(f), &f});
+        }
+    }
+    for (const auto& [model, list] : claims) {
+        for (size_t a = 0; a < list.size(); ++a) {
+            for (size_t b = a + 1; b < list.size(); ++b) {
+                const auto& x = list[a];
+                const auto& y = list[b];
+                if (x.Begin >= y.End || y.Begin >= x.End || x.Shared || y.Shared)
+                    continue;
+                const bool disjointBits = x.Bits && y.Bits && x.Begin == y.Begin && x.End == y.End
+                                          && (x.Bits & y.Bits) == 0;
+                EXPECT_TRUE(disjointBits) << qPrintable(Name(*x.Row)) << " overlaps " << qPrintable(Name(*y.Row));
+            }
+        }
+    }
+}
+
+TEST(SecondReading, EveryListCodeAppearsOnce)
+{
+    for (const auto& f : kFields) {
+        const QString codes = QString::fromUtf8(f.Codes);
+        if (codes.isEmpty())
+            continue;
+        QSet<QString> seen;
+        for (const QString& pair : codes.split(QLatin1Char(';'))) {
+            const qsizetype eq = pair.indexOf(QLatin1Char('='));
+            ASSERT_GT(eq, 0) << qPrintable(Name(f)) << ": " << qPrintable(pair);
+            const QString code = pair.left(eq);
+            EXPECT_FALSE(seen.contains(code)) << qPrintable(Name(f)) << ": code " << qPrintable(code) << " twice";
+            seen.insert(code);
+        }
+    }
+}
+
+TEST(SecondReading, EveryModelHasItsImageAndRows)
+{
+    for (const auto& image : kImages) {
+        int rows = 0;
+        for (const auto& f : kFields)
+            rows += std::string(f.Model) == image.Model;
+        EXPECT_GT(rows, 0) << image.Model;
+    }
+}
+
+} // namespace

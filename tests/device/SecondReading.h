@@ -62,6 +62,7 @@ inline constexpr qint64 kNoMax = INT64_MAX;
 
 inline constexpr TReadImage kImages[] = {
     {"QuendalFX", 812, 850},
+    {"K4", 768, 768},
 };
 
 // clang-format off
@@ -119,6 +120,53 @@ inline constexpr TReadField kFields[] = {
 {"QuendalFX","lblConfigurationVersion","Configuration Version",596,4,1,0,"uint32",0,0,0,4294967295LL,1,"","local date and time without zone conversion; 0 shows 1970-01-01 alone","set to the local time of the last send, reset, save or save as default","image table, whole image; top bar"},
 {"QuendalFX","spnCommsAddress","Comms Address",-1,0,1,0,"int16",0,0,0,32767,1,"","","the profile's comms address, not in the image; serial characters 5-8 + address offset when Serial Number as Address is on","Comms page"},
 {"QuendalFX","edtSecurityString","Security String",-1,0,1,0,"text",0,0,0,10,1,"","","held in the profile's calibration block, not in the image","General page"},
+// ---------------------------------------------------------------- Tamrix K4
+// 768 bytes = registers 768-1151. Bytes 0-1, 684-721 and 756-767 (time stamp
+// included) never reach the device.
+{"K4","spnPINCode","PIN Code",2,2,1,0,"int16",0,0,0,9999,1,"","","","image table, whole image; General page"},
+{"K4","cbxScanMode","Scan Mode",4,2,1,0,"int16",0,0,0,3,1,"0=Continuous;1=Event;2=Timed;3=Telemetered","","Scan Rate shown only for Timed, Telemetry Port Speed only for Telemetered","image table, whole image; Power page"},
+{"K4","spnScanRate","Scan Rate",6,2,1,0,"int16",0,0,0,1440,1,"","","written back also while hidden","image table, whole image; Power page"},
+{"K4","edtSensorName","Sensor Name",10,12,4,164,"text",0,0,0,11,1,"","","copied with its NUL; bytes after the NUL keep what they held","image table, sensor record; sensor General tab"},
+{"K4","cboSensorSource","Source",8,2,4,164,"int16",0,0,0,13,1,"0=0. Disabled;1=1. Analog In 1;2=2. Analog In 2;3=3. Pulse Input 1;4=4. Pulse Input 2;5=5. Auto Pulse on DI1;6=6. Auto Pulse on DI2;7=7. Freq Input 1;8=8. Freq Input 2;9=9. Up/Down Counter;10=10. Database Loc;11=11. DC power;12=12. SDI-12;13=13. Supply Voltage","0 shows the tree caption \"Disabled\"","SDI-12 address and variable shown for 12; Scaling Calculator for 1 and 2; choosing a source above 0 turns a multiplier text of exactly \"0.0\" into \"1.0\"","image table, sensor record and sources"},
+{"K4","cboSensorMode","Mode",22,1,4,164,"uint8",0,0,0,4,1,"0=Instant;1=Period Average;2=Event;3=Scalar Average;4=1 min Average","","low byte of the word at record offset 14","image table, sensor record; Logging tab"},
+{"K4","cbxLogMin","Log Min",23,1,4,164,"flag",0,1,0,1,1,"","","","image table, sensor record logging flags"},
+{"K4","cbxLogMax","Log Max",23,1,4,164,"flag",1,1,0,1,1,"","","","image table, sensor record logging flags"},
+{"K4","cbxLogDev","Log Deviation",23,1,4,164,"flag",2,1,0,1,1,"","","","image table, sensor record logging flags"},
+{"K4","cbxLogFlow","Log Flow/Total",23,1,4,164,"flag",3,1,0,1,1,"","","","image table, sensor record logging flags"},
+{"K4","","logging flags bits 4-7 (kept as read)",23,1,4,164,"bits",4,4,0,255,1,"","","never changed by the editor","image table, sensor record logging flags"},
+{"K4","edtMultiplier","Multiplier",26,6,4,164,"decfloat",0,0,kNoMin,kNoMax,1,"","shortest general text (1 -> 1, 0.5 -> 0.5); a multiplier shown as 0 stays 0","engineering value = raw x multiplier + offset","image table, sensor record; General tab"},
+{"K4","edtOffset","Offset",32,6,4,164,"decfloat",0,0,kNoMin,kNoMax,1,"","","","image table, sensor record"},
+{"K4","edtReject","Reject",70,6,4,164,"decfloat",0,0,kNoMin,kNoMax,1,"","","","image table, sensor record; Logging tab"},
+{"K4","spnLogRate","Log Rate (mins)",90,2,4,164,"int16",0,0,0,1440,1,"","","","image table, sensor record"},
+{"K4","spnLogMult","Log Multiplier",92,2,4,164,"int16",0,0,1,32767,1,"","","unloaded values of data ids 1-3 are divided by it","image table, sensor record"},
+{"K4","cbxEnable1","Alarm 1 enabled",100,2,4,164,"flag",0,0,0,1,1,"0=off;1=on","checked when not 0","","image table, sensor record and alarm record; Alarms tab"},
+{"K4","edtTrigger1","Alarm 1 Trigger",104,6,4,164,"decfloat",0,0,kNoMin,kNoMax,1,"","","trigger and reset together decide whether the alarm acts on high or low values","image table, alarm record"},
+{"K4","edtReset1","Alarm 1 Reset",110,6,4,164,"decfloat",0,0,kNoMin,kNoMax,1,"","","","image table, alarm record"},
+{"K4","spnDuration1","Alarm 1 Duration",116,2,4,164,"int16",0,0,0,1440,1,"","","","image table, alarm record"},
+{"K4","cbxEnable2","Alarm 2 enabled",134,2,4,164,"flag",0,0,0,1,1,"0=off;1=on","checked when not 0","","image table, sensor record and alarm record; Alarms tab"},
+{"K4","edtTrigger2","Alarm 2 Trigger",138,6,4,164,"decfloat",0,0,kNoMin,kNoMax,1,"","","","image table, alarm record"},
+{"K4","edtReset2","Alarm 2 Reset",144,6,4,164,"decfloat",0,0,kNoMin,kNoMax,1,"","","","image table, alarm record"},
+{"K4","spnDuration2","Alarm 2 Duration",150,2,4,164,"int16",0,0,0,1440,1,"","","","image table, alarm record"},
+{"K4","cboSDI12Address","SDI-12 Address",170,1,4,164,"uint8",0,0,0,9,1,"0=0;1=1;2=2;3=3;4=4;5=5;6=6;7=7;8=8;9=9","","written only while the source is 12","image table, sensor record"},
+{"K4","cboSDI12Variable","SDI-12 Variable",171,1,4,164,"uint8",0,0,0,9,1,"0=1;1=2;2=3;3=4;4=5;5=6;6=7;7=8;8=9;9=10","stored variable number minus 1","written only while the source is 12","image table, sensor record"},
+{"K4","edtSiteName","Site Name",664,20,1,0,"text",0,0,0,19,1,"","","copied with its NUL; bytes after the NUL keep what they held","image table, whole image; General page"},
+{"K4","","Digital Output enabled",722,2,1,0,"flag",0,0,0,1,1,"0=off;1=on","","computed: 1 when the digital output mode is not 0, else 0","image table, whole image; write-back"},
+{"K4","cbxDIOPolarity","Digital Output Polarity",724,2,1,0,"int16",0,0,0,1,1,"0=Normal;1=Inverted","","","image table, whole image; Digital Output page"},
+{"K4","cbxDIOMode","Digital Output Mode",726,2,1,0,"int16",0,0,0,4,1,"0=Disabled;1=Schedule;2=Alarm;3=Permanent ON;4=On Transmit","","start, end, duration and interval shown only for Schedule","image table, whole image"},
+{"K4","spnDIODuration","Digital Output Duration (seconds)",728,2,1,0,"int16",0,0,0,1440,1,"","","","image table, whole image"},
+{"K4","spnDIOInterval","Digital Output Interval (minutes)",730,2,1,0,"int16",0,0,0,1440,1,"","","","image table, whole image"},
+{"K4","dtpDIOStart","Digital Output Start Time",732,2,1,0,"hhmm",0,0,0,2359,1,"","an impossible hhmm value is reported and shows 00:00","","image table, whole image"},
+{"K4","dtpDIOEnd","Digital Output End Time",734,2,1,0,"hhmm",0,0,0,2359,1,"","an impossible hhmm value is reported and shows 00:00","never earlier than the start time (refused whatever the mode); equal is accepted","image table, whole image; write-back"},
+{"K4","edtUTCOffset","UTC Offset (hours)",740,2,1,0,"int16",0,0,-720,840,60,"","minutes / 60 as \"0.0#\"","typed hours -12 to +14; stored hours x 60 truncated toward zero","image table, whole image; General page"},
+{"K4","cboDateFormat","Date Format",742,2,1,0,"int16",0,0,kNoMin,kNoMax,1,"0=dd Mth yyyy;1=dd/mm/yyyy;3=dd/mm/yy;4=mm/dd/yyyy;6=mm/dd/yy","codes 2, 5 and outside 0-6 show as \"dd Mth yyyy\" and are written back as 0","","image table, date format codes"},
+{"K4","cbxRS232Speed","Telemetry Port Speed",744,2,1,0,"int16",0,0,0,5,1,"0=1200;1=2400;2=4800;3=9600;4=19200;5=38400","","written back also while hidden","image table, whole image; Power page"},
+{"K4","spnBaseAddress","Base Address",746,2,1,0,"int16",0,0,0,32767,1,"","","","image table, whole image; Comms page"},
+{"K4","spnGatewayOffset","Gateway Offset",748,2,1,0,"int16",0,0,0,32767,1,"","","","image table, whole image; Comms page"},
+{"K4","spnSupplyLogRate","Supply Log Rate (array id 8)",752,2,1,0,"int16",0,0,0,1440,1,"","","","image table, whole image; Sensor Misc page"},
+{"K4","spnTempLogRate","Temp Log Rate (array id 9)",754,2,1,0,"int16",0,0,0,1440,1,"","","","image table, whole image; Sensor Misc page"},
+{"K4","lblConfigurationVersion","Configuration Version",760,4,1,0,"uint32",0,0,0,4294967295LL,1,"","local date and time without zone conversion","set at send or save; never written to the device","image table, whole image"},
+{"K4","spnCommsAddress","Comms Address",-1,0,1,0,"int16",0,0,0,32767,1,"","","the profile's comms address, not in the image","Comms page"},
+{"K4","edtSecurityString","Security String",-1,0,1,0,"text",0,0,0,10,1,"","","held in the profile's calibration block, not in the image","General page"},
 };
 // clang-format on
 

@@ -65,6 +65,7 @@ inline constexpr TReadImage kImages[] = {
     {"K4", 768, 768},
     {"K6", 1280, 1920},
     {"Brellow", 1280, 1920},
+    {"BrellowGT", 260, -1},
 };
 
 // clang-format off
@@ -348,6 +349,32 @@ inline constexpr TReadField kFields[] = {
 {"Brellow","lblConfigurationVersion","Configuration Version",1276,4,1,0,"uint32",0,0,0,4294967295LL,1,"","local wall-clock time taken as if it were UTC","set at every send and save","image table, power schedule and user values"},
 {"Brellow","spnCommsAddress","Comms Address",-1,0,1,0,"int16",0,0,0,32767,1,"","","the profile's comms address, not in the image; serial characters 5-8 + address offset (read-only) while Serial Number as Address is ticked","Addressing sheet"},
 {"Brellow","edtSecurityString","Security String",-1,0,1,0,"text",0,0,0,10,1,"","","held in the profile's calibration block, not in the image","General sheet"},
+// ---------------------------------------------------------------- Brellow GT
+// 260 bytes, no registers: the image travels as a 24-line text on the cellular
+// module (line 0 "CfgStart"). Every byte belongs to a field.
+{"BrellowGT","edtSiteName","Site Name",0,20,1,0,"text",0,0,0,19,1,"","a text with \"<empty>\" shows as empty","text line 1","image table, whole image; General page"},
+{"BrellowGT","edtAPN","APN",20,40,1,0,"text",0,0,0,39,1,"","","text line 2; written back only while \"Allow changes to unsafe values\" is checked","image table, whole image; Modem page"},
+{"BrellowGT","edtUsername","User Name",60,40,1,0,"text",0,0,0,39,1,"","","text line 3; written back only while \"Allow changes to unsafe values\" is checked","image table, whole image; Modem page"},
+{"BrellowGT","edtPassword","Password",100,40,1,0,"text",0,0,0,39,1,"","","text line 4; written back only while \"Allow changes to unsafe values\" is checked","image table, whole image; Modem page"},
+{"BrellowGT","edtPrimaryHostName","Primary Base Address",140,40,1,0,"text",0,0,0,39,1,"","blanks removed; empty shows \"0.0.0.0\"; label \"DNS Address:\" while Use DNS is on, else \"IP Address:\"","text line 5; with DNS on stored unchanged (empty allowed); with DNS off blanks removed and empty refused","image table, whole image; Modem page"},
+{"BrellowGT","spnPrimaryPort","Primary Base Port",180,2,1,0,"int16",0,0,0,65535,1,"","a port above 32767 travels as a negative line (40000 as -25536)","text line 6; the page offers 0-65535 in a signed 16-bit field (low 16 bits stored)","image table, whole image; Modem page"},
+{"BrellowGT","chkPrimaryUseDNS","Primary Use DNS for IP address",182,2,1,0,"flag",0,0,0,1,1,"0=off;1=on","on when above 0","text line 7","image table, whole image; Modem page"},
+{"BrellowGT","edtSecondaryHostName","Secondary Base Address",184,40,1,0,"text",0,0,0,39,1,"","as the primary address","text line 8; as the primary address","image table, whole image; Modem page"},
+{"BrellowGT","spnSecondaryPort","Secondary Base Port",224,2,1,0,"int16",0,0,0,65535,1,"","a port above 32767 travels as a negative line","text line 9; low 16 bits stored","image table, whole image; Modem page"},
+{"BrellowGT","chkSecondaryUseDNS","Secondary Use DNS for IP address",226,2,1,0,"flag",0,0,0,1,1,"0=off;1=on","on when above 0","text line 10","image table, whole image; Modem page"},
+{"BrellowGT","chkConnectOnStart","Connect on Startup",228,2,1,0,"flag",0,0,0,1,1,"0=off;1=on","on when above 0","text line 22; stays 0 when the text has only 22 lines","image table, whole image; Modem page"},
+{"BrellowGT","edtUTCOffset","UTC Offset (hours)",230,2,1,0,"int16",0,0,-720,840,60,"","minutes / 60 as \"0.0#\" (330 -> 5.5, -225 -> -3.75)","text line 23; typed hours -12 to +14, stored hours x 60 cut toward zero; stays 0 when the text has only 22 lines","image table, whole image; General page"},
+{"BrellowGT","dtpCommsStart","Comms Schedule Start",232,2,1,0,"hhmm",0,0,0,2359,1,"","an impossible hhmm value is reported and shows 00:00","text line 11","image table, whole image; Schedule page"},
+{"BrellowGT","dtpCommsEnd","Comms Schedule End",234,2,1,0,"hhmm",0,0,0,2359,1,"","an impossible hhmm value is reported and shows 00:00","text line 12; not earlier than the start (refused, the old value kept); equal accepted","image table, whole image; Schedule page"},
+{"BrellowGT","spnCommsDuration","Comms Duration (seconds)",236,2,1,0,"int16",0,0,0,32767,1,"","","text line 13; warned (kept) when an interval of at least 1 minute x 60 is not above a duration of at least 1","image table, whole image; Schedule page"},
+{"BrellowGT","spnCommsOnInterval","On Interval (minutes)",238,2,1,0,"int16",0,0,0,1440,1,"","","text line 14","image table, whole image; Schedule page"},
+{"BrellowGT","spnCommsOffInterval","Off Interval (minutes)",240,2,1,0,"int16",0,0,0,1440,1,"","","text line 15","image table, whole image; Schedule page"},
+{"BrellowGT","spnCommsAddress","Comms Address",242,2,1,0,"int16",0,0,0,32767,1,"","the page shows the profile's comms address, not this field","text line 16; set from the target comms address at Send (serial characters 5-8 + address offset when Serial Number as Address is on); never taken from a loaded file; Reset Device sends the defaults file's value","image table, whole image; Addressing page"},
+{"BrellowGT","chkAddressFromSerNum","Serial Number as Address",244,2,1,0,"flag",0,0,0,1,1,"0=off;1=on","on when not 0","text line 17","image table, whole image; Addressing page"},
+{"BrellowGT","spnAddressOffset","Address Offset",246,2,1,0,"int16",0,0,0,32767,1,"","","text line 18","image table, whole image; Addressing page"},
+{"BrellowGT","edtSIMPIN","SIM PIN",248,4,1,0,"text",0,0,0,4,1,"","the first 4 characters","text line 19; a 4-character PIN fills the field without a NUL and never touches the speed at 252; written back only while \"Allow changes to unsafe values\" is checked","image table, whole image; Modem page"},
+{"BrellowGT","cbxRS232Speed","RS232 Port Speed (bps)",252,4,1,0,"uint32",0,0,0,115200,1,"1200=1200;2400=2400;4800=4800;9600=9600;19200=19200;38400=38400;57600=57600;115200=115200","a speed not in the list selects \"1200\"","text line 20; 0 when no entry is shown","image table, whole image; General page"},
+{"BrellowGT","lblConfigurationVersion","Configuration Version",256,4,1,0,"uint32",0,0,0,4294967295LL,1,"","local time counted without zone conversion; 0 shows 1 January 1970 without a time","text line 21; set at send, save, save as default and reset","image table, whole image"},
 };
 // clang-format on
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -31,12 +32,31 @@ const SecondReading::TReadImage* ImageOf(const char* model)
 
 bool IsBitRow(const TReadField& f)
 {
-    return (std::string(f.Kind) == "bits" || std::string(f.Kind) == "flag") && f.BitCount > 0;
+    const std::string kind = f.Kind;
+    return (kind == "bits" || kind == "flag" || kind == "k8param") && f.BitCount > 0;
 }
 
 bool SharesBytes(const TReadField& f)
 {
     return QString::fromUtf8(f.Rule).contains(QStringLiteral("shares bytes"));
+}
+
+bool IsParameter(const TReadField& f)
+{
+    return std::string(f.Kind) == "k8param";
+}
+
+// A parameter row names its byte offset at the start of its source:
+// "byte N" or "byte N (+B per instance)".
+bool ParameterBytes(const TReadField& f, qint64* offset, qint64* step)
+{
+    static const QRegularExpression re(QStringLiteral("^byte (\\d+)(?: \\(\\+(\\d+) per instance\\))?;"));
+    const auto m = re.match(QString::fromUtf8(f.Source));
+    if (!m.hasMatch())
+        return false;
+    *offset = m.captured(1).toLongLong();
+    *step = m.captured(2).isEmpty() ? 0 : m.captured(2).toLongLong();
+    return true;
 }
 
 QString Name(const TReadField& f)
@@ -56,12 +76,18 @@ TEST(SecondReading, EveryRowNamesAKnownModelAndAKnownKind)
         EXPECT_LE(f.Min, f.Max) << qPrintable(Name(f));
         EXPECT_STRNE(f.Label, "") << qPrintable(Name(f));
         EXPECT_STRNE(f.Source, "") << qPrintable(Name(f));
-        if (f.Count > 1)
+        if (f.Count > 1 && !IsParameter(f)) {
             EXPECT_GE(f.Stride, f.Width) << qPrintable(Name(f));
-        if (std::string(f.Kind) == "bits")
+        }
+        if (f.Count > 1) {
+            EXPECT_GT(f.Stride, 0) << qPrintable(Name(f));
+        }
+        if (std::string(f.Kind) == "bits") {
             EXPECT_GT(f.BitCount, 0) << qPrintable(Name(f));
-        if (IsBitRow(f))
+        }
+        if (IsBitRow(f)) {
             EXPECT_LE(f.BitShift + f.BitCount, f.Width * 8) << qPrintable(Name(f));
+        }
     }
 }
 
@@ -69,10 +95,16 @@ TEST(SecondReading, EveryImageRowLiesInsideItsImage)
 {
     for (const auto& f : kFields) {
         const auto* image = ImageOf(f.Model);
-        if (!image || f.Offset < 0 || std::string(f.Kind) == "k8param")
+        if (!image || f.Offset < 0)
             continue;
         ASSERT_GT(f.Width, 0) << qPrintable(Name(f));
-        const qint64 end = f.Offset + qint64(f.Count - 1) * f.Stride + f.Width;
+        qint64 offset = f.Offset;
+        qint64 step = f.Stride;
+        if (IsParameter(f)) {
+            ASSERT_TRUE(ParameterBytes(f, &offset, &step)) << qPrintable(Name(f));
+        }
+        EXPECT_GE(offset, 0) << qPrintable(Name(f));
+        const qint64 end = offset + qint64(f.Count - 1) * step + f.Width;
         EXPECT_LE(end, image->Size) << qPrintable(Name(f));
     }
 }
@@ -87,11 +119,15 @@ TEST(SecondReading, NoTwoRowsOfAModelClaimTheSameBytes)
     };
     std::map<std::string, std::vector<TClaim>> claims;
     for (const auto& f : kFields) {
-        if (f.Offset < 0 || std::string(f.Kind) == "k8param")
+        if (f.Offset < 0)
             continue;
+        qint64 offset = f.Offset;
+        qint64 step = f.Stride;
+        if (IsParameter(f) && !ParameterBytes(f, &offset, &step))
+            continue; // reported by EveryImageRowLiesInsideItsImage
         const quint64 bits = IsBitRow(f) ? (((quint64(1) << f.BitCount) - 1) << f.BitShift) : 0;
         for (int i = 0; i < f.Count; ++i) {
-            const qint64 begin = f.Offset + qint64(i) * f.Stride;
+            const qint64 begin = offset + qint64(i) * step;
             claims[f.Model].push_back({begin, begin + f.Width, bits, SharesBytes(f), &f});
         }
     }
@@ -106,6 +142,31 @@ TEST(SecondReading, NoTwoRowsOfAModelClaimTheSameBytes)
                                           && (x.Bits & y.Bits) == 0;
                 EXPECT_TRUE(disjointBits) << qPrintable(Name(*x.Row)) << " overlaps " << qPrintable(Name(*y.Row));
             }
+        }
+    }
+}
+
+TEST(SecondReading, EveryParameterIdBelongsToOneField)
+{
+    // Several rows may name one parameter only for disjoint bits of it.
+    std::map<qint64, std::vector<const TReadField*>> byId;
+    for (const auto& f : kFields) {
+        if (!IsParameter(f))
+            continue;
+        for (int i = 0; i < f.Count; ++i)
+            byId[f.Offset + qint64(i) * f.Stride].push_back(&f);
+    }
+    for (const auto& [id, rows] : byId) {
+        EXPECT_GT(id, 0);
+        EXPECT_LE(id, 65535);
+        quint64 seen = 0;
+        for (const auto* f : rows) {
+            if (rows.size() == 1)
+                break;
+            ASSERT_TRUE(IsBitRow(*f)) << "parameter " << id << " named by " << qPrintable(Name(*f)) << " and others";
+            const quint64 bits = ((quint64(1) << f->BitCount) - 1) << f->BitShift;
+            EXPECT_EQ(seen & bits, 0u) << "parameter " << id << ": " << qPrintable(Name(*f));
+            seen |= bits;
         }
     }
 }

@@ -32,7 +32,8 @@
 namespace SecondReading {
 
 struct TReadField {
-    const char* Model;
+    const char* Model;   // "Brellow", "BrellowFX", "BrellowGT", "K4", "K4FX", "K6", "K8", "K9FX", "K9X",
+                         // "QuendalFX"; and the records kept beside an image: "K9XLookup", "K9FXSampler"
     const char* Control;
     const char* Label;
     qint64 Offset;
@@ -71,6 +72,8 @@ inline constexpr TReadImage kImages[] = {
     {"K9X", 10000, 3000},
     {"K9FX", 11400, -1},
     {"K8", 15636, -1},
+    {"K9XLookup", 2560, -1},
+    {"K9FXSampler", 140, -1},
 };
 
 // clang-format off
@@ -1116,8 +1119,8 @@ inline constexpr TReadField kFields[] = {
 {"K8","spnCommsOnInterval","Slot 1 Schedule On Interval (minutes)",63,2,1,0,"k8param",0,0,0,1440,1,"","","","byte 328; comms-module record, slot 1; Comms Module pages"},
 {"K8","spnCommsOffInterval","Slot 1 Schedule Off Interval (minutes)",64,2,1,0,"k8param",0,0,0,1440,1,"","","","byte 330; comms-module record, slot 1; Comms Module pages"},
 {"K8","spnCommsAlarmInterval","Slot 1 Schedule Alarm Interval (minutes)",65,2,1,0,"k8param",0,0,0,1440,1,"","","","byte 332; comms-module record, slot 1; Comms Module pages"},
-{"K8","dtpCommsStart","Slot 1 Schedule Start (hour, minute)",60,2,1,0,"k8param",0,0,kNoMin,kNoMax,1,"","","","byte 334; comms-module record, slot 1; Comms Module pages"},
-{"K8","dtpCommsEnd","Slot 1 Schedule End (hour, minute)",61,2,1,0,"k8param",0,0,kNoMin,kNoMax,1,"","","","byte 336; comms-module record, slot 1; Comms Module pages"},
+{"K8","dtpCommsStart","Slot 1 Schedule Start (hour, minute)",60,2,1,0,"k8param",0,0,kNoMin,kNoMax,1,"","held in UTC: shown shifted to local time, minus the UTC offset, modulo 24 hours","","byte 334; comms-module record, slot 1; Comms Module pages"},
+{"K8","dtpCommsEnd","Slot 1 Schedule End (hour, minute)",61,2,1,0,"k8param",0,0,kNoMin,kNoMax,1,"","held in UTC: shown shifted to local time, minus the UTC offset, modulo 24 hours","","byte 336; comms-module record, slot 1; Comms Module pages"},
 {"K8","spnSIMPIN1","Slot 2 SIM PIN",200,2,1,0,"k8param",0,0,0,9999,1,"","","","byte 338; comms-module record, slot 2; Comms Module pages"},
 {"K8","","Slot 2 carried (record +2)",201,2,1,0,"k8param",0,0,kNoMin,kNoMax,1,"","","carried: neither shown nor changed","byte 340; comms-module record, slot 2; Comms Module pages"},
 {"K8","spnPrimaryPort","Slot 2 Primary Base Port",202,2,1,0,"k8param",0,0,0,65535,1,"","","","byte 342; comms-module record, slot 2; Comms Module pages"},
@@ -1138,8 +1141,8 @@ inline constexpr TReadField kFields[] = {
 {"K8","spnCommsOnInterval","Slot 2 Schedule On Interval (minutes)",217,2,1,0,"k8param",0,0,0,1440,1,"","","","byte 590; comms-module record, slot 2; Comms Module pages"},
 {"K8","spnCommsOffInterval","Slot 2 Schedule Off Interval (minutes)",218,2,1,0,"k8param",0,0,0,1440,1,"","","","byte 592; comms-module record, slot 2; Comms Module pages"},
 {"K8","spnCommsAlarmInterval","Slot 2 Schedule Alarm Interval (minutes)",219,2,1,0,"k8param",0,0,0,1440,1,"","","","byte 594; comms-module record, slot 2; Comms Module pages"},
-{"K8","dtpCommsStart","Slot 2 Schedule Start (hour, minute)",214,2,1,0,"k8param",0,0,kNoMin,kNoMax,1,"","","","byte 596; comms-module record, slot 2; Comms Module pages"},
-{"K8","dtpCommsEnd","Slot 2 Schedule End (hour, minute)",215,2,1,0,"k8param",0,0,kNoMin,kNoMax,1,"","","","byte 598; comms-module record, slot 2; Comms Module pages"},
+{"K8","dtpCommsStart","Slot 2 Schedule Start (hour, minute)",214,2,1,0,"k8param",0,0,kNoMin,kNoMax,1,"","held in UTC: shown shifted to local time, minus the UTC offset, modulo 24 hours","","byte 596; comms-module record, slot 2; Comms Module pages"},
+{"K8","dtpCommsEnd","Slot 2 Schedule End (hour, minute)",215,2,1,0,"k8param",0,0,kNoMin,kNoMax,1,"","held in UTC: shown shifted to local time, minus the UTC offset, modulo 24 hours","","byte 598; comms-module record, slot 2; Comms Module pages"},
 {"K8","spnWiFiTimeout","Wi-Fi Activity Timeout (seconds)",51,2,1,0,"k8param",0,0,60,32767,1,"","","","byte 600; parameter dictionary, Wi-Fi settings; Wi-Fi page"},
 {"K8","","carried Wi-Fi text (id 52)",52,16,1,0,"k8param",0,0,kNoMin,kNoMax,1,"","","carried: neither shown nor changed; a non-empty value travels with at least 6 bytes","byte 602; parameter dictionary, Wi-Fi settings; Wi-Fi page"},
 {"K8","edtWiFiPassword","Wi-Fi Password",53,32,1,0,"k8param",0,0,0,31,1,"","","shorter than 8 or 32 or more characters is reported but stored","byte 618; parameter dictionary, Wi-Fi settings; Wi-Fi page"},
@@ -1320,7 +1323,7 @@ inline constexpr TReadField kFields[] = {
 {"K8","edtSSIName","Modbus device Device Name",348,14,10,16,"k8param",0,0,0,13,1,"","","","byte 827 (+68 per instance); Modbus device block; Modbus devices page"},
 {"K8","","Modbus device carried (+66)",349,2,10,16,"k8param",0,0,kNoMin,kNoMax,1,"","","carried: neither shown nor changed","byte 842 (+68 per instance); Modbus device block; Modbus devices page"},
 {"K8","","Modbus register map entry",494,2,192,1,"k8param",0,0,0,65535,1,"","","","byte 1456 (+2 per instance); parameter dictionary, Modbus register map"},
-{"K8","cbxSDI12Address","SDI-12 Address",686,1,10,14,"k8param",0,0,kNoMin,kNoMax,1,"0=not in use","'0'-'9', 'A'-'Z', 'a'-'z' as characters","","byte 4048 (+48 per instance); SDI-12 device entry; SDI-12 devices page"},
+{"K8","cbxSDI12Address","SDI-12 Address",686,1,10,14,"k8param",0,0,0,122,1,"0=not in use;48=0;49=1;50=2;51=3;52=4;53=5;54=6;55=7;56=8;57=9;65=A;66=B;67=C;68=D;69=E;70=F;71=G;72=H;73=I;74=J;75=K;76=L;77=M;78=N;79=O;80=P;81=Q;82=R;83=S;84=T;85=U;86=V;87=W;88=X;89=Y;90=Z;97=a;98=b;99=c;100=d;101=e;102=f;103=g;104=h;105=i;106=j;107=k;108=l;109=m;110=n;111=o;112=p;113=q;114=r;115=s;116=t;117=u;118=v;119=w;120=x;121=y;122=z","'0'-'9', 'A'-'Z', 'a'-'z' as characters","a character another device entry holds is not offered","byte 4048 (+48 per instance); SDI-12 device entry; SDI-12 devices page"},
 {"K8","edtSDI12DeviceName","SDI-12 Device Name",894,16,10,2,"k8param",0,0,0,15,1,"","","","byte 4049 (+48 per instance); SDI-12 device entry; SDI-12 devices page"},
 {"K8","cbxSDI12MeasureCmd","SDI-12 Measure Command",895,4,10,2,"k8param",0,0,0,2,1,"0=M;1=C;2=CC","","","byte 4068 (+48 per instance); SDI-12 device entry; SDI-12 devices page"},
 {"K8","dtpMeasureStartTime","SDI-12 First Measurement hour (UTC)",687,1,10,14,"k8param",0,0,kNoMin,kNoMax,1,"","","","byte 4076 (+48 per instance); SDI-12 device entry; SDI-12 devices page"},
@@ -1445,6 +1448,52 @@ inline constexpr TReadField kFields[] = {
 {"K8","","Measurement map carried byte",5003,1,64,8,"k8param",0,0,kNoMin,kNoMax,1,"","","carried: neither shown nor changed","byte 14686 (+8 per instance); parameter dictionary, map family; SDI-12 and Modbus pages"},
 {"K8","","Comms module type, slot 1",60000,4,1,0,"k8param",0,0,0,4,1,"0=none;1=modem;2=Iridium;3=Ethernet;4=serial","","set from the profile log flags when the editor opens; a file with both 0 loads slot 1 as 1","byte 15624; parameter dictionary, comms-module words"},
 {"K8","","Comms module type, slot 2",60001,4,1,0,"k8param",0,0,0,4,1,"0=none;1=modem;2=Iridium;3=Ethernet;4=serial","","","byte 15628; parameter dictionary, comms-module words"},
+// ---------------------------------------------------------------- Tamrix K9 X lookup-table block
+// 2560 bytes beside the K9 X image (device memory from 0x7400), kept as its own
+// record; at most 319 rows of two i32.
+{"K9XLookup","sgdLookupTableTableViewInput","Lookup Table input",0,4,319,8,"int32",0,0,kNoMin,kNoMax,1,"","","rows 0 to RowCount-1 are in use; the block is zeroed before the grid is written back","lookup-table block; Lookup Table page"},
+{"K9XLookup","sgdLookupTableTableViewOutput","Lookup Table output",4,4,319,8,"int32",0,0,kNoMin,kNoMax,1,"","","","lookup-table block; Lookup Table page"},
+{"K9XLookup","","Lookup Table row count",2558,2,1,0,"int16",0,0,0,319,1,"","a count above 319 fills 319 rows; 0 or below leaves the grid empty","","lookup-table block"},
+// ---------------------------------------------------------------- Tamrix K9 FX sampler block
+// 140 bytes beside the K9 FX image, present only for a logger of type 13 whose
+// log flags have bit 3 set.
+{"K9FXSampler","cbxEnable","Sampler Enabled",0,2,1,0,"flag",0,0,0,1,1,"0=off;1=on","checked only when exactly 1","","sampler block; Sampler page"},
+{"K9FXSampler","cbxSamplerOnTrigger","Sample on Trigger",2,2,1,0,"flag",0,0,0,1,1,"0=off;1=on","checked only when exactly 1","","sampler block; Sampler page"},
+{"K9FXSampler","cboSPContext","Set-Point Context",4,2,1,0,"int16",0,0,0,3,1,"0=Level (mm);1=Volume (m3);2=Time (mins);3=Turbidity (NTU)","","","sampler block; Sampler page"},
+{"K9FXSampler","edtInhibitSP","Inhibit Set Point",6,2,1,0,"int16",0,0,kNoMin,kNoMax,1,"","","","sampler block; Sampler page"},
+{"K9FXSampler","edtMaxBottles","Maximum Bottles",8,2,1,0,"int16",0,0,kNoMin,kNoMax,1,"","","","sampler block; Sampler page"},
+{"K9FXSampler","edtSamplesPerBottle","Samples per Bottle",10,2,1,0,"int16",0,0,kNoMin,kNoMax,1,"","","","sampler block; Sampler page"},
+{"K9FXSampler","edtTimeSP","Time Set Point",12,2,1,0,"int16",0,0,kNoMin,kNoMax,1,"","","","sampler block; Sampler page"},
+{"K9FXSampler","edtRemoteSamplerAddr","Remote Sampler Address",14,2,1,0,"int16",0,0,kNoMin,kNoMax,1,"","","","sampler block; Sampler page"},
+{"K9FXSampler","edtTriggerLevel","Trigger Level",16,4,1,0,"float32",0,0,kNoMin,kNoMax,1,"","","","sampler block; Sampler page"},
+{"K9FXSampler","edtResetLevel","Reset Level",20,4,1,0,"float32",0,0,kNoMin,kNoMax,1,"","","","sampler block; Sampler page"},
+{"K9FXSampler","edtVolumeSP","Volume Set Point",24,4,1,0,"float32",0,0,kNoMin,kNoMax,1,"","","","sampler block; Sampler page"},
+{"K9FXSampler","edtTurbidTrigger","Turbidity Trigger",28,4,1,0,"float32",0,0,kNoMin,kNoMax,1,"","","","sampler block; Sampler page"},
+{"K9FXSampler","edtSP1","Set Point 1",32,4,1,0,"float32",0,0,kNoMin,kNoMax,1,"","","","sampler block; Sampler page"},
+{"K9FXSampler","edtSP2","Set Point 2",36,4,1,0,"float32",0,0,kNoMin,kNoMax,1,"","","","sampler block; Sampler page"},
+{"K9FXSampler","edtSP3","Set Point 3",40,4,1,0,"float32",0,0,kNoMin,kNoMax,1,"","","","sampler block; Sampler page"},
+{"K9FXSampler","edtSP4","Set Point 4",44,4,1,0,"float32",0,0,kNoMin,kNoMax,1,"","","","sampler block; Sampler page"},
+{"K9FXSampler","edtSP5","Set Point 5",48,4,1,0,"float32",0,0,kNoMin,kNoMax,1,"","","","sampler block; Sampler page"},
+{"K9FXSampler","edtSP6","Set Point 6",52,4,1,0,"float32",0,0,kNoMin,kNoMax,1,"","","","sampler block; Sampler page"},
+{"K9FXSampler","edtSP7","Set Point 7",56,4,1,0,"float32",0,0,kNoMin,kNoMax,1,"","","","sampler block; Sampler page"},
+{"K9FXSampler","edtSP8","Set Point 8",60,4,1,0,"float32",0,0,kNoMin,kNoMax,1,"","","","sampler block; Sampler page"},
+{"K9FXSampler","edtSP9","Set Point 9",64,4,1,0,"float32",0,0,kNoMin,kNoMax,1,"","","","sampler block; Sampler page"},
+{"K9FXSampler","edtSP10","Set Point 10",68,4,1,0,"float32",0,0,kNoMin,kNoMax,1,"","","","sampler block; Sampler page"},
+{"K9FXSampler","edtSP11","Set Point 11",72,4,1,0,"float32",0,0,kNoMin,kNoMax,1,"","","","sampler block; Sampler page"},
+{"K9FXSampler","edtSP12","Set Point 12",76,4,1,0,"float32",0,0,kNoMin,kNoMax,1,"","","","sampler block; Sampler page"},
+{"K9FXSampler","edtSP13","Set Point 13",80,4,1,0,"float32",0,0,kNoMin,kNoMax,1,"","","","sampler block; Sampler page"},
+{"K9FXSampler","edtSP14","Set Point 14",84,4,1,0,"float32",0,0,kNoMin,kNoMax,1,"","","","sampler block; Sampler page"},
+{"K9FXSampler","edtSP15","Set Point 15",88,4,1,0,"float32",0,0,kNoMin,kNoMax,1,"","","","sampler block; Sampler page"},
+{"K9FXSampler","edtSP16","Set Point 16",92,4,1,0,"float32",0,0,kNoMin,kNoMax,1,"","","","sampler block; Sampler page"},
+{"K9FXSampler","edtSP17","Set Point 17",96,4,1,0,"float32",0,0,kNoMin,kNoMax,1,"","","","sampler block; Sampler page"},
+{"K9FXSampler","edtSP18","Set Point 18",100,4,1,0,"float32",0,0,kNoMin,kNoMax,1,"","","","sampler block; Sampler page"},
+{"K9FXSampler","edtSP19","Set Point 19",104,4,1,0,"float32",0,0,kNoMin,kNoMax,1,"","","","sampler block; Sampler page"},
+{"K9FXSampler","edtSP20","Set Point 20",108,4,1,0,"float32",0,0,kNoMin,kNoMax,1,"","","","sampler block; Sampler page"},
+{"K9FXSampler","edtSP21","Set Point 21",112,4,1,0,"float32",0,0,kNoMin,kNoMax,1,"","","","sampler block; Sampler page"},
+{"K9FXSampler","edtSP22","Set Point 22",116,4,1,0,"float32",0,0,kNoMin,kNoMax,1,"","","","sampler block; Sampler page"},
+{"K9FXSampler","edtSP23","Set Point 23",120,4,1,0,"float32",0,0,kNoMin,kNoMax,1,"","","","sampler block; Sampler page"},
+{"K9FXSampler","edtSP24","Set Point 24",124,4,1,0,"float32",0,0,kNoMin,kNoMax,1,"","","","sampler block; Sampler page"},
+{"K9FXSampler","edtTurbidReset","Turbidity Reset (NTU)",128,4,1,0,"float32",0,0,kNoMin,kNoMax,1,"","","","sampler block; Sampler page"},
 };
 // clang-format on
 

@@ -81,6 +81,10 @@ inline constexpr TReadField kFields[] = {
 // ---------------------------------------------------------------- Quendal FX
 // 812 bytes; bytes 0-599 are registers 850-1149, bytes 600-811 are kept only
 // by the program and never reach the device.
+// Doubts: no step writes the alarm grid back (it is shown only); a text that
+// fills its field without a NUL is read on past the field; a display-format
+// byte outside the twenty codes (0 in an all-zero image) has no list index; a
+// date format code the list cannot show keeps whatever entry the list showed.
 {"QuendalFX","edtSiteName","Site Name",0,20,1,0,"text",0,0,0,19,1,"","a text filling the field without a NUL is read on past the field","copied with its NUL; bytes after the NUL keep what they held","image table, whole image; General page"},
 {"QuendalFX","edtUTCOffset","UTC Offset (hours)",20,2,1,0,"int16",0,0,-720,840,60,"","minutes / 60 as \"0.0#\" (570 -> 9.5, 0 -> 0.0)","typed hours must be a number from -12 to +14; stored hours x 60 cut toward zero (5.75 -> 345, -3.3 -> -198)","image table, whole image; General page; write-back"},
 {"QuendalFX","cbxDateFormat","Date Format",22,2,1,0,"int16",0,0,kNoMin,kNoMax,1,"0=dd Mth yyyy;1=dd/mm/yyyy;3=dd/mm/yy;4=mm/dd/yyyy;6=mm/dd/yy","codes 2, 5 and outside 0-6 select no entry and are written back unchanged","","image table, date format codes"},
@@ -134,6 +138,10 @@ inline constexpr TReadField kFields[] = {
 // ---------------------------------------------------------------- Tamrix K4
 // 768 bytes = registers 768-1151. Bytes 0-1, 684-721 and 756-767 (time stamp
 // included) never reach the device.
+// Doubts: the units of the scan rate and of the alarm duration are not given
+// (only 0-1440); the logging flags are given both as bits 0-3 of byte 15 and as
+// bits 8-11 of the word at 14 (the same bits); a log multiplier of 0 (all-zero
+// image) is a divisor for the data store.
 {"K4","spnPINCode","PIN Code",2,2,1,0,"int16",0,0,0,9999,1,"","","","image table, whole image; General page"},
 {"K4","cbxScanMode","Scan Mode",4,2,1,0,"int16",0,0,0,3,1,"0=Continuous;1=Event;2=Timed;3=Telemetered","","Scan Rate shown only for Timed, Telemetry Port Speed only for Telemetered","image table, whole image; Power page"},
 {"K4","spnScanRate","Scan Rate",6,2,1,0,"int16",0,0,0,1440,1,"","","written back also while hidden","image table, whole image; Power page"},
@@ -181,6 +189,9 @@ inline constexpr TReadField kFields[] = {
 // ---------------------------------------------------------------- Tamrix K6
 // 1280 bytes = registers 1920-2559. Bytes 0-1 and 1122-1157 are never sent; the
 // image has no time stamp.
+// Doubts: the Scaling Calculator button stays hidden although its handler
+// exists; an IP acceptance text with fewer than four numeric parts is not
+// checked before its conversion.
 {"K6","spnPINCode","PIN Code",2,2,1,0,"int16",0,0,0,9999,1,"","","","image table, general part; General page"},
 {"K6","cbxPowerMode","Power Mode",4,2,1,0,"int16",0,0,0,2,1,"0=None;1=Partial;2=Full","","","image table, general part; Power page"},
 {"K6","edtAPN","APN",6,30,1,0,"text",0,0,0,29,1,"","","read-only until \"Allow changes to unsafe values\" is checked","image table, general part; Modem tab"},
@@ -275,6 +286,9 @@ inline constexpr TReadField kFields[] = {
 {"K6","edtPassword","Password",-1,0,1,0,"text",0,0,0,29,1,"","","no field in the image; always disabled","Modem tab"},
 // ---------------------------------------------------------------- Brellow
 // 1280 bytes = registers 1920-2559. Bytes 20-21 and 916-933 are never sent.
+// Doubts: the two SMS number fields are 18 bytes but hold 15 characters; the word
+// at 92 has two meanings chosen by the IP mode; an empty GDSP number shows and
+// is written back as "310000202".
 {"Brellow","edtSiteName","Site Name",0,20,1,0,"text",0,0,0,19,1,"","a text with \"<empty>\" shows as empty","","image table, general and comms part; General sheet"},
 {"Brellow","cbxPowerMode","Power Mode",22,2,1,0,"int16",0,0,0,2,1,"0=None;1=Partial;2=Full","","","image table, general and comms part; Power sheet"},
 {"Brellow","edtAPN","APN",24,30,1,0,"text",0,0,0,29,1,"","","written back only while \"Allow changes to unsafe values\" is ticked","image table, general and comms part; Modem sheet"},
@@ -360,6 +374,9 @@ inline constexpr TReadField kFields[] = {
 // ---------------------------------------------------------------- Brellow GT
 // 260 bytes, no registers: the image travels as a 24-line text on the cellular
 // module (line 0 "CfgStart"). Every byte belongs to a field.
+// Doubts: the ports are offered up to 65535 but travel as signed 16-bit lines
+// (40000 as -25536); the comms address at 242 is never taken from a loaded
+// file, yet Reset Device sends the defaults file's value.
 {"BrellowGT","edtSiteName","Site Name",0,20,1,0,"text",0,0,0,19,1,"","a text with \"<empty>\" shows as empty","text line 1","image table, whole image; General page"},
 {"BrellowGT","edtAPN","APN",20,40,1,0,"text",0,0,0,39,1,"","","text line 2; written back only while \"Allow changes to unsafe values\" is checked","image table, whole image; Modem page"},
 {"BrellowGT","edtUsername","User Name",60,40,1,0,"text",0,0,0,39,1,"","","text line 3; written back only while \"Allow changes to unsafe values\" is checked","image table, whole image; Modem page"},
@@ -388,6 +405,9 @@ inline constexpr TReadField kFields[] = {
 // 64, 2, 128, 4 in the order sent).
 // Doubt: after loading, connection mode SMS hides "Inhibit Announcement", while
 // the connection-mode change shows it for SMS.
+// Doubts: the counter limit is refused with the reject-low message; the FTP
+// texts are shown with their blanks removed, so a blank inside is lost at the
+// next write-back; the report's source 12 reads "12. Modbus 4 Byte Short".
 {"BrellowFX","edtSiteName","Site Name",0,20,1,0,"text",0,0,0,19,1,"","a text with \"<empty>\" shows as empty","","image table, general section; General page"},
 {"BrellowFX","spnDayTotalStartHour","Day Totals Start (hour in day)",20,2,1,0,"int16",0,0,0,23,1,"","","","image table, general section; General page"},
 {"BrellowFX","cbxPowerMode","Power Mode",22,2,1,0,"int16",0,0,0,3,1,"0=None;1=Partial;2=Full;3=RS232 Only","","","image table, general section; Power page"},
@@ -556,6 +576,10 @@ inline constexpr TReadField kFields[] = {
 // ---------------------------------------------------------------- Tamrix K4 FX
 // 812 bytes = registers 850-1255 in twelve sections (bit n = section n).
 // Doubt: the comms address spin runs 1-32767 here, 0-32767 on the other models.
+// Doubts: the sensor and SDI-12 text boxes set no length limit (the rows give
+// the field width less one); the alarm duration spin has no lower bound; the
+// report's source texts differ from the list at 8, 10 and 11; the scan rate runs
+// to 3600 seconds while the other rates run to 1440.
 {"K4FX","edtSiteName","Site Name",0,20,1,0,"text",0,0,0,19,1,"","","","image table, top-level layout; General page"},
 {"K4FX","spnPINCode","PIN Code",20,2,1,0,"int16",0,0,0,9999,1,"","","","image table, top-level layout; General page"},
 {"K4FX","cbxScanMode","Scan Mode",22,2,1,0,"int16",0,0,0,3,1,"0=Continuous;1=Event;2=Timed;3=Telemetered","","the scan rate belongs to Timed, the RS232 speed to Telemetered; both are stored whatever the mode","image table, top-level layout; Power page"},
@@ -638,6 +662,8 @@ inline constexpr TReadField kFields[] = {
 // Not covered here: the 2560-byte lookup-table block (rows of two i32 at 8r,
 // row count i16 at 2558, at most 319 rows), which is a record of its own.
 // Doubt: the ports are i16 fields whose spin edits run to 65535.
+// Doubts: SiteName has a 22-byte slot but 19 characters and bytes 20-21 are
+// never written; an IP text of 0 or 1 characters is neither tested nor written.
 {"K9X","edtSiteName","Site Name",0,22,1,0,"text",0,0,0,19,1,"","a text with \"<empty>\" shows as empty","bytes 20-21 are never written (nor sent)","image table, general part; General page"},
 {"K9X","spnPINCode","PIN Code",22,2,1,0,"int16",0,0,0,9999,1,"","","","image table, general part; General page"},
 {"K9X","cboPowerMode","Power Mode",24,2,1,0,"int16",0,0,0,3,1,"0=None;1=Partial Save;2=Full Save;3=RS232 Only","","","image table, general part; Power page"},
@@ -811,6 +837,8 @@ inline constexpr TReadField kFields[] = {
 // Most general spin ranges are not given with the layout: rows without them
 // carry kNoMin/kNoMax. Doubt: the ports are i16 fields whose spin edits run to
 // 65535, and a port above 32767 ends the write-back.
+// Doubts: the report's source texts differ from the list at 14, 17 and 18; the
+// UTC offset row takes the -12..+14 hours check of the write-back.
 {"K9FX","edtSiteName","Site Name",0,20,1,0,"text",0,0,0,19,1,"","","","image table, general region; General page"},
 {"K9FX","spnPINCode","PIN Code",20,2,1,0,"int16",0,0,kNoMin,kNoMax,1,"","","","image table, general region; General page"},
 {"K9FX","cbxPowerMode","Power Mode",22,2,1,0,"int16",0,0,0,3,1,"0=None;1=Partial;2=Full;3=RS232 Only","","","image table, general region; Power page"},
@@ -1079,6 +1107,8 @@ inline constexpr TReadField kFields[] = {
 // page lists "None", "Even", "Odd"; the SDI-12 custom command edit allows 15
 // characters for an 8-byte field; the sensor source code range is wider than
 // the list (65 + slot up to 256).
+// Also: a comms address from the serial number plus the offset can exceed
+// 32767; the site name takes 20 characters in its 21 bytes and may fill it.
 {"K8","spnPINCode","PIN Code",1,2,1,0,"k8param",0,0,0,9999,1,"","","","byte 4; parameter dictionary, main table; System page"},
 {"K8","edtUTCOffset","UTC Offset (hours)",2,2,1,0,"k8param",0,0,-720,840,60,"","minutes / 60 as \"0.0#\"","typed hours -12 to +14, stored x 60 truncated; an invalid text keeps the field and the write-back goes on","byte 6; parameter dictionary, main table; System page"},
 {"K8","spnUserTimeout","User Timeout (seconds)",3,2,1,0,"k8param",0,0,60,32767,1,"","","","byte 8; parameter dictionary, main table; System page"},
@@ -1322,7 +1352,7 @@ inline constexpr TReadField kFields[] = {
 {"K8","","Modbus device carried text (+47)",347,4,10,16,"k8param",0,0,kNoMin,kNoMax,1,"","","carried: neither shown nor changed","byte 823 (+68 per instance); Modbus device block; Modbus devices page"},
 {"K8","edtSSIName","Modbus device Device Name",348,14,10,16,"k8param",0,0,0,13,1,"","","","byte 827 (+68 per instance); Modbus device block; Modbus devices page"},
 {"K8","","Modbus device carried (+66)",349,2,10,16,"k8param",0,0,kNoMin,kNoMax,1,"","","carried: neither shown nor changed","byte 842 (+68 per instance); Modbus device block; Modbus devices page"},
-{"K8","","Modbus register map entry",494,2,192,1,"k8param",0,0,0,65535,1,"","","","byte 1456 (+2 per instance); parameter dictionary, Modbus register map"},
+{"K8","","Modbus register map entry",494,2,192,1,"k8param",0,0,0,7,1,"0=U_INT16;1=S_INT16;2=ASCII_2CHAR;3=ON_OFF;4=U_INT32;5=S_INT32;6=FLOAT;7=ASCII_4CHAR","one entry per variable (data type code), device 0 first in list order; the rest 0","rebuilt from the editor register lists when the configuration is sent; types 0-3 take one register, 4-7 two","byte 1456 (+2 per instance); parameter dictionary, Modbus register map"},
 {"K8","cbxSDI12Address","SDI-12 Address",686,1,10,14,"k8param",0,0,0,122,1,"0=not in use;48=0;49=1;50=2;51=3;52=4;53=5;54=6;55=7;56=8;57=9;65=A;66=B;67=C;68=D;69=E;70=F;71=G;72=H;73=I;74=J;75=K;76=L;77=M;78=N;79=O;80=P;81=Q;82=R;83=S;84=T;85=U;86=V;87=W;88=X;89=Y;90=Z;97=a;98=b;99=c;100=d;101=e;102=f;103=g;104=h;105=i;106=j;107=k;108=l;109=m;110=n;111=o;112=p;113=q;114=r;115=s;116=t;117=u;118=v;119=w;120=x;121=y;122=z","'0'-'9', 'A'-'Z', 'a'-'z' as characters","a character another device entry holds is not offered","byte 4048 (+48 per instance); SDI-12 device entry; SDI-12 devices page"},
 {"K8","edtSDI12DeviceName","SDI-12 Device Name",894,16,10,2,"k8param",0,0,0,15,1,"","","","byte 4049 (+48 per instance); SDI-12 device entry; SDI-12 devices page"},
 {"K8","cbxSDI12MeasureCmd","SDI-12 Measure Command",895,4,10,2,"k8param",0,0,0,2,1,"0=M;1=C;2=CC","","","byte 4068 (+48 per instance); SDI-12 device entry; SDI-12 devices page"},

@@ -12,7 +12,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -169,6 +171,25 @@ TEST(SecondReading, EveryParameterIdBelongsToOneField)
             seen |= bits;
         }
     }
+}
+
+TEST(SecondReading, TheK8RowsNameAllItsParameters)
+{
+    // The K8 dictionary has 3,129 fields: 821 main rows, 50 sensors of 25
+    // fields, 100 alarms of 8, 64 map entries of 4 and the two module words.
+    std::set<qint64> ids;
+    for (const auto& f : kFields) {
+        if (std::string(f.Model) != "K8" || !IsParameter(f))
+            continue;
+        for (int i = 0; i < f.Count; ++i)
+            ids.insert(f.Offset + qint64(i) * f.Stride);
+    }
+    EXPECT_EQ(ids.size(), 3129u);
+    EXPECT_EQ(std::count_if(ids.begin(), ids.end(), [](qint64 id) { return id < 1000; }), 821);
+    EXPECT_EQ(std::count_if(ids.begin(), ids.end(), [](qint64 id) { return id >= 1000 && id < 3000; }), 1250);
+    EXPECT_EQ(std::count_if(ids.begin(), ids.end(), [](qint64 id) { return id >= 3000 && id < 5000; }), 800);
+    EXPECT_EQ(std::count_if(ids.begin(), ids.end(), [](qint64 id) { return id >= 5000 && id < 60000; }), 256);
+    EXPECT_TRUE(ids.count(60000) && ids.count(60001));
 }
 
 TEST(SecondReading, EveryListCodeAppearsOnce)

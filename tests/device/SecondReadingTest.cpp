@@ -49,15 +49,18 @@ bool IsParameter(const TReadField& f)
 }
 
 // A parameter row names its byte offset at the start of its source:
-// "byte N" or "byte N (+B per instance)".
-bool ParameterBytes(const TReadField& f, qint64* offset, qint64* step)
+// "byte N, kind K" or "byte N (+B per instance), kind K".
+bool ParameterBytes(const TReadField& f, qint64* offset, qint64* step, int* kind = nullptr)
 {
-    static const QRegularExpression re(QStringLiteral("^byte (\\d+)(?: \\(\\+(\\d+) per instance\\))?;"));
+    static const QRegularExpression re(
+        QStringLiteral("^byte (\\d+)(?: \\(\\+(\\d+) per instance\\))?, kind (\\d);"));
     const auto m = re.match(QString::fromUtf8(f.Source));
     if (!m.hasMatch())
         return false;
     *offset = m.captured(1).toLongLong();
     *step = m.captured(2).isEmpty() ? 0 : m.captured(2).toLongLong();
+    if (kind)
+        *kind = m.captured(3).toInt();
     return true;
 }
 
@@ -89,6 +92,10 @@ TEST(SecondReading, EveryRowNamesAKnownModelAndAKnownKind)
         }
         if (IsBitRow(f)) {
             EXPECT_LE(f.BitShift + f.BitCount, f.Width * 8) << qPrintable(Name(f));
+        }
+        // A text keeps its characters inside its field (most leave room for the NUL).
+        if (std::string(f.Kind) == "text" && f.Offset >= 0 && f.Max != SecondReading::kNoMax) {
+            EXPECT_LE(f.Max, f.Width) << qPrintable(Name(f));
         }
     }
 }
@@ -169,6 +176,31 @@ TEST(SecondReading, EveryParameterIdBelongsToOneField)
             const quint64 bits = ((quint64(1) << f->BitCount) - 1) << f->BitShift;
             EXPECT_EQ(seen & bits, 0u) << "parameter " << id << ": " << qPrintable(Name(*f));
             seen |= bits;
+        }
+    }
+}
+
+TEST(SecondReading, EveryParameterKindFitsItsWidth)
+{
+    for (const auto& f : kFields) {
+        if (!IsParameter(f))
+            continue;
+        qint64 offset = 0;
+        qint64 step = 0;
+        int kind = 0;
+        ASSERT_TRUE(ParameterBytes(f, &offset, &step, &kind)) << qPrintable(Name(f));
+        EXPECT_TRUE(kind == 1 || kind == 2 || kind == 3 || kind == 4 || kind == 6 || kind == 7) << qPrintable(Name(f));
+        if (kind == 3) {
+            EXPECT_EQ(f.Width, 4) << qPrintable(Name(f));
+        }
+        if (kind == 4) {
+            EXPECT_EQ(f.Width, 20) << qPrintable(Name(f));
+        }
+        if (kind == 6) {
+            EXPECT_EQ(f.Width, 2) << qPrintable(Name(f));
+        }
+        if (kind == 1 || kind == 2) {
+            EXPECT_TRUE(f.Width == 1 || f.Width == 2 || f.Width == 4) << qPrintable(Name(f));
         }
     }
 }

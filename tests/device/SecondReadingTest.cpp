@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace SecondReadingChecks {
 
 using SecondReading::kFields;
 using SecondReading::kImages;
@@ -251,4 +251,4 @@ TEST(SecondReading, EveryModelHasItsImageAndRows)
     }
 }
 
-} // namespace
+} // namespace SecondReadingChecks

@@ -1114,7 +1114,8 @@ inline constexpr TReadField kFields[] = {
 {"K8","spnPINCode","PIN Code",1,2,1,0,"k8param",0,0,0,9999,1,"","","","byte 4, kind 1; parameter dictionary, main table; System page"},
 {"K8","edtUTCOffset","UTC Offset (hours)",2,2,1,0,"k8param",0,0,-720,840,60,"","minutes / 60 as \"0.0#\"","typed hours -12 to +14, stored x 60 truncated; an invalid text keeps the field and the write-back goes on","byte 6, kind 1; parameter dictionary, main table; System page"},
 {"K8","spnUserTimeout","User Timeout (seconds)",3,2,1,0,"k8param",0,0,60,32767,1,"","","","byte 8, kind 1; parameter dictionary, main table; System page"},
-{"K8","cboDateSep","Date Separator",4,1,1,0,"k8param",0,2,1,3,1,"1=-;2=.;3=/","any other id builds the formats with \"/\"","0 stored when none is selected","byte 10, kind 1; parameter dictionary, main table; System page, date byte"},
+// The page lists the separators as " /" (3), " ." (2) and " -" (1), each after a blank.
+{"K8","cboDateSep","Date Separator",4,1,1,0,"k8param",0,2,1,3,1,"3= /;2= .;1= -","any other id builds the formats with \"/\"","0 stored when none is selected","byte 10, kind 1; parameter dictionary, main table; System page, date byte"},
 {"K8","cboDateFormat","Date Format",4,1,1,0,"k8param",2,6,17,51,1,"51=dd s mm s yyyy;19=d s m s yyyy;50=mm s dd s yyyy;18=m s d s yyyy;49=yyyy s mm s dd;17=yyyy s m s d","bits 2-3: 10b base 3, 01b base 5, else base 1; id = base when bit 7 set, else base + 1 (codes here are bits 2-7 of the byte; s the separator)","order bits 0x0C ids 1-2, 0x08 ids 3-4, 0x04 ids 5-6; 0x80 for ids 1, 3, 5; 0x40 always","byte 10, kind 1; parameter dictionary, main table; System page, date byte"},
 {"K8","cboDecimalSep","Decimal Separator",5,1,1,0,"k8param",0,0,0,1,1,"0= .;1= ,","","","byte 11, kind 1; parameter dictionary, main table; System page"},
 {"K8","spnDayTotalStartHour","Day Totals Start (hour in day)",6,1,1,0,"k8param",0,0,0,23,1,"","","","byte 12, kind 1; parameter dictionary, main table; System page"},
@@ -1335,10 +1336,12 @@ inline constexpr TReadField kFields[] = {
 {"K8","","SSI leading characters (carried)",331,1,1,0,"k8param",0,0,kNoMin,kNoMax,1,"","","carried: neither shown nor changed","byte 756, kind 1; serial-port record, SSI port; SSI page"},
 {"K8","","SSI trailing characters (carried)",332,1,1,0,"k8param",0,0,kNoMin,kNoMax,1,"","","carried: neither shown nor changed","byte 757, kind 1; serial-port record, SSI port; SSI page"},
 {"K8","","Serial SSI port carried (+30)",333,1,1,0,"k8param",0,0,kNoMin,kNoMax,1,"","","carried: neither shown nor changed","byte 758, kind 1; serial-port record"},
-{"K8","","Slot 1 GOES Alarm Time-out",890,4,1,0,"k8param",0,0,kNoMin,kNoMax,1,"","","","byte 764, kind 1; parameter dictionary, GOES alarm values; Comms Module pages"},
-{"K8","","Slot 1 GOES Alarm Buffer Size",891,4,1,0,"k8param",0,0,kNoMin,kNoMax,1,"","","","byte 760, kind 1; parameter dictionary, GOES alarm values; Comms Module pages"},
-{"K8","","Slot 2 GOES Alarm Time-out",892,4,1,0,"k8param",0,0,kNoMin,kNoMax,1,"","","","byte 772, kind 1; parameter dictionary, GOES alarm values; Comms Module pages"},
-{"K8","","Slot 2 GOES Alarm Buffer Size",893,4,1,0,"k8param",0,0,kNoMin,kNoMax,1,"","","","byte 768, kind 1; parameter dictionary, GOES alarm values; Comms Module pages"},
+// The GOES alarm values are shown on the serial page (time-out 0 to 3600 seconds, buffer 0 to 255 logs).
+{"K8","spnGOESAlarmTimeout","Slot 1 GOES Alarm Time-out",890,4,1,0,"k8param",0,0,0,3600,1,"","","","byte 764, kind 1; parameter dictionary, GOES alarm values; Comms Module pages"},
+{"K8","spnGOESAlarmBufSize","Slot 1 GOES Alarm Buffer Size",891,4,1,0,"k8param",0,0,0,255,1,"","","","byte 760, kind 1; parameter dictionary, GOES alarm values; Comms Module pages"},
+// The GOES alarm values are shown on the serial page (time-out 0 to 3600 seconds, buffer 0 to 255 logs).
+{"K8","spnGOESAlarmTimeout","Slot 2 GOES Alarm Time-out",892,4,1,0,"k8param",0,0,0,3600,1,"","","","byte 772, kind 1; parameter dictionary, GOES alarm values; Comms Module pages"},
+{"K8","spnGOESAlarmBufSize","Slot 2 GOES Alarm Buffer Size",893,4,1,0,"k8param",0,0,0,255,1,"","","","byte 768, kind 1; parameter dictionary, GOES alarm values; Comms Module pages"},
 {"K8","edtSSIWriteRegVal","Modbus device Write Register Value",334,4,10,16,"k8param",0,0,kNoMin,kNoMax,1,"","","a FLOAT first variable holds an IEEE single; refused while the register count is 0","byte 776 (+68 per instance), kind 1; Modbus device block; Modbus devices page"},
 {"K8","cboSerialChanSrc","Modbus device Serial Channel Source",335,1,10,16,"k8param",0,0,0,3,1,"0=Disabled;1=DBA;2=DBB;3=SSI","","not 0 = block in use","byte 780 (+68 per instance), kind 1; Modbus device block; Modbus devices page"},
 {"K8","spnSSIPollInt","Modbus device Poll Interval (seconds)",336,4,10,16,"k8param",0,0,0,86400,1,"","","","byte 784 (+68 per instance), kind 1; Modbus device block; Modbus devices page"},

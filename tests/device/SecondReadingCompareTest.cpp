@@ -5,10 +5,11 @@
 // the absolute bit they start at), never by name; every instance of a repeated
 // row is compared. A difference is either a fault of the program's table (mend
 // the table), of the reading (correct the row, saying why), or a difference
-// both sides can defend: those are listed in kSettled below, each with its
-// reason. Any other difference, and any settled entry that no longer differs,
-// fails the test.
+// both sides can defend: those are listed in kSettled (SecondReadingLookup.h),
+// each with its reason. Any other difference, and any settled entry that no
+// longer differs, fails the test.
 #include "SecondReading.h"
+#include "SecondReadingLookup.h"
 
 #include "BrellowFXImage.h"
 #include "BrellowGTImage.h"
@@ -43,134 +44,10 @@ using SecondReading::kFields;
 using SecondReading::kNoMax;
 using SecondReading::kNoMin;
 using SecondReading::TReadField;
-
-// A difference both sides can defend, kept as the program has it.
-// Offset is the reading row's offset (the parameter id for K8), BitShift its
-// bit shift; What names the attribute: "width", "kind", "bits", "range",
-// "scale", "codes", "missing" (no program row at the reading's bytes),
-// "dictionary" (K8 id, byte, size or kind), or "program <row>" for a program
-// row no reading row names (Offset -1 then).
-struct TSettled {
-    const char* Model;
-    qint64 Offset;
-    int BitShift;
-    const char* What;
-    const char* Reason;
-};
-
-// Reasons shared by several settled differences.
-constexpr const char* kWhyAlarmlog =
-    "The field holds 0 to the page's upper limit; the minimum of 1 is a rule of the page that the source and process mode move (0 for a pulse source in Event mode with normal log rate 0), so a stored 0 must show as stored.";
-constexpr const char* kWhyAlarmsensor =
-    "The alarm's sensor list is built when the page is filled: \"None\" and one entry per sensor with its number and name; the table holds only the number's limits.";
-constexpr const char* kWhyPort =
-    "The description gives a signed word but offers ports 0 to 65535; the program keeps the same two bytes as an unsigned port so that a port above 32767 is shown and written as typed (the text line of the Brellow GT still carries it as a signed number).";
-constexpr const char* kWhyGtspeed =
-    "With no entry chosen the description writes 0; the program never writes a speed nobody chose: a stored speed the list lacks is held and kept.";
-constexpr const char* kWhyUpperonly =
-    "The page's spin edit sets only an upper limit, so its lower limit stays 0; a negative duration, interval or message number means nothing to the logger. A stored negative value is held and kept, not changed.";
-constexpr const char* kWhyDayhour =
-    "The K9 FX page names no limits for the day-total hour; the program takes 0 to 23, the hour of the day every other model's page gives. A stored value outside is held and kept.";
-constexpr const char* kWhyRadio =
-    "Two radio buttons: the program lists both codes (0 Table 1, 1 Table 2) and holds any other stored value instead of showing it as Table 1, so that what the logger holds stays as it is.";
-constexpr const char* kWhyFixed =
-    "The image description calls code 0 \"Fixed\"; the list the page fills says \"Fixed (Disabled)\"; the program shows the page's text.";
-constexpr const char* kWhyK8frame =
-    "Worked out by the K8 sensor page's own code (the source and its related sensor from the source list, the process mode with the averaging duration), not by a row of the editor's table.";
-constexpr const char* kWhyK8hidden =
-    "The control is hidden or never shown; the editor's table has no row for it, so the bytes are carried unchanged, which is what the page writes back.";
-constexpr const char* kWhyK8sms =
-    "The program reads and writes bit 0 of the byte (inverted) and keeps bits 1-7; the description writes the whole byte 0 or 1. For the bytes the logger holds (0 or 1) both agree.";
-constexpr const char* kWhyK8time =
-    "A schedule time (hour byte, minute byte) is turned into the time edit by the page's own code, not by a row of the editor's table.";
-constexpr const char* kWhyK8sdi =
-    "The SDI-12 address character and the measurement and custom-command times are handled by the SDI-12 page's own code (address list, hour/minute/second bytes), not by rows of the editor's table.";
-constexpr const char* kWhyK8write =
-    "The write value is read by the type of the device's first variable (integer or float), so the Modbus page's own code handles it, not a row of the editor's table.";
-constexpr const char* kWhyK8date =
-    "The date format bits are built from the format and separator lists by the system page's own code, not by a row of the editor's table.";
-
-// clang-format off
-constexpr TSettled kSettled[] = {
-    {"BrellowFX", 402, 0, "range", kWhyAlarmlog},
-    {"K9FX", 2638, 0, "range", kWhyAlarmlog},
-    {"BrellowFX", 864, 0, "codes", kWhyAlarmsensor},
-    {"K4FX", 508, 0, "codes", kWhyAlarmsensor},
-    {"K9FX", 6612, 0, "codes", kWhyAlarmsensor},
-    {"QuendalFX", 468, 0, "codes", kWhyAlarmsensor},
-    {"K8", 3004, 0, "codes", kWhyAlarmsensor},
-    {"BrellowGT", 180, 0, "kind", kWhyPort},
-    {"BrellowGT", 224, 0, "kind", kWhyPort},
-    {"K9FX", 204, 0, "kind", kWhyPort},
-    {"K9FX", 246, 0, "kind", kWhyPort},
-    {"K9X", 262, 0, "kind", kWhyPort},
-    {"K9X", 282, 0, "kind", kWhyPort},
-    {"BrellowGT", 252, 0, "range", kWhyGtspeed},
-    {"K4FX", 498, 0, "range", kWhyUpperonly},
-    {"K9FX", 6602, 0, "range", kWhyUpperonly},
-    {"K9FX", 6616, 0, "range", kWhyUpperonly},
-    {"K9FX", 6618, 0, "range", kWhyUpperonly},
-    {"K9FX", 276, 0, "range", kWhyUpperonly},
-    {"K9FX", 340, 0, "range", kWhyUpperonly},
-    {"K9FX", 342, 0, "range", kWhyUpperonly},
-    {"K9FX", 344, 0, "range", kWhyUpperonly},
-    {"K9FX", 346, 0, "range", kWhyUpperonly},
-    {"K9FX", 356, 0, "range", kWhyUpperonly},
-    {"K9FX", 358, 0, "range", kWhyUpperonly},
-    {"K9FX", 360, 0, "range", kWhyUpperonly},
-    {"K9FX", 362, 0, "range", kWhyUpperonly},
-    {"K9FX", 372, 0, "range", kWhyUpperonly},
-    {"K9FX", 374, 0, "range", kWhyUpperonly},
-    {"K9FX", 376, 0, "range", kWhyUpperonly},
-    {"K9FX", 378, 0, "range", kWhyUpperonly},
-    {"K9FX", 388, 0, "range", kWhyUpperonly},
-    {"K9FX", 390, 0, "range", kWhyUpperonly},
-    {"K9FX", 392, 0, "range", kWhyUpperonly},
-    {"K9FX", 394, 0, "range", kWhyUpperonly},
-    {"K9FX", 444, 0, "range", kWhyDayhour},
-    {"K9FX", 2728, 0, "codes", kWhyRadio},
-    {"K9FX", 432, 0, "codes", kWhyFixed},
-    {"K8", 1003, 0, "missing", kWhyK8frame},
-    {"K8", 1004, 0, "missing", kWhyK8frame},
-    {"K8", 1018, 0, "missing", kWhyK8frame},
-    {"K8", 1008, 0, "missing", kWhyK8hidden},
-    {"K8", 120, 0, "missing", kWhyK8hidden},
-    {"K8", 121, 0, "missing", kWhyK8hidden},
-    {"K8", 224, 0, "missing", kWhyK8hidden},
-    {"K8", 225, 0, "missing", kWhyK8hidden},
-    {"K8", 226, 0, "missing", kWhyK8hidden},
-    {"K8", 227, 0, "missing", kWhyK8hidden},
-    {"K8", 32, 0, "missing", kWhyK8hidden},
-    {"K8", 33, 0, "missing", kWhyK8hidden},
-    {"K8", 34, 0, "missing", kWhyK8hidden},
-    {"K8", 35, 0, "missing", kWhyK8hidden},
-    {"K8", 170, 0, "codes", kWhyK8sms},
-    {"K8", 170, 0, "kind", kWhyK8sms},
-    {"K8", 60, 0, "missing", kWhyK8time},
-    {"K8", 61, 0, "missing", kWhyK8time},
-    {"K8", 214, 0, "missing", kWhyK8time},
-    {"K8", 215, 0, "missing", kWhyK8time},
-    {"K8", 82, 0, "missing", kWhyK8time},
-    {"K8", 83, 0, "missing", kWhyK8time},
-    {"K8", 90, 0, "missing", kWhyK8time},
-    {"K8", 91, 0, "missing", kWhyK8time},
-    {"K8", 686, 0, "missing", kWhyK8sdi},
-    {"K8", 687, 0, "missing", kWhyK8sdi},
-    {"K8", 688, 0, "missing", kWhyK8sdi},
-    {"K8", 689, 0, "missing", kWhyK8sdi},
-    {"K8", 690, 0, "missing", kWhyK8sdi},
-    {"K8", 691, 0, "missing", kWhyK8sdi},
-    {"K8", 692, 0, "missing", kWhyK8sdi},
-    {"K8", 694, 0, "missing", kWhyK8sdi},
-    {"K8", 695, 0, "missing", kWhyK8sdi},
-    {"K8", 696, 0, "missing", kWhyK8sdi},
-    {"K8", 697, 0, "missing", kWhyK8sdi},
-    {"K8", 698, 0, "missing", kWhyK8sdi},
-    {"K8", 699, 0, "missing", kWhyK8sdi},
-    {"K8", 334, 0, "missing", kWhyK8write},
-    {"K8", 4, 2, "missing", kWhyK8date},
-};
-// clang-format on
+using SecondReading::TSettled;
+using SecondReading::kSettled;
+using SecondReadingLookup::IsBitRow;
+using SecondReadingLookup::ParameterBytes;
 
 // One instance of a program row, with its absolute offset.
 struct TProgramInstance {
@@ -200,11 +77,6 @@ bool IsBitRow(const TImageField& f)
     return f.Kind == TFieldKind::Bits;
 }
 
-bool IsBitRow(const TReadField& f)
-{
-    const std::string kind = f.Kind;
-    return (kind == "flag" || kind == "bits" || kind == "k8param") && f.BitCount > 0;
-}
 
 qint64 StartBit(const TProgramInstance& p)
 {
@@ -437,20 +309,6 @@ TProgramInstance* Find(std::vector<TProgramInstance>& program, qint64 startBit, 
         }
     }
     return best;
-}
-
-// A K8 row names its byte offset at the start of its source.
-bool ParameterBytes(const TReadField& f, qint64* offset, qint64* step, int* kind)
-{
-    static const QRegularExpression re(
-        QStringLiteral("^byte (\\d+)(?: \\(\\+(\\d+) per instance\\))?, kind (\\d);"));
-    const auto m = re.match(QString::fromUtf8(f.Source));
-    if (!m.hasMatch())
-        return false;
-    *offset = m.captured(1).toLongLong();
-    *step = m.captured(2).isEmpty() ? 0 : m.captured(2).toLongLong();
-    *kind = m.captured(3).toInt();
-    return true;
 }
 
 struct TModel {

@@ -131,11 +131,13 @@ std::pair<qint64, qint64> CodeSpan(std::span<const TImageChoice> choices)
     return {lo, hi};
 }
 
-// A list is limited by its codes, whatever the width of its bytes; a row the
-// editor always writes as 0 holds 0.
+// A list with no limits of its own is limited by its codes, whatever the
+// width of its bytes; a row the editor always writes as 0 holds 0.
 std::pair<qint64, qint64> ProgramRange(const TImageField& f)
 {
-    if (!f.Choices.empty())
+    const bool wholeBits = f.Kind == TFieldKind::Bits && f.Min == 0 && f.Max == KindLimits(f).second;
+    const bool ownLimits = (f.Min != 0 || f.Max != 0) && !wholeBits;
+    if (!f.Choices.empty() && !ownLimits)
         return CodeSpan(f.Choices);
     if (f.Has(kFieldWrittenZero))
         return {0, 0};
@@ -268,7 +270,8 @@ void CompareFields(const TReadField& r, const TImageField& f, TDifferences& out)
 {
     const bool k8 = std::string(r.Kind) == "k8param";
     if (!SameKind(r, f))
-        out.Add(r, "kind", QStringLiteral("reading %1/%2 bits, program %3").arg(r.Kind).arg(r.BitCount).arg(KindName(f.Kind)));
+        out.Add(r, "kind",
+                QStringLiteral("reading %1/%2 bits, program %3").arg(r.Kind).arg(r.BitCount).arg(KindName(f.Kind)));
     if (IsBitRow(r) && IsBitRow(f)) {
         if (r.BitCount != f.BitCount)
             out.Add(r, "bits", QStringLiteral("reading %1 bits, program %2").arg(r.BitCount).arg(f.BitCount));
@@ -281,9 +284,11 @@ void CompareFields(const TReadField& r, const TImageField& f, TDifferences& out)
     const auto programRange = ProgramRange(f);
     // A byte read as a check box: both write 0 or 1; the program shows any
     // other byte as held and keeps it.
-    const bool byteFlag = IsWholeByte(f) && f.Choices.empty() && (IsWholeFlag(r) || (k8 && r.Width == 1 && r.Min == 0 && r.Max == 1));
+    const bool byteFlag = IsWholeByte(f) && f.Choices.empty()
+                          && (IsWholeFlag(r) || (k8 && r.Width == 1 && r.Min == 0 && r.Max == 1));
     if (readRange != programRange && !byteFlag)
-        out.Add(r, "range", QStringLiteral("reading %1, program %2").arg(RangeText(readRange), RangeText(programRange)));
+        out.Add(r, "range",
+                QStringLiteral("reading %1, program %2").arg(RangeText(readRange), RangeText(programRange)));
     if (r.Scale != f.Scale)
         out.Add(r, "scale", QStringLiteral("reading %1, program %2").arg(r.Scale).arg(f.Scale));
     const QString readCodes = QString::fromUtf8(r.Codes);
@@ -371,7 +376,8 @@ TDifferences CompareAll(std::map<std::string, TTally>& tally)
                     } else if (field->Offset != offset || field->Size != r.Width
                                || static_cast<int>(field->Kind) != dictionaryKind) {
                         out.Add(r, "dictionary",
-                                QStringLiteral("id %1: reading byte %2 size %3 kind %4, dictionary byte %5 size %6 kind %7")
+                                QStringLiteral("id %1: reading byte %2 size %3 kind %4, "
+                                               "dictionary byte %5 size %6 kind %7")
                                     .arg(id).arg(offset).arg(r.Width).arg(dictionaryKind)
                                     .arg(field->Offset).arg(field->Size).arg(static_cast<int>(field->Kind)));
                     }
@@ -410,7 +416,9 @@ TDifferences CompareAll(std::map<std::string, TTally>& tally)
                 const auto field = K8FieldAt(index);
                 if (field && !namedIds.count(field->Id))
                     out.Add("K8", field->Id, 0, "dictionary",
-                            QStringLiteral("dictionary id %1 (byte %2) has no reading row").arg(field->Id).arg(field->Offset));
+                            QStringLiteral("dictionary id %1 (byte %2) has no reading row")
+                                .arg(field->Id)
+                                .arg(field->Offset));
             }
         }
     }

@@ -41,9 +41,6 @@ inline constexpr const char* kWhyPort =
     "The description gives a signed word but offers ports 0 to 65535; the program keeps the same two bytes as an "
     "unsigned port so that a port above 32767 is shown and written as typed (the text line of the Brellow GT still "
     "carries it as a signed number).";
-inline constexpr const char* kWhyGtspeed =
-    "With no entry chosen the description writes 0; the program never writes a speed nobody chose: a stored speed "
-    "the list lacks is held and kept.";
 inline constexpr const char* kWhyUpperonly =
     "The page's spin edit sets only an upper limit, so its lower limit stays 0; a negative duration, interval or "
     "message number means nothing to the logger. A stored negative value is held and kept, not changed.";
@@ -93,7 +90,6 @@ inline constexpr TSettled kSettled[] = {
     {"K9FX", 246, 0, "kind", kWhyPort},
     {"K9X", 262, 0, "kind", kWhyPort},
     {"K9X", 282, 0, "kind", kWhyPort},
-    {"BrellowGT", 252, 0, "range", kWhyGtspeed},
     {"K4FX", 498, 0, "range", kWhyUpperonly},
     {"K9FX", 6602, 0, "range", kWhyUpperonly},
     {"K9FX", 6616, 0, "range", kWhyUpperonly},

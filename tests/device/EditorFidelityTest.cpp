@@ -64,6 +64,7 @@
 #include "K9FXImage.h"
 #include "K9XImage.h"
 #include "QuendalFXImage.h"
+#include "SecondReadingLookup.h"
 #include "TEditorSession.h"
 #include "TImageBinder.h"
 #include "TK8EditorSession.h"
@@ -429,6 +430,89 @@ bool IsIntegerKind(TFieldKind kind)
     }
 }
 
+// ---------------------------------------------------------------------------
+// What a field should hold comes from the second reading (SecondReading.h),
+// written from the model descriptions, not from the table under test.
+
+const char* ReadingModel(const TImageLayout& layout)
+{
+    static const std::map<const TImageLayout*, const char*> names = {
+        {&kBrellowLayout, "Brellow"}, {&kBrellowFXLayout, "BrellowFX"}, {&kBrellowGTLayout, "BrellowGT"},
+        {&kK4Layout, "K4"},           {&kK4FXLayout, "K4FX"},           {&kK6Layout, "K6"},
+        {&kK8EditorLayout, "K8"},     {&kK9FXLayout, "K9FX"},           {&kK9XLayout, "K9X"},
+        {&kQuendalFXLayout, "QuendalFX"},
+    };
+    const auto it = names.find(&layout);
+    return it == names.end() ? nullptr : it->second;
+}
+
+// The list a reading row gives, kept for the run.
+std::span<const TImageChoice> ReadingChoices(const SecondReading::TReadField& r)
+{
+    struct TList {
+        std::vector<QByteArray> Texts;
+        std::vector<TImageChoice> Choices;
+    };
+    static std::map<const SecondReading::TReadField*, TList> lists;
+    auto [it, fresh] = lists.try_emplace(&r);
+    if (fresh) {
+        const QStringList pairs = QString::fromUtf8(r.Codes).split(QLatin1Char(';'));
+        it->second.Texts.reserve(std::size_t(pairs.size()));
+        for (const QString& pair : pairs) {
+            const qsizetype eq = pair.indexOf(QLatin1Char('='));
+            it->second.Texts.push_back(pair.mid(eq + 1).toUtf8());
+            it->second.Choices.push_back({pair.left(eq).toInt(), it->second.Texts.back().constData()});
+        }
+    }
+    return it->second.Choices;
+}
+
+// The row with the range and list the second reading gives for its bytes,
+// where the reading has a row there and its difference from the table is not
+// one of the settled ones; otherwise the table's row. Flags keep their two
+// states.
+TImageField Expected(const TImageLayout& layout, const TFieldAt& at)
+{
+    using SecondReading::kNoMax;
+    using SecondReading::kNoMin;
+    TImageField f = *at.Field;
+    static std::map<const TImageLayout*, std::set<const TImageField*>> ownRows;
+    auto [own, fresh] = ownRows.try_emplace(&layout);
+    if (fresh)
+        for (const TFieldAt& row : FlattenFields(layout))
+            own->second.insert(row.Field);
+    const char* model = ReadingModel(layout);
+    if (!model || !own->second.count(at.Field) || !(IsIntegerKind(f.Kind) || f.Kind == TFieldKind::Text))
+        return f;
+    const bool bitRow = f.Kind == TFieldKind::Bits && !(f.BitCount == 8 && f.BitShift % 8 == 0);
+    const auto* r = SecondReadingLookup::RowAtBit(model, qint64(at.Offset) * 8 + (bitRow ? f.BitShift : 0),
+                                                  bitRow ? f.BitCount : 0);
+    if (!r || std::string(r->Kind) == "flag" || f.Kind == TFieldKind::Flag || f.Kind == TFieldKind::FlagPositive
+        || (f.Kind == TFieldKind::Bits && f.Choices.empty() && r->Max <= 1))
+        return f;
+    if (*r->Codes && !f.Choices.empty() && !SecondReadingLookup::IsSettled(*r, "codes"))
+        f.Choices = ReadingChoices(*r);
+    if (SecondReadingLookup::IsSettled(*r, "range"))
+        return f;
+    TImageField kind = f;
+    kind.Min = kind.Max = 0;
+    qint64 lo = r->Min == kNoMin ? FieldMin(kind) : r->Min;
+    qint64 hi = r->Max == kNoMax ? FieldMax(kind) : r->Max;
+    if (r->Min == kNoMin && r->Max == kNoMax && !f.Choices.empty()) {
+        // A list the reading gives no limit for is limited by its codes.
+        lo = hi = f.Choices.front().Value;
+        for (const TImageChoice& c : f.Choices) {
+            lo = std::min<qint64>(lo, c.Value);
+            hi = std::max<qint64>(hi, c.Value);
+        }
+    }
+    if (lo != 0 || hi != 0) {
+        f.Min = lo;
+        f.Max = hi;
+    }
+    return f;
+}
+
 // The stored words that lie outside a row: its minimum - 1 and maximum + 1
 // where the word can hold them, every code between a list's first and last
 // that the list does not hold, a flag's words other than 0 and 1, a time of
@@ -526,7 +610,7 @@ std::vector<TImageRow> FieldImages(const TModelRow& model, quint32 seed)
     for (const TImageField* field : order) {
         const std::vector<TFieldAt>& all = instances[field];
         const TFieldAt& at = all[random.bounded(int(all.size()))];
-        for (auto& [what, image] : OutsideValues(*field, at.Offset, reference))
+        for (auto& [what, image] : OutsideValues(Expected(model.Layout, at), at.Offset, reference))
             rows.push_back({QStringLiteral("%1 at %2: %3").arg(at.Path).arg(at.Offset).arg(what), image, false});
     }
     return rows;
@@ -1080,9 +1164,10 @@ QString NumberText(const TImageField& f, double value, const QLocale& locale)
 // Changes control, as the user does, to another value its field can take.
 // False when it cannot be changed there (hidden, disabled, read-only, a list
 // of one entry).
-bool ChangeControl(QWidget* control, const TFieldAt& at, const QLocale& locale, QTreeWidget& away)
+bool ChangeControl(QWidget* control, const TImageLayout& layout, const TFieldAt& at, const QLocale& locale,
+                   QTreeWidget& away)
 {
-    const TImageField& f = *at.Field;
+    const TImageField f = Expected(layout, at);
     if (!control->isVisible() || !control->isEnabled())
         return false;
     TPhase phase("change");
@@ -1499,7 +1584,7 @@ void TEnumeration::ChangeOne(TDriven& editor, const TBound& bound, const QString
 
     // (d) A change, then Discard: everything as the profile holds it.
     Prompter.Calls.clear();
-    if (!ChangeControl(control, *at, Setting->Locale, editor.Tree())) {
+    if (!ChangeControl(control, M.Layout, *at, Setting->Locale, editor.Tree())) {
         ++Figures.Unchangeable;
         // What the keys reached on the way is taken back.
         { TPhase phase("DiscardChanges"); (void)editor.Run(kActionDiscardChanges); }
@@ -1548,7 +1633,7 @@ void TEnumeration::ChangeOne(TDriven& editor, const TBound& bound, const QString
 
     // (c) The same change, saved: only the field and what follows it.
     BringOnShow(editor, control);
-    if (!ChangeControl(control, *at, Setting->Locale, editor.Tree())) {
+    if (!ChangeControl(control, M.Layout, *at, Setting->Locale, editor.Tree())) {
         { TPhase phase("DiscardChanges"); (void)editor.Run(kActionDiscardChanges); }
         return;
     }
@@ -1737,7 +1822,7 @@ void TEnumeration::DiscardOne(TDriven& editor, QWidget* control, const QString& 
     Prompter.Calls.clear();
     auto* grid = qobject_cast<QAbstractItemView*>(control);
     const bool changed = grid ? ChangeGridCell(grid, Setting->Locale, Random)
-                              : ChangeControl(control, at, Setting->Locale, editor.Tree());
+                              : ChangeControl(control, M.Layout, at, Setting->Locale, editor.Tree());
     if (grid)
         editor.Tree().setFocus();
     // A control that did not take the change may still have stored what the

@@ -19,6 +19,7 @@
 #include "TfrmScaleWizard.h"
 #include "Texts.h"
 #include "texts/Cfgstr.h"
+#include "Windows1252.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -491,10 +492,24 @@ bool TfrFixedEditor::ValidateGeneral()
 {
     if (!FSession || !FBinder || !CheckAcross())
         return false;
+    // A security string the logger cannot hold is refused before anything
+    // is written; the box keeps what the user typed, to be mended.
+    if (FSecurityEdited) {
+        const TWindows1252Text security = EncodeWindows1252(edtSecurityString->text());
+        if (!security.Whole()) {
+            ShowErrorAt(edtSecurityString,
+                        NotInCodePageText(FPages->FieldTitle(edtSecurityString), security.Missing));
+            return false;
+        }
+    }
     const QList<TBindError> errors = FBinder->Read();
     if (!errors.isEmpty()) {
         const QString name = errors.first().Name;
         QString text = SharedBindErrorText(name);
+        if (errors.first().Result == TFieldResult::NotInCodePage) {
+            const auto* edit = qobject_cast<const QLineEdit*>(FBinder->Control(name));
+            text = NotInCodePageText(FieldTitle(name), EncodeWindows1252(edit ? edit->text() : QString()).Missing);
+        }
         if (text.isEmpty())
             text = FieldMessage(name);
         ShowErrorAt(FBinder->Control(name), text);

@@ -34,6 +34,7 @@
 #include "ConfigImages.h"
 #include "Texts.h"
 #include "texts/Cfgstr.h"
+#include "Windows1252.h"
 
 #include <QAction>
 #include <QScopeGuard>
@@ -1001,7 +1002,15 @@ bool TfrCfgTamrixK8::ReadPages()
     const QList<TBindError> errors = FBinder->Read();
     if (!errors.isEmpty()) {
         const QString name = errors.first().Name;
-        const QString text = FieldErrorText(name);
+        QString text = FieldErrorText(name);
+        // A text with a letter the logger cannot hold names its field, and
+        // the field shows what is stored again.
+        const bool notInCodePage = errors.first().Result == TFieldResult::NotInCodePage;
+        if (notInCodePage) {
+            const auto* edit = qobject_cast<const QLineEdit*>(FBinder->Control(name));
+            text = NotInCodePageText(FieldTitle(FBinder->Control(name)),
+                                     EncodeWindows1252(edit ? edit->text() : QString()).Missing);
+        }
         ShowErrorAt(FBinder->Control(name), text);
         // A refused number shows the stored value again; the delta threshold
         // keeps the text as typed so it can be corrected.
@@ -1009,7 +1018,7 @@ bool TfrCfgTamrixK8::ReadPages()
             QStringLiteral("edtMultiplier"), QStringLiteral("edtOffset"),  QStringLiteral("edtCalibOffset"),
             QStringLiteral("edtRejectLow"),  QStringLiteral("edtRejectHigh"), QStringLiteral("edtTrigger"),
             QStringLiteral("edtReset")};
-        if (kShownAgain.contains(name) && !FQuietStore)
+        if ((notInCodePage || kShownAgain.contains(name)) && !FQuietStore)
             FBinder->Refill(name);
         return false;
     }

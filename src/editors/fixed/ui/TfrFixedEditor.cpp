@@ -506,14 +506,19 @@ bool TfrFixedEditor::ValidateGeneral()
     if (!errors.isEmpty()) {
         const QString name = errors.first().Name;
         QString text = SharedBindErrorText(name);
-        if (errors.first().Result == TFieldResult::NotInCodePage) {
+        const bool notInCodePage = errors.first().Result == TFieldResult::NotInCodePage;
+        if (notInCodePage) {
             const auto* edit = qobject_cast<const QLineEdit*>(FBinder->Control(name));
             text = NotInCodePageText(FieldTitle(name), EncodeWindows1252(edit ? edit->text() : QString()).Missing);
         }
         if (text.isEmpty())
             text = FieldMessage(name);
         ShowErrorAt(FBinder->Control(name), text);
-        // The refused field shows what is stored again.
+        // A text keeps what was typed, so that the letters named can be
+        // mended (nothing of it is written); a refused value shows what is
+        // stored again.
+        if (notInCodePage)
+            return false;
         const bool loading = FLoading;
         FLoading = true;
         FBinder->Refill(name);

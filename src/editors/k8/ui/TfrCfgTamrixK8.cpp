@@ -1003,10 +1003,9 @@ bool TfrCfgTamrixK8::ReadPages()
     if (!errors.isEmpty()) {
         const QString name = errors.first().Name;
         QString text = FieldErrorText(name);
-        // A text with a letter the logger cannot hold names its field, and
-        // the field shows what is stored again.
-        const bool notInCodePage = errors.first().Result == TFieldResult::NotInCodePage;
-        if (notInCodePage) {
+        // A text with a letter the logger cannot hold names its field and
+        // keeps what was typed, to be mended; nothing of it is written.
+        if (errors.first().Result == TFieldResult::NotInCodePage) {
             const auto* edit = qobject_cast<const QLineEdit*>(FBinder->Control(name));
             text = NotInCodePageText(FieldTitle(FBinder->Control(name)),
                                      EncodeWindows1252(edit ? edit->text() : QString()).Missing);
@@ -1018,7 +1017,7 @@ bool TfrCfgTamrixK8::ReadPages()
             QStringLiteral("edtMultiplier"), QStringLiteral("edtOffset"),  QStringLiteral("edtCalibOffset"),
             QStringLiteral("edtRejectLow"),  QStringLiteral("edtRejectHigh"), QStringLiteral("edtTrigger"),
             QStringLiteral("edtReset")};
-        if ((notInCodePage || kShownAgain.contains(name)) && !FQuietStore)
+        if (kShownAgain.contains(name) && !FQuietStore)
             FBinder->Refill(name);
         return false;
     }

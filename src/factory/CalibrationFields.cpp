@@ -1,5 +1,4 @@
 #include "CalibrationFields.h"
-#include "RegionalText.h"
 
 #include <cmath>
 #include <locale>
@@ -14,22 +13,15 @@ namespace {
 // -12 again, not -11, so showing and sending never moves a calibration.
 std::optional<qint64> Scaled(const QString& text, long double scale, const QLocale& locale)
 {
-    // A comma or a point is a decimal sign (of the regional form or of the
-    // C form, whichever reads the whole text), never a group separator.
-    const std::optional<double> read = NumberFromUserText(text, locale);
-    if (!read)
+    bool ok = false;
+    const double check = locale.toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(check))
         return std::nullopt;
-    const double check = *read;
-    // The digits as C text ('.' as the point) when the regional form read them.
+    // The locale's digits as C text (no group separators, '.' as the point).
     QString c = text.trimmed();
-    QLocale regional = locale;
-    regional.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-    bool regionalForm = false;
-    (void)regional.toDouble(c, &regionalForm);
-    if (regionalForm) {
-        c.replace(locale.decimalPoint(), QStringLiteral("."));
-        c.replace(locale.negativeSign(), QStringLiteral("-"));
-    }
+    c.remove(locale.groupSeparator());
+    c.replace(locale.decimalPoint(), QStringLiteral("."));
+    c.replace(locale.negativeSign(), QStringLiteral("-"));
     std::istringstream in(c.toStdString());
     in.imbue(std::locale::classic());
     long double value = 0;

@@ -73,6 +73,8 @@ void TEditorSession::Clear()
 {
     BurnBytes(FWorking);
     FWorking.clear();
+    BurnBytes(FFileSave);
+    FFileSave.clear();
 }
 
 bool TEditorSession::Changed() const
@@ -86,10 +88,13 @@ bool TEditorSession::Changed() const
         return true;
     if (SideBlocksChanged && SideBlocksChanged())
         return true;
+    const auto differs = [this](const QByteArray& image) {
+        return Differs ? Differs(image, FWorking) : image != FWorking;
+    };
+    if (!FFileSave.isEmpty() && !differs(FFileSave))
+        return false;
     const QByteArray* image = FServices.Profile.ModelImage();
-    if (image && Differs)
-        return Differs(*image, FWorking);
-    return !image || *image != FWorking;
+    return !image || differs(*image);
 }
 
 bool TEditorSession::IsConnected() const
@@ -323,6 +328,8 @@ bool TEditorSession::LoadConfig()
     }
     if (file.Result != TConfigFileResult::Done)
         return false; // reported by the file services
+    if (KeepFromProfile)
+        KeepFromProfile(*loaded);
     BurnBytes(FWorking);
     FWorking = *loaded;
     BurnBytes(*loaded);
@@ -352,9 +359,13 @@ bool TEditorSession::SaveConfig()
             ShowStatus(written ? FormatText(Tr(text), {QDir::toNativeSeparators(fileName)}) : QString());
     };
     if (SaveReport && (kind == QLatin1String("RTF") || kind == QLatin1String("PDF"))) {
-        const bool written = SaveReport(fileName);
-        status(written, Cfgstr::ReportSavedTo);
-        return written;
+        const TReportSave saved = SaveReport(fileName);
+        // A report the user cancelled wrote nothing and leaves the status
+        // line as it was, as a cancelled file dialog does.
+        if (saved == TReportSave::Cancelled)
+            return false;
+        status(saved == TReportSave::Written, Cfgstr::ReportSavedTo);
+        return saved == TReportSave::Written;
     }
     RememberFolder(fileName);
     FLastFile = fileName;
@@ -366,6 +377,12 @@ bool TEditorSession::SaveConfig()
     BurnBytes(content);
     if (result != TConfigFileResult::Done && !stamp.isEmpty())
         FWorking.replace(FModel.StampOffset, stamp.size(), stamp);
+    // Without a logger the file is where the edits are kept: leaving (and
+    // connecting) after it asks nothing until the image changes again.
+    if (result == TConfigFileResult::Done && !IsConnected()) {
+        BurnBytes(FFileSave);
+        FFileSave = FWorking;
+    }
     if (result == TConfigFileResult::FileError && FModel.SaveErrorText)
         prompter.ShowMessageBox(Tr(*FModel.SaveErrorText), TDialogType::Error, TButton::Ok);
     else if (result == TConfigFileResult::FileError)

@@ -1064,8 +1064,14 @@ QSet<int> FollowingBytes(const TLayout& layout, const TFieldAt& at)
     if constexpr (requires { DependentsOf(layout, at.Name); })
         for (const auto& name : DependentsOf(layout, at.Name))
             dependents.insert(QString(name));
+    // On a logger with no SDI-12 device set up (every address 0) the first
+    // change of a device stores every other device off too.
+    const bool sdi12Device = RecordOf(at).startsWith(QLatin1String("SDI12Device"));
     for (const TFieldAt& other : FlattenFields(layout)) {
         const bool sameRecord = RecordOf(other) == RecordOf(at) || RecordOf(other).isEmpty();
+        if (sdi12Device && other.Name == QLatin1String("cboSDI12Address")
+            && RecordOf(other).startsWith(QLatin1String("SDI12Device")))
+            bytes.unite(FieldBytes(other));
         if (other.Field->Has(kFieldWrittenZero) && RecordOf(other) == RecordOf(at))
             bytes.unite(FieldBytes(other));
         if (sameRecord && dependents.contains(other.Name))

@@ -935,7 +935,7 @@ void TfrCfgBrellowFX::BuildConfigurationReport(TReport& report)
     BuildBrellowFXReport(report, FSession->WorkingCopy(), controls, format);
 }
 
-bool TfrCfgBrellowFX::WriteConfigurationReport(const QString& fileName)
+TReportSave TfrCfgBrellowFX::WriteConfigurationReport(const QString& fileName)
 {
     TReport report;
     BuildConfigurationReport(report);
@@ -946,8 +946,8 @@ bool TfrCfgBrellowFX::WriteConfigurationReport(const QString& fileName)
     const TReportWriteResult result = fileName.right(3).compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0
                                           ? WritePdf(report, fileName, pdf)
                                           : WriteRtf(report, fileName);
-    if (!result.Ok())
+    if (result.Failed())
         ShowErrorAt(nullptr, QStringLiteral("Unable to write the configuration report to %1. %2")
                                  .arg(fileName, result.Detail));
-    return result.Ok();
+    return ReportSaveOf(result);
 }

@@ -154,6 +154,13 @@ void TfrCfgBrellowGT::Initialise()
     // A sent configuration goes to the archive only.
     FSession->SendWritesCurrentCopy = false;
     FSession->CheckSendable = [this] { return CheckTextsTravel(false); };
+    // Load keeps the logger's address (field 242 as the profile's image
+    // holds it, which the Addressing page showed before), never the file's.
+    FSession->KeepFromProfile = [this](QByteArray& loaded) {
+        const QByteArray* image = LoggerProfile ? LoggerProfile->ModelImage() : nullptr;
+        if (const std::optional<quint64> address = image ? ReadUnsigned(*image, kCommsAddressOffset, 2) : std::nullopt)
+            (void)WriteUnsigned(loaded, kCommsAddressOffset, 2, *address);
+    };
     // The GT path ignores the section mask. After the module took the text
     // the next connection must use the address inside it: the one the
     // Addressing page shows, or after Reset Device the defaults' own.

@@ -19,6 +19,7 @@
 #include "TfrmScaleWizard.h"
 #include "Texts.h"
 #include "texts/Cfgstr.h"
+#include "Windows1252.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -512,14 +513,33 @@ bool TfrFixedEditor::ValidateGeneral()
 {
     if (!FSession || !FBinder || !CheckAcross())
         return false;
+    // A security string the logger cannot hold is refused before anything
+    // is written; the box keeps what the user typed, to be mended.
+    if (FSecurityEdited) {
+        const TWindows1252Text security = EncodeWindows1252(edtSecurityString->text());
+        if (!security.Whole()) {
+            ShowErrorAt(edtSecurityString,
+                        NotInCodePageText(FPages->FieldTitle(edtSecurityString), security.Missing));
+            return false;
+        }
+    }
     const QList<TBindError> errors = FBinder->Read();
     if (!errors.isEmpty()) {
         const QString name = errors.first().Name;
         QString text = SharedBindErrorText(name);
+        const bool notInCodePage = errors.first().Result == TFieldResult::NotInCodePage;
+        if (notInCodePage) {
+            const auto* edit = qobject_cast<const QLineEdit*>(FBinder->Control(name));
+            text = NotInCodePageText(FieldTitle(name), EncodeWindows1252(edit ? edit->text() : QString()).Missing);
+        }
         if (text.isEmpty())
             text = FieldMessage(name);
         ShowErrorAt(FBinder->Control(name), text);
-        // The refused field shows what is stored again.
+        // A text keeps what was typed, so that the letters named can be
+        // mended (nothing of it is written); a refused value shows what is
+        // stored again.
+        if (notInCodePage)
+            return false;
         const bool loading = FLoading;
         FLoading = true;
         FBinder->Refill(name);

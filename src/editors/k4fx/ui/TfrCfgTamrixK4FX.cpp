@@ -638,7 +638,7 @@ bool TfrCfgTamrixK4FX::ComputeCommsAddress()
     return ComputeSerialCommsAddress(chkAddressFromSerNum, spnAddressOffset);
 }
 
-bool TfrCfgTamrixK4FX::SaveReport(const QString& fileName, bool pdf)
+TReportSave TfrCfgTamrixK4FX::SaveReport(const QString& fileName, bool pdf)
 {
     K4FX::TReportInputs inputs;
     inputs.Image = FSession->WorkingCopy();
@@ -653,10 +653,10 @@ bool TfrCfgTamrixK4FX::SaveReport(const QString& fileName, bool pdf)
     const TReportWriteResult result =
         K4FX::WriteReport(report, fileName, pdf ? K4FX::TReportFormat::Pdf : K4FX::TReportFormat::Rtf,
                           &Prompter());
-    if (!result.Ok())
+    if (result.Failed())
         Prompter().ShowError(QStringLiteral("Unable to write the configuration report %1.\n%2")
                                  .arg(QDir::toNativeSeparators(fileName), result.Detail));
-    return result.Ok();
+    return ReportSaveOf(result);
 }
 
 void TfrCfgTamrixK4FX::AfterAction(int tag, bool done)

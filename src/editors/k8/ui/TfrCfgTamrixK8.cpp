@@ -34,6 +34,7 @@
 #include "ConfigImages.h"
 #include "Texts.h"
 #include "texts/Cfgstr.h"
+#include "Windows1252.h"
 
 #include <QAction>
 #include <QScopeGuard>
@@ -1009,7 +1010,14 @@ bool TfrCfgTamrixK8::ReadPages()
     const QList<TBindError> errors = FBinder->Read();
     if (!errors.isEmpty()) {
         const QString name = errors.first().Name;
-        const QString text = FieldErrorText(name);
+        QString text = FieldErrorText(name);
+        // A text with a letter the logger cannot hold names its field and
+        // keeps what was typed, to be mended; nothing of it is written.
+        if (errors.first().Result == TFieldResult::NotInCodePage) {
+            const auto* edit = qobject_cast<const QLineEdit*>(FBinder->Control(name));
+            text = NotInCodePageText(FieldTitle(FBinder->Control(name)),
+                                     EncodeWindows1252(edit ? edit->text() : QString()).Missing);
+        }
         ShowErrorAt(FBinder->Control(name), text);
         // A refused number shows the stored value again; the delta threshold
         // keeps the text as typed so it can be corrected.

@@ -849,8 +849,32 @@ bool TfrCfgTamrixK9FX::HoldsUnwrittenMore() const
     return FTable1->Edited() || FTable2->Edited();
 }
 
+void TfrCfgTamrixK9FX::StoreUnsetSDI12DevicesOff()
+{
+    // On a logger that had no SDI-12 device set up (ten addresses 0, each
+    // shown as disabled) the first change of a device stores the others
+    // off too: what the pages showed as disabled is then what the logger
+    // and the profile hold after a send, and no device reads as set up at
+    // address 0 when the editor opens again. An address the user picked
+    // (also a 0) stays.
+    if (!FSDI12NeverSetUp || !FSession)
+        return;
+    QByteArray& image = FSession->WorkingCopy();
+    bool changed = !FSDI12Picked.isEmpty();
+    for (int d = 0; d < kSDI12Devices && !changed; ++d)
+        changed = SDI12Address(image, d) != 0;
+    if (!changed)
+        return;
+    for (int d = 0; d < kSDI12Devices; ++d)
+        if (SDI12Address(image, d) == 0 && !FSDI12Picked.contains(d))
+            (void)WriteUnsigned(image, quint32(kSDI12First + kSDI12RecordSize * d + kSDI12AddressAt), 2,
+                                quint16(qint16(kSDI12Disabled)));
+    FSDI12NeverSetUp = false;
+}
+
 bool TfrCfgTamrixK9FX::WriteBackMore()
 {
+    StoreUnsetSDI12DevicesOff();
     if (FSamplerBinder) {
         const QList<TBindError> errors = FSamplerBinder->Read();
         if (!errors.isEmpty()) {
@@ -915,6 +939,7 @@ QByteArray TfrCfgTamrixK9FX::ProfileSampler() const
 
 bool TfrCfgTamrixK9FX::StorePendingMore()
 {
+    StoreUnsetSDI12DevicesOff();
     // A sampler value typed but not stored counts as a change.
     if (FSamplerBinder && !FSamplerBinder->Read().isEmpty())
         return false;
@@ -1061,14 +1086,14 @@ TK9FXReportControls TfrCfgTamrixK9FX::ReportControls() const
     return c;
 }
 
-bool TfrCfgTamrixK9FX::WriteConfigurationReport(const QString& fileName)
+TReportSave TfrCfgTamrixK9FX::WriteConfigurationReport(const QString& fileName)
 {
     if (!FSession)
-        return false;
+        return TReportSave::Failed;
     const TK9FXReportFormat format = ReportSettingsOf(Locale(), nullptr);
     const TReportWriteResult result = WriteK9FXReport(fileName, FSession->WorkingCopy(), ReportControls(), format);
-    if (!result.Ok())
+    if (result.Failed())
         ShowErrorAt(nullptr, QStringLiteral("Unable to write the configuration report to %1. %2")
                                  .arg(fileName, result.Detail));
-    return result.Ok();
+    return ReportSaveOf(result);
 }

@@ -1795,7 +1795,7 @@ void TEnumeration::TypeWhileSending(TDriven& editor, QWidget* control, const TFi
             break;
         }
     }
-    if (!text || !ChangeControl(control, at, Setting->Locale, editor.Tree()) || !Prompter.Calls.empty())
+    if (!text || !ChangeControl(control, M.Layout, at, Setting->Locale, editor.Tree()) || !Prompter.Calls.empty())
         return;
     FTypedWhileSending = true;
     const QString typed = text->text() == QLatin1String("Late") ? QStringLiteral("Soon") : QStringLiteral("Late");

@@ -1,5 +1,7 @@
 #include "RegionalText.h"
 
+#include <cmath>
+
 #include <clocale>
 
 namespace {
@@ -77,4 +79,17 @@ QChar RegionalTimeSeparator(const QLocale& locale)
 QChar RegionalDecimalPoint(const QLocale& locale)
 {
     return locale.decimalPoint().isEmpty() ? QLatin1Char('.') : locale.decimalPoint().at(0);
+}
+
+std::optional<double> NumberFromUserText(const QString& text, const QLocale& locale)
+{
+    const QString trimmed = text.trimmed();
+    for (QLocale form : {locale, QLocale::c()}) {
+        form.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+        bool ok = false;
+        const double value = form.toDouble(trimmed, &ok);
+        if (ok && std::isfinite(value))
+            return value;
+    }
+    return std::nullopt;
 }

@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <optional>
+
 // Date, time and number forms of the user's regional settings, as people
 // read them, and the guard that keeps machine-read numbers out of them.
 
@@ -32,3 +34,10 @@ void UseMachineNumberFormats();
 [[nodiscard]] QChar RegionalDateSeparator(const QLocale& locale);
 [[nodiscard]] QChar RegionalTimeSeparator(const QLocale& locale);
 [[nodiscard]] QChar RegionalDecimalPoint(const QLocale& locale);
+
+// A number the user typed or a user's file holds: its decimal sign is the
+// one of the regional form or of the C form, whichever reads the whole
+// text, and neither form takes a group separator, so under German settings
+// "0,125" is 0.125 and "1.500" is 1.5, never 1500. Blanks around the text
+// are read past; nullopt for anything else, infinities and NaN included.
+[[nodiscard]] std::optional<double> NumberFromUserText(const QString& text, const QLocale& locale);

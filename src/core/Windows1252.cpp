@@ -1,8 +1,10 @@
 #include "Windows1252.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -16,7 +18,7 @@ constexpr std::array<char16_t, 32> kHighControls = {
 
 constexpr char kSubstitute = '?';
 
-char ByteFor(char32_t cp)
+std::optional<char> ByteFor(char32_t cp)
 {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
         return static_cast<char>(cp);
@@ -24,18 +26,41 @@ char ByteFor(char32_t cp)
         if (kHighControls[i] == cp)
             return static_cast<char>(0x80 + i);
     }
-    return kSubstitute;
+    return std::nullopt;
 }
 
 } // namespace
 
+TWindows1252Text EncodeWindows1252(const QString& text)
+{
+    TWindows1252Text out;
+    out.Bytes.reserve(text.size());
+    for (const char32_t cp : text.toUcs4()) {
+        if (const std::optional<char> byte = ByteFor(cp)) {
+            out.Bytes.append(*byte);
+            continue;
+        }
+        out.Bytes.append(kSubstitute);
+        // A lone surrogate comes out of toUcs4 as U+FFFD; the original
+        // half is what the text holds, but the replacement names it well.
+        const QString letter = QString::fromUcs4(&cp, 1);
+        if (!out.Missing.contains(letter))
+            out.Missing += letter;
+    }
+    return out;
+}
+
 QByteArray ToWindows1252(const QString& text)
 {
-    QByteArray out;
-    out.reserve(text.size());
-    for (const char32_t cp : text.toUcs4())
-        out.append(ByteFor(cp));
-    return out;
+    return EncodeWindows1252(text).Bytes;
+}
+
+QString QuotedLetters(const QString& missing)
+{
+    QStringList quoted;
+    for (const char32_t cp : missing.toUcs4())
+        quoted.append(QLatin1Char('"') + QString::fromUcs4(&cp, 1) + QLatin1Char('"'));
+    return quoted.join(QStringLiteral(", "));
 }
 
 QString FromWindows1252(QByteArrayView bytes)

@@ -86,7 +86,15 @@ TResultCode TLoggerCommunication::UpdateSecurityString(const QString& text)
     if (!FProfile || !FProtocol)
         return TResultCode::BadArgument;
     SendBlocksTaken = 0;
-    QByteArray field = ToWindows1252(text);
+    // A letter the logger cannot hold is refused, never written as "?".
+    TWindows1252Text encoded = EncodeWindows1252(text);
+    if (!encoded.Whole()) {
+        FPrompter.ShowError(QStringLiteral("The logger cannot hold %1 in the security string. It keeps its texts "
+                                           "in the Windows-1252 character set; please use other letters.")
+                                .arg(QuotedLetters(encoded.Missing)));
+        return TResultCode::BadArgument;
+    }
+    QByteArray field = std::move(encoded.Bytes);
     if (field.size() > kSecurityStringMax) {
         FPrompter.ShowError(FormatText(LCS::SecurityStringTooLong, kSecurityStringMax));
         return TResultCode::BadArgument;
@@ -247,7 +255,14 @@ TResultCode TLoggerCommunication::SendSdi12Command(quint16 mode, const QString& 
     const TCommand gate(*this);
     if (!gate)
         return TResultCode::Busy;
-    const QByteArray command = ToWindows1252(text);
+    const TWindows1252Text encoded = EncodeWindows1252(text);
+    if (!encoded.Whole()) {
+        FPrompter.ShowError(QStringLiteral("The logger cannot hold %1 in an SDI-12 command. It keeps its texts "
+                                           "in the Windows-1252 character set; please use other letters.")
+                                .arg(QuotedLetters(encoded.Missing)));
+        return TResultCode::BadArgument;
+    }
+    const QByteArray command = encoded.Bytes;
     if (command.size() > kConsoleTextMax) {
         FPrompter.ShowError(FormatText(LCS::Sdi12CommandTooLong, kConsoleTextMax));
         return TResultCode::BadArgument;

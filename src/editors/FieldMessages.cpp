@@ -1,6 +1,7 @@
 #include "FieldMessages.h"
 
 #include "Texts.h"
+#include "Windows1252.h"
 #include "texts/Cfgstr.h"
 
 #include <QRegularExpression>
@@ -58,4 +59,11 @@ QString FieldErrorText(const QString& name)
         return Tr(Cfgstr::InvalidCoefficient) + number + Tr(Cfgstr::ValidNumber);
     }
     return QStringLiteral("Invalid value. Please enter a valid number.");
+}
+
+QString NotInCodePageText(const QString& fieldTitle, const QString& missing)
+{
+    return QStringLiteral("The logger cannot hold %1 in %2. It keeps its texts in the Windows-1252 "
+                          "character set; please use other letters.")
+        .arg(QuotedLetters(missing), fieldTitle);
 }

@@ -8,3 +8,8 @@
 // alarm 2's trigger. Names no model gives a message of its own get a
 // message that names no control.
 [[nodiscard]] QString FieldErrorText(const QString& name);
+
+// The refusal of a text with letters the logger's code page cannot hold
+// (missing: those letters, each once), naming the field as the user finds
+// it: The logger cannot hold the letters "Ł", "ź" of General - Site Name.
+[[nodiscard]] QString NotInCodePageText(const QString& fieldTitle, const QString& missing);

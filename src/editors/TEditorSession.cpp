@@ -73,6 +73,8 @@ void TEditorSession::Clear()
 {
     BurnBytes(FWorking);
     FWorking.clear();
+    BurnBytes(FFileSave);
+    FFileSave.clear();
 }
 
 bool TEditorSession::Changed() const
@@ -86,10 +88,13 @@ bool TEditorSession::Changed() const
         return true;
     if (SideBlocksChanged && SideBlocksChanged())
         return true;
+    const auto differs = [this](const QByteArray& image) {
+        return Differs ? Differs(image, FWorking) : image != FWorking;
+    };
+    if (!FFileSave.isEmpty() && !differs(FFileSave))
+        return false;
     const QByteArray* image = FServices.Profile.ModelImage();
-    if (image && Differs)
-        return Differs(*image, FWorking);
-    return !image || *image != FWorking;
+    return !image || differs(*image);
 }
 
 bool TEditorSession::IsConnected() const
@@ -226,6 +231,9 @@ bool TEditorSession::SendConfig()
             const TBusyMark busy(FDevice, FModel.MarksBusy);
             if (!Validate() || (CheckSendable && !CheckSendable()))
                 return false;
+            // What is sent is the working copy as it stands now; an edit
+            // made while the device is busy with it stays a change.
+            const quint64 changesSent = FChanges;
             if (Send(FModel.SendMask, true, &deviceFailed)) {
                 // A sampler profile's block goes to its file with the rest,
                 // so that the next opening shows what the logger has.
@@ -234,7 +242,9 @@ bool TEditorSession::SendConfig()
                     FServices.Store.SaveConfigFiles(FServices.Profile, true, withSampler);
                 const bool current = !SendWritesCurrentCopy ||
                     FServices.Store.SaveConfigFiles(FServices.Profile, false, withSampler).Written;
-                FModified = false;
+                // A send clears only what it sent: an edit typed (or a cell
+                // stored) while it waited still counts as a change.
+                FModified = FChanges != changesSent;
                 return archive.Written && current;
             }
         }
@@ -330,6 +340,8 @@ bool TEditorSession::LoadConfig()
     }
     if (file.Result != TConfigFileResult::Done)
         return false; // reported by the file services
+    if (KeepFromProfile)
+        KeepFromProfile(*loaded);
     BurnBytes(FWorking);
     FWorking = *loaded;
     BurnBytes(*loaded);
@@ -359,9 +371,13 @@ bool TEditorSession::SaveConfig()
             ShowStatus(written ? FormatText(Tr(text), {QDir::toNativeSeparators(fileName)}) : QString());
     };
     if (SaveReport && (kind == QLatin1String("RTF") || kind == QLatin1String("PDF"))) {
-        const bool written = SaveReport(fileName);
-        status(written, Cfgstr::ReportSavedTo);
-        return written;
+        const TReportSave saved = SaveReport(fileName);
+        // A report the user cancelled wrote nothing and leaves the status
+        // line as it was, as a cancelled file dialog does.
+        if (saved == TReportSave::Cancelled)
+            return false;
+        status(saved == TReportSave::Written, Cfgstr::ReportSavedTo);
+        return saved == TReportSave::Written;
     }
     RememberFolder(fileName);
     FLastFile = fileName;
@@ -373,6 +389,12 @@ bool TEditorSession::SaveConfig()
     BurnBytes(content);
     if (result != TConfigFileResult::Done && !stamp.isEmpty())
         FWorking.replace(FModel.StampOffset, stamp.size(), stamp);
+    // Without a logger the file is where the edits are kept: leaving (and
+    // connecting) after it asks nothing until the image changes again.
+    if (result == TConfigFileResult::Done && !IsConnected()) {
+        BurnBytes(FFileSave);
+        FFileSave = FWorking;
+    }
     if (result == TConfigFileResult::FileError && FModel.SaveErrorText)
         prompter.ShowMessageBox(Tr(*FModel.SaveErrorText), TDialogType::Error, TButton::Ok);
     else if (result == TConfigFileResult::FileError)

@@ -89,6 +89,9 @@ enum TEditorAction : int {
 // Unlike the editors it replaces, a failed Send leaves the profile's image
 // as it was, so the unsent edits stay marked as changes; no decrypted file
 // is ever written; and files are replaced only once completely written.
+// What became of a configuration report Save was asked for.
+enum class TReportSave { Written, Cancelled, Failed };
+
 class TEditorSession final {
 public:
     struct TServices {
@@ -115,9 +118,15 @@ public:
     [[nodiscard]] bool HasWorkingCopy() const { return !FWorking.isEmpty(); }
     [[nodiscard]] bool Modified() const { return FModified; }
     // Change handlers of the pages call this.
-    void SetModified() { FModified = true; }
+    void SetModified()
+    {
+        FModified = true;
+        ++FChanges;
+    }
     // Whether the working copy differs from the profile's image, stamp
     // included, or the comms address or security string from the logger's.
+    // An image edited without a logger (an offline configuration) and saved
+    // to a file is saved: the file is its save, until it changes again.
     [[nodiscard]] bool Changed() const;
 
     // The comms address Send gives the device and the security string it
@@ -153,8 +162,15 @@ public:
     std::function<quint32(const QByteArray& sent, const QByteArray& working)> SendMaskFor;
     // Writes the configuration report to a file the user chose in Save
     // whose name ends in "rtf" or "pdf" (any case); unset: such names are
-    // configuration files like any other. Returns whether it was written.
-    std::function<bool(const QString& fileName)> SaveReport;
+    // configuration files like any other. Says whether it was written, or
+    // cancelled by the user (nothing written, nothing to tell), or failed
+    // (the hook has shown why).
+    std::function<TReportSave(const QString& fileName)> SaveReport;
+    // Puts back into an image Load read from a file what the model keeps
+    // from the profile (the Brellow GT's and the K8's comms address: the
+    // logger is never given another logger's address from its file).
+    // Unset: Load takes the file's image whole.
+    std::function<void(QByteArray& loaded)> KeepFromProfile;
 
     // For a model whose files and transfer carry records rather than the
     // image (the K8); each unset keeps the plain image.
@@ -240,8 +256,13 @@ private:
     TEditorDevice FDevice;
     QByteArray FWorking;
     bool FModified = false;
+    // Counts the changes made (SetModified): a change made while a Send
+    // waits on the device is not what that Send took.
+    quint64 FChanges = 0;
     bool FDefaultsConfirmed = false;
     // The last failed Send left part of its changes in the logger.
     bool FPartlySent = false;
     QString FLastFile;
+    // What the last Save wrote while no logger was connected; empty when none.
+    QByteArray FFileSave;
 };

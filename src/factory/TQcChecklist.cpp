@@ -184,8 +184,9 @@ bool TQcChecklist::VersionChecks(const TCalibrationBlock& device)
     // The device writes its texts with a point whatever the PC's locale;
     // the locale's own form is read too.
     const auto number = [&locale](const QString& text, bool* ok) {
-        const double v = QLocale::c().toDouble(text, ok);
-        return *ok ? v : locale.toDouble(text, ok);
+        const std::optional<double> v = NumberFromUserText(text, locale);
+        *ok = v.has_value();
+        return v.value_or(0.0);
     };
     bool ok = false;
     const QString pcbText = device.Text(CalField::PCBRev);

@@ -409,7 +409,8 @@ void TReportKit::Addressing(const TAddressing& a, int commsAddress)
 {
     Value(QLatin1String(a.SerialLabel), YesNo(a.Serial));
     Value(QStringLiteral("Address Offset:"), Int(a.Offset));
-    Value(QStringLiteral("Comms Address:"), QString::number(commsAddress));
+    // A profile without an address (negative) has none to print.
+    Value(QStringLiteral("Comms Address:"), commsAddress < 0 ? QStringLiteral("None") : QString::number(commsAddress));
     Value(QStringLiteral("Base Address:"), Int(a.Base));
     Value(QStringLiteral("Gateway Offset:"), Int(a.Gateway));
 }

@@ -219,6 +219,7 @@ public:
         const char* SerialLabel = "Serial No. as Address:";
         int Serial = 0, Offset = 0, Base = 0, Gateway = 0;
     };
+    // commsAddress below 0: the profile has none ("None").
     void Addressing(const TAddressing& addressing, int commsAddress);
 
     // The modem's APN, user and (masked) password, then the primary and the

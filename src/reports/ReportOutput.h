@@ -14,7 +14,10 @@ enum class TReportWriteCode { Done, CannotCreate, CannotWrite, CannotReplace, Ca
 struct TReportWriteResult {
     TReportWriteCode Code = TReportWriteCode::Done;
     QString Detail; // the system's reason, for the log and the message
-    [[nodiscard]] bool Ok() const { return Code == TReportWriteCode::Done || Code == TReportWriteCode::Cancelled; }
+    // Written: a cancel is no file, so it is not Ok, nor a failure to tell.
+    [[nodiscard]] bool Ok() const { return Code == TReportWriteCode::Done; }
+    [[nodiscard]] bool Cancelled() const { return Code == TReportWriteCode::Cancelled; }
+    [[nodiscard]] bool Failed() const { return !Ok() && !Cancelled(); }
 };
 
 // Writes a report file through a temporary file beside it that replaces the

@@ -1,4 +1,5 @@
 #include "IntegerRegisters.h"
+#include "RegionalText.h"
 
 #include <QRegularExpression>
 
@@ -94,10 +95,10 @@ TRegisterWrite ParseRegisterWrite(TRegisterDisplay mode, const QString& value, c
     }
     case TRegisterDisplay::FloatEven:
     case TRegisterDisplay::FloatOdd: {
-        bool ok = false;
-        const double d = locale.toDouble(text, &ok);
-        if (!ok)
+        const std::optional<double> number = NumberFromUserText(text, locale);
+        if (!number)
             return bad(QStringLiteral("'%1' is not a valid floating point value").arg(value));
+        const double d = *number;
         const quint32 bits = std::bit_cast<quint32>(float(d));
         w.Words = {quint16(bits & 0xFFFF), quint16(bits >> 16)};
         w.AskTwoLocations = true;

@@ -61,6 +61,44 @@ TEST(RegionalText, MachineNumberFormatsUndoTheEnvironmentsDecimalComma)
     EXPECT_STREQ(text, "10.5");
 }
 
+// A number typed or read from a user's file: a comma or a point is the
+// decimal sign of the regional form or of the C form, never a group
+// separator, whatever the process locale.
+TEST(RegionalText, UserNumbersNeverTakeAGroupSeparator)
+{
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale french(QLocale::French, QLocale::France);
+    const struct {
+        const char* Text;
+        QLocale Locale;
+        std::optional<double> Expected;
+    } rows[] = {
+        {"0,125", german, 0.125},
+        {"2,250", german, 2.25},
+        {"1.500", german, 1.5},
+        {"-3,5", german, -3.5},
+        {" 7,25 ", german, 7.25},
+        {"1.234,5", german, std::nullopt},
+        {"1,500", english, std::nullopt},
+        {"1.500", english, 1.5},
+        {"0,125", english, std::nullopt},
+        {"1e3", english, 1000.0},
+        {"0,125", french, 0.125},
+        {"1.5", french, 1.5},
+        {"1 500", french, std::nullopt},
+        {"1,5", QLocale::c(), std::nullopt},
+        {"inf", QLocale::c(), std::nullopt},
+        {"nan", german, std::nullopt},
+        {"", german, std::nullopt},
+        {"12abc", german, std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.Text) + " " + row.Locale.name().toStdString());
+        EXPECT_EQ(NumberFromUserText(QString::fromLatin1(row.Text), row.Locale), row.Expected);
+    }
+}
+
 } // namespace
 
 } // namespace regional_text_test

@@ -67,4 +67,33 @@ TEST(Windows1252Test, EveryByteReadsAsOneCharacterAndWritesBackUnchanged)
     EXPECT_EQ(ToWindows1252(text).toHex(' '), all.toHex(' '));
 }
 
+// The conversion tells what it cannot carry, each letter once, so a field
+// can be refused by name instead of written with "?".
+TEST(Windows1252Test, EncodingNamesTheLettersTheCodePageCannotHold)
+{
+    const struct {
+        const char* Name;
+        QString Text;
+        QByteArray Bytes;
+        QString Missing;
+    } rows[] = {
+        {"all in the code page", QString::fromUtf8("Müller € ‰"), QByteArray("M\xFCller \x80 \x89"), QString()},
+        {"Polish city", QString::fromUtf8("Łódź"), QByteArray("?\xF3" "d?"), QString::fromUtf8("Łź")},
+        {"a letter twice is named once", QString::fromUtf8("ŁŁa-7"), QByteArray("??a-7"), QString::fromUtf8("Ł")},
+        {"outside the basic plane", QString::fromUtf8("a\U0001F600b"), QByteArray("a?b"), QString::fromUtf8("\U0001F600")},
+        {"a C1 control whose byte holds another letter", QString::fromUtf16(u"\u0080"), QByteArray("?"),
+         QString::fromUtf16(u"\u0080")},
+        {"empty", QString(), QByteArray(), QString()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        const TWindows1252Text encoded = EncodeWindows1252(row.Text);
+        EXPECT_EQ(encoded.Bytes.toHex(' '), row.Bytes.toHex(' '));
+        EXPECT_EQ(encoded.Missing, row.Missing);
+        EXPECT_EQ(encoded.Whole(), row.Missing.isEmpty());
+        EXPECT_EQ(ToWindows1252(row.Text), encoded.Bytes);
+    }
+    EXPECT_EQ(QuotedLetters(QString::fromUtf8("Łź")), QString::fromUtf8("\"Ł\", \"ź\""));
+}
+
 } // namespace windows1252_test

@@ -50,6 +50,7 @@
 #include "BrellowGTText.h"
 #include "BrellowImage.h"
 #include "ConfigTree.h"
+#include "HeldValues.h"
 #include "ImageCodec.h"
 #include "ModelPlans.h"
 #include "Clock.h"
@@ -63,6 +64,7 @@
 #include "K9FXImage.h"
 #include "K9XImage.h"
 #include "QuendalFXImage.h"
+#include "SecondReadingLookup.h"
 #include "TEditorSession.h"
 #include "TImageBinder.h"
 #include "TK8EditorSession.h"
@@ -103,6 +105,8 @@
 #include <QTimeEdit>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -247,7 +251,7 @@ private:
 // how often it was seen and the first place.
 
 struct TFault {
-    char Check;      // 'a' to 'e'
+    char Check;      // 'a' to 'e', 'g' a grid cell, 'r' a refusal
     QString Field;   // the field's path, its offset, or a page
     QString What;    // what went wrong
     QString Where;   // the first image, setting and node
@@ -322,6 +326,7 @@ struct TFigures {
     int Refused = 0;     // changes a model rule refused (the message names why)
     int Unchangeable = 0;// bound controls the user cannot change there (hidden, disabled)
     int CutTexts = 0;    // texts sent that fill their field without a zero byte (the module's text)
+    int GridCells = 0;   // grid cells opened and left without a change
 };
 
 // ---------------------------------------------------------------------------
@@ -425,6 +430,89 @@ bool IsIntegerKind(TFieldKind kind)
     }
 }
 
+// ---------------------------------------------------------------------------
+// What a field should hold comes from the second reading (SecondReading.h),
+// written from the model descriptions, not from the table under test.
+
+const char* ReadingModel(const TImageLayout& layout)
+{
+    static const std::map<const TImageLayout*, const char*> names = {
+        {&kBrellowLayout, "Brellow"}, {&kBrellowFXLayout, "BrellowFX"}, {&kBrellowGTLayout, "BrellowGT"},
+        {&kK4Layout, "K4"},           {&kK4FXLayout, "K4FX"},           {&kK6Layout, "K6"},
+        {&kK8EditorLayout, "K8"},     {&kK9FXLayout, "K9FX"},           {&kK9XLayout, "K9X"},
+        {&kQuendalFXLayout, "QuendalFX"},
+    };
+    const auto it = names.find(&layout);
+    return it == names.end() ? nullptr : it->second;
+}
+
+// The list a reading row gives, kept for the run.
+std::span<const TImageChoice> ReadingChoices(const SecondReading::TReadField& r)
+{
+    struct TList {
+        std::vector<QByteArray> Texts;
+        std::vector<TImageChoice> Choices;
+    };
+    static std::map<const SecondReading::TReadField*, TList> lists;
+    auto [it, fresh] = lists.try_emplace(&r);
+    if (fresh) {
+        const QStringList pairs = QString::fromUtf8(r.Codes).split(QLatin1Char(';'));
+        it->second.Texts.reserve(std::size_t(pairs.size()));
+        for (const QString& pair : pairs) {
+            const qsizetype eq = pair.indexOf(QLatin1Char('='));
+            it->second.Texts.push_back(pair.mid(eq + 1).toUtf8());
+            it->second.Choices.push_back({pair.left(eq).toInt(), it->second.Texts.back().constData()});
+        }
+    }
+    return it->second.Choices;
+}
+
+// The row with the range and list the second reading gives for its bytes,
+// where the reading has a row there and its difference from the table is not
+// one of the settled ones; otherwise the table's row. Flags keep their two
+// states.
+TImageField Expected(const TImageLayout& layout, const TFieldAt& at)
+{
+    using SecondReading::kNoMax;
+    using SecondReading::kNoMin;
+    TImageField f = *at.Field;
+    static std::map<const TImageLayout*, std::set<const TImageField*>> ownRows;
+    auto [own, fresh] = ownRows.try_emplace(&layout);
+    if (fresh)
+        for (const TFieldAt& row : FlattenFields(layout))
+            own->second.insert(row.Field);
+    const char* model = ReadingModel(layout);
+    if (!model || !own->second.count(at.Field) || !(IsIntegerKind(f.Kind) || f.Kind == TFieldKind::Text))
+        return f;
+    const bool bitRow = f.Kind == TFieldKind::Bits && !(f.BitCount == 8 && f.BitShift % 8 == 0);
+    const auto* r = SecondReadingLookup::RowAtBit(model, qint64(at.Offset) * 8 + (bitRow ? f.BitShift : 0),
+                                                  bitRow ? f.BitCount : 0);
+    if (!r || std::string(r->Kind) == "flag" || f.Kind == TFieldKind::Flag || f.Kind == TFieldKind::FlagPositive
+        || (f.Kind == TFieldKind::Bits && f.Choices.empty() && r->Max <= 1))
+        return f;
+    if (*r->Codes && !f.Choices.empty() && !SecondReadingLookup::IsSettled(*r, "codes"))
+        f.Choices = ReadingChoices(*r);
+    if (SecondReadingLookup::IsSettled(*r, "range"))
+        return f;
+    TImageField kind = f;
+    kind.Min = kind.Max = 0;
+    qint64 lo = r->Min == kNoMin ? FieldMin(kind) : r->Min;
+    qint64 hi = r->Max == kNoMax ? FieldMax(kind) : r->Max;
+    if (r->Min == kNoMin && r->Max == kNoMax && !f.Choices.empty()) {
+        // A list the reading gives no limit for is limited by its codes.
+        lo = hi = f.Choices.front().Value;
+        for (const TImageChoice& c : f.Choices) {
+            lo = std::min<qint64>(lo, c.Value);
+            hi = std::max<qint64>(hi, c.Value);
+        }
+    }
+    if (lo != 0 || hi != 0) {
+        f.Min = lo;
+        f.Max = hi;
+    }
+    return f;
+}
+
 // The stored words that lie outside a row: its minimum - 1 and maximum + 1
 // where the word can hold them, every code between a list's first and last
 // that the list does not hold, a flag's words other than 0 and 1, a time of
@@ -522,7 +610,7 @@ std::vector<TImageRow> FieldImages(const TModelRow& model, quint32 seed)
     for (const TImageField* field : order) {
         const std::vector<TFieldAt>& all = instances[field];
         const TFieldAt& at = all[random.bounded(int(all.size()))];
-        for (auto& [what, image] : OutsideValues(*field, at.Offset, reference))
+        for (auto& [what, image] : OutsideValues(Expected(model.Layout, at), at.Offset, reference))
             rows.push_back({QStringLiteral("%1 at %2: %3").arg(at.Path).arg(at.Offset).arg(what), image, false});
     }
     return rows;
@@ -976,8 +1064,14 @@ QSet<int> FollowingBytes(const TLayout& layout, const TFieldAt& at)
     if constexpr (requires { DependentsOf(layout, at.Name); })
         for (const auto& name : DependentsOf(layout, at.Name))
             dependents.insert(QString(name));
+    // On a logger with no SDI-12 device set up (every address 0) the first
+    // change of a device stores every other device off too.
+    const bool sdi12Device = RecordOf(at).startsWith(QLatin1String("SDI12Device"));
     for (const TFieldAt& other : FlattenFields(layout)) {
         const bool sameRecord = RecordOf(other) == RecordOf(at) || RecordOf(other).isEmpty();
+        if (sdi12Device && other.Name == QLatin1String("cboSDI12Address")
+            && RecordOf(other).startsWith(QLatin1String("SDI12Device")))
+            bytes.unite(FieldBytes(other));
         if (other.Field->Has(kFieldWrittenZero) && RecordOf(other) == RecordOf(at))
             bytes.unite(FieldBytes(other));
         if (sameRecord && dependents.contains(other.Name))
@@ -1076,9 +1170,10 @@ QString NumberText(const TImageField& f, double value, const QLocale& locale)
 // Changes control, as the user does, to another value its field can take.
 // False when it cannot be changed there (hidden, disabled, read-only, a list
 // of one entry).
-bool ChangeControl(QWidget* control, const TFieldAt& at, const QLocale& locale, QTreeWidget& away)
+bool ChangeControl(QWidget* control, const TImageLayout& layout, const TFieldAt& at, const QLocale& locale,
+                   QTreeWidget& away)
 {
-    const TImageField& f = *at.Field;
+    const TImageField f = Expected(layout, at);
     if (!control->isVisible() || !control->isEnabled())
         return false;
     TPhase phase("change");
@@ -1230,6 +1325,29 @@ bool ChangeGridCell(QAbstractItemView* view, const QLocale& locale, QRandomGener
     return false;
 }
 
+// Opens every editable cell of one row of a grid (F2) and leaves it (Enter)
+// without a change, as a user looking at the cells does. The row: one chosen
+// by random. Returns the number of cells opened.
+int OpenAndLeaveGridRow(QAbstractItemView* view, QRandomGenerator& random)
+{
+    const QAbstractItemModel* model = view->model();
+    if (!view->isVisible() || model->rowCount() == 0)
+        return 0;
+    const int row = random.bounded(model->rowCount());
+    int opened = 0;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (!(model->flags(model->index(row, column)) & Qt::ItemIsEditable))
+            continue;
+        QWidget* editor = OpenCellEditor<QWidget>(*view, row, column);
+        if (!editor)
+            continue;
+        ++opened;
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    return opened;
+}
+
 // The stand-in row of a control no field is bound to: its own limits.
 TImageField RowOfOwnControl(const QWidget* control)
 {
@@ -1277,6 +1395,12 @@ private:
     void ChangeOne(TDriven& editor, const TBound& bound, const QString& name, const QString& where);
     // (d) for a control of the page's own: changed, then Discard.
     void DiscardOne(TDriven& editor, QWidget* control, const QString& where);
+    // (e) once per model: the control changed again and sent, and a text on
+    // the page typed while the send waits: what the page then shows is what
+    // the logger holds, or still a change.
+    void TypeWhileSending(TDriven& editor, QWidget* control, const TFieldAt& at, const QString& field,
+                          const QString& here);
+    bool FTypedWhileSending = false;
 
     [[nodiscard]] QSet<int> StampBytes() const
     {
@@ -1466,7 +1590,7 @@ void TEnumeration::ChangeOne(TDriven& editor, const TBound& bound, const QString
 
     // (d) A change, then Discard: everything as the profile holds it.
     Prompter.Calls.clear();
-    if (!ChangeControl(control, *at, Setting->Locale, editor.Tree())) {
+    if (!ChangeControl(control, M.Layout, *at, Setting->Locale, editor.Tree())) {
         ++Figures.Unchangeable;
         // What the keys reached on the way is taken back.
         { TPhase phase("DiscardChanges"); (void)editor.Run(kActionDiscardChanges); }
@@ -1480,10 +1604,23 @@ void TEnumeration::ChangeOne(TDriven& editor, const TBound& bound, const QString
     }
     // A change a rule of the page refused is taken back by Discard too.
     const bool refused = !Prompter.Calls.empty();
-    if (refused)
+    if (refused) {
         ++Figures.Refused;
-    else
+        // A rule may refuse only for a value the user set: one that leads to
+        // a control holding what the logger has (held) blamed the logger's
+        // value, or its marker, for the user's change.
+        for (const QWidget* named = editor.Frame().focusWidget(); named; named = named->parentWidget())
+            if (named != control && IsHeld(named)) {
+                Faults.Add('r', field,
+                           QStringLiteral("a rule refused the change naming the held control %1: ")
+                                   .arg(named->objectName()) +
+                               Prompter.Texts().join(u'|').left(160),
+                           here);
+                break;
+            }
+    } else {
         ++Figures.Changed;
+    }
     Prompter.Calls.clear();
     { TPhase phase("DiscardChanges"); (void)editor.Run(kActionDiscardChanges); }
     if (Differences(editor.Working(), profileImage) != QList<int>() || editor.SideCopies() != profileSide) {
@@ -1502,7 +1639,7 @@ void TEnumeration::ChangeOne(TDriven& editor, const TBound& bound, const QString
 
     // (c) The same change, saved: only the field and what follows it.
     BringOnShow(editor, control);
-    if (!ChangeControl(control, *at, Setting->Locale, editor.Tree())) {
+    if (!ChangeControl(control, M.Layout, *at, Setting->Locale, editor.Tree())) {
         { TPhase phase("DiscardChanges"); (void)editor.Run(kActionDiscardChanges); }
         return;
     }
@@ -1630,6 +1767,55 @@ void TEnumeration::ChangeOne(TDriven& editor, const TBound& bound, const QString
                    here);
     if (Logger.HeldSide() != editor.SideCopies() && !editor.SideCopies().isEmpty())
         Faults.Add('e', field, QStringLiteral("after Send the logger's side block differs from the editor's"), here);
+    if (!FTypedWhileSending && unlike.isEmpty() && M.Logger == TLoggerKind::Registers) {
+        TPhase phase("TypeWhileSending");
+        TypeWhileSending(editor, control, *at, field, here);
+    }
+}
+
+void TEnumeration::TypeWhileSending(TDriven& editor, QWidget* control, const TFieldAt& at, const QString& field,
+                                    const QString& here)
+{
+    BringOnShow(editor, control);
+    // A text of the image on the page on show, other than the control.
+    QPointer<QLineEdit> text;
+    TFieldAt textAt;
+    for (const TBound& bound : editor.Bound()) {
+        if (!bound.BlockName.isEmpty())
+            continue;
+        for (const QString& name : bound.Binder->BoundNames()) {
+            auto* edit = qobject_cast<QLineEdit*>(bound.Binder->Control(name));
+            const std::optional<TFieldAt> f = ShownField(bound, name);
+            if (!edit || edit == control || !f || f->Field->Kind != TFieldKind::Text || f->Field->Has(kFieldSecret) ||
+                NeverWritten(*f->Field) || !edit->isVisible() || !edit->isEnabled() || edit->isReadOnly() ||
+                FieldWidth(*f->Field) < 5)
+                continue;
+            text = edit;
+            textAt = *f;
+            break;
+        }
+    }
+    if (!text || !ChangeControl(control, M.Layout, at, Setting->Locale, editor.Tree()) || !Prompter.Calls.empty())
+        return;
+    FTypedWhileSending = true;
+    const QString typed = text->text() == QLatin1String("Late") ? QStringLiteral("Soon") : QStringLiteral("Late");
+    bool typedDuringSend = false;
+    QTimer::singleShot(0, text.data(), [&] {
+        text->setFocus();
+        text->selectAll();
+        QTest::keyClick(text, Qt::Key_Delete);
+        QTest::keyClicks(text, typed);
+        typedDuringSend = true;
+    });
+    { TPhase phase("SendConfig"); (void)editor.Run(kActionSendConfig); }
+    QCoreApplication::processEvents();
+    const TFieldValue held = ReadField(Logger.Held(), *textAt.Field, textAt.Offset);
+    const auto* heldText = std::get_if<QString>(&held);
+    if (typedDuringSend && text && text->text() == typed && !(heldText && *heldText == typed) && !editor.Modified())
+        Faults.Add('e', field,
+                   QStringLiteral("a text typed while Send waited (%1) is neither sent nor still a change").arg(textAt.Path),
+                   here);
+    { TPhase phase("DiscardChanges"); (void)editor.Run(kActionDiscardChanges); }
 }
 
 void TEnumeration::DiscardOne(TDriven& editor, QWidget* control, const QString& where)
@@ -1642,7 +1828,7 @@ void TEnumeration::DiscardOne(TDriven& editor, QWidget* control, const QString& 
     Prompter.Calls.clear();
     auto* grid = qobject_cast<QAbstractItemView*>(control);
     const bool changed = grid ? ChangeGridCell(grid, Setting->Locale, Random)
-                              : ChangeControl(control, at, Setting->Locale, editor.Tree());
+                              : ChangeControl(control, M.Layout, at, Setting->Locale, editor.Tree());
     if (grid)
         editor.Tree().setFocus();
     // A control that did not take the change may still have stored what the
@@ -1756,7 +1942,35 @@ void TEnumeration::Drive(const TImageRow& row, const TSetting& setting, int chan
                 ++Figures.Pages;
             }
         }
+        // Every grid on the page: a row's cells opened and left without a
+        // change write nothing, say nothing and count as no change.
+        for (QWidget* page : editor->PagesOnShow())
+            for (QAbstractItemView* view : page->findChildren<QAbstractItemView*>()) {
+                if (!IsGrid(view) || !view->isVisible())
+                    continue;
+                const QByteArray image = editor->Working();
+                const QByteArray sideCopies = editor->SideCopies();
+                const bool modified = editor->Modified();
+                const qsizetype asked = Prompter.Calls.size();
+                const int cells = OpenAndLeaveGridRow(view, random);
+                if (cells == 0)
+                    continue;
+                Figures.GridCells += cells;
+                if (const QList<int> written = Differences(editor->Working(), image);
+                    !written.isEmpty() || editor->SideCopies() != sideCopies || Prompter.Calls.size() != std::size_t(asked)
+                    || editor->Modified() != modified)
+                    Faults.Add('g', view->objectName(),
+                               QStringLiteral("cells opened and left without a change wrote %1 byte(s) (first @%2)%3%4")
+                                   .arg(written.size())
+                                   .arg(written.value(0, -1))
+                                   .arg(editor->SideCopies() != sideCopies ? QStringLiteral(", a side block") : QString(),
+                                        Prompter.Calls.size() != std::size_t(asked)
+                                            ? QStringLiteral(", said: ") + Prompter.Texts().mid(asked).join(u'|').left(120)
+                                            : QString()),
+                               here);
+            }
         CheckShown(*editor, here);
+        if (tree.currentItem() != node)        CheckShown(*editor, here);
         if (tree.currentItem() != node)
             continue;
         const QList<QWidget*> pages = editor->PagesOnShow();
@@ -1921,6 +2135,8 @@ TEST_P(EditorFidelity, EveryPageAndEveryWidgetKeepWhatTheLoggerHolds)
                 model.Name, RunSeed(), FullProduct() ? " (full product)" : " (sample)", f.Images, f.Opened, f.Pages,
                 f.Widgets, f.Held, f.Unreadable, f.Changed, f.OwnChanged, f.Refused, f.Unchangeable,
                 run.Seen.empty() ? "" : run.Seen.front().toLocal8Bit().constData(), qint64(timer.elapsed()));
+    if (f.GridCells > 0)
+        std::printf("EditorFidelity %s: %d grid cells opened and left without a change\n", model.Name, f.GridCells);
     if (f.CutTexts > 0)
         std::printf("EditorFidelity %s: %d sent texts filled their field without a zero byte and came back one "
                     "character short, as the module's text carries them\n",

@@ -239,7 +239,7 @@ TEST(EditorSendFault, TheSecurityStringIsWrittenOnlyWhenChangedAndAFailedWriteIs
     }
 }
 
-TEST(EditorSendFault, AK9FXLoggerWithoutSDI12AddressesKeepsItsZerosAndOnlyADeviceChangedGoesOutDisabled)
+TEST(EditorSendFault, AK9FXLoggerWithoutSDI12AddressesKeepsItsZerosUntilADeviceChangesThenAllGoOutDisabled)
 {
     // Ten SDI-12 device records of 60 bytes from image byte 2000 (register
     // 4000), each with its address at byte 16 and its name at byte 40; 0 in
@@ -268,7 +268,8 @@ TEST(EditorSendFault, AK9FXLoggerWithoutSDI12AddressesKeepsItsZerosAndOnlyADevic
     EXPECT_FALSE(editor->Session()->Modified());
     EXPECT_EQ(rig.Sim.Device.RegisterImage(kSDI12FirstRegister, kSDI12Registers), image.mid(2000, 600));
 
-    // Device 3 named: it goes out disabled with its name, the others keep 0.
+    // Device 3 named: it goes out disabled with its name, and the nine
+    // nobody set up go out disabled too, as the editor showed them.
     ASSERT_TRUE(editor->Pages()->ShowPage(302));
     TypeInto(*editor, "edtSDI12SensorName", QStringLiteral("Well 7"));
     ASSERT_TRUE(editor->Pages()->ShowPage(1));
@@ -277,7 +278,7 @@ TEST(EditorSendFault, AK9FXLoggerWithoutSDI12AddressesKeepsItsZerosAndOnlyADevic
     const QByteArray records = rig.Sim.Device.RegisterImage(kSDI12FirstRegister, kSDI12Registers);
     for (int d = 0; d < 10; ++d) {
         SCOPED_TRACE(d);
-        EXPECT_EQ(records.mid(60 * d + 16, 2), d == 2 ? QByteArray("\xFF\xFF", 2) : QByteArray(2, '\0'));
+        EXPECT_EQ(records.mid(60 * d + 16, 2), QByteArray("\xFF\xFF", 2));
         EXPECT_EQ(records.mid(60 * d, 16), image.mid(2000 + 60 * d, 16));
         if (d != 2)
             EXPECT_EQ(records.mid(60 * d + 18, 42), image.mid(2000 + 60 * d + 18, 42));

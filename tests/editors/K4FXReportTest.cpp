@@ -493,14 +493,17 @@ TEST(K4FXReport, PdfExportOptionsAreAskedAndCancelWritesNothing)
         ASSERT_EQ(prompter.Shown.size(), 2);
         EXPECT_EQ(prompter.Shown[0].DefaultValue, QStringLiteral("Tamrix K4FX Configuration"));
         EXPECT_EQ(prompter.Shown[1].DefaultValue, QStringLiteral("Dravelin"));
-        EXPECT_TRUE(result.Ok()) << result.Detail.toStdString();
         EXPECT_EQ(prompter.Messages, 0);
         if (!c.Title) {
+            // A cancel wrote nothing: it is no report written, nor a failure.
             EXPECT_EQ(result.Code, TReportWriteCode::Cancelled);
+            EXPECT_FALSE(result.Ok());
+            EXPECT_FALSE(result.Failed());
             EXPECT_EQ(ReadAll(pdf), QByteArray("older"));
             EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
             continue;
         }
+        EXPECT_TRUE(result.Ok()) << result.Detail.toStdString();
         const QString info = ToolText("pdfinfo", {pdf});
         EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+%1\n").arg(c.Title))))
             << info.toStdString();

@@ -162,4 +162,40 @@ TEST(TLookupTableGrid, CellsAreTypedAsRegionalNumbers)
     EXPECT_EQ(rig.Prompter.Messages(), QStringList{"The Lookup Table is formatted correctly."});
 }
 
+// A rating table file written by hand takes a comma or a point as its
+// decimal sign, in the user's regional form or the C form: under German
+// settings "0,125" is 0.125 and "1.500" is 1.5, never 125 or 1500.
+TEST(TLookupTableGrid, RatingFileNumbersReadTheirDecimalSignNeverAGroupSeparator)
+{
+    const struct {
+        const char* Name;
+        QLocale Locale;
+        TLookupRows Expected;
+        bool Correct; // what Check then says
+    } cases[] = {
+        {"German", QLocale(QLocale::German, QLocale::Germany), {{"0,125", "2,25"}, {"1,5", "3,75"}}, true},
+        // A comma is no decimal sign here, nor a group separator: the text stays, and Check names it.
+        {"English", QLocale(QLocale::English, QLocale::UnitedStates), {{"0,125", "2,250"}, {"1.5", "3.75"}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QLocale previous;
+        QLocale::setDefault(c.Locale);
+        struct TRestore {
+            QLocale Previous;
+            ~TRestore() { QLocale::setDefault(Previous); }
+        } restore{previous};
+        TGridRig rig;
+        ASSERT_TRUE(WriteAll(rig.File("weir.tbl"), "0,125\r\n2,250\r\n1.500\r\n3.75\r\n"));
+        rig.Prompter.QueueText(rig.File("weir.tbl"));
+        rig.Grid.LoadFromFile();
+        EXPECT_EQ(rig.Grid.Rows(), c.Expected);
+        rig.Prompter.Clear();
+        EXPECT_EQ(rig.Grid.Check(), c.Correct);
+        if (c.Correct) {
+            EXPECT_EQ(rig.Prompter.Messages(), QStringList{"The Lookup Table is formatted correctly."});
+        }
+    }
+}
+
 } // namespace t_lookup_table_grid_test

@@ -298,7 +298,9 @@ TEST(TfrCfgBrellow, LoadTakesAnExactOrLongFileAndRefusesAShortOne)
     }
 }
 
-TEST(TfrCfgBrellow, SaveWritesTheEditsAndLeavingStillAsks)
+// Without a logger the file is where the edits are kept: leaving right
+// after the Save asks nothing, an edit after it is asked about again.
+TEST(TfrCfgBrellow, SaveWritesTheEditsAndWithoutALoggerLeavingAsksOnlyAfterAnotherEdit)
 {
     TRig rig;
     rig.Type("edtSiteName", "Weir");
@@ -309,7 +311,11 @@ TEST(TfrCfgBrellow, SaveWritesTheEditsAndLeavingStillAsks)
     ASSERT_EQ(saved.size(), kImageSize);
     EXPECT_EQ(saved.left(5), QByteArray("Weir\0", 5));
     EXPECT_EQ(saved, rig.Working());
+    rig.Prompter.Clear();
+    EXPECT_TRUE(rig.Frame->CanLeave());
+    EXPECT_TRUE(rig.Prompter.Calls().empty());
 
+    rig.Type("edtSiteName", "Weir 2");
     rig.Prompter.QueueResult(TModalResult::Cancel);
     EXPECT_FALSE(rig.Frame->CanLeave());
     EXPECT_EQ(rig.Prompter.Calls().back().Type, TDialogType::Confirmation);

@@ -1624,6 +1624,68 @@ TEST(TfrCfgTamrixK8, ProcessModesAndTheirDuration)
     }
 }
 
+// A Period Average's duration is the normal log rate: it follows the rate
+// whenever the user changes the rate, not only when the mode is chosen; a
+// Partial Period Average keeps its own duration.
+TEST(TfrCfgTamrixK8, APeriodAveragesDurationFollowsTheNormalLogRate)
+{
+    // Sensor 1's record at 4528: normal log rate +90, duration +94, process mode +104.
+    struct TCase {
+        const char* Name;
+        int Duration; // stored, with the normal log rate 15
+        int DurationAfter;
+        const char* ShownAfter;
+    };
+    const TCase cases[] = {
+        {"period average", 15, 60, "Period Average"},
+        {"partial period average", 5, 5, "Partial Period Average"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        QByteArray& image = *rig.Profile.K8Image;
+        K8WriteU16(image, kSensor + 90, 15);
+        K8WriteU16(image, kSensor + 94, quint16(c.Duration));
+        K8WriteU32(image, kSensor + 104, 2);
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        ASSERT_TRUE(rig.Frame->ClickNode(100));
+        auto* rate = rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnNormalLogRate"));
+        rate->selectAll();
+        QTest::keyClicks(rate, QStringLiteral("60"));
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 90), 60);
+        EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 94), c.DurationAfter);
+        EXPECT_EQ(K8ReadU32(rig.Working(), kSensor + 104), 2u);
+        ASSERT_TRUE(rig.Frame->ClickNode(100));
+        EXPECT_EQ(rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorProcessMode"))->currentText(),
+                  QString::fromLatin1(c.ShownAfter));
+    }
+}
+
+// A new sensor's multiplier is 0, which its page shows as 1.0: choosing its
+// source stores the 1.0, so the logger is sent what the page showed; a
+// sensor whose source is only looked at keeps its zero.
+TEST(TfrCfgTamrixK8, ANewSensorsChosenSourceBringsTheMultiplierItShows)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->ClickNode(60)); // + Add Sensor: slot 2
+    ASSERT_TRUE(rig.Frame->ClickNode(101));
+    const int record = kSensor + kSensorSize;
+    EXPECT_EQ(K8ReadU32(rig.Working(), record + 8), 0u);
+    auto* multiplier = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtMultiplier"));
+    EXPECT_EQ(multiplier->text(), QLocale().toString(1.0, 'f', 1)); // in the regional form
+    auto* source = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
+    source->setCurrentIndex(source->findData(1));
+    emit source->activated(source->currentIndex());
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(K8ReadU16(rig.Working(), record + 12), 1);
+    EXPECT_EQ(K8ReadU32(rig.Working(), record + 8), 0x3F800000u) << "the multiplier 1.0 the page showed";
+    ASSERT_TRUE(rig.Frame->ClickNode(101));
+    EXPECT_EQ(multiplier->text(), QLocale().toString(1.0, 'f', 1)); // in the regional form
+    EXPECT_FALSE(IsHeld(multiplier));
+}
+
 TEST(TfrCfgTamrixK8, DiscardAsksOnlyAboutRealChangesAndRestoresTheProfilesImage)
 {
     TRig rig(17, 0); // no module words from the log flags: nothing differs on opening

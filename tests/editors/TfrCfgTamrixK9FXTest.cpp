@@ -164,8 +164,10 @@ TEST(TfrCfgTamrixK9FX, ATakenSDI12AddressLeavesTheDeviceDisabled)
 
 // A logger whose ten SDI-12 addresses (device d's word at 2000 + 60d + 16)
 // are all 0 has none set up: every device reads as disabled, held, and the
-// image keeps the zeros; a device the user changes takes -1 with the
-// change, and one whose address the user picks takes that address.
+// image keeps the zeros while nothing changes; the first change of a device
+// stores -1 for it and for every device the user did not set up, so what
+// showed as disabled is what the image holds, and one whose address the
+// user picks takes that address.
 TEST(TfrCfgTamrixK9FX, AllSDI12AddressesZeroMeansNoneIsSetUp)
 {
     QByteArray image = EditorImage();
@@ -194,14 +196,19 @@ TEST(TfrCfgTamrixK9FX, AllSDI12AddressesZeroMeansNoneIsSetUp)
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(302));
     rig.Choose("cboSDI12Address", address->findData(qint64(0)));
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
-    EXPECT_EQ(Get16(rig.Working(), kSDI12Device1 + kSDI12Stride * 1 + kSDI12Address), -1);
-    EXPECT_EQ(Get16(rig.Working(), kSDI12Device1 + kSDI12Stride * 2 + kSDI12Address), 0);
+    QList<int> expected;
+    for (int d = 0; d < 10; ++d) {
+        SCOPED_TRACE(d);
+        EXPECT_EQ(Get16(rig.Working(), kSDI12Device1 + kSDI12Stride * d + kSDI12Address), d == 2 ? 0 : -1);
+        if (d != 2)
+            expected << kSDI12Device1 + kSDI12Stride * d + kSDI12Address
+                     << kSDI12Device1 + kSDI12Stride * d + kSDI12Address + 1;
+    }
     QList<int> changed;
     for (const int at : ImageDifferences(rig.Working(), image))
         if (at < kSDI12Device1 + kSDI12Stride * 1 + 40 || at >= kSDI12Device1 + kSDI12Stride * 1 + 60)
             changed << at;
-    EXPECT_EQ(changed, (QList<int>{kSDI12Device1 + kSDI12Stride + kSDI12Address,
-                                   kSDI12Device1 + kSDI12Stride + kSDI12Address + 1}));
+    EXPECT_EQ(changed, expected);
     EXPECT_EQ(rig.Frame->Pages()->Node(302)->text(0).left(3), "3: ");
     EXPECT_NE(rig.Frame->Pages()->Node(302)->text(0), "3: Disabled");
 

@@ -67,10 +67,11 @@ TEST_F(EditorSaveStatusTest, AFailedSaveLeavesNoSavedFileOnTheStatusLine)
             EXPECT_FALSE(after.contains(QDir::toNativeSeparators(good))) << after.toStdString();
             EXPECT_FALSE(after.contains(QStringLiteral("saved to"))) << after.toStdString();
         }
-        // Leaving asks only when a Save stamped the working copy.
-        FPrompter.QueueResult(TModalResult::Yes);
-        ASSERT_TRUE(FWindow->ShowContent(0));
+        // Without a logger the file saved is the configuration's save:
+        // leaving asks nothing.
         FPrompter.Clear();
+        ASSERT_TRUE(FWindow->ShowContent(0));
+        EXPECT_TRUE(FPrompter.Messages().isEmpty());
     }
     EXPECT_GT(editors, 8);
 }

@@ -26,6 +26,8 @@ constexpr TImageChoice kFileTypeChoices[] = {
 // Choosing a source turns a multiplier of 0 into 1, and a pulse source
 // (counting from zero) sets the offsets to 0.
 constexpr const char* kFromSource[] = {"cboSensorSource"};
+// The announcement follows the "permanent" connection the user sets.
+constexpr const char* kFromForceConnect[] = {"chkForceConnect"};
 
 constexpr TImageField kSensor[] = {
     List("cboSensorSource", 0, kSourceChoices),
@@ -114,7 +116,7 @@ constexpr TImageField kFields[] = {
     Flag("chkAddressFromSerNum", 292),
     I16("spnAddressOffset", 294, 0, 32767),
     I16("spnBaseAddress", 296, 0, 32767),
-    Flag("chkInhibitAnnouncement", 298),
+    Dependent(Flag("chkInhibitAnnouncement", 298), kFromForceConnect),
     I16("spnTCPServerUpTime", 300, 0, 1440),
     Flag("chkTCPServerModeOnly", 302),
     I16("spnGatewayOffset", 304, 0, 32767),

@@ -1,4 +1,5 @@
 #include "ConfigHelpers.h"
+#include "RegionalText.h"
 
 #include "FormatText.h"
 #include "ImageCodec.h"
@@ -107,11 +108,7 @@ QString StripSpaces(const QString& text)
 
 std::optional<double> ParseNumber(const QString& text, const QLocale& locale)
 {
-    bool ok = false;
-    const double value = PlainNumbers(locale).toDouble(text, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return NumberFromUserText(text, locale);
 }
 
 std::optional<int> ParseInteger(const QString& text, const QLocale& locale)

@@ -95,7 +95,10 @@ bool WriteText(QByteArray& image, quint32 offset, quint32 width, const QString& 
     quint32 limit = qMin(maxChars, width);
     if (keepNul)
         limit = qMin(limit, width - 1);
-    QByteArray bytes = ToWindows1252(text);
+    TWindows1252Text encoded = EncodeWindows1252(text);
+    if (!encoded.Whole())
+        return false;
+    QByteArray bytes = std::move(encoded.Bytes);
     // A NUL inside the text would end it early on reading; cut there.
     if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
         bytes.truncate(nul);
@@ -286,6 +289,9 @@ TFieldResult WriteField(QByteArray& image, const TImageField& f, quint32 offset,
         if (!v)
             return TFieldResult::WrongValueType;
         const quint32 maxChars = f.Max > 0 ? quint32(qMin<qint64>(f.Max, width)) : width;
+        // A letter the logger cannot hold is refused, never turned into "?".
+        if (!EncodeWindows1252(*v).Whole())
+            return TFieldResult::NotInCodePage;
         return WriteText(image, offset, width, *v, maxChars, f.Kind == TFieldKind::Text) ? TFieldResult::Ok
                                                                                           : TFieldResult::OutOfBounds;
     }

@@ -32,6 +32,7 @@ enum class TFieldResult {
     WrongValueType,   // the value's alternative does not suit the field's kind
     OutOfRange,       // an integer outside the row's Min..Max
     Unrepresentable,  // a number the kind cannot hold, an invalid time or a malformed IPv4 text
+    NotInCodePage,    // a text with a letter the images' code page (Windows-1252) cannot hold
 };
 
 [[nodiscard]] TFieldValue ReadField(QByteArrayView image, const TImageField& field, quint32 offset);
@@ -100,5 +101,6 @@ struct TFieldAt {
 // Writes at most maxChars characters and, when shorter than width, the NUL;
 // the bytes after the NUL keep their content. keepNul leaves room for the
 // NUL in every case (maxChars is then cut to width - 1).
+// A text with a letter outside the code page is refused (false), nothing written.
 [[nodiscard]] bool WriteText(QByteArray& image, quint32 offset, quint32 width, const QString& text,
                              quint32 maxChars, bool keepNul);

@@ -29,11 +29,14 @@ QString ReadK8Text(const QByteArray& image, const TK8Field& field)
     return ReadK8Text(image, field.Offset, field.Size);
 }
 
-void WriteK8Text(QByteArray& image, int offset, int size, const QString& text)
+bool WriteK8Text(QByteArray& image, int offset, int size, const QString& text)
 {
     if (!Inside(image, offset, size))
-        return;
-    QByteArray bytes = ToWindows1252(text);
+        return false;
+    TWindows1252Text encoded = EncodeWindows1252(text);
+    if (!encoded.Whole())
+        return false;
+    QByteArray bytes = std::move(encoded.Bytes);
     // A NUL typed inside the text would end it there anyway.
     const auto nul = bytes.indexOf('\0');
     if (nul >= 0)
@@ -42,11 +45,12 @@ void WriteK8Text(QByteArray& image, int offset, int size, const QString& text)
     char* out = image.data() + offset;
     std::copy_n(bytes.constData(), n, out);
     std::fill(out + n, out + size, '\0');
+    return true;
 }
 
-void WriteK8Text(QByteArray& image, const TK8Field& field, const QString& text)
+bool WriteK8Text(QByteArray& image, const TK8Field& field, const QString& text)
 {
-    WriteK8Text(image, field.Offset, field.Size, text);
+    return WriteK8Text(image, field.Offset, field.Size, text);
 }
 
 bool WriteK8Text(QByteArray& image, std::uint16_t id, const QString& text)
@@ -54,6 +58,5 @@ bool WriteK8Text(QByteArray& image, std::uint16_t id, const QString& text)
     const auto field = K8FieldOf(id);
     if (!field || field->Kind != TK8Kind::Text || !Inside(image, field->Offset, field->Size))
         return false;
-    WriteK8Text(image, *field, text);
-    return true;
+    return WriteK8Text(image, *field, text);
 }

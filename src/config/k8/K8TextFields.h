@@ -17,10 +17,11 @@ struct TK8Field;
 
 // Stores text in the field, cut to size - 1 bytes so that it always keeps its
 // NUL, and zero-fills the rest of the field (bytes after the NUL never travel
-// in delta records). Nothing is written when the field lies outside the image.
-void WriteK8Text(QByteArray& image, int offset, int size, const QString& text);
-void WriteK8Text(QByteArray& image, const TK8Field& field, const QString& text);
+// in delta records). Nothing is written (false) when the field lies outside
+// the image or the text has a letter the logger's code page cannot hold.
+bool WriteK8Text(QByteArray& image, int offset, int size, const QString& text);
+bool WriteK8Text(QByteArray& image, const TK8Field& field, const QString& text);
 
 // The same by parameter id; false (and nothing written) for an id that is
-// unknown or not a text.
+// unknown or not a text, or a text the code page cannot hold.
 [[nodiscard]] bool WriteK8Text(QByteArray& image, std::uint16_t id, const QString& text);

@@ -93,6 +93,8 @@ constexpr TImageField kSDI12Device[] = {
 // sensor (device 0 when none is chosen), and the offsets, linearisation and
 // warm-up time of a pulse sensor (0).
 constexpr const char* kFromSource[] = {"cboSensorSource"};
+// The announcement follows the "permanent" connection the user sets.
+constexpr const char* kFromForceConnect[] = {"chkForceConnect"};
 // The times of the minimum and maximum are logged only with one of them.
 constexpr const char* kFromMinMax[] = {"cbxLogMin", "cbxLogMax"};
 
@@ -188,7 +190,7 @@ constexpr TImageField kFields[] = {
     Flag("chkAddressFromSerNum", 268),
     I16("spnAddressOffset", 270),
     I16("spnBaseAddress", 272),
-    Flag("chkInhibitAnnouncement", 274),
+    Dependent(Flag("chkInhibitAnnouncement", 274), kFromForceConnect),
     I16("spnTCPServerUpTime", 276, 0, 1440),
     Flag("chkTCPServerModeOnly", 278),
     I16("spnGatewayOffset", 280),

@@ -58,22 +58,27 @@ constexpr TImageChoice kFunctionCodeChoices[] = {
     {23, "0x17 - Read and Write Registers"},
 };
 
+// A Period Average's duration is the normal log rate: it follows the rate.
+constexpr const char* kFromNormalLogRate[] = {"spnNormalLogRate"};
+
 constexpr TImageField kSensor[] = {
     F32("edtCalibOffset", 0),
     F32("edtOffset", 4),
     F32("edtMultiplier", 8),
-    Text("edtSensorName", 16, 21),
-    Text("edtUnits", 37, 11),
+    // The page takes 19 characters of a name and 7 of the units; a longer
+    // stored text is held.
+    Text("edtSensorName", 16, 21, 19),
+    Text("edtUnits", 37, 11, 7),
     List("cboDisplayFormat", 48, kDisplayFormatChoices, TFieldKind::UInt8),
     F32("edtRejectLow", 76),
     F32("edtRejectHigh", 80),
     F32("edtLogHysteresis", 84),
-    U16("spnSampleRate", 88),
-    U16("spnNormalLogRate", 90),
-    U16("spnAlarmLogRate", 92),
-    U16("spnDuration", 94),
+    U16("spnSampleRate", 88, 0, 3600),
+    U16("spnNormalLogRate", 90, 0, 1440),
+    U16("spnAlarmLogRate", 92, 0, 1440),
+    Dependent(U16("spnDuration", 94, 0, 1440), kFromNormalLogRate),
     U16("spnFirstDeltaLogHour", 96, 0, 23),
-    U16("spnDeltaLogRate", 98),
+    U16("spnDeltaLogRate", 98, 0, 1440),
     Bit("cbxLogMin", 100, 0),
     Bit("cbxLogMax", 100, 1),
     Bit("cbxLogFlow", 100, 2),

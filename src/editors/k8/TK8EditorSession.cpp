@@ -101,6 +101,11 @@ TK8EditorSession::TK8EditorSession(TServices services, TK8EditorDevice device)
         K8WriteU16(defaults.Image, kK8CommsAddressOffset, K8CommsAddress(Padded(FProfile.K8Image.get())));
         return defaults.Image;
     };
+    // Nor does the address of a loaded file's logger go to this one.
+    FEngine.KeepFromProfile = [this](QByteArray& loaded) {
+        if (loaded.size() >= kK8CommsAddressOffset + 2)
+            K8WriteU16(loaded, kK8CommsAddressOffset, K8CommsAddress(Padded(FProfile.K8Image.get())));
+    };
     FEngine.SendStep = [this](const QByteArray& previous) { return SendChanges(previous); };
     FEngine.ProposesLastFile = true;
 }

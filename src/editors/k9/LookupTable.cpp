@@ -1,4 +1,5 @@
 #include "LookupTable.h"
+#include "RegionalText.h"
 
 #include "Texts.h"
 #include "texts/Cfgstr.h"
@@ -41,13 +42,7 @@ QString FloatText(float value, const QLocale& locale)
 
 std::optional<double> CellNumber(const QString& text, const QLocale& locale)
 {
-    if (text.trimmed().isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const double value = locale.toDouble(text, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return NumberFromUserText(text, locale);
 }
 
 std::optional<float> CellFloat(const QString& text, const QLocale& locale)
@@ -102,12 +97,12 @@ QStringList Lines(const QByteArray& content)
 }
 
 // A value read from a file, as a cell of the user's locale; a text that is
-// no number stays as it is.
+// no number stays as it is. A comma or a point is a decimal sign, never a
+// group separator: "0,125" from a German user's file is 0.125.
 QString CellFromFile(const QString& text, const QLocale& locale)
 {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text, &ok);
-    return ok && std::isfinite(value) ? NumberText(value, locale) : text;
+    const std::optional<double> value = NumberFromUserText(text, locale);
+    return value ? NumberText(*value, locale) : text;
 }
 
 QString CellToFile(const QString& text, const QLocale& locale)

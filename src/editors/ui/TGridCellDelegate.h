@@ -23,7 +23,18 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    // Writes the editor's value only when the user changed it: a cell opened
+    // and left (F2, Enter) keeps what it holds, also a count beyond the
+    // spin box's limits or an entry a list lacks.
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+protected:
+    // Marks the editor unchanged and watches it for the user's changes; run
+    // after an editor of a derived delegate was given the cell's value.
+    static void WatchEdits(QWidget* editor);
+    // Whether the user changed the editor since it opened (a spin box's
+    // typed text taken first).
+    [[nodiscard]] static bool EditedInCell(QWidget* editor);
 
 private:
     struct TLimits {

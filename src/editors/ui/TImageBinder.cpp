@@ -726,6 +726,105 @@ bool TImageBinder::SameIn(const QString& name, const QByteArray& other) const
     return false;
 }
 
+const TImageBinder::TBinding* TImageBinder::ShownBinding(const QString& name) const
+{
+    for (const TBinding& binding : FBindings)
+        if (binding.Field.Name == name && Shown(binding))
+            return &binding;
+    return nullptr;
+}
+
+TFieldValue TImageBinder::StoredIn(const QByteArray& image, const QString& name) const
+{
+    if (const TBinding* binding = ShownBinding(name))
+        return ReadField(image, *binding->Field.Field, binding->Field.Offset);
+    // A field no control shows: the instance on show of its record.
+    const std::vector<TFieldAt> fields = FlattenFields(FLayout);
+    const TFieldAt* first = nullptr;
+    for (const TFieldAt& at : fields) {
+        if (at.Name != name)
+            continue;
+        if (!first)
+            first = &at;
+        QString record = RecordKey(at.Path);
+        while (!record.isEmpty() && record.back().isDigit())
+            record.chop(1);
+        if (record.isEmpty() || at.Index[0] == RecordInstance(record))
+            return ReadField(image, *at.Field, at.Offset);
+    }
+    return first ? ReadField(image, *first->Field, first->Offset) : TFieldValue();
+}
+
+TFieldValue TImageBinder::Value(const QString& name) const
+{
+    const TBinding* binding = ShownBinding(name);
+    if (!binding)
+        return StoredIn(FImage, name);
+    const TImageField& f = *binding->Field.Field;
+    const QWidget* control = binding->Control.data();
+    const TFieldValue stored = ReadField(FImage, f, binding->Field.Offset);
+    // Held, shown only, gated shut or untouched: what the image holds.
+    if (IsHeld(control) || qobject_cast<const QLabel*>(control) || NeverWritten(f))
+        return stored;
+    if (const auto gate = FGates.constFind(name); gate != FGates.constEnd() && !(*gate)())
+        return stored;
+    const auto filled = FFilled.constFind(control);
+    if (filled != FFilled.constEnd() && *filled == ControlValue(control))
+        return stored;
+    // What the user set, as the field stores it; a value it cannot take
+    // leaves the stored one (the write-back refuses it, naming the field).
+    TFieldValue value;
+    if (ValueFromControl(*binding, value) != TFieldResult::Ok)
+        return stored;
+    QByteArray copy = FImage;
+    if (WriteField(copy, f, binding->Field.Offset, value) != TFieldResult::Ok)
+        return stored;
+    return ReadField(copy, f, binding->Field.Offset);
+}
+
+namespace {
+
+std::optional<double> AsNumber(const TFieldValue& value)
+{
+    if (const auto* i = std::get_if<qint64>(&value))
+        return double(*i);
+    if (const auto* d = std::get_if<double>(&value))
+        return *d;
+    if (const auto* t = std::get_if<QTime>(&value); t && t->isValid())
+        return double(t->hour() * 60 + t->minute());
+    return std::nullopt;
+}
+
+} // namespace
+
+qint64 TImageBinder::IntValue(const QString& name, qint64 fallback) const
+{
+    const TFieldValue value = Value(name);
+    if (const auto* i = std::get_if<qint64>(&value))
+        return *i;
+    const std::optional<double> number = AsNumber(value);
+    return number && std::isfinite(*number) ? qint64(std::llround(*number)) : fallback;
+}
+
+double TImageBinder::NumberValue(const QString& name, double fallback) const
+{
+    return AsNumber(Value(name)).value_or(fallback);
+}
+
+void TImageBinder::OneWhenSourceChosen(const QString& name, const QString& source)
+{
+    SetDependentRule(name, [this, name, source](const QByteArray& image) {
+        std::optional<TFieldValue> one;
+        const TFieldValue chosen = StoredIn(image, source);
+        const TFieldValue held = StoredIn(image, name);
+        const auto* code = std::get_if<qint64>(&chosen);
+        const auto* value = std::get_if<double>(&held);
+        if (code && *code > 0 && value && *value == 0)
+            one = TFieldValue(1.0);
+        return one;
+    });
+}
+
 QStringList DependentsOf(const TImageLayout& layout, const QString& name)
 {
     QStringList names;

@@ -143,6 +143,29 @@ public:
     // working copy as in other (the image the logger holds).
     [[nodiscard]] bool SameIn(const QString& name, const QByteArray& other) const;
 
+    // The value of the field of name as the editor's rules, checks, reports
+    // and sends take it: what the user set in its shown control (a change
+    // not yet written, when it reads as a value the field can take), else
+    // what the working copy holds, in the record instance on show. A held
+    // control and a shown default (a zero multiplier shown as 1.0) give the
+    // stored value, never their marker or default. Nothing (monostate) for a
+    // name the table does not have.
+    [[nodiscard]] TFieldValue Value(const QString& name) const;
+    // The same as a number: an integer field's stored integer (a scaled one
+    // in its stored units), a float's value, a time's minutes of the day;
+    // fallback for anything else.
+    [[nodiscard]] qint64 IntValue(const QString& name, qint64 fallback = 0) const;
+    [[nodiscard]] double NumberValue(const QString& name, double fallback = 0) const;
+    // The field of name in the record instance on show, read from image (a
+    // dependent rule's image, with the changed controls in).
+    [[nodiscard]] TFieldValue StoredIn(const QByteArray& image, const QString& name) const;
+
+    // The rule a newly chosen source brings to a float field (a multiplier
+    // that never scales to 0): when the source is written with a value above
+    // 0 and the field holds 0, the field takes 1.0. Declared for a field
+    // whose row depends on the source.
+    void OneWhenSourceChosen(const QString& name, const QString& source);
+
     // The rule of a dependent field (its row names what it depends on): the
     // value it takes, worked out from the working copy once the changed
     // controls are in, or nothing to keep what it holds. Run by Read only
@@ -208,6 +231,9 @@ private:
     // What a number or text typed into a line edit stores.
     [[nodiscard]] TFieldResult ValueFromText(const TImageField& f, const QString& text, TFieldValue& value) const;
     void Connect(QWidget* control, const QString& name);
+    // The binding of name in the record instance on show (its control, or
+    // the first instance's when the name has none), or nullptr.
+    [[nodiscard]] const TBinding* ShownBinding(const QString& name) const;
 
     const TImageLayout& FLayout;
     QByteArray& FImage;

@@ -305,7 +305,15 @@ void TfrServiceLog::btnSendLogsClick()
         Say(QStringLiteral("Choose the kind of entry to write."), true);
         return;
     }
-    const QByteArray payload = ToWindows1252(edtComment->text());
+    // A letter the logger cannot hold is refused, never written as "?".
+    const TWindows1252Text comment = EncodeWindows1252(edtComment->text());
+    if (!comment.Whole()) {
+        Say(QStringLiteral("The logger cannot hold %1 in the comment; please use other letters.")
+                .arg(QuotedLetters(comment.Missing)),
+            true);
+        return;
+    }
+    const QByteArray payload = comment.Bytes;
     if (payload.size() > kCommentMax) {
         Say(QStringLiteral("A comment has at most %1 characters.").arg(kCommentMax), true);
         return;

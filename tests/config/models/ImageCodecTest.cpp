@@ -135,8 +135,6 @@ TEST(ImageCodecTest, TextsStopAtTheirNulAndNeverLeaveTheirField)
          Bytes({'X', '1', '2', 0, 'd', 'e', 'f', 'Y'}), "12"},
         {"Windows-1252 characters", Text("f", 1, 6), abcdef, QString::fromUtf8("\xE2\x82\xAC\xC3\xA9\xC5\xA0"),
          Bytes({'X', 0x80, 0xE9, 0x8A, 0, 'e', 'f', 'Y'}), QString::fromUtf8("\xE2\x82\xAC\xC3\xA9\xC5\xA0")},
-        {"characters outside the code page become '?'", Text("f", 1, 6), abcdef, QString::fromUtf8("\xE2\x86\x92" "a"),
-         Bytes({'X', '?', 'a', 0, 'd', 'e', 'f', 'Y'}), "?a"},
         {"an embedded NUL ends the text", Text("f", 1, 6), abcdef, QString("ab") + QChar(0) + "cd",
          Bytes({'X', 'a', 'b', 0, 'd', 'e', 'f', 'Y'}), "ab"},
     };
@@ -149,6 +147,16 @@ TEST(ImageCodecTest, TextsStopAtTheirNulAndNeverLeaveTheirField)
     }
     // A field with no NUL reads as its whole width and not a byte more.
     EXPECT_EQ(TextOf(ReadField(abcdef, Text("f", 1, 4), 1)), "abcd");
+    // A letter outside the code page is refused, never written as '?':
+    // nothing of the text is written, in either kind of text.
+    for (const TImageField& field : {Text("f", 1, 6), TextFull("f", 1, 4)}) {
+        QByteArray image = abcdef;
+        EXPECT_EQ(WriteField(image, field, field.Offset, QString::fromUtf8("\xE2\x86\x92" "a")),
+                  TFieldResult::NotInCodePage);
+        EXPECT_EQ(WriteField(image, field, field.Offset, QString::fromUtf8("\xC5\x81\xC3\xB3" "d\xC5\xBA")),
+                  TFieldResult::NotInCodePage);
+        EXPECT_EQ(image, abcdef);
+    }
 }
 
 TEST(ImageCodecTest, TimesAddressesFlagsAndBitsDecode)

@@ -337,16 +337,25 @@ void TfrCfgBrellow::PrepareBinder(TImageBinder& binder)
     // The shared word takes the meaning of the new mode at once, as the
     // control of that mode shows it: a flag set for any word the box cannot
     // show (partly checked), an up time kept when the spin box holds it.
-    const auto udp = [this] { return cbxIPMode->currentData().toInt() == kIPModeUDP; };
-    binder.SetDependentRule(QStringLiteral("chkInhibitUDPAnnouncement"), [this, udp](const QByteArray&) {
+    // Read from the image the rules are given (the user's changes in), never
+    // from the controls: a word the box cannot show is a flag set.
+    const auto number = [this](const QByteArray& image, const char* name) {
+        const TFieldValue value = FBinder->StoredIn(image, QLatin1String(name));
+        const auto* n = std::get_if<qint64>(&value);
+        return n ? *n : 0;
+    };
+    binder.SetDependentRule(QStringLiteral("chkInhibitUDPAnnouncement"), [number](const QByteArray& image) {
         std::optional<TFieldValue> flag;
-        if (udp())
-            flag = TFieldValue(qint64(chkInhibitUDPAnnouncement->checkState() != Qt::Unchecked ? 1 : 0));
+        if (number(image, "cbxIPMode") == kIPModeUDP)
+            flag = TFieldValue(qint64(number(image, "chkInhibitUDPAnnouncement") != 0 ? 1 : 0));
         return flag;
     });
-    binder.SetDependentRule(QStringLiteral("spnTCPServerUpTime"), [this, udp](const QByteArray&) {
+    // Back on TCP the word is the up time the page shows for it (what it
+    // held as an up time before the mode changed, or what the user set); a
+    // held up time keeps the word.
+    binder.SetDependentRule(QStringLiteral("spnTCPServerUpTime"), [this, number](const QByteArray& image) {
         std::optional<TFieldValue> upTime;
-        if (!udp() && !IsHeld(spnTCPServerUpTime))
+        if (number(image, "cbxIPMode") != kIPModeUDP && !IsHeld(spnTCPServerUpTime))
             upTime = TFieldValue(qint64(spnTCPServerUpTime->value()));
         return upTime;
     });
@@ -354,7 +363,7 @@ void TfrCfgBrellow::PrepareBinder(TImageBinder& binder)
 
 void TfrCfgBrellow::UpdateAddressControls()
 {
-    const bool serial = chkSerialNumAsAddress->isChecked();
+    const bool serial = FieldOn(chkSerialNumAsAddress);
     lblAddressOffset->setVisible(serial);
     spnAddressOffset->setVisible(serial);
     spnCommsAddress->setReadOnly(serial);

@@ -120,17 +120,23 @@ public:
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
-        if (auto* box = qobject_cast<QComboBox*>(editor))
-            box->setCurrentIndex(index.data(Qt::UserRole).toInt());
-        else
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            // A stored sensor the list lacks opens at no entry.
+            const int stored = index.data(Qt::UserRole).toInt();
+            box->setCurrentIndex(stored >= 0 && stored < box->count() ? stored : -1);
+            WatchEdits(box);
+        } else {
             TGridCellDelegate::setEditorData(editor, index);
+        }
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
-        if (auto* box = qobject_cast<QComboBox*>(editor))
-            model->setData(index, box->currentIndex(), Qt::UserRole);
-        else
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            // Opened and left without a pick: the cell keeps its sensor.
+            if (EditedInCell(box) && box->currentIndex() >= 0)
+                model->setData(index, box->currentIndex(), Qt::UserRole);
+        } else
             TGridCellDelegate::setModelData(editor, model, index);
     }
 
@@ -603,14 +609,14 @@ void TfrCfgBrellowFX::UpdateVisibility()
 {
     UpdateModemControls();
     UpdateSensorControls();
-    spnCommsAddress->setReadOnly(chkAddressFromSerNum->isChecked());
+    spnCommsAddress->setReadOnly(FieldOn(chkAddressFromSerNum));
 }
 
 void TfrCfgBrellowFX::UpdateModemControls()
 {
-    lblPrimaryAddress->setText(chkPrimaryUseDNS->isChecked() ? QStringLiteral("DNS Address:")
+    lblPrimaryAddress->setText(FieldOn(chkPrimaryUseDNS) ? QStringLiteral("DNS Address:")
                                                              : QStringLiteral("IP Address:"));
-    lblSecondaryAddress->setText(chkSecondaryUseDNS->isChecked() ? QStringLiteral("DNS Address:")
+    lblSecondaryAddress->setText(FieldOn(chkSecondaryUseDNS) ? QStringLiteral("DNS Address:")
                                                                  : QStringLiteral("IP Address:"));
 
     const bool ip = cbxConnectionMode->currentData().toInt() != kConnectionModeSMS;
@@ -635,20 +641,32 @@ void TfrCfgBrellowFX::UpdateModemControls()
 
 void TfrCfgBrellowFX::PrepareBinder(TImageBinder& binder)
 {
-    const auto pulse = [this] {
-        const int source = cboSensorSource->currentData().toInt();
-        return source == kSourcePulse || source == kSourceAutoPulse;
-    };
+    // The announcement follows the "permanent" connection the user sets
+    // (declared in the table): it takes the connection's value, unless the
+    // user set it since.
+    binder.SetDependentRule(QStringLiteral("chkInhibitAnnouncement"), [this](const QByteArray& image) {
+        std::optional<TFieldValue> follows;
+        if (FBinder->Edited(QStringLiteral("chkInhibitAnnouncement")))
+            return follows;
+        if (const TFieldValue force = FBinder->StoredIn(image, QStringLiteral("chkForceConnect"));
+            std::holds_alternative<qint64>(force))
+            follows = TFieldValue(qint64(std::get<qint64>(force) != 0 ? 1 : 0));
+        return follows;
+    });
+    // The rules read the binder: what the user set, else what the sensor
+    // holds (never a held marker).
+    const auto isPulse = [](qint64 source) { return source == kSourcePulse || source == kSourceAutoPulse; };
     // An event-logged pulse sensor without routine logging may log alarms
     // at any rate; every other sensor at least once a minute.
-    binder.SetSpinRange(QStringLiteral("spnAlarmLogRate"), [this, pulse] {
-        const bool eventOnly = pulse() && cboSensorProcessMode->currentData().toInt() == kProcessEvent
-                               && spnNormalLogRate->value() == 0;
+    binder.SetSpinRange(QStringLiteral("spnAlarmLogRate"), [this, isPulse] {
+        const bool eventOnly = isPulse(FieldInt(cboSensorSource, -1))
+                               && FieldInt(cboSensorProcessMode, -1) == kProcessEvent && FieldInt(spnNormalLogRate, -1) == 0;
         return std::pair{eventOnly ? 0 : 1, 32767};
     });
     for (const char* name : {"edtOffset", "edtCalibOffset"})
-        binder.SetDependentRule(QLatin1String(name), [pulse](const QByteArray&) -> std::optional<TFieldValue> {
-            if (pulse())
+        binder.SetDependentRule(QLatin1String(name), [this, isPulse](const QByteArray& image) -> std::optional<TFieldValue> {
+            const TFieldValue source = FBinder->StoredIn(image, QStringLiteral("cboSensorSource"));
+            if (const auto* code = std::get_if<qint64>(&source); code && isPulse(*code))
                 return TFieldValue(0.0);
             return std::nullopt;
         });
@@ -699,8 +717,9 @@ void TfrCfgBrellowFX::CheckSampleRate()
 {
     if (FLoading || !FSession)
         return;
-    const int sample = spnSampleRate->value();
-    if (spnNormalLogRate->value() * 60 < sample || spnAlarmLogRate->value() * 60 < sample)
+    // The rates as the binder holds them: a held rate is the stored one.
+    const qint64 sample = FieldInt(spnSampleRate);
+    if (FieldInt(spnNormalLogRate) * 60 < sample || FieldInt(spnAlarmLogRate) * 60 < sample)
         Prompter().ShowMessageBox(Tr(Cfgstr::SampleRateTooHigh), TDialogType::Warning, TButton::Ok);
 }
 
@@ -881,10 +900,7 @@ void TfrCfgBrellowFX::BuildConfigurationReport(TReport& report)
             return box->currentText();
         return QString();
     };
-    const auto ticked = [this](const QString& name) {
-        auto* box = findChild<QCheckBox*>(name);
-        return box && box->isChecked();
-    };
+    const auto ticked = [this](const QString& name) { return FieldOn(findChild<QCheckBox*>(name)); };
     TBrellowFXReportControls controls;
     controls.DateFormat = text("cboDateFormat");
     controls.YearTotalStart = text("cboYearTotalStartMonth");
@@ -892,11 +908,11 @@ void TfrCfgBrellowFX::BuildConfigurationReport(TReport& report)
     controls.Language = text("cboLanguage");
     controls.PowerMode = text("cbxPowerMode");
     controls.ConnectionMode = cbxConnectionMode->currentText();
-    controls.ConnectionModeIndex = cbxConnectionMode->currentIndex();
+    controls.ConnectionModeIndex = int(FieldInt(cbxConnectionMode, -1));
     controls.IPMode = cbxIPMode->currentText();
-    controls.IPModeIndex = cbxIPMode->currentIndex();
+    controls.IPModeIndex = int(FieldInt(cbxIPMode, -1));
     controls.ModemBand = text("cbxModemBand");
-    controls.CommsAddress = spnCommsAddress->value();
+    controls.CommsAddress = int(FieldInt(spnCommsAddress, -1));
     controls.SaveUnsafeValues = cbxSaveUnsafeValues->isChecked();
     controls.RS232Speed = text("cbxRS232Speed");
     controls.HostType = text("cbxHostType");
@@ -919,7 +935,7 @@ void TfrCfgBrellowFX::BuildConfigurationReport(TReport& report)
     BuildBrellowFXReport(report, FSession->WorkingCopy(), controls, format);
 }
 
-bool TfrCfgBrellowFX::WriteConfigurationReport(const QString& fileName)
+TReportSave TfrCfgBrellowFX::WriteConfigurationReport(const QString& fileName)
 {
     TReport report;
     BuildConfigurationReport(report);
@@ -930,8 +946,8 @@ bool TfrCfgBrellowFX::WriteConfigurationReport(const QString& fileName)
     const TReportWriteResult result = fileName.right(3).compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0
                                           ? WritePdf(report, fileName, pdf)
                                           : WriteRtf(report, fileName);
-    if (!result.Ok())
+    if (result.Failed())
         ShowErrorAt(nullptr, QStringLiteral("Unable to write the configuration report to %1. %2")
                                  .arg(fileName, result.Detail));
-    return result.Ok();
+    return ReportSaveOf(result);
 }

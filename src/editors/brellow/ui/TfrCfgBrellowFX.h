@@ -48,7 +48,7 @@ public:
     void BuildConfigurationReport(TReport& report);
     // Writes the report to fileName, as PDF when the name ends in "pdf" (any
     // case), else as RTF; false, after a message, when it was not written.
-    bool WriteConfigurationReport(const QString& fileName);
+    TReportSave WriteConfigurationReport(const QString& fileName);
 
     // Columns of the alarm grid.
     enum TAlarmColumn : int {

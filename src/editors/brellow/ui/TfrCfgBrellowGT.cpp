@@ -154,6 +154,13 @@ void TfrCfgBrellowGT::Initialise()
     // A sent configuration goes to the archive only.
     FSession->SendWritesCurrentCopy = false;
     FSession->CheckSendable = [this] { return CheckTextsTravel(false); };
+    // Load keeps the logger's address (field 242 as the profile's image
+    // holds it, which the Addressing page showed before), never the file's.
+    FSession->KeepFromProfile = [this](QByteArray& loaded) {
+        const QByteArray* image = LoggerProfile ? LoggerProfile->ModelImage() : nullptr;
+        if (const std::optional<quint64> address = image ? ReadUnsigned(*image, kCommsAddressOffset, 2) : std::nullopt)
+            (void)WriteUnsigned(loaded, kCommsAddressOffset, 2, *address);
+    };
     // The GT path ignores the section mask. After the module took the text
     // the next connection must use the address inside it: the one the
     // Addressing page shows, or after Reset Device the defaults' own.
@@ -171,12 +178,20 @@ void TfrCfgBrellowGT::PrepareBinder(TImageBinder& binder)
     // With the serial number as address, ticking the box or changing the
     // offset works the address out; otherwise the address box is the one
     // the user types in. A sum beyond 32767 is refused on the offset's page.
-    binder.SetDependentRule(QStringLiteral("spnCommsAddress"), [this](const QByteArray&) {
+    // The box and the offset are read from the image the rule is given
+    // (the user's changes in, a held offset as stored), never from the
+    // controls, so a held offset's marker is never added.
+    binder.SetDependentRule(QStringLiteral("spnCommsAddress"), [this](const QByteArray& image) {
         std::optional<TFieldValue> address;
-        if (chkAddressFromSerNum->isChecked() && LoggerProfile) {
+        const auto number = [&](const char* name) {
+            const TFieldValue value = FBinder->StoredIn(image, QLatin1String(name));
+            const auto* n = std::get_if<qint64>(&value);
+            return n ? *n : 0;
+        };
+        if (number("chkAddressFromSerNum") != 0 && LoggerProfile) {
             bool digits = false;
             const int fromSerial = LoggerProfile->SerialNo.mid(4, 4).toInt(&digits);
-            address = TFieldValue(qint64(digits ? fromSerial : 0) + spnAddressOffset->value());
+            address = TFieldValue(qint64(digits ? fromSerial : 0) + number("spnAddressOffset"));
         }
         return address;
     });
@@ -203,11 +218,11 @@ void TfrCfgBrellowGT::AfterFill()
 
 void TfrCfgBrellowGT::UpdateVisibility()
 {
-    lblPrimaryAddress->setText(chkPrimaryUseDNS->isChecked() ? QStringLiteral("DNS Address:")
+    lblPrimaryAddress->setText(FieldOn(chkPrimaryUseDNS) ? QStringLiteral("DNS Address:")
                                                              : QStringLiteral("IP Address:"));
-    lblSecondaryAddress->setText(chkSecondaryUseDNS->isChecked() ? QStringLiteral("DNS Address:")
+    lblSecondaryAddress->setText(FieldOn(chkSecondaryUseDNS) ? QStringLiteral("DNS Address:")
                                                                  : QStringLiteral("IP Address:"));
-    spnCommsAddress->setReadOnly(chkAddressFromSerNum->isChecked());
+    spnCommsAddress->setReadOnly(FieldOn(chkAddressFromSerNum));
 }
 
 bool TfrCfgBrellowGT::CheckAcross()
@@ -258,12 +273,12 @@ void TfrCfgBrellowGT::WarnOfLongDurations()
 {
     // A schedule whose duration covers a whole interval keeps the module
     // online for good: a warning, the values stay.
-    const int duration = spnCommsDuration->value();
+    const qint64 duration = FieldInt(spnCommsDuration);
     if (duration < 1)
         return;
     for (const auto& [interval, word, lower] : {std::tuple{spnCommsOnInterval, "On", "on"},
                                                 std::tuple{spnCommsOffInterval, "Off", "off"}}) {
-        const int minutes = interval->value();
+        const qint64 minutes = FieldInt(interval);
         if (minutes >= 1 && minutes * 60 <= duration)
             Prompter().ShowMessageBox(FormatText(Tr(Cfgstr::GTDurationTooLong),
                                                  {QString::number(duration), QLatin1String(word),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImageField.h"
+#include "ReportOutput.h"
 #include "TEditorSession.h"
 
 #include <QByteArray>
@@ -97,3 +98,10 @@ QComboBox* PlaceAlarmRow(QTableView* grid, int n, int sensors);
 [[nodiscard]] QString SharedBindErrorText(const QString& name);
 
 } // namespace FixedKit
+
+// What a report writer's result is to Save: written, cancelled by the
+// user (nothing written, nothing said) or failed.
+[[nodiscard]] inline TReportSave ReportSaveOf(const TReportWriteResult& result)
+{
+    return result.Ok() ? TReportSave::Written : result.Cancelled() ? TReportSave::Cancelled : TReportSave::Failed;
+}

@@ -277,7 +277,7 @@ void TfrCfgQuendalFX::UpdateVisibility()
     btnScalingWizard->setVisible(source == 1);
     cbxInputDebounce->setVisible(source == 2);
     findChild<QCheckBox*>(QStringLiteral("cbxLogCheckCount"))->setVisible(false);
-    spnCommsAddress->setReadOnly(chkAddressFromSerNum->isChecked());
+    spnCommsAddress->setReadOnly(FieldOn(chkAddressFromSerNum));
 }
 
 bool TfrCfgQuendalFX::ComputeCommsAddress()

@@ -229,7 +229,9 @@ void TfrCfgTamrixK4::PrepareBinder(TImageBinder& binder)
 {
     // The enabled word follows the mode the user picks: 1 for any mode but
     // Disabled.
-    binder.SetDependentRule(QStringLiteral("DIOEnabled"), [this](const QByteArray&) {
-        return std::optional<TFieldValue>(qint64(cbxDIOMode->currentData().toInt() != 0 ? 1 : 0));
+    binder.SetDependentRule(QStringLiteral("DIOEnabled"), [this](const QByteArray& image) {
+        const TFieldValue mode = FBinder->StoredIn(image, QStringLiteral("cbxDIOMode"));
+        const auto* code = std::get_if<qint64>(&mode);
+        return std::optional<TFieldValue>(qint64(code && *code != 0 ? 1 : 0));
     });
 }

@@ -19,6 +19,7 @@
 #include "TfrmScaleWizard.h"
 #include "Texts.h"
 #include "texts/Cfgstr.h"
+#include "Windows1252.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -131,8 +132,13 @@ void TfrFixedEditor::Initialise()
     FBinder->FieldTitle = [this](const QString& name) { return FieldTitle(name); };
     for (const QString& name : FUnsafeNames)
         FBinder->SetWriteGate(name, [this] { return FUnsafeClosing || FUnsafeBox->isChecked(); });
-    if (FShape.MultiplierZeroReadsOne)
+    if (FShape.MultiplierZeroReadsOne) {
         FBinder->ZeroReadsOne(QStringLiteral("edtMultiplier"));
+        // A multiplier that reads as one while it holds 0 takes the 1.0 when
+        // the user chooses a source, whichever page the source is set on.
+        if (DependentsOf(FShape.Layout, QStringLiteral("cboSensorSource")).contains(QStringLiteral("edtMultiplier")))
+            FBinder->OneWhenSourceChosen(QStringLiteral("edtMultiplier"), QStringLiteral("cboSensorSource"));
+    }
     PrepareBinder(*FBinder);
     FPages->CanLeavePage = [this] { return !FSession || FLeadingToField || ValidateGeneral(); };
     FPages->OnPageShown = [this](int id) {
@@ -386,6 +392,21 @@ QString TfrFixedEditor::FieldTitle(const QString& name) const
     return FPages->FieldTitle(control ? control : findChild<QWidget*>(name));
 }
 
+qint64 TfrFixedEditor::FieldInt(const QWidget* control, qint64 fallback) const
+{
+    if (!control)
+        return fallback;
+    if (FBinder && FBinder->Control(control->objectName()) == control)
+        return FBinder->IntValue(control->objectName(), fallback);
+    if (const auto* spin = qobject_cast<const QSpinBox*>(control))
+        return IsHeld(spin) ? fallback : spin->value();
+    if (const auto* box = qobject_cast<const QComboBox*>(control))
+        return box->currentIndex() >= 0 ? box->currentData().toLongLong() : fallback;
+    if (const auto* check = qobject_cast<const QCheckBox*>(control))
+        return check->checkState() == Qt::Checked ? 1 : 0;
+    return fallback;
+}
+
 bool TfrFixedEditor::ComputeCommsAddress()
 {
     if (FCommsAddressEdited)
@@ -395,7 +416,7 @@ bool TfrFixedEditor::ComputeCommsAddress()
 
 bool TfrFixedEditor::ComputeSerialCommsAddress(const QCheckBox* fromSerial, QSpinBox* offset)
 {
-    if (!fromSerial->isChecked())
+    if (!FieldOn(fromSerial))
         return TfrFixedEditor::ComputeCommsAddress();
     // Addressing the logger already holds (the box and the offset as the
     // profile's copy has them) is no edit of the user's: the address the
@@ -414,7 +435,8 @@ bool TfrFixedEditor::ComputeSerialCommsAddress(const QCheckBox* fromSerial, QSpi
     }();
     if (asHeld)
         return TfrFixedEditor::ComputeCommsAddress();
-    const std::optional<int> address = SerialCommsAddress(LoggerProfile->SerialNo, offset->value());
+    // The offset the binder holds: a held offset's marker is no offset.
+    const std::optional<int> address = SerialCommsAddress(LoggerProfile->SerialNo, int(FieldInt(offset)));
     if (!address || *address < 0 || *address > kMaxCommsAddress) {
         // An edit that gives no address is refused on the page of the
         // offset, or when the editor is left or sent from, never on the way
@@ -465,7 +487,7 @@ bool TfrFixedEditor::CheckEndAfterStart(QTimeEdit* start, QTimeEdit* end, const 
 
 bool TfrFixedEditor::CheckBaseAddress(const QCheckBox* dns, QLineEdit* host, const TText& message)
 {
-    if (dns && dns->isChecked())
+    if (dns && FieldOn(dns))
         return true;
     const QString stripped = StripSpaces(host->text());
     if (stripped.isEmpty()) {
@@ -491,14 +513,33 @@ bool TfrFixedEditor::ValidateGeneral()
 {
     if (!FSession || !FBinder || !CheckAcross())
         return false;
+    // A security string the logger cannot hold is refused before anything
+    // is written; the box keeps what the user typed, to be mended.
+    if (FSecurityEdited) {
+        const TWindows1252Text security = EncodeWindows1252(edtSecurityString->text());
+        if (!security.Whole()) {
+            ShowErrorAt(edtSecurityString,
+                        NotInCodePageText(FPages->FieldTitle(edtSecurityString), security.Missing));
+            return false;
+        }
+    }
     const QList<TBindError> errors = FBinder->Read();
     if (!errors.isEmpty()) {
         const QString name = errors.first().Name;
         QString text = SharedBindErrorText(name);
+        const bool notInCodePage = errors.first().Result == TFieldResult::NotInCodePage;
+        if (notInCodePage) {
+            const auto* edit = qobject_cast<const QLineEdit*>(FBinder->Control(name));
+            text = NotInCodePageText(FieldTitle(name), EncodeWindows1252(edit ? edit->text() : QString()).Missing);
+        }
         if (text.isEmpty())
             text = FieldMessage(name);
         ShowErrorAt(FBinder->Control(name), text);
-        // The refused field shows what is stored again.
+        // A text keeps what was typed, so that the letters named can be
+        // mended (nothing of it is written); a refused value shows what is
+        // stored again.
+        if (notInCodePage)
+            return false;
         const bool loading = FLoading;
         FLoading = true;
         FBinder->Refill(name);

@@ -91,6 +91,12 @@ protected:
     virtual void AfterAction(int /*tag*/, bool /*done*/) {}
 
     void Changed();
+    // A field's value as the model's rules, checks and reports take it: the
+    // binder's (what the user set, else what the working copy holds; never
+    // a held marker or a shown default) for a bound control, the control's
+    // own value for one the binder does not fill (the comms address box).
+    [[nodiscard]] qint64 FieldInt(const QWidget* control, qint64 fallback = 0) const;
+    [[nodiscard]] bool FieldOn(const QWidget* control) const { return FieldInt(control) != 0; }
     // The target comms address from the serial number and offset when
     // fromSerial is checked, else from spnCommsAddress. A sum outside
     // 0..32767 that the user made (not one the logger holds) is refused on

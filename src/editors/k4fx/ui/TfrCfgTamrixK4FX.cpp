@@ -421,9 +421,10 @@ void TfrCfgTamrixK4FX::PrepareBinder(TImageBinder& binder)
     binder.SetDependentRule(QStringLiteral("edtMeasureCommand"), shownDefault("edtMeasureCommand", QStringLiteral("M")));
     // A pulse input has no calibration offset: choosing one stores 0; a
     // pulse sensor that is only looked at keeps what its record holds.
-    binder.SetDependentRule(QStringLiteral("edtCalibOffset"), [this](const QByteArray&) {
+    binder.SetDependentRule(QStringLiteral("edtCalibOffset"), [this](const QByteArray& image) {
         std::optional<TFieldValue> zero;
-        if (IsPulse(cboSensorSource->currentIndex()))
+        const TFieldValue source = FBinder ? FBinder->StoredIn(image, QStringLiteral("cboSensorSource")) : TFieldValue();
+        if (const auto* code = std::get_if<qint64>(&source); code && IsPulse(int(*code)))
             zero = TFieldValue(0.0);
         return zero;
     });
@@ -541,7 +542,7 @@ void TfrCfgTamrixK4FX::UpdateVisibility()
     const int dioMode = cbxDIOMode->currentIndex();
     gbxDIOSchedule->setEnabled(dioMode == 1 || dioMode == 2);
     cbxDIOPolarity->setEnabled(dioMode > 0);
-    spnCommsAddress->setReadOnly(chkAddressFromSerNum->isChecked());
+    spnCommsAddress->setReadOnly(FieldOn(chkAddressFromSerNum));
 
     const int source = cboSensorSource->currentIndex();
     const bool pulse = IsPulse(source);
@@ -601,8 +602,10 @@ bool TfrCfgTamrixK4FX::CheckAcross()
     if (!CheckEndAfterStart(dtpDIOStart, dtpDIOEnd, Cfgstr::InvalidDIOEndTime))
         return false;
     if (FRatesEdited) {
-        switch (K4FX::CheckSampleRate(spnSampleRate->value(), spnNormalLogRate->value(), spnAlarmLogRate->value(),
-                                      cboSensorProcessMode->currentIndex())) {
+        // The rates as the binder holds them: a held rate is the stored one,
+        // never its marker.
+        switch (K4FX::CheckSampleRate(int(FieldInt(spnSampleRate)), int(FieldInt(spnNormalLogRate)),
+                                      int(FieldInt(spnAlarmLogRate)), int(FieldInt(cboSensorProcessMode, -1)))) {
         case K4FX::TSampleRateCheck::TooHigh:
             ShowErrorAt(spnSampleRate, Tr(Cfgstr::SampleRateTooHigh));
             return false;
@@ -635,12 +638,12 @@ bool TfrCfgTamrixK4FX::ComputeCommsAddress()
     return ComputeSerialCommsAddress(chkAddressFromSerNum, spnAddressOffset);
 }
 
-bool TfrCfgTamrixK4FX::SaveReport(const QString& fileName, bool pdf)
+TReportSave TfrCfgTamrixK4FX::SaveReport(const QString& fileName, bool pdf)
 {
     K4FX::TReportInputs inputs;
     inputs.Image = FSession->WorkingCopy();
     inputs.SecurityString = edtSecurityString->text();
-    inputs.CommsAddress = spnCommsAddress->value();
+    inputs.CommsAddress = int(FieldInt(spnCommsAddress, -1));
     inputs.ListText = [this](const QString& list) {
         const auto* box = findChild<QComboBox*>(list);
         return box ? box->currentText() : QString();
@@ -650,10 +653,10 @@ bool TfrCfgTamrixK4FX::SaveReport(const QString& fileName, bool pdf)
     const TReportWriteResult result =
         K4FX::WriteReport(report, fileName, pdf ? K4FX::TReportFormat::Pdf : K4FX::TReportFormat::Rtf,
                           &Prompter());
-    if (!result.Ok())
+    if (result.Failed())
         Prompter().ShowError(QStringLiteral("Unable to write the configuration report %1.\n%2")
                                  .arg(QDir::toNativeSeparators(fileName), result.Detail));
-    return result.Ok();
+    return ReportSaveOf(result);
 }
 
 void TfrCfgTamrixK4FX::AfterAction(int tag, bool done)

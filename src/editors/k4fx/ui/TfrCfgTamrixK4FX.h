@@ -74,7 +74,7 @@ private:
     // logger's 0 reads as disabled (-1) until the user picks one.
     [[nodiscard]] int ShownSDI12Address(int device) const;
     // The configuration report of the working copy, as RTF or PDF.
-    bool SaveReport(const QString& fileName, bool pdf);
+    TReportSave SaveReport(const QString& fileName, bool pdf);
 
     // Whether the user changed the shown sensor's sample or log rates or
     // process mode since it was shown (the sample-rate rule is checked then).

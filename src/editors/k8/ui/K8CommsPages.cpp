@@ -266,11 +266,20 @@ void TfrCfgTamrixK8::BuildCommsModulePages(const TPageAdder& add)
     }
 }
 
-bool TfrCfgTamrixK8::HasPrimaryBase() const
+bool TfrCfgTamrixK8::HasPrimaryBase(const QByteArray* image) const
 {
-    const QString host = findChild<QLineEdit*>(QStringLiteral("edtPrimaryHostName"))->text();
-    return !host.isEmpty() && host != QLatin1String("0.0.0.0")
-           && findChild<QSpinBox*>(QStringLiteral("spnPrimaryPort"))->value() != 0;
+    // The binder's values (what the user set, else what the module holds),
+    // or those of the image a rule is given; none while the frame is built.
+    if (!FBinder)
+        return false;
+    const auto value = [this, image](const char* name) {
+        return image ? FBinder->StoredIn(*image, QLatin1String(name)) : FBinder->Value(QLatin1String(name));
+    };
+    const TFieldValue host = value("edtPrimaryHostName");
+    const TFieldValue port = value("spnPrimaryPort");
+    const auto* text = std::get_if<QString>(&host);
+    const auto* number = std::get_if<qint64>(&port);
+    return text && !text->isEmpty() && *text != QLatin1String("0.0.0.0") && number && *number != 0;
 }
 
 // The comms-module pages' dependent controls, from what the pages show.
@@ -440,11 +449,11 @@ void TfrCfgTamrixK8::WriteCommsTimes()
 
 bool TfrCfgTamrixK8::EthernetPortConflict()
 {
-    if (FInitialising || FCommsLoading)
+    if (FInitialising || FCommsLoading || !FBinder)
         return false;
     const auto text = [this](const char* name) { return findChild<QComboBox*>(QLatin1String(name))->currentText(); };
-    const int port1 = findChild<QSpinBox*>(QStringLiteral("spnEthCh1Port"))->value();
-    const int port2 = findChild<QSpinBox*>(QStringLiteral("spnEthCh2Port"))->value();
+    const qint64 port1 = FBinder->IntValue(QStringLiteral("spnEthCh1Port"));
+    const qint64 port2 = FBinder->IntValue(QStringLiteral("spnEthCh2Port"));
     const bool servers = text("cboEthCh1Role") == QLatin1String("Server") && text("cboEthCh2Role") == QLatin1String("Server");
     if (!servers || text("cboEthCh1Mode") != text("cboEthCh2Mode") || port1 <= 0 || port1 != port2)
         return false;

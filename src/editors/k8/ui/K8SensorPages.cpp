@@ -134,6 +134,7 @@ void TfrCfgTamrixK8::BuildSensorPages(const TPageAdder& add)
         if (FSourceLoading || FInitialising || !FSession)
             return;
         FProcessModeEdited = true;
+        FProcessItem = cboSensorProcessMode->currentIndex();
         Changed();
     });
     form->addRow(QStringLiteral("Sample Rate:"), WithUnits(Spin("spnSampleRate", 0, 3600), "lblSampleRateSecs",
@@ -200,6 +201,7 @@ void TfrCfgTamrixK8::LoadSensorSource(int sensor)
         item = kPartialPeriodAverage;
     // A mode the list does not know shows no entry and is kept.
     cboSensorProcessMode->setCurrentIndex(item);
+    FProcessItem = item;
     FProcessModeEdited = false;
     LoadSiblingSensors(sensor);
     // A format byte the list has no entry for (0 in a new record) shows
@@ -322,9 +324,16 @@ bool TfrCfgTamrixK8::WriteSensorSource()
                             .arg(FRecords->Name(TK8Family::ModbusDevice, selection.Device)));
     }
     if (code >= 0) {
-        K8WriteU16(image, TK8Records::RecordOffset(TK8Family::Sensor, FCurrentSensor) + kK8SensorSourceField,
-                   quint16(code));
+        const int base = TK8Records::RecordOffset(TK8Family::Sensor, FCurrentSensor);
+        K8WriteU16(image, base + kK8SensorSourceField, quint16(code));
         FRecords->SetTaken(TK8Family::Sensor, FCurrentSensor, true);
+        // A source chosen for a sensor whose multiplier is 0 (a new one)
+        // brings the multiplier 1.0 the page shows: a zero would log only
+        // the offset.
+        if (code > 0 && K8ReadU32(image, base + kMultiplierField) == std::bit_cast<quint32>(0.0f)) {
+            K8WriteU32(image, base + kMultiplierField, std::bit_cast<quint32>(1.0f));
+            FBinder->Refill(QStringLiteral("edtMultiplier"));
+        }
     }
     return true;
 }

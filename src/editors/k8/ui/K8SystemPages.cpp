@@ -330,9 +330,12 @@ bool TfrCfgTamrixK8::UpdateEditorCommsAddress()
     // Addressing the logger already holds is no edit of the user's: the
     // editor keeps the address it has, whatever the serial number would
     // give, and nothing is refused.
-    if (!chkAddressFromSerNum->isChecked() || !LoggerProfile || AddressingAsHeld())
+    // The box and the offset as the binder holds them: a held offset's
+    // marker is never added.
+    if (FBinder->IntValue(QStringLiteral("chkAddressFromSerNum")) == 0 || !LoggerProfile || AddressingAsHeld())
         return true;
-    const std::optional<int> address = CommsAddressFromSerial(LoggerProfile->SerialNo, spnAddressOffset->value());
+    const std::optional<int> address =
+        CommsAddressFromSerial(LoggerProfile->SerialNo, int(FBinder->IntValue(QStringLiteral("spnAddressOffset"))));
     if (!address) {
         // An edit that gives no address is refused where it can be mended:
         // on the Addressing page, or when the editor is left or sent from.
@@ -349,7 +352,7 @@ bool TfrCfgTamrixK8::UpdateEditorCommsAddress()
                                           .arg(kK8MaxCommsAddress));
         return false;
     }
-    if (spnCommsAddress->value() != *address) {
+    if (FBinder->IntValue(QStringLiteral("spnCommsAddress")) != *address) {
         spnCommsAddress->setValue(*address);
         K8WriteU16(FSession->WorkingCopy(), kK8CommsAddressOffset, quint16(*address));
     }

@@ -34,6 +34,7 @@
 #include "ConfigImages.h"
 #include "Texts.h"
 #include "texts/Cfgstr.h"
+#include "Windows1252.h"
 
 #include <QAction>
 #include <QScopeGuard>
@@ -239,17 +240,25 @@ void TfrCfgTamrixK8::Initialise()
             return name == QLatin1String("cboDisplayFormat") ? QStringLiteral("0.000 ") + HeldText(code) : QString();
         };
         // The secondary base goes with a primary the user takes away.
-        FBinder->SetDependentRule(QStringLiteral("edtSecondaryHostName"), [this](const QByteArray&) {
+        FBinder->SetDependentRule(QStringLiteral("edtSecondaryHostName"), [this](const QByteArray& image) {
             std::optional<TFieldValue> none;
-            if (!HasPrimaryBase())
+            if (!HasPrimaryBase(&image))
                 none = TFieldValue(QStringLiteral("0.0.0.0"));
             return none;
         });
-        FBinder->SetDependentRule(QStringLiteral("spnSecondaryPort"), [this](const QByteArray&) {
+        FBinder->SetDependentRule(QStringLiteral("spnSecondaryPort"), [this](const QByteArray& image) {
             std::optional<TFieldValue> none;
-            if (!HasPrimaryBase())
+            if (!HasPrimaryBase(&image))
                 none = TFieldValue(qint64(0));
             return none;
+        });
+        // A Period Average's duration follows the normal log rate whenever
+        // the rate changes; a Partial Period Average keeps its own.
+        FBinder->SetDependentRule(QStringLiteral("spnDuration"), [this](const QByteArray& image) {
+            std::optional<TFieldValue> rate;
+            if (FProcessItem == kPeriodAverage)
+                rate = FBinder->StoredIn(image, QStringLiteral("spnNormalLogRate"));
+            return rate;
         });
         // APN, user name and password are stored only while unsafe changes are allowed.
         for (const char* name : {"edtAPN1", "edtUsername1", "edtPassword1"})
@@ -1001,7 +1010,14 @@ bool TfrCfgTamrixK8::ReadPages()
     const QList<TBindError> errors = FBinder->Read();
     if (!errors.isEmpty()) {
         const QString name = errors.first().Name;
-        const QString text = FieldErrorText(name);
+        QString text = FieldErrorText(name);
+        // A text with a letter the logger cannot hold names its field and
+        // keeps what was typed, to be mended; nothing of it is written.
+        if (errors.first().Result == TFieldResult::NotInCodePage) {
+            const auto* edit = qobject_cast<const QLineEdit*>(FBinder->Control(name));
+            text = NotInCodePageText(FieldTitle(FBinder->Control(name)),
+                                     EncodeWindows1252(edit ? edit->text() : QString()).Missing);
+        }
         ShowErrorAt(FBinder->Control(name), text);
         // A refused number shows the stored value again; the delta threshold
         // keeps the text as typed so it can be corrected.

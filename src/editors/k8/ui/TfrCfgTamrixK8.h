@@ -187,7 +187,9 @@ private:
     void UpdateCommsControls();
     // Whether the comms page shows a primary base (a host that is not
     // "0.0.0.0" and a port).
-    [[nodiscard]] bool HasPrimaryBase() const;
+    // Whether the comms module on show has a primary base (a host and a
+    // port), in the binder or in image.
+    [[nodiscard]] bool HasPrimaryBase(const QByteArray* image = nullptr) const;
     void CommsControlEdited(QWidget* control);
     void WriteCommsTimes();
     void RegisterListButton(const QString& name);
@@ -268,6 +270,10 @@ private:
     bool FSensorEdited = false; // any control of the sensor pages since the last write-back
     bool FSourceLoading = false;
     bool FProcessModeEdited = false;
+    // The process mode's entry as the sensor holds it or the user chose it
+    // (Period Average and Partial Period Average share a stored mode); -1:
+    // a mode the list does not know.
+    int FProcessItem = -1;
     bool FSourceShownDisabled = false;  // the sensor's measurement names no device: "Disabled" is shown
     QComboBox* cbxSDI12Address = nullptr;
     QSpinBox* spnSDI12NumVariables = nullptr;

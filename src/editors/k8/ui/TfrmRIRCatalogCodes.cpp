@@ -5,24 +5,25 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "Prompter.h"
+#include "TGridCellDelegate.h"
 
 namespace {
 
 constexpr int kFirstCodeColumn = 2;
 const QColor kCellDisabled(0xD4, 0xD0, 0xC8);
 
-// Code cells take at most four characters, turned to upper case.
-class TCodeDelegate final : public QStyledItemDelegate {
+// Code cells take at most four characters, turned to upper case; a cell
+// opened and left without a change keeps its code (TGridCellDelegate).
+class TCodeDelegate final : public TGridCellDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit TCodeDelegate(QObject* parent) : TGridCellDelegate(QLocale(), parent) {}
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        auto* edit = qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(parent, option, index));
+        auto* edit = qobject_cast<QLineEdit*>(TGridCellDelegate::createEditor(parent, option, index));
         if (edit) {
             edit->setMaxLength(kRirCodeLength);
             QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {

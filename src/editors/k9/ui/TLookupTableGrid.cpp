@@ -1,4 +1,5 @@
 #include "TLookupTableGrid.h"
+#include "RegionalText.h"
 
 #include "Prompter.h"
 #include "Registry.h"
@@ -178,9 +179,8 @@ void TLookupTableGrid::Sort()
     TLookupRows rows = Rows();
     const QLocale locale;
     const auto key = [&locale](const TLookupRow& row) {
-        bool ok = false;
-        const double value = locale.toDouble(row.Input, &ok);
-        return std::pair{!ok, ok ? value : 0.0};
+        const std::optional<double> value = NumberFromUserText(row.Input, locale);
+        return std::pair{!value, value.value_or(0.0)};
     };
     std::stable_sort(rows.begin(), rows.end(),
                      [&key](const TLookupRow& a, const TLookupRow& b) { return key(a) < key(b); });

@@ -329,7 +329,10 @@ void TfrCfgTamrixK9FX::BuildPages()
     // A sample rate that does not suit the log rates is worth a warning, never a refusal.
     for (const char* name : {"spnNormalLogRate", "spnAlarmLogRate", "spnSampleRate"})
         connect(findChild<QSpinBox*>(QLatin1String(name)), &QSpinBox::editingFinished, this, [this] {
-            const auto value = [this](const char* spin) { return findChild<QSpinBox*>(QLatin1String(spin))->value(); };
+            // The rates as the binder holds them: a held rate is the stored one.
+            const auto value = [this](const char* spin) {
+                return int(FieldInt(findChild<QSpinBox*>(QLatin1String(spin))));
+            };
             switch (SampleRateWarning(value("spnNormalLogRate"), value("spnAlarmLogRate"), value("spnSampleRate"))) {
             case TSampleRateWarning::TooHigh:
                 Prompter().ShowMessageBox(Tr(Cfgstr::SampleRateTooHigh), TDialogType::Warning, TButton::Ok);
@@ -510,39 +513,56 @@ void TfrCfgTamrixK9FX::AfterFill()
 
 void TfrCfgTamrixK9FX::PrepareBinder(TImageBinder& binder)
 {
-    const auto source = [this] { return findChild<QComboBox*>(QStringLiteral("cboSensorSource"))->currentData().toInt(); };
-    const auto pulse = [source] { return source() >= kSourcePulseFirst && source() <= kSourcePulseLast; };
+    // The announcement follows the "permanent" connection the user sets
+    // (declared in the table): it takes the connection's value, unless the
+    // user set it since.
+    binder.SetDependentRule(QStringLiteral("chkInhibitAnnouncement"), [this](const QByteArray& image) {
+        std::optional<TFieldValue> follows;
+        if (FBinder->Edited(QStringLiteral("chkInhibitAnnouncement")))
+            return follows;
+        if (const TFieldValue force = FBinder->StoredIn(image, QStringLiteral("chkForceConnect"));
+            std::holds_alternative<qint64>(force))
+            follows = TFieldValue(qint64(std::get<qint64>(force) != 0 ? 1 : 0));
+        return follows;
+    });
+    // The rules read the binder (what the user set, else what the sensor
+    // holds) or the image they are given, never a control: a held marker or
+    // a shown default never reaches them.
+    const auto inImage = [this](const QByteArray& image, const char* name) {
+        const TFieldValue value = FBinder->StoredIn(image, QLatin1String(name));
+        const auto* n = std::get_if<qint64>(&value);
+        return n ? *n : qint64(-1);
+    };
+    const auto isPulse = [](qint64 source) { return source >= kSourcePulseFirst && source <= kSourcePulseLast; };
     // Only an event-logged pulse sensor that logs no routine values may
     // leave out the alarm log too.
-    binder.SetSpinRange(QStringLiteral("spnAlarmLogRate"), [this, pulse] {
-        const bool eventOnly = pulse()
-                               && findChild<QComboBox*>(QStringLiteral("cboSensorProcessMode"))->currentData().toInt()
-                                      == kProcessModeEvent
-                               && findChild<QSpinBox*>(QStringLiteral("spnNormalLogRate"))->value() == 0;
+    binder.SetSpinRange(QStringLiteral("spnAlarmLogRate"), [this, isPulse] {
+        const auto value = [this](const char* name) { return FBinder->IntValue(QLatin1String(name), -1); };
+        const bool eventOnly = isPulse(value("cboSensorSource")) && value("cboSensorProcessMode") == kProcessModeEvent
+                               && value("spnNormalLogRate") == 0;
         return std::pair{eventOnly ? 0 : 1, 1440};
     });
     // An SDI-12 sensor with no device chosen names device 0; a device the
     // list shows as held stays.
-    binder.SetDependentRule(QStringLiteral("cboSDI12Device"), [this, source](const QByteArray&) {
+    binder.SetDependentRule(QStringLiteral("cboSDI12Device"), [this, inImage](const QByteArray& image) {
         std::optional<TFieldValue> device;
-        if (source() == kSourceSDI12 && cboSDI12Device->currentIndex() < 0)
+        if (inImage(image, "cboSensorSource") == kSourceSDI12 && cboSDI12Device->currentIndex() < 0 && !IsHeld(cboSDI12Device))
             device = TFieldValue(qint64(0));
         return device;
     });
     // A pulse count has no offsets, linearisation or warm-up.
     for (const char* name : {"edtOffset", "edtCalibOffset", "cboLinearisation", "spnWarmUpTime"}) {
         const bool floating = QLatin1String(name).startsWith(QLatin1String("edt"));
-        binder.SetDependentRule(QLatin1String(name), [pulse, floating](const QByteArray&) {
+        binder.SetDependentRule(QLatin1String(name), [inImage, isPulse, floating](const QByteArray& image) {
             std::optional<TFieldValue> zero;
-            if (pulse())
+            if (isPulse(inImage(image, "cboSensorSource")))
                 zero = floating ? TFieldValue(0.0) : TFieldValue(qint64(0));
             return zero;
         });
     }
-    binder.SetDependentRule(QStringLiteral("cbxLogMinMaxTimes"), [this](const QByteArray&) {
+    binder.SetDependentRule(QStringLiteral("cbxLogMinMaxTimes"), [inImage](const QByteArray& image) {
         std::optional<TFieldValue> cleared;
-        if (!findChild<QCheckBox*>(QStringLiteral("cbxLogMin"))->isChecked()
-            && !findChild<QCheckBox*>(QStringLiteral("cbxLogMax"))->isChecked())
+        if (inImage(image, "cbxLogMin") == 0 && inImage(image, "cbxLogMax") == 0)
             cleared = TFieldValue(qint64(0));
         return cleared;
     });
@@ -740,7 +760,7 @@ void TfrCfgTamrixK9FX::UpdateVisibility()
     for (const auto& [box, label] : {std::pair{"chkPrimaryUseDNS", "lblPrimaryAddress"},
                                      std::pair{"chkSecondaryUseDNS", "lblSecondaryAddress"}})
         if (auto* caption = findChild<QLabel*>(QLatin1String(label)))
-            caption->setText(findChild<QCheckBox*>(QLatin1String(box))->isChecked() ? QStringLiteral("DNS Address:")
+            caption->setText(FieldOn(findChild<QCheckBox*>(QLatin1String(box))) ? QStringLiteral("DNS Address:")
                                                                                    : QStringLiteral("IP Address:"));
     if (auto* upTime = findChild<QLabel*>(QStringLiteral("lblTCPServerUpTime")))
         upTime->setText(Tr(Cfgstr::CommsModemTCPServerUpTimePre));
@@ -767,7 +787,7 @@ void TfrCfgTamrixK9FX::UpdateVisibility()
                                  "spnDIO%1OffInterval", "spnDIO%1AlarmInterval"})
             control(QString::fromLatin1(part).arg(n))->setEnabled(scheduled);
     }
-    spnCommsAddress->setReadOnly(findChild<QCheckBox*>(QStringLiteral("chkAddressFromSerNum"))->isChecked());
+    spnCommsAddress->setReadOnly(FieldOn(findChild<QCheckBox*>(QStringLiteral("chkAddressFromSerNum"))));
 }
 
 bool TfrCfgTamrixK9FX::CheckAcross()
@@ -831,8 +851,32 @@ bool TfrCfgTamrixK9FX::HoldsUnwrittenMore() const
     return FTable1->Edited() || FTable2->Edited();
 }
 
+void TfrCfgTamrixK9FX::StoreUnsetSDI12DevicesOff()
+{
+    // On a logger that had no SDI-12 device set up (ten addresses 0, each
+    // shown as disabled) the first change of a device stores the others
+    // off too: what the pages showed as disabled is then what the logger
+    // and the profile hold after a send, and no device reads as set up at
+    // address 0 when the editor opens again. An address the user picked
+    // (also a 0) stays.
+    if (!FSDI12NeverSetUp || !FSession)
+        return;
+    QByteArray& image = FSession->WorkingCopy();
+    bool changed = !FSDI12Picked.isEmpty();
+    for (int d = 0; d < kSDI12Devices && !changed; ++d)
+        changed = SDI12Address(image, d) != 0;
+    if (!changed)
+        return;
+    for (int d = 0; d < kSDI12Devices; ++d)
+        if (SDI12Address(image, d) == 0 && !FSDI12Picked.contains(d))
+            (void)WriteUnsigned(image, quint32(kSDI12First + kSDI12RecordSize * d + kSDI12AddressAt), 2,
+                                quint16(qint16(kSDI12Disabled)));
+    FSDI12NeverSetUp = false;
+}
+
 bool TfrCfgTamrixK9FX::WriteBackMore()
 {
+    StoreUnsetSDI12DevicesOff();
     if (FSamplerBinder) {
         const QList<TBindError> errors = FSamplerBinder->Read();
         if (!errors.isEmpty()) {
@@ -897,6 +941,7 @@ QByteArray TfrCfgTamrixK9FX::ProfileSampler() const
 
 bool TfrCfgTamrixK9FX::StorePendingMore()
 {
+    StoreUnsetSDI12DevicesOff();
     // A sampler value typed but not stored counts as a change.
     if (FSamplerBinder && !FSamplerBinder->Read().isEmpty())
         return false;
@@ -997,14 +1042,10 @@ TK9FXReportControls TfrCfgTamrixK9FX::ReportControls() const
         const auto* box = findChild<QComboBox*>(name);
         return box ? box->currentText() : QString();
     };
-    const auto index = [this](const QString& name) {
-        const auto* box = findChild<QComboBox*>(name);
-        return box ? box->currentIndex() : -1;
-    };
-    const auto ticked = [this](const QString& name) {
-        const auto* box = findChild<QCheckBox*>(name);
-        return box && box->isChecked();
-    };
+    // Codes and flags as the binder holds them (the lists' codes are their
+    // entries' positions).
+    const auto index = [this](const QString& name) { return int(FieldInt(findChild<QComboBox*>(name), -1)); };
+    const auto ticked = [this](const QString& name) { return FieldOn(findChild<QCheckBox*>(name)); };
     TK9FXReportControls c;
     c.DateFormat = text(QStringLiteral("cboDateFormat"));
     c.YearTotalStart = text(QStringLiteral("cboYearTotalStartMonth"));
@@ -1012,7 +1053,8 @@ TK9FXReportControls TfrCfgTamrixK9FX::ReportControls() const
     c.Language = text(QStringLiteral("cboLanguage"));
     c.PowerMode = text(QStringLiteral("cbxPowerMode"));
     c.PowerSource = text(QStringLiteral("cbxPowerSource"));
-    c.CommsAddress = spnCommsAddress ? spnCommsAddress->value() : 0;
+    // A profile without an address holds the box: the report says "None".
+    c.CommsAddress = int(FieldInt(spnCommsAddress, -1));
     c.ConnectionMode = text(QStringLiteral("cbxConnectionMode"));
     c.ConnectionModeIndex = index(QStringLiteral("cbxConnectionMode"));
     c.IPMode = text(QStringLiteral("cbxIPMode"));
@@ -1048,14 +1090,14 @@ TK9FXReportControls TfrCfgTamrixK9FX::ReportControls() const
     return c;
 }
 
-bool TfrCfgTamrixK9FX::WriteConfigurationReport(const QString& fileName)
+TReportSave TfrCfgTamrixK9FX::WriteConfigurationReport(const QString& fileName)
 {
     if (!FSession)
-        return false;
+        return TReportSave::Failed;
     const TK9FXReportFormat format = ReportSettingsOf(Locale(), nullptr);
     const TReportWriteResult result = WriteK9FXReport(fileName, FSession->WorkingCopy(), ReportControls(), format);
-    if (!result.Ok())
+    if (result.Failed())
         ShowErrorAt(nullptr, QStringLiteral("Unable to write the configuration report to %1. %2")
                                  .arg(fileName, result.Detail));
-    return result.Ok();
+    return ReportSaveOf(result);
 }

@@ -66,7 +66,7 @@ private:
     void UpdateVisibility() override;
     void AfterAction(int tag, bool done) override;
     // The configuration report of the working copy, as RTF or PDF by the name's ending.
-    [[nodiscard]] bool WriteConfigurationReport(const QString& fileName);
+    [[nodiscard]] TReportSave WriteConfigurationReport(const QString& fileName);
     [[nodiscard]] TK9FXReportControls ReportControls() const;
     // The sensor page's lists named from the image: the enabled SDI-12
     // devices by name and the enabled sensors as "n: name", each entry
@@ -84,6 +84,7 @@ private:
     // The address a device's page and lists take it to have: a never set up
     // logger's 0 reads as disabled (-1) until the user picks one.
     [[nodiscard]] int ShownSDI12Address(int device) const;
+    void StoreUnsetSDI12DevicesOff();
     // Fills the sampler page from the sampler working copy.
     void FillSampler();
     void LoadSamplerFile();

@@ -231,7 +231,7 @@ void TfrCfgTamrixK9X::AfterFill()
 
 void TfrCfgTamrixK9X::UpdateVisibility()
 {
-    const bool fromSerial = chkSerialNumAsAddress->isChecked();
+    const bool fromSerial = FieldOn(chkSerialNumAsAddress);
     K9Kit::ShowRow(Find(*this, "spnAddressOffset"), fromSerial);
     spnCommsAddress->setReadOnly(fromSerial);
 

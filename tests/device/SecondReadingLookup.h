@@ -1,0 +1,244 @@
+// Finding the second reading's row (SecondReading.h) at a field's bytes, and
+// the differences between the reading and the program's field tables that are
+// settled: kept as the program has them, each with its reason. The comparison
+// (SecondReadingCompareTest) fails on any other difference; the editors'
+// enumeration takes a field's expected range and list from the reading except
+// where a difference is settled here.
+#pragma once
+
+#include "SecondReading.h"
+
+#include <QRegularExpression>
+#include <QString>
+
+#include <map>
+#include <string>
+
+namespace SecondReading {
+
+// A difference both sides can defend, kept as the program has it.
+// Offset is the reading row's offset (the parameter id for K8), BitShift its
+// bit shift; What names the attribute: "width", "kind", "bits", "range",
+// "codes", "missing" (no program row at the reading's bytes), "dictionary"
+// (K8 id, byte, size or kind), or "program <row>" for a program row no
+// reading row names (Offset -1 then).
+struct TSettled {
+    const char* Model;
+    qint64 Offset;
+    int BitShift;
+    const char* What;
+    const char* Reason;
+};
+
+// Reasons shared by several settled differences.
+inline constexpr const char* kWhyAlarmlog =
+    "The field holds 0 to the page's upper limit; the minimum of 1 is a rule of the page that the source and process "
+    "mode move (0 for a pulse source in Event mode with normal log rate 0), so a stored 0 must show as stored.";
+inline constexpr const char* kWhyAlarmsensor =
+    "The alarm's sensor list is built when the page is filled: \"None\" and one entry per sensor with its number and "
+    "name; the table holds only the number's limits.";
+inline constexpr const char* kWhyPort =
+    "The description gives a signed word but offers ports 0 to 65535; the program keeps the same two bytes as an "
+    "unsigned port so that a port above 32767 is shown and written as typed (the text line of the Brellow GT still "
+    "carries it as a signed number).";
+inline constexpr const char* kWhyUpperonly =
+    "The page's spin edit sets only an upper limit, so its lower limit stays 0; a negative duration, interval or "
+    "message number means nothing to the logger. A stored negative value is held and kept, not changed.";
+inline constexpr const char* kWhyDayhour =
+    "The K9 FX page names no limits for the day-total hour; the program takes 0 to 23, the hour of the day every "
+    "other model's page gives. A stored value outside is held and kept.";
+inline constexpr const char* kWhyRadio =
+    "Two radio buttons: the program lists both codes (0 Table 1, 1 Table 2) and holds any other stored value instead "
+    "of showing it as Table 1, so that what the logger holds stays as it is.";
+inline constexpr const char* kWhyFixed =
+    "The image description calls code 0 \"Fixed\"; the list the page fills says \"Fixed (Disabled)\"; the program "
+    "shows the page's text.";
+inline constexpr const char* kWhyK8frame =
+    "Worked out by the K8 sensor page's own code (the source and its related sensor from the source list, the "
+    "process mode with the averaging duration), not by a row of the editor's table.";
+inline constexpr const char* kWhyK8hidden =
+    "The control is hidden or never shown; the editor's table has no row for it, so the bytes are carried "
+    "unchanged, which is what the page writes back.";
+inline constexpr const char* kWhyK8sms =
+    "The program reads and writes bit 0 of the byte (inverted) and keeps bits 1-7; the description writes the whole "
+    "byte 0 or 1. For the bytes the logger holds (0 or 1) both agree.";
+inline constexpr const char* kWhyK8time =
+    "A schedule time (hour byte, minute byte) is turned into the time edit by the page's own code, not by a row of "
+    "the editor's table.";
+inline constexpr const char* kWhyK8sdi =
+    "The SDI-12 address character and the measurement and custom-command times are handled by the SDI-12 page's own "
+    "code (address list, hour/minute/second bytes), not by rows of the editor's table.";
+inline constexpr const char* kWhyK8write =
+    "The write value is read by the type of the device's first variable (integer or float), so the Modbus page's own "
+    "code handles it, not a row of the editor's table.";
+inline constexpr const char* kWhyK8date =
+    "The date format bits are built from the format and separator lists by the system page's own code, not by a row "
+    "of the editor's table.";
+
+// clang-format off
+inline constexpr TSettled kSettled[] = {
+    {"BrellowFX", 402, 0, "range", kWhyAlarmlog},
+    {"K9FX", 2638, 0, "range", kWhyAlarmlog},
+    {"BrellowFX", 864, 0, "codes", kWhyAlarmsensor},
+    {"K4FX", 508, 0, "codes", kWhyAlarmsensor},
+    {"K9FX", 6612, 0, "codes", kWhyAlarmsensor},
+    {"QuendalFX", 468, 0, "codes", kWhyAlarmsensor},
+    {"K8", 3004, 0, "codes", kWhyAlarmsensor},
+    {"BrellowGT", 180, 0, "kind", kWhyPort},
+    {"BrellowGT", 224, 0, "kind", kWhyPort},
+    {"K9FX", 204, 0, "kind", kWhyPort},
+    {"K9FX", 246, 0, "kind", kWhyPort},
+    {"K9X", 262, 0, "kind", kWhyPort},
+    {"K9X", 282, 0, "kind", kWhyPort},
+    {"K4FX", 498, 0, "range", kWhyUpperonly},
+    {"K9FX", 6602, 0, "range", kWhyUpperonly},
+    {"K9FX", 6616, 0, "range", kWhyUpperonly},
+    {"K9FX", 6618, 0, "range", kWhyUpperonly},
+    {"K9FX", 276, 0, "range", kWhyUpperonly},
+    {"K9FX", 340, 0, "range", kWhyUpperonly},
+    {"K9FX", 342, 0, "range", kWhyUpperonly},
+    {"K9FX", 344, 0, "range", kWhyUpperonly},
+    {"K9FX", 346, 0, "range", kWhyUpperonly},
+    {"K9FX", 356, 0, "range", kWhyUpperonly},
+    {"K9FX", 358, 0, "range", kWhyUpperonly},
+    {"K9FX", 360, 0, "range", kWhyUpperonly},
+    {"K9FX", 362, 0, "range", kWhyUpperonly},
+    {"K9FX", 372, 0, "range", kWhyUpperonly},
+    {"K9FX", 374, 0, "range", kWhyUpperonly},
+    {"K9FX", 376, 0, "range", kWhyUpperonly},
+    {"K9FX", 378, 0, "range", kWhyUpperonly},
+    {"K9FX", 388, 0, "range", kWhyUpperonly},
+    {"K9FX", 390, 0, "range", kWhyUpperonly},
+    {"K9FX", 392, 0, "range", kWhyUpperonly},
+    {"K9FX", 394, 0, "range", kWhyUpperonly},
+    {"K9FX", 444, 0, "range", kWhyDayhour},
+    {"K9FX", 2728, 0, "codes", kWhyRadio},
+    {"K9FX", 432, 0, "codes", kWhyFixed},
+    {"K8", 1003, 0, "missing", kWhyK8frame},
+    {"K8", 1004, 0, "missing", kWhyK8frame},
+    {"K8", 1018, 0, "missing", kWhyK8frame},
+    {"K8", 1008, 0, "missing", kWhyK8hidden},
+    {"K8", 120, 0, "missing", kWhyK8hidden},
+    {"K8", 121, 0, "missing", kWhyK8hidden},
+    {"K8", 224, 0, "missing", kWhyK8hidden},
+    {"K8", 225, 0, "missing", kWhyK8hidden},
+    {"K8", 226, 0, "missing", kWhyK8hidden},
+    {"K8", 227, 0, "missing", kWhyK8hidden},
+    {"K8", 32, 0, "missing", kWhyK8hidden},
+    {"K8", 33, 0, "missing", kWhyK8hidden},
+    {"K8", 34, 0, "missing", kWhyK8hidden},
+    {"K8", 35, 0, "missing", kWhyK8hidden},
+    {"K8", 170, 0, "codes", kWhyK8sms},
+    {"K8", 170, 0, "kind", kWhyK8sms},
+    {"K8", 60, 0, "missing", kWhyK8time},
+    {"K8", 61, 0, "missing", kWhyK8time},
+    {"K8", 214, 0, "missing", kWhyK8time},
+    {"K8", 215, 0, "missing", kWhyK8time},
+    {"K8", 82, 0, "missing", kWhyK8time},
+    {"K8", 83, 0, "missing", kWhyK8time},
+    {"K8", 90, 0, "missing", kWhyK8time},
+    {"K8", 91, 0, "missing", kWhyK8time},
+    {"K8", 686, 0, "missing", kWhyK8sdi},
+    {"K8", 687, 0, "missing", kWhyK8sdi},
+    {"K8", 688, 0, "missing", kWhyK8sdi},
+    {"K8", 689, 0, "missing", kWhyK8sdi},
+    {"K8", 690, 0, "missing", kWhyK8sdi},
+    {"K8", 691, 0, "missing", kWhyK8sdi},
+    {"K8", 692, 0, "missing", kWhyK8sdi},
+    {"K8", 694, 0, "missing", kWhyK8sdi},
+    {"K8", 695, 0, "missing", kWhyK8sdi},
+    {"K8", 696, 0, "missing", kWhyK8sdi},
+    {"K8", 697, 0, "missing", kWhyK8sdi},
+    {"K8", 698, 0, "missing", kWhyK8sdi},
+    {"K8", 699, 0, "missing", kWhyK8sdi},
+    {"K8", 334, 0, "missing", kWhyK8write},
+    {"K8", 4, 2, "missing", kWhyK8date},
+};
+// clang-format on
+
+} // namespace SecondReading
+
+// The helpers live apart from the reading's own namespace, so that argument-
+// dependent lookup never joins them with a test's helpers of the same name.
+namespace SecondReadingLookup {
+
+using SecondReading::kFields;
+using SecondReading::kSettled;
+using SecondReading::TReadField;
+using SecondReading::TSettled;
+
+inline bool IsSettled(const TReadField& r, const char* what)
+{
+    for (const TSettled& s : kSettled)
+        if (std::string(s.Model) == r.Model && s.Offset == r.Offset && s.BitShift == r.BitShift
+            && std::string(s.What) == what)
+            return true;
+    return false;
+}
+
+inline bool IsBitRow(const TReadField& f)
+{
+    const std::string kind = f.Kind;
+    return (kind == "flag" || kind == "bits" || kind == "k8param") && f.BitCount > 0;
+}
+
+// A K8 row names its byte offset at the start of its source:
+// "byte N, kind K" or "byte N (+B per instance), kind K".
+inline bool ParameterBytes(const TReadField& f, qint64* offset, qint64* step, int* kind)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^byte (\\d+)(?: \\(\\+(\\d+) per instance\\))?, kind (\\d);"));
+    const auto m = re.match(QString::fromUtf8(f.Source));
+    if (!m.hasMatch())
+        return false;
+    *offset = m.captured(1).toLongLong();
+    *step = m.captured(2).isEmpty() ? 0 : m.captured(2).toLongLong();
+    *kind = m.captured(3).toInt();
+    return true;
+}
+
+// The byte of a reading row's instance: its offset in the image, or for a K8
+// parameter the byte its source names.
+inline qint64 InstanceByte(const TReadField& r, int instance)
+{
+    qint64 offset = r.Offset;
+    qint64 step = r.Stride;
+    int kind = 0;
+    if (std::string(r.Kind) == "k8param" && !ParameterBytes(r, &offset, &step, &kind))
+        return -1;
+    return offset + qint64(instance) * step;
+}
+
+// The reading's row of a model whose instance starts at the given bit of the
+// image (byte x 8 + bit shift for bit rows), preferring one of bitCount bits
+// (0 for a whole field) and one with a control; nullptr when it has none.
+inline const TReadField* RowAtBit(const char* model, qint64 startBit, int bitCount)
+{
+    static const auto byModel = [] {
+        std::map<std::string, std::multimap<qint64, const TReadField*>> rows;
+        for (const TReadField& r : kFields)
+            for (int i = 0; i < r.Count; ++i) {
+                const qint64 byte = InstanceByte(r, i);
+                if (r.Offset >= 0 && byte >= 0)
+                    rows[r.Model].emplace(byte * 8 + (IsBitRow(r) ? r.BitShift : 0), &r);
+            }
+        return rows;
+    }();
+    const auto it = byModel.find(model);
+    if (it == byModel.end())
+        return nullptr;
+    const TReadField* best = nullptr;
+    int bestScore = -1;
+    const auto [from, to] = it->second.equal_range(startBit);
+    for (auto at = from; at != to; ++at) {
+        const TReadField* r = at->second;
+        const int score = ((IsBitRow(*r) ? r->BitCount : 0) == bitCount ? 2 : 0) + (*r->Control ? 1 : 0);
+        if (score > bestScore) {
+            best = r;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+} // namespace SecondReadingLookup

@@ -36,6 +36,13 @@ public:
         }
         return DefaultModalResult(buttons);
     }
+    // With no answer queued, the question's own default, as Enter gives.
+    int ShowMessageBoxWithDefault(const QString& text, TDialogType type, int buttons, int defaultButton) override
+    {
+        const bool queued = !Answers.empty();
+        const int answer = ShowMessageBox(text, type, buttons, 0);
+        return queued ? answer : DefaultModalResult(buttons, defaultButton);
+    }
     std::optional<QString> InputBox(const QString&, const QString&, const QString&, bool) override
     {
         return std::nullopt;

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -324,13 +325,44 @@ TEST(QcChecks, APassWithoutAStoredCalibrationStaysUnlocked)
 {
     TQcRig q(19);
     ASSERT_TRUE(q.Connected);
-    q.Frame.findChild<QLineEdit*>(QStringLiteral("edtSerialNo"))->setText(QStringLiteral("QC-0999"));
+    {
+        TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+        ASSERT_TRUE(db.Open().Ok());
+        ASSERT_TRUE(QSqlQuery(QSqlDatabase::database(db.ConnectionName())).exec(QStringLiteral("DELETE FROM LoggerDetails")));
+    }
     q.Answer(TModalResult::Yes);
     q.Execute(411);
     EXPECT_EQ(q.Rig.Prompter.Messages().last(),
               QStringLiteral("Can not find record of calibration in the database. Send calibration first."));
     EXPECT_FALSE(q.Frame.Locked());
+    EXPECT_FALSE(q.Row());
+}
+
+// A Brellow GT's checklist compares no screen with the device: a pass with
+// another device's number typed on screen (and not sent) is recorded for
+// neither device.
+TEST(QcChecks, APassIsRecordedOnlyUnderTheNumberTheDeviceHolds)
+{
+    TQcRig q(16);
+    ASSERT_TRUE(q.Connected && q.Stored);
+    {
+        TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+        ASSERT_TRUE(db.SaveLoggerDetails(QStringLiteral("QC-0002"), 16, QByteArray(256, '\0'), q.Rig.Clock.NowUtc()).Ok());
+    }
+    auto* serial = q.Frame.findChild<QLineEdit*>(QStringLiteral("edtSerialNo"));
+    serial->clear();
+    QTest::keyClicks(serial, QStringLiteral("QC-0002"));
+    q.Answer(TModalResult::Yes);
+    q.Execute(411);
+    EXPECT_EQ(q.Rig.Prompter.Messages().last(),
+              QStringLiteral("The serial number on screen, QC-0002, is not the one the device holds, QC-0001. The QC "
+                             "pass was not recorded. Send the calibration first."));
+    EXPECT_FALSE(q.Frame.Locked());
     EXPECT_FALSE(q.Row()->QC_Complete);
+    TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+    const auto other = db.FindLoggerDetails(QStringLiteral("QC-0002"));
+    ASSERT_TRUE(other.Ok() && other.Value());
+    EXPECT_FALSE(other.Value()->QC_Complete);
 }
 
 TEST(QcChecks, StaffNameFromDisplayAndAccountNames)

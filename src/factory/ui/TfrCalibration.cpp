@@ -997,6 +997,19 @@ void TfrCalibration::PerformQcChecks()
     TQcChecklist checklist(std::move(context));
     if (!checklist.Run())
         return; // the failing step's dialog was the report; nothing recorded
+    // The pass is the checked device's: it is recorded only under the
+    // number the device holds (the one its checklist showed), never under
+    // another device's typed on screen and not sent.
+    const QString held = TCalibrationBlock(LoggerProfile->CalibrationBlock).Text(CalField::SerialNo);
+    if (edtSerialNo->text() != held) {
+        WindowPrompter->ShowMessageBox(
+            QStringLiteral("The serial number on screen, %1, is not the one the device holds, %2. The QC pass was not "
+                           "recorded. Send the calibration first.")
+                .arg(edtSerialNo->text(), held),
+            TDialogType::Error, TButton::Ok);
+        SetLocked(false);
+        return;
+    }
     const auto recorded = Database().SetQcComplete(edtSerialNo->text(), QcStaffName(), WindowClock->NowUtc());
     if (!recorded.Ok()) {
         WindowPrompter->ShowMessageBox(recorded.Error(), TDialogType::Error, TButton::Ok);

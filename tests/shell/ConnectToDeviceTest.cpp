@@ -696,6 +696,8 @@ TEST_F(ConnectToDeviceTest, NewNamesRenameAndNeverDoubleAProfile)
         {"edit to the name of another profile", true, "Lake 2", true, "Weir 3"},
         {"edit to the other profile's name in another case", true, "LAKE 2", true, "Weir 3"},
         {"quick connection under an existing name", false, "Lake 2", true, "Lake 2"},
+        {"edit renames to a name in other scripts", true, "Zürich Ωμέγα 北", false, "Zürich Ωμέγα 北"},
+        {"edit to a name that only begins with temp", true, "tempelhof", false, "tempelhof"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);

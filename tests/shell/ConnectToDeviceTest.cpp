@@ -27,7 +27,6 @@
 #include "Clock.h"
 #include "FormatText.h"
 #include "PmFrame.h"
-#include "PmWire.h"
 #include "ProfileChooserRows.h"
 #include "Globals.h"
 #include "TConfigFileStore.h"
@@ -608,60 +607,6 @@ TEST_F(ConnectToDeviceTest, QuickConnectionWithoutANameGoesByTheSerialNumber)
         << qPrintable(messages.join(QLatin1Char('\n')));
     for (const QString& message : messages)
         EXPECT_FALSE(message.contains(QStringLiteral("temp"))) << qPrintable(message);
-}
-
-// A logger whose serial number cannot name a folder, reached by a quick
-// connection without a name, cannot be filed under that number: the user is
-// told, the connection ends and nothing is left in a working folder that the
-// next start would remove, or in the list without a name. Under a Device
-// Name the same logger connects and is filed under that name.
-TEST_F(ConnectToDeviceTest, QuickConnectionToASerialNumberThatCannotNameAFolder)
-{
-    for (const char* serial : {"../escape", "A/B:1", ".."}) {
-        SCOPED_TRACE(serial);
-        QDir(FBase).removeRecursively();
-        QDir().mkpath(FBase);
-        FPrompter.Clear();
-        TSimRig rig(FClock, 13, 1);
-        QByteArray text(16, '\0');
-        text.replace(0, qstrlen(serial), serial);
-        rig.Device.LoadMemory(PmWire::kCalibrationAddress + 22, text);
-        const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
-        WriteRegString(QStringLiteral("BaseFolder"), FBase);
-        QString typed;
-        TMainServices services = Services();
-        services.EditConnection = [&](TLoggerProfile& profile, bool) -> std::optional<bool> {
-            profile.Name = typed;
-            profile.Connection = Tcp(link.Port);
-            return false;
-        };
-        FWindow = std::make_unique<TfrmMain>(std::move(services));
-        TfrmMain& window = *FWindow;
-        ASSERT_TRUE(window.ExecuteAction(113));
-        EXPECT_TRUE(FPrompter.Messages().contains(Tr(Mainstrings::WorkingProfileNotFiled)))
-            << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
-        EXPECT_FALSE(window.LoggerComms && window.LoggerComms->Connected());
-        EXPECT_FALSE(window.ProfileOpen);
-        ASSERT_NE(window.LoggerProfile, nullptr);
-        EXPECT_FALSE(window.LoggerProfile->Name.isEmpty());
-        EXPECT_FALSE(QFileInfo::exists(QDir(FBase).absoluteFilePath(QStringLiteral("../escape"))));
-        EXPECT_TRUE(QDir(FBase).entryList({QStringLiteral("temp*")}, QDir::Dirs).isEmpty());
-        EXPECT_TRUE(ProfileChooserRows(TProfileCatalogue(FBase)).empty());
-        EXPECT_TRUE(window.RecentProfiles().isEmpty()) << qPrintable(window.RecentProfiles().join(QLatin1Char(',')));
-
-        FPrompter.Clear();
-        typed = QStringLiteral("Site X");
-        ASSERT_TRUE(window.ExecuteAction(113));
-        ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected())
-            << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
-        EXPECT_EQ(window.LoggerProfile->Name, QStringLiteral("Site X"));
-        const std::vector<TProfileRow> rows = ProfileChooserRows(TProfileCatalogue(FBase));
-        ASSERT_EQ(rows.size(), 1u);
-        EXPECT_EQ(rows[0].Name, QStringLiteral("Site X"));
-        EXPECT_TRUE(QFileInfo::exists(FBase + QStringLiteral("Site X/Site X.ini")));
-        ASSERT_TRUE(window.ExecuteAction(112));
-        FWindow.reset();
-    }
 }
 
 // A profile stored before names were checked whose file keeps a working

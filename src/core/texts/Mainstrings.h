@@ -89,8 +89,6 @@ inline constexpr TText ConnectionClosed{"Mainstrings", "ConnectionClosed", "The 
 inline constexpr TText EditorNotAvailable{"Mainstrings", "EditorNotAvailable",
                                           "The configuration editor of this logger model is not available."};
 inline constexpr TText ProfileNotSaved{"Mainstrings", "ProfileNotSaved", "The logger profile could not be saved. %s"};
-inline constexpr TText WorkingProfileNotFiled{"Mainstrings", "WorkingProfileNotFiled",
-    "The connection was closed: a connection without a Device Name is kept under its logger's serial number, and this logger's could not be used for that. Nothing was stored. Connect again with a Device Name."};
 inline constexpr TText ProfileNameTaken{"Mainstrings", "ProfileNameTaken",
                                         "A logger profile named \"%s\" already exists. Please choose another name."};
 inline constexpr TText ProfileNotRenamed{"Mainstrings", "ProfileNotRenamed",
@@ -139,7 +137,7 @@ inline constexpr const TText* All[] = {
     &UnloadDates,      &SyncClockOffset,  &VanteloOutOfDate, &VanteloOutOfDateLocal, &DownloadProgress,
     &RunInstallerNow,  &ErrorDownloading, &WarningCommandMode, &WarningLoggingMode, &SettingsNotSaved,
     &ClearLogsConfirm, &UnloadAllUnknownEnd, &UnloadNotStarted, &ConfigNotRead, &ProfileNotLoaded, &UnloadFailed,
-    &ConnectionLostK8, &Reconnect, &ManualPointersInvalid, &FetchPointersFailed, &SyncClockFailed, &ClearLogsFailed, &ConnectionClosed, &ConnectionLost, &EditorNotAvailable, &ProfileNotSaved, &WorkingProfileNotFiled, &ProfileNameTaken,
+    &ConnectionLostK8, &Reconnect, &ManualPointersInvalid, &FetchPointersFailed, &SyncClockFailed, &ClearLogsFailed, &ConnectionClosed, &ConnectionLost, &EditorNotAvailable, &ProfileNotSaved, &ProfileNameTaken,
     &ProfileNotRenamed, &SettingsNotLoaded, &HelpFileMissing, &HelpViewerMissing, &CommandStillRunning,
     &OtherLogger,      &OtherLoggerNoSerialNo, &KnownLoggerRenamed, &KnownLoggerKept, &AutoExportNotNoted};
 } // namespace Mainstrings

@@ -621,26 +621,6 @@ bool TfrmMain::ConnectSteps(bool scanBaudRates)
     (void)LoggerProfile->LoadUnloadPointers();
     SaveWorkingProfile();
     hold.reset();
-    // A connection without a name that could not be filed under its logger's
-    // serial number (one that cannot name a folder, or a folder that could
-    // not be written) would keep what it reads in the working folder, which
-    // the next start removes: it ends here, and the working profile goes.
-    if (IsWorkingProfileName(LoggerProfile->Name)) {
-        LoggerComms->Disconnect();
-        ProfileOpen = false;
-        ConfigLoaded = false;
-        TProfileCatalogue catalogue(Globals().BaseFolder);
-        (void)catalogue.RemoveProfile(LoggerProfile->Name);
-        FRecentProfiles.removeAll(LoggerProfile->SerialNo);
-        FRecentProfiles.removeAll(LoggerProfile->Name);
-        WriteRegString(QStringLiteral("RecentProfiles"), JoinRecentProfiles(FRecentProfiles));
-        RefreshRecentMenu();
-        LoadProfileList();
-        ReportMessage(Tr(Mainstrings::WorkingProfileNotFiled), TDialogType::Error);
-        if (Globals().CommandLineMode)
-            EndCommandLineRun(1);
-        return false;
-    }
 
     // A former Tamrix K9 is used only to be converted, and has no
     // configuration to wait for: the conversion is offered at once. An

@@ -644,6 +644,8 @@ TEST_F(ConnectToDeviceTest, NewNamesRenameAndNeverDoubleAProfile)
         {"edit to the name of another profile", true, "Lake 2", true, "Weir 3"},
         {"edit to the other profile's name in another case", true, "LAKE 2", true, "Weir 3"},
         {"quick connection under an existing name", false, "Lake 2", true, "Lake 2"},
+        {"edit renames to a name in other scripts", true, "Zürich Ωμέγα 北", false, "Zürich Ωμέγα 北"},
+        {"edit to a name that only begins with temp", true, "tempelhof", false, "tempelhof"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -700,6 +702,45 @@ TEST_F(ConnectToDeviceTest, NewNamesRenameAndNeverDoubleAProfile)
 // After Offline Configuration, with a profile open before it, a quick
 // connection under a new name files the device as any new profile: the
 // profile is saved, listed, and the automatic unload stores the samples.
+// Edit of an open profile that has no entry in the recent-profiles pane yet
+// (a new named connection that did not reach its logger) adds its entry and
+// takes none of another profile's.
+TEST_F(ConnectToDeviceTest, EditKeepsTheRecentEntriesOfOtherProfiles)
+{
+    StoreProfile(Tcp(4001));
+    quint16 closedPort = 0;
+    {
+        QTcpServer listener;
+        ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+        closedPort = listener.serverPort();
+    }
+    int rounds = 0;
+    TMainServices services = Services();
+    services.EditConnection = [&](TLoggerProfile& profile, bool editMode) -> std::optional<bool> {
+        ++rounds;
+        if (rounds == 2)
+            return std::nullopt; // the dialog shown again after the refusal: Cancel
+        profile.Name = editMode ? QStringLiteral("Site D") : QStringLiteral("Site C");
+        profile.Connection = Tcp(closedPort);
+        return false;
+    };
+    FWindow = std::make_unique<TfrmMain>(std::move(services));
+    ASSERT_TRUE(FWindow->ExecuteAction(102));
+    ASSERT_TRUE(FWindow->ExecuteAction(106)); // closed again
+    ASSERT_EQ(FWindow->RecentProfiles(), QStringList{QStringLiteral("Weir 3")});
+
+    ASSERT_TRUE(FWindow->ExecuteAction(113));
+    ASSERT_EQ(rounds, 2);
+    ASSERT_TRUE(FWindow->ProfileOpen);
+    ASSERT_EQ(FWindow->LoggerProfile->Name, QStringLiteral("Site C"));
+    ASSERT_EQ(FWindow->RecentProfiles(), QStringList{QStringLiteral("Weir 3")});
+
+    ASSERT_TRUE(FWindow->ExecuteAction(105));
+    EXPECT_EQ(FWindow->LoggerProfile->Name, QStringLiteral("Site D"));
+    EXPECT_EQ(FWindow->RecentProfiles(), (QStringList{QStringLiteral("Site D"), QStringLiteral("Weir 3")}));
+    EXPECT_EQ(ReadRegString(QStringLiteral("RecentProfiles"), {}), QStringLiteral("Site D\r\nWeir 3\r\n"));
+}
+
 TEST_F(ConnectToDeviceTest, QuickConnectionAfterOfflineConfigurationIsStoredAndUnloads)
 {
     TSimRig rig(FClock, 13, 1);

@@ -946,9 +946,14 @@ void TfrmMain::EditProfile()
     if (ok) {
         ApplyProfileRename(oldName, oldKey);
         ProfileOpen = true;
-        // The entry of the profile as it was gives way to the edited one.
-        if (!FRecentProfiles.isEmpty()) {
-            FRecentProfiles.removeFirst();
+        // The entry of the profile as it was gives way to the edited one;
+        // the entries of other profiles stay (the open profile need not be
+        // the first: a working profile has none).
+        const qsizetype before = FRecentProfiles.size();
+        FRecentProfiles.removeIf([&](const QString& entry) {
+            return entry == oldName || (!oldKey.isEmpty() && entry == oldKey);
+        });
+        if (FRecentProfiles.size() != before) {
             WriteRegString(QStringLiteral("RecentProfiles"), JoinRecentProfiles(FRecentProfiles));
             RefreshRecentMenu();
         }

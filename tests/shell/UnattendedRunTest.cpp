@@ -515,6 +515,29 @@ TEST_F(UnattendedRunTest, ProfileThatCannotBeConnectedUnattendedSaysSo)
     EXPECT_TRUE(log.contains(QStringLiteral("Weir 3: Connect is not available"))) << qPrintable(log);
 }
 
+// A logger that is not the profile's own is refused: the run logs why it
+// ended and that it failed, never that the connection was lost (the program
+// closed it on purpose), and stores nothing of that logger.
+TEST_F(UnattendedRunTest, AnotherLoggerThanTheProfilesIsLoggedAsRefusedNeverAsALostConnection)
+{
+    const int port = StartSimulator(QStringLiteral("SIM0002"));
+    ASSERT_GT(port, 0);
+    PrepareRun(port);
+    TLoggerProfile profile(FBase);
+    profile.Name = QStringLiteral("Weir 3");
+    ASSERT_TRUE(profile.LoadProfile()) << qPrintable(profile.LastError());
+    profile.SetLoggerType(13);
+    ASSERT_TRUE(profile.SaveProfile()) << qPrintable(profile.LastError());
+
+    EXPECT_EQ(RunProgram(), 1) << FOutput.constData();
+    const QString log = AllLogs();
+    EXPECT_TRUE(log.contains(QStringLiteral("reports the serial number \"SIM0002\""))) << qPrintable(log);
+    EXPECT_FALSE(log.contains(QStringLiteral("connection to the device was lost"), Qt::CaseInsensitive))
+        << qPrintable(log);
+    EXPECT_FALSE(log.contains(QStringLiteral("Unload successful")));
+    EXPECT_FALSE(QFileInfo::exists(FBase + QStringLiteral("SIM0002"))) << "nothing of the other logger is kept";
+}
+
 TEST_F(UnattendedRunTest, MissingProfileFileIsReportedAsMissing)
 {
     PrepareRun(7);

@@ -9,6 +9,9 @@
 #include "../config/models/BrellowTestImage.h"
 #include "../config/models/K4FXTestImage.h"
 #include "../config/models/K9FXTestImage.h"
+#include "BrellowGTText.h"
+#include "TSimGTModule.h"
+#include "TfrCfgBrellowGT.h"
 #include "TfrCfgBrellow.h"
 #include "TfrCfgBrellowFX.h"
 #include "TfrCfgTamrixK4FX.h"
@@ -87,6 +90,37 @@ TEST(EditorSendWait, ANameTypedWhileSendWaitsIsSentNextNotLost)
         // The configuration is 3700 registers; the lookup tables travel apart.
         ExpectATypedNameSentNext<TfrCfgTamrixK9FX>(13, 3000, K9FXTest::FixtureImage().left(7400));
     }
+}
+
+// The Brellow GT takes its configuration as one text over a serial line: a
+// name typed while that text is on its way is still a change afterwards,
+// and the next Send writes it.
+TEST(EditorSendWait, AGTNameTypedWhileSendWaitsIsSentNextNotLost)
+{
+    TDeviceRig rig(19, TSimTransport::Serial);
+    (void)LoadSimGTModule(rig.Modem, 19, "GT000123", 5);
+    ASSERT_TRUE(rig.ConnectAs(19));
+    ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+    const std::unique_ptr<TfrCfgBrellowGT> editor = OpenFixedEditor<TfrCfgBrellowGT>(rig);
+    const auto stored = [&rig] {
+        const TGTParseResult parsed = ParseGTConfigText(rig.Modem.Files.value("/config"));
+        return parsed.Status == TGTParseStatus::Parsed ? SiteName(parsed.Image) : QByteArray("(unreadable)");
+    };
+    TypeInto(*editor, "edtSiteName", "North 2");
+    bool typedDuringSend = false;
+    QTimer::singleShot(0, editor.get(), [&] {
+        TypeInto(*editor, "edtSiteName", "Typed Late");
+        typedDuringSend = true;
+    });
+    ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+    ASSERT_TRUE(typedDuringSend) << "the send returned without waiting";
+    EXPECT_EQ(editor->findChild<QLineEdit*>(QStringLiteral("edtSiteName"))->text(), "Typed Late");
+    EXPECT_EQ(stored(), QByteArray("North 2"));
+    EXPECT_TRUE(editor->Session()->Modified());
+    ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig)) << "Send stays enabled for the typed name";
+    EXPECT_EQ(stored(), QByteArray("Typed Late"));
+    EXPECT_FALSE(editor->Session()->Modified());
+    EXPECT_TRUE(editor->CanLeave());
 }
 
 } // namespace editor_send_wait_test

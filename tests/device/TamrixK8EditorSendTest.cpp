@@ -26,6 +26,7 @@
 #include <QSet>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -160,6 +161,38 @@ TEST(TamrixK8EditorSend, AnEditedSiteNameTravelsAsItsOwnRecordAlone)
     EXPECT_EQ(stored, *rig.Rig.Profile.K8Image);
     EXPECT_EQ(QDir(QDir(rig.ProfileFolder()).filePath(QStringLiteral("Archive"))).entryList(QDir::Files).size(), 1);
     EXPECT_TRUE(rig.Rig.Prompter.Messages().contains(QStringLiteral("Configuration sent successfully")));
+}
+
+// A name typed while Send waits on the logger is not lost: what the page
+// shows is either what the logger now holds or still a change, which the
+// next Send (enabled) delivers.
+TEST(TamrixK8EditorSend, ANameTypedWhileSendWaitsIsSentOrStillAChange)
+{
+    TK8Rig rig;
+    ASSERT_TRUE(rig.Retrieved);
+    rig.Type("edtSiteName", QStringLiteral("Lower Weir"));
+    bool typed = false;
+    QTimer::singleShot(0, rig.Frame.get(), [&] {
+        rig.Type("edtSiteName", QStringLiteral("Typed Late"));
+        typed = true;
+    });
+    ASSERT_TRUE(rig.Execute(kActionSendConfig));
+    ASSERT_TRUE(rig.WaitForCommits(1));
+    WaitFor(rig.Rig.Clock, 100, 10);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"))->text(), "Typed Late");
+    const QByteArray held = rig.Rig.Sim.Device.K8Parameters[kSiteNameId];
+    if (held != "Typed Late") {
+        EXPECT_EQ(held, QByteArray("Lower Weir"));
+        EXPECT_TRUE(rig.Frame->Session()->Modified()) << "the typed name is still a change";
+        ASSERT_TRUE(rig.Execute(kActionSendConfig)) << "Send stays enabled for the typed name";
+        ASSERT_TRUE(rig.WaitForCommits(2));
+        WaitFor(rig.Rig.Clock, 100, 10);
+    }
+    EXPECT_EQ(rig.Rig.Sim.Device.K8Parameters[kSiteNameId], QByteArray("Typed Late"));
+    EXPECT_FALSE(rig.Frame->Session()->Modified());
+    EXPECT_EQ(rig.Rig.Profile.K8Image->mid(kSiteName, 11), QByteArray("Typed Late\0", 11));
+    EXPECT_TRUE(rig.Frame->CanLeave());
 }
 
 TEST(TamrixK8EditorSend, AnUneditedSendTalksToNobodyAndOnlyStampsTheProfile)

@@ -5,6 +5,7 @@
 #include "BrellowImage.h"
 #include "ConfigImages.h"
 #include "DecimalFloat.h"
+#include "HeldValues.h"
 #include "ImageBytes.h"
 #include "Prompter.h"
 
@@ -129,6 +130,33 @@ TEST(TImageBinder, FillsControlsFromTheImage)
     EXPECT_EQ(form.LogRate->value(), 15);
     EXPECT_EQ(form.SensorSource->count(), 7);
     EXPECT_EQ(form.SensorSource->currentIndex(), 1);
+}
+
+// A list's text, as a report gives it, is that of the field's value in the
+// model: the stored code's entry until the user picks another, the entry
+// picked then (before anything is written back), the entry as the editor
+// names it, and a code the list has no entry for as the page shows it held.
+TEST(TImageBinder, AListsTextIsThatOfTheModelsValue)
+{
+    TForm form;
+    QByteArray image = FixtureImage();
+    Put16(image, kPowerMode, 9);
+    TImageBinder binder(kBrellowLayout, &form.Root, image, QLocale::c());
+    binder.Fill();
+    EXPECT_EQ(binder.ListText("cbxRS232Speed"), "9600");
+    ASSERT_TRUE(IsHeld(form.PowerMode));
+    EXPECT_EQ(binder.ListText("cbxPowerMode"), form.PowerMode->currentText());
+    EXPECT_TRUE(binder.ListText("cbxPowerMode").contains("9"));
+
+    form.Rs232Speed->setCurrentIndex(form.Rs232Speed->findText("19200"));
+    EXPECT_EQ(binder.ListText("cbxRS232Speed"), "19200");
+    EXPECT_EQ(Get16(image, kRs232Speed), 4) << "nothing is written by asking";
+    form.Rs232Speed->setItemText(form.Rs232Speed->findText("19200"), "19200 baud");
+    EXPECT_EQ(binder.ListText("cbxRS232Speed"), "19200 baud");
+    // An entry picked in place of the held code: that entry.
+    form.PowerMode->setCurrentIndex(form.PowerMode->findText("Full"));
+    EXPECT_EQ(binder.ListText("cbxPowerMode"), "Full");
+    EXPECT_EQ(binder.ListText("edtSiteName"), QString()) << "a text is no list";
 }
 
 TEST(TImageBinder, UneditedImagesComeBackByteForByte)

@@ -173,6 +173,11 @@ void HoldInTime(QTimeEdit* edit, const QString& heldText)
     });
 }
 
+bool IsHeldEntry(const QComboBox* box, int index)
+{
+    return box && index >= 0 && index < box->count() && box->itemData(index, kHeldEntryRole).toBool();
+}
+
 void DropHeldEntry(QComboBox* box)
 {
     for (int i = box->count() - 1; i >= 0; --i)

@@ -797,6 +797,34 @@ std::optional<double> AsNumber(const TFieldValue& value)
 
 } // namespace
 
+QString TImageBinder::ListText(const QString& name) const
+{
+    const TFieldValue value = Value(name);
+    const auto* code = std::get_if<qint64>(&value);
+    if (!code)
+        return {};
+    const TBinding* binding = ShownBinding(name);
+    if (const auto* box = binding ? qobject_cast<const QComboBox*>(binding->Control.data()) : nullptr) {
+        // Held: the stored code, under the text the page shows for it.
+        if (IsHeld(box))
+            return box->currentText();
+        for (int i = 0; i < box->count(); ++i)
+            if (!IsHeldEntry(box, i) && box->itemData(i).isValid() && box->itemData(i).toLongLong() == *code)
+                return box->itemText(i);
+    }
+    std::optional<TFieldAt> field;
+    if (binding)
+        field = binding->Field;
+    else
+        field = FindField(FLayout, name);
+    if (field) {
+        if (const qsizetype index = ChoiceIndex(*field->Field, *code); index >= 0)
+            return ChoiceText(FLayout, *field->Field, index);
+    }
+    QString text = HeldListText ? HeldListText(name, *code) : QString();
+    return text.isEmpty() ? HeldText(*code) : text;
+}
+
 qint64 TImageBinder::IntValue(const QString& name, qint64 fallback) const
 {
     const TFieldValue value = Value(name);

@@ -156,6 +156,11 @@ public:
     // fallback for anything else.
     [[nodiscard]] qint64 IntValue(const QString& name, qint64 fallback = 0) const;
     [[nodiscard]] double NumberValue(const QString& name, double fallback = 0) const;
+    // The text of a list field's value (Value) as a report gives it: the
+    // list's entry for that code (an editor may name entries anew, sensors
+    // by their names), else the table's entry; a stored code the list holds
+    // (no entry of its own) as the list shows it held.
+    [[nodiscard]] QString ListText(const QString& name) const;
     // The field of name in the record instance on show, read from image (a
     // dependent rule's image, with the changed controls in).
     [[nodiscard]] TFieldValue StoredIn(const QByteArray& image, const QString& name) const;

@@ -273,7 +273,7 @@ void TfrCfgBrellow::BuildPages()
     connect(cbxIPMode, &QComboBox::activated, this, [this] { IPModeChanged(); });
     connect(chkSerialNumAsAddress, &QCheckBox::clicked, this, [this] { UpdateAddressControls(); });
     connect(cboSensorSource, &QComboBox::activated, this, [this] {
-        OneForZeroMultiplier(edtMultiplier, cboSensorSource->currentData().toInt(), Locale());
+        OneForZeroMultiplier(edtMultiplier, int(FieldInt(cboSensorSource, -1)), Locale());
         Changed();
         UpdateSensorControls();
     });
@@ -311,8 +311,8 @@ void TfrCfgBrellow::UpdateVisibility()
 
 void TfrCfgBrellow::UpdateModemControls()
 {
-    const bool ip = cbxConnectionMode->currentData().toInt() != kConnectionModeSMS;
-    const bool udp = cbxIPMode->currentData().toInt() == kIPModeUDP;
+    const bool ip = int(FieldInt(cbxConnectionMode, -1)) != kConnectionModeSMS;
+    const bool udp = int(FieldInt(cbxIPMode, -1)) == kIPModeUDP;
     lblIPMode->setVisible(ip);
     cbxIPMode->setVisible(ip);
     lblTCPServerUpTime->setText(Tr(udp ? Cfgstr::CommsModemInhibitUDPPre : Cfgstr::CommsModemTCPServerUpTimePre));
@@ -371,7 +371,7 @@ void TfrCfgBrellow::UpdateAddressControls()
 
 void TfrCfgBrellow::UpdateSensorControls()
 {
-    btnScalingWizard->setVisible(cboSensorSource->currentData().toInt() == 1);
+    btnScalingWizard->setVisible(int(FieldInt(cboSensorSource, -1)) == 1);
 }
 
 bool TfrCfgBrellow::ComputeCommsAddress()

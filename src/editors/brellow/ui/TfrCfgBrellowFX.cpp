@@ -619,8 +619,8 @@ void TfrCfgBrellowFX::UpdateModemControls()
     lblSecondaryAddress->setText(FieldOn(chkSecondaryUseDNS) ? QStringLiteral("DNS Address:")
                                                                  : QStringLiteral("IP Address:"));
 
-    const bool ip = cbxConnectionMode->currentData().toInt() != kConnectionModeSMS;
-    const int mode = cbxIPMode->currentData().toInt();
+    const bool ip = int(FieldInt(cbxConnectionMode, -1)) != kConnectionModeSMS;
+    const int mode = int(FieldInt(cbxIPMode, -1));
     const bool tcp = mode == kIPModeTCP;
     lblIPMode->setVisible(ip);
     cbxIPMode->setVisible(ip);
@@ -634,7 +634,7 @@ void TfrCfgBrellowFX::UpdateModemControls()
     for (const char* which : {"Primary", "Secondary"}) {
         auto* type = findChild<QComboBox*>(QStringLiteral("cboFTP%1FileType").arg(QLatin1String(which)));
         auto* header = findChild<QCheckBox*>(QStringLiteral("cbxFTP%1IncludeHeader").arg(QLatin1String(which)));
-        const int code = type->currentData().toInt();
+        const int code = int(FieldInt(type, -1));
         header->setVisible(type->currentIndex() >= 0 && (code == kFileTypeCSV || code == kFileTypeTXT));
     }
 }
@@ -681,7 +681,7 @@ void TfrCfgBrellowFX::ForceConnectClicked(bool checked)
 
 void TfrCfgBrellowFX::UpdateSensorControls()
 {
-    const int source = cboSensorSource->currentData().toInt();
+    const int source = int(FieldInt(cboSensorSource, -1));
     const bool pulse = source == kSourcePulse || source == kSourceAutoPulse;
     const bool frequency = source == kSourceFrequency;
     for (QWidget* w : std::initializer_list<QWidget*>{lblOffset, edtOffset, lblCalibOffset, edtCalibOffset})
@@ -704,7 +704,7 @@ void TfrCfgBrellowFX::UpdateSensorControls()
 
 void TfrCfgBrellowFX::SourceChosen()
 {
-    const int source = cboSensorSource->currentData().toInt();
+    const int source = int(FieldInt(cboSensorSource, -1));
     OneForZeroMultiplier(edtMultiplier, source, Locale());
     UpdateSensorControls();
     if (FSession && !FLoading && ValidateGeneral()) {
@@ -895,32 +895,29 @@ void TfrCfgBrellowFX::BuildConfigurationReport(TReport& report)
 {
     if (!FSession)
         return;
-    const auto text = [this](const char* name) {
-        if (auto* box = findChild<QComboBox*>(QLatin1String(name)))
-            return box->currentText();
-        return QString();
-    };
+    // A list's text is that of the value the binder holds.
+    const auto text = [this](const QString& name) { return FBinder ? FBinder->ListText(name) : QString(); };
     const auto ticked = [this](const QString& name) { return FieldOn(findChild<QCheckBox*>(name)); };
     TBrellowFXReportControls controls;
-    controls.DateFormat = text("cboDateFormat");
-    controls.YearTotalStart = text("cboYearTotalStartMonth");
+    controls.DateFormat = text(QStringLiteral("cboDateFormat"));
+    controls.YearTotalStart = text(QStringLiteral("cboYearTotalStartMonth"));
     controls.SecurityString = edtSecurityString->text();
-    controls.Language = text("cboLanguage");
-    controls.PowerMode = text("cbxPowerMode");
-    controls.ConnectionMode = cbxConnectionMode->currentText();
+    controls.Language = text(QStringLiteral("cboLanguage"));
+    controls.PowerMode = text(QStringLiteral("cbxPowerMode"));
+    controls.ConnectionMode = text(QStringLiteral("cbxConnectionMode"));
     controls.ConnectionModeIndex = int(FieldInt(cbxConnectionMode, -1));
-    controls.IPMode = cbxIPMode->currentText();
+    controls.IPMode = text(QStringLiteral("cbxIPMode"));
     controls.IPModeIndex = int(FieldInt(cbxIPMode, -1));
-    controls.ModemBand = text("cbxModemBand");
+    controls.ModemBand = text(QStringLiteral("cbxModemBand"));
     controls.CommsAddress = int(FieldInt(spnCommsAddress, -1));
-    controls.SaveUnsafeValues = cbxSaveUnsafeValues->isChecked();
-    controls.RS232Speed = text("cbxRS232Speed");
-    controls.HostType = text("cbxHostType");
+    controls.SaveUnsafeValues = FieldOn(cbxSaveUnsafeValues);
+    controls.RS232Speed = text(QStringLiteral("cbxRS232Speed"));
+    controls.HostType = text(QStringLiteral("cbxHostType"));
     const char* const flags[] = {"UseSerialNumber", "UseSiteName", "IncludeDateTime",
                                  "IncludeHeader",   "UTCOffset",   "PassiveMode"};
     for (std::size_t b = 0; b < 2; ++b) {
         const QString which = b == 0 ? QStringLiteral("Primary") : QStringLiteral("Secondary");
-        controls.FTPFileType[b] = findChild<QComboBox*>(QStringLiteral("cboFTP%1FileType").arg(which))->currentText();
+        controls.FTPFileType[b] = text(QStringLiteral("cboFTP%1FileType").arg(which));
         for (std::size_t f = 0; f < std::size(flags); ++f)
             controls.FTPFlags[b][f] = ticked(QStringLiteral("cbxFTP%1%2").arg(which, QLatin1String(flags[f])));
     }

@@ -270,10 +270,10 @@ void TfrCfgQuendalFX::RefreshAlarmSensorNames()
 
 void TfrCfgQuendalFX::UpdateVisibility()
 {
-    const bool sdi12 = cboDeviceMode->currentData().toInt() == kDeviceModeSDI12;
+    const bool sdi12 = int(FieldInt(cboDeviceMode, -1)) == kDeviceModeSDI12;
     lblSDI12Address->setVisible(sdi12);
     cboUserSDI12Address->setVisible(sdi12);
-    const int source = cboSensorSource->currentData().toInt();
+    const int source = int(FieldInt(cboSensorSource, -1));
     btnScalingWizard->setVisible(source == 1);
     cbxInputDebounce->setVisible(source == 2);
     findChild<QCheckBox*>(QStringLiteral("cbxLogCheckCount"))->setVisible(false);

@@ -193,7 +193,7 @@ void TfrCfgTamrixK4::BuildPages()
     connect(cbxDIOMode, &QComboBox::currentIndexChanged, this, [this] { UpdateVisibility(); });
     connect(cboSensorSource, &QComboBox::currentIndexChanged, this, [this] { UpdateVisibility(); });
     connect(cboSensorSource, &QComboBox::activated, this, [this] {
-        OneForZeroMultiplier(edtMultiplier, cboSensorSource->currentData().toInt(), Locale());
+        OneForZeroMultiplier(edtMultiplier, int(FieldInt(cboSensorSource, -1)), Locale());
         if (FSession && ValidateGeneral())
             RefreshSensorCaptions();
     });
@@ -207,14 +207,14 @@ void TfrCfgTamrixK4::BuildPages()
 
 void TfrCfgTamrixK4::UpdateVisibility()
 {
-    const int scan = cbxScanMode->currentData().toInt();
+    const int scan = int(FieldInt(cbxScanMode, -1));
     for (QWidget* control : FScanRateControls)
         control->setVisible(scan == kScanTimed);
     for (QWidget* control : FSpeedControls)
         control->setVisible(scan == kScanTelemetered);
     for (QWidget* control : FScheduleControls)
-        control->setVisible(cbxDIOMode->currentData().toInt() == kDIOSchedule);
-    const int source = cboSensorSource->currentData().toInt();
+        control->setVisible(int(FieldInt(cbxDIOMode, -1)) == kDIOSchedule);
+    const int source = int(FieldInt(cboSensorSource, -1));
     for (QWidget* control : FSDI12Controls)
         control->setVisible(source == kSourceSDI12);
     btnScalingWizard->setVisible(source == 1 || source == 2);

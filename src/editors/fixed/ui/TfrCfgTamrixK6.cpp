@@ -247,7 +247,7 @@ void TfrCfgTamrixK6::BuildPages()
 
     connect(cboSensorSource, &QComboBox::currentIndexChanged, this, [this] { UpdateVisibility(); });
     connect(cboSensorSource, &QComboBox::activated, this, [this] {
-        OneForZeroMultiplier(edtMultiplier, cboSensorSource->currentData().toInt(), Locale());
+        OneForZeroMultiplier(edtMultiplier, int(FieldInt(cboSensorSource, -1)), Locale());
         if (FSession && ValidateGeneral())
             RefreshSensorCaptions();
     });
@@ -271,7 +271,7 @@ void TfrCfgTamrixK6::AfterFill()
 
 void TfrCfgTamrixK6::UpdateVisibility()
 {
-    const bool sdi12 = cboSensorSource->currentData().toInt() == kSourceSDI12;
+    const bool sdi12 = int(FieldInt(cboSensorSource, -1)) == kSourceSDI12;
     for (QWidget* control : FSDI12Controls)
         control->setVisible(sdi12);
 }

@@ -534,17 +534,17 @@ void TfrCfgTamrixK4FX::RefreshListTexts()
 
 void TfrCfgTamrixK4FX::UpdateVisibility()
 {
-    const int scan = cbxScanMode->currentData().toInt();
+    const int scan = int(FieldInt(cbxScanMode, -1));
     for (QWidget* control : FScanRateControls)
         control->setVisible(scan == kScanTimed);
     for (QWidget* control : FSpeedControls)
         control->setVisible(scan == kScanTelemetered);
-    const int dioMode = cbxDIOMode->currentIndex();
+    const int dioMode = int(FieldInt(cbxDIOMode, -1));
     gbxDIOSchedule->setEnabled(dioMode == 1 || dioMode == 2);
     cbxDIOPolarity->setEnabled(dioMode > 0);
     spnCommsAddress->setReadOnly(FieldOn(chkAddressFromSerNum));
 
-    const int source = cboSensorSource->currentIndex();
+    const int source = int(FieldInt(cboSensorSource, -1));
     const bool pulse = IsPulse(source);
     const bool frequency = IsFrequency(source);
     for (QWidget* control : {static_cast<QWidget*>(lblOffset), static_cast<QWidget*>(edtOffset),
@@ -566,7 +566,7 @@ void TfrCfgTamrixK4FX::UpdateVisibility()
 
 void TfrCfgTamrixK4FX::SourceChosen()
 {
-    const int source = cboSensorSource->currentIndex();
+    const int source = int(FieldInt(cboSensorSource, -1));
     OneForZeroMultiplier(edtMultiplier, source, Locale());
     // A pulse input has no calibration offset: the choice stores 0 with it
     // (the binder's rule of the dependent field, at the page check below).
@@ -579,7 +579,7 @@ void TfrCfgTamrixK4FX::SDI12AddressChosen()
 {
     if (!FSession || !FBinder)
         return;
-    const int code = cboSDI12Address->currentData().toInt();
+    const int code = int(FieldInt(cboSDI12Address, -1));
     const int device = FBinder->RecordInstance(QStringLiteral("SDI12Device"));
     const QByteArray& working = FSession->WorkingCopy();
     // A never set up logger's other devices hold 0 as disabled: no holder.
@@ -591,7 +591,7 @@ void TfrCfgTamrixK4FX::SDI12AddressChosen()
         ShowErrorAt(cboSDI12Address, K4FX::DuplicateAddressText(working, code, *holder));
         cboSDI12Address->setCurrentIndex(0);
         // Back on what the device shows it holds, the refused pick is no change.
-        FAddressRefused = ShownSDI12Address(device) == cboSDI12Address->currentData().toInt();
+        FAddressRefused = ShownSDI12Address(device) == int(FieldInt(cboSDI12Address, -1));
     } else {
         FSDI12Picked.insert(device);
     }
@@ -644,10 +644,9 @@ TReportSave TfrCfgTamrixK4FX::SaveReport(const QString& fileName, bool pdf)
     inputs.Image = FSession->WorkingCopy();
     inputs.SecurityString = edtSecurityString->text();
     inputs.CommsAddress = int(FieldInt(spnCommsAddress, -1));
-    inputs.ListText = [this](const QString& list) {
-        const auto* box = findChild<QComboBox*>(list);
-        return box ? box->currentText() : QString();
-    };
+    // A list's text is that of the value the binder holds (what the user
+    // set, else what the image holds), never what a list happens to show.
+    inputs.ListText = [this](const QString& list) { return FBinder ? FBinder->ListText(list) : QString(); };
     inputs.Settings = ReportSettingsOf(Locale(), nullptr);
     const TReport report = K4FX::BuildReport(inputs);
     const TReportWriteResult result =

@@ -290,20 +290,22 @@ void TfrCfgTamrixK8::UpdateCommsControls()
     FUpdatingComms = true;
     const auto combo = [this](const QString& name) { return findChild<QComboBox*>(name); };
     const auto check = [this](const QString& name) { return findChild<QCheckBox*>(name); };
-    const auto text = [&combo](const QString& name) { return combo(name)->currentText(); };
+    // What the binder holds (what the user set, else what the image holds).
+    const auto text = [this](const QString& name) { return FBinder ? FBinder->ListText(name) : QString(); };
+    const auto on = [this](const QString& name) { return FBinder && FBinder->IntValue(name) != 0; };
 
     // FTP servers: a disabled server greys its settings; MIS files carry no
     // header and take their catalogue codes from the button.
     for (int server = 1; server <= 2; ++server) {
         const QString which = server == 1 ? QStringLiteral("Primary") : QStringLiteral("Secondary");
         const QString enableName = QStringLiteral("cbx%1FTPEnable").arg(which);
-        const bool on = check(enableName)->isChecked();
+        const bool enabled = on(enableName);
         const bool mis = text(QStringLiteral("cboFTP%1FileType").arg(which)) == QLatin1String("MIS");
         QWidget* page = FPageByName.value(QStringLiteral("tbsCommsFTP%1").arg(server));
         for (auto* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (control->objectName() != enableName && !qobject_cast<QLabel*>(control))
-                SetRowEnabled(control, on);
-        check(QStringLiteral("cbxFTP%1IncludeHeader").arg(which))->setEnabled(on && !mis);
+                SetRowEnabled(control, enabled);
+        check(QStringLiteral("cbxFTP%1IncludeHeader").arg(which))->setEnabled(enabled && !mis);
         findChild<QPushButton*>(QStringLiteral("btnMISCatalogCodes%1").arg(server))->setVisible(mis);
     }
 
@@ -311,7 +313,7 @@ void TfrCfgTamrixK8::UpdateCommsControls()
     // primary. Without one the secondary shows what the logger holds,
     // greyed; a primary the user takes away sets it to "0.0.0.0" and port
     // 0 (the binder's rule of the dependent fields).
-    const bool tcp = check(QStringLiteral("cbxTCPEnable"))->isChecked();
+    const bool tcp = on(QStringLiteral("cbxTCPEnable"));
     auto* primaryHost = findChild<QLineEdit*>(QStringLiteral("edtPrimaryHostName"));
     auto* primaryPort = findChild<QSpinBox*>(QStringLiteral("spnPrimaryPort"));
     auto* secondaryHost = findChild<QLineEdit*>(QStringLiteral("edtSecondaryHostName"));
@@ -451,11 +453,14 @@ bool TfrCfgTamrixK8::EthernetPortConflict()
 {
     if (FInitialising || FCommsLoading || !FBinder)
         return false;
-    const auto text = [this](const char* name) { return findChild<QComboBox*>(QLatin1String(name))->currentText(); };
+    // The channels as the binder holds them: a held role or mode is the
+    // stored one, never the text its list shows for it.
+    const auto text = [this](const char* name) { return FBinder->ListText(QLatin1String(name)); };
+    const auto code = [this](const char* name) { return FBinder->IntValue(QLatin1String(name), -1); };
     const qint64 port1 = FBinder->IntValue(QStringLiteral("spnEthCh1Port"));
     const qint64 port2 = FBinder->IntValue(QStringLiteral("spnEthCh2Port"));
     const bool servers = text("cboEthCh1Role") == QLatin1String("Server") && text("cboEthCh2Role") == QLatin1String("Server");
-    if (!servers || text("cboEthCh1Mode") != text("cboEthCh2Mode") || port1 <= 0 || port1 != port2)
+    if (!servers || code("cboEthCh1Mode") != code("cboEthCh2Mode") || port1 <= 0 || port1 != port2)
         return false;
     Prompter().ShowError(Tr(Cfgstr::InvalidEthernetServerConfiguration));
     return true;

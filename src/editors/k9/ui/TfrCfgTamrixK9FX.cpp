@@ -316,7 +316,7 @@ void TfrCfgTamrixK9FX::BuildPages()
     // A source chosen, or a minimum or maximum logged or not, is stored at
     // once with the page, and with it what it sets (the dependent fields).
     connect(cboSensorSource, &QComboBox::activated, this, [this, cboSensorSource] {
-        OneForZeroMultiplier(findChild<QLineEdit*>(QStringLiteral("edtMultiplier")), cboSensorSource->currentIndex(),
+        OneForZeroMultiplier(findChild<QLineEdit*>(QStringLiteral("edtMultiplier")), int(FieldInt(cboSensorSource, -1)),
                              Locale());
         if (FSession && !FLoading)
             (void)ValidateGeneral();
@@ -688,7 +688,7 @@ void TfrCfgTamrixK9FX::UpdateVisibility()
     const auto control = [this](const QString& name) { return findChild<QWidget*>(name); };
     const auto code = [this](const char* name) {
         auto* box = findChild<QComboBox*>(QLatin1String(name));
-        return box ? box->currentData().toInt() : 0;
+        return box ? int(FieldInt(box, -1)) : 0;
     };
 
     // The sensor page follows the source: pulse inputs have no offsets,
@@ -719,8 +719,8 @@ void TfrCfgTamrixK9FX::UpdateVisibility()
         FBinder->ApplyRanges();
     // The times of the minimum and maximum count only with one of them;
     // clearing both clears them (the binder's rule of the dependent field).
-    const bool minOrMax = findChild<QCheckBox*>(QStringLiteral("cbxLogMin"))->isChecked()
-                          || findChild<QCheckBox*>(QStringLiteral("cbxLogMax"))->isChecked();
+    const bool minOrMax = FieldOn(findChild<QCheckBox*>(QStringLiteral("cbxLogMin")))
+                          || FieldOn(findChild<QCheckBox*>(QStringLiteral("cbxLogMax")));
     findChild<QCheckBox*>(QStringLiteral("cbxLogMinMaxTimes"))->setEnabled(minOrMax);
     // The custom command's times count only when there is a custom command.
     const bool custom = !findChild<QLineEdit*>(QStringLiteral("edtCustomCommand"))->text().isEmpty();
@@ -818,7 +818,7 @@ bool TfrCfgTamrixK9FX::CheckAcross()
     // One SDI-12 address per device: a taken one leaves the device disabled.
     const int device = FPages->CurrentPageId() - kPageFirstSDI12Device;
     if (cboSDI12Address && device >= 0 && device < kSDI12Devices && !IsHeld(cboSDI12Address)) {
-        const int code = cboSDI12Address->currentData().toInt();
+        const int code = int(FieldInt(cboSDI12Address, -1));
         const QByteArray& image = FSession->WorkingCopy();
         for (int other = 0; code != kSDI12Disabled && other < kSDI12Devices; ++other) {
             if (other == device || ShownSDI12Address(other) != code)
@@ -1038,10 +1038,8 @@ void TfrCfgTamrixK9FX::KeepAliveTick()
 
 TK9FXReportControls TfrCfgTamrixK9FX::ReportControls() const
 {
-    const auto text = [this](const QString& name) {
-        const auto* box = findChild<QComboBox*>(name);
-        return box ? box->currentText() : QString();
-    };
+    // A list's text is that of the value the binder holds.
+    const auto text = [this](const QString& name) { return FBinder ? FBinder->ListText(name) : QString(); };
     // Codes and flags as the binder holds them (the lists' codes are their
     // entries' positions).
     const auto index = [this](const QString& name) { return int(FieldInt(findChild<QComboBox*>(name), -1)); };

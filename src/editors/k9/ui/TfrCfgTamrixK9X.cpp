@@ -172,7 +172,7 @@ void TfrCfgTamrixK9X::BuildPages()
         connect(box, &QComboBox::currentIndexChanged, this, [this] { UpdateVisibility(); });
     connect(cboSensorSource, &QComboBox::activated, this, [this] {
         OneForZeroMultiplier(findChild<QLineEdit*>(QStringLiteral("edtMultiplier")),
-                             cboSensorSource->currentData().toInt(), Locale());
+                             int(FieldInt(cboSensorSource, -1)), Locale());
     });
     connect(btnScalingWizard, &QPushButton::clicked, this, [this] {
         RunScalingWizard(kLoggerTypeK9XCode, findChild<QLineEdit*>(QStringLiteral("edtMultiplier")),
@@ -236,8 +236,8 @@ void TfrCfgTamrixK9X::UpdateVisibility()
     spnCommsAddress->setReadOnly(fromSerial);
 
     // One word, two meanings: the control of the IP mode on show writes it.
-    const bool ip = cboConnectionMode->currentData().toInt() == kConnectionIP;
-    const bool tcp = cboIPMode->currentData().toInt() == kIPModeTCP;
+    const bool ip = int(FieldInt(cboConnectionMode, -1)) == kConnectionIP;
+    const bool tcp = int(FieldInt(cboIPMode, -1)) == kIPModeTCP;
     K9Kit::ShowRow(cboIPMode, ip);
     for (const char* name : {"spnTCPServerUpTime", "chkTCPServerModeOnly"}) {
         K9Kit::ShowRow(Find(*this, name), ip && tcp);
@@ -246,7 +246,7 @@ void TfrCfgTamrixK9X::UpdateVisibility()
     K9Kit::ShowRow(Find(*this, "chkInhibitUDPAnnouncement"), ip && !tcp);
     Find(*this, "chkInhibitUDPAnnouncement")->setEnabled(!tcp);
 
-    const int source = cboSensorSource->currentData().toInt();
+    const int source = int(FieldInt(cboSensorSource, -1));
     for (const char* name : {"cboSDI12Address", "cboSDI12Variable"})
         K9Kit::ShowRow(Find(*this, name), source == kSourceSDI12);
     K9Kit::ShowRow(btnScalingWizard, source >= 1 && source <= 4);

@@ -220,6 +220,7 @@ TfrmMain::~TfrmMain()
     if (LoggerComms) {
         LoggerComms->OnStatus = nullptr;
         LoggerComms->OnNotify = nullptr;
+        LoggerComms->OnModuleSilent = nullptr;
         LoggerComms->OnGate = nullptr;
         LoggerComms->OnClosed = nullptr;
     }

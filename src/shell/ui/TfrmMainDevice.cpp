@@ -201,6 +201,7 @@ void TfrmMain::WireComms()
         SetStatus(this, text, tx, rx, refresh);
     };
     LoggerComms->OnNotify = [this](TLoggerCommunication&) { ConnectionLost(); };
+    LoggerComms->OnModuleSilent = [this](TLoggerCommunication&) { NoteCommandFailure(); };
     LoggerComms->OnGate = [this](TLoggerCommunication& comms, bool held) { DeviceGate(comms, held); };
     LoggerComms->OnClosed = [this](TLoggerCommunication& comms) { LinkClosed(comms); };
 }
@@ -226,6 +227,7 @@ void TfrmMain::RetireComms(std::shared_ptr<TLoggerCommunication> comms, bool fro
     // gate is still followed while a command runs in the object.
     comms->OnStatus = nullptr;
     comms->OnNotify = nullptr;
+    comms->OnModuleSilent = nullptr;
     comms->OnClosed = nullptr;
     if (comms->Connected())
         comms->CloseLink();

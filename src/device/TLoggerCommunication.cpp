@@ -84,6 +84,14 @@ TResultCode TLoggerCommunication::Fail(TResultCode result)
     return result;
 }
 
+TResultCode TLoggerCommunication::ModuleNoReply()
+{
+    // Not a failure of the device when the link was closed on purpose.
+    if (!FClosedOnPurpose && OnModuleSilent)
+        OnModuleSilent(*this);
+    return TResultCode::NoReply;
+}
+
 void TLoggerCommunication::ShowStatus(const QString& text, bool refresh)
 {
     if (OnStatus)
@@ -507,7 +515,7 @@ TResultCode TLoggerCommunication::ReadGTClock(QDateTime& time)
     // The 4G module reports its local time with the zone in quarter hours.
     const std::optional<QDateTime> t = ModuleClock(answer, FProfile->Type == 19);
     if (!t)
-        return TResultCode::NoReply;
+        return ModuleNoReply();
     time = *t;
     return TResultCode::Done;
 }

@@ -121,6 +121,10 @@ public:
     int SendBlocksTaken = 0;
     TStatusCallback OnStatus;
     TNotifyCallback OnNotify;
+    // Told when a Brellow GT module left a command unanswered (or answered
+    // it with an error): those operations notify nobody, but the window
+    // follows them to tell a command that ended so.
+    TNotifyCallback OnModuleSilent;
     // The operation abort flag (the shell's Abort button); polled at every wait step.
     std::function<bool()> AbortCheck;
     // How long a TCP server link waits for its logger to call in: an hour,
@@ -390,6 +394,9 @@ public:
 protected:
     // Applies the failure rule and returns result.
     TResultCode Fail(TResultCode result);
+    // A module command that got no whole answer: tells OnModuleSilent,
+    // returns NoReply.
+    TResultCode ModuleNoReply();
     void ShowStatus(const QString& text, bool refresh = false);
     // The Abort button, or the link closed on purpose under the call.
     [[nodiscard]] bool Aborted() const { return FClosedOnPurpose || (AbortCheck && AbortCheck()); }

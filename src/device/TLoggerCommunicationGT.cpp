@@ -85,19 +85,19 @@ TResultCode TLoggerCommunication::ReadGTScripts(qint32& storedSize, qint16& stor
     // cut, has told nothing about its scripts.
     const std::optional<QString> active = SendATQuery(*FLink, "at#escript?\r", true);
     if (!active)
-        return TResultCode::NoReply;
+        return ModuleNoReply();
     // The enabled script's name ("" when none is enabled). An answer of
     // another form names none: every listed script would look stored, the
     // running one too, and an upgrade would remove it to make room.
     static const QRegularExpression activePattern(QStringLiteral("#ESCRIPT: \"(.*)\""));
     const QRegularExpressionMatch am = activePattern.match(active->trimmed());
     if (!am.hasMatch())
-        return TResultCode::NoReply;
+        return ModuleNoReply();
     const QString activeName = am.captured(1);
 
     const std::optional<QString> list = SendATQuery(*FLink, "at#lscript\r", false);
     if (!list)
-        return TResultCode::NoReply;
+        return ModuleNoReply();
     static const QRegularExpression entry(QStringLiteral("#LSCRIPT: \"(.+)\",(.+)"));
     for (const QString& line : AnswerLines(*list)) {
         const QRegularExpressionMatch m = entry.match(line);
@@ -129,7 +129,7 @@ TResultCode TLoggerCommunication::ReadGTPrograms(qint32& storedSize, qint16& sto
         return TResultCode::BadArgument;
     const std::optional<QString> settings = SendATQuery(*FLink, "at#m2mread=\"/mod/appcfg.ini\"\r", true);
     if (!settings)
-        return TResultCode::NoReply;
+        return ModuleNoReply();
     QString current;
     QString running;
     QString stored;
@@ -148,7 +148,7 @@ TResultCode TLoggerCommunication::ReadGTPrograms(qint32& storedSize, qint16& sto
 
     const std::optional<QString> list = SendATQuery(*FLink, "at#m2mlist\r", false);
     if (!list)
-        return TResultCode::NoReply;
+        return ModuleNoReply();
     static const QRegularExpression entry(QStringLiteral("#M2MLIST: \"(.+)\",(.+)"));
     for (const QString& line : AnswerLines(*list)) {
         const QRegularExpressionMatch m = entry.match(line);
@@ -182,7 +182,7 @@ TResultCode TLoggerCommunication::SwitchGTScript(const QString& newName, const Q
         && SendATCommandWaitOK(*FLink, Command("at#dscript=\"", oldName)))
         r = TResultCode::Done;
     ShowStatus(QString());
-    return r;
+    return r == TResultCode::Done ? r : ModuleNoReply();
 }
 
 TResultCode TLoggerCommunication::SwitchGTProgram(const QString& newName, const QString& oldName)
@@ -198,7 +198,7 @@ TResultCode TLoggerCommunication::SwitchGTProgram(const QString& newName, const 
         && SendATCommandWaitOK(*FLink, Command("at#m2mdel=\"/mod/", oldName)))
         r = TResultCode::Done;
     ShowStatus(QString());
-    return r;
+    return r == TResultCode::Done ? r : ModuleNoReply();
 }
 
 // The Brellow GT branch of SendSoftwareList: one script (type 16) or
@@ -234,14 +234,14 @@ TResultCode TLoggerCommunication::SendGTSoftware(const QString& path)
 
     if (kind == TGenerationKind::Script) {
         if (!WriteScriptData(*FLink, name.toLatin1(), bytes))
-            return TResultCode::NoReply;
+            return ModuleNoReply();
     } else {
         if (!WriteModuleFileData(*FLink, name.toLatin1(), bytes, true))
-            return TResultCode::NoReply;
+            return ModuleNoReply();
         for (int i = 0; i < kStoreSettleCycles; ++i)
             (void)WaitFor(FClock, kStoreSettleMs, kStoreSettleMs);
         if (!SendATCommandWaitOK(*FLink, Command("at#m2mrun=0,\"", name)))
-            return TResultCode::NoReply;
+            return ModuleNoReply();
     }
     ShowStatus(Tr(LCS::SoftwareSuccess));
     return TResultCode::Done;

@@ -85,6 +85,12 @@ inline constexpr TText SyncClockFailed{"Mainstrings", "SyncClockFailed", "Sync C
 inline constexpr TText ClearLogsFailed{"Mainstrings", "ClearLogsFailed", "Clear Logs failed: %s"};
 inline constexpr TText ConnectionLost{"Mainstrings", "ConnectionLost",
                                       "The connection to the device was lost. Connect again to go on."};
+// A command the user started that the device left unanswered, or whose
+// link dropped, and that told nothing itself: the step that failed.
+inline constexpr TText CommandNoAnswer{"Mainstrings", "CommandNoAnswer",
+                                       "%s failed: the device is not responding. Please check the connection."};
+inline constexpr TText CommandLinkLost{"Mainstrings", "CommandLinkLost",
+                                       "%s failed: the connection to the device was lost. Connect again to go on."};
 inline constexpr TText ConnectionClosed{"Mainstrings", "ConnectionClosed", "The connection to the device was closed."};
 inline constexpr TText EditorNotAvailable{"Mainstrings", "EditorNotAvailable",
                                           "The configuration editor of this logger model is not available."};
@@ -143,7 +149,7 @@ inline constexpr const TText* All[] = {
     &UnloadDates,      &SyncClockOffset,  &VanteloOutOfDate, &VanteloOutOfDateLocal, &DownloadProgress,
     &RunInstallerNow,  &ErrorDownloading, &WarningCommandMode, &WarningLoggingMode, &SettingsNotSaved,
     &ClearLogsConfirm, &UnloadAllUnknownEnd, &UnloadNotStarted, &ConfigNotRead, &ProfileNotLoaded, &UnloadFailed,
-    &ConnectionLostK8, &Reconnect, &ManualPointersInvalid, &FetchPointersFailed, &SyncClockFailed, &ClearLogsFailed, &ConnectionClosed, &ConnectionLost, &EditorNotAvailable, &ProfileNotSaved, &ProfileNameTaken,
+    &ConnectionLostK8, &Reconnect, &ManualPointersInvalid, &FetchPointersFailed, &SyncClockFailed, &ClearLogsFailed, &ConnectionClosed, &ConnectionLost, &CommandNoAnswer, &CommandLinkLost, &EditorNotAvailable, &ProfileNotSaved, &ProfileNameTaken,
     &ProfileNotRenamed, &SettingsNotLoaded, &HelpFileMissing, &HelpViewerMissing, &CommandStillRunning,
     &OtherLogger,      &OtherLoggerNoSerialNo, &KnownLoggerRenamed, &KnownLoggerKept, &AutoExportNotNoted,
     &AutoExportNoteDamaged};

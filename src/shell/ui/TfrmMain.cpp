@@ -1,5 +1,7 @@
 #include "TfrmMain.h"
 
+#include <QScopeGuard>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -219,6 +221,7 @@ TfrmMain::~TfrmMain()
     if (LoggerComms) {
         LoggerComms->OnStatus = nullptr;
         LoggerComms->OnNotify = nullptr;
+        LoggerComms->OnModuleSilent = nullptr;
         LoggerComms->OnGate = nullptr;
         LoggerComms->OnClosed = nullptr;
     }
@@ -294,6 +297,15 @@ QAction* TfrmMain::Action(int tag) const
 }
 
 TPrompter& TfrmMain::Prompter()
+{
+    // Every box of the window and its views passes here: it is counted as
+    // something a command told.
+    if (!FWindowPrompter)
+        MakeWindowPrompter();
+    return *FWindowPrompter;
+}
+
+TPrompter& TfrmMain::TargetPrompter()
 {
     if (Globals().CommandLineMode)
         return *FCommandLinePrompter;
@@ -988,6 +1000,9 @@ void TfrmMain::ShowAbortBar(bool show)
 
 void TfrmMain::ConnectionLost()
 {
+    // A command that is running and tells nothing of this failure itself is
+    // told of it once its code has returned.
+    NoteCommandFailure();
     // What a finished command told (a send that completed before the link
     // went) stays beside the loss; a running command reports for itself.
     const bool commandRunning = FDeviceCommandRunning || FFrameCommandRunning;
@@ -1266,6 +1281,15 @@ void TfrmMain::ActionExecute(QAction& action)
     // Whatever the command did (a send that marked the device busy and freed
     // it, a link that dropped), the commands follow it once it is over.
     ScheduleActionUpdate();
+    // A failure of the command this action starts is told under its name.
+    const bool starts = !GateHeld();
+    const QString nameBefore = FCommandName;
+    if (starts)
+        FCommandName = action.text().remove(QLatin1Char('&'));
+    const auto restoreName = qScopeGuard([&] {
+        if (starts)
+            FCommandName = nameBefore;
+    });
     if (!RunCase(action, tag))
         return;
     if (ContentFrame) {
@@ -1312,6 +1336,12 @@ bool TfrmMain::PressRefused(QObject* watched, QEvent* event)
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    // A box of the program's own (not only the window's prompter's) tells
+    // the user what a command came to.
+    if (event->type() == QEvent::Show && FFailure.Pending && watched->isWidgetType() &&
+        qobject_cast<QDialog*>(watched) && static_cast<QWidget*>(watched)->isModal()) {
+        ++FToldCount;
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -1321,6 +1351,14 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Shortcut:
         if (PressRefused(watched, event))
             return true;
+        // A button of the window pressed while the device is free: a
+        // command it starts is named after it.
+        if ((event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyRelease) && !GateHeld())
+            if (auto* button = qobject_cast<QAbstractButton*>(watched);
+                button && button->window() == this && !button->text().trimmed().isEmpty()) {
+                FPressName = button->text().remove(QLatin1Char('&'));
+                FPressLevel = EventLevel();
+            }
         break;
     default:
         break;

@@ -343,6 +343,11 @@ private:
     std::optional<TProfileSummary> FProfile;
     TShellDeviceOps* FComms = nullptr;
     std::unique_ptr<TPrompter> FDevicePrompter; // forwards to Prompter() at the time of each call
+    // What Prompter() gives: forwards to TargetPrompter() and counts the boxes.
+    std::unique_ptr<TPrompter> FWindowPrompter;
+    void MakeWindowPrompter();
+    // The prompter of the run: the injected one, the command line's or the GUI's.
+    TPrompter& TargetPrompter();
     std::unique_ptr<TMainDeviceOps> FCommsOps;
     int FExitCode = -1;
     QStringList FRecentProfiles;
@@ -390,6 +395,35 @@ private:
     QString FLostMessageKept;
     QTimer* FLostCheckTimer = nullptr;
     void PostLostCheck(int delayMs);
+    // A command the user started failed on the device (no answer, or the
+    // link dropped under it): once its code has returned, the user is told
+    // which step failed, unless the command told something itself by then
+    // (a box, or a text of its own left on the status line).
+    struct TUntoldFailure {
+        bool Pending = false;
+        bool LinkLost = false;
+        // The step on show when it failed (a status text), or the command's
+        // name; empty when neither is known.
+        QString Step;
+        int Level = 0;
+        int ToldAt = 0;
+    };
+    TUntoldFailure FFailure;
+    // Boxes shown since the window started (any modal dialog, any message
+    // through the window's prompter).
+    int FToldCount = 0;
+    // The status text the device object showed last (a step, not a report).
+    QString FDeviceStatusText;
+    // The caption of the action whose command holds the device now.
+    QString FCommandName;
+    // The button of the window pressed last, and the event level it was
+    // pressed at: a command that takes the device at that level is its.
+    QString FPressName;
+    int FPressLevel = -1;
+    QTimer* FFailureTimer = nullptr;
+    void NoteCommandFailure();
+    void PostFailureCheck(int delayMs);
+    void TellUntoldFailure();
     // The event level of the outermost command that holds a device's gate
     // (the level now when none does).
     [[nodiscard]] int GateLevel() const;

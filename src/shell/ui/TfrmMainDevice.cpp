@@ -79,9 +79,13 @@ constexpr int kScanRetries = 2;
 // also receives the questions of an object made before it started.
 class TForwardingPrompter final : public TPrompter {
 public:
-    explicit TForwardingPrompter(std::function<TPrompter&()> target) : FTarget(std::move(target)) {}
+    explicit TForwardingPrompter(std::function<TPrompter&()> target, std::function<void()> shown = {})
+        : FTarget(std::move(target)), FShown(std::move(shown))
+    {
+    }
     int ShowMessageBox(const QString& text, TDialogType type, int buttons, int helpContext) override
     {
+        Shown();
         return FTarget().ShowMessageBox(text, type, buttons, helpContext);
     }
     std::optional<QString> InputBox(const QString& caption, const QString& prompt, const QString& defaultValue,
@@ -104,15 +108,18 @@ public:
     int ShowMessageBoxWithCaptions(const QString& text, TDialogType type, int buttons,
                                    const QList<TButtonCaption>& captions) override
     {
+        Shown();
         return FTarget().ShowMessageBoxWithCaptions(text, type, buttons, captions);
     }
     int ShowMessageBoxWithDefault(const QString& text, TDialogType type, int buttons, int defaultButton) override
     {
+        Shown();
         return FTarget().ShowMessageBoxWithDefault(text, type, buttons, defaultButton);
     }
     int AskDestructive(const QString& text, TDialogType type, int buttons,
                        const QList<TButtonCaption>& captions) override
     {
+        Shown();
         return FTarget().AskDestructive(text, type, buttons, captions);
     }
     std::optional<QStringList> InputFields(const QString& caption, const QList<TInputField>& fields) override
@@ -121,10 +128,23 @@ public:
     }
 
 private:
+    // A box the user is shown: it tells what the command came to.
+    void Shown()
+    {
+        if (FShown)
+            FShown();
+    }
     std::function<TPrompter&()> FTarget;
+    std::function<void()> FShown;
 };
 
 } // namespace
+
+void TfrmMain::MakeWindowPrompter()
+{
+    FWindowPrompter = std::make_unique<TForwardingPrompter>([this]() -> TPrompter& { return TargetPrompter(); },
+                                                            [this] { ++FToldCount; });
+}
 
 // ---------------------------------------------------------------- bookkeeping
 
@@ -178,9 +198,13 @@ void TfrmMain::WireComms()
     if (!LoggerComms)
         return;
     LoggerComms->OnStatus = [this](TLoggerCommunication&, const QString& text, bool tx, bool rx, bool refresh) {
+        // The device object's texts show its steps; they tell no outcome.
+        if (!tx && !rx)
+            FDeviceStatusText = text;
         SetStatus(this, text, tx, rx, refresh);
     };
     LoggerComms->OnNotify = [this](TLoggerCommunication&) { ConnectionLost(); };
+    LoggerComms->OnModuleSilent = [this](TLoggerCommunication&) { NoteCommandFailure(); };
     LoggerComms->OnGate = [this](TLoggerCommunication& comms, bool held) { DeviceGate(comms, held); };
     LoggerComms->OnClosed = [this](TLoggerCommunication& comms) { LinkClosed(comms); };
 }
@@ -206,6 +230,7 @@ void TfrmMain::RetireComms(std::shared_ptr<TLoggerCommunication> comms, bool fro
     // gate is still followed while a command runs in the object.
     comms->OnStatus = nullptr;
     comms->OnNotify = nullptr;
+    comms->OnModuleSilent = nullptr;
     comms->OnClosed = nullptr;
     if (comms->Connected())
         comms->CloseLink();
@@ -278,6 +303,8 @@ void TfrmMain::DeviceGate(TLoggerCommunication& comms, bool held)
         PostRetiredFinish(0);
     if (FLostCheckAfterGate)
         PostLostCheck(0);
+    if (FFailure.Pending)
+        PostFailureCheck(0);
 }
 
 void TfrmMain::PostLostCheck(int delayMs)
@@ -312,6 +339,90 @@ void TfrmMain::PostLostCheck(int delayMs)
     }
     if (delayMs == 0 || !FLostCheckTimer->isActive())
         FLostCheckTimer->start(delayMs);
+}
+
+namespace {
+
+// A text is no outcome of a command: empty, a refusal of a press, or the
+// connection panel's state.
+bool SaysNothingOfTheCommand(const QString& text)
+{
+    return text.trimmed().isEmpty() || text == Tr(Mainstrings::CommandStillRunning) ||
+           text.contains(Tr(Loggercommunicationstrings::DeviceBusy)) || text == Tr(Mainstrings::Connected) ||
+           text == Tr(Mainstrings::Disconnected);
+}
+
+// "Reading the configuration..." names its step as "Reading the configuration".
+QString StepName(QString text)
+{
+    text = text.trimmed();
+    while (text.endsWith(QLatin1Char('.')) || text.endsWith(QChar(0x2026)))
+        text.chop(1);
+    return text.trimmed();
+}
+
+} // namespace
+
+void TfrmMain::NoteCommandFailure()
+{
+    // Only a command the user started is told here (a poll of a view waits
+    // for its next turn), and only its first failure: that is the step
+    // that failed.
+    // The first read of a view the user opened is the user's command too,
+    // whatever its view calls it afterwards (a poll).
+    const bool opening = FMakingView > 0 && LoggerComms && LoggerComms->CommandActive();
+    if (!LoggerComms || !(LoggerComms->CommandShown() || opening) || FFailure.Pending || Globals().CommandLineMode)
+        return;
+    FFailure.Pending = true;
+    FFailure.LinkLost = !LoggerComms->Connected();
+    const QString shown = StatusBar ? StatusBar->Message() : QString();
+    const QString name = !FCommandName.isEmpty() ? FCommandName
+                                                 : LoggerComms->GateLevel() == FPressLevel ? FPressName : QString();
+    FFailure.Step = StepName(SaysNothingOfTheCommand(shown) ? name : shown);
+    FFailure.Level = opening ? std::min(LoggerComms->GateLevel(), FMakingViewLevel) : LoggerComms->GateLevel();
+    FFailure.ToldAt = FToldCount;
+}
+
+void TfrmMain::PostFailureCheck(int delayMs)
+{
+    if (!FFailureTimer) {
+        FFailureTimer = new QTimer(this);
+        FFailureTimer->setSingleShot(true);
+        connect(FFailureTimer, &QTimer::timeout, this, [this] { TellUntoldFailure(); });
+    }
+    if (delayMs == 0 || !FFailureTimer->isActive())
+        FFailureTimer->start(delayMs);
+}
+
+void TfrmMain::TellUntoldFailure()
+{
+    if (!FFailure.Pending)
+        return;
+    // Not before the command's code has returned: what it says after the
+    // device let go counts.
+    if (GateHeld() || FMakingView > 0 || EventLevel() > FFailure.Level || ViewDialogOpen()) {
+        PostFailureCheck(kRetiredLookMs);
+        return;
+    }
+    const TUntoldFailure failure = std::exchange(FFailure, TUntoldFailure());
+    if (FToldCount != failure.ToldAt)
+        return;
+    // A text of the command's own left on the status line tells it too.
+    const QString shown = StatusBar ? StatusBar->Message() : QString();
+    if (!SaysNothingOfTheCommand(shown) && shown != FDeviceStatusText)
+        return;
+    QString text;
+    if (failure.LinkLost)
+        text = failure.Step.isEmpty() ? Tr(Mainstrings::ConnectionLost)
+                                      : FormatText(Tr(Mainstrings::CommandLinkLost), {failure.Step});
+    else
+        text = failure.Step.isEmpty() ? Tr(Loggercommunicationstrings::NoResponse)
+                                      : FormatText(Tr(Mainstrings::CommandNoAnswer), {failure.Step});
+    // A link that is gone by now (a view gave up on the silent logger) is
+    // told with the failure: the lost-link check adds no second box.
+    if (failure.LinkLost || !LoggerComms || !LoggerComms->Connected())
+        FLinkLossTold = true;
+    ReportMessage(text, TDialogType::Error);
 }
 
 void TfrmMain::LinkClosed(TLoggerCommunication& comms)

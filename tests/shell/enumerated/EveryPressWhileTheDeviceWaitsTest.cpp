@@ -1240,8 +1240,13 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
     bool finalTaken = false;
     int messagesAtFinal = 0;
     bool closed = false;
+    // What waits is a poll of a timer the press set going (a tick that
+    // turns a view's updates on), not the press's own command.
+    bool pollWaited = false;
     FWhileWaiting = [&] {
         ASSERT_TRUE(FWindow);
+        pollWaited = !FInPress && FWindow->LoggerComms && FWindow->LoggerComms->CommandActive() &&
+                     !FWindow->LoggerComms->CommandShown();
         // A dialog of the command is in front: the window cannot be reached
         // and the dialog's close box is the press.
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
@@ -1322,8 +1327,12 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
     const TPressed pressed = Press(command);
     FInPress = false;
     // A command a timer of the view carries out starts after the press.
-    if (pressed == TPressed::Taken)
+    if (pressed == TPressed::Taken) {
         (void)WaitUntil(FClock, 1000, 10, [&] { return FFired && !(FWindow && FWindow->CommandRunning()); });
+        // What the window tells once the command's code has returned is
+        // still the command's end.
+        Settle();
+    }
     FArmed = false;
     FRig->Logger.Faults = TSimFaults{};
     FRig->Logger.ReleaseHeld(false);
@@ -1368,8 +1377,9 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
             && text != Tr(Mainstrings::Disconnected))
             endTexts << text;
     // (A view's poll that found the logger silent may wait for its next
-    // turn without a word: nobody pressed anything.)
-    if ((finalTaken || phase == TPhase::Silent) && !command.Timer)
+    // turn without a word: nobody pressed anything. So may the polls a tick
+    // set going.)
+    if ((finalTaken || phase == TPhase::Silent) && !command.Timer && !pollWaited)
         EXPECT_FALSE(endTexts.isEmpty()) << command.Name.toStdString() << " ended without a message ("
                                          << PhaseName(phase) << ", " << FinalName(final)
                                          << (finalTaken ? " taken" : " refused") << "); shown while it ran: "

@@ -36,7 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (const std::optional<QString> q = SignalQualityText(answer)) {
         bool ok = false;
         const int dbm = q->toInt(&ok);
-        if (*q != QLatin1String("Unknown") && (!ok || dbm < -113 || dbm > 83))
+        // A reading is -113 to -51 dBm; a code that is no reading shows
+        // nothing, and an unknown one says so.
+        if (!q->isEmpty() && *q != QLatin1String("Unknown") && (!ok || dbm < -113 || dbm > -51))
             std::abort();
     }
     for (const bool zone : {false, true}) {

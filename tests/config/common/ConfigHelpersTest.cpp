@@ -195,7 +195,9 @@ TEST(ConfigHelpers, NumberTests)
         {"letters", "abc", kC, false, false, false},
         {"empty", "", kC, false, false, false},
         {"decimal comma", "1,5", kGerman, true, true, false},
-        {"group separator", "1.500", kGerman, false, false, false},
+        // A point under German settings is the C form's decimal sign, never a group separator.
+        {"point under German settings", "1.500", kGerman, true, true, false},
+        {"group separator in both forms", "1.500,5", kGerman, false, false, false},
         {"beyond 32 bits", "4294967296", kC, true, true, false},
     };
     for (const TCase& c : cases) {

@@ -443,12 +443,12 @@ void CommandsHoldTheWindowTest::RunTable(TRows rows)
             scan->click();
         };
     };
-    // The service-log view reads the logger's log for a device the
-    // database knows.
+    // The service-log view reads the connected logger's log for a device
+    // the database knows (its own number, so nothing is asked first).
     const auto serviceLog = [this](TfrmMain& w, TScriptedPrompter&) -> std::function<void()> {
         Seed([](TManufacturingDb& db) {
             TManufactureDetailsRow row;
-            row.SerialNum = QStringLiteral("K8-0001");
+            row.SerialNum = QStringLiteral("SIM0001");
             const auto saved = db.SaveManufactureDetails(row);
             EXPECT_TRUE(saved.Ok()) << saved.Error().toStdString();
         });
@@ -458,7 +458,7 @@ void CommandsHoldTheWindowTest::RunTable(TRows rows)
             return [] { FAIL() << "no service-log view"; };
         auto* serial = frame->findChild<QLineEdit*>(QStringLiteral("edtSerialNo"));
         serial->clear();
-        QTest::keyClicks(serial, QStringLiteral("K8-0001"));
+        QTest::keyClicks(serial, QStringLiteral("SIM0001"));
         return [frame] {
             auto* logger = frame->findChild<QPushButton*>(QStringLiteral("btnLogger"));
             ASSERT_NE(logger, nullptr);

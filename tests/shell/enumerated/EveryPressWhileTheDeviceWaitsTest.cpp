@@ -166,14 +166,18 @@ public:
     QStringList Messages;
     int Choosers = 0;
     int* Destructive = nullptr; // counts the questions whose Yes erases data
-    // Told of every text shown, as it is shown.
+    // Told of every text shown, as it is shown; OnTold of a box that only
+    // tells (its one button is OK), as against one that asks.
     std::function<void(const QString&)> OnMessage;
+    std::function<void(const QString&)> OnTold;
 
     int ShowMessageBox(const QString& text, TDialogType, int buttons, int) override
     {
         Messages << text;
         if (OnMessage)
             OnMessage(text);
+        if (OnTold && buttons == TButton::Ok)
+            OnTold(text);
         return DefaultModalResult(buttons);
     }
     // The user who agrees answers Yes here too (the first of the answers
@@ -688,6 +692,10 @@ protected:
         FAnswers = std::make_unique<TAgreeingPrompter>(FFiles);
         FAnswers->Destructive = &FFigures.Destructive;
         FAnswers->OnMessage = [this](const QString& text) { Said(text); };
+        FAnswers->OnTold = [this](const QString& text) {
+            if (FArmed && !FFired)
+                FToldBeforeTheWait << text;
+        };
         TMainServices services = Services(*FAnswers);
         services.Zone = QTimeZone::utc();
         services.RunPreferences = [](TLocalizer*) {};
@@ -1072,6 +1080,10 @@ protected:
     // The final press closed the link while the logger held a reply.
     bool FHeldAtCut = false;
     QStringList FEndTexts;
+    // Boxes that told the user something after the press but before the
+    // wait the run caught: a command that failed at once and told why, and
+    // whose follow-up (a page's check of the update server) is what waited.
+    QStringList FToldBeforeTheWait;
     QStringList FRunTexts; // every text of the run, for the failure's report
     QStringList FDoneUnconfirmed;
     bool FFired = false;
@@ -1313,6 +1325,7 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
     FHeldAtCut = false;
     FEndTexts.clear();
     FRunTexts.clear();
+    FToldBeforeTheWait.clear();
     FDoneUnconfirmed.clear();
     if (phase == TPhase::Slow) {
         FRig->Logger.Faults.HoldMs = 100;
@@ -1376,6 +1389,10 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
             && !text.contains(Tr(Loggercommunicationstrings::DeviceBusy)) && text != Tr(Mainstrings::Connected)
             && text != Tr(Mainstrings::Disconnected))
             endTexts << text;
+    if (endTexts.isEmpty())
+        for (const QString& text : FToldBeforeTheWait)
+            if (!text.trimmed().isEmpty())
+                endTexts << text;
     // (A view's poll that found the logger silent may wait for its next
     // turn without a word: nobody pressed anything. So may the polls a tick
     // set going.)

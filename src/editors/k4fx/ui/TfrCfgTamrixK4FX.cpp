@@ -9,6 +9,7 @@
 #include "K4FXImage.h"
 #include "K4FXReport.h"
 #include "K4FXRules.h"
+#include "RegionalText.h"
 #include "KeptFormRows.h"
 #include "Prompter.h"
 #include "TImageBinder.h"
@@ -490,8 +491,6 @@ bool TfrCfgTamrixK4FX::StorePendingMore()
 
 void TfrCfgTamrixK4FX::ReformatAlarmLevels()
 {
-    QLocale plain = Locale();
-    plain.setNumberOptions(QLocale::OmitGroupSeparator);
     const QByteArray& working = FSession->WorkingCopy();
     for (int n = 0; n < K4FX::kAlarmCount; ++n) {
         if (K4FX::AlarmSource(working, n).value_or(0) <= 0)
@@ -499,12 +498,13 @@ void TfrCfgTamrixK4FX::ReformatAlarmLevels()
         for (const char* field : {"AlarmTrigger", "AlarmReset"}) {
             const QString name = QLatin1String(field) + QString::number(n + 1);
             auto* edit = findChild<QLineEdit*>(name);
-            bool number = false;
-            const double value = edit ? plain.toDouble(edit->text().trimmed(), &number) : 0.0;
+            // The regional or the C decimal sign, never a group separator
+            // ("1.500" under German settings is 1.5, not 1500).
+            const std::optional<double> value = edit ? NumberFromUserText(edit->text(), Locale()) : std::nullopt;
             // A text that is no number stays for the next write-back to refuse.
-            if (!number)
+            if (!value)
                 continue;
-            edit->setText(ExactFloatText(float(value), Locale()));
+            edit->setText(ExactFloatText(float(*value), Locale()));
             FBinder->SetUntouched(name);
         }
     }

@@ -22,7 +22,9 @@
 #include <QSqlRecord>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QScrollArea>
 #include <QLabel>
@@ -700,7 +702,12 @@ TEST_P(TfrCalibrationDb, ARefusedEntryTypedOnScreenSendsAndStoresNothing)
             const QByteArray before = f.Rig.Sim.Device.Memory(1024, 256);
             auto* edit = f.Find<QLineEdit>(c.Edit);
             edit->clear();
-            QTest::keyClicks(edit, QString::fromUtf8(c.Typed));
+            // A key per letter, also letters no key of the test library names.
+            for (const QChar letter : QString::fromUtf8(c.Typed)) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(letter));
+                QApplication::sendEvent(edit, &press);
+            }
+            ASSERT_EQ(edit->text(), QString::fromUtf8(c.Typed));
             if (makeNext) {
                 f.Rig.Prompter.QueueResult(TModalResult::Ok); // would change the serial number
                 f.Find<QPushButton>("btnIncSerialNumber")->click();

@@ -182,8 +182,13 @@ TResultCode TLoggerCommunication::ReadGTConfig()
     QByteArray model("BrellowGT");
     model.append(QByteArray(DeviceMap::kCalSerialText - model.size(), '\0'));
     cal.replace(DeviceMap::kCalModelText, model.size(), model);
-    QByteArray serial = ToWindows1252(FProfile->SerialNo).left(DeviceMap::kCalSerialSize - 1);
-    serial.append(QByteArray(DeviceMap::kCalSerialSize - serial.size(), '\0'));
-    cal.replace(DeviceMap::kCalSerialText, serial.size(), serial);
+    // A serial number the block's code page cannot carry is not written
+    // altered ("?"): the block keeps the serial number it held.
+    const TWindows1252Text encoded = EncodeWindows1252(FProfile->SerialNo);
+    if (encoded.Whole()) {
+        QByteArray serial = encoded.Bytes.left(DeviceMap::kCalSerialSize - 1);
+        serial.append(QByteArray(DeviceMap::kCalSerialSize - serial.size(), '\0'));
+        cal.replace(DeviceMap::kCalSerialText, serial.size(), serial);
+    }
     return TResultCode::Done;
 }

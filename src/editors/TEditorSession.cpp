@@ -389,9 +389,11 @@ bool TEditorSession::SaveConfig()
     BurnBytes(content);
     if (result != TConfigFileResult::Done && !stamp.isEmpty())
         FWorking.replace(FModel.StampOffset, stamp.size(), stamp);
-    // Without a logger the file is where the edits are kept: leaving (and
-    // connecting) after it asks nothing until the image changes again.
-    if (result == TConfigFileResult::Done && !IsConnected()) {
+    // For an offline configuration (no logger holds it) the file is where
+    // the edits are kept: leaving (and connecting) after it asks nothing
+    // until the image changes again. A logger's configuration saved to a
+    // file is still unsent, and leaving asks as before.
+    if (result == TConfigFileResult::Done && FServices.Profile.Offline && !IsConnected()) {
         BurnBytes(FFileSave);
         FFileSave = FWorking;
     }

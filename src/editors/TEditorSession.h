@@ -125,8 +125,9 @@ public:
     }
     // Whether the working copy differs from the profile's image, stamp
     // included, or the comms address or security string from the logger's.
-    // An image edited without a logger (an offline configuration) and saved
-    // to a file is saved: the file is its save, until it changes again.
+    // An offline configuration (a profile of the offline wizard, no logger
+    // connected) saved to a file is saved: the file is its save, until it
+    // changes again. A logger's configuration saved to a file is not.
     [[nodiscard]] bool Changed() const;
 
     // The comms address Send gives the device and the security string it
@@ -263,6 +264,6 @@ private:
     // The last failed Send left part of its changes in the logger.
     bool FPartlySent = false;
     QString FLastFile;
-    // What the last Save wrote while no logger was connected; empty when none.
+    // What the last Save of an offline configuration wrote; empty when none.
     QByteArray FFileSave;
 };

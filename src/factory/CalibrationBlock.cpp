@@ -24,11 +24,16 @@ QString TCalibrationBlock::Text(const TCalFieldDef& field) const
     return FromWindows1252(end < 0 ? raw : raw.left(end));
 }
 
-void TCalibrationBlock::SetText(const TCalFieldDef& field, const QString& text)
+bool TCalibrationBlock::SetText(const TCalFieldDef& field, const QString& text)
 {
-    QByteArray raw = ToWindows1252(text).left(field.Width);
+    // A letter the block cannot hold leaves the field as it was, never "?".
+    const TWindows1252Text encoded = EncodeWindows1252(text);
+    if (!encoded.Whole())
+        return false;
+    QByteArray raw = encoded.Bytes.left(field.Width);
     raw.append(QByteArray(field.Width - raw.size(), '\0'));
     FBytes.replace(field.Offset, field.Width, raw);
+    return true;
 }
 
 qint64 TCalibrationBlock::Number(const TCalFieldDef& field) const

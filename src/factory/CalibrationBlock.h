@@ -67,7 +67,9 @@ public:
     // Text up to the first NUL or the field's end (Windows-1252).
     [[nodiscard]] QString Text(const TCalFieldDef& field) const;
     // Writes at most the field's width and fills the rest with NULs.
-    void SetText(const TCalFieldDef& field, const QString& text);
+    // False, the field as it was, for a text with a letter the block's
+    // code page (Windows-1252) cannot hold.
+    bool SetText(const TCalFieldDef& field, const QString& text);
     // A number field, signed or not as its kind says.
     [[nodiscard]] qint64 Number(const TCalFieldDef& field) const;
     // Keeps the low bits that fit the field.

@@ -1,5 +1,8 @@
 #include "CalibrationFields.h"
 
+#include "RegionalText.h"
+#include "Windows1252.h"
+
 #include <cmath>
 #include <locale>
 #include <sstream>
@@ -13,20 +16,28 @@ namespace {
 // -12 again, not -11, so showing and sending never moves a calibration.
 std::optional<qint64> Scaled(const QString& text, long double scale, const QLocale& locale)
 {
-    bool ok = false;
-    const double check = locale.toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(check))
+    // The decimal sign is the regional form's or the C form's, whichever
+    // reads the whole text; a group separator is never taken ("1.500"
+    // under German settings is 1.5, not 1500).
+    const std::optional<double> check = NumberFromUserText(text, locale);
+    if (!check)
         return std::nullopt;
-    // The locale's digits as C text (no group separators, '.' as the point).
     QString c = text.trimmed();
-    c.remove(locale.groupSeparator());
-    c.replace(locale.decimalPoint(), QStringLiteral("."));
-    c.replace(locale.negativeSign(), QStringLiteral("-"));
+    QLocale regional = locale;
+    regional.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    bool regionalForm = false;
+    (void)regional.toDouble(c, &regionalForm);
+    if (regionalForm) {
+        // The regional digits as C text ('.' as the point).
+        c.replace(locale.decimalPoint(), QStringLiteral("."));
+        c.replace(locale.negativeSign(), QStringLiteral("-"));
+        c.replace(locale.positiveSign(), QStringLiteral("+"));
+    }
     std::istringstream in(c.toStdString());
     in.imbue(std::locale::classic());
     long double value = 0;
     if (!(in >> value))
-        value = check;
+        value = *check;
     const long double product = value * scale;
     if (product > static_cast<long double>(std::numeric_limits<qint32>::max())
         || product < static_cast<long double>(std::numeric_limits<qint32>::min()))
@@ -69,7 +80,9 @@ QString Hundredths(qint64 v, const QLocale& locale)
 
 QString OneOrTwoDecimals(double value, const QLocale& locale)
 {
-    QString s = locale.toString(value, 'f', 2);
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    QString s = plain.toString(value, 'f', 2);
     if (s.endsWith(QLatin1Char('0')))
         s.chop(1);
     return s;
@@ -79,6 +92,23 @@ TCollectedBlock FieldsToCalibrationTable(const TCalibrationEntries& e, const TCa
                                          int loggerType, const QLocale& locale)
 {
     TCollectedBlock out;
+    // A letter the logger cannot hold is refused, naming the field; nothing
+    // is built, so nothing is written as "?".
+    const struct {
+        const QString& Text;
+        const char* What;
+    } texts[] = {{e.Model, "the model"},          {e.PCBRev, "the PCB revision"},
+                 {e.SerialNo, "the serial number"}, {e.IMEI, "the IMEI"},
+                 {e.IMSI, "the IMSI"},              {e.Firmware, "the firmware version"},
+                 {e.Security, "the security string"}};
+    for (const auto& t : texts) {
+        const TWindows1252Text encoded = EncodeWindows1252(t.Text);
+        if (!encoded.Whole()) {
+            out.Error = QStringLiteral("The logger cannot hold %1 in %2; please use other letters.")
+                            .arg(QuotedLetters(encoded.Missing), QLatin1String(t.What));
+            return out;
+        }
+    }
     QByteArray raw(TCalibrationBlock::kSize, '\0');
     raw.replace(206, 4, opened.Bytes().mid(206, 4));
     TCalibrationBlock b(raw);
@@ -188,8 +218,11 @@ TCalibrationEntries CalibrationTableToFields(const TCalibrationBlock& b, const Q
     e.BattCal = Hundredths(b.Number(CalField::BattCal), locale);
     e.SupplyCal = Hundredths(b.Number(CalField::SupplyCal), locale);
     e.ChargeCal = QString::number(b.Number(CalField::ChargeCal));
-    e.TempCal = locale.toString(b.Number(CalField::TempCal) / 10.0, 'f', 1);
-    QString zeroRef = locale.toString(b.Number(CalField::TempZeroRef) / 1000.0, 'f', 3);
+    // Shown without group separators, so that what is shown reads back.
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    e.TempCal = plain.toString(b.Number(CalField::TempCal) / 10.0, 'f', 1);
+    QString zeroRef = plain.toString(b.Number(CalField::TempZeroRef) / 1000.0, 'f', 3);
     while (zeroRef.endsWith(QLatin1Char('0')) && zeroRef.size() > 2
            && zeroRef[zeroRef.size() - 2] != locale.decimalPoint().front())
         zeroRef.chop(1);

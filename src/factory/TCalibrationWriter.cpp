@@ -25,9 +25,14 @@ bool IsK8Family(int type)
     return type == 17 || type == 18;
 }
 
+// A text with a letter the code page cannot hold leaves the field as it
+// was (the screen refuses such a text before anything is sent).
 void PutText(QByteArray& bytes, int offset, int width, const QString& text)
 {
-    QByteArray raw = ToWindows1252(text).left(width);
+    const TWindows1252Text encoded = EncodeWindows1252(text);
+    if (!encoded.Whole())
+        return;
+    QByteArray raw = encoded.Bytes.left(width);
     raw.append(QByteArray(width - raw.size(), '\0'));
     bytes.replace(offset, width, raw);
 }

@@ -43,6 +43,7 @@ std::unique_ptr<TLoggerProfile> BuildBlankOfflineProfile(const TOfflineChoice& c
         return nullptr;
     const TOfflineModel& model = kOfflineModels[choice.DeviceIndex];
     auto profile = std::make_unique<TLoggerProfile>();
+    profile->Offline = true;
     profile->CommsAddr = 1;
     profile->SetLoggerType(model.LoggerType);
     if (IsK8FamilyIndex(choice.DeviceIndex))

@@ -45,6 +45,10 @@ public:
     QString IMEI;
     QString IMSI;
     QString SignalQuality;
+    // Made by the offline-configuration wizard: no logger holds or was
+    // read into this configuration, so a file saved from its editor is
+    // where its edits are kept. Not stored.
+    bool Offline = false;
 
     // Configuration images, allocated zeroed by SetLoggerType (once in the
     // life of the profile) and null before that.

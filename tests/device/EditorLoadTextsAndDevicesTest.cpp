@@ -6,6 +6,7 @@
 #include "FixedEditorDevice.h"
 
 #include "../config/models/ImageBytes.h"
+#include "../config/models/K4FXTestImage.h"
 #include "../config/models/K9FXTestImage.h"
 #include "BrellowGTText.h"
 #include "TEditorSession.h"
@@ -13,6 +14,7 @@
 #include "TSimGTModule.h"
 #include "TestSupport.h"
 #include "TfrCfgBrellowGT.h"
+#include "TfrCfgTamrixK4FX.h"
 #include "TfrCfgTamrixK9FX.h"
 #include "TfrCfgTamrixK9X.h"
 
@@ -37,6 +39,9 @@ constexpr quint16 kK9XSecurityStringMemory = 1236;
 constexpr int kK9FXType = 13;
 constexpr quint16 kK9FXFirstRegister = 3000;
 constexpr int kK9FXRegisters = 3700;
+constexpr int kK4FXType = 12;
+constexpr quint16 kK4FXFirstRegister = 850;
+constexpr int kK4FXRegisters = 406;
 
 // The SDI-12 address word of K9 FX device d (0-9): image byte 2000 + 60d + 16.
 int SDI12AddressAt(int d)
@@ -202,6 +207,44 @@ TEST(EditorLoadTextsAndDevices, TheFirstSDI12DeviceSetUpOnABlankK9FXSendsTheOthe
         EXPECT_EQ(again->Pages()->Node(300 + d)->text(0), QStringLiteral("%1: Disabled").arg(d + 1));
     ASSERT_TRUE(again->Pages()->ShowPage(301));
     EXPECT_EQ(again->findChild<QComboBox*>("cboSDI12Address")->currentText(), "Disabled");
+}
+
+// The K4 FX keeps the same rule over its four devices: on a logger whose
+// four SDI-12 addresses are 0, a name typed for device 2 and sent reaches
+// the logger with all four at -1 there and in the profile, and the next
+// start shows each as disabled, not three devices at address 0 nobody set up.
+TEST(EditorLoadTextsAndDevices, TheFirstSDI12DeviceSetUpOnABlankK4FXSendsTheOthersOff)
+{
+    QByteArray image = K4FXTest::FixtureImage();
+    for (int k = 0; k < 4; ++k)
+        Put16(image, K4FXTest::Device(k) + K4FXTest::kSDI12Address, 0);
+    TDeviceRig rig(kK4FXType, TSimTransport::TcpClient);
+    rig.Sim.Device.LoadRegisterImage(kK4FXFirstRegister, image);
+    ASSERT_TRUE(rig.ConnectAs(kK4FXType));
+    ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+    ASSERT_EQ(*rig.Profile.ModelImage(), image);
+    {
+        const std::unique_ptr<TfrCfgTamrixK4FX> editor = OpenFixedEditor<TfrCfgTamrixK4FX>(rig);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(editor->Pages()->Node(300 + k)->text(0), QStringLiteral("%1: Disabled").arg(k + 1));
+        ASSERT_TRUE(editor->Pages()->ShowPage(301));
+        TypeInto(*editor, "edtSDI12SensorName", QStringLiteral("Well 2"));
+        ASSERT_TRUE(editor->Pages()->ShowPage(1));
+        ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+        EXPECT_TRUE(MessagesOf(rig).isEmpty()) << MessagesOf(rig).join('|').toStdString();
+        EXPECT_FALSE(editor->Session()->Modified());
+    }
+    const QByteArray held = rig.Sim.Device.RegisterImage(kK4FXFirstRegister, kK4FXRegisters);
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(Get16(held, K4FXTest::Device(k) + K4FXTest::kSDI12Address), -1);
+        EXPECT_EQ(Get16(*rig.Profile.ModelImage(), K4FXTest::Device(k) + K4FXTest::kSDI12Address), -1);
+    }
+    EXPECT_EQ(held.mid(K4FXTest::Device(1) + K4FXTest::kSDI12SensorName, 7), QByteArray("Well 2\0", 7));
+    const std::unique_ptr<TfrCfgTamrixK4FX> again = OpenFixedEditor<TfrCfgTamrixK4FX>(rig);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(again->Pages()->Node(300 + k)->text(0), QStringLiteral("%1: Disabled").arg(k + 1));
+    EXPECT_TRUE(again->CanLeave());
 }
 
 } // namespace editor_load_texts_and_devices_test

@@ -60,8 +60,8 @@ inline constexpr const char* kWhyK8hidden =
     "The control is hidden or never shown; the editor's table has no row for it, so the bytes are carried "
     "unchanged, which is what the page writes back.";
 inline constexpr const char* kWhyK8sms =
-    "The program reads and writes bit 0 of the byte (inverted) and keeps bits 1-7; the description writes the whole "
-    "byte 0 or 1. For the bytes the logger holds (0 or 1) both agree.";
+    "The reading names the byte's two meanings as a list; the program shows them with a check box and no list: "
+    "ticked (ignored) only for a 0 byte, unticked (allowed) for every other, writing 0 when ticked and 1 when not.";
 inline constexpr const char* kWhyK8time =
     "A schedule time (hour byte, minute byte) is turned into the time edit by the page's own code, not by a row of "
     "the editor's table.";
@@ -129,7 +129,6 @@ inline constexpr TSettled kSettled[] = {
     {"K8", 34, 0, "missing", kWhyK8hidden},
     {"K8", 35, 0, "missing", kWhyK8hidden},
     {"K8", 170, 0, "codes", kWhyK8sms},
-    {"K8", 170, 0, "kind", kWhyK8sms},
     {"K8", 60, 0, "missing", kWhyK8time},
     {"K8", 61, 0, "missing", kWhyK8time},
     {"K8", 214, 0, "missing", kWhyK8time},

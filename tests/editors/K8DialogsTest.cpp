@@ -4,9 +4,14 @@
 
 #include "Prompter.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +70,33 @@ TEST(TfrmRIRCatalogCodes, RowsCellsAndSaving)
     EXPECT_EQ(image.mid(Record(3) + 55, 5), QByteArray("MN03\0", 5));
     EXPECT_EQ(image.mid(Record(3) + 70, 5), QByteArray("FL03\0", 5));
     EXPECT_EQ(image.mid(Record(5) + 50, 5), QByteArray("00R5\0", 5));
+}
+
+// A code with a letter the logger cannot hold, entered in its cell, is
+// refused by its cell's name and nothing is written, never stored as "?".
+TEST(TfrmRIRCatalogCodes, ACodeTheLoggerCannotHoldIsRefusedByNameAndNothingIsWritten)
+{
+    QByteArray image(kImageSize, '\0');
+    UseSensor(image, 3, "Level", 0b0101);
+    UseSensor(image, 5, "Rain", 0);
+    TScriptedPrompter prompter;
+    TfrmRIRCatalogCodes dialog(image, prompter);
+    auto* grid = dialog.findChild<QTableWidget*>("grdSensorsMISCodes");
+    ASSERT_NE(grid, nullptr);
+    grid->item(1, 2)->setText(QStringLiteral("\u0142a"));
+    ASSERT_EQ(grid->item(1, 2)->text(), QStringLiteral("00\u0141A"));
+    const QByteArray before = image;
+    dialog.findChild<QPushButton*>("btnSave")->click();
+    ASSERT_EQ(prompter.Messages().size(), 1);
+    EXPECT_TRUE(prompter.Messages()[0].contains(QStringLiteral("Code of sensor 5"))) << prompter.Messages()[0].toStdString();
+    EXPECT_TRUE(prompter.Messages()[0].contains(QStringLiteral("\u0141"))) << prompter.Messages()[0].toStdString();
+    EXPECT_EQ(image, before);
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    // Mended, it is saved.
+    grid->item(1, 2)->setText("LA");
+    dialog.findChild<QPushButton*>("btnSave")->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(image.mid(Record(5) + 50, 5), QByteArray("00LA\0", 5));
 }
 
 TEST(TSensorDlgK8, TheListsAndTheTableFollowEachOther)

@@ -298,29 +298,38 @@ TEST(TfrCfgBrellow, LoadTakesAnExactOrLongFileAndRefusesAShortOne)
     }
 }
 
-// Without a logger the file is where the edits are kept: leaving right
-// after the Save asks nothing, an edit after it is asked about again.
-TEST(TfrCfgBrellow, SaveWritesTheEditsAndWithoutALoggerLeavingAsksOnlyAfterAnotherEdit)
+// A logger's configuration saved to a file is still unsent: leaving after
+// the Save asks, as the stamp the Save renewed differs from the profile's.
+// An offline configuration (no logger holds it) keeps its edits in the
+// file: leaving right after the Save asks nothing, an edit after it is
+// asked about again.
+TEST(TfrCfgBrellow, SaveWritesTheEditsAndOnlyAnOfflineConfigurationLeavesWithoutAsking)
 {
-    TRig rig;
-    rig.Type("edtSiteName", "Weir");
-    const QString path = rig.Base.filePath("out.brellowcfg");
-    rig.Prompter.QueueText(path);
-    ASSERT_TRUE(rig.Execute(kActionSaveConfig));
-    const QByteArray saved = ReadAll(path);
-    ASSERT_EQ(saved.size(), kImageSize);
-    EXPECT_EQ(saved.left(5), QByteArray("Weir\0", 5));
-    EXPECT_EQ(saved, rig.Working());
-    rig.Prompter.Clear();
-    EXPECT_TRUE(rig.Frame->CanLeave());
-    EXPECT_TRUE(rig.Prompter.Calls().empty());
-
-    rig.Type("edtSiteName", "Weir 2");
-    rig.Prompter.QueueResult(TModalResult::Cancel);
-    EXPECT_FALSE(rig.Frame->CanLeave());
-    EXPECT_EQ(rig.Prompter.Calls().back().Type, TDialogType::Confirmation);
-    rig.Prompter.QueueResult(TModalResult::Yes);
-    EXPECT_TRUE(rig.Frame->CanLeave());
+    for (const bool offline : {false, true}) {
+        SCOPED_TRACE(offline ? "offline configuration" : "a logger's profile");
+        TRig rig;
+        rig.Profile.Offline = offline;
+        rig.Type("edtSiteName", "Weir");
+        const QString path = rig.Base.filePath("out.brellowcfg");
+        rig.Prompter.QueueText(path);
+        ASSERT_TRUE(rig.Execute(kActionSaveConfig));
+        const QByteArray saved = ReadAll(path);
+        ASSERT_EQ(saved.size(), kImageSize);
+        EXPECT_EQ(saved.left(5), QByteArray("Weir\0", 5));
+        EXPECT_EQ(saved, rig.Working());
+        rig.Prompter.Clear();
+        if (offline) {
+            EXPECT_TRUE(rig.Frame->CanLeave());
+            EXPECT_TRUE(rig.Prompter.Calls().empty());
+            rig.Type("edtSiteName", "Weir 2");
+        }
+        rig.Prompter.QueueResult(TModalResult::Cancel);
+        EXPECT_FALSE(rig.Frame->CanLeave());
+        ASSERT_FALSE(rig.Prompter.Calls().empty());
+        EXPECT_EQ(rig.Prompter.Calls().back().Type, TDialogType::Confirmation);
+        rig.Prompter.QueueResult(TModalResult::Yes);
+        EXPECT_TRUE(rig.Frame->CanLeave());
+    }
 }
 
 TEST(TfrCfgBrellow, ActionsFollowTheSessionAndResetDoesNotApply)

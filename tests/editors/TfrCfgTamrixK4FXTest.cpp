@@ -302,9 +302,10 @@ TEST(TfrCfgTamrixK4FX, TextsNeverReachIntoTheNextField)
 
 // A logger whose four SDI-12 addresses (device k's word at 592 + 48k + 16)
 // are all 0 has none set up: every device reads as disabled, held, and the
-// image keeps the zeros through looking, leaving and Discard; a device the
-// user changes takes -1 with the change, one whose address the user picks
-// takes that address, also a 0 that the other devices hold.
+// image keeps the zeros through looking, leaving and Discard; the first
+// change of a device stores -1 for it and for every device the user did not
+// set up (what showed as disabled is then what the image holds), and one
+// whose address the user picks takes that address, also a 0.
 TEST(TfrCfgTamrixK4FX, AnImageWithoutSDI12SetUpReadsEveryDeviceOffAndKeepsItsZeros)
 {
     QByteArray image = FixtureImage();
@@ -334,16 +335,21 @@ TEST(TfrCfgTamrixK4FX, AnImageWithoutSDI12SetUpReadsEveryDeviceOffAndKeepsItsZer
     rig.Choose("cboSDI12Address", address->findData(qint64(0)));
     EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('\n').toStdString();
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
-    EXPECT_EQ(Get16(rig.Working(), Device(1) + kSDI12Address), -1);
-    EXPECT_EQ(Get16(rig.Working(), Device(2) + kSDI12Address), 0);
+    QList<int> expected;
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(Get16(rig.Working(), Device(k) + kSDI12Address), k == 2 ? 0 : -1);
+        if (k != 2)
+            expected << Device(k) + kSDI12Address << Device(k) + kSDI12Address + 1;
+    }
     // Beside the texts of the two devices changed (the name, and the
-    // measure command the page stores with a change) only device 2's
-    // address changed.
+    // measure command the page stores with a change) only the addresses of
+    // the devices not picked changed.
     QList<int> changed;
     for (const int at : ImageDifferences(rig.Working(), image))
         if ((at < Device(1) + 20 || at >= Device(1) + 48) && (at < Device(2) + 20 || at >= Device(2) + 48))
             changed << at;
-    EXPECT_EQ(changed, (QList<int>{Device(1) + kSDI12Address, Device(1) + kSDI12Address + 1}));
+    EXPECT_EQ(changed, expected);
     EXPECT_EQ(rig.Frame->Pages()->Node(302)->text(0).left(3), "3: ");
     EXPECT_NE(rig.Frame->Pages()->Node(302)->text(0), "3: Disabled");
 

@@ -1088,6 +1088,42 @@ TEST(TfrCfgTamrixK8, AllowingUnlistedSmsNeedsAYes)
     }
 }
 
+// The whole byte at 15632 says whether SMS from unlisted numbers are
+// ignored: only 0 ignores them, so "Ignore" is ticked only for 0; any other
+// byte (the logger allows such messages) shows unticked and stays as it is
+// while nobody touches the box; a tick stores 0.
+TEST(TfrCfgTamrixK8, IgnoringUnlistedSmsIsTickedOnlyForAZeroByte)
+{
+    struct TCase {
+        char Stored;
+        bool Ticked;
+    };
+    const TCase cases[] = {{0, true}, {1, false}, {2, false}, {char(0xFE), false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(int(quint8(c.Stored)));
+        TRig rig;
+        (*rig.Profile.K8Image)[15632] = c.Stored;
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        const QByteArray opened = rig.Working();
+        ASSERT_EQ(opened[15632], c.Stored);
+        ASSERT_TRUE(rig.Frame->ClickNode(9));
+        auto* box = rig.Frame->findChild<QCheckBox*>(QStringLiteral("cbxDisableUnlistedSMS"));
+        EXPECT_EQ(box->checkState(), c.Ticked ? Qt::Checked : Qt::Unchecked);
+        // Looked at and left: nothing changes.
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(rig.Working(), opened);
+        EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('|').toStdString();
+        if (c.Ticked)
+            continue;
+        ASSERT_TRUE(rig.Frame->ClickNode(9));
+        box->click();
+        EXPECT_TRUE(box->isChecked());
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(rig.Working()[15632], 0);
+    }
+}
+
 // The UTC offset (int16 minutes at 6) shows in hours and stores the typed
 // hours times 60, truncated; an offset beyond -12..+14 is refused with its
 // message and the stored minutes stay.

@@ -23,7 +23,9 @@
 #include <QSqlRecord>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QScrollArea>
 #include <QLabel>
@@ -275,6 +277,45 @@ TEST_P(TfrCalibrationDb, SendActionWritesTheScreenToTheDeviceAndTheDatabase)
     EXPECT_EQ(row.Value()->CalibrationBlock, sent);
     EXPECT_FALSE(f.Frame.CalibrationBusy());
 }
+// Numbers on the screen never take a group separator: a zero reference of
+// 1500 shows "1500,0" under German settings and goes back unchanged, and a
+// point typed is the C form's decimal sign there ("1.5" is 1.5, never 15).
+TEST(TfrCalibration, NumbersShowAndReadWithoutGroupSeparators)
+{
+    const TDefaultLocale german(QLocale(QLocale::German, QLocale::Germany));
+    struct TCase {
+        const char* Typed; // into the zero reference; empty: left as shown
+        qint32 Stored;     // thousandths
+    };
+    const TCase cases[] = {{"", 1500000}, {"1.5", 1500}, {"1.500", 1500}, {"0,125", 125}, {"2000,25", 2000250}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        TFrameRig f(14);
+        ASSERT_TRUE(f.Problem.isEmpty()) << f.Problem.toStdString();
+        ASSERT_TRUE(f.Rig.ConnectAs(14));
+        TCalibrationBlock block;
+        block.SetText(CalField::Model, QStringLiteral("BrellowFX"));
+        block.SetText(CalField::SerialNo, QStringLiteral("BFX-0300"));
+        block.SetNumber(CalField::MemoryKB, 512);
+        block.SetNumber(CalField::TempZeroRef, 1500000);
+        f.Rig.Profile.CalibrationBlock = block.Bytes();
+        f.Frame.Initialise();
+        auto* zero = f.Find<QLineEdit>("edtTamrixTempZero");
+        EXPECT_EQ(zero->text(), QStringLiteral("1500,0"));
+        if (*c.Typed) {
+            zero->clear();
+            QTest::keyClicks(zero, QString::fromUtf8(c.Typed));
+        }
+        QAction send;
+        send.setData(402);
+        f.Frame.ActionExecute(send);
+        EXPECT_TRUE(f.Rig.Prompter.Messages().contains(QStringLiteral("Calibration Table update successful")))
+            << f.Rig.Prompter.Messages().join('|').toStdString();
+        const QByteArray sent = f.Rig.Sim.Device.Memory(1024, 256);
+        EXPECT_EQ(qFromLittleEndian<qint32>(sent.constData() + 194), c.Stored);
+    }
+}
+
 TEST_P(TfrCalibrationDb, RestoreFromDatabaseSendsTheStoredBlock)
 {
     for (const int answer : {TModalResult::Cancel, TModalResult::Ok}) {
@@ -721,6 +762,10 @@ TEST_P(TfrCalibrationDb, ARefusedEntryTypedOnScreenSendsAndStoresNothing)
         {"edtAOZero3", "x", "Invalid entry in zero for AOUT 3.\n\n'x' is not a valid integer value"},
         {"edtAOSpan8", "65536", "Invalid entry in span for AOUT 8.\n\n'65536' is outside 0 to 65535"},
         {"edtChargeCal", "1.5", "'1.5' is not a valid value for the charge offset."},
+        // A letter the logger cannot hold is refused by name, never sent as "?".
+        {"edtPCBRev", "Rev \u0141", "The logger cannot hold \"\u0141\" in the PCB revision; please use other letters."},
+        {"edtSecurity", "\u0141\u00f3d\u017a",
+         "The logger cannot hold \"\u0141\", \"\u017a\" in the security string; please use other letters."},
     };
     for (const TCase& c : cases) {
         for (const bool makeNext : {false, true}) {
@@ -741,7 +786,12 @@ TEST_P(TfrCalibrationDb, ARefusedEntryTypedOnScreenSendsAndStoresNothing)
             const QByteArray before = f.Rig.Sim.Device.Memory(1024, 256);
             auto* edit = f.Find<QLineEdit>(c.Edit);
             edit->clear();
-            QTest::keyClicks(edit, QString::fromLatin1(c.Typed));
+            // A key per letter, also letters no key of the test library names.
+            for (const QChar letter : QString::fromUtf8(c.Typed)) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(letter));
+                QApplication::sendEvent(edit, &press);
+            }
+            ASSERT_EQ(edit->text(), QString::fromUtf8(c.Typed));
             if (makeNext) {
                 f.Rig.Prompter.QueueResult(TModalResult::Ok); // would change the serial number
                 f.Find<QPushButton>("btnIncSerialNumber")->click();
@@ -752,7 +802,7 @@ TEST_P(TfrCalibrationDb, ARefusedEntryTypedOnScreenSendsAndStoresNothing)
             }
             const QStringList shown = f.Rig.Prompter.Messages();
             ASSERT_FALSE(shown.isEmpty());
-            EXPECT_EQ(shown.first(), QString::fromLatin1(c.Message));
+            EXPECT_EQ(shown.first(), QString::fromUtf8(c.Message));
             EXPECT_FALSE(shown.contains(QStringLiteral("Calibration Table update successful")));
             EXPECT_EQ(f.Rig.Sim.Device.Memory(1024, 256), before) << "nothing sent";
             EXPECT_EQ(f.Rig.Profile.CalibrationBlock, block.Bytes());

@@ -70,11 +70,13 @@ TEST_F(BrellowEditorShellTest, TheBrellowEditorIsShownAndItsCommandsRunThroughTh
     ASSERT_EQ(saved.size(), kImageSize);
     EXPECT_EQ(saved.left(kStamp), FWindow->LoggerProfile->ModelImage()->left(kStamp));
 
-    // Without a logger the file is the configuration's save: leaving asks
-    // nothing, though the saved copy carries a new stamp.
-    FPrompter.Clear();
+    // The saved copy carries a new stamp and this logger's configuration is
+    // still unsent, so leaving asks; Cancel stays.
+    FPrompter.QueueResult(TModalResult::Cancel);
+    EXPECT_FALSE(FWindow->ShowContent(0));
+    EXPECT_EQ(FWindow->ContentFrame->ContentId, kBrellowContentId);
+    FPrompter.QueueResult(TModalResult::Yes);
     EXPECT_TRUE(FWindow->ShowContent(0));
-    EXPECT_TRUE(FPrompter.Messages().isEmpty());
     EXPECT_EQ(FWindow->ContentFrame->ContentId, 0);
 }
 

@@ -188,8 +188,9 @@ TFieldValue ReadField(QByteArrayView image, const TImageField& f, quint32 offset
     case TFieldKind::Bits: {
         const quint64 word = *ReadUnsigned(image, offset, width);
         qint64 v = qint64((word >> f.BitShift) & ((quint64{1} << f.BitCount) - 1));
-        if (f.Has(kFieldInverted) && f.BitCount == 1)
-            v ^= 1;
+        // An inverted row is on exactly when all its bits are clear.
+        if (f.Has(kFieldInverted))
+            v = v == 0 ? 1 : 0;
         return v;
     }
     case TFieldKind::Float32:
@@ -256,8 +257,12 @@ TFieldResult WriteField(QByteArray& image, const TImageField& f, quint32 offset,
         if (*v < FieldMin(f) || *v > FieldMax(f))
             return TFieldResult::OutOfRange;
         quint64 bits = quint64(*v);
-        if (f.Has(kFieldInverted) && f.BitCount == 1)
-            bits ^= 1;
+        // An inverted row writes 0 for on and 1 for off.
+        if (f.Has(kFieldInverted)) {
+            if (*v != 0 && *v != 1)
+                return TFieldResult::OutOfRange;
+            bits = *v == 0 ? 1 : 0;
+        }
         const quint64 mask = ((quint64{1} << f.BitCount) - 1) << f.BitShift;
         const quint64 word = *ReadUnsigned(image, offset, width);
         Put(image, offset, width, (word & ~mask) | ((bits << f.BitShift) & mask));

@@ -34,7 +34,7 @@ enum class TFieldKind : quint8 {
 enum TFieldFlag : quint32 {
     kFieldNoFlags = 0,
     kFieldUnion = 1u << 0,        // shares its bytes with another kFieldUnion row (one word, two meanings)
-    kFieldInverted = 1u << 1,     // a one-bit Bits row that reads as on when the bit is clear
+    kFieldInverted = 1u << 1,     // a Bits row that reads as on when all its bits are clear; on writes 0, off 1
     kFieldDisplayOnly = 1u << 2,  // shown or printed but never changed by the editor
     kFieldStamp = 1u << 3,        // the time stamp of the last change (seconds, local time taken as UTC)
     kFieldSecret = 1u << 4,       // a password or PIN: never logged, masked where shown

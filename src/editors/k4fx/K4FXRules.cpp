@@ -87,6 +87,13 @@ bool SDI12NeverSetUp(QByteArrayView image)
     return true;
 }
 
+bool SetSDI12Address(QByteArray& image, int device, int code)
+{
+    if (device < 0 || device >= kSDI12DeviceCount)
+        return false;
+    return WriteUnsigned(image, DeviceAt(device) + kAddressAt, 2, quint16(qint16(code)));
+}
+
 QString DuplicateAddressText(QByteArrayView image, int code, int holder)
 {
     return QString::number(code) + Tr(Cfgstr::DuplicateSDI12Address) +

@@ -29,6 +29,8 @@ inline constexpr int kProcessModeEvent = 2;
 // All four SDI-12 addresses 0: the mark of an image in which SDI-12 was
 // never set up. The editor then reads every device as off.
 [[nodiscard]] bool SDI12NeverSetUp(QByteArrayView image);
+// Stores address code (-1 off, 0-9) for device k (0-3); false outside the image.
+bool SetSDI12Address(QByteArray& image, int device, int code);
 // The message for an address that device holder already has.
 [[nodiscard]] QString DuplicateAddressText(QByteArrayView image, int code, int holder);
 

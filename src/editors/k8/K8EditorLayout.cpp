@@ -282,9 +282,11 @@ constexpr TImageField kFields[] = {
     Records("Sdi12Device", kK8Sdi12DeviceBase, kK8Sdi12DeviceCount, kK8Sdi12DeviceSize, kSdi12Device),
     Records("Sensor", kK8SensorBase, kK8SensorCount, kK8SensorSize, kSensor),
     Records("Alarm", kK8AlarmBase, kK8AlarmCount, kK8AlarmSize, kAlarm),
-    // SMS numbers; the byte at 15632 is 1 while SMS from unlisted numbers are allowed.
+    // SMS numbers. The byte at 15632 is 1 while SMS from unlisted numbers
+    // are allowed: "Ignore" is ticked only for a 0 byte, and a tick writes
+    // 0, no tick 1; any other byte reads as allowed and is kept until changed.
     Repeat(Text("edtSMS#", 13628, 21, 15), 10, 21),
-    WithFlags(Bit("cbxDisableUnlistedSMS", 15632, 0, 1), kFieldInverted),
+    WithFlags(Bits("cbxDisableUnlistedSMS", 15632, 0, 8, 1), kFieldInverted),
 };
 
 } // namespace

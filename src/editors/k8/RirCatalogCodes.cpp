@@ -79,8 +79,21 @@ std::optional<QString> FindDuplicateRirCode(const QList<TRirRow>& rows)
     return std::nullopt;
 }
 
+std::optional<TRirCodeRefused> FindRirCodeNotInCodePage(const QList<TRirRow>& rows)
+{
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < kRirColumnCount; ++c) {
+            const TWindows1252Text encoded = EncodeWindows1252(rows.at(r).Codes[c]);
+            if (!encoded.Whole())
+                return TRirCodeRefused{r, TRirColumn(c), encoded.Missing};
+        }
+    return std::nullopt;
+}
+
 std::optional<QString> SaveRirCodes(QByteArray& image, const QList<TRirRow>& rows)
 {
+    if (const std::optional<TRirCodeRefused> refused = FindRirCodeNotInCodePage(rows))
+        return rows.at(refused->Row).Codes[int(refused->Column)];
     if (const std::optional<QString> duplicate = FindDuplicateRirCode(rows))
         return duplicate;
     for (const TRirRow& row : rows) {

@@ -46,9 +46,19 @@ struct TRirRow {
 // The stored form of a code: at most four bytes of the image's character set.
 [[nodiscard]] QByteArray StoredRirCode(const QString& code);
 
+// A cell whose code holds letters the image's character set cannot carry.
+struct TRirCodeRefused {
+    int Row = 0;  // index into the rows
+    TRirColumn Column = TRirColumn::Code;
+    QString Missing; // the letters it cannot carry
+};
+// The first such cell in row and column order, or nullopt.
+[[nodiscard]] std::optional<TRirCodeRefused> FindRirCodeNotInCodePage(const QList<TRirRow>& rows);
+
 // Writes every row's five codes into the image (four bytes, zero-filled,
 // and a zero fifth byte); an empty cell writes zeros. Refuses, writing
-// nothing, when FindDuplicateRirCode finds a duplicate, and returns it.
+// nothing, when FindDuplicateRirCode finds a duplicate, and returns it, or
+// when FindRirCodeNotInCodePage finds a code, and returns that code.
 [[nodiscard]] std::optional<QString> SaveRirCodes(QByteArray& image, const QList<TRirRow>& rows);
 
 // Gives sensor n (0-based) the default of each empty code it uses: the

@@ -346,7 +346,9 @@ void TK8Records::Delete(TK8Family family, int slot, bool withRelated)
 std::optional<std::pair<int, int>> TK8Records::AddWindPair(const QString& speedName, const QString& directionName)
 {
     const int speed = LowestFree(TK8Family::Sensor);
-    if (speed < 0 || FImage.size() != kK8ImageSize)
+    // A name the logger cannot hold is never stored altered or blank.
+    if (speed < 0 || FImage.size() != kK8ImageSize || !EncodeWindows1252(speedName).Whole()
+        || !EncodeWindows1252(directionName).Whole())
         return std::nullopt;
     SetTaken(TK8Family::Sensor, speed, true);
     const int direction = LowestFree(TK8Family::Sensor);
@@ -374,6 +376,8 @@ std::optional<std::pair<int, int>> TK8Records::AddWindPair(const QString& speedN
 std::optional<int> TK8Records::AddScannedSdi12Device(char address, const QString& model, int variables,
                                                      const QString& command)
 {
+    if (!EncodeWindows1252(model).Whole())
+        return std::nullopt;
     const std::optional<int> slot = Add(TK8Family::Sdi12Device);
     if (!slot)
         return slot;

@@ -90,13 +90,15 @@ public:
     // The wind-device wizard: the two lowest free sensor slots get zeroed
     // records named speedName and directionName in the vector-wind modes
     // (4 speed, 5 direction), each naming the other as its related sensor.
-    // Nothing when fewer than two slots are free.
+    // Nothing, and nothing stored, when fewer than two slots are free or a
+    // name holds a letter the image's character set cannot carry.
     std::optional<std::pair<int, int>> AddWindPair(const QString& speedName, const QString& directionName);
 
     // Adds a device found by an SDI-12 bus scan in the lowest free slot:
     // its address character, model (as the name), number of variables and
     // measurement command ("M", "C" or "CC"), and gives it a measurement
-    // block. Returns the slot, or nothing when all ten are in use.
+    // block. Returns the slot, or nothing (nothing stored) when all ten are
+    // in use or the model holds a letter the image cannot carry.
     std::optional<int> AddScannedSdi12Device(char address, const QString& model, int variables,
                                              const QString& command);
 

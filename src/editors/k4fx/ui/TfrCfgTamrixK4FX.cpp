@@ -9,6 +9,7 @@
 #include "K4FXImage.h"
 #include "K4FXReport.h"
 #include "K4FXRules.h"
+#include "RegionalText.h"
 #include "KeptFormRows.h"
 #include "Prompter.h"
 #include "TImageBinder.h"
@@ -454,10 +455,42 @@ int TfrCfgTamrixK4FX::ShownSDI12Address(int device) const
     return stored == 0 && FSDI12NeverSetUp && !FSDI12Picked.contains(device) ? -1 : stored;
 }
 
+void TfrCfgTamrixK4FX::StoreUnsetSDI12DevicesOff()
+{
+    // On a logger that had no SDI-12 device set up (four addresses 0, each
+    // shown as disabled) the first change of a device stores the others
+    // off too: what the pages showed as disabled is then what the logger
+    // and the profile hold after a send, and no device reads as set up at
+    // address 0 when the editor opens again. An address the user picked
+    // (also a 0) stays. Nothing is stored while nothing of SDI-12 changed.
+    if (!FSDI12NeverSetUp || !FSession)
+        return;
+    QByteArray& image = FSession->WorkingCopy();
+    bool changed = !FSDI12Picked.isEmpty();
+    for (int d = 0; d < K4FX::kSDI12DeviceCount && !changed; ++d)
+        changed = K4FX::SDI12Address(image, d) != 0;
+    if (!changed)
+        return;
+    for (int d = 0; d < K4FX::kSDI12DeviceCount; ++d)
+        if (K4FX::SDI12Address(image, d) == 0 && !FSDI12Picked.contains(d))
+            (void)K4FX::SetSDI12Address(image, d, -1);
+    FSDI12NeverSetUp = false;
+}
+
+bool TfrCfgTamrixK4FX::WriteBackMore()
+{
+    StoreUnsetSDI12DevicesOff();
+    return true;
+}
+
+bool TfrCfgTamrixK4FX::StorePendingMore()
+{
+    StoreUnsetSDI12DevicesOff();
+    return TfrFixedEditor::StorePendingMore();
+}
+
 void TfrCfgTamrixK4FX::ReformatAlarmLevels()
 {
-    QLocale plain = Locale();
-    plain.setNumberOptions(QLocale::OmitGroupSeparator);
     const QByteArray& working = FSession->WorkingCopy();
     for (int n = 0; n < K4FX::kAlarmCount; ++n) {
         if (K4FX::AlarmSource(working, n).value_or(0) <= 0)
@@ -465,12 +498,13 @@ void TfrCfgTamrixK4FX::ReformatAlarmLevels()
         for (const char* field : {"AlarmTrigger", "AlarmReset"}) {
             const QString name = QLatin1String(field) + QString::number(n + 1);
             auto* edit = findChild<QLineEdit*>(name);
-            bool number = false;
-            const double value = edit ? plain.toDouble(edit->text().trimmed(), &number) : 0.0;
+            // The regional or the C decimal sign, never a group separator
+            // ("1.500" under German settings is 1.5, not 1500).
+            const std::optional<double> value = edit ? NumberFromUserText(edit->text(), Locale()) : std::nullopt;
             // A text that is no number stays for the next write-back to refuse.
-            if (!number)
+            if (!value)
                 continue;
-            edit->setText(ExactFloatText(float(value), Locale()));
+            edit->setText(ExactFloatText(float(*value), Locale()));
             FBinder->SetUntouched(name);
         }
     }

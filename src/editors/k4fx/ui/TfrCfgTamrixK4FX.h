@@ -57,6 +57,8 @@ private:
     [[nodiscard]] QString FieldMessage(const QString& name) const override;
     [[nodiscard]] bool ComputeCommsAddress() override;
     void AfterFill() override;
+    [[nodiscard]] bool WriteBackMore() override;
+    [[nodiscard]] bool StorePendingMore() override;
     void PrepareBinder(TImageBinder& binder) override;
     void UpdateVisibility() override;
     void AfterAction(int tag, bool done) override;
@@ -73,6 +75,9 @@ private:
     // The address a device's page and lists take it to have: a never set up
     // logger's 0 reads as disabled (-1) until the user picks one.
     [[nodiscard]] int ShownSDI12Address(int device) const;
+    // On a never set up logger, once a device was changed, stores -1 for
+    // every device still at 0 that the user did not pick an address for.
+    void StoreUnsetSDI12DevicesOff();
     // The configuration report of the working copy, as RTF or PDF.
     TReportSave SaveReport(const QString& fileName, bool pdf);
 

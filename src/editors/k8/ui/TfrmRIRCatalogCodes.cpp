@@ -8,6 +8,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "FieldMessages.h"
 #include "Prompter.h"
 #include "TGridCellDelegate.h"
 
@@ -121,6 +122,17 @@ QList<TRirRow> TfrmRIRCatalogCodes::Rows() const
 
 void TfrmRIRCatalogCodes::btnSaveClick()
 {
+    // A code the logger cannot hold is refused by its cell, nothing written.
+    const QList<TRirRow> rows = Rows();
+    if (const std::optional<TRirCodeRefused> refused = FindRirCodeNotInCodePage(rows)) {
+        const int column = kFirstCodeColumn + int(refused->Column);
+        const QString field = QStringLiteral("%1 of sensor %2")
+                                  .arg(grdSensorsMISCodes->horizontalHeaderItem(column)->text())
+                                  .arg(rows.at(refused->Row).Sensor);
+        grdSensorsMISCodes->setCurrentCell(refused->Row, column);
+        FPrompter.ShowMessageBox(NotInCodePageText(field, refused->Missing), TDialogType::Error, TButton::Ok);
+        return;
+    }
     if (const std::optional<QString> duplicate = SaveRirCodes(FImage, Rows())) {
         FPrompter.ShowMessageBox(RirDuplicateMessage(*duplicate), TDialogType::Error, TButton::Ok);
         return;

@@ -5,6 +5,7 @@
 #include "ImageCodec.h"
 #include "K9FXImage.h"
 #include "Prompter.h"
+#include "RegionalText.h"
 #include "TGridCellDelegate.h"
 #include "TImageBinder.h"
 #include "Texts.h"
@@ -167,10 +168,10 @@ void TK9FXAlarmGrid::CellChanged(int row, int column)
         break;
     case Trigger:
     case Reset: {
-        bool ok = false;
-        QLocale plain = Locale;
-        plain.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-        const double value = plain.toDouble(item->text().trimmed(), &ok);
+        // The regional or the C decimal sign, never a group separator.
+        const std::optional<double> typed = NumberFromUserText(item->text(), Locale);
+        const bool ok = typed.has_value();
+        const double value = typed.value_or(0.0);
         const char* field = column == Trigger ? "Trigger" : "Reset";
         if (!ok || WriteField(*FImage, kK9FXLayout, Path(row, field), TFieldValue(value)) != TFieldResult::Ok) {
             FPrompter().ShowMessageBox(Tr(column == Trigger ? Cfgstr::InvalidTrigger : Cfgstr::InvalidReset),

@@ -443,15 +443,20 @@ bool TEditorSession::ResetDevice()
     FModified = true;
     if (OnReload)
         OnReload();
-    if (!Validate())
+    // The defaults go the way Send's image goes: a text the device cannot
+    // take is named before anything goes out.
+    if (!Validate() || (CheckSendable && !CheckSendable()))
         return false;
+    // As with Send: an edit made while the device takes the defaults stays
+    // a change.
+    const quint64 changesSent = FChanges;
     bool deviceFailed = false;
     if (!Send(kAllSections, false, &deviceFailed)) {
         if (deviceFailed)
             prompter.ShowMessageBox(NotSentText(), TDialogType::Error, TButton::Ok);
         return false;
     }
-    FModified = false;
+    FModified = FChanges != changesSent;
     return true;
 }
 

@@ -300,6 +300,33 @@ TEST(BrellowGTEditorSend, ResetDeviceSendsTheDefaultsAddressNotTheAddressingPage
     EXPECT_FALSE(editor->Session()->Modified());
 }
 
+// A defaults file whose site name holds a line break is refused by Reset
+// Device as by Send: the field is named and nothing goes out.
+TEST(BrellowGTEditorSend, ResetDeviceNamesADefaultsTextTheDeviceCannotTake)
+{
+    TDeviceRig rig(19, TSimTransport::Serial);
+    (void)LoadSimGTModule(rig.Modem, 19, "GT000123", 5);
+    ASSERT_TRUE(rig.ConnectAs(19));
+    ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+    QByteArray defaults = *rig.Profile.ModelImage();
+    defaults.replace(0, 20, QByteArray("North\r\n2\0\0\0\0\0\0\0\0\0\0\0\0", 20));
+    ASSERT_TRUE(WriteDefaultsFile(rig, QStringLiteral("Defaults/default.BrellowGTcfg"), defaults));
+    const QByteArray stored = StoredText(rig, 19);
+    const std::unique_ptr<TfrCfgBrellowGT> editor = OpenFixedEditor<TfrCfgBrellowGT>(rig);
+    editor->OnReconnect = [] {
+        ADD_FAILURE() << "a resend was offered";
+        return false;
+    };
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    (void)RunEditorAction(*editor, kActionResetDevice);
+    EXPECT_TRUE(rig.Prompter.Messages().contains(QStringLiteral(
+        "General - Site Name holds a line break or another control character, "
+        "which the device cannot store. Please remove it.")))
+        << rig.Prompter.Messages().join('|').toStdString();
+    EXPECT_EQ(StoredText(rig, 19), stored);
+    EXPECT_TRUE(rig.Comms.Connected());
+}
+
 // A profile without a comms address of its own (-3, the default when none
 // is set) opens the editor on every page: the Addressing page shows the
 // address the module's text holds (field 242, the word at byte 242), a

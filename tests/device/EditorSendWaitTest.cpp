@@ -9,12 +9,14 @@
 #include "../config/models/BrellowTestImage.h"
 #include "../config/models/K4FXTestImage.h"
 #include "../config/models/K9FXTestImage.h"
+#include "../config/models/QuendalFXTestImage.h"
 #include "BrellowGTText.h"
 #include "TSimGTModule.h"
 #include "TfrCfgBrellowGT.h"
 #include "TfrCfgBrellow.h"
 #include "TfrCfgBrellowFX.h"
 #include "TfrCfgTamrixK4FX.h"
+#include "TfrCfgQuendalFX.h"
 #include "TfrCfgTamrixK9FX.h"
 
 #include <QLineEdit>
@@ -121,6 +123,39 @@ TEST(EditorSendWait, AGTNameTypedWhileSendWaitsIsSentNextNotLost)
     EXPECT_EQ(stored(), QByteArray("Typed Late"));
     EXPECT_FALSE(editor->Session()->Modified());
     EXPECT_TRUE(editor->CanLeave());
+}
+
+// Reset Device sends the defaults file whole; a name typed while that
+// send waits is still a change afterwards (Send and Discard stay enabled),
+// and the next Send writes it over the default.
+TEST(EditorSendWait, ANameTypedWhileResetWaitsStaysAChange)
+{
+    const QByteArray image = QuendalFXTest::FixtureImage();
+    constexpr quint16 kFirstRegister = 850;
+    constexpr int kDeviceRegisters = 300;
+    TDeviceRig rig(15, TSimTransport::TcpClient);
+    rig.Sim.Device.LoadRegisterImage(kFirstRegister, image.left(2 * kDeviceRegisters));
+    ASSERT_TRUE(rig.ConnectAs(15));
+    ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+    QByteArray defaults = image;
+    defaults.replace(0, 8, QByteArray("Default\0", 8));
+    ASSERT_TRUE(WriteDefaultsFile(rig, QStringLiteral("Defaults/default.quendalFXcfg"), defaults));
+    const std::unique_ptr<TfrCfgQuendalFX> editor = OpenFixedEditor<TfrCfgQuendalFX>(rig);
+    bool typedDuringReset = false;
+    QTimer::singleShot(0, editor.get(), [&] {
+        TypeInto(*editor, "edtSiteName", "Typed Late");
+        typedDuringReset = true;
+    });
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(RunEditorAction(*editor, kActionResetDevice));
+    ASSERT_TRUE(typedDuringReset) << "the reset returned without waiting";
+    const auto held = [&rig] { return SiteName(rig.Sim.Device.RegisterImage(kFirstRegister, kDeviceRegisters)); };
+    EXPECT_EQ(held(), QByteArray("Default"));
+    EXPECT_EQ(editor->findChild<QLineEdit*>(QStringLiteral("edtSiteName"))->text(), "Typed Late");
+    EXPECT_TRUE(editor->Session()->Modified()) << "the typed name is still a change";
+    ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig)) << "Send stays enabled for the typed name";
+    EXPECT_EQ(held(), QByteArray("Typed Late"));
+    EXPECT_FALSE(editor->Session()->Modified());
 }
 
 } // namespace editor_send_wait_test

@@ -320,7 +320,7 @@ std::vector<TEngineRow> Rows()
          K::Float32, true, true},
         {"Brellow GT", Fixed<TfrCfgBrellowGT>(16), GTImage(), 1, 0},
         {"Quendal FX", Fixed<TfrCfgQuendalFX>(15), QuendalFXTest::FixtureImage(), 1, 0, 100, 56, 101, 56 + 40, 20, 24,
-         K::Float32, true, false},
+         K::Float32, true, true},
         {"K4", Fixed<TfrCfgTamrixK4>(8), K4Test::FixtureImage(), 1, 664, 100, 8, 101, 8 + 164, 18, 24, K::Decimal,
          false, true},
         {"K6", Fixed<TfrCfgTamrixK6>(5), K6Test::FixtureImage(), 1, 1082, 100, 96, 101, 96 + 164, 18, 24, K::Decimal,

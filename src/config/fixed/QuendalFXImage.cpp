@@ -24,6 +24,10 @@ constexpr TImageChoice kSourceChoices[] = {
     {15, "15. Year to Date"},     {16, "16. Running Total"},
 };
 
+// A multiplier stored as 0 shows as 1.0 (held) and takes the 1.0 when the
+// user chooses a source: the logger would log only the offset.
+constexpr const char* kFromSource[] = {"cboSensorSource"};
+
 // Byte 39 holds the logging and input flags. The editor rebuilds the whole
 // byte from its check boxes, so the three bits no control names go back as 0.
 constexpr TImageField kSensor[] = {
@@ -31,7 +35,7 @@ constexpr TImageField kSensor[] = {
     List("cboSensorSource", 16, kSourceChoices, TFieldKind::UInt8),
     List("cboDisplayFormat", 17, kDisplayFormatChoices, TFieldKind::UInt8),
     I16("spnNormalLogRate", 18, 0, 1440),
-    F32("edtMultiplier", 20),
+    Dependent(F32("edtMultiplier", 20), kFromSource),
     F32("edtOffset", 24),
     F32("edtCalibOffset", 28),
     Text("edtUnits", 32, 6),

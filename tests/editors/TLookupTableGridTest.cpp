@@ -136,6 +136,26 @@ TEST(TLookupTableGrid, EditingButtonsKeepPairsTogether)
     EXPECT_EQ(rig.Prompter.Messages(), QStringList{"The Lookup Table is formatted correctly."});
 }
 
+// The grid reads its numbers in the editor's regional form, which the
+// frames fill and write the rows in, also where the process has another.
+TEST(TLookupTableGrid, TheEditorsRegionalFormReadsTheCellsWhateverTheProcessUses)
+{
+    const bool commaHere = QLocale().decimalPoint() == QLatin1String(",");
+    const QLocale editor = commaHere ? QLocale::c() : QLocale(QLocale::German, QLocale::Germany);
+    TTempSettings settings;
+    QTemporaryDir dir;
+    TScriptedPrompter prompter;
+    TLookupTableGrid grid{{"sgdLookupTable1", "sgdLookupTable1TableView", "", QStringLiteral(" (1)")},
+                          {QStringLiteral("TamrixK9FX"), 249, editor},
+                          [&prompter]() -> TPrompter& { return prompter; }};
+    const QString twoAndAHalf = editor.toString(2.5);
+    grid.SetRows({{"10", "20"}, {twoAndAHalf, "2"}});
+    grid.Sort();
+    EXPECT_EQ(grid.Rows(), (TLookupRows{{twoAndAHalf, "2"}, {"10", "20"}}));
+    EXPECT_TRUE(grid.Check());
+    EXPECT_EQ(prompter.Messages(), QStringList{"The Lookup Table is formatted correctly."});
+}
+
 TEST(TLookupTableGrid, CellsAreTypedAsRegionalNumbers)
 {
     // Under German settings "," is the decimal point; the keypad's "." stands for it.

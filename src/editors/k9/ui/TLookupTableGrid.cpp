@@ -46,7 +46,7 @@ TLookupTableGrid::TLookupTableGrid(TNames names, TModel model, std::function<TPr
     FGrid->horizontalHeader()->setStretchLastSection(true);
     FGrid->setSortingEnabled(false);
     // Both columns are numbers, typed in the regional form the table is read in.
-    auto* cells = new TGridCellDelegate(QLocale(), FGrid);
+    auto* cells = new TGridCellDelegate(FModel.Locale, FGrid);
     cells->SetNumberColumn(0);
     cells->SetNumberColumn(1);
     FGrid->setItemDelegate(cells);
@@ -164,7 +164,7 @@ void TLookupTableGrid::ClearRows()
 
 bool TLookupTableGrid::Check()
 {
-    const int bad = FirstBadLookupRow(Rows(), QLocale());
+    const int bad = FirstBadLookupRow(Rows(), FModel.Locale);
     if (bad != 0) {
         FPrompter().ShowMessageBox(LookupRowErrorText(bad, FCheckSuffix), TDialogType::Error, TButton::Ok);
         return false;
@@ -177,7 +177,7 @@ void TLookupTableGrid::Sort()
 {
     // Rows keep their pairs; rows without a number as input go last, in order.
     TLookupRows rows = Rows();
-    const QLocale locale;
+    const QLocale& locale = FModel.Locale;
     const auto key = [&locale](const TLookupRow& row) {
         const std::optional<double> value = NumberFromUserText(row.Input, locale);
         return std::pair{!value, value.value_or(0.0)};
@@ -219,7 +219,7 @@ void TLookupTableGrid::LoadFromFile()
         FPrompter().ShowMessageBox(file.errorString(), TDialogType::Error, TButton::Ok);
         return;
     }
-    const TRatingFileLoad load = ParseRatingFile(file.readAll(), RatingFileFormOf(fileName), FModel.MaxRows, QLocale());
+    const TRatingFileLoad load = ParseRatingFile(file.readAll(), RatingFileFormOf(fileName), FModel.MaxRows, FModel.Locale);
     if (load.Omitted > 0)
         FPrompter().ShowMessageBox(LookupTooBigText(FModel.Name, FModel.MaxRows, load.Omitted),
                                  TDialogType::Information, TButton::Ok);
@@ -237,6 +237,6 @@ void TLookupTableGrid::SaveToFile()
     if (form == TRatingFileForm::OneValuePerLine && !fileName.contains(QLatin1String(".tbl")))
         fileName += QLatin1String(".tbl");
     QString reason;
-    if (!WriteWholeFile(fileName, RatingFileText(Rows(), form, QLocale()), &reason))
+    if (!WriteWholeFile(fileName, RatingFileText(Rows(), form, FModel.Locale), &reason))
         FPrompter().ShowMessageBox(reason, TDialogType::Error, TButton::Ok);
 }

@@ -26,6 +26,7 @@ public:
     struct TModel {
         QString Name;         // in the too-many-rows message, "TamrixK9FX"
         int MaxRows = 0;
+        QLocale Locale;       // the editor's regional form: cells, Check, Sort and table files
     };
 
     TLookupTableGrid(TNames names, TModel model, std::function<TPrompter&()> prompter, QWidget* parent = nullptr);

@@ -273,7 +273,7 @@ void TfrCfgTamrixK9FX::BuildPages()
     userMessageHalves->addWidget(FieldPage("pnlUserMsgRight", fields, Numbered("edtUserMsg%1", 11, 20)), 1);
 
     auto* lookup = Named(new QTabWidget, "pgcLookupTable");
-    const TLookupTableGrid::TModel lookupModel{QStringLiteral("TamrixK9FX"), kK9FXLookupMaxRows};
+    const TLookupTableGrid::TModel lookupModel{QStringLiteral("TamrixK9FX"), kK9FXLookupMaxRows, Locale()};
     FTable1 = new TLookupTableGrid({"sgdLookupTable1", "sgdLookupTable1TableView", "", QStringLiteral(" (1)")},
                                    lookupModel, [this]() -> TPrompter& { return Prompter(); });
     FTable2 = new TLookupTableGrid({"sgdLookupTable2", "sgdLookupTable2TableView", "2", QStringLiteral(" (2)")},

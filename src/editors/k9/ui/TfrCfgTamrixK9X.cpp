@@ -137,7 +137,7 @@ void TfrCfgTamrixK9X::BuildPages()
     QWidget* userMessages = FieldPage("tbsUserMessages", fields, Numbered("edtUserMsg%1", 1, 20));
 
     FTable = new TLookupTableGrid({"sgdLookupTable", "sgdLookupTableTableView", "", QString()},
-                                  {QStringLiteral("TamrixK9X"), kK9XLookupMaxRows},
+                                  {QStringLiteral("TamrixK9X"), kK9XLookupMaxRows, Locale()},
                                   [this]() -> TPrompter& { return Prompter(); });
     FTable->OnEdited = [this] { Changed(); };
     FTable->DefaultFolder = [this] { return FSession ? FSession->ProfileStartFolder() : QString(); };

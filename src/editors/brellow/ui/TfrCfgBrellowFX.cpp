@@ -901,7 +901,7 @@ void TfrCfgBrellowFX::BuildConfigurationReport(TReport& report)
     TBrellowFXReportControls controls;
     controls.DateFormat = text(QStringLiteral("cboDateFormat"));
     controls.YearTotalStart = text(QStringLiteral("cboYearTotalStartMonth"));
-    controls.SecurityString = edtSecurityString->text();
+    controls.SecurityString = SecurityStringValue();
     controls.Language = text(QStringLiteral("cboLanguage"));
     controls.PowerMode = text(QStringLiteral("cbxPowerMode"));
     controls.ConnectionMode = text(QStringLiteral("cbxConnectionMode"));

@@ -635,7 +635,7 @@ void TfrCfgBrellowFX::UpdateModemControls()
         auto* type = findChild<QComboBox*>(QStringLiteral("cboFTP%1FileType").arg(QLatin1String(which)));
         auto* header = findChild<QCheckBox*>(QStringLiteral("cbxFTP%1IncludeHeader").arg(QLatin1String(which)));
         const int code = int(FieldInt(type, -1));
-        header->setVisible(type->currentIndex() >= 0 && (code == kFileTypeCSV || code == kFileTypeTXT));
+        header->setVisible(code == kFileTypeCSV || code == kFileTypeTXT);
     }
 }
 

@@ -22,6 +22,8 @@ struct TCalculatorSeen {
     // lblMinADC, lblMaxADC, edtMinRaw, edtMaxRaw, edtMinEU, edtMaxEU as it opened.
     QStringList Opened;
     QString OutputTitle; // gbxOutputRange
+    // lblMultiplier and lblOffset as it opened: what the editor gave it.
+    QStringList Given;
     QString Offset;      // lblOffset after Calculate
 };
 
@@ -41,6 +43,8 @@ inline TCalculatorSeen RunCalculator(QPushButton& button,
         for (const char* name : {"edtMinRaw", "edtMaxRaw", "edtMinEU", "edtMaxEU"})
             seen.Opened << dialog->findChild<QLineEdit*>(QLatin1String(name))->text();
         seen.OutputTitle = dialog->findChild<QGroupBox*>(QStringLiteral("gbxOutputRange"))->title();
+        for (const char* name : {"lblMultiplier", "lblOffset"})
+            seen.Given << dialog->findChild<QLabel*>(QLatin1String(name))->text();
         for (const auto& [name, text] : typed) {
             auto* edit = dialog->findChild<QLineEdit*>(QLatin1String(name));
             edit->selectAll();

@@ -266,25 +266,68 @@ TEST(EditorModelRules, AHeldAddressOffsetIsTheStoredOffsetToTheAddress)
     }
 }
 
-// A profile without a comms address of its own has none for the report to
-// print: "None", never the marker of the held address box.
-TEST(EditorModelRules, AReportOfAProfileWithoutAnAddressSaysNone)
+// The comms address is the session's, not the image's: a report prints the
+// address the user set in the box, else the profile's; a profile without
+// an address of its own has none to print ("None", never the held box's
+// marker).
+template <typename TFrame>
+void ExpectReportedCommsAddress(int type, const QByteArray& image)
 {
-    TRig<TfrCfgTamrixK9FX> rig(kK9FXType, K9FXTest::FixtureImage());
-    rig.Frame->Clear();
-    rig.Profile.CommsAddr = -1;
-    rig.Frame->Initialise();
-    const QString path = rig.Base.filePath("site.rtf");
-    rig.Prompter.QueueText(path);
-    rig.Execute(kActionSaveConfig);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString text = QString::fromLatin1(file.readAll());
-    const qsizetype at = text.indexOf("Comms Address:");
-    ASSERT_GE(at, 0);
-    const QString line = text.mid(at, text.indexOf("\\par", at) - at);
-    EXPECT_TRUE(line.contains("None")) << line.toStdString();
-    EXPECT_FALSE(line.contains("-1")) << line.toStdString();
+    const struct {
+        const char* Name;
+        int ProfileAddress;
+        int Typed; // into spnCommsAddress, or -1
+        const char* Printed;
+    } cases[] = {
+        {"no address", -1, -1, "None"},
+        {"no address, one set", -1, 12, "12"},
+        {"the profile's", 7, -1, "7"},
+        {"the profile's, another set", 7, 12, "12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig<TFrame> rig(type, image);
+        rig.Frame->Clear();
+        rig.Profile.CommsAddr = c.ProfileAddress;
+        rig.Frame->Initialise();
+        auto* box = rig.template Control<QSpinBox>("spnCommsAddress");
+        EXPECT_EQ(IsHeld(box), c.ProfileAddress < 0);
+        if (c.Typed >= 0) {
+            ASSERT_TRUE(ShowPageOf(rig, "spnCommsAddress"));
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Delete);
+            QTest::keyClicks(box, QString::number(c.Typed));
+            EXPECT_FALSE(IsHeld(box));
+        }
+        const QString path = rig.Base.filePath("site.rtf");
+        rig.Prompter.QueueText(path);
+        rig.Execute(kActionSaveConfig);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromLatin1(file.readAll());
+        const qsizetype at = text.indexOf("Comms Address:");
+        ASSERT_GE(at, 0);
+        const QString line = text.mid(at, text.indexOf("\\par", at) - at).simplified();
+        EXPECT_TRUE(line.endsWith(QLatin1String(c.Printed))) << line.toStdString();
+        EXPECT_FALSE(line.contains("-1")) << line.toStdString();
+    }
+}
+
+TEST(EditorModelRules, AReportPrintsTheSessionsCommsAddress)
+{
+    {
+        SCOPED_TRACE("K9 FX");
+        ExpectReportedCommsAddress<TfrCfgTamrixK9FX>(kK9FXType, K9FXTest::FixtureImage());
+    }
+    {
+        SCOPED_TRACE("K4 FX");
+        ExpectReportedCommsAddress<TfrCfgTamrixK4FX>(kK4FXType, K4FXTest::FixtureImage());
+    }
+    {
+        SCOPED_TRACE("Brellow FX");
+        ExpectReportedCommsAddress<TfrCfgBrellowFX>(kBrellowFXType, BrellowFXTest::FixtureImage());
+    }
 }
 
 } // namespace editor_model_rules_test

@@ -669,9 +669,6 @@ TEST(TfrCfgTamrixK9FX, TheScalingCalculatorOpensOnTheSensorsInputRange)
         {"5 V", 0, "5.00 V", "5.00", 20.0f, "20.0"},
         {"2.5 V", 1, "2.50 V", "2.50", 40.0f, "40.0"},
         {"1.25 V", 2, "1.25 V", "1.25", 80.0f, "80.0"},
-        // A code the list does not hold shows as "5.0 V", and the
-        // calculator works on what the page shows rather than on no range.
-        {"code 7", 7, "5.00 V", "5.00", 20.0f, "20.0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -693,6 +690,25 @@ TEST(TfrCfgTamrixK9FX, TheScalingCalculatorOpensOnTheSensorsInputRange)
         EXPECT_TRUE(rig.Prompter.Calls().empty());
     }
 
+    // A code the list does not hold shows as "5.0 V" (held), but the
+    // calculator takes the code the sensor holds: no full-scale input and
+    // no unit.
+    {
+        SCOPED_TRACE("code 7");
+        QByteArray image = EditorImage();
+        Put16(image, 2600 + 84, 7);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+        auto* range = rig.Control<QComboBox>("cboAnalogueInputRange");
+        EXPECT_TRUE(range->currentText().startsWith(QLatin1String("5.0 V"))) << range->currentText().toStdString();
+        EXPECT_TRUE(IsHeld(range));
+        const TCalculatorSeen seen = RunCalculator(*rig.Control<QPushButton>("btnScalingWizard"), {{"edtMaxRaw", "2"}});
+        EXPECT_EQ(seen.Opened, QStringList({"0.00 ", "0.00 ", "0.00", "0.00", "0.00", "100.00"}));
+        EXPECT_EQ(GetFloat(rig.Working(), 2600 + 40), 50.0f);
+        EXPECT_EQ(Get16(rig.Working(), 2600 + 84), 7) << "the range code stays as stored";
+        EXPECT_TRUE(rig.Prompter.Calls().empty());
+    }
+
     // Cancel takes nothing over.
     TRig rig;
     ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
@@ -700,6 +716,46 @@ TEST(TfrCfgTamrixK9FX, TheScalingCalculatorOpensOnTheSensorsInputRange)
     (void)RunCalculator(*rig.Control<QPushButton>("btnScalingWizard"), {{"edtMaxEU", "50"}}, false);
     EXPECT_EQ(rig.Working(), before);
     EXPECT_EQ(rig.Control<QLineEdit>("edtMultiplier")->text(), "1.0");
+}
+
+TEST(TfrCfgTamrixK9FX, TheScalingCalculatorStartsFromWhatTheSensorHolds)
+{
+    // Sensor 1's multiplier (2600+40) and offset (+44); a stored multiplier
+    // of 0 shows as 1.0, held, and stays 0 until the user changes it.
+    const struct {
+        const char* Name;
+        float Multiplier;
+        QString Typed; // into edtMultiplier before the calculator opens
+        QStringList Given;
+    } cases[] = {
+        {"held 0", 0.0f, {}, {"0.00000", "-3.50000"}},
+        {"typed", 0.0f, "2.5", {"2.50000", "-3.50000"}},
+        {"stored 4", 4.0f, {}, {"4.00000", "-3.50000"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray image = EditorImage();
+        PutFloat(image, 2600 + 40, c.Multiplier);
+        PutFloat(image, 2600 + 44, -3.5f);
+        TRig rig(image);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(100));
+        auto* multiplier = rig.Control<QLineEdit>("edtMultiplier");
+        if (c.Multiplier == 0.0f) {
+            EXPECT_EQ(multiplier->text(), "1.0");
+            EXPECT_TRUE(IsHeld(multiplier));
+        }
+        if (!c.Typed.isEmpty()) {
+            multiplier->setFocus();
+            multiplier->selectAll();
+            QTest::keyClick(multiplier, Qt::Key_Delete);
+            QTest::keyClicks(multiplier, c.Typed);
+        }
+        const TCalculatorSeen seen = RunCalculator(*rig.Control<QPushButton>("btnScalingWizard"), {}, false);
+        EXPECT_EQ(seen.Given, c.Given);
+        if (c.Typed.isEmpty())
+            EXPECT_EQ(GetFloat(rig.Working(), 2600 + 40), c.Multiplier) << "a cancelled calculator changes nothing";
+        EXPECT_TRUE(rig.Prompter.Calls().empty());
+    }
 }
 
 TEST(TfrCfgTamrixK9FX, ASampleRateThatDoesNotSuitIsWarnedOfAndKept)

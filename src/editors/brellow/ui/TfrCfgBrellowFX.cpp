@@ -635,7 +635,7 @@ void TfrCfgBrellowFX::UpdateModemControls()
         auto* type = findChild<QComboBox*>(QStringLiteral("cboFTP%1FileType").arg(QLatin1String(which)));
         auto* header = findChild<QCheckBox*>(QStringLiteral("cbxFTP%1IncludeHeader").arg(QLatin1String(which)));
         const int code = int(FieldInt(type, -1));
-        header->setVisible(type->currentIndex() >= 0 && (code == kFileTypeCSV || code == kFileTypeTXT));
+        header->setVisible(code == kFileTypeCSV || code == kFileTypeTXT);
     }
 }
 
@@ -901,7 +901,7 @@ void TfrCfgBrellowFX::BuildConfigurationReport(TReport& report)
     TBrellowFXReportControls controls;
     controls.DateFormat = text(QStringLiteral("cboDateFormat"));
     controls.YearTotalStart = text(QStringLiteral("cboYearTotalStartMonth"));
-    controls.SecurityString = edtSecurityString->text();
+    controls.SecurityString = SecurityStringValue();
     controls.Language = text(QStringLiteral("cboLanguage"));
     controls.PowerMode = text(QStringLiteral("cbxPowerMode"));
     controls.ConnectionMode = text(QStringLiteral("cbxConnectionMode"));

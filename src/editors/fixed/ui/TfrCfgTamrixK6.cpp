@@ -297,8 +297,8 @@ bool TfrCfgTamrixK6::CheckAcross()
                               TSpan{"dtpDIO2Start", "dtpDIO2End", &Cfgstr::InvalidDIOEndTime}}) {
         auto* start = findChild<QTimeEdit*>(QLatin1String(span.Start));
         auto* end = findChild<QTimeEdit*>(QLatin1String(span.End));
-        if (end->time() < start->time() && EndTimeToCheck(start, end)) {
-            end->setTime(start->time());
+        if (EndBeforeStart(start, end)) {
+            end->setTime(FieldTime(start));
             ShowErrorAt(end, Tr(*span.Message));
             return false;
         }

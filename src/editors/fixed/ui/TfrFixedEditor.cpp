@@ -334,24 +334,15 @@ void TfrFixedEditor::RunScalingWizard(int loggerType, QLineEdit* multiplier, QLi
     // The calculator shows and reads its numbers in the user's regional form.
     wizard.setLocale(Locale());
     wizard.LoggerType = loggerType;
-    // The page check above has stored both, so their texts read as numbers.
-    wizard.Multiplier = ParseNumber(StripSpaces(multiplier->text()), Locale()).value_or(0);
-    wizard.Offset = ParseNumber(StripSpaces(offset->text()), Locale()).value_or(0);
-    // The converter range from the sensor's input range, and its unit name.
-    const auto* range = findChild<QComboBox*>(QStringLiteral("cboAnalogueInputRange"));
-    const auto* units = findChild<QLineEdit*>(QStringLiteral("edtUnits"));
-    // A range code the list lacks shows as its first entry where the model
-    // says so (held): the calculator works on what the page shows.
-    const bool unknownFirst = [this] {
-        for (const TFieldAt& at : FlattenFields(FShape.Layout))
-            if (at.Name == QLatin1String("cboAnalogueInputRange"))
-                return at.Field->Has(kFieldUnknownFirst);
-        return false;
-    }();
-    int rangeCode = range && range->currentIndex() >= 0 ? range->currentData().toInt() : -1;
-    if (range && IsHeld(range))
-        rangeCode = unknownFirst && range->count() > 1 ? range->itemData(0).toInt() : -1;
-    const TScaleCallerInputs inputs = ScaleCallerInputs(loggerType, rangeCode, units ? units->text() : QString());
+    // It starts from what the sensor's record holds, the user's changes in
+    // (the page check above has stored them): a multiplier held as 0 while
+    // the page shows 1.0 gives 0, a range code the list has no entry for
+    // gives no converter range, whatever the controls show for them.
+    wizard.Multiplier = FBinder->NumberValue(multiplier->objectName());
+    wizard.Offset = FBinder->NumberValue(offset->objectName());
+    // (-1 where the model has no input range)
+    const int rangeCode = int(FBinder->IntValue(QStringLiteral("cboAnalogueInputRange"), -1));
+    const TScaleCallerInputs inputs = ScaleCallerInputs(loggerType, rangeCode, FieldText(QStringLiteral("edtUnits")));
     wizard.TakeCallerInputs(inputs);
     if (wizard.exec() != QDialog::Accepted)
         return;
@@ -398,6 +389,16 @@ qint64 TfrFixedEditor::FieldInt(const QWidget* control, qint64 fallback) const
         return fallback;
     if (FBinder && FBinder->Control(control->objectName()) == control)
         return FBinder->IntValue(control->objectName(), fallback);
+    // Not in the image: the address the session takes, and the page's own
+    // switch over the unsafe values.
+    if (control == spnCommsAddress)
+        return CommsAddressValue(fallback);
+    if (control == FUnsafeBox)
+        return FUnsafeBox->isChecked() ? 1 : 0;
+    // Before the first fill there is no model: the pages show their design
+    // values, which the fill replaces.
+    if (FBinder)
+        return fallback;
     if (const auto* spin = qobject_cast<const QSpinBox*>(control))
         return IsHeld(spin) ? fallback : spin->value();
     if (const auto* box = qobject_cast<const QComboBox*>(control))
@@ -407,9 +408,51 @@ qint64 TfrFixedEditor::FieldInt(const QWidget* control, qint64 fallback) const
     return fallback;
 }
 
+QString TfrFixedEditor::FieldText(const QString& name) const
+{
+    const TFieldValue value = FBinder ? FBinder->Value(name) : TFieldValue();
+    const auto* text = std::get_if<QString>(&value);
+    return text ? *text : QString();
+}
+
+QTime TfrFixedEditor::FieldTime(const QTimeEdit* control) const
+{
+    if (!control)
+        return {};
+    if (FBinder && FBinder->Control(control->objectName()) == control) {
+        const TFieldValue value = FBinder->Value(control->objectName());
+        const auto* time = std::get_if<QTime>(&value);
+        return time ? *time : QTime();
+    }
+    return FBinder || IsHeld(control) ? QTime() : control->time();
+}
+
+qint64 TfrFixedEditor::CommsAddressValue(qint64 none) const
+{
+    if (!FSession)
+        return none;
+    // A profile without an address holds the box until an address is set.
+    if (IsHeld(spnCommsAddress))
+        return none;
+    // What the user set in the box; else the address the session has (the
+    // profile's, or one worked out from the serial number).
+    if (FCommsAddressEdited)
+        return spnCommsAddress->value();
+    return FSession->TargetCommsAddress;
+}
+
+QString TfrFixedEditor::SecurityStringValue() const
+{
+    if (FSecurityEdited)
+        return edtSecurityString->text();
+    return FSession ? FSession->SecurityString : QString();
+}
+
 bool TfrFixedEditor::ComputeCommsAddress()
 {
-    if (FCommsAddressEdited)
+    // The address the user set; a box still holding a profile's missing
+    // address sets none.
+    if (FCommsAddressEdited && !IsHeld(spnCommsAddress))
         FSession->TargetCommsAddress = quint16(spnCommsAddress->value());
     return true;
 }
@@ -476,11 +519,20 @@ bool TfrFixedEditor::EndTimeToCheck(const QTimeEdit* start, const QTimeEdit* end
     return !held || !FBinder->SameIn(start->objectName(), *held) || !FBinder->SameIn(end->objectName(), *held);
 }
 
+bool TfrFixedEditor::EndBeforeStart(const QTimeEdit* start, const QTimeEdit* end) const
+{
+    if (!EndTimeToCheck(start, end))
+        return false;
+    const QTime from = FieldTime(start);
+    const QTime to = FieldTime(end);
+    return from.isValid() && to.isValid() && to < from;
+}
+
 bool TfrFixedEditor::CheckEndAfterStart(QTimeEdit* start, QTimeEdit* end, const TText& message)
 {
-    if (end->time() >= start->time() || !EndTimeToCheck(start, end))
+    if (!EndBeforeStart(start, end))
         return true;
-    end->setTime(start->time());
+    end->setTime(FieldTime(start));
     ShowErrorAt(end, Tr(message));
     return false;
 }

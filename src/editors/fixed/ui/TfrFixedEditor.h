@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QTime>
 
 #include <functional>
 #include <memory>
@@ -93,10 +94,23 @@ protected:
     void Changed();
     // A field's value as the model's rules, checks and reports take it: the
     // binder's (what the user set, else what the working copy holds; never
-    // a held marker or a shown default) for a bound control, the control's
-    // own value for one the binder does not fill (the comms address box).
+    // a held marker or a shown default) for a bound control; the session's
+    // address for the comms address box (CommsAddressValue); whether the
+    // unsafe values are open for their box; fallback for any other control
+    // once the pages are filled.
     [[nodiscard]] qint64 FieldInt(const QWidget* control, qint64 fallback = 0) const;
     [[nodiscard]] bool FieldOn(const QWidget* control) const { return FieldInt(control) != 0; }
+    // A text field's value as the binder has it (empty for a name the table
+    // does not have), and a time field's (invalid while it is held).
+    [[nodiscard]] QString FieldText(const QString& name) const;
+    [[nodiscard]] QTime FieldTime(const QTimeEdit* control) const;
+    // The comms address the session takes (not an image field): what the
+    // user set in spnCommsAddress, else the session's target address; none
+    // for a profile without an address while the box holds that.
+    [[nodiscard]] qint64 CommsAddressValue(qint64 none = -1) const;
+    // The security string the session takes (not an image field): what the
+    // user typed, else what the logger holds.
+    [[nodiscard]] QString SecurityStringValue() const;
     // The target comms address from the serial number and offset when
     // fromSerial is checked, else from spnCommsAddress. A sum outside
     // 0..32767 that the user made (not one the logger holds) is refused on
@@ -111,6 +125,9 @@ protected:
     // held value, and the user changed one of them or one differs from what
     // the logger holds (a loaded file, the defaults).
     [[nodiscard]] bool EndTimeToCheck(const QTimeEdit* start, const QTimeEdit* end) const;
+    // Whether a schedule to be checked (EndTimeToCheck) ends before it
+    // starts, by the times the binder has for both.
+    [[nodiscard]] bool EndBeforeStart(const QTimeEdit* start, const QTimeEdit* end) const;
     // A base address typed without DNS (or with no DNS box at all) loses
     // its blanks and may not be empty (message); a DNS host name stands as
     // typed.

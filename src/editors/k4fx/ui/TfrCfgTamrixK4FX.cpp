@@ -591,7 +591,10 @@ void TfrCfgTamrixK4FX::UpdateVisibility()
         control->setVisible(source == K4FX::kSourceSDI12);
     btnScalingWizard->setVisible(source == 1 || source == 2);
 
-    const bool custom = !edtCustomCommand->text().isEmpty();
+    // The device's custom command as the binder has it; a placeholder is
+    // no command, as the page shows it.
+    const bool custom = !EmptyIfPlaceholder(FBinder ? FieldText(edtCustomCommand->objectName())
+                                                    : edtCustomCommand->text()).isEmpty();
     for (QWidget* control : FCustomTimingControls)
         control->setVisible(custom);
     if (FSession)
@@ -676,7 +679,7 @@ TReportSave TfrCfgTamrixK4FX::SaveReport(const QString& fileName, bool pdf)
 {
     K4FX::TReportInputs inputs;
     inputs.Image = FSession->WorkingCopy();
-    inputs.SecurityString = edtSecurityString->text();
+    inputs.SecurityString = SecurityStringValue();
     inputs.CommsAddress = int(FieldInt(spnCommsAddress, -1));
     // A list's text is that of the value the binder holds (what the user
     // set, else what the image holds), never what a list happens to show.

@@ -108,7 +108,8 @@ QStringList Numbered(const char* pattern, int first, int last)
 }
 
 bool CorrectEndTimes(const QWidget& root, const std::function<void(QWidget* end, const QString& text)>& show,
-                     const std::function<bool(const QTimeEdit* start, const QTimeEdit* end)>& toCheck)
+                     const std::function<bool(const QTimeEdit* start, const QTimeEdit* end)>& endBeforeStart,
+                     const std::function<QTime(const QTimeEdit* start)>& startOf)
 {
     const struct {
         const char* Start;
@@ -127,8 +128,8 @@ bool CorrectEndTimes(const QWidget& root, const std::function<void(QWidget* end,
     for (const auto& s : schedules) {
         auto* start = root.findChild<QTimeEdit*>(QLatin1String(s.Start));
         auto* end = root.findChild<QTimeEdit*>(QLatin1String(s.End));
-        if (start && end && end->time() < start->time() && toCheck(start, end)) {
-            end->setTime(start->time());
+        if (start && end && endBeforeStart(start, end)) {
+            end->setTime(startOf(start));
             show(end, Tr(s.Message));
             corrected = true;
         }

@@ -64,10 +64,12 @@ void AddFieldRows(QFormLayout& form, const std::vector<TFieldAt>& fields, const 
 [[nodiscard]] QStringList Numbered(const char* pattern, int first, int last);
 
 // The schedules of both models (power, comms, camera, the four digital
-// outputs): an end time before its start is set to the start, and show is
-// told of the end control and the message. Whether any was set.
+// outputs): an end time before its start (endBeforeStart, which reads the
+// model's values) is set to the start (startOf), and show is told of the
+// end control and the message. Whether any was set.
 bool CorrectEndTimes(const QWidget& root, const std::function<void(QWidget* end, const QString& text)>& show,
-                     const std::function<bool(const QTimeEdit* start, const QTimeEdit* end)>& toCheck);
+                     const std::function<bool(const QTimeEdit* start, const QTimeEdit* end)>& endBeforeStart,
+                     const std::function<QTime(const QTimeEdit* start)>& startOf);
 
 // The caption of a control's form row, given objectName; null for a control outside a form.
 QLabel* RowLabel(QWidget* control, const char* objectName);

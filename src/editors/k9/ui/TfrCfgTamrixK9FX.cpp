@@ -482,7 +482,8 @@ void TfrCfgTamrixK9FX::AfterFill()
     const bool ftpModule = module == kModuleFTPFirst || module == kModuleFTPLast;
     auto* ipMode = findChild<QComboBox*>(QStringLiteral("cbxIPMode"));
     const int ftpItem = ipMode->findData(qint64(kIPModeFTP));
-    if (!ftpModule && ftpItem >= 0 && ipMode->currentIndex() != ftpItem) {
+    // A stored FTP mode keeps its entry on any module.
+    if (!ftpModule && ftpItem >= 0 && FieldInt(ipMode, -1) != kIPModeFTP) {
         ipMode->removeItem(ftpItem);
     } else if (ftpModule && ftpItem < 0) {
         const std::optional<TFieldAt> field = FindField(kK9FXLayout, QStringLiteral("cbxIPMode"));
@@ -723,7 +724,11 @@ void TfrCfgTamrixK9FX::UpdateVisibility()
                           || FieldOn(findChild<QCheckBox*>(QStringLiteral("cbxLogMax")));
     findChild<QCheckBox*>(QStringLiteral("cbxLogMinMaxTimes"))->setEnabled(minOrMax);
     // The custom command's times count only when there is a custom command.
-    const bool custom = !findChild<QLineEdit*>(QStringLiteral("edtCustomCommand"))->text().isEmpty();
+    // (as the binder has it; a placeholder is no command, as the page shows it)
+    const bool custom =
+        !EmptyIfPlaceholder(FBinder ? FieldText(QStringLiteral("edtCustomCommand"))
+                                    : findChild<QLineEdit*>(QStringLiteral("edtCustomCommand"))->text())
+             .isEmpty();
     for (const char* name : {"dtpCustomStartTime", "dtpCustomInterval"})
         ShowRow(control(QLatin1String(name)), custom);
     if (auto* tabs = findChild<QTabWidget*>(QStringLiteral("pgcSensor")))
@@ -795,7 +800,8 @@ bool TfrCfgTamrixK9FX::CheckAcross()
     // An end time before its start is set to the start and stored so.
     (void)K9Kit::CorrectEndTimes(
         *this, [this](QWidget* end, const QString& text) { ShowErrorAt(end, text); },
-        [this](const QTimeEdit* start, const QTimeEdit* end) { return EndTimeToCheck(start, end); });
+        [this](const QTimeEdit* start, const QTimeEdit* end) { return EndBeforeStart(start, end); },
+            [this](const QTimeEdit* start) { return FieldTime(start); });
     // A base address loses its blanks; an empty one is refused and the
     // stored one stays (a DNS name is kept as typed).
     const struct {
@@ -1047,7 +1053,7 @@ TK9FXReportControls TfrCfgTamrixK9FX::ReportControls() const
     TK9FXReportControls c;
     c.DateFormat = text(QStringLiteral("cboDateFormat"));
     c.YearTotalStart = text(QStringLiteral("cboYearTotalStartMonth"));
-    c.SecurityString = edtSecurityString ? edtSecurityString->text() : QString();
+    c.SecurityString = SecurityStringValue();
     c.Language = text(QStringLiteral("cboLanguage"));
     c.PowerMode = text(QStringLiteral("cbxPowerMode"));
     c.PowerSource = text(QStringLiteral("cbxPowerSource"));

@@ -257,7 +257,8 @@ bool TfrCfgTamrixK9X::CheckAcross()
     // A schedule that ends before it starts is refused; its end shows the start.
     if (K9Kit::CorrectEndTimes(
             *this, [this](QWidget* end, const QString& text) { ShowErrorAt(end, text); },
-            [this](const QTimeEdit* start, const QTimeEdit* end) { return EndTimeToCheck(start, end); }))
+            [this](const QTimeEdit* start, const QTimeEdit* end) { return EndBeforeStart(start, end); },
+            [this](const QTimeEdit* start) { return FieldTime(start); }))
         return false;
     // A base address loses its blanks and may not be only blanks; one of
     // fewer than two characters is left out.

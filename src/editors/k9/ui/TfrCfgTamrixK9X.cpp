@@ -146,8 +146,8 @@ void TfrCfgTamrixK9X::BuildPages()
     QWidget* aout = FieldPage(kModel, "tbsAOut", fields, {"cboAOutSource", "cboAOutMode", "edtAOutZero", "edtAOutSpan"});
 
     QWidget* sensorGeneral = FieldPage(kModel, "tbsSensorGeneral", fields,
-                                       {"edtSensorName", "cboSensorSource", "cboSensorMode", "edtUnits",
-                                        "edtMultiplier", "edtOffset", "cboSDI12Address", "cboSDI12Variable"},
+                                       {"edtSensorName", "cboSensorSource", "edtUnits", "edtMultiplier", "edtOffset",
+                                        "cboSDI12Address", "cboSDI12Variable", "cbxVoiceEnable"},
                                        &form);
     btnScalingWizard = Named(new QPushButton(QStringLiteral("&Scaling Calculator")), "btnScalingWizard");
     btnScalingWizard->setIcon(ScalingButtonIcon());
@@ -157,9 +157,9 @@ void TfrCfgTamrixK9X::BuildPages()
     KeepRowRoom({sensorGeneral->findChild<QWidget*>(QStringLiteral("cboSDI12Address")),
                  sensorGeneral->findChild<QWidget*>(QStringLiteral("cboSDI12Variable")), btnScalingWizard});
     QWidget* sensorLogging = FieldPage(kModel, "tbsSensorLogging", fields,
-                                       {"spnLogRate", "spnLogMult", "edtRejectLow", "edtRejectHigh",
-                                        "edtLogHysteresis", "cbxLogMin", "cbxLogMax", "cbxLogDev", "cbxLogFlow",
-                                        "cbxVoiceEnable", "spnDailyEventLogHour"});
+                                       {"cboSensorMode", "spnLogRate", "spnLogMult", "edtRejectLow", "edtRejectHigh",
+                                        "edtLogHysteresis", "spnDailyEventLogHour", "cbxLogMin", "cbxLogMax",
+                                        "cbxLogDev", "cbxLogFlow"});
     QWidget* sensorAlarms = AlarmsPage(fields);
     QTabWidget* sensor = Tabs("pgcSensor", {{sensorGeneral, Tr(Cfgstr::GeneralPre)},
                                             {sensorLogging, QStringLiteral("Logging")},

@@ -204,9 +204,9 @@ TEST(K9Captions, TheK9XFormShowsItsCaptionsAndHints)
             // Sensor, alarms.
             {"cbxEnable1", "Alarm 1", nullptr},
             {"cbxEnable6", "Alarm 6", nullptr},
-            {"edtTrigger2",
-             nullptr,
-             "Value at which alarm triggers.  Tested in conjunction with Reset value to determine high/low acting alarm"},
+            {"edtTrigger2", nullptr,
+             "Value at which alarm triggers.  Tested in conjunction with Reset value to determine high/low "
+             "acting alarm"},
             {"edtReset5", nullptr, "Value at which alarm resets"},
         });
 }
@@ -227,7 +227,8 @@ TEST(K9Captions, TheK9XAlarmsStandUnderTheirHeadings)
         grid->getItemPosition(grid->indexOf(box), &boxRow, &boxColumn, &rows, &spans);
         EXPECT_EQ(boxRow, (k - 1) % 3 + 1);
         for (const auto& [stem, heading] : columns) {
-            QWidget* field = rig.Control<QWidget>(QStringLiteral("%1%2").arg(QLatin1String(stem)).arg(k).toLatin1().constData());
+            const QByteArray name = QStringLiteral("%1%2").arg(QLatin1String(stem)).arg(k).toLatin1();
+            QWidget* field = rig.Control<QWidget>(name.constData());
             ASSERT_NE(field, nullptr);
             int row = 0, column = 0;
             grid->getItemPosition(grid->indexOf(field), &row, &column, &rows, &spans);

@@ -107,8 +107,8 @@ QTabWidget* DigitalChannelTabs(TK9Model model, const std::vector<TFieldAt>& fiel
     QList<std::pair<QWidget*, QString>> sheets;
     for (int n = 1; n <= 4; ++n) {
         const QByteArray name = QStringLiteral("tbsDIO%1").arg(n).toLatin1();
-        sheets.append({FieldPage(model, name.constData(), fields, NamesUnder(fields, recordStem + QString::number(n) + '/')),
-                       captionPattern.arg(n)});
+        const QStringList names = NamesUnder(fields, recordStem + QString::number(n) + '/');
+        sheets.append({FieldPage(model, name.constData(), fields, names), captionPattern.arg(n)});
     }
     return Tabs("pgcDIO", sheets);
 }

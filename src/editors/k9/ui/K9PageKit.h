@@ -61,8 +61,8 @@ void AddFieldRows(TK9Model model, QFormLayout& form, const std::vector<TFieldAt>
 [[nodiscard]] QTabWidget* Tabs(const char* objectName, const QList<std::pair<QWidget*, QString>>& sheets);
 // The four digital channels' sheets in a tab control "pgcDIO": sheet n
 // "tbsDIO<n>" holds the fields below record "<recordStem><n>/".
-[[nodiscard]] QTabWidget* DigitalChannelTabs(TK9Model model, const std::vector<TFieldAt>& fields, const QString& recordStem,
-                                             const QString& captionPattern);
+[[nodiscard]] QTabWidget* DigitalChannelTabs(TK9Model model, const std::vector<TFieldAt>& fields,
+                                             const QString& recordStem, const QString& captionPattern);
 // pattern's "%1" for first..last: Numbered("edtSMS%1", 1, 10).
 [[nodiscard]] QStringList Numbered(const char* pattern, int first, int last);
 

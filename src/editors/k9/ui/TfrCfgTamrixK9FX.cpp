@@ -220,7 +220,8 @@ void TfrCfgTamrixK9FX::BuildPages()
                                           {ftp, QStringLiteral("FTP")}});
 
     QTabWidget* dio = DigitalChannelTabs(kModel, fields, QStringLiteral("DIO"), QStringLiteral("DIO %1"));
-    QWidget* aout = FieldPage(kModel, "tbsAOut", fields, {"cboAOutSource", "cboAOutMode", "edtAOutZero", "edtAOutSpan"});
+    QWidget* aout =
+        FieldPage(kModel, "tbsAOut", fields, {"cboAOutSource", "cboAOutMode", "edtAOutZero", "edtAOutSpan"});
 
     QWidget* sdi12 = FieldPage(kModel, "tbsSDI12Config", fields,
                                {"edtSDI12SensorName", "cboSDI12Address", "edtMeasureCommand", "dtpMeasureStartTime",

@@ -143,7 +143,8 @@ void TfrCfgTamrixK9X::BuildPages()
                                           {misc, QStringLiteral("Misc")}});
 
     QTabWidget* dio = DigitalChannelTabs(kModel, fields, QStringLiteral("DigOut"), QStringLiteral("DIO%1"));
-    QWidget* aout = FieldPage(kModel, "tbsAOut", fields, {"cboAOutSource", "cboAOutMode", "edtAOutZero", "edtAOutSpan"});
+    QWidget* aout =
+        FieldPage(kModel, "tbsAOut", fields, {"cboAOutSource", "cboAOutMode", "edtAOutZero", "edtAOutSpan"});
 
     QWidget* sensorGeneral = FieldPage(kModel, "tbsSensorGeneral", fields,
                                        {"edtSensorName", "cboSensorSource", "edtUnits", "edtMultiplier", "edtOffset",

@@ -47,13 +47,27 @@ QString CaptionOf(const QString& name)
     return caption.split(words, Qt::SkipEmptyParts).join(QLatin1Char(' ')) + QLatin1Char(':');
 }
 
-void AddFieldRows(QFormLayout& form, const std::vector<TFieldAt>& fields, const QStringList& names)
+void AddFieldRows(TK9Model model, QFormLayout& form, const std::vector<TFieldAt>& fields, const QStringList& names)
 {
     for (const QString& name : names) {
         const auto it = std::find_if(fields.begin(), fields.end(), [&](const TFieldAt& f) { return f.Name == name; });
         if (it == fields.end())
             continue;
-        form.addRow(CaptionOf(name), FieldControl(*it->Field, name));
+        QWidget* control = FieldControl(*it->Field, name);
+        const TK9Shown shown = ShownFor(model, name);
+        auto* box = qobject_cast<QCheckBox*>(control);
+        if (box && !shown.Caption.isEmpty()) {
+            // A check box says itself what it switches.
+            box->setText(shown.Caption);
+            form.addRow(box);
+        } else {
+            form.addRow(shown.Caption.isEmpty() ? CaptionOf(name) : shown.Caption, control);
+        }
+        if (!shown.Unit.isEmpty()) {
+            auto* unit = new QLabel(shown.Unit);
+            unit->setObjectName(QStringLiteral("lbl%1Unit").arg(name.mid(3)));
+            AddUnitLabel(control, unit);
+        }
     }
 }
 
@@ -66,13 +80,13 @@ QStringList NamesUnder(const std::vector<TFieldAt>& fields, const QString& prefi
     return names;
 }
 
-QWidget* FieldPage(const char* objectName, const std::vector<TFieldAt>& fields, const QStringList& names,
-                   QFormLayout** form)
+QWidget* FieldPage(TK9Model model, const char* objectName, const std::vector<TFieldAt>& fields,
+                   const QStringList& names, QFormLayout** form)
 {
     auto* page = new QWidget;
     page->setObjectName(QLatin1String(objectName));
     auto* layout = new QFormLayout(page);
-    AddFieldRows(*layout, fields, names);
+    AddFieldRows(model, *layout, fields, names);
     if (form)
         *form = layout;
     return page;
@@ -87,14 +101,14 @@ QTabWidget* Tabs(const char* objectName, const QList<std::pair<QWidget*, QString
     return tabs;
 }
 
-QTabWidget* DigitalChannelTabs(const std::vector<TFieldAt>& fields, const QString& recordStem,
+QTabWidget* DigitalChannelTabs(TK9Model model, const std::vector<TFieldAt>& fields, const QString& recordStem,
                                const QString& captionPattern)
 {
     QList<std::pair<QWidget*, QString>> sheets;
     for (int n = 1; n <= 4; ++n) {
         const QByteArray name = QStringLiteral("tbsDIO%1").arg(n).toLatin1();
-        sheets.append({FieldPage(name.constData(), fields, NamesUnder(fields, recordStem + QString::number(n) + '/')),
-                       captionPattern.arg(n)});
+        const QStringList names = NamesUnder(fields, recordStem + QString::number(n) + '/');
+        sheets.append({FieldPage(model, name.constData(), fields, names), captionPattern.arg(n)});
     }
     return Tabs("pgcDIO", sheets);
 }

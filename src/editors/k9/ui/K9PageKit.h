@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImageCodec.h"
+#include "K9Captions.h"
 
 #include <QList>
 #include <QString>
@@ -41,25 +42,27 @@ inline constexpr int kK9Sensors = 20;
 // numbers, a line edit for everything else.
 [[nodiscard]] QWidget* FieldControl(const TImageField& field, const QString& name);
 
-// "spnPowerOnInterval" -> "Power On Interval:".
+// "spnPowerOnInterval" -> "Power On Interval:", for a control the form gives no caption.
 [[nodiscard]] QString CaptionOf(const QString& name);
 
 // Adds a row for each named field (the first field of that name), in the
-// order given; names the layout lacks are skipped.
-void AddFieldRows(QFormLayout& form, const std::vector<TFieldAt>& fields, const QStringList& names);
+// order given; names the layout lacks are skipped. A row is captioned as the
+// model's form captions it (a check box by its own text), with the unit
+// after the field.
+void AddFieldRows(TK9Model model, QFormLayout& form, const std::vector<TFieldAt>& fields, const QStringList& names);
 
 // The names of the fields whose path starts with prefix ("DIO2/"), in table order.
 [[nodiscard]] QStringList NamesUnder(const std::vector<TFieldAt>& fields, const QString& prefix);
 
 // A page of captioned rows for the named fields; form, when given, receives its layout.
-[[nodiscard]] QWidget* FieldPage(const char* objectName, const std::vector<TFieldAt>& fields,
+[[nodiscard]] QWidget* FieldPage(TK9Model model, const char* objectName, const std::vector<TFieldAt>& fields,
                                  const QStringList& names, QFormLayout** form = nullptr);
 // A tab control of the sheets, with their captions.
 [[nodiscard]] QTabWidget* Tabs(const char* objectName, const QList<std::pair<QWidget*, QString>>& sheets);
 // The four digital channels' sheets in a tab control "pgcDIO": sheet n
 // "tbsDIO<n>" holds the fields below record "<recordStem><n>/".
-[[nodiscard]] QTabWidget* DigitalChannelTabs(const std::vector<TFieldAt>& fields, const QString& recordStem,
-                                             const QString& captionPattern);
+[[nodiscard]] QTabWidget* DigitalChannelTabs(TK9Model model, const std::vector<TFieldAt>& fields,
+                                             const QString& recordStem, const QString& captionPattern);
 // pattern's "%1" for first..last: Numbered("edtSMS%1", 1, 10).
 [[nodiscard]] QStringList Numbered(const char* pattern, int first, int last);
 

@@ -56,6 +56,8 @@ namespace {
 
 using namespace K9Kit;
 
+constexpr TK9Model kModel = TK9Model::FX;
+
 // The K9FX's own pages besides those both models have.
 enum TK9FXPage : int {
     kPageSDI12 = 5,
@@ -153,6 +155,7 @@ TfrCfgTamrixK9FX::TfrCfgTamrixK9FX(QWidget* owner, TFixedEditorServices services
                      TShape{kTamrixK9FXEditorModel, kK9FXLayout, kSensorCount, kActionSaveAsDefault, true, true})
 {
     BuildPages();
+    GiveHints(K9Kit::TK9Model::FX, *this);
     GiveFormLabelsBuddies(this);
     OpenFirstChildOnClick({{kPageIO, kPageDIO}, {kPageSDI12, kPageFirstSDI12Device}, {kPageSensors, kPageFirstSensor}});
     FKeepAlive = new QTimer(this);
@@ -168,25 +171,25 @@ void TfrCfgTamrixK9FX::BuildPages()
     const std::vector<TFieldAt> fields = FlattenFields(kK9FXLayout);
     QFormLayout* form = nullptr;
 
-    QWidget* general = FieldPage("tbsGeneral", fields,
+    QWidget* general = FieldPage(kModel, "tbsGeneral", fields,
                                  {"edtSiteName", "spnPINCode", "edtUTCOffset", "cboDateFormat", "spnUserTimeout",
                                   "cboLanguage", "spnDayTotalStartHour", "cboYearTotalStartMonth",
                                   "cbxLogServiceEvents", "cbxEnableLCDAutoScroll"},
                                  &form);
-    form->addRow(Tr(Cfgstr::lblSecurityString), edtSecurityString);
+    form->addRow(ShownFor(kModel, QStringLiteral("edtSecurityString")).Caption, edtSecurityString);
     AddUnitLabel(general->findChild<QWidget*>(QStringLiteral("edtUTCOffset")),
                  Named(new QLabel(Tr(Genstr::Hours)), "lblUTCOffsetHours"));
-    QWidget* power = FieldPage("tbsPower", fields,
+    QWidget* power = FieldPage(kModel, "tbsPower", fields,
                                {"cbxPowerMode", "cbxPowerSource", "dtpPowerStart", "dtpPowerEnd", "spnPowerDuration",
                                 "spnPowerOnInterval", "spnPowerOffInterval", "spnPowerAlarmInterval"});
 
-    QWidget* addressing = FieldPage("tbsCommsAddressing", fields,
+    QWidget* addressing = FieldPage(kModel, "tbsCommsAddressing", fields,
                                     {"chkAddressFromSerNum", "spnAddressOffset", "spnBaseAddress", "spnGatewayOffset",
                                      "chkDualBaseMode", "cbxInterPortGateway", "spnGatewayRange",
                                      "cbxRS232OnlyGateway"},
                                     &form);
     form->insertRow(0, QStringLiteral("Comms Address:"), spnCommsAddress);
-    QWidget* modem = FieldPage("tbsCommsModem", fields,
+    QWidget* modem = FieldPage(kModel, "tbsCommsModem", fields,
                                QStringList{"cbxConnectionMode", "cbxIPMode", "edtAPN", "edtUsername", "edtPassword",
                                            "edtPrimaryHostName", "spnPrimaryPort", "chkPrimaryUseDNS",
                                            "edtSecondaryHostName", "spnSecondaryPort", "chkSecondaryUseDNS",
@@ -199,16 +202,16 @@ void TfrCfgTamrixK9FX::BuildPages()
     (void)RowLabel(modem->findChild<QWidget*>(QStringLiteral("edtPrimaryHostName")), "lblPrimaryAddress");
     (void)RowLabel(modem->findChild<QWidget*>(QStringLiteral("edtSecondaryHostName")), "lblSecondaryAddress");
     (void)RowLabel(modem->findChild<QWidget*>(QStringLiteral("spnTCPServerUpTime")), "lblTCPServerUpTime");
-    QWidget* schedule = FieldPage("tbsCommsSchedule", fields,
+    QWidget* schedule = FieldPage(kModel, "tbsCommsSchedule", fields,
                                   {"dtpCommsStart", "dtpCommsEnd", "spnCommsDuration", "spnCommsOnInterval",
                                    "spnCommsOffInterval", "spnCommsAlarmInterval"});
-    QWidget* misc = FieldPage("tbsCommsMisc", fields,
+    QWidget* misc = FieldPage(kModel, "tbsCommsMisc", fields,
                               {"cbxRS232Speed", "spnRS232LeadInDelay", "cboCallInPort", "spnNumSamplesToReport",
                                "spnDataBlockFormat", "spnMaxVoiceCycles"});
-    QWidget* modbus = FieldPage("tbsModbus", fields,
+    QWidget* modbus = FieldPage(kModel, "tbsModbus", fields,
                                 {"cboModbusMode", "spnModbusAddress", "cboModbusParity", "spnModbusWriteTimeout",
                                  "spnModbusInvalidValue"});
-    QWidget* ftp = FieldPage("tbsCommsFTP", fields, NamesUnder(fields, QStringLiteral("FTP")));
+    QWidget* ftp = FieldPage(kModel, "tbsCommsFTP", fields, NamesUnder(fields, QStringLiteral("FTP")));
     QTabWidget* comms = Tabs("pgcComms", {{addressing, Tr(Cfgstr::AddressingPre)},
                                           {modem, QStringLiteral("Modem")},
                                           {schedule, Tr(Cfgstr::SchedulePre)},
@@ -216,16 +219,17 @@ void TfrCfgTamrixK9FX::BuildPages()
                                           {modbus, QStringLiteral("Modbus")},
                                           {ftp, QStringLiteral("FTP")}});
 
-    QTabWidget* dio = DigitalChannelTabs(fields, QStringLiteral("DIO"), QStringLiteral("DIO %1"));
-    QWidget* aout = FieldPage("tbsAOut", fields, {"cboAOutSource", "cboAOutMode", "edtAOutZero", "edtAOutSpan"});
+    QTabWidget* dio = DigitalChannelTabs(kModel, fields, QStringLiteral("DIO"), QStringLiteral("DIO %1"));
+    QWidget* aout =
+        FieldPage(kModel, "tbsAOut", fields, {"cboAOutSource", "cboAOutMode", "edtAOutZero", "edtAOutSpan"});
 
-    QWidget* sdi12 = FieldPage("tbsSDI12Config", fields,
+    QWidget* sdi12 = FieldPage(kModel, "tbsSDI12Config", fields,
                                {"edtSDI12SensorName", "cboSDI12Address", "edtMeasureCommand", "dtpMeasureStartTime",
                                 "dtpMeasureInterval", "edtCustomCommand", "dtpCustomStartTime", "dtpCustomInterval"});
     cboSDI12Address = sdi12->findChild<QComboBox*>(QStringLiteral("cboSDI12Address"));
 
     QWidget* sensorGeneral =
-        FieldPage("tbsSensorGeneral", fields,
+        FieldPage(kModel, "tbsSensorGeneral", fields,
                   {"edtSensorName", "cboSensorSource", "cboSDI12Device", "cboSDI12Variable", "cboSensorProcessMode",
                    "edtUnits", "edtMultiplier", "edtOffset", "edtCalibOffset", "cboAnalogueInputRange",
                    "cboDisplayFormat", "rbtTable", "cboDerivationSourceSensor"},
@@ -242,14 +246,14 @@ void TfrCfgTamrixK9FX::BuildPages()
                  sensorGeneral->findChild<QWidget*>(QStringLiteral("rbtTable")), cboDerivationSourceSensor,
                  btnScalingWizard});
     QWidget* sensorLogging =
-        FieldPage("tbsSensorLogging", fields,
+        FieldPage(kModel, "tbsSensorLogging", fields,
                   {"spnNormalLogRate", "spnAlarmLogRate", "spnSampleRate", "spnWarmUpTime", "edtRejectLow",
                    "edtRejectHigh", "edtCounterLimit", "edtLogHysteresis", "cbxLogMin", "cbxLogMax", "cbxLogDev",
                    "cbxLogFlow", "cbxLogCheckCount", "cbxLogMinMaxTimes", "cbxVoiceEnable", "cbxSMSEnable",
                    "spnFirstDeltaLogHour", "spnDeltaLogRate"});
     KeepRowRoom({sensorLogging->findChild<QWidget*>(QStringLiteral("spnFirstDeltaLogHour")),
                  sensorLogging->findChild<QWidget*>(QStringLiteral("spnDeltaLogRate"))});
-    QWidget* linearisation = FieldPage("tbsSensorLinearisation", fields,
+    QWidget* linearisation = FieldPage(kModel, "tbsSensorLinearisation", fields,
                                        QStringList{"cboLinearisation"} + Numbered("edtCoefficient%1", 0, 9));
     QTabWidget* sensor = Tabs("pgcSensor", {{sensorGeneral, Tr(Cfgstr::GeneralPre)},
                                             {sensorLogging, QStringLiteral("Logging")},
@@ -260,17 +264,17 @@ void TfrCfgTamrixK9FX::BuildPages()
     auto* alarms = Named(new QWidget, "tbsAlarmConfig");
     (new QVBoxLayout(alarms))->addWidget(FAlarms);
 
-    QWidget* camera = FieldPage("tbsCamera", fields,
+    QWidget* camera = FieldPage(kModel, "tbsCamera", fields,
                                 {"cbxCameraResolution", "dtpCameraStart", "dtpCameraEnd", "spnCameraDuration",
                                  "spnCameraOnInterval", "spnCameraOffInterval", "spnCameraAlarmInterval",
                                  "chkCameraAlarmsEnaSchedule", "chkCameraUseAlarms", "chkCameraDIO4Control"});
-    QWidget* sms = FieldPage("tbsSMSNumbers", fields, Numbered("edtSMS%1", 1, 10));
-    QWidget* userConfig = FieldPage("tbsUserConfig", fields, Numbered("spnUserCfg%1", 1, 20));
+    QWidget* sms = FieldPage(kModel, "tbsSMSNumbers", fields, Numbered("edtSMS%1", 1, 10));
+    QWidget* userConfig = FieldPage(kModel, "tbsUserConfig", fields, Numbered("spnUserCfg%1", 1, 20));
     // User messages 1-10 on the left half, 11-20 on the right.
     auto* userMessages = Named(new QWidget, "tbsUserMessages");
     auto* userMessageHalves = new QHBoxLayout(userMessages);
-    userMessageHalves->addWidget(FieldPage("pnlUserMsgLeft", fields, Numbered("edtUserMsg%1", 1, 10)), 1);
-    userMessageHalves->addWidget(FieldPage("pnlUserMsgRight", fields, Numbered("edtUserMsg%1", 11, 20)), 1);
+    userMessageHalves->addWidget(FieldPage(kModel, "pnlUserMsgLeft", fields, Numbered("edtUserMsg%1", 1, 10)), 1);
+    userMessageHalves->addWidget(FieldPage(kModel, "pnlUserMsgRight", fields, Numbered("edtUserMsg%1", 11, 20)), 1);
 
     auto* lookup = Named(new QTabWidget, "pgcLookupTable");
     const TLookupTableGrid::TModel lookupModel{QStringLiteral("TamrixK9FX"), kK9FXLookupMaxRows, Locale()};
@@ -296,7 +300,7 @@ void TfrCfgTamrixK9FX::BuildPages()
     QStringList samplerNames;
     for (const TFieldAt& f : samplerFields)
         samplerNames << f.Name;
-    FSamplerPage = FieldPage("tbsSampler", samplerFields, samplerNames, &form);
+    FSamplerPage = FieldPage(kModel, "tbsSampler", samplerFields, samplerNames, &form);
     auto* btnSampleNow = Named(new QPushButton(QStringLiteral("Sample Now")), "btnSampleNow");
     form->addRow(btnSampleNow);
     connect(btnSampleNow, &QPushButton::clicked, this, [this] { SampleNow(); });

@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,11 +32,15 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace FixedKit;
 
 namespace {
 
 using namespace K9Kit;
+
+constexpr TK9Model kModel = TK9Model::X;
 
 constexpr int kPageLookupTable = 17;
 constexpr int kSensorCount = kK9Sensors;
@@ -51,6 +56,39 @@ QWidget* Find(const QWidget& root, const char* name)
     return root.findChild<QWidget*>(QLatin1String(name));
 }
 
+// A sensor's six alarms as a table, alarms 1 to 3 on the left and 4 to 6 on
+// the right: each row its switch ("Alarm 1"), then its trigger, reset and
+// duration under their headings.
+QWidget* AlarmsPage(const std::vector<TFieldAt>& fields)
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tbsSensorAlarms"));
+    auto* grid = new QGridLayout(page);
+    constexpr int kHalfColumns = 5; // the switch, three values and a gap
+    const char* const headings[] = {"Trigger", "Reset", "Duration"};
+    const char* const parts[] = {"cbxEnable%1", "edtTrigger%1", "edtReset%1", "spnDuration%1"};
+    for (int half = 0; half < 2; ++half) {
+        for (int h = 0; h < 3; ++h)
+            grid->addWidget(new QLabel(QLatin1String(headings[h])), 0, half * kHalfColumns + 1 + h);
+        for (int row = 1; row <= 3; ++row) {
+            for (int p = 0; p < 4; ++p) {
+                const QString name = QString::fromLatin1(parts[p]).arg(half * 3 + row);
+                const auto it =
+                    std::find_if(fields.begin(), fields.end(), [&name](const TFieldAt& f) { return f.Name == name; });
+                if (it == fields.end())
+                    continue;
+                QWidget* control = FieldControl(*it->Field, name);
+                if (auto* box = qobject_cast<QCheckBox*>(control))
+                    box->setText(ShownFor(kModel, name).Caption);
+                grid->addWidget(control, row, half * kHalfColumns + p);
+            }
+        }
+    }
+    grid->setColumnMinimumWidth(kHalfColumns - 1, 24);
+    grid->setRowStretch(4, 1);
+    return page;
+}
+
 } // namespace
 
 TfrCfgTamrixK9X::TfrCfgTamrixK9X(QWidget* owner, TFixedEditorServices services)
@@ -58,6 +96,7 @@ TfrCfgTamrixK9X::TfrCfgTamrixK9X(QWidget* owner, TFixedEditorServices services)
                      TShape{kTamrixK9XEditorModel, kK9XLayout, kSensorCount, kActionRetrieveConfig, true})
 {
     BuildPages();
+    GiveHints(K9Kit::TK9Model::X, *this);
     GiveFormLabelsBuddies(this);
 }
 
@@ -70,32 +109,31 @@ void TfrCfgTamrixK9X::BuildPages()
     QFormLayout* form = nullptr;
 
     QWidget* general =
-        FieldPage("tbsGeneral", fields, {"edtSiteName", "spnPINCode", "edtUTCOffset", "cboDateFormat"}, &form);
-    form->addRow(Tr(Cfgstr::lblSecurityString), edtSecurityString);
+        FieldPage(kModel, "tbsGeneral", fields, {"edtSiteName", "spnPINCode", "edtUTCOffset", "cboDateFormat"}, &form);
+    form->addRow(ShownFor(kModel, QStringLiteral("edtSecurityString")).Caption, edtSecurityString);
     AddUnitLabel(general->findChild<QWidget*>(QStringLiteral("edtUTCOffset")),
                  Named(new QLabel(Tr(Genstr::Hours)), "lblUTCOffsetHours"));
-    QWidget* power = FieldPage("tbsPower", fields,
+    QWidget* power = FieldPage(kModel, "tbsPower", fields,
                                {"cboPowerMode", "cboPowerSource", "dtpPowerStart", "dtpPowerEnd", "spnPowerDuration",
                                 "spnPowerInterval"});
 
-    QWidget* addressing = FieldPage("tbsCommsAddressing", fields,
+    QWidget* addressing = FieldPage(kModel, "tbsCommsAddressing", fields,
                                     {"chkSerialNumAsAddress", "spnAddressOffset", "spnBaseAddress",
                                      "spnGatewayOffset"},
                                     &form);
     form->insertRow(0, QStringLiteral("Comms Address:"), spnCommsAddress);
-    QWidget* modem = FieldPage("tbsCommsModem", fields,
+    QWidget* modem = FieldPage(kModel, "tbsCommsModem", fields,
                                {"edtAPN", "edtUsername", "edtPassword", "spnSIMPIN", "edtPrimaryIP", "spnPrimaryPort",
                                 "edtSecondaryIP", "spnSecondaryPort", "chkDualBaseMode", "cboConnectionMode",
                                 "cboIPMode", "spnTCPServerUpTime", "chkInhibitUDPAnnouncement",
                                 "chkTCPServerModeOnly"},
                                &form);
     form->insertRow(0, UnsafeValuesGate({"edtAPN", "edtUsername", "edtPassword", "spnSIMPIN"}));
-    if (QLabel* upTime = RowLabel(modem->findChild<QWidget*>(QStringLiteral("spnTCPServerUpTime")), "lblTCPServerUpTime"))
-        upTime->setText(Tr(Cfgstr::CommsModemTCPServerUpTimePre));
-    QWidget* schedule = FieldPage("tbsCommsSchedule", fields,
+    (void)RowLabel(modem->findChild<QWidget*>(QStringLiteral("spnTCPServerUpTime")), "lblTCPServerUpTime");
+    QWidget* schedule = FieldPage(kModel, "tbsCommsSchedule", fields,
                                   {"dtpCommsStart", "dtpCommsEnd", "spnCommsInterval", "spnCommsAlarmInterval",
                                    "spnCommsDuration"});
-    QWidget* misc = FieldPage("tbsCommsMisc", fields,
+    QWidget* misc = FieldPage(kModel, "tbsCommsMisc", fields,
                               Numbered("edtIPAccept%1", 1, 5)
                                   + QStringList{"cboRS232Speed", "spnNumSamplesToReport", "spnDataBlockFormat",
                                                 "spnMaxVoiceCycles", "chkLogCommsDiagnostics"});
@@ -104,12 +142,13 @@ void TfrCfgTamrixK9X::BuildPages()
                                           {schedule, Tr(Cfgstr::SchedulePre)},
                                           {misc, QStringLiteral("Misc")}});
 
-    QTabWidget* dio = DigitalChannelTabs(fields, QStringLiteral("DigOut"), QStringLiteral("DIO%1"));
-    QWidget* aout = FieldPage("tbsAOut", fields, {"cboAOutSource", "cboAOutMode", "edtAOutZero", "edtAOutSpan"});
+    QTabWidget* dio = DigitalChannelTabs(kModel, fields, QStringLiteral("DigOut"), QStringLiteral("DIO%1"));
+    QWidget* aout =
+        FieldPage(kModel, "tbsAOut", fields, {"cboAOutSource", "cboAOutMode", "edtAOutZero", "edtAOutSpan"});
 
-    QWidget* sensorGeneral = FieldPage("tbsSensorGeneral", fields,
-                                       {"edtSensorName", "cboSensorSource", "cboSensorMode", "edtUnits",
-                                        "edtMultiplier", "edtOffset", "cboSDI12Address", "cboSDI12Variable"},
+    QWidget* sensorGeneral = FieldPage(kModel, "tbsSensorGeneral", fields,
+                                       {"edtSensorName", "cboSensorSource", "edtUnits", "edtMultiplier", "edtOffset",
+                                        "cboSDI12Address", "cboSDI12Variable", "cbxVoiceEnable"},
                                        &form);
     btnScalingWizard = Named(new QPushButton(QStringLiteral("&Scaling Calculator")), "btnScalingWizard");
     btnScalingWizard->setIcon(ScalingButtonIcon());
@@ -118,23 +157,23 @@ void TfrCfgTamrixK9X::BuildPages()
     // choosing a source moves no field, across or down.
     KeepRowRoom({sensorGeneral->findChild<QWidget*>(QStringLiteral("cboSDI12Address")),
                  sensorGeneral->findChild<QWidget*>(QStringLiteral("cboSDI12Variable")), btnScalingWizard});
-    QWidget* sensorLogging = FieldPage("tbsSensorLogging", fields,
-                                       {"spnLogRate", "spnLogMult", "edtRejectLow", "edtRejectHigh",
-                                        "edtLogHysteresis", "cbxLogMin", "cbxLogMax", "cbxLogDev", "cbxLogFlow",
-                                        "cbxVoiceEnable", "spnDailyEventLogHour"});
-    QWidget* sensorAlarms = FieldPage("tbsSensorAlarms", fields, NamesUnder(fields, QStringLiteral("Sensor1/Alarm")));
+    QWidget* sensorLogging = FieldPage(kModel, "tbsSensorLogging", fields,
+                                       {"cboSensorMode", "spnLogRate", "spnLogMult", "edtRejectLow", "edtRejectHigh",
+                                        "edtLogHysteresis", "spnDailyEventLogHour", "cbxLogMin", "cbxLogMax",
+                                        "cbxLogDev", "cbxLogFlow"});
+    QWidget* sensorAlarms = AlarmsPage(fields);
     QTabWidget* sensor = Tabs("pgcSensor", {{sensorGeneral, Tr(Cfgstr::GeneralPre)},
                                             {sensorLogging, QStringLiteral("Logging")},
                                             {sensorAlarms, Tr(Cfgstr::AlarmsPre)}});
 
-    QWidget* camera = FieldPage("tbsCamera", fields,
+    QWidget* camera = FieldPage(kModel, "tbsCamera", fields,
                                 {"cboCameraResolution", "dtpCameraStart", "dtpCameraEnd", "spnCameraDuration",
                                  "spnCameraInterval", "chkCameraUseAlarms", "chkCameraAlmsEnableSchedule",
                                  "chkCameraDIO4Control"});
-    QWidget* userConfig = FieldPage("tbsUserConfig", fields, Numbered("spnUserCfg%1", 1, 10));
-    QWidget* sms = FieldPage("tbsSMSNumbers", fields,
+    QWidget* userConfig = FieldPage(kModel, "tbsUserConfig", fields, Numbered("spnUserCfg%1", 1, 10));
+    QWidget* sms = FieldPage(kModel, "tbsSMSNumbers", fields,
                              QStringList{"edtSMSPrimary", "edtSMSSecondary"} + Numbered("edtSMS%1", 1, 10));
-    QWidget* userMessages = FieldPage("tbsUserMessages", fields, Numbered("edtUserMsg%1", 1, 20));
+    QWidget* userMessages = FieldPage(kModel, "tbsUserMessages", fields, Numbered("edtUserMsg%1", 1, 20));
 
     FTable = new TLookupTableGrid({"sgdLookupTable", "sgdLookupTableTableView", "", QString()},
                                   {QStringLiteral("TamrixK9X"), kK9XLookupMaxRows, Locale()},

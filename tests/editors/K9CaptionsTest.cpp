@@ -165,6 +165,22 @@ TEST(K9Captions, TheK9FXFormShowsItsCaptionsHintsAndUnits)
     rig.Control<QAbstractButton>("chkPrimaryUseDNS")->click();
     EXPECT_EQ(CaptionOf(rig.Control<QWidget>("edtPrimaryHostName")), "DNS Address:");
     EXPECT_EQ(CaptionOf(rig.Control<QWidget>("edtSecondaryHostName")), "IP Address:");
+    // Each base's rows stand under its heading.
+    for (const auto& [field, heading] : {std::pair{"edtPrimaryHostName", "Primary Base"},
+                                         std::pair{"edtSecondaryHostName", "Secondary Base"}}) {
+        SCOPED_TRACE(field);
+        QWidget* control = rig.Control<QWidget>(field);
+        auto* form = qobject_cast<QFormLayout*>(control->parentWidget()->layout());
+        ASSERT_NE(form, nullptr);
+        int row = -1;
+        QFormLayout::ItemRole role{};
+        form->getWidgetPosition(control, &row, &role);
+        ASSERT_GT(row, 0);
+        QLayoutItem* above = form->itemAt(row - 1, QFormLayout::SpanningRole);
+        auto* label = above ? qobject_cast<QLabel*>(above->widget()) : nullptr;
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), heading);
+    }
 }
 
 TEST(K9Captions, TheK9XFormShowsItsCaptionsAndHints)

@@ -199,6 +199,22 @@ void TfrCfgTamrixK9FX::BuildPages()
                                    + Numbered("edtIPAccept%1", 1, 5),
                                &form);
     form->insertRow(0, UnsafeValuesGate({"edtAPN", "edtUsername", "edtPassword", "spnSIMPIN"}));
+    // The two bases' rows stand under their headings, so that their alike
+    // captions ("IP Address:") say which base they set.
+    for (const auto& [field, heading, name] : {std::tuple{"edtPrimaryHostName", "Primary Base", "lblPrimaryBase"},
+                                               std::tuple{"edtSecondaryHostName", "Secondary Base", "lblSecondaryBase"}}) {
+        int row = -1;
+        QFormLayout::ItemRole role{};
+        form->getWidgetPosition(modem->findChild<QWidget*>(QLatin1String(field)), &row, &role);
+        if (row < 0)
+            continue;
+        auto* label = new QLabel(QLatin1String(heading));
+        label->setObjectName(QLatin1String(name));
+        QFont bold = label->font();
+        bold.setBold(true);
+        label->setFont(bold);
+        form->insertRow(row, label);
+    }
     (void)RowLabel(modem->findChild<QWidget*>(QStringLiteral("edtPrimaryHostName")), "lblPrimaryAddress");
     (void)RowLabel(modem->findChild<QWidget*>(QStringLiteral("edtSecondaryHostName")), "lblSecondaryAddress");
     (void)RowLabel(modem->findChild<QWidget*>(QStringLiteral("spnTCPServerUpTime")), "lblTCPServerUpTime");

@@ -283,6 +283,7 @@ void TfrCfgTamrixK8::Initialise()
             // list until the user picks another; an edit of the alarm's
             // other fields leaves it.
         };
+        RegisterSdi12Fields();
     }
 
     // The Pindrel has no PIN code and no user time-out; their fields are kept.
@@ -323,7 +324,6 @@ void TfrCfgTamrixK8::LoadControls()
     FSourceEdited = false;
     FSensorEdited = false;
     FSdi12Device = -1;
-    FSdi12Edited.clear();
     FReportedTimes.clear();
     FCommsSlot = -1;
     FCommsTimesEdited.clear();
@@ -1031,7 +1031,7 @@ bool TfrCfgTamrixK8::ReadPages()
     }
     WriteScheduleTimes();
     WriteCommsTimes();
-    return WriteSensorSource() && WriteSdi12Device() && WriteDateFormat() && UpdateEditorCommsAddress();
+    return WriteSensorSource() && WriteDateFormat() && UpdateEditorCommsAddress();
 }
 
 void TfrCfgTamrixK8::KeepAlive()

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -155,10 +156,13 @@ private:
     [[nodiscard]] bool WriteSensorSource();
     void WriteProcessMode();
     void LoadSdi12Device(int device);
-    void Sdi12Edited(QWidget* control);
-    [[nodiscard]] bool WriteSdi12Device();
-    // Stores SDI-12 time index (0-3) of device as its time edit shows it.
-    void WriteSdi12Time(int device, int index);
+    // The SDI-12 device's fields the table cannot describe (its address,
+    // its count of variables, its four times), kept by the binder.
+    void RegisterSdi12Fields();
+    // Gives SDI-12 device d's measurements their block in image, after its
+    // address (once previous) or its count changed.
+    void RemapSdi12Device(QByteArray& image, int device, quint8 previous);
+    void EnableCustomTiming();
     [[nodiscard]] int StandardOffsetSeconds() const;
     // A time of day kept in UTC as the pages show it (by the time option), and back.
     [[nodiscard]] QTime ShownFromUtc(QTime utc) const;
@@ -279,9 +283,8 @@ private:
     QSpinBox* spnSDI12NumVariables = nullptr;
     QList<QTimeEdit*> FSdi12Times;
     int FSdi12Device = -1;
-    QSet<QWidget*> FSdi12Edited; // the controls of the SDI-12 page the user changed
+    std::optional<quint8> FSdi12RemapFrom; // the address a write-back moves the block from
     QSet<QPair<int, QString>> FReportedTimes; // held times told of since the image came in
-    bool FSdi12Loading = false;
     QSet<QTimeEdit*> FScheduleEdited;
     bool FCommsLoading = false;
     // Set while the unsafe-values box closes: what was typed while allowed is stored.

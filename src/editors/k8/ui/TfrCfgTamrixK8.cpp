@@ -284,6 +284,7 @@ void TfrCfgTamrixK8::Initialise()
             // other fields leaves it.
         };
         RegisterSdi12Fields();
+        RegisterSystemFields();
     }
 
     // The Pindrel has no PIN code and no user time-out; their fields are kept.
@@ -348,8 +349,6 @@ void TfrCfgTamrixK8::LoadControls()
         texts << findChild<QLineEdit*>(QStringLiteral("edtSMS%1").arg(n));
     for (QLineEdit* text : texts)
         text->setText(EmptyIfPlaceholder(text->text()));
-    cboDateFormat->setCurrentIndex(cboDateFormat->findData(K8DateFormatId(quint8(image[10]))));
-    cboDateFormat->setProperty("edited", false);
     // Any output mode but 0 drives 4-20 mA; a code other than the list's own
     // shows so and stays as stored until the user picks an entry.
     if (const quint8 mode = quint8(image[4045]); mode != 0 && mode != 2) {
@@ -1029,9 +1028,8 @@ bool TfrCfgTamrixK8::ReadPages()
             FBinder->Refill(name);
         return false;
     }
-    WriteScheduleTimes();
     WriteCommsTimes();
-    return WriteSensorSource() && WriteDateFormat() && UpdateEditorCommsAddress();
+    return WriteSensorSource() && UpdateEditorCommsAddress();
 }
 
 void TfrCfgTamrixK8::KeepAlive()

@@ -130,7 +130,6 @@ private:
     void Changed();
     void ShowErrorAt(QWidget* control, const QString& text);
     [[nodiscard]] bool ReadPages();
-    [[nodiscard]] bool WriteDateFormat();
     [[nodiscard]] bool UpdateEditorCommsAddress();
     // The address-from-serial box and the offset as the logger holds them.
     [[nodiscard]] bool AddressingAsHeld() const;
@@ -168,6 +167,9 @@ private:
     [[nodiscard]] QTime ShownFromUtc(QTime utc) const;
     [[nodiscard]] QTime UtcFromShown(QTime shown) const;
     [[nodiscard]] QTimeEdit* ScheduleTime(const QString& name);
+    // The date format and the schedule times, kept by the binder.
+    void RegisterSystemFields();
+    // Tells of the schedule times held (no time of day) once.
     void LoadScheduleTimes();
     // A stored time that is no time of day is held, never written until the
     // user sets a time; one warning names the fields of a load.
@@ -185,7 +187,6 @@ private:
     // first time since the image came in: a page shown again says nothing.
     [[nodiscard]] bool FirstReport(int offset, const QString& stored);
     [[nodiscard]] bool EthernetPortConflict();
-    void WriteScheduleTimes();
     void LoadCommsTimes(int slot);
     void LoadCommsDisplay(int slot);
     void UpdateCommsControls();
@@ -285,7 +286,6 @@ private:
     int FSdi12Device = -1;
     std::optional<quint8> FSdi12RemapFrom; // the address a write-back moves the block from
     QSet<QPair<int, QString>> FReportedTimes; // held times told of since the image came in
-    QSet<QTimeEdit*> FScheduleEdited;
     bool FCommsLoading = false;
     // Set while the unsafe-values box closes: what was typed while allowed is stored.
     bool FUnsafeClosing = false;

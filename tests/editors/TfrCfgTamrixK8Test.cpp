@@ -1453,6 +1453,9 @@ TEST(TfrCfgTamrixK8, AnAlarmOnNoSensorCannotBeEnabled)
     EXPECT_EQ(rig.Working()[kAlarm + 14] & 1, 0);
 }
 
+// The write value is a field of the device block (+0): written by the
+// write-back when the page is left, refused there naming it, and nothing of
+// it written; a refused text stays to be mended.
 TEST(TfrCfgTamrixK8, TheModbusWriteValueNeedsARegisterAndANumber)
 {
     TRig rig;
@@ -1466,17 +1469,30 @@ TEST(TfrCfgTamrixK8, TheModbusWriteValueNeedsARegisterAndANumber)
         QTest::keyClicks(value, text);
         emit value->editingFinished();
     };
+    const QByteArray before = rig.Working();
     type(QStringLiteral("7"));
+    EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << "typing alone stores and refuses nothing";
+    EXPECT_FALSE(rig.Frame->ClickNode(1) && rig.Frame->ActivePage() != QLatin1String("tbsSSIDevice"));
+    ASSERT_FALSE(rig.Prompter.Messages().isEmpty());
     EXPECT_EQ(rig.Prompter.Messages().back(), QStringLiteral("Please define the register before trying to set a Write Value"));
     EXPECT_EQ(value->text(), QStringLiteral("0"));
+    EXPECT_EQ(rig.Working(), before) << "a refused write-back writes nothing";
 
     types->setCurrentIndex(types->findText(QStringLiteral("FLOAT")));
     add->click();
     type(QStringLiteral("12.5"));
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
     // Block 0 at 776: the write value at +0.
     EXPECT_EQ(rig.Working().mid(776, 4), QByteArray("\x00\x00\x48\x41", 4));
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::FirstModbusDevice));
+    EXPECT_EQ(value->text(), QStringLiteral("12.5"));
+    const int shown = int(rig.Prompter.Messages().size());
     type(QStringLiteral("twelve"));
+    rig.Frame->ClickNode(1);
+    ASSERT_GT(rig.Prompter.Messages().size(), shown);
     EXPECT_EQ(rig.Prompter.Messages().back(), QStringLiteral("Write Value must be numeric"));
+    EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSSIDevice")) << "the page stays to be mended";
+    EXPECT_EQ(value->text(), QStringLiteral("twelve"));
     EXPECT_EQ(rig.Working().mid(776, 4), QByteArray("\x00\x00\x48\x41", 4)) << "a refused text stores nothing";
 }
 

@@ -285,6 +285,7 @@ void TfrCfgTamrixK8::Initialise()
         };
         RegisterSdi12Fields();
         RegisterSystemFields();
+        RegisterModbusFields();
     }
 
     // The Pindrel has no PIN code and no user time-out; their fields are kept.
@@ -762,7 +763,6 @@ void TfrCfgTamrixK8::ShowPageOf(int data)
         // no register has that number) is held, "(stored: 0)", until the
         // user sets one: looking at the page changes nothing.
         LoadRegisterList();
-        LoadWriteValue();
         EnableByAuthorityRole();
         ShowPages({page("tbsSSIDevice")}, page("tbsSSIDevice"));
         break;
@@ -1017,6 +1017,8 @@ bool TfrCfgTamrixK8::ReadPages()
             text = NotInCodePageText(FieldTitle(FBinder->Control(name)),
                                      EncodeWindows1252(edit ? edit->text() : QString()).Missing);
         }
+        if (name == QLatin1String("edtSSIWriteRegVal"))
+            text = WriteValueRefusal(errors.first().Result);
         ShowErrorAt(FBinder->Control(name), text);
         // A refused number shows the stored value again; the delta threshold
         // keeps the text as typed so it can be corrected.

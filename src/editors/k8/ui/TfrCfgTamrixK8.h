@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ImageCodec.h"
 #include "TK8Records.h"
 #include "TfrContentFrame.h"
 
@@ -198,9 +199,13 @@ private:
     void CommsControlEdited(QWidget* control);
     void WriteCommsTimes();
     void RegisterListButton(const QString& name);
-    [[nodiscard]] int FirstVariableType() const;
-    void LoadWriteValue();
-    void StoreWriteValue();
+    // The data type of Modbus device d's first variable (the device on
+    // show for -1), 0 without variables.
+    [[nodiscard]] int FirstVariableType(int device = -1) const;
+    // The write value of the Modbus device, kept by the binder.
+    void RegisterModbusFields();
+    // What a refused write value says (and shows again without a register).
+    [[nodiscard]] QString WriteValueRefusal(TFieldResult result);
     void EnableByAuthorityRole();
     void FillModbusDeviceCombo();
     // Gives Modbus device d's variables their block of the measurement map.

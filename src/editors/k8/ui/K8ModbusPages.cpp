@@ -187,7 +187,7 @@ void TfrCfgTamrixK8::RegisterModbusFields()
     value.Show = [this](const QByteArray& image, int device) {
         const int base = ModbusBase(device);
         const bool registers = K8ReadU16(image, base + kRegisterCountField) != 0;
-        edtSSIWriteRegVal->setText(registers ? ModbusWriteValueText(image.mid(base, 4), FirstVariableType(device), QLocale())
+        edtSSIWriteRegVal->setText(registers ? ModbusWriteValueText(image.mid(base, 4), FirstVariableType(device), FServices.Locale)
                                              : QStringLiteral("0"));
         edtSSIWriteRegVal->setModified(false);
     };
@@ -197,7 +197,7 @@ void TfrCfgTamrixK8::RegisterModbusFields()
     value.Shown = [this]() -> std::optional<TFieldValue> {
         const int device = FBinder->RecordInstance(QStringLiteral("ModbusDevice"));
         const std::optional<QByteArray> bytes =
-            ParseModbusWriteValue(edtSSIWriteRegVal->text(), FirstVariableType(device), QLocale());
+            ParseModbusWriteValue(edtSSIWriteRegVal->text(), FirstVariableType(device), FServices.Locale);
         // A text that reads as no value is still what the user set: the
         // write-back refuses it.
         if (!bytes)
@@ -209,7 +209,7 @@ void TfrCfgTamrixK8::RegisterModbusFields()
         if (K8ReadU16(image, base + kRegisterCountField) == 0)
             return TFieldResult::OutOfRange;
         const std::optional<QByteArray> bytes =
-            ParseModbusWriteValue(edtSSIWriteRegVal->text(), FirstVariableType(device), QLocale());
+            ParseModbusWriteValue(edtSSIWriteRegVal->text(), FirstVariableType(device), FServices.Locale);
         if (!bytes)
             return TFieldResult::Unrepresentable;
         image.replace(base, 4, *bytes);

@@ -286,6 +286,7 @@ void TfrCfgTamrixK8::Initialise()
         RegisterSdi12Fields();
         RegisterSystemFields();
         RegisterModbusFields();
+        RegisterCommsFields();
     }
 
     // The Pindrel has no PIN code and no user time-out; their fields are kept.
@@ -328,7 +329,6 @@ void TfrCfgTamrixK8::LoadControls()
     FSdi12Device = -1;
     FReportedTimes.clear();
     FCommsSlot = -1;
-    FCommsTimesEdited.clear();
     BuildTree();
     FillAlarmSensorList();
     // Filling first drops whatever the controls held, so nothing typed for
@@ -1030,7 +1030,6 @@ bool TfrCfgTamrixK8::ReadPages()
             FBinder->Refill(name);
         return false;
     }
-    WriteCommsTimes();
     return WriteSensorSource() && UpdateEditorCommsAddress();
 }
 

@@ -188,6 +188,9 @@ private:
     // first time since the image came in: a page shown again says nothing.
     [[nodiscard]] bool FirstReport(int offset, const QString& stored);
     [[nodiscard]] bool EthernetPortConflict();
+    // The comms schedule's times, kept by the binder.
+    void RegisterCommsFields();
+    // Tells of the slot's held comms times once.
     void LoadCommsTimes(int slot);
     void LoadCommsDisplay(int slot);
     void UpdateCommsControls();
@@ -197,7 +200,6 @@ private:
     // port), in the binder or in image.
     [[nodiscard]] bool HasPrimaryBase(const QByteArray* image = nullptr) const;
     void CommsControlEdited(QWidget* control);
-    void WriteCommsTimes();
     void RegisterListButton(const QString& name);
     // The data type of Modbus device d's first variable (the device on
     // show for -1), 0 without variables.
@@ -295,7 +297,6 @@ private:
     // Set while the unsafe-values box closes: what was typed while allowed is stored.
     bool FUnsafeClosing = false;
     int FCommsSlot = -1;
-    QSet<QTimeEdit*> FCommsTimesEdited; // the comms times to store: edited, or shown as 00:00 in place of no time
     bool FUpdatingComms = false;
     bool FSsiDefaultsShown = false;    // the SSI page shows the usual line for a port never set
     bool FSerialDefaultsShown = false; // the serial page shows the usual line for a port never set

@@ -126,7 +126,9 @@ void TfrCfgTamrixK8::BuildSystemPages(const TPageAdder& add)
     add(dio, QStringLiteral("DIO"));
     // The schedule controls serve an output; the debounce time an input.
     connect(findChild<QComboBox*>(QStringLiteral("cbxDIOMode")), &QComboBox::currentIndexChanged, this,
-            [this](int mode) {
+            [this] {
+                // The mode the binder holds (a held code is the stored one).
+                const qint64 mode = FBinder ? FBinder->IntValue(QStringLiteral("cbxDIOMode")) : 0;
                 for (const char* name : {"cbxDIOPolarity", "dtpDIOStart", "dtpDIOEnd", "spnDIODuration",
                                          "spnDIOOnInterval", "spnDIOOffInterval", "spnDIOAlarmInterval"})
                     findChild<QWidget*>(QLatin1String(name))->setEnabled(mode > 0);
@@ -147,7 +149,12 @@ void TfrCfgTamrixK8::BuildSystemPages(const TPageAdder& add)
     AddRevealButton(edtWiFiPassword);
     form->addRow(QStringLiteral("Wi-Fi Password:"), edtWiFiPassword);
     connect(edtWiFiPassword, &QLineEdit::editingFinished, this, [this] {
-        if (!FInitialising && edtWiFiPassword->isModified() && edtWiFiPassword->text().size() < kWiFiPasswordMin) {
+        if (FInitialising || !FBinder || !edtWiFiPassword->isModified())
+            return;
+        // The password the binder holds: what the user typed.
+        const TFieldValue password = FBinder->Value(QStringLiteral("edtWiFiPassword"));
+        const auto* text = std::get_if<QString>(&password);
+        if (text && text->size() < kWiFiPasswordMin) {
             edtWiFiPassword->setModified(false);
             ShowErrorAt(edtWiFiPassword, Tr(Cfgstr::WiFiPasswordTooShort));
         }

@@ -63,17 +63,18 @@ inline constexpr const char* kWhyK8sms =
     "The reading names the byte's two meanings as a list; the program shows them with a check box and no list: "
     "ticked (ignored) only for a 0 byte, unticked (allowed) for every other, writing 0 when ticked and 1 when not.";
 inline constexpr const char* kWhyK8time =
-    "A schedule time (hour byte, minute byte) is turned into the time edit by the page's own code, not by a row of "
-    "the editor's table.";
+    "A schedule time (hour byte, minute byte, and a second byte elsewhere) is turned into the time edit by a field of "
+    "the editor's own (a composite the binder keeps), not by a row of the editor's table.";
 inline constexpr const char* kWhyK8sdi =
-    "The SDI-12 address character and the measurement and custom-command times are handled by the SDI-12 page's own "
-    "code (address list, hour/minute/second bytes), not by rows of the editor's table.";
+    "The SDI-12 address character (a list of the characters no other device holds) and the measurement and "
+    "custom-command times (hour/minute/second bytes) are fields of the editor's own (composites the binder keeps, "
+    "whose write-back moves the device's measurement block), not rows of the editor's table.";
 inline constexpr const char* kWhyK8write =
-    "The write value is read by the type of the device's first variable (integer or float), so the Modbus page's own "
-    "code handles it, not a row of the editor's table.";
+    "The write value is read by the type of the device's first variable (integer or float), so it is a field of the "
+    "editor's own (a composite the binder keeps), not a row of the editor's table.";
 inline constexpr const char* kWhyK8date =
-    "The date format bits are built from the format and separator lists by the system page's own code, not by a row "
-    "of the editor's table.";
+    "The date format bits are built from the format list (its texts from the separator) by a field of the editor's "
+    "own (a composite the binder keeps), not by a row of the editor's table.";
 
 // clang-format off
 inline constexpr TSettled kSettled[] = {

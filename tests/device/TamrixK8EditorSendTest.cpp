@@ -26,6 +26,7 @@
 #include <QSet>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimeEdit>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -161,6 +162,40 @@ TEST(TamrixK8EditorSend, AnEditedSiteNameTravelsAsItsOwnRecordAlone)
     EXPECT_EQ(stored, *rig.Rig.Profile.K8Image);
     EXPECT_EQ(QDir(QDir(rig.ProfileFolder()).filePath(QStringLiteral("Archive"))).entryList(QDir::Files).size(), 1);
     EXPECT_TRUE(rig.Rig.Prompter.Messages().contains(QStringLiteral("Configuration sent successfully")));
+}
+
+// An SDI-12 device's new address and first measurement travel alone: the
+// address (id 686), the hour byte of the time (687) and the re-keyed owner
+// of its measurement block (5000); its held interval (00:75:00, ids
+// 690-692) and a date byte the lists cannot show (0x41, id 4) stay as the
+// logger holds them.
+TEST(TamrixK8EditorSend, AnSdi12DevicesNewAddressTravelsWithItsBlockAndNothingHeld)
+{
+    QByteArray held = FixtureImage();
+    held[10] = char(0x41);
+    held[4048] = '3';
+    held.replace(4048 + 1, 5, "Level");
+    K8WriteU32(held, 4048 + 24, 3);
+    held.replace(4048 + 31, 3, QByteArray("\x00\x4B\x00", 3));
+    K8WriteU32(held, kK8MapBase, 5); // owner: the code of '3'
+    held[kK8MapBase + 5] = 3;
+    TK8Rig rig(held);
+    ASSERT_TRUE(rig.Retrieved);
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::FirstSdi12Device));
+    auto* address = rig.Frame->findChild<QComboBox*>(QStringLiteral("cbxSDI12Address"));
+    address->setCurrentIndex(address->findText(QStringLiteral("B")));
+    rig.Frame->findChild<QTimeEdit*>(QStringLiteral("dtpMeasureStartTime"))->setTime(QTime(1, 0));
+    ASSERT_TRUE(rig.Execute(kActionSendConfig));
+    ASSERT_TRUE(rig.WaitForCommits(1));
+
+    std::vector<quint16> sent;
+    for (const auto& [id, value] : rig.Rig.Sim.Device.K8Parameters)
+        sent.push_back(id);
+    EXPECT_EQ(sent, (std::vector<quint16>{686, 687, 5000}));
+    EXPECT_EQ(rig.Rig.Sim.Device.K8Parameters[686], QByteArray("B"));
+    EXPECT_EQ(quint8(rig.Rig.Profile.K8Image->at(10)), 0x41);
+    EXPECT_EQ(rig.Rig.Profile.K8Image->mid(4048 + 31, 3), QByteArray("\x00\x4B\x00", 3));
+    EXPECT_FALSE(rig.Frame->Session()->Modified());
 }
 
 // A name typed while Send waits on the logger is not lost: what the page

@@ -700,3 +700,138 @@ TEST(TImageBinder, ARangeThatFollowsAnotherControlIsSetBeforeTheValue)
 }
 
 } // namespace t_image_binder_test
+
+namespace t_image_binder_test {
+
+namespace {
+
+// Two records of a note, a pair code that two lists choose together (tens
+// and units, a field the table cannot describe) and an echo of the pair.
+constexpr const char* kFromPair[] = {"Pair"};
+constexpr TImageField kRowFields[] = {
+    ImageRow::I16("spnNote", 0, 0, 1000),
+    ImageRow::Dependent(ImageRow::I16("spnEcho", 4, 0, 1000), kFromPair),
+};
+constexpr TImageField kRowsFields[] = {ImageRow::Records("Row", 0, 2, 6, kRowFields)};
+constexpr TImageLayout kRowsLayout{"Rows", "TfrRows", 12, kRowsFields};
+
+struct TRowsForm : TNamedControls {
+    QSpinBox* Note = Add<QSpinBox>("spnNote");
+    QSpinBox* Echo = Add<QSpinBox>("spnEcho");
+    QComboBox* Tens = Add<QComboBox>("cboTens");
+    QComboBox* Units = Add<QComboBox>("cboUnits");
+    TRowsForm()
+    {
+        for (int digit = 0; digit < 10; ++digit) {
+            Tens->addItem(QString::number(digit * 10), digit);
+            Units->addItem(QString::number(digit), digit);
+        }
+    }
+};
+
+// The pair at byte 2 of a row: tens * 10 + units; a code above 99 shows no
+// entry and stands as stored.
+TCompositeField PairField(TRowsForm& form)
+{
+    TCompositeField pair;
+    pair.Controls = {form.Tens, form.Units};
+    pair.Record = QStringLiteral("Row");
+    pair.Show = [&form](const QByteArray& image, int row) {
+        const int code = Get16(image, row * 6 + 2);
+        form.Tens->setCurrentIndex(code <= 99 ? code / 10 : -1);
+        form.Units->setCurrentIndex(code <= 99 ? code % 10 : -1);
+    };
+    pair.Stored = [](const QByteArray& image, int row) { return TFieldValue(qint64(Get16(image, row * 6 + 2))); };
+    pair.Shown = [&form]() -> std::optional<TFieldValue> {
+        if (form.Tens->currentIndex() < 0 || form.Units->currentIndex() < 0)
+            return std::nullopt;
+        return TFieldValue(qint64(form.Tens->currentIndex() * 10 + form.Units->currentIndex()));
+    };
+    pair.Write = [&form](QByteArray& image, int row) {
+        const int code = form.Tens->currentIndex() * 10 + form.Units->currentIndex();
+        if (code == 99)
+            return TFieldResult::OutOfRange; // the logger's "none"
+        Put16(image, row * 6 + 2, quint16(code));
+        return TFieldResult::Ok;
+    };
+    return pair;
+}
+
+} // namespace
+
+TEST(TImageBinder, AFieldOfTheEditorsOwnIsShownReadAndWrittenAsATablesField)
+{
+    TRowsForm form;
+    QByteArray image(kRowsLayout.Size, '\0');
+    Put16(image, 2, 42);
+    Put16(image, 6 + 2, 250); // no pair the lists can show
+    const QByteArray stored = image;
+    TImageBinder binder(kRowsLayout, &form.Root, image, QLocale::c());
+    binder.AddComposite("Pair", PairField(form));
+    binder.SetDependentRule("spnEcho", [&binder](const QByteArray& now) {
+        return std::optional<TFieldValue>(binder.StoredIn(now, "Pair"));
+    });
+    QStringList changed;
+    binder.OnChanged = [&changed](const QString& name) { changed << name; };
+    binder.Fill();
+    EXPECT_EQ(form.Tens->currentText(), "40");
+    EXPECT_EQ(form.Units->currentText(), "2");
+    EXPECT_TRUE(changed.isEmpty()) << "showing is no change";
+    EXPECT_EQ(binder.ShownAs("Pair"), TImageBinder::TShown::Exact);
+    EXPECT_EQ(binder.IntValue("Pair"), 42);
+    EXPECT_FALSE(binder.Edited("Pair"));
+    // Unchanged: nothing written.
+    ASSERT_TRUE(binder.Read().isEmpty());
+    EXPECT_EQ(image, stored);
+
+    // The user's choice is the value before it is written; the write-back
+    // takes it and the rule that names it.
+    form.Units->setCurrentIndex(7);
+    EXPECT_EQ(changed, QStringList{"Pair"});
+    EXPECT_TRUE(binder.Edited("Pair"));
+    EXPECT_EQ(binder.ShownAs("Pair"), TImageBinder::TShown::Differs);
+    EXPECT_EQ(binder.IntValue("Pair"), 47);
+    EXPECT_EQ(Get16(image, 2), 42);
+    ASSERT_TRUE(binder.Read().isEmpty());
+    EXPECT_EQ(Get16(image, 2), 47);
+    EXPECT_EQ(Get16(image, 4), 47);
+    EXPECT_EQ(form.Echo->value(), 47);
+    EXPECT_FALSE(binder.Edited("Pair"));
+
+    // A refusal names the field and writes nothing, also of the table's
+    // fields changed with it.
+    QByteArray before = image;
+    form.Note->setValue(5);
+    form.Tens->setCurrentIndex(9);
+    form.Units->setCurrentIndex(9);
+    const QList<TBindError> errors = binder.Read();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0].Name, "Pair");
+    EXPECT_EQ(errors[0].Result, TFieldResult::OutOfRange);
+    EXPECT_EQ(image, before);
+
+    // The next record: the shown one is written first; a stored code the
+    // lists cannot show is held, stays as stored and is its value.
+    form.Units->setCurrentIndex(8);
+    ASSERT_TRUE(binder.SetRecordInstance("Row", 1).isEmpty());
+    EXPECT_EQ(Get16(image, 0), 5);
+    EXPECT_EQ(Get16(image, 2), 98);
+    EXPECT_EQ(form.Tens->currentIndex(), -1);
+    EXPECT_EQ(binder.ShownAs("Pair"), TImageBinder::TShown::Held);
+    EXPECT_EQ(binder.IntValue("Pair"), 250);
+    before = image;
+    form.Note->setValue(9);
+    ASSERT_TRUE(binder.Read().isEmpty());
+    EXPECT_EQ(ImageDifferences(image, before), (QList<int>{6}));
+    // Changed, it is written once its controls show a value.
+    form.Tens->setCurrentIndex(1);
+    ASSERT_TRUE(binder.Read().isEmpty());
+    EXPECT_EQ(Get16(image, 8), 250) << "no units chosen: nothing to write";
+    form.Units->setCurrentIndex(3);
+    ASSERT_TRUE(binder.Read().isEmpty());
+    EXPECT_EQ(Get16(image, 8), 13);
+    EXPECT_EQ(Get16(image, 10), 13);
+    EXPECT_EQ(Get16(image, 2), 98) << "the first record keeps its pair";
+}
+
+} // namespace t_image_binder_test

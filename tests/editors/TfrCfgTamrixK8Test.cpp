@@ -14,6 +14,7 @@
 #include "TLoggerProfile.h"
 #include "TestSupport.h"
 #include "TfrCfgTamrixK8.h"
+#include "TImageBinder.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -1453,6 +1454,9 @@ TEST(TfrCfgTamrixK8, AnAlarmOnNoSensorCannotBeEnabled)
     EXPECT_EQ(rig.Working()[kAlarm + 14] & 1, 0);
 }
 
+// The write value is a field of the device block (+0): written by the
+// write-back when the page is left, refused there naming it, and nothing of
+// it written; a refused text stays to be mended.
 TEST(TfrCfgTamrixK8, TheModbusWriteValueNeedsARegisterAndANumber)
 {
     TRig rig;
@@ -1466,17 +1470,31 @@ TEST(TfrCfgTamrixK8, TheModbusWriteValueNeedsARegisterAndANumber)
         QTest::keyClicks(value, text);
         emit value->editingFinished();
     };
+    const QByteArray before = rig.Working();
     type(QStringLiteral("7"));
+    EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << "typing alone stores and refuses nothing";
+    EXPECT_FALSE(rig.Frame->ClickNode(1) && rig.Frame->ActivePage() != QLatin1String("tbsSSIDevice"));
+    ASSERT_FALSE(rig.Prompter.Messages().isEmpty());
     EXPECT_EQ(rig.Prompter.Messages().back(), QStringLiteral("Please define the register before trying to set a Write Value"));
     EXPECT_EQ(value->text(), QStringLiteral("0"));
+    EXPECT_EQ(rig.Working(), before) << "a refused write-back writes nothing";
 
     types->setCurrentIndex(types->findText(QStringLiteral("FLOAT")));
     add->click();
     type(QStringLiteral("12.5"));
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
     // Block 0 at 776: the write value at +0.
     EXPECT_EQ(rig.Working().mid(776, 4), QByteArray("\x00\x00\x48\x41", 4));
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::FirstModbusDevice));
+    EXPECT_EQ(value->text(), QStringLiteral("12") + QLocale().decimalPoint() + QStringLiteral("5"))
+        << "shown in the regional form";
+    const int shown = int(rig.Prompter.Messages().size());
     type(QStringLiteral("twelve"));
+    rig.Frame->ClickNode(1);
+    ASSERT_GT(rig.Prompter.Messages().size(), shown);
     EXPECT_EQ(rig.Prompter.Messages().back(), QStringLiteral("Write Value must be numeric"));
+    EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSSIDevice")) << "the page stays to be mended";
+    EXPECT_EQ(value->text(), QStringLiteral("twelve"));
     EXPECT_EQ(rig.Working().mid(776, 4), QByteArray("\x00\x00\x48\x41", 4)) << "a refused text stores nothing";
 }
 
@@ -3505,6 +3523,147 @@ TEST(TfrCfgTamrixK8, ChoosingASourceMovesNoField)
     TRig rig;
     ASSERT_TRUE(rig.Frame->ClickNode(100));
     ExpectNoSourceMovesAField(rig.Frame.get());
+}
+
+
+// Two SDI-12 devices with their blocks and sensors: device 1 (4048) at '3'
+// (code 5) with 3 variables on slots 0-2 (map entry 0 at 14680), sensor 1 on
+// slot 1; device 2 (4096) at '4' (code 6) with 2 variables on slots 3-4 (map
+// entry 1), sensor 4 on slot 3. Device 1 also holds a count the page cannot
+// show (80 would overlap, so the count is tested on device 2's page) and a
+// measurement interval that is no time (00:75:00).
+TEST(TfrCfgTamrixK8, AnSdi12AddressChangeMovesOnlyThatDevicesBlockAndTheBinderKnowsItsFields)
+{
+    TRig rig;
+    QByteArray& image = *rig.Profile.K8Image;
+    image[4048] = '3';
+    image.replace(4048 + 1, 5, "First");
+    K8WriteU32(image, 4048 + 24, 3);
+    image.replace(4048 + 31, 3, QByteArray("\x00\x4B\x00", 3));
+    image[4096] = '4';
+    image.replace(4096 + 1, 6, "Second");
+    K8WriteU32(image, 4096 + 24, 2);
+    image.replace(4096 + 28, 3, QByteArray("\x05\x06\x07", 3)); // 05:06:07 UTC
+    K8WriteU32(image, 14680, 5);
+    image[14680 + 4] = 0;
+    image[14680 + 5] = 3;
+    K8WriteU32(image, 14688, 6);
+    image[14688 + 4] = 3;
+    image[14688 + 5] = 2;
+    K8WriteU16(image, kSensor + 12, 66);
+    K8WriteU16(image, kSensor + kSensorSize * 3 + 12, 68);
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    const QByteArray before = rig.Working();
+    TImageBinder& binder = *rig.Frame->Binder();
+
+    // The second device's page: the binder gives its stored fields, and the
+    // user's pick before any write-back.
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::FirstSdi12Device + 1));
+    EXPECT_EQ(binder.Value(QStringLiteral("cbxSDI12Address")), TFieldValue(qint64('4')));
+    EXPECT_EQ(binder.Value(QStringLiteral("spnSDI12NumVariables")), TFieldValue(qint64(2)));
+    EXPECT_EQ(binder.Value(QStringLiteral("dtpMeasureStartTime")), TFieldValue(qint64(5 * 3600 + 6 * 60 + 7)));
+    EXPECT_EQ(binder.ShownAs(QStringLiteral("cbxSDI12Address")), TImageBinder::TShown::Exact);
+    auto* address = rig.Frame->findChild<QComboBox*>(QStringLiteral("cbxSDI12Address"));
+    EXPECT_EQ(address->findText(QStringLiteral("3")), -1) << "the first device's address is not offered";
+    address->setCurrentIndex(address->findText(QStringLiteral("B")));
+    EXPECT_EQ(binder.Value(QStringLiteral("cbxSDI12Address")), TFieldValue(qint64('B')));
+    EXPECT_TRUE(binder.Edited(QStringLiteral("cbxSDI12Address")));
+    EXPECT_EQ(rig.Working(), before) << "nothing is written before the write-back";
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    // Only the device's address and its map entry's key (code of 'B': 13).
+    EXPECT_EQ(ImageDifferences(rig.Working(), before), (QList<int>{4096, 14688}));
+    EXPECT_EQ(K8ReadU32(rig.Working(), 14688), 13u);
+    EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 12), 66);
+    EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + kSensorSize * 3 + 12), 68);
+
+    // The first device: its held interval stays byte for byte through an
+    // edit of its name, and the binder reads the stored bytes for it.
+    const QByteArray edited = rig.Working();
+    rig.Prompter.Clear();
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::FirstSdi12Device));
+    EXPECT_EQ(rig.Prompter.Messages().size(), 1) << "the held interval is told of";
+    EXPECT_EQ(binder.ShownAs(QStringLiteral("dtpMeasureInterval")), TImageBinder::TShown::Held);
+    EXPECT_EQ(binder.Value(QStringLiteral("dtpMeasureInterval")), TFieldValue(qint64(75 * 60)));
+    auto* name = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSDI12DeviceName"));
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Upper"));
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(ImageDifferences(rig.Working(), edited), (QList<int>{4049, 4050, 4051, 4052, 4053})) << "the name only";
+    EXPECT_EQ(rig.Working().mid(4048 + 24, 4), before.mid(4048 + 24, 4));
+    EXPECT_EQ(rig.Working().mid(4048 + 31, 3), QByteArray("\x00\x4B\x00", 3));
+
+    // Discard puts everything back.
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(rig.Execute(kActionDiscardChanges));
+    EXPECT_EQ(rig.Working(), before);
+}
+
+// The date byte at 10: a byte whose format bits no entry writes (order
+// bits 00: 0x41 is "-" with bit 6) is held, untouched by an edit of the
+// site name, and a new separator then changes the separator's bits only; a
+// format the user picks writes the format's bits.
+TEST(TfrCfgTamrixK8, ADateByteTheListsCannotShowIsHeldAndKeepsItsFormatBits)
+{
+    TRig rig;
+    rig.Profile.K8Image->data()[10] = char(0x41);
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    TImageBinder& binder = *rig.Frame->Binder();
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    auto* separator = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboDateSep"));
+    auto* format = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboDateFormat"));
+    EXPECT_TRUE(IsHeld(format));
+    EXPECT_EQ(binder.ShownAs(QStringLiteral("cboDateFormat")), TImageBinder::TShown::Held);
+    EXPECT_EQ(binder.Value(QStringLiteral("cboDateFormat")), TFieldValue(qint64(0x41 >> 2)));
+
+    auto* site = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+    site->selectAll();
+    QTest::keyClicks(site, QStringLiteral("Weir"));
+    ASSERT_TRUE(rig.Frame->ClickNode(2));
+    EXPECT_EQ(quint8(rig.Working()[10]), 0x41) << "the site name leaves the date byte";
+
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    separator->setCurrentIndex(separator->findText(QStringLiteral(" /")));
+    emit separator->activated(separator->currentIndex());
+    ASSERT_TRUE(rig.Frame->ClickNode(2));
+    EXPECT_EQ(quint8(rig.Working()[10]), 0x43) << "the separator's bits only";
+
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    format->setCurrentIndex(format->findText(QStringLiteral("yyyy/mm/dd")));
+    EXPECT_EQ(binder.Value(QStringLiteral("cboDateFormat")), TFieldValue(qint64(0xC4 >> 2)));
+    ASSERT_TRUE(rig.Frame->ClickNode(2));
+    EXPECT_EQ(quint8(rig.Working()[10]), 0xC7);
+}
+
+// The schedule times are the binder's fields: what the user set counts
+// before the write-back, in UTC, and a held one reads as its stored bytes
+// and stays through an edit of another time.
+TEST(TfrCfgTamrixK8, TheScheduleTimesReadFromTheBinder)
+{
+    TRig rig;
+    QByteArray& image = *rig.Profile.K8Image;
+    // DO start at 3976/3977/4023: 26:00:00, no time; DO end 3978/3979/4024: 07:08:09.
+    image[3976] = 26;
+    image[3978] = 7;
+    image[3979] = 8;
+    image[4024] = 9;
+    rig.Frame->Clear();
+    rig.Prompter.Clear();
+    rig.Frame->Initialise();
+    const QByteArray before = rig.Working();
+    TImageBinder& binder = *rig.Frame->Binder();
+    EXPECT_EQ(binder.Value(QStringLiteral("dtpDOStart")), TFieldValue(qint64(26 * 3600)));
+    EXPECT_EQ(binder.ShownAs(QStringLiteral("dtpDOStart")), TImageBinder::TShown::Held);
+    EXPECT_EQ(binder.Value(QStringLiteral("dtpDOEnd")), TFieldValue(qint64(7 * 3600 + 8 * 60 + 9)));
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::DigitalIO));
+    auto* end = rig.Frame->findChild<QTimeEdit*>(QStringLiteral("dtpDOEnd"));
+    end->setTime(QTime(10, 0));
+    EXPECT_TRUE(binder.Edited(QStringLiteral("dtpDOEnd")));
+    EXPECT_EQ(binder.Value(QStringLiteral("dtpDOEnd")), TFieldValue(qint64(10 * 3600)));
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(ImageDifferences(rig.Working(), before), (QList<int>{3978, 3979, 4024}));
+    EXPECT_EQ(rig.Working()[3978], char(10));
 }
 
 } // namespace tfr_cfg_tamrix_k8_test

@@ -254,29 +254,39 @@ TImageBinder::~TImageBinder()
 
 void TImageBinder::Connect(QWidget* control, const QString& name)
 {
-    const auto changed = [this, name] {
-        if (!FFilling && OnChanged)
+    ConnectChange(control, [this, name] {
+        if (OnChanged)
             OnChanged(name);
+    });
+    // A pick is an edit even of the entry on show: a code the list shows
+    // as its first entry is then written as that entry's.
+    if (auto* box = qobject_cast<QComboBox*>(control))
+        FConnections.append(QObject::connect(box, &QComboBox::activated, box, [this, box, name] {
+            FFilled.remove(box);
+            if (!FFilling && OnChanged)
+                OnChanged(name);
+        }));
+}
+
+void TImageBinder::ConnectChange(QWidget* control, const std::function<void()>& changed)
+{
+    const auto user = [this, changed] {
+        if (!FFilling)
+            changed();
     };
     if (auto* edit = qobject_cast<QLineEdit*>(control))
-        FConnections.append(QObject::connect(edit, &QLineEdit::textEdited, edit, changed));
+        FConnections.append(QObject::connect(edit, &QLineEdit::textEdited, edit, user));
     else if (auto* spin = qobject_cast<QSpinBox*>(control))
-        FConnections.append(QObject::connect(spin, &QSpinBox::valueChanged, spin, changed));
+        FConnections.append(QObject::connect(spin, &QSpinBox::valueChanged, spin, user));
     else if (auto* spin = qobject_cast<QDoubleSpinBox*>(control))
-        FConnections.append(QObject::connect(spin, &QDoubleSpinBox::valueChanged, spin, changed));
-    else if (auto* box = qobject_cast<QComboBox*>(control)) {
-        FConnections.append(QObject::connect(box, &QComboBox::currentIndexChanged, box, changed));
-        // A pick is an edit even of the entry on show: a code the list shows
-        // as its first entry is then written as that entry's.
-        FConnections.append(QObject::connect(box, &QComboBox::activated, box, [this, box, changed] {
-            FFilled.remove(box);
-            changed();
-        }));
-    } else if (auto* check = qobject_cast<QCheckBox*>(control))
+        FConnections.append(QObject::connect(spin, &QDoubleSpinBox::valueChanged, spin, user));
+    else if (auto* box = qobject_cast<QComboBox*>(control))
+        FConnections.append(QObject::connect(box, &QComboBox::currentIndexChanged, box, user));
+    else if (auto* check = qobject_cast<QCheckBox*>(control))
         // From partly checked (a held value) to ticked is a change too.
-        FConnections.append(QObject::connect(check, &QCheckBox::stateChanged, check, changed));
+        FConnections.append(QObject::connect(check, &QCheckBox::stateChanged, check, user));
     else if (auto* time = qobject_cast<QTimeEdit*>(control))
-        FConnections.append(QObject::connect(time, &QTimeEdit::timeChanged, time, changed));
+        FConnections.append(QObject::connect(time, &QTimeEdit::timeChanged, time, user));
 }
 
 bool TImageBinder::Shown(const TBinding& binding) const
@@ -302,11 +312,79 @@ void TImageBinder::FillShown(const std::function<bool(const TBinding&)>& filter)
 void TImageBinder::Fill()
 {
     FillShown([](const TBinding&) { return true; });
+    ShowComposites([](const TComposite&) { return true; });
 }
 
 void TImageBinder::Refill(const QString& name)
 {
     FillShown([&name](const TBinding& binding) { return binding.Field.Name == name; });
+    ShowComposites([&name](const TComposite& composite) { return composite.Name == name; });
+}
+
+void TImageBinder::ShowComposites(const std::function<bool(const TComposite&)>& filter)
+{
+    const bool filling = FFilling;
+    FFilling = true;
+    for (TComposite& composite : FComposites) {
+        if (!filter(composite))
+            continue;
+        if (composite.Field.Show)
+            composite.Field.Show(FImage, InstanceOf(composite));
+        composite.Changed = false;
+    }
+    FFilling = filling;
+}
+
+void TImageBinder::AddComposite(const QString& name, TCompositeField field)
+{
+    FComposites.push_back({name, std::move(field), false});
+    for (QWidget* control : FComposites.back().Field.Controls)
+        ConnectChange(control, [this, name] {
+            if (TComposite* composite = FindComposite(name))
+                composite->Changed = true;
+            if (OnChanged)
+                OnChanged(name);
+        });
+}
+
+QStringList TImageBinder::CompositeNames() const
+{
+    QStringList names;
+    for (const TComposite& composite : FComposites)
+        names.append(composite.Name);
+    return names;
+}
+
+const TImageBinder::TComposite* TImageBinder::FindComposite(const QString& name) const
+{
+    for (const TComposite& composite : FComposites)
+        if (composite.Name == name)
+            return &composite;
+    return nullptr;
+}
+
+TImageBinder::TComposite* TImageBinder::FindComposite(const QString& name)
+{
+    for (TComposite& composite : FComposites)
+        if (composite.Name == name)
+            return &composite;
+    return nullptr;
+}
+
+int TImageBinder::InstanceOf(const TComposite& composite) const
+{
+    return composite.Field.Record.isEmpty() ? 0 : RecordInstance(composite.Field.Record);
+}
+
+QString TImageBinder::RecordKeyOf(const TComposite& composite) const
+{
+    if (composite.Field.Record.isEmpty())
+        return {};
+    const int instance = InstanceOf(composite);
+    for (const TBinding& binding : FBindings)
+        if (binding.Record == composite.Field.Record && binding.Instance == instance)
+            return RecordKey(binding.Field.Path);
+    return composite.Field.Record + QString::number(instance + 1);
 }
 
 std::pair<int, int> TImageBinder::SpinRange(const QWidget* spin) const
@@ -573,6 +651,33 @@ QList<TBindError> TImageBinder::Read()
     }
     if (!errors.isEmpty())
         return errors;
+    // The editor's own fields the user changed, on top of the table's.
+    QList<TComposite*> composed;
+    for (TComposite& composite : FComposites) {
+        if (!composite.Changed || (!composite.Field.Record.isEmpty() && RecordKeyOf(composite).isEmpty()))
+            continue;
+        if (!composite.Field.Shown || !composite.Field.Shown() || !composite.Field.Write)
+            continue;
+        if (const TFieldResult result = composite.Field.Write(image, InstanceOf(composite)); result != TFieldResult::Ok)
+            errors.append({composite.Name, composite.Name, result});
+        else
+            composed.append(&composite);
+    }
+    if (!errors.isEmpty())
+        return errors;
+    // What was written, by name (as the table names it and as its row is
+    // named) and record instance.
+    struct TWritten {
+        QString Name;
+        QString RowName;
+        QString Record;
+    };
+    QList<TWritten> writtenNames;
+    for (const TBinding* binding : written)
+        writtenNames.append({binding->Field.Name, QLatin1String(binding->Field.Field->ObjectName),
+                             RecordKey(binding->Field.Path)});
+    for (const TComposite* composite : std::as_const(composed))
+        writtenNames.append({composite->Name, composite->Name, RecordKeyOf(*composite)});
     // The dependents of what was written take their rule's value, in the
     // record instance of the field they depend on.
     std::vector<const TFieldAt*> worked;
@@ -582,14 +687,12 @@ QList<TBindError> TImageBinder::Read()
             continue;
         const QString record = RecordKey(dependent.Path);
         QString cause;
-        for (const TBinding* binding : written) {
-            const QString from = RecordKey(binding->Field.Path);
-            if (!from.isEmpty() && from != record)
+        for (const TWritten& w : writtenNames) {
+            if (!w.Record.isEmpty() && w.Record != record)
                 continue;
             for (const char* name : dependent.Field->DependsOn)
-                if (binding->Field.Name == QLatin1String(name)
-                    || QLatin1String(binding->Field.Field->ObjectName) == QLatin1String(name))
-                    cause = binding->Field.Name;
+                if (w.Name == QLatin1String(name) || w.RowName == QLatin1String(name))
+                    cause = w.Name;
             if (!cause.isEmpty())
                 break;
         }
@@ -610,8 +713,8 @@ QList<TBindError> TImageBinder::Read()
     // of every record instance (or the plain part of the image) that took
     // a value.
     QSet<QString> touched;
-    for (const TBinding* binding : written)
-        touched.insert(RecordKey(binding->Field.Path));
+    for (const TWritten& w : writtenNames)
+        touched.insert(w.Record);
     for (const TFieldAt& at : FZeroFields)
         if (touched.contains(RecordKey(at.Path)))
             (void)WriteField(image, *at.Field, at.Offset, TFieldValue(qint64(0)));
@@ -620,6 +723,8 @@ QList<TBindError> TImageBinder::Read()
         FFilled.insert(binding->Control.data(), ControlValue(binding->Control));
         FExact.insert(binding->Control.data(), ControlValue(binding->Control));
     }
+    for (TComposite* composite : std::as_const(composed))
+        composite->Changed = false;
     // A dependent's control shows what its rule gave.
     if (!worked.empty())
         FillShown([&worked](const TBinding& binding) {
@@ -636,6 +741,7 @@ QList<TBindError> TImageBinder::SetRecordInstance(const QString& recordName, int
         return errors;
     FInstances.insert(recordName, instance);
     FillShown([&recordName](const TBinding& binding) { return binding.Record == recordName; });
+    ShowComposites([&recordName](const TComposite& composite) { return composite.Field.Record == recordName; });
     return errors;
 }
 
@@ -670,6 +776,14 @@ void TImageBinder::ApplyRanges()
 
 TImageBinder::TShown TImageBinder::ShownAs(const QString& name) const
 {
+    if (const TComposite* composite = FindComposite(name)) {
+        if (composite->Changed)
+            return TShown::Differs;
+        const std::optional<TFieldValue> shown = composite->Field.Shown ? composite->Field.Shown() : std::nullopt;
+        const bool exact = shown && composite->Field.Stored
+                           && *shown == composite->Field.Stored(FImage, InstanceOf(*composite));
+        return exact ? TShown::Exact : TShown::Held;
+    }
     for (const TBinding& binding : FBindings) {
         if (binding.Field.Name != name || !Shown(binding))
             continue;
@@ -701,6 +815,8 @@ TImageBinder::TShown TImageBinder::ShownAs(const QString& name) const
 
 bool TImageBinder::Edited(const QString& name) const
 {
+    if (const TComposite* composite = FindComposite(name))
+        return composite->Changed && composite->Field.Shown && composite->Field.Shown();
     for (const TBinding& binding : FBindings) {
         if (binding.Field.Name != name || !Shown(binding))
             continue;
@@ -715,6 +831,10 @@ bool TImageBinder::Edited(const QString& name) const
 
 bool TImageBinder::SameIn(const QString& name, const QByteArray& other) const
 {
+    if (const TComposite* composite = FindComposite(name))
+        return composite->Field.Stored
+               && composite->Field.Stored(FImage, InstanceOf(*composite))
+                      == composite->Field.Stored(other, InstanceOf(*composite));
     for (const TBinding& binding : FBindings) {
         if (binding.Field.Name != name || !Shown(binding))
             continue;
@@ -736,6 +856,8 @@ const TImageBinder::TBinding* TImageBinder::ShownBinding(const QString& name) co
 
 TFieldValue TImageBinder::StoredIn(const QByteArray& image, const QString& name) const
 {
+    if (const TComposite* composite = FindComposite(name))
+        return composite->Field.Stored ? composite->Field.Stored(image, InstanceOf(*composite)) : TFieldValue();
     if (const TBinding* binding = ShownBinding(name))
         return ReadField(image, *binding->Field.Field, binding->Field.Offset);
     // A field no control shows: the instance on show of its record.
@@ -757,6 +879,12 @@ TFieldValue TImageBinder::StoredIn(const QByteArray& image, const QString& name)
 
 TFieldValue TImageBinder::Value(const QString& name) const
 {
+    if (const TComposite* composite = FindComposite(name)) {
+        if (composite->Changed && composite->Field.Shown)
+            if (const std::optional<TFieldValue> shown = composite->Field.Shown())
+                return *shown;
+        return StoredIn(FImage, name);
+    }
     const TBinding* binding = ShownBinding(name);
     if (!binding)
         return StoredIn(FImage, name);
@@ -804,7 +932,10 @@ QString TImageBinder::ListText(const QString& name) const
     if (!code)
         return {};
     const TBinding* binding = ShownBinding(name);
-    if (const auto* box = binding ? qobject_cast<const QComboBox*>(binding->Control.data()) : nullptr) {
+    const QWidget* shownControl = binding ? binding->Control.data() : nullptr;
+    if (const TComposite* composite = FindComposite(name); composite && !composite->Field.Controls.isEmpty())
+        shownControl = composite->Field.Controls.front();
+    if (const auto* box = qobject_cast<const QComboBox*>(shownControl)) {
         // Held: the stored code, under the text the page shows for it.
         if (IsHeld(box))
             return box->currentText();
@@ -933,6 +1064,8 @@ QStringList TImageBinder::BoundNames() const
 
 QWidget* TImageBinder::Control(const QString& name) const
 {
+    if (const TComposite* composite = FindComposite(name))
+        return composite->Field.Controls.isEmpty() ? nullptr : composite->Field.Controls.front();
     for (const TBinding& binding : FBindings)
         if (binding.Field.Name == name)
             return binding.Control;
@@ -956,6 +1089,10 @@ void TImageBinder::ShowAllDigits(const QString& name)
 
 void TImageBinder::SetUntouched(const QString& name, bool untouched)
 {
+    if (TComposite* composite = FindComposite(name)) {
+        composite->Changed = !untouched;
+        return;
+    }
     for (const TBinding& binding : FBindings) {
         if (binding.Field.Name != name || !Shown(binding))
             continue;

@@ -44,6 +44,35 @@ struct TBindError {
     TFieldResult Result = TFieldResult::Ok;
 };
 
+// A field the table cannot describe by itself (a sensor's source, which a
+// list and a device's and a variable's lists choose together; a byte two
+// lists share): the editor says how its controls show it, what the image
+// holds and how the controls' choice is written, and the binder keeps it as
+// one of its fields. Fill shows it; a user's change of any of its controls
+// marks it changed; Value gives what the user set, else what the image
+// holds; Read writes it after the table's fields (only once changed, and
+// only while its controls show a value) and runs the dependent rules that
+// name it.
+struct TCompositeField {
+    // The controls that show it; a change of any of them the binder does not
+    // make (Fill, Show) is the user's change of the field.
+    QList<QWidget*> Controls;
+    // The top-level record ("Sensor") whose instance on show it belongs to;
+    // empty for a field outside records.
+    QString Record;
+    // Shows what the image holds for the record instance in the controls.
+    std::function<void(const QByteArray& image, int instance)> Show;
+    // The value the image holds for the record instance.
+    std::function<TFieldValue(const QByteArray& image, int instance)> Stored;
+    // The value the controls show; nothing while they show none the field
+    // can take (the image's value then stands).
+    std::function<std::optional<TFieldValue>()> Shown;
+    // Writes what the controls show into image (a copy of the working
+    // copy: everything written comes in together, or nothing). Anything but
+    // Ok refuses the write-back, naming the field.
+    std::function<TFieldResult(QByteArray& image, int instance)> Write;
+};
+
 // Fills an editor's controls from a configuration image and writes them
 // back, driven by the model's field table: each field is shown by the child
 // of the root whose objectName is the field's name. Fields without such a
@@ -202,6 +231,11 @@ public:
     // back as the stored number.
     void ShowAllDigits(const QString& name);
 
+    // A field of the editor's own description (see TCompositeField), known
+    // to Value, Edited, ShownAs, StoredIn, SetUntouched and Refill by name.
+    void AddComposite(const QString& name, TCompositeField field);
+    [[nodiscard]] QStringList CompositeNames() const;
+
     // Names of the fields that found a control (for tests and the editors' checks).
     [[nodiscard]] QStringList BoundNames() const;
     [[nodiscard]] QWidget* Control(const QString& name) const;
@@ -222,7 +256,22 @@ private:
         QPointer<QWidget> Control;
     };
 
+    struct TComposite {
+        QString Name;
+        TCompositeField Field;
+        bool Changed = false; // by the user since it was shown or written
+    };
+
     void Prepare(TBinding& binding);
+    // Calls changed when the user changes control (not while filling).
+    void ConnectChange(QWidget* control, const std::function<void()>& changed);
+    [[nodiscard]] const TComposite* FindComposite(const QString& name) const;
+    [[nodiscard]] TComposite* FindComposite(const QString& name);
+    [[nodiscard]] int InstanceOf(const TComposite& composite) const;
+    // The record instance key ("Sensor3") a composite's instance on show lies in.
+    [[nodiscard]] QString RecordKeyOf(const TComposite& composite) const;
+    // Shows the composites on show that pass filter (of record, or all).
+    void ShowComposites(const std::function<bool(const TComposite&)>& filter);
     [[nodiscard]] bool Shown(const TBinding& binding) const;
     // Fills the shown bindings that pass filter, those with a range of their
     // own last, so that the controls the range reads show this image.
@@ -250,6 +299,7 @@ private:
     QStringList FPendingTimes; // names of the fields to name in the next warning
     bool FHoldTimeReports = false;
     std::vector<TBinding> FBindings;
+    std::vector<TComposite> FComposites;
     QHash<QString, int> FInstances;
     QHash<const QWidget*, QVariant> FFilled; // what Fill put into each control
     QHash<const QWidget*, QVariant> FExact;  // what Fill showed of the stored value, when exact

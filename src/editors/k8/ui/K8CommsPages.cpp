@@ -89,13 +89,6 @@ void TfrCfgTamrixK8::BuildCommsModulePages(const TPageAdder& add)
     QWidget* schedule = Sheet(form, "tbsCommsSchedule");
     for (const char* name : {"dtpCommsStart", "dtpCommsEnd"}) {
         QTimeEdit* edit = TimeEdit(QLatin1String(name), QStringLiteral("HH:mm"));
-        connect(edit, &QTimeEdit::timeChanged, this, [this, edit] {
-            if (FInitialising || FCommsLoading || !FSession)
-                return;
-            FCommsTimesEdited.insert(edit);
-            CommsControlEdited(edit);
-            Changed();
-        });
         form->addRow(QString::fromLatin1(name) == QLatin1String("dtpCommsStart") ? QStringLiteral("Start Time:")
                                                                                  : QStringLiteral("End Time:"),
                      edit);
@@ -218,7 +211,8 @@ void TfrCfgTamrixK8::BuildCommsModulePages(const TPageAdder& add)
         connect(modeBox, &QComboBox::currentIndexChanged, this, [this, modeBox] {
             if (!EthernetPortConflict())
                 return;
-            const bool wasDisabled = modeBox->currentText() == QLatin1String("Disabled");
+            // The mode as the binder holds it: the user's pick that made the conflict.
+            const bool wasDisabled = FBinder->ListText(modeBox->objectName()) == QLatin1String("Disabled");
             modeBox->setCurrentIndex(modeBox->findText(wasDisabled ? QStringLiteral("TCP") : QStringLiteral("Disabled")));
         });
     }
@@ -235,10 +229,10 @@ void TfrCfgTamrixK8::BuildCommsModulePages(const TPageAdder& add)
     // line up the way GOES transmitters talk.
     auto* protocol = findChild<QComboBox*>(QStringLiteral("cboSerialProtocol"));
     connect(protocol, &QComboBox::currentIndexChanged, this, [this, protocol] {
-        if (FInitialising || FCommsLoading)
+        if (FInitialising || FCommsLoading || !FBinder)
             return;
         auto* baud = findChild<QComboBox*>(QStringLiteral("cboSerialBaudRate"));
-        if (protocol->currentText() != QLatin1String("GOES") && baud->currentIndex() >= 0)
+        if (FBinder->ListText(protocol->objectName()) != QLatin1String("GOES") && baud->currentIndex() >= 0)
             return;
         for (const auto& [name, text] : kGoesSerialLine)
             SelectText(findChild<QComboBox*>(QLatin1String(name)), QLatin1String(text));
@@ -396,57 +390,76 @@ void TfrCfgTamrixK8::CommsControlEdited(QWidget* control)
     }
 }
 
-// The comms schedule is kept in UTC hours and minutes (+258 start, +260 end
-// of the slot's record) and shown in the logger's own time: shifted by the
-// time option, less the logger's UTC offset.
+namespace {
+
+// The comms schedule's start (+258) and end (+260) in a comms-module record
+// (262 bytes from 76): UTC hour and minute bytes.
+constexpr int kCommsTimeFields[] = {258, 260};
+constexpr const char* kCommsTimeNames[] = {"dtpCommsStart", "dtpCommsEnd"};
+
+int CommsModuleBase(int slot)
+{
+    return 76 + 262 * slot;
+}
+
+} // namespace
+
+// The comms schedule is kept in UTC hours and minutes and shown in the
+// logger's own time: shifted by the time option, less the logger's UTC
+// offset (the one the binder holds, minutes at 6). Only a time the user set
+// is stored: shown and read back on a day the clocks change, the other
+// would not always give the bytes it came from.
+void TfrCfgTamrixK8::RegisterCommsFields()
+{
+    for (int t = 0; t < 2; ++t) {
+        auto* edit = findChild<QTimeEdit*>(QLatin1String(kCommsTimeNames[t]));
+        const int field = kCommsTimeFields[t];
+        TCompositeField time;
+        time.Controls = {edit};
+        time.Record = QStringLiteral("CommsModule");
+        time.Show = [this, edit, field](const QByteArray& image, int slot) {
+            const int at = CommsModuleBase(slot) + field;
+            const QTime utc = StoredTimeOfDay(image, at, at + 1);
+            if (utc.isValid())
+                ShowInTime(edit, ShownFromUtc(utc).addSecs(-60 * qint16(K8ReadU16(image, 6))));
+            else
+                HoldInTime(edit, HeldText(StoredTimeText(image, at, at + 1, -1)));
+        };
+        time.Stored = [field](const QByteArray& image, int slot) {
+            const int at = CommsModuleBase(slot) + field;
+            return TFieldValue(qint64(quint8(image[at])) * 60 + quint8(image[at + 1]));
+        };
+        time.Shown = [this, edit]() -> std::optional<TFieldValue> {
+            if (IsHeld(edit))
+                return std::nullopt;
+            const qint64 offset = FBinder->IntValue(QStringLiteral("edtUTCOffset"));
+            const QTime utc = UtcFromShown(edit->time().addSecs(int(60 * offset)));
+            return TFieldValue(qint64(utc.hour()) * 60 + utc.minute());
+        };
+        time.Write = [this, edit, field](QByteArray& image, int slot) {
+            const int at = CommsModuleBase(slot) + field;
+            const QTime utc = UtcFromShown(edit->time().addSecs(60 * qint16(K8ReadU16(image, 6))));
+            image[at] = char(utc.hour());
+            image[at + 1] = char(utc.minute());
+            return TFieldResult::Ok;
+        };
+        FBinder->AddComposite(QLatin1String(kCommsTimeNames[t]), std::move(time));
+    }
+}
+
 void TfrCfgTamrixK8::LoadCommsTimes(int slot)
 {
+    // The binder has shown them; a held one is told of once.
     FCommsSlot = slot;
-    FCommsTimesEdited.clear();
     const QByteArray& image = FSession->WorkingCopy();
-    const int utcOffset = qint16(K8ReadU16(image, 6));
-    const int base = 76 + 262 * slot;
-    const int fields[] = {258, 260};
-    const char* names[] = {"dtpCommsStart", "dtpCommsEnd"};
     QList<const QWidget*> defaults;
     for (int t = 0; t < 2; ++t) {
-        auto* edit = findChild<QTimeEdit*>(QLatin1String(names[t]));
-        const QTime utc = StoredTimeOfDay(image, base + fields[t], base + fields[t] + 1);
-        if (utc.isValid()) {
-            ShowInTime(edit, ShownFromUtc(utc).addSecs(-60 * utcOffset));
-            continue;
-        }
-        // No time of day: held and told of, stored only once the user sets a time.
-        const QString stored = StoredTimeText(image, base + fields[t], base + fields[t] + 1, -1);
-        HoldInTime(edit, HeldText(stored));
-        if (FirstReport(base + fields[t], stored))
+        auto* edit = findChild<QTimeEdit*>(QLatin1String(kCommsTimeNames[t]));
+        const int at = CommsModuleBase(slot) + kCommsTimeFields[t];
+        if (IsHeld(edit) && FirstReport(at, StoredTimeText(image, at, at + 1, -1)))
             defaults << edit;
     }
     WarnTimesSetToDefault(defaults);
-}
-
-void TfrCfgTamrixK8::WriteCommsTimes()
-{
-    if (FCommsTimesEdited.isEmpty() || FCommsSlot < 0)
-        return;
-    // Only the times the user set are stored: shown and read back on a day
-    // the clocks change, the other would not always give the bytes it came
-    // from.
-    const QSet<QTimeEdit*> edited = std::exchange(FCommsTimesEdited, {});
-    QByteArray& image = FSession->WorkingCopy();
-    const int utcOffset = qint16(K8ReadU16(image, 6));
-    const int base = 76 + 262 * FCommsSlot;
-    const int fields[] = {258, 260};
-    const char* names[] = {"dtpCommsStart", "dtpCommsEnd"};
-    for (int t = 0; t < 2; ++t) {
-        auto* edit = findChild<QTimeEdit*>(QLatin1String(names[t]));
-        if (!edited.contains(edit) || IsHeld(edit))
-            continue;
-        const QTime shown = edit->time().addSecs(60 * utcOffset);
-        const QTime utc = UtcFromShown(shown);
-        image[base + fields[t]] = char(utc.hour());
-        image[base + fields[t] + 1] = char(utc.minute());
-    }
 }
 
 bool TfrCfgTamrixK8::EthernetPortConflict()

@@ -133,10 +133,6 @@ void TfrCfgTamrixK8::BuildModbusPages(const TPageAdder& add)
     form->addRow(QString(), edtSSIHexDisp);
     connect(edtSSIWriteRegVal, &QLineEdit::textChanged, this,
             [this](const QString& text) { edtSSIHexDisp->setText(ModbusWriteValueHex(text)); });
-    connect(edtSSIWriteRegVal, &QLineEdit::editingFinished, this, [this] {
-        if (edtSSIWriteRegVal->isModified())
-            StoreWriteValue();
-    });
     form->addRow(new QLabel(QStringLiteral("Modbus Register 1 = Device Register 0\n(eg. Add one to the device register "
                                            "specified by the slave)")));
     add(modbus, QStringLiteral("Modbus Device"));
@@ -158,42 +154,80 @@ void TfrCfgTamrixK8::LoadRegisterList()
     lblSSIRegisters->setText(QString::number(registers));
 }
 
-int TfrCfgTamrixK8::FirstVariableType() const
+int TfrCfgTamrixK8::FirstVariableType(int device) const
 {
-    const TK8RegisterList& list = FSession->RegisterLists()[size_t(FModbusDevice)];
+    if (device < 0)
+        device = FModbusDevice;
+    if (!FSession || device < 0 || device >= kK8ModbusDeviceCount)
+        return 0;
+    const TK8RegisterList& list = FSession->RegisterLists()[size_t(device)];
     return list.isEmpty() ? 0 : quint8(list[0]);
 }
 
-void TfrCfgTamrixK8::LoadWriteValue()
+namespace {
+
+constexpr int kRegisterCountField = 26;
+
+int ModbusBase(int device)
 {
-    const QByteArray& image = FSession->WorkingCopy();
-    const int base = TK8Records::RecordOffset(TK8Family::ModbusDevice, FModbusDevice);
-    const bool registers = K8ReadU16(image, base + 26) != 0;
-    edtSSIWriteRegVal->setText(registers ? ModbusWriteValueText(image.mid(base, 4), FirstVariableType(), QLocale())
-                                         : QStringLiteral("0"));
-    edtSSIWriteRegVal->setModified(false);
+    return TK8Records::RecordOffset(TK8Family::ModbusDevice, device);
 }
 
-void TfrCfgTamrixK8::StoreWriteValue()
+} // namespace
+
+void TfrCfgTamrixK8::RegisterModbusFields()
 {
-    edtSSIWriteRegVal->setModified(false);
-    if (!FSession || FModbusDevice < 0)
-        return;
-    QByteArray& image = FSession->WorkingCopy();
-    const int base = TK8Records::RecordOffset(TK8Family::ModbusDevice, FModbusDevice);
-    if (K8ReadU16(image, base + 26) == 0) {
-        edtSSIWriteRegVal->setText(QStringLiteral("0"));
-        Prompter().ShowError(Tr(Cfgstr::SSIWriteValNoRegister));
-        return;
+    // The write value: the device block's first four bytes, read by the
+    // type of the first variable (a FLOAT an IEEE single, else an integer).
+    // Shown "0" while the device has no registers; written only once typed,
+    // and refused, naming it, when it reads as no value or has no register.
+    TCompositeField value;
+    value.Controls = {edtSSIWriteRegVal};
+    value.Record = QStringLiteral("ModbusDevice");
+    value.Show = [this](const QByteArray& image, int device) {
+        const int base = ModbusBase(device);
+        const bool registers = K8ReadU16(image, base + kRegisterCountField) != 0;
+        edtSSIWriteRegVal->setText(registers ? ModbusWriteValueText(image.mid(base, 4), FirstVariableType(device), FServices.Locale)
+                                             : QStringLiteral("0"));
+        edtSSIWriteRegVal->setModified(false);
+    };
+    value.Stored = [](const QByteArray& image, int device) {
+        return TFieldValue(qint64(K8ReadU32(image, ModbusBase(device))));
+    };
+    value.Shown = [this]() -> std::optional<TFieldValue> {
+        const int device = FBinder->RecordInstance(QStringLiteral("ModbusDevice"));
+        const std::optional<QByteArray> bytes =
+            ParseModbusWriteValue(edtSSIWriteRegVal->text(), FirstVariableType(device), FServices.Locale);
+        // A text that reads as no value is still what the user set: the
+        // write-back refuses it.
+        if (!bytes)
+            return TFieldValue(edtSSIWriteRegVal->text());
+        return TFieldValue(qint64(K8ReadU32(*bytes, 0)));
+    };
+    value.Write = [this](QByteArray& image, int device) {
+        const int base = ModbusBase(device);
+        if (K8ReadU16(image, base + kRegisterCountField) == 0)
+            return TFieldResult::OutOfRange;
+        const std::optional<QByteArray> bytes =
+            ParseModbusWriteValue(edtSSIWriteRegVal->text(), FirstVariableType(device), FServices.Locale);
+        if (!bytes)
+            return TFieldResult::Unrepresentable;
+        image.replace(base, 4, *bytes);
+        return TFieldResult::Ok;
+    };
+    FBinder->AddComposite(QStringLiteral("edtSSIWriteRegVal"), std::move(value));
+}
+
+QString TfrCfgTamrixK8::WriteValueRefusal(TFieldResult result)
+{
+    // No register to write: the value shows "0" again, as the page shows it
+    // for a device without registers.
+    if (result == TFieldResult::OutOfRange) {
+        if (!FQuietStore)
+            FBinder->Refill(QStringLiteral("edtSSIWriteRegVal"));
+        return Tr(Cfgstr::SSIWriteValNoRegister);
     }
-    const std::optional<QByteArray> value = ParseModbusWriteValue(edtSSIWriteRegVal->text(), FirstVariableType(), QLocale());
-    if (!value) {
-        edtSSIWriteRegVal->setText(QStringLiteral("0"));
-        Prompter().ShowError(Tr(Cfgstr::SSIInvalidWriteVal));
-        return;
-    }
-    image.replace(base, 4, *value);
-    Changed();
+    return Tr(Cfgstr::SSIInvalidWriteVal);
 }
 
 void TfrCfgTamrixK8::RegisterListButton(const QString& name)
@@ -234,6 +268,9 @@ void TfrCfgTamrixK8::RegisterListButton(const QString& name)
                quint16(registers));
     LoadRegisterList();
     RemapModbusDevice(FModbusDevice);
+    // The write value reads by the first variable's type: shown anew unless typed.
+    if (!FBinder->Edited(QStringLiteral("edtSSIWriteRegVal")))
+        FBinder->Refill(QStringLiteral("edtSSIWriteRegVal"));
     Changed();
 }
 
@@ -265,16 +302,17 @@ void TfrCfgTamrixK8::EnableByAuthorityRole()
 {
     if (!FSession || FModbusDevice < 0)
         return;
-    // A Slave is polled by its master: it has no polling or register settings.
-    const bool master = cboAuthorityRole->currentIndex() <= 0;
+    // A Slave is polled by its master: it has no polling or register
+    // settings. The role and the channel as the binder holds them (a held
+    // code is the stored one).
+    const bool master = FBinder->IntValue(QStringLiteral("cboAuthorityRole")) != 1;
     for (const char* name : {"spnSSIPollInt", "spnSSIStartOffset", "cboSSIFunctionCode", "spnSSIStartRegister",
                              "lblPollInt", "lblFuncCode", "lblStartReg"})
         if (auto* control = findChild<QWidget*>(QLatin1String(name)))
             control->setEnabled(master);
-    const QVariant channel = cboSerialChanSrc->currentData();
+    const int channel = int(FBinder->IntValue(QStringLiteral("cboSerialChanSrc")));
     // A channel has one Slave: a Master cannot become one while another device is.
-    const bool roleFree = !master || !OtherSlaveOnChannel(FSession->WorkingCopy(), FModbusDevice,
-                                                         channel.isValid() ? channel.toInt() : 0);
+    const bool roleFree = !master || !OtherSlaveOnChannel(FSession->WorkingCopy(), FModbusDevice, channel);
     cboAuthorityRole->setEnabled(roleFree);
     if (auto* label = findChild<QWidget*>(QStringLiteral("lblAuthRole")))
         label->setEnabled(roleFree);

@@ -103,76 +103,206 @@ void TfrCfgTamrixK8::BuildSdi12Pages(const TPageAdder& add)
                  WithUnits(FSdi12Times[2], "lblFirstCommandPrompt", QStringLiteral("HH:mm:ss")));
     form->addRow(Named(new QLabel(QStringLiteral("Command Interval:")), "lblCommandInterval"),
                  WithUnits(FSdi12Times[3], "lblCommandIntervalPrompt", QStringLiteral("HH:mm:ss (00:00:00 for once only)")));
-    // The timing of a custom command matters only while there is one.
-    connect(custom, &QLineEdit::textChanged, this, [this](const QString& text) {
-        for (QWidget* control : {static_cast<QWidget*>(FSdi12Times[2]), static_cast<QWidget*>(FSdi12Times[3]),
-                                 findChild<QWidget*>(QStringLiteral("lblFirstCommand")),
-                                 findChild<QWidget*>(QStringLiteral("lblCommandInterval")),
-                                 findChild<QWidget*>(QStringLiteral("lblFirstCommandPrompt")),
-                                 findChild<QWidget*>(QStringLiteral("lblCommandIntervalPrompt"))})
-            if (control)
-                control->setEnabled(!text.isEmpty());
-    });
+    // The timing of a custom command matters only while there is one: the
+    // command the binder holds (a stored "<empty>" is none).
+    connect(custom, &QLineEdit::textChanged, this, [this] { EnableCustomTiming(); });
     auto* notice = Named(new QLabel, "lblSDI12UpgradeNotification");
     notice->setWordWrap(true);
     notice->setVisible(false);
     form->addRow(notice);
-    connect(cbxSDI12Address, &QComboBox::currentIndexChanged, this, [this] { Sdi12Edited(cbxSDI12Address); });
-    connect(spnSDI12NumVariables, &QSpinBox::valueChanged, this, [this] { Sdi12Edited(spnSDI12NumVariables); });
-    for (QTimeEdit* time : FSdi12Times)
-        connect(time, &QTimeEdit::timeChanged, this, [this, time] { Sdi12Edited(time); });
     add(sdi12, QStringLiteral("SDI-12 Device"));
+}
+
+namespace {
+
+// The places of the device's four times (hour, minute and second bytes):
+// first measurement, measurement interval, first custom command, command
+// interval. The firsts are kept in UTC, the intervals as they are.
+constexpr int kSdi12TimeFields[] = {28, 31, 42, 45};
+constexpr const char* kSdi12TimeNames[] = {"dtpMeasureStartTime", "dtpMeasureInterval", "dtpCustomStartTime",
+                                           "dtpCustomInterval"};
+
+int Sdi12Base(int device)
+{
+    return TK8Records::RecordOffset(TK8Family::Sdi12Device, device);
+}
+
+// The stored bytes of a time as seconds (an hour byte of 25 counts as 25
+// hours): what the image holds, whether or not it is a time of day.
+qint64 StoredSeconds(const QByteArray& image, int at)
+{
+    if (at < 0 || at + 2 >= image.size())
+        return -1;
+    return qint64(quint8(image[at])) * 3600 + quint8(image[at + 1]) * 60 + quint8(image[at + 2]);
+}
+
+} // namespace
+
+void TfrCfgTamrixK8::RegisterSdi12Fields()
+{
+    const QString record = QStringLiteral("Sdi12Device");
+    // The address: a character no other device holds (the device's own
+    // always offered); one the list cannot offer is held, no address shows
+    // nothing.
+    TCompositeField address;
+    address.Controls = {cbxSDI12Address};
+    address.Record = record;
+    address.Show = [this](const QByteArray& image, int device) {
+        cbxSDI12Address->clear();
+        const int base = Sdi12Base(device);
+        const auto taken = [&](int character) {
+            for (int d = 0; d < kK8Sdi12DeviceCount; ++d)
+                if (d != device && quint8(image[Sdi12Base(d)]) == character)
+                    return true;
+            return false;
+        };
+        const int stored = quint8(image[base]);
+        for (const auto& [first, last] : {std::pair{'0', '9'}, std::pair{'A', 'Z'}, std::pair{'a', 'z'}})
+            for (char c = first; c <= last; ++c)
+                if (!taken(c) || int(c) == stored)
+                    cbxSDI12Address->addItem(QString(QLatin1Char(c)), int(c));
+        if (stored != 0)
+            ShowInList(cbxSDI12Address, stored,
+                       HeldText(stored > 0x20 && stored < 0x7F ? QString(QChar(stored)) : QString::number(stored)));
+        else
+            cbxSDI12Address->setCurrentIndex(-1);
+    };
+    address.Stored = [](const QByteArray& image, int device) {
+        return TFieldValue(qint64(quint8(image[Sdi12Base(device)])));
+    };
+    address.Shown = [this]() -> std::optional<TFieldValue> {
+        const int index = cbxSDI12Address->currentIndex();
+        if (index < 0 || IsHeldEntry(cbxSDI12Address, index) || !cbxSDI12Address->currentData().isValid())
+            return std::nullopt;
+        return TFieldValue(qint64(cbxSDI12Address->currentData().toInt()));
+    };
+    address.Write = [this](QByteArray& image, int device) {
+        const int base = Sdi12Base(device);
+        const quint8 previous = quint8(image[base]);
+        image[base] = char(cbxSDI12Address->currentData().toInt());
+        FRecords->SetTaken(TK8Family::Sdi12Device, device, true);
+        // A count written with it moves the block once, from this address.
+        if (FBinder->Edited(QStringLiteral("spnSDI12NumVariables")))
+            FSdi12RemapFrom = previous;
+        else
+            RemapSdi12Device(image, device, previous);
+        return TFieldResult::Ok;
+    };
+    FBinder->AddComposite(QStringLiteral("cbxSDI12Address"), std::move(address));
+
+    // The number of variables; a count above the page's 75 is held, and
+    // the device keeps its variables, its sensors their slots.
+    TCompositeField variables;
+    variables.Controls = {spnSDI12NumVariables};
+    variables.Record = record;
+    variables.Show = [this](const QByteArray& image, int device) {
+        ShowInSpin(spnSDI12NumVariables, 0, kSdi12MostVariables,
+                   qint32(K8ReadU32(image, Sdi12Base(device) + kK8Sdi12VariablesField)));
+    };
+    variables.Stored = [](const QByteArray& image, int device) {
+        return TFieldValue(qint64(qint32(K8ReadU32(image, Sdi12Base(device) + kK8Sdi12VariablesField))));
+    };
+    variables.Shown = [this]() -> std::optional<TFieldValue> {
+        if (IsHeld(spnSDI12NumVariables))
+            return std::nullopt;
+        return TFieldValue(qint64(spnSDI12NumVariables->value()));
+    };
+    variables.Write = [this](QByteArray& image, int device) {
+        const int base = Sdi12Base(device);
+        K8WriteU32(image, base + kK8Sdi12VariablesField, quint32(spnSDI12NumVariables->value()));
+        RemapSdi12Device(image, device, std::exchange(FSdi12RemapFrom, std::nullopt).value_or(quint8(image[base])));
+        return TFieldResult::Ok;
+    };
+    FBinder->AddComposite(QStringLiteral("spnSDI12NumVariables"), std::move(variables));
+
+    // The four times: the firsts shown in local standard time, the
+    // intervals as they are; a stored time that is no time of day is held.
+    for (int t = 0; t < 4; ++t) {
+        QTimeEdit* edit = FSdi12Times[t];
+        const bool utc = t % 2 == 0;
+        const int field = kSdi12TimeFields[t];
+        TCompositeField time;
+        time.Controls = {edit};
+        time.Record = record;
+        time.Show = [this, edit, utc, field](const QByteArray& image, int device) {
+            const int at = Sdi12Base(device) + field;
+            const QTime stored = StoredTimeOfDay(image, at, at + 1, at + 2);
+            if (!stored.isValid()) {
+                HoldInTime(edit, HeldText(StoredTimeText(image, at, at + 1, at + 2)));
+                return;
+            }
+            const int seconds = QTime(0, 0).secsTo(stored);
+            const int shift = utc ? StandardOffsetSeconds() : 0;
+            ShowInTime(edit, QTime(0, 0).addSecs(((seconds + shift) % 86400 + 86400) % 86400));
+        };
+        time.Stored = [field](const QByteArray& image, int device) {
+            return TFieldValue(StoredSeconds(image, Sdi12Base(device) + field));
+        };
+        time.Shown = [this, edit, utc]() -> std::optional<TFieldValue> {
+            if (IsHeld(edit))
+                return std::nullopt;
+            const int shown = QTime(0, 0).secsTo(edit->time());
+            const int shift = utc ? StandardOffsetSeconds() : 0;
+            return TFieldValue(qint64(((shown - shift) % 86400 + 86400) % 86400));
+        };
+        time.Write = [this, edit, utc, field](QByteArray& image, int device) {
+            const int at = Sdi12Base(device) + field;
+            const int shown = QTime(0, 0).secsTo(edit->time());
+            const int stored = utc ? ((shown - StandardOffsetSeconds()) % 86400 + 86400) % 86400 : shown;
+            image[at] = char(stored / 3600);
+            image[at + 1] = char(stored / 60 % 60);
+            image[at + 2] = char(stored % 60);
+            return TFieldResult::Ok;
+        };
+        FBinder->AddComposite(QLatin1String(kSdi12TimeNames[t]), std::move(time));
+    }
+}
+
+void TfrCfgTamrixK8::RemapSdi12Device(QByteArray& image, int device, quint8 previous)
+{
+    // The device's block of measurement slots follows its address and its
+    // count of variables; a device without an address has none.
+    if (quint8(image[Sdi12Base(device)]) == 0)
+        return;
+    const QString logs = FServices.LogsFolder;
+    const QDateTime now = Clock().NowUtc().toTimeZone(Zone());
+    const QDateTime local(now.date(), now.time());
+    (void)RemapSdi12Sensors(image, device, previous, [logs, local](const QString& line) {
+        (void)AppendDatedLog(line, QStringLiteral("TempLogging"), logs, local);
+    });
+}
+
+void TfrCfgTamrixK8::EnableCustomTiming()
+{
+    if (!FBinder)
+        return;
+    const TFieldValue command = FBinder->Value(QStringLiteral("edtCustomCommand"));
+    const auto* text = std::get_if<QString>(&command);
+    const bool custom = text && !EmptyIfPlaceholder(*text).isEmpty();
+    for (QWidget* control : {static_cast<QWidget*>(FSdi12Times[2]), static_cast<QWidget*>(FSdi12Times[3]),
+                             findChild<QWidget*>(QStringLiteral("lblFirstCommand")),
+                             findChild<QWidget*>(QStringLiteral("lblCommandInterval")),
+                             findChild<QWidget*>(QStringLiteral("lblFirstCommandPrompt")),
+                             findChild<QWidget*>(QStringLiteral("lblCommandIntervalPrompt"))})
+        if (control)
+            control->setEnabled(custom);
 }
 
 void TfrCfgTamrixK8::LoadSdi12Device(int device)
 {
-    FSdi12Loading = true;
+    // The binder has shown the device's fields (SetRecordInstance); what is
+    // left is what the page makes of them.
     FSdi12Device = device;
-    FSdi12Edited.clear();
     const QByteArray& image = FSession->WorkingCopy();
-    const int base = TK8Records::RecordOffset(TK8Family::Sdi12Device, device);
-    cbxSDI12Address->clear();
-    const auto taken = [&](int character) {
-        for (int d = 0; d < kK8Sdi12DeviceCount; ++d)
-            if (d != device && quint8(image[TK8Records::RecordOffset(TK8Family::Sdi12Device, d)]) == character)
-                return true;
-        return false;
-    };
-    // The device on show always finds its own address, also one another
-    // entry holds as well.
-    const int address = quint8(image[base]);
-    for (const auto& [first, last] : {std::pair{'0', '9'}, std::pair{'A', 'Z'}, std::pair{'a', 'z'}})
-        for (char c = first; c <= last; ++c)
-            if (!taken(c) || int(c) == address)
-                cbxSDI12Address->addItem(QString(QLatin1Char(c)), int(c));
-    // An address the list cannot offer (no SDI-12 address character) is held.
-    if (address != 0)
-        ShowInList(cbxSDI12Address, address,
-                   HeldText(address > 0x20 && address < 0x7F ? QString(QChar(address)) : QString::number(address)));
-    else
-        cbxSDI12Address->setCurrentIndex(-1);
-    // A count the spin box cannot show (above 75) is held: the device keeps
-    // its variables, and its sensors their slots, until the user sets one.
-    ShowInSpin(spnSDI12NumVariables, 0, kSdi12MostVariables, qint32(K8ReadU32(image, base + kK8Sdi12VariablesField)));
-    const int shift = StandardOffsetSeconds();
-    const int fields[] = {28, 31, 42, 45};
+    const int base = Sdi12Base(device);
+    // A held time is told of once since the image came in.
     QList<const QWidget*> defaults;
     for (int t = 0; t < 4; ++t) {
-        const int at = base + fields[t];
-        const QTime stored = StoredTimeOfDay(image, at, at + 1, at + 2);
-        // A time that is no time of day is held, and told of: it stays as
-        // stored until the user sets a time. Start times are shown in local
-        // standard time, intervals as they are.
-        if (!stored.isValid()) {
-            const QString stored = StoredTimeText(image, at, at + 1, at + 2);
-            HoldInTime(FSdi12Times[t], HeldText(stored));
-            if (FirstReport(at, stored))
-                defaults << FSdi12Times[t];
+        const int at = base + kSdi12TimeFields[t];
+        if (!IsHeld(FSdi12Times[t]))
             continue;
-        }
-        const int seconds = QTime(0, 0).secsTo(stored);
-        const int shown = t % 2 == 0 ? ((seconds + shift) % 86400 + 86400) % 86400 : seconds;
-        ShowInTime(FSdi12Times[t], QTime(0, 0).addSecs(shown));
+        if (FirstReport(at, StoredTimeText(image, at, at + 1, at + 2)))
+            defaults << FSdi12Times[t];
     }
     // A command stored as the "<empty>" placeholder is no command; it is
     // kept as stored until the user types one.
@@ -181,13 +311,7 @@ void TfrCfgTamrixK8::LoadSdi12Device(int device)
         command->setText(text);
         FBinder->SetUntouched(QStringLiteral("edtCustomCommand"));
     }
-    const bool custom = !command->text().isEmpty();
-    for (QWidget* control : {static_cast<QWidget*>(FSdi12Times[2]), static_cast<QWidget*>(FSdi12Times[3]),
-                             findChild<QWidget*>(QStringLiteral("lblFirstCommand")),
-                             findChild<QWidget*>(QStringLiteral("lblCommandInterval")),
-                             findChild<QWidget*>(QStringLiteral("lblFirstCommandPrompt")),
-                             findChild<QWidget*>(QStringLiteral("lblCommandIntervalPrompt"))})
-        control->setEnabled(custom);
+    EnableCustomTiming();
     // Firmware without manual SDI-12 settings keeps what its scan found;
     // only the timing stays the user's.
     auto* notice = findChild<QLabel*>(QStringLiteral("lblSDI12UpgradeNotification"));
@@ -195,63 +319,7 @@ void TfrCfgTamrixK8::LoadSdi12Device(int device)
     notice->setVisible(!FSdi12Supported);
     for (const char* name : {"edtSDI12DeviceName", "cbxSDI12Address", "spnSDI12NumVariables", "cbxSDI12MeasureCmd"})
         findChild<QWidget*>(QLatin1String(name))->setEnabled(FSdi12Supported);
-    FSdi12Loading = false;
     WarnTimesSetToDefault(defaults);
-}
-
-void TfrCfgTamrixK8::Sdi12Edited(QWidget* control)
-{
-    if (FSdi12Loading || FInitialising || !FSession)
-        return;
-    FSdi12Edited.insert(control);
-    Changed();
-}
-
-void TfrCfgTamrixK8::WriteSdi12Time(int device, int index)
-{
-    static constexpr int kFields[] = {28, 31, 42, 45};
-    QByteArray& image = FSession->WorkingCopy();
-    const int at = TK8Records::RecordOffset(TK8Family::Sdi12Device, device) + kFields[index];
-    const int shown = QTime(0, 0).secsTo(FSdi12Times[index]->time());
-    const int stored = index % 2 == 0 ? ((shown - StandardOffsetSeconds()) % 86400 + 86400) % 86400 : shown;
-    image[at] = char(stored / 3600);
-    image[at + 1] = char(stored / 60 % 60);
-    image[at + 2] = char(stored % 60);
-}
-
-bool TfrCfgTamrixK8::WriteSdi12Device()
-{
-    if (FSdi12Device < 0 || FSdi12Edited.isEmpty())
-        return true;
-    // Each control writes only what the user changed on it; a held value
-    // (a count above 75, a time that is no time of day, an address the
-    // list cannot offer) stays as the logger holds it.
-    const QSet<QWidget*> edited = std::exchange(FSdi12Edited, {});
-    const auto changed = [&edited](QWidget* control) { return edited.contains(control) && !IsHeld(control); };
-    QByteArray& image = FSession->WorkingCopy();
-    const int base = TK8Records::RecordOffset(TK8Family::Sdi12Device, FSdi12Device);
-    const quint8 previous = quint8(image[base]);
-    const bool addressChanged = changed(cbxSDI12Address) && cbxSDI12Address->currentData().isValid();
-    if (addressChanged)
-        image[base] = char(cbxSDI12Address->currentData().toInt());
-    const bool variablesChanged = changed(spnSDI12NumVariables);
-    if (variablesChanged)
-        K8WriteU32(image, base + kK8Sdi12VariablesField, quint32(spnSDI12NumVariables->value()));
-    for (int t = 0; t < 4; ++t)
-        if (changed(FSdi12Times[t]))
-            WriteSdi12Time(FSdi12Device, t);
-    // The device's block of measurement slots follows its address and its
-    // count of variables.
-    if ((addressChanged || variablesChanged) && cbxSDI12Address->currentData().isValid()) {
-        const QString logs = FServices.LogsFolder;
-        const QDateTime now = Clock().NowUtc().toTimeZone(Zone());
-        const QDateTime local(now.date(), now.time());
-        (void)RemapSdi12Sensors(image, FSdi12Device, previous, [logs, local](const QString& line) {
-            (void)AppendDatedLog(line, QStringLiteral("TempLogging"), logs, local);
-        });
-    }
-    FRecords->SetTaken(TK8Family::Sdi12Device, FSdi12Device, true);
-    return true;
 }
 
 void TfrCfgTamrixK8::UpdateScanButton()

@@ -72,21 +72,13 @@ void TfrCfgTamrixK8::BuildSystemPages(const TPageAdder& add)
     form->addRow(Named(new QLabel(QStringLiteral("User Timeout:")), "Label3"),
                  WithUnits(Spin("spnUserTimeout", 60, 32767), "Label165", QStringLiteral("seconds")));
     add(system, QStringLiteral("System"));
-    connect(separator, &QComboBox::currentIndexChanged, this, [this, separator] {
-        const int id = separator->currentData().toInt();
-        const int index = cboDateFormat->currentIndex();
-        const QSignalBlocker block(cboDateFormat);
-        cboDateFormat->clear();
-        for (int format = 1; format <= 6; ++format)
-            cboDateFormat->addItem(K8DateFormatText(format, id), format);
-        cboDateFormat->setCurrentIndex(index);
-        // A new separator rewrites the whole date byte, as a new format does.
-        if (!FInitialising)
-            cboDateFormat->setProperty("edited", true);
-    });
-    connect(cboDateFormat, &QComboBox::currentIndexChanged, this, [this] {
-        cboDateFormat->setProperty("edited", !FInitialising);
-        Changed();
+    // The formats' texts follow the separator the binder holds; the entry
+    // on show stays (a held one too).
+    connect(separator, &QComboBox::currentIndexChanged, this, [this] {
+        const int id = FBinder ? int(FBinder->IntValue(QStringLiteral("cboDateSep"), 3)) : 3;
+        for (int i = 0; i < cboDateFormat->count(); ++i)
+            if (!IsHeldEntry(cboDateFormat, i))
+                cboDateFormat->setItemText(i, K8DateFormatText(cboDateFormat->itemData(i).toInt(), id));
     });
 
     // Power
@@ -134,7 +126,9 @@ void TfrCfgTamrixK8::BuildSystemPages(const TPageAdder& add)
     add(dio, QStringLiteral("DIO"));
     // The schedule controls serve an output; the debounce time an input.
     connect(findChild<QComboBox*>(QStringLiteral("cbxDIOMode")), &QComboBox::currentIndexChanged, this,
-            [this](int mode) {
+            [this] {
+                // The mode the binder holds (a held code is the stored one).
+                const qint64 mode = FBinder ? FBinder->IntValue(QStringLiteral("cbxDIOMode")) : 0;
                 for (const char* name : {"cbxDIOPolarity", "dtpDIOStart", "dtpDIOEnd", "spnDIODuration",
                                          "spnDIOOnInterval", "spnDIOOffInterval", "spnDIOAlarmInterval"})
                     findChild<QWidget*>(QLatin1String(name))->setEnabled(mode > 0);
@@ -155,7 +149,12 @@ void TfrCfgTamrixK8::BuildSystemPages(const TPageAdder& add)
     AddRevealButton(edtWiFiPassword);
     form->addRow(QStringLiteral("Wi-Fi Password:"), edtWiFiPassword);
     connect(edtWiFiPassword, &QLineEdit::editingFinished, this, [this] {
-        if (!FInitialising && edtWiFiPassword->isModified() && edtWiFiPassword->text().size() < kWiFiPasswordMin) {
+        if (FInitialising || !FBinder || !edtWiFiPassword->isModified())
+            return;
+        // The password the binder holds: what the user typed.
+        const TFieldValue password = FBinder->Value(QStringLiteral("edtWiFiPassword"));
+        const auto* text = std::get_if<QString>(&password);
+        if (text && text->size() < kWiFiPasswordMin) {
             edtWiFiPassword->setModified(false);
             ShowErrorAt(edtWiFiPassword, Tr(Cfgstr::WiFiPasswordTooShort));
         }
@@ -209,32 +208,96 @@ QTime TfrCfgTamrixK8::UtcFromShown(QTime shown) const
 
 QTimeEdit* TfrCfgTamrixK8::ScheduleTime(const QString& name)
 {
-    QTimeEdit* edit = TimeEdit(name, QStringLiteral("HH:mm:ss"));
-    connect(edit, &QTimeEdit::timeChanged, this, [this, edit] {
-        if (FInitialising || !FSession)
-            return;
-        FScheduleEdited.insert(edit);
-        Changed();
-    });
-    return edit;
+    return TimeEdit(name, QStringLiteral("HH:mm:ss"));
+}
+
+namespace {
+
+// The date byte at 10 holds the separator in bits 0-1 (a field of the
+// table) and the format in bits 2-7.
+constexpr int kDateByte = 10;
+
+quint8 FormatBits(int formatId)
+{
+    return quint8(K8DateByte(0, formatId) & 0xFC);
+}
+
+} // namespace
+
+void TfrCfgTamrixK8::RegisterSystemFields()
+{
+    // The date format: the bits the list's entries write, written only once
+    // the user picks a format or a separator (a new separator rewrites the
+    // whole byte, bit 6 included). A byte whose order and two-digit bits no
+    // entry writes (order bits 00, bits 4-5 set) is held, and a new
+    // separator then changes the separator's bits only.
+    TCompositeField format;
+    format.Controls = {cboDateFormat, findChild<QComboBox*>(QStringLiteral("cboDateSep"))};
+    format.Show = [this](const QByteArray& image, int) {
+        const quint8 byte = quint8(image[kDateByte]);
+        cboDateFormat->clear();
+        for (int id = 1; id <= 6; ++id)
+            cboDateFormat->addItem(K8DateFormatText(id, byte & 3), id);
+        const int id = K8DateFormatId(byte);
+        if ((FormatBits(id) & 0xBC) == (byte & 0xBC))
+            cboDateFormat->setCurrentIndex(cboDateFormat->findData(id));
+        else
+            HoldInList(cboDateFormat, byte, HeldText(QStringLiteral("0x%1").arg(byte, 2, 16, QLatin1Char('0'))));
+    };
+    format.Stored = [](const QByteArray& image, int) { return TFieldValue(qint64(quint8(image[kDateByte]) >> 2)); };
+    format.Shown = [this]() -> std::optional<TFieldValue> {
+        const int index = cboDateFormat->currentIndex();
+        if (index < 0 || IsHeldEntry(cboDateFormat, index))
+            return std::nullopt;
+        return TFieldValue(qint64(FormatBits(cboDateFormat->currentData().toInt()) >> 2));
+    };
+    format.Write = [this](QByteArray& image, int) {
+        image[kDateByte] = char((quint8(image[kDateByte]) & 3) | FormatBits(cboDateFormat->currentData().toInt()));
+        return TFieldResult::Ok;
+    };
+    FBinder->AddComposite(QStringLiteral("cboDateFormat"), std::move(format));
+
+    // The schedule times, kept in UTC and shown by the time option; a stored
+    // time that is no time of day is held until the user sets one.
+    for (const TScheduleTime& t : kScheduleTimes) {
+        auto* edit = findChild<QTimeEdit*>(QLatin1String(t.Name));
+        TCompositeField time;
+        time.Controls = {edit};
+        time.Show = [this, edit, t](const QByteArray& image, int) {
+            const QTime utc = StoredTimeOfDay(image, t.Hour, t.Minute, t.Second);
+            if (utc.isValid())
+                ShowInTime(edit, ShownFromUtc(utc));
+            else
+                HoldInTime(edit, HeldText(StoredTimeText(image, t.Hour, t.Minute, t.Second)));
+        };
+        time.Stored = [t](const QByteArray& image, int) {
+            return TFieldValue(qint64(quint8(image[t.Hour])) * 3600 + quint8(image[t.Minute]) * 60 +
+                               quint8(image[t.Second]));
+        };
+        time.Shown = [this, edit]() -> std::optional<TFieldValue> {
+            if (IsHeld(edit))
+                return std::nullopt;
+            return TFieldValue(qint64(QTime(0, 0).secsTo(UtcFromShown(edit->time()))));
+        };
+        time.Write = [this, edit, t](QByteArray& image, int) {
+            const QTime utc = UtcFromShown(edit->time());
+            image[t.Hour] = char(utc.hour());
+            image[t.Minute] = char(utc.minute());
+            image[t.Second] = char(utc.second());
+            return TFieldResult::Ok;
+        };
+        FBinder->AddComposite(QLatin1String(t.Name), std::move(time));
+    }
 }
 
 void TfrCfgTamrixK8::LoadScheduleTimes()
 {
+    // The binder has shown them; a held one is told of once.
     const QByteArray& image = FSession->WorkingCopy();
-    FScheduleEdited.clear();
     QList<const QWidget*> defaults;
     for (const TScheduleTime& t : kScheduleTimes) {
         auto* edit = findChild<QTimeEdit*>(QLatin1String(t.Name));
-        const QTime utc = StoredTimeOfDay(image, t.Hour, t.Minute, t.Second);
-        if (utc.isValid()) {
-            ShowInTime(edit, ShownFromUtc(utc));
-            continue;
-        }
-        // No time of day: held and told of, stored only once the user sets a time.
-        const QString stored = StoredTimeText(image, t.Hour, t.Minute, t.Second);
-        HoldInTime(edit, HeldText(stored));
-        if (FirstReport(t.Hour, stored))
+        if (IsHeld(edit) && FirstReport(t.Hour, StoredTimeText(image, t.Hour, t.Minute, t.Second)))
             defaults << edit;
     }
     WarnTimesSetToDefault(defaults);
@@ -294,35 +357,11 @@ void TfrCfgTamrixK8::ReportTimes()
                               TDialogType::Warning, TButton::Ok);
 }
 
-void TfrCfgTamrixK8::WriteScheduleTimes()
-{
-    QByteArray& image = FSession->WorkingCopy();
-    for (const TScheduleTime& t : kScheduleTimes) {
-        auto* edit = findChild<QTimeEdit*>(QLatin1String(t.Name));
-        if (!FScheduleEdited.contains(edit) || IsHeld(edit))
-            continue;
-        const QTime utc = UtcFromShown(edit->time());
-        image[t.Hour] = char(utc.hour());
-        image[t.Minute] = char(utc.minute());
-        image[t.Second] = char(utc.second());
-    }
-    FScheduleEdited.clear();
-}
-
 int TfrCfgTamrixK8::StandardOffsetSeconds() const
 {
     // The device keeps these times in UTC; the page shows them in standard
     // time, never shifted for daylight saving.
     return Zone().standardTimeOffset(Clock().NowUtc());
-}
-
-bool TfrCfgTamrixK8::WriteDateFormat()
-{
-    if (!cboDateFormat->property("edited").toBool() || cboDateFormat->currentIndex() < 0)
-        return true;
-    QByteArray& image = FSession->WorkingCopy();
-    image[10] = char(K8DateByte(quint8(image[10]) & 3, cboDateFormat->currentData().toInt()));
-    return true;
 }
 
 bool TfrCfgTamrixK8::UpdateEditorCommsAddress()

@@ -283,6 +283,10 @@ void TfrCfgTamrixK8::Initialise()
             // list until the user picks another; an edit of the alarm's
             // other fields leaves it.
         };
+        RegisterSdi12Fields();
+        RegisterSystemFields();
+        RegisterModbusFields();
+        RegisterCommsFields();
     }
 
     // The Pindrel has no PIN code and no user time-out; their fields are kept.
@@ -323,10 +327,8 @@ void TfrCfgTamrixK8::LoadControls()
     FSourceEdited = false;
     FSensorEdited = false;
     FSdi12Device = -1;
-    FSdi12Edited.clear();
     FReportedTimes.clear();
     FCommsSlot = -1;
-    FCommsTimesEdited.clear();
     BuildTree();
     FillAlarmSensorList();
     // Filling first drops whatever the controls held, so nothing typed for
@@ -348,8 +350,6 @@ void TfrCfgTamrixK8::LoadControls()
         texts << findChild<QLineEdit*>(QStringLiteral("edtSMS%1").arg(n));
     for (QLineEdit* text : texts)
         text->setText(EmptyIfPlaceholder(text->text()));
-    cboDateFormat->setCurrentIndex(cboDateFormat->findData(K8DateFormatId(quint8(image[10]))));
-    cboDateFormat->setProperty("edited", false);
     // Any output mode but 0 drives 4-20 mA; a code other than the list's own
     // shows so and stays as stored until the user picks an entry.
     if (const quint8 mode = quint8(image[4045]); mode != 0 && mode != 2) {
@@ -763,7 +763,6 @@ void TfrCfgTamrixK8::ShowPageOf(int data)
         // no register has that number) is held, "(stored: 0)", until the
         // user sets one: looking at the page changes nothing.
         LoadRegisterList();
-        LoadWriteValue();
         EnableByAuthorityRole();
         ShowPages({page("tbsSSIDevice")}, page("tbsSSIDevice"));
         break;
@@ -1018,6 +1017,8 @@ bool TfrCfgTamrixK8::ReadPages()
             text = NotInCodePageText(FieldTitle(FBinder->Control(name)),
                                      EncodeWindows1252(edit ? edit->text() : QString()).Missing);
         }
+        if (name == QLatin1String("edtSSIWriteRegVal"))
+            text = WriteValueRefusal(errors.first().Result);
         ShowErrorAt(FBinder->Control(name), text);
         // A refused number shows the stored value again; the delta threshold
         // keeps the text as typed so it can be corrected.
@@ -1029,9 +1030,7 @@ bool TfrCfgTamrixK8::ReadPages()
             FBinder->Refill(name);
         return false;
     }
-    WriteScheduleTimes();
-    WriteCommsTimes();
-    return WriteSensorSource() && WriteSdi12Device() && WriteDateFormat() && UpdateEditorCommsAddress();
+    return WriteSensorSource() && UpdateEditorCommsAddress();
 }
 
 void TfrCfgTamrixK8::KeepAlive()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ImageCodec.h"
 #include "TK8Records.h"
 #include "TfrContentFrame.h"
 
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -129,7 +131,6 @@ private:
     void Changed();
     void ShowErrorAt(QWidget* control, const QString& text);
     [[nodiscard]] bool ReadPages();
-    [[nodiscard]] bool WriteDateFormat();
     [[nodiscard]] bool UpdateEditorCommsAddress();
     // The address-from-serial box and the offset as the logger holds them.
     [[nodiscard]] bool AddressingAsHeld() const;
@@ -155,15 +156,21 @@ private:
     [[nodiscard]] bool WriteSensorSource();
     void WriteProcessMode();
     void LoadSdi12Device(int device);
-    void Sdi12Edited(QWidget* control);
-    [[nodiscard]] bool WriteSdi12Device();
-    // Stores SDI-12 time index (0-3) of device as its time edit shows it.
-    void WriteSdi12Time(int device, int index);
+    // The SDI-12 device's fields the table cannot describe (its address,
+    // its count of variables, its four times), kept by the binder.
+    void RegisterSdi12Fields();
+    // Gives SDI-12 device d's measurements their block in image, after its
+    // address (once previous) or its count changed.
+    void RemapSdi12Device(QByteArray& image, int device, quint8 previous);
+    void EnableCustomTiming();
     [[nodiscard]] int StandardOffsetSeconds() const;
     // A time of day kept in UTC as the pages show it (by the time option), and back.
     [[nodiscard]] QTime ShownFromUtc(QTime utc) const;
     [[nodiscard]] QTime UtcFromShown(QTime shown) const;
     [[nodiscard]] QTimeEdit* ScheduleTime(const QString& name);
+    // The date format and the schedule times, kept by the binder.
+    void RegisterSystemFields();
+    // Tells of the schedule times held (no time of day) once.
     void LoadScheduleTimes();
     // A stored time that is no time of day is held, never written until the
     // user sets a time; one warning names the fields of a load.
@@ -181,7 +188,9 @@ private:
     // first time since the image came in: a page shown again says nothing.
     [[nodiscard]] bool FirstReport(int offset, const QString& stored);
     [[nodiscard]] bool EthernetPortConflict();
-    void WriteScheduleTimes();
+    // The comms schedule's times, kept by the binder.
+    void RegisterCommsFields();
+    // Tells of the slot's held comms times once.
     void LoadCommsTimes(int slot);
     void LoadCommsDisplay(int slot);
     void UpdateCommsControls();
@@ -191,11 +200,14 @@ private:
     // port), in the binder or in image.
     [[nodiscard]] bool HasPrimaryBase(const QByteArray* image = nullptr) const;
     void CommsControlEdited(QWidget* control);
-    void WriteCommsTimes();
     void RegisterListButton(const QString& name);
-    [[nodiscard]] int FirstVariableType() const;
-    void LoadWriteValue();
-    void StoreWriteValue();
+    // The data type of Modbus device d's first variable (the device on
+    // show for -1), 0 without variables.
+    [[nodiscard]] int FirstVariableType(int device = -1) const;
+    // The write value of the Modbus device, kept by the binder.
+    void RegisterModbusFields();
+    // What a refused write value says (and shows again without a register).
+    [[nodiscard]] QString WriteValueRefusal(TFieldResult result);
     void EnableByAuthorityRole();
     void FillModbusDeviceCombo();
     // Gives Modbus device d's variables their block of the measurement map.
@@ -279,15 +291,12 @@ private:
     QSpinBox* spnSDI12NumVariables = nullptr;
     QList<QTimeEdit*> FSdi12Times;
     int FSdi12Device = -1;
-    QSet<QWidget*> FSdi12Edited; // the controls of the SDI-12 page the user changed
+    std::optional<quint8> FSdi12RemapFrom; // the address a write-back moves the block from
     QSet<QPair<int, QString>> FReportedTimes; // held times told of since the image came in
-    bool FSdi12Loading = false;
-    QSet<QTimeEdit*> FScheduleEdited;
     bool FCommsLoading = false;
     // Set while the unsafe-values box closes: what was typed while allowed is stored.
     bool FUnsafeClosing = false;
     int FCommsSlot = -1;
-    QSet<QTimeEdit*> FCommsTimesEdited; // the comms times to store: edited, or shown as 00:00 in place of no time
     bool FUpdatingComms = false;
     bool FSsiDefaultsShown = false;    // the SSI page shows the usual line for a port never set
     bool FSerialDefaultsShown = false; // the serial page shows the usual line for a port never set

@@ -1018,6 +1018,9 @@ TEST(TfrCfgTamrixK8, MergingTwoSensorsIntoAWindDeviceAsksFirst)
         EXPECT_EQ(rig.Prompter.Messages().back(),
                   QStringLiteral("This will merge sensors 1 (Level1) and 4 (Level4) into a single Wind Device.\n\nAre "
                                  "you sure you want to do this?"));
+        EXPECT_EQ(rig.Frame->Session()->Modified(), c.Answer == TModalResult::Yes);
+        // The merge is written with the page.
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
         EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 14), c.Related1);
         EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + kSensorSize * 3 + 14), c.Related4);
         EXPECT_EQ(rig.Frame->Session()->Modified(), c.Answer == TModalResult::Yes);

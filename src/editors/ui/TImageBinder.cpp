@@ -311,6 +311,7 @@ void TImageBinder::FillShown(const std::function<bool(const TBinding&)>& filter)
 
 void TImageBinder::Fill()
 {
+    FWrittenRecords.clear();
     FillShown([](const TBinding&) { return true; });
     ShowComposites([](const TComposite&) { return true; });
 }
@@ -645,7 +646,7 @@ QList<TBindError> TImageBinder::Read()
         if (result == TFieldResult::Ok)
             result = WriteField(image, f, binding.Field.Offset, value);
         if (result != TFieldResult::Ok)
-            errors.append({binding.Field.Name, binding.Field.Path, result});
+            errors.append({binding.Field.Name, binding.Field.Path, result, {}});
         else
             written.append(&binding);
     }
@@ -659,7 +660,8 @@ QList<TBindError> TImageBinder::Read()
         if (!composite.Field.Shown || !composite.Field.Shown() || !composite.Field.Write)
             continue;
         if (const TFieldResult result = composite.Field.Write(image, InstanceOf(composite)); result != TFieldResult::Ok)
-            errors.append({composite.Name, composite.Name, result});
+            errors.append({composite.Name, composite.Name, result,
+                           composite.Field.Refusal ? composite.Field.Refusal() : QString()});
         else
             composed.append(&composite);
     }
@@ -703,7 +705,7 @@ QList<TBindError> TImageBinder::Read()
             continue;
         const TFieldResult result = WriteField(image, *dependent.Field, dependent.Offset, *value);
         if (result != TFieldResult::Ok)
-            errors.append({cause, dependent.Path, result});
+            errors.append({cause, dependent.Path, result, {}});
         else
             worked.push_back(&dependent);
     }
@@ -719,6 +721,7 @@ QList<TBindError> TImageBinder::Read()
         if (touched.contains(RecordKey(at.Path)))
             (void)WriteField(image, *at.Field, at.Offset, TFieldValue(qint64(0)));
     FImage = image;
+    FWrittenRecords.unite(touched);
     for (const TBinding* binding : written) {
         FFilled.insert(binding->Control.data(), ControlValue(binding->Control));
         FExact.insert(binding->Control.data(), ControlValue(binding->Control));
@@ -732,6 +735,23 @@ QList<TBindError> TImageBinder::Read()
                                [&binding](const TFieldAt* at) { return at->Path == binding.Field.Path; });
         });
     return errors;
+}
+
+QList<int> TImageBinder::TakeWrittenInstances(const QString& recordName)
+{
+    QList<int> instances;
+    for (auto it = FWrittenRecords.begin(); it != FWrittenRecords.end();) {
+        bool number = false;
+        const int instance = it->startsWith(recordName) ? it->mid(recordName.size()).toInt(&number) : 0;
+        if (number && instance >= 1) {
+            instances.append(instance - 1);
+            it = FWrittenRecords.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::sort(instances.begin(), instances.end());
+    return instances;
 }
 
 QList<TBindError> TImageBinder::SetRecordInstance(const QString& recordName, int instance)

@@ -42,6 +42,9 @@ struct TBindError {
     QString Name;       // the control's objectName
     QString Path;       // the field, e.g. "Sensor2/spnLogRate"
     TFieldResult Result = TFieldResult::Ok;
+    // What the user is told, when the field says it itself (a composite
+    // field's refusal); empty: the field's usual message.
+    QString Text;
 };
 
 // A field the table cannot describe by itself (a sensor's source, which a
@@ -71,6 +74,9 @@ struct TCompositeField {
     // copy: everything written comes in together, or nothing). Anything but
     // Ok refuses the write-back, naming the field.
     std::function<TFieldResult(QByteArray& image, int instance)> Write;
+    // What the user is told when Write refuses (naming the field and why);
+    // unset or empty: the field's usual message.
+    std::function<QString()> Refusal;
 };
 
 // Fills an editor's controls from a configuration image and writes them
@@ -128,6 +134,11 @@ public:
     // take, writes them into the working copy. With any error nothing is
     // written and the errors are returned, in table order.
     [[nodiscard]] QList<TBindError> Read();
+    // The instances (0-based, ascending) of the top-level record recordName
+    // that write-backs wrote into since the last call (or the last Fill);
+    // they are forgotten. For what an editor does to a record the user
+    // changed beyond its fields (codes it fills in).
+    [[nodiscard]] QList<int> TakeWrittenInstances(const QString& recordName);
 
     // The instance of a top-level record ("Sensor") that its controls show,
     // 0-based. Writes back the instance shown so far first; when that fails
@@ -312,5 +323,6 @@ private:
     QHash<QString, std::function<bool()>> FGates;
     std::vector<TFieldAt> FZeroFields; // written-zero fields, which no control shows
     bool FFilling = false;
+    QSet<QString> FWrittenRecords; // record instances ("Sensor3") written since taken
     QList<QMetaObject::Connection> FConnections;
 };

@@ -624,6 +624,7 @@ TFieldResult TImageBinder::ValueFromControl(const TBinding& binding, TFieldValue
 QList<TBindError> TImageBinder::Read()
 {
     // Everything goes into a copy first, so a refused value changes nothing.
+    FWrittenRecords.clear();
     QList<TBindError> errors;
     QByteArray image = FImage;
     QList<const TBinding*> written;
@@ -721,7 +722,7 @@ QList<TBindError> TImageBinder::Read()
         if (touched.contains(RecordKey(at.Path)))
             (void)WriteField(image, *at.Field, at.Offset, TFieldValue(qint64(0)));
     FImage = image;
-    FWrittenRecords.unite(touched);
+    FWrittenRecords = touched;
     for (const TBinding* binding : written) {
         FFilled.insert(binding->Control.data(), ControlValue(binding->Control));
         FExact.insert(binding->Control.data(), ControlValue(binding->Control));
@@ -737,18 +738,14 @@ QList<TBindError> TImageBinder::Read()
     return errors;
 }
 
-QList<int> TImageBinder::TakeWrittenInstances(const QString& recordName)
+QList<int> TImageBinder::WrittenInstances(const QString& recordName) const
 {
     QList<int> instances;
-    for (auto it = FWrittenRecords.begin(); it != FWrittenRecords.end();) {
+    for (const QString& key : FWrittenRecords) {
         bool number = false;
-        const int instance = it->startsWith(recordName) ? it->mid(recordName.size()).toInt(&number) : 0;
-        if (number && instance >= 1) {
+        const int instance = key.startsWith(recordName) ? key.mid(recordName.size()).toInt(&number) : 0;
+        if (number && instance >= 1)
             instances.append(instance - 1);
-            it = FWrittenRecords.erase(it);
-        } else {
-            ++it;
-        }
     }
     std::sort(instances.begin(), instances.end());
     return instances;

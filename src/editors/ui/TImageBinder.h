@@ -135,10 +135,10 @@ public:
     // written and the errors are returned, in table order.
     [[nodiscard]] QList<TBindError> Read();
     // The instances (0-based, ascending) of the top-level record recordName
-    // that write-backs wrote into since the last call (or the last Fill);
-    // they are forgotten. For what an editor does to a record the user
-    // changed beyond its fields (codes it fills in).
-    [[nodiscard]] QList<int> TakeWrittenInstances(const QString& recordName);
+    // that the last Read wrote into (none after a refusal or a Fill): for
+    // what an editor does to a record the user changed beyond its fields
+    // (codes it fills in) right after its write-back.
+    [[nodiscard]] QList<int> WrittenInstances(const QString& recordName) const;
 
     // The instance of a top-level record ("Sensor") that its controls show,
     // 0-based. Writes back the instance shown so far first; when that fails
@@ -323,6 +323,6 @@ private:
     QHash<QString, std::function<bool()>> FGates;
     std::vector<TFieldAt> FZeroFields; // written-zero fields, which no control shows
     bool FFilling = false;
-    QSet<QString> FWrittenRecords; // record instances ("Sensor3") written since taken
+    QSet<QString> FWrittenRecords; // record instances ("Sensor3") the last Read wrote into
     QList<QMetaObject::Connection> FConnections;
 };

@@ -424,7 +424,7 @@ void TfrCfgTamrixK8::SensorEdited()
 bool TfrCfgTamrixK8::WriteSensorCatalogueCodes()
 {
     // Every series the sensor logs needs a catalogue code for MIS uploads.
-    for (const int sensor : FBinder->TakeWrittenInstances(QStringLiteral("Sensor"))) {
+    for (const int sensor : FBinder->WrittenInstances(QStringLiteral("Sensor"))) {
         ApplyDefaultCatalogueCodes(FSession->WorkingCopy(), sensor);
         FRecords->SetTaken(TK8Family::Sensor, sensor, true);
     }

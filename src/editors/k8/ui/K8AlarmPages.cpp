@@ -70,6 +70,8 @@ void TfrCfgTamrixK8::BuildAlarmPages(const TPageAdder& add)
             enabled->setChecked(false);
         enabled->setEnabled(!none);
         ShowAlarmUnits();
+        // The node says so when the alarm is disabled with its sensor.
+        UpdateAlarmCaption();
     });
     auto* settings = Named(new QGroupBox(QStringLiteral("Settings")), "gbxAlarmSettings");
     auto* settingsRows = new QFormLayout(settings);

@@ -621,13 +621,11 @@ TFieldResult TImageBinder::ValueFromControl(const TBinding& binding, TFieldValue
     return TFieldResult::WrongValueType;
 }
 
-QList<TBindError> TImageBinder::Read()
+QList<TBindError> TImageBinder::Compose(QByteArray& image, QList<const TBinding*>& written,
+                                        QList<TComposite*>& composed, QList<TWritten>& writtenNames,
+                                        std::vector<const TFieldAt*>& worked)
 {
-    // Everything goes into a copy first, so a refused value changes nothing.
-    FWrittenRecords.clear();
     QList<TBindError> errors;
-    QByteArray image = FImage;
-    QList<const TBinding*> written;
     for (const TBinding& binding : FBindings) {
         const TImageField& f = *binding.Field.Field;
         if (!Shown(binding) || NeverWritten(f) || qobject_cast<const QLabel*>(binding.Control.data()))
@@ -654,7 +652,6 @@ QList<TBindError> TImageBinder::Read()
     if (!errors.isEmpty())
         return errors;
     // The editor's own fields the user changed, on top of the table's.
-    QList<TComposite*> composed;
     for (TComposite& composite : FComposites) {
         if (!composite.Changed || (!composite.Field.Record.isEmpty() && RecordKeyOf(composite).isEmpty()))
             continue;
@@ -670,12 +667,7 @@ QList<TBindError> TImageBinder::Read()
         return errors;
     // What was written, by name (as the table names it and as its row is
     // named) and record instance.
-    struct TWritten {
-        QString Name;
-        QString RowName;
-        QString Record;
-    };
-    QList<TWritten> writtenNames;
+    writtenNames.clear();
     for (const TBinding* binding : written)
         writtenNames.append({binding->Field.Name, QLatin1String(binding->Field.Field->ObjectName),
                              RecordKey(binding->Field.Path)});
@@ -683,7 +675,6 @@ QList<TBindError> TImageBinder::Read()
         writtenNames.append({composite->Name, composite->Name, RecordKeyOf(*composite)});
     // The dependents of what was written take their rule's value, in the
     // record instance of the field they depend on.
-    std::vector<const TFieldAt*> worked;
     for (const TFieldAt& dependent : FDependents) {
         const auto rule = FDependentRules.constFind(dependent.Name);
         if (rule == FDependentRules.constEnd())
@@ -710,6 +701,19 @@ QList<TBindError> TImageBinder::Read()
         else
             worked.push_back(&dependent);
     }
+    return errors;
+}
+
+QList<TBindError> TImageBinder::Read()
+{
+    // Everything goes into a copy first, so a refused value changes nothing.
+    FWrittenRecords.clear();
+    QByteArray image = FImage;
+    QList<const TBinding*> written;
+    QList<TComposite*> composed;
+    QList<TWritten> writtenNames;
+    std::vector<const TFieldAt*> worked;
+    QList<TBindError> errors = Compose(image, written, composed, writtenNames, worked);
     if (!errors.isEmpty())
         return errors;
     // What no control shows but a write-back clears: the written-zero bits
@@ -736,6 +740,44 @@ QList<TBindError> TImageBinder::Read()
                                [&binding](const TFieldAt* at) { return at->Path == binding.Field.Path; });
         });
     return errors;
+}
+
+void TImageBinder::ShowRuleResults()
+{
+    QByteArray image = FImage;
+    QList<const TBinding*> written;
+    QList<TComposite*> composed;
+    QList<TWritten> writtenNames;
+    std::vector<const TFieldAt*> worked;
+    FPreviewing = true;
+    const bool composedAll = Compose(image, written, composed, writtenNames, worked).isEmpty();
+    FPreviewing = false;
+    if (!composedAll || worked.empty())
+        return;
+    // The dependents show what their rules give in the composed copy, as
+    // the user's changes: the next write-back writes them (their rules give
+    // the same then).
+    const auto isWorked = [&worked](const TBinding& binding) {
+        return std::any_of(worked.begin(), worked.end(),
+                           [&binding](const TFieldAt* at) { return at->Path == binding.Field.Path; });
+    };
+    QHash<const QWidget*, QVariant> exact;
+    for (const TBinding& binding : FBindings)
+        if (isWorked(binding) && FExact.contains(binding.Control.data()))
+            exact.insert(binding.Control.data(), FExact.value(binding.Control.data()));
+    const QByteArray stored = FImage;
+    FImage = image;
+    FillShown(isWorked);
+    FImage = stored;
+    for (const TBinding& binding : FBindings) {
+        if (!Shown(binding) || !isWorked(binding))
+            continue;
+        FExact.remove(binding.Control.data());
+        if (const auto was = exact.constFind(binding.Control.data()); was != exact.constEnd())
+            FExact.insert(binding.Control.data(), *was);
+        if (!IsHeld(binding.Control))
+            FFilled.remove(binding.Control.data());
+    }
 }
 
 QList<int> TImageBinder::WrittenInstances(const QString& recordName) const

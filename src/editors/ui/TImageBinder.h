@@ -134,6 +134,14 @@ public:
     // take, writes them into the working copy. With any error nothing is
     // written and the errors are returned, in table order.
     [[nodiscard]] QList<TBindError> Read();
+    // Shows in the controls of the dependent fields what their rules give
+    // for the changes not yet written (a zero multiplier's 1.0 as soon as
+    // the user picks a source), as the user's changes, which the next Read
+    // writes. Nothing while a change cannot be written.
+    void ShowRuleResults();
+    // Whether ShowRuleResults is composing its copy: a composite field's
+    // Write then does nothing beyond the image (no log lines).
+    [[nodiscard]] bool Previewing() const { return FPreviewing; }
     // The instances (0-based, ascending) of the top-level record recordName
     // that the last Read wrote into (none after a refusal or a Fill): for
     // what an editor does to a record the user changed beyond its fields
@@ -267,6 +275,14 @@ private:
         QPointer<QWidget> Control;
     };
 
+    // What a write-back wrote, by name (as the table names it and as its
+    // row is named) and record instance.
+    struct TWritten {
+        QString Name;
+        QString RowName;
+        QString Record;
+    };
+
     struct TComposite {
         QString Name;
         TCompositeField Field;
@@ -274,6 +290,12 @@ private:
     };
 
     void Prepare(TBinding& binding);
+    // Writes the changed controls, then the rules of their dependents, into
+    // image; what it wrote and the dependents that took a value are
+    // returned through the lists. The errors of the first step that refused.
+    [[nodiscard]] QList<TBindError> Compose(QByteArray& image, QList<const TBinding*>& written,
+                                            QList<TComposite*>& composed, QList<TWritten>& writtenNames,
+                                            std::vector<const TFieldAt*>& worked);
     // Calls changed when the user changes control (not while filling).
     void ConnectChange(QWidget* control, const std::function<void()>& changed);
     [[nodiscard]] const TComposite* FindComposite(const QString& name) const;
@@ -323,6 +345,7 @@ private:
     QHash<QString, std::function<bool()>> FGates;
     std::vector<TFieldAt> FZeroFields; // written-zero fields, which no control shows
     bool FFilling = false;
+    bool FPreviewing = false;
     QSet<QString> FWrittenRecords; // record instances ("Sensor3") the last Read wrote into
     QList<QMetaObject::Connection> FConnections;
 };

@@ -238,10 +238,12 @@ void TfrCfgTamrixK8::BindSensorFields()
             const QString logs = FServices.LogsFolder;
             const QDateTime now = Clock().NowUtc().toTimeZone(Zone());
             const QDateTime local(now.date(), now.time());
+            const bool previewing = FBinder->Previewing();
             (void)RemapModbusSensors(image, selection.Device,
                                      int(FSession->RegisterLists()[size_t(selection.Device)].size()),
-                                     [logs, local](const QString& line) {
-                                         (void)AppendDatedLog(line, QStringLiteral("TempLogging"), logs, local);
+                                     [logs, local, previewing](const QString& line) {
+                                         if (!previewing)
+                                             (void)AppendDatedLog(line, QStringLiteral("TempLogging"), logs, local);
                                      });
             code = K8SourceCode(image, selection);
             if (code < 0) {
@@ -331,8 +333,12 @@ void TfrCfgTamrixK8::BindSensorFields()
             if (box == cboSDI12Device || box == cboSSIDevice)
                 FillSourceVariables();
             UpdateSourceControls();
-            if (box == cboSensorSource)
+            if (box == cboSensorSource) {
+                // What the rules that follow the source give (a zero
+                // multiplier's 1.0) shows at once.
+                FBinder->ShowRuleResults();
                 UpdateSensorCaption();
+            }
         });
     connect(cboSensorProcessMode, &QComboBox::currentIndexChanged, this, [this] { UpdateSiblingControls(); });
 }

@@ -70,9 +70,9 @@ void TfrCfgTamrixK8::BuildAlarmPages(const TPageAdder& add)
             enabled->setChecked(false);
         enabled->setEnabled(!none);
         ShowAlarmUnits();
-        // The node says so when the alarm is disabled with its sensor.
-        UpdateAlarmCaption();
     });
+    // The node says so when the user's pick of no sensor disables the alarm.
+    connect(cboAlarmSensor, &QComboBox::activated, this, [this] { UpdateAlarmCaption(); });
     auto* settings = Named(new QGroupBox(QStringLiteral("Settings")), "gbxAlarmSettings");
     auto* settingsRows = new QFormLayout(settings);
     settingsRows->addRow(QStringLiteral("Trigger:"), WithUnits(Edit("edtTrigger"), "lblTriggerUnits"));

@@ -162,17 +162,17 @@ void TfrCfgTamrixK8::BuildSensorPages(const TPageAdder& add)
 
 namespace {
 
-// The sensor record's source code, process mode and related sensor.
+// The offset of the related sensor's number in a sensor record.
 constexpr int kRelatedSensorField = 14;
 
-int SensorBase(int sensor)
+int SensorRecordBase(int sensor)
 {
     return TK8Records::RecordOffset(TK8Family::Sensor, sensor);
 }
 
-int StoredSource(const QByteArray& image, int sensor)
+int StoredSensorSource(const QByteArray& image, int sensor)
 {
-    return K8ReadU16(image, SensorBase(sensor) + kK8SensorSourceField);
+    return K8ReadU16(image, SensorRecordBase(sensor) + kK8SensorSourceField);
 }
 
 // The process mode's entry of the list for what the sensor holds: a
@@ -180,7 +180,7 @@ int StoredSource(const QByteArray& image, int sensor)
 // Partial Period Average; -1 for a mode the list does not know.
 int StoredProcessItem(const QByteArray& image, int sensor)
 {
-    const int base = SensorBase(sensor);
+    const int base = SensorRecordBase(sensor);
     const int stored = qint32(K8ReadU32(image, base + kProcessModeField));
     int item = stored >= 0 && stored < 3 ? stored : stored >= 3 && stored <= 5 ? stored + 1 : -1;
     if (item == kPeriodAverage && K8ReadU16(image, base + kDurationField) != K8ReadU16(image, base + kNormalLogRateField))
@@ -188,7 +188,7 @@ int StoredProcessItem(const QByteArray& image, int sensor)
     return item;
 }
 
-std::optional<int> ListData(const QComboBox* box)
+std::optional<int> SensorListChoice(const QComboBox* box)
 {
     if (box->currentIndex() < 0 || !box->currentData().isValid())
         return std::nullopt;
@@ -211,11 +211,11 @@ void TfrCfgTamrixK8::BindSensorFields()
     sourceField.Record = QStringLiteral("Sensor");
     sourceField.Show = [this](const QByteArray& image, int sensor) { ShowSensorSource(image, sensor); };
     sourceField.Stored = [](const QByteArray& image, int sensor) {
-        const int code = StoredSource(image, sensor);
+        const int code = StoredSensorSource(image, sensor);
         return TFieldValue(qint64(code < kK8MeasurementSource ? code : K8SourceSelection(image, code).ListId));
     };
     sourceField.Shown = [this]() -> std::optional<TFieldValue> {
-        const std::optional<int> id = ListData(cboSensorSource);
+        const std::optional<int> id = SensorListChoice(cboSensorSource);
         if (!id)
             return std::nullopt;
         return TFieldValue(qint64(*id));
@@ -225,10 +225,10 @@ void TfrCfgTamrixK8::BindSensorFields()
     sourceField.Refusal = [refusal] { return *refusal; };
     sourceField.Write = [this, refusal](QByteArray& image, int sensor) {
         TK8SourceSelection selection;
-        selection.ListId = ListData(cboSensorSource).value_or(-1);
+        selection.ListId = SensorListChoice(cboSensorSource).value_or(-1);
         const bool modbus = selection.ListId == kK8SourceModbus;
-        selection.Device = ListData(modbus ? cboSSIDevice : cboSDI12Device).value_or(-1);
-        selection.Variable = ListData(modbus ? cboSSIVariable : cboSDI12Variable).value_or(-1);
+        selection.Device = SensorListChoice(modbus ? cboSSIDevice : cboSDI12Device).value_or(-1);
+        selection.Variable = SensorListChoice(modbus ? cboSSIVariable : cboSDI12Variable).value_or(-1);
         int code = K8SourceCode(image, selection);
         // A device whose variables have no measurements yet (a copy, or one
         // loaded so) gets them now; with no room left the user is told and
@@ -256,7 +256,7 @@ void TfrCfgTamrixK8::BindSensorFields()
         // A device or variable not chosen (or one without a block) keeps
         // the stored code.
         if (code >= 0)
-            K8WriteU16(image, SensorBase(sensor) + kK8SensorSourceField, quint16(code));
+            K8WriteU16(image, SensorRecordBase(sensor) + kK8SensorSourceField, quint16(code));
         return TFieldResult::Ok;
     };
     FBinder->AddComposite(source, std::move(sourceField));
@@ -283,7 +283,7 @@ void TfrCfgTamrixK8::BindSensorFields()
     };
     modeField.Write = [this](QByteArray& image, int sensor) {
         const int item = cboSensorProcessMode->currentIndex();
-        K8WriteU32(image, SensorBase(sensor) + kProcessModeField, quint32(kProcessModes[item].Stored));
+        K8WriteU32(image, SensorRecordBase(sensor) + kProcessModeField, quint32(kProcessModes[item].Stored));
         return TFieldResult::Ok;
     };
     FBinder->AddComposite(mode, std::move(modeField));
@@ -306,20 +306,20 @@ void TfrCfgTamrixK8::BindSensorFields()
     siblingField.Record = QStringLiteral("Sensor");
     siblingField.Show = [this](const QByteArray& image, int sensor) { LoadSiblingSensors(image, sensor); };
     siblingField.Stored = [](const QByteArray& image, int sensor) {
-        return TFieldValue(qint64(K8ReadU16(image, SensorBase(sensor) + kRelatedSensorField)));
+        return TFieldValue(qint64(K8ReadU16(image, SensorRecordBase(sensor) + kRelatedSensorField)));
     };
     siblingField.Shown = [this]() -> std::optional<TFieldValue> {
-        const std::optional<int> other = ListData(cboSiblingSensor);
+        const std::optional<int> other = SensorListChoice(cboSiblingSensor);
         if (!other)
             return std::nullopt;
         return TFieldValue(qint64(*other));
     };
     siblingField.Write = [this](QByteArray& image, int sensor) {
-        const int other = ListData(cboSiblingSensor).value_or(0);
+        const int other = SensorListChoice(cboSiblingSensor).value_or(0);
         if (other < 1 || other > FRecords->Capacity(TK8Family::Sensor) || other - 1 == sensor)
             return TFieldResult::OutOfRange;
-        K8WriteU16(image, SensorBase(sensor) + kRelatedSensorField, quint16(other));
-        K8WriteU16(image, SensorBase(other - 1) + kRelatedSensorField, quint16(sensor + 1));
+        K8WriteU16(image, SensorRecordBase(sensor) + kRelatedSensorField, quint16(other));
+        K8WriteU16(image, SensorRecordBase(other - 1) + kRelatedSensorField, quint16(sensor + 1));
         return TFieldResult::Ok;
     };
     FBinder->AddComposite(sibling, std::move(siblingField));
@@ -357,7 +357,7 @@ void TfrCfgTamrixK8::ShowSensorSource(const QByteArray& image, int sensor)
     const QSignalBlocker blockSdi12Variable(cboSDI12Variable);
     const QSignalBlocker blockModbusDevice(cboSSIDevice);
     const QSignalBlocker blockModbusVariable(cboSSIVariable);
-    const int code = StoredSource(image, sensor);
+    const int code = StoredSensorSource(image, sensor);
     const TK8SourceSelection selection = K8SourceSelection(image, code);
     // A code the list does not know shows no entry and is kept as stored; a
     // measurement whose map entry names no device shows "Disabled".
@@ -422,7 +422,7 @@ void TfrCfgTamrixK8::SensorEdited()
     // A measurement whose map entry names no device shows "Disabled": the
     // sensor's next edit stores it so.
     const QString source = QStringLiteral("cboSensorSource");
-    const int code = StoredSource(FSession->WorkingCopy(), FCurrentSensor);
+    const int code = StoredSensorSource(FSession->WorkingCopy(), FCurrentSensor);
     if (code >= kK8MeasurementSource && FBinder->IntValue(source, -1) == 0 && !FBinder->Edited(source))
         FBinder->SetUntouched(source, false);
 }

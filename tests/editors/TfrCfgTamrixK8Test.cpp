@@ -3638,6 +3638,8 @@ TEST(TfrCfgTamrixK8, TheSourceStaysAsHeldUntilTheUserPicksOne)
         ASSERT_TRUE(rig.Frame->ClickNode(1));
         EXPECT_EQ(K8ReadU16(rig.Working(), record + 12), c.SourceAfter);
         EXPECT_EQ(K8ReadU32(rig.Working(), record + 8), c.MultiplierAfter);
+        EXPECT_EQ(rig.Working().mid(record + 50, 5), QByteArray("0002\0", 5))
+            << "an edited sensor's value gets its catalogue code (5 bytes at +50)";
         EXPECT_EQ(rig.Working().mid(14680, 8), before.mid(14680, 8));
         EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
 

@@ -854,4 +854,80 @@ TEST(TamrixK8EditorSend, OpenLeaveSaveAndSendChangeNothingUnasked)
     }
 }
 
+namespace {
+
+// The id of the parameter at an image offset, 0 for none.
+quint16 IdAt(int offset)
+{
+    for (int index = 0; index < kK8ParameterCount; ++index)
+        if (const TK8Field field = *K8FieldAt(index); field.Offset == offset)
+            return field.Id;
+    return 0;
+}
+
+} // namespace
+
+// Sensors as the logger holds them (108-byte records at 4528: related
+// sensor u16 +14, source u16 +12, units +37, normal log rate u16 +90,
+// duration u16 +94, process mode i32 +104; catalogue codes 5 bytes each at
+// +50..+74): sensor 1 with a source code, a process mode and a related
+// number the page's lists lack, sensor 2 a Period Average. Edits of other
+// fields send those fields, the duration that follows a Period Average's
+// rate and the catalogue codes an edited sensor gets, never the held values.
+TEST(TamrixK8EditorSend, HeldSensorValuesStayOnTheLoggerAndAPeriodAveragesDurationTravelsWithItsRate)
+{
+    constexpr int kSensor = 4528;
+    constexpr int kSensorSize = 108;
+    QByteArray held = FixtureImage();
+    const int second = kSensor + kSensorSize;
+    K8WriteU16(held, kSensor + 12, 40);
+    K8WriteU16(held, kSensor + 14, 99);
+    K8WriteU32(held, kSensor + 104, 9);
+    K8WriteU16(held, kSensor + 90, 15);
+    K8WriteU16(held, kSensor + 94, 7);
+    held.replace(kSensor + 16, 5, "Level");
+    K8WriteU16(held, second + 12, 1);
+    K8WriteU32(held, second + 8, 0x3F800000u);
+    K8WriteU32(held, second + 104, 2);
+    K8WriteU16(held, second + 90, 15);
+    K8WriteU16(held, second + 94, 15);
+    held.replace(second + 16, 4, "Rain");
+    TK8Rig rig(held);
+    ASSERT_TRUE(rig.Retrieved);
+
+    ASSERT_TRUE(rig.Frame->ClickNode(100));
+    rig.Type("edtUnits", QStringLiteral("m"));
+    auto* rate = rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnNormalLogRate"));
+    rate->setFocus();
+    rate->selectAll();
+    QTest::keyClicks(rate, QStringLiteral("30"));
+    ASSERT_TRUE(rig.Frame->ClickNode(101));
+    rate->setFocus();
+    rate->selectAll();
+    QTest::keyClicks(rate, QStringLiteral("60"));
+    ASSERT_TRUE(rig.Execute(kActionSendConfig));
+    ASSERT_TRUE(rig.WaitForCommits(1));
+
+    std::map<quint16, QByteArray> sent = rig.Rig.Sim.Device.K8Parameters;
+    // The catalogue codes of the two sensors edited: filled in where empty.
+    for (const int record : {kSensor, second})
+        for (int code = 50; code < 75; code += 5)
+            sent.erase(IdAt(record + code));
+    const std::map<quint16, QByteArray> expected{
+        {IdAt(kSensor + 37), QByteArray("m")},
+        {IdAt(kSensor + 90), QByteArray("\x1e\x00", 2)},
+        {IdAt(second + 90), QByteArray("\x3c\x00", 2)},
+        {IdAt(second + 94), QByteArray("\x3c\x00", 2)},
+    };
+    for (const auto& [id, bytes] : expected)
+        ASSERT_NE(id, 0);
+    EXPECT_EQ(sent, expected);
+    const QByteArray& logger = *rig.Rig.Profile.K8Image;
+    EXPECT_EQ(K8ReadU16(logger, kSensor + 12), 40);
+    EXPECT_EQ(K8ReadU16(logger, kSensor + 14), 99);
+    EXPECT_EQ(K8ReadU32(logger, kSensor + 104), 9u);
+    EXPECT_EQ(K8ReadU16(logger, kSensor + 94), 7);
+    EXPECT_FALSE(rig.Frame->Session()->Modified());
+}
+
 } // namespace tamrix_k8_editor_send_test

@@ -834,4 +834,58 @@ TEST(TImageBinder, AFieldOfTheEditorsOwnIsShownReadAndWrittenAsATablesField)
     EXPECT_EQ(Get16(image, 2), 98) << "the first record keeps its pair";
 }
 
+// What a rule gives shows as soon as the user changes what it follows, and
+// the next write-back writes it; a refusal carries the field's own words;
+// the binder tells which record instances its last write-back wrote.
+TEST(TImageBinder, ARulesResultShowsAtOnceAndTheWriteBackSaysWhatItWrote)
+{
+    TRowsForm form;
+    QByteArray image(kRowsLayout.Size, '\0');
+    Put16(image, 2, 42);
+    Put16(image, 4, 42);
+    TImageBinder binder(kRowsLayout, &form.Root, image, QLocale::c());
+    TCompositeField pair = PairField(form);
+    pair.Refusal = [&form] { return QStringLiteral("Pair %1 is the logger's none.").arg(form.Tens->currentText()); };
+    binder.AddComposite("Pair", std::move(pair));
+    binder.SetDependentRule("spnEcho", [&binder](const QByteArray& now) {
+        return std::optional<TFieldValue>(binder.StoredIn(now, "Pair"));
+    });
+    binder.Fill();
+    const QByteArray stored = image;
+
+    form.Units->setCurrentIndex(7);
+    binder.ShowRuleResults();
+    EXPECT_EQ(form.Echo->value(), 47) << "the rule's result shows";
+    EXPECT_EQ(image, stored) << "and nothing is written yet";
+    EXPECT_TRUE(binder.Edited("spnEcho"));
+    EXPECT_EQ(binder.IntValue("spnEcho"), 47);
+    ASSERT_TRUE(binder.Read().isEmpty());
+    EXPECT_EQ(Get16(image, 2), 47);
+    EXPECT_EQ(Get16(image, 4), 47);
+    EXPECT_EQ(binder.WrittenInstances("Row"), QList<int>{0});
+    ASSERT_TRUE(binder.Read().isEmpty());
+    EXPECT_TRUE(binder.WrittenInstances("Row").isEmpty()) << "the last write-back wrote nothing";
+
+    // A change that cannot be written shows no rule's result, and its
+    // refusal says what the field says.
+    form.Tens->setCurrentIndex(9);
+    form.Units->setCurrentIndex(9);
+    binder.ShowRuleResults();
+    EXPECT_EQ(form.Echo->value(), 47);
+    const QList<TBindError> errors = binder.Read();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0].Text, QStringLiteral("Pair 90 is the logger's none."));
+    EXPECT_TRUE(binder.WrittenInstances("Row").isEmpty());
+    EXPECT_EQ(Get16(image, 2), 47);
+
+    // The second record.
+    form.Units->setCurrentIndex(1);
+    ASSERT_TRUE(binder.SetRecordInstance("Row", 1).isEmpty());
+    EXPECT_EQ(Get16(image, 2), 91);
+    form.Note->setValue(3);
+    ASSERT_TRUE(binder.Read().isEmpty());
+    EXPECT_EQ(binder.WrittenInstances("Row"), QList<int>{1});
+    EXPECT_TRUE(binder.WrittenInstances("Other").isEmpty());
+}
+
 } // namespace t_image_binder_test

@@ -1019,6 +1019,9 @@ TEST(TfrCfgTamrixK8, MergingTwoSensorsIntoAWindDeviceAsksFirst)
         EXPECT_EQ(rig.Prompter.Messages().back(),
                   QStringLiteral("This will merge sensors 1 (Level1) and 4 (Level4) into a single Wind Device.\n\nAre "
                                  "you sure you want to do this?"));
+        EXPECT_EQ(rig.Frame->Session()->Modified(), c.Answer == TModalResult::Yes);
+        // The merge is written with the page.
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
         EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 14), c.Related1);
         EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + kSensorSize * 3 + 14), c.Related4);
         EXPECT_EQ(rig.Frame->Session()->Modified(), c.Answer == TModalResult::Yes);
@@ -3599,6 +3602,247 @@ TEST(TfrCfgTamrixK8, AnSdi12AddressChangeMovesOnlyThatDevicesBlockAndTheBinderKn
     EXPECT_EQ(rig.Working(), before);
 }
 
+
+namespace {
+
+// Picks the entry of a list as the user does with the keyboard: the list
+// takes the keys, Home goes to its first entry and Down on to the one.
+void Pick(TfrCfgTamrixK8& frame, const char* name, const QString& text)
+{
+    auto* box = frame.findChild<QComboBox*>(QLatin1String(name));
+    ASSERT_NE(box, nullptr) << name;
+    ASSERT_GE(box->findText(text), 0) << name << " has no " << text.toStdString();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Home);
+    while (box->currentText() != text && box->currentIndex() + 1 < box->count())
+        QTest::keyClick(box, Qt::Key_Down);
+    ASSERT_EQ(box->currentText(), text) << name;
+}
+
+// The caption of the tree's node of data.
+QString Caption(const TRig& rig, int data)
+{
+    const QTreeWidgetItem* node = rig.Frame->NodeOf(data);
+    return node ? node->text(0) : QString();
+}
+
+} // namespace
+
+// A Modbus device (block 0 of 68 bytes at 776: channel +4, slave address
+// +24, register count +26, name +51) with two variables and no block in the
+// measurement map (64 entries of 8 bytes at 14680), whose entries are all
+// taken: no sensor can read it. Choosing it for sensor 1 refuses the page's
+// write-back, naming the device; nothing of the page is written, not even
+// the name typed with it, and the page stays. Another source then goes in
+// with the name.
+TEST(TfrCfgTamrixK8, ASourceTheLoggerHasNoRoomForRefusesThePageWhole)
+{
+    TRig rig;
+    QByteArray& image = *rig.Profile.K8Image;
+    image[776 + 4] = 1;
+    K8WriteU16(image, 776 + 24, 5);
+    K8WriteU16(image, 776 + 26, 2);
+    image.replace(776 + 51, 4, "Pump");
+    for (int e = 0; e < 64; ++e)
+        K8WriteU32(image, 14680 + 8 * e, quint32(100 + e));
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    const QByteArray before = rig.Working();
+
+    ASSERT_TRUE(rig.Frame->ClickNode(100));
+    TypeInto(*rig.Frame, "edtSensorName", QStringLiteral("Pump flow"));
+    Pick(*rig.Frame, "cboSensorSource", QStringLiteral("Modbus Device"));
+    Pick(*rig.Frame, "cboSSIDevice", QStringLiteral("Pump"));
+    Pick(*rig.Frame, "cboSSIVariable", QStringLiteral("2"));
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+    EXPECT_EQ(rig.Prompter.Messages().back(),
+              QStringLiteral("The logger has no room left for the measurements of Modbus device \"Pump\": the sensor "
+                             "keeps its source."));
+    EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSensorGen")) << "the page stays to be mended";
+    EXPECT_EQ(rig.Working(), before) << "nothing of the page is written";
+    EXPECT_EQ(rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSensorName"))->text(), QStringLiteral("Pump flow"));
+
+    Pick(*rig.Frame, "cboSensorSource", QStringLiteral("Battery Voltage (External)"));
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSystem"));
+    EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 12), 2);
+    EXPECT_EQ(rig.Working().mid(kSensor + 16, 10), QByteArray("Pump flow\0", 10));
+    EXPECT_EQ(rig.Working().mid(14680, 64 * 8), before.mid(14680, 64 * 8)) << "the map is as it was";
+}
+
+// A sensor's source is one field of the page: what the sensor holds stays
+// byte for byte (also a code the list lacks, and a device's variable) until
+// the user picks another source; a picked source goes in with the 1.0 a
+// new sensor's zero multiplier shows; the tree names the sensor with its
+// source as the user picks it. Sensor 2 (record 1 of 108 bytes at 4528:
+// multiplier +8, source +12, name +16) holds the stored values; SDI-12
+// device 2 (entry 1 at 4048 + 48, address '3') owns slots 10-13 (map entry 0
+// at 14680).
+TEST(TfrCfgTamrixK8, TheSourceStaysAsHeldUntilTheUserPicksOne)
+{
+    struct TCase {
+        const char* Name;
+        quint16 Stored;
+        quint32 Multiplier;
+        std::function<void(TfrCfgTamrixK8&)> Edit;
+        quint16 SourceAfter;
+        quint32 MultiplierAfter;
+        const char* CaptionAfter;
+    };
+    const auto rename = [](TfrCfgTamrixK8& frame) { TypeInto(frame, "edtSensorName", QStringLiteral("Renamed")); };
+    const auto pick = [](const char* text) {
+        return [text](TfrCfgTamrixK8& frame) { Pick(frame, "cboSensorSource", QLatin1String(text)); };
+    };
+    const quint32 one = 0x3F800000u;
+    const TCase cases[] = {
+        {"a code the list lacks, renamed", 40, 0, rename, 40, 0, "Renamed"},
+        {"an SDI-12 variable, renamed", 65 + 12, 0, rename, 65 + 12, 0, "Renamed"},
+        {"a source picked for a zero multiplier", 40, 0, pick("Temperature"), 8, one, "Probe2"},
+        {"a source picked keeps a multiplier", 1, 0x40000000u, pick("Analog In 2"), 7, 0x40000000u, "Probe2"},
+        {"Disabled picked", 40, one, pick("Disabled"), 0, one, "Probe2 (Disabled)"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        QByteArray& image = *rig.Profile.K8Image;
+        image[4048 + 48] = '3';
+        image.replace(4048 + 48 + 1, 5, "Probe");
+        K8WriteU32(image, 14680, 5);
+        image[14680 + 4] = 10;
+        image[14680 + 5] = 4;
+        const int record = kSensor + kSensorSize;
+        K8WriteU16(image, record + 12, c.Stored);
+        K8WriteU32(image, record + 8, c.Multiplier);
+        image.replace(record + 16, 6, "Probe2");
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        const QByteArray before = rig.Working();
+
+        // Shown and left: nothing is written, nothing asked.
+        ASSERT_TRUE(rig.Frame->ClickNode(101));
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(rig.Working(), before);
+        EXPECT_FALSE(rig.Frame->Session()->Modified());
+
+        ASSERT_TRUE(rig.Frame->ClickNode(101));
+        c.Edit(*rig.Frame);
+        EXPECT_EQ(Caption(rig, 101), QLatin1String(c.CaptionAfter));
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(K8ReadU16(rig.Working(), record + 12), c.SourceAfter);
+        EXPECT_EQ(K8ReadU32(rig.Working(), record + 8), c.MultiplierAfter);
+        EXPECT_EQ(rig.Working().mid(record + 50, 5), QByteArray("0002\0", 5))
+            << "an edited sensor's value gets its catalogue code (5 bytes at +50)";
+        EXPECT_EQ(rig.Working().mid(14680, 8), before.mid(14680, 8));
+        EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
+
+        // Discard puts everything back.
+        rig.Prompter.QueueResult(TModalResult::Yes);
+        ASSERT_TRUE(rig.Execute(kActionDiscardChanges));
+        EXPECT_EQ(rig.Working(), before);
+    }
+}
+
+// The process mode is one field of the page with its duration: a Period
+// Average's duration is the normal log rate, also when the rate changes in
+// the same visit as the mode; a Partial Period Average keeps the duration
+// typed; a mode the list lacks stays as stored, its duration too. Sensor 1
+// (108 bytes at 4528): normal log rate u16 +90 (15), duration u16 +94,
+// process mode i32 +104.
+TEST(TfrCfgTamrixK8, TheProcessModeAndItsDurationFollowThePageAsOneField)
+{
+    struct TCase {
+        const char* Name;
+        quint32 Mode;
+        quint16 Duration;
+        const char* Picked; // nothing: the mode is left
+        const char* Rate;   // typed normal log rate, nothing: left
+        const char* Typed;  // typed duration, nothing: left
+        quint32 ModeAfter;
+        quint16 DurationAfter;
+        bool DurationShown; // after the edit
+    };
+    const TCase cases[] = {
+        {"Period Average picked with a new rate", 3, 0, "Period Average", "60", nullptr, 2, 60, false},
+        {"Period Average, the rate changed", 2, 15, nullptr, "60", nullptr, 2, 60, false},
+        {"Partial picked keeps the duration typed", 2, 15, "Partial Period Average", "60", "5", 2, 5, true},
+        {"a Partial Period Average, the rate changed", 2, 5, nullptr, "60", nullptr, 2, 5, true},
+        {"a mode the list lacks, the rate changed", 9, 15, nullptr, "60", nullptr, 9, 15, false},
+        {"Scalar picked from a mode the list lacks", 9, 15, "Scalar Average", nullptr, nullptr, 3, 15, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        QByteArray& image = *rig.Profile.K8Image;
+        K8WriteU16(image, kSensor + 90, 15);
+        K8WriteU16(image, kSensor + 94, c.Duration);
+        K8WriteU32(image, kSensor + 104, c.Mode);
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        ASSERT_TRUE(rig.Frame->ClickNode(100));
+        auto* duration = rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnDuration"));
+        if (c.Picked)
+            Pick(*rig.Frame, "cboSensorProcessMode", QLatin1String(c.Picked));
+        if (c.Rate) {
+            auto* rate = rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnNormalLogRate"));
+            rate->setFocus();
+            rate->selectAll();
+            QTest::keyClicks(rate, QLatin1String(c.Rate));
+        }
+        if (c.Typed) {
+            duration->setFocus();
+            duration->selectAll();
+            QTest::keyClicks(duration, QLatin1String(c.Typed));
+        }
+        EXPECT_EQ(!duration->isHidden(), c.DurationShown);
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_EQ(K8ReadU32(rig.Working(), kSensor + 104), c.ModeAfter);
+        EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 94), c.DurationAfter);
+        EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 90), c.Rate ? QString::fromLatin1(c.Rate).toInt() : 15);
+        EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
+    }
+}
+
+// The related sensor of a wind sensor (u16 +14 of its record, process mode
+// i32 +104): a number the list lacks stays as stored through visits and
+// edits; a merge the user says Yes to names each sensor in the other, as a
+// change that Discard takes back.
+TEST(TfrCfgTamrixK8, TheRelatedSensorStaysAsHeldAndAMergeIsAChangeLikeAnyOther)
+{
+    TRig rig;
+    QByteArray& image = *rig.Profile.K8Image;
+    K8WriteU32(image, kSensor + 104, 4); // Vector Wind Speed Average
+    K8WriteU16(image, kSensor + 14, 99); // no sensor of the table
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    const QByteArray before = rig.Working();
+
+    ASSERT_TRUE(rig.Frame->ClickNode(100));
+    auto* sibling = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSiblingSensor"));
+    ASSERT_FALSE(sibling->isHidden());
+    EXPECT_EQ(sibling->currentIndex(), -1);
+    EXPECT_EQ(rig.Frame->Binder()->IntValue(QStringLiteral("cboSiblingSensor")), 99);
+    TypeInto(*rig.Frame, "edtUnits", QStringLiteral("m/s"));
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 14), 99) << "held through an edit of the sensor";
+    EXPECT_EQ(rig.Working().mid(kSensor + 37, 4), QByteArray("m/s\0", 4));
+
+    // Sensor 4 is the only other sensor with a source.
+    ASSERT_TRUE(rig.Frame->ClickNode(100));
+    ASSERT_EQ(sibling->count(), 1);
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    QTest::mouseClick(sibling, Qt::LeftButton); // the list opens
+    sibling->setCurrentIndex(0);
+    emit sibling->activated(0);
+    ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+    ASSERT_TRUE(rig.Frame->ClickNode(103));
+    EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 14), 4);
+    EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + kSensorSize * 3 + 14), 1);
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(rig.Execute(kActionDiscardChanges));
+    EXPECT_EQ(rig.Working(), before);
+}
+
 // The date byte at 10: a byte whose format bits no entry writes (order
 // bits 00: 0x41 is "-" with bit 6) is held, untouched by an edit of the
 // site name, and a new separator then changes the separator's bits only; a
@@ -3664,6 +3908,79 @@ TEST(TfrCfgTamrixK8, TheScheduleTimesReadFromTheBinder)
     ASSERT_TRUE(rig.Frame->ClickNode(1));
     EXPECT_EQ(ImageDifferences(rig.Working(), before), (QList<int>{3978, 3979, 4024}));
     EXPECT_EQ(rig.Working()[3978], char(10));
+}
+
+// Captions and the scaling calculator take the fields' values as the
+// logger holds them or the user set them, never a control's stand-in: a
+// stored sensor name longer than its edit takes (20 of 21 bytes at +16; the
+// edit shows 19 characters) names the node in full; a held analogue input
+// mode (i32 at 4036) gives the calculator no range of its own.
+TEST(TfrCfgTamrixK8, CaptionsAndTheCalculatorTakeTheStoredValuesNotTheirStandIns)
+{
+    TRig rig;
+    QByteArray& image = *rig.Profile.K8Image;
+    image.replace(kSensor + 16, 20, "Upstream level gauge");
+    K8WriteU16(image, kSensor + 12, 6); // Analog In 1
+    K8WriteU32(image, 4036, 9);         // a mode the list lacks
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    ASSERT_TRUE(rig.Frame->ClickNode(100));
+    auto* name = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSensorName"));
+    ASSERT_TRUE(IsHeld(name));
+    Pick(*rig.Frame, "cboSensorSource", QStringLiteral("Analog In 1"));
+    EXPECT_EQ(Caption(rig, 100), QStringLiteral("Upstream level gauge"));
+    Pick(*rig.Frame, "cboSensorSource", QStringLiteral("Disabled"));
+    EXPECT_EQ(Caption(rig, 100), QStringLiteral("Upstream level gauge (Disabled)"));
+    Pick(*rig.Frame, "cboSensorSource", QStringLiteral("Analog In 1"));
+
+    QString minAdc = QStringLiteral("<not shown>");
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        minAdc = dialog->findChild<QLabel*>(QStringLiteral("lblMinADC"))->text();
+        dialog->reject();
+    });
+    rig.Frame->findChild<QPushButton*>(QStringLiteral("btnScalingWizard"))->click();
+    EXPECT_FALSE(minAdc.contains(u'V') || minAdc.contains(QStringLiteral("mA")))
+        << "no converter range for an input mode the logger holds unknown: " << minAdc.toStdString();
+    EXPECT_EQ(K8ReadU32(rig.Working(), 4036), 9u);
+    EXPECT_EQ(rig.Working().mid(kSensor + 16, 21), image.mid(kSensor + 16, 21)) << "the name stays";
+}
+
+// The alarm page: its caption and its "no sensor" rule take the binder's
+// values; an alarm on a sensor the list holds (sensor 4 without a source,
+// number at +12 of the 36-byte record at 9928) can be enabled and keeps
+// its sensor through edits of its name and flags.
+TEST(TfrCfgTamrixK8, TheAlarmPageTakesItsSensorAndCaptionFromTheBinder)
+{
+    TRig rig;
+    QByteArray& image = *rig.Profile.K8Image;
+    K8WriteU16(image, kSensor + kSensorSize * 3 + 12, 0); // sensor 4 has no source
+    image[kAlarm + 12] = 4;
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    ASSERT_TRUE(rig.Frame->ClickNode(200));
+    auto* enabled = rig.Frame->findChild<QCheckBox*>(QStringLiteral("cbxEnabled"));
+    EXPECT_TRUE(enabled->isEnabled()) << "a sensor the list holds is a sensor";
+    enabled->click();
+    EXPECT_EQ(Caption(rig, 200), QStringLiteral("High"));
+    TypeInto(*rig.Frame, "edtAlarmName", QStringLiteral("Flood"));
+    EXPECT_EQ(Caption(rig, 200), QStringLiteral("Flood"));
+    enabled->click();
+    EXPECT_EQ(Caption(rig, 200), QStringLiteral("Flood (Disabled)"));
+    enabled->click();
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(rig.Working()[kAlarm + 12], '\x04');
+    EXPECT_EQ(rig.Working()[kAlarm + 14] & 1, 1);
+
+    ASSERT_TRUE(rig.Frame->ClickNode(200));
+    Pick(*rig.Frame, "cboAlarmSensor", QStringLiteral("None"));
+    EXPECT_FALSE(enabled->isChecked());
+    EXPECT_FALSE(enabled->isEnabled());
+    EXPECT_EQ(Caption(rig, 200), QStringLiteral("Flood (Disabled)"));
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(rig.Working()[kAlarm + 12], '\0');
+    EXPECT_EQ(rig.Working()[kAlarm + 14] & 1, 0);
 }
 
 } // namespace tfr_cfg_tamrix_k8_test

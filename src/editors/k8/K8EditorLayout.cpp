@@ -58,13 +58,18 @@ constexpr TImageChoice kFunctionCodeChoices[] = {
     {23, "0x17 - Read and Write Registers"},
 };
 
-// A Period Average's duration is the normal log rate: it follows the rate.
-constexpr const char* kFromNormalLogRate[] = {"spnNormalLogRate"};
+// A Period Average's duration is the normal log rate: it follows the rate
+// and the choice of the mode (the sensor's process mode, a field of the
+// frame's own, which tells the two period averages apart).
+constexpr const char* kFromRateAndMode[] = {"spnNormalLogRate", "cboSensorProcessMode"};
+// A newly chosen source (the frame's field of the source list and the
+// device and variable lists) brings a zero multiplier to 1.0.
+constexpr const char* kFromSource[] = {"cboSensorSource"};
 
 constexpr TImageField kSensor[] = {
     F32("edtCalibOffset", 0),
     F32("edtOffset", 4),
-    F32("edtMultiplier", 8),
+    Dependent(F32("edtMultiplier", 8), kFromSource),
     // The page takes 19 characters of a name and 7 of the units; a longer
     // stored text is held.
     Text("edtSensorName", 16, 21, 19),
@@ -76,7 +81,7 @@ constexpr TImageField kSensor[] = {
     U16("spnSampleRate", 88, 0, 3600),
     U16("spnNormalLogRate", 90, 0, 1440),
     U16("spnAlarmLogRate", 92, 0, 1440),
-    Dependent(U16("spnDuration", 94, 0, 1440), kFromNormalLogRate),
+    Dependent(U16("spnDuration", 94, 0, 1440), kFromRateAndMode),
     U16("spnFirstDeltaLogHour", 96, 0, 23),
     U16("spnDeltaLogRate", 98, 0, 1440),
     Bit("cbxLogMin", 100, 0),

@@ -311,6 +311,7 @@ void TImageBinder::FillShown(const std::function<bool(const TBinding&)>& filter)
 
 void TImageBinder::Fill()
 {
+    FWrittenRecords.clear();
     FillShown([](const TBinding&) { return true; });
     ShowComposites([](const TComposite&) { return true; });
 }
@@ -620,12 +621,11 @@ TFieldResult TImageBinder::ValueFromControl(const TBinding& binding, TFieldValue
     return TFieldResult::WrongValueType;
 }
 
-QList<TBindError> TImageBinder::Read()
+QList<TBindError> TImageBinder::Compose(QByteArray& image, QList<const TBinding*>& written,
+                                        QList<TComposite*>& composed, QList<TWritten>& writtenNames,
+                                        std::vector<const TFieldAt*>& worked)
 {
-    // Everything goes into a copy first, so a refused value changes nothing.
     QList<TBindError> errors;
-    QByteArray image = FImage;
-    QList<const TBinding*> written;
     for (const TBinding& binding : FBindings) {
         const TImageField& f = *binding.Field.Field;
         if (!Shown(binding) || NeverWritten(f) || qobject_cast<const QLabel*>(binding.Control.data()))
@@ -645,21 +645,21 @@ QList<TBindError> TImageBinder::Read()
         if (result == TFieldResult::Ok)
             result = WriteField(image, f, binding.Field.Offset, value);
         if (result != TFieldResult::Ok)
-            errors.append({binding.Field.Name, binding.Field.Path, result});
+            errors.append({binding.Field.Name, binding.Field.Path, result, {}});
         else
             written.append(&binding);
     }
     if (!errors.isEmpty())
         return errors;
     // The editor's own fields the user changed, on top of the table's.
-    QList<TComposite*> composed;
     for (TComposite& composite : FComposites) {
         if (!composite.Changed || (!composite.Field.Record.isEmpty() && RecordKeyOf(composite).isEmpty()))
             continue;
         if (!composite.Field.Shown || !composite.Field.Shown() || !composite.Field.Write)
             continue;
         if (const TFieldResult result = composite.Field.Write(image, InstanceOf(composite)); result != TFieldResult::Ok)
-            errors.append({composite.Name, composite.Name, result});
+            errors.append({composite.Name, composite.Name, result,
+                           composite.Field.Refusal ? composite.Field.Refusal() : QString()});
         else
             composed.append(&composite);
     }
@@ -667,12 +667,7 @@ QList<TBindError> TImageBinder::Read()
         return errors;
     // What was written, by name (as the table names it and as its row is
     // named) and record instance.
-    struct TWritten {
-        QString Name;
-        QString RowName;
-        QString Record;
-    };
-    QList<TWritten> writtenNames;
+    writtenNames.clear();
     for (const TBinding* binding : written)
         writtenNames.append({binding->Field.Name, QLatin1String(binding->Field.Field->ObjectName),
                              RecordKey(binding->Field.Path)});
@@ -680,7 +675,6 @@ QList<TBindError> TImageBinder::Read()
         writtenNames.append({composite->Name, composite->Name, RecordKeyOf(*composite)});
     // The dependents of what was written take their rule's value, in the
     // record instance of the field they depend on.
-    std::vector<const TFieldAt*> worked;
     for (const TFieldAt& dependent : FDependents) {
         const auto rule = FDependentRules.constFind(dependent.Name);
         if (rule == FDependentRules.constEnd())
@@ -703,10 +697,23 @@ QList<TBindError> TImageBinder::Read()
             continue;
         const TFieldResult result = WriteField(image, *dependent.Field, dependent.Offset, *value);
         if (result != TFieldResult::Ok)
-            errors.append({cause, dependent.Path, result});
+            errors.append({cause, dependent.Path, result, {}});
         else
             worked.push_back(&dependent);
     }
+    return errors;
+}
+
+QList<TBindError> TImageBinder::Read()
+{
+    // Everything goes into a copy first, so a refused value changes nothing.
+    FWrittenRecords.clear();
+    QByteArray image = FImage;
+    QList<const TBinding*> written;
+    QList<TComposite*> composed;
+    QList<TWritten> writtenNames;
+    std::vector<const TFieldAt*> worked;
+    QList<TBindError> errors = Compose(image, written, composed, writtenNames, worked);
     if (!errors.isEmpty())
         return errors;
     // What no control shows but a write-back clears: the written-zero bits
@@ -719,6 +726,7 @@ QList<TBindError> TImageBinder::Read()
         if (touched.contains(RecordKey(at.Path)))
             (void)WriteField(image, *at.Field, at.Offset, TFieldValue(qint64(0)));
     FImage = image;
+    FWrittenRecords = touched;
     for (const TBinding* binding : written) {
         FFilled.insert(binding->Control.data(), ControlValue(binding->Control));
         FExact.insert(binding->Control.data(), ControlValue(binding->Control));
@@ -732,6 +740,57 @@ QList<TBindError> TImageBinder::Read()
                                [&binding](const TFieldAt* at) { return at->Path == binding.Field.Path; });
         });
     return errors;
+}
+
+void TImageBinder::ShowRuleResults()
+{
+    QByteArray image = FImage;
+    QList<const TBinding*> written;
+    QList<TComposite*> composed;
+    QList<TWritten> writtenNames;
+    std::vector<const TFieldAt*> worked;
+    FPreviewing = true;
+    const bool composedAll = Compose(image, written, composed, writtenNames, worked).isEmpty();
+    FPreviewing = false;
+    if (!composedAll || worked.empty())
+        return;
+    // The dependents show what their rules give in the composed copy, as
+    // the user's changes: the next write-back writes them (their rules give
+    // the same then).
+    const auto isWorked = [&worked](const TBinding& binding) {
+        return std::any_of(worked.begin(), worked.end(),
+                           [&binding](const TFieldAt* at) { return at->Path == binding.Field.Path; });
+    };
+    QHash<const QWidget*, QVariant> exact;
+    for (const TBinding& binding : FBindings)
+        if (isWorked(binding) && FExact.contains(binding.Control.data()))
+            exact.insert(binding.Control.data(), FExact.value(binding.Control.data()));
+    const QByteArray stored = FImage;
+    FImage = image;
+    FillShown(isWorked);
+    FImage = stored;
+    for (const TBinding& binding : FBindings) {
+        if (!Shown(binding) || !isWorked(binding))
+            continue;
+        FExact.remove(binding.Control.data());
+        if (const auto was = exact.constFind(binding.Control.data()); was != exact.constEnd())
+            FExact.insert(binding.Control.data(), *was);
+        if (!IsHeld(binding.Control))
+            FFilled.remove(binding.Control.data());
+    }
+}
+
+QList<int> TImageBinder::WrittenInstances(const QString& recordName) const
+{
+    QList<int> instances;
+    for (const QString& key : FWrittenRecords) {
+        bool number = false;
+        const int instance = key.startsWith(recordName) ? key.mid(recordName.size()).toInt(&number) : 0;
+        if (number && instance >= 1)
+            instances.append(instance - 1);
+    }
+    std::sort(instances.begin(), instances.end());
+    return instances;
 }
 
 QList<TBindError> TImageBinder::SetRecordInstance(const QString& recordName, int instance)

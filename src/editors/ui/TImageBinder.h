@@ -42,6 +42,9 @@ struct TBindError {
     QString Name;       // the control's objectName
     QString Path;       // the field, e.g. "Sensor2/spnLogRate"
     TFieldResult Result = TFieldResult::Ok;
+    // What the user is told, when the field says it itself (a composite
+    // field's refusal); empty: the field's usual message.
+    QString Text;
 };
 
 // A field the table cannot describe by itself (a sensor's source, which a
@@ -71,6 +74,9 @@ struct TCompositeField {
     // copy: everything written comes in together, or nothing). Anything but
     // Ok refuses the write-back, naming the field.
     std::function<TFieldResult(QByteArray& image, int instance)> Write;
+    // What the user is told when Write refuses (naming the field and why);
+    // unset or empty: the field's usual message.
+    std::function<QString()> Refusal;
 };
 
 // Fills an editor's controls from a configuration image and writes them
@@ -128,6 +134,19 @@ public:
     // take, writes them into the working copy. With any error nothing is
     // written and the errors are returned, in table order.
     [[nodiscard]] QList<TBindError> Read();
+    // Shows in the controls of the dependent fields what their rules give
+    // for the changes not yet written (a zero multiplier's 1.0 as soon as
+    // the user picks a source), as the user's changes, which the next Read
+    // writes. Nothing while a change cannot be written.
+    void ShowRuleResults();
+    // Whether ShowRuleResults is composing its copy: a composite field's
+    // Write then does nothing beyond the image (no log lines).
+    [[nodiscard]] bool Previewing() const { return FPreviewing; }
+    // The instances (0-based, ascending) of the top-level record recordName
+    // that the last Read wrote into (none after a refusal or a Fill): for
+    // what an editor does to a record the user changed beyond its fields
+    // (codes it fills in) right after its write-back.
+    [[nodiscard]] QList<int> WrittenInstances(const QString& recordName) const;
 
     // The instance of a top-level record ("Sensor") that its controls show,
     // 0-based. Writes back the instance shown so far first; when that fails
@@ -256,6 +275,14 @@ private:
         QPointer<QWidget> Control;
     };
 
+    // What a write-back wrote, by name (as the table names it and as its
+    // row is named) and record instance.
+    struct TWritten {
+        QString Name;
+        QString RowName;
+        QString Record;
+    };
+
     struct TComposite {
         QString Name;
         TCompositeField Field;
@@ -263,6 +290,12 @@ private:
     };
 
     void Prepare(TBinding& binding);
+    // Writes the changed controls, then the rules of their dependents, into
+    // image; what it wrote and the dependents that took a value are
+    // returned through the lists. The errors of the first step that refused.
+    [[nodiscard]] QList<TBindError> Compose(QByteArray& image, QList<const TBinding*>& written,
+                                            QList<TComposite*>& composed, QList<TWritten>& writtenNames,
+                                            std::vector<const TFieldAt*>& worked);
     // Calls changed when the user changes control (not while filling).
     void ConnectChange(QWidget* control, const std::function<void()>& changed);
     [[nodiscard]] const TComposite* FindComposite(const QString& name) const;
@@ -312,5 +345,7 @@ private:
     QHash<QString, std::function<bool()>> FGates;
     std::vector<TFieldAt> FZeroFields; // written-zero fields, which no control shows
     bool FFilling = false;
+    bool FPreviewing = false;
+    QSet<QString> FWrittenRecords; // record instances ("Sensor3") the last Read wrote into
     QList<QMetaObject::Connection> FConnections;
 };

@@ -62,13 +62,17 @@ void TfrCfgTamrixK8::BuildAlarmPages(const TPageAdder& add)
     form->addRow(QStringLiteral("Sensor:"), cboAlarmSensor);
     // An alarm on no sensor cannot be enabled.
     connect(cboAlarmSensor, &QComboBox::currentIndexChanged, this, [this] {
+        if (!FBinder)
+            return;
         auto* enabled = findChild<QCheckBox*>(QStringLiteral("cbxEnabled"));
-        const bool none = cboAlarmSensor->currentData().toInt() == 0;
+        const bool none = FBinder->IntValue(QStringLiteral("cboAlarmSensor"), 0) == 0;
         if (none)
             enabled->setChecked(false);
         enabled->setEnabled(!none);
         ShowAlarmUnits();
     });
+    // The node says so when the user's pick of no sensor disables the alarm.
+    connect(cboAlarmSensor, &QComboBox::activated, this, [this] { UpdateAlarmCaption(); });
     auto* settings = Named(new QGroupBox(QStringLiteral("Settings")), "gbxAlarmSettings");
     auto* settingsRows = new QFormLayout(settings);
     settingsRows->addRow(QStringLiteral("Trigger:"), WithUnits(Edit("edtTrigger"), "lblTriggerUnits"));
@@ -118,8 +122,11 @@ void TfrCfgTamrixK8::UpdateAlarmCaption()
     const int data = SelectedData();
     if (FInitialising || data < K8Node::FirstAlarm || data >= K8Node::FirstAlarm + kK8AlarmCount)
         return;
-    const QString name = findChild<QLineEdit*>(QStringLiteral("edtAlarmName"))->text();
-    const bool enabled = findChild<QCheckBox*>(QStringLiteral("cbxEnabled"))->isChecked();
+    if (!FBinder)
+        return;
+    const TFieldValue value = FBinder->Value(QStringLiteral("edtAlarmName"));
+    const QString name = std::holds_alternative<QString>(value) ? std::get<QString>(value) : QString();
+    const bool enabled = FBinder->IntValue(QStringLiteral("cbxEnabled"), 0) != 0;
     SetSelectedCaption(data, (name.isEmpty() ? QStringLiteral("<no name>") : name) +
                                  (enabled ? QString() : QStringLiteral(" (Disabled)")));
 }
@@ -127,10 +134,10 @@ void TfrCfgTamrixK8::UpdateAlarmCaption()
 void TfrCfgTamrixK8::ShowAlarmUnits()
 {
     // The trigger and reset levels are in the chosen sensor's units.
-    const int sensor = cboAlarmSensor->currentData().isValid() ? cboAlarmSensor->currentData().toInt() : 0;
+    const qint64 sensor = FBinder ? FBinder->IntValue(QStringLiteral("cboAlarmSensor"), 0) : 0;
     const QString units = FSession && sensor >= 1 && sensor <= kK8SensorCount
                               ? ReadK8Text(FSession->WorkingCopy(),
-                                           TK8Records::RecordOffset(TK8Family::Sensor, sensor - 1) + 37, 11)
+                                           TK8Records::RecordOffset(TK8Family::Sensor, int(sensor) - 1) + 37, 11)
                               : QString();
     for (const char* name : {"lblTriggerUnits", "lblResetUnits"})
         if (auto* label = findChild<QLabel*>(QLatin1String(name)))

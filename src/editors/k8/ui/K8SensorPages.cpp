@@ -87,8 +87,6 @@ void TfrCfgTamrixK8::BuildSensorPages(const TPageAdder& add)
     form->addRow(labelled("lblSDI12Variable", QStringLiteral("Variable:"), cboSDI12Variable), cboSDI12Variable);
     form->addRow(labelled("lblSSIDevice", QStringLiteral("Modbus Device:"), cboSSIDevice), cboSSIDevice);
     form->addRow(labelled("lblSSIVariable", QStringLiteral("Variable:"), cboSSIVariable), cboSSIVariable);
-    for (QComboBox* box : {cboSensorSource, cboSDI12Device, cboSDI12Variable, cboSSIDevice, cboSSIVariable})
-        connect(box, &QComboBox::currentIndexChanged, this, [this, box] { SourceControlChanged(box); });
     auto* units = Edit("edtUnits", 7);
     form->addRow(QStringLiteral("Units:"), units);
     // The thresholds are in the sensor's units.
@@ -129,14 +127,6 @@ void TfrCfgTamrixK8::BuildSensorPages(const TPageAdder& add)
     cboSiblingSensor = Combo("cboSiblingSensor");
     form->addRow(Named(new QLabel(QStringLiteral("Related Sensor:")), "lblSiblingSensor"), cboSiblingSensor);
     connect(cboSiblingSensor, &QComboBox::activated, this, [this] { MergeWindPair(); });
-    connect(cboSensorProcessMode, &QComboBox::currentIndexChanged, this, [this] {
-        UpdateSiblingControls();
-        if (FSourceLoading || FInitialising || !FSession)
-            return;
-        FProcessModeEdited = true;
-        FProcessItem = cboSensorProcessMode->currentIndex();
-        Changed();
-    });
     form->addRow(QStringLiteral("Sample Rate:"), WithUnits(Spin("spnSampleRate", 0, 3600), "lblSampleRateSecs",
                                                            QStringLiteral("secs")));
     form->addRow(QStringLiteral("Normal Log Rate:"), WithUnits(Spin("spnNormalLogRate", 0, 1440), "lblNormalLogRateMins",
@@ -170,16 +160,208 @@ void TfrCfgTamrixK8::BuildSensorPages(const TPageAdder& add)
     add(tbsSensorLog, QStringLiteral("Logging"));
 }
 
+namespace {
+
+// The offset of the related sensor's number in a sensor record.
+constexpr int kRelatedSensorField = 14;
+
+int SensorRecordBase(int sensor)
+{
+    return TK8Records::RecordOffset(TK8Family::Sensor, sensor);
+}
+
+int StoredSensorSource(const QByteArray& image, int sensor)
+{
+    return K8ReadU16(image, SensorRecordBase(sensor) + kK8SensorSourceField);
+}
+
+// The process mode's entry of the list for what the sensor holds: a
+// stored Period Average whose duration is not the normal log rate is a
+// Partial Period Average; -1 for a mode the list does not know.
+int StoredProcessItem(const QByteArray& image, int sensor)
+{
+    const int base = SensorRecordBase(sensor);
+    const int stored = qint32(K8ReadU32(image, base + kProcessModeField));
+    int item = stored >= 0 && stored < 3 ? stored : stored >= 3 && stored <= 5 ? stored + 1 : -1;
+    if (item == kPeriodAverage &&
+        K8ReadU16(image, base + kDurationField) != K8ReadU16(image, base + kNormalLogRateField))
+        item = kPartialPeriodAverage;
+    return item;
+}
+
+std::optional<int> SensorListChoice(const QComboBox* box)
+{
+    if (box->currentIndex() < 0 || !box->currentData().isValid())
+        return std::nullopt;
+    return box->currentData().toInt();
+}
+
+} // namespace
+
+void TfrCfgTamrixK8::BindSensorFields()
+{
+    const QString source = QStringLiteral("cboSensorSource");
+    const QString mode = QStringLiteral("cboSensorProcessMode");
+    const QString sibling = QStringLiteral("cboSiblingSensor");
+
+    // The source: the list's id as the list shows it (a code it does not
+    // know stands as stored, held), a device's variable chosen with the
+    // device and variable lists.
+    TCompositeField sourceField;
+    sourceField.Controls = {cboSensorSource, cboSDI12Device, cboSDI12Variable, cboSSIDevice, cboSSIVariable};
+    sourceField.Record = QStringLiteral("Sensor");
+    sourceField.Show = [this](const QByteArray& image, int sensor) { ShowSensorSource(image, sensor); };
+    sourceField.Stored = [](const QByteArray& image, int sensor) {
+        const int code = StoredSensorSource(image, sensor);
+        return TFieldValue(qint64(code < kK8MeasurementSource ? code : K8SourceSelection(image, code).ListId));
+    };
+    sourceField.Shown = [this]() -> std::optional<TFieldValue> {
+        const std::optional<int> id = SensorListChoice(cboSensorSource);
+        if (!id)
+            return std::nullopt;
+        return TFieldValue(qint64(*id));
+    };
+    // Why the last write was refused.
+    auto refusal = std::make_shared<QString>();
+    sourceField.Refusal = [refusal] { return *refusal; };
+    sourceField.Write = [this, refusal](QByteArray& image, int sensor) {
+        TK8SourceSelection selection;
+        selection.ListId = SensorListChoice(cboSensorSource).value_or(-1);
+        const bool modbus = selection.ListId == kK8SourceModbus;
+        selection.Device = SensorListChoice(modbus ? cboSSIDevice : cboSDI12Device).value_or(-1);
+        selection.Variable = SensorListChoice(modbus ? cboSSIVariable : cboSDI12Variable).value_or(-1);
+        int code = K8SourceCode(image, selection);
+        // A device whose variables have no measurements yet (a copy, or one
+        // loaded so) gets them now; with no room left the user is told and
+        // nothing is written.
+        if (code < 0 && modbus && selection.Device >= 0 && selection.Device < kK8ModbusDeviceCount &&
+            selection.Variable >= 0) {
+            const QString logs = FServices.LogsFolder;
+            const QDateTime now = Clock().NowUtc().toTimeZone(Zone());
+            const QDateTime local(now.date(), now.time());
+            const bool previewing = FBinder->Previewing();
+            (void)RemapModbusSensors(image, selection.Device,
+                                     int(FSession->RegisterLists()[size_t(selection.Device)].size()),
+                                     [logs, local, previewing](const QString& line) {
+                                         if (!previewing)
+                                             (void)AppendDatedLog(line, QStringLiteral("TempLogging"), logs, local);
+                                     });
+            code = K8SourceCode(image, selection);
+            if (code < 0) {
+                *refusal = QStringLiteral("The logger has no room left for the measurements of Modbus device \"%1\": "
+                                          "the sensor keeps its source.")
+                               .arg(FRecords->Name(TK8Family::ModbusDevice, selection.Device));
+                return TFieldResult::OutOfRange;
+            }
+        }
+        // A device or variable not chosen (or one without a block) keeps
+        // the stored code.
+        if (code >= 0)
+            K8WriteU16(image, SensorRecordBase(sensor) + kK8SensorSourceField, quint16(code));
+        return TFieldResult::Ok;
+    };
+    FBinder->AddComposite(source, std::move(sourceField));
+    // A source chosen for a sensor whose multiplier is 0 (a new one) brings
+    // the multiplier 1.0 the page shows: a zero would log only the offset.
+    FBinder->OneWhenSourceChosen(QStringLiteral("edtMultiplier"), source);
+
+    // The process mode: the list's entry (Period Average and Partial Period
+    // Average store the same mode); -1, held, for a mode the list lacks.
+    TCompositeField modeField;
+    modeField.Controls = {cboSensorProcessMode};
+    modeField.Record = QStringLiteral("Sensor");
+    modeField.Show = [this](const QByteArray& image, int sensor) {
+        cboSensorProcessMode->setCurrentIndex(StoredProcessItem(image, sensor));
+    };
+    modeField.Stored = [](const QByteArray& image, int sensor) {
+        return TFieldValue(qint64(StoredProcessItem(image, sensor)));
+    };
+    modeField.Shown = [this]() -> std::optional<TFieldValue> {
+        const int item = cboSensorProcessMode->currentIndex();
+        if (item < 0 || item >= int(std::size(kProcessModes)))
+            return std::nullopt;
+        return TFieldValue(qint64(item));
+    };
+    modeField.Write = [this](QByteArray& image, int sensor) {
+        const int item = cboSensorProcessMode->currentIndex();
+        K8WriteU32(image, SensorRecordBase(sensor) + kProcessModeField, quint32(kProcessModes[item].Stored));
+        return TFieldResult::Ok;
+    };
+    FBinder->AddComposite(mode, std::move(modeField));
+    // A Period Average's duration is the normal log rate: it follows the
+    // rate whenever the rate changes and when the mode is chosen; a Partial
+    // Period Average keeps its own. Whether the sensor is a Period Average
+    // is the mode chosen, else what the sensor held before this write-back
+    // (the image here already holds the new rate).
+    FBinder->SetDependentRule(QStringLiteral("spnDuration"), [this, mode](const QByteArray& image) {
+        std::optional<TFieldValue> rate;
+        if (FBinder->IntValue(mode, -1) == kPeriodAverage)
+            rate = FBinder->StoredIn(image, QStringLiteral("spnNormalLogRate"));
+        return rate;
+    });
+
+    // The related sensor of a wind pair: chosen only through the merge's
+    // question (MergeWindPair marks it changed on a Yes), it writes both
+    // sensors' numbers.
+    TCompositeField siblingField;
+    siblingField.Record = QStringLiteral("Sensor");
+    siblingField.Show = [this](const QByteArray& image, int sensor) { LoadSiblingSensors(image, sensor); };
+    siblingField.Stored = [](const QByteArray& image, int sensor) {
+        return TFieldValue(qint64(K8ReadU16(image, SensorRecordBase(sensor) + kRelatedSensorField)));
+    };
+    siblingField.Shown = [this]() -> std::optional<TFieldValue> {
+        const std::optional<int> other = SensorListChoice(cboSiblingSensor);
+        if (!other)
+            return std::nullopt;
+        return TFieldValue(qint64(*other));
+    };
+    siblingField.Write = [this](QByteArray& image, int sensor) {
+        const int other = SensorListChoice(cboSiblingSensor).value_or(0);
+        if (other < 1 || other > FRecords->Capacity(TK8Family::Sensor) || other - 1 == sensor)
+            return TFieldResult::OutOfRange;
+        K8WriteU16(image, SensorRecordBase(sensor) + kRelatedSensorField, quint16(other));
+        K8WriteU16(image, SensorRecordBase(other - 1) + kRelatedSensorField, quint16(sensor + 1));
+        return TFieldResult::Ok;
+    };
+    FBinder->AddComposite(sibling, std::move(siblingField));
+
+    // What the page shows follows the user's choices, read from the binder
+    // once it took them (these run after its own connections).
+    for (QComboBox* box : {cboSensorSource, cboSDI12Device, cboSDI12Variable, cboSSIDevice, cboSSIVariable})
+        connect(box, &QComboBox::currentIndexChanged, this, [this, box] {
+            if (FCurrentSensor < 0 || FInitialising)
+                return;
+            if (box == cboSDI12Device || box == cboSSIDevice)
+                FillSourceVariables();
+            UpdateSourceControls();
+            if (box == cboSensorSource) {
+                // What the rules that follow the source give (a zero
+                // multiplier's 1.0) shows at once.
+                FBinder->ShowRuleResults();
+                UpdateSensorCaption();
+            }
+        });
+    connect(cboSensorProcessMode, &QComboBox::currentIndexChanged, this, [this] { UpdateSiblingControls(); });
+}
+
 void TfrCfgTamrixK8::LoadSensorSource(int sensor)
 {
-    FSourceLoading = true;
     FCurrentSensor = sensor;
-    FSourceEdited = false;
-    FSensorEdited = false;
-    const QByteArray& image = FSession->WorkingCopy();
-    const int code = K8ReadU16(image, TK8Records::RecordOffset(TK8Family::Sensor, sensor) + kK8SensorSourceField);
+    UpdateSourceControls();
+    UpdateSiblingControls();
+}
+
+void TfrCfgTamrixK8::ShowSensorSource(const QByteArray& image, int sensor)
+{
+    const QSignalBlocker blockSource(cboSensorSource);
+    const QSignalBlocker blockSdi12Device(cboSDI12Device);
+    const QSignalBlocker blockSdi12Variable(cboSDI12Variable);
+    const QSignalBlocker blockModbusDevice(cboSSIDevice);
+    const QSignalBlocker blockModbusVariable(cboSSIVariable);
+    const int code = StoredSensorSource(image, sensor);
     const TK8SourceSelection selection = K8SourceSelection(image, code);
-    // A code the list does not know shows no entry and is kept as stored.
+    // A code the list does not know shows no entry and is kept as stored; a
+    // measurement whose map entry names no device shows "Disabled".
     cboSensorSource->setCurrentIndex(cboSensorSource->findData(code < kK8MeasurementSource ? code : selection.ListId));
     cboSDI12Device->clear();
     for (int d = 0; d < kK8Sdi12DeviceCount; ++d)
@@ -193,23 +375,6 @@ void TfrCfgTamrixK8::LoadSensorSource(int sensor)
     FillSourceVariables();
     QComboBox* variable = selection.ListId == kK8SourceModbus ? cboSSIVariable : cboSDI12Variable;
     variable->setCurrentIndex(variable->findData(selection.Variable));
-    UpdateSourceControls();
-    const int base = TK8Records::RecordOffset(TK8Family::Sensor, sensor);
-    const int stored = qint32(K8ReadU32(image, base + kProcessModeField));
-    int item = stored >= 0 && stored < 3 ? stored : stored >= 3 && stored <= 5 ? stored + 1 : -1;
-    if (item == kPeriodAverage && K8ReadU16(image, base + kDurationField) != K8ReadU16(image, base + kNormalLogRateField))
-        item = kPartialPeriodAverage;
-    // A mode the list does not know shows no entry and is kept.
-    cboSensorProcessMode->setCurrentIndex(item);
-    FProcessItem = item;
-    FProcessModeEdited = false;
-    LoadSiblingSensors(sensor);
-    // A format byte the list has no entry for (0 in a new record) shows
-    // "0.000", held: it is stored only once the user picks a format.
-    // A measurement whose map entry names no device shows "Disabled", and
-    // so the next write-back stores it.
-    FSourceShownDisabled = code >= kK8MeasurementSource && selection.ListId == 0;
-    FSourceLoading = false;
 }
 
 void TfrCfgTamrixK8::FillSourceVariables()
@@ -229,7 +394,7 @@ void TfrCfgTamrixK8::FillSourceVariables()
 
 void TfrCfgTamrixK8::UpdateSourceControls()
 {
-    const int id = cboSensorSource->currentData().isValid() ? cboSensorSource->currentData().toInt() : -1;
+    const qint64 id = FBinder ? FBinder->IntValue(QStringLiteral("cboSensorSource"), -1) : -1;
     for (const char* name : {"lblSDI12Device", "cboSDI12Device", "lblSDI12Variable", "cboSDI12Variable"})
         findChild<QWidget*>(QLatin1String(name))->setVisible(id == kK8SourceSdi12);
     for (const char* name : {"lblSSIDevice", "cboSSIDevice", "lblSSIVariable", "cboSSIVariable"})
@@ -239,29 +404,13 @@ void TfrCfgTamrixK8::UpdateSourceControls()
         ->setVisible(id == kK8SourceAnalogIn1 || id == kK8SourceAnalogIn2);
 }
 
-void TfrCfgTamrixK8::SourceControlChanged(QComboBox* box)
-{
-    if (FSourceLoading || FInitialising || !FSession)
-        return;
-    if (box == cboSDI12Device || box == cboSSIDevice)
-        FillSourceVariables();
-    if (box == cboSensorSource)
-        OneForZeroMultiplier(findChild<QLineEdit*>(QStringLiteral("edtMultiplier")),
-                             cboSensorSource->currentData().toInt(), QLocale());
-    UpdateSourceControls();
-    FSourceEdited = true;
-    Changed();
-    SensorEdited();
-    if (box == cboSensorSource)
-        UpdateSensorCaption();
-}
-
 void TfrCfgTamrixK8::UpdateSensorCaption()
 {
-    if (FSourceLoading || FInitialising || FCurrentSensor < 0)
+    if (FInitialising || FCurrentSensor < 0 || !FBinder)
         return;
-    const QString name = findChild<QLineEdit*>(QStringLiteral("edtSensorName"))->text();
-    const bool disabled = cboSensorSource->currentData().isValid() && cboSensorSource->currentData().toInt() == 0;
+    const TFieldValue value = FBinder->Value(QStringLiteral("edtSensorName"));
+    const QString name = std::holds_alternative<QString>(value) ? std::get<QString>(value) : QString();
+    const bool disabled = FBinder->IntValue(QStringLiteral("cboSensorSource"), -1) == 0;
     SetSelectedCaption(K8Node::FirstSensor + FCurrentSensor,
                        (name.isEmpty() ? QStringLiteral("<no name>") : name) +
                            (disabled ? QStringLiteral(" (Disabled)") : QString()));
@@ -271,69 +420,20 @@ void TfrCfgTamrixK8::SensorEdited()
 {
     if (!FSession || FInitialising || FCurrentSensor < 0)
         return;
-    FSensorEdited = true;
-    if (FSourceShownDisabled) {
-        FSourceShownDisabled = false;
-        FSourceEdited = true;
-    }
+    // A measurement whose map entry names no device shows "Disabled": the
+    // sensor's next edit stores it so.
+    const QString source = QStringLiteral("cboSensorSource");
+    const int code = StoredSensorSource(FSession->WorkingCopy(), FCurrentSensor);
+    if (code >= kK8MeasurementSource && FBinder->IntValue(source, -1) == 0 && !FBinder->Edited(source))
+        FBinder->SetUntouched(source, false);
 }
 
-void TfrCfgTamrixK8::WriteProcessMode()
+bool TfrCfgTamrixK8::WriteSensorCatalogueCodes()
 {
-    if (!FProcessModeEdited || FCurrentSensor < 0)
-        return;
-    FProcessModeEdited = false;
-    const int item = cboSensorProcessMode->currentIndex();
-    if (item < 0)
-        return;
-    QByteArray& image = FSession->WorkingCopy();
-    const int base = TK8Records::RecordOffset(TK8Family::Sensor, FCurrentSensor);
-    K8WriteU32(image, base + kProcessModeField, quint32(kProcessModes[item].Stored));
-    if (item == kPeriodAverage)
-        K8WriteU16(image, base + kDurationField, K8ReadU16(image, base + kNormalLogRateField));
-}
-
-bool TfrCfgTamrixK8::WriteSensorSource()
-{
-    WriteProcessMode();
-    if (FSensorEdited && FCurrentSensor >= 0) {
-        // Every series the sensor logs needs a catalogue code for MIS uploads.
-        ApplyDefaultCatalogueCodes(FSession->WorkingCopy(), FCurrentSensor);
-        FSensorEdited = false;
-    }
-    if (!FSourceEdited || FCurrentSensor < 0)
-        return true;
-    FSourceEdited = false;
-    TK8SourceSelection selection;
-    selection.ListId = cboSensorSource->currentData().isValid() ? cboSensorSource->currentData().toInt() : -1;
-    QComboBox* device = selection.ListId == kK8SourceModbus ? cboSSIDevice : cboSDI12Device;
-    QComboBox* variable = selection.ListId == kK8SourceModbus ? cboSSIVariable : cboSDI12Variable;
-    selection.Device = device->currentData().isValid() ? device->currentData().toInt() : -1;
-    selection.Variable = variable->currentData().isValid() ? variable->currentData().toInt() : -1;
-    QByteArray& image = FSession->WorkingCopy();
-    int code = K8SourceCode(image, selection);
-    // A device whose variables have no measurements yet (a copy, or one
-    // loaded so) gets them now; with no room left the user is told.
-    if (code < 0 && selection.ListId == kK8SourceModbus && selection.Device >= 0 && selection.Variable >= 0) {
-        RemapModbusDevice(selection.Device);
-        code = K8SourceCode(image, selection);
-        if (code < 0)
-            ShowErrorAt(cboSSIVariable,
-                        QStringLiteral("The logger has no room left for the measurements of Modbus device \"%1\": "
-                                       "the sensor keeps its source.")
-                            .arg(FRecords->Name(TK8Family::ModbusDevice, selection.Device)));
-    }
-    if (code >= 0) {
-        const int base = TK8Records::RecordOffset(TK8Family::Sensor, FCurrentSensor);
-        K8WriteU16(image, base + kK8SensorSourceField, quint16(code));
-        FRecords->SetTaken(TK8Family::Sensor, FCurrentSensor, true);
-        // A source chosen for a sensor whose multiplier is 0 (a new one)
-        // brings the multiplier 1.0 the page shows: a zero would log only
-        // the offset.
-        if (code > 0 && K8ReadU32(image, base + kMultiplierField) == std::bit_cast<quint32>(0.0f)) {
-            K8WriteU32(image, base + kMultiplierField, std::bit_cast<quint32>(1.0f));
-            FBinder->Refill(QStringLiteral("edtMultiplier"));
-        }
+    // Every series the sensor logs needs a catalogue code for MIS uploads.
+    for (const int sensor : FBinder->WrittenInstances(QStringLiteral("Sensor"))) {
+        ApplyDefaultCatalogueCodes(FSession->WorkingCopy(), sensor);
+        FRecords->SetTaken(TK8Family::Sensor, sensor, true);
     }
     return true;
 }
@@ -352,10 +452,12 @@ void TfrCfgTamrixK8::RunScalingWizard()
     wizard.Multiplier = single(base + kMultiplierField);
     wizard.Offset = single(base + kOffsetField);
     // The converter range follows the mode of the analogue input the sensor reads.
-    const bool first = cboSensorSource->currentData().toInt() == kK8SourceAnalogIn1;
-    const auto* mode = findChild<QComboBox*>(first ? QStringLiteral("cboAIN1") : QStringLiteral("cboAIN2"));
-    const TScaleCallerInputs inputs = ScaleCallerInputs(kK8ScaleLoggerType, mode ? mode->currentIndex() : -1,
-                                                        findChild<QLineEdit*>(QStringLiteral("edtUnits"))->text());
+    const bool first = FBinder->IntValue(QStringLiteral("cboSensorSource"), -1) == kK8SourceAnalogIn1;
+    const qint64 mode = FBinder->IntValue(first ? QStringLiteral("cboAIN1") : QStringLiteral("cboAIN2"), -1);
+    const TFieldValue units = FBinder->Value(QStringLiteral("edtUnits"));
+    const TScaleCallerInputs inputs =
+        ScaleCallerInputs(kK8ScaleLoggerType, int(mode),
+                          std::holds_alternative<QString>(units) ? std::get<QString>(units) : QString());
     wizard.TakeCallerInputs(inputs);
     if (wizard.exec() != QDialog::Accepted)
         return;

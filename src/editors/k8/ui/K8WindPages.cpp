@@ -39,25 +39,25 @@
 
 using namespace K8Kit;
 
-void TfrCfgTamrixK8::LoadSiblingSensors(int sensor)
+void TfrCfgTamrixK8::LoadSiblingSensors(const QByteArray& image, int sensor)
 {
     const QSignalBlocker block(cboSiblingSensor);
     cboSiblingSensor->clear();
-    const QByteArray& image = FSession->WorkingCopy();
     for (int c = 0; c < FRecords->Capacity(TK8Family::Sensor); ++c) {
         const int base = TK8Records::RecordOffset(TK8Family::Sensor, c);
         if (c != sensor && (K8ReadU16(image, base + kK8SensorSourceField) != 0 || K8ReadU16(image, base + 14) != 0))
             cboSiblingSensor->addItem(FRecords->Name(TK8Family::Sensor, c), c + 1);
     }
-    const std::optional<int> related = FRecords->RelatedSensor(sensor);
-    cboSiblingSensor->setCurrentIndex(related ? cboSiblingSensor->findData(*related + 1) : -1);
-    UpdateSiblingControls();
+    // A number outside the table, or the sensor itself, names no partner:
+    // no entry shows, and the number stays as stored.
+    const int related = K8ReadU16(image, TK8Records::RecordOffset(TK8Family::Sensor, sensor) + 14);
+    cboSiblingSensor->setCurrentIndex(related - 1 != sensor ? cboSiblingSensor->findData(related) : -1);
 }
 
 void TfrCfgTamrixK8::UpdateSiblingControls()
 {
-    const int item = cboSensorProcessMode->currentIndex();
-    const bool wind = item >= 0 && kProcessModes[item].Stored >= 4;
+    const qint64 item = FBinder ? FBinder->IntValue(QStringLiteral("cboSensorProcessMode"), -1) : -1;
+    const bool wind = item >= 0 && item < qint64(std::size(kProcessModes)) && kProcessModes[item].Stored >= 4;
     // The averaging duration is typed only for a partial period average.
     for (const char* name : {"spnDuration", "lblDuration", "lblDurationMins"})
         if (auto* control = findChild<QWidget*>(QLatin1String(name)))
@@ -69,23 +69,28 @@ void TfrCfgTamrixK8::UpdateSiblingControls()
 
 void TfrCfgTamrixK8::MergeWindPair()
 {
-    if (FCurrentSensor < 0 || !cboSiblingSensor->currentData().isValid())
+    if (FCurrentSensor < 0 || !FBinder)
         return;
-    const int other = cboSiblingSensor->currentData().toInt();
+    // The user's pick is the related sensor's value; the merge stands only
+    // with a Yes, and is written with the page.
+    const QString related = QStringLiteral("cboSiblingSensor");
+    FBinder->SetUntouched(related, false);
+    const qint64 other = FBinder->IntValue(related, 0);
+    if (other < 1 || other > FRecords->Capacity(TK8Family::Sensor) || other - 1 == FCurrentSensor) {
+        FBinder->Refill(related);
+        return;
+    }
     const QString question =
         QStringLiteral("This will merge sensors %1 (%2) and %3 (%4) into a single Wind Device.\n\nAre you sure you want "
                        "to do this?")
             .arg(FCurrentSensor + 1)
             .arg(FRecords->Name(TK8Family::Sensor, FCurrentSensor))
             .arg(other)
-            .arg(FRecords->Name(TK8Family::Sensor, other - 1));
+            .arg(FRecords->Name(TK8Family::Sensor, int(other) - 1));
     if (Prompter().ShowMessageBox(question, TDialogType::Confirmation, TButton::YesNo) != TModalResult::Yes) {
-        LoadSiblingSensors(FCurrentSensor);
+        FBinder->Refill(related);
         return;
     }
-    QByteArray& image = FSession->WorkingCopy();
-    K8WriteU16(image, TK8Records::RecordOffset(TK8Family::Sensor, FCurrentSensor) + 14, quint16(other));
-    K8WriteU16(image, TK8Records::RecordOffset(TK8Family::Sensor, other - 1) + 14, quint16(FCurrentSensor + 1));
     // The merge is a change like any other.
     Changed();
 }

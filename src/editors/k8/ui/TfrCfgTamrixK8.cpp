@@ -252,14 +252,7 @@ void TfrCfgTamrixK8::Initialise()
                 none = TFieldValue(qint64(0));
             return none;
         });
-        // A Period Average's duration follows the normal log rate whenever
-        // the rate changes; a Partial Period Average keeps its own.
-        FBinder->SetDependentRule(QStringLiteral("spnDuration"), [this](const QByteArray& image) {
-            std::optional<TFieldValue> rate;
-            if (FProcessItem == kPeriodAverage)
-                rate = FBinder->StoredIn(image, QStringLiteral("spnNormalLogRate"));
-            return rate;
-        });
+        BindSensorFields();
         // APN, user name and password are stored only while unsafe changes are allowed.
         for (const char* name : {"edtAPN1", "edtUsername1", "edtPassword1"})
             FBinder->SetWriteGate(QLatin1String(name),
@@ -324,8 +317,6 @@ void TfrCfgTamrixK8::LoadControls()
     FInitialising = true;
     FRecords->Reset();
     FCurrentSensor = -1;
-    FSourceEdited = false;
-    FSensorEdited = false;
     FSdi12Device = -1;
     FReportedTimes.clear();
     FCommsSlot = -1;
@@ -1009,7 +1000,7 @@ bool TfrCfgTamrixK8::ReadPages()
     const QList<TBindError> errors = FBinder->Read();
     if (!errors.isEmpty()) {
         const QString name = errors.first().Name;
-        QString text = FieldErrorText(name);
+        QString text = errors.first().Text.isEmpty() ? FieldErrorText(name) : errors.first().Text;
         // A text with a letter the logger cannot hold names its field and
         // keeps what was typed, to be mended; nothing of it is written.
         if (errors.first().Result == TFieldResult::NotInCodePage) {
@@ -1030,7 +1021,7 @@ bool TfrCfgTamrixK8::ReadPages()
             FBinder->Refill(name);
         return false;
     }
-    return WriteSensorSource() && UpdateEditorCommsAddress();
+    return WriteSensorCatalogueCodes() && UpdateEditorCommsAddress();
 }
 
 void TfrCfgTamrixK8::KeepAlive()

@@ -141,20 +141,26 @@ private:
     void RunCatalogCodes();
     [[nodiscard]] QTimeZone Zone() const;
     void LoadRegisterList();
+    // The sensor pages' fields of the frame's own (the source, the process
+    // mode, the related sensor) as the binder's composite fields, and the
+    // rules that follow them.
+    void BindSensorFields();
+    // The sensor whose pages are on show, once the binder shows it.
     void LoadSensorSource(int sensor);
+    void ShowSensorSource(const QByteArray& image, int sensor);
     void FillSourceVariables();
-    void LoadSiblingSensors(int sensor);
+    void LoadSiblingSensors(const QByteArray& image, int sensor);
     void UpdateSiblingControls();
     void MergeWindPair();
     void UpdateSourceControls();
-    void SourceControlChanged(QComboBox* box);
     void SensorEdited();
     void SetSelectedCaption(int data, const QString& caption);
     void UpdateSensorCaption();
     void UpdateAlarmCaption();
     void ShowAlarmUnits();
-    [[nodiscard]] bool WriteSensorSource();
-    void WriteProcessMode();
+    // Every series of a sensor the write-backs wrote into gets a catalogue
+    // code for MIS uploads.
+    [[nodiscard]] bool WriteSensorCatalogueCodes();
     void LoadSdi12Device(int device);
     // The SDI-12 device's fields the table cannot describe (its address,
     // its count of variables, its four times), kept by the binder.
@@ -278,15 +284,6 @@ private:
     QComboBox* cboSiblingSensor = nullptr;
     QComboBox* cboSensorProcessMode = nullptr;
     int FCurrentSensor = -1;
-    bool FSourceEdited = false;
-    bool FSensorEdited = false; // any control of the sensor pages since the last write-back
-    bool FSourceLoading = false;
-    bool FProcessModeEdited = false;
-    // The process mode's entry as the sensor holds it or the user chose it
-    // (Period Average and Partial Period Average share a stored mode); -1:
-    // a mode the list does not know.
-    int FProcessItem = -1;
-    bool FSourceShownDisabled = false;  // the sensor's measurement names no device: "Disabled" is shown
     QComboBox* cbxSDI12Address = nullptr;
     QSpinBox* spnSDI12NumVariables = nullptr;
     QList<QTimeEdit*> FSdi12Times;

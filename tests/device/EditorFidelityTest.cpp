@@ -327,6 +327,9 @@ struct TFigures {
     int Unchangeable = 0;// bound controls the user cannot change there (hidden, disabled)
     int CutTexts = 0;    // texts sent that fill their field without a zero byte (the module's text)
     int GridCells = 0;   // grid cells opened and left without a change
+    int NotAgainAfterDiscard = 0; // controls not on show after Discard: (c) and (e) left out
+    int TypedAndSent = 0;         // texts typed while Send waited that the send carried
+    int TypedAndStillChanged = 0; // such texts the send did not carry, still a change
 };
 
 // ---------------------------------------------------------------------------
@@ -1570,6 +1573,7 @@ void TEnumeration::ChangeOne(TDriven& editor, const TBound& bound, const QString
     const QString field = bound.BlockName + (bound.BlockName.isEmpty() ? "" : "/") + at->Path +
                           QStringLiteral(" @%1").arg(at->Offset);
     const QString here = where + QStringLiteral(", control ") + name;
+    const int node = editor.Tree().currentItem() ? NodeData(editor.Tree().currentItem()) : -1;
 
     // What the editor holds before: every page written back.
     Prompter.Calls.clear();
@@ -1640,7 +1644,19 @@ void TEnumeration::ChangeOne(TDriven& editor, const TBound& bound, const QString
     // (c) The same change, saved: only the field and what follows it.
     BringOnShow(editor, control);
     if (!ChangeControl(control, M.Layout, *at, Setting->Locale, editor.Tree())) {
+        // Discard showed another page (the K8 builds its tree again and
+        // shows the System page): (c) and (e) are left out for the control,
+        // and the output counts it. A text typed while Send waits is driven
+        // once all the same, from the control's node.
+        ++Figures.NotAgainAfterDiscard;
+        --Figures.Changed;
         { TPhase phase("DiscardChanges"); (void)editor.Run(kActionDiscardChanges); }
+        if (!FTypedWhileSending) {
+            if (QTreeWidgetItem* again = FindNode(editor.Tree(), node); again && editor.Tree().currentItem() != again)
+                ClickNode(editor.Tree(), again);
+            TPhase phase("TypeWhileSending");
+            TypeWhileSending(editor, control, *at, field, here);
+        }
         return;
     }
     Prompter.Calls.clear();
@@ -1767,7 +1783,7 @@ void TEnumeration::ChangeOne(TDriven& editor, const TBound& bound, const QString
                    here);
     if (Logger.HeldSide() != editor.SideCopies() && !editor.SideCopies().isEmpty())
         Faults.Add('e', field, QStringLiteral("after Send the logger's side block differs from the editor's"), here);
-    if (!FTypedWhileSending && unlike.isEmpty() && M.Logger == TLoggerKind::Registers) {
+    if (!FTypedWhileSending && unlike.isEmpty()) {
         TPhase phase("TypeWhileSending");
         TypeWhileSending(editor, control, *at, field, here);
     }
@@ -1777,11 +1793,19 @@ void TEnumeration::TypeWhileSending(TDriven& editor, QWidget* control, const TFi
                                     const QString& here)
 {
     BringOnShow(editor, control);
-    // A text of the image on the page on show, other than the control.
+    // What Send and Discard said before is no refusal of this change.
+    Prompter.Calls.clear();
+    if (!ChangeControl(control, M.Layout, at, Setting->Locale, editor.Tree()) || !Prompter.Calls.empty()) {
+        { TPhase phase("DiscardChanges"); (void)editor.Run(kActionDiscardChanges); }
+        return;
+    }
+    // A text of the image on the page on show, other than the control, that
+    // the user can type into after the change.
     QPointer<QLineEdit> text;
+    QString textName;
     TFieldAt textAt;
     for (const TBound& bound : editor.Bound()) {
-        if (!bound.BlockName.isEmpty())
+        if (!bound.BlockName.isEmpty() || text)
             continue;
         for (const QString& name : bound.Binder->BoundNames()) {
             auto* edit = qobject_cast<QLineEdit*>(bound.Binder->Control(name));
@@ -1791,16 +1815,24 @@ void TEnumeration::TypeWhileSending(TDriven& editor, QWidget* control, const TFi
                 FieldWidth(*f->Field) < 5)
                 continue;
             text = edit;
+            textName = name;
             textAt = *f;
             break;
         }
     }
-    if (!text || !ChangeControl(control, M.Layout, at, Setting->Locale, editor.Tree()) || !Prompter.Calls.empty())
+    if (!text) {
+        { TPhase phase("DiscardChanges"); (void)editor.Run(kActionDiscardChanges); }
         return;
+    }
     FTypedWhileSending = true;
     const QString typed = text->text() == QLatin1String("Late") ? QStringLiteral("Soon") : QStringLiteral("Late");
+    const QByteArray heldBefore = Logger.Held();
+    // Typed from the event loop the send waits in: the send has begun, and
+    // what it has put into the logger by then is noted.
     bool typedDuringSend = false;
+    bool loggerChangedBeforeTyping = false;
     QTimer::singleShot(0, text.data(), [&] {
+        loggerChangedBeforeTyping = Logger.Held() != heldBefore;
         text->setFocus();
         text->selectAll();
         QTest::keyClick(text, Qt::Key_Delete);
@@ -1808,13 +1840,45 @@ void TEnumeration::TypeWhileSending(TDriven& editor, QWidget* control, const TFi
         typedDuringSend = true;
     });
     { TPhase phase("SendConfig"); (void)editor.Run(kActionSendConfig); }
+    const bool typedBeforeSendReturned = typedDuringSend;
+    const QStringList said = Prompter.Texts();
+    // The K8's logger takes its delta records after the reply.
+    if (M.Type == 17)
+        WaitFor(Logger.Rig.Clock, 100, 10);
     QCoreApplication::processEvents();
     const TFieldValue held = ReadField(Logger.Held(), *textAt.Field, textAt.Offset);
     const auto* heldText = std::get_if<QString>(&held);
-    if (typedDuringSend && text && text->text() == typed && !(heldText && *heldText == typed) && !editor.Modified())
+    const bool sent = heldText && *heldText == typed;
+    // What the page shows now: the typed text (the same control, or the one
+    // a page built again binds).
+    QString shown;
+    for (const TBound& bound : editor.Bound())
+        if (bound.BlockName.isEmpty())
+            if (auto* edit = qobject_cast<QLineEdit*>(bound.Binder->Control(textName)))
+                shown = edit->text();
+    if (!typedBeforeSendReturned) {
+        // A send that went to the logger without waiting for it cannot have
+        // been typed into; one refused (said so) is no send.
+        if (said.isEmpty() && Logger.Held() != heldBefore)
+            Faults.Add('e', field,
+                       QStringLiteral("Send returned without waiting, so nothing could be typed while it waited"), here);
+    } else if (shown != typed && !sent) {
+        Faults.Add('e', field,
+                   QStringLiteral("a text typed while Send waited (%1) is no longer shown and was not sent (shows "
+                                  "\"%2\")")
+                       .arg(textAt.Path, shown),
+                   here);
+    } else if (!sent && !editor.Modified()) {
         Faults.Add('e', field,
                    QStringLiteral("a text typed while Send waited (%1) is neither sent nor still a change").arg(textAt.Path),
                    here);
+    } else {
+        ++(sent ? Figures.TypedAndSent : Figures.TypedAndStillChanged);
+        if (Trace())
+            std::printf("trace: %s: typed %s while Send waited (the logger %s changed by then): %s\n",
+                        qPrintable(here), qPrintable(textAt.Path), loggerChangedBeforeTyping ? "had" : "had not",
+                        sent ? "sent" : "still a change");
+    }
     { TPhase phase("DiscardChanges"); (void)editor.Run(kActionDiscardChanges); }
 }
 
@@ -1970,7 +2034,6 @@ void TEnumeration::Drive(const TImageRow& row, const TSetting& setting, int chan
                                here);
             }
         CheckShown(*editor, here);
-        if (tree.currentItem() != node)        CheckShown(*editor, here);
         if (tree.currentItem() != node)
             continue;
         const QList<QWidget*> pages = editor->PagesOnShow();
@@ -2137,6 +2200,13 @@ TEST_P(EditorFidelity, EveryPageAndEveryWidgetKeepWhatTheLoggerHolds)
                 run.Seen.empty() ? "" : run.Seen.front().toLocal8Bit().constData(), qint64(timer.elapsed()));
     if (f.GridCells > 0)
         std::printf("EditorFidelity %s: %d grid cells opened and left without a change\n", model.Name, f.GridCells);
+    if (f.NotAgainAfterDiscard > 0)
+        std::printf("EditorFidelity %s: %d changed controls were not on show after Discard (another page shown): "
+                    "not saved and sent\n",
+                    model.Name, f.NotAgainAfterDiscard);
+    if (f.TypedAndSent + f.TypedAndStillChanged > 0)
+        std::printf("EditorFidelity %s: a text typed while Send waited: %s\n", model.Name,
+                    f.TypedAndSent > 0 ? "sent" : "not sent, still a change");
     if (f.CutTexts > 0)
         std::printf("EditorFidelity %s: %d sent texts filled their field without a zero byte and came back one "
                     "character short, as the module's text carries them\n",

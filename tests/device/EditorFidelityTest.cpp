@@ -63,6 +63,7 @@
 #include "K8Image.h"
 #include "K9FXImage.h"
 #include "K9XImage.h"
+#include "LookupTable.h"
 #include "QuendalFXImage.h"
 #include "SecondReadingLookup.h"
 #include "TEditorSession.h"
@@ -1929,9 +1930,14 @@ void TEnumeration::Drive(const TImageRow& row, const TSetting& setting, int chan
         side = row.Fixed && row.Name != QLatin1String("reference") ? row.Image.left(int(kK9FXSamplerBlockSize))
                                                                   : K9FXTest::FixtureSampler();
     if (M.Type == 10) {
+        // Two rows of the lookup table (2 -> 10, 5 -> 20): its grid has
+        // cells to open.
         side = QByteArray(int(kK9XLookupBlockSize), '\0');
         side[0] = 2;
         side[4] = 10;
+        side[8] = 5;
+        side[12] = 20;
+        side[kK9XLookupCountOffset] = 2;
     }
     // The Brellow GT's profile: with the address its image holds, or none.
     const int address = M.Type == 16 ? (Figures.Opened % 2 == 0 ? -3 : Get16(row.Image, 242)) : TDeviceRig::kAddress;

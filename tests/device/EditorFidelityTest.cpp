@@ -328,6 +328,7 @@ struct TFigures {
     int Unchangeable = 0;// bound controls the user cannot change there (hidden, disabled)
     int CutTexts = 0;    // texts sent that fill their field without a zero byte (the module's text)
     int GridCells = 0;   // grid cells opened and left without a change
+    int GridCellsSaved = 0; // grid cells typed and saved
     int NotAgainAfterDiscard = 0; // controls not on show after Discard: (c) and (e) left out
     int TypedAndSent = 0;         // texts typed while Send waited that the send carried
     int TypedAndStillChanged = 0; // such texts the send did not carry, still a change
@@ -1320,6 +1321,10 @@ bool ChangeGridCell(QAbstractItemView* view, const QLocale& locale, QRandomGener
         QString text;
         if (auto* spin = qobject_cast<QSpinBox*>(editor))
             text = QString::number(spin->value() < spin->maximum() ? spin->value() + 1 : spin->value() - 1);
+        else if (bool whole = false; (void)locale.toLongLong(before.toString(), &whole), whole)
+            // A whole number one up: a table of whole numbers takes it, and
+            // its rows still rise.
+            text = QString::number(locale.toLongLong(before.toString()) + 1);
         else
             text = locale.toString(before.toString() == locale.toString(1.5, 'f', 1) ? 2.5 : 1.5, 'f', 1);
         TypeAndEnter(editor, text);
@@ -1399,6 +1404,9 @@ private:
     void ChangeOne(TDriven& editor, const TBound& bound, const QString& name, const QString& where);
     // (d) for a control of the page's own: changed, then Discard.
     void DiscardOne(TDriven& editor, QWidget* control, const QString& where);
+    // (c) for a grid: the cell just typed, saved: the file differs from what
+    // the logger holds only in the cell's field and what follows it.
+    void SaveTypedCell(TDriven& editor, const QAbstractItemView& grid, const QString& here);
     // (e) once per model: the control changed again and sent, and a text on
     // the page typed while the send waits: what the page then shows is what
     // the logger holds, or still a change.
@@ -1883,6 +1891,59 @@ void TEnumeration::TypeWhileSending(TDriven& editor, QWidget* control, const TFi
     { TPhase phase("DiscardChanges"); (void)editor.Run(kActionDiscardChanges); }
 }
 
+void TEnumeration::SaveTypedCell(TDriven& editor, const QAbstractItemView& grid, const QString& here)
+{
+    const QByteArray before = Logger.ProfileImage();
+    const QByteArray sideBefore = Logger.ProfileSide();
+    const QString path = Logger.Rig.Base.filePath(QStringLiteral("fidelity%1").arg(++SaveCount));
+    Prompter.SavePath = path;
+    { TPhase phase("SaveConfig"); (void)editor.Run(kActionSaveConfig); }
+    const QByteArray saved = ReadAll(path);
+    const QString where = QStringLiteral("(grid %1)").arg(grid.objectName());
+    if (saved.isEmpty()) {
+        // A table check that refuses the typed value (a lookup table's rows
+        // must rise) says so: the value was not one the model takes.
+        if (!Prompter.Calls.empty()) {
+            ++Figures.Refused;
+            --Figures.OwnChanged;
+        } else {
+            Faults.Add('g', where, QStringLiteral("Save after a typed cell wrote nothing and said nothing"), here);
+        }
+        return;
+    }
+    ++Figures.GridCellsSaved;
+    QList<int> written;
+    for (const int offset : Differences(saved.left(before.size()), before))
+        if (!StampBytes().contains(offset))
+            written << offset;
+    if (written.isEmpty()) {
+        if (editor.SideCopies() == sideBefore)
+            Faults.Add('g', where, QStringLiteral("a typed cell did not reach the saved file"), here);
+        return;
+    }
+    // The cell's field: the one that holds the first byte written.
+    for (const TFieldAt& f : FlattenFields(M.Layout)) {
+        QSet<int> allowed = FieldBytes(f);
+        if (!allowed.contains(written.front()))
+            continue;
+        allowed.unite(FollowingBytes(M.Layout, f));
+        QList<int> stray;
+        for (const int offset : written)
+            if (!allowed.contains(offset))
+                stray << offset;
+        if (!stray.isEmpty())
+            Faults.Add('g', where,
+                       QStringLiteral("a typed cell saved (%1) changed %2 byte(s) outside its field, first @%3")
+                           .arg(f.Path)
+                           .arg(stray.size())
+                           .arg(stray.front()),
+                       here);
+        return;
+    }
+    Faults.Add('g', where, QStringLiteral("a typed cell saved changed @%1, which no field holds").arg(written.front()),
+               here);
+}
+
 void TEnumeration::DiscardOne(TDriven& editor, QWidget* control, const QString& where)
 {
     BringOnShow(editor, control);
@@ -1900,6 +1961,8 @@ void TEnumeration::DiscardOne(TDriven& editor, QWidget* control, const QString& 
     // keys reached on the way: Discard takes that back too.
     const bool refused = !Prompter.Calls.empty();
     ++(!changed ? Figures.Unchangeable : refused ? Figures.Refused : Figures.OwnChanged);
+    if (grid && changed && !refused && M.Type != 17)
+        SaveTypedCell(editor, *grid, here);
     {
         TPhase phase("DiscardChanges");
         (void)editor.Run(kActionDiscardChanges);
@@ -1920,6 +1983,15 @@ void TEnumeration::DiscardOne(TDriven& editor, QWidget* control, const QString& 
                    here);
     }
 }
+
+// The sample of a run: every editor; the reference under the four settings,
+// with changes on kReferenceChanges bound controls under one of them and on
+// a few under the others; each other fixed image under one setting with a
+// few changes; kFieldImages field images, each under one setting with two
+// changes. VANTELO_FIDELITY_FULL=1 drives the whole product.
+constexpr int kReferenceChanges = 90;
+constexpr int kFewChanges = 3;
+constexpr int kFieldImages = 12;
 
 void TEnumeration::Drive(const TImageRow& row, const TSetting& setting, int changes, QRandomGenerator& random)
 {
@@ -2094,6 +2166,15 @@ void TEnumeration::Drive(const TImageRow& row, const TSetting& setting, int chan
     Prompter.AnswerYes = true;
     if (changes >= 0) {
         std::vector<TCandidate> chosen;
+        // The image with many changes types into every grid too.
+        if (changes > kFewChanges)
+            for (auto c = candidates.begin(); c != candidates.end();)
+                if (!c->Bound.Binder && c->Control && IsGrid(c->Control)) {
+                    chosen.push_back(*c);
+                    c = candidates.erase(c);
+                } else {
+                    ++c;
+                }
         for (int k = 0; k < changes && !candidates.empty(); ++k) {
             const int pick = random.bounded(int(candidates.size()));
             chosen.push_back(candidates[std::size_t(pick)]);
@@ -2123,14 +2204,6 @@ void TEnumeration::Drive(const TImageRow& row, const TSetting& setting, int chan
     editor.reset();
 }
 
-// The sample of a run: every editor; the reference under the four settings,
-// with changes on kReferenceChanges bound controls under one of them and on
-// a few under the others; each other fixed image under one setting with a
-// few changes; kFieldImages field images, each under one setting with two
-// changes. VANTELO_FIDELITY_FULL=1 drives the whole product.
-constexpr int kReferenceChanges = 90;
-constexpr int kFewChanges = 3;
-constexpr int kFieldImages = 12;
 
 // The suite runs the regional tests again with the process in German and
 // US settings; this test switches settings itself, so those runs take a
@@ -2205,7 +2278,8 @@ TEST_P(EditorFidelity, EveryPageAndEveryWidgetKeepWhatTheLoggerHolds)
                 f.Widgets, f.Held, f.Unreadable, f.Changed, f.OwnChanged, f.Refused, f.Unchangeable,
                 run.Seen.empty() ? "" : run.Seen.front().toLocal8Bit().constData(), qint64(timer.elapsed()));
     if (f.GridCells > 0)
-        std::printf("EditorFidelity %s: %d grid cells opened and left without a change\n", model.Name, f.GridCells);
+        std::printf("EditorFidelity %s: %d grid cells opened and left without a change, %d typed and saved\n",
+                    model.Name, f.GridCells, f.GridCellsSaved);
     if (f.NotAgainAfterDiscard > 0)
         std::printf("EditorFidelity %s: %d changed controls were not on show after Discard (another page shown): "
                     "not saved and sent\n",

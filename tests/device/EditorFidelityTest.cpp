@@ -21,7 +21,14 @@
 //       editor keeps beside it, byte for byte;
 //   (e) that change sent to the simulated logger (the Brellow GT through the
 //       cellular module's emulator, the K8 as delta records) leaves the
-//       logger holding the saved image and blocks.
+//       logger holding the saved image and blocks; once per model a text on
+//       the page typed while the send waits stays shown and is either what
+//       the logger then holds or still a change;
+//   (g) every grid's cells of a row opened and left without a change write
+//       nothing, and a cell typed into each grid and saved changes only its
+//       own field.
+// A control that Discard takes off the page (another page shown) misses
+// (c) and (e); the output counts such controls.
 // No image is excused from a check because the editor warned about it.
 //
 // The whole product is too slow for every run: each run takes a sample

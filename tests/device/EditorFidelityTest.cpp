@@ -21,7 +21,14 @@
 //       editor keeps beside it, byte for byte;
 //   (e) that change sent to the simulated logger (the Brellow GT through the
 //       cellular module's emulator, the K8 as delta records) leaves the
-//       logger holding the saved image and blocks.
+//       logger holding the saved image and blocks; once per model a text on
+//       the page typed while the send waits stays shown and is either what
+//       the logger then holds or still a change;
+//   (g) every grid's cells of a row opened and left without a change write
+//       nothing, and a cell typed into each grid and saved changes only its
+//       own field.
+// A control that Discard takes off the page (another page shown) misses
+// (c) and (e); the output counts such controls.
 // No image is excused from a check because the editor warned about it.
 //
 // The whole product is too slow for every run: each run takes a sample
@@ -63,6 +70,7 @@
 #include "K8Image.h"
 #include "K9FXImage.h"
 #include "K9XImage.h"
+#include "LookupTable.h"
 #include "QuendalFXImage.h"
 #include "SecondReadingLookup.h"
 #include "TEditorSession.h"
@@ -327,6 +335,10 @@ struct TFigures {
     int Unchangeable = 0;// bound controls the user cannot change there (hidden, disabled)
     int CutTexts = 0;    // texts sent that fill their field without a zero byte (the module's text)
     int GridCells = 0;   // grid cells opened and left without a change
+    int GridCellsSaved = 0; // grid cells typed and saved
+    int NotAgainAfterDiscard = 0; // controls not on show after Discard: (c) and (e) left out
+    int TypedAndSent = 0;         // texts typed while Send waited that the send carried
+    int TypedAndStillChanged = 0; // such texts the send did not carry, still a change
 };
 
 // ---------------------------------------------------------------------------
@@ -1316,6 +1328,10 @@ bool ChangeGridCell(QAbstractItemView* view, const QLocale& locale, QRandomGener
         QString text;
         if (auto* spin = qobject_cast<QSpinBox*>(editor))
             text = QString::number(spin->value() < spin->maximum() ? spin->value() + 1 : spin->value() - 1);
+        else if (bool whole = false; (void)locale.toLongLong(before.toString(), &whole), whole)
+            // A whole number one up: a table of whole numbers takes it, and
+            // its rows still rise.
+            text = QString::number(locale.toLongLong(before.toString()) + 1);
         else
             text = locale.toString(before.toString() == locale.toString(1.5, 'f', 1) ? 2.5 : 1.5, 'f', 1);
         TypeAndEnter(editor, text);
@@ -1395,6 +1411,9 @@ private:
     void ChangeOne(TDriven& editor, const TBound& bound, const QString& name, const QString& where);
     // (d) for a control of the page's own: changed, then Discard.
     void DiscardOne(TDriven& editor, QWidget* control, const QString& where);
+    // (c) for a grid: the cell just typed, saved: the file differs from what
+    // the logger holds only in the cell's field and what follows it.
+    void SaveTypedCell(TDriven& editor, const QAbstractItemView& grid, const QString& here);
     // (e) once per model: the control changed again and sent, and a text on
     // the page typed while the send waits: what the page then shows is what
     // the logger holds, or still a change.
@@ -1570,6 +1589,7 @@ void TEnumeration::ChangeOne(TDriven& editor, const TBound& bound, const QString
     const QString field = bound.BlockName + (bound.BlockName.isEmpty() ? "" : "/") + at->Path +
                           QStringLiteral(" @%1").arg(at->Offset);
     const QString here = where + QStringLiteral(", control ") + name;
+    const int node = editor.Tree().currentItem() ? NodeData(editor.Tree().currentItem()) : -1;
 
     // What the editor holds before: every page written back.
     Prompter.Calls.clear();
@@ -1640,7 +1660,19 @@ void TEnumeration::ChangeOne(TDriven& editor, const TBound& bound, const QString
     // (c) The same change, saved: only the field and what follows it.
     BringOnShow(editor, control);
     if (!ChangeControl(control, M.Layout, *at, Setting->Locale, editor.Tree())) {
+        // Discard showed another page (the K8 builds its tree again and
+        // shows the System page): (c) and (e) are left out for the control,
+        // and the output counts it. A text typed while Send waits is driven
+        // once all the same, from the control's node.
+        ++Figures.NotAgainAfterDiscard;
+        --Figures.Changed;
         { TPhase phase("DiscardChanges"); (void)editor.Run(kActionDiscardChanges); }
+        if (!FTypedWhileSending) {
+            if (QTreeWidgetItem* again = FindNode(editor.Tree(), node); again && editor.Tree().currentItem() != again)
+                ClickNode(editor.Tree(), again);
+            TPhase phase("TypeWhileSending");
+            TypeWhileSending(editor, control, *at, field, here);
+        }
         return;
     }
     Prompter.Calls.clear();
@@ -1767,7 +1799,7 @@ void TEnumeration::ChangeOne(TDriven& editor, const TBound& bound, const QString
                    here);
     if (Logger.HeldSide() != editor.SideCopies() && !editor.SideCopies().isEmpty())
         Faults.Add('e', field, QStringLiteral("after Send the logger's side block differs from the editor's"), here);
-    if (!FTypedWhileSending && unlike.isEmpty() && M.Logger == TLoggerKind::Registers) {
+    if (!FTypedWhileSending && unlike.isEmpty()) {
         TPhase phase("TypeWhileSending");
         TypeWhileSending(editor, control, *at, field, here);
     }
@@ -1777,11 +1809,19 @@ void TEnumeration::TypeWhileSending(TDriven& editor, QWidget* control, const TFi
                                     const QString& here)
 {
     BringOnShow(editor, control);
-    // A text of the image on the page on show, other than the control.
+    // What Send and Discard said before is no refusal of this change.
+    Prompter.Calls.clear();
+    if (!ChangeControl(control, M.Layout, at, Setting->Locale, editor.Tree()) || !Prompter.Calls.empty()) {
+        { TPhase phase("DiscardChanges"); (void)editor.Run(kActionDiscardChanges); }
+        return;
+    }
+    // A text of the image on the page on show, other than the control, that
+    // the user can type into after the change.
     QPointer<QLineEdit> text;
+    QString textName;
     TFieldAt textAt;
     for (const TBound& bound : editor.Bound()) {
-        if (!bound.BlockName.isEmpty())
+        if (!bound.BlockName.isEmpty() || text)
             continue;
         for (const QString& name : bound.Binder->BoundNames()) {
             auto* edit = qobject_cast<QLineEdit*>(bound.Binder->Control(name));
@@ -1791,16 +1831,24 @@ void TEnumeration::TypeWhileSending(TDriven& editor, QWidget* control, const TFi
                 FieldWidth(*f->Field) < 5)
                 continue;
             text = edit;
+            textName = name;
             textAt = *f;
             break;
         }
     }
-    if (!text || !ChangeControl(control, M.Layout, at, Setting->Locale, editor.Tree()) || !Prompter.Calls.empty())
+    if (!text) {
+        { TPhase phase("DiscardChanges"); (void)editor.Run(kActionDiscardChanges); }
         return;
+    }
     FTypedWhileSending = true;
     const QString typed = text->text() == QLatin1String("Late") ? QStringLiteral("Soon") : QStringLiteral("Late");
+    const QByteArray heldBefore = Logger.Held();
+    // Typed from the event loop the send waits in: the send has begun, and
+    // what it has put into the logger by then is noted.
     bool typedDuringSend = false;
+    bool loggerChangedBeforeTyping = false;
     QTimer::singleShot(0, text.data(), [&] {
+        loggerChangedBeforeTyping = Logger.Held() != heldBefore;
         text->setFocus();
         text->selectAll();
         QTest::keyClick(text, Qt::Key_Delete);
@@ -1808,14 +1856,99 @@ void TEnumeration::TypeWhileSending(TDriven& editor, QWidget* control, const TFi
         typedDuringSend = true;
     });
     { TPhase phase("SendConfig"); (void)editor.Run(kActionSendConfig); }
+    const bool typedBeforeSendReturned = typedDuringSend;
+    const QStringList said = Prompter.Texts();
+    // The K8's logger takes its delta records after the reply.
+    if (M.Type == 17)
+        WaitFor(Logger.Rig.Clock, 100, 10);
     QCoreApplication::processEvents();
     const TFieldValue held = ReadField(Logger.Held(), *textAt.Field, textAt.Offset);
     const auto* heldText = std::get_if<QString>(&held);
-    if (typedDuringSend && text && text->text() == typed && !(heldText && *heldText == typed) && !editor.Modified())
+    const bool sent = heldText && *heldText == typed;
+    // What the page shows now: the typed text (the same control, or the one
+    // a page built again binds).
+    QString shown;
+    for (const TBound& bound : editor.Bound())
+        if (bound.BlockName.isEmpty())
+            if (auto* edit = qobject_cast<QLineEdit*>(bound.Binder->Control(textName)))
+                shown = edit->text();
+    if (!typedBeforeSendReturned) {
+        // A send that went to the logger without waiting for it cannot have
+        // been typed into; one refused (said so) is no send.
+        if (said.isEmpty() && Logger.Held() != heldBefore)
+            Faults.Add('e', field,
+                       QStringLiteral("Send returned without waiting, so nothing could be typed while it waited"), here);
+    } else if (shown != typed && !sent) {
+        Faults.Add('e', field,
+                   QStringLiteral("a text typed while Send waited (%1) is no longer shown and was not sent (shows "
+                                  "\"%2\")")
+                       .arg(textAt.Path, shown),
+                   here);
+    } else if (!sent && !editor.Modified()) {
         Faults.Add('e', field,
                    QStringLiteral("a text typed while Send waited (%1) is neither sent nor still a change").arg(textAt.Path),
                    here);
+    } else {
+        ++(sent ? Figures.TypedAndSent : Figures.TypedAndStillChanged);
+        if (Trace())
+            std::printf("trace: %s: typed %s while Send waited (the logger %s changed by then): %s\n",
+                        qPrintable(here), qPrintable(textAt.Path), loggerChangedBeforeTyping ? "had" : "had not",
+                        sent ? "sent" : "still a change");
+    }
     { TPhase phase("DiscardChanges"); (void)editor.Run(kActionDiscardChanges); }
+}
+
+void TEnumeration::SaveTypedCell(TDriven& editor, const QAbstractItemView& grid, const QString& here)
+{
+    const QByteArray before = Logger.ProfileImage();
+    const QByteArray sideBefore = Logger.ProfileSide();
+    const QString path = Logger.Rig.Base.filePath(QStringLiteral("fidelity%1").arg(++SaveCount));
+    Prompter.SavePath = path;
+    { TPhase phase("SaveConfig"); (void)editor.Run(kActionSaveConfig); }
+    const QByteArray saved = ReadAll(path);
+    const QString where = QStringLiteral("(grid %1)").arg(grid.objectName());
+    if (saved.isEmpty()) {
+        // A table check that refuses the typed value (a lookup table's rows
+        // must rise) says so: the value was not one the model takes.
+        if (!Prompter.Calls.empty()) {
+            ++Figures.Refused;
+            --Figures.OwnChanged;
+        } else {
+            Faults.Add('g', where, QStringLiteral("Save after a typed cell wrote nothing and said nothing"), here);
+        }
+        return;
+    }
+    ++Figures.GridCellsSaved;
+    QList<int> written;
+    for (const int offset : Differences(saved.left(before.size()), before))
+        if (!StampBytes().contains(offset))
+            written << offset;
+    if (written.isEmpty()) {
+        if (editor.SideCopies() == sideBefore)
+            Faults.Add('g', where, QStringLiteral("a typed cell did not reach the saved file"), here);
+        return;
+    }
+    // The cell's field: the one that holds the first byte written.
+    for (const TFieldAt& f : FlattenFields(M.Layout)) {
+        QSet<int> allowed = FieldBytes(f);
+        if (!allowed.contains(written.front()))
+            continue;
+        allowed.unite(FollowingBytes(M.Layout, f));
+        QList<int> stray;
+        for (const int offset : written)
+            if (!allowed.contains(offset))
+                stray << offset;
+        if (!stray.isEmpty())
+            Faults.Add('g', where,
+                       QStringLiteral("a typed cell saved (%1) changed %2 byte(s) outside its field, first @%3")
+                           .arg(f.Path)
+                           .arg(stray.size())
+                           .arg(stray.front()),
+                       here);
+        return;
+    }
+    Faults.Add('g', where, QStringLiteral("a typed cell saved changed @%1, which no field holds").arg(written.front()),
+               here);
 }
 
 void TEnumeration::DiscardOne(TDriven& editor, QWidget* control, const QString& where)
@@ -1835,6 +1968,8 @@ void TEnumeration::DiscardOne(TDriven& editor, QWidget* control, const QString& 
     // keys reached on the way: Discard takes that back too.
     const bool refused = !Prompter.Calls.empty();
     ++(!changed ? Figures.Unchangeable : refused ? Figures.Refused : Figures.OwnChanged);
+    if (grid && changed && !refused && M.Type != 17)
+        SaveTypedCell(editor, *grid, here);
     {
         TPhase phase("DiscardChanges");
         (void)editor.Run(kActionDiscardChanges);
@@ -1856,6 +1991,15 @@ void TEnumeration::DiscardOne(TDriven& editor, QWidget* control, const QString& 
     }
 }
 
+// The sample of a run: every editor; the reference under the four settings,
+// with changes on kReferenceChanges bound controls under one of them and on
+// a few under the others; each other fixed image under one setting with a
+// few changes; kFieldImages field images, each under one setting with two
+// changes. VANTELO_FIDELITY_FULL=1 drives the whole product.
+constexpr int kReferenceChanges = 90;
+constexpr int kFewChanges = 3;
+constexpr int kFieldImages = 12;
+
 void TEnumeration::Drive(const TImageRow& row, const TSetting& setting, int changes, QRandomGenerator& random)
 {
     Setting = &setting;
@@ -1865,9 +2009,14 @@ void TEnumeration::Drive(const TImageRow& row, const TSetting& setting, int chan
         side = row.Fixed && row.Name != QLatin1String("reference") ? row.Image.left(int(kK9FXSamplerBlockSize))
                                                                   : K9FXTest::FixtureSampler();
     if (M.Type == 10) {
+        // Two rows of the lookup table (2 -> 10, 5 -> 20): its grid has
+        // cells to open.
         side = QByteArray(int(kK9XLookupBlockSize), '\0');
         side[0] = 2;
         side[4] = 10;
+        side[8] = 5;
+        side[12] = 20;
+        side[kK9XLookupCountOffset] = 2;
     }
     // The Brellow GT's profile: with the address its image holds, or none.
     const int address = M.Type == 16 ? (Figures.Opened % 2 == 0 ? -3 : Get16(row.Image, 242)) : TDeviceRig::kAddress;
@@ -1970,7 +2119,6 @@ void TEnumeration::Drive(const TImageRow& row, const TSetting& setting, int chan
                                here);
             }
         CheckShown(*editor, here);
-        if (tree.currentItem() != node)        CheckShown(*editor, here);
         if (tree.currentItem() != node)
             continue;
         const QList<QWidget*> pages = editor->PagesOnShow();
@@ -2025,6 +2173,15 @@ void TEnumeration::Drive(const TImageRow& row, const TSetting& setting, int chan
     Prompter.AnswerYes = true;
     if (changes >= 0) {
         std::vector<TCandidate> chosen;
+        // The image with many changes types into every grid too.
+        if (changes > kFewChanges)
+            for (auto c = candidates.begin(); c != candidates.end();)
+                if (!c->Bound.Binder && c->Control && IsGrid(c->Control)) {
+                    chosen.push_back(*c);
+                    c = candidates.erase(c);
+                } else {
+                    ++c;
+                }
         for (int k = 0; k < changes && !candidates.empty(); ++k) {
             const int pick = random.bounded(int(candidates.size()));
             chosen.push_back(candidates[std::size_t(pick)]);
@@ -2054,14 +2211,6 @@ void TEnumeration::Drive(const TImageRow& row, const TSetting& setting, int chan
     editor.reset();
 }
 
-// The sample of a run: every editor; the reference under the four settings,
-// with changes on kReferenceChanges bound controls under one of them and on
-// a few under the others; each other fixed image under one setting with a
-// few changes; kFieldImages field images, each under one setting with two
-// changes. VANTELO_FIDELITY_FULL=1 drives the whole product.
-constexpr int kReferenceChanges = 90;
-constexpr int kFewChanges = 3;
-constexpr int kFieldImages = 12;
 
 // The suite runs the regional tests again with the process in German and
 // US settings; this test switches settings itself, so those runs take a
@@ -2136,7 +2285,15 @@ TEST_P(EditorFidelity, EveryPageAndEveryWidgetKeepWhatTheLoggerHolds)
                 f.Widgets, f.Held, f.Unreadable, f.Changed, f.OwnChanged, f.Refused, f.Unchangeable,
                 run.Seen.empty() ? "" : run.Seen.front().toLocal8Bit().constData(), qint64(timer.elapsed()));
     if (f.GridCells > 0)
-        std::printf("EditorFidelity %s: %d grid cells opened and left without a change\n", model.Name, f.GridCells);
+        std::printf("EditorFidelity %s: %d grid cells opened and left without a change, %d typed and saved\n",
+                    model.Name, f.GridCells, f.GridCellsSaved);
+    if (f.NotAgainAfterDiscard > 0)
+        std::printf("EditorFidelity %s: %d changed controls were not on show after Discard (another page shown): "
+                    "not saved and sent\n",
+                    model.Name, f.NotAgainAfterDiscard);
+    if (f.TypedAndSent + f.TypedAndStillChanged > 0)
+        std::printf("EditorFidelity %s: a text typed while Send waited: %s\n", model.Name,
+                    f.TypedAndSent > 0 ? "sent" : "not sent, still a change");
     if (f.CutTexts > 0)
         std::printf("EditorFidelity %s: %d sent texts filled their field without a zero byte and came back one "
                     "character short, as the module's text carries them\n",

@@ -198,32 +198,37 @@ TEST(TamrixK8EditorSend, AnSdi12DevicesNewAddressTravelsWithItsBlockAndNothingHe
     EXPECT_FALSE(rig.Frame->Session()->Modified());
 }
 
-// A name typed while Send waits on the logger is not lost: what the page
-// shows is either what the logger now holds or still a change, which the
-// next Send (enabled) delivers.
-TEST(TamrixK8EditorSend, ANameTypedWhileSendWaitsIsSentOrStillAChange)
+// A name typed while Send waits on the logger is not lost: the send read the
+// pages before it waited, so it carries the name as it stood then; the name
+// typed since is shown, still a change, and the next Send (enabled)
+// delivers it.
+TEST(TamrixK8EditorSend, ANameTypedWhileSendWaitsIsNotSentButStillAChange)
 {
     TK8Rig rig;
     ASSERT_TRUE(rig.Retrieved);
     rig.Type("edtSiteName", QStringLiteral("Lower Weir"));
-    bool typed = false;
+    int commitsWhenTyped = -1;
     QTimer::singleShot(0, rig.Frame.get(), [&] {
+        commitsWhenTyped = rig.Rig.Sim.Device.K8Commits;
         rig.Type("edtSiteName", QStringLiteral("Typed Late"));
-        typed = true;
     });
     ASSERT_TRUE(rig.Execute(kActionSendConfig));
+    // Typed inside the send's wait, before the logger took the send.
+    ASSERT_EQ(commitsWhenTyped, 0) << "the name was not typed while Send waited";
     ASSERT_TRUE(rig.WaitForCommits(1));
     WaitFor(rig.Rig.Clock, 100, 10);
-    ASSERT_TRUE(typed);
-    EXPECT_EQ(rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"))->text(), "Typed Late");
-    const QByteArray held = rig.Rig.Sim.Device.K8Parameters[kSiteNameId];
-    if (held != "Typed Late") {
-        EXPECT_EQ(held, QByteArray("Lower Weir"));
-        EXPECT_TRUE(rig.Frame->Session()->Modified()) << "the typed name is still a change";
-        ASSERT_TRUE(rig.Execute(kActionSendConfig)) << "Send stays enabled for the typed name";
-        ASSERT_TRUE(rig.WaitForCommits(2));
-        WaitFor(rig.Rig.Clock, 100, 10);
-    }
+    auto* name = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+    EXPECT_EQ(name->text(), "Typed Late");
+    EXPECT_EQ(rig.Rig.Sim.Device.K8Parameters[kSiteNameId], QByteArray("Lower Weir"));
+    EXPECT_EQ(rig.Rig.Profile.K8Image->mid(kSiteName, 11), QByteArray("Lower Weir\0", 11))
+        << "the profile holds what the logger took";
+    EXPECT_TRUE(rig.Frame->Session()->Modified()) << "the typed name is still a change";
+    rig.Rig.Prompter.QueueResult(TModalResult::Cancel);
+    EXPECT_FALSE(rig.Frame->CanLeave()) << "leaving asks about the typed name";
+
+    ASSERT_TRUE(rig.Execute(kActionSendConfig)) << "Send stays enabled for the typed name";
+    ASSERT_TRUE(rig.WaitForCommits(2));
+    WaitFor(rig.Rig.Clock, 100, 10);
     EXPECT_EQ(rig.Rig.Sim.Device.K8Parameters[kSiteNameId], QByteArray("Typed Late"));
     EXPECT_FALSE(rig.Frame->Session()->Modified());
     EXPECT_EQ(rig.Rig.Profile.K8Image->mid(kSiteName, 11), QByteArray("Typed Late\0", 11));

@@ -2,6 +2,7 @@
 #include "TSensorDlgK8.h"
 #include "TfrmRIRCatalogCodes.h"
 
+#include "ImageBytes.h"
 #include "Prompter.h"
 
 #include <QApplication>
@@ -63,13 +64,17 @@ TEST(TfrmRIRCatalogCodes, RowsCellsAndSaving)
     EXPECT_EQ(image, before);
     EXPECT_NE(dialog.result(), QDialog::Accepted);
 
+    // Saved, only the code the user changed is written: the defaults shown
+    // for sensor 3's empty codes stay empty.
     grid->item(1, 2)->setText("R5");
     dialog.findChild<QPushButton*>("btnSave")->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(image.mid(Record(3) + 50, 5), QByteArray("0003\0", 5));
-    EXPECT_EQ(image.mid(Record(3) + 55, 5), QByteArray("MN03\0", 5));
-    EXPECT_EQ(image.mid(Record(3) + 70, 5), QByteArray("FL03\0", 5));
+    EXPECT_EQ(image.mid(Record(3) + 50, 5), QByteArray(5, '\0'));
+    EXPECT_EQ(image.mid(Record(3) + 55, 5), QByteArray(5, '\0'));
+    EXPECT_EQ(image.mid(Record(3) + 70, 5), QByteArray(5, '\0'));
     EXPECT_EQ(image.mid(Record(5) + 50, 5), QByteArray("00R5\0", 5));
+    EXPECT_EQ(ImageDifferences(image, before),
+              (QList<int>{Record(5) + 50, Record(5) + 51, Record(5) + 52, Record(5) + 53}));
 }
 
 // A code with a letter the logger cannot hold, entered in its cell, is

@@ -670,6 +670,63 @@ TEST(TImageBinder, ADependentIsWrittenOnlyWithWhatItDependsOn)
     EXPECT_EQ(image, before);
 }
 
+namespace {
+
+// A flag and a second flag that follows it (an announcement that follows a
+// permanent connection).
+constexpr const char* kFromFlag[] = {"chkFlag"};
+constexpr TImageField kFollowFields[] = {
+    ImageRow::Flag("chkFlag", 0),
+    ImageRow::Dependent(ImageRow::Flag("chkFollower", 2), kFromFlag),
+    ImageRow::I16("spnOther", 4, 0, 100),
+};
+constexpr TImageLayout kFollowLayout{"Follow", "TfrFollow", 6, kFollowFields};
+
+struct TFollowForm : TNamedControls {
+    QCheckBox* Flag = Add<QCheckBox>("chkFlag");
+    QCheckBox* Follower = Add<QCheckBox>("chkFollower");
+    QSpinBox* Other = Add<QSpinBox>("spnOther");
+};
+
+} // namespace
+
+TEST(TImageBinder, AFlagThatFollowsAnotherTakesItsValueUnlessTheUserSetIt)
+{
+    const struct {
+        const char* Name;
+        int Flag, Follower; // stored
+        bool ClickFlag, ClickFollower;
+        int FlagAfter, FollowerAfter; // written
+    } cases[] = {
+        {"set: the untouched follower is set too", 0, 0, true, false, 1, 1},
+        {"cleared: the untouched follower is cleared too", 1, 1, true, false, 0, 0},
+        {"set while the user cleared the follower: it stays cleared", 0, 1, true, true, 1, 0},
+        {"cleared while the user set the follower: it stays set", 1, 0, true, true, 0, 1},
+        {"the follower alone: the user's value", 1, 1, false, true, 1, 0},
+        {"another field: the follower as stored", 1, 0, false, false, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFollowForm form;
+        QByteArray image(kFollowLayout.Size, '\0');
+        Put16(image, 0, qint16(c.Flag));
+        Put16(image, 2, qint16(c.Follower));
+        TImageBinder binder(kFollowLayout, &form.Root, image, QLocale::c());
+        binder.FlagFollowsUnlessSet("chkFollower", "chkFlag");
+        binder.Fill();
+        form.Other->setValue(7);
+        if (c.ClickFollower)
+            form.Follower->click();
+        if (c.ClickFlag)
+            form.Flag->click();
+        ASSERT_TRUE(binder.Read().isEmpty());
+        EXPECT_EQ(Get16(image, 0), c.FlagAfter);
+        EXPECT_EQ(Get16(image, 2), c.FollowerAfter);
+        EXPECT_EQ(Get16(image, 4), 7);
+        EXPECT_EQ(form.Follower->isChecked(), c.FollowerAfter != 0);
+    }
+}
+
 TEST(TImageBinder, ARangeThatFollowsAnotherControlIsSetBeforeTheValue)
 {
     THeldForm form;

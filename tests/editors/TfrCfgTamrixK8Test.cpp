@@ -6,6 +6,7 @@
 #include "ImageBytes.h"
 #include "Clock.h"
 #include "FieldPlaces.h"
+#include "GridCellEditing.h"
 #include "K8Dictionary.h"
 #include "K8Image.h"
 #include "Prompter.h"
@@ -35,6 +36,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
@@ -2310,6 +2312,125 @@ TEST(TfrCfgTamrixK8, CommsModuleControlsFollowEachOther)
         }
         for (const auto& [name, text] : c.Shows)
             EXPECT_EQ(Shown(*rig.Frame, name), QLatin1String(text)) << name;
+    }
+}
+
+namespace {
+
+// Runs the catalogue-code dialog the button opens: act gets it while it is
+// modal, and the dialog is closed (Cancel) if act left it open.
+bool RunCatalogDialog(QPushButton& button, const std::function<void(QDialog&, QTableWidget&)>& act)
+{
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (auto* grid = dialog->findChild<QTableWidget*>(QStringLiteral("grdSensorsMISCodes"))) {
+            act(*dialog, *grid);
+            ran = true;
+        }
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    button.click();
+    return ran;
+}
+
+} // namespace
+
+// The catalogue codes as the user reaches them: the "Catalog Codes" button
+// of an MIS server's FTP page. Every code cell opened and left, then Save:
+// the working copy keeps every byte (a code stored short and in small
+// letters, one with a fifth byte, two codes alike, a default shown for an
+// empty code, the bytes of a series the sensor has not) and the editor
+// counts no change. A code typed and cancelled writes nothing; a code typed
+// and saved changes that code's bytes only.
+TEST(TfrCfgTamrixK8, CatalogCodesOpenedAndLeftWriteNothingAndATypedCodeOnlyItself)
+{
+    constexpr int kFtp1 = 1840; // file type (32-bit), enable bit at +200
+    const auto at = [](int sensor, int offset) { return kSensor + kSensorSize * sensor + offset; };
+    TRig rig(17, kModem);
+    QByteArray& held = *rig.Profile.K8Image;
+    K8WriteU32(held, kFtp1, 2); // MIS
+    held[kFtp1 + 200] = 1;
+    // Sensor 1 (minimum and flow series): its code short and in small
+    // letters, the minimum's field with a fifth byte, the maximum's (no such
+    // series) with bytes of its own, the flow's alike sensor 4's.
+    K8WriteU16(held, at(0, 100), 0b0101);
+    held.replace(at(0, 50), 5, QByteArray("r1\0\0\0", 5));
+    held.replace(at(0, 55), 5, QByteArray("MINX\x07", 5));
+    held.replace(at(0, 60), 5, QByteArray("JUNK\x01", 5));
+    held.replace(at(0, 70), 5, QByteArray("DUPL\0", 5));
+    // Sensor 4 (flow series): no code of its own (shown as its default).
+    K8WriteU16(held, at(3, 100), 0b0100);
+    held.replace(at(3, 70), 5, QByteArray("DUPL\0", 5));
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    rig.Frame->show();
+    const QByteArray opened = rig.Working();
+    ASSERT_TRUE(rig.Frame->ClickNode(41));
+    auto* tabs = rig.Frame->findChild<QTabBar*>(QStringLiteral("tabPages"));
+    ASSERT_NE(tabs, nullptr);
+    const int ftp = int(rig.Frame->VisibleTabs().indexOf(QStringLiteral("tbsCommsFTP1")));
+    ASSERT_GE(ftp, 0) << rig.Frame->VisibleTabs().join(u',').toStdString();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(ftp).center());
+    auto* button = rig.Frame->findChild<QPushButton*>(QStringLiteral("btnMISCatalogCodes1"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    const QByteArray before = rig.Working();
+    ASSERT_EQ(ImageDifferences(before, opened), QList<int>()) << "showing the pages wrote nothing";
+    ASSERT_FALSE(rig.Frame->Session()->Modified());
+
+    {
+        SCOPED_TRACE("every cell opened and left, then Save");
+        QStringList shown;
+        int opened = 0;
+        int result = -1;
+        ASSERT_TRUE(RunCatalogDialog(*button, [&](QDialog& dialog, QTableWidget& grid) {
+            for (int row = 0; row < grid.rowCount(); ++row)
+                for (int column = 0; column < grid.columnCount(); ++column) {
+                    shown << grid.item(row, column)->text();
+                    if (!grid.item(row, column)->flags().testFlag(Qt::ItemIsEditable))
+                        continue;
+                    if (QLineEdit* editor = OpenCellEditor<QLineEdit>(grid, row, column)) {
+                        ++opened;
+                        QTest::keyClick(editor, Qt::Key_Return);
+                        QCoreApplication::processEvents();
+                    }
+                }
+            dialog.findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
+            result = dialog.result();
+        }));
+        EXPECT_EQ(shown, (QStringList{"1", "Level1", "r1", "MINX", "", "DUPL", "", //
+                                      "4", "Level4", "0004", "", "", "DUPL", ""}));
+        EXPECT_EQ(opened, 5);
+        EXPECT_EQ(result, QDialog::Accepted);
+        EXPECT_EQ(rig.Prompter.Messages(), QStringList());
+        EXPECT_EQ(ImageDifferences(rig.Working(), before), QList<int>());
+        EXPECT_FALSE(rig.Frame->Session()->Modified());
+    }
+    {
+        SCOPED_TRACE("a code typed, then Cancel");
+        ASSERT_TRUE(RunCatalogDialog(*button, [&](QDialog& dialog, QTableWidget& grid) {
+            TypeAndEnter(OpenCellEditor<QLineEdit>(grid, 0, 2), QStringLiteral("zz"));
+            EXPECT_EQ(grid.item(0, 2)->text(), "00ZZ");
+            dialog.findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+        }));
+        EXPECT_EQ(ImageDifferences(rig.Working(), before), QList<int>());
+        EXPECT_FALSE(rig.Frame->Session()->Modified());
+    }
+    {
+        SCOPED_TRACE("a code typed, then Save");
+        ASSERT_TRUE(RunCatalogDialog(*button, [&](QDialog& dialog, QTableWidget& grid) {
+            TypeAndEnter(OpenCellEditor<QLineEdit>(grid, 1, 2), QStringLiteral("ab"));
+            EXPECT_EQ(grid.item(1, 2)->text(), "00AB");
+            dialog.findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
+        }));
+        EXPECT_EQ(rig.Working().mid(at(3, 50), 5), QByteArray("00AB\0", 5));
+        EXPECT_EQ(ImageDifferences(rig.Working(), before), (QList<int>{at(3, 50), at(3, 51), at(3, 52), at(3, 53)}));
+        EXPECT_TRUE(rig.Frame->Session()->Modified());
+        EXPECT_EQ(rig.Prompter.Messages(), QStringList());
     }
 }
 

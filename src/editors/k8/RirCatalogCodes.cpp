@@ -62,18 +62,57 @@ QByteArray StoredRirCode(const QString& code)
     return ToWindows1252(code).left(kRirCodeLength);
 }
 
+namespace {
+
+bool Edited(const TRirEdits& edited, int row, int column)
+{
+    return row < edited.size() && edited.at(row)[std::size_t(column)];
+}
+
+TRirEdits EveryCell(const QList<TRirRow>& rows)
+{
+    std::array<bool, kRirColumnCount> all;
+    all.fill(true);
+    return TRirEdits(rows.size(), all);
+}
+
+} // namespace
+
+TRirEdits RirEdits(const QList<TRirRow>& rows, const QList<TRirRow>& shown)
+{
+    TRirEdits edited;
+    for (int r = 0; r < rows.size(); ++r) {
+        std::array<bool, kRirColumnCount> cells{};
+        for (int c = 0; c < kRirColumnCount; ++c)
+            cells[std::size_t(c)] = r >= shown.size() || rows.at(r).Codes[std::size_t(c)] != shown.at(r).Codes[std::size_t(c)];
+        edited.append(cells);
+    }
+    return edited;
+}
+
 std::optional<QString> FindDuplicateRirCode(const QList<TRirRow>& rows)
 {
-    QList<std::pair<QByteArray, QString>> seen;
-    for (const TRirRow& row : rows) {
-        for (const QString& code : row.Codes) {
+    return FindDuplicateRirCode(rows, EveryCell(rows));
+}
+
+std::optional<QString> FindDuplicateRirCode(const QList<TRirRow>& rows, const TRirEdits& edited)
+{
+    struct TSeen {
+        QByteArray Stored;
+        bool Edited;
+    };
+    QList<TSeen> seen;
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < kRirColumnCount; ++c) {
+            const QString& code = rows.at(r).Codes[std::size_t(c)];
             if (code.isEmpty())
                 continue;
             const QByteArray stored = StoredRirCode(code);
-            for (const auto& [earlier, text] : seen)
-                if (earlier == stored)
+            const bool changed = Edited(edited, r, c);
+            for (const TSeen& earlier : seen)
+                if (earlier.Stored == stored && (changed || earlier.Edited))
                     return FromWindows1252(stored);
-            seen.append({stored, code});
+            seen.append({stored, changed});
         }
     }
     return std::nullopt;
@@ -81,9 +120,16 @@ std::optional<QString> FindDuplicateRirCode(const QList<TRirRow>& rows)
 
 std::optional<TRirCodeRefused> FindRirCodeNotInCodePage(const QList<TRirRow>& rows)
 {
+    return FindRirCodeNotInCodePage(rows, EveryCell(rows));
+}
+
+std::optional<TRirCodeRefused> FindRirCodeNotInCodePage(const QList<TRirRow>& rows, const TRirEdits& edited)
+{
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < kRirColumnCount; ++c) {
-            const TWindows1252Text encoded = EncodeWindows1252(rows.at(r).Codes[c]);
+            if (!Edited(edited, r, c))
+                continue;
+            const TWindows1252Text encoded = EncodeWindows1252(rows.at(r).Codes[std::size_t(c)]);
             if (!encoded.Whole())
                 return TRirCodeRefused{r, TRirColumn(c), encoded.Missing};
         }
@@ -92,20 +138,28 @@ std::optional<TRirCodeRefused> FindRirCodeNotInCodePage(const QList<TRirRow>& ro
 
 std::optional<QString> SaveRirCodes(QByteArray& image, const QList<TRirRow>& rows)
 {
-    if (const std::optional<TRirCodeRefused> refused = FindRirCodeNotInCodePage(rows))
-        return rows.at(refused->Row).Codes[int(refused->Column)];
-    if (const std::optional<QString> duplicate = FindDuplicateRirCode(rows))
+    return SaveRirCodes(image, rows, EveryCell(rows));
+}
+
+std::optional<QString> SaveRirCodes(QByteArray& image, const QList<TRirRow>& rows, const TRirEdits& edited)
+{
+    if (const std::optional<TRirCodeRefused> refused = FindRirCodeNotInCodePage(rows, edited))
+        return rows.at(refused->Row).Codes[std::size_t(refused->Column)];
+    if (const std::optional<QString> duplicate = FindDuplicateRirCode(rows, edited))
         return duplicate;
-    for (const TRirRow& row : rows) {
+    for (int r = 0; r < rows.size(); ++r) {
+        const TRirRow& row = rows.at(r);
         if (row.Sensor < 1 || row.Sensor > kK8SensorCount)
             continue;
         const int record = kK8SensorBase + kK8SensorSize * (row.Sensor - 1);
         if (record + kK8SensorSize > image.size())
             continue;
         for (int c = 0; c < kRirColumnCount; ++c) {
-            QByteArray field = StoredRirCode(row.Codes[c]);
+            if (!Edited(edited, r, c))
+                continue;
+            QByteArray field = StoredRirCode(row.Codes[std::size_t(c)]);
             field.append(QByteArray(kCodeWidth - field.size(), '\0'));
-            image.replace(record + kCodeField[c], kCodeWidth, field);
+            image.replace(record + kCodeField[std::size_t(c)], kCodeWidth, field);
         }
     }
     return std::nullopt;

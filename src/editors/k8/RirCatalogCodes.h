@@ -61,6 +61,21 @@ struct TRirCodeRefused {
 // when FindRirCodeNotInCodePage finds a code, and returns that code.
 [[nodiscard]] std::optional<QString> SaveRirCodes(QByteArray& image, const QList<TRirRow>& rows);
 
+// Which cells of rows the user changed: those whose code differs from the
+// same cell of shown (the rows as the dialog showed them), row by row.
+using TRirEdits = QList<std::array<bool, kRirColumnCount>>;
+[[nodiscard]] TRirEdits RirEdits(const QList<TRirRow>& rows, const QList<TRirRow>& shown);
+// The checks and the save of the cells the user changed only: a code left as
+// shown writes nothing (a default shown for an empty code stays empty, a
+// stored code keeps every byte of its field) and refuses nothing. A changed
+// code is refused when the image's character set cannot carry it, or when
+// another code shown, changed or not, would be stored alike.
+[[nodiscard]] std::optional<TRirCodeRefused> FindRirCodeNotInCodePage(const QList<TRirRow>& rows,
+                                                                      const TRirEdits& edited);
+[[nodiscard]] std::optional<QString> FindDuplicateRirCode(const QList<TRirRow>& rows, const TRirEdits& edited);
+[[nodiscard]] std::optional<QString> SaveRirCodes(QByteArray& image, const QList<TRirRow>& rows,
+                                                  const TRirEdits& edited);
+
 // Gives sensor n (0-based) the default of each empty code it uses: the
 // value's code always, the others while their logging flag is set; every
 // code so touched keeps at most four characters and ends with a NUL.

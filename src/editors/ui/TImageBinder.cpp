@@ -1043,6 +1043,19 @@ void TImageBinder::OneWhenSourceChosen(const QString& name, const QString& sourc
     });
 }
 
+void TImageBinder::FlagFollowsUnlessSet(const QString& name, const QString& flag)
+{
+    SetDependentRule(name, [this, name, flag](const QByteArray& image) {
+        std::optional<TFieldValue> follows;
+        if (Edited(name))
+            return follows;
+        const TFieldValue set = StoredIn(image, flag);
+        if (const auto* code = std::get_if<qint64>(&set))
+            follows = TFieldValue(qint64(*code != 0 ? 1 : 0));
+        return follows;
+    });
+}
+
 QStringList DependentsOf(const TImageLayout& layout, const QString& name)
 {
     QStringList names;

@@ -122,9 +122,12 @@ QList<TRirRow> TfrmRIRCatalogCodes::Rows() const
 
 void TfrmRIRCatalogCodes::btnSaveClick()
 {
-    // A code the logger cannot hold is refused by its cell, nothing written.
+    // Only the codes the user changed are checked and written: a cell
+    // opened and left, or a default shown for an empty code, writes nothing.
     const QList<TRirRow> rows = Rows();
-    if (const std::optional<TRirCodeRefused> refused = FindRirCodeNotInCodePage(rows)) {
+    const TRirEdits edited = RirEdits(rows, FRows);
+    // A code the logger cannot hold is refused by its cell, nothing written.
+    if (const std::optional<TRirCodeRefused> refused = FindRirCodeNotInCodePage(rows, edited)) {
         const int column = kFirstCodeColumn + int(refused->Column);
         const QString field = QStringLiteral("%1 of sensor %2")
                                   .arg(grdSensorsMISCodes->horizontalHeaderItem(column)->text())
@@ -133,7 +136,7 @@ void TfrmRIRCatalogCodes::btnSaveClick()
         FPrompter.ShowMessageBox(NotInCodePageText(field, refused->Missing), TDialogType::Error, TButton::Ok);
         return;
     }
-    if (const std::optional<QString> duplicate = SaveRirCodes(FImage, Rows())) {
+    if (const std::optional<QString> duplicate = SaveRirCodes(FImage, rows, edited)) {
         FPrompter.ShowMessageBox(RirDuplicateMessage(*duplicate), TDialogType::Error, TButton::Ok);
         return;
     }

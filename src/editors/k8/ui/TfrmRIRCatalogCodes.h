@@ -11,8 +11,9 @@ class QTableWidgetItem;
 class TPrompter;
 
 // "RIR Catalog Codes": edits the MIS catalogue codes of the K8 sensors in
-// use, in the editor's working image. Save checks for codes that would be
-// stored alike and writes them; Cancel leaves the image untouched.
+// use, in the editor's working image. Save checks the codes the user
+// changed (a letter the logger cannot hold, a code stored alike with
+// another) and writes those only; Cancel leaves the image untouched.
 class TfrmRIRCatalogCodes final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TfrmRIRCatalogCodes)

@@ -537,15 +537,7 @@ void TfrCfgTamrixK9FX::PrepareBinder(TImageBinder& binder)
     // The announcement follows the "permanent" connection the user sets
     // (declared in the table): it takes the connection's value, unless the
     // user set it since.
-    binder.SetDependentRule(QStringLiteral("chkInhibitAnnouncement"), [this](const QByteArray& image) {
-        std::optional<TFieldValue> follows;
-        if (FBinder->Edited(QStringLiteral("chkInhibitAnnouncement")))
-            return follows;
-        if (const TFieldValue force = FBinder->StoredIn(image, QStringLiteral("chkForceConnect"));
-            std::holds_alternative<qint64>(force))
-            follows = TFieldValue(qint64(std::get<qint64>(force) != 0 ? 1 : 0));
-        return follows;
-    });
+    binder.FlagFollowsUnlessSet(QStringLiteral("chkInhibitAnnouncement"), QStringLiteral("chkForceConnect"));
     // The rules read the binder (what the user set, else what the sensor
     // holds) or the image they are given, never a control: a held marker or
     // a shown default never reaches them.

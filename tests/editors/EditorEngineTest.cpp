@@ -824,3 +824,50 @@ TEST(EditorEngine, TheCalculatorsResultIsStoredWhateverItsSize)
 
 } // namespace editor_engine_test
 
+
+namespace editor_engine_test {
+
+// A sensor whose stored offset no number shows (all bits set): the
+// calculator opened and closed with OK, nothing calculated, gives back what
+// it was given, so the offset keeps every byte the logger holds and no
+// refusal is shown.
+TEST(EditorEngine, ACalculatorClosedUncalculatedLeavesAnUnshowableOffset)
+{
+    for (const TEngineRow& source : Rows()) {
+        if (source.SensorAPage < 0 || std::string(source.Name) == "K8")
+            continue;
+        SCOPED_TRACE(source.Name);
+        QByteArray image = source.Image;
+        const int width = source.Kind == TNumberKind::Float32 ? 4 : 6;
+        image.replace(source.SensorA + source.Offset, width, QByteArray(width, char(0xFF)));
+        const std::unique_ptr<TOpenEditor> editor = source.Open(image);
+        ASSERT_TRUE(editor->Show(source.SensorAPage));
+        auto* button = editor->Frame().findChild<QPushButton*>(QStringLiteral("btnScalingWizard"));
+        if (!button)
+            continue; // the model offers no calculator
+        auto* sourceBox = editor->Control<QComboBox>("cboSensorSource");
+        for (int i = 0; i < sourceBox->count() && button->isHidden(); ++i)
+            editor->Choose("cboSensorSource", i);
+        ASSERT_FALSE(button->isHidden());
+        const QByteArray before = editor->Working();
+        editor->Prompter().Clear();
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            opened = true;
+            dialog->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+            if (QApplication::activeModalWidget() == dialog)
+                dialog->reject();
+        });
+        button->click();
+        ASSERT_TRUE(opened);
+        EXPECT_TRUE(editor->Prompter().Messages().isEmpty()) << editor->Prompter().Messages().join('|').toStdString();
+        ASSERT_TRUE(editor->Show(source.GeneralPage));
+        EXPECT_EQ(editor->Working().mid(source.SensorA + source.Offset, width), QByteArray(width, char(0xFF)));
+        EXPECT_EQ(editor->Working().mid(source.SensorA, 16).toHex(), before.mid(source.SensorA, 16).toHex());
+    }
+}
+
+} // namespace editor_engine_test

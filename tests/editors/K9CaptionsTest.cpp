@@ -259,3 +259,54 @@ TEST(K9Captions, TheK9XAlarmsStandUnderTheirHeadings)
 }
 
 } // namespace k9_captions_test
+
+namespace k9_captions_test {
+
+// More of the forms' rows: the lookup tables' buttons, the sensor page's
+// calculator and the alarm rows at both ends.
+TEST(K9Captions, TheLookupButtonsCalculatorAndOuterAlarmsShowTheirFormsTexts)
+{
+    const std::initializer_list<TShownRow> lookupButtons = {
+        {"btnScalingWizard", "&Scaling Calculator", nullptr},
+        {"btnLookupAdd", nullptr, "Add row at end of table"},
+        {"btnLookupInsert", nullptr, "Insert row above current row"},
+        {"btnLookupDelete", nullptr, "Delete current row"},
+        {"btnLookupTableClear", nullptr, "Clear Table"},
+        {"btnLookupCheck", nullptr, "Check table is sorted correctly"},
+        {"btnLookupSort", nullptr, "Sort table"},
+        {"btnLookupTableLoad", nullptr, "Load Table From Disk"},
+        {"btnLookupTableSave", nullptr, "Save Table To Disk"},
+    };
+    {
+        SCOPED_TRACE("K9 FX");
+        TFXRig rig;
+        for (const TShownRow& row : lookupButtons)
+            ASSERT_NE(rig.Control<QWidget>(row.Name), nullptr) << row.Name;
+        ExpectShownAsTheFormGives(rig, lookupButtons);
+        // Table 2's buttons carry the same hints.
+        ExpectShownAsTheFormGives(rig, {
+                                           {"btnLookupAdd2", nullptr, "Add row at end of table"},
+                                           {"btnLookupDelete2", nullptr, "Delete current row"},
+                                           {"btnLookupTableClear2", nullptr, "Clear Table"},
+                                           {"btnLookupSort2", nullptr, "Sort table"},
+                                           {"btnLookupTableSave2", nullptr, "Save Table To Disk"},
+                                       });
+    }
+    {
+        SCOPED_TRACE("K9 X");
+        TXRig rig;
+        for (const TShownRow& row : lookupButtons)
+            ASSERT_NE(rig.Control<QWidget>(row.Name), nullptr) << row.Name;
+        ExpectShownAsTheFormGives(rig, lookupButtons);
+        ExpectShownAsTheFormGives(
+            rig, {
+                     {"cbxEnable3", "Alarm 3", nullptr},
+                     {"edtTrigger6", nullptr,
+                      "Value at which alarm triggers.  Tested in conjunction with Reset value to determine high/low "
+                      "acting alarm"},
+                     {"edtReset1", nullptr, "Value at which alarm resets"},
+                 });
+    }
+}
+
+} // namespace k9_captions_test

@@ -310,3 +310,24 @@ TEST(K9Captions, TheLookupButtonsCalculatorAndOuterAlarmsShowTheirFormsTexts)
 }
 
 } // namespace k9_captions_test
+
+namespace k9_captions_test {
+
+// The sampler page's 24 set-points stand in columns, so the page is no
+// taller than the Comms pages (the editor's stack of pages is as tall as
+// its tallest page, sampler or not, and a window must hold it); each
+// set-point keeps its label "SP<n>" beside it.
+TEST(K9Captions, TheSamplerPageIsNoTallerThanTheCommsPages)
+{
+    TFXRig rig;
+    const int comms = rig.Control<QWidget>("pgcComms")->minimumSizeHint().height();
+    EXPECT_LE(rig.Control<QWidget>("tbsSampler")->minimumSizeHint().height(), comms);
+    for (int n = 1; n <= 24; ++n) {
+        const QByteArray name = QStringLiteral("edtSP%1").arg(n).toLatin1();
+        auto* field = rig.Control<QWidget>(name.constData());
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(CaptionOf(field), QStringLiteral("SP%1").arg(n));
+    }
+}
+
+} // namespace k9_captions_test

@@ -34,6 +34,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -314,9 +315,26 @@ void TfrCfgTamrixK9FX::BuildPages()
     // The sampler block has its own table and binder.
     const std::vector<TFieldAt> samplerFields = FlattenFields(kK9FXSamplerLayout);
     QStringList samplerNames;
+    QStringList setPoints;
     for (const TFieldAt& f : samplerFields)
-        samplerNames << f.Name;
+        (f.Name.startsWith(QLatin1String("edtSP")) ? setPoints : samplerNames) << f.Name;
     FSamplerPage = FieldPage(kModel, "tbsSampler", samplerFields, samplerNames, &form);
+    // The 24 set-points stand in four columns of six, each beside its label,
+    // so that the page is no taller than the others and fits the window.
+    auto* setPointPanel = Named(new QWidget, "pnlSetPoints");
+    auto* setPointGrid = new QGridLayout(setPointPanel);
+    setPointGrid->setContentsMargins(0, 0, 0, 0);
+    constexpr int kSetPointRows = 6;
+    for (int i = 0; i < setPoints.size(); ++i) {
+        const auto field = std::find_if(samplerFields.begin(), samplerFields.end(),
+                                        [&](const TFieldAt& f) { return f.Name == setPoints.at(i); });
+        QWidget* control = FieldControl(*field->Field, setPoints.at(i));
+        auto* label = new QLabel(ShownFor(kModel, setPoints.at(i)).Caption);
+        label->setBuddy(control);
+        setPointGrid->addWidget(label, i % kSetPointRows, 2 * (i / kSetPointRows));
+        setPointGrid->addWidget(control, i % kSetPointRows, 2 * (i / kSetPointRows) + 1);
+    }
+    form->addRow(setPointPanel);
     auto* btnSampleNow = Named(new QPushButton(QStringLiteral("Sample Now")), "btnSampleNow");
     form->addRow(btnSampleNow);
     connect(btnSampleNow, &QPushButton::clicked, this, [this] { SampleNow(); });

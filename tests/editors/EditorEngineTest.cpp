@@ -871,3 +871,57 @@ TEST(EditorEngine, ACalculatorClosedUncalculatedLeavesAnUnshowableOffset)
 }
 
 } // namespace editor_engine_test
+
+namespace editor_engine_test {
+
+// An analogue sensor whose multiplier is stored 0 (shown 1.0, held): the
+// calculator's result 1.0 (0 to full scale mapped onto the same numbers)
+// is what OK stores, though the page showed 1.0 already.
+TEST(EditorEngine, ACalculatedMultiplierOfOneReplacesAStoredZero)
+{
+    for (const TEngineRow& source : Rows()) {
+        if (!source.ZeroMultiplierShownAsOne || std::string(source.Name) == "K8")
+            continue;
+        SCOPED_TRACE(source.Name);
+        QByteArray image = source.Image;
+        const int sourceAt = std::string(source.Name) == "Quendal FX" ? 16 : 0;
+        if (sourceAt == 16)
+            image[source.SensorB + sourceAt] = 1;
+        else
+            Put16(image, source.SensorB + sourceAt, 1);
+        const std::unique_ptr<TOpenEditor> editor = source.Open(image);
+        ASSERT_TRUE(editor->Show(source.SensorBPage));
+        auto* multiplier = editor->Control<QLineEdit>("edtMultiplier");
+        EXPECT_TRUE(IsHeld(multiplier));
+        auto* button = editor->Frame().findChild<QPushButton*>(QStringLiteral("btnScalingWizard"));
+        ASSERT_TRUE(button && !button->isHidden());
+        editor->Prompter().Clear();
+        QString maxRaw;
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            opened = true;
+            maxRaw = dialog->findChild<QLineEdit*>(QStringLiteral("edtMaxRaw"))->text();
+            for (const auto& [name, text] : {std::pair{"edtMinEU", dialog->findChild<QLineEdit*>(QStringLiteral("edtMinRaw"))->text()},
+                                             std::pair{"edtMaxEU", maxRaw}}) {
+                auto* edit = dialog->findChild<QLineEdit*>(QLatin1String(name));
+                edit->selectAll();
+                QTest::keyClick(edit, Qt::Key_Delete);
+                QTest::keyClicks(edit, text);
+            }
+            dialog->findChild<QPushButton*>(QStringLiteral("butCalc"))->click();
+            dialog->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+            if (QApplication::activeModalWidget() == dialog)
+                dialog->reject();
+        });
+        button->click();
+        ASSERT_TRUE(opened);
+        EXPECT_TRUE(editor->Prompter().Messages().isEmpty()) << editor->Prompter().Messages().join('|').toStdString();
+        ASSERT_TRUE(editor->Show(source.GeneralPage));
+        EXPECT_EQ(GetNumber(editor->Working(), source.SensorB + source.Multiplier, source.Kind), 1.0) << maxRaw.toStdString();
+    }
+}
+
+} // namespace editor_engine_test

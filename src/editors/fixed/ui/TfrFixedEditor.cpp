@@ -33,6 +33,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 using namespace FixedKit;
 
 TfrFixedEditor::TfrFixedEditor(QWidget* owner, TFixedEditorServices services, TShape shape)
@@ -346,11 +348,26 @@ void TfrFixedEditor::RunScalingWizard(int loggerType, QLineEdit* multiplier, QLi
     wizard.TakeCallerInputs(inputs);
     if (wizard.exec() != QDialog::Accepted)
         return;
-    multiplier->setText(PlainNumbers(Locale()).toString(wizard.Multiplier, 'g', QLocale::FloatingPointShortest));
-    offset->setText(PlainNumbers(Locale()).toString(wizard.Offset, 'g', QLocale::FloatingPointShortest));
-    // The calculator's result is a change like any other; once stored, the
-    // edits show what the field holds ("#0.0###" for a single), not the
-    // calculator's double.
+    // The calculator's result is a change like any other, set as the user
+    // sets it: a held value gives way to it, and a result the page showed
+    // already (1.0 for a multiplier stored 0) is written all the same. A
+    // number the calculator gave back as the sensor holds it stays as it is.
+    const auto take = [this](QLineEdit* edit, double value) {
+        const double before = FBinder->NumberValue(edit->objectName());
+        if (value == before || (std::isnan(value) && std::isnan(before)))
+            return false;
+        const QString text = PlainNumbers(Locale()).toString(value, 'g', QLocale::FloatingPointShortest);
+        edit->setText(text);
+        emit edit->textEdited(text);
+        FBinder->SetUntouched(edit->objectName(), false);
+        return true;
+    };
+    const bool multiplierTaken = take(multiplier, wizard.Multiplier);
+    const bool offsetTaken = take(offset, wizard.Offset);
+    if (!multiplierTaken && !offsetTaken)
+        return;
+    // Once stored, the edits show what the field holds ("#0.0###" for a
+    // single), not the calculator's double.
     FSession->SetModified();
     if (ValidateGeneral()) {
         FBinder->Refill(multiplier->objectName());

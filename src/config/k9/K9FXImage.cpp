@@ -12,6 +12,7 @@ namespace {
 constexpr const char* kFromPowerStart[] = {"dtpPowerStart"};
 constexpr const char* kFromCommsStart[] = {"dtpCommsStart"};
 constexpr const char* kFromCameraStart[] = {"dtpCameraStart"};
+constexpr const char* kFromDIOStart[] = {"dtpDIO#Start"};
 
 using namespace ImageRow;
 
@@ -62,7 +63,7 @@ constexpr TImageField kDIO[] = {
     List("cbxDIO#Polarity", 0, kDIOPolarityChoices),
     List("cbxDIO#Mode", 2, kDIOModeChoices),
     Hhmm("dtpDIO#Start", 4),
-    Hhmm("dtpDIO#End", 6),
+    Dependent(Hhmm("dtpDIO#End", 6), kFromDIOStart),
     I16("spnDIO#Duration", 8, 0, 32767),
     I16("spnDIO#OnInterval", 10, 0, 1440),
     I16("spnDIO#OffInterval", 12, 0, 1440),

@@ -11,6 +11,7 @@ namespace {
 constexpr const char* kFromPowerStart[] = {"dtpPowerStart"};
 constexpr const char* kFromCommsStart[] = {"dtpCommsStart"};
 constexpr const char* kFromCameraStart[] = {"dtpCameraStart"};
+constexpr const char* kFromDIOStart[] = {"dtpDIO#Start"};
 
 using namespace ImageRow;
 
@@ -42,7 +43,7 @@ constexpr TImageField kDigOut[] = {
     I16("spnDIO#Duration", 6, 0, 32767),
     I16("spnDIO#Interval", 8, 0, 1440),
     Hhmm("dtpDIO#Start", 10),
-    Hhmm("dtpDIO#End", 12),
+    Dependent(Hhmm("dtpDIO#End", 12), kFromDIOStart),
 };
 
 constexpr TImageField kAlarm[] = {

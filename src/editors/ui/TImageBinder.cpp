@@ -1058,10 +1058,17 @@ void TImageBinder::FlagFollowsUnlessSet(const QString& name, const QString& flag
 
 QStringList DependentsOf(const TImageLayout& layout, const QString& name)
 {
+    // A row repeated under numbered names ("dtpDIO#Start") is named by its
+    // row's name in what depends on it.
+    const std::vector<TFieldAt>& fields = FlattenFields(layout);
+    QSet<QString> rowNames{name};
+    for (const TFieldAt& at : fields)
+        if (at.Name == name)
+            rowNames.insert(QLatin1String(at.Field->ObjectName));
     QStringList names;
-    for (const TFieldAt& at : FlattenFields(layout))
+    for (const TFieldAt& at : fields)
         for (const char* dependency : at.Field->DependsOn)
-            if (name == QLatin1String(dependency) && !names.contains(at.Name))
+            if (rowNames.contains(QLatin1String(dependency)) && !names.contains(at.Name))
                 names.append(at.Name);
     return names;
 }

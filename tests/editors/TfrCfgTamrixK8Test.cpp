@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -3981,6 +3982,51 @@ TEST(TfrCfgTamrixK8, TheAlarmPageTakesItsSensorAndCaptionFromTheBinder)
     ASSERT_TRUE(rig.Frame->ClickNode(1));
     EXPECT_EQ(rig.Working()[kAlarm + 12], '\0');
     EXPECT_EQ(rig.Working()[kAlarm + 14] & 1, 0);
+}
+
+// A Period Average's duration is the normal log rate, also one the page
+// cannot show: sensor 1 (record at 4528: normal log rate +90, duration +94,
+// process mode +104) holds the rate 0xFFFF, as a record never set does.
+// Picking Period Average goes in with the duration copied from the rate as
+// stored, and no complaint; the rate stays as held; Discard puts it back.
+// The Modbus device picked with it (block 0 at 776: channel +4, slave +24,
+// register count +26, name +51; no block yet in the map of 8-byte entries
+// at 14680) gets its block in the same write-back.
+TEST(TfrCfgTamrixK8, APeriodAverageOnAHeldRateTakesTheRateAsStored)
+{
+    TRig rig;
+    QByteArray& image = *rig.Profile.K8Image;
+    image[776 + 4] = 1;
+    K8WriteU16(image, 776 + 24, 5);
+    K8WriteU16(image, 776 + 26, 2);
+    image.replace(776 + 51, 4, "Pump");
+    K8WriteU16(image, kSensor + 90, 0xFFFF);
+    K8WriteU16(image, kSensor + 94, 10);
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    const QByteArray before = rig.Working();
+
+    ASSERT_TRUE(rig.Frame->ClickNode(100));
+    Pick(*rig.Frame, "cboSensorProcessMode", QStringLiteral("Period Average"));
+    Pick(*rig.Frame, "cboSensorSource", QStringLiteral("Modbus Device"));
+    Pick(*rig.Frame, "cboSSIDevice", QStringLiteral("Pump"));
+    Pick(*rig.Frame, "cboSSIVariable", QStringLiteral("2"));
+    EXPECT_EQ(rig.Working(), before) << "picking writes nothing";
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSystem"));
+    EXPECT_EQ(K8ReadU32(rig.Working(), kSensor + 104), 2u);
+    EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 90), 0xFFFF) << "the rate stays as held";
+    EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 94), 0xFFFF) << "the duration is the rate";
+    EXPECT_EQ(rig.Working().mid(14680, 6), QByteArray("\x40\0\0\0\0\x02", 6)) << "the device's block";
+    EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 12), 65 + 1);
+    ASSERT_TRUE(rig.Frame->ClickNode(100));
+    EXPECT_EQ(rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorProcessMode"))->currentText(),
+              QStringLiteral("Period Average"));
+
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(rig.Execute(kActionDiscardChanges));
+    EXPECT_EQ(rig.Working(), before);
 }
 
 } // namespace tfr_cfg_tamrix_k8_test

@@ -4029,4 +4029,82 @@ TEST(TfrCfgTamrixK8, APeriodAverageOnAHeldRateTakesTheRateAsStored)
     EXPECT_EQ(rig.Working(), before);
 }
 
+// The SDI-12 device's first measurement (3 bytes at 4048 + 28) shows in
+// the zone's standard time, the DIO start (hour 3988, minute 3989, second
+// 4025) by the time option (1: standard time, 2: with daylight saving); both
+// are kept in UTC. Opening and walking the pages in any zone writes nothing;
+// a time typed is stored in UTC.
+TEST(TfrCfgTamrixK8, TimesShowInTheZoneAndStoreInUtcWithoutAShiftWhenOnlyShown)
+{
+    struct TCase {
+        const char* Zone;
+        QDate Today;
+        int TimeOption;
+        QTime Sdi12Shown;    // of 22:30:15 UTC
+        QTime DioShown;      // of 23:10:20 UTC
+        QByteArray Sdi12Six; // stored for 06:15:05 typed
+        QByteArray DioSix;
+    };
+    const TCase cases[] = {
+        {"Europe/Berlin", QDate(2026, 1, 15), 1, QTime(23, 30, 15), QTime(0, 10, 20), QByteArray("\x05\x0F\x05", 3),
+         QByteArray("\x05\x0F\x05", 3)},
+        {"Europe/Berlin", QDate(2026, 7, 15), 2, QTime(23, 30, 15), QTime(1, 10, 20), QByteArray("\x05\x0F\x05", 3),
+         QByteArray("\x04\x0F\x05", 3)},
+        {"Europe/Berlin", QDate(2026, 3, 29), 2, QTime(23, 30, 15), QTime(1, 10, 20), QByteArray("\x05\x0F\x05", 3),
+         QByteArray("\x04\x0F\x05", 3)},
+        {"Europe/Berlin", QDate(2026, 10, 25), 2, QTime(23, 30, 15), QTime(0, 10, 20),
+         QByteArray("\x05\x0F\x05", 3), QByteArray("\x05\x0F\x05", 3)},
+        {"Australia/Lord_Howe", QDate(2026, 1, 15), 1, QTime(9, 0, 15), QTime(9, 40, 20), QByteArray("\x13\x2D\x05", 3),
+         QByteArray("\x13\x2D\x05", 3)},
+        {"Australia/Lord_Howe", QDate(2026, 1, 15), 2, QTime(9, 0, 15), QTime(10, 10, 20),
+         QByteArray("\x13\x2D\x05", 3), QByteArray("\x13\x0F\x05", 3)},
+        {"Pacific/Kiritimati", QDate(2026, 1, 15), 1, QTime(12, 30, 15), QTime(13, 10, 20),
+         QByteArray("\x10\x0F\x05", 3), QByteArray("\x10\x0F\x05", 3)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Zone) + " " + c.Today.toString(Qt::ISODate).toStdString() + " option " +
+                     std::to_string(c.TimeOption));
+        TRig rig;
+        QByteArray& image = *rig.Profile.K8Image;
+        image[4048] = '3';
+        image.replace(4048 + 28, 6, QByteArray("\x16\x1E\x0F\x01\x00\x00", 6));
+        image[3988] = 23;
+        image[3989] = 10;
+        image[4025] = 20;
+        TManualClock clock(QDateTime(c.Today, QTime(12, 0), QTimeZone::utc()));
+        TK8EditorServices services;
+        services.Prompter = &rig.Prompter;
+        services.Clock = &clock;
+        services.Zone = QTimeZone(QByteArray(c.Zone));
+        ASSERT_TRUE(services.Zone.isValid());
+        services.TimeOption = c.TimeOption;
+        services.BaseFolder = rig.Base.path();
+        TfrCfgTamrixK8 frame(nullptr, services);
+        frame.LoggerProfile = &rig.Profile;
+        frame.Initialise();
+        const QByteArray before = frame.Session()->WorkingCopy();
+
+        auto* sdi12 = frame.findChild<QTimeEdit*>(QStringLiteral("dtpMeasureStartTime"));
+        auto* dio = frame.findChild<QTimeEdit*>(QStringLiteral("dtpDIOStart"));
+        ASSERT_TRUE(frame.ClickNode(K8Node::FirstSdi12Device));
+        EXPECT_EQ(sdi12->time(), c.Sdi12Shown);
+        ASSERT_TRUE(frame.ClickNode(K8Node::DigitalIO));
+        EXPECT_EQ(dio->time(), c.DioShown);
+        ASSERT_TRUE(frame.ClickNode(K8Node::System));
+        EXPECT_EQ(frame.Session()->WorkingCopy(), before) << "showing moves no time";
+        EXPECT_FALSE(frame.Session()->Modified());
+
+        ASSERT_TRUE(frame.ClickNode(K8Node::FirstSdi12Device));
+        sdi12->setTime(QTime(6, 15, 5));
+        ASSERT_TRUE(frame.ClickNode(K8Node::DigitalIO));
+        dio->setTime(QTime(6, 15, 5));
+        ASSERT_TRUE(frame.ClickNode(K8Node::System));
+        const QByteArray& after = frame.Session()->WorkingCopy();
+        EXPECT_EQ(after.mid(4048 + 28, 3), c.Sdi12Six);
+        EXPECT_EQ(after.mid(4048 + 31, 3), QByteArray("\x01\x00\x00", 3)) << "the interval stays";
+        EXPECT_EQ(QByteArray() + after[3988] + after[3989] + after[4025], c.DioSix);
+        EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
+    }
+}
+
 } // namespace tfr_cfg_tamrix_k8_test

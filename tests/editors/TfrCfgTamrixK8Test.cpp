@@ -4107,4 +4107,68 @@ TEST(TfrCfgTamrixK8, TimesShowInTheZoneAndStoreInUtcWithoutAShiftWhenOnlyShown)
     }
 }
 
+// The sensor page's own fields belong to the sensor on show: sensor 1's
+// source and process mode (u16 +12 and i32 +104 of the record at 4528)
+// picked, then sensor 4 chosen, go to sensor 1 alone, and sensor 4 shows
+// its own; Discard puts both back. Picked again and a file of another
+// logger loaded over them, the file stands on every page and in the
+// working copy, and leaving the page writes nothing of the picks.
+TEST(TfrCfgTamrixK8, TheSensorFieldsGoToTheSensorTheyWerePickedFor)
+{
+    TRig rig;
+    const QByteArray before = rig.Working();
+    auto* source = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
+    auto* mode = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorProcessMode"));
+    const int fourth = kSensor + kSensorSize * 3;
+
+    ASSERT_TRUE(rig.Frame->ClickNode(100));
+    Pick(*rig.Frame, "cboSensorSource", QStringLiteral("Battery Voltage (External)"));
+    Pick(*rig.Frame, "cboSensorProcessMode", QStringLiteral("Scalar Average"));
+    ASSERT_TRUE(rig.Frame->ClickNode(103));
+    EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 12), 2);
+    EXPECT_EQ(K8ReadU32(rig.Working(), kSensor + 104), 3u);
+    EXPECT_EQ(rig.Working().mid(fourth, kSensorSize), before.mid(fourth, kSensorSize));
+    EXPECT_EQ(source->currentData().toInt(), 1);
+    EXPECT_EQ(mode->currentIndex(), 0);
+    ASSERT_TRUE(rig.Frame->ClickNode(100));
+    EXPECT_EQ(source->currentData().toInt(), 2);
+    EXPECT_EQ(mode->currentText(), QStringLiteral("Scalar Average"));
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(rig.Execute(kActionDiscardChanges));
+    EXPECT_EQ(rig.Working(), before);
+    EXPECT_EQ(source->currentData().toInt(), 1);
+
+    // A file of another logger: sensor 1 on analogue input 1 (source 3 in
+    // the file), a Period Average.
+    TRig other;
+    QByteArray& image = *other.Profile.K8Image;
+    K8WriteU16(image, kSensor + 12, 3);
+    K8WriteU32(image, kSensor + 104, 2);
+    K8WriteU16(image, kSensor + 90, 15);
+    K8WriteU16(image, kSensor + 94, 15);
+    image.replace(kSiteName, 9, "Other Dam");
+    other.Frame->Clear();
+    other.Frame->Initialise();
+    const QString path = rig.Base.filePath(QStringLiteral("other.tamrixk8cfg"));
+    other.Prompter.QueueText(path);
+    ASSERT_TRUE(other.Execute(kActionSaveConfig));
+    const QByteArray file = other.Working();
+
+    ASSERT_TRUE(rig.Frame->ClickNode(100));
+    Pick(*rig.Frame, "cboSensorSource", QStringLiteral("Battery Voltage (External)"));
+    Pick(*rig.Frame, "cboSensorProcessMode", QStringLiteral("Event (pulse sources only)"));
+    rig.Prompter.QueueText(path);
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(rig.Execute(kActionLoadConfig));
+    EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 12), 3);
+    EXPECT_EQ(K8ReadU32(rig.Working(), kSensor + 104), 2u);
+    ASSERT_TRUE(rig.Frame->ClickNode(100));
+    EXPECT_EQ(source->currentData().toInt(), 3);
+    EXPECT_EQ(mode->currentText(), QStringLiteral("Period Average"));
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(rig.Working().mid(kSensor, kSensorSize), file.mid(kSensor, kSensorSize));
+    EXPECT_EQ(rig.Working().mid(kSiteName, 9), QByteArray("Other Dam"));
+}
+
 } // namespace tfr_cfg_tamrix_k8_test

@@ -230,6 +230,51 @@ TEST(TamrixK8EditorSend, ANameTypedWhileSendWaitsIsSentOrStillAChange)
     EXPECT_TRUE(rig.Frame->CanLeave());
 }
 
+// The date format, a field the page composes from its lists (byte 10: the
+// separator in bits 0-1, the format above), picked while Send waits on the
+// logger: the logger ends up with it, sent with this Send or, still a
+// change, with the next; the first pick travels with the first Send.
+TEST(TamrixK8EditorSend, ADateFormatPickedWhileSendWaitsIsSentOrStillAChange)
+{
+    TK8Rig rig;
+    ASSERT_TRUE(rig.Retrieved);
+    quint16 dateId = 0;
+    for (int i = 0; i < kK8ParameterCount; ++i)
+        if (const TK8Field f = *K8FieldAt(i); f.Offset == 10)
+            dateId = f.Id;
+    ASSERT_NE(dateId, 0);
+    auto* format = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboDateFormat"));
+    ASSERT_NE(format, nullptr);
+    ASSERT_GE(format->count(), 3);
+    const QByteArray stored = rig.Frame->Session()->WorkingCopy().mid(10, 1);
+    const int first = format->currentIndex() == 1 ? 2 : 1;
+    const int late = first == 1 ? 2 : 1;
+    format->setCurrentIndex(first);
+    bool picked = false;
+    QTimer::singleShot(0, rig.Frame.get(), [&] {
+        format->setCurrentIndex(late);
+        picked = true;
+    });
+    ASSERT_TRUE(rig.Execute(kActionSendConfig));
+    ASSERT_TRUE(rig.WaitForCommits(1));
+    WaitFor(rig.Rig.Clock, 100, 10);
+    ASSERT_TRUE(picked);
+    const QByteArray firstSent = rig.Rig.Sim.Device.K8Parameters[dateId];
+    EXPECT_NE(firstSent, stored) << "the first pick travels";
+    if (rig.Frame->Session()->Modified()) {
+        ASSERT_TRUE(rig.Execute(kActionSendConfig)) << "Send stays enabled for the late pick";
+        ASSERT_TRUE(rig.WaitForCommits(2));
+        WaitFor(rig.Rig.Clock, 100, 10);
+    }
+    EXPECT_EQ(format->currentIndex(), late);
+    EXPECT_FALSE(rig.Frame->Session()->Modified());
+    const QByteArray held = rig.Rig.Sim.Device.K8Parameters[dateId];
+    EXPECT_NE(held, firstSent) << "the late pick reaches the logger";
+    EXPECT_EQ(rig.Rig.Profile.K8Image->mid(10, 1), held);
+    EXPECT_EQ(rig.Frame->Session()->WorkingCopy().mid(10, 1), held);
+    EXPECT_TRUE(rig.Frame->CanLeave());
+}
+
 TEST(TamrixK8EditorSend, AnUneditedSendTalksToNobodyAndOnlyStampsTheProfile)
 {
     TK8Rig rig;

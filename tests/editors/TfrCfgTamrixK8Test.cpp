@@ -4171,4 +4171,27 @@ TEST(TfrCfgTamrixK8, TheSensorFieldsGoToTheSensorTheyWerePickedFor)
     EXPECT_EQ(rig.Working().mid(kSiteName, 9), QByteArray("Other Dam"));
 }
 
+// The comms slot's start as the binder gives it to rules and reports is
+// what the logger holds (minutes of the day, UTC) and, once typed, what
+// the write-back stores: slot 1's start at 76 + 258 holds 14:30 UTC, the
+// logger's offset (i16 at 6) is +600 minutes, shown as 04:30.
+TEST(TfrCfgTamrixK8, TheCommsStartTheBinderGivesIsWhatIsStored)
+{
+    TRig rig(17, qint16(0x040F));
+    QByteArray& image = *rig.Profile.K8Image;
+    K8WriteU16(image, 6, 600);
+    image[76 + 258] = 14;
+    image[76 + 259] = 30;
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    TImageBinder& binder = *rig.Frame->Binder();
+    ASSERT_TRUE(rig.Frame->ClickNode(41));
+    EXPECT_EQ(binder.Value(QStringLiteral("dtpCommsStart")), TFieldValue(qint64(14 * 60 + 30)));
+    EXPECT_EQ(binder.ShownAs(QStringLiteral("dtpCommsStart")), TImageBinder::TShown::Exact);
+    rig.Frame->findChild<QTimeEdit*>(QStringLiteral("dtpCommsStart"))->setTime(QTime(20, 0));
+    EXPECT_EQ(binder.Value(QStringLiteral("dtpCommsStart")), TFieldValue(qint64(6 * 60)));
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(rig.Working().mid(76 + 258, 2), QByteArray("\x06\x00", 2));
+}
+
 } // namespace tfr_cfg_tamrix_k8_test

@@ -446,6 +446,9 @@ bool TfrCfgTamrixK8::WriteSensorCatalogueCodes()
         ApplyDefaultCatalogueCodes(FSession->WorkingCopy(), sensor);
         FRecords->SetTaken(TK8Family::Sensor, sensor, true);
     }
+    // An SDI-12 device the write-back wrote into is in use.
+    for (const int device : FBinder->WrittenInstances(QStringLiteral("Sdi12Device")))
+        FRecords->SetTaken(TK8Family::Sdi12Device, device, true);
     return true;
 }
 

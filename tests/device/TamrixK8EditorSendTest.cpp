@@ -235,6 +235,117 @@ TEST(TamrixK8EditorSend, ANameTypedWhileSendWaitsIsNotSentButStillAChange)
     EXPECT_TRUE(rig.Frame->CanLeave());
 }
 
+// The date format, a field the page composes from its lists (byte 10: the
+// separator in bits 0-1, the format above), picked while Send waits on the
+// logger: the logger ends up with it, sent with this Send or, still a
+// change, with the next; the first pick travels with the first Send.
+TEST(TamrixK8EditorSend, ADateFormatPickedWhileSendWaitsIsSentOrStillAChange)
+{
+    TK8Rig rig;
+    ASSERT_TRUE(rig.Retrieved);
+    quint16 dateId = 0;
+    for (int i = 0; i < kK8ParameterCount; ++i)
+        if (const TK8Field f = *K8FieldAt(i); f.Offset == 10)
+            dateId = f.Id;
+    ASSERT_NE(dateId, 0);
+    auto* format = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboDateFormat"));
+    ASSERT_NE(format, nullptr);
+    ASSERT_GE(format->count(), 3);
+    const QByteArray stored = rig.Frame->Session()->WorkingCopy().mid(10, 1);
+    const int first = format->currentIndex() == 1 ? 2 : 1;
+    const int late = first == 1 ? 2 : 1;
+    format->setCurrentIndex(first);
+    bool picked = false;
+    QTimer::singleShot(0, rig.Frame.get(), [&] {
+        format->setCurrentIndex(late);
+        picked = true;
+    });
+    ASSERT_TRUE(rig.Execute(kActionSendConfig));
+    ASSERT_TRUE(rig.WaitForCommits(1));
+    WaitFor(rig.Rig.Clock, 100, 10);
+    ASSERT_TRUE(picked);
+    const QByteArray firstSent = rig.Rig.Sim.Device.K8Parameters[dateId];
+    EXPECT_NE(firstSent, stored) << "the first pick travels";
+    if (rig.Frame->Session()->Modified()) {
+        ASSERT_TRUE(rig.Execute(kActionSendConfig)) << "Send stays enabled for the late pick";
+        ASSERT_TRUE(rig.WaitForCommits(2));
+        WaitFor(rig.Rig.Clock, 100, 10);
+    }
+    EXPECT_EQ(format->currentIndex(), late);
+    EXPECT_FALSE(rig.Frame->Session()->Modified());
+    const QByteArray held = rig.Rig.Sim.Device.K8Parameters[dateId];
+    EXPECT_NE(held, firstSent) << "the late pick reaches the logger";
+    EXPECT_EQ(rig.Rig.Profile.K8Image->mid(10, 1), held);
+    EXPECT_EQ(rig.Frame->Session()->WorkingCopy().mid(10, 1), held);
+    EXPECT_TRUE(rig.Frame->CanLeave());
+}
+
+// While Send waits on the logger the user changes sensor 1's process mode
+// and goes on to sensor 4 and renames it (records of 108 bytes at 4528:
+// source u16 +12, name +16, process mode i32 +104). Each change reaches
+// the logger on its own sensor, with this Send or the next; nothing of
+// sensor 1 lands on sensor 4 or the other way round.
+TEST(TamrixK8EditorSend, SensorChangesMadeWhileSendWaitsReachTheirOwnSensors)
+{
+    constexpr int kSensor = 4528;
+    constexpr int kSensorSize = 108;
+    QByteArray held = FixtureImage();
+    for (const int s : {0, 3}) {
+        K8WriteU16(held, kSensor + kSensorSize * s + 12, 1);
+        K8WriteU32(held, kSensor + kSensorSize * s + 8, 0x3F800000u);
+        held.replace(kSensor + kSensorSize * s + 16, 6, s == 0 ? "Level1" : "Level4");
+    }
+    TK8Rig rig(held);
+    ASSERT_TRUE(rig.Retrieved);
+    const auto idAt = [](int offset) {
+        for (int i = 0; i < kK8ParameterCount; ++i)
+            if (const TK8Field f = *K8FieldAt(i); f.Offset == offset)
+                return f.Id;
+        return quint16(0);
+    };
+    const quint16 source1 = idAt(kSensor + 12);
+    const quint16 mode1 = idAt(kSensor + 104);
+    const quint16 name1 = idAt(kSensor + 16);
+    const quint16 source4 = idAt(kSensor + kSensorSize * 3 + 12);
+    const quint16 mode4 = idAt(kSensor + kSensorSize * 3 + 104);
+    const quint16 name4 = idAt(kSensor + kSensorSize * 3 + 16);
+    for (const quint16 id : {source1, mode1, name1, source4, mode4, name4})
+        ASSERT_NE(id, 0);
+    auto* source = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
+    auto* mode = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorProcessMode"));
+
+    ASSERT_TRUE(rig.Frame->ClickNode(100));
+    source->setCurrentIndex(source->findText(QStringLiteral("Battery Voltage (External)")));
+    bool changed = false;
+    QTimer::singleShot(0, rig.Frame.get(), [&] {
+        mode->setCurrentIndex(mode->findText(QStringLiteral("Scalar Average")));
+        if (rig.Frame->ClickNode(103))
+            rig.Type("edtSensorName", QStringLiteral("Late4"));
+        changed = true;
+    });
+    ASSERT_TRUE(rig.Execute(kActionSendConfig));
+    ASSERT_TRUE(rig.WaitForCommits(1));
+    WaitFor(rig.Rig.Clock, 100, 10);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(rig.Rig.Sim.Device.K8Parameters[source1], QByteArray("\x02\x00", 2));
+    int commits = 1;
+    for (int round = 0; round < 2 && (rig.Frame->Session()->Modified() || !rig.Frame->CanLeave()); ++round) {
+        ASSERT_TRUE(rig.Frame->ClickNode(K8Node::System));
+        ASSERT_TRUE(rig.Execute(kActionSendConfig));
+        ASSERT_TRUE(rig.WaitForCommits(++commits));
+        WaitFor(rig.Rig.Clock, 100, 10);
+    }
+    const std::map<quint16, QByteArray>& logger = rig.Rig.Sim.Device.K8Parameters;
+    EXPECT_EQ(logger.at(source1), QByteArray("\x02\x00", 2));
+    EXPECT_EQ(logger.at(mode1), QByteArray("\x03\x00\x00\x00", 4));
+    EXPECT_EQ(logger.at(name4), QByteArray("Late4"));
+    for (const quint16 id : {name1, source4, mode4})
+        EXPECT_EQ(logger.count(id), 0u) << "id " << id << " never changed";
+    EXPECT_FALSE(rig.Frame->Session()->Modified());
+    EXPECT_TRUE(rig.Frame->CanLeave());
+    EXPECT_EQ(*rig.Rig.Profile.K8Image, rig.Frame->Session()->WorkingCopy());
+}
+
 TEST(TamrixK8EditorSend, AnUneditedSendTalksToNobodyAndOnlyStampsTheProfile)
 {
     TK8Rig rig;

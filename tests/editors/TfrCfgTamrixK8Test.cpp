@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -4102,6 +4103,216 @@ TEST(TfrCfgTamrixK8, TheAlarmPageTakesItsSensorAndCaptionFromTheBinder)
     ASSERT_TRUE(rig.Frame->ClickNode(1));
     EXPECT_EQ(rig.Working()[kAlarm + 12], '\0');
     EXPECT_EQ(rig.Working()[kAlarm + 14] & 1, 0);
+}
+
+// A Period Average's duration is the normal log rate, also one the page
+// cannot show: sensor 1 (record at 4528: normal log rate +90, duration +94,
+// process mode +104) holds the rate 0xFFFF, as a record never set does.
+// Picking Period Average goes in with the duration copied from the rate as
+// stored, and no complaint; the rate stays as held; Discard puts it back.
+// The Modbus device picked with it (block 0 at 776: channel +4, slave +24,
+// register count +26, name +51; no block yet in the map of 8-byte entries
+// at 14680) gets its block in the same write-back.
+TEST(TfrCfgTamrixK8, APeriodAverageOnAHeldRateTakesTheRateAsStored)
+{
+    TRig rig;
+    QByteArray& image = *rig.Profile.K8Image;
+    image[776 + 4] = 1;
+    K8WriteU16(image, 776 + 24, 5);
+    K8WriteU16(image, 776 + 26, 2);
+    image.replace(776 + 51, 4, "Pump");
+    K8WriteU16(image, kSensor + 90, 0xFFFF);
+    K8WriteU16(image, kSensor + 94, 10);
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    const QByteArray before = rig.Working();
+
+    ASSERT_TRUE(rig.Frame->ClickNode(100));
+    Pick(*rig.Frame, "cboSensorProcessMode", QStringLiteral("Period Average"));
+    Pick(*rig.Frame, "cboSensorSource", QStringLiteral("Modbus Device"));
+    Pick(*rig.Frame, "cboSSIDevice", QStringLiteral("Pump"));
+    Pick(*rig.Frame, "cboSSIVariable", QStringLiteral("2"));
+    EXPECT_EQ(rig.Working(), before) << "picking writes nothing";
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSystem"));
+    EXPECT_EQ(K8ReadU32(rig.Working(), kSensor + 104), 2u);
+    EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 90), 0xFFFF) << "the rate stays as held";
+    EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 94), 0xFFFF) << "the duration is the rate";
+    EXPECT_EQ(rig.Working().mid(14680, 6), QByteArray("\x40\0\0\0\0\x02", 6)) << "the device's block";
+    EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 12), 65 + 1);
+    ASSERT_TRUE(rig.Frame->ClickNode(100));
+    EXPECT_EQ(rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorProcessMode"))->currentText(),
+              QStringLiteral("Period Average"));
+
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(rig.Execute(kActionDiscardChanges));
+    EXPECT_EQ(rig.Working(), before);
+}
+
+// The SDI-12 device's first measurement (3 bytes at 4048 + 28) shows in
+// the zone's standard time, the DIO start (hour 3988, minute 3989, second
+// 4025) by the time option (1: standard time, 2: with daylight saving); both
+// are kept in UTC. Opening and walking the pages in any zone writes nothing;
+// a time typed is stored in UTC.
+TEST(TfrCfgTamrixK8, TimesShowInTheZoneAndStoreInUtcWithoutAShiftWhenOnlyShown)
+{
+    struct TCase {
+        const char* Zone;
+        QDate Today;
+        int TimeOption;
+        QTime Sdi12Shown;    // of 22:30:15 UTC
+        QTime DioShown;      // of 23:10:20 UTC
+        QByteArray Sdi12Six; // stored for 06:15:05 typed
+        QByteArray DioSix;
+    };
+    const TCase cases[] = {
+        {"Europe/Berlin", QDate(2026, 1, 15), 1, QTime(23, 30, 15), QTime(0, 10, 20), QByteArray("\x05\x0F\x05", 3),
+         QByteArray("\x05\x0F\x05", 3)},
+        {"Europe/Berlin", QDate(2026, 7, 15), 2, QTime(23, 30, 15), QTime(1, 10, 20), QByteArray("\x05\x0F\x05", 3),
+         QByteArray("\x04\x0F\x05", 3)},
+        {"Europe/Berlin", QDate(2026, 3, 29), 2, QTime(23, 30, 15), QTime(1, 10, 20), QByteArray("\x05\x0F\x05", 3),
+         QByteArray("\x04\x0F\x05", 3)},
+        {"Europe/Berlin", QDate(2026, 10, 25), 2, QTime(23, 30, 15), QTime(0, 10, 20),
+         QByteArray("\x05\x0F\x05", 3), QByteArray("\x05\x0F\x05", 3)},
+        {"Australia/Lord_Howe", QDate(2026, 1, 15), 1, QTime(9, 0, 15), QTime(9, 40, 20), QByteArray("\x13\x2D\x05", 3),
+         QByteArray("\x13\x2D\x05", 3)},
+        {"Australia/Lord_Howe", QDate(2026, 1, 15), 2, QTime(9, 0, 15), QTime(10, 10, 20),
+         QByteArray("\x13\x2D\x05", 3), QByteArray("\x13\x0F\x05", 3)},
+        {"Pacific/Kiritimati", QDate(2026, 1, 15), 1, QTime(12, 30, 15), QTime(13, 10, 20),
+         QByteArray("\x10\x0F\x05", 3), QByteArray("\x10\x0F\x05", 3)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Zone) + " " + c.Today.toString(Qt::ISODate).toStdString() + " option " +
+                     std::to_string(c.TimeOption));
+        TRig rig;
+        QByteArray& image = *rig.Profile.K8Image;
+        image[4048] = '3';
+        image.replace(4048 + 28, 6, QByteArray("\x16\x1E\x0F\x01\x00\x00", 6));
+        image[3988] = 23;
+        image[3989] = 10;
+        image[4025] = 20;
+        TManualClock clock(QDateTime(c.Today, QTime(12, 0), QTimeZone::utc()));
+        TK8EditorServices services;
+        services.Prompter = &rig.Prompter;
+        services.Clock = &clock;
+        services.Zone = QTimeZone(QByteArray(c.Zone));
+        ASSERT_TRUE(services.Zone.isValid());
+        services.TimeOption = c.TimeOption;
+        services.BaseFolder = rig.Base.path();
+        TfrCfgTamrixK8 frame(nullptr, services);
+        frame.LoggerProfile = &rig.Profile;
+        frame.Initialise();
+        const QByteArray before = frame.Session()->WorkingCopy();
+
+        auto* sdi12 = frame.findChild<QTimeEdit*>(QStringLiteral("dtpMeasureStartTime"));
+        auto* dio = frame.findChild<QTimeEdit*>(QStringLiteral("dtpDIOStart"));
+        ASSERT_TRUE(frame.ClickNode(K8Node::FirstSdi12Device));
+        EXPECT_EQ(sdi12->time(), c.Sdi12Shown);
+        ASSERT_TRUE(frame.ClickNode(K8Node::DigitalIO));
+        EXPECT_EQ(dio->time(), c.DioShown);
+        ASSERT_TRUE(frame.ClickNode(K8Node::System));
+        EXPECT_EQ(frame.Session()->WorkingCopy(), before) << "showing moves no time";
+        EXPECT_FALSE(frame.Session()->Modified());
+
+        ASSERT_TRUE(frame.ClickNode(K8Node::FirstSdi12Device));
+        sdi12->setTime(QTime(6, 15, 5));
+        ASSERT_TRUE(frame.ClickNode(K8Node::DigitalIO));
+        dio->setTime(QTime(6, 15, 5));
+        ASSERT_TRUE(frame.ClickNode(K8Node::System));
+        const QByteArray& after = frame.Session()->WorkingCopy();
+        EXPECT_EQ(after.mid(4048 + 28, 3), c.Sdi12Six);
+        EXPECT_EQ(after.mid(4048 + 31, 3), QByteArray("\x01\x00\x00", 3)) << "the interval stays";
+        EXPECT_EQ(QByteArray() + after[3988] + after[3989] + after[4025], c.DioSix);
+        EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
+    }
+}
+
+// The sensor page's own fields belong to the sensor on show: sensor 1's
+// source and process mode (u16 +12 and i32 +104 of the record at 4528)
+// picked, then sensor 4 chosen, go to sensor 1 alone, and sensor 4 shows
+// its own; Discard puts both back. Picked again and a file of another
+// logger loaded over them, the file stands on every page and in the
+// working copy, and leaving the page writes nothing of the picks.
+TEST(TfrCfgTamrixK8, TheSensorFieldsGoToTheSensorTheyWerePickedFor)
+{
+    TRig rig;
+    const QByteArray before = rig.Working();
+    auto* source = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
+    auto* mode = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorProcessMode"));
+    const int fourth = kSensor + kSensorSize * 3;
+
+    ASSERT_TRUE(rig.Frame->ClickNode(100));
+    Pick(*rig.Frame, "cboSensorSource", QStringLiteral("Battery Voltage (External)"));
+    Pick(*rig.Frame, "cboSensorProcessMode", QStringLiteral("Scalar Average"));
+    ASSERT_TRUE(rig.Frame->ClickNode(103));
+    EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 12), 2);
+    EXPECT_EQ(K8ReadU32(rig.Working(), kSensor + 104), 3u);
+    EXPECT_EQ(rig.Working().mid(fourth, kSensorSize), before.mid(fourth, kSensorSize));
+    EXPECT_EQ(source->currentData().toInt(), 1);
+    EXPECT_EQ(mode->currentIndex(), 0);
+    ASSERT_TRUE(rig.Frame->ClickNode(100));
+    EXPECT_EQ(source->currentData().toInt(), 2);
+    EXPECT_EQ(mode->currentText(), QStringLiteral("Scalar Average"));
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(rig.Execute(kActionDiscardChanges));
+    EXPECT_EQ(rig.Working(), before);
+    EXPECT_EQ(source->currentData().toInt(), 1);
+
+    // A file of another logger: sensor 1 on analogue input 1 (source 3 in
+    // the file), a Period Average.
+    TRig other;
+    QByteArray& image = *other.Profile.K8Image;
+    K8WriteU16(image, kSensor + 12, 3);
+    K8WriteU32(image, kSensor + 104, 2);
+    K8WriteU16(image, kSensor + 90, 15);
+    K8WriteU16(image, kSensor + 94, 15);
+    image.replace(kSiteName, 9, "Other Dam");
+    other.Frame->Clear();
+    other.Frame->Initialise();
+    const QString path = rig.Base.filePath(QStringLiteral("other.tamrixk8cfg"));
+    other.Prompter.QueueText(path);
+    ASSERT_TRUE(other.Execute(kActionSaveConfig));
+    const QByteArray file = other.Working();
+
+    ASSERT_TRUE(rig.Frame->ClickNode(100));
+    Pick(*rig.Frame, "cboSensorSource", QStringLiteral("Battery Voltage (External)"));
+    Pick(*rig.Frame, "cboSensorProcessMode", QStringLiteral("Event (pulse sources only)"));
+    rig.Prompter.QueueText(path);
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(rig.Execute(kActionLoadConfig));
+    EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 12), 3);
+    EXPECT_EQ(K8ReadU32(rig.Working(), kSensor + 104), 2u);
+    ASSERT_TRUE(rig.Frame->ClickNode(100));
+    EXPECT_EQ(source->currentData().toInt(), 3);
+    EXPECT_EQ(mode->currentText(), QStringLiteral("Period Average"));
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(rig.Working().mid(kSensor, kSensorSize), file.mid(kSensor, kSensorSize));
+    EXPECT_EQ(rig.Working().mid(kSiteName, 9), QByteArray("Other Dam"));
+}
+
+// The comms slot's start as the binder gives it to rules and reports is
+// what the logger holds (minutes of the day, UTC) and, once typed, what
+// the write-back stores: slot 1's start at 76 + 258 holds 14:30 UTC, the
+// logger's offset (i16 at 6) is +600 minutes, shown as 04:30.
+TEST(TfrCfgTamrixK8, TheCommsStartTheBinderGivesIsWhatIsStored)
+{
+    TRig rig(17, qint16(0x040F));
+    QByteArray& image = *rig.Profile.K8Image;
+    K8WriteU16(image, 6, 600);
+    image[76 + 258] = 14;
+    image[76 + 259] = 30;
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    TImageBinder& binder = *rig.Frame->Binder();
+    ASSERT_TRUE(rig.Frame->ClickNode(41));
+    EXPECT_EQ(binder.Value(QStringLiteral("dtpCommsStart")), TFieldValue(qint64(14 * 60 + 30)));
+    EXPECT_EQ(binder.ShownAs(QStringLiteral("dtpCommsStart")), TImageBinder::TShown::Exact);
+    rig.Frame->findChild<QTimeEdit*>(QStringLiteral("dtpCommsStart"))->setTime(QTime(20, 0));
+    EXPECT_EQ(binder.Value(QStringLiteral("dtpCommsStart")), TFieldValue(qint64(6 * 60)));
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(rig.Working().mid(76 + 258, 2), QByteArray("\x06\x00", 2));
 }
 
 } // namespace tfr_cfg_tamrix_k8_test

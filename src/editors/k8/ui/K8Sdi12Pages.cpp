@@ -176,16 +176,15 @@ void TfrCfgTamrixK8::RegisterSdi12Fields()
             return std::nullopt;
         return TFieldValue(qint64(cbxSDI12Address->currentData().toInt()));
     };
+    // The writes below touch nothing but the image they are given: the
+    // address the block moves from is the one the working copy still holds
+    // (it takes the write-back only once everything is written).
     address.Write = [this](QByteArray& image, int device) {
         const int base = Sdi12Base(device);
-        const quint8 previous = quint8(image[base]);
         image[base] = char(cbxSDI12Address->currentData().toInt());
-        FRecords->SetTaken(TK8Family::Sdi12Device, device, true);
-        // A count written with it moves the block once, from this address.
-        if (FBinder->Edited(QStringLiteral("spnSDI12NumVariables")))
-            FSdi12RemapFrom = previous;
-        else
-            RemapSdi12Device(image, device, previous);
+        // A count written with it moves the block once, with the count.
+        if (!FBinder->Edited(QStringLiteral("spnSDI12NumVariables")))
+            RemapSdi12Device(image, device, quint8(FSession->WorkingCopy()[base]));
         return TFieldResult::Ok;
     };
     FBinder->AddComposite(QStringLiteral("cbxSDI12Address"), std::move(address));
@@ -210,7 +209,7 @@ void TfrCfgTamrixK8::RegisterSdi12Fields()
     variables.Write = [this](QByteArray& image, int device) {
         const int base = Sdi12Base(device);
         K8WriteU32(image, base + kK8Sdi12VariablesField, quint32(spnSDI12NumVariables->value()));
-        RemapSdi12Device(image, device, std::exchange(FSdi12RemapFrom, std::nullopt).value_or(quint8(image[base])));
+        RemapSdi12Device(image, device, quint8(FSession->WorkingCopy()[base]));
         return TFieldResult::Ok;
     };
     FBinder->AddComposite(QStringLiteral("spnSDI12NumVariables"), std::move(variables));
@@ -264,11 +263,14 @@ void TfrCfgTamrixK8::RemapSdi12Device(QByteArray& image, int device, quint8 prev
     // count of variables; a device without an address has none.
     if (quint8(image[Sdi12Base(device)]) == 0)
         return;
+    // While the binder only previews a write-back nothing is logged.
     const QString logs = FServices.LogsFolder;
     const QDateTime now = Clock().NowUtc().toTimeZone(Zone());
     const QDateTime local(now.date(), now.time());
-    (void)RemapSdi12Sensors(image, device, previous, [logs, local](const QString& line) {
-        (void)AppendDatedLog(line, QStringLiteral("TempLogging"), logs, local);
+    const bool previewing = FBinder && FBinder->Previewing();
+    (void)RemapSdi12Sensors(image, device, previous, [logs, local, previewing](const QString& line) {
+        if (!previewing)
+            (void)AppendDatedLog(line, QStringLiteral("TempLogging"), logs, local);
     });
 }
 

@@ -164,6 +164,8 @@ namespace {
 
 // The offset of the related sensor's number in a sensor record.
 constexpr int kRelatedSensorField = 14;
+// The longest duration (minutes) a sensor's page offers, as the normal log rate.
+constexpr qint64 kMostDuration = 1440;
 
 int SensorRecordBase(int sensor)
 {
@@ -284,7 +286,12 @@ void TfrCfgTamrixK8::BindSensorFields()
     };
     modeField.Write = [this](QByteArray& image, int sensor) {
         const int item = cboSensorProcessMode->currentIndex();
-        K8WriteU32(image, SensorRecordBase(sensor) + kProcessModeField, quint32(kProcessModes[item].Stored));
+        const int base = SensorRecordBase(sensor);
+        K8WriteU32(image, base + kProcessModeField, quint32(kProcessModes[item].Stored));
+        // A Period Average's duration is the normal log rate as the sensor
+        // holds it, also a rate held beyond what the page offers.
+        if (item == kPeriodAverage)
+            K8WriteU16(image, base + kDurationField, K8ReadU16(image, base + kNormalLogRateField));
         return TFieldResult::Ok;
     };
     FBinder->AddComposite(mode, std::move(modeField));
@@ -293,10 +300,14 @@ void TfrCfgTamrixK8::BindSensorFields()
     // Period Average keeps its own. Whether the sensor is a Period Average
     // is the mode chosen, else what the sensor held before this write-back
     // (the image here already holds the new rate).
+    // A rate held beyond the duration's range is no value for it: the mode's
+    // own write copied it as it stands.
     FBinder->SetDependentRule(QStringLiteral("spnDuration"), [this, mode](const QByteArray& image) {
         std::optional<TFieldValue> rate;
         if (FBinder->IntValue(mode, -1) == kPeriodAverage)
             rate = FBinder->StoredIn(image, QStringLiteral("spnNormalLogRate"));
+        if (const auto* minutes = rate ? std::get_if<qint64>(&*rate) : nullptr; minutes && *minutes > kMostDuration)
+            rate.reset();
         return rate;
     });
 
@@ -435,6 +446,9 @@ bool TfrCfgTamrixK8::WriteSensorCatalogueCodes()
         ApplyDefaultCatalogueCodes(FSession->WorkingCopy(), sensor);
         FRecords->SetTaken(TK8Family::Sensor, sensor, true);
     }
+    // An SDI-12 device the write-back wrote into is in use.
+    for (const int device : FBinder->WrittenInstances(QStringLiteral("Sdi12Device")))
+        FRecords->SetTaken(TK8Family::Sdi12Device, device, true);
     return true;
 }
 

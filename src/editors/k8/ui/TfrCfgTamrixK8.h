@@ -288,7 +288,6 @@ private:
     QSpinBox* spnSDI12NumVariables = nullptr;
     QList<QTimeEdit*> FSdi12Times;
     int FSdi12Device = -1;
-    std::optional<quint8> FSdi12RemapFrom; // the address a write-back moves the block from
     QSet<QPair<int, QString>> FReportedTimes; // held times told of since the image came in
     bool FCommsLoading = false;
     // Set while the unsafe-values box closes: what was typed while allowed is stored.

@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
@@ -4313,6 +4314,57 @@ TEST(TfrCfgTamrixK8, TheCommsStartTheBinderGivesIsWhatIsStored)
     EXPECT_EQ(binder.Value(QStringLiteral("dtpCommsStart")), TFieldValue(qint64(6 * 60)));
     ASSERT_TRUE(rig.Frame->ClickNode(1));
     EXPECT_EQ(rig.Working().mid(76 + 258, 2), QByteArray("\x06\x00", 2));
+}
+
+// Discard stays on the node and tab the user was on, which then show what
+// the logger holds; a record added since is gone, and its group is on show.
+TEST(TfrCfgTamrixK8, DiscardStaysOnThePageTheUserWasOn)
+{
+    TRig rig(17, 0); // no module words from the log flags: nothing differs on opening
+    auto* tabs = rig.Frame->findChild<QTabBar*>(QStringLiteral("tabPages"));
+    ASSERT_NE(tabs, nullptr);
+    const auto discard = [&rig] {
+        rig.Prompter.QueueResult(TModalResult::Yes);
+        return rig.Execute(kActionDiscardChanges);
+    };
+
+    ASSERT_TRUE(rig.Frame->ClickNode(103));
+    TypeInto(*rig.Frame, "edtSensorName", QStringLiteral("Pump"));
+    ASSERT_TRUE(discard());
+    EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSensorGen"));
+    EXPECT_EQ(rig.Frame->Tree()->currentItem(), rig.Frame->NodeOf(103));
+    EXPECT_EQ(rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSensorName"))->text(), QStringLiteral("Level4"));
+    EXPECT_EQ(rig.Working(), *rig.Profile.K8Image);
+
+    // The logging tab of the same sensor stays too, its box as stored.
+    tabs->setCurrentIndex(1);
+    ASSERT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSensorLog"));
+    auto* box = rig.Frame->findChild<QCheckBox*>(QStringLiteral("cbxLogMax"));
+    ASSERT_FALSE(box->isChecked());
+    box->click();
+    ASSERT_TRUE(discard());
+    EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSensorLog"));
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_EQ(rig.Frame->Tree()->currentItem(), rig.Frame->NodeOf(103));
+    EXPECT_FALSE(box->isChecked());
+    // What the page shows is the stored record: leaving writes nothing.
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(rig.Working(), *rig.Profile.K8Image);
+    EXPECT_FALSE(rig.Frame->Session()->Modified());
+
+
+    // A sensor added since the last reload goes with Discard: its group shows.
+    ASSERT_TRUE(rig.Frame->ClickNode(K8Node::AddSensor));
+    const int added = rig.Frame->Tree()->currentItem()->data(0, Qt::UserRole).toInt();
+    ASSERT_EQ(added, K8Node::FirstSensor + 1);
+    ASSERT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSensorGen"));
+    TypeInto(*rig.Frame, "edtSensorName", QStringLiteral("Pump"));
+    rig.Prompter.Clear();
+    ASSERT_TRUE(discard());
+    ASSERT_EQ(rig.Prompter.Messages().size(), 1) << "the new sensor is a change to confirm";
+    EXPECT_EQ(rig.Frame->NodeOf(added), nullptr);
+    EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSensorHelp"));
+    EXPECT_EQ(rig.Working(), *rig.Profile.K8Image);
 }
 
 } // namespace tfr_cfg_tamrix_k8_test

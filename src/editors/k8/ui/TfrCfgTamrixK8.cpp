@@ -314,6 +314,19 @@ void TfrCfgTamrixK8::LoadControls()
         ReportTimes();
     });
     const bool initialising = FInitialising;
+    // Filled again (Discard, Load, Reset Device), the editor stays on the
+    // node and tab the user was on (the action has hidden them meanwhile);
+    // a record gone with the reload leaves its group on show. An add node
+    // stands for its group: showing it again would add a record.
+    int keptNode = initialising || SelectedData() == K8Node::WindDevice ? -1 : FShownNode;
+    switch (keptNode) {
+    case K8Node::AddSensor: keptNode = K8Node::Sensors; break;
+    case K8Node::AddAlarm: keptNode = K8Node::Alarms; break;
+    case K8Node::AddSdi12Device: keptNode = K8Node::Sdi12Devices; break;
+    case K8Node::AddModbusDevice: keptNode = K8Node::ModbusDevices; break;
+    default: break;
+    }
+    const QString keptTab = pgcConfig->currentWidget() ? pgcConfig->currentWidget()->objectName() : QString();
     FInitialising = true;
     FRecords->Reset();
     FCurrentSensor = -1;
@@ -361,9 +374,20 @@ void TfrCfgTamrixK8::LoadControls()
     // the user changes them.
     FBinder->TakeShownAsStored();
     UpdateVersionLabel();
-    pgcConfig->setCurrentWidget(FPageByName.value(QStringLiteral("tbsSystem")));
-    pnlConfig->setVisible(true);
     FInitialising = initialising;
+    QTreeWidgetItem* node = keptNode >= 0 ? NodeOf(keptNode) : nullptr;
+    if (!node && keptNode >= 0)
+        if (const std::optional<TK8Family> family = FamilyOf(keptNode))
+            node = GroupOf(*family);
+    if (!node)
+        node = NodeOf(K8Node::System);
+    for (QTreeWidgetItem* parent = node->parent(); parent; parent = parent->parent())
+        parent->setExpanded(true);
+    Select(node);
+    ShowPageOf(node->data(0, kNodeDataRole).toInt());
+    if (QWidget* tab = FPageByName.value(keptTab); tab && node->data(0, kNodeDataRole).toInt() == keptNode &&
+                                                   FShownTabs.contains(tab))
+        tabPages->setCurrentIndex(int(FShownTabs.indexOf(tab)));
 }
 
 void TfrCfgTamrixK8::UpdateVersionLabel()

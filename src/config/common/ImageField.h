@@ -41,6 +41,7 @@ enum TFieldFlag : quint32 {
     kFieldDerived = 1u << 5,      // written from other fields, not from a control of its own
     kFieldWrittenZero = 1u << 6,  // no control: the editor writes 0 here each time it writes the word
     kFieldUnknownFirst = 1u << 7, // a list: a code it has no entry for shows as the first entry (kept until picked)
+    kFieldWithRecord = 1u << 8,   // no control: the editor may write here whenever it writes its record (a default, a type word)
 };
 
 // One entry of a list field: the code stored in the image and its English

@@ -90,6 +90,14 @@ constexpr TImageField kSensor[] = {
     Bit("cbxLogDev", 100, 3),
     Bit("cbxSMSEnable", 100, 5),
     Bit("cbxLogMinMaxTimes", 100, 6),
+    // The series' catalogue codes have a dialog of their own; a sensor the
+    // pages write gets the default of each empty code it uses, and each code
+    // so touched ends with a NUL.
+    WithFlags(Text("RirCodeValue", 50, 5, 4), kFieldDerived | kFieldWithRecord),
+    WithFlags(Text("RirCodeMin", 55, 5, 4), kFieldDerived | kFieldWithRecord),
+    WithFlags(Text("RirCodeMax", 60, 5, 4), kFieldDerived | kFieldWithRecord),
+    WithFlags(Text("RirCodeDev", 65, 5, 4), kFieldDerived | kFieldWithRecord),
+    WithFlags(Text("RirCodeFlow", 70, 5, 4), kFieldDerived | kFieldWithRecord),
 };
 
 // The sensor list (0 none, 1.. sensor number) is filled by the frame.
@@ -212,6 +220,8 @@ constexpr TImageField kFtpServers[] = {
 };
 
 constexpr TImageField kEthernet[] = {
+    // 4 whenever the editor writes any field of the comms slot, whatever its module.
+    WithFlags(I32("EthRecordType", 0), kFieldDerived | kFieldWithRecord),
     List("cboEthIPConfig", 4, kIPConfigChoices, TFieldKind::Int32),
     Text("edtEthStaticIP", 8, 40),
     Text("edtEthStaticNetmask", 48, 40),

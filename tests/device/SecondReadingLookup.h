@@ -76,8 +76,20 @@ inline constexpr const char* kWhyK8date =
     "The date format bits are built from the format list (its texts from the separator) by a field of the editor's "
     "own (a composite the binder keeps), not by a row of the editor's table.";
 
+// The rows the editor writes with a record, no control's own.
+inline constexpr const char* kWhyWithRecord =
+    "No control shows the row: the editor writes it with its record (a sensor written by the pages gets the default "
+    "of each empty catalogue code it uses; the comms slot's pages write 4 into the slot's Ethernet type word), and "
+    "the table names it so that what follows a write is declared.";
+
 // clang-format off
 inline constexpr TSettled kSettled[] = {
+    {"K8", -1, 0, "program Ethernet.EthRecordType", kWhyWithRecord},
+    {"K8", -1, 0, "program Sensor.RirCodeValue", kWhyWithRecord},
+    {"K8", -1, 0, "program Sensor.RirCodeMin", kWhyWithRecord},
+    {"K8", -1, 0, "program Sensor.RirCodeMax", kWhyWithRecord},
+    {"K8", -1, 0, "program Sensor.RirCodeDev", kWhyWithRecord},
+    {"K8", -1, 0, "program Sensor.RirCodeFlow", kWhyWithRecord},
     {"BrellowFX", 402, 0, "range", kWhyAlarmlog},
     {"K9FX", 2638, 0, "range", kWhyAlarmlog},
     {"BrellowFX", 864, 0, "codes", kWhyAlarmsensor},

@@ -88,8 +88,10 @@ void ExpectShownAsTheFormGives(const TRig& rig, const std::initializer_list<TSho
     for (const TShownRow& row : rows) {
         SCOPED_TRACE(row.Name);
         auto* control = rig.template Control<QWidget>(row.Name);
-        if (!control)
+        if (!control) {
+            ADD_FAILURE() << "the form has no control " << row.Name;
             continue;
+        }
         if (row.Caption)
             EXPECT_EQ(CaptionOf(control), QString::fromUtf8(row.Caption));
         if (row.Hint)

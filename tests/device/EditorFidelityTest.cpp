@@ -153,13 +153,6 @@ bool Trace()
     return qEnvironmentVariable("VANTELO_FIDELITY_TRACE") == QLatin1String("1");
 }
 
-// VANTELO_FIDELITY_K8_SENDS=1: the K8 saves and sends the changes of its
-// reference image too.
-bool K8Sends()
-{
-    return qEnvironmentVariable("VANTELO_FIDELITY_K8_SENDS") == QLatin1String("1");
-}
-
 bool FullProduct()
 {
     return qEnvironmentVariable("VANTELO_FIDELITY_FULL") == QLatin1String("1");
@@ -344,7 +337,6 @@ struct TFigures {
     int GridCells = 0;   // grid cells opened and left without a change
     int GridCellsSaved = 0; // grid cells typed and saved
     int NotAgainAfterDiscard = 0; // controls not on show after Discard: (c) and (e) left out
-    int K8UnsentChanges = 0;      // K8 controls changed and discarded only (d), not saved and sent
     int TypedAndSent = 0;         // texts typed while Send waited that the send carried
     int TypedAndStillChanged = 0; // such texts the send did not carry, still a change
 };
@@ -1449,7 +1441,6 @@ private:
     void TypeWhileSending(TDriven& editor, QWidget* control, const TFieldAt& at, const QString& field,
                           const QString& here);
     bool FTypedWhileSending = false;
-    bool FK8DiscardOnly = false; // a K8 image whose changes are driven up to Discard only
 
     [[nodiscard]] QSet<int> StampBytes() const
     {
@@ -1714,25 +1705,6 @@ void TEnumeration::ChangeOne(TDriven& editor, const TBound& bound, const QString
     }
     if (refused)
         return;
-    // The K8's changes are driven up to Discard only, unless
-    // VANTELO_FIDELITY_K8_SENDS=1 saves and sends those of its reference
-    // image. Open faults keep them out of the default run: after the
-    // reference's sends the simulated logger at times no longer gives the
-    // next image (all 0xFF: no reply to the read); from random or 0xFF
-    // images a send is at times reported not confirmed by the device, or
-    // fails without a word; a changed text of a field image at times does
-    // not reach the saved file.
-    if (FK8DiscardOnly) {
-        --Figures.Changed;
-        ++Figures.K8UnsentChanges;
-        // A text typed while Send waits is driven once all the same.
-        if (!FTypedWhileSending) {
-            TPhase phase("TypeWhileSending");
-            TypeWhileSending(editor, control, *at, field, here);
-        }
-        return;
-    }
-
     // (c) The same change, saved: only the field and what follows it.
     BringOnShow(editor, control);
     allowUnsafe();
@@ -2079,7 +2051,6 @@ constexpr int kFieldImages = 12;
 void TEnumeration::Drive(const TImageRow& row, const TSetting& setting, int changes, QRandomGenerator& random)
 {
     Setting = &setting;
-    FK8DiscardOnly = M.Type == 17 && (row.Name != QLatin1String("reference") || !K8Sends());
     const QString where = row.Name + QStringLiteral(", ") + QString::fromLatin1(setting.Name);
     QByteArray side;
     if (M.Type == 13)
@@ -2368,10 +2339,6 @@ TEST_P(EditorFidelity, EveryPageAndEveryWidgetKeepWhatTheLoggerHolds)
         std::printf("EditorFidelity %s: %d changed controls were not on show after Discard (another page shown): "
                     "not saved and sent\n",
                     model.Name, f.NotAgainAfterDiscard);
-    if (f.K8UnsentChanges > 0)
-        std::printf("EditorFidelity %s: %d changes discarded only, not saved and sent (VANTELO_FIDELITY_K8_SENDS=1 "
-                    "sends the reference's)\n",
-                    model.Name, f.K8UnsentChanges);
     if (f.TypedAndSent + f.TypedAndStillChanged > 0)
         std::printf("EditorFidelity %s: a text typed while Send waited: %s\n", model.Name,
                     f.TypedAndSent > 0 ? "sent" : "not sent, still a change");

@@ -489,6 +489,31 @@ TEST(TamrixK8EditorSend, AConfigurationWithoutAnAddressKeepsTheProfilesAddress)
     EXPECT_EQ(rig.Rig.Comms.ReadClock(time), TResultCode::Done);
 }
 
+// A configuration that names another address than the one the logger
+// answers at (the logger was moved by a front panel, or the profile's
+// address was set by hand): a send that does not carry the address leaves
+// the logger where it is, so the profile keeps the address that reaches
+// it, and the next Send goes through.
+TEST(TamrixK8EditorSend, AnAddressTheSendDidNotCarryLeavesTheProfileWhereTheLoggerAnswers)
+{
+    QByteArray held = FixtureImage();
+    K8WriteU16(held, kCommsAddress, 123);
+    TK8Rig rig(held);
+    ASSERT_TRUE(rig.Retrieved);
+
+    rig.Type("edtSiteName", QStringLiteral("Lower Weir"));
+    ASSERT_TRUE(rig.Execute(kActionSendConfig));
+    ASSERT_TRUE(rig.Rig.Prompter.Messages().contains(QStringLiteral("Configuration sent successfully")));
+    EXPECT_EQ(rig.Rig.Profile.CommsAddr, TDeviceRig::kAddress);
+    EXPECT_EQ(rig.Rig.Sim.Device.Address, TDeviceRig::kAddress);
+
+    rig.Type("edtSiteName", QStringLiteral("Upper Weir"));
+    ASSERT_TRUE(rig.Execute(kActionSendConfig));
+    ASSERT_TRUE(rig.WaitForCommits(2));
+    EXPECT_EQ(rig.Rig.Sim.Device.K8Parameters.at(kSiteNameId), QByteArray("Upper Weir"));
+    EXPECT_FALSE(rig.Frame->Session()->Modified());
+}
+
 TEST(TamrixK8EditorSend, AShortWiFiPasswordStopsTheSend)
 {
     TK8Rig rig;

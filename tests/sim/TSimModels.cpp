@@ -253,6 +253,8 @@ void InstallDeltaWindow(TSimDevice& d, std::vector<QByteArray> blocks, std::uint
     };
     auto window = std::make_shared<TWindow>();
     window->Blocks = std::move(blocks);
+    // A configuration installed anew has no commits behind it yet.
+    d.K8CommittedBlocks.clear();
     d.SetRegister(59, quint16(configId & 0xFFFF));
     d.SetRegister(60, quint16(configId >> 16));
     d.OnRegistersWritten = [window](quint16 start, int count) {

@@ -179,7 +179,7 @@ int TK8EditorSession::SendChanges(const QByteArray& previous)
     }
     FUnconfirmed.clear();
     FSent = true;
-    AdoptCommsAddress();
+    AdoptCommsAddress(sent);
     return result;
 }
 
@@ -202,10 +202,16 @@ TK8ChangeList TK8EditorSession::WithUnconfirmed(const QByteArray& working, const
     return merged;
 }
 
-void TK8EditorSession::AdoptCommsAddress()
+void TK8EditorSession::AdoptCommsAddress(const TK8ChangeList& sent)
 {
-    // A configuration without an address (0) leaves the logger where it
-    // answers, and so the profile.
+    // The logger moves only when the address was among the records it
+    // took; an address the send did not carry (a configuration that holds
+    // another than the one the logger answers at) leaves it where it
+    // answers, and so the profile. A configuration without an address (0)
+    // leaves it there too.
+    const std::optional<TK8Field> field = K8FieldOf(kK8CommsAddressId);
+    if (!field || std::find(sent.begin(), sent.end(), field->Index) == sent.end())
+        return;
     const int address = K8CommsAddress(FEngine.WorkingCopy());
     if (address < 1 || address > kK8MaxCommsAddress || address == FProfile.CommsAddr)
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "K8Image.h"
 #include "K8RegisterMap.h"
 #include "TEditorSession.h"
 
@@ -123,7 +124,7 @@ private:
     // What differs between the two images, with every parameter of a send
     // the logger did not confirm.
     [[nodiscard]] std::vector<std::int32_t> WithUnconfirmed(const QByteArray& working, const QByteArray& profile) const;
-    void AdoptCommsAddress();
+    void AdoptCommsAddress(const TK8ChangeList& sent);
 
     TLoggerProfile& FProfile;
     TPrompter& FPrompter;

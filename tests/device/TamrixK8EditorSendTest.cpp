@@ -469,49 +469,34 @@ TEST(TamrixK8EditorSend, ANewCommsAddressTravelsLastAndStaysInTheProfile)
     EXPECT_EQ(reread.CommsAddr, 250);
 }
 
-// A logger whose configuration holds no comms address (0) answers where it
-// does: a send leaves the profile's address as it was, and the next command
-// still reaches the logger.
-TEST(TamrixK8EditorSend, AConfigurationWithoutAnAddressKeepsTheProfilesAddress)
-{
-    QByteArray held = FixtureImage();
-    K8WriteU16(held, kCommsAddress, 0);
-    TK8Rig rig(held);
-    ASSERT_TRUE(rig.Retrieved);
-    rig.Type("edtSiteName", QStringLiteral("Lower Weir"));
-
-    ASSERT_TRUE(rig.Execute(kActionSendConfig));
-    ASSERT_TRUE(rig.Rig.Prompter.Messages().contains(QStringLiteral("Configuration sent successfully")));
-
-    EXPECT_EQ(rig.Rig.Profile.CommsAddr, TDeviceRig::kAddress);
-    EXPECT_EQ(rig.Rig.Sim.Device.Address, TDeviceRig::kAddress);
-    QDateTime time;
-    EXPECT_EQ(rig.Rig.Comms.ReadClock(time), TResultCode::Done);
-}
-
-// A configuration that names another address than the one the logger
-// answers at (the logger was moved by a front panel, or the profile's
-// address was set by hand): a send that does not carry the address leaves
-// the logger where it is, so the profile keeps the address that reaches
-// it, and the next Send goes through.
+// A configuration that names no address (0), or another than the one the
+// logger answers at (moved at its front panel, or the profile's address set
+// by hand): a send that does not carry the address leaves the logger where
+// it answers, so the profile keeps that address and the next Send and
+// command still reach the logger.
 TEST(TamrixK8EditorSend, AnAddressTheSendDidNotCarryLeavesTheProfileWhereTheLoggerAnswers)
 {
-    QByteArray held = FixtureImage();
-    K8WriteU16(held, kCommsAddress, 123);
-    TK8Rig rig(held);
-    ASSERT_TRUE(rig.Retrieved);
+    for (const int stored : {0, 123}) {
+        SCOPED_TRACE(stored);
+        QByteArray held = FixtureImage();
+        K8WriteU16(held, kCommsAddress, quint16(stored));
+        TK8Rig rig(held);
+        ASSERT_TRUE(rig.Retrieved);
 
-    rig.Type("edtSiteName", QStringLiteral("Lower Weir"));
-    ASSERT_TRUE(rig.Execute(kActionSendConfig));
-    ASSERT_TRUE(rig.Rig.Prompter.Messages().contains(QStringLiteral("Configuration sent successfully")));
-    EXPECT_EQ(rig.Rig.Profile.CommsAddr, TDeviceRig::kAddress);
-    EXPECT_EQ(rig.Rig.Sim.Device.Address, TDeviceRig::kAddress);
+        rig.Type("edtSiteName", QStringLiteral("Lower Weir"));
+        ASSERT_TRUE(rig.Execute(kActionSendConfig));
+        ASSERT_TRUE(rig.Rig.Prompter.Messages().contains(QStringLiteral("Configuration sent successfully")));
+        EXPECT_EQ(rig.Rig.Profile.CommsAddr, TDeviceRig::kAddress);
+        EXPECT_EQ(rig.Rig.Sim.Device.Address, TDeviceRig::kAddress);
 
-    rig.Type("edtSiteName", QStringLiteral("Upper Weir"));
-    ASSERT_TRUE(rig.Execute(kActionSendConfig));
-    ASSERT_TRUE(rig.WaitForCommits(2));
-    EXPECT_EQ(rig.Rig.Sim.Device.K8Parameters.at(kSiteNameId), QByteArray("Upper Weir"));
-    EXPECT_FALSE(rig.Frame->Session()->Modified());
+        rig.Type("edtSiteName", QStringLiteral("Upper Weir"));
+        ASSERT_TRUE(rig.Execute(kActionSendConfig));
+        ASSERT_TRUE(rig.WaitForCommits(2));
+        EXPECT_EQ(rig.Rig.Sim.Device.K8Parameters.at(kSiteNameId), QByteArray("Upper Weir"));
+        EXPECT_FALSE(rig.Frame->Session()->Modified());
+        QDateTime time;
+        EXPECT_EQ(rig.Rig.Comms.ReadClock(time), TResultCode::Done);
+    }
 }
 
 TEST(TamrixK8EditorSend, AShortWiFiPasswordStopsTheSend)

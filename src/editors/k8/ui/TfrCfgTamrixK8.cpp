@@ -267,10 +267,11 @@ void TfrCfgTamrixK8::Initialise()
             if (control)
                 CommsControlEdited(control);
             // Every write-back of the Modbus page but a name's keeps the
-            // device's measurements in step with its variables.
+            // device's measurements in step with its variables: the next
+            // write-back writes them too.
             if (control && FModbusDevice >= 0 && name != QLatin1String("edtSSIName") &&
                 FPageByName.value(QStringLiteral("tbsSSIDevice"))->isAncestorOf(control)) {
-                RemapModbusDevice(FModbusDevice);
+                FBinder->SetUntouched(QStringLiteral("lvRegisters"), false);
             }
             // An alarm whose sensor has no source holds that sensor in the
             // list until the user picks another; an edit of the alarm's

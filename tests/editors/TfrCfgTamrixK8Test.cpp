@@ -2473,11 +2473,21 @@ TEST(TfrCfgTamrixK8, CommsModulePagesStoreWhatTheyShow)
         EXPECT_EQ(K8ReadU32(rig.Working(), 664 + 24), 23u);
     }
     {
-        SCOPED_TRACE("an Ethernet change marks the record");
+        SCOPED_TRACE("an Ethernet change marks the record with its write-back");
         TRig rig(17, kEthernet);
         ASSERT_TRUE(rig.Frame->ClickNode(41));
         EXPECT_EQ(K8ReadU32(rig.Working(), 3248), 0u);
+        const QByteArray before = rig.Working();
         Choose(*rig.Frame, "cboEthIPConfig", "DHCP");
+        EXPECT_EQ(rig.Working(), before) << "a change alone writes nothing";
+        // Channel 1's address (text at +136) with a letter the logger
+        // cannot hold: the write-back is refused and writes nothing.
+        TypeInto(*rig.Frame, "edtEthCh1IP", QStringLiteral("10.0.0."));
+        QKeyEvent letter(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u0142"));
+        QApplication::sendEvent(rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtEthCh1IP")), &letter);
+        EXPECT_FALSE(rig.Frame->ClickNode(1) && rig.Frame->ActivePage() != QLatin1String("tbsCommsEthernet"));
+        EXPECT_EQ(rig.Working(), before);
+        TypeInto(*rig.Frame, "edtEthCh1IP", QStringLiteral("10.0.0.9"));
         ASSERT_TRUE(rig.Frame->ClickNode(1));
         EXPECT_EQ(K8ReadU32(rig.Working(), 3248), 4u);
         EXPECT_EQ(K8ReadU32(rig.Working(), 3248 + 4), 1u);

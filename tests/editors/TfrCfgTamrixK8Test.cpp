@@ -2828,11 +2828,13 @@ TEST(TfrCfgTamrixK8, ASerialAddressThatIsNoAddressNeverLocksTheUserIn)
     TRig rig(17, 0);
     rig.Profile.SerialNo = QStringLiteral("TK8-9999-A");
     show(rig);
+    const QByteArray before = rig.Working();
     click(rig, 44);
     rig.Frame->findChild<QCheckBox*>(QStringLiteral("chkAddressFromSerNum"))->click();
     typeOffset(rig, "30000");
     click(rig, 1);
     EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsCommsAddressing")) << "refused where it is mended";
+    EXPECT_EQ(rig.Working(), before) << "the refused write-back wrote neither the box nor the offset";
     EXPECT_EQ(rig.Frame->Tree()->currentItem(), rig.Frame->NodeOf(44)) << "the page shown keeps its node";
     // One click, one message.
     ASSERT_EQ(rig.Prompter.Messages().size(), 1);

@@ -1022,6 +1022,10 @@ void TfrCfgTamrixK8::ShowErrorAt(QWidget* control, const QString& text)
 
 bool TfrCfgTamrixK8::ReadPages()
 {
+    // A write-back is all or nothing: a comms address it would make that is
+    // no address stops it before anything is written.
+    if (CommsAddressRefused())
+        return false;
     const QList<TBindError> errors = FBinder->Read();
     if (!errors.isEmpty()) {
         const QString name = errors.first().Name;
@@ -1046,7 +1050,9 @@ bool TfrCfgTamrixK8::ReadPages()
             FBinder->Refill(name);
         return false;
     }
-    return WriteSensorCatalogueCodes() && UpdateEditorCommsAddress();
+    const bool codes = WriteSensorCatalogueCodes();
+    UpdateEditorCommsAddress();
+    return codes;
 }
 
 void TfrCfgTamrixK8::KeepAlive()

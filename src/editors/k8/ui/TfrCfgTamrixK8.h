@@ -131,7 +131,16 @@ private:
     void Changed();
     void ShowErrorAt(QWidget* control, const QString& text);
     [[nodiscard]] bool ReadPages();
-    [[nodiscard]] bool UpdateEditorCommsAddress();
+    // The comms address the serial number and the offset give while the
+    // address-from-serial box is ticked by the user (none otherwise, or
+    // when the addressing is as the logger holds it); none set when the sum
+    // is no address.
+    [[nodiscard]] std::optional<int> SerialCommsAddress(bool& none) const;
+    // Refuses, before anything is written, a serial address that is no
+    // address, on the page where it is mended (true: refused, told).
+    [[nodiscard]] bool CommsAddressRefused();
+    // Stores the address the serial number gives, after an accepted write-back.
+    void UpdateEditorCommsAddress();
     // The address-from-serial box and the offset as the logger holds them.
     [[nodiscard]] bool AddressingAsHeld() const;
     void ShowFirmwareNotice();

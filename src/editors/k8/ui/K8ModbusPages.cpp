@@ -221,8 +221,17 @@ void TfrCfgTamrixK8::RegisterModbusFields()
     variables.Stored = [](const QByteArray& image, int device) {
         return TFieldValue(qint64(K8ReadU16(image, ModbusBase(device) + kRegisterCountField)));
     };
+    // The register total of the list the page holds; while it is the
+    // editor's list, the count the block holds (a count the list does not
+    // add up to shows as stored).
     variables.Shown = [this]() -> std::optional<TFieldValue> {
-        return TFieldValue(qint64(RegisterTotal(ModbusVariables(FBinder->RecordInstance(QStringLiteral("ModbusDevice"))))));
+        const int device = FBinder->RecordInstance(QStringLiteral("ModbusDevice"));
+        if (!FSession || device < 0 || device >= kK8ModbusDeviceCount)
+            return std::nullopt;
+        const TK8RegisterList& list = ModbusVariables(device);
+        if (list == FSession->RegisterLists()[size_t(device)])
+            return TFieldValue(qint64(K8ReadU16(FSession->WorkingCopy(), ModbusBase(device) + kRegisterCountField)));
+        return TFieldValue(qint64(RegisterTotal(list)));
     };
     variables.Write = [this, moved](QByteArray& image, int device) {
         moved->clear();

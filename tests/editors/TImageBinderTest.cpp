@@ -945,4 +945,71 @@ TEST(TImageBinder, ARulesResultShowsAtOnceAndTheWriteBackSaysWhatItWrote)
     EXPECT_TRUE(binder.WrittenInstances("Other").isEmpty());
 }
 
+
+// Showing what a rule gives is safe whoever asks: the working copy is the
+// same afterwards, whatever a field's write or a control's handler did to
+// it meanwhile; a write-back or a second showing asked for while it runs
+// does nothing; and what follows a write-back (Accepted) runs only once
+// one is accepted.
+TEST(TImageBinder, ShowingARulesResultWritesNothingAndRunsNothingThatFollowsAWriteBack)
+{
+    TRowsForm form;
+    QByteArray image(kRowsLayout.Size, '\0');
+    Put16(image, 2, 42);
+    Put16(image, 4, 42);
+    TImageBinder binder(kRowsLayout, &form.Root, image, QLocale::c());
+    TCompositeField pair = PairField(form);
+    // A careless field that writes the working copy itself as well.
+    pair.Write = [write = pair.Write, &image](QByteArray& into, int row) {
+        Put16(image, 10, 0x5A5A);
+        return write(into, row);
+    };
+    int accepted = 0;
+    pair.Accepted = [&accepted](int) { ++accepted; };
+    binder.AddComposite("Pair", std::move(pair));
+    int rules = 0;
+    binder.SetDependentRule("spnEcho", [&binder, &rules](const QByteArray& now) {
+        ++rules;
+        return std::optional<TFieldValue>(binder.StoredIn(now, "Pair"));
+    });
+    binder.Fill();
+    const QByteArray stored = image;
+
+    // An editor's own handler of the echo asks for a write-back and for the
+    // results again, and writes the working copy, while the echo is filled.
+    QList<QList<TBindError>> nested;
+    const QMetaObject::Connection handler = QObject::connect(form.Echo, &QSpinBox::valueChanged, [&] {
+        nested.append(binder.Read());
+        binder.ShowRuleResults();
+        Put16(image, 0, 777);
+    });
+    form.Units->setCurrentIndex(7);
+    binder.ShowRuleResults();
+    EXPECT_EQ(form.Echo->value(), 47) << "the rule's result shows";
+    EXPECT_EQ(image, stored) << "the working copy is as it was";
+    EXPECT_EQ(rules, 1) << "the second showing asked for meanwhile did nothing";
+    ASSERT_EQ(nested.size(), 1);
+    ASSERT_EQ(nested[0].size(), 1) << "the write-back asked for meanwhile is refused";
+    EXPECT_EQ(nested[0][0].Result, TFieldResult::WrongValueType);
+    EXPECT_EQ(accepted, 0);
+    EXPECT_FALSE(binder.Previewing());
+    QObject::disconnect(handler);
+
+    // The write-back writes the choice and its rule's result, then runs
+    // what follows it once.
+    ASSERT_TRUE(binder.Read().isEmpty());
+    EXPECT_EQ(Get16(image, 0), 0);
+    EXPECT_EQ(Get16(image, 2), 47);
+    EXPECT_EQ(Get16(image, 4), 47);
+    EXPECT_EQ(accepted, 1);
+
+    // A refused write-back runs nothing.
+    form.Tens->setCurrentIndex(9);
+    form.Units->setCurrentIndex(9);
+    EXPECT_FALSE(binder.Read().isEmpty());
+    EXPECT_EQ(accepted, 1);
+    EXPECT_EQ(Get16(image, 2), 47);
+    EXPECT_EQ(Get16(image, 10), 0) << "nor does what the careless field wrote stay";
+}
+
 } // namespace t_image_binder_test

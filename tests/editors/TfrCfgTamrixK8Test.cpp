@@ -2473,11 +2473,21 @@ TEST(TfrCfgTamrixK8, CommsModulePagesStoreWhatTheyShow)
         EXPECT_EQ(K8ReadU32(rig.Working(), 664 + 24), 23u);
     }
     {
-        SCOPED_TRACE("an Ethernet change marks the record");
+        SCOPED_TRACE("an Ethernet change marks the record with its write-back");
         TRig rig(17, kEthernet);
         ASSERT_TRUE(rig.Frame->ClickNode(41));
         EXPECT_EQ(K8ReadU32(rig.Working(), 3248), 0u);
+        const QByteArray before = rig.Working();
         Choose(*rig.Frame, "cboEthIPConfig", "DHCP");
+        EXPECT_EQ(rig.Working(), before) << "a change alone writes nothing";
+        // Channel 1's address (text at +136) with a letter the logger
+        // cannot hold: the write-back is refused and writes nothing.
+        TypeInto(*rig.Frame, "edtEthCh1IP", QStringLiteral("10.0.0."));
+        QKeyEvent letter(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u0142"));
+        QApplication::sendEvent(rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtEthCh1IP")), &letter);
+        EXPECT_FALSE(rig.Frame->ClickNode(1) && rig.Frame->ActivePage() != QLatin1String("tbsCommsEthernet"));
+        EXPECT_EQ(rig.Working(), before);
+        TypeInto(*rig.Frame, "edtEthCh1IP", QStringLiteral("10.0.0.9"));
         ASSERT_TRUE(rig.Frame->ClickNode(1));
         EXPECT_EQ(K8ReadU32(rig.Working(), 3248), 4u);
         EXPECT_EQ(K8ReadU32(rig.Working(), 3248 + 4), 1u);
@@ -2818,11 +2828,13 @@ TEST(TfrCfgTamrixK8, ASerialAddressThatIsNoAddressNeverLocksTheUserIn)
     TRig rig(17, 0);
     rig.Profile.SerialNo = QStringLiteral("TK8-9999-A");
     show(rig);
+    const QByteArray before = rig.Working();
     click(rig, 44);
     rig.Frame->findChild<QCheckBox*>(QStringLiteral("chkAddressFromSerNum"))->click();
     typeOffset(rig, "30000");
     click(rig, 1);
     EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsCommsAddressing")) << "refused where it is mended";
+    EXPECT_EQ(rig.Working(), before) << "the refused write-back wrote neither the box nor the offset";
     EXPECT_EQ(rig.Frame->Tree()->currentItem(), rig.Frame->NodeOf(44)) << "the page shown keeps its node";
     // One click, one message.
     ASSERT_EQ(rig.Prompter.Messages().size(), 1);
@@ -3155,9 +3167,120 @@ TEST(TfrCfgTamrixK8, ACopiedModbusDeviceGetsMeasurementsItsSensorsCanRead)
     auto* slave = loaded.Frame->findChild<QSpinBox*>(QStringLiteral("spnSSIAddress"));
     slave->selectAll();
     QTest::keyClicks(slave, QStringLiteral("9"));
-    EXPECT_EQ(loaded.Working().mid(14680, 6), QByteArray("\x40\0\0\0\0\x02", 6));
+    EXPECT_EQ(loaded.Working().mid(14680, 8), QByteArray(8, '\0')) << "a change is no write-back";
     ASSERT_TRUE(loaded.Frame->ClickNode(1));
+    EXPECT_EQ(loaded.Working().mid(14680, 6), QByteArray("\x40\0\0\0\0\x02", 6));
     EXPECT_EQ(K8ReadU16(loaded.Working(), 776 + 24), 9);
+}
+
+// A Modbus device (block 0 of 68 bytes at 776: write value +0, channel +4,
+// poll interval i32 +8, register count u16 +26, name +51) with three
+// U_INT16 variables (map words 0 at 1456) owns map entry 0 (8 bytes at
+// 14680: key 64 + device as i32, first slot +4, count +5) at slots 0-2;
+// sensor 1 (record at 4528, source u16 +12) reads slot 1 (source 66). What
+// the page holds reaches the working copy only with an accepted
+// write-back: a change alone, or a write-back the page refuses, leaves it
+// and the log as they were. Two more variables then take a new block of
+// five slots (the old one still counts as taken while it is sought:
+// entry 1, slots 3-7), the sensor moves to the same place in it (slot 4,
+// source 69) with one logged line, and the old entry is freed. Discard
+// puts it all back.
+TEST(TfrCfgTamrixK8, AModbusPageReachesTheWorkingCopyOnlyWithAnAcceptedWriteBack)
+{
+    TRig rig;
+    QByteArray& held = *rig.Profile.K8Image;
+    held[776 + 4] = 1;
+    K8WriteU16(held, 776 + 26, 3);
+    K8WriteU16(held, 776 + 24, 5);
+    K8WriteU16(held, 776 + 28, 1);
+    held.replace(776 + 51, 4, "Pump");
+    K8WriteU32(held, 14680, 64);
+    held[14680 + 5] = 3;
+    K8WriteU16(held, kSensor + 12, 66);
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    ASSERT_TRUE(rig.Frame->ClickNode(400));
+    const QByteArray before = rig.Working();
+    const QString log = rig.Base.filePath(
+        QStringLiteral("Logs/TempLogging_%1.log").arg(rig.Clock.NowUtc().toString(QStringLiteral("yyyyMMdd"))));
+
+    auto* poll = rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnSSIPollInt"));
+    poll->selectAll();
+    QTest::keyClicks(poll, QStringLiteral("60"));
+    EXPECT_EQ(rig.Working(), before) << "a change is no write-back";
+
+    // A write value that is no number: the write-backs of the two adds are refused.
+    auto* value = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSSIWriteRegVal"));
+    value->setFocus();
+    value->selectAll();
+    QTest::keyClicks(value, QStringLiteral("abc"));
+    auto* types = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboEnums"));
+    types->setCurrentIndex(types->findText(QStringLiteral("U_INT16")));
+    auto* add = rig.Frame->findChild<QPushButton*>(QStringLiteral("btnAdd"));
+    add->click();
+    add->click();
+    ASSERT_EQ(rig.Prompter.Messages().size(), 2);
+    EXPECT_EQ(rig.Prompter.Messages().back(), QStringLiteral("Write Value must be numeric"));
+    EXPECT_EQ(rig.Frame->findChild<QListWidget*>(QStringLiteral("lvRegisters"))->count(), 5) << "the page holds them";
+    EXPECT_EQ(rig.Frame->findChild<QLabel*>(QStringLiteral("lblSSIRegisters"))->text(), QStringLiteral("5"));
+    EXPECT_EQ(rig.Working(), before) << "a refused write-back writes nothing";
+    EXPECT_EQ(rig.Frame->Session()->RegisterLists()[0], QByteArray(3, '\0'));
+    EXPECT_FALSE(QFile::exists(log)) << "and logs nothing";
+
+    value->selectAll();
+    QTest::keyClicks(value, QStringLiteral("7"));
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(rig.Working().mid(14680, 8), QByteArray(8, '\0')) << "the old entry is freed";
+    EXPECT_EQ(rig.Working().mid(14688, 6), QByteArray("\x40\0\0\0\x03\x05", 6));
+    EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 12), 69);
+    EXPECT_EQ(K8ReadU16(rig.Working(), 776 + 26), 5);
+    EXPECT_EQ(K8ReadU32(rig.Working(), 776 + 8), 60u);
+    EXPECT_EQ(K8ReadU32(rig.Working(), 776), 7u);
+    EXPECT_EQ(rig.Frame->Session()->RegisterLists()[0], QByteArray(5, '\0'));
+    EXPECT_EQ(ReadAll(log).count("Updated Sensor"), 1);
+    EXPECT_TRUE(ReadAll(log).contains("Updated Sensor 1 from 66 to 69"));
+
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(rig.Execute(kActionDiscardChanges));
+    EXPECT_EQ(rig.Working(), before);
+    EXPECT_EQ(rig.Frame->Session()->RegisterLists()[0], QByteArray(3, '\0'));
+    ASSERT_TRUE(rig.Frame->ClickNode(400));
+    EXPECT_EQ(rig.Frame->findChild<QListWidget*>(QStringLiteral("lvRegisters"))->count(), 3);
+}
+
+// Picking a Modbus device's variable for a sensor shows at once what its
+// rules give, but the block the device's variables still need (block 0 at
+// 776 with two U_INT16 variables and no entry in the map at 14680) is made
+// only by the write-back: while the page only shows it, the working copy
+// stays as it was.
+TEST(TfrCfgTamrixK8, ASensorsModbusSourceTakesABlockOnlyWithTheWriteBack)
+{
+    TRig rig;
+    QByteArray& held = *rig.Profile.K8Image;
+    held[776 + 4] = 1;
+    K8WriteU16(held, 776 + 26, 2);
+    K8WriteU16(held, 776 + 24, 5);
+    K8WriteU16(held, 776 + 28, 1);
+    held.replace(776 + 51, 4, "Pump");
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    ASSERT_TRUE(rig.Frame->ClickNode(100)); // sensor 1 (record at 4528)
+    const QByteArray before = rig.Working();
+    auto* source = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
+    auto* device = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSSIDevice"));
+    auto* variable = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSSIVariable"));
+    source->setCurrentIndex(source->findText(QStringLiteral("Modbus Device")));
+    device->setCurrentIndex(device->findText(QStringLiteral("Pump")));
+    ASSERT_EQ(variable->count(), 2);
+    variable->setCurrentIndex(1);
+    // Picked again with its variable chosen: the rules' results show from
+    // a write-back composed with the new block.
+    source->setCurrentIndex(0);
+    source->setCurrentIndex(source->findText(QStringLiteral("Modbus Device")));
+    EXPECT_EQ(rig.Working(), before);
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(rig.Working().mid(14680, 6), QByteArray("\x40\0\0\0\0\x02", 6));
+    EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 12), 65 + 1);
 }
 
 // Sensors 2 and 3 (records 1 and 2 of 108 bytes at 4528) are a wind pair:

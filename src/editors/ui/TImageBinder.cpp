@@ -6,6 +6,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTimeEdit>
 #include <QWidget>
@@ -294,14 +295,14 @@ bool TImageBinder::Shown(const TBinding& binding) const
     return binding.Control && (binding.Record.isEmpty() || binding.Instance == RecordInstance(binding.Record));
 }
 
-void TImageBinder::FillShown(const std::function<bool(const TBinding&)>& filter)
+void TImageBinder::FillShown(const std::function<bool(const TBinding&)>& filter, const QByteArray* image)
 {
     const bool filling = FFilling;
     FFilling = true;
     for (const bool ranged : {false, true})
         for (TBinding& binding : FBindings)
             if (Shown(binding) && FRangeRules.contains(binding.Field.Name) == ranged && filter(binding))
-                FillOne(binding);
+                FillOne(binding, image ? *image : FImage);
     FFilling = filling;
     // Told once the outermost fill is done (a page's rule may fill again
     // while the binder fills).
@@ -422,12 +423,12 @@ void TImageBinder::ReportTimes()
                               TDialogType::Warning, TButton::Ok);
 }
 
-void TImageBinder::FillOne(TBinding& binding)
+void TImageBinder::FillOne(TBinding& binding, const QByteArray& image)
 {
     const TImageField& f = *binding.Field.Field;
     QWidget* control = binding.Control;
     const quint32 offset = binding.Field.Offset;
-    TFieldValue value = ReadField(FImage, f, offset);
+    TFieldValue value = ReadField(image, f, offset);
     if (std::holds_alternative<std::monostate>(value))
         return;
     // A stored zero that counts as one shows as 1.0, held: it is written
@@ -444,10 +445,10 @@ void TImageBinder::FillOne(TBinding& binding)
         return;
     // Whether a value read from the control writes the stored bytes back.
     const auto writesBack = [&](const TFieldValue& shown) {
-        QByteArray copy = FImage;
+        QByteArray copy = image;
         const quint32 width = FieldWidth(f);
         return WriteField(copy, f, offset, shown) == TFieldResult::Ok
-               && QByteArrayView(copy).sliced(offset, width) == QByteArrayView(FImage).sliced(offset, width);
+               && QByteArrayView(copy).sliced(offset, width) == QByteArrayView(image).sliced(offset, width);
     };
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         QString text = DisplayText(f, value, FLocale, allDigits);
@@ -510,7 +511,7 @@ void TImageBinder::FillOne(TBinding& binding)
             box->setCurrentIndex(-1);
         }
     } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
-        ShowInCheck(check, CheckBoxState(f, value, FImage, offset));
+        ShowInCheck(check, CheckBoxState(f, value, image, offset));
     } else if (auto* time = qobject_cast<QTimeEdit*>(control)) {
         const QTime shown = std::get<QTime>(value);
         if (shown.isValid()) {
@@ -520,7 +521,7 @@ void TImageBinder::FillOne(TBinding& binding)
             // stored value, however often the image is shown again (a
             // refill, another page of the same record); the warning names
             // the field as the page on show presents it.
-            const auto raw = ReadUnsigned(FImage, offset, FieldWidth(f));
+            const auto raw = ReadUnsigned(image, offset, FieldWidth(f));
             const qint64 stored = raw ? (f.Kind == TFieldKind::Hhmm ? qint64(qint16(*raw)) : qint64(qint32(*raw))) : 0;
             HoldInTime(time, HeldText(stored));
             if (FPrompter && raw && !FReportedTimes.contains({int(offset), quint64(*raw)})) {
@@ -706,16 +707,30 @@ QList<TBindError> TImageBinder::Compose(QByteArray& image, QList<const TBinding*
 
 QList<TBindError> TImageBinder::Read()
 {
-    // Everything goes into a copy first, so a refused value changes nothing.
+    // A write-back asked for while a rule's result is only being shown (by
+    // a handler of a control that preview fills) would write what is not
+    // the user's yet: refused, nothing written.
+    if (FPreviewing)
+        return {TBindError{QString(), QString(), TFieldResult::WrongValueType,
+                           QStringLiteral("The page is still being updated; nothing was stored.")}};
+    const bool reading = FReading;
+    FReading = true;
+    const auto done = qScopeGuard([this, reading] { FReading = reading; });
+    // Everything goes into a copy first, so a refused value changes nothing
+    // (nor does a field that wrote the working copy itself meanwhile).
     FWrittenRecords.clear();
+    const QByteArray before = FImage;
     QByteArray image = FImage;
     QList<const TBinding*> written;
     QList<TComposite*> composed;
     QList<TWritten> writtenNames;
     std::vector<const TFieldAt*> worked;
     QList<TBindError> errors = Compose(image, written, composed, writtenNames, worked);
-    if (!errors.isEmpty())
+    if (!errors.isEmpty()) {
+        if (FImage != before)
+            FImage = before;
         return errors;
+    }
     // What no control shows but a write-back clears: the written-zero bits
     // of every record instance (or the plain part of the image) that took
     // a value.
@@ -731,32 +746,52 @@ QList<TBindError> TImageBinder::Read()
         FFilled.insert(binding->Control.data(), ControlValue(binding->Control));
         FExact.insert(binding->Control.data(), ControlValue(binding->Control));
     }
-    for (TComposite* composite : std::as_const(composed))
+    // What the written composites do beyond the image, once the working
+    // copy holds them (taken first: a handler may change the composites).
+    QList<std::pair<std::function<void(int)>, int>> accepted;
+    for (TComposite* composite : std::as_const(composed)) {
         composite->Changed = false;
+        if (composite->Field.Accepted)
+            accepted.append({composite->Field.Accepted, InstanceOf(*composite)});
+    }
     // A dependent's control shows what its rule gave.
     if (!worked.empty())
         FillShown([&worked](const TBinding& binding) {
             return std::any_of(worked.begin(), worked.end(),
                                [&binding](const TFieldAt* at) { return at->Path == binding.Field.Path; });
         });
+    for (const auto& [run, instance] : std::as_const(accepted))
+        run(instance);
     return errors;
 }
 
 void TImageBinder::ShowRuleResults()
 {
+    // Once at a time, and never inside a write-back: a control this fills
+    // whose handler asks again finds it running.
+    if (FPreviewing || FReading)
+        return;
+    FPreviewing = true;
+    // The working copy as it is: whatever a field's Write, a rule or a
+    // control's handler does to it while the results are shown is undone.
+    const QByteArray stored = FImage;
+    const auto restore = qScopeGuard([this, stored] {
+        if (FImage != stored)
+            FImage = stored;
+        FPreviewing = false;
+    });
     QByteArray image = FImage;
     QList<const TBinding*> written;
     QList<TComposite*> composed;
     QList<TWritten> writtenNames;
     std::vector<const TFieldAt*> worked;
-    FPreviewing = true;
     const bool composedAll = Compose(image, written, composed, writtenNames, worked).isEmpty();
-    FPreviewing = false;
     if (!composedAll || worked.empty())
         return;
     // The dependents show what their rules give in the composed copy, as
     // the user's changes: the next write-back writes them (their rules give
-    // the same then).
+    // the same then). The controls are filled from the copy itself: the
+    // working copy never holds it.
     const auto isWorked = [&worked](const TBinding& binding) {
         return std::any_of(worked.begin(), worked.end(),
                            [&binding](const TFieldAt* at) { return at->Path == binding.Field.Path; });
@@ -765,10 +800,7 @@ void TImageBinder::ShowRuleResults()
     for (const TBinding& binding : FBindings)
         if (isWorked(binding) && FExact.contains(binding.Control.data()))
             exact.insert(binding.Control.data(), FExact.value(binding.Control.data()));
-    const QByteArray stored = FImage;
-    FImage = image;
-    FillShown(isWorked);
-    FImage = stored;
+    FillShown(isWorked, &image);
     for (const TBinding& binding : FBindings) {
         if (!Shown(binding) || !isWorked(binding))
             continue;

@@ -77,6 +77,12 @@ struct TCompositeField {
     // What the user is told when Write refuses (naming the field and why);
     // unset or empty: the field's usual message.
     std::function<QString()> Refusal;
+    // What the field does beyond the image (log lines, the editor's own
+    // state kept beside the image), run once the write-back that wrote it
+    // was accepted and the working copy holds it. Never run for a refused
+    // write-back, nor for ShowRuleResults' copy: Write itself touches
+    // nothing but the image it is given.
+    std::function<void(int instance)> Accepted;
 };
 
 // Fills an editor's controls from a configuration image and writes them
@@ -131,16 +137,23 @@ public:
     // stored value again in place of one Read refused. It counts as unedited.
     void Refill(const QString& name);
     // Checks every changed control and, when all hold values the image can
-    // take, writes them into the working copy. With any error nothing is
-    // written and the errors are returned, in table order.
+    // take, writes them into the working copy, then runs the Accepted of the
+    // composite fields it wrote. With any error nothing is written and the
+    // errors are returned, in table order. Refused while ShowRuleResults
+    // runs (one error without a name, Result WrongValueType).
     [[nodiscard]] QList<TBindError> Read();
     // Shows in the controls of the dependent fields what their rules give
     // for the changes not yet written (a zero multiplier's 1.0 as soon as
     // the user picks a source), as the user's changes, which the next Read
-    // writes. Nothing while a change cannot be written.
+    // writes. Nothing while a change cannot be written. Safe from any
+    // caller: it composes a copy and shows from it, the working copy is
+    // the same afterwards whatever the fields' writes and rules or the
+    // controls' handlers did meanwhile, no field's Accepted runs, and a call
+    // while it runs (from a control it fills) or while Read runs does
+    // nothing.
     void ShowRuleResults();
-    // Whether ShowRuleResults is composing its copy: a composite field's
-    // Write then does nothing beyond the image (no log lines).
+    // Whether ShowRuleResults is running: a Read called meanwhile (by a
+    // handler of a control it fills) is refused and writes nothing.
     [[nodiscard]] bool Previewing() const { return FPreviewing; }
     // The instances (0-based, ascending) of the top-level record recordName
     // that the last Read wrote into (none after a refusal or a Fill): for
@@ -312,10 +325,11 @@ private:
     // Shows the composites on show that pass filter (of record, or all).
     void ShowComposites(const std::function<bool(const TComposite&)>& filter);
     [[nodiscard]] bool Shown(const TBinding& binding) const;
-    // Fills the shown bindings that pass filter, those with a range of their
-    // own last, so that the controls the range reads show this image.
-    void FillShown(const std::function<bool(const TBinding&)>& filter);
-    void FillOne(TBinding& binding);
+    // Fills the shown bindings that pass filter from image (the working copy
+    // when none), those with a range of their own last, so that the controls
+    // the range reads show this image.
+    void FillShown(const std::function<bool(const TBinding&)>& filter, const QByteArray* image = nullptr);
+    void FillOne(TBinding& binding, const QByteArray& image);
     [[nodiscard]] std::pair<int, int> SpinRange(const QWidget* spin) const;
     // Shows one warning naming every time filled as 00:00 since the last.
     void ReportTimes();
@@ -352,6 +366,7 @@ private:
     std::vector<TFieldAt> FZeroFields; // written-zero fields, which no control shows
     bool FFilling = false;
     bool FPreviewing = false;
+    bool FReading = false;
     QSet<QString> FWrittenRecords; // record instances ("Sensor3") the last Read wrote into
     QList<QMetaObject::Connection> FConnections;
 };

@@ -50,6 +50,14 @@
 
 using namespace K8Kit;
 
+namespace {
+
+// The binder's name of the word a write of a comms slot sets in its
+// Ethernet record (a field of the editor's own, no control shows it).
+const QString kEthernetTypeWord = QStringLiteral("EthernetTypeOfSlot");
+
+} // namespace
+
 void TfrCfgTamrixK8::BuildCommsModulePages(const TPageAdder& add)
 {
     QFormLayout* form = nullptr;
@@ -382,7 +390,7 @@ void TfrCfgTamrixK8::CommsControlEdited(QWidget* control)
     });
     if (!onSlotPages)
         return;
-    K8WriteU32(FSession->WorkingCopy(), 3248 + 360 * FCommsSlot, 4);
+    FBinder->SetUntouched(kEthernetTypeWord, false);
     if (FSerialDefaultsShown && FPageByName.value(QStringLiteral("tbsCommsSerial"))->isAncestorOf(control)) {
         FSerialDefaultsShown = false;
         for (const auto& [name, text] : kUnsetSerialLine)
@@ -402,6 +410,12 @@ int CommsModuleBase(int slot)
     return 76 + 262 * slot;
 }
 
+// The Ethernet records (360 bytes from 3248) and the word the editor
+// writes first in one whenever it writes its slot.
+constexpr int kEthernetRecord = 3248;
+constexpr int kEthernetRecordSize = 360;
+constexpr quint32 kEthernetTypeWritten = 4;
+
 } // namespace
 
 // The comms schedule is kept in UTC hours and minutes and shown in the
@@ -411,6 +425,22 @@ int CommsModuleBase(int slot)
 // would not always give the bytes it came from.
 void TfrCfgTamrixK8::RegisterCommsFields()
 {
+    // The first word of the slot's Ethernet record is 4 whenever the slot's
+    // pages are written, whatever its module: written with the write-back
+    // that writes them (a change alone writes nothing), into the image that
+    // write-back composes.
+    TCompositeField typeWord;
+    typeWord.Record = QStringLiteral("Ethernet");
+    typeWord.Stored = [](const QByteArray& image, int slot) {
+        return TFieldValue(qint64(K8ReadU32(image, kEthernetRecord + kEthernetRecordSize * slot)));
+    };
+    typeWord.Shown = [] { return std::optional<TFieldValue>(TFieldValue(qint64(kEthernetTypeWritten))); };
+    typeWord.Write = [](QByteArray& image, int slot) {
+        K8WriteU32(image, kEthernetRecord + kEthernetRecordSize * slot, kEthernetTypeWritten);
+        return TFieldResult::Ok;
+    };
+    FBinder->AddComposite(kEthernetTypeWord, std::move(typeWord));
+
     for (int t = 0; t < 2; ++t) {
         auto* edit = findChild<QTimeEdit*>(QLatin1String(kCommsTimeNames[t]));
         const int field = kCommsTimeFields[t];

@@ -49,6 +49,9 @@
 #include <QVBoxLayout>
 #include <QSpinBox>
 
+#include <memory>
+#include <utility>
+
 using namespace K8Kit;
 
 void TfrCfgTamrixK8::BuildModbusPages(const TPageAdder& add)
@@ -141,7 +144,7 @@ void TfrCfgTamrixK8::BuildModbusPages(const TPageAdder& add)
 void TfrCfgTamrixK8::LoadRegisterList()
 {
     lvRegisters->clear();
-    const TK8RegisterList& list = FSession->RegisterLists()[size_t(FModbusDevice)];
+    const TK8RegisterList& list = ModbusVariables(FModbusDevice);
     int registers = 0;
     for (const char code : list) {
         const int type = quint8(code) & 7;
@@ -160,8 +163,18 @@ int TfrCfgTamrixK8::FirstVariableType(int device) const
         device = FModbusDevice;
     if (!FSession || device < 0 || device >= kK8ModbusDeviceCount)
         return 0;
-    const TK8RegisterList& list = FSession->RegisterLists()[size_t(device)];
+    const TK8RegisterList& list = ModbusVariables(device);
     return list.isEmpty() ? 0 : quint8(list[0]);
+}
+
+const QByteArray& TfrCfgTamrixK8::ModbusVariables(int device) const
+{
+    static const TK8RegisterList none;
+    if (device >= 0 && device == FPendingRegistersDevice)
+        return FPendingRegisters;
+    if (!FSession || device < 0 || device >= kK8ModbusDeviceCount)
+        return none;
+    return FSession->RegisterLists()[size_t(device)];
 }
 
 namespace {
@@ -173,10 +186,74 @@ int ModbusBase(int device)
     return TK8Records::RecordOffset(TK8Family::ModbusDevice, device);
 }
 
+int RegisterTotal(const TK8RegisterList& list)
+{
+    int registers = 0;
+    for (const char code : list)
+        registers += RegistersOfType(quint8(code));
+    return registers;
+}
+
 } // namespace
 
 void TfrCfgTamrixK8::RegisterModbusFields()
 {
+    // The device's variables: the register list the page holds, its
+    // register total (+26) and the device's block of measurement slots,
+    // which follows them. Every write-back of the page but one of the name
+    // alone keeps the block in step; the block moves in the image the
+    // write-back composes, never in the working copy behind it, and the
+    // editor's register list and the log lines of the sensors moved follow
+    // only once the write-back is accepted. Registered before the write
+    // value, which reads the total written here.
+    auto moved = std::make_shared<QStringList>();
+    TCompositeField variables;
+    variables.Controls = {lvRegisters};
+    variables.Record = QStringLiteral("ModbusDevice");
+    variables.Show = [this](const QByteArray&, int device) {
+        FPendingRegistersDevice = device;
+        FPendingRegisters = FSession && device >= 0 && device < kK8ModbusDeviceCount
+                                ? FSession->RegisterLists()[size_t(device)]
+                                : TK8RegisterList();
+        if (device == FModbusDevice)
+            LoadRegisterList();
+    };
+    variables.Stored = [](const QByteArray& image, int device) {
+        return TFieldValue(qint64(K8ReadU16(image, ModbusBase(device) + kRegisterCountField)));
+    };
+    // The register total of the list the page holds; while it is the
+    // editor's list, the count the block holds (a count the list does not
+    // add up to shows as stored).
+    variables.Shown = [this]() -> std::optional<TFieldValue> {
+        const int device = FBinder->RecordInstance(QStringLiteral("ModbusDevice"));
+        if (!FSession || device < 0 || device >= kK8ModbusDeviceCount)
+            return std::nullopt;
+        const TK8RegisterList& list = ModbusVariables(device);
+        if (list == FSession->RegisterLists()[size_t(device)])
+            return TFieldValue(qint64(K8ReadU16(FSession->WorkingCopy(), ModbusBase(device) + kRegisterCountField)));
+        return TFieldValue(qint64(RegisterTotal(list)));
+    };
+    variables.Write = [this, moved](QByteArray& image, int device) {
+        moved->clear();
+        if (!FSession || device < 0 || device >= kK8ModbusDeviceCount)
+            return TFieldResult::OutOfRange;
+        const TK8RegisterList& list = ModbusVariables(device);
+        // A list the page changed brings its register total; an unchanged
+        // one leaves the count the block holds.
+        if (list != FSession->RegisterLists()[size_t(device)])
+            K8WriteU16(image, ModbusBase(device) + kRegisterCountField, quint16(RegisterTotal(list)));
+        (void)RemapModbusSensors(image, device, int(list.size()),
+                                 [moved](const QString& line) { moved->append(line); });
+        return TFieldResult::Ok;
+    };
+    variables.Accepted = [this, moved](int device) {
+        if (FSession && device >= 0 && device == FPendingRegistersDevice)
+            FSession->RegisterLists()[size_t(device)] = FPendingRegisters;
+        const QStringList lines = std::exchange(*moved, {});
+        AppendRemapLog(lines);
+    };
+    FBinder->AddComposite(QStringLiteral("lvRegisters"), std::move(variables));
+
     // The write value: the device block's first four bytes, read by the
     // type of the first variable (a FLOAT an IEEE single, else an integer).
     // Shown "0" while the device has no registers; written only once typed,
@@ -234,13 +311,12 @@ void TfrCfgTamrixK8::RegisterListButton(const QString& name)
 {
     if (!FSession || FModbusDevice < 0)
         return;
-    TK8RegisterLists& lists = FSession->RegisterLists();
-    TK8RegisterList list = lists[size_t(FModbusDevice)];
+    TK8RegisterList list = ModbusVariables(FModbusDevice);
     const char type = char(cboEnums->currentIndex() < 0 ? 0 : cboEnums->currentIndex());
     if (name == QLatin1String("btnAdd")) {
         int total = 0;
-        for (const TK8RegisterList& other : lists)
-            total += int(other.size());
+        for (int device = 0; device < kK8ModbusDeviceCount; ++device)
+            total += int(ModbusVariables(device).size());
         // The map has room for 192 variables of all devices together.
         if (total >= kK8RegisterMapEntries) {
             Prompter().ShowError(QStringLiteral("The Modbus devices can have at most %1 variables in all.")
@@ -260,31 +336,42 @@ void TfrCfgTamrixK8::RegisterListButton(const QString& name)
                 list.remove(row, 1);
         }
     }
-    int registers = 0;
-    for (const char code : list)
-        registers += RegistersOfType(quint8(code));
-    lists[size_t(FModbusDevice)] = list;
-    K8WriteU16(FSession->WorkingCopy(), TK8Records::RecordOffset(TK8Family::ModbusDevice, FModbusDevice) + 26,
-               quint16(registers));
+    RegisterListChanged(list);
+}
+
+void TfrCfgTamrixK8::RegisterListChanged(const QByteArray& list)
+{
+    // The page holds the new list; the write-back that follows takes it,
+    // with the register total and the device's block of measurements.
+    FPendingRegistersDevice = FModbusDevice;
+    FPendingRegisters = list;
     LoadRegisterList();
-    RemapModbusDevice(FModbusDevice);
+    FBinder->SetUntouched(QStringLiteral("lvRegisters"), false);
+    Changed();
+    (void)ReadPages();
     // The write value reads by the first variable's type: shown anew unless typed.
     if (!FBinder->Edited(QStringLiteral("edtSSIWriteRegVal")))
         FBinder->Refill(QStringLiteral("edtSSIWriteRegVal"));
-    Changed();
 }
 
 void TfrCfgTamrixK8::RemapModbusDevice(int device)
 {
     if (!FSession || device < 0 || device >= kK8ModbusDeviceCount)
         return;
-    const QString logs = FServices.LogsFolder;
+    QStringList lines;
+    (void)RemapModbusSensors(FSession->WorkingCopy(), device, int(ModbusVariables(device).size()),
+                             [&lines](const QString& line) { lines.append(line); });
+    AppendRemapLog(lines);
+}
+
+void TfrCfgTamrixK8::AppendRemapLog(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return;
     const QDateTime now = Clock().NowUtc().toTimeZone(Zone());
     const QDateTime local(now.date(), now.time());
-    (void)RemapModbusSensors(FSession->WorkingCopy(), device, int(FSession->RegisterLists()[size_t(device)].size()),
-                             [logs, local](const QString& line) {
-                                 (void)AppendDatedLog(line, QStringLiteral("TempLogging"), logs, local);
-                             });
+    for (const QString& line : lines)
+        (void)AppendDatedLog(line, QStringLiteral("TempLogging"), FServices.LogsFolder, local);
 }
 
 void TfrCfgTamrixK8::FillModbusDeviceCombo()
@@ -319,7 +406,8 @@ void TfrCfgTamrixK8::EnableByAuthorityRole()
 }
 
 // A variable dragged onto another row goes in front of that row: the
-// device's list takes the new order at once (its registers stay the same).
+// device's list takes the new order with a write-back at once (its
+// registers stay the same).
 bool TfrCfgTamrixK8::RegisterMouseEvent(QEvent* event)
 {
     const auto* mouse = static_cast<QMouseEvent*>(event);
@@ -347,16 +435,15 @@ bool TfrCfgTamrixK8::RegisterMouseEvent(QEvent* event)
         const QListWidgetItem* target = lvRegisters->itemAt(at);
         if (!target || !FSession || FModbusDevice < 0)
             return true;
-        TK8RegisterList& list = FSession->RegisterLists()[size_t(FModbusDevice)];
+        TK8RegisterList list = ModbusVariables(FModbusDevice);
         const int to = lvRegisters->row(target);
         if (from == to || from >= list.size() || to >= list.size())
             return true;
         const char code = list[from];
         list.insert(to, code);
         list.remove(from < to ? from : from + 1, 1);
-        LoadRegisterList();
+        RegisterListChanged(list);
         lvRegisters->setCurrentRow(from < to ? to - 1 : to);
-        Changed();
         return true;
     }
     default: return false;

@@ -44,6 +44,9 @@
 #include <QTimeEdit>
 #include <QBoxLayout>
 
+#include <memory>
+#include <utility>
+
 using namespace K8Kit;
 
 namespace {
@@ -178,15 +181,19 @@ void TfrCfgTamrixK8::RegisterSdi12Fields()
     };
     // The writes below touch nothing but the image they are given: the
     // address the block moves from is the one the working copy still holds
-    // (it takes the write-back only once everything is written).
-    address.Write = [this](QByteArray& image, int device) {
+    // (it takes the write-back only once everything is written). The lines
+    // of the sensors moved are logged once the write-back is accepted.
+    auto addressMoves = std::make_shared<QStringList>();
+    address.Write = [this, addressMoves](QByteArray& image, int device) {
+        addressMoves->clear();
         const int base = Sdi12Base(device);
         image[base] = char(cbxSDI12Address->currentData().toInt());
         // A count written with it moves the block once, with the count.
         if (!FBinder->Edited(QStringLiteral("spnSDI12NumVariables")))
-            RemapSdi12Device(image, device, quint8(FSession->WorkingCopy()[base]));
+            RemapSdi12Device(image, device, quint8(FSession->WorkingCopy()[base]), *addressMoves);
         return TFieldResult::Ok;
     };
+    address.Accepted = [this, addressMoves](int) { AppendRemapLog(std::exchange(*addressMoves, {})); };
     FBinder->AddComposite(QStringLiteral("cbxSDI12Address"), std::move(address));
 
     // The number of variables; a count above the page's 75 is held, and
@@ -206,12 +213,15 @@ void TfrCfgTamrixK8::RegisterSdi12Fields()
             return std::nullopt;
         return TFieldValue(qint64(spnSDI12NumVariables->value()));
     };
-    variables.Write = [this](QByteArray& image, int device) {
+    auto countMoves = std::make_shared<QStringList>();
+    variables.Write = [this, countMoves](QByteArray& image, int device) {
+        countMoves->clear();
         const int base = Sdi12Base(device);
         K8WriteU32(image, base + kK8Sdi12VariablesField, quint32(spnSDI12NumVariables->value()));
-        RemapSdi12Device(image, device, quint8(FSession->WorkingCopy()[base]));
+        RemapSdi12Device(image, device, quint8(FSession->WorkingCopy()[base]), *countMoves);
         return TFieldResult::Ok;
     };
+    variables.Accepted = [this, countMoves](int) { AppendRemapLog(std::exchange(*countMoves, {})); };
     FBinder->AddComposite(QStringLiteral("spnSDI12NumVariables"), std::move(variables));
 
     // The four times: the firsts shown in local standard time, the
@@ -257,21 +267,13 @@ void TfrCfgTamrixK8::RegisterSdi12Fields()
     }
 }
 
-void TfrCfgTamrixK8::RemapSdi12Device(QByteArray& image, int device, quint8 previous)
+void TfrCfgTamrixK8::RemapSdi12Device(QByteArray& image, int device, quint8 previous, QStringList& lines)
 {
     // The device's block of measurement slots follows its address and its
     // count of variables; a device without an address has none.
     if (quint8(image[Sdi12Base(device)]) == 0)
         return;
-    // While the binder only previews a write-back nothing is logged.
-    const QString logs = FServices.LogsFolder;
-    const QDateTime now = Clock().NowUtc().toTimeZone(Zone());
-    const QDateTime local(now.date(), now.time());
-    const bool previewing = FBinder && FBinder->Previewing();
-    (void)RemapSdi12Sensors(image, device, previous, [logs, local, previewing](const QString& line) {
-        if (!previewing)
-            (void)AppendDatedLog(line, QStringLiteral("TempLogging"), logs, local);
-    });
+    (void)RemapSdi12Sensors(image, device, previous, [&lines](const QString& line) { lines.append(line); });
 }
 
 void TfrCfgTamrixK8::EnableCustomTiming()

@@ -47,6 +47,8 @@
 #include <QSpinBox>
 
 #include <bit>
+#include <memory>
+#include <utility>
 
 using namespace K8Kit;
 
@@ -226,7 +228,10 @@ void TfrCfgTamrixK8::BindSensorFields()
     // Why the last write was refused.
     auto refusal = std::make_shared<QString>();
     sourceField.Refusal = [refusal] { return *refusal; };
-    sourceField.Write = [this, refusal](QByteArray& image, int sensor) {
+    // The lines of the sensors a new block moved, logged once the write-back is accepted.
+    auto moves = std::make_shared<QStringList>();
+    sourceField.Accepted = [this, moves](int) { AppendRemapLog(std::exchange(*moves, {})); };
+    sourceField.Write = [this, refusal, moves](QByteArray& image, int sensor) {
         TK8SourceSelection selection;
         selection.ListId = SensorListChoice(cboSensorSource).value_or(-1);
         const bool modbus = selection.ListId == kK8SourceModbus;
@@ -236,18 +241,11 @@ void TfrCfgTamrixK8::BindSensorFields()
         // A device whose variables have no measurements yet (a copy, or one
         // loaded so) gets them now; with no room left the user is told and
         // nothing is written.
+        moves->clear();
         if (code < 0 && modbus && selection.Device >= 0 && selection.Device < kK8ModbusDeviceCount &&
             selection.Variable >= 0) {
-            const QString logs = FServices.LogsFolder;
-            const QDateTime now = Clock().NowUtc().toTimeZone(Zone());
-            const QDateTime local(now.date(), now.time());
-            const bool previewing = FBinder->Previewing();
-            (void)RemapModbusSensors(image, selection.Device,
-                                     int(FSession->RegisterLists()[size_t(selection.Device)].size()),
-                                     [logs, local, previewing](const QString& line) {
-                                         if (!previewing)
-                                             (void)AppendDatedLog(line, QStringLiteral("TempLogging"), logs, local);
-                                     });
+            (void)RemapModbusSensors(image, selection.Device, int(ModbusVariables(selection.Device).size()),
+                                     [moves](const QString& line) { moves->append(line); });
             code = K8SourceCode(image, selection);
             if (code < 0) {
                 *refusal = QStringLiteral("The logger has no room left for the measurements of Modbus device \"%1\": "

@@ -364,49 +364,66 @@ int TfrCfgTamrixK8::StandardOffsetSeconds() const
     return Zone().standardTimeOffset(Clock().NowUtc());
 }
 
-bool TfrCfgTamrixK8::UpdateEditorCommsAddress()
+std::optional<int> TfrCfgTamrixK8::SerialCommsAddress(bool& none) const
 {
     // Addressing the logger already holds is no edit of the user's: the
     // editor keeps the address it has, whatever the serial number would
     // give, and nothing is refused.
-    // The box and the offset as the binder holds them: a held offset's
-    // marker is never added.
+    // The box and the offset as the binder holds them (what the write-back
+    // stores): a held offset's marker is never added.
+    none = false;
     if (FBinder->IntValue(QStringLiteral("chkAddressFromSerNum")) == 0 || !LoggerProfile || AddressingAsHeld())
-        return true;
+        return std::nullopt;
     const std::optional<int> address =
         CommsAddressFromSerial(LoggerProfile->SerialNo, int(FBinder->IntValue(QStringLiteral("spnAddressOffset"))));
-    if (!address) {
-        // An edit that gives no address is refused where it can be mended:
-        // on the Addressing page, or when the editor is left or sent from.
-        const bool pagesShown = !pnlConfig->isHidden();
-        const QWidget* page = pgcConfig->currentWidget();
-        if (pagesShown && (!page || !page->isAncestorOf(spnAddressOffset)))
-            return true;
-        if (!FQuietStore && !pagesShown) {
-            Select(NodeOf(K8Node::Addressing));
-            ShowPageOf(K8Node::Addressing);
-        }
-        ShowErrorAt(spnAddressOffset, QStringLiteral("The comms address from the serial number and the offset must "
-                                                     "lie between 1 and %1.")
-                                          .arg(kK8MaxCommsAddress));
+    none = !address;
+    return address;
+}
+
+bool TfrCfgTamrixK8::CommsAddressRefused()
+{
+    bool none = false;
+    (void)SerialCommsAddress(none);
+    if (!none)
         return false;
+    // An edit that gives no address is refused where it can be mended: on
+    // the Addressing page, or when the editor is left or sent from. It is
+    // refused before anything of the write-back is written.
+    const bool pagesShown = !pnlConfig->isHidden();
+    const QWidget* page = pgcConfig->currentWidget();
+    if (pagesShown && (!page || !page->isAncestorOf(spnAddressOffset)))
+        return false;
+    if (!FQuietStore && !pagesShown) {
+        Select(NodeOf(K8Node::Addressing));
+        ShowPageOf(K8Node::Addressing);
     }
-    if (FBinder->IntValue(QStringLiteral("spnCommsAddress")) != *address) {
+    ShowErrorAt(spnAddressOffset, QStringLiteral("The comms address from the serial number and the offset must "
+                                                 "lie between 1 and %1.")
+                                      .arg(kK8MaxCommsAddress));
+    return true;
+}
+
+void TfrCfgTamrixK8::UpdateEditorCommsAddress()
+{
+    // After an accepted write-back: the address the serial number gives.
+    bool none = false;
+    const std::optional<int> address = SerialCommsAddress(none);
+    if (address && FBinder->IntValue(QStringLiteral("spnCommsAddress")) != *address) {
         spnCommsAddress->setValue(*address);
         K8WriteU16(FSession->WorkingCopy(), kK8CommsAddressOffset, quint16(*address));
     }
-    return true;
 }
 
 bool TfrCfgTamrixK8::AddressingAsHeld() const
 {
     const QByteArray* held = LoggerProfile ? LoggerProfile->K8Image.get() : nullptr;
-    if (!held || !FSession)
+    if (!held || !FSession || !FBinder)
         return false;
+    // Compared with what the binder holds: the working copy's value, or the
+    // user's change the write-back is about to store.
     for (const char* name : {"chkAddressFromSerNum", "spnAddressOffset"}) {
         const TFieldValue was = ReadField(*held, kK8EditorLayout, QLatin1String(name));
-        if (std::holds_alternative<std::monostate>(was) ||
-            was != ReadField(FSession->WorkingCopy(), kK8EditorLayout, QLatin1String(name)))
+        if (std::holds_alternative<std::monostate>(was) || was != FBinder->Value(QLatin1String(name)))
             return false;
     }
     return true;

@@ -267,10 +267,11 @@ void TfrCfgTamrixK8::Initialise()
             if (control)
                 CommsControlEdited(control);
             // Every write-back of the Modbus page but a name's keeps the
-            // device's measurements in step with its variables.
+            // device's measurements in step with its variables: the next
+            // write-back writes them too.
             if (control && FModbusDevice >= 0 && name != QLatin1String("edtSSIName") &&
                 FPageByName.value(QStringLiteral("tbsSSIDevice"))->isAncestorOf(control)) {
-                RemapModbusDevice(FModbusDevice);
+                FBinder->SetUntouched(QStringLiteral("lvRegisters"), false);
             }
             // An alarm whose sensor has no source holds that sensor in the
             // list until the user picks another; an edit of the alarm's
@@ -1021,6 +1022,10 @@ void TfrCfgTamrixK8::ShowErrorAt(QWidget* control, const QString& text)
 
 bool TfrCfgTamrixK8::ReadPages()
 {
+    // A write-back is all or nothing: a comms address it would make that is
+    // no address stops it before anything is written.
+    if (CommsAddressRefused())
+        return false;
     const QList<TBindError> errors = FBinder->Read();
     if (!errors.isEmpty()) {
         const QString name = errors.first().Name;
@@ -1045,7 +1050,9 @@ bool TfrCfgTamrixK8::ReadPages()
             FBinder->Refill(name);
         return false;
     }
-    return WriteSensorCatalogueCodes() && UpdateEditorCommsAddress();
+    const bool codes = WriteSensorCatalogueCodes();
+    UpdateEditorCommsAddress();
+    return codes;
 }
 
 void TfrCfgTamrixK8::KeepAlive()

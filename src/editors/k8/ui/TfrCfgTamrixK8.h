@@ -131,7 +131,16 @@ private:
     void Changed();
     void ShowErrorAt(QWidget* control, const QString& text);
     [[nodiscard]] bool ReadPages();
-    [[nodiscard]] bool UpdateEditorCommsAddress();
+    // The comms address the serial number and the offset give while the
+    // address-from-serial box is ticked by the user (none otherwise, or
+    // when the addressing is as the logger holds it); none set when the sum
+    // is no address.
+    [[nodiscard]] std::optional<int> SerialCommsAddress(bool& none) const;
+    // Refuses, before anything is written, a serial address that is no
+    // address, on the page where it is mended (true: refused, told).
+    [[nodiscard]] bool CommsAddressRefused();
+    // Stores the address the serial number gives, after an accepted write-back.
+    void UpdateEditorCommsAddress();
     // The address-from-serial box and the offset as the logger holds them.
     [[nodiscard]] bool AddressingAsHeld() const;
     void ShowFirmwareNotice();
@@ -167,7 +176,12 @@ private:
     void RegisterSdi12Fields();
     // Gives SDI-12 device d's measurements their block in image, after its
     // address (once previous) or its count changed.
-    void RemapSdi12Device(QByteArray& image, int device, quint8 previous);
+    // Moves SDI-12 device d's block of measurement slots in image (the
+    // image a write-back composes); the log lines of the sensors it moved
+    // go to lines, for AppendRemapLog once the write-back is accepted.
+    void RemapSdi12Device(QByteArray& image, int device, quint8 previous, QStringList& lines);
+    // Writes the lines of sensors a remap moved to the "TempLogging" log.
+    void AppendRemapLog(const QStringList& lines);
     void EnableCustomTiming();
     [[nodiscard]] int StandardOffsetSeconds() const;
     // A time of day kept in UTC as the pages show it (by the time option), and back.
@@ -210,13 +224,21 @@ private:
     // The data type of Modbus device d's first variable (the device on
     // show for -1), 0 without variables.
     [[nodiscard]] int FirstVariableType(int device = -1) const;
+    // Modbus device d's variables as the page holds them: the list of the
+    // device on show as changed on its page and not yet written back, else
+    // the editor's register list.
+    [[nodiscard]] const QByteArray& ModbusVariables(int device) const;
+    // The page's register list changed (a button, a drop): written back at once.
+    void RegisterListChanged(const QByteArray& list);
     // The write value of the Modbus device, kept by the binder.
     void RegisterModbusFields();
     // What a refused write value says (and shows again without a register).
     [[nodiscard]] QString WriteValueRefusal(TFieldResult result);
     void EnableByAuthorityRole();
     void FillModbusDeviceCombo();
-    // Gives Modbus device d's variables their block of the measurement map.
+    // Gives Modbus device d's variables their block of the measurement map
+    // in the working copy at once: for a copied device, whose record the
+    // copy itself writes.
     void RemapModbusDevice(int device);
     void KeepAlive();
     void ShowContextMenu(const QPoint& position);
@@ -274,6 +296,11 @@ private:
     QComboBox* cboAuthorityRole = nullptr;
     QComboBox* cboSerialChanSrc = nullptr;
     int FModbusDevice = -1;
+    // The register list of the Modbus device on show as its page holds it
+    // (FPendingRegistersDevice): the editor's list takes it only with an
+    // accepted write-back.
+    int FPendingRegistersDevice = -1;
+    QByteArray FPendingRegisters; // one data-type byte per variable
     QComboBox* cboSensorSource = nullptr;
     QComboBox* cboSDI12Device = nullptr;
     QPushButton* btnSDI12Scan = nullptr;

@@ -18,7 +18,9 @@
 //       file differs from what the editor held only in that field's bytes and
 //       in what the field table declares to follow it;
 //   (d) after such a change Discard gives back the image and every block the
-//       editor keeps beside it, byte for byte;
+//       editor keeps beside it, byte for byte, and stays where the user was:
+//       the node and tab on show before, with the changed control (unless a
+//       rule refused the change and led to the field that mends it);
 //   (e) that change sent to the simulated logger (the Brellow GT through the
 //       cellular module's emulator, the K8 as delta records) leaves the
 //       logger holding the saved image and blocks; once per model a text on
@@ -27,8 +29,9 @@
 //   (g) every grid's cells of a row opened and left without a change write
 //       nothing, and a cell typed into each grid and saved changes only its
 //       own field.
-// A control that Discard takes off the page (another page shown) misses
-// (c) and (e); the output counts such controls.
+// A control the user cannot change again after Discard (the unsafe values
+// are locked again until the box is ticked) misses (c) and (e); the output
+// counts such controls.
 // No image is excused from a check because the editor warned about it.
 //
 // The whole product is too slow for every run: each run takes a sample
@@ -336,7 +339,8 @@ struct TFigures {
     int CutTexts = 0;    // texts sent that fill their field without a zero byte (the module's text)
     int GridCells = 0;   // grid cells opened and left without a change
     int GridCellsSaved = 0; // grid cells typed and saved
-    int NotAgainAfterDiscard = 0; // controls not on show after Discard: (c) and (e) left out
+    int NotOnShowAfterDiscard = 0; // controls Discard took off the page (another node or tab shown)
+    int NotAgainAfterDiscard = 0;  // controls on show but not changeable again after Discard: (c) and (e) left out
     int TypedAndSent = 0;         // texts typed while Send waited that the send carried
     int TypedAndStillChanged = 0; // such texts the send did not carry, still a change
 };
@@ -1705,15 +1709,32 @@ void TEnumeration::ChangeOne(TDriven& editor, const TBound& bound, const QString
     }
     if (refused)
         return;
+    // Discard stays on the node and tab the user was on: the control changed
+    // is still on show, without a click.
+    if (const int nodeAfter = editor.Tree().currentItem() ? NodeData(editor.Tree().currentItem()) : -1;
+        nodeAfter != node || !control->isVisible()) {
+        ++Figures.NotOnShowAfterDiscard;
+        Faults.Add('d', field,
+                   QStringLiteral("Discard took the control off the page (node %1 shown, the user was on %2)")
+                       .arg(nodeAfter)
+                       .arg(node),
+                   here);
+    }
     // (c) The same change, saved: only the field and what follows it.
     BringOnShow(editor, control);
     allowUnsafe();
     if (!ChangeControl(control, M.Layout, *at, Setting->Locale, editor.Tree())) {
-        // Discard showed another page: (c) and (e) are left out for the control,
-        // and the output counts it. A text typed while Send waits is driven
-        // once all the same, from the control's node.
+        // The control cannot be changed again after Discard: (c) and (e) are
+        // left out for it, and the output counts it. A text typed while Send
+        // waits is driven once all the same, from the control's node.
         ++Figures.NotAgainAfterDiscard;
         --Figures.Changed;
+        if (Trace())
+            std::printf("trace: not changeable again after Discard: %s (node %d before, %d now; visible %d "
+                        "enabled %d)\n",
+                        qPrintable(here), node,
+                        editor.Tree().currentItem() ? NodeData(editor.Tree().currentItem()) : -1,
+                        int(control->isVisible()), int(control->isEnabled()));
         { TPhase phase("DiscardChanges"); (void)editor.Run(kActionDiscardChanges); }
         if (!FTypedWhileSending) {
             if (QTreeWidgetItem* again = FindNode(editor.Tree(), node); again && editor.Tree().currentItem() != again)
@@ -2335,9 +2356,12 @@ TEST_P(EditorFidelity, EveryPageAndEveryWidgetKeepWhatTheLoggerHolds)
     if (f.GridCells > 0)
         std::printf("EditorFidelity %s: %d grid cells opened and left without a change, %d typed and saved\n",
                     model.Name, f.GridCells, f.GridCellsSaved);
+    if (f.NotOnShowAfterDiscard > 0)
+        std::printf("EditorFidelity %s: %d changed controls were not on show after Discard (another page shown)\n",
+                    model.Name, f.NotOnShowAfterDiscard);
     if (f.NotAgainAfterDiscard > 0)
-        std::printf("EditorFidelity %s: %d changed controls were not on show after Discard (another page shown): "
-                    "not saved and sent\n",
+        std::printf("EditorFidelity %s: %d changed controls could not be changed again after Discard: not saved "
+                    "and sent\n",
                     model.Name, f.NotAgainAfterDiscard);
     if (f.TypedAndSent + f.TypedAndStillChanged > 0)
         std::printf("EditorFidelity %s: a text typed while Send waited: %s\n", model.Name,

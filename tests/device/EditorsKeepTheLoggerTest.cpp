@@ -13,6 +13,10 @@
 // logger holds is kept until you set another", and never written);
 // - the SDI-12 addresses of a K4 FX or K9 FX image whose addresses are all
 //   0: every device is disabled (-1).
+//
+// Discard, Load and Reset Device keep the user where he was: the tree's
+// node and the tab on show stay, and a control changed there shows what the
+// reference image stores again.
 #include "FixedEditorDevice.h"
 
 #include "EditorReferenceImages.h"
@@ -26,7 +30,11 @@
 #include "../config/models/K9FXTestImage.h"
 #include "../config/models/QuendalFXTestImage.h"
 #include "ConfigHelpers.h"
+#include "ConfigTree.h"
+#include "HeldValues.h"
+#include "ImageCodec.h"
 #include "TEditorSession.h"
+#include "TImageBinder.h"
 #include "TNumericEditFilter.h"
 #include "TPageTree.h"
 #include "TfrCfgBrellow.h"
@@ -39,15 +47,23 @@
 #include "TfrCfgTamrixK9FX.h"
 #include "TfrCfgTamrixK9X.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QRandomGenerator>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -392,6 +408,290 @@ TEST_P(EditorsKeepTheLogger, OpenLeaveSaveAndSendChangeNothingUnasked)
         SCOPED_TRACE(locale.name().toStdString());
         RunModel(model, locale);
     }
+}
+
+// Where the user is: the tree's node, the page the stack shows and the tab
+// of every tab widget on that page.
+struct TWhere {
+    int Node = -1;
+    QWidget* Page = nullptr;
+    QList<int> Tabs;
+
+    bool operator==(const TWhere&) const = default;
+};
+
+TWhere WhereShown(QTreeWidget& tree, QStackedWidget& pages)
+{
+    TWhere where{NodeData(tree.currentItem()), pages.currentWidget(), {}};
+    if (where.Page) {
+        if (auto* own = qobject_cast<QTabWidget*>(where.Page))
+            where.Tabs << own->currentIndex();
+        for (QTabWidget* tabs : where.Page->findChildren<QTabWidget*>())
+            where.Tabs << tabs->currentIndex();
+    }
+    return where;
+}
+
+void ClickTreeNode(QTreeWidget& tree, QTreeWidgetItem* node)
+{
+    for (QTreeWidgetItem* parent = node->parent(); parent; parent = parent->parent())
+        parent->setExpanded(true);
+    tree.scrollToItem(node);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(node).center());
+}
+
+// The field a bound control of name shows: for a control shared by the
+// instances of a record, that of the instance the page is on.
+std::optional<TFieldAt> FieldOnShow(const TImageLayout& layout, const TImageBinder& binder, const QString& name)
+{
+    std::vector<TFieldAt> matches;
+    for (const TFieldAt& at : FlattenFields(layout))
+        if (at.Name == name)
+            matches.push_back(at);
+    if (matches.size() == 1)
+        return matches.front();
+    for (const TFieldAt& at : matches) {
+        QString record = at.Path.section(u'/', 0, 0);
+        while (!record.isEmpty() && record.back().isDigit())
+            record.chop(1);
+        if (at.Index[0] == binder.RecordInstance(record))
+            return at;
+    }
+    return std::nullopt;
+}
+
+// What a control shows now, as the field's stored value would read when
+// the control shows it as it is: a spin box's number, a box's tick, an
+// edit's text. Nothing for any other control.
+std::optional<TFieldValue> Shown(const QWidget* control)
+{
+    if (const auto* spin = qobject_cast<const QSpinBox*>(control))
+        return TFieldValue(qint64(spin->value()));
+    if (const auto* box = qobject_cast<const QCheckBox*>(control))
+        return TFieldValue(qint64(box->isChecked() ? 1 : 0));
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+        return TFieldValue(edit->text());
+    return std::nullopt;
+}
+
+// The stored value as the control would show it: a flag as 0 or 1.
+TFieldValue AsShown(const TImageField& field, TFieldValue stored)
+{
+    if (const auto* n = std::get_if<qint64>(&stored)) {
+        if (field.Kind == TFieldKind::Flag)
+            return qint64(*n != 0 ? 1 : 0);
+        if (field.Kind == TFieldKind::FlagPositive)
+            return qint64(*n > 0 ? 1 : 0);
+    }
+    return stored;
+}
+
+// A control on show that the user can change and that shows the field's
+// value as the fixture stores it (a spin box of whole units, a box ticked
+// for a flag, an edit of text), with its field's path.
+std::optional<std::pair<QWidget*, QString>> ChangeableOnShow(TfrFixedEditor& frame, QWidget& page,
+                                                              const QByteArray& fixture)
+{
+    for (QWidget* control : page.findChildren<QWidget*>()) {
+        const QString name = control->objectName();
+        if (name.isEmpty() || frame.Binder()->Control(name) != control || !control->isVisible() ||
+            !control->isEnabled() || IsHeld(control))
+            continue;
+        if (const auto* edit = qobject_cast<const QLineEdit*>(control);
+            edit && (edit->isReadOnly() || edit->echoMode() != QLineEdit::Normal))
+            continue;
+        const std::optional<TFieldAt> at = FieldOnShow(frame.Layout(), *frame.Binder(), name);
+        if (!at || at->Field->Scale != 1 || at->Field->Has(kFieldDerived) || at->Field->Has(kFieldDisplayOnly) ||
+            at->Field->Has(kFieldStamp))
+            continue;
+        const TFieldKind kind = at->Field->Kind;
+        const bool number = qobject_cast<QSpinBox*>(control) && kind != TFieldKind::Bits && at->Field->Choices.empty();
+        const bool flag = qobject_cast<QCheckBox*>(control) &&
+                          (kind == TFieldKind::Flag || kind == TFieldKind::FlagPositive);
+        const bool text = qobject_cast<QLineEdit*>(control) && (kind == TFieldKind::Text || kind == TFieldKind::TextFull);
+        if (!number && !flag && !text)
+            continue;
+        if (Shown(control) != AsShown(*at->Field, ReadField(fixture, frame.Layout(), at->Path)))
+            continue;
+        return std::pair{control, at->Path};
+    }
+    return std::nullopt;
+}
+
+// Changes control as the user does; false when it took no change.
+bool ChangeByKeys(QWidget* control)
+{
+    const std::optional<TFieldValue> before = Shown(control);
+    control->setFocus();
+    if (auto* spin = qobject_cast<QSpinBox*>(control)) {
+        const int target = spin->value() < spin->maximum() ? spin->value() + 1 : spin->value() - 1;
+        spin->selectAll();
+        QTest::keyClick(spin, Qt::Key_Delete);
+        QTest::keyClicks(spin, QString::number(target));
+    } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        QTest::keyClick(edit, Qt::Key_End);
+        if (edit->text().size() < edit->maxLength())
+            QTest::keyClicks(edit, QStringLiteral("Q"));
+        else
+            QTest::keyClick(edit, Qt::Key_Backspace);
+    }
+    return Shown(control) != before;
+}
+
+// Discard asked and answered Yes on every node of the tree, at its last tab
+// with a control to change: the editor stays where the user was, the changed
+// control shows what the logger holds, and the working copy is the logger's
+// again. Load of the file of what the logger holds does the same, and so
+// does Reset Device (with defaults as the logger holds them, sent to the
+// simulated logger) on the last of those places.
+void ExpectActionsKeepThePageOnShow(const TModelRow& model)
+{
+    const bool simulated = model.RegisterBytes > 0;
+    TDeviceRig rig(model.Type, simulated ? TSimTransport::TcpClient : TSimTransport::Serial);
+    if (simulated) {
+        PutIntoLogger(model, rig, model.Reference);
+        ASSERT_TRUE(rig.ConnectAs(model.Type));
+    }
+    GiveProfile(model, rig, model.Reference);
+    const std::unique_ptr<TfrFixedEditor> editor = model.Open(rig, QLocale::c());
+    TfrFixedEditor& frame = *editor;
+    frame.resize(1200, 900);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    auto* tree = frame.findChild<QTreeWidget*>(QStringLiteral("tvConfig"));
+    auto* pages = frame.findChild<QStackedWidget*>(QStringLiteral("pgcConfig"));
+    ASSERT_TRUE(tree && pages);
+    const QByteArray stored = frame.Session()->WorkingCopy();
+    ASSERT_EQ(stored, model.Reference);
+    // The file Load reads and the defaults Reset Device sends: the image as
+    // the logger holds it.
+    const QString file = rig.Base.filePath(QStringLiteral("held") + QString::fromLatin1(model.Name).remove(u' '));
+    rig.Prompter.Clear();
+    rig.Prompter.QueueText(file);
+    ASSERT_TRUE(RunEditorAction(frame, kActionSaveConfig));
+    ASSERT_TRUE(QFile::exists(file));
+    const QByteArray inFile = frame.Session()->WorkingCopy(); // stamped by the Save
+    const bool resets = simulated && *frame.Session()->Model().DefaultsFile;
+    if (resets)
+        ASSERT_TRUE(WriteDefaultsFile(rig, QString::fromUtf8(frame.Session()->Model().DefaultsFile), stored));
+
+    // Changes control, runs action and checks where the editor stands and
+    // what the control shows.
+    const auto changeAndRun = [&](int action, QWidget* control, const QString& path, const QString& where) {
+        const char* name = action == kActionDiscardChanges ? "Discard" : action == kActionLoadConfig ? "Load"
+                                                                                                     : "Reset Device";
+        SCOPED_TRACE(QStringLiteral("%1: %2, %3 (%4)")
+                         .arg(QLatin1String(name), where, control->objectName(), path)
+                         .toStdString());
+        const TWhere before = WhereShown(*tree, *pages);
+        ASSERT_TRUE(ChangeByKeys(control));
+        rig.Prompter.Clear();
+        if (action == kActionLoadConfig)
+            rig.Prompter.QueueText(file);
+        else
+            rig.Prompter.QueueResult(TModalResult::Yes);
+        ASSERT_TRUE(RunEditorAction(frame, action));
+        if (action == kActionDiscardChanges)
+            EXPECT_EQ(frame.Session()->WorkingCopy(), stored);
+        else if (action == kActionLoadConfig)
+            EXPECT_EQ(frame.Session()->WorkingCopy(), inFile);
+        else // the defaults reached the logger, a new stamp beside
+            EXPECT_EQ(Unasked(model, stored.left(model.RegisterBytes), LoggerImage(model, rig), false), QList<int>())
+                << rig.Prompter.Messages().join(u'|').toStdString();
+        EXPECT_TRUE(WhereShown(*tree, *pages) == before) << "now on node " << NodeData(tree->currentItem());
+        EXPECT_TRUE(control->isVisible());
+        EXPECT_EQ(Shown(control),
+                  AsShown(*FindField(frame.Layout(), path)->Field, ReadField(stored, frame.Layout(), path)));
+    };
+
+    QList<int> nodes;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        nodes << NodeData(*it);
+    int checked = 0;
+    int otherTabs = 0;
+    // The last place checked: its node, tab widget and tab.
+    std::tuple<int, QTabWidget*, int> last{-1, nullptr, -1};
+    const auto findNode = [tree](int id) {
+        QTreeWidgetItem* node = nullptr;
+        for (QTreeWidgetItemIterator it(tree); *it && !node; ++it)
+            if (NodeData(*it) == id)
+                node = *it;
+        return node;
+    };
+    for (const int id : nodes) {
+        QTreeWidgetItem* node = findNode(id);
+        ASSERT_NE(node, nullptr) << "node " << id << " is gone";
+        ClickTreeNode(*tree, node);
+        // A group without a page of its own shows its first child.
+        if (NodeData(tree->currentItem()) != id)
+            continue;
+        QWidget* page = pages->currentWidget();
+        ASSERT_NE(page, nullptr);
+        QList<QTabWidget*> tabWidgets = page->findChildren<QTabWidget*>();
+        if (auto* own = qobject_cast<QTabWidget*>(page))
+            tabWidgets.prepend(own);
+        // The last tab with a control to change (a tab other than the one
+        // the page opens on where there is one), else the page itself.
+        QList<std::pair<QTabWidget*, int>> tabs{{nullptr, -1}};
+        for (QTabWidget* widget : tabWidgets)
+            for (int i = 0; i < widget->count(); ++i)
+                tabs.append({widget, i});
+        std::reverse(tabs.begin(), tabs.end());
+        for (const auto& [widget, index] : tabs) {
+            if (widget) {
+                if (!widget->isVisible() || !widget->isTabVisible(index) || !widget->isTabEnabled(index))
+                    continue;
+                QTest::mouseClick(widget->tabBar(), Qt::LeftButton, {}, widget->tabBar()->tabRect(index).center());
+                ASSERT_EQ(widget->currentIndex(), index);
+            }
+            const std::optional<std::pair<QWidget*, QString>> change =
+                ChangeableOnShow(frame, widget ? *widget->widget(index) : *page, stored);
+            if (!change)
+                continue;
+            if (widget && index > 0)
+                ++otherTabs;
+            const QString where = QStringLiteral("node %1 (%2), tab %3")
+                                      .arg(id)
+                                      .arg(node->text(0), widget ? widget->tabText(index) : QStringLiteral("-"));
+            for (const int action : {kActionDiscardChanges, kActionLoadConfig})
+                changeAndRun(action, change->first, change->second, where);
+            ++checked;
+            last = {id, widget, index};
+            break;
+        }
+    }
+    EXPECT_GT(checked, 1) << "too few pages with a control to change";
+    if (!pages->findChildren<QTabWidget*>().isEmpty())
+        EXPECT_GT(otherTabs, 0) << "no tab but the first had a control to change";
+
+    if (resets && std::get<0>(last) >= 0) {
+        const auto [id, widget, index] = last;
+        ClickTreeNode(*tree, findNode(id));
+        if (widget)
+            QTest::mouseClick(widget->tabBar(), Qt::LeftButton, {}, widget->tabBar()->tabRect(index).center());
+        const std::optional<std::pair<QWidget*, QString>> change =
+            ChangeableOnShow(frame, widget ? *widget->widget(index) : *pages->currentWidget(), stored);
+        ASSERT_TRUE(change.has_value());
+        changeAndRun(kActionResetDevice, change->first, change->second, QStringLiteral("node %1").arg(id));
+    }
+
+    // Nothing shown on the way was written: after a last Discard the
+    // editor is left unasked.
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    (void)RunEditorAction(frame, kActionDiscardChanges);
+    rig.Prompter.Clear();
+    EXPECT_TRUE(frame.CanLeave());
+    EXPECT_TRUE(rig.Prompter.Calls().empty());
+    frame.Clear();
+}
+
+TEST_P(EditorsKeepTheLogger, DiscardLoadAndResetStayOnThePageAndTabTheUserWasOn)
+{
+    const TModelRow& model = Models()[size_t(GetParam())];
+    SCOPED_TRACE(model.Name);
+    ExpectActionsKeepThePageOnShow(model);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditor, EditorsKeepTheLogger, testing::Range(0, 9),

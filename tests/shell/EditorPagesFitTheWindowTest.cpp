@@ -107,8 +107,9 @@ TEST_F(EditorPagesFitTheWindowTest, EveryPageAndTabOfEveryEditorFitsTheDesignedW
                 if (!shown)
                     continue;
                 const QSize least = shown->minimumSizeHint();
-                EXPECT_GE(shown->width(), least.width()) << page.toStdString() << " " << stack->objectName().toStdString();
-                EXPECT_GE(shown->height(), least.height()) << page.toStdString() << " " << stack->objectName().toStdString();
+                const std::string where = (page + u' ' + stack->objectName()).toStdString();
+                EXPECT_GE(shown->width(), least.width()) << where;
+                EXPECT_GE(shown->height(), least.height()) << where;
             }
         });
         EXPECT_GT(checked, 1) << "the editor's pages were walked";

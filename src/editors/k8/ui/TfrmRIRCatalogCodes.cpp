@@ -156,7 +156,8 @@ QList<TRirRow> TfrmRIRCatalogCodes::Rows() const
     QList<TRirRow> rows = FRows;
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < kRirColumnCount; ++c)
-            rows[r].Codes[c] = rows[r].HasSeries[c] ? CodeOf(grdSensorsMISCodes->item(r, kFirstCodeColumn + c)) : QString();
+            rows[r].Codes[c] =
+                rows[r].HasSeries[c] ? CodeOf(grdSensorsMISCodes->item(r, kFirstCodeColumn + c)) : QString();
     return rows;
 }
 

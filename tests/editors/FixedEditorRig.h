@@ -22,6 +22,9 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string_view>
 
 // Collects the Qt warnings given while it lives.
 class TQtWarnings {
@@ -262,6 +266,25 @@ bool ShowPageOf(TRig& rig, const char* name)
     return false;
 }
 
+// Shows the page (ids 1 to 9) and the tabs on which the named control lies,
+// as the user picks them.
+template <typename TRig>
+bool ShowControl(TRig& rig, const char* name)
+{
+    auto* control = rig.template Control<QWidget>(name);
+    for (int id = 1; id < 10; ++id) {
+        if (!rig.Frame->Pages()->ShowPage(id))
+            continue;
+        for (QWidget* w = control; w && w != rig.Frame.get(); w = w->parentWidget())
+            if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr);
+                tabs && tabs->indexOf(w) >= 0)
+                tabs->setCurrentWidget(w);
+        if (control->isVisible())
+            return true;
+    }
+    return false;
+}
+
 // Discard asks as a confirmation, and Yes puts back the stored image and
 // what the page showed, a typed edit included.
 template <typename TRig>
@@ -313,5 +336,81 @@ void ExpectAddressAndSecurityEditsSeenOnLeave()
         EXPECT_EQ(rig.template Control<QLineEdit>("edtSecurityString")->text(), QString());
         EXPECT_TRUE(rig.Frame->CanLeave());
         EXPECT_EQ(rig.Prompter.Messages().size(), 1); // the Discard question only
+    }
+}
+
+// Clicks a check box where the user does, on its box.
+inline void ClickCheckBox(QCheckBox* box)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QPoint at = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center();
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// The announcement follows every click of the "permanent" connection (also
+// after the user set the announcement), a later click of the announcement
+// itself stands, and opening, showing and saving write nothing. image holds
+// a UDP connection, so both boxes show; the steps: F clicks the connection,
+// A the announcement, S saves in between; a save ends every case. A save
+// stamps the time of the change at stampAt (-1: none).
+template <typename TRig>
+void ExpectAnnouncementFollowsThePermanentConnection(const QByteArray& image, int forceAt, int announcementAt,
+                                                     const QString& suffix, int stampAt = -1)
+{
+    const struct {
+        const char* Name;
+        int Force, Announcement; // stored
+        const char* Steps;
+        int ForceSaved, AnnouncementSaved;
+    } cases[] = {
+        {"opened, shown and saved", 0, 1, "", 0, 1},
+        {"connection set", 0, 0, "F", 1, 1},
+        {"connection cleared", 1, 1, "F", 0, 0},
+        {"connection set and cleared", 0, 0, "FF", 0, 0},
+        {"connection set after the user cleared the announcement", 0, 1, "AF", 1, 1},
+        {"connection cleared after the user set the announcement", 1, 0, "AF", 0, 0},
+        {"announcement cleared after the connection was set", 0, 0, "FA", 1, 0},
+        {"the same with a save in between", 0, 0, "FSA", 1, 0},
+        {"connection set after a saved announcement", 0, 1, "ASF", 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QByteArray stored = image;
+        Put16(stored, forceAt, qint16(c.Force));
+        Put16(stored, announcementAt, qint16(c.Announcement));
+        TRig rig(stored);
+        ASSERT_TRUE(ShowControl(rig, "chkForceConnect"));
+        auto* force = rig.template Control<QCheckBox>("chkForceConnect");
+        auto* announcement = rig.template Control<QCheckBox>("chkInhibitAnnouncement");
+        ASSERT_TRUE(announcement->isVisible());
+        int saves = 0;
+        const auto save = [&rig, &saves, &suffix] {
+            const QString path = rig.Base.filePath(QStringLiteral("saved%1.%2").arg(++saves).arg(suffix));
+            rig.Prompter.QueueText(path);
+            rig.Execute(kActionSaveConfig);
+            return ReadAll(path);
+        };
+        for (const char step : std::string_view(c.Steps)) {
+            if (step == 'F')
+                ClickCheckBox(force);
+            else if (step == 'A')
+                ClickCheckBox(announcement);
+            else
+                (void)save();
+        }
+        EXPECT_EQ(announcement->isChecked(), c.AnnouncementSaved != 0);
+        const QByteArray saved = save();
+        ASSERT_EQ(saved.size(), stored.size());
+        EXPECT_EQ(Get16(saved, forceAt), c.ForceSaved);
+        EXPECT_EQ(Get16(saved, announcementAt), c.AnnouncementSaved);
+        QList<int> allowed;
+        for (const int at : {forceAt, announcementAt})
+            allowed << at << at + 1;
+        if (stampAt >= 0)
+            allowed << stampAt << stampAt + 1 << stampAt + 2 << stampAt + 3;
+        for (const int at : ImageDifferences(saved, stored))
+            EXPECT_TRUE(allowed.contains(at)) << "byte " << at << " changed";
+        EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('|').toStdString();
     }
 }

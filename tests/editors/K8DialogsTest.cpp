@@ -43,7 +43,9 @@ TEST(TfrmRIRCatalogCodes, RowsCellsAndSaving)
     auto* grid = dialog.findChild<QTableWidget*>("grdSensorsMISCodes");
     ASSERT_NE(grid, nullptr);
     ASSERT_EQ(grid->rowCount(), 2);
-    const QStringList first = {"3", "Level", "0003", "MN03", "", "FL03", ""};
+    // The defaults shown for empty codes say that the logger holds none.
+    const QStringList first = {"3", "Level", "0003 (stored: <empty>)", "MN03 (stored: <empty>)", "",
+                               "FL03 (stored: <empty>)", ""};
     for (int c = 0; c < 7; ++c) {
         SCOPED_TRACE(c);
         EXPECT_EQ(grid->item(0, c)->text(), first[c]);
@@ -75,6 +77,82 @@ TEST(TfrmRIRCatalogCodes, RowsCellsAndSaving)
     EXPECT_EQ(image.mid(Record(5) + 50, 5), QByteArray("00R5\0", 5));
     EXPECT_EQ(ImageDifferences(image, before),
               (QList<int>{Record(5) + 50, Record(5) + 51, Record(5) + 52, Record(5) + 53}));
+}
+
+namespace {
+
+// Types text into a code cell through the grid's cell editor, as the user
+// does, and leaves the cell with Enter.
+void TypeIntoCell(QTableWidget* grid, int row, int column, const QString& text)
+{
+    grid->setCurrentCell(row, column);
+    grid->editItem(grid->item(row, column));
+    auto* edit = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()));
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+    // The view takes the cell's text once the event loop runs.
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(grid->isPersistentEditorOpen(grid->currentIndex()));
+    ASSERT_EQ(grid->indexWidget(grid->currentIndex()), nullptr);
+}
+
+} // namespace
+
+// Every code cell shows what the sensor stores exactly, or says it holds
+// something else: a default for an empty code, or a code the cell cannot
+// show byte for byte. OK writes only the codes the user changed.
+TEST(TfrmRIRCatalogCodes, ACellShowsTheStoredCodeOrMarksItsDefaultAsNotStored)
+{
+    QByteArray image(kImageSize, '\0');
+    UseSensor(image, 3, "Level", 0b0101);  // minimum and flow series
+    UseSensor(image, 5, "Rain", 0b0010);   // maximum series
+    UseSensor(image, 8, "Wind", 0);
+    image.replace(Record(5) + 50, 5, QByteArray("R005\0", 5));
+    image.replace(Record(5) + 60, 5, QByteArray("AB\0C\0", 5)); // bytes after the end
+    image.replace(Record(8) + 50, 5, QByteArray("0\0\0\0\x07", 5));
+    const QByteArray stored = image;
+    TScriptedPrompter prompter;
+    TfrmRIRCatalogCodes dialog(image, prompter);
+    dialog.show();
+    auto* grid = dialog.findChild<QTableWidget*>("grdSensorsMISCodes");
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->rowCount(), 3);
+    const struct {
+        int Row, Column;
+        const char* Shown;
+    } shown[] = {
+        {0, 2, "0003 (stored: <empty>)"}, {0, 3, "MN03 (stored: <empty>)"}, {0, 4, ""},
+        {0, 5, "FL03 (stored: <empty>)"}, {0, 6, ""},
+        {1, 2, "R005"},                   {1, 4, "AB (stored: 41 42 00 43 00)"},
+        {2, 2, "0 (stored: 30 00 00 00 07)"},
+    };
+    for (const auto& c : shown) {
+        SCOPED_TRACE(testing::Message() << c.Row << "," << c.Column);
+        EXPECT_EQ(grid->item(c.Row, c.Column)->text(), QString::fromLatin1(c.Shown));
+    }
+
+    // The cell editor opens on the code alone; a code typed over a default
+    // is the user's and loses the mark, the default typed again keeps it.
+    TypeIntoCell(grid, 0, 3, "LO3");
+    EXPECT_EQ(grid->item(0, 3)->text(), "0LO3");
+    TypeIntoCell(grid, 0, 5, "FL03");
+    EXPECT_EQ(grid->item(0, 5)->text(), "FL03 (stored: <empty>)");
+    TypeIntoCell(grid, 1, 4, "MX5");
+    EXPECT_EQ(grid->item(1, 4)->text(), "0MX5");
+
+    dialog.findChild<QPushButton*>("btnSave")->click();
+    EXPECT_EQ(prompter.Messages(), QStringList());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(image.mid(Record(3) + 55, 5), QByteArray("0LO3\0", 5));
+    EXPECT_EQ(image.mid(Record(5) + 60, 5), QByteArray("0MX5\0", 5));
+    QList<int> changed;
+    for (const int at : {Record(3) + 55, Record(5) + 60})
+        for (int k = 0; k < 4; ++k)
+            if (stored[at + k] != image[at + k])
+                changed << at + k;
+    EXPECT_EQ(ImageDifferences(image, stored), changed) << "only the two codes the user typed";
 }
 
 // A code with a letter the logger cannot hold, entered in its cell, is

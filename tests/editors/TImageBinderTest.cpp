@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -690,20 +691,30 @@ struct TFollowForm : TNamedControls {
 
 } // namespace
 
-TEST(TImageBinder, AFlagThatFollowsAnotherTakesItsValueUnlessTheUserSetIt)
+TEST(TImageBinder, AFlagFollowsEveryChangeOfAnotherAndALaterClickOfItsOwnStands)
 {
+    // Steps: F clicks the flag, f the follower, R writes back in between.
     const struct {
         const char* Name;
         int Flag, Follower; // stored
-        bool ClickFlag, ClickFollower;
+        const char* Steps;
         int FlagAfter, FollowerAfter; // written
     } cases[] = {
-        {"set: the untouched follower is set too", 0, 0, true, false, 1, 1},
-        {"cleared: the untouched follower is cleared too", 1, 1, true, false, 0, 0},
-        {"set while the user cleared the follower: it stays cleared", 0, 1, true, true, 1, 0},
-        {"cleared while the user set the follower: it stays set", 1, 0, true, true, 0, 1},
-        {"the follower alone: the user's value", 1, 1, false, true, 1, 0},
-        {"another field: the follower as stored", 1, 0, false, false, 1, 0},
+        {"set: the follower is set too", 0, 0, "F", 1, 1},
+        {"cleared: the follower is cleared too", 1, 1, "F", 0, 0},
+        {"set after the user cleared the follower: it follows", 0, 1, "fF", 1, 1},
+        {"cleared after the user set the follower: it follows", 1, 0, "fF", 0, 0},
+        {"the follower cleared after the flag was set: it stays cleared", 0, 0, "Ff", 1, 0},
+        {"the follower set after the flag was cleared: it stays set", 1, 1, "Ff", 0, 1},
+        {"the same, written back in between", 0, 0, "FRf", 1, 0},
+        {"set after a written follower: it follows", 0, 1, "fRF", 1, 1},
+        {"set and cleared again: the follower follows back", 0, 1, "FF", 0, 0},
+        {"the follower alone: the user's value", 1, 1, "f", 1, 0},
+        {"another field: the follower as stored", 1, 0, "", 1, 0},
+        // A value the box holds (partly checked) is written once the flag
+        // gives it a state; untouched it stays.
+        {"a held follower takes the flag's state", 0, 5, "F", 1, 1},
+        {"a held follower untouched: kept", 0, 5, "", 0, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -712,19 +723,43 @@ TEST(TImageBinder, AFlagThatFollowsAnotherTakesItsValueUnlessTheUserSetIt)
         Put16(image, 0, qint16(c.Flag));
         Put16(image, 2, qint16(c.Follower));
         TImageBinder binder(kFollowLayout, &form.Root, image, QLocale::c());
-        binder.FlagFollowsUnlessSet("chkFollower", "chkFlag");
+        binder.FlagFollows("chkFollower", "chkFlag");
         binder.Fill();
+        EXPECT_EQ(Get16(image, 2), c.Follower) << "a fill moves nothing";
         form.Other->setValue(7);
-        if (c.ClickFollower)
-            form.Follower->click();
-        if (c.ClickFlag)
-            form.Flag->click();
+        for (const char step : std::string_view(c.Steps)) {
+            if (step == 'F')
+                form.Flag->click();
+            else if (step == 'f')
+                form.Follower->click();
+            else
+                ASSERT_TRUE(binder.Read().isEmpty());
+        }
         ASSERT_TRUE(binder.Read().isEmpty());
         EXPECT_EQ(Get16(image, 0), c.FlagAfter);
         EXPECT_EQ(Get16(image, 2), c.FollowerAfter);
         EXPECT_EQ(Get16(image, 4), 7);
-        EXPECT_EQ(form.Follower->isChecked(), c.FollowerAfter != 0);
+        EXPECT_EQ(form.Follower->checkState(), c.FollowerAfter == 0   ? Qt::Unchecked
+                                               : c.FollowerAfter == 1 ? Qt::Checked
+                                                                      : Qt::PartiallyChecked);
     }
+}
+
+// Filling another image moves no follower: it shows what that image holds.
+TEST(TImageBinder, AFillOfAnotherImageMovesNoFollower)
+{
+    TFollowForm form;
+    QByteArray image(kFollowLayout.Size, '\0');
+    TImageBinder binder(kFollowLayout, &form.Root, image, QLocale::c());
+    binder.FlagFollows("chkFollower", "chkFlag");
+    binder.Fill();
+    Put16(image, 0, 1); // the flag set, the follower clear
+    const QByteArray loaded = image;
+    binder.Fill();
+    EXPECT_TRUE(form.Flag->isChecked());
+    EXPECT_FALSE(form.Follower->isChecked());
+    ASSERT_TRUE(binder.Read().isEmpty());
+    EXPECT_EQ(image, loaded);
 }
 
 TEST(TImageBinder, ARangeThatFollowsAnotherControlIsSetBeforeTheValue)

@@ -412,20 +412,12 @@ TEST(TfrCfgBrellowFX, TheModemPageShowsTheControlsOfItsModes)
     }
 }
 
-TEST(TfrCfgBrellowFX, APermanentConnectionAlsoInhibitsTheAnnouncement)
+TEST(TfrCfgBrellowFX, TheAnnouncementFollowsEveryClickOfThePermanentConnection)
 {
     QByteArray image = FixtureImage();
-    Put16(image, kIPMode, 1);
-    TRig rig(image);
-    auto* force = rig.Control<QCheckBox>("chkForceConnect");
-    auto* inhibit = rig.Control<QCheckBox>("chkInhibitAnnouncement");
-    force->click();
-    EXPECT_TRUE(inhibit->isChecked());
-    ASSERT_TRUE(rig.Frame->ValidateGeneral());
-    EXPECT_EQ(Get16(rig.Working(), kForceConnect), 1);
-    EXPECT_EQ(Get16(rig.Working(), kInhibitAnnouncement), 1);
-    force->click();
-    EXPECT_FALSE(inhibit->isChecked());
+    Put16(image, kIPMode, 1); // UDP
+    ExpectAnnouncementFollowsThePermanentConnection<TRig>(image, kForceConnect, kInhibitAnnouncement,
+                                                          QStringLiteral("brellowfxcfg"), kStamp);
 }
 
 TEST(TfrCfgBrellowFX, UnsafeValuesChangeOnlyWhileAllowed)

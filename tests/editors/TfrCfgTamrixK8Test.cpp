@@ -2404,8 +2404,10 @@ TEST(TfrCfgTamrixK8, CatalogCodesOpenedAndLeftWriteNothingAndATypedCodeOnlyItsel
             dialog.findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
             result = dialog.result();
         }));
-        EXPECT_EQ(shown, (QStringList{"1", "Level1", "r1", "MINX", "", "DUPL", "", //
-                                      "4", "Level4", "0004", "", "", "DUPL", ""}));
+        // A code the cell cannot show byte for byte, and the default shown
+        // for an empty one, are marked as held.
+        EXPECT_EQ(shown, (QStringList{"1", "Level1", "r1", "MINX (stored: 4D 49 4E 58 07)", "", "DUPL", "", //
+                                      "4", "Level4", "0004 (stored: <empty>)", "", "", "DUPL", ""}));
         EXPECT_EQ(opened, 5);
         EXPECT_EQ(result, QDialog::Accepted);
         EXPECT_EQ(rig.Prompter.Messages(), QStringList());

@@ -776,16 +776,17 @@ TEST(TfrCfgTamrixK9FX, ASampleRateThatDoesNotSuitIsWarnedOfAndKept)
     EXPECT_EQ(Get16(rig.Working(), kSensor1 + kSampleRate), 7);
 }
 
-TEST(TfrCfgTamrixK9FX, APermanentConnectionTakesTheAnnouncementWithIt)
+TEST(TfrCfgTamrixK9FX, TheAnnouncementFollowsEveryClickOfThePermanentConnection)
 {
-    TRig rig;
-    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(3));
-    auto* force = rig.Control<QCheckBox>("chkForceConnect");
-    auto* inhibit = rig.Control<QCheckBox>("chkInhibitAnnouncement");
-    force->click();
-    EXPECT_TRUE(inhibit->isChecked());
-    force->click();
-    EXPECT_FALSE(inhibit->isChecked());
+    constexpr int kConnectionMode = 262;
+    constexpr int kIPMode = 264;
+    constexpr int kForceConnect = 266;
+    constexpr int kInhibitAnnouncement = 274;
+    QByteArray image = EditorImage();
+    Put16(image, kConnectionMode, 0); // IP
+    Put16(image, kIPMode, 1);         // UDP
+    ExpectAnnouncementFollowsThePermanentConnection<TRig>(image, kForceConnect, kInhibitAnnouncement,
+                                                          QStringLiteral("tamrixK9FXcfg"), kStamp);
 }
 
 TEST(TfrCfgTamrixK9FX, AReportNameGetsTheReportAndNeverARawImage)

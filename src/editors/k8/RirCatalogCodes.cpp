@@ -51,6 +51,10 @@ QList<TRirRow> RirRows(const QByteArray& image)
                 continue;
             const QString stored = ReadText(image, record + kCodeField[c], kRirCodeLength);
             row.Codes[c] = stored.isEmpty() ? DefaultRirCode(TRirColumn(c), row.Sensor) : stored;
+            row.Stored[c] = image.mid(record + kCodeField[c], kCodeWidth);
+            // Shown exactly when saving the shown code gives the bytes back.
+            const QByteArray shown = StoredRirCode(stored);
+            row.Held[c] = stored.isEmpty() || shown + QByteArray(kCodeWidth - shown.size(), '\0') != row.Stored[c];
         }
         rows.append(row);
     }

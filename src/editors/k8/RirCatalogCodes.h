@@ -23,6 +23,11 @@ struct TRirRow {
     QString Name;
     std::array<QString, kRirColumnCount> Codes;
     std::array<bool, kRirColumnCount> HasSeries = {true, false, false, false, false};
+    // The cells whose code the image does not hold as shown: a default for
+    // an empty code, or a stored code the cell cannot show byte for byte.
+    std::array<bool, kRirColumnCount> Held = {};
+    // The bytes of each code's field (five) as the image holds them.
+    std::array<QByteArray, kRirColumnCount> Stored;
 };
 
 // The code a series gets when none is stored: "0000" and the sensor number,
@@ -35,7 +40,7 @@ struct TRirRow {
 [[nodiscard]] QString PadRirCode(const QString& code);
 
 // The sensors in use (source not 0) of a K8 image with their codes, stored
-// ones or defaults. Nothing for an image too short to hold the sensors.
+// ones or defaults (held). Nothing for an image too short to hold the sensors.
 [[nodiscard]] QList<TRirRow> RirRows(const QByteArray& image);
 
 // The first code that two cells would store alike (their first four

@@ -1075,17 +1075,25 @@ void TImageBinder::OneWhenSourceChosen(const QString& name, const QString& sourc
     });
 }
 
-void TImageBinder::FlagFollowsUnlessSet(const QString& name, const QString& flag)
+void TImageBinder::FlagFollows(const QString& name, const QString& flag)
 {
-    SetDependentRule(name, [this, name, flag](const QByteArray& image) {
-        std::optional<TFieldValue> follows;
-        if (Edited(name))
-            return follows;
-        const TFieldValue set = StoredIn(image, flag);
-        if (const auto* code = std::get_if<qint64>(&set))
-            follows = TFieldValue(qint64(*code != 0 ? 1 : 0));
-        return follows;
-    });
+    // At the user's change of the flag the follower's box takes its state at
+    // once, as a change of the user's: the write-back writes what the box
+    // shows then, so a later click of the follower itself stands.
+    const auto follow = [this, name, flag] {
+        const TBinding* follower = ShownBinding(name);
+        auto* box = follower ? qobject_cast<QCheckBox*>(follower->Control.data()) : nullptr;
+        const TFieldValue value = Value(flag);
+        const auto* code = std::get_if<qint64>(&value);
+        if (box && code)
+            box->setChecked(*code != 0);
+    };
+    QSet<QWidget*> connected;
+    for (const TBinding& binding : FBindings)
+        if (binding.Field.Name == flag && binding.Control && !connected.contains(binding.Control.data())) {
+            connected.insert(binding.Control.data());
+            ConnectChange(binding.Control.data(), follow);
+        }
 }
 
 QStringList DependentsOf(const TImageLayout& layout, const QString& name)

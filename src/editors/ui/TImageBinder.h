@@ -231,12 +231,13 @@ public:
     // 0 and the field holds 0, the field takes 1.0. Declared for a field
     // whose row depends on the source.
     void OneWhenSourceChosen(const QString& name, const QString& source);
-    // The rule of a flag that follows another (an announcement that follows
-    // the "permanent" connection): when flag is written, the field of name
-    // takes its value (1 for any set value, else 0), unless the user set the
-    // field since it was filled. Declared for a field whose row depends on
-    // flag.
-    void FlagFollowsUnlessSet(const QString& name, const QString& flag);
+    // A flag that follows another (an announcement that follows the
+    // "permanent" connection): each time the user changes the control of
+    // flag, the check box of name takes flag's value (checked for any set
+    // value), as the user's change of it. A later change of name's box by
+    // the user stands; the write-back writes what the box shows, and a fill
+    // moves nothing. Declared for a field whose row depends on flag.
+    void FlagFollows(const QString& name, const QString& flag);
 
     // The rule of a dependent field (its row names what it depends on): the
     // value it takes, worked out from the working copy once the changed

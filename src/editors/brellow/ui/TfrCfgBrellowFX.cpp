@@ -524,7 +524,6 @@ void TfrCfgBrellowFX::BuildPages()
     connect(cbxIPMode, &QComboBox::currentIndexChanged, this, [this] { UpdateModemControls(); });
     connect(chkPrimaryUseDNS, &QCheckBox::toggled, this, [this] { UpdateModemControls(); });
     connect(chkSecondaryUseDNS, &QCheckBox::toggled, this, [this] { UpdateModemControls(); });
-    connect(chkForceConnect, &QCheckBox::clicked, this, [this](bool checked) { ForceConnectClicked(checked); });
     for (const char* fileType : {"cboFTPPrimaryFileType", "cboFTPSecondaryFileType"})
         connect(findChild<QComboBox*>(QLatin1String(fileType)), &QComboBox::currentIndexChanged, this,
                 [this] { UpdateModemControls(); });
@@ -641,10 +640,10 @@ void TfrCfgBrellowFX::UpdateModemControls()
 
 void TfrCfgBrellowFX::PrepareBinder(TImageBinder& binder)
 {
-    // The announcement follows the "permanent" connection the user sets
-    // (declared in the table): it takes the connection's value, unless the
-    // user set it since.
-    binder.FlagFollowsUnlessSet(QStringLiteral("chkInhibitAnnouncement"), QStringLiteral("chkForceConnect"));
+    // The announcement follows the "permanent" connection (declared in the
+    // table): each user change of the connection gives the announcement the
+    // same state, and the user may set the announcement again afterwards.
+    binder.FlagFollows(QStringLiteral("chkInhibitAnnouncement"), QStringLiteral("chkForceConnect"));
     // The rules read the binder: what the user set, else what the sensor
     // holds (never a held marker).
     const auto isPulse = [](qint64 source) { return source == kSourcePulse || source == kSourceAutoPulse; };
@@ -662,13 +661,6 @@ void TfrCfgBrellowFX::PrepareBinder(TImageBinder& binder)
                 return TFieldValue(0.0);
             return std::nullopt;
         });
-}
-
-void TfrCfgBrellowFX::ForceConnectClicked(bool checked)
-{
-    if (FLoading)
-        return;
-    chkInhibitAnnouncement->setChecked(checked);
 }
 
 void TfrCfgBrellowFX::UpdateSensorControls()

@@ -88,7 +88,6 @@ private:
     void UpdateSensorControls();
     void SourceChosen();
     void CheckSampleRate();
-    void ForceConnectClicked(bool checked);
     void FillAlarmGrid();
     void AlarmCellChanged(QStandardItem* item);
     [[nodiscard]] QStringList AlarmSensorNames() const;

@@ -1,4 +1,5 @@
 #include "TfrFixedEditor.h"
+#include "ScrollingPages.h"
 
 #include "FieldMessages.h"
 #include "BrellowRules.h"
@@ -28,6 +29,7 @@
 #include <QTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -53,7 +55,8 @@ TfrFixedEditor::TfrFixedEditor(QWidget* owner, TFixedEditorServices services, TS
     tvConfig->setHeaderHidden(true);
     pgcConfig = Named(new QStackedWidget, "pgcConfig");
     splitter->addWidget(tvConfig);
-    splitter->addWidget(pgcConfig);
+    // A page taller than the window's room scrolls.
+    splitter->addWidget(ScrollingPages(pgcConfig));
     splitter->setStretchFactor(1, 1);
     outer->addWidget(splitter, 1);
     FPages = new TPageTree(tvConfig, pgcConfig, this);

@@ -1,4 +1,5 @@
 #include "TfrCfgTamrixK8.h"
+#include "ScrollingPages.h"
 #include "K8PageKit.h"
 #include "FieldMessages.h"
 #include "FormBuddies.h"
@@ -45,6 +46,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -139,7 +141,8 @@ void TfrCfgTamrixK8::BuildPages()
     tabPages = Named(new QTabBar, "tabPages");
     pgcConfig = Named(new QStackedWidget, "pgcConfig");
     configLayout->addWidget(tabPages);
-    configLayout->addWidget(pgcConfig, 1);
+    // A page taller than the window's room scrolls under the tabs.
+    configLayout->addWidget(ScrollingPages(pgcConfig), 1);
     splitter->addWidget(tvConfig);
     splitter->addWidget(pnlConfig);
     splitter->setStretchFactor(1, 1);

@@ -9,7 +9,10 @@
 #include <QVBoxLayout>
 
 #include "FieldMessages.h"
+#include "HeldValues.h"
 #include "Prompter.h"
+#include "Texts.h"
+#include "texts/Cfgstr.h"
 #include "TGridCellDelegate.h"
 
 namespace {
@@ -36,6 +39,43 @@ public:
         return edit;
     }
 };
+
+// A code cell. One that shows a code the logger does not hold as shown (a
+// default for an empty code) says so next to it, "0003 (stored: <empty>)",
+// as long as it shows that code; its edit text is the code alone.
+class TCodeItem final : public QTableWidgetItem {
+public:
+    TCodeItem(const QString& code, bool held, const QByteArray& stored)
+        : QTableWidgetItem(code), FShown(code), FHeld(held), FStored(StoredText(stored))
+    {
+    }
+    [[nodiscard]] QVariant data(int role) const override
+    {
+        const QVariant value = QTableWidgetItem::data(role);
+        if (role == Qt::DisplayRole && FHeld && value.toString() == FShown)
+            return QString(FShown + u' ' + HeldText(FStored));
+        return value;
+    }
+
+private:
+    // What the field holds: "<empty>" for nothing but zeros, else its bytes.
+    static QString StoredText(const QByteArray& stored)
+    {
+        if (stored.count('\0') == stored.size())
+            return Tr(Cfgstr::DefaultEmpty);
+        return QString::fromLatin1(stored.toHex(' ').toUpper());
+    }
+
+    QString FShown;
+    bool FHeld;
+    QString FStored;
+};
+
+// The code a cell holds, without its marker.
+QString CodeOf(const QTableWidgetItem* item)
+{
+    return item->data(Qt::EditRole).toString();
+}
 
 } // namespace
 
@@ -88,7 +128,7 @@ void TfrmRIRCatalogCodes::FormShow()
         grdSensorsMISCodes->setItem(r, 0, label(QString::number(row.Sensor)));
         grdSensorsMISCodes->setItem(r, 1, label(row.Name));
         for (int c = 0; c < kRirColumnCount; ++c) {
-            auto* item = new QTableWidgetItem(row.Codes[c]);
+            auto* item = new TCodeItem(row.Codes[c], row.HasSeries[c] && row.Held[c], row.Stored[c]);
             if (!row.HasSeries[c]) {
                 // No such series: grey and locked, stored as zeros.
                 item->setFlags(Qt::ItemIsEnabled);
@@ -104,8 +144,8 @@ void TfrmRIRCatalogCodes::CellChanged(QTableWidgetItem* item)
 {
     if (item->column() < kFirstCodeColumn)
         return;
-    const QString padded = PadRirCode(item->text().toUpper());
-    if (padded != item->text()) {
+    const QString padded = PadRirCode(CodeOf(item).toUpper());
+    if (padded != CodeOf(item)) {
         const QSignalBlocker block(grdSensorsMISCodes);
         item->setText(padded);
     }
@@ -116,7 +156,8 @@ QList<TRirRow> TfrmRIRCatalogCodes::Rows() const
     QList<TRirRow> rows = FRows;
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < kRirColumnCount; ++c)
-            rows[r].Codes[c] = rows[r].HasSeries[c] ? grdSensorsMISCodes->item(r, kFirstCodeColumn + c)->text() : QString();
+            rows[r].Codes[c] =
+                rows[r].HasSeries[c] ? CodeOf(grdSensorsMISCodes->item(r, kFirstCodeColumn + c)) : QString();
     return rows;
 }
 

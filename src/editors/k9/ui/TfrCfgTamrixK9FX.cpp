@@ -382,11 +382,6 @@ void TfrCfgTamrixK9FX::BuildPages()
                 break;
             }
         });
-    // The announcement follows the "permanent" connection when the user sets it.
-    auto* chkForceConnect = findChild<QCheckBox*>(QStringLiteral("chkForceConnect"));
-    connect(chkForceConnect, &QCheckBox::clicked, this, [this](bool checked) {
-        findChild<QCheckBox*>(QStringLiteral("chkInhibitAnnouncement"))->setChecked(checked);
-    });
     for (const char* name : {"cbxLogMin", "cbxLogMax", "chkAddressFromSerNum", "chkPrimaryUseDNS", "chkSecondaryUseDNS"})
         connect(findChild<QCheckBox*>(QLatin1String(name)), &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
     connect(findChild<QLineEdit*>(QStringLiteral("edtCustomCommand")), &QLineEdit::textChanged, this,
@@ -552,10 +547,10 @@ void TfrCfgTamrixK9FX::AfterFill()
 
 void TfrCfgTamrixK9FX::PrepareBinder(TImageBinder& binder)
 {
-    // The announcement follows the "permanent" connection the user sets
-    // (declared in the table): it takes the connection's value, unless the
-    // user set it since.
-    binder.FlagFollowsUnlessSet(QStringLiteral("chkInhibitAnnouncement"), QStringLiteral("chkForceConnect"));
+    // The announcement follows the "permanent" connection (declared in the
+    // table): each user change of the connection gives the announcement the
+    // same state, and the user may set the announcement again afterwards.
+    binder.FlagFollows(QStringLiteral("chkInhibitAnnouncement"), QStringLiteral("chkForceConnect"));
     // The rules read the binder (what the user set, else what the sensor
     // holds) or the image they are given, never a control: a held marker or
     // a shown default never reaches them.

@@ -1117,6 +1117,46 @@ QSet<int> FollowingBytes(const TLayout& layout, const TFieldAt& at)
     return bytes;
 }
 
+// The K8 sensor record a field of the enumeration belongs to ("Sensor36":
+// 35), or -1. A sensor whose source is a measurement slot (65 and up) whose
+// measurement-map entry names no device (an owner key other than 2-73)
+// shows "Disabled", and the next write-back of that sensor stores 0 there:
+// saving a change of any of the sensor's fields may clear those two bytes.
+constexpr int kK8SensorRecords = 4528;
+constexpr int kK8SensorRecordSize = 108;
+constexpr int kK8SourceInRecord = 12;
+constexpr int kK8MeasurementMap = 14680;
+
+QSet<int> K8DisabledSourceBytes(const QString& record, const QByteArray& before, const QByteArray& saved)
+{
+    static const QRegularExpression sensorRecord(QStringLiteral("^Sensor(\\d+)$"));
+    const QRegularExpressionMatch match = sensorRecord.match(record);
+    if (!match.hasMatch())
+        return {};
+    const int sensor = match.captured(1).toInt() - 1;
+    const int at = kK8SensorRecords + kK8SensorRecordSize * sensor + kK8SourceInRecord;
+    if (sensor < 0 || sensor >= 50 || at + 2 > before.size() || at + 2 > saved.size())
+        return {};
+    const auto u16 = [](const QByteArray& image, int offset) {
+        return int(quint8(image[offset])) | int(quint8(image[offset + 1])) << 8;
+    };
+    const int slot = u16(before, at) - 65;
+    if (slot < 0 || u16(saved, at) != 0)
+        return {};
+    for (int entry = 0; entry < 64; ++entry) {
+        const int base = kK8MeasurementMap + 8 * entry;
+        const qint32 key = qint32(quint32(u16(before, base)) | quint32(u16(before, base + 2)) << 16);
+        const int first = quint8(before[base + 4]);
+        const int count = quint8(before[base + 5]);
+        if (key == 0 || slot < first || slot >= first + count)
+            continue;
+        if (key >= 2 && key <= 73)
+            return {};
+        return {at, at + 1};
+    }
+    return {};
+}
+
 // A field's own bytes in image; of a Bits row only its bits (the written-zero
 // bits of its word follow any write of the record).
 QByteArray OwnBytes(const QByteArray& image, const TFieldAt& at)
@@ -1780,6 +1820,8 @@ void TEnumeration::ChangeOne(TDriven& editor, const TBound& bound, const QString
     allowed.unite(StampBytes());
     if (bound.BlockName.isEmpty())
         allowed.unite(FollowingBytes(*bound.Layout, *at));
+    if (M.Type == 17)
+        allowed.unite(K8DisabledSourceBytes(RecordOf(*at), before, saved));
     QList<int> stray;
     for (const int offset : Differences(saved.left(before.size()), before))
         if (!allowed.contains(offset))

@@ -19,6 +19,7 @@
 #include "TLoggerProfile.h"
 #include "Texts.h"
 #include "texts/Cfgstr.h"
+#include "texts/Loggercommunicationstrings.h"
 
 namespace {
 
@@ -28,6 +29,9 @@ constexpr quint32 kAllSections = 0xFFFFFF;
 constexpr int kNothingSendable = 3;
 // The device's result for a call the user cancelled (the Abort button).
 constexpr int kCancelled = 2;
+// The device's result for a call refused because another command holds it:
+// nothing went out.
+constexpr int kDeviceBusy = 4;
 
 // Marks an action under way for its life.
 class TRunningMark {
@@ -191,6 +195,13 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
     // security string, and the blocks of the send it acknowledged.
     bool took = false;
     const auto fail = [this, deviceFailed, &took](int result) {
+        // Another command holds the device and nothing went out yet: the
+        // link is sound, and this send is simply not made.
+        if (result == kDeviceBusy && !took) {
+            FServices.Prompter.ShowMessageBox(Tr(Loggercommunicationstrings::DeviceBusy), TDialogType::Error,
+                                              TButton::Ok);
+            return false;
+        }
         if (deviceFailed)
             *deviceFailed = true;
         FCancelled = result == kCancelled;

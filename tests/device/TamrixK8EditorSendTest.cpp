@@ -15,6 +15,8 @@
 #include "TfrCfgTamrixK8.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -961,6 +963,38 @@ TEST(TamrixK8EditorSend, AFailedSendThatCarriedTheAddressNamesWhereTheLoggerMayA
         EXPECT_EQ(rig.Rig.Profile.CommsAddr, TDeviceRig::kAddress) << "nothing confirmed the move";
         EXPECT_TRUE(rig.Frame->Session()->Modified());
     }
+}
+
+// Send pressed while another command holds the device (the window's poll
+// waiting on the logger): nothing goes out, the message says the device is
+// busy rather than that it did not confirm, the link stays open, no
+// reconnection is offered, and Send goes through once the other has ended.
+TEST(TamrixK8EditorSend, ASendWhileAnotherCommandHoldsTheDeviceSaysItIsBusy)
+{
+    TK8Rig rig;
+    ASSERT_TRUE(rig.Retrieved);
+    rig.Type("edtSiteName", QStringLiteral("Lower Weir"));
+    bool pressed = false;
+    {
+        const TLoggerCommunication::TCommand other(rig.Rig.Comms);
+        ASSERT_TRUE(other);
+        QTimer::singleShot(0, rig.Frame.get(), [&] { pressed = rig.Execute(kActionSendConfig); });
+        WaitFor(rig.Rig.Clock, 100, 10);
+    }
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(rig.Rig.Prompter.Messages(),
+              QStringList{QStringLiteral("The device is busy with another command. Nothing was sent; try again when "
+                                         "it has ended.")});
+    EXPECT_TRUE(rig.Rig.Comms.Connected());
+    EXPECT_EQ(rig.Rig.Sim.Device.Writes.size(), 0u);
+    EXPECT_TRUE(rig.Frame->Session()->Modified());
+    EXPECT_EQ(*rig.Rig.Profile.K8Image, FixtureImage());
+
+    ASSERT_TRUE(rig.Execute(kActionSendConfig));
+    ASSERT_TRUE(rig.WaitForCommits(1));
+    const std::map<quint16, QByteArray> expected{{kSiteNameId, QByteArray("Lower Weir")}};
+    EXPECT_EQ(rig.Rig.Sim.Device.K8Parameters, expected);
+    EXPECT_FALSE(rig.Frame->Session()->Modified());
 }
 
 // The schedule times of the digital input/output and the digital output

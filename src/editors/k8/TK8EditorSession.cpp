@@ -21,6 +21,8 @@ namespace {
 
 const QString kDefaultsFile = QStringLiteral("Defaults/default.tamrixk8cfg");
 constexpr int kCalibrationCommsAddress = 46;
+// The device's result for a send refused because another command holds it.
+constexpr int kK8DeviceBusy = 4;
 
 // The profile's image as the editor compares it: missing bytes read as zero.
 QByteArray Padded(const QByteArray* image)
@@ -189,6 +191,9 @@ int TK8EditorSession::SendChanges(const QByteArray& previous)
     const TK8ChangeList sent = changes;
     FAddressMayHaveMoved.reset();
     const int result = FDevice.SendChanges ? FDevice.SendChanges(changes) : 1;
+    // Refused because another command holds the device: nothing went out.
+    if (result == kK8DeviceBusy)
+        return result;
     if (result != 0) {
         // Once the commit went out the logger may have applied an address
         // it carried, and then answers there, whatever the reply said.

@@ -87,6 +87,9 @@ TK8EditorSession::TK8EditorSession(TServices services, TK8EditorDevice device)
     };
     FEngine.Differs = &ParametersDiffer;
     FEngine.DecodeFile = [](const QByteArray& content, const QString& fileName) -> std::optional<QByteArray> {
+        // Cut short it would load as part of a configuration: refused.
+        if (DeltaFileRunsPastLimit(content))
+            return std::nullopt;
         return DecodeDeltaFile(content, QFileInfo(fileName).lastModified().toSecsSinceEpoch());
     };
     FEngine.EncodeFile = [](const QByteArray& working) {

@@ -813,6 +813,34 @@ TEST(TamrixK8EditorSend, ResetWithSerialAddressingMovesTheProfileAlong)
     EXPECT_EQ(rig.Rig.Comms.GetConfig(), TResultCode::Done);
 }
 
+// The same reset on a logger whose address is set apart from its
+// configuration: it takes the record and answers where it did, and the
+// profile stays there.
+TEST(TamrixK8EditorSend, ResetWithSerialAddressingOnALoggerThatKeepsItsAddressKeepsTheProfile)
+{
+    TK8Rig rig;
+    ASSERT_TRUE(rig.Retrieved);
+    rig.Rig.Sim.Device.K8MovesToConfiguredAddress = false;
+    rig.Rig.Profile.SerialNo = QStringLiteral("K8A-0040");
+    QByteArray defaults = FixtureImage();
+    defaults[72] = 1;
+    K8WriteU16(defaults, 56, 2); // 40 + 2
+    ASSERT_TRUE(QDir(rig.Rig.Base.path()).mkpath(QStringLiteral("Defaults")));
+    QFile file(QDir(rig.Rig.Base.path()).filePath(QStringLiteral("Defaults/default.tamrixk8cfg")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(defaults);
+    file.close();
+    rig.Rig.Prompter.QueueResult(TModalResult::Yes);
+
+    ASSERT_TRUE(rig.Execute(kActionResetDevice));
+    ASSERT_TRUE(rig.WaitForCommits(1));
+    EXPECT_EQ(rig.Rig.Sim.Device.K8Parameters.at(kCommsAddressId), QByteArray("\x2A\x00", 2));
+    EXPECT_EQ(rig.Rig.Sim.Device.Address, TDeviceRig::kAddress);
+    EXPECT_EQ(rig.Rig.Profile.CommsAddr, TDeviceRig::kAddress);
+    QDateTime time;
+    EXPECT_EQ(rig.Rig.Comms.ReadClock(time), TResultCode::Done) << "the next command reaches the logger";
+}
+
 // Blocks in the logger's hold change nothing until the commit; once the
 // commit went out the logger may have applied them, and a send that fails
 // from there is called partly sent.

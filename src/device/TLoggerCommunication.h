@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -119,6 +120,10 @@ public:
     // hold part of the new configuration. The Brellow GT text is stored as
     // one whole and never counts.
     int SendBlocksTaken = 0;
+    // K8 family: the comms address the logger confirmed the last
+    // configuration send from, where it answers now; none when the send
+    // was not confirmed.
+    std::optional<int> K8ConfirmedAddress;
     TStatusCallback OnStatus;
     TNotifyCallback OnNotify;
     // Told when a Brellow GT module left a command unanswered (or answered

@@ -138,9 +138,13 @@ TResultCode TLoggerCommunication::ReadK8Config()
             return Fail(r);
         ended = ApplyDeltaRecords(WordsToBytes(words), image, kK8TransferBlockSize) == 0;
     }
-    // A device that never ends its blocks gave no usable configuration.
-    if (!ended)
-        return Fail(TResultCode::NoReply);
+    // A device that never ends its blocks gave no usable configuration. It
+    // answered every read: the link is sound and nothing was lost on it.
+    if (!ended) {
+        ShowStatus(QString());
+        FPrompter.ShowError(FormatText(LCS::K8ConfigWithoutEnd, kK8MaxDeltaBlocks));
+        return TResultCode::BadArgument;
+    }
     quint16 id[2] = {0, 0};
     r = FProtocol->ReadRegisters(id, DeviceMap::kK8ConfigIdRegister, false, address, 2);
     if (r != TResultCode::Done)

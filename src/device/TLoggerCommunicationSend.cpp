@@ -159,6 +159,7 @@ TResultCode TLoggerCommunication::SendK8Config(std::vector<std::int32_t>& change
     if (!gate)
         return TResultCode::Busy;
     K8ConfigSent = 1;
+    K8ConfirmedAddress.reset();
     if (changes.empty())
         return TResultCode::Done;
     const QByteArray* image = FProfile ? FProfile->K8Image.get() : nullptr;
@@ -215,15 +216,20 @@ TResultCode TLoggerCommunication::SendK8Config(std::vector<std::int32_t>& change
         SendBlocksTaken = 1;
         quint32 idAfter = 0;
         r = ReadK8ConfigId(newAddress, idAfter);
-        if (r == TResultCode::Done && idAfter != idBefore)
+        if (r == TResultCode::Done && idAfter != idBefore) {
+            K8ConfirmedAddress = newAddress;
             return TResultCode::Done;
+        }
         // The logger did not move: it still answers where it was.
         if (r == TResultCode::NoReply && newAddress != address)
             r = ReadK8ConfigId(address, idAfter);
         if (r != TResultCode::Done)
             return Fail(r);
-        if (idAfter != idBefore)
-            return TResultCode::Done; // applied, but the new address did not answer
+        if (idAfter != idBefore) {
+            // Applied, but the logger kept its address.
+            K8ConfirmedAddress = address;
+            return TResultCode::Done;
+        }
     }
     return Fail(TResultCode::NoReply);
 }

@@ -19,6 +19,7 @@
 #include "TLoggerProfile.h"
 #include "Texts.h"
 #include "texts/Cfgstr.h"
+#include "texts/Loggercommunicationstrings.h"
 
 namespace {
 
@@ -26,6 +27,23 @@ const QString kFolderValue = QStringLiteral("ConfigManualDirectory");
 constexpr quint32 kAllSections = 0xFFFFFF;
 // The device's result for a configuration it refused before sending any of it.
 constexpr int kNothingSendable = 3;
+// The device's result for a call the user cancelled (the Abort button).
+constexpr int kCancelled = 2;
+// The device's result for a call refused because another command holds it:
+// nothing went out.
+constexpr int kDeviceBusy = 4;
+
+// Marks an action under way for its life.
+class TRunningMark {
+public:
+    explicit TRunningMark(bool& running) : FRunning(running) { FRunning = true; }
+    ~TRunningMark() { FRunning = false; }
+    TRunningMark(const TRunningMark&) = delete;
+    TRunningMark& operator=(const TRunningMark&) = delete;
+
+private:
+    bool& FRunning;
+};
 
 // Marks the device busy for the life of an action.
 class TBusyMark {
@@ -105,6 +123,10 @@ bool TEditorSession::IsConnected() const
 bool TEditorSession::ActionEnabled(int tag) const
 {
     const bool defaults = *FModel.DefaultsFile != '\0';
+    // While Send or Reset Device waits on the device, nothing else starts:
+    // another command, or an action that replaces what is being sent.
+    if (FRunning && tag != kActionSaveConfig)
+        return false;
     switch (tag) {
     case kActionSendConfig:
         return FModified && IsConnected();
@@ -126,6 +148,8 @@ bool TEditorSession::ActionEnabled(int tag) const
 
 bool TEditorSession::ActionExecute(int tag)
 {
+    if (FRunning && tag != kActionSaveConfig)
+        return false;
     switch (tag) {
     case kActionSendConfig:
         return SendConfig();
@@ -166,12 +190,21 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
 {
     TLoggerProfile& profile = FServices.Profile;
     FPartlySent = false;
+    FCancelled = false;
     // What the logger took before a failure stays there: the address and the
     // security string, and the blocks of the send it acknowledged.
     bool took = false;
-    const auto fail = [this, deviceFailed, &took] {
+    const auto fail = [this, deviceFailed, &took](int result) {
+        // Another command holds the device and nothing went out yet: the
+        // link is sound, and this send is simply not made.
+        if (result == kDeviceBusy && !took) {
+            FServices.Prompter.ShowMessageBox(Tr(Loggercommunicationstrings::DeviceBusy), TDialogType::Error,
+                                              TButton::Ok);
+            return false;
+        }
         if (deviceFailed)
             *deviceFailed = true;
+        FCancelled = result == kCancelled;
         FPartlySent = took || (FDevice.BlocksTaken && FDevice.BlocksTaken() > 0);
         if (FDevice.Disconnect)
             FDevice.Disconnect();
@@ -181,16 +214,16 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
     // address and the security string go first; when the logger did not
     // take one of them, nothing else is sent and the send has failed.
     if (profile.CommsAddr >= 0 && profile.CommsAddr != TargetCommsAddress && FDevice.UpdateCommsAddress) {
-        if (FDevice.UpdateCommsAddress(TargetCommsAddress) != 0)
-            return fail();
+        if (const int result = FDevice.UpdateCommsAddress(TargetCommsAddress); result != 0)
+            return fail(result);
         profile.CommsAddr = TargetCommsAddress;
         took = true;
     }
     // The profile's calibration block holds what the logger has: an unchanged
     // string is not written again.
     if (FDevice.UpdateSecurityString && SecurityString != SecurityStringOf(profile.CalibrationBlock)) {
-        if (FDevice.UpdateSecurityString(SecurityString) != 0)
-            return fail();
+        if (const int result = FDevice.UpdateSecurityString(SecurityString); result != 0)
+            return fail(result);
         took = true;
     }
     Stamp();
@@ -216,7 +249,7 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
     }
     if (result != 0) {
         *image = previous;
-        return fail();
+        return fail(result);
     }
     return true;
 }
@@ -225,6 +258,9 @@ bool TEditorSession::SendConfig()
 {
     // A send the device did not take keeps the editor and its changes; the
     // user may reconnect and send the same changes again.
+    if (FRunning)
+        return false;
+    const TRunningMark running(FRunning);
     for (;;) {
         bool deviceFailed = false;
         {
@@ -269,11 +305,17 @@ bool TEditorSession::OfferResend() const
 
 QString TEditorSession::NotSentText() const
 {
-    return Tr(FPartlySent ? Cfgstr::ConfigPartlySent : Cfgstr::ConfigNotSent);
+    QString text = FCancelled ? Tr(FPartlySent ? Cfgstr::ConfigSendCancelledPartly : Cfgstr::ConfigSendCancelled)
+                              : Tr(FPartlySent ? Cfgstr::ConfigPartlySent : Cfgstr::ConfigNotSent);
+    if (const QString note = NotSentNote ? NotSentNote() : QString(); !note.isEmpty())
+        text += QStringLiteral("\r\n\r\n") + note;
+    return text;
 }
 
 bool TEditorSession::DiscardChanges()
 {
+    if (FRunning)
+        return false;
     // What is typed but could not be stored differs from the image too.
     const bool unstored = StorePending && !StorePending(true);
     if (!unstored && !Changed())
@@ -315,6 +357,8 @@ void TEditorSession::RememberFolder(const QString& fileName) const
 
 bool TEditorSession::LoadConfig()
 {
+    if (FRunning)
+        return false;
     TPrompter& prompter = FServices.Prompter;
     const QString fileName = prompter.OpenFileName(
         QString(), StartFolder(), GetConfigFileFilter(FServices.EncryptionEnabled, FModel.FilterIndex, false));
@@ -418,6 +462,9 @@ QString TEditorSession::DefaultsPath() const
 
 bool TEditorSession::ResetDevice()
 {
+    if (FRunning)
+        return false;
+    const TRunningMark running(FRunning);
     TPrompter& prompter = FServices.Prompter;
     const TBusyMark busy(FDevice, FModel.MarksBusy);
     QFile file(DefaultsPath());
@@ -462,6 +509,8 @@ bool TEditorSession::ResetDevice()
 
 bool TEditorSession::SaveAsDefault()
 {
+    if (FRunning)
+        return false;
     TPrompter& prompter = FServices.Prompter;
     const QString path = DefaultsPath();
     QDir().mkpath(QFileInfo(path).absolutePath());

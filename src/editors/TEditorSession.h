@@ -117,6 +117,9 @@ public:
     [[nodiscard]] const QByteArray& WorkingCopy() const { return FWorking; }
     [[nodiscard]] bool HasWorkingCopy() const { return !FWorking.isEmpty(); }
     [[nodiscard]] bool Modified() const { return FModified; }
+    // Send or Reset Device is under way; every action is refused meanwhile
+    // but Save to Disk.
+    [[nodiscard]] bool Running() const { return FRunning; }
     // Change handlers of the pages call this.
     void SetModified()
     {
@@ -190,6 +193,9 @@ public:
     // copy, given the image the device held before; a device result code.
     // Unset: the device's SendConfig with the section mask.
     std::function<int(const QByteArray& previous)> SendStep;
+    // What a failed send's message adds to its "not sent" or "partly sent"
+    // (where the logger may now answer); empty or unset: nothing.
+    std::function<QString()> NotSentNote;
 
     // Shows a line in the window's status bar (the file a Save wrote);
     // unset: nothing is shown.
@@ -246,7 +252,8 @@ private:
     // Tells the user a send failed and, where the editor can reconnect,
     // offers to; true when the link is open again for another try.
     [[nodiscard]] bool OfferResend() const;
-    // "not sent", or "partly sent" when the logger took part of the last send.
+    // "not sent", or "partly sent" when the logger took part of the last
+    // send; a send the user cancelled says so.
     [[nodiscard]] QString NotSentText() const;
     void ShowSaveError(const char* modelName) const;
     [[nodiscard]] QString DefaultsPath() const;
@@ -263,6 +270,11 @@ private:
     bool FDefaultsConfirmed = false;
     // The last failed Send left part of its changes in the logger.
     bool FPartlySent = false;
+    // The last failed Send ended because the user cancelled it.
+    bool FCancelled = false;
+    // Send or Reset Device is under way (its device calls wait with the
+    // event loop running): no other action starts meanwhile.
+    bool FRunning = false;
     QString FLastFile;
     // What the last Save of an offline configuration wrote; empty when none.
     QByteArray FFileSave;

@@ -406,6 +406,35 @@ TEST(GetConfig, K8KeepsWhatTheDeviceNeverSends)
     }
 }
 
+// A logger whose configuration runs on past the blocks any configuration
+// needs (every block ending after a record, none empty): the read stops
+// there, the profile keeps its image, the link stays, and the message says
+// so rather than that the connection was lost.
+TEST(GetConfig, K8BlocksThatNeverEndAreNamedAndNoLostConnection)
+{
+    TDeviceRig rig(17, TSimTransport::TcpClient);
+    (void)LoadSimModel(rig.Sim.Device, kSeed);
+    // The site name (id 8) in every block.
+    QByteArray block(kK8TransferBlockSize, '\0');
+    block.replace(0, 7, QByteArray("\x07\x08\x00Weir", 7));
+    InstallDeltaWindow(rig.Sim.Device, std::vector<QByteArray>(std::size_t(kK8MaxDeltaBlocks + 2), block),
+                       1'760'000'000u);
+    ASSERT_TRUE(rig.Connect(false));
+    rig.Profile.SetLoggerType(17);
+    QByteArray& held = *rig.Profile.ModelImage();
+    held.replace(14, 5, "Dam\0\0");
+    const QByteArray before = held;
+
+    EXPECT_EQ(rig.Comms.GetConfig(), TResultCode::BadArgument);
+    EXPECT_EQ(*rig.Profile.ModelImage(), before);
+    EXPECT_EQ(rig.Notifies, 0) << "no lost connection is told";
+    EXPECT_TRUE(rig.Comms.Connected());
+    EXPECT_EQ(rig.Prompter.Messages(),
+              QStringList{QStringLiteral("The device's configuration did not end within 128 blocks, more than any "
+                                         "configuration holds. It was not read; the profile keeps the configuration "
+                                         "it had.")});
+}
+
 TEST(ReadSignalQuality, TakesOnlyTheCsqForm)
 {
     struct TCase {

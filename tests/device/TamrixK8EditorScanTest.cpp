@@ -12,7 +12,11 @@
 #include "TfrCfgTamrixK8.h"
 #include "TfrmSDI12ScanResults.h"
 
+#include <QAction>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QStandardItemModel>
 #include <QTreeWidget>
 
@@ -115,6 +119,49 @@ TEST_F(K8EditorScanTest, LostCommsDisconnectsAndKeepsTheButtonOff)
     EXPECT_FALSE(Rig.Comms.Connected());
     EXPECT_FALSE(button->isEnabled());
     EXPECT_FALSE(TreeHas(Frame->Tree(), "Rain"));
+}
+
+// The Scan button pressed while Send waits on the logger: no scan starts
+// and no dialog opens under the send, whose outcome is the one message;
+// once the send has ended the button scans again.
+TEST_F(K8EditorScanTest, NoScanStartsWhileSendWaits)
+{
+    auto* button = Frame->findChild<QPushButton*>(QStringLiteral("btnSDI12Scan"));
+    auto* name = Frame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(name, nullptr);
+    Frame->UpdateScanButton();
+    ASSERT_TRUE(button->isEnabled());
+    int dialogs = 0;
+    const TSdi12ScanRunner runner = K8Sdi12ScanRunner();
+    K8Sdi12ScanRunner() = [&](QWidget* owner, TLoggerCommunication* comms, QByteArray& image, TPrompter* prompter,
+                              TClock* clock) {
+        ++dialogs;
+        return runner(owner, comms, image, prompter, clock);
+    };
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Lower Weir"));
+    bool clicked = false;
+    QTimer::singleShot(0, Frame.get(), [&] {
+        QTest::mouseClick(button, Qt::LeftButton);
+        clicked = true;
+    });
+    QAction send;
+    send.setData(kActionSendConfig);
+    Frame->ActionUpdate(send);
+    ASSERT_TRUE(send.isEnabled());
+    Frame->ActionExecute(send);
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(Scan.Starts, 0);
+    EXPECT_EQ(Rig.Prompter.Messages(), QStringList{QStringLiteral("Configuration sent successfully")});
+    EXPECT_EQ(Rig.Sim.Device.K8Parameters.at(8), QByteArray("Lower Weir"));
+
+    Frame->UpdateScanButton();
+    ASSERT_TRUE(button->isEnabled());
+    button->click();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(Scan.Starts, 1);
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include "TfrCfgTamrixK8.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -499,6 +501,40 @@ TEST(TamrixK8EditorSend, AnAddressTheSendDidNotCarryLeavesTheProfileWhereTheLogg
     }
 }
 
+// A logger whose address is set apart from its configuration takes a new
+// address record and goes on answering where it did: the profile keeps the
+// address the logger confirmed from, the message says the logger kept its
+// address, and the next command and Send reach it.
+TEST(TamrixK8EditorSend, AnAddressTheLoggerDidNotTakeLeavesTheProfileWhereItAnswers)
+{
+    TK8Rig rig;
+    ASSERT_TRUE(rig.Retrieved);
+    rig.Rig.Sim.Device.K8MovesToConfiguredAddress = false;
+    const QByteArray calibration = rig.Rig.Profile.CalibrationBlock;
+    auto* address = rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnCommsAddress"));
+    ASSERT_NE(address, nullptr);
+    address->setValue(250);
+
+    ASSERT_TRUE(rig.Execute(kActionSendConfig));
+    ASSERT_TRUE(rig.WaitForCommits(1));
+    EXPECT_EQ(rig.Rig.Sim.Device.K8Parameters.at(kCommsAddressId), QByteArray("\xFA\x00", 2));
+    const QString told = rig.Rig.Prompter.Messages().join(QLatin1Char('|'));
+    EXPECT_TRUE(told.startsWith(QLatin1String("Configuration sent successfully"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QLatin1String("The logger still answers at comms address 7, not at 250.")))
+        << told.toStdString();
+    EXPECT_EQ(rig.Rig.Sim.Device.Address, TDeviceRig::kAddress);
+    EXPECT_EQ(rig.Rig.Profile.CommsAddr, TDeviceRig::kAddress);
+    EXPECT_EQ(rig.Rig.Profile.CalibrationBlock, calibration);
+    QDateTime time;
+    EXPECT_EQ(rig.Rig.Comms.ReadClock(time), TResultCode::Done) << "the next command reaches the logger";
+
+    rig.Type("edtSiteName", QStringLiteral("Lower Weir"));
+    ASSERT_TRUE(rig.Execute(kActionSendConfig));
+    ASSERT_TRUE(rig.WaitForCommits(2));
+    EXPECT_EQ(rig.Rig.Sim.Device.K8Parameters.at(kSiteNameId), QByteArray("Lower Weir"));
+    EXPECT_FALSE(rig.Frame->Session()->Modified());
+}
+
 TEST(TamrixK8EditorSend, AShortWiFiPasswordStopsTheSend)
 {
     TK8Rig rig;
@@ -762,6 +798,34 @@ TEST(TamrixK8EditorSend, ResetWithSerialAddressingMovesTheProfileAlong)
     EXPECT_EQ(rig.Rig.Comms.GetConfig(), TResultCode::Done);
 }
 
+// The same reset on a logger whose address is set apart from its
+// configuration: it takes the record and answers where it did, and the
+// profile stays there.
+TEST(TamrixK8EditorSend, ResetWithSerialAddressingOnALoggerThatKeepsItsAddressKeepsTheProfile)
+{
+    TK8Rig rig;
+    ASSERT_TRUE(rig.Retrieved);
+    rig.Rig.Sim.Device.K8MovesToConfiguredAddress = false;
+    rig.Rig.Profile.SerialNo = QStringLiteral("K8A-0040");
+    QByteArray defaults = FixtureImage();
+    defaults[72] = 1;
+    K8WriteU16(defaults, 56, 2); // 40 + 2
+    ASSERT_TRUE(QDir(rig.Rig.Base.path()).mkpath(QStringLiteral("Defaults")));
+    QFile file(QDir(rig.Rig.Base.path()).filePath(QStringLiteral("Defaults/default.tamrixk8cfg")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(defaults);
+    file.close();
+    rig.Rig.Prompter.QueueResult(TModalResult::Yes);
+
+    ASSERT_TRUE(rig.Execute(kActionResetDevice));
+    ASSERT_TRUE(rig.WaitForCommits(1));
+    EXPECT_EQ(rig.Rig.Sim.Device.K8Parameters.at(kCommsAddressId), QByteArray("\x2A\x00", 2));
+    EXPECT_EQ(rig.Rig.Sim.Device.Address, TDeviceRig::kAddress);
+    EXPECT_EQ(rig.Rig.Profile.CommsAddr, TDeviceRig::kAddress);
+    QDateTime time;
+    EXPECT_EQ(rig.Rig.Comms.ReadClock(time), TResultCode::Done) << "the next command reaches the logger";
+}
+
 // Blocks in the logger's hold change nothing until the commit; once the
 // commit went out the logger may have applied them, and a send that fails
 // from there is called partly sent.
@@ -792,6 +856,158 @@ TEST(TamrixK8EditorSend, AFailureAfterTheCommitWentOutIsCalledPartlySent)
         EXPECT_TRUE(rig.Frame->Session()->Modified());
         EXPECT_EQ(*rig.Rig.Profile.K8Image, FixtureImage()) << "the profile keeps what it had";
     }
+}
+
+// The Abort button pressed while Send waits on the logger, before anything
+// was committed and once the commit went out (the logger silent since):
+// the message names the cancel,
+// not a device that did not confirm, and says whether the logger may hold
+// part of the send; the edit stays a change and nothing is called sent.
+TEST(TamrixK8EditorSend, AnAbortedSendSaysItWasCancelled)
+{
+    const struct {
+        const char* Name;
+        bool AfterCommit;
+        const char* Told;
+    } cases[] = {
+        {"aborted at the first request", false,
+         "The configuration was not sent: the send was cancelled."},
+        {"aborted once the commit went out", true,
+         "The send was cancelled after part of the configuration went out: the logger may hold some of the changes."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TK8Rig rig;
+        ASSERT_TRUE(rig.Retrieved);
+        rig.Type("edtSiteName", QStringLiteral("Lower Weir"));
+        TSimDevice& device = rig.Rig.Sim.Device;
+        if (c.AfterCommit) {
+            const auto window = device.OnRegistersWritten;
+            device.OnRegistersWritten = [&, window](quint16 start, int count) {
+                if (window)
+                    window(start, count);
+                // The user gives up on a logger that falls silent after it.
+                if (start == 63 && count == 1 && device.Register(63) == 63) {
+                    rig.Rig.Sim.Logger.Faults.Silent = true;
+                    rig.Rig.AbortFlag = true;
+                }
+            };
+        } else {
+            QTimer::singleShot(0, rig.Frame.get(), [&] { rig.Rig.AbortFlag = true; });
+        }
+        rig.Rig.Prompter.QueueResult(TModalResult::No);
+        ASSERT_TRUE(rig.Execute(kActionSendConfig));
+        rig.Rig.AbortFlag = false;
+
+        const QStringList messages = rig.Rig.Prompter.Messages();
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages.first().startsWith(QLatin1String(c.Told))) << messages.first().toStdString();
+        EXPECT_FALSE(messages.join(QLatin1Char('|')).contains(QLatin1String("did not confirm")));
+        EXPECT_FALSE(messages.contains(QStringLiteral("Configuration sent successfully")));
+        EXPECT_EQ(device.K8Commits, c.AfterCommit ? 1 : 0);
+        EXPECT_TRUE(rig.Frame->Session()->Modified());
+        EXPECT_EQ(*rig.Rig.Profile.K8Image, FixtureImage()) << "the profile keeps what it had";
+    }
+}
+
+// Send pressed again, or Discard, Load or Reset Device, while Send waits on
+// the logger: the editor offers none of them and starts no second command,
+// so nothing is told but the one send's outcome.
+TEST(TamrixK8EditorSend, NothingElseStartsWhileSendWaits)
+{
+    TK8Rig rig;
+    ASSERT_TRUE(rig.Retrieved);
+    rig.Type("edtSiteName", QStringLiteral("Lower Weir"));
+    std::vector<int> enabled;
+    bool pressed = false;
+    QTimer::singleShot(0, rig.Frame.get(), [&] {
+        rig.Type("edtSiteName", QStringLiteral("Typed Late"));
+        for (const int tag : {kActionSendConfig, kActionDiscardChanges, kActionLoadConfig, kActionResetDevice,
+                              kActionSaveAsDefault})
+            if (rig.Execute(tag))
+                enabled.push_back(tag);
+        pressed = true;
+    });
+    ASSERT_TRUE(rig.Execute(kActionSendConfig));
+    ASSERT_TRUE(pressed);
+    ASSERT_TRUE(rig.WaitForCommits(1));
+    EXPECT_TRUE(enabled.empty()) << "first action offered while Send waited: " << enabled.front();
+    EXPECT_EQ(rig.Rig.Prompter.Messages(), QStringList{QStringLiteral("Configuration sent successfully")});
+    EXPECT_EQ(rig.Rig.Sim.Device.K8Parameters.at(kSiteNameId), QByteArray("Lower Weir"));
+    EXPECT_EQ(rig.Rig.Sim.Logger.Counters.Overlaps, 0);
+    EXPECT_TRUE(rig.Frame->Session()->Modified()) << "the late name is still a change";
+    ASSERT_TRUE(rig.Execute(kActionSendConfig)) << "Send is offered again once the first has ended";
+    ASSERT_TRUE(rig.WaitForCommits(2));
+    EXPECT_EQ(rig.Rig.Sim.Device.K8Parameters.at(kSiteNameId), QByteArray("Typed Late"));
+}
+
+// A send carrying a new comms address that fails once the commit went out:
+// the logger may have moved, so the message names the address it may now
+// answer at as well as the partial send; a send that failed before the
+// commit names none, since the logger still answers where it did.
+TEST(TamrixK8EditorSend, AFailedSendThatCarriedTheAddressNamesWhereTheLoggerMayAnswer)
+{
+    // Requests: empty the hold, identifier, block, empty write, commit,
+    // identifier.
+    const struct {
+        const char* Name;
+        int Request;
+        bool MayHaveMoved;
+    } cases[] = {
+        {"link gone at the block", 3, false},
+        {"link gone after the commit", 6, true},
+    };
+    const QString named = QStringLiteral("The logger may now answer at comms address 250 instead of 7.");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TK8Rig rig;
+        ASSERT_TRUE(rig.Retrieved);
+        auto* address = rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnCommsAddress"));
+        ASSERT_NE(address, nullptr);
+        address->setValue(250);
+        rig.Rig.Sim.Logger.Faults.DropAfter = rig.Rig.Sim.Logger.Counters.Requests + c.Request - 1;
+        rig.Rig.Prompter.QueueResult(TModalResult::No);
+        ASSERT_TRUE(rig.Execute(kActionSendConfig));
+
+        const QStringList messages = rig.Rig.Prompter.Messages();
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_EQ(messages.first().contains(named), c.MayHaveMoved) << messages.first().toStdString();
+        EXPECT_EQ(rig.Rig.Sim.Device.Address, c.MayHaveMoved ? 250 : TDeviceRig::kAddress) << "the simulated logger";
+        EXPECT_EQ(rig.Rig.Profile.CommsAddr, TDeviceRig::kAddress) << "nothing confirmed the move";
+        EXPECT_TRUE(rig.Frame->Session()->Modified());
+    }
+}
+
+// Send pressed while another command holds the device (the window's poll
+// waiting on the logger): nothing goes out, the message says the device is
+// busy rather than that it did not confirm, the link stays open, no
+// reconnection is offered, and Send goes through once the other has ended.
+TEST(TamrixK8EditorSend, ASendWhileAnotherCommandHoldsTheDeviceSaysItIsBusy)
+{
+    TK8Rig rig;
+    ASSERT_TRUE(rig.Retrieved);
+    rig.Type("edtSiteName", QStringLiteral("Lower Weir"));
+    bool pressed = false;
+    {
+        const TLoggerCommunication::TCommand other(rig.Rig.Comms);
+        ASSERT_TRUE(other);
+        QTimer::singleShot(0, rig.Frame.get(), [&] { pressed = rig.Execute(kActionSendConfig); });
+        WaitFor(rig.Rig.Clock, 100, 10);
+    }
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(rig.Rig.Prompter.Messages(),
+              QStringList{QStringLiteral("The device is busy with another command. Nothing was sent; try again when "
+                                         "it has ended.")});
+    EXPECT_TRUE(rig.Rig.Comms.Connected());
+    EXPECT_EQ(rig.Rig.Sim.Device.Writes.size(), 0u);
+    EXPECT_TRUE(rig.Frame->Session()->Modified());
+    EXPECT_EQ(*rig.Rig.Profile.K8Image, FixtureImage());
+
+    ASSERT_TRUE(rig.Execute(kActionSendConfig));
+    ASSERT_TRUE(rig.WaitForCommits(1));
+    const std::map<quint16, QByteArray> expected{{kSiteNameId, QByteArray("Lower Weir")}};
+    EXPECT_EQ(rig.Rig.Sim.Device.K8Parameters, expected);
+    EXPECT_FALSE(rig.Frame->Session()->Modified());
 }
 
 // The schedule times of the digital input/output and the digital output

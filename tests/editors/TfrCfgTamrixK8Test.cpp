@@ -709,6 +709,38 @@ TEST(TfrCfgTamrixK8, TheWiFiPasswordStopsOnlyWhenTypedShortAndAPageStaysOnShow)
     }
 }
 
+// A file whose blocks run on past what any configuration takes (each ends
+// after a record, none ends the file) is refused as unreadable, not loaded
+// in part; a file that ends within them loads.
+TEST(TfrCfgTamrixK8, AFileThatRunsPastEveryConfigurationIsRefused)
+{
+    for (const int blocks : {kK8MaxDeltaBlocks + 1, kK8MaxDeltaBlocks}) {
+        SCOPED_TRACE(blocks);
+        TRig rig;
+        const QByteArray before = rig.Working();
+        QByteArray block(480, '\0');
+        block.replace(0, 7, QByteArray("\x07\x08\x00Weir", 7));
+        QByteArray content;
+        for (int b = 0; b < blocks; ++b)
+            content += block;
+        const QString path = rig.Base.filePath(QStringLiteral("long.tamrixk8cfg"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(content), content.size());
+        file.close();
+        rig.Prompter.QueueText(path);
+        ASSERT_TRUE(rig.Execute(kActionLoadConfig));
+
+        const bool refused = blocks > kK8MaxDeltaBlocks;
+        EXPECT_EQ(rig.Prompter.Messages().contains(QStringLiteral("Could not open template file.")), refused);
+        if (refused) {
+            EXPECT_EQ(rig.Working(), before);
+        } else {
+            EXPECT_EQ(rig.Working().mid(kSiteName, 5), QByteArray("Weir\0", 5));
+        }
+    }
+}
+
 TEST(TfrCfgTamrixK8, ACancelledLoadChangesNothing)
 {
     TRig rig;

@@ -252,7 +252,7 @@ void TSimDevice::LogWrite(TSimWrite write)
                 FRegisters[kK8ConfigIdRegister] = quint16(id & 0xFFFF);
                 FRegisters[kK8ConfigIdRegister + 1] = quint16(id >> 16);
             }
-            if (address)
+            if (address && K8MovesToConfiguredAddress)
                 Address = *address;
         }
     }

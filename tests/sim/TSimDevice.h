@@ -134,6 +134,10 @@ public:
     static constexpr quint16 kK8DeltaRegister = 58;
     static constexpr quint16 kK8ConfigIdRegister = 59;
     static constexpr quint16 kK8CommitRegister = 63;
+    // False: a logger whose comms address is set apart from its
+    // configuration (a front panel): it takes an address record like any
+    // other but goes on answering where it did.
+    bool K8MovesToConfiguredAddress = true;
     std::vector<QByteArray> K8PendingBlocks;
     std::vector<QByteArray> K8CommittedBlocks;
     std::map<quint16, QByteArray> K8Parameters;

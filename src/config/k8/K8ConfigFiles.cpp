@@ -75,6 +75,19 @@ int ApplyDeltaFile(const QByteArray& content, QByteArray& image)
     return blocks;
 }
 
+bool DeltaFileRunsPastLimit(const QByteArray& content)
+{
+    const qsizetype limit = qsizetype(kK8MaxDeltaBlocks) * kK8FileBlockSize;
+    if (content.size() <= limit)
+        return false;
+    QByteArray scratch(kK8ImageSize, '\0');
+    if (ApplyDeltaFile(content, scratch) < kK8MaxDeltaBlocks)
+        return false;
+    // The last block taken decides: a zero result ended the file there.
+    QByteArray last = content.mid(limit - kK8FileBlockSize, kK8FileBlockSize);
+    return ApplyDeltaRecords(last, scratch, kK8FileBlockSize) != 0;
+}
+
 QByteArray DecodeDeltaFile(const QByteArray& content, std::int64_t stampUnixSeconds)
 {
     QByteArray image(kK8ImageSize, '\0');

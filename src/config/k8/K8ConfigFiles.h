@@ -54,6 +54,11 @@ struct TK8ImageFile {
 // kK8MaxDeltaBlocks blocks. Returns the number of blocks read.
 int ApplyDeltaFile(const QByteArray& content, QByteArray& image);
 
+// Whether the blocks of a delta file still go on after kK8MaxDeltaBlocks
+// blocks (each ends after a record and more bytes follow): more than any
+// configuration holds, so a file no writer made.
+[[nodiscard]] bool DeltaFileRunsPastLimit(const QByteArray& content);
+
 // The configuration held by the plain bytes of a delta file: ApplyDeltaFile
 // over an all-zero image; a file whose two module words are both 0 gets
 // module word 1 set to 1; the SDI-12 entries' numbers of variables are

@@ -160,6 +160,10 @@ inline constexpr TText ConfigNotSendable{"Cfgstr", "ConfigNotSendable", "The con
 inline constexpr TText TextHoldsLineBreak{"Cfgstr", "TextHoldsLineBreak", "%s holds a line break or another control character, which the device cannot store. Please remove it."};
 inline constexpr TText ConfigSavedTo{"Cfgstr", "ConfigSavedTo", "Configuration saved to %s"};
 inline constexpr TText ReportSavedTo{"Cfgstr", "ReportSavedTo", "Configuration report saved to %s"};
+inline constexpr TText ConfigSendCancelled{"Cfgstr", "ConfigSendCancelled", "The configuration was not sent: the send was cancelled. Your changes are kept in this editor, and the profile keeps the configuration it had."};
+inline constexpr TText ConfigSendCancelledPartly{"Cfgstr", "ConfigSendCancelledPartly", "The send was cancelled after part of the configuration went out: the logger may hold some of the changes. Your changes are kept in this editor, and the profile keeps the configuration it had."};
+inline constexpr TText CommsAddressMayHaveMoved{"Cfgstr", "CommsAddressMayHaveMoved", "The logger may now answer at comms address %d instead of %d."};
+inline constexpr TText CommsAddressKept{"Cfgstr", "CommsAddressKept", "The logger still answers at comms address %d, not at %d."};
 inline constexpr TText ReconnectAndSend{"Cfgstr", "ReconnectAndSend", "Reconnect to the device and send the configuration again?"};
 inline constexpr TText ConfigStoreWriteFailed{"Cfgstr", "ConfigStoreWriteFailed", "Unable to write %s"};
 inline constexpr TText HeldValue{"Cfgstr", "HeldValue", "(stored: %s)"};
@@ -182,7 +186,7 @@ inline constexpr const TText* All[] = {
     &DuplicateSDI12Address, &LookupTableError, &LookupTableCorrect, &LookupTableTooBig,
     &SamplerInvalidSetPoint, &SamplerManualNotConnected, &SamplerManualQuestion, &SamplerManualSuccess,
     &SamplerManualFail, &SamplerInvalidVal, &ConfirmDelete, &ConfirmDeleteDevice, &ConfirmDeleteAlarm,
-    &SaveRequired, &ConfirmDiscard, &ConfigSent, &ConfigNotSent, &ConfigPartlySent, &ConfigNotSendable, &TextHoldsLineBreak, &ConfigSavedTo, &ReportSavedTo, &ReconnectAndSend, &OpenTemplateError, &SaveError1, &SaveError2,
+    &SaveRequired, &ConfirmDiscard, &ConfigSent, &ConfigNotSent, &ConfigPartlySent, &ConfigNotSendable, &ConfigSendCancelled, &ConfigSendCancelledPartly, &TextHoldsLineBreak, &ConfigSavedTo, &ReportSavedTo, &CommsAddressKept, &CommsAddressMayHaveMoved, &ReconnectAndSend, &OpenTemplateError, &SaveError1, &SaveError2,
     &InvalidTimeFormat, &SMSDisclaimer, &SMSSecurityWarning, &ScaleZeroMultiplier, &ScaleOverRange,
     &ScaleNotANumber, &ScaleEqualInputs,
     &AudioFileCompat, &AudioDLSuccess, &AudioDLAbort, &AudioDLFail, &AudioValInvalidPart, &AudioValInvalidMsg,

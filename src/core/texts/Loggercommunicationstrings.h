@@ -72,6 +72,7 @@ inline constexpr TText ModemFWUgradeUnknown{"Loggercommunicationstrings", "Modem
 inline constexpr TText WaitingForLogger{"Loggercommunicationstrings", "WaitingForLogger", "Waiting for Logger to connect "};
 inline constexpr TText UnsupportedDevice{"Loggercommunicationstrings", "UnsupportedDevice", "The connected device is not supported by Vantelo 3."};
 inline constexpr TText GettingK8Config{"Loggercommunicationstrings", "GettingK8Config", "Getting Device Configuration (block %d)"};
+inline constexpr TText K8ConfigWithoutEnd{"Loggercommunicationstrings", "K8ConfigWithoutEnd", "The device's configuration did not end within %d blocks, more than any configuration holds. It was not read; the profile keeps the configuration it had."};
 inline constexpr TText UnloadingData{"Loggercommunicationstrings", "UnloadingData", "Unloading Data (%d of %d records)"};
 
 inline constexpr TText SendingFirmwareBlock{"Loggercommunicationstrings", "SendingFirmwareBlock", "Sending Firmware %s (Block %d of %d)"};
@@ -102,7 +103,7 @@ inline constexpr const TText* All[] = {
     &WaitingErase, &SendingAudio, &AudioSuccess, &KeyPress, &RePower, &FXUpgradeRePower, &ConfirmDeviceUpgrade,
     &PrepareOpenAT, &SendingOpenAT, &NoResponse, &OpenAtFailed, &NoModemResponse, &UnknownModem,
     &CheckPortInUse, &TerminalOnTCPServer, &ModemFWUgradeRequired, &ModemFWUgradeUnknown,
-    &WaitingForLogger, &UnsupportedDevice, &GettingK8Config, &UnloadingData,
+    &WaitingForLogger, &UnsupportedDevice, &GettingK8Config, &K8ConfigWithoutEnd, &UnloadingData,
     &SendingFirmwareBlock, &SendingBankBlock, &SendingAudioBlock, &ResultDone, &ResultNoReply,
     &ResultCancelled, &ResultBadArgument, &ResultBusy, &DeviceBusy, &ConfigNotSent, &SecurityStringTooLong, &Sdi12CommandTooLong,
     &LogsCleared

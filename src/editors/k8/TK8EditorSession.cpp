@@ -2,6 +2,7 @@
 
 #include "Burn.h"
 #include "DeltaRecords.h"
+#include "FormatText.h"
 #include "K8ConfigFiles.h"
 #include "K8Dictionary.h"
 #include "K8EditorRules.h"
@@ -20,6 +21,8 @@ namespace {
 
 const QString kDefaultsFile = QStringLiteral("Defaults/default.tamrixk8cfg");
 constexpr int kCalibrationCommsAddress = 46;
+// The device's result for a send refused because another command holds it.
+constexpr int kK8DeviceBusy = 4;
 
 // The profile's image as the editor compares it: missing bytes read as zero.
 QByteArray Padded(const QByteArray* image)
@@ -84,6 +87,9 @@ TK8EditorSession::TK8EditorSession(TServices services, TK8EditorDevice device)
     };
     FEngine.Differs = &ParametersDiffer;
     FEngine.DecodeFile = [](const QByteArray& content, const QString& fileName) -> std::optional<QByteArray> {
+        // Cut short it would load as part of a configuration: refused.
+        if (DeltaFileRunsPastLimit(content))
+            return std::nullopt;
         return DecodeDeltaFile(content, QFileInfo(fileName).lastModified().toSecsSinceEpoch());
     };
     FEngine.EncodeFile = [](const QByteArray& working) {
@@ -107,6 +113,12 @@ TK8EditorSession::TK8EditorSession(TServices services, TK8EditorDevice device)
             K8WriteU16(loaded, kK8CommsAddressOffset, K8CommsAddress(Padded(FProfile.K8Image.get())));
     };
     FEngine.SendStep = [this](const QByteArray& previous) { return SendChanges(previous); };
+    FEngine.NotSentNote = [this] {
+        if (!FAddressMayHaveMoved)
+            return QString();
+        return FormatText(Tr(Cfgstr::CommsAddressMayHaveMoved),
+                          {QString::number(*FAddressMayHaveMoved), QString::number(FProfile.CommsAddr)});
+    };
     FEngine.ProposesLastFile = true;
 }
 
@@ -151,16 +163,27 @@ void TK8EditorSession::EnsureProfileImage()
 
 bool TK8EditorSession::SendConfig()
 {
+    if (FEngine.Running())
+        return false;
     EnsureProfileImage();
     FSent = false;
+    FAddressKept.reset();
     const bool done = FEngine.SendConfig();
-    if (FSent)
-        FPrompter.ShowInformation(Tr(Cfgstr::ConfigSent));
+    if (FSent) {
+        QString text = Tr(Cfgstr::ConfigSent);
+        if (FAddressKept)
+            text += QStringLiteral("\r\n\r\n") +
+                    FormatText(Tr(Cfgstr::CommsAddressKept),
+                               {QString::number(FAddressKept->first), QString::number(FAddressKept->second)});
+        FPrompter.ShowInformation(text);
+    }
     return done;
 }
 
 bool TK8EditorSession::ResetDevice()
 {
+    if (FEngine.Running())
+        return false;
     EnsureProfileImage();
     return FEngine.ResetDevice();
 }
@@ -169,8 +192,20 @@ int TK8EditorSession::SendChanges(const QByteArray& previous)
 {
     TK8ChangeList changes = WithUnconfirmed(FEngine.WorkingCopy(), Padded(&previous));
     const TK8ChangeList sent = changes;
+    FAddressMayHaveMoved.reset();
     const int result = FDevice.SendChanges ? FDevice.SendChanges(changes) : 1;
+    // Refused because another command holds the device: nothing went out.
+    if (result == kK8DeviceBusy)
+        return result;
     if (result != 0) {
+        // Once the commit went out the logger may have applied an address
+        // it carried, and then answers there, whatever the reply said.
+        const std::optional<TK8Field> field = K8FieldOf(kK8CommsAddressId);
+        const bool committed = FDevice.BlocksTaken && FDevice.BlocksTaken() > 0;
+        const int address = K8CommsAddress(Padded(FProfile.K8Image.get()));
+        if (committed && field && std::find(sent.begin(), sent.end(), field->Index) != sent.end() &&
+            address >= 1 && address <= kK8MaxCommsAddress && FProfile.CommsAddr >= 0 && address != FProfile.CommsAddr)
+            FAddressMayHaveMoved = address;
         // The device may have applied some of the changes, or none: every
         // parameter of this send goes again with the next one, whatever the
         // working copy then holds.
@@ -212,8 +247,20 @@ void TK8EditorSession::AdoptCommsAddress(const TK8ChangeList& sent)
     const std::optional<TK8Field> field = K8FieldOf(kK8CommsAddressId);
     if (!field || std::find(sent.begin(), sent.end(), field->Index) == sent.end())
         return;
-    const int address = K8CommsAddress(FEngine.WorkingCopy());
-    if (address < 1 || address > kK8MaxCommsAddress || address == FProfile.CommsAddr)
+    // The address as it went out (the profile's image holds what was sent;
+    // the page may have taken another since).
+    const int address = K8CommsAddress(Padded(FProfile.K8Image.get()));
+    if (address < 1 || address > kK8MaxCommsAddress)
+        return;
+    // A logger whose address is set apart from its configuration takes the
+    // record and answers where it did: the profile stays where it answers.
+    const std::optional<int> confirmed = FDevice.ConfirmedAddress ? FDevice.ConfirmedAddress() : std::nullopt;
+    if (confirmed && *confirmed != address) {
+        if (*confirmed >= 0)
+            FAddressKept = std::make_pair(*confirmed, address);
+        return;
+    }
+    if (address == FProfile.CommsAddr)
         return;
     FProfile.CommsAddr = address;
     if (FProfile.CalibrationBlock.size() >= kCalibrationCommsAddress + 2) {

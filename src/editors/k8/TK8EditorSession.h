@@ -10,7 +10,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 class TClock;
@@ -32,6 +34,9 @@ struct TK8EditorDevice {
     std::function<bool()> Reconnect;
     // How many blocks of the last send the logger may have applied.
     std::function<int()> BlocksTaken;
+    // The comms address the logger confirmed the last send from; none
+    // when unknown.
+    std::function<std::optional<int>()> ConfirmedAddress;
 };
 
 // The K8 and Pindrel models to the editor engine.
@@ -72,6 +77,8 @@ public:
     [[nodiscard]] const QByteArray& WorkingCopy() const { return FEngine.WorkingCopy(); }
     [[nodiscard]] TK8RegisterLists& RegisterLists() { return FLists; }
     [[nodiscard]] bool Modified() const { return FEngine.Modified(); }
+    // Send or Reset Device is under way.
+    [[nodiscard]] bool Running() const { return FEngine.Running(); }
     void SetModified() { FEngine.SetModified(); }
     // Whether any parameter of the working copy (the module words included)
     // differs from the profile's image; the stamp and the bytes no parameter
@@ -134,4 +141,10 @@ private:
     TK8RegisterLists FLists;
     std::set<std::int32_t> FUnconfirmed;
     bool FSent = false;
+    // A sent address the logger did not move to: where it still answers
+    // and the address sent; none after a send that moved it or carried none.
+    std::optional<std::pair<int, int>> FAddressKept;
+    // A failed send that carried a new address once its commit went out:
+    // the address the logger may have moved to.
+    std::optional<int> FAddressMayHaveMoved;
 };

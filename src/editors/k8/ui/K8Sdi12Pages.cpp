@@ -328,8 +328,10 @@ void TfrCfgTamrixK8::LoadSdi12Device(int device)
 
 void TfrCfgTamrixK8::UpdateScanButton()
 {
-    btnSDI12Scan->setEnabled(!FScanning && FSession && FSdi12Supported && K8Sdi12ScanRunner() && LoggerComms &&
-                             LoggerComms->Connected());
+    // Not while Send or Reset Device waits on the logger: the scan is a
+    // command of its own and works on the working copy being sent.
+    btnSDI12Scan->setEnabled(!FScanning && FSession && !FSession->Running() && FSdi12Supported &&
+                             K8Sdi12ScanRunner() && LoggerComms && LoggerComms->Connected());
 }
 
 void TfrCfgTamrixK8::btnSDI12ScanClick()

@@ -84,6 +84,9 @@ TK8EditorDevice DeviceOf(TfrContentFrame& frame)
     };
     device.Reconnect = [f] { return f->OnReconnect && f->OnReconnect(); };
     device.BlocksTaken = [f] { return f->LoggerComms ? f->LoggerComms->SendBlocksTaken : 0; };
+    device.ConfirmedAddress = [f] {
+        return f->LoggerComms ? f->LoggerComms->K8ConfirmedAddress : std::optional<int>();
+    };
     return device;
 }
 
@@ -1087,6 +1090,9 @@ void TfrCfgTamrixK8::ActionExecute(QAction& action)
     static const QList<int> kTags{kActionSendConfig, kActionDiscardChanges, kActionLoadConfig,  kActionSaveConfig,
                                   kActionResetDevice, kActionSaveAsDefault,   kActionLogSdi12Info};
     if (!FSession || !kTags.contains(tag))
+        return;
+    // While Send or Reset Device waits on the logger only a Save may start.
+    if (FSession->Running() && tag != kActionSaveConfig)
         return;
     HidePages();
     if (tag == kActionLogSdi12Info) {

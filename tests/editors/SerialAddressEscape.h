@@ -133,3 +133,62 @@ void ExpectSerialAddressLeavesAWayOut(const std::function<std::unique_ptr<TRig>(
     EXPECT_TRUE(loaded->template Control<QSpinBox>("spnAddressOffset")->isVisible());
     EXPECT_FALSE(QFile::exists(saved));
 }
+
+// Where a model keeps what a Save of a site name and an offset writes.
+struct TRefusedAddressModel {
+    int FromSerial = 0; // 16-bit flag
+    int Offset = 0;     // int16
+    int SiteName = 0;
+    int Stamp = -1;              // the 4-byte stamp a Save writes; -1: none
+    const char* SerialNo = "";   // characters 5 to 8 read 9999
+    const char* ConfigFile = ""; // a name the model's configuration files take
+};
+
+// A site name typed on the General page while a loaded file holds an
+// offset that takes 9999 past 32767: Save names the offset, leads to it and
+// stores nothing of the page (the working copy stays the file's, no file
+// is written, the address stays the profile's); once the offset is
+// mended, Save stores both changes.
+template <typename TRig>
+void ExpectARefusedAddressStoresNothingOfThePage(TRig& rig, QByteArray image, const TRefusedAddressModel& m)
+{
+    rig.Profile.SerialNo = QString::fromLatin1(m.SerialNo);
+    Put16(image, m.FromSerial, 1);
+    Put16(image, m.Offset, 30000);
+    const QString loaded = rig.Base.filePath(QStringLiteral("loaded-") + QLatin1String(m.ConfigFile));
+    ASSERT_TRUE(WriteAll(loaded, image));
+    rig.Prompter.QueueText(loaded);
+    rig.Execute(kActionLoadConfig);
+    ASSERT_EQ(rig.Working(), image);
+
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    rig.Type("edtSiteName", "Typed Site Name");
+    rig.Prompter.Clear();
+    const QString saved = rig.Base.filePath(QLatin1String(m.ConfigFile));
+    rig.Prompter.QueueText(saved);
+    rig.Execute(kActionSaveConfig);
+    ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+    EXPECT_TRUE(rig.Prompter.Messages().first().startsWith(QLatin1String("Invalid address offset.")))
+        << rig.Prompter.Messages().first().toStdString();
+    EXPECT_FALSE(QFile::exists(saved));
+    EXPECT_EQ(rig.Working(), image);
+    EXPECT_EQ(rig.Frame->Session()->TargetCommsAddress, 7);
+    EXPECT_TRUE(rig.Frame->Session()->Modified());
+    EXPECT_TRUE(rig.template Control<QSpinBox>("spnAddressOffset")->isVisible()) << "the refusal leads to the offset";
+
+    TypeOffset(rig, "10");
+    rig.Prompter.Clear();
+    rig.Prompter.QueueText(saved);
+    rig.Execute(kActionSaveConfig);
+    EXPECT_EQ(rig.Prompter.Messages(), QStringList());
+    image.replace(m.SiteName, 16, QByteArray("Typed Site Name\0", 16));
+    Put16(image, m.Offset, 10);
+    const QByteArray file = ReadAll(saved);
+    ASSERT_EQ(file.size(), image.size());
+    // The stamp of the Save is the one range of the file no step wrote.
+    if (m.Stamp >= 0)
+        image.replace(m.Stamp, 4, file.mid(m.Stamp, 4));
+    EXPECT_EQ(ImageDifferences(file, image), QList<int>());
+    EXPECT_EQ(rig.Working(), image);
+    EXPECT_EQ(rig.Frame->Session()->TargetCommsAddress, 10009);
+}

@@ -260,6 +260,43 @@ TEST(TImageBinder, RefusedValuesWriteNothing)
     }
 }
 
+// The check before a write-back of several steps: it gives the image the
+// write-back would leave and its refusals, and writes nothing; the changes
+// stay to be written by the write-back itself.
+TEST(TImageBinder, ACheckComposesTheWriteBackAndWritesNothing)
+{
+    TForm form;
+    QByteArray image = FixtureImage();
+    TImageBinder binder(kBrellowLayout, &form.Root, image, QLocale::c());
+    binder.Fill();
+    form.SiteName->setText("Weir");
+    form.PrimaryPort->setValue(65535);
+    QByteArray expected = FixtureImage();
+    expected.replace(kSiteName, 5, QByteArray("Weir\0", 5));
+    Put16(expected, kPrimaryPort, 65535);
+
+    QByteArray composed;
+    ASSERT_TRUE(binder.Check(composed).isEmpty());
+    EXPECT_EQ(composed, expected);
+    EXPECT_EQ(image, FixtureImage());
+    EXPECT_TRUE(binder.Edited("edtSiteName"));
+    EXPECT_TRUE(binder.Edited("spnPrimaryPort"));
+
+    // A refusal names the field and gives the working copy as it is.
+    form.UtcOffset->setText("abc");
+    const QList<TBindError> errors = binder.Check(composed);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0].Name, "edtUTCOffset");
+    EXPECT_EQ(errors[0].Result, TFieldResult::Unrepresentable);
+    EXPECT_EQ(composed, FixtureImage());
+    EXPECT_EQ(image, FixtureImage());
+
+    form.UtcOffset->setText("-3.5");
+    ASSERT_TRUE(binder.Read().isEmpty());
+    EXPECT_EQ(image, expected) << "the write-back writes what the check composed";
+    EXPECT_FALSE(binder.Edited("edtSiteName"));
+}
+
 TEST(TImageBinder, SensorPagesShowOneRecordAtATime)
 {
     TForm form;

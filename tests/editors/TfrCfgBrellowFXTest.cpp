@@ -5,6 +5,7 @@
 #include "BrellowFrames.h"
 #include "FieldPlaces.h"
 #include "FixedEditorRig.h"
+#include "SerialAddressEscape.h"
 #include "GridCellEditing.h"
 #include "TestSupport.h"
 #include "TFrameRegistry.h"
@@ -500,6 +501,14 @@ TEST(TfrCfgBrellowFX, MovingBetweenSensorsKeepsTheTabAndWritesTheSensorLeft)
     EXPECT_EQ(tabs->currentWidget()->objectName(), "tbsSensorLogging");
     EXPECT_EQ(Get16(rig.Working(), kSensor1 + kSensorStride + 36), 10);
     EXPECT_EQ(rig.Control<QSpinBox>("spnNormalLogRate")->value(), 0);
+}
+
+// The box is a 16-bit flag at 292, the offset an int16 at 294.
+TEST(TfrCfgBrellowFX, ASaveRefusedByTheCommsAddressStoresNothingOfThePage)
+{
+    TRig rig;
+    ExpectARefusedAddressStoresNothingOfThePage(rig, FixtureImage(),
+                                                {292, 294, kSiteName, kStamp, "BF009999", "site.brellowFXcfg"});
 }
 
 TEST(TfrCfgBrellowFX, TheSerialNumberGivesTheCommsAddressWithinItsRange)

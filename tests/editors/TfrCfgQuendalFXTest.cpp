@@ -5,6 +5,7 @@
 #include "AlarmGridLayouts.h"
 #include "FieldPlaces.h"
 #include "FixedEditorRig.h"
+#include "SerialAddressEscape.h"
 #include "FixedFrames.h"
 #include "QuendalFXTestImage.h"
 #include "TFrameRegistry.h"
@@ -115,6 +116,14 @@ TEST(TfrCfgQuendalFX, TheSiteNameIsBoundedToItsField)
     ASSERT_TRUE(rig.Frame->ValidateGeneral());
     EXPECT_EQ(rig.Working().mid(kSiteName, 20), QByteArray(19, 's') + QByteArray(1, '\0'));
     EXPECT_EQ(rig.Working().mid(20), FixtureImage().mid(20));
+}
+
+// The box is a 16-bit flag at 46, the offset an int16 at 48.
+TEST(TfrCfgQuendalFX, ASaveRefusedByTheCommsAddressStoresNothingOfThePage)
+{
+    TRig rig;
+    ExpectARefusedAddressStoresNothingOfThePage(rig, FixtureImage(),
+                                                {46, 48, kSiteName, kStamp, "QF129999", "site.quendalfxcfg"});
 }
 
 TEST(TfrCfgQuendalFX, TheSerialNumberGivesTheCommsAddressWithinItsRange)

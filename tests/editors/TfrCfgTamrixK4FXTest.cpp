@@ -7,6 +7,7 @@
 #include "HeldValues.h"
 #include "K4FXFrames.h"
 #include "K4FXTestImage.h"
+#include "SerialAddressEscape.h"
 #include "TFrameRegistry.h"
 
 #include <QAction>
@@ -572,6 +573,53 @@ TEST(TfrCfgTamrixK4FX, TheSerialNumberGivesTheCommsAddress)
             EXPECT_EQ(rig.Prompter.Messages().size(), 1);
         }
     }
+}
+
+// A change typed on the General page, then an offset a loaded file holds
+// that gives no comms address: Save names the offset and stores nothing of
+// the page; once the offset is mended, Save stores both.
+TEST(TfrCfgTamrixK4FX, ASaveRefusedByTheCommsAddressStoresNothingUntilMended)
+{
+    // Digits 5 to 8 of the serial number, 9999, and 30000 give 39999: no address.
+    QByteArray image = FixtureImage();
+    Put16(image, kAddressFromSerNum, 1);
+    Put16(image, kAddressOffset, 30000);
+    TRig rig(FixtureImage(), "12349999");
+    const QString loaded = rig.Base.filePath(QStringLiteral("loaded.tamrixK4FXcfg"));
+    ASSERT_TRUE(WriteAll(loaded, image));
+    rig.Prompter.QueueText(loaded);
+    rig.Execute(kActionLoadConfig);
+    ASSERT_EQ(rig.Working(), image);
+
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+    rig.Type("edtSiteName", "Weir Pond");
+    rig.Prompter.Clear();
+    const QString config = rig.Base.filePath(QStringLiteral("site.tamrixK4FXcfg"));
+    rig.Prompter.QueueText(config);
+    rig.Execute(kActionSaveConfig);
+    ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+    EXPECT_TRUE(rig.Prompter.Messages().first().startsWith("Invalid address offset."))
+        << rig.Prompter.Messages().first().toStdString();
+    EXPECT_FALSE(QFile::exists(config));
+    EXPECT_EQ(rig.Working(), image);
+    EXPECT_EQ(rig.Frame->Session()->TargetCommsAddress, 7);
+    EXPECT_TRUE(rig.Frame->Session()->Modified());
+    EXPECT_EQ(rig.Frame->Pages()->CurrentPageId(), 3) << "the refusal leads to the offset";
+
+    TypeOffset(rig, "100");
+    rig.Prompter.Clear();
+    rig.Prompter.QueueText(config);
+    rig.Execute(kActionSaveConfig);
+    EXPECT_EQ(rig.Prompter.Messages(), QStringList());
+    PutText(image, kSiteName, "Weir Pond");
+    Put16(image, kAddressOffset, 100);
+    const QByteArray saved = ReadAll(config);
+    ASSERT_EQ(saved.size(), image.size());
+    // The stamp of the Save is the one range of the file no step wrote.
+    image.replace(kStamp, 4, saved.mid(kStamp, 4));
+    EXPECT_EQ(ImageDifferences(saved, image), QList<int>());
+    EXPECT_EQ(rig.Working(), image);
+    EXPECT_EQ(rig.Frame->Session()->TargetCommsAddress, 10099);
 }
 
 TEST(TfrCfgTamrixK4FX, TheRegistryMakesTheEditorForItsContentId)

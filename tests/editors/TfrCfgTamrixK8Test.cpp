@@ -741,6 +741,47 @@ TEST(TfrCfgTamrixK8, AFileThatRunsPastEveryConfigurationIsRefused)
     }
 }
 
+// A Save the short Wi-Fi password stops stores nothing of the page: the
+// activity timeout typed with it (byte 600) stays out of the working copy
+// too, until the password is mended and both go in.
+TEST(TfrCfgTamrixK8, AShortWiFiPasswordStopsTheWholeWriteBack)
+{
+    constexpr int kWiFiTimeout = 600;
+    TRig rig;
+    const QByteArray before = rig.Working();
+    ASSERT_EQ(K8ReadU16(before, kWiFiTimeout), 0);
+    ASSERT_EQ(before.mid(kWiFiPassword, 14), QByteArray("river-gauge-7\0", 14));
+    ASSERT_TRUE(rig.Frame->ClickNode(43));
+    auto* timeout = rig.Frame->findChild<QSpinBox*>(QStringLiteral("spnWiFiTimeout"));
+    ASSERT_NE(timeout, nullptr);
+    timeout->setValue(900);
+    auto* password = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtWiFiPassword"));
+    const auto type = [password](const char* text) {
+        password->selectAll();
+        QTest::keyClick(password, Qt::Key_Delete);
+        QTest::keyClicks(password, QLatin1String(text));
+    };
+    type("abc");
+    const QString path = rig.Base.filePath(QStringLiteral("wifi.tamrixk8cfg"));
+    rig.Prompter.Clear();
+    rig.Prompter.QueueText(path);
+    ASSERT_TRUE(rig.Execute(kActionSaveConfig));
+    EXPECT_EQ(rig.Prompter.Messages(),
+              QStringList{QStringLiteral("Wi-Fi Password must be at least 8 characters in length.")});
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(rig.Working(), before);
+    EXPECT_TRUE(rig.Frame->Session()->Modified());
+
+    type("river-gauge-9");
+    rig.Prompter.Clear();
+    rig.Prompter.QueueText(path);
+    ASSERT_TRUE(rig.Execute(kActionSaveConfig));
+    EXPECT_EQ(rig.Prompter.Messages(), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(K8ReadU16(rig.Working(), kWiFiTimeout), 900);
+    EXPECT_EQ(rig.Working().mid(kWiFiPassword, 14), QByteArray("river-gauge-9\0", 14));
+}
+
 TEST(TfrCfgTamrixK8, ACancelledLoadChangesNothing)
 {
     TRig rig;

@@ -891,6 +891,134 @@ TEST(TfrCfgTamrixK9FX, ABadSamplerValueIsNamedAndNothingIsWritten)
     }
 }
 
+// A change on the page on show, then a later step of the page check that
+// refuses (a table after a good one, a sampler value, an offset a loaded
+// file holds that gives no comms address): Save names the field and stores
+// nothing, neither the page's change nor the sampler block, the tables or
+// the address; once the value is mended, Save stores both.
+TEST(TfrCfgTamrixK9FX, ASaveRefusedByALaterStepStoresNothingUntilMended)
+{
+    // K9FX9999 and the offset 30000 give 39999: no address.
+    QByteArray noAddress = EditorImage();
+    Put16(noAddress, kAddressFromSerial, 1);
+    Put16(noAddress, kAddressOffset, 30000);
+    struct TCase {
+        const char* Name;
+        bool Loads; // the file holding the offset 30000 is loaded first
+        int Page;
+        std::function<void(TSamplerRig&)> Change;
+        QString Message; // how the message starts
+        std::function<void(TSamplerRig&)> Mend;
+        // The image and sampler block before the change, which both get.
+        std::function<void(QByteArray& image, QByteArray& sampler)> Changed;
+        int Address; // the comms address once mended
+    };
+    const auto mendOffset = [](TSamplerRig& rig) { TypeOffset(rig, "10"); };
+    const auto offsetMended = [](QByteArray& image) { Put16(image, kAddressOffset, 10); };
+    const TCase cases[] = {
+        {"the site name, then the offset", true, 1, [](TSamplerRig& rig) { rig.Type("edtSiteName", "Gauge Hall"); },
+         "Invalid address offset.", mendOffset,
+         [&](QByteArray& image, QByteArray&) {
+             PutText(image, kSiteName, "Gauge Hall");
+             offsetMended(image);
+         },
+         10009},
+        {"a sampler value, then the offset", true, 13,
+         [](TSamplerRig& rig) { rig.Control<QSpinBox>("edtMaxBottles")->setValue(12); }, "Invalid address offset.",
+         mendOffset,
+         [&](QByteArray& image, QByteArray& sampler) {
+             Put16(sampler, 8, 12);
+             offsetMended(image);
+         },
+         10009},
+        {"the first lookup table, then the offset", true, 12,
+         [](TSamplerRig& rig) { rig.Frame->LookupGrid(1)->Grid()->item(2, 1)->setText("31.5"); },
+         "Invalid address offset.", mendOffset,
+         [&](QByteArray& image, QByteArray&) {
+             PutFloat(image, kLookupTable1 + 12 + 8 * 2, 31.5f);
+             offsetMended(image);
+         },
+         10009},
+        {"the first lookup table, then a cell of the second", false, 12,
+         [](TSamplerRig& rig) {
+             rig.Frame->LookupGrid(1)->Grid()->item(2, 1)->setText("31.5");
+             TLookupTableGrid& second = *rig.Frame->LookupGrid(2);
+             second.AddRow();
+             second.Grid()->item(0, 0)->setText("1");
+         },
+         "There is an error in row 1 of the Lookup Table (2).",
+         [](TSamplerRig& rig) { rig.Frame->LookupGrid(2)->Grid()->item(0, 1)->setText("2"); },
+         [](QByteArray& image, QByteArray&) {
+             PutFloat(image, kLookupTable1 + 12 + 8 * 2, 31.5f);
+             Put16(image, kLookupTable2, 1);
+             PutFloat(image, kLookupTable2 + 8, 1.f);
+             PutFloat(image, kLookupTable2 + 12, 2.f);
+         },
+         7},
+        {"the maximum bottles, then a set-point", false, 13,
+         [](TSamplerRig& rig) {
+             rig.Control<QSpinBox>("edtMaxBottles")->setValue(12);
+             rig.Control<QLineEdit>("edtSP3")->setText(QString());
+         },
+         "Invalid entry in Setpoint 3.", [](TSamplerRig& rig) { rig.Control<QLineEdit>("edtSP3")->setText("0"); },
+         [](QByteArray&, QByteArray& sampler) { Put16(sampler, 8, 12); }, 7},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSamplerRig rig;
+        rig.Profile.SerialNo = "K9FX9999";
+        const QString config = rig.Base.filePath(QStringLiteral("site.tamrixK9FXcfg"));
+        const QString sampler = rig.Base.filePath(QStringLiteral("site.tamrixK9FXsmp"));
+        QByteArray image = EditorImage();
+        if (c.Loads) {
+            const QString loaded = rig.Base.filePath(QStringLiteral("loaded.tamrixK9FXcfg"));
+            const QString loadedSampler = rig.Base.filePath(QStringLiteral("loaded.tamrixK9FXsmp"));
+            ASSERT_TRUE(WriteAll(loaded, noAddress));
+            ASSERT_TRUE(WriteAll(loadedSampler, FixtureSampler()));
+            rig.Prompter.QueueText(loaded);
+            rig.Prompter.QueueText(loadedSampler);
+            rig.Execute(kActionLoadConfig);
+            image = noAddress;
+            ASSERT_EQ(rig.Working(), image);
+        }
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(c.Page));
+        c.Change(rig);
+        ASSERT_TRUE(rig.Frame->Session()->Modified());
+        rig.Prompter.Clear();
+        rig.Prompter.QueueText(config);
+        rig.Prompter.QueueText(sampler);
+        rig.Execute(kActionSaveConfig);
+        ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+        EXPECT_TRUE(rig.Prompter.Messages().first().startsWith(c.Message))
+            << rig.Prompter.Messages().first().toStdString();
+        EXPECT_FALSE(QFile::exists(config));
+        EXPECT_FALSE(QFile::exists(sampler));
+        EXPECT_EQ(rig.Working(), image);
+        EXPECT_EQ(rig.Frame->SamplerCopy(), FixtureSampler());
+        EXPECT_EQ(*rig.Profile.SamplerBlock, FixtureSampler());
+        EXPECT_EQ(rig.Frame->Session()->TargetCommsAddress, 7);
+        EXPECT_TRUE(rig.Frame->Session()->Modified());
+
+        c.Mend(rig);
+        rig.Prompter.Clear();
+        rig.Prompter.QueueText(config);
+        rig.Prompter.QueueText(sampler);
+        rig.Execute(kActionSaveConfig);
+        EXPECT_EQ(rig.Prompter.Messages(), QStringList());
+        QByteArray block = FixtureSampler();
+        c.Changed(image, block);
+        const QByteArray saved = ReadAll(config);
+        ASSERT_EQ(saved.size(), image.size());
+        // The stamp of the Save is the one range of the file no step wrote.
+        image.replace(kStamp, 4, saved.mid(kStamp, 4));
+        EXPECT_EQ(ImageDifferences(saved, image), QList<int>());
+        EXPECT_EQ(rig.Working(), image);
+        EXPECT_EQ(ReadAll(sampler), block);
+        EXPECT_EQ(rig.Frame->SamplerCopy(), block);
+        EXPECT_EQ(rig.Frame->Session()->TargetCommsAddress, c.Address);
+    }
+}
+
 TEST(TfrCfgTamrixK9FX, ARefusedCoefficientIsNamedByItsNumber)
 {
     const struct {

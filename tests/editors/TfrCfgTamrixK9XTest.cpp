@@ -325,6 +325,112 @@ TEST(TfrCfgTamrixK9X, SaveAndLoadRoundTripEachFileVariant)
     }
 }
 
+// A change on the page on show, then a later step of the page check that
+// refuses (a lookup cell, an offset a loaded file holds that gives no comms
+// address): Save names the field and stores nothing, neither the page's
+// change nor the lookup block or the address; once the value is mended,
+// Save stores both.
+TEST(TfrCfgTamrixK9X, ASaveRefusedByALaterStepStoresNothingUntilMended)
+{
+    constexpr int kFromSerial = 304;
+    constexpr int kOffset = 306;
+    // TK9-9999 and the offset 30000 give 39999: no address.
+    QByteArray noAddress = FixtureImage();
+    Put16(noAddress, kFromSerial, 1);
+    Put16(noAddress, kOffset, 30000);
+    struct TCase {
+        const char* Name;
+        bool Loads; // the file holding the offset 30000 is loaded first
+        int Page;
+        std::function<void(TRig&)> Change;
+        QString Message; // how the message starts
+        std::function<void(TRig&)> Mend;
+        // The image and lookup block before the change, which both get.
+        std::function<void(QByteArray& image, QByteArray& lookup)> Changed;
+        int Address; // the comms address once mended
+    };
+    const auto mendOffset = [](TRig& rig) { TypeOffset(rig, "10"); };
+    const TCase cases[] = {
+        {"the site name, then the offset", true, 1, [](TRig& rig) { rig.Type("edtSiteName", "Saved Site"); },
+         "Invalid address offset.", mendOffset,
+         [](QByteArray& image, QByteArray&) {
+             image.replace(kSiteName, 11, QByteArray("Saved Site\0", 11)); // over "Creek Mouth"
+             Put16(image, kOffset, 10);
+         },
+         10009},
+        {"a lookup cell, then the offset", true, 17,
+         [](TRig& rig) { rig.Frame->LookupGrid()->Grid()->item(1, 1)->setText("2600"); }, "Invalid address offset.",
+         mendOffset,
+         [](QByteArray& image, QByteArray& lookup) {
+             Put32(lookup, 12, 2600);
+             Put16(image, kOffset, 10);
+         },
+         10009},
+        {"a lookup cell, then a fraction in a new row", false, 17,
+         [](TRig& rig) {
+             TLookupTableGrid& table = *rig.Frame->LookupGrid();
+             table.Grid()->item(1, 1)->setText("2600");
+             table.AddRow();
+             table.Grid()->item(2, 0)->setText("200");
+             table.Grid()->item(2, 1)->setText("6000.5");
+         },
+         "There is an error in row 3", [](TRig& rig) { rig.Frame->LookupGrid()->Grid()->item(2, 1)->setText("6000"); },
+         [](QByteArray&, QByteArray& lookup) {
+             Put32(lookup, 12, 2600);
+             Put32(lookup, 16, 200);
+             Put32(lookup, 20, 6000);
+             Put16(lookup, kLookupCount, 3);
+         },
+         7},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRig rig;
+        rig.Profile.SerialNo = "TK9-9999";
+        const QString config = rig.Base.filePath(QStringLiteral("site.tamrixK9Xcfg"));
+        QByteArray image = FixtureImage();
+        if (c.Loads) {
+            const QString loaded = rig.Base.filePath(QStringLiteral("loaded.tamrixK9Xcfg"));
+            ASSERT_TRUE(WriteAll(loaded, noAddress));
+            rig.Prompter.QueueText(loaded);
+            rig.Execute(kActionLoadConfig);
+            image = noAddress;
+            ASSERT_EQ(rig.Working(), image);
+        }
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(c.Page));
+        c.Change(rig);
+        ASSERT_TRUE(rig.Frame->Session()->Modified());
+        rig.Prompter.Clear();
+        rig.Prompter.QueueText(config);
+        rig.Execute(kActionSaveConfig);
+        ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+        EXPECT_TRUE(rig.Prompter.Messages().first().startsWith(c.Message))
+            << rig.Prompter.Messages().first().toStdString();
+        EXPECT_FALSE(QFile::exists(config));
+        EXPECT_EQ(rig.Working(), image);
+        EXPECT_EQ(rig.Frame->LookupCopy(), FixtureLookup());
+        EXPECT_EQ(*rig.Profile.LookupTable, FixtureLookup());
+        EXPECT_EQ(rig.Frame->Session()->TargetCommsAddress, 7);
+        EXPECT_TRUE(rig.Frame->Session()->Modified());
+
+        c.Mend(rig);
+        rig.Prompter.Clear();
+        rig.Prompter.QueueText(config);
+        rig.Execute(kActionSaveConfig);
+        EXPECT_EQ(rig.Prompter.Messages(), QStringList());
+        QByteArray lookup = FixtureLookup();
+        c.Changed(image, lookup);
+        const QByteArray saved = ReadAll(config);
+        ASSERT_EQ(saved.size(), image.size());
+        // The stamp of the Save is the one range of the file no step wrote.
+        image.replace(kLastChanged, 4, saved.mid(kLastChanged, 4));
+        EXPECT_EQ(ImageDifferences(saved, image), QList<int>());
+        EXPECT_EQ(rig.Working(), image);
+        EXPECT_EQ(rig.Frame->LookupCopy(), lookup);
+        EXPECT_EQ(rig.Frame->Session()->TargetCommsAddress, c.Address);
+    }
+}
+
 // The box is a 16-bit flag at 304, the offset an int16 at 306; both on the
 // Comms page.
 TEST(TfrCfgTamrixK9X, ASerialAddressThatIsNoAddressNeverLocksTheUserIn)

@@ -705,6 +705,48 @@ QList<TBindError> TImageBinder::Compose(QByteArray& image, QList<const TBinding*
     return errors;
 }
 
+QList<TBindError> TImageBinder::ComposeWriteBack(QByteArray& image, QList<const TBinding*>& written,
+                                                 QList<TComposite*>& composed,
+                                                 std::vector<const TFieldAt*>& worked, QSet<QString>& touched)
+{
+    QList<TWritten> writtenNames;
+    QList<TBindError> errors = Compose(image, written, composed, writtenNames, worked);
+    if (!errors.isEmpty())
+        return errors;
+    // What no control shows but a write-back clears: the written-zero bits
+    // of every record instance (or the plain part of the image) that took
+    // a value.
+    for (const TWritten& w : writtenNames)
+        touched.insert(w.Record);
+    for (const TFieldAt& at : FZeroFields)
+        if (touched.contains(RecordKey(at.Path)))
+            (void)WriteField(image, *at.Field, at.Offset, TFieldValue(qint64(0)));
+    return errors;
+}
+
+QList<TBindError> TImageBinder::Check(QByteArray& image)
+{
+    image = FImage;
+    if (FPreviewing)
+        return {TBindError{QString(), QString(), TFieldResult::WrongValueType,
+                           QStringLiteral("The page is still being updated; nothing was stored.")}};
+    // The working copy as it is: whatever a field's Write or a rule does to
+    // it meanwhile is undone; nothing else of the binder's changes.
+    const QByteArray stored = FImage;
+    const auto restore = qScopeGuard([this, stored] {
+        if (FImage != stored)
+            FImage = stored;
+    });
+    QList<const TBinding*> written;
+    QList<TComposite*> composed;
+    std::vector<const TFieldAt*> worked;
+    QSet<QString> touched;
+    QList<TBindError> errors = ComposeWriteBack(image, written, composed, worked, touched);
+    if (!errors.isEmpty())
+        image = stored;
+    return errors;
+}
+
 QList<TBindError> TImageBinder::Read()
 {
     // A write-back asked for while a rule's result is only being shown (by
@@ -723,23 +765,14 @@ QList<TBindError> TImageBinder::Read()
     QByteArray image = FImage;
     QList<const TBinding*> written;
     QList<TComposite*> composed;
-    QList<TWritten> writtenNames;
     std::vector<const TFieldAt*> worked;
-    QList<TBindError> errors = Compose(image, written, composed, writtenNames, worked);
+    QSet<QString> touched;
+    QList<TBindError> errors = ComposeWriteBack(image, written, composed, worked, touched);
     if (!errors.isEmpty()) {
         if (FImage != before)
             FImage = before;
         return errors;
     }
-    // What no control shows but a write-back clears: the written-zero bits
-    // of every record instance (or the plain part of the image) that took
-    // a value.
-    QSet<QString> touched;
-    for (const TWritten& w : writtenNames)
-        touched.insert(w.Record);
-    for (const TFieldAt& at : FZeroFields)
-        if (touched.contains(RecordKey(at.Path)))
-            (void)WriteField(image, *at.Field, at.Offset, TFieldValue(qint64(0)));
     FImage = image;
     FWrittenRecords = touched;
     for (const TBinding* binding : written) {

@@ -142,6 +142,14 @@ public:
     // errors are returned, in table order. Refused while ShowRuleResults
     // runs (one error without a name, Result WrongValueType).
     [[nodiscard]] QList<TBindError> Read();
+    // The check of Read without its write: image takes the working copy
+    // with everything Read would write in (the working copy as it is when
+    // something is refused), and the errors Read would return come back.
+    // Nothing of the binder changes: the working copy, what counts as
+    // changed and the shown controls stay, and no field's Accepted runs. An
+    // editor whose write-back has further steps checks them on image before
+    // Read writes anything; Read then writes what image holds.
+    [[nodiscard]] QList<TBindError> Check(QByteArray& image);
     // Shows in the controls of the dependent fields what their rules give
     // for the changes not yet written (a zero multiplier's 1.0 as soon as
     // the user picks a source), as the user's changes, which the next Read
@@ -316,6 +324,11 @@ private:
     [[nodiscard]] QList<TBindError> Compose(QByteArray& image, QList<const TBinding*>& written,
                                             QList<TComposite*>& composed, QList<TWritten>& writtenNames,
                                             std::vector<const TFieldAt*>& worked);
+    // Compose, then the written-zero fields of every record instance that
+    // took a value (touched: their keys).
+    [[nodiscard]] QList<TBindError> ComposeWriteBack(QByteArray& image, QList<const TBinding*>& written,
+                                                     QList<TComposite*>& composed,
+                                                     std::vector<const TFieldAt*>& worked, QSet<QString>& touched);
     // Calls changed when the user changes control (not while filling).
     void ConnectChange(QWidget* control, const std::function<void()>& changed);
     [[nodiscard]] const TComposite* FindComposite(const QString& name) const;

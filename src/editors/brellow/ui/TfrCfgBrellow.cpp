@@ -374,9 +374,9 @@ void TfrCfgBrellow::UpdateSensorControls()
     btnScalingWizard->setVisible(int(FieldInt(cboSensorSource, -1)) == 1);
 }
 
-bool TfrCfgBrellow::ComputeCommsAddress()
+bool TfrCfgBrellow::ComputeCommsAddress(const QByteArray& image, bool apply)
 {
-    return ComputeSerialCommsAddress(chkSerialNumAsAddress, spnAddressOffset);
+    return ComputeSerialCommsAddress(chkSerialNumAsAddress, spnAddressOffset, image, apply);
 }
 
 bool TfrCfgBrellow::CheckAcross()

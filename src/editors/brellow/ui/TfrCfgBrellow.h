@@ -27,7 +27,7 @@ private:
     void AfterFill() override;
     void UpdateVisibility() override;
     [[nodiscard]] bool CheckAcross() override;
-    [[nodiscard]] bool ComputeCommsAddress() override;
+    [[nodiscard]] bool ComputeCommsAddress(const QByteArray& image, bool apply) override;
     void UpdateModemControls();
     void UpdateAddressControls();
     void UpdateSensorControls();

@@ -731,9 +731,9 @@ QString TfrCfgBrellowFX::FieldMessage(const QString& name) const
     return TfrFixedEditor::FieldMessage(name);
 }
 
-bool TfrCfgBrellowFX::ComputeCommsAddress()
+bool TfrCfgBrellowFX::ComputeCommsAddress(const QByteArray& image, bool apply)
 {
-    return ComputeSerialCommsAddress(chkAddressFromSerNum, spnAddressOffset);
+    return ComputeSerialCommsAddress(chkAddressFromSerNum, spnAddressOffset, image, apply);
 }
 
 void TfrCfgBrellowFX::AfterAction(int tag, bool done)

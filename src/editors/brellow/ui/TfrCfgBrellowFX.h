@@ -78,7 +78,7 @@ private:
 
     [[nodiscard]] bool CheckAcross() override;
     [[nodiscard]] QString FieldMessage(const QString& name) const override;
-    [[nodiscard]] bool ComputeCommsAddress() override;
+    [[nodiscard]] bool ComputeCommsAddress(const QByteArray& image, bool apply) override;
     void AfterFill() override;
     void PrepareBinder(TImageBinder& binder) override;
     void UpdateVisibility() override;

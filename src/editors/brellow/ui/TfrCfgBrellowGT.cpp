@@ -287,7 +287,7 @@ void TfrCfgBrellowGT::WarnOfLongDurations()
     }
 }
 
-bool TfrCfgBrellowGT::ComputeCommsAddress()
+bool TfrCfgBrellowGT::ComputeCommsAddress(const QByteArray& /*image*/, bool /*apply*/)
 {
     // The address is field 242, written by the binder: typed, or worked out
     // when the serial-number addressing changes. Nothing else writes it, so

@@ -280,9 +280,9 @@ void TfrCfgQuendalFX::UpdateVisibility()
     spnCommsAddress->setReadOnly(FieldOn(chkAddressFromSerNum));
 }
 
-bool TfrCfgQuendalFX::ComputeCommsAddress()
+bool TfrCfgQuendalFX::ComputeCommsAddress(const QByteArray& image, bool apply)
 {
-    return ComputeSerialCommsAddress(chkAddressFromSerNum, spnAddressOffset);
+    return ComputeSerialCommsAddress(chkAddressFromSerNum, spnAddressOffset, image, apply);
 }
 
 QString TfrCfgQuendalFX::FieldMessage(const QString& name) const

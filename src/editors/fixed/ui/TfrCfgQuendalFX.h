@@ -29,7 +29,7 @@ public:
 private:
     void BuildPages();
     void UpdateVisibility() override;
-    [[nodiscard]] bool ComputeCommsAddress() override;
+    [[nodiscard]] bool ComputeCommsAddress(const QByteArray& image, bool apply) override;
     [[nodiscard]] QString FieldMessage(const QString& name) const override;
     void AfterAction(int tag, bool done) override;
     void AfterFill() override;

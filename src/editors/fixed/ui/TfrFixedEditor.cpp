@@ -468,19 +468,20 @@ QString TfrFixedEditor::SecurityStringValue() const
     return FSession ? FSession->SecurityString : QString();
 }
 
-bool TfrFixedEditor::ComputeCommsAddress()
+bool TfrFixedEditor::ComputeCommsAddress(const QByteArray& /*image*/, bool apply)
 {
     // The address the user set; a box still holding a profile's missing
     // address sets none.
-    if (FCommsAddressEdited && !IsHeld(spnCommsAddress))
+    if (apply && FCommsAddressEdited && !IsHeld(spnCommsAddress))
         FSession->TargetCommsAddress = quint16(spnCommsAddress->value());
     return true;
 }
 
-bool TfrFixedEditor::ComputeSerialCommsAddress(const QCheckBox* fromSerial, QSpinBox* offset)
+bool TfrFixedEditor::ComputeSerialCommsAddress(const QCheckBox* fromSerial, QSpinBox* offset,
+                                               const QByteArray& image, bool apply)
 {
     if (!FieldOn(fromSerial))
-        return TfrFixedEditor::ComputeCommsAddress();
+        return TfrFixedEditor::ComputeCommsAddress(image, apply);
     // Addressing the logger already holds (the box and the offset as the
     // profile's copy has them) is no edit of the user's: the address the
     // editor has stands, whatever the serial number would give.
@@ -491,13 +492,13 @@ bool TfrFixedEditor::ComputeSerialCommsAddress(const QCheckBox* fromSerial, QSpi
         for (const QObject* control : {static_cast<const QObject*>(fromSerial), static_cast<const QObject*>(offset)}) {
             const TFieldValue was = ReadField(*held, FShape.Layout, control->objectName());
             if (std::holds_alternative<std::monostate>(was) ||
-                was != ReadField(FSession->WorkingCopy(), FShape.Layout, control->objectName()))
+                was != ReadField(image, FShape.Layout, control->objectName()))
                 return false;
         }
         return true;
     }();
     if (asHeld)
-        return TfrFixedEditor::ComputeCommsAddress();
+        return TfrFixedEditor::ComputeCommsAddress(image, apply);
     // The offset the binder holds: a held offset's marker is no offset.
     const std::optional<int> address = SerialCommsAddress(LoggerProfile->SerialNo, int(FieldInt(offset)));
     if (!address || *address < 0 || *address > kMaxCommsAddress) {
@@ -513,6 +514,8 @@ bool TfrFixedEditor::ComputeSerialCommsAddress(const QCheckBox* fromSerial, QSpi
                                 .arg(kMaxCommsAddress));
         return false;
     }
+    if (!apply)
+        return true;
     FSession->TargetCommsAddress = quint16(*address);
     const bool loading = FLoading;
     FLoading = true;
@@ -595,7 +598,28 @@ bool TfrFixedEditor::ValidateGeneral()
             return false;
         }
     }
-    const QList<TBindError> errors = FBinder->Read();
+    // Every step is checked before anything is written: the bound
+    // controls, composed into a copy of the working copy, then what the
+    // model keeps beside them and the comms address, both checked against
+    // that copy. A refusal leaves the working copy, the side blocks and the
+    // address as they were.
+    QByteArray composed;
+    if (!AcceptBindErrors(FBinder->Check(composed)) || !CheckMore(composed) ||
+        !ComputeCommsAddress(composed, false))
+        return false;
+    // Everything accepted: written as checked.
+    if (!AcceptBindErrors(FBinder->Read()))
+        return false;
+    WriteBackMore();
+    (void)ComputeCommsAddress(FSession->WorkingCopy(), true);
+    TakeTypedSecurityString();
+    UpdateVisibility();
+    RefreshSensorCaptions();
+    return true;
+}
+
+bool TfrFixedEditor::AcceptBindErrors(const QList<TBindError>& errors)
+{
     if (!errors.isEmpty()) {
         const QString name = errors.first().Name;
         QString text = SharedBindErrorText(name);
@@ -618,11 +642,6 @@ bool TfrFixedEditor::ValidateGeneral()
         FLoading = loading;
         return false;
     }
-    if (!WriteBackMore() || !ComputeCommsAddress())
-        return false;
-    TakeTypedSecurityString();
-    UpdateVisibility();
-    RefreshSensorCaptions();
     return true;
 }
 
@@ -653,7 +672,7 @@ bool TfrFixedEditor::StorePending(bool quiet)
         return ValidateGeneral();
     // The address and the security string count as edits too.
     if (FSession) {
-        (void)TfrFixedEditor::ComputeCommsAddress();
+        (void)TfrFixedEditor::ComputeCommsAddress(FSession->WorkingCopy(), true);
         TakeTypedSecurityString();
     }
     // A grid cell typed but not yet written counts as an edit too.

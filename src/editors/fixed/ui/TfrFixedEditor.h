@@ -23,6 +23,7 @@ class TConfigFileStore;
 class TImageBinder;
 class TPageTree;
 class TPrompter;
+struct TBindError;
 struct TText;
 
 // What the editors of the fixed-layout models share: the session and the
@@ -46,7 +47,11 @@ public:
     [[nodiscard]] TPageTree* Pages() const { return FPages; }
     [[nodiscard]] TImageBinder* Binder() const { return FBinder.get(); }
     [[nodiscard]] const TImageLayout& Layout() const { return FShape.Layout; }
-    // Runs the checks of every page and writes them into the working copy.
+    // Runs the checks of every page and writes them into the working copy,
+    // all or nothing: every step (the bound controls, what the model keeps
+    // beside them, the comms address) is checked before anything is
+    // written, and a refusal names its field and leaves the working copy,
+    // the side blocks and the address as they were.
     bool ValidateGeneral();
 
 protected:
@@ -66,13 +71,19 @@ protected:
     [[nodiscard]] virtual bool CheckAcross() { return true; }
     // The model's message for a field the binder refused; empty: the shared ones.
     [[nodiscard]] virtual QString FieldMessage(const QString& name) const;
-    [[nodiscard]] virtual bool ComputeCommsAddress();
+    // The target comms address: with apply false only checked, against
+    // image (the working copy with the page's changes in), false after
+    // naming the field; with apply true (once every check accepted) set.
+    [[nodiscard]] virtual bool ComputeCommsAddress(const QByteArray& image, bool apply);
     // The name a message gives the field of a control (a schedule time's):
     // its page and label, as the user finds it.
     [[nodiscard]] QString FieldTitle(const QString& name) const;
-    // What the model keeps outside the bound controls (grids, other blocks),
-    // written after the controls; false after showing its own message.
-    [[nodiscard]] virtual bool WriteBackMore() { return true; }
+    // What the model keeps outside the bound controls (grids, other blocks):
+    // CheckMore checks it against image (the working copy with the page's
+    // changes in) and writes nothing, false after showing its own message;
+    // WriteBackMore writes it after the controls, once every check accepted.
+    [[nodiscard]] virtual bool CheckMore(const QByteArray& /*image*/) { return true; }
+    virtual void WriteBackMore() {}
     // Whether the model holds an edit outside the bound controls that
     // WriteBackMore has not yet written (a typed grid cell).
     [[nodiscard]] virtual bool HoldsUnwrittenMore() const { return false; }
@@ -112,10 +123,12 @@ protected:
     // user typed, else what the logger holds.
     [[nodiscard]] QString SecurityStringValue() const;
     // The target comms address from the serial number and offset when
-    // fromSerial is checked, else from spnCommsAddress. A sum outside
-    // 0..32767 that the user made (not one the logger holds) is refused on
-    // the offset's page and when the editor is left or sent from.
-    [[nodiscard]] bool ComputeSerialCommsAddress(const QCheckBox* fromSerial, QSpinBox* offset);
+    // fromSerial is checked, else from spnCommsAddress (image and apply as
+    // ComputeCommsAddress's). A sum outside 0..32767 that the user made
+    // (not one the logger holds) is refused on the offset's page and when
+    // the editor is left or sent from.
+    [[nodiscard]] bool ComputeSerialCommsAddress(const QCheckBox* fromSerial, QSpinBox* offset,
+                                                 const QByteArray& image, bool apply);
     // Zeroes the device's data pointers (registers 100-103).
     void ClearDataPointers();
     // An end time before its start time is put back to the start time and
@@ -185,6 +198,9 @@ protected:
 
 private:
     void LoadControls();
+    // Shows the first of the binder's errors (naming its field) and puts a
+    // refused value's stored one back; true when there are none.
+    [[nodiscard]] bool AcceptBindErrors(const QList<TBindError>& errors);
 
     // The security string the logger holds is shown whole and written
     // only once the user edited it.

@@ -477,10 +477,9 @@ void TfrCfgTamrixK4FX::StoreUnsetSDI12DevicesOff()
     FSDI12NeverSetUp = false;
 }
 
-bool TfrCfgTamrixK4FX::WriteBackMore()
+void TfrCfgTamrixK4FX::WriteBackMore()
 {
     StoreUnsetSDI12DevicesOff();
-    return true;
 }
 
 bool TfrCfgTamrixK4FX::StorePendingMore()
@@ -670,9 +669,9 @@ QString TfrCfgTamrixK4FX::FieldMessage(const QString& name) const
     return TfrFixedEditor::FieldMessage(name);
 }
 
-bool TfrCfgTamrixK4FX::ComputeCommsAddress()
+bool TfrCfgTamrixK4FX::ComputeCommsAddress(const QByteArray& image, bool apply)
 {
-    return ComputeSerialCommsAddress(chkAddressFromSerNum, spnAddressOffset);
+    return ComputeSerialCommsAddress(chkAddressFromSerNum, spnAddressOffset, image, apply);
 }
 
 TReportSave TfrCfgTamrixK4FX::SaveReport(const QString& fileName, bool pdf)

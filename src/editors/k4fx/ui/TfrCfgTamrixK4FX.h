@@ -55,9 +55,9 @@ private:
 
     [[nodiscard]] bool CheckAcross() override;
     [[nodiscard]] QString FieldMessage(const QString& name) const override;
-    [[nodiscard]] bool ComputeCommsAddress() override;
+    [[nodiscard]] bool ComputeCommsAddress(const QByteArray& image, bool apply) override;
     void AfterFill() override;
-    [[nodiscard]] bool WriteBackMore() override;
+    void WriteBackMore() override;
     [[nodiscard]] bool StorePendingMore() override;
     void PrepareBinder(TImageBinder& binder) override;
     void UpdateVisibility() override;

@@ -431,13 +431,16 @@ bool TfrCfgTamrixK8::AddressingAsHeld() const
 
 bool TfrCfgTamrixK8::ValidateGeneral(bool forTransfer)
 {
-    if (!FSession || !FBinder || !ReadPages())
+    if (!FSession || !FBinder)
         return false;
-    if (forTransfer) {
-        // A short Wi-Fi password the user typed would open the logger to
-        // anyone in range; one the logger already holds (empty on a new
-        // logger) is no change of the user's and stops nothing.
-        const QString password = ReadK8Text(FSession->WorkingCopy(), kWiFiPasswordOffset, kWiFiPasswordSize);
+    if (!forTransfer)
+        return ReadPages();
+    // A short Wi-Fi password the user typed would open the logger to anyone
+    // in range; one the logger already holds (empty on a new logger) is no
+    // change of the user's and stops nothing. Checked on what the
+    // write-back would store, before it stores anything.
+    return ReadPages([this](const QByteArray& composed) {
+        const QString password = ReadK8Text(composed, kWiFiPasswordOffset, kWiFiPasswordSize);
         const QByteArray* held = LoggerProfile ? LoggerProfile->K8Image.get() : nullptr;
         const bool typed = !held || held->size() < kWiFiPasswordOffset + kWiFiPasswordSize ||
                            ReadK8Text(*held, kWiFiPasswordOffset, kWiFiPasswordSize) != password;
@@ -447,6 +450,6 @@ bool TfrCfgTamrixK8::ValidateGeneral(bool forTransfer)
             ShowErrorAt(edtWiFiPassword, Tr(Cfgstr::WiFiPasswordTooShort));
             return false;
         }
-    }
-    return true;
+        return true;
+    });
 }

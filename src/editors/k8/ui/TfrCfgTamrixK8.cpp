@@ -1026,13 +1026,27 @@ void TfrCfgTamrixK8::ShowErrorAt(QWidget* control, const QString& text)
     Prompter().ShowError(text);
 }
 
-bool TfrCfgTamrixK8::ReadPages()
+bool TfrCfgTamrixK8::ReadPages(const std::function<bool(const QByteArray& composed)>& accepts)
 {
     // A write-back is all or nothing: a comms address it would make that is
-    // no address stops it before anything is written.
+    // no address stops it before anything is written, and so does the
+    // caller's check of what it would write.
     if (CommsAddressRefused())
         return false;
-    const QList<TBindError> errors = FBinder->Read();
+    if (accepts) {
+        QByteArray composed;
+        if (!AcceptBindErrors(FBinder->Check(composed)) || !accepts(composed))
+            return false;
+    }
+    if (!AcceptBindErrors(FBinder->Read()))
+        return false;
+    const bool codes = WriteSensorCatalogueCodes();
+    UpdateEditorCommsAddress();
+    return codes;
+}
+
+bool TfrCfgTamrixK8::AcceptBindErrors(const QList<TBindError>& errors)
+{
     if (!errors.isEmpty()) {
         const QString name = errors.first().Name;
         QString text = errors.first().Text.isEmpty() ? FieldErrorText(name) : errors.first().Text;
@@ -1056,9 +1070,7 @@ bool TfrCfgTamrixK8::ReadPages()
             FBinder->Refill(name);
         return false;
     }
-    const bool codes = WriteSensorCatalogueCodes();
-    UpdateEditorCommsAddress();
-    return codes;
+    return true;
 }
 
 void TfrCfgTamrixK8::KeepAlive()

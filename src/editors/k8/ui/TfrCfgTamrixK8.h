@@ -30,6 +30,7 @@ class QTimeEdit;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
+struct TBindError;
 class TClock;
 class TConfigFileStore;
 class TImageBinder;
@@ -130,7 +131,14 @@ private:
     void Select(QTreeWidgetItem* item);
     void Changed();
     void ShowErrorAt(QWidget* control, const QString& text);
-    [[nodiscard]] bool ReadPages();
+    // Writes the pages' changes into the working copy, all or nothing; with
+    // accepts, the further check of the caller on the working copy as the
+    // write-back would leave it (false: refused, told), made before
+    // anything is written.
+    [[nodiscard]] bool ReadPages(const std::function<bool(const QByteArray& composed)>& accepts = {});
+    // Tells the first of the binder's errors, naming its field; true when
+    // there are none.
+    [[nodiscard]] bool AcceptBindErrors(const QList<TBindError>& errors);
     // The comms address the serial number and the offset give while the
     // address-from-serial box is ticked by the user (none otherwise, or
     // when the addressing is as the logger holds it); none set when the sum

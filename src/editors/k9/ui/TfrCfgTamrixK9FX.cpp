@@ -871,10 +871,10 @@ QString TfrCfgTamrixK9FX::FieldMessage(const QString& name) const
     return TfrFixedEditor::FieldMessage(name);
 }
 
-bool TfrCfgTamrixK9FX::ComputeCommsAddress()
+bool TfrCfgTamrixK9FX::ComputeCommsAddress(const QByteArray& image, bool apply)
 {
     return ComputeSerialCommsAddress(findChild<QCheckBox*>(QStringLiteral("chkAddressFromSerNum")),
-                                     findChild<QSpinBox*>(QStringLiteral("spnAddressOffset")));
+                                     findChild<QSpinBox*>(QStringLiteral("spnAddressOffset")), image, apply);
 }
 
 bool TfrCfgTamrixK9FX::HoldsUnwrittenMore() const
@@ -905,11 +905,13 @@ void TfrCfgTamrixK9FX::StoreUnsetSDI12DevicesOff()
     FSDI12NeverSetUp = false;
 }
 
-bool TfrCfgTamrixK9FX::WriteBackMore()
+bool TfrCfgTamrixK9FX::CheckMore(const QByteArray& image)
 {
-    StoreUnsetSDI12DevicesOff();
+    // The sampler values and the tables are checked on copies: nothing is
+    // written before every step of the write-back accepted.
     if (FSamplerBinder) {
-        const QList<TBindError> errors = FSamplerBinder->Read();
+        QByteArray sampler;
+        const QList<TBindError> errors = FSamplerBinder->Check(sampler);
         if (!errors.isEmpty()) {
             // A set-point names itself: "Invalid entry in Setpoint 3."
             const QString name = errors.first().Name;
@@ -928,10 +930,11 @@ bool TfrCfgTamrixK9FX::WriteBackMore()
         TLookupTableGrid* Grid;
         int Offset;
     } tables[] = {{FTable1, kK9FXLookupTable1Offset}, {FTable2, kK9FXLookupTable2Offset}};
+    QByteArray copy = image;
     for (const auto& t : tables) {
         if (!t.Grid->Edited())
             continue;
-        const TLookupWriteResult result = WriteK9FXTable(FSession->WorkingCopy(), t.Offset, t.Grid->Rows(), Locale());
+        const TLookupWriteResult result = WriteK9FXTable(copy, t.Offset, t.Grid->Rows(), Locale());
         if (!result.Ok()) {
             ShowErrorAt(t.Grid->Grid(), result.TooManyRows
                                             ? LookupTooBigText(QStringLiteral("TamrixK9FX"), kK9FXLookupMaxRows,
@@ -942,6 +945,20 @@ bool TfrCfgTamrixK9FX::WriteBackMore()
         }
     }
     return true;
+}
+
+void TfrCfgTamrixK9FX::WriteBackMore()
+{
+    // CheckMore accepted the sampler values and the tables: they go in as
+    // checked (the tables only when edited, so an untouched table keeps
+    // its bytes).
+    StoreUnsetSDI12DevicesOff();
+    if (FSamplerBinder)
+        (void)FSamplerBinder->Read();
+    for (const auto& [grid, offset] : {std::pair{FTable1, kK9FXLookupTable1Offset},
+                                       std::pair{FTable2, kK9FXLookupTable2Offset}})
+        if (grid->Edited())
+            (void)WriteK9FXTable(FSession->WorkingCopy(), offset, grid->Rows(), Locale());
 }
 
 TEditorDevice TfrCfgTamrixK9FX::EditorDevice()

@@ -52,8 +52,9 @@ private:
     [[nodiscard]] bool SamplerProfile() const;
     [[nodiscard]] bool CheckAcross() override;
     [[nodiscard]] QString FieldMessage(const QString& name) const override;
-    [[nodiscard]] bool ComputeCommsAddress() override;
-    [[nodiscard]] bool WriteBackMore() override;
+    [[nodiscard]] bool ComputeCommsAddress(const QByteArray& image, bool apply) override;
+    [[nodiscard]] bool CheckMore(const QByteArray& image) override;
+    void WriteBackMore() override;
     [[nodiscard]] bool HoldsUnwrittenMore() const override;
     [[nodiscard]] bool StorePendingMore() override;
     [[nodiscard]] bool SideBlocksChanged() const override;

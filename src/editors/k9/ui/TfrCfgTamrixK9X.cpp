@@ -320,10 +320,10 @@ QString TfrCfgTamrixK9X::FieldMessage(const QString& name) const
     return TfrFixedEditor::FieldMessage(name);
 }
 
-bool TfrCfgTamrixK9X::ComputeCommsAddress()
+bool TfrCfgTamrixK9X::ComputeCommsAddress(const QByteArray& image, bool apply)
 {
     return ComputeSerialCommsAddress(chkSerialNumAsAddress,
-                                     findChild<QSpinBox*>(QStringLiteral("spnAddressOffset")));
+                                     findChild<QSpinBox*>(QStringLiteral("spnAddressOffset")), image, apply);
 }
 
 bool TfrCfgTamrixK9X::HoldsUnwrittenMore() const
@@ -331,11 +331,14 @@ bool TfrCfgTamrixK9X::HoldsUnwrittenMore() const
     return FTable->Edited();
 }
 
-bool TfrCfgTamrixK9X::WriteBackMore()
+bool TfrCfgTamrixK9X::CheckMore(const QByteArray& /*image*/)
 {
+    // The table is checked on a copy of the block: nothing is written
+    // before every step of the write-back accepted.
     if (!FTable->Edited())
         return true;
-    const TLookupWriteResult result = WriteK9XBlock(FLookup, FTable->Rows(), Locale());
+    QByteArray block = FLookup;
+    const TLookupWriteResult result = WriteK9XBlock(block, FTable->Rows(), Locale());
     if (result.Ok())
         return true;
     ShowErrorAt(FTable->Grid(),
@@ -344,6 +347,13 @@ bool TfrCfgTamrixK9X::WriteBackMore()
                                        int(FTable->Rows().size()) - kK9XLookupMaxRows)
                     : LookupRowErrorText(result.Row, QString()));
     return false;
+}
+
+void TfrCfgTamrixK9X::WriteBackMore()
+{
+    // CheckMore accepted the table: it goes in as checked.
+    if (FTable->Edited())
+        (void)WriteK9XBlock(FLookup, FTable->Rows(), Locale());
 }
 
 TEditorDevice TfrCfgTamrixK9X::EditorDevice()

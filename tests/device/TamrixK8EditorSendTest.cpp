@@ -139,6 +139,26 @@ std::vector<quint16> RecordIds(const QByteArray& block)
     return ids;
 }
 
+// Puts a defaults file where Reset Device looks for it, in the rig's folder.
+bool WriteDefaults(const TK8Rig& rig, const QByteArray& defaults)
+{
+    const QDir base(rig.Rig.Base.path());
+    if (!base.mkpath(QStringLiteral("Defaults")))
+        return false;
+    QFile file(base.filePath(QStringLiteral("Defaults/default.tamrixk8cfg")));
+    return file.open(QIODevice::WriteOnly) && file.write(defaults) == defaults.size();
+}
+
+// Defaults that take the comms address from the serial number (flag bit 0
+// at 72, offset at 56): a logger "K8A-0040" goes to 40 + 2.
+QByteArray SerialAddressingDefaults()
+{
+    QByteArray defaults = FixtureImage();
+    defaults[72] = 1;
+    K8WriteU16(defaults, 56, 2);
+    return defaults;
+}
+
 } // namespace
 
 TEST(TamrixK8EditorSend, AnEditedSiteNameTravelsAsItsOwnRecordAlone)
@@ -736,10 +756,7 @@ TEST(TamrixK8EditorSend, ResetDeviceSendsOnlyAWholeDefaultsImage)
         defaults.replace(kSiteName, 9, "Reset Dam");
         defaults[kCommsAddress] = 99;
         if (c.DefaultsSize >= 0) {
-            ASSERT_TRUE(QDir(rig.Rig.Base.path()).mkpath(QStringLiteral("Defaults")));
-            QFile file(QDir(rig.Rig.Base.path()).filePath(QStringLiteral("Defaults/default.tamrixk8cfg")));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(defaults.leftJustified(c.DefaultsSize, '\0', true));
+            ASSERT_TRUE(WriteDefaults(rig, defaults.leftJustified(c.DefaultsSize, '\0', true)));
         }
         rig.Rig.Prompter.QueueResult(TModalResult::Yes);
 
@@ -771,14 +788,7 @@ TEST(TamrixK8EditorSend, ResetWithSerialAddressingMovesTheProfileAlong)
     TK8Rig rig;
     ASSERT_TRUE(rig.Retrieved);
     rig.Rig.Profile.SerialNo = QStringLiteral("K8A-0040");
-    QByteArray defaults = FixtureImage();
-    defaults[72] = 1;
-    K8WriteU16(defaults, 56, 2); // 40 + 2
-    ASSERT_TRUE(QDir(rig.Rig.Base.path()).mkpath(QStringLiteral("Defaults")));
-    QFile file(QDir(rig.Rig.Base.path()).filePath(QStringLiteral("Defaults/default.tamrixk8cfg")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(defaults);
-    file.close();
+    ASSERT_TRUE(WriteDefaults(rig, SerialAddressingDefaults()));
     rig.Rig.Prompter.QueueResult(TModalResult::Yes);
 
     ASSERT_TRUE(rig.Execute(kActionResetDevice));
@@ -807,14 +817,7 @@ TEST(TamrixK8EditorSend, ResetWithSerialAddressingOnALoggerThatKeepsItsAddressKe
     ASSERT_TRUE(rig.Retrieved);
     rig.Rig.Sim.Device.K8MovesToConfiguredAddress = false;
     rig.Rig.Profile.SerialNo = QStringLiteral("K8A-0040");
-    QByteArray defaults = FixtureImage();
-    defaults[72] = 1;
-    K8WriteU16(defaults, 56, 2); // 40 + 2
-    ASSERT_TRUE(QDir(rig.Rig.Base.path()).mkpath(QStringLiteral("Defaults")));
-    QFile file(QDir(rig.Rig.Base.path()).filePath(QStringLiteral("Defaults/default.tamrixk8cfg")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(defaults);
-    file.close();
+    ASSERT_TRUE(WriteDefaults(rig, SerialAddressingDefaults()));
     rig.Rig.Prompter.QueueResult(TModalResult::Yes);
 
     ASSERT_TRUE(rig.Execute(kActionResetDevice));

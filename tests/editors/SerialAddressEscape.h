@@ -192,3 +192,63 @@ void ExpectARefusedAddressStoresNothingOfThePage(TRig& rig, QByteArray image, co
     EXPECT_EQ(rig.Working(), image);
     EXPECT_EQ(rig.Frame->Session()->TargetCommsAddress, 10009);
 }
+
+// The block a model keeps beside its image (a sampler block, a lookup
+// table): as the fixture holds it, the editor's copy, the profile's, and
+// the file Save writes it to (none: it goes into the configuration file).
+struct TSideBlock {
+    QByteArray Fixture;
+    std::function<QByteArray()> Held;
+    std::function<QByteArray()> Stored;
+    QString File;
+};
+
+// A change on the page `c.Page` (made by `c.Change`), then a later step of
+// the page check that refuses: Save names the field (its message begins with
+// `c.Message`) and stores nothing, neither the change nor the side block or
+// the address `address`; once `c.Mend` mended the value, Save stores the
+// image and block as `c.Changed` changes them (the Save's stamp at `stamp`
+// aside) and the address becomes `c.Address`.
+template <typename TRig, typename TCase>
+void ExpectARefusedSaveStoresNothingUntilMended(TRig& rig, const TCase& c, QByteArray image, const QString& config,
+                                                int stamp, int address, const TSideBlock& side)
+{
+    const auto save = [&] {
+        rig.Prompter.Clear();
+        rig.Prompter.QueueText(config);
+        if (!side.File.isEmpty())
+            rig.Prompter.QueueText(side.File);
+        rig.Execute(kActionSaveConfig);
+    };
+    ASSERT_TRUE(rig.Frame->Pages()->ShowPage(c.Page));
+    c.Change(rig);
+    ASSERT_TRUE(rig.Frame->Session()->Modified());
+    save();
+    ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+    EXPECT_TRUE(rig.Prompter.Messages().first().startsWith(c.Message))
+        << rig.Prompter.Messages().first().toStdString();
+    EXPECT_FALSE(QFile::exists(config));
+    if (!side.File.isEmpty())
+        EXPECT_FALSE(QFile::exists(side.File));
+    EXPECT_EQ(rig.Working(), image);
+    EXPECT_EQ(side.Held(), side.Fixture);
+    EXPECT_EQ(side.Stored(), side.Fixture);
+    EXPECT_EQ(rig.Frame->Session()->TargetCommsAddress, address);
+    EXPECT_TRUE(rig.Frame->Session()->Modified());
+
+    c.Mend(rig);
+    save();
+    EXPECT_EQ(rig.Prompter.Messages(), QStringList());
+    QByteArray block = side.Fixture;
+    c.Changed(image, block);
+    const QByteArray saved = ReadAll(config);
+    ASSERT_EQ(saved.size(), image.size());
+    // The stamp of the Save is the one range of the file no step wrote.
+    image.replace(stamp, 4, saved.mid(stamp, 4));
+    EXPECT_EQ(ImageDifferences(saved, image), QList<int>());
+    EXPECT_EQ(rig.Working(), image);
+    if (!side.File.isEmpty())
+        EXPECT_EQ(ReadAll(side.File), block);
+    EXPECT_EQ(side.Held(), block);
+    EXPECT_EQ(rig.Frame->Session()->TargetCommsAddress, c.Address);
+}

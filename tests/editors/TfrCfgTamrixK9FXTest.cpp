@@ -981,41 +981,10 @@ TEST(TfrCfgTamrixK9FX, ASaveRefusedByALaterStepStoresNothingUntilMended)
             image = noAddress;
             ASSERT_EQ(rig.Working(), image);
         }
-        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(c.Page));
-        c.Change(rig);
-        ASSERT_TRUE(rig.Frame->Session()->Modified());
-        rig.Prompter.Clear();
-        rig.Prompter.QueueText(config);
-        rig.Prompter.QueueText(sampler);
-        rig.Execute(kActionSaveConfig);
-        ASSERT_EQ(rig.Prompter.Messages().size(), 1);
-        EXPECT_TRUE(rig.Prompter.Messages().first().startsWith(c.Message))
-            << rig.Prompter.Messages().first().toStdString();
-        EXPECT_FALSE(QFile::exists(config));
-        EXPECT_FALSE(QFile::exists(sampler));
-        EXPECT_EQ(rig.Working(), image);
-        EXPECT_EQ(rig.Frame->SamplerCopy(), FixtureSampler());
-        EXPECT_EQ(*rig.Profile.SamplerBlock, FixtureSampler());
-        EXPECT_EQ(rig.Frame->Session()->TargetCommsAddress, 7);
-        EXPECT_TRUE(rig.Frame->Session()->Modified());
-
-        c.Mend(rig);
-        rig.Prompter.Clear();
-        rig.Prompter.QueueText(config);
-        rig.Prompter.QueueText(sampler);
-        rig.Execute(kActionSaveConfig);
-        EXPECT_EQ(rig.Prompter.Messages(), QStringList());
-        QByteArray block = FixtureSampler();
-        c.Changed(image, block);
-        const QByteArray saved = ReadAll(config);
-        ASSERT_EQ(saved.size(), image.size());
-        // The stamp of the Save is the one range of the file no step wrote.
-        image.replace(kStamp, 4, saved.mid(kStamp, 4));
-        EXPECT_EQ(ImageDifferences(saved, image), QList<int>());
-        EXPECT_EQ(rig.Working(), image);
-        EXPECT_EQ(ReadAll(sampler), block);
-        EXPECT_EQ(rig.Frame->SamplerCopy(), block);
-        EXPECT_EQ(rig.Frame->Session()->TargetCommsAddress, c.Address);
+        ExpectARefusedSaveStoresNothingUntilMended(
+            rig, c, image, config, kStamp, 7,
+            {FixtureSampler(), [&] { return rig.Frame->SamplerCopy(); }, [&] { return *rig.Profile.SamplerBlock; },
+             sampler});
     }
 }
 

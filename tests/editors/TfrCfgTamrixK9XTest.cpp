@@ -397,37 +397,9 @@ TEST(TfrCfgTamrixK9X, ASaveRefusedByALaterStepStoresNothingUntilMended)
             image = noAddress;
             ASSERT_EQ(rig.Working(), image);
         }
-        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(c.Page));
-        c.Change(rig);
-        ASSERT_TRUE(rig.Frame->Session()->Modified());
-        rig.Prompter.Clear();
-        rig.Prompter.QueueText(config);
-        rig.Execute(kActionSaveConfig);
-        ASSERT_EQ(rig.Prompter.Messages().size(), 1);
-        EXPECT_TRUE(rig.Prompter.Messages().first().startsWith(c.Message))
-            << rig.Prompter.Messages().first().toStdString();
-        EXPECT_FALSE(QFile::exists(config));
-        EXPECT_EQ(rig.Working(), image);
-        EXPECT_EQ(rig.Frame->LookupCopy(), FixtureLookup());
-        EXPECT_EQ(*rig.Profile.LookupTable, FixtureLookup());
-        EXPECT_EQ(rig.Frame->Session()->TargetCommsAddress, 7);
-        EXPECT_TRUE(rig.Frame->Session()->Modified());
-
-        c.Mend(rig);
-        rig.Prompter.Clear();
-        rig.Prompter.QueueText(config);
-        rig.Execute(kActionSaveConfig);
-        EXPECT_EQ(rig.Prompter.Messages(), QStringList());
-        QByteArray lookup = FixtureLookup();
-        c.Changed(image, lookup);
-        const QByteArray saved = ReadAll(config);
-        ASSERT_EQ(saved.size(), image.size());
-        // The stamp of the Save is the one range of the file no step wrote.
-        image.replace(kLastChanged, 4, saved.mid(kLastChanged, 4));
-        EXPECT_EQ(ImageDifferences(saved, image), QList<int>());
-        EXPECT_EQ(rig.Working(), image);
-        EXPECT_EQ(rig.Frame->LookupCopy(), lookup);
-        EXPECT_EQ(rig.Frame->Session()->TargetCommsAddress, c.Address);
+        ExpectARefusedSaveStoresNothingUntilMended(
+            rig, c, image, config, kLastChanged, 7,
+            {FixtureLookup(), [&] { return rig.Frame->LookupCopy(); }, [&] { return *rig.Profile.LookupTable; }, {}});
     }
 }
 

@@ -3248,6 +3248,23 @@ TEST(TfrCfgTamrixK8, ACopiedModbusDeviceGetsMeasurementsItsSensorsCanRead)
     EXPECT_EQ(K8ReadU16(loaded.Working(), 776 + 24), 9);
 }
 
+namespace {
+
+// Modbus device 0 (block of 68 bytes at 776: channel +4, slave address
+// int16 +24, register count u16 +26, start register u16 +28, name +51):
+// "Pump" on channel DBA at slave address 5 from register 1, with
+// `registers` variables.
+void PutPump(QByteArray& image, int registers)
+{
+    image[776 + 4] = 1;
+    K8WriteU16(image, 776 + 26, quint16(registers));
+    K8WriteU16(image, 776 + 24, 5);
+    K8WriteU16(image, 776 + 28, 1);
+    image.replace(776 + 51, 4, "Pump");
+}
+
+} // namespace
+
 // A Modbus device (block 0 of 68 bytes at 776: write value +0, channel +4,
 // poll interval i32 +8, register count u16 +26, name +51) with three
 // U_INT16 variables (map words 0 at 1456) owns map entry 0 (8 bytes at
@@ -3264,11 +3281,7 @@ TEST(TfrCfgTamrixK8, AModbusPageReachesTheWorkingCopyOnlyWithAnAcceptedWriteBack
 {
     TRig rig;
     QByteArray& held = *rig.Profile.K8Image;
-    held[776 + 4] = 1;
-    K8WriteU16(held, 776 + 26, 3);
-    K8WriteU16(held, 776 + 24, 5);
-    K8WriteU16(held, 776 + 28, 1);
-    held.replace(776 + 51, 4, "Pump");
+    PutPump(held, 3);
     K8WriteU32(held, 14680, 64);
     held[14680 + 5] = 3;
     K8WriteU16(held, kSensor + 12, 66);
@@ -3331,12 +3344,7 @@ TEST(TfrCfgTamrixK8, AModbusPageReachesTheWorkingCopyOnlyWithAnAcceptedWriteBack
 TEST(TfrCfgTamrixK8, ASensorsModbusSourceTakesABlockOnlyWithTheWriteBack)
 {
     TRig rig;
-    QByteArray& held = *rig.Profile.K8Image;
-    held[776 + 4] = 1;
-    K8WriteU16(held, 776 + 26, 2);
-    K8WriteU16(held, 776 + 24, 5);
-    K8WriteU16(held, 776 + 28, 1);
-    held.replace(776 + 51, 4, "Pump");
+    PutPump(*rig.Profile.K8Image, 2);
     rig.Frame->Clear();
     rig.Frame->Initialise();
     ASSERT_TRUE(rig.Frame->ClickNode(100)); // sensor 1 (record at 4528)

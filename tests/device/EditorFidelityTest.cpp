@@ -44,6 +44,7 @@
 #include "FixedEditorDevice.h"
 
 #include "EditorReferenceImages.h"
+#include "FieldOnShow.h"
 
 #include "../config/models/BrellowFXTestImage.h"
 #include "../config/models/BrellowTestImage.h"
@@ -1020,26 +1021,6 @@ void BringOnShow(TDriven& editor, QWidget* control)
     }
 }
 
-// The field a bound control shows now: for a control shared by the
-// instances of a record, the instance on show.
-std::optional<TFieldAt> ShownField(const TBound& bound, const QString& name)
-{
-    std::vector<TFieldAt> matches;
-    for (const TFieldAt& at : FlattenFields(*bound.Layout))
-        if (at.Name == name)
-            matches.push_back(at);
-    if (matches.size() == 1)
-        return matches.front();
-    for (const TFieldAt& at : matches) {
-        QString record = at.Path.section(u'/', 0, 0);
-        while (!record.isEmpty() && record.back().isDigit())
-            record.chop(1);
-        if (at.Index[0] == bound.Binder->RecordInstance(record))
-            return at;
-    }
-    return std::nullopt;
-}
-
 bool NeverWritten(const TImageField& f)
 {
     return f.Has(kFieldDisplayOnly) || f.Has(kFieldStamp) || f.Has(kFieldDerived) || f.Has(kFieldWrittenZero);
@@ -1590,7 +1571,7 @@ void TEnumeration::CheckShown(TDriven& editor, const QString& where)
             QWidget* control = bound.Binder->Control(name);
             if (!control || std::none_of(pages.begin(), pages.end(), [&](QWidget* p) { return p->isAncestorOf(control); }))
                 continue;
-            const std::optional<TFieldAt> at = ShownField(bound, name);
+            const std::optional<TFieldAt> at = FieldOnShow(*bound.Layout, *bound.Binder, name);
             if (!at)
                 continue;
             ++Figures.Widgets;
@@ -1663,7 +1644,7 @@ void TEnumeration::CheckShown(TDriven& editor, const QString& where)
 void TEnumeration::ChangeOne(TDriven& editor, const TBound& bound, const QString& name, const QString& where)
 {
     QWidget* control = bound.Binder->Control(name);
-    const std::optional<TFieldAt> at = ShownField(bound, name);
+    const std::optional<TFieldAt> at = FieldOnShow(*bound.Layout, *bound.Binder, name);
     if (!control || !at || NeverWritten(*at->Field) || qobject_cast<QLabel*>(control))
         return;
     BringOnShow(editor, control);
@@ -1936,7 +1917,7 @@ void TEnumeration::TypeWhileSending(TDriven& editor, QWidget* control, const TFi
             continue;
         for (const QString& name : bound.Binder->BoundNames()) {
             auto* edit = qobject_cast<QLineEdit*>(bound.Binder->Control(name));
-            const std::optional<TFieldAt> f = ShownField(bound, name);
+            const std::optional<TFieldAt> f = FieldOnShow(*bound.Layout, *bound.Binder, name);
             if (!edit || edit == control || !f || f->Field->Kind != TFieldKind::Text || f->Field->Has(kFieldSecret) ||
                 NeverWritten(*f->Field) || !edit->isVisible() || !edit->isEnabled() || edit->isReadOnly() ||
                 FieldWidth(*f->Field) < 5)

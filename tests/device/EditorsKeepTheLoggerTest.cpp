@@ -20,6 +20,7 @@
 #include "FixedEditorDevice.h"
 
 #include "EditorReferenceImages.h"
+#include "FieldOnShow.h"
 
 #include "../config/models/BrellowFXTestImage.h"
 #include "../config/models/BrellowTestImage.h"
@@ -438,26 +439,6 @@ void ClickTreeNode(QTreeWidget& tree, QTreeWidgetItem* node)
         parent->setExpanded(true);
     tree.scrollToItem(node);
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(node).center());
-}
-
-// The field a bound control of name shows: for a control shared by the
-// instances of a record, that of the instance the page is on.
-std::optional<TFieldAt> FieldOnShow(const TImageLayout& layout, const TImageBinder& binder, const QString& name)
-{
-    std::vector<TFieldAt> matches;
-    for (const TFieldAt& at : FlattenFields(layout))
-        if (at.Name == name)
-            matches.push_back(at);
-    if (matches.size() == 1)
-        return matches.front();
-    for (const TFieldAt& at : matches) {
-        QString record = at.Path.section(u'/', 0, 0);
-        while (!record.isEmpty() && record.back().isDigit())
-            record.chop(1);
-        if (at.Index[0] == binder.RecordInstance(record))
-            return at;
-    }
-    return std::nullopt;
 }
 
 // What a control shows now, as the field's stored value would read when

@@ -886,6 +886,26 @@ TCompositeField PairField(TRowsForm& form)
     return pair;
 }
 
+// The echo follows the pair as the working copy would store it; `ruled`,
+// if given, counts the times the rule ran.
+void EchoThePair(TImageBinder& binder, int* ruled = nullptr)
+{
+    binder.SetDependentRule("spnEcho", [&binder, ruled](const QByteArray& now) {
+        if (ruled)
+            ++*ruled;
+        return std::optional<TFieldValue>(binder.StoredIn(now, "Pair"));
+    });
+}
+
+// Two records whose first holds the pair 42 and its echo.
+QByteArray RowsWithAnEchoedPair()
+{
+    QByteArray image(kRowsLayout.Size, '\0');
+    Put16(image, 2, 42);
+    Put16(image, 4, 42);
+    return image;
+}
+
 } // namespace
 
 TEST(TImageBinder, AFieldOfTheEditorsOwnIsShownReadAndWrittenAsATablesField)
@@ -897,9 +917,7 @@ TEST(TImageBinder, AFieldOfTheEditorsOwnIsShownReadAndWrittenAsATablesField)
     const QByteArray stored = image;
     TImageBinder binder(kRowsLayout, &form.Root, image, QLocale::c());
     binder.AddComposite("Pair", PairField(form));
-    binder.SetDependentRule("spnEcho", [&binder](const QByteArray& now) {
-        return std::optional<TFieldValue>(binder.StoredIn(now, "Pair"));
-    });
+    EchoThePair(binder);
     QStringList changed;
     binder.OnChanged = [&changed](const QString& name) { changed << name; };
     binder.Fill();
@@ -969,16 +987,12 @@ TEST(TImageBinder, AFieldOfTheEditorsOwnIsShownReadAndWrittenAsATablesField)
 TEST(TImageBinder, ARulesResultShowsAtOnceAndTheWriteBackSaysWhatItWrote)
 {
     TRowsForm form;
-    QByteArray image(kRowsLayout.Size, '\0');
-    Put16(image, 2, 42);
-    Put16(image, 4, 42);
+    QByteArray image = RowsWithAnEchoedPair();
     TImageBinder binder(kRowsLayout, &form.Root, image, QLocale::c());
     TCompositeField pair = PairField(form);
     pair.Refusal = [&form] { return QStringLiteral("Pair %1 is the logger's none.").arg(form.Tens->currentText()); };
     binder.AddComposite("Pair", std::move(pair));
-    binder.SetDependentRule("spnEcho", [&binder](const QByteArray& now) {
-        return std::optional<TFieldValue>(binder.StoredIn(now, "Pair"));
-    });
+    EchoThePair(binder);
     binder.Fill();
     const QByteArray stored = image;
 
@@ -1026,9 +1040,7 @@ TEST(TImageBinder, ARulesResultShowsAtOnceAndTheWriteBackSaysWhatItWrote)
 TEST(TImageBinder, ShowingARulesResultWritesNothingAndRunsNothingThatFollowsAWriteBack)
 {
     TRowsForm form;
-    QByteArray image(kRowsLayout.Size, '\0');
-    Put16(image, 2, 42);
-    Put16(image, 4, 42);
+    QByteArray image = RowsWithAnEchoedPair();
     TImageBinder binder(kRowsLayout, &form.Root, image, QLocale::c());
     TCompositeField pair = PairField(form);
     // A careless field that writes the working copy itself as well.
@@ -1040,10 +1052,7 @@ TEST(TImageBinder, ShowingARulesResultWritesNothingAndRunsNothingThatFollowsAWri
     pair.Accepted = [&accepted](int) { ++accepted; };
     binder.AddComposite("Pair", std::move(pair));
     int rules = 0;
-    binder.SetDependentRule("spnEcho", [&binder, &rules](const QByteArray& now) {
-        ++rules;
-        return std::optional<TFieldValue>(binder.StoredIn(now, "Pair"));
-    });
+    EchoThePair(binder, &rules);
     binder.Fill();
     const QByteArray stored = image;
 

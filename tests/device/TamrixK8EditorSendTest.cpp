@@ -780,21 +780,31 @@ TEST(TamrixK8EditorSend, ResetDeviceSendsOnlyAWholeDefaultsImage)
     }
 }
 
+namespace {
+
+// Reset Device on the logger "K8A-0040" with defaults that take the comms
+// address from the serial number: the logger takes the record of the
+// address 42 (40 + 2).
+void ResetToSerialAddressing(TK8Rig& rig)
+{
+    ASSERT_TRUE(rig.Retrieved);
+    rig.Rig.Profile.SerialNo = QStringLiteral("K8A-0040");
+    ASSERT_TRUE(WriteDefaults(rig, SerialAddressingDefaults()));
+    rig.Rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(rig.Execute(kActionResetDevice));
+    ASSERT_TRUE(rig.WaitForCommits(1));
+    EXPECT_EQ(rig.Rig.Sim.Device.K8Parameters.at(kCommsAddressId), QByteArray("\x2A\x00", 2));
+}
+
+} // namespace
+
 // Defaults that take the comms address from the serial number (flag bit 0
 // at 72, offset at 56): the reset moves the logger to that address, and the
 // profile follows it so that the next connection reaches the logger.
 TEST(TamrixK8EditorSend, ResetWithSerialAddressingMovesTheProfileAlong)
 {
     TK8Rig rig;
-    ASSERT_TRUE(rig.Retrieved);
-    rig.Rig.Profile.SerialNo = QStringLiteral("K8A-0040");
-    ASSERT_TRUE(WriteDefaults(rig, SerialAddressingDefaults()));
-    rig.Rig.Prompter.QueueResult(TModalResult::Yes);
-
-    ASSERT_TRUE(rig.Execute(kActionResetDevice));
-    ASSERT_TRUE(rig.WaitForCommits(1));
-
-    EXPECT_EQ(rig.Rig.Sim.Device.K8Parameters.at(kCommsAddressId), QByteArray("\x2A\x00", 2));
+    ASSERT_NO_FATAL_FAILURE(ResetToSerialAddressing(rig));
     EXPECT_EQ(rig.Rig.Profile.CommsAddr, 42);
     EXPECT_EQ(quint8(rig.Rig.Profile.CalibrationBlock[kCalibrationCommsAddress]), 42);
     TLoggerProfile reread;
@@ -814,15 +824,8 @@ TEST(TamrixK8EditorSend, ResetWithSerialAddressingMovesTheProfileAlong)
 TEST(TamrixK8EditorSend, ResetWithSerialAddressingOnALoggerThatKeepsItsAddressKeepsTheProfile)
 {
     TK8Rig rig;
-    ASSERT_TRUE(rig.Retrieved);
     rig.Rig.Sim.Device.K8MovesToConfiguredAddress = false;
-    rig.Rig.Profile.SerialNo = QStringLiteral("K8A-0040");
-    ASSERT_TRUE(WriteDefaults(rig, SerialAddressingDefaults()));
-    rig.Rig.Prompter.QueueResult(TModalResult::Yes);
-
-    ASSERT_TRUE(rig.Execute(kActionResetDevice));
-    ASSERT_TRUE(rig.WaitForCommits(1));
-    EXPECT_EQ(rig.Rig.Sim.Device.K8Parameters.at(kCommsAddressId), QByteArray("\x2A\x00", 2));
+    ASSERT_NO_FATAL_FAILURE(ResetToSerialAddressing(rig));
     EXPECT_EQ(rig.Rig.Sim.Device.Address, TDeviceRig::kAddress);
     EXPECT_EQ(rig.Rig.Profile.CommsAddr, TDeviceRig::kAddress);
     QDateTime time;

@@ -203,6 +203,21 @@ struct TSideBlock {
     QString File;
 };
 
+// One refused Save: a change, then a later step of the page check that
+// refuses it, and how it is mended.
+template <typename TRig>
+struct TRefusedSaveCase {
+    const char* Name;
+    bool Loads; // the test loads a file holding the refused value first
+    int Page;
+    std::function<void(TRig&)> Change;
+    QString Message; // how the message starts
+    std::function<void(TRig&)> Mend;
+    // The image and side block before the change, which both get.
+    std::function<void(QByteArray& image, QByteArray& side)> Changed;
+    int Address; // the comms address once mended
+};
+
 // A change on the page `c.Page` (made by `c.Change`), then a later step of
 // the page check that refuses: Save names the field (its message begins with
 // `c.Message`) and stores nothing, neither the change nor the side block or

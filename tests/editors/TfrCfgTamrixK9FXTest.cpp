@@ -902,17 +902,7 @@ TEST(TfrCfgTamrixK9FX, ASaveRefusedByALaterStepStoresNothingUntilMended)
     QByteArray noAddress = EditorImage();
     Put16(noAddress, kAddressFromSerial, 1);
     Put16(noAddress, kAddressOffset, 30000);
-    struct TCase {
-        const char* Name;
-        bool Loads; // the file holding the offset 30000 is loaded first
-        int Page;
-        std::function<void(TSamplerRig&)> Change;
-        QString Message; // how the message starts
-        std::function<void(TSamplerRig&)> Mend;
-        // The image and sampler block before the change, which both get.
-        std::function<void(QByteArray& image, QByteArray& sampler)> Changed;
-        int Address; // the comms address once mended
-    };
+    using TCase = TRefusedSaveCase<TSamplerRig>; // Loads: the file holding the offset 30000
     const auto mendOffset = [](TSamplerRig& rig) { TypeOffset(rig, "10"); };
     const auto offsetMended = [](QByteArray& image) { Put16(image, kAddressOffset, 10); };
     const TCase cases[] = {

@@ -338,17 +338,7 @@ TEST(TfrCfgTamrixK9X, ASaveRefusedByALaterStepStoresNothingUntilMended)
     QByteArray noAddress = FixtureImage();
     Put16(noAddress, kFromSerial, 1);
     Put16(noAddress, kOffset, 30000);
-    struct TCase {
-        const char* Name;
-        bool Loads; // the file holding the offset 30000 is loaded first
-        int Page;
-        std::function<void(TRig&)> Change;
-        QString Message; // how the message starts
-        std::function<void(TRig&)> Mend;
-        // The image and lookup block before the change, which both get.
-        std::function<void(QByteArray& image, QByteArray& lookup)> Changed;
-        int Address; // the comms address once mended
-    };
+    using TCase = TRefusedSaveCase<TRig>; // Loads: the file holding the offset 30000
     const auto mendOffset = [](TRig& rig) { TypeOffset(rig, "10"); };
     const TCase cases[] = {
         {"the site name, then the offset", true, 1, [](TRig& rig) { rig.Type("edtSiteName", "Saved Site"); },

@@ -41,6 +41,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTimeEdit>
 #include <QTreeWidget>
 
@@ -2138,6 +2139,35 @@ TEST(TfrCfgTamrixK8, PasswordsShowOnlyWhileRevealed)
         EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
         reveal->click();
         EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+    }
+}
+
+// The button that shows a password sits in its field whole: a caption it
+// draws is never cut (only "hov" of "Show" was to be seen), and it says
+// what it does to a screen reader and in its tip.
+TEST(TfrCfgTamrixK8, ThePasswordRevealButtonShowsWhole)
+{
+    TRig rig(17, 0x040F); // a modem in the first comms slot
+    rig.Frame->resize(900, 500);
+    rig.Frame->show();
+    for (const auto& [node, name] : {std::pair{43, "edtWiFiPassword"}, std::pair{41, "edtPassword1"}}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(rig.Frame->ClickNode(node));
+        QCoreApplication::processEvents();
+        auto* edit = rig.Frame->findChild<QLineEdit*>(QLatin1String(name));
+        auto* reveal = rig.Frame->findChild<QToolButton*>(QLatin1String(name) + QStringLiteral("Reveal"));
+        ASSERT_TRUE(edit && reveal);
+        if (!reveal->isVisible())
+            continue; // on a tab not on show
+        const bool drawsText = reveal->toolButtonStyle() != Qt::ToolButtonIconOnly || reveal->icon().isNull();
+        if (drawsText)
+            EXPECT_GE(reveal->width(), reveal->fontMetrics().horizontalAdvance(reveal->text()))
+                << "the caption \"" << reveal->text().toStdString() << "\" is cut to " << reveal->width() << " px";
+        else
+            EXPECT_FALSE(reveal->icon().isNull());
+        EXPECT_TRUE(edit->rect().contains(reveal->geometry()));
+        EXPECT_EQ(reveal->toolTip(), QStringLiteral("Show the password"));
+        EXPECT_FALSE(reveal->accessibleName().isEmpty());
     }
 }
 

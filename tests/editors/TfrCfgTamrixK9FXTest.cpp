@@ -1804,4 +1804,51 @@ TEST(TfrCfgTamrixK9FX, DiscardOrLoadAfterARefusedSaveBringsBackTheStoredPage)
     }
 }
 
+// Discard declined while a value on the page cannot be stored (the UTC
+// offset left as no number beside a new site name, or a set-point left
+// empty beside a new maximum of bottles): nothing of the page reaches the
+// working copy or the sampler block; the page keeps what the user typed,
+// and Discard accepted afterwards brings back the stored values.
+TEST(TfrCfgTamrixK9FX, DiscardDeclinedWhileAValueIsRefusedWritesNothing)
+{
+    const struct {
+        const char* Name;
+        int Page;
+        std::function<void(TSamplerRig&)> Change;
+    } cases[] = {
+        {"general page", 1,
+         [](TSamplerRig& rig) {
+             rig.Type("edtSiteName", "Gauge Hall");
+             rig.Type("edtUTCOffset", "x");
+         }},
+        {"sampler page", 13,
+         [](TSamplerRig& rig) {
+             auto* bottles = rig.Control<QSpinBox>("edtMaxBottles");
+             bottles->setValue(bottles->value() == 12 ? 11 : 12);
+             rig.Control<QLineEdit>("edtSP3")->setText(QString());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSamplerRig rig;
+        const QByteArray image = EditorImage();
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(c.Page));
+        c.Change(rig);
+        rig.Prompter.Clear();
+        rig.Prompter.QueueResult(TModalResult::Cancel);
+        rig.Execute(kActionDiscardChanges);
+        ASSERT_EQ(rig.Prompter.Calls().size(), 1u) << "the question";
+        EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>());
+        EXPECT_EQ(rig.Frame->SamplerCopy(), FixtureSampler());
+        EXPECT_EQ(rig.Frame->Session()->TargetCommsAddress, 7);
+        EXPECT_TRUE(rig.Frame->Session()->Modified());
+
+        rig.Prompter.QueueResult(TModalResult::Yes);
+        rig.Execute(kActionDiscardChanges);
+        EXPECT_EQ(rig.Working(), image);
+        EXPECT_EQ(rig.Frame->SamplerCopy(), FixtureSampler());
+        EXPECT_FALSE(rig.Frame->Session()->Modified());
+    }
+}
+
 } // namespace tfr_cfg_tamrix_k9_fx_test

@@ -373,6 +373,13 @@ void ExpectAnnouncementFollowsThePermanentConnection(const QByteArray& image, in
         {"announcement cleared after the connection was set", 0, 0, "FA", 1, 0},
         {"the same with a save in between", 0, 0, "FSA", 1, 0},
         {"connection set after a saved announcement", 0, 1, "ASF", 1, 1},
+        // A stored state that is neither off nor on is held: kept while
+        // nobody changes it, and a change of the connection replaces it.
+        {"held announcement opened, shown and saved", 0, 2, "", 0, 2},
+        {"held announcement, connection set", 0, 2, "F", 1, 1},
+        {"held announcement, connection cleared", 1, 2, "F", 0, 0},
+        {"held connection set", 2, 0, "F", 1, 1},
+        {"held announcement, connection set and cleared", 0, 2, "FF", 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -399,7 +406,8 @@ void ExpectAnnouncementFollowsThePermanentConnection(const QByteArray& image, in
             else
                 (void)save();
         }
-        EXPECT_EQ(announcement->isChecked(), c.AnnouncementSaved != 0);
+        if (c.AnnouncementSaved == 0 || c.AnnouncementSaved == 1)
+            EXPECT_EQ(announcement->checkState(), c.AnnouncementSaved != 0 ? Qt::Checked : Qt::Unchecked);
         const QByteArray saved = save();
         ASSERT_EQ(saved.size(), stored.size());
         EXPECT_EQ(Get16(saved, forceAt), c.ForceSaved);

@@ -41,6 +41,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTimeEdit>
 #include <QTreeWidget>
 
@@ -2141,6 +2142,35 @@ TEST(TfrCfgTamrixK8, PasswordsShowOnlyWhileRevealed)
     }
 }
 
+// The button that shows a password sits in its field whole: a caption it
+// draws is never cut (only "hov" of "Show" was to be seen), and it says
+// what it does to a screen reader and in its tip.
+TEST(TfrCfgTamrixK8, ThePasswordRevealButtonShowsWhole)
+{
+    TRig rig(17, 0x040F); // a modem in the first comms slot
+    rig.Frame->resize(900, 500);
+    rig.Frame->show();
+    for (const auto& [node, name] : {std::pair{43, "edtWiFiPassword"}, std::pair{41, "edtPassword1"}}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(rig.Frame->ClickNode(node));
+        QCoreApplication::processEvents();
+        auto* edit = rig.Frame->findChild<QLineEdit*>(QLatin1String(name));
+        auto* reveal = rig.Frame->findChild<QToolButton*>(QLatin1String(name) + QStringLiteral("Reveal"));
+        ASSERT_TRUE(edit && reveal);
+        if (!reveal->isVisible())
+            continue; // on a tab not on show
+        const bool drawsText = reveal->toolButtonStyle() != Qt::ToolButtonIconOnly || reveal->icon().isNull();
+        if (drawsText)
+            EXPECT_GE(reveal->width(), reveal->fontMetrics().horizontalAdvance(reveal->text()))
+                << "the caption \"" << reveal->text().toStdString() << "\" is cut to " << reveal->width() << " px";
+        else
+            EXPECT_FALSE(reveal->icon().isNull());
+        EXPECT_TRUE(edit->rect().contains(reveal->geometry()));
+        EXPECT_EQ(reveal->toolTip(), QStringLiteral("Show the password"));
+        EXPECT_FALSE(reveal->accessibleName().isEmpty());
+    }
+}
+
 // A defaults file that cannot be created (a folder stands in its place)
 // says so, and nothing else is claimed.
 TEST(TfrCfgTamrixK8, SaveAsDefaultThatCannotCreateTheFileSaysSo)
@@ -3334,6 +3364,65 @@ TEST(TfrCfgTamrixK8, AModbusPageReachesTheWorkingCopyOnlyWithAnAcceptedWriteBack
     EXPECT_EQ(rig.Frame->Session()->RegisterLists()[0], QByteArray(3, '\0'));
     ASSERT_TRUE(rig.Frame->ClickNode(400));
     EXPECT_EQ(rig.Frame->findChild<QListWidget*>(QStringLiteral("lvRegisters"))->count(), 3);
+}
+
+// A Modbus device (block 0 at 776 with three U_INT16 variables, map
+// entry 0 at 14680 owning slots 0-2) copied: the copy (block 1 at 844)
+// gets its own three variables and an entry of its own. A variable added
+// on the copy's page while its write value is no number is refused, and
+// so is leaving the page: the working copy and the register lists stay as
+// the copy left them; Discard puts back the single device.
+TEST(TfrCfgTamrixK8, ACopiedModbusDeviceWhosePageIsRefusedKeepsTheCopyAsMadeAndDiscardPutsBackOne)
+{
+    TRig rig;
+    QByteArray& held = *rig.Profile.K8Image;
+    held[776 + 4] = 1;
+    K8WriteU16(held, 776 + 26, 3);
+    K8WriteU16(held, 776 + 24, 5);
+    K8WriteU16(held, 776 + 28, 1);
+    held.replace(776 + 51, 4, "Pump");
+    K8WriteU32(held, 14680, 64);
+    held[14680 + 5] = 3;
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    const QByteArray before = rig.Working();
+    ASSERT_TRUE(rig.Frame->ClickNode(400));
+    QTest::keyClick(rig.Frame->Tree(), Qt::Key_C, Qt::ControlModifier);
+    ASSERT_NE(rig.Frame->NodeOf(401), nullptr);
+    ASSERT_TRUE(rig.Frame->ClickNode(401));
+    const QByteArray copied = rig.Working();
+    EXPECT_EQ(K8ReadU16(copied, 844 + 26), 3);
+    EXPECT_EQ(copied.mid(844 + 51, 4), QByteArray("Pump"));
+    EXPECT_EQ(rig.Frame->Session()->RegisterLists()[1], QByteArray(3, '\0'));
+    auto* registers = rig.Frame->findChild<QListWidget*>(QStringLiteral("lvRegisters"));
+    EXPECT_EQ(registers->count(), 3);
+
+    auto* value = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSSIWriteRegVal"));
+    value->setFocus();
+    value->selectAll();
+    QTest::keyClicks(value, QStringLiteral("abc"));
+    auto* types = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboEnums"));
+    types->setCurrentIndex(types->findText(QStringLiteral("FLOAT")));
+    rig.Prompter.Clear();
+    rig.Frame->findChild<QPushButton*>(QStringLiteral("btnAdd"))->click();
+    ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+    EXPECT_EQ(rig.Prompter.Messages().back(), QStringLiteral("Write Value must be numeric"));
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(rig.Prompter.Messages().size(), 2) << rig.Prompter.Messages().join('|').toStdString();
+    EXPECT_EQ(rig.Frame->Tree()->currentItem(), rig.Frame->NodeOf(401)) << "the page keeps the user on it";
+    EXPECT_EQ(rig.Working(), copied);
+    EXPECT_EQ(rig.Frame->Session()->RegisterLists()[1], QByteArray(3, '\0'));
+    EXPECT_EQ(rig.Frame->Session()->RegisterLists()[0], QByteArray(3, '\0'));
+
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(rig.Execute(kActionDiscardChanges));
+    EXPECT_EQ(rig.Working(), before);
+    EXPECT_EQ(rig.Frame->NodeOf(401), nullptr);
+    EXPECT_EQ(rig.Frame->Session()->RegisterLists()[0], QByteArray(3, '\0'));
+    EXPECT_EQ(rig.Frame->Session()->RegisterLists()[1], QByteArray());
+    ASSERT_TRUE(rig.Frame->ClickNode(400));
+    EXPECT_EQ(registers->count(), 3);
+    EXPECT_EQ(value->text(), QStringLiteral("0"));
 }
 
 // Picking a Modbus device's variable for a sensor shows at once what its

@@ -1692,4 +1692,122 @@ TEST(TfrCfgTamrixK9FX, TheAlarmGridShowsEachStoredLevelExactly)
     }
 }
 
+// A Save the page check refused (a set-point left empty after a change of
+// the site name and of the maximum bottles), then Discard or Load from
+// Disk: every control shows what the logger or the file holds again, the
+// sampler block is the stored one, and a Save afterwards stores exactly
+// that, without a message.
+TEST(TfrCfgTamrixK9FX, DiscardOrLoadAfterARefusedSaveBringsBackTheStoredPage)
+{
+    const struct {
+        const char* Name;
+        int Action;
+    } cases[] = {{"Discard", kActionDiscardChanges}, {"Load from Disk", kActionLoadConfig}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSamplerRig rig;
+        const QByteArray image = EditorImage();
+        ASSERT_EQ(rig.Working(), image);
+        const QString stored = rig.Base.filePath(QStringLiteral("stored.tamrixK9FXcfg"));
+        const QString storedSampler = rig.Base.filePath(QStringLiteral("stored.tamrixK9FXsmp"));
+        ASSERT_TRUE(WriteAll(stored, image));
+        ASSERT_TRUE(WriteAll(storedSampler, FixtureSampler()));
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        rig.Type("edtSiteName", "Gauge Hall");
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(13));
+        auto* bottles = rig.Control<QSpinBox>("edtMaxBottles");
+        auto* sp3 = rig.Control<QLineEdit>("edtSP3");
+        const int bottlesShown = bottles->value();
+        const QString sp3Shown = sp3->text();
+        bottles->setValue(bottlesShown == 12 ? 11 : 12);
+        sp3->setText(QString());
+        const QString config = rig.Base.filePath(QStringLiteral("site.tamrixK9FXcfg"));
+        const QString sampler = rig.Base.filePath(QStringLiteral("site.tamrixK9FXsmp"));
+        // Refused before any file is asked for.
+        rig.Prompter.Clear();
+        rig.Execute(kActionSaveConfig);
+        ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+        ASSERT_TRUE(rig.Prompter.Messages().first().startsWith("Invalid entry in Setpoint 3."));
+        ASSERT_FALSE(QFile::exists(config));
+
+        rig.Prompter.Clear();
+        if (c.Action == kActionLoadConfig) {
+            rig.Prompter.QueueText(stored);
+            rig.Prompter.QueueText(storedSampler);
+        }
+        else
+            rig.Prompter.QueueResult(TModalResult::Yes);
+        rig.Execute(c.Action);
+        // Discard asks first; nothing else is told.
+        EXPECT_EQ(rig.Prompter.Messages().size(), c.Action == kActionDiscardChanges ? 1 : 0)
+            << rig.Prompter.Messages().join('|').toStdString();
+        EXPECT_EQ(rig.Working(), image);
+        EXPECT_EQ(rig.Frame->SamplerCopy(), FixtureSampler());
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(13));
+        EXPECT_EQ(bottles->value(), bottlesShown);
+        EXPECT_EQ(sp3->text(), sp3Shown);
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(1));
+        EXPECT_EQ(rig.Control<QLineEdit>("edtSiteName")->text(), "Gauge Hill");
+
+        rig.Prompter.Clear();
+        rig.Prompter.QueueText(config);
+        rig.Prompter.QueueText(sampler);
+        rig.Execute(kActionSaveConfig);
+        EXPECT_EQ(rig.Prompter.Messages(), QStringList());
+        const QByteArray saved = ReadAll(config);
+        ASSERT_EQ(saved.size(), image.size());
+        QByteArray expected = image;
+        expected.replace(kStamp, 4, saved.mid(kStamp, 4));
+        EXPECT_EQ(ImageDifferences(saved, expected), QList<int>());
+        EXPECT_EQ(ReadAll(sampler), FixtureSampler());
+    }
+}
+
+// Discard declined while a value on the page cannot be stored (the UTC
+// offset left as no number beside a new site name, or a set-point left
+// empty beside a new maximum of bottles): nothing of the page reaches the
+// working copy or the sampler block; the page keeps what the user typed,
+// and Discard accepted afterwards brings back the stored values.
+TEST(TfrCfgTamrixK9FX, DiscardDeclinedWhileAValueIsRefusedWritesNothing)
+{
+    const struct {
+        const char* Name;
+        int Page;
+        std::function<void(TSamplerRig&)> Change;
+    } cases[] = {
+        {"general page", 1,
+         [](TSamplerRig& rig) {
+             rig.Type("edtSiteName", "Gauge Hall");
+             rig.Type("edtUTCOffset", "x");
+         }},
+        {"sampler page", 13,
+         [](TSamplerRig& rig) {
+             auto* bottles = rig.Control<QSpinBox>("edtMaxBottles");
+             bottles->setValue(bottles->value() == 12 ? 11 : 12);
+             rig.Control<QLineEdit>("edtSP3")->setText(QString());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSamplerRig rig;
+        const QByteArray image = EditorImage();
+        ASSERT_TRUE(rig.Frame->Pages()->ShowPage(c.Page));
+        c.Change(rig);
+        rig.Prompter.Clear();
+        rig.Prompter.QueueResult(TModalResult::Cancel);
+        rig.Execute(kActionDiscardChanges);
+        ASSERT_EQ(rig.Prompter.Calls().size(), 1u) << "the question";
+        EXPECT_EQ(ImageDifferences(rig.Working(), image), QList<int>());
+        EXPECT_EQ(rig.Frame->SamplerCopy(), FixtureSampler());
+        EXPECT_EQ(rig.Frame->Session()->TargetCommsAddress, 7);
+        EXPECT_TRUE(rig.Frame->Session()->Modified());
+
+        rig.Prompter.QueueResult(TModalResult::Yes);
+        rig.Execute(kActionDiscardChanges);
+        EXPECT_EQ(rig.Working(), image);
+        EXPECT_EQ(rig.Frame->SamplerCopy(), FixtureSampler());
+        EXPECT_FALSE(rig.Frame->Session()->Modified());
+    }
+}
+
 } // namespace tfr_cfg_tamrix_k9_fx_test

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -102,6 +104,14 @@ TEST_F(EditorPagesFitTheWindowTest, EveryPageAndTabOfEveryEditorFitsTheDesignedW
             EXPECT_EQ(FWindow->size(), DesignSize()) << page.toStdString();
             // A page is never squeezed below its own minimum (controls
             // drawn over each other): what does not fit scrolls.
+            // A page as wide as the window allows: only a tall page
+            // scrolls, never a row of buttons cut at the right edge.
+            for (QScrollArea* scroll : frame->findChildren<QScrollArea*>())
+                if (scroll->isVisible() && qobject_cast<QStackedWidget*>(scroll->widget()))
+                    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible())
+                        << page.toStdString() << ' ' << scroll->objectName().toStdString() << " needs "
+                        << scroll->widget()->minimumSizeHint().width() << " px of "
+                        << scroll->viewport()->width();
             for (QStackedWidget* stack : frame->findChildren<QStackedWidget*>()) {
                 QWidget* shown = stack->isVisible() ? stack->currentWidget() : nullptr;
                 if (!shown)

@@ -154,8 +154,13 @@ void TfrCfgBrellow::BuildPages()
         (QLatin1String(ip) == QLatin1String("edtPrimaryIP") ? edtPrimaryIP : edtSecondaryIP) = address;
     }
     form->addRow(UnsafeValuesGate({"edtAPN", "edtUsername", "edtPassword", "spnSIMPIN"}));
-    form->addRow(new QLabel(QStringLiteral("* Values marked with asterisks are unsafe values, which will cause loss "
-                                           "of comms if incorrectly set remotely.")));
+    // Wrapped, as the other editors' note: on one line it would make the
+    // page wider than the window.
+    auto* unsafe = Named(new QLabel(QStringLiteral("* Values marked with asterisks are unsafe values, which will "
+                                                   "cause loss of comms if incorrectly set remotely.")),
+                         "lblUnsafeValues");
+    unsafe->setWordWrap(true);
+    form->addRow(unsafe);
     pgcComms->addTab(modem, QStringLiteral("Modem"));
 
     QWidget* schedule = Sheet(form, "tshSchedule");

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QWidgetAction>
@@ -68,8 +69,15 @@ void AddRevealButton(QLineEdit* edit)
 {
     auto* reveal = new QToolButton(edit);
     reveal->setObjectName(edit->objectName() + QStringLiteral("Reveal"));
+    // The field gives a button in it an icon's room: a caption would be
+    // cut, so the button draws the icon the password dialog uses, and its
+    // words are its tip and what a screen reader says.
     reveal->setText(QStringLiteral("Show"));
+    reveal->setIcon(edit->style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    reveal->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    reveal->setAutoRaise(true);
     reveal->setToolTip(QStringLiteral("Show the password"));
+    reveal->setAccessibleName(QStringLiteral("Show the password"));
     reveal->setCheckable(true);
     reveal->setCursor(Qt::ArrowCursor);
     auto* action = new QWidgetAction(edit);

@@ -10,7 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSaveFile>
@@ -52,7 +52,9 @@ TLookupTableGrid::TLookupTableGrid(TNames names, TModel model, std::function<TPr
     FGrid->setItemDelegate(cells);
     layout->addWidget(FGrid, 1);
 
-    auto* nav = new QHBoxLayout;
+    // Two rows of four: the row editing buttons, then the table's own, so
+    // the page keeps to the window's width.
+    auto* nav = new QGridLayout;
     const QString suffix = QLatin1String(names.Suffix);
     const struct {
         const char* Name;
@@ -77,7 +79,8 @@ TLookupTableGrid::TLookupTableGrid(TNames names, TModel model, std::function<TPr
             connect(button, &QPushButton::clicked, this, b.Action);
         else
             connect(button, &QPushButton::clicked, this, [this] { (void)Check(); });
-        nav->addWidget(button);
+        const int at = int(&b - buttons);
+        nav->addWidget(button, at / 4, at % 4);
     }
     layout->addLayout(nav);
     connect(FGrid, &QTableWidget::itemChanged, this, [this] {

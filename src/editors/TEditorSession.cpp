@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopedValueRollback>
 
 #include "Burn.h"
 #include "Clock.h"
@@ -32,18 +33,6 @@ constexpr int kCancelled = 2;
 // The device's result for a call refused because another command holds it:
 // nothing went out.
 constexpr int kDeviceBusy = 4;
-
-// Marks an action under way for its life.
-class TRunningMark {
-public:
-    explicit TRunningMark(bool& running) : FRunning(running) { FRunning = true; }
-    ~TRunningMark() { FRunning = false; }
-    TRunningMark(const TRunningMark&) = delete;
-    TRunningMark& operator=(const TRunningMark&) = delete;
-
-private:
-    bool& FRunning;
-};
 
 // Marks the device busy for the life of an action.
 class TBusyMark {
@@ -260,7 +249,7 @@ bool TEditorSession::SendConfig()
     // user may reconnect and send the same changes again.
     if (FRunning)
         return false;
-    const TRunningMark running(FRunning);
+    const QScopedValueRollback running(FRunning, true);
     for (;;) {
         bool deviceFailed = false;
         {
@@ -464,7 +453,7 @@ bool TEditorSession::ResetDevice()
 {
     if (FRunning)
         return false;
-    const TRunningMark running(FRunning);
+    const QScopedValueRollback running(FRunning, true);
     TPrompter& prompter = FServices.Prompter;
     const TBusyMark busy(FDevice, FModel.MarksBusy);
     QFile file(DefaultsPath());

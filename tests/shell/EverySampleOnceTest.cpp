@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <csignal>
@@ -28,6 +34,7 @@
 #include "TestHome.h"
 #include "TestSupport.h"
 #include "TfrContentFrame.h"
+#include "TfrExportData.h"
 #include "TfrmMain.h"
 #include "../config/models/K9FXTestImage.h"
 
@@ -124,6 +131,53 @@ std::vector<double> InExports(const QString& folder)
     for (const QByteArray& line : read.Output.split('\n'))
         if (!line.trimmed().isEmpty())
             values.push_back(line.trimmed().toDouble());
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
+// The same, read by the test's own reader (RFC 4180 fields, a decimal
+// comma read as a point): no interpreter to start, for the tests that read
+// the folder after every run.
+std::vector<double> ReadExports(const QString& folder)
+{
+    std::vector<double> values;
+    for (const QString& name : QDir(folder).entryList({QStringLiteral("*.csv")}, QDir::Files)) {
+        const QString text = QString::fromLatin1(ReadAll(QDir(folder).filePath(name)));
+        const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        EXPECT_FALSE(lines.isEmpty()) << "an empty export file: " << qPrintable(name);
+        if (lines.isEmpty())
+            continue;
+        EXPECT_TRUE(lines.first().startsWith(QStringLiteral("Date/Time,"))) << qPrintable(name);
+        for (qsizetype l = 1; l < lines.size(); ++l) {
+            QStringList cells;
+            QString cell;
+            bool quoted = false;
+            const QString& line = lines[l];
+            for (qsizetype i = 0; i < line.size(); ++i) {
+                const QChar c = line[i];
+                if (quoted && c == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
+                    cell += c;
+                    ++i;
+                } else if (c == QLatin1Char('"')) {
+                    quoted = !quoted;
+                } else if (c == QLatin1Char(',') && !quoted) {
+                    cells << cell;
+                    cell.clear();
+                } else {
+                    cell += c;
+                }
+            }
+            cells << cell;
+            for (qsizetype k = 1; k < cells.size(); ++k) {
+                if (cells[k].trimmed().isEmpty())
+                    continue;
+                bool ok = false;
+                const double v = QString(cells[k]).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+                EXPECT_TRUE(ok) << qPrintable(name) << ": " << qPrintable(cells[k]);
+                values.push_back(v);
+            }
+        }
+    }
     std::sort(values.begin(), values.end());
     return values;
 }
@@ -571,6 +625,311 @@ TEST_F(EverySampleOnceTest, OverStoreFaultsAndClockChangesEverySampleIsFoundOnce
     std::printf("[ property ] %d unattended runs, %d samples served, each found once in the data views and the "
                 "exports\n",
                 FRuns, FServed);
+}
+
+namespace {
+
+// Copies the folder tree from into to (made anew).
+bool CopyTree(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    const QDir source(from);
+    for (const QFileInfo& info : source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QDir(to).filePath(info.fileName());
+        if (info.isDir() ? !CopyTree(info.filePath(), target) : !QFile::copy(info.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+// One file step of a run as the kill-step library logs it.
+struct TFileStep {
+    int Number = 0;
+    QString Call;
+    QString Path;
+    QString Other;
+};
+
+std::vector<TFileStep> ReadFileSteps(const QString& log)
+{
+    std::vector<TFileStep> steps;
+    for (const QString& line : QString::fromLocal8Bit(ReadAll(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList parts = line.split(QLatin1Char(' '));
+        if (parts.size() < 3)
+            continue;
+        TFileStep step{parts[0].toInt(), parts[1], line.section(QLatin1Char(' '), 2)};
+        if (const qsizetype arrow = step.Path.indexOf(QStringLiteral(" -> ")); arrow >= 0) {
+            step.Other = step.Path.mid(arrow + 4);
+            step.Path = step.Path.left(arrow);
+        }
+        steps.push_back(step);
+    }
+    return steps;
+}
+
+} // namespace
+
+// The unattended run killed at every file step from the store's first write
+// to the rename that puts the automatic export's file in its place, and run
+// again: every sample the logger served is in exactly one export file, no
+// named export file is empty, and what a killed run left beside its place
+// is swept once it is old. The store's Data folder holds files it never
+// wrote (a desktop's folder settings, a thumbnail cache), and the samples
+// cross the night the clocks go back in Berlin, shown in PC time.
+TEST_F(EverySampleOnceTest, KilledAtEveryFileStepOfTheUnloadAndItsExportEachSampleIsExportedOnce)
+{
+    const QString serial = QStringLiteral("SIM0001");
+    const QString weir = QStringLiteral("Weir 3");
+    constexpr int kBefore = 12; // served by a clean run first
+    constexpr int kServed = 30; // by the logger when the killed run comes
+    StartScenario(QStringLiteral("killed"));
+    ASSERT_NO_FATAL_FAILURE(MakeProfile(weir));
+    // A set of both channels every ten minutes from 23:00 UTC: the clocks go
+    // back in Berlin at 01:00 UTC, in the middle of the killed run's samples.
+    FSimArguments = {QStringLiteral("--first-sample"), QStringLiteral("2026-10-24T23:00:00"),
+                     QStringLiteral("--interval"), QStringLiteral("600")};
+    FEnvironment.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Berlin"));
+    WriteSettings([] { WriteRegInt(QStringLiteral("TimeOption"), 2); });
+    ASSERT_NO_FATAL_FAILURE(Run({weir, serial, kBefore}));
+    const QString profileFolder = FBase + serial + QLatin1Char('/');
+    const QString data = profileFolder + QStringLiteral("Data/");
+    for (const char* stray : {".directory", "desktop.ini", "Thumbs.db"})
+        ASSERT_TRUE(WriteAll(data + QString::fromLatin1(stray), QByteArray("[stray]\r\n")));
+
+    // The state every killed run starts from.
+    const QString saved = FRoot.filePath(QStringLiteral("killed-saved"));
+    ASSERT_TRUE(CopyTree(FScenario, saved));
+    ASSERT_TRUE(QFile::copy(FStore, saved + QStringLiteral(".conf")));
+    const auto restore = [&] {
+        ASSERT_TRUE(QDir(FScenario).removeRecursively());
+        ASSERT_TRUE(CopyTree(saved, FScenario));
+        ASSERT_TRUE(QFile::remove(FStore));
+        ASSERT_TRUE(QFile::copy(saved + QStringLiteral(".conf"), FStore));
+    };
+    const std::vector<double> served = Values(0, kServed);
+    const auto expectOnce = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(ReadExports(FExports), served) << qPrintable(QDir(FExports).entryList(QDir::Files).join(QLatin1Char('\n')));
+        EXPECT_EQ(InDataViews(FBase), served);
+        for (const QFileInfo& file : QDir(FExports).entryInfoList({QStringLiteral("*.csv")}, QDir::Files))
+            EXPECT_GT(file.size(), 0) << "an empty named export file: " << qPrintable(file.fileName());
+    };
+    const auto prefixes = profileFolder + QLatin1Char(':') + FExports;
+
+    // The steps of an undisturbed run, walked once.
+    const QString log = FRoot.filePath(QStringLiteral("steps.log"));
+    FEnvironment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KILLSTEP_LIBRARY));
+    FEnvironment.insert(QStringLiteral("KILLSTEP_PREFIXES"), prefixes);
+    FEnvironment.insert(QStringLiteral("KILLSTEP_LOG"), log);
+    ASSERT_NO_FATAL_FAILURE(StartSimulator(serial, kServed));
+    ASSERT_EQ(RunProgram(weir), 0) << FOutput.constData() << qPrintable(Logs());
+    FEnvironment.remove(QStringLiteral("KILLSTEP_LOG"));
+    expectOnce("undisturbed");
+    const std::vector<TFileStep> steps = ReadFileSteps(log);
+    int first = 0;
+    int last = 0;
+    for (const TFileStep& step : steps) {
+        if (first == 0 && (step.Path + QLatin1Char('/')).startsWith(data))
+            first = step.Number;
+        if (step.Call == QLatin1String("rename") && step.Path.startsWith(FExports) && step.Other.endsWith(QStringLiteral(".csv")))
+            last = step.Number;
+    }
+    ASSERT_GT(first, 0) << "the store never wrote";
+    ASSERT_GT(last, first) << "the export never put its file in place";
+
+    int killed = 0;
+    int leftBeside = 0;
+    for (int at = first; at <= last; ++at) {
+        SCOPED_TRACE("killed at step " + std::to_string(at) + ": " + steps[size_t(at - 1)].Call.toStdString() + " "
+                     + steps[size_t(at - 1)].Path.toStdString());
+        ASSERT_NO_FATAL_FAILURE(restore());
+        FEnvironment.insert(QStringLiteral("KILLSTEP_AT"), QString::number(at));
+        ASSERT_NO_FATAL_FAILURE(StartSimulator(serial, kServed));
+        EXPECT_EQ(RunProgram(weir), -1) << "the run was not stopped: " << FOutput.constData();
+        FEnvironment.remove(QStringLiteral("KILLSTEP_AT"));
+        ++killed;
+        // No named export file is left empty by the killed run.
+        for (const QFileInfo& file : QDir(FExports).entryInfoList({QStringLiteral("*.csv")}, QDir::Files))
+            EXPECT_GT(file.size(), 0) << "after the kill: " << qPrintable(file.fileName());
+
+        ASSERT_NO_FATAL_FAILURE(StartSimulator(serial, kServed));
+        EXPECT_EQ(RunProgram(weir), 0) << FOutput.constData() << qPrintable(Logs());
+        expectOnce("run again");
+
+        // What the killed run left beside its place goes once it is old,
+        // and nothing is exported again.
+        const QStringList beside = QDir(FExports).entryList({QStringLiteral("*.writing.*")}, QDir::Files | QDir::Hidden);
+        if (!beside.isEmpty()) {
+            ++leftBeside;
+            for (const QString& name : beside) {
+                QFile file(FExports + name);
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-120), QFileDevice::FileModificationTime));
+            }
+            // The logger logged one more set since, so that an export runs.
+            ASSERT_NO_FATAL_FAILURE(StartSimulator(serial, kServed + 2));
+            EXPECT_EQ(RunProgram(weir), 0) << FOutput.constData();
+            EXPECT_EQ(QDir(FExports).entryList({QStringLiteral("*.writing.*")}, QDir::Files | QDir::Hidden), QStringList());
+            const std::vector<double> more = Values(0, kServed + 2);
+            EXPECT_EQ(ReadExports(FExports), more);
+        }
+        if (HasFailure())
+            break;
+    }
+    FEnvironment = QProcessEnvironment();
+    std::printf("[ property ] %d kill points (file steps %d to %d of %zu), each run again: %d samples served each "
+                "time, each in exactly one export file; %d killed runs left a file beside its place, swept later\n",
+                killed, first, last, steps.size(), kServed, leftBeside);
+}
+
+namespace {
+class UnloadThroughTheWindowTest : public ShellWindowTest {};
+} // namespace
+
+// Unloads through the window with the export view on show and Export All
+// ticked, the automatic export on, across the clock changes of Berlin and
+// Lord Howe with both ways of showing a logger's UTC times in PC time (the
+// zones play no part in the third): the logger logs on between unloads, a
+// second channel starts logging later, files the store never wrote lie in
+// its Data folder, and a damaged month file fails one export until the user
+// moves it away. Every sample the logger served is in exactly one automatic
+// export file, and each Export All the user presses after an unload holds
+// every stored sample of every series once.
+TEST_F(UnloadThroughTheWindowTest, EverySampleInOneAutomaticFileAndExportAllFollowsTheStore)
+{
+    struct TCase {
+        const char* Zone;
+        int TimeOption;
+        QDateTime Change; // the zone's clock change the samples cross (UTC)
+    };
+    const TCase cases[] = {
+        {"Europe/Berlin", 1, QDateTime(QDate(2026, 3, 29), QTime(1, 0), Qt::UTC)},
+        {"Europe/Berlin", 2, QDateTime(QDate(2026, 10, 25), QTime(1, 0), Qt::UTC)},
+        {"Australia/Lord_Howe", 1, QDateTime(QDate(2026, 4, 4), QTime(15, 0), Qt::UTC)},
+        {"Australia/Lord_Howe", 2, QDateTime(QDate(2026, 10, 3), QTime(15, 30), Qt::UTC)},
+        {"Europe/Berlin", 0, QDateTime(QDate(2026, 10, 25), QTime(1, 0), Qt::UTC)},
+    };
+    constexpr int kBatches = 4;
+    constexpr int kSetsPerBatch = 6;
+    const qint64 kDeviceEpoch = QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+    const QString root = FBase;
+    int unloads = 0;
+    int exportAlls = 0;
+    int served = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Zone) + ", TimeOption " + std::to_string(c.TimeOption));
+        FWindow.reset();
+        FBase = root + QStringLiteral("%1-%2/").arg(QString::fromLatin1(c.Zone).replace(QLatin1Char('/'), QLatin1Char('-')))
+                           .arg(c.TimeOption)
+                + QString::number(c.Change.date().month()) + QLatin1Char('/');
+        QDir().mkpath(FBase);
+        Globals() = TGlobalSettings{};
+        Globals().BaseFolder = FBase;
+        Globals().LogsFolder = FBase + QStringLiteral("Logs/");
+        Globals().AutoExport = true;
+        Globals().TimeOption = c.TimeOption;
+        TSimRig rig(FClock, 13, 1);
+        const QByteArray image = K9FXTest::FixtureImage();
+        rig.Device.LoadRegisterImage(3000, image.left(7400));
+        rig.Device.LoadMemory(0x7000, image.mid(K9FXTest::kLookupTable1, 2000));
+        rig.Device.LoadMemory(0x77D0, image.mid(K9FXTest::kLookupTable2, 2000));
+        // The logger logs a set every ten minutes from two hours before the
+        // change: channel 1 alone in the first batch, then channels 1 and 2.
+        std::vector<double> logged;
+        const qint64 start = c.Change.toSecsSinceEpoch() - 2 * 3600 - kDeviceEpoch;
+        const auto logBatch = [&](int batch) {
+            for (int set = 0; set < kSetsPerBatch; ++set) {
+                const quint32 seconds = quint32(start + (batch * kSetsPerBatch + set) * 600);
+                for (const qint16 id : batch == 0 ? std::vector<qint16>{1} : std::vector<qint16>{1, 2}) {
+                    TLoggedRecord record;
+                    record.DataId = id;
+                    record.Seconds = seconds;
+                    record.Value = static_cast<float>(100 + int(logged.size()));
+                    logged.push_back(record.Value);
+                    rig.Device.Records.push_back(record);
+                }
+            }
+        };
+        const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+        ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
+        const QString exports = FBase + QStringLiteral("Exports/");
+        QDir().mkpath(exports);
+        WriteRegString(QStringLiteral("ExportFolder"), exports);
+        WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+        WriteRegInt(QStringLiteral("ExportFileName"), 0);
+        FPrompter.Clear();
+        TMainServices services = Services();
+        services.Zone = QTimeZone(c.Zone);
+        ASSERT_TRUE(services.Zone.isValid());
+        FWindow = std::make_unique<TfrmMain>(services);
+        ASSERT_TRUE(FWindow->ExecuteAction(102));
+        ASSERT_TRUE(FWindow->ExecuteAction(111)) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+        // The export view on show, Export All ticked while nothing is stored.
+        ASSERT_TRUE(FWindow->ShowContent(3));
+        auto* view = qobject_cast<TfrExportData*>(FWindow->ContentFrame);
+        ASSERT_NE(view, nullptr);
+        auto* all = view->findChild<QCheckBox*>(QStringLiteral("CheckBox_ExportAll"));
+        auto* fileType = view->findChild<QComboBox*>(QStringLiteral("cbxFileType"));
+        auto* exportButton = view->findChild<QPushButton*>(QStringLiteral("btnExport"));
+        ASSERT_TRUE(all && fileType && exportButton);
+        all->click();
+        ASSERT_TRUE(all->isChecked());
+
+        QString data;
+        for (int batch = 0; batch < kBatches; ++batch) {
+            SCOPED_TRACE("unload " + std::to_string(batch + 1));
+            logBatch(batch);
+            const bool damaged = batch == 2;
+            if (batch == 1) {
+                // Files the store never wrote, in its folder.
+                data = FBase + QStringLiteral("SIM0001/Data/");
+                for (const char* stray : {".directory", "desktop.ini", "Thumbs.db"})
+                    ASSERT_TRUE(WriteAll(data + QString::fromLatin1(stray), QByteArray("[stray]\r\n")));
+            }
+            const QString damagedFile = data + QStringLiteral("%1_9.dat").arg(
+                                                   c.Change.date().year() * 100 + c.Change.date().month());
+            if (damaged)
+                ASSERT_TRUE(WriteAll(damagedFile, DisorderedMonthFile({310, 370, 430, 460, 400})));
+            if (batch == 3)
+                ASSERT_TRUE(QFile::remove(damagedFile)); // the user moves it away
+            FPrompter.Clear();
+            ASSERT_TRUE(FWindow->ExecuteAction(131));
+            ++unloads;
+            const QString messages = FPrompter.Messages().join(QLatin1Char('\n'));
+            ASSERT_EQ(FWindow->ContentFrame, view) << "the export view stays on show";
+            // Every served sample once across the automatic export's files;
+            // while the damaged file lies there, those of its unload wait.
+            std::vector<double> expected = logged;
+            if (damaged)
+                expected.resize(size_t(kSetsPerBatch + 2 * kSetsPerBatch));
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(ReadExports(exports), expected) << qPrintable(messages);
+            if (damaged) {
+                EXPECT_TRUE(messages.contains(QStringLiteral("_9.dat"))) << qPrintable(messages);
+                EXPECT_FALSE(messages.contains(QStringLiteral("Sample Export Complete"))) << qPrintable(messages);
+                continue;
+            }
+
+            // Export All, pressed by the user: every stored sample.
+            const QString allFolder = FBase + QStringLiteral("ExportAll%1/").arg(batch + 1);
+            QDir().mkpath(allFolder);
+            fileType->setCurrentIndex(2); // "Comma Separated Values (*.csv)"
+            FPrompter.Clear();
+            FPrompter.QueueText(allFolder + QStringLiteral("all.csv"));
+            exportButton->click();
+            const QString allMessages = FPrompter.Messages().join(QLatin1Char('\n'));
+            EXPECT_TRUE(allMessages.contains(QStringLiteral("Sample Export Complete"))) << qPrintable(allMessages);
+            std::vector<double> stored = logged;
+            std::sort(stored.begin(), stored.end());
+            EXPECT_EQ(ReadExports(allFolder), stored) << qPrintable(allMessages);
+            ++exportAlls;
+        }
+        served += int(logged.size());
+        FWindow.reset();
+    }
+    std::printf("[ property ] %zu zone and time-option cases, %d unloads through the window, %d samples served, each "
+                "in one automatic export file; %d presses of Export All, each writing every stored sample\n",
+                std::size(cases), unloads, served, exportAlls);
 }
 
 namespace {

@@ -124,7 +124,15 @@ TExportDue ReadExportDue(const TIniFile& ini)
         else
             due.Damaged = true;
     }
-    for (const int n : PendingNumbers(ini)) {
+    // The list of a pending file whose name is missing.
+    static const QRegularExpression kListKey(QStringLiteral("^ExportDuePending(\\d{1,6})Instants$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const std::vector<int> numbers = PendingNumbers(ini);
+    for (const QString& key : ini.ReadSection(kLogger))
+        if (const QRegularExpressionMatch m = kListKey.match(key);
+            m.hasMatch() && std::find(numbers.begin(), numbers.end(), m.captured(1).toInt()) == numbers.end())
+            due.Damaged = true;
+    for (const int n : numbers) {
         const QString key = kPending + QString::number(n);
         TPendingExport pending;
         pending.File = ini.ReadString(kLogger, key, QString());

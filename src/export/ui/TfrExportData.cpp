@@ -196,10 +196,10 @@ void TfrExportData::Initialise()
     OpenOnStoredData();
 }
 
-void TfrExportData::AddStoredSeries()
+bool TfrExportData::AddStoredSeries()
 {
     if (!LoggerProfile)
-        return;
+        return false;
     const QSignalBlocker quiet(clbSensors);
     // Every series the samples view offers: one with stored data is listed
     // whatever the configuration says of its channel now. A series new to
@@ -224,9 +224,8 @@ void TfrExportData::AddStoredSeries()
         clbSensors->insertItem(row++, item);
         added = true;
     }
-    if (added)
-        FSelectionChanged = true;
     FitSensorList();
+    return added;
 }
 
 void TfrExportData::StoreChanged()
@@ -537,7 +536,8 @@ bool TfrExportData::RunExport()
     // Export All covers the store as it is when the run starts, whatever
     // changed it since the box was ticked.
     if (CheckBox_ExportAll->isChecked() && !FSilentExport) {
-        AddStoredSeries();
+        if (AddStoredSeries())
+            FSelectionChanged = true;
         if (!ScanDataRange())
             return false;
     }

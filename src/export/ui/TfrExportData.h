@@ -80,8 +80,9 @@ private:
     bool LoadExportData();
     // False when a stored file could not be read (the user was told).
     bool ScanDataRange(bool quiet = false);
-    // Adds the series the store holds that the list lacks, ticked.
-    void AddStoredSeries();
+    // Adds the series the store holds that the list lacks, ticked; true
+    // when it added any.
+    bool AddStoredSeries();
     void SetLastWeek();
     // The opening period of the samples view: the week up to the newest
     // stored sample when none was stored in the last week up to now.

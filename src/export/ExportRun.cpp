@@ -148,14 +148,19 @@ void ReleaseExportClaim(const QString& path)
 
 QString UnplacedExportName(const QString& place)
 {
-    return place + QStringLiteral(".writing.")
-           + QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    const QString name = place + QStringLiteral(".writing.")
+                         + QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    // The workbook writer names every workbook ".xlsx": so is its unplaced
+    // file, or the writer would put it elsewhere.
+    return place.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive) ? name + QStringLiteral(".xlsx") : name;
 }
 
 bool IsUnplacedExportName(const QString& fileName)
 {
-    // Also the writer's own replacement file beside it.
-    static const QRegularExpression pattern(QStringLiteral("\\.writing\\.[0-9a-f]{8}(\\.[A-Za-z0-9]{6})?$"));
+    // Also the writers' own files beside it while they write.
+    static const QRegularExpression pattern(
+        QStringLiteral("\\.writing\\.[0-9a-f]{8}(\\.xlsx)?(\\.[A-Za-z0-9]{6}|\\.[0-9a-f]{8}\\.tmp)?$"),
+        QRegularExpression::CaseInsensitiveOption);
     return pattern.match(fileName).hasMatch();
 }
 

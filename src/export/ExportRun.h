@@ -47,7 +47,8 @@ struct TExportSettings {
 void ReleaseExportClaim(const QString& path);
 
 // The automatic export writes each file beside its place first, under a
-// name of its own ("<place>.writing.<8 hex digits>", UnplacedExportName),
+// name of its own ("<place>.writing.<8 hex digits>", a workbook's with
+// ".xlsx" after it; UnplacedExportName),
 // notes it, and then puts it in its place (PlaceExportFile): the named file
 // appears whole or not at all, never empty.
 [[nodiscard]] QString UnplacedExportName(const QString& place);

@@ -309,8 +309,8 @@ public:
         }
         // A failure is told; without one nothing is left owed.
         const bool exported = first.has_value();
-        if (!exported)
-            EXPECT_FALSE(e.Ran) << "an unload that brought nothing exports nothing";
+        if (!exported && owed.Empty())
+            EXPECT_FALSE(e.Ran) << "an unload that brought nothing, with nothing owed, exports nothing";
         if (failure == 0 && exported) {
             EXPECT_TRUE(e.Ok) << messages.join(QLatin1Char('\n')).toStdString();
             EXPECT_TRUE(FUnexported.empty()) << "samples left unwritten after a clean export";

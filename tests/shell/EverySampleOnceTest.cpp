@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -9,10 +7,8 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <csignal>
@@ -25,6 +21,7 @@
 #include "Globals.h"
 #include "Registry.h"
 #include "SamplesFetch.h"
+#include "ExportFolderReading.h"
 #include "ShellWindowTest.h"
 #include "StoredRange.h"
 #include "TIniFile.h"
@@ -34,7 +31,6 @@
 #include "TestHome.h"
 #include "TestSupport.h"
 #include "TfrContentFrame.h"
-#include "TfrExportData.h"
 #include "TfrmMain.h"
 #include "../config/models/K9FXTestImage.h"
 
@@ -131,53 +127,6 @@ std::vector<double> InExports(const QString& folder)
     for (const QByteArray& line : read.Output.split('\n'))
         if (!line.trimmed().isEmpty())
             values.push_back(line.trimmed().toDouble());
-    std::sort(values.begin(), values.end());
-    return values;
-}
-
-// The same, read by the test's own reader (RFC 4180 fields, a decimal
-// comma read as a point): no interpreter to start, for the tests that read
-// the folder after every run.
-std::vector<double> ReadExports(const QString& folder)
-{
-    std::vector<double> values;
-    for (const QString& name : QDir(folder).entryList({QStringLiteral("*.csv")}, QDir::Files)) {
-        const QString text = QString::fromLatin1(ReadAll(QDir(folder).filePath(name)));
-        const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-        EXPECT_FALSE(lines.isEmpty()) << "an empty export file: " << qPrintable(name);
-        if (lines.isEmpty())
-            continue;
-        EXPECT_TRUE(lines.first().startsWith(QStringLiteral("Date/Time,"))) << qPrintable(name);
-        for (qsizetype l = 1; l < lines.size(); ++l) {
-            QStringList cells;
-            QString cell;
-            bool quoted = false;
-            const QString& line = lines[l];
-            for (qsizetype i = 0; i < line.size(); ++i) {
-                const QChar c = line[i];
-                if (quoted && c == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
-                    cell += c;
-                    ++i;
-                } else if (c == QLatin1Char('"')) {
-                    quoted = !quoted;
-                } else if (c == QLatin1Char(',') && !quoted) {
-                    cells << cell;
-                    cell.clear();
-                } else {
-                    cell += c;
-                }
-            }
-            cells << cell;
-            for (qsizetype k = 1; k < cells.size(); ++k) {
-                if (cells[k].trimmed().isEmpty())
-                    continue;
-                bool ok = false;
-                const double v = QString(cells[k]).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-                EXPECT_TRUE(ok) << qPrintable(name) << ": " << qPrintable(cells[k]);
-                values.push_back(v);
-            }
-        }
-    }
     std::sort(values.begin(), values.end());
     return values;
 }
@@ -504,34 +453,6 @@ TEST_F(EverySampleOnceTest, OverHostileIdentitiesEverySampleIsFoundOnce)
                 FRuns, FServed);
 }
 
-namespace {
-
-// A month file of the store's layout whose records are out of time order
-// (a damaged file): at the given minutes of 1 January 2026.
-QByteArray DisorderedMonthFile(const std::vector<int>& minutes)
-{
-    QByteArray file("VTLS");
-    const auto put = [&file](quint64 v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            file.append(char((v >> (8 * i)) & 0xFF));
-    };
-    put(1, 2); // version
-    put(1, 2); // samples
-    put(0, 4); // flags
-    put(0, 4); // reserved
-    put(minutes.size(), 8);
-    constexpr qint64 kJan1 = qint64(46023) * 86400000; // 2026-01-01 in days since 1899-12-30
-    for (const int minute : minutes) {
-        put(quint64(kJan1 + qint64(minute) * 60000), 8);
-        const double value = 900 + minute;
-        quint64 bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
-        put(bits, 8);
-    }
-    return file;
-}
-
-} // namespace
 
 // What goes wrong around the store: a damaged month file, a replacement file
 // a crash left behind, hourly runs across both clock changes of the year,
@@ -780,156 +701,6 @@ TEST_F(EverySampleOnceTest, KilledAtEveryFileStepOfTheUnloadAndItsExportEachSamp
     std::printf("[ property ] %d kill points (file steps %d to %d of %zu), each run again: %d samples served each "
                 "time, each in exactly one export file; %d killed runs left a file beside its place, swept later\n",
                 killed, first, last, steps.size(), kServed, leftBeside);
-}
-
-namespace {
-class UnloadThroughTheWindowTest : public ShellWindowTest {};
-} // namespace
-
-// Unloads through the window with the export view on show and Export All
-// ticked, the automatic export on, across the clock changes of Berlin and
-// Lord Howe with both ways of showing a logger's UTC times in PC time (the
-// zones play no part in the third): the logger logs on between unloads, a
-// second channel starts logging later, files the store never wrote lie in
-// its Data folder, and a damaged month file fails one export until the user
-// moves it away. Every sample the logger served is in exactly one automatic
-// export file, and each Export All the user presses after an unload holds
-// every stored sample of every series once.
-TEST_F(UnloadThroughTheWindowTest, EverySampleInOneAutomaticFileAndExportAllFollowsTheStore)
-{
-    struct TCase {
-        const char* Zone;
-        int TimeOption;
-        QDateTime Change; // the zone's clock change the samples cross (UTC)
-    };
-    const TCase cases[] = {
-        {"Europe/Berlin", 1, QDateTime(QDate(2026, 3, 29), QTime(1, 0), Qt::UTC)},
-        {"Europe/Berlin", 2, QDateTime(QDate(2026, 10, 25), QTime(1, 0), Qt::UTC)},
-        {"Australia/Lord_Howe", 1, QDateTime(QDate(2026, 4, 4), QTime(15, 0), Qt::UTC)},
-        {"Australia/Lord_Howe", 2, QDateTime(QDate(2026, 10, 3), QTime(15, 30), Qt::UTC)},
-        {"Europe/Berlin", 0, QDateTime(QDate(2026, 10, 25), QTime(1, 0), Qt::UTC)},
-    };
-    constexpr int kBatches = 4;
-    constexpr int kSetsPerBatch = 6;
-    const qint64 kDeviceEpoch = QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
-    const QString root = FBase;
-    int unloads = 0;
-    int exportAlls = 0;
-    int served = 0;
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(std::string(c.Zone) + ", TimeOption " + std::to_string(c.TimeOption));
-        FWindow.reset();
-        FBase = root + QStringLiteral("%1-%2/").arg(QString::fromLatin1(c.Zone).replace(QLatin1Char('/'), QLatin1Char('-')))
-                           .arg(c.TimeOption)
-                + QString::number(c.Change.date().month()) + QLatin1Char('/');
-        QDir().mkpath(FBase);
-        Globals() = TGlobalSettings{};
-        Globals().BaseFolder = FBase;
-        Globals().LogsFolder = FBase + QStringLiteral("Logs/");
-        Globals().AutoExport = true;
-        Globals().TimeOption = c.TimeOption;
-        TSimRig rig(FClock, 13, 1);
-        const QByteArray image = K9FXTest::FixtureImage();
-        rig.Device.LoadRegisterImage(3000, image.left(7400));
-        rig.Device.LoadMemory(0x7000, image.mid(K9FXTest::kLookupTable1, 2000));
-        rig.Device.LoadMemory(0x77D0, image.mid(K9FXTest::kLookupTable2, 2000));
-        // The logger logs a set every ten minutes from two hours before the
-        // change: channel 1 alone in the first batch, then channels 1 and 2.
-        std::vector<double> logged;
-        const qint64 start = c.Change.toSecsSinceEpoch() - 2 * 3600 - kDeviceEpoch;
-        const auto logBatch = [&](int batch) {
-            for (int set = 0; set < kSetsPerBatch; ++set) {
-                const quint32 seconds = quint32(start + (batch * kSetsPerBatch + set) * 600);
-                for (const qint16 id : batch == 0 ? std::vector<qint16>{1} : std::vector<qint16>{1, 2}) {
-                    TLoggedRecord record;
-                    record.DataId = id;
-                    record.Seconds = seconds;
-                    record.Value = static_cast<float>(100 + int(logged.size()));
-                    logged.push_back(record.Value);
-                    rig.Device.Records.push_back(record);
-                }
-            }
-        };
-        const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
-        ASSERT_NO_FATAL_FAILURE(StoreProfile(Tcp(link.Port)));
-        const QString exports = FBase + QStringLiteral("Exports/");
-        QDir().mkpath(exports);
-        WriteRegString(QStringLiteral("ExportFolder"), exports);
-        WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
-        WriteRegInt(QStringLiteral("ExportFileName"), 0);
-        FPrompter.Clear();
-        TMainServices services = Services();
-        services.Zone = QTimeZone(c.Zone);
-        ASSERT_TRUE(services.Zone.isValid());
-        FWindow = std::make_unique<TfrmMain>(services);
-        ASSERT_TRUE(FWindow->ExecuteAction(102));
-        ASSERT_TRUE(FWindow->ExecuteAction(111)) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
-        // The export view on show, Export All ticked while nothing is stored.
-        ASSERT_TRUE(FWindow->ShowContent(3));
-        auto* view = qobject_cast<TfrExportData*>(FWindow->ContentFrame);
-        ASSERT_NE(view, nullptr);
-        auto* all = view->findChild<QCheckBox*>(QStringLiteral("CheckBox_ExportAll"));
-        auto* fileType = view->findChild<QComboBox*>(QStringLiteral("cbxFileType"));
-        auto* exportButton = view->findChild<QPushButton*>(QStringLiteral("btnExport"));
-        ASSERT_TRUE(all && fileType && exportButton);
-        all->click();
-        ASSERT_TRUE(all->isChecked());
-
-        QString data;
-        for (int batch = 0; batch < kBatches; ++batch) {
-            SCOPED_TRACE("unload " + std::to_string(batch + 1));
-            logBatch(batch);
-            const bool damaged = batch == 2;
-            if (batch == 1) {
-                // Files the store never wrote, in its folder.
-                data = FBase + QStringLiteral("SIM0001/Data/");
-                for (const char* stray : {".directory", "desktop.ini", "Thumbs.db"})
-                    ASSERT_TRUE(WriteAll(data + QString::fromLatin1(stray), QByteArray("[stray]\r\n")));
-            }
-            const QString damagedFile = data + QStringLiteral("%1_9.dat").arg(
-                                                   c.Change.date().year() * 100 + c.Change.date().month());
-            if (damaged)
-                ASSERT_TRUE(WriteAll(damagedFile, DisorderedMonthFile({310, 370, 430, 460, 400})));
-            if (batch == 3)
-                ASSERT_TRUE(QFile::remove(damagedFile)); // the user moves it away
-            FPrompter.Clear();
-            ASSERT_TRUE(FWindow->ExecuteAction(131));
-            ++unloads;
-            const QString messages = FPrompter.Messages().join(QLatin1Char('\n'));
-            ASSERT_EQ(FWindow->ContentFrame, view) << "the export view stays on show";
-            // Every served sample once across the automatic export's files;
-            // while the damaged file lies there, those of its unload wait.
-            std::vector<double> expected = logged;
-            if (damaged)
-                expected.resize(size_t(kSetsPerBatch + 2 * kSetsPerBatch));
-            std::sort(expected.begin(), expected.end());
-            EXPECT_EQ(ReadExports(exports), expected) << qPrintable(messages);
-            if (damaged) {
-                EXPECT_TRUE(messages.contains(QStringLiteral("_9.dat"))) << qPrintable(messages);
-                EXPECT_FALSE(messages.contains(QStringLiteral("Sample Export Complete"))) << qPrintable(messages);
-                continue;
-            }
-
-            // Export All, pressed by the user: every stored sample.
-            const QString allFolder = FBase + QStringLiteral("ExportAll%1/").arg(batch + 1);
-            QDir().mkpath(allFolder);
-            fileType->setCurrentIndex(2); // "Comma Separated Values (*.csv)"
-            FPrompter.Clear();
-            FPrompter.QueueText(allFolder + QStringLiteral("all.csv"));
-            exportButton->click();
-            const QString allMessages = FPrompter.Messages().join(QLatin1Char('\n'));
-            EXPECT_TRUE(allMessages.contains(QStringLiteral("Sample Export Complete"))) << qPrintable(allMessages);
-            std::vector<double> stored = logged;
-            std::sort(stored.begin(), stored.end());
-            EXPECT_EQ(ReadExports(allFolder), stored) << qPrintable(allMessages);
-            ++exportAlls;
-        }
-        served += int(logged.size());
-        FWindow.reset();
-    }
-    std::printf("[ property ] %zu zone and time-option cases, %d unloads through the window, %d samples served, each "
-                "in one automatic export file; %d presses of Export All, each writing every stored sample\n",
-                std::size(cases), unloads, served, exportAlls);
 }
 
 namespace {

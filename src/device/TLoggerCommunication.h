@@ -16,6 +16,7 @@
 #include <vector>
 
 class TClock;
+class TIniFile;
 class TLoggerProfile;
 class TPmInterfaceVantelo;
 class TPmPelmoraProtocol;
@@ -218,8 +219,13 @@ public:
     // set back puts elsewhere than at the ends (invalid when none came).
     // stored, when given, gets the instants the unload wrote to the store by
     // data id (the camera id for pictures), ascending; empty unless Done.
+    // note, when set, writes what the stored instants owe (the automatic
+    // export's record) into the profile file in the same replace that moves
+    // the pointers, so neither reaches the disk without the other.
+    using TOwedNote = std::function<void(const std::map<int, std::vector<qint64>>& stored, TIniFile& profileFile)>;
     [[nodiscard]] TResultCode UnloadData(int& count, QDateTime& first, QDateTime& last, bool manual,
-                                         std::map<int, std::vector<qint64>>* stored = nullptr);
+                                         std::map<int, std::vector<qint64>>* stored = nullptr,
+                                         const TOwedNote& note = {});
     // Forgets the pointers (-1) and lets the device report its own: afterwards
     // SOD and EOD are the device's end-of-data pointer.
     [[nodiscard]] TResultCode FetchPointers();

@@ -187,7 +187,7 @@ TResultCode TLoggerCommunication::FetchNewImages(std::vector<TCameraImage>& imag
 }
 
 TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDateTime& last, bool manual,
-                                             std::map<int, std::vector<qint64>>* stored)
+                                             std::map<int, std::vector<qint64>>* stored, const TOwedNote& note)
 {
     if (stored)
         stored->clear();
@@ -332,16 +332,23 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
         storedImages = std::move(savedImages.Stored);
     }
 
+    std::map<int, std::vector<qint64>> brought = std::move(saved.Stored);
+    for (auto& [id, times] : storedImages)
+        brought.insert_or_assign(id, std::move(times));
+    // What the samples owe the export goes to the disk with the pointers:
+    // when the two cannot be written the pointers stay, and the next unload
+    // brings the same samples again.
+    QString pointerError;
+    if (!pointers.Commit(pointerError, note ? [&](TIniFile& ini) { note(brought, ini); }
+                                            : std::function<void(TIniFile&)>()) && note) {
+        FPrompter.ShowError(pointerError);
+        return Fail(TResultCode::BadArgument);
+    }
     profile.SOD = int(reached);
     profile.EOD = int(deviceEnd);
-    QString pointerError;
-    (void)pointers.Commit(pointerError);
 
-    if (stored) {
-        *stored = std::move(saved.Stored);
-        for (auto& [id, times] : storedImages)
-            stored->insert_or_assign(id, std::move(times));
-    }
+    if (stored)
+        *stored = std::move(brought);
     count = received;
     if (received > 0) {
         first = firstRecord.Time();

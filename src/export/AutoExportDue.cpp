@@ -1,9 +1,12 @@
 #include "AutoExportDue.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
+#include <iterator>
 
 #include "StoreTime.h"
 #include "TIniFile.h"
@@ -16,6 +19,10 @@ const QString kSamplesFrom = QStringLiteral("ExportDueFrom");
 const QString kSamplesTo = QStringLiteral("ExportDueTo");
 const QString kPicturesFrom = QStringLiteral("ExportPicturesDueFrom");
 const QString kPicturesTo = QStringLiteral("ExportPicturesDueTo");
+const QString kInstants = QStringLiteral("ExportDueInstants");
+const QString kPending = QStringLiteral("ExportDuePending");
+const QString kPendingInstants = QStringLiteral("Instants");
+const QString kDamaged = QStringLiteral("ExportDueDamaged");
 
 // The profile file, when the profile has one.
 QString ProfileFile(const TLoggerProfile& profile)
@@ -26,12 +33,17 @@ QString ProfileFile(const TLoggerProfile& profile)
     return QFileInfo(path).isFile() ? path : QString();
 }
 
+bool StoreCanHold(qint64 time)
+{
+    return time >= StoreTime::MonthStart(StoreTime::kFirstMonthKey)
+           && time < StoreTime::MonthEnd(StoreTime::kLastMonthKey);
+}
+
 std::optional<qint64> StoredInstant(const TIniFile& ini, const QString& key)
 {
     bool number = false;
     const qint64 time = ini.ReadString(kLogger, key, QString()).toLongLong(&number);
-    if (!number || time < StoreTime::MonthStart(StoreTime::kFirstMonthKey)
-        || time >= StoreTime::MonthEnd(StoreTime::kLastMonthKey))
+    if (!number || !StoreCanHold(time))
         return std::nullopt;
     return time;
 }
@@ -50,22 +62,37 @@ std::optional<TExportPeriod> ReadPeriod(const TIniFile& ini, const QString& from
     return TExportPeriod{*from, *to};
 }
 
+void RemoveKey(TIniFile& ini, const QString& key)
+{
+    if (ini.ValueExists(kLogger, key))
+        ini.DeleteKey(kLogger, key);
+}
+
 void PutPeriod(TIniFile& ini, const QString& fromKey, const QString& toKey, const std::optional<TExportPeriod>& p)
 {
     if (!p) {
-        if (ini.ValueExists(kLogger, fromKey))
-            ini.DeleteKey(kLogger, fromKey);
-        if (ini.ValueExists(kLogger, toKey))
-            ini.DeleteKey(kLogger, toKey);
+        RemoveKey(ini, fromKey);
+        RemoveKey(ini, toKey);
         return;
     }
     ini.WriteString(kLogger, fromKey, QString::number(p->Start));
-    if (p->End == kDueOpenEnd) {
-        if (ini.ValueExists(kLogger, toKey))
-            ini.DeleteKey(kLogger, toKey);
-    } else {
+    if (p->End == kDueOpenEnd)
+        RemoveKey(ini, toKey);
+    else
         ini.WriteString(kLogger, toKey, QString::number(p->End));
-    }
+}
+
+// The numbers n of the keys ExportDuePending<n>.
+std::vector<int> PendingNumbers(const TIniFile& ini)
+{
+    static const QRegularExpression kKey(QStringLiteral("^ExportDuePending(\\d{1,6})$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    std::vector<int> numbers;
+    for (const QString& key : ini.ReadSection(kLogger))
+        if (const QRegularExpressionMatch m = kKey.match(key); m.hasMatch())
+            numbers.push_back(m.captured(1).toInt());
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
 }
 
 } // namespace
@@ -75,15 +102,87 @@ TExportDue ReadExportDue(const TLoggerProfile& profile)
     const QString path = ProfileFile(profile);
     if (path.isEmpty())
         return {};
-    const TIniFile ini(path);
+    return ReadExportDue(TIniFile(path));
+}
+
+TExportDue ReadExportDue(const TIniFile& ini)
+{
     // Only the samples were ever owed by a file that kept a start alone.
-    TExportDue due{ReadPeriod(ini, kSamplesFrom, kSamplesTo, true), ReadPeriod(ini, kPicturesFrom, kPicturesTo, false)};
+    TExportDue due;
+    due.Samples = ReadPeriod(ini, kSamplesFrom, kSamplesTo, true);
+    due.Pictures = ReadPeriod(ini, kPicturesFrom, kPicturesTo, false);
     const auto noted = [&ini](const QString& from, const QString& to) {
         return !ini.ReadString(kLogger, from, QString()).isEmpty() || !ini.ReadString(kLogger, to, QString()).isEmpty();
     };
     due.Damaged = (!due.Samples && noted(kSamplesFrom, kSamplesTo))
                   || (!due.Pictures && noted(kPicturesFrom, kPicturesTo));
+    if (!ini.ReadString(kLogger, kDamaged, QString()).isEmpty())
+        due.Damaged = true;
+    if (const QString text = ini.ReadString(kLogger, kInstants, QString()); !text.isEmpty()) {
+        if (std::optional<TOwedInstants> instants = ParseInstants(text))
+            due.Instants = std::move(*instants);
+        else
+            due.Damaged = true;
+    }
+    // The list of a pending file whose name is missing.
+    static const QRegularExpression kListKey(QStringLiteral("^ExportDuePending(\\d{1,6})Instants$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const std::vector<int> numbers = PendingNumbers(ini);
+    for (const QString& key : ini.ReadSection(kLogger))
+        if (const QRegularExpressionMatch m = kListKey.match(key);
+            m.hasMatch() && std::find(numbers.begin(), numbers.end(), m.captured(1).toInt()) == numbers.end())
+            due.Damaged = true;
+    for (const int n : numbers) {
+        const QString key = kPending + QString::number(n);
+        TPendingExport pending;
+        pending.File = ini.ReadString(kLogger, key, QString());
+        const std::optional<TOwedInstants> instants =
+            ParseInstants(ini.ReadString(kLogger, key + kPendingInstants, QString()));
+        if (pending.File.isEmpty() || !instants) {
+            due.Damaged = true;
+            continue;
+        }
+        pending.Instants = *instants;
+        due.Pending.push_back(std::move(pending));
+    }
     return due;
+}
+
+void NoteOwedInstants(TIniFile& ini, const TOwedInstants& instants)
+{
+    std::optional<TOwedInstants> owed = ParseInstants(ini.ReadString(kLogger, kInstants, QString()));
+    if (!owed) {
+        ini.WriteString(kLogger, kDamaged, QStringLiteral("1"));
+        owed.emplace();
+    }
+    AddInstants(*owed, instants);
+    if (!owed->empty())
+        ini.WriteString(kLogger, kInstants, InstantsText(*owed));
+}
+
+void PutExportDue(TIniFile& ini, const TExportDue& due)
+{
+    RemoveKey(ini, kDamaged);
+    PutPeriod(ini, kSamplesFrom, kSamplesTo, due.Samples);
+    PutPeriod(ini, kPicturesFrom, kPicturesTo, due.Pictures);
+    if (due.Instants.empty())
+        RemoveKey(ini, kInstants);
+    else
+        ini.WriteString(kLogger, kInstants, InstantsText(due.Instants));
+    for (const int n : PendingNumbers(ini)) {
+        RemoveKey(ini, kPending + QString::number(n));
+        RemoveKey(ini, kPending + QString::number(n) + kPendingInstants);
+    }
+    // Also the instants' key of a pending file whose name was lost.
+    for (const QString& key : ini.ReadSection(kLogger))
+        if (key.startsWith(kPending, Qt::CaseInsensitive))
+            RemoveKey(ini, key);
+    int n = 0;
+    for (const TPendingExport& pending : due.Pending) {
+        ++n;
+        ini.WriteString(kLogger, kPending + QString::number(n), pending.File);
+        ini.WriteString(kLogger, kPending + QString::number(n) + kPendingInstants, InstantsText(pending.Instants));
+    }
 }
 
 bool WriteExportDue(const TLoggerProfile& profile, const TExportDue& due)
@@ -94,9 +193,122 @@ bool WriteExportDue(const TLoggerProfile& profile, const TExportDue& due)
     TIniFile ini(path);
     // One replace of the file: the record is never left half written.
     ini.BeginUpdate();
-    PutPeriod(ini, kSamplesFrom, kSamplesTo, due.Samples);
-    PutPeriod(ini, kPicturesFrom, kPicturesTo, due.Pictures);
+    PutExportDue(ini, due);
     return ini.EndUpdate();
+}
+
+void AddInstants(TOwedInstants& into, const TOwedInstants& more)
+{
+    for (const auto& [id, times] : more) {
+        std::vector<qint64>& have = into[id];
+        std::vector<qint64> merged;
+        merged.reserve(have.size() + times.size());
+        std::set_union(have.begin(), have.end(), times.begin(), times.end(), std::back_inserter(merged));
+        have = std::move(merged);
+        if (have.empty())
+            into.erase(id);
+    }
+}
+
+void RemoveInstants(TOwedInstants& from, const TOwedInstants& gone)
+{
+    for (const auto& [id, times] : gone) {
+        const auto it = from.find(id);
+        if (it == from.end())
+            continue;
+        std::vector<qint64> left;
+        std::set_difference(it->second.begin(), it->second.end(), times.begin(), times.end(), std::back_inserter(left));
+        if (left.empty())
+            from.erase(it);
+        else
+            it->second = std::move(left);
+    }
+}
+
+bool HoldsInstant(const TOwedInstants& instants, int dataId, qint64 time)
+{
+    const auto it = instants.find(dataId);
+    return it != instants.end() && std::binary_search(it->second.begin(), it->second.end(), time);
+}
+
+std::optional<TExportPeriod> InstantsSpan(const TOwedInstants& instants)
+{
+    std::optional<TExportPeriod> span;
+    for (const auto& [id, times] : instants)
+        if (!times.empty())
+            span = SpanOf(span, TExportPeriod{times.front(), times.back()});
+    return span;
+}
+
+QString InstantsText(const TOwedInstants& instants)
+{
+    QStringList runs;
+    for (const auto& [id, times] : instants) {
+        const QString prefix = QString::number(id) + QLatin1Char(':');
+        for (size_t i = 0; i < times.size();) {
+            // The longest run of equal steps from here.
+            size_t count = 1;
+            qint64 step = 0;
+            if (i + 1 < times.size()) {
+                step = times[i + 1] - times[i];
+                count = 2;
+                while (i + count < times.size() && times[i + count] - times[i + count - 1] == step)
+                    ++count;
+            }
+            if (count == 1)
+                runs << prefix + QString::number(times[i]);
+            else
+                runs << prefix + QString::number(times[i]) + QLatin1Char('+') + QString::number(step) + QLatin1Char('*')
+                            + QString::number(count);
+            i += count;
+        }
+    }
+    return runs.join(QLatin1Char(';'));
+}
+
+std::optional<TOwedInstants> ParseInstants(const QString& text)
+{
+    static const QRegularExpression kRun(QStringLiteral("^(-?\\d{1,9}):(-?\\d{1,19})(?:\\+(\\d{1,19})\\*(\\d{1,9}))?$"));
+    // More instants than any unload brings: a count beyond it is damage.
+    constexpr qint64 kMostInstants = 10'000'000;
+    TOwedInstants instants;
+    qint64 total = 0;
+    if (text.trimmed().isEmpty())
+        return instants;
+    for (const QString& run : text.split(QLatin1Char(';'))) {
+        const QRegularExpressionMatch m = kRun.match(run.trimmed());
+        if (!m.hasMatch())
+            return std::nullopt;
+        bool ok = true;
+        const int id = m.captured(1).toInt(&ok);
+        bool okFirst = true;
+        const qint64 first = m.captured(2).toLongLong(&okFirst);
+        qint64 step = 0;
+        qint64 count = 1;
+        bool okStep = true;
+        bool okCount = true;
+        if (m.hasCaptured(3)) {
+            step = m.captured(3).toLongLong(&okStep);
+            count = m.captured(4).toLongLong(&okCount);
+        }
+        if (!ok || !okFirst || !okStep || !okCount || count < 1 || (count > 1 && step <= 0) || !StoreCanHold(first))
+            return std::nullopt;
+        total += count;
+        if (total > kMostInstants)
+            return std::nullopt;
+        // The last instant of the run must be one the store can hold.
+        if (count > 1 && (step > (StoreTime::MonthEnd(StoreTime::kLastMonthKey) - first) / (count - 1)
+                          || !StoreCanHold(first + step * (count - 1))))
+            return std::nullopt;
+        std::vector<qint64>& times = instants[id];
+        for (qint64 k = 0; k < count; ++k)
+            times.push_back(first + step * k);
+    }
+    for (auto& [id, times] : instants) {
+        std::sort(times.begin(), times.end());
+        times.erase(std::unique(times.begin(), times.end()), times.end());
+    }
+    return instants;
 }
 
 std::optional<TExportPeriod> SpanOf(const std::optional<TExportPeriod>& a, const std::optional<TExportPeriod>& b)

@@ -1,33 +1,53 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <limits>
+#include <map>
 #include <optional>
+#include <vector>
 
 #include "ExportDataset.h"
 
+class TIniFile;
 class TLoggerProfile;
 
-// What the automatic export still owes. An automatic export that could not
-// write what its period held (a damaged month file, no export folder, a
-// writer that failed, a full disk) notes that period in the profile file,
-// and the next automatic export writes it with its own: no unloaded sample
-// or picture is passed over because one run failed. The samples and the
-// pictures are owed apart, as one is written without the other.
+// Stored instants by data id (the camera id for pictures), each list
+// ascending and without repeats.
+using TOwedInstants = std::map<int, std::vector<qint64>>;
+
+// An export file written beside its place, not yet put there: the instants
+// it holds stay owed until it is in its place.
+struct TPendingExport {
+    QString File;
+    TOwedInstants Instants;
+};
+
+// What the automatic export still owes. The unload notes every sample and
+// picture it stored in the same replace of the profile file that moves its
+// pointers, and the export settles them only once the file that holds them
+// is in its place: a run that fails or is killed anywhere between leaves
+// them owed, and each of them reaches exactly one export file.
 //
-// Kept beside the unload pointers in [Logger] as stored instants in
-// milliseconds: ExportDueFrom and ExportDueTo for the samples,
-// ExportPicturesDueFrom and ExportPicturesDueTo for the pictures. A file of
-// an earlier version holds ExportDueFrom alone: the samples from there on
-// are owed, to the end of what is stored (kDueOpenEnd).
+// Kept beside the unload pointers in [Logger]: ExportDueInstants holds the
+// owed instants; ExportDuePending<n> names a file written but maybe not yet
+// in its place, ExportDuePending<n>Instants what it holds. An earlier
+// version kept periods (stored instants in milliseconds): ExportDueFrom and
+// ExportDueTo for the samples, ExportPicturesDueFrom and
+// ExportPicturesDueTo for the pictures; a file of a still earlier one holds
+// ExportDueFrom alone: the samples from there on are owed, to the end of
+// what is stored (kDueOpenEnd). Those periods are read and exported whole.
 struct TExportDue {
-    std::optional<TExportPeriod> Samples;
-    std::optional<TExportPeriod> Pictures;
-    // The file holds a note that is no period (garbage, an end before the
-    // start, a time the store cannot hold): what it owed is unknown.
+    std::optional<TExportPeriod> Samples;  // an earlier version's period
+    std::optional<TExportPeriod> Pictures; // an earlier version's period
+    TOwedInstants Instants;
+    std::vector<TPendingExport> Pending;
+    // The file holds a note that is no period or no list of instants
+    // (garbage, an end before the start, a time the store cannot hold):
+    // what it owed is unknown.
     bool Damaged = false;
-    [[nodiscard]] bool Empty() const { return !Samples && !Pictures; }
+    [[nodiscard]] bool Empty() const { return !Samples && !Pictures && Instants.empty() && Pending.empty(); }
 };
 
 // The end of a period owed by a file that kept only its start.
@@ -37,9 +57,29 @@ inline constexpr qint64 kDueOpenEnd = std::numeric_limits<qint64>::max();
 // time the store can hold, or a period that ends before it starts, is no
 // period (and is not taken as one).
 [[nodiscard]] TExportDue ReadExportDue(const TLoggerProfile& profile);
+[[nodiscard]] TExportDue ReadExportDue(const TIniFile& profileFile);
 // Notes what is owed (removing what is not). False when the profile file is
 // missing or could not be written.
 [[nodiscard]] bool WriteExportDue(const TLoggerProfile& profile, const TExportDue& due);
+// The same into a profile file being updated (no write of its own).
+void PutExportDue(TIniFile& profileFile, const TExportDue& due);
+// Adds instants to what a profile file being updated owes, leaving the rest
+// of its note as it is; a list there that cannot be read is marked damaged
+// (and told by the export that follows).
+void NoteOwedInstants(TIniFile& profileFile, const TOwedInstants& instants);
+
+// Adds more to into / takes gone out of from.
+void AddInstants(TOwedInstants& into, const TOwedInstants& more);
+void RemoveInstants(TOwedInstants& from, const TOwedInstants& gone);
+[[nodiscard]] bool HoldsInstant(const TOwedInstants& instants, int dataId, qint64 time);
+// The earliest and the latest instant; nothing when there is none.
+[[nodiscard]] std::optional<TExportPeriod> InstantsSpan(const TOwedInstants& instants);
+
+// The text of a list of instants: runs of evenly spaced instants,
+// "<id>:<first>+<step>*<count>" (or "<id>:<instant>" alone), separated by
+// ";". Nothing when the text is no such list.
+[[nodiscard]] QString InstantsText(const TOwedInstants& instants);
+[[nodiscard]] std::optional<TOwedInstants> ParseInstants(const QString& text);
 
 // The smallest period that holds both (either may be missing).
 [[nodiscard]] std::optional<TExportPeriod> SpanOf(const std::optional<TExportPeriod>& a,

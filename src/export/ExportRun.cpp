@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 
 
 #include "CsvExport.h"
@@ -14,6 +17,13 @@
 #include "StoreTime.h"
 #include "TLoggerProfile.h"
 #include "WorkbookExport.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -134,6 +144,94 @@ void ReleaseExportClaim(const QString& path)
     const QFileInfo info(path);
     if (!path.isEmpty() && info.isFile() && !info.isSymLink() && info.size() == 0)
         QFile::remove(path);
+}
+
+QString UnplacedExportName(const QString& place)
+{
+    const QString name = place + QStringLiteral(".writing.")
+                         + QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    // The workbook writer names every workbook ".xlsx": so is its unplaced
+    // file, or the writer would put it elsewhere.
+    return place.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive) ? name + QStringLiteral(".xlsx") : name;
+}
+
+bool IsUnplacedExportName(const QString& fileName)
+{
+    // Also the writers' own files beside it while they write.
+    static const QRegularExpression pattern(
+        QStringLiteral("\\.writing\\.[0-9a-f]{8}(\\.xlsx)?(\\.[A-Za-z0-9]{6}|\\.[0-9a-f]{8}\\.tmp)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(fileName).hasMatch();
+}
+
+namespace {
+
+// Moves from to to unless to exists: 0, or the errno.
+int MoveWithoutReplacing(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+#endif
+    // A file system without it: a second name, then the first one goes (a
+    // run killed between leaves both, which IsAlsoPlaced tells).
+    if (::link(source.constData(), target.constData()) != 0)
+        return errno;
+    (void)::unlink(source.constData());
+    return 0;
+}
+
+} // namespace
+
+QString PlaceExportFile(const QString& file, const QString& place)
+{
+    constexpr int kMaxNames = 10000;
+    const QFileInfo info(place);
+    const QString folder = info.path();
+    const QString name = info.fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot > 0 ? name.left(dot) : name;
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    for (int n = 1; n <= kMaxNames; ++n) {
+        const QString candidate =
+            n == 1 ? place : QDir(folder).filePath(stem + QStringLiteral(" (%1)").arg(n) + extension);
+        const int error = MoveWithoutReplacing(file, candidate);
+        if (error == 0)
+            return candidate;
+        if (error != EEXIST)
+            return {};
+    }
+    return {};
+}
+
+bool IsAlsoPlaced(const QString& file)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(file).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1;
+}
+
+void RemoveStaleUnplacedExports(const QString& folder, const QStringList& keep)
+{
+    if (folder.isEmpty())
+        return;
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-60);
+    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        if (!IsUnplacedExportName(info.fileName()) || info.lastModified().toUTC() > before)
+            continue;
+        if (keep.contains(info.absoluteFilePath()) || keep.contains(info.filePath()))
+            continue;
+        (void)QFile::remove(info.absoluteFilePath());
+    }
+}
+
+QString PictureFileName(qint64 pcTime, const QString& siteName)
+{
+    return StampText(pcTime, QStringLiteral("yyyy-MM-dd HH-mm-ss")) + QLatin1Char(' ') + SafeFileNameComponent(siteName)
+           + QStringLiteral(".jpg");
 }
 
 TPictureExport ExportCameraImages(const std::vector<TImageRecord>& images, const QString& folder,

@@ -46,6 +46,29 @@ struct TExportSettings {
 // Removes a claim the writer never filled (it is still empty).
 void ReleaseExportClaim(const QString& path);
 
+// The automatic export writes each file beside its place first, under a
+// name of its own ("<place>.writing.<8 hex digits>", a workbook's with
+// ".xlsx" after it; UnplacedExportName),
+// notes it, and then puts it in its place (PlaceExportFile): the named file
+// appears whole or not at all, never empty.
+[[nodiscard]] QString UnplacedExportName(const QString& place);
+[[nodiscard]] bool IsUnplacedExportName(const QString& fileName);
+// Moves file to place without replacing anything: to place itself while no
+// file has its name, else to the name with " (2)", " (3)" ... before the
+// extension, the first that is free. The name it took; empty when it could
+// not be moved (the file then stays where it was).
+[[nodiscard]] QString PlaceExportFile(const QString& file, const QString& place);
+// An unplaced file that is already in its place as well (a move broken off
+// between its two steps where the platform needs two); its place then holds
+// it whole.
+[[nodiscard]] bool IsAlsoPlaced(const QString& file);
+// Removes the unplaced files a killed run left in folder, once a minute
+// old, but for those named in keep.
+void RemoveStaleUnplacedExports(const QString& folder, const QStringList& keep);
+// The name of a picture's file: "yyyy-mm-dd hh-nn-ss <site>.jpg" of its PC
+// time.
+[[nodiscard]] QString PictureFileName(qint64 pcTime, const QString& siteName);
+
 // What a writer needs beyond the dataset.
 struct TExportContext {
     const TLoggerProfile& Profile;

@@ -18,6 +18,8 @@ const QString kLogger = QStringLiteral("Logger");
 
 struct TStagedUnloadPointers::TState {
     QString Target;
+    int SOD = 0;
+    int EOD = 0;
     QTemporaryFile File;
     QString Error;
     bool Flushed = false;
@@ -27,6 +29,19 @@ struct TStagedUnloadPointers::TState {
     {
         if (Flush.joinable())
             Flush.join();
+    }
+
+    // The whole profile file as it is now, with the two pointers changed
+    // (and what also writes).
+    QByteArray Text(const std::function<void(TIniFile&)>& also) const
+    {
+        TIniFile ini(Target);
+        ini.BeginUpdate();
+        ini.WriteInteger(kLogger, QStringLiteral("SOD"), SOD);
+        ini.WriteInteger(kLogger, QStringLiteral("EOD"), EOD);
+        if (also)
+            also(ini);
+        return ini.ToText();
     }
 };
 
@@ -39,12 +54,9 @@ TStagedUnloadPointers::TStagedUnloadPointers(const TLoggerProfile& profile, int 
         return;
     }
     RemoveStaleReplaceFiles(QFileInfo(F->Target).path());
-    // The whole file as it is now, with the two pointers changed.
-    TIniFile ini(F->Target);
-    ini.BeginUpdate();
-    ini.WriteInteger(kLogger, QStringLiteral("SOD"), sod);
-    ini.WriteInteger(kLogger, QStringLiteral("EOD"), eod);
-    const QByteArray text = ini.ToText();
+    F->SOD = sod;
+    F->EOD = eod;
+    const QByteArray text = F->Text({});
     // The staged file's name is one the stale-file sweep knows, so one left
     // by a crash is removed later.
     F->File.setFileTemplate(F->Target + QStringLiteral(".XXXXXX"));
@@ -64,9 +76,17 @@ TStagedUnloadPointers::~TStagedUnloadPointers()
     F->Join();
 }
 
-bool TStagedUnloadPointers::Commit(QString& error)
+bool TStagedUnloadPointers::Commit(QString& error, const std::function<void(TIniFile&)>& also)
 {
     F->Join();
+    if (F->Error.isEmpty() && F->Flushed && also) {
+        // The staged file anew, with the pointers and the rest together.
+        const QByteArray text = F->Text(also);
+        F->Flushed = F->File.seek(0) && F->File.resize(0) && F->File.write(text) == text.size() && F->File.flush()
+                     && ::fdatasync(F->File.handle()) == 0;
+        if (!F->Flushed)
+            F->Error = QStringLiteral("Cannot write the unload pointers to %1: %2").arg(F->Target, F->File.errorString());
+    }
     if (F->Error.isEmpty() && !F->Flushed)
         F->Error = QStringLiteral("Cannot write the unload pointers to %1: the disk did not take them").arg(F->Target);
     if (F->Error.isEmpty()) {

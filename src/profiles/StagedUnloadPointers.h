@@ -2,8 +2,10 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
+class TIniFile;
 class TLoggerProfile;
 
 // The unload pointers written while the store flushes its files: the profile
@@ -21,8 +23,10 @@ public:
     TStagedUnloadPointers& operator=(const TStagedUnloadPointers&) = delete;
 
     // Waits for the staged file's flush and puts it in the profile file's
-    // place; false, with the reason in error, when either failed.
-    bool Commit(QString& error);
+    // place; false, with the reason in error, when either failed. also, when
+    // set, writes more into the same file (what the unload owes the
+    // export), which then takes its place with the pointers in one replace.
+    bool Commit(QString& error, const std::function<void(TIniFile&)>& also = {});
 
 private:
     struct TState;

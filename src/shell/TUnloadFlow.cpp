@@ -1,22 +1,87 @@
 #include "TUnloadFlow.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <utility>
 
 #include "ExportRun.h"
 #include "FormatText.h"
+#include "SamplesFetch.h"
 #include "SeriesCatalogue.h"
 #include "SiteName.h"
 #include "StoreTime.h"
 #include "StoredRange.h"
+#include "TIniFile.h"
 #include "TLoggerProfile.h"
 #include "TSampleStore.h"
 #include "Texts.h"
 #include "WorkbookExport.h"
 #include "texts/Mainstrings.h"
 #include "texts/Samplesstrings.h"
+
+namespace {
+
+// The instants stored for every series (and the pictures) within period,
+// both ends included, read from the store's own month files (the files it
+// never wrote in its folder are passed by); nothing, with the file and the
+// reason, when one cannot be read.
+std::optional<TOwedInstants> StoredInstantsIn(const TLoggerProfile& profile, const TExportPeriod& period,
+                                              bool samples, bool pictures, QString& error)
+{
+    TOwedInstants instants;
+    const TSampleStore store(profile);
+    if (store.DataFolder().isEmpty())
+        return instants;
+    const int camera = TSampleStore::CameraDataId(profile.Type);
+    const int firstMonth = StoreTime::MonthKey(period.Start);
+    const int lastMonth = period.End == kDueOpenEnd ? StoreTime::kLastMonthKey : StoreTime::MonthKey(period.End);
+    for (const QString& name : TSampleStore::DataFolderFiles(store.DataFolder())) {
+        const qsizetype bar = name.indexOf(QLatin1Char('_'));
+        if (bar <= 0 || !name.endsWith(QStringLiteral(".dat")))
+            continue;
+        bool keyOk = false;
+        bool idOk = false;
+        const int key = name.left(bar).toInt(&keyOk);
+        const int id = name.mid(bar + 1, name.size() - bar - 5).toInt(&idOk);
+        if (!keyOk || !idOk || TSampleStore::MonthFileName(key, id) != name || key < firstMonth || key > lastMonth)
+            continue;
+        const bool picture = id == camera && camera != -1;
+        if (picture ? !pictures : !samples)
+            continue;
+        const QString path = store.MonthFilePath(key, id);
+        const auto take = [&](qint64 t) {
+            if (t >= period.Start && t <= period.End)
+                instants[id].push_back(t);
+        };
+        if (picture) {
+            const TStoreFile::TImages read = store.ReadImages(key);
+            if (!read.Status.Ok() && read.Status.Code != TStoreError::Missing) {
+                error = WithPath(path, read.Status.Message);
+                return std::nullopt;
+            }
+            for (const TImageRecord& r : read.Records)
+                take(r.Time);
+        } else {
+            const TStoreFile::TSamples read = store.ReadSamples(id, key);
+            if (!read.Status.Ok() && read.Status.Code != TStoreError::Missing) {
+                error = WithPath(path, read.Status.Message);
+                return std::nullopt;
+            }
+            for (const TSampleRecord& r : read.Records)
+                take(r.Time);
+        }
+    }
+    for (auto& [id, times] : instants) {
+        std::sort(times.begin(), times.end());
+        times.erase(std::unique(times.begin(), times.end()), times.end());
+    }
+    return instants;
+}
+
+} // namespace
 
 TUnloadFlow::TUnloadFlow(TLoggerProfile& profile, TSettings settings)
     : FProfile(profile), FSettings(std::move(settings))
@@ -35,95 +100,209 @@ TExportTimeBase TUnloadFlow::TimeBase() const
             FSettings.Zone.isValid() ? FSettings.Zone : QTimeZone::systemTimeZone()};
 }
 
+void TUnloadFlow::NoteOwed(const TStoredInstants& stored, TIniFile& profileFile)
+{
+    // A damaged note is told and dropped by the export that follows; what
+    // this unload stored is noted whatever it held.
+    NoteOwedInstants(profileFile, stored);
+}
+
 TUnloadFlow::TOutcome TUnloadFlow::Run(const TUnloadStep& unload)
 {
     TOutcome outcome;
-    outcome.Unloaded = unload();
+    bool noted = false;
+    TOwedNote note;
+    if (FSettings.AutoExport)
+        note = [&noted](const TStoredInstants& stored, TIniFile& ini) {
+            NoteOwed(stored, ini);
+            noted = true;
+        };
+    outcome.Unloaded = unload(note);
+    const TUnloaded& u = outcome.Unloaded;
+    const bool brought = u.Count > 0 || u.First.isValid();
+    if (u.Result == TResultCode::Done && FSettings.AutoExport && brought && !noted) {
+        // The step did not note what it stored: noted now, before the export.
+        std::optional<TStoredInstants> stored = u.Stored;
+        if (!stored && u.First.isValid() && u.Last.isValid()) {
+            const qint64 a = StoreTime::FromDateTime(u.First);
+            const qint64 b = StoreTime::FromDateTime(u.Last);
+            QString error;
+            stored = StoredInstantsIn(FProfile, {std::min(a, b), std::max(a, b)}, true, true, error);
+            if (!stored)
+                Message(error, TDialogType::Error);
+        }
+        if (stored && !stored->empty()) {
+            TIniFile ini(FProfile.ProfileFilePath());
+            ini.BeginUpdate();
+            NoteOwed(*stored, ini);
+            if (!ini.EndUpdate())
+                Message(Tr(Mainstrings::AutoExportNotNoted), TDialogType::Error);
+        }
+    }
     if (OnUnloaded)
         OnUnloaded(outcome.Unloaded);
-    const TUnloaded& u = outcome.Unloaded;
-    // Pictures brought without samples are exported too.
-    if (u.Result != TResultCode::Done || !FSettings.AutoExport || (u.Count <= 0 && !u.First.isValid()))
+    if (u.Result != TResultCode::Done || !FSettings.AutoExport)
         return outcome;
-    std::optional<TExportPeriod> stored;
-    if (u.First.isValid() && u.Last.isValid()) {
-        const qint64 a = StoreTime::FromDateTime(u.First);
-        const qint64 b = StoreTime::FromDateTime(u.Last);
-        stored = TExportPeriod{std::min(a, b), std::max(a, b)};
-    }
-    outcome.Exported = Export(stored, u.Stored ? &*u.Stored : nullptr);
+    // What earlier runs still owe goes with this one, also when it brought
+    // nothing new.
+    if (!brought && ReadExportDue(FProfile).Empty())
+        return outcome;
+    outcome.Exported = Export();
     return outcome;
 }
 
-std::optional<TExportPeriod> TUnloadFlow::Resolved(std::optional<TExportPeriod> period) const
+TUnloadFlow::TOutcome TUnloadFlow::Run(const TPlainUnloadStep& unload)
 {
-    if (!period || period->End != kDueOpenEnd)
-        return period;
-    const TStoredRange range = ScanStoredRange(FProfile, TTimeView{FSettings.TimeOption, TimeBase().Zone});
-    // Nothing readable stored: the unload's own period makes the span.
-    period->End = range.Outcome == TStoredRange::TOutcome::Found ? std::max(range.StoredEnd, period->Start)
-                                                                  : period->Start;
-    return period;
+    return Run(TUnloadStep([&unload](const TOwedNote&) { return unload(); }));
 }
 
-TUnloadFlow::TExported TUnloadFlow::Export(const std::optional<TExportPeriod>& stored, const TStoredInstants* brought)
+void TUnloadFlow::SettlePending(TExportDue& due) const
+{
+    for (const TPendingExport& pending : due.Pending) {
+        const QFileInfo file(pending.File);
+        if (!file.exists() && !file.isSymLink())
+            continue; // in its place
+        // Beside its place still (or in both places, when the move broke off
+        // between its two steps).
+        const bool placed = IsAlsoPlaced(pending.File);
+        if (!IsUnplacedExportName(file.fileName()) || (!QFile::remove(pending.File) && !placed)) {
+            // Not a file this export writes, or one it cannot remove: what it
+            // holds is owed again, and it is left as it is.
+            AddInstants(due.Instants, pending.Instants);
+            continue;
+        }
+        if (!placed)
+            AddInstants(due.Instants, pending.Instants);
+    }
+    due.Pending.clear();
+}
+
+void TUnloadFlow::TakeEarlierPeriods(TExportDue& due) const
+{
+    const auto take = [&](std::optional<TExportPeriod>& period, bool samples) {
+        if (!period)
+            return;
+        QString error;
+        const std::optional<TOwedInstants> instants = StoredInstantsIn(FProfile, *period, samples, !samples, error);
+        if (!instants) {
+            // Kept whole, to the end it had: a file that cannot be read now
+            // never shortens what is owed.
+            Message(error, TDialogType::Error);
+            return;
+        }
+        AddInstants(due.Instants, *instants);
+        period.reset();
+    };
+    take(due.Samples, true);
+    take(due.Pictures, false);
+}
+
+TUnloadFlow::TExported TUnloadFlow::Export()
 {
     TExported out;
-    const TExportDue due = ReadExportDue(FProfile);
+    TExportDue due = ReadExportDue(FProfile);
     // A note that cannot be read owes nothing known: the user learns that
     // something may be missing, and the note goes with this export's own.
-    if (due.Damaged)
+    const bool damaged = due.Damaged;
+    if (damaged)
         Message(Tr(Mainstrings::AutoExportNoteDamaged), TDialogType::Warning);
-    const std::optional<TExportPeriod> owedSamples = Resolved(due.Samples);
-    out.SamplesPeriod = SpanOf(owedSamples, stored);
-    const int cameraId = TSampleStore::CameraDataId(FProfile.Type);
-    out.PicturesPeriod = cameraId != -1 ? SpanOf(due.Pictures, stored) : std::nullopt;
-    if (!out.SamplesPeriod && !out.PicturesPeriod)
+    const bool hadPending = !due.Pending.empty();
+    SettlePending(due);
+    const bool hadPeriods = due.Samples || due.Pictures;
+    TakeEarlierPeriods(due);
+    const TExportSettings settings = ReadExportSettings();
+    RemoveStaleUnplacedExports(settings.ExportFolder, {});
+    RemoveStaleUnplacedExports(settings.ImageFolder, {});
+
+    const int camera = TSampleStore::CameraDataId(FProfile.Type);
+    TStoredInstants samples = due.Instants;
+    std::vector<qint64> pictures;
+    TStoredInstants settled;
+    if (const auto it = samples.find(camera); it != samples.end()) {
+        // A model without a camera has no pictures to write.
+        if (camera != -1)
+            pictures = it->second;
+        else
+            settled[camera] = it->second;
+        samples.erase(it);
+    }
+    out.SamplesPeriod = InstantsSpan(samples);
+    if (!pictures.empty())
+        out.PicturesPeriod = TExportPeriod{pictures.front(), pictures.back()};
+    const bool noteChanged = damaged || hadPending || (hadPeriods && !due.Samples && !due.Pictures);
+    if (!out.SamplesPeriod && !out.PicturesPeriod && !due.Samples && !due.Pictures) {
+        RemoveInstants(due.Instants, settled);
+        if ((noteChanged || !settled.empty()) && !WriteExportDue(FProfile, due))
+            Message(Tr(Mainstrings::AutoExportNotNoted), TDialogType::Error);
         return out;
+    }
     out.Ran = true;
 
-    // Of the period, what the unload brought and what is owed: a clock set
-    // back lays the unload's samples between those an earlier export wrote,
-    // and those are not written again.
-    const auto within = [](const std::optional<TExportPeriod>& p, qint64 t) {
-        return p && t >= p->Start && t <= p->End;
-    };
-    const auto broughtAt = [brought](int id, qint64 t) {
-        const auto it = brought->find(id);
-        return it != brought->end() && std::binary_search(it->second.begin(), it->second.end(), t);
-    };
-    TExportKeep keepSample;
-    std::function<bool(qint64)> keepPicture;
-    if (brought) {
-        keepSample = [&](int id, qint64 t) { return within(owedSamples, t) || broughtAt(id, t); };
-        keepPicture = [&](qint64 t) { return within(due.Pictures, t) || broughtAt(cameraId, t); };
+    // Each file is written beside its place first; then the note names
+    // them, they are put in their places, and what they hold is settled.
+    std::vector<TUnplaced> files;
+    bool ok = !due.Samples && !due.Pictures; // an earlier period kept is not written
+    if (out.SamplesPeriod)
+        ok = WriteSamples(samples, out, files, settled) && ok;
+    if (out.PicturesPeriod)
+        ok = WritePictures(pictures, out, files, settled) && ok;
+
+    RemoveInstants(due.Instants, settled);
+    for (const TUnplaced& file : files) {
+        RemoveInstants(due.Instants, file.Instants);
+        due.Pending.push_back({file.File, file.Instants});
+    }
+    if ((noteChanged || !settled.empty() || !files.empty()) && !WriteExportDue(FProfile, due)) {
+        // Unnoted, a file put in place could be written again after a
+        // failure: none is put there, and all stays owed.
+        for (const TUnplaced& file : files)
+            (void)QFile::remove(file.File);
+        Message(Tr(Mainstrings::AutoExportNotNoted), TDialogType::Error);
+        out.Ok = false;
+        out.Owed = ReadExportDue(FProfile);
+        return out;
     }
 
-    bool samplesOk = true;
-    if (out.SamplesPeriod)
-        samplesOk = ExportSamples(*out.SamplesPeriod, keepSample, out);
-    bool picturesFailed = false;
-    std::optional<qint64> picturesOwedFrom;
-    if (out.PicturesPeriod)
-        picturesOwedFrom = ExportPictures(*out.PicturesPeriod, keepPicture, out, picturesFailed);
+    int placedPictures = 0;
+    for (const TUnplaced& file : files) {
+        const QString placed = PlaceExportFile(file.File, file.Place);
+        if (placed.isEmpty()) {
+            // Stays beside its place; the next export owes it again.
+            Message(Tr(Samplesstrings::ErrorExporting), TDialogType::Error);
+            ok = false;
+            continue;
+        }
+        if (file.Picture) {
+            ++placedPictures;
+            continue;
+        }
+        out.DataFile = placed;
+        Message(FormatText(Tr(Samplesstrings::ExportCompleteFile), {QDir::toNativeSeparators(placed)}),
+                TDialogType::Information);
+    }
+    out.PicturesWritten = placedPictures;
+    if (placedPictures > 0)
+        Message(Tr(Samplesstrings::ImgExportComplete), TDialogType::Information);
 
-    // Settled for what was written; the rest stays owed.
-    out.Owed.Samples = samplesOk ? std::nullopt : out.SamplesPeriod;
-    // An open end stays open until the samples are written.
-    if (out.Owed.Samples && due.Samples && due.Samples->End == kDueOpenEnd)
-        out.Owed.Samples->End = kDueOpenEnd;
-    if (picturesOwedFrom)
-        out.Owed.Pictures = TExportPeriod{*picturesOwedFrom, out.PicturesPeriod->End};
-    out.Ok = samplesOk && !picturesFailed;
-    const bool changed = due.Damaged || out.Owed.Samples.has_value() != due.Samples.has_value()
-                         || out.Owed.Pictures.has_value() != due.Pictures.has_value() || !out.Owed.Empty();
-    if (changed && !WriteExportDue(FProfile, out.Owed) && !out.Owed.Empty())
-        Message(Tr(Mainstrings::AutoExportNotNoted), TDialogType::Error);
+    // Those in their places are settled; one that could not be moved is
+    // owed again.
+    if (!files.empty()) {
+        TExportDue after = ReadExportDue(FProfile);
+        SettlePending(after);
+        if (!WriteExportDue(FProfile, after))
+            Message(Tr(Mainstrings::AutoExportNotNoted), TDialogType::Error);
+        out.Owed = after;
+    } else {
+        out.Owed = due;
+    }
+    out.Ok = ok;
     return out;
 }
 
-bool TUnloadFlow::ExportSamples(const TExportPeriod& period, const TExportKeep& keep, TExported& out)
+bool TUnloadFlow::WriteSamples(const TStoredInstants& owed, TExported& out, std::vector<TUnplaced>& files,
+                               TStoredInstants& settled)
 {
+    const TExportPeriod period = *out.SamplesPeriod;
     // Every series the store holds, whatever a view lists or the
     // configuration says of its channel now.
     std::vector<TExportSeries> series;
@@ -131,38 +310,36 @@ bool TUnloadFlow::ExportSamples(const TExportPeriod& period, const TExportKeep& 
         series.push_back({entry.Text, entry.DataId, true, entry.UnitFlag});
     const TSampleStore store(FProfile);
     const int camera = TSampleStore::CameraDataId(FProfile.Type);
-    // The camera series makes no column; the pictures are written apart,
-    // by their own period.
+    // Of the period, the samples owed alone: a clock set back lays them
+    // between those an earlier export wrote, and those are not written again.
+    const TExportKeep keep = [&owed](int id, qint64 t) { return HoldsInstant(owed, id, t); };
+    // The camera series makes no column; the pictures are written apart.
     TExportDataset dataset = BuildExportDataset(store, series, camera, period, TimeBase(), OnStatus, keep);
     if (!dataset.Error.isEmpty()) {
         Message(dataset.Error, TDialogType::Error);
         return false;
     }
-    if (dataset.Rows.empty())
-        return true; // nothing was due
+    if (dataset.Rows.empty()) {
+        // Nothing of it is stored any more (a cleared store): nothing is due.
+        AddInstants(settled, owed);
+        return true;
+    }
     const TExportSettings settings = ReadExportSettings();
     const int formatIndex = settings.ExportType + 1;
-    const QString name = SilentExportFileName(settings.ExportFolder, ExportBaseName(FProfile, settings.ExportFileName),
-                                              TimeBase().ToPc(period.End), formatIndex);
-    if (name.isEmpty()) {
+    const QString place = SilentExportFileName(settings.ExportFolder, ExportBaseName(FProfile, settings.ExportFileName),
+                                               TimeBase().ToPc(period.End), formatIndex);
+    if (place.isEmpty()) {
         Message(Tr(Samplesstrings::NoExportFileName), TDialogType::Information);
         return false;
     }
-    // Runs an hour apart show the same end time in the hour repeated as
-    // daylight-saving time ends: the later run's file takes a name of its
-    // own, never the earlier one's.
-    const QString file = ClaimNewExportFile(name);
-    if (file.isEmpty()) {
-        Message(Tr(Samplesstrings::ErrorExporting), TDialogType::Error);
-        return false;
-    }
+    const QString file = UnplacedExportName(place);
     const qint64 now = FSettings.Now ? FSettings.Now() : StoreTime::FromDateTime(QDateTime::currentDateTime());
     const TExportContext context{FProfile, QLocale(), settings.Zrxp, now, OnStatus};
     const TExportResult written = WriteExportFormat(formatIndex, dataset, file, context);
     if (OnStatus)
         OnStatus(QString());
     if (!written.Ok) {
-        ReleaseExportClaim(file);
+        (void)QFile::remove(file);
         if (written.TooManyRows)
             Message(FormatText(Tr(Samplesstrings::WorkbookTooLarge),
                                {QString::number(dataset.Rows.size()), QString::number(WorkbookMaxDataRows())}),
@@ -171,62 +348,64 @@ bool TUnloadFlow::ExportSamples(const TExportPeriod& period, const TExportKeep& 
             Message(Tr(Samplesstrings::ErrorExporting), TDialogType::Error);
         return false;
     }
-    out.DataFile = file;
     out.SampleRows = int(dataset.Rows.size());
-    Message(FormatText(Tr(Samplesstrings::ExportCompleteFile), {QDir::toNativeSeparators(file)}),
-            TDialogType::Information);
+    files.push_back({file, place, owed, false});
     return true;
 }
 
-std::optional<qint64> TUnloadFlow::ExportPictures(const TExportPeriod& period,
-                                                 const std::function<bool(qint64)>& keep, TExported& out,
-                                                 bool& failed)
+bool TUnloadFlow::WritePictures(const std::vector<qint64>& owed, TExported& out, std::vector<TUnplaced>& files,
+                                TStoredInstants& settled)
 {
-    failed = false;
     const TSampleStore store(FProfile);
+    const int camera = TSampleStore::CameraDataId(FProfile.Type);
     if (store.DataFolder().isEmpty())
-        return std::nullopt;
-    // The pictures of the period as stored, in time order.
-    std::vector<TImageRecord> pictures;
+        return true;
+    const TExportPeriod period = *out.PicturesPeriod;
+    // The pictures owed as stored, in time order.
+    std::vector<TImageRecord> found;
     const int first = StoreTime::MonthKey(period.Start);
     const int last = StoreTime::MonthKey(period.End);
     for (int key = first; key != 0 && key <= last; key = StoreTime::MonthKey(StoreTime::MonthEnd(key))) {
         TStoreFile::TImages images = store.ReadImages(key);
         if (!images.Status.Ok() && images.Status.Code != TStoreError::Missing) {
             Message(images.Status.Message, TDialogType::Error);
-            failed = true;
-            return period.Start;
+            return false;
         }
         for (TImageRecord& image : images.Records)
-            if (image.Time >= period.Start && image.Time <= period.End && !image.Jpeg.isEmpty()
-                && (!keep || keep(image.Time)))
-                pictures.push_back(std::move(image));
+            if (std::binary_search(owed.begin(), owed.end(), image.Time) && !image.Jpeg.isEmpty())
+                found.push_back(std::move(image));
         if (key == StoreTime::kLastMonthKey)
             break;
     }
-    if (pictures.empty())
-        return std::nullopt;
+    // What is owed but no longer stored (or empty) is not due.
+    {
+        std::vector<qint64> gone;
+        std::vector<qint64> have;
+        for (const TImageRecord& picture : found)
+            have.push_back(picture.Time);
+        std::set_difference(owed.begin(), owed.end(), have.begin(), have.end(), std::back_inserter(gone));
+        if (!gone.empty())
+            AddInstants(settled, {{camera, gone}});
+    }
+    if (found.empty())
+        return true;
     const QString folder = ReadExportSettings().ImageFolder;
     if (folder.isEmpty()) {
         Message(Tr(Samplesstrings::NoExportImagesFolder), TDialogType::Information);
-        failed = true;
-        return pictures.front().Time;
+        return false;
     }
     const TExportTimeBase base = TimeBase();
     const QString site = GetSiteName(FProfile);
-    for (const TImageRecord& picture : pictures) {
-        const TPictureExport written = ExportCameraImages({TImageRecord{base.ToPc(picture.Time), picture.Jpeg}},
-                                                          folder, site);
-        if (written.Written != 1) {
-            // The rest stays owed from here, so that none is written twice.
+    for (const TImageRecord& picture : found) {
+        const QString place = QDir(folder).filePath(PictureFileName(base.ToPc(picture.Time), site));
+        const QString file = UnplacedExportName(place);
+        if (!WriteExportFile(file, picture.Jpeg).Ok) {
+            // The rest stays owed.
+            (void)QFile::remove(file);
             Message(Tr(Samplesstrings::ErrorExporting), TDialogType::Error);
-            failed = true;
-            if (out.PicturesWritten > 0)
-                Message(Tr(Samplesstrings::ImgExportComplete), TDialogType::Information);
-            return picture.Time;
+            return false;
         }
-        ++out.PicturesWritten;
+        files.push_back({file, place, {{camera, {picture.Time}}}, true});
     }
-    Message(Tr(Samplesstrings::ImgExportComplete), TDialogType::Information);
-    return std::nullopt;
+    return true;
 }

@@ -15,19 +15,19 @@
 #include "Prompter.h"
 #include "ResultCode.h"
 
+class TIniFile;
 class TLoggerProfile;
 
 // The unload, the store and the automatic export as one flow, without
 // widgets: the window starts it and shows what it says, and the unattended
-// run drives it the same way. The unload step stores what the logger gave;
-// the export then writes the period of what it stored together with what
-// earlier automatic exports still owe (the earliest and the latest of both,
-// whatever order the logger's clock gave), over every series the store
-// holds. Of that period it writes what the unload brought and what is owed,
-// not the samples of earlier exports that a clock set back lays between
-// them. What is owed is one record in the profile file, settled only for
-// what was written: the samples when their data file was written, the
-// pictures up to the first that could not be.
+// run drives it the same way. The unload step stores what the logger gave
+// and notes every instant it stored as owed to the export, in the same
+// replace of the profile file that moves its pointers. The export then
+// writes what is owed (the instants themselves, whatever order the logger's
+// clock gave them, over every series the store holds) to a file beside its
+// place, notes that file, puts it in its place and only then settles what
+// it holds: a run killed or failing anywhere between leaves it owed, and
+// every sample and picture reaches exactly one export file.
 class TUnloadFlow {
 public:
     // What an unload stored: the number of samples and the device times of
@@ -44,7 +44,14 @@ public:
         // its period then counts as brought by it.
         std::optional<TStoredInstants> Stored;
     };
-    using TUnloadStep = std::function<TUnloaded()>;
+    // Writes what the stored instants owe the export into the profile file
+    // that the unload is about to put in place with its pointers; empty
+    // when nothing is exported automatically.
+    using TOwedNote = std::function<void(const TStoredInstants& stored, TIniFile& profileFile)>;
+    using TUnloadStep = std::function<TUnloaded(const TOwedNote& note)>;
+    // A step that notes nothing itself: what it reports stored is noted
+    // after it.
+    using TPlainUnloadStep = std::function<TUnloaded()>;
 
     struct TSettings {
         bool AutoExport = false;
@@ -57,7 +64,7 @@ public:
     struct TExported {
         bool Ran = false;      // something was due
         bool Ok = true;        // everything due was written
-        std::optional<TExportPeriod> SamplesPeriod; // the samples' period exported (stored instants)
+        std::optional<TExportPeriod> SamplesPeriod; // the span of the samples due (stored instants)
         std::optional<TExportPeriod> PicturesPeriod;
         QString DataFile;      // the data file written; empty when none
         int SampleRows = 0;    // rows in it
@@ -83,26 +90,39 @@ public:
     std::function<void(const TUnloaded& unloaded)> OnUnloaded;
 
     // Runs the unload, then the automatic export when it is on and the
-    // unload stored a sample or a picture.
+    // unload succeeded: of what it stored and of what earlier runs owe.
     TOutcome Run(const TUnloadStep& unload);
-    // The export of what the unload stored (the period of stored instants,
-    // and the instants themselves when known; either may be empty) and what
-    // is owed.
-    TExported Export(const std::optional<TExportPeriod>& stored, const TStoredInstants* brought = nullptr);
+    TOutcome Run(const TPlainUnloadStep& unload);
+    // The export of what is owed.
+    TExported Export();
+    // The note of an unload: what it stored added to what is owed.
+    static void NoteOwed(const TStoredInstants& stored, TIniFile& profileFile);
 
 private:
     void Message(const QString& text, TDialogType kind) const;
     [[nodiscard]] TExportTimeBase TimeBase() const;
-    // The end of an owed period that an earlier version kept open: the
-    // latest stored instant.
-    [[nodiscard]] std::optional<TExportPeriod> Resolved(std::optional<TExportPeriod> period) const;
-    // Writes the samples of the period; true when written or none were due.
-    bool ExportSamples(const TExportPeriod& period, const TExportKeep& keep, TExported& out);
-    // Writes the pictures of the period in time order up to the first that
-    // cannot be written; the instant of that one (the rest stays owed), or
-    // nothing when all were written.
-    std::optional<qint64> ExportPictures(const TExportPeriod& period, const std::function<bool(qint64)>& keep,
-                                         TExported& out, bool& failed);
+    // Files an earlier run wrote and noted but was stopped before it put
+    // them in their place: one still beside its place is removed and what it
+    // holds is owed again; one gone is in its place.
+    void SettlePending(TExportDue& due) const;
+    // The instants an earlier version's periods owe, taken into the list;
+    // a period whose files cannot be read stays as it is.
+    void TakeEarlierPeriods(TExportDue& due) const;
+    // A file written beside its place, ready to be put there.
+    struct TUnplaced {
+        QString File;
+        QString Place;
+        TStoredInstants Instants;
+        bool Picture = false;
+    };
+    // Writes the samples owed to an unplaced file; true when written or none
+    // were due (then what was owed of them is settled in owed).
+    bool WriteSamples(const TStoredInstants& owed, TExported& out, std::vector<TUnplaced>& files,
+                      TStoredInstants& settled);
+    // Writes the pictures owed in time order to unplaced files up to the
+    // first that cannot be written; true when all were.
+    bool WritePictures(const std::vector<qint64>& owed, TExported& out, std::vector<TUnplaced>& files,
+                       TStoredInstants& settled);
 
     TLoggerProfile& FProfile;
     TSettings FSettings;

@@ -2,6 +2,7 @@
 
 #include "TLoggerProfile.h"
 #include "TSampleStore.h"
+#include "StoreTime.h"
 #include "TStoreFile.h"
 
 #include <QDir>
@@ -10,12 +11,39 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
-QString MonthKeyOf(const QString& fileName)
+// The month key of a file the store writes ("<month key>_<data id>.dat",
+// exactly as the store names it); nothing for any other file.
+std::optional<int> MonthKeyOf(const QString& fileName)
 {
-    return fileName.left(6);
+    const qsizetype bar = fileName.indexOf(QLatin1Char('_'));
+    if (bar <= 0 || !fileName.endsWith(QStringLiteral(".dat")))
+        return std::nullopt;
+    bool keyOk = false;
+    bool idOk = false;
+    const int key = fileName.left(bar).toInt(&keyOk);
+    const int id = fileName.mid(bar + 1, fileName.size() - bar - 5).toInt(&idOk);
+    if (!keyOk || !idOk || key < StoreTime::kFirstMonthKey || key > StoreTime::kLastMonthKey || key % 100 < 1
+        || key % 100 > 12 || TSampleStore::MonthFileName(key, id) != fileName)
+        return std::nullopt;
+    return key;
+}
+
+// The store's own files of the folder, the earliest month first; the files
+// it never wrote there (a desktop's folder settings, a thumbnail cache, a
+// note) are passed by, as the month reads pass them.
+std::vector<std::pair<int, QString>> StoreFiles(const QString& folder)
+{
+    std::vector<std::pair<int, QString>> files;
+    for (const QString& name : TSampleStore::DataFolderFiles(folder))
+        if (const std::optional<int> key = MonthKeyOf(name))
+            files.emplace_back(*key, name);
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 // The first and last stored time of a sample or image file; nullopt for a
@@ -53,18 +81,18 @@ TStoredRange ScanStoredRange(const TLoggerProfile& profile, const TTimeView& vie
     const QString folder = TSampleStore(profile).DataFolder();
     if (folder.isEmpty())
         return range;
-    const QStringList names = TSampleStore::DataFolderFiles(folder);
-    if (names.isEmpty())
+    const std::vector<std::pair<int, QString>> files = StoreFiles(folder);
+    if (files.empty())
         return range;
 
     std::optional<qint64> start;
     std::optional<qint64> end;
     // Reads the files of one month from the given end of the list.
     const auto scanMonth = [&](bool first) -> bool {
-        const QString key = MonthKeyOf(first ? names.front() : names.back());
-        for (qsizetype i = 0; i < names.size(); ++i) {
-            const QString& name = first ? names[i] : names[names.size() - 1 - i];
-            if (MonthKeyOf(name) != key)
+        const int key = first ? files.front().first : files.back().first;
+        for (size_t i = 0; i < files.size(); ++i) {
+            const auto& [month, name] = first ? files[i] : files[files.size() - 1 - i];
+            if (month != key)
                 break;
             const QString path = QDir(folder).filePath(name);
             const TEdges edges = FileEdges(path);

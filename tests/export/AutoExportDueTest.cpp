@@ -134,4 +134,87 @@ TEST(AutoExportDueSpan, HoldsBothWhateverTheirOrder)
     EXPECT_FALSE(SpanOf(std::nullopt, std::nullopt));
 }
 
+// What is owed is kept as the instants themselves, so that a clock set
+// back, which lays new samples between those already exported, never makes
+// a period that covers exported ones: every list reads back exactly, a
+// logger's even spacing kept short.
+TEST_F(AutoExportDueTest, InstantsReadBackExactly)
+{
+    const qint64 t0 = At(2026, 10, 25, 0);
+    constexpr qint64 kTen = 10 * 60 * 1000;
+    std::vector<qint64> even;
+    for (int i = 0; i < 300; ++i)
+        even.push_back(t0 + i * kTen);
+    // A clock set back by 25 minutes: the new samples lie between the old.
+    std::vector<qint64> interleaved = even;
+    for (int i = 0; i < 20; ++i)
+        interleaved.push_back(t0 + 5 * 60 * 1000 + i * kTen);
+    std::sort(interleaved.begin(), interleaved.end());
+    const struct {
+        const char* Label;
+        TOwedInstants Instants;
+    } cases[] = {
+        {"one instant", {{1, {t0}}}},
+        {"an evenly spaced unload", {{1, even}}},
+        {"interleaved by a clock set back", {{1, interleaved}, {2, {t0 - 1, t0, t0 + 7}}}},
+        {"the camera's negative id and the first and last times the store holds",
+         {{-376, {At(1, 1, 1), At(9999, 12, 31, 23, 59, 59, 999)}}, {0, {t0}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        TExportDue due;
+        due.Instants = c.Instants;
+        due.Pending = {{FDir.path() + "/exports/a b.csv.writing.0123abcd", {{1, {t0, t0 + kTen}}}}};
+        ASSERT_TRUE(WriteExportDue(FProfile, due));
+        const TExportDue read = ReadExportDue(FProfile);
+        EXPECT_FALSE(read.Damaged);
+        EXPECT_EQ(read.Instants, c.Instants);
+        ASSERT_EQ(read.Pending.size(), 1u);
+        EXPECT_EQ(read.Pending[0].File, due.Pending[0].File);
+        EXPECT_EQ(read.Pending[0].Instants, due.Pending[0].Instants);
+    }
+    EXPECT_LT(InstantsText({{1, even}}).size(), 40) << "an even unload is one run";
+
+    // Settled, nothing of the note stays.
+    ASSERT_TRUE(WriteExportDue(FProfile, TExportDue{}));
+    EXPECT_TRUE(ReadExportDue(FProfile).Empty());
+    EXPECT_EQ(File().ReadSection("Logger").filter("Due").size(), 0);
+}
+
+TEST_F(AutoExportDueTest, AListThatIsNoListIsDamaged)
+{
+    const qint64 t0 = At(2026, 1, 1);
+    const QString t = QString::number(t0);
+    const QString cases[] = {
+        "soon", "1:" + t + "+0*3", "1:" + t + "+600000*0", "1:" + t + "+-5*2", "1:-99999999999999999",
+        "1:" + t + "+99999999999999*99999", "1:" + t + ";;2:" + t, ":" + t, "1:" + t + "+600000*99999999",
+    };
+    for (const QString& text : cases) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_FALSE(ParseInstants(text)) << "taken as a list";
+        TIniFile ini = File();
+        ASSERT_TRUE(ini.WriteString("Logger", "ExportDueInstants", text));
+        EXPECT_TRUE(ReadExportDue(FProfile).Damaged);
+        // An unload notes what it stored over it: its own instants, and the
+        // damage stays told.
+        TIniFile update = File();
+        update.BeginUpdate();
+        NoteOwedInstants(update, {{1, {t0}}});
+        ASSERT_TRUE(update.EndUpdate());
+        const TExportDue due = ReadExportDue(FProfile);
+        EXPECT_TRUE(due.Damaged);
+        EXPECT_EQ(due.Instants, (TOwedInstants{{1, {t0}}}));
+        ASSERT_TRUE(WriteExportDue(FProfile, TExportDue{}));
+        EXPECT_FALSE(ReadExportDue(FProfile).Damaged);
+    }
+    // A pending file without a name, or with a list that is none.
+    TIniFile ini = File();
+    ASSERT_TRUE(ini.WriteString("Logger", "ExportDuePending1Instants", "1:" + t));
+    EXPECT_TRUE(ReadExportDue(FProfile).Damaged);
+    ASSERT_TRUE(ini.WriteString("Logger", "ExportDuePending1", "/x.csv.writing.0123abcd"));
+    EXPECT_FALSE(ReadExportDue(FProfile).Damaged);
+    ASSERT_TRUE(ini.WriteString("Logger", "ExportDuePending1Instants", "garbage"));
+    EXPECT_TRUE(ReadExportDue(FProfile).Damaged);
+}
+
 } // namespace auto_export_due_test

@@ -296,6 +296,54 @@ TEST_F(TfrExportDataTest, ExportAllTakesTheStoredSpanAndLocksThePickers)
     EXPECT_EQ(end->dateTime(), QDateTime(QDate(2024, 3, 15), QTime(12, 0), Qt::UTC));
 }
 
+// Export All covers the store as it is: after an unload stored later
+// samples and a channel logged for the first time (and a file the store
+// never wrote lies beside them), the view told of the change shows the new
+// span at once with the new channel listed and ticked, and a view that was
+// not told still writes every stored sample when Export is pressed.
+TEST_F(TfrExportDataTest, ExportAllFollowsTheStoreItCovers)
+{
+    QTemporaryDir out;
+    for (const bool told : {true, false}) {
+        SCOPED_TRACE(told ? "the view is told" : "the store changed behind the view");
+        const TSampleStore store(FProfile);
+        QDir(store.DataFolder()).removeRecursively();
+        Put(1, {{At(2024, 1, 3, 10), 1}, {At(2024, 1, 3, 11), 2}});
+        const auto view = MakeView();
+        auto* exportAll = Child<QCheckBox>(*view, "CheckBox_ExportAll");
+        exportAll->click();
+        auto* list = Child<QListWidget>(*view, "clbSensors");
+        const int listed = list->count();
+
+        const TSampleStore::TSaveResult saved =
+            store.SaveSamples({{1, At(2024, 2, 5, 6), 3}, {3, At(2024, 2, 5, 7), 4}}, {}, FPrompter);
+        ASSERT_TRUE(saved.Ok());
+        ASSERT_TRUE(WriteAll(QDir(store.DataFolder()).filePath("Thumbs.db"), "not the store's"));
+        if (told) {
+            view->StoreChanged();
+            EXPECT_EQ(Child<QDateTimeEdit>(*view, "dtpEnd")->dateTime(),
+                      QDateTime(QDate(2024, 2, 5), QTime(7, 0), Qt::UTC));
+            EXPECT_FALSE(Child<QDateTimeEdit>(*view, "dtpEnd")->isEnabled());
+            EXPECT_EQ(list->count(), listed + 1);
+            bool ticked = false;
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->text().contains(QStringLiteral("3")))
+                    ticked = list->item(i)->checkState() == Qt::Checked;
+            EXPECT_TRUE(ticked) << "the channel stored first is listed, ticked";
+        }
+        Child<QComboBox>(*view, "cbxFileType")->setCurrentIndex(2); // CSV
+        const QString file = out.filePath(told ? "told.csv" : "behind.csv");
+        FPrompter.Clear();
+        FPrompter.QueueText(file);
+        view->btnExportClick();
+        EXPECT_EQ(FPrompter.Messages(), QStringList{"Sample Export Complete: " + file});
+        const QStringList lines = QString::fromLatin1(ReadAll(file)).split("\r\n", Qt::SkipEmptyParts);
+        // A row per stored time: the header, two in January, two in February.
+        ASSERT_EQ(lines.size(), 5) << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines.last().contains(QStringLiteral(",4"))) << lines.last().toStdString();
+    }
+}
+
 // Notes the cursor the user sees when each message comes up.
 class TCursorNotingPrompter final : public TPrompter {
 public:

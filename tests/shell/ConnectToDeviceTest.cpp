@@ -1320,7 +1320,7 @@ TEST_F(ConnectToDeviceTest, UnattendedRunUnloadsAndEnds)
     StoreProfile(Tcp(link.Port));
     ASSERT_NO_FATAL_FAILURE(RunUnattended());
     TfrmMain& window = *FWindow;
-    EXPECT_EQ(window.ExitCode(), 0);
+    EXPECT_EQ(window.ExitCode(), 0) << ReadAll(FBase + QStringLiteral("SIM0001.log")).constData();
     EXPECT_TRUE(FPrompter.Messages().isEmpty()) << "an unattended run shows no dialog";
     const QStringList lines =
         QString::fromLatin1(ReadAll(FBase + QStringLiteral("SIM0001.log"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -1781,7 +1781,7 @@ TEST_F(ConnectToDeviceTest, AnExportOwedBeforeTheLoggersClockWasSetBackIsWritten
     ASSERT_TRUE(window.ExecuteAction(131));
     EXPECT_FALSE(FPrompter.Messages().filter(QStringLiteral("Could not export")).isEmpty())
         << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
-    EXPECT_TRUE(ReadExportDue(*window.LoggerProfile).Samples) << "owed";
+    EXPECT_FALSE(ReadExportDue(*window.LoggerProfile).Instants.empty()) << "owed";
 
     // The clock put right: the next six samples lie on the first of January.
     ASSERT_TRUE(QDir().mkpath(exports));

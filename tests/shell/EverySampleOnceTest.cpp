@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
@@ -19,6 +21,7 @@
 #include "Globals.h"
 #include "Registry.h"
 #include "SamplesFetch.h"
+#include "ExportFolderReading.h"
 #include "ShellWindowTest.h"
 #include "StoredRange.h"
 #include "TIniFile.h"
@@ -450,34 +453,6 @@ TEST_F(EverySampleOnceTest, OverHostileIdentitiesEverySampleIsFoundOnce)
                 FRuns, FServed);
 }
 
-namespace {
-
-// A month file of the store's layout whose records are out of time order
-// (a damaged file): at the given minutes of 1 January 2026.
-QByteArray DisorderedMonthFile(const std::vector<int>& minutes)
-{
-    QByteArray file("VTLS");
-    const auto put = [&file](quint64 v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            file.append(char((v >> (8 * i)) & 0xFF));
-    };
-    put(1, 2); // version
-    put(1, 2); // samples
-    put(0, 4); // flags
-    put(0, 4); // reserved
-    put(minutes.size(), 8);
-    constexpr qint64 kJan1 = qint64(46023) * 86400000; // 2026-01-01 in days since 1899-12-30
-    for (const int minute : minutes) {
-        put(quint64(kJan1 + qint64(minute) * 60000), 8);
-        const double value = 900 + minute;
-        quint64 bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
-        put(bits, 8);
-    }
-    return file;
-}
-
-} // namespace
 
 // What goes wrong around the store: a damaged month file, a replacement file
 // a crash left behind, hourly runs across both clock changes of the year,
@@ -571,6 +546,161 @@ TEST_F(EverySampleOnceTest, OverStoreFaultsAndClockChangesEverySampleIsFoundOnce
     std::printf("[ property ] %d unattended runs, %d samples served, each found once in the data views and the "
                 "exports\n",
                 FRuns, FServed);
+}
+
+namespace {
+
+// Copies the folder tree from into to (made anew).
+bool CopyTree(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    const QDir source(from);
+    for (const QFileInfo& info : source.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QDir(to).filePath(info.fileName());
+        if (info.isDir() ? !CopyTree(info.filePath(), target) : !QFile::copy(info.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+// One file step of a run as the kill-step library logs it.
+struct TFileStep {
+    int Number = 0;
+    QString Call;
+    QString Path;
+    QString Other;
+};
+
+std::vector<TFileStep> ReadFileSteps(const QString& log)
+{
+    std::vector<TFileStep> steps;
+    for (const QString& line : QString::fromLocal8Bit(ReadAll(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList parts = line.split(QLatin1Char(' '));
+        if (parts.size() < 3)
+            continue;
+        TFileStep step{parts[0].toInt(), parts[1], line.section(QLatin1Char(' '), 2)};
+        if (const qsizetype arrow = step.Path.indexOf(QStringLiteral(" -> ")); arrow >= 0) {
+            step.Other = step.Path.mid(arrow + 4);
+            step.Path = step.Path.left(arrow);
+        }
+        steps.push_back(step);
+    }
+    return steps;
+}
+
+} // namespace
+
+// The unattended run killed at every file step from the store's first write
+// to the rename that puts the automatic export's file in its place, and run
+// again: every sample the logger served is in exactly one export file, no
+// named export file is empty, and what a killed run left beside its place
+// is swept once it is old. The store's Data folder holds files it never
+// wrote (a desktop's folder settings, a thumbnail cache), and the samples
+// cross the night the clocks go back in Berlin, shown in PC time.
+TEST_F(EverySampleOnceTest, KilledAtEveryFileStepOfTheUnloadAndItsExportEachSampleIsExportedOnce)
+{
+    const QString serial = QStringLiteral("SIM0001");
+    const QString weir = QStringLiteral("Weir 3");
+    constexpr int kBefore = 12; // served by a clean run first
+    constexpr int kServed = 30; // by the logger when the killed run comes
+    StartScenario(QStringLiteral("killed"));
+    ASSERT_NO_FATAL_FAILURE(MakeProfile(weir));
+    // A set of both channels every ten minutes from 23:00 UTC: the clocks go
+    // back in Berlin at 01:00 UTC, in the middle of the killed run's samples.
+    FSimArguments = {QStringLiteral("--first-sample"), QStringLiteral("2026-10-24T23:00:00"),
+                     QStringLiteral("--interval"), QStringLiteral("600")};
+    FEnvironment.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Berlin"));
+    WriteSettings([] { WriteRegInt(QStringLiteral("TimeOption"), 2); });
+    ASSERT_NO_FATAL_FAILURE(Run({weir, serial, kBefore}));
+    const QString profileFolder = FBase + serial + QLatin1Char('/');
+    const QString data = profileFolder + QStringLiteral("Data/");
+    for (const char* stray : {".directory", "desktop.ini", "Thumbs.db"})
+        ASSERT_TRUE(WriteAll(data + QString::fromLatin1(stray), QByteArray("[stray]\r\n")));
+
+    // The state every killed run starts from.
+    const QString saved = FRoot.filePath(QStringLiteral("killed-saved"));
+    ASSERT_TRUE(CopyTree(FScenario, saved));
+    ASSERT_TRUE(QFile::copy(FStore, saved + QStringLiteral(".conf")));
+    const auto restore = [&] {
+        ASSERT_TRUE(QDir(FScenario).removeRecursively());
+        ASSERT_TRUE(CopyTree(saved, FScenario));
+        ASSERT_TRUE(QFile::remove(FStore));
+        ASSERT_TRUE(QFile::copy(saved + QStringLiteral(".conf"), FStore));
+    };
+    const std::vector<double> served = Values(0, kServed);
+    const auto expectOnce = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(ReadExports(FExports), served) << qPrintable(QDir(FExports).entryList(QDir::Files).join(QLatin1Char('\n')));
+        EXPECT_EQ(InDataViews(FBase), served);
+        for (const QFileInfo& file : QDir(FExports).entryInfoList({QStringLiteral("*.csv")}, QDir::Files))
+            EXPECT_GT(file.size(), 0) << "an empty named export file: " << qPrintable(file.fileName());
+    };
+    const auto prefixes = profileFolder + QLatin1Char(':') + FExports;
+
+    // The steps of an undisturbed run, walked once.
+    const QString log = FRoot.filePath(QStringLiteral("steps.log"));
+    FEnvironment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KILLSTEP_LIBRARY));
+    FEnvironment.insert(QStringLiteral("KILLSTEP_PREFIXES"), prefixes);
+    FEnvironment.insert(QStringLiteral("KILLSTEP_LOG"), log);
+    ASSERT_NO_FATAL_FAILURE(StartSimulator(serial, kServed));
+    ASSERT_EQ(RunProgram(weir), 0) << FOutput.constData() << qPrintable(Logs());
+    FEnvironment.remove(QStringLiteral("KILLSTEP_LOG"));
+    expectOnce("undisturbed");
+    const std::vector<TFileStep> steps = ReadFileSteps(log);
+    int first = 0;
+    int last = 0;
+    for (const TFileStep& step : steps) {
+        if (first == 0 && (step.Path + QLatin1Char('/')).startsWith(data))
+            first = step.Number;
+        if (step.Call == QLatin1String("rename") && step.Path.startsWith(FExports) && step.Other.endsWith(QStringLiteral(".csv")))
+            last = step.Number;
+    }
+    ASSERT_GT(first, 0) << "the store never wrote";
+    ASSERT_GT(last, first) << "the export never put its file in place";
+
+    int killed = 0;
+    int leftBeside = 0;
+    for (int at = first; at <= last; ++at) {
+        SCOPED_TRACE("killed at step " + std::to_string(at) + ": " + steps[size_t(at - 1)].Call.toStdString() + " "
+                     + steps[size_t(at - 1)].Path.toStdString());
+        ASSERT_NO_FATAL_FAILURE(restore());
+        FEnvironment.insert(QStringLiteral("KILLSTEP_AT"), QString::number(at));
+        ASSERT_NO_FATAL_FAILURE(StartSimulator(serial, kServed));
+        EXPECT_EQ(RunProgram(weir), -1) << "the run was not stopped: " << FOutput.constData();
+        FEnvironment.remove(QStringLiteral("KILLSTEP_AT"));
+        ++killed;
+        // No named export file is left empty by the killed run.
+        for (const QFileInfo& file : QDir(FExports).entryInfoList({QStringLiteral("*.csv")}, QDir::Files))
+            EXPECT_GT(file.size(), 0) << "after the kill: " << qPrintable(file.fileName());
+
+        ASSERT_NO_FATAL_FAILURE(StartSimulator(serial, kServed));
+        EXPECT_EQ(RunProgram(weir), 0) << FOutput.constData() << qPrintable(Logs());
+        expectOnce("run again");
+
+        // What the killed run left beside its place goes once it is old,
+        // and nothing is exported again.
+        const QStringList beside = QDir(FExports).entryList({QStringLiteral("*.writing.*")}, QDir::Files | QDir::Hidden);
+        if (!beside.isEmpty()) {
+            ++leftBeside;
+            for (const QString& name : beside) {
+                QFile file(FExports + name);
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-120), QFileDevice::FileModificationTime));
+            }
+            // The logger logged one more set since, so that an export runs.
+            ASSERT_NO_FATAL_FAILURE(StartSimulator(serial, kServed + 2));
+            EXPECT_EQ(RunProgram(weir), 0) << FOutput.constData();
+            EXPECT_EQ(QDir(FExports).entryList({QStringLiteral("*.writing.*")}, QDir::Files | QDir::Hidden), QStringList());
+            const std::vector<double> more = Values(0, kServed + 2);
+            EXPECT_EQ(ReadExports(FExports), more);
+        }
+        if (HasFailure())
+            break;
+    }
+    FEnvironment = QProcessEnvironment();
+    std::printf("[ property ] %d kill points (file steps %d to %d of %zu), each run again: %d samples served each "
+                "time, each in exactly one export file; %d killed runs left a file beside its place, swept later\n",
+                killed, first, last, steps.size(), kServed, leftBeside);
 }
 
 namespace {

@@ -4,9 +4,8 @@
 // stored time replaced, sensors new and dropped, pictures only), export
 // failures (export or picture folder missing, a full disk), an export view
 // open or not, in several zones. At the end every stored sample and picture
-// is in exactly one export file, also after a clock set back; in more than
-// one only when a failed export left a period owed that lay over samples or
-// pictures an earlier export had written (the owed record is a period).
+// is in exactly one export file, also after a clock set back and after a
+// failed export left samples owed among those an earlier export had written.
 // Every message that names a file names one that holds what the unload
 // brought and what was owed, nothing else. The files are read back by the
 // test's own reader.
@@ -42,6 +41,8 @@
 #include "TUnloadFlow.h"
 #include "TestSupport.h"
 #include "TfrExportData.h"
+
+#include <unistd.h>
 
 #include <sys/resource.h>
 
@@ -184,7 +185,6 @@ public:
                 if (percent(FRandom) < 50)
                     continue;
                 FUnexportedPictures.erase(old->second);
-                FMayRepeatPictures.erase(t);
             }
             QByteArray jpeg = "PICTURE " + QByteArray::number(FNextPicture++) + " ";
             jpeg += QByteArray(std::uniform_int_distribution<int>(200, 6000)(FRandom), 'p');
@@ -223,8 +223,6 @@ public:
         if (failure == 2)
             ASSERT_TRUE(QDir().rename(FPictures, picturesAway));
         std::optional<TSmallFilesOnlyAbove> full;
-        if (failure == 3)
-            full.emplace(QFileInfo(FProfile.ProfileFilePath()).size() + 512);
 
         // An export view open meanwhile, its list built before the unload,
         // as the window would show it.
@@ -239,23 +237,18 @@ public:
             view->Initialise();
         }
 
-        // What is owed before this export: a sample or picture an earlier
-        // export wrote that lies in it is written again (the record is a
-        // period, and only a failure makes one).
+        // What is owed before this export (only a failure leaves any).
         const TExportDue owed = ReadExportDue(FProfile);
-        const auto within = [](const std::optional<TExportPeriod>& p, qint64 t) {
-            return p && t >= p->Start && t <= p->End;
-        };
-        for (const auto& [key, value] : FStored)
-            if (within(owed.Samples, key.second) && !FUnexported.count(value))
-                FMayRepeat.insert(value);
-        for (const auto& [t, jpeg] : FPictureAt)
-            if (within(owed.Pictures, t) && !FUnexportedPictures.count(jpeg))
-                FMayRepeatPictures.insert(t);
+        EXPECT_FALSE(owed.Samples || owed.Pictures) << "owed as instants, never as a period";
 
         TUnloadFlow flow(FProfile, {true, 0, FZone, [] { return Utc(2026, 12, 1, 12); }});
         QStringList messages;
         flow.OnMessage = [&](const QString& text, TDialogType) { messages << text; };
+        // The disk fills once the unload is noted, while the export runs.
+        flow.OnUnloaded = [&](const TUnloadFlow::TUnloaded&) {
+            if (failure == 3)
+                full.emplace(QFileInfo(FProfile.ProfileFilePath()).size() + 512);
+        };
         const TUnloadFlow::TOutcome outcome = flow.Run([&] {
             TUnloadFlow::TUnloaded u;
             u.Count = count;
@@ -305,7 +298,7 @@ public:
                 return it != brought.end() && std::binary_search(it->second.begin(), it->second.end(), t);
             };
             for (const auto& [key, value] : FStored)
-                if (within(owed.Samples, key.second) || broughtAt(key.first, key.second)) {
+                if (HoldsInstant(owed.Instants, key.first, key.second) || broughtAt(key.first, key.second)) {
                     expected.insert(value);
                     ++FFilesHolding[value];
                 }
@@ -316,8 +309,8 @@ public:
         }
         // A failure is told; without one nothing is left owed.
         const bool exported = first.has_value();
-        if (!exported)
-            EXPECT_FALSE(e.Ran) << "an unload that brought nothing exports nothing";
+        if (!exported && owed.Empty())
+            EXPECT_FALSE(e.Ran) << "an unload that brought nothing, with nothing owed, exports nothing";
         if (failure == 0 && exported) {
             EXPECT_TRUE(e.Ok) << messages.join(QLatin1Char('\n')).toStdString();
             EXPECT_TRUE(FUnexported.empty()) << "samples left unwritten after a clean export";
@@ -337,8 +330,7 @@ public:
             EXPECT_TRUE(ReadExportDue(FProfile).Empty());
     }
 
-    // Every stored sample and picture in exactly one export file, but for
-    // those an owed period lay over after they had been written.
+    // Every stored sample and picture in exactly one export file.
     void CheckEnd()
     {
         std::map<int, int> filesOf;
@@ -352,20 +344,14 @@ public:
         for (const auto& [key, value] : FStored) {
             EXPECT_EQ(filesOf[value], FFilesHolding[value]) << "sample " << value;
             ASSERT_GE(filesOf[value], 1) << "sample " << value << " was never exported";
-            if (FMayRepeat.count(value))
-                FRepeated += filesOf[value] > 1 ? 1 : 0;
-            else
-                EXPECT_EQ(filesOf[value], 1) << "sample " << value;
+            EXPECT_EQ(filesOf[value], 1) << "sample " << value;
         }
         std::map<QByteArray, int> pictureFiles;
         for (const QString& name : QDir(FPictures).entryList(QDir::Files))
             ++pictureFiles[ReadFile(FPictures + name)];
         for (const auto& [t, jpeg] : FPictureAt) {
             ASSERT_GE(pictureFiles[jpeg], 1) << "picture at " << t << " was never exported";
-            if (FMayRepeatPictures.count(t))
-                FRepeated += pictureFiles[jpeg] > 1 ? 1 : 0;
-            else
-                EXPECT_EQ(pictureFiles[jpeg], 1) << "picture at " << t;
+            EXPECT_EQ(pictureFiles[jpeg], 1) << "picture at " << t;
         }
     }
 
@@ -375,7 +361,6 @@ public:
     int Pictures() const { return int(FPictureAt.size()); }
     int ViewsShown() const { return FViewsShown; }
     int ClockSetBack() const { return FClockSetBack ? 1 : 0; }
-    int Repeated() const { return FRepeated; }
 
 private:
     // A full disk that still takes the profile file: files of the process
@@ -421,9 +406,6 @@ private:
     std::set<int> FUnexported;
     std::set<QByteArray> FUnexportedPictures;
     std::set<QByteArray> FEverStoredPictures;
-    std::set<int> FMayRepeat;           // samples an owed period lay over once written
-    std::set<qint64> FMayRepeatPictures; // the same for pictures, by time
-    int FRepeated = 0;
     std::map<int, int> FFilesHolding; // value -> written files whose period held it
     int FNextValue = 1;
     int FNextPicture = 1;
@@ -461,7 +443,6 @@ TEST(UnloadFlowProperty, EveryStoredSampleAndPictureReachesTheExportFolder)
     int pictures = 0;
     int views = 0;
     int setBack = 0;
-    int repeated = 0;
     for (const auto& s : starts) {
         const QTimeZone zone(s.Zone);
         ASSERT_TRUE(zone.isValid()) << s.Zone;
@@ -483,16 +464,14 @@ TEST(UnloadFlowProperty, EveryStoredSampleAndPictureReachesTheExportFolder)
             pictures += sequence.Pictures();
             views += sequence.ViewsShown();
             setBack += sequence.ClockSetBack();
-            repeated += sequence.Repeated();
         }
     }
     WriteRegString(QStringLiteral("ExportFolder"), QString());
     WriteRegString(QStringLiteral("ImageFolder"), QString());
     WriteRegInt(QStringLiteral("ExportType"), 0);
     std::printf("[ property ] %d sequences (%d with the clock set back), %d unloads, %d samples and %d pictures "
-                "stored, %d data files written, %d exported periods shown by an open export view, %d samples or "
-                "pictures in two files after an owed period lay over them\n",
-                sequences, setBack, steps, samples, pictures, files, views, repeated);
+                "stored, %d data files written, %d exported periods shown by an open export view\n",
+                sequences, setBack, steps, samples, pictures, files, views);
 }
 
 // A profile file of an earlier version owes the samples from a start on:
@@ -617,6 +596,152 @@ TEST(UnloadFlow, ADamagedOwedNoteIsToldAndRemoved)
         EXPECT_FALSE(after.ValueExists(QStringLiteral("Logger"), QStringLiteral("ExportDueTo")));
         EXPECT_FALSE(ReadExportDue(profile).Damaged);
     }
+}
+
+namespace {
+
+// A K9 FX profile with samples 1 to n of channel 1 stored, ten minutes apart
+// from 1 January 2026, and an export folder; CSV exports by the serial
+// number.
+struct TStoredProfile {
+    explicit TStoredProfile(const QString& root, int n)
+    {
+        Base = root + QStringLiteral("/base/");
+        Exports = root + QStringLiteral("/exports/");
+        QDir().mkpath(Base + QStringLiteral("PROP0001"));
+        QDir().mkpath(Exports);
+        Profile.SetBaseFolder(Base);
+        Profile.Name = QStringLiteral("Weir");
+        Profile.SerialNo = QStringLiteral("PROP0001");
+        Profile.Type = kK9FX;
+        EXPECT_TRUE(Profile.SaveProfile());
+        const TSampleStore store(Profile);
+        QDir().mkpath(store.DataFolder());
+        std::vector<TSampleRecord> records;
+        for (int i = 1; i <= n; ++i) {
+            records.push_back({Time(i), double(i)});
+            Instants[1].push_back(Time(i));
+        }
+        EXPECT_TRUE(TStoreFile::WriteSamples(store.MonthFilePath(202601, 1), records, 0).Ok());
+        WriteRegString(QStringLiteral("ExportFolder"), Exports);
+        WriteRegInt(QStringLiteral("ExportType"), 2); // CSV
+        WriteRegInt(QStringLiteral("ExportFileName"), 0);
+    }
+    ~TStoredProfile()
+    {
+        WriteRegString(QStringLiteral("ExportFolder"), QString());
+        WriteRegInt(QStringLiteral("ExportType"), 0);
+    }
+    static qint64 Time(int i) { return Utc(2026, 1, 1, 0) + i * 10 * kMinute; }
+    // A run whose unload brought nothing new.
+    TUnloadFlow::TOutcome RunEmpty(QStringList& messages)
+    {
+        TUnloadFlow flow(Profile, {true, 0, QTimeZone("Europe/Berlin"), [] { return Utc(2026, 3, 1, 12); }});
+        flow.OnMessage = [&](const QString& text, TDialogType) { messages << text; };
+        return flow.Run([] { return TUnloadFlow::TUnloaded{}; });
+    }
+    // Every value across the export folder's files.
+    std::multiset<int> Exported() const
+    {
+        std::multiset<int> values;
+        for (const QString& name : QDir(Exports).entryList(QDir::Files)) {
+            const std::optional<std::vector<int>> v = CsvValues(Exports + name);
+            EXPECT_TRUE(v) << name.toStdString();
+            if (v)
+                values.insert(v->begin(), v->end());
+        }
+        return values;
+    }
+    QString Base;
+    QString Exports;
+    TLoggerProfile Profile;
+    TUnloadFlow::TStoredInstants Instants;
+};
+
+} // namespace
+
+// An export file written and noted, but the run was stopped before or while
+// it was put in its place: one still beside its place is removed and its
+// samples exported afresh; one in its place (also when the move broke off
+// with the file under both names) is settled, and none of its samples is
+// written again.
+TEST(UnloadFlow, AFileNotedButNotInPlaceIsWrittenOnceAfterwards)
+{
+    const struct {
+        const char* Label;
+        bool Placed;   // the file reached its place
+        bool Unplaced; // and its unplaced name is still there
+    } cases[] = {
+        {"stopped before the move", false, true},
+        {"stopped after the move", true, false},
+        {"stopped between a move's two steps", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        TStoredProfile p(dir.path(), 4);
+        const QString place = p.Exports + QStringLiteral("PROP0001 2026-01-01 01-40-00.csv");
+        const QString unplaced = place + QStringLiteral(".writing.00c0ffee");
+        const QByteArray content = "Date/Time,Ch1\r\n01.01.2026 01:10:00,1\r\n01.01.2026 01:20:00,2\r\n"
+                                   "01.01.2026 01:30:00,3\r\n01.01.2026 01:40:00,4\r\n";
+        if (c.Placed)
+            ASSERT_TRUE(WriteAll(place, content));
+        if (c.Placed && c.Unplaced)
+            ASSERT_EQ(::link(QFile::encodeName(place).constData(), QFile::encodeName(unplaced).constData()), 0);
+        else if (c.Unplaced)
+            ASSERT_TRUE(WriteAll(unplaced, content));
+        TExportDue due;
+        due.Pending = {{unplaced, p.Instants}};
+        ASSERT_TRUE(WriteExportDue(p.Profile, due));
+
+        QStringList messages;
+        const TUnloadFlow::TOutcome outcome = p.RunEmpty(messages);
+        EXPECT_TRUE(outcome.Exported.Ok) << messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(QFileInfo::exists(unplaced));
+        EXPECT_EQ(p.Exported(), (std::multiset<int>{1, 2, 3, 4}));
+        EXPECT_EQ(QDir(p.Exports).entryList(QDir::Files).size(), 1);
+        EXPECT_TRUE(ReadExportDue(p.Profile).Empty());
+        EXPECT_EQ(messages.filter(QStringLiteral("Sample Export Complete")).size(), c.Placed ? 0 : 1);
+    }
+}
+
+// An earlier version's note owed the samples from a start to the end of the
+// store. Files the store never wrote in its folder change nothing of that;
+// a month that cannot be read keeps the note whole (it is told, and nothing
+// is said complete) until it can be read again.
+TEST(UnloadFlow, AnEarlierVersionsOpenNoteIsNeverShortened)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TStoredProfile p(dir.path(), 4);
+    const TSampleStore store(p.Profile);
+    for (const char* stray : {".directory", "desktop.ini", "Thumbs.db"})
+        ASSERT_TRUE(WriteAll(QDir(store.DataFolder()).filePath(QString::fromLatin1(stray)), "[stray]\r\n"));
+    // A later month, damaged.
+    const QString damaged = store.MonthFilePath(202602, 1);
+    ASSERT_TRUE(WriteAll(damaged, "not a month file"));
+    ASSERT_TRUE(TIniFile(p.Profile.ProfileFilePath())
+                    .WriteString(QStringLiteral("Logger"), QStringLiteral("ExportDueFrom"),
+                                 QString::number(TStoredProfile::Time(2))));
+    QStringList messages;
+    TUnloadFlow::TOutcome outcome = p.RunEmpty(messages);
+    EXPECT_FALSE(outcome.Exported.Ok);
+    EXPECT_TRUE(messages.filter(QStringLiteral("Sample Export Complete")).isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_FALSE(messages.filter(QStringLiteral("202602_1.dat")).isEmpty()) << messages.join('\n').toStdString();
+    const TExportDue kept = ReadExportDue(p.Profile);
+    ASSERT_TRUE(kept.Samples);
+    EXPECT_EQ(kept.Samples->Start, TStoredProfile::Time(2));
+    EXPECT_EQ(kept.Samples->End, kDueOpenEnd);
+
+    // Mended: February's samples too, from the start noted to the end.
+    ASSERT_TRUE(QFile::remove(damaged));
+    ASSERT_TRUE(TStoreFile::WriteSamples(damaged, {{Utc(2026, 2, 3, 4), 5}}, 0).Ok());
+    messages.clear();
+    outcome = p.RunEmpty(messages);
+    EXPECT_TRUE(outcome.Exported.Ok) << messages.join('\n').toStdString();
+    EXPECT_EQ(p.Exported(), (std::multiset<int>{2, 3, 4, 5}));
+    EXPECT_TRUE(ReadExportDue(p.Profile).Empty());
 }
 
 } // namespace unload_flow_test

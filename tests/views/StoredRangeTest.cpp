@@ -77,15 +77,35 @@ TEST(StoredRangeTest, NothingStored)
     EXPECT_EQ(ScanStoredRange(badName, {}).Outcome, TOutcome::NoRecords);
 }
 
-TEST(StoredRangeTest, ForeignFileAtAnEndIsReportedNotRead)
+// Files the store never wrote in its folder (a desktop's folder settings, a
+// thumbnail cache, a note, a copy) are passed by, whatever their names sort
+// before or after; a damaged file of the store's own is still refused.
+TEST(StoredRangeTest, FilesTheStoreNeverWroteArePassedBy)
 {
+    const char* const strays[] = {".directory", "desktop.ini", "Thumbs.db", "notes.txt", "202401_1.dat.bak",
+                                  "2024_1.dat", "202413_1.dat", "0202401_1.dat", "202401_01.dat", "~202401_1.dat"};
     TLoggerProfile profile;
     const TStoreFolder store(profile, 5);
     store.Samples(202401, 1, {{At(2024, 1, 3), 1}});
-    store.Raw("notes.txt", "hello");
-    const TStoredRange r = ScanStoredRange(profile, {});
+    store.Samples(202403, 2, {{At(2024, 3, 9), 1}});
+    for (const char* name : strays)
+        store.Raw(name, "[stray]\r\n");
+    TStoredRange r = ScanStoredRange(profile, {});
+    ASSERT_EQ(r.Outcome, TOutcome::Found) << r.Error.toStdString();
+    EXPECT_EQ(r.Start, At(2024, 1, 3));
+    EXPECT_EQ(r.End, At(2024, 3, 9));
+
+    // Months of years before 1000 have shorter names: by time, not by name.
+    store.Samples(99912, 1, {{At(999, 12, 1), 1}});
+    r = ScanStoredRange(profile, {});
+    ASSERT_EQ(r.Outcome, TOutcome::Found) << r.Error.toStdString();
+    EXPECT_EQ(r.Start, At(999, 12, 1));
+    EXPECT_EQ(r.End, At(2024, 3, 9));
+
+    store.Raw("202403_7.dat", "not a store file");
+    r = ScanStoredRange(profile, {});
     EXPECT_EQ(r.Outcome, TOutcome::Failed);
-    EXPECT_TRUE(r.Error.contains("notes.txt")) << r.Error.toStdString();
+    EXPECT_TRUE(r.Error.contains("202403_7.dat")) << r.Error.toStdString();
 }
 
 TEST(StoredRangeTest, LoggerUtcModelsShowLocalTime)

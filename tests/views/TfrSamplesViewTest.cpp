@@ -977,6 +977,40 @@ TEST_F(TfrSamplesViewTest, ShowAllShowsEveryStoredSampleInEveryZone)
     }
 }
 
+// Show All covers the store: when an unload stores more (later samples,
+// a channel logged for the first time, a file the store never wrote beside
+// them), the view follows without a click, and the series on show is read
+// anew.
+TEST_F(TfrSamplesViewTest, ShowAllFollowsTheStoreWhenItChanges)
+{
+    FStore->Samples(202601, 1, {{At(2026, 1, 3, 8), 1}, {At(2026, 1, 3, 9), 2}});
+    auto view = MakeView();
+    view->Initialise();
+    auto* showAll = Child<QCheckBox>(*view, "cbxShowAll");
+    showAll->click();
+    ASSERT_TRUE(showAll->isChecked());
+    auto* end = Child<QDateTimeEdit>(*view, "dtpEnd");
+    EXPECT_EQ(StoreTime::FromDateTime(end->dateTime()), At(2026, 1, 3, 9));
+    auto* sensors = Child<QComboBox>(*view, "cboSensors");
+    const int listed = sensors->count();
+
+    // The unload's store: February's samples, and channel 2 for the first
+    // time; a desktop's folder settings in the Data folder.
+    const TSampleStore store(FProfile);
+    const TSampleStore::TSaveResult saved = store.SaveSamples(
+        {{1, At(2026, 2, 4, 6), 3}, {1, At(2026, 2, 4, 7), 4}, {2, At(2026, 2, 4, 7), 5}}, {}, FPrompter);
+    ASSERT_TRUE(saved.Ok());
+    FStore->Raw("desktop.ini", "[.ShellClassInfo]\r\n");
+    view->StoreChanged();
+    EXPECT_TRUE(FPrompter.Calls().empty()) << "nothing asked";
+    EXPECT_EQ(StoreTime::FromDateTime(Child<QDateTimeEdit>(*view, "dtpStart")->dateTime()), At(2026, 1, 3, 8));
+    EXPECT_EQ(StoreTime::FromDateTime(end->dateTime()), At(2026, 2, 4, 7));
+    EXPECT_FALSE(end->isEnabled());
+    EXPECT_EQ(Child<QTableView>(*view, "dbgPointSamplesDataView")->model()->rowCount(), 4);
+    EXPECT_GE(sensors->findData(2), 0) << "the channel stored first is listed";
+    EXPECT_GE(sensors->count(), listed);
+}
+
 // A K8 whose sensors are not configured yet: each stored channel is named by
 // its id in the list, the chart and the grid's value column.
 TEST_F(TfrSamplesViewTest, ChannelsWithoutANameAreNamedByTheirId)

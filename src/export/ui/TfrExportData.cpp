@@ -190,21 +190,53 @@ void TfrExportData::Initialise()
     {
         const QSignalBlocker quiet(clbSensors);
         clbSensors->clear();
-        if (LoggerProfile) {
-            // Every series the samples view offers: one with stored data is
-            // listed whatever the configuration says of its channel now.
-            for (const TSeriesEntry& entry : BuildExportCatalogue(*LoggerProfile, StoredSeriesIds(*LoggerProfile))) {
-                auto* item = new QListWidgetItem(entry.Text, clbSensors);
-                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-                item->setCheckState(Qt::Checked);
-                item->setData(kDataIdRole, entry.DataId);
-                item->setData(kUnitFlagRole, entry.UnitFlag);
-            }
-        }
     }
-    FitSensorList();
+    AddStoredSeries();
     SetLastWeek();
     OpenOnStoredData();
+}
+
+bool TfrExportData::AddStoredSeries()
+{
+    if (!LoggerProfile)
+        return false;
+    const QSignalBlocker quiet(clbSensors);
+    // Every series the samples view offers: one with stored data is listed
+    // whatever the configuration says of its channel now. A series new to
+    // the list takes its place in the catalogue's order.
+    const std::vector<TSeriesEntry> entries = BuildExportCatalogue(*LoggerProfile, StoredSeriesIds(*LoggerProfile));
+    int row = 0;
+    bool added = false;
+    for (const TSeriesEntry& entry : entries) {
+        int found = -1;
+        for (int i = 0; i < clbSensors->count(); ++i)
+            if (clbSensors->item(i)->data(kDataIdRole).toInt() == entry.DataId)
+                found = i;
+        if (found >= 0) {
+            row = found + 1;
+            continue;
+        }
+        auto* item = new QListWidgetItem(entry.Text);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+        item->setData(kDataIdRole, entry.DataId);
+        item->setData(kUnitFlagRole, entry.UnitFlag);
+        clbSensors->insertItem(row++, item);
+        added = true;
+    }
+    FitSensorList();
+    return added;
+}
+
+void TfrExportData::StoreChanged()
+{
+    if (!LoggerProfile)
+        return;
+    AddStoredSeries();
+    // What was loaded is read again at the next preview or export.
+    FSelectionChanged = true;
+    if (CheckBox_ExportAll->isChecked())
+        (void)ScanDataRange(true);
 }
 
 void TfrExportData::OpenOnStoredData()
@@ -326,7 +358,7 @@ void TfrExportData::CheckBox_ExportAllClick()
     LockPeriod(dtpStart, dtpEnd, all);
 }
 
-bool TfrExportData::ScanDataRange()
+bool TfrExportData::ScanDataRange(bool quiet)
 {
     if (!LoggerProfile)
         return true;
@@ -340,8 +372,14 @@ bool TfrExportData::ScanDataRange()
         SetEditInstant(dtpEnd, base.ToPc(range.StoredEnd), range.StoredEnd);
         break;
     }
-    case TStoredRange::TOutcome::NoRecords: ShowExportMessage(Tr(Samplesstrings::NoRecords)); break;
-    case TStoredRange::TOutcome::Failed: ShowExportMessage(range.Error, TDialogType::Error); return false;
+    case TStoredRange::TOutcome::NoRecords:
+        if (!quiet)
+            ShowExportMessage(Tr(Samplesstrings::NoRecords));
+        break;
+    case TStoredRange::TOutcome::Failed:
+        if (!quiet)
+            ShowExportMessage(range.Error, TDialogType::Error);
+        return false;
     }
     return true;
 }
@@ -495,6 +533,14 @@ bool TfrExportData::RunExport()
     if (FWorking || !LoggerProfile)
         return false;
     FSamplesWritten = false;
+    // Export All covers the store as it is when the run starts, whatever
+    // changed it since the box was ticked.
+    if (CheckBox_ExportAll->isChecked() && !FSilentExport) {
+        if (AddStoredSeries())
+            FSelectionChanged = true;
+        if (!ScanDataRange())
+            return false;
+    }
     // A change of the period counts like a change of the ticks: the file
     // holds what the pickers show, never an earlier period.
     const TExportPeriod period = Period();
@@ -580,8 +626,10 @@ bool TfrExportData::RunExport()
 void TfrExportData::ShowExportedPeriod(qint64 start, qint64 end)
 {
     const TExportTimeBase base = TimeBase();
-    SetEditInstant(dtpStart, base.ToPc(start), start);
-    SetEditInstant(dtpEnd, base.ToPc(end), end);
+    if (!CheckBox_ExportAll->isChecked()) {
+        SetEditInstant(dtpStart, base.ToPc(start), start);
+        SetEditInstant(dtpEnd, base.ToPc(end), end);
+    }
     // As after its own silent run, the next export offers the format the
     // automatic export wrote.
     const int formatIndex = ReadExportSettings().ExportType + 1;

@@ -31,6 +31,10 @@ public:
 
     void Initialise() override;
     void Clear() override;
+    // The list gains the series the store now holds (ticked, as when the
+    // view opens; the ticks the user set stay), and with Export All ticked
+    // the pickers show the store's span again.
+    void StoreChanged();
 
     void btnSelectAllClick();
     void btnClearAllClick();
@@ -49,7 +53,8 @@ public:
     bool RunSilentExport(qint64 start, qint64 end);
     // Shows the period the automatic export wrote (stored instants) in the
     // pickers, and its format in the file type box; the next preview reads
-    // the period afresh.
+    // the period afresh. With Export All ticked the pickers keep the
+    // store's span.
     void ShowExportedPeriod(qint64 start, qint64 end);
     // A progress text in the status bar; the window repaints.
     void ShowExportStatus(const QString& text);
@@ -74,7 +79,10 @@ private:
     // false when a stored file could not be read (the user was told).
     bool LoadExportData();
     // False when a stored file could not be read (the user was told).
-    bool ScanDataRange();
+    bool ScanDataRange(bool quiet = false);
+    // Adds the series the store holds that the list lacks, ticked; true
+    // when it added any.
+    bool AddStoredSeries();
     void SetLastWeek();
     // The opening period of the samples view: the week up to the newest
     // stored sample when none was stored in the last week up to now.

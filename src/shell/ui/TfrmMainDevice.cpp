@@ -36,6 +36,7 @@
 #include "TempProfileName.h"
 #include "TfrContentFrame.h"
 #include "TfrExportData.h"
+#include "TfrSamplesView.h"
 #include "TfrmConnection.h"
 #include "TfrmOfflineProfile.h"
 #include "TfrmProfileList.h"
@@ -1348,12 +1349,18 @@ TUnloadFlow::TOutcome TfrmMain::RunUnloadFlow(bool manual, TUnloadKind kind)
         else
             Prompter().ShowMessageBox(text, TDialogType::Information, TButton::Ok);
     };
-    const TUnloadFlow::TOutcome outcome = flow.Run([this, manual] {
+    const TUnloadFlow::TOutcome outcome = flow.Run([this, manual](const TUnloadFlow::TOwedNote& note) {
         TUnloadFlow::TUnloaded u;
         u.Stored.emplace();
-        u.Result = LoggerComms->UnloadData(u.Count, u.First, u.Last, manual, &*u.Stored);
+        u.Result = LoggerComms->UnloadData(u.Count, u.First, u.Last, manual, &*u.Stored, note);
         return u;
     });
+    // The view on show follows the store (also what a broken-off unload
+    // kept of what arrived).
+    if (auto* view = qobject_cast<TfrExportData*>(ContentFrame))
+        view->StoreChanged();
+    if (auto* view = qobject_cast<TfrSamplesView*>(ContentFrame))
+        view->StoreChanged();
     if (auto* view = qobject_cast<TfrExportData*>(ContentFrame); view && outcome.Exported.SamplesPeriod)
         view->ShowExportedPeriod(outcome.Exported.SamplesPeriod->Start, outcome.Exported.SamplesPeriod->End);
     return outcome;

@@ -341,7 +341,41 @@ void TfrSamplesView::cbxShowAllClick()
     LockPeriod(dtpStart, dtpEnd, all);
 }
 
-bool TfrSamplesView::ScanStoredRange()
+void TfrSamplesView::AddStoredSeries()
+{
+    if (!LoggerProfile)
+        return;
+    const QSignalBlocker quiet(cboSensors);
+    int row = 0;
+    for (const TSeriesEntry& e : BuildSeriesCatalogue(*LoggerProfile, StoredSeriesIds(*LoggerProfile))) {
+        const int found = cboSensors->findData(e.DataId);
+        if (found >= 0) {
+            row = found + 1;
+            continue;
+        }
+        cboSensors->insertItem(row, e.Text, e.DataId);
+        cboSensors->setItemData(row, e.Channel, kChannelRole);
+        ++row;
+    }
+}
+
+void TfrSamplesView::StoreChanged()
+{
+    if (!LoggerProfile)
+        return;
+    const bool empty = cboSensors->count() == 0;
+    AddStoredSeries();
+    if (empty && cboSensors->count() > 0)
+        cboSensors->setCurrentIndex(0);
+    if (!cbxShowAll->isChecked())
+        return;
+    if (ScanStoredRange(true)) {
+        LockPeriod(dtpStart, dtpEnd, true);
+        btnFetchDataClick();
+    }
+}
+
+bool TfrSamplesView::ScanStoredRange(bool quiet)
 {
     if (!LoggerProfile)
         return true;
@@ -355,9 +389,13 @@ bool TfrSamplesView::ScanStoredRange()
         SetEditInstant(dtpEnd, range.End, range.StoredEnd);
         break;
     case TStoredRange::TOutcome::NoRecords:
-        Prompts(this).ShowMessageBox(Tr(Samplesstrings::NoRecords), TDialogType::Information, TButton::Ok);
+        if (!quiet)
+            Prompts(this).ShowMessageBox(Tr(Samplesstrings::NoRecords), TDialogType::Information, TButton::Ok);
         break;
-    case TStoredRange::TOutcome::Failed: ShowError(range.Error); return false;
+    case TStoredRange::TOutcome::Failed:
+        if (!quiet)
+            ShowError(range.Error);
+        return false;
     }
     return true;
 }
@@ -603,4 +641,5 @@ void TfrSamplesView::btnClearLocalDataClick()
     TfrmClearLocalData dialog(this, Prompts(this));
     dialog.Profile = LoggerProfile;
     dialog.exec();
+    StoreChanged();
 }

@@ -38,6 +38,10 @@ public:
 
     void Initialise() override;
     void Clear() override;
+    // The list gains the series the store now holds; with Show All ticked
+    // the pickers show the store's span again and the series on show is
+    // read anew.
+    void StoreChanged();
 
     void btnFetchDataClick();
     void cboSensorsChange();
@@ -64,7 +68,9 @@ private:
     // Shows the picture of a camera row; false when it has none or it cannot be read.
     bool ShowPicture(int row);
     // False when a stored file could not be read (the user was told).
-    bool ScanStoredRange();
+    bool ScanStoredRange(bool quiet = false);
+    // Adds the series the store holds that the list lacks.
+    void AddStoredSeries();
     void SetLastWeek();
     // The pickers' period as the store's instants.
     [[nodiscard]] TStoredPeriod StoredPeriod() const;

@@ -3,7 +3,10 @@
  * KILLSTEP_PREFIXES (separated by ':') is a step; at the step numbered
  * KILLSTEP_AT the process kills itself with SIGKILL before the call is made,
  * as a power cut or a kill from outside would stop it. The step is told on
- * the error output first. Without KILLSTEP_AT nothing is stopped. */
+ * the error output first. Without KILLSTEP_AT nothing is stopped. With
+ * KILLSTEP_LOG naming a file, every step is appended to it as a line
+ * "<number> <call> <path>[ -> <other path>]", so that a run can be walked
+ * step by step. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -67,9 +70,23 @@ static void step(const char* what, int dirfd, const char* path, const char* othe
         return;
     const char* at = getenv("KILLSTEP_AT");
     const int number = __atomic_add_fetch(&step_count, 1, __ATOMIC_SEQ_CST);
+    char line[PATH_MAX * 3];
+    const char* log = getenv("KILLSTEP_LOG");
+    if (log && log[0]) {
+        static __typeof__(open)* real_log_open;
+        if (!real_log_open)
+            real_log_open = (__typeof__(open)*)dlsym(RTLD_NEXT, "open");
+        const int fd = real_log_open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            const int n = snprintf(line, sizeof line, "%d %s %s%s%s\n", number, what, full, other ? " -> " : "",
+                                   other ? other : "");
+            if (n > 0)
+                (void)!write(fd, line, (size_t)n < sizeof line ? (size_t)n : sizeof line - 1);
+            close(fd);
+        }
+    }
     if (!at || atoi(at) != number)
         return;
-    char line[PATH_MAX * 3];
     const int n = snprintf(line, sizeof line, "killstep %d: %s %s%s%s\n", number, what, full, other ? " -> " : "",
                            other ? other : "");
     if (n > 0)

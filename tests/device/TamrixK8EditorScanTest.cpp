@@ -7,6 +7,7 @@
 #include "K8Image.h"
 #include "K8Sdi12Scan.h"
 #include "TSimModels.h"
+#include "TEditorSession.h"
 #include "TSimSdi12Scan.h"
 #include "TestSupport.h"
 #include "TfrCfgTamrixK8.h"

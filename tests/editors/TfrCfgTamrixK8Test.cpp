@@ -4679,8 +4679,14 @@ TEST(TfrCfgTamrixK8, TheUtcOffsetIsShownExactlyOrHeld)
         {779, "12.98", true, "(stored: 12.98333"},
         {-615, nullptr, true, "(stored: -10.25)"},
     };
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)})
     for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Minutes);
+        SCOPED_TRACE(locale.name().toStdString() + " " + std::to_string(c.Minutes));
+        const TDefaultLocale regional(locale);
+        // In the regional form.
+        const auto regionalText = [&locale](const char* text) {
+            return QString::fromLatin1(text).replace(u'.', locale.decimalPoint());
+        };
         TRig rig;
         K8WriteU16(*rig.Profile.K8Image, 6, quint16(c.Minutes));
         rig.Frame->Clear();
@@ -4689,10 +4695,10 @@ TEST(TfrCfgTamrixK8, TheUtcOffsetIsShownExactlyOrHeld)
         auto* edit = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtUTCOffset"));
         ASSERT_NE(edit, nullptr);
         if (c.Shown)
-            EXPECT_EQ(edit->text(), QString::fromLatin1(c.Shown));
+            EXPECT_EQ(edit->text(), regionalText(c.Shown));
         EXPECT_LE(edit->text().size(), edit->maxLength());
         EXPECT_EQ(IsHeld(edit), c.Held);
-        EXPECT_TRUE(edit->toolTip().contains(QLatin1String(c.Stored))) << edit->toolTip().toStdString();
+        EXPECT_TRUE(edit->toolTip().contains(regionalText(c.Stored))) << edit->toolTip().toStdString();
         const QString shown = edit->text();
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);

@@ -56,8 +56,14 @@ qint64 StoredOffset(const QByteArray& image, const TImageLayout& layout)
 template <typename TFrame>
 void ExpectOffsetsShownExactlyOrHeld(int loggerType, const TImageLayout& layout, int imageSize)
 {
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)})
     for (const TOffsetCase& c : kCases) {
-        SCOPED_TRACE(c.Minutes);
+        SCOPED_TRACE(locale.name().toStdString() + " " + std::to_string(c.Minutes));
+        const TRigLocaleScope regional(locale);
+        // In the regional form.
+        const auto regionalText = [&locale](const char* text) {
+            return QString::fromLatin1(text).replace(u'.', locale.decimalPoint());
+        };
         QByteArray image(imageSize, '\0');
         ASSERT_EQ(WriteField(image, layout, QStringLiteral("edtUTCOffset"), TFieldValue(qint64(c.Minutes))),
                   TFieldResult::Ok);
@@ -69,14 +75,14 @@ void ExpectOffsetsShownExactlyOrHeld(int loggerType, const TImageLayout& layout,
         // marker. Otherwise held, with the stored value named.
         const bool fits = c.Exact && qsizetype(qstrlen(c.Exact)) <= edit->maxLength();
         if (fits) {
-            EXPECT_EQ(shown, c.Exact);
+            EXPECT_EQ(shown, regionalText(c.Exact));
             EXPECT_FALSE(IsHeld(edit));
         } else {
             EXPECT_TRUE(IsHeld(edit)) << shown.toStdString();
             EXPECT_LE(shown.size(), edit->maxLength());
             if (c.Held)
-                EXPECT_EQ(shown, c.Held);
-            EXPECT_TRUE(edit->toolTip().contains(QStringLiteral("(stored: ") + (c.Exact ? c.Exact : c.Held)))
+                EXPECT_EQ(shown, regionalText(c.Held));
+            EXPECT_TRUE(edit->toolTip().contains(QStringLiteral("(stored: ") + regionalText(c.Exact ? c.Exact : c.Held)))
                 << edit->toolTip().toStdString();
         }
 
@@ -86,7 +92,7 @@ void ExpectOffsetsShownExactlyOrHeld(int loggerType, const TImageLayout& layout,
         EXPECT_EQ(StoredOffset(rig.Working(), layout), c.Minutes) << "typed back as " << shown.toStdString();
         EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
 
-        // A typed offset is the user's.
+        // A typed offset is the user's ("." stands for the regional point).
         rig.Type("edtUTCOffset", QStringLiteral("-3.5"));
         ASSERT_TRUE(rig.Frame->ValidateGeneral()) << rig.Prompter.Messages().join('\n').toStdString();
         EXPECT_EQ(StoredOffset(rig.Working(), layout), -210);

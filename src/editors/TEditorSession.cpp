@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QScopedValueRollback>
+#include <QStandardPaths>
 
 #include "Burn.h"
 #include "Clock.h"
@@ -25,6 +26,8 @@
 namespace {
 
 const QString kFolderValue = QStringLiteral("ConfigManualDirectory");
+// The folder of the last configuration file chosen, per profile name.
+const QString kProfileFolders = QStringLiteral("ConfigManualDirectories");
 constexpr quint32 kAllSections = 0xFFFFFF;
 // The device's result for a configuration it refused before sending any of it.
 constexpr int kNothingSendable = 3;
@@ -201,17 +204,23 @@ bool TEditorSession::Send(quint32 mask, bool changedOnly, bool* deviceFailed)
     };
     // A profile without an address (negative) has nothing to change. The
     // address and the security string go first; when the logger did not
-    // take one of them, nothing else is sent and the send has failed.
-    if (profile.CommsAddr >= 0 && profile.CommsAddr != TargetCommsAddress && FDevice.UpdateCommsAddress) {
-        if (const int result = FDevice.UpdateCommsAddress(TargetCommsAddress); result != 0)
+    // take one of them, nothing else is sent and the send has failed. Both
+    // are taken as they stand now: a page check run while the logger is
+    // being waited on may set new ones, which are the next send's, and the
+    // profile follows only the address this send carried and the logger
+    // confirmed.
+    const quint16 address = TargetCommsAddress;
+    const QString security = SecurityString;
+    if (profile.CommsAddr >= 0 && profile.CommsAddr != address && FDevice.UpdateCommsAddress) {
+        if (const int result = FDevice.UpdateCommsAddress(address); result != 0)
             return fail(result);
-        profile.CommsAddr = TargetCommsAddress;
+        profile.CommsAddr = address;
         took = true;
     }
     // The profile's calibration block holds what the logger has: an unchanged
     // string is not written again.
-    if (FDevice.UpdateSecurityString && SecurityString != SecurityStringOf(profile.CalibrationBlock)) {
-        if (const int result = FDevice.UpdateSecurityString(SecurityString); result != 0)
+    if (FDevice.UpdateSecurityString && security != SecurityStringOf(profile.CalibrationBlock)) {
+        if (const int result = FDevice.UpdateSecurityString(security); result != 0)
             return fail(result);
         took = true;
     }
@@ -324,11 +333,19 @@ bool TEditorSession::DiscardChanges()
 
 QString TEditorSession::StartFolder() const
 {
-    // The folder of the last file chosen; before the first, the open
-    // profile's own folder (or the data folder), never the folder the
-    // program happened to be started in.
-    const QString chosen = ReadRegString(kFolderValue, QString());
-    return chosen.isEmpty() ? ProfileStartFolder() : chosen;
+    // The folder of the last file chosen for this profile; before the
+    // first, the user's documents, never the folder the program happened to
+    // be started in. (The folder of the last file chosen by any editor is
+    // kept too, under its own name.)
+    const QString profile = FServices.Profile.Name;
+    if (!profile.isEmpty()) {
+        const auto folders = OpenAppKey(kProfileFolders);
+        const QString chosen = ReadKeyString(*folders, profile, QString());
+        if (!chosen.isEmpty() && QFileInfo(chosen).isDir())
+            return chosen;
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 QString TEditorSession::ProfileStartFolder() const
@@ -341,7 +358,12 @@ QString TEditorSession::ProfileStartFolder() const
 
 void TEditorSession::RememberFolder(const QString& fileName) const
 {
-    WriteRegString(kFolderValue, QFileInfo(fileName).absolutePath());
+    const QString folder = QFileInfo(fileName).absolutePath();
+    WriteRegString(kFolderValue, folder);
+    if (!FServices.Profile.Name.isEmpty()) {
+        const auto folders = OpenAppKey(kProfileFolders);
+        WriteKeyString(*folders, FServices.Profile.Name, folder);
+    }
 }
 
 bool TEditorSession::LoadConfig()

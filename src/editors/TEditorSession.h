@@ -233,8 +233,9 @@ public:
     [[nodiscard]] QString VersionText(const QLocale& locale) const;
 
     // Where the editor's file dialogs open: the folder of the last
-    // configuration file chosen, or before the first the open profile's
-    // folder (else the data folder).
+    // configuration file chosen for the open profile, or before the first
+    // the user's documents folder (never the program's own data folder,
+    // nor a folder chosen for another profile).
     [[nodiscard]] QString StartFolder() const;
     // The open profile's folder when it exists, else the data folder: where
     // a file dialog opens before the user has chosen any folder.

@@ -81,7 +81,18 @@ QString ReserveBeside(const QString& target, QString& error)
 QString WorkbookFileName(const QString& path)
 {
     const QFileInfo info(path);
-    const QString base = info.suffix().isEmpty() ? info.fileName() : info.completeBaseName();
+    QString base = info.suffix().isEmpty() ? info.fileName() : info.completeBaseName();
+    // A name typed with another export type's extension is the name asked
+    // for, the extension to be replaced, also where the file dialog, which
+    // knew only the workbook's type, put ".xlsx" after it ("data.csv" typed
+    // comes back as "data.csv.xlsx" and is written as "data.xlsx").
+    if (info.suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0) {
+        const QFileInfo typed(base);
+        const QString inner = typed.suffix().toLower();
+        for (const char* other : {"csv", "xml", "dat", "zrxp", "txt"})
+            if (inner == QLatin1String(other))
+                base = typed.completeBaseName();
+    }
     return QDir(info.path()).filePath(base + QStringLiteral(".xlsx"));
 }
 

@@ -10,7 +10,8 @@ struct TExportDataset;
 // row per dataset row with a real date-time cell and real number cells;
 // a missing value is an empty cell, a value that is not a finite number is
 // the text "NAN", "INF" or "-INF". The file name's extension becomes
-// ".xlsx". The workbook is built beside the target and renamed over it
+// ".xlsx", also where a save dialog put ".xlsx" after the extension of
+// another export type ("data.csv.xlsx" is "data.xlsx"). The workbook is built beside the target and renamed over it
 // only when complete.
 [[nodiscard]] QString WorkbookFileName(const QString& path);
 // The most data rows one worksheet takes below its heading row; a dataset

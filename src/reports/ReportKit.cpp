@@ -145,6 +145,8 @@ void TReportKit::StampLine(int at)
 
 QString TReportKit::Int(int at) const
 {
+    if (F.UnsignedWord && F.UnsignedWord(at))
+        return QString::number(FImage.U16(at));
     return QString::number(FImage.I16(at));
 }
 
@@ -428,7 +430,7 @@ void TReportKit::Modem(const TModem& m)
         Body();
         Value(QStringLiteral("Use DNS for IP address:"), YesNo(base.Dns));
         Value(QStringLiteral("IP Address:"), Text(base.Host, 40));
-        Value(QStringLiteral("Port:"), m.UnsignedPort ? Word(base.Port) : Int(base.Port));
+        Value(QStringLiteral("Port:"), Int(base.Port));
     }
 }
 

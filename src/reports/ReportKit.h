@@ -42,6 +42,9 @@ struct TReportSettings {
     // Called with every plain line before it is added; a throw stands for a
     // line that could not be built. Tests use it to inject failures.
     std::function<void(const QString& line)> BeforeLine;
+    // Whether the 16-bit word at an offset is kept unsigned by the model's
+    // field table (a base port): Int prints it as its page shows it.
+    std::function<bool(int at)> UnsignedWord;
 };
 
 // The settings of the user's regional settings: short date, long time
@@ -108,7 +111,8 @@ public:
     void StampLine(int at);
 
     // Value texts.
-    [[nodiscard]] QString Int(int at) const;     // signed 16-bit
+    // A 16-bit word: signed, or unsigned where the settings' UnsignedWord says.
+    [[nodiscard]] QString Int(int at) const;
     [[nodiscard]] QString Word(int at) const;    // unsigned 16-bit
     [[nodiscard]] QString Number(int at) const;  // single precision
     [[nodiscard]] QString Number(double value) const;
@@ -230,7 +234,6 @@ public:
             int Dns = 0, Host = 0, Port = 0;
         };
         std::array<TBase, 2> Bases = {};
-        bool UnsignedPort = false;  // the port word read unsigned (above 32767)
     };
     void Modem(const TModem& modem);
 

@@ -8,6 +8,7 @@
 #include "K8Sdi12Scan.h"
 #include "TEditorSession.h"
 #include "TSimModels.h"
+#include "TEditorSession.h"
 #include "TSimSdi12Scan.h"
 #include "TestSupport.h"
 #include "TfrCfgTamrixK8.h"

@@ -185,7 +185,7 @@ std::vector<TLine> GoldenLines()
     Add(g, X(S, "Modem"));
     Add(g, {P("APN:", "apn.example"), P("Username:", ""), P("Password:", "********")});
     Add(g, X(L, "Primary Base"));
-    Add(g, {P("Use DNS for IP address:", "NO"), P("IP Address:", "10.0.0.1"), P("Port:", "-1")});
+    Add(g, {P("Use DNS for IP address:", "NO"), P("IP Address:", "10.0.0.1"), P("Port:", "65535")});
     Add(g, X(L, "Secondary Base"));
     Add(g, {P("Use DNS for IP address:", "YES"), P("IP Address:", "base.example"), P("Port:", "4000"),
             P("Connection Mode:", "IP"), P("IP Mode:", "UDP"), P("Inhibit UDP Announcement:", "YES"),

@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -258,32 +259,39 @@ TEST(TEditorSession, LoadTakesTheImagesLengthAndRefusesShortFiles)
     }
 }
 
-// Before any file has been chosen, Load and Save open in the profile's own
-// folder (the data folder for a profile without one); afterwards in the
-// folder of the last file chosen.
-TEST(TEditorSession, FileDialogsStartInTheProfilesFolderUntilAFileIsChosen)
+// Before any file has been chosen for the profile, Load and Save open in
+// the user's documents, never in the program's own data folder (where the
+// profile's folder lies); afterwards in the folder of the last file chosen
+// for that profile, and a folder chosen for another profile is not it.
+TEST(TEditorSession, FileDialogsStartInTheDocumentsUntilAFileIsChosenForTheProfile)
 {
-    for (const bool hasFolder : {true, false}) {
-        SCOPED_TRACE(hasFolder);
-        TRig rig;
-        if (!hasFolder)
-            ASSERT_TRUE(QDir(rig.Base.filePath("River")).removeRecursively());
-        const QString start = hasFolder ? rig.Base.filePath("River") : rig.Base.path();
-        rig.Prompter.QueueText(QString()); // cancelled
-        EXPECT_FALSE(rig.Session->LoadConfig());
-        rig.Prompter.QueueText(QString());
-        EXPECT_FALSE(rig.Session->SaveConfig());
-        ASSERT_EQ(rig.Prompter.Calls().size(), 2u);
-        EXPECT_EQ(QDir(rig.Prompter.Calls()[0].Directory), QDir(start));
-        EXPECT_EQ(QDir(rig.Prompter.Calls()[1].Directory), QDir(start));
+    TRig rig;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(QDir().mkpath(documents));
+    rig.Prompter.QueueText(QString()); // cancelled
+    EXPECT_FALSE(rig.Session->LoadConfig());
+    rig.Prompter.QueueText(QString());
+    EXPECT_FALSE(rig.Session->SaveConfig());
+    ASSERT_EQ(rig.Prompter.Calls().size(), 2u);
+    EXPECT_EQ(QDir(rig.Prompter.Calls()[0].Directory), QDir(documents));
+    EXPECT_EQ(QDir(rig.Prompter.Calls()[1].Directory), QDir(documents));
 
-        QDir().mkpath(rig.Base.filePath("elsewhere"));
-        rig.Prompter.QueueText(rig.Base.filePath("elsewhere/out.brellowcfg"));
-        ASSERT_TRUE(rig.Session->SaveConfig());
-        rig.Prompter.QueueText(QString());
-        EXPECT_FALSE(rig.Session->LoadConfig());
-        EXPECT_EQ(QDir(rig.Prompter.Calls().back().Directory), QDir(rig.Base.filePath("elsewhere")));
-    }
+    QDir().mkpath(rig.Base.filePath("elsewhere"));
+    rig.Prompter.QueueText(rig.Base.filePath("elsewhere/out.brellowcfg"));
+    ASSERT_TRUE(rig.Session->SaveConfig());
+    rig.Prompter.QueueText(QString());
+    EXPECT_FALSE(rig.Session->LoadConfig());
+    EXPECT_EQ(QDir(rig.Prompter.Calls().back().Directory), QDir(rig.Base.filePath("elsewhere")));
+
+    // Another profile opened in the editor starts in the documents again.
+    rig.Profile.Name = "Lake";
+    rig.Prompter.QueueText(QString());
+    EXPECT_FALSE(rig.Session->LoadConfig());
+    EXPECT_EQ(QDir(rig.Prompter.Calls().back().Directory), QDir(documents));
+    rig.Profile.Name = "River";
+    rig.Prompter.QueueText(QString());
+    EXPECT_FALSE(rig.Session->LoadConfig());
+    EXPECT_EQ(QDir(rig.Prompter.Calls().back().Directory), QDir(rig.Base.filePath("elsewhere")));
 }
 
 TEST(TEditorSession, SaveThenLeavingAsksBecauseTheStampChanged)

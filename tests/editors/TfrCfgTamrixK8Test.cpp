@@ -1732,7 +1732,7 @@ TEST(TfrCfgTamrixK8, ProcessModesAndTheirDuration)
         {"period average", 2, 15, "Period Average", "Scalar Average", 3, 15},
         {"a shorter duration is a partial average", 2, 5, "Partial Period Average", "Period Average", 2, 15},
         {"vector wind direction", 5, 0, "Vector Wind Direction Average", "Partial Period Average", 2, 0},
-        {"an unknown mode shows nothing", 9, 0, "", "Instant (latest sample only)", 0, 0},
+        {"an unknown mode is held", 9, 0, "(stored: 9)", "Instant (latest sample only)", 0, 0},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -4660,6 +4660,131 @@ TEST(TfrCfgTamrixK8, DiscardStaysOnThePageTheUserWasOn)
     EXPECT_EQ(rig.Frame->NodeOf(added), nullptr);
     EXPECT_EQ(rig.Frame->ActivePage(), QStringLiteral("tbsSensorHelp"));
     EXPECT_EQ(rig.Working(), *rig.Profile.K8Image);
+}
+
+// The UTC offset (minutes at byte 6, shown in hours in an edit of five
+// characters): shown exactly, or held with the stored value in its tool
+// tip; typed back as shown it stays.
+TEST(TfrCfgTamrixK8, TheUtcOffsetIsShownExactlyOrHeld)
+{
+    struct TCase {
+        qint16 Minutes;
+        const char* Shown;
+        bool Held;
+        const char* Stored; // named in a held edit's tool tip
+    };
+    const TCase cases[] = {
+        {570, "9.5", false, ""},
+        {5, "0.08", true, "(stored: 0.08333"},
+        {779, "12.98", true, "(stored: 12.98333"},
+        {-615, nullptr, true, "(stored: -10.25)"},
+    };
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)})
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(locale.name().toStdString() + " " + std::to_string(c.Minutes));
+        const TDefaultLocale regional(locale);
+        // In the regional form.
+        const auto regionalText = [&locale](const char* text) {
+            return QString::fromLatin1(text).replace(u'.', locale.decimalPoint());
+        };
+        TRig rig;
+        K8WriteU16(*rig.Profile.K8Image, 6, quint16(c.Minutes));
+        rig.Frame->Clear();
+        rig.Frame->Initialise();
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        auto* edit = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtUTCOffset"));
+        ASSERT_NE(edit, nullptr);
+        if (c.Shown)
+            EXPECT_EQ(edit->text(), regionalText(c.Shown));
+        EXPECT_LE(edit->text().size(), edit->maxLength());
+        EXPECT_EQ(IsHeld(edit), c.Held);
+        EXPECT_TRUE(edit->toolTip().contains(regionalText(c.Stored))) << edit->toolTip().toStdString();
+        const QString shown = edit->text();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, shown);
+        ASSERT_TRUE(rig.Frame->ClickNode(2));
+        EXPECT_EQ(qint16(K8ReadU16(rig.Working(), 6)), c.Minutes) << "typed back as " << shown.toStdString();
+    }
+}
+
+// A process mode the list has no entry for shows "(stored: N)" as every
+// list does, and stays as stored until the user picks a mode.
+TEST(TfrCfgTamrixK8, AProcessModeTheListLacksIsHeld)
+{
+    constexpr int kMode = kSensor + 104;
+    TRig rig;
+    K8WriteU32(*rig.Profile.K8Image, kMode, 9);
+    rig.Frame->Clear();
+    rig.Frame->Initialise();
+    ASSERT_TRUE(rig.Frame->ClickNode(100));
+    auto* mode = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorProcessMode"));
+    EXPECT_EQ(mode->currentText(), QStringLiteral("(stored: 9)"));
+    EXPECT_TRUE(IsHeld(mode));
+    EXPECT_EQ(rig.Frame->Binder()->ShownAs(QStringLiteral("cboSensorProcessMode")), TImageBinder::TShown::Held);
+    auto* name = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSensorName"));
+    QTest::keyClicks(name, QStringLiteral("X"));
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(K8ReadU32(rig.Working(), kMode), 9u) << "an edit of another field leaves the mode";
+
+    ASSERT_TRUE(rig.Frame->ClickNode(100));
+    EXPECT_EQ(mode->currentText(), QStringLiteral("(stored: 9)"));
+    mode->setCurrentIndex(mode->findText(QStringLiteral("Scalar Average")));
+    EXPECT_EQ(mode->findText(QStringLiteral("(stored: 9)")), mode->count() - 1) << "the held entry can be picked again";
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    EXPECT_EQ(K8ReadU32(rig.Working(), kMode), 3u);
+}
+
+// An SDI-12 or Modbus source picked where no such device is defined has no
+// measurement to read: leaving the page refuses it, saying why, and the
+// sensor keeps its source until another is chosen.
+TEST(TfrCfgTamrixK8, ADeviceSourceWithoutADeviceIsRefusedNotDropped)
+{
+    for (const char* source : {"SDI-12", "Modbus Device"}) {
+        SCOPED_TRACE(source);
+        TRig rig;
+        ASSERT_TRUE(rig.Frame->ClickNode(100));
+        auto* sources = rig.Frame->findChild<QComboBox*>(QStringLiteral("cboSensorSource"));
+        const int entry = sources->findText(QLatin1String(source));
+        ASSERT_GE(entry, 0);
+        sources->setCurrentIndex(entry);
+        rig.Frame->ClickNode(1);
+        ASSERT_EQ(rig.Prompter.Messages().size(), 1) << "the choice is not dropped without a word";
+        EXPECT_TRUE(rig.Prompter.Messages().first().contains(QString::fromLatin1(source).section(u' ', 0, 0)))
+            << rig.Prompter.Messages().first().toStdString();
+        EXPECT_EQ(rig.Frame->Tree()->currentItem(), rig.Frame->NodeOf(100)) << "the page of the source stays on show";
+        EXPECT_EQ(K8ReadU16(rig.Working(), kSensor + 12), 1) << "nothing of the page is written";
+
+        // Another source mends it.
+        sources->setCurrentIndex(sources->findText(QStringLiteral("Analog In 1")));
+        rig.Prompter.Clear();
+        ASSERT_TRUE(rig.Frame->ClickNode(1));
+        EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
+        EXPECT_EQ(rig.Frame->Tree()->currentItem(), rig.Frame->NodeOf(1));
+    }
+}
+
+// A text the logger cannot hold, refused when the user goes to another
+// node, is named as the page it is on shows it, not as the node gone to.
+TEST(TfrCfgTamrixK8, ARefusedSiteNameIsNamedByItsOwnPage)
+{
+    TRig rig;
+    ASSERT_TRUE(rig.Frame->ClickNode(1));
+    const QString own = rig.Frame->NodeOf(1)->text(0);
+    const QString other = rig.Frame->NodeOf(2)->text(0);
+    auto* site = rig.Frame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+    site->selectAll();
+    // Typed as the keyboard gives it: letters beyond the ASCII keys come
+    // as the key's text.
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("Ł"));
+    QApplication::sendEvent(site, &letter);
+    ASSERT_EQ(site->text(), QStringLiteral("Ł"));
+    rig.Frame->ClickNode(2);
+    ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+    const QString message = rig.Prompter.Messages().first();
+    EXPECT_TRUE(message.contains(own)) << message.toStdString();
+    EXPECT_FALSE(message.contains(other)) << message.toStdString();
+    EXPECT_EQ(rig.Frame->Tree()->currentItem(), rig.Frame->NodeOf(1));
 }
 
 } // namespace tfr_cfg_tamrix_k8_test

@@ -2,6 +2,7 @@
 #include "TfrExportData.h"
 
 #include "Clock.h"
+#include "FileFilters.h"
 #include "Globals.h"
 #include "ExportFixture.h"
 #include "Prompter.h"
@@ -27,6 +28,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +195,75 @@ TEST_F(TfrExportDataTest, ExportWritesTheChosenFormatAndThePictures)
         EXPECT_EQ(QDir(pictures).entryList(QDir::Files), QStringList{"2024-03-14 11-00-00 4711.jpg"});
         EXPECT_EQ(ReadRegString(QStringLiteral("ExportPath"), QString()), out.path());
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr); // the hourglass is gone
+    }
+}
+
+namespace {
+
+// The save dialog as the window shows it: the name typed, with the chosen
+// type's extension put after a name that ends in none of the filter's
+// types; everything else as the scripted prompter answers.
+class TSaveDialogPrompter final : public TPrompter {
+public:
+    TSaveDialogPrompter(TScriptedPrompter& inner, QString typed) : FInner(inner), FTyped(std::move(typed)) {}
+    int ShowMessageBox(const QString& text, TDialogType type, int buttons, int helpContext = 0) override
+    {
+        return FInner.ShowMessageBox(text, type, buttons, helpContext);
+    }
+    std::optional<QString> InputBox(const QString& caption, const QString& prompt, const QString& defaultValue,
+                                    bool password = false) override
+    {
+        return FInner.InputBox(caption, prompt, defaultValue, password);
+    }
+    QString OpenFileName(const QString& caption, const QString& directory, const QString& filter) override
+    {
+        return FInner.OpenFileName(caption, directory, filter);
+    }
+    QString SaveFileName(const QString& caption, const QString& directory, const QString& filter) override
+    {
+        (void)FInner.SaveFileName(caption, directory, filter);
+        const QStringList entries = DialogFilterEntries(filter);
+        // directory is the proposed file: the name is typed in its folder.
+        return FileNameForFilter(QDir(QFileInfo(directory).absolutePath()).filePath(FTyped), filter, entries.value(0));
+    }
+    QString ExistingDirectory(const QString& caption, const QString& directory) override
+    {
+        return FInner.ExistingDirectory(caption, directory);
+    }
+
+private:
+    TScriptedPrompter& FInner;
+    QString FTyped;
+};
+
+} // namespace
+
+// A name typed in the save dialog with another export type's extension is
+// the name the workbook gets, with its own extension ("data.csv" gives
+// "data.xlsx", not "data.csv.xlsx"); a name without one gets it added.
+TEST_F(TfrExportDataTest, AWorkbookTypedWithAnotherExtensionIsNamedAsAsked)
+{
+    SeedStore();
+    struct TCase {
+        const char* Typed;
+        const char* Written;
+    } const cases[] = {{"data.csv", "data.xlsx"}, {"data", "data.xlsx"}, {"data.xlsx", "data.xlsx"},
+                       {"data.TXT", "data.xlsx"}, {"data.v2", "data.v2.xlsx"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        QTemporaryDir out;
+        WriteRegString(QStringLiteral("ExportPath"), out.path());
+        TSaveDialogPrompter dialog(FPrompter, QString::fromLatin1(c.Typed));
+        const auto view = MakeView();
+        view->Prompter = &dialog;
+        SetEditTime(*view, "dtpStart", At(2024, 3, 14));
+        Child<QComboBox>(*view, "cbxFileType")->setCurrentIndex(0); // Excel Workbook
+        FPrompter.Clear();
+        FPrompter.QueueText(QString()); // no folder for the pictures
+        view->btnExportClick();
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList{QString::fromLatin1(c.Written)});
+        EXPECT_TRUE(ReadAll(out.filePath(c.Written)).startsWith("PK"));
+        EXPECT_EQ(FPrompter.Messages().value(0), "Sample Export Complete: " + out.filePath(c.Written));
     }
 }
 

@@ -1011,6 +1011,78 @@ TEST_F(TfrSamplesViewTest, ShowAllFollowsTheStoreWhenItChanges)
     EXPECT_GE(sensors->count(), listed);
 }
 
+namespace {
+
+// The instants (store times, UTC) of a zone's changes in 2024, or a plain
+// time in March for a zone without any.
+std::vector<qint64> ZoneChanges(const QTimeZone& zone)
+{
+    std::vector<qint64> changes;
+    const QDateTime from(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC);
+    const QDateTime to(QDate(2024, 12, 31), QTime(0, 0), Qt::UTC);
+    for (const QTimeZone::OffsetData& t : zone.transitions(from, to))
+        changes.push_back(StoreTime::FromDateTime(t.atUtc.toUTC()));
+    if (changes.empty())
+        changes.push_back(At(2024, 3, 31, 1));
+    return changes;
+}
+
+} // namespace
+
+// The chart's time axis reads in the time the grid shows (and Start and End
+// are entered in): over every zone, across each of its changes, for a
+// model that keeps the logger's UTC clock under each PC-time setting. Thirteen
+// samples ten minutes apart put the five even ticks of the axis on samples
+// 1, 4, 7, 10 and 13, so each label is the grid's time of its sample.
+TEST_F(TfrSamplesViewTest, TheTimeAxisReadsAsTheGridInEveryZone)
+{
+    for (const char* zoneId : kTestZones) {
+        const TScopedTimeZone zone(zoneId);
+        ASSERT_TRUE(zone.Ok());
+        const QTimeZone pc = QTimeZone::systemTimeZone();
+        for (const qint64 change : ZoneChanges(pc)) {
+            for (const int option : {0, 1, 2}) {
+                SCOPED_TRACE(std::string(zoneId) + " at " + StoreTime::ToDateTime(change).toString(Qt::ISODate).toStdString() +
+                             ", TimeOption " + std::to_string(option));
+                TLoggerProfile profile;
+                const TStoreFolder store(profile, 13); // a K9 FX keeps its UTC clock
+                PutWord(profile, 2600, 1);
+                PutText(profile, 2608, "Level");
+                std::vector<TSampleRecord> level;
+                for (int i = 0; i < 13; ++i) // from an hour before the change to an hour after
+                    level.push_back({change + (i - 6) * 10 * 60 * 1000, double(i)});
+                // Months as the samples fall.
+                std::map<int, std::vector<TSampleRecord>> months;
+                for (const TSampleRecord& r : level)
+                    months[StoreTime::MonthKey(r.Time)].push_back(r);
+                for (const auto& [month, records] : months)
+                    store.Samples(month, 1, records);
+                auto view = std::make_unique<TfrSamplesView>(nullptr);
+                view->LoggerProfile = &profile;
+                view->Prompter = &FPrompter;
+                view->Clock = &FClock;
+                view->TimeOption = option;
+                view->Zone = pc;
+                view->resize(900, 500);
+                view->Initialise();
+                if (!Child<QCheckBox>(*view, "cbxShowAll")->isChecked())
+                    Child<QCheckBox>(*view, "cbxShowAll")->click();
+                Child<QPushButton>(*view, "btnFetchData")->click();
+                const QAbstractItemModel* grid = Child<QTableView>(*view, "dbgPointSamplesDataView")->model();
+                ASSERT_EQ(grid->rowCount(), 13);
+                const QStringList labels = Chart(*view).AxisLabels(TChartAxis::X);
+                ASSERT_EQ(labels.size(), 5) << labels.join('|').toStdString();
+                for (int tick = 0; tick < 5; ++tick) {
+                    // The grid's "… HH:mm:ss", the axis's "dd MMM hh:mm".
+                    const QString row = grid->index(3 * tick, 0).data().toString();
+                    EXPECT_EQ(labels[tick].right(5), row.right(8).left(5))
+                        << "tick " << tick << ": " << labels[tick].toStdString() << " against " << row.toStdString();
+                }
+            }
+        }
+    }
+}
+
 // A K8 whose sensors are not configured yet: each stored channel is named by
 // its id in the list, the chart and the grid's value column.
 TEST_F(TfrSamplesViewTest, ChannelsWithoutANameAreNamedByTheirId)

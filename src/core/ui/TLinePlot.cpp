@@ -200,6 +200,14 @@ void TLinePlot::SetPlotBackground(const QBrush& brush)
     update();
 }
 
+void TLinePlot::SetTimeLabels(std::function<QDateTime(double value)> shown)
+{
+    FTimeLabels = std::move(shown);
+    FXLabels.reset();
+    FYLabels.reset();
+    Relaid();
+}
+
 void TLinePlot::SetNumberLocale(const QLocale& locale)
 {
     FLocale = locale;
@@ -372,7 +380,8 @@ std::vector<double> TLinePlot::Ticks(const TAxis& axis) const
 QString TLinePlot::Label(const TAxis& axis, double value) const
 {
     if (axis.Time) {
-        const QDateTime at = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(value)));
+        const QDateTime at =
+            FTimeLabels ? FTimeLabels(value) : QDateTime::fromMSecsSinceEpoch(qint64(std::llround(value)));
         return FLocalised ? FLocale.toString(at, axis.Format) : at.toString(axis.Format);
     }
     const TNumberFormat format = ParseNumberFormat(axis.Format);

@@ -4,8 +4,10 @@
 
 #include <QLocale>
 #include <QStringList>
+#include <QDateTime>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -37,6 +39,10 @@ public:
     void SetLegendShown(bool shown) override;
     void SetPlotBackground(const QBrush& brush) override;
     void SetNumberLocale(const QLocale& locale) override;
+    // The date and time a time axis prints for a value (milliseconds since
+    // 1970 UTC): its fields are formatted as they stand. Unset, the PC's
+    // local time of the instant.
+    void SetTimeLabels(std::function<QDateTime(double value)> shown);
 
     void SetAxisTitle(TChartAxis axis, const QString& text) override;
     QString AxisTitle(TChartAxis axis) const override { return At(axis).Title; }
@@ -129,6 +135,7 @@ private:
     QBrush FPlotBackground{Qt::NoBrush};
     QLocale FLocale{QLocale::c()};
     bool FLocalised = false;
+    std::function<QDateTime(double value)> FTimeLabels;
     TAxis FX;
     TAxis FY;
     std::vector<TLine> FLines;

@@ -1,6 +1,8 @@
 #include "BrellowFXReport.h"
 
+#include "BrellowFXImage.h"
 #include "ReportValues.h"
+#include "ReportWords.h"
 #include "TReport.h"
 
 namespace {
@@ -214,6 +216,7 @@ void BuildBrellowFXReport(TReport& report, QByteArrayView image, const TBrellowF
     // The report's numbers stay fixed down to 1E-5.
     TReportSettings settings = format;
     settings.FixedFrom = -5;
+    settings.UnsignedWord = UnsignedWordsOf(kBrellowFXLayout);
     TReportKit kit(report, image, settings);
     TFXReportWriter(kit, controls).Build();
 }

@@ -7,6 +7,7 @@
 #include "Prompter.h"
 #include "ReportValues.h"
 #include "ReportKit.h"
+#include "ReportWords.h"
 #include "RtfWriter.h"
 #include "TReport.h"
 
@@ -161,7 +162,9 @@ void TK4FXReportWriter::Alarms()
 TReport BuildReport(const TReportInputs& inputs)
 {
     TReport report;
-    TReportKit kit(report, inputs.Image, inputs.Settings);
+    TReportSettings settings = inputs.Settings;
+    settings.UnsignedWord = UnsignedWordsOf(kK4FXLayout);
+    TReportKit kit(report, inputs.Image, settings);
     kit.Title(QStringLiteral("Configuration for TamrixK4 FX"));
     TK4FXReportWriter writer(kit, inputs);
     writer.General();

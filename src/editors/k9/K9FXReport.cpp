@@ -1,8 +1,10 @@
 #include "K9FXReport.h"
 
+#include "K9FXImage.h"
 #include "PdfWriter.h"
 #include "ReportKit.h"
 #include "ReportValues.h"
+#include "ReportWords.h"
 #include "RtfWriter.h"
 #include "TReport.h"
 
@@ -167,8 +169,7 @@ void TK9FXReportWriter::Comms()
     K.Section(QStringLiteral("Modem"));
     K.Body();
     K.Modem({.Apn = 44, .User = 84, .Password = 124,
-             .Bases = {{{.Dns = 310, .Host = 164, .Port = 204}, {.Dns = 312, .Host = 206, .Port = 246}}},
-             .UnsignedPort = true});
+             .Bases = {{{.Dns = 310, .Host = 164, .Port = 204}, {.Dns = 312, .Host = 206, .Port = 246}}}});
     K.Body();
     Value(QStringLiteral("Connection Mode:"), C.ConnectionMode);
     if (C.ConnectionModeIndex == 0) {
@@ -376,7 +377,9 @@ void BuildK9FXReport(TReport& report, QByteArrayView image, const TK9FXReportCon
     if (image.size() < kImageSize)
         throw std::runtime_error("The configuration holds " + std::to_string(image.size()) +
                                  " bytes; a K9FX configuration holds 11400.");
-    TReportKit kit(report, image, format);
+    TReportSettings settings = format;
+    settings.UnsignedWord = UnsignedWordsOf(kK9FXLayout);
+    TReportKit kit(report, image, settings);
     TK9FXReportWriter(kit, controls).Build();
 }
 

@@ -19,6 +19,7 @@ constexpr char kHeld[] = "vanteloHeld";         // bool: the control shows a hel
 constexpr char kHeldMinimum[] = "vanteloHeldMin"; // int: a held spin box's own minimum
 constexpr char kFilling[] = "vanteloHeldFill";   // bool: a change made here, not by the user
 constexpr char kHooked[] = "vanteloHeldHook";    // bool: the release on the user's change is connected
+constexpr char kOwnTip[] = "vanteloHeldOwnTip";  // QString: a line edit's own tool tip, without a held note
 constexpr int kHeldEntryRole = Qt::UserRole + 77; // a list entry that holds a stored code
 
 // Runs a change of the control that is not the user's.
@@ -226,11 +227,20 @@ void ShowInCheck(QCheckBox* check, std::optional<bool> on)
     });
 }
 
-void ShowInEdit(QLineEdit* edit, const QString& text, bool held)
+void ShowInEdit(QLineEdit* edit, const QString& text, bool held, const QString& stored)
 {
-    HookRelease(edit, &QLineEdit::textEdited, [](QLineEdit* e) { e->setProperty(kHeld, false); });
+    // The edit's own hint, kept while a held value's note stands in for it.
+    if (!edit->property(kOwnTip).isValid())
+        edit->setProperty(kOwnTip, edit->toolTip());
+    const QString ownTip = edit->property(kOwnTip).toString();
+    HookRelease(edit, &QLineEdit::textEdited, [](QLineEdit* e) {
+        e->setProperty(kHeld, false);
+        e->setToolTip(e->property(kOwnTip).toString());
+    });
     Filling(edit, [&] {
         edit->setProperty(kHeld, held);
         edit->setText(text);
+        const QString note = held && !stored.isEmpty() ? HeldText(stored) : QString();
+        edit->setToolTip(note.isEmpty() ? ownTip : ownTip.isEmpty() ? note : ownTip + u'\n' + note);
     });
 }

@@ -62,5 +62,7 @@ void DropHeldEntry(QComboBox* box);
 void ShowInCheck(QCheckBox* check, std::optional<bool> on);
 
 // The line edit shows text, marked held when it is not the stored value
-// exactly (a text cut to the edit's length, a number it cannot write back).
-void ShowInEdit(QLineEdit* edit, const QString& text, bool held);
+// exactly (a text cut to the edit's length, a number it cannot write back);
+// a held one's tool tip then says what is stored ("(stored: -10.25)"),
+// when stored is given, until the user types.
+void ShowInEdit(QLineEdit* edit, const QString& text, bool held, const QString& stored = {});

@@ -122,8 +122,15 @@ QString ShortestText(const TImageField& f, const TFieldValue& value, const QLoca
 {
     QLocale plain = locale;
     plain.setNumberOptions(QLocale::OmitGroupSeparator);
-    if (const auto* i = std::get_if<qint64>(&value))
-        return plain.toString(DisplayFromStored(f, *i), 'g', QLocale::FloatingPointShortest);
+    if (const auto* i = std::get_if<qint64>(&value)) {
+        // A scaled integer only as a decimal that ends: 615 minutes in
+        // hours is 10.25, 20 minutes has none (not 0.3333333333333333).
+        qint64 tenths = *i;
+        for (int decimals = 0; decimals <= 6; ++decimals, tenths *= 10)
+            if (tenths % f.Scale == 0)
+                return plain.toString(DisplayFromStored(f, *i), 'f', std::max(decimals, f.Scale != 1 ? 1 : 0));
+        return QString();
+    }
     const auto* d = std::get_if<double>(&value);
     if (!d || !std::isfinite(*d))
         return QString();
@@ -453,25 +460,41 @@ void TImageBinder::FillOne(TBinding& binding, const QByteArray& image)
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         QString text = DisplayText(f, value, FLocale, allDigits);
         bool held = false;
+        QString stored; // what a held number's tool tip names
         if (IsTextKind(f.Kind)) {
             // A stored text longer than the edit takes cannot be shown whole.
             held = edit->maxLength() < text.size();
         } else {
             // A number shows as the model formats it, or else with the
-            // digits it takes to read back as what is stored.
+            // digits it takes to read back as what is stored, whole in the
+            // edit. Otherwise it is held: the model's form, with fewer
+            // decimals where the edit is too short for it, and the stored
+            // value in the edit's tool tip; typed back as shown it stays.
             const auto exact = [&](const QString& shown) {
                 TFieldValue typed;
-                return ValueFromText(f, shown, typed) == TFieldResult::Ok && writesBack(typed);
+                return shown.size() <= edit->maxLength() && ValueFromText(f, shown, typed) == TFieldResult::Ok &&
+                       writesBack(typed);
             };
             if (!zeroAsOne && !exact(text)) {
                 const QString shortest = ShortestText(f, value, FLocale);
-                if (!shortest.isEmpty() && exact(shortest))
+                if (!shortest.isEmpty() && exact(shortest)) {
                     text = shortest;
-                else
+                } else {
                     held = true;
+                    stored = shortest;
+                    if (const auto* i = std::get_if<qint64>(&value); i && f.Scale != 1) {
+                        QLocale plain = FLocale;
+                        plain.setNumberOptions(QLocale::OmitGroupSeparator);
+                        const double shown = DisplayFromStored(f, *i);
+                        if (stored.isEmpty())
+                            stored = plain.toString(shown, 'g', 10);
+                        for (int decimals = 1; text.size() > edit->maxLength() && decimals >= 0; --decimals)
+                            text = plain.toString(shown, 'f', decimals);
+                    }
+                }
             }
         }
-        ShowInEdit(edit, text, held || zeroAsOne);
+        ShowInEdit(edit, text, held || zeroAsOne, stored);
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
         label->setText(DisplayText(f, value, FLocale, allDigits));
     } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {

@@ -2,7 +2,6 @@
 
 #include "ChartDecimation.h"
 #include "TLinePlot.h"
-#include "ChartTime.h"
 #include "Clock.h"
 #include "DataViewWidgets.h"
 #include "Globals.h"
@@ -11,6 +10,7 @@
 #include "RegionalText.h"
 #include "Registry.h"
 #include "SeriesCatalogue.h"
+#include "ShownTime.h"
 #include "StoreTime.h"
 #include "StoredRange.h"
 #include "TLoggerProfile.h"
@@ -40,6 +40,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -49,6 +50,9 @@ constexpr int kChannelRole = Qt::UserRole + 1;
 constexpr int kGridFitRows = 50;
 
 constexpr int kDefaultRangeDays = 7;
+// Stored time (milliseconds from 30 December 1899) of 1 January 1970: a
+// stored time less this is the time axis's value.
+constexpr qint64 kChartEpochOffsetMs = 25569 * StoreTime::kMsPerDay;
 constexpr qint64 kWeekMs = kDefaultRangeDays * StoreTime::kMsPerDay;
 
 // The time axis's label format for a span in milliseconds: fine enough that
@@ -406,6 +410,11 @@ void TfrSamplesView::cbxShowMarkersClick()
         FPlot->SetLinePointsShown(i, cbxShowMarkers->isChecked());
 }
 
+TChartPlot& TfrSamplesView::Plot() const
+{
+    return *FPlot;
+}
+
 void TfrSamplesView::ClearSegments()
 {
     FPlot->RemoveLinesFrom(1);
@@ -461,10 +470,19 @@ void TfrSamplesView::btnFetchDataClick()
     pgcData->setCurrentWidget(tbsDataPlot);
     ShowTab(tbsImages, false);
 
-    // The time axis shows the PC's local time: each stored time is placed at
-    // the instant its fields name there, with the offset in force at it.
-    TChartTime chartTime(QTimeZone::systemTimeZone());
-    const auto chartX = [&chartTime](qint64 time) { return chartTime.ToEpochMs(time); };
+    // The time axis reads as the grid does. A point lies at its stored time
+    // taken as UTC (for the models that keep the logger's UTC clock the
+    // instant itself), so the line runs in stored order and a repeated or
+    // skipped local hour neither folds nor breaks it; each axis label is the
+    // time the grid shows for that stored time (Start and End are in the
+    // same time), the repeated hour twice when the clocks go back.
+    const auto chartX = [](qint64 time) { return time - kChartEpochOffsetMs; };
+    const TTimeView timeView = TimeView();
+    auto shownTime =
+        std::make_shared<TShownTime>(StoresLoggerUtc(LoggerProfile->Type), timeView.TimeOption, timeView.Zone);
+    FPlot->SetTimeLabels([shownTime](double x) {
+        return StoreTime::ToDateTime(shownTime->Shown(qint64(std::llround(x)) + kChartEpochOffsetMs));
+    });
     // One line per stretch between NaN (or infinite) samples, so a gap
     // stays a gap and the value axis keeps a finite range.
     std::vector<QList<QPointF>> stretches(1);
@@ -488,8 +506,9 @@ void TfrSamplesView::btnFetchDataClick()
     // places every point once instead of again at each range change.
     // Without rows the time axis spans the period asked for, so that its
     // labels still read as times of that period.
-    qint64 first = chartX(EditTime(dtpStart));
-    qint64 last = chartX(EditTime(dtpEnd));
+    const TStoredPeriod period = StoredPeriod();
+    qint64 first = chartX(period.From);
+    qint64 last = chartX(period.To);
     if (!result.Rows.empty()) {
         // Rows come in time order: months in order, each file sorted.
         first = chartX(result.Rows.front().ChartTime);

@@ -23,6 +23,7 @@ class QTabWidget;
 class QTableView;
 class QWidget;
 class TChartPlot;
+class TLinePlot;
 class TClock;
 class TPrompter;
 class TSamplesTableModel;
@@ -58,7 +59,7 @@ public:
 
     // The chart: its first line is the series, then one more per stretch
     // after a gap.
-    [[nodiscard]] TChartPlot& Plot() const { return *FPlot; }
+    [[nodiscard]] TChartPlot& Plot() const;
     // Every fetched point of each unbroken stretch, before thinning for the plot.
     [[nodiscard]] const std::vector<QList<QPointF>>& Stretches() const { return FStretches; }
 
@@ -110,7 +111,7 @@ private:
     QWidget* tbsDataGrid = nullptr;
     QWidget* tbsImages = nullptr;
     // The chart (chtPointPlot), a TLinePlot; line 0 is the series.
-    TChartPlot* FPlot = nullptr;
+    TLinePlot* FPlot = nullptr; // the chart, drawn by the program itself
     QWidget* chtPointPlot = nullptr;
     QTableView* dbgPointSamplesDataView = nullptr;
     TSamplesTableModel* cdsSamples = nullptr;

@@ -8,6 +8,7 @@
 #include "Clock.h"
 #include "ConfigHelpers.h"
 #include "FormatText.h"
+#include "HeldValues.h"
 #include "K8EditorLayout.h"
 #include "K8EditorRules.h"
 #include "K8Image.h"
@@ -254,8 +255,18 @@ void TfrCfgTamrixK8::BindSensorFields()
                 return TFieldResult::OutOfRange;
             }
         }
-        // A device or variable not chosen (or one without a block) keeps
-        // the stored code.
+        // An SDI-12 or Modbus source needs a device and one of its
+        // variables: without them (none defined yet, or none chosen) the
+        // sensor would keep its old source with nothing said, so the
+        // choice is refused, naming what is missing.
+        if (code < 0 && (selection.ListId == kK8SourceSdi12 || modbus)) {
+            *refusal = modbus ? QStringLiteral("A Modbus source needs a Modbus device and one of its variables: "
+                                               "define the device on its page first, or choose another source.")
+                              : QStringLiteral("An SDI-12 source needs an SDI-12 device and one of its variables: "
+                                               "define the device on its page first, or choose another source.");
+            return TFieldResult::OutOfRange;
+        }
+        // Any other entry the list does not know keeps the stored code.
         if (code >= 0)
             K8WriteU16(image, SensorRecordBase(sensor) + kK8SensorSourceField, quint16(code));
         return TFieldResult::Ok;
@@ -271,7 +282,16 @@ void TfrCfgTamrixK8::BindSensorFields()
     modeField.Controls = {cboSensorProcessMode};
     modeField.Record = QStringLiteral("Sensor");
     modeField.Show = [this](const QByteArray& image, int sensor) {
-        cboSensorProcessMode->setCurrentIndex(StoredProcessItem(image, sensor));
+        // A mode the list lacks is held in an entry of its own, as every
+        // list holds a code it has no entry for.
+        const int item = StoredProcessItem(image, sensor);
+        if (item >= 0) {
+            DropHeldEntry(cboSensorProcessMode);
+            cboSensorProcessMode->setCurrentIndex(item);
+        } else {
+            const qint64 stored = qint32(K8ReadU32(image, SensorRecordBase(sensor) + kProcessModeField));
+            HoldInList(cboSensorProcessMode, stored, HeldText(stored));
+        }
     };
     modeField.Stored = [](const QByteArray& image, int sensor) {
         return TFieldValue(qint64(StoredProcessItem(image, sensor)));
@@ -284,6 +304,8 @@ void TfrCfgTamrixK8::BindSensorFields()
     };
     modeField.Write = [this](QByteArray& image, int sensor) {
         const int item = cboSensorProcessMode->currentIndex();
+        if (item < 0 || item >= int(std::size(kProcessModes)))
+            return TFieldResult::Ok; // the held mode, picked again: stays as stored
         const int base = SensorRecordBase(sensor);
         K8WriteU32(image, base + kProcessModeField, quint32(kProcessModes[item].Stored));
         // A Period Average's duration is the normal log rate as the sensor

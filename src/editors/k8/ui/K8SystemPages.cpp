@@ -330,8 +330,11 @@ QString TfrCfgTamrixK8::FieldTitle(const QWidget* control) const
         return ::FieldTitle(control, nullptr, QString());
     QString caption = page->property("caption").toString();
     // A page that shows a record (a comms slot, an SDI-12 device) names the
-    // record by its node.
-    const QTreeWidgetItem* node = tvConfig->currentItem();
+    // record by the node it is shown for: while the page check of a move to
+    // another node runs, the tree already has that other node selected.
+    const QTreeWidgetItem* node = FShownNode >= 0 ? NodeOf(FShownNode) : nullptr;
+    if (!node)
+        node = tvConfig->currentItem();
     if (node && (FShownTabs.contains(page) || pgcConfig->currentWidget() == page) && node->text(0) != caption)
         caption = node->text(0) + QStringLiteral(" - ") + caption;
     return ::FieldTitle(control, page, caption);

@@ -1,0 +1,201 @@
+// A Send (or Reset Device) that carries a new comms address moves the
+// profile to the address it carried and the logger confirmed, whatever a
+// page check run while it waited on the logger set meanwhile: that is the
+// next send's. Against the simulated logger over loopback TCP, for every
+// fixed-layout editor with a comms address.
+#include "FixedEditorDevice.h"
+
+#include "../config/models/BrellowFXTestImage.h"
+#include "../config/models/BrellowTestImage.h"
+#include "../config/models/K4FXTestImage.h"
+#include "../config/models/K4TestImage.h"
+#include "../config/models/K6TestImage.h"
+#include "../config/models/K9FXTestImage.h"
+#include "../config/models/QuendalFXTestImage.h"
+#include "BrellowFXImage.h"
+#include "EditorReferenceImages.h"
+#include "ImageCodec.h"
+#include "K4FXImage.h"
+#include "K9FXImage.h"
+#include "TfrCfgBrellow.h"
+#include "TfrCfgBrellowFX.h"
+#include "TfrCfgQuendalFX.h"
+#include "TfrCfgTamrixK4.h"
+#include "TfrCfgTamrixK4FX.h"
+#include "TfrCfgTamrixK6.h"
+#include "TfrCfgTamrixK9FX.h"
+#include "TfrCfgTamrixK9X.h"
+
+#include <QCheckBox>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace editor_send_address_test {
+
+namespace {
+
+constexpr quint16 kCarried = 55; // the address the send carries
+constexpr quint16 kLater = 66;   // the box as a page check finds it while the send waits
+
+// The box that makes the serial number the address, when the model has one.
+QCheckBox* FromSerialBox(QWidget& editor)
+{
+    for (const char* name : {"chkSerialNumAsAddress", "chkAddressFromSerNum"})
+        if (auto* box = editor.findChild<QCheckBox*>(QLatin1String(name)))
+            return box;
+    return nullptr;
+}
+
+// While the send waits (its first wait lets the event loop run), the box
+// goes to kLater and the page check runs, as when the pages are reached.
+template <typename TFrame>
+struct TMeanwhile {
+    TFrame& Editor;
+    bool Ran = false;
+    bool Accepted = false;
+    quint16 Carried = 0; // the address the session had as the wait began
+
+    void Arm()
+    {
+        QTimer::singleShot(0, &Editor, [this] {
+            Ran = true;
+            Carried = Editor.Session()->TargetCommsAddress;
+            if (QCheckBox* box = FromSerialBox(Editor); box && box->isChecked())
+                box->click();
+            Editor.template findChild<QSpinBox*>(QStringLiteral("spnCommsAddress"))->setValue(kLater);
+            Accepted = Editor.ValidateGeneral();
+        });
+    }
+};
+
+template <typename TFrame>
+void ExpectSendCarries(int loggerType, quint16 firstRegister, const QByteArray& image)
+{
+    TDeviceRig rig(loggerType, TSimTransport::TcpClient);
+    rig.Sim.Device.LoadRegisterImage(firstRegister, image);
+    ASSERT_TRUE(rig.ConnectAs(loggerType));
+    ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+    const std::unique_ptr<TFrame> editor = OpenFixedEditor<TFrame>(rig);
+    if (QCheckBox* box = FromSerialBox(*editor); box && box->isChecked())
+        box->click();
+    editor->template findChild<QSpinBox*>(QStringLiteral("spnCommsAddress"))->setValue(kCarried);
+
+    TMeanwhile<TFrame> meanwhile{*editor};
+    meanwhile.Arm();
+    ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig));
+    ASSERT_TRUE(meanwhile.Ran) << "the send returned without waiting";
+    ASSERT_TRUE(meanwhile.Accepted) << rig.Prompter.Messages().join('\n').toStdString();
+    EXPECT_EQ(rig.Sim.Device.Address, kCarried) << "the logger took the address the send carried";
+    EXPECT_EQ(rig.Profile.CommsAddr, kCarried) << "the profile follows the logger";
+    // The image went where the logger answers: a send to an address where
+    // nothing answers fails, disconnects and says so.
+    EXPECT_TRUE(rig.Comms.Connected());
+    EXPECT_TRUE(rig.Prompter.Messages().isEmpty()) << rig.Prompter.Messages().join('\n').toStdString();
+
+    // What the check set meanwhile is still a change, and the next Send
+    // takes the logger and the profile there.
+    EXPECT_TRUE(editor->Session()->Modified());
+    ASSERT_TRUE(RunEditorAction(*editor, kActionSendConfig)) << "Send stays enabled for the later address";
+    EXPECT_EQ(rig.Sim.Device.Address, kLater);
+    EXPECT_EQ(rig.Profile.CommsAddr, kLater);
+    EXPECT_FALSE(editor->Session()->Modified());
+}
+
+// Reset Device with defaults that make the serial number the address: the
+// reset carries that address; the box set to kLater meanwhile is not it.
+template <typename TFrame>
+void ExpectResetCarries(int loggerType, quint16 firstRegister, int registerBytes, const QByteArray& image,
+                        const TImageLayout& layout, const char* defaultsFile)
+{
+    TDeviceRig rig(loggerType, TSimTransport::TcpClient);
+    rig.Sim.Device.LoadRegisterImage(firstRegister, image.left(registerBytes));
+    ASSERT_TRUE(rig.ConnectAs(loggerType));
+    ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+    QByteArray defaults = image;
+    const QString box = FindField(layout, QStringLiteral("chkSerialNumAsAddress")) ? QStringLiteral("chkSerialNumAsAddress")
+                                                                                  : QStringLiteral("chkAddressFromSerNum");
+    ASSERT_EQ(WriteField(defaults, layout, box, TFieldValue(qint64(1))), TFieldResult::Ok);
+    ASSERT_EQ(WriteField(defaults, layout, QStringLiteral("spnAddressOffset"), TFieldValue(qint64(40))),
+              TFieldResult::Ok);
+    ASSERT_TRUE(WriteDefaultsFile(rig, QString::fromLatin1(defaultsFile), defaults));
+    const std::unique_ptr<TFrame> editor = OpenFixedEditor<TFrame>(rig);
+
+    TMeanwhile<TFrame> meanwhile{*editor};
+    meanwhile.Arm();
+    rig.Prompter.QueueResult(TModalResult::Yes);
+    ASSERT_TRUE(RunEditorAction(*editor, kActionResetDevice));
+    ASSERT_TRUE(meanwhile.Ran) << "the reset returned without waiting: "
+                               << rig.Prompter.Messages().join('\n').toStdString();
+    ASSERT_NE(meanwhile.Carried, TDeviceRig::kAddress) << "the defaults give the logger another address";
+    ASSERT_NE(meanwhile.Carried, kLater);
+    EXPECT_EQ(rig.Sim.Device.Address, meanwhile.Carried) << "the logger took the address the reset carried";
+    EXPECT_EQ(rig.Profile.CommsAddr, meanwhile.Carried) << "the profile follows the logger";
+    EXPECT_TRUE(rig.Comms.Connected()) << rig.Prompter.Messages().join('\n').toStdString();
+}
+
+} // namespace
+
+// The user sets the address to 55 and sends; while the update waits on the
+// logger, a page check finds the box at 66. The logger takes 55, the profile
+// goes to 55 (where the logger answers) and the image follows it there; 66
+// is sent next.
+TEST(EditorSendAddress, TheProfileFollowsTheAddressTheSendCarried)
+{
+    {
+        SCOPED_TRACE("Brellow");
+        ExpectSendCarries<TfrCfgBrellow>(11, 1920, BrellowTest::FixtureImage());
+    }
+    {
+        SCOPED_TRACE("Brellow FX");
+        ExpectSendCarries<TfrCfgBrellowFX>(14, BrellowFXTest::kFirstRegister, BrellowFXTest::FixtureImage());
+    }
+    {
+        SCOPED_TRACE("K4");
+        ExpectSendCarries<TfrCfgTamrixK4>(8, 768, K4Test::FixtureImage());
+    }
+    {
+        SCOPED_TRACE("K4 FX");
+        ExpectSendCarries<TfrCfgTamrixK4FX>(12, 850, K4FXTest::FixtureImage());
+    }
+    {
+        SCOPED_TRACE("K6");
+        ExpectSendCarries<TfrCfgTamrixK6>(5, 1920, K6Test::FixtureImage());
+    }
+    {
+        SCOPED_TRACE("K9 FX");
+        // The configuration is 3700 registers; the lookup tables travel apart.
+        ExpectSendCarries<TfrCfgTamrixK9FX>(13, 3000, K9FXTest::FixtureImage().left(7400));
+    }
+    {
+        SCOPED_TRACE("K9 X");
+        ExpectSendCarries<TfrCfgTamrixK9X>(10, 3000, EditorReference::K9X().left(10000));
+    }
+    {
+        SCOPED_TRACE("Quendal FX");
+        ExpectSendCarries<TfrCfgQuendalFX>(15, 850, QuendalFXTest::FixtureImage().left(600));
+    }
+}
+
+TEST(EditorSendAddress, TheProfileFollowsTheAddressTheResetCarried)
+{
+    {
+        SCOPED_TRACE("Brellow FX");
+        ExpectResetCarries<TfrCfgBrellowFX>(14, BrellowFXTest::kFirstRegister, 1616, BrellowFXTest::FixtureImage(),
+                                            kBrellowFXLayout, kBrellowFXEditorModel.DefaultsFile);
+    }
+    {
+        SCOPED_TRACE("K4 FX");
+        ExpectResetCarries<TfrCfgTamrixK4FX>(12, 850, 812, K4FXTest::FixtureImage(), kK4FXLayout,
+                                             kTamrixK4FXEditorModel.DefaultsFile);
+    }
+    {
+        SCOPED_TRACE("K9 FX");
+        // The configuration is 3700 registers; the defaults file holds the whole image.
+        ExpectResetCarries<TfrCfgTamrixK9FX>(13, 3000, 7400, K9FXTest::FixtureImage(), kK9FXLayout,
+                                             kTamrixK9FXEditorModel.DefaultsFile);
+    }
+}
+
+} // namespace editor_send_address_test

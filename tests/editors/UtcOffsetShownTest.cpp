@@ -1,0 +1,145 @@
+// ctest-label: regional
+// A stored UTC offset (minutes, shown in hours) on every fixed-layout
+// editor's page: the edit shows it exactly, whole, or marks it held and
+// names the stored value in its tool tip; typed back as shown it stays as
+// stored, and a typed offset is written.
+#include "FixedEditorRig.h"
+
+#include "BrellowFXImage.h"
+#include "BrellowGTImage.h"
+#include "BrellowImage.h"
+#include "ImageCodec.h"
+#include "K4FXImage.h"
+#include "K4Image.h"
+#include "K6Image.h"
+#include "K9FXImage.h"
+#include "K9XImage.h"
+#include "QuendalFXImage.h"
+#include "TfrCfgBrellow.h"
+#include "TfrCfgBrellowFX.h"
+#include "TfrCfgBrellowGT.h"
+#include "TfrCfgQuendalFX.h"
+#include "TfrCfgTamrixK4.h"
+#include "TfrCfgTamrixK4FX.h"
+#include "TfrCfgTamrixK6.h"
+#include "TfrCfgTamrixK9FX.h"
+#include "TfrCfgTamrixK9X.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace utc_offset_shown_test {
+
+namespace {
+
+struct TOffsetCase {
+    qint16 Minutes;
+    const char* Exact;  // the hours that give the minutes back exactly
+    const char* Held;   // what the page shows when it cannot show Exact
+};
+
+// 615 minutes need six characters; 779, 20 and 5 minutes are no decimal
+// number of hours.
+constexpr TOffsetCase kCases[] = {
+    {570, "9.5", nullptr},      {345, "5.75", nullptr},     {-330, "-5.5", nullptr},
+    {0, "0.0", nullptr},        {-615, "-10.25", nullptr},  {779, nullptr, "12.98"},
+    {20, nullptr, "0.33"},      {5, nullptr, "0.08"},       {-5, nullptr, "-0.08"},
+};
+
+qint64 StoredOffset(const QByteArray& image, const TImageLayout& layout)
+{
+    const TFieldValue value = ReadField(image, layout, QStringLiteral("edtUTCOffset"));
+    return std::get<qint64>(value);
+}
+
+template <typename TFrame>
+void ExpectOffsetsShownExactlyOrHeld(int loggerType, const TImageLayout& layout, int imageSize)
+{
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)})
+    for (const TOffsetCase& c : kCases) {
+        SCOPED_TRACE(locale.name().toStdString() + " " + std::to_string(c.Minutes));
+        const TRigLocaleScope regional(locale);
+        // In the regional form.
+        const auto regionalText = [&locale](const char* text) {
+            return QString::fromLatin1(text).replace(u'.', locale.decimalPoint());
+        };
+        QByteArray image(imageSize, '\0');
+        ASSERT_EQ(WriteField(image, layout, QStringLiteral("edtUTCOffset"), TFieldValue(qint64(c.Minutes))),
+                  TFieldResult::Ok);
+        TFixedRig<TFrame> rig(loggerType, image, "GT000123");
+        ASSERT_TRUE(ShowControl(rig, "edtUTCOffset"));
+        auto* edit = rig.template Control<QLineEdit>("edtUTCOffset");
+        const QString shown = edit->text();
+        // Shown exactly: the whole text, which the edit can hold, and no
+        // marker. Otherwise held, with the stored value named.
+        const bool fits = c.Exact && qsizetype(qstrlen(c.Exact)) <= edit->maxLength();
+        if (fits) {
+            EXPECT_EQ(shown, regionalText(c.Exact));
+            EXPECT_FALSE(IsHeld(edit));
+        } else {
+            EXPECT_TRUE(IsHeld(edit)) << shown.toStdString();
+            EXPECT_LE(shown.size(), edit->maxLength());
+            if (c.Held)
+                EXPECT_EQ(shown, regionalText(c.Held));
+            EXPECT_TRUE(edit->toolTip().contains(QStringLiteral("(stored: ") + regionalText(c.Exact ? c.Exact : c.Held)))
+                << edit->toolTip().toStdString();
+        }
+
+        // Typed back as shown, the offset stays as stored.
+        rig.Type("edtUTCOffset", shown);
+        ASSERT_TRUE(rig.Frame->ValidateGeneral()) << rig.Prompter.Messages().join('\n').toStdString();
+        EXPECT_EQ(StoredOffset(rig.Working(), layout), c.Minutes) << "typed back as " << shown.toStdString();
+        EXPECT_TRUE(rig.Prompter.Messages().isEmpty());
+
+        // A typed offset is the user's ("." stands for the regional point).
+        rig.Type("edtUTCOffset", QStringLiteral("-3.5"));
+        ASSERT_TRUE(rig.Frame->ValidateGeneral()) << rig.Prompter.Messages().join('\n').toStdString();
+        EXPECT_EQ(StoredOffset(rig.Working(), layout), -210);
+        EXPECT_FALSE(IsHeld(edit));
+    }
+}
+
+} // namespace
+
+TEST(UtcOffsetShown, EveryFixedEditorShowsTheOffsetExactlyOrHeld)
+{
+    {
+        SCOPED_TRACE("Brellow");
+        ExpectOffsetsShownExactlyOrHeld<TfrCfgBrellow>(11, kBrellowLayout, kBrellowEditorModel.ImageSize);
+    }
+    {
+        SCOPED_TRACE("Brellow FX");
+        ExpectOffsetsShownExactlyOrHeld<TfrCfgBrellowFX>(14, kBrellowFXLayout, kBrellowFXEditorModel.ImageSize);
+    }
+    {
+        SCOPED_TRACE("Brellow GT");
+        ExpectOffsetsShownExactlyOrHeld<TfrCfgBrellowGT>(16, kBrellowGTLayout, kBrellowGTEditorModel.ImageSize);
+    }
+    {
+        SCOPED_TRACE("K4");
+        ExpectOffsetsShownExactlyOrHeld<TfrCfgTamrixK4>(8, kK4Layout, kTamrixK4EditorModel.ImageSize);
+    }
+    {
+        SCOPED_TRACE("K4 FX");
+        ExpectOffsetsShownExactlyOrHeld<TfrCfgTamrixK4FX>(12, kK4FXLayout, kTamrixK4FXEditorModel.ImageSize);
+    }
+    {
+        SCOPED_TRACE("K6");
+        ExpectOffsetsShownExactlyOrHeld<TfrCfgTamrixK6>(5, kK6Layout, kTamrixK6EditorModel.ImageSize);
+    }
+    {
+        SCOPED_TRACE("K9 FX");
+        ExpectOffsetsShownExactlyOrHeld<TfrCfgTamrixK9FX>(13, kK9FXLayout, kTamrixK9FXEditorModel.ImageSize);
+    }
+    {
+        SCOPED_TRACE("K9 X");
+        ExpectOffsetsShownExactlyOrHeld<TfrCfgTamrixK9X>(10, kK9XLayout, kTamrixK9XEditorModel.ImageSize);
+    }
+    {
+        SCOPED_TRACE("Quendal FX");
+        ExpectOffsetsShownExactlyOrHeld<TfrCfgQuendalFX>(15, kQuendalFXLayout, kQuendalFXEditorModel.ImageSize);
+    }
+}
+
+} // namespace utc_offset_shown_test

@@ -9,6 +9,7 @@
 #include "ModelPlans.h"
 #include "PmFrame.h"
 #include "StatusText.h"
+#include "Prompter.h"
 #include "TLoggerProfile.h"
 #include "TPmPelmoraProtocol.h"
 #include "Windows1252.h"

@@ -1012,7 +1012,7 @@ void TfrmMain::ShowConnectionLostPrompt()
     // A command that is running reports its own failure (an editor's failed
     // Send offers its own reconnection), so the loss counts as told.
     const bool commandRunning = FDeviceCommandRunning || FFrameCommandRunning;
-    if (!LostPromptApplies(State()) || commandRunning) {
+    if (!LostPromptApplies(State()) || commandRunning || FClosedAndTold) {
         // Nothing is asked, so nothing is pending: a stale flag would make the
         // next Quick Connect reconnect without its dialog.
         LostPromptPending = false;

@@ -302,6 +302,8 @@ private:
     void SyncClock();
     // Check for New Versions while the Programs screen is not on show.
     void CheckDevicePackages();
+    // Tells a failed window command from its outcome.
+    void TellCommandFailure(const TCommandEnd& end);
     void MarkBusy();
     // Ends the window's command with its outcome (the session keeps it).
     void ReleaseBusy(const TCommandEnd& end);
@@ -350,6 +352,9 @@ private:
     // The loss of the current connection was told to the user (or there was
     // no connection yet): set when told, cleared when a connection is made.
     bool FLinkLossTold = true;
+    // A window command failed, closed the link and said so: the lost-link
+    // prompt does not follow. Cleared when a connection is made.
+    bool FClosedAndTold = false;
     // The last connection attempt could not open the link at all (a wrong
     // address or port): quick connect offers its dialog again.
     bool FLinkNotOpened = false;

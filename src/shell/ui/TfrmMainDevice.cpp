@@ -561,6 +561,7 @@ bool TfrmMain::ReconnectInPlace()
         return false;
     }
     FLinkLossTold = false;
+    FClosedAndTold = false;
     LostPromptPending = false;
     // The link is back: a look at the lost one that was put off while the
     // failed command held the device has nothing left to look at, and would
@@ -641,6 +642,7 @@ bool TfrmMain::ConnectSteps(bool scanBaudRates)
     }
 
     FLinkLossTold = false;
+    FClosedAndTold = false;
     if (LoggerProfile->Connection.Type == TConnectionType::TCPServer && msg == QLatin1String("TERMINAL")) {
         hold.reset();
         ShowContent(19);
@@ -1080,6 +1082,18 @@ void TfrmMain::DisconnectDevice()
 
 // ---------------------------------------------------------------- device commands
 
+void TfrmMain::TellCommandFailure(const TCommandEnd& end)
+{
+    bool closed = false;
+    FSession->TellFailure(end, closed);
+    // The message said the connection was closed: no lost-link prompt
+    // follows it (one failure, one box).
+    if (closed) {
+        FLinkLossTold = true;
+        FClosedAndTold = true;
+    }
+}
+
 void TfrmMain::RunDeviceCommand(int tag)
 {
     if (!LoggerComms || !LoggerProfile)
@@ -1190,7 +1204,7 @@ void TfrmMain::AutomaticUnload()
         }
     } else {
         LoggerComms->Disconnect();
-        FSession->TellFailure(end, FLinkLossTold);
+        TellCommandFailure(end);
         if (Globals().CommandLineMode)
             EndCommandLineRun(1);
     }
@@ -1240,7 +1254,7 @@ TCommandEnd TfrmMain::RunRangeUnload(TUnloadKind kind)
     const TCommandEnd end = CommandEndOf(r, LoggerComms.get(), Tr(Mainstrings::UnloadFailed));
     if (r != TResultCode::Done && r != TResultCode::Cancelled) {
         LoggerComms->Disconnect();
-        FSession->TellFailure(end, FLinkLossTold);
+        TellCommandFailure(end);
     }
     return end;
 }
@@ -1272,7 +1286,7 @@ void TfrmMain::FetchPointers()
         SetStatus(this, FormatText(Tr(Mainstrings::EODLabel), {QString::number(LoggerProfile->EOD)}), false, false,
                   false);
     else
-        FSession->TellFailure(end, FLinkLossTold);
+        TellCommandFailure(end);
     ReleaseBusy(end);
 }
 
@@ -1285,7 +1299,7 @@ void TfrmMain::ClearLogs()
         return;
     MarkBusy();
     const TCommandEnd end = FSession->ClearLogs();
-    FSession->TellFailure(end, FLinkLossTold);
+    TellCommandFailure(end);
     ReleaseBusy(end);
 }
 
@@ -1299,7 +1313,7 @@ void TfrmMain::SyncClock()
     MarkBusy();
     const TCommandEnd end = FSession->SyncClock(offset);
     if (end.Outcome != TCommandOutcome::Done)
-        FSession->TellFailure(end, FLinkLossTold);
+        TellCommandFailure(end);
     ReleaseBusy(end);
     if (end.Outcome == TCommandOutcome::Done)
         ExecuteAction(142);

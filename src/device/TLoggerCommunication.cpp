@@ -1,5 +1,7 @@
 #include "TLoggerCommunication.h"
 
+#include "RequestFailureText.h"
+
 #include "ATCommands.h"
 #include "Clock.h"
 #include "ConnectionEntry.h"
@@ -424,7 +426,8 @@ TResultCode TLoggerCommunication::ReadDeviceInfo()
     const auto failed = [this](TResultCode r) {
         Fail(r);
         if (r != TResultCode::Cancelled)
-            FPrompter.ShowError(FormatText(Mainstrings::CannotConnect, ""));
+            FPrompter.ShowError(
+                RequestFailureText(FProtocol.get(), FConnected, QStringLiteral("Reading the logger's details")));
         return r;
     };
 

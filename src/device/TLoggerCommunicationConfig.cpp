@@ -10,6 +10,7 @@
 #include "PmFrame.h"
 #include "Prompter.h"
 #include "StatusText.h"
+#include "Prompter.h"
 #include "TLoggerProfile.h"
 #include "TPmPelmoraProtocol.h"
 #include "Windows1252.h"

@@ -2,6 +2,8 @@
 // bank erase, FX activation, firmware and software banks.
 #include "TLoggerCommunication.h"
 
+#include "RequestFailureText.h"
+
 #include "Clock.h"
 #include "DeviceMap.h"
 #include "Prompter.h"
@@ -348,7 +350,7 @@ TResultCode TLoggerCommunication::UpgradeDevice(const QString& firmwareFile, con
     if (r != TResultCode::Done) {
         const TResultCode failure = Fail(r);
         if (!FClosedOnPurpose)
-            FPrompter.ShowError(FormatText(Mainstrings::CannotConnect, ""));
+            FPrompter.ShowError(RequestFailureText(FProtocol.get(), FConnected, QStringLiteral("Reading the logger's details")));
         return failure;
     }
     FProfile->CalibrationBlock = calibration;

@@ -2,6 +2,8 @@
 // register operations of the service tools, calibration and consoles.
 #include "TLoggerCommunication.h"
 
+#include "RequestFailureText.h"
+
 #include "DeviceMap.h"
 #include "PmFrame.h"
 #include "Prompter.h"
@@ -171,7 +173,7 @@ TResultCode TLoggerCommunication::ReadServiceLogSize(quint16* words2)
     const TResultCode r = ReadRegisters(words2, kServiceLogSizeRegister, 2);
     // A link closed on purpose under the read is no failure to report.
     if (r != TResultCode::Done && !FClosedOnPurpose)
-        FPrompter.ShowError(FormatText(Mainstrings::CannotConnect, ""));
+        FPrompter.ShowError(RequestFailureText(FProtocol.get(), FConnected, QStringLiteral("Reading the service log")));
     return r;
 }
 

@@ -62,7 +62,11 @@ TActionOutcome DecideAction(int tag, const TShellState& s)
         return Enabled(!connected && s.ProfileOpen && s.HasProfile);
     case 111:
         return Enabled(s.ProfileOpen && !connected && s.HasProfile && s.ConnectionType != 10);
-    case 112: case 202:
+    case 112:
+        // A link that is up can always be ended: also when its configuration
+        // was not read (the read was aborted, or the logger refused it).
+        return Enabled(connected);
+    case 202:
         return Enabled(connected && loadedOrFormer);
     case 136:
         return Enabled(connected && loaded);

@@ -31,6 +31,10 @@ struct TShellState {
     // the database (the window's busy mark).
     bool CommandRunning = false;
 
+    // The connection and profile session connects, or the window closes.
+    bool Connecting = false;
+    bool Closing = false;
+
     // Flags of the main window.
     bool LostPromptPending = false;
     bool Disconnecting = false;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "PmWire.h"
+
 #include <functional>
 #include <vector>
 
@@ -283,31 +285,41 @@ TEST(RegisterServices, ManualSampleStopsAfterAFailedFirstWrite)
     }
 }
 
-TEST(RegisterServices, ServiceLogSizeFailureSaysItCannotConnect)
+// A failed read of the service log's size on an open link is told as what
+// it was (the logger's refusal, its silence, the user's Abort), never as a
+// connection that could not be made.
+TEST(RegisterServices, ServiceLogSizeFailureSaysWhatHappened)
 {
     struct TCase {
         const char* Name;
         bool Silent;
+        bool Refused;
         bool Abort;
         TResultCode Result;
-        int Messages;
+        const char* Told; // empty: nothing told
     };
     const TCase cases[] = {
-        {"answered", false, false, TResultCode::Done, 0},
-        {"no reply", true, false, TResultCode::NoReply, 1},
-        {"cancelled", false, true, TResultCode::Cancelled, 1},
+        {"answered", false, false, false, TResultCode::Done, ""},
+        {"no reply", true, false, false, TResultCode::NoReply,
+         "Reading the service log failed: the device is not responding. Please check the connection."},
+        {"refused", false, true, false, TResultCode::NoReply,
+         "Reading the service log failed: the logger refused the request (NAK 4)."},
+        {"cancelled", false, false, true, TResultCode::Cancelled, "Reading the service log was cancelled."},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TDeviceRig rig(17, TSimTransport::TcpClient);
         ASSERT_TRUE(rig.ConnectAs(17));
         rig.Sim.Logger.Faults.Silent = c.Silent;
+        if (c.Refused)
+            rig.Sim.Logger.Faults.NakFunction = PmWire::kFuncRegisters;
         rig.AbortFlag = c.Abort;
         quint16 size[2] = {};
         EXPECT_EQ(rig.Comms.ReadServiceLogSize(size), c.Result);
-        ASSERT_EQ(rig.Prompter.Messages().size(), c.Messages);
-        if (c.Messages > 0) {
-            EXPECT_TRUE(rig.Prompter.Messages().front().startsWith(QStringLiteral("Unable to establish connection.")));
+        const QString told = QString::fromLatin1(c.Told);
+        ASSERT_EQ(rig.Prompter.Messages().size(), told.isEmpty() ? 0 : 1);
+        if (!told.isEmpty()) {
+            EXPECT_EQ(rig.Prompter.Messages().front().toStdString(), told.toStdString());
         }
     }
 }

@@ -143,6 +143,9 @@ TEST(ActionEnabling, RulesByFrameTypeAndConnection)
         {"edit needs open profile", 105, closedProfile, TActionOutcome::Enable},
         {"disconnect connected", 112, k4, TActionOutcome::Enable},
         {"disconnect after dropped link", 112, droppedLink, TActionOutcome::Disable},
+        // A link whose configuration was not read (aborted, or refused by
+        // the logger) can still be ended.
+        {"disconnect connected without configuration", 112, noConfig, TActionOutcome::Enable},
         {"delete programs K4", 227, WithFrame(k4, QStringLiteral("PROGRAMDEVICE")), TActionOutcome::Untouched},
         {"delete programs K4 FX", 227, WithFrame(ConnectedProfile(12), QStringLiteral("PROGRAMDEVICE")),
          TActionOutcome::Disable},

@@ -324,8 +324,10 @@ TEST_F(DeviceWorkHoldsTheWindowTest, SampleNowOnASilentLoggerHoldsTheWindow)
 // A timer's poll (the overview's five-second read, the integer view's Auto
 // Update) does not grey the window; Disconnect pressed while it waits on a
 // logger that stopped answering ends it at once through the link's own
-// closer (no lost connection is told), while another view is refused until
-// the poll has returned.
+// closer (no lost connection is told), while another view is held: the
+// status bar says it opens once the logger has answered, the view on show
+// stays while the poll waits, and the view asked for opens once the poll
+// has returned.
 TEST_F(DeviceWorkHoldsTheWindowTest, DisconnectWhileAPollWaitsEndsThePollAtOnce)
 {
     struct TPoll {
@@ -371,10 +373,12 @@ TEST_F(DeviceWorkHoldsTheWindowTest, DisconnectWhileAPollWaitsEndsThePollAtOnce)
             ASSERT_TRUE(pressed);
             EXPECT_TRUE(polling) << "pressed while the poll waited on the logger";
             EXPECT_FALSE(greyed) << "a poll leaves the ribbon as it is";
+            const bool stayedWhileWaiting = W().ContentFrame == frame;
             QCoreApplication::processEvents();
             EXPECT_EQ(W().RetiredComms(), 0);
-            EXPECT_EQ(W().ContentFrame, frame) << "the view stayed";
+            EXPECT_TRUE(stayedWhileWaiting) << "the view stayed while the poll waited";
             if (press == TPress::Disconnect) {
+                EXPECT_EQ(W().ContentFrame, frame) << "the view stayed";
                 EXPECT_LT(FClock.ElapsedMs() - start, 2000) << "the poll did not wait out its reply time";
                 EXPECT_FALSE(W().LoggerComms);
                 EXPECT_FALSE(frame->LoggerComms);
@@ -382,7 +386,16 @@ TEST_F(DeviceWorkHoldsTheWindowTest, DisconnectWhileAPollWaitsEndsThePollAtOnce)
                 EXPECT_TRUE(W().Action(kConnect)->isEnabled());
                 EXPECT_FALSE(Shown().contains(Tr(Mainstrings::ConnectionLost))) << Shown().toStdString();
             } else {
-                EXPECT_EQ(status, Tr(Mainstrings::CommandStillRunning)) << "refused until the poll has returned";
+                EXPECT_NE(status, Tr(Mainstrings::CommandStillRunning));
+                EXPECT_TRUE(status.contains(QLatin1String("opens once"))) << "held until the poll has returned: "
+                                                                          << status.toStdString();
+                EXPECT_EQ(WaitUntil(FClock, 2000, 10,
+                                    [&] {
+                                        return W().ContentFrame
+                                               && W().ContentFrame->FrameName == QLatin1String("LOGGEROVERVIEW");
+                                    }),
+                          TWaitResult::Done)
+                    << "the overview is on show once the poll has returned";
             }
             FWindow.reset();
         }

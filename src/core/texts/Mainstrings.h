@@ -91,6 +91,19 @@ inline constexpr TText CommandNoAnswer{"Mainstrings", "CommandNoAnswer",
                                        "%s failed: the device is not responding. Please check the connection."};
 inline constexpr TText CommandLinkLost{"Mainstrings", "CommandLinkLost",
                                        "%s failed: the connection to the device was lost. Connect again to go on."};
+// A request the logger answered with its refusal: the logger is there and
+// the link is up, so the connection settings are not at fault.
+inline constexpr TText CommandRefused{"Mainstrings", "CommandRefused", "%s failed: the logger refused the request (%s)."};
+inline constexpr TText CommandCancelled{"Mainstrings", "CommandCancelled", "%s was cancelled."};
+inline constexpr TText LoggerRefused{"Mainstrings", "LoggerRefused", "the logger refused the request (%s)"};
+inline constexpr TText ConnectRefused{
+    "Mainstrings", "ConnectRefused",
+    "The logger answered, but refused to tell what it is (%s). Nothing was read or changed, and the connection was "
+    "closed."};
+// A view pressed while a view's read waits on the logger opens once the
+// logger is free.
+inline constexpr TText ViewWaitsForLogger{"Mainstrings", "ViewWaitsForLogger",
+                                          "%s opens once the logger has answered the request under way."};
 inline constexpr TText ConnectionClosed{"Mainstrings", "ConnectionClosed", "The connection to the device was closed."};
 inline constexpr TText EditorNotAvailable{"Mainstrings", "EditorNotAvailable",
                                           "The configuration editor of this logger model is not available."};
@@ -152,5 +165,5 @@ inline constexpr const TText* All[] = {
     &ConnectionLostK8, &Reconnect, &ManualPointersInvalid, &FetchPointersFailed, &SyncClockFailed, &ClearLogsFailed, &ConnectionClosed, &ConnectionLost, &CommandNoAnswer, &CommandLinkLost, &EditorNotAvailable, &ProfileNotSaved, &ProfileNameTaken,
     &ProfileNotRenamed, &SettingsNotLoaded, &HelpFileMissing, &HelpViewerMissing, &CommandStillRunning,
     &OtherLogger,      &OtherLoggerNoSerialNo, &KnownLoggerRenamed, &KnownLoggerKept, &AutoExportNotNoted,
-    &AutoExportNoteDamaged};
+    &AutoExportNoteDamaged, &CommandRefused, &CommandCancelled, &LoggerRefused, &ConnectRefused, &ViewWaitsForLogger};
 } // namespace Mainstrings

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "ActionEnabling.h"
 #include "ActionIcons.h"
@@ -201,6 +202,7 @@ TfrmMain::TfrmMain(TMainServices services, QWidget* owner) : QMainWindow(owner),
     });
     qApp->installEventFilter(this);
 
+    FSession->Report = [this](const QString& text, TDialogType type) { ReportMessage(text, type); };
     if (!FServices.Prompter)
         FGuiPrompter = std::make_unique<TGuiPrompter>(this);
     FCommandLinePrompter = std::make_unique<TCommandLinePrompter>([this](const QString& line) {
@@ -391,6 +393,8 @@ TShellState TfrmMain::State() const
         s.FrameOperationRunning = ContentFrame->OperationRunning();
     }
     s.CommandRunning = CommandRunning();
+    s.Connecting = FSession->Connecting();
+    s.Closing = FSession->Closing();
     s.LostPromptPending = LostPromptPending;
     s.Disconnecting = Disconnecting;
     s.QuickConnecting = QuickConnecting;
@@ -449,12 +453,64 @@ bool TfrmMain::RefusedWhileGateBusy(int tag)
     const bool pollOnly = LoggerComms && LoggerComms->CommandActive() && !LoggerComms->CommandShown() &&
                           !FDeviceCommandRunning && !FFrameCommandRunning && FWindowHolds == 0 &&
                           !(ContentFrame && (ContentFrame->OperationRunning() || K8ConsoleMode(ContentFrame->ContentId) != 0));
-    if (tag == 112 && pollOnly && LoggerComms->Connected() && ConfigLoaded) {
+    if (tag == 112 && pollOnly && LoggerComms->Connected()) {
         LoggerComms->CloseLink();
         return true;
     }
-    RefuseWhileRunning();
+    if (!ViewHeldUntilFree(tag))
+        RefuseWhileRunning();
     return true;
+}
+
+bool TfrmMain::ViewHeldUntilFree(int tag)
+{
+    // A view pressed while only a view's read waits on the logger (the
+    // overview's first values after Connect, a refresh): the ribbon does
+    // not grey for a poll, so the press is taken, and the view opens once
+    // the logger is free; the status bar says so.
+    const bool pollOnly = LoggerComms && LoggerComms->CommandActive() && !LoggerComms->CommandShown()
+                          && !FDeviceCommandRunning && !FFrameCommandRunning && FWindowHolds == 0;
+    if (!pollOnly)
+        return false;
+    switch (RouteTag(tag).Case) {
+    case TMainCase::ShowContent:
+    case TMainCase::ShowContentUnlessFrame:
+    case TMainCase::ConfigGeneral:
+    case TMainCase::LoggerProgram:
+    case TMainCase::Terminal:
+    case TMainCase::CalibGraph:
+        break;
+    default:
+        return false;
+    }
+    FPendingView = tag;
+    const QAction* action = Action(tag);
+    StatusBar->SetMessage(
+        FormatText(Tr(Mainstrings::ViewWaitsForLogger), {action ? action->text().remove(QLatin1Char('&')) : QString()}));
+    PostPendingView(kRetiredLookMs);
+    return true;
+}
+
+void TfrmMain::PostPendingView(int delayMs)
+{
+    if (!FPendingViewTimer) {
+        FPendingViewTimer = new QTimer(this);
+        FPendingViewTimer->setSingleShot(true);
+        connect(FPendingViewTimer, &QTimer::timeout, this, [this] {
+            if (FPendingView == 0)
+                return;
+            // Not before the read has let go of the logger and its code has
+            // returned.
+            if (GateBusy() || CommandRunning() || FMakingView > 0 || ViewDialogOpen()) {
+                PostPendingView(kRetiredLookMs);
+                return;
+            }
+            // As the press would have run it: only while its rule allows it.
+            ExecuteAction(std::exchange(FPendingView, 0));
+        });
+    }
+    if (delayMs == 0 || !FPendingViewTimer->isActive())
+        FPendingViewTimer->start(delayMs);
 }
 
 void TfrmMain::RefuseWhileRunning()
@@ -504,7 +560,7 @@ bool TfrmMain::FormCreate()
     LoggerProfile.reset();
     FProfile.reset();
     FComms = nullptr;
-    ProfileOpen = ConfigLoaded = false;
+    FSession->ProfileClosed();
     ProfileFound = LostPromptPending = Disconnecting = QuickConnecting = false;
 
     // The cleaned list is stored only when cleaning changed it: writing the
@@ -608,7 +664,7 @@ void TfrmMain::FormShow()
     if (LoggerProfile) {
         if (LoggerProfile->LoadProfile()) {
             AfterProfileOpened();
-            ProfileOpen = true;
+            FSession->ProfileOpened(ConfigLoaded);
             if (ConfigLoaded)
                 ShowOverview();
             UpdateStatus();
@@ -774,6 +830,7 @@ void TfrmMain::FormCloseQuery(bool& canClose)
             FComms->Disconnect();
         FComms->SetBusy(false);
     }
+    FSession->BeginClosing();
     Globals().AbortOperation = true;
     if (FComms && FComms->Connected()) {
         try {
@@ -955,7 +1012,7 @@ void TfrmMain::ShowConnectionLostPrompt()
     // A command that is running reports its own failure (an editor's failed
     // Send offers its own reconnection), so the loss counts as told.
     const bool commandRunning = FDeviceCommandRunning || FFrameCommandRunning;
-    if (!LostPromptApplies(State()) || commandRunning) {
+    if (!LostPromptApplies(State()) || commandRunning || FClosedAndTold) {
         // Nothing is asked, so nothing is pending: a stale flag would make the
         // next Quick Connect reconnect without its dialog.
         LostPromptPending = false;
@@ -1209,7 +1266,7 @@ void TfrmMain::ActionUpdate(QAction& action)
 {
     const int tag = action.data().toInt();
     const TShellState state = State();
-    const TActionOutcome outcome = DecideAction(tag, state);
+    const TActionOutcome outcome = DecideSessionAction(tag, state);
     // A command a room registered is available as its hook says; the rest as
     // the window can carry them out with the frames it has.
     const bool available =

@@ -21,6 +21,7 @@
 #include "TShellDeviceOps.h"
 #include "TLoggerCommunication.h"
 #include "TShellState.h"
+#include "TProfileSession.h"
 #include "TUnloadFlow.h"
 #include "UnloadActions.h"
 
@@ -89,6 +90,9 @@ struct TMainServices {
 // Everything runs on the user-interface thread.
 class TfrmMain final : public QMainWindow {
     Q_OBJECT
+    // The session the window shows; made before everything that refers to it.
+    std::unique_ptr<TProfileSession> FSession = std::make_unique<TProfileSession>();
+
 public:
     explicit TfrmMain(TMainServices services = TMainServices(), QWidget* owner = nullptr);
     ~TfrmMain() override;
@@ -138,11 +142,14 @@ public:
     // The exit code the unattended run asked for (-1: none yet).
     [[nodiscard]] int ExitCode() const { return FExitCode; }
 
-    std::unique_ptr<TLoggerProfile> LoggerProfile; // the open profile
-    // The device-operations object, shared with the operations that run in
-    // it (docs/device.md): the window lets go of it, the object goes once
-    // no call is inside it and the code that made the call has returned.
-    std::shared_ptr<TLoggerCommunication> LoggerComms;
+    // The connection and profile session the window shows.
+    [[nodiscard]] TProfileSession& Session() const { return *FSession; }
+    // The session's open profile and device-operations object (shared with
+    // the operations that run in it, docs/device.md: the window lets go of
+    // it, the object goes once no call is inside it and the code that made
+    // the call has returned).
+    std::unique_ptr<TLoggerProfile>& LoggerProfile = FSession->Profile;
+    std::shared_ptr<TLoggerCommunication>& LoggerComms = FSession->Comms;
 
     // A profile summary and a device-operations object from outside (views
     // that drive the shell's rules without a device). The open LoggerProfile,
@@ -164,11 +171,12 @@ public:
 
     TfrContentFrame* ContentFrame = nullptr;
     bool ProfileFound = false;
-    bool ProfileOpen = false;
-    bool ConfigLoaded = false;
-    bool LostPromptPending = false;
-    bool Disconnecting = false;
-    bool QuickConnecting = false;
+    // The session's flags.
+    bool& ProfileOpen = FSession->ProfileOpen;
+    bool& ConfigLoaded = FSession->ConfigLoaded;
+    bool& LostPromptPending = FSession->LostPromptPending;
+    bool& Disconnecting = FSession->Disconnecting;
+    bool& QuickConnecting = FSession->QuickConnecting;
 
     [[nodiscard]] QAction* Action(int tag) const;
     [[nodiscard]] TRibbon* Ribbon() const { return FRibbon; }
@@ -254,19 +262,11 @@ private:
     // Any device object's gate is held (a poll's too).
     [[nodiscard]] bool GateHeld() const;
     void ReplaceProfile(std::unique_ptr<TLoggerProfile> profile);
-    [[nodiscard]] std::unique_ptr<TLoggerProfile> NewProfile() const;
     bool ConnectSteps(bool scanBaudRates);
-    // Reads the serial number of the logger that answered and holds it
-    // against the open profile and the listed ones, before anything of the
-    // connection is stored: false (told, link closed) when the logger is not
-    // the profile's and the connection must not go on.
-    bool IdentifyLogger();
     void AfterProfileOpened();
     void LoadProfileList();
     void UpdateRecentProfiles(bool useName);
     void SaveWorkingProfile();
-    void MakeProfileFolders();
-    void RemoveWorkingFolder();
     void OpenStartProfile(const QString& name);
     // Holds the unattended run's profile against a second run; false (and
     // reported) when another run has it.
@@ -288,16 +288,6 @@ private:
     // Closes the view on show, the connection and the open profile; false
     // when the view refused to close (nothing changed then).
     bool GiveUpProfile();
-    // After the connection dialog gave the open profile a new name: a name
-    // another profile has is refused, a profile filed under its name is
-    // renamed with its folder. On refusal the old name is back and the user
-    // was told.
-    bool ApplyProfileRename(const QString& oldName, const QString& oldKey);
-    // Profile writes whose failure the user is told of.
-    bool SaveOpenProfile();
-    bool SaveOpenPointers();
-    // Tells the open profile's last write error when saved is false.
-    bool ToldIfNotSaved(bool saved);
     void QuickConnect();
     // One round of quick connect: the dialog, then the connection it asks for.
     void QuickConnectOnce();
@@ -306,17 +296,17 @@ private:
     void AutomaticUnload();
     void ManualUnload();
     void UnloadAll();
-    void RunRangeUnload(TUnloadKind kind);
+    TCommandEnd RunRangeUnload(TUnloadKind kind);
     void FetchPointers();
     void ClearLogs();
     void SyncClock();
     // Check for New Versions while the Programs screen is not on show.
     void CheckDevicePackages();
-    // Tells the user (or the unattended run's log) that a device command
-    // failed and why; a cancellation is not reported.
-    void ReportDeviceFailure(const TText& text, TResultCode result);
+    // Tells a failed window command from its outcome.
+    void TellCommandFailure(const TCommandEnd& end);
     void MarkBusy();
-    void ReleaseBusy();
+    // Ends the window's command with its outcome (the session keeps it).
+    void ReleaseBusy(const TCommandEnd& end);
     // The unload flow of one unload command (manual: the profile's pointers
     // name the range), shown in the window.
     TUnloadFlow::TOutcome RunUnloadFlow(bool manual, TUnloadKind kind);
@@ -362,6 +352,9 @@ private:
     // The loss of the current connection was told to the user (or there was
     // no connection yet): set when told, cleared when a connection is made.
     bool FLinkLossTold = true;
+    // A window command failed, closed the link and said so: the lost-link
+    // prompt does not follow. Cleared when a connection is made.
+    bool FClosedAndTold = false;
     // The last connection attempt could not open the link at all (a wrong
     // address or port): quick connect offers its dialog again.
     bool FLinkNotOpened = false;
@@ -402,6 +395,8 @@ private:
     struct TUntoldFailure {
         bool Pending = false;
         bool LinkLost = false;
+        // The logger's refusal ("NAK 4") when it refused the request.
+        QString Refusal;
         // The step on show when it failed (a status text), or the command's
         // name; empty when neither is known.
         QString Step;
@@ -454,6 +449,13 @@ private:
     QTimer* FCommandEndTimer = nullptr;
     // A press refused while a command runs: the status bar says why.
     void RefuseWhileRunning();
+    // A view pressed while only a view's read waits on the logger (a poll
+    // the ribbon does not grey for): held, and opened once the logger is
+    // free; true when held.
+    bool ViewHeldUntilFree(int tag);
+    void PostPendingView(int delayMs);
+    int FPendingView = 0;
+    QTimer* FPendingViewTimer = nullptr;
     // A ribbon command (but About and Abort) that comes while a command
     // waits on the device is refused; true when refused.
     bool RefusedWhileGateBusy(int tag);

@@ -10,12 +10,14 @@
 #include <QTimer>
 
 #include <optional>
+#include <utility>
 
 #include "Clock.h"
 #include "ConfigHelpers.h"
 #include "StoreTime.h"
 #include "ConnectionEntry.h"
 #include "ContentTable.h"
+#include "DispatchRoute.h"
 #include "FormatText.h"
 #include "Globals.h"
 #include "Prompter.h"
@@ -30,6 +32,7 @@
 #include "TMainStatusBar.h"
 #include "TMainDeviceOps.h"
 #include "TPinger.h"
+#include "TPmPelmoraProtocol.h"
 #include "TProfileCatalogue.h"
 #include "TRibbon.h"
 #include "TUnloadFlow.h"
@@ -47,33 +50,6 @@
 namespace {
 
 const QString kAdvancedGroup = QStringLiteral("ribGrpAdvanced");
-
-// The reason in "Unable to establish connection" when the link opened but no
-// logger answered on it: where it was looked for.
-QString NoAnswerText(const TConnectionSettings& c)
-{
-    switch (c.Type) {
-    case TConnectionType::TCPClient:
-    case TConnectionType::UDP:
-    case TConnectionType::WiFi:
-        return QStringLiteral("No logger answered at %1 on port %2.").arg(c.IPAddress).arg(c.Port);
-    case TConnectionType::RS232:
-        return QStringLiteral("No logger answered on COM%1 at %2 bit/s.").arg(c.COMPort).arg(c.BaudRate);
-    case TConnectionType::TCPServer:
-        return QStringLiteral("No logger answered on port %1.").arg(c.Port);
-    default:
-        return QStringLiteral("No logger answered.");
-    }
-}
-
-// Serial speeds tried by a scan, in order, with the reply time each needs;
-// every row is tried with two retries.
-struct TScanRow {
-    int BaudRate;
-    int RetryTime; // seconds
-};
-constexpr TScanRow kScanRows[] = {{115200, 1}, {38400, 2}, {9600, 3}, {19200, 2}, {4800, 3}, {2400, 3}, {1200, 4}};
-constexpr int kScanRetries = 2;
 
 // Hands every question of the device-operations object to whichever
 // prompter the window uses at that moment, so that the unattended run's log
@@ -167,30 +143,15 @@ TClock& TfrmMain::DeviceClock() const
     return FServices.Clock ? *FServices.Clock : SystemClock();
 }
 
-std::unique_ptr<TLoggerProfile> TfrmMain::NewProfile() const
-{
-    return std::make_unique<TLoggerProfile>(Globals().BaseFolder);
-}
 
 TLoggerCommunication& TfrmMain::NewComms()
 {
     DestroyComms();
     if (!FDevicePrompter)
         FDevicePrompter = std::make_unique<TForwardingPrompter>([this]() -> TPrompter& { return Prompter(); });
-    LoggerComms = std::make_shared<TLoggerCommunication>(DeviceClock(), *FDevicePrompter);
+    FSession->MakeComms(DeviceClock(), *FDevicePrompter, FServices.Zone, FCommandLineParameter);
     FCommsOps = std::make_unique<TMainDeviceOps>(*LoggerComms);
     FComms = FCommsOps.get();
-    const TGlobalSettings& g = Globals();
-    LoggerComms->BaseFolder = g.BaseFolder;
-    LoggerComms->Zone = FServices.Zone;
-    LoggerComms->CommandLineParameter = FCommandLineParameter;
-    LoggerComms->UnloadOptions.WriteCSV = g.WriteCSV;
-    LoggerComms->UnloadOptions.CSVFolder = ReadRegString(QStringLiteral("CSVFolder"), QString());
-    // The CSV copy's dates in the user's regional form, as the unload's
-    // message gives them.
-    LoggerComms->UnloadOptions.Locale = QLocale();
-    LoggerComms->UnloadOptions.LoggerSOD = g.LoggerSOD;
-    LoggerComms->AbortCheck = [] { return Globals().AbortOperation; };
     return *LoggerComms;
 }
 
@@ -300,6 +261,8 @@ void TfrmMain::DeviceGate(TLoggerCommunication& comms, bool held)
     // Let go: the commands follow at once, not at the user's next input.
     if (FGreyedForGate)
         UpdateAllActions();
+    if (FPendingView != 0)
+        PostPendingView(0);
     if (!FRetired.empty())
         PostRetiredFinish(0);
     if (FLostCheckAfterGate)
@@ -376,6 +339,9 @@ void TfrmMain::NoteCommandFailure()
         return;
     FFailure.Pending = true;
     FFailure.LinkLost = !LoggerComms->Connected();
+    // A refusal is the logger's answer: the link is up and the logger there.
+    if (!FFailure.LinkLost && LoggerComms->Protocol() && LoggerComms->Protocol()->Status() == commsstatus::Refused)
+        FFailure.Refusal = LoggerComms->Protocol()->LastError();
     const QString shown = StatusBar ? StatusBar->Message() : QString();
     const QString name = !FCommandName.isEmpty() ? FCommandName
                                                  : LoggerComms->GateLevel() == FPressLevel ? FPressName : QString();
@@ -406,19 +372,18 @@ void TfrmMain::TellUntoldFailure()
         return;
     }
     const TUntoldFailure failure = std::exchange(FFailure, TUntoldFailure());
-    if (FToldCount != failure.ToldAt)
-        return;
-    // A text of the command's own left on the status line tells it too.
+    // A text of the command's own (a box, or a text left on the status
+    // line) tells the failure; what else was to be told still is.
     const QString shown = StatusBar ? StatusBar->Message() : QString();
-    if (!SaysNothingOfTheCommand(shown) && shown != FDeviceStatusText)
+    if (FToldCount != failure.ToldAt || (!SaysNothingOfTheCommand(shown) && shown != FDeviceStatusText))
         return;
-    QString text;
-    if (failure.LinkLost)
-        text = failure.Step.isEmpty() ? Tr(Mainstrings::ConnectionLost)
-                                      : FormatText(Tr(Mainstrings::CommandLinkLost), {failure.Step});
-    else
-        text = failure.Step.isEmpty() ? Tr(Loggercommunicationstrings::NoResponse)
-                                      : FormatText(Tr(Mainstrings::CommandNoAnswer), {failure.Step});
+    TCommandEnd end;
+    end.Outcome = failure.LinkLost             ? TCommandOutcome::Cut
+                  : failure.Refusal.isEmpty() ? TCommandOutcome::Silent
+                                              : TCommandOutcome::Refused;
+    end.Step = failure.Step;
+    end.Reason = failure.Refusal;
+    const QString text = OutcomeMessage(end);
     // A link that is gone by now (a view gave up on the silent logger) is
     // told with the failure: the lost-link check adds no second box.
     if (failure.LinkLost || !LoggerComms || !LoggerComms->Connected())
@@ -461,12 +426,7 @@ void TfrmMain::AfterProfileOpened()
         return;
     // The identity read, the configuration read it may bring and the files
     // stored from them are one command (Retrieve Calibration runs it too).
-    const TLoggerCommunication::TCommand command(LoggerComms.get());
-    if (!command)
-        return;
-    TConfigFileStore store({Globals().EncryptionEnabled, Globals().EncryptionKey}, Prompter(), DeviceClock());
-    TConfigStoreDevice* device = LoggerComms && LoggerComms->Connected() ? FCommsOps.get() : nullptr;
-    store.AfterProfileOpened(LoggerProfile.get(), device, ConfigLoaded);
+    FSession->AfterProfileOpened(Prompter(), DeviceClock(), FCommsOps.get());
     ScheduleActionUpdate();
 }
 
@@ -503,43 +463,14 @@ void TfrmMain::UpdateRecentProfiles(bool useName)
 
 void TfrmMain::SaveWorkingProfile()
 {
-    if (!LoggerProfile)
-        return;
-    TProfileCatalogue catalogue(Globals().BaseFolder);
-    // A profile that has just learnt its serial number moves to that folder
-    // now, before anything is stored under the number.
-    if (!catalogue.SaveWorkingProfile(TempProfileName(), *LoggerProfile)
-        || !catalogue.FileUnderSerialNumber(*LoggerProfile)) {
-        ReportProfileProblems({catalogue.LastError()});
-        return;
-    }
-    // A connection made without a name, once filed under its logger's serial
-    // number, goes by that number (its file says so too).
-    if (IsWorkingProfileName(LoggerProfile->Name) && LoggerProfile->ProfileKey() == LoggerProfile->SerialNo)
-        LoggerProfile->Name = LoggerProfile->SerialNo;
+    ReportProfileProblems({FSession->SaveWorkingProfile()});
 }
 
-void TfrmMain::MakeProfileFolders()
-{
-    // The folder the profile's files go to: its serial number's once the
-    // device has been filed, else its name's.
-    const QString folder = LoggerProfile ? LoggerProfile->ProfileFolder() : QString();
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder + QStringLiteral("/Data"));
-    QDir().mkpath(folder + QStringLiteral("/CDS"));
-}
 
-void TfrmMain::RemoveWorkingFolder()
-{
-    // Only a working profile's own folder is ever removed here.
-    if (LoggerProfile && IsWorkingProfileName(LoggerProfile->Name))
-        (void)RemoveProfileFolder(Globals().BaseFolder, LoggerProfile->Name);
-}
 
 void TfrmMain::OpenStartProfile(const QString& name)
 {
-    ReplaceProfile(NewProfile());
+    ReplaceProfile(FSession->NewProfile());
     if (FServices.FindProfile) {
         const std::optional<TProfileSummary> found = FServices.FindProfile(name);
         if (found) {
@@ -625,13 +556,13 @@ bool TfrmMain::ReconnectInPlace()
         if (LoggerComms && LoggerComms->Connected())
             LoggerComms->Disconnect();
         if (!aborted) {
-            const QString reason = msg.isEmpty() ? NoAnswerText(LoggerProfile->Connection) : msg;
-            ReportMessage(FormatText(Tr(Mainstrings::CannotConnect), {reason}), TDialogType::Error);
+            ReportMessage(FSession->LinkFailureMessage(msg), TDialogType::Error);
         }
         UpdateStatus();
         return false;
     }
     FLinkLossTold = false;
+    FClosedAndTold = false;
     LostPromptPending = false;
     // The link is back: a look at the lost one that was put off while the
     // failed command held the device has nothing left to look at, and would
@@ -647,9 +578,28 @@ bool TfrmMain::ReconnectInPlace()
 
 bool TfrmMain::ConnectSteps(bool scanBaudRates)
 {
-    // The busy mark is held while the device is called and identified; the
-    // view and the unload that follow a connection are commands of their own.
-    std::optional<TWindowHold> hold(std::in_place, *this);
+    // The session connects while the device is called and identified (the
+    // busy mark held); the view and the unload that follow a connection are
+    // commands of their own.
+    struct TConnecting {
+        explicit TConnecting(TfrmMain& window) : Window(window)
+        {
+            Window.FSession->BeginConnecting();
+            Hold.emplace(window);
+        }
+        ~TConnecting() { reset(); }
+        Q_DISABLE_COPY_MOVE(TConnecting)
+        void reset()
+        {
+            if (!Hold)
+                return;
+            Window.FSession->EndConnecting();
+            Hold.reset();
+        }
+        TfrmMain& Window;
+        std::optional<TWindowHold> Hold;
+    };
+    TConnecting hold(*this);
     QString msg;
     // A reconnection keeps the buttons it had; FillAdvancedGroup adds none twice.
     if (!LostPromptPending)
@@ -661,91 +611,63 @@ bool TfrmMain::ConnectSteps(bool scanBaudRates)
         LoggerComms->InitialiseInterface(*LoggerProfile);
     PrepareComms();
 
-    SetStatus(this, Tr(Mainstrings::Connecting), false, false, false);
-    LoggerComms->Connect(true, msg);
-    SetStatus(this, QString(), false, false, false);
-
-    TConnectionSettings& c = LoggerProfile->Connection;
-    if (scanBaudRates && LoggerComms && !LoggerComms->Connected() && c.Type == TConnectionType::RS232) {
-        const TConnectionSettings own = c;
-        const QString port = QString::number(c.COMPort);
-        c.Retries = kScanRetries;
-        for (const TScanRow& row : kScanRows) {
-            if (!LoggerComms || LoggerComms->Connected())
-                break;
-            DestroyComms();
-            c.BaudRate = row.BaudRate;
-            c.RetryTime = row.RetryTime;
-            NewComms().InitialiseInterface(*LoggerProfile);
-            WireComms();
-            SetStatus(this, FormatText(Tr(Mainstrings::ScanProgress), {port, QString::number(row.BaudRate)}), false,
-                      false, false);
-            LoggerComms->Connect(true, msg);
-        }
-        SetStatus(this, QString(), false, false, false);
-        if (LoggerComms && LoggerComms->Connected()) {
-            Globals().QCCOMPort = c.COMPort;
-            Globals().QCBaudRate = c.BaudRate;
-            WriteRegInt(QStringLiteral("QCCOMPort"), c.COMPort);
-            WriteRegInt(QStringLiteral("QCBaudRate"), c.BaudRate);
-        } else {
-            // No speed answered: the profile keeps the settings it came with,
-            // and the next attempt starts from them.
-            c = own;
-            if (LoggerComms) {
-                LoggerComms->OnStatus = nullptr;
-                LoggerComms->InitialiseInterface(*LoggerProfile);
-                WireComms();
-            }
-        }
-    }
-
+    TProfileSession::TLinkSteps steps;
+    steps.Status = [this](const QString& text) { SetStatus(this, text, false, false, false); };
+    steps.Renew = [this] {
+        DestroyComms();
+        NewComms().InitialiseInterface(*LoggerProfile);
+        WireComms();
+    };
+    steps.Reinitialise = [this] {
+        if (!LoggerComms)
+            return;
+        LoggerComms->OnStatus = nullptr;
+        LoggerComms->InitialiseInterface(*LoggerProfile);
+        WireComms();
+    };
+    const bool linked = FSession->OpenLink(scanBaudRates, msg, steps);
     // The Abort bar stays up while the device is identified and its
     // configuration read, which over a slow link takes a while; the caller
     // takes it down.
     const bool aborted = Globals().AbortOperation;
-
-    if (!LoggerComms || !LoggerComms->Connected()) {
-        FLinkNotOpened = !aborted && !msg.isEmpty() && msg != QLatin1String("TERMINAL");
+    if (!linked) {
+        // A link that could not be opened (a wrong address or port) brings
+        // the connection dialog back; a logger that refused was reached.
+        FLinkNotOpened = !aborted && FSession->LinkFailureOutcome(msg) == TCommandOutcome::Cut
+                         && msg != QLatin1String("TERMINAL");
         if (!aborted)
-            ReportMessage(FormatText(Tr(Mainstrings::CannotConnect), {msg.isEmpty() ? NoAnswerText(c) : msg}),
-                          TDialogType::Error);
+            ReportMessage(FSession->LinkFailureMessage(msg), TDialogType::Error);
         if (Globals().CommandLineMode)
             EndCommandLineRun(1);
         return false;
     }
 
     FLinkLossTold = false;
-    if (c.Type == TConnectionType::TCPServer && msg == QLatin1String("TERMINAL")) {
+    FClosedAndTold = false;
+    if (LoggerProfile->Connection.Type == TConnectionType::TCPServer && msg == QLatin1String("TERMINAL")) {
         hold.reset();
         ShowContent(19);
         return true;
     }
 
-    ConfigLoaded = false;
+    FSession->LinkUp();
     UpdateAllActions();
-    if (const TResultCode identified = LoggerComms->ReadDeviceDetails(); identified != TResultCode::Done) {
-        // The window ends the connection itself (a model it does not support,
-        // a former K9 the user will not convert, a logger that does not say
-        // what it is): through the link's own closer, so that it is told as
-        // what it is and never as a lost connection.
-        LoggerComms->CloseLink();
-        // A device that is not supported, or declined, has had its message.
-        if (identified == TResultCode::NoReply)
-            ReportMessage(Tr(Loggercommunicationstrings::ReadingDeviceError) + QStringLiteral(": ")
-                              + ResultText(identified),
-                          TDialogType::Error);
+    if (!FSession->ReadDeviceDetails()) {
         // The unattended run cannot go on with a device it does not know.
         if (Globals().CommandLineMode)
             EndCommandLineRun(1);
         return false;
     }
-    if (!IdentifyLogger())
+    if (!FSession->IdentifyLogger()) {
+        // The unattended run cannot go on with another logger.
+        if (Globals().CommandLineMode)
+            EndCommandLineRun(1);
         return false;
+    }
     if (!LoggerProfile->SaveProfile())
         ReportMessage(LoggerProfile->LastError(), TDialogType::Error);
     LoadProfileList();
-    ProfileOpen = true;
+    FSession->ProfileOpened(false);
     AfterProfileOpened();
     SaveWorkingProfile();
     UpdateRecentProfiles(false);
@@ -797,73 +719,6 @@ bool TfrmMain::ConnectSteps(bool scanBaudRates)
     return true;
 }
 
-bool TfrmMain::IdentifyLogger()
-{
-    using TVerdict = TProfileCatalogue::TLoggerCheck::TVerdict;
-    const QString known = LoggerProfile->SerialNo;
-    const auto refuse = [&](const QString& text) {
-        // The profile stays as it was stored; nothing of this logger is kept.
-        LoggerProfile->SerialNo = known;
-        if (!known.isEmpty())
-            (void)LoggerProfile->LoadProfile();
-        // Refused on purpose: closed through the link's own closer, no lost
-        // connection.
-        LoggerComms->CloseLink();
-        ReportMessage(text, TDialogType::Error);
-        if (Globals().CommandLineMode)
-            EndCommandLineRun(1);
-        return false;
-    };
-    // A logger that does not tell its serial number now does not tell it to
-    // the identity read that follows either: the connection goes on as it
-    // did, without its configuration, and nothing can be unloaded under a
-    // name the logger did not confirm.
-    if (LoggerComms->ReadSerialNumber() != TResultCode::Done)
-        return true;
-    const QString told = LoggerProfile->SerialNo;
-    TProfileCatalogue catalogue(Globals().BaseFolder);
-    const TProfileCatalogue::TLoggerCheck check = catalogue.CheckLogger(*LoggerProfile, known);
-    const QString profileName = LoggerProfile->Name;
-    switch (check.Verdict) {
-    case TVerdict::Own:
-        return true;
-    case TVerdict::OtherLogger:
-        return refuse(told.isEmpty() ? FormatText(Tr(Mainstrings::OtherLoggerNoSerialNo), {profileName, known})
-                                     : FormatText(Tr(Mainstrings::OtherLogger), {told, profileName, known}));
-    case TVerdict::KnownLogger:
-        break;
-    }
-    // The logger already has a profile: the connection goes on in that one,
-    // and no second profile of the logger stays listed.
-    if (IsWorkingProfileName(profileName)) {
-        // A connection without a name takes the profile as it is stored
-        // (its name and the settings its own runs use); the working folder
-        // has nothing in it yet.
-        RemoveWorkingFolder();
-        TLoggerProfile stored(Globals().BaseFolder);
-        stored.Name = check.Name;
-        stored.SerialNo = told;
-        if (stored.LoadProfile()) {
-            LoggerProfile->Name = stored.Name;
-            LoggerProfile->Description = stored.Description;
-            LoggerProfile->Connection = stored.Connection;
-        } else {
-            LoggerProfile->Name = check.Name;
-        }
-        return true;
-    }
-    // A profile made under a new name for it: the new name is the logger's
-    // from now on, and the new, empty profile goes. One that holds files of
-    // its own is left as it is, and the connection does not go on.
-    if (ProfileFolderExists(Globals().BaseFolder, profileName) && !catalogue.HoldsNothing(profileName))
-        return refuse(FormatText(Tr(Mainstrings::KnownLoggerKept), {told, check.Name, profileName, check.Name}));
-    if (!catalogue.RemoveProfile(profileName))
-        return refuse(FormatText(Tr(Mainstrings::KnownLoggerKept), {told, check.Name, profileName, check.Name}));
-    if (check.Name != profileName)
-        ReportMessage(FormatText(Tr(Mainstrings::KnownLoggerRenamed), {told, check.Name, profileName}),
-                      TDialogType::Information);
-    return true;
-}
 
 void TfrmMain::ribAppMenuExtraPaneItemClick(int index)
 {
@@ -882,7 +737,7 @@ void TfrmMain::ribAppMenuExtraPaneItemClick(int index)
     if (!GiveUpProfile())
         return;
 
-    ReplaceProfile(NewProfile());
+    ReplaceProfile(FSession->NewProfile());
     TProfileCatalogue catalogue(Globals().BaseFolder);
     const TProfileCatalogue::TOpenResult found = catalogue.OpenProfileByName(entry, *LoggerProfile);
     if (!LoggerProfile->LoadProfile()) {
@@ -905,7 +760,7 @@ void TfrmMain::ribAppMenuExtraPaneItemClick(int index)
     }
     UpdateRecentProfiles(!IsWorkingProfileName(LoggerProfile->Name));
     AfterProfileOpened();
-    ProfileOpen = true;
+    FSession->ProfileOpened(ConfigLoaded);
     if (ConfigLoaded)
         ShowOverview();
     ShowWelcomeIfEmpty();
@@ -958,12 +813,11 @@ void TfrmMain::OpenProfile()
     }
     if (!chosen || !ShowContent(4))
         return;
-    ConfigLoaded = false;
+    FSession->ProfileClosed();
     ReplaceProfile(nullptr);
     DestroyComms();
-    ProfileOpen = false;
     UpdateStatus();
-    ReplaceProfile(NewProfile());
+    ReplaceProfile(FSession->NewProfile());
     LoggerProfile->Name = chosen->first;
     LoggerProfile->SerialNo = chosen->second;
     // A profile whose file cannot be read is not taken as open.
@@ -976,7 +830,7 @@ void TfrmMain::OpenProfile()
         return;
     }
     AfterProfileOpened();
-    ProfileOpen = true;
+    FSession->ProfileOpened(ConfigLoaded);
     UpdateRecentProfiles(!IsWorkingProfileName(LoggerProfile->Name));
     if (ConfigLoaded)
         ShowOverview();
@@ -1002,49 +856,9 @@ std::optional<bool> RunConnectionDialog(QWidget* owner, TPrompter& prompter, TLo
 
 } // namespace
 
-bool TfrmMain::ApplyProfileRename(const QString& oldName, const QString& oldKey)
-{
-    const QString newName = LoggerProfile->Name;
-    if (newName.isEmpty() || newName == oldName)
-        return true;
-    TProfileCatalogue catalogue(Globals().BaseFolder);
-    if (catalogue.NameInUse(newName, oldKey)) {
-        ReportMessage(FormatText(Tr(Mainstrings::ProfileNameTaken), {newName}), TDialogType::Error);
-        LoggerProfile->Name = oldName;
-        return false;
-    }
-    // A profile filed under its name moves with the new name; one filed
-    // under its serial number keeps its folder and only shows the new name.
-    if (!oldKey.isEmpty() && oldKey == oldName && oldKey != LoggerProfile->SerialNo
-        && ProfileFolderExists(Globals().BaseFolder, oldKey)) {
-        const QString error = catalogue.RenameProfile(oldKey, newName);
-        if (!error.isEmpty()) {
-            ReportMessage(FormatText(Tr(Mainstrings::ProfileNotRenamed), {newName, oldName}) +
-                              QStringLiteral("\r\n") + error,
-                          TDialogType::Error);
-            LoggerProfile->Name = oldName;
-            return false;
-        }
-    }
-    return true;
-}
 
-bool TfrmMain::ToldIfNotSaved(bool saved)
-{
-    if (!saved)
-        ReportMessage(FormatText(Tr(Mainstrings::ProfileNotSaved), {LoggerProfile->LastError()}), TDialogType::Error);
-    return saved;
-}
 
-bool TfrmMain::SaveOpenProfile()
-{
-    return LoggerProfile && ToldIfNotSaved(LoggerProfile->SaveProfile());
-}
 
-bool TfrmMain::SaveOpenPointers()
-{
-    return LoggerProfile && ToldIfNotSaved(LoggerProfile->SaveUnloadPointers());
-}
 
 void TfrmMain::EditProfile()
 {
@@ -1056,8 +870,8 @@ void TfrmMain::EditProfile()
                                        ? FServices.EditConnection(*LoggerProfile, true)
                                        : RunConnectionDialog(this, Prompter(), *LoggerProfile, true);
     if (ok) {
-        ApplyProfileRename(oldName, oldKey);
-        ProfileOpen = true;
+        FSession->ApplyProfileRename(oldName, oldKey);
+        FSession->ProfileOpened(ConfigLoaded);
         // The entry of the profile as it was gives way to the edited one;
         // the entries of other profiles stay (the open profile need not be
         // the first: a working profile has none).
@@ -1074,7 +888,7 @@ void TfrmMain::EditProfile()
         UpdateStatus();
         DestroyComms();
     }
-    SaveOpenProfile();
+    FSession->SaveOpenProfile();
     LoadProfileList();
     UpdateStatus();
 }
@@ -1123,7 +937,7 @@ void TfrmMain::QuickConnectOnce()
     std::unique_ptr<TLoggerProfile> setAside;
     if (!editMode) {
         setAside = std::move(LoggerProfile);
-        ReplaceProfile(NewProfile());
+        ReplaceProfile(FSession->NewProfile());
     }
     const std::optional<bool> scan = FServices.EditConnection
                                          ? FServices.EditConnection(*LoggerProfile, editMode)
@@ -1144,18 +958,17 @@ void TfrmMain::QuickConnectOnce()
     setAside.reset();
     const bool named = !LoggerProfile->Name.isEmpty();
     if (named && editMode) {
-        ApplyProfileRename(oldName, oldKey);
-        MakeProfileFolders();
-        SaveOpenProfile();
+        FSession->ApplyProfileRename(oldName, oldKey);
+        FSession->MakeProfileFolders();
+        FSession->SaveOpenProfile();
         LoadProfileList();
         UpdateStatus();
         ConnectToDevice(*scan);
     } else if (named) {
-        ProfileOpen = true;
-        ConfigLoaded = false;
-        MakeProfileFolders();
+        FSession->ProfileOpened(false);
+        FSession->MakeProfileFolders();
         // Without its files the new profile would connect and be lost.
-        if (!SaveOpenProfile() || !SaveOpenPointers()) {
+        if (!FSession->SaveOpenProfile() || !FSession->SaveOpenPointers()) {
             UpdateStatus();
             return;
         }
@@ -1163,7 +976,7 @@ void TfrmMain::QuickConnectOnce()
         ConnectToDevice(*scan);
     } else {
         LoggerProfile->Name = TempProfileName();
-        MakeProfileFolders();
+        FSession->MakeProfileFolders();
         if (!editMode)
             LoggerProfile->SetLoggerType(0);
         ProfileOpen = false;
@@ -1171,7 +984,7 @@ void TfrmMain::QuickConnectOnce()
         if (!editMode)
             ConfigLoaded = false;
         if (!ConnectToDevice(*scan))
-            RemoveWorkingFolder();
+            FSession->RemoveWorkingFolder();
     }
 }
 
@@ -1180,10 +993,10 @@ bool TfrmMain::GiveUpProfile()
     // The frame on show may refuse (unsent changes); then nothing closes.
     if (!ShowContent(4))
         return false;
-    ConfigLoaded = false;
+    FSession->ProfileClosed();
+    FPendingView = 0;
     DestroyComms();
     ReplaceProfile(nullptr);
-    ProfileOpen = false;
     UpdateStatus();
     return true;
 }
@@ -1219,8 +1032,7 @@ void TfrmMain::OfflineConfiguration()
     // folder that can never be saved.
     wizard.Profile->SetBaseFolder(Globals().BaseFolder);
     ReplaceProfile(std::move(wizard.Profile));
-    ProfileOpen = false;
-    ConfigLoaded = true;
+    FSession->OfflineProfileMade();
     UpdateStatus();
     ShowContent(wizard.ContentId);
 }
@@ -1251,6 +1063,7 @@ void TfrmMain::DisconnectDevice()
         return;
     }
     Disconnecting = true;
+    FPendingView = 0;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     // The view on show lets go of the device first (the Programs screen's
     // figures and its Activate buttons go with the connection).
@@ -1269,6 +1082,18 @@ void TfrmMain::DisconnectDevice()
 }
 
 // ---------------------------------------------------------------- device commands
+
+void TfrmMain::TellCommandFailure(const TCommandEnd& end)
+{
+    bool closed = false;
+    FSession->TellFailure(end, closed);
+    // The message said the connection was closed: no lost-link prompt
+    // follows it (one failure, one box).
+    if (closed) {
+        FLinkLossTold = true;
+        FClosedAndTold = true;
+    }
+}
 
 void TfrmMain::RunDeviceCommand(int tag)
 {
@@ -1300,6 +1125,7 @@ void TfrmMain::RunDeviceCommand(int tag)
 
 void TfrmMain::MarkBusy()
 {
+    FSession->BeginCommand();
     FDeviceCommandRunning = true;
     if (ContentFrame)
         ContentFrame->LiveRefresh = false;
@@ -1309,8 +1135,9 @@ void TfrmMain::MarkBusy()
     UpdateAllActions();
 }
 
-void TfrmMain::ReleaseBusy()
+void TfrmMain::ReleaseBusy(const TCommandEnd& end)
 {
+    FSession->EndCommand(end);
     FDeviceCommandRunning = false;
     FWindowCommand.reset();
     if (ContentFrame && LoggerProfile)
@@ -1372,6 +1199,7 @@ void TfrmMain::AutomaticUnload()
     MarkBusy();
     const TUnloadFlow::TOutcome outcome = RunUnloadFlow(false, TUnloadKind::Automatic);
     const TResultCode r = outcome.Unloaded.Result;
+    const TCommandEnd end = CommandEndOf(r, LoggerComms.get(), Tr(Mainstrings::UnloadFailed));
     if (r == TResultCode::Done) {
         if (Globals().CommandLineMode)
             EndCommandLineRun(outcome.Exported.Ok ? 0 : 1);
@@ -1383,11 +1211,11 @@ void TfrmMain::AutomaticUnload()
         }
     } else {
         LoggerComms->Disconnect();
-        ReportDeviceFailure(Mainstrings::UnloadFailed, r);
+        TellCommandFailure(end);
         if (Globals().CommandLineMode)
             EndCommandLineRun(1);
     }
-    ReleaseBusy();
+    ReleaseBusy(end);
     ShowAbortBar(false);
 }
 
@@ -1403,14 +1231,16 @@ void TfrmMain::ManualUnload()
     const auto pointers = typed && typed->size() == 2 ? ParseManualPointers(typed->at(0), typed->at(1)) : std::nullopt;
     if (typed && !pointers)
         Prompter().ShowMessageBox(Tr(Mainstrings::ManualPointersInvalid), TDialogType::Warning, TButton::Ok);
+    // Nothing typed, or nothing valid: nothing was asked of the logger.
+    TCommandEnd end{typed ? TCommandOutcome::Refused : TCommandOutcome::Cancelled, {}, {}};
     if (pointers) {
         const int keptSOD = LoggerProfile->SOD;
         LoggerProfile->SOD = pointers->first;
         LoggerProfile->EOD = pointers->second;
         // Pointers that cannot be stored would leave the next unload
         // unsure where to start: nothing is unloaded then.
-        if (SaveOpenPointers())
-            RunRangeUnload(TUnloadKind::Manual);
+        if (FSession->SaveOpenPointers())
+            end = RunRangeUnload(TUnloadKind::Manual);
         else
             LoggerProfile->SOD = keptSOD;
         // A manual range does not move the automatic unload's end: memory
@@ -1418,20 +1248,22 @@ void TfrmMain::ManualUnload()
         LoggerProfile->EOD = keptEOD;
         (void)LoggerProfile->SaveUnloadPointers();
     }
-    ReleaseBusy();
+    ReleaseBusy(end);
     ShowAbortBar(false);
 }
 
 // Unloads the range the profile's pointers name, reports the result and
 // runs the automatic export; a failed unload (not a cancelled one) closes
 // the connection.
-void TfrmMain::RunRangeUnload(TUnloadKind kind)
+TCommandEnd TfrmMain::RunRangeUnload(TUnloadKind kind)
 {
     const TResultCode r = RunUnloadFlow(true, kind).Unloaded.Result;
+    const TCommandEnd end = CommandEndOf(r, LoggerComms.get(), Tr(Mainstrings::UnloadFailed));
     if (r != TResultCode::Done && r != TResultCode::Cancelled) {
         LoggerComms->Disconnect();
-        ReportDeviceFailure(Mainstrings::UnloadFailed, r);
+        TellCommandFailure(end);
     }
+    return end;
 }
 
 void TfrmMain::UnloadAll()
@@ -1446,30 +1278,23 @@ void TfrmMain::UnloadAll()
     MarkBusy();
     LoggerProfile->SOD = 0;
     LoggerProfile->EOD = *end;
-    if (SaveOpenPointers())
-        RunRangeUnload(TUnloadKind::All);
-    ReleaseBusy();
+    TCommandEnd unloaded{TCommandOutcome::Refused, {}, {}};
+    if (FSession->SaveOpenPointers())
+        unloaded = RunRangeUnload(TUnloadKind::All);
+    ReleaseBusy(unloaded);
     ShowAbortBar(false);
 }
 
 void TfrmMain::FetchPointers()
 {
     MarkBusy();
-    // The stored pointers are given up only once the device has answered.
-    const int keptSOD = LoggerProfile->SOD;
-    const int keptEOD = LoggerProfile->EOD;
-    const TResultCode r = LoggerComms->FetchPointers();
-    if (r == TResultCode::Done) {
+    const TCommandEnd end = FSession->FetchPointers();
+    if (end.Outcome == TCommandOutcome::Done)
         SetStatus(this, FormatText(Tr(Mainstrings::EODLabel), {QString::number(LoggerProfile->EOD)}), false, false,
                   false);
-    } else {
-        LoggerProfile->SOD = keptSOD;
-        LoggerProfile->EOD = keptEOD;
-        (void)LoggerProfile->SaveUnloadPointers();
-        LoggerComms->Disconnect();
-        ReportDeviceFailure(Mainstrings::FetchPointersFailed, r);
-    }
-    ReleaseBusy();
+    else
+        TellCommandFailure(end);
+    ReleaseBusy(end);
 }
 
 void TfrmMain::ClearLogs()
@@ -1480,12 +1305,9 @@ void TfrmMain::ClearLogs()
         TModalResult::Yes)
         return;
     MarkBusy();
-    const TResultCode r = LoggerComms->ClearLogs();
-    if (r != TResultCode::Done && r != TResultCode::Cancelled) {
-        LoggerComms->Disconnect();
-        ReportDeviceFailure(Mainstrings::ClearLogsFailed, r);
-    }
-    ReleaseBusy();
+    const TCommandEnd end = FSession->ClearLogs();
+    TellCommandFailure(end);
+    ReleaseBusy(end);
 }
 
 void TfrmMain::SyncClock()
@@ -1496,27 +1318,11 @@ void TfrmMain::SyncClock()
         return Prompter().ShowMessageBox(question, TDialogType::Warning, TButton::YesNo) == TModalResult::Yes;
     });
     MarkBusy();
-    const TResultCode r = LoggerComms->SyncClock(offset);
-    if (r == TResultCode::Done) {
-        ReleaseBusy();
+    const TCommandEnd end = FSession->SyncClock(offset);
+    if (end.Outcome != TCommandOutcome::Done)
+        TellCommandFailure(end);
+    ReleaseBusy(end);
+    if (end.Outcome == TCommandOutcome::Done)
         ExecuteAction(142);
-        return;
-    }
-    LoggerComms->Disconnect();
-    ReportDeviceFailure(Mainstrings::SyncClockFailed, r);
-    ReleaseBusy();
 }
 
-void TfrmMain::ReportDeviceFailure(const TText& text, TResultCode result)
-{
-    // The user pressed Abort and knows; every other failure is told, also
-    // the silence of a device that dropped off the line.
-    if (result == TResultCode::Cancelled)
-        return;
-    QString message = FormatText(Tr(text), {ResultText(result)});
-    if (!LoggerComms || !LoggerComms->Connected()) {
-        message += QStringLiteral("\r\n") + Tr(Mainstrings::ConnectionClosed);
-        FLinkLossTold = true;
-    }
-    ReportMessage(message, TDialogType::Error);
-}

@@ -9,7 +9,8 @@
 // replies held on the window's clock) or silent, and while it waits every
 // other such command, the connection and profile commands, and then one of
 // Disconnect, another view and the window's close box are pressed (every
-// command runs in every run; which of the six ways turns with a seed;
+// command runs in every run; which of the seven ways turns with a seed:
+// the six, or the logger refusing the command's first request;
 // EVERY_PRESS_FULL=1 makes all). Every question is answered as a user who
 // agrees answers it, Yes to those that erase the logger's data too, and the
 // Programs folder holds a device package, so the clears, the deletes, the
@@ -20,9 +21,10 @@
 // message, the message at the end of the command true to the logger's log
 // (told as done only when the logger answered every request of it; a
 // command the silent logger left unanswered, or one a last press ended,
-// ends with a message, and a Disconnect the user pressed is not told as a
-// lost connection), and the window connects and reads
-// again afterwards. A new view, button or action is covered without a
+// ends with a message, a refusal is told, and a Disconnect the user pressed
+// is not told as a lost connection; the window's own commands end with an
+// outcome value held against the logger's log, and their message is the
+// one built for it), and the window connects and reads again afterwards. A new view, button or action is covered without a
 // change here; the output says how many views, buttons, commands, presses
 // and ways were driven.
 #include <gtest/gtest.h>
@@ -85,6 +87,7 @@
 #include "SerialPortList.h"
 #include "TLoggerCommunication.h"
 #include "TMainStatusBar.h"
+#include "TProfileSession.h"
 #include "TSimGTLine.h"
 #include "TSimGTModule.h"
 #include "TSimModels.h"
@@ -258,6 +261,10 @@ struct TControl {
     bool Timer = false; // a timer of the view (Path), run as when it comes due
     QString Name;
     bool Opens = false; // the view action that puts the view on show
+    // The function of the first request it sent the logger (-1: none; it
+    // asked only the cellular module or the update server): the one the
+    // refusing logger refuses.
+    int FirstFunction = -1;
     // The presses that made it available (a file chosen before it is sent),
     // made first, in order.
     std::vector<TControl> Before;
@@ -463,6 +470,8 @@ struct TFigures {
     int EndChecks = 0;    // commands whose end message was checked
     int Destructive = 0;  // questions whose Yes erases data, answered Yes
     std::map<std::pair<int, int>, int> Ways; // runs that waited, by phase and last press
+    int NotRefusable = 0;  // commands that send the logger nothing it could refuse
+    int OutcomeChecks = 0; // window commands whose outcome value was held against the logger's log
 };
 
 // The run under way, told when the sanitizer ends the program.
@@ -491,7 +500,7 @@ bool Chosen(const QString& run)
 // How each command is run: with the logger slow or silent, and which of
 // the last presses (Disconnect, another view, the close box) ends the run.
 // All six in turn with EVERY_PRESS_FULL=1; else every command is run once,
-// in one of the six ways, chosen by the seed EVERY_PRESS_SEED (by default
+// in one of the seven ways, chosen by the seed EVERY_PRESS_SEED (by default
 // the day's number) and the command's place, so that neighbouring commands
 // run in different ways and every way of every command comes within six
 // days. The output names the seed.
@@ -510,12 +519,17 @@ int Seed()
     return seed;
 }
 
-enum class TPhase { Slow, Silent };
-enum class TFinal { Disconnect, AnotherView, Close };
+enum class TPhase { Slow, Silent, Refuses };
+enum class TFinal { Disconnect, AnotherView, Close, None };
 
 const char* PhaseName(TPhase p)
 {
-    return p == TPhase::Slow ? "slow logger" : "silent logger";
+    switch (p) {
+    case TPhase::Slow: return "slow logger";
+    case TPhase::Silent: return "silent logger";
+    case TPhase::Refuses: return "the logger refuses";
+    }
+    return "?";
 }
 const char* FinalName(TFinal f)
 {
@@ -523,6 +537,7 @@ const char* FinalName(TFinal f)
     case TFinal::Disconnect: return "Disconnect";
     case TFinal::AnotherView: return "another view";
     case TFinal::Close: return "close the window";
+    case TFinal::None: return "no last press";
     }
     return "?";
 }
@@ -537,7 +552,7 @@ public:
         else
             std::printf("Seed %d: every command runs once, with the logger slow or silent and one of the last "
                         "presses, chosen by it (EVERY_PRESS_SEED=%d repeats this choice, EVERY_PRESS_FULL=1 runs every "
-                        "command in all six ways).\n",
+                        "command in all seven ways).\n",
                         Seed(), Seed());
     }
     static void TearDownTestSuite()
@@ -548,7 +563,9 @@ public:
                     "command waited (%d refused, %d taken), %d dialogs closed\n",
                     f.Views.size(), f.Pairs, f.Buttons, f.Actions, f.DeviceControls, f.Runs, f.RunsWaited, f.Presses,
                     f.Refused, f.Taken, f.Dialogs);
-        std::printf("End messages checked against the logger's log: %d; runs that waited, by way:", f.EndChecks);
+        std::printf("End messages checked against the logger's log: %d (outcome values: %d); commands the logger "
+                    "cannot refuse (module or server only): %d; runs that waited, by way:",
+                    f.EndChecks, f.OutcomeChecks, f.NotRefusable);
         for (const auto& [way, runs] : f.Ways)
             std::printf(" [%s, %s: %d]", PhaseName(TPhase(way.first)), FinalName(TFinal(way.second)), runs);
         std::printf("\n");
@@ -1003,6 +1020,10 @@ protected:
                 + last();
         if (FHeldAtCut)
             return QStringLiteral("the link was closed while the logger held its reply to a request") + last();
+        if (const int refused = RefusedSinceArm(); refused > 0)
+            return QStringLiteral("the logger refused %1 requests (function %2)")
+                .arg(refused)
+                .arg(logger.Faults.NakFunction >= 0 ? logger.Faults.NakFunction : FRefusedFunction);
         if (FModem.Mode == TSimModem::TMode::Silent && int(FModem.Commands.size()) > FModemCommandsAtArm)
             return QStringLiteral("the cellular module answered none of %1 commands")
                 .arg(int(FModem.Commands.size()) - FModemCommandsAtArm);
@@ -1042,6 +1063,29 @@ protected:
     // The window (a new one when asked or needed) with the view on show and
     // the presses before made; false when that could not be had.
     bool Prepare(const TView& view, const std::vector<TControl>& before, bool newWindow, bool beforeOpening = false);
+
+    // The function of the first request addressed to the logger since the
+    // log held logAt entries (-1: none).
+    [[nodiscard]] int FirstFunctionSince(size_t logAt) const
+    {
+        return FRig->Logger.RequestLog.size() > logAt ? int(FRig->Logger.RequestLog[logAt].Function) : -1;
+    }
+    // The requests the refusing logger refused since the run was armed.
+    [[nodiscard]] int RefusedSinceArm() const
+    {
+        const TSimLogger& logger = FRig->Logger;
+        if (logger.Faults.NakFunction < 0 && FRefusedFunction < 0)
+            return 0;
+        const int function = logger.Faults.NakFunction >= 0 ? logger.Faults.NakFunction : FRefusedFunction;
+        int refused = 0;
+        for (size_t i = FLogAtArm; i < logger.RequestLog.size(); ++i)
+            if (logger.RequestLog[i].Function == function)
+                ++refused;
+        return refused;
+    }
+    std::map<int, int> FOpenFunction; // by view: the first function its opening sent
+    size_t FLogAtArm = 0;
+    int FRefusedFunction = -1; // the function refused in the run just ended
 
     // Where the simulated logger keeps its serial number: the text at
     // offset 22 of the calibration block at memory 1024.
@@ -1162,11 +1206,13 @@ std::vector<TControl> EveryPressWhileTheDeviceWaits::Probe(const TView& view, bo
         return device;
     }
     const int before = Asked();
+    const size_t logAt = FRig->Logger.RequestLog.size();
     if (!Navigate(view.Id, view.Tag)) {
         ADD_FAILURE() << "the view comes on show";
         return device;
     }
     openIsDeviceWork = Asked() > before;
+    FOpenFunction[view.Id] = FirstFunctionSince(logAt);
     // The view's own timers (a poll of the logger) as they come due.
     for (QTimer* t : FWindow->ContentFrame->findChildren<QTimer*>()) {
         if (!t->isActive())
@@ -1177,9 +1223,11 @@ std::vector<TControl> EveryPressWhileTheDeviceWaits::Probe(const TView& view, bo
         timer.Name = QStringLiteral("the view's timer %1 (%2 ms)").arg(timer.Path).arg(t->interval());
         const TTimersHeld held(FWindow.get());
         const int asked = Asked();
+        const size_t logAt = FRig->Logger.RequestLog.size();
         if (FireTimer(timer.Path) != TPressed::Taken)
             continue;
         Settle();
+        timer.FirstFunction = FirstFunctionSince(logAt);
         if (Asked() > asked)
             timers.push_back(timer);
     }
@@ -1196,17 +1244,22 @@ std::vector<TControl> EveryPressWhileTheDeviceWaits::Probe(const TView& view, bo
             continue;
         }
         bool reached = false;
+        int first = -1;
         {
             const TTimersHeld held(FWindow.get());
             const int asked = Asked();
+            const size_t logAt = FRig->Logger.RequestLog.size();
             if (Press(c) != TPressed::Taken)
                 continue;
             Settle();
             reached = Asked() > asked;
+            first = FirstFunctionSince(logAt);
         }
         c.IsAction() ? ++FFigures.Actions : ++FFigures.Buttons;
-        if (reached)
+        if (reached) {
             device.push_back(c);
+            device.back().FirstFunction = first;
+        }
         if (ViewOnShow() != view.Id || FWindow->CommandRunning())
             continue;
         for (TControl& n : Controls()) {
@@ -1294,6 +1347,8 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
                 return;
         }
         messagesAtFinal = int(FAnswers->Messages.size());
+        if (final == TFinal::None)
+            return;
         ++FFigures.Presses;
         switch (final) {
         case TFinal::Disconnect:
@@ -1307,6 +1362,8 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
         case TFinal::Close:
             finalTaken = FWindow->close();
             closed = finalTaken;
+            break;
+        case TFinal::None:
             break;
         }
         finalTaken = finalTaken && !ToldBusy(messagesAtFinal);
@@ -1323,6 +1380,10 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
     FServerRequestsAtArm = int(FServer.Requests().size());
     FIgnoredAtArm = FRig->Logger.Counters.Ignored;
     FHeldAtCut = false;
+    FLogAtArm = FRig->Logger.RequestLog.size();
+    FRefusedFunction = -1;
+    const int endedAtArm = FWindow->Session().Ended();
+    const int messagesAtArm = int(FAnswers->Messages.size());
     FEndTexts.clear();
     FRunTexts.clear();
     FToldBeforeTheWait.clear();
@@ -1330,6 +1391,9 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
     if (phase == TPhase::Slow) {
         FRig->Logger.Faults.HoldMs = 100;
         FModem.SetSlowLine(FClock, 16, 20);
+    } else if (phase == TPhase::Refuses) {
+        FRig->Logger.Faults.HoldMs = 100;
+        FRig->Logger.Faults.NakFunction = command.FirstFunction;
     } else {
         FRig->Logger.Faults.Silent = true;
         FModem.Mode = TSimModem::TMode::Silent;
@@ -1347,6 +1411,7 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
         Settle();
     }
     FArmed = false;
+    FRefusedFunction = FRig->Logger.Faults.NakFunction;
     FRig->Logger.Faults = TSimFaults{};
     FRig->Logger.ReleaseHeld(false);
     FModem.Mode = TSimModem::TMode::Normal;
@@ -1396,20 +1461,58 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
     // (A view's poll that found the logger silent may wait for its next
     // turn without a word: nobody pressed anything. So may the polls a tick
     // set going.)
-    if ((finalTaken || phase == TPhase::Silent) && !command.Timer && !pollWaited)
+    const int refused = RefusedSinceArm();
+    if ((finalTaken || phase == TPhase::Silent || refused > 0) && !command.Timer && !pollWaited) {
         EXPECT_FALSE(endTexts.isEmpty()) << command.Name.toStdString() << " ended without a message ("
                                          << PhaseName(phase) << ", " << FinalName(final)
                                          << (finalTaken ? " taken" : " refused") << "); shown while it ran: "
                                          << FRunTexts.join(QLatin1Char('|')).toStdString() << "; the status bar now: "
                                          << FWindow->Status()->Message().toStdString()
                                          << (FWindow->CommandRunning() ? " (the command still runs)" : "");
+    }
     if (final == TFinal::Disconnect && finalTaken)
         for (const QString& text : endTexts)
             EXPECT_NE(text, Tr(Mainstrings::ConnectionLost))
                 << command.Name.toStdString() << ": the user's Disconnect was told as a lost connection";
+    // The window's own commands end with an outcome value, held against the
+    // logger's own log: done only if the logger took every request, refused
+    // only if it refused one, silent when it left one unanswered and nothing
+    // else ended the command; and the message shown is the one built for it.
+    if (command.IsAction() && RouteTag(command.Tag).Case == TMainCase::DeviceCommand && FWindow
+        && FWindow->Session().Ended() > endedAtArm) {
+        ++FFigures.OutcomeChecks;
+        const TCommandEnd end = FWindow->Session().LastEnd();
+        const int ignored = FRig->Logger.Counters.Ignored - FIgnoredAtArm;
+        const std::string outcome = OutcomeName(end.Outcome);
+        if (end.Outcome == TCommandOutcome::Done) {
+            EXPECT_TRUE(refused == 0 && ignored == 0 && !FHeldAtCut)
+                << command.Name.toStdString() << " ended as done though the logger refused " << refused
+                << " and left " << ignored << " requests unanswered";
+        }
+        if (refused > 0) {
+            EXPECT_EQ(outcome, "refused") << command.Name.toStdString() << ": the logger refused a request";
+        }
+        if (end.Outcome == TCommandOutcome::Refused && !end.Reason.isEmpty()) {
+            EXPECT_GT(refused, 0) << command.Name.toStdString() << " ended as refused, but the logger refused nothing";
+        }
+        if (phase == TPhase::Silent && !finalTaken && ignored > 0) {
+            EXPECT_EQ(outcome, "silent") << command.Name.toStdString() << ": the logger left a request unanswered";
+        }
+        const QString built = OutcomeMessageClosing(end);
+        if (!built.isEmpty()) {
+            const QStringList shown = FAnswers->Messages.mid(messagesAtArm);
+            EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QString& m) { return m.startsWith(built); }))
+                << command.Name.toStdString() << " (" << outcome << "): the message built for the outcome, \""
+                << built.toStdString() << "\", was not shown; shown: " << shown.join(QLatin1Char('|')).toStdString();
+        }
+    }
     if (closed || !FWindow->isVisible())
         return;
     EXPECT_FALSE(FWindow->CommandRunning()) << "the command has ended";
+    // A link left without its configuration (a refused read) is ended with
+    // Disconnect, which is at hand there, and made again.
+    if (Connected() && !FWindow->ConfigLoaded)
+        EXPECT_EQ(PressAction(112), TPressed::Taken) << "Disconnect is at hand on a link without its configuration";
     if (!Connected()) {
         // A view that keeps the line to itself (the terminal) is left first.
         if (PressAction(111) != TPressed::Taken)
@@ -1428,7 +1531,9 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
     Settle();
     if (PressAction(133) != TPressed::Taken)
         PressAction(142);
-    EXPECT_GT(Asked(), asked) << "the window reads the logger again";
+    EXPECT_GT(Asked(), asked) << "the window reads the logger again (view " << ViewOnShow() << ", "
+                              << SessionStateName(SessionStateOf(FWindow->State())) << "); told: "
+                              << FAnswers->Messages.mid(messagesAtFinal).join(QLatin1Char('|')).toStdString();
     // A run that failed leaves a new window to the next; one that passed
     // hands its window on.
     FFresh = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > partsAtStart;
@@ -1491,15 +1596,27 @@ TEST_P(EveryPressWhileTheDeviceWaits, NothingPressedWhileACommandWaitsCrashesOrS
         std::printf("\n");
         // Every command runs in every run, with the logger slow or silent and
         // ended by one last press (Disconnect, another view, the close box):
-        // one of these six ways, turning with the seed and the command's
+        // one of these six ways or the seventh below, turning with the seed and the command's
         // place, or all six.
+        // The seventh way: the logger refuses the command's first request
+        // (and every other of its function), its replies held so that the
+        // presses come while the command waits on the refusal, and no last
+        // press: the command ends with what the logger said.
         constexpr TFinal kFinals[] = {TFinal::Disconnect, TFinal::AnotherView, TFinal::Close};
         constexpr TPhase kPhases[] = {TPhase::Slow, TPhase::Silent};
-        for (const TControl& c : commands) {
-            const int turn = (Seed() + commandIndex) % 6;
+        for (TControl c : commands) {
+            if (c.Opens)
+                c.FirstFunction = FOpenFunction[id];
+            const int turn = (Seed() + commandIndex) % 7;
             for (int k = 0; k < 6; ++k)
                 if (Full() || k == turn)
                     Run(c, view, others, kPhases[k % 2], kFinals[k % 3]);
+            if (Full() || turn == 6) {
+                if (c.FirstFunction >= 0)
+                    Run(c, view, others, TPhase::Refuses, TFinal::None);
+                else
+                    ++FFigures.NotRefusable;
+            }
             ++commandIndex;
         }
     }

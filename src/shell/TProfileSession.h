@@ -1,0 +1,201 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "ActionEnabling.h"
+#include "Prompter.h"
+#include "ResultCode.h"
+#include "TShellState.h"
+
+class QTimeZone;
+class TClock;
+class TConfigStoreDevice;
+class TLoggerCommunication;
+class TLoggerProfile;
+
+// The states of the connection and profile session.
+enum class TSessionState {
+    NoProfile,
+    ProfileOpen,            // a profile open (or an offline configuration in hand), no link
+    Connecting,             // the link is being opened, the logger identified and read
+    ConnectedWithConfig,
+    ConnectedWithoutConfig, // the link is up, the configuration not read (aborted or refused)
+    CommandRunning,         // a command waits on the logger (or on a server)
+    Closing,                // the window closes
+};
+[[nodiscard]] const char* SessionStateName(TSessionState state);
+// The state the shell's state is in.
+[[nodiscard]] TSessionState SessionStateOf(const TShellState& s);
+
+// How a command ended.
+enum class TCommandOutcome {
+    Done,            // the logger took every request
+    Refused,         // the logger answered a request with its refusal
+    Silent,          // the logger left a request unanswered
+    Cut,             // the link dropped under the command
+    Cancelled,       // the user pressed Abort
+    ClosedByProgram, // the program closed the link on purpose (the user's Disconnect among them)
+};
+[[nodiscard]] const char* OutcomeName(TCommandOutcome outcome);
+
+// What a command came to: its outcome and, for a failure, the command (or
+// its step) that failed and the logger's reason for a refusal.
+struct TCommandEnd {
+    TCommandOutcome Outcome = TCommandOutcome::Done;
+    QString Step;
+    QString Reason;
+};
+
+// The outcome of a device operation's result, read from the device
+// object: a refusal is the logger's answer, silence its absence, a cut a
+// link that is gone, a close the program's own.
+[[nodiscard]] TCommandOutcome OutcomeOf(TResultCode result, const TLoggerCommunication* comms);
+[[nodiscard]] TCommandEnd CommandEndOf(TResultCode result, const TLoggerCommunication* comms, const QString& step);
+
+// The message of a failed command, built from its outcome alone: empty for
+// Done (the command tells its own success) and for Cancelled (the user
+// pressed Abort and knows).
+[[nodiscard]] QString OutcomeMessage(const TCommandEnd& end);
+// The same after a window command that closed the connection because of
+// the failure: the message says so.
+[[nodiscard]] QString OutcomeMessageClosing(const TCommandEnd& end);
+
+// The rule of an action in the session's state: the enabling table of the
+// window's actions with the session's ways out. Disconnect is at hand in
+// every connected state, whether or not the configuration was read; while
+// the session connects or a command runs only Abort (and About) are, and
+// Abort is the way out then.
+[[nodiscard]] TActionOutcome DecideSessionAction(int tag, const TShellState& s);
+
+// The connection and profile session: the open profile, the
+// device-operations object and the flags that say where the session
+// stands, with one method for each change of state. The window shows the
+// session and asks its questions; the unattended run and the tests drive
+// the same object.
+class TProfileSession {
+public:
+    TProfileSession();
+    ~TProfileSession();
+    TProfileSession(const TProfileSession&) = delete;
+    TProfileSession& operator=(const TProfileSession&) = delete;
+
+    std::unique_ptr<TLoggerProfile> Profile;
+    // Shared with the operations that run in it: the object goes once no
+    // call is inside it.
+    std::shared_ptr<TLoggerCommunication> Comms;
+
+    bool ProfileOpen = false;
+    bool ConfigLoaded = false;
+    bool LostPromptPending = false;
+    bool Disconnecting = false;
+    bool QuickConnecting = false;
+
+    // Where the session tells what happened (a box, or the unattended
+    // run's log): set by whoever drives it.
+    std::function<void(const QString& text, TDialogType type)> Report;
+    // The base data folder the profiles live under; empty: the settings'.
+    [[nodiscard]] QString BaseFolder() const;
+
+    // The open profile's folders and files.
+    // A new, empty profile under the base folder.
+    [[nodiscard]] std::unique_ptr<TLoggerProfile> NewProfile() const;
+    // The folder the profile's files go to, with its Data and CDS folders.
+    void MakeProfileFolders();
+    // Removes a working profile's own folder (never another's).
+    void RemoveWorkingFolder();
+    // Files a working profile under the serial number it has learnt; the
+    // problem when it could not be (empty when filed or nothing to file).
+    [[nodiscard]] QString SaveWorkingProfile();
+    // After the connection dialog gave the open profile a new name: a name
+    // another profile has is refused, a profile filed under its name moves
+    // with its folder. On refusal the old name is back and the user told.
+    bool ApplyProfileRename(const QString& oldName, const QString& oldKey);
+    // Profile writes whose failure the user is told of.
+    bool SaveOpenProfile();
+    bool SaveOpenPointers();
+
+    // The device-operations object for the open profile, made anew (the
+    // caller has let go of the one before).
+    TLoggerCommunication& MakeComms(TClock& clock, TPrompter& prompter, const QTimeZone& zone,
+                                    const QString& commandLineParameter);
+    // What the connection steps need of whoever shows them.
+    struct TLinkSteps {
+        std::function<void(const QString& text)> Status; // a step on show ("" when done)
+        std::function<void()> Renew;        // a new device object for the profile, wired
+        std::function<void()> Reinitialise; // the device object re-aimed at the profile's settings
+    };
+    // Opens the link to the open profile's logger and has it say its type:
+    // with the profile's own settings, then (scan, serial only) every speed
+    // of the scan table. A speed that answers is kept (and the quick-connect
+    // port and speed with it); with none the profile keeps its own. msg
+    // gets the link's reason for a failure. True when the link is up.
+    bool OpenLink(bool scan, QString& msg, const TLinkSteps& steps);
+    // Why the link could not be had: refused (the logger answered with its
+    // refusal), cut (the link could not be opened, msg says why), silent
+    // (nothing answered on it); and the message built for it.
+    [[nodiscard]] TCommandOutcome LinkFailureOutcome(const QString& msg) const;
+    [[nodiscard]] QString LinkFailureMessage(const QString& msg) const;
+    // The device's type and details after the link is up; false (told, the
+    // link closed on purpose) when the logger is not one to go on with.
+    bool ReadDeviceDetails();
+    // The identity, device information and configuration after a profile
+    // was opened or connected: read from the logger when connected (device
+    // set and connected), else loaded from the stored files; ConfigLoaded
+    // says whether the configuration is in hand.
+    void AfterProfileOpened(TPrompter& prompter, TClock& clock, TConfigStoreDevice* device);
+
+    // The identity check of a connection: the serial number of the logger
+    // that answered against the open profile and the listed ones, before
+    // anything of the connection is stored. False when the logger is not
+    // the profile's and the connection must not go on (told, link closed).
+    bool IdentifyLogger();
+
+    // The window's device commands, each ended with its outcome (a failure
+    // closes the connection; its message is built from the outcome).
+    // Fetch Pointers: the stored pointers are given up only once the logger
+    // has answered.
+    TCommandEnd FetchPointers();
+    TCommandEnd ClearLogs();
+    TCommandEnd SyncClock(int offsetMinutes);
+    // Tells a failed window command from its outcome (nothing for Done, an
+    // Abort or a close the program made); linkLossTold is set when the
+    // message says the connection is gone.
+    void TellFailure(const TCommandEnd& end, bool& linkLossTold) const;
+
+    // Transitions.
+    // A profile was opened (from the list, at the start, a recent entry);
+    // configLoaded: its stored configuration is in hand.
+    void ProfileOpened(bool configLoaded);
+    // The offline wizard's profile: a configuration in hand, no stored profile open.
+    void OfflineProfileMade();
+    // The open profile was given up (closed, or replaced).
+    void ProfileClosed();
+    // The connection steps began: until they end only Abort is at hand.
+    void BeginConnecting();
+    // The link answered: what the logger holds is read from here on.
+    void LinkUp();
+    // The connection steps ended (the link up or not).
+    void EndConnecting();
+    // A command of the window began; its end, with the outcome.
+    void BeginCommand();
+    TCommandEnd EndCommand(TCommandEnd end);
+    // The window is closing; it stays so.
+    void BeginClosing();
+
+    [[nodiscard]] bool Connecting() const { return FConnecting > 0; }
+    [[nodiscard]] bool Closing() const { return FClosing; }
+    [[nodiscard]] bool CommandRunning() const { return FCommands > 0; }
+    // The last command's end, and how many commands have ended.
+    [[nodiscard]] const TCommandEnd& LastEnd() const { return FLastEnd; }
+    [[nodiscard]] int Ended() const { return FEnded; }
+
+private:
+    int FConnecting = 0;
+    int FCommands = 0;
+    bool FClosing = false;
+    TCommandEnd FLastEnd;
+    int FEnded = 0;
+};

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "ActionTable.h"
+#include "TProfileSession.h"
+#include "Texts.h"
+#include "texts/Loggercommunicationstrings.h"
+#include "texts/Mainstrings.h"
+
+namespace profile_session_test {
+
+namespace {
+
+bool Pressable(TActionOutcome o)
+{
+    // A rule that leaves the action to the frame on show keeps it as it is:
+    // pressable unless the frame greys it.
+    return o == TActionOutcome::Enable || o == TActionOutcome::AlwaysEnabled || o == TActionOutcome::Untouched;
+}
+
+// The actions at hand in a state, but About (which leads nowhere).
+std::set<int> AtHand(const TShellState& s)
+{
+    std::set<int> tags;
+    for (const TActionInfo& action : kActions)
+        if (action.Tag != 108 && Pressable(DecideSessionAction(action.Tag, s)))
+            tags.insert(action.Tag);
+    return tags;
+}
+
+struct TStateCase {
+    QString Name;
+    TShellState State;
+    TSessionState Expected;
+};
+
+// Every state of the session, for every model and kind of link, with no
+// view, the logger overview, the model's editor and the terminal on show.
+std::vector<TStateCase> EveryState()
+{
+    std::vector<TStateCase> cases;
+    cases.push_back({QStringLiteral("start"), TShellState{}, TSessionState::NoProfile});
+    static const int kModels[] = {5, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+    static const int kLinks[] = {3, 5, 6, 10, 15};
+    static const QString kFrames[] = {QString(), QStringLiteral("LOGGEROVERVIEW"), QStringLiteral("CONFIG_EDITOR"),
+                                      QStringLiteral("TERMINAL")};
+    for (const int model : kModels)
+        for (const int link : kLinks)
+            for (const QString& frame : kFrames) {
+                TShellState base;
+                base.HasProfile = true;
+                base.LoggerType = model;
+                base.ConnectionType = link;
+                base.HasFrame = !frame.isEmpty();
+                base.FrameName = frame;
+                const QString where = QStringLiteral("type %1, link %2, frame %3").arg(model).arg(link).arg(frame);
+                const auto add = [&](const char* name, TShellState s, TSessionState expected) {
+                    cases.push_back({QString::fromLatin1(name) + QStringLiteral(", ") + where, s, expected});
+                };
+                TShellState closed = base; // a profile chosen, not yet open (a quick connection's working one)
+                add("working profile", closed, TSessionState::NoProfile);
+                TShellState open = base;
+                open.ProfileOpen = true;
+                add("profile open", open, TSessionState::ProfileOpen);
+                open.ConfigLoaded = true;
+                add("profile open with its configuration", open, TSessionState::ProfileOpen);
+                TShellState offline = base;
+                offline.ConfigLoaded = true;
+                add("offline configuration", offline, TSessionState::ProfileOpen);
+                TShellState dropped = open;
+                dropped.CommsExists = true;
+                add("link dropped", dropped, TSessionState::ProfileOpen);
+                TShellState connecting = open;
+                connecting.ConfigLoaded = false;
+                connecting.CommsExists = connecting.Connected = true;
+                connecting.Connecting = true;
+                add("connecting", connecting, TSessionState::Connecting);
+                TShellState with = open;
+                with.CommsExists = with.Connected = true;
+                add("connected with configuration", with, TSessionState::ConnectedWithConfig);
+                TShellState without = with;
+                without.ConfigLoaded = false;
+                add("connected without configuration", without, TSessionState::ConnectedWithoutConfig);
+                TShellState command = with;
+                command.CommandRunning = true;
+                add("command running", command, TSessionState::CommandRunning);
+                TShellState busy = without;
+                busy.CommsBusy = true;
+                add("device busy", busy, TSessionState::CommandRunning);
+                TShellState closing = with;
+                closing.Closing = true;
+                add("closing", closing, TSessionState::Closing);
+            }
+    return cases;
+}
+
+} // namespace
+
+// Every state, every action pressed: each state has a way out, no state
+// greys everything, and every connected state has Disconnect at hand,
+// whether or not the configuration was read.
+TEST(TProfileSession, EveryStateHasAWayOutAndEveryConnectedStateCanDisconnect)
+{
+    std::set<TSessionState> seen;
+    for (const TStateCase& c : EveryState()) {
+        SCOPED_TRACE(c.Name.toStdString());
+        const TSessionState state = SessionStateOf(c.State);
+        ASSERT_EQ(SessionStateName(state), std::string(SessionStateName(c.Expected)));
+        seen.insert(state);
+        const std::set<int> atHand = AtHand(c.State);
+        EXPECT_FALSE(atHand.empty()) << "everything is greyed";
+        switch (state) {
+        case TSessionState::NoProfile:
+            EXPECT_TRUE(atHand.count(102) && atHand.count(113)) << "Open and Quick Connect";
+            break;
+        case TSessionState::ProfileOpen:
+            EXPECT_TRUE(atHand.count(113)) << "Quick Connect";
+            EXPECT_TRUE(atHand.count(102)) << "Open another";
+            break;
+        case TSessionState::ConnectedWithConfig:
+        case TSessionState::ConnectedWithoutConfig:
+            EXPECT_TRUE(atHand.count(112)) << "Disconnect";
+            EXPECT_FALSE(atHand.count(102) || atHand.count(113) || atHand.count(105))
+                << "nothing replaces the profile under its link";
+            break;
+        case TSessionState::Connecting:
+        case TSessionState::CommandRunning:
+        case TSessionState::Closing:
+            // Abort ends the work; nothing else that would take what it uses.
+            EXPECT_EQ(atHand, std::set<int>{110});
+            break;
+        }
+    }
+    EXPECT_EQ(seen.size(), 7u) << "every state was walked";
+}
+
+// The session's transitions, one method each, from no profile to closing.
+TEST(TProfileSession, TransitionsWalkTheStates)
+{
+    TProfileSession session;
+    TShellState s;
+    s.HasProfile = true;
+    s.LoggerType = 17;
+    s.ConnectionType = 5;
+    const auto state = [&] {
+        s.ProfileOpen = session.ProfileOpen;
+        s.ConfigLoaded = session.ConfigLoaded;
+        s.Connecting = session.Connecting();
+        s.CommandRunning = session.CommandRunning();
+        s.Closing = session.Closing();
+        return SessionStateOf(s);
+    };
+    EXPECT_EQ(state(), TSessionState::NoProfile);
+    session.ProfileOpened(true);
+    EXPECT_EQ(state(), TSessionState::ProfileOpen);
+    session.BeginConnecting();
+    s.CommsExists = s.Connected = true;
+    session.LinkUp();
+    EXPECT_EQ(state(), TSessionState::Connecting);
+    EXPECT_FALSE(session.ConfigLoaded) << "the configuration is read anew";
+    session.EndConnecting();
+    EXPECT_EQ(state(), TSessionState::ConnectedWithoutConfig);
+    session.ConfigLoaded = true; // the read brought it
+    EXPECT_EQ(state(), TSessionState::ConnectedWithConfig);
+    session.BeginCommand();
+    EXPECT_EQ(state(), TSessionState::CommandRunning);
+    const TCommandEnd end = session.EndCommand({TCommandOutcome::Refused, QStringLiteral("Fetch Pointers"), {}});
+    EXPECT_EQ(end.Outcome, TCommandOutcome::Refused);
+    EXPECT_EQ(session.LastEnd().Step, QStringLiteral("Fetch Pointers"));
+    EXPECT_EQ(state(), TSessionState::ConnectedWithConfig);
+    s.Connected = false;
+    EXPECT_EQ(state(), TSessionState::ProfileOpen);
+    session.ProfileClosed();
+    s.HasProfile = false;
+    EXPECT_EQ(state(), TSessionState::NoProfile);
+    session.OfflineProfileMade();
+    s.HasProfile = true;
+    EXPECT_EQ(state(), TSessionState::ProfileOpen);
+    session.BeginClosing();
+    EXPECT_EQ(state(), TSessionState::Closing);
+}
+
+// Each outcome's message is built from the outcome alone: a refusal names
+// the logger's refusal and is no silence, a cut is no refusal, and neither
+// Done nor an Abort the user pressed is told here.
+TEST(TProfileSession, TheMessageIsTheOneBuiltForTheOutcome)
+{
+    const QString step = QStringLiteral("Reading the configuration");
+    struct TCase {
+        TCommandEnd End;
+        QString Expected;
+    };
+    const TCase cases[] = {
+        {{TCommandOutcome::Done, step, {}}, QString()},
+        {{TCommandOutcome::Cancelled, step, {}}, QString()},
+        {{TCommandOutcome::Refused, step, QStringLiteral("NAK 4")},
+         QStringLiteral("Reading the configuration failed: the logger refused the request (NAK 4).")},
+        {{TCommandOutcome::Silent, step, {}},
+         QStringLiteral("Reading the configuration failed: the device is not responding. Please check the connection.")},
+        {{TCommandOutcome::Cut, step, {}},
+         QStringLiteral("Reading the configuration failed: the connection to the device was lost. Connect again to go "
+                        "on.")},
+        {{TCommandOutcome::ClosedByProgram, step, {}}, Tr(Mainstrings::ConnectionClosed)},
+        {{TCommandOutcome::Silent, {}, {}}, Tr(Loggercommunicationstrings::NoResponse)},
+        {{TCommandOutcome::Cut, {}, {}}, Tr(Mainstrings::ConnectionLost)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(OutcomeName(c.End.Outcome));
+        EXPECT_EQ(OutcomeMessage(c.End).toStdString(), c.Expected.toStdString());
+    }
+    // The window's own commands name themselves and close the link.
+    EXPECT_EQ(OutcomeMessageClosing({TCommandOutcome::Refused, Tr(Mainstrings::FetchPointersFailed), QStringLiteral("NAK 4")})
+                  .toStdString(),
+              "Fetch Pointers failed: the logger refused the request (NAK 4)");
+    EXPECT_EQ(OutcomeMessageClosing({TCommandOutcome::Silent, Tr(Mainstrings::UnloadFailed), {}}).toStdString(),
+              "Unload failed: No reply from the device");
+    // Without a device object a failure is silence.
+    EXPECT_EQ(OutcomeOf(TResultCode::NoReply, nullptr), TCommandOutcome::Silent);
+    EXPECT_EQ(OutcomeOf(TResultCode::Cancelled, nullptr), TCommandOutcome::Cancelled);
+    EXPECT_EQ(OutcomeOf(TResultCode::Done, nullptr), TCommandOutcome::Done);
+}
+
+} // namespace profile_session_test

@@ -6,20 +6,27 @@ The test build compiles each target's sources in batches of eight
 neighbour that includes it, and only the plain build (`cmake -S . -B build &&
 cmake --build build`) stops on it. This script reads the batched build's
 compile commands, and runs each source of each batch through the compiler
-alone with the batch's own flags, syntax only (no code is generated, so it
-costs a small part of a compile).
+alone with the batch's own flags, syntax only (no code is generated).
+
+A whole check costs about as much as compiling the tree file by file again,
+which is what the batches save, so the test command checks a share each run:
+every source the last twenty commits touched, and one eighth of the others,
+chosen by the day so that every source is checked within eight days.
+VANTELO_STANDALONE_ALL=1 checks every source.
 
 Usage: scripts/check-standalone.py [build folder] [jobs]
-Exit 0 when every source compiles alone, 1 with the failing sources and the
-compiler's first lines, 2 when the build folder holds no batched build.
+Exit 0 when every checked source compiles alone, 1 with the failing sources
+and the compiler's first lines, 2 when the build folder holds no batched build.
 """
 import concurrent.futures
+import datetime
 import json
 import os
 import re
 import shlex
 import subprocess
 import sys
+import zlib
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
@@ -49,6 +56,22 @@ def alone_command(args, unity_file, source):
     return out + ["-fsyntax-only", source]
 
 
+def recently_changed(top):
+    """Sources touched by the last twenty commits (none outside git)."""
+    r = subprocess.run(["git", "-C", top, "log", "-20", "--name-only", "--format="],
+                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    return {os.path.join(top, line) for line in r.stdout.split()} if r.returncode == 0 else set()
+
+
+def todays_share(sources, top):
+    if os.environ.get("VANTELO_STANDALONE_ALL") == "1":
+        return sources
+    day = datetime.date.today().toordinal() % 8
+    changed = recently_changed(top)
+    return [s for s in sources
+            if s in changed or zlib.crc32(os.path.relpath(s, top).encode()) % 8 == day]
+
+
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build"
     jobs = int(sys.argv[2]) if len(sys.argv) > 2 else os.cpu_count() or 2
@@ -70,6 +93,10 @@ def main():
     if not work:
         print(f"check-standalone: {build} holds no batched build; nothing to check", file=sys.stderr)
         return 2
+    top = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    chosen = set(todays_share([w[0] for w in work], top))
+    batched = len(work)
+    work = [w for w in work if w[0] in chosen]
 
     def run(item):
         source, directory, cmd = item
@@ -82,13 +109,12 @@ def main():
             if code != 0:
                 failed.append((source, output))
     if failed:
-        top = os.getcwd() + os.sep
         for source, output in failed:
-            print(f"== {source.replace(top, '')} does not compile on its own:")
+            print(f"== {os.path.relpath(source, top)} does not compile on its own:")
             print("\n".join(output.splitlines()[:12]))
         print(f"check-standalone: {len(failed)} of {len(work)} sources do not compile on their own")
         return 1
-    print(f"check-standalone: all {len(work)} batched sources compile on their own")
+    print(f"check-standalone: {len(work)} of {batched} batched sources checked, all compile on their own")
     return 0
 
 

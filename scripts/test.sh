@@ -14,8 +14,12 @@ scripts/build.sh -DVANTELO_BUILD_TESTS=ON -DVANTELO_BUILD_BENCH=ON -DVANTELO_LIN
     -DVANTELO_UNITY_BUILD=ON -DVANTELO_LLD=ON
 scripts/check-packages.sh build
 # The batched build hides a source that forgets a header its neighbour
-# includes; the plain build does not. Each source is compiled alone, syntax only.
-python3 scripts/check-standalone.py build
+# includes; the plain build does not. The day's share of sources is compiled
+# alone, syntax only, at low priority beside the first test run, which waits
+# on sockets and child processes more than it computes.
+nice -n 19 python3 scripts/check-standalone.py build > build/check-standalone.log 2>&1 &
+standalone=$!
+trap 'kill "$standalone" 2>/dev/null || true' EXIT
 export QT_QPA_PLATFORM=offscreen
 cd build
 # Most tests wait on sockets, child processes and servers as much as they
@@ -28,4 +32,10 @@ for loc in C de_DE.UTF-8 en_US.UTF-8; do
     if [ "$loc" != C ]; then labels=(-L '^regional$'); fi
     env -u LANGUAGE LANG="$loc" LC_ALL="$loc" \
         ctest --output-on-failure --parallel "$jobs" --timeout 600 "${labels[@]}"
+    if [ "$loc" = C ]; then
+        status=0
+        wait "$standalone" || status=$?
+        cat check-standalone.log
+        [ "$status" -eq 0 ] || exit "$status"
+    fi
 done

@@ -36,6 +36,7 @@
 #include <QTest>
 #include <QtEndian>
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlError>
 
 #include <gtest/gtest.h>
@@ -1046,6 +1047,48 @@ INSTANTIATE_TEST_SUITE_P(BenchNumbers, FactorySerialNumbersTest,
                          ::testing::Combine(::testing::Values(TDbEngine::SQLite, TDbEngine::PostgreSQL),
                                             ::testing::ValuesIn(kBenchNumbers), ::testing::ValuesIn(kSerialActions)),
                          SerialCaseName);
+
+// A device renumbered at the bench: its profile, filed under the number the
+// logger held, follows the number the logger now confirms, so the next
+// connection takes the logger as the profile's own.
+TEST_P(FactoryRecordsTest, ARenumberedDeviceKeepsItsProfile)
+{
+    ASSERT_TRUE(Db->SaveLoggerDetails(QStringLiteral("K9F-0041"), 13, BlockOf(13, QStringLiteral("K9F-0041"), "1.7.0", "3.3"),
+                                      Now)
+                    .Ok());
+    TDeviceRig rig(13, TSimTransport::TcpClient);
+    rig.Sim.Device.LoadMemory(1024, BlockOf(13, QStringLiteral("K9F-0007"), "1.7.0", "1.1"));
+    rig.Profile.Name = QStringLiteral("Weir 3");
+    rig.Profile.SerialNo = QStringLiteral("K9F-0007");
+    QDir(rig.Base.path()).mkpath(QStringLiteral("K9F-0007/Data"));
+    ASSERT_TRUE(rig.Profile.SaveProfile());
+    ASSERT_TRUE(rig.ConnectAs(13));
+    ASSERT_EQ(rig.Comms.ReadDeviceInfo(), TResultCode::Done);
+    TfrCalibration frame(nullptr);
+    frame.LoggerProfile = &rig.Profile;
+    frame.LoggerComms = &rig.Comms;
+    frame.WindowPrompter = &rig.Prompter;
+    frame.WindowClock = &rig.Clock;
+    frame.Initialise();
+    frame.findChild<QPushButton*>(QStringLiteral("btnIncSerialNumber"))->click();
+    ASSERT_EQ(rig.Sim.Device.Memory(1046, 16), Padded("K9F-0042", 16)) << rig.Prompter.Messages().join(u'|').toStdString();
+
+    EXPECT_EQ(rig.Profile.SerialNo, QStringLiteral("K9F-0042"));
+    const QString base = rig.Profile.BaseFolder();
+    EXPECT_TRUE(ProfileFolderExists(base, QStringLiteral("K9F-0042")));
+    EXPECT_FALSE(ProfileFolderExists(base, QStringLiteral("K9F-0007")));
+    EXPECT_TRUE(QFileInfo::exists(QDir(base).filePath(QStringLiteral("K9F-0042/Data")))) << "its files went with it";
+    // The next start opens the profile by its name, under the new number,
+    // and the connection's identity check takes the logger as its own.
+    TProfileCatalogue catalogue(base);
+    TLoggerProfile next(base);
+    ASSERT_EQ(catalogue.OpenProfileByName(QStringLiteral("Weir 3"), next), TProfileCatalogue::TOpenResult::Found);
+    ASSERT_TRUE(next.LoadProfile()) << next.LastError().toStdString();
+    EXPECT_EQ(next.SerialNo, QStringLiteral("K9F-0042"));
+    const QString known = next.SerialNo;
+    next.SerialNo = TCalibrationBlock(rig.Sim.Device.Memory(1024, 256)).Text(CalField::SerialNo); // what the logger tells
+    EXPECT_EQ(catalogue.CheckLogger(next, known).Verdict, TProfileCatalogue::TLoggerCheck::TVerdict::Own);
+}
 
 VANTELO_BOTH_ENGINES(FactoryRecordsTest);
 } // namespace

@@ -721,6 +721,15 @@ void TfrCalibration::btnK8CalibClick()
     choice.DedicatedIn = FK8Steps[2]->isChecked();
     choice.AOut = FK8Steps[3]->isChecked();
     const QString serial = edtSerialNo->text();
+    // The run's sends and records go under this number: one the logger
+    // cannot go by is refused before any instrument is touched.
+    if (const TSerialNumber::TParsed number =
+            TSerialNumber::Parse(serial, LoggerProfile->Type, QString::fromLatin1(kSerialNumberCaption));
+        !number.Ok()) {
+        WindowPrompter->ShowMessageBox(number.Message + QString::fromLatin1(kNothingSent), TDialogType::Error,
+                                       TButton::Ok);
+        return;
+    }
     // The run is one command: its steps, sends and records.
     const TLoggerCommunication::TCommand command(LoggerComms);
     if (!command)

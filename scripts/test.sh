@@ -13,6 +13,9 @@ scripts/setup.sh
 scripts/build.sh -DVANTELO_BUILD_TESTS=ON -DVANTELO_BUILD_BENCH=ON -DVANTELO_LINE_DEBUG_INFO=ON \
     -DVANTELO_UNITY_BUILD=ON -DVANTELO_LLD=ON
 scripts/check-packages.sh build
+# The batched build hides a source that forgets a header its neighbour
+# includes; the plain build does not. Each source is compiled alone, syntax only.
+python3 scripts/check-standalone.py build
 export QT_QPA_PLATFORM=offscreen
 cd build
 # Most tests wait on sockets, child processes and servers as much as they

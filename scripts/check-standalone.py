@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""Checks that every source the batched build compiles also compiles on its own.
+
+The test build compiles each target's sources in batches of eight
+(cmake/UnityBuild.cmake): a source that forgets a header is then carried by a
+neighbour that includes it, and only the plain build (`cmake -S . -B build &&
+cmake --build build`) stops on it. This script reads the batched build's
+compile commands, and runs each source of each batch through the compiler
+alone with the batch's own flags, syntax only (no code is generated, so it
+costs a small part of a compile).
+
+Usage: scripts/check-standalone.py [build folder] [jobs]
+Exit 0 when every source compiles alone, 1 with the failing sources and the
+compiler's first lines, 2 when the build folder holds no batched build.
+"""
+import concurrent.futures
+import json
+import os
+import re
+import shlex
+import subprocess
+import sys
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+
+
+def batch_members(unity_file):
+    with open(unity_file, encoding="utf-8") as f:
+        return [p for p in INCLUDE.findall(f.read()) if p.endswith((".cpp", ".cc", ".cxx", ".c"))]
+
+
+def alone_command(args, unity_file, source):
+    """The batch's command for one source: same flags, syntax only, no output."""
+    out = []
+    skip = False
+    for a in args:
+        if skip:
+            skip = False
+            continue
+        if a in ("-o", "-MF", "-MT", "-MQ"):
+            skip = True
+            continue
+        if a in ("-c", "-MD", "-MMD") or a == unity_file:
+            continue
+        out.append(a)
+    # The launcher (ccache) caches nothing for a syntax-only run: call the compiler.
+    while out and (os.path.basename(out[0]) in ("env", "ccache") or "=" in out[0]):
+        out.pop(0)
+    return out + ["-fsyntax-only", source]
+
+
+def main():
+    build = sys.argv[1] if len(sys.argv) > 1 else "build"
+    jobs = int(sys.argv[2]) if len(sys.argv) > 2 else os.cpu_count() or 2
+    path = os.path.join(build, "compile_commands.json")
+    try:
+        with open(path, encoding="utf-8") as f:
+            entries = json.load(f)
+    except OSError:
+        print(f"check-standalone: {path} not found; configure and build first", file=sys.stderr)
+        return 2
+    work = []
+    for e in entries:
+        unity_file = e["file"]
+        if "/Unity/unity_" not in unity_file:
+            continue  # compiled on its own already
+        args = e["arguments"] if "arguments" in e else shlex.split(e["command"])
+        for source in batch_members(unity_file):
+            work.append((source, e["directory"], alone_command(args, unity_file, source)))
+    if not work:
+        print(f"check-standalone: {build} holds no batched build; nothing to check", file=sys.stderr)
+        return 2
+
+    def run(item):
+        source, directory, cmd = item
+        r = subprocess.run(cmd, cwd=directory, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        return source, r.returncode, r.stdout
+
+    failed = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        for source, code, output in pool.map(run, work):
+            if code != 0:
+                failed.append((source, output))
+    if failed:
+        top = os.getcwd() + os.sep
+        for source, output in failed:
+            print(f"== {source.replace(top, '')} does not compile on its own:")
+            print("\n".join(output.splitlines()[:12]))
+        print(f"check-standalone: {len(failed)} of {len(work)} sources do not compile on their own")
+        return 1
+    print(f"check-standalone: all {len(work)} batched sources compile on their own")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 // A device's serial number as it crosses into the program: typed into a
 // serial-number box, given by "Make Next", read from a stored record or

@@ -963,6 +963,14 @@ TEST_P(FactorySerialNumbersTest, TheNumberPassesOneDoor)
 
     switch (Action) {
     case TSerialAction::Send:
+        if (Row.Kind == TNumberKind::OtherDevice) {
+            // No to the question: nothing is sent or stored.
+            rig.Prompter.QueueResult(TModalResult::No);
+            execute(402);
+            EXPECT_EQ(Changes(before), "") << messages();
+            loggerUnchanged();
+            rig.Prompter.Clear();
+        }
         rig.Prompter.QueueResult(TModalResult::Yes);
         execute(402);
         if (refused) {
@@ -997,6 +1005,14 @@ TEST_P(FactorySerialNumbersTest, TheNumberPassesOneDoor)
         }
         break;
     case TSerialAction::Restore:
+        if (Row.Kind == TNumberKind::OtherDevice) {
+            rig.Prompter.QueueResult(TModalResult::Ok);
+            rig.Prompter.QueueResult(TModalResult::No);
+            execute(404);
+            loggerUnchanged();
+            EXPECT_EQ(rig.Profile.SerialNo, Own);
+            rig.Prompter.Clear();
+        }
         rig.Prompter.QueueResult(TModalResult::Ok);
         rig.Prompter.QueueResult(TModalResult::Yes);
         execute(404);

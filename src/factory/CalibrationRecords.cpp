@@ -24,7 +24,7 @@ std::span<const TK8CodePair> K8CalibrationCodes()
 
 TDbStatus SaveCalibrationRecord(TManufacturingDb& db, const QString& serial, int loggerType,
                                 const TCalibrationBlock& block, const QByteArray& k8Table,
-                                const TManufactureInfo& info, const QDateTime& now)
+                                const TManufactureInfo& info, const QDateTime& now, TManufacturingDb::TDetailsSave save)
 {
     const bool k8 = loggerType == 17 || loggerType == 18;
     if (k8 && k8Table.size() < K8Table::kSize)
@@ -32,7 +32,7 @@ TDbStatus SaveCalibrationRecord(TManufacturingDb& db, const QString& serial, int
     TManufacturingDb::TTransaction transaction(db);
     if (!transaction.Started().Ok())
         return transaction.Started();
-    if (const TDbStatus saved = db.SaveLoggerDetails(serial, loggerType, block.Bytes(), now); !saved.Ok())
+    if (const TDbStatus saved = db.SaveLoggerDetails(serial, loggerType, block.Bytes(), now, save); !saved.Ok())
         return saved;
     if (k8) {
         TManufactureDetailsRow row;

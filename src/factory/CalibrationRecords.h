@@ -2,6 +2,7 @@
 
 #include "CalibrationBlock.h"
 #include "ManufacturingTypes.h"
+#include "TManufacturingDb.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -9,8 +10,6 @@
 #include <QString>
 
 #include <span>
-
-class TManufacturingDb;
 
 // The K8 family's 100-byte calibration table, as far as the factory writes it.
 namespace K8Table {
@@ -45,6 +44,9 @@ struct TManufactureInfo {
 // serial and, for the K8 family (types 17, 18, k8Table of 100 bytes), its
 // manufacture record (with an empty sale record when new), a new send in
 // the history and its 19 values. All or nothing, in one transaction.
-[[nodiscard]] TDbStatus SaveCalibrationRecord(TManufacturingDb& db, const QString& serial, int loggerType,
-                                              const TCalibrationBlock& block, const QByteArray& k8Table,
-                                              const TManufactureInfo& info, const QDateTime& now);
+// With ReplacesOtherDevice the LoggerDetails row was another device's: its
+// QC pass is dropped with it (TManufacturingDb::SaveLoggerDetails).
+[[nodiscard]] TDbStatus SaveCalibrationRecord(
+    TManufacturingDb& db, const QString& serial, int loggerType, const TCalibrationBlock& block,
+    const QByteArray& k8Table, const TManufactureInfo& info, const QDateTime& now,
+    TManufacturingDb::TDetailsSave save = TManufacturingDb::TDetailsSave::SameDevice);

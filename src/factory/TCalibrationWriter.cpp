@@ -12,6 +12,7 @@
 #include "TLoggerProfile.h"
 #include "TManufacturingDb.h"
 #include "TPmPelmoraProtocol.h"
+#include "TProfileCatalogue.h"
 #include "Windows1252.h"
 
 #include <QtEndian>
@@ -147,14 +148,63 @@ void TCalibrationWriter::ApplyIdentity(const TCalibrationScreen& screen, TCalibr
                              reinterpret_cast<uchar*>(k8Table.data()) + K8Table::kDateOffset);
 }
 
-TCalibrationWriter::TWriteOutcome TCalibrationWriter::Write(const TCalibrationScreen& screen, bool quiet)
+std::optional<TSerialNumber> TCalibrationWriter::CheckedSerial(const QString& text, const QString& field)
+{
+    const TLoggerProfile* profile = FComms.Profile();
+    const TSerialNumber::TParsed parsed = TSerialNumber::Parse(text, profile ? profile->Type : 0, field);
+    if (!parsed.Ok())
+        FPrompter.ShowMessageBox(parsed.Message + QString::fromLatin1(kNothingSent), TDialogType::Error, TButton::Ok);
+    return parsed.Number;
+}
+
+TCalibrationWriter::TWriteOutcome TCalibrationWriter::ConfirmOtherDevice(const QString& serial,
+                                                                         TManufacturingDb::TDetailsSave& save)
+{
+    const TLoggerProfile* profile = FComms.Profile();
+    const QString held = TCalibrationBlock(profile->CalibrationBlock).Text(CalField::SerialNo);
+    if (held == serial)
+        return TWriteOutcome::Stored;
+    const auto row = FDb.FindLoggerDetails(serial);
+    if (!row.Ok()) {
+        FLastError = row.Error();
+        FPrompter.ShowMessageBox(row.Error() + QString::fromLatin1(kNothingSent), TDialogType::Error, TButton::Ok);
+        return TWriteOutcome::Declined;
+    }
+    if (!row.Value())
+        return TWriteOutcome::Stored;
+    const bool passed = row.Value()->QC_Complete;
+    const QString question =
+        QStringLiteral("The serial number %1 is on record in the manufacturing database for another device%2, but "
+                       "this logger %3.\n\nSend this calibration to this logger under %1 and store it over that "
+                       "device's record?%4")
+            .arg(serial, passed ? QStringLiteral(", which passed QC") : QString(),
+                 held.isEmpty() ? QStringLiteral("has no serial number") : QStringLiteral("holds %1").arg(held),
+                 passed ? QStringLiteral(" The record's QC pass was that device's and is removed.") : QString());
+    if (FPrompter.ShowMessageBoxWithDefault(question, TDialogType::Confirmation, TButton::YesNo, TButton::No)
+        != TModalResult::Yes)
+        return TWriteOutcome::Declined;
+    save = TManufacturingDb::TDetailsSave::ReplacesOtherDevice;
+    return TWriteOutcome::Stored;
+}
+
+TCalibrationWriter::TWriteOutcome TCalibrationWriter::Write(const TCalibrationScreen& screen, bool quiet,
+                                                            bool ownNumber)
 {
     TLoggerProfile* profile = FComms.Profile();
+    if (!profile)
+        return TWriteOutcome::SendFailed;
+    // Nothing goes to the logger or the database under a number it cannot
+    // go by.
+    if (!CheckedSerial(screen.SerialNo, QString::fromLatin1(kSerialNumberCaption)))
+        return TWriteOutcome::Refused;
+    TManufacturingDb::TDetailsSave save = TManufacturingDb::TDetailsSave::SameDevice;
+    if (!ownNumber && ConfirmOtherDevice(screen.SerialNo, save) != TWriteOutcome::Stored)
+        return TWriteOutcome::Declined;
     TCalibrationBlock block = screen.Block;
     QByteArray k8Table;
     ApplyIdentity(screen, block, k8Table);
-    const bool k8 = profile && IsK8Family(profile->Type);
-    const TResultCode sent = profile ? SendCalibration(FComms, k8 ? k8Table : block.Bytes()) : TResultCode::BadArgument;
+    const bool k8 = IsK8Family(profile->Type);
+    const TResultCode sent = SendCalibration(FComms, k8 ? k8Table : block.Bytes());
     if (sent != TResultCode::Done) {
         FPrompter.ShowMessageBox(QString::fromLatin1(kCalibrationUpdateFailed), TDialogType::Error, TButton::Ok);
         return TWriteOutcome::SendFailed;
@@ -166,11 +216,47 @@ TCalibrationWriter::TWriteOutcome TCalibrationWriter::Write(const TCalibrationSc
     if (!quiet)
         FPrompter.ShowMessageBox(QString::fromLatin1(kCalibrationUpdateSuccessful), TDialogType::Information,
                                  TButton::Ok);
-    return Store(screen, block, k8Table) ? TWriteOutcome::Stored : TWriteOutcome::StoreFailed;
+    FollowDeviceNumber(screen.SerialNo);
+    return Store(screen, block, k8Table, save) ? TWriteOutcome::Stored : TWriteOutcome::StoreFailed;
+}
+
+void TCalibrationWriter::FollowDeviceNumber(const QString& serial)
+{
+    TLoggerProfile* profile = FComms.Profile();
+    if (!profile || profile->SerialNo == serial)
+        return;
+    const QString previous = profile->SerialNo;
+    const QString shownPrevious = previous.isEmpty() ? QStringLiteral("no serial number") : previous;
+    const std::optional<QString> held = HeldSerialNumber(FComms);
+    if (!held || *held != serial) {
+        FPrompter.ShowMessageBox(
+            QStringLiteral("The logger took the calibration but did not confirm holding the serial number %1. The "
+                           "profile keeps %2; Retrieve Calibration reads the number the logger holds.")
+                .arg(serial, shownPrevious),
+            TDialogType::Warning, TButton::Ok);
+        return;
+    }
+    profile->SerialNo = serial;
+    const bool byNumber = !previous.isEmpty() && profile->Name == previous;
+    if (byNumber)
+        profile->Name = serial;
+    if (profile->BaseFolder().isEmpty())
+        return;
+    TProfileCatalogue catalogue(profile->BaseFolder());
+    if (!catalogue.FollowSerialNumber(*profile, previous)) {
+        // The profile's files stay where they are and it keeps the number
+        // they are filed under: nothing is stored in another's folder.
+        profile->SerialNo = previous;
+        if (byNumber)
+            profile->Name = previous;
+        FPrompter.ShowMessageBox(catalogue.LastError(), TDialogType::Warning, TButton::Ok);
+        return;
+    }
+    (void)profile->SaveIdentity();
 }
 
 bool TCalibrationWriter::Store(const TCalibrationScreen& screen, const TCalibrationBlock& block,
-                               const QByteArray& k8Table)
+                               const QByteArray& k8Table, TManufacturingDb::TDetailsSave save)
 {
     // The manufacture record is built now, from what the device was just
     // given: its identity in the block, the PCB revision and date the send
@@ -184,7 +270,7 @@ bool TCalibrationWriter::Store(const TCalibrationScreen& screen, const TCalibrat
     info.PCBRev = block.Text(CalField::PCBRev);
     info.ManufactureDate = screen.PCBManufacture;
     const TDbStatus stored =
-        SaveCalibrationRecord(FDb, screen.SerialNo, type, block, k8Table, info, FClock.NowUtc());
+        SaveCalibrationRecord(FDb, screen.SerialNo, type, block, k8Table, info, FClock.NowUtc(), save);
     if (stored.Ok())
         return true;
     FLastError = stored.Error();
@@ -198,6 +284,8 @@ bool TCalibrationWriter::RecordSentK8Table(const TCalibrationScreen& screen)
     TLoggerProfile* profile = FComms.Profile();
     if (!profile || !IsK8Family(profile->Type) || !profile->K8CalibrationTable)
         return false;
+    if (!CheckedSerial(screen.SerialNo, QString::fromLatin1(kSerialNumberCaption)))
+        return false;
     TCalibrationBlock block = screen.Block;
     QByteArray identityTable; // the table keeps the identity it was sent with
     ApplyIdentity(screen, block, identityTable);
@@ -209,6 +297,11 @@ bool TCalibrationWriter::RestoreCalibration(const TCalibrationBlock& block, cons
 {
     TLoggerProfile* profile = FComms.Profile();
     const bool k8 = profile && IsK8Family(profile->Type);
+    // The stored number goes to the logger: it must be one the logger can
+    // hold and go by.
+    const QString serial = block.Text(CalField::SerialNo);
+    if (!CheckedSerial(serial, QStringLiteral("Serial number of the stored calibration")))
+        return false;
     const TResultCode sent = profile ? SendCalibration(FComms, k8 ? k8Table : block.Bytes()) : TResultCode::BadArgument;
     if (sent != TResultCode::Done) {
         FPrompter.ShowMessageBox(QString::fromLatin1(kCalibrationUpdateFailed), TDialogType::Error, TButton::Ok);
@@ -218,12 +311,13 @@ bool TCalibrationWriter::RestoreCalibration(const TCalibrationBlock& block, cons
     if (k8)
         profile->K8CalibrationTable = std::make_unique<QByteArray>(k8Table);
     FPrompter.ShowMessageBox(QString::fromLatin1(kCalibrationUpdateSuccessful), TDialogType::Information, TButton::Ok);
+    FollowDeviceNumber(serial);
     return true;
 }
 
 bool TCalibrationWriter::WriteCalibrationTable(const TCalibrationScreen& screen, bool quiet)
 {
-    return Write(screen, quiet) == TWriteOutcome::Stored;
+    return Write(screen, quiet, false) == TWriteOutcome::Stored;
 }
 
 TMakeNextResult TCalibrationWriter::MakeNextSerial(TCalibrationScreen& screen)
@@ -264,6 +358,19 @@ TMakeNextResult TCalibrationWriter::MakeNextSerial(TCalibrationScreen& screen)
         return TMakeNextResult::Unreadable;
     }
     const QString serial = take.Value().Serial;
+    // A number past the model's field (the running number grown a digit)
+    // would be cut on the logger and name another device: it goes back.
+    if (const TSerialNumber::TParsed fits =
+            TSerialNumber::Parse(serial, profile->Type, QString::fromLatin1(kSerialNumberCaption));
+        !fits.Ok()) {
+        (void)FDb.ReleaseSerialNumber(serial);
+        FPrompter.ShowMessageBox(QStringLiteral("The next serial number of this logger type, %1, cannot be given: ")
+                                         .arg(serial)
+                                     + fits.Message + QStringLiteral("\n\nPlease set this manually.")
+                                     + QString::fromLatin1(kNothingSent),
+                                 TDialogType::Error, TButton::Ok);
+        return TMakeNextResult::Refused;
+    }
     screen.SerialNo = serial;
     if (profile->Type == 14)
         screen.SecurityString = FactorySecurityString();
@@ -276,9 +383,13 @@ TMakeNextResult TCalibrationWriter::MakeNextSerial(TCalibrationScreen& screen)
                 screen.PCBManufacture = *date;
         }
     }
-    switch (Write(screen, false)) {
+    switch (Write(screen, false, true)) {
     case TWriteOutcome::Stored:
         return TMakeNextResult::Sent;
+    case TWriteOutcome::Refused:
+    case TWriteOutcome::Declined:
+        (void)FDb.ReleaseSerialNumber(serial);
+        return TMakeNextResult::Refused;
     case TWriteOutcome::SendFailed:
         // Only a number the device is known not to hold goes back; when it
         // cannot tell, the number stays a reservation without a device.

@@ -3,15 +3,17 @@
 #include "CalibrationBlock.h"
 #include "CalibrationRecords.h"
 #include "ResultCode.h"
+#include "TManufacturingDb.h"
+#include "TSerialNumber.h"
 
 #include <QDate>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class TClock;
 class TLoggerCommunication;
-class TManufacturingDb;
 class TPrompter;
 
 // Writes a calibration to memory 1024 of the connected device: the K8
@@ -34,7 +36,9 @@ struct TCalibrationScreen {
     QDate PCBManufacture;
 };
 
-enum class TMakeNextResult { Sent, Cancelled, NoSerials, Unreadable, DbError, SendFailed, StoreFailed };
+// Refused: the next number does not fit the model's serial-number field
+// (it is given back; nothing is sent).
+enum class TMakeNextResult { Sent, Cancelled, NoSerials, Unreadable, DbError, SendFailed, StoreFailed, Refused };
 
 // Sends a calibration and records it, and gives devices their next serial
 // number. The profile's block (and K8 table) change, and the database
@@ -46,7 +50,12 @@ public:
     // Sends the screen's calibration; on success updates the profile,
     // reports "Calibration Table update successful" (unless quiet) and stores
     // the record. A failed send shows "Calibration Table update failed" and
-    // changes neither the profile nor the database.
+    // changes neither the profile nor the database. A serial number that
+    // TSerialNumber refuses for the model is refused before anything is
+    // sent, naming the field. A number on record for another device (the
+    // logger holds another number, or none) is sent and stored only when the
+    // user agrees, asked with both numbers; its record then loses the other
+    // device's QC pass.
     bool WriteCalibrationTable(const TCalibrationScreen& screen, bool quiet);
 
     // "Make Next": after a confirmation when the screen has a serial number,
@@ -75,12 +84,28 @@ public:
     // The last database error (shown to the user by the caller).
     [[nodiscard]] QString LastError() const { return FLastError; }
 
+    // The serial number on screen, or on a stored block, as the model's
+    // logger can hold it; nullopt after the message that names the field.
+    [[nodiscard]] std::optional<TSerialNumber> CheckedSerial(const QString& text, const QString& field);
+
 private:
-    enum class TWriteOutcome { Stored, SendFailed, StoreFailed };
-    TWriteOutcome Write(const TCalibrationScreen& screen, bool quiet);
+    enum class TWriteOutcome { Stored, SendFailed, StoreFailed, Refused, Declined };
+    // ownNumber: the number was just taken for this device (Make Next): no
+    // other device's record can hold it.
+    TWriteOutcome Write(const TCalibrationScreen& screen, bool quiet, bool ownNumber);
+    // Asks, naming both numbers, before a calibration goes out under a
+    // number on record for another device; Declined when the user says no
+    // or the database cannot tell.
+    TWriteOutcome ConfirmOtherDevice(const QString& serial, TManufacturingDb::TDetailsSave& save);
     // The database record of a calibration the device received; a failure
     // is shown.
-    bool Store(const TCalibrationScreen& screen, const TCalibrationBlock& block, const QByteArray& k8Table);
+    bool Store(const TCalibrationScreen& screen, const TCalibrationBlock& block, const QByteArray& k8Table,
+               TManufacturingDb::TDetailsSave save = TManufacturingDb::TDetailsSave::SameDevice);
+    // After a send that gave the logger serial: the open profile takes the
+    // number once the logger confirms holding it, and its folder and entry
+    // follow (so the next connection's identity check and the service log
+    // compare against it).
+    void FollowDeviceNumber(const QString& serial);
     // The block and K8 table that go to the device, from the screen.
     void ApplyIdentity(const TCalibrationScreen& screen, TCalibrationBlock& block, QByteArray& k8Table) const;
 
@@ -98,4 +123,6 @@ inline constexpr const char* kUnreadableSerial =
     "The highest serial number of this logger type does not end in a number.\n\nPlease set this manually.";
 inline constexpr const char* kCalibrationNotStored =
     "The calibration was sent to the logger but could not be stored in the manufacturing database:\n\n";
+inline constexpr const char* kSerialNumberCaption = "Serial Number";
+inline constexpr const char* kNothingSent = " Nothing was sent or stored.";
 inline constexpr const char* kNoExistingSerial = "Can not determine existing serial number.\n\nPlease set this manually.";

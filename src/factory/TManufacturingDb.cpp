@@ -2,6 +2,7 @@
 
 #include "ManufacturingSchema.h"
 #include "SerialNumberRule.h"
+#include "TSerialNumber.h"
 
 #include <QAtomicInt>
 #include <QRandomGenerator>
@@ -48,6 +49,8 @@ const QString kInsertLoggerDetails = QStringLiteral(
 const QString kSetQc = QStringLiteral(
     "UPDATE LoggerDetails SET QC_Complete = :QC_Complete, QC_StaffID = :QC_StaffID, QC_CompleteDT = :QC_CompleteDT "
     "WHERE SerialNum = :SerialNum AND CalibrationBlock IS NOT NULL");
+const QString kDropQc = QStringLiteral(
+    "UPDATE LoggerDetails SET QC_Complete = NULL, QC_StaffID = NULL, QC_CompleteDT = NULL WHERE SerialNum = :SerialNum");
 const QString kClearQc =
     QStringLiteral("UPDATE LoggerDetails SET QC_Complete = :QC_Complete WHERE SerialNum = :SerialNum");
 const QString kSelectHighestSerial = QStringLiteral(
@@ -482,9 +485,18 @@ TDbResult<std::optional<TLoggerDetailsRow>> TManufacturingDb::FindLoggerDetails(
 }
 
 TDbStatus TManufacturingDb::SaveLoggerDetails(const QString& serial, int loggerType, const QByteArray& block,
-                                              const QDateTime& now)
+                                              const QDateTime& now, TDetailsSave save)
 {
+    // A NUL is refused as in every other text (below); any other number
+    // the logger type cannot go by names no record.
+    if (const TSerialNumber::TParsed number =
+            TSerialNumber::Parse(serial, loggerType, QString::fromLatin1(kSerialNumberField));
+        !number.Ok() && !serial.contains(QChar(0)))
+        return TDbError{number.Message};
     TDbStatus saved = TDbDone{};
+    if (save == TDetailsSave::ReplacesOtherDevice)
+        if (const TDbStatus dropped = Exec(kDropQc, {{"SerialNum", serial}}); !dropped.Ok())
+            return dropped;
     TDbResult<QSqlQuery> updated = Run(
         kUpdateLoggerBlock, {{"CalibrationBlock", block}, {"UpdateDT", DateValue(now)}, {"SerialNum", serial}});
     if (!updated.Ok())
@@ -506,6 +518,10 @@ TDbStatus TManufacturingDb::SaveLoggerDetails(const QString& serial, int loggerT
 
 TDbResult<bool> TManufacturingDb::SetQcComplete(const QString& serial, const QString& staff, const QDateTime& now)
 {
+    if (const TSerialNumber::TParsed number =
+            TSerialNumber::ParseAnyWidth(serial, QString::fromLatin1(kSerialNumberField));
+        !number.Ok() && !serial.contains(QChar(0)))
+        return TDbError{number.Message};
     TDbResult<QSqlQuery> r = Run(kSetQc, {{"QC_Complete", BoolValue(true)},
                                           {"QC_StaffID", staff},
                                           {"QC_CompleteDT", DateValue(now)},

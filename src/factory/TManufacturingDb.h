@@ -79,10 +79,16 @@ public:
     [[nodiscard]] TDbResult<std::optional<TLoggerDetailsRow>> FindLoggerDetails(const QString& serial);
     // Stores a device's calibration block: an existing row gets only the
     // block and UpdateDT, a missing one is inserted with serial and type.
+    // With ReplacesOtherDevice (the row was another device's, and the user
+    // agreed to give its number to this one) the row's QC pass goes too: it
+    // was the other device's. A serial number TSerialNumber refuses for the
+    // logger type is refused, naming it; nothing is stored.
+    enum class TDetailsSave { SameDevice, ReplacesOtherDevice };
     [[nodiscard]] TDbStatus SaveLoggerDetails(const QString& serial, int loggerType, const QByteArray& block,
-                                              const QDateTime& now);
+                                              const QDateTime& now, TDetailsSave save = TDetailsSave::SameDevice);
     // Records a QC pass on the row of a serial number that holds a
-    // calibration block; false when there is none.
+    // calibration block; false when there is none. A serial number
+    // TSerialNumber refuses is refused, naming it.
     [[nodiscard]] TDbResult<bool> SetQcComplete(const QString& serial, const QString& staff, const QDateTime& now);
     // Clears the QC pass; false when the serial number has no row.
     [[nodiscard]] TDbResult<bool> ClearQcComplete(const QString& serial);

@@ -3,6 +3,7 @@
 #include "ProfileNames.h"
 #include "TIniFile.h"
 #include "TLoggerProfile.h"
+#include "TSerialNumber.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -348,12 +349,19 @@ bool TProfileCatalogue::FileUnderSerialNumber(const TLoggerProfile& profile)
     FLastError.clear();
     const QString& name = profile.Name;
     const QString& serial = profile.SerialNo;
-    if (serial.isEmpty() || serial == name || IsWorkingProfileName(name) || !QFile::exists(FilePath()))
+    if (serial.isEmpty() || serial == name || !QFile::exists(FilePath()))
         return true;
-    if (!IsValidProfileName(serial)) {
-        FLastError = QStringLiteral("The serial number \"%1\" cannot be used as a profile folder name").arg(serial);
+    // A number a device cannot go by never names a folder: one of a working
+    // profile's form would be removed, with the samples in it, at the next
+    // start.
+    if (const TSerialNumber::TParsed number =
+            TSerialNumber::ParseAnyWidth(serial, QStringLiteral("The logger's serial number"));
+        !number.Ok()) {
+        FLastError = number.Message;
         return false;
     }
+    if (IsWorkingProfileName(name))
+        return true;
     if (!IsValidProfileName(name) || ProfileFolderExists(FBaseFolder, serial) || !ProfileFolderExists(FBaseFolder, name))
         return true;
     // The moved file must name its serial number, as the repair pass expects.
@@ -365,6 +373,44 @@ bool TProfileCatalogue::FileUnderSerialNumber(const TLoggerProfile& profile)
     }
     const QString connection = TIniFile(FilePath()).ReadString(name, kConnection, QString());
     FLastError = Rekey(name, serial, name, connection, true);
+    return FLastError.isEmpty();
+}
+
+bool TProfileCatalogue::FollowSerialNumber(const TLoggerProfile& profile, const QString& previousSerial)
+{
+    FLastError.clear();
+    const QString& serial = profile.SerialNo;
+    if (serial.isEmpty() || serial == previousSerial || !QFile::exists(FilePath()))
+        return true;
+    if (const TSerialNumber::TParsed number =
+            TSerialNumber::ParseAnyWidth(serial, QStringLiteral("The logger's serial number"));
+        !number.Ok()) {
+        FLastError = number.Message;
+        return false;
+    }
+    if (previousSerial.isEmpty() || !IsValidProfileName(previousSerial)
+        || !ProfileFolderExists(FBaseFolder, previousSerial))
+        return FileUnderSerialNumber(profile);
+    if (ProfileFolderExists(FBaseFolder, serial)) {
+        FLastError = QStringLiteral("The profile of the logger stays filed under %1: a profile of %2 already exists. "
+                                    "Open that profile to connect to the logger under its new number.")
+                         .arg(previousSerial, serial);
+        return false;
+    }
+    const TIniFile ini(FilePath());
+    QString name = ini.ReadString(previousSerial, kName, QString());
+    const bool byNumber = name.isEmpty() || name == previousSerial || IsWorkingProfileName(name);
+    if (byNumber)
+        name = serial; // a profile made without a name goes by its number
+    // The moved file names its new number, as the repair pass expects.
+    TIniFile file(ProfileFile(FBaseFolder, previousSerial));
+    if (!file.WriteString(QStringLiteral("Logger"), kSerialNo, serial)
+        || (byNumber && !file.WriteString(QStringLiteral("Logger"), kName, serial))) {
+        FLastError = file.LastError();
+        return false;
+    }
+    const QString connection = ini.ReadString(previousSerial, kConnection, QString());
+    FLastError = Rekey(previousSerial, serial, name, connection, true);
     return FLastError.isEmpty();
 }
 

@@ -60,8 +60,21 @@ public:
     // pass of its connection, and its samples are stored under that number.
     // Nothing happens for a working profile, a profile without serial number,
     // one whose serial-number folder exists or whose name folder does not.
-    // False when the profile could not be moved (LastError says why).
+    // False when the profile could not be moved (LastError says why), and
+    // when the serial number is one TSerialNumber refuses (a working
+    // profile's form among them: the next start's clean-up would remove its
+    // folder); nothing is moved then.
     bool FileUnderSerialNumber(const TLoggerProfile& profile);
+
+    // A profile filed under previousSerial whose logger now holds the
+    // profile's SerialNo (given it at the factory bench): its folder, file
+    // and entry follow the new number, so the next connection's identity
+    // check and everything stored afterwards find the logger under it. A
+    // profile not filed under previousSerial is filed as
+    // FileUnderSerialNumber files it. False (LastError says why, nothing
+    // moved) when the new number is refused or another profile already goes
+    // by it.
+    bool FollowSerialNumber(const TLoggerProfile& profile, const QString& previousSerial);
 
     // What a connection learnt of its logger, held against the listed
     // profiles: a logger has one profile.

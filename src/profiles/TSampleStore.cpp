@@ -8,6 +8,7 @@
 #include "TIniFile.h"
 #include "TLoggerProfile.h"
 #include "TProfileCatalogue.h"
+#include "TSerialNumber.h"
 #include "Windows1252.h"
 #include "texts/Loggerprofilestrings.h"
 
@@ -88,6 +89,13 @@ QString TSampleStore::StoreRefusal() const
     const QString folder = FProfile.SerialNo.isEmpty() ? FProfile.Name : FProfile.SerialNo;
     if (FDataFolder.isEmpty())
         return QStringLiteral("\"%1\" cannot be used as a profile folder name").arg(folder);
+    // A serial number a device cannot go by (the form of a working profile's
+    // name among them) names no store: it is told as it is, not as none.
+    if (!FProfile.SerialNo.isEmpty())
+        if (const TSerialNumber::TParsed number =
+                TSerialNumber::ParseAnyWidth(FProfile.SerialNo, QStringLiteral("The logger's serial number"));
+            !number.Ok())
+            return number.Message + QStringLiteral(" Nothing was unloaded.");
     if (IsWorkingProfileName(folder))
         return Tr(Loggerprofilestrings::NoSerialNoToKeep);
     // The samples view of a listed profile reads the folder its own file's

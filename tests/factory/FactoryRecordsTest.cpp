@@ -19,6 +19,10 @@
 #include "TfrCalibrationDBK8.h"
 #include "TfrServiceLog.h"
 #include "TfrmCustomerData.h"
+#include "ProfileNames.h"
+#include "TProfileCatalogue.h"
+#include "TSampleStore.h"
+#include "Windows1252.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -31,12 +35,16 @@
 #include <QTimeZone>
 #include <QTest>
 #include <QtEndian>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <tuple>
 
 namespace factory_records_test {
 
@@ -559,6 +567,543 @@ TEST_P(FactoryK8RecordsTest, MakeNext)
     const TCalibrationBlock restored(f.rig.Profile.CalibrationBlock);
     EXPECT_EQ(restored.Text(CalField::PCBRev), QStringLiteral("3.3"));
     EXPECT_EQ(restored.Number(CalField::ManufactureDate), 25031);
+}
+
+
+// The serial numbers a bench meets, through every action that takes one.
+// Each number enters where that action takes its number from: typed into
+// the serial-number box (Send, Make Next, Restore From DB, QC, customer
+// data), held by the logger (the service log's and a first connection's:
+// the number it reports is the one stored under), or, for the number past
+// the field, made by "Make Next" from the database's highest. What is right
+// is read outside the deciding code: every row of the database before and
+// after, the simulated logger's memory and the profile's folders.
+enum class TSerialAction { Send, MakeNext, Restore, ServiceLog, QcPass, CustomerData, FirstConnect };
+constexpr TSerialAction kSerialActions[] = {TSerialAction::Send,         TSerialAction::MakeNext,
+                                            TSerialAction::Restore,      TSerialAction::ServiceLog,
+                                            TSerialAction::QcPass,       TSerialAction::CustomerData,
+                                            TSerialAction::FirstConnect};
+const char* ActionName(TSerialAction a)
+{
+    switch (a) {
+    case TSerialAction::Send: return "SendCalibration";
+    case TSerialAction::MakeNext: return "MakeNext";
+    case TSerialAction::Restore: return "RestoreFromDB";
+    case TSerialAction::ServiceLog: return "ServiceLogStore";
+    case TSerialAction::QcPass: return "QcPass";
+    case TSerialAction::CustomerData: return "CustomerDataUpdate";
+    case TSerialAction::FirstConnect: return "FirstConnect";
+    }
+    return "";
+}
+
+enum class TNumberKind { Refused, Fresh, OtherDevice, PastWidth };
+struct TBenchNumber {
+    const char* Name;
+    int Type;           // the logger's model: 17 Tamrix K8 (8 characters), 13 Tamrix K9 FX (16)
+    const char* Number; // UTF-8
+    TNumberKind Kind;
+    bool OtherPassedQc = false;
+};
+const TBenchNumber kBenchNumbers[] = {
+    {"Empty", 17, "", TNumberKind::Refused},
+    {"OneLongerThanK8Field", 17, "K8W-00421", TNumberKind::Refused},
+    {"ExactlyK8Field", 17, "K8W-0421", TNumberKind::Fresh},
+    {"OneLongerThanK9FXField", 13, "K9F-00000000-0421", TNumberKind::Refused},
+    {"ExactlyK9FXField", 13, "K9F-0000000-0421", TNumberKind::Fresh},
+    {"WorkingProfileName", 17, "temp4711", TNumberKind::Refused},
+    {"OtherDevice", 17, "K8W-0042", TNumberKind::OtherDevice},
+    {"OtherDeviceQcPassed", 17, "K8W-0042", TNumberKind::OtherDevice, true},
+    {"LetterOutsideCodePage", 17, "K8W-\xC5\x81" "042", TNumberKind::Refused},
+    {"MakeNextPastWidth", 17, "K8W-10000", TNumberKind::PastWidth},
+};
+
+QString OwnOf(int type)
+{
+    return type == 17 ? QStringLiteral("K8W-0007") : QStringLiteral("K9F-0007");
+}
+QString OtherOf(int type)
+{
+    return type == 17 ? QStringLiteral("K8W-0042") : QStringLiteral("K9F-0042");
+}
+
+// A logger's identity block with serial as its 16-byte field holds it: the
+// code page's bytes ("?" for a letter it has no byte for), cut to 16.
+QByteArray BlockOf(int type, const QString& serial, const char* firmware, const char* pcbRev)
+{
+    TCalibrationBlock block;
+    block.SetText(CalField::Model, type == 17 ? QStringLiteral("Tamrix K8") : QStringLiteral("Tamrix K9 FX"));
+    block.SetText(CalField::FirmwareVer, QString::fromLatin1(firmware));
+    block.SetText(CalField::PCBRev, QString::fromLatin1(pcbRev));
+    block.SetNumber(CalField::ManufactureDate, 14035);
+    block.SetNumber(CalField::CommsAddr, TDeviceRig::kAddress);
+    block.SetNumber(CalField::MemoryKB, 256);
+    block.SetNumber(CalField::TempZeroRef, 776000);
+    QByteArray bytes = block.Bytes();
+    const QByteArray raw = ToWindows1252(serial).left(16);
+    bytes.replace(22, 16, raw + QByteArray(16 - raw.size(), '\0'));
+    return bytes;
+}
+
+QByteArray TableOf(int seed, const QString& serial)
+{
+    QByteArray table = K8Table(seed);
+    const QByteArray raw = ToWindows1252(serial).left(8);
+    table.replace(0, 8, raw + QByteArray(8 - raw.size(), '\0'));
+    return table;
+}
+
+class FactorySerialNumbersTest
+    : public ::testing::TestWithParam<std::tuple<TDbEngine, TBenchNumber, TSerialAction>> {
+protected:
+    void SetUp() override
+    {
+        const auto& [engine, row, action] = GetParam();
+        Row = row;
+        Action = action;
+        // The service log and the sale record are the Tamrix K8's.
+        Type = Action == TSerialAction::ServiceLog || Action == TSerialAction::CustomerData ? 17 : Row.Type;
+        Number = QString::fromUtf8(Row.Number);
+        Own = OwnOf(Type);
+        Other = OtherOf(Type);
+        const QString problem = UseManufacturingDb(engine, Dir.filePath(QStringLiteral("Manufacturing.sqlite")));
+        if (!problem.isEmpty())
+            GTEST_SKIP() << problem.toStdString();
+        Db = std::make_unique<TManufacturingDb>(LoadManufacturingDbSettings(QString()));
+        ASSERT_TRUE(Db->Open().Ok());
+        // This logger's records and another device's, with a sale record
+        // and a stored service log.
+        const auto record = [&](const QString& serial, const QByteArray& block, int seed) {
+            TManufactureInfo info{type17(Type) ? QStringLiteral("Tamrix K8") : QStringLiteral("Tamrix K9 FX"),
+                                  QStringLiteral("1.7.0"), QStringLiteral("2 x 2MB"), QStringLiteral("1.1"),
+                                  QDate(2025, 3, 14)};
+            const TDbStatus saved = SaveCalibrationRecord(*Db, serial, Type, TCalibrationBlock(block),
+                                                          TableOf(seed, serial), info, Now);
+            ASSERT_TRUE(saved.Ok()) << saved.Error().toStdString();
+        };
+        record(Own, BlockOf(Type, Own, "1.7.0", "1.1"), 1000);
+        record(Other, BlockOf(Type, Other, "1.6.5", "2.2"), 2000);
+        if (Row.OtherPassedQc)
+            ASSERT_TRUE(Db->SetQcComplete(Other, QStringLiteral("Inspector (BENCH\\insp)"), Now).Value());
+        if (Row.Kind == TNumberKind::PastWidth)
+            ASSERT_TRUE(Db->SaveLoggerDetails(QStringLiteral("K8W-9999"), 17, BlockOf(17, QStringLiteral("K8W-9999"),
+                                                                                      "1.7.0", "1.1"),
+                                              Now)
+                            .Ok());
+        if (type17(Type)) {
+            const auto other = Db->FindManufactureDetails(Other);
+            ASSERT_TRUE(other.Ok() && other.Value());
+            OtherId = other.Value()->Id;
+            OwnId = Db->FindManufactureDetails(Own).Value()->Id;
+            QSqlQuery q(Connection());
+            ASSERT_TRUE(q.prepare(QStringLiteral("UPDATE MiscData SET Customer = 'Other Co', Comment = 'sold', "
+                                                 "DBaType = 0, DBbType = 0 WHERE ManuDetailsID = ?")));
+            q.bindValue(0, OtherId);
+            ASSERT_TRUE(q.exec());
+            const auto log = Db->AddServiceLog(1, Now.addDays(-3), OtherId);
+            ASSERT_TRUE(log.Ok() && Db->UpdateServiceLog(log.Value(), QStringLiteral("12/03/2024"), false).Ok());
+        }
+    }
+    static bool type17(int type) { return type == 17 || type == 18; }
+
+    QSqlDatabase Connection() const { return QSqlDatabase::database(Db->ConnectionName(), false); }
+
+    // Every row of the tables a factory action writes, as text.
+    QStringList Snapshot() const
+    {
+        QStringList all;
+        for (const char* table : {"LoggerDetails", "ManufactureDetails", "MiscData", "CalibrationHistory",
+                                  "CalibrationValues", "ServiceLogs", "ValidationPairs"}) {
+            QSqlQuery q(Connection());
+            EXPECT_TRUE(q.exec(QStringLiteral("SELECT * FROM %1").arg(QString::fromLatin1(table))))
+                << q.lastError().text().toStdString();
+            QStringList rows;
+            while (q.next()) {
+                QStringList cells;
+                const QSqlRecord r = q.record();
+                for (int i = 0; i < r.count(); ++i)
+                    cells << r.fieldName(i).toLower() + QLatin1Char('=') + Norm(r.value(i));
+                rows << QString::fromLatin1(table) + QLatin1Char(':') + cells.join(u',');
+            }
+            rows.sort();
+            all << rows;
+        }
+        return all;
+    }
+    // The rows that went (-) and came (+) since before, one per line.
+    std::string Changes(const QStringList& before) const
+    {
+        const QStringList after = Snapshot();
+        QStringList lines;
+        for (const QString& r : before)
+            if (!after.contains(r))
+                lines << QStringLiteral("- ") + r;
+        for (const QString& r : after)
+            if (!before.contains(r))
+                lines << QStringLiteral("+ ") + r;
+        return lines.join(u'\n').toStdString();
+    }
+    // The LoggerDetails row of a serial number, read with plain SQL.
+    std::optional<QSqlRecord> DetailsRow(const QString& serial) const
+    {
+        QSqlQuery q(Connection());
+        EXPECT_TRUE(q.prepare(QStringLiteral("SELECT * FROM LoggerDetails WHERE SerialNum = ?")));
+        q.bindValue(0, serial);
+        EXPECT_TRUE(q.exec());
+        if (!q.next())
+            return std::nullopt;
+        return q.record();
+    }
+    int ServiceLogCount(int id) const
+    {
+        QSqlQuery q(Connection());
+        EXPECT_TRUE(q.prepare(QStringLiteral("SELECT COUNT(*) FROM ServiceLogs WHERE ManuDetailsID = ?")));
+        q.bindValue(0, id);
+        EXPECT_TRUE(q.exec() && q.next());
+        return q.value(0).toInt();
+    }
+
+    TTempSettings Store;
+    QTemporaryDir Dir;
+    std::unique_ptr<TManufacturingDb> Db;
+    TBenchNumber Row{};
+    TSerialAction Action{};
+    int Type = 17;
+    QString Number, Own, Other;
+    int OwnId = 0, OtherId = 0;
+    const QDateTime Now{QDate(2026, 3, 14), QTime(10, 30), Qt::UTC};
+};
+
+// What the logger keeps of its serial number: the K8's table field, or the
+// 16-byte field of the calibration block.
+QByteArray HeldBytes(TDeviceRig& rig, int type)
+{
+    return type == 17 ? rig.Sim.Device.K8CalibrationTable().left(8) : rig.Sim.Device.Memory(1046, 16);
+}
+QByteArray FieldOf(const QString& serial, int type)
+{
+    const int width = type == 17 ? 8 : 16;
+    QByteArray raw = ToWindows1252(serial).left(width);
+    return raw + QByteArray(width - raw.size(), '\0');
+}
+
+// Types text into a box as the user does; a letter no key of the test's
+// keyboard gives is pasted.
+void TypeInto(QLineEdit* box, const QString& text)
+{
+    box->clear();
+    bool ascii = true;
+    for (const QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii)
+        QTest::keyClicks(box, text);
+    else
+        box->insert(text);
+}
+
+bool MentionsSerialField(const QStringList& messages)
+{
+    for (const QString& m : messages)
+        if (m.contains(QLatin1String("serial number"), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+TEST_P(FactorySerialNumbersTest, TheNumberPassesOneDoor)
+{
+    TDeviceRig rig(Type, TSimTransport::TcpClient);
+    // The number the logger holds: its own, or the row's where the action
+    // takes the logger's.
+    const bool heldByLogger = (Action == TSerialAction::ServiceLog && Row.Kind != TNumberKind::OtherDevice)
+                              || Action == TSerialAction::FirstConnect;
+    const QString held = heldByLogger ? Number : Own;
+    rig.Sim.Device.LoadMemory(1024, BlockOf(Type, held, "1.7.0", "1.1"));
+    if (Type == 17)
+        rig.Sim.Device.LoadRegisterImage(1025, TableOf(1000, held));
+    if (Action == TSerialAction::FirstConnect) {
+        // A named profile's first connection: filed under the number its
+        // logger reports, as the repair pass would.
+        rig.Profile.Name = QStringLiteral("Weir 3");
+        rig.Profile.SerialNo.clear();
+        QDir(rig.Base.path()).mkpath(QStringLiteral("Weir 3/Data"));
+        ASSERT_TRUE(rig.Profile.SaveProfile());
+    }
+    ASSERT_TRUE(rig.ConnectAs(Type));
+    const QStringList before = Snapshot();
+    rig.Prompter.Clear();
+    const QByteArray memoryBefore = rig.Sim.Device.Memory(1024, 256);
+    const QByteArray tableBefore = Type == 17 ? rig.Sim.Device.K8CalibrationTable() : QByteArray();
+    const auto loggerUnchanged = [&] {
+        EXPECT_EQ(rig.Sim.Device.Memory(1024, 256), memoryBefore) << "the logger's block";
+        if (Type == 17)
+            EXPECT_EQ(rig.Sim.Device.K8CalibrationTable(), tableBefore) << "the logger's table";
+    };
+    const auto messages = [&] { return rig.Prompter.Messages().join(u'|').toStdString(); };
+    const bool refused = Row.Kind == TNumberKind::Refused || Row.Kind == TNumberKind::PastWidth;
+
+    if (Action == TSerialAction::FirstConnect) {
+        ASSERT_EQ(rig.Comms.ReadSerialNumber(), TResultCode::Done);
+        const QString told = rig.Profile.SerialNo;
+        TProfileCatalogue catalogue(rig.Profile.BaseFolder());
+        const bool filed = catalogue.FileUnderSerialNumber(rig.Profile);
+        const QString refusal = TSampleStore(rig.Profile).StoreRefusal();
+        const bool cannotGoBy = Row.Kind == TNumberKind::Refused && !told.isEmpty()
+                                && told.size() <= 16 && (told.startsWith(QLatin1String("temp")) || told.contains(u'?'));
+        if (told.isEmpty() || cannotGoBy) {
+            EXPECT_EQ(filed, told.isEmpty()) << catalogue.LastError().toStdString();
+            if (cannotGoBy) {
+                EXPECT_TRUE(catalogue.LastError().contains(QLatin1String("serial number"))) << catalogue.LastError().toStdString();
+                EXPECT_TRUE(refusal.contains(QLatin1String("serial number"))) << refusal.toStdString();
+            }
+            EXPECT_TRUE(ProfileFolderExists(rig.Profile.BaseFolder(), QStringLiteral("Weir 3")))
+                << "the profile stays where the clean-up leaves it";
+        } else {
+            EXPECT_TRUE(filed) << catalogue.LastError().toStdString();
+            EXPECT_TRUE(ProfileFolderExists(rig.Profile.BaseFolder(), told)) << told.toStdString();
+            EXPECT_FALSE(ProfileFolderExists(rig.Profile.BaseFolder(), QStringLiteral("Weir 3")));
+            EXPECT_EQ(refusal, QString());
+        }
+        EXPECT_EQ(Changes(before), "") << "a connection stores nothing in the manufacturing database";
+        loggerUnchanged();
+        return;
+    }
+
+    // What the logger holds, into the profile, as a connection reads it.
+    ASSERT_EQ(rig.Comms.ReadDeviceInfo(), TResultCode::Done);
+    rig.Prompter.Clear();
+
+    if (Action == TSerialAction::ServiceLog) {
+        rig.Sim.Device.Databases[TSimDevice::kServiceLogAddress] = ServiceLogRecord(1773484200, 1, "12/03/2024");
+        TfrServiceLog frame(nullptr);
+        frame.LoggerComms = &rig.Comms;
+        frame.LoggerProfile = &rig.Profile;
+        frame.WindowPrompter = &rig.Prompter;
+        frame.WindowClock = &rig.Clock;
+        frame.WindowZone = QTimeZone::utc();
+        frame.Database.UseSettings(LoadManufacturingDbSettings(QString()));
+        frame.Initialise();
+        TypeInto(frame.findChild<QLineEdit*>(QStringLiteral("edtSerialNo")),
+                 Row.Kind == TNumberKind::OtherDevice ? Number : rig.Profile.SerialNo);
+        rig.Prompter.QueueResult(TModalResult::Yes);
+        frame.findChild<QPushButton*>(QStringLiteral("btnLogger"))->click();
+        if (Row.Kind == TNumberKind::OtherDevice) {
+            // Asked with both numbers; stored under the connected logger's.
+            EXPECT_TRUE(rig.Prompter.Messages().first().contains(Own) && rig.Prompter.Messages().first().contains(Other))
+                << messages();
+            EXPECT_EQ(ServiceLogCount(OwnId), 1) << messages();
+            EXPECT_EQ(ServiceLogCount(OtherId), 1) << "the other device's log stays";
+            return;
+        }
+        EXPECT_EQ(Changes(before), "") << messages();
+        if (refused)
+            EXPECT_TRUE(MentionsSerialField(rig.Prompter.Messages())) << messages();
+        return;
+    }
+
+    if (Action == TSerialAction::CustomerData) {
+        TfrmCustomerData frame(nullptr);
+        frame.WindowPrompter = &rig.Prompter;
+        frame.WindowZone = QTimeZone::utc();
+        frame.LoggerProfile = &rig.Profile;
+        frame.LoggerComms = &rig.Comms;
+        frame.Database.UseSettings(LoadManufacturingDbSettings(QString()));
+        frame.Initialise();
+        TypeInto(frame.findChild<QLineEdit*>(QStringLiteral("edtSerialNo")), Number);
+        frame.findChild<QPushButton*>(QStringLiteral("btnDatabase"))->click();
+        frame.findChild<QPushButton*>(QStringLiteral("btnUpdate"))->click();
+        // The record shown is written back as it is: no device's record
+        // changes, and none is made under a number no device can go by.
+        EXPECT_EQ(Changes(before), "") << messages();
+        if (refused)
+            EXPECT_TRUE(MentionsSerialField(rig.Prompter.Messages())) << messages();
+        return;
+    }
+
+    // The calibration frame.
+    ASSERT_EQ(rig.Profile.SerialNo, Own);
+    TfrCalibration frame(nullptr);
+    frame.LoggerProfile = &rig.Profile;
+    frame.LoggerComms = &rig.Comms;
+    frame.WindowPrompter = &rig.Prompter;
+    frame.WindowClock = &rig.Clock;
+    frame.Initialise();
+    ASSERT_FALSE(frame.Locked());
+    rig.Prompter.Clear();
+    TypeInto(frame.findChild<QLineEdit*>(QStringLiteral("edtSerialNo")), Number);
+    const auto execute = [&frame](int tag) {
+        QAction action;
+        action.setData(tag);
+        frame.ActionExecute(action);
+    };
+    const std::optional<QSqlRecord> ownBefore = DetailsRow(Own);
+    const std::optional<QSqlRecord> otherBefore = DetailsRow(Other);
+    const auto sameRow = [](const std::optional<QSqlRecord>& a, const std::optional<QSqlRecord>& b) {
+        if (!a || !b)
+            return a.has_value() == b.has_value();
+        for (int i = 0; i < a->count(); ++i)
+            if (Norm(a->value(i)) != Norm(b->value(a->fieldName(i))))
+                return false;
+        return true;
+    };
+    // A calibration sent under serial: the logger holds it, the profile
+    // follows it, and its record holds the block the logger was given,
+    // without a QC pass.
+    const auto sentUnder = [&](const QString& serial) {
+        EXPECT_EQ(HeldBytes(rig, Type), FieldOf(serial, Type)) << messages();
+        EXPECT_EQ(rig.Profile.SerialNo, serial) << "the profile follows the number the logger holds";
+        const std::optional<QSqlRecord> stored = DetailsRow(serial);
+        ASSERT_TRUE(stored.has_value()) << messages();
+        EXPECT_EQ(stored->value(QStringLiteral("calibrationblock")).toByteArray(), rig.Profile.CalibrationBlock);
+        EXPECT_EQ(Norm(stored->value(QStringLiteral("qc_complete"))), QString());
+        EXPECT_EQ(Norm(stored->value(QStringLiteral("qc_staffid"))), QString());
+        EXPECT_EQ(Norm(stored->value(QStringLiteral("qc_completedt"))), QString());
+        EXPECT_FALSE(frame.Locked()) << "a board sent under a number is not shown as QC-passed";
+        EXPECT_TRUE(sameRow(DetailsRow(Own), ownBefore)) << "the number the logger held keeps its record";
+    };
+
+    switch (Action) {
+    case TSerialAction::Send:
+        if (Row.Kind == TNumberKind::OtherDevice) {
+            // No to the question: nothing is sent or stored.
+            rig.Prompter.QueueResult(TModalResult::No);
+            execute(402);
+            EXPECT_EQ(Changes(before), "") << messages();
+            loggerUnchanged();
+            rig.Prompter.Clear();
+        }
+        rig.Prompter.QueueResult(TModalResult::Yes);
+        execute(402);
+        if (refused) {
+            EXPECT_TRUE(MentionsSerialField(rig.Prompter.Messages())) << messages();
+            EXPECT_EQ(Changes(before), "");
+            loggerUnchanged();
+            EXPECT_EQ(rig.Profile.SerialNo, Own);
+        } else {
+            if (Row.Kind == TNumberKind::OtherDevice) {
+                const QString asked = rig.Prompter.Messages().value(0);
+                EXPECT_TRUE(asked.contains(Own) && asked.contains(Other)) << messages();
+            }
+            sentUnder(Number);
+        }
+        break;
+    case TSerialAction::MakeNext:
+        frame.findChild<QPushButton*>(QStringLiteral("btnIncSerialNumber"))->click();
+        if (Row.Kind == TNumberKind::PastWidth) {
+            // K8W-9999 is the highest: K8W-10000 does not fit the K8's field.
+            EXPECT_TRUE(rig.Prompter.Messages().join(u'|').contains(QLatin1String("K8W-10000"))) << messages();
+            EXPECT_EQ(Changes(before), "") << "the number went back";
+            loggerUnchanged();
+        } else if (QString::fromUtf8(Row.Name) == QLatin1String("LetterOutsideCodePage")) {
+            // The screen cannot be collected: nothing is taken or sent.
+            EXPECT_TRUE(MentionsSerialField(rig.Prompter.Messages())) << messages();
+            EXPECT_EQ(Changes(before), "");
+            loggerUnchanged();
+        } else {
+            // Whatever the box showed, the board gets the next free number.
+            sentUnder(Type == 17 ? QStringLiteral("K8W-0043") : QStringLiteral("K9F-0043"));
+            EXPECT_TRUE(sameRow(DetailsRow(Other), otherBefore)) << "the other device's record stays";
+        }
+        break;
+    case TSerialAction::Restore:
+        if (Row.Kind == TNumberKind::OtherDevice) {
+            rig.Prompter.QueueResult(TModalResult::Ok);
+            rig.Prompter.QueueResult(TModalResult::No);
+            execute(404);
+            loggerUnchanged();
+            EXPECT_EQ(rig.Profile.SerialNo, Own);
+            rig.Prompter.Clear();
+        }
+        rig.Prompter.QueueResult(TModalResult::Ok);
+        rig.Prompter.QueueResult(TModalResult::Yes);
+        execute(404);
+        EXPECT_EQ(Changes(before), "") << "a restore records nothing";
+        if (Row.Kind == TNumberKind::OtherDevice) {
+            const QString asked = rig.Prompter.Messages().value(1);
+            EXPECT_TRUE(asked.contains(Own) && asked.contains(Other)) << messages();
+            EXPECT_EQ(HeldBytes(rig, Type), FieldOf(Other, Type)) << messages();
+            EXPECT_EQ(rig.Profile.SerialNo, Other) << "the profile follows the number the logger holds";
+        } else {
+            loggerUnchanged();
+            EXPECT_EQ(rig.Profile.SerialNo, Own);
+            if (refused)
+                EXPECT_TRUE(MentionsSerialField(rig.Prompter.Messages())) << messages();
+            else // a fresh number: asked with both, then nothing on record
+                EXPECT_TRUE(rig.Prompter.Messages().contains(
+                    QStringLiteral("There is no existing calibration data in the database for this logger.")))
+                    << messages();
+        }
+        break;
+    case TSerialAction::QcPass:
+        execute(411);
+        // A pass is recorded only under the number the logger holds: a
+        // number typed over it records nothing, another device's QC state
+        // included.
+        EXPECT_EQ(Changes(before), "") << messages();
+        EXPECT_FALSE(frame.Locked());
+        loggerUnchanged();
+        if (refused)
+            EXPECT_TRUE(MentionsSerialField(rig.Prompter.Messages())) << messages();
+        break;
+    default:
+        break;
+    }
+}
+
+void PrintTo(const TBenchNumber& row, std::ostream* os)
+{
+    *os << row.Name;
+}
+
+std::string SerialCaseName(const ::testing::TestParamInfo<std::tuple<TDbEngine, TBenchNumber, TSerialAction>>& info)
+{
+    const auto& [engine, row, action] = info.param;
+    return std::string(engine == TDbEngine::SQLite ? "SQLite_" : "PostgreSQL_") + row.Name + "_" + ActionName(action);
+}
+INSTANTIATE_TEST_SUITE_P(BenchNumbers, FactorySerialNumbersTest,
+                         ::testing::Combine(::testing::Values(TDbEngine::SQLite, TDbEngine::PostgreSQL),
+                                            ::testing::ValuesIn(kBenchNumbers), ::testing::ValuesIn(kSerialActions)),
+                         SerialCaseName);
+
+// A device renumbered at the bench: its profile, filed under the number the
+// logger held, follows the number the logger now confirms, so the next
+// connection takes the logger as the profile's own.
+TEST_P(FactoryRecordsTest, ARenumberedDeviceKeepsItsProfile)
+{
+    ASSERT_TRUE(Db->SaveLoggerDetails(QStringLiteral("K9F-0041"), 13, BlockOf(13, QStringLiteral("K9F-0041"), "1.7.0", "3.3"),
+                                      Now)
+                    .Ok());
+    TDeviceRig rig(13, TSimTransport::TcpClient);
+    rig.Sim.Device.LoadMemory(1024, BlockOf(13, QStringLiteral("K9F-0007"), "1.7.0", "1.1"));
+    rig.Profile.Name = QStringLiteral("Weir 3");
+    rig.Profile.SerialNo = QStringLiteral("K9F-0007");
+    QDir(rig.Base.path()).mkpath(QStringLiteral("K9F-0007/Data"));
+    ASSERT_TRUE(rig.Profile.SaveProfile());
+    ASSERT_TRUE(rig.ConnectAs(13));
+    ASSERT_EQ(rig.Comms.ReadDeviceInfo(), TResultCode::Done);
+    TfrCalibration frame(nullptr);
+    frame.LoggerProfile = &rig.Profile;
+    frame.LoggerComms = &rig.Comms;
+    frame.WindowPrompter = &rig.Prompter;
+    frame.WindowClock = &rig.Clock;
+    frame.Initialise();
+    frame.findChild<QPushButton*>(QStringLiteral("btnIncSerialNumber"))->click();
+    ASSERT_EQ(rig.Sim.Device.Memory(1046, 16), Padded("K9F-0042", 16)) << rig.Prompter.Messages().join(u'|').toStdString();
+
+    EXPECT_EQ(rig.Profile.SerialNo, QStringLiteral("K9F-0042"));
+    const QString base = rig.Profile.BaseFolder();
+    EXPECT_TRUE(ProfileFolderExists(base, QStringLiteral("K9F-0042")));
+    EXPECT_FALSE(ProfileFolderExists(base, QStringLiteral("K9F-0007")));
+    EXPECT_TRUE(QFileInfo::exists(QDir(base).filePath(QStringLiteral("K9F-0042/Data")))) << "its files went with it";
+    // The next start opens the profile by its name, under the new number,
+    // and the connection's identity check takes the logger as its own.
+    TProfileCatalogue catalogue(base);
+    TLoggerProfile next(base);
+    ASSERT_EQ(catalogue.OpenProfileByName(QStringLiteral("Weir 3"), next), TProfileCatalogue::TOpenResult::Found);
+    ASSERT_TRUE(next.LoadProfile()) << next.LastError().toStdString();
+    EXPECT_EQ(next.SerialNo, QStringLiteral("K9F-0042"));
+    const QString known = next.SerialNo;
+    next.SerialNo = TCalibrationBlock(rig.Sim.Device.Memory(1024, 256)).Text(CalField::SerialNo); // what the logger tells
+    EXPECT_EQ(catalogue.CheckLogger(next, known).Verdict, TProfileCatalogue::TLoggerCheck::TVerdict::Own);
 }
 
 VANTELO_BOTH_ENGINES(FactoryRecordsTest);

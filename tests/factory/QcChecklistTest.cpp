@@ -41,8 +41,6 @@ struct TQcRig {
         block.SetNumber(CalField::ManufactureDate, 25031);             // 25 March 2021
         block.SetText(CalField::SecurityString, QStringLiteral("fobrix"));
         Rig.Profile.CalibrationBlock = block.Bytes();
-        // Characters 5 to 8 of the serial number are the comms address.
-        Rig.Profile.SerialNo = QStringLiteral("QC-0007");
         Rig.Sim.Device.SetRegister(29, 1); // clock crystal found
         Frame.LoggerProfile = &Rig.Profile;
         Frame.LoggerComms = &Rig.Comms;
@@ -61,6 +59,10 @@ struct TQcRig {
             Execute(402);
             Stored = Rig.Prompter.Messages().contains(QStringLiteral("Calibration Table update successful"));
         }
+        // Characters 5 to 8 of the profile's serial number are the comms
+        // address (set after the send, which gives the profile the number
+        // the logger took).
+        Rig.Profile.SerialNo = QStringLiteral("QC-0007");
         Rig.Prompter.Clear();
     }
     void Execute(int tag)

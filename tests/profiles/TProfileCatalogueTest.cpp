@@ -249,6 +249,9 @@ TEST(TProfileCatalogueTest, NamedProfileMovesToItsSerialNumberOnceTheDeviceToldI
         {"serial number that is no folder name", {}, "Weir 3", "../SIM", false, {}},
         {"the serial number's folder is taken", {{"SIM0001/SIM0001.ini", "other"}}, "Weir 3", "SIM0001", true, {}},
         {"working profile", {}, "temp77", "SIM0001", true, {}},
+        // The start-up clean-up removes folders of this form with all in them.
+        {"a serial number of a working profile's form", {}, "Weir 3", "temp4711", false, {}},
+        {"a serial number with a letter the logger cannot hold", {}, "Weir 3", "SIM\u0141001", false, {}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Label);
@@ -270,6 +273,61 @@ TEST(TProfileCatalogueTest, NamedProfileMovesToItsSerialNumberOnceTheDeviceToldI
             EXPECT_EQ(catalogue.OpenProfileByName("Weir 3", next), TProfileCatalogue::TOpenResult::Found);
             ASSERT_TRUE(next.LoadProfile()) << next.LastError().toStdString();
             EXPECT_EQ(next.SerialNo, "SIM0001");
+            EXPECT_TRUE(catalogue.LoadProfileList().isEmpty());
+        }
+    }
+}
+
+TEST(TProfileCatalogueTest, AProfileFollowsTheNumberItsLoggerWasGiven)
+{
+    // A logger given a new number at the factory bench: its profile, filed
+    // under the old number, moves to the new one with its files, and the
+    // next start finds it there by its name and by its number.
+    const TTree filed = {
+        {"ProfileList.ini", "[Profiles]\r\nK9F-0007=\r\n[K9F-0007]\r\nName=Weir 3\r\nConnection=TCP Client\r\n"},
+        {"K9F-0007/K9F-0007.ini", "[Logger]\r\nName=Weir 3\r\nSerialNo=K9F-0007\r\n"},
+        {"K9F-0007/Data/202603_1.dat", "d"}};
+    struct TCase {
+        const char* Label;
+        TTree Extra;
+        const char* Serial;
+        bool Ok;
+        TTree After; // empty: as before
+    };
+    const TCase cases[] = {
+        {"moved with its files",
+         {},
+         "K9F-0042",
+         true,
+         {{"ProfileList.ini", "[Profiles]\r\nK9F-0042=\r\n[K9F-0042]\r\nName=Weir 3\r\nConnection=TCP Client\r\n"},
+          {"K9F-0042/K9F-0042.ini", "[Logger]\r\nName=Weir 3\r\nSerialNo=K9F-0042\r\n"},
+          {"K9F-0042/Data/202603_1.dat", "d"}}},
+        {"another profile goes by the new number", {{"K9F-0042/K9F-0042.ini", "other"}}, "K9F-0042", false, {}},
+        {"a working profile's form", {}, "temp4711", false, {}},
+        {"empty", {}, "", true, {}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        QTemporaryDir dir;
+        MakeTree(dir.path(), filed);
+        MakeTree(dir.path(), c.Extra);
+        const TTree before = ReadTree(dir.path());
+        TLoggerProfile open(dir.path() + "/");
+        open.Name = "Weir 3";
+        open.SerialNo = c.Serial;
+        TProfileCatalogue catalogue(dir.path());
+        EXPECT_EQ(catalogue.FollowSerialNumber(open, "K9F-0007"), c.Ok) << catalogue.LastError().toStdString();
+        EXPECT_EQ(Describe(ReadTree(dir.path())), Describe(c.After.empty() ? before : c.After));
+        if (c.Ok && !c.After.empty()) {
+            EXPECT_EQ(open.ProfileKey(), "K9F-0042");
+            TLoggerProfile next(dir.path() + "/");
+            EXPECT_EQ(catalogue.OpenProfileByName("Weir 3", next), TProfileCatalogue::TOpenResult::Found);
+            ASSERT_TRUE(next.LoadProfile()) << next.LastError().toStdString();
+            EXPECT_EQ(next.SerialNo, "K9F-0042");
+            // The next connection's identity check takes the logger as the
+            // profile's own.
+            next.SerialNo = "K9F-0042"; // what the logger reports
+            EXPECT_EQ(catalogue.CheckLogger(next, "K9F-0042").Verdict, TProfileCatalogue::TLoggerCheck::TVerdict::Own);
             EXPECT_TRUE(catalogue.LoadProfileList().isEmpty());
         }
     }

@@ -20,6 +20,7 @@
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
 #include "TManufacturingDb.h"
+#include "TSerialNumber.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -518,6 +519,13 @@ void TfrCalibration::Initialise()
 
 bool TfrCalibration::LookUpQcState(const QString& serial)
 {
+    // A board without a number has no record: nothing under an empty
+    // number can lock it.
+    if (serial.isEmpty()) {
+        FQcStateUnknown = false;
+        FLocked = false;
+        return true;
+    }
     const auto row = Database().FindLoggerDetails(serial);
     if (!row.Ok()) {
         // Whether the device passed QC is not known: it stays locked until
@@ -713,6 +721,15 @@ void TfrCalibration::btnK8CalibClick()
     choice.DedicatedIn = FK8Steps[2]->isChecked();
     choice.AOut = FK8Steps[3]->isChecked();
     const QString serial = edtSerialNo->text();
+    // The run's sends and records go under this number: one the logger
+    // cannot go by is refused before any instrument is touched.
+    if (const TSerialNumber::TParsed number =
+            TSerialNumber::Parse(serial, LoggerProfile->Type, QString::fromLatin1(kSerialNumberCaption));
+        !number.Ok()) {
+        WindowPrompter->ShowMessageBox(number.Message + QString::fromLatin1(kNothingSent), TDialogType::Error,
+                                       TButton::Ok);
+        return;
+    }
     // The run is one command: its steps, sends and records.
     const TLoggerCommunication::TCommand command(LoggerComms);
     if (!command)
@@ -802,7 +819,7 @@ void TfrCalibration::btnIncSerialNumberClick()
     // After a failed send the number went back to the database, where
     // another station may take it: the screen keeps what the device holds.
     if (r == TMakeNextResult::Cancelled || r == TMakeNextResult::NoSerials || r == TMakeNextResult::Unreadable
-        || r == TMakeNextResult::DbError || r == TMakeNextResult::SendFailed)
+        || r == TMakeNextResult::DbError || r == TMakeNextResult::SendFailed || r == TMakeNextResult::Refused)
         return;
     edtSerialNo->setText(screen->SerialNo);
     edtSecurity->setText(screen->SecurityString);
@@ -902,6 +919,23 @@ void TfrCalibration::RestoreCalibrationFromDatabase()
     if (!CanWorkWithDevice())
         return;
     const QString serial = edtSerialNo->text();
+    TCalibrationWriter check(*LoggerComms, Database(), *WindowPrompter, *WindowClock);
+    if (!check.CheckedSerial(serial, QString::fromLatin1(kSerialNumberCaption)))
+        return;
+    // The stored calibration gives the logger the number it is stored
+    // under: another logger's only when the user agrees, asked with both
+    // numbers. A board without a number yet (a new or repaired board)
+    // takes it.
+    const QString held = TCalibrationBlock(LoggerProfile->CalibrationBlock).Text(CalField::SerialNo);
+    if (!held.isEmpty() && held != serial
+        && WindowPrompter->ShowMessageBoxWithDefault(
+               QStringLiteral("This logger holds the serial number %1, but the serial number box names %2.\n\nSend "
+                              "the calibration stored for %2 to the logger %1? It then holds %2, the number of "
+                              "another device's record.")
+                   .arg(held, serial),
+               TDialogType::Confirmation, TButton::YesNo, TButton::No)
+               != TModalResult::Yes)
+        return;
     const auto row = Database().FindLoggerDetails(serial);
     if (!row.Ok()) {
         WindowPrompter->ShowMessageBox(row.Error(), TDialogType::Error, TButton::Ok);
@@ -982,6 +1016,15 @@ void TfrCalibration::PerformQcChecks()
 {
     if (!LoggerProfile || !WindowPrompter || !WindowClock)
         return;
+    // A pass is recorded under the number on screen: one no device can go
+    // by is refused before the checklist runs.
+    if (const TSerialNumber::TParsed number =
+            TSerialNumber::Parse(edtSerialNo->text(), LoggerProfile->Type, QString::fromLatin1(kSerialNumberCaption));
+        !number.Ok()) {
+        WindowPrompter->ShowMessageBox(number.Message + QStringLiteral(" No QC check was run and nothing was stored."),
+                                       TDialogType::Error, TButton::Ok);
+        return;
+    }
     TQcContext context;
     context.Comms = LoggerComms;
     context.Profile = LoggerProfile;

@@ -8,6 +8,7 @@
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
 #include "TManufacturingDb.h"
+#include "TSerialNumber.h"
 #include "TServiceLogModel.h"
 #include "TServicePointModel.h"
 #include "Windows1252.h"
@@ -188,6 +189,14 @@ bool TfrServiceLog::ConfirmConnectedLogger()
         Say(QStringLiteral("The connected logger reports no serial number, so its service log cannot be stored. "
                            "Nothing was stored."),
             true);
+        return false;
+    }
+    // Its entries are filed under that number: one no device can go by is
+    // refused, named as it is.
+    if (const TSerialNumber::TParsed number = TSerialNumber::Parse(connected, LoggerProfile->Type,
+                                                                   QStringLiteral("The connected logger's serial number"));
+        !number.Ok()) {
+        Say(number.Message + QStringLiteral(" Nothing was stored."), true);
         return false;
     }
     const QString typed = edtSerialNo->text();

@@ -8,6 +8,7 @@
 #include "TDeviceKeepAlive.h"
 #include "TLoggerProfile.h"
 #include "TManufacturingDb.h"
+#include "TSerialNumber.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -168,6 +169,13 @@ std::optional<QString> TfrmCustomerData::SerialFromBox()
     const QString serial = edtSerialNo->text();
     if (serial.size() > kSerialMax) {
         Say(QStringLiteral("A serial number has at most %1 characters.").arg(kSerialMax), true);
+        return std::nullopt;
+    }
+    // A sale record is a Tamrix K8's: a number such a logger cannot go by
+    // names none.
+    if (const TSerialNumber::TParsed number = TSerialNumber::Parse(serial, 17, QStringLiteral("Serial Number"));
+        !number.Ok()) {
+        Say(number.Message + QStringLiteral(" Nothing was read or stored."), true);
         return std::nullopt;
     }
     return serial;

@@ -224,6 +224,9 @@ TDbStatus TManufacturingDb::Open()
 {
     if (IsOpen())
         return TDbDone{};
+    // Settings that name no known database reach none: no statement runs.
+    if (!FSettings.Refusal.isEmpty())
+        return TDbError{FSettings.Refusal};
     const bool pg = FSettings.Engine == TDbEngine::PostgreSQL;
     const QString driver = pg ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE");
     if (!QSqlDatabase::isDriverAvailable(driver))

@@ -13,6 +13,8 @@
 #include <QSqlRecord>
 
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <thread>
 #include <utility>
 
@@ -903,13 +905,18 @@ TDbResult<std::vector<TValidationPairRow>> TManufacturingDb::ValidationPairs(int
     QSqlQuery& q = r.Value();
     while (q.next()) {
         TValidationPairRow row;
+        const double notANumber = std::numeric_limits<double>::quiet_NaN();
         row.Nominal = FloatOf(q, "Nominal");
-        if (!Field(q, "Measured").isNull())
-            row.Measured = FloatOf(q, "Measured");
-        row.Logger = FloatOf(q, "Logger");
         row.ServiceLogID = IntOf(q, "ServiceLogID");
+        // A pair with a meter reading has its M_Flag: a missing reading
+        // there is one that was not a number.
         if (!Field(q, "M_Flag").isNull())
             row.M_Flag = BoolOf(q, "M_Flag");
+        if (!Field(q, "Measured").isNull())
+            row.Measured = FloatOf(q, "Measured");
+        else if (row.M_Flag)
+            row.Measured = notANumber;
+        row.Logger = Field(q, "Logger").isNull() ? notANumber : FloatOf(q, "Logger");
         row.L_Flag = BoolOf(q, "L_Flag");
         rows.push_back(row);
     }
@@ -918,15 +925,21 @@ TDbResult<std::vector<TValidationPairRow>> TManufacturingDb::ValidationPairs(int
 
 TDbStatus TManufacturingDb::AddValidationPair(const TValidationPairRow& row)
 {
+    // A reading that is not a number is stored as no value on both engines
+    // (SQLite would turn it into one, PostgreSQL keep it), and read back as
+    // not a number; its point's flag says it failed.
+    const auto reading = [](double value) {
+        return std::isnan(value) ? QVariant(QMetaType::fromType<double>()) : QVariant(value);
+    };
     if (row.Measured)
         return Exec(kInsertPairMeasured, {{"Nominal", row.Nominal},
-                                          {"Measured", *row.Measured},
-                                          {"Logger", row.Logger},
+                                          {"Measured", reading(*row.Measured)},
+                                          {"Logger", reading(row.Logger)},
                                           {"ServiceLogID", row.ServiceLogID},
                                           {"M_Flag", BoolValue(row.M_Flag.value_or(false))},
                                           {"L_Flag", BoolValue(row.L_Flag)}});
     return Exec(kInsertPairLogger, {{"Nominal", row.Nominal},
-                                    {"Logger", row.Logger},
+                                    {"Logger", reading(row.Logger)},
                                     {"ServiceLogID", row.ServiceLogID},
                                     {"L_Flag", BoolValue(row.L_Flag)}});
 }

@@ -767,42 +767,48 @@ TDbResult<QStringList> TManufacturingDb::KnownCustomers()
 
 TDbResult<int> TManufacturingDb::UpdateMiscData(const TMiscDataUpdate& u)
 {
-    // The statement is joined from fixed parts only; the optional texts
-    // decide which parts, never what they say.
-    QString sql = QStringLiteral("UPDATE MiscData SET ");
-    if (u.IMEI_B)
-        sql += QStringLiteral("IMEI_B = :IMEI_B, ");
-    if (u.IMEI_A)
-        sql += QStringLiteral("IMEI_A = :IMEI_A, ");
-    if (u.DBaModemType)
-        sql += QStringLiteral("DBaModemType = :DBaModemType, ");
-    if (u.DBbModemType)
-        sql += QStringLiteral("DBbModemType = :DBbModemType, ");
-    sql += QStringLiteral("DBaType = :DBaType, DBbType = :DBbType, DateSold = :DateSold, Customer = :Customer, "
-                          "Comment = :Comment WHERE ManuDetailsID = :ManuDetailsID");
-    for (const std::optional<QString>* text : {&u.IMEI_A, &u.IMEI_B, &u.DBaModemType, &u.DBbModemType})
-        if (*text && (*text)->contains(QChar(0)))
+    // The statement is joined from fixed parts only; which columns are
+    // given decides which parts, never what they say.
+    struct TPart {
+        const char* Column;
+        QVariant Value;
+    };
+    std::vector<TPart> parts;
+    const auto text = [&](const char* column, const std::optional<QString>& value) {
+        if (value)
+            parts.push_back({column, *value});
+    };
+    text("IMEI_B", u.IMEI_B);
+    text("IMEI_A", u.IMEI_A);
+    text("DBaModemType", u.DBaModemType);
+    text("DBbModemType", u.DBbModemType);
+    if (u.DBaType)
+        parts.push_back({"DBaType", *u.DBaType});
+    if (u.DBbType)
+        parts.push_back({"DBbType", *u.DBbType});
+    if (u.DateSold)
+        parts.push_back({"DateSold", DateValue(*u.DateSold)});
+    text("Customer", u.Customer);
+    text("Comment", u.Comment);
+    // Nothing to store: no statement runs.
+    if (parts.empty())
+        return 0;
+    for (const TPart& part : parts)
+        if (part.Value.typeId() == QMetaType::QString && part.Value.toString().contains(QChar(0)))
             return TDbError{QString::fromLatin1(kNulInText)};
-    if (u.Customer.contains(QChar(0)) || u.Comment.contains(QChar(0)))
-        return TDbError{QString::fromLatin1(kNulInText)};
+    QString sql = QStringLiteral("UPDATE MiscData SET ");
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const QString column = QString::fromLatin1(parts[i].Column);
+        sql += (i ? QStringLiteral(", ") : QString()) + column + QStringLiteral(" = :") + column;
+    }
+    sql += QStringLiteral(" WHERE ManuDetailsID = :ManuDetailsID");
     if (const TDbStatus opened = Open(); !opened.Ok())
         return TDbError{opened.Error()};
     QSqlQuery q(QSqlDatabase::database(FName, false));
     if (!q.prepare(sql))
         return Failure(q.lastError());
-    if (u.IMEI_B)
-        q.bindValue(QStringLiteral(":IMEI_B"), *u.IMEI_B);
-    if (u.IMEI_A)
-        q.bindValue(QStringLiteral(":IMEI_A"), *u.IMEI_A);
-    if (u.DBaModemType)
-        q.bindValue(QStringLiteral(":DBaModemType"), *u.DBaModemType);
-    if (u.DBbModemType)
-        q.bindValue(QStringLiteral(":DBbModemType"), *u.DBbModemType);
-    q.bindValue(QStringLiteral(":DBaType"), u.DBaType);
-    q.bindValue(QStringLiteral(":DBbType"), u.DBbType);
-    q.bindValue(QStringLiteral(":DateSold"), DateValue(u.DateSold));
-    q.bindValue(QStringLiteral(":Customer"), u.Customer);
-    q.bindValue(QStringLiteral(":Comment"), u.Comment);
+    for (const TPart& part : parts)
+        q.bindValue(QStringLiteral(":") + QString::fromLatin1(part.Column), part.Value);
     q.bindValue(QStringLiteral(":ManuDetailsID"), u.ManuDetailsID);
     if (!q.exec())
         return Failure(q.lastError());

@@ -13,6 +13,7 @@
 #include "LegacyUnloadFiles.h"
 #include "ProfileNames.h"
 #include "Registry.h"
+#include "SettingRange.h"
 #include "SiteName.h"
 #include "StoreTime.h"
 #include "TLoggerProfile.h"
@@ -38,9 +39,15 @@ TExportSettings ReadExportSettings()
 {
     TExportSettings s;
     s.ExportPath = ReadRegString(QStringLiteral("ExportPath"), QString());
-    s.ExportFileName = ReadRegInt(QStringLiteral("ExportFileName"), 0);
+    // The file name and format choices are taken as the preferences offer
+    // them: any other number gives the default, and the log says so, never
+    // silently another choice.
+    s.ExportFileName =
+        CheckedSetting(QStringLiteral("ExportFileName"), ReadRegInt(QStringLiteral("ExportFileName"), 0), 0,
+                       kExportFileNameChoices - 1, 0);
     s.ExportFolder = ReadRegString(QStringLiteral("ExportFolder"), QString());
-    s.ExportType = ReadRegInt(QStringLiteral("ExportType"), 0);
+    s.ExportType = CheckedSetting(QStringLiteral("ExportType"), ReadRegInt(QStringLiteral("ExportType"), 0), 0,
+                                  kExportTypeChoices - 1, 0);
     s.ImageFolder = ReadRegString(QStringLiteral("ImageFolder"), QString());
     s.Zrxp.UseSiteName = ReadRegBool(QStringLiteral("ExportZRXPUseSiteName"), false);
     s.Zrxp.AppendSuffix = ReadRegBool(QStringLiteral("ExportZRXPAppendSuffix"), false);

@@ -13,7 +13,12 @@
 
 class TLoggerProfile;
 
-// The export settings, read afresh at every run.
+// The choices the preferences offer: base names and export formats.
+inline constexpr int kExportFileNameChoices = 3;
+inline constexpr int kExportTypeChoices = 8;
+
+// The export settings, read afresh at every run; a choice outside those
+// offered reads as the default (serial number, workbook), with a log line.
 struct TExportSettings {
     QString ExportPath;     // default folder of the save dialog
     int ExportFileName = 0; // base name: 0 serial number, 1 site name, 2 profile name

@@ -26,6 +26,9 @@ inline constexpr TText FitFailed{"Benchstr", "FitFailed",
 inline constexpr TText LoggerSilent{"Benchstr", "LoggerSilent",
                                     "The logger did not report its readings during the measurement.\n\nThe "
                                     "calibration process will now end."};
+inline constexpr TText InputNotANumber{"Benchstr", "InputNotANumber",
+                                       "The logger reported its %s reading as not a number.\n\nThe calibration "
+                                       "process will now end."};
 inline constexpr TText ServiceLogWrite{"Benchstr", "ServiceLogWrite",
                                        "The validation results could not be written to the logger's service "
                                        "log.\n\nThe calibration process will now end."};

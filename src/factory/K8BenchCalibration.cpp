@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -63,6 +64,9 @@ constexpr int kOutputFirstPauseMs = 500;
 
 const QByteArray kMeterVolts = ":CONFigure:VOLTage:DC AUTO,MAXimum \n";
 const QByteArray kMeterAmps = ":CONFigure:CURRent:DC AUTO,MAXimum \n";
+
+// The dedicated inputs as register 170 holds them, in that order.
+constexpr const char* kDedicatedInputNames[] = {"AIN1", "AIN2", "VIn", "VExtBat", "VIntBat"};
 
 void PutFloat(QByteArray& payload, float value)
 {
@@ -125,6 +129,9 @@ bool TK8BenchCalibration::Measure(int samples, bool raw, const std::vector<int>&
                                   TMeans& means, TBenchSessions::TPollOrder order)
 {
     means = TMeans();
+    // The first dedicated input the logger reported as no number: its
+    // reading is refused, never averaged, fitted or written to a payload.
+    std::optional<int> notANumber;
     const auto hook = [&] {
         if (!FComms.Connected())
             return;
@@ -138,11 +145,20 @@ bool TK8BenchCalibration::Measure(int samples, bool raw, const std::vector<int>&
             quint16 words[10] = {};
             if (FComms.ReadRawDedicatedInputs(words) != TResultCode::Done)
                 return;
-            for (const int i : inputs)
-                means.Inputs[size_t(i)].Add(FloatOf(words, i));
+            for (const int i : inputs) {
+                const float value = FloatOf(words, i);
+                if (!std::isfinite(value)) {
+                    if (!notANumber)
+                        notANumber = i;
+                    continue;
+                }
+                means.Inputs[size_t(i)].Add(value);
+            }
         }
     };
     const std::optional<double> average = FSessions.ReadMeterAverage(samples, hook, order);
+    if (notANumber)
+        return Fail(FormatText(Tr(Benchstr::InputNotANumber), {QString::fromLatin1(kDedicatedInputNames[*notANumber])}));
     if (!average)
         return false;
     reading = *average;

@@ -23,12 +23,34 @@ QString L(const char* text)
 }
 } // namespace
 
+std::optional<TDbEngine> ParseDbEngine(const QString& text)
+{
+    if (text.compare(L("SQLite"), Qt::CaseInsensitive) == 0)
+        return TDbEngine::SQLite;
+    if (text.compare(L("PostgreSQL"), Qt::CaseInsensitive) == 0)
+        return TDbEngine::PostgreSQL;
+    return std::nullopt;
+}
+
 TManufacturingDbSettings LoadManufacturingDbSettings(const QString& baseFolder)
 {
     const auto key = OpenAppKey(L(kManufacturingDbGroup));
     TManufacturingDbSettings s;
-    const QString engine = ReadKeyString(*key, L("Engine"), L("SQLite"));
-    s.Engine = engine.compare(L("PostgreSQL"), Qt::CaseInsensitive) == 0 ? TDbEngine::PostgreSQL : TDbEngine::SQLite;
+    // Only a missing value means the default: a mistyped engine would keep
+    // every factory record in a local file no other station sees.
+    if (key->contains(L("Engine"))) {
+        const QString text = ReadKeyString(*key, L("Engine"), QString());
+        const std::optional<TDbEngine> engine = ParseDbEngine(text);
+        if (engine) {
+            s.Engine = *engine;
+        } else {
+            s.Refusal = QStringLiteral("The setting %1/Engine is \"%2\", which names no database engine this program "
+                                       "knows (SQLite or PostgreSQL). Nothing is stored in the manufacturing "
+                                       "database until the setting is corrected.")
+                            .arg(L(kManufacturingDbGroup), text);
+            qWarning("%s", qPrintable(s.Refusal));
+        }
+    }
     s.SQLiteFile = ReadKeyString(*key, L("SQLiteFile"), baseFolder + L("Manufacturing/Manufacturing.sqlite"));
     s.Host = ReadKeyString(*key, L("Host"), L("localhost"));
     s.Port = ReadKeyInt(*key, L("Port"), kDefaultPort);

@@ -86,19 +86,19 @@ struct TMiscDataRow {
     int DBbType = 0;
 };
 
-// The values the customer-data view stores; an absent optional text leaves
-// its column as it is.
+// The values the customer-data view stores; a column left absent keeps
+// what it holds.
 struct TMiscDataUpdate {
     int ManuDetailsID = 0;
     std::optional<QString> IMEI_A;
     std::optional<QString> IMEI_B;
     std::optional<QString> DBaModemType;
     std::optional<QString> DBbModemType;
-    int DBaType = 0;
-    int DBbType = 0;
-    QDateTime DateSold;
-    QString Customer;
-    QString Comment;
+    std::optional<int> DBaType;
+    std::optional<int> DBbType;
+    std::optional<QDateTime> DateSold; // an invalid time stores no date
+    std::optional<QString> Customer;
+    std::optional<QString> Comment;
 };
 
 // One calibration value of a send (CalibrationValues).

@@ -122,6 +122,16 @@ std::optional<TValidationRange> ValidationRange(quint16 code)
     return std::nullopt;
 }
 
+namespace {
+// A reading outside centre ± tolerance fails its point; so does one that is
+// not a number (or a centre or tolerance made from one): no comparison with
+// NaN is true, so the band is tested as "inside", never as "outside".
+bool FailsPoint(double reading, double centre, double tolerance)
+{
+    return !(reading <= centre + tolerance && reading >= centre - tolerance);
+}
+} // namespace
+
 TValidationResult EvaluateValidationEntry(quint16 code, const QByteArray& payload)
 {
     TValidationResult result;
@@ -145,11 +155,11 @@ TValidationResult EvaluateValidationEntry(quint16 code, const QByteArray& payloa
         item.Nominal = nominal;
         const double reading = item.Reading;
         if (!input || j % 2 == 0) {
-            item.Flagged = reading > nominal + tol || reading < nominal - tol;
+            item.Flagged = FailsPoint(reading, nominal, tol);
             nominal += step;
         } else {
             const double reference = result.Items[size_t(j - 1)].Reading;
-            item.Flagged = reading > reference + tolLogger || reading < reference - tolLogger;
+            item.Flagged = FailsPoint(reading, reference, tolLogger);
         }
         result.Flagged = result.Flagged || item.Flagged;
     }

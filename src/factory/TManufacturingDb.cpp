@@ -14,6 +14,8 @@
 #include <QSqlRecord>
 
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <thread>
 #include <utility>
 
@@ -227,6 +229,9 @@ TDbStatus TManufacturingDb::Open()
 {
     if (IsOpen())
         return TDbDone{};
+    // Settings that name no known database reach none: no statement runs.
+    if (!FSettings.Refusal.isEmpty())
+        return TDbError{FSettings.Refusal};
     const bool pg = FSettings.Engine == TDbEngine::PostgreSQL;
     const QString driver = pg ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE");
     if (!QSqlDatabase::isDriverAvailable(driver))
@@ -778,42 +783,48 @@ TDbResult<QStringList> TManufacturingDb::KnownCustomers()
 
 TDbResult<int> TManufacturingDb::UpdateMiscData(const TMiscDataUpdate& u)
 {
-    // The statement is joined from fixed parts only; the optional texts
-    // decide which parts, never what they say.
-    QString sql = QStringLiteral("UPDATE MiscData SET ");
-    if (u.IMEI_B)
-        sql += QStringLiteral("IMEI_B = :IMEI_B, ");
-    if (u.IMEI_A)
-        sql += QStringLiteral("IMEI_A = :IMEI_A, ");
-    if (u.DBaModemType)
-        sql += QStringLiteral("DBaModemType = :DBaModemType, ");
-    if (u.DBbModemType)
-        sql += QStringLiteral("DBbModemType = :DBbModemType, ");
-    sql += QStringLiteral("DBaType = :DBaType, DBbType = :DBbType, DateSold = :DateSold, Customer = :Customer, "
-                          "Comment = :Comment WHERE ManuDetailsID = :ManuDetailsID");
-    for (const std::optional<QString>* text : {&u.IMEI_A, &u.IMEI_B, &u.DBaModemType, &u.DBbModemType})
-        if (*text && (*text)->contains(QChar(0)))
+    // The statement is joined from fixed parts only; which columns are
+    // given decides which parts, never what they say.
+    struct TPart {
+        const char* Column;
+        QVariant Value;
+    };
+    std::vector<TPart> parts;
+    const auto text = [&](const char* column, const std::optional<QString>& value) {
+        if (value)
+            parts.push_back({column, *value});
+    };
+    text("IMEI_B", u.IMEI_B);
+    text("IMEI_A", u.IMEI_A);
+    text("DBaModemType", u.DBaModemType);
+    text("DBbModemType", u.DBbModemType);
+    if (u.DBaType)
+        parts.push_back({"DBaType", *u.DBaType});
+    if (u.DBbType)
+        parts.push_back({"DBbType", *u.DBbType});
+    if (u.DateSold)
+        parts.push_back({"DateSold", DateValue(*u.DateSold)});
+    text("Customer", u.Customer);
+    text("Comment", u.Comment);
+    // Nothing to store: no statement runs.
+    if (parts.empty())
+        return 0;
+    for (const TPart& part : parts)
+        if (part.Value.typeId() == QMetaType::QString && part.Value.toString().contains(QChar(0)))
             return TDbError{QString::fromLatin1(kNulInText)};
-    if (u.Customer.contains(QChar(0)) || u.Comment.contains(QChar(0)))
-        return TDbError{QString::fromLatin1(kNulInText)};
+    QString sql = QStringLiteral("UPDATE MiscData SET ");
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const QString column = QString::fromLatin1(parts[i].Column);
+        sql += (i ? QStringLiteral(", ") : QString()) + column + QStringLiteral(" = :") + column;
+    }
+    sql += QStringLiteral(" WHERE ManuDetailsID = :ManuDetailsID");
     if (const TDbStatus opened = Open(); !opened.Ok())
         return TDbError{opened.Error()};
     QSqlQuery q(QSqlDatabase::database(FName, false));
     if (!q.prepare(sql))
         return Failure(q.lastError());
-    if (u.IMEI_B)
-        q.bindValue(QStringLiteral(":IMEI_B"), *u.IMEI_B);
-    if (u.IMEI_A)
-        q.bindValue(QStringLiteral(":IMEI_A"), *u.IMEI_A);
-    if (u.DBaModemType)
-        q.bindValue(QStringLiteral(":DBaModemType"), *u.DBaModemType);
-    if (u.DBbModemType)
-        q.bindValue(QStringLiteral(":DBbModemType"), *u.DBbModemType);
-    q.bindValue(QStringLiteral(":DBaType"), u.DBaType);
-    q.bindValue(QStringLiteral(":DBbType"), u.DBbType);
-    q.bindValue(QStringLiteral(":DateSold"), DateValue(u.DateSold));
-    q.bindValue(QStringLiteral(":Customer"), u.Customer);
-    q.bindValue(QStringLiteral(":Comment"), u.Comment);
+    for (const TPart& part : parts)
+        q.bindValue(QStringLiteral(":") + QString::fromLatin1(part.Column), part.Value);
     q.bindValue(QStringLiteral(":ManuDetailsID"), u.ManuDetailsID);
     if (!q.exec())
         return Failure(q.lastError());
@@ -916,13 +927,18 @@ TDbResult<std::vector<TValidationPairRow>> TManufacturingDb::ValidationPairs(int
     QSqlQuery& q = r.Value();
     while (q.next()) {
         TValidationPairRow row;
+        const double notANumber = std::numeric_limits<double>::quiet_NaN();
         row.Nominal = FloatOf(q, "Nominal");
-        if (!Field(q, "Measured").isNull())
-            row.Measured = FloatOf(q, "Measured");
-        row.Logger = FloatOf(q, "Logger");
         row.ServiceLogID = IntOf(q, "ServiceLogID");
+        // A pair with a meter reading has its M_Flag: a missing reading
+        // there is one that was not a number.
         if (!Field(q, "M_Flag").isNull())
             row.M_Flag = BoolOf(q, "M_Flag");
+        if (!Field(q, "Measured").isNull())
+            row.Measured = FloatOf(q, "Measured");
+        else if (row.M_Flag)
+            row.Measured = notANumber;
+        row.Logger = Field(q, "Logger").isNull() ? notANumber : FloatOf(q, "Logger");
         row.L_Flag = BoolOf(q, "L_Flag");
         rows.push_back(row);
     }
@@ -931,15 +947,21 @@ TDbResult<std::vector<TValidationPairRow>> TManufacturingDb::ValidationPairs(int
 
 TDbStatus TManufacturingDb::AddValidationPair(const TValidationPairRow& row)
 {
+    // A reading that is not a number is stored as no value on both engines
+    // (SQLite would turn it into one, PostgreSQL keep it), and read back as
+    // not a number; its point's flag says it failed.
+    const auto reading = [](double value) {
+        return std::isnan(value) ? QVariant(QMetaType::fromType<double>()) : QVariant(value);
+    };
     if (row.Measured)
         return Exec(kInsertPairMeasured, {{"Nominal", row.Nominal},
-                                          {"Measured", *row.Measured},
-                                          {"Logger", row.Logger},
+                                          {"Measured", reading(*row.Measured)},
+                                          {"Logger", reading(row.Logger)},
                                           {"ServiceLogID", row.ServiceLogID},
                                           {"M_Flag", BoolValue(row.M_Flag.value_or(false))},
                                           {"L_Flag", BoolValue(row.L_Flag)}});
     return Exec(kInsertPairLogger, {{"Nominal", row.Nominal},
-                                    {"Logger", row.Logger},
+                                    {"Logger", reading(row.Logger)},
                                     {"ServiceLogID", row.ServiceLogID},
                                     {"L_Flag", BoolValue(row.L_Flag)}});
 }

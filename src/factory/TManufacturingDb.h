@@ -125,7 +125,8 @@ public:
     [[nodiscard]] TDbResult<std::optional<TMiscDataRow>> FindMiscData(int manuDetailsId);
     [[nodiscard]] TDbStatus AddEmptyMiscData(int manuDetailsId);
     [[nodiscard]] TDbResult<QStringList> KnownCustomers();
-    // The number of rows changed.
+    // Stores the given columns; the number of rows changed (0, and no
+    // statement, when no column is given).
     [[nodiscard]] TDbResult<int> UpdateMiscData(const TMiscDataUpdate& update);
 
     // Appends a send to the device's history; returns its number (1 for the

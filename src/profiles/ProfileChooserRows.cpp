@@ -37,8 +37,11 @@ std::vector<TProfileRow> ProfileChooserRows(const TProfileCatalogue& catalogue)
             row.Name = entry.Name;
             row.SerialNo = entry.Key;
         }
+        // A working profile shows no name; one an earlier version filed
+        // under its serial number with the working name goes by that
+        // number, as it does once opened.
         if (IsWorkingProfileName(row.Name))
-            row.Name.clear();
+            row.Name = entry.Name.isEmpty() || IsWorkingProfileName(entry.Key) ? QString() : entry.Key;
         row.Connection = entry.Connection.isEmpty() ? StoredConnectionText(catalogue.BaseFolder(), entry.Key)
                                                     : entry.Connection;
         rows.push_back(row);

@@ -9,7 +9,8 @@ class TProfileCatalogue;
 // One row of the profile chooser. A profile kept under its serial number
 // shows its stored name and the key as serial number; one kept under its
 // name shows the key as name and its stored serial number. A working
-// profile shows no name.
+// profile shows no name; one filed under its serial number with a working
+// name (earlier versions did so) shows its serial number as name.
 struct TProfileRow {
     QString Key; // the catalogue key: the only thing a delete goes by
     QString Name;

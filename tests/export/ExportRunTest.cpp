@@ -5,6 +5,7 @@
 
 #include "ExportFixture.h"
 #include "ExportRun.h"
+#include "Registry.h"
 #include "TestSupport.h"
 
 namespace export_run_test {
@@ -59,6 +60,42 @@ TEST(ExportRunNamesTest, BaseNameBySetting)
         profile.Name = c.Name;
         EXPECT_EQ(ExportBaseName(profile, c.Setting), QString(c.Base));
     }
+}
+
+// The format and base-name choices are read as the preferences offer them:
+// another number is the default, and the log names the setting and value.
+TEST(ExportRunNamesTest, ChoicesOutsideThoseOfferedAreTheDefaultAndLogged)
+{
+    static QStringList logged;
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { logged << text; });
+    struct TCase {
+        const char* Label;
+        int StoredType;
+        int StoredName;
+        int Type;
+        int Name;
+        int Lines;
+    } const cases[] = {
+        {"the last of each", 7, 2, 7, 2, 0},
+        {"a format past the list", 8, 0, 0, 0, 1},
+        {"a base name past the list", 0, 3, 0, 0, 1},
+        {"both negative", -1, -5, 0, 0, 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        const TTempSettings settings;
+        logged.clear();
+        WriteRegInt(QStringLiteral("ExportType"), c.StoredType);
+        WriteRegInt(QStringLiteral("ExportFileName"), c.StoredName);
+        const TExportSettings s = ReadExportSettings();
+        EXPECT_EQ(s.ExportType, c.Type);
+        EXPECT_EQ(s.ExportFileName, c.Name);
+        ASSERT_EQ(logged.size(), c.Lines) << qPrintable(logged.join(u'|'));
+        if (c.StoredType != c.Type)
+            EXPECT_EQ(logged.filter(QStringLiteral("ExportType = %1 is outside").arg(c.StoredType)).size(), 1);
+    }
+    qInstallMessageHandler(previous);
 }
 
 TEST(ExportCameraImagesTest, SameSecondGetsASuffixAndBytesAreKept)

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlRecord>
 #include <QTest>
 
 namespace customer_data_test {
@@ -47,19 +48,43 @@ protected:
         Profile.CalibrationBlock.replace(224, kImei.size(), kImei.toLatin1());
     }
 
-    void ShowFrame(bool withProfile = true)
+    void ShowFrame(bool withProfile = true) { Show(Frame, withProfile); }
+    void Show(TfrmCustomerData& frame, bool withProfile)
     {
-        Frame.WindowPrompter = &Prompter;
-        Frame.WindowZone = QTimeZone::utc();
-        Frame.LoggerProfile = withProfile ? &Profile : nullptr;
-        Frame.Database.UseSettings(Settings);
-        Frame.Initialise();
+        frame.WindowPrompter = &Prompter;
+        frame.WindowZone = QTimeZone::utc();
+        frame.LoggerProfile = withProfile ? &Profile : nullptr;
+        frame.Database.UseSettings(Settings);
+        frame.Initialise();
     }
 
     template <class T>
     T* Find(const char* name)
     {
-        return Frame.findChild<T*>(QString::fromLatin1(name));
+        return Find<T>(Frame, name);
+    }
+    template <class T>
+    static T* Find(TfrmCustomerData& frame, const char* name)
+    {
+        return frame.findChild<T*>(QString::fromLatin1(name));
+    }
+
+    // Every column of every sale record, in ManuDetailsID order: what an
+    // Update may not change unless asked.
+    QStringList SaleRecords()
+    {
+        QStringList rows;
+        QSqlQuery q(QSqlDatabase::database(Db->ConnectionName(), false));
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT * FROM MiscData ORDER BY ManuDetailsID")));
+        while (q.next()) {
+            QStringList cells;
+            const QSqlRecord record = q.record();
+            for (int i = 0; i < record.count(); ++i)
+                cells << record.fieldName(i).toLower() + u'=' + (q.isNull(i) ? QStringLiteral("NULL") : q.value(i).toString());
+            cells.sort();
+            rows << cells.join(u' ');
+        }
+        return rows;
     }
 
     TMiscDataRow Stored(int id)
@@ -79,7 +104,6 @@ TEST_P(CustomerDataTest, UpdateReportsSuccessOnlyWhenARowChanged)
     const int known = AddDevice(QStringLiteral("K8-0001"));
     AddDevice(QStringLiteral("K8-0002"));
     Sql(QStringLiteral("DELETE FROM MiscData WHERE ManuDetailsID <> ?"), {known});
-    ShowFrame(false);
 
     const struct {
         const char* Name;
@@ -95,10 +119,12 @@ TEST_P(CustomerDataTest, UpdateReportsSuccessOnlyWhenARowChanged)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
+        TfrmCustomerData frame(nullptr);
+        Show(frame, false);
         Prompter.Clear();
-        Find<QLineEdit>("edtSerialNo")->setText(c.Serial);
-        Find<QComboBox>("cboCustomer")->setEditText(QStringLiteral("Acme"));
-        Frame.btnUpdateClick();
+        Find<QLineEdit>(frame, "edtSerialNo")->setText(c.Serial);
+        Find<QComboBox>(frame, "cboCustomer")->setEditText(QStringLiteral("Acme"));
+        frame.btnUpdateClick();
         EXPECT_EQ(Prompter.Messages(), QStringList{c.Message});
     }
     EXPECT_EQ(Stored(known).Customer, QStringLiteral("Acme"));
@@ -223,6 +249,17 @@ TEST_P(CustomerDataTest, ADeviceShownAfterAnotherShowsAndStoresNothingOfIt)
     EXPECT_EQ(Find<QPlainTextEdit>("memComment")->toPlainText(), QString());
     EXPECT_EQ(Find<QDateEdit>("dtpSold")->date(), QDate(1899, 12, 30)) << "no sale date";
 
+    // Nothing typed: Update stores nothing, of K8-0001's or of anything.
+    const QStringList before = SaleRecords();
+    Find<QPushButton>("btnUpdate")->click();
+    EXPECT_EQ(Prompter.Messages(), QStringList{QStringLiteral("Nothing was changed; nothing was updated.")});
+    EXPECT_EQ(SaleRecords(), before);
+
+    // A comment typed: the record takes it, with what the device itself
+    // tells (its fitted board's IMEI and board types), and nothing of
+    // K8-0001's.
+    Prompter.Clear();
+    QTest::keyClicks(Find<QPlainTextEdit>("memComment"), QStringLiteral("sold at the fair"));
     Find<QPushButton>("btnUpdate")->click();
     EXPECT_EQ(Prompter.Messages(), QStringList{QStringLiteral("Successfully Updated Customer: ")});
     const TMiscDataRow row = Stored(second);
@@ -230,8 +267,9 @@ TEST_P(CustomerDataTest, ADeviceShownAfterAnotherShowsAndStoresNothingOfIt)
     EXPECT_EQ(row.DBbModemType, QString());
     EXPECT_EQ(row.IMEI_A, kImei);
     EXPECT_EQ(row.IMEI_B, QString());
+    EXPECT_EQ(row.DBaType, 3);
     EXPECT_EQ(row.Customer, QString());
-    EXPECT_EQ(row.Comment, QString());
+    EXPECT_EQ(row.Comment, QStringLiteral("sold at the fair"));
     EXPECT_FALSE(row.DateSold.isValid());
 
     // Typed, not shown: refused, and the typed device keeps its record.
@@ -244,6 +282,91 @@ TEST_P(CustomerDataTest, ADeviceShownAfterAnotherShowsAndStoresNothingOfIt)
                                          "Customer Data\" to show the record of K8-0001 first; nothing was updated.")});
     EXPECT_EQ(Stored(first).Customer, QStringLiteral("Acme"));
     EXPECT_EQ(Stored(first).IMEI_A, QStringLiteral("111111111111111"));
+}
+
+// The view opens on the open profile's own sale record, with the known
+// customers in the list (another device's first): it shows the device's own
+// customer, comment and date sold (or empty fields when the record holds
+// none), and Update pressed at once stores nothing. A changed field is the
+// only one stored.
+TEST_P(CustomerDataTest, TheViewOpensOnTheDevicesOwnRecordAndUpdateStoresOnlyWhatWasChanged)
+{
+    const int other = AddDevice(QStringLiteral("K8-0000"));
+    const int own = AddDevice(QStringLiteral("K8-0001"), true);
+    Sql(QStringLiteral("UPDATE MiscData SET Customer = 'Acme', Comment = 'theirs', DateSold = ? WHERE ManuDetailsID = ?"),
+        {Time(kNow), other});
+    const struct {
+        const char* Name;
+        bool OwnRecordFilled;
+        QString Customer;
+        QString Comment;
+        QDate Sold;
+    } cases[] = {
+        {"a record with a customer", true, QStringLiteral("Water Co"), QStringLiteral("ours"), QDate(2025, 6, 1)},
+        {"an empty record", false, QString(), QString(), QDate(1899, 12, 30)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Sql(QStringLiteral("UPDATE MiscData SET Customer = ?, Comment = ?, DateSold = ?, DBaType = NULL, "
+                           "IMEI_A = NULL WHERE ManuDetailsID = ?"),
+            {c.OwnRecordFilled ? QVariant(c.Customer) : QVariant(),
+             c.OwnRecordFilled ? QVariant(c.Comment) : QVariant(),
+             c.OwnRecordFilled ? Time(QDateTime(c.Sold, QTime(0, 0), Qt::UTC)) : QVariant(), own});
+        OpenProfile(QStringLiteral("K8-0001"));
+        TfrmCustomerData frame(nullptr);
+        Prompter.Clear();
+        Show(frame, true);
+        EXPECT_TRUE(Prompter.Messages().isEmpty()) << Prompter.Messages().join(u'|').toStdString();
+        auto* customer = Find<QComboBox>(frame, "cboCustomer");
+        EXPECT_EQ(customer->currentText(), c.Customer) << "never another device's customer";
+        EXPECT_GE(customer->findText(QStringLiteral("Acme")), 0) << "the known customers are offered";
+        EXPECT_EQ(Find<QPlainTextEdit>(frame, "memComment")->toPlainText(), c.Comment);
+        EXPECT_EQ(Find<QDateEdit>(frame, "dtpSold")->date(), c.Sold);
+        EXPECT_EQ(Find<QLabel>(frame, "lblQC")->text(), QStringLiteral("YES"));
+
+        const QStringList before = SaleRecords();
+        QTest::mouseClick(Find<QPushButton>(frame, "btnUpdate"), Qt::LeftButton);
+        EXPECT_EQ(Prompter.Messages(), QStringList{QStringLiteral("Nothing was changed; nothing was updated.")});
+        EXPECT_EQ(SaleRecords(), before) << "Update at once stores nothing";
+
+        // The date changed alone is the only field of the record stored
+        // (with the board types the device tells).
+        Prompter.Clear();
+        Find<QDateEdit>(frame, "dtpSold")->setDate(QDate(2026, 2, 1));
+        QTest::mouseClick(Find<QPushButton>(frame, "btnUpdate"), Qt::LeftButton);
+        EXPECT_EQ(Prompter.Messages(), QStringList{QStringLiteral("Successfully Updated Customer: ") + c.Customer});
+        const TMiscDataRow row = Stored(own);
+        EXPECT_EQ(row.DateSold.toUTC().date(), QDate(2026, 2, 1));
+        EXPECT_EQ(row.Customer, c.Customer);
+        EXPECT_EQ(row.Comment, c.Comment);
+        EXPECT_EQ(row.DBaType, 3);
+        EXPECT_EQ(row.IMEI_A, kImei) << "the fitted board's IMEI the record lacked";
+        EXPECT_EQ(Stored(other).Customer, QStringLiteral("Acme"));
+        EXPECT_EQ(Stored(other).Comment, QStringLiteral("theirs"));
+    }
+}
+
+// A device the database does not hold: the view opens on empty fields
+// without a message, and Update says the device is unknown and stores
+// nothing. Without a profile the fields are empty too.
+TEST_P(CustomerDataTest, AViewOnADeviceWithoutARecordOpensEmpty)
+{
+    const int other = AddDevice(QStringLiteral("K8-0000"));
+    Sql(QStringLiteral("UPDATE MiscData SET Customer = 'Acme' WHERE ManuDetailsID = ?"), {other});
+    for (const bool withProfile : {true, false}) {
+        SCOPED_TRACE(withProfile ? "profile of an unknown device" : "no profile");
+        OpenProfile(QStringLiteral("K8-0404"));
+        TfrmCustomerData frame(nullptr);
+        Prompter.Clear();
+        Show(frame, withProfile);
+        EXPECT_TRUE(Prompter.Messages().isEmpty()) << Prompter.Messages().join(u'|').toStdString();
+        EXPECT_EQ(Find<QComboBox>(frame, "cboCustomer")->currentText(), QString());
+        EXPECT_EQ(Find<QDateEdit>(frame, "dtpSold")->date(), QDate(1899, 12, 30));
+        const QStringList before = SaleRecords();
+        QTest::mouseClick(Find<QPushButton>(frame, "btnUpdate"), Qt::LeftButton);
+        EXPECT_EQ(Prompter.Messages().size(), 1);
+        EXPECT_EQ(SaleRecords(), before);
+    }
 }
 
 VANTELO_BOTH_ENGINES(CustomerDataTest);

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace k8_bench_calibration_test {
@@ -453,6 +454,43 @@ TEST_F(K8Bench, ALoggerThatNeverAnswersFailsTheStep)
                                                             "measurement.\n\nThe calibration process will now end.")});
     EXPECT_EQ(Rig.Profile.K8CalibrationTable->mid(28, 8), SimK8CalibrationTable(1).mid(28, 8))
         << "no pair fitted from a mean of nothing";
+}
+
+// An input reading the logger reports as not a number is refused, naming
+// the input: no validation record carries it to the service log.
+TEST_F(K8Bench, ADedicatedInputThatIsNotANumberIsRefusedNamingIt)
+{
+    struct TCase {
+        const char* Name;
+        int Input;
+        TSimBench::TWiring Wiring;
+        std::function<bool(TK8BenchCalibration&)> Step;
+        const char* Field;
+    };
+    const TCase cases[] = {
+        {"VIn validation", 2, TSimBench::TWiring::SupplyInputs,
+         [](TK8BenchCalibration& c) { return c.ValidateK8VInVExtBat(5, true); }, "VIn"},
+        {"VExtBat validation", 3, TSimBench::TWiring::SupplyInputs,
+         [](TK8BenchCalibration& c) { return c.ValidateK8VInVExtBat(5, true); }, "VExtBat"},
+        {"AIN1 validation in current mode", 0, TSimBench::TWiring::CurrentInput1,
+         [](TK8BenchCalibration& c) { return c.ValidateK8CurrentInput(5, true, 0); }, "AIN1"},
+        {"VIntBat validation", 4, TSimBench::TWiring::InternalBattery,
+         [](TK8BenchCalibration& c) { return c.ValidateK8VIntBat(5, true); }, "VIntBat"},
+    };
+    ASSERT_EQ(Rig.Comms.ReadDeviceInfo(), TResultCode::Done);
+    ASSERT_TRUE(Calibration->Sessions().Open());
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Operator.Messages.clear();
+        Bench.Wiring = c.Wiring;
+        Bench.ReadingNotANumber = {};
+        Bench.ReadingNotANumber[size_t(c.Input)] = true;
+        EXPECT_FALSE(c.Step(*Calibration));
+        EXPECT_EQ(Operator.Messages, QStringList{QStringLiteral("The logger reported its %1 reading as not a number."
+                                                                "\n\nThe calibration process will now end.")
+                                                     .arg(QLatin1String(c.Field))});
+        EXPECT_TRUE(Rig.Sim.Device.Databases[TSimDevice::kServiceLogAddress].isEmpty()) << "no validation record";
+    }
 }
 
 TEST_F(K8Bench, AnInstrumentThatCannotBeOpenedEndsTheRunQuietly)

@@ -3,7 +3,11 @@
 #include "Registry.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +75,53 @@ TEST(ManufacturingDbSettings, TheStatementTimeOutIsReadInRange)
         SCOPED_TRACE(stored);
         WriteKeyInt(*OpenAppKey(QString::fromLatin1(kManufacturingDbGroup)), QStringLiteral("StatementTimeout"), stored);
         EXPECT_EQ(LoadManufacturingDbSettings(QString()).StatementTimeoutS, used);
+    }
+}
+
+// The engine is read by a parser that knows two names: anything else is
+// refused naming the setting and its value, never taken as SQLite, and a
+// connection made from it stores nothing anywhere (no local file either).
+TEST(ManufacturingDbSettings, AnEngineThatIsNotKnownIsRefusedAndStoresNothing)
+{
+    const struct {
+        const char* Name;
+        std::optional<QString> Stored; // nullopt: no value stored
+        std::optional<TDbEngine> Engine; // nullopt: refused
+    } cases[] = {
+        {"no value", std::nullopt, TDbEngine::SQLite},
+        {"SQLite", QStringLiteral("SQLite"), TDbEngine::SQLite},
+        {"PostgreSQL", QStringLiteral("PostgreSQL"), TDbEngine::PostgreSQL},
+        {"letter case", QStringLiteral("postgresql"), TDbEngine::PostgreSQL},
+        {"a short name", QStringLiteral("Postgres"), std::nullopt},
+        {"a trailing blank", QStringLiteral("PostgreSQL "), std::nullopt},
+        {"a leading blank", QStringLiteral(" SQLite"), std::nullopt},
+        {"another engine", QStringLiteral("MSSQL"), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TTempSettings store;
+        QTemporaryDir dir;
+        const auto key = OpenAppKey(QString::fromLatin1(kManufacturingDbGroup));
+        if (c.Stored)
+            WriteKeyString(*key, QStringLiteral("Engine"), *c.Stored);
+        const TManufacturingDbSettings s = LoadManufacturingDbSettings(dir.path() + QStringLiteral("/"));
+        if (c.Engine) {
+            EXPECT_TRUE(s.Refusal.isEmpty()) << s.Refusal.toStdString();
+            EXPECT_EQ(s.Engine, *c.Engine);
+            continue;
+        }
+        EXPECT_EQ(s.Refusal, QStringLiteral("The setting ManufacturingDb/Engine is \"%1\", which names no database "
+                                            "engine this program knows (SQLite or PostgreSQL). Nothing is stored in "
+                                            "the manufacturing database until the setting is corrected.")
+                                 .arg(*c.Stored));
+        TManufacturingDb db(s);
+        const TDbStatus saved = db.SaveLoggerDetails(QStringLiteral("K8-0001"), 17, QByteArray(256, '\1'),
+                                                     QDateTime::currentDateTimeUtc());
+        ASSERT_FALSE(saved.Ok());
+        EXPECT_EQ(saved.Error(), s.Refusal);
+        EXPECT_FALSE(db.IsOpen());
+        EXPECT_FALSE(QFile::exists(s.SQLiteFile)) << "no local file takes the records instead";
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
     }
 }
 

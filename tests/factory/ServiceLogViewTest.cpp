@@ -14,8 +14,11 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlRecord>
 #include <QTest>
 #include <QTableView>
+
+#include <limits>
 
 namespace service_log_view_test {
 
@@ -178,6 +181,60 @@ TEST_P(ServiceLogViewTest, ViewListsTheLoggersEntriesWithRedFlagsAndTheirPoints)
     EXPECT_EQ(Column("strgCalibValues", TServicePointModel::Nominal), Points({"4.0000", "12.0000", "20.0000"}));
     EXPECT_EQ(RedRows("strgCalibValues"), (QList<bool>{false, true, true}));
     Frame.strgServiceLogTableViewCellDblClick(0);
+    EXPECT_EQ(View("strgCalibValues")->model()->rowCount(), 0);
+}
+
+// A reading that is not a number fails its point: listed in red, stored
+// with its entry's Flag and its pair's flags set (the reading itself as no
+// value), and shown red again from the stored copy.
+TEST_P(ServiceLogViewTest, AReadingThatIsNotANumberFailsItsPoint)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Rig.Sim.Device.Databases[kServiceLogDatabase] =
+        ServiceLogRecord(kTime, 1010, Floats({4.1f, nan, 12.0f, 12.05f, 20.1f, 20.0f}))
+        + ServiceLogRecord(kTime + 60, 1015, Floats({nan, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f}));
+    QTest::mouseClick(Frame.findChild<QPushButton*>(QStringLiteral("btnLogger")), Qt::LeftButton);
+    EXPECT_TRUE(Rig.Prompter.Messages().isEmpty()) << Rig.Prompter.Messages().join(u'|').toStdString();
+    EXPECT_EQ(RedRows("strgServiceLog"), (QList<bool>{true, true}));
+
+    // The database's own rows.
+    QSqlQuery q(QSqlDatabase::database(Db->ConnectionName(), false));
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT Code, Flag FROM ServiceLogs ORDER BY Code")));
+    QStringList flags;
+    while (q.next())
+        flags << QStringLiteral("%1 %2").arg(q.record().value(0).toInt()).arg(q.record().value(1).toBool());
+    EXPECT_EQ(flags, (QStringList{"1010 1", "1015 1"}));
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT Nominal, Logger, L_Flag FROM ValidationPairs WHERE Logger IS NULL")));
+    QStringList failed;
+    while (q.next())
+        failed << QStringLiteral("%1 %2").arg(q.record().value(0).toDouble()).arg(q.record().value(2).toBool());
+    failed.sort();
+    EXPECT_EQ(failed, (QStringList{"0 1", "4 1"})) << "the 1015 point at 0 and the 1010 pair at 4";
+
+    Frame.btnDatabaseClick();
+    EXPECT_EQ(RedRows("strgServiceLog"), (QList<bool>{true, true}));
+    Frame.strgServiceLogTableViewCellDblClick(0);
+    EXPECT_EQ(RedRows("strgCalibValues"), (QList<bool>{true, false, false}));
+    Frame.strgServiceLogTableViewCellDblClick(1);
+    EXPECT_EQ(RedRows("strgCalibValues"), (QList<bool>{true, false, false, false, false, false}));
+}
+
+// The lists show the log of the device the box names, or nothing: typing
+// another number leaves nothing of the device shown before.
+TEST_P(ServiceLogViewTest, TypingAnotherSerialNumberEmptiesTheLists)
+{
+    Frame.btnLoggerClick();
+    Frame.btnDatabaseClick();
+    Frame.strgServiceLogTableViewCellDblClick(1);
+    ASSERT_EQ(View("strgServiceLog")->model()->rowCount(), 3);
+    ASSERT_EQ(View("strgCalibValues")->model()->rowCount(), 3);
+    auto* serial = Frame.findChild<QLineEdit*>(QStringLiteral("edtSerialNo"));
+    serial->setFocus();
+    serial->end(false);
+    QTest::keyClick(serial, Qt::Key_Backspace);
+    QTest::keyClicks(serial, QStringLiteral("2"));
+    EXPECT_EQ(serial->text(), QStringLiteral("K8-0002"));
+    EXPECT_EQ(View("strgServiceLog")->model()->rowCount(), 0);
     EXPECT_EQ(View("strgCalibValues")->model()->rowCount(), 0);
 }
 

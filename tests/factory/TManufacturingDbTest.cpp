@@ -384,7 +384,7 @@ TEST_P(ManufacturingDbTest, SaleRecordUpdateSetsOnlyTheGivenTextsAndCountsRows)
     ASSERT_TRUE(Db->UpdateMiscData(u).Ok());
     const auto customers = Db->KnownCustomers();
     ASSERT_TRUE(customers.Ok());
-    EXPECT_EQ(customers.Value(), QStringList{u.Customer});
+    EXPECT_EQ(customers.Value(), QStringList{*u.Customer});
 }
 
 TEST_P(ManufacturingDbTest, ServiceLogEntriesPairsAndTheirRemovalPerDevice)

@@ -225,8 +225,8 @@ TEST_F(TfrmOfflineProfileTest, FixedImageFiles)
     } cases[] = {
         {"whole plain file", "plain.tamrixk4cfg", whole, whole, false},
         {"encrypted file under the program-wide key", "whole.tamrixk4cfgE", {}, whole, false},
-        {"short file: reported, the bytes read kept", "short.tamrixk4cfg", QByteArray(100, '\xAB'),
-         QByteArray(100, '\xAB') + QByteArray(668, '\0'), true},
+        {"short file: refused, no profile of a part of it", "short.tamrixk4cfg", QByteArray(100, '\xAB'), {},
+         true},
         {"longer file: the image size only", "long.tamrixk4cfg", QByteArray(900, '\x11'), QByteArray(768, '\x11'),
          false},
     };
@@ -244,11 +244,23 @@ TEST_F(TfrmOfflineProfileTest, FixedImageFiles)
         prompter.QueueText(path);
         dialog.edtConfigNameClick();
         dialog.btnFinishClick();
+        EXPECT_EQ(prompter.Messages(),
+                  c.Error ? QStringList{Tr(Loggerprofilestrings::ErrorReadingConfigFile)} : QStringList{});
+        if (c.Error) {
+            // The wizard stays on the file's choice; "None" is a way out.
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(dialog.result(), 0);
+            EXPECT_EQ(dialog.Profile, nullptr);
+            dialog.findChild<QRadioButton*>("rgpConfig_Item1")->click();
+            dialog.btnFinishClick();
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            ASSERT_NE(dialog.Profile, nullptr);
+            EXPECT_EQ(*dialog.Profile->K4Image, QByteArray(768, '\0'));
+            continue;
+        }
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         ASSERT_NE(dialog.Profile, nullptr);
         EXPECT_EQ(*dialog.Profile->K4Image, c.Image);
-        EXPECT_EQ(prompter.Messages(),
-                  c.Error ? QStringList{Tr(Loggerprofilestrings::ErrorReadingConfigFile)} : QStringList{});
     }
 }
 

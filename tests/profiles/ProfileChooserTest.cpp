@@ -45,7 +45,7 @@ TEST(ProfileChooserTest, RowsFromTheCatalogue)
     const std::vector<TProfileRow> expected = {
         {"1234", "Site B", "1234", "RS232"},
         {"Site B", "Site B", "4321", "UDP"},
-        {"5678", "", "5678", "TCP Client"},
+        {"5678", "5678", "5678", "TCP Client"},
         {"99", "Temperature site", "99", ""},
     };
     EXPECT_EQ(ProfileChooserRows(TProfileCatalogue(dir.path() + "/")), expected);
@@ -120,7 +120,7 @@ TEST(ProfileChooserTest, GridSelectionAndThePopUpEntry)
     ASSERT_NE(del, nullptr);
     EXPECT_EQ(grid->rowCount(), 4) << "the profiles, no empty row";
     EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), "Serial No.");
-    EXPECT_EQ(grid->item(2, 0)->text(), "");
+    EXPECT_EQ(grid->item(2, 0)->text(), "5678") << "filed with a working name: goes by its serial number";
     EXPECT_EQ(dialog.ProfileKeys, (QStringList{"1234", "Site B", "5678", "99"}));
 
     grid->setCurrentCell(1, 0);
@@ -229,6 +229,43 @@ TEST(ProfileChooserTest, EveryConnectionIsNamedAndADoubleClickOpens)
         EXPECT_EQ(dialog.SelectedName(), QLatin1String(cases[chosen].Name));
         EXPECT_TRUE(prompter.Calls().empty());
     }
+}
+
+// A logger an earlier version filed under its serial number kept the
+// working profile's name in the list and in its file. The chooser shows its
+// serial number as name, and the row chosen opens the profile under that
+// number; a working profile not yet filed still shows no name.
+TEST(ProfileChooserTest, ALoggerFiledWithAWorkingNameShowsItsSerialNumber)
+{
+    TTempSettings settings;
+    QTemporaryDir dir;
+    const QString base = dir.path() + "/";
+    MakeTree(dir.path(), {{"ProfileList.ini", "[Profiles]\r\nK8-0042=\r\ntemp777=\r\n"
+                                              "[K8-0042]\r\nName=temp31337\r\nConnection=TCP Client\r\n"
+                                              "[temp777]\r\nSerialNo=\r\nConnection=UDP\r\n"},
+                          {"K8-0042/K8-0042.ini", "[Logger]\r\nName=temp31337\r\nSerialNo=K8-0042\r\n"
+                                                  "[Connection]\r\nType=5\r\nIPAddress=127.0.0.1\r\nPort=47772\r\n"},
+                          {"temp777/temp777.ini", "[Logger]\r\nName=temp777\r\n"}});
+    const TTree before = ReadTree(dir.path());
+    TScriptedPrompter prompter;
+    TfrmProfileList dialog(nullptr, prompter, base);
+    dialog.show();
+    auto* grid = dialog.findChild<QTableWidget*>("grdProfiles");
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->item(0, 0)->text(), "K8-0042");
+    EXPECT_EQ(grid->item(0, 1)->text(), "K8-0042");
+    EXPECT_EQ(grid->item(1, 0)->text(), "") << "a working profile shows no name";
+
+    grid->setCurrentCell(0, 0);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    TLoggerProfile opened(base);
+    opened.Name = dialog.SelectedName();
+    opened.SerialNo = dialog.SelectedSerialNo();
+    ASSERT_TRUE(opened.LoadProfile()) << qPrintable(opened.LastError());
+    EXPECT_EQ(opened.Name, "K8-0042");
+    EXPECT_EQ(opened.Connection.Port, 47772);
+    EXPECT_EQ(Describe(ReadTree(dir.path())), Describe(before)) << "showing and choosing write nothing";
 }
 
 } // namespace

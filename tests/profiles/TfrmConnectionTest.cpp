@@ -16,11 +16,14 @@
 #include <QCheckBox>
 #include <QHash>
 #include <QComboBox>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -382,6 +385,96 @@ TEST_F(TfrmConnectionTest, ProfileNameIsCheckedByOneRuleInEveryMode)
             EXPECT_EQ(profile.Name, c.After.isEmpty() ? c.Typed : c.After);
             EXPECT_EQ(profile.CommsAddr, 34);
         }
+    }
+}
+
+// File > Edit (or a quick connection) with a changed port and the name of
+// another profile: the refusal names the name, the dialog stays open on the
+// name field, and nothing is taken: the open profile, its file and the
+// quick-connect values are as they were. Another name then goes through.
+TEST_F(TfrmConnectionTest, AnotherProfilesNameStoresNothingAndKeepsTheDialogOnTheName)
+{
+    QTemporaryDir dir;
+    const QString base = dir.path() + "/";
+    Globals().BaseFolder = base;
+    const auto save = [&](const QString& name, const QString& serialNo, int port) {
+        TLoggerProfile p(base);
+        p.Name = name;
+        p.SerialNo = serialNo;
+        p.Connection.Type = TConnectionType::TCPClient;
+        p.Connection.IPAddress = "127.0.0.1";
+        p.Connection.Port = port;
+        QDir().mkpath(base + (serialNo.isEmpty() ? name : serialNo));
+        ASSERT_TRUE(p.SaveProfile()) << qPrintable(p.LastError());
+    };
+    save("Weir 3", "", 47772);
+    save("Fluss K9", "", 47773);
+    save("Quelle", "K9F-0007", 47774); // filed under its serial number
+    const QString weirFile = base + "Weir 3/Weir 3.ini";
+    const QByteArray weirBefore = ReadAll(weirFile);
+    const QByteArray listBefore = ReadAll(base + "ProfileList.ini");
+    ASSERT_FALSE(weirBefore.isEmpty());
+
+    struct TCase {
+        const char* Label;
+        bool Edit;
+        QString Typed;
+    };
+    const TCase cases[] = {
+        {"edit, another profile's name", true, "Fluss K9"},
+        {"edit, another profile's name in other letter case", true, "fluss k9"},
+        {"edit, the name of a profile filed under its serial number", true, "Quelle"},
+        {"edit, another profile's serial number", true, "K9F-0007"},
+        {"quick connect, an existing profile's name", false, "Weir 3"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        TTempSettings settings;
+        TScriptedPrompter prompter;
+        TLoggerProfile profile(base);
+        if (c.Edit) {
+            profile.Name = "Weir 3";
+            ASSERT_TRUE(profile.LoadProfile()) << qPrintable(profile.LastError());
+        }
+        TfrmConnection dialog(nullptr, prompter, FPinger);
+        dialog.Profile = &profile;
+        dialog.EditProfile = c.Edit;
+        dialog.show();
+        dialog.activateWindow();
+        auto* box = dialog.findChild<QComboBox*>("cboConnectionType");
+        box->setCurrentIndex(box->findData(TConnectionType::TCPClient));
+        dialog.findChild<QLineEdit*>("edtIPAddress")->setText("127.0.0.1");
+        auto* port = dialog.findChild<QLineEdit*>("edtTCPPort");
+        port->clear();
+        QTest::keyClicks(port, "47999");
+        auto* name = dialog.findChild<QLineEdit*>("edtProfileName");
+        name->clear();
+        QTest::keyClicks(name, c.Typed);
+        port->setFocus();
+        QTest::mouseClick(dialog.findChild<QPushButton*>("btnFinish"), Qt::LeftButton);
+
+        EXPECT_EQ(prompter.Messages(),
+                  QStringList{QString("A logger profile named \"%1\" already exists. Please choose another name.")
+                                  .arg(c.Typed)});
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), 0);
+        EXPECT_TRUE(name->hasFocus() || QApplication::focusWidget() == nullptr);
+        EXPECT_EQ(name->text(), c.Typed) << "what was typed stays to be mended";
+        EXPECT_EQ(profile.Name, c.Edit ? "Weir 3" : "");
+        EXPECT_NE(profile.Connection.Port, 47999) << "nothing of the dialog is taken";
+        EXPECT_EQ(ReadRegInt("QCConnectionType", -1), -1) << "no quick-connect value is written";
+        EXPECT_EQ(ReadAll(weirFile), weirBefore);
+        EXPECT_EQ(ReadAll(base + "ProfileList.ini"), listBefore);
+
+        // Mended: another name goes through.
+        prompter.Clear();
+        name->clear();
+        QTest::keyClicks(name, "Weir 4");
+        QTest::mouseClick(dialog.findChild<QPushButton*>("btnFinish"), Qt::LeftButton);
+        EXPECT_TRUE(prompter.Messages().isEmpty()) << qPrintable(prompter.Messages().join("\n"));
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(profile.Name, "Weir 4");
+        EXPECT_EQ(profile.Connection.Port, 47999);
     }
 }
 

@@ -804,6 +804,27 @@ TEST_F(TfrmMainStartTest, CreateLoadsSettingsMakesFoldersAndCleansRecentProfiles
     EXPECT_FALSE(second->FirstInstance()) << "a later instance runs but is not the first";
 }
 
+// A manufacturing-database engine the program does not know is told at the
+// start, naming the setting and its value; a known one is not mentioned.
+TEST_F(TfrmMainStartTest, AnUnknownManufacturingDatabaseEngineIsToldAtTheStart)
+{
+    for (const char* engine : {"Postgres", "PostgreSQL ", "postgresql"}) {
+        SCOPED_TRACE(engine);
+        FPrompter.Clear();
+        WriteKeyString(*OpenAppKey(QStringLiteral("ManufacturingDb")), QStringLiteral("Engine"),
+                       QString::fromLatin1(engine));
+        auto window = MakeWindow();
+        ASSERT_TRUE(window->FormCreate());
+        const QStringList told = FPrompter.Messages().filter(QStringLiteral("ManufacturingDb/Engine"));
+        if (QLatin1String(engine) == QLatin1String("postgresql")) {
+            EXPECT_TRUE(told.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1) << qPrintable(FPrompter.Messages().join(u'|'));
+        EXPECT_TRUE(told.front().contains(QStringLiteral("\"%1\"").arg(QString::fromLatin1(engine))));
+    }
+}
+
 // Only a start while no other instance runs is the first: one that began
 // while the first ran keeps its working profile after the first has ended,
 // until it ends itself.

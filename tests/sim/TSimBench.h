@@ -43,6 +43,9 @@ public:
     TWiring Wiring = TWiring::AnalogueInputs;
     // Logger response per input: AIN1, AIN2, VIn, VExtBat, VIntBat.
     std::array<TResponse, 5> Inputs;
+    // Inputs whose own (calibrated) reading the logger reports as not a
+    // number, as a failed converter does.
+    std::array<bool, 5> ReadingNotANumber{};
     // The output's counts per level (0..100 %): Gain x 40.95 x level + Offset.
     TResponse Output;
     // Current-input shunt of the bench wiring, ohms (0.414 V gives 4 mA).

@@ -114,6 +114,12 @@ TfrServiceLog::TfrServiceLog(QWidget* owner)
     connect(btnExportCsv, &QPushButton::clicked, this, [this] { btnExportCsvClick(); });
     connect(strgServiceLog, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { strgServiceLogTableViewCellDblClick(index.row()); });
+    // The lists show the log of the device the box names, or nothing: a
+    // number typed over it leaves no other device's entries on show.
+    connect(edtSerialNo, &QLineEdit::textEdited, this, [this] {
+        FLog->SetRows({});
+        FPoints->SetRows({});
+    });
 }
 
 TfrServiceLog::~TfrServiceLog() = default;

@@ -1,7 +1,6 @@
 #include "TfrmCustomerData.h"
 
 #include "CalibrationBlock.h"
-#include "Clock.h"
 #include "DaughterBoards.h"
 #include "FactoryViewActions.h"
 #include "Prompter.h"
@@ -12,6 +11,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTime>
 #include <QFont>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -21,6 +21,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimeZone>
 #include <QVBoxLayout>
 
 namespace {
@@ -118,17 +119,36 @@ void TfrmCustomerData::Initialise()
         FDBaType = types.A;
         FDBbType = types.B;
     }
-    // The fields show the open profile's device, or nobody's.
-    ClearRecord(FProfileSerial);
-    FRecordLoaded = true;
-    const QDateTime now = WindowClock ? WindowClock->NowUtc() : QDateTime::currentDateTimeUtc();
-    dtpSold->setDate(now.toTimeZone(WindowZone.isValid() ? WindowZone : QTimeZone::systemTimeZone()).date());
+    // The known customers before the fields are emptied: the first item
+    // added to an empty box would become its text, another device's
+    // customer on this device's record.
     LoadCustomerList();
+    ClearRecord(FProfileSerial);
+    ShowProfileRecord();
+}
+
+void TfrmCustomerData::ShowProfileRecord()
+{
+    if (FProfileSerial.isEmpty() || FProfileSerial.size() > kSerialMax)
+        return;
+    // A device the database does not hold opens on empty fields, without a
+    // message; a failing database is still told.
+    FQuiet = true;
+    const auto id = FindManufactureRecord(FProfileSerial);
+    if (id && LoadQcStatus(FProfileSerial))
+        (void)LoadMiscData(FProfileSerial, *id);
+    FQuiet = false;
 }
 
 bool TfrmCustomerData::IsProfileDevice(const QString& serial) const
 {
     return !FProfileSerial.isEmpty() && serial == FProfileSerial;
+}
+
+TfrmCustomerData::TFields TfrmCustomerData::FieldsNow() const
+{
+    return {cboCustomer->currentText(), dtpSold->date(),      memComment->toPlainText(), edtIMEI_A->text(),
+            edtModTypeA->text(),        edtIMEI_B->text(),    edtModTypeB->text()};
 }
 
 void TfrmCustomerData::ClearRecord(const QString& serial)
@@ -156,7 +176,10 @@ void TfrmCustomerData::ClearRecord(const QString& serial)
     gbxDaughterA->setVisible(own && FDBaType != 0);
     gbxDaughterB->setVisible(own && FDBbType != 0);
     FShownSerial = serial;
-    FRecordLoaded = false;
+    // Nobody's fields are shown as they are: empty.
+    FRecordLoaded = serial.isEmpty();
+    FStoredRecord.reset();
+    FShownFields = FieldsNow();
 }
 
 void TfrmCustomerData::Say(const QString& text, bool error)
@@ -201,7 +224,8 @@ std::optional<int> TfrmCustomerData::FindManufactureRecord(const QString& serial
         return std::nullopt;
     }
     if (!found.Value()) {
-        Say(kNoDevice, true);
+        if (!FQuiet)
+            Say(kNoDevice, true);
         return std::nullopt;
     }
     return found.Value()->Id;
@@ -216,7 +240,8 @@ bool TfrmCustomerData::LoadQcStatus(const QString& serial)
         return false;
     }
     if (!details.Value()) {
-        Say(kNoDevice, true);
+        if (!FQuiet)
+            Say(kNoDevice, true);
         return false;
     }
     const bool passed = details.Value()->QC_Complete;
@@ -236,8 +261,11 @@ bool TfrmCustomerData::LoadMiscData(const QString& serial, int manuDetailsId)
         return false;
     }
     FRecordLoaded = true;
-    if (!misc.Value())
+    FStoredRecord = misc.Value();
+    if (!misc.Value()) {
+        FShownFields = FieldsNow();
         return true;
+    }
     const TMiscDataRow& row = *misc.Value();
     cboCustomer->setEditText(row.Customer);
     const QTimeZone zone = WindowZone.isValid() ? WindowZone : QTimeZone::systemTimeZone();
@@ -257,6 +285,7 @@ bool TfrmCustomerData::LoadMiscData(const QString& serial, int manuDetailsId)
     };
     board(row.IMEI_A, row.DBaModemType, ownDevice && FDBaType != 0, gbxDaughterA, edtIMEI_A, edtModTypeA);
     board(row.IMEI_B, row.DBbModemType, ownDevice && FDBbType != 0, gbxDaughterB, edtIMEI_B, edtModTypeB);
+    FShownFields = FieldsNow();
     return true;
 }
 
@@ -274,48 +303,65 @@ bool TfrmCustomerData::UpdateMiscData(const QString& serial, int manuDetailsId)
         Say(QStringLiteral("The record of %1 was not loaded; nothing was updated.").arg(serial), true);
         return false;
     }
-    FKeepAlive->Restart();
-    TManufacturingDb& db = Database.Get();
+    // Only what the user changed is stored: a field as it was shown keeps
+    // the stored value, whatever the box holds. Customer and comment are
+    // stored also when emptied; an empty IMEI or modem type, and a box of a
+    // board the view does not show, leave their column.
+    const TFields now = FieldsNow();
+    const TFields& shown = FShownFields;
+    const QTimeZone zone = WindowZone.isValid() ? WindowZone : QTimeZone::systemTimeZone();
     TMiscDataUpdate u;
     u.ManuDetailsID = manuDetailsId;
-    // Only boards the view shows are written; a hidden box may hold an IMEI
-    // the profile gave but the record does not have.
-    const auto text = [](const QGroupBox* box, const QLineEdit* edit) {
-        return !box->isHidden() && !edit->text().isEmpty() ? std::optional<QString>(edit->text()) : std::nullopt;
+    if (now.Customer != shown.Customer)
+        u.Customer = now.Customer;
+    if (now.Comment != shown.Comment)
+        u.Comment = now.Comment;
+    if (now.Sold != shown.Sold)
+        u.DateSold = now.Sold == kNoDate ? QDateTime() : QDateTime(now.Sold, QTime(0, 0), zone);
+    const auto boardText = [](const QGroupBox* box, const QString& text, const QString& before) {
+        return !box->isHidden() && !text.isEmpty() && text != before ? std::optional<QString>(text) : std::nullopt;
     };
-    u.IMEI_A = text(gbxDaughterA, edtIMEI_A);
-    u.IMEI_B = text(gbxDaughterB, edtIMEI_B);
-    u.DBaModemType = text(gbxDaughterA, edtModTypeA);
-    u.DBbModemType = text(gbxDaughterB, edtModTypeB);
-    // The board types are those of the open profile's device; another
-    // device keeps the types it has.
-    if (!FProfileSerial.isEmpty() && serial == FProfileSerial) {
+    u.IMEI_A = boardText(gbxDaughterA, now.IMEI_A, shown.IMEI_A);
+    u.DBaModemType = boardText(gbxDaughterA, now.ModemTypeA, shown.ModemTypeA);
+    u.IMEI_B = boardText(gbxDaughterB, now.IMEI_B, shown.IMEI_B);
+    u.DBbModemType = boardText(gbxDaughterB, now.ModemTypeB, shown.ModemTypeB);
+    const bool changed = u.Customer || u.Comment || u.DateSold || u.IMEI_A || u.DBaModemType || u.IMEI_B
+                         || u.DBbModemType;
+    if (!changed) {
+        Say(QStringLiteral("Nothing was changed; nothing was updated."), false);
+        return false;
+    }
+    // A record the user changed on the open profile's device also takes
+    // what the device itself tells: its board types and, where the record
+    // has none, the IMEI of a board it shows. Another device keeps its own.
+    if (IsProfileDevice(serial)) {
         u.DBaType = FDBaType;
         u.DBbType = FDBbType;
-    } else {
-        const auto stored = db.FindMiscData(manuDetailsId);
-        if (!stored.Ok()) {
-            Say(stored.Error(), true);
-            return false;
-        }
-        if (stored.Value()) {
-            u.DBaType = stored.Value()->DBaType;
-            u.DBbType = stored.Value()->DBbType;
-        }
+        const QString storedA = FStoredRecord ? FStoredRecord->IMEI_A : QString();
+        const QString storedB = FStoredRecord ? FStoredRecord->IMEI_B : QString();
+        if (!u.IMEI_A)
+            u.IMEI_A = boardText(gbxDaughterA, now.IMEI_A, storedA);
+        if (!u.IMEI_B)
+            u.IMEI_B = boardText(gbxDaughterB, now.IMEI_B, storedB);
     }
-    if (dtpSold->date() != kNoDate)
-        u.DateSold = QDateTime(dtpSold->date(), QTime(0, 0),
-                               WindowZone.isValid() ? WindowZone : QTimeZone::systemTimeZone());
-    u.Customer = cboCustomer->currentText();
-    u.Comment = memComment->toPlainText();
-    const auto changed = db.UpdateMiscData(u);
-    if (!changed.Ok()) {
-        Say(changed.Error(), true);
+    FKeepAlive->Restart();
+    const auto stored = Database.Get().UpdateMiscData(u);
+    if (!stored.Ok()) {
+        Say(stored.Error(), true);
         return false;
     }
-    if (changed.Value() == 0) {
+    if (stored.Value() == 0) {
         Say(QStringLiteral("The device has no customer record; nothing was updated."), true);
         return false;
+    }
+    // The fields now show what the record holds.
+    FShownSerial = serial;
+    FShownFields = now;
+    if (FStoredRecord) {
+        if (u.IMEI_A)
+            FStoredRecord->IMEI_A = *u.IMEI_A;
+        if (u.IMEI_B)
+            FStoredRecord->IMEI_B = *u.IMEI_B;
     }
     return true;
 }

@@ -1,9 +1,13 @@
 #pragma once
 
 #include "TFactoryDatabase.h"
+#include "ManufacturingTypes.h"
 #include "TfrContentFrame.h"
 
+#include <QDate>
+
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -32,13 +36,29 @@ public:
 
     // "Get Customer Data": the device's QC result and sale record.
     void btnDatabaseClick();
-    // "Update": stores the boxes as the sale record of the device in the box.
+    // "Update": stores what the user changed in the shown record of the
+    // device in the box; nothing when nothing was changed.
     void btnUpdateClick();
     void tmrKeepAliveTimer();
 
     TFactoryDatabase Database;
 
 private:
+    // What the record's fields show: Update stores only the fields that
+    // differ from what they showed when the record was put on screen.
+    struct TFields {
+        QString Customer;
+        QDate Sold;
+        QString Comment;
+        QString IMEI_A;
+        QString ModemTypeA;
+        QString IMEI_B;
+        QString ModemTypeB;
+    };
+    [[nodiscard]] TFields FieldsNow() const;
+    // Shows the open profile's device's record when the view opens, or
+    // leaves the fields empty when the database holds none.
+    void ShowProfileRecord();
     // The serial number in the box; nullopt (after the message) when too long.
     [[nodiscard]] std::optional<QString> SerialFromBox();
     // ManufactureDetails.ID of the serial number; nullopt after the message.
@@ -73,7 +93,10 @@ private:
 
     QString FProfileSerial; // the open profile's device, whose board types are known
     QString FShownSerial;   // the device whose record the fields show; empty: nobody's
-    bool FRecordLoaded = true; // its record was read (or it is the profile's device as opened)
+    bool FRecordLoaded = false; // its record was read (nobody's: the fields are empty)
+    TFields FShownFields;       // what the fields showed when the record was put on screen
+    std::optional<TMiscDataRow> FStoredRecord; // the sale record as read, when there is one
+    bool FQuiet = false; // opening: a device the database does not hold is no message
     int FDBaType = 0;
     int FDBbType = 0;
 };

@@ -27,9 +27,11 @@
 #include "FormatText.h"
 #include "SerialPortList.h"
 #include "TLoggerProfile.h"
+#include "TProfileCatalogue.h"
 #include "TQuickConnectSettings.h"
 #include "links/TPinger.h"
 #include "texts/Connectionwizardstrings.h"
+#include "texts/Mainstrings.h"
 
 namespace {
 
@@ -396,9 +398,19 @@ void TfrmConnection::btnFinishClick()
 {
     if (!Profile)
         return;
+    const TConnectionEntry entry = Entry();
+    // Another profile's name is refused here, before anything is taken: the
+    // dialog stays open on the name, and neither the profile nor the
+    // quick-connect values change.
+    if (NameOfAnotherProfile(entry.ProfileName)) {
+        FPrompter.ShowError(FormatText(Tr(Mainstrings::ProfileNameTaken), {entry.ProfileName}));
+        edtProfileName->setFocus();
+        edtProfileName->selectAll();
+        return;
+    }
     TQuickConnectSettings quick = QuickFromGlobals(Globals());
     const TConnectionEntryError error =
-        ApplyConnectionSettings(Entry(), EditProfile, Globals().WiFiIPAddress, *Profile, quick);
+        ApplyConnectionSettings(entry, EditProfile, Globals().WiFiIPAddress, *Profile, quick);
     if (error != TConnectionEntryError::None) {
         FPrompter.ShowError(ConnectionEntryErrorText(error));
         if (auto* control = findChild<QWidget*>(ConnectionEntryErrorControl(error)))
@@ -408,6 +420,14 @@ void TfrmConnection::btnFinishClick()
     QuickToGlobals(quick, Globals());
     quick.Write();
     accept();
+}
+
+bool TfrmConnection::NameOfAnotherProfile(const QString& name) const
+{
+    const QString& base = Globals().BaseFolder;
+    if (name.isEmpty() || base.isEmpty() || (EditProfile && name == Profile->Name))
+        return false;
+    return TProfileCatalogue(base).NameInUse(name, EditProfile ? Profile->ProfileKey() : QString());
 }
 
 void TfrmConnection::btnCancelClick()

@@ -54,6 +54,8 @@ private:
     void ShowEntry(const TConnectionEntry& entry);
     void FillComPortList();
     void SelectById(QComboBox* box, int id);
+    // Whether name (as typed) is that of a profile other than the one edited.
+    [[nodiscard]] bool NameOfAnotherProfile(const QString& name) const;
 
     TPrompter& FPrompter;
     TPinger& FPinger;

@@ -239,6 +239,14 @@ void TfrmOfflineProfile::btnFinishClick()
         choice.Sampler = cbxSampler->isChecked();
         const QString file = rgpConfigFile->isChecked() ? ConfigFileName : QString();
         TOfflineBuild build = BuildOfflineProfile(choice, file, FPrompter, Globals().EncryptionKey);
+        // A configuration that could not be read whole (its message was
+        // shown) builds no profile: a part of a file, or a blank image in
+        // its place, would be taken for the configuration chosen. The
+        // wizard stays on the file's choice.
+        if (build.Load != TOfflineLoadResult::Done) {
+            edtConfigName->setFocus();
+            return;
+        }
         Profile = std::move(build.Profile);
         ContentId = build.ContentId;
         accept();

@@ -39,6 +39,7 @@
 #include "FormPosition.h"
 #include "FormatText.h"
 #include "Globals.h"
+#include "ManufacturingDbSettings.h"
 #include "Registry.h"
 #include "ProfileMigration.h"
 #include "ProfileNames.h"
@@ -555,6 +556,10 @@ bool TfrmMain::FormCreate()
     SetReplaceJournalFolder(SubFolder(g.TempFolder, QLatin1String(kReplaceJournalSubFolder)));
     (void)SweepReplaceJournal();
     SetLanguage(g.Locale);
+    // A manufacturing-database setting the program does not know is told at
+    // once, not first when a factory record is to be stored.
+    if (const TManufacturingDbSettings db = LoadManufacturingDbSettings(g.BaseFolder); !db.Refusal.isEmpty())
+        ReportMessage(db.Refusal, TDialogType::Error);
 
     DestroyComms();
     LoggerProfile.reset();

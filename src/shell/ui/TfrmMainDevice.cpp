@@ -866,11 +866,20 @@ void TfrmMain::EditProfile()
         return;
     const QString oldName = LoggerProfile->Name;
     const QString oldKey = LoggerProfile->ProfileKey();
+    const TConnectionSettings oldConnection = LoggerProfile->Connection;
+    const int oldCommsAddr = LoggerProfile->CommsAddr;
     const std::optional<bool> ok = FServices.EditConnection
                                        ? FServices.EditConnection(*LoggerProfile, true)
                                        : RunConnectionDialog(this, Prompter(), *LoggerProfile, true);
+    if (ok && !FSession->ApplyProfileRename(oldName, oldKey)) {
+        // A refused edit stores nothing of it: the profile keeps the
+        // connection it had, in the window and in its file.
+        LoggerProfile->Connection = oldConnection;
+        LoggerProfile->CommsAddr = oldCommsAddr;
+        UpdateStatus();
+        return;
+    }
     if (ok) {
-        FSession->ApplyProfileRename(oldName, oldKey);
         FSession->ProfileOpened(ConfigLoaded);
         // The entry of the profile as it was gives way to the edited one;
         // the entries of other profiles stay (the open profile need not be
@@ -934,6 +943,8 @@ void TfrmMain::QuickConnectOnce()
     const bool editMode = ProfileOpen && LoggerProfile;
     const QString oldName = editMode ? LoggerProfile->Name : QString();
     const QString oldKey = editMode ? LoggerProfile->ProfileKey() : QString();
+    const TConnectionSettings oldConnection = editMode ? LoggerProfile->Connection : TConnectionSettings{};
+    const int oldCommsAddr = editMode ? LoggerProfile->CommsAddr : -3;
     std::unique_ptr<TLoggerProfile> setAside;
     if (!editMode) {
         setAside = std::move(LoggerProfile);
@@ -958,7 +969,13 @@ void TfrmMain::QuickConnectOnce()
     setAside.reset();
     const bool named = !LoggerProfile->Name.isEmpty();
     if (named && editMode) {
-        FSession->ApplyProfileRename(oldName, oldKey);
+        if (!FSession->ApplyProfileRename(oldName, oldKey)) {
+            // Refused: nothing of the dialog is stored, nothing connects.
+            LoggerProfile->Connection = oldConnection;
+            LoggerProfile->CommsAddr = oldCommsAddr;
+            UpdateStatus();
+            return;
+        }
         FSession->MakeProfileFolders();
         FSession->SaveOpenProfile();
         LoadProfileList();

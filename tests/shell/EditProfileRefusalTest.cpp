@@ -1,0 +1,108 @@
+#include "ShellWindowTest.h"
+
+#include "Registry.h"
+#include "TLoggerProfile.h"
+#include "TestSupport.h"
+#include "TfrmMain.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace edit_profile_refusal_test {
+
+namespace {
+
+class EditProfileRefusalTest : public ShellWindowTest {
+protected:
+    void StoreOther(const QString& name, int port)
+    {
+        TLoggerProfile profile(FBase);
+        profile.Name = name;
+        profile.Connection = Tcp(port);
+        QDir().mkpath(FBase + name);
+        ASSERT_TRUE(profile.SaveProfile()) << qPrintable(profile.LastError());
+    }
+};
+
+// File > Edit with the port changed from 47772 to 47999 and the device name
+// of another profile: the refusal names the name and the dialog stays open
+// on the name field, with nothing stored (the profile file and the list as
+// they were, the open profile on its old port). Cancel then leaves it all
+// as it was.
+TEST_F(EditProfileRefusalTest, EditWithAnotherProfilesNameStoresNothing)
+{
+    StoreProfile(Tcp(47772));
+    StoreOther(QStringLiteral("Fluss K9"), 47773);
+    const QString weirFile = FBase + QStringLiteral("Weir 3/Weir 3.ini");
+    const QByteArray fileBefore = ReadAll(weirFile);
+    const QByteArray listBefore = ReadAll(FBase + QStringLiteral("ProfileList.ini"));
+    FWindow = std::make_unique<TfrmMain>(Services());
+    ASSERT_TRUE(FWindow->ExecuteAction(102));
+    ASSERT_EQ(FWindow->LoggerProfile->Name, QStringLiteral("Weir 3"));
+    FPrompter.Clear();
+
+    bool dialogRan = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* port = dialog->findChild<QLineEdit*>(QStringLiteral("edtTCPPort"));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("edtProfileName"));
+        ASSERT_EQ(port->text(), QStringLiteral("47772"));
+        port->clear();
+        QTest::keyClicks(port, QStringLiteral("47999"));
+        name->clear();
+        QTest::keyClicks(name, QStringLiteral("Fluss K9"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnFinish")), Qt::LeftButton);
+        EXPECT_EQ(FPrompter.Messages(),
+                  QStringList{QStringLiteral(
+                      "A logger profile named \"Fluss K9\" already exists. Please choose another name.")});
+        EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open";
+        EXPECT_TRUE(name->hasFocus() || QApplication::focusWidget() == nullptr) << "on the name field";
+        EXPECT_EQ(ReadAll(weirFile), fileBefore) << "nothing is stored";
+        // The way out: Cancel, confirmed.
+        FPrompter.QueueResult(TModalResult::Yes);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("btnCancel")), Qt::LeftButton);
+        dialogRan = true;
+    });
+    ASSERT_TRUE(FWindow->ExecuteAction(105));
+    ASSERT_TRUE(dialogRan);
+    EXPECT_EQ(ReadAll(weirFile), fileBefore);
+    EXPECT_EQ(ReadAll(FBase + QStringLiteral("ProfileList.ini")), listBefore);
+    EXPECT_EQ(FWindow->LoggerProfile->Name, QStringLiteral("Weir 3"));
+    EXPECT_EQ(FWindow->LoggerProfile->Connection.Port, 47772);
+}
+
+// The same refusal when it comes after the dialog (the profile's folder
+// cannot take the new name): the open profile keeps its connection and its
+// file is not written.
+TEST_F(EditProfileRefusalTest, ARenameRefusedAfterTheDialogStoresNothing)
+{
+    StoreProfile(Tcp(47772));
+    StoreOther(QStringLiteral("Fluss K9"), 47773);
+    const QString weirFile = FBase + QStringLiteral("Weir 3/Weir 3.ini");
+    const QByteArray fileBefore = ReadAll(weirFile);
+    TMainServices services = Services();
+    services.EditConnection = [](TLoggerProfile& profile, bool) -> std::optional<bool> {
+        profile.Name = QStringLiteral("Fluss K9");
+        profile.Connection.Port = 47999;
+        return false;
+    };
+    FWindow = std::make_unique<TfrmMain>(std::move(services));
+    ASSERT_TRUE(FWindow->ExecuteAction(102));
+    FPrompter.Clear();
+    ASSERT_TRUE(FWindow->ExecuteAction(105));
+    EXPECT_EQ(FPrompter.Messages(),
+              QStringList{QStringLiteral("A logger profile named \"Fluss K9\" already exists. Please choose another name.")});
+    EXPECT_EQ(ReadAll(weirFile), fileBefore);
+    EXPECT_EQ(FWindow->LoggerProfile->Name, QStringLiteral("Weir 3"));
+    EXPECT_EQ(FWindow->LoggerProfile->Connection.Port, 47772);
+}
+
+} // namespace
+
+} // namespace edit_profile_refusal_test

@@ -234,10 +234,10 @@ TEST_P(FactoryRecordsTest, CustomerData)
     QTest::keyClicks(serial, QStringLiteral("K8-0002"));
     get->click();
     frame.findChild<QPushButton*>(QStringLiteral("btnUpdate"))->click();
-    ASSERT_EQ(prompter.Messages(), QStringList{QStringLiteral("Successfully Updated Customer: ")});
+    ASSERT_EQ(prompter.Messages(), QStringList{QStringLiteral("Nothing was changed; nothing was updated.")});
 
-    // Customer and comment are written as shown (empty); everything else
-    // stays as K8-0002's record had it.
+    // Nothing the user left as shown is written: K8-0002's record stays as
+    // it was.
     ExpectRows(QStringLiteral("MiscData"),
                Rows(QStringLiteral("MiscData"), QStringLiteral("ManuDetailsID = ?"), {b}, QStringLiteral("ManuDetailsID")),
                before);

@@ -3,6 +3,7 @@
 // nothing; the link's own closer ends a waiting call at once; and the device
 // object stays until the outermost call in it has returned.
 #include "DeviceRig.h"
+#include "WeakRef.h"
 
 #include "texts/Loggercommunicationstrings.h"
 

@@ -130,6 +130,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -344,6 +345,9 @@ struct TFigures {
     int NotAgainAfterDiscard = 0;  // controls on show but not changeable again after Discard: (c) and (e) left out
     int TypedAndSent = 0;         // texts typed while Send waited that the send carried
     int TypedAndStillChanged = 0; // such texts the send did not carry, still a change
+    int ReadingRows = 0;          // controls judged by the second reading's range, list and format
+    int ShowsDiffer = 0;          // of those, shown otherwise than the reading says (settled or not)
+    std::set<QString> SettledSeen; // the settled differences met, as "Model@Offset/BitShift what"
 };
 
 // ---------------------------------------------------------------------------
@@ -757,6 +761,10 @@ public:
         for (const QString& name : F->VisibleTabs())
             if (auto* page = F->findChild<QWidget*>(name))
                 pages << page;
+        // A node of one page shows it without the bar of tabs.
+        if (pages.isEmpty() && !F->ActivePage().isEmpty())
+            if (auto* page = F->findChild<QWidget*>(F->ActivePage()))
+                pages << page;
         return pages;
     }
     bool CheckPages() override { return F->ValidateGeneral(); }
@@ -1035,17 +1043,6 @@ QSet<int> FieldBytes(const TFieldAt& at)
     return bytes;
 }
 
-// Whether the binder says the control of name shows a value it holds
-// rather than the stored one.
-template <typename TBinder>
-bool SaysHeld(const TBinder& binder, const QString& name)
-{
-    if constexpr (requires { binder.Held(name); })
-        return binder.Held(name);
-    else
-        return false;
-}
-
 // The record instance a field lies in ("Sensor3" of "Sensor3/Alarm1/x"),
 // empty for a plain field.
 QString RecordOf(const TFieldAt& at)
@@ -1080,6 +1077,19 @@ QSet<int> FollowingBytes(const TLayout& layout, const TFieldAt& at)
     if constexpr (requires { DependentsOf(layout, at.Name); })
         for (const auto& name : DependentsOf(layout, at.Name))
             dependents.insert(QString(name));
+    // The K8's addressing page: ticking "Serial Number as Address" (or a
+    // new offset while it is ticked) puts the address from the serial
+    // number into the comms address. Its SSI page: a port never set up
+    // (data bits 0 or less) shows the page's defaults, and the first change
+    // of one of its lists stores them all.
+    if constexpr (std::is_same_v<TLayout, TImageLayout>)
+        if (&layout == &kK8EditorLayout) {
+            if (at.Name == QLatin1String("chkAddressFromSerNum") || at.Name == QLatin1String("spnAddressOffset"))
+                bytes.unite({58, 59});
+            if (at.Offset >= 728 && at.Offset < 756)
+                for (int k = 728; k < 756; ++k)
+                    bytes.insert(k);
+        }
     // On a logger with no SDI-12 device set up (every address 0) the first
     // change of a device stores every other device off too.
     const bool sdi12Device = RecordOf(at).startsWith(QLatin1String("SDI12Device"));
@@ -1158,6 +1168,207 @@ bool Written(const TBound& bound, const QString& name, const TFieldAt& at)
     const QWidget* control = bound.Binder->Control(name);
     return !NeverWritten(*at.Field) && !qobject_cast<const QLabel*>(control) &&
            !(at.Field->Has(kFieldUnion) && !control->isEnabled());
+}
+
+// ---------------------------------------------------------------------------
+// What a control must show for a stored value, from the second reading: its
+// range, its list, its number format and its check box. A value the reading
+// says the control can show is shown exactly, unmarked; one it says the
+// control cannot show is marked held (HeldValues.h), whatever the binder
+// thinks of it.
+
+struct TReadingShows {
+    enum class TVerdict { NoRow, Shows, Marked };
+    TVerdict Verdict = TVerdict::NoRow;
+    const SecondReading::TReadField* Row = nullptr;
+    QString Stored; // the stored value, as a fault names it
+    QString Text;   // what the control shows when it can
+    bool Compare = false; // whether Text is compared
+    // The control shows a form the reading gives the stored value (an empty
+    // address as "0.0.0.0"), not the value itself: it writes nothing until
+    // the user changes it, so it is not read back.
+    bool Form = false;
+};
+
+// The form the reading says an empty text shows ("empty shows \"0.0.0.0\""),
+// if it names one.
+std::optional<QString> EmptyShows(const SecondReading::TReadField& r)
+{
+    static const QRegularExpression form(QStringLiteral("empty (?:text |field )?shows \"([^\"]*)\""));
+    const QString shows = QString::fromUtf8(r.Shows);
+    // A secondary base's box is shown "as the primary address".
+    if (shows.startsWith(QLatin1String("as the primary"))) {
+        const QString primary = QString::fromUtf8(r.Control).replace(QLatin1String("Secondary"), QLatin1String("Primary"));
+        for (const SecondReading::TReadField& other : SecondReading::kFields)
+            if (std::string(other.Model) == r.Model && QString::fromUtf8(other.Control) == primary)
+                return EmptyShows(other);
+    }
+    const QRegularExpressionMatch m = form.match(shows);
+    return m.hasMatch() ? std::optional(m.captured(1)) : std::nullopt;
+}
+
+// The text a control shows now, as a user reads it.
+QString ShownText(const QWidget* control)
+{
+    if (const auto* box = qobject_cast<const QComboBox*>(control))
+        return box->currentText();
+    if (const auto* spin = qobject_cast<const QSpinBox*>(control))
+        return QString::number(spin->value());
+    if (const auto* time = qobject_cast<const QTimeEdit*>(control))
+        return time->time().toString(time->displayFormat());
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(control))
+        return spin->text();
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->text();
+    if (const auto* check = qobject_cast<const QCheckBox*>(control))
+        return check->checkState() == Qt::Checked     ? QStringLiteral("on")
+               : check->checkState() == Qt::Unchecked ? QStringLiteral("off")
+                                                      : QStringLiteral("partly");
+    if (const auto* label = qobject_cast<const QLabel*>(control))
+        return label->text();
+    return QString();
+}
+
+// Hours of a UTC offset held in minutes as the pages write them ("0.0#":
+// one or two decimals), or nothing when two decimals cannot say it exactly.
+std::optional<QString> OffsetHours(qint64 minutes, int scale, const QLocale& locale)
+{
+    if ((minutes * 100) % scale != 0)
+        return std::nullopt;
+    const qint64 hundredths = minutes * 100 / scale;
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    QString text = plain.toString(double(hundredths) / 100.0, 'f', 2);
+    if (hundredths % 10 == 0)
+        text.chop(1);
+    return text;
+}
+
+TReadingShows ReadingShows(const TImageLayout& layout, const TFieldAt& at, const QByteArray& image,
+                           const QWidget* control, const QLocale& locale)
+{
+    using SecondReading::kNoMax;
+    using SecondReading::kNoMin;
+    using TVerdict = TReadingShows::TVerdict;
+    TReadingShows out;
+    const TImageField& f = *at.Field;
+    const char* model = ReadingModel(layout);
+    if (!model || qobject_cast<const QLabel*>(control) || NeverWritten(f))
+        return out;
+    const bool wholeByte = f.Kind == TFieldKind::Bits && f.BitCount == 8 && f.BitShift % 8 == 0;
+    const bool bitRow = f.Kind == TFieldKind::Bits && !wholeByte;
+    const qint64 startBit = qint64(at.Offset) * 8 + (f.Kind == TFieldKind::Bits ? f.BitShift : 0);
+    const SecondReading::TReadField* r = SecondReadingLookup::RowAtBit(model, startBit, bitRow ? f.BitCount : 0);
+    if (!r || !*r->Control)
+        return out;
+    const std::string kind = r->Kind;
+    const bool k8 = kind == "k8param";
+    const bool readBits = SecondReadingLookup::IsBitRow(*r);
+    out.Row = r;
+    // The stored value, read by the reading's row.
+    // A K8 parameter is a text or a number as the dictionary has it; a
+    // float is not judged here.
+    const bool textRow = kind == "text" || (k8 && (f.Kind == TFieldKind::Text || f.Kind == TFieldKind::TextFull));
+    if (k8 && !textRow && !IsIntegerKind(f.Kind))
+        return TReadingShows{};
+    if (textRow) {
+        // A text that fills its field without a zero byte is the whole field.
+        const QByteArray bytes = image.mid(int(startBit / 8), r->Width);
+        const qsizetype nul = bytes.indexOf('\0');
+        const QByteArray text = nul < 0 ? bytes : bytes.left(nul);
+        out.Stored = QStringLiteral("text of %1 characters").arg(text.size());
+        if (text.size() > r->Max) {
+            out.Verdict = TVerdict::Marked;
+            return out;
+        }
+        out.Verdict = TVerdict::Shows;
+        out.Compare = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+        out.Text = QString::fromLatin1(text);
+        if (const std::optional<QString> form = EmptyShows(*r); form && text.isEmpty()) {
+            out.Text = *form;
+            out.Form = true;
+        }
+        return out;
+    }
+    static const std::set<std::string> integers = {"int8",  "uint8",  "int16", "uint16", "int32",
+                                                   "uint32", "flag", "bits",  "hhmm",   "seconds"};
+    if (!integers.count(kind) && !k8)
+        return TReadingShows{};
+    qint64 value = 0;
+    if (readBits) {
+        const quint64 word = ReadUnsigned(image, at.Offset, FieldWidth(f)).value_or(0);
+        value = qint64((word >> f.BitShift) & ((quint64{1} << r->BitCount) - 1));
+    } else {
+        const quint32 width = quint32(r->Width);
+        const quint64 raw = ReadUnsigned(image, quint32(startBit / 8), width).value_or(0);
+        // A kind the program reads otherwise by a settled difference (a
+        // port kept unsigned) is read as the program reads it.
+        const bool signedKind = SecondReadingLookup::IsSettled(*r, "kind")
+                                    ? IsSignedKind(f.Kind)
+                                    : k8 ? IsSignedKind(f.Kind)
+                                         : kind == "int8" || kind == "int16" || kind == "int32" || kind == "flag"
+                                               || kind == "hhmm";
+        value = qint64(raw);
+        if (signedKind && width < 8 && (raw >> (width * 8 - 1)) & 1)
+            value -= qint64{1} << (width * 8);
+    }
+    out.Stored = QString::number(value);
+    const auto verdict = [&out](bool shows, const QString& text) {
+        out.Verdict = shows ? TVerdict::Shows : TVerdict::Marked;
+        out.Compare = shows;
+        out.Text = text;
+        return out;
+    };
+    if (const auto* check = qobject_cast<const QCheckBox*>(control)) {
+        (void)check;
+        // A bit shows as it is; the reading's row may say the box follows
+        // the whole byte.
+        if (readBits) {
+            if (QString::fromUtf8(r->Shows).contains(QStringLiteral("checked when the byte is not 0")))
+                return verdict(true, image.at(int(startBit / 8)) != 0 ? QStringLiteral("on") : QStringLiteral("off"));
+            const bool inverted = QString::fromUtf8(r->Shows).contains(QStringLiteral("checked when the bit is clear"));
+            return verdict(true, (value != 0) != inverted ? QStringLiteral("on") : QStringLiteral("off"));
+        }
+        return verdict(value == 0 || value == 1, value ? QStringLiteral("on") : QStringLiteral("off"));
+    }
+    if (const auto* time = qobject_cast<const QTimeEdit*>(control)) {
+        (void)time;
+        if (kind == "seconds")
+            return verdict(value >= 0 && value < 86400,
+                           QTime(0, 0).addSecs(int(value)).toString(QStringLiteral("HH:mm:ss")));
+        const bool valid = value >= 0 && value / 100 < 24 && value % 100 < 60;
+        return verdict(valid, valid ? QTime(int(value / 100), int(value % 100)).toString(QStringLiteral("HH:mm"))
+                                    : QString());
+    }
+    if (qobject_cast<const QComboBox*>(control)) {
+        if (!*r->Codes || SecondReadingLookup::IsSettled(*r, "codes"))
+            return TReadingShows{};
+        for (const TImageChoice& c : ReadingChoices(*r))
+            if (c.Value == value)
+                return verdict(true, QString::fromUtf8(c.English));
+        return verdict(false, QString());
+    }
+    // A number: the reading's range, unless its difference is settled.
+    qint64 lo = r->Min;
+    qint64 hi = r->Max;
+    if (SecondReadingLookup::IsSettled(*r, "range") || lo == kNoMin || hi == kNoMax) {
+        const TImageField expected = Expected(layout, at);
+        lo = lo == kNoMin || SecondReadingLookup::IsSettled(*r, "range") ? FieldMin(expected) : lo;
+        hi = hi == kNoMax || SecondReadingLookup::IsSettled(*r, "range") ? FieldMax(expected) : hi;
+    }
+    const bool inRange = value >= lo && value <= hi;
+    const int scale = std::max(1, r->Scale);
+    if (qobject_cast<const QSpinBox*>(control))
+        return verdict(inRange && value % scale == 0, QString::number(value / scale));
+    if (qobject_cast<const QLineEdit*>(control)) {
+        QLocale plain = locale;
+        plain.setNumberOptions(QLocale::OmitGroupSeparator);
+        if (scale == 1)
+            return verdict(inRange, plain.toString(value));
+        const std::optional<QString> hours = OffsetHours(value, scale, locale);
+        return verdict(inRange && hours, hours.value_or(QString()));
+    }
+    return TReadingShows{};
 }
 
 // The result of reading one control back through its binder.
@@ -1454,6 +1665,12 @@ private:
     // The nodes of the tree in order (the "+ Add" nodes of the K8 excluded).
     QList<QTreeWidgetItem*> Nodes(QTreeWidget& tree);
     void CheckShown(TDriven& editor, const QString& where);
+    // The held verdict and the shown text of one control against the
+    // second reading.
+    // True when the control shows a form of the value that the reading
+    // gives or a settled difference names: it is not read back.
+    bool CheckReadingShows(const TImageLayout& layout, const TFieldAt& at, const QByteArray& image,
+                           const QWidget* control, bool marked, const QString& field, const QString& where);
     void ChangeOne(TDriven& editor, const TBound& bound, const QString& name, const QString& where);
     // (d) for a control of the page's own: changed, then Discard.
     void DiscardOne(TDriven& editor, QWidget* control, const QString& where);
@@ -1575,13 +1792,20 @@ void TEnumeration::CheckShown(TDriven& editor, const QString& where)
             if (!at)
                 continue;
             ++Figures.Widgets;
+            // Held is what the user sees marked, never the binder's word for
+            // it; whether the stored value must be held is the reading's.
+            const bool marked = IsHeld(control);
+            const bool form = CheckReadingShows(*bound.Layout, *at, *bound.Block, control, marked,
+                              bound.BlockName + (bound.BlockName.isEmpty() ? "" : "/") + at->Path
+                                  + QStringLiteral(" @%1").arg(at->Offset),
+                              where);
             // A control the binder refuses keeps every other from being read
             // back on its own: only the refused ones count then.
-            if (!pending.isEmpty() && !refused.contains(name) && !SaysHeld(*bound.Binder, name)) {
+            if (!pending.isEmpty() && !refused.contains(name) && !marked) {
                 ++Figures.Unreadable;
                 continue;
             }
-            if (SaysHeld(*bound.Binder, name)) {
+            if (marked || form) {
                 ++Figures.Held;
                 continue;
             }
@@ -1639,6 +1863,55 @@ void TEnumeration::CheckShown(TDriven& editor, const QString& where)
             }
         }
     }
+}
+
+bool TEnumeration::CheckReadingShows(const TImageLayout& layout, const TFieldAt& at, const QByteArray& image,
+                                     const QWidget* control, bool marked, const QString& field, const QString& where)
+{
+    using TVerdict = TReadingShows::TVerdict;
+    const TReadingShows reading = ReadingShows(layout, at, image, control, Setting->Locale);
+    if (reading.Verdict == TVerdict::NoRow)
+        return false;
+    ++Figures.ReadingRows;
+    const SecondReading::TReadField& r = *reading.Row;
+    const QString shown = ShownText(control);
+    const QString row = QStringLiteral(" [reading row {\"%1\", %2, %3}]").arg(r.Model).arg(r.Offset).arg(r.BitShift);
+    const auto settled = [this, &r](const char* what) {
+        if (!SecondReadingLookup::IsSettledShows(r, what))
+            return false;
+        Figures.SettledSeen.insert(QStringLiteral("%1@%2/%3 %4").arg(r.Model).arg(r.Offset).arg(r.BitShift).arg(what));
+        return true;
+    };
+    if (reading.Verdict == TVerdict::Marked && !marked) {
+        if (settled("held"))
+            return true;
+        Faults.Add('b', field,
+                   QStringLiteral("shows \"%1\" for the stored %2 without a held marker; the reading's range and "
+                                  "list cannot show it%3")
+                       .arg(shown, reading.Stored, row),
+                   where);
+        return false;
+    }
+    if (reading.Verdict == TVerdict::Shows && marked) {
+        if (!settled("held"))
+            Faults.Add('b', field,
+                       QStringLiteral("holds the stored %1 (\"%2\"), which the reading's range and list can "
+                                      "show%3")
+                           .arg(reading.Stored, shown, row),
+                       where);
+        return false;
+    }
+    if (reading.Verdict == TVerdict::Shows && reading.Compare && shown != reading.Text) {
+        ++Figures.ShowsDiffer;
+        if (settled("shows"))
+            return true;
+        Faults.Add('s', field,
+                   QStringLiteral("shows \"%1\" for the stored %2; the reading shows \"%3\"%4")
+                       .arg(shown, reading.Stored, reading.Text, row),
+                   where);
+        return false;
+    }
+    return reading.Form;
 }
 
 void TEnumeration::ChangeOne(TDriven& editor, const TBound& bound, const QString& name, const QString& where)
@@ -2376,6 +2649,11 @@ TEST_P(EditorFidelity, EveryPageAndEveryWidgetKeepWhatTheLoggerHolds)
                 model.Name, RunSeed(), FullProduct() ? " (full product)" : " (sample)", f.Images, f.Opened, f.Pages,
                 f.Widgets, f.Held, f.Unreadable, f.Changed, f.OwnChanged, f.Refused, f.Unchangeable,
                 run.Seen.empty() ? "" : run.Seen.front().toLocal8Bit().constData(), qint64(timer.elapsed()));
+    std::printf("EditorFidelity %s: %d controls judged by the second reading's range, list and format; %d shown "
+                "otherwise than the reading says (settled or faults)\n",
+                model.Name, f.ReadingRows, f.ShowsDiffer);
+    for (const QString& seen : f.SettledSeen)
+        std::printf("EditorFidelity %s: settled difference met: %s\n", model.Name, qPrintable(seen));
     if (f.GridCells > 0)
         std::printf("EditorFidelity %s: %d grid cells opened and left without a change, %d typed and saved\n",
                     model.Name, f.GridCells, f.GridCellsSaved);

@@ -95,6 +95,8 @@
 #include "TfrCfgTamrixK8.h"
 #include "TfrCfgTamrixK9FX.h"
 #include "TfrCfgTamrixK9X.h"
+#include "K4FXReport.h"
+#include "TReport.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -347,8 +349,177 @@ struct TFigures {
     int TypedAndStillChanged = 0; // such texts the send did not carry, still a change
     int ReadingRows = 0;          // controls judged by the second reading's range, list and format
     int ShowsDiffer = 0;          // of those, shown otherwise than the reading says (settled or not)
+    int ReportLines = 0;          // report lines compared with what their page shows
     std::set<QString> SettledSeen; // the settled differences met, as "Model@Offset/BitShift what"
 };
+
+// ---------------------------------------------------------------------------
+// A report's lines of fields, with the headings they stand under.
+
+struct TReportLine {
+    QString Path;  // heading, section, subsection and label above it, joined by "/"
+    QString Label; // "UTC Offset:"
+    QString Value; // what follows the label's column
+};
+
+std::vector<TReportLine> ReportLines(const TReport& report)
+{
+    std::vector<TReportLine> lines;
+    QString levels[4];
+    for (const TReportBlock& block : report.Blocks()) {
+        const auto* p = std::get_if<TReportParagraph>(&block);
+        if (!p || p->Text.isEmpty())
+            continue;
+        const int level = p->Style == TReportStyle::Heading      ? 0
+                          : p->Style == TReportStyle::Section    ? 1
+                          : p->Style == TReportStyle::Subsection ? 2
+                          : p->Style == TReportStyle::Label      ? 3
+                                                                 : -1;
+        if (level >= 0 && !(p->Style == TReportStyle::Subsection && p->Text.contains(u':'))) {
+            levels[level] = p->Text;
+            for (int below = level + 1; below < 4; ++below)
+                levels[below].clear();
+            continue;
+        }
+        if (p->Style != TReportStyle::Body)
+            continue;
+        // A body line: the label padded to 40 characters, then the value.
+        const qsizetype colon = p->Text.indexOf(u':');
+        if (colon < 0)
+            continue;
+        QStringList path;
+        for (const QString& l : levels)
+            if (!l.isEmpty())
+                path << l;
+        lines.push_back({path.join(u'/'), p->Text.left(colon + 1).trimmed(),
+                         p->Text.mid(std::max<qsizetype>(40, colon + 1)).trimmed()});
+    }
+    return lines;
+}
+
+// A report line and the control of the page that shows the same field:
+// the line under Path ('#' stands for the sensor on show, "2: Level" for
+// the second) with Label, its value without Suffix.
+struct TReportRow {
+    const char* Model;
+    const char* Path;
+    const char* Label;
+    const char* Control;
+    const char* Suffix;
+};
+
+// clang-format off
+const TReportRow kReportRows[] = {
+    {"BrellowFX", "General", "Site Name:", "edtSiteName", ""},
+    {"BrellowFX", "General", "UTC Offset:", "edtUTCOffset", " hours"},
+    {"BrellowFX", "General", "Date Format:", "cboDateFormat", ""},
+    {"BrellowFX", "General", "Day Totals Start:", "spnDayTotalStartHour", " (hour in day)"},
+    {"BrellowFX", "General", "YTD Totals Start:", "cboYearTotalStartMonth", ""},
+    {"BrellowFX", "General", "Language:", "cboLanguage", ""},
+    {"BrellowFX", "General", "Sync clock from network:", "chkNetworkClockSync", ""},
+    {"BrellowFX", "Power", "Power Mode:", "cbxPowerMode", ""},
+    {"BrellowFX", "Power", "Start Time:", "dtpPowerStart", ""},
+    {"BrellowFX", "Power", "End Time:", "dtpPowerEnd", ""},
+    {"BrellowFX", "Power", "Duration:", "spnPowerDuration", " secs"},
+    {"BrellowFX", "Power", "On Interval:", "spnPowerOnInterval", " mins"},
+    {"BrellowFX", "Power", "Off Interval:", "spnPowerOffInterval", " mins"},
+    {"BrellowFX", "Power", "Alarm Interval:", "spnPowerAlarmInterval", " mins"},
+    {"BrellowFX", "Comms/Addressing", "Serial No. as Address:", "chkAddressFromSerNum", ""},
+    {"BrellowFX", "Comms/Addressing", "Address Offset:", "spnAddressOffset", ""},
+    {"BrellowFX", "Comms/Addressing", "Base Address:", "spnBaseAddress", ""},
+    {"BrellowFX", "Comms/Addressing", "Gateway Offset:", "spnGatewayOffset", ""},
+    {"BrellowFX", "Comms/Modem", "APN:", "edtAPN", ""},
+    {"BrellowFX", "Comms/Modem/Primary Base", "Use DNS for IP address:", "chkPrimaryUseDNS", ""},
+    {"BrellowFX", "Comms/Modem/Primary Base", "Port:", "spnPrimaryPort", ""},
+    {"BrellowFX", "Comms/Modem/Secondary Base", "Use DNS for IP address:", "chkSecondaryUseDNS", ""},
+    {"BrellowFX", "Comms/Modem/Secondary Base", "Port:", "spnSecondaryPort", ""},
+    {"BrellowFX", "Comms/Modem/Secondary Base", "Connection Mode:", "cbxConnectionMode", ""},
+    {"BrellowFX", "Comms/Modem/Secondary Base", "Dual Base Mode:", "chkDualBaseMode", ""},
+    {"BrellowFX", "Comms/Modem/Secondary Base", "Connect on Startup:", "chkConnectOnStart", ""},
+    {"BrellowFX", "Comms/Modem/Secondary Base", "Log Modem Comms Diagnostics:", "chkLogCommsDiags", ""},
+    {"BrellowFX", "Comms/Schedule", "Start Time:", "dtpCommsStart", ""},
+    {"BrellowFX", "Comms/Schedule", "End Time:", "dtpCommsEnd", ""},
+    {"BrellowFX", "Comms/Schedule", "Duration:", "spnCommsDuration", " seconds"},
+    {"BrellowFX", "Comms/Schedule", "On Interval:", "spnCommsOnInterval", " minutes"},
+    {"BrellowFX", "Comms/Schedule", "Off Interval:", "spnCommsOffInterval", " minutes"},
+    {"BrellowFX", "Comms/Schedule", "Alarm Level:", "spnCommsAlarmInterval", " minutes"},
+    {"BrellowFX", "Comms/Miscellaneous/IP Acceptance", "Modem Band:", "cbxModemBand", ""},
+    {"BrellowFX", "Comms/Miscellaneous/IP Acceptance", "Connect on DIN Request:", "chkDINConnectReq", ""},
+    {"BrellowFX", "RS232", "RS232 Port Speed (bps):", "cbxRS232Speed", ""},
+    {"BrellowFX", "RS232", "Host Type:", "cbxHostType", ""},
+    {"BrellowFX", "RS232", "Data Forward Character:", "spnDataForwardChar", ""},
+    {"BrellowFX", "RS232", "Data Forward Time:", "spnDataForwardTime", ""},
+    {"BrellowFX", "RS232", "Terminal Echo:", "chkTerminalEcho", ""},
+    {"BrellowFX", "RS232", "Inhibit User Prompts:", "chkInhibitUserPrompts", ""},
+    {"BrellowFX", "RS232", "Forward SMS Message:", "chkForwardSMS", ""},
+    {"BrellowFX", "RS232", "Slave Log Data Chack Rate:", "spnSlaveLogDataCheckRate", ""},
+    {"BrellowFX", "Sensors/#/General", "Name:", "edtSensorName", ""},
+    {"BrellowFX", "Sensors/#/General", "Units:", "edtUnits", ""},
+    {"BrellowFX", "Sensors/#/General", "Format:", "cboDisplayFormat", ""},
+    {"BrellowFX", "Sensors/#/General", "Source:", "cboSensorSource", ""},
+    {"BrellowFX", "Sensors/#/Logging", "Sample Rate:", "spnSampleRate", " secs"},
+    {"BrellowFX", "Sensors/#/Logging", "Process Mode:", "cboSensorProcessMode", ""},
+    {"BrellowFX", "Sensors/#/Logging", "Normal Log Rate:", "spnNormalLogRate", " mins"},
+    {"BrellowFX", "Sensors/#/Logging", "Alarm Log Rate:", "spnAlarmLogRate", " mins"},
+    {"BrellowFX", "Sensors/#/Logging/Auxiliary Logging Control", "Log Minimum:", "cbxLogMin", ""},
+    {"BrellowFX", "Sensors/#/Logging/Auxiliary Logging Control", "Log Maximum:", "cbxLogMax", ""},
+    {"BrellowFX", "GPS", "GPS Log Rate (mins):", "spnGPSLogRate", ""},
+    {"BrellowFX", "GPS", "Start Time:", "dtpGPSStart", ""},
+    {"BrellowFX", "GPS", "End Time:", "dtpGPSEnd", ""},
+    {"BrellowFX", "GPS", "Duration:", "spnGPSDuration", " secs"},
+    {"BrellowFX", "GPS", "On Interval:", "spnGPSOnInterval", " mins"},
+    {"BrellowFX", "GPS", "Alarm Interval:", "spnGPSAlarmInterval", " mins"},
+    {"K4FX", "General", "Site Name:", "edtSiteName", ""},
+    {"K4FX", "General", "UTC Offset:", "edtUTCOffset", " hours"},
+    {"K4FX", "General", "Date Format:", "cboDateFormat", ""},
+    {"K4FX", "General", "Day Totals Start:", "spnDayTotalStartHour", " (hour in day)"},
+    {"K4FX", "General", "YTD Totals Start:", "cboYearTotalStartMonth", ""},
+    {"K4FX", "General", "LCD Title Mode:", "cboLCDMode", ""},
+    {"K4FX", "General", "Language:", "cboLanguage", ""},
+    {"K4FX", "General", "User Timeout:", "spnUserTimeout", " seconds"},
+    {"K4FX", "Power", "Scan Mode:", "cbxScanMode", ""},
+    {"K4FX", "Power", "Scan Rate:", "spnScanRate", " seconds"},
+    {"K4FX", "Comms/Addressing/Schedule", "Serial Number as Address:", "chkAddressFromSerNum", ""},
+    {"K4FX", "Comms/Addressing/Schedule", "Address Offset:", "spnAddressOffset", ""},
+    {"K4FX", "Comms/Addressing/Schedule", "Base Address:", "spnBaseAddress", ""},
+    {"K4FX", "Comms/Addressing/Schedule", "Gateway Offset:", "spnGatewayOffset", ""},
+    {"K4FX", "Digital Output/DIO", "Output Mode:", "cbxDIOMode", ""},
+    {"K4FX", "Digital Output/DIO", "Polarity:", "cbxDIOPolarity", ""},
+    {"K4FX", "Digital Output/DIO/Schedule", "Start Time:", "dtpDIOStart", ""},
+    {"K4FX", "Digital Output/DIO/Schedule", "End Time:", "dtpDIOEnd", ""},
+    {"K4FX", "Digital Output/DIO/Schedule", "Duration:", "spnDIODuration", " seconds"},
+    {"K4FX", "Digital Output/DIO/Schedule", "On Interval:", "spnDIOOnInterval", " minutes"},
+    {"K4FX", "Digital Output/DIO/Schedule", "Off Interval:", "spnDIOOffInterval", " minutes"},
+    {"K4FX", "Digital Output/DIO/Schedule", "Alarm Interval:", "spnDIOAlarmInterval", " minutes"},
+    {"K4FX", "Sensors/#/General", "Name:", "edtSensorName", ""},
+    {"K4FX", "Sensors/#/General", "Units:", "edtUnits", ""},
+    {"K4FX", "Sensors/#/General", "Format:", "cboDisplayFormat", ""},
+    {"K4FX", "Sensors/#/General", "Source:", "cboSensorSource", ""},
+    {"K4FX", "Sensors/#/Logging", "Process Mode:", "cboSensorProcessMode", ""},
+    {"K4FX", "Sensors/#/Logging", "Normal Log Rate:", "spnNormalLogRate", " mins"},
+    {"K4FX", "Sensors/#/Logging", "Alarm Log Rate:", "spnAlarmLogRate", " mins"},
+};
+// clang-format on
+
+// What a control shows, as a report line would print it: a check box as
+// YES or NO; nothing for a box partly checked or a password.
+std::optional<QString> PageValue(const QWidget* control)
+{
+    if (const auto* check = qobject_cast<const QCheckBox*>(control)) {
+        if (check->checkState() == Qt::PartiallyChecked)
+            return std::nullopt;
+        return check->isChecked() ? QStringLiteral("YES") : QStringLiteral("NO");
+    }
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->echoMode() == QLineEdit::Normal ? std::optional(edit->text()) : std::nullopt;
+    if (const auto* spin = qobject_cast<const QSpinBox*>(control))
+        return IsHeld(spin) ? spin->specialValueText() : QString::number(spin->value());
+    if (const auto* time = qobject_cast<const QTimeEdit*>(control))
+        return IsHeld(time) ? time->specialValueText() : time->time().toString(QStringLiteral("HH:mm"));
+    if (const auto* box = qobject_cast<const QComboBox*>(control))
+        return box->currentText();
+    return std::nullopt;
+}
 
 // ---------------------------------------------------------------------------
 // The models.
@@ -686,6 +857,9 @@ public:
     // The K8's bar of the pages a node shows, one tab each; null for a
     // stack of pages.
     [[nodiscard]] virtual QTabBar* PageTabs() { return nullptr; }
+    // The configuration report the editor writes of its working copy, for
+    // the models that have one.
+    [[nodiscard]] virtual std::optional<TReport> Report(const QLocale&) { return std::nullopt; }
 };
 
 // What the window's event loop does between two presses: the widgets given
@@ -736,6 +910,26 @@ public:
     bool Run(int tag) override { return RunAction(*F, tag); }
     bool CanLeave() override { return F->CanLeave(); }
     bool Modified() override { return F->Session()->Modified(); }
+    std::optional<TReport> Report(const QLocale& locale) override
+    {
+        TReport report;
+        if (auto* fx = qobject_cast<TfrCfgBrellowFX*>(F.get())) {
+            fx->BuildConfigurationReport(report);
+            return report;
+        }
+        if (qobject_cast<TfrCfgTamrixK4FX*>(F.get())) {
+            // As the editor's Save As of a report builds it (the security
+            // string and the comms address, which live beside the image,
+            // are not compared).
+            K4FX::TReportInputs inputs;
+            inputs.Image = F->Session()->WorkingCopy();
+            TImageBinder* binder = F->Binder();
+            inputs.ListText = [binder](const QString& list) { return binder ? binder->ListText(list) : QString(); };
+            inputs.Settings = ReportSettingsOf(locale, nullptr);
+            return K4FX::BuildReport(inputs);
+        }
+        return std::nullopt;
+    }
     const TImageLayout* Layout = nullptr;
 
 private:
@@ -1301,10 +1495,10 @@ TReadingShows ReadingShows(const TImageLayout& layout, const TFieldAt& at, const
     } else {
         const quint32 width = quint32(r->Width);
         const quint64 raw = ReadUnsigned(image, quint32(startBit / 8), width).value_or(0);
-        // A kind the program reads otherwise by a settled difference (a
-        // port kept unsigned) is read as the program reads it.
+        // The settled differences of kind are ports kept unsigned; a K8
+        // parameter is signed as its dictionary entry.
         const bool signedKind = SecondReadingLookup::IsSettled(*r, "kind")
-                                    ? IsSignedKind(f.Kind)
+                                    ? false
                                     : k8 ? IsSignedKind(f.Kind)
                                          : kind == "int8" || kind == "int16" || kind == "int32" || kind == "flag"
                                                || kind == "hhmm";
@@ -1665,6 +1859,9 @@ private:
     // The nodes of the tree in order (the "+ Add" nodes of the K8 excluded).
     QList<QTreeWidgetItem*> Nodes(QTreeWidget& tree);
     void CheckShown(TDriven& editor, const QString& where);
+    // Every report line of a field on the pages on show against what its
+    // control shows, for the same image.
+    void CheckReport(TDriven& editor, const QString& where);
     // The held verdict and the shown text of one control against the
     // second reading.
     // True when the control shows a form of the value that the reading
@@ -1861,6 +2058,67 @@ void TEnumeration::CheckShown(TDriven& editor, const QString& where)
                            where);
                 break;
             }
+        }
+    }
+}
+
+void TEnumeration::CheckReport(TDriven& editor, const QString& where)
+{
+    const char* model = ReadingModel(M.Layout);
+    const std::optional<TReport> report = model ? editor.Report(Setting->Locale) : std::nullopt;
+    if (!report)
+        return;
+    static const bool dump = qEnvironmentVariable("VANTELO_FIDELITY_REPORT_DUMP") == QLatin1String("1");
+    const std::vector<TReportLine> lines = ReportLines(*report);
+    if (dump)
+        for (const TReportLine& l : lines)
+            std::printf("report %s | %s | %s | %s\n", model, qPrintable(l.Path), qPrintable(l.Label), qPrintable(l.Value));
+    const QList<QWidget*> pages = editor.PagesOnShow();
+    const TImageBinder& binder = *editor.Bound().front().Binder;
+    // The sensor on show is the report's section "n: name".
+    const QString sensor = QString::number(binder.RecordInstance(QStringLiteral("Sensor")) + 1) + u':';
+    static const QRegularExpression stored(QStringLiteral("\\(stored: ([^)]*)\\)"));
+    for (const TReportRow& row : kReportRows) {
+        if (std::string(row.Model) != model)
+            continue;
+        QWidget* control = binder.Control(QLatin1String(row.Control));
+        if (!control || std::none_of(pages.begin(), pages.end(), [&](QWidget* p) { return p->isAncestorOf(control); }))
+            continue;
+        const std::optional<QString> shown = PageValue(control);
+        if (!shown)
+            continue;
+        const QString path = QString::fromLatin1(row.Path);
+        for (const TReportLine& line : lines) {
+            QStringList parts = line.Path.split(u'/');
+            if (path.contains(u'#') && parts.size() > 1) {
+                if (!parts[1].startsWith(sensor))
+                    continue;
+                parts[1] = QStringLiteral("#");
+            }
+            if (parts.join(u'/') != path || line.Label != QLatin1String(row.Label))
+                continue;
+            ++Figures.ReportLines;
+            QString printed = line.Value;
+            const QString suffix = QString::fromLatin1(row.Suffix).trimmed();
+            if (!suffix.isEmpty() && printed.endsWith(suffix))
+                printed = printed.chopped(suffix.size()).trimmed();
+            // A held value shows "(stored: n)": the report prints n, or the
+            // same words. A held text or number without them (cut to the
+            // edit) says itself that it is not the stored value.
+            const QRegularExpressionMatch held = stored.match(*shown);
+            if (IsHeld(control) && !held.hasMatch())
+                break;
+            if (printed == shown->trimmed() || (held.hasMatch() && printed == held.captured(1)))
+                break;
+            if (SecondReadingLookup::IsSettledReport(model, row.Control)) {
+                Figures.SettledSeen.insert(QStringLiteral("%1 %2 report").arg(QLatin1String(model), QLatin1String(row.Control)));
+                break;
+            }
+            Faults.Add('p', QString::fromLatin1(row.Control),
+                       QStringLiteral("the report prints \"%1\" under %2 \"%3\"; the page shows \"%4\"")
+                           .arg(line.Value, line.Path, line.Label, *shown),
+                       where);
+            break;
         }
     }
 }
@@ -2484,6 +2742,7 @@ void TEnumeration::Drive(const TImageRow& row, const TSetting& setting, int chan
                                here);
             }
         CheckShown(*editor, here);
+        CheckReport(*editor, here);
         if (tree.currentItem() != node)
             continue;
         const QList<QWidget*> pages = editor->PagesOnShow();
@@ -2652,6 +2911,9 @@ TEST_P(EditorFidelity, EveryPageAndEveryWidgetKeepWhatTheLoggerHolds)
     std::printf("EditorFidelity %s: %d controls judged by the second reading's range, list and format; %d shown "
                 "otherwise than the reading says (settled or faults)\n",
                 model.Name, f.ReadingRows, f.ShowsDiffer);
+    if (f.ReportLines > 0)
+        std::printf("EditorFidelity %s: %d report lines compared with what their page shows\n", model.Name,
+                    f.ReportLines);
     for (const QString& seen : f.SettledSeen)
         std::printf("EditorFidelity %s: settled difference met: %s\n", model.Name, qPrintable(seen));
     if (f.GridCells > 0)

@@ -95,7 +95,9 @@ try() {
         local fault
         fault=$(grep -m1 -E '^  .+ \([a-z]\) ' "$out" || grep -m1 -E 'Failure|Expected' "$out" || true)
         local tests
-        tests=$(grep -E '^\[  FAILED  \] .*\(' "$out" | sed -E 's/^\[  FAILED  \] ([^ ,]*).*/\1/' | sort -u | paste -sd' ' -)
+        tests=$(grep -E '^\[  FAILED  \] .*\(' "$out" | sed -E 's/^\[  FAILED  \] ([^ ,]*).*/\1/' \
+            | sed -E 's|EveryEditor/EditorFidelity\.EveryPageAndEveryWidgetKeepWhatTheLoggerHolds/|EditorFidelity/|' \
+            | sort -u | paste -sd' ' -)
         results+=("CAUGHT       $name: by $tests; first: ${fault:0:220}")
     fi
     git -C "$scratch" checkout -q -- "$file"
@@ -148,7 +150,7 @@ try "an address read after the wait" \
     src/editors/TEditorSession.cpp \
     '        profile.CommsAddr = address;' \
     '        profile.CommsAddr = TargetCommsAddress;' \
-    "$all:*SendWait*:*CommsAddress*"
+    "$all:EditorSendAddress.*:*SendWait*"
 
 echo
 echo "== Mutants (seed $seed)"

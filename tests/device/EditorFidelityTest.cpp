@@ -1424,12 +1424,16 @@ QString ShownText(const QWidget* control)
 }
 
 // Hours of a UTC offset held in minutes as the pages write them ("0.0#":
-// one or two decimals), or nothing when two decimals cannot say it exactly.
+// one or two decimals), or nothing when that text, typed back (hours x 60
+// cut toward zero), would not give the stored minutes (779 shows 12.98,
+// which gives 778).
 std::optional<QString> OffsetHours(qint64 minutes, int scale, const QLocale& locale)
 {
-    if ((minutes * 100) % scale != 0)
+    // Hundredths of an hour, rounded half away from zero as the text is.
+    const qint64 scaled = minutes * 100;
+    const qint64 hundredths = (scaled >= 0 ? scaled + scale / 2 : scaled - scale / 2) / scale;
+    if (hundredths * scale / 100 != minutes)
         return std::nullopt;
-    const qint64 hundredths = minutes * 100 / scale;
     QLocale plain = locale;
     plain.setNumberOptions(QLocale::OmitGroupSeparator);
     QString text = plain.toString(double(hundredths) / 100.0, 'f', 2);

@@ -1384,20 +1384,26 @@ struct TReadingShows {
     bool Form = false;
 };
 
+// The reading's "Shows" of a row; a secondary base's box is shown "as the
+// primary address".
+QString ShowsOf(const SecondReading::TReadField& r)
+{
+    const QString shows = QString::fromUtf8(r.Shows);
+    if (shows.startsWith(QLatin1String("as the primary"))) {
+        const QString primary = QString::fromUtf8(r.Control).replace(QLatin1String("Secondary"), QLatin1String("Primary"));
+        for (const SecondReading::TReadField& other : SecondReading::kFields)
+            if (std::string(other.Model) == r.Model && QString::fromUtf8(other.Control) == primary)
+                return QString::fromUtf8(other.Shows);
+    }
+    return shows;
+}
+
 // The form the reading says an empty text shows ("empty shows \"0.0.0.0\""),
 // if it names one.
 std::optional<QString> EmptyShows(const SecondReading::TReadField& r)
 {
     static const QRegularExpression form(QStringLiteral("empty (?:text |field )?shows \"([^\"]*)\""));
-    const QString shows = QString::fromUtf8(r.Shows);
-    // A secondary base's box is shown "as the primary address".
-    if (shows.startsWith(QLatin1String("as the primary"))) {
-        const QString primary = QString::fromUtf8(r.Control).replace(QLatin1String("Secondary"), QLatin1String("Primary"));
-        for (const SecondReading::TReadField& other : SecondReading::kFields)
-            if (std::string(other.Model) == r.Model && QString::fromUtf8(other.Control) == primary)
-                return EmptyShows(other);
-    }
-    const QRegularExpressionMatch m = form.match(shows);
+    const QRegularExpressionMatch m = form.match(ShowsOf(r));
     return m.hasMatch() ? std::optional(m.captured(1)) : std::nullopt;
 }
 
@@ -1484,6 +1490,14 @@ TReadingShows ReadingShows(const TImageLayout& layout, const TFieldAt& at, const
         out.Text = QString::fromLatin1(text);
         if (const std::optional<QString> form = EmptyShows(*r); form && text.isEmpty()) {
             out.Text = *form;
+            out.Form = true;
+        } else if (const QString control = QString::fromUtf8(r->Control);
+                   (control.contains(QLatin1String("HostName")) || control.endsWith(QLatin1String("IP")))
+                   && (ShowsOf(*r) + QString::fromUtf8(r->Rule)).contains(QLatin1String("blanks removed"))
+                   && text.contains(' ')) {
+            // A base address is shown without its blanks, written only once
+            // the user changes it.
+            out.Text.remove(u' ');
             out.Form = true;
         }
         return out;

@@ -95,6 +95,8 @@
 #include "TfrCfgTamrixK8.h"
 #include "TfrCfgTamrixK9FX.h"
 #include "TfrCfgTamrixK9X.h"
+#include "K4FXReport.h"
+#include "TReport.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -130,6 +132,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -344,7 +347,179 @@ struct TFigures {
     int NotAgainAfterDiscard = 0;  // controls on show but not changeable again after Discard: (c) and (e) left out
     int TypedAndSent = 0;         // texts typed while Send waited that the send carried
     int TypedAndStillChanged = 0; // such texts the send did not carry, still a change
+    int ReadingRows = 0;          // controls judged by the second reading's range, list and format
+    int ShowsDiffer = 0;          // of those, shown otherwise than the reading says (settled or not)
+    int ReportLines = 0;          // report lines compared with what their page shows
+    std::set<QString> SettledSeen; // the settled differences met, as "Model@Offset/BitShift what"
 };
+
+// ---------------------------------------------------------------------------
+// A report's lines of fields, with the headings they stand under.
+
+struct TReportLine {
+    QString Path;  // heading, section, subsection and label above it, joined by "/"
+    QString Label; // "UTC Offset:"
+    QString Value; // what follows the label's column
+};
+
+std::vector<TReportLine> ReportLines(const TReport& report)
+{
+    std::vector<TReportLine> lines;
+    QString levels[4];
+    for (const TReportBlock& block : report.Blocks()) {
+        const auto* p = std::get_if<TReportParagraph>(&block);
+        if (!p || p->Text.isEmpty())
+            continue;
+        const int level = p->Style == TReportStyle::Heading      ? 0
+                          : p->Style == TReportStyle::Section    ? 1
+                          : p->Style == TReportStyle::Subsection ? 2
+                          : p->Style == TReportStyle::Label      ? 3
+                                                                 : -1;
+        if (level >= 0 && !(p->Style == TReportStyle::Subsection && p->Text.contains(u':'))) {
+            levels[level] = p->Text;
+            for (int below = level + 1; below < 4; ++below)
+                levels[below].clear();
+            continue;
+        }
+        if (p->Style != TReportStyle::Body)
+            continue;
+        // A body line: the label padded to 40 characters, then the value.
+        const qsizetype colon = p->Text.indexOf(u':');
+        if (colon < 0)
+            continue;
+        QStringList path;
+        for (const QString& l : levels)
+            if (!l.isEmpty())
+                path << l;
+        lines.push_back({path.join(u'/'), p->Text.left(colon + 1).trimmed(),
+                         p->Text.mid(std::max<qsizetype>(40, colon + 1)).trimmed()});
+    }
+    return lines;
+}
+
+// A report line and the control of the page that shows the same field:
+// the line under Path ('#' stands for the sensor on show, "2: Level" for
+// the second) with Label, its value without Suffix.
+struct TReportRow {
+    const char* Model;
+    const char* Path;
+    const char* Label;
+    const char* Control;
+    const char* Suffix;
+};
+
+// clang-format off
+const TReportRow kReportRows[] = {
+    {"BrellowFX", "General", "Site Name:", "edtSiteName", ""},
+    {"BrellowFX", "General", "UTC Offset:", "edtUTCOffset", " hours"},
+    {"BrellowFX", "General", "Date Format:", "cboDateFormat", ""},
+    {"BrellowFX", "General", "Day Totals Start:", "spnDayTotalStartHour", " (hour in day)"},
+    {"BrellowFX", "General", "YTD Totals Start:", "cboYearTotalStartMonth", ""},
+    {"BrellowFX", "General", "Language:", "cboLanguage", ""},
+    {"BrellowFX", "General", "Sync clock from network:", "chkNetworkClockSync", ""},
+    {"BrellowFX", "Power", "Power Mode:", "cbxPowerMode", ""},
+    {"BrellowFX", "Power", "Start Time:", "dtpPowerStart", ""},
+    {"BrellowFX", "Power", "End Time:", "dtpPowerEnd", ""},
+    {"BrellowFX", "Power", "Duration:", "spnPowerDuration", " secs"},
+    {"BrellowFX", "Power", "On Interval:", "spnPowerOnInterval", " mins"},
+    {"BrellowFX", "Power", "Off Interval:", "spnPowerOffInterval", " mins"},
+    {"BrellowFX", "Power", "Alarm Interval:", "spnPowerAlarmInterval", " mins"},
+    {"BrellowFX", "Comms/Addressing", "Serial No. as Address:", "chkAddressFromSerNum", ""},
+    {"BrellowFX", "Comms/Addressing", "Address Offset:", "spnAddressOffset", ""},
+    {"BrellowFX", "Comms/Addressing", "Base Address:", "spnBaseAddress", ""},
+    {"BrellowFX", "Comms/Addressing", "Gateway Offset:", "spnGatewayOffset", ""},
+    {"BrellowFX", "Comms/Modem", "APN:", "edtAPN", ""},
+    {"BrellowFX", "Comms/Modem/Primary Base", "Use DNS for IP address:", "chkPrimaryUseDNS", ""},
+    {"BrellowFX", "Comms/Modem/Primary Base", "Port:", "spnPrimaryPort", ""},
+    {"BrellowFX", "Comms/Modem/Secondary Base", "Use DNS for IP address:", "chkSecondaryUseDNS", ""},
+    {"BrellowFX", "Comms/Modem/Secondary Base", "Port:", "spnSecondaryPort", ""},
+    {"BrellowFX", "Comms/Modem/Secondary Base", "Connection Mode:", "cbxConnectionMode", ""},
+    {"BrellowFX", "Comms/Modem/Secondary Base", "Dual Base Mode:", "chkDualBaseMode", ""},
+    {"BrellowFX", "Comms/Modem/Secondary Base", "Connect on Startup:", "chkConnectOnStart", ""},
+    {"BrellowFX", "Comms/Modem/Secondary Base", "Log Modem Comms Diagnostics:", "chkLogCommsDiags", ""},
+    {"BrellowFX", "Comms/Schedule", "Start Time:", "dtpCommsStart", ""},
+    {"BrellowFX", "Comms/Schedule", "End Time:", "dtpCommsEnd", ""},
+    {"BrellowFX", "Comms/Schedule", "Duration:", "spnCommsDuration", " seconds"},
+    {"BrellowFX", "Comms/Schedule", "On Interval:", "spnCommsOnInterval", " minutes"},
+    {"BrellowFX", "Comms/Schedule", "Off Interval:", "spnCommsOffInterval", " minutes"},
+    {"BrellowFX", "Comms/Schedule", "Alarm Level:", "spnCommsAlarmInterval", " minutes"},
+    {"BrellowFX", "Comms/Miscellaneous/IP Acceptance", "Modem Band:", "cbxModemBand", ""},
+    {"BrellowFX", "Comms/Miscellaneous/IP Acceptance", "Connect on DIN Request:", "chkDINConnectReq", ""},
+    {"BrellowFX", "RS232", "RS232 Port Speed (bps):", "cbxRS232Speed", ""},
+    {"BrellowFX", "RS232", "Host Type:", "cbxHostType", ""},
+    {"BrellowFX", "RS232", "Data Forward Character:", "spnDataForwardChar", ""},
+    {"BrellowFX", "RS232", "Data Forward Time:", "spnDataForwardTime", ""},
+    {"BrellowFX", "RS232", "Terminal Echo:", "chkTerminalEcho", ""},
+    {"BrellowFX", "RS232", "Inhibit User Prompts:", "chkInhibitUserPrompts", ""},
+    {"BrellowFX", "RS232", "Forward SMS Message:", "chkForwardSMS", ""},
+    {"BrellowFX", "RS232", "Slave Log Data Chack Rate:", "spnSlaveLogDataCheckRate", ""},
+    {"BrellowFX", "Sensors/#/General", "Name:", "edtSensorName", ""},
+    {"BrellowFX", "Sensors/#/General", "Units:", "edtUnits", ""},
+    {"BrellowFX", "Sensors/#/General", "Format:", "cboDisplayFormat", ""},
+    {"BrellowFX", "Sensors/#/General", "Source:", "cboSensorSource", ""},
+    {"BrellowFX", "Sensors/#/Logging", "Sample Rate:", "spnSampleRate", " secs"},
+    {"BrellowFX", "Sensors/#/Logging", "Process Mode:", "cboSensorProcessMode", ""},
+    {"BrellowFX", "Sensors/#/Logging", "Normal Log Rate:", "spnNormalLogRate", " mins"},
+    {"BrellowFX", "Sensors/#/Logging", "Alarm Log Rate:", "spnAlarmLogRate", " mins"},
+    {"BrellowFX", "Sensors/#/Logging/Auxiliary Logging Control", "Log Minimum:", "cbxLogMin", ""},
+    {"BrellowFX", "Sensors/#/Logging/Auxiliary Logging Control", "Log Maximum:", "cbxLogMax", ""},
+    {"BrellowFX", "GPS", "GPS Log Rate (mins):", "spnGPSLogRate", ""},
+    {"BrellowFX", "GPS", "Start Time:", "dtpGPSStart", ""},
+    {"BrellowFX", "GPS", "End Time:", "dtpGPSEnd", ""},
+    {"BrellowFX", "GPS", "Duration:", "spnGPSDuration", " secs"},
+    {"BrellowFX", "GPS", "On Interval:", "spnGPSOnInterval", " mins"},
+    {"BrellowFX", "GPS", "Alarm Interval:", "spnGPSAlarmInterval", " mins"},
+    {"K4FX", "General", "Site Name:", "edtSiteName", ""},
+    {"K4FX", "General", "UTC Offset:", "edtUTCOffset", " hours"},
+    {"K4FX", "General", "Date Format:", "cboDateFormat", ""},
+    {"K4FX", "General", "Day Totals Start:", "spnDayTotalStartHour", " (hour in day)"},
+    {"K4FX", "General", "YTD Totals Start:", "cboYearTotalStartMonth", ""},
+    {"K4FX", "General", "LCD Title Mode:", "cboLCDMode", ""},
+    {"K4FX", "General", "Language:", "cboLanguage", ""},
+    {"K4FX", "General", "User Timeout:", "spnUserTimeout", " seconds"},
+    {"K4FX", "Power", "Scan Mode:", "cbxScanMode", ""},
+    {"K4FX", "Power", "Scan Rate:", "spnScanRate", " seconds"},
+    {"K4FX", "Comms/Addressing/Schedule", "Serial Number as Address:", "chkAddressFromSerNum", ""},
+    {"K4FX", "Comms/Addressing/Schedule", "Address Offset:", "spnAddressOffset", ""},
+    {"K4FX", "Comms/Addressing/Schedule", "Base Address:", "spnBaseAddress", ""},
+    {"K4FX", "Comms/Addressing/Schedule", "Gateway Offset:", "spnGatewayOffset", ""},
+    {"K4FX", "Digital Output/DIO", "Output Mode:", "cbxDIOMode", ""},
+    {"K4FX", "Digital Output/DIO", "Polarity:", "cbxDIOPolarity", ""},
+    {"K4FX", "Digital Output/DIO/Schedule", "Start Time:", "dtpDIOStart", ""},
+    {"K4FX", "Digital Output/DIO/Schedule", "End Time:", "dtpDIOEnd", ""},
+    {"K4FX", "Digital Output/DIO/Schedule", "Duration:", "spnDIODuration", " seconds"},
+    {"K4FX", "Digital Output/DIO/Schedule", "On Interval:", "spnDIOOnInterval", " minutes"},
+    {"K4FX", "Digital Output/DIO/Schedule", "Off Interval:", "spnDIOOffInterval", " minutes"},
+    {"K4FX", "Digital Output/DIO/Schedule", "Alarm Interval:", "spnDIOAlarmInterval", " minutes"},
+    {"K4FX", "Sensors/#/General", "Name:", "edtSensorName", ""},
+    {"K4FX", "Sensors/#/General", "Units:", "edtUnits", ""},
+    {"K4FX", "Sensors/#/General", "Format:", "cboDisplayFormat", ""},
+    {"K4FX", "Sensors/#/General", "Source:", "cboSensorSource", ""},
+    {"K4FX", "Sensors/#/Logging", "Process Mode:", "cboSensorProcessMode", ""},
+    {"K4FX", "Sensors/#/Logging", "Normal Log Rate:", "spnNormalLogRate", " mins"},
+    {"K4FX", "Sensors/#/Logging", "Alarm Log Rate:", "spnAlarmLogRate", " mins"},
+};
+// clang-format on
+
+// What a control shows, as a report line would print it: a check box as
+// YES or NO; nothing for a box partly checked or a password.
+std::optional<QString> PageValue(const QWidget* control)
+{
+    if (const auto* check = qobject_cast<const QCheckBox*>(control)) {
+        if (check->checkState() == Qt::PartiallyChecked)
+            return std::nullopt;
+        return check->isChecked() ? QStringLiteral("YES") : QStringLiteral("NO");
+    }
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->echoMode() == QLineEdit::Normal ? std::optional(edit->text()) : std::nullopt;
+    if (const auto* spin = qobject_cast<const QSpinBox*>(control))
+        return IsHeld(spin) ? spin->specialValueText() : QString::number(spin->value());
+    if (const auto* time = qobject_cast<const QTimeEdit*>(control))
+        return IsHeld(time) ? time->specialValueText() : time->time().toString(QStringLiteral("HH:mm"));
+    if (const auto* box = qobject_cast<const QComboBox*>(control))
+        return box->currentText();
+    return std::nullopt;
+}
 
 // ---------------------------------------------------------------------------
 // The models.
@@ -682,6 +857,9 @@ public:
     // The K8's bar of the pages a node shows, one tab each; null for a
     // stack of pages.
     [[nodiscard]] virtual QTabBar* PageTabs() { return nullptr; }
+    // The configuration report the editor writes of its working copy, for
+    // the models that have one.
+    [[nodiscard]] virtual std::optional<TReport> Report(const QLocale&) { return std::nullopt; }
 };
 
 // What the window's event loop does between two presses: the widgets given
@@ -732,6 +910,26 @@ public:
     bool Run(int tag) override { return RunAction(*F, tag); }
     bool CanLeave() override { return F->CanLeave(); }
     bool Modified() override { return F->Session()->Modified(); }
+    std::optional<TReport> Report(const QLocale& locale) override
+    {
+        TReport report;
+        if (auto* fx = qobject_cast<TfrCfgBrellowFX*>(F.get())) {
+            fx->BuildConfigurationReport(report);
+            return report;
+        }
+        if (qobject_cast<TfrCfgTamrixK4FX*>(F.get())) {
+            // As the editor's Save As of a report builds it (the security
+            // string and the comms address, which live beside the image,
+            // are not compared).
+            K4FX::TReportInputs inputs;
+            inputs.Image = F->Session()->WorkingCopy();
+            TImageBinder* binder = F->Binder();
+            inputs.ListText = [binder](const QString& list) { return binder ? binder->ListText(list) : QString(); };
+            inputs.Settings = ReportSettingsOf(locale, nullptr);
+            return K4FX::BuildReport(inputs);
+        }
+        return std::nullopt;
+    }
     const TImageLayout* Layout = nullptr;
 
 private:
@@ -756,6 +954,10 @@ public:
         QList<QWidget*> pages;
         for (const QString& name : F->VisibleTabs())
             if (auto* page = F->findChild<QWidget*>(name))
+                pages << page;
+        // A node of one page shows it without the bar of tabs.
+        if (pages.isEmpty() && !F->ActivePage().isEmpty())
+            if (auto* page = F->findChild<QWidget*>(F->ActivePage()))
                 pages << page;
         return pages;
     }
@@ -1035,17 +1237,6 @@ QSet<int> FieldBytes(const TFieldAt& at)
     return bytes;
 }
 
-// Whether the binder says the control of name shows a value it holds
-// rather than the stored one.
-template <typename TBinder>
-bool SaysHeld(const TBinder& binder, const QString& name)
-{
-    if constexpr (requires { binder.Held(name); })
-        return binder.Held(name);
-    else
-        return false;
-}
-
 // The record instance a field lies in ("Sensor3" of "Sensor3/Alarm1/x"),
 // empty for a plain field.
 QString RecordOf(const TFieldAt& at)
@@ -1080,6 +1271,19 @@ QSet<int> FollowingBytes(const TLayout& layout, const TFieldAt& at)
     if constexpr (requires { DependentsOf(layout, at.Name); })
         for (const auto& name : DependentsOf(layout, at.Name))
             dependents.insert(QString(name));
+    // The K8's addressing page: ticking "Serial Number as Address" (or a
+    // new offset while it is ticked) puts the address from the serial
+    // number into the comms address. Its SSI page: a port never set up
+    // (data bits 0 or less) shows the page's defaults, and the first change
+    // of one of its lists stores them all.
+    if constexpr (std::is_same_v<TLayout, TImageLayout>)
+        if (&layout == &kK8EditorLayout) {
+            if (at.Name == QLatin1String("chkAddressFromSerNum") || at.Name == QLatin1String("spnAddressOffset"))
+                bytes.unite({58, 59});
+            if (at.Offset >= 728 && at.Offset < 756)
+                for (int k = 728; k < 756; ++k)
+                    bytes.insert(k);
+        }
     // On a logger with no SDI-12 device set up (every address 0) the first
     // change of a device stores every other device off too.
     const bool sdi12Device = RecordOf(at).startsWith(QLatin1String("SDI12Device"));
@@ -1158,6 +1362,225 @@ bool Written(const TBound& bound, const QString& name, const TFieldAt& at)
     const QWidget* control = bound.Binder->Control(name);
     return !NeverWritten(*at.Field) && !qobject_cast<const QLabel*>(control) &&
            !(at.Field->Has(kFieldUnion) && !control->isEnabled());
+}
+
+// ---------------------------------------------------------------------------
+// What a control must show for a stored value, from the second reading: its
+// range, its list, its number format and its check box. A value the reading
+// says the control can show is shown exactly, unmarked; one it says the
+// control cannot show is marked held (HeldValues.h), whatever the binder
+// thinks of it.
+
+struct TReadingShows {
+    enum class TVerdict { NoRow, Shows, Marked };
+    TVerdict Verdict = TVerdict::NoRow;
+    const SecondReading::TReadField* Row = nullptr;
+    QString Stored; // the stored value, as a fault names it
+    QString Text;   // what the control shows when it can
+    bool Compare = false; // whether Text is compared
+    // The control shows a form the reading gives the stored value (an empty
+    // address as "0.0.0.0"), not the value itself: it writes nothing until
+    // the user changes it, so it is not read back.
+    bool Form = false;
+};
+
+// The reading's "Shows" of a row; a secondary base's box is shown "as the
+// primary address".
+QString ShowsOf(const SecondReading::TReadField& r)
+{
+    const QString shows = QString::fromUtf8(r.Shows);
+    if (shows.startsWith(QLatin1String("as the primary"))) {
+        const QString primary = QString::fromUtf8(r.Control).replace(QLatin1String("Secondary"), QLatin1String("Primary"));
+        for (const SecondReading::TReadField& other : SecondReading::kFields)
+            if (std::string(other.Model) == r.Model && QString::fromUtf8(other.Control) == primary)
+                return QString::fromUtf8(other.Shows);
+    }
+    return shows;
+}
+
+// The form the reading says an empty text shows ("empty shows \"0.0.0.0\""),
+// if it names one.
+std::optional<QString> EmptyShows(const SecondReading::TReadField& r)
+{
+    static const QRegularExpression form(QStringLiteral("empty (?:text |field )?shows \"([^\"]*)\""));
+    const QRegularExpressionMatch m = form.match(ShowsOf(r));
+    return m.hasMatch() ? std::optional(m.captured(1)) : std::nullopt;
+}
+
+// The text a control shows now, as a user reads it.
+QString ShownText(const QWidget* control)
+{
+    if (const auto* box = qobject_cast<const QComboBox*>(control))
+        return box->currentText();
+    if (const auto* spin = qobject_cast<const QSpinBox*>(control))
+        return QString::number(spin->value());
+    if (const auto* time = qobject_cast<const QTimeEdit*>(control))
+        return time->time().toString(time->displayFormat());
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(control))
+        return spin->text();
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->text();
+    if (const auto* check = qobject_cast<const QCheckBox*>(control))
+        return check->checkState() == Qt::Checked     ? QStringLiteral("on")
+               : check->checkState() == Qt::Unchecked ? QStringLiteral("off")
+                                                      : QStringLiteral("partly");
+    if (const auto* label = qobject_cast<const QLabel*>(control))
+        return label->text();
+    return QString();
+}
+
+// Hours of a UTC offset held in minutes as the pages write them ("0.0#":
+// one or two decimals), or nothing when that text, typed back (hours x 60
+// cut toward zero), would not give the stored minutes (779 shows 12.98,
+// which gives 778).
+std::optional<QString> OffsetHours(qint64 minutes, int scale, const QLocale& locale)
+{
+    // Hundredths of an hour, rounded half away from zero as the text is.
+    const qint64 scaled = minutes * 100;
+    const qint64 hundredths = (scaled >= 0 ? scaled + scale / 2 : scaled - scale / 2) / scale;
+    if (hundredths * scale / 100 != minutes)
+        return std::nullopt;
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    QString text = plain.toString(double(hundredths) / 100.0, 'f', 2);
+    if (hundredths % 10 == 0)
+        text.chop(1);
+    return text;
+}
+
+TReadingShows ReadingShows(const TImageLayout& layout, const TFieldAt& at, const QByteArray& image,
+                           const QWidget* control, const QLocale& locale)
+{
+    using SecondReading::kNoMax;
+    using SecondReading::kNoMin;
+    using TVerdict = TReadingShows::TVerdict;
+    TReadingShows out;
+    const TImageField& f = *at.Field;
+    const char* model = ReadingModel(layout);
+    if (!model || qobject_cast<const QLabel*>(control) || NeverWritten(f))
+        return out;
+    const bool wholeByte = f.Kind == TFieldKind::Bits && f.BitCount == 8 && f.BitShift % 8 == 0;
+    const bool bitRow = f.Kind == TFieldKind::Bits && !wholeByte;
+    const qint64 startBit = qint64(at.Offset) * 8 + (f.Kind == TFieldKind::Bits ? f.BitShift : 0);
+    const SecondReading::TReadField* r = SecondReadingLookup::RowAtBit(model, startBit, bitRow ? f.BitCount : 0);
+    if (!r || !*r->Control)
+        return out;
+    const std::string kind = r->Kind;
+    const bool k8 = kind == "k8param";
+    const bool readBits = SecondReadingLookup::IsBitRow(*r);
+    out.Row = r;
+    // The stored value, read by the reading's row.
+    // A K8 parameter is a text or a number as the dictionary has it; a
+    // float is not judged here.
+    const bool textRow = kind == "text" || (k8 && (f.Kind == TFieldKind::Text || f.Kind == TFieldKind::TextFull));
+    if (k8 && !textRow && !IsIntegerKind(f.Kind))
+        return TReadingShows{};
+    if (textRow) {
+        // A text that fills its field without a zero byte is the whole field.
+        const QByteArray bytes = image.mid(int(startBit / 8), r->Width);
+        const qsizetype nul = bytes.indexOf('\0');
+        const QByteArray text = nul < 0 ? bytes : bytes.left(nul);
+        out.Stored = QStringLiteral("text of %1 characters").arg(text.size());
+        if (text.size() > r->Max) {
+            out.Verdict = TVerdict::Marked;
+            return out;
+        }
+        out.Verdict = TVerdict::Shows;
+        out.Compare = std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+        out.Text = QString::fromLatin1(text);
+        if (const std::optional<QString> form = EmptyShows(*r); form && text.isEmpty()) {
+            out.Text = *form;
+            out.Form = true;
+        } else if (const QString control = QString::fromUtf8(r->Control);
+                   (control.contains(QLatin1String("HostName")) || control.endsWith(QLatin1String("IP")))
+                   && (ShowsOf(*r) + QString::fromUtf8(r->Rule)).contains(QLatin1String("blanks removed"))
+                   && text.contains(' ')) {
+            // A base address is shown without its blanks, written only once
+            // the user changes it.
+            out.Text.remove(u' ');
+            out.Form = true;
+        }
+        return out;
+    }
+    static const std::set<std::string> integers = {"int8",  "uint8",  "int16", "uint16", "int32",
+                                                   "uint32", "flag", "bits",  "hhmm",   "seconds"};
+    if (!integers.count(kind) && !k8)
+        return TReadingShows{};
+    qint64 value = 0;
+    if (readBits) {
+        const quint64 word = ReadUnsigned(image, at.Offset, FieldWidth(f)).value_or(0);
+        value = qint64((word >> f.BitShift) & ((quint64{1} << r->BitCount) - 1));
+    } else {
+        const quint32 width = quint32(r->Width);
+        const quint64 raw = ReadUnsigned(image, quint32(startBit / 8), width).value_or(0);
+        // The settled differences of kind are ports kept unsigned; a K8
+        // parameter is signed as its dictionary entry.
+        const bool signedKind = SecondReadingLookup::IsSettled(*r, "kind")
+                                    ? false
+                                    : k8 ? IsSignedKind(f.Kind)
+                                         : kind == "int8" || kind == "int16" || kind == "int32" || kind == "flag"
+                                               || kind == "hhmm";
+        value = qint64(raw);
+        if (signedKind && width < 8 && (raw >> (width * 8 - 1)) & 1)
+            value -= qint64{1} << (width * 8);
+    }
+    out.Stored = QString::number(value);
+    const auto verdict = [&out](bool shows, const QString& text) {
+        out.Verdict = shows ? TVerdict::Shows : TVerdict::Marked;
+        out.Compare = shows;
+        out.Text = text;
+        return out;
+    };
+    if (const auto* check = qobject_cast<const QCheckBox*>(control)) {
+        (void)check;
+        // A bit shows as it is; the reading's row may say the box follows
+        // the whole byte.
+        if (readBits) {
+            if (QString::fromUtf8(r->Shows).contains(QStringLiteral("checked when the byte is not 0")))
+                return verdict(true, image.at(int(startBit / 8)) != 0 ? QStringLiteral("on") : QStringLiteral("off"));
+            const bool inverted = QString::fromUtf8(r->Shows).contains(QStringLiteral("checked when the bit is clear"));
+            return verdict(true, (value != 0) != inverted ? QStringLiteral("on") : QStringLiteral("off"));
+        }
+        return verdict(value == 0 || value == 1, value ? QStringLiteral("on") : QStringLiteral("off"));
+    }
+    if (const auto* time = qobject_cast<const QTimeEdit*>(control)) {
+        (void)time;
+        if (kind == "seconds")
+            return verdict(value >= 0 && value < 86400,
+                           QTime(0, 0).addSecs(int(value)).toString(QStringLiteral("HH:mm:ss")));
+        const bool valid = value >= 0 && value / 100 < 24 && value % 100 < 60;
+        return verdict(valid, valid ? QTime(int(value / 100), int(value % 100)).toString(QStringLiteral("HH:mm"))
+                                    : QString());
+    }
+    if (qobject_cast<const QComboBox*>(control)) {
+        if (!*r->Codes || SecondReadingLookup::IsSettled(*r, "codes"))
+            return TReadingShows{};
+        for (const TImageChoice& c : ReadingChoices(*r))
+            if (c.Value == value)
+                return verdict(true, QString::fromUtf8(c.English));
+        return verdict(false, QString());
+    }
+    // A number: the reading's range, unless its difference is settled.
+    qint64 lo = r->Min;
+    qint64 hi = r->Max;
+    if (SecondReadingLookup::IsSettled(*r, "range") || lo == kNoMin || hi == kNoMax) {
+        const TImageField expected = Expected(layout, at);
+        lo = lo == kNoMin || SecondReadingLookup::IsSettled(*r, "range") ? FieldMin(expected) : lo;
+        hi = hi == kNoMax || SecondReadingLookup::IsSettled(*r, "range") ? FieldMax(expected) : hi;
+    }
+    const bool inRange = value >= lo && value <= hi;
+    const int scale = std::max(1, r->Scale);
+    if (qobject_cast<const QSpinBox*>(control))
+        return verdict(inRange && value % scale == 0, QString::number(value / scale));
+    if (qobject_cast<const QLineEdit*>(control)) {
+        QLocale plain = locale;
+        plain.setNumberOptions(QLocale::OmitGroupSeparator);
+        if (scale == 1)
+            return verdict(inRange, plain.toString(value));
+        const std::optional<QString> hours = OffsetHours(value, scale, locale);
+        return verdict(inRange && hours, hours.value_or(QString()));
+    }
+    return TReadingShows{};
 }
 
 // The result of reading one control back through its binder.
@@ -1454,6 +1877,15 @@ private:
     // The nodes of the tree in order (the "+ Add" nodes of the K8 excluded).
     QList<QTreeWidgetItem*> Nodes(QTreeWidget& tree);
     void CheckShown(TDriven& editor, const QString& where);
+    // Every report line of a field on the pages on show against what its
+    // control shows, for the same image.
+    void CheckReport(TDriven& editor, const QString& where);
+    // The held verdict and the shown text of one control against the
+    // second reading.
+    // True when the control shows a form of the value that the reading
+    // gives or a settled difference names: it is not read back.
+    bool CheckReadingShows(const TImageLayout& layout, const TFieldAt& at, const QByteArray& image,
+                           const QWidget* control, bool marked, const QString& field, const QString& where);
     void ChangeOne(TDriven& editor, const TBound& bound, const QString& name, const QString& where);
     // (d) for a control of the page's own: changed, then Discard.
     void DiscardOne(TDriven& editor, QWidget* control, const QString& where);
@@ -1575,13 +2007,20 @@ void TEnumeration::CheckShown(TDriven& editor, const QString& where)
             if (!at)
                 continue;
             ++Figures.Widgets;
+            // Held is what the user sees marked, never the binder's word for
+            // it; whether the stored value must be held is the reading's.
+            const bool marked = IsHeld(control);
+            const bool form = CheckReadingShows(*bound.Layout, *at, *bound.Block, control, marked,
+                              bound.BlockName + (bound.BlockName.isEmpty() ? "" : "/") + at->Path
+                                  + QStringLiteral(" @%1").arg(at->Offset),
+                              where);
             // A control the binder refuses keeps every other from being read
             // back on its own: only the refused ones count then.
-            if (!pending.isEmpty() && !refused.contains(name) && !SaysHeld(*bound.Binder, name)) {
+            if (!pending.isEmpty() && !refused.contains(name) && !marked) {
                 ++Figures.Unreadable;
                 continue;
             }
-            if (SaysHeld(*bound.Binder, name)) {
+            if (marked || form) {
                 ++Figures.Held;
                 continue;
             }
@@ -1639,6 +2078,116 @@ void TEnumeration::CheckShown(TDriven& editor, const QString& where)
             }
         }
     }
+}
+
+void TEnumeration::CheckReport(TDriven& editor, const QString& where)
+{
+    const char* model = ReadingModel(M.Layout);
+    const std::optional<TReport> report = model ? editor.Report(Setting->Locale) : std::nullopt;
+    if (!report)
+        return;
+    static const bool dump = qEnvironmentVariable("VANTELO_FIDELITY_REPORT_DUMP") == QLatin1String("1");
+    const std::vector<TReportLine> lines = ReportLines(*report);
+    if (dump)
+        for (const TReportLine& l : lines)
+            std::printf("report %s | %s | %s | %s\n", model, qPrintable(l.Path), qPrintable(l.Label), qPrintable(l.Value));
+    const QList<QWidget*> pages = editor.PagesOnShow();
+    const TImageBinder& binder = *editor.Bound().front().Binder;
+    // The sensor on show is the report's section "n: name".
+    const QString sensor = QString::number(binder.RecordInstance(QStringLiteral("Sensor")) + 1) + u':';
+    static const QRegularExpression stored(QStringLiteral("\\(stored: ([^)]*)\\)"));
+    for (const TReportRow& row : kReportRows) {
+        if (std::string(row.Model) != model)
+            continue;
+        QWidget* control = binder.Control(QLatin1String(row.Control));
+        if (!control || std::none_of(pages.begin(), pages.end(), [&](QWidget* p) { return p->isAncestorOf(control); }))
+            continue;
+        const std::optional<QString> shown = PageValue(control);
+        if (!shown)
+            continue;
+        const QString path = QString::fromLatin1(row.Path);
+        for (const TReportLine& line : lines) {
+            QStringList parts = line.Path.split(u'/');
+            if (path.contains(u'#') && parts.size() > 1) {
+                if (!parts[1].startsWith(sensor))
+                    continue;
+                parts[1] = QStringLiteral("#");
+            }
+            if (parts.join(u'/') != path || line.Label != QLatin1String(row.Label))
+                continue;
+            ++Figures.ReportLines;
+            QString printed = line.Value;
+            const QString suffix = QString::fromLatin1(row.Suffix).trimmed();
+            if (!suffix.isEmpty() && printed.endsWith(suffix))
+                printed = printed.chopped(suffix.size()).trimmed();
+            // A held value shows "(stored: n)": the report prints n, or the
+            // same words. A held text or number without them (cut to the
+            // edit) says itself that it is not the stored value.
+            const QRegularExpressionMatch held = stored.match(*shown);
+            if (IsHeld(control) && !held.hasMatch())
+                break;
+            if (printed == shown->trimmed() || (held.hasMatch() && printed == held.captured(1)))
+                break;
+            if (SecondReadingLookup::IsSettledReport(model, row.Control)) {
+                Figures.SettledSeen.insert(QStringLiteral("%1 %2 report").arg(QLatin1String(model), QLatin1String(row.Control)));
+                break;
+            }
+            Faults.Add('p', QString::fromLatin1(row.Control),
+                       QStringLiteral("the report prints \"%1\" under %2 \"%3\"; the page shows \"%4\"")
+                           .arg(line.Value, line.Path, line.Label, *shown),
+                       where);
+            break;
+        }
+    }
+}
+
+bool TEnumeration::CheckReadingShows(const TImageLayout& layout, const TFieldAt& at, const QByteArray& image,
+                                     const QWidget* control, bool marked, const QString& field, const QString& where)
+{
+    using TVerdict = TReadingShows::TVerdict;
+    const TReadingShows reading = ReadingShows(layout, at, image, control, Setting->Locale);
+    if (reading.Verdict == TVerdict::NoRow)
+        return false;
+    ++Figures.ReadingRows;
+    const SecondReading::TReadField& r = *reading.Row;
+    const QString shown = ShownText(control);
+    const QString row = QStringLiteral(" [reading row {\"%1\", %2, %3}]").arg(r.Model).arg(r.Offset).arg(r.BitShift);
+    const auto settled = [this, &r](const char* what) {
+        if (!SecondReadingLookup::IsSettledShows(r, what))
+            return false;
+        Figures.SettledSeen.insert(QStringLiteral("%1@%2/%3 %4").arg(r.Model).arg(r.Offset).arg(r.BitShift).arg(what));
+        return true;
+    };
+    if (reading.Verdict == TVerdict::Marked && !marked) {
+        if (settled("held"))
+            return true;
+        Faults.Add('b', field,
+                   QStringLiteral("shows \"%1\" for the stored %2 without a held marker; the reading's range and "
+                                  "list cannot show it%3")
+                       .arg(shown, reading.Stored, row),
+                   where);
+        return false;
+    }
+    if (reading.Verdict == TVerdict::Shows && marked) {
+        if (!settled("held"))
+            Faults.Add('b', field,
+                       QStringLiteral("holds the stored %1 (\"%2\"), which the reading's range and list can "
+                                      "show%3")
+                           .arg(reading.Stored, shown, row),
+                       where);
+        return false;
+    }
+    if (reading.Verdict == TVerdict::Shows && reading.Compare && shown != reading.Text) {
+        ++Figures.ShowsDiffer;
+        if (settled("shows"))
+            return true;
+        Faults.Add('s', field,
+                   QStringLiteral("shows \"%1\" for the stored %2; the reading shows \"%3\"%4")
+                       .arg(shown, reading.Stored, reading.Text, row),
+                   where);
+        return false;
+    }
+    return reading.Form;
 }
 
 void TEnumeration::ChangeOne(TDriven& editor, const TBound& bound, const QString& name, const QString& where)
@@ -2211,6 +2760,7 @@ void TEnumeration::Drive(const TImageRow& row, const TSetting& setting, int chan
                                here);
             }
         CheckShown(*editor, here);
+        CheckReport(*editor, here);
         if (tree.currentItem() != node)
             continue;
         const QList<QWidget*> pages = editor->PagesOnShow();
@@ -2376,6 +2926,14 @@ TEST_P(EditorFidelity, EveryPageAndEveryWidgetKeepWhatTheLoggerHolds)
                 model.Name, RunSeed(), FullProduct() ? " (full product)" : " (sample)", f.Images, f.Opened, f.Pages,
                 f.Widgets, f.Held, f.Unreadable, f.Changed, f.OwnChanged, f.Refused, f.Unchangeable,
                 run.Seen.empty() ? "" : run.Seen.front().toLocal8Bit().constData(), qint64(timer.elapsed()));
+    std::printf("EditorFidelity %s: %d controls judged by the second reading's range, list and format; %d shown "
+                "otherwise than the reading says (settled or faults)\n",
+                model.Name, f.ReadingRows, f.ShowsDiffer);
+    if (f.ReportLines > 0)
+        std::printf("EditorFidelity %s: %d report lines compared with what their page shows\n", model.Name,
+                    f.ReportLines);
+    for (const QString& seen : f.SettledSeen)
+        std::printf("EditorFidelity %s: settled difference met: %s\n", model.Name, qPrintable(seen));
     if (f.GridCells > 0)
         std::printf("EditorFidelity %s: %d grid cells opened and left without a change, %d typed and saved\n",
                     model.Name, f.GridCells, f.GridCellsSaved);

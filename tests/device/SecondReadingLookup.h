@@ -168,6 +168,77 @@ inline constexpr TSettled kSettled[] = {
 };
 // clang-format on
 
+// Where a page shows a stored value otherwise than the reading's range,
+// list and "Shows" say, settled as the program has it, each with its reason.
+// What is "held" (the program marks a value held that the reading says the
+// control shows, or shows one unmarked that the reading says it cannot),
+// "shows" (the control shows another text for the value) or "report" (the
+// report prints the field otherwise than its page shows it). Offset and
+// BitShift are the reading row's.
+// clang-format off
+inline constexpr const char* kWhyHeldalarmlog =
+    "The page's minimum of 1 for the alarm log rate (0 only for a pulse source in Event mode with normal log rate 0) "
+    "cannot show a stored 0: the program marks it held and keeps it until the user sets a rate.";
+inline constexpr const char* kWhyHeldsdiaddress =
+    "A device never set up (empty name, every address 0) shows \"Disabled\" whatever address it stores; the program "
+    "holds the stored address under that entry, marked held, so that it is written only when the user picks one.";
+inline constexpr const char* kWhyUndefineddevice =
+    "The SDI-12 page shows an empty device's command as \"M\" and its empty name as \"[Undefined]\" (the K9 FX page "
+    "of the same device record says so); both are written only once the user changes them.";
+inline constexpr const char* kWhyK8hostform =
+    "The comms module page shows an empty base address as \"0.0.0.0\", as every other model's modem page does; it "
+    "is written only once the user changes the box.";
+inline constexpr const char* kWhyK8serialbit =
+    "Loaded as \"checked when the byte is not 0\", but the logger takes the address from the serial number by bit 0 "
+    "alone and the box writes only bit 0. Ticked for a byte whose bit 0 is clear, the box would show a serial-number "
+    "address the logger does not use, and the editor would send to it: the box shows bit 0, the other bits are kept.";
+inline constexpr const char* kWhyK8ssidefaults =
+    "With data bits 0 or less (a port never set up) the SSI page shows RS-232, 115200, 8, None, 1 and Modbus RTU, as "
+    "the description says; the stored words are kept until the user changes one of the lists, which stores them all.";
+inline constexpr const char* kWhyK8aout =
+    "The description shows any non-zero byte as \"4 - 20mA\", which is what the logger drives for it; the program "
+    "shows that entry and keeps the byte until the user picks one.";
+inline constexpr const char* kWhyK8smsbox =
+    "Shown with a check box, as settled for its codes: ticked (ignored) only for a 0 byte, unticked (allowed) for "
+    "every other, which is how the logger reads the byte; the byte is kept until the user ticks or clears the box.";
+inline constexpr const char* kWhyPendingutc =
+    "Pending: a UTC offset two decimals of hours cannot say exactly is shown unmarked; mended on branch i79-editors.";
+// clang-format off
+inline constexpr TSettled kSettledShows[] = {
+    {"BrellowFX", 402, 0, "held", kWhyHeldalarmlog},
+    {"K9FX", 2638, 0, "held", kWhyHeldalarmlog},
+    {"K4FX", 608, 0, "held", kWhyHeldsdiaddress},
+    {"K9FX", 2016, 0, "held", kWhyHeldsdiaddress},
+    {"K4FX", 618, 0, "shows", kWhyUndefineddevice},
+    {"K4FX", 622, 0, "shows", kWhyUndefineddevice},
+    {"K8", 41, 0, "shows", kWhyK8hostform},
+    {"K8", 42, 0, "shows", kWhyK8hostform},
+    {"K8", 204, 0, "shows", kWhyK8hostform},
+    {"K8", 205, 0, "shows", kWhyK8hostform},
+    {"K8", 36, 0, "shows", kWhyK8serialbit},
+    {"K8", 131, 0, "held", kWhyK8aout},
+    {"K8", 170, 0, "held", kWhyK8smsbox},
+    {"K8", 170, 0, "shows", kWhyK8smsbox},
+    {"K8", 324, 0, "held", kWhyK8ssidefaults},
+    {"K8", 324, 0, "shows", kWhyK8ssidefaults},
+    {"K8", 325, 0, "held", kWhyK8ssidefaults},
+    {"K8", 326, 0, "held", kWhyK8ssidefaults},
+    {"K8", 327, 0, "held", kWhyK8ssidefaults},
+    {"K8", 328, 0, "held", kWhyK8ssidefaults},
+    {"K8", 330, 0, "held", kWhyK8ssidefaults},
+    {"Brellow", 238, 0, "held", kWhyPendingutc},
+    {"BrellowFX", 38, 0, "held", kWhyPendingutc},
+    {"BrellowGT", 230, 0, "held", kWhyPendingutc},
+    {"K4", 740, 0, "held", kWhyPendingutc},
+    {"K4FX", 26, 0, "held", kWhyPendingutc},
+    {"K6", 1226, 0, "held", kWhyPendingutc},
+    {"K8", 2, 0, "held", kWhyPendingutc},
+    {"K9FX", 38, 0, "held", kWhyPendingutc},
+    {"K9X", 570, 0, "held", kWhyPendingutc},
+    {"QuendalFX", 20, 0, "held", kWhyPendingutc},
+};
+// clang-format on
+
 } // namespace SecondReading
 
 // The helpers live apart from the reading's own namespace, so that argument-
@@ -184,6 +255,60 @@ inline bool IsSettled(const TReadField& r, const char* what)
     for (const TSettled& s : kSettled)
         if (std::string(s.Model) == r.Model && s.Offset == r.Offset && s.BitShift == r.BitShift
             && std::string(s.What) == what)
+            return true;
+    return false;
+}
+
+inline bool IsSettledShows(const TReadField& r, const char* what)
+{
+    for (const TSettled& s : SecondReading::kSettledShows)
+        if (std::string(s.Model) == r.Model && s.Offset == r.Offset && s.BitShift == r.BitShift
+            && std::string(s.What) == what)
+            return true;
+    return false;
+}
+
+// A report line that prints a field otherwise than its page shows it,
+// settled with its reason (Model as the reading names it, the control of the
+// page).
+struct TSettledReport {
+    const char* Model;
+    const char* Control;
+    const char* Reason;
+};
+
+inline constexpr const char* kWhyReporttime =
+    "A stored hhmm value that is no time of day prints as 00:00, as the description says; the page showed the "
+    "warning and holds the value.";
+inline constexpr const char* kWhyReportformat =
+    "Found, not mended: the report reads a negative display-format code as the first format (\"0\"), as the "
+    "description's list index does; the page holds the code. The report should print the code the page holds.";
+inline constexpr const char* kWhyPendingport =
+    "Pending: the Brellow FX report prints a base port above 32767 signed; mended on branch i79-editors.";
+inline constexpr const char* kWhyPendingreportutc =
+    "Pending: the page cuts a UTC offset to the edit's 5 characters unmarked; mended on branch i79-editors.";
+// clang-format off
+inline constexpr TSettledReport kSettledReports[] = {
+    {"BrellowFX", "dtpPowerStart", kWhyReporttime},
+    {"BrellowFX", "dtpPowerEnd", kWhyReporttime},
+    {"BrellowFX", "dtpCommsStart", kWhyReporttime},
+    {"BrellowFX", "dtpCommsEnd", kWhyReporttime},
+    {"BrellowFX", "dtpGPSStart", kWhyReporttime},
+    {"BrellowFX", "dtpGPSEnd", kWhyReporttime},
+    {"K4FX", "dtpDIOStart", kWhyReporttime},
+    {"K4FX", "dtpDIOEnd", kWhyReporttime},
+    {"BrellowFX", "cboDisplayFormat", kWhyReportformat},
+    {"K4FX", "cboDisplayFormat", kWhyReportformat},
+    {"BrellowFX", "spnPrimaryPort", kWhyPendingport},
+    {"BrellowFX", "spnSecondaryPort", kWhyPendingport},
+    {"BrellowFX", "edtUTCOffset", kWhyPendingreportutc},
+};
+// clang-format on
+
+inline bool IsSettledReport(const char* model, const char* control)
+{
+    for (const TSettledReport& s : kSettledReports)
+        if (std::string(s.Model) == model && std::string(s.Control) == control)
             return true;
     return false;
 }

@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# Small faults the editors' enumeration and the report comparison must catch.
+# Each mutant is put, one at a time, into a scratch copy of the tree (a
+# detached worktree beside this one, holding HEAD and the uncommitted
+# changes), built, and the enumeration (EveryEditor/EditorFidelity, with a
+# fixed seed), its report comparison and the second reading's comparison are
+# run against it. The tree this script lives in is never changed.
+#
+# Prints, for every mutant, whether it was caught and the first fault that
+# caught it; exits 1 when a mutant survived or could not be put in.
+# Not part of scripts/test.sh: it builds and runs the enumeration once per
+# mutant (some minutes each).
+#
+#   VANTELO_MUTANTS_DIR     the scratch worktree (default: ../<tree>-mutants)
+#   VANTELO_FIDELITY_SEED   the enumeration's seed (default 1)
+#   VANTELO_MUTANTS_ONLY    run only the mutants whose name contains this
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+scratch=${VANTELO_MUTANTS_DIR:-$(dirname "$repo")/$(basename "$repo")-mutants}
+seed=${VANTELO_FIDELITY_SEED:-1}
+only=${VANTELO_MUTANTS_ONLY:-}
+jobs=${VANTELO_MUTANTS_JOBS:-4}
+export QT_QPA_PLATFORM=offscreen
+
+# The scratch copy: HEAD of this tree and its uncommitted changes.
+if [ ! -e "$scratch/.git" ]; then
+    git -C "$repo" worktree add --detach "$scratch" HEAD >/dev/null
+fi
+git -C "$scratch" checkout -q --detach "$(git -C "$repo" rev-parse HEAD)"
+git -C "$scratch" reset -q --hard
+git -C "$scratch" clean -q -fd -e build
+git -C "$repo" diff HEAD --binary >"$scratch/.mutants-working.diff"
+if [ -s "$scratch/.mutants-working.diff" ]; then
+    git -C "$scratch" apply "$scratch/.mutants-working.diff"
+fi
+rm -f "$scratch/.mutants-working.diff"
+
+cmake -S "$scratch" -B "$scratch/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTELO_LINE_DEBUG_INFO=ON \
+    -DVANTELO_LLD=ON -DVANTELO_BUILD_TESTS=ON >/dev/null
+
+build() {
+    cmake --build "$scratch/build" -j"$jobs" --target test_device -- -l $((jobs * 3)) >"$scratch/build/mutant-build.log" 2>&1
+}
+
+# Runs the checks with the gtest filter given; their output in $out.
+out="$scratch/build/mutant-run.log"
+run_checks() {
+    (cd "$scratch/build" && VANTELO_FIDELITY_SEED=$seed ./tests/device/test_device --gtest_filter="$1" >"$out" 2>&1)
+}
+
+# Puts a mutant into a file of the scratch copy: python's str.replace of
+# the text $3 by $4 in $2, which must occur exactly once.
+mutate() {
+    python3 - "$scratch/$1" "$2" "$3" <<'EOF'
+import sys
+path, old, new = sys.argv[1], sys.argv[2], sys.argv[3]
+text = open(path, encoding="utf-8").read()
+if text.count(old) != 1:
+    sys.exit(f"{path}: the text to mutate occurs {text.count(old)} times")
+open(path, "w", encoding="utf-8").write(text.replace(old, new))
+EOF
+}
+
+echo "== Baseline (no mutant): building $scratch"
+build || { echo "the scratch copy does not build; see $scratch/build/mutant-build.log"; exit 1; }
+all='EveryEditor/EditorFidelity.*:SecondReadingCompare.*'
+if ! run_checks "$all"; then
+    echo "the checks fail without a mutant; see $out"
+    exit 1
+fi
+echo "   the checks pass"
+
+declare -a results=()
+survived=0
+
+# name | file | text | mutant text | gtest filter
+try() {
+    local name=$1 file=$2 old=$3 new=$4 filter=$5
+    if [ -n "$only" ] && [[ $name != *"$only"* ]]; then
+        return
+    fi
+    echo "== Mutant: $name ($file)"
+    if ! mutate "$file" "$old" "$new"; then
+        results+=("NOT APPLIED  $name: its text is not in $file")
+        survived=1
+        return
+    fi
+    if ! build; then
+        results+=("NOT BUILT    $name: see $scratch/build/mutant-build.log")
+        survived=1
+    elif run_checks "$filter"; then
+        results+=("SURVIVED     $name")
+        survived=1
+    else
+        local fault
+        fault=$(grep -m1 -E '^  .+ \([a-z]\) ' "$out" || grep -m1 -E 'Failure|Expected' "$out" || true)
+        local tests
+        tests=$(grep -E '^\[  FAILED  \] .*\(' "$out" | sed -E 's/^\[  FAILED  \] ([^ ,]*).*/\1/' \
+            | sed -E 's|EveryEditor/EditorFidelity\.EveryPageAndEveryWidgetKeepWhatTheLoggerHolds/|EditorFidelity/|' \
+            | sort -u | paste -sd' ' -)
+        results+=("CAUGHT       $name: by $tests; first: ${fault:0:220}")
+    fi
+    git -C "$scratch" checkout -q -- "$file"
+    # The uncommitted changes of this tree to that file come back too.
+    git -C "$repo" diff HEAD -- "$file" | (cd "$scratch" && git apply --allow-empty 2>/dev/null || true)
+}
+
+try "a value shown clamped to the spin box's range without a marker" \
+    src/editors/ui/HeldValues.cpp \
+    '        HoldInSpin(spin, min, max, heldText.isEmpty() ? HeldText(value) : heldText);
+        return;' \
+    '        value = value < min ? min : max;' \
+    "$all"
+
+try "a flag read as on for any non-zero word" \
+    src/editors/ui/TImageBinder.cpp \
+    '    if (v == 0 || v == 1)
+        return v == 1;
+    return std::nullopt;' \
+    '    return v != 0;' \
+    "$all"
+
+try "a list showing blank for a code it lacks" \
+    src/editors/ui/HeldValues.cpp \
+    '    if (index < 0) {
+        box->addItem(heldText.isEmpty() ? HeldText(code) : heldText, QVariant::fromValue(code));' \
+    '    if (index < 0) {
+        box->setCurrentIndex(-1);
+        return;
+        box->addItem(heldText.isEmpty() ? HeldText(code) : heldText, QVariant::fromValue(code));' \
+    "$all"
+
+try "a text cut by the edit's length, unmarked" \
+    src/editors/ui/TImageBinder.cpp \
+    '            held = edit->maxLength() < text.size();' \
+    '            held = false;' \
+    "$all"
+
+try "a port shown signed" \
+    src/config/brellow/BrellowFXImage.cpp \
+    '    U16("spnPrimaryPort", 224),' \
+    '    I16("spnPrimaryPort", 224),' \
+    'EveryEditor/EditorFidelity.*/BrellowFX:SecondReadingCompare.*'
+
+# The send takes the comms address it carried to the logger; the mutant
+# reads the editor's target address again once the update has returned.
+# In a tree where Send still reads it after the wait this text is absent and
+# the mutant is reported as not applied: the fault is in the tree itself.
+try "an address read after the wait" \
+    src/editors/TEditorSession.cpp \
+    '        profile.CommsAddr = address;' \
+    '        profile.CommsAddr = TargetCommsAddress;' \
+    "$all:EditorSendAddress.*:*SendWait*"
+
+echo
+echo "== Mutants (seed $seed)"
+for r in "${results[@]}"; do
+    echo "$r"
+done
+exit $survived

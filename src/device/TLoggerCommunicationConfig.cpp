@@ -8,6 +8,7 @@
 #include "DeviceMap.h"
 #include "ModelPlans.h"
 #include "PmFrame.h"
+#include "Prompter.h"
 #include "StatusText.h"
 #include "TLoggerProfile.h"
 #include "TPmPelmoraProtocol.h"

@@ -4,6 +4,7 @@
 // object stays until the outermost call in it has returned.
 #include "DeviceRig.h"
 
+#include "WeakRef.h"
 #include "texts/Loggercommunicationstrings.h"
 
 #include <gtest/gtest.h>

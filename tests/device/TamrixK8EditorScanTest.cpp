@@ -6,6 +6,7 @@
 #include "K8Dictionary.h"
 #include "K8Image.h"
 #include "K8Sdi12Scan.h"
+#include "TEditorSession.h"
 #include "TSimModels.h"
 #include "TSimSdi12Scan.h"
 #include "TestSupport.h"

@@ -69,9 +69,13 @@ public:
     std::optional<std::array<quint16, 7>> BrokenClockWords;
 
     // Logged records; a record's pointer is its index. The start pointer is
-    // registers 100-101, the end pointer (the record count) 102-103.
+    // registers 100-101, the end pointer (the record count) 102-103; a K8,
+    // whose registers 101-102 hold the service-log size, keeps them at
+    // 120-121 and 122-123.
     std::vector<TLoggedRecord> Records;
     quint32 StartPointer = 0;
+    static constexpr quint16 kK8PointerRegister = 120;
+    [[nodiscard]] quint16 PointerRegister() const { return K8Family() ? kK8PointerRegister : quint16(100); }
     // Records the log memory holds, reported in registers 104-105 (low word
     // first); each model has its own, 0 for a device that does not report it.
     quint32 RecordCapacity = 0;

@@ -557,7 +557,7 @@ TEST(UnloadData, AStartPastTheEndIsAFailureToldAsSuch)
 }
 
 // A K8 keeps its service-log size in registers 101-102 and its data
-// pointers apart (120-123): a logger whose service log has grown (a bench
+// pointers apart (106-109): a logger whose service log has grown (a bench
 // calibration writes it) still unloads every record it holds, the service
 // log reads its own size, and a clear ends its wait as soon as the end
 // pointer reads 0.

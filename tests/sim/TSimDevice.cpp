@@ -119,10 +119,11 @@ void TSimDevice::RefreshLiveRegisters()
     FRegisters[kRecordCapacityRegister + 1] = static_cast<quint16>(RecordCapacity >> 16);
     if (LoggerType < 16)
         FRegisters[kBankStatusRegister] = BankStatusWord();
-    // A K8 that keeps a service log reports its size in bytes in registers
-    // 101-102 (low word first), growing with every append.
-    if (K8Family() && Databases.count(kServiceLogAddress)) {
-        const auto size = static_cast<quint32>(Databases[kServiceLogAddress].size());
+    // A K8 reports the size of its service log in bytes in registers
+    // 101-102 (low word first), growing with every append; 0 without one.
+    if (K8Family()) {
+        const auto log = Databases.find(kServiceLogAddress);
+        const auto size = log == Databases.end() ? quint32(0) : static_cast<quint32>(log->second.size());
         FRegisters[kServiceLogSizeRegister] = static_cast<quint16>(size & 0xFFFF);
         FRegisters[kServiceLogSizeRegister + 1] = static_cast<quint16>(size >> 16);
     }

@@ -35,6 +35,16 @@ inline constexpr int kK8DeltaRegister = 58;
 inline constexpr int kK8CalibrationRegister = 1025;
 inline constexpr int kK8CalibrationTableSize = 100;
 inline constexpr int kK8ConfigIdRegister = 59;
+// K8 family: registers 101-102 hold the service-log size, so a K8 keeps its
+// data pointers in a block of their own: start 106-107, end 108-109 (each
+// u32 low word first), inside the block the identification reads (104-110).
+// Every other model keeps them at 100-103.
+inline constexpr int kK8DataPointerRegister = 106;
+inline constexpr int kDataPointerRegister = 100;
+[[nodiscard]] constexpr int DataPointerRegister(int loggerType)
+{
+    return loggerType == 17 || loggerType == 18 ? kK8DataPointerRegister : kDataPointerRegister;
+}
 
 // Offsets in the 256-byte calibration block.
 inline constexpr int kCalModelText = 0;

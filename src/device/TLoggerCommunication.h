@@ -388,6 +388,14 @@ public:
     [[nodiscard]] TResultCode ConvertToK9FX(const QString& softwareList, const QString& firmwareFile,
                                             const QString& openATList);
     [[nodiscard]] TResultCode ConvertToK4FX(const QString& softwareList, const QString& firmwareFile);
+    // Before any of it: every file the conversion sends is read, and a
+    // conversion that could not send one is refused whole (BadArgument,
+    // the user told which file and that the device was not changed). This
+    // gives that refusal's text without telling it, or nothing when every
+    // file can be read. openATList counts for the K9 FX only.
+    [[nodiscard]] std::optional<QString> ConversionFilesRefusal(bool toK9FX, const QString& softwareList,
+                                                                const QString& firmwareFile,
+                                                                const QString& openATList) const;
 
     // The module's identification ("ati4", after waking it); answer gets the
     // text. True when the module answered "ERROR" or never woke.

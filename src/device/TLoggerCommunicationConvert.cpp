@@ -6,9 +6,11 @@
 #include "StatusText.h"
 #include "TLoggerProfile.h"
 #include "TPmSerialInterfaceVantelo.h"
+#include "UpgradeFiles.h"
 #include "texts/Loggercommunicationstrings.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace LCS = Loggercommunicationstrings;
@@ -17,6 +19,12 @@ namespace {
 constexpr int kFXSpeed = 115200;
 constexpr int kTypeK4FX = 12;
 constexpr int kTypeK9FX = 13;
+// Under the base data folder.
+QString ConversionFile(bool toK9FX)
+{
+    return toK9FX ? QStringLiteral("Programs/TamrixK9FX_Conversion.fls")
+                  : QStringLiteral("Programs/TamrixK4FX_Conversion.fls");
+}
 } // namespace
 
 TResultCode TLoggerCommunication::ConvertToK9FX(const QString& softwareList, const QString& firmwareFile,
@@ -25,8 +33,7 @@ TResultCode TLoggerCommunication::ConvertToK9FX(const QString& softwareList, con
     const TCommand gate(*this);
     if (!gate)
         return TResultCode::Busy;
-    return Convert(kTypeK9FX, QStringLiteral("Programs/TamrixK9FX_Conversion.fls"), softwareList, firmwareFile,
-                   openATList);
+    return Convert(kTypeK9FX, ConversionFile(true), softwareList, firmwareFile, openATList);
 }
 
 TResultCode TLoggerCommunication::ConvertToK4FX(const QString& softwareList, const QString& firmwareFile)
@@ -34,8 +41,17 @@ TResultCode TLoggerCommunication::ConvertToK4FX(const QString& softwareList, con
     const TCommand gate(*this);
     if (!gate)
         return TResultCode::Busy;
-    return Convert(kTypeK4FX, QStringLiteral("Programs/TamrixK4FX_Conversion.fls"), softwareList, firmwareFile,
-                   QString());
+    return Convert(kTypeK4FX, ConversionFile(false), softwareList, firmwareFile, QString());
+}
+
+std::optional<QString> TLoggerCommunication::ConversionFilesRefusal(bool toK9FX, const QString& softwareList,
+                                                                    const QString& firmwareFile,
+                                                                    const QString& openATList) const
+{
+    if (std::optional<QString> refusal = UnreadableFileRefusal(BaseFolder + ConversionFile(toK9FX)))
+        return refusal;
+    return UpgradeFilesRefusal(toK9FX ? kTypeK9FX : kTypeK4FX, firmwareFile, softwareList,
+                               toK9FX ? openATList : QString());
 }
 
 TResultCode TLoggerCommunication::Convert(int newType, const QString& conversionFile, const QString& softwareList,
@@ -43,9 +59,17 @@ TResultCode TLoggerCommunication::Convert(int newType, const QString& conversion
 {
     if (!FProfile || !FLink)
         return TResultCode::BadArgument;
+    // The conversion file makes the logger another model at once: every
+    // file of the sequence is read before it goes, or nothing goes.
+    const QString conversion = BaseFolder + conversionFile;
+    if (const std::optional<QString> refusal =
+            ConversionFilesRefusal(newType == kTypeK9FX, softwareList, firmwareFile, openATList)) {
+        FPrompter.ShowError(*refusal);
+        return TResultCode::BadArgument;
+    }
     // Every step ends the conversion when it fails; the operations called
     // have already told the user and the notify callback of their failure.
-    TResultCode r = UpgradeDevice(BaseFolder + conversionFile, QString(), QString(), true);
+    TResultCode r = UpgradeDevice(conversion, QString(), QString(), true);
     if (r != TResultCode::Done)
         return r;
     if (newType == kTypeK9FX)

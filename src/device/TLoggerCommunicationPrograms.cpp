@@ -10,6 +10,7 @@
 #include "StatusText.h"
 #include "TLoggerProfile.h"
 #include "TPmPelmoraProtocol.h"
+#include "UpgradeFiles.h"
 #include "texts/Loggercommunicationstrings.h"
 #include "texts/Mainstrings.h"
 
@@ -24,7 +25,6 @@ namespace {
 constexpr int kBankStatusRegister = 78;
 constexpr int kActivationRegister = 0;
 constexpr quint16 kActivationWord = 0xA55A;
-constexpr int kPointerRegister = 100;
 constexpr int kK8ClearedAddress = 1;
 constexpr int kPollCycleMs = 100;
 constexpr int kK8EraseCycles = 60;
@@ -134,7 +134,8 @@ TResultCode TLoggerCommunication::ClearDevice()
         for (int cycle = 0; cycle < cycles && !closed(); ++cycle) {
             if (cycle % 10 == 0) {
                 quint16 pointers[4] = {1, 1, 1, 1};
-                if (FProtocol->ReadRegisters(pointers, kPointerRegister, false, pollAddress, 4) == TResultCode::Done
+                if (FProtocol->ReadRegisters(pointers, quint16(DeviceMap::DataPointerRegister(type)), false,
+                                             pollAddress, 4) == TResultCode::Done
                     && pointers[2] == 0 && pointers[3] == 0)
                     break;
                 text += QLatin1Char('.');
@@ -300,6 +301,12 @@ TResultCode TLoggerCommunication::UpgradeDevice(const QString& firmwareFile, con
     if (firmwareFile.isEmpty() && softwareList.isEmpty() && openATList.isEmpty())
         return TResultCode::Done;
     const int type = FProfile->Type;
+    // Every file is read before the first request: the logger is never
+    // stopped or half-upgraded for a file that cannot be sent.
+    if (const std::optional<QString> refusal = UpgradeFilesRefusal(type, firmwareFile, softwareList, openATList)) {
+        FPrompter.ShowError(*refusal);
+        return TResultCode::BadArgument;
+    }
     if (IsGTType(type))
         return SendSoftwareList(softwareList);
     const bool classic = !IsFX(type) && !IsK8(type);

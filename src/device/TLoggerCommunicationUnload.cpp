@@ -6,6 +6,8 @@
 #include "TLoggerCommunication.h"
 
 #include "Clock.h"
+#include "DeviceMap.h"
+#include "FormatText.h"
 #include "Prompter.h"
 #include "StagedUnloadPointers.h"
 #include "StatusText.h"
@@ -215,9 +217,18 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
 
     quint32 deviceStart = 0;
     quint32 deviceEnd = 0;
-    r = FProtocol->ReadDataPointers(address, false, deviceStart, deviceEnd);
+    const auto pointerRegister = quint16(DeviceMap::DataPointerRegister(profile.Type));
+    r = FProtocol->ReadDataPointers(address, false, deviceStart, deviceEnd, pointerRegister);
     if (r != TResultCode::Done)
         return Fail(r);
+    // A start past the end names no records at all: whatever the logger
+    // holds, nothing can be unloaded from it, and that is no empty unload.
+    if (deviceStart > deviceEnd) {
+        ShowStatus(QString());
+        FPrompter.ShowError(FormatText(Tr(LCS::UnloadPointersCrossed),
+                                       {QString::number(deviceStart), QString::number(deviceEnd)}));
+        return TResultCode::BadArgument;
+    }
 
     // Pointers forgotten: take the device's own, unload nothing.
     if (profile.SOD < 0 || profile.EOD < 0) {
@@ -284,8 +295,12 @@ TResultCode TLoggerCommunication::UnloadData(int& count, QDateTime& first, QDate
             break;
         quint32 s = 0;
         quint32 e = 0;
-        r = FProtocol->ReadDataPointers(address, false, s, e);
+        r = FProtocol->ReadDataPointers(address, false, s, e, pointerRegister);
         if (r != TResultCode::Done || e <= to)
+            break;
+        // Pointers that cross now end the following here: what arrived is
+        // kept, the logger is asked no further.
+        if (s > e)
             break;
         deviceEnd = e;
         from = reached;

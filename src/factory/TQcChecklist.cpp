@@ -175,10 +175,9 @@ bool TQcChecklist::VersionChecks(const TCalibrationBlock& device)
         return true;
     const TExpectedVersionsRow& row = *expected.Value();
     // The general number text of a single-precision value (1.2 shows as
-    // 1.20000004768372).
-    const auto general = [&locale](double v) {
-        return QString::number(double(float(v)), 'g', 15).replace(QLatin1Char('.'), locale.decimalPoint());
-    };
+    // 1.20000004768372). Revisions and versions are names, not quantities:
+    // they read with a point in every region.
+    const auto general = [](double v) { return QString::number(double(float(v)), 'g', 15); };
     // A revision or firmware text that is no number fails like a wrong one,
     // and the operator may still go on.
     // The device writes its texts with a point whatever the PC's locale;
@@ -192,7 +191,7 @@ bool TQcChecklist::VersionChecks(const TCalibrationBlock& device)
     const QString pcbText = device.Text(CalField::PCBRev);
     const float pcb = float(number(pcbText, &ok));
     if (!ok || pcb != float(row.PCBRev)) {
-        const QString actual = ok ? locale.toString(double(pcb), 'f', 1) : pcbText;
+        const QString actual = ok ? QString::number(double(pcb), 'f', 1) : pcbText;
         if (!Ask(TQcForm::Overridable, QStringLiteral("PCB Revision is ") + actual + QStringLiteral(" when it should be ")
                                            + general(row.PCBRev)))
             return false;
@@ -214,14 +213,14 @@ bool TQcChecklist::VersionChecks(const TCalibrationBlock& device)
     const QString firmwareText = device.Text(CalField::FirmwareVer).mid(3, 4);
     const float firmware = float(number(firmwareText, &ok));
     if (!ok || firmware != float(row.FirmwareVersion)) {
-        const QString actual = ok ? locale.toString(double(firmware), 'f', 2) : firmwareText;
+        const QString actual = ok ? QString::number(double(firmware), 'f', 2) : firmwareText;
         if (!Ask(TQcForm::Overridable, QStringLiteral("Firmware version is ") + actual
                                            + QStringLiteral(" when it should be ") + general(row.FirmwareVersion)))
             return false;
     }
     const float software = float(device.Number(CalField::SoftwareVer)) / 100.0f;
     if (software != float(row.SoftwareVersion)) {
-        if (!Ask(TQcForm::Overridable, QStringLiteral("Software version is ") + locale.toString(double(software), 'f', 2)
+        if (!Ask(TQcForm::Overridable, QStringLiteral("Software version is ") + QString::number(double(software), 'f', 2)
                                            + QStringLiteral(" when it should be ") + general(row.SoftwareVersion)))
             return false;
     }

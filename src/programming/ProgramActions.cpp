@@ -8,6 +8,7 @@
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
 #include "Texts.h"
+#include "UpgradeFiles.h"
 #include "texts/Programstrings.h"
 
 #include <QDir>
@@ -225,6 +226,14 @@ TResultCode RunManualUpgrade(TLoggerCommunication& comms, const TManualUpgradeRe
     const std::optional<QString> software = SoftwareList(f.Software, prompter);
     if (!software)
         return TResultCode::BadArgument;
+    // Every chosen file is read (and a module file's name checked) before
+    // any question: a refusal names the file, and the device and its
+    // connection stay as they were.
+    if (const std::optional<QString> refusal =
+            UpgradeFilesRefusal(request.LoggerType, f.Firmware, *software, f.OpenAT)) {
+        prompter.ShowMessageBox(*refusal, TDialogType::Error, TButton::Ok);
+        return TResultCode::BadArgument;
+    }
     if (request.LoggerType == 13 && request.Software && !request.CellularModem.isEmpty()) {
         const TText& warning = request.CellularModem == QLatin1String("CellMaxon") ? Programstrings::Warning6
                                                                                    : Programstrings::Warning7;
@@ -380,8 +389,7 @@ QString ProgramsStateText(const TProgramStatus& status)
     return Tr(status.AnyBankRunning ? Programmingstrings::ProgramsRunning : Programmingstrings::ProgramsStopped);
 }
 
-TResultCode RunConversion(int tag, TLoggerCommunication& comms, const QString& programsFolder, TPrompter& prompter,
-                          QChar decimalSeparator)
+TResultCode RunConversion(int tag, TLoggerCommunication& comms, const QString& programsFolder, TPrompter& prompter)
 {
     const bool k9 = tag == 301;
     const QString modelText = k9 ? QStringLiteral("Tamrix K9FX") : QStringLiteral("Tamrix K4FX");
@@ -394,7 +402,7 @@ TResultCode RunConversion(int tag, TLoggerCommunication& comms, const QString& p
     const TProgramFiles files =
         SelectProgramFiles(programsFolder, k9 ? QStringLiteral("TamrixK9FX") : QStringLiteral("TamrixK4FX"),
                            QStringLiteral("Standard"), k9 ? QStringLiteral("CellSierra") : QStringLiteral("NoModem"),
-                           device, true, prompter, decimalSeparator);
+                           device, true, prompter);
     const bool complete = !files.CatalogueError && !files.FirmwareFile.isEmpty() && !files.SoftwareFiles.isEmpty()
         && (!k9 || !openAT.isEmpty());
     if (!complete) {
@@ -405,6 +413,13 @@ TResultCode RunConversion(int tag, TLoggerCommunication& comms, const QString& p
     const std::optional<QString> software = SoftwareList(files.SoftwareFiles, prompter);
     if (!software)
         return TResultCode::BadArgument;
+    // A file the package names but does not hold would stop the conversion
+    // after the logger became the new model: refused here, told once.
+    if (const std::optional<QString> refusal =
+            comms.ConversionFilesRefusal(k9, *software, files.FirmwareFile, openAT)) {
+        prompter.ShowMessageBox(*refusal, TDialogType::Error, TButton::Ok);
+        return TResultCode::BadArgument;
+    }
     const TResultCode r = k9 ? comms.ConvertToK9FX(*software, files.FirmwareFile, openAT)
                              : comms.ConvertToK4FX(*software, files.FirmwareFile);
     prompter.ShowMessageBox(

@@ -113,7 +113,8 @@ enum class TAfterProgramCommand {
 
 // Tags 301 (Tamrix K9 X to K9 FX) and 305 (K4 to K4 FX): the catalogue's
 // files for the new model are chosen first, and a conversion without a
-// firmware file, a software list or (K9 FX) the OpenAT files is refused
-// before the first device step; the outcome is told in one message.
+// firmware file, a software list or (K9 FX) the OpenAT files, or with one
+// that cannot be read, is refused before the first device step, naming
+// what is missing; the outcome is told in one message.
 [[nodiscard]] TResultCode RunConversion(int tag, TLoggerCommunication& comms, const QString& programsFolder,
-                                        TPrompter& prompter, QChar decimalSeparator);
+                                        TPrompter& prompter);

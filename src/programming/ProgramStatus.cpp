@@ -11,6 +11,8 @@
 
 #include <QtEndian>
 
+#include <cstdlib>
+
 namespace {
 
 constexpr int kVersionBufferSize = 128;
@@ -231,16 +233,18 @@ QString FormatChecksum(quint16 value)
                                                                                         QLatin1String("0x"));
 }
 
-QString VersionText(int valueTimes100, const QLocale& locale)
+QString VersionText(int valueTimes100)
 {
-    return locale.toString(valueTimes100 / 100.0, 'f', 2);
+    const int v = std::abs(valueTimes100);
+    return QStringLiteral("%1%2.%3")
+        .arg(valueTimes100 < 0 ? QStringLiteral("-") : QString())
+        .arg(v / 100)
+        .arg(v % 100, 2, 10, QLatin1Char('0'));
 }
 
-QString ThreePartVersionText(quint32 value, const QLocale& locale)
+QString ThreePartVersionText(quint32 value)
 {
-    const QString sep = locale.decimalPoint();
-    return QString::number(value / 10000) + sep + QString::number((value % 10000) / 100) + sep
-        + QString::number(value % 100);
+    return QStringLiteral("%1.%2.%3").arg(value / 10000).arg((value % 10000) / 100).arg(value % 100);
 }
 
 QString DeviceTimeText(quint32 seconds, const TStatusFormat& format)
@@ -255,8 +259,7 @@ QString DeviceTimeText(quint32 seconds, const TStatusFormat& format)
 std::map<QString, QString> ProgramStatusTexts(const TProgramStatus& s, const TStatusFormat& format)
 {
     std::map<QString, QString> t;
-    const QLocale& loc = format.Locale;
-    const auto version = [&](int v) { return VersionText(v, loc); };
+    const auto version = [](int v) { return VersionText(v); };
     const auto time = [&](quint32 v) { return DeviceTimeText(v, format); };
 
     t[QStringLiteral("lblModel")] = s.Model;
@@ -315,14 +318,14 @@ std::map<QString, QString> ProgramStatusTexts(const TProgramStatus& s, const TSt
     } else if (IsK8(s.LoggerType)) {
         const std::optional<TK8VersionBlock>& b = s.K8;
         t[QStringLiteral("lblSoftware")] = b ? version(b->SoftwareVersion) : QString();
-        t[QStringLiteral("lblK8PendingFWVersion")] = b ? ThreePartVersionText(b->PendingFirmwareVersion, loc) : QString();
-        t[QStringLiteral("lblK8ActiveFWVersion")] = b ? ThreePartVersionText(b->ActiveFirmwareVersion, loc) : QString();
+        t[QStringLiteral("lblK8PendingFWVersion")] = b ? ThreePartVersionText(b->PendingFirmwareVersion) : QString();
+        t[QStringLiteral("lblK8ActiveFWVersion")] = b ? ThreePartVersionText(b->ActiveFirmwareVersion) : QString();
         t[QStringLiteral("lblK8ActiveFWDT")] = b ? time(b->ActiveFirmwareLiveSince) : QString();
         t[QStringLiteral("lblK8PendingFWDT")] = b ? time(b->PendingFirmwareDownloaded) : QString();
         quint32 boot = b ? b->BootLoaderVersion : 0;
         if (b && boot == 0 && b->ActiveFirmwareVersion != 0)
             boot = 1;
-        t[QStringLiteral("lblBootLoader")] = b ? ThreePartVersionText(boot, loc) : QString();
+        t[QStringLiteral("lblBootLoader")] = b ? ThreePartVersionText(boot) : QString();
     } else if (IsGT(s.LoggerType)) {
         const std::optional<TGTInventory>& g = s.GT;
         t[QStringLiteral("lblPendingSWVersionBank1")] = g ? version(g->PendingNumber) : QString();

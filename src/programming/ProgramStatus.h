@@ -136,9 +136,10 @@ struct TStatusFormat {
 [[nodiscard]] QString FormatUnsignedWord(quint16 value);
 // "0x" and four upper-case hexadecimal digits, high byte first.
 [[nodiscard]] QString FormatChecksum(quint16 value);
-// value / 100 with two decimals in the locale ("2.10").
-[[nodiscard]] QString VersionText(int valueTimes100, const QLocale& locale);
-// a.b.c of a*10000 + b*100 + c, joined by the locale's decimal separator.
-[[nodiscard]] QString ThreePartVersionText(quint32 value, const QLocale& locale);
+// value / 100 with two decimals ("2.10"). A version number is a name, not
+// a quantity: it reads the same in every region, never with a decimal comma.
+[[nodiscard]] QString VersionText(int valueTimes100);
+// a.b.c of a*10000 + b*100 + c ("1.6.5"), in every region.
+[[nodiscard]] QString ThreePartVersionText(quint32 value);
 // Device seconds since 1970 UTC as local date and time text; "N/A" for 0.
 [[nodiscard]] QString DeviceTimeText(quint32 seconds, const TStatusFormat& format);

@@ -430,8 +430,14 @@ TResultCode TPmPelmoraProtocol::SendAudioFile(int partition, int index, bool bus
 TResultCode TPmPelmoraProtocol::ReadDataPointers(int deviceAddress, bool busyHeld, quint32& startPointer,
                                                  quint32& endPointer)
 {
+    return ReadDataPointers(deviceAddress, busyHeld, startPointer, endPointer, kStartPointerRegister);
+}
+
+TResultCode TPmPelmoraProtocol::ReadDataPointers(int deviceAddress, bool busyHeld, quint32& startPointer,
+                                                 quint32& endPointer, quint16 firstRegister)
+{
     quint16 w[4] = {};
-    const TResultCode res = ReadRegisters(w, kStartPointerRegister, busyHeld, deviceAddress, 4);
+    const TResultCode res = ReadRegisters(w, firstRegister, busyHeld, deviceAddress, 4);
     if (res == TResultCode::Done) {
         startPointer = w[0] | (quint32(w[1]) << 16);
         endPointer = w[2] | (quint32(w[3]) << 16);

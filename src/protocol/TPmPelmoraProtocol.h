@@ -95,9 +95,13 @@ public:
     [[nodiscard]] TResultCode SendAudioFile(int partition, int index, bool busyHeld, const QString& path,
                                             int deviceAddress, const TTransferCallbacks& callbacks = {});
 
-    // Start- and end-of-data pointers (registers 100-103).
+    // Start- and end-of-data pointers: four registers from firstRegister,
+    // start then end, each low word first. Most models keep them at
+    // registers 100-103 (the first form).
     [[nodiscard]] TResultCode ReadDataPointers(int deviceAddress, bool busyHeld, quint32& startPointer,
                                                quint32& endPointer);
+    [[nodiscard]] TResultCode ReadDataPointers(int deviceAddress, bool busyHeld, quint32& startPointer,
+                                               quint32& endPointer, quint16 firstRegister);
     // Records from..to (exclusive), at most maxRecords (1..50) in one reply.
     // next = the pointer after the last record returned. A reply whose next
     // is not from + its record count is malformed: NoReply, next untouched.

@@ -181,8 +181,9 @@ QString DeviceSoftwareVersion(quint16 versionTimes100)
 
 TProgramFiles SelectProgramFiles(const QString& programsFolder, const QString& model, const QString& variant,
                                  const QString& commsType, const TDeviceVersions& device, bool silent,
-                                 TPrompter& prompter, QChar decimalSeparator)
+                                 TPrompter& prompter)
 {
+    const QChar decimalSeparator = QLatin1Char('.');
     const int type = device.LoggerType;
     TProgramFiles files;
     auto catalogueError = [&] {

@@ -76,11 +76,11 @@ struct TProgramFiles {
 // not a number shows one message and gives both lists empty. Firmware is
 // never downgraded except for types 9, 17 and 18 (the user is told before
 // being asked); the K8 family gets no software, the Brellow GT models no
-// firmware. decimalSeparator is the user's, for the versions shown.
+// firmware. The versions the questions show read with a point in every
+// region ("2.10"): a version number is a name, not a quantity.
 [[nodiscard]] TProgramFiles SelectProgramFiles(const QString& programsFolder, const QString& model,
                                                const QString& variant, const QString& commsType,
-                                               const TDeviceVersions& device, bool silent, TPrompter& prompter,
-                                               QChar decimalSeparator);
+                                               const TDeviceVersions& device, bool silent, TPrompter& prompter);
 
 // Full paths of the catalogue's OpenAT files joined by ","; on an unreadable
 // catalogue, a missing OpenAT element or files attribute or a refused name it

@@ -195,10 +195,22 @@ TPackageCheck CheckDevicePackageOnline(TUpdateSource& server, const QString& pro
 TPackageCheck CheckDevicePackageLocal(const TFolderSource& installer, const QString& installerFolder,
                                       const QString& programsFolder, const QString& model)
 {
-    // An installer folder without both files has nothing to offer, with or
-    // without a local catalogue.
-    if (!installer.Holds(kCatalogue) || !installer.Holds(kPackage))
-        return {TPackageState::Current, {}, {}};
+    // A folder out of reach, or one without both files, has nothing to
+    // compare, with or without a local catalogue; that is said, naming the
+    // folder, never taken for "nothing new".
+    if (installerFolder.isEmpty())
+        return {TPackageState::NotCompared, {}, Tr(Updatestrings::InstallerFolderNotSet)};
+    const QString shown = QDir::toNativeSeparators(installerFolder);
+    const QFileInfo folderInfo(installerFolder);
+    if (!folderInfo.isDir() || !folderInfo.isReadable() || !QDir(installerFolder).isReadable())
+        return {TPackageState::NotCompared, {}, FormatText(Tr(Updatestrings::InstallerFolderUnreachable), {shown})};
+    QStringList missing;
+    for (const QString& name : {kCatalogue, kPackage})
+        if (!installer.Holds(name))
+            missing << name;
+    if (!missing.isEmpty())
+        return {TPackageState::NotCompared, {},
+                FormatText(Tr(Updatestrings::InstallerFolderWithoutPackage), {missing.join(QStringLiteral(", ")), shown})};
     TUpdateCatalogue local;
     if (!HasLocal(programsFolder) || !LoadLocal(programsFolder, local))
         return {TPackageState::Newer, {}, {}};
@@ -326,6 +338,10 @@ TPackageOffer OfferDevicePackage(const TPackageOfferContext& context, TPrompter&
         // The Internet connection is blamed only for a check that used it.
         prompter.ShowMessageBox(Tr(fromFolder ? Programstrings::CheckVersionErrorLocal : Programstrings::CheckVersionError),
                                 TDialogType::Error, TButton::Ok);
+        return TPackageOffer::CheckFailed;
+    }
+    if (check.State == TPackageState::NotCompared) {
+        prompter.ShowMessageBox(check.Message, TDialogType::Error, TButton::Ok);
         return TPackageOffer::CheckFailed;
     }
     if (check.State == TPackageState::Current) {

@@ -15,12 +15,17 @@ enum class TPackageState {
     Newer,   // the model's entries differ, or there is no readable local catalogue (the source answered)
     Current, // nothing new (or the installer folder lacks one of its files)
     Failed,  // the check could not be made; Message says why
+    // Installer folder only: nothing was compared, because the folder cannot
+    // be reached (missing, not a folder, unreadable, none set) or does not
+    // hold the package; Message is the user's text, naming the folder. Never
+    // told as "nothing new".
+    NotCompared,
 };
 
 struct TPackageCheck {
     TPackageState State = TPackageState::Current;
     QString SizeText; // the package size text of the online catalogue, when read
-    QString Message;  // for the log when Failed
+    QString Message;  // for the log when Failed; the user's text when NotCompared
 };
 
 // Compares the model's entries of the local catalogue in programsFolder with

@@ -14,6 +14,18 @@ inline constexpr TText PackageNotInstalled{
 inline constexpr TText VanteloOutOfDateLocal{
     "Updatestrings", "VanteloOutOfDateLocal",
     "A newer version of Vantelo 3 (%s) is available in the installer folder (%s):\n\n%s"};
+// A check of the installer folder that could compare nothing says so and
+// names the folder: it found no answer, not "nothing new".
+inline constexpr TText InstallerFolderUnreachable{
+    "Updatestrings", "InstallerFolderUnreachable",
+    "The installer folder cannot be reached:\n\n%s\n\nIt does not exist or cannot be read, so no versions were "
+    "compared. Check the installer folder in Preferences."};
+inline constexpr TText InstallerFolderNotSet{
+    "Updatestrings", "InstallerFolderNotSet",
+    "No installer folder is set, so no versions were compared. Choose the installer folder in Preferences."};
+inline constexpr TText InstallerFolderWithoutPackage{
+    "Updatestrings", "InstallerFolderWithoutPackage",
+    "The installer folder does not hold the device package (%s):\n\n%s\n\nNo versions were compared."};
 inline constexpr TText InstallerDownloaded{"Updatestrings", "InstallerDownloaded",
                                            "Installer downloaded successfully to:\n\n%s"};
 } // namespace Updatestrings

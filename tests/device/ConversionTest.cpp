@@ -129,8 +129,9 @@ TEST(Conversion, AFailureAtEachStepEndsIt)
          }, TResultCode::NoReply, 10, 1},
         {"module cancels the OpenAT transfer", [](TModuleRig& m, TConversionFiles&) { m.Receiver.CancelAfter = 1; },
          TResultCode::NoReply, 13, 1},
+        // Refused before the conversion file goes: the logger stays a K9 X.
         {"software unreadable", [](TModuleRig&, TConversionFiles& f) { f.Software = QStringLiteral("/no/such/bank"); },
-         TResultCode::BadArgument, 13, 1},
+         TResultCode::BadArgument, 10, 0},
         {"clock refused", [](TModuleRig& m, TConversionFiles&) {
              m.Rig.Sim.Logger.Faults.NakFunction = kFuncSetClock;
          }, TResultCode::NoReply, 13, 1},
@@ -150,6 +151,7 @@ TEST(Conversion, AFailureAtEachStepEndsIt)
 
         EXPECT_EQ(m.Rig.Comms.ConvertToK9FX(files.Software, files.Firmware, files.OpenAT), c.Result);
         EXPECT_EQ(m.Rig.Profile.Type, c.TypeAfter);
+        EXPECT_EQ(m.Rig.Sim.Device.LoggerType, c.TypeAfter);
         EXPECT_EQ(m.Rig.Notifies, c.Notifies);
         const TStored stored = Reloaded(m.Rig.Profile);
         EXPECT_EQ(stored.Type, c.TypeAfter);

@@ -188,6 +188,47 @@ TEST(GTUpgrade, StoresTheNewGenerationAfterRemovingTheOldStoredOne)
     }
 }
 
+// The module answers "ERROR" to one command of a GT 4G upgrade, each in
+// turn: the inventory and the removal of the old stored program may fail
+// (the upgrade goes on, as the module then holds nothing to remove or keeps
+// it), but a store or a registration it refused fails the upgrade, and
+// success is said only when the module took both.
+TEST(GTUpgrade, AModuleThatAnswersErrorFailsTheUpgradeOnlyWhereItMatters)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("BrellowGT_011.bin"));
+    const QByteArray data(300, 'p');
+    ASSERT_TRUE(WriteAll(path, data));
+    struct TCase {
+        const char* Name;
+        int Refused; // the n-th command of the upgrade
+        TResultCode Result;
+        bool Stored;
+    };
+    const TCase cases[] = {
+        {"settings read refused", 1, TResultCode::Done, true},
+        {"file list refused", 2, TResultCode::Done, true},
+        {"removal of the stored program refused", 3, TResultCode::Done, true},
+        {"store refused", 4, TResultCode::NoReply, false},
+        {"registration refused", 5, TResultCode::NoReply, true},
+        {"nothing refused", 6, TResultCode::Done, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(19, TSimTransport::Serial);
+        ASSERT_TRUE(rig.ConnectAs(19));
+        rig.Modem.Answers.insert("at#m2mread=\"/mod/appcfg.ini\"", kProgramSettings);
+        rig.Modem.Answers.insert("at#m2mlist", kProgramList);
+        rig.Modem.ErrorCountFrom = int(rig.Modem.Commands.size());
+        rig.Modem.ErrorToCommand = c.Refused;
+
+        EXPECT_EQ(rig.Comms.UpgradeDevice(QString(), path, QString(), true), c.Result);
+        EXPECT_EQ(rig.Modem.Errors, c.Refused <= 5 ? 1 : 0);
+        EXPECT_EQ(rig.Modem.Files.value("BrellowGT_011.bin") == data, c.Stored);
+        EXPECT_EQ(rig.Texts.contains(QStringLiteral("Software sent successfully")), c.Result == TResultCode::Done);
+    }
+}
+
 TEST(GTSwitch, ActivatesTheNewAndRemovesTheOld)
 {
     struct TCase {

@@ -413,9 +413,13 @@ TEST(UpgradeDevice, AFailedStepEndsIt)
          {kFuncStop, kFuncFirmware, kFuncBank, kFuncStart}, false, false},
         {"version check unanswered", kFuncMemoryRead, files.Banks(1), TResultCode::NoReply,
          {kFuncStop, kFuncFirmware, kFuncBank, kFuncStart, kFuncMemoryRead}, true, true},
-        {"empty middle entry: bank 2 unreadable, bank 3 not sent", -1,
-         files.Bank[0] + QStringLiteral(",,") + files.Bank[2], TResultCode::BadArgument,
-         {kFuncStop, kFuncFirmware, kFuncBank, kFuncStart}, false, true},
+        // Every file is read before the first request: a list naming no
+        // file for bank 2 is refused whole, and the logger is not stopped.
+        {"empty middle entry: refused before the logger is stopped", -1,
+         files.Bank[0] + QStringLiteral(",,") + files.Bank[2], TResultCode::BadArgument, {}, false, true},
+        {"unreadable bank 3: refused before the logger is stopped", -1,
+         files.Bank[0] + QStringLiteral(",") + files.Bank[1] + QStringLiteral(",/no/such/bank"),
+         TResultCode::BadArgument, {}, false, true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -425,9 +429,14 @@ TEST(UpgradeDevice, AFailedStepEndsIt)
 
         EXPECT_EQ(rig.Comms.UpgradeDevice(files.Firmware, c.Software, QString(), true), c.Result);
         EXPECT_EQ(FunctionRuns(rig.Sim.Logger), c.Functions);
-        EXPECT_EQ(rig.Notifies, 1);
+        const bool refused = c.Result == TResultCode::BadArgument;
+        // A refusal made before anything went out notifies nothing: it is no
+        // failure of the link; it is told once, naming the file.
+        EXPECT_EQ(rig.Notifies, refused ? 0 : 1);
         EXPECT_FALSE(rig.Texts.contains(QStringLiteral("Upgrade Completed Successfully")));
-        EXPECT_EQ(rig.Prompter.Messages().size(), c.CannotConnect ? 1 : 0);
+        EXPECT_EQ(rig.Prompter.Messages().size(), c.CannotConnect || refused ? 1 : 0);
+        if (refused)
+            EXPECT_TRUE(rig.Prompter.Messages().value(0).endsWith(QStringLiteral("The device was not changed.")));
         EXPECT_EQ(rig.Sim.Device.ProgramsRunning, c.Running);
     }
 }

@@ -455,6 +455,141 @@ TEST(UnloadData, AbortLeavesThePointersWithoutNotifying)
     EXPECT_EQ(rig.Notifies, 0);
 }
 
+// A logger that refuses any one request of an unload: the outcome follows
+// the logger's own log. Refusing the clock read costs only the CSV copy's
+// stamp (the computer's time stands in), and the unload is whole; refusing
+// the pointers or a block of records is a failure, and the pointers stay
+// for the next unload, in memory and on disk.
+TEST(UnloadData, ALoggerThatRefusesARequestEndsTheUnloadByWhatItRefused)
+{
+    constexpr int kRecords = 120;
+    int requests = 0;
+    {
+        TDeviceRig rig(11, TSimTransport::TcpClient);
+        Prepare(rig, 11, kRecords);
+        const int before = rig.Sim.Logger.Counters.Requests;
+        int count = 0;
+        QDateTime first;
+        QDateTime last;
+        ASSERT_EQ(rig.Comms.UnloadData(count, first, last, false), TResultCode::Done);
+        requests = rig.Sim.Logger.Counters.Requests - before;
+    }
+    ASSERT_GE(requests, 4) << "the clock, the pointers and more than one block of records";
+    for (int n = 1; n <= requests; ++n) {
+        SCOPED_TRACE(n);
+        TDeviceRig rig(11, TSimTransport::TcpClient);
+        Prepare(rig, 11, kRecords);
+        rig.Profile.SOD = 0;
+        rig.Profile.EOD = 0;
+        ASSERT_TRUE(rig.Profile.SaveUnloadPointers());
+        rig.Sim.Logger.RequestLog.clear();
+        rig.Sim.Logger.Faults.LoseCountFrom = rig.Sim.Logger.Counters.Requests;
+        rig.Sim.Logger.Faults.NakRequest = n;
+        int count = 0;
+        QDateTime first;
+        QDateTime last;
+        const TResultCode r = rig.Comms.UnloadData(count, first, last, false);
+        ASSERT_EQ(rig.Sim.Logger.Counters.Refused, 1);
+        ASSERT_GE(int(rig.Sim.Logger.RequestLog.size()), n);
+        const TPmFrame& refused = rig.Sim.Logger.RequestLog[size_t(n - 1)];
+        const bool clockRead = n == 1;
+        if (clockRead) {
+            EXPECT_EQ(r, TResultCode::Done);
+            EXPECT_EQ(count, kRecords);
+            EXPECT_EQ(SavedPointers(rig), std::make_pair(kRecords, kRecords));
+        } else {
+            EXPECT_EQ(r, TResultCode::NoReply) << "function " << int(refused.Function);
+            EXPECT_EQ(rig.Notifies, 1);
+            EXPECT_EQ(SavedPointers(rig), std::make_pair(0, 0));
+            EXPECT_EQ(rig.Profile.SOD, 0);
+        }
+    }
+}
+
+// Whatever a logger answers, a start of data past its end names nothing to
+// unload: the unload fails and says so, every model, automatic, manual and
+// Fetch Pointers alike. Nothing is stored and the pointers stay, in memory
+// and on disk.
+TEST(UnloadData, AStartPastTheEndIsAFailureToldAsSuch)
+{
+    struct TMode {
+        const char* Name;
+        int SOD;
+        int EOD;
+        bool Manual;
+        bool Fetch;
+    };
+    const TMode modes[] = {
+        {"automatic", 5, 5, false, false},
+        {"manual", 0, 30, true, false},
+        {"fetch pointers", 7, 9, false, true},
+    };
+    for (const int type : {5, 8, 10, 11, 12, 13, 14, 15, 17, 18}) {
+        for (const TMode& m : modes) {
+            SCOPED_TRACE(std::to_string(type) + " " + m.Name);
+            TDeviceRig rig(type, TSimTransport::TcpClient);
+            Prepare(rig, type, 40);
+            // A start pointer that reads as 0x023a0000 with 40 records logged.
+            rig.Sim.Device.StartPointer = 0x023a0000;
+            rig.Profile.SOD = m.SOD;
+            rig.Profile.EOD = m.EOD;
+            ASSERT_TRUE(rig.Profile.SaveUnloadPointers());
+            rig.Prompter.Clear();
+            const int unloadsBefore = rig.Sim.Logger.Counters.ByFunction[12];
+            int count = -1;
+            QDateTime first;
+            QDateTime last;
+            const TResultCode r =
+                m.Fetch ? rig.Comms.FetchPointers() : rig.Comms.UnloadData(count, first, last, m.Manual);
+            EXPECT_NE(r, TResultCode::Done);
+            if (!m.Fetch)
+                EXPECT_EQ(count, 0);
+            ASSERT_EQ(rig.Prompter.Messages().size(), 1);
+            EXPECT_EQ(rig.Prompter.Messages().front(),
+                      QStringLiteral("The logger reports its start of data (37355520) past its end of data (40), so "
+                                     "nothing could be unloaded. The unload pointers of the profile were kept."));
+            EXPECT_EQ(rig.Sim.Logger.Counters.ByFunction[12], unloadsBefore) << "no record was asked for";
+            EXPECT_TRUE(Stored(rig).empty());
+            const std::pair<int, int> kept = m.Fetch ? std::make_pair(-1, -1) : std::make_pair(m.SOD, m.EOD);
+            EXPECT_EQ(SavedPointers(rig), kept);
+        }
+    }
+}
+
+// A K8 keeps its service-log size in registers 101-102 and its data
+// pointers apart (106-109): a logger whose service log has grown (a bench
+// calibration writes it) still unloads every record it holds, the service
+// log reads its own size, and a clear ends its wait as soon as the end
+// pointer reads 0.
+TEST(UnloadData, AK8WithAServiceLogUnloadsEveryRecord)
+{
+    for (const int type : {17, 18}) {
+        SCOPED_TRACE(type);
+        TDeviceRig rig(type, TSimTransport::TcpClient);
+        rig.Sim.Device.Databases[TSimDevice::kServiceLogAddress] = QByteArray(0x023a, 'L');
+        Prepare(rig, type, 40);
+        int count = 0;
+        QDateTime first;
+        QDateTime last;
+        ASSERT_EQ(rig.Comms.UnloadData(count, first, last, false), TResultCode::Done);
+        EXPECT_EQ(count, 40);
+        EXPECT_EQ(Stored(rig), Expected(rig, 0, 40));
+        EXPECT_EQ(SavedPointers(rig), std::make_pair(40, 40));
+
+        quint16 size[2] = {};
+        ASSERT_EQ(rig.Comms.ReadServiceLogSize(size), TResultCode::Done);
+        EXPECT_EQ(size[0], 0x023a);
+        EXPECT_EQ(size[1], 0);
+
+        rig.Prompter.Clear();
+        rig.Texts.clear();
+        ASSERT_EQ(rig.Comms.ClearDevice(), TResultCode::Done);
+        // The wait saw the end pointer at 0 at its first look: no dot.
+        for (const QString& text : rig.Texts)
+            EXPECT_FALSE(text.startsWith(QLatin1String("Erasing device ..."))) << text.toStdString();
+    }
+}
+
 TEST(FetchPointers, TakesTheDevicePointersAndStoresNothing)
 {
     TDeviceRig rig(5, TSimTransport::TcpClient);

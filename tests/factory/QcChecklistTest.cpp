@@ -250,9 +250,8 @@ TEST(QcChecks, AFailingStepStopsThereAndRecordsNothing)
         c.Arrange(q);
         q.Execute(411);
         ASSERT_FALSE(q.Rig.Prompter.Messages().isEmpty());
-        QString expected = QString::fromLatin1(c.LastMessage);
-        if (expected.startsWith(QLatin1String("PCB Revision is "))) // numbers in the user's format
-            expected.replace(QLatin1Char('.'), QLocale().decimalPoint());
+        // Revisions and versions read with a point in every region.
+        const QString expected = QString::fromLatin1(c.LastMessage);
         EXPECT_EQ(q.Rig.Prompter.Messages().last(), expected);
         const auto row = q.Row();
         EXPECT_FALSE(row && row->QC_Complete);

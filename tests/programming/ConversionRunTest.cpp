@@ -5,12 +5,15 @@
 #include "DeviceRig.h"
 
 #include "Globals.h"
+#include "PmWire.h"
 #include "ProgramActions.h"
 #include "TSimModels.h"
 #include "TestSupport.h"
 #include "TfrProgramDevice.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -72,7 +75,7 @@ TEST(ConversionRun, ConvertsAndReconnectsAsTheNewModel)
         const QString programs = m.Rig.Comms.BaseFolder + QStringLiteral("Programs/");
         WritePackage(programs, QString::fromUtf8(kCatalogue));
 
-        EXPECT_EQ(RunConversion(c.Tag, m.Rig.Comms, programs, m.Rig.Prompter, QLatin1Char('.')), TResultCode::Done);
+        EXPECT_EQ(RunConversion(c.Tag, m.Rig.Comms, programs, m.Rig.Prompter), TResultCode::Done);
         EXPECT_EQ(m.Rig.Sim.Device.LoggerType, c.To);
         EXPECT_EQ(m.Rig.Sim.Device.Firmware, QByteArray(600, 'F'));
         EXPECT_EQ(m.Rig.Sim.Device.Banks[0], QByteArray(300, 'S'));
@@ -189,12 +192,76 @@ TEST(ConversionRun, IncompletePackageIsRefusedBeforeTheDevice)
         const QString programs = rig.Comms.BaseFolder + QStringLiteral("Programs/");
         WritePackage(programs, c.Catalogue);
         rig.Sim.Logger.RequestLog.clear();
-        EXPECT_EQ(RunConversion(c.Tag, rig.Comms, programs, rig.Prompter, QLatin1Char('.')), TResultCode::BadArgument);
+        EXPECT_EQ(RunConversion(c.Tag, rig.Comms, programs, rig.Prompter), TResultCode::BadArgument);
         EXPECT_TRUE(rig.Sim.Logger.RequestLog.empty());
         EXPECT_EQ(rig.Sim.Device.LoggerType, c.From);
         EXPECT_EQ(rig.Profile.Type, c.From);
         ASSERT_FALSE(rig.Prompter.Messages().isEmpty());
         EXPECT_TRUE(rig.Prompter.Messages().back().contains(QStringLiteral("has not been changed")));
+    }
+}
+
+// A package whose catalogue names a file it does not hold: the conversion,
+// started from the Programs screen, is refused before the first request
+// that changes the logger, naming the file; the logger stays the model it
+// was, and no "errors were encountered" follows.
+TEST(ConversionRun, AFileThePackageLacksIsRefusedBeforeTheLoggerChanges)
+{
+    struct TCase {
+        const char* Name;
+        int Tag;
+        int From;
+        const char* Missing; // in the Programs folder
+    };
+    const TCase cases[] = {
+        {"K9 FX conversion file", 301, 10, "TamrixK9FX_Conversion.fls"},
+        {"K9 FX firmware", 301, 10, "k9fx.bin"},
+        {"K9 FX bank 1", 301, 10, "k9fx1.k9fx"},
+        {"K9 FX bank 2", 301, 10, "k9fx2.k9fx"},
+        {"K9 FX bank 3", 301, 10, "k9fx3.k9fx"},
+        {"K9 FX OpenAT", 301, 10, "OpenAT_1_20.dwl"},
+        {"K4 FX conversion file", 305, 8, "TamrixK4FX_Conversion.fls"},
+        {"K4 FX firmware", 305, 8, "k4fx.bin"},
+        {"K4 FX bank 1", 305, 8, "k4fx1.k4fx"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDeviceRig rig(c.From, TSimTransport::TcpClient);
+        ASSERT_TRUE(rig.ConnectAs(c.From));
+        rig.Profile.CalibrationBlock = Calibration();
+        Globals().BaseFolder = rig.Base.path() + QLatin1Char('/');
+        rig.Comms.BaseFolder = Globals().BaseFolder;
+        const QString programs = Globals().BaseFolder + QStringLiteral("Programs/");
+        WritePackage(programs, QString::fromUtf8(kCatalogue));
+        const QString missing = programs + QLatin1String(c.Missing);
+        ASSERT_TRUE(QFile::remove(missing));
+
+        TfrProgramDevice frame(nullptr);
+        frame.LoggerComms = &rig.Comms;
+        frame.LoggerProfile = &rig.Profile;
+        frame.WindowPrompter = &rig.Prompter;
+        frame.WindowClock = &rig.Clock;
+        frame.Initialise();
+        rig.Prompter.Clear();
+        rig.Sim.Logger.RequestLog.clear();
+        rig.Sim.Device.Writes.clear();
+        QAction convert;
+        convert.setData(c.Tag);
+        frame.ActionExecute(convert);
+
+        // The logger was at most read (the screen reads its status again).
+        for (const TPmFrame& request : rig.Sim.Logger.RequestLog)
+            EXPECT_TRUE(request.Class == PmWire::kClassRead || request.Class == PmWire::kClassDatabaseRead)
+                << "function " << int(request.Function);
+        EXPECT_TRUE(rig.Sim.Device.Writes.empty());
+        EXPECT_TRUE(rig.Sim.Device.Firmware.isEmpty());
+        EXPECT_EQ(rig.Sim.Device.LoggerType, c.From);
+        EXPECT_EQ(rig.Profile.Type, c.From);
+        EXPECT_TRUE(rig.Comms.Connected());
+        ASSERT_EQ(rig.Prompter.Messages().size(), 1) << rig.Prompter.Messages().join(" | ").toStdString();
+        EXPECT_EQ(rig.Prompter.Messages().front(),
+                  QStringLiteral("This file cannot be read:\r\n\r\n%1\r\n\r\nThe device was not changed.")
+                      .arg(QDir::toNativeSeparators(missing)));
     }
 }
 

@@ -209,8 +209,12 @@ TEST(ProgramDetection, WordFormats)
     EXPECT_EQ(FormatChecksum(0), QStringLiteral("0x0000"));
     EXPECT_EQ(FormatChecksum(4660), QStringLiteral("0x1234"));
     EXPECT_EQ(FormatChecksum(43981), QStringLiteral("0xABCD"));
-    EXPECT_EQ(VersionText(65535, QLocale::c()), QStringLiteral("655.35"));
-    EXPECT_EQ(VersionText(210, QLocale(QLocale::German, QLocale::Germany)), QStringLiteral("2,10"));
+    // Versions read with a point in every region: they are names, not quantities.
+    EXPECT_EQ(VersionText(65535), QStringLiteral("655.35"));
+    EXPECT_EQ(VersionText(210), QStringLiteral("2.10"));
+    EXPECT_EQ(VersionText(0), QStringLiteral("0.00"));
+    EXPECT_EQ(VersionText(5), QStringLiteral("0.05"));
+    EXPECT_EQ(ThreePartVersionText(10605), QStringLiteral("1.6.5"));
 }
 
 } // namespace

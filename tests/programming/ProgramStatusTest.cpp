@@ -219,8 +219,9 @@ TEST(ProgramStatus, K8BlockVersionsAndBootLoader)
         {"three parts", QLocale::c(), 10203, 20010, 10101,
          {{"lblK8PendingFWVersion", "1.2.3"}, {"lblK8ActiveFWVersion", "2.0.10"}, {"lblBootLoader", "1.1.1"},
           {"lblK8PendingFWDT", "N/A"}, {"lblSoftware", "3.07"}}},
-        {"comma separator", QLocale(QLocale::German, QLocale::Germany), 10203, 0, 0,
-         {{"lblK8PendingFWVersion", "1,2,3"}, {"lblBootLoader", "0,0,0"}, {"lblSoftware", "3,07"}}},
+        // A version is a name: a decimal-comma region reads it with points.
+        {"decimal-comma region", QLocale(QLocale::German, QLocale::Germany), 10203, 0, 0,
+         {{"lblK8PendingFWVersion", "1.2.3"}, {"lblBootLoader", "0.0.0"}, {"lblSoftware", "3.07"}}},
         {"boot loader 0 with firmware reads 0.0.1", QLocale::c(), 0, 10000, 0, {{"lblBootLoader", "0.0.1"}}},
     };
     for (const TCase& c : cases) {

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -235,8 +236,10 @@ TEST(ProgramsScreen, K9FXManualSoftwareWarnsOfItsModem)
         s.Frame.Initialise();
         s.Execute(202);
         s.Execute(223);
+        const QString bank = s.Rig.Base.path() + QStringLiteral("/bank.bin");
+        ASSERT_TRUE(WriteAll(bank, QByteArray(300, 'S')));
         for (QLineEdit* edit : {s.Frame.edtBank1, s.Frame.edtBank2, s.Frame.edtBank3})
-            edit->setText(s.Rig.Base.path() + QStringLiteral("/bank.bin"));
+            edit->setText(bank);
         ASSERT_TRUE(s.Frame.btnManualOK->isEnabled());
         s.Rig.Sim.Logger.RequestLog.clear();
         s.Rig.Prompter.QueueResult(TModalResult::Cancel);
@@ -248,6 +251,80 @@ TEST(ProgramsScreen, K9FXManualSoftwareWarnsOfItsModem)
         else
             EXPECT_EQ(messages.front().toStdString(), c.Warning.toStdString());
         EXPECT_TRUE(s.Rig.Sim.Logger.RequestLog.empty()) << "Cancel sends nothing";
+        EXPECT_TRUE(s.Frame.btnManualOK->isEnabled());
+    }
+}
+
+// A manual upgrade with a file it could not send is refused before anything
+// is asked or sent, naming the file (a module file: the name the module
+// expects): the logger is not stopped, the link stays, and no "cancelled
+// or failed" follows.
+TEST(ProgramsScreen, ManualUpgradeRefusesAFileItCannotSendBeforeTheLoggerChanges)
+{
+    QTemporaryDir dir;
+    const QString firmware = dir.filePath(QStringLiteral("k6.bin"));
+    const QString bank = dir.filePath(QStringLiteral("k6-bank.bin"));
+    const QString gone = dir.filePath(QStringLiteral("gone.bin"));
+    ASSERT_TRUE(WriteAll(firmware, QByteArray(600, 'F')));
+    ASSERT_TRUE(WriteAll(bank, QByteArray(300, 'S')));
+    for (const char* name : {"script.pyc", "BrellowGT_007.pyc", "BrellowGT_7.bin.txt"})
+        ASSERT_TRUE(WriteAll(dir.filePath(QLatin1String(name)), QByteArray(100, 'p')));
+    const QString unreadable = QStringLiteral("This file cannot be read:\r\n\r\n%1\r\n\r\nThe device was not changed.");
+    const QString gtName = QStringLiteral(
+        "The cellular module takes only a file named %1, where nnn is the program's number (for example %2). The "
+        "file chosen is named:\r\n\r\n%3\r\n\r\nThe device was not changed.");
+    struct TCase {
+        const char* Name;
+        int Type;
+        QStringList Banks; // as typed, bank 1 first
+        QString Firmware;  // empty: firmware not included
+        QString Refusal;
+    };
+    const TCase cases[] = {
+        {"K6 bank 2 missing", 5, {bank, gone, bank}, QString(), unreadable.arg(QDir::toNativeSeparators(gone))},
+        {"K6 firmware missing", 5, {bank, bank, bank}, gone, unreadable.arg(QDir::toNativeSeparators(gone))},
+        {"K6 bank 1 a blank", 5, {QStringLiteral(" "), bank, bank}, QString(), unreadable.arg(QStringLiteral(" "))},
+        {"Brellow GT script named otherwise", 16, {dir.filePath(QStringLiteral("script.pyc"))}, QString(),
+         gtName.arg(QStringLiteral("BrellowGT_nnn.pyc"), QStringLiteral("BrellowGT_007.pyc"),
+                    QStringLiteral("script.pyc"))},
+        {"Brellow GT 4G given a script", 19, {dir.filePath(QStringLiteral("BrellowGT_007.pyc"))}, QString(),
+         gtName.arg(QStringLiteral("BrellowGT_nnn.bin"), QStringLiteral("BrellowGT_007.bin"),
+                    QStringLiteral("BrellowGT_007.pyc"))},
+        {"Brellow GT 4G name with more after it", 19, {dir.filePath(QStringLiteral("BrellowGT_7.bin.txt"))},
+         QString(),
+         gtName.arg(QStringLiteral("BrellowGT_nnn.bin"), QStringLiteral("BrellowGT_007.bin"),
+                    QStringLiteral("BrellowGT_7.bin.txt"))},
+        {"Brellow GT module file missing", 16, {dir.filePath(QStringLiteral("BrellowGT_008.pyc"))}, QString(),
+         unreadable.arg(QDir::toNativeSeparators(dir.filePath(QStringLiteral("BrellowGT_008.pyc"))))},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const bool gt = c.Type == 16 || c.Type == 19;
+        TScreenRig s(c.Type, gt ? TSimTransport::Serial : TSimTransport::TcpClient);
+        ASSERT_TRUE(s.Rig.ConnectAs(c.Type));
+        s.Frame.Initialise();
+        s.Execute(223);
+        ASSERT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsManual);
+        QLineEdit* banks[] = {s.Frame.edtBank1, s.Frame.edtBank2, s.Frame.edtBank3};
+        for (int i = 0; i < c.Banks.size(); ++i)
+            banks[i]->setText(c.Banks[i]);
+        if (!c.Firmware.isEmpty()) {
+            s.Frame.cbxIncludeFirmware->click();
+            s.Frame.edtFirmware->setText(c.Firmware);
+        }
+        ASSERT_TRUE(s.Frame.btnManualOK->isEnabled());
+        s.Rig.Prompter.Clear();
+        s.Rig.Sim.Logger.RequestLog.clear();
+        s.Rig.Modem.Commands.clear();
+        s.Frame.btnManualOK->click();
+
+        EXPECT_EQ(s.Rig.Prompter.Messages(), QStringList{c.Refusal});
+        EXPECT_TRUE(s.Rig.Sim.Logger.RequestLog.empty());
+        EXPECT_TRUE(s.Rig.Modem.Commands.empty());
+        EXPECT_TRUE(s.Rig.Sim.Device.Firmware.isEmpty());
+        EXPECT_TRUE(s.Rig.Modem.Scripts.isEmpty() || !s.Rig.Modem.Scripts.contains("script.pyc"));
+        EXPECT_TRUE(s.Rig.Comms.Connected()) << "a refusal closes nothing";
+        EXPECT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsManual);
         EXPECT_TRUE(s.Frame.btnManualOK->isEnabled());
     }
 }
@@ -273,8 +350,9 @@ TEST(ProgramsScreen, RefreshShowsTheStatusPageAndDrivesTheActions)
     EXPECT_EQ(s.Frame.pgcProgram->currentWidget(), s.Frame.tbsStatus);
     EXPECT_EQ(s.Text("lblModel"), QStringLiteral("Tamrix K9F"));
     EXPECT_EQ(s.Text("lblBank3Status"), QStringLiteral("Blank"));
-    EXPECT_EQ(s.Text("lblSoftware"), QLocale().toString(0.0, 'f', 2)); // in the user's own notation
-    EXPECT_EQ(s.Text("lblPendingSWVersionBank1"), QLocale().toString(1.2, 'f', 2));
+    // Versions are names: a point in every region, never the user's decimal comma.
+    EXPECT_EQ(s.Text("lblSoftware"), QStringLiteral("0.00"));
+    EXPECT_EQ(s.Text("lblPendingSWVersionBank1"), QStringLiteral("1.20"));
     EXPECT_TRUE(s.Shown("lblVariant"));
     EXPECT_EQ(s.Text("lblVariant"), QStringLiteral("Voice"));
     EXPECT_TRUE(s.Frame.btnActivatePendingSW->isEnabled());
@@ -524,10 +602,17 @@ TEST(ProgramsScreen, CheckForNewVersionsAsksTheServerForTheModel)
         int Answer;         // -1: no question
         QStringList Messages;
         int Requests;
+        bool FolderMade = false; // the installer folder exists (empty)
     };
     const QString offer = QStringLiteral("There is newer software or firmware available for a Tamrix K4FX from Torvesk "
                                          "Solutions. Would you like to download it now automatically (2 MB)?");
     const QString nothing = QStringLiteral("There is no new software or firmware available online for a Tamrix K4FX.");
+    const QString unreachable = QStringLiteral("The installer folder cannot be reached:\n\n<folder>\n\nIt does not "
+                                               "exist or cannot be read, so no versions were compared. Check the "
+                                               "installer folder in Preferences.");
+    const QString withoutPackage = QStringLiteral("The installer folder does not hold the device package "
+                                                  "(CurrentVersions.xml, TorveskHardwareFWSW.zip):\n\n<folder>\n\nNo "
+                                                  "versions were compared.");
     const QString failed = QStringLiteral("There was an error checking for new versions of firmware and software. "
                                           "Please make sure you have an active Internet connection and try again.");
     const TCase cases[] = {
@@ -535,7 +620,10 @@ TEST(ProgramsScreen, CheckForNewVersionsAsksTheServerForTheModel)
         {"newer, downloaded: nothing more is said", 0, 200, "151", TModalResult::Yes, {offer}, 3},
         {"the same", 1, 200, "150", -1, {nothing}, 1},
         {"server fails: the error alone", 0, 500, "151", -1, {failed}, 1},
-        {"installer folder without a catalogue", 2, 200, "151", -1, {nothing}, 0},
+        // A folder check that compared nothing says so, naming the folder:
+        // never "nothing new", never the Internet.
+        {"installer folder out of reach", 2, 200, "151", -1, {unreachable}, 0},
+        {"installer folder without the package", 2, 200, "151", -1, {withoutPackage}, 0, true},
     };
     const auto catalogue = [](const char* sw) {
         return QByteArray(R"(<V><ZipFileSize filesize="2 MB"/><TamrixK4FX><Standard><NoModem sw=")") + sw
@@ -565,11 +653,16 @@ TEST(ProgramsScreen, CheckForNewVersionsAsksTheServerForTheModel)
         TTempSettings settings;
         WriteRegInt(QStringLiteral("InstallerLoc"), c.InstallerLoc);
         WriteRegString(QStringLiteral("InstallerLocPath"), s.Rig.Base.path() + QStringLiteral("/Installer/"));
+        const QString installer = s.Rig.Base.path() + QStringLiteral("/Installer/");
+        if (c.FolderMade)
+            ASSERT_TRUE(QDir().mkpath(installer));
         if (c.Answer >= 0)
             s.Rig.Prompter.QueueResult(c.Answer);
         s.Frame.Initialise();
         s.Execute(222);
-        EXPECT_EQ(s.Rig.Prompter.Messages(), c.Messages);
+        QStringList expected = c.Messages;
+        expected.replaceInStrings(QStringLiteral("<folder>"), QDir::toNativeSeparators(installer));
+        EXPECT_EQ(s.Rig.Prompter.Messages(), expected);
         EXPECT_EQ(server.Requests().size(), c.Requests);
         EXPECT_EQ(QFileInfo::exists(s.Rig.Base.path() + QStringLiteral("/Programs/fw.bin")),
                   c.Answer == TModalResult::Yes);
@@ -740,7 +833,6 @@ TEST(ProgramsScreen, SimulatedLoggerShowsItsModelAndActiveFirmware)
         {18, "Tamrix Pindrel", true},
         {13, "Tamrix K9FX", false},
     };
-    const QString point = QLocale().decimalPoint();
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Model);
         TScreenRig s(c.Type);
@@ -751,8 +843,13 @@ TEST(ProgramsScreen, SimulatedLoggerShowsItsModelAndActiveFirmware)
         s.Execute(202);
         EXPECT_EQ(s.Text("lblModel"), QLatin1String(c.Model));
         EXPECT_EQ(s.Text("lblFirmware"), QStringLiteral("1.6.5"));
-        if (c.K8)
-            EXPECT_EQ(s.Text("lblK8ActiveFWVersion"), QStringList({"1", "6", "5"}).join(point));
+        // Versions read the same in every region (the suite runs this in a
+        // decimal-comma one too).
+        if (c.K8) {
+            EXPECT_EQ(s.Text("lblK8ActiveFWVersion"), QStringLiteral("1.6.5"));
+            EXPECT_EQ(s.Text("lblK8PendingFWVersion"), QStringLiteral("0.0.0"));
+            EXPECT_EQ(s.Text("lblSoftware"), QStringLiteral("0.00"));
+        }
     }
 }
 

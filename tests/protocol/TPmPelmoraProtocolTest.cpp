@@ -511,6 +511,8 @@ TEST_P(ProtocolFaults, RecoversFromLoggerFaults)
         {"replies late", [](TSimFaults& f) { f.DelayMs = 20; }, TResultCode::Done, 1, commsstatus::Replied},
         {"refuses the function", [](TSimFaults& f) { f.NakFunction = 2; }, TResultCode::NoReply, 1,
          commsstatus::Refused},
+        {"refuses this request", [](TSimFaults& f) { f.NakRequest = 1; }, TResultCode::NoReply, 1,
+         commsstatus::Refused},
         {"stops answering after one", [](TSimFaults& f) { f.AnswerLimit = 1; }, TResultCode::NoReply, 3,
          commsstatus::TimedOut},
         {"noise like a long frame before the reply", [](TSimFaults& f) { f.NoiseBeforeReplies = 1; },
@@ -526,6 +528,8 @@ TEST_P(ProtocolFaults, RecoversFromLoggerFaults)
             ASSERT_EQ(ReadClockRegister(), TResultCode::Done);
         }
         c.Set(FRig.Logger.Faults);
+        // A request named by number is counted from here on.
+        FRig.Logger.Faults.LoseCountFrom = FRig.Logger.Counters.Requests;
         // Late replies must not race the time-out; the others wait it out.
         FProtocol->SetReplyTimeoutMs(FRig.Logger.Faults.DelayMs > 0 ? 60000 : 500);
         const int before = FRig.Logger.Counters.Requests;

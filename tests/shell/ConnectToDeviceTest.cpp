@@ -270,6 +270,63 @@ TEST_F(ConnectToDeviceTest, OpenConnectOverTcpAndUnload)
     EXPECT_EQ(window.LoggerComms, nullptr);
 }
 
+// A K8 whose service log has grown (a bench calibration appends to it)
+// still unloads every record from the window: the log's size and the data
+// pointers are kept apart on the logger.
+TEST_F(ConnectToDeviceTest, AK8WhoseServiceLogGrewUnloadsEveryRecordFromTheWindow)
+{
+    TSimRig rig(FClock, 17, 1);
+    rig.Device.Databases[TSimDevice::kServiceLogAddress] = QByteArray(0x023a, 'L');
+    AddSamples(rig, 40);
+    ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig));
+    TfrmMain& window = *FWindow;
+    FPrompter.Clear();
+    ASSERT_TRUE(window.ExecuteAction(131));
+    ASSERT_EQ(FPrompter.Messages().size(), 1) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    EXPECT_TRUE(FPrompter.Messages().front().startsWith(QStringLiteral("Unload successful (40 samples unloaded)")))
+        << qPrintable(FPrompter.Messages().front());
+    EXPECT_EQ(window.LoggerProfile->SOD, 40);
+}
+
+// A logger whose start of data lies past its end has nothing that can be
+// unloaded: the window tells a failure, never "Unload successful (0 samples
+// unloaded)", and the profile's pointers stay.
+TEST_F(ConnectToDeviceTest, AStartPastTheEndIsNeverToldAsAnEmptyUnload)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        int Action; // 131 automatic, 134 Unload All
+    };
+    const TCase cases[] = {
+        {"K9 FX, automatic", 13, 131},
+        {"K9 FX, unload all", 13, 134},
+        {"K8, automatic", 17, 131},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FPrompter.Clear();
+        TSimRig rig(FClock, c.Type, 1);
+        rig.Device.RecordCapacity = 1000;
+        AddSamples(rig, 40);
+        rig.Device.StartPointer = 0x023a0000;
+        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig, 5, 5));
+        TfrmMain& window = *FWindow;
+        const int sodBefore = window.LoggerProfile->SOD;
+        FPrompter.Clear();
+        ASSERT_TRUE(window.ExecuteAction(c.Action));
+        const QString all = FPrompter.Messages().join(QLatin1Char('\n'));
+        EXPECT_FALSE(all.contains(QStringLiteral("Unload successful"))) << qPrintable(all);
+        EXPECT_FALSE(window.Status()->Message().contains(QStringLiteral("Unload successful")));
+        EXPECT_TRUE(all.contains(QStringLiteral("The logger reports its start of data (37355520) past its end of "
+                                                "data (40), so nothing could be unloaded.")))
+            << qPrintable(all);
+        // Unload All starts from 0 by its own choice; nothing else moves.
+        EXPECT_EQ(window.LoggerProfile->SOD, c.Action == 134 ? 0 : sodBefore);
+        FWindow.reset();
+    }
+}
+
 // The program as it stands has no logger overview: connecting keeps the
 // welcome page on show rather than an empty content area, and the unload
 // commands stay at hand there.

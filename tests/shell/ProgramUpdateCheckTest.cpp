@@ -283,6 +283,44 @@ TEST_F(ProgramUpdateCheckTest, CheckForNewVersionsInTheMainWindowEndsInTheStatus
     }
 }
 
+// Check for New Versions from an installer folder that cannot be reached
+// compared nothing: the main window says so and names the folder, and never
+// that nothing new is available (nor the Internet); the Programs folder
+// stays as it was.
+TEST_F(ProgramUpdateCheckTest, CheckForNewVersionsFromAFolderOutOfReachSaysSoInTheMainWindow)
+{
+    struct TCase {
+        const char* Name;
+        QString Folder; // as the preferences store it
+        bool MakeAFile; // a file stands where the folder should be
+    };
+    const TCase cases[] = {
+        {"no such folder", FDir.filePath(QStringLiteral("Gone")) + QLatin1Char('/'), false},
+        {"a file in its place", FDir.filePath(QStringLiteral("NotAFolder")), true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FPrompter.Clear();
+        QDir(FBase).removeRecursively();
+        WriteAll(FBase + QStringLiteral("Programs/CurrentVersions.xml"), DeviceCatalogue("1.00"));
+        if (c.MakeAFile)
+            ASSERT_TRUE(WriteAll(c.Folder, QByteArray("not a folder")));
+        WriteRegInt(QStringLiteral("InstallerLoc"), 2);
+        WriteRegString(QStringLiteral("InstallerLocPath"), c.Folder);
+        auto window = MakeWindow();
+        ASSERT_TRUE(window->FormCreate());
+        window->ActionExecute(*window->Action(222));
+        EXPECT_EQ(FPrompter.Messages(),
+                  QStringList{QStringLiteral("The installer folder cannot be reached:\n\n%1\n\nIt does not exist or "
+                                             "cannot be read, so no versions were compared. Check the installer "
+                                             "folder in Preferences.")
+                                  .arg(QDir::toNativeSeparators(c.Folder))});
+        EXPECT_EQ(window->Status()->Message(), QString());
+        EXPECT_EQ(ReadAll(FBase + QStringLiteral("Programs/CurrentVersions.xml")), DeviceCatalogue("1.00"));
+        EXPECT_EQ(FServerMade, 0) << "the update server is not asked in its place";
+    }
+}
+
 // An installer download that breaks off or is refused says so once, leaves
 // the status bar and the Abort button as they were before it, and keeps the
 // installer an earlier download saved in the folder as it was.

@@ -231,6 +231,47 @@ TEST_F(RibbonFollowsWorkTest, AFailedSendIsToldOnceAndYesReconnectsAndSendsTheSa
     EXPECT_FALSE(Enabled(kConnect));
 }
 
+// "partly sent ... send the configuration again?" answered No: the cut was
+// told by that one box, and the window's look at the lost link, put off
+// while the send held the device, adds no second box about the same cut.
+// Pressed from the event loop with a real modal box, as in the program.
+TEST_F(RibbonFollowsWorkTest, APartlySentConfigurationAnsweredNoIsToldInOneBox)
+{
+    TSimRig rig(FClock, kK4Type, 1);
+    rig.Device.LoadRegisterImage(768, K4Test::FixtureImage());
+    TfrmMain& window = OpenAndConnect(rig);
+    ASSERT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
+    ASSERT_TRUE(window.ShowContent(kK4EditorContent));
+    auto* siteName = window.ContentFrame->findChild<QLineEdit*>(QStringLiteral("edtSiteName"));
+    ASSERT_NE(siteName, nullptr);
+    siteName->selectAll();
+    QTest::keyClick(siteName, Qt::Key_Delete);
+    QTest::keyClicks(siteName, QStringLiteral("Gate 12"));
+    ASSERT_TRUE(Enabled(kSendConfig));
+
+    rig.Logger.Faults.DropAfter = rig.Logger.Counters.Requests + 1;
+    FHooked.InABox = true;
+    FPrompter.Clear();
+    FPrompter.QueueResult(TModalResult::No);
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        window.Action(kSendConfig)->trigger();
+        loop.quit();
+    });
+    loop.exec();
+    FHooked.InABox = false;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const auto* look = window.findChild<QTimer*>(QStringLiteral("tmrLostLinkLook"));
+        return !look || !look->isActive();
+    }, 10000));
+    QTest::qWait(50);
+
+    const QStringList messages = FPrompter.Messages();
+    ASSERT_EQ(messages.size(), 1) << qPrintable(messages.join(QLatin1Char('\n')));
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("The configuration was partly sent")));
+    EXPECT_TRUE(Enabled(kConnect)) << "the cut left a way to connect again";
+}
+
 // The resend after "partly sent ... send the configuration again?" and Yes
 // is a send like any other: once the logger has taken it, the status line
 // says the configuration was sent, and nothing after it takes that away; the

@@ -110,18 +110,20 @@ void TSimDevice::RefreshLiveRegisters()
         FRegisters[kClockRegister + static_cast<size_t>(i)] =
             BrokenClockWords ? (*BrokenClockWords)[size_t(i)] : static_cast<quint16>(clockWords[i]);
     const quint32 end = static_cast<quint32>(Records.size());
-    FRegisters[kStartPointerRegister] = static_cast<quint16>(StartPointer & 0xFFFF);
-    FRegisters[kStartPointerRegister + 1] = static_cast<quint16>(StartPointer >> 16);
-    FRegisters[kEndPointerRegister] = static_cast<quint16>(end & 0xFFFF);
-    FRegisters[kEndPointerRegister + 1] = static_cast<quint16>(end >> 16);
+    const quint16 pointers = PointerRegister();
+    FRegisters[pointers] = static_cast<quint16>(StartPointer & 0xFFFF);
+    FRegisters[pointers + 1] = static_cast<quint16>(StartPointer >> 16);
+    FRegisters[pointers + 2] = static_cast<quint16>(end & 0xFFFF);
+    FRegisters[pointers + 3] = static_cast<quint16>(end >> 16);
     FRegisters[kRecordCapacityRegister] = static_cast<quint16>(RecordCapacity & 0xFFFF);
     FRegisters[kRecordCapacityRegister + 1] = static_cast<quint16>(RecordCapacity >> 16);
     if (LoggerType < 16)
         FRegisters[kBankStatusRegister] = BankStatusWord();
-    // A K8 that keeps a service log reports its size in bytes in registers
-    // 101-102 (low word first), growing with every append.
-    if (K8Family() && Databases.count(kServiceLogAddress)) {
-        const auto size = static_cast<quint32>(Databases[kServiceLogAddress].size());
+    // A K8 reports the size of its service log in bytes in registers
+    // 101-102 (low word first), growing with every append; 0 without one.
+    if (K8Family()) {
+        const auto log = Databases.find(kServiceLogAddress);
+        const auto size = log == Databases.end() ? quint32(0) : static_cast<quint32>(log->second.size());
         FRegisters[kServiceLogSizeRegister] = static_cast<quint16>(size & 0xFFFF);
         FRegisters[kServiceLogSizeRegister + 1] = static_cast<quint16>(size >> 16);
     }
@@ -174,10 +176,11 @@ void TSimDevice::ApplyRegisterWrite(quint16 start, const std::vector<quint16>& w
     }
     for (size_t i = 0; i < words.size() && start + i <= 0xFFFF; ++i)
         FRegisters[start + i] = words[i];
-    // The host moves the start pointer by writing registers 100-101.
+    // The host moves the start pointer by writing its two registers.
     const int end = start + static_cast<int>(words.size());
-    if (start <= kStartPointerRegister + 1 && end > kStartPointerRegister)
-        StartPointer = FRegisters[kStartPointerRegister] | (quint32(FRegisters[kStartPointerRegister + 1]) << 16);
+    const quint16 pointers = PointerRegister();
+    if (start <= pointers + 1 && end > pointers)
+        StartPointer = FRegisters[pointers] | (quint32(FRegisters[pointers + 1]) << 16);
     // Writing 0 to the clear-logs register erases the logged records; the
     // end pointer (the record count) falls back to the start.
     if (start <= kClearLogsRegister && end > kClearLogsRegister && FRegisters[kClearLogsRegister] == 0) {

@@ -69,9 +69,13 @@ public:
     std::optional<std::array<quint16, 7>> BrokenClockWords;
 
     // Logged records; a record's pointer is its index. The start pointer is
-    // registers 100-101, the end pointer (the record count) 102-103.
+    // registers 100-101, the end pointer (the record count) 102-103; a K8,
+    // whose registers 101-102 hold the service-log size, keeps them at
+    // 106-107 and 108-109.
     std::vector<TLoggedRecord> Records;
     quint32 StartPointer = 0;
+    static constexpr quint16 kK8PointerRegister = 106;
+    [[nodiscard]] quint16 PointerRegister() const { return K8Family() ? kK8PointerRegister : quint16(100); }
     // Records the log memory holds, reported in registers 104-105 (low word
     // first); each model has its own, 0 for a device that does not report it.
     quint32 RecordCapacity = 0;
@@ -103,8 +107,8 @@ public:
     [[nodiscard]] bool IsOffline() const;
 
     // Service-log records written to memory 0x8888 are appended to the
-    // register database 0x8888 (read back by byte offset). Once a K8 has
-    // that database its size shows in registers 101-102.
+    // register database 0x8888 (read back by byte offset). A K8 shows its
+    // size in registers 101-102 (0 while it has none).
     static constexpr quint16 kServiceLogAddress = 0x8888;
     static constexpr quint16 kServiceLogSizeRegister = 101;
     // K8 family: a 100-byte write to memory 1024 is the calibration table,

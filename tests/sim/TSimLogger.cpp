@@ -81,7 +81,9 @@ void TSimLogger::Received(TSimChannel& channel, const QByteArray& bytes)
             unanswered();
             continue;
         }
+        FRefuseThis = Counters.Requests - Faults.LoseCountFrom == Faults.NakRequest;
         const std::optional<TPmFrame> reply = Handle(frame);
+        FRefuseThis = false;
         if (!reply || Counters.Requests - Faults.LoseCountFrom == Faults.LoseReplyTo) {
             unanswered();
             continue;
@@ -195,8 +197,10 @@ std::optional<TPmFrame> TSimLogger::Handle(const TPmFrame& q)
         return q.Class == kClassNoReplyWrite ? std::nullopt : reply(kClassNak, QByteArray(1, static_cast<char>(reason)));
     };
     const QByteArray& b = q.Body;
-    if (q.Function == Faults.NakFunction)
+    if (q.Function == Faults.NakFunction || FRefuseThis) {
+        ++Counters.Refused;
         return nak(kNakNotNow);
+    }
 
     switch (q.Function) {
     case kFuncRegisters: {

@@ -23,6 +23,9 @@ struct TSimFaults {
     bool DuplicateReplies = false; // send every reply twice
     bool Silent = false;        // answer nothing
     int NakFunction = -1;       // refuse this function with NAK 4
+    // Refuse one request with NAK 4, by its number counted as LoseRequest
+    // counts (1 = the first request from LoseCountFrom on); -1: none.
+    int NakRequest = -1;
     int ReplySplit = 0;         // send replies in pieces of this many bytes (0 = whole)
     int NoiseBeforeReplies = 0; // precede the next N replies by line noise that looks like the
                                 // start of a frame with the longest body
@@ -50,6 +53,7 @@ struct TSimCounters {
     int OtherAddress = 0;       // good frames for another address
     int Retries = 0;            // requests repeating the previous sequence number
     std::map<int, int> ByFunction;
+    int Refused = 0;            // requests answered with the refusal (NakFunction, NakRequest)
     qint64 BadFrames = 0;       // CRC and length failures seen by the decoders
     int Held = 0;               // replies held back (Faults.HoldMs)
     int Overlaps = 0;           // requests that came while a reply to another was held
@@ -116,6 +120,7 @@ private:
 
     TSimDevice& FDevice;
     std::map<TSimChannel*, TChannelState> FChannels;
+    bool FRefuseThis = false; // the request being handled is the one Faults.NakRequest names
     int FNextBlock[3] = {0, 0, 0};
     int FNextFirmwareBlock = 0;
     QByteArray FBankBuffer[3];

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 // A slow line looks at every pass of the event loop whether its next piece
 // is due on its clock, so pieces keep pace with a manual clock however
@@ -87,6 +89,7 @@ void TSimModem::Ok(TSimChannel& channel)
 
 void TSimModem::Error(TSimChannel& channel)
 {
+    ++Errors;
     Emit(channel, "\r\nERROR\r\n");
 }
 
@@ -142,7 +145,10 @@ void TSimModem::Command(TSimChannel& channel, const QByteArray& line)
         --SleepyWakeUps;
         return;
     }
-    if (Mode == TMode::Error) {
+    const bool errorByNumber = ErrorToCommand > 0 && int(Commands.size()) - ErrorCountFrom == ErrorToCommand;
+    const bool errorByText = std::any_of(ErrorToPrefixes.cbegin(), ErrorToPrefixes.cend(),
+                                         [&](const QByteArray& prefix) { return lower.startsWith(prefix.toLower()); });
+    if (Mode == TMode::Error || errorByNumber || errorByText) {
         Error(channel);
         return;
     }

@@ -3,6 +3,7 @@
 #include "TSimChannel.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QSet>
 
@@ -61,6 +62,13 @@ public:
     // Store commands are refused with ERROR (a locked file system); every
     // other command is answered as usual.
     bool RefuseStores = false;
+    // Commands answered "ERROR" whatever they ask: each one whose lower-case
+    // text begins with one of these, and the n-th command line from now on
+    // (1 = the next line; -1: none; counted in Commands from ErrorCountFrom).
+    QList<QByteArray> ErrorToPrefixes;
+    int ErrorToCommand = -1;
+    int ErrorCountFrom = 0;
+    int Errors = 0;         // "ERROR" answers the module gave
     QByteArray FileSystemPassword;
 
     // A slow line (a module at 9600 bit/s): everything the module sends goes

@@ -136,6 +136,10 @@ int main(int argc, char** argv)
         {QCommandLineOption(QStringLiteral("nak-function"),
                             QStringLiteral("Refuse every request of this function (NAK 4)."), QStringLiteral("f")),
          0, &faults.NakFunction},
+        {QCommandLineOption(QStringLiteral("nak-request"),
+                            QStringLiteral("Refuse request N (NAK 4), counted from the first request."),
+                            QStringLiteral("n")),
+         1, &faults.NakRequest},
     };
     const QCommandLineOption bench(QStringLiteral("bench"),
                                    QStringLiteral("Also serve the factory bench of a K8 (types 17, 18): a multimeter "

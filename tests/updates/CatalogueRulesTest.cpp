@@ -215,7 +215,7 @@ TEST_F(ProgramFilesTest, RuleMatrix)
         for (int answer : c.answers)
             prompter.QueueResult(answer);
         const TProgramFiles files = SelectProgramFiles(Folder(), c.model, "Standard", "Cellular", c.device, c.silent,
-                                                       prompter, QLatin1Char('.'));
+                                                       prompter);
         EXPECT_EQ(files.SoftwareFiles, c.software);
         EXPECT_EQ(files.FirmwareFile, c.firmware);
         EXPECT_FALSE(files.CatalogueError);
@@ -223,7 +223,9 @@ TEST_F(ProgramFilesTest, RuleMatrix)
     }
 }
 
-TEST_F(ProgramFilesTest, DecimalCommaRegionReadsAndShowsVersions)
+// A version number is a name: in a decimal-comma region the questions
+// still show it with a point, as the logger and the catalogue write it.
+TEST_F(ProgramFilesTest, DecimalCommaRegionShowsVersionsWithAPoint)
 {
     WriteCatalogue(kEntries);
     const QLocale saved;
@@ -232,11 +234,11 @@ TEST_F(ProgramFilesTest, DecimalCommaRegionReadsAndShowsVersions)
     prompter.QueueResult(TModalResult::Yes);
     prompter.QueueResult(TModalResult::Yes);
     const TProgramFiles files = SelectProgramFiles(Folder(), "TamrixK9X", "Standard", "Cellular",
-                                                   {10, "Vm/1.00", 123, ""}, false, prompter, QLatin1Char(','));
+                                                   {10, "Vm/1.00", 123, ""}, false, prompter);
     QLocale::setDefault(saved);
     EXPECT_EQ(files.FirmwareFile, P("k9,x.bin"));
-    EXPECT_EQ(prompter.Messages(), (QStringList{"Upgrade firmware from version 1.00 to 1,05?",
-                                                "Upgrade software from version 1,23 to 2,10?"}));
+    EXPECT_EQ(prompter.Messages(), (QStringList{"Upgrade firmware from version 1.00 to 1.05?",
+                                                "Upgrade software from version 1.23 to 2.10?"}));
 }
 
 TEST_F(ProgramFilesTest, CatalogueFaultsGiveOneMessageAndNoFiles)
@@ -269,8 +271,7 @@ TEST_F(ProgramFilesTest, CatalogueFaultsGiveOneMessageAndNoFiles)
         for (bool silent : {false, true}) {
             TScriptedPrompter prompter;
             const TProgramFiles files = SelectProgramFiles(Folder(), c.model, "Standard", "Cellular",
-                                                           {10, "Vm/1.00", 123, "1.2"}, silent, prompter,
-                                                           QLatin1Char('.'));
+                                                           {10, "Vm/1.00", 123, "1.2"}, silent, prompter);
             EXPECT_TRUE(files.CatalogueError);
             EXPECT_TRUE(files.SoftwareFiles.isEmpty());
             EXPECT_TRUE(files.FirmwareFile.isEmpty());

@@ -128,26 +128,49 @@ TEST_F(DevicePackageTest, OnlineCheck)
 TEST_F(DevicePackageTest, InstallerFolderCheck)
 {
     const QString installer = FRoot.filePath("installer");
+    const QString shown = QDir::toNativeSeparators(installer);
+    const QString unreachable = "The installer folder cannot be reached:\n\n" + shown
+        + "\n\nIt does not exist or cannot be read, so no versions were compared. Check the installer folder in "
+          "Preferences.";
+    const auto without = [&](const QString& names) {
+        return "The installer folder does not hold the device package (" + names + "):\n\n" + shown
+            + "\n\nNo versions were compared.";
+    };
+    enum class TFolder { Present, Missing, AFile };
     const struct {
         const char* name;
+        TFolder folder;
         bool local;
         bool folderCatalogue;
         bool folderZip;
         const char* fw;
         TPackageState state;
+        QString message; // NotCompared only
     } cases[] = {
-        {"both files, new firmware", true, true, true, "106", TPackageState::Newer},
-        {"both files, same entries", true, true, true, "105", TPackageState::Current},
-        {"catalogue without the zip", true, true, false, "106", TPackageState::Current},
-        {"zip without the catalogue", true, false, true, "106", TPackageState::Current},
-        {"no local catalogue", false, true, true, "106", TPackageState::Newer},
-        {"no local catalogue, empty folder", false, false, false, "106", TPackageState::Current},
+        {"both files, new firmware", TFolder::Present, true, true, true, "106", TPackageState::Newer, {}},
+        {"both files, same entries", TFolder::Present, true, true, true, "105", TPackageState::Current, {}},
+        {"catalogue without the zip", TFolder::Present, true, true, false, "106", TPackageState::NotCompared,
+         without("TorveskHardwareFWSW.zip")},
+        {"zip without the catalogue", TFolder::Present, true, false, true, "106", TPackageState::NotCompared,
+         without("CurrentVersions.xml")},
+        {"no local catalogue", TFolder::Present, false, true, true, "106", TPackageState::Newer, {}},
+        {"no local catalogue, empty folder", TFolder::Present, false, false, false, "106",
+         TPackageState::NotCompared, without("CurrentVersions.xml, TorveskHardwareFWSW.zip")},
+        {"no such folder", TFolder::Missing, true, false, false, "106", TPackageState::NotCompared, unreachable},
+        {"no such folder, no local catalogue", TFolder::Missing, false, false, false, "106",
+         TPackageState::NotCompared, unreachable},
+        {"a file where the folder should be", TFolder::AFile, true, false, false, "106", TPackageState::NotCompared,
+         unreachable},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(FBase).removeRecursively();
         QDir(installer).removeRecursively();
-        QDir().mkpath(installer);
+        QFile::remove(installer);
+        if (c.folder == TFolder::Present)
+            QDir().mkpath(installer);
+        if (c.folder == TFolder::AFile)
+            Write(installer, "not a folder");
         if (c.local)
             InstallOld();
         if (c.folderCatalogue)
@@ -156,8 +179,16 @@ TEST_F(DevicePackageTest, InstallerFolderCheck)
             Write(installer + "/TorveskHardwareFWSW.zip", FPackage);
         // The folder as the preferences store it, without a trailing separator.
         const TFolderSource folder(installer);
-        EXPECT_EQ(CheckDevicePackageLocal(folder, installer, FPrograms, "TamrixK9X").State, c.state);
+        const TPackageCheck check = CheckDevicePackageLocal(folder, installer, FPrograms, "TamrixK9X");
+        EXPECT_EQ(check.State, c.state);
+        if (c.state == TPackageState::NotCompared)
+            EXPECT_EQ(check.Message, c.message);
     }
+    // No folder set at all.
+    const TPackageCheck none = CheckDevicePackageLocal(TFolderSource(QString()), QString(), FPrograms, "TamrixK9X");
+    EXPECT_EQ(none.State, TPackageState::NotCompared);
+    EXPECT_EQ(none.Message, QStringLiteral("No installer folder is set, so no versions were compared. Choose the "
+                                           "installer folder in Preferences."));
 }
 
 // The main window's two checks over all models differ in what they

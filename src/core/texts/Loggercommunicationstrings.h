@@ -90,6 +90,14 @@ inline constexpr TText ConfigNotSent{"Loggercommunicationstrings", "ConfigNotSen
 inline constexpr TText SecurityStringTooLong{"Loggercommunicationstrings", "SecurityStringTooLong", "The security string holds at most %d characters."};
 inline constexpr TText LogsCleared{"Loggercommunicationstrings", "LogsCleared", "Logs cleared successfully."};
 inline constexpr TText Sdi12CommandTooLong{"Loggercommunicationstrings", "Sdi12CommandTooLong", "The SDI-12 command holds at most %d characters."};
+// A logger whose start of data lies past its end of data has told nothing
+// that can be unloaded: that is a failure, never an empty unload.
+inline constexpr TText UnloadPointersCrossed{"Loggercommunicationstrings", "UnloadPointersCrossed", "The logger reports its start of data (%s) past its end of data (%s), so nothing could be unloaded. The unload pointers of the profile were kept."};
+// An upgrade or conversion refused before the first request that changes
+// the logger: every file it needs is read first.
+inline constexpr TText UpgradeFileUnreadable{"Loggercommunicationstrings", "UpgradeFileUnreadable", "This file cannot be read:\r\n\r\n%s\r\n\r\nThe device was not changed."};
+inline constexpr TText UpgradeFileMissingName{"Loggercommunicationstrings", "UpgradeFileMissingName", "No file was named for %s.\r\n\r\nThe device was not changed."};
+inline constexpr TText GTFileNameExpected{"Loggercommunicationstrings", "GTFileNameExpected", "The cellular module takes only a file named %s, where nnn is the program's number (for example %s). The file chosen is named:\r\n\r\n%s\r\n\r\nThe device was not changed."};
 
 inline constexpr const TText* All[] = {
     &WrongDeviceType2, &WrongDeviceTypeTamrixK9, &WrongDeviceTypeQuendal, &GettingConfig,
@@ -106,6 +114,6 @@ inline constexpr const TText* All[] = {
     &WaitingForLogger, &UnsupportedDevice, &GettingK8Config, &K8ConfigWithoutEnd, &UnloadingData,
     &SendingFirmwareBlock, &SendingBankBlock, &SendingAudioBlock, &ResultDone, &ResultNoReply,
     &ResultCancelled, &ResultBadArgument, &ResultBusy, &DeviceBusy, &ConfigNotSent, &SecurityStringTooLong, &Sdi12CommandTooLong,
-    &LogsCleared
+    &LogsCleared, &UnloadPointersCrossed, &UpgradeFileUnreadable, &UpgradeFileMissingName, &GTFileNameExpected
 };
 } // namespace Loggercommunicationstrings

@@ -701,7 +701,7 @@ void TfrProgramDevice::ActionExecute(QAction& action)
         {
             TFlagGuard running(UpgradeInProgress);
             StatusRefreshActions();
-            (void)RunConversion(tag, *LoggerComms, ProgramsFolder, Prompts(), QLocale().decimalPoint().at(0));
+            (void)RunConversion(tag, *LoggerComms, ProgramsFolder, Prompts());
         }
         Initialise();
         StatusRefreshActions();
@@ -890,7 +890,7 @@ void TfrProgramDevice::btnAutoOKClick()
     const TProgramFiles files = SelectProgramFiles(
         ProgramsFolder, CatalogueModelName(type), k8 ? QStringLiteral("Standard") : cboAutoVariant->currentText(),
         k8 ? QStringLiteral("Cellular") : cboAutoType->currentText(), DeviceVersionsOf(*LoggerProfile), false,
-        Prompts(), QLocale().decimalPoint().at(0));
+        Prompts());
     if (files.SoftwareFiles.isEmpty() && files.FirmwareFile.isEmpty())
         return;
     const TCommandHold hold(*this);

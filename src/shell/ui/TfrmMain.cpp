@@ -994,6 +994,8 @@ void TfrmMain::UpdateStatus()
         // from under its handler). It comes once that code has returned.
         if (GateHeld() || FMakingView > 0 || ViewDialogOpen()) {
             const int level = FMakingView > 0 ? std::min(GateLevel(), FMakingViewLevel) : GateLevel();
+            if (!FLostCheckAfterGate)
+                FLostToldAt = FToldCount;
             FLostCheckLevel = FLostCheckAfterGate ? std::min(FLostCheckLevel, level) : level;
             FLostCheckAfterGate = true;
             FLostMessageKept = FMessageKept;
@@ -1021,7 +1023,12 @@ void TfrmMain::ShowConnectionLostPrompt()
         // Nothing is asked, so nothing is pending: a stale flag would make the
         // next Quick Connect reconnect without its dialog.
         LostPromptPending = false;
-        // A link that dropped while nothing ran is still told, once.
+        // A link that dropped while nothing ran is still told, once; one
+        // the running command told in a box of its own is told.
+        const bool toldByCommand = FLostToldAt >= 0 && FToldCount != FLostToldAt;
+        FLostToldAt = -1;
+        if (toldByCommand)
+            FLinkLossTold = true;
         if (!FLinkLossTold) {
             FLinkLossTold = true;
             if (!commandRunning)

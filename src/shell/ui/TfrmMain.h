@@ -376,6 +376,10 @@ private:
     // A lost link found while a command held the gate: asked about once it
     // has let go.
     bool FLostCheckAfterGate = false;
+    // The count of boxes told when that lost link was found: a box the
+    // command showed since (an editor's "partly sent ... send again?") told
+    // the cut, and the check adds no second one. -1: none pending.
+    int FLostToldAt = -1;
     // A view is inside its Initialise (ShowContent), begun at this event
     // level: no other view replaces it.
     int FMakingView = 0;

@@ -79,7 +79,12 @@ void RemoveInstants(TOwedInstants& from, const TOwedInstants& gone);
 // "<id>:<first>+<step>*<count>" (or "<id>:<instant>" alone), separated by
 // ";". Nothing when the text is no such list.
 [[nodiscard]] QString InstantsText(const TOwedInstants& instants);
+// More instants than any unload brings: a list (or a whole note) holding
+// more is damage.
+inline constexpr qint64 kMostOwedInstants = 10'000'000;
 [[nodiscard]] std::optional<TOwedInstants> ParseInstants(const QString& text);
+// The same within room instants, which it takes from room.
+[[nodiscard]] std::optional<TOwedInstants> ParseInstants(const QString& text, qint64& room);
 
 // The smallest period that holds both (either may be missing).
 [[nodiscard]] std::optional<TExportPeriod> SpanOf(const std::optional<TExportPeriod>& a,

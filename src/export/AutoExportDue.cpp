@@ -200,6 +200,37 @@ bool WriteExportDue(const TLoggerProfile& profile, const TExportDue& due)
     return ini.EndUpdate();
 }
 
+bool UpdateExportDue(const TLoggerProfile& profile, const TExportDue& before, const TExportDue& after)
+{
+    const QString path = ProfileFile(profile);
+    if (path.isEmpty())
+        return false;
+    TIniFile ini(path);
+    // The note as it is now, in the same replace that writes it: another run
+    // on the profile folder may have noted more since before was read.
+    ini.BeginUpdate();
+    const TExportDue now = ReadExportDue(ini);
+    TExportDue merged = after;
+    TOwedInstants noted = now.Instants;
+    RemoveInstants(noted, before.Instants);
+    AddInstants(merged.Instants, noted);
+    for (const TPendingExport& pending : now.Pending)
+        if (std::none_of(before.Pending.begin(), before.Pending.end(),
+                         [&pending](const TPendingExport& p) { return p.File == pending.File; }))
+            merged.Pending.push_back(pending);
+    const auto same = [](const std::optional<TExportPeriod>& a, const std::optional<TExportPeriod>& b) {
+        return a.has_value() == b.has_value() && (!a || (a->Start == b->Start && a->End == b->End));
+    };
+    if (!same(now.Samples, before.Samples))
+        merged.Samples = now.Samples;
+    if (!same(now.Pictures, before.Pictures))
+        merged.Pictures = now.Pictures;
+    PutExportDue(ini, merged);
+    if (now.Damaged && !before.Damaged)
+        ini.WriteString(kLogger, kDamaged, QStringLiteral("1"));
+    return ini.EndUpdate();
+}
+
 void AddInstants(TOwedInstants& into, const TOwedInstants& more)
 {
     for (const auto& [id, times] : more) {

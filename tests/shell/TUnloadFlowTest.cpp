@@ -796,4 +796,48 @@ TEST(UnloadFlow, AnExportFolderOutOfReachKeepsWhatIsOwedAndSaysSo)
     }
 }
 
+// Another run of the program on the same profile folder (a second station,
+// or the unattended run beside the open window) notes what its unload
+// stored while this run's export is writing its file: that stays owed, and
+// the next export writes it; nothing this run wrote is written again.
+TEST(UnloadFlow, WhatAnotherRunNotesWhileThisOneExportsStaysOwed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TStoredProfile p(dir.path(), 6);
+    const TUnloadFlow::TStoredInstants mine{{1, std::vector<qint64>(p.Instants[1].begin(), p.Instants[1].begin() + 4)}};
+    const TOwedInstants theirs{{1, std::vector<qint64>(p.Instants[1].begin() + 4, p.Instants[1].end())}};
+    TUnloadFlow flow(p.Profile, {true, 0, QTimeZone("Europe/Berlin"), [] { return Utc(2026, 3, 1, 12); }});
+    QStringList messages;
+    flow.OnMessage = [&](const QString& text, TDialogType) { messages << text; };
+    bool noted = false;
+    flow.OnStatus = [&](const QString&) {
+        if (std::exchange(noted, true))
+            return;
+        // The other run's unload: its pointers and what it owes, in one
+        // replace of the profile file.
+        TIniFile other(p.Profile.ProfileFilePath());
+        other.BeginUpdate();
+        NoteOwedInstants(other, theirs);
+        ASSERT_TRUE(other.EndUpdate());
+    };
+    const TUnloadFlow::TOutcome outcome = flow.Run([&mine] {
+        TUnloadFlow::TUnloaded u;
+        u.Count = 4;
+        u.First = StoreTime::ToDateTime(TStoredProfile::Time(1));
+        u.Last = StoreTime::ToDateTime(TStoredProfile::Time(4));
+        u.Stored = mine;
+        return u;
+    });
+    ASSERT_TRUE(noted);
+    EXPECT_TRUE(outcome.Exported.Ok) << messages.join('\n').toStdString();
+    EXPECT_EQ(p.Exported(), (std::multiset<int>{1, 2, 3, 4}));
+    EXPECT_EQ(ReadExportDue(p.Profile).Instants, theirs);
+
+    messages.clear();
+    EXPECT_TRUE(p.RunEmpty(messages).Exported.Ok) << messages.join('\n').toStdString();
+    EXPECT_EQ(p.Exported(), (std::multiset<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_TRUE(ReadExportDue(p.Profile).Empty());
+}
+
 } // namespace unload_flow_test

@@ -118,8 +118,11 @@ TExportDue ReadExportDue(const TIniFile& ini)
                   || (!due.Pictures && noted(kPicturesFrom, kPicturesTo));
     if (!ini.ReadString(kLogger, kDamaged, QString()).isEmpty())
         due.Damaged = true;
+    // One bound for the whole note: a damaged file that repeats a long run
+    // under many names holds no more than one list may.
+    qint64 room = kMostOwedInstants;
     if (const QString text = ini.ReadString(kLogger, kInstants, QString()); !text.isEmpty()) {
-        if (std::optional<TOwedInstants> instants = ParseInstants(text))
+        if (std::optional<TOwedInstants> instants = ParseInstants(text, room))
             due.Instants = std::move(*instants);
         else
             due.Damaged = true;
@@ -137,7 +140,7 @@ TExportDue ReadExportDue(const TIniFile& ini)
         TPendingExport pending;
         pending.File = ini.ReadString(kLogger, key, QString());
         const std::optional<TOwedInstants> instants =
-            ParseInstants(ini.ReadString(kLogger, key + kPendingInstants, QString()));
+            ParseInstants(ini.ReadString(kLogger, key + kPendingInstants, QString()), room);
         if (pending.File.isEmpty() || !instants) {
             due.Damaged = true;
             continue;
@@ -194,6 +197,37 @@ bool WriteExportDue(const TLoggerProfile& profile, const TExportDue& due)
     // One replace of the file: the record is never left half written.
     ini.BeginUpdate();
     PutExportDue(ini, due);
+    return ini.EndUpdate();
+}
+
+bool UpdateExportDue(const TLoggerProfile& profile, const TExportDue& before, const TExportDue& after)
+{
+    const QString path = ProfileFile(profile);
+    if (path.isEmpty())
+        return false;
+    TIniFile ini(path);
+    // The note as it is now, in the same replace that writes it: another run
+    // on the profile folder may have noted more since before was read.
+    ini.BeginUpdate();
+    const TExportDue now = ReadExportDue(ini);
+    TExportDue merged = after;
+    TOwedInstants noted = now.Instants;
+    RemoveInstants(noted, before.Instants);
+    AddInstants(merged.Instants, noted);
+    for (const TPendingExport& pending : now.Pending)
+        if (std::none_of(before.Pending.begin(), before.Pending.end(),
+                         [&pending](const TPendingExport& p) { return p.File == pending.File; }))
+            merged.Pending.push_back(pending);
+    const auto same = [](const std::optional<TExportPeriod>& a, const std::optional<TExportPeriod>& b) {
+        return a.has_value() == b.has_value() && (!a || (a->Start == b->Start && a->End == b->End));
+    };
+    if (!same(now.Samples, before.Samples))
+        merged.Samples = now.Samples;
+    if (!same(now.Pictures, before.Pictures))
+        merged.Pictures = now.Pictures;
+    PutExportDue(ini, merged);
+    if (now.Damaged && !before.Damaged)
+        ini.WriteString(kLogger, kDamaged, QStringLiteral("1"));
     return ini.EndUpdate();
 }
 
@@ -268,9 +302,13 @@ QString InstantsText(const TOwedInstants& instants)
 
 std::optional<TOwedInstants> ParseInstants(const QString& text)
 {
+    qint64 room = kMostOwedInstants;
+    return ParseInstants(text, room);
+}
+
+std::optional<TOwedInstants> ParseInstants(const QString& text, qint64& room)
+{
     static const QRegularExpression kRun(QStringLiteral("^(-?\\d{1,9}):(-?\\d{1,19})(?:\\+(\\d{1,19})\\*(\\d{1,9}))?$"));
-    // More instants than any unload brings: a count beyond it is damage.
-    constexpr qint64 kMostInstants = 10'000'000;
     TOwedInstants instants;
     qint64 total = 0;
     if (text.trimmed().isEmpty())
@@ -294,7 +332,7 @@ std::optional<TOwedInstants> ParseInstants(const QString& text)
         if (!ok || !okFirst || !okStep || !okCount || count < 1 || (count > 1 && step <= 0) || !StoreCanHold(first))
             return std::nullopt;
         total += count;
-        if (total > kMostInstants)
+        if (total > room)
             return std::nullopt;
         // The last instant of the run must be one the store can hold.
         if (count > 1 && (step > (StoreTime::MonthEnd(StoreTime::kLastMonthKey) - first) / (count - 1)
@@ -308,6 +346,7 @@ std::optional<TOwedInstants> ParseInstants(const QString& text)
         std::sort(times.begin(), times.end());
         times.erase(std::unique(times.begin(), times.end()), times.end());
     }
+    room -= total;
     return instants;
 }
 

@@ -61,6 +61,11 @@ inline constexpr qint64 kDueOpenEnd = std::numeric_limits<qint64>::max();
 // Notes what is owed (removing what is not). False when the profile file is
 // missing or could not be written.
 [[nodiscard]] bool WriteExportDue(const TLoggerProfile& profile, const TExportDue& due);
+// Writes after in the place of before, keeping what was noted meanwhile
+// (another run on the same profile folder: the instants its unload noted,
+// the files it is placing): one replace of the profile file, read anew. False
+// when the profile file is missing or could not be written.
+[[nodiscard]] bool UpdateExportDue(const TLoggerProfile& profile, const TExportDue& before, const TExportDue& after);
 // The same into a profile file being updated (no write of its own).
 void PutExportDue(TIniFile& profileFile, const TExportDue& due);
 // Adds instants to what a profile file being updated owes, leaving the rest
@@ -79,7 +84,12 @@ void RemoveInstants(TOwedInstants& from, const TOwedInstants& gone);
 // "<id>:<first>+<step>*<count>" (or "<id>:<instant>" alone), separated by
 // ";". Nothing when the text is no such list.
 [[nodiscard]] QString InstantsText(const TOwedInstants& instants);
+// More instants than any unload brings: a list (or a whole note) holding
+// more is damage.
+inline constexpr qint64 kMostOwedInstants = 10'000'000;
 [[nodiscard]] std::optional<TOwedInstants> ParseInstants(const QString& text);
+// The same within room instants, which it takes from room.
+[[nodiscard]] std::optional<TOwedInstants> ParseInstants(const QString& text, qint64& room);
 
 // The smallest period that holds both (either may be missing).
 [[nodiscard]] std::optional<TExportPeriod> SpanOf(const std::optional<TExportPeriod>& a,

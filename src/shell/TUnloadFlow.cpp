@@ -201,6 +201,9 @@ TUnloadFlow::TExported TUnloadFlow::Export()
 {
     TExported out;
     TExportDue due = ReadExportDue(FProfile);
+    // What this run changes of the note is written over the note as it
+    // then stands: another run may note more meanwhile.
+    const TExportDue before = due;
     // A note that cannot be read owes nothing known: the user learns that
     // something may be missing, and the note goes with this export's own.
     const bool damaged = due.Damaged;
@@ -232,7 +235,7 @@ TUnloadFlow::TExported TUnloadFlow::Export()
     const bool noteChanged = damaged || hadPending || (hadPeriods && !due.Samples && !due.Pictures);
     if (!out.SamplesPeriod && !out.PicturesPeriod && !due.Samples && !due.Pictures) {
         RemoveInstants(due.Instants, settled);
-        if ((noteChanged || !settled.empty()) && !WriteExportDue(FProfile, due))
+        if ((noteChanged || !settled.empty()) && !UpdateExportDue(FProfile, before, due))
             Message(Tr(Mainstrings::AutoExportNotNoted), TDialogType::Error);
         return out;
     }
@@ -252,7 +255,7 @@ TUnloadFlow::TExported TUnloadFlow::Export()
         RemoveInstants(due.Instants, file.Instants);
         due.Pending.push_back({file.File, file.Instants});
     }
-    if ((noteChanged || !settled.empty() || !files.empty()) && !WriteExportDue(FProfile, due)) {
+    if ((noteChanged || !settled.empty() || !files.empty()) && !UpdateExportDue(FProfile, before, due)) {
         // Unnoted, a file put in place could be written again after a
         // failure: none is put there, and all stays owed.
         for (const TUnplaced& file : files)
@@ -287,11 +290,12 @@ TUnloadFlow::TExported TUnloadFlow::Export()
     // Those in their places are settled; one that could not be moved is
     // owed again.
     if (!files.empty()) {
-        TExportDue after = ReadExportDue(FProfile);
+        const TExportDue read = ReadExportDue(FProfile);
+        TExportDue after = read;
         SettlePending(after);
-        if (!WriteExportDue(FProfile, after))
+        if (!UpdateExportDue(FProfile, read, after))
             Message(Tr(Mainstrings::AutoExportNotNoted), TDialogType::Error);
-        out.Owed = after;
+        out.Owed = ReadExportDue(FProfile);
     } else {
         out.Owed = due;
     }

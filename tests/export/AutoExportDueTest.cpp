@@ -217,4 +217,28 @@ TEST_F(AutoExportDueTest, AListThatIsNoListIsDamaged)
     EXPECT_TRUE(ReadExportDue(FProfile).Damaged);
 }
 
+// No damaged note makes the program hold more instants than any unload
+// brings: the bound is on the whole note, not on each of its lists, so
+// copies of one long run under many pending names are damage too.
+TEST_F(AutoExportDueTest, AHugeNoteIsDamageWhateverListsItIsSpreadOver)
+{
+    const QString run = "1:" + QString::number(At(2026, 1, 1)) + "+1000*4000000";
+    TIniFile ini = File();
+    ASSERT_TRUE(ini.WriteString("Logger", "ExportDueInstants", run));
+    for (int n = 1; n <= 3; ++n) {
+        ASSERT_TRUE(ini.WriteString("Logger", QString("ExportDuePending%1").arg(n),
+                                    FDir.path() + QString("/x%1.csv.writing.0123abcd").arg(n)));
+        ASSERT_TRUE(ini.WriteString("Logger", QString("ExportDuePending%1Instants").arg(n), run));
+    }
+    const TExportDue due = ReadExportDue(FProfile);
+    EXPECT_TRUE(due.Damaged);
+    size_t held = 0;
+    for (const auto& [id, times] : due.Instants)
+        held += times.size();
+    for (const TPendingExport& pending : due.Pending)
+        for (const auto& [id, times] : pending.Instants)
+            held += times.size();
+    EXPECT_LE(held, 10'000'000u);
+}
+
 } // namespace auto_export_due_test

@@ -27,6 +27,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "AutoExportDue.h"
@@ -741,6 +742,101 @@ TEST(UnloadFlow, AnEarlierVersionsOpenNoteIsNeverShortened)
     outcome = p.RunEmpty(messages);
     EXPECT_TRUE(outcome.Exported.Ok) << messages.join('\n').toStdString();
     EXPECT_EQ(p.Exported(), (std::multiset<int>{2, 3, 4, 5}));
+    EXPECT_TRUE(ReadExportDue(p.Profile).Empty());
+}
+
+// The export folder out of reach (none set, a file where a folder of its
+// path should be, gone): the run says so and says nothing complete, leaves
+// no file behind, and what the unload stored stays owed; once the folder is
+// back the next run writes each of those samples once.
+TEST(UnloadFlow, AnExportFolderOutOfReachKeepsWhatIsOwedAndSaysSo)
+{
+    const struct {
+        const char* Label;
+        const char* Folder; // under the test's folder; empty: none set
+    } cases[] = {
+        {"no export folder set", ""},
+        {"a file in the folder's path", "blocked/exports/"},
+        {"a folder that is gone", "gone/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Label);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        TStoredProfile p(dir.path(), 4);
+        ASSERT_TRUE(WriteAll(dir.path() + QStringLiteral("/blocked"), "a file"));
+        const QString folder = *c.Folder ? dir.path() + QLatin1Char('/') + QString::fromLatin1(c.Folder) : QString();
+        WriteRegString(QStringLiteral("ExportFolder"), folder);
+        TUnloadFlow flow(p.Profile, {true, 0, QTimeZone("Europe/Berlin"), [] { return Utc(2026, 3, 1, 12); }});
+        QStringList messages;
+        flow.OnMessage = [&](const QString& text, TDialogType) { messages << text; };
+        const TUnloadFlow::TStoredInstants brought = p.Instants;
+        const TUnloadFlow::TOutcome outcome = flow.Run([&brought] {
+            TUnloadFlow::TUnloaded u;
+            u.Count = 4;
+            u.First = StoreTime::ToDateTime(TStoredProfile::Time(1));
+            u.Last = StoreTime::ToDateTime(TStoredProfile::Time(4));
+            u.Stored = brought;
+            return u;
+        });
+        EXPECT_FALSE(outcome.Exported.Ok);
+        EXPECT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages.filter(QStringLiteral("Complete")).isEmpty()) << messages.join('\n').toStdString();
+        EXPECT_EQ(ReadExportDue(p.Profile).Instants, p.Instants);
+        EXPECT_TRUE(p.Exported().empty());
+        if (!folder.isEmpty())
+            EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+        WriteRegString(QStringLiteral("ExportFolder"), p.Exports);
+        messages.clear();
+        EXPECT_TRUE(p.RunEmpty(messages).Exported.Ok) << messages.join('\n').toStdString();
+        EXPECT_EQ(p.Exported(), (std::multiset<int>{1, 2, 3, 4}));
+        EXPECT_EQ(QDir(p.Exports).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        EXPECT_TRUE(ReadExportDue(p.Profile).Empty());
+    }
+}
+
+// Another run of the program on the same profile folder (a second station,
+// or the unattended run beside the open window) notes what its unload
+// stored while this run's export is writing its file: that stays owed, and
+// the next export writes it; nothing this run wrote is written again.
+TEST(UnloadFlow, WhatAnotherRunNotesWhileThisOneExportsStaysOwed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TStoredProfile p(dir.path(), 6);
+    const TUnloadFlow::TStoredInstants mine{{1, std::vector<qint64>(p.Instants[1].begin(), p.Instants[1].begin() + 4)}};
+    const TOwedInstants theirs{{1, std::vector<qint64>(p.Instants[1].begin() + 4, p.Instants[1].end())}};
+    TUnloadFlow flow(p.Profile, {true, 0, QTimeZone("Europe/Berlin"), [] { return Utc(2026, 3, 1, 12); }});
+    QStringList messages;
+    flow.OnMessage = [&](const QString& text, TDialogType) { messages << text; };
+    bool noted = false;
+    flow.OnStatus = [&](const QString&) {
+        if (std::exchange(noted, true))
+            return;
+        // The other run's unload: its pointers and what it owes, in one
+        // replace of the profile file.
+        TIniFile other(p.Profile.ProfileFilePath());
+        other.BeginUpdate();
+        NoteOwedInstants(other, theirs);
+        ASSERT_TRUE(other.EndUpdate());
+    };
+    const TUnloadFlow::TOutcome outcome = flow.Run([&mine] {
+        TUnloadFlow::TUnloaded u;
+        u.Count = 4;
+        u.First = StoreTime::ToDateTime(TStoredProfile::Time(1));
+        u.Last = StoreTime::ToDateTime(TStoredProfile::Time(4));
+        u.Stored = mine;
+        return u;
+    });
+    ASSERT_TRUE(noted);
+    EXPECT_TRUE(outcome.Exported.Ok) << messages.join('\n').toStdString();
+    EXPECT_EQ(p.Exported(), (std::multiset<int>{1, 2, 3, 4}));
+    EXPECT_EQ(ReadExportDue(p.Profile).Instants, theirs);
+
+    messages.clear();
+    EXPECT_TRUE(p.RunEmpty(messages).Exported.Ok) << messages.join('\n').toStdString();
+    EXPECT_EQ(p.Exported(), (std::multiset<int>{1, 2, 3, 4, 5, 6}));
     EXPECT_TRUE(ReadExportDue(p.Profile).Empty());
 }
 

@@ -187,8 +187,17 @@ TCalibrationWriter::TWriteOutcome TCalibrationWriter::ConfirmOtherDevice(const Q
     return TWriteOutcome::Stored;
 }
 
+std::optional<TManufacturingDb::TDetailsSave> TCalibrationWriter::ConfirmSerialNumber(const QString& serial)
+{
+    TManufacturingDb::TDetailsSave save = TManufacturingDb::TDetailsSave::SameDevice;
+    if (!FComms.Profile() || ConfirmOtherDevice(serial, save) != TWriteOutcome::Stored)
+        return std::nullopt;
+    return save;
+}
+
 TCalibrationWriter::TWriteOutcome TCalibrationWriter::Write(const TCalibrationScreen& screen, bool quiet,
-                                                            bool ownNumber)
+                                                            bool ownNumber,
+                                                            std::optional<TManufacturingDb::TDetailsSave> agreed)
 {
     TLoggerProfile* profile = FComms.Profile();
     if (!profile)
@@ -197,8 +206,8 @@ TCalibrationWriter::TWriteOutcome TCalibrationWriter::Write(const TCalibrationSc
     // go by.
     if (!CheckedSerial(screen.SerialNo, QString::fromLatin1(kSerialNumberCaption)))
         return TWriteOutcome::Refused;
-    TManufacturingDb::TDetailsSave save = TManufacturingDb::TDetailsSave::SameDevice;
-    if (!ownNumber && ConfirmOtherDevice(screen.SerialNo, save) != TWriteOutcome::Stored)
+    TManufacturingDb::TDetailsSave save = agreed.value_or(TManufacturingDb::TDetailsSave::SameDevice);
+    if (!ownNumber && !agreed && ConfirmOtherDevice(screen.SerialNo, save) != TWriteOutcome::Stored)
         return TWriteOutcome::Declined;
     TCalibrationBlock block = screen.Block;
     QByteArray k8Table;
@@ -279,7 +288,7 @@ bool TCalibrationWriter::Store(const TCalibrationScreen& screen, const TCalibrat
     return false;
 }
 
-bool TCalibrationWriter::RecordSentK8Table(const TCalibrationScreen& screen)
+bool TCalibrationWriter::RecordSentK8Table(const TCalibrationScreen& screen, TManufacturingDb::TDetailsSave save)
 {
     TLoggerProfile* profile = FComms.Profile();
     if (!profile || !IsK8Family(profile->Type) || !profile->K8CalibrationTable)
@@ -290,7 +299,7 @@ bool TCalibrationWriter::RecordSentK8Table(const TCalibrationScreen& screen)
     QByteArray identityTable; // the table keeps the identity it was sent with
     ApplyIdentity(screen, block, identityTable);
     profile->CalibrationBlock = block.Bytes();
-    return Store(screen, block, *profile->K8CalibrationTable);
+    return Store(screen, block, *profile->K8CalibrationTable, save);
 }
 
 bool TCalibrationWriter::RestoreCalibration(const TCalibrationBlock& block, const QByteArray& k8Table)
@@ -315,9 +324,10 @@ bool TCalibrationWriter::RestoreCalibration(const TCalibrationBlock& block, cons
     return true;
 }
 
-bool TCalibrationWriter::WriteCalibrationTable(const TCalibrationScreen& screen, bool quiet)
+bool TCalibrationWriter::WriteCalibrationTable(const TCalibrationScreen& screen, bool quiet,
+                                               std::optional<TManufacturingDb::TDetailsSave> agreed)
 {
-    return Write(screen, quiet, false) == TWriteOutcome::Stored;
+    return Write(screen, quiet, false, agreed) == TWriteOutcome::Stored;
 }
 
 TMakeNextResult TCalibrationWriter::MakeNextSerial(TCalibrationScreen& screen)

@@ -56,7 +56,16 @@ public:
     // logger holds another number, or none) is sent and stored only when the
     // user agrees, asked with both numbers; its record then loses the other
     // device's QC pass.
-    bool WriteCalibrationTable(const TCalibrationScreen& screen, bool quiet);
+    // agreed: the user was already asked about this number (a bench run
+    // asks once, before it starts) and answered so; no second question.
+    bool WriteCalibrationTable(const TCalibrationScreen& screen, bool quiet,
+                               std::optional<TManufacturingDb::TDetailsSave> agreed = std::nullopt);
+
+    // Before work that sends serial to the logger and stores it: asks,
+    // naming both numbers, when serial is on record for another device.
+    // How the record is to be stored, or nullopt when the user said no or
+    // the database could not tell (after its message).
+    [[nodiscard]] std::optional<TManufacturingDb::TDetailsSave> ConfirmSerialNumber(const QString& serial);
 
     // "Make Next": after a confirmation when the screen has a serial number,
     // reserves the next one of the profile's type, takes the previous
@@ -68,7 +77,8 @@ public:
     // (the bench calibration's closing send): the profile's table exactly as
     // sent, the block with the screen's identity. Shows the database error
     // and returns false when it could not be stored.
-    bool RecordSentK8Table(const TCalibrationScreen& screen);
+    bool RecordSentK8Table(const TCalibrationScreen& screen,
+                           TManufacturingDb::TDetailsSave save = TManufacturingDb::TDetailsSave::SameDevice);
 
     // Restore From DB: sends a stored calibration as it is (the K8 table
     // for the K8 family, k8Table; the block otherwise) and, once the device
@@ -92,7 +102,8 @@ private:
     enum class TWriteOutcome { Stored, SendFailed, StoreFailed, Refused, Declined };
     // ownNumber: the number was just taken for this device (Make Next): no
     // other device's record can hold it.
-    TWriteOutcome Write(const TCalibrationScreen& screen, bool quiet, bool ownNumber);
+    TWriteOutcome Write(const TCalibrationScreen& screen, bool quiet, bool ownNumber,
+                        std::optional<TManufacturingDb::TDetailsSave> agreed = std::nullopt);
     // Asks, naming both numbers, before a calibration goes out under a
     // number on record for another device; Declined when the user says no
     // or the database cannot tell.

@@ -6,16 +6,22 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
 
 #include <memory>
 
 #include "../factory/BenchOperator.h"
+#include "CalibrationBlock.h"
+#include "CalibrationRecords.h"
 #include "Globals.h"
 #include "ManufacturingDbSettings.h"
 #include "Registry.h"
 #include "ShellWindowTest.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
+#include "TManufacturingDb.h"
 #include "TSimBench.h"
 #include "TSimModels.h"
 #include "TSimRig.h"
@@ -30,6 +36,16 @@ namespace {
 constexpr int kK8 = 17;
 
 class K8BenchWindowTest : public ShellWindowTest {};
+
+// The answer the operator gives when a bench run is to send a number on
+// record for another device.
+struct TOtherDeviceCase {
+    const char* Name;
+    int Answer;
+    bool Sent;
+};
+
+class K8BenchOtherDeviceTest : public ShellWindowTest, public ::testing::WithParamInterface<TOtherDeviceCase> {};
 
 } // namespace
 
@@ -106,5 +122,121 @@ TEST_F(K8BenchWindowTest, AfterABenchCalibrationTheLoggersOwnProfileIsAcceptedAg
     EXPECT_EQ(window.LoggerProfile->CalibrationBlock.mid(22, 8), QByteArray("K8W60002"));
     FWindow.reset();
 }
+
+TEST_P(K8BenchOtherDeviceTest, ANumberOnRecordForAnotherDeviceIsAskedAboutOnceBeforeTheRun)
+{
+    const TOtherDeviceCase& c = GetParam();
+    // The K8 "K8W60002" at its bench; the manufacturing database holds
+    // another K8, "K8W60042", which passed QC.
+    TSimRig rig(FClock, kK8, 1);
+    LoadSimModel(rig.Device, 1);
+    rig.Device.LoadMemory(1024 + 22, QByteArray("K8W60002").leftJustified(16, '\0'));
+    rig.Device.Databases[TSimDevice::kServiceLogAddress] = QByteArray();
+    const QByteArray heldTable = rig.Device.K8CalibrationTable();
+    const TLinkDescription link = rig.Start(TSimTransport::TcpClient);
+    TSimBench bench(rig.Device);
+    ASSERT_TRUE(bench.Start());
+    bench.Inputs = {{{1.02, 40}, {0.98, 25}, {1.01, 12}, {0.99, 8}, {1.03, 30}}};
+    bench.Output = {1.015, 6};
+    const QString dbFile = FDir.filePath(QStringLiteral("Manufacturing.sqlite"));
+    {
+        const auto key = OpenAppKey(QStringLiteral("Bench"));
+        WriteKeyString(*key, QStringLiteral("MeterResource"),
+                       QStringLiteral("TCPIP0::127.0.0.1::%1::SOCKET").arg(bench.MeterPort()));
+        WriteKeyString(*key, QStringLiteral("SupplyResource"), QStringLiteral("TCPIP0::127.0.0.1::INSTR"));
+        WriteKeyInt(*key, QStringLiteral("LanPort"), bench.SupplyPort());
+        const auto db = OpenAppKey(QString::fromLatin1(kManufacturingDbGroup));
+        WriteKeyString(*db, QStringLiteral("Engine"), QStringLiteral("SQLite"));
+        WriteKeyString(*db, QStringLiteral("SQLiteFile"), dbFile);
+    }
+    const QDateTime then(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+    {
+        TManufacturingDb db(LoadManufacturingDbSettings(QString()));
+        ASSERT_TRUE(db.Open().Ok());
+        TCalibrationBlock block;
+        block.SetText(CalField::SerialNo, QStringLiteral("K8W60042"));
+        QByteArray table = SimK8CalibrationTable(2);
+        table.replace(0, 8, QByteArray("K8W60042"));
+        const TManufactureInfo info{QStringLiteral("Tamrix K8"), QStringLiteral("1.6.5"), QStringLiteral("2 x 2MB"),
+                                    QStringLiteral("2.2"), QDate(2025, 3, 14)};
+        ASSERT_TRUE(SaveCalibrationRecord(db, QStringLiteral("K8W60042"), kK8, block, table, info, then).Ok());
+        ASSERT_TRUE(db.SetQcComplete(QStringLiteral("K8W60042"), QStringLiteral("Inspector"), then).Value());
+    }
+    // The other device's row as the database holds it, read with plain SQL.
+    const auto otherRow = [&dbFile] {
+        QStringList cells;
+        {
+            QSqlDatabase plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("k8-bench-read"));
+            plain.setDatabaseName(dbFile);
+            EXPECT_TRUE(plain.open());
+            QSqlQuery q(plain);
+            EXPECT_TRUE(q.exec(QStringLiteral("SELECT QC_Complete, QC_StaffID, CalibrationBlock FROM LoggerDetails "
+                                              "WHERE SerialNum = 'K8W60042'")));
+            if (q.next())
+                cells << q.value(0).toString() << q.value(1).toString() << q.value(2).toByteArray().toHex();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("k8-bench-read"));
+        return cells;
+    };
+    const QStringList before = otherRow();
+    ASSERT_EQ(before.size(), 3);
+    {
+        TLoggerProfile known(FBase);
+        known.Name = QStringLiteral("K8 Two");
+        known.SerialNo = QStringLiteral("K8W60002");
+        known.Connection = Tcp(link.Port);
+        known.SetLoggerType(kK8);
+        QDir().mkpath(FBase + QStringLiteral("K8W60002/Data"));
+        ASSERT_TRUE(known.SaveProfile()) << qPrintable(known.LastError());
+    }
+
+    TBenchOperator bencher(bench);
+    TMainServices services = Services(bencher);
+    services.ChooseProfile = [] { return std::make_pair(QStringLiteral("K8 Two"), QStringLiteral("K8W60002")); };
+    FWindow = std::make_unique<TfrmMain>(std::move(services));
+    TfrmMain& window = *FWindow;
+    const auto said = [&bencher] { return bencher.Messages.join(QLatin1Char('\n')).toStdString(); };
+    ASSERT_TRUE(window.ExecuteAction(102));
+    ASSERT_TRUE(window.ExecuteAction(111)) << said();
+    ASSERT_TRUE(window.ExecuteAction(401)) << said();
+    ASSERT_NE(window.ContentFrame, nullptr);
+    auto* serial = window.ContentFrame->findChild<QLineEdit*>(QStringLiteral("edtSerialNo"));
+    ASSERT_NE(serial, nullptr);
+    serial->clear();
+    QTest::keyClicks(serial, QStringLiteral("K8W60042"));
+    bencher.Messages.clear();
+    bencher.Answers = {c.Answer};
+    (void)window.ExecuteAction(406);
+
+    // One question, before any switch prompt, naming both numbers.
+    int asked = 0;
+    for (const QString& m : bencher.Messages)
+        asked += m.contains(QStringLiteral("K8W60042")) && m.contains(QStringLiteral("K8W60002")) ? 1 : 0;
+    EXPECT_EQ(asked, 1) << said();
+    ASSERT_FALSE(bencher.Messages.isEmpty());
+    EXPECT_TRUE(bencher.Messages.first().contains(QStringLiteral("K8W60002"))) << said();
+    if (c.Sent) {
+        EXPECT_EQ(bencher.Messages.last(), QStringLiteral("Calibration of TamrixK8 Complete")) << said();
+        EXPECT_EQ(rig.Device.K8CalibrationTable().left(8), QByteArray("K8W60042"));
+        const QStringList after = otherRow();
+        ASSERT_EQ(after.size(), 3);
+        EXPECT_TRUE(after[0].isEmpty() || after[0] == QStringLiteral("0") || after[0] == QStringLiteral("false"))
+            << "the other device's QC pass is not this board's: " << after.join(u',').toStdString();
+        EXPECT_TRUE(after[1].isEmpty()) << after.join(u',').toStdString();
+        EXPECT_NE(after[2], before[2]) << "the record holds the calibration this board was given";
+    } else {
+        EXPECT_FALSE(bencher.Messages.join(u'\n').contains(QStringLiteral("Calibrating"))) << said();
+        EXPECT_EQ(rig.Device.K8CalibrationTable(), heldTable) << "nothing was sent";
+        EXPECT_EQ(otherRow(), before) << "nothing was stored";
+    }
+    FWindow.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, K8BenchOtherDeviceTest,
+                         ::testing::Values(TOtherDeviceCase{"No", TModalResult::No, false},
+                                           TOtherDeviceCase{"Yes", TModalResult::Yes, true}),
+                         [](const ::testing::TestParamInfo<TOtherDeviceCase>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 } // namespace k8_bench_window_test

@@ -692,7 +692,7 @@ bool TfrCalibration::CanWorkWithDevice() const
     return LoggerComms && LoggerProfile && WindowPrompter && WindowClock;
 }
 
-bool TfrCalibration::SendFromScreen(bool quiet)
+bool TfrCalibration::SendFromScreen(bool quiet, std::optional<TManufacturingDb::TDetailsSave> agreed)
 {
     if (!CanWorkWithDevice())
         return false;
@@ -705,7 +705,7 @@ bool TfrCalibration::SendFromScreen(bool quiet)
     const TBusyMark busy(FBusy);
     FKeepAlive->Restart();
     TCalibrationWriter writer(*LoggerComms, Database(), *WindowPrompter, *WindowClock);
-    const bool ok = writer.WriteCalibrationTable(*screen, quiet);
+    const bool ok = writer.WriteCalibrationTable(*screen, quiet, agreed);
     if (ok)
         Initialise();
     return ok;
@@ -734,14 +734,25 @@ void TfrCalibration::btnK8CalibClick()
     const TLoggerCommunication::TCommand command(LoggerComms);
     if (!command)
         return;
+    // The run puts the number into every table it sends and records it: a
+    // number on record for another device is asked about once, naming both
+    // numbers, before the logger or an instrument is touched.
+    std::optional<TManufacturingDb::TDetailsSave> save;
+    {
+        const TBusyMark busy(FBusy);
+        TCalibrationWriter writer(*LoggerComms, Database(), *WindowPrompter, *WindowClock);
+        save = writer.ConfirmSerialNumber(serial);
+    }
+    if (!save)
+        return;
     TK8BenchCalibration run(*LoggerComms, *LoggerProfile, *WindowPrompter, *WindowClock, TBenchSettings::Load());
     run.OnStatus = [this](const QString& text, bool refresh) { Status(text, refresh); };
     run.OnLabel = [this](const QString& name, const QString& text) {
         if (auto* label = findChild<QLabel*>(name))
             label->setText(text);
     };
-    run.WriteCalibrationTable = [this] { (void)SendFromScreen(true); };
-    run.OnCompleted = [this, serial] { RecordBenchRun(serial); };
+    run.WriteCalibrationTable = [this, agreed = *save] { (void)SendFromScreen(true, agreed); };
+    run.OnCompleted = [this, serial, agreed = *save] { RecordBenchRun(serial, agreed); };
     // The frame is refused to the window until the run has returned, an
     // exception included.
     struct TRunMark {
@@ -752,14 +763,14 @@ void TfrCalibration::btnK8CalibClick()
     (void)run.Run(choice, serial);
 }
 
-void TfrCalibration::RecordBenchRun(const QString& serial)
+void TfrCalibration::RecordBenchRun(const QString& serial, TManufacturingDb::TDetailsSave save)
 {
     std::optional<TCalibrationScreen> screen = ScreenFromControls();
     if (screen) {
         // The serial number the run put into the table it sent.
         screen->SerialNo = serial;
         TCalibrationWriter writer(*LoggerComms, Database(), *WindowPrompter, *WindowClock);
-        (void)writer.RecordSentK8Table(*screen);
+        (void)writer.RecordSentK8Table(*screen, save);
     }
     Initialise();
 }

@@ -3,6 +3,7 @@
 #include "CalibrationBlock.h"
 #include "CalibrationFields.h"
 #include "TCalibrationWriter.h"
+#include "TManufacturingDb.h"
 #include "TfrContentFrame.h"
 
 #include <array>
@@ -18,7 +19,6 @@ class QPushButton;
 class QTabWidget;
 class TDeviceKeepAlive;
 class TK8BenchCalibration;
-class TManufacturingDb;
 
 // The factory calibration view (content id 22): shows the connected
 // device's calibration block for editing, gives it its serial number
@@ -89,11 +89,13 @@ private:
     void PerformQcChecks();
     void CheckSwv();
     // Sends what the screen shows (quiet: no success message); false when
-    // nothing was sent.
-    bool SendFromScreen(bool quiet);
+    // nothing was sent. agreed: how the user, asked before a bench run,
+    // agreed to store a number on record for another device.
+    bool SendFromScreen(bool quiet, std::optional<TManufacturingDb::TDetailsSave> agreed = std::nullopt);
     // After a bench run's good send: the frame shows the device again and
-    // the database records the table it received under serial.
-    void RecordBenchRun(const QString& serial);
+    // the database records the table it received under serial, stored as
+    // the user agreed before the run.
+    void RecordBenchRun(const QString& serial, TManufacturingDb::TDetailsSave save);
     [[nodiscard]] QLocale Locale() const;
 
     bool FFirstOpen = true;

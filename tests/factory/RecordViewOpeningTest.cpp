@@ -1,3 +1,4 @@
+// ctest-label: regional
 #include "DbFixture.h"
 #include "Prompter.h"
 #include "TLoggerProfile.h"

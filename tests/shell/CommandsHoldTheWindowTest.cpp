@@ -522,8 +522,15 @@ void CommandsHoldTheWindowTest::RunTable(TRows rows)
                          ASSERT_NE(next, nullptr);
                          next->click();
                      })},
+        // The logger holds another number than the box names: the question
+        // naming both is answered Yes, so the restore goes ahead.
         {"calibration view: Restore From DB", 13,
-         calibration("K9F-0300", stored.Bytes(), [](TfrmMain& w) { w.ExecuteAction(kRestoreCalibration); })},
+         [restore = calibration("K9F-0300", stored.Bytes(), [](TfrmMain& w) { w.ExecuteAction(kRestoreCalibration); })](
+             TfrmMain& w, TScriptedPrompter& prompter) {
+             auto run = restore(w, prompter);
+             prompter.QueueResult(TModalResult::Yes);
+             return run;
+         }},
         {"service-log transfer", 17, serviceLog},
         {"automatic unload", 8, window(131)},
         {"Fetch Pointers", 8, window(133)},

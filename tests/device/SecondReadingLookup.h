@@ -269,6 +269,15 @@ struct TSettledReport {
 inline constexpr const char* kWhyReporttime =
     "A stored hhmm value that is no time of day prints as 00:00, as the description says; the page showed the "
     "warning and holds the value.";
+inline constexpr const char* kWhyK9hostform =
+    "The modem page shows an empty base address as \"0.0.0.0\", shown only and written once the user changes the "
+    "box; the report prints the stored text, which is empty.";
+inline constexpr const char* kWhyK9callin =
+    "The report names the port by whether the word is 0 (\"IP / Modem\") or not (\"RS232 Port\"), as its line "
+    "is described; the page's list holds a code it lacks, marked held.";
+inline constexpr const char* kWhyK9syncrate =
+    "The report prints \"???\" for a sync rate no list entry holds, as its line is described; the page holds the "
+    "code, marked held.";
 // clang-format off
 inline constexpr TSettledReport kSettledReports[] = {
     {"BrellowFX", "dtpPowerStart", kWhyReporttime},
@@ -279,6 +288,24 @@ inline constexpr TSettledReport kSettledReports[] = {
     {"BrellowFX", "dtpGPSEnd", kWhyReporttime},
     {"K4FX", "dtpDIOStart", kWhyReporttime},
     {"K4FX", "dtpDIOEnd", kWhyReporttime},
+    {"K9FX", "dtpPowerStart", kWhyReporttime},
+    {"K9FX", "dtpPowerEnd", kWhyReporttime},
+    {"K9FX", "dtpCommsStart", kWhyReporttime},
+    {"K9FX", "dtpCommsEnd", kWhyReporttime},
+    {"K9FX", "dtpCameraStart", kWhyReporttime},
+    {"K9FX", "dtpCameraEnd", kWhyReporttime},
+    {"K9FX", "dtpDIO1Start", kWhyReporttime},
+    {"K9FX", "dtpDIO1End", kWhyReporttime},
+    {"K9FX", "dtpDIO2Start", kWhyReporttime},
+    {"K9FX", "dtpDIO2End", kWhyReporttime},
+    {"K9FX", "dtpDIO3Start", kWhyReporttime},
+    {"K9FX", "dtpDIO3End", kWhyReporttime},
+    {"K9FX", "dtpDIO4Start", kWhyReporttime},
+    {"K9FX", "dtpDIO4End", kWhyReporttime},
+    {"K9FX", "edtPrimaryHostName", kWhyK9hostform},
+    {"K9FX", "edtSecondaryHostName", kWhyK9hostform},
+    {"K9FX", "cboCallInPort", kWhyK9callin},
+    {"K9FX", "cbxIridiumSyncRate", kWhyK9syncrate},
 };
 // clang-format on
 

@@ -309,9 +309,12 @@ void TReportKit::SensorHead(int n, int at, const TReportSensorLayout& s)
     Value(QStringLiteral("Units:"), Text(at + s.Units, s.UnitsWidth));
     const qint16 format = FImage.I16(at + s.Format);
     const int index = UnpackChannelCode(format);
-    // A code whose list position lies outside the formats prints as itself.
-    Value(QStringLiteral("Format:"), index < int(std::size(kFormats)) ? QLatin1String(kFormats[index])
-                                                                      : QString::number(format));
+    // A code the format list does not hold (a negative one, one whose list
+    // position lies outside the formats, or one that packs no position
+    // back) prints as itself, the code the page holds: decoding it would
+    // print another format, "0" for every negative code.
+    const bool listed = index < int(std::size(kFormats)) && PackChannelCode(index) == format;
+    Value(QStringLiteral("Format:"), listed ? QLatin1String(kFormats[index]) : QString::number(format));
     Value(QStringLiteral("Source:"), ReportEntry(s.Sources, FImage.I16(at + s.Source)));
 }
 

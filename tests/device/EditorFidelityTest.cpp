@@ -96,6 +96,7 @@
 #include "TfrCfgTamrixK9FX.h"
 #include "TfrCfgTamrixK9X.h"
 #include "K4FXReport.h"
+#include "K9FXReport.h"
 #include "TReport.h"
 
 #include <QAbstractItemView>
@@ -498,6 +499,137 @@ const TReportRow kReportRows[] = {
     {"K4FX", "Sensors/#/Logging", "Process Mode:", "cboSensorProcessMode", ""},
     {"K4FX", "Sensors/#/Logging", "Normal Log Rate:", "spnNormalLogRate", " mins"},
     {"K4FX", "Sensors/#/Logging", "Alarm Log Rate:", "spnAlarmLogRate", " mins"},
+    {"K9FX", "General", "Site Name:", "edtSiteName", ""},
+    {"K9FX", "General", "UTC Offset:", "edtUTCOffset", " hours"},
+    {"K9FX", "General", "Date Format:", "cboDateFormat", ""},
+    {"K9FX", "General", "Day Totals Start:", "spnDayTotalStartHour", " (hour in day)"},
+    {"K9FX", "General", "YTD Totals Start:", "cboYearTotalStartMonth", ""},
+    {"K9FX", "General", "User Timeout:", "spnUserTimeout", " seconds"},
+    {"K9FX", "General", "Language:", "cboLanguage", ""},
+    {"K9FX", "General", "Log Service Events:", "cbxLogServiceEvents", ""},
+    {"K9FX", "General", "LCD Auto-Scroll:", "cbxEnableLCDAutoScroll", ""},
+    {"K9FX", "Power", "Power Mode:", "cbxPowerMode", ""},
+    {"K9FX", "Power", "Power Source:", "cbxPowerSource", ""},
+    {"K9FX", "Power", "Start Time:", "dtpPowerStart", ""},
+    {"K9FX", "Power", "End Time:", "dtpPowerEnd", ""},
+    {"K9FX", "Power", "Duration:", "spnPowerDuration", " secs"},
+    {"K9FX", "Power", "On Interval:", "spnPowerOnInterval", " mins"},
+    {"K9FX", "Power", "Off Interval:", "spnPowerOffInterval", " mins"},
+    {"K9FX", "Power", "Alarm Interval:", "spnPowerAlarmInterval", " mins"},
+    {"K9FX", "Comms/Addressing", "Serial No. as Address:", "chkAddressFromSerNum", ""},
+    {"K9FX", "Comms/Addressing", "Address Offset:", "spnAddressOffset", ""},
+    {"K9FX", "Comms/Addressing", "Base Address:", "spnBaseAddress", ""},
+    {"K9FX", "Comms/Addressing", "Gateway Offset:", "spnGatewayOffset", ""},
+    {"K9FX", "Comms/Addressing", "Gateway Range:", "spnGatewayRange", ""},
+    {"K9FX", "Comms/Addressing", "Inter Port Gateway:", "cbxInterPortGateway", ""},
+    {"K9FX", "Comms/Addressing", "RS232 Only Gateway:", "cbxRS232OnlyGateway", ""},
+    {"K9FX", "Comms/Addressing", "Dual comms mode call in via:", "cboCallInPort", ""},
+    {"K9FX", "Comms/Modem", "APN:", "edtAPN", ""},
+    {"K9FX", "Comms/Modem", "Username:", "edtUsername", ""},
+    {"K9FX", "Comms/Modem/Primary Base", "Use DNS for IP address:", "chkPrimaryUseDNS", ""},
+    {"K9FX", "Comms/Modem/Primary Base", "IP Address:", "edtPrimaryHostName", ""},
+    {"K9FX", "Comms/Modem/Primary Base", "Port:", "spnPrimaryPort", ""},
+    {"K9FX", "Comms/Modem/Secondary Base", "Use DNS for IP address:", "chkSecondaryUseDNS", ""},
+    {"K9FX", "Comms/Modem/Secondary Base", "IP Address:", "edtSecondaryHostName", ""},
+    {"K9FX", "Comms/Modem/Secondary Base", "Port:", "spnSecondaryPort", ""},
+    {"K9FX", "Comms/Modem/Secondary Base", "Connection Mode:", "cbxConnectionMode", ""},
+    {"K9FX", "Comms/Modem/Secondary Base", "IP Mode:", "cbxIPMode", ""},
+    {"K9FX", "Comms/Modem/Secondary Base", "Inhibit UDP Announce:", "chkInhibitAnnouncement", ""},
+    {"K9FX", "Comms/Modem/Secondary Base", "UDP 'Permanent' Connection:", "chkForceConnect", ""},
+    {"K9FX", "Comms/Modem/Secondary Base", "TCP Server Up Time:", "spnTCPServerUpTime", " minutes"},
+    {"K9FX", "Comms/Modem/Secondary Base", "TCP Server Mode Only:", "chkTCPServerModeOnly", ""},
+    {"K9FX", "Comms/Modem/Secondary Base", "Dual Base Mode:", "chkDualBaseMode", ""},
+    {"K9FX", "Comms/Modem/Secondary Base", "Connect on Startup:", "chkConnectOnStart", ""},
+    {"K9FX", "Comms/Schedule", "Start Time:", "dtpCommsStart", ""},
+    {"K9FX", "Comms/Schedule", "End Time:", "dtpCommsEnd", ""},
+    {"K9FX", "Comms/Schedule", "Duration:", "spnCommsDuration", " seconds"},
+    {"K9FX", "Comms/Schedule", "On Interval:", "spnCommsOnInterval", " minutes"},
+    {"K9FX", "Comms/Schedule", "Off Interval:", "spnCommsOffInterval", " minutes"},
+    {"K9FX", "Comms/Schedule", "Alarm Level:", "spnCommsAlarmInterval", " minutes"},
+    {"K9FX", "Comms/Miscellaneous/IP Acceptance", "RS232 Port Speed (bps):", "cbxRS232Speed", ""},
+    {"K9FX", "Comms/Miscellaneous/IP Acceptance", "RS232 Lead-In:", "spnRS232LeadInDelay", ""},
+    {"K9FX", "Comms/Miscellaneous/IP Acceptance", "Clock Sync Rate (Iridium only):", "cbxIridiumSyncRate", ""},
+    {"K9FX", "Comms/Miscellaneous/IP Acceptance", "Num Samples to Report:", "spnNumSamplesToReport", ""},
+    {"K9FX", "Comms/Miscellaneous/IP Acceptance", "Data Block Format:", "spnDataBlockFormat", ""},
+    {"K9FX", "Comms/Miscellaneous/IP Acceptance", "Max Voice Cycles:", "spnMaxVoiceCycles", ""},
+    {"K9FX", "Comms/Modbus", "Mode:", "cboModbusMode", ""},
+    {"K9FX", "Comms/Modbus", "Address:", "spnModbusAddress", ""},
+    {"K9FX", "Comms/Modbus", "Parity:", "cboModbusParity", ""},
+    {"K9FX", "Comms/Modbus", "Write Timeout:", "spnModbusWriteTimeout", ""},
+    {"K9FX", "Comms/Modbus", "Invalid Value (2 Byte):", "spnModbusInvalidValue", ""},
+    {"K9FX", "I/O/Digital Ins/Outs/DIO1", "Output Mode:", "cbxDIO1Mode", ""},
+    {"K9FX", "I/O/Digital Ins/Outs/DIO1", "Polarity:", "cbxDIO1Polarity", ""},
+    {"K9FX", "I/O/Digital Ins/Outs/DIO1/Schedule", "Start Time:", "dtpDIO1Start", ""},
+    {"K9FX", "I/O/Digital Ins/Outs/DIO1/Schedule", "End Time:", "dtpDIO1End", ""},
+    {"K9FX", "I/O/Digital Ins/Outs/DIO1/Schedule", "Duration:", "spnDIO1Duration", " seconds"},
+    {"K9FX", "I/O/Digital Ins/Outs/DIO1/Schedule", "On Interval:", "spnDIO1OnInterval", " minutes"},
+    {"K9FX", "I/O/Digital Ins/Outs/DIO1/Schedule", "Off Interval:", "spnDIO1OffInterval", " minutes"},
+    {"K9FX", "I/O/Digital Ins/Outs/DIO1/Schedule", "Alarm Interval:", "spnDIO1AlarmInterval", " minutes"},
+    {"K9FX", "I/O/Digital Ins/Outs/DIO2", "Output Mode:", "cbxDIO2Mode", ""},
+    {"K9FX", "I/O/Digital Ins/Outs/DIO2", "Polarity:", "cbxDIO2Polarity", ""},
+    {"K9FX", "I/O/Digital Ins/Outs/DIO2/Schedule", "Start Time:", "dtpDIO2Start", ""},
+    {"K9FX", "I/O/Digital Ins/Outs/DIO2/Schedule", "End Time:", "dtpDIO2End", ""},
+    {"K9FX", "I/O/Digital Ins/Outs/DIO2/Schedule", "Duration:", "spnDIO2Duration", " seconds"},
+    {"K9FX", "I/O/Digital Ins/Outs/DIO2/Schedule", "On Interval:", "spnDIO2OnInterval", " minutes"},
+    {"K9FX", "I/O/Digital Ins/Outs/DIO2/Schedule", "Off Interval:", "spnDIO2OffInterval", " minutes"},
+    {"K9FX", "I/O/Digital Ins/Outs/DIO2/Schedule", "Alarm Interval:", "spnDIO2AlarmInterval", " minutes"},
+    {"K9FX", "I/O/Digital Ins/Outs/DIO3", "Output Mode:", "cbxDIO3Mode", ""},
+    {"K9FX", "I/O/Digital Ins/Outs/DIO3", "Polarity:", "cbxDIO3Polarity", ""},
+    {"K9FX", "I/O/Digital Ins/Outs/DIO3/Schedule", "Start Time:", "dtpDIO3Start", ""},
+    {"K9FX", "I/O/Digital Ins/Outs/DIO3/Schedule", "End Time:", "dtpDIO3End", ""},
+    {"K9FX", "I/O/Digital Ins/Outs/DIO3/Schedule", "Duration:", "spnDIO3Duration", ""},
+    {"K9FX", "I/O/Digital Ins/Outs/DIO3/Schedule", "On Interval:", "spnDIO3OnInterval", ""},
+    {"K9FX", "I/O/Digital Ins/Outs/DIO3/Schedule", "Off Interval:", "spnDIO3OffInterval", ""},
+    {"K9FX", "I/O/Digital Ins/Outs/DIO3/Schedule", "Alarm Interval:", "spnDIO3AlarmInterval", ""},
+    {"K9FX", "I/O/Digital Ins/Outs/DIO4", "Output Mode:", "cbxDIO4Mode", ""},
+    {"K9FX", "I/O/Digital Ins/Outs/DIO4", "Polarity:", "cbxDIO4Polarity", ""},
+    {"K9FX", "I/O/Digital Ins/Outs/DIO4/Schedule", "Start Time:", "dtpDIO4Start", ""},
+    {"K9FX", "I/O/Digital Ins/Outs/DIO4/Schedule", "End Time:", "dtpDIO4End", ""},
+    {"K9FX", "I/O/Digital Ins/Outs/DIO4/Schedule", "Duration:", "spnDIO4Duration", ""},
+    {"K9FX", "I/O/Digital Ins/Outs/DIO4/Schedule", "On Interval:", "spnDIO4OnInterval", ""},
+    {"K9FX", "I/O/Digital Ins/Outs/DIO4/Schedule", "Off Interval:", "spnDIO4OffInterval", ""},
+    {"K9FX", "I/O/Digital Ins/Outs/DIO4/Schedule", "Alarm Interval:", "spnDIO4AlarmInterval", ""},
+    {"K9FX", "I/O/Digital Ins/Outs/DIO4/Analogue Out", "Source:", "cboAOutSource", ""},
+    {"K9FX", "I/O/Digital Ins/Outs/DIO4/Analogue Out", "Mode:", "cboAOutMode", ""},
+    {"K9FX", "I/O/Digital Ins/Outs/DIO4/Analogue Out", "Zero:", "edtAOutZero", ""},
+    {"K9FX", "I/O/Digital Ins/Outs/DIO4/Analogue Out", "Span:", "edtAOutSpan", ""},
+    {"K9FX", "Sensors/#/General", "Name:", "edtSensorName", ""},
+    {"K9FX", "Sensors/#/General", "Units:", "edtUnits", ""},
+    {"K9FX", "Sensors/#/General", "Format:", "cboDisplayFormat", ""},
+    {"K9FX", "Sensors/#/General", "Source:", "cboSensorSource", ""},
+    {"K9FX", "Sensors/#/General", "Range:", "cboAnalogueInputRange", ""},
+    {"K9FX", "Sensors/#/General", "SDI-12 Device:", "cboSDI12Device", ""},
+    {"K9FX", "Sensors/#/General", "Variable:", "cboSDI12Variable", ""},
+    {"K9FX", "Sensors/#/General", "Multiplier:", "edtMultiplier", ""},
+    {"K9FX", "Sensors/#/General", "Offset:", "edtOffset", ""},
+    {"K9FX", "Sensors/#/General", "Calibration (User) Offset:", "edtCalibOffset", ""},
+    {"K9FX", "Sensors/#/General", "Linearisation:", "cboLinearisation", ""},
+    {"K9FX", "Sensors/#/General", "Counter Limit:", "edtCounterLimit", ""},
+    {"K9FX", "Sensors/#/General", "Include in SMS responses:", "cbxSMSEnable", ""},
+    {"K9FX", "Sensors/#/General", "Include in Voice Reports (V9ADA):", "cbxVoiceEnable", ""},
+    {"K9FX", "Sensors/#/General", "Warm Up Time:", "spnWarmUpTime", " secs"},
+    {"K9FX", "Sensors/#/Logging", "Sample Rate:", "spnSampleRate", " secs"},
+    {"K9FX", "Sensors/#/Logging", "Process Mode:", "cboSensorProcessMode", ""},
+    {"K9FX", "Sensors/#/Logging", "Normal Log Rate:", "spnNormalLogRate", " mins"},
+    {"K9FX", "Sensors/#/Logging", "Alarm Log Rate:", "spnAlarmLogRate", " mins"},
+    {"K9FX", "Sensors/#/Logging/Delta logging (Non Pulse Source)", "First Routine Log (hour):", "spnFirstDeltaLogHour", ""},
+    {"K9FX", "Sensors/#/Logging/Delta logging (Non Pulse Source)", "Routine Log Rate:", "spnDeltaLogRate", " mins"},
+    {"K9FX", "Sensors/#/Logging/Auxiliary Logging Control", "Log Minimum:", "cbxLogMin", ""},
+    {"K9FX", "Sensors/#/Logging/Auxiliary Logging Control", "Log Maximum:", "cbxLogMax", ""},
+    {"K9FX", "Sensors/#/Logging/Auxiliary Logging Control", "Log Standard Deviation:", "cbxLogDev", ""},
+    {"K9FX", "Sensors/#/Logging/Auxiliary Logging Control", "Log Calculated Flow/Total:", "cbxLogFlow", ""},
+    {"K9FX", "Sensors/#/Logging/Auxiliary Logging Control", "Log Check Count:", "cbxLogCheckCount", ""},
+    {"K9FX", "Sensors/#/Logging/Auxiliary Logging Control", "Log Min/Max at actual times:", "cbxLogMinMaxTimes", ""},
+    {"K9FX", "Tamrix-CAM", "Resolution:", "cbxCameraResolution", ""},
+    {"K9FX", "Tamrix-CAM", "Take Picture on Alarm:", "chkCameraUseAlarms", ""},
+    {"K9FX", "Tamrix-CAM", "Alarms Enabled Schedule:", "chkCameraAlarmsEnaSchedule", ""},
+    {"K9FX", "Tamrix-CAM", "DIO4 Control:", "chkCameraDIO4Control", ""},
+    {"K9FX", "Tamrix-CAM/Schedule", "Start Time:", "dtpCameraStart", ""},
+    {"K9FX", "Tamrix-CAM/Schedule", "End Time:", "dtpCameraEnd", ""},
+    {"K9FX", "Tamrix-CAM/Schedule", "Duration:", "spnCameraDuration", " secs"},
+    {"K9FX", "Tamrix-CAM/Schedule", "On Interval:", "spnCameraOnInterval", " mins"},
+    {"K9FX", "Tamrix-CAM/Schedule", "Off Interval:", "spnCameraOffInterval", " mins"},
+    {"K9FX", "Tamrix-CAM/Schedule", "Alarm Interval:", "spnCameraAlarmInterval", " mins"},
 };
 // clang-format on
 
@@ -927,6 +1059,14 @@ public:
             inputs.ListText = [binder](const QString& list) { return binder ? binder->ListText(list) : QString(); };
             inputs.Settings = ReportSettingsOf(locale, nullptr);
             return K4FX::BuildReport(inputs);
+        }
+        if (auto* k9 = qobject_cast<TfrCfgTamrixK9FX*>(F.get())) {
+            // As the editor's Save As of a report builds it, except that the
+            // IP acceptance boxes are not refilled (they are not compared).
+            TK9FXReportControls controls = k9->ReportControls();
+            controls.ShowIPAcceptance = nullptr;
+            BuildK9FXReport(report, F->Session()->WorkingCopy(), controls, ReportSettingsOf(locale, nullptr));
+            return report;
         }
         return std::nullopt;
     }
@@ -2080,6 +2220,31 @@ void TEnumeration::CheckShown(TDriven& editor, const QString& where)
     }
 }
 
+// Whether a control shows a single-precision field of the layout.
+bool IsFloatControl(const TImageBinder& binder, const TImageLayout* layout, const char* control)
+{
+    if (!layout)
+        return false;
+    const std::optional<TFieldAt> at = FieldOnShow(*layout, binder, QLatin1String(control));
+    return at && at->Field->Kind == TFieldKind::Float32;
+}
+
+// Whether two texts read as the same single, each in the setting's locale
+// or in C's.
+bool SameSingle(const QString& a, const QString& b, const QLocale& locale)
+{
+    const auto read = [&locale](const QString& text) -> std::optional<float> {
+        bool ok = false;
+        double value = locale.toDouble(text, &ok);
+        if (!ok)
+            value = QLocale::c().toDouble(text, &ok);
+        return ok ? std::optional(float(value)) : std::nullopt;
+    };
+    const std::optional<float> x = read(a);
+    const std::optional<float> y = read(b);
+    return x && y && *x == *y;
+}
+
 void TEnumeration::CheckReport(TDriven& editor, const QString& where)
 {
     const char* model = ReadingModel(M.Layout);
@@ -2127,6 +2292,12 @@ void TEnumeration::CheckReport(TDriven& editor, const QString& where)
             if (IsHeld(control) && !held.hasMatch())
                 break;
             if (printed == shown->trimmed() || (held.hasMatch() && printed == held.captured(1)))
+                break;
+            // A single the report prints with 15 significant digits and the
+            // page in its shortest form ("2.67424750328064", "2.6742475")
+            // is the same value when both read back as that single.
+            if (IsFloatControl(binder, editor.Bound().front().Layout, row.Control)
+                && SameSingle(printed, shown->trimmed(), Setting->Locale))
                 break;
             if (SecondReadingLookup::IsSettledReport(model, row.Control)) {
                 Figures.SettledSeen.insert(QStringLiteral("%1 %2 report").arg(QLatin1String(model), QLatin1String(row.Control)));

@@ -196,13 +196,12 @@ inline constexpr const char* kWhyK8ssidefaults =
     "With data bits 0 or less (a port never set up) the SSI page shows RS-232, 115200, 8, None, 1 and Modbus RTU, as "
     "the description says; the stored words are kept until the user changes one of the lists, which stores them all.";
 inline constexpr const char* kWhyK8aout =
-    "The description shows any non-zero byte as \"4 - 20mA\", which is what the logger drives for it; the program "
-    "shows that entry and keeps the byte until the user picks one.";
+    "The page loads the mode byte as a two-state value, not by list position: \"4 - 20mA\" for any byte but 0, "
+    "\"0 - 5V\" for 0. No byte lies outside that reading, so none is marked held as a list code its list lacks "
+    "would be; a byte other than 0 or 2 is kept until the user picks an entry, which writes 2 or 0.";
 inline constexpr const char* kWhyK8smsbox =
     "Shown with a check box, as settled for its codes: ticked (ignored) only for a 0 byte, unticked (allowed) for "
     "every other, which is how the logger reads the byte; the byte is kept until the user ticks or clears the box.";
-inline constexpr const char* kWhyPendingutc =
-    "Pending: a UTC offset two decimals of hours cannot say exactly is shown unmarked; mended on branch i79-editors.";
 // clang-format off
 inline constexpr TSettled kSettledShows[] = {
     {"BrellowFX", 402, 0, "held", kWhyHeldalarmlog},
@@ -226,16 +225,6 @@ inline constexpr TSettled kSettledShows[] = {
     {"K8", 327, 0, "held", kWhyK8ssidefaults},
     {"K8", 328, 0, "held", kWhyK8ssidefaults},
     {"K8", 330, 0, "held", kWhyK8ssidefaults},
-    {"Brellow", 238, 0, "held", kWhyPendingutc},
-    {"BrellowFX", 38, 0, "held", kWhyPendingutc},
-    {"BrellowGT", 230, 0, "held", kWhyPendingutc},
-    {"K4", 740, 0, "held", kWhyPendingutc},
-    {"K4FX", 26, 0, "held", kWhyPendingutc},
-    {"K6", 1226, 0, "held", kWhyPendingutc},
-    {"K8", 2, 0, "held", kWhyPendingutc},
-    {"K9FX", 38, 0, "held", kWhyPendingutc},
-    {"K9X", 570, 0, "held", kWhyPendingutc},
-    {"QuendalFX", 20, 0, "held", kWhyPendingutc},
 };
 // clang-format on
 
@@ -280,13 +269,15 @@ struct TSettledReport {
 inline constexpr const char* kWhyReporttime =
     "A stored hhmm value that is no time of day prints as 00:00, as the description says; the page showed the "
     "warning and holds the value.";
-inline constexpr const char* kWhyReportformat =
-    "Found, not mended: the report reads a negative display-format code as the first format (\"0\"), as the "
-    "description's list index does; the page holds the code. The report should print the code the page holds.";
-inline constexpr const char* kWhyPendingport =
-    "Pending: the Brellow FX report prints a base port above 32767 signed; mended on branch i79-editors.";
-inline constexpr const char* kWhyPendingreportutc =
-    "Pending: the page cuts a UTC offset to the edit's 5 characters unmarked; mended on branch i79-editors.";
+inline constexpr const char* kWhyK9hostform =
+    "The modem page shows an empty base address as \"0.0.0.0\", shown only and written once the user changes the "
+    "box; the report prints the stored text, which is empty.";
+inline constexpr const char* kWhyK9callin =
+    "The report names the port by whether the word is 0 (\"IP / Modem\") or not (\"RS232 Port\"), as its line "
+    "is described; the page's list holds a code it lacks, marked held.";
+inline constexpr const char* kWhyK9syncrate =
+    "The report prints \"???\" for a sync rate no list entry holds, as its line is described; the page holds the "
+    "code, marked held.";
 // clang-format off
 inline constexpr TSettledReport kSettledReports[] = {
     {"BrellowFX", "dtpPowerStart", kWhyReporttime},
@@ -297,11 +288,24 @@ inline constexpr TSettledReport kSettledReports[] = {
     {"BrellowFX", "dtpGPSEnd", kWhyReporttime},
     {"K4FX", "dtpDIOStart", kWhyReporttime},
     {"K4FX", "dtpDIOEnd", kWhyReporttime},
-    {"BrellowFX", "cboDisplayFormat", kWhyReportformat},
-    {"K4FX", "cboDisplayFormat", kWhyReportformat},
-    {"BrellowFX", "spnPrimaryPort", kWhyPendingport},
-    {"BrellowFX", "spnSecondaryPort", kWhyPendingport},
-    {"BrellowFX", "edtUTCOffset", kWhyPendingreportutc},
+    {"K9FX", "dtpPowerStart", kWhyReporttime},
+    {"K9FX", "dtpPowerEnd", kWhyReporttime},
+    {"K9FX", "dtpCommsStart", kWhyReporttime},
+    {"K9FX", "dtpCommsEnd", kWhyReporttime},
+    {"K9FX", "dtpCameraStart", kWhyReporttime},
+    {"K9FX", "dtpCameraEnd", kWhyReporttime},
+    {"K9FX", "dtpDIO1Start", kWhyReporttime},
+    {"K9FX", "dtpDIO1End", kWhyReporttime},
+    {"K9FX", "dtpDIO2Start", kWhyReporttime},
+    {"K9FX", "dtpDIO2End", kWhyReporttime},
+    {"K9FX", "dtpDIO3Start", kWhyReporttime},
+    {"K9FX", "dtpDIO3End", kWhyReporttime},
+    {"K9FX", "dtpDIO4Start", kWhyReporttime},
+    {"K9FX", "dtpDIO4End", kWhyReporttime},
+    {"K9FX", "edtPrimaryHostName", kWhyK9hostform},
+    {"K9FX", "edtSecondaryHostName", kWhyK9hostform},
+    {"K9FX", "cboCallInPort", kWhyK9callin},
+    {"K9FX", "cbxIridiumSyncRate", kWhyK9syncrate},
 };
 // clang-format on
 

@@ -342,6 +342,31 @@ TEST(BrellowFXReport, TheUTCOffsetKeepsItsMinutes)
     }
 }
 
+// The Format line prints the mask of a code the page's list holds, and any
+// other code as the number the page holds ("(stored: n)"): a negative code
+// once printed as the first mask, "0".
+TEST(BrellowFXReport, AFormatCodeTheListLacksPrintsAsThePageHoldsIt)
+{
+    struct TCase {
+        int Code;
+        const char* Shown;
+    };
+    const TCase cases[] = {{0x10, "0"},   {0x12, "0.00"},     {0x53, "00000.000"}, {-1, "-1"},
+                           {-32768, "-32768"}, {0x14, "20"}, {0x54, "84"},        {0, "0"}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Code);
+        QByteArray image = ReportImage();
+        Put16(image, 364 + 80 + 4, c.Code);
+        const std::vector<TLine> lines = Report(image, ReportControls());
+        // Sensor 2 is the first in use; sensor 5's code prints "153".
+        QStringList printed;
+        for (const TLine& line : lines)
+            if (line.first == B && line.second.startsWith(QStringLiteral("Format:").leftJustified(40)))
+                printed << line.second.mid(40);
+        EXPECT_EQ(printed, QStringList({QLatin1String(c.Shown), QStringLiteral("153")}));
+    }
+}
+
 TEST(BrellowFXReport, PartsFollowTheModesAndWhatIsInUse)
 {
     struct TCase {

@@ -256,6 +256,8 @@ TEST(K4FXReport, CodesOutsideTheirListsPrintAsNumbers)
         {"negative process mode", Sensor(0) + kProcessMode, -1, "Process Mode:", "-1"},
         {"display format", Sensor(0) + kDisplayFormat, 0x7F, "Format:", "127"},
         {"display format 0", Sensor(0) + kDisplayFormat, 0, "Format:", "0"},
+        {"negative display format", Sensor(0) + kDisplayFormat, -1, "Format:", "-1"},
+        {"display format packing no mask", Sensor(0) + kDisplayFormat, 0x14, "Format:", "20"},
         {"SDI-12 device", Sensor(2) + kSDI12Device, 9, "SDI-12 Device:", "9"},
         {"alarm sensor", Alarm(0) + kAlarmSensor, 9, "Sensor:", "9"},
         {"alarm flags with the top bit", Alarm(0) + kAlarmFlags, 0xFFFF, "Action Enable Flags:", "0xFFFF"},

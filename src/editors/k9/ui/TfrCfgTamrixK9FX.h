@@ -46,6 +46,9 @@ public:
     void SampleNow();
     // The 20-second keep-alive: reads the clock when connected and the device is idle.
     void KeepAliveTick();
+    // What the configuration report takes from the pages as they show it
+    // (list texts, the security string, the comms address, a few boxes).
+    [[nodiscard]] TK9FXReportControls ReportControls() const;
 
 private:
     void BuildPages();
@@ -68,7 +71,6 @@ private:
     void AfterAction(int tag, bool done) override;
     // The configuration report of the working copy, as RTF or PDF by the name's ending.
     [[nodiscard]] TReportSave WriteConfigurationReport(const QString& fileName);
-    [[nodiscard]] TK9FXReportControls ReportControls() const;
     // The sensor page's lists named from the image: the enabled SDI-12
     // devices by name and the enabled sensors as "n: name", each entry
     // carrying the number the record stores; then the shown sensor's

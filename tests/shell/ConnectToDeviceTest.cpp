@@ -1433,6 +1433,11 @@ TEST_F(ConnectToDeviceTest, UnattendedRunOfAWiFiProfileUnloadsAndEnds)
     EXPECT_EQ(accessPoint->Connections(), 1);
     EXPECT_FALSE(log.contains(QStringLiteral("Invalid port"))) << qPrintable(log);
     EXPECT_TRUE(log.contains(QStringLiteral("Weir 3: Unload successful (12 samples unloaded)"))) << qPrintable(log);
+    FWindow.reset();
+    // The run's end asked the application to quit: one real loop clears
+    // that, or every later modal loop in this process returns at once.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 // Started with a profile name, the window opens it, connects, shows the

@@ -41,6 +41,7 @@
 #include "K8SimConfig.h"
 #include "TLoggerProfile.h"
 #include "TProfileCatalogue.h"
+#include "TProfileSession.h"
 #include "TMainStatusBar.h"
 #include "TSimModem.h"
 #include "TSimPassThroughLine.h"
@@ -384,6 +385,8 @@ TEST_F(ConnectToDeviceTest, ARefusedCommandIsOneBoxAndKeepsTheLink)
         if (c.NakFunction != -1) {
             EXPECT_GT(rig.Logger.Counters.Refused, refusedBefore) << "the logger was asked and refused";
         }
+        EXPECT_EQ(window.Session().LastEnd().Outcome, TCommandOutcome::Refused);
+        EXPECT_EQ(window.Session().LastEnd().Told, c.Crossed) << "told in the command's own box";
         EXPECT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
         EXPECT_FALSE(window.LoggerComms && window.LoggerComms->CommandActive());
         EXPECT_EQ(rig.Device.Records.size(), 40u) << "nothing was erased";

@@ -303,7 +303,9 @@ private:
     // Check for New Versions while the Programs screen is not on show.
     void CheckDevicePackages();
     // Tells a failed window command from its outcome.
-    void TellCommandFailure(TCommandEnd end);
+    // Tells a failed command once; marks end told when the command told
+    // its refusal in a box of its own.
+    void TellCommandFailure(TCommandEnd& end);
     void MarkBusy();
     // Ends the window's command with its outcome (the session keeps it).
     void ReleaseBusy(const TCommandEnd& end);

@@ -1100,7 +1100,7 @@ void TfrmMain::DisconnectDevice()
 
 // ---------------------------------------------------------------- device commands
 
-void TfrmMain::TellCommandFailure(TCommandEnd end)
+void TfrmMain::TellCommandFailure(TCommandEnd& end)
 {
     // A refusal the command told in a box of its own is told once.
     if (end.Outcome == TCommandOutcome::Refused && FToldCount != FCommandToldAt)
@@ -1223,7 +1223,7 @@ void TfrmMain::AutomaticUnload()
     MarkBusy();
     const TUnloadFlow::TOutcome outcome = RunUnloadFlow(false, TUnloadKind::Automatic);
     const TResultCode r = outcome.Unloaded.Result;
-    const TCommandEnd end = CommandEndOf(r, LoggerComms.get(), Tr(Mainstrings::UnloadFailed));
+    TCommandEnd end = CommandEndOf(r, LoggerComms.get(), Tr(Mainstrings::UnloadFailed));
     if (r == TResultCode::Done) {
         if (Globals().CommandLineMode)
             EndCommandLineRun(outcome.Exported.Ok ? 0 : 1);
@@ -1283,7 +1283,7 @@ void TfrmMain::ManualUnload()
 TCommandEnd TfrmMain::RunRangeUnload(TUnloadKind kind)
 {
     const TResultCode r = RunUnloadFlow(true, kind).Unloaded.Result;
-    const TCommandEnd end = CommandEndOf(r, LoggerComms.get(), Tr(Mainstrings::UnloadFailed));
+    TCommandEnd end = CommandEndOf(r, LoggerComms.get(), Tr(Mainstrings::UnloadFailed));
     if (r != TResultCode::Done && r != TResultCode::Cancelled) {
         if (EndClosesConnection(end))
             LoggerComms->Disconnect();
@@ -1314,7 +1314,7 @@ void TfrmMain::UnloadAll()
 void TfrmMain::FetchPointers()
 {
     MarkBusy();
-    const TCommandEnd end = FSession->FetchPointers();
+    TCommandEnd end = FSession->FetchPointers();
     if (end.Outcome == TCommandOutcome::Done)
         SetStatus(this, FormatText(Tr(Mainstrings::EODLabel), {QString::number(LoggerProfile->EOD)}), false, false,
                   false);
@@ -1331,7 +1331,7 @@ void TfrmMain::ClearLogs()
         TModalResult::Yes)
         return;
     MarkBusy();
-    const TCommandEnd end = FSession->ClearLogs();
+    TCommandEnd end = FSession->ClearLogs();
     TellCommandFailure(end);
     ReleaseBusy(end);
 }
@@ -1344,7 +1344,7 @@ void TfrmMain::SyncClock()
         return Prompter().ShowMessageBox(question, TDialogType::Warning, TButton::YesNo) == TModalResult::Yes;
     });
     MarkBusy();
-    const TCommandEnd end = FSession->SyncClock(offset);
+    TCommandEnd end = FSession->SyncClock(offset);
     if (end.Outcome != TCommandOutcome::Done)
         TellCommandFailure(end);
     ReleaseBusy(end);

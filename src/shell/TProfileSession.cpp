@@ -95,6 +95,21 @@ TCommandEnd CommandEndOf(TResultCode result, const TLoggerCommunication* comms, 
     return end;
 }
 
+bool EndClosesConnection(const TCommandEnd& end)
+{
+    switch (end.Outcome) {
+    case TCommandOutcome::Silent:
+    case TCommandOutcome::Cut:
+    case TCommandOutcome::ClosedByProgram:
+        return true;
+    case TCommandOutcome::Done:
+    case TCommandOutcome::Refused:
+    case TCommandOutcome::Cancelled:
+        break;
+    }
+    return false;
+}
+
 namespace {
 
 QString RefusalReason(const TCommandEnd& end)
@@ -393,7 +408,8 @@ TCommandEnd TProfileSession::FetchPointers()
         Profile->SOD = keptSOD;
         Profile->EOD = keptEOD;
         (void)Profile->SaveUnloadPointers();
-        Comms->Disconnect();
+        if (EndClosesConnection(end))
+            Comms->Disconnect();
     }
     return end;
 }
@@ -402,7 +418,7 @@ TCommandEnd TProfileSession::ClearLogs()
 {
     const TResultCode r = Comms->ClearLogs();
     const TCommandEnd end = CommandEndOf(r, Comms.get(), Tr(Mainstrings::ClearLogsFailed));
-    if (r != TResultCode::Done && r != TResultCode::Cancelled)
+    if (EndClosesConnection(end))
         Comms->Disconnect();
     return end;
 }
@@ -411,7 +427,7 @@ TCommandEnd TProfileSession::SyncClock(int offsetMinutes)
 {
     const TResultCode r = Comms->SyncClock(offsetMinutes);
     const TCommandEnd end = CommandEndOf(r, Comms.get(), Tr(Mainstrings::SyncClockFailed));
-    if (r != TResultCode::Done)
+    if (EndClosesConnection(end))
         Comms->Disconnect();
     return end;
 }
@@ -422,7 +438,7 @@ void TProfileSession::TellFailure(const TCommandEnd& end, bool& linkLossTold) co
     // told by what made it; every other failure is told from its outcome,
     // also the silence of a device that dropped off the line.
     if (end.Outcome == TCommandOutcome::Done || end.Outcome == TCommandOutcome::Cancelled
-        || end.Outcome == TCommandOutcome::ClosedByProgram)
+        || end.Outcome == TCommandOutcome::ClosedByProgram || end.Told)
         return;
     QString message = OutcomeMessageClosing(end);
     if (!Comms || !Comms->Connected()) {

@@ -47,7 +47,17 @@ struct TCommandEnd {
     TCommandOutcome Outcome = TCommandOutcome::Done;
     QString Step;
     QString Reason;
+    // The command told its refusal in a box of its own (the logger's start
+    // of data past its end, samples no profile would find): nothing more is
+    // told of it.
+    bool Told = false;
 };
+
+// Whether a command's end closes the connection: a logger that left a
+// request unanswered is given up, as is a link that is gone; a refusal is
+// the logger's answer (it is there and listening) and an Abort the user's
+// choice, so the link stays for what the user does next.
+[[nodiscard]] bool EndClosesConnection(const TCommandEnd& end);
 
 // The outcome of a device operation's result, read from the device
 // object: a refusal is the logger's answer, silence its absence, a cut a
@@ -154,15 +164,16 @@ public:
     bool IdentifyLogger();
 
     // The window's device commands, each ended with its outcome (a failure
-    // closes the connection; its message is built from the outcome).
+    // that closes the connection closes it; its message is built from the
+    // outcome).
     // Fetch Pointers: the stored pointers are given up only once the logger
     // has answered.
     TCommandEnd FetchPointers();
     TCommandEnd ClearLogs();
     TCommandEnd SyncClock(int offsetMinutes);
     // Tells a failed window command from its outcome (nothing for Done, an
-    // Abort or a close the program made); linkLossTold is set when the
-    // message says the connection is gone.
+    // Abort, a close the program made or a refusal the command told itself);
+    // linkLossTold is set when the message says the connection is gone.
     void TellFailure(const TCommandEnd& end, bool& linkLossTold) const;
 
     // Transitions.

@@ -29,6 +29,7 @@
 #include "Clock.h"
 #include "FormatText.h"
 #include "PmFrame.h"
+#include "PmWire.h"
 #include "ProfileChooserRows.h"
 #include "Globals.h"
 #include "TConfigFileStore.h"
@@ -40,6 +41,7 @@
 #include "K8SimConfig.h"
 #include "TLoggerProfile.h"
 #include "TProfileCatalogue.h"
+#include "TProfileSession.h"
 #include "TMainStatusBar.h"
 #include "TSimModem.h"
 #include "TSimPassThroughLine.h"
@@ -323,6 +325,75 @@ TEST_F(ConnectToDeviceTest, AStartPastTheEndIsNeverToldAsAnEmptyUnload)
             << qPrintable(all);
         // Unload All starts from 0 by its own choice; nothing else moves.
         EXPECT_EQ(window.LoggerProfile->SOD, c.Action == 134 ? 0 : sodBefore);
+        FWindow.reset();
+    }
+}
+
+// A command the logger answered with its refusal, or whose input the
+// command refused before the logger changed, is told in one box and keeps
+// the link: the logger answered, so nothing was lost and nothing closed.
+TEST_F(ConnectToDeviceTest, ARefusedCommandIsOneBoxAndKeepsTheLink)
+{
+    struct TCase {
+        const char* Name;
+        int Type;
+        int Action;
+        bool Crossed;     // the logger's start of data lies past its end
+        int NakFunction;  // the logger refuses this function (-1: none; kFirst: the command's first request)
+        const char* Told; // the box says this
+    };
+    constexpr int kFirst = -2;
+    const TCase cases[] = {
+        {"crossed pointers, automatic unload", 13, 131, true, -1, "past its end of data (40)"},
+        {"crossed pointers, unload all", 13, 134, true, -1, "past its end of data (40)"},
+        {"unload refused", 13, 131, false, PmWire::kFuncUnload, "the logger refused the request"},
+        {"unload all refused", 13, 134, false, PmWire::kFuncUnload, "the logger refused the request"},
+        {"fetch pointers refused", 13, 133, false, PmWire::kFuncRegisters, "the logger refused the request"},
+        {"K8 unload refused", 17, 131, false, PmWire::kFuncUnload, "the logger refused the request"},
+        {"clear logs refused", 17, 135, false, kFirst, "the logger refused the request"},
+        {"sync clock refused", 13, 141, false, PmWire::kFuncSetClock, "the logger refused the request"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSimRig rig(FClock, c.Type, 1);
+        rig.Device.RecordCapacity = 1000;
+        AddSamples(rig, 40);
+        if (c.Crossed)
+            rig.Device.StartPointer = 0x023a0000;
+        ASSERT_NO_FATAL_FAILURE(OpenAndConnect(rig, 5, 5));
+        TfrmMain& window = *FWindow;
+        if (c.NakFunction == kFirst) {
+            rig.Logger.Faults.LoseCountFrom = rig.Logger.Counters.Requests;
+            rig.Logger.Faults.NakRequest = 1;
+        } else {
+            rig.Logger.Faults.NakFunction = c.NakFunction;
+        }
+        const int refusedBefore = rig.Logger.Counters.Refused;
+        FPrompter.Clear();
+        if (c.Action == 135)
+            FPrompter.QueueResult(TModalResult::Yes);
+        ASSERT_TRUE(window.ExecuteAction(c.Action));
+        QCoreApplication::processEvents();
+        QStringList boxes = FPrompter.Messages();
+        if (c.Action == 135)
+            boxes.removeFirst(); // the question asked before
+        const QString all = boxes.join(QLatin1Char('\n'));
+        ASSERT_EQ(boxes.size(), 1) << qPrintable(all);
+        EXPECT_TRUE(all.contains(QLatin1String(c.Told))) << qPrintable(all);
+        EXPECT_FALSE(all.contains(QStringLiteral("closed"))) << qPrintable(all);
+        EXPECT_FALSE(all.contains(QStringLiteral("lost"))) << qPrintable(all);
+        if (c.NakFunction != -1) {
+            EXPECT_GT(rig.Logger.Counters.Refused, refusedBefore) << "the logger was asked and refused";
+        }
+        EXPECT_EQ(window.Session().LastEnd().Outcome, TCommandOutcome::Refused);
+        EXPECT_EQ(window.Session().LastEnd().Told, c.Crossed) << "told in the command's own box";
+        EXPECT_TRUE(window.LoggerComms && window.LoggerComms->Connected());
+        EXPECT_FALSE(window.LoggerComms && window.LoggerComms->CommandActive());
+        EXPECT_EQ(rig.Device.Records.size(), 40u) << "nothing was erased";
+        // Disconnect is at hand, and after it nothing more is told.
+        ASSERT_TRUE(window.ExecuteAction(112));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(FPrompter.Messages().size(), boxes.size() + (c.Action == 135 ? 1 : 0));
         FWindow.reset();
     }
 }
@@ -1365,6 +1436,11 @@ TEST_F(ConnectToDeviceTest, UnattendedRunOfAWiFiProfileUnloadsAndEnds)
     EXPECT_EQ(accessPoint->Connections(), 1);
     EXPECT_FALSE(log.contains(QStringLiteral("Invalid port"))) << qPrintable(log);
     EXPECT_TRUE(log.contains(QStringLiteral("Weir 3: Unload successful (12 samples unloaded)"))) << qPrintable(log);
+    FWindow.reset();
+    // The run's end asked the application to quit: one real loop clears
+    // that, or every later modal loop in this process returns at once.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 // Started with a profile name, the window opens it, connects, shows the

@@ -303,7 +303,9 @@ private:
     // Check for New Versions while the Programs screen is not on show.
     void CheckDevicePackages();
     // Tells a failed window command from its outcome.
-    void TellCommandFailure(const TCommandEnd& end);
+    // Tells a failed command once; marks end told when the command told
+    // its refusal in a box of its own.
+    void TellCommandFailure(TCommandEnd& end);
     void MarkBusy();
     // Ends the window's command with its outcome (the session keeps it).
     void ReleaseBusy(const TCommandEnd& end);
@@ -411,6 +413,9 @@ private:
     // Boxes shown since the window started (any modal dialog, any message
     // through the window's prompter).
     int FToldCount = 0;
+    // The count of boxes told when the running command asked the logger:
+    // a box told since is the command's own word on its refusal.
+    int FCommandToldAt = 0;
     // The status text the device object showed last (a step, not a report).
     QString FDeviceStatusText;
     // The caption of the action whose command holds the device now.

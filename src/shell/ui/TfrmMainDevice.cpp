@@ -1100,8 +1100,11 @@ void TfrmMain::DisconnectDevice()
 
 // ---------------------------------------------------------------- device commands
 
-void TfrmMain::TellCommandFailure(const TCommandEnd& end)
+void TfrmMain::TellCommandFailure(TCommandEnd& end)
 {
+    // A refusal the command told in a box of its own is told once.
+    if (end.Outcome == TCommandOutcome::Refused && FToldCount != FCommandToldAt)
+        end.Told = true;
     bool closed = false;
     FSession->TellFailure(end, closed);
     // The message said the connection was closed: no lost-link prompt
@@ -1150,6 +1153,7 @@ void TfrmMain::MarkBusy()
     // stores and shows between them.
     FWindowCommand = std::make_unique<TLoggerCommunication::TCommand>(LoggerComms.get());
     UpdateAllActions();
+    FCommandToldAt = FToldCount;
 }
 
 void TfrmMain::ReleaseBusy(const TCommandEnd& end)
@@ -1180,6 +1184,9 @@ TUnloadFlow::TOutcome TfrmMain::RunUnloadFlow(bool manual, TUnloadKind kind)
     const QTimeZone zone = FServices.Zone.isValid() ? FServices.Zone : QTimeZone::systemTimeZone();
     const auto now = [this, zone] { return StoreTime::FromDateTime(DeviceClock().NowUtc().toTimeZone(zone)); };
     TUnloadFlow flow(*LoggerProfile, {Globals().AutoExport, Globals().TimeOption, zone, now});
+    // What is told from here on is the unload's (the manual range's
+    // questions came before).
+    FCommandToldAt = FToldCount;
     flow.OnMessage = [this](const QString& text, TDialogType type) { ReportMessage(text, type); };
     flow.OnStatus = [this](const QString& text) { SetStatus(this, text, false, false, false); };
     flow.OnUnloaded = [this, kind](const TUnloadFlow::TUnloaded& u) {
@@ -1216,7 +1223,7 @@ void TfrmMain::AutomaticUnload()
     MarkBusy();
     const TUnloadFlow::TOutcome outcome = RunUnloadFlow(false, TUnloadKind::Automatic);
     const TResultCode r = outcome.Unloaded.Result;
-    const TCommandEnd end = CommandEndOf(r, LoggerComms.get(), Tr(Mainstrings::UnloadFailed));
+    TCommandEnd end = CommandEndOf(r, LoggerComms.get(), Tr(Mainstrings::UnloadFailed));
     if (r == TResultCode::Done) {
         if (Globals().CommandLineMode)
             EndCommandLineRun(outcome.Exported.Ok ? 0 : 1);
@@ -1227,7 +1234,8 @@ void TfrmMain::AutomaticUnload()
             EndCommandLineRun(2);
         }
     } else {
-        LoggerComms->Disconnect();
+        if (EndClosesConnection(end))
+            LoggerComms->Disconnect();
         TellCommandFailure(end);
         if (Globals().CommandLineMode)
             EndCommandLineRun(1);
@@ -1270,14 +1278,15 @@ void TfrmMain::ManualUnload()
 }
 
 // Unloads the range the profile's pointers name, reports the result and
-// runs the automatic export; a failed unload (not a cancelled one) closes
-// the connection.
+// runs the automatic export; an unload the logger left unanswered closes
+// the connection (a refused or cancelled one keeps it).
 TCommandEnd TfrmMain::RunRangeUnload(TUnloadKind kind)
 {
     const TResultCode r = RunUnloadFlow(true, kind).Unloaded.Result;
-    const TCommandEnd end = CommandEndOf(r, LoggerComms.get(), Tr(Mainstrings::UnloadFailed));
+    TCommandEnd end = CommandEndOf(r, LoggerComms.get(), Tr(Mainstrings::UnloadFailed));
     if (r != TResultCode::Done && r != TResultCode::Cancelled) {
-        LoggerComms->Disconnect();
+        if (EndClosesConnection(end))
+            LoggerComms->Disconnect();
         TellCommandFailure(end);
     }
     return end;
@@ -1305,7 +1314,7 @@ void TfrmMain::UnloadAll()
 void TfrmMain::FetchPointers()
 {
     MarkBusy();
-    const TCommandEnd end = FSession->FetchPointers();
+    TCommandEnd end = FSession->FetchPointers();
     if (end.Outcome == TCommandOutcome::Done)
         SetStatus(this, FormatText(Tr(Mainstrings::EODLabel), {QString::number(LoggerProfile->EOD)}), false, false,
                   false);
@@ -1322,7 +1331,7 @@ void TfrmMain::ClearLogs()
         TModalResult::Yes)
         return;
     MarkBusy();
-    const TCommandEnd end = FSession->ClearLogs();
+    TCommandEnd end = FSession->ClearLogs();
     TellCommandFailure(end);
     ReleaseBusy(end);
 }
@@ -1335,7 +1344,7 @@ void TfrmMain::SyncClock()
         return Prompter().ShowMessageBox(question, TDialogType::Warning, TButton::YesNo) == TModalResult::Yes;
     });
     MarkBusy();
-    const TCommandEnd end = FSession->SyncClock(offset);
+    TCommandEnd end = FSession->SyncClock(offset);
     if (end.Outcome != TCommandOutcome::Done)
         TellCommandFailure(end);
     ReleaseBusy(end);

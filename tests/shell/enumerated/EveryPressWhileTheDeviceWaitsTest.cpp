@@ -1498,7 +1498,8 @@ void EveryPressWhileTheDeviceWaits::Run(const TControl& command, const TView& vi
         if (phase == TPhase::Silent && !finalTaken && ignored > 0) {
             EXPECT_EQ(outcome, "silent") << command.Name.toStdString() << ": the logger left a request unanswered";
         }
-        const QString built = OutcomeMessageClosing(end);
+        // A refusal the command told in a box of its own gets no second one.
+        const QString built = end.Told ? QString() : OutcomeMessageClosing(end);
         if (!built.isEmpty()) {
             const QStringList shown = FAnswers->Messages.mid(messagesAtArm);
             EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QString& m) { return m.startsWith(built); }))

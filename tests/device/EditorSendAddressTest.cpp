@@ -15,6 +15,8 @@
 #include "BrellowFXImage.h"
 #include "EditorReferenceImages.h"
 #include "ImageCodec.h"
+#include "PmWire.h"
+#include "TEditorSession.h"
 #include "K4FXImage.h"
 #include "K9FXImage.h"
 #include "TfrCfgBrellow.h"
@@ -195,6 +197,48 @@ TEST(EditorSendAddress, TheProfileFollowsTheAddressTheResetCarried)
         // The configuration is 3700 registers; the defaults file holds the whole image.
         ExpectResetCarries<TfrCfgTamrixK9FX>(13, 3000, 7400, K9FXTest::FixtureImage(), kK9FXLayout,
                                              kTamrixK9FXEditorModel.DefaultsFile);
+    }
+}
+
+
+// The logger refuses the address update, or the user presses Disconnect while
+// the update waits: nothing else is sent, the profile keeps the address the
+// logger answers on, the failure is said, and the change stays to send again.
+TEST(EditorSendAddress, ARefusedOrClosedUpdateLeavesTheProfileWhereTheLoggerIs)
+{
+    for (const bool disconnect : {false, true}) {
+        SCOPED_TRACE(disconnect ? "Disconnect while the update waits" : "the logger refuses the update");
+        TDeviceRig rig(12, TSimTransport::TcpClient);
+        rig.Sim.Device.LoadRegisterImage(850, K4FXTest::FixtureImage());
+        ASSERT_TRUE(rig.ConnectAs(12));
+        ASSERT_EQ(rig.Comms.GetConfig(), TResultCode::Done);
+        const std::unique_ptr<TfrCfgTamrixK4FX> editor = OpenFixedEditor<TfrCfgTamrixK4FX>(rig);
+        if (QCheckBox* box = FromSerialBox(*editor); box && box->isChecked())
+            box->click();
+        editor->findChild<QSpinBox*>(QStringLiteral("spnCommsAddress"))->setValue(kCarried);
+        const int registersBefore = rig.Sim.Logger.Counters.ByFunction[PmWire::kFuncRegisters];
+        bool closed = false;
+        if (disconnect)
+            QTimer::singleShot(0, editor.get(), [&] {
+                rig.Comms.CloseLink(); // the user's Disconnect
+                closed = true;
+            });
+        else
+            rig.Sim.Logger.Faults.NakFunction = PmWire::kFuncMemoryWrite;
+        (void)RunEditorAction(*editor, kActionSendConfig);
+        if (disconnect)
+            ASSERT_TRUE(closed) << "the send returned without waiting";
+        const quint16 logger = rig.Sim.Device.Address;
+        EXPECT_EQ(rig.Profile.CommsAddr, logger) << "the profile names where the logger answers";
+        EXPECT_FALSE(rig.Comms.Connected());
+        if (!disconnect) {
+            EXPECT_EQ(logger, TDeviceRig::kAddress) << "the logger refused the new address";
+            EXPECT_FALSE(rig.Prompter.Messages().isEmpty()) << "a refusal is no silence";
+        }
+        EXPECT_EQ(rig.Sim.Logger.Counters.ByFunction[PmWire::kFuncRegisters], registersBefore)
+            << "nothing of the image went out after the address failed";
+        EXPECT_TRUE(editor->Session()->Modified()) << "the change stays to send again";
+        EXPECT_EQ(editor->findChild<QSpinBox*>(QStringLiteral("spnCommsAddress"))->value(), kCarried);
     }
 }
 

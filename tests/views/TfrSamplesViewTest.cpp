@@ -1041,11 +1041,12 @@ TEST_F(TfrSamplesViewTest, TheTimeAxisReadsAsTheGridInEveryZone)
         ASSERT_TRUE(zone.Ok());
         const QTimeZone pc = QTimeZone::systemTimeZone();
         for (const qint64 change : ZoneChanges(pc)) {
+            for (const int type : {13, 10}) // a K9 FX keeps its UTC clock, a K9 X the logger's own time
             for (const int option : {0, 1, 2}) {
                 SCOPED_TRACE(std::string(zoneId) + " at " + StoreTime::ToDateTime(change).toString(Qt::ISODate).toStdString() +
-                             ", TimeOption " + std::to_string(option));
+                             ", TimeOption " + std::to_string(option) + ", type " + std::to_string(type));
                 TLoggerProfile profile;
-                const TStoreFolder store(profile, 13); // a K9 FX keeps its UTC clock
+                const TStoreFolder store(profile, type);
                 PutWord(profile, 2600, 1);
                 PutText(profile, 2608, "Level");
                 std::vector<TSampleRecord> level;

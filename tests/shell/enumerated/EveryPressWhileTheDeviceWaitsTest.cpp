@@ -86,7 +86,9 @@
 #include "Registry.h"
 #include "SerialPortList.h"
 #include "TLoggerCommunication.h"
+#include "TLoggerProfile.h"
 #include "TMainStatusBar.h"
+#include "TProfileCatalogue.h"
 #include "TProfileSession.h"
 #include "TSimGTLine.h"
 #include "TSimGTModule.h"
@@ -685,16 +687,28 @@ protected:
 
     // The logger answers with the serial number "Weir 3" is filed under.
     // A press may give it another (the calibration view's Make Next gives
-    // the logger the next number of its type and leaves the profile's as it
-    // is), and a profile that another logger answers is rightly refused: so
-    // the number is put back before a view starts or the window connects
-    // again, and the output names the runs after which it was.
+    // the logger the next number of its type, and the open profile follows
+    // the number the logger confirmed), and a profile that another logger
+    // answers is rightly refused: so the logger's number, and the open
+    // profile's with it, is put back before a view starts or the window
+    // connects again, and the output names the runs after which it was.
     void KeepSerialNo()
     {
         if (FRig->Device.Memory(kSerialNoAt, kSerialNoLength) == FSerialNo)
             return;
         FRig->Device.LoadMemory(kSerialNoAt, FSerialNo);
         FSerialNoPutBack.insert(CurrentRun());
+        if (!FWindow || !FWindow->LoggerProfile)
+            return;
+        TLoggerProfile& profile = *FWindow->LoggerProfile;
+        const QString original = QString::fromLatin1(FSerialNo).remove(QChar(0)).trimmed();
+        const QString followed = profile.SerialNo;
+        if (followed == original || original.isEmpty())
+            return;
+        profile.SerialNo = original;
+        TProfileCatalogue catalogue(profile.BaseFolder());
+        EXPECT_TRUE(catalogue.FollowSerialNumber(profile, followed)) << catalogue.LastError().toStdString();
+        EXPECT_TRUE(profile.SaveIdentity());
     }
 
     // A new window on "Weir 3", connected; false when it did not connect.

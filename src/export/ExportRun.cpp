@@ -123,19 +123,30 @@ TExportResult WriteExportFormat(int formatIndex, const TExportDataset& dataset, 
     }
 }
 
-QString ClaimNewExportFile(const QString& path)
+namespace {
+
+// The n-th name a new export file may take: the name itself, then
+// "name (2).ext", "name (3).ext", ...
+QString NumberedName(const QString& path, int n)
 {
-    // Enough for every run of a year to export the same period again.
-    constexpr int kMaxNames = 10000;
+    if (n == 1)
+        return path;
     const QFileInfo info(path);
-    const QString folder = info.path();
     const QString name = info.fileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString stem = dot > 0 ? name.left(dot) : name;
     const QString extension = dot > 0 ? name.mid(dot) : QString();
+    return QDir(info.path()).filePath(stem + QStringLiteral(" (%1)").arg(n) + extension);
+}
+
+} // namespace
+
+QString ClaimNewExportFile(const QString& path)
+{
+    // Enough for every run of a year to export the same period again.
+    constexpr int kMaxNames = 10000;
     for (int n = 1; n <= kMaxNames; ++n) {
-        const QString candidate =
-            n == 1 ? path : QDir(folder).filePath(stem + QStringLiteral(" (%1)").arg(n) + extension);
+        const QString candidate = NumberedName(path, n);
         QFile claim(candidate);
         if (claim.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return candidate;
@@ -197,15 +208,8 @@ int MoveWithoutReplacing(const QString& from, const QString& to)
 QString PlaceExportFile(const QString& file, const QString& place)
 {
     constexpr int kMaxNames = 10000;
-    const QFileInfo info(place);
-    const QString folder = info.path();
-    const QString name = info.fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString stem = dot > 0 ? name.left(dot) : name;
-    const QString extension = dot > 0 ? name.mid(dot) : QString();
     for (int n = 1; n <= kMaxNames; ++n) {
-        const QString candidate =
-            n == 1 ? place : QDir(folder).filePath(stem + QStringLiteral(" (%1)").arg(n) + extension);
+        const QString candidate = NumberedName(place, n);
         const int error = MoveWithoutReplacing(file, candidate);
         if (error == 0)
             return candidate;

@@ -29,15 +29,15 @@ QString TPmTcpClientInterfaceVantelo::FailureText(int socketError, const QString
 {
     switch (socketError) {
     case QAbstractSocket::ConnectionRefusedError:
-        return QStringLiteral("%1 refused the connection on port %2.").arg(FHost).arg(FPort);
+        return QStringLiteral("%1 refused the connection on port %2.").arg(FHost, QString::number(FPort));
     case QAbstractSocket::HostNotFoundError:
-        return QStringLiteral("The host %1 was not found (port %2).").arg(FHost).arg(FPort);
+        return QStringLiteral("The host %1 was not found (port %2).").arg(FHost, QString::number(FPort));
     default: {
         // The socket's own words, made a sentence that names the address.
         QString text = detail.trimmed();
         while (text.endsWith(QLatin1Char('.')))
             text.chop(1);
-        return QStringLiteral("The connection to %1 on port %2 failed: %3.").arg(FHost).arg(FPort).arg(text);
+        return QStringLiteral("The connection to %1 on port %2 failed: %3.").arg(FHost, QString::number(FPort), text);
     }
     }
 }

@@ -37,7 +37,7 @@ TFetchResult TFolderSource::Fetch(const QString& name, const QString& targetFile
         return Failure(TFetchError::NotFound, source.errorString());
     const qint64 total = source.size();
     if (total > maxBytes)
-        return Failure(TFetchError::TooLarge, QStringLiteral("%1 is larger than %2 bytes").arg(name).arg(maxBytes));
+        return Failure(TFetchError::TooLarge, QStringLiteral("%1 is larger than %2 bytes").arg(name, QString::number(maxBytes)));
     QSaveFile target(targetFile);
     if (!target.open(QIODevice::WriteOnly))
         return Failure(TFetchError::CannotWrite, target.errorString());
@@ -112,7 +112,7 @@ TFetchResult THttpSource::Fetch(const QString& name, const QString& targetFile, 
             return true;
         const int code = status.toInt();
         if (code >= 300 && code < 400) {
-            fail(TFetchError::Redirected, QStringLiteral("%1 answered %2 (a redirection)").arg(url.toString()).arg(code));
+            fail(TFetchError::Redirected, QStringLiteral("%1 answered %2 (a redirection)").arg(url.toString(), QString::number(code)));
             return false;
         }
         if (code == 404) {
@@ -120,7 +120,7 @@ TFetchResult THttpSource::Fetch(const QString& name, const QString& targetFile, 
             return false;
         }
         if (code < 200 || code >= 300) {
-            fail(TFetchError::HttpStatus, QStringLiteral("%1 answered %2").arg(url.toString()).arg(code));
+            fail(TFetchError::HttpStatus, QStringLiteral("%1 answered %2").arg(url.toString(), QString::number(code)));
             return false;
         }
         return true;
@@ -134,7 +134,7 @@ TFetchResult THttpSource::Fetch(const QString& name, const QString& targetFile, 
             return;
         const qint64 total = announced();
         if (total > maxBytes) {
-            fail(TFetchError::TooLarge, QStringLiteral("%1 is larger than %2 bytes").arg(name).arg(maxBytes));
+            fail(TFetchError::TooLarge, QStringLiteral("%1 is larger than %2 bytes").arg(name, QString::number(maxBytes)));
             return;
         }
         const QByteArray bytes = reply->readAll();
@@ -143,7 +143,7 @@ TFetchResult THttpSource::Fetch(const QString& name, const QString& targetFile, 
         lastActivity = FClock.ElapsedMs();
         received += bytes.size();
         if (received > maxBytes) {
-            fail(TFetchError::TooLarge, QStringLiteral("%1 is larger than %2 bytes").arg(name).arg(maxBytes));
+            fail(TFetchError::TooLarge, QStringLiteral("%1 is larger than %2 bytes").arg(name, QString::number(maxBytes)));
             return;
         }
         if (target.write(bytes) != bytes.size()) {
@@ -173,7 +173,7 @@ TFetchResult THttpSource::Fetch(const QString& name, const QString& targetFile, 
         const qint64 total = announced();
         if (result.Ok() && total >= 0 && received < total)
             fail(TFetchError::Truncated,
-                 QStringLiteral("%1: %2 of %3 bytes arrived").arg(name).arg(received).arg(total));
+                 QStringLiteral("%1: %2 of %3 bytes arrived").arg(name, QString::number(received), QString::number(total)));
         if (result.Ok() && reply->error() != QNetworkReply::NoError)
             fail(reply->error() == QNetworkReply::ContentNotFoundError ? TFetchError::NotFound
                                                                         : TFetchError::Network,

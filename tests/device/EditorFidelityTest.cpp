@@ -1538,6 +1538,20 @@ QString ShowsOf(const SecondReading::TReadField& r)
     return shows;
 }
 
+// The reading's "Rule" of a row; a secondary base's is "as the primary
+// address".
+QString RuleOf(const SecondReading::TReadField& r)
+{
+    const QString rule = QString::fromUtf8(r.Rule);
+    if (rule.startsWith(QLatin1String("as the primary"))) {
+        const QString primary = QString::fromUtf8(r.Control).replace(QLatin1String("Secondary"), QLatin1String("Primary"));
+        for (const SecondReading::TReadField& other : SecondReading::kFields)
+            if (std::string(other.Model) == r.Model && QString::fromUtf8(other.Control) == primary)
+                return QString::fromUtf8(other.Rule);
+    }
+    return rule;
+}
+
 // The form the reading says an empty text shows ("empty shows \"0.0.0.0\""),
 // if it names one.
 std::optional<QString> EmptyShows(const SecondReading::TReadField& r)
@@ -1633,7 +1647,7 @@ TReadingShows ReadingShows(const TImageLayout& layout, const TFieldAt& at, const
             out.Form = true;
         } else if (const QString control = QString::fromUtf8(r->Control);
                    (control.contains(QLatin1String("HostName")) || control.endsWith(QLatin1String("IP")))
-                   && (ShowsOf(*r) + QString::fromUtf8(r->Rule)).contains(QLatin1String("blanks removed"))
+                   && (ShowsOf(*r) + RuleOf(*r)).contains(QLatin1String("blanks removed"))
                    && text.contains(' ')) {
             // A base address is shown without its blanks, written only once
             // the user changes it.
@@ -1712,13 +1726,18 @@ TReadingShows ReadingShows(const TImageLayout& layout, const TFieldAt& at, const
     const int scale = std::max(1, r->Scale);
     if (qobject_cast<const QSpinBox*>(control))
         return verdict(inRange && value % scale == 0, QString::number(value / scale));
-    if (qobject_cast<const QLineEdit*>(control)) {
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control)) {
+        // A text longer than the edit takes cannot be shown whole (-718
+        // minutes are "-11.97" hours, six letters in a five-letter edit).
+        const auto fits = [edit](const QString& text) { return text.size() <= edit->maxLength(); };
         QLocale plain = locale;
         plain.setNumberOptions(QLocale::OmitGroupSeparator);
-        if (scale == 1)
-            return verdict(inRange, plain.toString(value));
+        if (scale == 1) {
+            const QString text = plain.toString(value);
+            return verdict(inRange && fits(text), text);
+        }
         const std::optional<QString> hours = OffsetHours(value, scale, locale);
-        return verdict(inRange && hours, hours.value_or(QString()));
+        return verdict(inRange && hours && fits(*hours), hours.value_or(QString()));
     }
     return TReadingShows{};
 }
@@ -2868,7 +2887,7 @@ void TEnumeration::Drive(const TImageRow& row, const TSetting& setting, int chan
     std::vector<TCandidate> candidates;
     for (QTreeWidgetItem* node : nodes) {
         const QString caption = node->text(0);
-        const QString here = where + QStringLiteral(", node \"%1\" (%2)").arg(caption).arg(NodeData(node));
+        const QString here = where + QStringLiteral(", node \"%1\" (%2)").arg(caption, QString::number(NodeData(node)));
         const int from = tree.currentItem() ? NodeData(tree.currentItem()) : -1;
         const qsizetype said = Prompter.Calls.size();
         ClickNode(tree, node);

@@ -180,6 +180,19 @@ TEST(Links, BadAddressesAreRefusedWithAReason)
     }
 }
 
+// What the user typed is told as typed: a host name holding "%2" is not a
+// place for the port number.
+TEST(Links, AFailureNamesTheHostAsTyped)
+{
+    TManualClock clock;
+    const QString typed = QStringLiteral("no%2such%1.invalid");
+    TPmTcpClientInterfaceVantelo tcp(clock, typed, 7781);
+    QString error;
+    ASSERT_FALSE(tcp.Open(error));
+    EXPECT_TRUE(error.contains(typed)) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("7781"))) << error.toStdString();
+}
+
 // A link reaching the simulated logger, with the protocol on top.
 class LinkOverTransport : public ::testing::TestWithParam<TSimTransport> {
 protected:

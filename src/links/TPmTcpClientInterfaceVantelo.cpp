@@ -67,9 +67,7 @@ bool TPmTcpClientInterfaceVantelo::Open(QString& error)
     }
     error = failed ? FailureText(FSocket->error(), FSocket->errorString())
                    : QStringLiteral("%1 did not answer on port %2 within %3 seconds.")
-                         .arg(FHost)
-                         .arg(FPort)
-                         .arg(kConnectTimeoutMs / 1000);
+                         .arg(FHost, QString::number(FPort), QString::number(kConnectTimeoutMs / 1000));
     FSocket->abort();
     return false;
 }

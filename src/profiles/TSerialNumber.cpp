@@ -41,10 +41,7 @@ TSerialNumber::TParsed TSerialNumber::Check(const QString& text, int width, cons
         return refuse(TRefusal::TooLong,
                       QStringLiteral("\"%1\" holds %2 characters (\"%3\"), but this logger keeps at most %4 in its "
                                      "serial number.")
-                          .arg(field)
-                          .arg(encoded.Bytes.size())
-                          .arg(text)
-                          .arg(width));
+                          .arg(field, QString::number(encoded.Bytes.size()), text, QString::number(width)));
     if (IsWorkingProfileName(text))
         return refuse(TRefusal::WorkingProfileName,
                       QStringLiteral("\"%1\" holds \"%2\", the form of a working profile's name (\"temp\" followed by "

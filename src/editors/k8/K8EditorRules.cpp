@@ -116,17 +116,16 @@ QStringList K8Sdi12DumpLines(const QByteArray& image)
     for (int d = 0; d < kK8Sdi12DeviceCount; ++d) {
         const int base = kK8Sdi12DeviceBase + kK8Sdi12DeviceSize * d;
         lines << QStringLiteral("SID: %1 - Name: %2 - Variables: %3")
-                     .arg(quint8(image.size() > base ? image[base] : 0))
-                     .arg(ReadK8Text(image, base + 1, 16))
-                     .arg(qint32(K8ReadU32(image, base + kK8Sdi12VariablesField)));
+                     .arg(QString::number(quint8(image.size() > base ? image[base] : 0)),
+                          ReadK8Text(image, base + 1, 16),
+                          QString::number(qint32(K8ReadU32(image, base + kK8Sdi12VariablesField))));
     }
     lines << rule << QStringLiteral("SSI_Device structure:");
     for (int m = 0; m < 10; ++m) {
         const int base = 776 + 68 * m;
         lines << QStringLiteral("SID: %1 - Name: %2 - Variables: %3")
-                     .arg(64 + m)
-                     .arg(ReadK8Text(image, base + 51, 14))
-                     .arg(K8ReadU16(image, base + 26));
+                     .arg(QString::number(64 + m), ReadK8Text(image, base + 51, 14),
+                          QString::number(K8ReadU16(image, base + 26)));
     }
     lines << rule << QStringLiteral("RawData Dynamic Entries (truncated):");
     for (int e = 0; e < 10; ++e) {
@@ -142,8 +141,8 @@ QStringList K8Sdi12DumpLines(const QByteArray& image)
         const int source = K8ReadU16(image, base + kK8SensorSourceField);
         if (source != 0)
             lines << QStringLiteral("Sensor: %1 - Source: %2")
-                         .arg(ReadK8Text(image, base + kK8SensorNameField, kK8SensorNameWidth))
-                         .arg(source);
+                         .arg(ReadK8Text(image, base + kK8SensorNameField, kK8SensorNameWidth),
+                              QString::number(source));
     }
     return lines;
 }

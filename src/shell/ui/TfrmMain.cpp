@@ -744,8 +744,7 @@ bool TfrmMain::LockCommandLineProfile()
         return true;
     ReportMessage(FProfileLock->InUse()
                       ? QStringLiteral("The profile \"%1\" is in use by another run of the program (process %2).")
-                            .arg(FProfileLock->BusyKey())
-                            .arg(FProfileLock->OwnerPid())
+                            .arg(FProfileLock->BusyKey(), QString::number(FProfileLock->OwnerPid()))
                       : QStringLiteral("The profile \"%1\" cannot be reserved for this run: no lock file can be "
                                        "made in %2.")
                             .arg(FProfileLock->BusyKey(), folder),

@@ -83,10 +83,8 @@ void TfrCfgTamrixK8::MergeWindPair()
     const QString question =
         QStringLiteral("This will merge sensors %1 (%2) and %3 (%4) into a single Wind Device.\n\nAre you sure you want "
                        "to do this?")
-            .arg(FCurrentSensor + 1)
-            .arg(FRecords->Name(TK8Family::Sensor, FCurrentSensor))
-            .arg(other)
-            .arg(FRecords->Name(TK8Family::Sensor, int(other) - 1));
+            .arg(QString::number(FCurrentSensor + 1), FRecords->Name(TK8Family::Sensor, FCurrentSensor),
+                 QString::number(other), FRecords->Name(TK8Family::Sensor, int(other) - 1));
     if (Prompter().ShowMessageBox(question, TDialogType::Confirmation, TButton::YesNo) != TModalResult::Yes) {
         FBinder->Refill(related);
         return;

@@ -171,8 +171,8 @@ void TfrmRIRCatalogCodes::btnSaveClick()
     if (const std::optional<TRirCodeRefused> refused = FindRirCodeNotInCodePage(rows, edited)) {
         const int column = kFirstCodeColumn + int(refused->Column);
         const QString field = QStringLiteral("%1 of sensor %2")
-                                  .arg(grdSensorsMISCodes->horizontalHeaderItem(column)->text())
-                                  .arg(rows.at(refused->Row).Sensor);
+                                  .arg(grdSensorsMISCodes->horizontalHeaderItem(column)->text(),
+                                       QString::number(rows.at(refused->Row).Sensor));
         grdSensorsMISCodes->setCurrentCell(refused->Row, column);
         FPrompter.ShowMessageBox(NotInCodePageText(field, refused->Missing), TDialogType::Error, TButton::Ok);
         return;

@@ -4,7 +4,11 @@
 #include <QLocale>
 #include <QTimeZone>
 
+#include <memory>
+#include <utility>
+
 #include "FormatText.h"
+#include "ForwardingPrompter.h"
 #include "Globals.h"
 #include "Registry.h"
 #include "TConfigFileStore.h"
@@ -182,8 +186,39 @@ TActionOutcome DecideSessionAction(int tag, const TShellState& s)
     return DecideAction(tag, s);
 }
 
-TProfileSession::TProfileSession() = default;
-TProfileSession::~TProfileSession() = default;
+TProfileSession::TProfileSession()
+{
+    // Until its driver names one, nobody is there to answer: questions take
+    // their default answers and a destructive one is declined.
+    SetPrompter({});
+}
+
+TProfileSession::~TProfileSession()
+{
+    FCommandGate.reset();
+}
+
+void TProfileSession::SetPrompter(std::function<TPrompter&()> target)
+{
+    if (!target) {
+        auto nobody = std::make_shared<TCommandLinePrompter>([](const QString&) {});
+        target = [nobody]() -> TPrompter& { return *nobody; };
+    }
+    FPrompter = std::make_unique<TForwardingPrompter>(std::move(target), [this] { ++ToldCount; });
+}
+
+TPrompter& TProfileSession::Prompter()
+{
+    return *FPrompter;
+}
+
+void TProfileSession::Tell(const QString& text, TDialogType type) const
+{
+    if (Report)
+        Report(text, type);
+    else
+        static_cast<TPrompter&>(*FPrompter).ShowMessageBox(text, type, TButton::Ok);
+}
 
 void TProfileSession::ProfileOpened(bool configLoaded)
 {
@@ -220,9 +255,18 @@ void TProfileSession::EndConnecting()
         --FConnecting;
 }
 
-void TProfileSession::BeginCommand()
+void TProfileSession::BeginCommand(bool abortable)
 {
+    FCommandAbortable = abortable;
+    if (abortable && CommandShow.AbortBar)
+        CommandShow.AbortBar(true);
     ++FCommands;
+    // The command holds the device's gate across its requests and what it
+    // stores and shows between them.
+    FCommandGate = std::make_unique<TLoggerCommunication::TCommand>(Comms.get());
+    if (CommandShow.Running)
+        CommandShow.Running(true);
+    CommandToldAt = ToldCount;
 }
 
 TCommandEnd TProfileSession::EndCommand(TCommandEnd end)
@@ -231,6 +275,11 @@ TCommandEnd TProfileSession::EndCommand(TCommandEnd end)
         --FCommands;
     FLastEnd = end;
     ++FEnded;
+    if (CommandShow.Running)
+        CommandShow.Running(false);
+    FCommandGate.reset();
+    if (std::exchange(FCommandAbortable, false) && CommandShow.AbortBar)
+        CommandShow.AbortBar(false);
     return end;
 }
 
@@ -290,7 +339,7 @@ bool TProfileSession::ApplyProfileRename(const QString& oldName, const QString& 
         return true;
     TProfileCatalogue catalogue(BaseFolder());
     if (catalogue.NameInUse(newName, oldKey)) {
-        Report(FormatText(Tr(Mainstrings::ProfileNameTaken), {newName}), TDialogType::Error);
+        Tell(FormatText(Tr(Mainstrings::ProfileNameTaken), {newName}), TDialogType::Error);
         Profile->Name = oldName;
         return false;
     }
@@ -300,7 +349,7 @@ bool TProfileSession::ApplyProfileRename(const QString& oldName, const QString& 
         && ProfileFolderExists(BaseFolder(), oldKey)) {
         const QString error = catalogue.RenameProfile(oldKey, newName);
         if (!error.isEmpty()) {
-            Report(FormatText(Tr(Mainstrings::ProfileNotRenamed), {newName, oldName}) + QStringLiteral("\r\n") + error,
+            Tell(FormatText(Tr(Mainstrings::ProfileNotRenamed), {newName, oldName}) + QStringLiteral("\r\n") + error,
                    TDialogType::Error);
             Profile->Name = oldName;
             return false;
@@ -314,7 +363,7 @@ namespace {
 bool ToldIfNotSaved(const TProfileSession& session, bool saved)
 {
     if (!saved)
-        session.Report(FormatText(Tr(Mainstrings::ProfileNotSaved), {session.Profile->LastError()}),
+        session.Tell(FormatText(Tr(Mainstrings::ProfileNotSaved), {session.Profile->LastError()}),
                        TDialogType::Error);
     return saved;
 }
@@ -343,7 +392,7 @@ bool TProfileSession::IdentifyLogger()
         // Refused on purpose: closed through the link's own closer, no lost
         // connection.
         Comms->CloseLink();
-        Report(text, TDialogType::Error);
+        Tell(text, TDialogType::Error);
         return false;
     };
     // A logger that does not tell its serial number now does not tell it to
@@ -392,7 +441,7 @@ bool TProfileSession::IdentifyLogger()
     if (!catalogue.RemoveProfile(profileName))
         return refuse(FormatText(Tr(Mainstrings::KnownLoggerKept), {told, check.Name, profileName, check.Name}));
     if (check.Name != profileName)
-        Report(FormatText(Tr(Mainstrings::KnownLoggerRenamed), {told, check.Name, profileName}),
+        Tell(FormatText(Tr(Mainstrings::KnownLoggerRenamed), {told, check.Name, profileName}),
                TDialogType::Information);
     return true;
 }
@@ -445,7 +494,20 @@ void TProfileSession::TellFailure(const TCommandEnd& end, bool& linkLossTold) co
         message += QStringLiteral("\r\n") + Tr(Mainstrings::ConnectionClosed);
         linkLossTold = true;
     }
-    Report(message, TDialogType::Error);
+    Tell(message, TDialogType::Error);
+}
+
+void TProfileSession::TellCommandFailure(TCommandEnd& end)
+{
+    // A refusal the command told in a box of its own is told once.
+    if (end.Outcome == TCommandOutcome::Refused && ToldCount != CommandToldAt)
+        end.Told = true;
+    bool closed = false;
+    TellFailure(end, closed);
+    if (closed) {
+        LinkLossTold = true;
+        ClosedAndTold = true;
+    }
 }
 
 namespace {
@@ -563,7 +625,7 @@ bool TProfileSession::ReadDeviceDetails()
     // A device that is not supported, or declined, has had its message; a
     // refusal is told as one.
     if (identified == TResultCode::NoReply)
-        Report(end.Outcome == TCommandOutcome::Refused
+        Tell(end.Outcome == TCommandOutcome::Refused
                    ? OutcomeMessage(end)
                    : Tr(Loggercommunicationstrings::ReadingDeviceError) + QStringLiteral(": ") + ResultText(identified),
                TDialogType::Error);

@@ -8,12 +8,13 @@
 #include "ActionEnabling.h"
 #include "Prompter.h"
 #include "ResultCode.h"
+#include "TLoggerCommunication.h"
 #include "TShellState.h"
 
 class QTimeZone;
 class TClock;
+class TForwardingPrompter;
 class TConfigStoreDevice;
-class TLoggerCommunication;
 class TLoggerProfile;
 
 // The states of the connection and profile session.
@@ -104,8 +105,35 @@ public:
     bool QuickConnecting = false;
 
     // Where the session tells what happened (a box, or the unattended
-    // run's log): set by whoever drives it.
+    // run's log): set by whoever drives it; empty: a box of Prompter().
     std::function<void(const QString& text, TDialogType type)> Report;
+    // The session's questions and boxes go to the prompter target gives at
+    // the time of each one (the window's boxes, or the unattended run's
+    // log); every box is counted in ToldCount.
+    void SetPrompter(std::function<TPrompter&()> target);
+    // Tells text as Report does, or in a box of Prompter().
+    void Tell(const QString& text, TDialogType type) const;
+    [[nodiscard]] TPrompter& Prompter();
+    // Boxes shown since the session began (through Prompter(), and any
+    // other box its driver counts in).
+    int ToldCount = 0;
+    // ToldCount when the running command asked the logger: a box told since
+    // is the command's own word on its refusal.
+    int CommandToldAt = 0;
+    // The loss of the current connection was told (or there was no
+    // connection yet): set when told, cleared when a connection is made.
+    bool LinkLossTold = true;
+    // A command failed, closed the link and said so: no lost-link prompt
+    // follows. Cleared when a connection is made.
+    bool ClosedAndTold = false;
+    // What whoever drives the session shows of a command: the Abort bar of
+    // a command that can be aborted, and the command's run (after it began,
+    // before it ends).
+    struct TCommandShow {
+        std::function<void(bool shown)> AbortBar;
+        std::function<void(bool running)> Running;
+    };
+    TCommandShow CommandShow;
     // The base data folder the profiles live under; empty: the settings'.
     [[nodiscard]] QString BaseFolder() const;
 
@@ -175,6 +203,10 @@ public:
     // Abort, a close the program made or a refusal the command told itself);
     // linkLossTold is set when the message says the connection is gone.
     void TellFailure(const TCommandEnd& end, bool& linkLossTold) const;
+    // Tells a failed command once: a refusal the command told in a box of
+    // its own is marked told; a message that says the connection was closed
+    // is the loss told (no lost-link prompt follows: one failure, one box).
+    void TellCommandFailure(TCommandEnd& end);
 
     // Transitions.
     // A profile was opened (from the list, at the start, a recent entry);
@@ -190,8 +222,10 @@ public:
     void LinkUp();
     // The connection steps ended (the link up or not).
     void EndConnecting();
-    // A command of the window began; its end, with the outcome.
-    void BeginCommand();
+    // A command of the session began: it holds the device's gate across
+    // its requests and what it stores and shows between them (abortable: the
+    // Abort bar is up while it runs); its end, with the outcome.
+    void BeginCommand(bool abortable = false);
     TCommandEnd EndCommand(TCommandEnd end);
     // The window is closing; it stays so.
     void BeginClosing();
@@ -204,6 +238,10 @@ public:
     [[nodiscard]] int Ended() const { return FEnded; }
 
 private:
+    std::unique_ptr<TForwardingPrompter> FPrompter;
+    // The gate the running command holds, and whether it shows the Abort bar.
+    std::unique_ptr<TLoggerCommunication::TCommand> FCommandGate;
+    bool FCommandAbortable = false;
     int FConnecting = 0;
     int FCommands = 0;
     bool FClosing = false;

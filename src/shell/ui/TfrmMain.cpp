@@ -203,7 +203,21 @@ TfrmMain::TfrmMain(TMainServices services, QWidget* owner) : QMainWindow(owner),
     });
     qApp->installEventFilter(this);
 
+    FSession->SetPrompter([this]() -> TPrompter& { return TargetPrompter(); });
     FSession->Report = [this](const QString& text, TDialogType type) { ReportMessage(text, type); };
+    FSession->CommandShow.AbortBar = [this](bool shown) { ShowAbortBar(shown); };
+    FSession->CommandShow.Running = [this](bool running) {
+        FDeviceCommandRunning = running;
+        if (running) {
+            if (ContentFrame)
+                ContentFrame->LiveRefresh = false;
+            UpdateAllActions();
+            return;
+        }
+        if (ContentFrame && LoggerProfile)
+            ContentFrame->LiveRefresh = !LoggerProfile->Connection.SlowConnection;
+        ScheduleActionUpdate();
+    };
     if (!FServices.Prompter)
         FGuiPrompter = std::make_unique<TGuiPrompter>(this);
     FCommandLinePrompter = std::make_unique<TCommandLinePrompter>([this](const QString& line) {
@@ -228,7 +242,7 @@ TfrmMain::~TfrmMain()
         LoggerComms->OnGate = nullptr;
         LoggerComms->OnClosed = nullptr;
     }
-    FWindowCommand.reset();
+    FSession->CommandShow = {};
     FinishRetiredComms(true);
     // FormDestroy: the frame goes before the window's parts it may use, the
     // text lookup before the localizer that serves it.
@@ -301,11 +315,9 @@ QAction* TfrmMain::Action(int tag) const
 
 TPrompter& TfrmMain::Prompter()
 {
-    // Every box of the window and its views passes here: it is counted as
-    // something a command told.
-    if (!FWindowPrompter)
-        MakeWindowPrompter();
-    return *FWindowPrompter;
+    // Every box of the window and its views passes the session's prompter:
+    // it is counted as something a command told.
+    return FSession->Prompter();
 }
 
 TPrompter& TfrmMain::TargetPrompter()

@@ -302,10 +302,6 @@ private:
     void SyncClock();
     // Check for New Versions while the Programs screen is not on show.
     void CheckDevicePackages();
-    // Tells a failed window command from its outcome.
-    // Tells a failed command once; marks end told when the command told
-    // its refusal in a box of its own.
-    void TellCommandFailure(TCommandEnd& end);
     void MarkBusy();
     // Ends the window's command with its outcome (the session keeps it).
     void ReleaseBusy(const TCommandEnd& end);
@@ -334,10 +330,6 @@ private:
     QStringList FReportedProfileProblems;
     std::optional<TProfileSummary> FProfile;
     TShellDeviceOps* FComms = nullptr;
-    std::unique_ptr<TPrompter> FDevicePrompter; // forwards to Prompter() at the time of each call
-    // What Prompter() gives: forwards to TargetPrompter() and counts the boxes.
-    std::unique_ptr<TPrompter> FWindowPrompter;
-    void MakeWindowPrompter();
     // The prompter of the run: the injected one, the command line's or the GUI's.
     TPrompter& TargetPrompter();
     std::unique_ptr<TMainDeviceOps> FCommsOps;
@@ -351,12 +343,10 @@ private:
     bool FShown = false;
     bool FDBPublicVisible = true;
     bool FViewAdvVisible = true;
-    // The loss of the current connection was told to the user (or there was
-    // no connection yet): set when told, cleared when a connection is made.
-    bool FLinkLossTold = true;
-    // A window command failed, closed the link and said so: the lost-link
-    // prompt does not follow. Cleared when a connection is made.
-    bool FClosedAndTold = false;
+    // The session's: the loss of the connection told, a failed command's
+    // close told.
+    bool& FLinkLossTold = FSession->LinkLossTold;
+    bool& FClosedAndTold = FSession->ClosedAndTold;
     // The last connection attempt could not open the link at all (a wrong
     // address or port): quick connect offers its dialog again.
     bool FLinkNotOpened = false;
@@ -411,11 +401,9 @@ private:
     };
     TUntoldFailure FFailure;
     // Boxes shown since the window started (any modal dialog, any message
-    // through the window's prompter).
-    int FToldCount = 0;
-    // The count of boxes told when the running command asked the logger:
-    // a box told since is the command's own word on its refusal.
-    int FCommandToldAt = 0;
+    // through the window's prompter): the session counts them.
+    int& FToldCount = FSession->ToldCount;
+    int& FCommandToldAt = FSession->CommandToldAt;
     // The status text the device object showed last (a step, not a report).
     QString FDeviceStatusText;
     // The caption of the action whose command holds the device now.
@@ -431,8 +419,6 @@ private:
     // The event level of the outermost command that holds a device's gate
     // (the level now when none does).
     [[nodiscard]] int GateLevel() const;
-    // The window's own device commands hold the gate (MarkBusy).
-    std::unique_ptr<TLoggerCommunication::TCommand> FWindowCommand;
     // The window's own commands that hold the busy mark (a connection, an
     // update check, a room's command) while they wait on a device or server.
     int FWindowHolds = 0;

@@ -51,77 +51,8 @@ namespace {
 
 const QString kAdvancedGroup = QStringLiteral("ribGrpAdvanced");
 
-// Hands every question of the device-operations object to whichever
-// prompter the window uses at that moment, so that the unattended run's log
-// also receives the questions of an object made before it started.
-class TForwardingPrompter final : public TPrompter {
-public:
-    explicit TForwardingPrompter(std::function<TPrompter&()> target, std::function<void()> shown = {})
-        : FTarget(std::move(target)), FShown(std::move(shown))
-    {
-    }
-    int ShowMessageBox(const QString& text, TDialogType type, int buttons, int helpContext) override
-    {
-        Shown();
-        return FTarget().ShowMessageBox(text, type, buttons, helpContext);
-    }
-    std::optional<QString> InputBox(const QString& caption, const QString& prompt, const QString& defaultValue,
-                                    bool password) override
-    {
-        return FTarget().InputBox(caption, prompt, defaultValue, password);
-    }
-    QString OpenFileName(const QString& caption, const QString& directory, const QString& filter) override
-    {
-        return FTarget().OpenFileName(caption, directory, filter);
-    }
-    QString SaveFileName(const QString& caption, const QString& directory, const QString& filter) override
-    {
-        return FTarget().SaveFileName(caption, directory, filter);
-    }
-    QString ExistingDirectory(const QString& caption, const QString& directory) override
-    {
-        return FTarget().ExistingDirectory(caption, directory);
-    }
-    int ShowMessageBoxWithCaptions(const QString& text, TDialogType type, int buttons,
-                                   const QList<TButtonCaption>& captions) override
-    {
-        Shown();
-        return FTarget().ShowMessageBoxWithCaptions(text, type, buttons, captions);
-    }
-    int ShowMessageBoxWithDefault(const QString& text, TDialogType type, int buttons, int defaultButton) override
-    {
-        Shown();
-        return FTarget().ShowMessageBoxWithDefault(text, type, buttons, defaultButton);
-    }
-    int AskDestructive(const QString& text, TDialogType type, int buttons,
-                       const QList<TButtonCaption>& captions) override
-    {
-        Shown();
-        return FTarget().AskDestructive(text, type, buttons, captions);
-    }
-    std::optional<QStringList> InputFields(const QString& caption, const QList<TInputField>& fields) override
-    {
-        return FTarget().InputFields(caption, fields);
-    }
-
-private:
-    // A box the user is shown: it tells what the command came to.
-    void Shown()
-    {
-        if (FShown)
-            FShown();
-    }
-    std::function<TPrompter&()> FTarget;
-    std::function<void()> FShown;
-};
-
 } // namespace
 
-void TfrmMain::MakeWindowPrompter()
-{
-    FWindowPrompter = std::make_unique<TForwardingPrompter>([this]() -> TPrompter& { return TargetPrompter(); },
-                                                            [this] { ++FToldCount; });
-}
 
 // ---------------------------------------------------------------- bookkeeping
 
@@ -147,9 +78,9 @@ TClock& TfrmMain::DeviceClock() const
 TLoggerCommunication& TfrmMain::NewComms()
 {
     DestroyComms();
-    if (!FDevicePrompter)
-        FDevicePrompter = std::make_unique<TForwardingPrompter>([this]() -> TPrompter& { return Prompter(); });
-    FSession->MakeComms(DeviceClock(), *FDevicePrompter, FServices.Zone, FCommandLineParameter);
+    // The device object asks through the session's prompter, which hands
+    // each question to the prompter of the run at that moment.
+    FSession->MakeComms(DeviceClock(), FSession->Prompter(), FServices.Zone, FCommandLineParameter);
     FCommsOps = std::make_unique<TMainDeviceOps>(*LoggerComms);
     FComms = FCommsOps.get();
     return *LoggerComms;
@@ -1100,21 +1031,6 @@ void TfrmMain::DisconnectDevice()
 
 // ---------------------------------------------------------------- device commands
 
-void TfrmMain::TellCommandFailure(TCommandEnd& end)
-{
-    // A refusal the command told in a box of its own is told once.
-    if (end.Outcome == TCommandOutcome::Refused && FToldCount != FCommandToldAt)
-        end.Told = true;
-    bool closed = false;
-    FSession->TellFailure(end, closed);
-    // The message said the connection was closed: no lost-link prompt
-    // follows it (one failure, one box).
-    if (closed) {
-        FLinkLossTold = true;
-        FClosedAndTold = true;
-    }
-}
-
 void TfrmMain::RunDeviceCommand(int tag)
 {
     if (!LoggerComms || !LoggerProfile)
@@ -1146,24 +1062,11 @@ void TfrmMain::RunDeviceCommand(int tag)
 void TfrmMain::MarkBusy()
 {
     FSession->BeginCommand();
-    FDeviceCommandRunning = true;
-    if (ContentFrame)
-        ContentFrame->LiveRefresh = false;
-    // The command holds the device's gate across its requests and what it
-    // stores and shows between them.
-    FWindowCommand = std::make_unique<TLoggerCommunication::TCommand>(LoggerComms.get());
-    UpdateAllActions();
-    FCommandToldAt = FToldCount;
 }
 
 void TfrmMain::ReleaseBusy(const TCommandEnd& end)
 {
     FSession->EndCommand(end);
-    FDeviceCommandRunning = false;
-    FWindowCommand.reset();
-    if (ContentFrame && LoggerProfile)
-        ContentFrame->LiveRefresh = !LoggerProfile->Connection.SlowConnection;
-    ScheduleActionUpdate();
 }
 
 QString TfrmMain::UnloadText(int count, const QDateTime& first, const QDateTime& last, bool convert) const
@@ -1236,7 +1139,7 @@ void TfrmMain::AutomaticUnload()
     } else {
         if (EndClosesConnection(end))
             LoggerComms->Disconnect();
-        TellCommandFailure(end);
+        FSession->TellCommandFailure(end);
         if (Globals().CommandLineMode)
             EndCommandLineRun(1);
     }
@@ -1287,7 +1190,7 @@ TCommandEnd TfrmMain::RunRangeUnload(TUnloadKind kind)
     if (r != TResultCode::Done && r != TResultCode::Cancelled) {
         if (EndClosesConnection(end))
             LoggerComms->Disconnect();
-        TellCommandFailure(end);
+        FSession->TellCommandFailure(end);
     }
     return end;
 }
@@ -1319,7 +1222,7 @@ void TfrmMain::FetchPointers()
         SetStatus(this, FormatText(Tr(Mainstrings::EODLabel), {QString::number(LoggerProfile->EOD)}), false, false,
                   false);
     else
-        TellCommandFailure(end);
+        FSession->TellCommandFailure(end);
     ReleaseBusy(end);
 }
 
@@ -1332,7 +1235,7 @@ void TfrmMain::ClearLogs()
         return;
     MarkBusy();
     TCommandEnd end = FSession->ClearLogs();
-    TellCommandFailure(end);
+    FSession->TellCommandFailure(end);
     ReleaseBusy(end);
 }
 
@@ -1346,7 +1249,7 @@ void TfrmMain::SyncClock()
     MarkBusy();
     TCommandEnd end = FSession->SyncClock(offset);
     if (end.Outcome != TCommandOutcome::Done)
-        TellCommandFailure(end);
+        FSession->TellCommandFailure(end);
     ReleaseBusy(end);
     if (end.Outcome == TCommandOutcome::Done)
         ExecuteAction(142);

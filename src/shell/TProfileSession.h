@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTimeZone>
 
 #include <functional>
 #include <memory>
@@ -10,8 +11,9 @@
 #include "ResultCode.h"
 #include "TLoggerCommunication.h"
 #include "TShellState.h"
+#include "TUnloadFlow.h"
+#include "UnloadActions.h"
 
-class QTimeZone;
 class TClock;
 class TForwardingPrompter;
 class TConfigStoreDevice;
@@ -74,6 +76,10 @@ struct TCommandEnd {
 // the failure: the message says so.
 [[nodiscard]] QString OutcomeMessageClosing(const TCommandEnd& end);
 
+// The exit code of an unattended run that ended with an automatic unload:
+// 0 when it was done and its export written, 2 when it was cancelled, else 1.
+[[nodiscard]] int UnattendedUnloadExitCode(const TCommandEnd& end, bool exported);
+
 // The rule of an action in the session's state: the enabling table of the
 // window's actions with the session's ways out. Disconnect is at hand in
 // every connected state, whether or not the configuration was read; while
@@ -134,6 +140,19 @@ public:
         std::function<void(bool running)> Running;
     };
     TCommandShow CommandShow;
+    // Device waits and the PC clock (nullptr: the system clock); the zone of
+    // Sync Clock and of the unload message's local times (invalid: the
+    // system's); how the unload message writes sample times (empty: the
+    // locale's short form).
+    TClock* Clock = nullptr;
+    QTimeZone Zone;
+    QString DateFormat;
+    [[nodiscard]] TClock& DeviceClock() const;
+    [[nodiscard]] QTimeZone UsedZone() const;
+    // A step or a result on show (the status line).
+    std::function<void(const QString& text)> Status;
+    // The store changed under an unload (also what a broken-off one kept).
+    std::function<void(const TUnloadFlow::TOutcome& outcome)> StoreChanged;
     // The base data folder the profiles live under; empty: the settings'.
     [[nodiscard]] QString BaseFolder() const;
 
@@ -191,14 +210,27 @@ public:
     // the profile's and the connection must not go on (told, link closed).
     bool IdentifyLogger();
 
-    // The window's device commands, each ended with its outcome (a failure
-    // that closes the connection closes it; its message is built from the
-    // outcome).
+    // The window's device commands, each one command from its question to
+    // its end and ended with its outcome (a failure that closes the
+    // connection closes it; its message is built from the outcome and told).
     // Fetch Pointers: the stored pointers are given up only once the logger
-    // has answered.
+    // has answered; the end pointer is shown.
     TCommandEnd FetchPointers();
+    // The unload commands, each one command from its question to its end:
+    // the automatic unload from the profile's pointers on (exported: the
+    // automatic export wrote what it owed); the manual one over the range
+    // the user types; Unload All over the whole memory.
+    TCommandEnd AutomaticUnload(bool* exported = nullptr);
+    TCommandEnd ManualUnload();
+    TCommandEnd UnloadAll();
+    // The unload flow of one unload command (manual: the profile's pointers
+    // name the range).
+    TUnloadFlow::TOutcome RunUnloadFlow(bool manual, TUnloadKind kind);
+    [[nodiscard]] QString UnloadText(int count, const QDateTime& first, const QDateTime& last, bool convert) const;
+    // Clear Logs, once the user agreed (No: cancelled, nothing asked).
     TCommandEnd ClearLogs();
-    TCommandEnd SyncClock(int offsetMinutes);
+    // Sync Clock: the offset asked of the user for the model, then set.
+    TCommandEnd SyncClock();
     // Tells a failed window command from its outcome (nothing for Done, an
     // Abort, a close the program made or a refusal the command told itself);
     // linkLossTold is set when the message says the connection is gone.
@@ -238,6 +270,8 @@ public:
     [[nodiscard]] int Ended() const { return FEnded; }
 
 private:
+    // Unloads the range the profile's pointers name and tells a failure.
+    TCommandEnd RunRangeUnload(TUnloadKind kind);
     std::unique_ptr<TForwardingPrompter> FPrompter;
     // The gate the running command holds, and whether it shows the Abort bar.
     std::unique_ptr<TLoggerCommunication::TCommand> FCommandGate;

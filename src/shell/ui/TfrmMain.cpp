@@ -62,6 +62,8 @@
 #include "TVanteloConfig.h"
 #include "UpdatePaths.h"
 #include "TfrContentFrame.h"
+#include "TfrExportData.h"
+#include "TfrSamplesView.h"
 #include "FormBuddies.h"
 #include "TfrmAbout.h"
 #include "TfrmPreferences.h"
@@ -206,6 +208,20 @@ TfrmMain::TfrmMain(TMainServices services, QWidget* owner) : QMainWindow(owner),
     FSession->SetPrompter([this]() -> TPrompter& { return TargetPrompter(); });
     FSession->Report = [this](const QString& text, TDialogType type) { ReportMessage(text, type); };
     FSession->CommandShow.AbortBar = [this](bool shown) { ShowAbortBar(shown); };
+    FSession->Clock = FServices.Clock;
+    FSession->Zone = FServices.Zone;
+    FSession->DateFormat = FServices.DateFormat;
+    FSession->Status = [this](const QString& text) { SetStatus(this, text, false, false, false); };
+    // The export and data views on show follow the store; the export view
+    // shows the period the automatic export wrote.
+    FSession->StoreChanged = [this](const TUnloadFlow::TOutcome& outcome) {
+        if (auto* view = qobject_cast<TfrExportData*>(ContentFrame))
+            view->StoreChanged();
+        if (auto* view = qobject_cast<TfrSamplesView*>(ContentFrame))
+            view->StoreChanged();
+        if (auto* view = qobject_cast<TfrExportData*>(ContentFrame); view && outcome.Exported.SamplesPeriod)
+            view->ShowExportedPeriod(outcome.Exported.SamplesPeriod->Start, outcome.Exported.SamplesPeriod->End);
+    };
     FSession->CommandShow.Running = [this](bool running) {
         FDeviceCommandRunning = running;
         if (running) {

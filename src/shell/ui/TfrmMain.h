@@ -296,19 +296,11 @@ private:
     void AutomaticUnload();
     void ManualUnload();
     void UnloadAll();
-    TCommandEnd RunRangeUnload(TUnloadKind kind);
     void FetchPointers();
     void ClearLogs();
     void SyncClock();
     // Check for New Versions while the Programs screen is not on show.
     void CheckDevicePackages();
-    void MarkBusy();
-    // Ends the window's command with its outcome (the session keeps it).
-    void ReleaseBusy(const TCommandEnd& end);
-    // The unload flow of one unload command (manual: the profile's pointers
-    // name the range), shown in the window.
-    TUnloadFlow::TOutcome RunUnloadFlow(bool manual, TUnloadKind kind);
-    [[nodiscard]] QString UnloadText(int count, const QDateTime& first, const QDateTime& last, bool convert) const;
     // Ends the unattended run once the current command has returned.
     void EndCommandLineRun(int exitCode);
 
@@ -350,8 +342,8 @@ private:
     // The last connection attempt could not open the link at all (a wrong
     // address or port): quick connect offers its dialog again.
     bool FLinkNotOpened = false;
-    // One of the window's own device commands runs (from MarkBusy to
-    // ReleaseBusy); it reports a lost link itself.
+    // One of the session's device commands runs (the session's command
+    // begun and not yet ended); it reports a lost link itself.
     bool FDeviceCommandRunning = false;
     // A command of the frame on show runs: it reports its own failures.
     bool FFrameCommandRunning = false;

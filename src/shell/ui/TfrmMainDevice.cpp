@@ -1059,199 +1059,38 @@ void TfrmMain::RunDeviceCommand(int tag)
     }
 }
 
-void TfrmMain::MarkBusy()
-{
-    FSession->BeginCommand();
-}
-
-void TfrmMain::ReleaseBusy(const TCommandEnd& end)
-{
-    FSession->EndCommand(end);
-}
-
-QString TfrmMain::UnloadText(int count, const QDateTime& first, const QDateTime& last, bool convert) const
-{
-    const QTimeZone zone = FServices.Zone.isValid() ? FServices.Zone : QTimeZone::systemTimeZone();
-    const QString format =
-        FServices.DateFormat.isEmpty()
-            ? ShortDateFormatFullYear(QLocale()) + QLatin1Char(' ') + LongTimeFormatWithoutZone(QLocale())
-            : FServices.DateFormat;
-    return UnloadMessage(count, first, last, convert, Globals().TimeOption, zone, format);
-}
-
-// The unload, the store and the automatic export run as a flow of their
-// own; the window starts it, shows what it says and, when the export view
-// is on show, shows the exported period there. The view on show stays.
-TUnloadFlow::TOutcome TfrmMain::RunUnloadFlow(bool manual, TUnloadKind kind)
-{
-    const QTimeZone zone = FServices.Zone.isValid() ? FServices.Zone : QTimeZone::systemTimeZone();
-    const auto now = [this, zone] { return StoreTime::FromDateTime(DeviceClock().NowUtc().toTimeZone(zone)); };
-    TUnloadFlow flow(*LoggerProfile, {Globals().AutoExport, Globals().TimeOption, zone, now});
-    // What is told from here on is the unload's (the manual range's
-    // questions came before).
-    FCommandToldAt = FToldCount;
-    flow.OnMessage = [this](const QString& text, TDialogType type) { ReportMessage(text, type); };
-    flow.OnStatus = [this](const QString& text) { SetStatus(this, text, false, false, false); };
-    flow.OnUnloaded = [this, kind](const TUnloadFlow::TUnloaded& u) {
-        if (u.Result != TResultCode::Done)
-            return;
-        const QString text =
-            UnloadText(u.Count, u.First, u.Last, ConvertMessageTimes(kind, LoggerProfile->Type));
-        SetStatus(this, text, false, false, false);
-        if (kind == TUnloadKind::Automatic)
-            ReportMessage(text, TDialogType::Information);
-        else
-            Prompter().ShowMessageBox(text, TDialogType::Information, TButton::Ok);
-    };
-    const TUnloadFlow::TOutcome outcome = flow.Run([this, manual](const TUnloadFlow::TOwedNote& note) {
-        TUnloadFlow::TUnloaded u;
-        u.Stored.emplace();
-        u.Result = LoggerComms->UnloadData(u.Count, u.First, u.Last, manual, &*u.Stored, note);
-        return u;
-    });
-    // The view on show follows the store (also what a broken-off unload
-    // kept of what arrived).
-    if (auto* view = qobject_cast<TfrExportData*>(ContentFrame))
-        view->StoreChanged();
-    if (auto* view = qobject_cast<TfrSamplesView*>(ContentFrame))
-        view->StoreChanged();
-    if (auto* view = qobject_cast<TfrExportData*>(ContentFrame); view && outcome.Exported.SamplesPeriod)
-        view->ShowExportedPeriod(outcome.Exported.SamplesPeriod->Start, outcome.Exported.SamplesPeriod->End);
-    return outcome;
-}
 
 void TfrmMain::AutomaticUnload()
 {
-    ShowAbortBar(true);
-    MarkBusy();
-    const TUnloadFlow::TOutcome outcome = RunUnloadFlow(false, TUnloadKind::Automatic);
-    const TResultCode r = outcome.Unloaded.Result;
-    TCommandEnd end = CommandEndOf(r, LoggerComms.get(), Tr(Mainstrings::UnloadFailed));
-    if (r == TResultCode::Done) {
-        if (Globals().CommandLineMode)
-            EndCommandLineRun(outcome.Exported.Ok ? 0 : 1);
-    } else if (r == TResultCode::Cancelled) {
-        // A cancelled unattended unload still ends the run, and says so.
-        if (Globals().CommandLineMode) {
-            ReportMessage(FormatText(Tr(Mainstrings::UnloadFailed), {ResultText(r)}), TDialogType::Error);
-            EndCommandLineRun(2);
-        }
-    } else {
-        if (EndClosesConnection(end))
-            LoggerComms->Disconnect();
-        FSession->TellCommandFailure(end);
-        if (Globals().CommandLineMode)
-            EndCommandLineRun(1);
-    }
-    ReleaseBusy(end);
-    ShowAbortBar(false);
+    bool exported = true;
+    const TCommandEnd end = FSession->AutomaticUnload(&exported);
+    if (Globals().CommandLineMode)
+        EndCommandLineRun(UnattendedUnloadExitCode(end, exported));
 }
 
 void TfrmMain::ManualUnload()
 {
-    ShowAbortBar(true);
-    MarkBusy();
-    const int keptEOD = LoggerProfile->EOD;
-    const std::optional<QStringList> typed = Prompter().InputFields(
-        Tr(Mainstrings::ManualSODCaption),
-        {{Tr(Mainstrings::ManualSODPrompt), QString()},
-         {FormatText(Tr(Mainstrings::ManualEODPrompt), {QString::number(keptEOD)}), QString::number(keptEOD)}});
-    const auto pointers = typed && typed->size() == 2 ? ParseManualPointers(typed->at(0), typed->at(1)) : std::nullopt;
-    if (typed && !pointers)
-        Prompter().ShowMessageBox(Tr(Mainstrings::ManualPointersInvalid), TDialogType::Warning, TButton::Ok);
-    // Nothing typed, or nothing valid: nothing was asked of the logger.
-    TCommandEnd end{typed ? TCommandOutcome::Refused : TCommandOutcome::Cancelled, {}, {}};
-    if (pointers) {
-        const int keptSOD = LoggerProfile->SOD;
-        LoggerProfile->SOD = pointers->first;
-        LoggerProfile->EOD = pointers->second;
-        // Pointers that cannot be stored would leave the next unload
-        // unsure where to start: nothing is unloaded then.
-        if (FSession->SaveOpenPointers())
-            end = RunRangeUnload(TUnloadKind::Manual);
-        else
-            LoggerProfile->SOD = keptSOD;
-        // A manual range does not move the automatic unload's end: memory
-        // and profile file both keep the end pointer shown in the prompt.
-        LoggerProfile->EOD = keptEOD;
-        (void)LoggerProfile->SaveUnloadPointers();
-    }
-    ReleaseBusy(end);
-    ShowAbortBar(false);
-}
-
-// Unloads the range the profile's pointers name, reports the result and
-// runs the automatic export; an unload the logger left unanswered closes
-// the connection (a refused or cancelled one keeps it).
-TCommandEnd TfrmMain::RunRangeUnload(TUnloadKind kind)
-{
-    const TResultCode r = RunUnloadFlow(true, kind).Unloaded.Result;
-    TCommandEnd end = CommandEndOf(r, LoggerComms.get(), Tr(Mainstrings::UnloadFailed));
-    if (r != TResultCode::Done && r != TResultCode::Cancelled) {
-        if (EndClosesConnection(end))
-            LoggerComms->Disconnect();
-        FSession->TellCommandFailure(end);
-    }
-    return end;
+    (void)FSession->ManualUnload();
 }
 
 void TfrmMain::UnloadAll()
 {
-    const std::optional<int> end =
-        UnloadAllEndPointer(LoggerProfile->RecordCapacity, LoggerProfile->Type, LoggerProfile->K6Image.get());
-    if (!end) {
-        Prompter().ShowMessageBox(Tr(Mainstrings::UnloadAllUnknownEnd), TDialogType::Warning, TButton::Ok);
-        return;
-    }
-    ShowAbortBar(true);
-    MarkBusy();
-    LoggerProfile->SOD = 0;
-    LoggerProfile->EOD = *end;
-    TCommandEnd unloaded{TCommandOutcome::Refused, {}, {}};
-    if (FSession->SaveOpenPointers())
-        unloaded = RunRangeUnload(TUnloadKind::All);
-    ReleaseBusy(unloaded);
-    ShowAbortBar(false);
+    (void)FSession->UnloadAll();
 }
 
 void TfrmMain::FetchPointers()
 {
-    MarkBusy();
-    TCommandEnd end = FSession->FetchPointers();
-    if (end.Outcome == TCommandOutcome::Done)
-        SetStatus(this, FormatText(Tr(Mainstrings::EODLabel), {QString::number(LoggerProfile->EOD)}), false, false,
-                  false);
-    else
-        FSession->TellCommandFailure(end);
-    ReleaseBusy(end);
+    (void)FSession->FetchPointers();
 }
 
 void TfrmMain::ClearLogs()
 {
-    // Erasing the device's logs cannot be undone: ask first, and keep the
-    // views' refresh timers away from the device while it runs.
-    if (Prompter().AskDestructive(Tr(Mainstrings::ClearLogsConfirm), TDialogType::Confirmation, TButton::YesNo) !=
-        TModalResult::Yes)
-        return;
-    MarkBusy();
-    TCommandEnd end = FSession->ClearLogs();
-    FSession->TellCommandFailure(end);
-    ReleaseBusy(end);
+    (void)FSession->ClearLogs();
 }
 
 void TfrmMain::SyncClock()
 {
-    const QTimeZone zone = FServices.Zone.isValid() ? FServices.Zone : QTimeZone::systemTimeZone();
-    const TZoneInfo info = ZoneInfoAt(zone, DeviceClock().NowUtc());
-    const int offset = SyncClockOffset(LoggerProfile->Type, info, [this](const QString& question) {
-        return Prompter().ShowMessageBox(question, TDialogType::Warning, TButton::YesNo) == TModalResult::Yes;
-    });
-    MarkBusy();
-    TCommandEnd end = FSession->SyncClock(offset);
-    if (end.Outcome != TCommandOutcome::Done)
-        FSession->TellCommandFailure(end);
-    ReleaseBusy(end);
-    if (end.Outcome == TCommandOutcome::Done)
+    // Once the clock is set, the logger's clock is shown.
+    if (FSession->SyncClock().Outcome == TCommandOutcome::Done)
         ExecuteAction(142);
 }
-

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -22,6 +23,7 @@
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
 #include "TPmPelmoraProtocol.h"
+#include "TShellDeviceOps.h"
 #include "Texts.h"
 #include "texts/Loggercommunicationstrings.h"
 #include "texts/Mainstrings.h"
@@ -301,6 +303,45 @@ TCommandEnd TProfileSession::EndCommand(TCommandEnd end)
 void TProfileSession::BeginClosing()
 {
     FClosing = true;
+}
+
+bool TProfileSession::Disconnect()
+{
+    Disconnecting = true;
+    if (!Comms)
+        return false;
+    // The link's own closer: its OnClosed lets go of the object as it
+    // closes.
+    Comms->CloseLink();
+    ReleaseComms(false);
+    return true;
+}
+
+bool TProfileSession::LinkClosedOnPurpose(TLoggerCommunication& comms)
+{
+    if (Comms.get() != &comms)
+        return false;
+    LinkLossTold = true;
+    LostPromptPending = false;
+    ReleaseComms(true);
+    return true;
+}
+
+void TProfileSession::Close(TShellDeviceOps* ops)
+{
+    BeginClosing();
+    Globals().AbortOperation = true;
+    if (!ops && Comms && Comms->Connected()) {
+        Comms->CloseLink();
+        return;
+    }
+    if (ops && ops->Connected()) {
+        try {
+            ops->Disconnect();
+        } catch (...) {
+            // A broken link must not keep the window from closing.
+        }
+    }
 }
 
 QString TProfileSession::BaseFolder() const
@@ -591,7 +632,55 @@ TLoggerCommunication& TProfileSession::MakeComms(TClock& clock, TPrompter& promp
     Comms->UnloadOptions.Locale = QLocale();
     Comms->UnloadOptions.LoggerSOD = g.LoggerSOD;
     Comms->AbortCheck = [] { return Globals().AbortOperation; };
+    // A link closed on purpose is let go of (whoever shows the session may
+    // wire its own closer over this one).
+    Comms->OnClosed = [this](TLoggerCommunication& comms) { (void)LinkClosedOnPurpose(comms); };
     return *Comms;
+}
+
+void TProfileSession::ReleaseComms(bool fromItsCall)
+{
+    if (!Comms)
+        return;
+    std::shared_ptr<TLoggerCommunication> comms = std::move(Comms);
+    // Closing the link reports nothing to whoever has moved on; the gate is
+    // still followed while a command runs in the object.
+    comms->OnStatus = nullptr;
+    comms->OnNotify = nullptr;
+    comms->OnModuleSilent = nullptr;
+    comms->OnClosed = nullptr;
+    if (comms->Connected())
+        comms->CloseLink();
+    // The code that used the object has returned once events are handled at
+    // the level of the outermost command in it (or, with none, at this
+    // level), not deeper.
+    const int level = comms->CommandActive() ? comms->GateLevel() : EventLevel();
+    Retired.push_back({std::move(comms), level});
+    if (CommsReleased)
+        CommsReleased(fromItsCall);
+    else if (!fromItsCall)
+        (void)TakeReleased(false);
+}
+
+std::vector<std::shared_ptr<TLoggerCommunication>> TProfileSession::TakeReleased(bool force)
+{
+    std::vector<std::shared_ptr<TLoggerCommunication>> done;
+    for (auto it = Retired.begin(); it != Retired.end();) {
+        if (force || (!it->Comms->CommandActive() && EventLevel() <= it->Level)) {
+            done.push_back(std::move(it->Comms));
+            it = Retired.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return done;
+}
+
+bool TProfileSession::GateHeld() const
+{
+    if (Comms && Comms->CommandActive())
+        return true;
+    return std::any_of(Retired.begin(), Retired.end(), [](const TRetiredComms& r) { return r.Comms->CommandActive(); });
 }
 
 bool TProfileSession::OpenLink(bool scan, QString& msg, const TLinkSteps& steps)

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "ActionEnabling.h"
 #include "Prompter.h"
@@ -18,6 +19,7 @@ class TClock;
 class TForwardingPrompter;
 class TConfigStoreDevice;
 class TLoggerProfile;
+class TShellDeviceOps;
 
 // The states of the connection and profile session.
 enum class TSessionState {
@@ -178,6 +180,27 @@ public:
     // caller has let go of the one before).
     TLoggerCommunication& MakeComms(TClock& clock, TPrompter& prompter, const QTimeZone& zone,
                                     const QString& commandLineParameter);
+    // Device objects let go of whose end waits for the command inside them
+    // (or its caller) to return, each with the event level at or below which
+    // the code that used it has returned.
+    struct TRetiredComms {
+        std::shared_ptr<TLoggerCommunication> Comms;
+        int Level = 0;
+    };
+    std::vector<TRetiredComms> Retired;
+    // Lets go of the device object: its reports go quiet (its gate is still
+    // followed while a command runs in it), its link closes now (a call that
+    // waits returns cancelled), and it goes once no call is inside it and
+    // the code that made the call has returned (fromItsCall: the object
+    // itself is on the stack). CommsReleased is told; without it the objects
+    // whose code has returned go at once.
+    void ReleaseComms(bool fromItsCall);
+    std::function<void(bool fromItsCall)> CommsReleased;
+    // Takes out the objects let go of whose code has returned (force: all).
+    [[nodiscard]] std::vector<std::shared_ptr<TLoggerCommunication>> TakeReleased(bool force);
+    // A device object's gate is held (the session's or one let go of).
+    [[nodiscard]] bool GateHeld() const;
+
     // What the connection steps need of whoever shows them.
     struct TLinkSteps {
         std::function<void(const QString& text)> Status; // a step on show ("" when done)
@@ -261,6 +284,19 @@ public:
     TCommandEnd EndCommand(TCommandEnd end);
     // The window is closing; it stays so.
     void BeginClosing();
+
+    // The closes. Disconnect: the link's own closer (a close the program
+    // made, never a lost connection) and the device object let go of; false
+    // when the session has no device object.
+    bool Disconnect();
+    // The device object's closer closed its link on purpose (the user's
+    // Disconnect, a logger restarted on purpose, an upgrade that told its
+    // own failure): no lost connection, and the object is let go of. False
+    // when it is not the session's object.
+    bool LinkClosedOnPurpose(TLoggerCommunication& comms);
+    // The window closes: what runs is aborted and the link (ops: the device
+    // operations in use) closed; a broken link does not keep it open.
+    void Close(TShellDeviceOps* ops);
 
     [[nodiscard]] bool Connecting() const { return FConnecting > 0; }
     [[nodiscard]] bool Closing() const { return FClosing; }

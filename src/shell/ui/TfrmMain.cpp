@@ -208,6 +208,7 @@ TfrmMain::TfrmMain(TMainServices services, QWidget* owner) : QMainWindow(owner),
     FSession->SetPrompter([this]() -> TPrompter& { return TargetPrompter(); });
     FSession->Report = [this](const QString& text, TDialogType type) { ReportMessage(text, type); };
     FSession->CommandShow.AbortBar = [this](bool shown) { ShowAbortBar(shown); };
+    FSession->CommsReleased = [this](bool fromItsCall) { CommsReleased(fromItsCall); };
     FSession->Clock = FServices.Clock;
     FSession->Zone = FServices.Zone;
     FSession->DateFormat = FServices.DateFormat;
@@ -259,6 +260,7 @@ TfrmMain::~TfrmMain()
         LoggerComms->OnClosed = nullptr;
     }
     FSession->CommandShow = {};
+    FSession->CommsReleased = nullptr;
     FinishRetiredComms(true);
     // FormDestroy: the frame goes before the window's parts it may use, the
     // text lookup before the localizer that serves it.
@@ -463,10 +465,7 @@ int TfrmMain::GateLevel() const
 
 bool TfrmMain::GateHeld() const
 {
-    if (LoggerComms && LoggerComms->CommandActive())
-        return true;
-    return std::any_of(FRetired.begin(), FRetired.end(),
-                       [](const TRetiredComms& r) { return r.Comms->CommandActive(); });
+    return FSession->GateHeld();
 }
 
 bool TfrmMain::RefusedWhileGateBusy(int tag)
@@ -863,15 +862,7 @@ void TfrmMain::FormCloseQuery(bool& canClose)
             FComms->Disconnect();
         FComms->SetBusy(false);
     }
-    FSession->BeginClosing();
-    Globals().AbortOperation = true;
-    if (FComms && FComms->Connected()) {
-        try {
-            FComms->Disconnect();
-        } catch (...) {
-            // A broken link must not keep the window from closing.
-        }
-    }
+    FSession->Close(FComms);
 }
 
 void TfrmMain::FormClose()

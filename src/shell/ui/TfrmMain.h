@@ -247,12 +247,14 @@ private:
     TLoggerCommunication& NewComms();
     void WireComms();
     void DestroyComms();
-    // Lets go of a device object: its link closes now (a call that waits
-    // returns cancelled), the frame keeps its reference, and the object and
-    // the frame's reference go once no call is inside it and the code that
-    // made the call has returned (fromItsCall: the object itself is on the
-    // stack, so never before the event loop turns).
-    void RetireComms(std::shared_ptr<TLoggerCommunication> comms, bool fromItsCall);
+    // The session let go of its device object: the frame keeps its
+    // reference, and the object and the frame's reference go once no call
+    // is inside it and the code that made the call has returned
+    // (fromItsCall: the object itself is on the stack, so never before the
+    // event loop turns).
+    void CommsReleased(bool fromItsCall);
+    // The window's operations on the device object go with it.
+    void DropCommsOps();
     void FinishRetiredComms(bool force);
     void PostRetiredFinish(int delayMs);
     // The device's gate taken or let go (OnGate).
@@ -347,13 +349,9 @@ private:
     bool FDeviceCommandRunning = false;
     // A command of the frame on show runs: it reports its own failures.
     bool FFrameCommandRunning = false;
-    // Device objects let go of, each with the event level at or below which
-    // the code that used it has returned.
-    struct TRetiredComms {
-        std::shared_ptr<TLoggerCommunication> Comms;
-        int Level = 0;
-    };
-    std::vector<TRetiredComms> FRetired;
+    // The device objects the session let go of.
+    using TRetiredComms = TProfileSession::TRetiredComms;
+    std::vector<TRetiredComms>& FRetired = FSession->Retired;
     QTimer* FRetiredTimer = nullptr;
     // The ribbon was evaluated while a command held the gate.
     bool FGreyedForGate = false;

@@ -105,7 +105,8 @@ void TfrmMain::WireComms()
 void TfrmMain::DestroyComms()
 {
     if (LoggerComms) {
-        RetireComms(std::move(LoggerComms), false);
+        DropCommsOps();
+        FSession->ReleaseComms(false);
         return;
     }
     if (FComms == FCommsOps.get())
@@ -114,27 +115,20 @@ void TfrmMain::DestroyComms()
     ScheduleActionUpdate();
 }
 
-void TfrmMain::RetireComms(std::shared_ptr<TLoggerCommunication> comms, bool fromItsCall)
+void TfrmMain::DropCommsOps()
 {
     if (FComms == FCommsOps.get())
         FComms = nullptr;
     FCommsOps.reset();
-    // Closing the link reports nothing to a window that has moved on; the
-    // gate is still followed while a command runs in the object.
-    comms->OnStatus = nullptr;
-    comms->OnNotify = nullptr;
-    comms->OnModuleSilent = nullptr;
-    comms->OnClosed = nullptr;
-    if (comms->Connected())
-        comms->CloseLink();
+}
+
+void TfrmMain::CommsReleased(bool fromItsCall)
+{
+    // Also when the session let go of it on its own (a close it made).
+    DropCommsOps();
     // No traffic passes a link that is gone: its lamps go dark at once.
     if (StatusBar)
         StatusBar->LampsOff();
-    // The code that used the object has returned once events are handled at
-    // the level of the outermost command in it (or, with none, at this
-    // level), not deeper.
-    const int level = comms->CommandActive() ? comms->GateLevel() : EventLevel();
-    FRetired.push_back({std::move(comms), level});
     if (fromItsCall || GateHeld())
         PostRetiredFinish(0);
     else
@@ -144,15 +138,7 @@ void TfrmMain::RetireComms(std::shared_ptr<TLoggerCommunication> comms, bool fro
 
 void TfrmMain::FinishRetiredComms(bool force)
 {
-    std::vector<std::shared_ptr<TLoggerCommunication>> done;
-    for (auto it = FRetired.begin(); it != FRetired.end();) {
-        if (force || (!it->Comms->CommandActive() && EventLevel() <= it->Level)) {
-            done.push_back(std::move(it->Comms));
-            it = FRetired.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    std::vector<std::shared_ptr<TLoggerCommunication>> done = FSession->TakeReleased(force);
     for (std::shared_ptr<TLoggerCommunication>& comms : done) {
         // The view lets go of what it showed of the device only now: its code
         // that used the object has returned.
@@ -326,12 +312,9 @@ void TfrmMain::LinkClosed(TLoggerCommunication& comms)
 {
     if (LoggerComms.get() != &comms)
         return;
-    // Closed on purpose (the user's Disconnect, a logger restarted on
-    // purpose, an upgrade that told its own failure): no lost connection.
-    FLinkLossTold = true;
-    LostPromptPending = false;
     FLostCheckAfterGate = false;
-    RetireComms(std::move(LoggerComms), true);
+    DropCommsOps();
+    (void)FSession->LinkClosedOnPurpose(comms);
     // What the command told as it closed (the logger is restarting) stays.
     FMessageKept = StatusBar->Message();
     UpdateStatus();
@@ -1017,14 +1000,10 @@ void TfrmMain::DisconnectDevice()
     // figures and its Activate buttons go with the connection).
     if (ContentFrame)
         ContentFrame->ConnectionClosed();
-    if (LoggerComms) {
-        // The link's own closer: the window lets go of the object as it
-        // closes.
-        LoggerComms->CloseLink();
+    if (FSession->Disconnect())
         DestroyComms();
-    } else if (FComms) {
+    else if (FComms)
         FComms->Disconnect();
-    }
     UpdateStatus();
     QGuiApplication::restoreOverrideCursor();
 }

@@ -12,7 +12,9 @@
 #include "FormatText.h"
 #include "ForwardingPrompter.h"
 #include "Globals.h"
+#include "RecentProfileCheck.h"
 #include "Registry.h"
+#include "ShellStartup.h"
 #include "RegionalText.h"
 #include "StoreTime.h"
 #include "TConfigFileStore.h"
@@ -341,6 +343,101 @@ void TProfileSession::Close(TShellDeviceOps* ops)
         } catch (...) {
             // A broken link must not keep the window from closing.
         }
+    }
+}
+
+void TProfileSession::LoadRecentProfiles()
+{
+    // The cleaned list is stored only when cleaning changed it: writing the
+    // settings file is a flush the start would otherwise wait for.
+    const QString stored = ReadRegString(QStringLiteral("RecentProfiles"), {});
+    RecentProfiles = CleanRecentProfiles(SplitRecentProfiles(stored));
+    if (JoinRecentProfiles(RecentProfiles) != stored)
+        WriteRegString(QStringLiteral("RecentProfiles"), JoinRecentProfiles(RecentProfiles));
+    if (RecentChanged)
+        RecentChanged();
+}
+
+void TProfileSession::StoreRecentProfiles()
+{
+    WriteRegString(QStringLiteral("RecentProfiles"), JoinRecentProfiles(RecentProfiles));
+    if (RecentChanged)
+        RecentChanged();
+}
+
+void TProfileSession::NoteRecentProfile(bool useName)
+{
+    if (!Profile)
+        return;
+    // Without the name the entry is the key the profile is filed under now
+    // (its serial number once filed so), so the entry leads back to it.
+    const QString key = Profile->ProfileKey();
+    const QString entry = useName ? Profile->Name : (key.isEmpty() ? Profile->SerialNo : key);
+    if (entry.isEmpty())
+        return;
+    // One entry per profile: whatever else led to this profile (its name,
+    // its serial number, its key before it was filed) gives way.
+    const QString folder = key.isEmpty() ? RecentProfileFolder(BaseFolder(), entry) : key;
+    RecentProfiles.removeIf([&](const QString& other) {
+        return other == entry || other == Profile->Name || (!Profile->SerialNo.isEmpty() && other == Profile->SerialNo)
+               || (!key.isEmpty() && other == key)
+               || (!folder.isEmpty() && RecentProfileFolder(BaseFolder(), other) == folder);
+    });
+    RecentProfiles.prepend(entry);
+    while (RecentProfiles.size() > kRecentProfiles)
+        RecentProfiles.removeLast();
+    StoreRecentProfiles();
+}
+
+bool TProfileSession::ForgetRecentProfiles(const std::function<bool(const QString& entry)>& which)
+{
+    const qsizetype before = RecentProfiles.size();
+    RecentProfiles.removeIf(which);
+    if (RecentProfiles.size() == before)
+        return false;
+    StoreRecentProfiles();
+    return true;
+}
+
+void TProfileSession::DropStaleRecentProfiles(const std::function<QString(const QString& entry)>& found)
+{
+    // Only what can never be opened again goes: a working profile's entry
+    // (its folder is removed at the next start). An entry whose profile
+    // cannot be found at this moment stays: the data folder may be a share
+    // that is down, or a folder being restored, and a scheduled run of that
+    // profile needs the entry to be one (a run without recent profiles opens
+    // a window). Two entries that lead to one profile (its name and its
+    // serial number, stored by earlier versions) are shown once, at the
+    // place of the first; this runs after the repair pass of the profile
+    // list, which may have finished moving a profile an entry leads to.
+    const QString base = BaseFolder();
+    QStringList folders;
+    (void)ForgetRecentProfiles([&](const QString& entry) {
+        if (entry.isEmpty() || IsWorkingProfileName(entry))
+            return true;
+        const QString folder = found ? found(entry) : RecentProfileFolder(base, entry);
+        if (folder.isEmpty())
+            return false;
+        if (folders.contains(folder))
+            return true;
+        folders << folder;
+        return false;
+    });
+}
+
+void TProfileSession::LoadProfileList()
+{
+    TProfileCatalogue catalogue(BaseFolder());
+    ReportProfileProblems(catalogue.LoadProfileList());
+}
+
+void TProfileSession::ReportProfileProblems(const QStringList& problems)
+{
+    for (const QString& problem : problems) {
+        if (problem.isEmpty() || FReportedProfileProblems.contains(problem))
+            continue;
+        FReportedProfileProblems << problem;
+        Tell(problem, TDialogType::Error);
     }
 }
 

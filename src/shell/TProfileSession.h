@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTimeZone>
 
 #include <functional>
@@ -158,6 +159,29 @@ public:
     // The base data folder the profiles live under; empty: the settings'.
     [[nodiscard]] QString BaseFolder() const;
 
+    // The recent-profiles list: entries are profile keys (a serial number
+    // once a device was filed) or names; the first is the latest. Every
+    // change is stored in the settings and told through RecentChanged.
+    QStringList RecentProfiles;
+    std::function<void()> RecentChanged;
+    static constexpr int kRecentProfiles = 5;
+    // The list as stored, cleaned (stored again only when cleaning changed it).
+    void LoadRecentProfiles();
+    // The open profile goes first (useName: under its name, else under the
+    // key it is filed under now), and whatever else led to it gives way.
+    void NoteRecentProfile(bool useName);
+    // Drops the entries which says; true when any went.
+    bool ForgetRecentProfiles(const std::function<bool(const QString& entry)>& which);
+    // Drops entries of working profiles, and an entry that leads to the
+    // same profile as an earlier one (found: the folder an entry leads to,
+    // empty when unknown; empty function: the profile list's). An entry
+    // whose profile cannot be reached now stays.
+    void DropStaleRecentProfiles(const std::function<QString(const QString& entry)>& found);
+
+    // The profile list read again; each of its problems told once a session.
+    void LoadProfileList();
+    void ReportProfileProblems(const QStringList& problems);
+
     // The open profile's folders and files.
     // A new, empty profile under the base folder.
     [[nodiscard]] std::unique_ptr<TLoggerProfile> NewProfile() const;
@@ -306,6 +330,8 @@ public:
     [[nodiscard]] int Ended() const { return FEnded; }
 
 private:
+    void StoreRecentProfiles();
+    QStringList FReportedProfileProblems;
     // Unloads the range the profile's pointers name and tells a failure.
     TCommandEnd RunRangeUnload(TUnloadKind kind);
     std::unique_ptr<TForwardingPrompter> FPrompter;

@@ -208,6 +208,7 @@ TfrmMain::TfrmMain(TMainServices services, QWidget* owner) : QMainWindow(owner),
     FSession->SetPrompter([this]() -> TPrompter& { return TargetPrompter(); });
     FSession->Report = [this](const QString& text, TDialogType type) { ReportMessage(text, type); };
     FSession->CommandShow.AbortBar = [this](bool shown) { ShowAbortBar(shown); };
+    FSession->RecentChanged = [this] { RefreshRecentMenu(); };
     FSession->CommsReleased = [this](bool fromItsCall) { CommsReleased(fromItsCall); };
     FSession->Clock = FServices.Clock;
     FSession->Zone = FServices.Zone;
@@ -595,13 +596,7 @@ bool TfrmMain::FormCreate()
     FSession->ProfileClosed();
     ProfileFound = LostPromptPending = Disconnecting = QuickConnecting = false;
 
-    // The cleaned list is stored only when cleaning changed it: writing the
-    // settings file is a flush the start would otherwise wait for.
-    const QString storedRecent = ReadRegString(QStringLiteral("RecentProfiles"), {});
-    FRecentProfiles = CleanRecentProfiles(SplitRecentProfiles(storedRecent));
-    if (JoinRecentProfiles(FRecentProfiles) != storedRecent)
-        WriteRegString(QStringLiteral("RecentProfiles"), JoinRecentProfiles(FRecentProfiles));
-    RefreshRecentMenu();
+    FSession->LoadRecentProfiles();
 
     if (ReadRegInt(QStringLiteral("NewInstall"), 0) == 1)
         RunFirstStart();
@@ -782,12 +777,7 @@ bool TfrmMain::LockCommandLineProfile()
 
 void TfrmMain::ReportProfileProblems(const QStringList& problems)
 {
-    for (const QString& problem : problems) {
-        if (problem.isEmpty() || FReportedProfileProblems.contains(problem))
-            continue;
-        FReportedProfileProblems << problem;
-        ReportMessage(problem, TDialogType::Error);
-    }
+    FSession->ReportProfileProblems(problems);
 }
 
 void TfrmMain::WriteCommandLineLog(const QString& text)
@@ -1131,39 +1121,13 @@ void TfrmMain::SendCommandAndDisconnect(quint16 value, bool entering)
 
 void TfrmMain::DropStaleRecentProfiles()
 {
-    // Only what can never be opened again goes: a working profile's entry
-    // (its folder is removed at the next start). An entry whose profile
-    // cannot be found at this moment stays: the data folder may be a share
-    // that is down, or a folder being restored, and a scheduled run of that
-    // profile needs the entry to be one (a run without recent profiles opens
-    // a window). Two entries that lead to one profile (its name and its
-    // serial number, stored by earlier versions) are shown once, at the
-    // place of the first; this runs after the repair pass of the profile
-    // list, which may have finished moving a profile an entry leads to.
-    const QString base = Globals().BaseFolder;
-    const qsizetype before = FRecentProfiles.size();
-    QStringList folders;
-    FRecentProfiles.removeIf([this, &base, &folders](const QString& entry) {
-        if (entry.isEmpty() || IsWorkingProfileName(entry))
-            return true;
-        QString folder;
-        if (FServices.FindProfile) {
-            if (const std::optional<TProfileSummary> found = FServices.FindProfile(entry))
-                folder = found->SerialNo.isEmpty() ? found->Name : found->SerialNo;
-        } else {
-            folder = RecentProfileFolder(base, entry);
-        }
-        if (folder.isEmpty())
-            return false;
-        if (folders.contains(folder))
-            return true;
-        folders << folder;
-        return false;
-    });
-    if (FRecentProfiles.size() == before)
-        return;
-    WriteRegString(QStringLiteral("RecentProfiles"), JoinRecentProfiles(FRecentProfiles));
-    RefreshRecentMenu();
+    std::function<QString(const QString&)> found;
+    if (FServices.FindProfile)
+        found = [this](const QString& entry) {
+            const std::optional<TProfileSummary> profile = FServices.FindProfile(entry);
+            return !profile ? QString() : profile->SerialNo.isEmpty() ? profile->Name : profile->SerialNo;
+        };
+    FSession->DropStaleRecentProfiles(found);
 }
 
 void TfrmMain::RefreshRecentMenu()

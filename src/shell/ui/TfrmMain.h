@@ -321,14 +321,13 @@ private:
     std::unique_ptr<TCommandLinePrompter> FCommandLinePrompter;
     std::unique_ptr<TInstanceLock> InstanceMutex;
     std::unique_ptr<TProfileLock> FProfileLock; // the unattended run's profile
-    QStringList FReportedProfileProblems;
     std::optional<TProfileSummary> FProfile;
     TShellDeviceOps* FComms = nullptr;
     // The prompter of the run: the injected one, the command line's or the GUI's.
     TPrompter& TargetPrompter();
     std::unique_ptr<TMainDeviceOps> FCommsOps;
     int FExitCode = -1;
-    QStringList FRecentProfiles;
+    QStringList& FRecentProfiles = FSession->RecentProfiles;
     TStartProfile FStart; // decided when the window is created
     QString FCommandLineParameter;
     QString FHelpFile;

@@ -346,33 +346,12 @@ void TfrmMain::AfterProfileOpened()
 
 void TfrmMain::LoadProfileList()
 {
-    TProfileCatalogue catalogue(Globals().BaseFolder);
-    ReportProfileProblems(catalogue.LoadProfileList());
+    FSession->LoadProfileList();
 }
 
 void TfrmMain::UpdateRecentProfiles(bool useName)
 {
-    if (!LoggerProfile)
-        return;
-    // Without the name the entry is the key the profile is filed under now
-    // (its serial number once filed so), so the entry leads back to it.
-    const QString key = LoggerProfile->ProfileKey();
-    const QString entry = useName ? LoggerProfile->Name : (key.isEmpty() ? LoggerProfile->SerialNo : key);
-    if (entry.isEmpty())
-        return;
-    // One entry per profile: whatever else led to this profile (its name,
-    // its serial number, its key before it was filed) gives way.
-    const QString folder = key.isEmpty() ? RecentProfileFolder(Globals().BaseFolder, entry) : key;
-    FRecentProfiles.removeIf([&](const QString& other) {
-        return other == entry || other == LoggerProfile->Name ||
-               (!LoggerProfile->SerialNo.isEmpty() && other == LoggerProfile->SerialNo) || (!key.isEmpty() && other == key) ||
-               (!folder.isEmpty() && RecentProfileFolder(Globals().BaseFolder, other) == folder);
-    });
-    FRecentProfiles.prepend(entry);
-    while (FRecentProfiles.size() > 5)
-        FRecentProfiles.removeLast();
-    WriteRegString(QStringLiteral("RecentProfiles"), JoinRecentProfiles(FRecentProfiles));
-    RefreshRecentMenu();
+    FSession->NoteRecentProfile(useName);
 }
 
 void TfrmMain::SaveWorkingProfile()
@@ -662,11 +641,8 @@ void TfrmMain::ribAppMenuExtraPaneItemClick(int index)
         // the pane. A data folder that cannot be reached now (a share that
         // is down) or a damaged profile file keeps the entry: the profile
         // is not gone, and a scheduled run of it needs the entry.
-        if (found == TProfileCatalogue::TOpenResult::NotFound && QFileInfo(catalogue.FilePath()).isReadable()) {
-            FRecentProfiles.removeAll(entry);
-            WriteRegString(QStringLiteral("RecentProfiles"), JoinRecentProfiles(FRecentProfiles));
-            RefreshRecentMenu();
-        }
+        if (found == TProfileCatalogue::TOpenResult::NotFound && QFileInfo(catalogue.FilePath()).isReadable())
+            (void)FSession->ForgetRecentProfiles([&](const QString& other) { return other == entry; });
         ReplaceProfile(nullptr);
         ShowWelcomeIfEmpty();
         UpdateStatus();
@@ -798,14 +774,9 @@ void TfrmMain::EditProfile()
         // The entry of the profile as it was gives way to the edited one;
         // the entries of other profiles stay (the open profile need not be
         // the first: a working profile has none).
-        const qsizetype before = FRecentProfiles.size();
-        FRecentProfiles.removeIf([&](const QString& entry) {
+        (void)FSession->ForgetRecentProfiles([&](const QString& entry) {
             return entry == oldName || (!oldKey.isEmpty() && entry == oldKey);
         });
-        if (FRecentProfiles.size() != before) {
-            WriteRegString(QStringLiteral("RecentProfiles"), JoinRecentProfiles(FRecentProfiles));
-            RefreshRecentMenu();
-        }
         if (!LoggerProfile->Name.isEmpty())
             UpdateRecentProfiles(!IsWorkingProfileName(LoggerProfile->Name));
         UpdateStatus();

@@ -24,6 +24,7 @@
 #include "TempProfileName.h"
 #include "TLoggerCommunication.h"
 #include "TLoggerProfile.h"
+#include "TMainDeviceOps.h"
 #include "TPmPelmoraProtocol.h"
 #include "TShellDeviceOps.h"
 #include "Texts.h"
@@ -778,6 +779,111 @@ bool TProfileSession::GateHeld() const
     if (Comms && Comms->CommandActive())
         return true;
     return std::any_of(Retired.begin(), Retired.end(), [](const TRetiredComms& r) { return r.Comms->CommandActive(); });
+}
+
+TLoggerCommunication& TProfileSession::MakeComms()
+{
+    return MakeComms(DeviceClock(), Prompter(), Zone, CommandLineParameter);
+}
+
+void TProfileSession::ReplaceProfile(std::unique_ptr<TLoggerProfile> profile)
+{
+    // The device object holds a reference to the profile it was given: it
+    // may not outlive it.
+    if (Comms && Comms->Profile() && Comms->Profile() != profile.get())
+        ReleaseComms(false);
+    Profile = std::move(profile);
+    if (ProfileReplaced)
+        ProfileReplaced();
+}
+
+bool TProfileSession::OpenProfile(const QString& name, const QString& serialNo, TConfigStoreDevice* device)
+{
+    ProfileClosed();
+    ReplaceProfile(nullptr);
+    ReleaseComms(false);
+    ReplaceProfile(NewProfile());
+    Profile->Name = name;
+    Profile->SerialNo = serialNo;
+    // A profile whose file cannot be read is not taken as open.
+    if (!Profile->LoadProfile()) {
+        Tell(Profile->LastError().isEmpty() ? Tr(Mainstrings::ProfileNotLoaded) : Profile->LastError(),
+             TDialogType::Error);
+        return false;
+    }
+    AfterProfileOpened(Prompter(), DeviceClock(), device);
+    ProfileOpened(ConfigLoaded);
+    return true;
+}
+
+TProfileSession::TConnectEnd TProfileSession::ConnectSteps(bool scan, const TLinkSteps& steps)
+{
+    QString msg;
+    const bool linked = OpenLink(scan, msg, steps);
+    const bool aborted = Globals().AbortOperation;
+    if (!linked) {
+        // A link that could not be opened (a wrong address or port) brings
+        // the connection dialog back; a logger that refused was reached.
+        LinkNotOpened = !aborted && LinkFailureOutcome(msg) == TCommandOutcome::Cut && msg != QLatin1String("TERMINAL");
+        if (!aborted)
+            Tell(LinkFailureMessage(msg), TDialogType::Error);
+        return TConnectEnd::NotLinked;
+    }
+    LinkNotOpened = false;
+    LinkLossTold = false;
+    ClosedAndTold = false;
+    if (Profile->Connection.Type == TConnectionType::TCPServer && msg == QLatin1String("TERMINAL"))
+        return TConnectEnd::Terminal;
+
+    LinkUp();
+    if (StateChanged)
+        StateChanged();
+    if (!ReadDeviceDetails() || !IdentifyLogger())
+        return TConnectEnd::NotGoingOn;
+    if (!Profile->SaveProfile())
+        Tell(Profile->LastError(), TDialogType::Error);
+    LoadProfileList();
+    ProfileOpened(false);
+    {
+        // The identity read, the configuration read it may bring and the
+        // files stored from them.
+        TMainDeviceOps device(*Comms);
+        AfterProfileOpened(Prompter(), DeviceClock(), &device);
+    }
+    if (StateChanged)
+        StateChanged();
+    ReportProfileProblems({SaveWorkingProfile()});
+    NoteRecentProfile(false);
+    (void)Profile->LoadUnloadPointers();
+    ReportProfileProblems({SaveWorkingProfile()});
+    return TConnectEnd::Connected;
+}
+
+TProfileSession::TConnectEnd TProfileSession::Connect(bool scan)
+{
+    if (!Profile)
+        return TConnectEnd::NotLinked;
+    BeginConnecting();
+    if (!Comms)
+        MakeComms();
+    if (Comms->Profile() != Profile.get())
+        Comms->InitialiseInterface(*Profile);
+    TLinkSteps steps;
+    steps.Status = [this](const QString& text) {
+        if (Status)
+            Status(text);
+    };
+    steps.Renew = [this] {
+        ReleaseComms(false);
+        MakeComms().InitialiseInterface(*Profile);
+    };
+    steps.Reinitialise = [this] {
+        if (Comms)
+            Comms->InitialiseInterface(*Profile);
+    };
+    const TConnectEnd end = ConnectSteps(scan, steps);
+    EndConnecting();
+    return end;
 }
 
 bool TProfileSession::OpenLink(bool scan, QString& msg, const TLinkSteps& steps)

@@ -204,6 +204,19 @@ public:
     // caller has let go of the one before).
     TLoggerCommunication& MakeComms(TClock& clock, TPrompter& prompter, const QTimeZone& zone,
                                     const QString& commandLineParameter);
+    // The same with the session's clock, prompter and zone.
+    TLoggerCommunication& MakeComms();
+    QString CommandLineParameter;
+
+    // The open profile replaced (nullptr: none open); a device object made
+    // for another profile is let go of first. ProfileReplaced is told.
+    void ReplaceProfile(std::unique_ptr<TLoggerProfile> profile);
+    std::function<void()> ProfileReplaced;
+    // Opens the stored profile of that name and serial number in place of
+    // the open one: its identity, device information and configuration as
+    // stored (device: the connected device's reads, nullptr for none).
+    // False, told, when its file cannot be read.
+    bool OpenProfile(const QString& name, const QString& serialNo, TConfigStoreDevice* device = nullptr);
     // Device objects let go of whose end waits for the command inside them
     // (or its caller) to return, each with the event level at or below which
     // the code that used it has returned.
@@ -242,6 +255,25 @@ public:
     // (nothing answered on it); and the message built for it.
     [[nodiscard]] TCommandOutcome LinkFailureOutcome(const QString& msg) const;
     [[nodiscard]] QString LinkFailureMessage(const QString& msg) const;
+    // How the connection steps ended.
+    enum class TConnectEnd {
+        NotLinked,  // no link (told, unless the user aborted)
+        Terminal,   // a TCP-server call that became a terminal
+        NotGoingOn, // the logger is not one to go on with (told, link closed)
+        Connected,  // identified, its identity and configuration read and stored
+    };
+    // The connection steps of the open profile: the link (scan: every
+    // serial speed), the device's details, the identity check, the profile
+    // and the recent list stored, the identity and configuration read.
+    // LinkNotOpened says whether the link could not be opened at all (a
+    // wrong address or port). StateChanged is told once the link is up.
+    TConnectEnd ConnectSteps(bool scan, const TLinkSteps& steps);
+    bool LinkNotOpened = false;
+    std::function<void()> StateChanged;
+    // The whole connection for a driver without a window: the device object
+    // made for the open profile, the steps, the session connecting meanwhile.
+    TConnectEnd Connect(bool scan);
+
     // The device's type and details after the link is up; false (told, the
     // link closed on purpose) when the logger is not one to go on with.
     bool ReadDeviceDetails();

@@ -209,6 +209,8 @@ TfrmMain::TfrmMain(TMainServices services, QWidget* owner) : QMainWindow(owner),
     FSession->Report = [this](const QString& text, TDialogType type) { ReportMessage(text, type); };
     FSession->CommandShow.AbortBar = [this](bool shown) { ShowAbortBar(shown); };
     FSession->RecentChanged = [this] { RefreshRecentMenu(); };
+    FSession->ProfileReplaced = [this] { ProfileReplaced(); };
+    FSession->StateChanged = [this] { UpdateAllActions(); };
     FSession->CommsReleased = [this](bool fromItsCall) { CommsReleased(fromItsCall); };
     FSession->Clock = FServices.Clock;
     FSession->Zone = FServices.Zone;

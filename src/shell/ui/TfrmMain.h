@@ -264,6 +264,8 @@ private:
     // Any device object's gate is held (a poll's too).
     [[nodiscard]] bool GateHeld() const;
     void ReplaceProfile(std::unique_ptr<TLoggerProfile> profile);
+    // The session's profile was replaced: what shows it follows.
+    void ProfileReplaced();
     bool ConnectSteps(bool scanBaudRates);
     void AfterProfileOpened();
     void LoadProfileList();

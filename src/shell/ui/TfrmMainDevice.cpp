@@ -323,13 +323,14 @@ void TfrmMain::LinkClosed(TLoggerCommunication& comms)
 
 void TfrmMain::ReplaceProfile(std::unique_ptr<TLoggerProfile> profile)
 {
-    // The device object and the frame hold references to the profile they
-    // were given; neither may outlive it.
-    if (LoggerComms && LoggerComms->Profile() && LoggerComms->Profile() != profile.get())
-        DestroyComms();
+    FSession->ReplaceProfile(std::move(profile));
+}
+
+void TfrmMain::ProfileReplaced()
+{
+    // The frame holds a reference to the profile it was given: it follows.
     if (ContentFrame)
-        ContentFrame->LoggerProfile = profile.get();
-    LoggerProfile = std::move(profile);
+        ContentFrame->LoggerProfile = LoggerProfile.get();
     FProfile.reset();
     ScheduleActionUpdate();
 }
@@ -493,7 +494,6 @@ bool TfrmMain::ConnectSteps(bool scanBaudRates)
         std::optional<TWindowHold> Hold;
     };
     TConnecting hold(*this);
-    QString msg;
     // A reconnection keeps the buttons it had; FillAdvancedGroup adds none twice.
     if (!LostPromptPending)
         FRibbon->ClearGroup(kAdvancedGroup);
@@ -518,54 +518,28 @@ bool TfrmMain::ConnectSteps(bool scanBaudRates)
         LoggerComms->InitialiseInterface(*LoggerProfile);
         WireComms();
     };
-    const bool linked = FSession->OpenLink(scanBaudRates, msg, steps);
     // The Abort bar stays up while the device is identified and its
     // configuration read, which over a slow link takes a while; the caller
     // takes it down.
-    const bool aborted = Globals().AbortOperation;
-    if (!linked) {
-        // A link that could not be opened (a wrong address or port) brings
-        // the connection dialog back; a logger that refused was reached.
-        FLinkNotOpened = !aborted && FSession->LinkFailureOutcome(msg) == TCommandOutcome::Cut
-                         && msg != QLatin1String("TERMINAL");
-        if (!aborted)
-            ReportMessage(FSession->LinkFailureMessage(msg), TDialogType::Error);
+    switch (FSession->ConnectSteps(scanBaudRates, steps)) {
+    case TProfileSession::TConnectEnd::NotLinked:
+        FLinkNotOpened = FSession->LinkNotOpened;
         if (Globals().CommandLineMode)
             EndCommandLineRun(1);
         return false;
-    }
-
-    FLinkLossTold = false;
-    FClosedAndTold = false;
-    if (LoggerProfile->Connection.Type == TConnectionType::TCPServer && msg == QLatin1String("TERMINAL")) {
+    case TProfileSession::TConnectEnd::Terminal:
         hold.reset();
         ShowContent(19);
         return true;
-    }
-
-    FSession->LinkUp();
-    UpdateAllActions();
-    if (!FSession->ReadDeviceDetails()) {
-        // The unattended run cannot go on with a device it does not know.
+    case TProfileSession::TConnectEnd::NotGoingOn:
+        // The unattended run cannot go on with a device it does not know, or
+        // with another logger.
         if (Globals().CommandLineMode)
             EndCommandLineRun(1);
         return false;
+    case TProfileSession::TConnectEnd::Connected:
+        break;
     }
-    if (!FSession->IdentifyLogger()) {
-        // The unattended run cannot go on with another logger.
-        if (Globals().CommandLineMode)
-            EndCommandLineRun(1);
-        return false;
-    }
-    if (!LoggerProfile->SaveProfile())
-        ReportMessage(LoggerProfile->LastError(), TDialogType::Error);
-    LoadProfileList();
-    FSession->ProfileOpened(false);
-    AfterProfileOpened();
-    SaveWorkingProfile();
-    UpdateRecentProfiles(false);
-    (void)LoggerProfile->LoadUnloadPointers();
-    SaveWorkingProfile();
     hold.reset();
 
     // A former Tamrix K9 is used only to be converted, and has no
@@ -707,20 +681,12 @@ void TfrmMain::OpenProfile()
     ReplaceProfile(nullptr);
     DestroyComms();
     UpdateStatus();
-    ReplaceProfile(FSession->NewProfile());
-    LoggerProfile->Name = chosen->first;
-    LoggerProfile->SerialNo = chosen->second;
-    // A profile whose file cannot be read is not taken as open.
-    if (!LoggerProfile->LoadProfile()) {
-        ReportMessage(LoggerProfile->LastError().isEmpty() ? Tr(Mainstrings::ProfileNotLoaded)
-                                                             : LoggerProfile->LastError(),
-                      TDialogType::Error);
+    if (!FSession->OpenProfile(chosen->first, chosen->second, FCommsOps.get())) {
         ShowWelcomeIfEmpty();
         UpdateStatus();
         return;
     }
-    AfterProfileOpened();
-    FSession->ProfileOpened(ConfigLoaded);
+    ScheduleActionUpdate();
     UpdateRecentProfiles(!IsWorkingProfileName(LoggerProfile->Name));
     if (ConfigLoaded)
         ShowOverview();

@@ -240,6 +240,20 @@ void TProfileSession::Tell(const QString& text, TDialogType type) const
         static_cast<TPrompter&>(*FPrompter).ShowMessageBox(text, type, TButton::Ok);
 }
 
+TSessionState TProfileSession::State() const
+{
+    TShellState s;
+    s.HasProfile = Profile != nullptr;
+    s.ProfileOpen = ProfileOpen;
+    s.ConfigLoaded = ConfigLoaded;
+    s.CommsExists = Comms != nullptr;
+    s.Connected = Comms && Comms->Connected();
+    s.CommandRunning = CommandRunning() || (Comms && Comms->CommandShown());
+    s.Connecting = Connecting();
+    s.Closing = Closing();
+    return SessionStateOf(s);
+}
+
 void TProfileSession::ProfileOpened(bool configLoaded)
 {
     ProfileOpen = true;

@@ -354,6 +354,9 @@ public:
     // operations in use) closed; a broken link does not keep it open.
     void Close(TShellDeviceOps* ops);
 
+    // Where the session stands by its own flags and device object (the
+    // window's state adds its views' and the frame's work to this).
+    [[nodiscard]] TSessionState State() const;
     [[nodiscard]] bool Connecting() const { return FConnecting > 0; }
     [[nodiscard]] bool Closing() const { return FClosing; }
     [[nodiscard]] bool CommandRunning() const { return FCommands > 0; }

@@ -240,6 +240,89 @@ void TProfileSession::Tell(const QString& text, TDialogType type) const
         static_cast<TPrompter&>(*FPrompter).ShowMessageBox(text, type, TButton::Ok);
 }
 
+bool TProfileSession::SaysNothingOfTheCommand(const QString& text)
+{
+    return text.trimmed().isEmpty() || text == Tr(Mainstrings::CommandStillRunning)
+           || text.contains(Tr(Loggercommunicationstrings::DeviceBusy)) || text == Tr(Mainstrings::Connected)
+           || text == Tr(Mainstrings::Disconnected);
+}
+
+namespace {
+
+// "Reading the configuration..." names its step as "Reading the configuration".
+QString StepName(QString text)
+{
+    text = text.trimmed();
+    while (text.endsWith(QLatin1Char('.')) || text.endsWith(QChar(0x2026)))
+        text.chop(1);
+    return text.trimmed();
+}
+
+} // namespace
+
+void TProfileSession::NoteFailure(const QString& shown, const QString& name, int level)
+{
+    if (!Comms || Failure.Pending)
+        return;
+    Failure.Pending = true;
+    Failure.LinkLost = !Comms->Connected();
+    // A refusal is the logger's answer: the link is up and the logger there.
+    if (!Failure.LinkLost && Comms->Protocol() && Comms->Protocol()->Status() == commsstatus::Refused)
+        Failure.Refusal = Comms->Protocol()->LastError();
+    Failure.Step = StepName(SaysNothingOfTheCommand(shown) ? name : shown);
+    Failure.Level = level;
+    Failure.ToldAt = ToldCount;
+}
+
+bool TProfileSession::TellUntoldFailure(bool toldByText)
+{
+    const TUntoldFailure failure = std::exchange(Failure, TUntoldFailure());
+    // A text of the command's own (a box, or a text left on the status
+    // line) tells the failure; what else was to be told still is.
+    if (!failure.Pending || ToldCount != failure.ToldAt || toldByText)
+        return false;
+    TCommandEnd end;
+    end.Outcome = failure.LinkLost             ? TCommandOutcome::Cut
+                  : failure.Refusal.isEmpty() ? TCommandOutcome::Silent
+                                              : TCommandOutcome::Refused;
+    end.Step = failure.Step;
+    end.Reason = failure.Refusal;
+    // A link that is gone by now (a view gave up on the silent logger) is
+    // told with the failure: the lost-link check adds no second box.
+    if (failure.LinkLost || !Comms || !Comms->Connected())
+        LinkLossTold = true;
+    Tell(OutcomeMessage(end), TDialogType::Error);
+    return true;
+}
+
+bool TProfileSession::TellLostLink(bool promptApplies, bool commandRunning)
+{
+    if (promptApplies && !commandRunning && !ClosedAndTold)
+        return true;
+    // Nothing is asked, so nothing is pending: a stale flag would make the
+    // next Quick Connect reconnect without its dialog.
+    LostPromptPending = false;
+    // A link that dropped while nothing ran is still told, once; one the
+    // running command told in a box of its own is told.
+    const bool toldByCommand = LostToldAt >= 0 && ToldCount != LostToldAt;
+    LostToldAt = -1;
+    if (toldByCommand)
+        LinkLossTold = true;
+    if (!LinkLossTold) {
+        LinkLossTold = true;
+        if (!commandRunning)
+            Tell(Tr(Mainstrings::ConnectionLost), TDialogType::Warning);
+    }
+    return false;
+}
+
+bool TProfileSession::OfferReconnection(const QString& text)
+{
+    return Prompter().ShowMessageBoxWithCaptions(text, TDialogType::Information, TButton::Yes | TButton::Cancel,
+                                                 {{TButton::Yes, Tr(Mainstrings::Reconnect)}})
+           == TModalResult::Yes;
+}
+
 TSessionState TProfileSession::State() const
 {
     TShellState s;

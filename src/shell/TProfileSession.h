@@ -319,6 +319,45 @@ public:
     // is the loss told (no lost-link prompt follows: one failure, one box).
     void TellCommandFailure(TCommandEnd& end);
 
+    // A command the user started failed on the device (no answer, or the
+    // link dropped under it): once its code has returned, the user is told
+    // which step failed, unless the command told something itself by then
+    // (a box, or a text of its own left on the status line).
+    struct TUntoldFailure {
+        bool Pending = false;
+        bool LinkLost = false;
+        // The logger's refusal ("NAK 4") when it refused the request.
+        QString Refusal;
+        // The step on show when it failed (a status text), or the command's
+        // name; empty when neither is known.
+        QString Step;
+        int Level = 0; // the event level its code returns to
+        int ToldAt = 0;
+    };
+    TUntoldFailure Failure;
+    // Notes the first failure of the running command (shown: the text on
+    // the status line; name: the command's name; level: the event level its
+    // code returns to). Only the first counts: that is the step that failed.
+    void NoteFailure(const QString& shown, const QString& name, int level);
+    // Once the command's code has returned: tells the noted failure from its
+    // outcome unless the command told it (a box since, or toldByText: a text
+    // of its own on the status line). True when told.
+    bool TellUntoldFailure(bool toldByText);
+    // A text that tells nothing of a command: empty, a refusal of a press,
+    // or the connection panel's state.
+    [[nodiscard]] static bool SaysNothingOfTheCommand(const QString& text);
+
+    // The lost link, looked at once no command holds the device. ToldCount
+    // when the look was put off (a box since told the cut); -1: none.
+    int LostToldAt = -1;
+    // Tells the loss once when no reconnection is offered (promptApplies:
+    // the state offers one; commandRunning: a command that reports its own
+    // failure runs, so the loss counts as told). True when the reconnection
+    // is to be offered.
+    bool TellLostLink(bool promptApplies, bool commandRunning);
+    // The reconnection offered with text: true when the user took it.
+    bool OfferReconnection(const QString& text);
+
     // Transitions.
     // A profile was opened (from the list, at the start, a recent entry);
     // configLoaded: its stored configuration is in hand.

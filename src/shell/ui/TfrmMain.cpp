@@ -1030,27 +1030,9 @@ void TfrmMain::ShowConnectionLostPrompt()
     // A command that is running reports its own failure (an editor's failed
     // Send offers its own reconnection), so the loss counts as told.
     const bool commandRunning = FDeviceCommandRunning || FFrameCommandRunning;
-    if (!LostPromptApplies(State()) || commandRunning || FClosedAndTold) {
-        // Nothing is asked, so nothing is pending: a stale flag would make the
-        // next Quick Connect reconnect without its dialog.
-        LostPromptPending = false;
-        // A link that dropped while nothing ran is still told, once; one
-        // the running command told in a box of its own is told.
-        const bool toldByCommand = FLostToldAt >= 0 && FToldCount != FLostToldAt;
-        FLostToldAt = -1;
-        if (toldByCommand)
-            FLinkLossTold = true;
-        if (!FLinkLossTold) {
-            FLinkLossTold = true;
-            if (!commandRunning)
-                ReportMessage(Tr(Mainstrings::ConnectionLost), TDialogType::Warning);
-        }
+    if (!FSession->TellLostLink(LostPromptApplies(State()), commandRunning))
         return;
-    }
-    const int answer = Prompter().ShowMessageBoxWithCaptions(LostPromptText(State()), TDialogType::Information,
-                                                             TButton::Yes | TButton::Cancel,
-                                                             {{TButton::Yes, Tr(Mainstrings::Reconnect)}});
-    if (answer != TModalResult::Yes || !ExecuteAction(113))
+    if (!FSession->OfferReconnection(LostPromptText(State())) || !ExecuteAction(113))
         LostPromptPending = false;
 }
 

@@ -362,7 +362,7 @@ private:
     // The count of boxes told when that lost link was found: a box the
     // command showed since (an editor's "partly sent ... send again?") told
     // the cut, and the check adds no second one. -1: none pending.
-    int FLostToldAt = -1;
+    int& FLostToldAt = FSession->LostToldAt;
     // A view is inside its Initialise (ShowContent), begun at this event
     // level: no other view replaces it.
     int FMakingView = 0;
@@ -375,22 +375,10 @@ private:
     QString FLostMessageKept;
     QTimer* FLostCheckTimer = nullptr;
     void PostLostCheck(int delayMs);
-    // A command the user started failed on the device (no answer, or the
-    // link dropped under it): once its code has returned, the user is told
-    // which step failed, unless the command told something itself by then
-    // (a box, or a text of its own left on the status line).
-    struct TUntoldFailure {
-        bool Pending = false;
-        bool LinkLost = false;
-        // The logger's refusal ("NAK 4") when it refused the request.
-        QString Refusal;
-        // The step on show when it failed (a status text), or the command's
-        // name; empty when neither is known.
-        QString Step;
-        int Level = 0;
-        int ToldAt = 0;
-    };
-    TUntoldFailure FFailure;
+    // The failure of a command the user started that is still to be told
+    // (the session's).
+    using TUntoldFailure = TProfileSession::TUntoldFailure;
+    TUntoldFailure& FFailure = FSession->Failure;
     // Boxes shown since the window started (any modal dialog, any message
     // through the window's prompter): the session counts them.
     int& FToldCount = FSession->ToldCount;

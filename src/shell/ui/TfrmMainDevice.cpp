@@ -222,28 +222,6 @@ void TfrmMain::PostLostCheck(int delayMs)
         FLostCheckTimer->start(delayMs);
 }
 
-namespace {
-
-// A text is no outcome of a command: empty, a refusal of a press, or the
-// connection panel's state.
-bool SaysNothingOfTheCommand(const QString& text)
-{
-    return text.trimmed().isEmpty() || text == Tr(Mainstrings::CommandStillRunning) ||
-           text.contains(Tr(Loggercommunicationstrings::DeviceBusy)) || text == Tr(Mainstrings::Connected) ||
-           text == Tr(Mainstrings::Disconnected);
-}
-
-// "Reading the configuration..." names its step as "Reading the configuration".
-QString StepName(QString text)
-{
-    text = text.trimmed();
-    while (text.endsWith(QLatin1Char('.')) || text.endsWith(QChar(0x2026)))
-        text.chop(1);
-    return text.trimmed();
-}
-
-} // namespace
-
 void TfrmMain::NoteCommandFailure()
 {
     // Only a command the user started is told here (a poll of a view waits
@@ -254,17 +232,11 @@ void TfrmMain::NoteCommandFailure()
     const bool opening = FMakingView > 0 && LoggerComms && LoggerComms->CommandActive();
     if (!LoggerComms || !(LoggerComms->CommandShown() || opening) || FFailure.Pending || Globals().CommandLineMode)
         return;
-    FFailure.Pending = true;
-    FFailure.LinkLost = !LoggerComms->Connected();
-    // A refusal is the logger's answer: the link is up and the logger there.
-    if (!FFailure.LinkLost && LoggerComms->Protocol() && LoggerComms->Protocol()->Status() == commsstatus::Refused)
-        FFailure.Refusal = LoggerComms->Protocol()->LastError();
     const QString shown = StatusBar ? StatusBar->Message() : QString();
     const QString name = !FCommandName.isEmpty() ? FCommandName
                                                  : LoggerComms->GateLevel() == FPressLevel ? FPressName : QString();
-    FFailure.Step = StepName(SaysNothingOfTheCommand(shown) ? name : shown);
-    FFailure.Level = opening ? std::min(LoggerComms->GateLevel(), FMakingViewLevel) : LoggerComms->GateLevel();
-    FFailure.ToldAt = FToldCount;
+    FSession->NoteFailure(shown, name,
+                          opening ? std::min(LoggerComms->GateLevel(), FMakingViewLevel) : LoggerComms->GateLevel());
 }
 
 void TfrmMain::PostFailureCheck(int delayMs)
@@ -288,24 +260,8 @@ void TfrmMain::TellUntoldFailure()
         PostFailureCheck(kRetiredLookMs);
         return;
     }
-    const TUntoldFailure failure = std::exchange(FFailure, TUntoldFailure());
-    // A text of the command's own (a box, or a text left on the status
-    // line) tells the failure; what else was to be told still is.
     const QString shown = StatusBar ? StatusBar->Message() : QString();
-    if (FToldCount != failure.ToldAt || (!SaysNothingOfTheCommand(shown) && shown != FDeviceStatusText))
-        return;
-    TCommandEnd end;
-    end.Outcome = failure.LinkLost             ? TCommandOutcome::Cut
-                  : failure.Refusal.isEmpty() ? TCommandOutcome::Silent
-                                              : TCommandOutcome::Refused;
-    end.Step = failure.Step;
-    end.Reason = failure.Refusal;
-    const QString text = OutcomeMessage(end);
-    // A link that is gone by now (a view gave up on the silent logger) is
-    // told with the failure: the lost-link check adds no second box.
-    if (failure.LinkLost || !LoggerComms || !LoggerComms->Connected())
-        FLinkLossTold = true;
-    ReportMessage(text, TDialogType::Error);
+    (void)FSession->TellUntoldFailure(!TProfileSession::SaysNothingOfTheCommand(shown) && shown != FDeviceStatusText);
 }
 
 void TfrmMain::LinkClosed(TLoggerCommunication& comms)

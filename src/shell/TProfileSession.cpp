@@ -983,6 +983,117 @@ TProfileSession::TConnectEnd TProfileSession::Connect(bool scan)
     return end;
 }
 
+namespace {
+
+void Show(const std::function<void()>& show)
+{
+    if (show)
+        show();
+}
+
+} // namespace
+
+bool TProfileSession::EditProfile(const std::function<std::optional<bool>(TLoggerProfile& profile)>& edit)
+{
+    if (!Profile)
+        return false;
+    const QString oldName = Profile->Name;
+    const QString oldKey = Profile->ProfileKey();
+    const TConnectionSettings oldConnection = Profile->Connection;
+    const int oldCommsAddr = Profile->CommsAddr;
+    const std::optional<bool> ok = edit(*Profile);
+    if (ok && !ApplyProfileRename(oldName, oldKey)) {
+        // A refused edit stores nothing of it: the profile keeps the
+        // connection it had, in the session and in its file.
+        Profile->Connection = oldConnection;
+        Profile->CommsAddr = oldCommsAddr;
+        Show(ShowState);
+        return false;
+    }
+    if (ok) {
+        ProfileOpened(ConfigLoaded);
+        // The entry of the profile as it was gives way to the edited one;
+        // the entries of other profiles stay (the open profile need not be
+        // the first: a working profile has none).
+        (void)ForgetRecentProfiles([&](const QString& entry) {
+            return entry == oldName || (!oldKey.isEmpty() && entry == oldKey);
+        });
+        if (!Profile->Name.isEmpty())
+            NoteRecentProfile(!IsWorkingProfileName(Profile->Name));
+        Show(ShowState);
+        ReleaseComms(false);
+    }
+    SaveOpenProfile();
+    LoadProfileList();
+    Show(ShowState);
+    return true;
+}
+
+void TProfileSession::QuickConnectOnce(const TEditConnection& edit, const std::function<bool(bool scan)>& connect)
+{
+    const bool editMode = ProfileOpen && Profile;
+    const QString oldName = editMode ? Profile->Name : QString();
+    const QString oldKey = editMode ? Profile->ProfileKey() : QString();
+    const TConnectionSettings oldConnection = editMode ? Profile->Connection : TConnectionSettings{};
+    const int oldCommsAddr = editMode ? Profile->CommsAddr : -3;
+    std::unique_ptr<TLoggerProfile> setAside;
+    if (!editMode) {
+        setAside = std::move(Profile);
+        ReplaceProfile(NewProfile());
+    }
+    const std::optional<bool> scan = edit(*Profile, editMode);
+    // A new profile may not take the name of one that exists: it would
+    // write over that profile's settings.
+    const bool nameTaken = scan && !editMode && !Profile->Name.isEmpty()
+                           && TProfileCatalogue(BaseFolder()).NameInUse(Profile->Name, QString());
+    if (nameTaken)
+        Tell(FormatText(Tr(Mainstrings::ProfileNameTaken), {Profile->Name}), TDialogType::Error);
+    if (!scan || nameTaken) {
+        if (!editMode)
+            ReplaceProfile(std::move(setAside));
+        Show(ShowState);
+        return;
+    }
+    ReleaseComms(false);
+    setAside.reset();
+    const bool named = !Profile->Name.isEmpty();
+    if (named && editMode) {
+        if (!ApplyProfileRename(oldName, oldKey)) {
+            // Refused: nothing of the dialog is stored, nothing connects.
+            Profile->Connection = oldConnection;
+            Profile->CommsAddr = oldCommsAddr;
+            Show(ShowState);
+            return;
+        }
+        MakeProfileFolders();
+        SaveOpenProfile();
+        LoadProfileList();
+        Show(ShowState);
+        connect(*scan);
+    } else if (named) {
+        ProfileOpened(false);
+        MakeProfileFolders();
+        // Without its files the new profile would connect and be lost.
+        if (!SaveOpenProfile() || !SaveOpenPointers()) {
+            Show(ShowState);
+            return;
+        }
+        Show(ShowState);
+        connect(*scan);
+    } else {
+        Profile->Name = TempProfileName();
+        MakeProfileFolders();
+        if (!editMode)
+            Profile->SetLoggerType(0);
+        ProfileOpen = false;
+        Show(ShowState);
+        if (!editMode)
+            ConfigLoaded = false;
+        if (!connect(*scan))
+            RemoveWorkingFolder();
+    }
+}
+
 bool TProfileSession::OpenLink(bool scan, QString& msg, const TLinkSteps& steps)
 {
     steps.Status(Tr(Mainstrings::Connecting));

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "ActionEnabling.h"
@@ -273,6 +274,26 @@ public:
     // The whole connection for a driver without a window: the device object
     // made for the open profile, the steps, the session connecting meanwhile.
     TConnectEnd Connect(bool scan);
+
+    // The connection dialog on a profile (editMode: start from the profile,
+    // else from the last quick connection): nullopt when cancelled, else
+    // whether the serial ports are to be scanned.
+    using TEditConnection = std::function<std::optional<bool>(TLoggerProfile& profile, bool editMode)>;
+    // Edit: the dialog on the open profile. A name another profile has is
+    // refused (the profile keeps the connection it had, in the session and
+    // in its file); else the profile is open as edited, its recent entry
+    // follows and its device object is let go of (the link is made anew
+    // with the new settings). False when refused.
+    bool EditProfile(const std::function<std::optional<bool>(TLoggerProfile& profile)>& edit);
+    // One round of Quick Connect: the dialog (on the open profile, else on a
+    // new one; cancelled: the profile as it was), then the connection it
+    // asks for (connect: the whole connection, true when connected) under
+    // the name typed, or as a working profile filed under the logger's
+    // serial number once it answers. LinkNotOpened afterwards: the link
+    // could not be opened at all, and the dialog is to be offered again.
+    void QuickConnectOnce(const TEditConnection& edit, const std::function<bool(bool scan)>& connect);
+    // The state changed in a way that shows (caption, status).
+    std::function<void()> ShowState;
 
     // The device's type and details after the link is up; false (told, the
     // link closed on purpose) when the logger is not one to go on with.

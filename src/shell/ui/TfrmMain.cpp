@@ -211,6 +211,7 @@ TfrmMain::TfrmMain(TMainServices services, QWidget* owner) : QMainWindow(owner),
     FSession->RecentChanged = [this] { RefreshRecentMenu(); };
     FSession->ProfileReplaced = [this] { ProfileReplaced(); };
     FSession->StateChanged = [this] { UpdateAllActions(); };
+    FSession->ShowState = [this] { UpdateStatus(); };
     FSession->CommsReleased = [this](bool fromItsCall) { CommsReleased(fromItsCall); };
     FSession->Clock = FServices.Clock;
     FSession->Zone = FServices.Zone;

@@ -295,6 +295,8 @@ private:
     void QuickConnect();
     // One round of quick connect: the dialog, then the connection it asks for.
     void QuickConnectOnce();
+    // The connection dialog on a profile (the injected one, or the dialog).
+    std::optional<bool> EditConnection(TLoggerProfile& profile, bool editMode);
     void OfflineConfiguration();
     void DisconnectDevice();
     void AutomaticUnload();
@@ -342,9 +344,6 @@ private:
     // close told.
     bool& FLinkLossTold = FSession->LinkLossTold;
     bool& FClosedAndTold = FSession->ClosedAndTold;
-    // The last connection attempt could not open the link at all (a wrong
-    // address or port): quick connect offers its dialog again.
-    bool FLinkNotOpened = false;
     // One of the session's device commands runs (the session's command
     // begun and not yet ended); it reports a lost link itself.
     bool FDeviceCommandRunning = false;

@@ -479,7 +479,6 @@ bool TfrmMain::ConnectSteps(bool scanBaudRates)
     // takes it down.
     switch (FSession->ConnectSteps(scanBaudRates, steps)) {
     case TProfileSession::TConnectEnd::NotLinked:
-        FLinkNotOpened = FSession->LinkNotOpened;
         if (Globals().CommandLineMode)
             EndCommandLineRun(1);
         return false;
@@ -672,41 +671,15 @@ std::optional<bool> RunConnectionDialog(QWidget* owner, TPrompter& prompter, TLo
 
 
 
+std::optional<bool> TfrmMain::EditConnection(TLoggerProfile& profile, bool editMode)
+{
+    return FServices.EditConnection ? FServices.EditConnection(profile, editMode)
+                                    : RunConnectionDialog(this, Prompter(), profile, editMode);
+}
+
 void TfrmMain::EditProfile()
 {
-    if (!LoggerProfile)
-        return;
-    const QString oldName = LoggerProfile->Name;
-    const QString oldKey = LoggerProfile->ProfileKey();
-    const TConnectionSettings oldConnection = LoggerProfile->Connection;
-    const int oldCommsAddr = LoggerProfile->CommsAddr;
-    const std::optional<bool> ok = FServices.EditConnection
-                                       ? FServices.EditConnection(*LoggerProfile, true)
-                                       : RunConnectionDialog(this, Prompter(), *LoggerProfile, true);
-    if (ok && !FSession->ApplyProfileRename(oldName, oldKey)) {
-        // A refused edit stores nothing of it: the profile keeps the
-        // connection it had, in the window and in its file.
-        LoggerProfile->Connection = oldConnection;
-        LoggerProfile->CommsAddr = oldCommsAddr;
-        UpdateStatus();
-        return;
-    }
-    if (ok) {
-        FSession->ProfileOpened(ConfigLoaded);
-        // The entry of the profile as it was gives way to the edited one;
-        // the entries of other profiles stay (the open profile need not be
-        // the first: a working profile has none).
-        (void)FSession->ForgetRecentProfiles([&](const QString& entry) {
-            return entry == oldName || (!oldKey.isEmpty() && entry == oldKey);
-        });
-        if (!LoggerProfile->Name.isEmpty())
-            UpdateRecentProfiles(!IsWorkingProfileName(LoggerProfile->Name));
-        UpdateStatus();
-        DestroyComms();
-    }
-    FSession->SaveOpenProfile();
-    LoadProfileList();
-    UpdateStatus();
+    (void)FSession->EditProfile([this](TLoggerProfile& profile) { return EditConnection(profile, true); });
 }
 
 void TfrmMain::QuickConnect()
@@ -738,78 +711,17 @@ void TfrmMain::QuickConnect()
     // A link that could not be opened brings the dialog back with what was
     // typed, to be put right or cancelled.
     do {
-        FLinkNotOpened = false;
+        FSession->LinkNotOpened = false;
         QuickConnectOnce();
-    } while (FLinkNotOpened && !Globals().CommandLineMode);
+    } while (FSession->LinkNotOpened && !Globals().CommandLineMode);
     ShowWelcomeIfEmpty();
     QuickConnecting = false;
 }
 
 void TfrmMain::QuickConnectOnce()
 {
-    const bool editMode = ProfileOpen && LoggerProfile;
-    const QString oldName = editMode ? LoggerProfile->Name : QString();
-    const QString oldKey = editMode ? LoggerProfile->ProfileKey() : QString();
-    const TConnectionSettings oldConnection = editMode ? LoggerProfile->Connection : TConnectionSettings{};
-    const int oldCommsAddr = editMode ? LoggerProfile->CommsAddr : -3;
-    std::unique_ptr<TLoggerProfile> setAside;
-    if (!editMode) {
-        setAside = std::move(LoggerProfile);
-        ReplaceProfile(FSession->NewProfile());
-    }
-    const std::optional<bool> scan = FServices.EditConnection
-                                         ? FServices.EditConnection(*LoggerProfile, editMode)
-                                         : RunConnectionDialog(this, Prompter(), *LoggerProfile, editMode);
-    // A new profile may not take the name of one that exists: it would
-    // write over that profile's settings.
-    const bool nameTaken = scan && !editMode && !LoggerProfile->Name.isEmpty() &&
-                           TProfileCatalogue(Globals().BaseFolder).NameInUse(LoggerProfile->Name, QString());
-    if (nameTaken)
-        ReportMessage(FormatText(Tr(Mainstrings::ProfileNameTaken), {LoggerProfile->Name}), TDialogType::Error);
-    if (!scan || nameTaken) {
-        if (!editMode)
-            ReplaceProfile(std::move(setAside));
-        UpdateStatus();
-        return;
-    }
-    DestroyComms();
-    setAside.reset();
-    const bool named = !LoggerProfile->Name.isEmpty();
-    if (named && editMode) {
-        if (!FSession->ApplyProfileRename(oldName, oldKey)) {
-            // Refused: nothing of the dialog is stored, nothing connects.
-            LoggerProfile->Connection = oldConnection;
-            LoggerProfile->CommsAddr = oldCommsAddr;
-            UpdateStatus();
-            return;
-        }
-        FSession->MakeProfileFolders();
-        FSession->SaveOpenProfile();
-        LoadProfileList();
-        UpdateStatus();
-        ConnectToDevice(*scan);
-    } else if (named) {
-        FSession->ProfileOpened(false);
-        FSession->MakeProfileFolders();
-        // Without its files the new profile would connect and be lost.
-        if (!FSession->SaveOpenProfile() || !FSession->SaveOpenPointers()) {
-            UpdateStatus();
-            return;
-        }
-        UpdateStatus();
-        ConnectToDevice(*scan);
-    } else {
-        LoggerProfile->Name = TempProfileName();
-        FSession->MakeProfileFolders();
-        if (!editMode)
-            LoggerProfile->SetLoggerType(0);
-        ProfileOpen = false;
-        UpdateStatus();
-        if (!editMode)
-            ConfigLoaded = false;
-        if (!ConnectToDevice(*scan))
-            FSession->RemoveWorkingFolder();
-    }
+    FSession->QuickConnectOnce([this](TLoggerProfile& profile, bool editMode) { return EditConnection(profile, editMode); },
+                               [this](bool scan) { return ConnectToDevice(scan); });
 }
 
 bool TfrmMain::GiveUpProfile()

@@ -1,6 +1,7 @@
 #include "TProfileSession.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTimeZone>
 
@@ -908,6 +909,25 @@ bool TProfileSession::OpenProfile(const QString& name, const QString& serialNo, 
              TDialogType::Error);
         return false;
     }
+    AfterProfileOpened(Prompter(), DeviceClock(), device);
+    ProfileOpened(ConfigLoaded);
+    return true;
+}
+
+bool TProfileSession::OpenRecentProfile(const QString& entry, TConfigStoreDevice* device)
+{
+    ReplaceProfile(NewProfile());
+    TProfileCatalogue catalogue(BaseFolder());
+    const TProfileCatalogue::TOpenResult found = catalogue.OpenProfileByName(entry, *Profile);
+    if (!Profile->LoadProfile()) {
+        Tell(Profile->LastError().isEmpty() ? Tr(Mainstrings::ProfileNotLoaded) : Profile->LastError(),
+             TDialogType::Error);
+        if (found == TProfileCatalogue::TOpenResult::NotFound && QFileInfo(catalogue.FilePath()).isReadable())
+            (void)ForgetRecentProfiles([&](const QString& other) { return other == entry; });
+        ReplaceProfile(nullptr);
+        return false;
+    }
+    NoteRecentProfile(!IsWorkingProfileName(Profile->Name));
     AfterProfileOpened(Prompter(), DeviceClock(), device);
     ProfileOpened(ConfigLoaded);
     return true;

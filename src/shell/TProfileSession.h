@@ -218,6 +218,12 @@ public:
     // stored (device: the connected device's reads, nullptr for none).
     // False, told, when its file cannot be read.
     bool OpenProfile(const QString& name, const QString& serialNo, TConfigStoreDevice* device = nullptr);
+    // Opens the profile a recent entry leads to (no profile open before) and
+    // puts it first in the list. False, told, when it cannot be loaded: no
+    // profile is open then, and only an entry the readable profile list no
+    // longer holds leaves the list (a data folder out of reach now, or a
+    // damaged profile file, keeps it: a scheduled run of it needs it).
+    bool OpenRecentProfile(const QString& entry, TConfigStoreDevice* device = nullptr);
     // Device objects let go of whose end waits for the command inside them
     // (or its caller) to return, each with the event level at or below which
     // the code that used it has returned.

@@ -559,27 +559,12 @@ void TfrmMain::ribAppMenuExtraPaneItemClick(int index)
     if (!GiveUpProfile())
         return;
 
-    ReplaceProfile(FSession->NewProfile());
-    TProfileCatalogue catalogue(Globals().BaseFolder);
-    const TProfileCatalogue::TOpenResult found = catalogue.OpenProfileByName(entry, *LoggerProfile);
-    if (!LoggerProfile->LoadProfile()) {
-        ReportMessage(LoggerProfile->LastError().isEmpty() ? Tr(Mainstrings::ProfileNotLoaded)
-                                                             : LoggerProfile->LastError(),
-                      TDialogType::Error);
-        // Only a profile the readable profile list no longer holds leaves
-        // the pane. A data folder that cannot be reached now (a share that
-        // is down) or a damaged profile file keeps the entry: the profile
-        // is not gone, and a scheduled run of it needs the entry.
-        if (found == TProfileCatalogue::TOpenResult::NotFound && QFileInfo(catalogue.FilePath()).isReadable())
-            (void)FSession->ForgetRecentProfiles([&](const QString& other) { return other == entry; });
-        ReplaceProfile(nullptr);
+    if (!FSession->OpenRecentProfile(entry, FCommsOps.get())) {
         ShowWelcomeIfEmpty();
         UpdateStatus();
         return;
     }
-    UpdateRecentProfiles(!IsWorkingProfileName(LoggerProfile->Name));
-    AfterProfileOpened();
-    FSession->ProfileOpened(ConfigLoaded);
+    ScheduleActionUpdate();
     if (ConfigLoaded)
         ShowOverview();
     ShowWelcomeIfEmpty();

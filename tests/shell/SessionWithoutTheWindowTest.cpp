@@ -53,7 +53,11 @@ protected:
     // "Weir 3" on its port (unloaded from the start).
     void StartLogger()
     {
+        // Also a profile folder of its own: nothing of a walk before is
+        // unloaded or filed.
         FRig.reset();
+        QDir(FBase).removeRecursively();
+        QDir().mkpath(FBase);
         FRig = std::make_unique<TSimRig>(FClock, 13, 1);
         for (int i = 0; i < kSamples; ++i) {
             TLoggedRecord record;
@@ -134,18 +138,20 @@ TEST_F(SessionWithoutTheWindowTest, OpensConnectsUnloadsIsRefusedDisconnectsAndC
     const int sod = FSession.Profile->SOD;
     const int eod = FSession.Profile->EOD;
 
-    // The logger refuses the next request (Fetch Pointers' read): one box
-    // that says so, the stored pointers kept, the link up.
+    // The logger refuses the next request, Clear Logs' one write: one box
+    // that says so, nothing erased, the stored pointers kept, the link up.
     FRig->Logger.Faults.LoseCountFrom = FRig->Logger.Counters.Requests;
     FRig->Logger.Faults.NakRequest = 1;
     refused = FRig->Logger.Counters.Refused;
     FPrompter.Clear();
-    const TCommandEnd fetched = FSession.FetchPointers();
-    EXPECT_EQ(fetched.Outcome, TCommandOutcome::Refused) << OutcomeName(fetched.Outcome);
+    FPrompter.QueueResult(TModalResult::Yes);
+    const TCommandEnd cleared = FSession.ClearLogs();
+    EXPECT_EQ(cleared.Outcome, TCommandOutcome::Refused) << OutcomeName(cleared.Outcome);
     EXPECT_EQ(FRig->Logger.Counters.Refused, refused + 1);
-    ASSERT_EQ(FPrompter.Messages().size(), 1) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
-    EXPECT_EQ(FPrompter.Messages().front().toStdString(), OutcomeMessageClosing(fetched).toStdString());
-    EXPECT_TRUE(FPrompter.Messages().front().contains(QStringLiteral("refused"))) << qPrintable(FPrompter.Messages().front());
+    EXPECT_EQ(FRig->Device.LogClears, 0);
+    ASSERT_EQ(ErrorBoxes().size(), 1) << qPrintable(FPrompter.Messages().join(QLatin1Char('\n')));
+    EXPECT_EQ(ErrorBoxes().front().toStdString(), OutcomeMessageClosing(cleared).toStdString());
+    EXPECT_TRUE(ErrorBoxes().front().contains(QStringLiteral("refused"))) << qPrintable(ErrorBoxes().front());
     EXPECT_EQ(FSession.Profile->SOD, sod);
     EXPECT_EQ(FSession.Profile->EOD, eod);
     EXPECT_EQ(FSession.State(), TSessionState::ConnectedWithConfig) << "a refusal is the logger's answer";
@@ -183,7 +189,7 @@ TEST_F(SessionWithoutTheWindowTest, EachCommandsOutcomeIsWhatTheLoggerDid)
          [](TProfileSession& s, TScriptedPrompter&) { return s.AutomaticUnload(); }},
         {"Unload All", PmWire::kFuncUnload, [](TProfileSession& s, TScriptedPrompter&) { return s.UnloadAll(); }},
         {"Sync Clock", PmWire::kFuncSetClock, [](TProfileSession& s, TScriptedPrompter&) { return s.SyncClock(); }},
-        {"Clear Logs", PmWire::kFuncClearDevice,
+        {"Clear Logs", PmWire::kFuncRegisters,
          [](TProfileSession& s, TScriptedPrompter& p) {
              p.QueueResult(TModalResult::Yes);
              return s.ClearLogs();
@@ -208,6 +214,8 @@ TEST_F(SessionWithoutTheWindowTest, EachCommandsOutcomeIsWhatTheLoggerDid)
             const int refused = FRig->Logger.Counters.Refused;
             const int asked = FRig->Logger.Counters.ByFunction[command.Function];
             const size_t records = FRig->Device.Records.size();
+            const int clears = FRig->Device.LogClears;
+            const bool clearing = std::string(command.Name) == "Clear Logs";
             switch (answer.Answer) {
             case TAnswer::Takes:
                 break;
@@ -231,8 +239,10 @@ TEST_F(SessionWithoutTheWindowTest, EachCommandsOutcomeIsWhatTheLoggerDid)
             EXPECT_EQ(FRig->Logger.Counters.Refused > refused, answer.Answer == TAnswer::Refuses);
             if (answer.Answer == TAnswer::Takes)
                 EXPECT_GT(FRig->Logger.Counters.ByFunction[command.Function], asked);
-            if (answer.Answer != TAnswer::Takes && command.Function != PmWire::kFuncClearDevice)
-                EXPECT_EQ(FRig->Device.Records.size(), records) << "nothing changed";
+            // What the command changes on the logger changed only when done.
+            EXPECT_EQ(FRig->Device.LogClears > clears, clearing && answer.Answer == TAnswer::Takes);
+            if (!clearing || answer.Answer != TAnswer::Takes)
+                EXPECT_EQ(FRig->Device.Records.size(), records) << "nothing erased";
             // The failure's message is the one built for its outcome, told once.
             const QStringList boxes = ErrorBoxes();
             if (end.Outcome == TCommandOutcome::Done) {
@@ -259,9 +269,10 @@ TEST_F(SessionWithoutTheWindowTest, WithoutAPrompterADestructiveQuestionIsDeclin
     session.Clock = &FClock;
     ASSERT_TRUE(session.OpenProfile(QStringLiteral("Weir 3"), QString()));
     ASSERT_EQ(session.Connect(false), TProfileSession::TConnectEnd::Connected);
-    const int cleared = FRig->Logger.Counters.ByFunction[PmWire::kFuncClearDevice];
+    const int requests = FRig->Logger.Counters.Requests;
     EXPECT_EQ(session.ClearLogs().Outcome, TCommandOutcome::Cancelled);
-    EXPECT_EQ(FRig->Logger.Counters.ByFunction[PmWire::kFuncClearDevice], cleared);
+    EXPECT_EQ(FRig->Logger.Counters.Requests, requests);
+    EXPECT_EQ(FRig->Device.LogClears, 0);
     EXPECT_EQ(FRig->Device.Records.size(), size_t(kSamples));
     EXPECT_TRUE(session.Disconnect());
 }

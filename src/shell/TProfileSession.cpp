@@ -356,6 +356,27 @@ void TProfileSession::ProfileClosed()
     ConfigLoaded = false;
 }
 
+void TProfileSession::CloseProfile()
+{
+    ProfileClosed();
+    ReleaseComms(false);
+    ReplaceProfile(nullptr);
+}
+
+void TProfileSession::TakeOfflineProfile(std::unique_ptr<TLoggerProfile> profile)
+{
+    // The device object referred to the profile being replaced.
+    ReleaseComms(false);
+    // The wizard's profile is stored nowhere yet: it lives under the base
+    // data folder as every profile does, and no stored profile is open any
+    // more, so Quick Connect makes and stores a profile of its own and Edit
+    // stores this one, instead of either working on a profile without a
+    // folder that can never be saved.
+    profile->SetBaseFolder(BaseFolder());
+    ReplaceProfile(std::move(profile));
+    OfflineProfileMade();
+}
+
 void TProfileSession::BeginConnecting()
 {
     ++FConnecting;

@@ -393,6 +393,11 @@ public:
     void OfflineProfileMade();
     // The open profile was given up (closed, or replaced).
     void ProfileClosed();
+    // Close: the open profile given up, its device object let go of first.
+    void CloseProfile();
+    // The offline wizard's profile in place of the open one (its device
+    // object let go of): a configuration in hand, no stored profile open.
+    void TakeOfflineProfile(std::unique_ptr<TLoggerProfile> profile);
     // The connection steps began: until they end only Abort is at hand.
     void BeginConnecting();
     // The link answered: what the logger holds is read from here on.

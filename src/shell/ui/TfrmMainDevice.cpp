@@ -714,10 +714,9 @@ bool TfrmMain::GiveUpProfile()
     // The frame on show may refuse (unsent changes); then nothing closes.
     if (!ShowContent(4))
         return false;
-    FSession->ProfileClosed();
     FPendingView = 0;
-    DestroyComms();
-    ReplaceProfile(nullptr);
+    DropCommsOps();
+    FSession->CloseProfile();
     UpdateStatus();
     return true;
 }
@@ -744,16 +743,8 @@ void TfrmMain::OfflineConfiguration()
     // before that profile is replaced, never after.
     if (!ShowContent(4))
         return;
-    // The device object referred to the profile being replaced.
-    DestroyComms();
-    // The wizard's profile is stored nowhere yet: it lives under the base
-    // data folder as every profile does, and no stored profile is open any
-    // more, so Quick Connect makes and stores a profile of its own and Edit
-    // stores this one, instead of either working on a profile without a
-    // folder that can never be saved.
-    wizard.Profile->SetBaseFolder(Globals().BaseFolder);
-    ReplaceProfile(std::move(wizard.Profile));
-    FSession->OfflineProfileMade();
+    DropCommsOps();
+    FSession->TakeOfflineProfile(std::move(wizard.Profile));
     UpdateStatus();
     ShowContent(wizard.ContentId);
 }

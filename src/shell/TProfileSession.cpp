@@ -900,6 +900,26 @@ bool TProfileSession::GateHeld() const
     return std::any_of(Retired.begin(), Retired.end(), [](const TRetiredComms& r) { return r.Comms->CommandActive(); });
 }
 
+bool TProfileSession::ReopenLink(QString& msg)
+{
+    return Comms && Comms->Connect(true, msg) && Comms->Connected() && msg != QLatin1String("TERMINAL");
+}
+
+bool TProfileSession::ReopenEnded(bool connected, bool aborted, const QString& msg)
+{
+    if (!connected) {
+        if (Comms && Comms->Connected())
+            Comms->Disconnect();
+        if (!aborted)
+            Tell(LinkFailureMessage(msg), TDialogType::Error);
+        return false;
+    }
+    LinkLossTold = false;
+    ClosedAndTold = false;
+    LostPromptPending = false;
+    return true;
+}
+
 TLoggerCommunication& TProfileSession::MakeComms()
 {
     return MakeComms(DeviceClock(), Prompter(), Zone, CommandLineParameter);

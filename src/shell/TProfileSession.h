@@ -262,6 +262,16 @@ public:
     // (nothing answered on it); and the message built for it.
     [[nodiscard]] TCommandOutcome LinkFailureOutcome(const QString& msg) const;
     [[nodiscard]] QString LinkFailureMessage(const QString& msg) const;
+    // The link of the device object opened again under what uses it (an
+    // editor's retry after a failed Send): the device must answer as a
+    // logger (a TCP-server call that became a terminal is no way to send a
+    // configuration). msg gets the link's reason for a failure.
+    bool ReopenLink(QString& msg);
+    // Its end: a failure closes what opened and is told (unless aborted); a
+    // link that is back is a new connection (nothing lost, no reconnection
+    // pending). True when the link is back.
+    bool ReopenEnded(bool connected, bool aborted, const QString& msg);
+
     // How the connection steps ended.
     enum class TConnectEnd {
         NotLinked,  // no link (told, unless the user aborted)

@@ -394,26 +394,15 @@ bool TfrmMain::ReconnectInPlace()
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     SetStatus(this, Tr(Mainstrings::Connecting), false, false, false);
     QString msg;
-    // The device must answer as a logger: a TCP-server call that became a
-    // terminal is no way to send a configuration.
-    const bool connected = LoggerComms->Connect(true, msg) && LoggerComms->Connected() &&
-                           msg != QLatin1String("TERMINAL");
+    const bool connected = FSession->ReopenLink(msg);
     hold.reset();
     QGuiApplication::restoreOverrideCursor();
     const bool aborted = Globals().AbortOperation;
     ShowAbortBar(false);
-    if (!connected) {
-        if (LoggerComms && LoggerComms->Connected())
-            LoggerComms->Disconnect();
-        if (!aborted) {
-            ReportMessage(FSession->LinkFailureMessage(msg), TDialogType::Error);
-        }
+    if (!FSession->ReopenEnded(connected, aborted, msg)) {
         UpdateStatus();
         return false;
     }
-    FLinkLossTold = false;
-    FClosedAndTold = false;
-    LostPromptPending = false;
     // The link is back: a look at the lost one that was put off while the
     // failed command held the device has nothing left to look at, and would
     // only put back what the status line said then, over what the command

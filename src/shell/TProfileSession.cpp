@@ -216,7 +216,20 @@ TProfileSession::TProfileSession()
 
 TProfileSession::~TProfileSession()
 {
+    // The device objects go before the prompter they were lent, and report
+    // nothing to a session that is going.
     FCommandGate.reset();
+    if (Comms) {
+        Comms->OnClosed = nullptr;
+        Comms->OnNotify = nullptr;
+        Comms->OnStatus = nullptr;
+        Comms->OnModuleSilent = nullptr;
+        Comms->OnGate = nullptr;
+    }
+    Comms.reset();
+    for (TRetiredComms& retired : Retired)
+        retired.Comms->OnGate = nullptr;
+    Retired.clear();
 }
 
 void TProfileSession::SetPrompter(std::function<TPrompter&()> target)
